@@ -1,0 +1,39 @@
+# `make run` builds and starts the program; `make test` builds with sanitizers and runs every test.
+JOBS := $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: deps run build test bench fuzz clean
+
+deps:
+	./scripts/install-deps
+
+build: deps
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+run: build
+	./build/release/app/qvx
+
+test: deps
+	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DQVX_SANITIZE=ON
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: deps
+	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF -DQVX_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	for b in $$(find build/bench/bench -type f -executable -name '*_bench' | sort); do echo "== $$b"; $$b; done
+
+# Each libFuzzer target runs for FUZZ_SECONDS; needs clang.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQVX_TESTS=OFF -DQVX_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS)
+	for f in $$(find build/fuzz -type f -executable -name '*_fuzz' | sort); do \
+	  echo "== $$f"; mkdir -p build/fuzz/corpus/$$(basename $$f); \
+	  $$f -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$$(basename $$f) || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,58 @@
+# Shared compile settings and helpers for every folder of the project.
+
+add_library(qvx_options INTERFACE)
+target_compile_options(qvx_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(QVX_WERROR)
+  target_compile_options(qvx_options INTERFACE -Werror)
+endif()
+if(QVX_SANITIZE)
+  target_compile_options(qvx_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(qvx_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(QVX_FUZZ)
+  target_compile_options(qvx_options INTERFACE -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+  target_link_options(qvx_options INTERFACE -fsanitize=address)
+endif()
+
+# qvx_library(<name> SOURCES ... [DEPS ...]): a static library for one folder,
+# named after its path (platform/core -> platform_core).
+function(qvx_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC qvx_options ${ARG_DEPS})
+endfunction()
+
+# qvx_test(<name> SOURCES ... [DEPS ...]): the GoogleTest executable of one folder.
+function(qvx_test name)
+  if(NOT QVX_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qvx_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# qvx_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program in bench/.
+function(qvx_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qvx_options ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# qvx_fuzzer(<name> SOURCES ... [DEPS ...]): a libFuzzer target, built only with clang and QVX_FUZZ.
+# Name it <something>_fuzz: `make fuzz` runs every such program.
+function(qvx_fuzzer name)
+  if(NOT QVX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE qvx_options ${ARG_DEPS})
+endfunction()
