@@ -1,0 +1,44 @@
+#pragma once
+// An OpenGL context that renders into a framebuffer object with no window and no display.
+// It stands where a window's rendering context would, so 3D drawing can run and be read back
+// on any machine (Mesa's software rasteriser included).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class COffscreenGLContext {
+public:
+    COffscreenGLContext();
+    ~COffscreenGLContext();
+    COffscreenGLContext(const COffscreenGLContext&) = delete;
+    COffscreenGLContext& operator=(const COffscreenGLContext&) = delete;
+
+    // Creates the context and a colour (RGBA8) + depth/stencil (D24S8) target of the given size.
+    // Returns false with LastError() set when no context can be had.
+    bool Create(int width, int height);
+    bool Resize(int width, int height);
+    bool MakeCurrent();
+    static void ReleaseCurrent();
+    void Destroy();
+
+    bool IsValid() const;
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    const std::string& LastError() const { return mError; }
+
+    // Pixels top row first, each 0xAARRGGBB, as a window's pixels are kept.
+    std::vector<std::uint32_t> ReadPixels();
+
+private:
+    struct Impl;
+    bool Fail(const std::string& what);
+    bool CreateTarget();
+    void DeleteTarget();
+
+    std::unique_ptr<Impl> mImpl;
+    int mWidth = 0;
+    int mHeight = 0;
+    std::string mError;
+};
