@@ -1,0 +1,146 @@
+#include "foundation/BlackBody.h"
+#include "foundation/CoordGuard.h"
+#include "foundation/PlanProjection.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Pt {
+    LONG x;
+    LONG y;
+};
+
+bool Inside(const Pt& p)
+{
+    return std::abs(p.x) <= 32000 && std::abs(p.y) <= 32000;
+}
+
+}  // namespace
+
+TEST(CoordGuard, SegmentCases)
+{
+    Pt a{-40000, 0}, b{40000, 0};
+    EXPECT_TRUE(ClipSegment(a, b));
+    EXPECT_EQ(a.x, -32000);
+    EXPECT_EQ(b.x, 32000);
+
+    Pt c{40000, -5}, d{40000, 70000};
+    EXPECT_FALSE(ClipSegment(c, d));
+    EXPECT_EQ(c.x, 32000);
+    EXPECT_EQ(d.y, 32000);
+
+    Pt e{10, 20}, f{30, 40};
+    EXPECT_TRUE(ClipSegment(e, f));
+    EXPECT_EQ(e.x, 10);
+    EXPECT_EQ(f.y, 40);
+
+    Pt g{-64000, -64000}, h{64000, 64000};
+    EXPECT_TRUE(ClipSegment(g, h));
+    EXPECT_EQ(g.x, -32000);
+    EXPECT_EQ(g.y, -32000);
+    EXPECT_EQ(h.x, 32000);
+    EXPECT_EQ(h.y, 32000);
+}
+
+TEST(CoordGuard, ExtremeValuesStayDefinedAndInside)
+{
+    // Nearly horizontal segment far outside: the computed crossings are huge.
+    Pt a{INT_MIN + 1, 40000}, b{INT_MAX, 40001};
+    EXPECT_FALSE(ClipSegment(a, b));
+    EXPECT_TRUE(Inside(a) && Inside(b));
+    Pt c{-2000000000, -1999999999}, d{2000000000, 1999999999};
+    EXPECT_TRUE(ClipSegment(c, d));
+    EXPECT_TRUE(Inside(c) && Inside(d));
+    // Misses the square past a corner.
+    Pt e{31000, 90000}, f{90000, 31000};
+    EXPECT_FALSE(ClipSegment(e, f));
+}
+
+TEST(CoordGuard, PolygonOutputStaysInside)
+{
+    const Pt square[4] = {{-40000, -40000}, {40000, -40000}, {40000, 40000}, {-40000, 40000}};
+    Pt out[20];
+    const int n = ClipPolygon(out, square, 4);
+    ASSERT_EQ(n, 8);
+    for (int i = 0; i < n; ++i)
+        EXPECT_TRUE(Inside(out[i])) << i;
+    EXPECT_EQ(out[0].x, -32000);
+    EXPECT_EQ(out[1].x, 32000);
+
+    const Pt tri[3] = {{0, 0}, {100000, 10}, {10, 100000}};
+    Pt out2[15];
+    const int m = ClipPolygon(out2, tri, 3);
+    EXPECT_GE(m, 3);
+    for (int i = 0; i < m; ++i)
+        EXPECT_TRUE(Inside(out2[i]));
+
+    const Pt small[3] = {{0, 0}, {10, 0}, {0, 10}};
+    Pt out3[15];
+    EXPECT_EQ(GdiClampPoints(out3, small, 3), 3);
+    EXPECT_TRUE(ArePointsInRange(small, 3));
+    EXPECT_TRUE(ArePointsInRange(small, 0));
+    EXPECT_FALSE(IsPointInRange(Pt{32000, 0}));
+}
+
+struct TempCase {
+    double kelvin;
+    int r, g, b;
+};
+
+TEST(BlackBody, TemperatureColours)
+{
+    const TempCase cases[] = {{5770, 255, 250, 207}, {3000, 255, 166, 54}, {10000, 178, 199, 255}};
+    for (const auto& c : cases) {
+        const COLORREF col = TemperatureToColour(c.kelvin, 255);
+        EXPECT_NEAR(GetRValue(col), c.r, 1) << c.kelvin;
+        EXPECT_NEAR(GetGValue(col), c.g, 1) << c.kelvin;
+        EXPECT_NEAR(GetBValue(col), c.b, 1) << c.kelvin;
+    }
+    const COLORREF dim = TemperatureToColour(5770, 100);
+    EXPECT_EQ(GetRValue(dim), 100);
+}
+
+TEST(BlackBody, ChromaticityHelpers)
+{
+    double up = 0, vp = 0, x = 0, y = 0;
+    XyToUpVp(0.3127, 0.3290, up, vp);
+    UpVpToXy(up, vp, x, y);
+    EXPECT_NEAR(x, 0.3127, 1e-12);
+    EXPECT_NEAR(y, 0.3290, 1e-12);
+    double r = 0, g = 0, b = 0;
+    XyzToRgb(kNtscSystem, 0.3101, 0.3162, 1 - 0.3101 - 0.3162, r, g, b);
+    EXPECT_NEAR(r, g, 1e-12);  // the white point maps to equal components
+    EXPECT_NEAR(g, b, 1e-12);
+    double v = 0.5;
+    GammaCorrect(kNtscSystem, v);
+    EXPECT_NEAR(v, 1.099 * std::pow(0.5, 0.45) - 0.099, 1e-12);
+    double rr = -0.2, gg = 0.5, bb = 1.0;
+    EXPECT_FALSE(IsInsideGamut(rr, gg, bb));
+    EXPECT_TRUE(ConstrainRgb(rr, gg, bb));
+    EXPECT_NEAR(rr, 0.0, 1e-15);
+    EXPECT_FLOAT_EQ(ReciprocalTemperatureScale(0.5f), 6000.0f);
+}
+
+TEST(PlanProjection, ViewsAndInverse)
+{
+    const WZVector3 p(1.5, -2.25, 3.0);
+    for (int view = 0; view < 6; ++view) {
+        PlanPair d;
+        ModelToDevice(100.0, view, d, p);
+        WZVector3 back;
+        const double third = view == 0 || view == 3 ? p.x : (view == 1 || view == 4 ? p.y : p.z);
+        EXPECT_EQ(DeviceToModel(d, 100.0, third, view, back), view);
+        EXPECT_NEAR(back.x, p.x, 1e-12) << view;
+        EXPECT_NEAR(back.y, p.y, 1e-12) << view;
+        EXPECT_NEAR(back.z, p.z, 1e-12) << view;
+    }
+    PlanPair far;
+    ModelToDevice(1e9, 2, far, WZVector3(1e9, -1e9, 0));
+    EXPECT_EQ(far.x, INT_MAX);
+    EXPECT_EQ(far.y, INT_MIN);
+}
