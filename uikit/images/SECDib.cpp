@@ -1,0 +1,198 @@
+#include "uikit/images/SECDib.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD kBiRgb = 0;
+constexpr DWORD kBiRle8 = 1;
+constexpr DWORD kBiRle4 = 2;
+constexpr DWORD kBiBitfields = 3;
+constexpr std::size_t kMaskBytes = 12;
+
+struct Masks {
+    DWORD red, green, blue;
+    bool operator==(const Masks&) const = default;
+};
+
+// Expands run-length encoded rows (RLE8 or RLE4) into the padded bottom-up rows of `bits`.
+// Runs and moves that leave the picture are cut off; a stream that ends early leaves the rest 0.
+void DecodeRle(const BYTE* src, std::size_t size, int bitCount, long long width, long long height, BYTE* bits)
+{
+    const std::size_t rowBytes = dib::PaddedRowBytes(width, bitCount);
+    long long x = 0, y = 0;
+    auto put = [&](unsigned value) {
+        if (x < width && y < height)
+            dib::SetIndexAt(bits + rowBytes * static_cast<std::size_t>(y), x, bitCount, value);
+        ++x;
+    };
+    std::size_t i = 0;
+    while (i + 1 < size && y < height) {
+        const BYTE count = src[i];
+        const BYTE value = src[i + 1];
+        i += 2;
+        if (count > 0) {
+            for (int k = 0; k < count && x < width; ++k)
+                put(bitCount == 8 ? value : ((k & 1) ? value & 0x0F : value >> 4));
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            return;
+        } else if (value == 2) {
+            if (i + 1 >= size)
+                return;
+            x += src[i];
+            y += src[i + 1];
+            i += 2;
+        } else {
+            const std::size_t bytes = bitCount == 8 ? value : (value + 1u) / 2;
+            for (int k = 0; k < value; ++k) {
+                const std::size_t at = i + (bitCount == 8 ? k : k / 2);
+                if (at >= size)
+                    return;
+                put(bitCount == 8 ? src[at] : ((k & 1) ? src[at] & 0x0F : src[at] >> 4));
+            }
+            i += (bytes + 1) & ~std::size_t {1};
+        }
+    }
+}
+
+} // namespace
+
+BOOL SECDib::ReadImageData(const BYTE* data, std::size_t size)
+{
+    using namespace dib;
+    if (size < kFileHeaderSize || data[0] != 'B' || data[1] != 'M')
+        return Fail("not a BMP file");
+    if (size < kFileHeaderSize + kInfoHeaderSize)
+        return Fail("BMP file is too short for its headers");
+    const DWORD bitsOffset = GetU32(data + 10);
+    const BYTE* info = data + kFileHeaderSize;
+    const DWORD infoSize = GetU32(info + kBiSize);
+    if (infoSize < kInfoHeaderSize || infoSize > size - kFileHeaderSize)
+        return Fail("BMP info header size " + std::to_string(infoSize) + " is not supported");
+    const long long width = static_cast<std::int32_t>(GetU32(info + kBiWidth));
+    const long long rawHeight = static_cast<std::int32_t>(GetU32(info + kBiHeight));
+    const bool topDown = rawHeight < 0;
+    const long long height = topDown ? -rawHeight : rawHeight;
+    const int bitCount = GetU16(info + kBiBitCount);
+    DWORD compression = GetU32(info + kBiCompression);
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+        return Fail("BMP bit count " + std::to_string(bitCount) + " is not supported");
+    std::string error;
+    if (!CheckImageSize(width, height, bitCount, error))
+        return Fail(error);
+
+    // Bit masks sit right behind the 40-byte header, inside a longer header or after a short one.
+    std::size_t tableStart = kFileHeaderSize + infoSize;
+    Masks masks {};
+    if (compression == kBiBitfields) {
+        if (bitCount != 16 && bitCount != 32)
+            return Fail("BMP bit masks need 16 or 32 bits per pixel");
+        const std::size_t maskPos = kFileHeaderSize + kInfoHeaderSize;
+        if (maskPos + kMaskBytes > size)
+            return Fail("BMP bit masks are missing");
+        masks = {GetU32(data + maskPos), GetU32(data + maskPos + 4), GetU32(data + maskPos + 8)};
+        if (infoSize == kInfoHeaderSize)
+            tableStart += kMaskBytes;
+        if ((bitCount == 32 && masks == Masks {0xFF0000, 0xFF00, 0xFF})
+            || (bitCount == 16 && masks == Masks {0x7C00, 0x3E0, 0x1F}))
+            compression = kBiRgb;
+        else if (!(bitCount == 16 && masks == Masks {0xF800, 0x7E0, 0x1F}))
+            return Fail("BMP bit masks are not supported");
+    } else if (compression == kBiRle8 || compression == kBiRle4) {
+        if (bitCount != (compression == kBiRle8 ? 8 : 4) || topDown)
+            return Fail("BMP run-length encoding does not match the picture");
+    } else if (compression != kBiRgb) {
+        return Fail("BMP compression " + std::to_string(compression) + " is not supported");
+    }
+    const bool rle = compression == kBiRle8 || compression == kBiRle4;
+
+    if (bitsOffset < tableStart || bitsOffset > size)
+        return Fail("BMP bits offset " + std::to_string(bitsOffset) + " lies outside the file");
+    const std::size_t rowBytes = dib::PaddedRowBytes(width, bitCount);
+    const std::size_t needed = rowBytes * static_cast<std::size_t>(height);
+    const std::size_t available = size - bitsOffset;
+    if (available < needed && !rle)
+        return Fail("BMP pixel data is truncated (" + std::to_string(available) + " of "
+            + std::to_string(needed) + " bytes)");
+
+    mWidth = static_cast<int>(width);
+    mHeight = static_cast<unsigned>(height);
+    mBitCount = bitCount;
+    mColours = static_cast<WORD>(ColoursForBitCount(bitCount));
+    mStride = RoundUp4(width);
+    mRowsPadded = 1;
+
+    // The header is kept as a plain 40-byte one with room for a full table behind it.
+    mHeader.assign(kInfoHeaderSize + 4 * kMaxColourEntries, 0);
+    std::copy(info, info + kInfoHeaderSize, mHeader.begin());
+    SetHeaderField(kBiSize, kInfoHeaderSize);
+    SetHeaderField(kBiHeight, mHeight);
+    SetHeaderField(kBiCompression, rle ? kBiRgb : compression);
+    SetHeaderField(kBiSizeImage, static_cast<DWORD>(needed));
+    if (HeaderField(kBiClrUsed) > mColours)
+        SetHeaderField(kBiClrUsed, 0);
+    if (HeaderField(kBiClrImportant) > mColours)
+        SetHeaderField(kBiClrImportant, 0);
+    if (compression == kBiBitfields) {
+        PutU32(mHeader.data() + kInfoHeaderSize, masks.red);
+        PutU32(mHeader.data() + kInfoHeaderSize + 4, masks.green);
+        PutU32(mHeader.data() + kInfoHeaderSize + 8, masks.blue);
+    }
+    const std::size_t tableBytes = std::min<std::size_t>(4 * mColours, bitsOffset - tableStart);
+    std::copy(data + tableStart, data + tableStart + tableBytes, mHeader.begin() + kInfoHeaderSize);
+
+    if (rle) {
+        mBits.assign(needed, 0);
+        DecodeRle(data + bitsOffset, available, bitCount, width, height, mBits.data());
+        return TRUE;
+    }
+    // Everything behind the bits offset is pixel data, trailing bytes included.
+    mBits.assign(data + bitsOffset, data + size);
+    if (topDown) {
+        for (unsigned i = 0; i < mHeight / 2; ++i)
+            std::swap_ranges(Row(i), Row(i) + rowBytes, Row(mHeight - 1 - i));
+    }
+    return TRUE;
+}
+
+BOOL SECDib::WriteImageData(std::vector<BYTE>& out)
+{
+    using namespace dib;
+    const std::size_t entries = ColoursForBitCount(mBitCount);
+    const bool bitfields = HeaderField(kBiCompression) == kBiBitfields;
+    const std::size_t extra = bitfields ? kMaskBytes : 4 * entries;
+    const std::size_t offset = kFileHeaderSize + kInfoHeaderSize + extra;
+    const std::size_t imageBytes = PaddedRowBytes() * mHeight;
+    if (offset + imageBytes > 0xFFFFFFFFu)
+        return Fail("picture is too large for a BMP file");
+
+    const std::size_t start = out.size();
+    out.resize(start + offset, 0);
+    BYTE* p = out.data() + start;
+    p[0] = 'B';
+    p[1] = 'M';
+    PutU32(p + 2, static_cast<DWORD>(offset + imageBytes));
+    PutU32(p + 10, static_cast<DWORD>(offset));
+    BYTE* info = p + kFileHeaderSize;
+    std::copy(mHeader.begin(), mHeader.begin() + kInfoHeaderSize, info);
+    PutU32(info + kBiSize, kInfoHeaderSize);
+    PutU32(info + kBiWidth, static_cast<DWORD>(mWidth));
+    PutU32(info + kBiHeight, mHeight);
+    PutU16(info + kBiPlanes, 1);
+    PutU16(info + kBiBitCount, static_cast<unsigned>(mBitCount));
+    PutU32(info + kBiCompression, bitfields ? kBiBitfields : kBiRgb);
+    PutU32(info + kBiSizeImage, static_cast<DWORD>(imageBytes));
+    if (GetU32(info + kBiClrUsed) > entries)
+        PutU32(info + kBiClrUsed, 0);
+    if (GetU32(info + kBiClrImportant) > entries)
+        PutU32(info + kBiClrImportant, 0);
+    const std::size_t have = std::min(extra, mHeader.size() - kInfoHeaderSize);
+    std::copy(mHeader.begin() + kInfoHeaderSize, mHeader.begin() + kInfoHeaderSize + have, info + kInfoHeaderSize);
+    out.insert(out.end(), mBits.begin(), mBits.begin() + imageBytes);
+    return TRUE;
+}

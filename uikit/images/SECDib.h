@@ -1,0 +1,10 @@
+#pragma once
+// Windows bitmap files (".bmp", ".dib"): the picture's own layout, moved between a file and memory.
+
+#include "uikit/images/SECImage.h"
+
+class SECDib : public SECImage {
+public:
+    BOOL ReadImageData(const BYTE* data, std::size_t size) override;
+    BOOL WriteImageData(std::vector<BYTE>& out) override;
+};

@@ -1,0 +1,431 @@
+#include "uikit/images/SECGif.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace {
+
+constexpr int kMaxCodes = 4096;
+constexpr int kHashSize = 5003;
+constexpr std::size_t kSubBlock = 254;
+
+// Rows in the order an interlaced image stores them: 0, 8, 16 ...; 4, 12 ...; 2, 6 ...; 1, 3 ...
+std::vector<unsigned> InterlacedRows(unsigned height)
+{
+    std::vector<unsigned> rows;
+    rows.reserve(height);
+    static constexpr unsigned kStart[4] = {0, 4, 2, 1};
+    static constexpr unsigned kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (unsigned r = kStart[pass]; r < height; r += kStep[pass])
+            rows.push_back(r);
+    return rows;
+}
+
+// Codes packed least significant bit first inside length-prefixed data sub-blocks.
+class CodeReader {
+public:
+    explicit CodeReader(dib::ByteReader& in) : mIn(in) {}
+
+    bool Read(int size, unsigned& code)
+    {
+        while (mBits < size) {
+            BYTE b;
+            if (!NextByte(b))
+                return false;
+            mAccumulator |= static_cast<std::uint32_t>(b) << mBits;
+            mBits += 8;
+        }
+        code = mAccumulator & ((1u << size) - 1);
+        mAccumulator >>= size;
+        mBits -= size;
+        return true;
+    }
+
+    // Skips what is left of the data sub-blocks.
+    void Finish()
+    {
+        while (!mEnded) {
+            mIn.Skip(mLeft);
+            mLeft = 0;
+            BYTE n;
+            if (!mIn.ReadByte(n) || n == 0)
+                mEnded = true;
+            else
+                mLeft = n;
+        }
+    }
+
+private:
+    bool NextByte(BYTE& b)
+    {
+        while (mLeft == 0) {
+            BYTE n;
+            if (mEnded || !mIn.ReadByte(n) || n == 0) {
+                mEnded = true;
+                return false;
+            }
+            mLeft = n;
+        }
+        if (!mIn.ReadByte(b)) {
+            mEnded = true;
+            return false;
+        }
+        --mLeft;
+        return true;
+    }
+
+    dib::ByteReader& mIn;
+    std::size_t mLeft = 0;
+    bool mEnded = false;
+    std::uint32_t mAccumulator = 0;
+    int mBits = 0;
+};
+
+// Codes packed least significant bit first into sub-blocks of at most 254 bytes.
+class CodeWriter {
+public:
+    explicit CodeWriter(std::vector<BYTE>& out) : mOut(out) {}
+
+    void Write(unsigned code, int size)
+    {
+        mAccumulator |= static_cast<std::uint64_t>(code) << mBits;
+        mBits += size;
+        while (mBits >= 8) {
+            Put(static_cast<BYTE>(mAccumulator));
+            mAccumulator >>= 8;
+            mBits -= 8;
+        }
+    }
+
+    void Flush()
+    {
+        if (mBits > 0)
+            Put(static_cast<BYTE>(mAccumulator));
+        mAccumulator = 0;
+        mBits = 0;
+        if (mCount > 0)
+            WritePacket();
+    }
+
+private:
+    void Put(BYTE b)
+    {
+        mPacket[mCount++] = b;
+        if (mCount == kSubBlock)
+            WritePacket();
+    }
+    void WritePacket()
+    {
+        mOut.push_back(static_cast<BYTE>(mCount));
+        mOut.insert(mOut.end(), mPacket.begin(), mPacket.begin() + mCount);
+        mCount = 0;
+    }
+
+    std::vector<BYTE>& mOut;
+    std::array<BYTE, kSubBlock> mPacket {};
+    std::size_t mCount = 0;
+    std::uint64_t mAccumulator = 0;
+    int mBits = 0;
+};
+
+bool SkipSubBlocks(dib::ByteReader& in)
+{
+    for (;;) {
+        BYTE n;
+        if (!in.ReadByte(n))
+            return false;
+        if (n == 0)
+            return true;
+        if (!in.Skip(n))
+            return false;
+    }
+}
+
+} // namespace
+
+BOOL SECGif::ReadExtension(dib::ByteReader& in)
+{
+    BYTE label;
+    if (!in.ReadByte(label))
+        return Fail("GIF file ends inside an extension");
+    if (label == 0xF9) {
+        BYTE size;
+        BYTE block[255] = {};
+        if (!in.ReadByte(size) || in.Read(block, size) != size)
+            return Fail("GIF graphic control extension is truncated");
+        if (size >= 4) {
+            mHasTransparency = (block[0] & 1) ? TRUE : FALSE;
+            mTransparentIndex = block[3];
+            if (mHasTransparency && mUseTransparency)
+                SetColour(mTransparentIndex, mTransparentColour[0], mTransparentColour[1], mTransparentColour[2]);
+        }
+    }
+    if (!SkipSubBlocks(in))
+        return Fail("GIF file ends inside an extension");
+    return TRUE;
+}
+
+BOOL SECGif::ReadImageData(const BYTE* data, std::size_t size)
+{
+    using namespace dib;
+    ByteReader in(data, size);
+    if (in.Read(mSignature, 6) != 6 || mSignature[0] != 'G' || mSignature[1] != 'I' || mSignature[2] != 'F'
+        || mSignature[3] != '8' || (mSignature[4] != '7' && mSignature[4] != '9')
+        || (mSignature[5] != 'a' && mSignature[5] != 'A'))
+        return Fail("not a GIF file");
+    BYTE screen[7];
+    if (in.Read(screen, 7) != 7)
+        return Fail("GIF screen descriptor is truncated");
+    mScreenWidth = GetU16(screen);
+    mScreenHeight = GetU16(screen + 2);
+    mScreenFlags = screen[4];
+    mBackground = screen[5];
+    mAspect = screen[6];
+    mHasTransparency = FALSE;
+
+    mBitCount = 8;
+    mWidth = mScreenWidth;
+    mHeight = mScreenHeight;
+    mColours = static_cast<WORD>(2 << (mScreenFlags & 7));
+    AllocateHeader(kMaxColourEntries);
+    auto readTable = [&](int entries) {
+        BYTE rgb[3 * kMaxColourEntries];
+        if (in.Read(rgb, 3 * entries) != static_cast<std::size_t>(3 * entries))
+            return false;
+        for (int i = 0; i < entries; ++i)
+            SetColour(i, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+        return true;
+    };
+    if ((mScreenFlags & 0x80) && !readTable(mColours))
+        return Fail("GIF colour table is truncated");
+
+    for (;;) {
+        BYTE b;
+        if (!in.ReadByte(b))
+            return Fail("GIF file holds no image");
+        if (b == 0)
+            continue;
+        if (b == 0x2C)
+            break;
+        if (b != 0x21)
+            return Fail("GIF image separator is missing");
+        if (!ReadExtension(in))
+            return FALSE;
+    }
+
+    BYTE desc[9];
+    if (in.Read(desc, 9) != 9)
+        return Fail("GIF image descriptor is truncated");
+    mImageLeft = GetU16(desc);
+    mImageTop = GetU16(desc + 2);
+    mImageWidth = GetU16(desc + 4);
+    mImageHeight = GetU16(desc + 6);
+    mImageFlags = desc[8];
+    if (mImageFlags & 0x80) {
+        const int local = 2 << (mImageFlags & 7);
+        if (!readTable(local))
+            return Fail("GIF local colour table is truncated");
+        mColours = static_cast<WORD>(std::max<int>(mColours, local));
+    }
+    mInterlace = (mImageFlags & 0x40) ? TRUE : FALSE;
+    mWidth = mImageWidth;
+    mHeight = mImageHeight;
+    if (!AllocateBits())
+        return FALSE;
+    SetHeaderField(kBiWidth, static_cast<DWORD>(mWidth));
+    SetHeaderField(kBiHeight, mHeight);
+    SetHeaderField(kBiSizeImage, 0);
+    SetHeaderField(kBiClrUsed, mColours);
+    SetHeaderField(kBiClrImportant, mColours);
+
+    BYTE minCodeSize = 0;
+    if (!in.ReadByte(minCodeSize))
+        return TRUE; // no image data: the picture stays at index 0
+    if (minCodeSize < 1 || minCodeSize > 11)
+        return Fail("GIF code size " + std::to_string(minCodeSize) + " is invalid");
+
+    // LZW decoding straight into the bottom-up rows.
+    std::vector<unsigned> rows = mInterlace ? InterlacedRows(mHeight) : std::vector<unsigned>();
+    auto rowStart = [&](unsigned decodedRow) {
+        const unsigned row = mInterlace ? rows[decodedRow] : decodedRow;
+        return Row(mHeight - 1 - row);
+    };
+    const unsigned width = static_cast<unsigned>(mWidth);
+    const unsigned long long total = static_cast<unsigned long long>(width) * mHeight;
+    unsigned long long produced = 0;
+    unsigned column = 0, decodedRow = 0;
+    BYTE* out = rowStart(0);
+    auto emit = [&](BYTE pixel) {
+        out[column] = pixel;
+        ++produced;
+        if (++column == width && produced < total) {
+            column = 0;
+            out = rowStart(++decodedRow);
+        }
+    };
+
+    const unsigned clear = 1u << minCodeSize;
+    const unsigned end = clear + 1;
+    auto prefix = std::make_unique<std::uint16_t[]>(kMaxCodes);
+    auto suffix = std::make_unique<BYTE[]>(kMaxCodes);
+    auto stack = std::make_unique<BYTE[]>(kMaxCodes + 1);
+    int codeSize = minCodeSize + 1;
+    unsigned limit = 1u << codeSize;
+    unsigned next = clear + 2;
+    int old = -1;
+    BYTE first = 0;
+    CodeReader codes(in);
+    unsigned code;
+    while (produced < total && codes.Read(codeSize, code)) {
+        if (code == clear) {
+            codeSize = minCodeSize + 1;
+            limit = 1u << codeSize;
+            next = clear + 2;
+            old = -1;
+            continue;
+        }
+        if (code == end)
+            break;
+        if (old < 0) {
+            if (code >= clear)
+                break; // the first code after a clear must be a root
+            first = static_cast<BYTE>(code);
+            emit(first);
+            old = static_cast<int>(code);
+            continue;
+        }
+        if (code > next || (code == next && next >= kMaxCodes))
+            break; // a code the table cannot hold yet
+        const unsigned in_code = code;
+        int sp = 0;
+        if (code == next) {
+            stack[sp++] = first;
+            code = static_cast<unsigned>(old);
+        }
+        while (code >= clear) {
+            stack[sp++] = suffix[code];
+            code = prefix[code];
+        }
+        first = static_cast<BYTE>(code);
+        stack[sp++] = first;
+        while (sp > 0 && produced < total)
+            emit(stack[--sp]);
+        if (next < kMaxCodes) {
+            prefix[next] = static_cast<std::uint16_t>(old);
+            suffix[next] = first;
+            ++next;
+            if (next == limit && codeSize < 12) {
+                ++codeSize;
+                limit <<= 1;
+            }
+        }
+        old = static_cast<int>(in_code);
+    }
+    codes.Finish();
+    return TRUE;
+}
+
+BOOL SECGif::WriteImageData(std::vector<BYTE>& out)
+{
+    using namespace dib;
+    if (mBitCount != 1 && mBitCount != 4 && mBitCount != 8)
+        return Fail("GIF files hold pictures of 1, 4 or 8 bits per pixel");
+    if (mWidth > 0xFFFF || mHeight > 0xFFFF)
+        return Fail("picture is too large for a GIF file");
+
+    const BYTE header[13] = {'G', 'I', 'F', '8', '9', 'a', static_cast<BYTE>(mWidth), static_cast<BYTE>(mWidth >> 8),
+        static_cast<BYTE>(mHeight), static_cast<BYTE>(mHeight >> 8), 0xF7, 0, 0};
+    out.insert(out.end(), header, header + 13);
+    const std::size_t colours = std::min<std::size_t>(mColours, ColourTableCapacity());
+    int transparent = -1;
+    for (std::size_t i = 0; i < kMaxColourEntries; ++i) {
+        BYTE rgb[3] = {0, 0, 0};
+        if (i < colours) {
+            const BYTE* e = ColourTable() + 4 * i;
+            rgb[0] = e[2];
+            rgb[1] = e[1];
+            rgb[2] = e[0];
+            if (mUseTransparency && transparent < 0 && std::equal(rgb, rgb + 3, mTransparentColour))
+                transparent = static_cast<int>(i);
+        }
+        out.insert(out.end(), rgb, rgb + 3);
+    }
+    if (transparent >= 0) {
+        const BYTE gce[8] = {0x21, 0xF9, 4, 1, 0, 0, static_cast<BYTE>(transparent), 0};
+        out.insert(out.end(), gce, gce + 8);
+    }
+    const BYTE desc[10] = {0x2C, 0, 0, 0, 0, static_cast<BYTE>(mWidth), static_cast<BYTE>(mWidth >> 8),
+        static_cast<BYTE>(mHeight), static_cast<BYTE>(mHeight >> 8), static_cast<BYTE>(mInterlace ? 0x40 : 0)};
+    out.insert(out.end(), desc, desc + 10);
+
+    // LZW with an open-addressed hash of (prefix, pixel) pairs.
+    const int minCodeSize = 8;
+    out.push_back(static_cast<BYTE>(minCodeSize));
+    const unsigned clear = 1u << minCodeSize;
+    const unsigned end = clear + 1;
+    auto slotCode = std::make_unique<std::uint16_t[]>(kHashSize);
+    auto slotKey = std::make_unique<std::uint32_t[]>(kHashSize);
+    std::fill(slotCode.get(), slotCode.get() + kHashSize, 0);
+    int codeSize = minCodeSize + 1;
+    unsigned maxCode = (1u << codeSize) - 1;
+    unsigned next = clear + 2;
+    CodeWriter codes(out);
+    codes.Write(clear, codeSize);
+
+    std::vector<unsigned> order = mInterlace ? InterlacedRows(mHeight) : std::vector<unsigned>();
+    bool started = false;
+    unsigned p = 0;
+    for (unsigned r = 0; r < mHeight; ++r) {
+        const BYTE* row = Row(mHeight - 1 - (mInterlace ? order[r] : r));
+        for (int x = 0; x < mWidth; ++x) {
+            const unsigned c = mBitCount == 8 ? row[x] : WalkIndex(row, x);
+            if (!started) {
+                p = c;
+                started = true;
+                continue;
+            }
+            const std::uint32_t key = (c << 12) | p;
+            int h = static_cast<int>((c << 4) + p);
+            if (h >= kHashSize)
+                h -= kHashSize;
+            if (slotCode[h] != 0 && slotKey[h] != key) {
+                const int step = h == 0 ? 1 : kHashSize - h;
+                do {
+                    h -= step;
+                    if (h < 0)
+                        h += kHashSize;
+                } while (slotCode[h] != 0 && slotKey[h] != key);
+            }
+            if (slotCode[h] != 0) {
+                p = slotCode[h];
+                continue;
+            }
+            codes.Write(p, codeSize);
+            if (next > maxCode) {
+                ++codeSize;
+                maxCode = codeSize == 12 ? kMaxCodes : (1u << codeSize) - 1;
+            }
+            if (next >= kMaxCodes) {
+                std::fill(slotCode.get(), slotCode.get() + kHashSize, 0);
+                codes.Write(clear, codeSize);
+                next = clear + 2;
+                codeSize = minCodeSize + 1;
+                maxCode = (1u << codeSize) - 1;
+            } else {
+                slotCode[h] = static_cast<std::uint16_t>(next++);
+                slotKey[h] = key;
+            }
+            p = c;
+        }
+    }
+    codes.Write(p, codeSize);
+    if (next > maxCode)
+        ++codeSize;
+    codes.Write(end, codeSize);
+    codes.Flush();
+    out.push_back(0);
+    out.push_back(0x3B);
+    return TRUE;
+}

@@ -1,0 +1,389 @@
+#include "uikit/images/SECTiff.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <tiffio.h>
+
+namespace {
+
+// A TIFF held in memory: read from the caller's bytes or written into a growing vector.
+struct MemoryTiff {
+    const BYTE* data = nullptr;
+    std::size_t size = 0;
+    std::vector<BYTE>* out = nullptr;
+    std::size_t pos = 0;
+    std::string error;
+};
+
+tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t n)
+{
+    auto* m = static_cast<MemoryTiff*>(h);
+    const std::size_t size = m->out ? m->out->size() : m->size;
+    const BYTE* data = m->out ? m->out->data() : m->data;
+    if (n < 0 || m->pos >= size)
+        return 0;
+    const std::size_t count = std::min(static_cast<std::size_t>(n), size - m->pos);
+    std::memcpy(buf, data + m->pos, count);
+    m->pos += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t n)
+{
+    auto* m = static_cast<MemoryTiff*>(h);
+    if (!m->out || n < 0)
+        return -1;
+    const std::size_t count = static_cast<std::size_t>(n);
+    if (m->pos + count > m->out->size())
+        m->out->resize(m->pos + count);
+    std::memcpy(m->out->data() + m->pos, buf, count);
+    m->pos += count;
+    return n;
+}
+
+toff_t SeekProc(thandle_t h, toff_t offset, int whence)
+{
+    auto* m = static_cast<MemoryTiff*>(h);
+    const std::size_t size = m->out ? m->out->size() : m->size;
+    long double target = static_cast<long double>(offset);
+    if (whence == SEEK_CUR)
+        target = static_cast<long double>(m->pos) + static_cast<std::int64_t>(offset);
+    else if (whence == SEEK_END)
+        target = static_cast<long double>(size) + static_cast<std::int64_t>(offset);
+    if (target < 0 || target > static_cast<long double>(dib::kMaxFileBytes))
+        return static_cast<toff_t>(-1);
+    m->pos = static_cast<std::size_t>(target);
+    return m->pos;
+}
+
+int CloseProc(thandle_t) { return 0; }
+
+toff_t SizeProc(thandle_t h)
+{
+    auto* m = static_cast<MemoryTiff*>(h);
+    return m->out ? m->out->size() : m->size;
+}
+
+int MapProc(thandle_t, void**, toff_t*) { return 0; }
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+int ErrorHandler(TIFF*, void* user, const char* module, const char* fmt, va_list ap)
+{
+    auto* m = static_cast<MemoryTiff*>(user);
+    if (m->error.empty()) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, fmt, ap);
+        m->error = std::string("TIFF error: ") + text;
+    }
+    return 1;
+}
+
+int WarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffCloser {
+    void operator()(TIFF* t) const { TIFFClose(t); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffPtr OpenMemory(MemoryTiff& mem, const char* mode)
+{
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorHandler, &mem);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, WarningHandler, &mem);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(dib::kMaxImageBytes));
+    TIFF* tif = TIFFClientOpenExt("picture", mode, &mem, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+        MapProc, UnmapProc, options);
+    TIFFOpenOptionsFree(options);
+    return TiffPtr(tif);
+}
+
+// Sample x of a row of `bits`-bit samples (1, 2, 4, 8 or 16; 16-bit samples in host order).
+inline unsigned SampleAt(const BYTE* row, std::size_t x, int bits)
+{
+    switch (bits) {
+    case 8: return row[x];
+    case 16: {
+        std::uint16_t v;
+        std::memcpy(&v, row + 2 * x, 2);
+        return v;
+    }
+    default: {
+        const std::size_t bit = x * bits;
+        const int shift = 8 - bits - static_cast<int>(bit & 7);
+        return (row[bit >> 3] >> shift) & ((1u << bits) - 1);
+    }
+    }
+}
+
+} // namespace
+
+BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
+{
+    using namespace dib;
+    if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')))
+        return Fail("not a TIFF file");
+    MemoryTiff mem;
+    mem.data = data;
+    mem.size = size;
+    TiffPtr tif = OpenMemory(mem, "rm");
+    if (!tif)
+        return Fail(mem.error.empty() ? "not a TIFF file" : mem.error);
+    TIFF* t = tif.get();
+
+    std::uint16_t orientation = 1, bps = 1, spp = 1, photometric = 0, planar = 1, compression = 1;
+    std::uint32_t width = 0, height = 0;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+    const bool bottomFirst = orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8;
+    if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height))
+        return Fail("TIFF size is missing");
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+    if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric))
+        photometric = spp == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB;
+    mCompression = compression;
+    mBitsPerSample = bps;
+    mSamplesPerPixel = spp;
+    mPhotometric = photometric;
+    if (bps * spp == 16)
+        return Fail("16-bit TIFF pictures are not supported");
+    if ((bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 16) || (spp != 1 && spp != 3 && spp != 4))
+        return Fail("TIFF sample layout is not supported");
+    if (photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
+        // The codec turns these into RGB itself.
+        TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        photometric = PHOTOMETRIC_RGB;
+    }
+    const bool grey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
+    const bool palette = photometric == PHOTOMETRIC_PALETTE;
+    const bool rgb = photometric == PHOTOMETRIC_RGB;
+    if (!((grey && spp == 1) || (palette && spp == 1) || (rgb && spp >= 3 && bps >= 8)))
+        return Fail("TIFF photometric interpretation " + std::to_string(photometric) + " is not supported");
+    const bool separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
+
+    mWidth = static_cast<int>(std::min<std::uint32_t>(width, 0x7FFFFFFF));
+    mHeight = height;
+    mBitCount = rgb ? 24 : (grey && bps == 1 ? 1 : 8);
+    std::string error;
+    if (!CheckImageSize(width, height, mBitCount, error))
+        return Fail(error);
+
+    // Sample range for grey ramps and RGB scaling.
+    std::uint16_t minSample = 0, maxSample = static_cast<std::uint16_t>((1u << bps) - 1);
+    TIFFGetFieldDefaulted(t, TIFFTAG_MINSAMPLEVALUE, &minSample);
+    TIFFGetFieldDefaulted(t, TIFFTAG_MAXSAMPLEVALUE, &maxSample);
+    if (maxSample <= minSample || maxSample > (1u << bps) - 1) {
+        minSample = 0;
+        maxSample = static_cast<std::uint16_t>((1u << bps) - 1);
+    }
+    const unsigned range = static_cast<unsigned>(maxSample - minSample);
+
+    int colours = 0;
+    if (grey) {
+        colours = static_cast<int>(range + 1);
+        if (colours > 256)
+            return Fail("TIFF grey range is too wide");
+    } else if (palette) {
+        colours = 1 << bps;
+        if (colours > 256)
+            return Fail("16-bit TIFF palettes are not supported");
+    }
+    mColours = static_cast<WORD>(colours);
+    if (!AllocateHeader(rgb ? 0 : 256) || !AllocateBits())
+        return FALSE;
+    if (grey) {
+        for (int i = 0; i < colours; ++i) {
+            const unsigned level = photometric == PHOTOMETRIC_MINISBLACK ? 255 * i / range : 255 * (range - i) / range;
+            SetColour(i, static_cast<BYTE>(level), static_cast<BYTE>(level), static_cast<BYTE>(level));
+        }
+    } else if (palette) {
+        std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+        if (!TIFFGetField(t, TIFFTAG_COLORMAP, &red, &green, &blue))
+            return Fail("TIFF colour map is missing");
+        bool wide = false;
+        for (int i = 0; i < colours; ++i)
+            wide = wide || red[i] >= 256 || green[i] >= 256 || blue[i] >= 256;
+        auto component = [wide](std::uint16_t v) {
+            return static_cast<BYTE>(wide ? v * 255u / 65535u : (v & 0xFF));
+        };
+        for (int i = 0; i < colours; ++i)
+            SetColour(i, component(red[i]), component(green[i]), component(blue[i]));
+    }
+
+    // Collect the raw sample rows, in file order, from strips or tiles.
+    const int planes = separate ? spp : 1;
+    const int samplesInLine = separate ? 1 : spp;
+    const std::size_t lineBytes = dib::PackedRowBytes(width, bps * samplesInLine);
+    if (static_cast<std::uint64_t>(TIFFScanlineSize64(t)) != lineBytes)
+        return Fail("TIFF row layout is not supported");
+    const std::size_t planeBytes = lineBytes * height;
+    if (static_cast<long double>(planeBytes) * planes > 2.0L * kMaxImageBytes)
+        return Fail("TIFF picture is too large");
+    std::vector<BYTE> raw(planeBytes * planes, 0);
+    bool anyRead = false;
+    if (TIFFIsTiled(t)) {
+        std::uint32_t tileWidth = 0, tileLength = 0;
+        if (!TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(t, TIFFTAG_TILELENGTH, &tileLength)
+            || tileWidth == 0 || tileLength == 0 || tileWidth > kMaxSide || tileLength > kMaxSide)
+            return Fail("TIFF tile size is invalid");
+        const tmsize_t tileSize = TIFFTileSize(t);
+        const std::size_t tileRowBytes = dib::PackedRowBytes(tileWidth, bps * samplesInLine);
+        if (tileSize <= 0 || static_cast<std::size_t>(tileSize) < tileRowBytes * tileLength)
+            return Fail("TIFF tile layout is not supported");
+        std::vector<BYTE> tile(static_cast<std::size_t>(tileSize));
+        for (int plane = 0; plane < planes; ++plane) {
+            for (std::uint32_t ty = 0; ty < height; ty += tileLength) {
+                for (std::uint32_t tx = 0; tx < width; tx += tileWidth) {
+                    const ttile_t index = TIFFComputeTile(t, tx, ty, 0, static_cast<tsample_t>(plane));
+                    if (TIFFReadEncodedTile(t, index, tile.data(), tileSize) < 0)
+                        continue; // a damaged tile stays blank
+                    anyRead = true;
+                    const std::uint32_t columns = std::min(tileWidth, width - tx);
+                    const std::size_t offset = static_cast<std::size_t>(tx) * bps * samplesInLine / 8;
+                    const std::size_t bytes = std::min(dib::PackedRowBytes(columns, bps * samplesInLine), lineBytes - offset);
+                    const std::uint32_t rows = std::min(tileLength, height - ty);
+                    for (std::uint32_t r = 0; r < rows; ++r)
+                        std::memcpy(raw.data() + plane * planeBytes + (ty + r) * lineBytes + offset,
+                            tile.data() + r * tileRowBytes, bytes);
+                }
+            }
+        }
+    } else {
+        std::uint32_t rowsPerStrip = height;
+        TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
+        for (int plane = 0; plane < planes; ++plane) {
+            for (std::uint32_t row = 0; row < height; row += rowsPerStrip) {
+                const tstrip_t strip = TIFFComputeStrip(t, row, static_cast<tsample_t>(plane));
+                const std::uint32_t rows = std::min(rowsPerStrip, height - row);
+                BYTE* dst = raw.data() + plane * planeBytes + row * lineBytes;
+                if (TIFFReadEncodedStrip(t, strip, dst, static_cast<tmsize_t>(rows * lineBytes)) >= 0)
+                    anyRead = true; // a damaged strip stays blank
+            }
+        }
+    }
+    if (!anyRead)
+        return Fail(mem.error.empty() ? "TIFF picture data cannot be read" : mem.error);
+
+    // Turn the raw rows into picture rows.
+    for (std::uint32_t i = 0; i < height; ++i) {
+        BYTE* dst = Row(bottomFirst ? i : height - 1 - i);
+        const BYTE* src = raw.data() + i * lineBytes;
+        if (mBitCount == 1) {
+            std::memcpy(dst, src, lineBytes);
+        } else if (grey || palette) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const unsigned s = SampleAt(src, x, bps);
+                dst[x] = static_cast<BYTE>(grey ? std::clamp<unsigned>(s, minSample, maxSample) - minSample : s);
+            }
+        } else {
+            auto scale = [&](unsigned v) {
+                if (bps == 8 && minSample == 0 && maxSample == 255)
+                    return static_cast<BYTE>(v);
+                v = std::clamp<unsigned>(v, minSample, maxSample);
+                return static_cast<BYTE>((v - minSample) * 255u / range);
+            };
+            for (std::uint32_t x = 0; x < width; ++x, dst += 3) {
+                for (int c = 0; c < 3; ++c) {
+                    const unsigned s = separate ? SampleAt(raw.data() + c * planeBytes + i * lineBytes, x, bps)
+                                                : SampleAt(src, static_cast<std::size_t>(x) * spp + c, bps);
+                    dst[2 - c] = scale(s);
+                }
+            }
+        }
+    }
+    mStride = RoundUp4(mWidth);
+    mRowsPadded = 1;
+    return TRUE;
+}
+
+namespace {
+
+bool IsGrey(const BYTE* e, BYTE level) { return e[0] == level && e[1] == level && e[2] == level; }
+
+} // namespace
+
+BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
+{
+    using namespace dib;
+    if (mWidth > 0xFFFFFF || mBitCount == 0)
+        return Fail("picture cannot be written as TIFF");
+    const std::uint32_t width = static_cast<std::uint32_t>(mWidth);
+    const std::uint32_t height = mHeight;
+    const std::size_t capacity = ColourTableCapacity();
+
+    // Bilevel pictures keep their bits: black-and-white tables map to min-is-black or
+    // min-is-white, any other pair of colours to a two-entry palette.
+    const bool bilevel = mBitCount == 1;
+    const bool truecolour = mBitCount > 8;
+    std::uint16_t photometric = truecolour ? PHOTOMETRIC_RGB : PHOTOMETRIC_PALETTE;
+    if (bilevel && capacity >= 2) {
+        if (IsGrey(ColourTable(), 0) && IsGrey(ColourTable() + 4, 255))
+            photometric = PHOTOMETRIC_MINISBLACK;
+        else if (IsGrey(ColourTable(), 255) && IsGrey(ColourTable() + 4, 0))
+            photometric = PHOTOMETRIC_MINISWHITE;
+    }
+    const std::uint16_t bps = bilevel ? 1 : 8;
+    const std::uint16_t spp = truecolour ? 3 : 1;
+    const std::size_t lineBytes = dib::PackedRowBytes(width, bps * spp);
+
+    // The strip is always a fresh buffer: the codec may change it in place.
+    std::vector<BYTE> strip(lineBytes * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const BYTE* src = Row(height - 1 - y);
+        BYTE* dst = strip.data() + y * lineBytes;
+        if (bilevel) {
+            for (std::uint32_t x = 0; x < width; ++x)
+                SetIndexAt(dst, x, 1, WalkIndex(src, x));
+        } else if (truecolour) {
+            RowToBgr(src, dst);
+            for (std::uint32_t x = 0; x < width; ++x)
+                std::swap(dst[3 * x], dst[3 * x + 2]);
+        } else {
+            for (std::uint32_t x = 0; x < width; ++x)
+                dst[x] = static_cast<BYTE>(IndexAt(src, x, mBitCount));
+        }
+    }
+
+    MemoryTiff mem;
+    std::vector<BYTE> file;
+    mem.out = &file;
+    TiffPtr tif = OpenMemory(mem, "w");
+    if (!tif)
+        return Fail(mem.error.empty() ? "cannot start the TIFF file" : mem.error);
+    TIFF* t = tif.get();
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, static_cast<std::uint16_t>(mCompression));
+    if (mCompression == COMPRESSION_CCITTFAX3)
+        TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, 5u);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spp);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bps);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+    std::vector<std::uint16_t> map;
+    if (photometric == PHOTOMETRIC_PALETTE) {
+        const std::size_t entries = std::size_t{1} << bps;
+        const std::size_t used = std::min<std::size_t>({mColours ? mColours : entries, capacity, entries});
+        map.assign(3 * entries, 0);
+        for (std::size_t i = 0; i < used; ++i) {
+            const BYTE* e = ColourTable() + 4 * i;
+            map[i] = static_cast<std::uint16_t>(e[2] * 65535u / 255u);
+            map[entries + i] = static_cast<std::uint16_t>(e[1] * 65535u / 255u);
+            map[2 * entries + i] = static_cast<std::uint16_t>(e[0] * 65535u / 255u);
+        }
+        TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + entries, map.data() + 2 * entries);
+    }
+    if (TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0 || !mem.error.empty())
+        return Fail(mem.error.empty() ? "cannot write the TIFF strip" : mem.error);
+    tif.reset();
+    if (!mem.error.empty())
+        return Fail(mem.error);
+    out.insert(out.end(), file.begin(), file.end());
+    return TRUE;
+}

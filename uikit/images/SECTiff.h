@@ -1,0 +1,18 @@
+#pragma once
+// TIFF pictures through libtiff: bilevel, grey, palette and RGB files in strips or tiles,
+// contiguous or in separate planes; 1-, 8- and 24-bit pictures are written in one strip.
+
+#include "uikit/images/SECImage.h"
+
+class SECTiff : public SECImage {
+public:
+    BOOL ReadImageData(const BYTE* data, std::size_t size) override;
+    BOOL WriteImageData(std::vector<BYTE>& out) override;
+
+    // Compression used when writing: 1 (none) until a load sets the file's own.
+    DWORD mCompression = 1;
+    // What the last load found.
+    WORD mBitsPerSample = 0;
+    WORD mSamplesPerPixel = 0;
+    WORD mPhotometric = 0;
+};
