@@ -1,6 +1,11 @@
 #include "uikit/images/SECDib.h"
 
+#include "platform/core/CArchive.h"
+
 #include <algorithm>
+#include <cstdlib>
+
+IMPLEMENT_SERIAL(SECDib, SECImage, 1)
 
 namespace {
 
@@ -62,7 +67,7 @@ void DecodeRle(const BYTE* src, std::size_t size, int bitCount, long long width,
 
 } // namespace
 
-BOOL SECDib::ReadImageData(const BYTE* data, std::size_t size)
+BOOL SECImage::ReadBmpImage(const BYTE* data, std::size_t size)
 {
     using namespace dib;
     if (size < kFileHeaderSize || data[0] != 'B' || data[1] != 'M')
@@ -160,7 +165,7 @@ BOOL SECDib::ReadImageData(const BYTE* data, std::size_t size)
     return TRUE;
 }
 
-BOOL SECDib::WriteImageData(std::vector<BYTE>& out)
+BOOL SECImage::WriteBmpImage(std::vector<BYTE>& out)
 {
     using namespace dib;
     const std::size_t entries = ColoursForBitCount(mBitCount);
@@ -195,4 +200,50 @@ BOOL SECDib::WriteImageData(std::vector<BYTE>& out)
     std::copy(mHeader.begin() + kInfoHeaderSize, mHeader.begin() + kInfoHeaderSize + have, info + kInfoHeaderSize);
     out.insert(out.end(), mBits.begin(), mBits.begin() + imageBytes);
     return TRUE;
+}
+
+BOOL SECDib::ReadImageData(const BYTE* data, std::size_t size) { return ReadBmpImage(data, size); }
+
+BOOL SECDib::WriteImageData(std::vector<BYTE>& out) { return WriteBmpImage(out); }
+
+void SECImage::Serialize(CArchive& ar)
+{
+    using namespace dib;
+    if (ar.IsStoring()) {
+        std::vector<BYTE> file;
+        if (!HasPicture() || !PadRows() || !WriteBmpImage(file))
+            AfxThrowArchiveException(CArchiveException::genericException, "the picture cannot be stored");
+        ar.Write(file.data(), static_cast<UINT>(file.size()));
+        return;
+    }
+    std::vector<BYTE> file(kFileHeaderSize);
+    if (ar.Read(file.data(), kFileHeaderSize) != kFileHeaderSize)
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    if (file[0] != 'B' || file[1] != 'M')
+        return;
+    // Headers and colour table first; they say how many bits follow.
+    const DWORD offset = GetU32(file.data() + 10);
+    constexpr DWORD kMaxHeaders = 4096;
+    if (offset < kFileHeaderSize + kInfoHeaderSize || offset > kMaxHeaders)
+        AfxThrowArchiveException(CArchiveException::genericException, "bad picture header");
+    file.resize(offset);
+    const UINT headerBytes = offset - static_cast<UINT>(kFileHeaderSize);
+    if (ar.Read(file.data() + kFileHeaderSize, headerBytes) != headerBytes)
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    const BYTE* info = file.data() + kFileHeaderSize;
+    const long long width = static_cast<std::int32_t>(GetU32(info + kBiWidth));
+    const long long height = std::llabs(static_cast<std::int32_t>(GetU32(info + kBiHeight)));
+    const int bitCount = GetU16(info + kBiBitCount);
+    std::string error;
+    if (!CheckImageSize(width, height, bitCount, error))
+        AfxThrowArchiveException(CArchiveException::genericException, error.c_str());
+    const std::size_t bits = dib::PaddedRowBytes(width, bitCount) * static_cast<std::size_t>(height);
+    file.resize(offset + bits);
+    if (ar.Read(file.data() + offset, static_cast<UINT>(bits)) != bits)
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    SECDib picture;
+    if (!picture.LoadFromMemory(file.data(), file.size()))
+        AfxThrowArchiveException(CArchiveException::genericException, picture.GetLastErrorText().c_str());
+    Clear();
+    TakeBuffers(picture);
 }

@@ -4,6 +4,7 @@
 #include "uikit/images/SECImage.h"
 
 class SECDib : public SECImage {
+    DECLARE_SERIAL(SECDib)
 public:
     BOOL ReadImageData(const BYTE* data, std::size_t size) override;
     BOOL WriteImageData(std::vector<BYTE>& out) override;

@@ -1,8 +1,12 @@
 #include "uikit/images/SECGif.h"
 
+#include "platform/core/CArchive.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
+
+IMPLEMENT_SERIAL(SECGif, SECImage, 1)
 
 namespace {
 

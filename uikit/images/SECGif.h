@@ -5,6 +5,7 @@
 #include "uikit/images/SECImage.h"
 
 class SECGif : public SECImage {
+    DECLARE_SERIAL(SECGif)
 public:
     BOOL ReadImageData(const BYTE* data, std::size_t size) override;
     BOOL WriteImageData(std::vector<BYTE>& out) override;

@@ -1,5 +1,7 @@
 #include "uikit/images/SECImage.h"
 
+#include "platform/core/CFile.h"
+#include "platform/core/MessageBox.h"
 #include "uikit/images/ImageFile.h"
 #include "uikit/images/SECDib.h"
 
@@ -27,6 +29,8 @@ bool CheckImageSize(long long width, long long height, int bits, std::string& er
 }
 
 } // namespace dib
+
+IMPLEMENT_DYNAMIC(SECImage, CObject)
 
 SECImage::SECImage() = default;
 SECImage::~SECImage() = default;
@@ -153,6 +157,27 @@ BOOL SECImage::LoadFromPath(const char* path)
     return LoadFromMemory(data.data(), data.size());
 }
 
+BOOL SECImage::LoadFromFile(CFile* file)
+{
+    mError.clear();
+    if (file == nullptr)
+        return Fail("no file to read from");
+    std::vector<BYTE> data;
+    try {
+        const ULONGLONG length = file->GetLength();
+        const ULONGLONG position = file->GetPosition();
+        if (length - position > dib::kMaxFileBytes || position > length)
+            return Fail("file is too large for a picture");
+        data.resize(static_cast<std::size_t>(length - position));
+        data.resize(file->Read(data.data(), static_cast<UINT>(data.size())));
+    } catch (CFileException* e) {
+        mError = e->GetErrorText().GetString();
+        e->Delete();
+        return Fail("cannot read the picture file");
+    }
+    return LoadFromMemory(data.data(), data.size());
+}
+
 BOOL SECImage::LoadFromMemory(const BYTE* data, std::size_t size)
 {
     mError.clear();
@@ -216,6 +241,23 @@ BOOL SECImage::SaveToPath(const char* path)
     if (!SaveToMemory(out))
         return FALSE;
     return WriteFileReplacing(path, out, mError) ? TRUE : FALSE;
+}
+
+BOOL SECImage::SaveToFile(CFile* file)
+{
+    std::vector<BYTE> out;
+    if (file == nullptr)
+        return Fail("no file to write to");
+    if (!SaveToMemory(out))
+        return FALSE;
+    try {
+        file->Write(out.data(), static_cast<UINT>(out.size()));
+    } catch (CFileException* e) {
+        mError = e->GetErrorText().GetString();
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL SECImage::TakeBuffers(SECImage& other)
@@ -461,8 +503,11 @@ BOOL SECImage::Rotate90(BOOL clockwise)
 {
     if (!HasPicture())
         return FALSE;
-    if (!MovablePixels(mBitCount))
-        return Fail("Rotate90: Error, unsupported format.");
+    if (!MovablePixels(mBitCount)) {
+        static constexpr const char* kUnsupported = "Rotate90: Error, unsupported format.";
+        AfxMessageBox(kUnsupported, MB_OK);
+        return Fail(kUnsupported);
+    }
     PadRows();
     const int oldWidth = mWidth;
     const unsigned oldHeight = mHeight;

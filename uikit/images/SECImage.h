@@ -3,6 +3,7 @@
 // bitmap (info header with colour table, bottom-up rows in blue-green-red order). The format
 // classes supply only a reader and a writer working on bytes in memory.
 
+#include "platform/core/CObject.h"
 #include "platform/core/Types.h"
 #include "uikit/images/DibLayout.h"
 
@@ -10,16 +11,26 @@
 #include <string>
 #include <vector>
 
-class SECImage {
+class CFile;
+
+class SECImage : public CObject {
+    DECLARE_DYNAMIC(SECImage)
 public:
     SECImage();
-    virtual ~SECImage();
+    ~SECImage() override;
     SECImage(const SECImage&) = delete;
     SECImage& operator=(const SECImage&) = delete;
 
+    // The archive form of every picture class: a complete BMP file image.
+    void Serialize(CArchive& ar) override;
+
     virtual BOOL LoadFromPath(const char* path);
+    // Reads the picture from the file's current position to its end.
+    virtual BOOL LoadFromFile(CFile* file);
     virtual BOOL LoadFromMemory(const BYTE* data, std::size_t size);
+    // Writes through a temporary file renamed over `path`: a failed save keeps the old file.
     virtual BOOL SaveToPath(const char* path);
+    virtual BOOL SaveToFile(CFile* file);
     virtual BOOL SaveToMemory(std::vector<BYTE>& out);
     virtual BOOL Clear();
     virtual BOOL FinishLoad();
@@ -48,6 +59,7 @@ public:
     static constexpr int kTypeCount = 7;
     static SECImage* CreateImageForType(int type);
     static SECImage* LoadAnyFromMemory(const BYTE* data, std::size_t size);
+    static SECImage* LoadAnyFromFile(CFile* file);
     static SECImage* LoadAnyFromPath(const char* path);
 
     // Why the last load or save failed ("" after a success).
@@ -92,6 +104,9 @@ public:
 
 protected:
     BOOL Fail(const std::string& text);
+    // The BMP file image of the picture, and the picture from one.
+    BOOL ReadBmpImage(const BYTE* data, std::size_t size);
+    BOOL WriteBmpImage(std::vector<BYTE>& out);
     // A fresh header with room for `colours` table entries: size 40, width, height, planes 1,
     // bit count and compression 0; the image size is the padded rows.
     BOOL AllocateHeader(int colours);

@@ -6,6 +6,8 @@
 #include "uikit/images/SECTiff.h"
 #include "uikit/images/ImageFile.h"
 
+#include "platform/core/CFile.h"
+
 #include <memory>
 #include <strings.h>
 
@@ -33,6 +35,26 @@ SECImage* SECImage::LoadAnyFromMemory(const BYTE* data, std::size_t size)
     for (int type = 0; type < kTypeCount; ++type) {
         std::unique_ptr<SECImage> image(CreateImageForType(type));
         if (image && image->LoadFromMemory(data, size))
+            return image.release();
+    }
+    return nullptr;
+}
+
+SECImage* SECImage::LoadAnyFromFile(CFile* file)
+{
+    if (file == nullptr)
+        return nullptr;
+    for (int type = 0; type < kTypeCount; ++type) {
+        std::unique_ptr<SECImage> image(CreateImageForType(type));
+        if (!image)
+            continue;
+        try {
+            file->SeekToBegin();
+        } catch (CFileException* e) {
+            e->Delete();
+            return nullptr;
+        }
+        if (image->LoadFromFile(file))
             return image.release();
     }
     return nullptr;

@@ -1,10 +1,14 @@
 #include "uikit/images/SECJpeg.h"
 
+#include "platform/core/CArchive.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
+
+IMPLEMENT_SERIAL(SECJpeg, SECImage, 1)
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "uikit/images/SECImage.h"
 
 class SECJpeg : public SECImage {
+    DECLARE_SERIAL(SECJpeg)
 public:
     SECJpeg();
     BOOL ReadImageData(const BYTE* data, std::size_t size) override;

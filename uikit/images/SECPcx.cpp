@@ -1,6 +1,10 @@
 #include "uikit/images/SECPcx.h"
 
+#include "platform/core/CArchive.h"
+
 #include <algorithm>
+
+IMPLEMENT_SERIAL(SECPcx, SECImage, 1)
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "uikit/images/SECImage.h"
 
 class SECPcx : public SECImage {
+    DECLARE_SERIAL(SECPcx)
 public:
     BOOL ReadImageData(const BYTE* data, std::size_t size) override;
     BOOL WriteImageData(std::vector<BYTE>& out) override;

@@ -1,10 +1,14 @@
 #include "uikit/images/SECTiff.h"
 
+#include "platform/core/CArchive.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <tiffio.h>
+
+IMPLEMENT_SERIAL(SECTiff, SECImage, 1)
 
 namespace {
 

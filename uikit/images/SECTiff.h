@@ -5,6 +5,7 @@
 #include "uikit/images/SECImage.h"
 
 class SECTiff : public SECImage {
+    DECLARE_SERIAL(SECTiff)
 public:
     BOOL ReadImageData(const BYTE* data, std::size_t size) override;
     BOOL WriteImageData(std::vector<BYTE>& out) override;
