@@ -1,0 +1,24 @@
+#pragma once
+// The class-library layer in one include: basic types, objects, strings, collections, files,
+// archives and exceptions, and the system services of platform/core.
+
+#include "platform/core/Types.h"
+
+#include "platform/core/CObject.h"
+#include "platform/core/CString.h"
+#include "platform/core/StringTable.h"
+#include "platform/core/CException.h"
+
+#include "platform/core/CList.h"
+#include "platform/core/CObList.h"
+#include "platform/core/CArray.h"
+#include "platform/core/CObArray.h"
+#include "platform/core/CMap.h"
+#include "platform/core/CMapStringToString.h"
+
+#include "platform/core/CFile.h"
+#include "platform/core/CStdioFile.h"
+#include "platform/core/CMemFile.h"
+#include "platform/core/CArchive.h"
+
+// System services
