@@ -67,12 +67,12 @@ FILETIME FileTimeFromUnixNanoseconds(std::int64_t nanoseconds)
 
 std::int64_t UnixNanosecondsFromFileTime(const FILETIME& time)
 {
+    constexpr auto kEpochTicks = static_cast<std::uint64_t>(kEpochDifferenceSeconds * kTicksPerSecond);
+    constexpr auto kLastTicks = kEpochTicks + static_cast<std::uint64_t>(INT64_MAX / 100);
     std::uint64_t ticks = (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    // Saturate far-future times instead of overflowing.
-    constexpr std::uint64_t kMaxTicks = static_cast<std::uint64_t>(INT64_MAX / 100);
-    if (ticks > kMaxTicks)
-        ticks = kMaxTicks;
-    return (static_cast<std::int64_t>(ticks) - kEpochDifferenceSeconds * kTicksPerSecond) * 100;
+    if (ticks > kLastTicks) // saturate far-future times instead of overflowing
+        ticks = kLastTicks;
+    return (static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(kEpochTicks)) * 100;
 }
 
 } // namespace qvx
