@@ -22,3 +22,11 @@
 #include "platform/core/CArchive.h"
 
 // System services
+#include "platform/core/SyncError.h"
+#include "platform/core/Sync.h"
+#include "platform/core/Thread.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Profile.h"
+#include "platform/core/Paths.h"
+#include "platform/core/MessageBox.h"
