@@ -1,0 +1,294 @@
+// JPEG, TIFF and the TGA writer.
+
+#include "ImageTestSupport.h"
+
+#include "uikit/images/SECDib.h"
+#include "uikit/images/SECJpeg.h"
+#include "uikit/images/SECTiff.h"
+#include "uikit/images/TgaWriter.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <tuple>
+
+namespace {
+
+std::vector<BYTE> SaveAs(SECImage& image)
+{
+    std::vector<BYTE> out;
+    EXPECT_TRUE(image.SaveToMemory(out)) << image.GetLastErrorText();
+    return out;
+}
+
+// A 24-bit picture of four flat quarters: blue, red, green, white (top-left first).
+void Quarters(SECImage& image, int size)
+{
+    MakePattern(image, size, size, 24);
+    const BYTE colours[4][3] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 255}};
+    for (int y = 0; y < size; ++y) {
+        BYTE* row = image.Row(static_cast<unsigned>(size - 1 - y));
+        for (int x = 0; x < size; ++x) {
+            const BYTE* c = colours[(y >= size / 2) * 2 + (x >= size / 2)];
+            std::copy(c, c + 3, row + 3 * x);
+        }
+    }
+}
+
+TEST(Jpeg, RoundTripKeepsBlueAndRedInPlace)
+{
+    SECJpeg source;
+    Quarters(source, 32);
+    const std::vector<BYTE> file = SaveAs(source);
+    SECJpeg image;
+    ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.GetLastErrorText();
+    ASSERT_EQ(image.mBitCount, 24);
+    const RgbPicture rgb = ToRgb(image);
+    auto at = [&](int x, int y) { return &rgb.rgb[3 * (y * 32 + x)]; };
+    EXPECT_GT(at(4, 4)[2], 230); // blue top-left
+    EXPECT_LT(at(4, 4)[0], 30);
+    EXPECT_GT(at(27, 4)[0], 230); // red top-right
+    EXPECT_LT(at(27, 4)[2], 30);
+    EXPECT_GT(at(4, 27)[1], 230); // green bottom-left
+    // Writing leaves the picture as it was.
+    SECJpeg copy;
+    Quarters(copy, 32);
+    EXPECT_EQ(source.mBits, copy.mBits);
+}
+
+TEST(Jpeg, OneBitRowsStartOnNewBytes)
+{
+    SECJpeg source;
+    MakePattern(source, 13, 16, 1);
+    for (unsigned y = 0; y < 16; ++y) {
+        std::fill(source.Row(y), source.Row(y) + 4, 0);
+        source.Row(y)[0] = 0x07; // pixels 5..7 white
+        source.Row(y)[1] = 0xFF; // pixels 8..12 white
+    }
+    const std::vector<BYTE> file = SaveAs(source);
+    SECJpeg image;
+    ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size()));
+    const RgbPicture rgb = ToRgb(image);
+    for (int y = 0; y < 16; ++y) {
+        EXPECT_LT(rgb.rgb[3 * (y * 13 + 1)], 60);
+        EXPECT_GT(rgb.rgb[3 * (y * 13 + 11)], 190);
+    }
+}
+
+TEST(Jpeg, TruncatedFileStillGivesAPicture)
+{
+    SECJpeg source;
+    MakePattern(source, 96, 64, 24);
+    const std::vector<BYTE> file = SaveAs(source);
+    SECJpeg image;
+    ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size() * 2 / 3)) << image.GetLastErrorText();
+    EXPECT_EQ(image.mWidth, 96);
+    EXPECT_EQ(image.mHeight, 64u);
+}
+
+TEST(Jpeg, GarbageIsRefusedWithoutEndingTheProcess)
+{
+    const std::vector<std::vector<BYTE>> files {{}, {0xFF, 0xD8}, {0xFF, 0xD8, 0xFF, 0xC0, 0, 3, 1, 2, 3, 4},
+        std::vector<BYTE>(300, 0x41)};
+    for (const auto& file : files) {
+        SECJpeg image;
+        EXPECT_FALSE(image.LoadFromMemory(file.data(), file.size()));
+        EXPECT_FALSE(image.GetLastErrorText().empty());
+    }
+}
+
+TEST(Jpeg, PaletteScreenGetsAQuantizedPicture)
+{
+    SECJpeg source;
+    Quarters(source, 32);
+    const std::vector<BYTE> file = SaveAs(source);
+    SECJpeg image;
+    image.mScreenColours = 256;
+    image.mScreenBitCount = 8;
+    image.mQuantize = TRUE;
+    ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.GetLastErrorText();
+    EXPECT_EQ(image.mBitCount, 8);
+    EXPECT_GT(image.mColours, 0);
+    EXPECT_LE(image.mColours, 256);
+    const RgbPicture rgb = ToRgb(image);
+    EXPECT_GT(rgb.rgb[3 * (4 * 32 + 27)], 200); // still red top-right
+}
+
+TEST(Jpeg, GreyFileGivesEqualComponents)
+{
+    if (!HaveImageMagick())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    TempDir dir;
+    const std::string path = dir.File("grey.jpg");
+    ASSERT_EQ(RunProgram({"/usr/bin/convert", "rose:", "-colorspace", "gray", path}), 0);
+    SECJpeg image;
+    ASSERT_TRUE(image.LoadFromPath(path.c_str())) << image.GetLastErrorText();
+    ASSERT_EQ(image.mBitCount, 24);
+    for (unsigned y = 0; y < image.mHeight; ++y)
+        for (int x = 0; x < image.mWidth; ++x) {
+            const BYTE* p = image.Row(y) + 3 * x;
+            ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]);
+        }
+}
+
+TEST(Tiff, RoundTripsKeepThePixels)
+{
+    for (int bits : {1, 4, 8, 24}) {
+        for (DWORD compression : {1u, 5u, 8u}) {
+            SECTiff source;
+            MakePattern(source, 19, 11, bits);
+            const std::vector<BYTE> before = source.mBits;
+            source.mCompression = compression;
+            const std::vector<BYTE> file = SaveAs(source);
+            EXPECT_EQ(source.mBits, before);
+            SECTiff image;
+            ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.GetLastErrorText();
+            EXPECT_EQ(ToRgb(image).rgb, ToRgb(source).rgb) << bits << " bits, compression " << compression;
+        }
+    }
+}
+
+TEST(Tiff, BilevelPicturesKeepTheirColours)
+{
+    // Black on white, white on black, and two colours that need a palette: never inverted.
+    const BYTE tables[3][8] = {{0, 0, 0, 0, 255, 255, 255, 0}, {255, 255, 255, 0, 0, 0, 0, 0},
+        {0, 0, 200, 0, 200, 0, 0, 0}};
+    for (const auto& table : tables) {
+        SECTiff source;
+        MakePattern(source, 10, 3, 1);
+        std::copy(table, table + 8, source.ColourTable());
+        TempDir dir;
+        const std::string path = dir.File("b.tif");
+        ASSERT_TRUE(source.SaveToPath(path.c_str()));
+        SECTiff image;
+        ASSERT_TRUE(image.LoadFromPath(path.c_str()));
+        EXPECT_EQ(ToRgb(image).rgb, ToRgb(source).rgb);
+        // Rows of 10 pixels take 2 bytes.
+        TIFF* t = TIFFOpen(path.c_str(), "r");
+        ASSERT_NE(t, nullptr);
+        uint64_t* counts = nullptr;
+        ASSERT_TRUE(TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts));
+        EXPECT_EQ(counts[0], 6u);
+        TIFFClose(t);
+    }
+}
+
+TEST(Tiff, SixteenColoursWriteA256EntryMap)
+{
+    SECTiff source;
+    MakePattern(source, 5, 5, 8);
+    source.mColours = 16;
+    TempDir dir;
+    const std::string path = dir.File("p.tif");
+    ASSERT_TRUE(source.SaveToPath(path.c_str()));
+    TIFF* t = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(t, nullptr);
+    uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+    ASSERT_TRUE(TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b));
+    EXPECT_EQ(r[1], source.ColourTable()[4 + 2] * 257);
+    for (int i = 16; i < 256; ++i)
+        ASSERT_TRUE(r[i] == 0 && g[i] == 0 && b[i] == 0) << i;
+    TIFFClose(t);
+}
+
+// Writes a 2 x 1 palette TIFF with libtiff itself.
+void WritePaletteTiff(const std::string& path, uint16_t scale, uint16_t bitsPerSample)
+{
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 2u);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1u);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    std::vector<uint16_t> r(1u << bitsPerSample, 0), g = r, b = r;
+    r[1] = static_cast<uint16_t>(10 * scale);
+    g[1] = static_cast<uint16_t>(20 * scale);
+    b[1] = static_cast<uint16_t>(30 * scale);
+    TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+    BYTE row[2] = {static_cast<BYTE>(bitsPerSample == 8 ? 1 : 0x40), 0};
+    TIFFWriteScanline(t, row, 0, 0);
+    TIFFClose(t);
+}
+
+TEST(Tiff, PaletteMapsOfEightOrSixteenBits)
+{
+    TempDir dir;
+    const std::string narrow = dir.File("n.tif"), wide = dir.File("w.tif");
+    WritePaletteTiff(narrow, 1, 8);
+    WritePaletteTiff(wide, 2000, 2);
+    SECTiff a, b;
+    ASSERT_TRUE(a.LoadFromPath(narrow.c_str())) << a.GetLastErrorText();
+    ASSERT_TRUE(b.LoadFromPath(wide.c_str())) << b.GetLastErrorText();
+    EXPECT_EQ(std::vector<BYTE>(a.ColourTable() + 4, a.ColourTable() + 7), (std::vector<BYTE> {30, 20, 10}));
+    EXPECT_EQ(std::vector<BYTE>(b.ColourTable() + 4, b.ColourTable() + 7),
+        (std::vector<BYTE> {30 * 2000 * 255 / 65535, 20 * 2000 * 255 / 65535, 10 * 2000 * 255 / 65535}));
+    // Two-bit samples become one byte per pixel.
+    EXPECT_EQ(b.mBitCount, 8);
+    EXPECT_EQ(b.Row(0)[0], 1);
+    EXPECT_EQ(b.Row(0)[1], 0);
+}
+
+TEST(Tiff, MinIsWhiteBilevelAndSixteenBitGrey)
+{
+    TempDir dir;
+    const std::string white = dir.File("mw.tif"), grey16 = dir.File("g16.tif");
+    for (const auto& [path, bits, photometric] :
+        {std::tuple {white, 1, PHOTOMETRIC_MINISWHITE}, std::tuple {grey16, 16, PHOTOMETRIC_MINISBLACK}}) {
+        TIFF* t = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 8u);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1u);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+        BYTE row[16] = {0xF0};
+        TIFFWriteScanline(t, row, 0, 0);
+        TIFFClose(t);
+    }
+    SECTiff image;
+    ASSERT_TRUE(image.LoadFromPath(white.c_str())) << image.GetLastErrorText();
+    EXPECT_EQ(image.mBitCount, 1);
+    EXPECT_EQ(image.ColourTable()[0], 255);
+    EXPECT_EQ(image.ColourTable()[4], 0);
+    EXPECT_EQ(image.Row(0)[0], 0xF0);
+    EXPECT_FALSE(image.LoadFromPath(grey16.c_str()));
+    EXPECT_EQ(image.mBitCount, 1); // the first picture stays
+}
+
+TEST(Tga, HeaderIdAndPixels)
+{
+    TempDir dir;
+    const std::string path = dir.File("one.tga");
+    const BYTE pixel[4] = {100, 50, 25, 128};
+    ASSERT_EQ(TgaWrite(path.c_str(), pixel, 1, 1), 1);
+    const std::vector<BYTE> file = ReadBytes(path);
+    ASSERT_EQ(file.size(), 43u);
+    EXPECT_EQ(file[0], 21);
+    EXPECT_EQ(file[2], 2);
+    EXPECT_EQ(file[12], 1);
+    EXPECT_EQ(file[14], 1);
+    EXPECT_EQ(file[16], 32);
+    EXPECT_EQ(file[17], 8);
+    EXPECT_EQ(std::string(file.begin() + 18, file.begin() + 39), "written with libtarga");
+    EXPECT_EQ(std::vector<BYTE>(file.begin() + 39, file.end()), (std::vector<BYTE> {49, 99, 199, 128}));
+
+    const BYTE pixels[8] = {10, 20, 30, 0, 200, 0, 0, 100};
+    ASSERT_EQ(TgaWrite(path.c_str(), pixels, 2, 1), 1);
+    const std::vector<BYTE> two = ReadBytes(path);
+    EXPECT_EQ(std::vector<BYTE>(two.begin() + 39, two.end()), (std::vector<BYTE> {30, 20, 10, 0, 0, 0, 255, 100}));
+}
+
+TEST(Tga, ErrorsAndTexts)
+{
+    TempDir dir;
+    const BYTE pixel[4] = {1, 2, 3, 4};
+    EXPECT_EQ(TgaWrite(dir.File("no/such/dir.tga").c_str(), pixel, 1, 1), 0);
+    EXPECT_EQ(TgaLastError(), TGA_CANNOT_OPEN);
+    EXPECT_STREQ(TgaErrorText(TgaLastError()), "cannot open file");
+    EXPECT_EQ(TgaWrite(dir.File("zero.tga").c_str(), pixel, 0, 1), 0);
+    EXPECT_STREQ(TgaErrorText(TgaLastError()), "image has size 0 width or height (or both)");
+    EXPECT_STREQ(TgaErrorText(42), "unknown error");
+}
+
+} // namespace
