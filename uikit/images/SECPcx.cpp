@@ -52,6 +52,9 @@ BOOL SECPcx::ReadImageData(const BYTE* data, std::size_t size)
     const int colours = multiPlane ? (1 << planes) : 256;
     mColours = static_cast<WORD>(colours);
     mBitCount = 8;
+    std::string error;
+    if (!CheckImageSize(mWidth, mHeight, mBitCount, error))
+        return Fail(error);
     // Each plane line must at least hold the picture width, or pixels would come from the next line.
     if (mBytesPerLine == 0 || static_cast<long long>(mBytesPerLine) * 8 / mBitsPerPixel < mWidth)
         return Fail("PCX bytes per line " + std::to_string(mBytesPerLine) + " are too few for the width");
