@@ -1,0 +1,554 @@
+#include "platform/gdi/internal/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gdi {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+template <int Bytes>
+inline uint32_t readPx(const BYTE* p)
+{
+    if constexpr (Bytes == 4)
+        return *reinterpret_cast<const uint32_t*>(p);
+    else
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
+}
+
+template <int Bytes>
+inline void writePx(BYTE* p, uint32_t v)
+{
+    if constexpr (Bytes == 4) {
+        *reinterpret_cast<uint32_t*>(p) = v;
+    } else {
+        p[0] = static_cast<BYTE>(v);
+        p[1] = static_cast<BYTE>(v >> 8);
+        p[2] = static_cast<BYTE>(v >> 16);
+    }
+}
+
+// Results on monochrome surfaces stay black or white.
+inline uint32_t monoClamp(const Surface& s, uint32_t v) { return s.mono ? ((v & 0xFFFFFF) ? 0xFFFFFFu : 0u) : v & 0xFFFFFFu; }
+
+template <int Bytes>
+void spanImpl(const Surface& s, int y, int x0, int x1, const Paint& paint, int rop2)
+{
+    BYTE* row = s.row(y);
+    if (!paint.pattern) {
+        const uint32_t c = paint.color;
+        if (rop2 == R2_COPYPEN && Bytes == 4) {
+            uint32_t* p = reinterpret_cast<uint32_t*>(row) + x0;
+            std::fill(p, p + (x1 - x0), c);
+            return;
+        }
+        for (int x = x0; x < x1; ++x) {
+            BYTE* p = row + x * Bytes;
+            writePx<Bytes>(p, monoClamp(s, applyRop2(rop2, c, readPx<Bytes>(p))));
+        }
+        return;
+    }
+    for (int x = x0; x < x1; ++x) {
+        const int c = paint.cell(x, y);
+        if (paint.transparent[c])
+            continue;
+        BYTE* p = row + x * Bytes;
+        writePx<Bytes>(p, monoClamp(s, applyRop2(rop2, paint.cells[c], readPx<Bytes>(p))));
+    }
+}
+
+inline void plot(const Target& t, int x, int y, uint32_t c, int rop2)
+{
+    const Surface& s = *t.surface;
+    if (rop2 == R2_COPYPEN) {
+        s.put(x, y, c);
+        return;
+    }
+    s.put(x, y, monoClamp(s, applyRop2(rop2, c, s.get(x, y))));
+}
+
+inline int64_t floorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+// Index range [lo, hi) of steps i (coordinate c0 + dir * i) that stay within [a, b).
+void clipSteps(int64_t c0, int dir, int64_t a, int64_t b, int64_t& lo, int64_t& hi)
+{
+    if (dir > 0) {
+        lo = std::max(lo, a - c0);
+        hi = std::min(hi, b - c0);
+    } else {
+        lo = std::max(lo, c0 - b + 1);
+        hi = std::min(hi, c0 - a + 1);
+    }
+}
+
+} // namespace
+
+void fillSpan(const Target& t, int y, int x0, int x1, const Paint& paint, int rop2, size_t* hint)
+{
+    if (rop2 == R2_NOP)
+        return;
+    const Surface& s = *t.surface;
+    t.forSpan(
+        y, x0, x1,
+        [&](int a, int b) {
+            if (s.bpp == 32)
+                spanImpl<4>(s, y, a, b, paint, rop2);
+            else
+                spanImpl<3>(s, y, a, b, paint, rop2);
+        },
+        hint);
+}
+
+void fillRect(const Target& t, const RECT& r, const Paint& paint, int rop2)
+{
+    const int y0 = std::max<int>(r.top, t.box.top);
+    const int y1 = std::min<int>(r.bottom, t.box.bottom);
+    size_t hint = 0;
+    for (int y = y0; y < y1; ++y)
+        fillSpan(t, y, r.left, r.right, paint, rop2, &hint);
+}
+
+void drawLine(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t color, int rop2,
+              LineStyle* style, bool drawLast)
+{
+    if (t.empty() || rop2 == R2_NOP)
+        return;
+    const int64_t dx = x1 - x0;
+    const int64_t dy = y1 - y0;
+    const int64_t adx = dx < 0 ? -dx : dx;
+    const int64_t ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const int64_t major = xMajor ? adx : ady;
+    const int64_t minorDelta = xMajor ? dy : dx;
+    int64_t count = major + (drawLast ? 1 : 0);
+    const int stepMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int64_t startStyle = style ? style->position : 0;
+    if (style)
+        style->position = static_cast<int>((startStyle + major) % 1000000007);
+    if (count <= 0)
+        return;
+    if (major == 0) {
+        if (t.inside(static_cast<int>(std::clamp<int64_t>(x0, INT32_MIN, INT32_MAX)),
+                     static_cast<int>(std::clamp<int64_t>(y0, INT32_MIN, INT32_MAX))))
+            plot(t, static_cast<int>(x0), static_cast<int>(y0), color, rop2);
+        return;
+    }
+    // Steps whose major coordinate lies in the allowed box.
+    int64_t lo = 0;
+    int64_t hi = count;
+    if (xMajor)
+        clipSteps(x0, stepMajor, t.box.left, t.box.right, lo, hi);
+    else
+        clipSteps(y0, stepMajor, t.box.top, t.box.bottom, lo, hi);
+    if (lo >= hi)
+        return;
+    // Minor coordinate at step i: m0 + floor((2 i d + major) / (2 major)).
+    const int64_t m0 = xMajor ? y0 : x0;
+    const int64_t den = 2 * major;
+    const __int128 num0 = static_cast<__int128>(2) * lo * minorDelta + major;
+    int64_t q = static_cast<int64_t>(num0 / den);
+    int64_t r = static_cast<int64_t>(num0 % den);
+    if (r < 0) {
+        r += den;
+        --q;
+    }
+    const int64_t inc = 2 * minorDelta;
+    const RECT box = t.box;
+    const bool fast = !t.rgn && !style && rop2 == R2_COPYPEN && t.surface->bpp == 32;
+    const std::vector<int>* runs = style && !style->runs.empty() ? &style->runs : nullptr;
+    int runTotal = 0;
+    if (runs)
+        for (int v : *runs)
+            runTotal += v;
+    for (int64_t i = lo; i < hi; ++i) {
+        const int64_t mj = (xMajor ? x0 : y0) + stepMajor * i;
+        const int64_t mn = m0 + q;
+        r += inc;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        } else if (r < 0) {
+            r += den;
+            --q;
+        }
+        const int64_t px = xMajor ? mj : mn;
+        const int64_t py = xMajor ? mn : mj;
+        if (px < box.left || px >= box.right || py < box.top || py >= box.bottom)
+            continue;
+        const int ix = static_cast<int>(px);
+        const int iy = static_cast<int>(py);
+        if (fast) {
+            reinterpret_cast<uint32_t*>(t.surface->row(iy))[ix] = color;
+            continue;
+        }
+        if (t.rgn && !t.rgn->contains(ix, iy))
+            continue;
+        uint32_t c = color;
+        if (runs && runTotal > 0) {
+            int pos = static_cast<int>((startStyle + i) % runTotal);
+            size_t k = 0;
+            while (pos >= (*runs)[k]) {
+                pos -= (*runs)[k];
+                ++k;
+            }
+            if (k % 2 == 1) {
+                if (!style->opaqueGaps)
+                    continue;
+                c = style->gapColor;
+            }
+        }
+        plot(t, ix, iy, c, rop2);
+    }
+}
+
+void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
+                  const std::function<void(int, const std::vector<int>&)>& f)
+{
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    double top = 1e300;
+    double bottom = -1e300;
+    for (const auto& poly : polys) {
+        const size_t n = poly.size();
+        if (n < 2)
+            continue;
+        for (size_t i = 0; i < n; ++i) {
+            const DPoint& a = poly[i];
+            const DPoint& b = poly[(i + 1) % n];
+            if (a.y == b.y)
+                continue;
+            if (a.y < b.y)
+                edges.push_back(Edge{a.x, a.y, b.x, b.y, 1});
+            else
+                edges.push_back(Edge{b.x, b.y, a.x, a.y, -1});
+            top = std::min(top, std::min(a.y, b.y));
+            bottom = std::max(bottom, std::max(a.y, b.y));
+        }
+    }
+    if (edges.empty())
+        return;
+    // Rows whose centre y + 0.5 lies in [top, bottom).
+    const double firstRow = std::max<double>(yMin, std::ceil(top - 0.5));
+    const double lastRow = std::min<double>(yMax - 1, std::ceil(bottom - 0.5) - 1);
+    if (firstRow > lastRow)
+        return;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::vector<std::pair<double, int>> xs;
+    std::vector<int> spans;
+    std::vector<size_t> active;
+    size_t next = 0;
+    for (int y = static_cast<int>(firstRow); y <= static_cast<int>(lastRow); ++y) {
+        const double yc = y + 0.5;
+        while (next < edges.size() && edges[next].y0 <= yc)
+            active.push_back(next++);
+        xs.clear();
+        size_t keep = 0;
+        for (size_t k = 0; k < active.size(); ++k) {
+            const Edge& e = edges[active[k]];
+            if (e.y1 <= yc)
+                continue;
+            active[keep++] = active[k];
+            const double t = (yc - e.y0) / (e.y1 - e.y0);
+            xs.emplace_back(e.x0 + t * (e.x1 - e.x0), e.dir);
+        }
+        active.resize(keep);
+        if (xs.empty())
+            continue;
+        std::sort(xs.begin(), xs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        spans.clear();
+        int wind = 0;
+        for (size_t k = 0; k < xs.size(); ++k) {
+            const int before = wind;
+            wind += (fillMode == WINDING) ? xs[k].second : 1;
+            const bool inBefore = fillMode == WINDING ? before != 0 : (before & 1);
+            const bool inAfter = fillMode == WINDING ? wind != 0 : (wind & 1);
+            if (inBefore == inAfter)
+                continue;
+            const double c = std::ceil(xs[k].first - 0.5);
+            const int x = static_cast<int>(std::clamp(c, -1.0e9, 1.0e9));
+            if (!spans.empty() && spans.back() == x && inAfter)
+                spans.pop_back();
+            else
+                spans.push_back(x);
+        }
+        if (spans.size() % 2 == 1)
+            spans.pop_back();
+        // Drop empty spans.
+        std::vector<int> clean;
+        for (size_t k = 0; k + 1 < spans.size(); k += 2)
+            if (spans[k] < spans[k + 1]) {
+                if (!clean.empty() && clean.back() >= spans[k])
+                    clean.back() = std::max(clean.back(), spans[k + 1]);
+                else {
+                    clean.push_back(spans[k]);
+                    clean.push_back(spans[k + 1]);
+                }
+            }
+        if (!clean.empty())
+            f(y, clean);
+    }
+}
+
+void fillPolygons(const Target& t, const Polys& polys, int fillMode, const Paint& paint, int rop2)
+{
+    if (t.empty())
+        return;
+    size_t hint = 0;
+    scanPolygons(polys, fillMode, t.box.top, t.box.bottom, [&](int y, const std::vector<int>& xs) {
+        for (size_t k = 0; k + 1 < xs.size(); k += 2)
+            fillSpan(t, y, xs[k], xs[k + 1], paint, rop2, &hint);
+    });
+}
+
+Region polygonRegion(const Polys& polys, int fillMode)
+{
+    Region r;
+    scanPolygons(polys, fillMode, -1000000000, 1000000000,
+                 [&](int y, const std::vector<int>& xs) { r.appendRow(y, xs); });
+    return r;
+}
+
+namespace {
+
+double signedArea(const std::vector<DPoint>& p)
+{
+    double a = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const DPoint& u = p[i];
+        const DPoint& v = p[(i + 1) % p.size()];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return a / 2;
+}
+
+void addOriented(Polys& out, std::vector<DPoint> poly)
+{
+    const double a = signedArea(poly);
+    if (std::fabs(a) < 1e-9)
+        return;
+    if (a < 0)
+        std::reverse(poly.begin(), poly.end());
+    out.push_back(std::move(poly));
+}
+
+std::vector<DPoint> circle(DPoint c, double r)
+{
+    const int n = std::clamp(static_cast<int>(r * 2), 8, 64);
+    std::vector<DPoint> p;
+    p.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * kPi * i / n;
+        p.push_back(DPoint{c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return p;
+}
+
+} // namespace
+
+Polys strokeOutline(const std::vector<DPoint>& inPts, bool closed, double width, DWORD style)
+{
+    Polys out;
+    std::vector<DPoint> pts;
+    for (const DPoint& p : inPts)
+        if (pts.empty() || p.x != pts.back().x || p.y != pts.back().y)
+            pts.push_back(p);
+    if (closed && pts.size() > 1 && pts.front().x == pts.back().x && pts.front().y == pts.back().y)
+        pts.pop_back();
+    const double h = width / 2;
+    const DWORD cap = style & PS_ENDCAP_MASK;
+    const DWORD join = style & PS_JOIN_MASK;
+    if (pts.size() == 1) {
+        if (cap == PS_ENDCAP_ROUND)
+            addOriented(out, circle(pts[0], h));
+        else if (cap == PS_ENDCAP_SQUARE)
+            addOriented(out, {{pts[0].x - h, pts[0].y - h}, {pts[0].x + h, pts[0].y - h},
+                              {pts[0].x + h, pts[0].y + h}, {pts[0].x - h, pts[0].y + h}});
+        return out;
+    }
+    const size_t segs = closed ? pts.size() : pts.size() - 1;
+    for (size_t i = 0; i < segs; ++i) {
+        DPoint a = pts[i];
+        DPoint b = pts[(i + 1) % pts.size()];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double ux = (b.x - a.x) / len;
+        const double uy = (b.y - a.y) / len;
+        if (!closed && cap == PS_ENDCAP_SQUARE) {
+            if (i == 0)
+                a = DPoint{a.x - ux * h, a.y - uy * h};
+            if (i + 1 == segs)
+                b = DPoint{b.x + ux * h, b.y + uy * h};
+        }
+        const double nx = -uy * h;
+        const double ny = ux * h;
+        addOriented(out, {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
+    }
+    // Joins at inner vertices (and all vertices of a closed figure).
+    const size_t first = closed ? 0 : 1;
+    const size_t last = closed ? pts.size() : pts.size() - 1;
+    for (size_t i = first; i < last; ++i) {
+        const DPoint& p = pts[i];
+        const DPoint& prev = pts[(i + pts.size() - 1) % pts.size()];
+        const DPoint& nxt = pts[(i + 1) % pts.size()];
+        if (join == PS_JOIN_ROUND) {
+            addOriented(out, circle(p, h));
+            continue;
+        }
+        const double l1 = std::hypot(p.x - prev.x, p.y - prev.y);
+        const double l2 = std::hypot(nxt.x - p.x, nxt.y - p.y);
+        const DPoint u1{(p.x - prev.x) / l1, (p.y - prev.y) / l1};
+        const DPoint u2{(nxt.x - p.x) / l2, (nxt.y - p.y) / l2};
+        const double cross = u1.x * u2.y - u1.y * u2.x;
+        if (std::fabs(cross) < 1e-12)
+            continue;
+        // Outer side normals.
+        const double s = cross > 0 ? -1 : 1;
+        const DPoint n1{-u1.y * h * s, u1.x * h * s};
+        const DPoint n2{-u2.y * h * s, u2.x * h * s};
+        const DPoint o1{p.x + n1.x, p.y + n1.y};
+        const DPoint o2{p.x + n2.x, p.y + n2.y};
+        if (join == PS_JOIN_MITER) {
+            const double cosTheta = u1.x * u2.x + u1.y * u2.y;
+            const double miterLen = h / std::sqrt(std::max(1e-12, (1 + cosTheta) / 2));
+            if (miterLen / h <= 10) {
+                const DPoint bis{n1.x + n2.x, n1.y + n2.y};
+                const double bl = std::hypot(bis.x, bis.y);
+                if (bl > 1e-12) {
+                    const DPoint m{p.x + bis.x / bl * miterLen, p.y + bis.y / bl * miterLen};
+                    addOriented(out, {p, o1, m, o2});
+                    continue;
+                }
+            }
+        }
+        addOriented(out, {p, o1, o2});
+    }
+    if (!closed && cap == PS_ENDCAP_ROUND) {
+        addOriented(out, circle(pts.front(), h));
+        addOriented(out, circle(pts.back(), h));
+    }
+    return out;
+}
+
+std::vector<DPoint> ellipseArc(double cx, double cy, double rx, double ry, double a0, double sweep)
+{
+    const double r = std::max(std::fabs(rx), std::fabs(ry));
+    int n = static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi) * std::clamp(r * 1.5, 16.0, 720.0)));
+    n = std::max(n, 2);
+    std::vector<DPoint> pts;
+    pts.reserve(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        const double a = a0 + sweep * i / n;
+        // Screen y grows downwards; counter-clockwise on screen means decreasing y for growing angle.
+        pts.push_back(DPoint{cx + rx * std::cos(a), cy - ry * std::sin(a)});
+    }
+    return pts;
+}
+
+void blit(const Target& t, int x, int y, int w, int h, const BlitSource* src, int sx, int sy, int sw, int sh,
+          uint8_t rop, const Paint* pattern)
+{
+    if (t.empty() || w == 0 || h == 0)
+        return;
+    // Normalise a mirrored destination into a mirrored source.
+    if (w < 0) {
+        x += w;
+        w = -w;
+        sx += sw;
+        sw = -sw;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+        sy += sh;
+        sh = -sh;
+    }
+    const bool usesSource = ((rop >> 2) & 0x33) != (rop & 0x33);
+    const bool usesPattern = ((rop >> 4) & 0x0F) != (rop & 0x0F);
+    if (usesSource && (!src || !src->surface || sw == 0 || sh == 0))
+        return;
+    if (usesPattern && !pattern)
+        return;
+    Surface& d = *t.surface;
+    const Surface* s = usesSource ? src->surface : nullptr;
+    const bool stretch = s && (sw != w || sh != h);
+    // Fast path: straight copy between 32-bit surfaces of one colour model.
+    if (s && !stretch && rop == 0xCC && !t.rgn && s->bpp == 32 && d.bpp == 32 && s->mono == d.mono) {
+        const int x0 = std::max<int>({x, static_cast<int>(t.box.left), x - sx});
+        const int x1 = std::min<int>({x + w, static_cast<int>(t.box.right), x - sx + s->width});
+        const int y0 = std::max<int>({y, static_cast<int>(t.box.top), y - sy});
+        const int y1 = std::min<int>({y + h, static_cast<int>(t.box.bottom), y - sy + s->height});
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        const bool down = s == &d && (y - sy) > 0;
+        for (int k = 0; k < y1 - y0; ++k) {
+            const int yy = down ? y1 - 1 - k : y0 + k;
+            std::memmove(d.row(yy) + x0 * 4, s->row(yy - y + sy) + (x0 - x + sx) * 4,
+                         static_cast<size_t>(x1 - x0) * 4);
+        }
+        return;
+    }
+    // Overlapping copies inside one surface read from a snapshot.
+    std::unique_ptr<Surface> snapshot;
+    if (s == &d) {
+        snapshot = Surface::create(d.width, d.height, d.bpp, d.mono, false);
+        for (int yy = 0; yy < d.height; ++yy)
+            std::memcpy(snapshot->row(yy), d.row(yy), static_cast<size_t>(d.width) * (d.bpp / 8));
+        s = snapshot.get();
+    }
+    const int aw = std::abs(sw);
+    const int ah = std::abs(sh);
+    const int sx0 = sw < 0 ? sx + sw : sx;
+    const int sy0 = sh < 0 ? sy + sh : sy;
+    size_t hint = 0;
+    for (int yy = std::max<int>(y, t.box.top); yy < std::min<int>(y + h, t.box.bottom); ++yy) {
+        int srow = 0;
+        if (s) {
+            const int64_t off = static_cast<int64_t>(yy - y) * ah / h;
+            srow = sh < 0 ? sy0 + ah - 1 - static_cast<int>(off) : sy0 + static_cast<int>(off);
+            if (srow < 0 || srow >= s->height)
+                continue;
+        }
+        t.forSpan(
+            yy, x, x + w,
+            [&](int a, int b) {
+                for (int xx = a; xx < b; ++xx) {
+                    uint32_t sv = 0;
+                    uint32_t raw = 0;
+                    if (s) {
+                        const int64_t off = static_cast<int64_t>(xx - x) * aw / w;
+                        const int scol = sw < 0 ? sx0 + aw - 1 - static_cast<int>(off) : sx0 + static_cast<int>(off);
+                        if (scol < 0 || scol >= s->width)
+                            continue;
+                        raw = s->get(scol, srow);
+                        sv = raw & 0xFFFFFFu;
+                        if (s->mono && !d.mono)
+                            sv = sv ? src->monoBg : src->monoFg;
+                        else if (!s->mono && d.mono)
+                            sv = (sv == src->colorBkey) ? 0xFFFFFFu : 0u;
+                        else
+                            sv = raw;
+                    }
+                    uint32_t pv = 0;
+                    if (usesPattern)
+                        pv = pattern->at(xx, yy);
+                    // A plain copy keeps the source's alpha byte.
+                    const uint32_t out = rop == 0xCC ? sv : applyRop3(rop, pv, sv, d.get(xx, yy)) & 0xFFFFFFu;
+                    d.put(xx, yy, d.mono ? ((out & 0xFFFFFFu) ? 0xFFFFFFu : 0u) : out);
+                }
+            },
+            &hint);
+    }
+}
+
+} // namespace gdi
