@@ -58,9 +58,12 @@ public:
             return;
         if (!mLoaded)
             std::atexit([] {
+                // A thread still inside a registry call keeps its change; never block the exit.
                 Registry& registry = Instance();
-                std::lock_guard guard(registry.mutex);
+                if (!registry.mutex.try_lock())
+                    return;
                 registry.SaveIfDirty();
+                registry.mutex.unlock();
             });
         mPath = current;
         mLoaded = true;
@@ -144,6 +147,7 @@ public:
 private:
     void Load()
     {
+        RemoveStaleTemporaries(mPath);
         LoadResult result = LoadStore(mPath, mTree);
         mIdentity = result.identity;
         mDirty = false;
@@ -327,6 +331,18 @@ LONG RegCreateKeyEx(HKEY hkey, LPCSTR subKey, DWORD, LPSTR className, DWORD, REG
     std::vector<std::string> parts;
     if (LONG code = SplitPath(subKey, target.path.size(), parts); code != ERROR_SUCCESS)
         return code;
+    std::vector<std::string> full = target.path;
+    full.insert(full.end(), parts.begin(), parts.end());
+
+    // An existing key opens without the cross-process lock.
+    registry.SyncPath();
+    registry.Refresh();
+    if (Walk(registry.TreeRef(), target.root, full) != nullptr) {
+        *result = registry.NewHandle(Target{target.root, std::move(full), access});
+        if (disposition != nullptr)
+            *disposition = REG_OPENED_EXISTING_KEY;
+        return ERROR_SUCCESS;
+    }
     bool createdLeaf = false;
     LONG code = registry.Modify([&](Tree& tree) -> std::pair<LONG, bool> {
         Key* key = Walk(tree, target.root, target.path);
@@ -351,9 +367,7 @@ LONG RegCreateKeyEx(HKEY hkey, LPCSTR subKey, DWORD, LPSTR className, DWORD, REG
     });
     if (code != ERROR_SUCCESS)
         return code;
-    target.path.insert(target.path.end(), parts.begin(), parts.end());
-    target.access = access;
-    *result = registry.NewHandle(std::move(target));
+    *result = registry.NewHandle(Target{target.root, std::move(full), access});
     if (disposition != nullptr)
         *disposition = createdLeaf ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return ERROR_SUCCESS;

@@ -1,6 +1,8 @@
 #include "platform/core/RegistryFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,6 +175,31 @@ bool SaveStore(const std::string& path, const Tree& tree, FileIdentity& identity
     }
     identity = IdentifyFile(path);
     return true;
+}
+
+void RemoveStaleTemporaries(const std::string& path)
+{
+    std::string folder = ParentFolder(path);
+    size_t slash = path.find_last_of('/');
+    std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (dirent* entry = readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix))
+            continue;
+        std::string_view rest = name.substr(prefix.size());
+        long pid = 0;
+        size_t digits = 0;
+        while (digits < rest.size() && digits < 10 && rest[digits] >= '0' && rest[digits] <= '9')
+            pid = pid * 10 + (rest[digits++] - '0');
+        if (digits == 0 || digits >= rest.size() || rest[digits] != '-' || pid <= 0)
+            continue;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            unlink((folder + "/" + std::string(name)).c_str());
+    }
+    closedir(dir);
 }
 
 StoreLock::StoreLock(const std::string& storePath)

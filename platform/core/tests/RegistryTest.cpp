@@ -352,6 +352,14 @@ TEST_F(RegistryTest, KillDuringWritesLeavesAWholeStore)
     close(ready[0]);
     close(ready[1]);
 
+    // A temporary file the killed writer may have left is cleared when the store is read again.
+    std::string stale = mStore + ".tmp-" + std::to_string(pid) + "-999";
+    std::ofstream(stale) << "partial";
+    HKEY reopened = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Crash", 0, KEY_READ, &reopened), ERROR_SUCCESS);
+    RegCloseKey(reopened);
+    EXPECT_EQ(CountFilesStartingWith("registry.tmp-"), 0);
+
     std::string problem;
     auto tree = LoadFresh(mStore, &problem);
     EXPECT_EQ(problem, "");
