@@ -61,6 +61,8 @@ void BM_LoadFullStore(benchmark::State& state)
         prefs.Load();
         benchmark::DoNotOptimize(prefs.mUndoLevels);
     }
+    if (prefs.mWindowSize[5].width != 645 || prefs.mObjectTypeColor[61] != 0x00102030u + 61)
+        state.SkipWithError("the store was not filled");
 }
 BENCHMARK(BM_LoadFullStore)->Unit(benchmark::kMicrosecond);
 

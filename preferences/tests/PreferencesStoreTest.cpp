@@ -402,3 +402,23 @@ TEST_F(PreferencesTest, ResetMenuBarsMarkerIsActedOnAndCleared)
     EXPECT_TRUE(prefs.mResetMenuBars.IsEmpty());
     EXPECT_FALSE(prefs.ApplyResetMenuBars().menuBarsDropped);
 }
+
+TEST_F(PreferencesTest, TheApplicationsProfileChoosesTheBranch)
+{
+    CAppProfile profile("Quorvantis");
+    profile.SetRegistryKey("Brakfield"); // as the command-line switch reg would
+    {
+        CWZPreferences prefs(profile);
+        EXPECT_EQ(CWZPreferences::Instance(), &prefs);
+        prefs.Load();
+        prefs.SetUndoLevels(7);
+        prefs.SetMenuButtonId(0, 3, 33010);
+    }
+    EXPECT_EQ(CWZPreferences::Instance(), nullptr);
+
+    CWZPreferences other(profile);
+    other.Load();
+    EXPECT_EQ(other.mUndoLevels, 7);
+    EXPECT_EQ(other.mMenuButtonId[0][3], 33010);
+    EXPECT_FALSE(StoredValueExists(kPrefs, "UndoLevels")); // nothing under the default company
+}
