@@ -1,5 +1,8 @@
 #include "platform/core/CException.h"
 
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -43,6 +46,14 @@ BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpC
     std::memcpy(lpszError, text.GetString(), n);
     lpszError[n] = '\0';
     return TRUE;
+}
+
+int CException::ReportError(UINT nType, UINT nMessageID) const
+{
+    CString text = GetErrorText();
+    if (text.IsEmpty() && nMessageID != 0)
+        StringTable::Lookup(nMessageID, text);
+    return AfxMessageBox(text, nType);
 }
 
 CString CException::GetErrorText() const

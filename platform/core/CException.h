@@ -22,6 +22,8 @@ public:
     virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const;
     // The message as a string.
     virtual CString GetErrorText() const;
+    // Shows the message in a message box (the string-table entry nMessageID when there is no text).
+    int ReportError(UINT nType = 0, UINT nMessageID = 0) const;
 
 protected:
     BOOL m_bAutoDelete = TRUE;

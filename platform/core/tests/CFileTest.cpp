@@ -100,6 +100,15 @@ TEST_F(CFileTest, FailuresAreReported)
     char tiny[4];
     EXPECT_TRUE(message.GetErrorMessage(tiny, sizeof tiny));
     EXPECT_EQ(std::strlen(tiny), 3u);
+
+    std::string shown;
+    auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest& request) {
+        shown = request.text;
+        return IDOK;
+    });
+    EXPECT_EQ(message.ReportError(), IDOK);
+    qvx::SetMessageBoxHook(previous);
+    EXPECT_EQ(shown, std::string(text));
 }
 
 TEST_F(CFileTest, StdioLines)
