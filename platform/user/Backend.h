@@ -1,0 +1,31 @@
+#pragma once
+// The seam between the window system and the screen it shows on. platform/backend implements it
+// for SDL and for memory; with none installed the window system behaves as a headless desktop.
+
+#include <string>
+
+#include "platform/user/WinUser.h"
+
+namespace user {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Blocks until input arrives, Wake() is called or the timeout (ms, -1 forever) passes.
+    // Input is handed to the window system through the Inject functions of Input.h.
+    virtual void WaitForEvents(int timeoutMs) = 0;
+    // Any thread: ends a WaitForEvents early.
+    virtual void Wake() = 0;
+    // The desktop pixels inside `dirty` (desktop coordinates) changed.
+    virtual void Present(const RECT& dirty) = 0;
+    virtual void SetCursorShape(HCURSOR cursor) { (void)cursor; }
+    virtual bool SetClipboardText(const std::string& text) { (void)text; return false; }
+    virtual bool GetClipboardText(std::string& text) { (void)text; return false; }
+    virtual bool PlayWave(const std::string& path, bool async) { (void)path; (void)async; return false; }
+};
+
+// Installs the backend (not owned); nullptr returns to the built-in memory desktop.
+void SetBackend(Backend* backend);
+Backend* GetBackend();
+
+}  // namespace user

@@ -1,0 +1,18 @@
+#pragma once
+// Resources the program authors itself: menus, accelerators, dialog templates, strings, cursors,
+// icons and bitmaps, written in a small .rc-like text and compiled into the program.
+
+#include <string>
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/user/WinUser.h"
+
+namespace user {
+
+// Adds the resources of one script; answers false with a message naming the line on bad input
+// (what was read before the fault stays registered).
+bool LoadResourceScript(const std::string& text, std::string* error = nullptr);
+// A cursor or icon resource by id (MAKEINTRESOURCE) or name; null when there is none.
+HCURSOR LoadImageResource(LPCSTR name, bool cursor);
+
+}  // namespace user

@@ -1,0 +1,35 @@
+#pragma once
+// A fresh desktop per test and a window class that records the messages it gets.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/user/Desktop.h"
+#include "platform/user/Paint.h"
+#include "platform/user/WinUser.h"
+
+struct Recorded {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+};
+
+class UserTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A window of the recording class.
+    HWND Make(DWORD style, int x, int y, int cx, int cy, HWND parent = nullptr, int id = 0, DWORD exStyle = 0);
+    // The messages recorded so far, leaving out the noisy ones unless asked.
+    std::vector<UINT> Messages(HWND only = nullptr) const;
+    void Clear() { log.clear(); }
+    void Pump() { user::PumpPending(); }
+
+public:
+    static std::vector<Recorded> log;
+    static bool recordAll;
+};
