@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Types.h"
 
@@ -47,7 +48,51 @@ DWORD GetTempPath(DWORD size, LPSTR buffer);
 // the number used, or 0 on failure. buffer holds at least MAX_PATH bytes.
 UINT GetTempFileName(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR buffer);
 
+// Working folder, full paths, attributes and searches. Paths may use '\' and a drive letter.
+#define FILE_ATTRIBUTE_READONLY 0x00000001u
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002u
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004u
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+
+// Returns the length written, or the size needed (with the terminator) when the buffer is too small.
+DWORD GetCurrentDirectory(DWORD size, LPSTR buffer);
+BOOL SetCurrentDirectory(LPCSTR path);
+// The absolute form of path with "." and ".." resolved; *filePart (when asked) points at the name.
+DWORD GetFullPathName(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart);
+BOOL RemoveDirectory(LPCSTR path);
+// Directory, read-only (no write permission) and hidden (name starting with ".") bits; files that
+// are none of these are archive files. INVALID_FILE_ATTRIBUTES when the path does not exist.
+DWORD GetFileAttributes(LPCSTR path);
+
+struct WIN32_FIND_DATA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime; // the last status change: the file system keeps no creation time
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    CHAR cFileName[MAX_PATH];
+    CHAR cAlternateFileName[14];
+};
+using WIN32_FIND_DATAA = WIN32_FIND_DATA;
+using LPWIN32_FIND_DATA = WIN32_FIND_DATA*;
+
+// Searches a folder for names matching the pattern's last component ('*' and '?', without case;
+// "*.*" matches every name). INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches.
+HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data);
+// FALSE with ERROR_NO_MORE_FILES after the last match.
+BOOL FindNextFile(HANDLE search, LPWIN32_FIND_DATA data);
+BOOL FindClose(HANDLE search);
+
 namespace qvx {
+
+// Matches name against a pattern of '*' and '?' without case.
+bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 // All folder results below end with '/'.
 std::string HomeFolder();

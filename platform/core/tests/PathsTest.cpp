@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/core/Paths.h"
 #include "platform/core/tests/RegistryTestSupport.h"
@@ -134,6 +137,78 @@ TEST_F(PathsTest, DocumentsFolders)
     EXPECT_EQ(SHGetFolderPath(nullptr, CSIDL_PERSONAL, nullptr, 0, path), E_FAIL);
     unsetenv("XDG_DOCUMENTS_DIR");
     unsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace
+
+namespace {
+
+TEST(PathsDirectory, WildcardsMatchWithoutCase)
+{
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"*.*", "noextension", true},  {"*.qvx", "Layout.QVX", true}, {"*.qvx", "layout.qvx.bak", false},
+        {"Lay??t.*", "layout.qvx", true}, {"a*b*c", "aXXbYYc", true},  {"a*b*c", "aXXbYY", false},
+        {"*", "", true},               {"?", "", false},               {"exact.txt", "EXACT.TXT", true},
+    };
+    for (const auto& [pattern, name, expected] : cases)
+        EXPECT_EQ(qvx::MatchesWildcard(pattern, name), expected) << pattern << " " << name;
+}
+
+TEST(PathsDirectory, SearchesAttributesAndWorkingFolder)
+{
+    char pattern[] = "/tmp/qvx-find-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string base = pattern;
+    std::filesystem::create_directories(base + "/Sub");
+    std::ofstream(base + "/One.qvx") << "12345";
+    std::ofstream(base + "/two.QVX") << "";
+    std::ofstream(base + "/.hidden.qvx") << "";
+    std::ofstream(base + "/other.txt") << "";
+
+    WIN32_FIND_DATA data{};
+    HANDLE search = FindFirstFile((base + "\\*.qvx").c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::vector<std::string> names{data.cFileName};
+    while (FindNextFile(search, &data))
+        names.push_back(data.cFileName);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    EXPECT_TRUE(FindClose(search));
+    EXPECT_FALSE(FindClose(search));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden.qvx", "One.qvx", "two.QVX"}));
+
+    search = FindFirstFile((base + "/one.QVX").c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.nFileSizeLow, 5u);
+    EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
+    FindClose(search);
+    EXPECT_EQ(FindFirstFile((base + "/*.none").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(FindFirstFile((base + "/missing/*").c_str(), &data), INVALID_HANDLE_VALUE);
+
+    EXPECT_EQ(GetFileAttributes((base + "/Sub").c_str()) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributes((base + "/.hidden.qvx").c_str()) & FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(GetFileAttributes((base + "/absent").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    char saved[4096];
+    ASSERT_GT(GetCurrentDirectory(sizeof saved, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectory((base + "\\Sub").c_str()));
+    char full[MAX_PATH];
+    LPSTR name = nullptr;
+    DWORD length = GetFullPathName("..\\Sub\\.\\x.txt", sizeof full, full, &name);
+    EXPECT_EQ(std::string(full), base + "/Sub/x.txt");
+    EXPECT_EQ(length, std::strlen(full));
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "x.txt");
+    char tiny[4];
+    EXPECT_EQ(GetFullPathName("x.txt", sizeof tiny, tiny, nullptr), (base + "/Sub/x.txt").size() + 1);
+    ASSERT_TRUE(SetCurrentDirectory(saved));
+    EXPECT_FALSE(SetCurrentDirectory((base + "/absent").c_str()));
+
+    EXPECT_FALSE(RemoveDirectory(base.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+    EXPECT_TRUE(RemoveDirectory((base + "/Sub").c_str()));
+    std::filesystem::remove_all(base);
 }
 
 } // namespace
