@@ -1,0 +1,330 @@
+// The drawing record and the operations on its tables, entities, objects, classes and handles.
+#pragma once
+
+#include "dwgkit/core/DwgKitBlob.h"
+#include "dwgkit/core/DwgKitContext.h"
+#include "dwgkit/core/DwgKitHeader.h"
+#include "dwgkit/core/DwgKitHost.h"
+#include "dwgkit/core/DwgKitRecords.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct DwgKitDxfReaderState;
+struct DwgKitOutputState;
+
+// Indexes of the drawing's class type codes.
+enum DwgKitClassCode : int {
+    kDwgKitClassHatch,
+    kDwgKitClassImage,
+    kDwgKitClassLwPolyline,
+    kDwgKitClassOle2Frame,
+    kDwgKitClassXrecord,
+    kDwgKitClassIdBuffer,
+    kDwgKitClassSortentsTable,
+    kDwgKitClassDictionaryVar,
+    kDwgKitClassImageDef,
+    kDwgKitClassImageDefReactor,
+    kDwgKitClassRasterVariables,
+    kDwgKitClassSpatialFilter,
+    kDwgKitClassLayerIndex,
+    kDwgKitClassSpatialIndex,
+    kDwgKitClassObjectPtr,
+    kDwgKitClassCodeCount
+};
+
+// The reader operations through which the loaders read DWG and DXF files alike.
+struct DwgKitReaderOps {
+    int (*peekObjectType)(DwgKitDrawing*) = nullptr;
+    int (*readDictionary)(DwgKitDrawing*, DwgKitObjectRecord*, DwgKitObjectData*, uint8_t*) = nullptr;
+    int (*readClassObject)(DwgKitDrawing*, DwgKitObjectRecord*, DwgKitObjectData*, uint8_t*) = nullptr;
+    int (*nextBlockHeader)(DwgKitDrawing*, DwgKitBlockHeaderRecord*, uint8_t*) = nullptr;
+    int (*readBlockName)(DwgKitDrawing*, DwgKitBlockHeaderRecord*) = nullptr;
+    int (*nextClass)(DwgKitDrawing*, DwgKitClassRecord*, uint8_t*) = nullptr;
+    int (*nextDimStyle)(DwgKitDrawing*, DwgKitDimStyleRecord*, uint8_t*) = nullptr;
+    int (*nextEntity)(DwgKitDrawing*, DwgKitEntityRecord*, DwgKitEntityData*, uint8_t*) = nullptr;
+    int (*readGroupObject)(DwgKitDrawing*, DwgKitObjectRecord*, DwgKitObjectData*, uint8_t*) = nullptr;
+    int (*readFileHeader)(DwgKitDrawing*) = nullptr;
+    int (*nextLayer)(DwgKitDrawing*, DwgKitLayerRecord*, uint8_t*) = nullptr;
+    int (*nextLinetype)(DwgKitDrawing*, DwgKitLinetypeRecord*, uint8_t*) = nullptr;
+    int (*readMlineStyle)(DwgKitDrawing*, DwgKitObjectRecord*, DwgKitObjectData*, uint8_t*) = nullptr;
+    int (*nextRegApp)(DwgKitDrawing*, DwgKitRegAppRecord*, uint8_t*) = nullptr;
+    int (*nextShapeFile)(DwgKitDrawing*, DwgKitShapeFileRecord*, uint8_t*) = nullptr;
+    int (*nextUcs)(DwgKitDrawing*, DwgKitUcsRecord*, uint8_t*) = nullptr;
+    int (*nextView)(DwgKitDrawing*, DwgKitViewRecord*, uint8_t*) = nullptr;
+    int (*nextVport)(DwgKitDrawing*, DwgKitVportRecord*, uint8_t*) = nullptr;
+    int (*nextVpEntHeader)(DwgKitDrawing*, DwgKitVpEntHeaderRecord*) = nullptr;
+    int (*beginBlockEntities)(DwgKitDrawing*) = nullptr;
+    int (*beginBlockHeaders)(DwgKitDrawing*) = nullptr;
+    int (*beginClasses)(DwgKitDrawing*) = nullptr;
+    int (*beginDimStyles)(DwgKitDrawing*) = nullptr;
+    int (*beginEntities)(DwgKitDrawing*) = nullptr;
+    int (*beginLayers)(DwgKitDrawing*) = nullptr;
+    int (*beginLinetypes)(DwgKitDrawing*) = nullptr;
+    int (*beginMlineStyles)(DwgKitDrawing*) = nullptr;
+    int (*beginObjects)(DwgKitDrawing*) = nullptr;
+    int (*beginRegApps)(DwgKitDrawing*) = nullptr;
+    int (*beginShapeFiles)(DwgKitDrawing*) = nullptr;
+    int (*beginUcses)(DwgKitDrawing*) = nullptr;
+    int (*beginViews)(DwgKitDrawing*) = nullptr;
+    int (*beginVpEntHeaders)(DwgKitDrawing*) = nullptr;
+    int (*beginVports)(DwgKitDrawing*) = nullptr;
+};
+
+void DwgKitInstallDwgReader();
+void DwgKitInstallDxfReader();
+
+// Table record node: the link and the record.
+template <class R>
+struct DwgKitRecordNode : DwgKitListNode {
+    R record;
+};
+
+// Entity node: the link and the packed entity.
+struct DwgKitEntityNode : DwgKitListNode {
+    std::vector<uint8_t> packed;
+};
+
+struct DwgKitObjectNode : DwgKitListNode {
+    DwgKitObjectRecord common;
+    DwgKitObjectData data;
+};
+
+// Table counts and positions read from a file.
+enum DwgKitTableIndex : int {
+    kDwgKitTableLtype,
+    kDwgKitTableLayer,
+    kDwgKitTableStyle,
+    kDwgKitTableView,
+    kDwgKitTableVport,
+    kDwgKitTableAppid,
+    kDwgKitTableDimstyle,
+    kDwgKitTableUcs,
+    kDwgKitTableBlockRecord,
+    kDwgKitTableCount
+};
+
+struct DwgKitDrawing {
+    std::string fileName;
+    std::unique_ptr<DwgKitHeaderRecord> header;
+    // Table control handles: the nine symbol tables (in DwgKitTableIndex order) and the viewport
+    // entity header table.
+    DwgKitHandle tableControl[10];
+    DwgKitHandle mlineStyleDict, groupDict, namedObjectDict, modelSpaceBlock, paperSpaceBlock, byblockLinetype,
+        bylayerLinetype, modelBlockEntity, modelEndblkEntity, paperBlockEntity, paperEndblkEntity;
+    bool loading = false;
+    int entityError = 0;
+    int closeAfterLoad = 1;
+    DwgKitRecordList* modelSpace = nullptr;
+    DwgKitRecordList* paperSpace = nullptr;
+
+    DwgKitRecordList* layers = nullptr;
+    DwgKitRecordList* linetypes = nullptr;
+    DwgKitRecordList* shapeFiles = nullptr;
+    DwgKitRecordList* views = nullptr;
+    DwgKitRecordList* ucses = nullptr;
+    DwgKitRecordList* vpEntities = nullptr;
+    DwgKitRecordList* vports = nullptr;
+    DwgKitRecordList* regApps = nullptr;
+    DwgKitRecordList* dimStyles = nullptr;
+    DwgKitRecordList* blockHeaders = nullptr;
+    DwgKitRecordList* classes = nullptr;
+    DwgKitRecordList* objects = nullptr;
+
+    std::unordered_map<uint64_t, DwgKitListNode*> index;
+    int16_t classCodes[kDwgKitClassCodeCount] = {};
+    int16_t zombieEntityClass = 0, zombieObjectClass = 0;
+    int32_t classCount = 0;
+
+    // Lookup caches of the loaders and writers: last handle and name per kind.
+    DwgKitHandle cacheHandle[5];
+    std::string cacheName[5];
+
+    uint32_t tableCount[kDwgKitTableCount] = {};
+    int fileKind = kDwgKitDwg;
+    int outputVersion = -1;
+    int version = -1;
+    // Set when a DXF file of a version after AC1014 is read as AC1009.
+    bool readAsOlder = false;
+    bool fileHasHandles = false;
+    DwgKitHandle fileHandseed;
+    int16_t visretain = 0;
+    bool assignEntityHandles = false, assignBlockEntityHandles = false;
+
+    DwgKitHostFile* file = nullptr;
+    bool dxf = false;
+    DwgKitReaderOps* ops = nullptr;
+    DwgKitHandle nextHandle;
+    long userValue = 0;
+    int16_t lastPercent = 0;
+
+    // The vertex-level state of polyline conversion during a load.
+    struct PolylineGather {
+        bool active = false;
+        DwgKitEntityRecord polyCommon;
+        DwgKitPolylineData poly{};
+        std::vector<DwgKitEntityRecord> vertexCommons;
+        std::vector<DwgKitVertexData> vertices;
+        bool widthsVary = false, bulges = false, notConvertible = false;
+    } gather;
+
+    std::unique_ptr<DwgKitDxfReaderState> dxfState;
+    std::unique_ptr<DwgKitOutputState> out;
+
+    DwgKitDrawing();
+    ~DwgKitDrawing();
+};
+
+DwgKitDrawing* DwgKitNewDrawingRecord();
+int DwgKitFreeDrawing(DwgKitDrawing* d);
+int DwgKitNextHandle(DwgKitDrawing* d, DwgKitHandle* out);
+DwgKitHandle DwgKitTakeHandle(DwgKitDrawing* d);
+void DwgKitStartHandlesAtDefault(DwgKitDrawing* d, DwgKitHeaderRecord* header);
+void DwgKitSetHandleSeed(DwgKitDrawing* d, const DwgKitHandle& h);
+void DwgKitSetNewDrawingStartHandle(const DwgKitHandle& h);
+void DwgKitClearLookupCache(DwgKitDrawing* d);
+
+// Handle index.
+DwgKitListNode* DwgKitIndexLookup(DwgKitDrawing* d, const DwgKitHandle& h);
+int DwgKitIndexInsert(DwgKitDrawing* d, const DwgKitHandle& h, DwgKitListNode* node);
+int DwgKitIndexDelete(DwgKitDrawing* d, const DwgKitHandle& h);
+// Indexes the node under the handle and links it: where -1 front, -2 end, -3 before `before`.
+DwgKitListNode* DwgKitAddIndexedRecord(const DwgKitHandle& h, DwgKitDrawing* d, DwgKitListNode* node,
+                                       DwgKitRecordList* list, int where, DwgKitListNode* before);
+
+// Table operations, one family per table.
+#define DWGKIT_TABLE_OPS(Name, Record)                                                                   \
+    int DwgKit##Name##Rewind(DwgKitDrawing* d);                                                          \
+    int DwgKit##Name##Next(DwgKitDrawing* d, Record* out);                                               \
+    int DwgKitFind##Name##ByHandle(DwgKitDrawing* d, const DwgKitHandle& h, Record* out);                \
+    int DwgKitUpdate##Name(DwgKitDrawing* d, const Record* r);                                           \
+    uint32_t DwgKit##Name##Count(DwgKitDrawing* d);                                                      \
+    int DwgKitAdd##Name(DwgKitDrawing* d, const Record* r);                                              \
+    int DwgKitDelete##Name(DwgKitDrawing* d, const DwgKitHandle& h);
+
+DWGKIT_TABLE_OPS(Layer, DwgKitLayerRecord)
+DWGKIT_TABLE_OPS(Linetype, DwgKitLinetypeRecord)
+DWGKIT_TABLE_OPS(ShapeFile, DwgKitShapeFileRecord)
+DWGKIT_TABLE_OPS(DimStyle, DwgKitDimStyleRecord)
+DWGKIT_TABLE_OPS(Vport, DwgKitVportRecord)
+DWGKIT_TABLE_OPS(View, DwgKitViewRecord)
+DWGKIT_TABLE_OPS(Ucs, DwgKitUcsRecord)
+DWGKIT_TABLE_OPS(RegApp, DwgKitRegAppRecord)
+DWGKIT_TABLE_OPS(BlockHeader, DwgKitBlockHeaderRecord)
+#undef DWGKIT_TABLE_OPS
+
+// Adds a block header at the end of the list (the space blocks and loaded records).
+int DwgKitAppendBlockHeader(DwgKitDrawing* d, const DwgKitBlockHeaderRecord* r);
+int DwgKitFindLayerByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
+int DwgKitFindLinetypeByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
+int DwgKitFindShapeFileByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
+int DwgKitFindDimStyleByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
+int DwgKitFindViewByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
+int DwgKitFindUcsByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
+int DwgKitFindRegAppByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
+int DwgKitFindBlockHeader(DwgKitDrawing* d, const char* name, DwgKitHandle* out);
+int DwgKitLayerStateByHandle(DwgKitDrawing* d, const DwgKitHandle& h, uint8_t* on, uint8_t* frozen,
+                             uint8_t* frozenNew, uint8_t* locked);
+int DwgKitSetLayerState(DwgKitDrawing* d, const DwgKitHandle& h, uint8_t on, uint8_t frozen, uint8_t frozenNew,
+                        uint8_t locked);
+DwgKitRecordList* DwgKitBlockEntityList(DwgKitDrawing* d, const DwgKitHandle& block);
+uint32_t DwgKitBlockEntityCount(DwgKitDrawing* d, const DwgKitHandle& block);
+// Returns the stored record of a node of a table list (for walking without copies).
+template <class R>
+inline R& DwgKitNodeRecord(DwgKitListNode* n)
+{
+    return static_cast<DwgKitRecordNode<R>*>(n)->record;
+}
+
+// Entities.
+int DwgKitEntityRewind(DwgKitRecordList* list);
+int DwgKitEntityNext(DwgKitRecordList* list, DwgKitEntityRecord* common, DwgKitEntityData* data);
+int DwgKitUnpackEntity(const DwgKitListNode* node, DwgKitEntityRecord* common, DwgKitEntityData* data);
+int DwgKitFindEntityByHandle(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHandle& h,
+                             DwgKitEntityRecord* common, DwgKitEntityData* data);
+DwgKitEntityNode* DwgKitPackEntity(DwgKitDrawing* d, const DwgKitEntityRecord* common, const DwgKitEntityData* data);
+int DwgKitAddEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* common,
+                    const DwgKitEntityData* data);
+int DwgKitInsertEntityAfter(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* common,
+                            const DwgKitEntityData* data, const DwgKitHandle& after);
+int DwgKitFreeEntityData(DwgKitDrawing* d, DwgKitEntityRecord* common, DwgKitEntityData* data);
+int DwgKitDeleteEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHandle& h, int freeData);
+int DwgKitReplaceEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHandle& h,
+                        const DwgKitEntityRecord* common, const DwgKitEntityData* data);
+void DwgKitFreeEntityList(DwgKitDrawing* d, DwgKitRecordList* list);
+int DwgKitArrowCode(const char* blockName);
+// Size of the fixed per-type part stored for an entity type.
+size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type);
+
+// Objects and classes.
+int DwgKitObjectRewind(DwgKitDrawing* d);
+int DwgKitObjectNext(DwgKitDrawing* d, DwgKitObjectRecord* common, DwgKitObjectData* data);
+int DwgKitFindObjectByHandle(DwgKitDrawing* d, const DwgKitHandle& h, DwgKitObjectRecord* common,
+                             DwgKitObjectData* data);
+uint32_t DwgKitObjectCount(DwgKitDrawing* d);
+int DwgKitAddObject(DwgKitDrawing* d, const DwgKitObjectRecord* common, const DwgKitObjectData* data);
+int DwgKitUpdateObject(DwgKitDrawing* d, const DwgKitObjectRecord* common, const DwgKitObjectData* data);
+int DwgKitFreeObjectData(DwgKitObjectRecord* common, DwgKitObjectData* data);
+int DwgKitDeleteObject(DwgKitDrawing* d, const DwgKitHandle& h);
+int DwgKitFreeObjects(DwgKitDrawing* d);
+
+int DwgKitClassRewind(DwgKitDrawing* d);
+int DwgKitClassNext(DwgKitDrawing* d, DwgKitClassRecord* out);
+uint32_t DwgKitClassCount(DwgKitDrawing* d);
+int DwgKitAddClass(DwgKitDrawing* d, const DwgKitClassRecord* r);
+int DwgKitNextClassNumber(DwgKitDrawing* d);
+int DwgKitDeleteClass(DwgKitDrawing* d, int number);
+int DwgKitAddClassIfMissing(DwgKitDrawing* d, const char* dxfName, const char* className, const char* appName,
+                            int proxyFlags, int itemKind, int wasProxy);
+const DwgKitClassRecord* DwgKitFindClassByNumber(DwgKitDrawing* d, int number);
+int16_t DwgKitLwPolylineTypeCode(const DwgKitDrawing* d);
+int16_t DwgKitHatchTypeCode(const DwgKitDrawing* d);
+int16_t DwgKitImageTypeCode(const DwgKitDrawing* d);
+int16_t DwgKitOle2FrameTypeCode(const DwgKitDrawing* d);
+int16_t DwgKitXrecordTypeCode(const DwgKitDrawing* d);
+int16_t DwgKitIdBufferTypeCode(const DwgKitDrawing* d);
+
+// Defaults and new drawings.
+int DwgKitEntityDefaults(DwgKitDrawing* d, DwgKitEntityRecord* common, DwgKitEntityData* data);
+void DwgKitLinetypeDefaults(DwgKitLinetypeRecord* r);
+void DwgKitLayerDefaults(DwgKitDrawing* d, DwgKitLayerRecord* r);
+void DwgKitVportDefaults(DwgKitVportRecord* r);
+void DwgKitRegAppDefaults(DwgKitRegAppRecord* r);
+void DwgKitViewDefaults(DwgKitViewRecord* r);
+void DwgKitUcsDefaults(DwgKitUcsRecord* r);
+void DwgKitShapeFileDefaults(DwgKitShapeFileRecord* r);
+void DwgKitDimStyleDefaults(DwgKitDrawing* d, DwgKitDimStyleRecord* r);
+void DwgKitDimStyleFromHeader(DwgKitDrawing* d, DwgKitDimStyleRecord* r);
+void DwgKitBlockHeaderDefaults(DwgKitBlockHeaderRecord* r);
+void DwgKitMlineStyleDefaults(DwgKitObjectData* data);
+void DwgKitObjectDefaults(DwgKitDrawing* d, DwgKitObjectRecord* common, DwgKitObjectData* data);
+
+DwgKitDrawing* DwgKitNewDrawing(const DwgKitHandle* presets);
+int DwgKitAddDefaultObjects(DwgKitDrawing* d, DwgKitHeaderRecord* header, const DwgKitHandle* presets);
+int DwgKitAddSpaceBlocks(DwgKitDrawing* d, const DwgKitHandle& model, const DwgKitHandle& paper);
+void DwgKitSetHeaderCurrentDefaults(DwgKitDrawing* d, DwgKitHeaderRecord* header);
+int DwgKitAssignR12Handles(DwgKitDrawing* d, const DwgKitHandle* presets);
+int DwgKitAddDefaultLinetype(DwgKitDrawing* d, const DwgKitHandle* presets);
+int DwgKitAddDefaultByLinetypes(DwgKitDrawing* d, const DwgKitHandle* presets);
+int DwgKitAddNamedLinetype(DwgKitDrawing* d, const char* name, const DwgKitHandle& h);
+int DwgKitAddDefaultLayer(DwgKitDrawing* d, const DwgKitHandle* presets);
+int DwgKitAddDefaultVport(DwgKitDrawing* d, const DwgKitHandle* presets);
+int DwgKitAddDefaultRegApp(DwgKitDrawing* d, const DwgKitHandle* presets);
+int DwgKitAddDefaultShapeFile(DwgKitDrawing* d, const DwgKitHandle* presets);
+int DwgKitAddDefaultDimStyle(DwgKitDrawing* d, const DwgKitHandle* presets);
+int DwgKitAddDefaultClasses(DwgKitDrawing* d);
+
+// Loading and saving.
+DwgKitDrawing* DwgKitLoadDrawing(const char* path, int closeWhenLoaded);
+DwgKitDrawing* DwgKitOpenDrawing(const char* path, int closeWhenLoaded);
+// Loads a drawing from bytes in memory (a DXF file image).
+DwgKitDrawing* DwgKitLoadDrawingFromMemory(const uint8_t* bytes, size_t length);
+int DwgKitSaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, int negativeZero,
+                      int precision, int zAlways, int r12Extras);
+int DwgKitEntityFitsVersion(const DwgKitEntityRecord* common, const DwgKitEntityData* data,
+                            const DwgKitDrawing* source, int outputVersion);
+void DwgKitReportProgress(int percent);
+void DwgKitLoadProgress(int percent);
+int DwgKitReadXdataToBlob(DwgKitDrawing* d, DwgKitBlob** out);

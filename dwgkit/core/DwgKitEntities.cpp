@@ -1,0 +1,463 @@
+#include "dwgkit/core/DwgKitDrawing.h"
+
+#include "dwgkit/core/DwgKitUtil.h"
+
+#include <algorithm>
+
+namespace {
+
+bool HasText(int type)
+{
+    return type == kDwgKitText || type == kDwgKitDimension || type == kDwgKitTolerance || type == kDwgKitMtext;
+}
+
+bool IsClassType(int type) { return type >= 498; }
+
+void PutBytes(std::vector<uint8_t>& v, const void* p, size_t n)
+{
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    v.insert(v.end(), b, b + n);
+}
+
+template <class T>
+void Put(std::vector<uint8_t>& v, const T& x)
+{
+    PutBytes(v, &x, sizeof(T));
+}
+
+void PutText(std::vector<uint8_t>& v, const char* text, size_t size)
+{
+    size_t n = strnlen(text, size - 1);
+    PutBytes(v, text, n);
+    v.push_back(0);
+}
+
+void PutHandleBytes(std::vector<uint8_t>& v, const DwgKitHandle& h)
+{
+    int n = DwgKitHandleByteCount(h);
+    PutBytes(v, h.b + 8 - n, static_cast<size_t>(n));
+}
+
+struct Reader {
+    const uint8_t* p;
+    const uint8_t* end;
+
+    bool Get(void* out, size_t n)
+    {
+        if (static_cast<size_t>(end - p) < n)
+            return false;
+        std::memcpy(out, p, n);
+        p += n;
+        return true;
+    }
+    template <class T>
+    bool Get(T& x)
+    {
+        return Get(&x, sizeof(T));
+    }
+    bool GetHandle(DwgKitHandle& h, int n)
+    {
+        h = DwgKitHandle();
+        if (n > 8)
+            return false;
+        return Get(h.b + 8 - n, static_cast<size_t>(n));
+    }
+    bool GetText(char* out, size_t size)
+    {
+        const uint8_t* z = static_cast<const uint8_t*>(std::memchr(p, 0, static_cast<size_t>(end - p)));
+        if (!z)
+            return false;
+        DwgKitCopyText(out, size, reinterpret_cast<const char*>(p), static_cast<size_t>(z - p));
+        p = z + 1;
+        return true;
+    }
+};
+
+// The blobs that a per-type record owns.
+void TypeBlobs(const DwgKitDrawing* d, int type, DwgKitEntityData* data, std::vector<DwgKitBlob**>& out)
+{
+    switch (type) {
+    case kDwgKitSpline: out.push_back(&data->spline.data); return;
+    case kDwgKitMtext: out.push_back(&data->mtext.textBlob); return;
+    case kDwgKitRegion:
+    case kDwgKit3dSolid:
+    case kDwgKitBody:
+        out.push_back(&data->modeler.data);
+        out.push_back(&data->modeler.second);
+        return;
+    default: break;
+    }
+    if (!IsClassType(type))
+        return;
+    if (d && type == d->classCodes[kDwgKitClassLwPolyline]) {
+        out.push_back(&data->lwpolyline.vertices);
+        return;
+    }
+    out.push_back(&data->proxy.stream);
+    out.push_back(&data->proxy.ids);
+    out.push_back(&data->proxy.graphics);
+}
+
+// Whether a stored entity can own a blob: its mask names one, or its type keeps blobs.
+bool MayOwnBlobs(const DwgKitDrawing* d, const DwgKitEntityNode* node)
+{
+    if (node->packed.size() < 12)
+        return false;
+    int16_t type;
+    std::memcpy(&type, node->packed.data(), 2);
+    uint8_t mask = node->packed[11];
+    if (mask & 0x48)
+        return true;
+    return type == kDwgKitSpline || type == kDwgKitMtext || type == kDwgKitRegion || type == kDwgKit3dSolid ||
+           type == kDwgKitBody || IsClassType(type);
+}
+
+} // namespace
+
+size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type)
+{
+    switch (type) {
+    case kDwgKitLine:
+    case kDwgKit3dLine: return sizeof(DwgKitLineData);
+    case kDwgKitPoint: return sizeof(DwgKitPointData);
+    case kDwgKitCircle: return sizeof(DwgKitCircleData);
+    case kDwgKitShape: return sizeof(DwgKitShapeData);
+    case kDwgKitEllipse: return sizeof(DwgKitEllipseData);
+    case kDwgKitSpline: return sizeof(DwgKitSplineData);
+    case kDwgKitText: return sizeof(DwgKitTextData);
+    case kDwgKitArc: return sizeof(DwgKitArcData);
+    case kDwgKitTrace:
+    case kDwgKitSolid: return sizeof(DwgKitCornersData);
+    case kDwgKitRegion:
+    case kDwgKit3dSolid:
+    case kDwgKitBody: return sizeof(DwgKitModelerData);
+    case kDwgKitBlock: return sizeof(DwgKitBlockData);
+    case kDwgKitInsert: return sizeof(DwgKitInsertData);
+    case kDwgKitAttdef:
+    case kDwgKitAttrib: return sizeof(DwgKitAttribData);
+    case kDwgKitPolyline: return sizeof(DwgKitPolylineData);
+    case kDwgKitVertex: return sizeof(DwgKitVertexData);
+    case kDwgKit3dFace: return sizeof(DwgKit3dFaceData);
+    case kDwgKitDimension: return sizeof(DwgKitDimensionData);
+    case kDwgKitViewport: return sizeof(DwgKitViewportData);
+    case kDwgKitRay:
+    case kDwgKitXline: return sizeof(DwgKitRayData);
+    case kDwgKitMtext: return sizeof(DwgKitMtextData);
+    default: break;
+    }
+    if (!IsClassType(type))
+        return 0;
+    if (d && type == d->classCodes[kDwgKitClassLwPolyline])
+        return sizeof(DwgKitLwPolylineData);
+    return sizeof(DwgKitProxyData);
+}
+
+DwgKitEntityNode* DwgKitPackEntity(DwgKitDrawing* d, const DwgKitEntityRecord* c, const DwgKitEntityData* data)
+{
+    auto* node = new DwgKitEntityNode();
+    std::vector<uint8_t>& v = node->packed;
+    int type = c->type;
+    size_t stored = DwgKitEntityStoredSize(d, type);
+    v.reserve(32 + stored);
+    Put(v, c->type);
+    PutBytes(v, c->handle.b, 8);
+    uint8_t flags = c->flags;
+    bool extrusion = !(c->extrusion.x == 0 && c->extrusion.y == 0 && c->extrusion.z == 1);
+    if (extrusion)
+        flags |= kDwgKitEntityHasExtrusion;
+    else
+        flags &= static_cast<uint8_t>(~kDwgKitEntityHasExtrusion);
+    Put(v, flags);
+    uint8_t mask = 0;
+    if (c->thickness != 0)
+        mask |= 0x01;
+    if (c->colour != 256)
+        mask |= 0x02;
+    if (flags & kDwgKitEntityHasExtrusion)
+        mask |= 0x04;
+    if (c->xdata)
+        mask |= 0x08;
+    if (c->linetypeScale != 1)
+        mask |= 0x10;
+    if (c->value != 0)
+        mask |= 0x20;
+    if (c->reactors)
+        mask |= 0x40;
+    if (!c->xdictionary.IsNull())
+        mask |= 0x80;
+    Put(v, mask);
+    if (mask & 0x01)
+        Put(v, c->thickness);
+    if (mask & 0x02)
+        Put(v, c->colour);
+    if (mask & 0x04)
+        Put(v, c->extrusion);
+    if (mask & 0x08)
+        Put(v, c->xdata);
+    if (mask & 0x10)
+        Put(v, c->linetypeScale);
+    if (mask & 0x20)
+        Put(v, c->value);
+    if (mask & 0x40) {
+        Put(v, c->reactorCount);
+        Put(v, c->reactors);
+    }
+    if (mask & 0x80) {
+        v.push_back(static_cast<uint8_t>(DwgKitHandleByteCount(c->xdictionary)));
+        PutHandleBytes(v, c->xdictionary);
+    }
+    v.push_back(static_cast<uint8_t>((DwgKitHandleByteCount(c->layer) << 4) | DwgKitHandleByteCount(c->linetype)));
+    PutHandleBytes(v, c->layer);
+    PutHandleBytes(v, c->linetype);
+    Put(v, static_cast<uint16_t>(stored));
+    PutBytes(v, data->raw, stored);
+    if (HasText(type))
+        PutText(v, data->textValue, sizeof(data->textValue));
+    if (type == kDwgKitAttdef) {
+        PutText(v, data->prompt, sizeof(data->prompt));
+        PutText(v, data->tag, sizeof(data->tag));
+        PutText(v, data->textValue, sizeof(data->textValue));
+    } else if (type == kDwgKitAttrib) {
+        PutText(v, data->tag, sizeof(data->tag));
+        PutText(v, data->textValue, sizeof(data->textValue));
+    }
+    v.shrink_to_fit();
+    return node;
+}
+
+int DwgKitUnpackEntity(const DwgKitListNode* n, DwgKitEntityRecord* c, DwgKitEntityData* data)
+{
+    const auto* node = static_cast<const DwgKitEntityNode*>(n);
+    Reader r{node->packed.data(), node->packed.data() + node->packed.size()};
+    *c = DwgKitEntityRecord();
+    uint8_t mask = 0;
+    if (!r.Get(c->type) || !r.Get(c->handle.b, 8) || !r.Get(c->flags) || !r.Get(mask))
+        return 0;
+    if ((mask & 0x01) && !r.Get(c->thickness))
+        return 0;
+    if ((mask & 0x02) && !r.Get(c->colour))
+        return 0;
+    if ((mask & 0x04) && !r.Get(c->extrusion))
+        return 0;
+    if ((mask & 0x08) && !r.Get(c->xdata))
+        return 0;
+    if ((mask & 0x10) && !r.Get(c->linetypeScale))
+        return 0;
+    if ((mask & 0x20) && !r.Get(c->value))
+        return 0;
+    if ((mask & 0x40) && (!r.Get(c->reactorCount) || !r.Get(c->reactors)))
+        return 0;
+    if (mask & 0x80) {
+        uint8_t len = 0;
+        if (!r.Get(len) || !r.GetHandle(c->xdictionary, len))
+            return 0;
+    }
+    uint8_t nibbles = 0;
+    if (!r.Get(nibbles) || !r.GetHandle(c->layer, nibbles >> 4) || !r.GetHandle(c->linetype, nibbles & 15))
+        return 0;
+    uint16_t stored = 0;
+    if (!r.Get(stored) || stored > sizeof(data->raw))
+        return 0;
+    data->Clear();
+    if (!r.Get(data->raw, stored))
+        return 0;
+    int type = c->type;
+    if (HasText(type) && !r.GetText(data->textValue, sizeof(data->textValue)))
+        return 0;
+    if (type == kDwgKitAttdef) {
+        if (!r.GetText(data->prompt, sizeof(data->prompt)) || !r.GetText(data->tag, sizeof(data->tag)) ||
+            !r.GetText(data->textValue, sizeof(data->textValue)))
+            return 0;
+    } else if (type == kDwgKitAttrib) {
+        if (!r.GetText(data->tag, sizeof(data->tag)) || !r.GetText(data->textValue, sizeof(data->textValue)))
+            return 0;
+    }
+    return 1;
+}
+
+int DwgKitEntityRewind(DwgKitRecordList* list) { return list ? (DwgKitListRewind(list) == 0 ? 1 : 0) : 0; }
+
+int DwgKitEntityNext(DwgKitRecordList* list, DwgKitEntityRecord* common, DwgKitEntityData* data)
+{
+    if (!list || !list->current)
+        return 0;
+    DwgKitListNode* n = list->current;
+    DwgKitListAdvance(list);
+    return DwgKitUnpackEntity(n, common, data);
+}
+
+int DwgKitFindEntityByHandle(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHandle& h,
+                             DwgKitEntityRecord* common, DwgKitEntityData* data)
+{
+    DwgKitListNode* n = DwgKitIndexLookup(d, h);
+    if (!n || n->owner != list) {
+        DwgKitSetError(302);
+        return 0;
+    }
+    list->current = n;
+    return DwgKitEntityNext(list, common, data);
+}
+
+namespace {
+
+int AddAt(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* common, const DwgKitEntityData* data,
+          DwgKitListNode* after, bool atEnd)
+{
+    if (!list) {
+        DwgKitSetError(288);
+        return 0;
+    }
+    if (common->type == kDwgKitInsert) {
+        DwgKitListNode* b = DwgKitIndexLookup(d, data->insert.block);
+        if (!b || b->owner != d->blockHeaders) {
+            DwgKitSetError(231);
+            return 0;
+        }
+    }
+    DwgKitEntityNode* node = DwgKitPackEntity(d, common, data);
+    int r = DwgKitIndexInsert(d, common->handle, node);
+    if (r != 1 || common->handle.IsNull()) {
+        if (r == 1)
+            DwgKitIndexDelete(d, common->handle);
+        DwgKitSetError(common->handle.IsNull() ? 230 : (r == 2 ? 171 : 172));
+        delete node;
+        return 0;
+    }
+    if (atEnd)
+        DwgKitListInsertEnd(list, node);
+    else
+        DwgKitListInsertAfter(list, after, node);
+    return 1;
+}
+
+} // namespace
+
+int DwgKitAddEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* common,
+                    const DwgKitEntityData* data)
+{
+    return AddAt(d, list, common, data, nullptr, true);
+}
+
+int DwgKitInsertEntityAfter(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* common,
+                            const DwgKitEntityData* data, const DwgKitHandle& after)
+{
+    if (after.IsNull())
+        return AddAt(d, list, common, data, nullptr, false);
+    DwgKitListNode* n = DwgKitIndexLookup(d, after);
+    if (!n || n->owner != list) {
+        DwgKitSetError(151);
+        return 0;
+    }
+    return AddAt(d, list, common, data, n, false);
+}
+
+int DwgKitFreeEntityData(DwgKitDrawing* d, DwgKitEntityRecord* common, DwgKitEntityData* data)
+{
+    DwgKitBlobFree(common->xdata);
+    DwgKitBlobFree(common->reactors);
+    common->xdata = common->reactors = nullptr;
+    std::vector<DwgKitBlob**> blobs;
+    TypeBlobs(d, common->type, data, blobs);
+    for (DwgKitBlob** b : blobs) {
+        DwgKitBlobFree(*b);
+        *b = nullptr;
+    }
+    return 1;
+}
+
+int DwgKitDeleteEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHandle& h, int freeData)
+{
+    if (!list) {
+        DwgKitSetError(150);
+        return 0;
+    }
+    DwgKitListNode* n = DwgKitIndexLookup(d, h);
+    if (!n || n->owner != list) {
+        DwgKitSetError(151);
+        return 0;
+    }
+    if (freeData) {
+        DwgKitEntityRecord common;
+        DwgKitEntityData data;
+        if (DwgKitUnpackEntity(n, &common, &data))
+            DwgKitFreeEntityData(d, &common, &data);
+    }
+    DwgKitListRemoveNode(list, n);
+    DwgKitIndexDelete(d, h);
+    delete n;
+    return 1;
+}
+
+int DwgKitReplaceEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHandle& h,
+                        const DwgKitEntityRecord* common, const DwgKitEntityData* data)
+{
+    DwgKitListNode* n = DwgKitIndexLookup(d, h);
+    if (!n || n->owner != list) {
+        DwgKitSetError(225);
+        return 0;
+    }
+    DwgKitEntityRecord oldCommon;
+    DwgKitEntityData oldData;
+    if (!DwgKitUnpackEntity(n, &oldCommon, &oldData)) {
+        DwgKitSetError(226);
+        return 0;
+    }
+    DwgKitListNode* prev = n->prev;
+    DwgKitListRemoveNode(list, n);
+    DwgKitIndexDelete(d, h);
+    delete n;
+    // Free the old blobs the new records do not reuse.
+    std::vector<DwgKitBlob**> oldBlobs, newBlobs;
+    DwgKitEntityData newData = *data;
+    TypeBlobs(d, oldCommon.type, &oldData, oldBlobs);
+    TypeBlobs(d, common->type, &newData, newBlobs);
+    auto reused = [&](DwgKitBlob* b) {
+        if (b == common->xdata || b == common->reactors)
+            return true;
+        for (DwgKitBlob** nb : newBlobs)
+            if (*nb == b)
+                return true;
+        return false;
+    };
+    if (oldCommon.xdata && !reused(oldCommon.xdata))
+        DwgKitBlobFree(oldCommon.xdata);
+    if (oldCommon.reactors && !reused(oldCommon.reactors))
+        DwgKitBlobFree(oldCommon.reactors);
+    for (DwgKitBlob** ob : oldBlobs)
+        if (*ob && !reused(*ob))
+            DwgKitBlobFree(*ob);
+    if (!AddAt(d, list, common, data, prev, false)) {
+        DwgKitSetError(227);
+        return 0;
+    }
+    return 1;
+}
+
+void DwgKitFreeEntityList(DwgKitDrawing* d, DwgKitRecordList* list)
+{
+    if (!list)
+        return;
+    DwgKitEntityRecord common;
+    DwgKitEntityData data;
+    for (DwgKitListNode* n = list->first; n; n = n->next) {
+        auto* node = static_cast<DwgKitEntityNode*>(n);
+        if (!MayOwnBlobs(d, node))
+            continue;
+        if (DwgKitUnpackEntity(node, &common, &data))
+            DwgKitFreeEntityData(d, &common, &data);
+    }
+    DwgKitListFree(list);
+}
+
+int DwgKitArrowCode(const char* name)
+{
+    static const struct {
+        const char* name;
+        int code;
+    } codes[] = {{"", 0},       {"_CLOSED", 1}, {"_OPEN", 2},    {"_DOT", 3},
+                 {"_ORIGIN", 4}, {"_OPEN90", 5}, {"_NONE", 6}, {"_OBLIQUE", 8}};
+    for (const auto& c : codes)
+        if (std::strcmp(name, c.name) == 0)
+            return c.code;
+    return 7;
+}

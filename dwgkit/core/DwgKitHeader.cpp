@@ -1,0 +1,3 @@
+#include "dwgkit/core/DwgKitHeader.h"
+
+void DwgKitHeaderDefaults(DwgKitHeaderRecord* header) { *header = DwgKitHeaderRecord{}; }

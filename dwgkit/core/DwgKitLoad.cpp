@@ -1,0 +1,1074 @@
+#include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/core/DwgKitOutput.h"
+#include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A 1001 or 1003 item whose name is resolved to a handle once the load has read every table.
+struct PendingRef {
+    DwgKitBlob* blob;
+    uint32_t offset;
+    int kind;
+    std::string name;
+};
+
+struct LoadState {
+    std::vector<PendingRef> pending;
+    uint32_t modelBlockOffset = 0, paperBlockOffset = 0;
+    bool haveModelOffset = false, havePaperOffset = false;
+};
+
+thread_local LoadState* gLoad = nullptr;
+
+DwgKitContext& Ctx() { return *DwgKitCtx(); }
+
+bool Continue() { return Ctx().continueLoad; }
+
+void DropPendingRefs(DwgKitBlob* blob)
+{
+    if (!gLoad || !blob)
+        return;
+    std::erase_if(gLoad->pending, [&](const PendingRef& p) { return p.blob == blob; });
+}
+
+template <class R>
+DwgKitHandle FirstHandle(DwgKitRecordList* list)
+{
+    return (list && list->first) ? DwgKitNodeRecord<R>(list->first).handle : DwgKitHandle();
+}
+
+template <class R>
+bool NameExists(DwgKitRecordList* list, const char* name)
+{
+    for (DwgKitListNode* n = list->first; n; n = n->next)
+        if (std::strcmp(DwgKitNodeRecord<R>(n).name, name) == 0)
+            return true;
+    return false;
+}
+
+template <class R>
+bool AddLoaded(DwgKitDrawing* d, DwgKitRecordList* list, const R& r)
+{
+    auto* node = new DwgKitRecordNode<R>();
+    node->record = r;
+    return DwgKitAddIndexedRecord(r.handle, d, node, list, -2, nullptr) != nullptr;
+}
+
+// Attaches a record's collected extended data and gives it a handle where the file has none.
+template <class R>
+bool Prepare(DwgKitDrawing* d, R& r, uint8_t hasXdata)
+{
+    if (d->version < 5 || r.handle.IsNull())
+        r.handle = DwgKitTakeHandle(d);
+    if (hasXdata && !DwgKitReadXdataToBlob(d, &r.xdata))
+        return false;
+    return true;
+}
+
+bool LoadLinetypes(DwgKitDrawing* d)
+{
+    DwgKitReaderOps& ops = *d->ops;
+    if (d->version < 5 && !DwgKitAddDefaultByLinetypes(d, nullptr))
+        return false;
+    bool continuous = false;
+    DwgKitHandle byblock, bylayer;
+    uint32_t count = d->tableCount[kDwgKitTableLtype];
+    if (count) {
+        ops.beginLinetypes(d);
+        auto r = std::make_unique<DwgKitLinetypeRecord>();
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t hasXdata = 0;
+            if (!ops.nextLinetype(d, r.get(), &hasXdata))
+                return false;
+            if (NameExists<DwgKitLinetypeRecord>(d->linetypes, r->name))
+                continue;
+            if (std::strcmp(r->name, "BYLAYER") == 0 || std::strcmp(r->name, "BYBLOCK") == 0) {
+                if (d->version >= 5)
+                    (r->name[2] == 'L' ? bylayer : byblock) = r->handle;
+                continue;
+            }
+            if (!Prepare(d, *r, hasXdata))
+                return false;
+            if (!DwgKitAddLinetype(d, r.get())) {
+                DwgKitBlobFree(r->xdata);
+                return false;
+            }
+            if (std::strcmp(r->name, "CONTINUOUS") == 0)
+                continuous = true;
+        }
+    }
+    if (d->version >= 5) {
+        d->byblockLinetype = byblock.IsNull() ? DwgKitTakeHandle(d) : byblock;
+        d->bylayerLinetype = bylayer.IsNull() ? DwgKitTakeHandle(d) : bylayer;
+        if (!DwgKitAddNamedLinetype(d, "BYBLOCK", d->byblockLinetype) ||
+            !DwgKitAddNamedLinetype(d, "BYLAYER", d->bylayerLinetype))
+            return false;
+    }
+    if (!continuous && !NameExists<DwgKitLinetypeRecord>(d->linetypes, "CONTINUOUS"))
+        return DwgKitAddDefaultLinetype(d, nullptr) != 0;
+    return true;
+}
+
+bool LoadLayers(DwgKitDrawing* d)
+{
+    DwgKitReaderOps& ops = *d->ops;
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    uint32_t count = d->tableCount[kDwgKitTableLayer];
+    if (count) {
+        ops.beginLayers(d);
+        DwgKitLayerRecord r;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t hasXdata = 0;
+            if (!ops.nextLayer(d, &r, &hasXdata))
+                return false;
+            if (NameExists<DwgKitLayerRecord>(d->layers, r.name))
+                continue;
+            r.linetype = FirstHandle<DwgKitLinetypeRecord>(d->linetypes);
+            std::string wanted = s.layerLinetype;
+            if (d->visretain == 0 && std::strchr(r.name, '|'))
+                wanted = "CONTINUOUS";
+            for (DwgKitListNode* n = d->linetypes->first; n; n = n->next) {
+                const auto& lt = DwgKitNodeRecord<DwgKitLinetypeRecord>(n);
+                if (wanted == lt.name && wanted != "BYBLOCK" && wanted != "BYLAYER") {
+                    r.linetype = lt.handle;
+                    break;
+                }
+            }
+            r.drawing = d;
+            if (!Prepare(d, r, hasXdata))
+                return false;
+            if (!DwgKitAddLayer(d, &r)) {
+                DwgKitBlobFree(r.xdata);
+                return false;
+            }
+        }
+    }
+    if (!NameExists<DwgKitLayerRecord>(d->layers, "0"))
+        return DwgKitAddDefaultLayer(d, nullptr) != 0;
+    return true;
+}
+
+template <class R, class Next, class AddFn>
+bool LoadSimpleTable(DwgKitDrawing* d, int table, int (*begin)(DwgKitDrawing*), Next next, AddFn add)
+{
+    uint32_t count = d->tableCount[table];
+    if (!count)
+        return true;
+    begin(d);
+    auto r = std::make_unique<R>();
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t hasXdata = 0;
+        if (!next(d, r.get(), &hasXdata))
+            return false;
+        if (NameExists<R>(add.list(d), r->name))
+            continue;
+        if (!Prepare(d, *r, hasXdata))
+            return false;
+        if (!add(d, r.get())) {
+            DwgKitBlobFree(r->xdata);
+            return false;
+        }
+    }
+    return true;
+}
+
+
+template <class R>
+struct Adder {
+    DwgKitRecordList* DwgKitDrawing::*member;
+    int (*fn)(DwgKitDrawing*, const R*);
+    DwgKitRecordList* list(DwgKitDrawing* d) const { return d->*member; }
+    int operator()(DwgKitDrawing* d, const R* r) const { return fn(d, r); }
+};
+
+bool LoadClasses(DwgKitDrawing* d)
+{
+    d->zombieEntityClass = d->zombieObjectClass = 0;
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    if (d->version >= 5 && s.classesPos) {
+        d->ops->beginClasses(d);
+        DwgKitClassRecord r;
+        uint8_t hasXdata = 0;
+        int number = 500;
+        while (d->ops->nextClass(d, &r, &hasXdata)) {
+            if (number > 32000)
+                return false;
+            r.number = static_cast<int16_t>(number++);
+            if (std::strcmp(r.dxfName, "DxfZombieEntity") == 0)
+                d->zombieEntityClass = r.number;
+            if (std::strcmp(r.dxfName, "DxfZombieObject") == 0)
+                d->zombieObjectClass = r.number;
+            ++d->classCount;
+            DwgKitAddClass(d, &r);
+        }
+    }
+    return DwgKitAddDefaultClasses(d) != 0;
+}
+
+bool LoadDimStyles(DwgKitDrawing* d)
+{
+    uint32_t count = d->tableCount[kDwgKitTableDimstyle];
+    DwgKitHandle firstStyle = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    if (count == 0) {
+        DwgKitDimStyleRecord r;
+        DwgKitDimStyleFromHeader(d, &r);
+        DwgKitSetText(r.name, "STANDARD");
+        r.DIMTXSTY = firstStyle;
+        r.handle = DwgKitTakeHandle(d);
+        return DwgKitAddDimStyle(d, &r) != 0;
+    }
+    d->ops->beginDimStyles(d);
+    auto r = std::make_unique<DwgKitDimStyleRecord>();
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t hasXdata = 0;
+        if (!d->ops->nextDimStyle(d, r.get(), &hasXdata))
+            return false;
+        if (NameExists<DwgKitDimStyleRecord>(d->dimStyles, r->name))
+            continue;
+        if (!Prepare(d, *r, hasXdata))
+            return false;
+        if (r->DIMTXSTY.IsNull())
+            r->DIMTXSTY = firstStyle;
+        if (!DwgKitAddDimStyle(d, r.get())) {
+            DwgKitBlobFree(r->xdata);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsSpaceName(const char* name, bool& model)
+{
+    model = std::strcmp(name, "*MODEL_SPACE") == 0;
+    return model || std::strcmp(name, "*PAPER_SPACE") == 0;
+}
+
+} // namespace
+
+void DwgKitLoadProgress(int percent)
+{
+    DwgKitContext* c = DwgKitCtx();
+    if (c && c->loadProgressHook)
+        c->loadProgressHook(percent);
+}
+
+int DwgKitReadXdataToBlob(DwgKitDrawing* d, DwgKitBlob** out)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    const std::vector<uint8_t>& x = s.xdata;
+    DwgKitBlob* blob = DwgKitBlobNew();
+    DwgKitBlobCursor* c = DwgKitBlobOpenWrite(blob);
+    size_t i = 0;
+    auto item = std::make_unique<DwgKitEedItem>();
+    bool ok = true;
+    while (ok && i < x.size()) {
+        int code = 1000 + x[i++];
+        *item = DwgKitEedItem();
+        item->code = static_cast<int16_t>(code);
+        auto need = [&](size_t n) { return x.size() - i >= n; };
+        std::string name;
+        switch (code) {
+        case 1000:
+        case 1001:
+        case 1003: {
+            if (!need(1)) {
+                ok = false;
+                break;
+            }
+            size_t n = x[i++];
+            if (!need(n)) {
+                ok = false;
+                break;
+            }
+            if (code == 1000)
+                std::memcpy(item->value, x.data() + i, n);
+            else
+                name.assign(reinterpret_cast<const char*>(x.data() + i), n);
+            i += n;
+            break;
+        }
+        case 1002:
+            if (!need(1)) {
+                ok = false;
+                break;
+            }
+            item->value[0] = x[i++];
+            break;
+        case 1004: {
+            if (!need(1)) {
+                ok = false;
+                break;
+            }
+            size_t n = x[i++];
+            if (!need(n)) {
+                ok = false;
+                break;
+            }
+            std::memcpy(item->value, x.data() + i, n);
+            item->length = static_cast<int16_t>(n);
+            i += n;
+            break;
+        }
+        case 1005:
+        case 1040:
+        case 1041:
+        case 1042:
+            if (!need(8)) {
+                ok = false;
+                break;
+            }
+            std::memcpy(item->value, x.data() + i, 8);
+            i += 8;
+            break;
+        case 1010:
+        case 1011:
+        case 1012:
+        case 1013:
+            if (!need(24)) {
+                ok = false;
+                break;
+            }
+            std::memcpy(item->value, x.data() + i, 24);
+            i += 24;
+            break;
+        case 1070:
+            if (!need(2)) {
+                ok = false;
+                break;
+            }
+            std::memcpy(item->value, x.data() + i, 2);
+            i += 2;
+            break;
+        case 1071:
+            if (!need(4)) {
+                ok = false;
+                break;
+            }
+            std::memcpy(item->value, x.data() + i, 4);
+            i += 4;
+            break;
+        default: ok = false; break;
+        }
+        if (!ok)
+            break;
+        uint32_t offset = DwgKitBlobSize(c) + 8;
+        DwgKitBlobWriteEedItem(c, item.get());
+        if ((code == 1001 || code == 1003) && gLoad) {
+            DwgKitStrUpper(name.data());
+            gLoad->pending.push_back({blob, offset, code == 1001 ? 0 : 1, name});
+        }
+    }
+    DwgKitBlobClose(c);
+    if (!ok) {
+        DropPendingRefs(blob);
+        DwgKitBlobFree(blob);
+        return 0;
+    }
+    *out = blob;
+    return 1;
+}
+
+namespace {
+
+void ResolvePendingRefs(DwgKitDrawing* d)
+{
+    for (const PendingRef& p : gLoad->pending) {
+        DwgKitHandle h;
+        if (p.kind == 0)
+            DwgKitFindRegAppByName(d, p.name.c_str(), &h);
+        else
+            DwgKitFindLayerByName(d, p.name.c_str(), &h);
+        DwgKitBlobPatch(p.blob, p.offset, h.b, 8);
+    }
+    gLoad->pending.clear();
+}
+
+DwgKitHandle LayerByName(DwgKitDrawing* d, const std::string& name)
+{
+    if (d->cacheName[0] == name && !d->cacheHandle[0].IsNull())
+        return d->cacheHandle[0];
+    DwgKitHandle h;
+    if (!DwgKitFindLayerByName(d, name.c_str(), &h)) {
+        DwgKitLayerRecord r;
+        DwgKitLayerDefaults(d, &r);
+        DwgKitSetText(r.name, name.c_str());
+        r.handle = DwgKitTakeHandle(d);
+        if (!DwgKitAddLayer(d, &r))
+            return DwgKitHandle();
+        h = r.handle;
+    }
+    d->cacheName[0] = name;
+    d->cacheHandle[0] = h;
+    return h;
+}
+
+DwgKitHandle LinetypeByName(DwgKitDrawing* d, const std::string& name)
+{
+    if (name == "BYLAYER")
+        return d->bylayerLinetype;
+    if (name == "BYBLOCK")
+        return d->byblockLinetype;
+    if (d->cacheName[1] == name && !d->cacheHandle[1].IsNull())
+        return d->cacheHandle[1];
+    DwgKitHandle h;
+    if (!DwgKitFindLinetypeByName(d, name.c_str(), &h))
+        return d->bylayerLinetype;
+    d->cacheName[1] = name;
+    d->cacheHandle[1] = h;
+    return h;
+}
+
+template <class Fn>
+DwgKitHandle CachedLookup(DwgKitDrawing* d, int kind, const std::string& name, Fn find)
+{
+    if (d->cacheName[kind] == name && !d->cacheHandle[kind].IsNull())
+        return d->cacheHandle[kind];
+    DwgKitHandle h;
+    if (!find(d, name.c_str(), &h))
+        return DwgKitHandle();
+    d->cacheName[kind] = name;
+    d->cacheHandle[kind] = h;
+    return h;
+}
+
+bool StoreEntity(DwgKitDrawing* d, DwgKitRecordList* list, DwgKitEntityRecord& c, DwgKitEntityData& data)
+{
+    if (DwgKitAddEntity(d, list, &c, &data))
+        return true;
+    int16_t error = DwgKitLastError();
+    d->entityError = (error == 171 || error == 172 || error == 231) ? error : 288;
+    DropPendingRefs(c.xdata);
+    DwgKitFreeEntityData(d, &c, &data);
+    return false;
+}
+
+void ClearGather(DwgKitDrawing* d, bool freeBlobs)
+{
+    auto& g = d->gather;
+    if (freeBlobs) {
+        DropPendingRefs(g.polyCommon.xdata);
+        DwgKitBlobFree(g.polyCommon.xdata);
+        DwgKitBlobFree(g.polyCommon.reactors);
+        for (auto& vc : g.vertexCommons) {
+            DropPendingRefs(vc.xdata);
+            DwgKitBlobFree(vc.xdata);
+            DwgKitBlobFree(vc.reactors);
+        }
+    }
+    g.active = false;
+    g.vertexCommons.clear();
+    g.vertices.clear();
+    g.widthsVary = g.bulges = g.notConvertible = false;
+}
+
+// Stores a gathered POLYLINE as read: the POLYLINE, its VERTEX entities and (when given) the SEQEND.
+bool FlushGatherAsRead(DwgKitDrawing* d, DwgKitRecordList* list, DwgKitEntityRecord* seqend, DwgKitEntityData* seqData)
+{
+    auto& g = d->gather;
+    DwgKitEntityData data;
+    data.polyline = g.poly;
+    bool ok = StoreEntity(d, list, g.polyCommon, data);
+    g.polyCommon.xdata = g.polyCommon.reactors = nullptr;
+    for (size_t i = 0; i < g.vertices.size(); ++i) {
+        data.Clear();
+        data.vertex = g.vertices[i];
+        if (ok)
+            ok = StoreEntity(d, list, g.vertexCommons[i], data);
+        else
+            DwgKitFreeEntityData(d, &g.vertexCommons[i], &data);
+        g.vertexCommons[i].xdata = g.vertexCommons[i].reactors = nullptr;
+    }
+    if (seqend) {
+        if (ok)
+            ok = StoreEntity(d, list, *seqend, *seqData);
+        else
+            DwgKitFreeEntityData(d, seqend, seqData);
+    }
+    ClearGather(d, true);
+    return ok;
+}
+
+bool ConvertGather(DwgKitDrawing* d, DwgKitRecordList* list)
+{
+    auto& g = d->gather;
+    DwgKitEntityRecord c = g.polyCommon;
+    c.type = DwgKitLwPolylineTypeCode(d);
+    DwgKitEntityData data;
+    DwgKitLwPolylineData& l = data.lwpolyline;
+    l.vertexCount = static_cast<int32_t>(g.vertices.size());
+    if (c.flags & kDwgKitEntityHasExtrusion)
+        l.flags |= 0x01;
+    if (c.thickness != 0)
+        l.flags |= 0x02;
+    if (g.poly.startWidth >= 1e-10 && !g.widthsVary) {
+        l.flags |= kDwgKitLwConstantWidth;
+        l.constantWidth = g.poly.startWidth;
+    }
+    if (g.poly.elevation != 0) {
+        l.flags |= kDwgKitLwElevation;
+        l.elevation = g.poly.elevation;
+    }
+    if (g.bulges)
+        l.flags |= kDwgKitLwBulges;
+    if (g.widthsVary)
+        l.flags |= kDwgKitLwWidths;
+    if (g.poly.flags & 1)
+        l.flags |= kDwgKitLwClosed;
+    if (g.poly.flags & 0x80)
+        l.flags |= kDwgKitLwPlinegen;
+    l.vertices = DwgKitBlobNew();
+    auto& bytes = l.vertices->bytes;
+    auto put = [&](double v) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
+        bytes.insert(bytes.end(), p, p + 8);
+    };
+    for (const DwgKitVertexData& v : g.vertices) {
+        put(v.location.x);
+        put(v.location.y);
+        if (g.bulges)
+            put(v.bulge);
+        if (g.widthsVary) {
+            put(v.startGiven ? v.startWidth : g.poly.startWidth);
+            put(v.endGiven ? v.endWidth : g.poly.endWidth);
+        }
+    }
+    for (auto& vc : g.vertexCommons) {
+        DropPendingRefs(vc.xdata);
+        DwgKitBlobFree(vc.xdata);
+        DwgKitBlobFree(vc.reactors);
+        vc.xdata = vc.reactors = nullptr;
+    }
+    bool ok = StoreEntity(d, list, c, data);
+    g.polyCommon.xdata = g.polyCommon.reactors = nullptr;
+    ClearGather(d, false);
+    return ok;
+}
+
+// Reads one entity; 0 at the end of the list, -1 on an entity error, else its type.
+int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordList* paperList, bool assignHandles,
+                   bool blockPass)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    uint8_t hasXdata = 0;
+    if (!d->ops->nextEntity(d, &c, &data, &hasXdata))
+        return 0;
+    int type = c.type;
+    if (blockPass)
+        c.flags &= static_cast<uint8_t>(~kDwgKitEntityPaperSpace);
+    if (type == kDwgKitViewport && (c.flags & kDwgKitEntityPaperSpace) && !hasXdata && !d->readAsOlder &&
+        d->version >= 4) {
+        d->entityError = 286;
+        DwgKitFreeEntityData(d, &c, &data);
+        return -1;
+    }
+    if (assignHandles || c.handle.IsNull())
+        c.handle = DwgKitTakeHandle(d);
+    c.layer = LayerByName(d, s.entLayer);
+    c.linetype = LinetypeByName(d, s.entLinetype);
+    auto style = [&]() { return CachedLookup(d, 2, s.entStyle, DwgKitFindShapeFileByName); };
+    switch (type) {
+    case kDwgKitText: data.text.style = style(); break;
+    case kDwgKitAttdef:
+    case kDwgKitAttrib: data.attrib.style = style(); break;
+    case kDwgKitMtext: data.mtext.style = style(); break;
+    case kDwgKitShape: data.shape.shapeNumber = 255; break;
+    case kDwgKitInsert: data.insert.block = CachedLookup(d, 3, s.entBlock, DwgKitFindBlockHeader); break;
+    case kDwgKitDimension:
+        data.dimension.block = CachedLookup(d, 3, s.entBlock, DwgKitFindBlockHeader);
+        if (!s.entDimStyle.empty() && s.entDimStyle != "*UNNAMED")
+            data.dimension.dimStyle = CachedLookup(d, 4, s.entDimStyle, DwgKitFindDimStyleByName);
+        break;
+    default: break;
+    }
+    if (hasXdata && !DwgKitReadXdataToBlob(d, &c.xdata)) {
+        d->entityError = 287;
+        DwgKitFreeEntityData(d, &c, &data);
+        return -1;
+    }
+    DwgKitRecordList* list = (c.flags & kDwgKitEntityPaperSpace) ? paperList : modelList;
+    auto& g = d->gather;
+    if (g.active) {
+        if (type == kDwgKitVertex) {
+            const DwgKitVertexData& v = data.vertex;
+            if ((v.startGiven && v.startWidth != g.poly.startWidth) || (v.endGiven && v.endWidth != g.poly.startWidth))
+                g.widthsVary = true;
+            if (v.bulge != 0)
+                g.bulges = true;
+            if (c.xdata || v.tangent != 0 ||
+                (!g.vertices.empty() && g.vertices.back().location.x == v.location.x &&
+                 g.vertices.back().location.y == v.location.y))
+                g.notConvertible = true;
+            g.vertexCommons.push_back(c);
+            g.vertices.push_back(v);
+            return type;
+        }
+        if (type == kDwgKitSeqend) {
+            bool ok = (g.notConvertible || c.xdata) ? FlushGatherAsRead(d, list, &c, &data) : ConvertGather(d, list);
+            if (ok && !(g.notConvertible || c.xdata))
+                DwgKitFreeEntityData(d, &c, &data);
+            return ok ? type : -1;
+        }
+        if (!FlushGatherAsRead(d, list, nullptr, nullptr))
+            return -1;
+    }
+    if (type == kDwgKitPolyline && Ctx().optionB && DwgKitLwPolylineTypeCode(d) != 0 &&
+        !(data.polyline.flags & (0x02 | 0x04 | 0x08 | 0x10 | 0x40))) {
+        ClearGather(d, false);
+        g.active = true;
+        g.polyCommon = c;
+        g.poly = data.polyline;
+        g.widthsVary = data.polyline.endWidth != data.polyline.startWidth;
+        return type;
+    }
+    if (!StoreEntity(d, list, c, data))
+        return -1;
+    return type;
+}
+
+bool LoadEntityList(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordList* paperList, bool assignHandles,
+                    bool blockPass)
+{
+    d->entityError = 0;
+    DwgKitClearLookupCache(d);
+    ClearGather(d, true);
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    uint64_t count = 0;
+    int lastPercent = -1;
+    while (true) {
+        int type = LoadNextEntity(d, modelList, paperList, assignHandles, blockPass);
+        if (type < 0) {
+            DwgKitSetError(static_cast<uint32_t>(d->entityError));
+            ClearGather(d, true);
+            return false;
+        }
+        if (type == 0)
+            break;
+        if (!blockPass && ++count % 10 == 0 && Ctx().loadProgressHook && s.entitiesEnd > s.entitiesStart) {
+            int percent = static_cast<int>((s.pos - s.entitiesStart) * 100.0 / (s.entitiesEnd - s.entitiesStart));
+            percent = std::min(percent / 5 * 5, 100);
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                DwgKitLoadProgress(46 + percent / 4);
+            }
+        }
+        if (blockPass && type == kDwgKitEndblk)
+            break;
+        if (!Continue())
+            break;
+    }
+    if (d->gather.active && !FlushGatherAsRead(d, modelList, nullptr, nullptr)) {
+        DwgKitSetError(static_cast<uint32_t>(d->entityError));
+        return false;
+    }
+    return true;
+}
+
+bool LoadBlockHeaders(DwgKitDrawing* d)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    // R13 and later: the block records' handles come from the BLOCK_RECORD table.
+    std::vector<std::pair<std::string, DwgKitHandle>> records;
+    if (d->version >= 5 && DwgKitDxfSeekBlocks(d)) {
+        DwgKitBlockHeaderRecord r;
+        for (uint32_t i = 0; i < s.tableCount[kDwgKitTableBlockRecord]; ++i) {
+            if (!d->ops->readBlockName(d, &r))
+                break;
+            records.emplace_back(r.name, r.handle);
+        }
+    }
+    auto recordHandle = [&](const char* name) {
+        for (auto& [n, h] : records)
+            if (n == name)
+                return h;
+        return DwgKitHandle();
+    };
+    d->ops->beginBlockHeaders(d);
+    auto r = std::make_unique<DwgKitBlockHeaderRecord>();
+    for (size_t i = 0; i < s.blockPositions.size(); ++i) {
+        uint8_t hasXdata = 0;
+        if (!d->ops->nextBlockHeader(d, r.get(), &hasXdata))
+            return false;
+        bool model = false;
+        if (IsSpaceName(r->name, model)) {
+            (model ? gLoad->modelBlockOffset : gLoad->paperBlockOffset) = r->fileOffset;
+            (model ? gLoad->haveModelOffset : gLoad->havePaperOffset) = true;
+            continue;
+        }
+        if (NameExists<DwgKitBlockHeaderRecord>(d->blockHeaders, r->name))
+            continue;
+        r->blockEntity = r->handle;
+        DwgKitHandle fromTable = recordHandle(r->name);
+        r->handle = (d->version >= 5 && !fromTable.IsNull() && !DwgKitIndexLookup(d, fromTable))
+                        ? fromTable
+                        : DwgKitTakeHandle(d);
+        if (hasXdata && !DwgKitReadXdataToBlob(d, &r->xdata))
+            return false;
+        r->entities = DwgKitListNew();
+        if (!DwgKitAppendBlockHeader(d, r.get())) {
+            DwgKitListFree(r->entities);
+            DwgKitBlobFree(r->xdata);
+            return false;
+        }
+    }
+    DwgKitHandle model = recordHandle("*MODEL_SPACE");
+    DwgKitHandle paper = recordHandle("*PAPER_SPACE");
+    if (d->version < 5 || model.IsNull() || DwgKitIndexLookup(d, model))
+        model = DwgKitTakeHandle(d);
+    if (d->version < 5 || paper.IsNull() || DwgKitIndexLookup(d, paper) || paper == model)
+        paper = DwgKitTakeHandle(d);
+    if (d->version < 5) {
+        d->namedObjectDict = DwgKitTakeHandle(d);
+        d->modelBlockEntity = DwgKitTakeHandle(d);
+        d->modelEndblkEntity = DwgKitTakeHandle(d);
+        d->paperBlockEntity = DwgKitTakeHandle(d);
+        d->paperEndblkEntity = DwgKitTakeHandle(d);
+    }
+    return DwgKitAddSpaceBlocks(d, model, paper) != 0;
+}
+
+// Reads the BLOCK and ENDBLK of a space block of an R13/R14 file for their handles.
+void ReadSpaceBlockHandles(DwgKitDrawing* d, uint32_t offset, DwgKitHandle& begin, DwgKitHandle& end)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    s.blockOffset = offset;
+    d->ops->beginBlockEntities(d);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    uint8_t hasXdata = 0;
+    for (int i = 0; i < 2 && d->ops->nextEntity(d, &c, &data, &hasXdata); ++i) {
+        DwgKitFreeEntityData(d, &c, &data);
+        if (c.handle.IsNull() || DwgKitIndexLookup(d, c.handle))
+            continue;
+        if (c.type == kDwgKitBlock)
+            begin = c.handle;
+        else if (c.type == kDwgKitEndblk)
+            end = c.handle;
+    }
+}
+
+bool LoadBlockEntities(DwgKitDrawing* d)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    if (d->version >= 5) {
+        if (gLoad->haveModelOffset)
+            ReadSpaceBlockHandles(d, gLoad->modelBlockOffset, d->modelBlockEntity, d->modelEndblkEntity);
+        if (gLoad->havePaperOffset)
+            ReadSpaceBlockHandles(d, gLoad->paperBlockOffset, d->paperBlockEntity, d->paperEndblkEntity);
+        for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next) {
+            auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
+            if (r.entities == d->modelSpace)
+                r.blockEntity = d->modelBlockEntity, r.endblkEntity = d->modelEndblkEntity;
+            else if (r.entities == d->paperSpace)
+                r.blockEntity = d->paperBlockEntity, r.endblkEntity = d->paperEndblkEntity;
+        }
+    }
+    uint32_t count = DwgKitListCount(d->blockHeaders);
+    uint32_t i = 0;
+    for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next, ++i) {
+        auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
+        if (r.entities == d->modelSpace || r.entities == d->paperSpace || r.erased)
+            continue;
+        DwgKitLoadProgress(71 + static_cast<int>(25 * i / (count ? count : 1)));
+        s.blockOffset = r.fileOffset;
+        d->ops->beginBlockEntities(d);
+        if (!LoadEntityList(d, r.entities, r.entities, d->assignBlockEntityHandles, true))
+            return false;
+        if (!Continue())
+            return false;
+    }
+    s.insideBlock = false;
+    return true;
+}
+
+bool LoadObjects(DwgKitDrawing* d)
+{
+    if (d->version < 5)
+        return true;
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    if (!s.objectsStart)
+        return true;
+    d->ops->beginObjects(d);
+    while (true) {
+        int kind = d->ops->peekObjectType(d);
+        if (kind == 0)
+            return true;
+        DwgKitObjectRecord o;
+        DwgKitObjectData data;
+        uint8_t hasXdata = 0;
+        int r;
+        if (kind == kDwgKitObjDictionary)
+            r = d->ops->readDictionary(d, &o, &data, &hasXdata);
+        else if (kind == kDwgKitObjMlineStyle)
+            r = d->ops->readMlineStyle(d, &o, &data, &hasXdata);
+        else if (kind == kDwgKitObjGroup)
+            r = d->ops->readGroupObject(d, &o, &data, &hasXdata);
+        else
+            r = d->ops->readClassObject(d, &o, &data, &hasXdata);
+        if (r == -1)
+            continue;
+        if (r == 0 || o.handle.IsNull() || DwgKitIndexLookup(d, o.handle)) {
+            DwgKitFreeObjectData(&o, &data);
+            if (r == 0)
+                return false;
+            continue;
+        }
+        if (hasXdata && !DwgKitReadXdataToBlob(d, &o.xdata)) {
+            DwgKitFreeObjectData(&o, &data);
+            return false;
+        }
+        if (!DwgKitAddObject(d, &o, &data)) {
+            DropPendingRefs(o.xdata);
+            DwgKitFreeObjectData(&o, &data);
+            return false;
+        }
+        if (kind == kDwgKitObjDictionary && d->namedObjectDict.IsNull())
+            d->namedObjectDict = o.handle;
+    }
+}
+
+bool ResolveHeaderRefs(DwgKitDrawing* d)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    DwgKitHeaderRecord& h = *d->header;
+    h.CLAYER = LayerByName(d, s.curLayer);
+    std::string lt = s.curLinetype;
+    h.CELTYPE = LinetypeByName(d, lt);
+    if (lt != "BYLAYER" && !DwgKitFindLinetypeByName(d, lt.c_str(), &h.CELTYPE))
+        h.CELTYPE = d->byblockLinetype;
+    h.DIMSTYLE = DwgKitHandle();
+    if (!s.dimStyle.empty() && s.dimStyle != "*UNNAMED")
+        DwgKitFindDimStyleByName(d, s.dimStyle.c_str(), &h.DIMSTYLE);
+    DwgKitFindUcsByName(d, s.pucsName.c_str(), &h.PUCSNAME);
+    DwgKitFindUcsByName(d, s.ucsName.c_str(), &h.UCSNAME);
+    // Current styles that name no record fall back to the first one, so the drawing stays writable.
+    DwgKitHandle firstStyle = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    if (!DwgKitFindShapeFileByName(d, s.curTextStyle.c_str(), &h.TEXTSTYLE))
+        h.TEXTSTYLE = firstStyle;
+    std::string dimText = s.dimTextStyle.empty() ? "STANDARD" : s.dimTextStyle;
+    if (!DwgKitFindShapeFileByName(d, dimText.c_str(), &h.DIMTXSTY))
+        h.DIMTXSTY = firstStyle;
+    return !h.CLAYER.IsNull();
+}
+
+void FindCurrentMlineStyle(DwgKitDrawing* d)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    for (DwgKitListNode* n = d->objects->first; n; n = n->next) {
+        auto* node = static_cast<DwgKitObjectNode*>(n);
+        if (node->common.kind == kDwgKitObjMlineStyle && s.mlineStyle == node->data.name) {
+            d->header->CMLSTYLE = node->common.handle;
+            return;
+        }
+    }
+    d->header->CMLSTYLE = DwgKitHandle();
+}
+
+void SetAssignHandleFlags(DwgKitDrawing* d)
+{
+    d->assignEntityHandles = d->assignBlockEntityHandles = false;
+    if (d->version >= 5)
+        return;
+    d->assignEntityHandles = d->assignBlockEntityHandles = true;
+    if (d->version == 4 && d->fileHasHandles)
+        d->assignEntityHandles = d->assignBlockEntityHandles = false;
+    if (d->version == 3 && d->fileKind != kDwgKitDwg)
+        d->assignEntityHandles = !d->fileHasHandles;
+}
+
+DwgKitDrawing* Fail(DwgKitDrawing* d)
+{
+    uint32_t error = Ctx().error;
+    DwgKitFreeDrawing(d);
+    Ctx().error = error ? error : 2;
+    return nullptr;
+}
+
+DwgKitDrawing* LoadFromBytes(DwgKitDrawing* d, std::vector<uint8_t> bytes)
+{
+    DwgKitContext& c = Ctx();
+    size_t head = std::min<size_t>(bytes.size(), 2000);
+    const uint8_t* b = bytes.data();
+    d->fileKind = kDwgKitDwg;
+    d->ops = c.dwgOps;
+    c.betaFlag = false;
+    bool hasSection = false;
+    if (!(head >= 4 && std::memcmp(b, "AC10", 4) == 0)) {
+        d->fileKind = (head >= 18 && std::memcmp(b, "AutoCAD Binary DXF", 18) == 0) ? kDwgKitBinaryDxf : kDwgKitAsciiDxf;
+        d->ops = c.dxfOps;
+        d->dxf = true;
+        hasSection = DwgKitFindTag(b, static_cast<int>(head), "SECTION") != 0;
+    }
+    d->version = DwgKitSniffVersion(b, static_cast<int>(head));
+    if (d->dxf && c.betaFlag) {
+        c.error = 285;
+        return Fail(d);
+    }
+    c.error = 5;
+    if (d->dxf && !hasSection)
+        return Fail(d);
+    if (!d->ops || !d->ops->readFileHeader)
+        return Fail(d);
+    c.error = 22;
+    if (d->dxf) {
+        d->dxfState = std::make_unique<DwgKitDxfReaderState>();
+        d->dxfState->data = std::move(bytes);
+        d->dxfState->binary = d->fileKind == kDwgKitBinaryDxf;
+    }
+    if (!d->ops->readFileHeader(d))
+        return Fail(d);
+    if (d->dxf && c.betaFlag) {
+        c.error = 285;
+        return Fail(d);
+    }
+    SetAssignHandleFlags(d);
+    DwgKitLoadProgress(0);
+    d->nextHandle = (d->fileHasHandles || d->version >= 5) && !d->fileHandseed.IsNull() ? d->fileHandseed
+                                                                                         : c.newDrawingStartHandle;
+    if (d->version < 5)
+        DwgKitAssignR12Handles(d, nullptr);
+    else
+        d->tableControl[9] = DwgKitTakeHandle(d);
+
+    LoadState load;
+    gLoad = &load;
+    struct Reset {
+        ~Reset() { gLoad = nullptr; }
+    } reset;
+
+    auto step = [&](uint32_t error, int progress, auto fn) {
+        if (!Continue())
+            return false;
+        c.error = error;
+        if (progress >= 0)
+            DwgKitLoadProgress(progress);
+        if (!fn())
+            return false;
+        return Continue();
+    };
+    auto reads = d->ops;
+    bool ok =
+        step(45, 4, [&] { return LoadLinetypes(d); }) && step(46, 8, [&] { return LoadLayers(d); }) &&
+        step(47, 12, [&] { return LoadClasses(d); }) &&
+        step(48, 16,
+             [&] {
+                 if (d->tableCount[kDwgKitTableVport] > 5000)
+                     return false;
+                 if (!LoadSimpleTable<DwgKitVportRecord>(d, kDwgKitTableVport, reads->beginVports, reads->nextVport,
+                                                         Adder<DwgKitVportRecord>{&DwgKitDrawing::vports, DwgKitAddVport}))
+                     return false;
+                 DwgKitHandle h;
+                 bool found = false;
+                 for (DwgKitListNode* n = d->vports->first; n; n = n->next)
+                     found = found || std::strcmp(DwgKitNodeRecord<DwgKitVportRecord>(n).name, "*ACTIVE") == 0;
+                 return found || DwgKitAddDefaultVport(d, nullptr) != 0;
+             }) &&
+        step(49, 20,
+             [&] {
+                 return LoadSimpleTable<DwgKitUcsRecord>(d, kDwgKitTableUcs, reads->beginUcses, reads->nextUcs,
+                                                         Adder<DwgKitUcsRecord>{&DwgKitDrawing::ucses, DwgKitAddUcs});
+             }) &&
+        step(50, 24,
+             [&] {
+                 if (!LoadSimpleTable<DwgKitRegAppRecord>(d, kDwgKitTableAppid, reads->beginRegApps, reads->nextRegApp,
+                                                          Adder<DwgKitRegAppRecord>{&DwgKitDrawing::regApps,
+                                                                                    DwgKitAddRegApp}))
+                     return false;
+                 return NameExists<DwgKitRegAppRecord>(d->regApps, "ACAD") || DwgKitAddDefaultRegApp(d, nullptr);
+             }) &&
+        step(51, 28,
+             [&] {
+                 return LoadSimpleTable<DwgKitViewRecord>(d, kDwgKitTableView, reads->beginViews, reads->nextView,
+                                                          Adder<DwgKitViewRecord>{&DwgKitDrawing::views, DwgKitAddView});
+             }) &&
+        step(52, 32,
+             [&] {
+                 if (!LoadSimpleTable<DwgKitShapeFileRecord>(
+                         d, kDwgKitTableStyle, reads->beginShapeFiles, reads->nextShapeFile,
+                         Adder<DwgKitShapeFileRecord>{&DwgKitDrawing::shapeFiles, DwgKitAddShapeFile}))
+                     return false;
+                 return NameExists<DwgKitShapeFileRecord>(d->shapeFiles, "STANDARD") ||
+                        DwgKitAddDefaultShapeFile(d, nullptr);
+             }) &&
+        step(53, 36, [&] { return LoadDimStyles(d); }) && step(54, 40, [&] { return LoadBlockHeaders(d); }) &&
+        step(55, 46,
+             [&] {
+                 reads->beginEntities(d);
+                 return LoadEntityList(d, d->modelSpace, d->paperSpace, d->assignEntityHandles, false);
+             }) &&
+        step(129, -1, [&] { return LoadBlockEntities(d); }) && step(56, -1, [&] { return LoadObjects(d); }) &&
+        step(130, 96, [&] { return ResolveHeaderRefs(d); }) &&
+        step(131, -1,
+             [&] {
+                 if (d->version >= 5)
+                     FindCurrentMlineStyle(d);
+                 return true;
+             }) &&
+        step(132, -1, [&] { return d->version >= 5 || DwgKitAddDefaultObjects(d, d->header.get(), nullptr); });
+    if (!ok)
+        return Fail(d);
+    if (d->version >= 5 && d->namedObjectDict.IsNull() &&
+        !DwgKitAddDefaultObjects(d, d->header.get(), nullptr)) {
+        c.error = 132;
+        return Fail(d);
+    }
+    c.error = 0;
+    ResolvePendingRefs(d);
+    DwgKitLoadProgress(100);
+    DwgKitSetHandleSeed(d, d->nextHandle);
+    d->loading = false;
+    // The file image is no longer needed once every table is loaded.
+    d->dxfState.reset();
+    return d;
+}
+
+} // namespace
+
+DwgKitDrawing* DwgKitOpenDrawing(const char* path, int closeWhenLoaded)
+{
+    DwgKitContext* c = DwgKitCtx();
+    if (!c)
+        return nullptr;
+    c->continueLoad = true;
+    DwgKitDrawing* d = DwgKitNewDrawingRecord();
+    d->fileName = path ? path : "";
+    d->header = std::make_unique<DwgKitHeaderRecord>();
+    d->loading = true;
+    d->closeAfterLoad = closeWhenLoaded;
+    c->error = 3;
+    DwgKitHostFile* f = DwgKitHostOpenRead(path);
+    if (!f)
+        return Fail(d);
+    c->error = 4;
+    long length = DwgKitHostFileLength(f);
+    if (length < 0) {
+        DwgKitHostClose(f);
+        return Fail(d);
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    if (length > 0 && DwgKitHostRead(bytes.data(), bytes.size(), 1, f) != 1) {
+        DwgKitHostClose(f);
+        return Fail(d);
+    }
+    DwgKitHostClose(f);
+    return LoadFromBytes(d, std::move(bytes));
+}
+
+DwgKitDrawing* DwgKitLoadDrawing(const char* path, int closeWhenLoaded) { return DwgKitOpenDrawing(path, closeWhenLoaded); }
+
+DwgKitDrawing* DwgKitLoadDrawingFromMemory(const uint8_t* bytes, size_t length)
+{
+    DwgKitContext* c = DwgKitCtx();
+    if (!c)
+        return nullptr;
+    c->continueLoad = true;
+    DwgKitDrawing* d = DwgKitNewDrawingRecord();
+    d->header = std::make_unique<DwgKitHeaderRecord>();
+    d->loading = true;
+    return LoadFromBytes(d, std::vector<uint8_t>(bytes, bytes + length));
+}

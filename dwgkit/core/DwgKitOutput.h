@@ -1,0 +1,51 @@
+// The output side of a save: the output drawing's state and raw file output.
+#pragma once
+
+#include "dwgkit/core/DwgKitDrawing.h"
+
+#include <string>
+#include <vector>
+
+struct DwgKitOutputState {
+    int form = kDwgKitAsciiDxf;
+    int version = kDwgKitAC1009;
+    DwgKitHostFile* file = nullptr;
+    std::string path;
+    std::string tempPath;
+    bool failed = false;
+    bool handlesEnabled = false;
+    DwgKitHandle nextHandle;
+    // The block being written.
+    std::string blockName;
+    uint8_t blockFlags = 0;
+    int16_t blockTableValue = 0;
+    bool inBlocks = false;
+    int16_t bylayerCode = 0x7FFF, byblockCode = 0x7FFE;
+    // Next handle of the block reserved for converting lightweight polylines.
+    DwgKitHandle lwCounter;
+    // Output buffered in memory and written in large pieces.
+    std::vector<char> buffer;
+    size_t used = 0;
+};
+
+// Writes bytes to an output file with the failed-write protocol of the fatal handler.
+int DwgKitWriteBytes(DwgKitDrawing* out, const void* data, size_t count);
+// Writes the buffered output; 0 when a write failed.
+int DwgKitFlushOutput(DwgKitDrawing* out);
+
+DwgKitDrawing* DwgKitCreateOutput(const char* path, int versionIndex, int form);
+void DwgKitSetOutputVersion(DwgKitDrawing* out, int versionIndex, DwgKitHeaderRecord* header);
+// Closes the output file; on success moves it over the target, otherwise removes it.
+int DwgKitFinishOutput(DwgKitDrawing* out, bool success);
+void DwgKitFreeOutput(DwgKitDrawing* out);
+
+// Adds n to a handle (8-byte big-endian arithmetic).
+void DwgKitHandleAddLong(const DwgKitHandle& h, uint32_t n, DwgKitHandle* result);
+// Reserves the handles that lightweight polylines need when written as POLYLINE, VERTEX and SEQEND.
+void DwgKitReserveLwPolylineHandles(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitHandle* handle);
+// Builds the POLYLINE of a lightweight polyline.
+void DwgKitLwPolylineHeader(const DwgKitEntityRecord& lw, const DwgKitEntityData& lwData,
+                            DwgKitEntityRecord* polyCommon, DwgKitEntityData* polyData);
+// Reads the next vertex of a lightweight polyline into a VERTEX.
+int DwgKitReadLwPolylineVertex(DwgKitBlobCursor* c, DwgKitEntityData* vertexData, const DwgKitEntityData& lwData,
+                               double defaultStart, double defaultEnd);

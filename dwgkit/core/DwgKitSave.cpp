@@ -1,0 +1,284 @@
+#include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/core/DwgKitOutput.h"
+#include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfWriter.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kOutputBufferSize = 1 << 16;
+
+} // namespace
+
+int DwgKitWriteBytes(DwgKitDrawing* out, const void* data, size_t count)
+{
+    if (count == 0)
+        return 1;
+    DwgKitOutputState& o = *out->out;
+    if (!o.file || o.failed)
+        return 0;
+    // A handler that keeps asking for a retry gets a bounded number of them.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (DwgKitHostWrite(data, count, 1, o.file) == 1)
+            return 1;
+        DwgKitSetError(27);
+        int answer = DwgKitCallFatal(3);
+        if (answer == -1 || answer == 2)
+            break;
+        if (answer == 0) {
+            DwgKitHostCloseOut(o.file);
+            o.file = nullptr;
+            DwgKitCallFatal(4);
+            break;
+        }
+    }
+    DwgKitSetError(27);
+    o.failed = true;
+    return 0;
+}
+
+int DwgKitFlushOutput(DwgKitDrawing* out)
+{
+    DwgKitOutputState& o = *out->out;
+    if (o.used == 0)
+        return o.failed ? 0 : 1;
+    int ok = DwgKitWriteBytes(out, o.buffer.data(), o.used);
+    o.used = 0;
+    return ok;
+}
+
+DwgKitDrawing* DwgKitCreateOutput(const char* path, int versionIndex, int form)
+{
+    DwgKitSetError(1);
+    auto* out = new DwgKitDrawing();
+    out->header = std::make_unique<DwgKitHeaderRecord>();
+    out->out = std::make_unique<DwgKitOutputState>();
+    DwgKitOutputState& o = *out->out;
+    o.path = path;
+    o.form = form;
+    o.version = versionIndex;
+    DwgKitSetError(3);
+    // Write beside the target and move over it when done, so a failed save keeps the old file.
+    std::string temp = std::string(path) + ".tmpXXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        delete out;
+        return nullptr;
+    }
+    ::close(fd);
+    o.tempPath = temp;
+    o.file = DwgKitHostOpen(temp.c_str(), "w+b");
+    if (!o.file) {
+        DwgKitHostRemove(temp.c_str());
+        delete out;
+        return nullptr;
+    }
+    o.buffer.resize(kOutputBufferSize);
+    out->dxf = form != kDwgKitDwg;
+    out->fileKind = form;
+    out->outputVersion = versionIndex;
+    out->version = versionIndex;
+    o.bylayerCode = versionIndex >= 4 ? 0x7FFF : 256;
+    o.byblockCode = versionIndex >= 4 ? 0x7FFE : 255;
+    DwgKitSetError(0);
+    return out;
+}
+
+void DwgKitSetOutputVersion(DwgKitDrawing* out, int versionIndex, DwgKitHeaderRecord* header)
+{
+    out->outputVersion = versionIndex;
+    out->version = versionIndex;
+    if (versionIndex == 5)
+        DwgKitSetText(header->ACADVER, "AC1012");
+    else if (versionIndex == 6)
+        DwgKitSetText(header->ACADVER, "AC1013");
+    else if (versionIndex >= 0 && versionIndex < 5)
+        DwgKitSetText(header->ACADVER, DwgKitVersionTag(versionIndex));
+}
+
+int DwgKitFinishOutput(DwgKitDrawing* out, bool success)
+{
+    DwgKitOutputState& o = *out->out;
+    if (success)
+        success = DwgKitFlushOutput(out) != 0;
+    if (o.file) {
+        if (DwgKitHostCloseOut(o.file) != 0 && success) {
+            DwgKitSetError(149);
+            success = false;
+        }
+        o.file = nullptr;
+    }
+    if (success && DwgKitHostReplaceFile(o.tempPath.c_str(), o.path.c_str()) != 0) {
+        DwgKitSetError(3);
+        success = false;
+    }
+    if (!success)
+        DwgKitHostRemove(o.tempPath.c_str());
+    return success ? 1 : 0;
+}
+
+void DwgKitFreeOutput(DwgKitDrawing* out) { delete out; }
+
+void DwgKitHandleAddLong(const DwgKitHandle& h, uint32_t n, DwgKitHandle* result)
+{
+    *result = DwgKitHandle::FromValue(h.Value() + n);
+}
+
+void DwgKitReserveLwPolylineHandles(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitHandle* handle)
+{
+    int16_t lwCode = DwgKitLwPolylineTypeCode(source);
+    if (lwCode == 0)
+        return;
+    uint64_t sum = 0;
+    DwgKitEntityRecord common;
+    DwgKitEntityData data;
+    for (DwgKitListNode* b = source->blockHeaders->first; b; b = b->next) {
+        DwgKitRecordList* list = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(b).entities;
+        for (DwgKitListNode* n = list ? list->first : nullptr; n; n = n->next) {
+            const auto* node = static_cast<const DwgKitEntityNode*>(n);
+            int16_t type;
+            std::memcpy(&type, node->packed.data(), 2);
+            if (type != lwCode || !DwgKitUnpackEntity(n, &common, &data))
+                continue;
+            sum += static_cast<uint64_t>(data.lwpolyline.vertexCount) + 1;
+        }
+    }
+    DwgKitHandleAddLong(*handle, 1, &out->out->lwCounter);
+    DwgKitHandleAddLong(*handle, static_cast<uint32_t>(sum + 2), handle);
+}
+
+void DwgKitLwPolylineHeader(const DwgKitEntityRecord& lw, const DwgKitEntityData& lwData,
+                            DwgKitEntityRecord* polyCommon, DwgKitEntityData* polyData)
+{
+    *polyCommon = lw;
+    polyCommon->type = kDwgKitPolyline;
+    polyData->Clear();
+    const DwgKitLwPolylineData& l = lwData.lwpolyline;
+    DwgKitPolylineData& p = polyData->polyline;
+    p.elevation = (l.flags & kDwgKitLwElevation) ? l.elevation : 0;
+    if (l.flags & kDwgKitLwConstantWidth)
+        p.startWidth = p.endWidth = l.constantWidth;
+    p.flags = static_cast<int16_t>(((l.flags & kDwgKitLwClosed) ? 1 : 0) | ((l.flags & kDwgKitLwPlinegen) ? 0x80 : 0));
+}
+
+int DwgKitReadLwPolylineVertex(DwgKitBlobCursor* c, DwgKitEntityData* vertexData, const DwgKitEntityData& lwData,
+                               double defaultStart, double defaultEnd)
+{
+    vertexData->Clear();
+    DwgKitVertexData& v = vertexData->vertex;
+    const DwgKitLwPolylineData& l = lwData.lwpolyline;
+    DwgKitPoint2 p;
+    if (!DwgKitBlobReadPoint2(c, &p))
+        return 0;
+    v.location = {p.x, p.y, 0};
+    if ((l.flags & kDwgKitLwBulges) && !DwgKitBlobReadDouble(c, &v.bulge))
+        return 0;
+    if (l.flags & kDwgKitLwWidths) {
+        double s = 0, e = 0;
+        if (!DwgKitBlobReadDouble(c, &s) || !DwgKitBlobReadDouble(c, &e))
+            return 0;
+        if (!(l.flags & kDwgKitLwConstantWidth)) {
+            if (s != defaultStart) {
+                v.startWidth = s;
+                v.startGiven = 1;
+            }
+            if (e != defaultEnd) {
+                v.endWidth = e;
+                v.endGiven = 1;
+            }
+        }
+    }
+    return 1;
+}
+
+int DwgKitEntityFitsVersion(const DwgKitEntityRecord* common, const DwgKitEntityData* data,
+                            const DwgKitDrawing* source, int v)
+{
+    int type = common->type;
+    if (type == kDwgKitShape && data->shape.shapeNumber == -1)
+        return 0;
+    int16_t lw = DwgKitLwPolylineTypeCode(source);
+    if (v >= 6)
+        return 1;
+    if (v == 5)
+        return !(type == DwgKitImageTypeCode(source) && type != 0) && !(type == DwgKitHatchTypeCode(source) && type != 0);
+    if (type == lw && lw != 0)
+        return 1;
+    switch (type) {
+    case kDwgKitEllipse:
+    case kDwgKitSpline:
+    case kDwgKitRegion:
+    case kDwgKit3dSolid:
+    case kDwgKitRay:
+    case kDwgKitXline:
+    case kDwgKitMtext:
+    case kDwgKitLeader:
+    case kDwgKitTolerance:
+    case kDwgKitMline:
+    case kDwgKitBody: return 0;
+    default: break;
+    }
+    if (type >= 498)
+        return 0;
+    if (type == kDwgKitViewport)
+        return v == 4 ? 1 : 0;
+    if (type >= 21 && type <= 23 && v == 0)
+        return 0;
+    return 1;
+}
+
+void DwgKitReportProgress(int percent)
+{
+    DwgKitContext* c = DwgKitCtx();
+    if (c && c->saveProgressHook)
+        c->saveProgressHook(percent > 100 ? 100 : percent);
+}
+
+int DwgKitSaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, int negativeZero,
+                      int precision, int zAlways, int r12Extras)
+{
+    DwgKitReportProgress(0);
+    DwgKitSetError(57);
+    if (!d || !path || !d->header) {
+        DwgKitSetError(2);
+        return 0;
+    }
+    if (versionIndex < 0 || versionIndex > 6 || form < 0 || form > 2) {
+        DwgKitSetError(21);
+        return 0;
+    }
+    if (form == kDwgKitDwg) {
+        // The DWG writers come with the DWG layer; until then a DWG save is refused cleanly.
+        DwgKitSetError(21);
+        return 0;
+    }
+    DwgKitSetError(0);
+    DwgKitDrawing* out = DwgKitCreateOutput(path, versionIndex, form);
+    if (!out)
+        return 0;
+    *out->header = *d->header;
+    DwgKitSetOutputVersion(out, versionIndex, out->header.get());
+    d->version = versionIndex;
+    if (out->header->HANDLING == 0) {
+        DwgKitContext* c = DwgKitCtx();
+        out->header->HANDSEED = c ? c->newDrawingStartHandle : DwgKitHandle::FromValue(1);
+    } else {
+        out->header->HANDSEED = d->nextHandle;
+    }
+    int ok = versionIndex < 5 ? DwgKitWriteDxfR12(d, out, r12Extras, negativeZero, precision, zAlways)
+                              : DwgKitWriteDxfR13(d, out, negativeZero, precision, zAlways);
+    int16_t error = DwgKitLastError();
+    if (!DwgKitFinishOutput(out, ok != 0))
+        ok = 0;
+    else if (ok)
+        DwgKitSetError(0);
+    if (!ok && error != 0 && DwgKitLastError() == 0)
+        DwgKitSetError(static_cast<uint32_t>(error));
+    if (!ok && DwgKitLastError() == 0)
+        DwgKitSetError(27);
+    DwgKitFreeOutput(out);
+    DwgKitReportProgress(100);
+    return ok;
+}

@@ -1,0 +1,635 @@
+#include "dwgkit/dxf/DxfReader.h"
+
+#include "dwgkit/core/DwgKitUtil.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kDegToRad = M_PI / 180.0;
+
+const char* const kTypeNames[36] = {"",       "LINE",    "POINT",     "CIRCLE",    "SHAPE",   "ELLIPSE",  "SPLINE",
+                                    "TEXT",   "ARC",     "TRACE",     "REGION",    "SOLID",   "BLOCK",    "ENDBLK",
+                                    "INSERT", "ATTDEF",  "ATTRIB",    "SEQEND",    "",        "POLYLINE", "VERTEX",
+                                    "3DLINE", "3DFACE",  "DIMENSION", "VIEWPORT",  "3DSOLID", "RAY",      "XLINE",
+                                    "MTEXT",  "LEADER",  "TOLERANCE", "MLINE",     "",        "",         "",
+                                    "BODY"};
+
+// Types the reader stores; the others are passed over.
+bool Supported(int type)
+{
+    switch (type) {
+    case kDwgKitLine:
+    case kDwgKitPoint:
+    case kDwgKitCircle:
+    case kDwgKitShape:
+    case kDwgKitEllipse:
+    case kDwgKitText:
+    case kDwgKitArc:
+    case kDwgKitTrace:
+    case kDwgKitSolid:
+    case kDwgKitBlock:
+    case kDwgKitEndblk:
+    case kDwgKitInsert:
+    case kDwgKitAttdef:
+    case kDwgKitAttrib:
+    case kDwgKitSeqend:
+    case kDwgKitPolyline:
+    case kDwgKitVertex:
+    case kDwgKit3dFace:
+    case kDwgKitDimension:
+    case kDwgKitViewport:
+    case kDwgKitRay:
+    case kDwgKitXline:
+    case kDwgKitMtext: return true;
+    default: return false;
+    }
+}
+
+int TypeOfName(std::string_view name)
+{
+    for (int i = 1; i < 36; ++i)
+        if (kTypeNames[i][0] && name == kTypeNames[i])
+            return i == kDwgKit3dLine ? kDwgKitLine : i;
+    return 0;
+}
+
+void SetP(DwgKitPoint3& p, int axis, double v)
+{
+    if (axis == 0)
+        p.x = v;
+    else if (axis == 1)
+        p.y = v;
+    else
+        p.z = v;
+}
+
+// Stores a point group: base code (10..18), x/y/z by the decade.
+bool PointGroup(int code, int base, DwgKitPoint3& p, double v)
+{
+    if (code == base || code == base + 10 || code == base + 20) {
+        SetP(p, (code - base) / 10, v);
+        return true;
+    }
+    return false;
+}
+
+template <size_t N>
+void CaretText(char (&field)[N], std::string_view v)
+{
+    std::string decoded;
+    DwgKitDxfDecodeCaret(decoded, v);
+    DwgKitCopyText(field, N, decoded.data(), decoded.size());
+}
+
+void ApplyElevation(int type, DwgKitEntityData* data, double e)
+{
+    switch (type) {
+    case kDwgKitLine:
+        data->line.start.z = e;
+        data->line.end.z = e;
+        break;
+    case kDwgKitPoint: data->point.position.z = e; break;
+    case kDwgKitCircle: data->circle.centre.z = e; break;
+    case kDwgKitShape: data->shape.insertion.z = e; break;
+    case kDwgKitEllipse: data->ellipse.centre.z = e; break;
+    case kDwgKitText: data->text.insertion.z = e; break;
+    case kDwgKitArc: data->arc.centre.z = e; break;
+    case kDwgKitTrace:
+    case kDwgKitSolid:
+        for (auto& c : data->corners.corner)
+            c.z = e;
+        break;
+    case kDwgKitBlock: data->block.base.z = e; break;
+    case kDwgKitInsert: data->insert.insertion.z = e; break;
+    case kDwgKitAttdef:
+    case kDwgKitAttrib: data->attrib.insertion.z = e; break;
+    case kDwgKitPolyline: data->polyline.elevation = e; break;
+    case kDwgKitVertex: data->vertex.location.z = e; break;
+    case kDwgKit3dFace:
+        for (auto& c : data->face.corner)
+            c.z = e;
+        break;
+    case kDwgKitDimension: data->dimension.insertion.z = e; break;
+    case kDwgKitRay:
+    case kDwgKitXline: data->ray.base.z = e; break;
+    case kDwgKitMtext: data->mtext.insertion.z = e; break;
+    default: break;
+    }
+}
+
+// Passes over a group list "{NAME ... }" and returns the first handle of the given code in it.
+DwgKitHandle SkipAppGroup(DwgKitDrawing* d, int handleCode)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    DwgKitHandle first;
+    bool have = false;
+    while (true) {
+        size_t before = s.pos;
+        if (!DwgKitDxfReadGroup(d))
+            break;
+        if (s.code == 0) {
+            DwgKitDxfSeek(d, before);
+            break;
+        }
+        if (s.code == 102)
+            break;
+        if (s.code == handleCode && !have) {
+            first = s.handle;
+            have = true;
+        }
+    }
+    return first;
+}
+
+struct LwVertex {
+    double x = 0, y = 0, bulge = 0, start = 0, end = 0;
+};
+
+} // namespace
+
+void DwgKitDxfDecodeCaret(std::string& out, std::string_view text)
+{
+    out.clear();
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (ch == '^' && i + 1 < text.size()) {
+            if (i % 2 == 1 && (static_cast<unsigned char>(text[i - 1]) & 0x80)) {
+                out += ch;
+                continue;
+            }
+            char next = text[++i];
+            out += next == ' ' ? '^' : static_cast<char>(next - 64);
+            continue;
+        }
+        out += ch;
+    }
+}
+
+int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityData* data, uint8_t* hasXdata)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    int16_t lwCode = DwgKitLwPolylineTypeCode(d);
+    while (true) {
+        s.xdata.clear();
+        s.xdataOverflow = false;
+        if (hasXdata)
+            *hasXdata = 0;
+        if (!s.insideBlock && s.pos >= s.entitiesEnd)
+            return 0;
+        if (!DwgKitDxfReadGroup(d) || s.value == "ENDSEC" || s.code != 0)
+            return 0;
+        int type = TypeOfName(s.value);
+        bool lw = false;
+        if (type == 0 && lwCode != 0 && s.value == "LWPOLYLINE") {
+            type = lwCode;
+            lw = true;
+        }
+        if (type == 0 || !(Supported(type) || lw)) {
+            // Pass over an entity the reader does not store.
+            while (true) {
+                size_t before = s.pos;
+                if (!DwgKitDxfReadGroup(d))
+                    return 0;
+                if (s.code == 0) {
+                    DwgKitDxfSeek(d, before);
+                    break;
+                }
+            }
+            continue;
+        }
+
+        *c = DwgKitEntityRecord();
+        c->type = static_cast<int16_t>(type);
+        data->Clear();
+        s.entLinetype = "BYLAYER";
+        s.entLayer = "0";
+        s.entStyle = "STANDARD";
+        s.entShape.clear();
+        s.entBlock.clear();
+        s.entDimStyle.clear();
+        switch (type) {
+        case kDwgKitText: data->text.widthFactor = 1; break;
+        case kDwgKitShape: data->shape.xScale = 1; break;
+        case kDwgKitInsert:
+            data->insert.xScale = data->insert.yScale = data->insert.zScale = 1;
+            data->insert.columnCount = data->insert.rowCount = 1;
+            break;
+        case kDwgKitAttdef:
+        case kDwgKitAttrib: data->attrib.widthFactor = 1; break;
+        case kDwgKitMtext: data->mtext.direction = {1, 0, 0}; break;
+        case kDwgKitViewport:
+            data->viewport.onFlag = 1;
+            data->viewport.dependency = -1;
+            break;
+        default: break;
+        }
+
+        std::vector<LwVertex> lwVertices;
+        bool lwHaveVertex = false;
+        LwVertex lwCurrent;
+        std::string mtextBlob;
+        bool mtextInBlob = false;
+
+        while (true) {
+            size_t before = s.pos;
+            if (!DwgKitDxfReadGroup(d)) {
+                if (DwgKitLastError() == 297 || DwgKitLastError() == 298)
+                    return 0;
+                break;
+            }
+            int code = s.code;
+            if (code == 0) {
+                DwgKitDxfSeek(d, before);
+                break;
+            }
+            // Common groups.
+            if (code >= 1000) {
+                if (DwgKitDxfAddXdataGroup(d, code) && hasXdata)
+                    *hasXdata = 1;
+                continue;
+            }
+            switch (code) {
+            case 5: c->handle = s.handle; continue;
+            case 6:
+                s.entLinetype.assign(s.value.substr(0, 32));
+                DwgKitStrUpper(s.entLinetype.data());
+                continue;
+            case 8:
+                s.entLayer.assign(s.value.substr(0, 32));
+                DwgKitStrUpper(s.entLayer.data());
+                continue;
+            case 38:
+                if (lw)
+                    data->lwpolyline.elevation = s.dval;
+                else
+                    ApplyElevation(type, data, s.dval);
+                continue;
+            case 39: c->thickness = s.dval; continue;
+            case 48: c->linetypeScale = s.dval; continue;
+            case 62: c->colour = s.i16; continue;
+            case 60:
+                c->flags = s.i16 ? (c->flags | kDwgKitEntityInvisible) : (c->flags & ~kDwgKitEntityInvisible);
+                continue;
+            case 67:
+                c->flags = s.i16 ? (c->flags | kDwgKitEntityPaperSpace) : (c->flags & ~kDwgKitEntityPaperSpace);
+                continue;
+            case 102:
+                if (s.value == "{ACAD_REACTORS") {
+                    DwgKitHandle h = SkipAppGroup(d, 330);
+                    if (!h.IsNull() && !c->reactors) {
+                        c->reactors = DwgKitBlobNew();
+                        DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(c->reactors);
+                        DwgKitBlobWriteHandle(cur, h);
+                        DwgKitBlobClose(cur);
+                        c->reactorCount = 1;
+                    }
+                } else if (s.value == "{ACAD_XDICTIONARY") {
+                    c->xdictionary = SkipAppGroup(d, 360);
+                } else if (!s.value.empty() && s.value[0] == '{') {
+                    SkipAppGroup(d, -1);
+                }
+                continue;
+            case 210: c->extrusion.x = s.dval; continue;
+            case 220: c->extrusion.y = s.dval; continue;
+            case 230: c->extrusion.z = s.dval; continue;
+            default: break;
+            }
+            double v = s.dval;
+            if (lw) {
+                DwgKitLwPolylineData& l = data->lwpolyline;
+                switch (code) {
+                case 10:
+                    if (lwHaveVertex)
+                        lwVertices.push_back(lwCurrent);
+                    lwCurrent = LwVertex{};
+                    lwCurrent.x = v;
+                    lwHaveVertex = true;
+                    if (DwgKitDxfReadGroup(d) && s.code != 0)
+                        lwCurrent.y = s.dval;
+                    else
+                        DwgKitDxfSeek(d, s.groupStart);
+                    break;
+                case 40: lwCurrent.start = v; break;
+                case 41: lwCurrent.end = v; break;
+                case 42: lwCurrent.bulge = v; break;
+                case 43:
+                    l.constantWidth = v;
+                    if (v != 0)
+                        l.flags |= kDwgKitLwConstantWidth;
+                    break;
+                case 70:
+                    if (s.i16 & 1)
+                        l.flags |= kDwgKitLwClosed;
+                    if (s.i16 & 128)
+                        l.flags |= kDwgKitLwPlinegen;
+                    break;
+                case 90: l.vertexCount = s.i32; break;
+                default: break;
+                }
+                continue;
+            }
+            switch (type) {
+            case kDwgKitLine:
+                if (!PointGroup(code, 10, data->line.start, v))
+                    PointGroup(code, 11, data->line.end, v);
+                break;
+            case kDwgKitPoint:
+                if (!PointGroup(code, 10, data->point.position, v) && code == 50)
+                    data->point.xAngle = v * kDegToRad;
+                break;
+            case kDwgKitCircle:
+                if (!PointGroup(code, 10, data->circle.centre, v) && code == 40)
+                    data->circle.radius = v;
+                break;
+            case kDwgKitArc:
+                if (PointGroup(code, 10, data->arc.centre, v))
+                    break;
+                if (code == 40)
+                    data->arc.radius = v;
+                else if (code == 50)
+                    data->arc.startAngle = v * kDegToRad;
+                else if (code == 51)
+                    data->arc.endAngle = v * kDegToRad;
+                break;
+            case kDwgKitShape:
+                if (PointGroup(code, 10, data->shape.insertion, v))
+                    break;
+                if (code == 40)
+                    data->shape.size = v;
+                else if (code == 41)
+                    data->shape.xScale = v;
+                else if (code == 50)
+                    data->shape.rotation = v * kDegToRad;
+                else if (code == 51)
+                    data->shape.oblique = v * kDegToRad;
+                else if (code == 2) {
+                    s.entShape.assign(s.value.substr(0, 32));
+                    DwgKitStrUpper(s.entShape.data());
+                }
+                break;
+            case kDwgKitEllipse:
+                if (PointGroup(code, 10, data->ellipse.centre, v) || PointGroup(code, 11, data->ellipse.majorEnd, v))
+                    break;
+                if (code == 40)
+                    data->ellipse.ratio = v;
+                else if (code == 41)
+                    data->ellipse.startParam = v;
+                else if (code == 42)
+                    data->ellipse.endParam = v;
+                break;
+            case kDwgKitText: {
+                DwgKitTextData& t = data->text;
+                if (PointGroup(code, 10, t.insertion, v))
+                    break;
+                switch (code) {
+                case 1: CaretText(data->textValue, s.value); break;
+                case 7: s.entStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entStyle.data()); break;
+                case 11: t.alignment.x = v; break;
+                case 21: t.alignment.y = v; break;
+                case 40: t.height = v; break;
+                case 41: t.widthFactor = v; break;
+                case 50: t.rotation = v * kDegToRad; break;
+                case 51: t.oblique = v * kDegToRad; break;
+                case 71: t.generation = static_cast<uint8_t>(s.i16); break;
+                case 72: t.hJustify = static_cast<uint8_t>(s.i16); break;
+                case 73: t.vJustify = static_cast<uint8_t>(s.i16); break;
+                default: break;
+                }
+                break;
+            }
+            case kDwgKitAttdef:
+            case kDwgKitAttrib: {
+                DwgKitAttribData& a = data->attrib;
+                if (PointGroup(code, 10, a.insertion, v))
+                    break;
+                switch (code) {
+                case 1: CaretText(data->textValue, s.value); break;
+                case 2: DwgKitCopyText(data->tag, sizeof data->tag, s.value.data(), s.value.size()); break;
+                case 3:
+                    if (type == kDwgKitAttdef)
+                        DwgKitCopyText(data->prompt, sizeof data->prompt, s.value.data(), s.value.size());
+                    break;
+                case 7: s.entStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entStyle.data()); break;
+                case 11: a.alignment.x = v; break;
+                case 21: a.alignment.y = v; break;
+                case 40: a.height = v; break;
+                case 41: a.widthFactor = v; break;
+                case 50: a.rotation = v * kDegToRad; break;
+                case 51: a.oblique = v * kDegToRad; break;
+                case 70: a.flags = static_cast<uint8_t>(s.i16); break;
+                case 71: a.generation = static_cast<uint8_t>(s.i16); break;
+                case 72: a.hJustify = static_cast<uint8_t>(s.i16); break;
+                case 73: a.fieldLength = s.i16; break;
+                case 74: a.vJustify = static_cast<uint8_t>(s.i16); break;
+                default: break;
+                }
+                break;
+            }
+            case kDwgKitTrace:
+            case kDwgKitSolid:
+                for (int i = 0; i < 4; ++i)
+                    if (PointGroup(code, 10 + i, data->corners.corner[i], v))
+                        break;
+                break;
+            case kDwgKit3dFace:
+                for (int i = 0; i < 4; ++i)
+                    if (PointGroup(code, 10 + i, data->face.corner[i], v))
+                        break;
+                if (code == 70)
+                    data->face.invisible = s.i16;
+                break;
+            case kDwgKitBlock:
+                if (PointGroup(code, 10, data->block.base, v))
+                    break;
+                if (code == 3 || (code == 2 && !data->block.name[0])) {
+                    DwgKitCopyText(data->block.name, sizeof data->block.name, s.value.data(), s.value.size());
+                    DwgKitStrUpper(data->block.name);
+                } else if (code == 1)
+                    DwgKitCopyText(data->block.xrefPath, sizeof data->block.xrefPath, s.value.data(), s.value.size());
+                break;
+            case kDwgKitInsert: {
+                DwgKitInsertData& i = data->insert;
+                if (PointGroup(code, 10, i.insertion, v))
+                    break;
+                switch (code) {
+                case 2: s.entBlock.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entBlock.data()); break;
+                case 41: i.xScale = v; break;
+                case 42: i.yScale = v; break;
+                case 43: i.zScale = v; break;
+                case 44: i.columnSpacing = v; break;
+                case 45: i.rowSpacing = v; break;
+                case 50: i.rotation = v * kDegToRad; break;
+                case 66: i.attributesFollow = s.i16; break;
+                case 70: i.columnCount = s.i16; break;
+                case 71: i.rowCount = s.i16; break;
+                default: break;
+                }
+                break;
+            }
+            case kDwgKitPolyline: {
+                DwgKitPolylineData& p = data->polyline;
+                switch (code) {
+                case 30: p.elevation = v; break;
+                case 40: p.startWidth = v; break;
+                case 41: p.endWidth = v; break;
+                case 70: p.flags = s.i16; break;
+                case 71: p.mCount = s.i16; break;
+                case 72: p.nCount = s.i16; break;
+                case 73: p.mSmooth = s.i16; break;
+                case 74: p.nSmooth = s.i16; break;
+                case 75: p.curveType = s.i16; break;
+                default: break;
+                }
+                break;
+            }
+            case kDwgKitVertex: {
+                DwgKitVertexData& x = data->vertex;
+                if (PointGroup(code, 10, x.location, v))
+                    break;
+                switch (code) {
+                case 40:
+                    x.startWidth = v;
+                    x.startGiven = 1;
+                    break;
+                case 41:
+                    x.endWidth = v;
+                    x.endGiven = 1;
+                    break;
+                case 42: x.bulge = v; break;
+                case 50: x.tangent = v * kDegToRad; break;
+                case 70: x.flags = s.i16; break;
+                case 71:
+                case 72:
+                case 73:
+                case 74: x.face[code - 71] = s.i16; break;
+                default: break;
+                }
+                break;
+            }
+            case kDwgKitDimension: {
+                DwgKitDimensionData& m = data->dimension;
+                if (PointGroup(code, 10, m.def10, v) || PointGroup(code, 11, m.textMiddle, v) ||
+                    PointGroup(code, 13, m.def13, v) || PointGroup(code, 14, m.def14, v) ||
+                    PointGroup(code, 15, m.def15, v) || PointGroup(code, 16, m.def16, v))
+                    break;
+                if (PointGroup(code, 12, m.insertion, v)) {
+                    m.insertionGiven = 1;
+                    break;
+                }
+                switch (code) {
+                case 1: DwgKitCopyText(data->textValue, sizeof data->textValue, s.value.data(), s.value.size()); break;
+                case 2: s.entBlock.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entBlock.data()); break;
+                case 3: s.entDimStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entDimStyle.data()); break;
+                case 40: m.leaderLength = v; break;
+                case 50: m.rotation = v * kDegToRad; break;
+                case 51: m.horizontalDirection = v * kDegToRad; break;
+                case 52: m.oblique = v * kDegToRad; break;
+                case 53: m.textRotation = v * kDegToRad; break;
+                case 54: m.angle54 = v * kDegToRad; break;
+                case 70: m.dimType = static_cast<uint8_t>(s.i16); break;
+                default: break;
+                }
+                break;
+            }
+            case kDwgKitViewport:
+                if (PointGroup(code, 10, data->viewport.centre, v))
+                    break;
+                if (code == 40)
+                    data->viewport.width = v;
+                else if (code == 41)
+                    data->viewport.height = v;
+                else if (code == 68)
+                    data->viewport.status = s.i16;
+                else if (code == 69)
+                    data->viewport.id = s.i16;
+                break;
+            case kDwgKitRay:
+            case kDwgKitXline:
+                if (!PointGroup(code, 10, data->ray.base, v))
+                    PointGroup(code, 11, data->ray.direction, v);
+                break;
+            case kDwgKitMtext: {
+                DwgKitMtextData& m = data->mtext;
+                if (PointGroup(code, 10, m.insertion, v) || PointGroup(code, 11, m.direction, v))
+                    break;
+                switch (code) {
+                case 1:
+                case 3: {
+                    std::string decoded;
+                    DwgKitDxfDecodeCaret(decoded, s.value);
+                    if (code == 3 || mtextInBlob) {
+                        mtextInBlob = true;
+                        mtextBlob += decoded;
+                    } else {
+                        DwgKitCopyText(data->textValue, kDwgKitMtextFieldSize, decoded.data(), decoded.size());
+                        mtextBlob = decoded;
+                    }
+                    break;
+                }
+                case 7: s.entStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entStyle.data()); break;
+                case 40: m.height = v; break;
+                case 41: m.referenceWidth = v; break;
+                case 71: m.attachment = static_cast<uint8_t>(s.i16); break;
+                case 72: m.drawingDirection = static_cast<uint8_t>(s.i16); break;
+                default: break;
+                }
+                break;
+            }
+            default: break;
+            }
+        }
+
+        if (type == kDwgKitDimension)
+            data->dimension.insertion.z = data->dimension.textMiddle.z;
+        if (type == kDwgKitInsert) {
+            if (data->insert.columnCount == 0)
+                data->insert.columnCount = 1;
+            if (data->insert.rowCount == 0)
+                data->insert.rowCount = 1;
+        }
+        if (type == kDwgKitMtext && (mtextInBlob || mtextBlob.size() >= kDwgKitMtextFieldSize)) {
+            data->mtext.textBlob = DwgKitBlobNew();
+            data->mtext.textBlob->bytes.assign(mtextBlob.begin(), mtextBlob.end());
+            DwgKitCopyText(data->textValue, kDwgKitMtextFieldSize, mtextBlob.data(), mtextBlob.size());
+        }
+        if (lw) {
+            if (lwHaveVertex)
+                lwVertices.push_back(lwCurrent);
+            DwgKitLwPolylineData& l = data->lwpolyline;
+            for (const LwVertex& x : lwVertices) {
+                if (x.bulge != 0)
+                    l.flags |= kDwgKitLwBulges;
+                if (x.start != 0 || x.end != 0)
+                    l.flags |= kDwgKitLwWidths;
+            }
+            if (l.elevation != 0)
+                l.flags |= kDwgKitLwElevation;
+            l.vertexCount = static_cast<int32_t>(lwVertices.size());
+            l.vertices = DwgKitBlobNew();
+            auto& bytes = l.vertices->bytes;
+            bytes.reserve(lwVertices.size() * 40);
+            auto put = [&](double value) {
+                const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+                bytes.insert(bytes.end(), p, p + 8);
+            };
+            for (const LwVertex& x : lwVertices) {
+                put(x.x);
+                put(x.y);
+                if (l.flags & kDwgKitLwBulges)
+                    put(x.bulge);
+                if (l.flags & kDwgKitLwWidths) {
+                    put(x.start);
+                    put(x.end);
+                }
+            }
+        }
+        if (c->extrusion.x == 0 && c->extrusion.y == 0 && c->extrusion.z == 1)
+            c->flags &= static_cast<uint8_t>(~kDwgKitEntityHasExtrusion);
+        else
+            c->flags |= kDwgKitEntityHasExtrusion;
+        return 1;
+    }
+}

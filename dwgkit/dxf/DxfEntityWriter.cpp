@@ -1,0 +1,635 @@
+#include "dwgkit/core/DwgKitOutput.h"
+#include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfWriter.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+const char* const kTypeNames[36] = {"",       "LINE",    "POINT",  "CIRCLE",    "SHAPE",   "ELLIPSE",  "SPLINE",
+                                    "TEXT",   "ARC",     "TRACE",  "REGION",    "SOLID",   "BLOCK",    "ENDBLK",
+                                    "INSERT", "ATTDEF",  "ATTRIB", "SEQEND",    "",        "POLYLINE", "VERTEX",
+                                    "3DLINE", "3DFACE",  "DIMENSION", "VIEWPORT", "3DSOLID", "RAY",     "XLINE",
+                                    "MTEXT",  "LEADER",  "TOLERANCE", "MLINE",   "",        "",         "",
+                                    "BODY"};
+
+struct EntityWriter {
+    DwgKitDrawing* source;
+    DwgKitDrawing* out;
+    const DwgKitEntityRecord& c;
+    const DwgKitEntityData& d;
+    int n;
+    bool ok = true;
+
+    double ZeroTol() const { return DwgKitCtx()->zeroTolerance; }
+    bool Zero(double v) const { return std::fabs(v) < ZeroTol(); }
+    bool ZeroAngle(double v) const { return std::fabs(v) < DwgKitCtx()->angleTolerance; }
+    bool ZAlways() const { return DwgKitCtx()->zAlways != 0; }
+
+    void Str(int code, const char* v) { ok = ok && DwgKitDxfWriteString(out, code, v); }
+    void Txt(int code, const char* v) { ok = ok && DwgKitDxfWriteText(out, code, v); }
+    void I16(int code, int16_t v) { ok = ok && DwgKitDxfWriteInt16(out, code, v); }
+    void I32(int code, int32_t v) { ok = ok && DwgKitDxfWriteLong(out, code, v); }
+    void Real(int code, double v) { ok = ok && DwgKitDxfWriteReal(out, code, v); }
+    void Dbl(int code, double v) { ok = ok && DwgKitDxfWriteDouble(out, code, v); }
+    void Ang(int code, double v) { ok = ok && DwgKitDxfWriteAngle(out, code, v); }
+    void Hnd(int code, const DwgKitHandle& h) { ok = ok && DwgKitDxfWriteHandle(out, code, h); }
+    void Sub(const char* marker)
+    {
+        if (n >= 5)
+            Str(100, marker);
+    }
+    void Point(int code, const DwgKitPoint3& p)
+    {
+        Real(code, p.x);
+        Real(code + 10, p.y);
+        if (n >= 3 && (ZAlways() || p.z != 0))
+            Real(code + 20, p.z);
+    }
+    void Point3(int code, const DwgKitPoint3& p)
+    {
+        Real(code, p.x);
+        Real(code + 10, p.y);
+        if (!(p.z == 0 && n < 3))
+            Real(code + 20, p.z);
+    }
+    void DPoint(int code, const DwgKitPoint3& p)
+    {
+        Dbl(code, p.x);
+        Dbl(code + 10, p.y);
+        Dbl(code + 20, p.z);
+    }
+    void Extrusion()
+    {
+        if (n >= 3 && (c.flags & kDwgKitEntityHasExtrusion))
+            DPoint(210, c.extrusion);
+    }
+    void Thickness()
+    {
+        if (n >= 5 && !Zero(c.thickness))
+            Real(39, c.thickness);
+    }
+
+    double Elevation() const
+    {
+        switch (c.type) {
+        case kDwgKitLine: return d.line.start.z;
+        case kDwgKitPoint: return d.point.position.z;
+        case kDwgKitCircle: return d.circle.centre.z;
+        case kDwgKitShape: return d.shape.insertion.z;
+        case kDwgKitText: return d.text.insertion.z;
+        case kDwgKitArc: return d.arc.centre.z;
+        case kDwgKitTrace:
+        case kDwgKitSolid: return d.corners.corner[0].z;
+        case kDwgKitBlock: return d.block.base.z;
+        case kDwgKitAttdef:
+        case kDwgKitAttrib: return d.attrib.insertion.z;
+        case kDwgKitVertex: return d.vertex.location.z;
+        case kDwgKitInsert: return d.insert.insertion.z;
+        case kDwgKitPolyline: return d.polyline.elevation;
+        case kDwgKitDimension: return d.dimension.textMiddle.z;
+        default: return 0;
+        }
+    }
+
+    const char* TypeName() const
+    {
+        if (c.type >= 0 && c.type < 36)
+            return kTypeNames[c.type];
+        if (c.type == DwgKitLwPolylineTypeCode(source))
+            return "LWPOLYLINE";
+        return n == 5 ? "ACAD_ZOMBIE_ENTITY" : "ACAD_PROXY_ENTITY";
+    }
+
+    bool ClassBased() const { return c.type >= 498; }
+
+    void Common(const std::string& layer, const std::string& linetype)
+    {
+        Str(0, TypeName());
+        if (n >= 5) {
+            Hnd(5, c.handle);
+            if (!c.xdictionary.IsNull()) {
+                Str(102, "{ACAD_XDICTIONARY");
+                Hnd(360, c.xdictionary);
+                Str(102, "}");
+            }
+            if ((n == 6 || ClassBased()) && c.reactors && c.reactorCount > 0) {
+                DwgKitBlobCursor* cur = DwgKitBlobOpenRead(c.reactors);
+                DwgKitHandle h;
+                if (DwgKitBlobReadHandle(cur, &h)) {
+                    Str(102, "{ACAD_REACTORS");
+                    Hnd(330, h);
+                    Str(102, "}");
+                }
+                DwgKitBlobClose(cur);
+            }
+            Str(100, "AcDbEntity");
+            if (c.flags & kDwgKitEntityPaperSpace)
+                I16(67, 1);
+        }
+        Str(8, layer.c_str());
+        if (linetype != "BYLAYER")
+            Str(6, linetype.c_str());
+        if (c.colour != 256)
+            I16(62, c.colour);
+        if (c.linetypeScale != 1)
+            Real(48, c.linetypeScale);
+        double elevation = Elevation();
+        if (!Zero(elevation) && (n < 3 || (c.type == kDwgKitBlock && n == 3)))
+            Real(38, elevation);
+        if (n < 5 && !Zero(c.thickness))
+            Real(39, c.thickness);
+        if (n == 3 || n == 4) {
+            bool skip = n == 3 && out->out->inBlocks;
+            if (out->out->handlesEnabled && !c.handle.IsNull() && !skip)
+                Hnd(5, c.handle);
+            if (c.flags & kDwgKitEntityPaperSpace)
+                I16(67, 1);
+        }
+        if (n >= 5 && (c.flags & kDwgKitEntityInvisible))
+            I16(60, 1);
+    }
+
+    void TextTail(const DwgKitAttribData& a, const std::string& style)
+    {
+        if (!ZeroAngle(a.rotation))
+            Ang(50, a.rotation);
+        if (a.widthFactor != 1)
+            Real(41, a.widthFactor);
+        if (!ZeroAngle(a.oblique))
+            Ang(51, a.oblique);
+        if (style != "STANDARD")
+            Str(7, style.c_str());
+        if (a.generation)
+            I16(71, a.generation);
+        if (a.hJustify)
+            I16(72, a.hJustify);
+        if (a.hJustify || a.vJustify) {
+            Real(11, a.alignment.x);
+            Real(21, a.alignment.y);
+            if (n >= 3 && (ZAlways() || a.insertion.z != 0))
+                Real(31, a.insertion.z);
+        }
+        Extrusion();
+        if (n == 4 && a.vJustify)
+            I16(74, a.vJustify);
+    }
+
+    void Body(const std::string& style, const std::string& block)
+    {
+        switch (c.type) {
+        case kDwgKitLine: {
+            Sub("AcDbLine");
+            Thickness();
+            DwgKitContext* ctx = DwgKitCtx();
+            int16_t saved = ctx->zAlways;
+            if (d.line.start.z != 0 || d.line.end.z != 0)
+                ctx->zAlways = 1;
+            Point(10, d.line.start);
+            Point(11, d.line.end);
+            ctx->zAlways = saved;
+            Extrusion();
+            break;
+        }
+        case kDwgKitPoint:
+            Sub("AcDbPoint");
+            Point(10, d.point.position);
+            Thickness();
+            if (n >= 3) {
+                Extrusion();
+                if (!ZeroAngle(d.point.xAngle))
+                    Ang(50, d.point.xAngle);
+            }
+            break;
+        case kDwgKitCircle:
+            Sub("AcDbCircle");
+            Thickness();
+            Point(10, d.circle.centre);
+            Real(40, d.circle.radius);
+            Extrusion();
+            break;
+        case kDwgKitArc:
+            Sub("AcDbCircle");
+            Thickness();
+            Point(10, d.arc.centre);
+            Real(40, d.arc.radius);
+            if (n >= 5) {
+                Extrusion();
+                Sub("AcDbArc");
+            }
+            Ang(50, d.arc.startAngle);
+            Ang(51, d.arc.endAngle);
+            if (n == 3 || n == 4)
+                Extrusion();
+            break;
+        case kDwgKitShape:
+            Sub("AcDbShape");
+            Thickness();
+            Point(10, d.shape.insertion);
+            Real(40, d.shape.size);
+            Str(2, DwgKitDxfCurrentNames().shape.c_str());
+            if (!ZeroAngle(d.shape.rotation))
+                Ang(50, d.shape.rotation);
+            if (d.shape.xScale != 1)
+                Real(41, d.shape.xScale);
+            if (!ZeroAngle(d.shape.oblique))
+                Ang(51, d.shape.oblique);
+            Extrusion();
+            break;
+        case kDwgKitText: {
+            const DwgKitTextData& t = d.text;
+            Sub("AcDbText");
+            Thickness();
+            Point(10, t.insertion);
+            Real(40, t.height);
+            Txt(1, d.textValue);
+            if (!ZeroAngle(t.rotation))
+                Ang(50, t.rotation);
+            if (t.widthFactor != 1)
+                Real(41, t.widthFactor);
+            if (!ZeroAngle(t.oblique))
+                Ang(51, t.oblique);
+            if (style != "STANDARD")
+                Str(7, style.c_str());
+            if (t.generation)
+                I16(71, t.generation);
+            if (t.hJustify)
+                I16(72, t.hJustify);
+            if (t.hJustify || t.vJustify) {
+                Real(11, t.alignment.x);
+                Real(21, t.alignment.y);
+                if (n >= 3 && (ZAlways() || t.insertion.z != 0))
+                    Real(31, t.insertion.z);
+            }
+            Extrusion();
+            Sub("AcDbText");
+            if (n >= 4 && t.vJustify)
+                I16(73, t.vJustify);
+            break;
+        }
+        case kDwgKitTrace:
+        case kDwgKitSolid:
+            Sub("AcDbTrace");
+            for (int i = 0; i < 4; ++i)
+                Point(10 + i, d.corners.corner[i]);
+            Thickness();
+            Extrusion();
+            break;
+        case kDwgKitBlock: {
+            Sub("AcDbBlockBegin");
+            const std::string& name = out->out->blockName.empty() ? std::string(d.block.name) : out->out->blockName;
+            Str(2, name.c_str());
+            int16_t flags = out->out->blockFlags;
+            if (n == 6 && out->out->blockTableValue != 0)
+                flags |= 8;
+            I16(70, flags);
+            Real(10, d.block.base.x);
+            Real(20, d.block.base.y);
+            if (n >= 4)
+                Real(30, d.block.base.z);
+            if (n == 4) {
+                if (d.block.xrefPath[0])
+                    Str(1, d.block.xrefPath);
+                Str(3, name.c_str());
+            } else if (n >= 5) {
+                Str(3, name.c_str());
+                Str(1, d.block.xrefPath);
+            }
+            break;
+        }
+        case kDwgKitEndblk: Sub("AcDbBlockEnd"); break;
+        case kDwgKitInsert: {
+            const DwgKitInsertData& i = d.insert;
+            Sub((i.columnCount != 1 || i.rowCount != 1) ? "AcDbMInsertBlock" : "AcDbBlockReference");
+            if (i.attributesFollow)
+                I16(66, 1);
+            Str(2, block.c_str());
+            Point(10, i.insertion);
+            if (i.xScale != 1)
+                Real(41, i.xScale);
+            if (i.yScale != 1)
+                Real(42, i.yScale);
+            if (n < 5) {
+                if (!ZeroAngle(i.rotation))
+                    Ang(50, i.rotation);
+                if (i.zScale != 1)
+                    Real(43, i.zScale);
+            } else {
+                if (i.zScale != 1)
+                    Real(43, i.zScale);
+                if (!ZeroAngle(i.rotation))
+                    Ang(50, i.rotation);
+            }
+            if (i.columnCount != 1)
+                I16(70, i.columnCount);
+            if (i.rowCount != 1)
+                I16(71, i.rowCount);
+            if (!Zero(i.columnSpacing))
+                Real(44, i.columnSpacing);
+            if (!Zero(i.rowSpacing))
+                Real(45, i.rowSpacing);
+            Extrusion();
+            break;
+        }
+        case kDwgKitAttdef: {
+            const DwgKitAttribData& a = d.attrib;
+            Sub("AcDbText");
+            Point(10, a.insertion);
+            Real(40, a.height);
+            Txt(1, d.textValue);
+            if (n >= 5) {
+                TextTail(a, style);
+                Sub("AcDbAttributeDefinition");
+            }
+            Str(3, d.prompt);
+            Str(2, d.tag);
+            I16(70, a.flags);
+            if (a.fieldLength)
+                I16(73, a.fieldLength);
+            if (n < 5)
+                TextTail(a, style);
+            if (n >= 5 && a.vJustify)
+                I16(74, a.vJustify);
+            break;
+        }
+        case kDwgKitAttrib: {
+            const DwgKitAttribData& a = d.attrib;
+            Sub("AcDbText");
+            Point(10, a.insertion);
+            Real(40, a.height);
+            Txt(1, d.textValue);
+            if (n < 5) {
+                Str(2, d.tag);
+                I16(70, a.flags);
+            }
+            if (a.fieldLength)
+                I16(73, a.fieldLength);
+            TextTail(a, style);
+            if (n >= 5) {
+                Str(100, "AcDbAttribute");
+                Str(2, d.tag);
+                I16(70, a.flags);
+                if (a.vJustify)
+                    I16(74, a.vJustify);
+            }
+            break;
+        }
+        case kDwgKitPolyline: {
+            const DwgKitPolylineData& p = d.polyline;
+            const char* marker = "AcDb2dPolyline";
+            if (p.flags & 8)
+                marker = "AcDb3dPolyline";
+            if (p.flags & 64)
+                marker = "AcDbPolyFaceMesh";
+            if (p.flags & 16)
+                marker = "AcDbPolygonMesh";
+            Sub(marker);
+            I16(66, 1);
+            if (n >= 3) {
+                Real(10, 0);
+                Real(20, 0);
+                Real(30, p.elevation);
+            }
+            Thickness();
+            if (p.flags)
+                I16(70, p.flags);
+            if (!Zero(p.startWidth))
+                Real(40, p.startWidth);
+            if (!Zero(p.endWidth))
+                Real(41, p.endWidth);
+            if (n >= 3) {
+                Extrusion();
+                if (p.mCount)
+                    I16(71, p.mCount);
+                if (p.nCount)
+                    I16(72, p.nCount);
+                if (p.mSmooth)
+                    I16(73, p.mSmooth);
+                if (p.nSmooth)
+                    I16(74, p.nSmooth);
+                if (p.curveType)
+                    I16(75, p.curveType);
+            }
+            break;
+        }
+        case kDwgKitVertex: {
+            const DwgKitVertexData& v = d.vertex;
+            int faceCount = 0;
+            for (int16_t f : v.face)
+                if (f != 0)
+                    ++faceCount;
+            bool faceRecord = (v.flags & 128) && !(v.flags & 64) && faceCount > 0;
+            if (n >= 5) {
+                if (faceRecord) {
+                    Str(100, "AcDbFaceRecord");
+                } else {
+                    Str(100, "AcDbVertex");
+                    const char* marker = "AcDb2dVertex";
+                    if (v.flags & 32)
+                        marker = "AcDb3dPolylineVertex";
+                    if (v.flags & 64)
+                        marker = (v.flags & 128) ? "AcDbPolyFaceMeshVertex" : "AcDbPolygonMeshVertex";
+                    Str(100, marker);
+                }
+            }
+            Point(10, v.location);
+            if (v.startGiven)
+                Real(40, v.startWidth);
+            if (v.endGiven)
+                Real(41, v.endWidth);
+            if (!Zero(v.bulge))
+                Real(42, v.bulge);
+            if (v.flags)
+                I16(70, v.flags);
+            if (!ZeroAngle(v.tangent))
+                Ang(50, v.tangent);
+            if (n == 3)
+                Extrusion();
+            if (n >= 4) {
+                if (faceRecord) {
+                    for (int i = 0; i < 4; ++i)
+                        if (v.face[i] != 0)
+                            I16(71 + i, v.face[i]);
+                } else {
+                    Extrusion();
+                }
+            }
+            break;
+        }
+        case kDwgKit3dLine:
+            Sub("AcDbLine");
+            Point3(10, d.line.start);
+            Point3(11, d.line.end);
+            Extrusion();
+            break;
+        case kDwgKit3dFace:
+            Sub("AcDbFace");
+            for (int i = 0; i < 4; ++i)
+                Point3(10 + i, d.face.corner[i]);
+            if (n >= 3 && (d.face.invisible & 0xFF))
+                I16(70, static_cast<int16_t>(d.face.invisible & 0xFF));
+            break;
+        case kDwgKitViewport:
+            if (n < 4)
+                break;
+            if (n == 4 && d.viewport.status)
+                I16(68, d.viewport.status);
+            Sub("AcDbViewport");
+            Point(10, d.viewport.centre);
+            Real(40, d.viewport.width);
+            Real(41, d.viewport.height);
+            if (n >= 5) {
+                if (d.viewport.status)
+                    I16(68, d.viewport.status);
+                I16(69, d.viewport.id);
+            }
+            break;
+        case kDwgKitRay:
+        case kDwgKitXline:
+            if (n < 5)
+                break;
+            Sub(c.type == kDwgKitRay ? "AcDbRay" : "AcDbXline");
+            Point3(10, d.ray.base);
+            DPoint(11, d.ray.direction);
+            break;
+        case kDwgKitEllipse:
+            if (n < 5)
+                break;
+            Sub("AcDbEllipse");
+            Point3(10, d.ellipse.centre);
+            DPoint(11, d.ellipse.majorEnd);
+            DPoint(210, c.extrusion);
+            Real(40, d.ellipse.ratio);
+            Dbl(41, d.ellipse.startParam);
+            Dbl(42, d.ellipse.endParam);
+            break;
+        case kDwgKitMtext: MText(style); break;
+        default:
+            if (c.type == DwgKitLwPolylineTypeCode(source) && n >= 6)
+                LwPolyline();
+            break;
+        }
+    }
+
+    void MText(const std::string& style)
+    {
+        if (n < 5)
+            return;
+        const DwgKitMtextData& m = d.mtext;
+        Sub("AcDbMText");
+        Point3(10, m.insertion);
+        Real(40, m.height);
+        Real(41, m.referenceWidth);
+        I16(71, m.attachment);
+        I16(72, m.drawingDirection);
+        std::string text;
+        if (m.textBlob)
+            text.assign(m.textBlob->bytes.begin(), m.textBlob->bytes.end());
+        else
+            text = d.textValue;
+        std::string piece;
+        for (size_t pos = 0;;) {
+            size_t len = std::min<size_t>(250, text.size() - pos);
+            piece = text.substr(pos, len);
+            std::erase(piece, '\n');
+            pos += len;
+            bool last = pos >= text.size();
+            Txt(last ? 1 : 3, piece.c_str());
+            if (last)
+                break;
+        }
+        if (!style.empty() && style != "STANDARD")
+            Str(7, style.c_str());
+        Extrusion();
+        if (!(m.direction.x == 1 && m.direction.y == 0 && m.direction.z == 0))
+            Point3(11, m.direction);
+    }
+
+    void LwPolyline()
+    {
+        const DwgKitLwPolylineData& l = d.lwpolyline;
+        Sub("AcDbPolyline");
+        I32(90, l.vertexCount);
+        I16(70, static_cast<int16_t>(((l.flags & kDwgKitLwClosed) ? 1 : 0) | ((l.flags & kDwgKitLwPlinegen) ? 128 : 0)));
+        if (l.constantWidth != 0)
+            Real(43, l.constantWidth);
+        if (l.elevation != 0)
+            Real(38, l.elevation);
+        if (c.thickness != 0)
+            Real(39, c.thickness);
+        DwgKitBlobCursor* cur = DwgKitBlobOpenRead(l.vertices);
+        for (int32_t i = 0; ok && i < l.vertexCount; ++i) {
+            DwgKitPoint2 p;
+            double bulge = 0, sw = 0, ew = 0;
+            if (!DwgKitBlobReadPoint2(cur, &p))
+                break;
+            if ((l.flags & kDwgKitLwBulges) && !DwgKitBlobReadDouble(cur, &bulge))
+                break;
+            if ((l.flags & kDwgKitLwWidths) && !(DwgKitBlobReadDouble(cur, &sw) && DwgKitBlobReadDouble(cur, &ew)))
+                break;
+            Real(10, p.x);
+            Real(20, p.y);
+            if (l.flags & kDwgKitLwWidths) {
+                Real(40, sw);
+                Real(41, ew);
+            }
+            if ((l.flags & kDwgKitLwBulges) && bulge != 0)
+                Real(42, bulge);
+        }
+        DwgKitBlobClose(cur);
+        Extrusion();
+    }
+};
+
+} // namespace
+
+int DwgKitWriteDxfEntity(DwgKitDrawing* source, DwgKitDrawing* out, const DwgKitEntityRecord* common,
+                         const DwgKitEntityData* data)
+{
+    int n = out->out->version;
+    if ((n == 0 && common->type >= 21 && common->type < 498) || (n < 4 && common->type >= 24 && common->type < 498))
+        return 0;
+    std::string layer, linetype, style, block;
+    if (!DwgKitDxfResolveName(source, 0, common->layer, layer)) {
+        DwgKitSetError(66);
+        return 0;
+    }
+    if (common->linetype.IsNull())
+        linetype = "BYLAYER";
+    else if (!DwgKitDxfResolveName(source, 1, common->linetype, linetype)) {
+        DwgKitSetError(67);
+        return 0;
+    }
+    int type = common->type;
+    auto needStyle = [&](const DwgKitHandle& h) {
+        if (h.IsNull()) {
+            style = "STANDARD";
+            return true;
+        }
+        if (!DwgKitDxfResolveName(source, 2, h, style)) {
+            DwgKitSetError(68);
+            return false;
+        }
+        return true;
+    };
+    if (type == kDwgKitText && !needStyle(data->text.style))
+        return 0;
+    if ((type == kDwgKitAttdef || type == kDwgKitAttrib) && !needStyle(data->attrib.style))
+        return 0;
+    if (type == kDwgKitMtext && !needStyle(data->mtext.style))
+        return 0;
+    if (type == kDwgKitInsert) {
+        block = DwgKitDxfBlockOutputName(source, data->insert.block);
+        if (block.empty()) {
+            DwgKitSetError(75);
+            return 0;
+        }
+    }
+    EntityWriter w{source, out, *common, *data, n};
+    w.Common(layer, linetype);
+    w.Body(style, block);
+    if (w.ok && n >= 4 && common->xdata)
+        w.ok = DwgKitDxfWriteXdata(source, out, common->xdata) != 0;
+    return w.ok ? 1 : 0;
+}
