@@ -1,0 +1,151 @@
+#include "platform/gdi/AfxGdi.h"
+#include "platform/gdi/CDC.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <utility>
+
+IMPLEMENT_DYNAMIC(CResourceException, CException)
+IMPLEMENT_DYNCREATE(CGdiObject, CObject)
+IMPLEMENT_DYNCREATE(CPen, CGdiObject)
+IMPLEMENT_DYNCREATE(CBrush, CGdiObject)
+IMPLEMENT_DYNCREATE(CFont, CGdiObject)
+IMPLEMENT_DYNCREATE(CBitmap, CGdiObject)
+IMPLEMENT_DYNCREATE(CRgn, CGdiObject)
+IMPLEMENT_DYNCREATE(CPalette, CGdiObject)
+
+CString CResourceException::GetErrorText() const { return CString("A system resource could not be created."); }
+
+void AfxThrowResourceException() { throw new CResourceException; }
+
+namespace {
+
+GdiBitmapLoader gLoader = nullptr;
+
+// Wrappers handed out by FromHandle: they only borrow the handle.
+struct TempObjects {
+    std::map<std::pair<HGDIOBJ, CRuntimeClass*>, std::unique_ptr<CGdiObject>> objects;
+    ~TempObjects()
+    {
+        for (auto& entry : objects)
+            entry.second->m_hObject = nullptr;
+    }
+};
+
+} // namespace
+
+void GdiSetBitmapLoader(GdiBitmapLoader loader) { gLoader = loader; }
+
+HBITMAP GdiLoadBitmap(UINT id, BOOL oem) { return gLoader ? gLoader(id, oem) : nullptr; }
+
+CGdiObject* CGdiObject::TempObject(HGDIOBJ h, CRuntimeClass* cls)
+{
+    if (!h)
+        return nullptr;
+    thread_local TempObjects temps;
+    auto& slot = temps.objects[{h, cls}];
+    if (!slot) {
+        slot.reset(static_cast<CGdiObject*>(cls->CreateObject()));
+        slot->m_hObject = h;
+    }
+    return slot.get();
+}
+
+CGdiObject::~CGdiObject() { DeleteObject(); }
+
+BOOL CGdiObject::Attach(HGDIOBJ h)
+{
+    if (!h)
+        return FALSE;
+    DeleteObject();
+    m_hObject = h;
+    return TRUE;
+}
+
+HGDIOBJ CGdiObject::Detach() { return std::exchange(m_hObject, nullptr); }
+
+BOOL CGdiObject::DeleteObject()
+{
+    if (!m_hObject)
+        return FALSE;
+    return ::DeleteObject(std::exchange(m_hObject, nullptr));
+}
+
+BOOL CGdiObject::CreateStockObject(int index) { return Attach(::GetStockObject(index)); }
+
+CPen::CPen(int style, int width, COLORREF color)
+{
+    if (!CreatePen(style, width, color))
+        AfxThrowResourceException();
+}
+
+CPen::CPen(int style, int width, const LOGBRUSH* brush, int styleCount, const DWORD* styles)
+{
+    if (!CreatePen(style, width, brush, styleCount, styles))
+        AfxThrowResourceException();
+}
+
+CBrush::CBrush(COLORREF color)
+{
+    if (!CreateSolidBrush(color))
+        AfxThrowResourceException();
+}
+
+CBrush::CBrush(int hatch, COLORREF color)
+{
+    if (!CreateHatchBrush(hatch, color))
+        AfxThrowResourceException();
+}
+
+CBrush::CBrush(CBitmap* bitmap)
+{
+    if (!CreatePatternBrush(bitmap))
+        AfxThrowResourceException();
+}
+
+BOOL CBrush::CreatePatternBrush(CBitmap* bitmap)
+{
+    return bitmap ? Attach(::CreatePatternBrush(static_cast<HBITMAP>(bitmap->m_hObject))) : FALSE;
+}
+
+BOOL CFont::CreatePointFont(int pointSize, LPCTSTR face, CDC* dc)
+{
+    LOGFONT lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfHeight = pointSize;
+    if (face)
+        for (int i = 0; i < LF_FACESIZE - 1 && face[i]; ++i)
+            lf.lfFaceName[i] = face[i];
+    return CreatePointFontIndirect(&lf, dc);
+}
+
+BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* dc)
+{
+    if (!lf)
+        return FALSE;
+    HDC h = dc ? dc->m_hAttribDC : nullptr;
+    const bool own = h == nullptr;
+    if (own)
+        h = ::CreateScreenIC();
+    // Tenths of a point to device pixels, then to the DC's logical units.
+    LOGFONT copy = *lf;
+    POINT pt{0, ::GetDeviceCaps(h, LOGPIXELSY) * lf->lfHeight / 720};
+    POINT org{0, 0};
+    ::DPtoLP(h, &pt, 1);
+    ::DPtoLP(h, &org, 1);
+    copy.lfHeight = -std::abs(pt.y - org.y);
+    if (own)
+        ::DeleteDC(h);
+    return CreateFontIndirect(&copy);
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
+{
+    if (dc)
+        return Attach(::CreateCompatibleBitmap(dc->m_hDC, width, height));
+    HDC screen = ::CreateScreenIC();
+    const BOOL ok = Attach(::CreateCompatibleBitmap(screen, width, height));
+    ::DeleteDC(screen);
+    return ok;
+}
