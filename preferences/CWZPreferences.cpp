@@ -4,8 +4,6 @@
 #include "preferences/PreferenceValues.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace reg = preferences_registry;
 
@@ -70,11 +68,6 @@ constexpr KindColour kKindColourDefaults[] = {
     {13, 0x404040}, {43, 0x247706}, {48, 0xF7D782}, {54, 0xA0327A},
 };
 
-int ClampInt(int value, int low, int high)
-{
-    return std::clamp(value, low, high);
-}
-
 bool InRange(int value, int low, int high)
 {
     return value >= low && value <= high;
@@ -84,18 +77,15 @@ void LoadOption(CWZPreferences& prefs, const Option& option, const reg::SectionR
 {
     switch (option.kind) {
     case Kind::Flag:
-    case Kind::Int: {
+    case Kind::Int:
+    case Kind::Colour: {
         int value = option.intDefault;
         if (!reader.ReadInt(option.key, value) || !InRange(value, option.intMin, option.intMax))
             value = option.intDefault;
-        prefs.*option.intMember = value;
-        break;
-    }
-    case Kind::Colour: {
-        int value = option.intDefault;
-        if (!reader.ReadInt(option.key, value) || !InRange(value, 0, 0xFFFFFF))
-            value = option.intDefault;
-        prefs.*option.colourMember = static_cast<COLORREF>(value);
+        if (option.kind == Kind::Colour)
+            prefs.*option.colourMember = static_cast<COLORREF>(value);
+        else
+            prefs.*option.intMember = value;
         break;
     }
     case Kind::Double: {
@@ -393,20 +383,20 @@ int CWZPreferences::ReadSettingInt(LPCTSTR name, int index) const
 
 void CWZPreferences::SetMenuButtonId(int bar, int slot, int id)
 {
-    bar = ClampInt(bar, 0, kMenuBars - 1);
-    slot = ClampInt(slot, 0, kMenuSlots - 1);
+    bar = std::clamp(bar, 0, kMenuBars - 1);
+    slot = std::clamp(slot, 0, kMenuSlots - 1);
     mMenuButtonId[bar][slot] = id;
     reg::WriteInt(*mProfile, kMenuButtonsSection, preference_values::MenuButtonValueName(bar, slot), id);
 }
 
 int CWZPreferences::GetMenuButtonId(int bar, int slot) const
 {
-    return mMenuButtonId[ClampInt(bar, 0, kMenuBars - 1)][ClampInt(slot, 0, kMenuSlots - 1)];
+    return mMenuButtonId[std::clamp(bar, 0, kMenuBars - 1)][std::clamp(slot, 0, kMenuSlots - 1)];
 }
 
 void CWZPreferences::SetWindowSize(int index, int width, int height)
 {
-    index = ClampInt(index, 0, kWindowSizes - 1);
+    index = std::clamp(index, 0, kWindowSizes - 1);
     mWindowSize[index] = {width, height};
     reg::WriteInt(*mProfile, kPrefs, preference_values::WindowSizeValueName(index, 0), width);
     reg::WriteInt(*mProfile, kPrefs, preference_values::WindowSizeValueName(index, 1), height);

@@ -12,7 +12,11 @@ public:
 
 protected:
     Singleton() = default;
-    virtual ~Singleton() { sInstance = nullptr; }
+    virtual ~Singleton()
+    {
+        if (sInstance == this)
+            sInstance = nullptr;
+    }
 
     // Called first thing in the derived constructor, once the object is of type T.
     static void RegisterInstance(T* instance) { sInstance = instance; }
