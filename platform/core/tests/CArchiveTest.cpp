@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -470,6 +471,53 @@ TEST(CArchive, EveryTruncationThrows)
         delete back;
     });
     ArNode::FreeAll();
+}
+
+TEST(CArchive, CorruptedArchivesFailCleanly)
+{
+    ArNode& a = *new ArNode;
+    ArNode& b = *new ArNode;
+    ArLeaf& c = *new ArLeaf;
+    a.name = "first";
+    a.link = &b;
+    a.other = &c;
+    b.link = &c;
+    b.name = CString('x', 300);
+    c.other = &a;
+    CObList list;
+    list.AddTail(&a);
+    list.AddTail(&c);
+    list.AddTail(&b);
+    CStringArray strings;
+    strings.Add("one");
+    strings.Add(CString('y', 70000));
+    const Bytes bytes = Store([&](CArchive& ar) { ar << &list << &strings; });
+    ArNode::FreeAll();
+
+    std::mt19937 random(12345);
+    for (int round = 0; round < 3000; ++round) {
+        Bytes mutated = bytes;
+        const int flips = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < flips; ++i) {
+            const size_t at = random() % mutated.size();
+            mutated[at] = random() % 2 ? static_cast<BYTE>(random()) : static_cast<BYTE>(0xFF);
+        }
+        // Nodes are freed through their tracker; whatever else the load returned is freed here.
+        CObject* first = nullptr;
+        CObject* second = nullptr;
+        const int cause = ArchiveFailure([&] {
+            Load(mutated, [&](CArchive& ar) { ar >> first >> second; });
+        });
+        EXPECT_TRUE(cause == -1 || (cause >= CArchiveException::endOfFile && cause <= CArchiveException::bufferFull))
+            << "round " << round;
+        const bool firstIsNode = first != nullptr && first->IsKindOf(RUNTIME_CLASS(ArNode));
+        const bool secondIsNode = second != nullptr && second->IsKindOf(RUNTIME_CLASS(ArNode));
+        if (!firstIsNode)
+            delete first;
+        if (!secondIsNode && second != first)
+            delete second;
+        ArNode::FreeAll();
+    }
 }
 
 TEST(CArchive, ModeAndRawAccess)
