@@ -22,6 +22,13 @@ using Reader = SECJpeg;
 using Reader = SECTiff;
 #endif
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Keeps claimed sizes within the fuzzer's memory limit.
+    dib::SetMaxImageBytes(std::size_t {64} << 20);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Reader image;

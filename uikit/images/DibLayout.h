@@ -18,7 +18,7 @@ constexpr std::size_t kMaxColourEntries = 256;
 // Limits on what a header may make us allocate: refusing a 100000 x 100000 claim up front
 // beats attempting a 40 GB block.
 constexpr long long kMaxSide = 65535;
-constexpr std::size_t kMaxImageBytes = std::size_t{512} << 20;
+constexpr std::size_t kDefaultMaxImageBytes = std::size_t{512} << 20;
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 
 // Offsets of the info header fields.
@@ -63,6 +63,10 @@ inline int ColoursForBitCount(int bits)
 }
 
 inline int RoundUp4(long long v) { return static_cast<int>((v + 3) & ~3LL); }
+
+// The largest bits block a reader may allocate; lowered by the fuzz targets.
+std::size_t MaxImageBytes();
+void SetMaxImageBytes(std::size_t bytes);
 
 // Checks a claimed picture size before anything is allocated for it; fills `error` when refused.
 bool CheckImageSize(long long width, long long height, int bits, std::string& error);

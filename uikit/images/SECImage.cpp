@@ -6,12 +6,20 @@
 #include "uikit/images/SECDib.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <new>
 #include <numbers>
 
 namespace dib {
+
+namespace {
+std::atomic<std::size_t> gMaxImageBytes {kDefaultMaxImageBytes};
+}
+
+std::size_t MaxImageBytes() { return gMaxImageBytes; }
+void SetMaxImageBytes(std::size_t bytes) { gMaxImageBytes = bytes; }
 
 bool CheckImageSize(long long width, long long height, int bits, std::string& error)
 {
@@ -20,7 +28,7 @@ bool CheckImageSize(long long width, long long height, int bits, std::string& er
         return false;
     }
     if (width > kMaxSide || height > kMaxSide
-        || static_cast<long double>(PaddedRowBytes(width, bits)) * height > kMaxImageBytes) {
+        || static_cast<long double>(PaddedRowBytes(width, bits)) * height > MaxImageBytes()) {
         error = "picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels at "
             + std::to_string(bits) + " bits is too large";
         return false;

@@ -96,7 +96,7 @@ TiffPtr OpenMemory(MemoryTiff& mem, const char* mode)
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorHandler, &mem);
     TIFFOpenOptionsSetWarningHandlerExtR(options, WarningHandler, &mem);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(dib::kMaxImageBytes));
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(dib::MaxImageBytes()));
     TIFF* tif = TIFFClientOpenExt("picture", mode, &mem, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
         MapProc, UnmapProc, options);
     TIFFOpenOptionsFree(options);
@@ -224,7 +224,7 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
     if (static_cast<std::uint64_t>(TIFFScanlineSize64(t)) != lineBytes)
         return Fail("TIFF row layout is not supported");
     const std::size_t planeBytes = lineBytes * height;
-    if (static_cast<long double>(planeBytes) * planes > 2.0L * kMaxImageBytes)
+    if (static_cast<long double>(planeBytes) * planes > 2.0L * MaxImageBytes())
         return Fail("TIFF picture is too large");
     std::vector<BYTE> raw(planeBytes * planes, 0);
     bool anyRead = false;
