@@ -90,11 +90,8 @@ void DwgKitSetOutputVersion(DwgKitDrawing* out, int versionIndex, DwgKitHeaderRe
 {
     out->outputVersion = versionIndex;
     out->version = versionIndex;
-    if (versionIndex == 5)
-        DwgKitSetText(header->ACADVER, "AC1012");
-    else if (versionIndex == 6)
-        DwgKitSetText(header->ACADVER, "AC1013");
-    else if (versionIndex >= 0 && versionIndex < 5)
+    // R14 files carry "AC1014"; "AC1013" marks the beta format that readers refuse.
+    if (versionIndex >= 0 && versionIndex <= 6)
         DwgKitSetText(header->ACADVER, DwgKitVersionTag(versionIndex));
 }
 

@@ -1,0 +1,320 @@
+#include "DwgKitDrawingBuilder.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string Num(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", std::fabs(v) < 5e-7 ? 0.0 : v);
+    return buf;
+}
+
+std::string Pt(const DwgKitPoint3& p) { return "(" + Num(p.x) + "," + Num(p.y) + "," + Num(p.z) + ")"; }
+
+template <class R>
+std::string NameOf(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHandle& h)
+{
+    DwgKitListNode* n = DwgKitIndexLookup(d, h);
+    if (!n || n->owner != list)
+        return "?";
+    return DwgKitNodeRecord<R>(n).name;
+}
+
+DwgKitHandle AddLayer(DwgKitDrawing* d, const char* name, int16_t colour, const DwgKitHandle& linetype)
+{
+    DwgKitLayerRecord r;
+    DwgKitLayerDefaults(d, &r);
+    DwgKitSetText(r.name, name);
+    r.colour = colour;
+    r.linetype = linetype;
+    DwgKitNextHandle(d, &r.handle);
+    DwgKitAddLayer(d, &r);
+    return r.handle;
+}
+
+struct Adder {
+    DwgKitDrawing* d;
+    DwgKitRecordList* list;
+    DwgKitHandle layer;
+
+    void Add(DwgKitEntityRecord& c, DwgKitEntityData& data)
+    {
+        DwgKitNextHandle(d, &c.handle);
+        c.layer = layer;
+        DwgKitAddEntity(d, list, &c, &data);
+    }
+    void Start(int16_t type, DwgKitEntityRecord& c, DwgKitEntityData& data)
+    {
+        c.type = type;
+        DwgKitEntityDefaults(d, &c, &data);
+    }
+};
+
+} // namespace
+
+DwgKitDrawing* BuildSampleDrawing()
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitLinetypeRecord dashed;
+    DwgKitSetText(dashed.name, "DASHED");
+    DwgKitSetText(dashed.description, "Dashed __ __ __");
+    dashed.dashCount = 2;
+    dashed.patternLength = 0.75;
+    dashed.dashes[0].length = 0.5;
+    dashed.dashes[1].length = -0.25;
+    DwgKitNextHandle(d, &dashed.handle);
+    DwgKitAddLinetype(d, &dashed);
+
+    DwgKitHandle track = AddLayer(d, "TRACK", 1, dashed.handle);
+    DwgKitHandle continuous;
+    DwgKitFindLinetypeByName(d, "CONTINUOUS", &continuous);
+    DwgKitHandle scenery = AddLayer(d, "SCENERY", 3, continuous);
+
+    // A block holding a circle and a line.
+    DwgKitBlockHeaderRecord block;
+    DwgKitSetText(block.name, "SIGNAL");
+    DwgKitNextHandle(d, &block.handle);
+    DwgKitAddBlockHeader(d, &block);
+    DwgKitRecordList* blockList = DwgKitBlockEntityList(d, block.handle);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    Adder b{d, blockList, scenery};
+    b.Start(kDwgKitBlock, c, data);
+    DwgKitSetText(data.block.name, "SIGNAL");
+    b.Add(c, data);
+    b.Start(kDwgKitCircle, c, data);
+    data.circle.centre = {0, 0, 0};
+    data.circle.radius = 0.25;
+    b.Add(c, data);
+    b.Start(kDwgKitLine, c, data);
+    data.line.start = {0, -1, 0};
+    data.line.end = {0, 0, 0};
+    b.Add(c, data);
+    b.Start(kDwgKitEndblk, c, data);
+    b.Add(c, data);
+
+    Adder m{d, d->modelSpace, track};
+    m.Start(kDwgKitLine, c, data);
+    data.line.start = {0, 0, 0};
+    data.line.end = {10, 5, 0};
+    m.Add(c, data);
+    m.Start(kDwgKitLine, c, data);
+    data.line.start = {1, 2, 3};
+    data.line.end = {4, 5, 6};
+    c.colour = 5;
+    m.Add(c, data);
+    m.Start(kDwgKitArc, c, data);
+    data.arc.centre = {5, 5, 0};
+    data.arc.radius = 2.5;
+    data.arc.startAngle = 0.25 * M_PI;
+    data.arc.endAngle = 1.5 * M_PI;
+    m.Add(c, data);
+    m.layer = scenery;
+    m.Start(kDwgKitCircle, c, data);
+    data.circle.centre = {-3, 4, 0};
+    data.circle.radius = 1.125;
+    m.Add(c, data);
+    m.Start(kDwgKitPoint, c, data);
+    data.point.position = {7, 8, 0};
+    m.Add(c, data);
+    m.Start(kDwgKitText, c, data);
+    data.text.insertion = {1, 1, 0};
+    data.text.height = 0.5;
+    data.text.rotation = M_PI / 6;
+    DwgKitSetText(data.textValue, "Station^North\tSide");
+    m.Add(c, data);
+    m.Start(kDwgKitSolid, c, data);
+    data.corners.corner[0] = {0, 0, 0};
+    data.corners.corner[1] = {1, 0, 0};
+    data.corners.corner[2] = {0, 1, 0};
+    data.corners.corner[3] = {1, 1, 0};
+    m.Add(c, data);
+    m.Start(kDwgKit3dFace, c, data);
+    data.face.corner[0] = {0, 0, 1};
+    data.face.corner[1] = {2, 0, 1};
+    data.face.corner[2] = {2, 2, 2};
+    data.face.corner[3] = {0, 2, 2};
+    m.Add(c, data);
+
+    // A 3D polyline stays a POLYLINE in every version.
+    m.Start(kDwgKitPolyline, c, data);
+    data.polyline.flags = 8;
+    m.Add(c, data);
+    for (DwgKitPoint3 p : {DwgKitPoint3{0, 0, 0}, DwgKitPoint3{1, 1, 1}, DwgKitPoint3{2, 0, 2}}) {
+        m.Start(kDwgKitVertex, c, data);
+        data.vertex.location = p;
+        data.vertex.flags = 32;
+        m.Add(c, data);
+    }
+    m.Start(kDwgKitSeqend, c, data);
+    m.Add(c, data);
+
+    // A plain 2D polyline with a bulge (stored as a lightweight polyline when loaded).
+    m.Start(kDwgKitPolyline, c, data);
+    data.polyline.flags = 1;
+    m.Add(c, data);
+    double bulges[3] = {0, 0.5, 0};
+    DwgKitPoint3 pts[3] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}};
+    for (int i = 0; i < 3; ++i) {
+        m.Start(kDwgKitVertex, c, data);
+        data.vertex.location = pts[i];
+        data.vertex.bulge = bulges[i];
+        m.Add(c, data);
+    }
+    m.Start(kDwgKitSeqend, c, data);
+    m.Add(c, data);
+
+    // A lightweight polyline with constant width.
+    m.Start(DwgKitLwPolylineTypeCode(d), c, data);
+    DwgKitLwPolylineData& l = data.lwpolyline;
+    l.vertexCount = 4;
+    l.flags = kDwgKitLwConstantWidth;
+    l.constantWidth = 0.5;
+    l.vertices = DwgKitBlobNew();
+    DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(l.vertices);
+    for (DwgKitPoint2 p : {DwgKitPoint2{10, 10}, DwgKitPoint2{20, 10}, DwgKitPoint2{20, 20}, DwgKitPoint2{10, 20}})
+        DwgKitBlobWritePoint2(cur, p);
+    DwgKitBlobClose(cur);
+    m.Add(c, data);
+
+    m.Start(kDwgKitInsert, c, data);
+    data.insert.block = block.handle;
+    data.insert.insertion = {12, 3, 0};
+    data.insert.rotation = M_PI / 2;
+    data.insert.xScale = 2;
+    m.Add(c, data);
+    return d;
+}
+
+std::vector<std::string> DescribeEntities(DwgKitDrawing* d, DwgKitRecordList* list)
+{
+    std::vector<std::string> out;
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    int16_t lw = DwgKitLwPolylineTypeCode(d);
+    std::string pending;
+    bool inPolyline = false;
+    for (DwgKitListNode* n = list ? list->first : nullptr; n; n = n->next) {
+        if (!DwgKitUnpackEntity(n, &c, &data))
+            continue;
+        std::string s = NameOf<DwgKitLayerRecord>(d, d->layers, c.layer) + " ";
+        if (c.colour != 256)
+            s += "c" + std::to_string(c.colour) + " ";
+        switch (c.type) {
+        case kDwgKitLine: s += "LINE " + Pt(data.line.start) + Pt(data.line.end); break;
+        case kDwgKitArc:
+            s += "ARC " + Pt(data.arc.centre) + Num(data.arc.radius) + " " + Num(data.arc.startAngle) + " " +
+                 Num(data.arc.endAngle);
+            break;
+        case kDwgKitCircle: s += "CIRCLE " + Pt(data.circle.centre) + Num(data.circle.radius); break;
+        case kDwgKitPoint: s += "POINT " + Pt(data.point.position); break;
+        case kDwgKitText:
+            s += std::string("TEXT ") + data.textValue + " " + Pt(data.text.insertion) + Num(data.text.height) + " " +
+                 Num(data.text.rotation);
+            break;
+        case kDwgKitSolid:
+            s += "SOLID";
+            for (auto& p : data.corners.corner)
+                s += Pt(p);
+            break;
+        case kDwgKit3dFace:
+            s += "3DFACE";
+            for (auto& p : data.face.corner)
+                s += Pt(p);
+            break;
+        case kDwgKitInsert:
+            s += "INSERT " + NameOf<DwgKitBlockHeaderRecord>(d, d->blockHeaders, data.insert.block) + " " +
+                 Pt(data.insert.insertion) + Num(data.insert.xScale) + " " + Num(data.insert.rotation);
+            break;
+        case kDwgKitBlock: s += std::string("BLOCK ") + data.block.name; break;
+        case kDwgKitEndblk: s += "ENDBLK"; break;
+        case kDwgKitPolyline:
+            pending = s + (data.polyline.flags & 8 ? "PLINE3D" : "PLINE2D") +
+                      (data.polyline.flags & 1 ? " closed" : "") + " w" + Num(data.polyline.startWidth);
+            inPolyline = true;
+            continue;
+        case kDwgKitVertex:
+            if (inPolyline)
+                pending += " " + Pt(data.vertex.location) + "b" + Num(data.vertex.bulge);
+            continue;
+        case kDwgKitSeqend:
+            if (inPolyline)
+                out.push_back(pending);
+            inPolyline = false;
+            continue;
+        default:
+            if (c.type == lw && lw != 0) {
+                const DwgKitLwPolylineData& l = data.lwpolyline;
+                s += "PLINE2D";
+                if (l.flags & kDwgKitLwClosed)
+                    s += " closed";
+                s += " w" + Num((l.flags & kDwgKitLwConstantWidth) ? l.constantWidth : 0);
+                DwgKitBlobCursor* cur = DwgKitBlobOpenRead(l.vertices);
+                for (int i = 0; i < l.vertexCount; ++i) {
+                    DwgKitPoint2 p;
+                    double bulge = 0, w = 0;
+                    DwgKitBlobReadPoint2(cur, &p);
+                    if (l.flags & kDwgKitLwBulges)
+                        DwgKitBlobReadDouble(cur, &bulge);
+                    if (l.flags & kDwgKitLwWidths) {
+                        DwgKitBlobReadDouble(cur, &w);
+                        DwgKitBlobReadDouble(cur, &w);
+                    }
+                    s += " " + Pt({p.x, p.y, l.elevation}) + "b" + Num(bulge);
+                }
+                DwgKitBlobClose(cur);
+                break;
+            }
+            s += "type" + std::to_string(c.type);
+            break;
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<std::string> DescribeTables(DwgKitDrawing* d)
+{
+    std::vector<std::string> out;
+    for (DwgKitListNode* n = d->layers->first; n; n = n->next) {
+        const auto& r = DwgKitNodeRecord<DwgKitLayerRecord>(n);
+        out.push_back(std::string("LAYER ") + r.name + " " + std::to_string(r.colour) + " " +
+                      std::to_string(r.flags) + " " + NameOf<DwgKitLinetypeRecord>(d, d->linetypes, r.linetype));
+    }
+    for (DwgKitListNode* n = d->linetypes->first; n; n = n->next) {
+        const auto& r = DwgKitNodeRecord<DwgKitLinetypeRecord>(n);
+        std::string s = std::string("LTYPE ") + r.name + " " + Num(r.patternLength);
+        for (int i = 0; i < r.dashCount; ++i)
+            s += " " + Num(r.dashes[i].length);
+        out.push_back(s);
+    }
+    for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next) {
+        const auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
+        if (r.name[0] == '*')
+            continue;
+        out.push_back(std::string("BLOCK ") + r.name);
+        for (const std::string& e : DescribeEntities(d, r.entities))
+            out.push_back("  " + e);
+    }
+    return out;
+}
+
+std::vector<std::string> ExpectedForVersion(const std::vector<std::string>& all, int version)
+{
+    std::vector<std::string> out;
+    for (const std::string& s : all) {
+        if (version == 0 && s.find("3DFACE") != std::string::npos)
+            continue;
+        // Before AC1006 a line has one elevation for both ends.
+        size_t at = s.find("(4,5,6)");
+        if (version < 3 && at != std::string::npos) {
+            out.push_back(s.substr(0, at) + "(4,5,3)");
+            continue;
+        }
+        out.push_back(s);
+    }
+    return out;
+}

@@ -1,0 +1,17 @@
+// Builds the sample drawing of the round-trip tests and describes drawings for comparison.
+#pragma once
+
+#include "dwgkit/core/DwgKitDrawing.h"
+
+#include <string>
+#include <vector>
+
+// A new drawing with layers, a dashed linetype, a block and one entity of every common kind.
+DwgKitDrawing* BuildSampleDrawing();
+
+// One line per entity (lightweight and plain 2D polylines described alike), in list order.
+std::vector<std::string> DescribeEntities(DwgKitDrawing* d, DwgKitRecordList* list);
+// Layers with colour, flags and linetype; linetypes with their dashes; user blocks with entities.
+std::vector<std::string> DescribeTables(DwgKitDrawing* d);
+// The sample's model-space description as a version keeps it.
+std::vector<std::string> ExpectedForVersion(const std::vector<std::string>& all, int version);
