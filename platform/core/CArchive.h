@@ -22,6 +22,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -185,3 +186,13 @@ CArchive& operator<<(CArchive& ar, LPCTSTR psz);
 CArchive& operator<<(CArchive& ar, const CObject* pOb);
 CArchive& operator>>(CArchive& ar, CObject*& pOb);
 CArchive& operator>>(CArchive& ar, const CObject*& pOb);
+
+// Typed extraction for any class with a run-time class (DECLARE_SERIAL declares its own): the
+// object read must be of that class or derived from it, else CArchiveException::badClass.
+template <class T>
+    requires(std::is_base_of_v<CObject, T> && !std::is_same_v<T, CObject>)
+CArchive& operator>>(CArchive& ar, T*& pOb)
+{
+    pOb = static_cast<T*>(ar.ReadObject(T::GetThisClass()));
+    return ar;
+}

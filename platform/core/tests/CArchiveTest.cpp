@@ -399,6 +399,16 @@ TEST(CArchive, ClassAndSchemaChecks)
         CArchiveException::badClass);
     ArNode::FreeAll();
 
+    // Typed extraction also works for classes declared only dynamic.
+    EXPECT_EQ(ArchiveFailure([&] {
+        Load(stored, [](CArchive& ar) {
+            CException* wrong = nullptr;
+            ar >> wrong;
+        });
+    }),
+        CArchiveException::badClass);
+    ArNode::FreeAll();
+
     // A class that is not serializable cannot be written.
     CException notSerializable;
     EXPECT_EQ(ArchiveFailure([&] { Store([&](CArchive& ar) { ar << &notSerializable; }); }),
