@@ -74,7 +74,7 @@ public:
     void Refresh()
     {
         if (IdentifyFile(mPath) != mIdentity)
-            Load();
+            Load(true);
     }
 
     LONG SaveIfDirty()
@@ -145,16 +145,25 @@ public:
     }
 
 private:
-    void Load()
+    // Reads the store. When the file read before was replaced by one that cannot be read, the
+    // settings in use are kept and written again with the next change instead of being dropped.
+    void Load(bool reload = false)
     {
         RemoveStaleTemporaries(mPath);
+        Tree previous = std::move(mTree);
         LoadResult result = LoadStore(mPath, mTree);
         mIdentity = result.identity;
         mDirty = false;
         if (result.problem.empty())
             return;
-        std::fprintf(stderr, "qvx: %s\n", result.problem.c_str());
-        mProblem = result.problem;
+        if (reload) {
+            mTree = std::move(previous);
+            mDirty = true;
+            mProblem = result.problem + "; the settings in use are kept and written again with the next change.";
+        } else {
+            mProblem = result.problem + "; the program starts with empty settings.";
+        }
+        std::fprintf(stderr, "qvx: %s\n", mProblem.c_str());
     }
 
     Tree mTree;

@@ -118,8 +118,7 @@ LoadResult LoadStore(const std::string& path, Tree& tree)
         if (openErrno == ENOENT)
             return result;
         result.identity = IdentifyFile(path);
-        result.problem = "The settings store " + path + " cannot be opened (" + std::strerror(openErrno) +
-                             "); the program goes on with empty settings.";
+        result.problem = "The settings store " + path + " cannot be opened (" + std::strerror(openErrno) + ")";
         return result;
     }
     struct stat info {};
@@ -140,11 +139,9 @@ LoadResult LoadStore(const std::string& path, Tree& tree)
     std::string where = "line " + std::to_string(error.line) + ": " + error.reason;
     if (rename(path.c_str(), aside.c_str()) == 0) {
         result.identity = {};
-        result.problem = "The settings store " + path + " is damaged (" + where + "). It was kept as " + aside +
-                         ", and the program starts with empty settings.";
+        result.problem = "The settings store " + path + " is damaged (" + where + "). It was kept as " + aside;
     } else {
-        result.problem = "The settings store " + path + " is damaged (" + where +
-                         ") and could not be moved aside; the program starts with empty settings.";
+        result.problem = "The settings store " + path + " is damaged (" + where + ") and could not be moved aside";
     }
     return result;
 }

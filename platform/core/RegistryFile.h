@@ -25,7 +25,8 @@ FileIdentity IdentifyFile(const std::string& path);
 std::string StorePath();
 
 // Reads the store into tree. A missing file gives an empty tree and no problem. A file that cannot
-// be parsed is renamed aside; the tree is then empty and problem says what happened.
+// be parsed is renamed aside; the tree is then empty and problem says what happened (one sentence
+// without its full stop, for the caller to finish).
 struct LoadResult {
     FileIdentity identity;
     std::string problem;

@@ -404,34 +404,66 @@ TEST_F(RegistryTest, GarbledStoreIsKeptAsideAndTheProgramStartsEmpty)
         {"extra field", good.substr(0, good.find("dword 1")) + "dword 1 2\nend\n"},
         {"binary junk", std::string("\x00\xFF\x13\x37garbage\n", 12)},
     };
+    int round = 0;
     for (const auto& [what, text] : garbled) {
         SCOPED_TRACE(what);
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
-        WriteStoreFile(text);
+        // Each case is a program starting on a store of its own.
+        std::string folder = mFolder + "/case" + std::to_string(++round);
+        std::filesystem::create_directories(folder);
+        std::string store = folder + "/registry";
+        setenv("QVX_REGISTRY", store.c_str(), 1);
+        {
+            std::ofstream out(store, std::ios::binary);
+            out << text;
+        }
 
         HKEY key = nullptr;
         EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
         std::string problem = qvx::TakeRegistryProblem();
         EXPECT_NE(problem.find("damaged"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("starts with empty settings"), std::string::npos) << problem;
         EXPECT_EQ(qvx::TakeRegistryProblem(), ""); // reported once
-        ASSERT_EQ(CountFilesStartingWith("registry.corrupt-"), 1);
 
         // The store works again, and the damaged file is kept unchanged.
         HKEY fresh = Create(HKEY_CURRENT_USER, "Software\\After");
         EXPECT_EQ(SetDword(fresh, "ok", 1), ERROR_SUCCESS);
         RegCloseKey(fresh);
         std::string problemAfter;
-        LoadFresh(mStore, &problemAfter);
+        LoadFresh(store, &problemAfter);
         EXPECT_EQ(problemAfter, "");
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder)) {
+        int kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             if (entry.path().filename().string().rfind("registry.corrupt-", 0) == 0) {
                 std::ifstream in(entry.path(), std::ios::binary);
-                std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                EXPECT_EQ(kept, text);
+                std::string aside((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                EXPECT_EQ(aside, text);
+                ++kept;
             }
         }
+        EXPECT_EQ(kept, 1);
     }
+}
+
+TEST_F(RegistryTest, StoreDamagedWhileRunningKeepsTheSettingsInUse)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Running");
+    ASSERT_EQ(SetDword(key, "Before", 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+    WriteStoreFile("QVX-REGISTRY 1\nkey garbage\n");
+
+    HKEY reopened = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Running", 0, KEY_ALL_ACCESS, &reopened), ERROR_SUCCESS);
+    EXPECT_NE(qvx::TakeRegistryProblem().find("settings in use are kept"), std::string::npos);
+    EXPECT_EQ(GetDword(reopened, "Before"), 1u);
+    ASSERT_EQ(SetDword(reopened, "After", 2), ERROR_SUCCESS);
+    RegCloseKey(reopened);
+
+    auto tree = LoadFresh(mStore);
+    const auto* stored = FindKey(tree, {"Software", "Running"});
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NE(stored->FindValue("Before"), nullptr);
+    EXPECT_NE(stored->FindValue("After"), nullptr);
+    EXPECT_EQ(CountFilesStartingWith("registry.corrupt-"), 1);
 }
 
 TEST(RegistryFormatTest, UnusualContentRoundTrips)
