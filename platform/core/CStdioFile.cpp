@@ -23,6 +23,17 @@ const char* StreamMode(UINT nOpenFlags)
     }
 }
 
+class StreamLock {
+public:
+    explicit StreamLock(FILE* stream) : m_stream(stream) { ::flockfile(stream); }
+    ~StreamLock() { ::funlockfile(m_stream); }
+    StreamLock(const StreamLock&) = delete;
+    StreamLock& operator=(const StreamLock&) = delete;
+
+private:
+    FILE* m_stream;
+};
+
 } // namespace
 
 CStdioFile::CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags)
@@ -81,10 +92,10 @@ BOOL CStdioFile::ReadString(CString& rString)
     CheckStream();
     std::string line;
     int ch = 0;
-    while ((ch = std::getc(m_pStream)) != EOF) {
-        if (ch == '\n')
-            break;
-        line += static_cast<char>(ch);
+    {
+        StreamLock lock(m_pStream);
+        while ((ch = ::getc_unlocked(m_pStream)) != EOF && ch != '\n')
+            line += static_cast<char>(ch);
     }
     if (ch == EOF) {
         if (std::ferror(m_pStream))
@@ -111,6 +122,12 @@ LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax)
             ThrowStreamError();
         lpsz[0] = '\0';
         return nullptr;
+    }
+    // Text mode reads "\r\n" as "\n", as the files' writers meant it.
+    const size_t length = std::strlen(lpsz);
+    if ((m_nOpenFlags & typeBinary) == 0 && length >= 2 && lpsz[length - 2] == '\r' && lpsz[length - 1] == '\n') {
+        lpsz[length - 2] = '\n';
+        lpsz[length - 1] = '\0';
     }
     return lpsz;
 }

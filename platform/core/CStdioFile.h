@@ -1,7 +1,7 @@
 #pragma once
 // CStdioFile: a buffered file for text lines. Lines are read up to "\n"; ReadString(CString&)
-// drops the line end ("\n" or "\r\n"). WriteString writes the bytes as they are, so a text written
-// with "\n" gets Unix line ends.
+// drops the line end ("\n" or "\r\n"), ReadString(buffer) keeps it as "\n" (unless typeBinary).
+// WriteString writes the bytes as they are, so a text written with "\n" gets Unix line ends.
 
 #include "platform/core/CFile.h"
 

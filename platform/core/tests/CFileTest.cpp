@@ -138,6 +138,8 @@ TEST_F(CFileTest, StdioLines)
     char buffer[4];
     EXPECT_STREQ(in.ReadString(buffer, sizeof buffer), "fir");
     EXPECT_STREQ(in.ReadString(buffer, sizeof buffer), "st\n");
+    char wide[16];
+    EXPECT_STREQ(in.ReadString(wide, sizeof wide), "second\n");
     EXPECT_EQ(in.GetLength(), 19u);
 }
 
