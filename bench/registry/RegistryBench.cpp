@@ -1,4 +1,4 @@
-// Loading a store of 5,000 values, and one change written to such a store.
+// Loading a store of 5,000 values, one change written to such a store, and one profile read.
 
 #include <benchmark/benchmark.h>
 
@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
 #include "platform/core/RegistryFile.h"
 #include "platform/core/RegistryStore.h"
@@ -78,5 +79,19 @@ void BM_SetValueIn5000ValueStore(benchmark::State& state)
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 BENCHMARK(BM_SetValueIn5000ValueStore)->Unit(benchmark::kMillisecond);
+
+// One profile read as the preferences do it: the section key is opened (created when missing) each time.
+void BM_GetProfileIntIn5000ValueStore(benchmark::State& state)
+{
+    std::string path = MakeStore();
+    setenv("QVX_REGISTRY", path.c_str(), 1);
+    CAppProfile profile("Quorvantis");
+    profile.SetRegistryKey("Zeltor");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(profile.GetProfileInt("Section 7", "Value-3", 0));
+    unsetenv("QVX_REGISTRY");
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+BENCHMARK(BM_GetProfileIntIn5000ValueStore)->Unit(benchmark::kMicrosecond);
 
 } // namespace
