@@ -1,0 +1,457 @@
+#include "GdiTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+TEST(Lines, HorizontalLineLeavesOutItsLastPixel)
+{
+    TestSurface s(8, 3);
+    MoveToEx(s.dc, 1, 1, nullptr);
+    LineTo(s.dc, 6, 1);
+    EXPECT_EQ(s.Picture(kBlack), "........\n"
+                                 ".#####..\n"
+                                 "........\n");
+    POINT p;
+    GetCurrentPositionEx(s.dc, &p);
+    EXPECT_EQ(p.x, 6);
+    EXPECT_EQ(p.y, 1);
+}
+
+TEST(Lines, DiagonalAndSteepLinesStepOnePixelPerRow)
+{
+    TestSurface s(6, 6);
+    MoveToEx(s.dc, 0, 0, nullptr);
+    LineTo(s.dc, 5, 5);
+    EXPECT_EQ(s.Picture(kBlack), "#.....\n"
+                                 ".#....\n"
+                                 "..#...\n"
+                                 "...#..\n"
+                                 "....#.\n"
+                                 "......\n");
+    s.Fill(kWhite);
+    MoveToEx(s.dc, 1, 0, nullptr);
+    LineTo(s.dc, 3, 6);
+    EXPECT_EQ(s.Count(kBlack), 6);
+    for (int y = 0; y < 6; ++y) {
+        int inRow = 0;
+        for (int x = 0; x < 6; ++x)
+            inRow += s.At(x, y) == kBlack;
+        EXPECT_EQ(inRow, 1) << "row " << y;
+    }
+}
+
+TEST(Lines, PolylineJoinsSegmentsWithoutTheFinalPoint)
+{
+    TestSurface s(6, 6);
+    const POINT pts[] = {{1, 1}, {4, 1}, {4, 4}};
+    Polyline(s.dc, pts, 3);
+    EXPECT_EQ(s.Picture(kBlack), "......\n"
+                                 ".####.\n"
+                                 "....#.\n"
+                                 "....#.\n"
+                                 "......\n"
+                                 "......\n");
+}
+
+TEST(Lines, XorDrawnTwiceRestoresEveryPixel)
+{
+    TestSurface s(64, 48);
+    std::mt19937 rng(7);
+    for (int i = 0; i < 200; ++i)
+        SetPixelV(s.dc, static_cast<int>(rng() % 64), static_cast<int>(rng() % 48), RGB(rng() % 256, rng() % 256, rng() % 256));
+    std::vector<COLORREF> before;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            before.push_back(s.At(x, y));
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(s.dc, pen);
+    SetROP2(s.dc, R2_XORPEN);
+    HGDIOBJ oldBrush = SelectObject(s.dc, GetStockObject(NULL_BRUSH));
+    for (int pass = 0; pass < 2; ++pass) {
+        MoveToEx(s.dc, 3, 40, nullptr);
+        LineTo(s.dc, 60, 5);
+        Rectangle(s.dc, 10, 10, 30, 30);
+        SelectObject(s.dc, GetStockObject(WHITE_PEN));
+        Ellipse(s.dc, 20, 5, 50, 40);
+        SelectObject(s.dc, pen);
+    }
+    bool changedInBetween = false;
+    size_t k = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x, ++k)
+            EXPECT_EQ(s.At(x, y), before[k]) << x << "," << y;
+    SelectObject(s.dc, oldBrush);
+    // One pass alone changes the picture.
+    MoveToEx(s.dc, 3, 40, nullptr);
+    LineTo(s.dc, 60, 5);
+    k = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x, ++k)
+            changedInBetween = changedInBetween || s.At(x, y) != before[k];
+    EXPECT_TRUE(changedInBetween);
+    SelectObject(s.dc, old);
+    DeleteObject(pen);
+}
+
+TEST(Lines, AllBinaryRasterOperationsFollowTheirTruthTables)
+{
+    TestSurface s(1, 1);
+    const COLORREF penColor = RGB(0x0F, 0x33, 0x55);
+    const COLORREF dest = RGB(0x00, 0xFF, 0x5A);
+    HPEN pen = CreatePen(PS_SOLID, 0, penColor);
+    HGDIOBJ old = SelectObject(s.dc, pen);
+    for (int rop = R2_BLACK; rop <= R2_WHITE; ++rop) {
+        SetPixelV(s.dc, 0, 0, dest);
+        SetROP2(s.dc, rop);
+        MoveToEx(s.dc, 0, 0, nullptr);
+        LineTo(s.dc, 1, 0);
+        // Bit (p << 1 | d) of rop - 1 is the result.
+        COLORREF expect = 0;
+        for (int bit = 0; bit < 24; ++bit) {
+            const int p = (penColor >> bit) & 1;
+            const int d = (dest >> bit) & 1;
+            expect |= static_cast<COLORREF>(((rop - 1) >> (p * 2 + d)) & 1) << bit;
+        }
+        EXPECT_EQ(s.At(0, 0), expect) << "rop2 " << rop;
+    }
+    SelectObject(s.dc, old);
+    DeleteObject(pen);
+}
+
+TEST(Lines, CosmeticDashPatternsRepeat)
+{
+    struct Case {
+        int style;
+        std::vector<int> runs;
+    };
+    const Case cases[] = {{PS_DASH, {18, 6}}, {PS_DOT, {3, 3}}, {PS_DASHDOT, {9, 6, 3, 6}}, {PS_DASHDOTDOT, {9, 3, 3, 3, 3, 3}}};
+    for (const Case& c : cases) {
+        TestSurface s(100, 1);
+        SetBkMode(s.dc, TRANSPARENT);
+        HPEN pen = CreatePen(c.style, 0, kBlack);
+        HGDIOBJ old = SelectObject(s.dc, pen);
+        MoveToEx(s.dc, 0, 0, nullptr);
+        LineTo(s.dc, 100, 0);
+        int period = 0;
+        for (int r : c.runs)
+            period += r;
+        for (int x = 0; x < 100; ++x) {
+            int pos = x % period;
+            size_t k = 0;
+            while (pos >= c.runs[k])
+                pos -= c.runs[k++];
+            EXPECT_EQ(s.At(x, 0), k % 2 == 0 ? kBlack : kWhite) << "style " << c.style << " x " << x;
+        }
+        SelectObject(s.dc, old);
+        DeleteObject(pen);
+    }
+}
+
+TEST(Lines, OpaqueBackgroundFillsTheGapsOfStyledLines)
+{
+    TestSurface s(24, 1);
+    SetBkColor(s.dc, kRed);
+    HPEN pen = CreatePen(PS_DASH, 0, kBlack);
+    HGDIOBJ old = SelectObject(s.dc, pen);
+    MoveToEx(s.dc, 0, 0, nullptr);
+    LineTo(s.dc, 24, 0);
+    EXPECT_EQ(s.Count(kBlack), 18);
+    EXPECT_EQ(s.Count(kRed), 6);
+    SelectObject(s.dc, old);
+    DeleteObject(pen);
+}
+
+TEST(Lines, WidePenCoversItsWidthWithRoundEnds)
+{
+    TestSurface s(40, 40);
+    HPEN pen = CreatePen(PS_SOLID, 9, kBlack);
+    HGDIOBJ old = SelectObject(s.dc, pen);
+    MoveToEx(s.dc, 10, 20, nullptr);
+    LineTo(s.dc, 30, 20);
+    const RECT b = s.BoundsNot(kWhite);
+    EXPECT_NEAR(b.top, 16, 1);
+    EXPECT_NEAR(b.bottom, 25, 1);
+    EXPECT_NEAR(b.left, 6, 1);
+    EXPECT_NEAR(b.right, 35, 1);
+    SelectObject(s.dc, old);
+    DeleteObject(pen);
+    // Flat caps stop at the end points.
+    s.Fill(kWhite);
+    LOGBRUSH lb{BS_SOLID, kBlack, 0};
+    pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 9, &lb, 0, nullptr);
+    old = SelectObject(s.dc, pen);
+    MoveToEx(s.dc, 10, 20, nullptr);
+    LineTo(s.dc, 30, 20);
+    const RECT f = s.BoundsNot(kWhite);
+    EXPECT_NEAR(f.left, 10, 1);
+    EXPECT_NEAR(f.right, 30, 1);
+    SelectObject(s.dc, old);
+    DeleteObject(pen);
+}
+
+TEST(Lines, CoordinatesBeyondSixteenBitsAreClippedNotWrapped)
+{
+    TestSurface s(20, 20);
+    // A line from far left to far right through row 10: exactly that row, whole width.
+    MoveToEx(s.dc, -100000, 10, nullptr);
+    LineTo(s.dc, 100000, 10);
+    EXPECT_EQ(s.Count(kBlack), 20);
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(s.At(x, 10), kBlack);
+    // A steep far-away line that would reappear when coordinates wrapped at 16 bits.
+    s.Fill(kWhite);
+    MoveToEx(s.dc, 65536 + 5, 0, nullptr);
+    LineTo(s.dc, 65536 + 5, 20);
+    EXPECT_EQ(s.Count(kBlack), 0);
+    // A diagonal far outside crossing the surface lands where the exact line does.
+    s.Fill(kWhite);
+    MoveToEx(s.dc, -1000000, -1000000, nullptr);
+    LineTo(s.dc, 1000000, 1000000);
+    EXPECT_EQ(s.Count(kBlack), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(s.At(i, i), kBlack);
+    // Huge filled rectangles clip as well.
+    s.Fill(kWhite);
+    HGDIOBJ old = SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(s.dc, -70000, 5, 70000, 8);
+    EXPECT_EQ(s.Count(kBlack), 60);
+    SelectObject(s.dc, old);
+}
+
+TEST(Fills, RectangleWithNullPenIsOnePixelSmaller)
+{
+    TestSurface s(10, 10);
+    HGDIOBJ oldBrush = SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(s.dc, 2, 2, 7, 7);
+    EXPECT_EQ(s.BoundsNot(kWhite).right, 7);
+    EXPECT_EQ(s.Count(kBlack), 25);
+    s.Fill(kWhite);
+    HGDIOBJ oldPen = SelectObject(s.dc, GetStockObject(NULL_PEN));
+    Rectangle(s.dc, 2, 2, 7, 7);
+    EXPECT_EQ(s.Count(kBlack), 16);
+    SelectObject(s.dc, oldPen);
+    SelectObject(s.dc, oldBrush);
+}
+
+TEST(Fills, AlternateAndWindingDifferOnOverlappingLoops)
+{
+    // A pentagram: its centre is inside by the winding rule and outside by the alternate rule.
+    const POINT star[] = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
+    TestSurface s(40, 40);
+    SelectObject(s.dc, GetStockObject(NULL_PEN));
+    HGDIOBJ old = SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+    SetPolyFillMode(s.dc, ALTERNATE);
+    Polygon(s.dc, star, 5);
+    EXPECT_EQ(s.At(20, 20), kWhite);
+    EXPECT_EQ(s.At(20, 8), kBlack);
+    s.Fill(kWhite);
+    SetPolyFillMode(s.dc, WINDING);
+    Polygon(s.dc, star, 5);
+    EXPECT_EQ(s.At(20, 20), kBlack);
+    EXPECT_EQ(s.At(20, 8), kBlack);
+    SelectObject(s.dc, old);
+}
+
+TEST(Fills, PolygonFillsPixelCentresInside)
+{
+    TestSurface s(10, 10);
+    SelectObject(s.dc, GetStockObject(NULL_PEN));
+    HGDIOBJ old = SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+    const POINT square[] = {{2, 2}, {6, 2}, {6, 6}, {2, 6}};
+    Polygon(s.dc, square, 4);
+    EXPECT_EQ(s.Count(kBlack), 16);
+    const RECT b = s.BoundsNot(kWhite);
+    EXPECT_EQ(b.left, 2);
+    EXPECT_EQ(b.right, 6);
+    // Two squares in one call: disjoint pieces both fill.
+    s.Fill(kWhite);
+    const POINT two[] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {5, 5}, {8, 5}, {8, 8}, {5, 8}};
+    const INT counts[] = {4, 4};
+    PolyPolygon(s.dc, two, counts, 2);
+    EXPECT_EQ(s.Count(kBlack), 4 + 9);
+    SelectObject(s.dc, old);
+}
+
+TEST(Fills, HatchBrushesFollowTheBackgroundMode)
+{
+    TestSurface s(16, 16, kRed);
+    HBRUSH hatch = CreateHatchBrush(HS_CROSS, kBlack);
+    RECT r{0, 0, 16, 16};
+    SetBkColor(s.dc, kWhite);
+    FillRect(s.dc, &r, hatch);
+    // A cross hatch has one line of each 8 rows and columns: 15 of 64 pixels.
+    EXPECT_EQ(s.Count(kBlack), 4 * 15);
+    EXPECT_EQ(s.Count(kWhite), 256 - 60);
+    s.Fill(kRed);
+    SetBkMode(s.dc, TRANSPARENT);
+    SelectObject(s.dc, GetStockObject(NULL_PEN));
+    HGDIOBJ old = SelectObject(s.dc, hatch);
+    Rectangle(s.dc, 0, 0, 17, 17);
+    EXPECT_EQ(s.Count(kBlack), 60);
+    EXPECT_EQ(s.Count(kRed), 256 - 60);
+    SelectObject(s.dc, old);
+    DeleteObject(hatch);
+}
+
+TEST(Fills, MonochromePatternBrushUsesTextAndBackgroundColoursAndOrigin)
+{
+    // Alternating pixels, as used for checked buttons.
+    WORD bits[8];
+    for (int i = 0; i < 8; ++i)
+        bits[i] = static_cast<WORD>((i % 2) ? 0xAAAA : 0x5555);
+    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, bits);
+    HBRUSH brush = CreatePatternBrush(pattern);
+    TestSurface s(8, 8);
+    SetTextColor(s.dc, kRed);         // bit 0
+    SetBkColor(s.dc, RGB(0, 0, 255)); // bit 1
+    RECT r{0, 0, 8, 8};
+    FillRect(s.dc, &r, brush);
+    // Row 0 is 0x55: pixel 0 has bit 0, pixel 1 has bit 1.
+    EXPECT_EQ(s.At(0, 0), kRed);
+    EXPECT_EQ(s.At(1, 0), RGB(0, 0, 255));
+    EXPECT_EQ(s.At(0, 1), RGB(0, 0, 255));
+    SetBrushOrgEx(s.dc, 1, 0, nullptr);
+    FillRect(s.dc, &r, brush);
+    EXPECT_EQ(s.At(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(s.At(1, 0), kRed);
+    DeleteObject(brush);
+    DeleteObject(pattern);
+}
+
+TEST(Clipping, DrawingStaysInsideTheClipRegion)
+{
+    TestSurface s(20, 20);
+    HRGN a = CreateRectRgn(0, 0, 10, 10);
+    HRGN b = CreateRectRgn(12, 12, 20, 20);
+    HRGN both = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(both, a, b, RGN_OR), COMPLEXREGION);
+    EXPECT_EQ(SelectClipRgn(s.dc, both), COMPLEXREGION);
+    RECT all{0, 0, 20, 20};
+    FillRect(s.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(s.Count(kBlack), 100 + 64);
+    EXPECT_EQ(s.At(11, 11), CLR_INVALID);
+    RECT box;
+    EXPECT_EQ(GetClipBox(s.dc, &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 20);
+    const RECT gap{10, 0, 12, 10};
+    EXPECT_FALSE(RectVisible(s.dc, &gap));
+    const RECT hit{9, 9, 13, 13};
+    EXPECT_TRUE(RectVisible(s.dc, &hit));
+    EXPECT_FALSE(PtVisible(s.dc, 11, 5));
+
+    // Exclude and intersect narrow it further; removing the clip restores the whole surface.
+    s.Fill(kWhite);
+    ExcludeClipRect(s.dc, 0, 0, 5, 20);
+    IntersectClipRect(s.dc, 0, 0, 20, 5);
+    FillRect(s.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(s.Count(kBlack), 25);
+    SelectClipRgn(s.dc, nullptr);
+    EXPECT_EQ(GetClipBox(s.dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box.right, 20);
+
+    // Lines and text are clipped too.
+    s.Fill(kWhite);
+    HRGN tri = nullptr;
+    const POINT pts[] = {{0, 0}, {20, 0}, {0, 20}};
+    tri = CreatePolygonRgn(pts, 3, ALTERNATE);
+    SelectClipRgn(s.dc, tri);
+    for (int y = 0; y < 20; ++y) {
+        MoveToEx(s.dc, 0, y, nullptr);
+        LineTo(s.dc, 20, y);
+    }
+    // Pixels outside the clip region cannot be read back through it.
+    EXPECT_EQ(s.At(19, 19), CLR_INVALID);
+    SelectClipRgn(s.dc, nullptr);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            EXPECT_EQ(s.At(x, y) == kBlack, PtInRegion(tri, x, y) != 0) << x << "," << y;
+    DeleteObject(tri);
+    DeleteObject(a);
+    DeleteObject(b);
+    DeleteObject(both);
+}
+
+TEST(Clipping, SaveAndRestoreBringBackAttributesAndClip)
+{
+    TestSurface s(10, 10);
+    const int level = SaveDC(s.dc);
+    SetTextColor(s.dc, kRed);
+    SetROP2(s.dc, R2_XORPEN);
+    SetMapMode(s.dc, MM_LOENGLISH);
+    IntersectClipRect(s.dc, 0, 0, 1, -1);
+    HPEN pen = CreatePen(PS_SOLID, 0, kRed);
+    SelectObject(s.dc, pen);
+    // Deleting a selected pen defers until it is deselected.
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
+    EXPECT_TRUE(RestoreDC(s.dc, level));
+    EXPECT_EQ(GetObjectType(pen), 0u);
+    EXPECT_EQ(GetTextColor(s.dc), kBlack);
+    EXPECT_EQ(GetROP2(s.dc), R2_COPYPEN);
+    EXPECT_EQ(GetMapMode(s.dc), MM_TEXT);
+    RECT box;
+    GetClipBox(s.dc, &box);
+    EXPECT_EQ(box.right, 10);
+    EXPECT_FALSE(RestoreDC(s.dc, 1));
+}
+
+TEST(Shapes, EllipseArcAndPieStayInsideTheirBox)
+{
+    TestSurface s(40, 40);
+    HGDIOBJ old = SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+    Ellipse(s.dc, 5, 5, 35, 25);
+    const RECT b = s.BoundsNot(kWhite);
+    EXPECT_EQ(b.left, 5);
+    EXPECT_EQ(b.top, 5);
+    EXPECT_EQ(b.right, 35);
+    EXPECT_EQ(b.bottom, 25);
+    EXPECT_EQ(s.At(20, 15), kBlack);
+    EXPECT_EQ(s.At(6, 6), kWhite);
+    // A pie of the upper right quarter (counter-clockwise from 3 o'clock to 12 o'clock).
+    s.Fill(kWhite);
+    Pie(s.dc, 0, 0, 40, 40, 40, 20, 20, 0);
+    EXPECT_EQ(s.At(28, 12), kBlack);
+    EXPECT_EQ(s.At(12, 12), kWhite);
+    EXPECT_EQ(s.At(28, 28), kWhite);
+    // The arc direction reverses the chosen part.
+    s.Fill(kWhite);
+    SetArcDirection(s.dc, AD_CLOCKWISE);
+    Pie(s.dc, 0, 0, 40, 40, 40, 20, 20, 0);
+    EXPECT_EQ(s.At(28, 12), kWhite);
+    EXPECT_EQ(s.At(12, 28), kBlack);
+    SelectObject(s.dc, old);
+}
+
+TEST(Shapes, EdgesFocusRectAndFrameControls)
+{
+    TestSurface s(20, 20);
+    RECT r{2, 2, 18, 18};
+    DrawEdge(s.dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    EXPECT_EQ(s.At(2, 2), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(s.At(17, 17), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(s.At(3, 3), GetSysColor(COLOR_3DHILIGHT));
+    EXPECT_EQ(s.At(16, 16), GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(r.left, 4);
+    EXPECT_EQ(r.bottom, 16);
+    // The focus rectangle toggles: twice restores.
+    s.Fill(kRed);
+    const RECT f{1, 1, 15, 9};
+    DrawFocusRect(s.dc, &f);
+    EXPECT_GT(s.Count(RGB(0, 255, 255)), 10);
+    DrawFocusRect(s.dc, &f);
+    EXPECT_EQ(s.Count(kRed), 400);
+    RECT c{0, 0, 16, 14};
+    EXPECT_TRUE(DrawFrameControl(s.dc, &c, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+    EXPECT_GT(s.Count(GetSysColor(COLOR_BTNTEXT)), 5);
+}
+
+} // namespace
