@@ -269,7 +269,7 @@ void CArchive::Flush()
 void CArchive::Close()
 {
     Flush();
-    m_pFile = nullptr;
+    Abort();
 }
 
 void CArchive::Abort()

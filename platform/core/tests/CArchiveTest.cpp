@@ -578,6 +578,8 @@ TEST(CArchive, WorksOnDiskFilesAndKeepsThePosition)
             ar >> s;
             EXPECT_EQ(s, "hello");
             ar.Close();
+            int n = 0;
+            EXPECT_EQ(ArchiveFailure([&] { ar >> n; }), CArchiveException::genericException) << "closed";
         }
         EXPECT_EQ(file.GetPosition(), 6u) << "closing a loading archive gives back the unread bytes";
     }
