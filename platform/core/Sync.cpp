@@ -182,8 +182,6 @@ DWORD Wait(const HANDLE* handles, DWORD count, bool waitAll, DWORD milliseconds)
             break;
         }
     }
-    if (result != WAIT_TIMEOUT)
-        KernelChanged().notify_all(); // an auto-reset event or a mutex changed state
     for (Object* object : objects)
         Release(object);
     return result;
@@ -252,7 +250,10 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL ini
 
 BOOL SetEvent(HANDLE event)
 {
-    return ChangeObject(event, Kind::Event, [](Object& object) { return object.signalled = true; });
+    return ChangeObject(event, Kind::Event, [](Object& object) {
+        object.signalled = true;
+        return true;
+    });
 }
 
 BOOL ResetEvent(HANDLE event)
