@@ -1,0 +1,226 @@
+// Outside checks with the ezdxf library: it reads and audits the files we write, and we read the
+// files it writes.
+#include "DwgKitDrawingBuilder.h"
+#include "DwgKitTestSupport.h"
+
+#include "dwgkit/core/DwgKitUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+const char* const kPython = "/usr/bin/python3";
+
+std::string Script() { return std::string(DWGKIT_TEST_DIR) + "/ezdxf_check.py"; }
+
+bool EzdxfAvailable()
+{
+    std::string cmd = std::string(kPython) + " -c 'import ezdxf' 2>/dev/null";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// Runs the helper script; returns its exit code and its standard output lines.
+int RunScript(const std::string& args, std::vector<std::string>* lines)
+{
+    std::string cmd = std::string(kPython) + " " + Script() + " " + args;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p)
+        return -1;
+    char buf[4096];
+    std::string line;
+    while (std::fgets(buf, sizeof buf, p)) {
+        line = buf;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (lines)
+            lines->push_back(line);
+    }
+    int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Num(double v)
+{
+    v = std::round(v * 10000.0) / 10000.0;
+    if (v == 0)
+        return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+bool gFlat = false;
+
+std::string Pt(const DwgKitPoint3& p) { return "(" + Num(p.x) + "," + Num(p.y) + "," + Num(gFlat ? 0 : p.z) + ")"; }
+
+double Degrees(double radians)
+{
+    double d = std::fmod(radians * 180.0 / M_PI, 360.0);
+    return d < 0 ? d + 360.0 : d;
+}
+
+std::string LayerName(DwgKitDrawing* d, const DwgKitHandle& h)
+{
+    DwgKitListNode* n = DwgKitIndexLookup(d, h);
+    return n ? DwgKitNodeRecord<DwgKitLayerRecord>(n).name : "?";
+}
+
+// The model-space entities in the helper script's form, sorted.
+std::vector<std::string> Canonical(DwgKitDrawing* d)
+{
+    std::vector<std::string> out;
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    std::string pline;
+    double elevation = 0;
+    bool in3d = false, inPline = false;
+    for (DwgKitListNode* n = d->modelSpace->first; n; n = n->next) {
+        DwgKitUnpackEntity(n, &c, &data);
+        std::string s = LayerName(d, c.layer) + " ";
+        switch (c.type) {
+        case kDwgKitLine: out.push_back(s + "LINE " + Pt(data.line.start) + Pt(data.line.end)); break;
+        case kDwgKitCircle: out.push_back(s + "CIRCLE " + Pt(data.circle.centre) + Num(data.circle.radius)); break;
+        case kDwgKitArc:
+            out.push_back(s + "ARC " + Pt(data.arc.centre) + Num(data.arc.radius) + " " +
+                          Num(Degrees(data.arc.startAngle)) + " " + Num(Degrees(data.arc.endAngle)));
+            break;
+        case kDwgKitPoint: out.push_back(s + "POINT " + Pt(data.point.position)); break;
+        case kDwgKitText:
+            out.push_back(s + "TEXT " + data.textValue + " " + Pt(data.text.insertion) + Num(data.text.height));
+            break;
+        case kDwgKitSolid:
+        case kDwgKit3dFace: {
+            s += c.type == kDwgKitSolid ? "SOLID " : "3DFACE ";
+            const DwgKitPoint3* corners = c.type == kDwgKitSolid ? data.corners.corner : data.face.corner;
+            for (int i = 0; i < 4; ++i)
+                s += Pt(corners[i]);
+            out.push_back(s);
+            break;
+        }
+        case kDwgKitInsert: {
+            DwgKitListNode* b = DwgKitIndexLookup(d, data.insert.block);
+            out.push_back(s + "INSERT " + DwgKitNodeRecord<DwgKitBlockHeaderRecord>(b).name + " " +
+                          Pt(data.insert.insertion));
+            break;
+        }
+        case kDwgKitPolyline:
+            in3d = (data.polyline.flags & 8) != 0;
+            elevation = data.polyline.elevation;
+            pline = s + (in3d ? "PLINE3D " : "PLINE ") + ((data.polyline.flags & 1) ? "closed " : "");
+            inPline = true;
+            break;
+        case kDwgKitVertex:
+            if (inPline) {
+                DwgKitPoint3 p = data.vertex.location;
+                if (!in3d)
+                    p.z = elevation;
+                pline += Pt(p) + "b" + Num(data.vertex.bulge);
+            }
+            break;
+        case kDwgKitSeqend:
+            if (inPline)
+                out.push_back(pline);
+            inPline = false;
+            break;
+        default:
+            if (c.type == DwgKitLwPolylineTypeCode(d)) {
+                const DwgKitLwPolylineData& l = data.lwpolyline;
+                s += std::string("PLINE ") + ((l.flags & kDwgKitLwClosed) ? "closed " : "");
+                DwgKitBlobCursor* cur = DwgKitBlobOpenRead(l.vertices);
+                for (int i = 0; i < l.vertexCount; ++i) {
+                    DwgKitPoint2 p;
+                    double bulge = 0, w;
+                    DwgKitBlobReadPoint2(cur, &p);
+                    if (l.flags & kDwgKitLwBulges)
+                        DwgKitBlobReadDouble(cur, &bulge);
+                    if (l.flags & kDwgKitLwWidths) {
+                        DwgKitBlobReadDouble(cur, &w);
+                        DwgKitBlobReadDouble(cur, &w);
+                    }
+                    s += Pt({p.x, p.y, l.elevation}) + "b" + Num(bulge);
+                }
+                DwgKitBlobClose(cur);
+                out.push_back(s);
+            }
+            break;
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+class DwgKitEzdxfWrite : public DwgKitTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(DwgKitEzdxfWrite, EzdxfReadsAndAuditsOurFiles)
+{
+    if (!EzdxfAvailable())
+        GTEST_SKIP() << "ezdxf is not installed";
+    auto [version, form] = GetParam();
+    DwgKitDrawing* d = BuildSampleDrawing();
+    std::string path = Path("ours.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), form, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    // What the file holds, as we read it back.
+    DwgKitDrawing* back = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(back, nullptr);
+    // Before AC1006 the z of an entity is its elevation, which ezdxf does not apply.
+    gFlat = version < 3;
+    std::vector<std::string> expected = Canonical(back);
+    gFlat = false;
+    DwgKitFreeDrawing(back);
+    DwgKitFreeDrawing(d);
+    std::vector<std::string> lines;
+    ASSERT_EQ(RunScript("read " + path + (version < 3 ? " flat" : ""), &lines), 0);
+    EXPECT_EQ(Sorted(lines), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllVersions, DwgKitEzdxfWrite,
+                         ::testing::Combine(::testing::Range(0, 7), ::testing::Values(1, 2)),
+                         [](const auto& info) {
+                             return std::string(DwgKitVersionTag(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) == 1 ? "_ascii" : "_binary");
+                         });
+
+class DwgKitEzdxfRead : public DwgKitTest, public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(DwgKitEzdxfRead, WeReadEzdxfFiles)
+{
+    if (!EzdxfAvailable())
+        GTEST_SKIP() << "ezdxf is not installed";
+    auto [version, fmt] = GetParam();
+    std::string path = Path("theirs.dxf");
+    ASSERT_EQ(RunScript(std::string("write ") + version + " " + fmt + " " + path, nullptr), 0);
+    std::vector<std::string> lines;
+    ASSERT_EQ(RunScript("read " + path, &lines), 0);
+    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(d, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+    EXPECT_EQ(d->version, 4);
+    EXPECT_EQ(Canonical(d), Sorted(lines));
+    DwgKitHandle h;
+    EXPECT_EQ(DwgKitFindBlockHeader(d, "SIGNAL", &h), 1);
+    EXPECT_EQ(DwgKitBlockEntityCount(d, h), 3u);
+    // What we loaded saves again and loads back the same.
+    std::string again = Path("again.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, again.c_str(), 1, 6, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DwgKitDrawing* back = DwgKitLoadDrawing(again.c_str(), 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Canonical(back), Canonical(d));
+    DwgKitFreeDrawing(back);
+    DwgKitFreeDrawing(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DwgKitEzdxfRead,
+                         ::testing::Combine(::testing::Values("R12", "R2000"), ::testing::Values("asc", "bin")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+                         });

@@ -1,0 +1,113 @@
+"""Outside check of the toolkit's DXF files with ezdxf.
+
+  ezdxf_check.py read FILE [flat]  strict read and audit; prints the model-space entities, one a
+                                   line (flat: z left out, for files before AC1006)
+  ezdxf_check.py write VER FMT OUT   writes a sample drawing (VER R12 or R2000, FMT asc or bin)
+Exit code 0 on success; 1 when reading fails or the audit reports errors.
+"""
+import math
+import sys
+
+import ezdxf
+
+
+FLAT = False
+
+
+def caret(text):
+    out, i = [], 0
+    while i < len(text):
+        if text[i] == "^" and i + 1 < len(text):
+            nxt = text[i + 1]
+            out.append("^" if nxt == " " else chr(ord(nxt) - 64))
+            i += 2
+            continue
+        out.append(text[i])
+        i += 1
+    return "".join(out)
+
+
+def num(v):
+    v = round(float(v), 4)
+    return "0" if v == 0 else ("%g" % v)
+
+
+def pt(p, dims=3):
+    p = tuple(p) + (0.0,) * (3 - len(tuple(p)))
+    if FLAT:
+        p = (p[0], p[1], 0.0)
+    return "(" + ",".join(num(c) for c in p[:dims]) + ")"
+
+
+def describe(e):
+    t = e.dxftype()
+    layer = e.dxf.layer.upper()
+    if t == "LINE":
+        return f"{layer} LINE {pt(e.dxf.start)}{pt(e.dxf.end)}"
+    if t == "CIRCLE":
+        return f"{layer} CIRCLE {pt(e.dxf.center)}{num(e.dxf.radius)}"
+    if t == "ARC":
+        return f"{layer} ARC {pt(e.dxf.center)}{num(e.dxf.radius)} {num(e.dxf.start_angle % 360)} {num(e.dxf.end_angle % 360)}"
+    if t == "POINT":
+        return f"{layer} POINT {pt(e.dxf.location)}"
+    if t == "TEXT":
+        return f"{layer} TEXT {caret(e.dxf.text)} {pt(e.dxf.insert)}{num(e.dxf.height)}"
+    if t in ("SOLID", "TRACE", "3DFACE"):
+        return f"{layer} {t} " + "".join(pt(e.dxf.get(f"vtx{i}")) for i in range(4))
+    if t == "LWPOLYLINE":
+        pts = "".join(pt((x, y, e.dxf.elevation)) + "b" + num(b) for x, y, s, w, b in e.get_points())
+        return f"{layer} PLINE {'closed ' if e.closed else ''}{pts}"
+    if t == "POLYLINE":
+        if e.is_3d_polyline:
+            pts = "".join(pt(v.dxf.location) + "b0" for v in e.vertices)
+            return f"{layer} PLINE3D {'closed ' if e.is_closed else ''}{pts}"
+        z = e.dxf.elevation[2] if hasattr(e.dxf.elevation, "__len__") else e.dxf.elevation
+        pts = "".join(pt((v.dxf.location[0], v.dxf.location[1], z)) + "b" + num(v.dxf.bulge) for v in e.vertices)
+        return f"{layer} PLINE {'closed ' if e.is_closed else ''}{pts}"
+    if t == "INSERT":
+        return f"{layer} INSERT {e.dxf.name.upper()} {pt(e.dxf.insert)}"
+    return f"{layer} {t}"
+
+
+def read(path):
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    if auditor.has_errors:
+        for err in auditor.errors:
+            print("AUDIT", err, file=sys.stderr)
+        return 1
+    for e in doc.modelspace():
+        print(describe(e))
+    return 0
+
+
+def write(version, fmt, out):
+    doc = ezdxf.new(version)
+    doc.layers.add("TRACK", color=1)
+    doc.layers.add("SCENERY", color=3)
+    blk = doc.blocks.new("SIGNAL")
+    blk.add_circle((0, 0), 0.25, dxfattribs={"layer": "SCENERY"})
+    msp = doc.modelspace()
+    msp.add_line((0, 0, 0), (10, 5, 0), dxfattribs={"layer": "TRACK"})
+    msp.add_line((1, 2, 3), (4, 5, 6), dxfattribs={"layer": "TRACK"})
+    msp.add_arc((5, 5), 2.5, 45, 270, dxfattribs={"layer": "TRACK"})
+    msp.add_circle((-3, 4), 1.125, dxfattribs={"layer": "SCENERY"})
+    msp.add_point((7, 8), dxfattribs={"layer": "SCENERY"})
+    msp.add_text("Station", dxfattribs={"layer": "SCENERY", "height": 0.5, "insert": (1, 1)})
+    msp.add_solid([(0, 0), (1, 0), (0, 1), (1, 1)], dxfattribs={"layer": "SCENERY"})
+    msp.add_3dface([(0, 0, 1), (2, 0, 1), (2, 2, 2), (0, 2, 2)], dxfattribs={"layer": "SCENERY"})
+    msp.add_polyline3d([(0, 0, 0), (1, 1, 1), (2, 0, 2)], dxfattribs={"layer": "SCENERY"})
+    if version == "R12":
+        msp.add_polyline2d([(0, 0), (4, 0), (4, 4)], dxfattribs={"layer": "SCENERY"})
+    else:
+        msp.add_lwpolyline([(0, 0, 0, 0, 0), (4, 0, 0, 0, 0.5), (4, 4)], close=True, dxfattribs={"layer": "SCENERY"})
+    msp.add_blockref("SIGNAL", (12, 3), dxfattribs={"layer": "SCENERY"})
+    doc.saveas(out, fmt=fmt)
+    return 0
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "read":
+        FLAT = len(sys.argv) > 3 and sys.argv[3] == "flat"
+        sys.exit(read(sys.argv[2]))
+    sys.exit(write(sys.argv[2], sys.argv[3], sys.argv[4]))
