@@ -71,4 +71,4 @@ BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const
 
 void CObject::Serialize(CArchive&) {}
 
-static const AFX_CLASSINIT _init_CObject(&CObject::classCObject);
+static const AFX_CLASSINIT qvx_classinit_CObject(&CObject::classCObject);

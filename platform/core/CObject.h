@@ -104,7 +104,7 @@ public:                                                                         
 #define QVX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                   \
     CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), \
         (wSchema), pfnNew, &base_class_name::GetThisClass};                                        \
-    static const AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);                 \
+    static const AFX_CLASSINIT qvx_classinit_##class_name(&class_name::class##class_name);          \
     CRuntimeClass* class_name::GetRuntimeClass() const { return &class_name::class##class_name; }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                             \
@@ -117,7 +117,7 @@ public:                                                                         
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                     \
     CObject* class_name::CreateObject() { return new class_name; }                                 \
     QVX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, (wSchema), &class_name::CreateObject)   \
-    [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& pOb)                                       \
+    [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& pOb)                           \
     {                                                                                              \
         pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));                  \
         return ar;                                                                                 \
