@@ -40,7 +40,6 @@ bool CheckImageSize(long long width, long long height, int bits, std::string& er
 
 IMPLEMENT_DYNAMIC(SECImage, CObject)
 
-SECImage::SECImage() = default;
 SECImage::~SECImage() = default;
 
 BOOL SECImage::Fail(const std::string& text)
@@ -147,6 +146,7 @@ BOOL SECImage::Clear()
 {
     mHeader.clear();
     mBits.clear();
+    mPalette.reset();
     mWidth = 0;
     mHeight = 0;
     mStride = 0;
@@ -212,6 +212,7 @@ BOOL SECImage::LoadFromMemory(const BYTE* data, std::size_t size)
 
 BOOL SECImage::FinishLoad()
 {
+    CreatePalette();
     mStride = dib::RoundUp4(mWidth);
     if (!PadRows())
         return FALSE;
@@ -272,6 +273,7 @@ BOOL SECImage::TakeBuffers(SECImage& other)
 {
     mBits = std::move(other.mBits);
     mHeader = std::move(other.mHeader);
+    mPalette = std::move(other.mPalette);
     other.mBits.clear();
     other.mHeader.clear();
     mBitCount = other.mBitCount;
@@ -313,6 +315,7 @@ BOOL SECImage::CopyImage(const SECImage& other)
     mBitPos = other.mBitPos;
     mPixelIndex = other.mPixelIndex;
     mMsbFirst = other.mMsbFirst;
+    CreatePalette();
     return TRUE;
 }
 
@@ -441,7 +444,7 @@ BOOL SECImage::AdjustContrast(short direction)
             BYTE* e = ColourTable() + 4 * i;
             AdjustColour(e[0], e[1], e[2], d);
         }
-        return TRUE;
+        return CreatePalette();
     }
     if (mBitCount != 24 && mBitCount != 32)
         return TRUE;

@@ -5,12 +5,15 @@
 
 #include "platform/core/CObject.h"
 #include "platform/core/Types.h"
+#include "platform/gdi/AfxGdi.h"
 #include "uikit/images/DibLayout.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CDC;
 class CFile;
 
 class SECImage : public CObject {
@@ -24,6 +27,8 @@ public:
     // The archive form of every picture class: a complete BMP file image.
     void Serialize(CArchive& ar) override;
 
+    // (Re)builds mPalette from the colour table; pictures above 8 bits get none.
+    virtual BOOL CreatePalette();
     virtual BOOL LoadFromPath(const char* path);
     // Reads the picture from the file's current position to its end.
     virtual BOOL LoadFromFile(CFile* file);
@@ -48,6 +53,17 @@ public:
     BOOL CopyImage(const SECImage& other);
     BOOL PadRows();
     BOOL PackRows();
+
+    // Takes the picture of a device bitmap (24 bits for true-colour bitmaps).
+    BOOL CreateFromBitmap(CDC* dc, CBitmap* bitmap);
+    // The drawing call, through a halftone palette on palette screens of another depth.
+    int StretchDIBits(CDC* dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+        const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+    // A new device bitmap of the picture in `path`, upright; null when it cannot be read.
+    CBitmap* LoadDeviceBitmap(const char* path);
+    // A new bitmap compatible with `dc` holding the picture at 1:1.
+    CBitmap* MakeDeviceBitmap(CDC* dc);
+    const BITMAPINFO* BitmapInfo() const { return reinterpret_cast<const BITMAPINFO*>(mHeader.data()); }
 
     BOOL FlipVertical();
     BOOL FlipHorizontal();
@@ -95,6 +111,7 @@ public:
     unsigned mHeight = 0;
     WORD mColours = 0;
     WORD mScreenColours = 0;
+    std::unique_ptr<CPalette> mPalette;
     std::vector<BYTE> mBits;
     std::vector<BYTE> mHeader;
     BOOL mHalftone = FALSE;
