@@ -76,6 +76,14 @@ DwgKitGroupClass DwgKitDxfGroupClass(int code)
 
 namespace {
 
+// A section that fails names its section, unless the group reader left a more specific error.
+void SectionError(uint32_t error)
+{
+    int16_t current = DwgKitLastError();
+    if (current != 297 && current != 298)
+        DwgKitSetError(error);
+}
+
 double ParseDouble(std::string_view s)
 {
     size_t i = 0;
@@ -530,12 +538,12 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
 {
     DwgKitDxfReaderState& s = DwgKitDxf(d);
     if (!DwgKitDxfReadGroup(d)) {
-        DwgKitSetError(154);
+        SectionError(154);
         return 0;
     }
     while (s.value != "ENDSEC") {
         if (s.eof) {
-            DwgKitSetError(154);
+            SectionError(154);
             return 0;
         }
         std::string name;
@@ -546,7 +554,7 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
         const HeaderVar* var = name.empty() ? nullptr : FindHeaderVar(name);
         if (var) {
             if (!DwgKitDxfReadGroup(d)) {
-                DwgKitSetError(154);
+                SectionError(154);
                 return 0;
             }
             bool readNext = true;
@@ -557,7 +565,7 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
             case kReal:
                 Field<double>(header, var->offset) = s.dval;
                 if (!DwgKitDxfReadGroup(d)) {
-                    DwgKitSetError(154);
+                    SectionError(154);
                     return 0;
                 }
                 readNext = false;
@@ -567,7 +575,7 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
                 auto& p = Field<DwgKitPoint2>(header, var->offset);
                 p.x = s.dval;
                 if (!ReadPointRest(d, &p.y, nullptr)) {
-                    DwgKitSetError(154);
+                    SectionError(154);
                     return 0;
                 }
                 readNext = false;
@@ -577,7 +585,7 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
                 auto& p = Field<DwgKitPoint3>(header, var->offset);
                 p.x = s.dval;
                 if (!ReadPointRest(d, &p.y, &p.z)) {
-                    DwgKitSetError(154);
+                    SectionError(154);
                     return 0;
                 }
                 readNext = false;
@@ -609,7 +617,7 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
             }
             }
             if (readNext && !DwgKitDxfReadGroup(d)) {
-                DwgKitSetError(154);
+                SectionError(154);
                 return 0;
             }
             continue;
@@ -629,14 +637,14 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
             if (name != nv.name)
                 continue;
             if (!DwgKitDxfReadGroup(d)) {
-                DwgKitSetError(154);
+                SectionError(154);
                 return 0;
             }
             std::string value(s.value.substr(0, nv.size));
             DwgKitStrUpper(value.data());
             s.*(nv.field) = value;
             if (!DwgKitDxfReadGroup(d)) {
-                DwgKitSetError(154);
+                SectionError(154);
                 return 0;
             }
             handled = true;
@@ -645,7 +653,7 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
         if (handled)
             continue;
         if (!DwgKitDxfReadGroup(d)) {
-            DwgKitSetError(154);
+            SectionError(154);
             return 0;
         }
     }
@@ -815,7 +823,7 @@ int DwgKitDxfReadFileHeader(DwgKitDrawing* d)
                 s.sectionFlags |= 1;
                 headerSeen = true;
                 if (!DwgKitDxfReadHeaderSection(d, d->header.get())) {
-                    DwgKitSetError(31);
+                    SectionError(31);
                     return 0;
                 }
             } else if (section == "ENTITIES") {
@@ -829,12 +837,12 @@ int DwgKitDxfReadFileHeader(DwgKitDrawing* d)
                         s.vpPositions.push_back(static_cast<uint32_t>(before));
                 });
                 if (!ok) {
-                    DwgKitSetError(32);
+                    SectionError(32);
                     return 0;
                 }
             } else if (section == "TABLES") {
                 if (!ScanTables(d)) {
-                    DwgKitSetError(33);
+                    SectionError(33);
                     return 0;
                 }
             } else if (section == "BLOCKS") {
@@ -844,7 +852,7 @@ int DwgKitDxfReadFileHeader(DwgKitDrawing* d)
                         s.blockPositions.push_back(static_cast<uint32_t>(before));
                 });
                 if (!ok) {
-                    DwgKitSetError(34);
+                    SectionError(34);
                     return 0;
                 }
             } else if (section == "OBJECTS") {
@@ -856,7 +864,7 @@ int DwgKitDxfReadFileHeader(DwgKitDrawing* d)
                     }
                 });
                 if (!ok) {
-                    DwgKitSetError(35);
+                    SectionError(35);
                     return 0;
                 }
             } else if (section == "CLASSES") {

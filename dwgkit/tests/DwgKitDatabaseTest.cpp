@@ -1,0 +1,150 @@
+#include "DwgKitTestSupport.h"
+
+namespace {
+
+std::vector<std::string> LinetypeNames(DwgKitDrawing* d)
+{
+    std::vector<std::string> names;
+    for (DwgKitListNode* n = d->linetypes->first; n; n = n->next)
+        names.push_back(DwgKitNodeRecord<DwgKitLinetypeRecord>(n).name);
+    return names;
+}
+
+std::vector<std::string> BlockNames(DwgKitDrawing* d)
+{
+    std::vector<std::string> names;
+    for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next)
+        names.push_back(DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n).name);
+    return names;
+}
+
+} // namespace
+
+TEST_F(DwgKitTest, NewDrawingHasDefaultRecordsAndHandles)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(LinetypeNames(d), (std::vector<std::string>{"CONTINUOUS", "BYBLOCK", "BYLAYER"}));
+    EXPECT_EQ(BlockNames(d), (std::vector<std::string>{"*MODEL_SPACE", "*PAPER_SPACE"}));
+    EXPECT_EQ(DwgKitLayerCount(d), 1u);
+    DwgKitLayerRecord layer;
+    DwgKitLayerRewind(d);
+    ASSERT_EQ(DwgKitLayerNext(d, &layer), 1);
+    EXPECT_STREQ(layer.name, "0");
+    DwgKitLinetypeRecord lt;
+    ASSERT_EQ(DwgKitFindLinetypeByHandle(d, layer.linetype, &lt), 1);
+    EXPECT_STREQ(lt.name, "CONTINUOUS");
+    EXPECT_EQ(DwgKitClassCount(d), 15u);
+    EXPECT_EQ(DwgKitLwPolylineTypeCode(d), 500);
+    EXPECT_EQ(DwgKitObjectCount(d), 4u);
+    // Handles start at 1 and the seed is the next free one.
+    EXPECT_EQ(d->tableControl[0].Value(), 1u);
+    EXPECT_EQ(d->header->HANDSEED, d->nextHandle);
+    EXPECT_EQ(DwgKitIndexLookup(d, d->nextHandle), nullptr);
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, NewDrawingWithPresetsStartsAboveThem)
+{
+    DwgKitHandle presets[28];
+    for (int i = 0; i < 28; ++i)
+        presets[i] = DwgKitHandle::FromValue(0x100 + i * 3);
+    DwgKitDrawing* d = DwgKitNewDrawing(presets);
+    ASSERT_NE(d, nullptr);
+    EXPECT_GT(d->nextHandle.Value(), presets[27].Value());
+    EXPECT_EQ(d->namedObjectDict, presets[24]);
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, TableOrderingAndErrors)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitBlockHeaderRecord block;
+    DwgKitSetText(block.name, "TURNOUT");
+    DwgKitNextHandle(d, &block.handle);
+    ASSERT_EQ(DwgKitAddBlockHeader(d, &block), 1);
+    EXPECT_EQ(BlockNames(d), (std::vector<std::string>{"TURNOUT", "*MODEL_SPACE", "*PAPER_SPACE"}));
+    // The same handle twice is refused with 171.
+    ASSERT_EQ(DwgKitAddBlockHeader(d, &block), 0);
+    EXPECT_EQ(DwgKitLastError(), 171);
+
+    DwgKitHandle h;
+    EXPECT_EQ(DwgKitFindLayerByName(d, "0", &h), 1);
+    EXPECT_EQ(DwgKitFindLayerByName(d, "layer0", &h), 0);
+    EXPECT_EQ(DwgKitDeleteLayer(d, DwgKitHandle::FromValue(0xFFFF)), 0);
+    EXPECT_EQ(DwgKitLastError(), 91);
+
+    DwgKitLayerRecord off;
+    DwgKitLayerDefaults(d, &off);
+    DwgKitSetText(off.name, "HIDDEN");
+    off.colour = -7;
+    DwgKitNextHandle(d, &off.handle);
+    DwgKitAddLayer(d, &off);
+    uint8_t on, frozen, frozenNew, locked;
+    ASSERT_EQ(DwgKitLayerStateByHandle(d, off.handle, &on, &frozen, &frozenNew, &locked), 1);
+    EXPECT_EQ(on, 0);
+    DwgKitSetLayerState(d, off.handle, 1, 0xFF, 0xFF, 1);
+    DwgKitLayerRecord back;
+    DwgKitFindLayerByHandle(d, off.handle, &back);
+    EXPECT_EQ(back.colour, 7);
+    EXPECT_EQ(back.flags, 4);
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, EntitiesPackUnpackAndErrors)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    c.type = kDwgKitLine;
+    DwgKitEntityDefaults(d, &c, &data);
+    data.line.start = {1, 2, 3};
+    data.line.end = {4, 5, 6};
+    DwgKitNextHandle(d, &c.handle);
+    DwgKitEntityNode* node = DwgKitPackEntity(d, &c, &data);
+    // An entity with every common field at its default stores no optional field.
+    EXPECT_EQ(node->packed[11], 0);
+    DwgKitEntityRecord c2;
+    DwgKitEntityData data2;
+    ASSERT_EQ(DwgKitUnpackEntity(node, &c2, &data2), 1);
+    EXPECT_EQ(c2.handle, c.handle);
+    EXPECT_EQ(c2.layer, c.layer);
+    EXPECT_EQ(c2.extrusion.z, 1);
+    EXPECT_EQ(data2.line.end.z, 6);
+    delete node;
+
+    c.type = kDwgKitInsert;
+    DwgKitEntityDefaults(d, &c, &data);
+    EXPECT_EQ(data.insert.xScale, 1);
+    EXPECT_EQ(data.insert.columnCount, 1);
+    data.insert.block = DwgKitHandle::FromValue(0xABCDEF);
+    DwgKitNextHandle(d, &c.handle);
+    EXPECT_EQ(DwgKitAddEntity(d, d->modelSpace, &c, &data), 0);
+    EXPECT_EQ(DwgKitLastError(), 231);
+    EXPECT_EQ(DwgKitIndexLookup(d, c.handle), nullptr);
+
+    EXPECT_EQ(DwgKitDeleteEntity(d, nullptr, c.handle, 1), 0);
+    EXPECT_EQ(DwgKitLastError(), 150);
+    EXPECT_EQ(DwgKitDeleteEntity(d, d->modelSpace, c.handle, 1), 0);
+    EXPECT_EQ(DwgKitLastError(), 151);
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, EntityFilterByVersion)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    c.type = kDwgKitEllipse;
+    EXPECT_EQ(DwgKitEntityFitsVersion(&c, &data, d, 4), 0);
+    EXPECT_EQ(DwgKitEntityFitsVersion(&c, &data, d, 5), 1);
+    c.type = kDwgKit3dFace;
+    EXPECT_EQ(DwgKitEntityFitsVersion(&c, &data, d, 0), 0);
+    EXPECT_EQ(DwgKitEntityFitsVersion(&c, &data, d, 1), 1);
+    c.type = kDwgKitViewport;
+    EXPECT_EQ(DwgKitEntityFitsVersion(&c, &data, d, 3), 0);
+    EXPECT_EQ(DwgKitEntityFitsVersion(&c, &data, d, 4), 1);
+    c.type = DwgKitLwPolylineTypeCode(d);
+    EXPECT_EQ(DwgKitEntityFitsVersion(&c, &data, d, 0), 1);
+    DwgKitFreeDrawing(d);
+}

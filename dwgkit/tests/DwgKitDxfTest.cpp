@@ -1,0 +1,239 @@
+// DXF group values, escapes and the reader's handling of bad input.
+#include "DwgKitDrawingBuilder.h"
+#include "DwgKitTestSupport.h"
+
+#include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfReader.h"
+#include "dwgkit/dxf/DxfWriter.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+}
+
+std::string MinimalDxf(const std::string& version, const std::string& textValue)
+{
+    return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\n" + version +
+           "\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\nRAILS\n 10\n1.0\n 20\n2.0\n 40\n0.5\n  1\n" +
+           textValue + "\n  0\nENDSEC\n  0\nEOF\n";
+}
+
+int gFatalReason = 0;
+int RecordingFatal(int reason)
+{
+    gFatalReason = reason;
+    return 2;
+}
+
+} // namespace
+
+TEST_F(DwgKitTest, RealAndDoubleFormats)
+{
+    DwgKitSetDxfPrecision(0, 6, 1);
+    char buf[80];
+    struct Case {
+        double v;
+        const char* text;
+    } reals[] = {{0.5, "0.5"}, {2, "2.0"}, {1e17, "1.000000E+17"}, {1e-7, "0.0"}, {-3e-7, "0.0"},
+                 {12.5, "12.5"}, {0.000001, "0.000001"}, {-45.25, "-45.25"}};
+    for (const Case& c : reals) {
+        DwgKitDxfFormatReal(c.v, buf);
+        EXPECT_STREQ(buf, c.text) << c.v;
+    }
+    DwgKitSetDxfPrecision(1, 6, 1);
+    DwgKitDxfFormatReal(-3e-7, buf);
+    EXPECT_STREQ(buf, "-0.0");
+    DwgKitSetDxfPrecision(0, 6, 1);
+    DwgKitDxfFormatDouble(0.1, buf);
+    EXPECT_STREQ(buf, "0.1");
+    DwgKitDxfFormatDouble(1e-7, buf);
+    EXPECT_STREQ(buf, "0.0000001");
+}
+
+TEST(DwgKitDxfText, CaretEscapes)
+{
+    std::string out;
+    DwgKitDxfEscapeText("a\tb^c", out);
+    EXPECT_EQ(out, "a^Ib^ c");
+    DwgKitDxfEscapeText("line\nnext", out);
+    EXPECT_EQ(out, "line^Jnext");
+    DwgKitDxfDecodeCaret(out, "a^Ib^ c^J");
+    EXPECT_EQ(out, "a\tb^c\n");
+}
+
+TEST_F(DwgKitTest, LineLengthLimit)
+{
+    std::string path = Path("long.dxf");
+    WriteFile(path, MinimalDxf("AC1009", std::string(2050, 'x')));
+    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    DwgKitEntityRewind(d->modelSpace);
+    ASSERT_EQ(DwgKitEntityNext(d->modelSpace, &c, &data), 1);
+    // The text field holds 512 characters; the rest of the line is cut off.
+    EXPECT_EQ(std::strlen(data.textValue), 512u);
+    DwgKitFreeDrawing(d);
+
+    WriteFile(path, MinimalDxf("AC1009", std::string(2051, 'x')));
+    EXPECT_EQ(DwgKitLoadDrawing(path.c_str(), 1), nullptr);
+    EXPECT_EQ(DwgKitLastError(), 297);
+}
+
+TEST(DwgKitDxfFatal, HandlerReturnsAndTheLoadFails)
+{
+    DwgKitSetFatalHandler(RecordingFatal);
+    int16_t error = 0;
+    ASSERT_EQ(DwgKitInit(DWGKIT_ADINIT_PATH, 0, &error), 1);
+    char pattern[] = "/tmp/dwgkit_fatal_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string path = std::string(pattern) + "/bad.dxf";
+    WriteFile(path, MinimalDxf("AC1009", std::string(3000, 'y')));
+    gFatalReason = 0;
+    EXPECT_EQ(DwgKitLoadDrawing(path.c_str(), 1), nullptr);
+    EXPECT_EQ(DwgKitLastError(), 297);
+    EXPECT_EQ(gFatalReason, 6);
+    std::filesystem::remove_all(pattern);
+    DwgKitTerm();
+    DwgKitSetFatalHandler(nullptr);
+}
+
+TEST_F(DwgKitTest, RefusedFiles)
+{
+    struct Case {
+        std::string bytes;
+        int error;
+    } cases[] = {
+        {MinimalDxf("AC1013", "beta"), 285},
+        {"  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  O\nENDSEC\n  0\nEOF\n", 298},
+        {"  0\nNOTHING\n  0\nEOF\n", 5},
+        {"  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n1\n", 32},
+        {"  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n", 30},
+        {"AC1015 is no DWG we read", 8},
+    };
+    std::string path = Path("refused.dxf");
+    for (const Case& c : cases) {
+        WriteFile(path, c.bytes);
+        EXPECT_EQ(DwgKitLoadDrawing(path.c_str(), 1), nullptr) << c.bytes;
+        EXPECT_EQ(DwgKitLastError(), c.error) << c.bytes;
+    }
+    EXPECT_EQ(DwgKitLoadDrawing(Path("missing.dxf").c_str(), 1), nullptr);
+    EXPECT_EQ(DwgKitLastError(), 3);
+}
+
+TEST_F(DwgKitTest, LaterVersionsReadAsR12)
+{
+    std::string path = Path("r2000.dxf");
+    WriteFile(path, MinimalDxf("AC1015", "from a later version"));
+    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    EXPECT_EQ(d->version, 4);
+    EXPECT_STREQ(d->header->ACADVER, "AC1009");
+    DwgKitHandle layer;
+    EXPECT_EQ(DwgKitFindLayerByName(d, "RAILS", &layer), 1);
+    EXPECT_EQ(DwgKitListCount(d->modelSpace), 1u);
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, TruncatedFilesFailCleanly)
+{
+    DwgKitDrawing* d = BuildSampleDrawing();
+    for (int form : {1, 2}) {
+        for (int version : {4, 6}) {
+            std::string path = Path("whole.dxf");
+            ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), form, version, 0, 6, 1, 1), 1);
+            std::string bytes = ReadFile(path);
+            std::string cut = Path("cut.dxf");
+            size_t step = std::max<size_t>(1, bytes.size() / 300);
+            for (size_t n = 0; n < bytes.size(); n += step) {
+                WriteFile(cut, bytes.substr(0, n));
+                DwgKitDrawing* back = DwgKitLoadDrawing(cut.c_str(), 1);
+                // A file cut before its end never loads as whole.
+                EXPECT_EQ(back, nullptr) << n;
+                DwgKitFreeDrawing(back);
+            }
+        }
+    }
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, CorruptedBytesNeverBreakTheReader)
+{
+    DwgKitDrawing* d = BuildSampleDrawing();
+    for (int form : {1, 2}) {
+        std::string path = Path("whole.dxf");
+        ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), form, 6, 0, 6, 1, 1), 1);
+        std::string bytes = ReadFile(path);
+        uint32_t seed = 12345;
+        for (int round = 0; round < 200; ++round) {
+            std::string bad = bytes;
+            for (int k = 0; k < 4; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                bad[(seed >> 8) % bad.size()] = static_cast<char>(seed >> 24);
+            }
+            DwgKitDrawing* back = DwgKitLoadDrawingFromMemory(reinterpret_cast<const uint8_t*>(bad.data()), bad.size());
+            DwgKitFreeDrawing(back);
+        }
+    }
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, FailedSaveKeepsTheOldFile)
+{
+    DwgKitDrawing* d = BuildSampleDrawing();
+    std::string path = Path("plan.dxf");
+    WriteFile(path, "the previous plan");
+    // A current layer that names no record makes the writer fail half-way.
+    d->header->CLAYER = DwgKitHandle::FromValue(0xDEAD);
+    EXPECT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, 4, 0, 6, 1, 1), 0);
+    EXPECT_EQ(DwgKitLastError(), 59);
+    EXPECT_EQ(ReadFile(path), "the previous plan");
+    size_t files = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(DwgKitSaveDrawing(d, Path("no/such/folder/plan.dxf").c_str(), 1, 4, 0, 6, 1, 1), 0);
+    EXPECT_EQ(DwgKitLastError(), 3);
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, HeaderSectionOrderPerVersion)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    std::string path = Path("header.dxf");
+    auto variables = [&](int version, int extras) {
+        EXPECT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, version, 0, 6, 1, extras), 1);
+        std::string text = ReadFile(path);
+        std::vector<std::string> names;
+        size_t end = text.find("ENDSEC");
+        for (size_t at = text.find('$'); at != std::string::npos && at < end; at = text.find('$', at + 1))
+            names.push_back(text.substr(at, text.find('\r', at) - at));
+        return names;
+    };
+    std::vector<std::string> r11 = variables(4, 0);
+    EXPECT_EQ(r11.back(), "$VISRETAIN");
+    std::vector<std::string> r12 = variables(4, 1);
+    EXPECT_EQ(r12.back(), "$DWGCODEPAGE");
+    std::vector<std::string> r14 = variables(6, 1);
+    EXPECT_EQ(r14[1], "$ACADMAINTVER");
+    EXPECT_EQ(r14.back(), "$MEASUREMENT");
+    EXPECT_NE(ReadFile(path).find("DOS850"), std::string::npos);
+    std::vector<std::string> r13 = variables(5, 1);
+    EXPECT_EQ(r13.back(), "$SAVEIMAGES");
+    std::vector<std::string> r10 = variables(3, 1);
+    EXPECT_NE(std::find(r10.begin(), r10.end(), "$FLATLAND"), r10.end());
+    EXPECT_EQ(std::find(r12.begin(), r12.end(), "$FLATLAND"), r12.end());
+    DwgKitFreeDrawing(d);
+}
