@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -70,9 +71,21 @@ constexpr Substitute kSubstitutes[] = {
     {"Terminal", "Liberation Mono", "DejaVu Sans Mono"},
 };
 
+// Fontconfig keeps its configuration until FcFini; releasing it at exit keeps leak checks quiet.
+void initFontconfig()
+{
+    static const bool ready = [] {
+        FcInit();
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    (void)ready;
+}
+
 // Asks fontconfig for a family; succeeds only when the match really is that family.
 bool matchFamily(const std::string& family, bool bold, bool italic, FaceChoice& out)
 {
+    initFontconfig();
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -166,7 +179,9 @@ std::vector<char32_t> decodeText(const char* text, size_t length)
 
 FaceChoice resolveFace(const LOGFONT& lf)
 {
+    static std::mutex cacheMutex;
     static std::map<std::string, FaceChoice> cache;
+    std::lock_guard lock(cacheMutex);
     const bool bold = lf.lfWeight >= 600;
     const bool italic = lf.lfItalic != 0;
     std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
@@ -445,6 +460,7 @@ int EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM lParam)
     std::map<std::string, bool> fixed;
     {
         std::lock_guard lock(fontMutex());
+        initFontconfig();
         FcPattern* pat = FcPatternCreate();
         FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
         FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_SPACING, nullptr);
