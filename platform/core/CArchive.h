@@ -187,6 +187,44 @@ CArchive& operator<<(CArchive& ar, const CObject* pOb);
 CArchive& operator>>(CArchive& ar, CObject*& pOb);
 CArchive& operator>>(CArchive& ar, const CObject*& pOb);
 
+// Element transfer of CArray and CList: CObject pointers as objects, CStrings as strings, other
+// plain types as their bytes. Types that are none of these throw CNotSupportedException unless
+// SerializeElements is specialized for them.
+template <class TYPE>
+void SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount)
+{
+    using Pointee = std::remove_cv_t<std::remove_pointer_t<TYPE>>;
+    if constexpr (std::is_pointer_v<TYPE> && std::is_base_of_v<CObject, Pointee>) {
+        for (INT_PTR i = 0; i < nCount; ++i) {
+            if (ar.IsStoring())
+                ar << pElements[i];
+            else
+                ar >> pElements[i];
+        }
+    } else if constexpr (std::is_same_v<TYPE, CString>) {
+        for (INT_PTR i = 0; i < nCount; ++i) {
+            if (ar.IsStoring())
+                ar << pElements[i];
+            else
+                ar >> pElements[i];
+        }
+    } else if constexpr (std::is_trivially_copyable_v<TYPE> && !std::is_pointer_v<TYPE>) {
+        BYTE* bytes = reinterpret_cast<BYTE*>(pElements);
+        size_t left = sizeof(TYPE) * static_cast<size_t>(nCount);
+        while (left > 0) {
+            const UINT piece = static_cast<UINT>(left < 0x40000000u ? left : 0x40000000u);
+            if (ar.IsStoring())
+                ar.Write(bytes, piece);
+            else if (ar.Read(bytes, piece) != piece)
+                AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+            bytes += piece;
+            left -= piece;
+        }
+    } else {
+        AfxThrowNotSupportedException();
+    }
+}
+
 // Typed extraction for any class with a run-time class (DECLARE_SERIAL declares its own): the
 // object read must be of that class or derived from it, else CArchiveException::badClass.
 template <class T>

@@ -1,7 +1,9 @@
 #pragma once
 // CArray: the growable array of the class library, over std::vector. Indices outside the array
-// throw CInvalidArgException (SetAtGrow and InsertAt grow it instead).
+// throw CInvalidArgException (SetAtGrow and InsertAt grow it instead). Serialize stores the count
+// and then the elements (SerializeElements, CArchive.h).
 
+#include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/core/CObject.h"
 
@@ -88,6 +90,24 @@ public:
         m_data.erase(m_data.begin() + nIndex, m_data.begin() + nIndex + nCount);
     }
 
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar.WriteCount(static_cast<DWORD_PTR>(m_data.size()));
+            SerializeElements<TYPE>(ar, m_data.data(), GetSize());
+            return;
+        }
+        const DWORD_PTR count = ar.ReadCount();
+        m_data.clear();
+        // In pieces, so a corrupt count fails at the end of the data before it allocates.
+        for (DWORD_PTR done = 0; done < count;) {
+            const DWORD_PTR piece = count - done < kLoadPiece ? count - done : kLoadPiece;
+            m_data.resize(static_cast<size_t>(done + piece));
+            SerializeElements<TYPE>(ar, m_data.data() + done, static_cast<INT_PTR>(piece));
+            done += piece;
+        }
+    }
+
     // Standard iteration.
     auto begin() { return m_data.begin(); }
     auto end() { return m_data.end(); }
@@ -95,6 +115,8 @@ public:
     auto end() const { return m_data.end(); }
 
 protected:
+    static constexpr DWORD_PTR kLoadPiece = 65536;
+
     size_t Checked(INT_PTR nIndex) const
     {
         if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_data.size())

@@ -1,8 +1,10 @@
 #pragma once
 // CList: the doubly linked list of the class library. A POSITION designates one node and stays
 // valid while other elements are added or removed. Misuse (an empty list's head, a null POSITION)
-// throws CInvalidArgException instead of touching memory.
+// throws CInvalidArgException instead of touching memory. Serialize stores the count and then the
+// elements (SerializeElements, CArchive.h); loading appends.
 
+#include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/core/CObject.h"
 
@@ -139,6 +141,21 @@ public:
         while (nIndex-- > 0)
             node = node->pNext;
         return ToPos(node);
+    }
+
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar.WriteCount(static_cast<DWORD_PTR>(m_nCount));
+            for (CNode* node = m_pNodeHead; node != nullptr; node = node->pNext)
+                SerializeElements<TYPE>(ar, &node->data, 1);
+            return;
+        }
+        for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
+            TYPE value{};
+            SerializeElements<TYPE>(ar, &value, 1);
+            AddTail(value);
+        }
     }
 
 private:

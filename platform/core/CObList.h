@@ -1,6 +1,7 @@
 #pragma once
-// The named lists: CObList (objects; serializable as a count and the objects), CPtrList,
-// CStringList (serializable as a count and the strings). None of them owns its elements.
+// The named lists: CObList (objects; serializable as a count and the objects, shared ones stored
+// once), CPtrList, CStringList (serializable as a count and the strings). None of them owns its
+// elements.
 
 #include "platform/core/CList.h"
 #include "platform/core/CString.h"
@@ -9,8 +10,6 @@ class CObList : public CList<CObject*, CObject*> {
     DECLARE_SERIAL(CObList)
 public:
     explicit CObList(INT_PTR nBlockSize = 10) : CList(nBlockSize) {}
-    // Stores the count and every object (shared objects once, by reference); loading appends.
-    void Serialize(CArchive& ar) override;
 };
 
 class CPtrList : public CList<void*, void*> {
@@ -23,5 +22,4 @@ class CStringList : public CList<CString, const CString&> {
     DECLARE_SERIAL(CStringList)
 public:
     explicit CStringList(INT_PTR nBlockSize = 10) : CList(nBlockSize) {}
-    void Serialize(CArchive& ar) override;
 };

@@ -530,6 +530,60 @@ TEST(CArchive, CorruptedArchivesFailCleanly)
     }
 }
 
+struct ArAccel {
+    BYTE fVirt;
+    WORD key;
+    WORD cmd;
+};
+
+TEST(CArchive, TemplateCollectionsSerializeTheirElements)
+{
+    CArray<ArAccel, ArAccel&> table;
+    ArAccel entry{0x0B, 'S', 57603};
+    table.Add(entry);
+    table.Add(entry);
+    CList<CString, const CString&> names;
+    names.AddTail("a");
+    names.AddTail("bc");
+    CDWordArray numbers;
+    numbers.Add(0x01020304);
+    const Bytes bytes = Store([&](CArchive& ar) {
+        table.Serialize(ar);
+        names.Serialize(ar);
+        numbers.Serialize(ar);
+    });
+    EXPECT_EQ(bytes.size(), 2 + 2 * sizeof(ArAccel) + 2 + 2 + 3 + 2 + 4);
+    EXPECT_EQ(Bytes(bytes.end() - 6, bytes.end()), (Bytes{0x01, 0x00, 0x04, 0x03, 0x02, 0x01}));
+    Load(bytes, [](CArchive& ar) {
+        CArray<ArAccel, ArAccel&> back;
+        back.Serialize(ar);
+        ASSERT_EQ(back.GetSize(), 2);
+        EXPECT_EQ(back[1].cmd, 57603);
+        CList<CString, const CString&> backNames;
+        backNames.Serialize(ar);
+        EXPECT_EQ(backNames.GetTail(), "bc");
+    });
+
+    // A count far beyond the data fails at the end of the data.
+    const Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0x02, 0x03};
+    EXPECT_EQ(ArchiveFailure([&] {
+        Load(huge, [](CArchive& ar) {
+            CDWordArray back;
+            back.Serialize(ar);
+        });
+    }),
+        CArchiveException::endOfFile);
+
+    CPtrArray pointers;
+    pointers.Add(&table);
+    try {
+        Store([&](CArchive& ar) { pointers.Serialize(ar); });
+        ADD_FAILURE() << "raw pointers cannot be stored";
+    } catch (CNotSupportedException* e) {
+        e->Delete();
+    }
+}
+
 TEST(CArchive, ModeAndRawAccess)
 {
     const Bytes bytes = Store([](CArchive& ar) {
