@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -32,7 +33,8 @@ const char* MonthShortName(int month) { return month >= 1 && month <= 12 ? kShor
 std::string TwoDigits(int value)
 {
     value = std::clamp(value, 0, 99);
-    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    const char text[3] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10), '\0'};
+    return text;
 }
 
 double JulianDay(const DateTime& d)
@@ -143,13 +145,26 @@ void TimeOfDay::AddMs(double ms)
     Clamp();
 }
 
+namespace {
+
+int D2(int v) { return std::clamp(v, 0, 99); }
+
+std::string TimeText(const TimeOfDay& t, double ms, bool colons)
+{
+    const int tenths = static_cast<int>(std::fmod(std::fabs(ms) * 10.0, 10.0));
+    char text[32];
+    std::snprintf(text, sizeof text, colons ? "%02d:%02d:%02d.%02d0%d" : "%02d%02d%02d.%02d0%d", D2(t.hour),
+                  D2(t.minute), D2(t.second), D2(t.hundredths), tenths);
+    return text;
+}
+
+}  // namespace
+
 std::string TimeOfDay::Text(double ms) const
 {
     TimeOfDay t = *this;
     t.AddMs(ms);
-    const int tenths = static_cast<int>(std::fmod(std::fabs(ms) * 10.0, 10.0));
-    return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second) + "." + TwoDigits(t.hundredths) +
-           "0" + static_cast<char>('0' + tenths);
+    return TimeText(t, ms, true);
 }
 
 std::string TimeOfDay::CompactText(double ms) const
@@ -157,33 +172,35 @@ std::string TimeOfDay::CompactText(double ms) const
     TimeOfDay t = *this;
     if (ms > 0.0 && ms <= 100000000.0)
         t.AddMs(ms);
-    const int tenths = static_cast<int>(std::fmod(std::fabs(ms) * 10.0, 10.0));
-    return TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second) + "." + TwoDigits(t.hundredths) + "0" +
-           static_cast<char>('0' + tenths);
+    return TimeText(t, ms, false);
 }
 
 std::string DateTime::FormatDate(int kind) const
 {
-    if (kind == 1) {
-        return std::string(MonthName(month)) + " " + TwoDigits(day) + ", " + TwoDigits(year / 100) +
-               TwoDigits(year % 100);
-    }
-    return TwoDigits(day) + "-" + MonthShortName(month) + "-" + TwoDigits(((year % 100) + 100) % 100);
+    char text[48];
+    if (kind == 1)
+        std::snprintf(text, sizeof text, "%s %02d, %02d%02d", MonthName(month), D2(day), D2(year / 100),
+                      D2(year % 100));
+    else
+        std::snprintf(text, sizeof text, "%02d-%s-%02d", D2(day), MonthShortName(month), D2(((year % 100) + 100) % 100));
+    return text;
 }
 
 std::string DateTime::FormatTime(int kind) const
 {
-    std::string s = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
+    char text[32];
     if (kind == 1)
-        s += hour > 11 ? " pm" : " am";
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d %s", D2(hour), D2(minute), D2(second), hour > 11 ? "pm" : "am");
     else if (kind == 2)
-        s += "." + TwoDigits(hundredths);
-    return s;
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", D2(hour), D2(minute), D2(second), D2(hundredths));
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", D2(hour), D2(minute), D2(second));
+    return text;
 }
 
 std::string DateTime::Format(int kind) const
 {
-    return FormatDate(kind) + " " + FormatTime(kind);
+    return FormatDate(kind).append(" ").append(FormatTime(kind));
 }
 
 std::string DateTime::FormatFromJulian(double jd)
@@ -193,6 +210,7 @@ std::string DateTime::FormatFromJulian(double jd)
 
 std::string DateTime::FormatUs(double ms) const
 {
-    return TwoDigits(month) + "/" + TwoDigits(day) + "/" + TwoDigits(year / 100) + TwoDigits(year % 100) + " " +
-           Time().Text(ms);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d%02d ", D2(month), D2(day), D2(year / 100), D2(year % 100));
+    return std::string(text).append(Time().Text(ms));
 }

@@ -436,14 +436,14 @@ bool CProfiler::WriteReportTo(const std::string& base)
             c1 += Format(",%s,", c.profiler->mName);
             r2 += Format("%*s ", c.w + 1, Centred(p.mDisplayName, c.w - 1).c_str());
             c2 += Format(",%s,", p.mDisplayName);
-            rule += "=" + RepeatChar('=', c.w) + "=";
+            rule.append(static_cast<std::size_t>(c.w + 2), '=');
         }
         if (valueCol) {
             r1 += Format(timeCol ? "%*s " : " %*s ", c.v, Centred(c.profiler->mName, c.v - 1).c_str());
             c1 += Format(timeCol ? ",%s" : ",%s,", c.profiler->mName);
             r2 += Format("%*s ", c.v + 1, Centred(p.mUnits, c.v - 1).c_str());
             c2 += Format(timeCol ? ",%s" : ",%s,", p.mUnits);
-            rule += (timeCol ? "=" : "==") + RepeatChar('=', c.v);
+            rule.append(static_cast<std::size_t>(timeCol ? c.v + 1 : c.v + 2), '=');
         }
     }
     std::fprintf(pfl, "%s\n%s\n%s=\n", r1.c_str(), r2.c_str(), rule.c_str());
