@@ -1,8 +1,10 @@
 #pragma once
 // CMap: the hashed map of the class library. Iteration (GetStartPosition / GetNextAssoc) follows
 // insertion order, so it is the same from run to run. A POSITION stays valid while other keys are
-// added or removed.
+// added or removed. Serialize stores the count and then each key and value (SerializeElements,
+// CArchive.h); loading adds to what the map holds.
 
+#include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/core/CObject.h"
 #include "platform/core/CString.h"
@@ -91,6 +93,25 @@ public:
         rKey = assoc->key;
         rValue = assoc->value;
         rNextPosition = reinterpret_cast<POSITION>(assoc->pNext);
+    }
+
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar.WriteCount(static_cast<DWORD_PTR>(GetCount()));
+            for (CAssoc* assoc = m_pHead; assoc != nullptr; assoc = assoc->pNext) {
+                SerializeElements<KEY>(ar, &assoc->key, 1);
+                SerializeElements<VALUE>(ar, &assoc->value, 1);
+            }
+            return;
+        }
+        for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
+            KEY key{};
+            VALUE value{};
+            SerializeElements<KEY>(ar, &key, 1);
+            SerializeElements<VALUE>(ar, &value, 1);
+            (*this)[key] = value;
+        }
     }
 
     void InitHashTable(UINT hashSize, BOOL bAllocNow = TRUE) { m_index.reserve(hashSize); }

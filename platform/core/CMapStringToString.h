@@ -13,7 +13,6 @@ class CMapStringToString : public CMap<CString, LPCTSTR, CString, LPCTSTR> {
     DECLARE_SERIAL(CMapStringToString)
 public:
     QVX_NAMED_MAP_TYPES(CString, LPCTSTR, CString)
-    void Serialize(CArchive& ar) override;
 };
 
 class CMapStringToPtr : public CMap<CString, LPCTSTR, void*, void*> {
@@ -26,7 +25,6 @@ class CMapStringToOb : public CMap<CString, LPCTSTR, CObject*, CObject*> {
     DECLARE_SERIAL(CMapStringToOb)
 public:
     QVX_NAMED_MAP_TYPES(CString, LPCTSTR, CObject*)
-    void Serialize(CArchive& ar) override;
 };
 
 class CMapPtrToPtr : public CMap<void*, void*, void*, void*> {

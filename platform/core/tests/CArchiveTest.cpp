@@ -547,13 +547,19 @@ TEST(CArchive, TemplateCollectionsSerializeTheirElements)
     names.AddTail("bc");
     CDWordArray numbers;
     numbers.Add(0x01020304);
+    CMapStringToString options;
+    options.SetAt("reg", "Zeltor");
     const Bytes bytes = Store([&](CArchive& ar) {
         table.Serialize(ar);
         names.Serialize(ar);
         numbers.Serialize(ar);
+        ar << &options;
     });
-    EXPECT_EQ(bytes.size(), 2 + 2 * sizeof(ArAccel) + 2 + 2 + 3 + 2 + 4);
-    EXPECT_EQ(Bytes(bytes.end() - 6, bytes.end()), (Bytes{0x01, 0x00, 0x04, 0x03, 0x02, 0x01}));
+    const Bytes optionRecord = Concat({{0xFF, 0xFF, 0x00, 0x00, 0x12, 0x00}, Text("CMapStringToString"),
+        {0x01, 0x00, 0x03}, Text("reg"), {0x06}, Text("Zeltor")});
+    ASSERT_EQ(bytes.size(), 2 + 2 * sizeof(ArAccel) + 2 + 2 + 3 + 2 + 4 + optionRecord.size());
+    EXPECT_EQ(Bytes(bytes.end() - static_cast<long>(optionRecord.size()) - 6, bytes.end()),
+        Concat({{0x01, 0x00, 0x04, 0x03, 0x02, 0x01}, optionRecord}));
     Load(bytes, [](CArchive& ar) {
         CArray<ArAccel, ArAccel&> back;
         back.Serialize(ar);
@@ -562,6 +568,14 @@ TEST(CArchive, TemplateCollectionsSerializeTheirElements)
         CList<CString, const CString&> backNames;
         backNames.Serialize(ar);
         EXPECT_EQ(backNames.GetTail(), "bc");
+        CDWordArray backNumbers;
+        backNumbers.Serialize(ar);
+        CMapStringToString* backOptions = nullptr;
+        ar >> backOptions;
+        CString value;
+        EXPECT_TRUE(backOptions->Lookup("reg", value));
+        EXPECT_EQ(value, "Zeltor");
+        delete backOptions;
     });
 
     // A count far beyond the data fails at the end of the data.
