@@ -144,10 +144,16 @@ const Region* effectiveClip(HDC dc, RECT* box)
         if (dc->st.clip)
             area = Region::combine(area, *dc->st.clip, RGN_AND);
         dc->clipBox = area.bounds();
-        if (area.isRect() || area.empty())
+        dc->surfaceClipCache.reset();
+        if (area.isRect() || area.empty()) {
             dc->clipCache.reset();
-        else
+        } else {
+            if (dc->origin.x != 0 || dc->origin.y != 0) {
+                dc->surfaceClipCache = area;
+                dc->surfaceClipCache->offset(dc->origin.x, dc->origin.y);
+            }
             dc->clipCache = std::move(area);
+        }
     }
     if (box)
         *box = dc->clipBox;
@@ -165,16 +171,8 @@ Target makeTarget(HDC dc)
     // Device to surface pixels.
     t.surface = s;
     t.box = RECT{box.left + dc->origin.x, box.top + dc->origin.y, box.right + dc->origin.x, box.bottom + dc->origin.y};
-    if (r) {
-        if (dc->origin.x == 0 && dc->origin.y == 0) {
-            t.rgn = r;
-        } else {
-            static thread_local Region shifted;
-            shifted = *r;
-            shifted.offset(dc->origin.x, dc->origin.y);
-            t.rgn = &shifted;
-        }
-    }
+    if (r)
+        t.rgn = dc->surfaceClipCache ? &*dc->surfaceClipCache : r;
     return t;
 }
 

@@ -192,6 +192,7 @@ struct HDC__ {
     // Cached allowed area in surface pixels (visible region, clip region and surface bounds).
     bool clipDirty = true;
     std::optional<gdi::Region> clipCache;
+    std::optional<gdi::Region> surfaceClipCache; // the same in surface pixels
     RECT clipBox{0, 0, 0, 0};
 
     HDC__();
