@@ -409,6 +409,21 @@ TEST(CArchive, ClassAndSchemaChecks)
         CArchiveException::badClass);
     ArNode::FreeAll();
 
+    // Class records on their own: the second mention of a class is its index.
+    const Bytes classes = Store([](CArchive& ar) {
+        ar.SerializeClass(RUNTIME_CLASS(ArLeaf));
+        ar.WriteClass(RUNTIME_CLASS(ArLeaf));
+    });
+    EXPECT_EQ(classes, Concat({{0xFF, 0xFF, 0x02, 0x00, 0x06, 0x00}, Text("ArLeaf"), {0x01, 0x80}}));
+    Load(classes, [](CArchive& ar) {
+        ar.SerializeClass(RUNTIME_CLASS(ArNode));
+        UINT schema = 0;
+        EXPECT_EQ(ar.ReadClass(nullptr, &schema), RUNTIME_CLASS(ArLeaf));
+        EXPECT_EQ(schema, 2u);
+    });
+    EXPECT_EQ(ArchiveFailure([&] { Load(classes, [](CArchive& ar) { ar.SerializeClass(RUNTIME_CLASS(CObList)); }); }),
+        CArchiveException::badClass);
+
     // A class that is not serializable cannot be written.
     CException notSerializable;
     EXPECT_EQ(ArchiveFailure([&] { Store([&](CArchive& ar) { ar << &notSerializable; }); }),
