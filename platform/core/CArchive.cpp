@@ -359,7 +359,8 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
         *this >> wSchema >> nameLength;
         CString name;
         ReadExact(name.GetBufferSetLength(nameLength), nameLength);
-        pClassRef = CRuntimeClass::FromName(name);
+        // A name with a 0 byte inside cannot be a class name.
+        pClassRef = std::strlen(name) == nameLength ? CRuntimeClass::FromName(name) : nullptr;
         if (pClassRef == nullptr || !pClassRef->IsSerializable())
             AfxThrowArchiveException(CArchiveException::badClass, name);
         if ((pClassRef->m_wSchema & ~VERSIONABLE_SCHEMA) != wSchema && (pClassRef->m_wSchema & VERSIONABLE_SCHEMA) == 0)

@@ -364,6 +364,10 @@ TEST(CArchive, ClassAndSchemaChecks)
     EXPECT_EQ(ArchiveFailure([&] { Load(unknown, [](CArchive& ar) { ar.ReadObject(nullptr); }); }),
         CArchiveException::badClass);
 
+    const Bytes embeddedZero = Concat({{0xFF, 0xFF, 0x02, 0x00, 0x08, 0x00}, Text("ArNode"), {0x00, 0x01}});
+    EXPECT_EQ(ArchiveFailure([&] { Load(embeddedZero, [](CArchive& ar) { ar.ReadObject(nullptr); }); }),
+        CArchiveException::badClass);
+
     const Bytes wrongSchema = Concat({{0xFF, 0xFF, 0x03, 0x00, 0x06, 0x00}, Text("ArNode")});
     EXPECT_EQ(ArchiveFailure([&] { Load(wrongSchema, [](CArchive& ar) { ar.ReadObject(nullptr); }); }),
         CArchiveException::badSchema);
