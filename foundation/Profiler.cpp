@@ -11,6 +11,8 @@
 #include <cctype>
 #include <cstring>
 
+IMPLEMENT_DYNAMIC(CProfiler, CObject)
+
 namespace {
 
 constexpr std::int64_t kMaxElapsed = std::int64_t{1} << 36;

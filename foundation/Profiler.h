@@ -5,6 +5,8 @@
 #include "foundation/DateTime.h"
 #include "foundation/Locks.h"
 
+#include "platform/core/CObject.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -159,13 +161,14 @@ private:
     CProfilePoint& mPoint;
 };
 
-class CProfiler {
+class CProfiler : public CObject {
+    DECLARE_DYNAMIC(CProfiler)
 public:
     static constexpr int kMaxProfilers = 25;
     static constexpr int kMaxPoints = 500;
 
     CProfiler(std::uint32_t flags, int frames, const char* name);
-    ~CProfiler();
+    ~CProfiler() override;
     CProfiler(const CProfiler&) = delete;
     CProfiler& operator=(const CProfiler&) = delete;
 

@@ -1,5 +1,7 @@
 #include "foundation/RecordPool.h"
 
+#include "platform/core/CObList.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -75,6 +77,21 @@ void RecordPool::Give(void* record)
     r->next = mFree;
     mFree = r;
     --mInUse;
+}
+
+CObList* PooledObList::New()
+{
+    return PooledObjects<CObList>::New(10);
+}
+
+void PooledObList::Delete(CObList* list)
+{
+    PooledObjects<CObList>::Delete(list);
+}
+
+RecordPool& PooledObList::Pool()
+{
+    return PooledObjects<CObList>::Pool();
 }
 
 std::vector<StarRecord>& StarCatalogue()

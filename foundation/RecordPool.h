@@ -72,6 +72,17 @@ public:
     }
 };
 
+class CObList;
+
+// Object lists from the process-wide pool: New takes one (block size 10), Delete empties it and
+// gives its record back; the listed objects are not deleted.
+class PooledObList {
+public:
+    static CObList* New();
+    static void Delete(CObList* list);
+    static RecordPool& Pool();
+};
+
 // Star records of the sky, loaded by the star-catalogue import and freed at shut-down.
 struct StarRecord {
     float values[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+IMPLEMENT_DYNAMIC(CTimedMsg, CObject)
+IMPLEMENT_DYNAMIC(CThreadMsg, CTimedMsg)
+IMPLEMENT_DYNAMIC(CQueuedCmd, CObject)
+
 namespace {
 std::atomic<double> gTickTime{0.0};
 }

@@ -3,6 +3,7 @@
 // due, and the command ring through which train motion hands commands to throttle windows.
 // Windows are reached through IMessagePoster, so that this works with any window system.
 
+#include "platform/core/CObject.h"
 #include "platform/core/Types.h"
 
 #include <cstdint>
@@ -22,13 +23,14 @@ public:
     virtual LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
-class CTimedMsg {
+class CTimedMsg : public CObject {
+    DECLARE_DYNAMIC(CTimedMsg)
 public:
     CTimedMsg(double due, double value, HWND target, UINT message, WPARAM wParam, LPARAM lParam)
         : mValue(value), mDue(due), mTarget(target), mMessage(message), mWParam(wParam), mLParam(lParam)
     {
     }
-    virtual ~CTimedMsg() = default;
+    ~CTimedMsg() override = default;
     virtual bool IsSelfPosting() const { return false; }
 
     double GetValue() const { return mValue; }
@@ -49,6 +51,7 @@ protected:
 
 // A timed message with a text that travels itself as lParam; the receiver deletes it.
 class CThreadMsg : public CTimedMsg {
+    DECLARE_DYNAMIC(CThreadMsg)
 public:
     static constexpr int kMaxText = 254;
     CThreadMsg(double due, double value, const char* text, HWND target, UINT message);
@@ -81,7 +84,9 @@ private:
 TimedMessageQueue& TimedMessages();
 void ClearTimedMessages();
 
-struct CQueuedCmd {
+class CQueuedCmd : public CObject {
+    DECLARE_DYNAMIC(CQueuedCmd)
+public:
     int code = 0;  // 1, 2 and 4 carry two values, 3 a state
     HWND target = nullptr;
     double first = 0.0;

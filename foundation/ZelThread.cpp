@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstring>
 
+IMPLEMENT_DYNAMIC(CZelThreadData, CObject)
+
 namespace {
 
 struct ThreadTable {

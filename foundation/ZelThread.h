@@ -4,15 +4,18 @@
 
 #include "foundation/Locks.h"
 
+#include "platform/core/CObject.h"
+
 class CDocInfo;
 class CZelThread;
 
 using ZelThreadProc = UINT (*)(LPVOID record);
 
-class CZelThreadData {
+class CZelThreadData : public CObject {
+    DECLARE_DYNAMIC(CZelThreadData)
 public:
     explicit CZelThreadData(CDocInfo* document) : mDocument(document) {}
-    ~CZelThreadData();  // removes the record from the table
+    ~CZelThreadData() override;  // removes the record from the table
     CZelThreadData(const CZelThreadData&) = delete;
     CZelThreadData& operator=(const CZelThreadData&) = delete;
 

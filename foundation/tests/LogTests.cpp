@@ -3,6 +3,8 @@
 
 #include "platform/core/Registry.h"
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,8 +50,7 @@ protected:
     void TearDown() override
     {
         fs::remove_all(dir);
-        unsetenv("QVX_REGISTRY");
-        unsetenv("XDG_DOCUMENTS_DIR");
+        RestoreTestSettings();
     }
     fs::path dir;
 };

@@ -70,3 +70,22 @@ TEST(Accessors, StarCatalogueAndIcons)
     EXPECT_EQ(GetIconB(9), h);
     EXPECT_EQ(GetIconB(10), nullptr);
 }
+
+#include "foundation/TimedMsg.h"
+#include "platform/core/CObList.h"
+
+TEST(RecordPool, PooledObjectListsComeBackEmpty)
+{
+    CObList* list = PooledObList::New();
+    ASSERT_NE(list, nullptr);
+    CQueuedCmd item;
+    list->AddTail(static_cast<CObject*>(&item));
+    EXPECT_EQ(list->GetCount(), 1);
+    const std::size_t inUse = PooledObList::Pool().InUse();
+    PooledObList::Delete(list);
+    EXPECT_EQ(PooledObList::Pool().InUse(), inUse - 1);
+    CObList* again = PooledObList::New();
+    EXPECT_EQ(again, list);  // the same record, rebuilt empty
+    EXPECT_EQ(again->GetCount(), 0);
+    PooledObList::Delete(again);
+}

@@ -3,6 +3,8 @@
 
 #include "platform/core/Registry.h"
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,7 +56,7 @@ protected:
         SetProfilerTimeSource(nullptr);
         SetProfilerFrameCounter(nullptr);
         SetProfileFrames(1000);
-        unsetenv("QVX_REGISTRY");
+        RestoreTestSettings();
         fs::remove_all(dir);
     }
     CProfilePoint& Point(const char* name, std::uint32_t flags = kPointTimed)
