@@ -44,6 +44,7 @@ private:
     locale_t m_previous;
 };
 
+// Formats into a string of its own first: an argument may point into the string being appended to.
 void AppendFormatted(std::string& out, const char* format, va_list args)
 {
     if (format == nullptr)
@@ -60,9 +61,9 @@ void AppendFormatted(std::string& out, const char* format, va_list args)
         out.append(small, static_cast<size_t>(n));
         return;
     }
-    const size_t start = out.size();
-    out.resize(start + static_cast<size_t>(n));
-    std::vsnprintf(out.data() + start, static_cast<size_t>(n) + 1, format, args);
+    std::string large(static_cast<size_t>(n), '\0');
+    std::vsnprintf(large.data(), static_cast<size_t>(n) + 1, format, args);
+    out += large;
 }
 
 size_t Clamp(int value, size_t limit)

@@ -124,6 +124,10 @@ TEST(CString, FormatUsesTheCLocaleAndTakesStrings)
     CString big;
     big.Format("%s", std::string(1000, 'q'));
     EXPECT_EQ(big.GetLength(), 1000);
+    big.AppendFormat("%s", big);
+    EXPECT_EQ(big, CString('q', 2000)) << "an argument may be the string itself";
+    big.Format("%s%s", big, big);
+    EXPECT_EQ(big.GetLength(), 4000);
 
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
