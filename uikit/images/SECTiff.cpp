@@ -161,6 +161,8 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
         TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         photometric = PHOTOMETRIC_RGB;
     }
+    if (photometric == PHOTOMETRIC_YCBCR)
+        return ReadYCbCr(t, width, height, bps, spp, planar, bottomFirst, mem.error);
     const bool grey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
     const bool palette = photometric == PHOTOMETRIC_PALETTE;
     const bool rgb = photometric == PHOTOMETRIC_RGB;
@@ -295,6 +297,87 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
                     const unsigned s = separate ? SampleAt(raw.data() + c * planeBytes + i * lineBytes, x, bps)
                                                 : SampleAt(src, static_cast<std::size_t>(x) * spp + c, bps);
                     dst[2 - c] = scale(s);
+                }
+            }
+        }
+    }
+    mStride = RoundUp4(mWidth);
+    mRowsPadded = 1;
+    return TRUE;
+}
+
+BOOL SECTiff::ReadYCbCr(TIFF* t, std::uint32_t width, std::uint32_t height, int bps, int spp, int planar,
+    bool bottomFirst, const std::string& codecError)
+{
+    using namespace dib;
+    if (bps != 8 || spp != 3 || planar != PLANARCONFIG_CONTIG || TIFFIsTiled(t))
+        return Fail("TIFF YCbCr layout is not supported");
+    std::uint16_t hs = 2, vs = 2;
+    TIFFGetFieldDefaulted(t, TIFFTAG_YCBCRSUBSAMPLING, &hs, &vs);
+    if ((hs != 1 && hs != 2 && hs != 4) || (vs != 1 && vs != 2 && vs != 4))
+        return Fail("TIFF YCbCr subsampling is invalid");
+    float* luma = nullptr;
+    float* reference = nullptr;
+    TIFFGetFieldDefaulted(t, TIFFTAG_YCBCRCOEFFICIENTS, &luma);
+    TIFFGetFieldDefaulted(t, TIFFTAG_REFERENCEBLACKWHITE, &reference);
+    if (luma == nullptr || reference == nullptr || luma[1] == 0 || reference[1] == reference[0]
+        || reference[3] == reference[2] || reference[5] == reference[4])
+        return Fail("TIFF YCbCr coefficients are invalid");
+    mWidth = static_cast<int>(width);
+    mHeight = height;
+    mBitCount = 24;
+    mColours = 0;
+    std::string error;
+    if (!CheckImageSize(width, height, 24, error))
+        return Fail(error);
+    if (!AllocateHeader(0) || !AllocateBits())
+        return FALSE;
+
+    // Blocks of hs x vs luma samples followed by one Cb and one Cr, a row of blocks at a time.
+    const std::size_t blocksPerRow = (width + hs - 1) / hs;
+    const std::size_t blockBytes = static_cast<std::size_t>(hs) * vs + 2;
+    const std::size_t blockRowBytes = blocksPerRow * blockBytes;
+    const std::size_t blockRows = (height + vs - 1) / vs;
+    std::vector<BYTE> raw(blockRowBytes * blockRows, 0);
+    std::uint32_t rowsPerStrip = height;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
+    if (rowsPerStrip % vs != 0 && rowsPerStrip != height)
+        return Fail("TIFF YCbCr strips split blocks");
+    bool anyRead = false;
+    for (std::uint32_t row = 0; row < height; row += rowsPerStrip) {
+        const std::size_t firstBlockRow = row / vs;
+        const std::size_t rows = (std::min(rowsPerStrip, height - row) + vs - 1) / vs;
+        const tstrip_t strip = TIFFComputeStrip(t, row, 0);
+        if (TIFFReadEncodedStrip(t, strip, raw.data() + firstBlockRow * blockRowBytes,
+                static_cast<tmsize_t>(rows * blockRowBytes))
+            >= 0)
+            anyRead = true;
+    }
+    if (!anyRead)
+        return Fail(codecError.empty() ? "TIFF picture data cannot be read" : codecError);
+
+    const double rFactor = 2 - 2 * luma[0], bFactor = 2 - 2 * luma[2];
+    const double gFromR = luma[0] * rFactor / luma[1], gFromB = luma[2] * bFactor / luma[1];
+    auto toByte = [](double v) { return static_cast<BYTE>(std::clamp(v + 0.5, 0.0, 255.0)); };
+    for (std::size_t by = 0; by < blockRows; ++by) {
+        for (std::size_t bx = 0; bx < blocksPerRow; ++bx) {
+            const BYTE* block = raw.data() + by * blockRowBytes + bx * blockBytes;
+            const double cb = (block[hs * vs] - reference[2]) * 127 / (reference[3] - reference[2]);
+            const double cr = (block[hs * vs + 1] - reference[4]) * 127 / (reference[5] - reference[4]);
+            for (int j = 0; j < vs; ++j) {
+                const std::size_t y = by * vs + j;
+                if (y >= height)
+                    break;
+                BYTE* dst = Row(static_cast<unsigned>(bottomFirst ? y : height - 1 - y));
+                for (int i = 0; i < hs; ++i) {
+                    const std::size_t x = bx * hs + i;
+                    if (x >= width)
+                        break;
+                    const double luminance = (block[j * hs + i] - reference[0]) * 255 / (reference[1] - reference[0]);
+                    dst[3 * x + 2] = toByte(luminance + cr * rFactor);
+                    dst[3 * x + 1] = toByte(luminance - cb * gFromB - cr * gFromR);
+                    dst[3 * x] = toByte(luminance + cb * bFactor);
                 }
             }
         }

@@ -4,6 +4,10 @@
 
 #include "uikit/images/SECImage.h"
 
+#include <cstdint>
+
+struct tiff;
+
 class SECTiff : public SECImage {
     DECLARE_SERIAL(SECTiff)
 public:
@@ -16,4 +20,9 @@ public:
     WORD mBitsPerSample = 0;
     WORD mSamplesPerPixel = 0;
     WORD mPhotometric = 0;
+
+private:
+    // Uncompressed or losslessly compressed YCbCr with subsampled chroma.
+    BOOL ReadYCbCr(tiff* t, std::uint32_t width, std::uint32_t height, int bps, int spp, int planar,
+        bool bottomFirst, const std::string& codecError);
 };

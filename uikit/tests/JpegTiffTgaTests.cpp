@@ -256,6 +256,52 @@ TEST(Tiff, MinIsWhiteBilevelAndSixteenBitGrey)
     EXPECT_EQ(image.mBitCount, 1); // the first picture stays
 }
 
+TEST(Tiff, SubsampledYCbCrMatchesLibtiffsOwnConversion)
+{
+    TempDir dir;
+    const uint32_t width = 7, height = 5;
+    for (uint16_t compression : {COMPRESSION_NONE, COMPRESSION_LZW}) {
+        const std::string path = dir.File("ycc.tif");
+        TIFF* t = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height + 1);
+        // Blocks of 4 luma samples, Cb, Cr: 4 blocks across, 3 block rows.
+        std::vector<BYTE> data;
+        for (int by = 0; by < 3; ++by)
+            for (int bx = 0; bx < 4; ++bx) {
+                for (int k = 0; k < 4; ++k)
+                    data.push_back(static_cast<BYTE>(40 + 30 * bx + 20 * by + 7 * k));
+                data.push_back(static_cast<BYTE>(90 + 25 * bx));
+                data.push_back(static_cast<BYTE>(200 - 30 * by));
+            }
+        ASSERT_GE(TIFFWriteEncodedStrip(t, 0, data.data(), static_cast<tmsize_t>(data.size())), 0);
+        TIFFClose(t);
+
+        t = TIFFOpen(path.c_str(), "r");
+        std::vector<uint32_t> rgba(width * height);
+        ASSERT_TRUE(TIFFReadRGBAImageOriented(t, width, height, rgba.data(), ORIENTATION_TOPLEFT, 0));
+        TIFFClose(t);
+        RgbPicture reference;
+        reference.width = width;
+        reference.height = height;
+        for (uint32_t p : rgba)
+            reference.rgb.insert(reference.rgb.end(), {static_cast<unsigned char>(TIFFGetR(p)),
+                static_cast<unsigned char>(TIFFGetG(p)), static_cast<unsigned char>(TIFFGetB(p))});
+
+        SECTiff image;
+        ASSERT_TRUE(image.LoadFromPath(path.c_str())) << image.GetLastErrorText();
+        EXPECT_LE(MaxDifference(ToRgb(image), reference), 2) << compression;
+    }
+}
+
 TEST(Tga, HeaderIdAndPixels)
 {
     TempDir dir;
