@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -185,8 +186,9 @@ FaceChoice resolveFace(const LOGFONT& lf)
     const bool bold = lf.lfWeight >= 600;
     const bool italic = lf.lfItalic != 0;
     std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-    const std::string key = name + "|" + (bold ? "b" : "") + (italic ? "i" : "") + "|" +
-                            std::to_string(lf.lfPitchAndFamily);
+    char keyBuf[LF_FACESIZE + 16];
+    std::snprintf(keyBuf, sizeof keyBuf, "%s|%d%d|%d", name.c_str(), bold, italic, lf.lfPitchAndFamily);
+    const std::string key(keyBuf);
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
     FaceChoice out;
@@ -374,9 +376,8 @@ FontInstance& fontFor(HDC dc)
     std::string k(key);
     double xScale = 1.0;
     if (lf.lfWidth != 0 && !face.marlett) {
-        std::snprintf(key, sizeof key, "|w%ld", static_cast<long>(lf.lfWidth));
-        k += key;
-        k += "|" + std::to_string(std::llround(sx * 1000));
+        std::snprintf(key, sizeof key, "|w%ld|%lld", static_cast<long>(lf.lfWidth), static_cast<long long>(std::llround(sx * 1000)));
+        k.append(key);
     }
     auto it = instances.find(k);
     if (it != instances.end())

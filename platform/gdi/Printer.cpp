@@ -105,8 +105,8 @@ cairo_pattern_t* patternOf(HDC dc, HBRUSH brush)
 cairo_font_face_t* cairoFace(const FaceChoice& face)
 {
     static std::map<std::string, cairo_font_face_t*> faces;
-    const std::string key = face.file + "|" + std::to_string(face.index) + "|" + (face.syntheticBold ? "b" : "") +
-                            (face.syntheticItalic ? "i" : "");
+    std::string key = face.file;
+    key.append(1, '|').append(std::to_string(face.index)).append(face.syntheticBold ? "|b" : "|").append(face.syntheticItalic ? "i" : "");
     if (auto it = faces.find(key); it != faces.end())
         return it->second;
     static FT_Library lib = [] {

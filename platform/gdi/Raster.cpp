@@ -154,6 +154,41 @@ void drawLine(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
     // Minor coordinate at step i: m0 + floor((2 i d + major) / (2 major)).
     const int64_t m0 = xMajor ? y0 : x0;
     const int64_t den = 2 * major;
+    auto minorAt = [&](int64_t i) {
+        const __int128 num = static_cast<__int128>(2) * i * minorDelta + major;
+        __int128 q = num / den;
+        if (num % den != 0 && num < 0)
+            --q;
+        return m0 + static_cast<int64_t>(q);
+    };
+    // The minor coordinate is monotonic in i: narrow [lo, hi) to the steps inside the box on that axis too.
+    const int64_t minLo = xMajor ? t.box.top : t.box.left;
+    const int64_t minHi = xMajor ? t.box.bottom : t.box.right;
+    auto firstStep = [&](auto pred) {
+        int64_t a = lo;
+        int64_t b = hi;
+        while (a < b) {
+            const int64_t mid = a + (b - a) / 2;
+            if (pred(minorAt(mid)))
+                b = mid;
+            else
+                a = mid + 1;
+        }
+        return a;
+    };
+    if (minorDelta >= 0) {
+        const int64_t a = firstStep([&](int64_t m) { return m >= minLo; });
+        const int64_t b = firstStep([&](int64_t m) { return m >= minHi; });
+        lo = a;
+        hi = b;
+    } else {
+        const int64_t a = firstStep([&](int64_t m) { return m < minHi; });
+        const int64_t b = firstStep([&](int64_t m) { return m < minLo; });
+        lo = a;
+        hi = b;
+    }
+    if (lo >= hi)
+        return;
     const __int128 num0 = static_cast<__int128>(2) * lo * minorDelta + major;
     int64_t q = static_cast<int64_t>(num0 / den);
     int64_t r = static_cast<int64_t>(num0 % den);
@@ -163,7 +198,29 @@ void drawLine(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
     }
     const int64_t inc = 2 * minorDelta;
     const RECT box = t.box;
-    const bool fast = !t.rgn && !style && rop2 == R2_COPYPEN && t.surface->bpp == 32;
+    if (!t.rgn && !style && rop2 == R2_COPYPEN && t.surface->bpp == 32) {
+        // Every step lies inside the box: walk the pixels directly.
+        const std::ptrdiff_t stride = t.surface->stride;
+        const int64_t mj0 = (xMajor ? x0 : y0) + stepMajor * lo;
+        const int64_t mn0 = m0 + q;
+        BYTE* const base = t.surface->bits;
+        std::ptrdiff_t off = (xMajor ? mn0 : mj0) * stride + 4 * (xMajor ? mj0 : mn0);
+        const std::ptrdiff_t majorStep = xMajor ? 4 * stepMajor : stride * stepMajor;
+        const std::ptrdiff_t minorStep = xMajor ? (minorDelta < 0 ? -stride : stride) : (minorDelta < 0 ? -4 : 4);
+        for (int64_t i = lo; i < hi; ++i) {
+            *reinterpret_cast<uint32_t*>(base + off) = color;
+            off += majorStep;
+            r += inc;
+            if (r >= den) {
+                r -= den;
+                off += minorStep;
+            } else if (r < 0) {
+                r += den;
+                off += minorStep;
+            }
+        }
+        return;
+    }
     const std::vector<int>* runs = style && !style->runs.empty() ? &style->runs : nullptr;
     int runTotal = 0;
     if (runs)
@@ -186,10 +243,6 @@ void drawLine(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
             continue;
         const int ix = static_cast<int>(px);
         const int iy = static_cast<int>(py);
-        if (fast) {
-            reinterpret_cast<uint32_t*>(t.surface->row(iy))[ix] = color;
-            continue;
-        }
         if (t.rgn && !t.rgn->contains(ix, iy))
             continue;
         uint32_t c = color;
@@ -214,10 +267,17 @@ void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
                   const std::function<void(int, const std::vector<int>&)>& f)
 {
     struct Edge {
-        double x0, y0, x1, y1;
+        double y0, y1;
+        double x;    // at the current row centre
+        double dxdy; // change of x per row
         int dir;
     };
-    std::vector<Edge> edges;
+    thread_local std::vector<Edge> edges;
+    thread_local std::vector<size_t> active;
+    thread_local std::vector<std::pair<double, int>> xs;
+    thread_local std::vector<int> spans;
+    edges.clear();
+    active.clear();
     double top = 1e300;
     double bottom = -1e300;
     for (const auto& poly : polys) {
@@ -227,14 +287,14 @@ void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
         for (size_t i = 0; i < n; ++i) {
             const DPoint& a = poly[i];
             const DPoint& b = poly[(i + 1) % n];
-            if (a.y == b.y)
+            if (a.y == b.y || !(a.y == a.y) || !(b.y == b.y))
                 continue;
-            if (a.y < b.y)
-                edges.push_back(Edge{a.x, a.y, b.x, b.y, 1});
-            else
-                edges.push_back(Edge{b.x, b.y, a.x, a.y, -1});
-            top = std::min(top, std::min(a.y, b.y));
-            bottom = std::max(bottom, std::max(a.y, b.y));
+            const bool down = a.y < b.y;
+            const DPoint& u = down ? a : b;
+            const DPoint& v = down ? b : a;
+            edges.push_back(Edge{u.y, v.y, u.x, (v.x - u.x) / (v.y - u.y), down ? 1 : -1});
+            top = std::min(top, u.y);
+            bottom = std::max(bottom, v.y);
         }
     }
     if (edges.empty())
@@ -245,59 +305,63 @@ void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
     if (firstRow > lastRow)
         return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    std::vector<std::pair<double, int>> xs;
-    std::vector<int> spans;
-    std::vector<size_t> active;
     size_t next = 0;
-    for (int y = static_cast<int>(firstRow); y <= static_cast<int>(lastRow); ++y) {
+    const int row0 = static_cast<int>(firstRow);
+    const int row1 = static_cast<int>(lastRow);
+    for (int y = row0; y <= row1; ++y) {
         const double yc = y + 0.5;
-        while (next < edges.size() && edges[next].y0 <= yc)
+        while (next < edges.size() && edges[next].y0 <= yc) {
+            Edge& e = edges[next];
+            e.x += (yc - e.y0) * e.dxdy;
             active.push_back(next++);
+        }
         xs.clear();
         size_t keep = 0;
         for (size_t k = 0; k < active.size(); ++k) {
-            const Edge& e = edges[active[k]];
+            Edge& e = edges[active[k]];
             if (e.y1 <= yc)
                 continue;
             active[keep++] = active[k];
-            const double t = (yc - e.y0) / (e.y1 - e.y0);
-            xs.emplace_back(e.x0 + t * (e.x1 - e.x0), e.dir);
+            xs.emplace_back(e.x, e.dir);
+            e.x += e.dxdy;
         }
         active.resize(keep);
         if (xs.empty())
             continue;
-        std::sort(xs.begin(), xs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Few crossings per row: insertion sort.
+        for (size_t i = 1; i < xs.size(); ++i) {
+            const auto v = xs[i];
+            size_t j = i;
+            while (j > 0 && xs[j - 1].first > v.first) {
+                xs[j] = xs[j - 1];
+                --j;
+            }
+            xs[j] = v;
+        }
         spans.clear();
         int wind = 0;
         for (size_t k = 0; k < xs.size(); ++k) {
             const int before = wind;
             wind += (fillMode == WINDING) ? xs[k].second : 1;
-            const bool inBefore = fillMode == WINDING ? before != 0 : (before & 1);
-            const bool inAfter = fillMode == WINDING ? wind != 0 : (wind & 1);
+            const bool inBefore = fillMode == WINDING ? before != 0 : (before & 1) != 0;
+            const bool inAfter = fillMode == WINDING ? wind != 0 : (wind & 1) != 0;
             if (inBefore == inAfter)
                 continue;
-            const double c = std::ceil(xs[k].first - 0.5);
-            const int x = static_cast<int>(std::clamp(c, -1.0e9, 1.0e9));
-            if (!spans.empty() && spans.back() == x && inAfter)
-                spans.pop_back();
-            else
-                spans.push_back(x);
+            const int x = static_cast<int>(std::clamp(std::ceil(xs[k].first - 0.5), -1.0e9, 1.0e9));
+            if (inAfter && !spans.empty() && spans.back() >= x) {
+                spans.pop_back(); // touches the previous span: join them
+                continue;
+            }
+            if (!inAfter && spans.back() >= x) {
+                spans.pop_back(); // empty span
+                continue;
+            }
+            spans.push_back(x);
         }
         if (spans.size() % 2 == 1)
             spans.pop_back();
-        // Drop empty spans.
-        std::vector<int> clean;
-        for (size_t k = 0; k + 1 < spans.size(); k += 2)
-            if (spans[k] < spans[k + 1]) {
-                if (!clean.empty() && clean.back() >= spans[k])
-                    clean.back() = std::max(clean.back(), spans[k + 1]);
-                else {
-                    clean.push_back(spans[k]);
-                    clean.push_back(spans[k + 1]);
-                }
-            }
-        if (!clean.empty())
-            f(y, clean);
+        if (!spans.empty())
+            f(y, spans);
     }
 }
 

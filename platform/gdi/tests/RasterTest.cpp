@@ -226,6 +226,43 @@ TEST(Lines, CoordinatesBeyondSixteenBitsAreClippedNotWrapped)
     SelectObject(s.dc, old);
 }
 
+TEST(Lines, DirectAndRegionClippedPathsDrawTheSamePixels)
+{
+    // A clip region with one pixel cut out forces the general path; the rest must match the direct path.
+    TestSurface direct(30, 30);
+    TestSurface clipped(30, 30);
+    HRGN all = CreateRectRgn(-5, -5, 35, 35);
+    HRGN hole = CreateRectRgn(29, 0, 30, 1);
+    CombineRgn(all, all, hole, RGN_DIFF);
+    SelectClipRgn(clipped.dc, all);
+    std::mt19937 rng(11);
+    for (int i = 0; i < 300; ++i) {
+        const int x0 = static_cast<int>(rng() % 80) - 25;
+        const int y0 = static_cast<int>(rng() % 80) - 25;
+        const int x1 = static_cast<int>(rng() % 80) - 25;
+        const int y1 = static_cast<int>(rng() % 80) - 25;
+        const COLORREF c = RGB(rng() % 256, rng() % 256, rng() % 256);
+        HPEN pen = CreatePen(PS_SOLID, 0, c);
+        for (HDC dc : {direct.dc, clipped.dc}) {
+            HGDIOBJ old = SelectObject(dc, pen);
+            MoveToEx(dc, x0, y0, nullptr);
+            LineTo(dc, x1, y1);
+            SelectObject(dc, old);
+        }
+        DeleteObject(pen);
+    }
+    SelectClipRgn(clipped.dc, nullptr);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            if (x != 29 || y != 0) {
+                ASSERT_EQ(direct.At(x, y), clipped.At(x, y)) << x << "," << y;
+            }
+        }
+    }
+    DeleteObject(all);
+    DeleteObject(hole);
+}
+
 TEST(Fills, RectangleWithNullPenIsOnePixelSmaller)
 {
     TestSurface s(10, 10);
