@@ -922,6 +922,8 @@ DwgKitDrawing* LoadFromBytes(DwgKitDrawing* d, std::vector<uint8_t> bytes)
     }
     if (!d->ops->readFileHeader(d))
         return Fail(d);
+    if (d->dxfState)
+        d->index.reserve(d->dxfState->data.size() / 80);
     if (d->dxf && c.betaFlag) {
         c.error = 285;
         return Fail(d);
@@ -962,7 +964,6 @@ DwgKitDrawing* LoadFromBytes(DwgKitDrawing* d, std::vector<uint8_t> bytes)
                  if (!LoadSimpleTable<DwgKitVportRecord>(d, kDwgKitTableVport, reads->beginVports, reads->nextVport,
                                                          Adder<DwgKitVportRecord>{&DwgKitDrawing::vports, DwgKitAddVport}))
                      return false;
-                 DwgKitHandle h;
                  bool found = false;
                  for (DwgKitListNode* n = d->vports->first; n; n = n->next)
                      found = found || std::strcmp(DwgKitNodeRecord<DwgKitVportRecord>(n).name, "*ACTIVE") == 0;

@@ -418,8 +418,13 @@ struct DwgKitEntityData {
     char tag[kDwgKitTextSize];
     char prompt[kDwgKitTextSize];
 
-    DwgKitEntityData() { Clear(); }
-    void Clear() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+    DwgKitEntityData() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+    // Clears the per-type fields and empties the texts.
+    void Clear()
+    {
+        std::memset(raw, 0, sizeof raw);
+        textValue[0] = tag[0] = prompt[0] = 0;
+    }
 };
 static_assert(sizeof(DwgKitBlockData) <= 600);
 

@@ -204,9 +204,9 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         *c = DwgKitEntityRecord();
         c->type = static_cast<int16_t>(type);
         data->Clear();
-        s.entLinetype = "BYLAYER";
-        s.entLayer = "0";
-        s.entStyle = "STANDARD";
+        s.entLinetype.assign("BYLAYER", 7);
+        s.entLayer.assign(1, '0');
+        s.entStyle.assign("STANDARD", 8);
         s.entShape.clear();
         s.entBlock.clear();
         s.entDimStyle.clear();

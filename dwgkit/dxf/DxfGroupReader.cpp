@@ -127,8 +127,12 @@ bool ReadLine(DwgKitDrawing* d, std::string_view& line)
     }
     const uint8_t* base = s.data.data();
     size_t start = s.pos;
-    size_t end = start;
     size_t size = s.data.size();
+    // The value ends at its first control character other than a tab; the line at CR or LF.
+    size_t end = start;
+    while (end < size && (base[end] >= 32 || base[end] == 9))
+        ++end;
+    size_t cut = end - start;
     while (end < size && base[end] != '\n' && base[end] != '\r')
         ++end;
     size_t next = end;
@@ -138,16 +142,11 @@ bool ReadLine(DwgKitDrawing* d, std::string_view& line)
             ++next;
     }
     s.pos = next;
-    size_t length = end - start;
-    if (length > kDwgKitDxfMaxLine) {
+    if (end - start > kDwgKitDxfMaxLine) {
         DwgKitCallFatal(6);
         DwgKitSetError(297);
         return false;
     }
-    // The value ends at its first control character other than a tab.
-    size_t cut = 0;
-    while (cut < length && (base[start + cut] >= 32 || base[start + cut] == 9))
-        ++cut;
     line = std::string_view(reinterpret_cast<const char*>(base + start), cut);
     return true;
 }
@@ -193,7 +192,7 @@ bool ReadAsciiGroup(DwgKitDrawing* d)
     s.code = negative ? -code : code;
     if (!ReadLine(d, s.value))
         return false;
-    return ConvertValue(s);
+    return s.scanning || ConvertValue(s);
 }
 
 template <class T>
@@ -750,6 +749,12 @@ bool ScanTables(DwgKitDrawing* d)
 bool ScanUntilEndsec(DwgKitDrawing* d, const std::function<void(size_t)>& onGroup)
 {
     DwgKitDxfReaderState& s = DwgKitDxf(d);
+    // Only the group codes and texts matter while a section is passed over.
+    s.scanning = true;
+    struct Reset {
+        DwgKitDxfReaderState& s;
+        ~Reset() { s.scanning = false; }
+    } reset{s};
     while (true) {
         size_t before = s.pos;
         if (!CountedRead(d))
@@ -787,7 +792,7 @@ int DwgKitDxfReadFileHeader(DwgKitDrawing* d)
     DwgKitHeaderDefaults(d->header.get());
     d->header->HANDLING = 0;
     d->header->ACADVER[0] = 0;
-    s.curLayer = "0";
+    s.curLayer.assign(1, '0');
     s.curLinetype = "CONTINUOUS";
     s.curTextStyle = "STANDARD";
     s.ucsName.clear();

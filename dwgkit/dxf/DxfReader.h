@@ -22,6 +22,8 @@ struct DwgKitDxfReaderState {
     bool binary = false;
     bool twoByteCodes = false;
     bool eof = false;
+    // Set while a section is passed over: ASCII values are then not converted.
+    bool scanning = false;
 
     // The last group read.
     int code = 0;
