@@ -23,6 +23,8 @@ public:
     double Reset();
     double Mark();
     double GetMark() const { return mMark; }
+    // The reading of the last NowMs.
+    double GetLastReading() const { return mNow; }
     void SetMark(double ms) { mMark = ms; }
     // A reading without the lock and without the drift check.
     std::int64_t RawTicks();

@@ -330,7 +330,6 @@ SharedLog* TheSharedLog()
 {
     static SharedLog* shared = [] {
         auto* s = new SharedLog();
-        SetExtraErrorTexts(nullptr);
         s->SetFileNames("qvx");
         return s;
     }();

@@ -2,6 +2,7 @@
 
 #include "foundation/LogFile.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/ZelThread.h"
 
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
@@ -346,7 +347,7 @@ void CProfiler::WriteReport()
 
 bool CProfiler::WriteReportTo(const std::string& base)
 {
-    if (gShuttingDown && gReportWritten)
+    if ((gShuttingDown || IsShuttingDown()) && gReportWritten)
         return false;
     gReportWritten = true;
     std::fill(gSets.begin(), gSets.end(), 0);

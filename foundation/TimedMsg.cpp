@@ -1,9 +1,11 @@
 #include "foundation/TimedMsg.h"
 
 #include "foundation/Locks.h"
+#include "foundation/LogFile.h"
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CTimedMsg, CObject)
@@ -30,17 +32,25 @@ CThreadMsg::CThreadMsg(double due, double value, const char* text, HWND target, 
 void TimedMessageQueue::Append(std::unique_ptr<CTimedMsg> msg)
 {
     CInScopeLock guard(&TimedMessageLock());
-    mQueue.push_back(std::move(msg));
+    try {
+        mQueue.push_back(std::move(msg));
+    } catch (const std::bad_alloc&) {
+        // Without memory nothing is queued.
+    }
 }
 
 void TimedMessageQueue::PostTimedMessage(HWND target, UINT message, int delayMs, WPARAM wParam, double value)
 {
-    Append(std::make_unique<CTimedMsg>(GetTickTime() + delayMs, value, target, message, wParam, 0));
+    std::unique_ptr<CTimedMsg> msg(new (std::nothrow) CTimedMsg(GetTickTime() + delayMs, value, target, message, wParam, 0));
+    if (msg)
+        Append(std::move(msg));
 }
 
 void TimedMessageQueue::PostThreadMessage(HWND target, UINT message, const char* text, double value)
 {
-    Append(std::make_unique<CThreadMsg>(GetTickTime() + 1.0, value, text, target, message));
+    std::unique_ptr<CTimedMsg> msg(new (std::nothrow) CThreadMsg(GetTickTime() + 1.0, value, text, target, message));
+    if (msg)
+        Append(std::move(msg));
 }
 
 int TimedMessageQueue::PostDue(IMessagePoster& poster, double tickTime)
@@ -97,12 +107,19 @@ void ClearTimedMessages()
 
 void CommandRing::Push(const CQueuedCmd& cmd)
 {
-    CInScopeLock guard(&TrainMotionMutex());
-    if (mCommands.size() >= kLimit) {
-        mCommands.pop_front();
-        ++mDropped;
+    bool warn = false;
+    {
+        CInScopeLock guard(&TrainMotionMutex());
+        if (mCommands.size() >= kLimit) {
+            mCommands.pop_front();
+            ++mDropped;
+            warn = !mWarned;
+            mWarned = true;
+        }
+        mCommands.push_back(cmd);
     }
-    mCommands.push_back(cmd);
+    if (warn)
+        LogPrintfLevel(LogWarning, "Throttle commands are not being taken: the oldest are dropped");
 }
 
 void CommandRing::QueueCommand(int code, HWND target, double first, double second)
@@ -131,6 +148,7 @@ int CommandRing::Drain(IMessagePoster& poster)
         return 0;
     std::vector<CQueuedCmd> taken(mCommands.begin(), mCommands.end());
     mCommands.clear();
+    mWarned = false;
     lock.Unlock();
     // Sent outside the lock, so that a handler may queue further commands.
     int sent = 0;

@@ -114,6 +114,7 @@ private:
     void Push(const CQueuedCmd& cmd);
     std::deque<CQueuedCmd> mCommands;
     std::uint64_t mDropped = 0;
+    bool mWarned = false;
 };
 
 CommandRing& QueuedCommands();

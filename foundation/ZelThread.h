@@ -6,6 +6,8 @@
 
 #include "platform/core/CObject.h"
 
+#include <atomic>
+
 class CDocInfo;
 class CZelThread;
 
@@ -22,7 +24,7 @@ public:
     CDocInfo* GetDocument() const { return mDocument; }
     CZelThread* GetThread() const { return mThread; }
     CInScopeClass* GetWake() const { return mWake; }
-    bool IsStopRequested() const { return mStop != 0; }
+    bool IsStopRequested() const { return mStop.load() != 0; }
     // Stores the object whose Set wakes the thread; a record already told to stop is woken at once.
     void SetWake(CInScopeClass* wake);
 
@@ -31,7 +33,7 @@ private:
     CDocInfo* mDocument;
     CZelThread* mThread = nullptr;
     CInScopeClass* mWake = nullptr;
-    int mStop = 0;
+    std::atomic<int> mStop{0};
     bool mCounted = false;
 };
 

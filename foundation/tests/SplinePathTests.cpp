@@ -185,3 +185,40 @@ TEST(SplinePath, TridiagonalSolve)
     EXPECT_NEAR(s.solution[1], 2.0, 1e-12);
     EXPECT_NEAR(s.solution[2], 3.0, 1e-12);
 }
+
+TEST(SplineBlends, DerivativesMatchFiniteDifferences)
+{
+    const WZVector3 P0(0, 0, 0), V0(3, 1, 0.5), A0(0.5, -1, 0), A1(-1, 0.5, 0), V1(2, -2, 0), P1(4, 1, 1);
+    for (double t : {0.1, 0.45, 0.8}) {
+        const double h = 1e-4;
+        WZVector3 p, pa, pb, tangent, third;
+        double k = 0.0;
+        WZQuinticBlend(t, P0, V0, A0, A1, V1, P1, false, &k, &tangent, &third, p);
+        WZQuinticBlend(t - h, P0, V0, A0, A1, V1, P1, false, nullptr, nullptr, nullptr, pa);
+        WZQuinticBlend(t + h, P0, V0, A0, A1, V1, P1, false, nullptr, nullptr, nullptr, pb);
+        const WZVector3 d = (pb - pa) * (1.0 / (2 * h));
+        const WZVector3 d2 = (pb + pa - p * 2.0) * (1.0 / (h * h));
+        WZVector3 u = d;
+        u.Normalize();
+        EXPECT_NEAR(WZVector3::Dot(u, tangent), 1.0, 1e-9) << t;
+        const double plan = std::sqrt(d.x * d.x + d.y * d.y);
+        const double expected = std::fabs(d.x * d2.y - d.y * d2.x) / (plan * plan * plan);
+        EXPECT_NEAR(std::fabs(k), expected, 1e-3 * expected + 1e-6) << t;
+        // Turning left (counter-clockwise) gives a positive curvature.
+        EXPECT_EQ(k > 0.0, d.x * d2.y - d.y * d2.x > 0.0) << t;
+
+        WZCubicBlend(t, P0, V0, V1, P1, &k, &tangent, &third, p);
+        WZCubicBlend(t - h, P0, V0, V1, P1, nullptr, nullptr, nullptr, pa);
+        WZCubicBlend(t + h, P0, V0, V1, P1, nullptr, nullptr, nullptr, pb);
+        const WZVector3 c = (pb - pa) * (1.0 / (2 * h));
+        const WZVector3 c2 = (pb + pa - p * 2.0) * (1.0 / (h * h));
+        EXPECT_NEAR(third.x, c2.x, 1e-3);
+        const double cplan = std::sqrt(c.x * c.x + c.y * c.y);
+        EXPECT_NEAR(k, std::fabs(c.x * c2.y - c.y * c2.x) / (cplan * cplan * cplan), 1e-3 * k + 1e-6);
+    }
+    WZVector3 start, end;
+    WZCubicBlend(0.0, P0, V0, V1, P1, nullptr, nullptr, nullptr, start);
+    WZQuinticBlend(1.0, P0, V0, A0, A1, V1, P1, false, nullptr, nullptr, nullptr, end);
+    EXPECT_EQ(start.x, P0.x);
+    EXPECT_NEAR(end.z, P1.z, 1e-15);
+}
