@@ -111,6 +111,24 @@ TEST_F(CFileTest, FailuresAreReported)
     EXPECT_EQ(shown, std::string(text));
 }
 
+TEST(CFileFull, WriteFailuresAreNeverSilent)
+{
+    CFile file;
+    if (!file.Open("/dev/full", CFile::modeWrite))
+        GTEST_SKIP() << "no /dev/full here";
+    EXPECT_EQ(FileFailure([&] { file.Write("x", 1); }), CFileException::diskFull);
+    EXPECT_EQ(FileFailure([&] {
+        CArchive ar(&file, CArchive::store);
+        ar << CString("data");
+        ar.Close();
+    }),
+        CFileException::diskFull);
+
+    CStdioFile text("/dev/full", CFile::modeWrite);
+    text.WriteString("buffered");
+    EXPECT_EQ(FileFailure([&] { text.Close(); }), CFileException::diskFull);
+}
+
 TEST_F(CFileTest, StdioLines)
 {
     const CString path = PathOf("lines.txt");
