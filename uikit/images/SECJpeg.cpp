@@ -87,6 +87,24 @@ struct DecodeJob {
         dst[0] = dst[1] = dst[2] = job.line[x];
 }
 
+// Four-component files: Adobe's writers store the components inverted.
+[[gnu::noinline]] void ConvertCmyk(DecodeJob& job, unsigned y, bool inverted)
+{
+    BYTE* dst = job.image->Row(job.image->mHeight - 1 - y);
+    for (std::size_t x = 0; x + 3 < job.line.size(); x += 4, dst += 3) {
+        unsigned c = job.line[x], m = job.line[x + 1], yellow = job.line[x + 2], k = job.line[x + 3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            yellow = 255 - yellow;
+            k = 255 - k;
+        }
+        dst[0] = static_cast<BYTE>(yellow * k / 255);
+        dst[1] = static_cast<BYTE>(m * k / 255);
+        dst[2] = static_cast<BYTE>(c * k / 255);
+    }
+}
+
 [[gnu::noinline]] void KeepColourMap(DecodeJob& job, const jpeg_decompress_struct& cinfo)
 {
     job.colourMap.assign(3 * static_cast<std::size_t>(cinfo.actual_number_of_colors), 0);
@@ -113,7 +131,11 @@ Outcome Decode(DecodeJob& job, jpeg_decompress_struct& cinfo, ErrorManager& err,
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         return Outcome::NoImage;
     const bool grey = cinfo.num_components == 1;
-    if (job.quantize) {
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    if (cmyk) {
+        cinfo.out_color_space = JCS_CMYK;
+        job.quantize = false;
+    } else if (job.quantize) {
         cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
         cinfo.quantize_colors = TRUE;
         cinfo.desired_number_of_colors = 256;
@@ -127,11 +149,13 @@ Outcome Decode(DecodeJob& job, jpeg_decompress_struct& cinfo, ErrorManager& err,
     const bool expandGrey = grey && !job.quantize;
     while (cinfo.output_scanline < cinfo.output_height) {
         const unsigned y = cinfo.output_scanline;
-        JSAMPROW row = RowFor(job, y, expandGrey);
+        JSAMPROW row = RowFor(job, y, expandGrey || cmyk);
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
             break;
         if (expandGrey)
             ExpandGrey(job, y);
+        else if (cmyk)
+            ConvertCmyk(job, y, cinfo.saw_Adobe_marker);
     }
     if (job.quantize)
         KeepColourMap(job, cinfo);

@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, ImageMagickFiles,
         ReaderCase {"rjpeg.tif", {"-compress", "jpeg"}, 12, Make<SECTiff>},
         ReaderCase {"r.jpg", {"-quality", "90"}, 12, Make<SECJpeg>},
         ReaderCase {"rp.jpg", {"-quality", "90", "-interlace", "jpeg"}, 12, Make<SECJpeg>},
-        ReaderCase {"rgrey.jpg", {"-colorspace", "gray"}, 12, Make<SECJpeg>}),
+        ReaderCase {"rgrey.jpg", {"-colorspace", "gray"}, 12, Make<SECJpeg>},
+        ReaderCase {"rcmyk.jpg", {"-colorspace", "cmyk", "-quality", "95"}, 12, Make<SECJpeg>}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
