@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/dwg/DwgKitBitWriter.h"
 
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct DwgKitOutputState {
     // Output buffered in memory and written in large pieces.
     std::vector<char> buffer;
     size_t used = 0;
+    // DWG output: the bit writer of the object being written and the object map entries.
+    DwgKitBitWriter bitWriter;
+    std::vector<std::pair<DwgKitHandle, int64_t>> objectMap;
 };
 
 // Writes bytes to an output file with the failed-write protocol of the fatal handler.

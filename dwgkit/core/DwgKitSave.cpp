@@ -4,6 +4,7 @@
 #include "dwgkit/dxf/DxfWriter.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +68,17 @@ DwgKitDrawing* DwgKitCreateOutput(const char* path, int versionIndex, int form)
         delete out;
         return nullptr;
     }
+    // The temporary file is private; the finished file gets the target's mode, or the usual one.
+    struct stat existing;
+    mode_t mode;
+    if (::stat(path, &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
     ::close(fd);
     o.tempPath = temp;
     o.file = DwgKitHostOpen(temp.c_str(), "w+b");

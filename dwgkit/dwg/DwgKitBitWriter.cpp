@@ -1,0 +1,411 @@
+#include "dwgkit/dwg/DwgKitBitWriter.h"
+
+#include "dwgkit/core/DwgKitOutput.h"
+#include "dwgkit/core/DwgKitUtil.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+std::array<uint16_t, 256> MakeCrcTable()
+{
+    std::array<uint16_t, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        uint16_t crc = static_cast<uint16_t>(i);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+        table[i] = crc;
+    }
+    return table;
+}
+
+const std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
+
+void PutBits(DwgKitBitWriter& w, uint32_t value, int count)
+{
+    for (int i = count - 1; i >= 0; --i)
+        DwgKitWriteBit(w, static_cast<int>((value >> i) & 1));
+}
+
+} // namespace
+
+uint16_t DwgKitCrc16(uint16_t seed, const uint8_t* data, size_t count)
+{
+    uint16_t crc = seed;
+    for (size_t i = 0; i < count; ++i)
+        crc = static_cast<uint16_t>(kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
+    return crc;
+}
+
+uint16_t DwgKitStoreCrc(uint8_t* buffer, size_t length, uint16_t xorValue)
+{
+    if (length < 2)
+        return 0;
+    uint16_t crc = static_cast<uint16_t>(DwgKitCrc16(0, buffer, length - 2) ^ xorValue);
+    buffer[length - 2] = static_cast<uint8_t>(crc & 0xFF);
+    buffer[length - 1] = static_cast<uint8_t>(crc >> 8);
+    return crc;
+}
+
+void DwgKitBitWriterReset(DwgKitBitWriter& w)
+{
+    w.bytes.clear();
+    w.bits = 0;
+    w.placeholderBit = 0;
+    w.sizeInBits = 0;
+}
+
+int DwgKitWriteBit(DwgKitBitWriter& w, int bit)
+{
+    if (w.bits % 8 == 0)
+        w.bytes.push_back(0);
+    if (bit)
+        w.bytes.back() |= static_cast<uint8_t>(0x80 >> (w.bits % 8));
+    ++w.bits;
+    return 1;
+}
+
+int DwgKitWriteRawChar(DwgKitBitWriter& w, uint8_t v)
+{
+    if (w.bits % 8 == 0) {
+        w.bytes.push_back(v);
+        w.bits += 8;
+        return 1;
+    }
+    PutBits(w, v, 8);
+    return 1;
+}
+
+int DwgKitWriteRawBytes(DwgKitBitWriter& w, const uint8_t* data, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        DwgKitWriteRawChar(w, data[i]);
+    return 1;
+}
+
+int DwgKitWriteRawShort(DwgKitBitWriter& w, int16_t v)
+{
+    uint8_t b[2];
+    std::memcpy(b, &v, 2);
+    return DwgKitWriteRawBytes(w, b, 2);
+}
+
+int DwgKitWriteRawLong(DwgKitBitWriter& w, int32_t v)
+{
+    uint8_t b[4];
+    std::memcpy(b, &v, 4);
+    return DwgKitWriteRawBytes(w, b, 4);
+}
+
+int DwgKitWriteRawDouble(DwgKitBitWriter& w, double v)
+{
+    uint8_t b[8];
+    std::memcpy(b, &v, 8);
+    return DwgKitWriteRawBytes(w, b, 8);
+}
+
+int DwgKitWriteRawPoint2(DwgKitBitWriter& w, const double* p)
+{
+    return DwgKitWriteRawDouble(w, p[0]) && DwgKitWriteRawDouble(w, p[1]);
+}
+
+int DwgKitWriteBitShort(DwgKitBitWriter& w, int16_t v)
+{
+    uint16_t u = static_cast<uint16_t>(v);
+    if (u == 0) {
+        PutBits(w, 2, 2);
+    } else if (u == 256) {
+        PutBits(w, 3, 2);
+    } else if (u <= 255) {
+        PutBits(w, 1, 2);
+        DwgKitWriteRawChar(w, static_cast<uint8_t>(u));
+    } else {
+        PutBits(w, 0, 2);
+        DwgKitWriteRawShort(w, v);
+    }
+    return 1;
+}
+
+int DwgKitWriteBitLong(DwgKitBitWriter& w, int32_t v)
+{
+    uint32_t u = static_cast<uint32_t>(v);
+    if (u == 0) {
+        PutBits(w, 2, 2);
+    } else if (u <= 255) {
+        PutBits(w, 1, 2);
+        DwgKitWriteRawChar(w, static_cast<uint8_t>(u));
+    } else {
+        PutBits(w, 0, 2);
+        DwgKitWriteRawLong(w, v);
+    }
+    return 1;
+}
+
+int DwgKitWriteBitDouble(DwgKitBitWriter& w, double v)
+{
+    const double zero = 0.0, one = 1.0;
+    if (std::memcmp(&v, &zero, 8) == 0) {
+        PutBits(w, 2, 2);
+    } else if (std::memcmp(&v, &one, 8) == 0) {
+        PutBits(w, 1, 2);
+    } else {
+        PutBits(w, 0, 2);
+        DwgKitWriteRawDouble(w, v);
+    }
+    return 1;
+}
+
+int DwgKitWritePoint2(DwgKitBitWriter& w, const double* p)
+{
+    return DwgKitWriteBitDouble(w, p[0]) && DwgKitWriteBitDouble(w, p[1]);
+}
+
+int DwgKitWritePoint3(DwgKitBitWriter& w, const double* p)
+{
+    return DwgKitWriteBitDouble(w, p[0]) && DwgKitWriteBitDouble(w, p[1]) && DwgKitWriteBitDouble(w, p[2]);
+}
+
+int DwgKitWriteBitText(DwgKitBitWriter& w, const char* text)
+{
+    size_t n = std::min<size_t>(std::strlen(text), 32767);
+    DwgKitWriteBitShort(w, static_cast<int16_t>(n));
+    return DwgKitWriteRawBytes(w, reinterpret_cast<const uint8_t*>(text), n);
+}
+
+int DwgKitWriteHandle(DwgKitBitWriter& w, const DwgKitHandle& h, int code)
+{
+    int n = DwgKitHandleByteCount(h);
+    DwgKitWriteRawChar(w, static_cast<uint8_t>(((code & 15) << 4) | n));
+    return DwgKitWriteRawBytes(w, h.b + 8 - n, static_cast<size_t>(n));
+}
+
+int DwgKitWriteHandleRef(DwgKitBitWriter& w, const DwgKitHandleRef& ref)
+{
+    static const int codes[5] = {2, 3, 4, 5, 6};
+    return DwgKitWriteHandle(w, ref.handle, ref.kind < 5 ? codes[ref.kind] : 0);
+}
+
+int DwgKitWriteRelativeHandle(DwgKitBitWriter& w, const DwgKitHandle& target, const DwgKitHandle& reference,
+                              int nullCode)
+{
+    uint64_t t = target.Value(), r = reference.Value();
+    uint64_t diff = t - r;
+    bool below = (diff >> 63) != 0;
+    if (below)
+        diff = r - t;
+    if (diff == 0)
+        return DwgKitWriteRawChar(w, static_cast<uint8_t>((nullCode & 15) << 4));
+    DwgKitHandle d = DwgKitHandle::FromValue(diff);
+    if (below) {
+        if (diff == 1)
+            return DwgKitWriteRawChar(w, 0x80);
+        if (diff < t)
+            return DwgKitWriteHandle(w, d, 12);
+        return DwgKitWriteHandle(w, target, 4);
+    }
+    if (diff == 1)
+        return DwgKitWriteRawChar(w, 0x60);
+    if (DwgKitHandleByteCount(d) <= DwgKitHandleByteCount(target))
+        return DwgKitWriteHandle(w, d, 10);
+    return DwgKitWriteHandle(w, target, 4);
+}
+
+int DwgKitWriteGraphicsImage(DwgKitBitWriter& w, DwgKitBlob* graphics)
+{
+    uint32_t length = DwgKitBlobLength(graphics);
+    int32_t chunks = 0;
+    const auto& b = graphics->bytes;
+    for (size_t pos = 8; pos + 4 <= b.size();) {
+        uint32_t n;
+        std::memcpy(&n, b.data() + pos, 4);
+        if (n < 4)
+            break;
+        ++chunks;
+        pos += n;
+    }
+    DwgKitWriteRawLong(w, static_cast<int32_t>(length));
+    DwgKitWriteRawLong(w, static_cast<int32_t>(length));
+    DwgKitWriteRawLong(w, chunks);
+    if (b.size() > 8)
+        DwgKitWriteRawBytes(w, b.data() + 8, b.size() - 8);
+    return 1;
+}
+
+int DwgKitEncodeModularHandle(uint8_t* out, const DwgKitHandle& value, int* countOut)
+{
+    uint64_t v = value.Value();
+    uint8_t groups[10];
+    for (int i = 0; i < 10; ++i) {
+        groups[i] = static_cast<uint8_t>((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    int n = 10;
+    while (n > 1 && groups[n - 1] == 0x80)
+        --n;
+    groups[n - 1] &= 0x7F;
+    std::memcpy(out, groups, static_cast<size_t>(n));
+    *countOut = n;
+    return 1;
+}
+
+int DwgKitEncodeModularChar(uint8_t* out, int32_t value, int* countOut)
+{
+    bool negative = value < 0;
+    uint32_t v = negative ? static_cast<uint32_t>(-static_cast<int64_t>(value)) : static_cast<uint32_t>(value);
+    int n = 0;
+    while (v > 0x3F || (v >> 7) != 0) {
+        uint8_t group = static_cast<uint8_t>(v & 0x7F);
+        v >>= 7;
+        if (v == 0) {
+            // The last group has its sign bit in use: a further byte carries the sign.
+            out[n++] = static_cast<uint8_t>(group | 0x80);
+            out[n++] = negative ? 0x40 : 0x00;
+            *countOut = n;
+            return 1;
+        }
+        out[n++] = static_cast<uint8_t>(group | 0x80);
+    }
+    out[n++] = static_cast<uint8_t>(v | (negative ? 0x40 : 0));
+    *countOut = n;
+    return 1;
+}
+
+DwgKitBitWriter& DwgKitOutputBitWriter(DwgKitDrawing* out) { return out->out->bitWriter; }
+
+int DwgKitBeginObject(DwgKitDrawing* out, int16_t type, const DwgKitHandle& handle, int handleCode,
+                      DwgKitBlob* xdata, DwgKitBlob* graphics, bool isEntity)
+{
+    DwgKitBitWriter& w = DwgKitOutputBitWriter(out);
+    DwgKitBitWriterReset(w);
+    w.startPosition = DwgKitHostTellOut(out->out->file) + static_cast<int64_t>(out->out->used);
+    DwgKitWriteBitShort(w, type);
+    DwgKitWriteHandle(w, handle, handleCode);
+    DwgKitWriteObjectEed(xdata, out);
+    if (isEntity) {
+        DwgKitWriteBit(w, graphics ? 1 : 0);
+        if (graphics)
+            DwgKitWriteGraphicsImage(w, graphics);
+    }
+    w.placeholderBit = w.bits;
+    return DwgKitWriteRawLong(w, 0);
+}
+
+int DwgKitWriteObjectEed(DwgKitBlob* xdata, DwgKitDrawing* out)
+{
+    DwgKitBitWriter& w = DwgKitOutputBitWriter(out);
+    if (!xdata)
+        return DwgKitWriteBitShort(w, 0);
+    std::vector<uint8_t> gathered;
+    DwgKitHandle app;
+    bool haveApp = false;
+    auto flush = [&]() {
+        if (haveApp && !gathered.empty()) {
+            DwgKitWriteBitShort(w, static_cast<int16_t>(std::min<size_t>(gathered.size(), 32767)));
+            DwgKitWriteHandle(w, app, 5);
+            DwgKitWriteRawBytes(w, gathered.data(), std::min<size_t>(gathered.size(), 32767));
+        }
+        gathered.clear();
+    };
+    DwgKitBlobCursor* c = DwgKitBlobOpenRead(xdata);
+    DwgKitEedItem item;
+    while (DwgKitBlobReadEedItem(c, &item)) {
+        if (item.code == 1001) {
+            flush();
+            app = item.Handle();
+            haveApp = true;
+            continue;
+        }
+        gathered.push_back(static_cast<uint8_t>(item.code - 1000));
+        switch (item.code) {
+        case 1000: {
+            size_t n = strnlen(item.Text(), 255);
+            gathered.push_back(static_cast<uint8_t>(n));
+            gathered.push_back(0);
+            gathered.push_back(out->out->version >= 6 ? 30 : 12);
+            gathered.insert(gathered.end(), item.value, item.value + n);
+            break;
+        }
+        case 1002: gathered.push_back(item.value[0] ? 1 : 0); break;
+        case 1004:
+            gathered.push_back(static_cast<uint8_t>(item.length));
+            gathered.insert(gathered.end(), item.value, item.value + item.length);
+            break;
+        case 1003:
+        case 1005:
+        case 1040:
+        case 1041:
+        case 1042: gathered.insert(gathered.end(), item.value, item.value + 8); break;
+        case 1010:
+        case 1011:
+        case 1012:
+        case 1013: gathered.insert(gathered.end(), item.value, item.value + 24); break;
+        case 1070: gathered.insert(gathered.end(), item.value, item.value + 2); break;
+        case 1071: gathered.insert(gathered.end(), item.value, item.value + 4); break;
+        default: gathered.pop_back(); break;
+        }
+    }
+    DwgKitBlobClose(c);
+    flush();
+    return DwgKitWriteBitShort(w, 0);
+}
+
+int DwgKitMarkHandleStream(DwgKitDrawing* out)
+{
+    DwgKitBitWriter& w = DwgKitOutputBitWriter(out);
+    w.sizeInBits = static_cast<int32_t>(w.bits);
+    return 1;
+}
+
+int DwgKitEndObject(DwgKitDrawing* out)
+{
+    DwgKitBitWriter& w = DwgKitOutputBitWriter(out);
+    // The size in bits goes over its placeholder, an RL laid bit by bit.
+    uint32_t value = static_cast<uint32_t>(w.sizeInBits);
+    for (int i = 0; i < 32; ++i) {
+        uint64_t bit = w.placeholderBit + static_cast<uint64_t>((i / 8) * 8 + (7 - i % 8));
+        uint8_t mask = static_cast<uint8_t>(0x80 >> (bit % 8));
+        uint8_t& byte = w.bytes[bit / 8];
+        if ((value >> i) & 1)
+            byte |= mask;
+        else
+            byte &= static_cast<uint8_t>(~mask);
+    }
+    size_t size = w.bytes.size();
+    uint8_t head[4];
+    size_t headSize;
+    if (size <= 0x7FFF) {
+        head[0] = static_cast<uint8_t>(size & 0xFF);
+        head[1] = static_cast<uint8_t>(size >> 8);
+        headSize = 2;
+    } else {
+        uint16_t low = static_cast<uint16_t>((size % 0x8000) + 0x8000);
+        uint16_t high = static_cast<uint16_t>(size / 0x8000);
+        head[0] = static_cast<uint8_t>(low & 0xFF);
+        head[1] = static_cast<uint8_t>(low >> 8);
+        head[2] = static_cast<uint8_t>(high & 0xFF);
+        head[3] = static_cast<uint8_t>(high >> 8);
+        headSize = 4;
+    }
+    uint16_t crc = DwgKitCrc16(0xC0C1, head, headSize);
+    crc = DwgKitCrc16(crc, w.bytes.data(), size);
+    uint8_t tail[2] = {static_cast<uint8_t>(crc & 0xFF), static_cast<uint8_t>(crc >> 8)};
+    if (!DwgKitFlushOutput(out))
+        return 0;
+    return DwgKitWriteBytes(out, head, headSize) && DwgKitWriteBytes(out, w.bytes.data(), size) &&
+           DwgKitWriteBytes(out, tail, 2);
+}
+
+int DwgKitObjectMapAdd(DwgKitDrawing* out, const DwgKitHandle& handle, int64_t position)
+{
+    out->out->objectMap.emplace_back(handle, position);
+    return 1;
+}
+
+std::vector<std::pair<DwgKitHandle, int64_t>> DwgKitObjectMapEntries(DwgKitDrawing* out)
+{
+    auto entries = out->out->objectMap;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
+}
