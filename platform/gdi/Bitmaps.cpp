@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace gdi {
 
@@ -18,7 +19,11 @@ bool sizeOk(int64_t w, int64_t h) { return w > 0 && h > 0 && w * h <= kMaxPixels
 HBITMAP newBitmap(int w, int h, bool mono)
 {
     auto b = std::make_unique<HBITMAP__>();
-    b->surface = Surface::create(w, h, 32, mono, false);
+    try {
+        b->surface = Surface::create(w, h, 32, mono, false);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     return registerObject(std::move(b));
 }
 
@@ -279,11 +284,11 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* bmi, UINT usage, void** bits,
         return nullptr;
     auto b = std::make_unique<HBITMAP__>();
     const bool bottomUp = h.biHeight > 0;
-    if (bpp == 1) {
+    try {
         // One-bit sections are kept as monochrome bitmaps; their bits are not exposed.
-        b->surface = Surface::create(w, ht, 32, true, false);
-    } else {
-        b->surface = Surface::create(w, ht, bpp, false, bottomUp);
+        b->surface = bpp == 1 ? Surface::create(w, ht, 32, true, false) : Surface::create(w, ht, bpp, false, bottomUp);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
     b->dibSection = true;
     b->dibBpp = bpp;

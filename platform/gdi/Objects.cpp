@@ -5,7 +5,10 @@
 #include "platform/gdi/internal/Raster.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,16 +39,34 @@ std::unique_ptr<Surface> Surface::create(int width, int height, int bpp, bool mo
     s->bpp = bpp;
     s->mono = mono;
     const std::ptrdiff_t rowBytes = ((static_cast<std::ptrdiff_t>(s->width) * bpp + 31) / 32) * 4;
-    s->storage.assign(static_cast<size_t>(rowBytes) * std::max(s->height, 1), 0);
+    const size_t bytes = static_cast<size_t>(rowBytes) * static_cast<size_t>(std::max(s->height, 1));
+    // Large surfaces ask for huge pages: lines that walk down a full-screen surface touch a page per row.
+    constexpr size_t kHuge = size_t(2) << 20;
+    BYTE* mem = nullptr;
+    if (bytes >= kHuge) {
+        const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        mem = static_cast<BYTE*>(std::aligned_alloc(kHuge, rounded));
+        if (mem) {
+            madvise(mem, rounded, MADV_HUGEPAGE);
+            std::memset(mem, 0, bytes);
+        }
+    }
+    if (!mem)
+        mem = static_cast<BYTE*>(std::calloc(bytes, 1));
+    if (!mem)
+        throw std::bad_alloc();
+    s->storage.reset(mem);
     if (bottomUp && s->height > 0) {
-        s->bits = s->storage.data() + rowBytes * (s->height - 1);
+        s->bits = mem + rowBytes * (s->height - 1);
         s->stride = -rowBytes;
     } else {
-        s->bits = s->storage.data();
+        s->bits = mem;
         s->stride = rowBytes;
     }
     return s;
 }
+
+void Surface::FreeBytes::operator()(BYTE* p) const { std::free(p); }
 
 uint32_t Surface::devicePixel(COLORREF c) const
 {

@@ -315,28 +315,29 @@ void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
             e.x += (yc - e.y0) * e.dxdy;
             active.push_back(next++);
         }
-        xs.clear();
         size_t keep = 0;
-        for (size_t k = 0; k < active.size(); ++k) {
-            Edge& e = edges[active[k]];
-            if (e.y1 <= yc)
-                continue;
-            active[keep++] = active[k];
-            xs.emplace_back(e.x, e.dir);
-            e.x += e.dxdy;
-        }
+        for (size_t k = 0; k < active.size(); ++k)
+            if (edges[active[k]].y1 > yc)
+                active[keep++] = active[k];
         active.resize(keep);
-        if (xs.empty())
+        if (active.empty())
             continue;
-        // Few crossings per row: insertion sort.
-        for (size_t i = 1; i < xs.size(); ++i) {
-            const auto v = xs[i];
+        // The active edges stay nearly sorted from row to row: insertion sort is cheap.
+        for (size_t i = 1; i < active.size(); ++i) {
+            const size_t v = active[i];
+            const double x = edges[v].x;
             size_t j = i;
-            while (j > 0 && xs[j - 1].first > v.first) {
-                xs[j] = xs[j - 1];
+            while (j > 0 && edges[active[j - 1]].x > x) {
+                active[j] = active[j - 1];
                 --j;
             }
-            xs[j] = v;
+            active[j] = v;
+        }
+        xs.clear();
+        for (size_t k : active) {
+            Edge& e = edges[k];
+            xs.emplace_back(e.x, e.dir);
+            e.x += e.dxdy;
         }
         spans.clear();
         int wind = 0;

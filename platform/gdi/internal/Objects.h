@@ -32,7 +32,10 @@ struct Surface {
     std::ptrdiff_t stride = 0; // bytes from a row to the one below it; negative for bottom-up buffers
     int bpp = 32;              // 32 or 24
     bool mono = false;
-    std::vector<BYTE> storage;
+    struct FreeBytes {
+        void operator()(BYTE* p) const;
+    };
+    std::unique_ptr<BYTE[], FreeBytes> storage; // owned pixels; empty for buffers held by others
 
     static std::unique_ptr<Surface> create(int width, int height, int bpp, bool mono, bool bottomUp);
 
