@@ -147,6 +147,35 @@ TEST(Tiff, RoundTripsKeepThePixels)
     }
 }
 
+TEST(Tiff, CompressionsKeptFromLoadedFiles)
+{
+    // Fax codings for bilevel pictures, JPEG for true colour; the writer reuses them.
+    for (DWORD compression : {3u, 4u, 32773u}) {
+        SECTiff source;
+        MakePattern(source, 37, 9, 1);
+        source.mCompression = compression;
+        const std::vector<BYTE> file = SaveAs(source);
+        SECTiff image;
+        ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.GetLastErrorText();
+        EXPECT_EQ(image.mCompression, compression);
+        EXPECT_EQ(ToRgb(image).rgb, ToRgb(source).rgb) << compression;
+    }
+    SECTiff colour;
+    MakePattern(colour, 32, 16, 24);
+    colour.mCompression = 7;
+    const std::vector<BYTE> file = SaveAs(colour);
+    SECTiff image;
+    ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.GetLastErrorText();
+    EXPECT_EQ(image.mWidth, 32);
+    // A fax coding cannot hold a palette picture: a clear error, not a broken file.
+    SECTiff palette;
+    MakePattern(palette, 8, 8, 8);
+    palette.mCompression = 4;
+    std::vector<BYTE> out;
+    EXPECT_FALSE(palette.SaveToMemory(out));
+    EXPECT_FALSE(palette.GetLastErrorText().empty());
+}
+
 TEST(Tiff, BilevelPicturesKeepTheirColours)
 {
     // Black on white, white on black, and two colours that need a palette: never inverted.
