@@ -39,22 +39,21 @@ HiResClock::HiResClock() : HiResClock(SystemSources()) {}
 HiResClock::HiResClock(const Sources& sources) : mSources(sources)
 {
     mFrequency = sources.frequency > 0 ? sources.frequency : 1;
-    mCounter = mSources.counter();
-    mBase = mCounter;
+    mBase = mSources.counter();
     Reset();
 }
 
 std::int64_t HiResClock::CounterTime()
 {
-    mCounter = mSources.counter();
+    const std::int64_t counter = mSources.counter();
     // 128-bit intermediate: counts times 10^7 overflow 64 bits after minutes at GHz rates.
-    const __int128 scaled = static_cast<__int128>(mCounter - mBase) * 10000000 / mFrequency;
+    const __int128 scaled = static_cast<__int128>(counter - mBase) * 10000000 / mFrequency;
     return static_cast<std::int64_t>(scaled) + mOffset;
 }
 
 std::int64_t HiResClock::RawTicks()
 {
-    return mFixedStep ? mStepped : CounterTime();
+    return mFixedStep.load() ? mStepped.load() : CounterTime();
 }
 
 void HiResClock::SelectSteppedTime(bool stepped)
@@ -67,7 +66,7 @@ double HiResClock::Reset()
     CInScopeLock guard(&mLock);
     mNow = ReadMs();
     const DWORD t = mSources.multimedia();
-    mMark = mPeriod;
+    SetMark(mPeriod);
     mMmNow = t;
     mMmElapsed = 0;
     mPrevious = mNow - mPeriod;
@@ -112,7 +111,7 @@ double HiResClock::NowMs()
 double HiResClock::Mark()
 {
     const double now = NowMs();
-    mMark = now;
+    SetMark(now);
     return now;
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/Locks.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -22,10 +23,10 @@ public:
     double NowMs();
     double Reset();
     double Mark();
-    double GetMark() const { return mMark; }
+    double GetMark() const { return mMark.load(std::memory_order_relaxed); }
     // The reading of the last NowMs.
     double GetLastReading() const { return mNow; }
-    void SetMark(double ms) { mMark = ms; }
+    void SetMark(double ms) { mMark.store(ms, std::memory_order_relaxed); }
     // A reading without the lock and without the drift check.
     std::int64_t RawTicks();
     double RawMs() { return RawTicks() * 0.0001; }
@@ -33,9 +34,9 @@ public:
     // The two tick sources: the counter (100 ns ticks since construction plus the offset)
     // and the stepped time that a video recording advances frame by frame.
     std::int64_t CounterTime();
-    std::int64_t SteppedTime() const { return mStepped; }
+    std::int64_t SteppedTime() const { return mStepped.load(); }
     void SelectSteppedTime(bool stepped);
-    bool IsFixedStep() const { return mFixedStep; }
+    bool IsFixedStep() const { return mFixedStep.load(); }
     void AdvanceSteppedTime(std::int64_t ticks) { mStepped += ticks; }
     // Moves every later reading forward by the given ticks.
     void AddOffset(std::int64_t ticks) { mOffset += ticks; }
@@ -43,7 +44,7 @@ public:
     double GetPeriod() const { return mPeriod; }
     double GetDrift() const { return mDrift; }
     double GetLargestDrift() const { return mLargestDrift; }
-    std::int64_t GetOffset() const { return mOffset; }
+    std::int64_t GetOffset() const { return mOffset.load(); }
     std::int64_t GetFrequency() const { return mFrequency; }
 
 private:
@@ -51,14 +52,13 @@ private:
 
     Sources mSources;
     std::int64_t mFrequency = 1;
-    std::int64_t mCounter = 0;
-    std::int64_t mOffset = 0;
+    std::atomic<std::int64_t> mOffset{0};
     std::int64_t mBase = 0;
-    std::int64_t mStepped = 0;
-    bool mFixedStep = false;
+    std::atomic<std::int64_t> mStepped{0};
+    std::atomic<bool> mFixedStep{false};
     double mPrevious = 0.0;
     double mNow = 0.0;
-    double mMark = 0.0;
+    std::atomic<double> mMark{0.0};
     double mDrift = 0.0;
     double mLargestDrift = 0.0;
     double mPeriod = 1000.0 / 60.0;

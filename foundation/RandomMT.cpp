@@ -34,8 +34,10 @@ struct StaticSeed {
 
 void CRandomMT::RegenerateWord(std::uint32_t* w, int k)
 {
-    const std::uint32_t y = (w[k] & 0x80000000u) | (w[(k + 1) % kDegree] & 0x7FFFFFFFu);
-    w[k] = w[(k + 397) % kDegree] ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
+    const int next = k + 1 == kDegree ? 0 : k + 1;
+    const int middle = k + 397 >= kDegree ? k + 397 - kDegree : k + 397;
+    const std::uint32_t y = (w[k] & 0x80000000u) | (w[next] & 0x7FFFFFFFu);
+    w[k] = w[middle] ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908B0DFu);
 }
 
 std::uint32_t CRandomMT::Temper(std::uint32_t y)
