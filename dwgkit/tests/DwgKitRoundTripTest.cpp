@@ -32,3 +32,87 @@ INSTANTIATE_TEST_SUITE_P(AllVersions, DwgKitRoundTrip,
                              return std::string(DwgKitVersionTag(std::get<0>(info.param))) +
                                     (std::get<1>(info.param) == 1 ? "_ascii" : "_binary");
                          });
+
+namespace {
+
+void AddItem(DwgKitBlobCursor* c, int16_t code, const void* value, size_t n)
+{
+    DwgKitEedItem item;
+    item.code = code;
+    std::memcpy(item.value, value, n);
+    if (code == 1004)
+        item.length = static_cast<int16_t>(n);
+    DwgKitBlobWriteEedItem(c, &item);
+}
+
+} // namespace
+
+class DwgKitXdataRoundTrip : public DwgKitTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(DwgKitXdataRoundTrip, ExtendedDataKeepsItsApplicationAndValues)
+{
+    auto [version, form] = GetParam();
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitRegAppRecord app;
+    DwgKitSetText(app.name, "QUORVANTIS");
+    DwgKitNextHandle(d, &app.handle);
+    ASSERT_EQ(DwgKitAddRegApp(d, &app), 1);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    c.type = kDwgKitCircle;
+    DwgKitEntityDefaults(d, &c, &data);
+    data.circle.radius = 2;
+    DwgKitNextHandle(d, &c.handle);
+    c.xdata = DwgKitBlobNew();
+    DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(c.xdata);
+    AddItem(cur, 1001, app.handle.b, 8);
+    AddItem(cur, 1000, "track id 17", 12);
+    int16_t i16 = 42;
+    AddItem(cur, 1070, &i16, 2);
+    double real = 3.25;
+    AddItem(cur, 1040, &real, 8);
+    const uint8_t bin[3] = {0xDE, 0xAD, 0x01};
+    AddItem(cur, 1004, bin, 3);
+    DwgKitBlobClose(cur);
+    ASSERT_EQ(DwgKitAddEntity(d, d->modelSpace, &c, &data), 1);
+    std::string path = Path("xdata.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), form, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DwgKitFreeDrawing(d);
+
+    DwgKitDrawing* back = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    DwgKitHandle appBack;
+    ASSERT_EQ(DwgKitFindRegAppByName(back, "QUORVANTIS", &appBack), 1);
+    DwgKitEntityRewind(back->modelSpace);
+    ASSERT_EQ(DwgKitEntityNext(back->modelSpace, &c, &data), 1);
+    ASSERT_NE(c.xdata, nullptr);
+    cur = DwgKitBlobOpenRead(c.xdata);
+    DwgKitEedItem item;
+    std::vector<int> codes;
+    while (DwgKitBlobReadEedItem(cur, &item)) {
+        codes.push_back(item.code);
+        if (item.code == 1001) {
+            EXPECT_EQ(item.Handle(), appBack);
+        } else if (item.code == 1000) {
+            EXPECT_STREQ(item.Text(), "track id 17");
+        } else if (item.code == 1070) {
+            EXPECT_EQ(item.value[0], 42);
+        } else if (item.code == 1040) {
+            EXPECT_EQ(item.Real(), 3.25);
+        }
+        if (item.code == 1004) {
+            EXPECT_EQ(item.length, 3);
+            EXPECT_EQ(item.value[1], 0xAD);
+        }
+    }
+    DwgKitBlobClose(cur);
+    EXPECT_EQ(codes, (std::vector<int>{1001, 1000, 1070, 1040, 1004}));
+    DwgKitFreeDrawing(back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DwgKitXdataRoundTrip,
+                         ::testing::Combine(::testing::Values(4, 5, 6), ::testing::Values(1, 2)),
+                         [](const auto& info) {
+                             return std::string(DwgKitVersionTag(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) == 1 ? "_ascii" : "_binary");
+                         });
