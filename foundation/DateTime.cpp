@@ -59,6 +59,10 @@ double JulianDay(const DateTime& d)
 
 DateTime DateTime::FromJulian(double jd)
 {
+    // Days outside the years -4712..30000 (or not numbers) are held at the ends of that range.
+    if (!std::isfinite(jd))
+        jd = 0.0;
+    jd = std::clamp(jd, 0.0, 12678419.5);
     DateTime d;
     const double z = std::floor(jd + 0.5);
     double a = z;

@@ -396,7 +396,7 @@ CProfiler::CProfiler(std::uint32_t flags, int frames, const char* name)
         s.profileFrames = frames;
     } else {
         const std::uint32_t stored = ReadPreferenceDword("ProfileFrames", 0);
-        if (stored != 0 && stored <= 1000000)
+        if (stored != 0 && stored <= 100000)
             s.profileFrames = static_cast<int>(stored);
     }
     CInScopeLock guard(&s.lock);

@@ -194,3 +194,15 @@ TEST(Planets, PublishedPositionsOfVenusAndEarth)
     EXPECT_NEAR(StarPosition(PlanetRecordAt(4), jd).radius, 5.2, 0.3);
     EXPECT_NEAR(StarPosition(PlanetRecordAt(7), jd).radius, 30.1, 0.5);
 }
+
+TEST(Calendar, OutOfRangeJulianDaysAreHeld)
+{
+    for (double jd : {-1e300, 1e300, std::nan(""), 1e9}) {
+        const DateTime d = DateTime::FromJulian(jd);
+        EXPECT_GE(d.month, 1);
+        EXPECT_LE(d.month, 12);
+        EXPECT_GE(d.day, 1);
+    }
+    EXPECT_EQ(DateTime::FromJulian(1e9).year, 30000);
+    EXPECT_EQ(DateTime::FromJulian(-5.0).year, -4712);
+}
