@@ -1,5 +1,7 @@
 #include "platform/core/Registry.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -556,6 +558,78 @@ LONG RegFlushKey(HKEY hkey)
     if (!registry.Resolve(hkey, target))
         return ERROR_INVALID_HANDLE;
     return registry.SaveIfDirty();
+}
+
+namespace {
+
+LONG Unsupported(HKEY hkey)
+{
+    Registry& registry = Registry::Instance();
+    std::lock_guard guard(registry.mutex);
+    Target target;
+    return registry.Resolve(hkey, target) ? ERROR_CALL_NOT_IMPLEMENTED : ERROR_INVALID_HANDLE;
+}
+
+} // namespace
+
+LONG RegLoadKey(HKEY hkey, LPCSTR, LPCSTR)
+{
+    return Unsupported(hkey);
+}
+
+LONG RegUnLoadKey(HKEY hkey, LPCSTR)
+{
+    return Unsupported(hkey);
+}
+
+LONG RegSaveKey(HKEY hkey, LPCSTR, const SECURITY_ATTRIBUTES*)
+{
+    return Unsupported(hkey);
+}
+
+LONG RegRestoreKey(HKEY hkey, LPCSTR, DWORD)
+{
+    return Unsupported(hkey);
+}
+
+LONG RegReplaceKey(HKEY hkey, LPCSTR, LPCSTR, LPCSTR)
+{
+    return Unsupported(hkey);
+}
+
+LONG RegGetKeySecurity(HKEY hkey, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, LPDWORD)
+{
+    return Unsupported(hkey);
+}
+
+LONG RegSetKeySecurity(HKEY hkey, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR)
+{
+    return Unsupported(hkey);
+}
+
+LONG RegNotifyChangeKeyValue(HKEY hkey, BOOL, DWORD, HANDLE, BOOL)
+{
+    return Unsupported(hkey);
+}
+
+BOOL GetComputerName(LPSTR buffer, LPDWORD size)
+{
+    if (size == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        std::strcpy(name, "localhost");
+    size_t length = std::strlen(name);
+    if (buffer == nullptr || length + 1 > *size) {
+        *size = static_cast<DWORD>(length + 1);
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return FALSE;
+    }
+    std::memcpy(buffer, name, length + 1);
+    *size = static_cast<DWORD>(length);
+    return TRUE;
 }
 
 namespace qvx {

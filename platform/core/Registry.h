@@ -89,6 +89,24 @@ LONG RegQueryInfoKey(HKEY key, LPSTR className, LPDWORD classLength, LPDWORD res
                      LPDWORD maxValueLength, LPDWORD securityDescriptorLength, PFILETIME lastWriteTime);
 LONG RegFlushKey(HKEY key);
 
+// Hive files, key security and change notification are not kept by this store: these answer
+// ERROR_CALL_NOT_IMPLEMENTED (ERROR_INVALID_HANDLE for a bad key).
+using SECURITY_INFORMATION = DWORD;
+using PSECURITY_DESCRIPTOR = void*;
+LONG RegLoadKey(HKEY key, LPCSTR subKey, LPCSTR file);
+LONG RegUnLoadKey(HKEY key, LPCSTR subKey);
+LONG RegSaveKey(HKEY key, LPCSTR file, const SECURITY_ATTRIBUTES* security);
+LONG RegRestoreKey(HKEY key, LPCSTR file, DWORD flags);
+LONG RegReplaceKey(HKEY key, LPCSTR subKey, LPCSTR newFile, LPCSTR oldFile);
+LONG RegGetKeySecurity(HKEY key, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor, LPDWORD length);
+LONG RegSetKeySecurity(HKEY key, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor);
+LONG RegNotifyChangeKeyValue(HKEY key, BOOL watchSubtree, DWORD filter, HANDLE event, BOOL asynchronous);
+
+// The local computer's name, as registry connections name it. With a buffer too small: FALSE,
+// ERROR_BUFFER_OVERFLOW and *size the size needed with the terminator.
+#define ERROR_BUFFER_OVERFLOW 111L
+BOOL GetComputerName(LPSTR buffer, LPDWORD size);
+
 namespace qvx {
 // The problem met when the store was last read (empty when none); taken once, for the shell to show.
 std::string TakeRegistryProblem();

@@ -247,7 +247,17 @@ TEST_F(RegistryTest, BadHandlesArgumentsAndAccess)
     EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "x", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegConnectRegistry("\\\\elsewhere", HKEY_LOCAL_MACHINE, &result), ERROR_BAD_NETPATH);
     ASSERT_EQ(RegConnectRegistry(nullptr, HKEY_LOCAL_MACHINE, &result), ERROR_SUCCESS);
+    EXPECT_EQ(RegSaveKey(result, "/tmp/hive", nullptr), ERROR_CALL_NOT_IMPLEMENTED);
+    EXPECT_EQ(RegNotifyChangeKeyValue(bogus, FALSE, 0, nullptr, FALSE), ERROR_INVALID_HANDLE);
     RegCloseKey(result);
+
+    char computer[2];
+    DWORD size = sizeof computer;
+    EXPECT_FALSE(GetComputerName(computer, &size));
+    EXPECT_GT(size, 1u);
+    std::vector<char> name(size);
+    EXPECT_TRUE(GetComputerName(name.data(), &size));
+    EXPECT_EQ(size, std::strlen(name.data()));
 }
 
 TEST_F(RegistryTest, ChangesAreOnDiskWhenTheCallReturns)
