@@ -150,9 +150,10 @@ TEST_F(ThreadTable, WorkersStepAndStopOnStopAll)
     EXPECT_STREQ(a->GetName(), "calcThread");
     EXPECT_EQ(GetThreadCount(), 2);
     WaitUntil([] { return gRunning == 2; });
-    EXPECT_TRUE(CZelThread::StopAllAndWait());
+    CZelThread::StopAll();
     WaitUntil([] { return GetThreadCount() == 0; });
     EXPECT_EQ(GetThreadCount(), 0);
+    EXPECT_TRUE(CZelThread::WaitAllEnded());  // signalled by the last release
 }
 
 TEST_F(ThreadTable, FreedSlotIsReusedAndStoppedThreadStillCounts)
@@ -169,9 +170,10 @@ TEST_F(ThreadTable, FreedSlotIsReusedAndStoppedThreadStillCounts)
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->GetSlot(), 0);
     WaitUntil([] { return gRunning == 2; });
-    EXPECT_TRUE(CZelThread::StopAllAndWait());
+    CZelThread::StopAll();
     WaitUntil([] { return GetThreadCount() == 0 && gRunning == 0; });
     EXPECT_EQ(gRunning, 0);
+    EXPECT_TRUE(CZelThread::WaitAllEnded());
 }
 
 TEST_F(ThreadTable, StopBeforeWakeIsStoredStillEndsTheThread)
