@@ -103,8 +103,8 @@ RECT logicalToDeviceRect(HDC dc, int l, int t, int r, int b)
     const Xform x = xformOf(dc);
     const DPoint p0 = devicePoint(x, l, t);
     const DPoint p1 = devicePoint(x, r, b);
-    RECT out{clampInt(static_cast<int64_t>(std::min(p0.x, p1.x))), clampInt(static_cast<int64_t>(std::min(p0.y, p1.y))),
-             clampInt(static_cast<int64_t>(std::max(p0.x, p1.x))), clampInt(static_cast<int64_t>(std::max(p0.y, p1.y)))};
+    RECT out{clampCoord(std::min(p0.x, p1.x)), clampCoord(std::min(p0.y, p1.y)),
+             clampCoord(std::max(p0.x, p1.x)), clampCoord(std::max(p0.y, p1.y))};
     return out;
 }
 

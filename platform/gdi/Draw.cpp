@@ -42,6 +42,7 @@ PenSetup setupPen(HDC dc, const Surface* surface)
         case PS_DASHDOT: p.line.runs = {9, 6, 3, 6}; break;
         case PS_DASHDOTDOT: p.line.runs = {9, 3, 3, 3, 3, 3}; break;
         case PS_ALTERNATE: p.line.runs = {1, 1}; break;
+        case PS_USERSTYLE: p.line.runs = pen->userStyle; break;
         default: break;
         }
         p.line.opaqueGaps = dc->st.bkMode == OPAQUE;
@@ -162,8 +163,8 @@ RECT deviceRect(HDC dc, int l, int t, int r, int b)
     const Xform x = xformOf(dc);
     const DPoint p0 = devicePoint(x, l, t);
     const DPoint p1 = devicePoint(x, r, b);
-    return RECT{clampInt(static_cast<int64_t>(std::min(p0.x, p1.x))), clampInt(static_cast<int64_t>(std::min(p0.y, p1.y))),
-                clampInt(static_cast<int64_t>(std::max(p0.x, p1.x))), clampInt(static_cast<int64_t>(std::max(p0.y, p1.y)))};
+    return RECT{clampCoord(std::min(p0.x, p1.x)), clampCoord(std::min(p0.y, p1.y)),
+                clampCoord(std::max(p0.x, p1.x)), clampCoord(std::max(p0.y, p1.y))};
 }
 
 // A ternary raster operation that ignores the source, as a binary one.

@@ -311,9 +311,10 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD styleCount
     if (lb->lbStyle == BS_NULL)
         p->style = (style & ~PS_STYLE_MASK) | PS_NULL;
     p->extended = true;
-    HPEN pen = registerObject(std::move(p));
-    (void)styles;
-    return pen;
+    if ((style & PS_STYLE_MASK) == PS_USERSTYLE)
+        for (DWORD i = 0; i < styleCount; ++i)
+            p->userStyle.push_back(static_cast<int>(std::clamp<DWORD>(styles[i], 1, 1000)));
+    return registerObject(std::move(p));
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) { return makeBrush(BS_SOLID, color, 0, false); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace gdi {
 
@@ -51,8 +52,20 @@ std::vector<int> combineIntervals(const std::vector<int>& a, const std::vector<i
 
 } // namespace
 
+namespace {
+
+constexpr int64_t kLimit = int64_t(1) << 30;
+
+int clampCoord(int64_t v) { return static_cast<int>(v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v)); }
+
+} // namespace
+
 Region Region::fromRect(int left, int top, int right, int bottom)
 {
+    left = clampCoord(left);
+    top = clampCoord(top);
+    right = clampCoord(right);
+    bottom = clampCoord(bottom);
     Region r;
     if (left > right)
         std::swap(left, right);
@@ -180,10 +193,10 @@ bool Region::intersects(const RECT& r) const
 void Region::offset(int dx, int dy)
 {
     for (Band& b : bands_) {
-        b.y0 += dy;
-        b.y1 += dy;
+        b.y0 = clampCoord(int64_t(b.y0) + dy);
+        b.y1 = clampCoord(int64_t(b.y1) + dy);
         for (int& x : b.xs)
-            x += dx;
+            x = clampCoord(int64_t(x) + dx);
     }
 }
 

@@ -89,6 +89,8 @@ void drawRun(HDC dc, const GlyphRun& run)
     paint.color = color;
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
         const DPoint& o = run.origins[i];
+        if (std::fabs(o.x) > 1e9 || std::fabs(o.y) > 1e9)
+            continue;
         if (f.face.marlett) {
             for (Polys shape : marlettShape(run.chars[i], o.x + ox, o.y - f.ascent + oy, f.emPx))
                 fillPolygons(t, shape, ALTERNATE, paint, R2_COPYPEN);

@@ -31,6 +31,12 @@ inline int64_t roundDev(double v)
         return -4000000000000000LL;
     return static_cast<int64_t>(v);
 }
+// Device rectangles stay within +-2^30 so that offsets by a window origin cannot overflow.
+inline int clampCoord(double v)
+{
+    constexpr double limit = 1 << 30;
+    return static_cast<int>(v < -limit ? -limit : (v > limit ? limit : v));
+}
 inline int clampInt(int64_t v)
 {
     return static_cast<int>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));

@@ -79,6 +79,7 @@ struct HPEN__ : gdi::Object {
     int width = 0;          // logical units; 0 or cosmetic means one pixel
     COLORREF color = 0;
     bool extended = false;
+    std::vector<int> userStyle; // PS_USERSTYLE runs: on, off, on, ...
 };
 
 struct HBITMAP__;

@@ -224,6 +224,17 @@ TEST(Lines, CoordinatesBeyondSixteenBitsAreClippedNotWrapped)
     Rectangle(s.dc, -70000, 5, 70000, 8);
     EXPECT_EQ(s.Count(kBlack), 60);
     SelectObject(s.dc, old);
+    // Extreme rectangles and regions saturate instead of overflowing.
+    const RECT everything{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    FillRect(s.dc, &everything, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(s.Count(kBlack), 400);
+    HRGN huge = CreateRectRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    OffsetRgn(huge, INT32_MAX, INT32_MAX);
+    SelectClipRgn(s.dc, huge);
+    MoveToEx(s.dc, 0, 0, nullptr);
+    LineTo(s.dc, INT32_MAX, INT32_MAX);
+    SelectClipRgn(s.dc, nullptr);
+    DeleteObject(huge);
 }
 
 TEST(Lines, DirectAndRegionClippedPathsDrawTheSamePixels)
