@@ -339,7 +339,8 @@ SharedLog* TheSharedLog()
 void SharedLog::SetFileNames(const char* baseName)
 {
     CInScopeLock guard(&mLock);
-    std::string folder;
+    // A key that cannot be opened leaves the folder as it was.
+    std::string folder = GetLogFolder();
     ReadLogPath(folder);
     {
         std::lock_guard<std::mutex> lock(gFolderLock);
