@@ -81,6 +81,7 @@ struct WIN32_FIND_DATA {
 };
 using WIN32_FIND_DATAA = WIN32_FIND_DATA;
 using LPWIN32_FIND_DATA = WIN32_FIND_DATA*;
+using LPDWORD = DWORD*;
 
 // Searches a folder for names matching the pattern's last component ('*' and '?', without case;
 // "*.*" matches every name). INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches.
@@ -88,6 +89,27 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data);
 // FALSE with ERROR_NO_MORE_FILES after the last match.
 BOOL FindNextFile(HANDLE search, LPWIN32_FIND_DATA data);
 BOOL FindClose(HANDLE search);
+
+// Drives: every drive letter names the root folder (paths lose their drive letter when they are
+// normalised), so the one drive reported is C:.
+#define DRIVE_UNKNOWN 0
+#define DRIVE_NO_ROOT_DIR 1
+#define DRIVE_REMOVABLE 2
+#define DRIVE_FIXED 3
+#define SEM_FAILCRITICALERRORS 0x0001u
+#define SEM_NOOPENFILEERRORBOX 0x8000u
+
+DWORD GetLogicalDrives(); // bit 0 = A:
+UINT GetDriveType(LPCSTR root);
+// Space of the file system holding path; any pointer may be null.
+BOOL GetDiskFreeSpaceEx(LPCSTR path, ULONGLONG* freeToCaller, ULONGLONG* total, ULONGLONG* totalFree);
+BOOL GetDiskFreeSpace(LPCSTR root, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector, LPDWORD freeClusters,
+                      LPDWORD totalClusters);
+// Volumes have no label here: the name is empty.
+BOOL GetVolumeInformation(LPCSTR root, LPSTR name, DWORD nameSize, LPDWORD serial, LPDWORD maxComponent,
+                          LPDWORD flags, LPSTR fileSystem, DWORD fileSystemSize);
+// Kept and returned only: no error boxes are ever shown for drives.
+UINT SetErrorMode(UINT mode);
 
 namespace qvx {
 

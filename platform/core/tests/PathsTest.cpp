@@ -212,3 +212,32 @@ TEST(PathsDirectory, SearchesAttributesAndWorkingFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PathsDrive, TheFileSystemIsDriveC)
+{
+    EXPECT_EQ(GetLogicalDrives(), 1u << 2);
+    EXPECT_EQ(GetDriveType("C:\\"), static_cast<UINT>(DRIVE_FIXED));
+    EXPECT_EQ(GetDriveType("c:"), static_cast<UINT>(DRIVE_FIXED));
+    EXPECT_EQ(GetDriveType("Q:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
+
+    ULONGLONG available = 0, total = 0, free = 0;
+    ASSERT_TRUE(GetDiskFreeSpaceEx("C:\\tmp", &available, &total, &free));
+    EXPECT_GT(total, 0u);
+    EXPECT_LE(available, total);
+    EXPECT_FALSE(GetDiskFreeSpaceEx("Q:\\", &available, nullptr, nullptr));
+    DWORD sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
+    ASSERT_TRUE(GetDiskFreeSpace("C:\\", &sectors, &bytes, &freeClusters, &clusters));
+    EXPECT_EQ(sectors, 1u);
+    EXPECT_GT(bytes, 0u);
+
+    char label[32] = "x";
+    ASSERT_TRUE(GetVolumeInformation("C:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_STREQ(label, "");
+
+    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+    EXPECT_EQ(SetErrorMode(previous), static_cast<UINT>(SEM_FAILCRITICALERRORS));
+}
+
+} // namespace
