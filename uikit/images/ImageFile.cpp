@@ -2,6 +2,7 @@
 
 #include "uikit/images/DibLayout.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,8 +83,16 @@ bool WriteFileReplacing(const char* path, const std::vector<BYTE>& data, std::st
         error = "no file name given";
         return false;
     }
-    std::string temp = std::string(path) + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    // A fresh name beside the target; the mode follows the umask like any new file.
+    static std::atomic<unsigned> counter {0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = std::string(path) + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         error = SystemError("cannot create", temp.c_str());
         return false;
@@ -91,7 +100,6 @@ bool WriteFileReplacing(const char* path, const std::vector<BYTE>& data, std::st
     bool ok = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
     if (!ok)
         error = SystemError("cannot write", temp.c_str());
-    ::fchmod(fd, 0644);
     if (::close(fd) != 0 && ok) {
         error = SystemError("cannot write", temp.c_str());
         ok = false;

@@ -8,9 +8,11 @@
 #include "uikit/images/SECTiff.h"
 
 #include "platform/core/CArchive.h"
+#include "platform/core/CFile.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/MessageBox.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -342,6 +344,31 @@ TEST(ImageTypes, LoadByExtensionOrContent)
     EXPECT_EQ(SECImage::CreateImageForType(4), nullptr);
 }
 
+TEST(ImageFiles, LoadAndSaveThroughOpenFiles)
+{
+    TempDir dir;
+    SECGif gif;
+    MakePattern(gif, 8, 6, 8);
+    const std::string path = dir.File("in.gif");
+    {
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        ASSERT_TRUE(gif.SaveToFile(&file));
+    }
+    CFile file(path.c_str(), CFile::modeRead);
+    SECGif reread;
+    ASSERT_TRUE(reread.LoadFromFile(&file));
+    EXPECT_EQ(reread.mBits, gif.mBits);
+    file.SeekToBegin();
+    std::unique_ptr<SECImage> any(SECImage::LoadAnyFromFile(&file));
+    ASSERT_TRUE(any);
+    EXPECT_NE(dynamic_cast<SECGif*>(any.get()), nullptr);
+    // A read from the end finds nothing and keeps the picture.
+    file.SeekToEnd();
+    EXPECT_FALSE(reread.LoadFromFile(&file));
+    EXPECT_EQ(reread.mBits, gif.mBits);
+    EXPECT_FALSE(reread.LoadFromFile(nullptr));
+}
+
 TEST(ImageSave, FailedSaveKeepsThePreviousFile)
 {
     TempDir dir;
@@ -354,6 +381,18 @@ TEST(ImageSave, FailedSaveKeepsThePreviousFile)
     SECDib empty;
     EXPECT_FALSE(empty.SaveToPath(path.c_str()));
     EXPECT_FALSE(gif.SaveToPath(dir.File("no/such/folder.gif").c_str()));
+    // A rename that fails (the target is a folder) removes its temporary file.
+    std::filesystem::create_directory(dir.File("folder.bmp"));
+    SECDib good;
+    MakePattern(good, 3, 3, 24);
+    EXPECT_FALSE(good.SaveToPath(dir.File("folder.bmp").c_str()));
+    EXPECT_NE(good.GetLastErrorText().find("cannot replace"), std::string::npos);
+    std::filesystem::remove(dir.File("folder.bmp"));
+    // Only the target remains in the folder: no temporary files are left behind.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 } // namespace
