@@ -211,8 +211,18 @@ void SECImage::Serialize(CArchive& ar)
     using namespace dib;
     if (ar.IsStoring()) {
         std::vector<BYTE> file;
-        if (!HasPicture() || !PadRows() || !WriteBmpImage(file))
+        if (!HasPicture()) {
+            // An empty picture is stored as a bitmap of no pixels.
+            file.assign(kFileHeaderSize + kInfoHeaderSize, 0);
+            file[0] = 'B';
+            file[1] = 'M';
+            PutU32(&file[2], static_cast<DWORD>(file.size()));
+            PutU32(&file[10], static_cast<DWORD>(file.size()));
+            PutU32(&file[kFileHeaderSize + kBiSize], kInfoHeaderSize);
+            PutU16(&file[kFileHeaderSize + kBiPlanes], 1);
+        } else if (!PadRows() || !WriteBmpImage(file)) {
             AfxThrowArchiveException(CArchiveException::genericException, "the picture cannot be stored");
+        }
         ar.Write(file.data(), static_cast<UINT>(file.size()));
         return;
     }
@@ -234,6 +244,10 @@ void SECImage::Serialize(CArchive& ar)
     const long long width = static_cast<std::int32_t>(GetU32(info + kBiWidth));
     const long long height = std::llabs(static_cast<std::int32_t>(GetU32(info + kBiHeight)));
     const int bitCount = GetU16(info + kBiBitCount);
+    if (width == 0 || height == 0) {
+        Clear();
+        return;
+    }
     std::string error;
     if (!CheckImageSize(width, height, bitCount, error))
         AfxThrowArchiveException(CArchiveException::genericException, error.c_str());

@@ -169,6 +169,28 @@ TEST(DibArchiveForm, StoredPictureLoadsAsAnotherClass)
     EXPECT_EQ(again->mBits, gif.mBits);
 }
 
+TEST(DibArchiveForm, EmptyPictureRoundTrips)
+{
+    SECDib empty;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        empty.Serialize(ar);
+        ar << 42;
+        ar.Close();
+    }
+    EXPECT_EQ(file.GetLength(), 54u + 4);
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    SECDib target;
+    MakePattern(target, 3, 3, 8);
+    target.Serialize(ar);
+    EXPECT_FALSE(target.HasPicture());
+    int after = 0;
+    ar >> after;
+    EXPECT_EQ(after, 42);
+}
+
 TEST(DibArchiveForm, CorruptArchiveThrows)
 {
     SECDib dib;
