@@ -205,6 +205,14 @@ void blitDevice(HDC dst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC src
     const bool havePattern = usesPattern && makePaint(dst, dst->st.brush, t.surface, false, paint);
     if (usesPattern && !havePattern)
         return;
+    // Halftone stretching averages colour pictures instead of dropping pixels.
+    if (s && dst->st.stretchMode == HALFTONE && ((rop >> 16) & 0xFF) == 0xCC && !s->mono && !t.surface->mono &&
+        dw > 0 && dh > 0 && sw > 0 && sh > 0 && (dw != sw || dh != sh)) {
+        blitAveraged(t, static_cast<int>(dx + dst->origin.x), static_cast<int>(dy + dst->origin.y), static_cast<int>(dw),
+                     static_cast<int>(dh), *s, static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(sw),
+                     static_cast<int>(sh));
+        return;
+    }
     const BlitSource bs = sourceFor(dst, src ? src : dst, s);
     blit(t, static_cast<int>(dx + dst->origin.x), static_cast<int>(dy + dst->origin.y), static_cast<int>(dw),
          static_cast<int>(dh), s ? &bs : nullptr, static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(sw),

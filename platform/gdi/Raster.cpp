@@ -70,14 +70,6 @@ inline void plot(const Target& t, int x, int y, uint32_t c, int rop2)
     s.put(x, y, monoClamp(s, applyRop2(rop2, c, s.get(x, y))));
 }
 
-inline int64_t floorDiv(int64_t a, int64_t b)
-{
-    int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
 // Index range [lo, hi) of steps i (coordinate c0 + dir * i) that stay within [a, b).
 void clipSteps(int64_t c0, int dir, int64_t a, int64_t b, int64_t& lo, int64_t& hi)
 {
@@ -610,6 +602,51 @@ void blit(const Target& t, int x, int y, int w, int h, const BlitSource* src, in
                     // A plain copy keeps the source's alpha byte.
                     const uint32_t out = rop == 0xCC ? sv : applyRop3(rop, pv, sv, d.get(xx, yy)) & 0xFFFFFFu;
                     d.put(xx, yy, d.mono ? ((out & 0xFFFFFFu) ? 0xFFFFFFu : 0u) : out);
+                }
+            },
+            &hint);
+    }
+}
+
+void blitAveraged(const Target& t, int x, int y, int w, int h, const Surface& src, int sx, int sy, int sw, int sh)
+{
+    if (t.empty() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
+        return;
+    Surface& d = *t.surface;
+    size_t hint = 0;
+    for (int yy = std::max<int>(y, t.box.top); yy < std::min<int>(y + h, t.box.bottom); ++yy) {
+        // Source rows covered by this destination row (at least one).
+        int r0 = sy + static_cast<int>(static_cast<int64_t>(yy - y) * sh / h);
+        int r1 = sy + static_cast<int>(static_cast<int64_t>(yy - y + 1) * sh / h);
+        r1 = std::max(r1, r0 + 1);
+        r0 = std::max(r0, 0);
+        r1 = std::min(r1, src.height);
+        if (r0 >= r1)
+            continue;
+        t.forSpan(
+            yy, x, x + w,
+            [&](int a, int b) {
+                for (int xx = a; xx < b; ++xx) {
+                    int c0 = sx + static_cast<int>(static_cast<int64_t>(xx - x) * sw / w);
+                    int c1 = sx + static_cast<int>(static_cast<int64_t>(xx - x + 1) * sw / w);
+                    c1 = std::max(c1, c0 + 1);
+                    c0 = std::max(c0, 0);
+                    c1 = std::min(c1, src.width);
+                    if (c0 >= c1)
+                        continue;
+                    uint64_t sum[3] = {0, 0, 0};
+                    for (int r = r0; r < r1; ++r)
+                        for (int c = c0; c < c1; ++c) {
+                            const uint32_t v = src.get(c, r);
+                            sum[0] += v & 0xFF;
+                            sum[1] += (v >> 8) & 0xFF;
+                            sum[2] += (v >> 16) & 0xFF;
+                        }
+                    const uint64_t n = static_cast<uint64_t>(r1 - r0) * static_cast<uint64_t>(c1 - c0);
+                    const uint32_t out = static_cast<uint32_t>((sum[0] + n / 2) / n) |
+                                         (static_cast<uint32_t>((sum[1] + n / 2) / n) << 8) |
+                                         (static_cast<uint32_t>((sum[2] + n / 2) / n) << 16);
+                    d.put(xx, yy, out);
                 }
             },
             &hint);

@@ -156,4 +156,7 @@ struct BlitSource {
 void blit(const Target& t, int x, int y, int w, int h, const BlitSource* src, int sx, int sy, int sw, int sh,
           uint8_t rop, const Paint* pattern);
 
+// Scaled copy that averages the source pixels under each destination pixel (positive sizes only).
+void blitAveraged(const Target& t, int x, int y, int w, int h, const Surface& src, int sx, int sy, int sw, int sh);
+
 } // namespace gdi

@@ -131,6 +131,20 @@ TEST(Blits, StretchTransparentAndAlpha)
     EXPECT_NEAR(GetGValue(dst.At(1, 1)), 127, 1);
 }
 
+TEST(Blits, HalftoneStretchAveragesAndOtherModesPickPixels)
+{
+    TestSurface src(4, 1, kBlack);
+    SetPixelV(src.dc, 1, 0, kWhite);
+    SetPixelV(src.dc, 3, 0, kWhite);
+    TestSurface dst(2, 1);
+    StretchBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, 4, 1, SRCCOPY);
+    EXPECT_EQ(dst.At(0, 0), kBlack);
+    SetStretchBltMode(dst.dc, HALFTONE);
+    StretchBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, 4, 1, SRCCOPY);
+    EXPECT_EQ(dst.At(0, 0), RGB(128, 128, 128));
+    EXPECT_EQ(dst.At(1, 0), RGB(128, 128, 128));
+}
+
 TEST(Blits, OverlappingCopyInsideOneSurface)
 {
     TestSurface s(6, 1);
