@@ -170,6 +170,15 @@ struct DwgKitDrawing {
         bool widthsVary = false, bulges = false, notConvertible = false;
     } gather;
 
+    // Shape lookups already made: (text style, shape number, shape name), at most ten.
+    struct ShapeCacheEntry {
+        DwgKitHandle style;
+        int16_t number = 0;
+        std::string name;
+    };
+    std::vector<ShapeCacheEntry> shapeCache;
+    size_t shapeCacheNext = 0;
+
     std::unique_ptr<DwgKitDxfReaderState> dxfState;
     std::unique_ptr<DwgKitOutputState> out;
 

@@ -1,5 +1,6 @@
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "dwgkit/core/DwgKitOutput.h"
+#include "dwgkit/core/DwgKitShapes.h"
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dxf/DxfReader.h"
 
@@ -577,7 +578,10 @@ int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordLi
     case kDwgKitAttdef:
     case kDwgKitAttrib: data.attrib.style = style(); break;
     case kDwgKitMtext: data.mtext.style = style(); break;
-    case kDwgKitShape: data.shape.shapeNumber = 255; break;
+    case kDwgKitShape:
+        if (!DwgKitLookupShapeNumber(d, s.entShape.c_str(), &data.shape.style, &data.shape.shapeNumber))
+            data.shape.shapeNumber = 255;
+        break;
     case kDwgKitInsert: data.insert.block = CachedLookup(d, 3, s.entBlock, DwgKitFindBlockHeader); break;
     case kDwgKitDimension:
         data.dimension.block = CachedLookup(d, 3, s.entBlock, DwgKitFindBlockHeader);

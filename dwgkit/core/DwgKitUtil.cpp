@@ -199,12 +199,13 @@ int DwgKitSniffVersion(const uint8_t* bytes, int length)
 
 int DwgKitDefaultFindFile(const char* name, char* pathOut, size_t pathSize)
 {
+    // Names from drawings may carry Windows separators; this system's paths use "/".
     std::string n = name ? name : "";
     for (char& ch : n)
-        if (ch == '/')
-            ch = '\\';
+        if (ch == '\\')
+            ch = '/';
     DwgKitCopyText(pathOut, pathSize, n.c_str());
-    if (n.find('\\') != std::string::npos || Accessible(n) || n.find(':') != std::string::npos)
+    if (n.find('/') != std::string::npos || Accessible(n))
         return 1;
     const char* acad = std::getenv("ACAD");
     if (!acad)
@@ -218,7 +219,7 @@ int DwgKitDefaultFindFile(const char* name, char* pathOut, size_t pathSize)
         std::string dir = dirs.substr(start, end - start);
         if (!dir.empty()) {
             std::string candidate = dir;
-            if (candidate.back() != '\\' && candidate.back() != '/')
+            if (candidate.back() != '/')
                 candidate += '/';
             candidate += n;
             if (Accessible(candidate)) {
@@ -231,7 +232,7 @@ int DwgKitDefaultFindFile(const char* name, char* pathOut, size_t pathSize)
     return 1;
 }
 
-int DwgKitDefaultFindFileHook(const char* name, char* pathOut, long) { return DwgKitDefaultFindFile(name, pathOut, 256); }
+int DwgKitDefaultFindFileHook(const char* name, char* pathOut, long) { return DwgKitDefaultFindFile(name, pathOut, 1024); }
 
 int DwgKitCodePageByName(const char* name, int16_t* indexOut)
 {

@@ -1,6 +1,7 @@
 #include "dwgkit/dxf/DxfWriter.h"
 
 #include "dwgkit/core/DwgKitOutput.h"
+#include "dwgkit/core/DwgKitShapes.h"
 #include "dwgkit/core/DwgKitUtil.h"
 
 #include <algorithm>
@@ -773,6 +774,13 @@ bool WriteEntityList(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitRecordList
                 lastPercent = percent;
                 DwgKitReportProgress(progressBase + percent / 4);
             }
+        }
+        if (common.type == kDwgKitShape) {
+            char shapeName[32];
+            if (DwgKitLookupShapeName(source, data.shape.style, data.shape.shapeNumber, shapeName, sizeof shapeName))
+                DwgKitDxfCurrentNames().shape = shapeName;
+            else
+                data.shape.shapeNumber = 255;
         }
         if (common.type == kDwgKitShape && data.shape.shapeNumber == 255) {
             if (DwgKitCtx()->warningHook)
