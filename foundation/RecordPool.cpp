@@ -33,6 +33,7 @@ RecordPool::~RecordPool()
 
 bool RecordPool::Grow(std::size_t n)
 {
+    CInScopeLock guard(&mLock);
     if (n == 0)
         return false;
     char* block = static_cast<char*>(std::malloc(n * mRecordSize));
