@@ -649,3 +649,95 @@ int16_t DwgKitImageTypeCode(const DwgKitDrawing* d) { return d->classCodes[kDwgK
 int16_t DwgKitOle2FrameTypeCode(const DwgKitDrawing* d) { return d->classCodes[kDwgKitClassOle2Frame]; }
 int16_t DwgKitXrecordTypeCode(const DwgKitDrawing* d) { return d->classCodes[kDwgKitClassXrecord]; }
 int16_t DwgKitIdBufferTypeCode(const DwgKitDrawing* d) { return d->classCodes[kDwgKitClassIdBuffer]; }
+
+int DwgKitEntityAddReactor(DwgKitEntityRecord* common, const DwgKitHandle& h)
+{
+    if (!common->reactors)
+        common->reactors = DwgKitBlobNew();
+    common->reactors->bytes.insert(common->reactors->bytes.end(), h.b, h.b + 8);
+    ++common->reactorCount;
+    return 1;
+}
+
+int DwgKitAddGroup(DwgKitDrawing* d, const char* name, const char* description, const DwgKitHandle& group,
+                   int32_t memberCount, DwgKitBlob* members, DwgKitRecordList* list, int16_t unnamed,
+                   int16_t selectable)
+{
+    // The group dictionary is the "ACAD_GROUP" entry of the named object dictionary.
+    DwgKitListNode* root = d->objects ? d->objects->first : nullptr;
+    if (!root) {
+        DwgKitSetError(276);
+        return 0;
+    }
+    auto* named = static_cast<DwgKitObjectNode*>(root);
+    DwgKitBlobCursor* c = DwgKitBlobOpenRead(named->data.items);
+    if (!c) {
+        DwgKitSetError(279);
+        return 0;
+    }
+    DwgKitDicItem item;
+    DwgKitHandle groupDict;
+    while (DwgKitBlobReadDicItem(c, &item))
+        if (std::strcmp(item.name, "ACAD_GROUP") == 0)
+            groupDict = item.handle;
+    DwgKitBlobClose(c);
+    if (groupDict.IsNull()) {
+        DwgKitSetError(276);
+        return 0;
+    }
+    DwgKitListNode* dictNode = DwgKitIndexLookup(d, groupDict);
+    if (!dictNode || dictNode->owner != d->objects) {
+        DwgKitSetError(277);
+        return 0;
+    }
+    auto* dict = static_cast<DwgKitObjectNode*>(dictNode);
+    DwgKitDicItem entry;
+    DwgKitSetText(entry.name, name);
+    entry.handle = group;
+    if (!dict->data.items)
+        dict->data.items = DwgKitBlobNew();
+    c = DwgKitBlobOpenAppend(dict->data.items);
+    DwgKitBlobWriteDicItem(c, entry);
+    DwgKitBlobClose(c);
+    ++dict->data.entryCount;
+
+    DwgKitBlobCursor* m = DwgKitBlobOpenRead(members);
+    DwgKitHandle member;
+    DwgKitEntityRecord common;
+    DwgKitEntityData data;
+    while (m && DwgKitBlobReadHandle(m, &member)) {
+        if (!DwgKitFindEntityByHandle(d, list, member, &common, &data)) {
+            DwgKitBlobClose(m);
+            DwgKitSetError(282);
+            return 0;
+        }
+        DwgKitBlob* reactors = DwgKitBlobCopy(common.reactors);
+        common.reactors = reactors;
+        DwgKitEntityAddReactor(&common, group);
+        if (!DwgKitReplaceEntity(d, list, member, &common, &data)) {
+            DwgKitBlobClose(m);
+            DwgKitSetError(281);
+            return 0;
+        }
+    }
+    DwgKitBlobClose(m);
+
+    DwgKitObjectRecord o;
+    o.kind = kDwgKitObjGroup;
+    o.handle = group;
+    o.reactors = DwgKitBlobNew();
+    o.reactors->bytes.assign(groupDict.b, groupDict.b + 8);
+    o.reactorCount = 1;
+    DwgKitObjectData g;
+    DwgKitSetText(g.groupDescription, description);
+    g.memberCount = memberCount;
+    g.unnamed = unnamed;
+    g.selectable = selectable;
+    g.members = DwgKitBlobCopy(members);
+    if (!DwgKitAddObject(d, &o, &g)) {
+        DwgKitFreeObjectData(&o, &g);
+        DwgKitSetError(278);
+        return 0;
+    }
+    return 1;
+}

@@ -278,6 +278,11 @@ int DwgKitUpdateObject(DwgKitDrawing* d, const DwgKitObjectRecord* common, const
 int DwgKitFreeObjectData(DwgKitObjectRecord* common, DwgKitObjectData* data);
 int DwgKitDeleteObject(DwgKitDrawing* d, const DwgKitHandle& h);
 int DwgKitFreeObjects(DwgKitDrawing* d);
+int DwgKitEntityAddReactor(DwgKitEntityRecord* common, const DwgKitHandle& h);
+// Adds a group of the given member entities (a blob of handles) of the entity list.
+int DwgKitAddGroup(DwgKitDrawing* d, const char* name, const char* description, const DwgKitHandle& group,
+                   int32_t memberCount, DwgKitBlob* members, DwgKitRecordList* list, int16_t unnamed,
+                   int16_t selectable);
 
 int DwgKitClassRewind(DwgKitDrawing* d);
 int DwgKitClassNext(DwgKitDrawing* d, DwgKitClassRecord* out);

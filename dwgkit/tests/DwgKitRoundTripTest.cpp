@@ -116,3 +116,80 @@ INSTANTIATE_TEST_SUITE_P(Versions, DwgKitXdataRoundTrip,
                              return std::string(DwgKitVersionTag(std::get<0>(info.param))) +
                                     (std::get<1>(info.param) == 1 ? "_ascii" : "_binary");
                          });
+
+class DwgKitObjectRoundTrip : public DwgKitTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DwgKitObjectRoundTrip, GroupsAndExtendedRecordsSurvive)
+{
+    int form = GetParam();
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    DwgKitBlob* members = DwgKitBlobNew();
+    for (int i = 0; i < 3; ++i) {
+        c.type = kDwgKitLine;
+        DwgKitEntityDefaults(d, &c, &data);
+        data.line.end = {double(i + 1), 0, 0};
+        DwgKitNextHandle(d, &c.handle);
+        ASSERT_EQ(DwgKitAddEntity(d, d->modelSpace, &c, &data), 1);
+        members->bytes.insert(members->bytes.end(), c.handle.b, c.handle.b + 8);
+    }
+    DwgKitHandle group;
+    DwgKitNextHandle(d, &group);
+    ASSERT_EQ(DwgKitAddGroup(d, "SIDING", "Goods siding", group, 3, members, d->modelSpace, 0, 1), 1)
+        << DwgKitLastError();
+    DwgKitBlobFree(members);
+
+    DwgKitObjectRecord o;
+    o.kind = DwgKitXrecordTypeCode(d);
+    DwgKitNextHandle(d, &o.handle);
+    DwgKitObjectData x;
+    x.data = DwgKitBlobNew();
+    DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(x.data);
+    auto item = std::make_unique<DwgKitGroupItem>();
+    item->code = 1;
+    DwgKitSetText(item->text, "gauge");
+    DwgKitBlobWriteGroupItem(cur, *item);
+    item->code = 40;
+    item->real = 16.5;
+    DwgKitBlobWriteGroupItem(cur, *item);
+    item->code = 70;
+    item->i16 = 3;
+    DwgKitBlobWriteGroupItem(cur, *item);
+    DwgKitBlobClose(cur);
+    ASSERT_EQ(DwgKitAddObject(d, &o, &x), 1);
+
+    std::string path = Path("objects.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), form, 6, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DwgKitFreeDrawing(d);
+    DwgKitDrawing* back = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    DwgKitObjectRecord ob;
+    DwgKitObjectData db;
+    ASSERT_EQ(DwgKitFindObjectByHandle(back, group, &ob, &db), 1);
+    EXPECT_EQ(ob.kind, kDwgKitObjGroup);
+    EXPECT_STREQ(db.groupDescription, "Goods siding");
+    EXPECT_EQ(db.memberCount, 3);
+    ASSERT_EQ(DwgKitFindObjectByHandle(back, o.handle, &ob, &db), 1);
+    EXPECT_EQ(ob.kind, DwgKitXrecordTypeCode(back));
+    cur = DwgKitBlobOpenRead(db.data);
+    std::vector<int> codes;
+    while (DwgKitBlobReadGroupItem(cur, item.get())) {
+        codes.push_back(item->code);
+        if (item->code == 40) {
+            EXPECT_EQ(item->real, 16.5);
+        }
+    }
+    DwgKitBlobClose(cur);
+    EXPECT_EQ(codes, (std::vector<int>{1, 40, 70}));
+    // Each member line carries the group as its reactor.
+    DwgKitEntityRewind(back->modelSpace);
+    int withReactor = 0;
+    while (DwgKitEntityNext(back->modelSpace, &c, &data))
+        withReactor += c.reactorCount == 1 ? 1 : 0;
+    EXPECT_EQ(withReactor, 3);
+    DwgKitFreeDrawing(back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DwgKitObjectRoundTrip, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::string(info.param == 1 ? "ascii" : "binary"); });
