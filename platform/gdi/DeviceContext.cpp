@@ -15,7 +15,8 @@ HDC__::~HDC__() = default;
 gdi::Surface* HDC__::surface()
 {
     if (kind == gdi::DCKind::Memory) {
-        auto* bm = gdi::lookupAs<HBITMAP__>(st.bitmap, OBJ_BITMAP);
+        // Selected objects stay alive while selected: no table lookup needed.
+        auto* bm = st.bitmap;
         return bm ? bm->surface.get() : nullptr;
     }
     if (kind == gdi::DCKind::Window)
@@ -236,7 +237,7 @@ bool makePaint(HDC dc, HBRUSH brush, const Surface* surface, bool hatchTranspare
     return true;
 }
 
-HPEN__* currentPen(HDC dc) { return lookupAs<HPEN__>(dc->st.pen, OBJ_PEN); }
+HPEN__* currentPen(HDC dc) { return dc->st.pen; }
 
 COLORREF penColor(HDC dc, const HPEN__* pen)
 {

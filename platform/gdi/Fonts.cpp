@@ -339,7 +339,7 @@ const Glyph& FontInstance::glyph(unsigned g)
 FontInstance& fontFor(HDC dc)
 {
     static std::map<std::string, std::unique_ptr<FontInstance>> instances;
-    auto* font = lookupAs<HFONT__>(dc->st.font, OBJ_FONT);
+    auto* font = dc->st.font;
     LOGFONT lf = font ? font->lf : static_cast<HFONT__*>(lookup(stockObject(SYSTEM_FONT)))->lf;
     const Xform x = xformOf(dc);
     const double sy = std::fabs(x.sy);
@@ -437,8 +437,8 @@ std::vector<Polys> marlettShape(char32_t c, double x, double y, double s)
     case U'h':
     case U'i':
     case U'n': return {{disc(0.5, 0.5, 0.17)}};
-    case U'l':
-    case U'm': return {{disc(0.5, 0.5, 0.4), disc(0.5, 0.5, 0.32)}};
+    case U'l': return {{disc(0.5, 0.5, 0.4), disc(0.5, 0.5, 0.32)}};
+    case U'm': return {{disc(0.5, 0.5, 0.32)}};
     case U'o':
     case U'p':
     case U'x':

@@ -178,7 +178,7 @@ int textOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* te
         run.origins.push_back(DPoint{base.x + dir.x * pen, base.y + dir.y * pen});
         pen += l.advances[i];
     }
-    auto* font = lookupAs<HFONT__>(dc->st.font, OBJ_FONT);
+    auto* font = dc->st.font;
     if (font && font->lf.lfUnderline && l.width > 0)
         run.decorations.push_back(bar(base, dir, down, l.width, std::round(f.underlinePos), f.underlineThickness));
     if (font && font->lf.lfStrikeOut && l.width > 0)
@@ -305,7 +305,7 @@ BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC out)
 {
     if (!validDC(dc) || !out)
         return FALSE;
-    auto* font = lookupAs<HFONT__>(dc->st.font, OBJ_FONT);
+    auto* font = dc->st.font;
     std::lock_guard lock(fontMutex());
     FontInstance& f = fontFor(dc);
     TEXTMETRIC tm{};
@@ -339,7 +339,7 @@ int GetTextFace(HDC dc, int size, LPSTR out)
 {
     if (!validDC(dc))
         return 0;
-    auto* font = lookupAs<HFONT__>(dc->st.font, OBJ_FONT);
+    auto* font = dc->st.font;
     const char* name = font ? font->lf.lfFaceName : "System";
     const int n = static_cast<int>(std::strlen(name));
     if (!out)
