@@ -1,8 +1,7 @@
 #include "foundation/RandomMT.h"
 
-#include <atomic>
 #include <cstdlib>
-#include <thread>
+#include <mutex>
 
 namespace {
 
@@ -12,19 +11,8 @@ std::uint32_t* gCurrent = nullptr;
 std::uint32_t* gNext = nullptr;
 int gPosition = 0;
 
-// A short spin lock: the critical section is a few dozen instructions.
-std::atomic_flag gLock = ATOMIC_FLAG_INIT;
-
-struct SpinGuard {
-    SpinGuard()
-    {
-        while (gLock.test_and_set(std::memory_order_acquire)) {
-            while (gLock.test(std::memory_order_relaxed))
-                std::this_thread::yield();
-        }
-    }
-    ~SpinGuard() { gLock.clear(std::memory_order_release); }
-};
+// Guards the arrays and the position for Next.
+std::mutex gLock;
 
 struct StaticSeed {
     StaticSeed() { CRandomMT::EnsureSeeded(); }
@@ -76,7 +64,7 @@ void CRandomMT::Seed(std::uint32_t seed)
 
 std::uint32_t CRandomMT::Next()
 {
-    SpinGuard guard;
+    std::lock_guard<std::mutex> guard(gLock);
     if (gPosition >= kDegree) {
         std::uint32_t* t = gCurrent;
         gCurrent = gNext;
