@@ -947,15 +947,14 @@ DwgKitDrawing* LoadFromBytes(DwgKitDrawing* d, std::vector<uint8_t> bytes)
         ~Reset() { gLoad = nullptr; }
     } reset;
 
+    // Each step presets its error; a load stopped by DwgKitAbortLoad fails at the next step.
     auto step = [&](uint32_t error, int progress, auto fn) {
+        c.error = error;
         if (!Continue())
             return false;
-        c.error = error;
         if (progress >= 0)
             DwgKitLoadProgress(progress);
-        if (!fn())
-            return false;
-        return Continue();
+        return fn();
     };
     auto reads = d->ops;
     bool ok =
@@ -1015,7 +1014,7 @@ DwgKitDrawing* LoadFromBytes(DwgKitDrawing* d, std::vector<uint8_t> bytes)
                  return true;
              }) &&
         step(132, -1, [&] { return d->version >= 5 || DwgKitAddDefaultObjects(d, d->header.get(), nullptr); });
-    if (!ok)
+    if (!ok || !Continue())
         return Fail(d);
     if (d->version >= 5 && d->namedObjectDict.IsNull() &&
         !DwgKitAddDefaultObjects(d, d->header.get(), nullptr)) {

@@ -237,3 +237,84 @@ TEST_F(DwgKitTest, HeaderSectionOrderPerVersion)
     EXPECT_EQ(std::find(r12.begin(), r12.end(), "$FLATLAND"), r12.end());
     DwgKitFreeDrawing(d);
 }
+
+namespace {
+
+std::string PolylineDxf(const std::string& vertexExtra)
+{
+    std::string s = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+                    "  0\nPOLYLINE\n  8\n0\n 66\n1\n 40\n0.5\n 41\n0.5\n";
+    for (int i = 0; i < 4; ++i) {
+        s += "  0\nVERTEX\n  8\n0\n 10\n" + std::to_string(i) + "\n 20\n" + std::to_string(i * i) + "\n";
+        if (i == 2)
+            s += vertexExtra;
+    }
+    return s + "  0\nSEQEND\n  8\n0\n  0\nENDSEC\n  0\nEOF\n";
+}
+
+std::vector<int> Types(DwgKitRecordList* list)
+{
+    std::vector<int> types;
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    DwgKitEntityRewind(list);
+    while (DwgKitEntityNext(list, &c, &data))
+        types.push_back(c.type);
+    return types;
+}
+
+void AbortAtEntities(int percent)
+{
+    if (percent >= 46)
+        DwgKitAbortLoad();
+}
+
+} // namespace
+
+TEST_F(DwgKitTest, PlainPolylinesBecomeLightweight)
+{
+    std::string path = Path("pline.dxf");
+    WriteFile(path, PolylineDxf(""));
+    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    ASSERT_EQ(Types(d->modelSpace), (std::vector<int>{DwgKitLwPolylineTypeCode(d)}));
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    DwgKitEntityRewind(d->modelSpace);
+    DwgKitEntityNext(d->modelSpace, &c, &data);
+    EXPECT_EQ(data.lwpolyline.vertexCount, 4);
+    EXPECT_EQ(data.lwpolyline.flags & kDwgKitLwConstantWidth, kDwgKitLwConstantWidth);
+    EXPECT_EQ(data.lwpolyline.constantWidth, 0.5);
+    DwgKitFreeDrawing(d);
+
+    // A tangent on one vertex keeps the polyline as it was read.
+    WriteFile(path, PolylineDxf(" 50\n30.0\n"));
+    d = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Types(d->modelSpace), (std::vector<int>{kDwgKitPolyline, kDwgKitVertex, kDwgKitVertex, kDwgKitVertex,
+                                                      kDwgKitVertex, kDwgKitSeqend}));
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, AbortedLoadFailsAtTheNextStep)
+{
+    std::string path = Path("abort.dxf");
+    WriteFile(path, MinimalDxf("AC1009", "text"));
+    DwgKitSetLoadProgressHook(AbortAtEntities);
+    EXPECT_EQ(DwgKitLoadDrawing(path.c_str(), 1), nullptr);
+    EXPECT_EQ(DwgKitLastError(), 129);
+    DwgKitSetLoadProgressHook(nullptr);
+    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    EXPECT_NE(d, nullptr);
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, PaperSpaceViewportNeedsExtendedData)
+{
+    std::string path = Path("viewport.dxf");
+    WriteFile(path, "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+                    "  0\nVIEWPORT\n  8\n0\n 67\n1\n 10\n1.0\n 20\n1.0\n 40\n5.0\n 41\n4.0\n 68\n1\n 69\n1\n"
+                    "  0\nENDSEC\n  0\nEOF\n");
+    EXPECT_EQ(DwgKitLoadDrawing(path.c_str(), 1), nullptr);
+    EXPECT_EQ(DwgKitLastError(), 286);
+}
