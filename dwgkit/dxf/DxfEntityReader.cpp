@@ -42,7 +42,8 @@ bool Supported(int type)
     case kDwgKitViewport:
     case kDwgKitRay:
     case kDwgKitXline:
-    case kDwgKitMtext: return true;
+    case kDwgKitMtext:
+    case kDwgKitSpline: return true;
     default: return false;
     }
 }
@@ -232,6 +233,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         LwVertex lwCurrent;
         std::string mtextBlob;
         bool mtextInBlob = false;
+        std::vector<double> knots, weights, control, fit;
 
         while (true) {
             size_t before = s.pos;
@@ -551,6 +553,40 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 if (!PointGroup(code, 10, data->ray.base, v))
                     PointGroup(code, 11, data->ray.direction, v);
                 break;
+            case kDwgKitSpline: {
+                DwgKitSplineData& sp = data->spline;
+                if (PointGroup(code, 12, sp.startTangent, v) || PointGroup(code, 13, sp.endTangent, v))
+                    break;
+                switch (code) {
+                case 10: control.insert(control.end(), {v, 0, 0}); break;
+                case 20:
+                    if (!control.empty())
+                        control[control.size() - 2] = v;
+                    break;
+                case 30:
+                    if (!control.empty())
+                        control.back() = v;
+                    break;
+                case 11: fit.insert(fit.end(), {v, 0, 0}); break;
+                case 21:
+                    if (!fit.empty())
+                        fit[fit.size() - 2] = v;
+                    break;
+                case 31:
+                    if (!fit.empty())
+                        fit.back() = v;
+                    break;
+                case 40: knots.push_back(v); break;
+                case 41: weights.push_back(v); break;
+                case 42: sp.knotTolerance = v; break;
+                case 43: sp.controlTolerance = v; break;
+                case 44: sp.fitTolerance = v; break;
+                case 70: sp.flags = s.i16; break;
+                case 71: sp.degree = s.i16; break;
+                default: break;
+                }
+                break;
+            }
             case kDwgKitMtext: {
                 DwgKitMtextData& m = data->mtext;
                 if (PointGroup(code, 10, m.insertion, v) || PointGroup(code, 11, m.direction, v))
@@ -584,6 +620,34 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
 
         if (type == kDwgKitDimension)
             data->dimension.insertion.z = data->dimension.textMiddle.z;
+        if (type == kDwgKitSpline) {
+            // Knots, then control points each with its weight when rational, then fit points.
+            DwgKitSplineData& sp = data->spline;
+            bool rational = (sp.flags & 4) != 0;
+            size_t controlCount = control.size() / 3;
+            if (rational && weights.size() < controlCount)
+                weights.resize(controlCount, 1.0);
+            sp.knotCount = static_cast<int16_t>(std::min<size_t>(knots.size(), 32767));
+            sp.controlCount = static_cast<int16_t>(std::min<size_t>(controlCount, 32767));
+            sp.fitCount = static_cast<int16_t>(std::min<size_t>(fit.size() / 3, 32767));
+            sp.data = DwgKitBlobNew();
+            auto& bytes = sp.data->bytes;
+            auto put = [&](double value) {
+                const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+                bytes.insert(bytes.end(), p, p + 8);
+            };
+            for (int i = 0; i < sp.knotCount; ++i)
+                put(knots[static_cast<size_t>(i)]);
+            for (int i = 0; i < sp.controlCount; ++i) {
+                for (int k = 0; k < 3; ++k)
+                    put(control[static_cast<size_t>(i) * 3 + static_cast<size_t>(k)]);
+                if (rational)
+                    put(weights[static_cast<size_t>(i)]);
+            }
+            for (int i = 0; i < sp.fitCount; ++i)
+                for (int k = 0; k < 3; ++k)
+                    put(fit[static_cast<size_t>(i) * 3 + static_cast<size_t>(k)]);
+        }
         if (type == kDwgKitInsert) {
             if (data->insert.columnCount == 0)
                 data->insert.columnCount = 1;

@@ -505,6 +505,7 @@ struct EntityWriter {
             Dbl(42, d.ellipse.endParam);
             break;
         case kDwgKitMtext: MText(style); break;
+        case kDwgKitSpline: Spline(); break;
         default:
             if (c.type == DwgKitLwPolylineTypeCode(source) && n >= 6)
                 LwPolyline();
@@ -544,6 +545,44 @@ struct EntityWriter {
         Extrusion();
         if (!(m.direction.x == 1 && m.direction.y == 0 && m.direction.z == 0))
             Point3(11, m.direction);
+    }
+
+    void Spline()
+    {
+        if (n < 5)
+            return;
+        const DwgKitSplineData& sp = d.spline;
+        Sub("AcDbSpline");
+        DPoint(210, c.extrusion);
+        I16(70, sp.flags);
+        I16(71, sp.degree);
+        I16(72, sp.knotCount);
+        I16(73, sp.controlCount);
+        I16(74, sp.fitCount);
+        if (sp.knotCount)
+            Dbl(42, sp.knotTolerance);
+        if (sp.controlCount)
+            Dbl(43, sp.controlTolerance);
+        if (sp.fitCount)
+            Dbl(44, sp.fitTolerance);
+        auto zero = [](const DwgKitPoint3& p) { return p.x == 0 && p.y == 0 && p.z == 0; };
+        if (!zero(sp.startTangent))
+            DPoint(12, sp.startTangent);
+        if (!zero(sp.endTangent))
+            DPoint(13, sp.endTangent);
+        DwgKitBlobCursor* cur = DwgKitBlobOpenRead(sp.data);
+        double v = 0;
+        for (int i = 0; ok && i < sp.knotCount && DwgKitBlobReadDouble(cur, &v); ++i)
+            Dbl(40, v);
+        DwgKitPoint3 p;
+        for (int i = 0; ok && i < sp.controlCount && DwgKitBlobReadPoint3(cur, &p); ++i) {
+            DPoint(10, p);
+            if ((sp.flags & 4) && DwgKitBlobReadDouble(cur, &v))
+                Dbl(41, v);
+        }
+        for (int i = 0; ok && i < sp.fitCount && DwgKitBlobReadPoint3(cur, &p); ++i)
+            DPoint(11, p);
+        DwgKitBlobClose(cur);
     }
 
     void LwPolyline()

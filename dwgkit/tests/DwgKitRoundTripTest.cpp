@@ -193,3 +193,57 @@ TEST_P(DwgKitObjectRoundTrip, GroupsAndExtendedRecordsSurvive)
 
 INSTANTIATE_TEST_SUITE_P(Forms, DwgKitObjectRoundTrip, ::testing::Values(1, 2),
                          [](const auto& info) { return std::string(info.param == 1 ? "ascii" : "binary"); });
+
+TEST_F(DwgKitTest, SplinesAndEllipsesFromR13On)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    c.type = kDwgKitSpline;
+    DwgKitEntityDefaults(d, &c, &data);
+    data.spline.flags = 4;
+    data.spline.knotCount = 8;
+    data.spline.controlCount = 4;
+    data.spline.data = DwgKitBlobNew();
+    DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(data.spline.data);
+    for (double k : {0, 0, 0, 0, 1, 1, 1, 1})
+        DwgKitBlobWriteDouble(cur, k);
+    for (int i = 0; i < 4; ++i) {
+        DwgKitBlobWritePoint3(cur, {double(i), double(i % 2), 0});
+        DwgKitBlobWriteDouble(cur, i == 1 ? 0.5 : 1.0);
+    }
+    DwgKitBlobClose(cur);
+    DwgKitNextHandle(d, &c.handle);
+    ASSERT_EQ(DwgKitAddEntity(d, d->modelSpace, &c, &data), 1);
+    std::vector<uint8_t> splineBytes = data.spline.data->bytes;
+    c.type = kDwgKitEllipse;
+    DwgKitEntityDefaults(d, &c, &data);
+    data.ellipse.majorEnd = {2, 0, 0};
+    data.ellipse.ratio = 0.5;
+    DwgKitNextHandle(d, &c.handle);
+    ASSERT_EQ(DwgKitAddEntity(d, d->modelSpace, &c, &data), 1);
+
+    for (int version : {4, 6}) {
+        std::string path = Path("spline.dxf");
+        ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, version, 0, 6, 1, 1), 1);
+        DwgKitDrawing* back = DwgKitLoadDrawing(path.c_str(), 1);
+        ASSERT_NE(back, nullptr);
+        if (version == 4) {
+            // R12 has neither: both are left out without error.
+            EXPECT_EQ(DwgKitListCount(back->modelSpace), 0u);
+        } else {
+            ASSERT_EQ(DwgKitListCount(back->modelSpace), 2u);
+            DwgKitEntityRewind(back->modelSpace);
+            ASSERT_EQ(DwgKitEntityNext(back->modelSpace, &c, &data), 1);
+            EXPECT_EQ(c.type, kDwgKitSpline);
+            EXPECT_EQ(data.spline.knotCount, 8);
+            EXPECT_EQ(data.spline.controlCount, 4);
+            EXPECT_EQ(data.spline.data->bytes, splineBytes);
+            ASSERT_EQ(DwgKitEntityNext(back->modelSpace, &c, &data), 1);
+            EXPECT_EQ(c.type, kDwgKitEllipse);
+            EXPECT_EQ(data.ellipse.ratio, 0.5);
+        }
+        DwgKitFreeDrawing(back);
+    }
+    DwgKitFreeDrawing(d);
+}
