@@ -1,0 +1,134 @@
+#include "objects/CreateObjectOfKind.h"
+
+#include "objects/ByteBuffer.h"
+#include "objects/WZGroup.h"
+#include "objects/WZHandle.h"
+#include "objects/WZPoint.h"
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+constexpr int kKinds = 72;
+
+std::array<ObjectFactory, kKinds>& Factories()
+{
+    static std::array<ObjectFactory, kKinds> table = [] {
+        std::array<ObjectFactory, kKinds> t{};
+        t[qvx::kKindPoint] = [](CDocContext* d) -> WZObject* { return new WZPoint(d); };
+        t[qvx::kKindGroup] = [](CDocContext* d) -> WZObject* { return new WZGroup(d); };
+        t[qvx::kKindHandle] = [](CDocContext* d) -> WZObject* { return new WZHandle(d); };
+        t[qvx::kKindOrigin] = [](CDocContext* d) -> WZObject* { return new WZOrigin(d); };
+        t[qvx::kKindReferencePoint] = [](CDocContext* d) -> WZObject* { return new WZReferencePoint(d); };
+        return t;
+    }();
+    return table;
+}
+
+std::mutex& FactoryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+bool SkipsPasteScale(WZObject* object)
+{
+    if (object->GetKind() == qvx::kKindSprite || object->GetKind() == qvx::kKindTurnout)
+        return true;
+    return object->GetKind() == qvx::kKindGroup && static_cast<WZGroup*>(object)->IsSectionalTrack();
+}
+
+} // namespace
+
+void RegisterObjectFactory(int kind, ObjectFactory factory)
+{
+    if (kind < 0 || kind >= kKinds)
+        return;
+    std::lock_guard<std::mutex> guard(FactoryLock());
+    Factories()[static_cast<size_t>(kind)] = factory;
+}
+
+ObjectFactory FindObjectFactory(int kind)
+{
+    if (kind < 0 || kind >= kKinds)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(FactoryLock());
+    return Factories()[static_cast<size_t>(kind)];
+}
+
+const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3& offset, CDocContext* doc,
+                               WZObject** result, BOOL* lastMember, bool* failed)
+{
+    if (failed != nullptr)
+        *failed = false;
+    if (pos == nullptr)
+        return nullptr;
+    int kind = 0;
+    int first = 0;
+    int second = 0;
+    const BYTE* p = ReadInt(pos, end, kind);
+    p = ReadInt(p, end, first);
+    p = ReadInt(p, end, second);
+    const ObjectFactory factory = p ? FindObjectFactory(kind) : nullptr;
+    if (factory == nullptr) {
+        if (failed != nullptr)
+            *failed = true;
+        return nullptr;
+    }
+    WZObject* object = factory(doc);
+    if (object == nullptr) {
+        if (failed != nullptr)
+            *failed = true;
+        return nullptr;
+    }
+    object->SetDocument(doc, TRUE);
+    object->SetLayer(doc ? doc->mCurrentLayer : nullptr, TRUE);
+    const BYTE* after = object->ReadState(p, end);
+    if (after == nullptr) {
+        delete object;
+        if (failed != nullptr)
+            *failed = true;
+        return nullptr;
+    }
+
+    if (result != nullptr) {
+        object->GetBounds();
+        object->Invalidate(nullptr, -1);
+        *result = object;
+        if (lastMember != nullptr)
+            *lastMember = second == 0;
+        return first != 0 ? after : nullptr;
+    }
+
+    object->GetBounds();
+    object->SetLayer(doc ? doc->mCurrentLayer : nullptr, FALSE);
+    WZVector3 center;
+    object->GetCenter(center);
+    if (doc != nullptr && !SkipsPasteScale(object) && !doc->mPasteInPlace)
+        object->ScaleAbout(doc->PasteScale(), &center);
+    if (doc != nullptr) {
+        if (WZGroup* building = doc->SectionalBuilderGroup()) {
+            building->AddMember(object);
+            return first != 0 ? after : nullptr;
+        }
+    }
+    object->SetDocument(doc, TRUE);
+    object->GetBounds();
+    object->Translate2D(offset.x, offset.y);
+    if (doc == nullptr) {
+        delete object;
+        return first != 0 ? after : nullptr;
+    }
+    doc->mPasteAnchor[0] = doc->mPasteAnchor[1] = object->GetMidPoint3();
+    doc->AssignObjectNumber(object, TRUE, nullptr);
+    doc->AddObject(object, TRUE, TRUE);
+    object->GetBounds();
+    object->Invalidate(nullptr, -1);
+    WZVector3 mid;
+    object->GetMidPoint(mid);
+    object->SetMidPoint(mid);
+    doc->SelectObject(object, TRUE, FALSE, TRUE);
+    doc->RecordChange(nullptr, object, first != 0);
+    return first != 0 ? after : nullptr;
+}

@@ -1,0 +1,446 @@
+#include "objects/WZGroup.h"
+
+#include "objects/WZLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_SERIAL(WZGroup, CObject, 1)
+
+namespace {
+
+void DeleteList(CObList*& list)
+{
+    if (list == nullptr)
+        return;
+    while (!list->IsEmpty())
+        delete list->RemoveHead();
+    delete list;
+    list = nullptr;
+}
+
+// One piece for the given list of pieces: none, the one, or a new group holding them.
+WZObject* WrapPieces(CObList& pieces, CDocContext* doc)
+{
+    if (pieces.IsEmpty())
+        return nullptr;
+    if (pieces.GetCount() == 1)
+        return static_cast<WZObject*>(pieces.RemoveHead());
+    WZGroup* group = new WZGroup(doc);
+    while (!pieces.IsEmpty())
+        group->AddMember(static_cast<WZObject*>(pieces.RemoveHead()));
+    group->GetBounds();
+    return group;
+}
+
+} // namespace
+
+void WZGroup::InitGroup()
+{
+    mKind = qvx::kKindGroup;
+    mFlags |= qvx::kFlagBit14;
+}
+
+WZGroup::WZGroup(CDocContext* doc) : WZObject(doc)
+{
+    InitGroup();
+    mFlags &= static_cast<unsigned short>(~qvx::kFlagTunnel);
+}
+
+WZGroup::WZGroup() : WZObject()
+{
+    InitGroup();
+}
+
+WZGroup::WZGroup(const WZGroup& source) : WZObject()
+{
+    InitGroup();
+    CopyFrom(&source);
+}
+
+WZGroup::~WZGroup()
+{
+    DeleteContents();
+    delete mFluidSurface;
+    mFluidSurface = nullptr;
+}
+
+void WZGroup::DeleteContents()
+{
+    while (!mMembers.IsEmpty())
+        delete static_cast<WZObject*>(mMembers.RemoveHead());
+    mLateDrawList.RemoveAll();
+    DeleteList(mAnimations);
+    DeleteList(mAnimationData);
+    DeleteList(mAttachedObjects);
+    delete mRollingStock;
+    mRollingStock = nullptr;
+    delete[] mTriangles;
+    mTriangles = nullptr;
+    mTriangleCount = 0;
+}
+
+WZObject* WZGroup::AddMember(WZObject* object)
+{
+    if (object == nullptr || object == this)
+        return object;
+    const int kind = object->GetKind();
+    if (kind == qvx::kKindOrigin || kind == qvx::kKindCamera)
+        return object;
+    object->SetParent(this);
+    mMembers.AddTail(object);
+    return object;
+}
+
+int WZGroup::GetNestingDepth(int depth) const
+{
+    int result = depth + 1;
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
+        const WZObject* member = static_cast<const WZObject*>(mMembers.GetNext(pos));
+        if (member->GetKind() != qvx::kKindGroup)
+            continue;
+        result = std::max(result, static_cast<const WZGroup*>(member)->GetNestingDepth(depth + 1));
+    }
+    return result;
+}
+
+void WZGroup::CopyFrom(const WZObject* source)
+{
+    WZObject::CopyFrom(source);
+    const WZGroup* s = dynamic_cast<const WZGroup*>(source);
+    if (s == nullptr || s == this)
+        return;
+    DeleteContents();
+    mAnimOffset = s->mAnimOffset;
+    mAnimOffsetRate = s->mAnimOffsetRate;
+    mAnimAngleZ = s->mAnimAngleZ, mAnimAngleZRate = s->mAnimAngleZRate;
+    mAnimAngleY = s->mAnimAngleY, mAnimAngleYRate = s->mAnimAngleYRate;
+    mAnimAngleX = s->mAnimAngleX, mAnimAngleXRate = s->mAnimAngleXRate;
+    mMatrix = s->mMatrix;
+    std::copy(std::begin(s->mMotionFloats), std::end(s->mMotionFloats), std::begin(mMotionFloats));
+    mFloatA = s->mFloatA;
+    mFloatB = s->mFloatB;
+    mMotionVector[0] = s->mMotionVector[0];
+    mMotionVector[1] = s->mMotionVector[1];
+    mStoredMotionValue = s->mStoredMotionValue;
+    mGroupCenter = s->mGroupCenter;
+    mBoxMin = s->mBoxMin;
+    mBoxMax = s->mBoxMax;
+    mName = s->mName;
+    mPartNumber = s->mPartNumber;
+    mPhaseName = s->mPhaseName;
+    mCurrentPhase = s->mCurrentPhase;
+    mFirstName = s->mFirstName;
+    mReferenceName = s->mReferenceName;
+    mReferencePoint = s->mReferencePoint;
+    mCost = s->mCost;
+    mHeightAboveBase = s->mHeightAboveBase;
+    mTextureRef = s->mTextureRef;
+    mCutAndFill = s->mCutAndFill;
+    mLinkedGroup = s->mLinkedGroup;
+    mGroupFlags = static_cast<unsigned short>(s->mGroupFlags & ~0x0800);
+    mGroupFlags2 = s->mGroupFlags2;
+    mVisibilityDetail = s->mVisibilityDetail;
+    mMaterialA = s->mMaterialA;
+    mMaterialB = s->mMaterialB;
+    mGroupFlags3 = s->mGroupFlags3;
+    for (POSITION pos = s->mMembers.GetHeadPosition(); pos != nullptr;) {
+        const WZObject* member = static_cast<const WZObject*>(s->mMembers.GetNext(pos));
+        if (WZObject* copy = member->CreateSame())
+            AddMember(copy);
+    }
+    if (s->mAttachedObjects != nullptr) {
+        mAttachedObjects = new CObList(10);
+        for (POSITION pos = s->mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
+            const WZObject* attached = static_cast<const WZObject*>(s->mAttachedObjects->GetNext(pos));
+            if (WZObject* copy = attached->CreateSame())
+                mAttachedObjects->AddTail(copy);
+        }
+    }
+}
+
+double WZGroup::Length2D() const
+{
+    return std::sqrt(WZVector3::PlanDistanceSq(mStart, mEnd));
+}
+
+void WZGroup::RotateZParams(double angle, double sine, double cosine, const WZVector3& center)
+{
+    WZRotation r;
+    r.angle = angle;
+    r.sine = sine;
+    r.cosine = cosine;
+    r.center = center;
+    RotateZ(r);
+}
+
+void WZGroup::RotateZByAngle(double angle, const WZVector3& center)
+{
+    RotateZ(WZRotation::FromAngle(angle, center));
+    GetBounds();
+}
+
+BOOL WZGroup::ContainsObject(const WZObject* object) const
+{
+    if (object == this)
+        return TRUE;
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
+        if (static_cast<const WZObject*>(mMembers.GetNext(pos))->ContainsObject(object))
+            return TRUE;
+    }
+    if (mAttachedObjects != nullptr) {
+        for (POSITION pos = mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
+            if (static_cast<const WZObject*>(mAttachedObjects->GetNext(pos))->ContainsObject(object))
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+WZMatrix WZGroup::WorldMatrix() const
+{
+    WZMatrix m = mMatrix;
+    for (const WZGroup* outer = mParent; outer != nullptr; outer = outer->mParent)
+        WZMatrix::PreMultiply(outer->mMatrix, m);
+    return m;
+}
+
+void WZGroup::WorldStart(WZVector3& out) const
+{
+    out = mStart;
+    WZMatrix::TransformPoint(out, WorldMatrix());
+}
+
+void WZGroup::WorldEnd(WZVector3& out) const
+{
+    out = mEnd;
+    WZMatrix::TransformPoint(out, WorldMatrix());
+}
+
+void WZGroup::WorldCenter(WZVector3& out) const
+{
+    out = mGroupCenter;
+    WZMatrix::TransformPoint(out, WorldMatrix());
+}
+
+void WZGroup::ToWorld(WZVector3& p) const
+{
+    WZMatrix::TransformPoint(p, WorldMatrix());
+}
+
+WZObject* WZGroup::FindByNumber(int number)
+{
+    if (mNumber == number)
+        return this;
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
+        if (WZObject* hit = static_cast<WZObject*>(mMembers.GetNext(pos))->FindByNumber(number))
+            return hit;
+    }
+    if (mAttachedObjects != nullptr) {
+        for (POSITION pos = mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
+            if (WZObject* hit = static_cast<WZObject*>(mAttachedObjects->GetNext(pos))->FindByNumber(number))
+                return hit;
+        }
+    }
+    return nullptr;
+}
+
+void WZGroup::MarkDisplayListStale()
+{
+    mFlags3 |= qvx::kFlag3ListStale;
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mMembers.GetNext(pos))->MarkDisplayListStale();
+    if (mAttachedObjects != nullptr) {
+        for (POSITION pos = mAttachedObjects->GetHeadPosition(); pos != nullptr;)
+            static_cast<WZObject*>(mAttachedObjects->GetNext(pos))->MarkDisplayListStale();
+    }
+}
+
+void WZGroup::MarkTrackDisplayListStale()
+{
+    if (!(mGroupFlags2 & 0x80))
+        return;
+    mFlags3 |= qvx::kFlag3ListStale;
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mMembers.GetNext(pos))->MarkTrackDisplayListStale();
+    if (mAttachedObjects != nullptr) {
+        for (POSITION pos = mAttachedObjects->GetHeadPosition(); pos != nullptr;)
+            static_cast<WZObject*>(mAttachedObjects->GetNext(pos))->MarkTrackDisplayListStale();
+    }
+}
+
+WZGroup* WZGroup::GetTopParent() const
+{
+    const WZGroup* top = this;
+    while (top->mParent != nullptr)
+        top = top->mParent;
+    return const_cast<WZGroup*>(top);
+}
+
+int WZGroup::CountObjects() const
+{
+    int count = 1;
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
+        count += static_cast<const WZObject*>(mMembers.GetNext(pos))->CountObjects();
+    return count;
+}
+
+void WZGroup::CollectNumbers(WZObject**& objects, int*& numbers)
+{
+    WZObject::CollectNumbers(objects, numbers);
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mMembers.GetNext(pos))->CollectNumbers(objects, numbers);
+}
+
+double WZGroup::GetCost() const
+{
+    double sum = 0.0;
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
+        sum += static_cast<const WZObject*>(mMembers.GetNext(pos))->GetCost();
+    return sum;
+}
+
+void WZGroup::SetDocument(CDocContext* doc, BOOL recurse)
+{
+    mDoc = doc;
+    if (!recurse)
+        return;
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mMembers.GetNext(pos))->SetDocument(doc, TRUE);
+}
+
+WZLayer* WZGroup::SetLayer(WZLayer* layer, BOOL recurse)
+{
+    WZLayer* previous = WZObject::SetLayer(layer, recurse);
+    if (!recurse)
+        return previous;
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mMembers.GetNext(pos))->SetLayer(layer, TRUE);
+    return previous;
+}
+
+void WZGroup::GetBounds()
+{
+    bool any = false;
+    WZVector3 lo;
+    WZVector3 hi;
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
+        WZObject* member = static_cast<WZObject*>(mMembers.GetNext(pos));
+        member->GetBounds();
+        WZVector3 mlo;
+        WZVector3 mhi;
+        member->GetCorners(mhi, mlo);
+        if (!any) {
+            lo = mlo, hi = mhi, any = true;
+            continue;
+        }
+        lo = WZVector3(std::min(lo.x, mlo.x), std::min(lo.y, mlo.y), std::min(lo.z, mlo.z));
+        hi = WZVector3(std::max(hi.x, mhi.x), std::max(hi.y, mhi.y), std::max(hi.z, mhi.z));
+    }
+    if (!any) {
+        mRadius = 0.0;
+        mRadiusSq = -1e-9;
+        return;
+    }
+    mStart = mBoxMin = lo;
+    mEnd = mBoxMax = hi;
+    mGroupCenter = (lo + hi) * 0.5;
+    mCenter = mGroupCenter;
+    mRadius = WZVector3::Distance(lo, hi) * 0.5;
+    mRadiusSq = mRadius * mRadius;
+}
+
+void WZGroup::RotateCentreInPlan(const WZRotation& r)
+{
+    const double dx = mGroupCenter.x - r.center.x;
+    const double dy = mGroupCenter.y - r.center.y;
+    mGroupCenter.x = r.center.x + dx * r.cosine - dy * r.sine;
+    mGroupCenter.y = r.center.y + dx * r.sine + dy * r.cosine;
+}
+
+void WZGroup::SetReference(const CString& name, double x, BOOL flag)
+{
+    mReferenceName = name;
+    mReferencePoint.x = x;
+    mGroupFlags |= 0x0800;
+    SetBit(mGroupFlags2, 0x02, flag);
+}
+
+void WZGroup::SetReference(const CString& name, const WZVector3& point, BOOL flag)
+{
+    mReferenceName = name;
+    mReferencePoint = point;
+    mGroupFlags |= 0x0800;
+    SetBit(mGroupFlags2, 0x02, flag);
+}
+
+BOOL WZGroup::ContainsPolygon() const
+{
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
+        const WZObject* member = static_cast<const WZObject*>(mMembers.GetNext(pos));
+        if (member->GetKind() == qvx::kKindPolygon)
+            return TRUE;
+        if (member->GetKind() == qvx::kKindGroup && static_cast<const WZGroup*>(member)->ContainsPolygon())
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void WZGroup::CollectPiecesWith(CObList& list, BOOL polygonsWhole)
+{
+    WZGroup* g = new WZGroup(mDoc);
+    auto pieceOf = [&](WZObject* p, bool polygonTest) -> WZObject* {
+        const bool polygon = p->GetKind() == qvx::kKindPolygon ||
+                             (p->GetKind() == qvx::kKindGroup && static_cast<WZGroup*>(p)->ContainsPolygon());
+        if (!p->CanTilt() || (polygonTest && polygon)) {
+            CObList pieces;
+            p->CollectPieces(pieces);
+            return WrapPieces(pieces, mDoc);
+        }
+        return p->CreateSame();
+    };
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
+        if (WZObject* piece = pieceOf(static_cast<WZObject*>(mMembers.GetNext(pos)), polygonsWhole != FALSE))
+            g->AddMember(piece);
+    }
+    if (mAttachedObjects != nullptr) {
+        for (POSITION pos = mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
+            WZObject* piece = pieceOf(static_cast<WZObject*>(mAttachedObjects->GetNext(pos)), true);
+            if (piece == nullptr)
+                continue;
+            if (g->mAttachedObjects == nullptr)
+                g->mAttachedObjects = new CObList(10);
+            g->mAttachedObjects->AddTail(piece);
+        }
+    }
+    g->GetBounds();
+    list.AddTail(g);
+}
+
+void WZGroup::ConvertToPolygons(CObList& list)
+{
+    WZGroup* g = new WZGroup(mDoc);
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
+        CObList converted;
+        static_cast<WZObject*>(mMembers.GetNext(pos))->ConvertToPolygons(converted);
+        if (WZObject* result = WrapPieces(converted, mDoc)) {
+            result->GetBounds();
+            g->AddMember(result);
+        }
+    }
+    if (mAttachedObjects != nullptr) {
+        for (POSITION pos = mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
+            CObList converted;
+            static_cast<WZObject*>(mAttachedObjects->GetNext(pos))->ConvertToPolygons(converted);
+            WZObject* result = WrapPieces(converted, mDoc);
+            if (result == nullptr)
+                continue;
+            result->GetBounds();
+            if (g->mAttachedObjects == nullptr)
+                g->mAttachedObjects = new CObList(10);
+            g->mAttachedObjects->AddTail(result);
+        }
+    }
+    g->GetBounds();
+    list.AddTail(g);
+}

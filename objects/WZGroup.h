@@ -1,0 +1,220 @@
+#pragma once
+// WZGroup: a drawing object that owns an ordered list of members (groups nest to any depth), with a
+// transform, animation state, an optional rolling-stock record and the group switches.
+
+#include "objects/WZObject.h"
+
+class WZTextureRef;
+
+class WZGroup : public WZObject {
+    DECLARE_SERIAL(WZGroup)
+public:
+    explicit WZGroup(CDocContext* doc);
+    WZGroup();
+    explicit WZGroup(const WZGroup& source);
+    ~WZGroup() override;
+
+    // Deletes every member and the owned records and lists.
+    void DeleteContents();
+    // Makes the object a member (origins and cameras never become members); answers the object.
+    WZObject* AddMember(WZObject* object);
+    int GetNestingDepth(int depth) const;
+    CObList& Members() { return mMembers; }
+    const CObList& Members() const { return mMembers; }
+
+    // ---------------------------------------------------------------- overrides
+    void CopyFrom(const WZObject* source) override;
+    WZObject* CreateSame() const override { return new WZGroup(*this); }
+    int GetObjectSize() const override { return static_cast<int>(sizeof(WZGroup)); }
+    void GetMidPoint(WZVector3& out) const override { out = mGroupCenter; }
+    void GetCenter(WZVector3& out) const override { out = mGroupCenter; }
+    double LengthSquared3D() const override { return WZVector3::DistanceSq(mStart, mEnd); }
+    double LengthSquared2D() const override { return WZVector3::PlanDistanceSq(mStart, mEnd); }
+    double Length3D() const override { return WZVector3::Distance(mStart, mEnd); }
+    double Length2D() const override;
+    BOOL IsPointInside(const WZVector3& p) const override { return TRUE; }
+    void RotateZParams(double angle, double sine, double cosine, const WZVector3& center) override;
+    void RotateZByAngle(double angle, const WZVector3& center) override;
+    BOOL ContainsObject(const WZObject* object) const override;
+    void WorldStart(WZVector3& out) const override;
+    void WorldEnd(WZVector3& out) const override;
+    void WorldCenterCopy(WZVector3& out) const override { WorldCenter(out); }
+    void WorldCenter(WZVector3& out) const override;
+    void ToWorld(WZVector3& p) const override;
+    BOOL IsGroupLocked() const override { return (mGroupFlags3 & 0x0080) != 0; }
+    BOOL HasAnimation() const override { return HasAnimationList1Entries() || HasAnimationList2Entries(); }
+    WZObject* FindByNumber(int number) override;
+    int GetLineStyleKind() const override { return 4; }
+    BOOL CanBeTrack() const override { return TRUE; }
+    BOOL IsLineLike() const override { return TRUE; }
+    BOOL IsTransparent() const override { return static_cast<BYTE>(GetOpacity()) != 255; }
+    void MarkDisplayListStale() override;
+    void MarkTrackDisplayListStale() override;
+    BOOL GetGroupSwitchA() const override { return (mGroupFlags & 0x2000) != 0; }
+    BOOL GetGroupSwitchB() const override { return (mGroupFlags & 0x1000) != 0; }
+    BOOL GetGroupSwitchC() const override { return (mGroupFlags3 & 0x0002) != 0; }
+    BOOL GetGroupSwitchD() const override { return (mGroupFlags2 & 0x04) != 0; }
+    int GetGroupValueA() const override { return mMaterialA; }
+    int GetGroupValueB() const override { return mMaterialB; }
+    BOOL HasCutAndFill() const override { return GetCutAndFill() != nullptr; }
+    WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
+    WZGroup* GetTopParent() const override;
+    WZTexture* GetGroupTexture() const override { return mTextureRef; }
+    void SetGroupTexture(WZTexture* texture) override { mTextureRef = texture; }
+    int CountObjects() const override;
+    void CollectNumbers(WZObject**& objects, int*& numbers) override;
+    void CollectPieces(CObList& list) override { CollectPiecesWith(list, FALSE); }
+    void CollectPiecesWith(CObList& list, BOOL polygonsWhole);
+    void ConvertToPolygons(CObList& list) override;
+    void SetDocument(CDocContext* doc, BOOL recurse) override;
+    WZLayer* SetLayer(WZLayer* layer, BOOL recurse) override;
+    void GetBounds() override;
+
+    // ---------------------------------------------------------------- the group's own operations
+    void MoveCentreBy(const WZVector3& v) { mGroupCenter += v; }
+    void RotateCentreInPlan(const WZRotation& r);
+    unsigned short ClearFlag1Bit0002()
+    {
+        mGroupFlags &= 0xFFFD;
+        return 0xFFFD;
+    }
+    BOOL GetFlag3Bit0100() const { return (mGroupFlags3 & 0x0100) != 0; }
+    void SetFlag3Bit0100(BOOL on) { SetBit(mGroupFlags3, 0x0100, on); }
+    CObject* GetRollingStockData() const { return mRollingStock; }
+    BOOL HasAnimationList1Entries() const { return mAnimations != nullptr && !mAnimations->IsEmpty(); }
+    BOOL HasAnimationList2Entries() const { return mAnimationData != nullptr && !mAnimationData->IsEmpty(); }
+    POSITION GetAnimationList1Head() const { return mAnimations ? mAnimations->GetHeadPosition() : nullptr; }
+    POSITION GetAnimationList2Head() const { return mAnimationData ? mAnimationData->GetHeadPosition() : nullptr; }
+    CObject* NextInAnimationList1(POSITION& pos) const { return mAnimations ? mAnimations->GetNext(pos) : nullptr; }
+    CObject* NextInAnimationList2(POSITION& pos) const { return mAnimationData ? mAnimationData->GetNext(pos) : nullptr; }
+    double GetCost() const override;
+    void SetCost(float cost) { mCost = cost; }
+    float GetHeightAboveBase() const { return mHeightAboveBase; }
+    void SetHeightAboveBase(float h) { mHeightAboveBase = h; }
+    BOOL IsTopLevel() const { return mParent == nullptr; }
+    WZGroup* GetLinkedGroup() const { return mLinkedGroup; }
+    BOOL GetFlag2Bit40() const { return (mGroupFlags2 & 0x40) != 0; }
+    BOOL IsFlag1Bit0100Clear() const { return (mGroupFlags & 0x0100) == 0; }
+    BOOL GetFlag1Bit0100() const { return (mGroupFlags & 0x0100) != 0; }
+    BOOL IsReferenceActive() const { return (mGroupFlags & 0x0100) != 0 && mReferencePoint.x >= 0.0; }
+    CString* GetFirstNameRef() { return &mFirstName; }
+    CString* GetReferenceNameRef() { return &mReferenceName; }
+    BOOL GetReflectsWater() const { return (mGroupFlags3 & 0x2000) != 0; }
+    void SetReflectsWater(BOOL on) { SetBit(mGroupFlags3, 0x2000, on); }
+    void SetReferencePoint(const WZVector3& p) { mReferencePoint = p; }
+    void SetReferenceX(double x) { mReferencePoint.x = x; }
+    double GetReferenceY() const { return mReferencePoint.y; }
+    void SetReferenceY(double y) { mReferencePoint.y = y; }
+    double GetReferenceZ() const { return mReferencePoint.z; }
+    void SetReferenceZ(double z) { mReferencePoint.z = z; }
+    void SetFirstName(const CString& text) { mFirstName = text; }
+    void SetReference(const CString& name, double x, BOOL flag);
+    void SetReference(const CString& name, const WZVector3& point, BOOL flag);
+    int GetVisibility() const { return mVisibilityDetail; }
+    void SetVisibility(int value) { mVisibilityDetail = static_cast<BYTE>(value); }
+    void* GetLinkedRecord() const { return mLinkedRecord; }
+    void SetLinkedRecord(void* record) { mLinkedRecord = record; }
+    int GetFlag2Bit80() const { return (mGroupFlags2 & 0x80) ? 1 : 0; }
+    BOOL GetFlag2Bit10() const { return (mGroupFlags2 & 0x10) != 0; }
+    void SetFlag2Bit10(BOOL on) { SetBit(mGroupFlags2, 0x10, on); }
+    BOOL IsSectionalTrack() const { return (mGroupFlags & 0x0010) != 0; }
+    void SetSectionalTrack(BOOL on) { SetBit(mGroupFlags, 0x0010, on); }
+    BOOL GetOffsetPolygons() const { return (mGroupFlags & 0x0001) != 0; }
+    BOOL IsContourSheet() const { return (mFlags & qvx::kFlagCopied) != 0; }
+    BOOL GetFlag1Bit0004() const { return (mGroupFlags & 0x0004) != 0; }
+    BOOL SetFlag1Bit0004(BOOL on)
+    {
+        SetBit(mGroupFlags, 0x0004, on);
+        return on;
+    }
+    BOOL GetFlag3Bit0008() const { return (mGroupFlags3 & 0x0008) != 0; }
+    BOOL SetFlag3Bit0008(BOOL on)
+    {
+        SetBit(mGroupFlags3, 0x0008, on);
+        return on;
+    }
+    BOOL GetFlag1Bit0020() const { return (mGroupFlags & 0x0020) != 0; }
+    void SetFlag1Bit0020(BOOL on) { SetBit(mGroupFlags, 0x0020, on); }
+    BOOL GetFlag1Bit0008() const { return (mGroupFlags & 0x0008) != 0; }
+    BOOL SetFlag1Bit0008(BOOL on)
+    {
+        SetBit(mGroupFlags, 0x0008, on);
+        return on;
+    }
+    BOOL GetFlag1Bit0040() const { return (mGroupFlags & 0x0040) != 0; }
+    void SetFlag1Bit0040(BOOL on) { SetBit(mGroupFlags, 0x0040, on); }
+    BOOL GetFlag1Bit4000() const { return (mGroupFlags & 0x4000) != 0; }
+    void SetFlag1Bit4000(BOOL on) { SetBit(mGroupFlags, 0x4000, on); }
+    BOOL GetFlag1Bit0080() const { return (mGroupFlags & 0x0080) != 0; }
+    void SetFlag1Bit0080(BOOL on) { SetBit(mGroupFlags, 0x0080, on); }
+    BOOL GetAllowPiggybacks() const { return (mGroupFlags & 0x0200) != 0; }
+    void SetAllowPiggybacks(BOOL on) { SetBit(mGroupFlags, 0x0200, on); }
+    BOOL GetFlag2Bit01() const { return (mGroupFlags2 & 0x01) != 0; }
+    void SetFlag2Bit01(BOOL on) { SetBit(mGroupFlags2, 0x01, on); }
+    BOOL GetFlag3Bit0001() const { return (mGroupFlags3 & 0x0001) != 0; }
+    BOOL GetFlag1Bit0400() const { return (mGroupFlags & 0x0400) != 0; }
+    void SetFlag1Bit0400(BOOL on) { SetBit(mGroupFlags, 0x0400, on); }
+    WZVector3* GetReferencePointRef() { return &mReferencePoint; }
+    BOOL GetPreventSelection3D() const { return (mGroupFlags3 & 0x0004) != 0; }
+    BOOL SetPreventSelection3D(BOOL on)
+    {
+        SetBit(mGroupFlags3, 0x0004, on);
+        return on;
+    }
+    BOOL GetFlag3Bit0010() const { return (mGroupFlags3 & 0x0010) != 0; }
+    void SetFlag3Bit0010(BOOL on) { SetBit(mGroupFlags3, 0x0010, on); }
+    BOOL IsTruck() const { return (mGroupFlags & 0x0008) != 0; }
+    WZGroup* CreateEmptyGroupCopy() const { return new WZGroup(mDoc); }
+    BOOL ContainsPolygon() const;
+
+    // ---------------------------------------------------------------- data
+    WZVector3 mAnimOffset;
+    WZVector3 mAnimOffsetRate;
+    double mAnimAngleZ = 0.0, mAnimAngleZRate = 0.0;
+    double mAnimAngleY = 0.0, mAnimAngleYRate = 0.0;
+    double mAnimAngleX = 0.0, mAnimAngleXRate = 0.0;
+    WZMatrix mMatrix;
+    float mMotionFloats[6] = {};
+    float mFloatA = 4.0f;
+    float mFloatB = 1.0f;
+    double mMotionVector[2] = {0.0, 0.0};
+    double mStoredMotionValue = 0.0;
+    WZVector3 mGroupCenter;
+    WZVector3 mBoxMin;
+    WZVector3 mBoxMax;
+    CObList mMembers;
+    CObList mLateDrawList;
+    CObList* mAnimations = nullptr;
+    CObList* mAnimationData = nullptr;
+    CObList* mAttachedObjects = nullptr;
+    CObject* mFluidSurface = nullptr;
+    CString mName = "Group";
+    CString mPartNumber;
+    CString mPhaseName = "First phase";
+    CString mCurrentPhase;
+    CString mFirstName;
+    CString mReferenceName;
+    WZVector3 mReferencePoint;
+    float mCost = 0.0f;
+    float mHeightAboveBase = 0.0f;
+    float* mTriangles = nullptr;
+    int mTriangleCount = 0;
+    CObject* mRollingStock = nullptr;
+    WZTextureRef* mTexture = nullptr;
+    WZTexture* mTextureRef = nullptr;
+    WZCutAndFill* mCutAndFill = nullptr;
+    WZGroup* mLinkedGroup = nullptr;
+    void* mRotatorChain = nullptr;
+    void* mLinkedRecord = nullptr;
+    unsigned short mGroupFlags = 0;
+    BYTE mGroupFlags2 = 0;
+    BYTE mVisibilityDetail = 0;
+    BYTE mMaterialA = 0;
+    BYTE mMaterialB = 0;
+    BYTE mRefreshByte = 0;
+    unsigned short mGroupFlags3 = 0;
+
+private:
+    void InitGroup();
+    WZMatrix WorldMatrix() const;
+};

@@ -1,0 +1,123 @@
+#pragma once
+// WZLayer: one layer of a document, with its switches and its track characteristics.
+
+#include "platform/core/Afx.h"
+
+#include <cstdint>
+#include <memory>
+
+class CDocContext;
+class CPropertySheet;
+class WZTexture;
+
+// A texture mapping of a ballast course (owned by the layer); the 3D view gives it its meaning.
+class WZTextureRef : public CObject {
+public:
+    WZTextureRef() = default;
+    WZTextureRef(const WZTextureRef& other) = default;
+    void Serialize(CArchive& ar) override;
+    bool RefersTo(const WZTexture* texture) const { return mTexture != nullptr && mTexture == texture; }
+
+    WZTexture* mTexture = nullptr;
+    CString mName;
+    double mOrigin[3] = {0.0, 0.0, 0.0};
+    double mAxisU[3] = {1.0, 0.0, 0.0};
+    double mAxisV[3] = {0.0, 1.0, 0.0};
+};
+
+class WZLayer : public CObject {
+    DECLARE_SERIAL(WZLayer)
+public:
+    explicit WZLayer(CDocContext* doc);
+    WZLayer();
+    WZLayer(const WZLayer& other);
+    WZLayer& operator=(const WZLayer& other);
+    ~WZLayer() override;
+
+    void Init();
+    void CopyFrom(const WZLayer& source);
+    void Serialize(CArchive& ar) override;
+    void FreeDisplayLists();
+    bool IsEditLocked() const;
+    bool UsesTexture(const WZTexture* texture) const;
+    bool HasDwgHandle(const BYTE handle[8]) const;
+    void SetDwgHandle(const BYTE handle[8]);
+
+    double mMinRadius = 0.0;
+    double mRoadbedHeight = 0.0;
+    double mRoadbedWidth = 0.0;
+    double mTotalTrackLength = 0.0;
+    double mTotalPartLength = 0.0;
+    double mHorizontalClearance = 0.0;
+    double mVerticalClearance = 0.0;
+    double mMaxGrade = 0.0;
+    double mExtraLength1 = 0.0;
+    double mExtraLength2 = 0.0;
+    double mExtraLength3 = 0.0;
+    double mDefaultElevation = 0.0;
+    double mSuperelevationAngle = 0.0;
+    double mCouplerTolerance = 0.0;
+    CString mName;
+    COLORREF mColor = 0;
+    short mNumber = 0;
+    short mTrackStandard = 0;
+    BYTE mFrozen = 0;
+    BYTE mVisible = 1;
+    BYTE mNewObjectsAsTrack = 0;
+    BYTE mIsCurrent = 0;
+    BYTE mInDocumentMap = 1;
+    BYTE mAllowReferencesWhileFrozen = 0;
+    BYTE mHideContourPlaneLines = 0;
+    BYTE mBallast = 1;
+    BYTE mSmoothShadeAll = 0;
+    BYTE mSecondBallast = 0;
+    BYTE mRoadbed = 0;
+    BYTE mBottomSurface = 0;
+    BYTE mHideRailsAndTies = 0;
+    BYTE mCreatedByImport = 0;
+    BYTE mPreventTerrainConform = 0;
+    BYTE mHideTies = 0;
+    BYTE mCheckHorizontalClearance = 1;
+    BYTE mCheckVerticalClearance = 1;
+    BYTE mCheckMaxGrade = 1;
+    BYTE mAlwaysVisible3D = 0;
+    BYTE mSuperelevate = 0;
+    BYTE mFlagBit31 = 0;
+    BYTE mFlagBit30 = 0;
+    BYTE mFlagBit29 = 0;
+    BYTE mDoNotFollowTrack = 0;
+    BYTE mNeverVisible3D = 0;
+    BYTE mStopTrainsOnCouplerGap = 1;
+    BYTE mTerrainMark = 0;
+    BYTE mThirdRail = 0;
+    BYTE mHasTrackMark = 0;
+    BYTE mSuperelevationRange = 5;
+    int mTextDisplay = 0;
+    CDocContext* mDocument = nullptr;
+    int mObjectCount = 0;
+    double mBallastInnerWidth = 0.0;
+    double mBallastOuterWidth = 0.0;
+    double mBallastHeight = 0.0;
+    double mLowerBallastInnerWidth = 0.0;
+    double mLowerBallastOuterWidth = 0.0;
+    double mLowerBallastHeight = 0.0;
+    COLORREF mBallastColor = 0;
+    COLORREF mLowerBallastColor = 0;
+    COLORREF mRoadbedColor = 0;
+    COLORREF mRailColor = 0;
+    BYTE mDwgHandle[8] = {};
+    std::unique_ptr<WZTextureRef> mBallastTexture;
+    std::unique_ptr<WZTextureRef> mLowerBallastTexture;
+    unsigned int mDisplayLists[3] = {0, 0, 0};
+    float mExtraFloat1 = 0.0f;
+    float mExtraFloat2 = 0.0f;
+    float mExtraFloat3 = 0.0f;
+    int mExtraInt = 0;
+
+    // Per-layer pen and track colours read by the pen choice; the layer colour stands for both.
+    COLORREF PenColour() const { return mColor; }
+    COLORREF TrackColour() const { return mColor; }
+};
+
+// Layer records are referred to from state records by this value; the clipboard maps it to a name.
+std::uint64_t LayerReference(const WZLayer* layer);

@@ -1,0 +1,1219 @@
+#include "objects/WZObject.h"
+
+#include "foundation/ZelThread.h"
+#include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+WZObject* WZObject::sHoverObject = nullptr;
+WZObject* WZObject::sEditedObject = nullptr;
+WZVector3 WZObject::sDragAnchor;
+COLORREF WZObject::sFeedbackColour = 0;
+
+WZRotation WZRotation::FromAngle(double angle, const WZVector3& center)
+{
+    WZRotation r;
+    r.angle = angle;
+    r.cosine = std::cos(angle);
+    r.sine = std::sin(angle);
+    r.center = center;
+    return r;
+}
+
+// ------------------------------------------------------------------------------------------- lifecycle
+
+WZObject::WZObject(CDocContext* doc)
+{
+    mRadius = 0.0;
+    mRadiusSq = -1e-9;
+    InitObject(doc);
+}
+
+WZObject::WZObject()
+{
+    mRadius = 0.0;
+    mRadiusSq = -1e-9;
+    InitObject(nullptr);
+}
+
+void WZObject::InitObject(CDocContext* doc)
+{
+    mFlags3 &= static_cast<BYTE>(~(qvx::kFlag3Deferred | qvx::kFlag3ListStale | qvx::kFlag3KinkAllowed));
+    mFlags4 &= 0x10;
+    mFlags2 &= 0x0D9E;
+    mFlags = static_cast<unsigned short>((mFlags & qvx::kFlagClosedOutline) | qvx::kFlagMidPending);
+    mDoc = doc;
+    mLayer = doc ? doc->mCurrentLayer : nullptr;
+    mStart = mEnd = mMid = WZVector3();
+    mNumber = 0;
+    mScreenRect = RECT{0, 0, 0, 0};
+    mPaintRect = RECT{0, 0, 0, 0};
+    mDisplayList = 0;
+    mDeferredRef = nullptr;
+    mStartLink = mEndLink = 0;
+    mColor = 0;
+    mWidth = 0.0f;
+    mStartMarkerZoom = mEndMarkerZoom = 0.0f;
+    mInsertBefore = nullptr;
+    mParent = nullptr;
+    mStrips.reset();
+    mStartPlan = POINT{0, 0};
+    mEndPlan = POINT{0, 0};
+    mTrackDrawMode = 0;
+    mStyle = 0;
+    mStartMarker = mEndMarker = 0;
+}
+
+WZObject::~WZObject()
+{
+    SetSelected(FALSE);
+    if (!IsShuttingDown()) {
+        mFlags4 &= static_cast<BYTE>(~qvx::kFlag4Secondary);
+        if (mDoc != nullptr && !mDoc->mEmptying) {
+            POSITION pos = mDoc->mSecondaryObjects.Find(this);
+            if (pos != nullptr)
+                mDoc->mSecondaryObjects.RemoveAt(pos);
+        }
+    }
+    if (sHoverObject == this)
+        sHoverObject = nullptr;
+    if (sEditedObject == this)
+        sEditedObject = nullptr;
+}
+
+void WZObject::CopyFrom(const WZObject* s)
+{
+    if (s == nullptr || s == this)
+        return;
+    mScreenRect = s->mScreenRect;
+    mPaintRect = s->mPaintRect;
+    mStartPlan = s->mStartPlan;
+    mEndPlan = s->mEndPlan;
+    mKind = s->mKind;
+    mNumber = s->mNumber;
+    std::copy(std::begin(s->mModelView), std::end(s->mModelView), std::begin(mModelView));
+    mCenter = s->mCenter;
+    mRadius = s->mRadius;
+    mRadiusSq = s->mRadiusSq;
+    mStart = s->mStart;
+    mEnd = s->mEnd;
+    mMid = s->mMid;
+    mStartLink = s->mStartLink;
+    mEndLink = s->mEndLink;
+    mStyle = s->mStyle;
+    mTrackDrawMode = s->mTrackDrawMode;
+    mStartMarker = s->mStartMarker;
+    mEndMarker = s->mEndMarker;
+    mWidth = s->mWidth;
+    mStartMarkerZoom = s->mStartMarkerZoom;
+    mEndMarkerZoom = s->mEndMarkerZoom;
+    mColor = s->mColor;
+    mFillColor = s->mFillColor;
+
+    constexpr unsigned short kCopied1 = 0x0002 | 0x0008 | 0x0010 | 0x0020 | 0x0040 | 0x0080 | 0x0100 | 0x0200 |
+                                        0x0800 | 0x4000;
+    constexpr unsigned short kCleared1 = 0x0001 | 0x0400 | 0x1000 | 0x2000 | 0x8000 | kCopied1;
+    mFlags = static_cast<unsigned short>((mFlags & ~kCleared1) | (s->mFlags & kCopied1));
+    constexpr unsigned short kCopied2 = 0x2000 | 0x4000;
+    mFlags2 = static_cast<unsigned short>((mFlags2 & 0x6D9E & ~kCopied2) | (s->mFlags2 & kCopied2));
+    mFlags3 = static_cast<BYTE>((mFlags3 & ~(0x01 | 0x02 | 0x04)) | (s->mFlags3 & 0x04));
+    mFlags4 = static_cast<BYTE>((mFlags4 & 0x52 & ~(0x02 | 0x40)) | (s->mFlags4 & (0x02 | 0x40)));
+
+    mDisplayList = 0;
+    mParent = nullptr;
+    mInsertBefore = nullptr;
+    mDeferredRef = nullptr;
+    mStrips.reset();
+    if (mDoc == nullptr)
+        mDoc = s->mDoc;
+    mLayer = s->mLayer;
+    if (mLayer == nullptr && mDoc != nullptr)
+        mLayer = mDoc->mCurrentLayer;
+}
+
+// ------------------------------------------------------------------------------------------- helpers
+
+double WZObject::Zoom() const
+{
+    return mDoc != nullptr && mDoc->mZoom > 0.0 ? mDoc->mZoom : 1.0;
+}
+
+POINT WZObject::WorldToPlan(const WZVector3& p) const
+{
+    const double z = Zoom();
+    const int direction = mDoc ? mDoc->mViewDirection : 2;
+    double u = p.x;
+    double v = p.y;
+    switch (direction) {
+    case 0: u = p.y; v = p.z; break;
+    case 1: u = -p.x; v = p.z; break;
+    case 3: u = -p.y; v = p.z; break;
+    case 4: u = p.x; v = p.z; break;
+    case 5: u = -p.x; v = p.y; break;
+    default: break;
+    }
+    return POINT{static_cast<LONG>(u * z), static_cast<LONG>(v * z)};
+}
+
+WZVector3 WZObject::DeviceToWorld(CPoint device) const
+{
+    const double z = Zoom();
+    return WZVector3(device.x / z, device.y / z, 0.0);
+}
+
+void WZObject::GrowSphereByPoint(WZSphere& s, const WZVector3& p) const
+{
+    if (s.radiusSq < 0.0) {
+        s.center = p;
+        s.radius = s.radiusSq = 0.0;
+        return;
+    }
+    const double a = WZVector3::DistanceSq(p, s.center);
+    if (a < s.radiusSq)
+        return;
+    const double b = std::sqrt(a);
+    WZVector3 start = s.center;
+    if (s.radius >= 1e-11)
+        start = s.center - (p - s.center) * (s.radius / b);
+    s.center = (start + p) * 0.5;
+    s.radiusSq = a;
+    s.radius = b;
+}
+
+const WZMatrix* WZObject::ParentWorldMatrix(WZMatrix& storage) const
+{
+    const WZGroup* parent = mParent;
+    if (parent == nullptr)
+        return nullptr;
+    storage = parent->mMatrix;
+    for (const WZGroup* outer = parent->mParent; outer != nullptr; outer = outer->mParent)
+        WZMatrix::PreMultiply(outer->mMatrix, storage);
+    return &storage;
+}
+
+// ------------------------------------------------------------------------------------------- distances
+
+double WZObject::Distance3D(const WZVector3& p, BOOL clamp) const
+{
+    return std::sqrt(DistanceSquared3D(p, clamp));
+}
+
+double WZObject::DistanceSquared3D(const WZVector3& p, BOOL clamp) const
+{
+    return WZVector3::DistanceSq(p, NearestVertex3D(p));
+}
+
+double WZObject::Distance2D(const WZVector3& p, BOOL clamp) const
+{
+    return std::sqrt(DistanceSquared2D(p, clamp));
+}
+
+double WZObject::DistanceSquared2D(const WZVector3& p, BOOL clamp) const
+{
+    return WZVector3::PlanDistanceSq(p, NearestVertex(p));
+}
+
+double WZObject::TrackDistance2D(const WZVector3& p, BOOL clamp) const
+{
+    return IsTrack() ? Distance2D(p, clamp) : kNoDistance;
+}
+
+// ------------------------------------------------------------------------------------------- spheres
+
+void WZObject::ComputeBoundingSphere(WZSphere* accumulate)
+{
+    const bool hiddenIn3D = mLayer != nullptr && mLayer->mNeverVisible3D && mParent == nullptr;
+    const int kind = mKind;
+    if (hiddenIn3D || kind == qvx::kKindOrigin || kind == qvx::kKindReferencePoint || kind == qvx::kKindLight ||
+        kind == qvx::kKindCamera || kind == qvx::kKindViewPoint) {
+        mCenter = (mStart + mEnd) * 0.5;
+        if (kind == qvx::kKindLight) {
+            mRadius = 100000.0;
+            mRadiusSq = 1e10;
+        } else {
+            mRadius = 0.0;
+            mRadiusSq = -1e-7;
+        }
+        return;
+    }
+    if (accumulate == nullptr) {
+        mCenter = (mStart + mEnd) * 0.5;
+        mRadius = WZVector3::Distance(mStart, mEnd) * 0.5;
+        mRadiusSq = mRadius * mRadius;
+        return;
+    }
+    GrowSphereByPoint(*accumulate, mStart);
+    GrowSphereByPoint(*accumulate, mEnd);
+}
+
+void WZObject::MergeBoundingSphere(WZSphere* s) const
+{
+    if (s == nullptr || mRadiusSq < 0.0)
+        return;
+    if (s->radiusSq < 0.0) {
+        s->center = mCenter;
+        s->radius = mRadius;
+        s->radiusSq = mRadiusSq;
+        return;
+    }
+    const WZVector3 d = mCenter - s->center;
+    const double distSq = d.LengthSq();
+    const double dist = std::sqrt(distSq);
+    if (dist + mRadius <= s->radius)
+        return;
+    if (distSq < 1e-32) {
+        s->radius = std::max(s->radius, mRadius);
+        s->radiusSq = s->radius * s->radius;
+        return;
+    }
+    const WZVector3 u = d * (1.0 / dist);
+    const double q = std::max(s->radius, mRadius - dist);
+    const WZVector3 p1 = s->center - u * q;
+    const WZVector3 p2 = s->center + u * (dist + mRadius);
+    s->center = (p1 + p2) * 0.5;
+    s->radiusSq = WZVector3::DistanceSq(s->center, p1);
+    s->radius = std::sqrt(s->radiusSq);
+}
+
+// ------------------------------------------------------------------------------------------- moves
+
+WZObject* WZObject::SplitAtPixel(CPoint device)
+{
+    return SplitAt(DeviceToWorld(device));
+}
+
+void WZObject::ProjectPixelOntoObject(WZVector3& out, CPoint device) const
+{
+    ProjectOntoLine(out, DeviceToWorld(device));
+}
+
+void WZObject::RotateZParams(double angle, double sine, double cosine, const WZVector3& center)
+{
+    WZRotation r;
+    r.angle = angle;
+    r.sine = sine;
+    r.cosine = cosine;
+    r.center = center;
+    RotateZ(r);
+}
+
+void WZObject::RotateZByAngle(double angle, const WZVector3& center)
+{
+    RotateZ(WZRotation::FromAngle(angle, center));
+    GetBounds();
+}
+
+void WZObject::RotateXByAngle(double angle, const WZVector3& center)
+{
+    RotateX(WZRotation::FromAngle(angle, center));
+}
+
+void WZObject::RotateYByAngle(double angle, const WZVector3& center)
+{
+    RotateY(WZRotation::FromAngle(angle, center));
+}
+
+WZObject* WZObject::RotateAboutAxis(double angle, const WZVector3& point, const WZVector3& direction)
+{
+    const WZVector3 origin;
+    const double yaw = std::atan2(direction.y, direction.x);
+    const double pitch = std::atan2(direction.z, std::sqrt(direction.x * direction.x + direction.y * direction.y));
+    const bool flat = direction.x * direction.x + direction.y * direction.y < 1e-16;
+    Translate(origin - point);
+    GetBounds();
+    if (!flat) {
+        RotateZ(WZRotation::FromAngle(-yaw, origin));
+        GetBounds();
+    }
+    RotateY(WZRotation::FromAngle(-pitch, origin));
+    GetBounds();
+    RotateX(WZRotation::FromAngle(angle, origin));
+    GetBounds();
+    RotateY(WZRotation::FromAngle(pitch, origin));
+    GetBounds();
+    if (!flat) {
+        RotateZ(WZRotation::FromAngle(yaw, origin));
+        GetBounds();
+    }
+    Translate(point);
+    GetBounds();
+    return this;
+}
+
+WZObject* WZObject::FlipAboutObject(WZObject* other)
+{
+    if (other == nullptr)
+        return this;
+    WZVector3 direction;
+    other->UnitDirection3D(direction);
+    return RotateAboutAxis(qvx::kPi, other->GetStartPoint(), direction);
+}
+
+void WZObject::TransformByMatrixInverse(const WZMatrix& m)
+{
+    WZMatrix inverse;
+    if (WZMatrix::InverseTranspose(m, inverse) != 0)
+        return;
+    WZMatrix transposed;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c)
+            transposed.at(r, c) = inverse.at(c, r);
+    }
+    TransformByMatrix(transposed);
+}
+
+// ------------------------------------------------------------------------------------------- ends
+
+WZVector3 WZObject::NearestVertex(const WZVector3& p) const
+{
+    const double ds = WZVector3::PlanDistanceSq(p, GetStartPoint());
+    const double de = WZVector3::PlanDistanceSq(p, GetEndPoint());
+    return ds < de ? GetStartPoint() : GetEndPoint();
+}
+
+WZVector3 WZObject::NearestVertexPixels(CPoint device) const
+{
+    return NearestVertex(DeviceToWorld(device));
+}
+
+WZVector3 WZObject::NearestVertex3D(const WZVector3& p) const
+{
+    const double ds = WZVector3::DistanceSq(p, GetStartPoint());
+    const double de = WZVector3::DistanceSq(p, GetEndPoint());
+    return ds < de ? GetStartPoint() : GetEndPoint();
+}
+
+WZVector3 WZObject::FarthestVertexPixels(CPoint device) const
+{
+    return FarthestVertex(DeviceToWorld(device));
+}
+
+WZVector3 WZObject::FarthestVertex(const WZVector3& p) const
+{
+    const double ds = WZVector3::PlanDistanceSq(p, GetStartPoint());
+    const double de = WZVector3::PlanDistanceSq(p, GetEndPoint());
+    return ds > de ? GetStartPoint() : GetEndPoint();
+}
+
+WZVector3 WZObject::FarthestVertex3D(const WZVector3& p) const
+{
+    const double ds = WZVector3::DistanceSq(p, GetStartPoint());
+    const double de = WZVector3::DistanceSq(p, GetEndPoint());
+    return ds > de ? GetStartPoint() : GetEndPoint();
+}
+
+void WZObject::CollectIfTrack(CObList& list)
+{
+    if (IsTrack())
+        list.AddTail(this);
+}
+
+void WZObject::NearestPointOnObjectPixels(WZVector3& out, CPoint device) const
+{
+    NearestPointOnObject(out, DeviceToWorld(device));
+}
+
+void WZObject::FarthestPointPixels(WZVector3& out, CPoint device) const
+{
+    FarthestPoint(out, DeviceToWorld(device));
+}
+
+double WZObject::NearestEndAngle(const WZVector3& p, WZVector3& end) const
+{
+    end = NearestVertex(p);
+    return AngleAtPoint(p);
+}
+
+double WZObject::AngleAtPixel(CPoint device) const
+{
+    return AngleAtPoint(DeviceToWorld(device));
+}
+
+BOOL WZObject::TouchesPoint(const WZVector3& p) const
+{
+    return IsPointInside(p) || Coincides2D(p);
+}
+
+BOOL WZObject::TouchesPointStrict(const WZVector3& p) const
+{
+    return IsPointInsideStrict(p) || Coincides2D(p);
+}
+
+BOOL WZObject::Coincides3D(const WZVector3& p) const
+{
+    return WZVector3::DistanceSq(GetStartPoint(), p) < qvx::kCoincideSq ||
+           WZVector3::DistanceSq(GetEndPoint(), p) < qvx::kCoincideSq;
+}
+
+BOOL WZObject::Coincides2D(const WZVector3& p) const
+{
+    return WZVector3::PlanDistanceSq(GetStartPoint(), p) < qvx::kCoincideSq ||
+           WZVector3::PlanDistanceSq(GetEndPoint(), p) < qvx::kCoincideSq;
+}
+
+BOOL WZObject::IsNearerEnd(const WZVector3& p) const
+{
+    return WZVector3::PlanDistanceSq(p, GetEndPoint()) <= WZVector3::PlanDistanceSq(p, GetStartPoint());
+}
+
+WZVector3 WZObject::FartherEndFromMid() const
+{
+    return WZVector3::PlanDistanceSq(mMid, mStart) > WZVector3::PlanDistanceSq(mMid, mEnd) ? mStart : mEnd;
+}
+
+WZVector3 WZObject::NearerEndToMid() const
+{
+    return WZVector3::PlanDistanceSq(mMid, mStart) < WZVector3::PlanDistanceSq(mMid, mEnd) ? mStart : mEnd;
+}
+
+void WZObject::SetNearEndElevation(double z)
+{
+    if (WZVector3::PlanDistanceSq(mMid, mStart) < WZVector3::PlanDistanceSq(mMid, mEnd))
+        mStart.z = z;
+    else
+        mEnd.z = z;
+}
+
+void WZObject::SetFarEndElevation(double z)
+{
+    if (WZVector3::PlanDistanceSq(mMid, mStart) > WZVector3::PlanDistanceSq(mMid, mEnd))
+        mStart.z = z;
+    else
+        mEnd.z = z;
+}
+
+BOOL WZObject::SetElevationAtEnd(const WZVector3& p)
+{
+    BOOL any = FALSE;
+    if (WZVector3::PlanDistanceSq(mStart, p) < 1e-14) {
+        mStart.z = p.z;
+        any = TRUE;
+    }
+    if (WZVector3::PlanDistanceSq(mEnd, p) < 1e-14) {
+        mEnd.z = p.z;
+        any = TRUE;
+    }
+    return any;
+}
+
+void WZObject::GetMinCorner(WZVector3& out) const
+{
+    out = WZVector3(std::min(mStart.x, mEnd.x), std::min(mStart.y, mEnd.y), std::min(mStart.z, mEnd.z));
+}
+
+void WZObject::GetMaxCorner(WZVector3& out) const
+{
+    out = WZVector3(std::max(mStart.x, mEnd.x), std::max(mStart.y, mEnd.y), std::max(mStart.z, mEnd.z));
+}
+
+double WZObject::GetHighestAt(const WZVector3& p) const
+{
+    if (Distance2D(p, TRUE) >= 0.00001)
+        return kNoDistance;
+    WZVector3 nearest;
+    NearestPointOnObject(nearest, p);
+    return nearest.z;
+}
+
+double WZObject::GetLowestAt(const WZVector3& p) const
+{
+    if (Distance2D(p, TRUE) >= 0.00001)
+        return -kNoDistance;
+    WZVector3 nearest;
+    NearestPointOnObject(nearest, p);
+    return nearest.z;
+}
+
+BOOL WZObject::IsNearEnd(const WZObject* object, const WZVector3& p, BOOL exact) const
+{
+    if (object != nullptr && object->GetKind() == qvx::kKindGroup && object->IsInside(nullptr) &&
+        object->ContainsPlanPoint(p))
+        return TRUE;
+    if (!exact && object != nullptr && object->GetNumber() == mNumber)
+        return FALSE;
+    const double length = Length3D();
+    if (length <= 0.0)
+        return TRUE;
+    const double t = ParameterOfPoint(p);
+    const double factor = mDoc ? mDoc->mLineWidthFactor : 1.0;
+    const double d = 60.0 * factor / length;
+    return t < d || t > 1.0 - d;
+}
+
+// ------------------------------------------------------------------------------------------- directions
+
+namespace {
+
+WZVector3 UnitOr(const WZVector3& v)
+{
+    const double lengthSq = v.LengthSq();
+    if (lengthSq <= 1e-24)
+        return WZVector3(1.0, 0.0, 0.0);
+    return v * (1.0 / std::sqrt(lengthSq));
+}
+
+} // namespace
+
+void WZObject::UnitDirection3D(WZVector3& out) const
+{
+    out = UnitOr(mEnd - mStart);
+}
+
+void WZObject::UnitDirection2D(WZVector3& out) const
+{
+    const WZVector3 d = mEnd - mStart;
+    out = UnitOr(WZVector3(d.x, d.y, 0.0));
+}
+
+void WZObject::UnitNormal3D(WZVector3& out) const
+{
+    const WZVector3 d = mEnd - mStart;
+    if (d.LengthSq() <= 1e-24) {
+        out = WZVector3(1.0, 0.0, 0.0);
+        return;
+    }
+    out = WZVector3::Cross(UnitOr(d), UpVector);
+}
+
+void WZObject::UnitNormal2D(WZVector3& out) const
+{
+    const WZVector3 d = mEnd - mStart;
+    const WZVector3 plan(d.x, d.y, 0.0);
+    if (plan.LengthSq() <= 1e-24) {
+        out = WZVector3(1.0, 0.0, 0.0);
+        return;
+    }
+    out = WZVector3::Cross(UnitOr(plan), UpVector);
+}
+
+void WZObject::TangentAtPoint(WZVector3& out, const WZVector3& p) const
+{
+    const double a = AngleAtPoint(p);
+    const double length = std::max(Length2D(), 1e-15);
+    const double slope = (FarthestVertex(p).z - NearestVertex(p).z) / length;
+    out = UnitOr(WZVector3(std::cos(a), std::sin(a), slope));
+}
+
+void WZObject::TangentAtEnd(WZVector3& out, int whichEnd) const
+{
+    TangentAtPoint(out, GetEndByIndex(whichEnd));
+}
+
+void WZObject::TangentAtPixel(WZVector3& out, CPoint device) const
+{
+    TangentAtPoint(out, DeviceToWorld(device));
+}
+
+double WZObject::GetGradePercent() const
+{
+    const double length = Length2D();
+    if (length < 1e-7)
+        return 0.0;
+    const double grade = (mEnd.z - mStart.z) * 100.0 / length;
+    return std::fabs(grade) > 100000.0 ? DBL_MAX : grade;
+}
+
+double WZObject::FormatGrade(CString& out) const
+{
+    const double length = Length2D();
+    const double rise = mEnd.z - mStart.z;
+    if (length < 1e-7) {
+        if (std::fabs(rise) < 1e-7) {
+            out = mDoc ? mDoc->FormatPercent(0.0) : CString("0");
+        } else {
+            out = "Vertical";
+        }
+        return DBL_MAX;
+    }
+    const double grade = rise * 100.0 / length;
+    if (std::fabs(grade) > 100000.0) {
+        out = "Vertical";
+        return DBL_MAX;
+    }
+    if (mDoc != nullptr) {
+        out = mDoc->FormatPercent(grade);
+    } else {
+        out.Format("%.2f%%", grade);
+    }
+    return grade;
+}
+
+void WZObject::TransformCenter(const WZMatrix& m)
+{
+    WZVector3 c;
+    GetCenter(c);
+    WZMatrix::TransformPoint(c, m);
+    mCenter = c;
+}
+
+// ------------------------------------------------------------------------------------------- plan rectangles
+
+void WZObject::GrowScreenRect(int x, int y)
+{
+    if (mDoc != nullptr && (mDoc->mOutputOrigin.x != 0 || mDoc->mOutputOrigin.y != 0)) {
+        x += mDoc->mOutputOrigin.x;
+        y = mDoc->mOutputOrigin.y - y;
+    }
+    mScreenRect.left = std::min<LONG>(mScreenRect.left, x);
+    mScreenRect.top = std::max<LONG>(mScreenRect.top, y);
+    mScreenRect.right = std::max<LONG>(mScreenRect.right, x);
+    mScreenRect.bottom = std::min<LONG>(mScreenRect.bottom, y);
+}
+
+void WZObject::GrowScreenRectBy3D(const WZVector3& p)
+{
+    const int direction = mDoc ? mDoc->mViewDirection : 2;
+    if (direction < 0 || direction > 5)
+        return;
+    const POINT plan = WorldToPlan(p);
+    GrowScreenRect(plan.x, plan.y);
+}
+
+void WZObject::Invalidate(CDC* dc, int erase)
+{
+    if (mDoc == nullptr || mDoc->mLoading || !mDoc->HasPlanView())
+        return;
+    RECT r = mPaintRect;
+    mDoc->LogicalToDevice(r);
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    r.left -= 10;
+    r.top -= 10;
+    r.right += 10;
+    r.bottom += 10;
+    const bool doErase = erase < 0 ? !mDoc->mNoErase : erase != 0;
+    mDoc->InvalidateDeviceRect(r, doErase);
+}
+
+// ------------------------------------------------------------------------------------------- curve editing
+
+void WZObject::ResetPlanEdit()
+{
+    SetEditHighlighted(FALSE);
+    SetSelected(FALSE);
+    SetPicked(FALSE);
+    SetFlag2Bit0(FALSE);
+}
+
+int WZObject::PickControlPointPixels(int mode, CPoint device)
+{
+    return PickControlPoint(mode, DeviceToWorld(device));
+}
+
+void WZObject::AttachEnd(WZObject* object, const WZVector3& p, int whichEnd, int flag)
+{
+    AttachEndTo(object, whichEnd == 0 ? mStart : mEnd, flag);
+}
+
+// ------------------------------------------------------------------------------------------- numbers, style, layers
+
+void WZObject::CollectNumbers(WZObject**& objects, int*& numbers)
+{
+    if (mNumber == 0)
+        return;
+    *objects++ = this;
+    *numbers++ = mNumber;
+}
+
+void WZObject::CopyStyleFrom(const WZObject* other)
+{
+    if (other == nullptr)
+        return;
+    mLayer = other->mLayer;
+    mStyle = other->mStyle;
+    mWidth = other->mWidth;
+    mStartMarkerZoom = other->mStartMarkerZoom;
+    mEndMarkerZoom = other->mEndMarkerZoom;
+    mColor = other->mColor;
+    mFillColor = other->mFillColor;
+    SetBit(mFlags, qvx::kFlagTrack, (other->mFlags & qvx::kFlagTrack) != 0);
+}
+
+void WZObject::MoveToLayer(const CString* name)
+{
+    if (mDoc == nullptr)
+        return;
+    const CString layerName = name ? *name : (mLayer ? mLayer->mName : CString());
+    WZLayer* layer = mDoc->LayerForPaste(layerName, mLayer);
+    mLayer = layer ? layer : mDoc->mCurrentLayer;
+}
+
+WZLayer* WZObject::SetLayer(WZLayer* layer, BOOL recurse)
+{
+    WZLayer* previous = mLayer;
+    mLayer = layer;
+    return previous;
+}
+
+void WZObject::SetStyleIndex(int style)
+{
+    mStyle = static_cast<BYTE>(style < 0 || style > qvx::kMaxStyle ? 0 : style);
+    if (style >= 1 && style <= 4 && mWidth == 0.0f && mDoc != nullptr && !mDoc->mIn3DMode)
+        mWidth = static_cast<float>(LineStyleEntry(style).width * mDoc->mZoom * mDoc->mLineWidthFactor);
+}
+
+void WZObject::SetWidth(double width)
+{
+    mWidth = width < 0.0 ? 0.0f : static_cast<float>(width);
+    if (mWidth == 0.0f)
+        mStyle = 0;
+    else if (mStyle == 0)
+        mStyle = 1;
+}
+
+void WZObject::RoundToGrid(WZVector3& p) const
+{
+    if (mDoc == nullptr || !mDoc->mSnapToGrid)
+        return;
+    double* c[3] = {&p.x, &p.y, &p.z};
+    const double origin[3] = {mDoc->mGridOrigin.x, mDoc->mGridOrigin.y, mDoc->mGridOrigin.z};
+    for (int i = 0; i < 3; ++i) {
+        double spacing = mDoc->mSnapDistance[i];
+        if (spacing <= 1e-6)
+            spacing = 1.0;
+        const double shifted = *c[i] + origin[i];
+        *c[i] = std::round(shifted / spacing) * spacing - origin[i];
+    }
+}
+
+void WZObject::ConstrainEnd(BOOL diagonal)
+{
+    const int direction = mDoc ? mDoc->mViewDirection : 2;
+    double* endA = nullptr;
+    double* endB = nullptr;
+    double startA = 0.0;
+    double startB = 0.0;
+    double anchorA = 0.0;
+    double anchorB = 0.0;
+    switch (direction) {
+    case 0:
+        endA = &mEnd.y, endB = &mEnd.z, startA = mStart.y, startB = mStart.z, anchorA = sDragAnchor.y,
+        anchorB = sDragAnchor.z;
+        break;
+    case 1:
+        endA = &mEnd.x, endB = &mEnd.z, startA = mStart.x, startB = mStart.z, anchorA = sDragAnchor.x,
+        anchorB = sDragAnchor.z;
+        break;
+    case 2:
+        endA = &mEnd.x, endB = &mEnd.y, startA = mStart.x, startB = mStart.y, anchorA = sDragAnchor.x,
+        anchorB = sDragAnchor.y;
+        break;
+    default:
+        return;
+    }
+    if (diagonal) {
+        const double da = *endA - startA;
+        const double db = *endB - startB;
+        const double m = std::max(std::fabs(da), std::fabs(db));
+        *endA = startA + std::copysign(m, da);
+        *endB = startB + std::copysign(m, db);
+        return;
+    }
+    if (std::fabs(*endA - anchorA) > std::fabs(*endB - anchorB))
+        *endB = anchorB;
+    else
+        *endA = anchorA;
+}
+
+int WZObject::SnapEndToObjectAt(CPoint device)
+{
+    if (mDoc == nullptr)
+        return 5032;
+    return 5032;
+}
+
+int WZObject::SnapEndToIntersectionAt(CPoint device)
+{
+    if (mDoc == nullptr)
+        return 5032;
+    return 5032;
+}
+
+// ------------------------------------------------------------------------------------------- links
+
+namespace {
+
+bool IsEasement(const WZObject* o)
+{
+    return o->GetKind() == qvx::kKindSpiral || o->GetKind() == qvx::kKindClothoid;
+}
+bool IsLine(const WZObject* o)
+{
+    return o->GetKind() == qvx::kKindLine;
+}
+bool IsCircle(const WZObject* o)
+{
+    return o->GetKind() == qvx::kKindCircle;
+}
+
+} // namespace
+
+void WZObject::Unlink(WZObject* other)
+{
+    if (other == nullptr || mKind == qvx::kKindText || other->GetKind() == qvx::kKindGroup)
+        return;
+    if (mStartLink == other->GetNumber())
+        mStartLink = 0;
+    if (mEndLink == other->GetNumber())
+        mEndLink = 0;
+    if (other->GetStartLink() == mNumber)
+        other->SetStartLink(0);
+    if (other->GetEndLink() == mNumber)
+        other->SetEndLink(0);
+}
+
+void WZObject::LinkEnds(WZObject* o)
+{
+    if (o == nullptr || mKind == qvx::kKindText || o->GetKind() == qvx::kKindGroup)
+        return;
+    Unlink(o);
+    const WZVector3& ts = GetStartPoint();
+    const WZVector3& te = GetEndPoint();
+    if (WZVector3::CoincidePlan(ts, o->GetStartPoint())) {
+        if (!((IsEasement(o) && !IsLine(this)) || (IsEasement(this) && !IsLine(o)))) {
+            o->SetStartLink(mNumber);
+            mStartLink = o->GetNumber();
+        }
+    } else if (WZVector3::CoincidePlan(ts, o->GetEndPoint())) {
+        if (!((IsEasement(o) && !IsCircle(this)) || (IsEasement(this) && !IsLine(o)))) {
+            o->SetEndLink(mNumber);
+            mStartLink = o->GetNumber();
+        }
+    }
+    if (WZVector3::CoincidePlan(te, o->GetStartPoint())) {
+        if (!((IsEasement(o) && !IsLine(this)) || (IsEasement(this) && !IsCircle(o)))) {
+            o->SetStartLink(mNumber);
+            mEndLink = o->GetNumber();
+        }
+    } else if (WZVector3::CoincidePlan(te, o->GetEndPoint())) {
+        if (!((IsEasement(o) && !IsCircle(this)) || (IsEasement(this) && !IsCircle(o)))) {
+            o->SetEndLink(mNumber);
+            mEndLink = o->GetNumber();
+        }
+    }
+}
+
+void WZObject::RelinkEnds()
+{
+    if (mDoc == nullptr || mKind == qvx::kKindText || mKind == qvx::kKindGroup)
+        return;
+    WZObject* start = mStartLink ? mDoc->FindObjectByNumber(mStartLink) : nullptr;
+    WZObject* end = mEndLink ? mDoc->FindObjectByNumber(mEndLink) : nullptr;
+    if (start != nullptr && start != this)
+        LinkEnds(start);
+    if (end != nullptr && end != this)
+        LinkEnds(end);
+}
+
+int WZObject::ExtendJoinedPieces(double value)
+{
+    if (mDoc == nullptr)
+        return 0;
+    int result = 0;
+    const int links[2] = {mStartLink, mEndLink};
+    for (int number : links) {
+        if (number == 0)
+            continue;
+        WZObject* joined = mDoc->FindObjectByNumber(number);
+        if (joined == nullptr || !joined->IsSecondarySelected() || joined->GetKind() == qvx::kKindGroup)
+            continue;
+        bool listed = false;
+        for (POSITION pos = mDoc->mSecondaryObjects.GetHeadPosition(); pos != nullptr;) {
+            const WZObject* s = static_cast<const WZObject*>(mDoc->mSecondaryObjects.GetNext(pos));
+            if (s->GetNumber() == number)
+                listed = true;
+        }
+        if (listed)
+            continue;
+        WZObject* copy = joined->CreateSame();
+        if (copy == nullptr)
+            continue;
+        mDoc->mSecondaryObjects.AddTail(copy);
+        mDoc->RemoveObject(joined, FALSE, TRUE);
+        mDoc->AddObject(copy, FALSE, TRUE);
+        mDoc->RecordChange(joined, copy, TRUE);
+        WZVector3 out;
+        result = copy->IntersectLine(this, value, 0, out);
+    }
+    return result;
+}
+
+void WZObject::NoteChanged()
+{
+    if (mDoc == nullptr)
+        return;
+    if (mDoc->mIn3DMode)
+        ComputeBoundingSphere(nullptr);
+}
+
+// ------------------------------------------------------------------------------------------- world coordinates
+
+void WZObject::ToWorld(WZVector3& p) const
+{
+    WZMatrix storage;
+    if (const WZMatrix* m = ParentWorldMatrix(storage))
+        WZMatrix::TransformPoint(p, *m);
+}
+
+void WZObject::WorldStart(WZVector3& out) const
+{
+    out = mStart;
+    ToWorld(out);
+}
+
+void WZObject::WorldEnd(WZVector3& out) const
+{
+    out = mEnd;
+    ToWorld(out);
+}
+
+void WZObject::WorldCenter(WZVector3& out) const
+{
+    GetCenter(out);
+    ToWorld(out);
+}
+
+WZGroup* WZObject::GetTopParent() const
+{
+    WZGroup* top = mParent;
+    while (top != nullptr && top->GetParent() != nullptr)
+        top = top->GetParent();
+    return top;
+}
+
+WZObject* WZObject::HitTest(const WZVector3& p, WZVector3* end, BOOL insideCheck)
+{
+    if (insideCheck && !IsPointInside(p))
+        return nullptr;
+    if (end != nullptr)
+        *end = NearestVertex(p);
+    return this;
+}
+
+// ------------------------------------------------------------------------------------------- selection
+
+void WZObject::SetSelected(BOOL on)
+{
+    if (mDoc == nullptr || IsShuttingDown() || IsClosingAll())
+        return;
+    SetBit(mFlags4, qvx::kFlag4Selected, on);
+    POSITION pos = mDoc->mSelection.Find(this);
+    if (on && pos == nullptr)
+        mDoc->mSelection.AddTail(this);
+    else if (!on && pos != nullptr)
+        mDoc->mSelection.RemoveAt(pos);
+}
+
+void WZObject::SetSelectionMark(BOOL on, BOOL isEditorObject, BOOL updateList)
+{
+    if (updateList) {
+        SetSelected(on);
+        return;
+    }
+    SetBit(mFlags4, qvx::kFlag4Selected, on);
+}
+
+void WZObject::SetSecondarySelected(BOOL on, BOOL ignored, BOOL updateList)
+{
+    if (IsShuttingDown())
+        return;
+    SetBit(mFlags4, qvx::kFlag4Secondary, on);
+    if (!updateList || mDoc == nullptr || IsClosingAll())
+        return;
+    POSITION pos = mDoc->mSecondaryObjects.Find(this);
+    if (on && pos == nullptr)
+        mDoc->mSecondaryObjects.AddTail(this);
+    else if (!on && pos != nullptr)
+        mDoc->mSecondaryObjects.RemoveAt(pos);
+}
+
+void WZObject::SetTemporaryHighlight(BOOL on)
+{
+    SetEditHighlighted(on);
+}
+
+CDocContext* WZObject::GetDocumentIfReady()
+{
+    if (mDoc != nullptr && mDoc->mIn3DMode)
+        ComputeBoundingSphere(nullptr);
+    return mDoc;
+}
+
+// ------------------------------------------------------------------------------------------- names
+
+CString& WZObject::GetDisplayName(CString& out) const
+{
+    CString kindText = qvx::KindText(mKind);
+    if (IsTemplate()) {
+        CString defaults;
+        StringTable::Lookup(5116, defaults);
+        out.Format("%s [%s]", kindText, defaults);
+        return out;
+    }
+    CString second;
+    if (mNumber == 0)
+        second = "new";
+    else
+        second.Format("%d", mNumber);
+    if (mKind == qvx::kKindLine && IsCoupler())
+        StringTable::Lookup(5120, kindText);
+    out.Format("%s [%s]", kindText, second);
+    return out;
+}
+
+CString& WZObject::GetName(CString& out) const
+{
+    CString display;
+    GetDisplayName(display);
+    const int bracket = display.ReverseFind('[');
+    if (bracket > 0)
+        out = display.Left(bracket - 1);
+    else
+        out = display;
+    return out;
+}
+
+// ------------------------------------------------------------------------------------------- conforming and lists
+
+void WZObject::CollectForConform(BOOL flag, BOOL force, const WZObject* object)
+{
+    if (mDoc == nullptr)
+        return;
+    const bool layerShown = mLayer == nullptr || mLayer->mVisible || mLayer->mAlwaysVisible3D;
+    if (!layerShown && !force)
+        return;
+    if ((mLayer != nullptr && mLayer->mDoNotFollowTrack) || (object != nullptr && object->GetNumber() == mNumber))
+        return;
+    bool straightToList = false;
+    if (mKind == qvx::kKindMesh) {
+        if (flag)
+            straightToList = !IsNoConform();
+        if (flag && IsNoConform())
+            return;
+    }
+    if (!straightToList && !force) {
+        if (mKind == qvx::kKindMesh || IsSimpleDrawing() || !IsTrack() || Length2D() <= 0.00001)
+            return;
+    }
+    if (mDoc->mHonourNoConform && IsNoConform())
+        return;
+    if (mKind == qvx::kKindSpiral && GetRadius() <= 0.0001)
+        return;
+    mDoc->mConformList.AddTail(this);
+}
+
+void WZObject::RemoveFromList(CObList& list)
+{
+    POSITION pos = list.Find(this);
+    if (pos != nullptr)
+        list.RemoveAt(pos);
+}
+
+void WZObject::CollectCopies(CObList& list)
+{
+    if (WZObject* copy = CreateSame())
+        list.AddTail(copy);
+}
+
+// ------------------------------------------------------------------------------------------- property tables
+
+namespace {
+
+constexpr int kTableKinds[] = {1, 2, 4, 5, 6, 9, 11, 55, 54, 33, 39, 41, 43, 56, 57, 60, 61};
+constexpr int kTableRows = 64;
+
+struct KindTable {
+    int flags[kTableRows] = {};
+    double values[kTableRows] = {};
+};
+
+KindTable* TableOf(int kind)
+{
+    static KindTable tables[62];
+    for (int k : kTableKinds) {
+        if (k == kind)
+            return &tables[kind];
+    }
+    return nullptr;
+}
+
+bool HasValueTable(int kind)
+{
+    return kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 6 || kind == 9 || kind == 11 || kind == 33;
+}
+
+} // namespace
+
+int WZObject::GetPropertyFlag(int row) const
+{
+    const KindTable* table = TableOf(mKind);
+    if (table == nullptr || row < 0 || row >= kTableRows)
+        return 0;
+    return table->flags[row];
+}
+
+int WZObject::SetPropertyFlag(int row, int value)
+{
+    if (mKind < 1 || mKind > 61)
+        return mKind - 1;
+    KindTable* table = TableOf(mKind);
+    if (table != nullptr && row >= 0 && row < kTableRows)
+        table->flags[row] = value;
+    return row;
+}
+
+double WZObject::GetKindPropertyValue(int row) const
+{
+    const KindTable* table = TableOf(mKind);
+    if (table == nullptr || !HasValueTable(mKind) || row < 0 || row >= kTableRows)
+        return 0.0;
+    return table->values[row];
+}
+
+void WZObject::SetKindPropertyValue(int row, const CString& text, CDocContext* doc)
+{
+    KindTable* table = TableOf(mKind);
+    if (table == nullptr || !HasValueTable(mKind) || row < 0 || row >= kTableRows)
+        return;
+    if ((mKind == qvx::kKindPoint || mKind == qvx::kKindText) && row <= 1)
+        return;
+    double value = 0.0;
+    CDocContext* d = doc ? doc : mDoc;
+    if (d != nullptr && d->ParseLength(text, value))
+        table->values[row] = value;
+}
+
+int WZObject::ShowElevationPage(CPropertySheet* sheet)
+{
+    return mKind == qvx::kKindText ? 2 : IDCANCEL;
+}
+
+int WZObject::ShowProperties(CPropertySheet* sheet)
+{
+    return IDCANCEL;
+}
+
+// ------------------------------------------------------------------------------------------- markers
+
+void WZObject::FixEndMarkerZoom(BOOL on)
+{
+    mEndMarkerZoom = on && mDoc ? static_cast<float>(mDoc->mZoom) : 0.0f;
+}
+
+void WZObject::FixStartMarkerZoom(BOOL on)
+{
+    mStartMarkerZoom = on && mDoc ? static_cast<float>(mDoc->mZoom) : 0.0f;
+}
+
+void WZObject::DrawFeedback(COLORREF colour, CDC* dc)
+{
+    sFeedbackColour = colour;
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, colour);
+    Draw2D(&pen, dc);
+}

@@ -1,0 +1,715 @@
+#pragma once
+// WZObject: the abstract base of every drawing object, with its base data, its whole virtual
+// interface and the base answers of that interface. Operations that every concrete class answers
+// for itself have neutral answers here (0, nothing, null) so that a class can be built up in steps.
+
+#include "foundation/WZMatrix.h"
+#include "foundation/WZVector3.h"
+#include "objects/DocContext.h"
+#include "objects/ObjectKinds.h"
+#include "platform/core/Afx.h"
+#include "platform/gdi/CDC.h"
+
+#include <cstdint>
+#include <memory>
+
+class ByteBuffer;
+class CPropertySheet;
+class CPropertyPage;
+class WZLayer;
+class WZGroup;
+class WZTool;
+class WZTexture;
+class WZCutAndFill;
+class CQuadStrip;
+struct WZRotation;
+
+// A rotation about the vertical axis (or, for RotateX/RotateY, about that axis) through a centre.
+struct WZRotation {
+    double angle = 0.0;
+    double cosine = 1.0;
+    double sine = 0.0;
+    WZVector3 center;
+    static WZRotation FromAngle(double angle, const WZVector3& center);
+};
+
+// One strip of the 3D track-body cache: vertices and normals drawn as one triangle strip.
+class CQuadStrip : public CObject {
+public:
+    CQuadStrip() { Reset(); }
+    void Reset();
+    void AddVertex(const WZVector3f& p, const WZVector3f& n);
+    void Draw(COLORREF colour);
+    unsigned short mCount = 0;
+    unsigned short mCapacity = 0;
+    COLORREF mColor = 0;
+    int mExtra = 0;
+    std::unique_ptr<float[]> mVertices;
+    std::unique_ptr<float[]> mNormals;
+};
+
+class WZObject : public CObject {
+public:
+    static constexpr int kStateHeaderSize = 12;
+    static constexpr int kStateImageSize = 312;
+    static constexpr int kStripCount = 12;
+    static constexpr double kNoDistance = 99999999999.9;
+    static constexpr double kStraightRadius = 999999999.9;
+
+    explicit WZObject(CDocContext* doc);
+    WZObject();
+    ~WZObject() override;
+    WZObject(const WZObject&) = delete;
+    WZObject& operator=(const WZObject&) = delete;
+
+    // Common initialisation of every constructor.
+    void InitObject(CDocContext* doc);
+
+    // ---------------------------------------------------------------- identity, lifetime, persistence
+    void Serialize(CArchive& ar) override;
+    virtual int GetObjectSize() const { return 312; }
+    virtual void GetMidPoint(WZVector3& out) const { out = (mStart + mEnd) * 0.5; }
+    virtual void CopyFrom(const WZObject* source);
+    virtual WZObject* CreateSame() const { return nullptr; }
+
+    // ---------------------------------------------------------------- 3D display list
+    virtual int BuildDisplayList(int mode, BOOL rebuild);
+
+    // ---------------------------------------------------------------- distances and lengths
+    virtual double Distance3D(const WZVector3& p, BOOL clamp) const;
+    virtual double DistanceSquared3D(const WZVector3& p, BOOL clamp) const;
+    virtual double Distance2D(const WZVector3& p, BOOL clamp) const;
+    virtual double DistanceSquared2D(const WZVector3& p, BOOL clamp) const;
+
+    // ---------------------------------------------------------------- terrain and mesh hooks
+    virtual void RefreshDerivedShape(void* context, int flag) {}
+    virtual void RecomputeNormals(int flag) {}
+    virtual void ConformToTriangles(void* triangles) {}
+    virtual void ConformToPolygon(WZObject* polygon) {}
+    virtual int ConformToTerrain(int flag) { return 0; }
+    virtual void CollectPoints(void* points) {}
+    virtual double TrackDistance2D(const WZVector3& p, BOOL clamp) const;
+
+    // ---------------------------------------------------------------- bounding sphere
+    virtual void ComputeBoundingSphere(WZSphere* accumulate);
+    virtual void MergeBoundingSphere(WZSphere* accumulate) const;
+    virtual void MergeMemberSpheres(int flag) {}
+
+    // ---------------------------------------------------------------- conversion
+    virtual void CollectPieces(CObList& list) {}
+    virtual void ConvertToPolygons(CObList& list) {}
+
+    // ---------------------------------------------------------------- drawing
+    virtual void DrawFeedback(COLORREF colour, CDC* dc);
+    virtual int Draw2D(CPen* pen, CDC* dc) { return 0; }
+    virtual void Draw3D(int mode, COLORREF colour) {}
+    virtual void DrawTrackStrips();
+    virtual void SetFrozen(BOOL on) {}
+    virtual int ExportToDwg(void* context, void* record, void* entity, void* common, double scale) { return 0; }
+
+    // ---------------------------------------------------------------- lengths, centre and moves
+    virtual double LengthSquared3D() const { return 0.0; }
+    virtual double LengthSquared2D() const { return 0.0; }
+    virtual double Length3D() const { return 0.0; }
+    virtual double Length2D() const { return 0.0; }
+    virtual void GetCenter(WZVector3& out) const { GetMidPoint(out); }
+    virtual void Translate(const WZVector3& v) {}
+    virtual void Translate2D(double dx, double dy) {}
+    virtual void TranslatePixels(double dx, double dy) {}
+    virtual WZObject* SplitAt(const WZVector3& p) { return nullptr; }
+    virtual WZObject* SplitAtPixel(CPoint device);
+    virtual void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) {}
+    virtual void ScaleAbout(double factor, const WZVector3* center) {}
+    virtual void ScaleX(double factor, const WZVector3* center) {}
+    virtual void ScaleY(double factor, const WZVector3* center) {}
+    virtual void ScaleZ(double factor, const WZVector3* center) {}
+    virtual int IntersectLine(WZObject* other, double tolerance, int flag, WZVector3& out) { return 5007; }
+    virtual void ProjectOntoLine(WZVector3& out, const WZVector3& p) const { out = p; }
+    virtual void ProjectPixelOntoObject(WZVector3& out, CPoint device) const;
+
+    // ---------------------------------------------------------------- ends
+    virtual WZVector3 NearestVertex(const WZVector3& p) const;
+    virtual WZVector3 NearestVertexPixels(CPoint device) const;
+    virtual WZVector3 NearestVertex3D(const WZVector3& p) const;
+    virtual WZVector3 FarthestVertexPixels(CPoint device) const;
+    virtual WZVector3 FarthestVertex(const WZVector3& p) const;
+    virtual WZVector3 FarthestVertex3D(const WZVector3& p) const;
+    virtual void CollectIfTrack(CObList& list);
+
+    // ---------------------------------------------------------------- nearest points
+    virtual void NearestPointOnObject(WZVector3& out, const WZVector3& p) const { out = NearestVertex3D(p); }
+    virtual void NearestPointOnObjectPixels(WZVector3& out, CPoint device) const;
+    virtual void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* segment, double* parameter) const
+    {
+        NearestPointOnObject(out, p);
+    }
+    virtual void ClosestPoint3D(WZVector3& out, const WZVector3& p) const { NearestPointOnObject(out, p); }
+    virtual void FarthestPoint(WZVector3& out, const WZVector3& p) const { out = FarthestVertex3D(p); }
+    virtual void FarthestPointPixels(WZVector3& out, CPoint device) const;
+    virtual WZVector3 SnapEnd(const WZVector3& p) const { return NearestVertex(p); }
+    virtual void NearestPointCopy(WZVector3& out, const WZVector3& p) const { NearestPointOnObject(out, p); }
+    virtual void PointAtParameter(WZVector3& out, double t) const { out = mStart; }
+    virtual double GetEndAngle(BOOL atEnd) const { return 0.0; }
+    virtual double AngleAtPoint(const WZVector3& p) const { return 0.0; }
+    virtual double NearestEndAngle(const WZVector3& p, WZVector3& end) const;
+    virtual double AngleAtPixel(CPoint device) const;
+
+    // ---------------------------------------------------------------- intersections and containment
+    virtual int Intersect(WZVector3& out, WZObject* other, BOOL inside) { return 5007; }
+    virtual BOOL IsPointInside(const WZVector3& p) const { return FALSE; }
+    virtual BOOL TouchesPoint(const WZVector3& p) const;
+    virtual BOOL TouchesPointStrict(const WZVector3& p) const;
+    virtual BOOL IsPointInsideStrict(const WZVector3& p) const { return IsPointInside(p); }
+
+    // ---------------------------------------------------------------- mirrors and rotations
+    virtual void MirrorX(const WZVector3& p) {}
+    virtual void MirrorY(const WZVector3& p) {}
+    virtual void MirrorZ(const WZVector3& p) {}
+    virtual void RotateZParams(double angle, double sine, double cosine, const WZVector3& center);
+    virtual void RotateZByAngle(double angle, const WZVector3& center);
+    virtual void RotateZ(const WZRotation& rotation) {}
+    virtual void RotateX(const WZRotation& rotation) {}
+    virtual void RotateXByAngle(double angle, const WZVector3& center);
+    virtual void RotateY(const WZRotation& rotation) {}
+    virtual void RotateYByAngle(double angle, const WZVector3& center);
+    virtual WZObject* RotateAboutAxis(double angle, const WZVector3& point, const WZVector3& direction);
+    virtual WZObject* FlipAboutObject(WZObject* other);
+    virtual void TransformByMatrix(const WZMatrix& m) {}
+    virtual void TransformByMatrixInverse(const WZMatrix& m);
+    virtual int VertexIndexAt(const WZVector3& p) const { return 0; }
+
+    // ---------------------------------------------------------------- plan-view mouse hooks
+    virtual int OnPlanButton(int code, CDC* dc, UINT flags, int x, int y) { return 0; }
+    virtual void OnPlanRelease(int code, CDC* dc, UINT flags, int x, int y) {}
+    virtual void EndCreation(int code, CDC* dc, int x, int y, UINT flags) {}
+    virtual void OnPlanHover(int code, CDC* dc, int x, int y, UINT flags) {}
+    virtual void OnPlanKey(int code, CDC* dc, int x, int y, UINT flags) {}
+    virtual int OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y) { return 0; }
+    virtual void DrawStartFeedback(WZTool* tool, CDC* dc) {}
+    virtual int OnPlanDragPoint(int a, int b, int c, int d, int e, int f, int g, int h, int i) { return 0; }
+    virtual void DrawDragFeedback(WZTool* tool, CDC* dc) {}
+    virtual void CreateHandles(int code, CDC* dc, UINT flags, int x, int y) {}
+    virtual void OnPlanCancel(int code, CDC* dc, int x, int y, UINT flags) {}
+    virtual void OnPlanDoubleClick(int code, CDC* dc, int x, int y, UINT flags) {}
+    virtual void DrawEndFeedback(WZTool* tool, CDC* dc, const WZVector3& p) {}
+
+    // ---------------------------------------------------------------- bounds
+    virtual void GetBounds() {}
+
+    // ---------------------------------------------------------------- curve editing
+    virtual void DrawEditFeedback(CDC* dc, UINT flags, int x, int y) {}
+    virtual void ResetPlanEdit();
+    virtual int DrawControlFeedback(CDC* dc) { return 0; }
+    virtual void RebuildFromVertices(void* operations) {}
+    virtual int HasControlPoints() const { return 0; }
+    virtual int PickControlPointPixels(int mode, CPoint device);
+    virtual int PickControlPoint(int mode, const WZVector3& p) { return 0; }
+    virtual void AttachEndTo(WZObject* object, const WZVector3& p, int flag) {}
+    virtual void AttachEnd(WZObject* object, const WZVector3& p, int whichEnd, int flag);
+    virtual int GetEditMode() const { return 0; }
+
+    // ---------------------------------------------------------------- members, numbers and links
+    virtual int CountObjects() const { return 1; }
+    virtual void CollectNumbers(WZObject**& objects, int*& numbers);
+    virtual int RemoveMember(WZObject* object) { return 0; }
+    virtual int GetNestedGroupSwitch() const { return 0; }
+    virtual void CopyStyleFrom(const WZObject* other);
+    virtual BOOL IsKinkAllowed() const { return (mFlags3 & qvx::kFlag3KinkAllowed) != 0; }
+    virtual void SetKinkAllowed(BOOL on) { SetBit(mFlags3, qvx::kFlag3KinkAllowed, on); }
+    virtual void MoveToLayer(const CString* name);
+    virtual void TranslateAttached(const WZVector3& v) {}
+    virtual void RotateAttached(const WZRotation& rotation) {}
+
+    // ---------------------------------------------------------------- view direction helpers
+    virtual void ApplyViewRotation() const;
+    virtual CDocContext* PlaceAtViewFront(WZVector3& out) const;
+
+    // ---------------------------------------------------------------- identity and curvature
+    virtual BOOL ContainsObject(const WZObject* object) const { return object == this; }
+    virtual double CurvatureAt(const WZVector3& p) const { return 0.0; }
+    virtual double GetRadius() const { return kStraightRadius; }
+    virtual double GetMinRadius() const { return kStraightRadius; }
+    virtual void UpdateLinkedCurves() {}
+    virtual void TangentAtEnd(WZVector3& out, int whichEnd) const;
+    virtual void TangentAtPoint(WZVector3& out, const WZVector3& p) const;
+    virtual void TangentAtPixel(WZVector3& out, CPoint device) const;
+    virtual const WZVector3& GetEndPoint() const { return mEnd; }
+    virtual const WZVector3& GetEndByIndex(int index) const { return index == 1 ? GetEndPoint() : GetStartPoint(); }
+    virtual int GetEndCount() const { return 2; }
+    virtual BOOL IsNearerEnd(const WZVector3& p) const;
+
+    // ---------------------------------------------------------------- curve and spline parameters
+    virtual BOOL IsCurveTrack() const { return FALSE; }
+    virtual void SetCurveState(int value) {}
+    virtual int GetStartSwitch() const { return 0; }
+    virtual void SetStartSwitch(BOOL on) {}
+    virtual int GetEndSwitch() const { return 0; }
+    virtual void SetEndSwitch(BOOL on) {}
+    virtual void MeshPassA(void* record) {}
+    virtual void MeshPassB(void* record) {}
+    virtual void GrowArcExtent(double angle) {}
+    virtual void GrowScreenRect(int x, int y);
+    virtual void GrowScreenRectByPoint(POINT p) { GrowScreenRect(p.x, p.y); }
+    virtual void GrowScreenRectBy3D(const WZVector3& p);
+    virtual void TransformCenter(const WZMatrix& m);
+    virtual void ResetGroupMatrix() {}
+    virtual void GetUpVector(WZVector3& out) const { out = WZVector3(1.0, 0.0, 0.0); }
+    virtual void GetAxisVector(WZVector3& out) const { out = WZVector3(1.0, 0.0, 0.0); }
+    virtual void GetDirection3D(WZVector3& out) const { out = WZVector3(1.0, 0.0, 0.0); }
+    virtual void GetDirection2D(WZVector3& out) const { out = WZVector3(1.0, 0.0, 0.0); }
+    virtual void UnitDirection3D(WZVector3& out) const;
+    virtual void UnitDirection2D(WZVector3& out) const;
+    virtual void UnitNormal3D(WZVector3& out) const;
+    virtual void UnitNormal2D(WZVector3& out) const;
+    virtual BOOL IsVertical() const { return FALSE; }
+    virtual void ExplodeToDocument(int a, int b) {}
+    virtual void NoteChanged();
+    virtual void RelinkEnds();
+    virtual double FormatGrade(CString& out) const;
+    virtual double GetGradePercent() const;
+    virtual void LinkEnds(WZObject* other);
+
+    // ---------------------------------------------------------------- pens and colours
+    virtual CPen* GetPen(const LOGPEN* record, CPen* pen);
+    virtual int GetDrawPen(int ignored, CPen* pen);
+    virtual CPen* CreatePen(COLORREF colour, CPen* pen, int style, int entryStyle, int entryWidth);
+
+    // ---------------------------------------------------------------- ends by reference point
+    virtual WZVector3 FartherEndFromMid() const;
+    virtual WZVector3 NearerEndToMid() const;
+    virtual void SetElevation(double z)
+    {
+        mStart.z = z;
+        mEnd.z = z;
+    }
+    virtual void Unlink(WZObject* other);
+    virtual int ExtendJoinedPieces(double value);
+
+    // ---------------------------------------------------------------- world coordinates through parents
+    virtual void WorldStart(WZVector3& out) const;
+    virtual void WorldEnd(WZVector3& out) const;
+    virtual void WorldCenterCopy(WZVector3& out) const { WorldCenter(out); }
+    virtual void WorldCenter(WZVector3& out) const;
+    virtual void ToWorld(WZVector3& p) const;
+    virtual void ToWorldCopy(WZVector3& out, const WZVector3& p) const
+    {
+        out = p;
+        ToWorld(out);
+    }
+    virtual int GetNumber() const { return mNumber; }
+    virtual int GetKind() const { return mKind; }
+    virtual WZObject* GetHoverObject() const { return sHoverObject; }
+    virtual WZObject* GetEditedObject() const { return sEditedObject; }
+    virtual WZObject* HitTest(const WZVector3& p, WZVector3* end, BOOL insideCheck);
+    virtual const RECT& GetScreenRect() const { return mScreenRect; }
+    virtual const RECT& GetPaintRect() const { return mPaintRect; }
+    virtual CString& GetDisplayName(CString& out) const;
+    virtual CString& GetName(CString& out) const;
+    virtual WZObject* GetDerivedShape() const { return nullptr; }
+    virtual BOOL CanBeSelected() const { return TRUE; }
+    virtual BOOL HasDerivedShape() const { return FALSE; }
+    virtual BOOL IsPicked() const { return (mFlags4 & qvx::kFlag4Picked) != 0; }
+    virtual BOOL GetFlag2Bit11() const { return (mFlags2 & qvx::kFlag2Bit11) != 0; }
+    virtual BOOL IsToolFeedback() const { return (mFlags2 & qvx::kFlag2ToolFeedback) != 0; }
+    virtual void SetToolFeedback(BOOL on) { SetBit(mFlags2, qvx::kFlag2ToolFeedback, on); }
+    virtual BOOL IsTemplate() const { return (mFlags2 & qvx::kFlag2Template) != 0; }
+    virtual BOOL IsSecondarySelected() const { return (mFlags4 & qvx::kFlag4Secondary) != 0; }
+    virtual BOOL IsStraight() const { return TRUE; }
+    virtual BOOL AcceptsConnection(const WZObject* object) const { return TRUE; }
+    virtual BOOL IsTrackPiece() const { return FALSE; }
+    virtual BOOL IsGroupLocked() const { return FALSE; }
+    virtual BOOL HasAnimation() const { return FALSE; }
+    virtual WZObject* FindByNumber(int number) { return mNumber == number ? this : nullptr; }
+    virtual int ShowElevationPage(CPropertySheet* sheet);
+    virtual double GetHighestAt(const WZVector3& p) const;
+    virtual double GetMinElevation() const { return mStart.z < mEnd.z ? mStart.z : mEnd.z; }
+    virtual double GetLowestAt(const WZVector3& p) const;
+    virtual double GetMaxElevation() const { return mStart.z > mEnd.z ? mStart.z : mEnd.z; }
+    virtual double ElevationAtParameter(double t) const { return 0.0; }
+    virtual void GetMinCorner(WZVector3& out) const;
+    virtual void GetMaxCorner(WZVector3& out) const;
+    virtual void GetCorners(WZVector3& maximum, WZVector3& minimum) const
+    {
+        GetMaxCorner(maximum);
+        GetMinCorner(minimum);
+    }
+    virtual void RaiseBy(double dz)
+    {
+        mStart.z += dz;
+        mEnd.z += dz;
+    }
+    virtual void Flatten() { mStart.z = mEnd.z = mMid.z = 0.0; }
+    virtual double ParameterOfPoint(const WZVector3& p) const { return 0.0; }
+    virtual double ParameterOfPointCopy(const WZVector3& p) const { return ParameterOfPoint(p); }
+    virtual BOOL IsNearEnd(const WZObject* object, const WZVector3& p, BOOL exact) const;
+    virtual int ShowProperties(CPropertySheet* sheet);
+    virtual const WZVector3& GetMidPoint3() const { return mMid; }
+    virtual int GetEndLink() const { return mEndLink; }
+    virtual int GetStartLink() const { return mStartLink; }
+    virtual void SetEndLink(int number) { mEndLink = number; }
+    virtual void SetStartLink(int number) { mStartLink = number; }
+    virtual void* GetEndJoint() const { return nullptr; }
+    virtual void* GetStartJoint() const { return nullptr; }
+    virtual void* GetJoint(int whichEnd) const { return nullptr; }
+    virtual void SetEndJoint(void* record) {}
+    virtual void SetStartJoint(void* record) {}
+    virtual void SetJoint(int whichEnd, void* record) {}
+    virtual void EditVertices(int a, int b, int c, int d, int e, int f, int g) {}
+    virtual void GetDirectionVector(WZVector3& out) const { out = mEnd - mStart; }
+    virtual void SetHoverObject(WZObject* object) { sHoverObject = object; }
+    virtual void SetEditedObject(WZObject* object) { sEditedObject = object; }
+    virtual int SnapEndToObjectAt(CPoint device);
+    virtual int SnapEndToIntersectionAt(CPoint device);
+    virtual void SetStyleIndex(int style);
+    virtual int GetTrackDrawMode() const { return mTrackDrawMode; }
+    virtual void Invalidate(CDC* dc, int erase);
+    virtual BOOL HasTexture() const { return FALSE; }
+    virtual void ClearTexture() {}
+    virtual BOOL SetElevationAtEnd(const WZVector3& p);
+    virtual BOOL Coincides3D(const WZVector3& p) const;
+    virtual BOOL Coincides2D(const WZVector3& p) const;
+    virtual double GetTrackLength() const { return 0.0; }
+    virtual double GetCost() const { return 0.0; }
+    virtual void SetTrackDrawMode(int mode) { mTrackDrawMode = static_cast<BYTE>(mode & 7); }
+    virtual void SetNumber(int number) { mNumber = number; }
+    virtual void SetEndPoint(const WZVector3& p) { mEnd = p; }
+    virtual void SetStartPoint(const WZVector3& p) { mStart = p; }
+    virtual void SetPicked(BOOL on) { SetBit(mFlags4, qvx::kFlag4Picked, on); }
+    virtual void RoundToGrid(WZVector3& p) const;
+    virtual void ConstrainEnd(BOOL diagonal);
+    virtual const WZVector3& GetStartPoint() const { return mStart; }
+    virtual const WZVector3& GetFirstVertex() const { return mStart; }
+    virtual const WZVector3& GetLastVertex() const { return mEnd; }
+    virtual WZLayer* GetLayer() const { return mLayer; }
+    virtual BOOL IsOnLayer(const WZLayer* layer) const { return mLayer == layer; }
+    virtual int GetStyleIndex() const { return mStyle; }
+    virtual BOOL IsStyle17To20() const { return mStyle >= 17 && mStyle <= 20; }
+    virtual void SetFlag2Bit11(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit11, on); }
+    virtual WZLayer* SetLayer(WZLayer* layer, BOOL recurse);
+    virtual int CountPieces() const { return 1; }
+    virtual int CountTrackPieces() const { return 0; }
+    virtual int CountPolygons() const { return 0; }
+    virtual void SetTemplate(BOOL on) { SetBit(mFlags2, qvx::kFlag2Template, on); }
+    virtual void SetMidPoint(const WZVector3& p) { mMid = p; }
+    virtual void SetSecondarySelected(BOOL on, BOOL ignored, BOOL updateList);
+    virtual void SetFlag2Bit9(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit9, on); }
+    virtual CDocContext* GetDocument() const { return mDoc; }
+    virtual void SetDocument(CDocContext* doc, BOOL recurse) { mDoc = doc; }
+    virtual COLORREF GetColor() const { return mColor; }
+    virtual void SetColor(COLORREF colour) { mColor = colour; }
+
+    // ---------------------------------------------------------------- colour handling for OpenGL
+    virtual COLORREF SetGlColorForEdge(COLORREF colour, int ignored);
+    virtual COLORREF SetGlColor(COLORREF colour);
+    virtual COLORREF SetGlColorOrPick(COLORREF colour);
+    virtual int GetStatusColorIndex(BOOL collect);
+    virtual COLORREF GetStatusColor();
+    virtual COLORREF AdjustColor(COLORREF colour) const;
+    virtual COLORREF GetAdjustedColor() const { return AdjustColor(mColor); }
+    virtual COLORREF* AdjustColorInto(COLORREF colour) const;
+
+    // ---------------------------------------------------------------- transparency, textures and fill
+    virtual int GetOpacity() const { return 255; }
+    virtual BOOL IsTransparent() const { return FALSE; }
+    virtual void SetOpacity(int value) {}
+    virtual int GetLineStyleKind() const { return 0; }
+    virtual void AnimateStep(int a, int b, int c, int d, int e) {}
+    virtual void AnimateBegin(int a, int b, int c, int d) {}
+    virtual void AnimateEnd(int a, int b, int c, int d) {}
+    virtual void AnimateReset(int a, int b, int c, int d) {}
+    virtual int DeleteTrackDisplayList();
+    virtual void DeleteDisplayList();
+    virtual COLORREF GetFillColor() const { return mFillColor; }
+    virtual void SetFillColor(COLORREF colour) { mFillColor = colour; }
+    virtual COLORREF GetBackColor() const { return 0x00E3E3E3; }
+    virtual void SetBackColor(COLORREF colour) {}
+    virtual void SetWidth(double width);
+    virtual double GetWidth() const { return mStyle != 0 ? mWidth : 0.0; }
+    virtual void SetSecondWidth(double value) {}
+    virtual double GetSecondWidth() const { return 0.0; }
+    virtual BOOL GetFlag2Bit14() const { return (mFlags2 & qvx::kFlag2Bit14) != 0; }
+    virtual BOOL IsInside(const WZGroup* group) const { return TRUE; }
+    virtual BOOL IsSimpleDrawing() const { return (mFlags2 & qvx::kFlag2SimpleDrawing) != 0; }
+    virtual BOOL CanBeTrack() const { return FALSE; }
+    virtual BOOL GetFlagBit0() const { return (mFlags & qvx::kFlagTurnoutPart) != 0; }
+    virtual void SetFlagBit0(BOOL on) { SetBit(mFlags, qvx::kFlagTurnoutPart, on); }
+    virtual BOOL GetFlag2Bit15() const { return (mFlags2 & qvx::kFlag2Bit15) != 0; }
+    virtual unsigned short SetFlag2Bit15(BOOL on)
+    {
+        SetBit(mFlags2, qvx::kFlag2Bit15, on);
+        return mFlags2;
+    }
+    virtual void SetSimpleDrawing(BOOL on) { SetBit(mFlags2, qvx::kFlag2SimpleDrawing, on); }
+    virtual void DrawEndMarker2D(CDC* dc, int whichEnd, int kind, double angle);
+    virtual void DrawEndMarker3D(COLORREF colour, int whichEnd, int kind, double angle);
+
+    // ---------------------------------------------------------------- scenery, terrain and group switches
+    virtual BOOL IsLineLike() const { return FALSE; }
+    virtual int GetStartMarker() const { return mStartMarker; }
+    virtual int GetEndMarker() const { return mEndMarker; }
+    virtual void SetStartMarker(int kind) { mStartMarker = static_cast<BYTE>(kind); }
+    virtual void SetEndMarker(int kind) { mEndMarker = static_cast<BYTE>(kind); }
+    virtual void SetThirdRail(BOOL on) { SetBit(mFlags4, qvx::kFlag4ThirdRail, on); }
+    virtual BOOL HasThirdRail() const { return (mFlags4 & qvx::kFlag4ThirdRail) != 0; }
+    virtual void SetInvisibleLines(BOOL on) { SetBit(mFlags4, qvx::kFlag4InvisibleLines, on); }
+    virtual BOOL HasInvisibleLines() const { return (mFlags4 & qvx::kFlag4InvisibleLines) != 0; }
+    virtual BOOL HasFill() const { return mStyle > 9; }
+    virtual BOOL HasBackColor() const { return FALSE; }
+    virtual BOOL UsesTexture(const WZTexture* texture) const { return FALSE; }
+    virtual void ReplaceTexture(WZTexture* oldTexture, WZTexture* newTexture) {}
+    virtual void PrepareFor3D()
+    {
+        MarkDisplayListStale();
+        mFlags |= qvx::kFlagPrepared3D;
+    }
+    virtual void LeaveFor3D()
+    {
+        mFlags &= static_cast<unsigned short>(~qvx::kFlagPrepared3D);
+        MarkDisplayListStale();
+    }
+    virtual int GetFillStyle() const { return 0; }
+    virtual void CollectLights(CObList& list, BOOL number) {}
+    virtual void CollectWater(CObList& list) {}
+    virtual void CollectAnimations(CObList& list) {}
+    virtual void CollectAnimatedGroups(CObList& list) {}
+    virtual void CollectRollingStock(CObList& list) {}
+    virtual void AppendToList(CObList& list) { list.AddTail(this); }
+    virtual void CollectTurnouts(CObList& list) {}
+    virtual void CollectSprites(CObList& list, BOOL recurse) {}
+    virtual void CollectTexts(CObList& list, BOOL recurse) {}
+    virtual void CollectViewPoints(CObList& list) {}
+    virtual void CollectMeshes(CObList& list) {}
+    virtual void CollectShownTexts(CObList& list) {}
+    virtual void CollectPolygons(CObList& list, BOOL intoSubgroups) {}
+    virtual void CollectPolygonsIf(CObList& list, BOOL include) {}
+    virtual void ResetPointStyle() {}
+    virtual void SetFillStyle(int style) {}
+    virtual void SetFillPattern(int index) {}
+    virtual CString GetTitle() const { return CString(); }
+    virtual int GetFillPattern() const { return 0; }
+    virtual BOOL IsMeshVertexUser(int value) const { return FALSE; }
+
+    // ---------------------------------------------------------------- end markers
+    virtual void FixEndMarkerZoom(BOOL on);
+    virtual void FixStartMarkerZoom(BOOL on);
+    virtual void SetStartMarkerZoom(double value) { mStartMarkerZoom = static_cast<float>(value); }
+    virtual void SetEndMarkerZoom(double value) { mEndMarkerZoom = static_cast<float>(value); }
+    virtual BOOL HasStartMarkerZoom() const { return mStartMarkerZoom > 0.0f; }
+    virtual BOOL HasEndMarkerZoom() const { return mEndMarkerZoom > 0.0f; }
+
+    // ---------------------------------------------------------------- flag accessors
+    virtual BOOL IsEditHighlighted() const { return (mFlags & qvx::kFlagEditHighlight) != 0; }
+    virtual void SetEditHighlighted(BOOL on) { SetBit(mFlags, qvx::kFlagEditHighlight, on); }
+    virtual BOOL GetFlagBit11() const { return (mFlags & qvx::kFlagShowLength) != 0; }
+    virtual void SetFlagBit11(BOOL on) { SetBit(mFlags, qvx::kFlagShowLength, on); }
+    virtual BOOL IsDisplayListStale() const { return (mFlags3 & qvx::kFlag3ListStale) != 0; }
+    virtual void MarkDisplayListStale() { mFlags3 |= qvx::kFlag3ListStale; }
+    virtual void MarkTrackDisplayListStale()
+    {
+        if (IsTrack())
+            MarkDisplayListStale();
+    }
+    virtual BOOL GetFlagBit12() const { return (mFlags & qvx::kFlagBit12) != 0; }
+    virtual void SetFlagBit12(BOOL on) { SetBit(mFlags, qvx::kFlagBit12, on); }
+    virtual BOOL GetFlagBit13() const { return (mFlags & qvx::kFlagBit13) != 0; }
+    virtual void SetFlagBit13(BOOL on) { SetBit(mFlags, qvx::kFlagBit13, on); }
+    virtual BOOL ContainsPlanPoint(const WZVector3& p) const { return FALSE; }
+    virtual void SetInsertBefore(WZObject* object) { mInsertBefore = object; }
+    virtual WZObject* GetInsertBefore() const { return mInsertBefore; }
+    virtual BOOL GetFlag2Bit0() const { return (mFlags2 & qvx::kFlag2NotPlaced) != 0; }
+    virtual void SetFlag2Bit0(BOOL on) { SetBit(mFlags2, qvx::kFlag2NotPlaced, on); }
+    virtual BOOL IsClosedOutline() const { return (mFlags & qvx::kFlagClosedOutline) != 0; }
+    virtual BOOL SetClosedOutline(BOOL on)
+    {
+        SetBit(mFlags, qvx::kFlagClosedOutline, on);
+        return on;
+    }
+    virtual void NotifyPropertyPage(CPropertyPage* page) {}
+
+    // ---------------------------------------------------------------- properties
+    // One row of the data bar per call; answers the number of rows or a code.
+    virtual int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly)
+    {
+        return 0;
+    }
+    virtual BOOL IsPropertyEditable(int row, int ignored) const { return TRUE; }
+    virtual int ApplyPropertyEdit(int row, const CString& text) { return 0; }
+    virtual BOOL IsSelected() const { return (mFlags4 & qvx::kFlag4Selected) != 0; }
+    virtual void SetSelected(BOOL on);
+    virtual BOOL IsTrack() const { return (mFlags & qvx::kFlagTrack) != 0; }
+    virtual void SetTrack(BOOL on, BOOL recurse) { SetBit(mFlags, qvx::kFlagTrack, on && CanBeTrack()); }
+    virtual BOOL IsCoupler() const { return (mFlags & qvx::kFlagCoupler) != 0; }
+    virtual void SetCoupler(BOOL on) { SetBit(mFlags, qvx::kFlagCoupler, on); }
+    virtual BOOL GetFlagBit6() const { return (mFlags & qvx::kFlagOwnColour) != 0; }
+    virtual void SetFlagBit6(BOOL on) { SetBit(mFlags, qvx::kFlagOwnColour, on); }
+    virtual BOOL IsNoConform() const { return (mFlags & qvx::kFlagNoConform) != 0; }
+    virtual void SetNoConform(BOOL on) { SetBit(mFlags, qvx::kFlagNoConform, on); }
+    virtual BOOL IsTunnel() const { return (mFlags & qvx::kFlagTunnel) != 0; }
+    virtual void SetTunnel(BOOL on) { SetBit(mFlags, qvx::kFlagTunnel, on); }
+    virtual BOOL IsConverging() const { return (mFlags & qvx::kFlagConverging) != 0; }
+    virtual void SetConverging(BOOL on) { SetBit(mFlags, qvx::kFlagConverging, on); }
+    virtual BOOL GetGroupSwitchA() const { return FALSE; }
+    virtual void SetGroupSwitchA(BOOL on) {}
+    virtual BOOL GetGroupSwitchB() const { return FALSE; }
+    virtual void SetGroupSwitchB(BOOL on) {}
+    virtual BOOL GetGroupSwitchC() const { return FALSE; }
+    virtual void SetGroupSwitchC(BOOL on) {}
+    virtual BOOL IsPreparedFor3D() const { return (mFlags & qvx::kFlagPrepared3D) != 0; }
+    virtual int GetVertexCount() const { return 0; }
+
+    // ---------------------------------------------------------------- terrain conforming
+    virtual void CollectForConform(BOOL flag, BOOL force, const WZObject* object);
+    virtual void RemoveFromList(CObList& list);
+    virtual void SetNearEndElevation(double z);
+    virtual void SetFarEndElevation(double z);
+    virtual WZVector3 FarthestVertexCopy(const WZVector3& p) const { return FarthestVertex(p); }
+    virtual void SetFlagBit14(BOOL on) { SetBit(mFlags, qvx::kFlagBit14, on); }
+    virtual BOOL GetFlagBit14() const { return (mFlags & qvx::kFlagBit14) != 0; }
+    virtual BOOL GetGroupSwitchD() const { return FALSE; }
+    virtual void SetGroupSwitchD(BOOL on) {}
+    virtual int GetGroupValueA() const { return 0; }
+    virtual void SetGroupValueA(int value) {}
+    virtual int GetGroupValueB() const { return 0; }
+    virtual void SetGroupValueB(int value) {}
+
+    // ---------------------------------------------------------------- class-wide property tables
+    virtual int GetPropertyFlag(int row) const;
+    virtual int SetPropertyFlag(int row, int value);
+    virtual double GetKindPropertyValue(int row) const;
+    virtual void SetKindPropertyValue(int row, const CString& text, CDocContext* doc);
+
+    // ---------------------------------------------------------------- links and cut and fill
+    virtual int GetStartLinkCopy() const { return mStartLink; }
+    virtual void SetStartLinkCopy(int number) { mStartLink = number; }
+    virtual void UpdateLinks() {}
+    virtual void CollectCopies(CObList& list);
+    virtual void CollectPieceCopies(CObList& list) { CollectCopies(list); }
+    virtual void ApplyCutAndFill() {}
+    virtual BOOL HasCutAndFill() const { return FALSE; }
+    virtual WZCutAndFill* GetCutAndFill() const { return nullptr; }
+    virtual void SetCutAndFill(WZCutAndFill* record) {}
+
+    // ---------------------------------------------------------------- state records
+    // Appends the header and the base image; 0 when the buffer cannot grow.
+    virtual int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const;
+    // Reads the base image at pos (after the header); the position after it, or null when the
+    // record is cut short or does not hold this object's kind.
+    virtual const BYTE* ReadState(const BYTE* pos, const BYTE* end);
+    virtual void ForgetCutAndFill(WZCutAndFill* record) {}
+    virtual void MeasureSymbolText(void* record, double angle) {}
+    virtual int DrawSymbolText(void* record, CDC* dc, void* symbol, void* data, double angle, int flag) { return 0; }
+    virtual void DrawSymbol(CDC* dc, void* a, void* b, void* c, double d, double e, int f, int g) {}
+    virtual void CollectTunnelOpeningsIn(const WZObject* object, CObList& list) {}
+
+    // ---------------------------------------------------------------- parent groups
+    virtual WZGroup* GetParent() const { return mParent; }
+    virtual void SetParent(WZGroup* group) { mParent = group; }
+    virtual WZGroup* GetTopParent() const;
+    virtual void SetFlag2Bit12(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit12, on); }
+    virtual WZTexture* GetGroupTexture() const { return nullptr; }
+    virtual void SetGroupTexture(WZTexture* texture) {}
+    virtual int DrawSelectionMark(CDC* dc, int a, int b, int c) { return 0; }
+
+    // ---------------------------------------------------------------- names used by other subsystems
+    // Other subsystems' names for operations above; kept so their calls read as written.
+    BOOL CanCarryTrains() const { return IsTrack(); }
+    void Refresh3D() { PrepareFor3D(); }
+    void SetParentGroup(WZGroup* group) { SetParent(group); }
+    WZGroup* GetTopGroup() const { return GetTopParent(); }
+    int GetStartNeighbour() const { return GetStartLink(); }
+    int GetEndNeighbour() const { return GetEndLink(); }
+    void SetStartNeighbour(int number) { SetStartLink(number); }
+    void SetEndNeighbour(int number) { SetEndLink(number); }
+    void LinkNeighbour(WZObject* other) { LinkEnds(other); }
+    void UnlinkNeighbour(WZObject* other) { Unlink(other); }
+    void SetObjectNumber(int number) { SetNumber(number); }
+    void SetSelectionMark(BOOL on, BOOL isEditorObject, BOOL updateList);
+    void SetTemplateFlag(BOOL on) { SetTemplate(on); }
+    void SetDragging(BOOL on) { SetEditHighlighted(on); }
+    void SetHighlighted(BOOL on) { SetEditHighlighted(on); }
+    void CollectObjectNumbers(WZObject**& objects, int*& numbers) { CollectNumbers(objects, numbers); }
+    void GetExtents(WZVector3& upper, WZVector3& lower) const { GetCorners(upper, lower); }
+    CDocContext* GetDocumentIfReady();
+    void SetTemporaryHighlight(BOOL on);
+    virtual void ClearPointSelection() {}
+    virtual void ResetAnimation() {}
+    virtual double GetPartLength() const { return 0.0; }
+    virtual BOOL ForgetReference(WZObject* object) { return FALSE; }
+    virtual BOOL CanTilt() const { return TRUE; }
+    virtual BOOL IsTranslucent() const { return IsTransparent(); }
+    virtual void PrepareSmoothShading(int flag) {}
+    virtual void ComputeShading(int flag) {}
+
+    // The plan point of a world point: the zoom and view direction of the document.
+    POINT WorldToPlan(const WZVector3& p) const;
+    WZVector3 DeviceToWorld(CPoint device) const;
+    double Zoom() const;
+    void GrowSphereByPoint(WZSphere& s, const WZVector3& p) const;
+
+    // The strip cache of the 3D track body, made on first use; later calls empty it.
+    CQuadStrip* GetStrips();
+    // Process-wide state: the hover and edited objects, the drag anchor and the feedback colour.
+    static WZObject* sHoverObject;
+    static WZObject* sEditedObject;
+    static WZVector3 sDragAnchor;
+    static COLORREF sFeedbackColour;
+
+    // ---------------------------------------------------------------- base data
+    WZVector3 mCenter;
+    double mRadius = 0.0;
+    double mRadiusSq = -1e-9;
+    float mModelView[16] = {};
+    WZVector3 mStart;
+    WZVector3 mEnd;
+    WZVector3 mMid;
+    float mDepthKey = 0.0f;
+    CDocContext* mDoc = nullptr;
+    WZLayer* mLayer = nullptr;
+    int mNumber = 0;
+    RECT mScreenRect{0, 0, 0, 0};
+    RECT mPaintRect{0, 0, 0, 0};
+    unsigned int mDisplayList = 0;
+    void* mDeferredRef = nullptr;
+    int mStartLink = 0;
+    int mEndLink = 0;
+    COLORREF mColor = 0;
+    COLORREF mFillColor = 0;
+    float mWidth = 0.0f;
+    float mStartMarkerZoom = 0.0f;
+    float mEndMarkerZoom = 0.0f;
+    WZObject* mInsertBefore = nullptr;
+    WZGroup* mParent = nullptr;
+    std::unique_ptr<CQuadStrip[]> mStrips;
+    POINT mStartPlan{0, 0};
+    POINT mEndPlan{0, 0};
+    BYTE mTrackDrawMode = 0;
+    BYTE mStyle = 0;
+    BYTE mStartMarker = 0;
+    BYTE mEndMarker = 0;
+    unsigned short mFlags2 = 0;
+    unsigned short mFlags = 0;
+    BYTE mKind = 0;
+    BYTE mFlags3 = 0;
+    BYTE mFlags4 = 0;
+
+protected:
+    template <class T, class M>
+    static void SetBit(T& field, M mask, BOOL on)
+    {
+        if (on)
+            field = static_cast<T>(field | mask);
+        else
+            field = static_cast<T>(field & ~mask);
+    }
+    const WZMatrix* ParentWorldMatrix(WZMatrix& storage) const;
+};
+
+// Pen style and pixel width of each line style.
+struct WZLineStyle {
+    int penStyle;
+    int width;
+};
+const WZLineStyle& LineStyleEntry(int style);
+
+// Grey conversion of a colour: 0.3 of each channel, rounded, summed.
+COLORREF GreyOf(COLORREF colour);

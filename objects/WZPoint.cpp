@@ -1,0 +1,734 @@
+#include "objects/WZPoint.h"
+
+#include "objects/ByteBuffer.h"
+#include "objects/WZLayer.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_SERIAL(WZPoint, CObject, 2)
+IMPLEMENT_SERIAL(WZOrigin, WZPoint, 1)
+IMPLEMENT_SERIAL(WZReferencePoint, WZPoint, 1)
+
+CoordinateLock& TheCoordinateLock()
+{
+    static CoordinateLock lock;
+    return lock;
+}
+
+namespace {
+
+constexpr double kCoordinateLimit = 1e10;
+
+bool OutOfRange(const WZVector3& p)
+{
+    return !(std::fabs(p.x) < kCoordinateLimit && std::fabs(p.y) < kCoordinateLimit &&
+             std::fabs(p.z) < kCoordinateLimit);
+}
+
+RECT Normalised(RECT r)
+{
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    return r;
+}
+
+RECT Grown(RECT r, int by)
+{
+    return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+void ReadPosition(CArchive& ar, WZVector3& p)
+{
+    ar >> p.x >> p.y >> p.z;
+}
+
+void WritePosition(CArchive& ar, const WZVector3& p)
+{
+    ar << p.x << p.y << p.z;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------- WZPoint
+
+void WZPoint::InitPoint(CDocContext* doc)
+{
+    mKind = qvx::kKindPoint;
+    if (doc != nullptr)
+        mStyle = static_cast<BYTE>(std::clamp(doc->PointTemplateStyle(), 0, qvx::kMaxStyle));
+    mEnd = mStart;
+    mFlags2 |= qvx::kFlag2SimpleDrawing;
+    mFlags &= static_cast<unsigned short>(~qvx::kFlagTrack);
+}
+
+WZPoint::WZPoint(CDocContext* doc) : WZObject(doc)
+{
+    InitPoint(doc);
+}
+
+WZPoint::WZPoint() : WZObject()
+{
+    InitPoint(nullptr);
+}
+
+WZPoint::WZPoint(const WZPoint& source) : WZObject()
+{
+    CopyFrom(&source);
+}
+
+void WZPoint::CopyFrom(const WZObject* source)
+{
+    WZObject::CopyFrom(source);
+    mFlags &= static_cast<unsigned short>(~qvx::kFlagTrack);
+}
+
+void WZPoint::Serialize(CArchive& ar)
+{
+    WZObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        WritePosition(ar, mStart);
+        return;
+    }
+    ReadPosition(ar, mStart);
+    mEnd = mStart;
+}
+
+double WZPoint::Distance2D(const WZVector3& p, BOOL clamp) const
+{
+    return std::sqrt(WZVector3::PlanDistanceSq(mStart, p));
+}
+
+int WZPoint::Intersect(WZVector3& out, WZObject* other, BOOL inside)
+{
+    if (other != nullptr)
+        other->NearestPointOnObject(out, mStart);
+    return 0;
+}
+
+void WZPoint::Translate(const WZVector3& v)
+{
+    mStart += v;
+    mEnd = mStart;
+    mMid += v;
+    mCenter += v;
+}
+
+void WZPoint::Translate2D(double dx, double dy)
+{
+    for (WZVector3* p : {&mStart, &mEnd, &mMid, &mCenter}) {
+        p->x += dx;
+        p->y += dy;
+    }
+}
+
+void WZPoint::TranslatePixels(double dx, double dy)
+{
+    const double z = Zoom();
+    Translate2D(dx / z, dy / z);
+}
+
+void WZPoint::ScaleAbout(double factor, const WZVector3* center)
+{
+    if (center == nullptr)
+        return;
+    mStart = *center + (mStart - *center) * factor;
+    mEnd = mStart;
+}
+
+void WZPoint::ScaleX(double factor, const WZVector3* center)
+{
+    const double c = center ? center->x : mStart.x;
+    mStart.x = c + (mStart.x - c) * factor;
+    mEnd = mStart;
+}
+
+void WZPoint::ScaleY(double factor, const WZVector3* center)
+{
+    const double c = center ? center->y : mStart.y;
+    mStart.y = c + (mStart.y - c) * factor;
+    mEnd = mStart;
+}
+
+void WZPoint::ScaleZ(double factor, const WZVector3* center)
+{
+    const double c = center ? center->z : mStart.z;
+    mStart.z = c + (mStart.z - c) * factor;
+    mEnd = mStart;
+}
+
+void WZPoint::ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center)
+{
+    const double oldWidth = oldRect.right - oldRect.left;
+    if (oldWidth == 0.0)
+        return;
+    ScaleAbout((newRect.right - newRect.left) / oldWidth, center);
+}
+
+void WZPoint::MirrorX(const WZVector3& p)
+{
+    mStart.x = 2.0 * p.x - mStart.x;
+    mEnd = mStart;
+    GetBounds();
+}
+
+void WZPoint::MirrorY(const WZVector3& p)
+{
+    mStart.y = 2.0 * p.y - mStart.y;
+    mEnd = mStart;
+    GetBounds();
+}
+
+void WZPoint::MirrorZ(const WZVector3& p)
+{
+    mStart.z = 2.0 * p.z - mStart.z;
+    mEnd = mStart;
+    GetBounds();
+}
+
+void WZPoint::RotateZParams(double angle, double sine, double cosine, const WZVector3& center)
+{
+    WZRotation r;
+    r.angle = angle;
+    r.sine = sine;
+    r.cosine = cosine;
+    r.center = center;
+    RotateZ(r);
+}
+
+void WZPoint::RotateZByAngle(double angle, const WZVector3& center)
+{
+    RotateZ(WZRotation::FromAngle(angle, center));
+    GetBounds();
+}
+
+void WZPoint::RotateZ(const WZRotation& r)
+{
+    const double dx = mStart.x - r.center.x;
+    const double dy = mStart.y - r.center.y;
+    mStart.x = r.center.x + dx * r.cosine - dy * r.sine;
+    mStart.y = r.center.y + dx * r.sine + dy * r.cosine;
+    mEnd = mStart;
+}
+
+void WZPoint::RotateX(const WZRotation& r)
+{
+    mStart = RotatePointX(mStart, r.center, r.cosine, r.sine);
+    mEnd = mStart;
+}
+
+void WZPoint::RotateY(const WZRotation& r)
+{
+    mStart = RotatePointY(mStart, r.center, r.cosine, r.sine);
+    mEnd = mStart;
+}
+
+void WZPoint::TransformByMatrix(const WZMatrix& m)
+{
+    WZMatrix::TransformPoint(mStart, m);
+    WZMatrix::TransformPoint(mCenter, m);
+    mEnd = mStart;
+}
+
+// Plan point, the sphere of the plan rectangle and the mid point: the steps every point class shares.
+void WZPoint::PlanPointAndSphere(bool updateSphere)
+{
+    if (updateSphere && (mDoc == nullptr || !mDoc->mIn3DMode)) {
+        const double z = Zoom();
+        const RECT r = Normalised(mScreenRect);
+        const double cx = (r.left + r.right) * 0.5 / z;
+        const double cy = (r.top + r.bottom) * 0.5 / z;
+        const int direction = mDoc ? mDoc->mViewDirection : 2;
+        if (direction == 0 || direction == 3)
+            mCenter = WZVector3(0.0, cx, cy);
+        else if (direction == 2 || direction == 5)
+            mCenter = WZVector3(cx, cy, 0.0);
+        else
+            mCenter = WZVector3(cx, 0.0, cy);
+        const double hw = (r.right - r.left) * 0.5 / z;
+        const double hh = (r.bottom - r.top) * 0.5 / z;
+        mRadiusSq = hw * hw + hh * hh;
+        mRadius = std::sqrt(mRadiusSq);
+    }
+    if (mFlags & qvx::kFlagMidPending) {
+        mFlags &= static_cast<unsigned short>(~qvx::kFlagMidPending);
+        GetMidPoint(mMid);
+    }
+}
+
+void WZPoint::GetBounds()
+{
+    if (mDoc != nullptr && mDoc->mIn3DMode && mDoc->m3DBoundsFrozen)
+        return;
+    if (OutOfRange(mStart)) {
+        mStart.x = 2.5;
+        mStart.y = 2.5;
+    }
+    mStartPlan = WorldToPlan(mStart);
+    mEnd = mStart;
+    const int s = GetMarkerSize();
+    const POINT p = mStartPlan;
+    RECT r;
+    if (mDoc == nullptr || mDoc->mIn3DMode || !mDoc->MarkerRectToLogical(p, s, r))
+        r = RECT{p.x - 3 * s, p.y - 3 * s, p.x + 3 * s, p.y + 4 * s};
+    r = Normalised(r);
+    if (mKind != qvx::kKindHandle && mDoc != nullptr && mDoc->mMarkerSwitch)
+        r = Grown(r, 30);
+    mScreenRect = r;
+    mPaintRect = Grown(r, 10);
+    PlanPointAndSphere(true);
+}
+
+int WZPoint::Draw2D(CPen* pen, CDC* dc)
+{
+    if (dc == nullptr)
+        return 0;
+    if (mDoc != nullptr && (mDoc->mDrawingPass > 1 || mDoc->mViewMode == 5))
+        return 0;
+    if (IsTemplate())
+        return 0;
+    CPen own;
+    const BYTE style = mStyle;
+    mStyle = 0;
+    GetPen(nullptr, &own);
+    mStyle = style;
+    CPen* previous = dc->SelectObject(pen != nullptr ? pen : &own);
+    const POINT scroll = mDoc ? mDoc->mScrollOrigin : POINT{0, 0};
+    const RECT r = mScreenRect;
+    const bool preview = mDoc != nullptr && (mDoc->mPreviewA || mDoc->mPreviewB);
+    if (!preview && mStyle == 0) {
+        const POINT outline[5] = {{r.left - scroll.x, r.top - scroll.y}, {r.right - scroll.x, r.top - scroll.y},
+            {r.right - scroll.x, r.bottom - scroll.y}, {r.left - scroll.x, r.bottom - scroll.y},
+            {r.left - scroll.x, r.top - scroll.y}};
+        dc->Polyline(outline, 5);
+    }
+    const int cx = (r.left + r.right) / 2;
+    const int cy = (r.top + r.bottom) / 2;
+    if (mDoc != nullptr) {
+        mDoc->DrawLine2D(dc, preview ? cx : cx - 12, cy, preview ? cx + 1 : cx + 12, cy);
+    } else {
+        dc->MoveTo(preview ? cx : cx - 12, cy);
+        dc->LineTo(preview ? cx + 1 : cx + 12, cy);
+    }
+    dc->SelectObject(previous);
+    return 1;
+}
+
+void WZPoint::MarkDisplayListStale()
+{
+    mFlags3 |= qvx::kFlag3ListStale;
+    if (mDoc != nullptr)
+        mDoc->mPointListStale = true;
+}
+
+void WZPoint::DeleteDisplayList()
+{
+    if (mDoc == nullptr || mDoc->mPointDisplayList == 0)
+        return;
+    glDeleteLists(mDoc->mPointDisplayList, 1);
+    mDoc->mPointDisplayList = 0;
+}
+
+void WZPoint::Draw3D(int mode, COLORREF colour)
+{
+    CDocContext* d = mDoc;
+    if (d == nullptr)
+        return;
+    if ((HasInvisibleLines() && !d->mMarkerSwitch) || d->mViewMode == 5)
+        return;
+    glPushMatrix();
+    glTranslated(mStart.x, mStart.y, mStart.z);
+    const double a = d->mMarkerScale[0];
+    const double b = d->mMarkerScale[1];
+    switch (d->mViewDirection) {
+    case 0:
+    case 3: glScaled(1.0, a, b); break;
+    case 1:
+    case 4: glScaled(a, 1.0, b); break;
+    case 2:
+    case 5: glScaled(a, b, 1.0); break;
+    default: break;
+    }
+    ApplyViewRotation();
+    SetGlColor(colour);
+    if (d->mPointDisplayList != 0 && !d->mCompiling && !d->mPointListStale && !IsDisplayListStale()) {
+        if (d->mPicking)
+            glPushName(static_cast<GLuint>(mNumber));
+        glCallList(d->mPointDisplayList);
+        if (d->mPicking)
+            glPopName();
+        glPopMatrix();
+        return;
+    }
+    if (d->mPicking)
+        glPushName(static_cast<GLuint>(mNumber));
+    bool compiling = false;
+    if ((d->mPointDisplayList == 0 || d->mPointListStale) && !d->mPicking && !d->mCompiling && !d->mNoListState) {
+        if (d->mPointDisplayList == 0)
+            d->mPointDisplayList = glGenLists(1);
+        if (d->mPointDisplayList != 0) {
+            glNewList(d->mPointDisplayList, GL_COMPILE_AND_EXECUTE);
+            compiling = true;
+        }
+        d->mPointListStale = false;
+    }
+    mFlags3 &= static_cast<BYTE>(~qvx::kFlag3ListStale);
+    if (d->mMarkerSwitch) {
+        glNormal3d(0.0, 0.0, 1.0);
+        if (mStyle == 0) {
+            glBegin(GL_LINE_LOOP);
+            glVertex3d(-3.0, 3.0, 0.0);
+            glVertex3d(3.0, 3.0, 0.0);
+            glVertex3d(3.0, -3.0, 0.0);
+            glVertex3d(-3.0, -3.0, 0.0);
+            glEnd();
+        }
+    } else {
+        SetGlColor(colour);
+    }
+    glBegin(GL_POINTS);
+    glVertex3d(0.0, 0.0, 0.0);
+    glEnd();
+    if (compiling)
+        glEndList();
+    glPopMatrix();
+    if (d->mPicking)
+        glPopName();
+}
+
+int WZPoint::OnPlanButton(int code, CDC* dc, UINT flags, int x, int y)
+{
+    if (mDoc != nullptr)
+        mDoc->AssignObjectNumber(this, FALSE, nullptr);
+    mFlags2 &= static_cast<unsigned short>(~qvx::kFlag2NotPlaced);
+    return OnPlanDrag(code, dc, flags, x, y);
+}
+
+int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
+{
+    const double z = Zoom();
+    const POINT scroll = mDoc ? mDoc->mScrollOrigin : POINT{0, 0};
+    const double px = (x + scroll.x) / z;
+    const double py = (y + scroll.y) / z;
+    if (dc != nullptr && (mFlags2 & qvx::kFlag2NotPlaced) && !(flags & 0x8000))
+        DrawFeedback(sFeedbackColour, dc);
+    WZVector3 position(px, py, mLayer ? mLayer->mDefaultElevation : 0.0);
+    RoundToGrid(position);
+    const CoordinateLock& lock = TheCoordinateLock();
+    if (lock.fixed[2])
+        position.x = lock.value[2];
+    if (lock.fixed[3])
+        position.y = lock.value[3];
+    if (lock.fixed[4])
+        position.z = lock.value[4];
+    mStart = position;
+    if (mDoc != nullptr)
+        mDoc->SetCurrentObject(this, 70);
+    GetBounds();
+    if (dc != nullptr)
+        DrawFeedback(sFeedbackColour, dc);
+    mFlags2 |= qvx::kFlag2NotPlaced;
+    return 0;
+}
+
+void WZPoint::OnPlanRelease(int code, CDC* dc, UINT flags, int x, int y)
+{
+    if (mDoc != nullptr)
+        mDoc->RefreshDataBar(70, CString());
+}
+
+int WZPoint::FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly)
+{
+    readOnly = (mFlags2 & (qvx::kFlag2ToolFeedback | qvx::kFlag2Template)) != 0;
+    const CoordinateLock& lock = TheCoordinateLock();
+    const bool fixedSource = IsTemplate() || IsToolFeedback();
+    auto coordinate = [&](int index, double own, double offset) {
+        if (fixedSource && lock.fixed[index])
+            return lock.value[index];
+        return own + offset;
+    };
+    const WZVector3 offset = mDoc ? mDoc->mDisplayOffset : WZVector3();
+    switch (row) {
+    case 0:
+        text = "Name";
+        GetDisplayName(value);
+        rowKind = 0;
+        return 5;
+    case 1:
+        text = "Layer";
+        value = IsTemplate() && mDoc && mDoc->mCurrentLayer ? mDoc->mCurrentLayer->mName
+                                                            : (mLayer ? mLayer->mName : CString());
+        rowKind = 24;
+        return 5;
+    case 2:
+    case 3:
+    case 4: {
+        static const char* const names[] = {"X", "Y", "Z"};
+        double own = row == 2 ? mStart.x : row == 3 ? mStart.y : mStart.z;
+        if (row == 4 && IsTemplate() && mDoc && mDoc->mCurrentLayer)
+            own = mDoc->mCurrentLayer->mDefaultElevation;
+        const double off = row == 2 ? offset.x : row == 3 ? offset.y : offset.z;
+        text = names[row - 2];
+        const double v = coordinate(row, own, off);
+        value = mDoc ? mDoc->FormatLength(v) : CString();
+        rowKind = 6 + row;
+        return 5;
+    }
+    default: return 5032;
+    }
+}
+
+int WZPoint::ApplyPropertyEdit(int row, const CString& text)
+{
+    double v = 0.0;
+    if (row == 0) {
+        v = std::atof(text.GetString());
+    } else if (mDoc == nullptr || !mDoc->ParseLength(text, v)) {
+        AfxMessageBox(5364u, MB_OK);
+        return 5364;
+    }
+    if (IsTemplate()) {
+        if (row >= 2 && row <= 4) {
+            TheCoordinateLock().fixed[row] = true;
+            TheCoordinateLock().value[row] = v;
+        }
+        return 0;
+    }
+    const WZVector3 offset = mDoc ? mDoc->mDisplayOffset : WZVector3();
+    if (row == 2)
+        mStart.x = v - offset.x;
+    else if (row == 3)
+        mStart.y = v - offset.y;
+    else if (row == 4)
+        mStart.z = v - offset.z;
+    mEnd = mStart;
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------- WZOrigin
+
+WZOrigin::WZOrigin(CDocContext* doc) : WZPoint(doc)
+{
+    mKind = qvx::kKindOrigin;
+}
+
+WZOrigin::WZOrigin() : WZPoint()
+{
+    mKind = qvx::kKindOrigin;
+}
+
+WZOrigin::WZOrigin(const WZOrigin& source) : WZPoint()
+{
+    WZObject::CopyFrom(&source);
+}
+
+double WZOrigin::Distance2D(const WZVector3& p, BOOL clamp) const
+{
+    const double z = Zoom();
+    const POINT plan = WorldToPlan(p);
+    (void)z;
+    const RECT r = Normalised(mScreenRect);
+    const LONG qx = (r.right - r.left) / 4;
+    const LONG qy = (r.bottom - r.top) / 4;
+    if (plan.x > r.left + qx && plan.x < r.right - qx && plan.y > r.top + qy && plan.y < r.bottom - qy)
+        return 0.0;
+    return 999.99;
+}
+
+double WZOrigin::DistanceSquared2D(const WZVector3& p, BOOL clamp) const
+{
+    const double d = Distance2D(p, clamp);
+    return d * d;
+}
+
+void WZOrigin::GetBounds()
+{
+    if (mDoc != nullptr && mDoc->mIn3DMode && mDoc->m3DBoundsFrozen)
+        return;
+    if (mDoc != nullptr && mLayer == nullptr)
+        mLayer = mDoc->mCurrentLayer;
+    if (OutOfRange(mStart)) {
+        if (mDoc != nullptr)
+            mStart = (mDoc->mDrawingMin + mDoc->mDrawingMax) * 0.5;
+        else
+            mStart = WZVector3();
+    }
+    mStartPlan = WorldToPlan(mStart);
+    mEnd = mStart;
+    const POINT p = mStartPlan;
+    mScreenRect = Normalised(RECT{p.x - 100, p.y + 100, p.x + 106, p.y - 106});
+    PlanPointAndSphere(true);
+    mPaintRect = mScreenRect;
+}
+
+int WZOrigin::Draw2D(CPen* pen, CDC* dc)
+{
+    if (dc == nullptr || (mDoc != nullptr && (mDoc->mDrawingPass > 1 || mDoc->mViewMode == 5)))
+        return 0;
+    const POINT scroll = mDoc ? mDoc->mScrollOrigin : POINT{0, 0};
+    const POINT p = WorldToPlan(mStart);
+    if (std::abs(p.x - scroll.x) > 20000 || std::abs(p.y - scroll.y) > 20000)
+        return 0;
+    if (mDoc != nullptr && mDoc->mScrollsByWorldOffset)
+        return 0;
+    CPen own;
+    GetPen(nullptr, &own);
+    CPen* previous = dc->SelectObject(pen != nullptr ? pen : &own);
+    const int L = p.x - 100 + 50, T = p.y - 106 + 50, R = p.x + 106 - 50, B = p.y + 100 - 50;
+    const int cx = L + (R - L) / 2;
+    const int cy = B - (B - T) / 2;
+    const int lines[6][4] = {{L + 8, T + 9, R - 9, T + 9}, {R - 9, T + 9, R - 9, B + 8}, {R - 9, B + 8, L - 8, B + 8},
+        {L - 8, B + 8, L - 8, T + 9}, {cx, T + 9, cx, B - 7}, {R - 9, cy, L + 9, cy}};
+    for (const auto& l : lines) {
+        if (mDoc != nullptr)
+            mDoc->DrawLine2D(dc, l[0], l[1], l[2], l[3]);
+        else {
+            dc->MoveTo(l[0], l[1]);
+            dc->LineTo(l[2], l[3]);
+        }
+    }
+    dc->SelectObject(previous);
+    return 1;
+}
+
+void WZOrigin::Draw3D(int mode, COLORREF colour)
+{
+    if (mDoc == nullptr || mDoc->mViewMode == 5 || !mDoc->mMarkerSwitch)
+        return;
+    const double b = 0.5 / Zoom();
+    WZVector3 at = mStart;
+    PlaceAtViewFront(at);
+    glPushMatrix();
+    glTranslated(at.x, at.y, at.z);
+    ApplyViewRotation();
+    SetGlColor(colour);
+    glBegin(GL_LINE_LOOP);
+    glVertex3d(-100 * b, 100 * b, 0.0);
+    glVertex3d(100 * b, 100 * b, 0.0);
+    glVertex3d(100 * b, -100 * b, 0.0);
+    glVertex3d(-100 * b, -100 * b, 0.0);
+    glEnd();
+    glBegin(GL_LINES);
+    glVertex3d(-200 * b, 0.0, 0.0);
+    glVertex3d(200 * b, 0.0, 0.0);
+    glVertex3d(0.0, -200 * b, 0.0);
+    glVertex3d(0.0, 200 * b, 0.0);
+    glEnd();
+    glPopMatrix();
+}
+
+// ------------------------------------------------------------------------------------------- WZReferencePoint
+
+WZReferencePoint::WZReferencePoint(CDocContext* doc) : WZPoint(doc)
+{
+    mKind = qvx::kKindReferencePoint;
+}
+
+WZReferencePoint::WZReferencePoint() : WZPoint()
+{
+    mKind = qvx::kKindReferencePoint;
+}
+
+WZReferencePoint::WZReferencePoint(const WZReferencePoint& source) : WZPoint()
+{
+    CopyFrom(&source);
+}
+
+void WZReferencePoint::CopyFrom(const WZObject* source)
+{
+    WZPoint::CopyFrom(source);
+    if (const WZReferencePoint* s = dynamic_cast<const WZReferencePoint*>(source))
+        mName = s->mName;
+}
+
+void WZReferencePoint::Serialize(CArchive& ar)
+{
+    WZPoint::Serialize(ar);
+    if (ar.IsStoring())
+        ar << mName;
+    else
+        ar >> mName;
+}
+
+int WZReferencePoint::WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const
+{
+    if (!WZObject::WriteState(buffer, firstMarker, secondMarker))
+        return 0;
+    return buffer.PushString(mName);
+}
+
+const BYTE* WZReferencePoint::ReadState(const BYTE* pos, const BYTE* end)
+{
+    const BYTE* p = WZObject::ReadState(pos, end);
+    CString name;
+    p = ReadCountedString(p, end, name);
+    if (p != nullptr)
+        mName = name;
+    return p;
+}
+
+void WZReferencePoint::GetBounds()
+{
+    if (mDoc != nullptr && mDoc->mIn3DMode && mDoc->m3DBoundsFrozen)
+        return;
+    mStartPlan = WorldToPlan(mStart);
+    mEnd = mStart;
+    const POINT p = mStartPlan;
+    mScreenRect = Normalised(RECT{p.x - 87, p.y + 87, p.x + 100, p.y - 100});
+    mPaintRect = mScreenRect;
+    PlanPointAndSphere(true);
+}
+
+int WZReferencePoint::Draw2D(CPen* pen, CDC* dc)
+{
+    if (dc == nullptr || (mDoc != nullptr && mDoc->mDrawingPass > 1))
+        return 0;
+    CPen own;
+    GetPen(nullptr, &own);
+    CPen* previous = dc->SelectObject(pen != nullptr ? pen : &own);
+    if (mDoc == nullptr || !mDoc->mScrollsByWorldOffset) {
+        const POINT p = WorldToPlan(mStart);
+        const int L = p.x - 87 + 43, T = p.y - 94 + 43, R = p.x + 94 - 43, B = p.y + 87 - 43;
+        const int lines[6][4] = {{L + 8, T + 9, R, T + 9}, {R, T + 9, R, B}, {R, B, L - 8, B}, {L - 8, B, L - 8, T + 9},
+            {p.x - 87, p.y - 94, p.x + 94, p.y + 87}, {p.x + 94, p.y - 94, p.x - 87, p.y + 87}};
+        for (const auto& l : lines) {
+            if (mDoc != nullptr)
+                mDoc->DrawLine2D(dc, l[0], l[1], l[2], l[3]);
+            else {
+                dc->MoveTo(l[0], l[1]);
+                dc->LineTo(l[2], l[3]);
+            }
+        }
+    }
+    dc->SelectObject(previous);
+    return 1;
+}
+
+void WZReferencePoint::Draw3D(int mode, COLORREF colour)
+{
+    if (mDoc == nullptr || !mDoc->mMarkerSwitch)
+        return;
+    const double b = 0.5 / Zoom();
+    WZVector3 at = mStart;
+    PlaceAtViewFront(at);
+    glPushMatrix();
+    glTranslated(at.x, at.y, at.z);
+    ApplyViewRotation();
+    SetGlColor(colour);
+    glBegin(GL_LINE_LOOP);
+    glVertex3d(-87.5 * b, 87.5 * b, 0.0);
+    glVertex3d(87.5 * b, 87.5 * b, 0.0);
+    glVertex3d(87.5 * b, -87.5 * b, 0.0);
+    glVertex3d(-87.5 * b, -87.5 * b, 0.0);
+    glEnd();
+    glBegin(GL_LINES);
+    glVertex3d(-175 * b, 175 * b, 0.0);
+    glVertex3d(175 * b, -175 * b, 0.0);
+    glVertex3d(175 * b, 175 * b, 0.0);
+    glVertex3d(-175 * b, -175 * b, 0.0);
+    glEnd();
+    glPopMatrix();
+}
