@@ -1,6 +1,7 @@
 #include "foundation/Equation.h"
 
 #include "foundation/ErrorCodes.h"
+#include "foundation/LogFile.h"
 
 #include <atomic>
 #include <cmath>
@@ -24,6 +25,17 @@ void CountSolve(int iterations, bool failed)
     gStats.meanIterations = static_cast<double>(gStats.totalIterations) / static_cast<double>(gStats.solves);
     if (failed)
         gStats.failures += 1;
+}
+
+void ReportFailure(double s, double lo, double hi)
+{
+    bool report = false;
+    {
+        std::lock_guard<std::mutex> lock(gStatsLock);
+        report = gStats.reportFailures;
+    }
+    if (report)
+        LogPrintfLevel(LogWarning, "Newton's method did not converge in [%g, %g], last estimate %g", lo, hi, s);
 }
 
 void BeepOnFailure()
@@ -130,6 +142,7 @@ int CEquation::SolveNewton(double& s, double lo, double hi, EquationPoint& rec, 
         }
     }
     CountSolve(iterations, true);
+    ReportFailure(s, lo0, hi0);
     BeepOnFailure();
     return qvx::kErrNotFound;
 }

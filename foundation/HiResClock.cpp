@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -144,7 +145,7 @@ double WZStopwatch::ElapsedMs()
 
 std::string WZStopwatch::FormatElapsed()
 {
-    const double seconds = ElapsedMs() / 1000.0;
+    const double seconds = std::clamp(ElapsedMs() / 1000.0, 0.0, 1e9);
     char text[64];
     if (seconds >= 3600.0) {
         const int h = static_cast<int>(seconds / 3600.0);

@@ -258,3 +258,44 @@ TEST(Clothoid, TwoArcFitGivesEndPointLengthAndCentre)
     EXPECT_NEAR(centre.x, ref.GetCentreX(), 1e-9);
     EXPECT_NEAR(centre.y, ref.GetCentreY(), 1e-9);
 }
+
+namespace {
+
+// A curve whose distance derivative jumps across 0.5: Newton's method keeps overshooting.
+class Restless : public CEquation {
+public:
+    int LocalPointAt(double, WZVector3&) override { return 0; }
+    int PointAndCentreAt(double, WZVector3&, WZVector3*) override { return 0; }
+    int Evaluate(double s, EquationPoint& rec) override
+    {
+        rec.parameter = s;
+        rec.point = {s < 0.5 ? -1.0 : 1.0, 0.0, 0.0};
+        rec.d1 = {1.0, 0.0, 0.0};
+        rec.d2 = {};
+        return 0;
+    }
+    int NearestPoint(const WZVector3&, WZVector3&, EquationPoint&, bool) override { return 0; }
+    int AddWorldOffsetAt(double, WZVector3&) override { return 0; }
+    int EvaluateWorld(double, WZVector3&, EquationPoint&) override { return 0; }
+    int Update() override { return 0; }
+    void FillFrame(EquationPoint&) const override {}
+};
+
+}  // namespace
+
+TEST(Equation, NewtonFailureIsCountedAndReported)
+{
+    ResetSolverStatistics();
+    SetSolverReportFailures(true);
+    Restless curve;
+    EquationPoint rec;
+    double s = 0.3;
+    EXPECT_EQ(curve.SolveNewton(s, 0.0, 1.0, rec, static_cast<CEquation::TermsFn>(&CEquation::DistanceTerms2D)),
+              qvx::kErrNotFound);
+    const SolverStatistics stats = GetSolverStatistics();
+    EXPECT_EQ(stats.failures, 1);
+    EXPECT_GT(stats.totalIterations, 25);
+    SetSolverReportFailures(false);
+    ResetSolverStatistics();
+    EXPECT_EQ(GetSolverStatistics().failures, 0);
+}
