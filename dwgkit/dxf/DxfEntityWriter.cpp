@@ -506,6 +506,7 @@ struct EntityWriter {
             break;
         case kDwgKitMtext: MText(style); break;
         case kDwgKitSpline: Spline(); break;
+        case kDwgKitDimension: Dimension(block); break;
         default:
             if (c.type == DwgKitLwPolylineTypeCode(source) && n >= 6)
                 LwPolyline();
@@ -545,6 +546,82 @@ struct EntityWriter {
         Extrusion();
         if (!(m.direction.x == 1 && m.direction.y == 0 && m.direction.z == 0))
             Point3(11, m.direction);
+    }
+
+    void Dimension(const std::string& block)
+    {
+        const DwgKitDimensionData& m = d.dimension;
+        std::string style = DwgKitDxfCurrentNames().dimStyle;
+        Sub("AcDbDimension");
+        Str(2, block.c_str());
+        Point(10, m.def10);
+        Real(11, m.textMiddle.x);
+        Real(21, m.textMiddle.y);
+        if (n >= 3)
+            Real(31, m.textMiddle.z);
+        if (m.insertionGiven)
+            Point(12, m.insertion);
+        if (m.dimType)
+            I16(70, m.dimType);
+        int t = m.dimType & 7;
+        auto geometry = [&]() {
+            if (t < 3 || t == 5 || t == 6) {
+                Point(13, m.def13);
+                Point(14, m.def14);
+            }
+            if (t >= 2 && t <= 5)
+                Point(15, m.def15);
+            if (t == 2)
+                Point(16, m.def16);
+            if ((t == 3 || t == 4) && (n >= 5 || !Zero(m.leaderLength)))
+                Real(40, m.leaderLength);
+        };
+        if (n < 5) {
+            if (d.textValue[0])
+                Str(1, d.textValue);
+            geometry();
+            if (!ZeroAngle(m.rotation))
+                Ang(50, m.rotation);
+            if (n >= 4) {
+                if (!ZeroAngle(m.oblique))
+                    Ang(52, m.oblique);
+                if (!ZeroAngle(m.textRotation))
+                    Ang(53, m.textRotation);
+            }
+            if (n >= 3) {
+                if (!ZeroAngle(m.horizontalDirection))
+                    Ang(51, m.horizontalDirection);
+                Extrusion();
+            }
+            if (n >= 4 && !style.empty() && style != "*UNNAMED")
+                Str(3, style.c_str());
+            return;
+        }
+        if (!ZeroAngle(m.horizontalDirection))
+            Ang(51, m.horizontalDirection);
+        Extrusion();
+        if (d.textValue[0])
+            Str(1, d.textValue);
+        if (!style.empty() && style != "*UNNAMED")
+            Str(3, style.c_str());
+        static const char* const subclasses[7] = {"AcDbAlignedDimension",       "AcDbAlignedDimension",
+                                                  "AcDb2LineAngularDimension",  "AcDbDiametricDimension",
+                                                  "AcDbRadialDimension",        "AcDb3PointAngularDimension",
+                                                  "AcDbOrdinateDimension"};
+        int sub = m.dimType & 15;
+        if (sub < 7)
+            Str(100, subclasses[sub]);
+        geometry();
+        if (!ZeroAngle(m.rotation))
+            Ang(50, m.rotation);
+        if (!ZeroAngle(m.oblique))
+            Ang(52, m.oblique);
+        if (!ZeroAngle(m.textRotation))
+            Ang(53, m.textRotation);
+        if (!ZeroAngle(m.angle54))
+            Ang(54, m.angle54);
+        if (t == 0)
+            Str(100, "AcDbRotatedDimension");
     }
 
     void Spline()
@@ -658,10 +735,20 @@ int DwgKitWriteDxfEntity(DwgKitDrawing* source, DwgKitDrawing* out, const DwgKit
         return 0;
     if (type == kDwgKitMtext && !needStyle(data->mtext.style))
         return 0;
-    if (type == kDwgKitInsert) {
-        block = DwgKitDxfBlockOutputName(source, data->insert.block);
-        if (block.empty()) {
+    if (type == kDwgKitInsert || type == kDwgKitDimension) {
+        const DwgKitHandle& h = type == kDwgKitInsert ? data->insert.block : data->dimension.block;
+        block = DwgKitDxfBlockOutputName(source, h);
+        if (block.empty() && (type == kDwgKitInsert || !h.IsNull())) {
             DwgKitSetError(75);
+            return 0;
+        }
+    }
+    if (type == kDwgKitDimension) {
+        std::string& styleName = DwgKitDxfCurrentNames().dimStyle;
+        if (data->dimension.dimStyle.IsNull())
+            styleName = "*UNNAMED";
+        else if (!DwgKitDxfResolveName(source, 4, data->dimension.dimStyle, styleName)) {
+            DwgKitSetError(69);
             return 0;
         }
     }

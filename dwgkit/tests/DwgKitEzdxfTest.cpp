@@ -100,6 +100,7 @@ std::vector<std::string> Canonical(DwgKitDrawing* d)
             out.push_back(s);
             break;
         }
+        case kDwgKitDimension: out.push_back(s + "DIMENSION " + Pt(data.dimension.def10)); break;
         case kDwgKitInsert: {
             DwgKitListNode* b = DwgKitIndexLookup(d, data.insert.block);
             out.push_back(s + "INSERT " + DwgKitNodeRecord<DwgKitBlockHeaderRecord>(b).name + " " +
@@ -215,6 +216,12 @@ TEST_P(DwgKitEzdxfRead, WeReadEzdxfFiles)
     DwgKitDrawing* back = DwgKitLoadDrawing(again.c_str(), 1);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Canonical(back), Canonical(d));
+    for (int version : {4, 6}) {
+        ASSERT_EQ(DwgKitSaveDrawing(d, again.c_str(), 1, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+        std::vector<std::string> ours;
+        EXPECT_EQ(RunScript("read " + again, &ours), 0) << version;
+        EXPECT_EQ(Sorted(ours), Sorted(lines)) << version;
+    }
     DwgKitFreeDrawing(back);
     DwgKitFreeDrawing(d);
 }

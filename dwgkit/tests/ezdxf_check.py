@@ -64,6 +64,8 @@ def describe(e):
         z = e.dxf.elevation[2] if hasattr(e.dxf.elevation, "__len__") else e.dxf.elevation
         pts = "".join(pt((v.dxf.location[0], v.dxf.location[1], z)) + "b" + num(v.dxf.bulge) for v in e.vertices)
         return f"{layer} PLINE {'closed ' if e.is_closed else ''}{pts}"
+    if t == "DIMENSION":
+        return f"{layer} DIMENSION {pt(e.dxf.defpoint)}"
     if t == "INSERT":
         return f"{layer} INSERT {e.dxf.name.upper()} {pt(e.dxf.insert)}"
     return f"{layer} {t}"
@@ -102,6 +104,8 @@ def write(version, fmt, out):
     else:
         msp.add_lwpolyline([(0, 0, 0, 0, 0), (4, 0, 0, 0, 0.5), (4, 4)], close=True, dxfattribs={"layer": "SCENERY"})
     msp.add_blockref("SIGNAL", (12, 3), dxfattribs={"layer": "SCENERY"})
+    dim = msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(3, 0), dxfattribs={"layer": "TRACK"})
+    dim.render()
     doc.saveas(out, fmt=fmt)
     return 0
 
