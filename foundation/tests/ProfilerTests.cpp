@@ -263,3 +263,66 @@ TEST(SystemProfilePoints, ConstructedInOrderInTheMainProfiler)
     EXPECT_STREQ(s.missedMs.GetUnits(), "MissedMS");
     EXPECT_EQ(s.calc.GetOwner(), &MainProfiler());
 }
+
+TEST_F(ProfilerTest, PointAboveItsLimitKeepsItsColumnWithoutEntries)
+{
+    std::unique_ptr<CProfiler> ordinary(CProfiler::Create("Ordinary", 0, 0));
+    ASSERT_NE(ordinary, nullptr);
+    CProfilePoint slow("Slow", kPointTimed, ordinary.get());
+    CProfilePoint fast("Fast", kPointTimed, ordinary.get());
+    CProfilePoint idle("Idle2", kPointTimed, profiler);  // secondary and empty: no column
+    slow.SetLimits(0.0, 0.001);
+    profiler->BeginRun("");
+    Frame(1);
+    slow.Enter();
+    gTicks += 5000;  // 0.5 ms, above the limit
+    slow.Leave();
+    fast.Enter();
+    gTicks += 5;
+    fast.Leave();
+    const std::string base = (dir / "limits").string();
+    ASSERT_TRUE(CProfiler::WriteReportTo(base));
+    const std::string pfl = ReadAll(base + ".pfl");
+    EXPECT_NE(pfl.find("Slow"), std::string::npos);
+    EXPECT_EQ(pfl.find("Idle2"), std::string::npos);
+    EXPECT_EQ(slow.TimeStatistics()[0], 0.0);
+    EXPECT_EQ(fast.TimeStatistics()[0], 1.0);
+    EXPECT_NE(slow.SampleFromOldest(0)->flags & kSampleAbove, 0u);
+}
+
+TEST_F(ProfilerTest, ReportNamesFollowTheDateTimePreference)
+{
+    const std::string logs = (dir / "logs").string();
+    fs::create_directories(logs);
+    LogFile::SetPath(logs.c_str());
+    CProfilePoint& a = Point("Named");
+    profiler->BeginRun("");
+    Frame(1);
+    a.Enter();
+    gTicks += 100;
+    a.Leave();
+    CProfiler::WriteReport();
+    CProfiler::WriteReport();
+    int reports = 0;
+    for (const auto& entry : fs::directory_iterator(logs))
+        reports += entry.path().extension() == ".pfl" ? 1 : 0;
+    EXPECT_EQ(reports, 1);  // the second report overwrote the first
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Zeltor\\Quorvantis\\Preferences", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD on = 1;
+    RegSetValueEx(key, "AddDateTimeToProfile", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegCloseKey(key);
+    CProfiler::WriteReport();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(logs)) {
+        if (entry.path().extension() == ".pfl")
+            names.push_back(entry.path().stem().string());
+    }
+    ASSERT_EQ(names.size(), 2u);
+    const std::string stamped = names[0].size() > names[1].size() ? names[0] : names[1];
+    EXPECT_EQ(stamped.size(), names[0].size() + names[1].size() - stamped.size() + 11);  // hhmmss.cc00
+    LogFile::SetPath(nullptr);
+}
