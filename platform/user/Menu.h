@@ -2,6 +2,7 @@
 // Menus: menu bars and popup menus, their items, tracking by mouse and keyboard, accelerators.
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/user/Cursor.h"
 #include "platform/user/WinUser.h"
 
 constexpr UINT MF_INSERT = 0x0000;
@@ -203,6 +204,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
 BOOL EndMenu();
 
+// Menus and accelerator tables of our resources, by id (MAKEINTRESOURCE) or name.
+HMENU LoadMenu(HINSTANCE inst, LPCSTR name);
+HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name);
 HACCEL CreateAcceleratorTable(LPACCEL accels, int count);
 BOOL DestroyAcceleratorTable(HACCEL accel);
 int CopyAcceleratorTable(HACCEL accel, LPACCEL out, int count);

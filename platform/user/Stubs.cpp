@@ -1,11 +1,8 @@
 #include "platform/user/Menu.h"
 #include "platform/user/Resources.h"
-#include "platform/user/ScrollBar.h"
 namespace user {
-void DrawMenuBarInto(HWND, HDC, const RECT&) {}
-void TrackMenuBarByKey(HWND, int) {}
-void TrackMenuBarByMouse(HWND, LPARAM) {}
-void DrawWindowScrollBars(HWND, HDC) {}
 HCURSOR LoadImageResource(LPCSTR, bool) { return nullptr; }
 }
+HMENU LoadMenu(HINSTANCE, LPCSTR) { return nullptr; }
+HACCEL LoadAccelerators(HINSTANCE, LPCSTR) { return nullptr; }
 void MessageBeep(UINT) {}

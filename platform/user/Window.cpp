@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/user/Menu.h"
 #include "platform/user/State.h"
 
 namespace user::detail {
@@ -345,7 +346,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
     w->client = defaultClient(w, cx, cy);
     HWND hwnd = w->hwnd;
     s.windows[hwnd] = std::move(win);
-    linkIntoSiblings(w, HWND_TOP);
+    // Children line up in creation order (their tab order); new top-level windows come to the front.
+    linkIntoSiblings(w, parent ? HWND_BOTTOM : HWND_TOP);
 
     CREATESTRUCT cs{};
     cs.lpCreateParams = param;
@@ -463,6 +465,11 @@ void freeWindow(HWND hwnd)
     if (!w)
         return;
     onWindowDestroyed(w);
+    // A top-level window takes its menu bar and system menu with it.
+    if (!(w->style & WS_CHILD) && w->menu)
+        DestroyMenu(w->menu);
+    if (auto sys = w->props.find("qvx.sysmenu"); sys != w->props.end())
+        DestroyMenu(static_cast<HMENU>(sys->second));
     unlinkFromSiblings(w);
     auto& s = state();
     for (auto& [h, o] : s.windows)

@@ -118,10 +118,11 @@ TEST_F(UserTest, TreeRelationsDataAndCoordinates)
     EXPECT_TRUE(IsChild(top, inner));
     EXPECT_EQ(GetDlgItem(top, 2), b);
     EXPECT_EQ(GetDlgCtrlID(inner), 3);
-    EXPECT_EQ(GetWindow(top, GW_CHILD), b);  // newest on top
-    EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
+    EXPECT_EQ(GetWindow(top, GW_CHILD), a);  // children in creation order
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+    SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(top, GW_CHILD), b);
     SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    EXPECT_EQ(GetWindow(top, GW_CHILD), a);
 
     POINT p{0, 0};
     ClientToScreen(inner, &p);

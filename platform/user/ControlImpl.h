@@ -1,0 +1,113 @@
+#pragma once
+// Shared helpers of the standard controls (platform/user only).
+
+#include <string>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/user/Controls.h"
+#include "platform/user/NonClient.h"
+#include "platform/user/Paint.h"
+#include "platform/user/WinUser.h"
+
+namespace user::detail {
+
+// Per-control state, kept in a window property and freed at WM_NCDESTROY.
+template <class T>
+T* controlState(HWND hwnd)
+{
+    auto* p = static_cast<T*>(GetProp(hwnd, "qvx.ctl"));
+    if (!p) {
+        p = new T;
+        SetProp(hwnd, "qvx.ctl", p);
+    }
+    return p;
+}
+
+template <class T>
+void freeControlState(HWND hwnd)
+{
+    delete static_cast<T*>(RemoveProp(hwnd, "qvx.ctl"));
+}
+
+inline void notifyParent(HWND hwnd, UINT code)
+{
+    HWND parent = GetParent(hwnd);
+    if (parent)
+        SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), static_cast<WORD>(code)),
+                    reinterpret_cast<LPARAM>(hwnd));
+}
+
+inline std::string windowText(HWND hwnd)
+{
+    int n = GetWindowTextLength(hwnd);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    GetWindowText(hwnd, s.data(), n + 1);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+// The brush and colours the parent chooses for a control (WM_CTLCOLOR*).
+inline HBRUSH controlColours(HWND hwnd, HDC dc, UINT msg)
+{
+    HWND parent = GetParent(hwnd);
+    LRESULT r = parent ? SendMessage(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)) : 0;
+    if (!r)
+        r = defaultControlColour(msg, reinterpret_cast<WPARAM>(dc));
+    return reinterpret_cast<HBRUSH>(r);
+}
+
+inline HFONT fontOf(HWND hwnd)
+{
+    auto f = reinterpret_cast<HFONT>(GetProp(hwnd, "qvx.font"));
+    return f ? f : user::GuiFont();
+}
+
+// WM_SETFONT / WM_GETFONT for every control.
+inline bool handleFont(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r)
+{
+    if (msg == WM_SETFONT) {
+        SetProp(hwnd, "qvx.font", reinterpret_cast<HANDLE>(wp));
+        if (lp)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        r = 0;
+        return true;
+    }
+    if (msg == WM_GETFONT) {
+        r = reinterpret_cast<LRESULT>(GetProp(hwnd, "qvx.font"));
+        return true;
+    }
+    return false;
+}
+
+// Draws text with & mnemonics underlined (or shown literally with DT_NOPREFIX).
+inline void drawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enabled)
+{
+    if (!enabled) {
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    }
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+}
+
+// The mnemonic character of a label ("&File" -> 'f'), or 0.
+inline char mnemonicOf(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (text[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            return static_cast<char>(tolower(static_cast<unsigned char>(text[i + 1])));
+        }
+    }
+    return 0;
+}
+
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+
+}  // namespace user::detail

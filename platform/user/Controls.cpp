@@ -1,0 +1,38 @@
+// Registration of the standard control classes.
+
+#include "platform/user/ControlImpl.h"
+#include "platform/user/Cursor.h"
+
+namespace user {
+
+void RegisterControlClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    struct Entry {
+        LPCSTR name;
+        WNDPROC proc;
+        UINT style;
+        LPCSTR cursor;
+    };
+    const Entry entries[] = {
+        {WC_BUTTON, detail::ButtonProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {WC_STATIC, detail::StaticProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {WC_EDIT, detail::EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM},
+        {WC_LISTBOX, detail::ListBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {WC_COMBOBOX, detail::ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {WC_SCROLLBAR, detail::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+    };
+    for (const Entry& e : entries) {
+        WNDCLASS wc{};
+        wc.style = e.style;
+        wc.lpfnWndProc = e.proc;
+        wc.hCursor = LoadCursor(nullptr, e.cursor);
+        wc.lpszClassName = e.name;
+        RegisterClass(&wc);
+    }
+}
+
+}  // namespace user

@@ -1,0 +1,317 @@
+// Scroll bars: the frame bars of windows and the scroll-bar control.
+
+#include <algorithm>
+#include <map>
+
+#include "platform/user/ControlImpl.h"
+#include "platform/user/ScrollBar.h"
+#include "platform/user/State.h"
+
+using namespace user::detail;
+
+namespace {
+
+struct BarInfo {
+    int min = 0, max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int track = 0;
+    bool disabled = false;
+};
+
+struct Bars {
+    BarInfo bar[3];
+};
+
+Bars* barsOf(HWND h)
+{
+    auto* b = static_cast<Bars*>(GetProp(h, "qvx.bars"));
+    if (!b) {
+        b = new Bars;
+        SetProp(h, "qvx.bars", b);
+    }
+    return b;
+}
+
+int clampPos(const BarInfo& b, int pos)
+{
+    int top = b.max - std::max(0, static_cast<int>(b.page) - 1);
+    return std::clamp(pos, b.min, std::max(b.min, top));
+}
+
+int barIndex(HWND h, int bar)
+{
+    if (bar == SB_CTL)
+        return 2;
+    return bar == SB_VERT ? 1 : 0;
+}
+
+// The bar's rectangle: in window coordinates for frame bars, client for the control.
+RECT barRect(HWND h, int bar)
+{
+    if (bar == SB_CTL) {
+        RECT r;
+        GetClientRect(h, &r);
+        return r;
+    }
+    Window* w = find(h);
+    if (!w)
+        return {};
+    RECT c = w->client;
+    if (bar == SB_VERT)
+        return {c.right, c.top, c.right + metricScroll, c.bottom};
+    return {c.left, c.bottom, c.right, c.bottom + metricScroll};
+}
+
+bool vertical(HWND h, int bar)
+{
+    if (bar == SB_CTL)
+        return GetWindowLongPtr(h, GWL_STYLE) & SBS_VERT;
+    return bar == SB_VERT;
+}
+
+void drawBar(HWND h, HDC dc, int bar)
+{
+    RECT r = barRect(h, bar);
+    if (IsRectEmpty(&r))
+        return;
+    const BarInfo& b = barsOf(h)->bar[barIndex(h, bar)];
+    bool vert = vertical(h, bar);
+    int arrow = vert ? std::min<LONG>(metricScroll, (r.bottom - r.top) / 2) : std::min<LONG>(metricScroll, (r.right - r.left) / 2);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_SCROLLBAR));
+    RECT a1 = vert ? RECT{r.left, r.top, r.right, r.top + arrow} : RECT{r.left, r.top, r.left + arrow, r.bottom};
+    RECT a2 = vert ? RECT{r.left, r.bottom - arrow, r.right, r.bottom} : RECT{r.right - arrow, r.top, r.right, r.bottom};
+    UINT off = b.disabled ? static_cast<UINT>(DFCS_INACTIVE) : 0u;
+    DrawFrameControl(dc, &a1, DFC_SCROLL, (vert ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | off);
+    DrawFrameControl(dc, &a2, DFC_SCROLL, (vert ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | off);
+    int range = b.max - b.min + 1;
+    int track = (vert ? r.bottom - r.top : r.right - r.left) - 2 * arrow;
+    if (range <= 0 || track <= 8 || b.disabled || (b.page && static_cast<int>(b.page) >= range))
+        return;
+    int thumb = b.page ? std::max(8, static_cast<int>(static_cast<long long>(track) * b.page / range)) : metricScroll;
+    int movable = range - std::max(0, static_cast<int>(b.page) - 1) - 1;
+    int at = movable > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (b.pos - b.min) / movable) : 0;
+    RECT t = vert ? RECT{r.left, r.top + arrow + at, r.right, r.top + arrow + at + thumb}
+                  : RECT{r.left + arrow + at, r.top, r.left + arrow + at + thumb, r.bottom};
+    DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
+}
+
+void redrawBar(HWND h, int bar)
+{
+    if (bar == SB_CTL)
+        InvalidateRect(h, nullptr, TRUE);
+    else if (Window* w = find(h))
+        w->needNcPaint = true;
+}
+
+}  // namespace
+
+int SetScrollInfo(HWND h, int bar, LPCSCROLLINFO si, BOOL redraw)
+{
+    if (!find(h) || !si)
+        return 0;
+    BarInfo& b = barsOf(h)->bar[barIndex(h, bar)];
+    if (si->fMask & SIF_RANGE) {
+        b.min = si->nMin;
+        b.max = std::max(si->nMin, si->nMax);
+    }
+    if (si->fMask & SIF_PAGE)
+        b.page = std::min<UINT>(si->nPage, static_cast<UINT>(b.max - b.min + 1));
+    if (si->fMask & SIF_POS)
+        b.pos = si->nPos;
+    b.pos = clampPos(b, b.pos);
+    // Frame bars come and go with the need to scroll.
+    if (bar != SB_CTL && (si->fMask & (SIF_RANGE | SIF_PAGE)) && !(si->fMask & SIF_DISABLENOSCROLL)) {
+        bool need = b.max > b.min && (b.page == 0 || static_cast<int>(b.page) <= b.max - b.min);
+        ShowScrollBar(h, bar, need);
+    }
+    if (redraw)
+        redrawBar(h, bar);
+    return b.pos;
+}
+
+BOOL GetScrollInfo(HWND h, int bar, LPSCROLLINFO si)
+{
+    if (!find(h) || !si)
+        return FALSE;
+    const BarInfo& b = barsOf(h)->bar[barIndex(h, bar)];
+    if (si->fMask & SIF_RANGE) {
+        si->nMin = b.min;
+        si->nMax = b.max;
+    }
+    if (si->fMask & SIF_PAGE)
+        si->nPage = b.page;
+    if (si->fMask & SIF_POS)
+        si->nPos = b.pos;
+    if (si->fMask & SIF_TRACKPOS)
+        si->nTrackPos = b.track;
+    return TRUE;
+}
+
+int SetScrollPos(HWND h, int bar, int pos, BOOL redraw)
+{
+    if (!find(h))
+        return 0;
+    BarInfo& b = barsOf(h)->bar[barIndex(h, bar)];
+    int old = b.pos;
+    b.pos = clampPos(b, pos);
+    if (redraw)
+        redrawBar(h, bar);
+    return old;
+}
+
+int GetScrollPos(HWND h, int bar) { return find(h) ? barsOf(h)->bar[barIndex(h, bar)].pos : 0; }
+
+BOOL SetScrollRange(HWND h, int bar, int minPos, int maxPos, BOOL redraw)
+{
+    SCROLLINFO si{sizeof si, SIF_RANGE, minPos, maxPos, 0, 0, 0};
+    SetScrollInfo(h, bar, &si, redraw);
+    return TRUE;
+}
+
+BOOL GetScrollRange(HWND h, int bar, LPINT minPos, LPINT maxPos)
+{
+    if (!find(h))
+        return FALSE;
+    const BarInfo& b = barsOf(h)->bar[barIndex(h, bar)];
+    if (minPos)
+        *minPos = b.min;
+    if (maxPos)
+        *maxPos = b.max;
+    return TRUE;
+}
+
+BOOL ShowScrollBar(HWND h, int bar, BOOL show)
+{
+    if (bar == SB_CTL)
+        return ShowWindow(h, show ? SW_SHOW : SW_HIDE), TRUE;
+    Window* w = find(h);
+    if (!w)
+        return FALSE;
+    DWORD bits = bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    DWORD style = show ? (w->style | bits) : (w->style & ~bits);
+    if (style == w->style)
+        return TRUE;
+    w->style = style;
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return TRUE;
+}
+
+BOOL EnableScrollBar(HWND h, UINT bar, UINT arrows)
+{
+    if (!find(h))
+        return FALSE;
+    BarInfo& b = barsOf(h)->bar[barIndex(h, static_cast<int>(bar))];
+    b.disabled = arrows == ESB_DISABLE_BOTH;
+    redrawBar(h, static_cast<int>(bar));
+    return TRUE;
+}
+
+namespace user {
+
+void DrawWindowScrollBars(HWND h, HDC dc)
+{
+    Window* w = find(h);
+    if (!w)
+        return;
+    if (w->style & WS_VSCROLL)
+        drawBar(h, dc, SB_VERT);
+    if (w->style & WS_HSCROLL)
+        drawBar(h, dc, SB_HORZ);
+    if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL)) {
+        RECT c = w->client;
+        RECT corner{c.right, c.bottom, c.right + metricScroll, c.bottom + metricScroll};
+        FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
+    }
+}
+
+// A press on a frame bar or the control: the arrow or page it hit, as a scroll code; -1 for none.
+int ScrollCodeAt(HWND h, int bar, POINT p)
+{
+    RECT r = barRect(h, bar);
+    if (!PtInRect(&r, p))
+        return -1;
+    const BarInfo& b = barsOf(h)->bar[barIndex(h, bar)];
+    bool vert = vertical(h, bar);
+    int arrow = metricScroll;
+    int v = vert ? p.y - r.top : p.x - r.left;
+    int len = vert ? r.bottom - r.top : r.right - r.left;
+    if (v < arrow)
+        return SB_LINEUP;
+    if (v >= len - arrow)
+        return SB_LINEDOWN;
+    int range = b.max - b.min;
+    int mid = arrow + (range > 0 ? static_cast<int>(static_cast<long long>(len - 2 * arrow) * (b.pos - b.min) / range) : 0);
+    return v < mid ? SB_PAGEUP : SB_PAGEDOWN;
+}
+
+}  // namespace user
+
+namespace user::detail {
+
+LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_NCDESTROY:
+        delete static_cast<Bars*>(RemoveProp(h, "qvx.bars"));
+        return DefWindowProc(h, msg, wp, lp);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        if (dc)
+            drawBar(h, dc, SB_CTL);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        int code = user::ScrollCodeAt(h, SB_CTL, p);
+        if (code < 0)
+            return 0;
+        UINT m = vertical(h, SB_CTL) ? WM_VSCROLL : WM_HSCROLL;
+        SendMessage(GetParent(h), m, MAKEWPARAM(static_cast<WORD>(code), 0), reinterpret_cast<LPARAM>(h));
+        SendMessage(GetParent(h), m, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(h));
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        UINT m = vertical(h, SB_CTL) ? WM_VSCROLL : WM_HSCROLL;
+        int code = -1;
+        switch (wp) {
+        case VK_UP:
+        case VK_LEFT: code = SB_LINEUP; break;
+        case VK_DOWN:
+        case VK_RIGHT: code = SB_LINEDOWN; break;
+        case VK_PRIOR: code = SB_PAGEUP; break;
+        case VK_NEXT: code = SB_PAGEDOWN; break;
+        case VK_HOME: code = SB_TOP; break;
+        case VK_END: code = SB_BOTTOM; break;
+        default: break;
+        }
+        if (code >= 0) {
+            SendMessage(GetParent(h), m, MAKEWPARAM(static_cast<WORD>(code), 0), reinterpret_cast<LPARAM>(h));
+            SendMessage(GetParent(h), m, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(h));
+        }
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case SBM_SETPOS: return SetScrollPos(h, SB_CTL, static_cast<int>(wp), static_cast<BOOL>(lp));
+    case SBM_GETPOS: return GetScrollPos(h, SB_CTL);
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW:
+        SetScrollRange(h, SB_CTL, static_cast<int>(wp), static_cast<int>(lp), msg == SBM_SETRANGEREDRAW);
+        return 0;
+    case SBM_GETRANGE:
+        GetScrollRange(h, SB_CTL, reinterpret_cast<LPINT>(wp), reinterpret_cast<LPINT>(lp));
+        return 0;
+    case SBM_SETSCROLLINFO: return SetScrollInfo(h, SB_CTL, reinterpret_cast<LPCSCROLLINFO>(lp), static_cast<BOOL>(wp));
+    case SBM_GETSCROLLINFO: return GetScrollInfo(h, SB_CTL, reinterpret_cast<LPSCROLLINFO>(lp));
+    default:
+        return DefWindowProc(h, msg, wp, lp);
+    }
+}
+
+}  // namespace user::detail
