@@ -51,6 +51,17 @@ bool NameExists(DwgKitRecordList* list, const char* name)
     return false;
 }
 
+// Frees the blobs of a record that is passed over or could not be stored.
+template <class R>
+void DropRecordBlobs(R& r)
+{
+    DropPendingRefs(r.xdata);
+    DwgKitBlobFree(r.xdata);
+    DwgKitBlobFree(r.reactors);
+    r.xdata = r.reactors = nullptr;
+    r.reactorCount = 0;
+}
+
 template <class R>
 bool AddLoaded(DwgKitDrawing* d, DwgKitRecordList* list, const R& r)
 {
@@ -83,19 +94,22 @@ bool LoadLinetypes(DwgKitDrawing* d)
         auto r = std::make_unique<DwgKitLinetypeRecord>();
         for (uint32_t i = 0; i < count; ++i) {
             uint8_t hasXdata = 0;
-            if (!ops.nextLinetype(d, r.get(), &hasXdata))
+            if (!ops.nextLinetype(d, r.get(), &hasXdata)) {
+                DropRecordBlobs(*r);
                 return false;
-            if (NameExists<DwgKitLinetypeRecord>(d->linetypes, r->name))
+            }
+            if (NameExists<DwgKitLinetypeRecord>(d->linetypes, r->name)) {
+                DropRecordBlobs(*r);
                 continue;
+            }
             if (std::strcmp(r->name, "BYLAYER") == 0 || std::strcmp(r->name, "BYBLOCK") == 0) {
                 if (d->version >= 5)
                     (r->name[2] == 'L' ? bylayer : byblock) = r->handle;
+                DropRecordBlobs(*r);
                 continue;
             }
-            if (!Prepare(d, *r, hasXdata))
-                return false;
-            if (!DwgKitAddLinetype(d, r.get())) {
-                DwgKitBlobFree(r->xdata);
+            if (!Prepare(d, *r, hasXdata) || !DwgKitAddLinetype(d, r.get())) {
+                DropRecordBlobs(*r);
                 return false;
             }
             if (std::strcmp(r->name, "CONTINUOUS") == 0)
@@ -124,10 +138,14 @@ bool LoadLayers(DwgKitDrawing* d)
         DwgKitLayerRecord r;
         for (uint32_t i = 0; i < count; ++i) {
             uint8_t hasXdata = 0;
-            if (!ops.nextLayer(d, &r, &hasXdata))
+            if (!ops.nextLayer(d, &r, &hasXdata)) {
+                DropRecordBlobs(r);
                 return false;
-            if (NameExists<DwgKitLayerRecord>(d->layers, r.name))
+            }
+            if (NameExists<DwgKitLayerRecord>(d->layers, r.name)) {
+                DropRecordBlobs(r);
                 continue;
+            }
             r.linetype = FirstHandle<DwgKitLinetypeRecord>(d->linetypes);
             std::string wanted = s.layerLinetype;
             if (d->visretain == 0 && std::strchr(r.name, '|'))
@@ -140,10 +158,8 @@ bool LoadLayers(DwgKitDrawing* d)
                 }
             }
             r.drawing = d;
-            if (!Prepare(d, r, hasXdata))
-                return false;
-            if (!DwgKitAddLayer(d, &r)) {
-                DwgKitBlobFree(r.xdata);
+            if (!Prepare(d, r, hasXdata) || !DwgKitAddLayer(d, &r)) {
+                DropRecordBlobs(r);
                 return false;
             }
         }
@@ -163,14 +179,16 @@ bool LoadSimpleTable(DwgKitDrawing* d, int table, int (*begin)(DwgKitDrawing*), 
     auto r = std::make_unique<R>();
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t hasXdata = 0;
-        if (!next(d, r.get(), &hasXdata))
+        if (!next(d, r.get(), &hasXdata)) {
+            DropRecordBlobs(*r);
             return false;
-        if (NameExists<R>(add.list(d), r->name))
+        }
+        if (NameExists<R>(add.list(d), r->name)) {
+            DropRecordBlobs(*r);
             continue;
-        if (!Prepare(d, *r, hasXdata))
-            return false;
-        if (!add(d, r.get())) {
-            DwgKitBlobFree(r->xdata);
+        }
+        if (!Prepare(d, *r, hasXdata) || !add(d, r.get())) {
+            DropRecordBlobs(*r);
             return false;
         }
     }
@@ -226,16 +244,18 @@ bool LoadDimStyles(DwgKitDrawing* d)
     auto r = std::make_unique<DwgKitDimStyleRecord>();
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t hasXdata = 0;
-        if (!d->ops->nextDimStyle(d, r.get(), &hasXdata))
+        if (!d->ops->nextDimStyle(d, r.get(), &hasXdata)) {
+            DropRecordBlobs(*r);
             return false;
-        if (NameExists<DwgKitDimStyleRecord>(d->dimStyles, r->name))
+        }
+        if (NameExists<DwgKitDimStyleRecord>(d->dimStyles, r->name)) {
+            DropRecordBlobs(*r);
             continue;
-        if (!Prepare(d, *r, hasXdata))
-            return false;
+        }
         if (r->DIMTXSTY.IsNull())
             r->DIMTXSTY = firstStyle;
-        if (!DwgKitAddDimStyle(d, r.get())) {
-            DwgKitBlobFree(r->xdata);
+        if (!Prepare(d, *r, hasXdata) || !DwgKitAddDimStyle(d, r.get())) {
+            DropRecordBlobs(*r);
             return false;
         }
     }
@@ -681,7 +701,9 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
     if (d->version >= 5 && DwgKitDxfSeekBlocks(d)) {
         DwgKitBlockHeaderRecord r;
         for (uint32_t i = 0; i < s.tableCount[kDwgKitTableBlockRecord]; ++i) {
-            if (!d->ops->readBlockName(d, &r))
+            int ok = d->ops->readBlockName(d, &r);
+            DropRecordBlobs(r);
+            if (!ok)
                 break;
             records.emplace_back(r.name, r.handle);
         }
@@ -696,27 +718,34 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
     auto r = std::make_unique<DwgKitBlockHeaderRecord>();
     for (size_t i = 0; i < s.blockPositions.size(); ++i) {
         uint8_t hasXdata = 0;
-        if (!d->ops->nextBlockHeader(d, r.get(), &hasXdata))
+        if (!d->ops->nextBlockHeader(d, r.get(), &hasXdata)) {
+            DropRecordBlobs(*r);
             return false;
+        }
         bool model = false;
         if (IsSpaceName(r->name, model)) {
             (model ? gLoad->modelBlockOffset : gLoad->paperBlockOffset) = r->fileOffset;
             (model ? gLoad->haveModelOffset : gLoad->havePaperOffset) = true;
+            DropRecordBlobs(*r);
             continue;
         }
-        if (NameExists<DwgKitBlockHeaderRecord>(d->blockHeaders, r->name))
+        if (NameExists<DwgKitBlockHeaderRecord>(d->blockHeaders, r->name)) {
+            DropRecordBlobs(*r);
             continue;
+        }
         r->blockEntity = r->handle;
         DwgKitHandle fromTable = recordHandle(r->name);
         r->handle = (d->version >= 5 && !fromTable.IsNull() && !DwgKitIndexLookup(d, fromTable))
                         ? fromTable
                         : DwgKitTakeHandle(d);
-        if (hasXdata && !DwgKitReadXdataToBlob(d, &r->xdata))
+        if (hasXdata && !DwgKitReadXdataToBlob(d, &r->xdata)) {
+            DropRecordBlobs(*r);
             return false;
+        }
         r->entities = DwgKitListNew();
         if (!DwgKitAppendBlockHeader(d, r.get())) {
             DwgKitListFree(r->entities);
-            DwgKitBlobFree(r->xdata);
+            DropRecordBlobs(*r);
             return false;
         }
     }

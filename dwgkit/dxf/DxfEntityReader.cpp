@@ -238,8 +238,11 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         while (true) {
             size_t before = s.pos;
             if (!DwgKitDxfReadGroup(d)) {
-                if (DwgKitLastError() == 297 || DwgKitLastError() == 298)
+                if (DwgKitLastError() == 297 || DwgKitLastError() == 298) {
+                    DwgKitBlobFree(c->reactors);
+                    c->reactors = nullptr;
                     return 0;
+                }
                 break;
             }
             int code = s.code;

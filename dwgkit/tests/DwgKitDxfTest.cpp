@@ -318,3 +318,26 @@ TEST_F(DwgKitTest, PaperSpaceViewportNeedsExtendedData)
     EXPECT_EQ(DwgKitLoadDrawing(path.c_str(), 1), nullptr);
     EXPECT_EQ(DwgKitLastError(), 286);
 }
+
+TEST_F(DwgKitTest, RecordsPassedOverFreeTheirData)
+{
+    // Two layers of one name, each with reactors and extended data: the second is passed over.
+    std::string layer = "  0\nLAYER\n  5\n%s\n102\n{ACAD_REACTORS\n330\n2\n102\n}\n  2\nWALL\n 70\n0\n 62\n7\n  6\n"
+                        "CONTINUOUS\n1001\nACAD\n1000\nnote\n";
+    auto record = [&](const char* handle) {
+        std::string r = layer;
+        r.replace(r.find("%s"), 2, handle);
+        return r;
+    };
+    std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1014\n  0\nENDSEC\n"
+                       "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  5\n2\n 70\n2\n" +
+                       record("10") + record("11") + "  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n";
+    std::string path = Path("layers.dxf");
+    WriteFile(path, text);
+    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    DwgKitHandle wall;
+    ASSERT_EQ(DwgKitFindLayerByName(d, "WALL", &wall), 1);
+    EXPECT_EQ(wall.Value(), 0x10u);
+    DwgKitFreeDrawing(d);
+}
