@@ -603,7 +603,6 @@ void ResetWindowSystem()
         s.quitPosted = false;
     }
     s.timers.clear();
-    s.hooks.clear();
     s.focus = s.active = s.capture = nullptr;
     s.appActive = false;
     s.currentCursor = nullptr;
