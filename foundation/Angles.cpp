@@ -8,6 +8,11 @@ namespace {
 
 double WrapNearPi(double v)
 {
+    if (!std::isfinite(v))
+        return std::nan("");
+    // Far-off angles are brought near the range first, so that the loops below stay short.
+    if (std::fabs(v) > 64.0)
+        v = std::remainder(v, qvx::kTwoPi);
     while (v < -3.141592653489793)
         v += qvx::kTwoPi;
     while (v > 3.141592653689793)

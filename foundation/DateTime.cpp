@@ -155,6 +155,8 @@ int D2(int v) { return std::clamp(v, 0, 99); }
 
 std::string TimeText(const TimeOfDay& t, double ms, bool colons)
 {
+    if (!std::isfinite(ms))
+        ms = 0.0;
     const int tenths = static_cast<int>(std::fmod(std::fabs(ms) * 10.0, 10.0));
     char text[32];
     std::snprintf(text, sizeof text, colons ? "%02d:%02d:%02d.%02d0%d" : "%02d%02d%02d.%02d0%d", D2(t.hour),

@@ -466,7 +466,7 @@ int SplinePath::Evaluate(double u, double* curvature, WZVector3* tangent, WZVect
 double SplinePath::NextStep(double curvature, const CurveStepLimits& limits) const
 {
     const double k = std::fabs(curvature);
-    if (k < 0.1)
+    if (!(k >= 0.1))  // also a curvature that is not a number
         return std::min(limits.largest, 0.05);
     return std::clamp(std::sqrt(limits.curvatureConstant / k), limits.smallest, limits.largest);
 }
@@ -574,7 +574,7 @@ int SplinePath::Analyse()
                     ++signChanges;
                 lastSign = sign;
             }
-            if (u >= u1)
+            if (!(u < u1))
                 break;
             u = std::min(u + NextStep(kappa, limits), u1);
             WZVector3 p;

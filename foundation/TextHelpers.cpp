@@ -177,7 +177,9 @@ void TokenLine::Free()
 
 char* FormatMs(char* out, double x, bool pad)
 {
-    int a = static_cast<int>(std::clamp(x, 0.0, 9999.9) * 10.0 + 0.5);
+    if (!(x >= 0.0))  // negative, or not a number
+        x = 0.0;
+    int a = static_cast<int>(std::min(x, 9999.9) * 10.0 + 0.5);
     a = std::min(a, 99999);
     const int th = a / 10000, h = a / 1000 % 10, t = a / 100 % 10, u = a / 10 % 10, d = a % 10;
     if (th)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -224,4 +225,14 @@ TEST(ErrorTexts, KnownUnknownAndSuccess)
     EXPECT_STREQ(ErrorText(6001), "Extra");
     SetExtraErrorTexts(nullptr);
     EXPECT_STREQ(ErrorText(6001), "Unknown error");
+}
+
+TEST(Angles, ExtremeAnglesEndQuickly)
+{
+    EXPECT_TRUE(std::isnan(LineAngleDifference(std::numeric_limits<double>::infinity(), 0.0)));
+    EXPECT_TRUE(std::isnan(LineAngleDifference(0.0, std::nan(""))));
+    const double big = 1e300;
+    const double d = LineAngleDifference(big, big);
+    EXPECT_NEAR(d, 0.0, 1e-9);
+    EXPECT_NEAR(LineAngleDifference(100.0 + 0.3, 100.0), 0.3, 1e-9);
 }

@@ -222,3 +222,17 @@ TEST(SplineBlends, DerivativesMatchFiniteDifferences)
     EXPECT_EQ(start.x, P0.x);
     EXPECT_NEAR(end.z, P1.z, 1e-15);
 }
+
+TEST(SplinePath, NodesThatAreNotNumbersDoNotHang)
+{
+    const double nan = std::nan("");
+    SplinePath path = MakePath({{0, 0, 0}, {nan, 1, 0}, {3, 3, 0}, {4, nan, 0}});
+    EXPECT_EQ(path.Fit(true), 0);
+    path.SetOptimise(true);
+    path.SetSolveTension(true);
+    EXPECT_EQ(path.Fit(true), 0);
+    WZVector3 p;
+    path.NearestPoint2D({1, 1, 0}, p, nullptr);
+    path.Sample();
+    SUCCEED();
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -141,4 +142,10 @@ TEST(Gps, Positions)
     EXPECT_EQ(ParseGpsPosition("N47 30 E8", lat, lon), qvx::kErrOutOfRange);
     EXPECT_EQ(ParseGpsPosition("X47 30 E8 1", lat, lon), qvx::kErrInvalidArgument);
     EXPECT_EQ(ParseGpsPosition("N47 3x E8 1", lat, lon), qvx::kErrInvalidArgument);
+}
+
+TEST(Formatting, ValuesThatAreNotNumbers)
+{
+    EXPECT_EQ(FormatMs(std::nan(""), false), " 0.0");
+    EXPECT_EQ(FormatMs(1e300, true), "9999.9");
 }
