@@ -20,7 +20,9 @@ double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.
 
 int Channel(double v, int brightness)
 {
-    return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * brightness));
+    if (!(v > 0.0))  // also a value that is not a number
+        return 0;
+    return static_cast<int>(std::lround(std::min(v, 1.0) * std::clamp(brightness, 0, 255)));
 }
 
 }  // namespace
