@@ -14,6 +14,7 @@ constexpr DWORD kBiRle8 = 1;
 constexpr DWORD kBiRle4 = 2;
 constexpr DWORD kBiBitfields = 3;
 constexpr std::size_t kMaskBytes = 12;
+constexpr DWORD kCoreHeaderSize = 12;
 
 struct Masks {
     DWORD red, green, blue;
@@ -77,6 +78,8 @@ BOOL SECImage::ReadBmpImage(const BYTE* data, std::size_t size)
     const DWORD bitsOffset = GetU32(data + 10);
     const BYTE* info = data + kFileHeaderSize;
     const DWORD infoSize = GetU32(info + kBiSize);
+    if (infoSize == kCoreHeaderSize)
+        return ReadCoreBmpImage(data, size);
     if (infoSize < kInfoHeaderSize || infoSize > size - kFileHeaderSize)
         return Fail("BMP info header size " + std::to_string(infoSize) + " is not supported");
     const long long width = static_cast<std::int32_t>(GetU32(info + kBiWidth));
@@ -163,6 +166,33 @@ BOOL SECImage::ReadBmpImage(const BYTE* data, std::size_t size)
             std::swap_ranges(Row(i), Row(i) + rowBytes, Row(mHeight - 1 - i));
     }
     return TRUE;
+}
+
+BOOL SECImage::ReadCoreBmpImage(const BYTE* data, std::size_t size)
+{
+    // The old 12-byte header with three-byte colour entries, restated in today's layout.
+    using namespace dib;
+    const BYTE* core = data + kFileHeaderSize;
+    const DWORD bitsOffset = GetU32(data + 10);
+    const int bitCount = GetU16(core + 10);
+    const std::size_t tableStart = kFileHeaderSize + kCoreHeaderSize;
+    if (bitsOffset < tableStart || bitsOffset > size)
+        return Fail("BMP bits offset " + std::to_string(bitsOffset) + " lies outside the file");
+    const std::size_t entries = std::min<std::size_t>(ColoursForBitCount(bitCount), (bitsOffset - tableStart) / 3);
+    std::vector<BYTE> file(kFileHeaderSize + kInfoHeaderSize + 4 * entries, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    PutU32(&file[10], static_cast<DWORD>(file.size()));
+    BYTE* info = &file[kFileHeaderSize];
+    PutU32(info + kBiSize, kInfoHeaderSize);
+    PutU32(info + kBiWidth, GetU16(core + 4));
+    PutU32(info + kBiHeight, GetU16(core + 6));
+    PutU16(info + kBiPlanes, 1);
+    PutU16(info + kBiBitCount, static_cast<unsigned>(bitCount));
+    for (std::size_t i = 0; i < entries; ++i)
+        std::copy(data + tableStart + 3 * i, data + tableStart + 3 * i + 3, info + kInfoHeaderSize + 4 * i);
+    file.insert(file.end(), data + bitsOffset, data + size);
+    return ReadBmpImage(file.data(), file.size());
 }
 
 BOOL SECImage::WriteBmpImage(std::vector<BYTE>& out)

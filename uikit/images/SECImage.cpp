@@ -286,8 +286,6 @@ BOOL SECImage::TakeBuffers(SECImage& other)
     mColours = other.mColours;
     mScreenColours = other.mScreenColours;
     mHalftone = other.mHalftone;
-    mBitPos = other.mBitPos;
-    mPixelIndex = other.mPixelIndex;
     mMsbFirst = other.mMsbFirst;
     return TRUE;
 }
@@ -312,8 +310,6 @@ BOOL SECImage::CopyImage(const SECImage& other)
     mColours = other.mColours;
     mScreenColours = other.mScreenColours;
     mHalftone = other.mHalftone;
-    mBitPos = other.mBitPos;
-    mPixelIndex = other.mPixelIndex;
     mMsbFirst = other.mMsbFirst;
     CreatePalette();
     return TRUE;

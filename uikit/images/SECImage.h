@@ -115,14 +115,13 @@ public:
     std::vector<BYTE> mBits;
     std::vector<BYTE> mHeader;
     BOOL mHalftone = FALSE;
-    int mBitPos = 0;
-    unsigned mPixelIndex = 0;
     BOOL mMsbFirst = TRUE;
 
 protected:
     BOOL Fail(const std::string& text);
     // The BMP file image of the picture, and the picture from one.
     BOOL ReadBmpImage(const BYTE* data, std::size_t size);
+    BOOL ReadCoreBmpImage(const BYTE* data, std::size_t size);
     BOOL WriteBmpImage(std::vector<BYTE>& out);
     // A fresh header with room for `colours` table entries: size 40, width, height, planes 1,
     // bit count and compression 0; the image size is the padded rows.
