@@ -162,6 +162,19 @@ void paint(HWND h, ComboState* st)
     EndPaint(h, &ps);
 }
 
+// A drop-down combo is as high as its field; the height it was given is the list's.
+void fitHeight(HWND h, ComboState* st)
+{
+    if (kindOf(h) == CBS_SIMPLE)
+        return;
+    RECT r;
+    GetWindowRect(h, &r);
+    int fh = fieldHeight(h);
+    if (r.bottom - r.top != fh)
+        SetWindowPos(h, nullptr, 0, 0, r.right - r.left, fh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    (void)st;
+}
+
 void layout(HWND h, ComboState* st)
 {
     RECT rc;
@@ -239,6 +252,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 SendMessage(st->edit, WM_SETFONT, wp, lp);
             if (st->list)
                 SendMessage(st->list, WM_SETFONT, wp, lp);
+            fitHeight(h, st);
             layout(h, st);
         }
         return r;
@@ -268,6 +282,9 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (kindOf(h) != CBS_DROPDOWNLIST)
             st->edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 10, 10, h,
                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), nullptr, nullptr);
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
+        st->dropHeight = std::max(60, cs->cy - fieldHeight(h));
+        fitHeight(h, st);
         layout(h, st);
         return 0;
     }
@@ -285,7 +302,8 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_ERASEBKGND:
         return 1;
     case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS | (st->edit ? DLGC_HASSETSEL : 0);
+        // While the list is down, Enter and Escape belong to it.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (st->edit ? DLGC_HASSETSEL : 0) | (st->dropped ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:
         if (st->edit) {
             SetFocus(st->edit);

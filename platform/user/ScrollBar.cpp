@@ -249,12 +249,11 @@ int ScrollCodeAt(HWND h, int bar, POINT p)
 
 namespace user::detail {
 
+void freeScrollState(HWND h) { delete static_cast<Bars*>(RemoveProp(h, "qvx.bars")); }
+
 LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
-    case WM_NCDESTROY:
-        delete static_cast<Bars*>(RemoveProp(h, "qvx.bars"));
-        return DefWindowProc(h, msg, wp, lp);
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);

@@ -168,5 +168,6 @@ void invalidateWindowFull(Window* w, bool erase);
 bool findPaintWindow(HWND filter, HWND& out);
 void forgetWindowPixels(HWND hwnd);
 void markDesktopDirty(const RECT& r);
+void freeScrollState(HWND hwnd);
 
 }  // namespace user::detail

@@ -477,6 +477,7 @@ void freeWindow(HWND hwnd)
             o->owner = nullptr;
     removeTimersOf(hwnd);
     forgetWindowPixels(hwnd);
+    freeScrollState(hwnd);
     s.windows.erase(hwnd);
 }
 
