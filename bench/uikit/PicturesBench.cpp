@@ -133,7 +133,6 @@ void BM_JpegEncode_libjpeg(benchmark::State& state)
         cinfo.input_components = 3;
         cinfo.in_color_space = JCS_EXT_BGR;
         jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, 75, TRUE);
         jpeg_start_compress(&cinfo, TRUE);
         while (cinfo.next_scanline < cinfo.image_height) {
             JSAMPROW row = image.mBits.data() + rowBytes * (kHeight - 1 - cinfo.next_scanline);

@@ -192,8 +192,7 @@ bool Encode(EncodeJob& job, jpeg_compress_struct& cinfo, ErrorManager& err)
     cinfo.image_height = job.image->mHeight;
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, job.image->mQuality, TRUE);
+    jpeg_set_defaults(&cinfo); // the codec's own settings, quality 75 among them
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = SourceRow(job, cinfo.next_scanline);

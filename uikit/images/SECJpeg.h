@@ -13,6 +13,4 @@ public:
     std::size_t mBitsSize = 0;
     // Set when the screen is a palette device: the reader asks the codec for 256 colours.
     BOOL mQuantize = FALSE;
-    // Compression quality of the writer (the codec's default).
-    int mQuality = 75;
 };
