@@ -229,6 +229,7 @@ int DwgKitEntityFitsVersion(const DwgKitEntityRecord* common, const DwgKitEntity
     case kDwgKitBody: return 0;
     default: break;
     }
+    // Class-based entities exist from R13 on.
     if (type >= 498)
         return 0;
     if (type == kDwgKitViewport)

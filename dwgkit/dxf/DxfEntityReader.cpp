@@ -1,6 +1,7 @@
 #include "dwgkit/dxf/DxfReader.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfProxyStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,7 +189,20 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             type = lwCode;
             lw = true;
         }
-        if (type == 0 || !(Supported(type) || lw)) {
+        // An entity of a class the toolkit does not model is kept as proxy data.
+        int16_t proxyClass = 0;
+        if (type == 0 && s.value != "HATCH" && s.value != "IMAGE" && s.value != "OLE2FRAME") {
+            for (DwgKitListNode* n = d->classes->first; n; n = n->next) {
+                const auto& cls = DwgKitNodeRecord<DwgKitClassRecord>(n);
+                if (cls.itemKind == kDwgKitProxyEntity && s.value == cls.dxfName) {
+                    proxyClass = cls.number;
+                    type = kDwgKitProxyEntity;
+                    break;
+                }
+            }
+        }
+        bool proxy = type == kDwgKitProxyEntity;
+        if (type == 0 || !(Supported(type) || lw || proxy)) {
             // Pass over an entity the reader does not store.
             while (true) {
                 size_t before = s.pos;
@@ -234,6 +248,9 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         std::string mtextBlob;
         bool mtextInBlob = false;
         std::vector<double> knots, weights, control, fit;
+        DwgKitProxyStream stream;
+        if (proxy)
+            DwgKitDxfBeginProxyStream(stream, kDwgKitProxyEntity, proxyClass);
 
         while (true) {
             size_t before = s.pos;
@@ -241,6 +258,8 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 if (DwgKitLastError() == 297 || DwgKitLastError() == 298) {
                     DwgKitBlobFree(c->reactors);
                     c->reactors = nullptr;
+                    DwgKitBlobFree(stream.ids);
+                    DwgKitBlobFree(stream.graphics);
                     return 0;
                 }
                 break;
@@ -249,6 +268,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             if (code == 0) {
                 DwgKitDxfSeek(d, before);
                 break;
+            }
+            if (proxy && code >= 210 && code <= 230) {
+                DwgKitDxfStreamGroup(d, stream);
+                continue;
             }
             // Common groups.
             if (code >= 1000) {
@@ -303,6 +326,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             default: break;
             }
             double v = s.dval;
+            if (proxy) {
+                DwgKitDxfStreamGroup(d, stream);
+                continue;
+            }
             if (lw) {
                 DwgKitLwPolylineData& l = data->lwpolyline;
                 switch (code) {
@@ -623,6 +650,15 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
 
         if (type == kDwgKitDimension)
             data->dimension.insertion.z = data->dimension.textMiddle.z;
+        if (proxy) {
+            DwgKitProxyData& p = data->proxy;
+            p.proxyClassId = kDwgKitProxyEntity;
+            p.classNumber = proxyClass;
+            p.stream = DwgKitDxfFinishProxyStream(stream, &p.dataBits);
+            p.ids = stream.ids;
+            p.idCount = stream.idCount;
+            p.graphics = stream.graphics;
+        }
         if (type == kDwgKitSpline) {
             // Knots, then control points each with its weight when rational, then fit points.
             DwgKitSplineData& sp = data->spline;

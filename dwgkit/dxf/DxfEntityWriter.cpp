@@ -1,5 +1,6 @@
 #include "dwgkit/core/DwgKitOutput.h"
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfProxyStream.h"
 #include "dwgkit/dxf/DxfWriter.h"
 
 #include <cmath>
@@ -99,6 +100,11 @@ struct EntityWriter {
             return kTypeNames[c.type];
         if (c.type == DwgKitLwPolylineTypeCode(source))
             return "LWPOLYLINE";
+        if (c.type == kDwgKitProxyEntity) {
+            const DwgKitClassRecord* cls = DwgKitFindClassByNumber(source, DwgKitProxyStreamClass(d.proxy.stream));
+            if (cls)
+                return cls->dxfName;
+        }
         return n == 5 ? "ACAD_ZOMBIE_ENTITY" : "ACAD_PROXY_ENTITY";
     }
 
@@ -510,6 +516,8 @@ struct EntityWriter {
         default:
             if (c.type == DwgKitLwPolylineTypeCode(source) && n >= 6)
                 LwPolyline();
+            else if (c.type == kDwgKitProxyEntity && n >= 5)
+                Proxy();
             break;
         }
     }
@@ -622,6 +630,22 @@ struct EntityWriter {
             Ang(54, m.angle54);
         if (t == 0)
             Str(100, "AcDbRotatedDimension");
+    }
+
+    void Proxy()
+    {
+        const DwgKitProxyData& p = d.proxy;
+        if (p.graphics && !p.graphics->bytes.empty()) {
+            const auto& g = p.graphics->bytes;
+            I32(92, static_cast<int32_t>(g.size()));
+            char hex[2 * 127 + 1];
+            for (size_t at = 0; ok && at < g.size(); at += 127) {
+                int chunk = static_cast<int>(std::min<size_t>(127, g.size() - at));
+                DwgKitBytesToHex(g.data() + at, chunk, hex);
+                Str(310, hex);
+            }
+        }
+        ok = ok && DwgKitDxfReplayProxyStream(out, p.stream, p.ids);
     }
 
     void Spline()

@@ -1,6 +1,7 @@
 #include "dwgkit/dxf/DxfReader.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfProxyStream.h"
 
 namespace {
 
@@ -57,10 +58,8 @@ int ReadObject(DwgKitDrawing* d, DwgKitObjectRecord* o, uint8_t* hasXdata, Store
         }
         if (code == 102)
             continue;
-        if (code == 100) {
+        if (code == 100)
             subclassSeen = true;
-            continue;
-        }
         if (code == 330 && !subclassSeen)
             continue;
         store(code);
@@ -199,7 +198,32 @@ int DwgKitDxfReadClassObject(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObje
             }
         });
     }
-    // Objects of other classes are passed over.
+    // Objects of other classes of the drawing are kept as proxy data.
+    size_t here = s.pos;
+    int16_t classNumber = 0;
+    if (DwgKitDxfReadGroup(d)) {
+        for (DwgKitListNode* n = d->classes->first; n; n = n->next) {
+            const auto& cls = DwgKitNodeRecord<DwgKitClassRecord>(n);
+            if (cls.itemKind == kDwgKitProxyObject && s.value == cls.dxfName) {
+                classNumber = cls.number;
+                break;
+            }
+        }
+    }
+    DwgKitDxfSeek(d, here);
+    if (classNumber != 0) {
+        o->kind = kDwgKitProxyObject;
+        data->classNumber = classNumber;
+        DwgKitProxyStream stream;
+        DwgKitDxfBeginProxyStream(stream, kDwgKitProxyObject, classNumber);
+        int r = ReadObject(d, o, hasXdata, [&](int) { DwgKitDxfStreamGroup(d, stream); });
+        data->data = DwgKitDxfFinishProxyStream(stream, &data->dataBits);
+        data->ids = stream.ids;
+        data->idCount = stream.idCount;
+        DwgKitBlobFree(stream.graphics);
+        return r;
+    }
+    // Anything else is passed over.
     if (!ReadObject(d, o, hasXdata, [](int) {}))
         return 0;
     DwgKitBlobFree(o->reactors);

@@ -3,6 +3,7 @@
 #include "dwgkit/core/DwgKitOutput.h"
 #include "dwgkit/core/DwgKitShapes.h"
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfProxyStream.h"
 
 #include <algorithm>
 #include <charconv>
@@ -963,6 +964,17 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
             if (!(DwgKitDxfWriteString(out, 0, "XRECORD") && DwgKitDxfWriteHandle(out, 5, c.handle) &&
                   WriteReactors(out, c.reactors, c.reactorCount) && DwgKitDxfWriteString(out, 100, "AcDbXrecord") &&
                   WriteXrecordItems(out, d.data) && WriteXdata(source, out, c.xdata)))
+                return false;
+            DwgKitSetError(0);
+        } else if (c.kind == kDwgKitProxyObject && Version(out) >= 6) {
+            const DwgKitClassRecord* cls = DwgKitFindClassByNumber(source, DwgKitProxyStreamClass(d.data));
+            if (!cls)
+                continue;
+            DwgKitSetError(160);
+            if (!(DwgKitDxfWriteString(out, 0, cls->dxfName) && DwgKitDxfWriteHandle(out, 5, c.handle) &&
+                  WriteReactors(out, c.reactors, c.reactorCount) &&
+                  (d.dataBits <= 68 || DwgKitDxfReplayProxyStream(out, d.data, d.ids)) &&
+                  WriteXdata(source, out, c.xdata)))
                 return false;
             DwgKitSetError(0);
         } else if (c.kind == DwgKitIdBufferTypeCode(source) && c.kind != 0 && Version(out) >= 6) {

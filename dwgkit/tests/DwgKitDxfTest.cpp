@@ -341,3 +341,46 @@ TEST_F(DwgKitTest, RecordsPassedOverFreeTheirData)
     EXPECT_EQ(wall.Value(), 0x10u);
     DwgKitFreeDrawing(d);
 }
+
+TEST_F(DwgKitTest, UnknownClassesKeptAsProxyData)
+{
+    std::string text =
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1014\n  9\n$HANDSEED\n  5\n100\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nCLASSES\n  0\nCLASS\n  1\nWIPEOUT\n  2\nAcDbWipeout\n  3\nWipeOut\n 90\n0\n280\n0\n281\n1\n"
+        "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+        "  0\nWIPEOUT\n  5\n50\n100\nAcDbEntity\n  8\n0\n100\nAcDbWipeout\n 90\n0\n 10\n1.5\n 20\n2.5\n 30\n0.0\n"
+        " 11\n4.0\n 21\n0.0\n 31\n0.0\n 70\n7\n  1\nnote\n 91\n2\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  5\nC\n100\nAcDbDictionary\n  3\nDIMASSOC\n350\n2A\n"
+        "  0\nDICTIONARYVAR\n  5\n2A\n330\nC\n100\nDictionaryVariables\n280\n0\n  1\n2\n  0\nENDSEC\n  0\nEOF\n";
+    std::string path = Path("proxy.dxf");
+    WriteFile(path, text);
+    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    DwgKitEntityRewind(d->modelSpace);
+    ASSERT_EQ(DwgKitEntityNext(d->modelSpace, &c, &data), 1);
+    EXPECT_EQ(c.type, kDwgKitProxyEntity);
+    std::vector<uint8_t> stream = data.proxy.stream->bytes;
+    DwgKitObjectRecord o;
+    DwgKitObjectData od;
+    ASSERT_EQ(DwgKitFindObjectByHandle(d, DwgKitHandle::FromValue(0x2A), &o, &od), 1);
+    EXPECT_EQ(o.kind, kDwgKitProxyObject);
+
+    std::string again = Path("again.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, again.c_str(), 1, 6, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DwgKitFreeDrawing(d);
+    std::string written = ReadFile(again);
+    EXPECT_NE(written.find("WIPEOUT"), std::string::npos);
+    EXPECT_NE(written.find("DICTIONARYVAR"), std::string::npos);
+    DwgKitDrawing* back = DwgKitLoadDrawing(again.c_str(), 1);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    DwgKitEntityRewind(back->modelSpace);
+    ASSERT_EQ(DwgKitEntityNext(back->modelSpace, &c, &data), 1);
+    EXPECT_EQ(c.type, kDwgKitProxyEntity);
+    EXPECT_EQ(data.proxy.stream->bytes, stream);
+    // An R12 file has no class-based entities.
+    ASSERT_EQ(DwgKitSaveDrawing(back, again.c_str(), 1, 4, 0, 6, 1, 1), 1);
+    EXPECT_EQ(ReadFile(again).find("WIPEOUT"), std::string::npos);
+    DwgKitFreeDrawing(back);
+}
