@@ -20,6 +20,7 @@ struct WriterCase {
     int tolerance;
     std::unique_ptr<SECImage> (*make)();
     bool interlace = false;
+    DWORD compression = 1; // TIFF only
 };
 
 template <typename T> std::unique_ptr<SECImage> Make() { return std::make_unique<T>(); }
@@ -37,6 +38,8 @@ TEST_P(WrittenFiles, ImageMagickReadsTheSamePixels)
     ASSERT_EQ(image->mWidth, 37);
     if (auto* gif = dynamic_cast<SECGif*>(image.get()))
         gif->mInterlace = c.interlace;
+    if (auto* tiff = dynamic_cast<SECTiff*>(image.get()))
+        tiff->mCompression = c.compression;
     const std::string path = dir.File(c.name);
     ASSERT_TRUE(image->SaveToPath(path.c_str())) << image->GetLastErrorText();
     RgbPicture theirs;
@@ -60,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Writers, WrittenFiles,
         WriterCase {"w4.pcx", 4, 0, Make<SECPcx>}, WriterCase {"w8.pcx", 8, 0, Make<SECPcx>},
         WriterCase {"w1.tif", 1, 0, Make<SECTiff>}, WriterCase {"w4.tif", 4, 0, Make<SECTiff>},
         WriterCase {"w8.tif", 8, 0, Make<SECTiff>}, WriterCase {"w24.tif", 24, 0, Make<SECTiff>},
-        WriterCase {"w32.tif", 32, 0, Make<SECTiff>}, WriterCase {"w8.jpg", 8, 2, Make<SECJpeg>},
+        WriterCase {"w32.tif", 32, 0, Make<SECTiff>}, WriterCase {"w1g4.tif", 1, 0, Make<SECTiff>, false, 4},
+        WriterCase {"w1g3.tif", 1, 0, Make<SECTiff>, false, 3}, WriterCase {"w8lzw.tif", 8, 0, Make<SECTiff>, false, 5},
+        WriterCase {"w24zip.tif", 24, 0, Make<SECTiff>, false, 8}, WriterCase {"w24pack.tif", 24, 0, Make<SECTiff>, false, 32773}, WriterCase {"w8.jpg", 8, 2, Make<SECJpeg>},
         WriterCase {"w24.jpg", 24, 2, Make<SECJpeg>}),
     [](const auto& info) {
         std::string name = info.param.name;
