@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace qvx {
 
@@ -124,80 +125,54 @@ bool ClipSegment(P& p, P& q)
 
 // Clips the closed polygon in[0..n) against the guard square into out, which needs room
 // for 5 n points; returns the number of points written. Every written point lies inside.
+// Clipping edge by edge keeps the square's corners that the polygon covers, so a polygon
+// that encloses the whole square fills all of it.
 template <class P>
 int ClipPolygon(P* out, const P* in, int n)
 {
-    using qvx::kGuardLimit;
-    const double L = kGuardLimit;
-    int count = 0;
-    auto add = [&](double x, double y) {
-        out[count].x = qvx::GuardCoord(x);
-        out[count].y = qvx::GuardCoord(y);
-        ++count;
+    if (n <= 0)
+        return 0;
+    struct D {
+        double x, y;
     };
-    for (int i = 0; i < n; ++i) {
-        const P& a = in[i];
-        const P& b = in[(i + 1) % n];
-        const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-        if (std::fabs(ax) < L && std::fabs(ay) < L)
-            add(ax, ay);
-        if (a.x == b.x) {
-            if (by > ay) {
-                if (ay < -L && by >= -L)
-                    add(ax, -L);
-                if (ay <= L && by > L)
-                    add(ax, L);
-            } else if (by < ay) {
-                if (ay > L && by <= L)
-                    add(ax, L);
-                if (ay >= -L && by < -L)
-                    add(ax, -L);
-            }
-            continue;
+    const double L = qvx::kGuardLimit;
+    std::vector<D> poly(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        poly[static_cast<size_t>(i)] = {static_cast<double>(in[i].x), static_cast<double>(in[i].y)};
+
+    // One half-plane at a time: inside(p) says whether p keeps, cross(a, b) meets the border.
+    auto clipEdge = [](const std::vector<D>& src, auto inside, auto cross) {
+        std::vector<D> dst;
+        dst.reserve(src.size() + 4);
+        for (size_t i = 0; i < src.size(); ++i) {
+            const D& a = src[i];
+            const D& b = src[(i + 1) % src.size()];
+            const bool ain = inside(a), bin = inside(b);
+            if (ain != bin)
+                dst.push_back(cross(a, b));
+            if (bin)
+                dst.push_back(b);
         }
-        if (a.y == b.y) {
-            if (bx > ax) {
-                if (ax < -L && bx >= -L)
-                    add(-L, ay);
-                if (ax <= L && bx > L)
-                    add(L, ay);
-            } else {
-                if (ax > L && bx <= L)
-                    add(L, ay);
-                if (ax >= -L && bx < -L)
-                    add(-L, ay);
-            }
-            continue;
-        }
-        const double l = (by - ay) / (bx - ax);
-        const double m = ay - l * ax;
-        const double loX = std::min(ax, bx), hiX = std::max(ax, bx);
-        const double loY = std::min(ay, by), hiY = std::max(ay, by);
-        double cx[4], cy[4];
-        int k = 0;
-        auto tryAdd = [&](double x, double y) {
-            if (std::fabs(x) <= L && std::fabs(y) <= L && x >= loX && x <= hiX && y >= loY && y <= hiY) {
-                cx[k] = x;
-                cy[k] = y;
-                ++k;
-            }
-        };
-        tryAdd(-L, l * -L + m);
-        tryAdd(L, l * L + m);
-        tryAdd((-L - m) / l, -L);
-        tryAdd((L - m) / l, L);
-        if (k == 2) {
-            const double d0 = (cx[0] - bx) * (cx[0] - bx) + (cy[0] - by) * (cy[0] - by);
-            const double d1 = (cx[1] - bx) * (cx[1] - bx) + (cy[1] - by) * (cy[1] - by);
-            if (d0 < d1) {
-                std::swap(cx[0], cx[1]);
-                std::swap(cy[0], cy[1]);
-            }
-        }
-        for (int j = 0; j < k; ++j)
-            add(cx[j], cy[j]);
+        return dst;
+    };
+    auto atX = [](double x) {
+        return [x](const D& a, const D& b) { return D{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    auto atY = [](double y) {
+        return [y](const D& a, const D& b) { return D{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    poly = clipEdge(poly, [L](const D& p) { return p.x >= -L; }, atX(-L));
+    poly = clipEdge(poly, [L](const D& p) { return p.x <= L; }, atX(L));
+    poly = clipEdge(poly, [L](const D& p) { return p.y >= -L; }, atY(-L));
+    poly = clipEdge(poly, [L](const D& p) { return p.y <= L; }, atY(L));
+
+    const size_t room = static_cast<size_t>(n) * 5;
+    const size_t count = std::min(poly.size(), room);
+    for (size_t i = 0; i < count; ++i) {
+        out[i].x = qvx::GuardCoord(poly[i].x);
+        out[i].y = qvx::GuardCoord(poly[i].y);
     }
-    return count;
+    return static_cast<int>(count);
 }
 
 // Copies a polygon's points clipped to the guard square; returns the count to draw.

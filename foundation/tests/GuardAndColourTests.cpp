@@ -61,23 +61,55 @@ TEST(CoordGuard, ExtremeValuesStayDefinedAndInside)
     EXPECT_FALSE(ClipSegment(e, f));
 }
 
-TEST(CoordGuard, PolygonOutputStaysInside)
+double Area(const Pt* p, int n)
 {
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const Pt& a = p[i];
+        const Pt& b = p[(i + 1) % n];
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
+bool Contains(const Pt* p, int n, Pt q)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i].x == q.x && p[i].y == q.y)
+            return true;
+    return false;
+}
+
+TEST(CoordGuard, PolygonOutputStaysInsideAndKeepsCoveredCorners)
+{
+    const double full = 64000.0 * 64000.0;
+
     const Pt square[4] = {{-40000, -40000}, {40000, -40000}, {40000, 40000}, {-40000, 40000}};
     Pt out[20];
     const int n = ClipPolygon(out, square, 4);
-    ASSERT_EQ(n, 8);
-    for (int i = 0; i < n; ++i)
-        EXPECT_TRUE(Inside(out[i])) << i;
-    EXPECT_EQ(out[0].x, -32000);
-    EXPECT_EQ(out[1].x, 32000);
+    ASSERT_EQ(n, 4);
+    EXPECT_DOUBLE_EQ(Area(out, n), full);
 
+    // Encloses the whole square without any edge crossing it.
+    const Pt huge[3] = {{-1000000, -1000000}, {1000000, -1000000}, {0, 1000000}};
+    Pt out1[15];
+    const int k = ClipPolygon(out1, huge, 3);
+    ASSERT_EQ(k, 4);
+    EXPECT_DOUBLE_EQ(Area(out1, k), full);
+
+    // Covers the upper right corner of the square, which must stay in the outline.
     const Pt tri[3] = {{0, 0}, {100000, 10}, {10, 100000}};
     Pt out2[15];
     const int m = ClipPolygon(out2, tri, 3);
     EXPECT_GE(m, 3);
     for (int i = 0; i < m; ++i)
         EXPECT_TRUE(Inside(out2[i]));
+    EXPECT_TRUE(Contains(out2, m, Pt{32000, 32000}));
+
+    // Wholly outside: nothing to draw.
+    const Pt away[3] = {{40000, 40000}, {50000, 40000}, {40000, 50000}};
+    Pt out4[15];
+    EXPECT_EQ(ClipPolygon(out4, away, 3), 0);
 
     const Pt small[3] = {{0, 0}, {10, 0}, {0, 10}};
     Pt out3[15];
