@@ -239,6 +239,8 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
         const std::size_t tileRowBytes = dib::PackedRowBytes(tileWidth, bps * samplesInLine);
         if (tileSize <= 0 || static_cast<std::size_t>(tileSize) < tileRowBytes * tileLength)
             return Fail("TIFF tile layout is not supported");
+        if (static_cast<std::size_t>(tileSize) > MaxImageBytes())
+            return Fail("TIFF tile is too large");
         std::vector<BYTE> tile(static_cast<std::size_t>(tileSize));
         for (int plane = 0; plane < planes; ++plane) {
             for (std::uint32_t ty = 0; ty < height; ty += tileLength) {

@@ -10,6 +10,7 @@
 #include "uikit/images/SECTiff.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 #include <memory>
 
 namespace {
@@ -137,6 +138,41 @@ TEST(BadInput, TiffWithHugeSizeIsRefused)
     SECTiff image;
     EXPECT_FALSE(image.LoadFromMemory(file.data(), file.size()));
     EXPECT_FALSE(image.GetLastErrorText().empty());
+}
+
+TEST(BadInput, TiffWithHugeTilesIsRefused)
+{
+    TempDir dir;
+    const std::string path = dir.File("tiles.tif");
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16u);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 16u);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_TILEWIDTH, 16u);
+    TIFFSetField(t, TIFFTAG_TILELENGTH, 16u);
+    std::vector<BYTE> tile(256, 7);
+    TIFFWriteEncodedTile(t, 0, tile.data(), 256);
+    TIFFClose(t);
+    std::vector<BYTE> file = ReadBytes(path);
+    SECTiff good;
+    ASSERT_TRUE(good.LoadFromMemory(file.data(), file.size())) << good.GetLastErrorText();
+    // Claim tiles of 65520 x 65520 for the 16 x 16 picture.
+    const std::size_t ifd = dib::GetU32(&file[4]);
+    const unsigned count = dib::GetU16(&file[ifd]);
+    for (unsigned i = 0; i < count; ++i) {
+        BYTE* entry = &file[ifd + 2 + 12 * i];
+        const unsigned tag = dib::GetU16(entry);
+        if (tag == 322 || tag == 323) {
+            dib::PutU16(entry + 2, 4);
+            dib::PutU32(entry + 8, 65520);
+        }
+    }
+    SECTiff image;
+    EXPECT_FALSE(image.LoadFromMemory(file.data(), file.size()));
+    EXPECT_NE(image.GetLastErrorText().find("too large"), std::string::npos) << image.GetLastErrorText();
 }
 
 TEST(BadInput, BmpHeaderFieldsAreCheckedAgainstTheFile)

@@ -50,6 +50,26 @@ TEST(ImageDrawing, StretchDIBitsDrawsEveryDepthUpright)
     }
 }
 
+TEST(ImageDrawing, PaletteScreenOfAnotherDepthDrawsThroughHalftone)
+{
+    SECDib image;
+    image.mScreenBitCount = 8;
+    image.mScreenColours = 256;
+    SECDib source;
+    MakePattern(source, 6, 4, 24);
+    std::vector<BYTE> file;
+    ASSERT_TRUE(source.SaveToMemory(file));
+    ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size()));
+    EXPECT_TRUE(image.mHalftone);
+    Canvas canvas(6, 4);
+    const int mode = ::GetStretchBltMode(canvas.dc.m_hDC);
+    EXPECT_NE(image.StretchDIBits(&canvas.dc, 0, 0, 6, 4, 0, 0, 6, 4, image.mBits.data(), image.BitmapInfo(),
+                  DIB_RGB_COLORS, SRCCOPY),
+        0);
+    EXPECT_EQ(MaxDifference(canvas.Read(6, 4), ToRgb(source)), 0);
+    EXPECT_EQ(::GetStretchBltMode(canvas.dc.m_hDC), mode);
+}
+
 TEST(ImageDrawing, CaptureOfATrueColourBitmapIs24Bit)
 {
     SECDib source;
