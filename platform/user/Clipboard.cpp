@@ -18,9 +18,18 @@ struct Block {
     std::vector<BYTE> bytes;
 };
 
+// Blocks still held (mostly by the clipboard) are freed when the process ends.
+struct BlockSet : std::set<Block*> {
+    ~BlockSet()
+    {
+        for (Block* b : *this)
+            delete b;
+    }
+};
+
 std::set<Block*>& blocks()
 {
-    static std::set<Block*> b;
+    static BlockSet b;
     return b;
 }
 

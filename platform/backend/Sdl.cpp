@@ -1,0 +1,346 @@
+// The SDL desktop: one window shows the composed desktop; its events become window input.
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "platform/backend/Backends.h"
+#include "platform/user/Cursor.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/Paint.h"
+
+namespace backend {
+
+namespace {
+
+int vkFromSdl(SDL_Keycode k)
+{
+    if (k >= SDLK_a && k <= SDLK_z)
+        return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return VK_F1 + (k - SDLK_F1);
+    switch (k) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_APPLICATION: return VK_APPS;
+    default:
+        if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+            return VK_NUMPAD0 + 1 + (k - SDLK_KP_1);
+        return 0;
+    }
+}
+
+SDL_SystemCursor sdlCursorFor(int id)
+{
+    switch (id) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648: return SDL_SYSTEM_CURSOR_NO;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    Uint32 wakeEvent = 0;
+    std::map<HCURSOR, SDL_Cursor*> cursors;
+    SDL_AudioDeviceID audio = 0;
+    SDL_AudioSpec audioSpec{};
+};
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& title, int width, int height, std::string* error)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> b(new SdlBackend);
+    b->impl_ = std::make_unique<Impl>();
+    Impl& im = *b->impl_;
+    im.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+    if (!im.window) {
+        if (error)
+            *error = SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!im.renderer) {
+        if (error)
+            *error = SDL_GetError();
+        SDL_DestroyWindow(im.window);
+        SDL_Quit();
+        return nullptr;
+    }
+    im.width = width;
+    im.height = height;
+    im.texture = SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    im.wakeEvent = SDL_RegisterEvents(1);
+    SDL_StartTextInput();
+    user::SetDesktopSize(width, height);
+    b->onQuit = [] {
+        // Closing the desktop asks each top-level window to close, as a session end would.
+        EnumWindows(
+            [](HWND h, LPARAM) {
+                if (IsWindowVisible(h) && !GetWindow(h, GW_OWNER))
+                    PostMessage(h, WM_CLOSE, 0, 0);
+                return TRUE;
+            },
+            0);
+    };
+    return b;
+}
+
+SdlBackend::~SdlBackend()
+{
+    if (!impl_)
+        return;
+    for (auto& [h, c] : impl_->cursors)
+        SDL_FreeCursor(c);
+    if (impl_->audio)
+        SDL_CloseAudioDevice(impl_->audio);
+    if (impl_->texture)
+        SDL_DestroyTexture(impl_->texture);
+    if (impl_->renderer)
+        SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->window)
+        SDL_DestroyWindow(impl_->window);
+    SDL_Quit();
+}
+
+bool SdlBackend::handleEvent(const void* p)
+{
+    const SDL_Event& e = *static_cast<const SDL_Event*>(p);
+    switch (e.type) {
+    case SDL_QUIT:
+        if (onQuit)
+            onQuit();
+        return true;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            Impl& im = *impl_;
+            im.width = std::max(1, e.window.data1);
+            im.height = std::max(1, e.window.data2);
+            if (im.texture)
+                SDL_DestroyTexture(im.texture);
+            im.texture = SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, im.width, im.height);
+            user::SetDesktopSize(im.width, im.height);
+            RECT all{0, 0, im.width, im.height};
+            Present(all);
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            RECT all{0, 0, impl_->width, impl_->height};
+            Present(all);
+        }
+        return true;
+    case SDL_MOUSEMOTION:
+        user::InjectMouseMove(e.motion.x, e.motion.y);
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        user::MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? user::RightButton
+                              : e.button.button == SDL_BUTTON_MIDDLE ? user::MiddleButton
+                                                                     : user::LeftButton;
+        user::InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+        return true;
+    }
+    case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        user::InjectWheel(e.wheel.y * WHEEL_DELTA, x, y);
+        return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        int vk = vkFromSdl(e.key.keysym.sym);
+        if (vk)
+            user::InjectKey(vk, e.type == SDL_KEYDOWN, 1, static_cast<UINT>(e.key.keysym.scancode), false);
+        return true;
+    }
+    case SDL_TEXTINPUT: {
+        // Keys of the US layout already become characters; only the rest comes as text.
+        std::string text = e.text.text;
+        bool ascii = text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
+        if (!ascii)
+            user::InjectText(text);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void SdlBackend::WaitForEvents(int timeoutMs)
+{
+    SDL_Event e;
+    int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+    if (!got)
+        return;
+    do {
+        if (e.type != impl_->wakeEvent)
+            handleEvent(&e);
+    } while (SDL_PollEvent(&e));
+}
+
+void SdlBackend::Wake()
+{
+    SDL_Event e{};
+    e.type = impl_->wakeEvent;
+    SDL_PushEvent(&e);
+}
+
+void SdlBackend::Present(const RECT& dirty)
+{
+    Impl& im = *impl_;
+    int w = 0, h = 0;
+    const uint32_t* px = user::DesktopPixels(&w, &h);
+    if (!im.texture || !px)
+        return;
+    RECT r = dirty;
+    RECT all{0, 0, std::min(w, im.width), std::min(h, im.height)};
+    IntersectRect(&r, &r, &all);
+    if (IsRectEmpty(&r))
+        return;
+    SDL_Rect sr{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    SDL_UpdateTexture(im.texture, &sr, px + static_cast<size_t>(r.top) * static_cast<size_t>(w) + static_cast<size_t>(r.left), w * 4);
+    SDL_RenderCopy(im.renderer, im.texture, nullptr, nullptr);
+    SDL_RenderPresent(im.renderer);
+}
+
+void SdlBackend::SetCursorShape(HCURSOR cursor)
+{
+    const user::CursorShape* shape = user::GetCursorShape(cursor);
+    if (!shape) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        return;
+    }
+    SDL_Cursor*& c = impl_->cursors[cursor];
+    if (!c) {
+        if (shape->argb.empty()) {
+            c = SDL_CreateSystemCursor(sdlCursorFor(shape->standardId));
+        } else {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(shape->argb.data()), shape->width,
+                                                                shape->height, 32, shape->width * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (s) {
+                c = SDL_CreateColorCursor(s, shape->hotspot.x, shape->hotspot.y);
+                SDL_FreeSurface(s);
+            }
+        }
+    }
+    if (c)
+        SDL_SetCursor(c);
+}
+
+bool SdlBackend::SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
+bool SdlBackend::GetClipboardText(std::string& text)
+{
+    if (!SDL_HasClipboardText())
+        return false;
+    char* t = SDL_GetClipboardText();
+    if (!t)
+        return false;
+    text = t;
+    SDL_free(t);
+    return true;
+}
+
+bool SdlBackend::PlayWave(const std::string& path, bool async)
+{
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len))
+        return false;
+    Impl& im = *impl_;
+    if (im.audio && (spec.freq != im.audioSpec.freq || spec.format != im.audioSpec.format || spec.channels != im.audioSpec.channels)) {
+        SDL_CloseAudioDevice(im.audio);
+        im.audio = 0;
+    }
+    if (!im.audio) {
+        im.audio = SDL_OpenAudioDevice(nullptr, 0, &spec, &im.audioSpec, 0);
+        if (!im.audio) {
+            SDL_FreeWAV(buf);
+            return false;
+        }
+    }
+    SDL_ClearQueuedAudio(im.audio);
+    SDL_QueueAudio(im.audio, buf, len);
+    SDL_FreeWAV(buf);
+    SDL_PauseAudioDevice(im.audio, 0);
+    if (!async)
+        while (SDL_GetQueuedAudioSize(im.audio) > 0)
+            SDL_Delay(10);
+    return true;
+}
+
+bool DisplayAvailable()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver)
+        return std::string(driver) != "dummy";
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+}  // namespace backend

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/backend/Backends.h"
+#include "platform/user/Clipboard.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/Paint.h"
+
+namespace {
+
+std::vector<UINT> seen;
+
+LRESULT recordProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_LBUTTONDOWN || m == WM_KEYDOWN || m == WM_CHAR || m == WM_APP)
+        seen.push_back(m);
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT r;
+        GetClientRect(h, &r);
+        HBRUSH b = CreateSolidBrush(RGB(10, 200, 30));
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProc(h, m, wp, lp);
+}
+
+class BackendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        user::ResetWindowSystem();
+        seen.clear();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = recordProc;
+        wc.lpszClassName = "BackendProbe";
+        RegisterClass(&wc);
+        dir = std::filesystem::temp_directory_path() / ("qvx-backend-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        user::ResetWindowSystem();
+        user::SetBackend(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(BackendTest, HeadlessSavesPicturesAnswersBoxesAndKeepsTheClipboard)
+{
+    backend::HeadlessBackend headless;
+    user::SetBackend(&headless);
+    HWND w = CreateWindowEx(0, "BackendProbe", "Probe", WS_POPUP | WS_VISIBLE, 10, 10, 64, 48, nullptr, nullptr, nullptr, nullptr);
+    user::PumpPending();
+    EXPECT_GT(headless.PresentCount(), 0);
+    auto png = (dir / "probe.png").string();
+    ASSERT_TRUE(backend::SaveWindowPng(w, png));
+    std::ifstream f(png, std::ios::binary);
+    char sig[8] = {};
+    f.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    ASSERT_TRUE(backend::SaveDesktopPng((dir / "desk.png").string()));
+    int width = 0, height = 0;
+    const uint32_t* px = user::DesktopPixels(&width, &height);
+    EXPECT_EQ(px[static_cast<size_t>(20) * static_cast<size_t>(width) + 20] & 0xFFFFFF, 0x0AC81Eu);
+
+    headless.AnswerMessageBoxes([](const qvx::MessageBoxRequest&) { return IDNO; });
+    EXPECT_EQ(AfxMessageBox("Keep?", MB_YESNO), IDNO);
+    ASSERT_EQ(headless.MessageBoxes().size(), 1u);
+    EXPECT_EQ(headless.MessageBoxes()[0].text, "Keep?");
+
+    ASSERT_TRUE(OpenClipboard(w));
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, 6);
+    std::memcpy(GlobalLock(mem), "hello", 6);
+    SetClipboardData(CF_TEXT, mem);
+    UINT own = RegisterClipboardFormat("qvx Object v8");
+    HGLOBAL priv = GlobalAlloc(GMEM_MOVEABLE, 3);
+    std::memcpy(GlobalLock(priv), "\x01\x02\x03", 3);
+    SetClipboardData(own, priv);
+    CloseClipboard();
+    std::string text;
+    ASSERT_TRUE(headless.GetClipboardText(text));
+    EXPECT_EQ(text, "hello");
+    ASSERT_TRUE(OpenClipboard(w));
+    EXPECT_TRUE(IsClipboardFormatAvailable(own));
+    EXPECT_EQ(GlobalSize(GetClipboardData(own)), 3u);
+    CloseClipboard();
+}
+
+TEST_F(BackendTest, HeadlessWakesFromAnotherThread)
+{
+    backend::HeadlessBackend headless;
+    user::SetBackend(&headless);
+    HWND w = CreateWindowEx(0, "BackendProbe", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    std::thread t([w] { PostMessage(w, WM_APP, 0, 0); });
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_APP));
+    t.join();
+}
+
+TEST_F(BackendTest, SdlTurnsItsEventsIntoWindowMessages)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    auto sdl = backend::SdlBackend::Create("Quorvantis", 640, 480, &error);
+    ASSERT_TRUE(sdl) << error;
+    user::SetBackend(sdl.get());
+    EXPECT_EQ(user::GetDesktopRect().right, 640);
+    HWND w = CreateWindowEx(0, "BackendProbe", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    user::PumpPending();
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 150;
+    e.button.y = 150;
+    SDL_PushEvent(&e);
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&k);
+    SDL_Event r{};
+    r.type = SDL_WINDOWEVENT;
+    r.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    r.window.data1 = 800;
+    r.window.data2 = 600;
+    SDL_PushEvent(&r);
+    SetFocus(w);
+    sdl->WaitForEvents(0);
+    user::PumpPending();
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR}));
+    EXPECT_EQ(user::GetDesktopRect().right, 800);
+    user::ResetWindowSystem();
+    user::SetBackend(nullptr);
+}
+
+// Fontconfig and the SDL drivers keep caches for the life of the process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libSDL2\nleak:libX11\nleak:libdbus\n";
+}
