@@ -127,6 +127,8 @@ Outcome Decode(DecodeJob& job, jpeg_decompress_struct& cinfo, ErrorManager& err,
         return Outcome::CodecError;
     jpeg_create_decompress(&cinfo);
     cinfo.progress = &progress;
+    // Whole-image buffers (progressive files) beyond the picture limit fail instead of growing.
+    cinfo.mem->max_memory_to_use = static_cast<long>(dib::MaxImageBytes());
     jpeg_mem_src(&cinfo, job.data, static_cast<unsigned long>(job.size));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         return Outcome::NoImage;
