@@ -1,0 +1,261 @@
+#include "document/CDocInfo.h"
+
+#include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
+#include "platform/core/Profile.h"
+#include "preferences/CWZPreferences.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+const CAppProfile* sSettingsProfile = nullptr;
+
+double SettingDouble(const char* name, const char* defaultText)
+{
+    CString text = sSettingsProfile ? sSettingsProfile->GetProfileString("Settings", name, defaultText)
+                                    : CString(defaultText);
+    return std::strtod(text.GetString(), nullptr);
+}
+
+int SettingInt(const char* name, int defaultValue)
+{
+    return sSettingsProfile ? static_cast<int>(sSettingsProfile->GetProfileInt("Settings", name, defaultValue))
+                            : defaultValue;
+}
+
+struct StyleSize {
+    int style;
+    double width, height, extraWidth, extraHeight;
+};
+
+const StyleSize kStyleSizes[] = {{10, 0.01905, 0.01905, 0, 0}, {11, 0.01905, 0.039878, 0, 0},
+    {12, 0.01905, 0.0635, 0, 0}, {13, 0.01905, 0.0889, 0, 0}, {14, 0.01905, 0.1397, 0, 0},
+    {15, 0.0381, 0.0381, 0, 0}, {16, 0.0381, 0.0889, 0, 0}, {17, 0.01905, 0.039878, 0.01905, 0.039878},
+    {18, 0.01905, 0.0635, 0.01905, 0.039878}, {19, 0.01905, 0.0889, 0.01905, 0.039878},
+    {20, 0.01905, 0.1397, 0.01905, 0.039878}, {21, 0.00635, 0.00635, 0, 0}, {22, 0.0127, 0.0127, 0, 0},
+    {23, 0.0254, 0.0254, 0, 0}, {24, 0.1016, 0.4572, 0, 0}, {25, 0.1016, 0.6096, 0, 0},
+    {26, 0.1016, 2.4384, 0, 0}, {27, 0.1016, 2.7432, 0, 0}, {28, 0.3048, 0.6096, 0, 0},
+    {29, 0.4572, 0.6096, 0, 0}, {30, 0.4572, 0.9144, 0, 0}, {31, 0.6096, 0.9144, 0, 0},
+    {32, 0.6096, 0.0127, 0, 0}, {33, 0.6096, 0.01905, 0, 0}, {34, 0.6096, 0.0254, 0, 0}};
+
+const double kMetricTrack[7][4] = {{1.435, 1.0, 0.9, 0.76}, {0.074, 0.058, 0.05, 0.05}, {0.148, 0.116, 0.1, 0.1},
+    {0.6, 0.68, 0.66, 0.66}, {2.6, 1.9, 1.6, 1.28}, {0.26, 0.26, 0.25, 0.25}, {0.13, 0.13, 0.125, 0.125}};
+const double kImperialTrack[7] = {1.435099999998984, 0.0762, 0.1524, 0.5334, 2.5908, 0.2032, 0.1016};
+
+} // namespace
+
+void CDocInfo::SetSettingsProfile(const CAppProfile* profile)
+{
+    sSettingsProfile = profile;
+}
+
+CDocInfo::CDocInfo()
+{
+    qvx::EnsureObjectStrings();
+    SetDefaults(false);
+}
+
+CDocInfo::~CDocInfo()
+{
+    DeleteContents();
+}
+
+void CDocInfo::SetDefaults(bool isLibrary)
+{
+    mReady = false;
+    mHoverObject = mHoverSecondary = nullptr;
+    mIsLibrary = isLibrary;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    mPrecision = static_cast<BYTE>(prefs ? prefs->mDecimalDigits : 3);
+    mNumberFormat = prefs ? prefs->mNumberFormat : 0;
+    mMultiLayerGroups = prefs ? prefs->mMultiLayerGroups != 0 : false;
+    const bool metric = prefs ? prefs->mMetricDefaults != 0 : false;
+
+    mUndoLevel = 0;
+    mUndoRings[0] = std::make_unique<Undo>();
+    mUndoRings[0]->Attach(this, nullptr);
+    mFileVersion = 231;
+    mCurrentList = &mObjects;
+    mNextObjectNumber = 1;
+
+    for (int i = 0; i < 35; ++i)
+        mStyleSection[i] = mStyleSectionExtra[i] = WZVector3(0.0, 0.0254, 0.0254);
+    for (const StyleSize& s : kStyleSizes) {
+        mStyleSection[s.style] = WZVector3(0.0, s.width, s.height);
+        if (s.extraWidth != 0.0)
+            mStyleSectionExtra[s.style] = WZVector3(0.0, s.extraWidth, s.extraHeight);
+    }
+
+    if (metric) {
+        for (int r = 0; r < kTrackRows; ++r) {
+            for (int c = 0; c < kTrackStandards; ++c)
+                mTrackDimensions[r][c] = kMetricTrack[r][c];
+        }
+        const char* names[4] = {"Standard", "Meter gauge", "Narrow 1", "Narrow 2"};
+        for (int c = 0; c < kTrackStandards; ++c)
+            mTrackStandardNames[c] = names[c];
+    } else {
+        for (int r = 0; r < kTrackRows; ++r) {
+            for (int c = 0; c < kTrackStandards; ++c)
+                mTrackDimensions[r][c] = kImperialTrack[r];
+        }
+        mTrackDimensions[0][1] = 0.9144;
+        mTrackDimensions[3][1] = 0.4572;
+        mTrackDimensions[4][1] = 2.286;
+        const char* names[4] = {"Standard", "Narrow", "Other", "Other"};
+        for (int c = 0; c < kTrackStandards; ++c)
+            mTrackStandardNames[c] = names[c];
+    }
+    mStepVector = metric ? WZVector3(0.01, 0.0, 0.0) : WZVector3(0.0254, 0.0, 0.0);
+    mCameraTarget = metric ? WZVector3(2.5, 2.5, 0.0) : WZVector3(3.048, 3.048, 0.0);
+    mCameraEye = metric ? WZVector3(2.5, 0.5, 0.25) : WZVector3(3.048, 1.2192, 0.3048);
+    mClothoidStep = metric ? 0.25 : 0.254;
+    mParallelDistance = metric ? 0.05 : 0.0508;
+    mMeshSpacing = metric ? 0.05 : 0.0508;
+    mNearClip = metric ? 0.025 : 0.0254;
+    mFarClip = metric ? 10.0 : 12.7;
+    mCurveLength = metric ? 2.0 : 1.524;
+    mSplineLength = metric ? 1.0 : 1.8288;
+    mSymbolTextSize = metric ? 0.025 : 0.0254;
+    mSnapDistance[0] = SettingDouble("FavoriteSnapDistanceX", metric ? "0.05" : "0.025400051");
+    mSnapDistance[1] = SettingDouble("FavoriteSnapDistanceY", metric ? "0.05" : "0.025400051");
+    mSnapDistance[2] = SettingDouble("FavoriteSnapDistanceZ", metric ? "0.05" : "0.006350013");
+    mGridMajorX = SettingDouble("FavoriteGridMajorXUnits", metric ? "1.0" : "0.914401829");
+    mGridMajorY = SettingDouble("FavoriteGridMajorYUnits", metric ? "1.0" : "0.914401829");
+    mGridMinorX = SettingDouble("FavoriteGridMinorXUnits", metric ? "0.5" : "0.304800610");
+    mGridMinorY = SettingDouble("FavoriteGridMinorYUnits", metric ? "0.5" : "0.304800610");
+    mFavoriteMinimumRadius = SettingDouble("FavoriteMinimumRadius", metric ? "0.75" : "0.762001524");
+    mMinimumRadius = metric ? 0.75 : 0.762;
+    mCenterToCenter = SettingDouble("FavoriteCenterToCenter", metric ? "0.05" : "0.053975100");
+    mUnitMode = SettingInt("FavoriteDisplayMode", metric ? 7 : 4);
+    mFractionDenominator = SettingInt("FavoriteFractionalResolution", 32);
+
+    const double width = SettingDouble("FavoriteDrawingWidth", metric ? "5.0" : "6.096012192");
+    const double height = SettingDouble("FavoriteDrawingHeight", metric ? "5.0" : "6.096012192");
+    mDrawingSize = WZVector3(width, height, width);
+    mDrawingMin = WZVector3();
+    mDrawingMax = mDrawingSize;
+    mExtentsSphere.center = mDrawingSize * 0.5;
+    mExtentsSphere.radius = 0.5 * std::sqrt(width * width + height * height);
+    mExtentsSphere.radiusSq = mExtentsSphere.radius * mExtentsSphere.radius;
+    mBoundingSphere = mExtentsSphere;
+    mVisibleCentre = mExtentsSphere.center;
+
+    mZoom = 1.0;
+    mZoomStep = 1.0;
+    mViewDirection = 2;
+    for (int d = 0; d < 6; ++d) {
+        const double layout[6] = {0.0, mDrawingSize.y, metric ? 15.24 : 14.6304, 0.0, mDrawingSize.y, 0.25};
+        for (int k = 0; k < 6; ++k)
+            mPrintLayout[d][k] = layout[k];
+        mPrintPageRows[d] = mPrintPageColumns[d] = 1;
+    }
+    for (int d : {1, 3, 5})
+        mPrintLayout[d][1] = -2.0 * mDrawingSize.x;
+    mModelScale = SettingDouble("FavoriteModelScale", "87.08571428571");
+    mDetailThresholds[0] = 20;
+    mDetailThresholds[1] = 40;
+    mDetailThresholds[2] = 60;
+    ApplyScale();
+
+    mColorMode = 1;
+    mDisabledPages.clear();
+
+    auto* first = new CLayerList;
+    first->mName = "All layers";
+    first->mPermanent = true;
+    first->mSecondSwitch = true;
+    auto* second = new CLayerList;
+    second->mName = "Current layer";
+    second->mPermanent = true;
+    mLayerSets.AddTail(first);
+    mLayerSets.AddTail(second);
+
+    auto* record = new WZCutAndFill(this);
+    AddCutAndFill(record, true);
+    mCurrentCutAndFill = record;
+}
+
+void CDocInfo::ApplyScale()
+{
+    if (std::fabs(mModelScale) < 1e-6)
+        mModelScale = 1.0;
+    for (int c = 0; c < kTrackStandards; ++c) {
+        mTrackDimensionsScaled[0][c] = std::max(mTrackDimensions[0][c] / mModelScale, 0.001);
+        for (int r = 1; r < kTrackRows; ++r)
+            mTrackDimensionsScaled[r][c] = mTrackDimensions[r][c] / mModelScale;
+    }
+}
+
+void CDocInfo::UnscaleTrackStandards()
+{
+    for (int r = 0; r < kTrackRows; ++r) {
+        for (int c = 0; c < kTrackStandards; ++c)
+            mTrackDimensions[r][c] = mTrackDimensionsScaled[r][c] * mModelScale;
+    }
+}
+
+double CDocInfo::RailCentreOffset(int standard) const
+{
+    if (standard < 0 || standard >= kTrackStandards)
+        standard = 0;
+    return (mTrackDimensionsScaled[0][standard] + mTrackDimensionsScaled[1][standard]) / 2.0;
+}
+
+int CDocInfo::DetailLevelForPixels(int pixels) const
+{
+    if (pixels < mDetailThresholds[0])
+        return 0;
+    if (pixels < mDetailThresholds[1])
+        return 1;
+    if (pixels < 4 * mDetailThresholds[2] / 3)
+        return 2;
+    if (pixels < 3 * mDetailThresholds[2])
+        return 3;
+    return 4;
+}
+
+void CDocInfo::SetSymbolTextPoints(int units)
+{
+    const double s = mPrintLayout[std::clamp(mViewDirection, 0, 5)][2];
+    mSymbolTextSize = s * 3.2808398950131235 * units / 28346.456692913387;
+}
+
+int CDocInfo::GetSymbolTextPoints() const
+{
+    const double s = mPrintLayout[std::clamp(mViewDirection, 0, 5)][2];
+    const double ratio = s * 3.2808398950131235;
+    if (ratio == 0.0)
+        return 0;
+    return static_cast<int>(mSymbolTextSize * 39.37007874015748 * 720.0 / ratio);
+}
+
+void CDocInfo::DeleteContents()
+{
+    mEmptying = true;
+    mSelection.RemoveAll();
+    mSecondaryObjects.RemoveAll();
+    mPath.RemoveAll();
+    mHighlighted.RemoveAll();
+    mDuplicateNumberObjects.RemoveAll();
+    mConformList.RemoveAll();
+    mProblemList.RemoveAll();
+    for (int level = 0; level <= mUndoLevel && level < kUndoLevels; ++level)
+        mUndoRings[level].reset();
+    mCurrentList = &mObjects;
+    while (!mObjects.IsEmpty())
+        delete static_cast<WZObject*>(mObjects.RemoveHead());
+    while (!mLayerSets.IsEmpty())
+        delete mLayerSets.RemoveHead();
+    mCurrentLayer = nullptr;
+    while (!mLayers.IsEmpty())
+        delete mLayers.RemoveHead();
+    mCurrentCutAndFill = nullptr;
+    while (!mCutAndFills.IsEmpty())
+        delete mCutAndFills.RemoveHead();
+    mHoverObject = mHoverSecondary = mCurrentObject = mPropertyObject = nullptr;
+    mUndoLevel = 0;
+    mEmptying = false;
+}

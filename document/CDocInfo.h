@@ -1,0 +1,240 @@
+#pragma once
+// CDocInfo: the per-document state record: settings with their metric and imperial defaults,
+// object lists and numbers, undo levels, units, selection, layers, cut-and-fill records and
+// disabled print pages.
+
+#include "objects/DocContext.h"
+#include "objects/Undo.h"
+
+#include <list>
+#include <unordered_set>
+#include <memory>
+#include <vector>
+
+class CAppProfile;
+class WZTool;
+
+// A cut-and-fill record of the terrain (the terrain gives it its data).
+class WZCutAndFill : public CObject {
+public:
+    explicit WZCutAndFill(CDocContext* doc = nullptr) : mDocument(doc) {}
+    short mNumber = 0;
+    CString mName = "Default";
+    CDocContext* mDocument = nullptr;
+};
+
+// A stored layer list of the layer dialogs.
+class CLayerList : public CObject {
+public:
+    CString mName;
+    bool mPermanent = false;
+    bool mSecondSwitch = false;
+    std::vector<int> mLayerNumbers;
+};
+
+// A simple tool record as far as the document state needs it: the kind (0 draw, 1 select ...)
+// and the template object of the current drawing method.
+struct DocToolInfo {
+    int kind = 0;
+    WZObject* templateObject = nullptr;
+};
+
+class CDocInfo : public CDocContext {
+public:
+    static constexpr int kUndoLevels = 22;
+    static constexpr int kMaxUndoLevel = 21;
+    static constexpr int kTrackRows = 7;
+    static constexpr int kTrackStandards = 4;
+
+    CDocInfo();
+    ~CDocInfo() override;
+    CDocInfo(const CDocInfo&) = delete;
+    CDocInfo& operator=(const CDocInfo&) = delete;
+
+    // The profile the "Settings" defaults are read from; without one the built-in defaults apply.
+    static void SetSettingsProfile(const CAppProfile* profile);
+
+    void SetDefaults(bool isLibrary);
+    void DeleteContents();
+    void ApplyScale();
+    void UnscaleTrackStandards();
+    double RailCentreOffset(int standard) const;
+    int LengthToPixels(double length) const { return static_cast<int>(length * mZoom); }
+    void UpdateZoomStep() { mZoomStep = mZoom * 0.01; }
+    int DetailLevelForPixels(int pixels) const;
+    void SetSymbolTextPoints(int units);
+    int GetSymbolTextPoints() const;
+
+    // ---------------------------------------------------------------- object lists and numbers
+    WZObject* AddObject(WZObject* object, BOOL link, BOOL markModified) override;
+    WZObject* AddObjectAtHead(WZObject* object);
+    WZObject* RemoveObject(WZObject* object, BOOL unlink, BOOL markModified) override;
+    void RemoveObjectList(CObList& list);
+    WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL markModified);
+    void ReplaceObjectList(CObList& newList, CObList& oldList, BOOL markModified);
+    void RecomputeExtents(BOOL refresh);
+    int AssignObjectNumber(WZObject* object, BOOL recurse, std::map<int, int>* map) override;
+    void TakeNextFreeNumber(WZObject* object, const int* numbers, int count);
+    int CountObjects() const;
+    int DropDuplicateObject(WZObject* object);
+    // Repairs objects listed twice and numbers used twice; answers (duplicate objects, numbers changed).
+    std::pair<int, int> FixDuplicateObjectNumbers();
+    WZObject* FindObjectByNumber(int number) const override;
+    void MarkModified() override { mModified = true; }
+    // Runs FixDuplicateObjectNumbers when an object entered the document with a number that was not
+    // freshly handed out since the last check (undo, redo, paste, reading); else nothing to repair.
+    void CheckObjectNumbers();
+    bool NumbersNeedCheck() const { return mNumbersDirty; }
+
+    // ---------------------------------------------------------------- undo levels
+    // 0, or 5108 when 21 groups are open already.
+    int PushUndoLevel();
+    void PopUndoLevel();
+    Undo* CurrentUndo() const { return mUndoRings[mUndoLevel].get(); }
+    void RecordChange(WZObject* removed, WZObject* added, BOOL continued) override;
+    // Undo and redo one step; out the object that left the document (the ring still owns it).
+    int UndoStep(WZObject*& leaving);
+    int RedoStep(WZObject*& leaving);
+    // Undo and redo one whole action; 0 or the ring's error code.
+    int UndoAction();
+    int RedoAction();
+    void StackAction();
+    void FlushIntermediateActions();
+    void ClearUndo();
+
+    // ---------------------------------------------------------------- units
+    CString FormatLength(double metres) const override;
+    bool ParseLength(const CString& text, double& metres) const override;
+    CString FormatAngle(double degrees) const;
+    CString FormatPercent(double value) const override;
+
+    // ---------------------------------------------------------------- selection
+    WZObject* SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL invalidate) override;
+    void DeselectObject(WZObject* object, BOOL notify);
+    void DeselectAll(BOOL clearPath, CDC* dc, BOOL invalidate);
+    void SelectObjectList(CObList& objects);
+    void SelectAll(BOOL includeHiddenLayers);
+    void MarkSelectedState(WZObject* object);
+    void DeselectHiddenLayerObjects();
+    void SelectPathObjects();
+    bool SelectionHasGroup() const;
+    bool IsSelectionTopLevel() const;
+    void GetSelectionExtents(WZVector3& upper, WZVector3& lower) const;
+    void GetWorkingExtents(WZVector3& upper, WZVector3& lower, WZVector3& size, WZVector3& centre) const;
+    void SetCurrentObject(WZObject* object, int kindCode) override;
+    bool IsLocked() const { return !mLockPassword.IsEmpty(); }
+    WZObject* GetFirstSelected();
+    WZObject* GetNextSelected();
+
+    // ---------------------------------------------------------------- layers and cut and fill
+    WZLayer* SetCurrentLayer(WZLayer* layer);
+    int AddLayer(WZLayer* after, WZLayer* layer, bool assignNumber);
+    WZLayer* RemoveLayer(WZLayer* layer);
+    void MoveLayerUp(WZLayer* layer);
+    void MoveLayerDown(WZLayer* layer);
+    WZLayer* GetFirstEditableLayer() const;
+    int CountLayerContents();
+    void ScaleLayers(double factor);
+    int AddCutAndFill(WZCutAndFill* record, bool assignNumber);
+    WZCutAndFill* FindCutAndFill(int number) const;
+    WZCutAndFill* GetFirstCutAndFill();
+    WZCutAndFill* GetNextCutAndFill();
+    int RemoveCutAndFill(WZCutAndFill* record);
+    WZCutAndFill* SetCurrentCutAndFill(WZCutAndFill* record);
+    WZLayer* LayerForPaste(const CString& name, WZLayer* objectLayer) override;
+
+    // ---------------------------------------------------------------- disabled print pages
+    bool IsPageDisabled(int page, bool byNumber) const;
+    void DisablePage(int page);
+    void TogglePageDisabled(int page);
+    void TrimDisabledPages(int pageCount);
+
+    // ---------------------------------------------------------------- state
+    bool mModified = false;
+    bool mReady = false;
+    bool mConnectionsDirty = true;
+    bool mExtentsFrozen = false;
+    bool mKeepLayerMarks = false;
+    bool mUnlocked = true;
+    bool mPrototypeUnits = false;
+    bool mSpecialContent = false;
+    bool mCircleOption = false;
+    bool mMultiLayerGroups = false;
+    bool mAlignToFirstSelected = false;
+    int mAnchorObjectNumber = 0;
+    int mHandleEditObject = 0;
+    int mUnitMode = 7;
+    int mFractionDenominator = 32;
+    BYTE mPrecision = 3;
+    int mNumberFormat = 0;
+    int mNextObjectNumber = 1;
+    int mUndoLevel = 0;
+    std::unique_ptr<Undo> mUndoRings[kUndoLevels];
+    WZObject* mHoverObject = nullptr;
+    WZObject* mHoverSecondary = nullptr;
+    WZObject* mCurrentObject = nullptr;
+    CString mCurrentObjectTitle;
+    int mCurrentObjectKind = 1;
+    bool mDataBarChanged = false;
+    bool mDataBarRefresh = false;
+    WZObject* mPropertyObject = nullptr;
+    CString mLockPassword;
+    std::vector<DocToolInfo> mTools;
+    CObList mPath;
+    CObList mHighlighted;
+    CObList mDuplicateNumberObjects;
+    CObList mCutAndFills;
+    WZCutAndFill* mCurrentCutAndFill = nullptr;
+    CObList mLayerSets;
+    std::list<int> mDisabledPages;
+    int mPrintPageRows[6] = {1, 1, 1, 1, 1, 1};
+    int mPrintPageColumns[6] = {1, 1, 1, 1, 1, 1};
+    int mPrintMargins[6] = {500, 500, 500, 500, 8500, 11000};
+    WZSphere mBoundingSphere;
+    WZSphere mExtentsSphere;
+    WZVector3 mVisibleCentre;
+    WZVector3 mOrigin3D;
+    double mZoomStep = 1.0;
+    double mMinimumRadius = 0.75;
+    double mFavoriteMinimumRadius = 0.75;
+    double mCenterToCenter = 0.05;
+    double mGridMajorX = 1.0, mGridMinorX = 0.5, mGridMajorY = 1.0, mGridMinorY = 0.5;
+    double mPrintLayout[6][6] = {};
+    double mSymbolTextSize = 0.025;
+    int mDetailThresholds[3] = {20, 40, 60};
+    WZVector3 mDrawingSize{5.0, 5.0, 5.0};
+    WZVector3 mStepVector{0.01, 0.0, 0.0};
+    WZVector3 mCameraTarget{2.5, 2.5, 0.0};
+    WZVector3 mCameraEye{2.5, 0.5, 0.25};
+    double mClothoidStep = 0.25;
+    double mParallelDistance = 0.05;
+    double mMeshSpacing = 0.05;
+    double mNearClip = 0.025, mFarClip = 10.0;
+    double mCurveLength = 2.0;
+    double mSplineLength = 1.0;
+    double mTrackDimensions[kTrackRows][kTrackStandards] = {};
+    double mTrackDimensionsScaled[kTrackRows][kTrackStandards] = {};
+    CString mTrackStandardNames[kTrackStandards];
+    WZVector3 mStyleSection[35];
+    WZVector3 mStyleSectionExtra[35];
+    CString mPasteLayerName;
+    bool mPasteSeveralLayers = false;
+    bool mCreateMissingLayers = false;
+    bool mPasteQuestionAsked = false;
+
+private:
+    void LinkNeighbours(WZObject* object);
+    void NoteNumberEntering(const WZObject* object);
+    void GrowBoundingSphere(WZSphere& sphere, const WZObject* object) const;
+    void EnsureNumberScratch(int count);
+    bool HasDrawTool() const;
+    WZObject* DrawToolTemplate() const;
+    void Notify(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam, bool send);
+
+    std::unordered_set<int> mFreshNumbers;
+    bool mNumbersDirty = false;
+    std::vector<WZObject*> mNumberScratch;
+    std::vector<int> mNumberScratch2;
+    POSITION mSelectionCursor = nullptr;
+    POSITION mCutAndFillCursor = nullptr;
+};

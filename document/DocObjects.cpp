@@ -1,0 +1,367 @@
+// Object lists, the document's bounding sphere and object numbers.
+
+#include "document/CDocInfo.h"
+
+#include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsOriginOrCamera(const WZObject* o)
+{
+    return o->GetKind() == qvx::kKindOrigin || o->GetKind() == qvx::kKindCamera;
+}
+
+// Walks a list from its tail: undo and redo take back the objects added last.
+POSITION FindFromTail(const CObList& list, const CObject* object)
+{
+    for (POSITION pos = list.GetTailPosition(); pos != nullptr;) {
+        POSITION here = pos;
+        if (list.GetPrev(pos) == object)
+            return here;
+    }
+    return nullptr;
+}
+
+WZObject* FindInList(const CObList& list, int number)
+{
+    if (number == 0)
+        return nullptr;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        WZObject* o = static_cast<WZObject*>(list.GetNext(pos));
+        if (o->GetNumber() == number)
+            return o;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CDocInfo::GrowBoundingSphere(WZSphere& sphere, const WZObject* object) const
+{
+    object->MergeBoundingSphere(&sphere);
+}
+
+void CDocInfo::LinkNeighbours(WZObject* object)
+{
+    for (int number : {object->GetStartLink(), object->GetEndLink()}) {
+        WZObject* other = FindInList(*mCurrentList, number);
+        if (other != nullptr && other != object && other->GetKind() != qvx::kKindText &&
+            object->GetKind() != qvx::kKindText)
+            object->LinkEnds(other);
+    }
+}
+
+WZObject* CDocInfo::AddObject(WZObject* object, BOOL link, BOOL markModified)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (!(mUndoLevel != 0 && IsOriginOrCamera(object))) {
+        NoteNumberEntering(object);
+        GrowBoundingSphere(mBoundingSphere, object);
+        WZObject* before = object->GetInsertBefore();
+        POSITION at = before ? FindFromTail(*mCurrentList, before) : nullptr;
+        if (at != nullptr)
+            mCurrentList->InsertBefore(at, object);
+        else
+            mCurrentList->AddTail(object);
+        object->SetInsertBefore(nullptr);
+        object->GetDocumentIfReady();
+        if (mIn3DMode)
+            object->Refresh3D();
+        if (link && mCurrentList == &mObjects && object->GetKind() != qvx::kKindGroup)
+            LinkNeighbours(object);
+    }
+    if (markModified)
+        MarkModified();
+    return object;
+}
+
+WZObject* CDocInfo::AddObjectAtHead(WZObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (!(mUndoLevel != 0 && IsOriginOrCamera(object))) {
+        NoteNumberEntering(object);
+        mCurrentList->AddHead(object);
+        object->GetDocumentIfReady();
+        if (mIn3DMode)
+            object->Refresh3D();
+    }
+    MarkModified();
+    return object;
+}
+
+WZObject* CDocInfo::RemoveObject(WZObject* object, BOOL unlink, BOOL markModified)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (object->CanCarryTrains())
+        mConnectionsDirty = true;
+    POSITION pos = FindFromTail(*mCurrentList, object);
+    if (pos == nullptr)
+        return nullptr;
+    POSITION next = pos;
+    mCurrentList->GetNext(next);
+    object->SetInsertBefore(next ? static_cast<WZObject*>(mCurrentList->GetAt(next)) : nullptr);
+    mCurrentList->RemoveAt(pos);
+    if (mIn3DMode)
+        object->ResetAnimation();
+    if (unlink && mCurrentList == &mObjects && object->GetKind() != qvx::kKindText) {
+        const int startLink = object->GetStartLink();
+        const int endLink = object->GetEndLink();
+        if (WZObject* start = FindInList(*mCurrentList, startLink)) {
+            object->Unlink(start);
+            object->SetStartLink(startLink);
+        }
+        if (WZObject* end = FindInList(*mCurrentList, endLink)) {
+            object->Unlink(end);
+            object->SetEndLink(endLink);
+        }
+    }
+    if (object == mHoverObject)
+        mHoverObject = nullptr;
+    if (markModified)
+        MarkModified();
+    return object;
+}
+
+void CDocInfo::RemoveObjectList(CObList& list)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        RemoveObject(static_cast<WZObject*>(list.GetNext(pos)), TRUE, TRUE);
+}
+
+WZObject* CDocInfo::ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL markModified)
+{
+    POSITION pos = FindFromTail(*mCurrentList, oldObject);
+    if (pos == nullptr || newObject == nullptr)
+        return nullptr;
+    NoteNumberEntering(newObject);
+    mCurrentList->SetAt(pos, newObject);
+    if (oldObject == mHoverObject)
+        mHoverObject = nullptr;
+    if (markModified)
+        MarkModified();
+    return newObject;
+}
+
+void CDocInfo::ReplaceObjectList(CObList& newList, CObList& oldList, BOOL markModified)
+{
+    if (markModified)
+        MarkModified();
+    POSITION n = newList.GetHeadPosition();
+    POSITION o = oldList.GetHeadPosition();
+    while (n != nullptr && o != nullptr)
+        ReplaceObject(static_cast<WZObject*>(newList.GetNext(n)), static_cast<WZObject*>(oldList.GetNext(o)), FALSE);
+}
+
+void CDocInfo::RecomputeExtents(BOOL refresh)
+{
+    if (mExtentsFrozen)
+        return;
+    if (mMinimumRadius < 0.01)
+        mMinimumRadius = mFavoriteMinimumRadius;
+    for (POSITION pos = mLayers.GetHeadPosition(); pos != nullptr;) {
+        WZLayer* layer = static_cast<WZLayer*>(mLayers.GetNext(pos));
+        layer->mTerrainMark = 0;
+        if (!mKeepLayerMarks)
+            layer->mHasTrackMark = 0;
+    }
+    mExtentsSphere.center = mVisibleCentre;
+    mExtentsSphere.radius = mExtentsSphere.radiusSq = 0.0;
+    auto visit = [&](CObList& list, bool display) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            WZObject* object = static_cast<WZObject*>(list.GetNext(pos));
+            object->GetBounds();
+            object->MergeBoundingSphere(&mExtentsSphere);
+            if (display && refresh && mHandleEditObject == 0)
+                object->SetHighlighted(FALSE);
+        }
+    };
+    visit(mObjects, true);
+    if (mCurrentList != &mObjects)
+        visit(*mCurrentList, false);
+    mBoundingSphere = mExtentsSphere;
+    mKeepLayerMarks = false;
+}
+
+int CDocInfo::AssignObjectNumber(WZObject* object, BOOL recurse, std::map<int, int>* map)
+{
+    if (object == nullptr)
+        return 0;
+    if (object->GetKind() == qvx::kKindGroup) {
+        std::map<int, int> local;
+        std::map<int, int>& numbers = map ? *map : local;
+        WZGroup* group = static_cast<WZGroup*>(object);
+        if (recurse) {
+            for (POSITION pos = group->Members().GetHeadPosition(); pos != nullptr;) {
+                WZObject* member = static_cast<WZObject*>(group->Members().GetNext(pos));
+                const int old = member->GetNumber();
+                const int renumbered = AssignObjectNumber(member, TRUE, &numbers);
+                if (old != 0)
+                    numbers[old] = renumbered;
+                if (group->GetStartLink() == old && old != 0)
+                    group->SetStartLink(renumbered);
+            }
+        }
+        group->SetNumber(mNextObjectNumber);
+        mFreshNumbers.insert(mNextObjectNumber);
+        return mNextObjectNumber++;
+    }
+    object->SetNumber(mNextObjectNumber);
+    mFreshNumbers.insert(mNextObjectNumber);
+    return mNextObjectNumber++;
+}
+
+void CDocInfo::TakeNextFreeNumber(WZObject* object, const int* numbers, int count)
+{
+    int candidate = mNextObjectNumber;
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int i = count - 1; i >= 0; --i) {
+            if (numbers[i] == candidate) {
+                ++candidate;
+                changed = true;
+            }
+        }
+    }
+    object->SetNumber(candidate);
+    mNextObjectNumber = candidate + 1;
+}
+
+int CDocInfo::CountObjects() const
+{
+    int count = 0;
+    for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;)
+        count += static_cast<const WZObject*>(mObjects.GetNext(pos))->CountObjects();
+    return count;
+}
+
+WZObject* CDocInfo::FindObjectByNumber(int number) const
+{
+    return FindInList(*mCurrentList, number);
+}
+
+int CDocInfo::DropDuplicateObject(WZObject* object)
+{
+    if (POSITION pos = mObjects.Find(object)) {
+        mObjects.RemoveAt(pos);
+        return 1;
+    }
+    for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
+        if (static_cast<WZObject*>(mObjects.GetNext(pos))->ForgetReference(object))
+            return 1;
+    }
+    return 0;
+}
+
+void CDocInfo::EnsureNumberScratch(int count)
+{
+    if (static_cast<int>(mNumberScratch.size()) >= count + 500)
+        return;
+    mNumberScratch.assign(static_cast<size_t>(count) + 1000, nullptr);
+    mNumberScratch2.assign(static_cast<size_t>(count) + 1000, 0);
+}
+
+void CDocInfo::NoteNumberEntering(const WZObject* object)
+{
+    const int number = object->GetNumber();
+    if (number <= 0)
+        return;
+    const bool simple = object->GetKind() != qvx::kKindGroup && object->GetKind() != qvx::kKindTurnout;
+    if (simple && mFreshNumbers.erase(number) == 1)
+        return;
+    mNumbersDirty = true;
+}
+
+void CDocInfo::CheckObjectNumbers()
+{
+    if (mNumbersDirty)
+        FixDuplicateObjectNumbers();
+}
+
+std::pair<int, int> CDocInfo::FixDuplicateObjectNumbers()
+{
+    mNumbersDirty = false;
+    mFreshNumbers.clear();
+    int n = CountObjects();
+    if (n <= 0)
+        return {0, 0};
+    EnsureNumberScratch(n);
+    WZObject** objects = mNumberScratch.data();
+    int* numbers = mNumberScratch2.data();
+    for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mObjects.GetNext(pos))->CollectNumbers(objects, numbers);
+    n = std::min(n, static_cast<int>(objects - mNumberScratch.data()));
+    std::vector<WZObject*> byAddress(mNumberScratch.begin(), mNumberScratch.begin() + n);
+    std::vector<WZObject*> inOrder = byAddress;
+    std::sort(byAddress.begin(), byAddress.end(), std::less<WZObject*>());
+    std::sort(mNumberScratch2.begin(), mNumberScratch2.begin() + n);
+    if (n > 0)
+        mNextObjectNumber = mNumberScratch2[static_cast<size_t>(n) - 1] + 1;
+
+    std::vector<WZObject*> duplicates;
+    int d = 0;
+    for (int i = n - 1; i > 0; --i) {
+        if (byAddress[static_cast<size_t>(i)] != byAddress[static_cast<size_t>(i) - 1])
+            continue;
+        DropDuplicateObject(byAddress[static_cast<size_t>(i)]);
+        duplicates.push_back(byAddress[static_cast<size_t>(i)]);
+        ++d;
+    }
+    int found = 0;
+    int changed = 0;
+    const int* sorted = mNumberScratch2.data();
+    for (int i = n - 1; i > 0; --i) {
+        const int number = sorted[i];
+        if (number != sorted[i - 1] || (i + 1 < n && sorted[i + 1] == number))
+            continue;
+        bool first = true;
+        std::vector<WZObject*> seen;
+        for (int k = n - 1; k >= 0; --k) {
+            WZObject* o = inOrder[static_cast<size_t>(k)];
+            if (o->GetNumber() != number ||
+                std::find(duplicates.begin(), duplicates.end(), o) != duplicates.end() ||
+                std::find(seen.begin(), seen.end(), o) != seen.end())
+                continue;
+            seen.push_back(o);
+            ++found;
+            if (mDuplicateNumberObjects.Find(o) == nullptr)
+                mDuplicateNumberObjects.AddTail(o);
+            if (first) {
+                first = false;
+                continue;
+            }
+            TakeNextFreeNumber(o, sorted, n);
+            ++changed;
+        }
+    }
+    if (d + found == 0)
+        return {0, 0};
+    CString text;
+    CString part;
+    if (d > 0) {
+        part.Format(5624u, d, d == 1 ? " was" : "s were");
+        text += part;
+    }
+    if (found > 0) {
+        part.Format(5624u, found, " numbers were");
+        text += part;
+        part.Format(5676u, changed, changed == 1 ? " was" : "s were");
+        text += part;
+        CString hint;
+        hint.LoadString(5457);
+        text += hint;
+    }
+    CString closing;
+    closing.LoadString(5674);
+    text += closing;
+    AfxMessageBox(text.GetString(), MB_OK);
+    MarkModified();
+    return {d, changed};
+}

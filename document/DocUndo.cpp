@@ -1,0 +1,181 @@
+// Undo levels: one ring per open group, recording changes, undo and redo with the document's repairs.
+
+#include "document/CDocInfo.h"
+
+#include "objects/WZObject.h"
+
+int CDocInfo::PushUndoLevel()
+{
+    if (mUndoLevel >= kMaxUndoLevel)
+        return 5108;
+    ++mUndoLevel;
+    mUndoRings[mUndoLevel] = std::make_unique<Undo>();
+    mUndoRings[mUndoLevel]->Attach(this, nullptr);
+    return 0;
+}
+
+void CDocInfo::PopUndoLevel()
+{
+    if (Undo* ring = CurrentUndo())
+        ring->Clear();
+    if (mUndoLevel < 1)
+        return;
+    mUndoRings[mUndoLevel].reset();
+    --mUndoLevel;
+}
+
+void CDocInfo::RecordChange(WZObject* removed, WZObject* added, BOOL continued)
+{
+    if (removed != nullptr && removed == mHoverObject)
+        mHoverObject = nullptr;
+    if ((added && added->CanCarryTrains()) || (removed && removed->CanCarryTrains()))
+        mConnectionsDirty = true;
+    if (Undo* ring = CurrentUndo())
+        ring->RecordChange(removed, added, continued);
+    else
+        delete removed;
+    if (!continued)
+        CheckObjectNumbers();
+}
+
+namespace {
+
+void ClearMarks(WZObject* object)
+{
+    object->SetDragging(FALSE);
+    object->SetHighlighted(FALSE);
+}
+
+} // namespace
+
+int CDocInfo::UndoStep(WZObject*& leaving)
+{
+    leaving = nullptr;
+    Undo* ring = CurrentUndo();
+    if (ring == nullptr)
+        return 5032;
+    WZObject* arriving = nullptr;
+    const int result = ring->Unstack(arriving, leaving);
+    if (result != 0)
+        return result;
+    if (leaving != nullptr) {
+        if (leaving->CanCarryTrains())
+            mConnectionsDirty = true;
+        if (leaving == mHoverObject)
+            mHoverObject = nullptr;
+        ClearMarks(leaving);
+        if (mIn3DMode)
+            leaving->ResetAnimation();
+        leaving->DeleteDisplayList();
+        DeselectObject(leaving, FALSE);
+        RemoveObject(leaving, TRUE, TRUE);
+    }
+    if (arriving != nullptr) {
+        if (arriving->CanCarryTrains())
+            mConnectionsDirty = true;
+        if (leaving != nullptr && leaving->GetNumber() == arriving->GetNumber())
+            arriving->SetInsertBefore(leaving->GetInsertBefore());
+        AddObject(arriving, TRUE, TRUE);
+        if (mIn3DMode) {
+            arriving->Refresh3D();
+            arriving->PrepareSmoothShading(0);
+            arriving->ComputeShading(0);
+        }
+        ClearMarks(arriving);
+    }
+    if (!ring->UndoContinues())
+        CheckObjectNumbers();
+    return 0;
+}
+
+int CDocInfo::RedoStep(WZObject*& leaving)
+{
+    leaving = nullptr;
+    Undo* ring = CurrentUndo();
+    if (ring == nullptr)
+        return 5032;
+    WZObject* arriving = nullptr;
+    const bool continues = ring->RedoContinues();
+    const int result = ring->Restack(leaving, arriving);
+    if (result != 0)
+        return result;
+    if (leaving != nullptr) {
+        if (leaving->CanCarryTrains())
+            mConnectionsDirty = true;
+        if (leaving == mHoverObject)
+            mHoverObject = nullptr;
+        ClearMarks(leaving);
+        if (mIn3DMode)
+            leaving->ResetAnimation();
+        DeselectObject(leaving, FALSE);
+        RemoveObject(leaving, TRUE, TRUE);
+    }
+    if (arriving != nullptr) {
+        if (arriving->CanCarryTrains())
+            mConnectionsDirty = true;
+        if (leaving != nullptr && leaving->GetNumber() == arriving->GetNumber())
+            arriving->SetInsertBefore(leaving->GetInsertBefore());
+        AddObject(arriving, TRUE, TRUE);
+        if (mIn3DMode) {
+            arriving->Refresh3D();
+            arriving->PrepareSmoothShading(0);
+            arriving->ComputeShading(0);
+        }
+        ClearMarks(arriving);
+    }
+    if (!continues)
+        CheckObjectNumbers();
+    return 0;
+}
+
+int CDocInfo::UndoAction()
+{
+    Undo* ring = CurrentUndo();
+    if (ring == nullptr)
+        return 5032;
+    do {
+        WZObject* leaving = nullptr;
+        const int result = UndoStep(leaving);
+        if (result != 0) {
+            Beep();
+            return result;
+        }
+    } while (ring->UndoContinues());
+    return 0;
+}
+
+int CDocInfo::RedoAction()
+{
+    Undo* ring = CurrentUndo();
+    if (ring == nullptr)
+        return 5032;
+    bool continues = true;
+    while (continues) {
+        continues = ring->RedoContinues();
+        WZObject* leaving = nullptr;
+        const int result = RedoStep(leaving);
+        if (result != 0) {
+            Beep();
+            return result;
+        }
+    }
+    return 0;
+}
+
+void CDocInfo::StackAction()
+{
+    if (Undo* ring = CurrentUndo())
+        ring->stackAction();
+}
+
+void CDocInfo::FlushIntermediateActions()
+{
+    if (Undo* ring = CurrentUndo())
+        ring->flushIntermediateActions();
+}
+
+void CDocInfo::ClearUndo()
+{
+    if (Undo* ring = CurrentUndo())
+        ring->Clear();
+}

@@ -1,0 +1,100 @@
+#include "document/QvxBackup.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace qvx {
+
+namespace {
+
+CString BaseOf(const CString& path)
+{
+    const int dot = path.ReverseFind('.');
+    const int slash = path.ReverseFind('/');
+    return dot > slash ? path.Left(dot) : path;
+}
+
+// Puts a second name on the file at from: a hard link, or a copy where links are not possible.
+bool KeepCopy(const CString& from, const CString& to)
+{
+    if (::link(from, to) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    std::error_code error;
+    return std::filesystem::copy_file(from.str(), to.str(), std::filesystem::copy_options::overwrite_existing, error);
+}
+
+} // namespace
+
+CString NumberedVersionName(const CString& path, unsigned int counter)
+{
+    CString name;
+    name.Format("%s_%04u.qvx", (LPCTSTR)BaseOf(path), counter);
+    return name;
+}
+
+CString BackupName(const CString& path)
+{
+    return BaseOf(path) + ".bak";
+}
+
+CString AutoSaveName(const CString& path)
+{
+    return path + ".autosave";
+}
+
+CString OldCopyName(const CString& path)
+{
+    return path + ".old";
+}
+
+bool FileExists(const CString& path)
+{
+    return ::access(path, F_OK) == 0;
+}
+
+bool KeepNumberedVersion(const CString& path, unsigned int& counter, int keep)
+{
+    if (!FileExists(path))
+        return false;
+    unsigned int next = counter;
+    do {
+        ++next;
+    } while (FileExists(NumberedVersionName(path, next)) && next != counter);
+    if (next == counter || !KeepCopy(path, NumberedVersionName(path, next)))
+        return false;
+    counter = next;
+    if (keep < 0)
+        keep = 0;
+    for (long long n = static_cast<long long>(counter) - keep; n >= 1; --n) {
+        if (::unlink(NumberedVersionName(path, static_cast<unsigned int>(n))) != 0)
+            break;
+    }
+    return true;
+}
+
+bool KeepBackup(const CString& path)
+{
+    if (!FileExists(path))
+        return false;
+    const CString backup = BackupName(path);
+    const CString fresh = backup + ".new";
+    ::unlink(fresh);
+    if (!KeepCopy(path, fresh))
+        return false;
+    return std::rename(fresh, backup) == 0;
+}
+
+bool ReclaimAutoSave(const CString& path)
+{
+    const CString old = OldCopyName(path);
+    ::unlink(old);
+    if (FileExists(path) && !KeepCopy(path, old))
+        return false;
+    return std::rename(AutoSaveName(path), path) == 0;
+}
+
+} // namespace qvx

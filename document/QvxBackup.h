@@ -1,0 +1,35 @@
+#pragma once
+// Files kept beside a document: numbered versions, the .bak copy, the automatic save and the .old
+// copy left by reclaiming an automatic save. The previous file is only ever linked (or copied) to its
+// backup name; the new file then replaces the document by a rename, so the document path always
+// holds a whole file.
+
+#include "platform/core/CString.h"
+
+namespace qvx {
+
+// "<base>_<counter, four digits>.qvx", the base being the path up to its last ".".
+CString NumberedVersionName(const CString& path, unsigned int counter);
+// "<base>.bak".
+CString BackupName(const CString& path);
+// "<path>.autosave".
+CString AutoSaveName(const CString& path);
+// "<path>.old".
+CString OldCopyName(const CString& path);
+
+bool FileExists(const CString& path);
+
+// Keeps the file at path as a numbered version: the counter is advanced until its name is free, the
+// file is kept under that name, and older versions are deleted from counter - keep downwards until one
+// cannot be deleted. Without a file at path (a document never saved) the counter is left as it was and
+// false is answered.
+bool KeepNumberedVersion(const CString& path, unsigned int& counter, int keep);
+
+// Keeps the file at path as "<base>.bak", replacing an older backup. False without a file at path.
+bool KeepBackup(const CString& path);
+
+// Reclaims an automatic save: the document file becomes "<path>.old" (an older one is deleted) and the
+// automatic save takes the document's name. False when the automatic save could not be moved.
+bool ReclaimAutoSave(const CString& path);
+
+} // namespace qvx

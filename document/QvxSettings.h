@@ -1,0 +1,195 @@
+#pragma once
+// The per-document settings of the file's first part that the document state record does not hold
+// itself, and the reader and writer of the header and all settings rows.
+//
+// Records of other parts of the program inside the settings (turnout data, symbols, catenary,
+// textures, snapshots) are created by their class name and read and written by their own Serialize;
+// a record class that is not linked in makes the transfer fail with a bad-class archive error.
+
+#include "document/ScriptDef.h"
+#include "foundation/WZVector3.h"
+#include "platform/core/Afx.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CAppProfile;
+class CArchive;
+class CDocInfo;
+class CLayerList;
+
+namespace qvx {
+
+constexpr int kCurrentFileVersion = 231;
+constexpr int kNewestReadableVersion = 231;
+constexpr int kExportVersion225 = 225;
+constexpr int kExportVersion191 = 191;
+constexpr int kExportVersion119 = 119;
+constexpr DWORD kFileMagic = 0x00787671; // "qvx" and a zero byte
+constexpr WORD kWriterVersion[4] = {10, 2, 11, 3281};
+
+constexpr DWORD kMaxDisabledPages = 16383;
+constexpr DWORD kMaxTextures = 4095;
+constexpr DWORD kMaxLayerSets = 0x7FFF;
+constexpr DWORD kMaxScriptDefs = 4095;
+
+// Date and time as stored: year, month, day, hour, minute, second, hundredths of a second.
+struct QvxDateStamp {
+    WORD year = 0;
+    BYTE month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
+    static QvxDateStamp Now();
+    bool operator==(const QvxDateStamp&) const = default;
+};
+
+// Missing texture files counted while textures read themselves; the open routine reports them.
+int& MissingTextureFiles();
+
+} // namespace qvx
+
+class QvxSettings {
+public:
+    QvxSettings();
+    ~QvxSettings();
+    QvxSettings(const QvxSettings&) = delete;
+    QvxSettings& operator=(const QvxSettings&) = delete;
+
+    // Back to a new document's values; the records and lists are emptied.
+    void Reset();
+    void DeleteLists();
+
+    // The profile whose "Settings" section holds the clip distances of files before version 126.
+    static void SetProfile(const CAppProfile* profile);
+
+    // Writes or reads the header and every settings row (the document file's first part). Failures
+    // are archive exceptions; refusals carry the text the user is shown.
+    void Serialize(CArchive& ar, CDocInfo& doc);
+
+    // The version the export flags ask for: 119, 191, 225 or the current one.
+    int VersionToWrite() const;
+    void ClearExportFlags();
+
+    // The switch bytes as switches (byte 4 bits 5 and 6 hold the inverse of theirs in the file).
+    bool Switch(int byte, int bit) const { return (mSwitchBytes[byte - 1] >> bit) & 1; }
+    void SetSwitch(int byte, int bit, bool on);
+    bool UseTextureFiles() const { return Switch(1, 4); }
+    bool SavedMeshesNotWritten() const { return Switch(2, 1); }
+    bool ShowCommentsWhenOpened() const { return Switch(2, 2); }
+    bool OriginCentred() const { return (mOwnerFlags & 0x04) != 0; }
+
+    // The derived document sphere from the drawing size.
+    void ApplyDocumentSphere(CDocInfo& doc) const;
+
+    // ---------------------------------------------------------------- export flags
+    bool mExport119 = false;
+    bool mExport191 = false;
+    bool mExport225 = false;
+
+    // ---------------------------------------------------------------- header
+    WORD mReadWriterVersion[4] = {0, 0, 0, 0};
+    bool mSymbolLookAhead[2] = {false, false};
+    bool mSpiralCommandFlag = false;
+
+    // ---------------------------------------------------------------- rows (numbers as in the file)
+    double mPlanScale[6] = {1, 1, 1, 1, 1, 1};         // 6
+    WZVector3 mViewCentre[6];                          // 6
+    double mZoomHistoryScale = 1.0;                    // 7
+    WZVector3 mWorkPositions[2];                       // 7
+    int mSpiralLengths[3] = {25, 50, 75};              // 8: by choice 0 short, 1 medium, 2 long
+    double mCurveAngle = 35.0;                         // 8
+    double mSettingAngles[3] = {0.0, 0.0, 0.0};        // 10-12
+    double mKeptA5 = 0.0, mSettingAngle72 = 0.0, mKeptA7 = 0.0; // 14
+    double mSettingPercentA[2] = {0.0, 0.0};           // 14, 18
+    WZVector3 mNextCameraTarget{2.5, 2.5, 0.0};        // 15
+    WZVector3 mNextCameraEye{2.5, 0.5, 0.25};          // 15
+    double mKeptA9to11[3] = {0.0, 0.0, 0.0};           // 16
+    DWORD mKeptB1to4[4] = {0, 0, 0, 0};                // 17
+    int mOriginObjectNumber = 0;                       // 19
+    bool mPrintByRows = true;                          // 24
+    bool mNativeLineWidths2D = false;                  // 26
+    bool mNativeLineWidths3D = false;                  // 27 bit 1
+    bool mFormatBelongsToDocument = true;              // 27 bit 2
+    int mRenderMode = 1;                               // 28
+    DWORD mKeptT16[16] = {};                           // 29
+    COLORREF mGridMajorColor = 0x808080, mGridMinorColor = 0xC0C0C0; // 30
+    int mShowGrid = 0, mShowGridMajor = 1, mShowGridMinor = 1;      // 31
+    int mGridMode = 0, mTessaryMinorMode = 0, mGridLineStyle = 0;   // 31
+    bool mSortByLayer = false;                         // 33
+    int mGrid3D = 0;                                   // 34
+    bool mSwitchstands = false;                        // 35
+    int mCurrentLayerNumber = 0;                       // 38 (as read)
+    bool mTrackStandardsRead = false;
+    std::unique_ptr<CObject> mTurnoutData[9];          // 41
+    std::unique_ptr<CObject> mTurnoutSymbolsA[9];      // 41
+    std::unique_ptr<CObject> mTurnoutSymbolsB[9];      // 41
+    double mTransitionRadius = 0.6096;                 // 42
+    int mTransitionRadiusChoice = 0;                   // 42
+    bool mTransitionEasement = false;                  // 43
+    double mRailheadHeight = 0.0;                      // 44
+    BYTE mOwnerFlags = 0;                              // 45
+    qvx::QvxDateStamp mCreated;                        // 46
+    qvx::QvxDateStamp mModified;                       // 47
+    CString mOwnerAuthor;                              // 48
+    CString mInfoTexts[5];                             // 48
+    double mLightAzimuth = 0.7853981633974483, mLightElevation = 0.7853981633974483; // 50
+    BYTE mSwitchBytes[4] = {0, 0, 0, 0x60};            // 51, as switches
+    int mTieMode = 3;                                  // 52
+    bool mGirder1 = true;                              // 53
+    CString mAuthor;                                   // 54
+    double mProfileDims[7] = {};                       // 55-57
+    CObList mSnapshots;                                // 58
+    double mInterpolationDistance = 0.0, mInterpolationFactor = 0.5; // 59
+    int mCameraFollowNumber = 0;                       // 60
+    CString mPhaseName = "First phase";                // 61
+    double mSectionStart[3] = {}, mSectionEnd[3] = {}; // 62
+    double mNearClipSaved = 0.025, mFarClipSaved = 10.0; // 64
+    double mRiserClearance = 0.0;                      // 65
+    COLORREF mBackground3D = 0xFFFFFF, mBackground2D = 0xFFFFFF; // 66, 67
+    CString mFontName = "Arial";                       // 68
+    DWORD mFontHeight = 12;                            // 68
+    double mSettingLength4 = 0.0;                      // 69
+    double mFieldOfView = 40.0, mFieldOfViewAlt = 40.0; // 70
+    bool mOldFieldOfView = false;                      // 70
+    WORD mFractalSetting = 120;                        // 71
+    double mCurveSetting = 0.0;                        // 72
+    std::unique_ptr<CObject> mDefaultSymbol;           // 74
+    CString mExportFolder;                             // 75
+    CObList mTextures;                                 // 77
+    DWORD mSpiralLength = 1;                           // 78
+    double mSettingFactor3 = 1.0;                      // 79
+    WZVector3 mDisplayOrigin;                          // 80
+    // Version 120 block (81).
+    CString mComments;                                 // a
+    std::unique_ptr<CObject> mCatenary;                // b
+    double mKeptA33 = 0.0;                             // c
+    double mPrintSetting = 0.25;                       // e
+    CString mTextD12;                                  // g
+    WZVector3 mCameraShift;                            // h
+    double mThrottleMomentum = 12.0;                   // j
+    double mStereoSeparation[2] = {0.0, 0.0};          // k
+    DWORD mKeptB9 = 0, mKeptB10 = 0;                   // l
+    DWORD mSwitchWord = 0x1;                           // m: bit 0 spline, 1 object, 2 curve
+    DWORD mVersionCounter = 0;                         // n
+    DWORD mMinLineWidth2D = 0;                         // o
+    float mKeptF1 = 6.0f;                              // p
+    DWORD mStereoDepth[2] = {1225, 1225};              // q, w
+    BYTE mBlockBits = 0x80;                            // t (bit 4 from mCurveAngleLimit)
+    double mCurveAngleLimit = 1.5;                     // t bit 4
+    std::map<const CLayerList*, int> mLayerSetActive;  // 82: each set's active layer number
+    int mSettingTen = 10, mKeptB8 = 0;                 // 83
+    CString mAnimationScript;                          // 84
+    COLORREF mAmbientLightColor = 0x404040;            // 85
+    CString mTextD14;                                  // 86
+    double mCameraSpeed = 1.0;                         // 87
+    std::vector<CScriptDef> mScriptDefs;               // 88
+    CString mTextD10;                                  // 89
+
+    // Set while reading: the texture-in-use test does not ask the undo rings (see the writer).
+    bool mTransferring = false;
+
+private:
+    void Write(CArchive& ar, CDocInfo& doc);
+    void Read(CArchive& ar, CDocInfo& doc);
+    [[noreturn]] void Refuse(CArchive& ar, CDocInfo& doc, const char* message, const char* archiveText) const;
+};

@@ -1,0 +1,326 @@
+// Document defaults, object lists and numbers, layers, cut-and-fill records, print pages, selection.
+
+#include "DocFixture.h"
+
+#include "objects/WZGroup.h"
+#include "objects/WZHandle.h"
+
+#include <set>
+
+namespace {
+
+struct RecordingWindows : IDocWindows {
+    struct Message {
+        DocWindow window;
+        UINT message;
+        LPARAM lParam;
+    };
+    bool IsOpen(DocWindow) override { return true; }
+    void Send(DocWindow w, UINT m, WPARAM, LPARAM l) override { messages.push_back({w, m, l}); }
+    void Post(DocWindow w, UINT m, WPARAM, LPARAM l) override { messages.push_back({w, m, l}); }
+    int Count(DocWindow w, UINT m) const
+    {
+        int n = 0;
+        for (const Message& x : messages)
+            n += x.window == w && x.message == m;
+        return n;
+    }
+    std::vector<Message> messages;
+};
+
+} // namespace
+
+class DocStateTest : public DocTest {};
+
+TEST_F(DocStateTest, MetricAndImperialDefaults)
+{
+    prefs->mMetricDefaults = 1;
+    CDocInfo metric;
+    EXPECT_EQ(metric.mUnitMode, 7);
+    EXPECT_DOUBLE_EQ(metric.mTrackDimensions[2][0], 0.148);
+    EXPECT_DOUBLE_EQ(metric.mTrackDimensions[2][1], 0.116);
+    EXPECT_EQ(metric.mTrackStandardNames[1], "Meter gauge");
+    EXPECT_DOUBLE_EQ(metric.mSnapDistance[2], 0.05);
+
+    prefs->mMetricDefaults = 0;
+    CDocInfo imperial;
+    EXPECT_EQ(imperial.mUnitMode, 4);
+    EXPECT_DOUBLE_EQ(imperial.mTrackDimensions[0][1], 0.9144);
+    EXPECT_DOUBLE_EQ(imperial.mTrackDimensions[3][1], 0.4572);
+    EXPECT_DOUBLE_EQ(imperial.mTrackDimensions[4][1], 2.286);
+    EXPECT_EQ(imperial.mTrackStandardNames[2], "Other");
+    EXPECT_DOUBLE_EQ(imperial.mCameraTarget.x, 3.048);
+    EXPECT_DOUBLE_EQ(imperial.mDrawingSize.y, 6.096012192);
+    EXPECT_EQ(imperial.mCutAndFills.GetCount(), 1);
+    EXPECT_EQ(imperial.mLayerSets.GetCount(), 2);
+}
+
+TEST_F(DocStateTest, ScaleTableKeepsGaugesAboveAMillimetre)
+{
+    CDocInfo doc;
+    doc.mModelScale = 0.0;
+    doc.ApplyScale();
+    EXPECT_EQ(doc.mModelScale, 1.0);
+    doc.mModelScale = 1e9;
+    doc.ApplyScale();
+    EXPECT_EQ(doc.mTrackDimensionsScaled[0][0], 0.001);
+    EXPECT_LT(doc.mTrackDimensionsScaled[1][0], 0.001);
+    doc.UnscaleTrackStandards();
+    EXPECT_DOUBLE_EQ(doc.mTrackDimensions[1][0], doc.mTrackDimensionsScaled[1][0] * 1e9);
+}
+
+TEST_F(DocStateTest, NewLayersTakeTheLowestFreeNumber)
+{
+    auto doc = NewDoc();
+    auto* one = new WZLayer(doc.get());
+    auto* three = new WZLayer(doc.get());
+    one->mNumber = 1;
+    three->mNumber = 3;
+    doc->AddLayer(nullptr, one, false);
+    doc->AddLayer(nullptr, three, false);
+    auto* fresh = new WZLayer(doc.get());
+    EXPECT_EQ(doc->AddLayer(nullptr, fresh, true), 2);
+
+    WZLayer* base = doc->FindLayer(0);
+    doc->SetCurrentLayer(base);
+    ASSERT_NE(doc->RemoveLayer(base), nullptr);
+    EXPECT_EQ(doc->mCurrentLayer, one);
+    EXPECT_EQ(doc->AddLayer(one, new WZLayer(doc.get()), true), 0);
+    EXPECT_EQ(static_cast<WZLayer*>(doc->mLayers.GetAt(doc->mLayers.FindIndex(1)))->mNumber, 0);
+}
+
+TEST_F(DocStateTest, LayersHoldingObjectsCannotBeRemoved)
+{
+    auto doc = NewDoc();
+    WZLayer* base = doc->mCurrentLayer;
+    WZPoint* p = NewPoint(*doc, 1.0);
+    doc->AddObject(p, TRUE, TRUE);
+    EXPECT_EQ(doc->CountLayerContents(), 1);
+    EXPECT_EQ(doc->RemoveLayer(base), nullptr);
+    doc->RemoveObject(p, TRUE, TRUE);
+    delete p;
+    doc->CountLayerContents();
+    EXPECT_NE(doc->RemoveLayer(base), nullptr);
+    EXPECT_EQ(doc->mCurrentLayer, nullptr);
+}
+
+TEST_F(DocStateTest, LayerOrderAndEditableLayer)
+{
+    auto doc = NewDoc();
+    WZLayer* a = doc->mCurrentLayer;
+    auto* b = new WZLayer(doc.get());
+    doc->AddLayer(nullptr, b, true);
+    doc->MoveLayerUp(a);
+    doc->MoveLayerDown(b);
+    EXPECT_EQ(doc->mLayers.GetHead(), a);
+    doc->MoveLayerUp(b);
+    EXPECT_EQ(doc->mLayers.GetHead(), b);
+    a->mFrozen = 1;
+    b->mVisible = 0;
+    EXPECT_EQ(doc->GetFirstEditableLayer(), a);
+    a->mFrozen = 0;
+    EXPECT_EQ(doc->GetFirstEditableLayer(), a);
+}
+
+TEST_F(DocStateTest, ThreeObjectsSharingANumberAreRepairedAndReported)
+{
+    auto doc = NewDoc();
+    WZPoint* points[3];
+    for (int i = 0; i < 3; ++i) {
+        points[i] = NewPoint(*doc, i);
+        points[i]->SetNumber(7);
+        doc->AddObject(points[i], TRUE, TRUE);
+    }
+    WZPoint* other = NewPoint(*doc, 9.0);
+    doc->AddObject(other, TRUE, TRUE);
+    const auto [dropped, changed] = doc->FixDuplicateObjectNumbers();
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(points[2]->GetNumber(), 7);
+    std::set<int> numbers;
+    for (POSITION pos = doc->mObjects.GetHeadPosition(); pos != nullptr;)
+        numbers.insert(static_cast<WZObject*>(doc->mObjects.GetNext(pos))->GetNumber());
+    EXPECT_EQ(numbers.size(), 4u);
+    EXPECT_EQ(doc->mDuplicateNumberObjects.GetCount(), 3);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("3 duplicate object numbers were found"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("2 object numbers were changed"), std::string::npos) << boxes[0];
+}
+
+TEST_F(DocStateTest, AnObjectListedTwiceKeepsOneOccurrence)
+{
+    auto doc = NewDoc();
+    WZPoint* p = NewPoint(*doc, 1.0);
+    doc->mObjects.AddTail(p);
+    doc->mObjects.AddTail(p);
+    const auto [dropped, changed] = doc->FixDuplicateObjectNumbers();
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc->mObjects.GetCount(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("1 duplicate object was found"), std::string::npos) << boxes[0];
+}
+
+TEST_F(DocStateTest, FreshNumbersNeedNoCheckButReturningObjectsDo)
+{
+    auto doc = NewDoc();
+    WZPoint* p = NewPoint(*doc, 1.0);
+    doc->AddObject(p, TRUE, TRUE);
+    EXPECT_FALSE(doc->NumbersNeedCheck());
+    auto* copy = static_cast<WZPoint*>(p->CreateSame());
+    doc->AddObject(copy, TRUE, TRUE);
+    EXPECT_TRUE(doc->NumbersNeedCheck());
+    doc->CheckObjectNumbers();
+    EXPECT_NE(copy->GetNumber(), p->GetNumber());
+    EXPECT_FALSE(doc->NumbersNeedCheck());
+}
+
+TEST_F(DocStateTest, BoundingSphereGrowsWithObjects)
+{
+    auto doc = NewDoc();
+    doc->mBoundingSphere = WZSphere{WZVector3(0, 0, 0), 1.0, 1.0};
+    WZPoint* inside = NewPoint(*doc, 0.0);
+    inside->mCenter = WZVector3(0.2, 0, 0);
+    inside->mRadius = 0.1;
+    inside->mRadiusSq = 0.01;
+    doc->AddObject(inside, TRUE, TRUE);
+    EXPECT_EQ(doc->mBoundingSphere.radius, 1.0);
+    WZPoint* same = NewPoint(*doc, 0.0);
+    same->mCenter = WZVector3(0, 0, 0);
+    same->mRadius = 2.0;
+    same->mRadiusSq = 4.0;
+    doc->AddObject(same, TRUE, TRUE);
+    EXPECT_EQ(doc->mBoundingSphere.radius, 2.0);
+    EXPECT_EQ(doc->mBoundingSphere.center.x, 0.0);
+}
+
+TEST_F(DocStateTest, OriginsStayOutOfOpenGroups)
+{
+    auto doc = NewDoc();
+    ASSERT_EQ(doc->PushUndoLevel(), 0);
+    auto* origin = new WZOrigin(doc.get());
+    doc->mModified = false;
+    doc->AddObject(origin, TRUE, TRUE);
+    EXPECT_TRUE(doc->mObjects.IsEmpty());
+    EXPECT_TRUE(doc->mModified);
+    delete origin;
+}
+
+TEST_F(DocStateTest, TwentyOneNestedGroupLevelsWorkAndTheNextIsRefused)
+{
+    auto doc = NewDoc();
+    for (int level = 1; level <= 21; ++level) {
+        ASSERT_EQ(doc->PushUndoLevel(), 0) << level;
+        EXPECT_NE(doc->CurrentUndo(), nullptr);
+    }
+    EXPECT_EQ(doc->PushUndoLevel(), 5108);
+    EXPECT_EQ(doc->mUndoLevel, 21);
+    for (int level = 21; level >= 1; --level)
+        doc->PopUndoLevel();
+    EXPECT_EQ(doc->mUndoLevel, 0);
+    doc->PopUndoLevel();
+    EXPECT_EQ(doc->mUndoLevel, 0);
+    EXPECT_NE(doc->CurrentUndo(), nullptr);
+}
+
+TEST_F(DocStateTest, DisabledPrintPages)
+{
+    auto doc = NewDoc();
+    doc->mPrintPageRows[2] = 3;
+    doc->mPrintPageColumns[2] = 2;
+    doc->DisablePage(2);
+    EXPECT_TRUE(doc->IsPageDisabled(4, false));
+    EXPECT_TRUE(doc->IsPageDisabled(2, true));
+    doc->TogglePageDisabled(5);
+    doc->TogglePageDisabled(5);
+    EXPECT_EQ(doc->mDisabledPages, (std::list<int>{2}));
+    doc->mDisabledPages = {2, 9, 6, 7};
+    doc->TrimDisabledPages(6);
+    EXPECT_EQ(doc->mDisabledPages, (std::list<int>{2, 6}));
+    doc->mPrintPageRows[2] = 0;
+    EXPECT_FALSE(doc->IsPageDisabled(4, false));
+}
+
+TEST_F(DocStateTest, CutAndFillRecords)
+{
+    auto doc = NewDoc();
+    auto* second = new WZCutAndFill;
+    EXPECT_EQ(doc->AddCutAndFill(second, true), 1);
+    EXPECT_EQ(doc->FindCutAndFill(1), second);
+    EXPECT_EQ(doc->GetFirstCutAndFill()->mNumber, 0);
+    EXPECT_EQ(doc->GetNextCutAndFill(), second);
+    EXPECT_EQ(doc->GetNextCutAndFill(), nullptr);
+    EXPECT_EQ(doc->RemoveCutAndFill(second), 0);
+    WZCutAndFill stranger;
+    EXPECT_EQ(doc->RemoveCutAndFill(&stranger), 5003);
+}
+
+TEST_F(DocStateTest, SelectingAListNotifiesOnceForTheDataBar)
+{
+    auto doc = NewDoc();
+    RecordingWindows windows;
+    doc->mWindows = &windows;
+    WZPoint tmpl(doc.get());
+    tmpl.SetTemplate(TRUE);
+    doc->mTools.push_back({0, &tmpl});
+    CObList list;
+    for (int i = 0; i < 3; ++i) {
+        WZPoint* p = NewPoint(*doc, i);
+        doc->AddObject(p, TRUE, TRUE);
+        list.AddTail(p);
+    }
+    doc->SelectObjectList(list);
+    EXPECT_EQ(windows.Count(DocWindow::MainFrame, qvx::kMsgObjectDataChanged), 1);
+    EXPECT_EQ(windows.Count(DocWindow::PlanView, qvx::kMsgSelectionChanged), 1);
+    EXPECT_EQ(windows.Count(DocWindow::ObjectList, qvx::kMsgObjectSelected), 3);
+    EXPECT_EQ(doc->mSelection.GetCount(), 3);
+    EXPECT_EQ(doc->mCurrentObject, list.GetTail());
+
+    windows.messages.clear();
+    doc->DeselectAll(TRUE, nullptr, TRUE);
+    EXPECT_TRUE(doc->mSelection.IsEmpty());
+    EXPECT_FALSE(static_cast<WZObject*>(list.GetHead())->IsSelected());
+    EXPECT_EQ(windows.Count(DocWindow::ObjectList, qvx::kMsgAllDeselected), 1);
+    EXPECT_EQ(doc->mCurrentObject, &tmpl);
+    doc->mWindows = nullptr;
+}
+
+TEST_F(DocStateTest, SelectAllSkipsFrozenHiddenAndOtherLayers)
+{
+    auto doc = NewDoc();
+    WZLayer* base = doc->mCurrentLayer;
+    auto* frozen = new WZLayer(doc.get());
+    frozen->mFrozen = 1;
+    auto* hidden = new WZLayer(doc.get());
+    hidden->mVisible = 0;
+    doc->AddLayer(nullptr, frozen, true);
+    doc->AddLayer(nullptr, hidden, true);
+    for (WZLayer* layer : {base, frozen, hidden}) {
+        WZPoint* p = NewPoint(*doc, 0.0);
+        p->SetLayer(layer, FALSE);
+        doc->AddObject(p, TRUE, TRUE);
+    }
+    doc->SelectAll(FALSE);
+    EXPECT_EQ(doc->mSelection.GetCount(), 1);
+    doc->SelectAll(TRUE);
+    EXPECT_EQ(doc->mSelection.GetCount(), 2);
+    doc->mOnlyCurrentLayerEditable = true;
+    doc->SelectAll(TRUE);
+    EXPECT_EQ(doc->mSelection.GetCount(), 1);
+    doc->mLockPassword = "secret";
+    doc->DeselectAll(TRUE, nullptr, FALSE);
+    doc->SelectAll(TRUE);
+    EXPECT_TRUE(doc->mSelection.IsEmpty());
+    EXPECT_EQ(doc->GetFirstSelected(), nullptr);
+}
+
+TEST_F(DocStateTest, DeletingASelectedObjectLeavesTheSelection)
+{
+    auto doc = NewDoc();
+    WZPoint* p = NewPoint(*doc, 0.0);
+    doc->AddObject(p, TRUE, TRUE);
+    doc->SelectObject(p, TRUE, FALSE, TRUE);
+    doc->RemoveObject(p, TRUE, TRUE);
+    delete p;
+    EXPECT_TRUE(doc->mSelection.IsEmpty());
+}
