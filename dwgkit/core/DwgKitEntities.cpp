@@ -93,6 +93,13 @@ void TypeBlobs(const DwgKitDrawing* d, int type, DwgKitEntityData* data, std::ve
         out.push_back(&data->lwpolyline.vertices);
         return;
     }
+    if (d && type == d->classCodes[kDwgKitClassHatch]) {
+        out.push_back(&data->hatch.paths);
+        out.push_back(&data->hatch.lines);
+        out.push_back(&data->hatch.boundaryHandles);
+        out.push_back(&data->hatch.seeds);
+        return;
+    }
     out.push_back(&data->proxy.stream);
     out.push_back(&data->proxy.ids);
     out.push_back(&data->proxy.graphics);
@@ -149,6 +156,8 @@ size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type)
         return 0;
     if (d && type == d->classCodes[kDwgKitClassLwPolyline])
         return sizeof(DwgKitLwPolylineData);
+    if (d && type == d->classCodes[kDwgKitClassHatch])
+        return sizeof(DwgKitHatchData);
     return sizeof(DwgKitProxyData);
 }
 

@@ -359,6 +359,25 @@ struct DwgKitLwPolylineData {
     double elevation, constantWidth;
     DwgKitBlob* vertices;
 };
+struct DwgKitHatchData {
+    DwgKitPoint3 elevation;
+    char pattern[kDwgKitNameSize];
+    int16_t associative, solid;
+    // Per path: flags L; a polyline path (flag 2) has-bulges S, closed S, vertex count L and the
+    // vertices (2D point, bulge when it has bulges); any other its edge count L and the edges (type
+    // byte and data); then its count of boundary objects L.
+    DwgKitBlob* paths;
+    int32_t pathCount;
+    int16_t style, patternType;
+    double angle, scale;
+    int16_t doubleFlag, lineCount;
+    // Per pattern line: angle, base x and y, offset x and y, dash count S, dash lengths.
+    DwgKitBlob* lines;
+    DwgKitBlob* boundaryHandles;
+    double pixelSize;
+    DwgKitBlob* seeds;
+    int32_t seedCount;
+};
 struct DwgKitModelerData {
     DwgKitPoint3 point;
     DwgKitBlob* data;
@@ -408,6 +427,7 @@ struct DwgKitEntityData {
         DwgKitRayData ray;
         DwgKitMtextData mtext;
         DwgKitLwPolylineData lwpolyline;
+        DwgKitHatchData hatch;
         DwgKitModelerData modeler;
         DwgKitProxyData proxy;
         uint8_t raw[600] = {};
@@ -426,7 +446,7 @@ struct DwgKitEntityData {
         textValue[0] = tag[0] = prompt[0] = 0;
     }
 };
-static_assert(sizeof(DwgKitBlockData) <= 600);
+static_assert(sizeof(DwgKitBlockData) <= 600 && sizeof(DwgKitHatchData) <= 600);
 
 // Object kinds.
 constexpr int16_t kDwgKitObjDictionary = 32;

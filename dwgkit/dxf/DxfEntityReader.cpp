@@ -151,6 +151,10 @@ struct LwVertex {
 
 } // namespace
 
+void DwgKitDxfReadHatchPaths(DwgKitDrawing* d, DwgKitHatchData& h, int32_t pathCount);
+void DwgKitDxfReadHatchLines(DwgKitDrawing* d, DwgKitHatchData& h, int16_t lineCount);
+void DwgKitDxfReadHatchSeeds(DwgKitDrawing* d, DwgKitHatchData& h, int32_t seedCount);
+
 void DwgKitDxfDecodeCaret(std::string& out, std::string_view text)
 {
     out.clear();
@@ -189,6 +193,12 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             type = lwCode;
             lw = true;
         }
+        int16_t hatchCode = DwgKitHatchTypeCode(d);
+        bool hatch = false;
+        if (type == 0 && hatchCode != 0 && s.value == "HATCH") {
+            type = hatchCode;
+            hatch = true;
+        }
         // An entity of a class the toolkit does not model is kept as proxy data.
         int16_t proxyClass = 0;
         if (type == 0 && s.value != "HATCH" && s.value != "IMAGE" && s.value != "OLE2FRAME") {
@@ -202,7 +212,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             }
         }
         bool proxy = type == kDwgKitProxyEntity;
-        if (type == 0 || !(Supported(type) || lw || proxy)) {
+        if (type == 0 || !(Supported(type) || lw || proxy || hatch)) {
             // Pass over an entity the reader does not store.
             while (true) {
                 size_t before = s.pos;
@@ -258,6 +268,12 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 if (DwgKitLastError() == 297 || DwgKitLastError() == 298) {
                     DwgKitBlobFree(c->reactors);
                     c->reactors = nullptr;
+                    if (hatch) {
+                        DwgKitBlobFree(data->hatch.paths);
+                        DwgKitBlobFree(data->hatch.lines);
+                        DwgKitBlobFree(data->hatch.boundaryHandles);
+                        DwgKitBlobFree(data->hatch.seeds);
+                    }
                     DwgKitBlobFree(stream.ids);
                     DwgKitBlobFree(stream.graphics);
                     return 0;
@@ -326,6 +342,28 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             default: break;
             }
             double v = s.dval;
+            if (hatch) {
+                DwgKitHatchData& h = data->hatch;
+                switch (code) {
+                case 2: DwgKitCopyText(h.pattern, sizeof h.pattern, s.value.data(), s.value.size()); break;
+                case 10: h.elevation.x = v; break;
+                case 20: h.elevation.y = v; break;
+                case 30: h.elevation.z = v; break;
+                case 41: h.scale = v; break;
+                case 47: h.pixelSize = v; break;
+                case 52: h.angle = v * kDegToRad; break;
+                case 70: h.solid = s.i16; break;
+                case 71: h.associative = s.i16; break;
+                case 75: h.style = s.i16; break;
+                case 76: h.patternType = s.i16; break;
+                case 77: h.doubleFlag = s.i16; break;
+                case 78: DwgKitDxfReadHatchLines(d, h, s.i16); break;
+                case 91: DwgKitDxfReadHatchPaths(d, h, s.i32); break;
+                case 98: DwgKitDxfReadHatchSeeds(d, h, s.i32); break;
+                default: break;
+                }
+                continue;
+            }
             if (proxy) {
                 DwgKitDxfStreamGroup(d, stream);
                 continue;

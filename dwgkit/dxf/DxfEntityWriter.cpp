@@ -100,6 +100,8 @@ struct EntityWriter {
             return kTypeNames[c.type];
         if (c.type == DwgKitLwPolylineTypeCode(source))
             return "LWPOLYLINE";
+        if (c.type == DwgKitHatchTypeCode(source))
+            return "HATCH";
         if (c.type == kDwgKitProxyEntity) {
             const DwgKitClassRecord* cls = DwgKitFindClassByNumber(source, DwgKitProxyStreamClass(d.proxy.stream));
             if (cls)
@@ -518,6 +520,8 @@ struct EntityWriter {
                 LwPolyline();
             else if (c.type == kDwgKitProxyEntity && n >= 5)
                 Proxy();
+            else if (c.type == DwgKitHatchTypeCode(source) && n >= 6)
+                Hatch();
             break;
         }
     }
@@ -630,6 +634,138 @@ struct EntityWriter {
             Ang(54, m.angle54);
         if (t == 0)
             Str(100, "AcDbRotatedDimension");
+    }
+
+    // Reads values of the hatch blobs in order; a short blob leaves zeros.
+    struct BlobIn {
+        DwgKitBlobCursor* c;
+        template <class T>
+        T Get()
+        {
+            T v{};
+            DwgKitBlobRead(c, &v, sizeof v);
+            return v;
+        }
+    };
+
+    void Hatch()
+    {
+        const DwgKitHatchData& h = d.hatch;
+        Sub("AcDbHatch");
+        DPoint(10, h.elevation);
+        DPoint(210, c.extrusion);
+        Str(2, h.pattern);
+        I16(70, h.solid);
+        I16(71, h.associative);
+        I32(91, h.pathCount);
+        BlobIn paths{DwgKitBlobOpenRead(h.paths)};
+        DwgKitBlobCursor* handles = DwgKitBlobOpenRead(h.boundaryHandles);
+        bool pixelSize = false;
+        for (int32_t i = 0; ok && i < h.pathCount; ++i) {
+            int32_t flags = paths.Get<int32_t>();
+            pixelSize = pixelSize || (flags & 4);
+            I32(92, flags);
+            if (flags & 2) {
+                int16_t bulges = paths.Get<int16_t>();
+                I16(72, bulges);
+                I16(73, paths.Get<int16_t>());
+                int32_t count = paths.Get<int32_t>();
+                I32(93, count);
+                for (int32_t v = 0; ok && v < count; ++v) {
+                    Dbl(10, paths.Get<double>());
+                    Dbl(20, paths.Get<double>());
+                    if (bulges)
+                        Dbl(42, paths.Get<double>());
+                }
+            } else {
+                int32_t edges = paths.Get<int32_t>();
+                I32(93, edges);
+                for (int32_t e = 0; ok && e < edges; ++e) {
+                    uint8_t type = paths.Get<uint8_t>();
+                    I16(72, type);
+                    if (type == 1) {
+                        for (int code : {10, 20, 11, 21})
+                            Dbl(code, paths.Get<double>());
+                    } else if (type == 2) {
+                        for (int code : {10, 20, 40})
+                            Dbl(code, paths.Get<double>());
+                        Ang(50, paths.Get<double>());
+                        Ang(51, paths.Get<double>());
+                        I16(73, paths.Get<int16_t>());
+                    } else if (type == 3) {
+                        for (int code : {10, 20, 11, 21})
+                            Dbl(code, paths.Get<double>());
+                        double ratio = paths.Get<double>();
+                        Dbl(40, ratio);
+                        double start = DwgKitScaleAngleSine(paths.Get<double>(), ratio);
+                        double end = DwgKitScaleAngleSine(paths.Get<double>(), ratio);
+                        while (start < 0 || end < 0) {
+                            start += 6.2831853071796;
+                            end += 6.2831853071796;
+                        }
+                        Ang(50, start);
+                        Ang(51, end);
+                        I16(73, paths.Get<int16_t>());
+                    } else if (type == 4) {
+                        I32(94, paths.Get<int32_t>());
+                        int16_t rational = paths.Get<int16_t>();
+                        I16(73, rational);
+                        I16(74, paths.Get<int16_t>());
+                        int32_t knots = paths.Get<int32_t>();
+                        int32_t controls = paths.Get<int32_t>();
+                        I32(95, knots);
+                        I32(96, controls);
+                        for (int32_t k = 0; ok && k < knots; ++k)
+                            Dbl(40, paths.Get<double>());
+                        for (int32_t k = 0; ok && k < controls; ++k) {
+                            Dbl(10, paths.Get<double>());
+                            Dbl(20, paths.Get<double>());
+                            if (rational)
+                                Dbl(42, paths.Get<double>());
+                        }
+                    }
+                }
+            }
+            int32_t sources = paths.Get<int32_t>();
+            I32(97, sources);
+            DwgKitHandle hnd;
+            for (int32_t k = 0; ok && k < sources; ++k) {
+                hnd = DwgKitHandle();
+                DwgKitBlobReadHandle(handles, &hnd);
+                Hnd(330, hnd);
+            }
+        }
+        DwgKitBlobClose(paths.c);
+        DwgKitBlobClose(handles);
+        I16(75, h.style);
+        I16(76, h.patternType);
+        if (!h.solid) {
+            Ang(52, h.angle);
+            if (h.scale != 0)
+                Real(41, h.scale);
+            I16(77, h.doubleFlag);
+            I16(78, h.lineCount);
+            BlobIn lines{DwgKitBlobOpenRead(h.lines)};
+            for (int16_t i = 0; ok && i < h.lineCount; ++i) {
+                Ang(53, lines.Get<double>());
+                for (int code : {43, 44, 45, 46})
+                    Dbl(code, lines.Get<double>());
+                int16_t dashes = lines.Get<int16_t>();
+                I16(79, dashes);
+                for (int16_t k = 0; ok && k < dashes; ++k)
+                    Real(49, lines.Get<double>());
+            }
+            DwgKitBlobClose(lines.c);
+        }
+        if (pixelSize)
+            Real(47, h.pixelSize);
+        I32(98, h.seedCount);
+        BlobIn seeds{DwgKitBlobOpenRead(h.seeds)};
+        for (int32_t i = 0; ok && i < h.seedCount; ++i) {
+            Dbl(10, seeds.Get<double>());
+            Dbl(20, seeds.Get<double>());
+        }
+        DwgKitBlobClose(seeds.c);
     }
 
     void Proxy()

@@ -127,6 +127,11 @@ std::vector<std::string> Canonical(DwgKitDrawing* d)
             inPline = false;
             break;
         default:
+            if (c.type == DwgKitHatchTypeCode(d)) {
+                out.push_back(s + "HATCH " + data.hatch.pattern + " " + std::to_string(data.hatch.pathCount) + " " +
+                              std::to_string(data.hatch.solid));
+                break;
+            }
             if (c.type == DwgKitLwPolylineTypeCode(d)) {
                 const DwgKitLwPolylineData& l = data.lwpolyline;
                 s += std::string("PLINE ") + ((l.flags & kDwgKitLwClosed) ? "closed " : "");
@@ -220,7 +225,11 @@ TEST_P(DwgKitEzdxfRead, WeReadEzdxfFiles)
         ASSERT_EQ(DwgKitSaveDrawing(d, again.c_str(), 1, version, 0, 6, 1, 1), 1) << DwgKitLastError();
         std::vector<std::string> ours;
         EXPECT_EQ(RunScript("read " + again, &ours), 0) << version;
-        EXPECT_EQ(Sorted(ours), Sorted(lines)) << version;
+        // R12 has no hatches.
+        std::vector<std::string> expected = lines;
+        if (version < 5)
+            std::erase_if(expected, [](const std::string& l) { return l.find(" HATCH ") != std::string::npos; });
+        EXPECT_EQ(Sorted(ours), Sorted(expected)) << version;
     }
     DwgKitFreeDrawing(back);
     DwgKitFreeDrawing(d);

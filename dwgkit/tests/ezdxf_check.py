@@ -64,6 +64,8 @@ def describe(e):
         z = e.dxf.elevation[2] if hasattr(e.dxf.elevation, "__len__") else e.dxf.elevation
         pts = "".join(pt((v.dxf.location[0], v.dxf.location[1], z)) + "b" + num(v.dxf.bulge) for v in e.vertices)
         return f"{layer} PLINE {'closed ' if e.is_closed else ''}{pts}"
+    if t == "HATCH":
+        return f"{layer} HATCH {e.dxf.pattern_name} {len(e.paths)} {e.dxf.solid_fill}"
     if t == "DIMENSION":
         return f"{layer} DIMENSION {pt(e.dxf.defpoint)}"
     if t == "INSERT":
@@ -104,6 +106,16 @@ def write(version, fmt, out):
     else:
         msp.add_lwpolyline([(0, 0, 0, 0, 0), (4, 0, 0, 0, 0.5), (4, 4)], close=True, dxfattribs={"layer": "SCENERY"})
     msp.add_blockref("SIGNAL", (12, 3), dxfattribs={"layer": "SCENERY"})
+    if version != "R12":
+        solid = msp.add_hatch(color=2, dxfattribs={"layer": "SCENERY"})
+        solid.paths.add_polyline_path([(0, 0), (5, 0), (5, 5, 0.5), (0, 5)], is_closed=True)
+        pattern = msp.add_hatch(dxfattribs={"layer": "SCENERY"})
+        pattern.set_pattern_fill("ANSI31", scale=0.5)
+        edges = pattern.paths.add_edge_path()
+        edges.add_line((10, 0), (20, 0))
+        edges.add_arc((20, 5), 5, -90, 90)
+        edges.add_ellipse((15, 10), (5, 0), 0.5, 0, 180)
+        edges.add_line((10, 10), (10, 0))
     dim = msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(3, 0), dxfattribs={"layer": "TRACK"})
     dim.render()
     doc.saveas(out, fmt=fmt)

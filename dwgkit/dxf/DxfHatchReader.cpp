@@ -1,0 +1,206 @@
+#include "dwgkit/dxf/DxfReader.h"
+
+#include "dwgkit/core/DwgKitUtil.h"
+
+#include <cmath>
+
+namespace {
+
+// Reads the next group when it has the code; otherwise leaves the file where it was.
+bool Expect(DwgKitDrawing* d, int code)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    size_t before = s.pos;
+    if (DwgKitDxfReadGroup(d) && s.code == code)
+        return true;
+    DwgKitDxfSeek(d, before);
+    return false;
+}
+
+struct Out {
+    std::vector<uint8_t>& bytes;
+    template <class T>
+    void Put(T v)
+    {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
+        bytes.insert(bytes.end(), p, p + sizeof(T));
+    }
+};
+
+double Real(DwgKitDrawing* d, int code)
+{
+    return Expect(d, code) ? DwgKitDxf(d).dval : 0.0;
+}
+
+// A count read from the file, limited so that a bad value cannot ask for more than the file holds.
+int32_t Count(DwgKitDrawing* d, int code, size_t groupBytes)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    if (!Expect(d, code))
+        return 0;
+    int32_t n = code >= 90 && code <= 99 ? s.i32 : s.i16;
+    size_t left = s.data.size() - s.pos;
+    if (n < 0)
+        return 0;
+    return static_cast<size_t>(n) > left / groupBytes ? static_cast<int32_t>(left / groupBytes) : n;
+}
+
+void ReadEdge(DwgKitDrawing* d, int type, Out& out)
+{
+    out.Put(static_cast<uint8_t>(type));
+    switch (type) {
+    case 1:
+        for (int code : {10, 20, 11, 21})
+            out.Put(Real(d, code));
+        break;
+    case 2: {
+        for (int code : {10, 20, 40})
+            out.Put(Real(d, code));
+        out.Put(Real(d, 50) * M_PI / 180.0);
+        out.Put(Real(d, 51) * M_PI / 180.0);
+        out.Put(static_cast<int16_t>(Expect(d, 73) ? DwgKitDxf(d).i16 : 1));
+        break;
+    }
+    case 3: {
+        for (int code : {10, 20, 11, 21})
+            out.Put(Real(d, code));
+        double ratio = Real(d, 40);
+        out.Put(ratio);
+        double start = DwgKitScaleAngleCosine(Real(d, 50) * M_PI / 180.0, ratio);
+        double end = DwgKitScaleAngleCosine(Real(d, 51) * M_PI / 180.0, ratio);
+        if (start < 0 || end < 0) {
+            start += 2 * M_PI;
+            end += 2 * M_PI;
+        }
+        out.Put(start);
+        out.Put(end);
+        out.Put(static_cast<int16_t>(Expect(d, 73) ? DwgKitDxf(d).i16 : 1));
+        break;
+    }
+    case 4: {
+        int32_t degree = Expect(d, 94) ? DwgKitDxf(d).i32 : 3;
+        int16_t rational = Expect(d, 73) ? DwgKitDxf(d).i16 : 0;
+        int16_t periodic = Expect(d, 74) ? DwgKitDxf(d).i16 : 0;
+        int32_t knots = Count(d, 95, 8);
+        int32_t controls = Count(d, 96, 16);
+        out.Put(degree);
+        out.Put(rational);
+        out.Put(periodic);
+        size_t knotsAt = out.bytes.size();
+        out.Put(knots);
+        size_t controlsAt = out.bytes.size();
+        out.Put(controls);
+        int32_t k = 0;
+        while (k < knots && Expect(d, 40)) {
+            out.Put(DwgKitDxf(d).dval);
+            ++k;
+        }
+        int32_t c = 0;
+        while (c < controls && Expect(d, 10)) {
+            out.Put(DwgKitDxf(d).dval);
+            out.Put(Real(d, 20));
+            if (rational)
+                out.Put(Expect(d, 42) ? DwgKitDxf(d).dval : 1.0);
+            ++c;
+        }
+        std::memcpy(out.bytes.data() + knotsAt, &k, 4);
+        std::memcpy(out.bytes.data() + controlsAt, &c, 4);
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace
+
+// Reads the hatch groups that follow group 91 (the boundary paths) into the record's blobs.
+void DwgKitDxfReadHatchPaths(DwgKitDrawing* d, DwgKitHatchData& h, int32_t pathCount)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    if (!h.paths)
+        h.paths = DwgKitBlobNew();
+    if (!h.boundaryHandles)
+        h.boundaryHandles = DwgKitBlobNew();
+    Out out{h.paths->bytes};
+    int32_t read = 0;
+    for (; read < pathCount && Expect(d, 92); ++read) {
+        int32_t flags = s.i32;
+        out.Put(flags);
+        if (flags & 2) {
+            int16_t bulges = Expect(d, 72) ? s.i16 : 0;
+            int16_t closed = Expect(d, 73) ? s.i16 : 0;
+            int32_t n = Count(d, 93, 16);
+            out.Put(bulges);
+            out.Put(closed);
+            size_t countAt = out.bytes.size();
+            out.Put(n);
+            int32_t v = 0;
+            while (v < n && Expect(d, 10)) {
+                out.Put(s.dval);
+                out.Put(Real(d, 20));
+                if (bulges)
+                    out.Put(Expect(d, 42) ? s.dval : 0.0);
+                ++v;
+            }
+            std::memcpy(out.bytes.data() + countAt, &v, 4);
+        } else {
+            int32_t edges = Count(d, 93, 8);
+            size_t countAt = out.bytes.size();
+            out.Put(edges);
+            int32_t e = 0;
+            while (e < edges && Expect(d, 72)) {
+                ReadEdge(d, s.i16, out);
+                ++e;
+            }
+            std::memcpy(out.bytes.data() + countAt, &e, 4);
+        }
+        int32_t sources = Count(d, 97, 8);
+        int32_t k = 0;
+        while (k < sources && Expect(d, 330)) {
+            h.boundaryHandles->bytes.insert(h.boundaryHandles->bytes.end(), s.handle.b, s.handle.b + 8);
+            ++k;
+        }
+        out.Put(k);
+    }
+    h.pathCount = read;
+}
+
+// Reads the pattern lines that follow group 78.
+void DwgKitDxfReadHatchLines(DwgKitDrawing* d, DwgKitHatchData& h, int16_t lineCount)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    if (!h.lines)
+        h.lines = DwgKitBlobNew();
+    Out out{h.lines->bytes};
+    int16_t read = 0;
+    for (; read < lineCount && Expect(d, 53); ++read) {
+        out.Put(s.dval * M_PI / 180.0);
+        for (int code : {43, 44, 45, 46})
+            out.Put(Real(d, code));
+        int16_t dashes = static_cast<int16_t>(Count(d, 79, 8));
+        size_t countAt = out.bytes.size();
+        out.Put(dashes);
+        int16_t k = 0;
+        while (k < dashes && Expect(d, 49)) {
+            out.Put(s.dval);
+            ++k;
+        }
+        std::memcpy(out.bytes.data() + countAt, &k, 2);
+    }
+    h.lineCount = read;
+}
+
+// Reads the seed points that follow group 98.
+void DwgKitDxfReadHatchSeeds(DwgKitDrawing* d, DwgKitHatchData& h, int32_t seedCount)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    if (!h.seeds)
+        h.seeds = DwgKitBlobNew();
+    Out out{h.seeds->bytes};
+    int32_t read = 0;
+    for (; read < seedCount && Expect(d, 10); ++read) {
+        out.Put(s.dval);
+        out.Put(Real(d, 20));
+    }
+    h.seedCount = read;
+}
