@@ -643,7 +643,8 @@ void ComposeAndPresent()
     if (IsRectEmpty(&d))
         return;
     SetRectEmpty(&p.dirty);
-    const uint32_t bg = 0x00008080u;  // the classic teal desktop
+    COLORREF desk = GetSysColor(COLOR_BACKGROUND);
+    const uint32_t bg = (static_cast<uint32_t>(GetRValue(desk)) << 16) | (static_cast<uint32_t>(GetGValue(desk)) << 8) | GetBValue(desk);
     for (int y = d.top; y < d.bottom; ++y)
         std::fill_n(&out.at(d.left, y), d.right - d.left, bg);
     for (auto it = s.topLevels.rbegin(); it != s.topLevels.rend(); ++it) {

@@ -17,8 +17,12 @@ RECT maximisedRect(Window* w)
     RECT area = w->parent ? RECT{0, 0, w->parent->client.right - w->parent->client.left,
                                  w->parent->client.bottom - w->parent->client.top}
                           : state().desktop;
-    if (!w->parent)
+    if (!w->parent) {
+        // The frame's border lies just outside the desktop, as a maximised window's does.
+        int b = nonClientBorder(w->style & ~(WS_MINIMIZE | WS_MAXIMIZE), w->exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+        InflateRect(&area, b, b);
         return area;
+    }
     RECT r = area;
     AdjustWindowRectEx(&r, w->style & ~(WS_MINIMIZE | WS_MAXIMIZE), FALSE, w->exStyle);
     return r;

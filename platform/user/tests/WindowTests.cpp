@@ -92,8 +92,8 @@ TEST_F(Sequences, MaximiseMinimiseAndRestoreKeepTheNormalPlacement)
             size = r;
     EXPECT_EQ(size.wp, SIZE_MAXIMIZED);
     RECT r;
-    GetWindowRect(w, &r);
-    EXPECT_EQ(r.right - r.left, 1920);
+    GetClientRect(w, &r);
+    EXPECT_EQ(r.right - r.left, 1920);  // the client fills the desktop's width, the border lies outside
     ShowWindow(w, SW_MINIMIZE);
     EXPECT_TRUE(IsIconic(w));
     ShowWindow(w, SW_RESTORE);
