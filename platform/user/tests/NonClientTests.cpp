@@ -1,0 +1,152 @@
+#include "platform/user/tests/Fixture.h"
+
+namespace {
+
+// Screen point of a part of a window, from its window rectangle and a hit-test probe.
+POINT findPart(HWND w, LRESULT part)
+{
+    RECT r;
+    GetWindowRect(w, &r);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y))) == part)
+                return {x + 2 <= r.right ? x + 2 : x, y + 2 <= r.bottom ? y + 2 : y};
+    return {-1, -1};
+}
+
+}  // namespace
+
+TEST_F(UserTest, HitTestFindsEveryPartOfTheClassicFrame)
+{
+    HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 100, 100, 300, 200);
+    RECT r;
+    GetWindowRect(w, &r);
+    auto hit = [&](int x, int y) { return SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y))); };
+    EXPECT_EQ(hit(r.left + 1, r.top + 50), HTLEFT);
+    EXPECT_EQ(hit(r.right - 1, r.bottom - 1), HTBOTTOMRIGHT);
+    EXPECT_EQ(hit(r.left + 150, r.top + 1), HTTOP);
+    EXPECT_EQ(hit(r.left + 150, r.top + 12), HTCAPTION);
+    EXPECT_EQ(hit(r.left + 150, r.top + 100), HTCLIENT);
+    EXPECT_EQ(hit(r.right - 12, r.top + 100), HTVSCROLL);
+    EXPECT_NE(findPart(w, HTCLOSE).x, -1);
+    EXPECT_NE(findPart(w, HTMAXBUTTON).x, -1);
+    EXPECT_NE(findPart(w, HTMINBUTTON).x, -1);
+    EXPECT_NE(findPart(w, HTSYSMENU).x, -1);
+    EXPECT_EQ(hit(r.left - 5, r.top - 5), HTNOWHERE);
+}
+
+TEST_F(UserTest, CaptionDragMovesBorderDragSizesAndEscapePutsBack)
+{
+    HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    Pump();
+    RECT before;
+    GetWindowRect(w, &before);
+    POINT cap{before.left + 100, before.top + 10};
+    user::InjectMouseMove(cap.x, cap.y);
+    user::InjectMouseButton(user::LeftButton, true, cap.x, cap.y);
+    user::InjectMouseMove(cap.x + 30, cap.y + 40);
+    user::InjectMouseButton(user::LeftButton, false, cap.x + 30, cap.y + 40);
+    Clear();
+    Pump();
+    RECT after;
+    GetWindowRect(w, &after);
+    EXPECT_EQ(after.left, before.left + 30);
+    EXPECT_EQ(after.top, before.top + 40);
+    EXPECT_EQ(after.right - after.left, 300);
+    auto msgs = Messages(w);
+    EXPECT_NE(std::find(msgs.begin(), msgs.end(), WM_ENTERSIZEMOVE), msgs.end());
+    EXPECT_NE(std::find(msgs.begin(), msgs.end(), WM_EXITSIZEMOVE), msgs.end());
+
+    // The bottom-right corner sizes; a size below the minimum stops at it.
+    POINT corner{after.right - 1, after.bottom - 1};
+    user::AdvanceClock(1000);
+    user::InjectMouseMove(corner.x, corner.y);
+    user::InjectMouseButton(user::LeftButton, true, corner.x, corner.y);
+    user::InjectMouseMove(corner.x + 50, corner.y - 500);
+    user::InjectMouseButton(user::LeftButton, false, corner.x + 50, corner.y - 500);
+    Pump();
+    GetWindowRect(w, &after);
+    EXPECT_EQ(after.right - after.left, 350);
+    EXPECT_EQ(after.bottom - after.top, 27);
+
+    // Escape during a move puts the window back where it was.
+    RECT start = after;
+    cap = {after.left + 60, after.top + 10};
+    user::AdvanceClock(1000);
+    user::InjectMouseMove(cap.x, cap.y);
+    user::InjectMouseButton(user::LeftButton, true, cap.x, cap.y);
+    user::InjectMouseMove(cap.x + 80, cap.y + 80);
+    user::TypeKey(VK_ESCAPE);
+    Pump();
+    GetWindowRect(w, &after);
+    EXPECT_TRUE(EqualRect(&after, &start));
+}
+
+TEST_F(UserTest, CaptionButtonsMaximiseRestoreAndClose)
+{
+    HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    Pump();
+    POINT max = findPart(w, HTMAXBUTTON);
+    user::Click(max.x, max.y);
+    Pump();
+    EXPECT_TRUE(IsZoomed(w));
+    user::AdvanceClock(1000);
+    max = findPart(w, HTMAXBUTTON);
+    user::Click(max.x, max.y);
+    Pump();
+    EXPECT_FALSE(IsZoomed(w));
+    // Pressing a button and leaving it before the release does nothing.
+    POINT close = findPart(w, HTCLOSE);
+    user::AdvanceClock(1000);
+    user::InjectMouseMove(close.x, close.y);
+    user::InjectMouseButton(user::LeftButton, true, close.x, close.y);
+    user::InjectMouseMove(close.x - 100, close.y + 100);
+    user::InjectMouseButton(user::LeftButton, false, close.x - 100, close.y + 100);
+    Pump();
+    EXPECT_TRUE(IsWindow(w));
+    user::AdvanceClock(1000);
+    user::Click(close.x, close.y);
+    Pump();
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(UserTest, ChildWindowsMinimiseMaximiseAndRestoreInTheirParent)
+{
+    HWND parent = Make(WS_POPUP | WS_VISIBLE, 0, 0, 600, 400);
+    HWND child = Make(WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 20, 20, 200, 150, parent, 1);
+    ShowWindow(child, SW_SHOWMAXIMIZED);
+    RECT c;
+    GetClientRect(child, &c);
+    EXPECT_EQ(c.right, 600);
+    EXPECT_EQ(c.bottom, 400);
+    ShowWindow(child, SW_MINIMIZE);
+    RECT w;
+    GetWindowRect(child, &w);
+    EXPECT_EQ(w.bottom, 400);
+    EXPECT_LT(w.bottom - w.top, 40);
+    ShowWindow(child, SW_RESTORE);
+    ShowWindow(child, SW_RESTORE);
+    GetWindowRect(child, &w);
+    EXPECT_EQ(w.left, 20);
+    EXPECT_EQ(w.right - w.left, 200);
+}
+
+TEST_F(UserTest, FramePixelsShowTheActiveCaption)
+{
+    HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
+    Pump();
+    RECT r;
+    GetWindowRect(w, &r);
+    int width = 0, height = 0;
+    const uint32_t* px = user::DesktopPixels(&width, &height);
+    auto at = [&](int x, int y) {
+        uint32_t p = px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+    EXPECT_EQ(at(r.left + 150, r.top + 8), GetSysColor(COLOR_ACTIVECAPTION));
+    HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 10, 300, 200);
+    Pump();
+    px = user::DesktopPixels(&width, &height);
+    EXPECT_EQ(at(r.left + 150, r.top + 8), GetSysColor(COLOR_INACTIVECAPTION));
+    (void)other;
+}
