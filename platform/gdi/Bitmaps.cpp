@@ -175,7 +175,7 @@ void signedDeviceRect(HDC dc, int x, int y, int w, int h, int64_t& dx, int64_t& 
 {
     const Xform xf = xformOf(dc);
     const DPoint a = devicePoint(xf, x, y);
-    const DPoint b = devicePoint(xf, x + w, y + h);
+    const DPoint b = devicePoint(xf, double(x) + w, double(y) + h);
     dx = static_cast<int64_t>(a.x);
     dy = static_cast<int64_t>(a.y);
     dw = static_cast<int64_t>(b.x - a.x);
@@ -183,7 +183,7 @@ void signedDeviceRect(HDC dc, int x, int y, int w, int h, int64_t& dx, int64_t& 
 }
 
 // Largest blit handled at once; larger ones are clipped to the surface first.
-bool fitsInt(int64_t v) { return v > -(int64_t(1) << 30) && v < (int64_t(1) << 30); }
+bool fitsInt(int64_t v) { return v > -(int64_t(1) << 28) && v < (int64_t(1) << 28); }
 
 void blitDevice(HDC dst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC src, const Surface* s, int64_t sx, int64_t sy,
                 int64_t sw, int64_t sh, DWORD rop)

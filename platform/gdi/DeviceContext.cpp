@@ -80,13 +80,14 @@ void fixIsotropic(DCState& s)
         return;
     const double ax = std::fabs(static_cast<double>(s.viewportExt.cx) / s.windowExt.cx);
     const double ay = std::fabs(static_cast<double>(s.viewportExt.cy) / s.windowExt.cy);
-    if (ax > ay) {
-        const double v = std::fabs(static_cast<double>(s.windowExt.cx)) * ay;
-        s.viewportExt.cx = static_cast<LONG>(std::lround(v)) * (s.viewportExt.cx < 0 ? -1 : 1);
-    } else if (ay > ax) {
-        const double v = std::fabs(static_cast<double>(s.windowExt.cy)) * ax;
-        s.viewportExt.cy = static_cast<LONG>(std::lround(v)) * (s.viewportExt.cy < 0 ? -1 : 1);
-    }
+    // Extents stay at least 1 in size so that the mapping remains invertible.
+    auto extent = [](double v, LONG sign) {
+        return static_cast<LONG>(std::clamp(std::round(v), 1.0, 2147483647.0)) * (sign < 0 ? -1 : 1);
+    };
+    if (ax > ay)
+        s.viewportExt.cx = extent(std::fabs(static_cast<double>(s.windowExt.cx)) * ay, s.viewportExt.cx);
+    else if (ay > ax)
+        s.viewportExt.cy = extent(std::fabs(static_cast<double>(s.windowExt.cy)) * ax, s.viewportExt.cy);
 }
 
 // The whole device area of a DC, used when a clip operation starts from no clip.

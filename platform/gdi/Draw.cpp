@@ -158,7 +158,7 @@ void fillDeviceRect(HDC dc, RECT r, HBRUSH brush, int rop2, bool needsBrush)
     fillRect(t, r, paint, rop2);
 }
 
-RECT deviceRect(HDC dc, int l, int t, int r, int b)
+RECT deviceRect(HDC dc, double l, double t, double r, double b)
 {
     const Xform x = xformOf(dc);
     const DPoint p0 = devicePoint(x, l, t);
@@ -522,7 +522,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
         if (!b || b->style == BS_NULL)
             return TRUE;
     }
-    fillDeviceRect(dc, deviceRect(dc, x, y, x + width, y + height), dc->st.brush, rop2, needsBrush);
+    fillDeviceRect(dc, deviceRect(dc, x, y, double(x) + width, double(y) + height), dc->st.brush, rop2, needsBrush);
     return TRUE;
 }
 

@@ -330,6 +330,11 @@ const Glyph& FontInstance::glyph(unsigned g)
             }
         }
     }
+    // Very large glyphs are drawn from a scratch slot instead of being kept.
+    if (out->coverage.size() > (size_t(1) << 18)) {
+        scratch_ = std::move(out);
+        return *scratch_;
+    }
     if (g >= glyphs_.size())
         glyphs_.resize(g + 1);
     glyphs_[g] = std::move(out);
@@ -387,7 +392,7 @@ FontInstance& fontFor(HDC dc)
         if (natural.aveCharWidth > 0)
             xScale = std::clamp(std::fabs(lf.lfWidth * sx) / natural.aveCharWidth, 0.05, 20.0);
     }
-    if (instances.size() > 256)
+    if (instances.size() > 64)
         instances.clear();
     auto inst = std::make_unique<FontInstance>(face, em, xScale, esc, mono);
     FontInstance& ref = *inst;

@@ -208,12 +208,12 @@ Extent measure(HDC dc, const char* text, size_t len)
     return Extent{l.width, f.ascent + f.descent};
 }
 
-int toLogicalX(HDC dc, double v) { return static_cast<int>(std::lround(v / std::fabs(xformOf(dc).sx))); }
-int toLogicalY(HDC dc, double v) { return static_cast<int>(std::lround(v / std::fabs(xformOf(dc).sy))); }
+int toLogicalX(HDC dc, double v) { return clampCoord(std::round(v / std::fabs(xformOf(dc).sx))); }
+int toLogicalY(HDC dc, double v) { return clampCoord(std::round(v / std::fabs(xformOf(dc).sy))); }
 
 int logicalWidth(HDC dc, const std::string& s)
 {
-    return toLogicalX(dc, measure(dc, s.data(), s.size()).width);
+    return std::clamp(toLogicalX(dc, measure(dc, s.data(), s.size()).width), 0, 1 << 26);
 }
 
 size_t utf8Length(const std::string& s, size_t at)
@@ -437,10 +437,14 @@ LONG TabbedTextOut(HDC dc, int x, int y, LPCSTR text, int length, int tabCount, 
     return static_cast<LONG>(MAKELONG(static_cast<WORD>(pos - x), static_cast<WORD>(tm.tmHeight)));
 }
 
-int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
+int DrawText(HDC dc, LPCSTR text, int length, LPRECT outRect, UINT format)
 {
-    if (!validDC(dc) || !rect || !text)
+    if (!validDC(dc) || !outRect || !text)
         return 0;
+    // Layout arithmetic stays far from the int limits.
+    auto limit = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -(1 << 28), 1 << 28)); };
+    RECT box{limit(outRect->left), limit(outRect->top), limit(outRect->right), limit(outRect->bottom)};
+    RECT* rect = &box;
     const std::string all = length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length));
     const bool prefix = !(format & DT_NOPREFIX);
     const bool expand = (format & DT_EXPANDTABS) != 0;
@@ -530,11 +534,13 @@ int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
     int maxW = 0;
     for (const Line& line : lines)
         maxW = std::max(maxW, width(line.text));
-    const int total = lineH * static_cast<int>(lines.size());
+    const int total = static_cast<int>(std::min<int64_t>(int64_t(lineH) * static_cast<int64_t>(lines.size()), 1 << 28));
 
     if (format & DT_CALCRECT) {
-        rect->right = rect->left + ((format & DT_WORDBREAK) || !lines.empty() ? maxW : 0);
-        rect->bottom = rect->top + ySign * total;
+        outRect->left = rect->left;
+        outRect->top = rect->top;
+        outRect->right = rect->left + maxW;
+        outRect->bottom = rect->top + ySign * total;
         return total;
     }
 

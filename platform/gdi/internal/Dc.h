@@ -35,6 +35,8 @@ inline int64_t roundDev(double v)
 inline int clampCoord(double v)
 {
     constexpr double limit = 1 << 30;
+    if (!(v == v))
+        return 0;
     return static_cast<int>(v < -limit ? -limit : (v > limit ? limit : v));
 }
 inline int clampInt(int64_t v)
@@ -43,7 +45,7 @@ inline int clampInt(int64_t v)
 }
 
 // Device points of logical ones, rounded to whole pixels as the device would.
-inline DPoint devicePoint(const Xform& x, int lx, int ly)
+inline DPoint devicePoint(const Xform& x, double lx, double ly)
 {
     const DPoint d = x.apply(lx, ly);
     return DPoint{static_cast<double>(roundDev(d.x)), static_cast<double>(roundDev(d.y))};
@@ -66,7 +68,7 @@ void markClipDirty(HDC dc);
 void strokeDevice(HDC dc, const std::vector<DPoint>& pts, bool closed);
 void fillDevice(HDC dc, const Polys& polys, int fillMode);
 void fillDeviceRect(HDC dc, RECT r, HBRUSH brush, int rop2, bool needsBrush);
-RECT deviceRect(HDC dc, int l, int t, int r, int b);
+RECT deviceRect(HDC dc, double l, double t, double r, double b);
 int ropWithoutSource(DWORD rop);
 bool isPrinter(HDC dc);
 

@@ -68,6 +68,7 @@ private:
     FT_Face face_ = nullptr;
     std::vector<int> advances_;
     std::vector<std::unique_ptr<Glyph>> glyphs_;
+    std::unique_ptr<Glyph> scratch_;
 };
 
 // All FreeType work runs under this lock.
