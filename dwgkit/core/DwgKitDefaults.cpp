@@ -94,6 +94,10 @@ int DwgKitEntityDefaults(DwgKitDrawing* d, DwgKitEntityRecord* common, DwgKitEnt
         data->mtext.style = firstStyle;
         break;
     case kDwgKitDimension: data->dimension.dimStyle = firstDimStyle; break;
+    case kDwgKitTolerance:
+        data->tolerance.direction = {1, 0, 0};
+        data->tolerance.dimStyle = firstDimStyle;
+        break;
     default: break;
     }
     return 1;

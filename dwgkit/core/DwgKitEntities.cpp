@@ -150,6 +150,7 @@ size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type)
     case kDwgKitRay:
     case kDwgKitXline: return sizeof(DwgKitRayData);
     case kDwgKitMtext: return sizeof(DwgKitMtextData);
+    case kDwgKitTolerance: return sizeof(DwgKitToleranceData);
     default: break;
     }
     if (!IsClassType(type))

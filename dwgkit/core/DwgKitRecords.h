@@ -346,6 +346,10 @@ struct DwgKitViewportData {
 struct DwgKitRayData {
     DwgKitPoint3 base, direction;
 };
+struct DwgKitToleranceData {
+    DwgKitPoint3 insertion, direction;
+    DwgKitHandle dimStyle;
+};
 struct DwgKitMtextData {
     DwgKitPoint3 insertion, direction;
     double height, referenceWidth;
@@ -426,6 +430,7 @@ struct DwgKitEntityData {
         DwgKitViewportData viewport;
         DwgKitRayData ray;
         DwgKitMtextData mtext;
+        DwgKitToleranceData tolerance;
         DwgKitLwPolylineData lwpolyline;
         DwgKitHatchData hatch;
         DwgKitModelerData modeler;

@@ -44,7 +44,11 @@ bool Supported(int type)
     case kDwgKitRay:
     case kDwgKitXline:
     case kDwgKitMtext:
-    case kDwgKitSpline: return true;
+    case kDwgKitSpline:
+    case kDwgKitTolerance:
+    case kDwgKitRegion:
+    case kDwgKit3dSolid:
+    case kDwgKitBody: return true;
     default: return false;
     }
 }
@@ -245,6 +249,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         case kDwgKitAttdef:
         case kDwgKitAttrib: data->attrib.widthFactor = 1; break;
         case kDwgKitMtext: data->mtext.direction = {1, 0, 0}; break;
+        case kDwgKitTolerance: data->tolerance.direction = {1, 0, 0}; break;
         case kDwgKitViewport:
             data->viewport.onFlag = 1;
             data->viewport.dependency = -1;
@@ -258,6 +263,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         std::string mtextBlob;
         bool mtextInBlob = false;
         std::vector<double> knots, weights, control, fit;
+        std::string modeler;
         DwgKitProxyStream stream;
         if (proxy)
             DwgKitDxfBeginProxyStream(stream, kDwgKitProxyEntity, proxyClass);
@@ -655,6 +661,30 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 }
                 break;
             }
+            case kDwgKitTolerance:
+                if (PointGroup(code, 10, data->tolerance.insertion, v) ||
+                    PointGroup(code, 11, data->tolerance.direction, v))
+                    break;
+                if (code == 1)
+                    CaretText(data->textValue, s.value);
+                else if (code == 3) {
+                    s.entDimStyle.assign(s.value.substr(0, 32));
+                    DwgKitStrUpper(s.entDimStyle.data());
+                }
+                break;
+            case kDwgKitRegion:
+            case kDwgKit3dSolid:
+            case kDwgKitBody:
+                // The modeler data: each printable character c is stored as 159 - c.
+                if (code == 1 || code == 3) {
+                    for (char ch : s.value) {
+                        unsigned char u = static_cast<unsigned char>(ch);
+                        modeler.push_back(u >= 33 && u <= 126 ? static_cast<char>(159 - u) : ch);
+                    }
+                    if (code == 1)
+                        modeler += "\r\n";
+                }
+                break;
             case kDwgKitMtext: {
                 DwgKitMtextData& m = data->mtext;
                 if (PointGroup(code, 10, m.insertion, v) || PointGroup(code, 11, m.direction, v))
@@ -688,6 +718,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
 
         if (type == kDwgKitDimension)
             data->dimension.insertion.z = data->dimension.textMiddle.z;
+        if (type == kDwgKitRegion || type == kDwgKit3dSolid || type == kDwgKitBody) {
+            data->modeler.data = DwgKitBlobNew();
+            data->modeler.data->bytes.assign(modeler.begin(), modeler.end());
+        }
         if (proxy) {
             DwgKitProxyData& p = data->proxy;
             p.proxyClassId = kDwgKitProxyEntity;

@@ -514,6 +514,25 @@ struct EntityWriter {
             break;
         case kDwgKitMtext: MText(style); break;
         case kDwgKitSpline: Spline(); break;
+        case kDwgKitTolerance: {
+            if (n < 5)
+                break;
+            Sub("AcDbFcf");
+            Str(3, DwgKitDxfCurrentNames().dimStyle.c_str());
+            Point3(10, d.tolerance.insertion);
+            std::string text;
+            for (const char* p = d.textValue; *p; ++p)
+                text += *p == '\n' ? std::string("^J") : std::string(1, *p);
+            Str(1, text.c_str());
+            Extrusion();
+            const DwgKitPoint3& dir = d.tolerance.direction;
+            if (!(dir.x == 1 && dir.y == 0 && dir.z == 0))
+                Point3(11, dir);
+            break;
+        }
+        case kDwgKitRegion:
+        case kDwgKit3dSolid:
+        case kDwgKitBody: Modeler(); break;
         case kDwgKitDimension: Dimension(block); break;
         default:
             if (c.type == DwgKitLwPolylineTypeCode(source) && n >= 6)
@@ -784,6 +803,30 @@ struct EntityWriter {
         ok = ok && DwgKitDxfReplayProxyStream(out, p.stream, p.ids);
     }
 
+    void Modeler()
+    {
+        if (n < 5)
+            return;
+        Sub("AcDbModelerGeometry");
+        I16(70, 1);
+        DwgKitBlobCursor* cur = DwgKitBlobOpenRead(d.modeler.data);
+        std::vector<char> line(65536);
+        while (ok && cur && DwgKitBlobReadLine(cur, line.data(), line.size())) {
+            std::string encoded(line.data());
+            for (char& ch : encoded) {
+                unsigned char u = static_cast<unsigned char>(ch);
+                if (u >= 33 && u <= 126)
+                    ch = static_cast<char>(159 - u);
+            }
+            while (ok && encoded.size() > 255) {
+                Str(3, encoded.substr(0, 255).c_str());
+                encoded.erase(0, 255);
+            }
+            Str(1, encoded.c_str());
+        }
+        DwgKitBlobClose(cur);
+    }
+
     void Spline()
     {
         if (n < 5)
@@ -903,11 +946,13 @@ int DwgKitWriteDxfEntity(DwgKitDrawing* source, DwgKitDrawing* out, const DwgKit
             return 0;
         }
     }
-    if (type == kDwgKitDimension) {
+    if (type == kDwgKitDimension || type == kDwgKitTolerance) {
         std::string& styleName = DwgKitDxfCurrentNames().dimStyle;
-        if (data->dimension.dimStyle.IsNull())
+        const DwgKitHandle& dimStyle =
+            type == kDwgKitDimension ? data->dimension.dimStyle : data->tolerance.dimStyle;
+        if (dimStyle.IsNull())
             styleName = "*UNNAMED";
-        else if (!DwgKitDxfResolveName(source, 4, data->dimension.dimStyle, styleName)) {
+        else if (!DwgKitDxfResolveName(source, 4, dimStyle, styleName)) {
             DwgKitSetError(69);
             return 0;
         }

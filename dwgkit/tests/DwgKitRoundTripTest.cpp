@@ -247,3 +247,39 @@ TEST_F(DwgKitTest, SplinesAndEllipsesFromR13On)
     }
     DwgKitFreeDrawing(d);
 }
+
+TEST_F(DwgKitTest, TolerancesAndSolidsFromR13On)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    c.type = kDwgKitTolerance;
+    DwgKitEntityDefaults(d, &c, &data);
+    data.tolerance.insertion = {1, 2, 0};
+    DwgKitSetText(data.textValue, "{\\Fgdt;j}%%v0.1\n{\\Fgdt;n}");
+    DwgKitNextHandle(d, &c.handle);
+    ASSERT_EQ(DwgKitAddEntity(d, d->modelSpace, &c, &data), 1);
+    c.type = kDwgKit3dSolid;
+    DwgKitEntityDefaults(d, &c, &data);
+    std::string acis = "400 0 1 0\r\n" + std::string(300, 'q') + "\r\nbody $-1 -1 $-1 $1 #\r\n";
+    data.modeler.data = DwgKitBlobNew();
+    data.modeler.data->bytes.assign(acis.begin(), acis.end());
+    DwgKitNextHandle(d, &c.handle);
+    ASSERT_EQ(DwgKitAddEntity(d, d->modelSpace, &c, &data), 1);
+
+    std::string path = Path("solids.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, 6, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DwgKitFreeDrawing(d);
+    DwgKitDrawing* back = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    DwgKitEntityRewind(back->modelSpace);
+    ASSERT_EQ(DwgKitEntityNext(back->modelSpace, &c, &data), 1);
+    EXPECT_EQ(c.type, kDwgKitTolerance);
+    EXPECT_STREQ(data.textValue, "{\\Fgdt;j}%%v0.1\n{\\Fgdt;n}");
+    EXPECT_EQ(data.tolerance.insertion.y, 2);
+    EXPECT_FALSE(data.tolerance.dimStyle.IsNull());
+    ASSERT_EQ(DwgKitEntityNext(back->modelSpace, &c, &data), 1);
+    EXPECT_EQ(c.type, kDwgKit3dSolid);
+    EXPECT_EQ(std::string(data.modeler.data->bytes.begin(), data.modeler.data->bytes.end()), acis);
+    DwgKitFreeDrawing(back);
+}
