@@ -146,7 +146,16 @@ void drawLine(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
     // Minor coordinate at step i: m0 + floor((2 i d + major) / (2 major)).
     const int64_t m0 = xMajor ? y0 : x0;
     const int64_t den = 2 * major;
+    // Small lines stay in 64-bit arithmetic; far-reaching ones need 128 bits.
+    const bool small = major < (int64_t(1) << 30) && minorDelta < (int64_t(1) << 30) && minorDelta > -(int64_t(1) << 30);
     auto minorAt = [&](int64_t i) {
+        if (small) {
+            const int64_t num = 2 * i * minorDelta + major;
+            int64_t q = num / den;
+            if (num % den != 0 && num < 0)
+                --q;
+            return m0 + q;
+        }
         const __int128 num = static_cast<__int128>(2) * i * minorDelta + major;
         __int128 q = num / den;
         if (num % den != 0 && num < 0)
@@ -168,14 +177,14 @@ void drawLine(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
         }
         return a;
     };
-    if (minorDelta >= 0) {
-        const int64_t a = firstStep([&](int64_t m) { return m >= minLo; });
-        const int64_t b = firstStep([&](int64_t m) { return m >= minHi; });
-        lo = a;
-        hi = b;
-    } else {
-        const int64_t a = firstStep([&](int64_t m) { return m < minHi; });
-        const int64_t b = firstStep([&](int64_t m) { return m < minLo; });
+    const int64_t mFirst = minorAt(lo);
+    const int64_t mLast = minorAt(hi - 1);
+    const bool inside = std::min(mFirst, mLast) >= minLo && std::max(mFirst, mLast) < minHi;
+    if (!inside) {
+        const int64_t a = minorDelta >= 0 ? firstStep([&](int64_t m) { return m >= minLo; })
+                                          : firstStep([&](int64_t m) { return m < minHi; });
+        const int64_t b = minorDelta >= 0 ? firstStep([&](int64_t m) { return m >= minHi; })
+                                          : firstStep([&](int64_t m) { return m < minLo; });
         lo = a;
         hi = b;
     }
