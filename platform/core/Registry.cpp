@@ -20,18 +20,14 @@ namespace {
 
 constexpr ULONG_PTR kPredefinedBase = 0x80000000u;
 
-struct KeyHandle {
-    int root = 0;
-    std::vector<std::string> path;
-    REGSAM access = 0;
-};
-
 // What a handle stands for: a root and a path below it.
 struct Target {
     int root = 0;
     std::vector<std::string> path;
     REGSAM access = 0;
 };
+
+using KeyHandle = Target;
 
 std::int64_t Now()
 {
@@ -115,7 +111,7 @@ public:
 
     HKEY NewHandle(Target target)
     {
-        auto* handle = new KeyHandle{target.root, std::move(target.path), target.access};
+        auto* handle = new KeyHandle(std::move(target));
         mHandles.insert(handle);
         return reinterpret_cast<HKEY>(handle);
     }
@@ -142,7 +138,7 @@ public:
         auto* handle = reinterpret_cast<KeyHandle*>(key);
         if (!mHandles.contains(handle))
             return false;
-        target = Target{handle->root, handle->path, handle->access};
+        target = *handle;
         return true;
     }
 
@@ -205,6 +201,19 @@ LONG SplitPath(LPCSTR subKey, size_t baseDepth, std::vector<std::string>& parts)
             return ERROR_INVALID_PARAMETER;
         parts.emplace_back(part);
     }
+    return ERROR_SUCCESS;
+}
+
+// Resolves hkey and the names of subKey below it; full is the path of the key they lead to.
+LONG ResolveSubkey(const Registry& registry, HKEY hkey, LPCSTR subKey, Target& target,
+                   std::vector<std::string>& parts, std::vector<std::string>& full)
+{
+    if (!registry.Resolve(hkey, target))
+        return ERROR_INVALID_HANDLE;
+    if (LONG code = SplitPath(subKey, target.path.size(), parts); code != ERROR_SUCCESS)
+        return code;
+    full = target.path;
+    full.insert(full.end(), parts.begin(), parts.end());
     return ERROR_SUCCESS;
 }
 
@@ -300,13 +309,10 @@ LONG DeleteKey(HKEY hkey, LPCSTR subKey, bool wholeTree)
     Registry& registry = Registry::Instance();
     std::lock_guard guard(registry.mutex);
     Target target;
-    if (!registry.Resolve(hkey, target))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string> parts;
-    if (LONG code = SplitPath(subKey, target.path.size(), parts); code != ERROR_SUCCESS)
+    std::vector<std::string> full;
+    if (LONG code = ResolveSubkey(registry, hkey, subKey, target, parts, full); code != ERROR_SUCCESS)
         return code;
-    std::vector<std::string> full = target.path;
-    full.insert(full.end(), parts.begin(), parts.end());
     if (full.empty())
         return ERROR_ACCESS_DENIED; // a root key stays
     return registry.Modify([&](Tree& tree) -> std::pair<LONG, bool> {
@@ -337,13 +343,10 @@ LONG RegCreateKeyEx(HKEY hkey, LPCSTR subKey, DWORD, LPSTR className, DWORD, REG
     Registry& registry = Registry::Instance();
     std::lock_guard guard(registry.mutex);
     Target target;
-    if (!registry.Resolve(hkey, target))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string> parts;
-    if (LONG code = SplitPath(subKey, target.path.size(), parts); code != ERROR_SUCCESS)
+    std::vector<std::string> full;
+    if (LONG code = ResolveSubkey(registry, hkey, subKey, target, parts, full); code != ERROR_SUCCESS)
         return code;
-    std::vector<std::string> full = target.path;
-    full.insert(full.end(), parts.begin(), parts.end());
 
     // An existing key opens without the cross-process lock.
     registry.SyncPath();
@@ -394,16 +397,13 @@ LONG RegOpenKeyEx(HKEY hkey, LPCSTR subKey, DWORD, REGSAM access, PHKEY result)
     registry.SyncPath();
     registry.Refresh();
     Target target;
-    if (!registry.Resolve(hkey, target))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string> parts;
-    if (LONG code = SplitPath(subKey, target.path.size(), parts); code != ERROR_SUCCESS)
+    std::vector<std::string> full;
+    if (LONG code = ResolveSubkey(registry, hkey, subKey, target, parts, full); code != ERROR_SUCCESS)
         return code;
-    target.path.insert(target.path.end(), parts.begin(), parts.end());
-    if (Walk(registry.TreeRef(), target.root, target.path) == nullptr)
+    if (Walk(registry.TreeRef(), target.root, full) == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    target.access = access;
-    *result = registry.NewHandle(std::move(target));
+    *result = registry.NewHandle(Target{target.root, std::move(full), access});
     return ERROR_SUCCESS;
 }
 
