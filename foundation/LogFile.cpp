@@ -1,6 +1,7 @@
 #include "foundation/LogFile.h"
 
 #include "foundation/ErrorCodes.h"
+#include "foundation/ProgramName.h"
 
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
@@ -54,16 +55,6 @@ bool ReadString(HKEY root, const char* keyName, const char* valueName, bool crea
     if (q == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ))
         out.assign(data, strnlen(data, size));
     return true;
-}
-
-std::string ProgramName()
-{
-    const std::string path = qvx::ProgramPath();
-    std::string leaf = path.substr(path.find_last_of('/') + 1);
-    const auto dot = leaf.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        leaf.resize(dot);
-    return leaf.empty() ? "qvx" : leaf;
 }
 
 const char* Prefix(DWORD level)
@@ -193,7 +184,7 @@ bool CLogFile::Open(const char* name, bool truncate)
     CInScopeLock guard(&mLock);
     if (mEnabled)
         return false;
-    const std::string program = name ? std::string(name) : ProgramName();
+    const std::string program = name ? std::string(name) : ProgramBaseName();
     std::string path;
     // The documents folder of the product branch, not a key named after the program.
     std::string documents;
@@ -288,30 +279,34 @@ int CLogFile::PrintfLevelCode(int code, DWORD level, const char* format, ...)
     return code;
 }
 
-void LogPrintf(const char* format, ...)
+namespace {
+
+void LogFormatted(DWORD level, const char* format, va_list args)
 {
     CLogFile* log = TheLog();
     if (!log || !log->IsEnabled() || !format)
         return;
     char buffer[kMaxMessage + 1];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    log->Write(buffer, level);
+}
+
+}  // namespace
+
+void LogPrintf(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    LogFormatted(0, format, args);
     va_end(args);
-    log->Write(buffer, 0);
 }
 
 void LogPrintfLevel(DWORD level, const char* format, ...)
 {
-    CLogFile* log = TheLog();
-    if (!log || !log->IsEnabled() || !format)
-        return;
-    char buffer[kMaxMessage + 1];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    LogFormatted(level, format, args);
     va_end(args);
-    log->Write(buffer, level);
 }
 
 int PrintfNamed(CLogFile* log, const char* label, DWORD level, const char* value)

@@ -1,6 +1,7 @@
 #include "foundation/Profiler.h"
 
 #include "foundation/LogFile.h"
+#include "foundation/ProgramName.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/ZelThread.h"
 
@@ -93,16 +94,6 @@ void CountDigits(const std::string& line)
         for (std::size_t k = i + 1; k < i + 1 + static_cast<std::size_t>(n); ++k)
             ++gDigits[line[k] - '0'];
     }
-}
-
-std::string ProgramBaseName()
-{
-    const std::string path = qvx::ProgramPath();
-    std::string leaf = path.substr(path.find_last_of('/') + 1);
-    const auto dot = leaf.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        leaf.resize(dot);
-    return leaf.empty() ? "qvx" : leaf;
 }
 
 bool AddDateTimeToProfile()
