@@ -37,7 +37,38 @@ struct TempObjects {
 
 void GdiSetBitmapLoader(GdiBitmapLoader loader) { gLoader = loader; }
 
-HBITMAP GdiLoadBitmap(UINT id, BOOL oem) { return gLoader ? gLoader(id, oem) : nullptr; }
+namespace {
+
+// The system's menu check mark and menu arrow, drawn black on white when no loader supplies them.
+HBITMAP builtInOemBitmap(UINT id)
+{
+    if (id != OBM_CHECK && id != OBM_MNARROW)
+        return nullptr;
+    const int size = GetSystemMetrics(SM_CXMENUCHECK);
+    HBITMAP bm = CreateBitmap(size, size, 1, 1, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    PatBlt(dc, 0, 0, size, size, WHITENESS);
+    HFONT font = CreateFont(-size, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0, "Marlett");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 0, 0, id == OBM_CHECK ? "a" : "8", 1);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bm;
+}
+
+} // namespace
+
+HBITMAP GdiLoadBitmap(UINT id, BOOL oem)
+{
+    HBITMAP bm = gLoader ? gLoader(id, oem) : nullptr;
+    if (!bm && oem)
+        bm = builtInOemBitmap(id);
+    return bm;
+}
 
 CGdiObject* CGdiObject::TempObject(HGDIOBJ h, CRuntimeClass* cls)
 {

@@ -18,7 +18,7 @@ public:
 [[noreturn]] void AfxThrowResourceException();
 
 // Supplies bitmaps by resource id (LoadBitmap) and system bitmaps (LoadOEMBitmap); set by the
-// resource layer. Without a loader the calls fail.
+// resource layer. Without one, LoadBitmap fails and LoadOEMBitmap draws OBM_CHECK and OBM_MNARROW itself.
 using GdiBitmapLoader = HBITMAP (*)(UINT id, BOOL oem);
 void GdiSetBitmapLoader(GdiBitmapLoader loader);
 HBITMAP GdiLoadBitmap(UINT id, BOOL oem);

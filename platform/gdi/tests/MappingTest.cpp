@@ -133,6 +133,14 @@ TEST(Mapping, ClassWrappersForwardToTheDeviceContext)
         e->Delete();
     }
     dc.SelectObject(old);
+    CBitmap check;
+    ASSERT_TRUE(check.LoadOEMBitmap(OBM_CHECK));
+    BITMAP info;
+    check.GetBitmap(&info);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    EXPECT_EQ(info.bmWidth, GetSystemMetrics(SM_CXMENUCHECK));
+    CBitmap missing;
+    EXPECT_FALSE(missing.LoadBitmap(1234));
 }
 
 } // namespace
