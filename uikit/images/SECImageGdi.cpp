@@ -8,6 +8,16 @@
 #include "uikit/images/HalftonePalette.h"
 
 #include <algorithm>
+#include <cstddef>
+
+// The header block is read by byte offset and handed to the graphics layer as its own struct.
+static_assert(sizeof(BITMAPINFOHEADER) == dib::kInfoHeaderSize);
+static_assert(offsetof(BITMAPINFOHEADER, biWidth) == dib::kBiWidth);
+static_assert(offsetof(BITMAPINFOHEADER, biHeight) == dib::kBiHeight);
+static_assert(offsetof(BITMAPINFOHEADER, biBitCount) == dib::kBiBitCount);
+static_assert(offsetof(BITMAPINFOHEADER, biCompression) == dib::kBiCompression);
+static_assert(offsetof(BITMAPINFOHEADER, biClrUsed) == dib::kBiClrUsed);
+static_assert(offsetof(BITMAPINFO, bmiColors) == dib::kInfoHeaderSize);
 
 namespace {
 
