@@ -462,7 +462,14 @@ TEST(CArchive, BadIndicesAreRefused)
         CArchiveException::badIndex);
 }
 
-TEST(CArchive, EveryTruncationThrows)
+// a -> b -> c -> a, a also pointing at c, b with a long name; the list holds a and c.
+struct CycleGraph {
+    ArNode& a;
+    ArNode& b;
+    ArLeaf& c;
+};
+
+CycleGraph MakeCycleGraph(CObList& list)
 {
     ArNode& a = *new ArNode;
     ArNode& b = *new ArNode;
@@ -473,9 +480,15 @@ TEST(CArchive, EveryTruncationThrows)
     b.link = &c;
     b.name = CString('x', 300);
     c.other = &a;
-    CObList list;
     list.AddTail(&a);
     list.AddTail(&c);
+    return {a, b, c};
+}
+
+TEST(CArchive, EveryTruncationThrows)
+{
+    CObList list;
+    MakeCycleGraph(list);
     const Bytes bytes = Store([&](CArchive& ar) { ar << &list << CString("tail") << 42; });
 
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -504,19 +517,9 @@ TEST(CArchive, EveryTruncationThrows)
 
 TEST(CArchive, CorruptedArchivesFailCleanly)
 {
-    ArNode& a = *new ArNode;
-    ArNode& b = *new ArNode;
-    ArLeaf& c = *new ArLeaf;
-    a.name = "first";
-    a.link = &b;
-    a.other = &c;
-    b.link = &c;
-    b.name = CString('x', 300);
-    c.other = &a;
     CObList list;
-    list.AddTail(&a);
-    list.AddTail(&c);
-    list.AddTail(&b);
+    const CycleGraph graph = MakeCycleGraph(list);
+    list.AddTail(&graph.b);
     CStringArray strings;
     strings.Add("one");
     strings.Add(CString('y', 70000));
