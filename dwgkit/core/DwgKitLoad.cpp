@@ -638,13 +638,18 @@ int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordLi
             return type;
         }
         if (type == kDwgKitSeqend) {
-            bool ok = (g.notConvertible || c.xdata) ? FlushGatherAsRead(d, list, &c, &data) : ConvertGather(d, list);
-            if (ok && !(g.notConvertible || c.xdata))
-                DwgKitFreeEntityData(d, &c, &data);
-            return ok ? type : -1;
+            bool convert = !(g.notConvertible || c.xdata);
+            if (!convert)
+                return FlushGatherAsRead(d, list, &c, &data) ? type : -1;
+            // The SEQEND of a converted polyline is not kept.
+            DwgKitFreeEntityData(d, &c, &data);
+            return ConvertGather(d, list) ? type : -1;
         }
-        if (!FlushGatherAsRead(d, list, nullptr, nullptr))
+        if (!FlushGatherAsRead(d, list, nullptr, nullptr)) {
+            DropPendingRefs(c.xdata);
+            DwgKitFreeEntityData(d, &c, &data);
             return -1;
+        }
     }
     if (type == kDwgKitPolyline && Ctx().optionB && DwgKitLwPolylineTypeCode(d) != 0 &&
         !(data.polyline.flags & (0x02 | 0x04 | 0x08 | 0x10 | 0x40))) {
