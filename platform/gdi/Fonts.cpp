@@ -32,6 +32,10 @@ constexpr char16_t kCp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Bytes held by all glyph caches; the caches start over past a limit.
+size_t gGlyphBytes = 0;
+constexpr size_t kGlyphBytesLimit = size_t(64) << 20;
+
 char32_t cp1252(BYTE b) { return (b >= 0x80 && b < 0xA0) ? kCp1252[b - 0x80] : b; }
 
 FT_Library library()
@@ -335,6 +339,7 @@ const Glyph& FontInstance::glyph(unsigned g)
         scratch_ = std::move(out);
         return *scratch_;
     }
+    gGlyphBytes += out->coverage.size() + sizeof(Glyph);
     if (g >= glyphs_.size())
         glyphs_.resize(g + 1);
     glyphs_[g] = std::move(out);
@@ -392,8 +397,10 @@ FontInstance& fontFor(HDC dc)
         if (natural.aveCharWidth > 0)
             xScale = std::clamp(std::fabs(lf.lfWidth * sx) / natural.aveCharWidth, 0.05, 20.0);
     }
-    if (instances.size() > 64)
+    if (instances.size() > 64 || gGlyphBytes > kGlyphBytesLimit) {
         instances.clear();
+        gGlyphBytes = 0;
+    }
     auto inst = std::make_unique<FontInstance>(face, em, xScale, esc, mono);
     FontInstance& ref = *inst;
     instances.emplace(k, std::move(inst));
