@@ -331,17 +331,24 @@ void SplinePath::SolveMagnitudesMany()
     }
 }
 
-int SplinePath::Fit(bool analyse)
+bool SplinePath::StartFit()
 {
     if (mCount == 0)
-        return 0;
+        return false;
     mFittedTotal = 0.0;
     for (int i = 0; i < mCount - 1; ++i)
         mFittedTotal += mNodes[static_cast<std::size_t>(i)].segmentLength;
     if (mCount == 1) {
         mNodes[0].tangent = {1, 0, 0};
-        return 0;
+        return false;
     }
+    return true;
+}
+
+int SplinePath::Fit(bool analyse)
+{
+    if (!StartFit())
+        return 0;
     EstimateEnds();
     for (int i = 1; i < mCount - 1; ++i) {
         SplineNode& node = mNodes[static_cast<std::size_t>(i)];
@@ -383,15 +390,8 @@ int SplinePath::Fit(bool analyse)
 
 int SplinePath::FitBisector()
 {
-    if (mCount == 0)
+    if (!StartFit())
         return 0;
-    mFittedTotal = 0.0;
-    for (int i = 0; i < mCount - 1; ++i)
-        mFittedTotal += mNodes[static_cast<std::size_t>(i)].segmentLength;
-    if (mCount == 1) {
-        mNodes[0].tangent = {1, 0, 0};
-        return 0;
-    }
     for (int i = 1; i < mCount - 1; ++i) {
         SplineNode& node = mNodes[static_cast<std::size_t>(i)];
         node.tangent = Unit(Unit(mNodes[static_cast<std::size_t>(i + 1)].position - node.position) -

@@ -97,6 +97,8 @@ public:
     const std::vector<std::uint8_t>& SampleFlags() const { return mSampleFlags; }
 
 private:
+    // Totals the segments; false when there are too few nodes for anything more to fit.
+    bool StartFit();
     void EstimateEnds();
     void SolveMagnitudesTwo();
     void SolveMagnitudesMany();
