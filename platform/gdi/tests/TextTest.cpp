@@ -77,6 +77,52 @@ TEST(Text, FacesFallBackByTheSubstitutionTable)
     DeleteObject(mono);
 }
 
+TEST(Text, WidthWeightAndUnderlineChangeTheGlyphs)
+{
+    TestSurface s(200, 40);
+    SetBkMode(s.dc, TRANSPARENT);
+    auto measure = [&](HFONT f, const char* text) {
+        SelectObject(s.dc, f);
+        SIZE e;
+        GetTextExtentPoint32(s.dc, text, static_cast<int>(std::strlen(text)), &e);
+        SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+        return e;
+    };
+    HFONT normal = makeFont("Arial", -16);
+    TEXTMETRIC tm;
+    SelectObject(s.dc, normal);
+    GetTextMetrics(s.dc, &tm);
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    HFONT wide = CreateFont(-16, tm.tmAveCharWidth * 2, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    const SIZE n = measure(normal, "Easement");
+    const SIZE w = measure(wide, "Easement");
+    EXPECT_NEAR(w.cx, 2 * n.cx, n.cx / 8);
+    EXPECT_EQ(w.cy, n.cy);
+    // Underlined text reaches below the baseline where plain text of the same letters does not.
+    HFONT under = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, TRUE, 0, 0, 0, 0, NONANTIALIASED_QUALITY, 0, "Arial");
+    SelectObject(s.dc, normal);
+    TextOut(s.dc, 5, 5, "mmm", 3);
+    const RECT plain = s.BoundsNot(kWhite);
+    s.Fill(kWhite);
+    SelectObject(s.dc, under);
+    TextOut(s.dc, 5, 5, "mmm", 3);
+    const RECT lined = s.BoundsNot(kWhite);
+    EXPECT_GT(lined.bottom, plain.bottom);
+    // Bold ink covers more pixels.
+    s.Fill(kWhite);
+    HFONT bold = makeFont("Arial", -16, 0, FW_BOLD);
+    SelectObject(s.dc, normal);
+    TextOut(s.dc, 5, 5, "Wood", 4);
+    const int thin = s.Count(RGB(0, 0, 0));
+    s.Fill(kWhite);
+    SelectObject(s.dc, bold);
+    TextOut(s.dc, 5, 5, "Wood", 4);
+    EXPECT_GT(s.Count(RGB(0, 0, 0)), thin * 5 / 4);
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    for (HFONT f : {normal, wide, under, bold})
+        DeleteObject(f);
+}
+
 TEST(Text, InvalidUtf8IsReadAsWindows1252)
 {
     const std::vector<char32_t> good = gdi::decodeText("a\xC3\xA9", 3);
