@@ -240,7 +240,7 @@ TEST_F(DwgKitTest, HeaderSectionOrderPerVersion)
 
 namespace {
 
-std::string PolylineDxf(const std::string& vertexExtra)
+std::string PolylineDxf(const std::string& vertexExtra, const std::string& seqendExtra = "")
 {
     std::string s = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
                     "  0\nPOLYLINE\n  8\n0\n 66\n1\n 40\n0.5\n 41\n0.5\n";
@@ -249,7 +249,7 @@ std::string PolylineDxf(const std::string& vertexExtra)
         if (i == 2)
             s += vertexExtra;
     }
-    return s + "  0\nSEQEND\n  8\n0\n  0\nENDSEC\n  0\nEOF\n";
+    return s + "  0\nSEQEND\n  8\n0\n" + seqendExtra + "  0\nENDSEC\n  0\nEOF\n";
 }
 
 std::vector<int> Types(DwgKitRecordList* list)
@@ -287,8 +287,8 @@ TEST_F(DwgKitTest, PlainPolylinesBecomeLightweight)
     EXPECT_EQ(data.lwpolyline.constantWidth, 0.5);
     DwgKitFreeDrawing(d);
 
-    // A tangent on one vertex keeps the polyline as it was read.
-    WriteFile(path, PolylineDxf(" 50\n30.0\n"));
+    // A tangent on one vertex keeps the polyline as it was read (with the SEQEND's own data).
+    WriteFile(path, PolylineDxf(" 50\n30.0\n", "102\n{ACAD_REACTORS\n330\n1F\n102\n}\n"));
     d = DwgKitLoadDrawing(path.c_str(), 1);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Types(d->modelSpace), (std::vector<int>{kDwgKitPolyline, kDwgKitVertex, kDwgKitVertex, kDwgKitVertex,
