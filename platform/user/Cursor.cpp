@@ -17,8 +17,12 @@ namespace {
 struct CursorTable {
     std::map<int, std::unique_ptr<user::CursorShape>> standard;
     std::set<user::CursorShape*> own;
-    std::map<std::pair<int, bool>, HCURSOR> fromResources;
     int showCount = 0;
+    ~CursorTable()
+    {
+        for (user::CursorShape* s : own)
+            delete s;
+    }
 };
 
 CursorTable& table()
@@ -163,9 +167,8 @@ BOOL DestroyCursor(HCURSOR cursor)
     auto& t = table();
     if (!t.own.count(s))
         return FALSE;
-    for (auto& [k, h] : t.fromResources)
-        if (h == cursor)
-            return TRUE;  // shared resource cursors live as long as the process
+    if (s->shared)
+        return TRUE;
     if (state().currentCursor == cursor)
         SetCursor(nullptr);
     t.own.erase(s);

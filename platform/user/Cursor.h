@@ -69,6 +69,7 @@ struct CursorShape {
     int height = 0;
     POINT hotspot{};
     std::vector<uint32_t> argb;  // 0xAARRGGBB, rows top-down; empty for standard cursors
+    bool shared = false;         // loaded from resources: lives as long as the process
 };
 const CursorShape* GetCursorShape(HCURSOR cursor);
 // Registers an image as a cursor or icon (resources call this); the window system owns it.

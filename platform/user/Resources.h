@@ -16,3 +16,6 @@ bool LoadResourceScript(const std::string& text, std::string* error = nullptr);
 HCURSOR LoadImageResource(LPCSTR name, bool cursor);
 
 }  // namespace user
+
+// A bitmap resource of ours by id (MAKEINTRESOURCE) or name; null when there is none.
+HBITMAP LoadBitmap(HINSTANCE inst, LPCSTR name);

@@ -1,0 +1,133 @@
+#include "platform/core/StringTable.h"
+#include "platform/user/Cursor.h"
+#include "platform/user/Dialog.h"
+#include "platform/user/Menu.h"
+#include "platform/user/Resources.h"
+#include "platform/user/tests/Fixture.h"
+
+namespace {
+
+const char* kScript = R"(
+// test resources
+#define IDR_MAIN 128
+#define ID_FILE_NEW 57600
+#define ID_EDIT_UNDO 57643
+#define IDD_ABOUT 100
+#define IDC_NAME 1001
+#define IDS_HELLO 61001
+#define IDC_PENCIL 140
+
+IDR_MAIN MENU
+BEGIN
+    POPUP "&File"
+    BEGIN
+        MENUITEM "&New\tCtrl+N", ID_FILE_NEW
+        MENUITEM SEPARATOR
+        MENUITEM "E&xit", 57665, GRAYED
+    END
+    POPUP "&Edit"
+    BEGIN
+        MENUITEM "&Undo", ID_EDIT_UNDO, CHECKED
+    END
+END
+
+IDR_MAIN ACCELERATORS
+BEGIN
+    "N", ID_FILE_NEW, VIRTKEY, CONTROL
+    VK_F5, 57644, VIRTKEY
+END
+
+IDD_ABOUT DIALOG 0, 0, 180, 60
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "About ""Quorvantis"""
+FONT 8, "MS Sans Serif"
+BEGIN
+    LTEXT "&Name:", IDC_STATIC, 5, 5, 40, 8
+    EDITTEXT IDC_NAME, 50, 5, 100, 12, ES_AUTOHSCROLL
+    CONTROL "Check", 1002, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 5, 20, 60, 10
+    DEFPUSHBUTTON "OK", IDOK, 120, 40, 50, 14
+END
+
+STRINGTABLE
+BEGIN
+    IDS_HELLO "Hello, world"
+END
+
+IDC_PENCIL CURSOR 4, 3, 1, 2
+BEGIN
+    COLOR "x", 0x336699
+    "#..x"
+    ".oo."
+    "#..#"
+END
+)";
+
+}  // namespace
+
+TEST_F(UserTest, ResourceScriptsGiveMenusAcceleratorsDialogsStringsAndCursors)
+{
+    std::string error;
+    ASSERT_TRUE(user::LoadResourceScript(kScript, &error)) << error;
+
+    HMENU bar = LoadMenu(nullptr, MAKEINTRESOURCE(128));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
+    HMENU file = GetSubMenu(bar, 0);
+    EXPECT_EQ(GetMenuItemCount(file), 3);
+    EXPECT_EQ(GetMenuItemID(file, 0), 57600u);
+    EXPECT_TRUE(GetMenuState(file, 57665, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(bar, 57643, MF_BYCOMMAND) & MF_CHECKED);
+    DestroyMenu(bar);
+
+    HACCEL acc = LoadAccelerators(nullptr, MAKEINTRESOURCE(128));
+    ACCEL entries[4];
+    ASSERT_EQ(CopyAcceleratorTable(acc, entries, 4), 2);
+    EXPECT_EQ(entries[0].key, 'N');
+    EXPECT_EQ(entries[0].fVirt, FVIRTKEY | FCONTROL);
+    EXPECT_EQ(entries[1].key, VK_F5);
+    DestroyAcceleratorTable(acc);
+
+    const DialogTemplate* t = user::FindDialogTemplate(MAKEINTRESOURCE(100));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->caption, "About \"Quorvantis\"");
+    ASSERT_EQ(t->items.size(), 4u);
+    EXPECT_EQ(t->items[1].className, "Edit");
+    EXPECT_TRUE(t->items[1].style & WS_TABSTOP);
+    EXPECT_EQ(t->items[2].className, "Button");
+    EXPECT_EQ(t->items[3].id, IDOK);
+
+    CString hello;
+    ASSERT_TRUE(StringTable::Lookup(61001, hello));
+    EXPECT_STREQ(hello, "Hello, world");
+
+    HCURSOR pencil = LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(140));
+    const user::CursorShape* shape = user::GetCursorShape(pencil);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->width, 4);
+    EXPECT_EQ(shape->hotspot.y, 2);
+    EXPECT_EQ(shape->argb[0], 0xFF000000u);
+    EXPECT_EQ(shape->argb[1], 0u);
+    EXPECT_EQ(shape->argb[3], 0xFF336699u);
+    EXPECT_EQ(LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(140)), pencil);
+}
+
+TEST_F(UserTest, BadResourceScriptsNameTheLine)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"1 MENU\nBEGIN\n  MENUITEM \"x\", UNKNOWN_ID\nEND\n", "line 3: unknown name UNKNOWN_ID"},
+        {"1 MENU\nBEGIN\n  MENUITEM \"open\n", "line 3: string not closed"},
+        {"2 CURSOR 2, 2\nBEGIN\n\"..\"\n\"...\"\nEND\n", "line 4: row 2 is not 2 characters wide"},
+        {"3 CURSOR 100000, 2\nBEGIN\nEND\n", "line 1: a picture is 1 to 256 pixels wide and high"},
+        {"4 WIDGET\n", "line 1: unknown resource type WIDGET"},
+        {"5 DIALOG 0, 0, 10, 10\nBEGIN\n  SLIDER 1, 0, 0, 1, 1\nEND\n", "line 3: unknown control SLIDER"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(user::LoadResourceScript(c.text, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
