@@ -564,6 +564,22 @@ void blit(const Target& t, int x, int y, int w, int h, const BlitSource* src, in
         }
         return;
     }
+    // Fast path: source-and-destination operations between distinct 32-bit surfaces of one colour model.
+    if (s && s != &d && !stretch && !usesPattern && !t.rgn && s->bpp == 32 && d.bpp == 32 && s->mono == d.mono) {
+        const int x0 = std::max<int>({x, static_cast<int>(t.box.left), x - sx});
+        const int x1 = std::min<int>({x + w, static_cast<int>(t.box.right), x - sx + s->width});
+        const int y0 = std::max<int>({y, static_cast<int>(t.box.top), y - sy});
+        const int y1 = std::min<int>({y + h, static_cast<int>(t.box.bottom), y - sy + s->height});
+        for (int yy = y0; yy < y1; ++yy) {
+            auto* dr = reinterpret_cast<uint32_t*>(d.row(yy));
+            const auto* sr = reinterpret_cast<const uint32_t*>(s->row(yy - y + sy));
+            for (int xx = x0; xx < x1; ++xx) {
+                const uint32_t out = applyRop3(rop, 0, sr[xx - x + sx], dr[xx]) & 0xFFFFFFu;
+                dr[xx] = d.mono ? ((out & 0xFFFFFFu) ? 0xFFFFFFu : 0u) : out;
+            }
+        }
+        return;
+    }
     // Overlapping copies inside one surface read from a snapshot.
     std::unique_ptr<Surface> snapshot;
     if (s == &d) {
