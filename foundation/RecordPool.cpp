@@ -3,6 +3,7 @@
 #include "platform/core/CObList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -34,7 +35,7 @@ RecordPool::~RecordPool()
 bool RecordPool::Grow(std::size_t n)
 {
     CInScopeLock guard(&mLock);
-    if (n == 0)
+    if (n == 0 || n > SIZE_MAX / mRecordSize)
         return false;
     char* block = static_cast<char*>(std::malloc(n * mRecordSize));
     if (!block)

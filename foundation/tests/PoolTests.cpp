@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,16 @@ TEST(RecordPool, GrowthIsCappedAt65536)
     EXPECT_EQ(pool.Total(), 70000u);
     pool.Take();
     EXPECT_EQ(pool.Total(), 70000u + 65536u);
+}
+
+TEST(RecordPool, AGrowthBeyondTheAddressSpaceIsRefused)
+{
+    RecordPool pool(16);
+    // n * 16 wraps to 0 here: a block of nothing must not be carved into records.
+    EXPECT_FALSE(pool.Grow(SIZE_MAX / 16 + 1));
+    EXPECT_FALSE(pool.Grow(SIZE_MAX));
+    EXPECT_EQ(pool.Total(), 0u);
+    EXPECT_NE(pool.Take(), nullptr);
 }
 
 TEST(RecordPool, PooledObjectsAreConstructedAndDestroyed)
