@@ -35,6 +35,17 @@ void FillSystemTime(const std::tm& parts, int milliseconds, LPSYSTEMTIME time)
     time->wMilliseconds = static_cast<WORD>(milliseconds);
 }
 
+void FillFromSeconds(std::int64_t seconds, int milliseconds, bool local, LPSYSTEMTIME time)
+{
+    time_t t = static_cast<time_t>(seconds);
+    std::tm parts{};
+    if (local)
+        localtime_r(&t, &parts);
+    else
+        gmtime_r(&t, &parts);
+    FillSystemTime(parts, milliseconds, time);
+}
+
 void FillFromNanoseconds(std::int64_t nanoseconds, bool local, LPSYSTEMTIME time)
 {
     std::int64_t seconds = nanoseconds / 1000000000LL;
@@ -43,13 +54,7 @@ void FillFromNanoseconds(std::int64_t nanoseconds, bool local, LPSYSTEMTIME time
         rest += 1000000000LL;
         --seconds;
     }
-    time_t t = static_cast<time_t>(seconds);
-    std::tm parts{};
-    if (local)
-        localtime_r(&t, &parts);
-    else
-        gmtime_r(&t, &parts);
-    FillSystemTime(parts, static_cast<int>(rest / 1000000), time);
+    FillFromSeconds(seconds, static_cast<int>(rest / 1000000), local, time);
 }
 
 } // namespace
@@ -127,7 +132,10 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime)
 {
     if (fileTime == nullptr || systemTime == nullptr)
         return FALSE;
-    FillFromNanoseconds(qvx::UnixNanosecondsFromFileTime(*fileTime), false, systemTime);
+    // Through 100 ns ticks: nanoseconds since 1970 cover only the years 1677 to 2262.
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
+    const auto seconds = static_cast<std::int64_t>(ticks / kTicksPerSecond) - kEpochDifferenceSeconds;
+    FillFromSeconds(seconds, static_cast<int>(ticks % kTicksPerSecond / 10000), false, systemTime);
     return TRUE;
 }
 
@@ -145,6 +153,7 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime)
         return FALSE;
     std::int64_t days = sys_days(date).time_since_epoch().count();
     std::int64_t ms = ((days * 24 + s.wHour) * 60 + s.wMinute) * 60000LL + s.wSecond * 1000LL + s.wMilliseconds;
-    *fileTime = qvx::FileTimeFromUnixNanoseconds(ms * 1000000LL);
+    const auto ticks = static_cast<std::uint64_t>(ms * 10000 + kEpochDifferenceSeconds * kTicksPerSecond);
+    *fileTime = FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
     return TRUE;
 }

@@ -49,6 +49,37 @@ TEST(Clock, SystemTimeAndFileTimeConvertBothWays)
     EXPECT_FALSE(SystemTimeToFileTime(&badHour, &file));
 }
 
+TEST(Clock, FileTimesOutsideTheNanosecondRangeConvert)
+{
+    struct Case {
+        SYSTEMTIME time;
+        ULONGLONG ticks;
+    };
+    const Case cases[] = {
+        {{1601, 1, 0, 1, 0, 0, 0, 0}, 0ULL},
+        {{1650, 1, 0, 1, 0, 0, 0, 0}, 15463008000000000ULL},
+        {{2500, 1, 0, 1, 0, 0, 0, 0}, 283696992000000000ULL},
+        {{9999, 1, 0, 1, 0, 0, 0, 0}, 2650152384000000000ULL},
+    };
+    for (const Case& c : cases) {
+        FILETIME file{};
+        ASSERT_TRUE(SystemTimeToFileTime(&c.time, &file));
+        EXPECT_EQ((static_cast<ULONGLONG>(file.dwHighDateTime) << 32) | file.dwLowDateTime, c.ticks) << c.time.wYear;
+        SYSTEMTIME back{};
+        ASSERT_TRUE(FileTimeToSystemTime(&file, &back));
+        EXPECT_EQ(back.wYear, c.time.wYear);
+        EXPECT_EQ(back.wMonth, 1);
+        EXPECT_EQ(back.wDay, 1);
+    }
+    SYSTEMTIME last{30827, 12, 0, 31, 23, 59, 59, 999};
+    FILETIME file{};
+    ASSERT_TRUE(SystemTimeToFileTime(&last, &file));
+    SYSTEMTIME back{};
+    ASSERT_TRUE(FileTimeToSystemTime(&file, &back));
+    EXPECT_EQ(back.wYear, 30827);
+    EXPECT_EQ(back.wMilliseconds, 999);
+}
+
 TEST(Clock, CurrentTimeIsPlausible)
 {
     SYSTEMTIME utc{};
