@@ -142,6 +142,7 @@ struct DELETEITEMSTRUCT {
     HWND hwndItem;
     ULONG_PTR itemData;
 };
+using LPDELETEITEMSTRUCT = DELETEITEMSTRUCT*;
 
 struct COMPAREITEMSTRUCT {
     UINT CtlType;
@@ -153,6 +154,7 @@ struct COMPAREITEMSTRUCT {
     ULONG_PTR itemData2;
     DWORD dwLocaleId;
 };
+using LPCOMPAREITEMSTRUCT = COMPAREITEMSTRUCT*;
 
 // Accelerators
 constexpr BYTE FVIRTKEY = 0x01;

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/mfc/Controls.h"
+#include "platform/user/Desktop.h"
+
+namespace {
+
+class COwnerList : public CListBox {
+public:
+    std::vector<UINT> drawn;
+    int measured = 0;
+    void DrawItem(LPDRAWITEMSTRUCT d) override { drawn.push_back(d->itemID); }
+    void MeasureItem(LPMEASUREITEMSTRUCT m) override
+    {
+        ++measured;
+        m->itemHeight = 20;
+    }
+};
+
+class COwnerButton : public CButton {
+public:
+    int drawn = 0;
+    void DrawItem(LPDRAWITEMSTRUCT d) override
+    {
+        ++drawn;
+        ::FillRect(d->hDC, &d->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+};
+
+class CHost : public CWnd {
+public:
+    int changes = 0;
+    int clicks = 0;
+
+protected:
+    afx_msg void OnEditChange() { ++changes; }
+    afx_msg void OnButton() { ++clicks; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CHost, CWnd)
+    ON_EN_CHANGE(10, OnEditChange)
+    ON_BN_CLICKED(11, OnButton)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(MfcControls, OwnerDrawingIsReflectedAndEditChangesAreHeard)
+{
+    user::ResetWindowSystem();
+    user::UseVirtualClock(true);
+    {
+        CHost host;
+        ASSERT_TRUE(host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+        COwnerList list;
+        ASSERT_TRUE(list.Create(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VISIBLE, CRect(10, 10, 200, 150), &host, 12));
+        list.AddString("a");
+        list.AddString("b");
+        EXPECT_EQ(list.GetItemHeight(0), 20);
+        EXPECT_EQ(list.measured, 1);
+        COwnerButton button;
+        ASSERT_TRUE(button.Create("", BS_OWNERDRAW | WS_VISIBLE, CRect(210, 10, 300, 40), &host, 11));
+        CEdit edit;
+        ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_BORDER, CRect(10, 200, 200, 220), &host, 10));
+        user::PumpPending();
+        EXPECT_EQ(list.drawn, (std::vector<UINT>{0, 1}));
+        EXPECT_GE(button.drawn, 1);
+        EXPECT_EQ(user::GetWindowPixel(button.m_hWnd, 5, 5), RGB(0, 0, 0));
+
+        edit.SetWindowText("12");  // a change by the program is heard too
+        EXPECT_EQ(host.changes, 1);
+        edit.SetFocus();
+        edit.SetSel(2, 2);  // setting the text leaves the caret at the start
+        user::TypeText("3");
+        user::PumpPending();
+        EXPECT_EQ(host.changes, 2);
+        CString text;
+        edit.GetWindowText(text);
+        EXPECT_STREQ(text, "123");
+        edit.SetSel(0, -1);
+        edit.Copy();
+        edit.SetSel(3, 3);
+        edit.Paste();
+        edit.GetWindowText(text);
+        EXPECT_STREQ(text, "123123");
+        EXPECT_TRUE(edit.Undo());
+        edit.GetWindowText(text);
+        EXPECT_STREQ(text, "123");
+
+        user::AdvanceClock(1000);
+        CRect br;
+        button.GetWindowRect(&br);
+        user::Click(br.CenterPoint().x, br.CenterPoint().y);
+        user::PumpPending();
+        EXPECT_EQ(host.clicks, 1);
+    }
+    user::ResetWindowSystem();
+    user::UseVirtualClock(false);
+    CWnd::DeleteTempMap();
+}
