@@ -94,6 +94,13 @@ int DwgKitEntityDefaults(DwgKitDrawing* d, DwgKitEntityRecord* common, DwgKitEnt
         data->mtext.style = firstStyle;
         break;
     case kDwgKitDimension: data->dimension.dimStyle = firstDimStyle; break;
+    case kDwgKitLeader:
+        data->leader.colour = 256;
+        data->leader.hookDirection = 1;
+        data->leader.arrowhead = 1;
+        data->leader.horizontalDirection = {1, 0, 0};
+        data->leader.dimStyle = firstDimStyle;
+        break;
     case kDwgKitTolerance:
         data->tolerance.direction = {1, 0, 0};
         data->tolerance.dimStyle = firstDimStyle;

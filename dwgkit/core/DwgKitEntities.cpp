@@ -79,6 +79,7 @@ void TypeBlobs(const DwgKitDrawing* d, int type, DwgKitEntityData* data, std::ve
     switch (type) {
     case kDwgKitSpline: out.push_back(&data->spline.data); return;
     case kDwgKitMtext: out.push_back(&data->mtext.textBlob); return;
+    case kDwgKitLeader: out.push_back(&data->leader.vertices); return;
     case kDwgKitRegion:
     case kDwgKit3dSolid:
     case kDwgKitBody:
@@ -115,7 +116,8 @@ bool MayOwnBlobs(const DwgKitDrawing* d, const DwgKitEntityNode* node)
     uint8_t mask = node->packed[11];
     if (mask & 0x48)
         return true;
-    return type == kDwgKitSpline || type == kDwgKitMtext || type == kDwgKitRegion || type == kDwgKit3dSolid ||
+    return type == kDwgKitSpline || type == kDwgKitMtext || type == kDwgKitLeader || type == kDwgKitRegion ||
+           type == kDwgKit3dSolid ||
            type == kDwgKitBody || IsClassType(type);
 }
 
@@ -151,6 +153,7 @@ size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type)
     case kDwgKitXline: return sizeof(DwgKitRayData);
     case kDwgKitMtext: return sizeof(DwgKitMtextData);
     case kDwgKitTolerance: return sizeof(DwgKitToleranceData);
+    case kDwgKitLeader: return sizeof(DwgKitLeaderData);
     default: break;
     }
     if (!IsClassType(type))

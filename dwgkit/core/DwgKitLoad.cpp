@@ -603,9 +603,11 @@ int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordLi
             data.shape.shapeNumber = 255;
         break;
     case kDwgKitInsert: data.insert.block = CachedLookup(d, 3, s.entBlock, DwgKitFindBlockHeader); break;
-    case kDwgKitTolerance: {
+    case kDwgKitTolerance:
+    case kDwgKitLeader: {
         std::string style = s.entDimStyle.empty() ? std::string("STANDARD") : s.entDimStyle;
-        data.tolerance.dimStyle = CachedLookup(d, 4, style, DwgKitFindDimStyleByName);
+        (type == kDwgKitLeader ? data.leader.dimStyle : data.tolerance.dimStyle) =
+            CachedLookup(d, 4, style, DwgKitFindDimStyleByName);
         break;
     }
     case kDwgKitDimension:

@@ -346,6 +346,15 @@ struct DwgKitViewportData {
 struct DwgKitRayData {
     DwgKitPoint3 base, direction;
 };
+struct DwgKitLeaderData {
+    int16_t vertexCount;
+    uint8_t pathType, arrowhead, hookDirection, hookline;
+    int16_t creation, colour;
+    double textHeight, textWidth;
+    DwgKitPoint3 annotationOffset, horizontalDirection, blockOffset;
+    DwgKitHandle annotation, dimStyle;
+    DwgKitBlob* vertices;
+};
 struct DwgKitToleranceData {
     DwgKitPoint3 insertion, direction;
     DwgKitHandle dimStyle;
@@ -431,6 +440,7 @@ struct DwgKitEntityData {
         DwgKitRayData ray;
         DwgKitMtextData mtext;
         DwgKitToleranceData tolerance;
+        DwgKitLeaderData leader;
         DwgKitLwPolylineData lwpolyline;
         DwgKitHatchData hatch;
         DwgKitModelerData modeler;

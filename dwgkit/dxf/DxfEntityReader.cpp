@@ -46,6 +46,7 @@ bool Supported(int type)
     case kDwgKitMtext:
     case kDwgKitSpline:
     case kDwgKitTolerance:
+    case kDwgKitLeader:
     case kDwgKitRegion:
     case kDwgKit3dSolid:
     case kDwgKitBody: return true;
@@ -250,6 +251,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         case kDwgKitAttrib: data->attrib.widthFactor = 1; break;
         case kDwgKitMtext: data->mtext.direction = {1, 0, 0}; break;
         case kDwgKitTolerance: data->tolerance.direction = {1, 0, 0}; break;
+        case kDwgKitLeader:
+            data->leader.horizontalDirection = {1, 0, 0};
+            data->leader.arrowhead = 1;
+            break;
         case kDwgKitViewport:
             data->viewport.onFlag = 1;
             data->viewport.dependency = -1;
@@ -264,6 +269,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         bool mtextInBlob = false;
         std::vector<double> knots, weights, control, fit;
         std::string modeler;
+        std::vector<DwgKitPoint3> leaderVertices;
         DwgKitProxyStream stream;
         if (proxy)
             DwgKitDxfBeginProxyStream(stream, kDwgKitProxyEntity, proxyClass);
@@ -661,6 +667,38 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 }
                 break;
             }
+            case kDwgKitLeader: {
+                DwgKitLeaderData& l = data->leader;
+                if (PointGroup(code, 211, l.horizontalDirection, v) || PointGroup(code, 212, l.blockOffset, v) ||
+                    PointGroup(code, 213, l.annotationOffset, v))
+                    break;
+                switch (code) {
+                case 10: leaderVertices.push_back({v, 0, 0}); break;
+                case 20:
+                    if (!leaderVertices.empty())
+                        leaderVertices.back().y = v;
+                    break;
+                case 30:
+                    if (!leaderVertices.empty())
+                        leaderVertices.back().z = v;
+                    break;
+                case 3:
+                    s.entDimStyle.assign(s.value.substr(0, 32));
+                    DwgKitStrUpper(s.entDimStyle.data());
+                    break;
+                case 40: l.textHeight = v; break;
+                case 41: l.textWidth = v; break;
+                case 71: l.arrowhead = static_cast<uint8_t>(s.i16); break;
+                case 72: l.pathType = static_cast<uint8_t>(s.i16); break;
+                case 73: l.creation = s.i16; break;
+                case 74: l.hookDirection = static_cast<uint8_t>(s.i16); break;
+                case 75: l.hookline = static_cast<uint8_t>(s.i16); break;
+                case 77: l.colour = s.i16; break;
+                case 340: l.annotation = s.handle; break;
+                default: break;
+                }
+                break;
+            }
             case kDwgKitTolerance:
                 if (PointGroup(code, 10, data->tolerance.insertion, v) ||
                     PointGroup(code, 11, data->tolerance.direction, v))
@@ -718,6 +756,16 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
 
         if (type == kDwgKitDimension)
             data->dimension.insertion.z = data->dimension.textMiddle.z;
+        if (type == kDwgKitLeader) {
+            // A hookline's extra point stands before the last vertex; it is made again on writing.
+            if (data->leader.hookline && leaderVertices.size() >= 2)
+                leaderVertices.erase(leaderVertices.end() - 2);
+            data->leader.vertexCount = static_cast<int16_t>(std::min<size_t>(leaderVertices.size(), 32767));
+            data->leader.vertices = DwgKitBlobNew();
+            auto& bytes = data->leader.vertices->bytes;
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(leaderVertices.data());
+            bytes.assign(p, p + static_cast<size_t>(data->leader.vertexCount) * sizeof(DwgKitPoint3));
+        }
         if (type == kDwgKitRegion || type == kDwgKit3dSolid || type == kDwgKitBody) {
             data->modeler.data = DwgKitBlobNew();
             data->modeler.data->bytes.assign(modeler.begin(), modeler.end());

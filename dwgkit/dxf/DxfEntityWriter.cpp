@@ -533,6 +533,7 @@ struct EntityWriter {
         case kDwgKitRegion:
         case kDwgKit3dSolid:
         case kDwgKitBody: Modeler(); break;
+        case kDwgKitLeader: Leader(); break;
         case kDwgKitDimension: Dimension(block); break;
         default:
             if (c.type == DwgKitLwPolylineTypeCode(source) && n >= 6)
@@ -803,6 +804,64 @@ struct EntityWriter {
         ok = ok && DwgKitDxfReplayProxyStream(out, p.stream, p.ids);
     }
 
+    void Leader()
+    {
+        if (n < 5)
+            return;
+        const DwgKitLeaderData& l = d.leader;
+        Sub("AcDbLeader");
+        Str(3, DwgKitDxfCurrentNames().dimStyle.c_str());
+        if (l.arrowhead != 1)
+            I16(71, l.arrowhead);
+        if (l.pathType)
+            I16(72, l.pathType);
+        I16(73, l.creation);
+        I16(74, l.hookDirection);
+        I16(75, l.hookline);
+        Real(40, l.textHeight);
+        if (l.textWidth != 0)
+            Real(41, l.textWidth);
+        std::vector<DwgKitPoint3> vertices(static_cast<size_t>(std::max<int16_t>(l.vertexCount, 0)));
+        DwgKitBlobCursor* cur = DwgKitBlobOpenRead(l.vertices);
+        size_t have = 0;
+        while (have < vertices.size() && DwgKitBlobReadPoint3(cur, &vertices[have]))
+            ++have;
+        DwgKitBlobClose(cur);
+        vertices.resize(have);
+        bool hook = l.hookline && !vertices.empty();
+        I16(76, static_cast<int16_t>(vertices.size() + (hook ? 1 : 0)));
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            if (hook && i + 1 == vertices.size()) {
+                // The hookline: the last vertex moved along the horizontal direction by the arrow size.
+                double size = ArrowSize(l.dimStyle);
+                double sign = l.hookDirection ? 1.0 : -1.0;
+                const DwgKitPoint3& dir = l.horizontalDirection;
+                Point3(10, {vertices[i].x + sign * size * dir.x, vertices[i].y + sign * size * dir.y,
+                            vertices[i].z + sign * size * dir.z});
+            }
+            Point3(10, vertices[i]);
+        }
+        I16(77, l.colour);
+        if (!l.annotation.IsNull())
+            Hnd(340, l.annotation);
+        auto is = [](const DwgKitPoint3& p, double x) { return p.x == x && p.y == 0 && p.z == 0; };
+        if (!is(l.horizontalDirection, 1))
+            DPoint(211, l.horizontalDirection);
+        if (!is(l.blockOffset, 0))
+            DPoint(212, l.blockOffset);
+        if (!is(l.annotationOffset, 0))
+            DPoint(213, l.annotationOffset);
+        Extrusion();
+    }
+
+    double ArrowSize(const DwgKitHandle& dimStyle) const
+    {
+        DwgKitListNode* node = DwgKitIndexLookup(source, dimStyle);
+        if (!node || node->owner != source->dimStyles)
+            return 0.09;
+        return DwgKitNodeRecord<DwgKitDimStyleRecord>(node).DIMASZ;
+    }
+
     void Modeler()
     {
         if (n < 5)
@@ -946,10 +1005,11 @@ int DwgKitWriteDxfEntity(DwgKitDrawing* source, DwgKitDrawing* out, const DwgKit
             return 0;
         }
     }
-    if (type == kDwgKitDimension || type == kDwgKitTolerance) {
+    if (type == kDwgKitDimension || type == kDwgKitTolerance || type == kDwgKitLeader) {
         std::string& styleName = DwgKitDxfCurrentNames().dimStyle;
-        const DwgKitHandle& dimStyle =
-            type == kDwgKitDimension ? data->dimension.dimStyle : data->tolerance.dimStyle;
+        const DwgKitHandle& dimStyle = type == kDwgKitDimension   ? data->dimension.dimStyle
+                                       : type == kDwgKitTolerance ? data->tolerance.dimStyle
+                                                                  : data->leader.dimStyle;
         if (dimStyle.IsNull())
             styleName = "*UNNAMED";
         else if (!DwgKitDxfResolveName(source, 4, dimStyle, styleName)) {

@@ -101,6 +101,16 @@ std::vector<std::string> Canonical(DwgKitDrawing* d)
             break;
         }
         case kDwgKitDimension: out.push_back(s + "DIMENSION " + Pt(data.dimension.def10)); break;
+        case kDwgKitLeader: {
+            s += "LEADER ";
+            DwgKitBlobCursor* cur = DwgKitBlobOpenRead(data.leader.vertices);
+            DwgKitPoint3 p;
+            while (DwgKitBlobReadPoint3(cur, &p))
+                s += Pt(p);
+            DwgKitBlobClose(cur);
+            out.push_back(s);
+            break;
+        }
         case kDwgKitInsert: {
             DwgKitListNode* b = DwgKitIndexLookup(d, data.insert.block);
             out.push_back(s + "INSERT " + DwgKitNodeRecord<DwgKitBlockHeaderRecord>(b).name + " " +
@@ -225,10 +235,12 @@ TEST_P(DwgKitEzdxfRead, WeReadEzdxfFiles)
         ASSERT_EQ(DwgKitSaveDrawing(d, again.c_str(), 1, version, 0, 6, 1, 1), 1) << DwgKitLastError();
         std::vector<std::string> ours;
         EXPECT_EQ(RunScript("read " + again, &ours), 0) << version;
-        // R12 has no hatches.
+        // R12 has no hatches and no leaders.
         std::vector<std::string> expected = lines;
         if (version < 5)
-            std::erase_if(expected, [](const std::string& l) { return l.find(" HATCH ") != std::string::npos; });
+            std::erase_if(expected, [](const std::string& l) {
+                return l.find(" HATCH ") != std::string::npos || l.find(" LEADER ") != std::string::npos;
+            });
         EXPECT_EQ(Sorted(ours), Sorted(expected)) << version;
     }
     DwgKitFreeDrawing(back);

@@ -64,6 +64,8 @@ def describe(e):
         z = e.dxf.elevation[2] if hasattr(e.dxf.elevation, "__len__") else e.dxf.elevation
         pts = "".join(pt((v.dxf.location[0], v.dxf.location[1], z)) + "b" + num(v.dxf.bulge) for v in e.vertices)
         return f"{layer} PLINE {'closed ' if e.is_closed else ''}{pts}"
+    if t == "LEADER":
+        return f"{layer} LEADER " + "".join(pt(v) for v in e.vertices)
     if t == "HATCH":
         return f"{layer} HATCH {e.dxf.pattern_name} {len(e.paths)} {e.dxf.solid_fill}"
     if t == "DIMENSION":
@@ -116,6 +118,7 @@ def write(version, fmt, out):
         edges.add_arc((20, 5), 5, -90, 90)
         edges.add_ellipse((15, 10), (5, 0), 0.5, 0, 180)
         edges.add_line((10, 10), (10, 0))
+        msp.add_leader([(0, 0), (2, 2), (4, 2)], dxfattribs={"layer": "TRACK"})
     dim = msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(3, 0), dxfattribs={"layer": "TRACK"})
     dim.render()
     doc.saveas(out, fmt=fmt)
