@@ -163,7 +163,7 @@ DWORD GetFullPathName(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart)
         return 0;
     }
     std::string normal = qvx::NormalizePath(path);
-    if (normal.front() != '/') {
+    if (normal.empty() || normal.front() != '/') {
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd) == nullptr) {
             SetLastError(ErrorFromErrno(errno));

@@ -202,6 +202,9 @@ TEST(PathsDirectory, SearchesAttributesAndWorkingFolder)
     EXPECT_STREQ(name, "x.txt");
     char tiny[4];
     EXPECT_EQ(GetFullPathName("x.txt", sizeof tiny, tiny, nullptr), (base + "/Sub/x.txt").size() + 1);
+    // A bare drive leaves no path once the letter is dropped: the working folder.
+    EXPECT_EQ(GetFullPathName("C:", sizeof full, full, nullptr), (base + "/Sub").size());
+    EXPECT_EQ(std::string(full), base + "/Sub");
     ASSERT_TRUE(SetCurrentDirectory(saved));
     EXPECT_FALSE(SetCurrentDirectory((base + "/absent").c_str()));
 
