@@ -225,6 +225,7 @@ public:
 private:
     void LinkNeighbours(WZObject* object);
     void NoteNumberEntering(const WZObject* object);
+    void AddFromUndo(WZObject* arriving, WZObject* leaving);
     void GrowBoundingSphere(WZSphere& sphere, const WZObject* object) const;
     void EnsureNumberScratch(int count);
     bool HasDrawTool() const;
@@ -233,6 +234,7 @@ private:
 
     std::unordered_set<int> mFreshNumbers;
     bool mNumbersDirty = false;
+    bool mTrustEntering = false;
     std::vector<WZObject*> mNumberScratch;
     std::vector<int> mNumberScratch2;
     POSITION mSelectionCursor = nullptr;

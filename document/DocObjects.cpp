@@ -271,7 +271,7 @@ void CDocInfo::EnsureNumberScratch(int count)
 void CDocInfo::NoteNumberEntering(const WZObject* object)
 {
     const int number = object->GetNumber();
-    if (number <= 0)
+    if (number <= 0 || mTrustEntering)
         return;
     const bool simple = object->GetKind() != qvx::kKindGroup && object->GetKind() != qvx::kKindTurnout;
     if (simple && mFreshNumbers.erase(number) == 1)
@@ -302,8 +302,14 @@ std::pair<int, int> CDocInfo::FixDuplicateObjectNumbers()
     std::vector<WZObject*> inOrder = byAddress;
     std::sort(byAddress.begin(), byAddress.end(), std::less<WZObject*>());
     std::sort(mNumberScratch2.begin(), mNumberScratch2.begin() + n);
-    if (n > 0)
-        mNextObjectNumber = mNumberScratch2[static_cast<size_t>(n) - 1] + 1;
+    // Numbers held by the undo rings are never handed out again: an object coming back by undo or
+    // redo would otherwise meet a new object with its number.
+    int highest = n > 0 ? mNumberScratch2[static_cast<size_t>(n) - 1] : 0;
+    for (const auto& ring : mUndoRings) {
+        if (ring)
+            highest = std::max(highest, ring->MaxHeldNumber());
+    }
+    mNextObjectNumber = highest + 1;
 
     std::vector<WZObject*> duplicates;
     int d = 0;

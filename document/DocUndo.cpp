@@ -48,6 +48,25 @@ void ClearMarks(WZObject* object)
 
 } // namespace
 
+// An object coming back from the ring: it left the document with its number, and numbers held by
+// the rings are never handed out again, so it needs no duplicate check of its own.
+void CDocInfo::AddFromUndo(WZObject* arriving, WZObject* leaving)
+{
+    if (arriving->CanCarryTrains())
+        mConnectionsDirty = true;
+    if (leaving != nullptr && leaving->GetNumber() == arriving->GetNumber())
+        arriving->SetInsertBefore(leaving->GetInsertBefore());
+    mTrustEntering = true;
+    AddObject(arriving, TRUE, TRUE);
+    mTrustEntering = false;
+    if (mIn3DMode) {
+        arriving->Refresh3D();
+        arriving->PrepareSmoothShading(0);
+        arriving->ComputeShading(0);
+    }
+    ClearMarks(arriving);
+}
+
 int CDocInfo::UndoStep(WZObject*& leaving)
 {
     leaving = nullptr;
@@ -70,19 +89,8 @@ int CDocInfo::UndoStep(WZObject*& leaving)
         DeselectObject(leaving, FALSE);
         RemoveObject(leaving, TRUE, TRUE);
     }
-    if (arriving != nullptr) {
-        if (arriving->CanCarryTrains())
-            mConnectionsDirty = true;
-        if (leaving != nullptr && leaving->GetNumber() == arriving->GetNumber())
-            arriving->SetInsertBefore(leaving->GetInsertBefore());
-        AddObject(arriving, TRUE, TRUE);
-        if (mIn3DMode) {
-            arriving->Refresh3D();
-            arriving->PrepareSmoothShading(0);
-            arriving->ComputeShading(0);
-        }
-        ClearMarks(arriving);
-    }
+    if (arriving != nullptr)
+        AddFromUndo(arriving, leaving);
     if (!ring->UndoContinues())
         CheckObjectNumbers();
     return 0;
@@ -110,19 +118,8 @@ int CDocInfo::RedoStep(WZObject*& leaving)
         DeselectObject(leaving, FALSE);
         RemoveObject(leaving, TRUE, TRUE);
     }
-    if (arriving != nullptr) {
-        if (arriving->CanCarryTrains())
-            mConnectionsDirty = true;
-        if (leaving != nullptr && leaving->GetNumber() == arriving->GetNumber())
-            arriving->SetInsertBefore(leaving->GetInsertBefore());
-        AddObject(arriving, TRUE, TRUE);
-        if (mIn3DMode) {
-            arriving->Refresh3D();
-            arriving->PrepareSmoothShading(0);
-            arriving->ComputeShading(0);
-        }
-        ClearMarks(arriving);
-    }
+    if (arriving != nullptr)
+        AddFromUndo(arriving, leaving);
     if (!continues)
         CheckObjectNumbers();
     return 0;

@@ -5,7 +5,9 @@
 #include "objects/WZObject.h"
 #include "preferences/CWZPreferences.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 int UndoLevelsSetting()
 {
@@ -421,4 +423,23 @@ void Undo::CollectHeldNumbers(WZObject**& objects, int*& numbers)
         if (WZObject* owned = Owned(i))
             owned->CollectNumbers(objects, numbers);
     }
+}
+
+int Undo::MaxHeldNumber() const
+{
+    int result = 0;
+    for (int i = 0; i < kSlots; ++i) {
+        WZObject* owned = Owned(i);
+        if (owned == nullptr)
+            continue;
+        const int count = owned->CountObjects();
+        std::vector<WZObject*> objects(static_cast<size_t>(std::max(count, 1)));
+        std::vector<int> numbers(objects.size());
+        WZObject** o = objects.data();
+        int* n = numbers.data();
+        owned->CollectNumbers(o, n);
+        for (int* k = numbers.data(); k != n; ++k)
+            result = std::max(result, *k);
+    }
+    return result;
 }

@@ -46,6 +46,8 @@ public:
     // Releases (without deleting) the given object when the ring owns it; false when it does not.
     virtual bool ReleaseHeldObject(WZObject* object);
     virtual void CollectHeldNumbers(WZObject**& objects, int*& numbers);
+    // The largest object number among the objects the ring owns (members included), 0 when none.
+    int MaxHeldNumber() const;
     virtual bool IsRecording() const { return mRecording != 0; }
     virtual void SetRecording(bool on) { mRecording = on ? 1 : 0; }
 

@@ -326,6 +326,7 @@ void WZPoint::MarkDisplayListStale()
 
 void WZPoint::DeleteDisplayList()
 {
+    WZObject::DeleteDisplayList();
     if (mDoc == nullptr || mDoc->mPointDisplayList == 0)
         return;
     glDeleteLists(mDoc->mPointDisplayList, 1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -211,6 +212,26 @@ TEST_F(UndoTest, FlushRollsBackAnUnfinishedAction)
     EXPECT_EQ(Tags(*doc), (std::vector<double>{1.0, 2.0, 3.0}));
     EXPECT_EQ(doc->CurrentUndo()->StepCount(), stepsBefore);
     EXPECT_FALSE(doc->CurrentUndo()->CanRedo());
+}
+
+TEST_F(UndoTest, NumbersHeldByTheRingAreNotHandedOutAgain)
+{
+    auto doc = NewDoc();
+    Add(*doc, 1.0, FALSE);
+    Add(*doc, 2.0, FALSE);
+    WZObject* b = static_cast<WZObject*>(doc->mObjects.GetTail());
+    const int held = b->GetNumber();
+    Delete(*doc, b, FALSE);
+    doc->FixDuplicateObjectNumbers();
+    EXPECT_GT(doc->mNextObjectNumber, held);
+    Add(*doc, 3.0, FALSE);
+    doc->UndoAction();
+    doc->UndoAction();
+    std::set<int> numbers;
+    for (POSITION pos = doc->mObjects.GetHeadPosition(); pos != nullptr;)
+        numbers.insert(static_cast<WZObject*>(doc->mObjects.GetNext(pos))->GetNumber());
+    EXPECT_EQ(numbers.size(), 2u);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(UndoTest, UndoRefusedWhileAnObjectIsEdited)

@@ -1,0 +1,149 @@
+// 3D drawing of points and reference points, read back from an off-screen OpenGL context.
+
+#include "objects/WZLayer.h"
+#include "objects/WZPoint.h"
+#include "platform/gl/OffscreenGLContext.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kSize = 200;
+
+struct Doc : CDocContext {
+    Doc()
+    {
+        mLayers.AddTail(&layer);
+        mCurrentLayer = &layer;
+    }
+    ~Doc() override { mLayers.RemoveAll(); }
+    WZLayer layer;
+};
+
+class GLDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!context.Create(kSize, kSize))
+            GTEST_SKIP() << context.LastError();
+        context.MakeCurrent();
+    }
+    // World units to pixels: the view shows scale pixels per unit, origin at the bottom left.
+    void Begin(double scale)
+    {
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kSize / scale, 0, kSize / scale, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    // Whether the pixel at (x, y) from the bottom left is lit.
+    bool Lit(const std::vector<std::uint32_t>& px, int x, int y) const
+    {
+        return (px[static_cast<size_t>((kSize - 1 - y) * kSize + x)] & 0x00FFFFFF) != 0;
+    }
+    // Width of the lit run along row y.
+    int LitWidth(const std::vector<std::uint32_t>& px, int y) const
+    {
+        int lo = kSize;
+        int hi = -1;
+        for (int x = 0; x < kSize; ++x) {
+            if (Lit(px, x, y)) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        return hi < lo ? 0 : hi - lo + 1;
+    }
+    COffscreenGLContext context;
+};
+
+} // namespace
+
+TEST_F(GLDrawTest, PointMarkerIsASquareOfSixUnitsAroundADot)
+{
+    Doc doc;
+    WZPoint point(&doc);
+    point.mStart = WZVector3(100.5, 100.5, 0.0);
+    point.mStyle = 0;
+    Begin(1.0);
+    point.Draw3D(0, 0x00FFFFFF);
+    const auto px = context.ReadPixels();
+    EXPECT_TRUE(Lit(px, 100, 100));
+    EXPECT_TRUE(Lit(px, 103, 101));
+    EXPECT_FALSE(Lit(px, 101, 101));
+    EXPECT_FALSE(Lit(px, 110, 100));
+    EXPECT_NE(doc.mPointDisplayList, 0u);
+    point.DeleteDisplayList();
+}
+
+TEST_F(GLDrawTest, PointsShareOneMarkerListAndAStaleMarkRebuildsIt)
+{
+    Doc doc;
+    WZPoint a(&doc);
+    WZPoint b(&doc);
+    a.mStart = WZVector3(50.5, 50.5, 0.0);
+    b.mStart = WZVector3(150.5, 150.5, 0.0);
+    Begin(1.0);
+    a.Draw3D(0, 0x00FFFFFF);
+    const unsigned int list = doc.mPointDisplayList;
+    b.Draw3D(0, 0x00FFFFFF);
+    EXPECT_EQ(doc.mPointDisplayList, list);
+    auto px = context.ReadPixels();
+    EXPECT_TRUE(Lit(px, 153, 151));
+
+    a.mStyle = 1;
+    a.MarkDisplayListStale();
+    EXPECT_TRUE(doc.mPointListStale);
+    Begin(1.0);
+    a.Draw3D(0, 0x00FFFFFF);
+    b.Draw3D(0, 0x00FFFFFF);
+    EXPECT_FALSE(doc.mPointListStale);
+    px = context.ReadPixels();
+    EXPECT_TRUE(Lit(px, 150, 150));
+    EXPECT_FALSE(Lit(px, 153, 151)) << "the rebuilt list draws the dot only, for every point";
+    a.DeleteDisplayList();
+}
+
+TEST_F(GLDrawTest, ReferencePointMarkerKeepsItsScreenSizeAtAnyZoom)
+{
+    Doc doc;
+    WZReferencePoint r(&doc);
+    int widths[2] = {0, 0};
+    const double zooms[2] = {1.0, 2.0};
+    for (int i = 0; i < 2; ++i) {
+        doc.mZoom = zooms[i];
+        r.mStart = WZVector3(100.0 / zooms[i], 100.0 / zooms[i], 0.0);
+        Begin(zooms[i]);
+        r.Draw3D(0, 0x00FFFFFF);
+        widths[i] = LitWidth(context.ReadPixels(), 100 + 43);
+    }
+    EXPECT_GT(widths[0], 80);
+    EXPECT_NEAR(widths[0], widths[1], 2);
+}
+
+TEST_F(GLDrawTest, DisplayListIsCompiledOnceThenCalled)
+{
+    Doc doc;
+    WZReferencePoint r(&doc);
+    r.mStart = WZVector3(100, 100, 0);
+    r.mColor = 0x00FFFFFF; // the list is drawn in the colour the document chooses: here the object's
+    doc.mColorMode = 3;
+    Begin(1.0);
+    EXPECT_EQ(r.BuildDisplayList(0, FALSE), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(glIsList(r.mDisplayList));
+    EXPECT_NE(r.mDisplayList, 0u);
+    EXPECT_EQ(r.BuildDisplayList(0, FALSE), 0);
+    EXPECT_EQ(r.BuildDisplayList(0, TRUE), 0);
+    Begin(1.0);
+    glCallList(r.mDisplayList);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(LitWidth(context.ReadPixels(), 143), 80);
+    r.DeleteDisplayList();
+    EXPECT_EQ(r.mDisplayList, 0u);
+}

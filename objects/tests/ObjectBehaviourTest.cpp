@@ -1,0 +1,365 @@
+// Base behaviours of drawing objects: construction and copying, spheres, ends and links, names,
+// grid and constraints, colours, points, handles and groups.
+
+#include "objects/WZGroup.h"
+#include "objects/WZHandle.h"
+#include "objects/WZLayer.h"
+#include "objects/WZPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A plain two-ended object of any kind for the base behaviours.
+class Piece : public WZObject {
+public:
+    Piece(CDocContext* doc, int kind, WZVector3 a, WZVector3 b) : WZObject(doc)
+    {
+        mKind = static_cast<BYTE>(kind);
+        mStart = a;
+        mEnd = b;
+    }
+    WZObject* CreateSame() const override
+    {
+        auto* p = new Piece(nullptr, mKind, mStart, mEnd);
+        p->CopyFrom(this);
+        return p;
+    }
+    double Length2D() const override { return std::sqrt(WZVector3::PlanDistanceSq(mStart, mEnd)); }
+    double Length3D() const override { return WZVector3::Distance(mStart, mEnd); }
+};
+
+struct Doc : CDocContext {
+    Doc()
+    {
+        layer.mName = "Base";
+        mLayers.AddTail(&layer);
+        mCurrentLayer = &layer;
+    }
+    ~Doc() override { mLayers.RemoveAll(); }
+    WZLayer layer;
+};
+
+} // namespace
+
+TEST(ObjectLifecycle, DefaultObjectHasNoSphereNoLayerAndNoNumber)
+{
+    WZPoint p;
+    EXPECT_EQ(p.mRadius, 0.0);
+    EXPECT_EQ(p.mRadiusSq, -1e-9);
+    EXPECT_EQ(p.mStart.LengthSq() + p.mEnd.LengthSq() + p.mMid.LengthSq(), 0.0);
+    EXPECT_EQ(p.GetLayer(), nullptr);
+    EXPECT_EQ(p.GetNumber(), 0);
+    EXPECT_TRUE(p.IsSimpleDrawing());
+    EXPECT_FALSE(p.IsTrack());
+}
+
+TEST(ObjectLifecycle, CopyKeepsItsOwnDocumentAndNeverSharesLists)
+{
+    Doc a;
+    Doc b;
+    WZPoint source(&a);
+    source.mDisplayList = 7;
+    source.GetStrips();
+    source.mFlags |= qvx::kFlagTrack | qvx::kFlagTunnel | qvx::kFlagPrepared3D;
+    source.mFlags2 |= qvx::kFlag2Template;
+    source.mNumber = 12;
+
+    WZPoint withDoc(&b);
+    withDoc.CopyFrom(&source);
+    EXPECT_EQ(withDoc.GetDocument(), &b);
+    EXPECT_EQ(withDoc.mDisplayList, 0u);
+    EXPECT_EQ(withDoc.mStrips, nullptr);
+    EXPECT_TRUE(withDoc.IsTunnel());
+    EXPECT_FALSE(withDoc.IsTrack()) << "points clear the track bit";
+    EXPECT_FALSE(withDoc.IsPreparedFor3D());
+    EXPECT_FALSE(withDoc.IsTemplate());
+    EXPECT_EQ(withDoc.GetNumber(), 12);
+
+    WZPoint withoutDoc;
+    withoutDoc.CopyFrom(&source);
+    EXPECT_EQ(withoutDoc.GetDocument(), &a);
+    EXPECT_EQ(withoutDoc.GetLayer(), &a.layer);
+}
+
+TEST(ObjectLifecycle, DestroyingDeselectsAndLeavesSecondaryList)
+{
+    Doc doc;
+    auto* p = new WZPoint(&doc);
+    p->SetSelected(TRUE);
+    p->SetSecondarySelected(TRUE, FALSE, TRUE);
+    EXPECT_EQ(doc.mSelection.GetCount(), 1);
+    EXPECT_EQ(doc.mSecondaryObjects.GetCount(), 1);
+    delete p;
+    EXPECT_TRUE(doc.mSelection.IsEmpty());
+    EXPECT_TRUE(doc.mSecondaryObjects.IsEmpty());
+}
+
+TEST(BoundingSphere, AccumulatesPointsAndMergesSpheres)
+{
+    Doc doc;
+    Piece piece(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(2, 0, 0));
+    WZSphere s;
+    piece.ComputeBoundingSphere(&s);
+    EXPECT_NEAR(s.center.x, 1.0, 1e-12);
+    EXPECT_NEAR(s.radius, 2.0, 1e-12);
+    EXPECT_NEAR(s.radiusSq, 4.0, 1e-12);
+
+    Piece zero(&doc, qvx::kKindLine, WZVector3(1, 1, 1), WZVector3(1, 1, 1));
+    zero.ComputeBoundingSphere(nullptr);
+    EXPECT_EQ(zero.mRadius, 0.0);
+    EXPECT_EQ(zero.mRadiusSq, 0.0);
+
+    WZOrigin origin(&doc);
+    origin.mStart = WZVector3(50, 50, 0);
+    origin.WZObject::ComputeBoundingSphere(nullptr);
+    EXPECT_EQ(origin.mRadiusSq, -1e-7);
+    WZSphere before = s;
+    origin.MergeBoundingSphere(&s);
+    EXPECT_EQ(s.radius, before.radius);
+
+    Piece inner(&doc, qvx::kKindLine, WZVector3(0.9, 0, 0), WZVector3(1.1, 0, 0));
+    inner.ComputeBoundingSphere(nullptr);
+    inner.MergeBoundingSphere(&s);
+    EXPECT_EQ(s.radius, before.radius);
+
+    Piece wide(&doc, qvx::kKindLine, WZVector3(-4, 0, 0), WZVector3(6, 0, 0));
+    wide.ComputeBoundingSphere(nullptr);
+    wide.MergeBoundingSphere(&s);
+    EXPECT_NEAR(s.radius, 5.0, 1e-12);
+
+    Piece light(&doc, qvx::kKindLight, WZVector3(), WZVector3());
+    light.ComputeBoundingSphere(nullptr);
+    EXPECT_EQ(light.mRadiusSq, 1e10);
+}
+
+TEST(Ends, HalfwayPointPicksTheEndBothWays)
+{
+    Doc doc;
+    Piece piece(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(2, 0, 0));
+    const WZVector3 half(1, 0, 0);
+    EXPECT_EQ(piece.NearestVertex(half).x, 2.0);
+    EXPECT_EQ(piece.FarthestVertex(half).x, 2.0);
+    EXPECT_TRUE(piece.IsNearerEnd(half));
+}
+
+TEST(Links, EasementsJoinLinesAtTheStartAndCirclesAtTheEnd)
+{
+    Doc doc;
+    Piece spiral(&doc, qvx::kKindSpiral, WZVector3(0, 0, 0), WZVector3(1, 0, 0));
+    spiral.mNumber = 1;
+    Piece circle(&doc, qvx::kKindCircle, WZVector3(0, 0, 0), WZVector3(0, 5, 0));
+    circle.mNumber = 2;
+    Piece line(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(-3, 0, 0));
+    line.mNumber = 3;
+
+    spiral.LinkEnds(&circle);
+    EXPECT_EQ(spiral.GetStartLink(), 0);
+    EXPECT_EQ(circle.GetStartLink(), 0);
+    spiral.LinkEnds(&line);
+    EXPECT_EQ(spiral.GetStartLink(), 3);
+    EXPECT_EQ(line.GetStartLink(), 1);
+    spiral.Unlink(&line);
+    EXPECT_EQ(spiral.GetStartLink(), 0);
+    EXPECT_EQ(line.GetStartLink(), 0);
+}
+
+TEST(Names, DisplayNameAndName)
+{
+    Doc doc;
+    WZGroup group(&doc);
+    CString text;
+    EXPECT_EQ(group.GetDisplayName(text), "Group [new]");
+    EXPECT_EQ(group.GetName(text), "Group");
+    group.mNumber = 42;
+    EXPECT_EQ(group.GetDisplayName(text), "Group [42]");
+    WZPoint point(&doc);
+    point.SetTemplate(TRUE);
+    EXPECT_EQ(point.GetDisplayName(text), "Point [defaults]");
+}
+
+TEST(Grid, RoundsHalfAwayFromZeroAndConstrainsInThePlan)
+{
+    Doc doc;
+    doc.mSnapToGrid = true;
+    doc.mSnapDistance[0] = doc.mSnapDistance[1] = 0.5;
+    doc.mSnapDistance[2] = 0.0;
+    Piece piece(&doc, qvx::kKindLine, WZVector3(), WZVector3());
+    WZVector3 p(1.26, -1.26, 0.4);
+    piece.RoundToGrid(p);
+    EXPECT_DOUBLE_EQ(p.x, 1.5);
+    EXPECT_DOUBLE_EQ(p.y, -1.5);
+    EXPECT_DOUBLE_EQ(p.z, 0.0);
+
+    Piece line(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(3, -1, 0));
+    line.ConstrainEnd(TRUE);
+    EXPECT_DOUBLE_EQ(line.mEnd.x, 3.0);
+    EXPECT_DOUBLE_EQ(line.mEnd.y, -3.0);
+    doc.mViewDirection = 4;
+    Piece side(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(3, -1, 2));
+    side.ConstrainEnd(FALSE);
+    EXPECT_EQ(side.mEnd.x, 3.0);
+    EXPECT_EQ(side.mEnd.y, -1.0);
+    EXPECT_EQ(side.mEnd.z, 2.0);
+}
+
+TEST(Grade, PercentAndVertical)
+{
+    Doc doc;
+    Piece rising(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(10, 0, 0.2));
+    EXPECT_NEAR(rising.GetGradePercent(), 2.0, 1e-12);
+    Piece vertical(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(0, 0, 1));
+    CString text;
+    EXPECT_GT(vertical.FormatGrade(text), 1e300);
+    EXPECT_EQ(text, "Vertical");
+}
+
+TEST(Colours, GreyModeAndStyleWidth)
+{
+    EXPECT_EQ(GreyOf(0x0000FF), 0x4D4D4Du); // round(76.5) = 77
+    Doc doc;
+    Piece piece(&doc, qvx::kKindLine, WZVector3(), WZVector3());
+    doc.mColorMode = 0;
+    EXPECT_EQ(piece.AdjustColor(0x0000FF), 0x4D4D4Du);
+    doc.mColorMode = 3;
+    EXPECT_EQ(piece.AdjustColor(0x0000FF), 0x0000FFu);
+    EXPECT_EQ(LineStyleEntry(12).width, 0);
+    EXPECT_EQ(LineStyleEntry(3).width, 4);
+    piece.SetStyleIndex(3);
+    EXPECT_FLOAT_EQ(piece.mWidth, 4.0f);
+    piece.SetWidth(-1.0);
+    EXPECT_EQ(piece.GetStyleIndex(), 0);
+    piece.SetWidth(0.5);
+    EXPECT_EQ(piece.GetStyleIndex(), 1);
+}
+
+TEST(Points, BoundsRepairFarCoordinatesAndKeepHeight)
+{
+    Doc doc;
+    WZPoint p(&doc);
+    p.mStart = WZVector3(1e11, 0.0, 5.0);
+    p.GetBounds();
+    EXPECT_EQ(p.mStart.x, 2.5);
+    EXPECT_EQ(p.mStart.y, 2.5);
+    EXPECT_EQ(p.mStart.z, 5.0);
+    EXPECT_EQ(p.mEnd.x, 2.5);
+}
+
+TEST(Points, PropertyRowsRefuseTextThatIsNotALength)
+{
+    Doc doc;
+    std::vector<std::string> boxes;
+    auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest& r) {
+        boxes.push_back(r.text);
+        return IDOK;
+    });
+    qvx::EnsureObjectStrings();
+    WZPoint p(&doc);
+    p.mStart = WZVector3(1, 2, 3);
+    EXPECT_EQ(p.ApplyPropertyEdit(2, "oops"), 5364);
+    EXPECT_EQ(p.mStart.x, 1.0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The value in the field is not valid.");
+    EXPECT_EQ(p.ApplyPropertyEdit(3, "4.5"), 0);
+    EXPECT_EQ(p.mStart.y, 4.5);
+    qvx::SetMessageBoxHook(previous);
+}
+
+TEST(Points, OriginIsHitOnlyInsideTheMiddleOfItsBox)
+{
+    Doc doc;
+    doc.mZoom = 1000.0;
+    WZOrigin origin(&doc);
+    origin.GetBounds();
+    EXPECT_EQ(origin.Distance2D(WZVector3(0.003, 0.0, 0.0), FALSE), 0.0);
+    EXPECT_EQ(origin.Distance2D(WZVector3(0.095, 0.0, 0.0), FALSE), 999.99);
+}
+
+TEST(Handles, NumbersComeFromTheTableAndCopiesHoldNoEntry)
+{
+    Doc doc;
+    const int before = WZHandle::CountTableEntries();
+    auto first = std::make_unique<WZHandle>(&doc);
+    auto second = std::make_unique<WZHandle>(&doc);
+    const int n1 = first->GetNumber();
+    EXPECT_LT(n1, 0);
+    EXPECT_EQ(second->GetNumber(), n1 - 1);
+    first.reset();
+    auto third = std::make_unique<WZHandle>(&doc);
+    EXPECT_EQ(third->GetNumber(), n1);
+
+    {
+        std::unique_ptr<WZObject> copy(third->CreateSame());
+        EXPECT_EQ(copy->GetNumber(), n1);
+    }
+    EXPECT_TRUE(WZHandle::IsTableEntryTaken(-n1));
+    WZHandle unnumbered;
+    EXPECT_FALSE(unnumbered.HoldsTableEntry());
+    third.reset();
+    second.reset();
+    EXPECT_EQ(WZHandle::CountTableEntries(), before);
+}
+
+TEST(Handles, AFullTableGivesOrdinaryNumbers)
+{
+    struct Numbering : Doc {
+        int AssignObjectNumber(WZObject* object, BOOL, std::map<int, int>*) override
+        {
+            object->SetNumber(500);
+            return 500;
+        }
+    } doc;
+    std::vector<std::unique_ptr<WZHandle>> handles;
+    while (WZHandle::CountTableEntries() < WZHandle::kTableSize - 1)
+        handles.push_back(std::make_unique<WZHandle>(&doc));
+    WZHandle extra(&doc);
+    EXPECT_EQ(extra.GetNumber(), 500);
+    EXPECT_FALSE(extra.HoldsTableEntry());
+}
+
+TEST(Groups, MembershipNestingAndDeepCopies)
+{
+    Doc doc;
+    WZGroup outer(&doc);
+    auto* origin = new WZOrigin(&doc);
+    outer.AddMember(origin);
+    EXPECT_TRUE(outer.Members().IsEmpty());
+    EXPECT_EQ(origin->GetParent(), nullptr);
+    delete origin;
+
+    auto* middle = new WZGroup(&doc);
+    auto* inner = new WZGroup(&doc);
+    auto* leaf = new WZPoint(&doc);
+    inner->AddMember(leaf);
+    middle->AddMember(inner);
+    outer.AddMember(middle);
+    outer.AddMember(new WZPoint(&doc));
+    EXPECT_EQ(outer.GetNestingDepth(0), 3);
+    EXPECT_EQ(inner->GetNestingDepth(0), 1);
+    EXPECT_EQ(leaf->GetTopParent(), &outer);
+    EXPECT_EQ(outer.CountObjects(), 5);
+
+    std::unique_ptr<WZObject> copy(outer.CreateSame());
+    auto* group = static_cast<WZGroup*>(copy.get());
+    EXPECT_EQ(group->CountObjects(), 5);
+    EXPECT_NE(group->Members().GetHead(), outer.Members().GetHead());
+    copy.reset();
+    EXPECT_EQ(leaf->GetParent(), inner);
+}
+
+TEST(Groups, SwitchesTouchOnlyTheirBits)
+{
+    WZGroup g;
+    g.SetSectionalTrack(TRUE);
+    EXPECT_TRUE(g.IsSectionalTrack());
+    EXPECT_EQ(g.mGroupFlags, 0x0010);
+    EXPECT_EQ(g.mGroupFlags2, 0);
+    EXPECT_EQ(g.mGroupFlags3, 0);
+    g.SetReflectsWater(TRUE);
+    EXPECT_EQ(g.mGroupFlags3, 0x2000);
+    EXPECT_EQ(g.ClearFlag1Bit0002(), 0xFFFD);
+}
