@@ -105,6 +105,11 @@ bool cookMouse(QueuedMsg& q)
     UINT rawMsg = q.raw == RawKind::MouseMove ? WM_MOUSEMOVE : buttonMsg(q.button, q.down, false, false);
     HWND target = mouseTarget(pt, rawMsg, hit);
     s.mouseWnd = target;
+    if (s.leaveTracked && (s.leaveTracked != target || hit != HTCLIENT)) {
+        HWND left = s.leaveTracked;
+        s.leaveTracked = nullptr;
+        PostMessage(left, WM_MOUSELEAVE, 0, 0);
+    }
     if (!target)
         return false;
     Window* w = find(target);
@@ -282,6 +287,8 @@ void onWindowDestroyed(Window* w)
         s.capture = nullptr;
     if (s.mouseWnd == w->hwnd)
         s.mouseWnd = nullptr;
+    if (s.leaveTracked == w->hwnd)
+        s.leaveTracked = nullptr;
     if (s.lastClickWnd == w->hwnd)
         s.lastClickWnd = nullptr;
     for (auto& [h, o] : s.windows)
@@ -451,6 +458,25 @@ BOOL SetCursorPos(int x, int y)
 }
 
 UINT GetDoubleClickTime() { return kDoubleClickTime; }
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme)
+{
+    auto& s = state();
+    if (!tme || !find(tme->hwndTrack))
+        return FALSE;
+    if (tme->dwFlags & TME_CANCEL) {
+        if (s.leaveTracked == tme->hwndTrack)
+            s.leaveTracked = nullptr;
+        return TRUE;
+    }
+    if (tme->dwFlags & TME_LEAVE) {
+        if (s.mouseWnd != tme->hwndTrack)
+            PostMessage(tme->hwndTrack, WM_MOUSELEAVE, 0, 0);
+        else
+            s.leaveTracked = tme->hwndTrack;
+    }
+    return TRUE;
+}
 
 namespace user {
 

@@ -622,8 +622,16 @@ void SetDesktopSize(int width, int height)
         tops.push_back(t->hwnd);
     for (HWND h : tops) {
         Window* w = find(h);
-        if (w && (w->style & WS_MAXIMIZE))
-            SetWindowPos(h, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        if (w && (w->style & WS_MAXIMIZE)) {
+            // Maximised windows follow the new size: restore to the same normal place and maximise again.
+            RECT normal = w->normalRect;
+            w->style &= ~WS_MAXIMIZE;
+            ShowWindow(h, SW_SHOWMAXIMIZED);
+            if ((w = find(h)))
+                w->normalRect = normal;
+        }
+        if (find(h))
+            SendMessage(h, WM_DISPLAYCHANGE, 32, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
     }
     markDesktopDirty(s.desktop);
 }

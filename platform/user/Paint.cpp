@@ -265,6 +265,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT p)
         if (!(w = find(hwnd)))
             return nullptr;
     }
+    caretBeforePaint(hwnd);
     RECT upd = w->invalid;
     bool erase = w->needErase;
     SetRectEmpty(&w->invalid);
@@ -280,11 +281,12 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT p)
     return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* p)
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* p)
 {
     if (!p || !p->hdc)
         return FALSE;
     releaseLive(p->hdc);
+    caretAfterPaint(hwnd);
     return TRUE;
 }
 

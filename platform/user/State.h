@@ -130,6 +130,7 @@ struct State {
     bool lastWasDouble = false;
     HCURSOR currentCursor = nullptr;
     HWND mouseWnd = nullptr;  // window under the mouse at the last move
+    HWND leaveTracked = nullptr;  // wants WM_MOUSELEAVE when the mouse leaves it
 };
 
 State& state();
@@ -169,5 +170,10 @@ bool findPaintWindow(HWND filter, HWND& out);
 void forgetWindowPixels(HWND hwnd);
 void markDesktopDirty(const RECT& r);
 void freeScrollState(HWND hwnd);
+
+// Carets (Caret.cpp)
+void caretBeforePaint(HWND hwnd);
+void caretAfterPaint(HWND hwnd);
+void caretWindowGone(HWND hwnd);
 
 }  // namespace user::detail

@@ -482,3 +482,26 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wp, LPARAM lp);
 // Process helpers the class library uses.
 HINSTANCE GetModuleHandle(LPCSTR name);
 void MessageBeep(UINT type);
+
+// Mouse tracking
+constexpr DWORD TME_HOVER = 0x00000001;
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+// Asks for WM_MOUSELEAVE when the mouse leaves the window's client area.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+
+// Carets: one per thread, shown in the window that has it.
+BOOL CreateCaret(HWND hwnd, void* bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND hwnd);
+BOOL HideCaret(HWND hwnd);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(LPPOINT p);
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT ms);

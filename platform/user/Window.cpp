@@ -476,6 +476,7 @@ void freeWindow(HWND hwnd)
         if (o->owner == w)
             o->owner = nullptr;
     removeTimersOf(hwnd);
+    caretWindowGone(hwnd);
     forgetWindowPixels(hwnd);
     freeScrollState(hwnd);
     s.windows.erase(hwnd);
