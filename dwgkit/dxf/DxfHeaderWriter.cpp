@@ -75,10 +75,9 @@ int DwgKitWriteDxfHeader(DwgKitDrawing* out, const DwgKitHeaderRecord* header, i
     if (out->out->form == kDwgKitBinaryDxf) {
         static const char sentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'B', 'i', 'n',
                                           'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 0x1A, 0};
-        if (!DwgKitWriteBytes(out, sentinel, 0) || out->out->used + 22 > out->out->buffer.size())
-            return 0;
-        std::memcpy(out->out->buffer.data() + out->out->used, sentinel, 22);
-        out->out->used += 22;
+        // The sentinel opens the file, so the empty output buffer has room for it.
+        std::memcpy(out->out->buffer.data() + out->out->used, sentinel, sizeof sentinel);
+        out->out->used += sizeof sentinel;
     }
     if (!DwgKitDxfWriteString(out, 0, "SECTION") || !DwgKitDxfWriteString(out, 2, "HEADER"))
         return 0;

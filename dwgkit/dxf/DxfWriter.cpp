@@ -810,8 +810,8 @@ bool WriteBlock(DwgKitDrawing* source, DwgKitDrawing* out, const DwgKitBlockHead
     return ok;
 }
 
-bool WriteSpaceBlock(DwgKitDrawing* source, DwgKitDrawing* out, const char* name, const DwgKitHandle& record,
-                     const DwgKitHandle& begin, const DwgKitHandle& end, bool paper)
+bool WriteSpaceBlock(DwgKitDrawing* source, DwgKitDrawing* out, const char* name, const DwgKitHandle& begin,
+                     const DwgKitHandle& end, bool paper)
 {
     DwgKitEntityRecord common;
     DwgKitEntityData data;
@@ -824,7 +824,6 @@ bool WriteSpaceBlock(DwgKitDrawing* source, DwgKitDrawing* out, const char* name
     out->out->blockName = name;
     out->out->blockFlags = 0;
     out->out->blockTableValue = 0;
-    (void)record;
     if (!DwgKitWriteDxfEntity(source, out, &common, &data))
         return false;
     common.type = kDwgKitEndblk;
@@ -1129,10 +1128,9 @@ int DwgKitWriteDxfR13(DwgKitDrawing* source, DwgKitDrawing* out, int negativeZer
         if (!DwgKitDxfWriteString(out, 0, "SECTION") || !DwgKitDxfWriteString(out, 2, "BLOCKS"))
             return 0;
         out->out->inBlocks = true;
-        if (!WriteSpaceBlock(source, out, "*MODEL_SPACE", source->modelSpaceBlock, source->modelBlockEntity,
-                             source->modelEndblkEntity, false) ||
-            !WriteSpaceBlock(source, out, "*PAPER_SPACE", source->paperSpaceBlock, source->paperBlockEntity,
-                             source->paperEndblkEntity, true))
+        if (!WriteSpaceBlock(source, out, "*MODEL_SPACE", source->modelBlockEntity, source->modelEndblkEntity,
+                             false) ||
+            !WriteSpaceBlock(source, out, "*PAPER_SPACE", source->paperBlockEntity, source->paperEndblkEntity, true))
             return 0;
         DwgKitReportProgress(48);
         uint32_t count = DwgKitListCount(source->blockHeaders);

@@ -248,7 +248,8 @@ TEST_P(DwgKitEzdxfRead, WeReadEzdxfFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DwgKitEzdxfRead,
-                         ::testing::Combine(::testing::Values("R12", "R2000"), ::testing::Values("asc", "bin")),
+                         ::testing::Combine(::testing::Values("R12", "R2000", "R2010", "R2018"),
+                                            ::testing::Values("asc", "bin")),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
                          });
