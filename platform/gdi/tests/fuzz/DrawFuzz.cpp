@@ -34,6 +34,25 @@ struct Reader {
 
 } // namespace
 
+// Fontconfig keeps one block of its configuration where the leak checker cannot see it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+// One-time allocations of the font libraries happen here, not inside a measured input.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    HDC dc = CreateScreenIC();
+    for (const char* face : {"Arial", "Marlett", "MingMedium"}) {
+        HFONT f = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, face);
+        HGDIOBJ old = SelectObject(dc, f);
+        SIZE size;
+        GetTextExtentPoint32(dc, "Init", 4, &size);
+        SelectObject(dc, old);
+        DeleteObject(f);
+    }
+    DeleteDC(dc);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Reader r{data, size};
