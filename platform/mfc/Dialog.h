@@ -2,6 +2,7 @@
 // CDialog with dialog data exchange and validation.
 
 #include "platform/mfc/Wnd.h"
+#include "platform/user/CommonControls.h"
 
 // Thrown by validation to stop a data exchange after the user was told what is wrong.
 class CUserException : public CException {
@@ -100,6 +101,3 @@ void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minVal, BYTE maxVal);
 void DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minVal, double maxVal);
 void DDV_MinMaxFloat(CDataExchange* pDX, const float& value, float minVal, float maxVal);
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
-
-constexpr UINT TBM_GETPOS = WM_USER;
-constexpr UINT TBM_SETPOS = WM_USER + 5;

@@ -1,5 +1,6 @@
 // Registration of the standard control classes.
 
+#include "platform/user/CommonControls.h"
 #include "platform/user/ControlImpl.h"
 #include "platform/user/Cursor.h"
 
@@ -24,6 +25,7 @@ void RegisterControlClasses()
         {WC_LISTBOX, detail::ListBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
         {WC_COMBOBOX, detail::ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
         {WC_SCROLLBAR, detail::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {TRACKBAR_CLASS, detail::TrackBarProc, CS_DBLCLKS, IDC_ARROW},
     };
     for (const Entry& e : entries) {
         WNDCLASS wc{};

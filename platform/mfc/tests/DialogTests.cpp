@@ -10,7 +10,7 @@
 
 namespace {
 
-enum : int { IDC_NAME = 100, IDC_COUNT, IDC_CHECK, IDC_RADIO_A, IDC_RADIO_B, IDC_RADIO_C, IDC_COMBO, IDC_LIST, IDC_SCROLL, IDC_RATIO };
+enum : int { IDC_NAME = 100, IDC_COUNT, IDC_CHECK, IDC_RADIO_A, IDC_RADIO_B, IDC_RADIO_C, IDC_COMBO, IDC_LIST, IDC_SCROLL, IDC_RATIO, IDC_SLIDER };
 
 DialogTemplate everyControl()
 {
@@ -37,6 +37,7 @@ DialogTemplate everyControl()
     add(WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP | WS_VSCROLL, 5, 80, 100, 60, IDC_COMBO);
     add(WC_LISTBOX, "", LBS_NOTIFY | WS_TABSTOP | WS_GROUP | WS_BORDER | WS_VSCROLL, 5, 100, 100, 40, IDC_LIST);
     add(WC_SCROLLBAR, "", SBS_HORZ | WS_GROUP, 110, 100, 100, 10, IDC_SCROLL);
+    add(TRACKBAR_CLASS, "", WS_TABSTOP | WS_GROUP, 110, 120, 100, 20, IDC_SLIDER);
     add(WC_BUTTON, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 120, 170, 50, 14, IDOK);
     add(WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 180, 170, 50, 14, IDCANCEL);
     return t;
@@ -51,6 +52,7 @@ public:
     int m_radio = 0;
     int m_combo = 0;
     int m_list = -1;
+    int m_slider = 10;
     std::function<void(CEveryDlg&)> script;  // runs once the dialog exists
 
     explicit CEveryDlg(const DialogTemplate* t) { InitModalIndirect(t); }
@@ -69,6 +71,7 @@ protected:
             SendDlgItemMessage(IDC_COMBO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
             SendDlgItemMessage(IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
         }
+        SendDlgItemMessage(IDC_SLIDER, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
         CDialog::OnInitDialog();
         if (script)
             script(*this);
@@ -85,6 +88,7 @@ protected:
         DDX_Radio(pDX, IDC_RADIO_A, m_radio);
         DDX_CBIndex(pDX, IDC_COMBO, m_combo);
         DDX_LBIndex(pDX, IDC_LIST, m_list);
+        DDX_Slider(pDX, IDC_SLIDER, m_slider);
     }
 };
 
@@ -132,6 +136,10 @@ TEST_F(DialogTest, EveryControlWorksByKeyboard)
         user::TypeKey(VK_TAB);
         user::TypeKey(VK_DOWN);       // list: first item
         user::TypeKey(VK_DOWN);
+        user::TypeKey(VK_TAB);        // the slider
+        user::TypeKey(VK_RIGHT);
+        user::TypeKey(VK_RIGHT);
+        user::TypeKey(VK_NEXT);       // a page
         user::TypeKey(VK_RETURN);     // the default button
     };
     ASSERT_EQ(dlg.DoModal(), IDOK);
@@ -141,6 +149,7 @@ TEST_F(DialogTest, EveryControlWorksByKeyboard)
     EXPECT_EQ(dlg.m_radio, 1);
     EXPECT_EQ(dlg.m_combo, 2);
     EXPECT_EQ(dlg.m_list, 1);
+    EXPECT_EQ(dlg.m_slider, 32);
     EXPECT_TRUE(boxes.empty());
 }
 
