@@ -25,6 +25,9 @@ public:
     HDC Detach();
     virtual BOOL DeleteDC();
     BOOL CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }
+    // A context of the display for measuring (the screen itself belongs to the window system).
+    BOOL CreateIC(LPCTSTR, LPCTSTR, LPCTSTR, const void*) { return Attach(::CreateScreenIC()); }
+    BOOL CreateDC(LPCTSTR, LPCTSTR, LPCTSTR, const void*) { return Attach(::CreateScreenIC()); }
     // A printer DC writing a PDF file (see GdiCreatePdfPrinterDC).
     BOOL CreatePdfPrinterDC(LPCTSTR path, int paperWidthThou, int paperHeightThou, int dpi)
     {
