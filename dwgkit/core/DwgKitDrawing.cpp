@@ -635,7 +635,7 @@ int DwgKitAddClassIfMissing(DwgKitDrawing* d, const char* dxfName, const char* c
     return r.number;
 }
 
-const DwgKitClassRecord* DwgKitFindClassByNumber(DwgKitDrawing* d, int number)
+const DwgKitClassRecord* DwgKitFindClassByNumber(const DwgKitDrawing* d, int number)
 {
     for (DwgKitListNode* n = d->classes->first; n; n = n->next)
         if (DwgKitNodeRecord<DwgKitClassRecord>(n).number == number)

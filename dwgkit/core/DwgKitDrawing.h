@@ -292,7 +292,7 @@ int DwgKitNextClassNumber(DwgKitDrawing* d);
 int DwgKitDeleteClass(DwgKitDrawing* d, int number);
 int DwgKitAddClassIfMissing(DwgKitDrawing* d, const char* dxfName, const char* className, const char* appName,
                             int proxyFlags, int itemKind, int wasProxy);
-const DwgKitClassRecord* DwgKitFindClassByNumber(DwgKitDrawing* d, int number);
+const DwgKitClassRecord* DwgKitFindClassByNumber(const DwgKitDrawing* d, int number);
 int16_t DwgKitLwPolylineTypeCode(const DwgKitDrawing* d);
 int16_t DwgKitHatchTypeCode(const DwgKitDrawing* d);
 int16_t DwgKitImageTypeCode(const DwgKitDrawing* d);

@@ -211,8 +211,14 @@ int DwgKitEntityFitsVersion(const DwgKitEntityRecord* common, const DwgKitEntity
     int16_t lw = DwgKitLwPolylineTypeCode(source);
     if (v >= 6)
         return 1;
-    if (v == 5)
+    if (v == 5) {
+        if (type == kDwgKitProxyEntity) {
+            // Images kept as proxy data exist from R14 on, like modelled ones.
+            const DwgKitClassRecord* cls = DwgKitFindClassByNumber(source, data->proxy.classNumber);
+            return !(cls && std::strcmp(cls->dxfName, "IMAGE") == 0);
+        }
         return !(type == DwgKitImageTypeCode(source) && type != 0) && !(type == DwgKitHatchTypeCode(source) && type != 0);
+    }
     if (type == lw && lw != 0)
         return 1;
     switch (type) {

@@ -204,9 +204,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             type = hatchCode;
             hatch = true;
         }
-        // An entity of a class the toolkit does not model is kept as proxy data.
+        // An entity of a class the toolkit does not model is kept as proxy data. Files read as R12
+        // lose their handles and objects, so such an entity could keep no references: it is passed over.
         int16_t proxyClass = 0;
-        if (type == 0 && s.value != "HATCH" && s.value != "IMAGE" && s.value != "OLE2FRAME") {
+        if (type == 0 && s.value != "HATCH" && d->version >= 5 && !d->readAsOlder) {
             for (DwgKitListNode* n = d->classes->first; n; n = n->next) {
                 const auto& cls = DwgKitNodeRecord<DwgKitClassRecord>(n);
                 if (cls.itemKind == kDwgKitProxyEntity && s.value == cls.dxfName) {
