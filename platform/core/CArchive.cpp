@@ -1,6 +1,9 @@
 #include "platform/core/CArchive.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -50,6 +53,30 @@ std::string Utf16ToUtf8(const std::vector<WORD>& units)
         }
     }
     return out;
+}
+
+// The lowest address of the calling thread's stack, or 0 when it cannot be told.
+std::uintptr_t StackLimit()
+{
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return 0;
+    void* low = nullptr;
+    size_t size = 0;
+    const int result = pthread_attr_getstack(&attributes, &low, &size);
+    pthread_attr_destroy(&attributes);
+    return result == 0 ? reinterpret_cast<std::uintptr_t>(low) : 0;
+}
+
+// Objects nest as deep as their references chain, and every level takes stack: an archive nested
+// deeper than the stack allows fails instead of overflowing it.
+void CheckStackRoom(const CString& fileName)
+{
+    constexpr std::uintptr_t kReserve = 256 * 1024;
+    thread_local const std::uintptr_t limit = StackLimit();
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    if (limit != 0 && here - limit < kReserve)
+        AfxThrowArchiveException(CArchiveException::genericException, fileName);
 }
 
 } // namespace
@@ -328,6 +355,7 @@ void CArchive::WriteObject(const CObject* pOb)
         }
         return;
     }
+    CheckStackRoom(m_strFileName);
     WriteClass(pOb->GetRuntimeClass());
     m_storeMap.emplace(pOb, NextMapIndex());
     const_cast<CObject*>(pOb)->Serialize(*this);
@@ -396,6 +424,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         return pOb;
     }
 
+    CheckStackRoom(m_strFileName);
     CObject* pOb = pClassRef->CreateObject();
     if (pOb == nullptr)
         AfxThrowArchiveException(CArchiveException::badClass, pClassRef->m_lpszClassName);

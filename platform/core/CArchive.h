@@ -11,7 +11,8 @@
 //   stored before; 0x7FFF and a u32 for larger indices (bit 31 marks a class). Classes and objects
 //   share one index counter from 1 over the whole archive. An object's data is written where it is
 //   first referenced, so a chain of objects that each reference the next recurses as deep as it is
-//   long: write long chains from a list of their members first.
+//   long: write long chains from a list of their members first. Nesting deeper than the thread's
+//   stack allows throws CArchiveException::genericException, storing or loading.
 //
 // Errors throw CArchiveException (end of data, bad index, unknown class, wrong schema) or the
 // file's CFileException, as pointers. Reading never goes past the data it has. When an object's

@@ -675,3 +675,38 @@ TEST(CArchive, WorksOnDiskFilesAndKeepsThePosition)
     }
     CFile::Remove(path);
 }
+
+TEST(CArchive, ObjectsNestedDeeperThanTheStackFailCleanly)
+{
+    constexpr int kLevels = 300000;
+    // Every node's link is a new node: each level recurses once more.
+    Bytes bytes = Concat({{0xFF, 0xFF, 0x02, 0x00, 0x06, 0x00}, Text("ArNode")});
+    const Bytes level = {0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x80};
+    for (int i = 0; i < kLevels; ++i)
+        bytes.insert(bytes.end(), level.begin(), level.end());
+    EXPECT_EQ(ArchiveFailure([&] { Load(bytes, [](CArchive& ar) { delete ar.ReadObject(nullptr); }); }),
+        CArchiveException::genericException);
+    ArNode::FreeAll();
+
+    ArNode* head = new ArNode;
+    for (int i = 1; i < kLevels; ++i) {
+        ArNode* node = new ArNode;
+        node->link = head;
+        head = node;
+    }
+    EXPECT_EQ(ArchiveFailure([&] { Store([&](CArchive& ar) { ar << head; }); }), CArchiveException::genericException);
+    ArNode::FreeAll();
+
+    // A chain of a few thousand still goes both ways.
+    head = new ArNode;
+    for (int i = 1; i < 3000; ++i) {
+        ArNode* node = new ArNode;
+        node->link = head;
+        head = node;
+    }
+    const Bytes chain = Store([&](CArchive& ar) { ar << head; });
+    ArNode::FreeAll();
+    Load(chain, [](CArchive& ar) { ar.ReadObject(nullptr); });
+    EXPECT_EQ(ArNode::Live().size(), 3000u);
+    ArNode::FreeAll();
+}
