@@ -3,6 +3,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
+#include "objects/WZMath.h"
 #include "objects/WZPoint.h"
 
 #include <array>
@@ -21,6 +22,7 @@ std::array<ObjectFactory, kKinds>& Factories()
         t[qvx::kKindHandle] = [](CDocContext* d) -> WZObject* { return new WZHandle(d); };
         t[qvx::kKindOrigin] = [](CDocContext* d) -> WZObject* { return new WZOrigin(d); };
         t[qvx::kKindReferencePoint] = [](CDocContext* d) -> WZObject* { return new WZReferencePoint(d); };
+        t[qvx::kKindMath] = [](CDocContext* d) -> WZObject* { return new WZMath(d); };
         return t;
     }();
     return table;

@@ -165,5 +165,10 @@ public:
     unsigned int mPointDisplayList = 0;
     bool mPointListStale = false;
     COLORREF mColorSlot = 0;
+    // The transparent pass: objects queued with their model-view matrix, sorted by depth later.
+    CObList mTransparentList;
+    WZVector3 mEyePoint;
+    bool mDeferredSwitch = false;
+    double mDetailAngle = 1.0;
     COLORREF mSelectionColour = 0x0000FF;
 };

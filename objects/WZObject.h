@@ -703,6 +703,10 @@ public:
     WZVector3 PickVertex(const WZVector3& p) const { return NearestVertex(p); }
     void MergeSurfaceBoundingSphere(WZSphere* s) const { MergeBoundingSphere(s); }
 
+    // Queues the object for the transparent pass (refused when 32000 wait already).
+    bool QueueTransparent();
+    static constexpr int kMaxTransparent = 32000;
+
     // The plan point of a world point: the zoom and view direction of the document.
     POINT WorldToPlan(const WZVector3& p) const;
     WZVector3 DeviceToWorld(CPoint device) const;

@@ -492,3 +492,14 @@ void WZObject::DrawEndMarker2D(CDC* dc, int whichEnd, int kind, double angle)
                                     : static_cast<int>(w * 0.6);
     dc->Ellipse(p.x - radius, p.y - radius, p.x + radius, p.y + radius);
 }
+
+bool WZObject::QueueTransparent()
+{
+    if (mDoc == nullptr || mDoc->mTransparentList.GetCount() >= kMaxTransparent)
+        return false;
+    SetBit(mFlags3, qvx::kFlag3Deferred, mDoc->mDeferredSwitch);
+    glGetFloatv(GL_MODELVIEW_MATRIX, mModelView);
+    mDepthKey = static_cast<float>(std::sqrt(WZVector3::PlanDistanceSq(mDoc->mEyePoint, mCenter)) - mRadius);
+    mDoc->mTransparentList.AddTail(this);
+    return true;
+}

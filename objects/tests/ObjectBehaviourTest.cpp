@@ -4,6 +4,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
 #include "objects/WZLayer.h"
+#include "objects/WZMath.h"
 #include "objects/WZPoint.h"
 
 #include <gtest/gtest.h>
@@ -362,4 +363,50 @@ TEST(Groups, SwitchesTouchOnlyTheirBits)
     g.SetReflectsWater(TRUE);
     EXPECT_EQ(g.mGroupFlags3, 0x2000);
     EXPECT_EQ(g.ClearFlag1Bit0002(), 0xFFFD);
+}
+
+TEST(MathBodies, LengthsDirectionsOpacityAndDetail)
+{
+    Doc doc;
+    WZMath body(&doc);
+    body.SetSize(2.0);
+    EXPECT_EQ(body.Length3D(), 2.0);
+    EXPECT_EQ(body.Length2D(), 2.0);
+    EXPECT_EQ(body.LengthSquared3D(), 4.0);
+    EXPECT_TRUE(body.IsVertical());
+    WZVector3 d;
+    body.GetDirection2D(d);
+    EXPECT_EQ(d.x, 1.0);
+    EXPECT_TRUE(std::isfinite(d.y));
+    body.SetAxis(3.0, 4.0, 1.0);
+    body.GetDirection3D(d);
+    EXPECT_DOUBLE_EQ(d.x, 0.6);
+    EXPECT_DOUBLE_EQ(d.y, 0.8);
+    EXPECT_EQ(d.z, 0.0);
+
+    body.SetFillStyle(4);
+    body.SetOpacity(100);
+    EXPECT_EQ(body.GetOpacity(), 100);
+    EXPECT_TRUE(body.IsTransparent());
+
+    doc.mDetailAngle = 1.0;
+    EXPECT_EQ(body.SegmentsForDistance(1.0), 24);
+    EXPECT_LT(body.SegmentsForDistance(1e5), 24);
+
+    body.UpdateLinks();
+    EXPECT_EQ(body.GetFlagA5(), 1);
+    EXPECT_EQ(body.GetFlagA6(), 1);
+    EXPECT_TRUE(body.GetGroupSwitchD());
+    EXPECT_TRUE(body.GetGroupSwitchB());
+}
+
+TEST(TransparentPass, AFullQueueTakesNoMore)
+{
+    Doc doc;
+    WZPoint queued(&doc);
+    for (int i = 0; i < WZObject::kMaxTransparent; ++i)
+        doc.mTransparentList.AddTail(&queued);
+    WZPoint p(&doc);
+    EXPECT_FALSE(p.QueueTransparent());
+    doc.mTransparentList.RemoveAll();
 }
