@@ -156,7 +156,7 @@ struct LwVertex {
 
 } // namespace
 
-void DwgKitDxfReadHatchPaths(DwgKitDrawing* d, DwgKitHatchData& h, int32_t pathCount);
+void DwgKitDxfReadHatchPaths(DwgKitDrawing* d, DwgKitHatchData& h, int32_t pathCount, bool keepHandles);
 void DwgKitDxfReadHatchLines(DwgKitDrawing* d, DwgKitHatchData& h, int16_t lineCount);
 void DwgKitDxfReadHatchSeeds(DwgKitDrawing* d, DwgKitHatchData& h, int32_t seedCount);
 
@@ -183,6 +183,8 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
 {
     DwgKitDxfReaderState& s = DwgKitDxf(d);
     int16_t lwCode = DwgKitLwPolylineTypeCode(d);
+    // Files read as R12 get new handles and no objects: references to other objects are not kept.
+    bool keepReferences = d->version >= 5 && !d->readAsOlder;
     while (true) {
         s.xdata.clear();
         s.xdataOverflow = false;
@@ -336,7 +338,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             case 102:
                 if (s.value == "{ACAD_REACTORS") {
                     DwgKitHandle h = SkipAppGroup(d, 330);
-                    if (!h.IsNull() && !c->reactors) {
+                    if (!h.IsNull() && !c->reactors && keepReferences) {
                         c->reactors = DwgKitBlobNew();
                         DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(c->reactors);
                         DwgKitBlobWriteHandle(cur, h);
@@ -344,7 +346,9 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                         c->reactorCount = 1;
                     }
                 } else if (s.value == "{ACAD_XDICTIONARY") {
-                    c->xdictionary = SkipAppGroup(d, 360);
+                    DwgKitHandle h = SkipAppGroup(d, 360);
+                    if (keepReferences)
+                        c->xdictionary = h;
                 } else if (!s.value.empty() && s.value[0] == '{') {
                     SkipAppGroup(d, -1);
                 }
@@ -366,12 +370,12 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 case 47: h.pixelSize = v; break;
                 case 52: h.angle = v * kDegToRad; break;
                 case 70: h.solid = s.i16; break;
-                case 71: h.associative = s.i16; break;
+                case 71: h.associative = keepReferences ? s.i16 : 0; break;
                 case 75: h.style = s.i16; break;
                 case 76: h.patternType = s.i16; break;
                 case 77: h.doubleFlag = s.i16; break;
                 case 78: DwgKitDxfReadHatchLines(d, h, s.i16); break;
-                case 91: DwgKitDxfReadHatchPaths(d, h, s.i32); break;
+                case 91: DwgKitDxfReadHatchPaths(d, h, s.i32, keepReferences); break;
                 case 98: DwgKitDxfReadHatchSeeds(d, h, s.i32); break;
                 default: break;
                 }
@@ -695,7 +699,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 case 74: l.hookDirection = static_cast<uint8_t>(s.i16); break;
                 case 75: l.hookline = static_cast<uint8_t>(s.i16); break;
                 case 77: l.colour = s.i16; break;
-                case 340: l.annotation = s.handle; break;
+                case 340:
+                    if (keepReferences)
+                        l.annotation = s.handle;
+                    break;
                 default: break;
                 }
                 break;

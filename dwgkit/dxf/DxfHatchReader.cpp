@@ -114,7 +114,7 @@ void ReadEdge(DwgKitDrawing* d, int type, Out& out)
 } // namespace
 
 // Reads the hatch groups that follow group 91 (the boundary paths) into the record's blobs.
-void DwgKitDxfReadHatchPaths(DwgKitDrawing* d, DwgKitHatchData& h, int32_t pathCount)
+void DwgKitDxfReadHatchPaths(DwgKitDrawing* d, DwgKitHatchData& h, int32_t pathCount, bool keepHandles)
 {
     DwgKitDxfReaderState& s = DwgKitDxf(d);
     if (!h.paths)
@@ -156,7 +156,9 @@ void DwgKitDxfReadHatchPaths(DwgKitDrawing* d, DwgKitHatchData& h, int32_t pathC
         }
         int32_t sources = Count(d, 97, 8);
         int32_t k = 0;
-        while (k < sources && Expect(d, 330)) {
+        for (int32_t read = 0; read < sources && Expect(d, 330); ++read) {
+            if (!keepHandles)
+                continue;
             h.boundaryHandles->bytes.insert(h.boundaryHandles->bytes.end(), s.handle.b, s.handle.b + 8);
             ++k;
         }

@@ -94,7 +94,9 @@ def write(version, fmt, out):
     blk = doc.blocks.new("SIGNAL")
     blk.add_circle((0, 0), 0.25, dxfattribs={"layer": "SCENERY"})
     msp = doc.modelspace()
-    msp.add_line((0, 0, 0), (10, 5, 0), dxfattribs={"layer": "TRACK"})
+    first = msp.add_line((0, 0, 0), (10, 5, 0), dxfattribs={"layer": "TRACK"})
+    if version != "R12":
+        doc.groups.new("SIDING").extend([first])
     msp.add_line((1, 2, 3), (4, 5, 6), dxfattribs={"layer": "TRACK"})
     msp.add_arc((5, 5), 2.5, 45, 270, dxfattribs={"layer": "TRACK"})
     msp.add_circle((-3, 4), 1.125, dxfattribs={"layer": "SCENERY"})
