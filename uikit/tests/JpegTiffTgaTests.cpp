@@ -7,6 +7,7 @@
 #include "uikit/images/SECTiff.h"
 #include "uikit/images/TgaWriter.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 #include <tuple>
@@ -364,6 +365,11 @@ TEST(Tga, ErrorsAndTexts)
     EXPECT_EQ(TgaWrite(dir.File("zero.tga").c_str(), pixel, 0, 1), 0);
     EXPECT_STREQ(TgaErrorText(TgaLastError()), "image has size 0 width or height (or both)");
     EXPECT_STREQ(TgaErrorText(42), "unknown error");
+    // The header holds 16-bit sizes.
+    const std::vector<BYTE> wide(4 * 70000, 9);
+    EXPECT_EQ(TgaWrite(dir.File("wide.tga").c_str(), wide.data(), 70000, 1), 0);
+    EXPECT_EQ(TgaLastError(), TGA_BAD_FORMAT);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("wide.tga")));
 }
 
 } // namespace
