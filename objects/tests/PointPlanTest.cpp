@@ -1,0 +1,101 @@
+// Points in the plan view: the GDI marker and placing a point with the mouse.
+
+#include "objects/WZLayer.h"
+#include "objects/WZPoint.h"
+#include "platform/gdi/CDC.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A plan without a view window: marker squares are mapped one logical unit to a pixel.
+struct PlanDoc : CDocContext {
+    PlanDoc()
+    {
+        layer.mDefaultElevation = 0.75;
+        mLayers.AddTail(&layer);
+        mCurrentLayer = &layer;
+        mMarkerSwitch = false;
+        mColorMode = 3;
+    }
+    ~PlanDoc() override { mLayers.RemoveAll(); }
+    bool MarkerRectToLogical(POINT p, int size, RECT& out) const override
+    {
+        out = RECT{p.x - size / 2, p.y - size / 2, p.x - size / 2 + size, p.y - size / 2 + size};
+        return true;
+    }
+    int AssignObjectNumber(WZObject* object, BOOL, std::map<int, int>*) override
+    {
+        object->SetNumber(31);
+        return 31;
+    }
+    WZLayer layer;
+};
+
+struct Surface {
+    Surface()
+    {
+        dc.CreateCompatibleDC(nullptr);
+        screen.Attach(CreateScreenIC());
+        bitmap.CreateCompatibleBitmap(&screen, 100, 100);
+        old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 100, 100, RGB(255, 255, 255));
+    }
+    ~Surface() { dc.SelectObject(old); }
+    bool Dark(int x, int y) { return dc.GetPixel(x, y) != RGB(255, 255, 255); }
+    CDC dc;
+    CDC screen;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
+};
+
+} // namespace
+
+TEST(PointPlan, MarkerIsASevenPixelSquareWithADash)
+{
+    PlanDoc doc;
+    WZPoint point(&doc);
+    point.mStart = WZVector3(50.0, 50.0, 0.0);
+    point.mStyle = 0;
+    point.GetBounds();
+    EXPECT_EQ(point.mScreenRect.right - point.mScreenRect.left, 7);
+    Surface s;
+    point.Draw2D(nullptr, &s.dc);
+    EXPECT_TRUE(s.Dark(point.mScreenRect.left + 1, point.mScreenRect.top));
+    EXPECT_TRUE(s.Dark(point.mScreenRect.left, point.mScreenRect.top + 2));
+    EXPECT_TRUE(s.Dark(50 - 12, 50));
+    EXPECT_TRUE(s.Dark(50 + 11, 50));
+    EXPECT_FALSE(s.Dark(50 + 13, 50));
+
+    Surface dot;
+    point.mStyle = 1;
+    point.Draw2D(nullptr, &dot.dc);
+    EXPECT_FALSE(dot.Dark(point.mScreenRect.left + 1, point.mScreenRect.top));
+    EXPECT_TRUE(dot.Dark(50 - 12, 50));
+
+    Surface none;
+    point.SetTemplate(TRUE);
+    point.Draw2D(nullptr, &none.dc);
+    EXPECT_FALSE(none.Dark(50, 50));
+}
+
+TEST(PointPlan, PlacingTakesTheLayerElevationOrTheFixedCoordinates)
+{
+    PlanDoc doc;
+    doc.mZoom = 10.0;
+    WZPoint point(&doc);
+    point.OnPlanButton(0, nullptr, 0, 25, 40);
+    EXPECT_EQ(point.GetNumber(), 31);
+    EXPECT_DOUBLE_EQ(point.mStart.x, 2.5);
+    EXPECT_DOUBLE_EQ(point.mStart.y, 4.0);
+    EXPECT_DOUBLE_EQ(point.mStart.z, 0.75);
+    EXPECT_TRUE(point.GetFlag2Bit0());
+
+    CoordinateLock& lock = TheCoordinateLock();
+    lock.fixed[4] = true;
+    lock.value[4] = 1.5;
+    WZPoint fixed(&doc);
+    fixed.OnPlanButton(0, nullptr, 0, 10, 10);
+    EXPECT_DOUBLE_EQ(fixed.mStart.z, 1.5);
+    lock = CoordinateLock();
+}
