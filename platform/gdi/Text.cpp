@@ -96,6 +96,11 @@ void drawRun(HDC dc, const GlyphRun& run)
                 fillPolygons(t, shape, ALTERNATE, paint, R2_COPYPEN);
             continue;
         }
+        // Glyphs far outside the drawable area are not rendered at all (large text zoomed in).
+        const double reach = 2 * f.emPx * std::max(1.0, f.xScale);
+        if (o.x + ox + reach < t.box.left || o.x + ox - reach > t.box.right || o.y + oy + reach < t.box.top ||
+            o.y + oy - reach > t.box.bottom)
+            continue;
         const Glyph& g = f.glyph(run.glyphs[i]);
         if (g.width == 0)
             continue;
