@@ -56,7 +56,7 @@ bool FileExists(const CString& path)
     return ::access(path, F_OK) == 0;
 }
 
-bool KeepNumberedVersion(const CString& path, unsigned int& counter, int keep)
+bool ReserveNumberedVersion(const CString& path, unsigned int& counter)
 {
     if (!FileExists(path))
         return false;
@@ -64,9 +64,16 @@ bool KeepNumberedVersion(const CString& path, unsigned int& counter, int keep)
     do {
         ++next;
     } while (FileExists(NumberedVersionName(path, next)) && next != counter);
-    if (next == counter || !KeepCopy(path, NumberedVersionName(path, next)))
+    if (next == counter)
         return false;
     counter = next;
+    return true;
+}
+
+bool KeepNumberedVersion(const CString& path, unsigned int counter, int keep)
+{
+    if (!KeepCopy(path, NumberedVersionName(path, counter)))
+        return false;
     if (keep < 0)
         keep = 0;
     for (long long n = static_cast<long long>(counter) - keep; n >= 1; --n) {

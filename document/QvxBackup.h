@@ -19,11 +19,13 @@ CString OldCopyName(const CString& path);
 
 bool FileExists(const CString& path);
 
-// Keeps the file at path as a numbered version: the counter is advanced until its name is free, the
-// file is kept under that name, and older versions are deleted from counter - keep downwards until one
-// cannot be deleted. Without a file at path (a document never saved) the counter is left as it was and
-// false is answered.
-bool KeepNumberedVersion(const CString& path, unsigned int& counter, int keep);
+// Before a save with numbered versions: when a file is at path, the counter is advanced until the
+// numbered name is free (the saved document carries the new counter) and true is answered; without a
+// file (a document never saved) the counter stays as it was.
+bool ReserveNumberedVersion(const CString& path, unsigned int& counter);
+// Once the new file is complete: the file at path is kept under the numbered name of counter, then
+// older versions are deleted from counter - keep downwards until one cannot be deleted.
+bool KeepNumberedVersion(const CString& path, unsigned int counter, int keep);
 
 // Keeps the file at path as "<base>.bak", replacing an older backup. False without a file at path.
 bool KeepBackup(const CString& path);

@@ -11,6 +11,7 @@
 #include "platform/core/Afx.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -42,6 +43,9 @@ struct QvxDateStamp {
     static QvxDateStamp Now();
     bool operator==(const QvxDateStamp&) const = default;
 };
+
+// The clock that stamps saves; tests replace it.
+std::function<QvxDateStamp()>& DateClock();
 
 // Missing texture files counted while textures read themselves; the open routine reports them.
 int& MissingTextureFiles();
@@ -169,12 +173,12 @@ public:
     double mThrottleMomentum = 12.0;                   // j
     double mStereoSeparation[2] = {0.0, 0.0};          // k
     DWORD mKeptB9 = 0, mKeptB10 = 0;                   // l
-    DWORD mSwitchWord = 0x1;                           // m: bit 0 spline, 1 object, 2 curve
+    DWORD mSwitchWord = 0x3;                           // m: bit 0 spline, 1 object, 2 curve
     DWORD mVersionCounter = 0;                         // n
     DWORD mMinLineWidth2D = 0;                         // o
     float mKeptF1 = 6.0f;                              // p
     DWORD mStereoDepth[2] = {1225, 1225};              // q, w
-    BYTE mBlockBits = 0x80;                            // t (bit 4 from mCurveAngleLimit)
+    BYTE mBlockBits = 0x84;                            // t (bit 4 from mCurveAngleLimit)
     double mCurveAngleLimit = 1.5;                     // t bit 4
     std::map<const CLayerList*, int> mLayerSetActive;  // 82: each set's active layer number
     int mSettingTen = 10, mKeptB8 = 0;                 // 83

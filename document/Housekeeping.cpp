@@ -1,0 +1,99 @@
+#include "document/Housekeeping.h"
+
+#include "objects/WZObject.h"
+
+#include <cmath>
+#include <sys/stat.h>
+
+namespace qvx {
+
+namespace {
+
+CString Slashes(const CString& path)
+{
+    CString out = path;
+    out.Replace('\\', '/');
+    return out;
+}
+
+CString WithoutExtension(const CString& name)
+{
+    const int dot = name.ReverseFind('.');
+    return dot > 0 ? name.Left(dot) : name;
+}
+
+} // namespace
+
+CString SafeExportFolder(const CString& folder)
+{
+    const CString path = Slashes(folder);
+    if (path.IsEmpty())
+        return path;
+    if (path[0] == '/' || path.Find(':') >= 0)
+        return CString();
+    int start = 0;
+    while (start <= path.GetLength()) {
+        int end = path.Find('/', start);
+        if (end < 0)
+            end = path.GetLength();
+        if (path.Mid(start, end - start) == "..")
+            return CString();
+        start = end + 1;
+    }
+    return path;
+}
+
+CString GetExportFolder(const CString& documentPath, CString& exportFolder, bool useDocumentName, const CString& name)
+{
+    exportFolder = SafeExportFolder(exportFolder);
+    const CString path = Slashes(documentPath);
+    const int slash = path.ReverseFind('/');
+    const CString folder = slash >= 0 ? path.Left(slash) : CString(".");
+    const CString fileName = slash >= 0 ? path.Mid(slash + 1) : path;
+    if (useDocumentName && exportFolder.IsEmpty())
+        exportFolder = WithoutExtension(fileName);
+
+    CString result = folder + "/" + exportFolder + "/";
+    while (result.Replace("/./", "/") > 0 || result.Replace("//", "/") > 0) {
+    }
+    ::mkdir(result, 0777);
+    return result + WithoutExtension(Slashes(name)) + ".tga";
+}
+
+COLORREF ColorToGray(COLORREF colour)
+{
+    const auto part = [colour](int shift) { return std::lround(0.3 * ((colour >> shift) & 0xFF)); };
+    const COLORREF grey = static_cast<COLORREF>(part(0) + part(8) + part(16)) & 0xFF;
+    return (colour & 0xFF000000u) | grey | (grey << 8) | (grey << 16);
+}
+
+int AddUniqueByNumber(WZObject* object, CObList& list)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        if (static_cast<WZObject*>(list.GetNext(pos))->mNumber == object->mNumber)
+            return 5026;
+    }
+    list.AddTail(object);
+    return 0;
+}
+
+WZObject* RemoveFromListByNumber(CObList& list, const WZObject* object)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        auto* entry = static_cast<WZObject*>(list.GetNext(pos));
+        if (entry->mNumber == object->mNumber) {
+            list.RemoveAt(at);
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+void RemoveFromListByNumberOnce(CObList& list, const WZObject* object)
+{
+    if (object->mNumber != 0)
+        RemoveFromListByNumber(list, object);
+}
+
+} // namespace qvx

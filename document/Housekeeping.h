@@ -1,0 +1,31 @@
+#pragma once
+// Document housekeeping that stands apart from the state record: the export folder for exported
+// texture files, grey conversion of colours and small list utilities keyed by object number.
+
+#include "platform/core/Afx.h"
+
+class WZObject;
+
+namespace qvx {
+
+// An export folder as read from a document: relative, inside the document's folder. Backslashes
+// become slashes; an absolute path, a drive letter or a ".." step gives the empty folder.
+CString SafeExportFolder(const CString& folder);
+
+// The file an exported texture named name goes to: the document's folder, then the export folder
+// (the document's file name without extension when the folder is empty and useDocumentName is set),
+// then name with the extension "tga". The folder is created when missing; exportFolder is updated
+// when it was empty and useDocumentName is set.
+CString GetExportFolder(const CString& documentPath, CString& exportFolder, bool useDocumentName, const CString& name);
+
+// Grey of a colour: 0.3 of each channel, rounded half away from zero, summed; the alpha byte is kept.
+COLORREF ColorToGray(COLORREF colour);
+
+// Appends the object unless an entry has its number: 0, or 5026 when the number is there already.
+int AddUniqueByNumber(WZObject* object, CObList& list);
+// Removes and answers the first entry with the object's number (null when none).
+WZObject* RemoveFromListByNumber(CObList& list, const WZObject* object);
+// For a non-zero number, removes the first entry that has it.
+void RemoveFromListByNumberOnce(CObList& list, const WZObject* object);
+
+} // namespace qvx

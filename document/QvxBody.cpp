@@ -1,0 +1,414 @@
+// The document file's body: layers, cut-and-fill records, top-level objects and saved meshes, with
+// the repairs of reading and the bracket around every transfer.
+
+#include "document/QvxBody.h"
+#include "document/QvxDoc.h"
+#include "document/QvxFileRecords.h"
+#include "document/QvxFileState.h"
+#include "foundation/LogFile.h"
+#include "objects/WZGroup.h"
+#include "objects/WZGroupFile.h"
+#include "objects/WZLayer.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/StringTable.h"
+
+#include <chrono>
+#include <vector>
+
+namespace qvx {
+
+namespace {
+
+double NowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+[[noreturn]] void RefuseBody(const CString& text)
+{
+    TransferBusy() = false;
+    FileTransfer() = false;
+    AfxThrowArchiveException(CArchiveException::badIndex, text);
+}
+
+bool IsWrittenByThisProgram(const QvxSettings& settings)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (settings.mReadWriterVersion[i] != kWriterVersion[i])
+            return false;
+    }
+    return true;
+}
+
+// Top-level objects that reading drops.
+bool IsDroppedTopLevel(WZObject* object)
+{
+    switch (object->GetKind()) {
+    case kKindHandle:
+        return true;
+    case kKindGroup:
+        return static_cast<WZGroup*>(object)->Members().IsEmpty();
+    case kKindSpiral:
+        return object->Length3D() < 1e-5;
+    case kKindPolygon:
+        return object->GetVertexCount() < 2;
+    default:
+        return (object->mFlags2 & kFlag2Template) != 0;
+    }
+}
+
+bool IsLeftOutOfVersion191(int kind)
+{
+    return kind == kKindMath || kind == kKindSpline || kind == kKindWater || kind == kKindCurve || kind == kKindObj;
+}
+
+} // namespace
+
+int MaxLayerCount(const QvxSettings& settings)
+{
+    return IsWrittenByThisProgram(settings) ? kMaxLayersOwnFiles : kMaxLayersOlderFiles;
+}
+
+} // namespace qvx
+
+using namespace qvx;
+
+void CQvxDoc::Serialize(CArchive& ar)
+{
+    EnsureDocumentFileStrings();
+    CInScopeLock lock(&mDocMutex);
+    mTransferStart = NowMs();
+    mSettings.mSpiralCommandFlag = false;
+    CString format;
+    StringTable::Lookup(ar.IsLoading() ? 5460 : 5461, format);
+    CString text;
+    text.Format(format, (LPCTSTR)ar.m_strFileName);
+    TransferBusy() = true;
+    ar.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
+    FileTransfer() = true;
+    Status(text, -600000);
+    try {
+        if (ar.IsStoring())
+            WriteBody(ar);
+        else
+            ReadBody(ar);
+    } catch (...) {
+        TransferBusy() = false;
+        FileTransfer() = false;
+        mSettings.ClearExportFlags();
+        mDocInfo.mExportVersion = 0;
+        mDocInfo.mFileVersion = kCurrentFileVersion;
+        ReleaseDroppedObjects();
+        Status(CString(), -1);
+        throw;
+    }
+    const double elapsed = NowMs() - mTransferStart;
+    if (elapsed > 1000.0) {
+        CString seconds;
+        StringTable::Lookup(5458, format);
+        seconds.Format(format, static_cast<int>(elapsed / 1000), static_cast<int>(static_cast<long long>(elapsed) % 1000 / 100));
+        Status(seconds, -3000);
+    } else {
+        Status(CString(), -1);
+    }
+    mTransferDuration = elapsed;
+    TransferBusy() = false;
+}
+
+void CQvxDoc::WriteBody(CArchive& ar)
+{
+    if (mSettings.mOriginObjectNumber != 0) {
+        for (POSITION pos = mDocInfo.mCurrentList->GetHeadPosition(); pos != nullptr;) {
+            auto* object = static_cast<WZObject*>(mDocInfo.mCurrentList->GetNext(pos));
+            if (object->GetKind() == kKindOrigin && object->mNumber == mSettings.mOriginObjectNumber) {
+                mDocInfo.mCameraTarget = object->GetStartPoint();
+                break;
+            }
+        }
+    }
+    mSettings.Serialize(ar, mDocInfo);
+
+    ar << static_cast<DWORD>(mDocInfo.mLayers.GetCount());
+    for (POSITION pos = mDocInfo.mLayers.GetHeadPosition(); pos != nullptr;)
+        WriteObjectRecord(ar, mDocInfo.mLayers.GetNext(pos));
+    ar << static_cast<DWORD>(mDocInfo.mCutAndFills.GetCount());
+    for (POSITION pos = mDocInfo.mCutAndFills.GetHeadPosition(); pos != nullptr;)
+        WriteCutAndFill(ar, *static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetNext(pos)));
+    if (mDocInfo.mCurrentCutAndFill == nullptr && !mDocInfo.mCutAndFills.IsEmpty())
+        mDocInfo.mCurrentCutAndFill = static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetHead());
+
+    // Older versions cannot hold some kinds; a track goes as its pieces, each with a new number.
+    const bool version191 = mSettings.mExport191 || mSettings.mExport119;
+    std::vector<WZObject*> objects;
+    CObList pieces;
+    for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos));
+        if (version191 && IsLeftOutOfVersion191(object->GetKind()))
+            continue;
+        if (version191 && object->GetKind() == kKindTrack) {
+            pieces.RemoveAll();
+            object->CollectPieces(pieces);
+            for (POSITION at = pieces.GetHeadPosition(); at != nullptr;) {
+                auto* piece = static_cast<WZObject*>(pieces.GetNext(at));
+                mDocInfo.AssignObjectNumber(piece, FALSE, nullptr);
+                objects.push_back(piece);
+            }
+            continue;
+        }
+        objects.push_back(object);
+    }
+    ar << static_cast<DWORD>(objects.size());
+    for (WZObject* object : objects)
+        WriteObjectRecord(ar, object);
+
+    if (mSettings.SavedMeshesNotWritten()) {
+        ar << static_cast<DWORD>(0);
+    } else {
+        ar << static_cast<DWORD>(mSavedMeshes.GetCount());
+        for (POSITION pos = mSavedMeshes.GetHeadPosition(); pos != nullptr;)
+            WriteObjectRecord(ar, mSavedMeshes.GetNext(pos));
+    }
+    mSettings.ClearExportFlags();
+    mDocInfo.mExportVersion = 0;
+    mDocInfo.mFileVersion = kCurrentFileVersion;
+    FileTransfer() = false;
+}
+
+void CQvxDoc::ReadBody(CArchive& ar)
+{
+    mDocInfo.mDuplicateNumberObjects.RemoveAll();
+    GroupReadState& groups = TheGroupReadState();
+    groups = GroupReadState();
+    ReleaseDroppedObjects();
+    mDocInfo.mIsLibrary = mAsLibrary;
+    try {
+        mSettings.Serialize(ar, mDocInfo);
+    } catch (CException* e) {
+        e->Delete();
+        RefuseBody("Could not read DocInfo");
+    } catch (const std::bad_alloc&) {
+        RefuseBody("Could not read DocInfo");
+    }
+    const int version = mDocInfo.mFileVersion;
+    const DWORD maxLayers = static_cast<DWORD>(MaxLayerCount(mSettings));
+
+    DWORD count = 0;
+    ar >> count;
+    if (count > maxLayers)
+        RefuseBody("Too many layers");
+    for (DWORD i = 0; i < count; ++i) {
+        CObject* read = ReadObjectRecord(ar);
+        auto* layer = dynamic_cast<WZLayer*>(read);
+        if (layer == nullptr) {
+            DropReadObject(read);
+            RefuseBody("Too many layers");
+        }
+        layer->mDocument = &mDocInfo;
+        mDocInfo.mLayers.AddTail(layer);
+    }
+    ResolveCurrentLayer();
+
+    if (version >= 96) {
+        ar >> count;
+        if (count > maxLayers)
+            RefuseBody("Too many layers");
+        for (DWORD i = 0; i < count; ++i) {
+            WZCutAndFill* record = ReadCutAndFill(ar);
+            if (record == nullptr)
+                continue;
+            record->mDocument = &mDocInfo;
+            mDocInfo.mCutAndFills.AddTail(record);
+        }
+        RemoveDuplicateCutAndFills(mDocInfo);
+        mDocInfo.mCurrentCutAndFill =
+            mDocInfo.mCutAndFills.IsEmpty() ? nullptr : static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetHead());
+    } else {
+        AddDefaultCutAndFill();
+    }
+
+    ReadTopLevelObjects(ar);
+
+    bool haveOrigin = false;
+    bool haveCamera = false;
+    for (POSITION pos = mDocInfo.mCurrentList->GetHeadPosition(); pos != nullptr && !(haveOrigin && haveCamera);) {
+        auto* object = static_cast<WZObject*>(mDocInfo.mCurrentList->GetNext(pos));
+        if (!haveOrigin && object->GetKind() == kKindOrigin) {
+            haveOrigin = true;
+            mDocInfo.mCameraTarget = object->GetStartPoint();
+            mSettings.mOriginObjectNumber = object->mNumber;
+        } else if (!haveCamera && object->GetKind() == kKindCamera) {
+            haveCamera = true;
+            mDocInfo.mCameraEye = object->GetStartPoint();
+            mSettings.mCameraFollowNumber = object->mNumber;
+        }
+    }
+    if (version >= 95)
+        ReadSavedMeshes(ar);
+    ReleaseDroppedObjects();
+    AfterReading();
+}
+
+void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
+{
+    const int version = mDocInfo.mFileVersion;
+    GroupReadState& groups = TheGroupReadState();
+    DWORD count = 0;
+    ar >> count;
+    for (DWORD seq = 0; seq < count; ++seq) {
+        groups.sequence = static_cast<int>(seq);
+        CObject* read = nullptr;
+        try {
+            read = ReadObjectRecord(ar);
+        } catch (CException* e) {
+            CString text;
+            text.Format("Trouble reading object (seq %d)", static_cast<int>(seq));
+            LogPrintfLevel(LogError, "%s", (LPCTSTR)text);
+            LogPrintfLevel(LogError, "Exception: %s", (LPCTSTR)e->GetErrorText());
+            e->Delete();
+            RefuseBody(text);
+        }
+        if (read == nullptr) {
+            if (version < 180)
+                continue;
+            CString text;
+            text.Format("Bad top-level object (seq %d)", static_cast<int>(seq));
+            RefuseBody(text);
+        }
+        auto* object = dynamic_cast<WZObject*>(read);
+        if (object == nullptr) {
+            DropReadObject(read);
+            CString text;
+            text.Format("Trouble reading object (seq %d)", static_cast<int>(seq));
+            RefuseBody(text);
+        }
+        groups.numbers[2] = groups.numbers[1];
+        groups.numbers[1] = groups.numbers[0];
+        groups.numbers[0] = object->mNumber;
+        if (IsDroppedTopLevel(object)) {
+            DropReadObject(object);
+            continue;
+        }
+        object->SetDocument(&mDocInfo, TRUE);
+        object->GetBounds();
+        mDocInfo.AddObject(object, TRUE, TRUE);
+    }
+}
+
+void CQvxDoc::ReadSavedMeshes(CArchive& ar)
+{
+    ReadingSavedMeshes() = true;
+    DWORD count = 0;
+    ar >> count;
+    for (DWORD i = 0; i < count; ++i) {
+        auto* mesh = dynamic_cast<WZObject*>(ReadObjectRecord(ar));
+        if (mesh == nullptr || mesh->mNumber < 1) {
+            DropReadObject(mesh);
+            continue;
+        }
+        bool kept = false;
+        for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr && !kept;) {
+            auto* object = static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos));
+            const int kind = object->GetKind();
+            if (kind == kKindMesh)
+                kept = object->mNumber == mesh->mNumber;
+            else if (kind == kKindGroup || kind == kKindTurnout)
+                kept = object->FindByNumber(mesh->mNumber) != nullptr;
+        }
+        if (kept)
+            mSavedMeshes.AddTail(mesh);
+        else
+            DropReadObject(mesh);
+    }
+    ReadingSavedMeshes() = false;
+}
+
+void CQvxDoc::ResolveCurrentLayer()
+{
+    WZLayer* wanted = mDocInfo.FindLayer(mSettings.mCurrentLayerNumber);
+    if (wanted != nullptr) {
+        if (mDocInfo.mCurrentLayer != nullptr)
+            mDocInfo.mCurrentLayer->mIsCurrent = 0;
+        wanted->mIsCurrent = 1;
+        mDocInfo.mCurrentLayer = wanted;
+    }
+    if (mDocInfo.mCurrentLayer == nullptr) {
+        if (mDocInfo.mLayers.IsEmpty())
+            AddDefaultLayer();
+        mDocInfo.mCurrentLayer = static_cast<WZLayer*>(mDocInfo.mLayers.GetHead());
+        mDocInfo.mCurrentLayer->mIsCurrent = 1;
+    }
+}
+
+void CQvxDoc::AddDefaultLayer()
+{
+    auto* layer = new WZLayer();
+    layer->mName = sDefaultLayerName;
+    layer->mVisible = 1;
+    mDocInfo.AddLayer(nullptr, layer, true);
+    if (mDocInfo.mCurrentLayer == nullptr) {
+        mDocInfo.mCurrentLayer = static_cast<WZLayer*>(mDocInfo.mLayers.GetHead());
+        mDocInfo.mCurrentLayer->mIsCurrent = 1;
+    }
+}
+
+void CQvxDoc::AddDefaultCutAndFill()
+{
+    mDocInfo.AddCutAndFill(new WZCutAndFill(&mDocInfo), true);
+    mDocInfo.mCurrentCutAndFill = static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetHead());
+}
+
+void CQvxDoc::AfterReading()
+{
+    const int version = mDocInfo.mFileVersion;
+    mDocInfo.mDocumentElevation = 0.0;
+    for (POSITION pos = mSettings.mTextures.GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        CObject* texture = mSettings.mTextures.GetNext(pos);
+        if (!TextureInUse(mDocInfo, texture)) {
+            mSettings.mTextures.RemoveAt(at);
+            delete texture;
+        }
+    }
+    FileTransfer() = false;
+    GroupReadState& groups = TheGroupReadState();
+    if (groups.nestingReduced) {
+        groups.nestingReduced = false;
+        if (!mDocInfo.mIsLibrary)
+            AfxMessageBox(5682, MB_OK | MB_ICONEXCLAMATION);
+    }
+    mDocInfo.FixDuplicateObjectNumbers();
+    mFromOlderVersion = version < kCurrentFileVersion;
+    mDocInfo.mConnectionsDirty = true;
+    for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->GetBounds();
+    mSettings.mBlockBits |= 0x04;
+    mSettings.mSwitchWord |= 0x02;
+}
+
+namespace qvx {
+
+void RemoveDuplicateCutAndFills(CDocInfo& doc)
+{
+    const auto equal = [](const WZCutAndFill* a, const WZCutAndFill* b) { return a->mName == b->mName; };
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (POSITION pos = doc.mCutAndFills.GetHeadPosition(); pos != nullptr && !removed;) {
+            const POSITION at = pos;
+            auto* earlier = static_cast<WZCutAndFill*>(doc.mCutAndFills.GetNext(pos));
+            for (POSITION later = pos; later != nullptr;) {
+                if (equal(earlier, static_cast<WZCutAndFill*>(doc.mCutAndFills.GetNext(later)))) {
+                    doc.mCutAndFills.RemoveAt(at);
+                    if (doc.mCurrentCutAndFill == earlier)
+                        doc.mCurrentCutAndFill = nullptr;
+                    delete earlier;
+                    removed = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+} // namespace qvx

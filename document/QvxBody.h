@@ -1,0 +1,19 @@
+#pragma once
+// Limits and helpers of the document file's body (the reader and writer are CQvxDoc::Serialize).
+
+class CDocInfo;
+class QvxSettings;
+
+namespace qvx {
+
+// Layer and cut-and-fill records a file may hold. Files of older programs never held more than 500;
+// this program lets the user add more, so its own files (known by the writer version in the header)
+// may hold as many as the 16-bit record numbers allow.
+constexpr int kMaxLayersOlderFiles = 500;
+constexpr int kMaxLayersOwnFiles = 32767;
+int MaxLayerCount(const QvxSettings& settings);
+
+// Of two equal cut-and-fill records the earlier one is removed, until no two are equal.
+void RemoveDuplicateCutAndFills(CDocInfo& doc);
+
+} // namespace qvx

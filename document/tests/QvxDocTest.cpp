@@ -1,0 +1,421 @@
+#include "document/QvxBackup.h"
+#include "document/QvxDoc.h"
+#include "document/tests/QvxFileTestRecords.h"
+#include "document/tests/QvxTestFolder.h"
+#include "objects/WZGroup.h"
+#include "objects/WZHandle.h"
+#include "objects/WZLayer.h"
+#include "objects/WZPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using qvx::test::QvxTestFolder;
+
+// A record whose writing fails like a full disk.
+class FailingRecord : public CObject {
+public:
+    void Serialize(CArchive& ar) override { AfxThrowFileException(CFileException::diskFull, 28, "plan.qvx"); }
+};
+
+testing::AssertionResult Same(const WZVector3& a, const WZVector3& b)
+{
+    if (a.x == b.x && a.y == b.y && a.z == b.z)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") != (" << b.x << ", " << b.y
+                                       << ", " << b.z << ")";
+}
+
+WZPoint* AddPoint(CQvxDoc& doc, CObList* into, WZObject* kind, double x, double y, double z)
+{
+    auto* point = static_cast<WZPoint*>(kind);
+    point->mStart = WZVector3(x, y, z);
+    point->mEnd = point->mStart;
+    point->mLayer = doc.mDocInfo.mCurrentLayer;
+    doc.mDocInfo.AssignObjectNumber(point, FALSE, nullptr);
+    if (into == nullptr)
+        doc.mDocInfo.AddObject(point, TRUE, TRUE);
+    return point;
+}
+
+// A document with something of everything the file holds.
+void FillDocument(CQvxDoc& doc)
+{
+    CDocInfo& info = doc.mDocInfo;
+    for (const char* name : {"Benchwork", "Main line", "Scenery"}) {
+        auto* layer = new WZLayer(&info);
+        layer->mName = name;
+        layer->mColor = 0x123456;
+        info.AddLayer(nullptr, layer, true);
+    }
+    info.mCurrentLayer = static_cast<WZLayer*>(info.mLayers.GetTail());
+    info.mCurrentLayer->mIsCurrent = 1;
+    for (const char* name : {"Std Cut and Fill", "Steep"}) {
+        auto* record = new WZCutAndFill(&info);
+        record->mName = name;
+        info.AddCutAndFill(record, true);
+    }
+
+    info.mDrawingSize = WZVector3(12.5, 7.25, 3.0);
+    info.mZoom = 250.0;
+    info.mModelScale = 160.0;
+    info.mUnitMode = 6;
+    info.mGridMajorX = 0.5;
+    info.mCameraTarget = WZVector3(1, 2, 3);
+    info.mCameraEye = WZVector3(4, 5, 6);
+    info.mDisabledPages = {3, 9};
+    info.mLockPassword.Empty();
+    QvxSettings& s = doc.mSettings;
+    s.mComments = "Yard throat needs a second crossover";
+    s.mAnimationScript = "function onOpen() end";
+    s.mExportFolder = "textures";
+    s.mVersionCounter = 4;
+    s.mSwitchBytes[1] = 0x04;
+    s.mSwitchBytes[3] = 0x20;
+    s.mCurveAngleLimit = 3.141592653589793;
+    CScriptDef def;
+    def.mTextA = "Crane";
+    def.mValues[4] = 77;
+    def.mTextC = "third";
+    s.mScriptDefs.push_back(def);
+    auto* set = new CLayerList;
+    set->mName = "Only scenery";
+    set->mLayerNumbers = {2, -1, 0};
+    info.mLayerSets.AddTail(set);
+    s.mLayerSetActive[set] = 2;
+    auto* snapshot = new WZSnapshot;
+    snapshot->mName = "Station";
+    s.mSnapshots.AddTail(snapshot);
+    auto* texture = new WZTexture;
+    texture->mFile = "grass.bmp";
+    s.mTextures.AddTail(texture);
+    auto symbol = std::make_unique<WZSymbol>();
+    symbol->mText = "favourite";
+    s.mDefaultSymbol = std::move(symbol);
+
+    AddPoint(doc, nullptr, new WZPoint(&info), 1.0, 2.0, 0.5);
+    s.mOriginObjectNumber = AddPoint(doc, nullptr, new WZOrigin(&info), 0.25, 0.75, 0.0)->mNumber;
+    auto* reference = static_cast<WZReferencePoint*>(AddPoint(doc, nullptr, new WZReferencePoint(&info), 3, 3, 0));
+    reference->mName = "Signal box";
+
+    auto* outer = new WZGroup(&info);
+    outer->mName = "Station";
+    outer->mPartNumber = "ST-1";
+    outer->mCost = 12.5f;
+    outer->mGroupFlags = 0x1012;
+    outer->mCutAndFill = static_cast<WZCutAndFill*>(info.mCutAndFills.GetTail());
+    auto* inner = new WZGroup(&info);
+    inner->mName = "Platform";
+    inner->mTexture = new WZTextureRef;
+    inner->mTexture->mName = "stone";
+    for (int i = 0; i < 3; ++i)
+        inner->AddMember(AddPoint(doc, &inner->mMembers, new WZPoint(&info), i, 1, 0));
+    info.AssignObjectNumber(inner, FALSE, nullptr);
+    outer->AddMember(inner);
+    outer->AddMember(AddPoint(doc, &outer->mMembers, new WZPoint(&info), 5, 5, 5));
+    info.AssignObjectNumber(outer, FALSE, nullptr);
+    outer->GetBounds();
+    info.AddObject(outer, TRUE, TRUE);
+}
+
+testing::AssertionResult SameBytes(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    return testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at " << at;
+}
+
+// The group does not free its texture mapping yet; the tests free the ones they make or read.
+void FreeGroupTextures(CObList& list)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(list.GetNext(pos));
+        if (object->GetKind() != qvx::kKindGroup)
+            continue;
+        auto* group = static_cast<WZGroup*>(object);
+        delete group->mTexture;
+        group->mTexture = nullptr;
+        FreeGroupTextures(group->Members());
+    }
+}
+
+class QvxDocTest : public QvxTestFolder {};
+
+TEST_F(QvxDocTest, RoundTripKeepsEverythingAndWritesTheSameBytesAgain)
+{
+    CString first = Path("plan.qvx");
+    CString second = Path("again.qvx");
+    {
+        CQvxDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        FillDocument(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(first));
+        FreeGroupTextures(doc.mDocInfo.mObjects);
+    }
+    CQvxDoc read;
+    ASSERT_TRUE(read.OnOpenDocument(first)) << Messages();
+    CDocInfo& info = read.mDocInfo;
+    EXPECT_EQ(info.mFileVersion, 231);
+    ASSERT_EQ(info.mLayers.GetCount(), 4);
+    EXPECT_EQ(static_cast<WZLayer*>(info.mLayers.GetTail())->mName, "Scenery");
+    ASSERT_NE(info.mCurrentLayer, nullptr);
+    EXPECT_EQ(info.mCurrentLayer->mName, "Scenery");
+    ASSERT_EQ(info.mCutAndFills.GetCount(), 3) << "the new document's record and two more";
+    EXPECT_EQ(static_cast<WZCutAndFill*>(info.mCutAndFills.GetTail())->mName, "Steep");
+    EXPECT_EQ(info.mDrawingSize.y, 7.25);
+    EXPECT_EQ(info.mZoom, 250.0);
+    EXPECT_EQ(info.mModelScale, 160.0);
+    EXPECT_EQ(info.mGridMajorX, 0.5);
+    EXPECT_EQ(info.mDisabledPages, (std::list<int>{3, 9}));
+    QvxSettings& s = read.mSettings;
+    EXPECT_EQ(s.mComments, "Yard throat needs a second crossover");
+    EXPECT_EQ(s.mExportFolder, "textures");
+    EXPECT_EQ(s.mVersionCounter, 4u);
+    EXPECT_TRUE(s.ShowCommentsWhenOpened());
+    EXPECT_TRUE(s.Switch(4, 5)) << "3D turnout routing survives its inverted bit";
+    EXPECT_FALSE(s.Switch(4, 6));
+    EXPECT_DOUBLE_EQ(s.mCurveAngleLimit, 3.141592653589793);
+    ASSERT_EQ(s.mScriptDefs.size(), 1u);
+    EXPECT_EQ(s.mScriptDefs[0].mValues[4], 77u);
+    EXPECT_EQ(s.mScriptDefs[0].mTextC, "third");
+    ASSERT_EQ(info.mLayerSets.GetCount(), 3) << "the two built-in sets and the stored one";
+    EXPECT_EQ(static_cast<CLayerList*>(info.mLayerSets.GetTail())->mLayerNumbers, (std::vector<int>{2, -1, 0}));
+    ASSERT_EQ(s.mSnapshots.GetCount(), 1);
+    EXPECT_EQ(static_cast<WZSnapshot*>(s.mSnapshots.GetHead())->mName, "Station");
+    EXPECT_EQ(static_cast<WZSymbol*>(s.mDefaultSymbol.get())->mText, "favourite");
+
+    ASSERT_EQ(info.mObjects.GetCount(), 4);
+    POSITION pos = info.mObjects.GetHeadPosition();
+    auto* point = static_cast<WZObject*>(info.mObjects.GetNext(pos));
+    EXPECT_EQ(point->GetKind(), qvx::kKindPoint);
+    EXPECT_TRUE(Same(point->mStart, WZVector3(1.0, 2.0, 0.5)));
+    auto* origin = static_cast<WZObject*>(info.mObjects.GetNext(pos));
+    EXPECT_EQ(origin->GetKind(), qvx::kKindOrigin);
+    EXPECT_EQ(s.mOriginObjectNumber, origin->mNumber);
+    EXPECT_TRUE(Same(info.mCameraTarget, origin->mStart)) << "the origin gives the look-at point";
+    auto* reference = static_cast<WZReferencePoint*>(info.mObjects.GetNext(pos));
+    EXPECT_EQ(reference->mName, "Signal box");
+    auto* outer = static_cast<WZGroup*>(info.mObjects.GetNext(pos));
+    ASSERT_EQ(outer->GetKind(), qvx::kKindGroup);
+    EXPECT_EQ(outer->mName, "Station");
+    EXPECT_EQ(outer->mPartNumber, "ST-1");
+    EXPECT_EQ(outer->mCost, 12.5f);
+    EXPECT_EQ(outer->mGroupFlags & 0x1012, 0x1012);
+    ASSERT_NE(outer->mCutAndFill, nullptr);
+    EXPECT_EQ(outer->mCutAndFill->mName, "Steep");
+    ASSERT_EQ(outer->Members().GetCount(), 2);
+    auto* inner = static_cast<WZGroup*>(outer->Members().GetHead());
+    ASSERT_EQ(inner->GetKind(), qvx::kKindGroup);
+    EXPECT_EQ(inner->GetParent(), outer);
+    ASSERT_NE(inner->mTexture, nullptr);
+    EXPECT_EQ(inner->mTexture->mName, "stone");
+    EXPECT_EQ(inner->Members().GetCount(), 3);
+    EXPECT_TRUE(Same(static_cast<WZObject*>(inner->Members().GetTail())->mStart, WZVector3(2, 1, 0)));
+
+    ASSERT_TRUE(read.OnSaveDocument(second));
+    EXPECT_TRUE(SameBytes(FileContents(first), FileContents(second)));
+    FreeGroupTextures(info.mObjects);
+}
+
+TEST_F(QvxDocTest, NumberedVersionsKeepTheNewestAndDeleteDownwardsUntilAGap)
+{
+    UsePreferences(1, 3);
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8})
+        WriteFile(qvx::NumberedVersionName(Path("plan.qvx"), n), "old");
+    WriteFile(Path("plan.qvx"), "previous");
+    WriteFile(qvx::AutoSaveName(Path("plan.qvx")), "auto");
+
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.mSettings.mVersionCounter = 7;
+    ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
+    EXPECT_EQ(doc.mSettings.mVersionCounter, 9u);
+    EXPECT_EQ(FileContents(qvx::NumberedVersionName(Path("plan.qvx"), 9)), "previous");
+    for (int n : {7, 8, 9})
+        EXPECT_TRUE(qvx::FileExists(qvx::NumberedVersionName(Path("plan.qvx"), n))) << n;
+    for (int n : {1, 2, 3, 4, 5, 6})
+        EXPECT_FALSE(qvx::FileExists(qvx::NumberedVersionName(Path("plan.qvx"), n))) << n;
+    EXPECT_FALSE(qvx::FileExists(qvx::AutoSaveName(Path("plan.qvx"))));
+
+    CQvxDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(Path("plan.qvx")));
+    EXPECT_EQ(again.mSettings.mVersionCounter, 9u) << "the file carries the counter of its own save";
+}
+
+TEST_F(QvxDocTest, NeverSavedDocumentKeepsItsCounter)
+{
+    UsePreferences(1, 3);
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.mSettings.mVersionCounter = 7;
+    ASSERT_TRUE(doc.OnSaveDocument(Path("fresh.qvx")));
+    EXPECT_EQ(doc.mSettings.mVersionCounter, 7u);
+    EXPECT_EQ(FilesInFolder(), 1);
+}
+
+TEST_F(QvxDocTest, BakAlwaysHoldsThePreviousVersion)
+{
+    UsePreferences(0, 3);
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.mSettings.mComments = "first";
+    ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
+    const std::string firstBytes = FileContents(Path("plan.qvx"));
+    doc.mSettings.mComments = "second";
+    ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
+    const std::string secondBytes = FileContents(Path("plan.qvx"));
+    EXPECT_EQ(FileContents(qvx::BackupName(Path("plan.qvx"))), firstBytes);
+    doc.mSettings.mComments = "third";
+    ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
+    EXPECT_EQ(FileContents(qvx::BackupName(Path("plan.qvx"))), secondBytes) << "an older backup is replaced";
+}
+
+TEST_F(QvxDocTest, FailedSaveShowsWhyAndLeavesFileAndBackupsAlone)
+{
+    UsePreferences(0, 3);
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
+    const std::string saved = FileContents(Path("plan.qvx"));
+    const int files = FilesInFolder();
+
+    doc.mSettings.mExport191 = true;
+    doc.mSettings.mDefaultSymbol.reset(new FailingRecord);
+    ClearMessages();
+    EXPECT_FALSE(doc.OnSaveDocument(Path("plan.qvx")));
+    EXPECT_EQ(MessageCount(), 1);
+    EXPECT_EQ(FileContents(Path("plan.qvx")), saved);
+    EXPECT_EQ(FilesInFolder(), files);
+    EXPECT_FALSE(doc.mSettings.mExport191) << "export flags are cleared even when a write fails";
+}
+
+TEST_F(QvxDocTest, RefusalsBeforeSavingSayWhy)
+{
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.mDocInfo.mLockPassword = "secret";
+    doc.mDocInfo.mUnlocked = false;
+    EXPECT_FALSE(doc.OnSaveDocument(Path("locked.qvx")));
+    ASSERT_EQ(MessageCount(), 1);
+    EXPECT_NE(LastMessage().find("locked"), std::string::npos);
+
+    doc.mDocInfo.mUnlocked = true;
+    doc.mDocInfo.mHandleEditObject = 5;
+    doc.mDocInfo.mIn3DMode = true;
+    EXPECT_FALSE(doc.OnSaveDocument(Path("plan.qvx")));
+    EXPECT_NE(LastMessage().find("complete editing"), std::string::npos) << "editing is reported before 3D mode";
+    doc.mDocInfo.mHandleEditObject = 0;
+    EXPECT_FALSE(doc.OnSaveDocument(Path("plan.qvx")));
+    EXPECT_NE(LastMessage().find("3D mode"), std::string::npos);
+    EXPECT_EQ(FilesInFolder(), 0);
+}
+
+TEST_F(QvxDocTest, AutoSaveIsReclaimedOnRequest)
+{
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.mSettings.mComments = "saved";
+    ASSERT_TRUE(doc.DoSave(Path("plan.qvx")));
+    doc.mSettings.mComments = "edited later";
+    ASSERT_TRUE(doc.AutoSave());
+    EXPECT_EQ(doc.GetPathName(), Path("plan.qvx"));
+    const std::string saved = FileContents(Path("plan.qvx"));
+
+    AnswerWith(IDNO);
+    CQvxDoc declined;
+    ASSERT_TRUE(declined.OnOpenDocument(Path("plan.qvx")));
+    EXPECT_EQ(declined.mSettings.mComments, "saved");
+    EXPECT_TRUE(qvx::FileExists(qvx::AutoSaveName(Path("plan.qvx"))));
+
+    AnswerWith(IDYES);
+    CQvxDoc reclaimed;
+    ASSERT_TRUE(reclaimed.OnOpenDocument(Path("plan.qvx")));
+    EXPECT_NE(LastMessage().find("Auto-Saved copy of " + std::string(Path("plan.qvx"))), std::string::npos);
+    EXPECT_EQ(reclaimed.mSettings.mComments, "edited later");
+    EXPECT_EQ(FileContents(qvx::OldCopyName(Path("plan.qvx"))), saved);
+    EXPECT_FALSE(qvx::FileExists(qvx::AutoSaveName(Path("plan.qvx"))));
+}
+
+TEST_F(QvxDocTest, NewDocumentTakesTheTemplateLayers)
+{
+    {
+        CQvxDoc templ;
+        ASSERT_TRUE(templ.OnNewDocument());
+        auto* layer = new WZLayer(&templ.mDocInfo);
+        layer->mName = "Track";
+        templ.mDocInfo.AddLayer(nullptr, layer, true);
+        templ.mDocInfo.mCurrentLayer->mIsCurrent = 0;
+        templ.mDocInfo.mCurrentLayer = layer;
+        ASSERT_TRUE(templ.OnSaveDocument(Path("Defaults.qvx")));
+    }
+    CQvxDoc::sDataFolder = Path("");
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    CQvxDoc::sDataFolder.Empty();
+    ASSERT_EQ(doc.mDocInfo.mLayers.GetCount(), 2);
+    EXPECT_EQ(doc.mDocInfo.mCurrentLayer->mName, "Track");
+    EXPECT_TRUE(doc.GetPathName().IsEmpty());
+
+    CQvxDoc plain;
+    ASSERT_TRUE(plain.OnNewDocument());
+    ASSERT_EQ(plain.mDocInfo.mLayers.GetCount(), 1);
+    EXPECT_EQ(plain.mDocInfo.mCurrentLayer, plain.mDocInfo.mLayers.GetHead());
+}
+
+TEST_F(QvxDocTest, OpenPreCheckRefusesAWrongMagicAndReportsMissingTextures)
+{
+    FileBytes bytes;
+    bytes.Put<DWORD>(170).Put<DWORD>(0).Put<DWORD>(0).Put<DWORD>(0x12345678);
+    WriteFile(Path("bad.qvx"), std::string(bytes.data.begin(), bytes.data.end()));
+    CQvxDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(Path("bad.qvx")));
+    EXPECT_EQ(LastMessage(), "Not a valid Quorvantis file");
+    EXPECT_FALSE(doc.OnOpenDocument(Path("absent.qvx")));
+    EXPECT_EQ(LastMessage(), "File cannot be opened");
+}
+
+TEST_F(QvxDocTest, ExportsWriteOlderVersionsAndLeaveTheDocumentAlone)
+{
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    FillDocument(doc);
+    ASSERT_TRUE(doc.DoSave(Path("plan.qvx")));
+    doc.SetModifiedFlag(TRUE);
+    for (int version : {225, 191, 119}) {
+        CString path;
+        path.Format("%s/v%d.qvx", (LPCTSTR)Path(""), version);
+        ASSERT_TRUE(doc.ExportAsVersion(version, path)) << version;
+        const std::string bytes = FileContents(path);
+        DWORD written = 0;
+        std::memcpy(&written, bytes.data(), 4);
+        EXPECT_EQ(written, static_cast<DWORD>(version));
+        if (version == 119) {
+            double sizeX = 0.0;
+            std::memcpy(&sizeX, bytes.data() + 4, 8);
+            EXPECT_EQ(sizeX, 12.5) << "no version words and no magic";
+        }
+        CQvxDoc read;
+        ASSERT_TRUE(read.OnOpenDocument(path)) << version << Messages();
+        EXPECT_EQ(read.mDocInfo.mFileVersion, version);
+        EXPECT_EQ(read.mDocInfo.mObjects.GetCount(), 4);
+        FreeGroupTextures(read.mDocInfo.mObjects);
+        if (version == 119) {
+            EXPECT_TRUE(read.mSettings.Switch(4, 5)) << "3D turnout routing on";
+            EXPECT_TRUE(read.mSettings.Switch(4, 6)) << "keep frozen layers on";
+        }
+    }
+    EXPECT_EQ(doc.GetPathName(), Path("plan.qvx"));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.mSettings.mExport119 || doc.mSettings.mExport191 || doc.mSettings.mExport225);
+    ASSERT_TRUE(doc.OnSaveDocument(Path("after.qvx")));
+    EXPECT_EQ(FileContents(Path("after.qvx")).substr(0, 4), std::string("\xE7\0\0\0", 4)) << "231 again";
+    FreeGroupTextures(doc.mDocInfo.mObjects);
+}
+
+} // namespace

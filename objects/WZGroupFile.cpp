@@ -1,0 +1,450 @@
+#include "objects/WZGroupFile.h"
+
+#include "foundation/LogFile.h"
+#include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace qvx {
+
+namespace {
+
+// Objects dropped while reading stay alive until the archive is done: the archive's table of objects
+// read still points at them.
+std::vector<std::unique_ptr<CObject>>& Dropped()
+{
+    static std::vector<std::unique_ptr<CObject>> dropped;
+    return dropped;
+}
+
+int ExportVersionOf(const CDocContext* doc)
+{
+    return doc != nullptr ? doc->mExportVersion : 0;
+}
+
+int FileVersionOf(const CDocContext* doc)
+{
+    return doc != nullptr ? doc->mFileVersion : 231;
+}
+
+bool Bit(DWORD word, int bit)
+{
+    return ((word >> bit) & 1u) != 0;
+}
+
+template <class T>
+void SetBit(T& field, int bit, bool on)
+{
+    const auto mask = static_cast<T>(1u << bit);
+    field = static_cast<T>(on ? (field | mask) : (field & ~mask));
+}
+
+void WriteList(CArchive& ar, const CObList* list)
+{
+    ar << static_cast<DWORD>(list != nullptr ? list->GetCount() : 0);
+    if (list == nullptr)
+        return;
+    for (POSITION pos = list->GetHeadPosition(); pos != nullptr;)
+        WriteObjectRecord(ar, list->GetNext(pos));
+}
+
+void ReadList(CArchive& ar, CObList*& list)
+{
+    DWORD count = 0;
+    ar >> count;
+    if (list == nullptr)
+        list = new CObList(10);
+    for (DWORD i = 0; i < count; ++i) {
+        CObject* object = ReadObjectRecord(ar);
+        if (object != nullptr)
+            list->AddTail(object);
+    }
+}
+
+bool IsDroppedMember(WZObject* object)
+{
+    switch (object->GetKind()) {
+    case kKindHandle:
+        return true;
+    case kKindGroup:
+        return static_cast<WZGroup*>(object)->Members().IsEmpty();
+    case kKindSpiral:
+        return object->Length3D() < 1e-5;
+    case kKindPolygon:
+        return object->GetVertexCount() < 2;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void ThrowMemberMissing(const WZGroup& group, int position)
+{
+    CString text;
+    text.Format("Group member NULL, obj %d, seq %d", group.mNumber, position);
+    LogPrintfLevel(LogErrorReport, "%s", (LPCTSTR)text);
+    AfxThrowArchiveException(CArchiveException::badIndex, text);
+}
+
+// A deep nest of single-member groups is flattened into the outermost one.
+void ReduceNesting(WZGroup& group, GroupReadState& state)
+{
+    while (state.maxDepth >= 22 && !group.Members().IsEmpty()) {
+        auto* first = static_cast<WZObject*>(group.Members().GetHead());
+        if (first->GetKind() != kKindGroup)
+            break;
+        auto* inner = static_cast<WZGroup*>(first);
+        while (!inner->Members().IsEmpty()) {
+            auto* member = static_cast<WZObject*>(inner->Members().RemoveHead());
+            member->SetParent(nullptr);
+            if (group.AddMember(member)->GetParent() != &group)
+                Dropped().emplace_back(member);
+        }
+        group.Members().RemoveHead();
+        inner->SetParent(nullptr);
+        Dropped().emplace_back(inner);
+        --state.maxDepth;
+    }
+    if (group.mLayer != nullptr)
+        group.mLayer->mVisible = 1;
+    state.nestingReduced = true;
+    if (group.mDoc != nullptr)
+        group.mDoc->SelectObject(&group, FALSE, TRUE, FALSE);
+}
+
+void ReadMembers(WZGroup& group, CArchive& ar, int count)
+{
+    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
+    for (int i = 0; i < count; ++i) {
+        CObject* read = ReadObjectRecord(ar);
+        if (read == nullptr)
+            ThrowMemberMissing(group, i);
+        if (dynamic_cast<WZObject*>(read) == nullptr) {
+            Dropped().emplace_back(read);
+            AfxThrowArchiveException(CArchiveException::badClass, read->GetRuntimeClass()->m_lpszClassName);
+        }
+        auto* member = static_cast<WZObject*>(read);
+        if (IsDroppedMember(member)) {
+            Dropped().emplace_back(member);
+            continue;
+        }
+        if (doc != nullptr)
+            doc->mObjectBeingRead = member;
+        if (member->mNumber < 1 && doc != nullptr)
+            doc->AssignObjectNumber(member, FALSE, nullptr);
+        if (group.AddMember(member)->GetParent() != &group)
+            Dropped().emplace_back(member);
+    }
+}
+
+void WriteGroup(const WZGroup& group, CArchive& ar, const CDocContext* doc)
+{
+    const int exportVersion = ExportVersionOf(doc);
+    const bool v119 = exportVersion == 119;
+    const bool v191 = v119 || exportVersion == 191;
+    const unsigned short flags = group.mGroupFlags;
+    const bool hasRollingStock = (flags & 0x0004) != 0 && group.mRollingStock != nullptr;
+    const bool hasAnimations = group.HasAnimationList1Entries() && !v119;
+    const bool hasAnimationData = group.HasAnimationList2Entries() && !v119;
+    const bool hasAttached = group.mAttachedObjects != nullptr && !group.mAttachedObjects->IsEmpty();
+    const int memberCount = group.Members().GetCount();
+    if (memberCount > kMaxGroupMembers)
+        AfxThrowArchiveException(CArchiveException::badIndex, "Too many group members");
+
+    ar << group.mName << group.mPartNumber << static_cast<double>(group.mCost);
+    if (!v191)
+        ar << group.mStoredMotionValue;
+    ar << static_cast<double>(group.mHeightAboveBase);
+    const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
+    WZCutAndFill* record = group.mCutAndFill;
+    if (record == nullptr && cutAndFill.first != nullptr)
+        record = cutAndFill.first(group.mDoc);
+    ar << static_cast<WORD>(record != nullptr && cutAndFill.numberOf != nullptr ? cutAndFill.numberOf(record) : 0);
+    ar << static_cast<WORD>((flags & 0x4000) ? 1 : 0);
+
+    DWORD a = static_cast<DWORD>(memberCount);
+    SetBit(a, 18, !v191 && (group.mGroupFlags3 & 0x0100) != 0);
+    SetBit(a, 20, (flags & 0x0002) != 0);
+    SetBit(a, 21, (flags & 0x0400) != 0);
+    SetBit(a, 22, (flags & 0x0008) != 0);
+    SetBit(a, 23, hasAttached);
+    a |= static_cast<DWORD>(group.mVisibilityDetail & 3) << 24;
+    SetBit(a, 26, (flags & 0x0200) != 0);
+    SetBit(a, 27, (flags & 0x0040) != 0);
+    SetBit(a, 28, hasRollingStock);
+    SetBit(a, 29, hasAnimationData);
+    SetBit(a, 30, (flags & 0x0001) != 0);
+    SetBit(a, 31, (group.mFlags & kFlagCopied) != 0);
+    ar << a;
+
+    WORD b = 0;
+    SetBit(b, 15, (flags & 0x1000) != 0);
+    SetBit(b, 13, group.mTexture != nullptr);
+    SetBit(b, 12, (flags & 0x0010) != 0);
+    SetBit(b, 11, (group.mFlags & kFlagTunnel) != 0);
+    SetBit(b, 10, (group.mGroupFlags2 & 0x04) != 0);
+    SetBit(b, 8, (group.mGroupFlags3 & 0x0002) != 0);
+    SetBit(b, 7, hasAnimations);
+    if (!v119) {
+        SetBit(b, 6, (flags & 0x2000) != 0);
+        SetBit(b, 5, (group.mFlags & kFlagConverging) != 0);
+        SetBit(b, 4, (group.mFlags & kFlagBit14) != 0);
+        SetBit(b, 3, (group.mGroupFlags3 & 0x0004) != 0);
+    }
+    if (!v191) {
+        SetBit(b, 2, group.mFluidSurface != nullptr || (group.mGroupFlags3 & 0x2000) != 0);
+        SetBit(b, 1, (group.mGroupFlags3 & 0x4000) != 0);
+        SetBit(b, 0, (group.mGroupFlags2 & 0x08) != 0);
+    }
+    ar << b;
+    if (!v119)
+        ar << group.mMaterialB << group.mMaterialA;
+    if (group.mTexture != nullptr)
+        group.mTexture->Serialize(ar);
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;)
+        WriteObjectRecord(ar, group.Members().GetNext(pos));
+    if (hasAnimations) {
+        WriteList(ar, group.mAnimations);
+        ar << group.mPhaseName;
+    }
+    if (hasAnimationData) {
+        WriteList(ar, group.mAnimationData);
+        ar << group.mPhaseName;
+    }
+    if (hasAttached)
+        WriteList(ar, group.mAttachedObjects);
+    if (hasRollingStock)
+        WriteObjectRecord(ar, group.mRollingStock);
+}
+
+void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
+{
+    const int v = FileVersionOf(doc);
+    GroupReadState& state = TheGroupReadState();
+    if (state.depth >= kMaxReadNesting)
+        AfxThrowArchiveException(CArchiveException::badIndex, "Groups nested too deeply");
+
+    double cost = 0.0;
+    double height = 0.0;
+    ar >> group.mName;
+    if (v >= 23)
+        ar >> group.mPartNumber;
+    ar >> cost;
+    group.mCost = static_cast<float>(cost);
+    if (v >= 203)
+        ar >> group.mStoredMotionValue;
+    if (v >= 55) {
+        ar >> height;
+        group.mHeightAboveBase = static_cast<float>(height);
+    }
+    if (v >= 102) {
+        WORD number = 0;
+        WORD useRecord = 0;
+        ar >> number >> useRecord;
+        const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
+        group.mCutAndFill = cutAndFill.find != nullptr ? cutAndFill.find(doc, number) : nullptr;
+        SetBit(group.mGroupFlags, 14, (useRecord & 1) != 0);
+    }
+    DWORD a = 0;
+    ar >> a;
+    WORD b = 0;
+    if (v >= 115)
+        ar >> b;
+
+    const int members = static_cast<int>(a & (v >= 115 ? 0x3FFFFu : 0x1FFFFu));
+    unsigned short& flags = group.mGroupFlags;
+    SetBit(flags, 1, Bit(a, 20));
+    SetBit(flags, 10, Bit(a, 21));
+    SetBit(flags, 3, Bit(a, 22));
+    group.mVisibilityDetail = static_cast<BYTE>((a >> 24) & 3);
+    SetBit(flags, 9, Bit(a, 26));
+    SetBit(flags, 6, Bit(a, 27));
+    SetBit(flags, 2, Bit(a, 28));
+    SetBit(flags, 0, v >= 43 && Bit(a, 30));
+    SetBit(group.mFlags, 3, Bit(a, 31));
+
+    bool symbolFollows = false;
+    bool textureFollows = false;
+    bool animationsFollow = false;
+    if (v < 115) {
+        SetBit(flags, 12, Bit(a, 19));
+        symbolFollows = v >= 98 && Bit(a, 18);
+        textureFollows = v >= 110 && Bit(a, 17);
+    } else {
+        SetBit(group.mGroupFlags3, 8, v >= 196 ? Bit(a, 18) : Bit(a, 20));
+        animationsFollow = Bit(b, 7) || (v <= 129 && Bit(a, 19));
+        SetBit(flags, 12, Bit(b, 15));
+        symbolFollows = Bit(b, 14);
+        textureFollows = Bit(b, 13);
+        SetBit(flags, 4, Bit(b, 12));
+        SetBit(group.mFlags, 8, Bit(b, 11));
+        SetBit(group.mGroupFlags2, 2, Bit(b, 10));
+        SetBit(group.mGroupFlags3, 1, Bit(b, 8));
+        SetBit(flags, 13, Bit(b, 6));
+        SetBit(group.mFlags, 9, Bit(b, 5));
+        SetBit(group.mFlags, 14, Bit(b, 4));
+        SetBit(group.mGroupFlags3, 2, Bit(b, 3));
+        SetBit(group.mGroupFlags3, 13, Bit(b, 2));
+        if (Bit(b, 2) && v <= 213) {
+            WORD dropped = 0;
+            ar >> dropped >> dropped;
+        }
+        SetBit(group.mGroupFlags3, 14, Bit(b, 1));
+        SetBit(group.mGroupFlags2, 3, false);
+    }
+    if (v >= 145) {
+        ar >> group.mMaterialB >> group.mMaterialA;
+        if (v < 160 && group.mMaterialB == 10)
+            group.mMaterialB = 0;
+    }
+    if (symbolFollows) {
+        // The group keeps no symbol of its own yet: the record is read past.
+        std::unique_ptr<CObject> symbol(CRuntimeClass::CreateObject("WZSymbol"));
+        if (symbol == nullptr)
+            AfxThrowArchiveException(CArchiveException::badClass, "WZSymbol");
+        symbol->Serialize(ar);
+    }
+    delete group.mTexture;
+    group.mTexture = nullptr;
+    if (textureFollows) {
+        group.mTexture = new WZTextureRef;
+        group.mTexture->Serialize(ar);
+    }
+
+    state.numbers[2] = state.numbers[1];
+    state.numbers[1] = state.numbers[0];
+    state.numbers[0] = group.mNumber;
+    ++state.depth;
+    if (state.maxDepth < state.depth)
+        state.maxDepth = state.depth;
+    try {
+        ReadMembers(group, ar, members);
+        if (animationsFollow) {
+            ReadList(ar, group.mAnimations);
+            if (v >= 53)
+                ar >> group.mPhaseName;
+        }
+        if (Bit(a, 29)) {
+            ReadList(ar, group.mAnimationData);
+            if (v >= 53)
+                ar >> group.mPhaseName;
+        }
+        if (Bit(a, 23))
+            ReadList(ar, group.mAttachedObjects);
+        if ((flags & 0x0004) != 0) {
+            CObject* record = ReadObjectRecord(ar);
+            if (record != nullptr && std::strcmp(record->GetRuntimeClass()->m_lpszClassName, "WZRollingStockData") != 0) {
+                Dropped().emplace_back(record);
+                AfxThrowArchiveException(CArchiveException::badClass, "WZRollingStockData");
+            }
+            group.mRollingStock = record;
+        }
+    } catch (...) {
+        --state.depth;
+        throw;
+    }
+    if (v < 115) {
+        WZObject* carrier = nullptr;
+        int carriers = 0;
+        for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+            auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+            if (member->CanCarryTrains()) {
+                carrier = member;
+                ++carriers;
+            }
+        }
+        if (carriers == 1) {
+            SetBit(flags, 4, true);
+            SetBit(group.mFlags, 8, (carrier->mFlags & kFlagTunnel) != 0);
+        }
+    }
+    if (v < 121 && (flags & 0x0010) != 0)
+        SetBit(flags, 14, true);
+    state.numbers[0] = state.numbers[1];
+    state.numbers[1] = state.numbers[2];
+    state.numbers[2] = 0;
+    if (state.depth == 1) {
+        if (state.maxDepth >= 22 && group.Members().GetCount() == 1)
+            ReduceNesting(group, state);
+        state.maxDepth = 0;
+    }
+    --state.depth;
+}
+
+} // namespace
+
+GroupReadState& TheGroupReadState()
+{
+    static GroupReadState state;
+    return state;
+}
+
+CutAndFillQuestions& TheCutAndFillQuestions()
+{
+    static CutAndFillQuestions questions;
+    return questions;
+}
+
+void DropReadObject(CObject* object)
+{
+    if (object != nullptr)
+        Dropped().emplace_back(object);
+}
+
+void ReleaseDroppedObjects()
+{
+    Dropped().clear();
+}
+
+void WriteObjectRecord(CArchive& ar, const CObject* object)
+{
+    if (object == nullptr || object->GetRuntimeClass() != RUNTIME_CLASS(WZGroup)) {
+        ar.WriteObject(object);
+        return;
+    }
+    ar.WriteClass(RUNTIME_CLASS(WZGroup));
+    ar.MapObject(object);
+    SerializeGroup(const_cast<WZGroup&>(static_cast<const WZGroup&>(*object)), ar);
+}
+
+CObject* ReadObjectRecord(CArchive& ar)
+{
+    UINT schema = 0;
+    DWORD tag = 0;
+    CRuntimeClass* type = ar.ReadClass(nullptr, &schema, &tag);
+    if (type == nullptr) {
+        if (tag == 0)
+            return nullptr;
+        // Every object is stored once: a second reference would own it twice.
+        AfxThrowArchiveException(CArchiveException::badIndex, "Object stored twice");
+    }
+    std::unique_ptr<CObject> object(type->CreateObject());
+    if (object == nullptr)
+        AfxThrowArchiveException(CArchiveException::badClass, type->m_lpszClassName);
+    ar.MapObject(object.get());
+    ar.SetObjectSchema(schema);
+    try {
+        if (type == RUNTIME_CLASS(WZGroup))
+            SerializeGroup(static_cast<WZGroup&>(*object), ar);
+        else
+            object->Serialize(ar);
+    } catch (...) {
+        Dropped().push_back(std::move(object));
+        throw;
+    }
+    return object.release();
+}
+
+void SerializeGroup(WZGroup& group, CArchive& ar)
+{
+    group.WZObject::Serialize(ar);
+    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
+    if (ar.IsStoring())
+        WriteGroup(group, ar, doc != nullptr ? doc : group.mDoc);
+    else
+        ReadGroup(group, ar, doc);
+}
+
+} // namespace qvx

@@ -1,0 +1,54 @@
+#pragma once
+// Object records of the document file, and the group's file record and state record.
+//
+// Objects are written and read through WriteObjectRecord / ReadObjectRecord rather than the archive's
+// own object calls: a group's record carries its members, and reading guards what a hostile file can
+// do (each object is stored once, so references to earlier objects are refused; nesting is limited).
+// These belong in WZGroup as its Serialize, WriteState and ReadState once the class declares them.
+
+#include "platform/core/Afx.h"
+
+class CDocContext;
+class WZCutAndFill;
+class WZGroup;
+
+namespace qvx {
+
+// Groups nested deeper than this are refused while reading (far beyond what the program makes).
+constexpr int kMaxReadNesting = 200;
+// Stored groups hold at most this many members (18 bits of the record's count).
+constexpr int kMaxGroupMembers = 262143;
+
+// What reading one document's objects notes on the way; reset before a document is read.
+struct GroupReadState {
+    int depth = 0;             // groups being read now
+    int maxDepth = 0;          // deepest nesting of the current top-level group
+    bool nestingReduced = false;
+    int numbers[3] = {0, 0, 0}; // object numbers of the last objects read, newest first
+    int sequence = 0;          // the top-level object being read
+};
+GroupReadState& TheGroupReadState();
+
+// Writes an object record: the class tag (name and schema on the class's first use), then the data.
+void WriteObjectRecord(CArchive& ar, const CObject* object);
+// Reads one object record; null for a null record. The object is deleted again when its data fails.
+CObject* ReadObjectRecord(CArchive& ar);
+
+// The group's own part of its file record, after the base record.
+void SerializeGroup(WZGroup& group, CArchive& ar);
+
+// Objects dropped while reading (handles, empty groups, ...) and objects whose data failed are kept
+// until the archive is done, since the archive's table of objects read still points at them.
+void DropReadObject(CObject* object);
+void ReleaseDroppedObjects();
+
+// The document's cut-and-fill records, which the group record refers to by number; the document
+// fills these in.
+struct CutAndFillQuestions {
+    int (*numberOf)(const WZCutAndFill* record) = nullptr;
+    WZCutAndFill* (*find)(CDocContext* doc, int number) = nullptr;
+    WZCutAndFill* (*first)(CDocContext* doc) = nullptr;
+};
+CutAndFillQuestions& TheCutAndFillQuestions();
+
+} // namespace qvx
