@@ -621,6 +621,15 @@ void PaintAll()
 
 void ComposeAndPresent()
 {
+    // A backend reads the pixels while it presents: that read must not compose again.
+    static bool composing = false;
+    if (composing)
+        return;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(composing);
     auto& p = ps();
     auto& s = state();
     for (auto& [dc, l] : p.live) {

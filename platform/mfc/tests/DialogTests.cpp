@@ -6,6 +6,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
 
 namespace {
@@ -314,4 +315,60 @@ TEST_F(DialogTest, MessageBoxDialogAnswersWithTheChosenButton)
     EXPECT_EQ(AfxMessageBox("Again?", MB_YESNO), IDYES);
     user::TypeKey(VK_ESCAPE);
     EXPECT_EQ(AfxMessageBox("Stop?", MB_OKCANCEL), IDCANCEL);
+}
+
+namespace {
+
+class CModelessDlg : public CEveryDlg {
+public:
+    using CEveryDlg::CEveryDlg;
+    bool closed = false;
+
+protected:
+    void OnOK() override
+    {
+        if (!UpdateData(TRUE))
+            return;
+        closed = true;
+        DestroyWindow();
+    }
+    void OnCancel() override
+    {
+        closed = true;
+        DestroyWindow();
+    }
+};
+
+class CQuitApp : public CWinApp {
+public:
+    CModelessDlg* dlg = nullptr;
+    BOOL OnIdle(LONG lCount) override
+    {
+        CWinApp::OnIdle(lCount);
+        if (dlg && dlg->closed)
+            PostQuitMessage(0);
+        return FALSE;
+    }
+};
+
+}  // namespace
+
+TEST_F(DialogTest, ModelessDialogWorksByKeyboardInsideTheApplicationLoop)
+{
+    CQuitApp app;
+    DialogTemplate visible = tmpl;
+    visible.style |= WS_VISIBLE;
+    CModelessDlg dlg(&visible);
+    app.dlg = &dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&visible, nullptr));
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    user::TypeText("Zed");
+    user::TypeKey(VK_TAB);
+    user::TypeText("2");
+    user::TypeKey(VK_RETURN);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(dlg.closed);
+    EXPECT_STREQ(dlg.m_name, "Zed");
+    EXPECT_EQ(dlg.m_count, 2);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
 }

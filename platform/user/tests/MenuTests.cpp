@@ -221,3 +221,90 @@ TEST_F(UserTest, MenuItemsAndStates)
     DestroyMenu(m);
     EXPECT_FALSE(IsMenu(m));
 }
+
+namespace {
+
+std::vector<UINT> measuredItems, drawnItems;
+
+LRESULT ownerDrawProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_MEASUREITEM) {
+        auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+        measuredItems.push_back(mi->itemID);
+        mi->itemWidth = 80;
+        mi->itemHeight = 24;
+        return TRUE;
+    }
+    if (m == WM_DRAWITEM) {
+        auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        EXPECT_EQ(di->CtlType, ODT_MENU);
+        EXPECT_EQ(di->itemData, 0x1234u);
+        drawnItems.push_back(di->itemID);
+        return TRUE;
+    }
+    return DefWindowProc(h, m, wp, lp);
+}
+
+}  // namespace
+
+TEST_F(UserTest, OwnerDrawnMenuItemsAreMeasuredAndDrawnByTheOwner)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ownerDrawProc;
+    wc.lpszClassName = "OwnerDrawOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindowEx(0, "OwnerDrawOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_OWNERDRAW, 7, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(0x1234)));
+    measuredItems.clear();
+    drawnItems.clear();
+    struct Filter {
+        static LRESULT proc(int code, WPARAM, LPARAM)
+        {
+            // Paint the open pop-up before choosing, as a screen would.
+            if (code == MSGF_MENU)
+                user::PaintAll();
+            return 0;
+        }
+    };
+    HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, Filter::proc, nullptr, 0);
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_RETURN);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 7);
+    UnhookWindowsHookEx(hook);
+    EXPECT_FALSE(measuredItems.empty());
+    EXPECT_FALSE(drawnItems.empty());
+    DestroyMenu(popup);
+}
+
+namespace {
+
+std::vector<UINT> mouseHookSeen;
+HHOOK mouseHook = nullptr;
+
+LRESULT eatRightClicks(int code, WPARAM wp, LPARAM lp)
+{
+    mouseHookSeen.push_back(static_cast<UINT>(wp));
+    if (code == HC_ACTION && (wp == WM_RBUTTONDOWN || wp == WM_RBUTTONUP))
+        return 1;
+    return CallNextHookEx(mouseHook, code, wp, lp);
+}
+
+}  // namespace
+
+TEST_F(UserTest, MouseHookSeesAndCanEatMouseMessages)
+{
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    mouseHookSeen.clear();
+    mouseHook = SetWindowsHookEx(WH_MOUSE, eatRightClicks, nullptr, 0);
+    Clear();
+    user::Click(10, 10, user::RightButton);
+    user::AdvanceClock(1000);
+    user::Click(10, 10, user::LeftButton);
+    Pump();
+    UnhookWindowsHookEx(mouseHook);
+    auto msgs = Messages(w);
+    EXPECT_EQ(std::count(msgs.begin(), msgs.end(), WM_RBUTTONDOWN), 0);
+    EXPECT_EQ(std::count(msgs.begin(), msgs.end(), WM_LBUTTONDOWN), 1);
+    EXPECT_NE(std::find(mouseHookSeen.begin(), mouseHookSeen.end(), WM_RBUTTONDOWN), mouseHookSeen.end());
+}
