@@ -123,11 +123,12 @@ void SECImage::RowToBgr(const BYTE* row, BYTE* out) const
             break;
         case 16: {
             const unsigned v = dib::GetU16(row + 2 * x);
+            // 5- and 6-bit fields scaled to the nearest 8-bit value.
             const unsigned r = bitfields565 ? (v >> 11) & 31 : (v >> 10) & 31;
-            const unsigned g = bitfields565 ? ((v >> 5) & 63) * 255 / 63 : ((v >> 5) & 31) * 255 / 31;
-            out[0] = static_cast<BYTE>((v & 31) * 255 / 31);
+            const unsigned g = bitfields565 ? (((v >> 5) & 63) * 255 + 31) / 63 : (((v >> 5) & 31) * 255 + 15) / 31;
+            out[0] = static_cast<BYTE>(((v & 31) * 255 + 15) / 31);
             out[1] = static_cast<BYTE>(g);
-            out[2] = static_cast<BYTE>(r * 255 / 31);
+            out[2] = static_cast<BYTE>((r * 255 + 15) / 31);
             break;
         }
         default: {
