@@ -302,3 +302,49 @@ TEST_F(UndoTest, RandomEditsMatchAModel)
         }
     }
 }
+
+namespace {
+
+struct ListWindows : IDocWindows {
+    bool IsOpen(DocWindow) override { return true; }
+    void Send(DocWindow w, UINT m, WPARAM wParam, LPARAM) override { sent.push_back({w, m, wParam}); }
+    void Post(DocWindow w, UINT m, WPARAM wParam, LPARAM) override { sent.push_back({w, m, wParam}); }
+    struct Entry {
+        DocWindow window;
+        UINT message;
+        WPARAM wParam;
+    };
+    std::vector<Entry> sent;
+    std::vector<UINT> To(DocWindow w) const
+    {
+        std::vector<UINT> out;
+        for (const Entry& e : sent) {
+            if (e.window == w)
+                out.push_back(e.message);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(UndoTest, ObjectListAndMapHearOfEveryStep)
+{
+    auto doc = NewDoc();
+    ListWindows windows;
+    doc->mWindows = &windows;
+    Add(*doc, 1.0, FALSE);
+    EXPECT_EQ(windows.To(DocWindow::ObjectList), (std::vector<UINT>{qvx::kMsgObjectListAdd}));
+    EXPECT_EQ(windows.To(DocWindow::MapWindow), (std::vector<UINT>{qvx::kMsgMapObjectChanged}));
+    windows.sent.clear();
+    Edit(*doc, static_cast<WZObject*>(doc->mObjects.GetHead()), 2.0, FALSE);
+    EXPECT_EQ(windows.To(DocWindow::ObjectList), (std::vector<UINT>{qvx::kMsgObjectListUpdate}));
+    EXPECT_EQ(windows.To(DocWindow::MapWindow).size(), 2u);
+    windows.sent.clear();
+    doc->UndoAction();
+    EXPECT_EQ(windows.To(DocWindow::ObjectList), (std::vector<UINT>{qvx::kMsgObjectListUpdate}));
+    windows.sent.clear();
+    doc->UndoAction();
+    EXPECT_EQ(windows.To(DocWindow::ObjectList), (std::vector<UINT>{qvx::kMsgObjectListRemove}));
+    doc->mWindows = nullptr;
+}
