@@ -429,19 +429,21 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             SendMessage(topLevelOf(w)->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             return 0;
         }
-        if (wp == VK_F10)
-            w->props["qvx.f10"] = reinterpret_cast<HANDLE>(1);
+        if (wp == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000))
+            SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP: {
-        // Alt or F10 released alone enters the menu bar.
-        static int lastDown = 0;
-        (void)lastDown;
-        if ((wp == VK_MENU || wp == VK_F10) && !(GetKeyState(VK_CONTROL) & 0x8000)) {
+        // Alt released with no key pressed in between, or F10, enters the menu bar.
+        bool altAlone = wp == VK_MENU && state().altAlone;
+        bool f10 = wp == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000);
+        if ((altAlone || f10) && !(GetKeyState(VK_CONTROL) & 0x8000)) {
             Window* top = topLevelOf(w);
             if (top->menu || (top->style & WS_SYSMENU))
                 SendMessage(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
         }
+        if (wp == VK_APPS)
+            SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
         return 0;
     }
     case WM_SYSCHAR:

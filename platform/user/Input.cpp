@@ -87,8 +87,10 @@ bool cookMouse(QueuedMsg& q)
     auto& s = state();
     POINT pt = q.msg.pt;
     s.cursor = pt;
-    if (q.raw == RawKind::MouseButton)
+    if (q.raw == RawKind::MouseButton) {
         setKey(s.keyState, buttonVk(q.button), q.down);
+        s.altAlone = false;
+    }
 
     if (q.raw == RawKind::Wheel) {
         HWND target = s.focus ? s.focus : s.active;
@@ -192,6 +194,8 @@ bool cookKey(QueuedMsg& q)
     int vk = static_cast<int>(q.msg.wParam) & 0xFF;
     bool wasDown = s.keyState[vk] & 0x80;
     setKey(s.keyState, vk, q.down);
+    if (q.down)
+        s.altAlone = vk == VK_MENU && (wasDown ? s.altAlone : true);
     bool alt = s.keyState[VK_MENU] & 0x80;
     bool ctrl = s.keyState[VK_CONTROL] & 0x80;
     HWND target = s.focus ? s.focus : s.active;

@@ -131,6 +131,7 @@ struct State {
     HCURSOR currentCursor = nullptr;
     HWND mouseWnd = nullptr;  // window under the mouse at the last move
     HWND leaveTracked = nullptr;  // wants WM_MOUSELEAVE when the mouse leaves it
+    bool altAlone = false;        // Alt is down and nothing else was pressed since
 };
 
 State& state();
