@@ -94,6 +94,14 @@ int DwgKitEntityDefaults(DwgKitDrawing* d, DwgKitEntityRecord* common, DwgKitEnt
         data->mtext.style = firstStyle;
         break;
     case kDwgKitDimension: data->dimension.dimStyle = firstDimStyle; break;
+    case kDwgKitMline:
+        data->mline.scale = 1;
+        for (DwgKitListNode* n = d->objects->first; n; n = n->next)
+            if (static_cast<DwgKitObjectNode*>(n)->common.kind == kDwgKitObjMlineStyle) {
+                data->mline.style = static_cast<DwgKitObjectNode*>(n)->common.handle;
+                break;
+            }
+        break;
     case kDwgKitLeader:
         data->leader.colour = 256;
         data->leader.hookDirection = 1;

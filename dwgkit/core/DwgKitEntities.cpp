@@ -80,6 +80,7 @@ void TypeBlobs(const DwgKitDrawing* d, int type, DwgKitEntityData* data, std::ve
     case kDwgKitSpline: out.push_back(&data->spline.data); return;
     case kDwgKitMtext: out.push_back(&data->mtext.textBlob); return;
     case kDwgKitLeader: out.push_back(&data->leader.vertices); return;
+    case kDwgKitMline: out.push_back(&data->mline.vertices); return;
     case kDwgKitRegion:
     case kDwgKit3dSolid:
     case kDwgKitBody:
@@ -116,7 +117,8 @@ bool MayOwnBlobs(const DwgKitDrawing* d, const DwgKitEntityNode* node)
     uint8_t mask = node->packed[11];
     if (mask & 0x48)
         return true;
-    return type == kDwgKitSpline || type == kDwgKitMtext || type == kDwgKitLeader || type == kDwgKitRegion ||
+    return type == kDwgKitSpline || type == kDwgKitMtext || type == kDwgKitLeader || type == kDwgKitMline ||
+           type == kDwgKitRegion ||
            type == kDwgKit3dSolid ||
            type == kDwgKitBody || IsClassType(type);
 }
@@ -154,6 +156,7 @@ size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type)
     case kDwgKitMtext: return sizeof(DwgKitMtextData);
     case kDwgKitTolerance: return sizeof(DwgKitToleranceData);
     case kDwgKitLeader: return sizeof(DwgKitLeaderData);
+    case kDwgKitMline: return sizeof(DwgKitMlineData);
     default: break;
     }
     if (!IsClassType(type))

@@ -355,6 +355,15 @@ struct DwgKitLeaderData {
     DwgKitHandle annotation, dimStyle;
     DwgKitBlob* vertices;
 };
+struct DwgKitMlineData {
+    double scale;
+    int16_t justification, flags, elementCount, vertexCount;
+    DwgKitPoint3 start;
+    DwgKitHandle style;
+    // Per vertex: position, direction and miter direction, then per element a count S of segment
+    // parameters (doubles) and a count S of fill parameters (doubles).
+    DwgKitBlob* vertices;
+};
 struct DwgKitToleranceData {
     DwgKitPoint3 insertion, direction;
     DwgKitHandle dimStyle;
@@ -441,6 +450,7 @@ struct DwgKitEntityData {
         DwgKitMtextData mtext;
         DwgKitToleranceData tolerance;
         DwgKitLeaderData leader;
+        DwgKitMlineData mline;
         DwgKitLwPolylineData lwpolyline;
         DwgKitHatchData hatch;
         DwgKitModelerData modeler;

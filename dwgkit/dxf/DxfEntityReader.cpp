@@ -47,6 +47,7 @@ bool Supported(int type)
     case kDwgKitSpline:
     case kDwgKitTolerance:
     case kDwgKitLeader:
+    case kDwgKitMline:
     case kDwgKitRegion:
     case kDwgKit3dSolid:
     case kDwgKitBody: return true;
@@ -156,6 +157,7 @@ struct LwVertex {
 
 } // namespace
 
+int DwgKitDxfReadMlineVertices(DwgKitDrawing* d, const DwgKitMlineData& m, std::vector<uint8_t>& out);
 void DwgKitDxfReadHatchPaths(DwgKitDrawing* d, DwgKitHatchData& h, int32_t pathCount, bool keepHandles);
 void DwgKitDxfReadHatchLines(DwgKitDrawing* d, DwgKitHatchData& h, int16_t lineCount);
 void DwgKitDxfReadHatchSeeds(DwgKitDrawing* d, DwgKitHatchData& h, int32_t seedCount);
@@ -273,6 +275,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         std::vector<double> knots, weights, control, fit;
         std::string modeler;
         std::vector<DwgKitPoint3> leaderVertices;
+        std::vector<uint8_t> mlineBytes;
         DwgKitProxyStream stream;
         if (proxy)
             DwgKitDxfBeginProxyStream(stream, kDwgKitProxyEntity, proxyClass);
@@ -707,6 +710,29 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 }
                 break;
             }
+            case kDwgKitMline: {
+                DwgKitMlineData& m = data->mline;
+                if (PointGroup(code, 10, m.start, v))
+                    break;
+                switch (code) {
+                case 2: s.entMlineStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entMlineStyle.data()); break;
+                case 40: m.scale = v; break;
+                case 70: m.justification = s.i16; break;
+                case 71: m.flags = s.i16; break;
+                case 72: m.vertexCount = s.i16; break;
+                case 73: m.elementCount = s.i16; break;
+                case 340:
+                    if (keepReferences)
+                        m.style = s.handle;
+                    break;
+                case 11:
+                    DwgKitDxfSeek(d, before);
+                    m.vertexCount = static_cast<int16_t>(DwgKitDxfReadMlineVertices(d, m, mlineBytes));
+                    break;
+                default: break;
+                }
+                break;
+            }
             case kDwgKitTolerance:
                 if (PointGroup(code, 10, data->tolerance.insertion, v) ||
                     PointGroup(code, 11, data->tolerance.direction, v))
@@ -764,6 +790,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
 
         if (type == kDwgKitDimension)
             data->dimension.insertion.z = data->dimension.textMiddle.z;
+        if (type == kDwgKitMline) {
+            data->mline.vertices = DwgKitBlobNew();
+            data->mline.vertices->bytes = std::move(mlineBytes);
+        }
         if (type == kDwgKitLeader) {
             // A hookline's extra point stands before the last vertex; it is made again on writing.
             if (data->leader.hookline && leaderVertices.size() >= 2)

@@ -534,6 +534,7 @@ struct EntityWriter {
         case kDwgKit3dSolid:
         case kDwgKitBody: Modeler(); break;
         case kDwgKitLeader: Leader(); break;
+        case kDwgKitMline: Mline(); break;
         case kDwgKitDimension: Dimension(block); break;
         default:
             if (c.type == DwgKitLwPolylineTypeCode(source) && n >= 6)
@@ -852,6 +853,58 @@ struct EntityWriter {
         if (!is(l.annotationOffset, 0))
             DPoint(213, l.annotationOffset);
         Extrusion();
+    }
+
+    void Mline()
+    {
+        if (n < 5)
+            return;
+        const DwgKitMlineData& m = d.mline;
+        // A style that is not among the objects falls back to the drawing's current one.
+        DwgKitHandle style = m.style;
+        std::string styleName = "STANDARD";
+        DwgKitListNode* node = DwgKitIndexLookup(source, style);
+        if (!node || node->owner != source->objects)
+            node = DwgKitIndexLookup(source, source->header->CMLSTYLE);
+        if (node && node->owner == source->objects) {
+            style = static_cast<DwgKitObjectNode*>(node)->common.handle;
+            styleName = static_cast<DwgKitObjectNode*>(node)->data.name;
+        }
+        Sub("AcDbMline");
+        Str(2, styleName.c_str());
+        Hnd(340, style);
+        Real(40, m.scale);
+        I16(70, m.justification);
+        I16(71, m.flags);
+        I16(72, m.vertexCount);
+        I16(73, m.elementCount);
+        DPoint(10, m.start);
+        DPoint(210, c.extrusion);
+        DwgKitBlobCursor* cur = DwgKitBlobOpenRead(m.vertices);
+        for (int v = 0; ok && v < m.vertexCount; ++v) {
+            DwgKitPoint3 p;
+            for (int code : {11, 12, 13}) {
+                p = DwgKitPoint3();
+                DwgKitBlobReadPoint3(cur, &p);
+                DPoint(code, p);
+            }
+            for (int e = 0; ok && e < m.elementCount; ++e) {
+                for (int pair = 0; pair < 2; ++pair) {
+                    int16_t count = 0;
+                    DwgKitBlobReadShort(cur, &count);
+                    I16(pair == 0 ? 74 : 75, count);
+                    for (int16_t k = 0; ok && k < count; ++k) {
+                        double value = 0;
+                        DwgKitBlobReadDouble(cur, &value);
+                        if (pair == 0)
+                            Dbl(41, value);
+                        else
+                            Real(42, value);
+                    }
+                }
+            }
+        }
+        DwgKitBlobClose(cur);
     }
 
     double ArrowSize(const DwgKitHandle& dimStyle) const

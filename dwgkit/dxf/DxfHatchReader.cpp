@@ -206,3 +206,35 @@ void DwgKitDxfReadHatchSeeds(DwgKitDrawing* d, DwgKitHatchData& h, int32_t seedC
     }
     h.seedCount = read;
 }
+
+// Reads the vertices of an MLINE (from its first group 11): per vertex three points, then per
+// element its segment and fill parameters. Returns the number of vertices read.
+int DwgKitDxfReadMlineVertices(DwgKitDrawing* d, const DwgKitMlineData& m, std::vector<uint8_t>& bytes)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    Out out{bytes};
+    int vertices = 0;
+    for (; vertices < m.vertexCount && Expect(d, 11); ++vertices) {
+        for (int base = 11; base <= 13; ++base) {
+            if (base != 11 && !Expect(d, base))
+                return vertices;
+            out.Put(s.dval);
+            out.Put(Real(d, base + 10));
+            out.Put(Real(d, base + 20));
+        }
+        for (int e = 0; e < m.elementCount; ++e) {
+            for (int pair = 0; pair < 2; ++pair) {
+                int16_t n = static_cast<int16_t>(Count(d, pair == 0 ? 74 : 75, 8));
+                size_t countAt = bytes.size();
+                out.Put(n);
+                int16_t k = 0;
+                while (k < n && Expect(d, pair == 0 ? 41 : 42)) {
+                    out.Put(s.dval);
+                    ++k;
+                }
+                std::memcpy(bytes.data() + countAt, &k, 2);
+            }
+        }
+    }
+    return vertices;
+}

@@ -101,6 +101,9 @@ std::vector<std::string> Canonical(DwgKitDrawing* d)
             break;
         }
         case kDwgKitDimension: out.push_back(s + "DIMENSION " + Pt(data.dimension.def10)); break;
+        case kDwgKitMline:
+            out.push_back(s + "MLINE " + std::to_string(data.mline.vertexCount) + " " + Pt(data.mline.start));
+            break;
         case kDwgKitLeader: {
             s += "LEADER ";
             DwgKitBlobCursor* cur = DwgKitBlobOpenRead(data.leader.vertices);
@@ -235,11 +238,12 @@ TEST_P(DwgKitEzdxfRead, WeReadEzdxfFiles)
         ASSERT_EQ(DwgKitSaveDrawing(d, again.c_str(), 1, version, 0, 6, 1, 1), 1) << DwgKitLastError();
         std::vector<std::string> ours;
         EXPECT_EQ(RunScript("read " + again, &ours), 0) << version;
-        // R12 has no hatches and no leaders.
+        // R12 has no hatches, leaders or multilines.
         std::vector<std::string> expected = lines;
         if (version < 5)
             std::erase_if(expected, [](const std::string& l) {
-                return l.find(" HATCH ") != std::string::npos || l.find(" LEADER ") != std::string::npos;
+                return l.find(" HATCH ") != std::string::npos || l.find(" LEADER ") != std::string::npos ||
+                       l.find(" MLINE ") != std::string::npos;
             });
         EXPECT_EQ(Sorted(ours), Sorted(expected)) << version;
     }

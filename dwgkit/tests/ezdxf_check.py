@@ -64,6 +64,8 @@ def describe(e):
         z = e.dxf.elevation[2] if hasattr(e.dxf.elevation, "__len__") else e.dxf.elevation
         pts = "".join(pt((v.dxf.location[0], v.dxf.location[1], z)) + "b" + num(v.dxf.bulge) for v in e.vertices)
         return f"{layer} PLINE {'closed ' if e.is_closed else ''}{pts}"
+    if t == "MLINE":
+        return f"{layer} MLINE {len(e.vertices)} {pt(e.dxf.start_location)}"
     if t == "LEADER":
         return f"{layer} LEADER " + "".join(pt(v) for v in e.vertices)
     if t == "HATCH":
@@ -121,6 +123,7 @@ def write(version, fmt, out):
         edges.add_ellipse((15, 10), (5, 0), 0.5, 0, 180)
         edges.add_line((10, 10), (10, 0))
         msp.add_leader([(0, 0), (2, 2), (4, 2)], dxfattribs={"layer": "TRACK"})
+        msp.add_mline([(0, 20), (10, 20), (10, 30)], dxfattribs={"layer": "TRACK"})
     dim = msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(3, 0), dxfattribs={"layer": "TRACK"})
     dim.render()
     doc.saveas(out, fmt=fmt)
