@@ -178,6 +178,9 @@ void CQvxDoc::WriteBody(CArchive& ar)
 void CQvxDoc::ReadBody(CArchive& ar)
 {
     mDocInfo.mDuplicateNumberObjects.RemoveAll();
+    mDocInfo.mCurrentCutAndFill = nullptr;
+    while (!mDocInfo.mCutAndFills.IsEmpty())
+        delete mDocInfo.mCutAndFills.RemoveHead();
     GroupReadState& groups = TheGroupReadState();
     groups = GroupReadState();
     ReleaseDroppedObjects();
