@@ -2,6 +2,10 @@
 
 add_library(qvx_options INTERFACE)
 target_compile_options(qvx_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 reports std::string copies as overlapping at -O3 (a known false positive).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(qvx_options INTERFACE -Wno-restrict)
+endif()
 if(QVX_WERROR)
   target_compile_options(qvx_options INTERFACE -Werror)
 endif()
