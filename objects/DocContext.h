@@ -84,6 +84,10 @@ public:
     // Data bar: the object shown and a refresh of its rows.
     virtual void SetCurrentObject(WZObject* object, int kindCode) {}
     virtual void RefreshDataBar(int kindCode, const CString& text) {}
+    // The object under a world point (plan distance within the pick tolerance), or null.
+    virtual WZObject* FindObjectAt(const WZVector3& p) const { return nullptr; }
+    // The method id of the current tool's current entry (221 snaps ends by projection only).
+    virtual int CurrentDrawMethod() const { return 0; }
     // Selection.
     virtual WZObject* SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL invalidate) { return object; }
     // Paste: the group the sectional builder is building (null when none) and the paste scale.

@@ -822,16 +822,32 @@ void WZObject::ConstrainEnd(BOOL diagonal)
 
 int WZObject::SnapEndToObjectAt(CPoint device)
 {
-    if (mDoc == nullptr)
+    WZObject* target = mDoc ? mDoc->FindObjectAt(DeviceToWorld(device)) : nullptr;
+    if (target == nullptr)
         return 5032;
-    return 5032;
+    WZVector3 snapped;
+    target->ProjectOntoLine(snapped, mEnd);
+    mEnd = snapped;
+    mEndPlan = POINT{static_cast<LONG>(mEnd.x * Zoom()), static_cast<LONG>(mEnd.y * Zoom())};
+    return 0;
 }
 
 int WZObject::SnapEndToIntersectionAt(CPoint device)
 {
-    if (mDoc == nullptr)
+    WZObject* target = mDoc ? mDoc->FindObjectAt(DeviceToWorld(device)) : nullptr;
+    if (target == nullptr || target == sEditedObject)
         return 5032;
-    return 5032;
+    if (mDoc->CurrentDrawMethod() == 221) {
+        WZVector3 snapped;
+        target->ProjectOntoLine(snapped, mEnd);
+        mEnd = snapped;
+    } else {
+        WZVector3 crossing;
+        if (Intersect(crossing, target, FALSE) == 0)
+            mEnd = crossing;
+    }
+    mEndPlan = POINT{static_cast<LONG>(mEnd.x * Zoom()), static_cast<LONG>(mEnd.y * Zoom())};
+    return 0;
 }
 
 // ------------------------------------------------------------------------------------------- links

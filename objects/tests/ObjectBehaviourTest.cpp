@@ -4,6 +4,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
 #include "objects/WZLayer.h"
+#include "objects/ObjectHelpers.h"
 #include "objects/WZMath.h"
 #include "objects/WZPoint.h"
 
@@ -409,4 +410,27 @@ TEST(TransparentPass, AFullQueueTakesNoMore)
     WZPoint p(&doc);
     EXPECT_FALSE(p.QueueTransparent());
     doc.mTransparentList.RemoveAll();
+}
+
+TEST(Helpers, FloatVectorsAndTheLineErrorBox)
+{
+    const WZVector3f n = qvx::PlaneNormalF({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    EXPECT_FLOAT_EQ(n.z, 1.0f);
+    const WZVector3f degenerate = qvx::PlaneNormalF({0, 0, 0}, {1, 0, 0}, {2, 0, 0});
+    EXPECT_EQ(degenerate.x + degenerate.y + degenerate.z, 0.0f);
+    EXPECT_FLOAT_EQ(qvx::DotF({1, 2, 3}, {4, 5, 6}), 32.0f);
+    const double r = qvx::RandomFraction(2.0);
+    EXPECT_GE(r, 0.0);
+    EXPECT_LE(r, 2.0);
+
+    StringTable::Set(5002, "Bad turnout name field, line %1");
+    std::vector<std::string> boxes;
+    auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest& req) {
+        boxes.push_back(req.text);
+        return IDOK;
+    });
+    qvx::ShowLineError(5002, 17);
+    qvx::SetMessageBoxHook(previous);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Bad turnout name field, line 17");
 }
