@@ -408,6 +408,11 @@ int DwgKitDrawingVersion(const DwgKitDrawing* d) { return d ? d->version : -1; }
 
 int DwgKitIsOldOrForced(const DwgKitDrawing* d, int flag) { return (d->version < 4 || flag) ? 1 : 0; }
 
+int DwgKitHasVportEntityHeaders(const DwgKitDrawing* d)
+{
+    return d->version >= 4 && DwgKitListCount(d->vpEntities) > 0 ? 1 : 0;
+}
+
 DwgKitHeaderRecord* DwgKitDrawingHeader(DwgKitDrawing* d) { return d ? d->header.get() : nullptr; }
 
 DwgKitHandle* DwgKitTableControlHandles(DwgKitDrawing* d) { return d ? d->tableControl : nullptr; }

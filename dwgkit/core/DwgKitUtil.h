@@ -57,6 +57,7 @@ void DwgKitEncodeDaysTimeMs(int16_t days, int16_t hours, int16_t minutes, int16_
 int DwgKitDrawingKind(const DwgKitDrawing* d);
 int DwgKitDrawingVersion(const DwgKitDrawing* d);
 int DwgKitIsOldOrForced(const DwgKitDrawing* d, int flag);
+int DwgKitHasVportEntityHeaders(const DwgKitDrawing* d);
 DwgKitHeaderRecord* DwgKitDrawingHeader(DwgKitDrawing* d);
 DwgKitHandle* DwgKitTableControlHandles(DwgKitDrawing* d);
 void DwgKitCountShellFaces(const int32_t* list, int length, int* facesOut, int* indicesOut);
