@@ -239,6 +239,24 @@ LRESULT CALLBACK comboListProc(HWND lb, UINT msg, WPARAM wp, LPARAM lp)
     return CallWindowProc(old, lb, msg, wp, lp);
 }
 
+// The edit of a drop-down combo hands the keys that move the selection to the combo.
+LRESULT CALLBACK comboEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp)
+{
+    HWND combo = GetParent(edit);
+    auto old = reinterpret_cast<WNDPROC>(GetProp(edit, "qvx.oldproc"));
+    if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) &&
+        (wp == VK_UP || wp == VK_DOWN || wp == VK_PRIOR || wp == VK_NEXT || wp == VK_F4 ||
+         (controlState<ComboState>(combo)->dropped && (wp == VK_RETURN || wp == VK_ESCAPE))))
+        return SendMessage(combo, msg, wp, lp);
+    if (msg == WM_GETDLGCODE)
+        return CallWindowProc(old, edit, msg, wp, lp) | SendMessage(combo, WM_GETDLGCODE, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        RemoveProp(edit, "qvx.oldproc");
+    }
+    return CallWindowProc(old, edit, msg, wp, lp);
+}
+
 }  // namespace
 
 LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
@@ -279,9 +297,12 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         SetProp(st->list, "qvx.combo", h);
         SetProp(st->list, "qvx.oldproc", reinterpret_cast<HANDLE>(GetWindowLongPtr(st->list, GWLP_WNDPROC)));
         SetWindowLongPtr(st->list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&comboListProc));
-        if (kindOf(h) != CBS_DROPDOWNLIST)
+        if (kindOf(h) != CBS_DROPDOWNLIST) {
             st->edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 10, 10, h,
                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), nullptr, nullptr);
+            SetProp(st->edit, "qvx.oldproc", reinterpret_cast<HANDLE>(GetWindowLongPtr(st->edit, GWLP_WNDPROC)));
+            SetWindowLongPtr(st->edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&comboEditProc));
+        }
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
         st->dropHeight = std::max(60, cs->cy - fieldHeight(h));
         fitHeight(h, st);

@@ -1,0 +1,211 @@
+#include <cstring>
+#include <string>
+
+#include "platform/user/Clipboard.h"
+#include "platform/user/Controls.h"
+#include "platform/user/tests/Fixture.h"
+
+namespace {
+
+std::vector<std::pair<int, UINT>> notes;
+
+LRESULT hostProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_COMMAND && lp)
+        notes.push_back({LOWORD(wp), HIWORD(wp)});
+    return DefWindowProc(h, m, wp, lp);
+}
+
+class ControlTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        user::RegisterControlClasses();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = hostProc;
+        wc.lpszClassName = "ControlHost";
+        RegisterClass(&wc);
+        host = CreateWindowEx(0, "ControlHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
+        notes.clear();
+    }
+    HWND control(LPCSTR cls, DWORD style, int id, int x = 10, int y = 10, int cx = 200, int cy = 100)
+    {
+        return CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, host,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+    }
+    std::string text(HWND h)
+    {
+        char buf[256] = {};
+        GetWindowText(h, buf, sizeof buf);
+        return buf;
+    }
+    HWND host = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ControlTest, ListBoxSelectionModesSortingAndSearch)
+{
+    HWND sorted = control(WC_LISTBOX, LBS_SORT | LBS_NOTIFY, 1);
+    for (const char* s : {"pear", "Apple", "banana", "apricot"})
+        SendMessage(sorted, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    char buf[32];
+    SendMessage(sorted, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buf));
+    EXPECT_STREQ(buf, "Apple");
+    EXPECT_EQ(SendMessage(sorted, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("AP")), 0);
+    EXPECT_EQ(SendMessage(sorted, LB_FINDSTRING, 0, reinterpret_cast<LPARAM>("ap")), 1);  // starts after index 0
+    EXPECT_EQ(SendMessage(sorted, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("BANANA")), 2);
+    EXPECT_EQ(SendMessage(sorted, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("kiwi")), LB_ERR);
+    EXPECT_EQ(SendMessage(sorted, LB_GETTEXT, 9, reinterpret_cast<LPARAM>(buf)), LB_ERR);
+
+    HWND multi = control(WC_LISTBOX, LBS_MULTIPLESEL | LBS_NOTIFY, 2, 220, 10);
+    HWND ext = control(WC_LISTBOX, LBS_EXTENDEDSEL | LBS_NOTIFY, 3, 430, 10);
+    for (HWND h : {multi, ext})
+        for (const char* s : {"a", "b", "c", "d"})
+            SendMessage(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    int rowH = static_cast<int>(SendMessage(multi, LB_GETITEMHEIGHT, 0, 0));
+    auto clickRow = [&](HWND h, int row, bool shift, bool ctrl) {
+        RECT r;
+        GetWindowRect(h, &r);
+        user::AdvanceClock(1000);
+        if (shift)
+            user::InjectKey(VK_SHIFT, true);
+        if (ctrl)
+            user::InjectKey(VK_CONTROL, true);
+        user::Click(r.left + 5, r.top + row * rowH + rowH / 2);
+        if (ctrl)
+            user::InjectKey(VK_CONTROL, false);
+        if (shift)
+            user::InjectKey(VK_SHIFT, false);
+        Pump();
+    };
+    clickRow(multi, 0, false, false);
+    clickRow(multi, 2, false, false);
+    clickRow(multi, 0, false, false);  // a second click unselects in multiple selection
+    int items[4] = {};
+    ASSERT_EQ(SendMessage(multi, LB_GETSELITEMS, 4, reinterpret_cast<LPARAM>(items)), 1);
+    EXPECT_EQ(items[0], 2);
+
+    clickRow(ext, 1, false, false);
+    clickRow(ext, 3, true, false);  // shift extends from the anchor
+    EXPECT_EQ(SendMessage(ext, LB_GETSELCOUNT, 0, 0), 3);
+    clickRow(ext, 2, false, true);  // ctrl toggles one
+    EXPECT_EQ(SendMessage(ext, LB_GETSELCOUNT, 0, 0), 2);
+    EXPECT_FALSE(SendMessage(ext, LB_GETSEL, 2, 0));
+    EXPECT_EQ(SendMessage(ext, LB_SETCURSEL, 0, 0), LB_ERR);  // single-selection message
+
+    HWND columns = control(WC_LISTBOX, LBS_MULTICOLUMN | LBS_NOTIFY, 4, 10, 150, 200, 3 * rowH);
+    SendMessage(columns, LB_SETCOLUMNWIDTH, 100, 0);
+    for (const char* s : {"1", "2", "3", "4", "5"})
+        SendMessage(columns, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    RECT item;
+    SendMessage(columns, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(item.left, 100);  // the fifth item opens the second column
+    EXPECT_EQ(item.top, rowH);
+    size_t selChanges = std::count(notes.begin(), notes.end(), std::make_pair(2, LBN_SELCHANGE));
+    EXPECT_EQ(selChanges, 3u);
+}
+
+TEST_F(ControlTest, EditVariantsLimitPasswordReadOnlyAndNumbers)
+{
+    HWND limited = control(WC_EDIT, WS_BORDER, 1, 10, 10, 200, 20);
+    SendMessage(limited, EM_LIMITTEXT, 4, 0);
+    SetFocus(limited);
+    notes.clear();
+    user::TypeText("abcdef");
+    Pump();
+    EXPECT_EQ(text(limited), "abcd");
+    EXPECT_NE(std::find(notes.begin(), notes.end(), std::make_pair(1, EN_MAXTEXT)), notes.end());
+
+    HWND password = control(WC_EDIT, WS_BORDER | ES_PASSWORD, 2, 10, 40, 200, 20);
+    SetFocus(password);
+    user::TypeText("secret");
+    Pump();
+    SendMessage(password, EM_SETSEL, 0, -1);
+    SendMessage(password, WM_COPY, 0, 0);
+    EXPECT_EQ(text(password), "secret");
+    OpenClipboard(host);
+    HANDLE clip = GetClipboardData(CF_TEXT);
+    std::string copied = clip ? static_cast<const char*>(GlobalLock(clip)) : "";
+    CloseClipboard();
+    EXPECT_NE(copied, "secret");  // a password is never copied out
+    EXPECT_EQ(SendMessage(password, EM_GETPASSWORDCHAR, 0, 0), '*');
+
+    HWND readOnly = control(WC_EDIT, WS_BORDER | ES_READONLY, 3, 10, 70, 200, 20);
+    SetWindowText(readOnly, "fixed");
+    SetFocus(readOnly);
+    user::TypeText("x");
+    user::TypeKey(VK_BACK);
+    user::TypeKey(VK_DELETE);
+    Pump();
+    EXPECT_EQ(text(readOnly), "fixed");
+
+    HWND number = control(WC_EDIT, WS_BORDER | ES_NUMBER, 4, 10, 100, 200, 20);
+    SetFocus(number);
+    user::TypeText("1a2-3");
+    Pump();
+    EXPECT_EQ(text(number), "123");
+
+    HWND multi = control(WC_EDIT, WS_BORDER | ES_MULTILINE | ES_WANTRETURN, 5, 10, 130, 200, 60);
+    SetFocus(multi);
+    user::TypeText("one\ntwo");
+    Pump();
+    EXPECT_EQ(SendMessage(multi, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessage(multi, EM_LINEINDEX, 1, 0), 5);
+    EXPECT_EQ(SendMessage(multi, EM_LINELENGTH, 5, 0), 3);
+    user::TypeKey(VK_HOME);
+    user::TypeKey(VK_UP, true);  // select from the start of line two up to line one
+    user::TypeKey(VK_DELETE);
+    Pump();
+    EXPECT_EQ(text(multi), "two");
+}
+
+TEST_F(ControlTest, ComboBoxFindsSelectsAndNotifies)
+{
+    HWND combo = control(WC_COMBOBOX, CBS_DROPDOWN | CBS_SORT, 7, 10, 10, 200, 120);
+    for (const char* s : {"red", "green", "blue"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    EXPECT_EQ(SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("GR")), 1);
+    EXPECT_EQ(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("re")), CB_ERR);
+    EXPECT_EQ(SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("r")), 2);
+    EXPECT_EQ(text(combo), "red");
+    notes.clear();
+    SetFocus(combo);
+    user::TypeKey(VK_UP);
+    Pump();
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(text(combo), "green");
+    EXPECT_NE(std::find(notes.begin(), notes.end(), std::make_pair(7, CBN_SELCHANGE)), notes.end());
+    // Typing into a drop-down's edit reports edit changes, not selection changes.
+    notes.clear();
+    user::TypeText("x");
+    Pump();
+    EXPECT_NE(std::find(notes.begin(), notes.end(), std::make_pair(7, CBN_EDITCHANGE)), notes.end());
+    EXPECT_EQ(SendMessage(combo, CB_SETCURSEL, 9, 0), CB_ERR);
+}
+
+TEST_F(ControlTest, ButtonsCheckThreeStateAndGroups)
+{
+    HWND three = control(WC_BUTTON, BS_AUTO3STATE, 1, 10, 10, 100, 20);
+    for (UINT expected : {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}) {
+        SendMessage(three, BM_CLICK, 0, 0);
+        EXPECT_EQ(SendMessage(three, BM_GETCHECK, 0, 0), static_cast<LRESULT>(expected));
+    }
+    HWND a = control(WC_BUTTON, BS_AUTORADIOBUTTON | WS_GROUP, 2, 10, 40, 100, 20);
+    HWND b = control(WC_BUTTON, BS_AUTORADIOBUTTON, 3, 10, 60, 100, 20);
+    HWND other = control(WC_BUTTON, BS_AUTORADIOBUTTON | WS_GROUP, 4, 10, 80, 100, 20);
+    SendMessage(other, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessage(a, BM_CLICK, 0, 0);
+    SendMessage(b, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessage(a, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessage(other, BM_GETCHECK, 0, 0), BST_CHECKED);  // another group is left alone
+    EnableWindow(b, FALSE);
+    notes.clear();
+    RECT r;
+    GetWindowRect(b, &r);
+    user::Click(r.left + 3, r.top + 3);
+    Pump();
+    EXPECT_TRUE(notes.empty());  // a disabled button takes no clicks
+}
