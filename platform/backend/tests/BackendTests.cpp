@@ -14,6 +14,7 @@
 #include "platform/user/Clipboard.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Paint.h"
+#include "platform/user/Sound.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ TEST_F(BackendTest, HeadlessSavesPicturesAnswersBoxesAndKeepsTheClipboard)
     EXPECT_TRUE(IsClipboardFormatAvailable(own));
     EXPECT_EQ(GlobalSize(GetClipboardData(own)), 3u);
     CloseClipboard();
+
+    EXPECT_TRUE(PlaySound("/sounds/done.wav", nullptr, SND_FILENAME | SND_ASYNC));
+    EXPECT_EQ(headless.LastSound(), "/sounds/done.wav");
 }
 
 TEST_F(BackendTest, HeadlessWakesFromAnotherThread)
