@@ -1,34 +1,37 @@
 #include "dwgkit/core/DwgKitHost.h"
 
+// The defaults are weak, so that a host program replaces any of them by defining its own.
+#define DWGKIT_HOST_DEFAULT __attribute__((weak))
+
 #include <cstdlib>
 #include <cstring>
 
-void* DwgKitHostMalloc(size_t size) { return std::malloc(size ? size : 1); }
+DWGKIT_HOST_DEFAULT void* DwgKitHostMalloc(size_t size) { return std::malloc(size ? size : 1); }
 
-int DwgKitHostFree(void* p)
+DWGKIT_HOST_DEFAULT int DwgKitHostFree(void* p)
 {
     std::free(p);
     return 1;
 }
 
-void* DwgKitHostMalloc2(size_t size) { return std::malloc(size ? size : 1); }
+DWGKIT_HOST_DEFAULT void* DwgKitHostMalloc2(size_t size) { return std::malloc(size ? size : 1); }
 
-void DwgKitHostFree2(void* p) { std::free(p); }
+DWGKIT_HOST_DEFAULT void DwgKitHostFree2(void* p) { std::free(p); }
 
-int DwgKitHostCopyBlock(void* dest, const void* src, uint16_t count)
+DWGKIT_HOST_DEFAULT int DwgKitHostCopyBlock(void* dest, const void* src, uint16_t count)
 {
     if (count)
         std::memmove(dest, src, count);
     return 1;
 }
 
-int DwgKitHostCopyBytes(void* dest, const void* src, uint16_t count) { return DwgKitHostCopyBlock(dest, src, count); }
+DWGKIT_HOST_DEFAULT int DwgKitHostCopyBytes(void* dest, const void* src, uint16_t count) { return DwgKitHostCopyBlock(dest, src, count); }
 
-int DwgKitHostInitMemory() { return 1; }
+DWGKIT_HOST_DEFAULT int DwgKitHostInitMemory() { return 1; }
 
-int DwgKitHostTermMemory() { return 1; }
+DWGKIT_HOST_DEFAULT int DwgKitHostTermMemory() { return 1; }
 
-DwgKitHostFile* DwgKitHostOpenRead(const char* path)
+DWGKIT_HOST_DEFAULT DwgKitHostFile* DwgKitHostOpenRead(const char* path)
 {
     if (!path)
         return nullptr;
@@ -38,7 +41,7 @@ DwgKitHostFile* DwgKitHostOpenRead(const char* path)
     return f;
 }
 
-DwgKitHostFile* DwgKitHostOpen(const char* path, const char* mode)
+DWGKIT_HOST_DEFAULT DwgKitHostFile* DwgKitHostOpen(const char* path, const char* mode)
 {
     if (!path || !mode)
         return nullptr;
@@ -48,32 +51,32 @@ DwgKitHostFile* DwgKitHostOpen(const char* path, const char* mode)
     return f;
 }
 
-size_t DwgKitHostRead(void* buffer, size_t size, size_t count, DwgKitHostFile* f)
+DWGKIT_HOST_DEFAULT size_t DwgKitHostRead(void* buffer, size_t size, size_t count, DwgKitHostFile* f)
 {
     return std::fread(buffer, size, count, f);
 }
 
-size_t DwgKitHostReadOut(void* buffer, size_t size, size_t count, DwgKitHostFile* f)
+DWGKIT_HOST_DEFAULT size_t DwgKitHostReadOut(void* buffer, size_t size, size_t count, DwgKitHostFile* f)
 {
     return std::fread(buffer, size, count, f);
 }
 
-size_t DwgKitHostWrite(const void* data, size_t size, size_t count, DwgKitHostFile* f)
+DWGKIT_HOST_DEFAULT size_t DwgKitHostWrite(const void* data, size_t size, size_t count, DwgKitHostFile* f)
 {
     return std::fwrite(data, size, count, f);
 }
 
-int DwgKitHostPuts(const char* text, DwgKitHostFile* f) { return std::fputs(text, f); }
+DWGKIT_HOST_DEFAULT int DwgKitHostPuts(const char* text, DwgKitHostFile* f) { return std::fputs(text, f); }
 
-int DwgKitHostSeek(DwgKitHostFile* f, long offset, int origin) { return std::fseek(f, offset, origin); }
+DWGKIT_HOST_DEFAULT int DwgKitHostSeek(DwgKitHostFile* f, long offset, int origin) { return std::fseek(f, offset, origin); }
 
-int DwgKitHostSeekOut(DwgKitHostFile* f, long offset, int origin) { return std::fseek(f, offset, origin); }
+DWGKIT_HOST_DEFAULT int DwgKitHostSeekOut(DwgKitHostFile* f, long offset, int origin) { return std::fseek(f, offset, origin); }
 
-long DwgKitHostTell(DwgKitHostFile* f) { return std::ftell(f); }
+DWGKIT_HOST_DEFAULT long DwgKitHostTell(DwgKitHostFile* f) { return std::ftell(f); }
 
-long DwgKitHostTellOut(DwgKitHostFile* f) { return std::ftell(f); }
+DWGKIT_HOST_DEFAULT long DwgKitHostTellOut(DwgKitHostFile* f) { return std::ftell(f); }
 
-long DwgKitHostFileLength(DwgKitHostFile* f)
+DWGKIT_HOST_DEFAULT long DwgKitHostFileLength(DwgKitHostFile* f)
 {
     long here = std::ftell(f);
     std::fseek(f, 0, SEEK_END);
@@ -82,11 +85,11 @@ long DwgKitHostFileLength(DwgKitHostFile* f)
     return length;
 }
 
-int DwgKitHostGetc(DwgKitHostFile* f) { return std::fgetc(f); }
+DWGKIT_HOST_DEFAULT int DwgKitHostGetc(DwgKitHostFile* f) { return std::fgetc(f); }
 
-int DwgKitHostEof(DwgKitHostFile* f) { return std::feof(f); }
+DWGKIT_HOST_DEFAULT int DwgKitHostEof(DwgKitHostFile* f) { return std::feof(f); }
 
-char* DwgKitHostReadLine(char* buffer, int maxCount, DwgKitHostFile* f)
+DWGKIT_HOST_DEFAULT char* DwgKitHostReadLine(char* buffer, int maxCount, DwgKitHostFile* f)
 {
     if (maxCount <= 0)
         return nullptr;
@@ -114,9 +117,9 @@ char* DwgKitHostReadLine(char* buffer, int maxCount, DwgKitHostFile* f)
     return buffer;
 }
 
-int DwgKitHostClose(DwgKitHostFile* f) { return f ? std::fclose(f) : 0; }
+DWGKIT_HOST_DEFAULT int DwgKitHostClose(DwgKitHostFile* f) { return f ? std::fclose(f) : 0; }
 
-int DwgKitHostCloseOut(DwgKitHostFile* f)
+DWGKIT_HOST_DEFAULT int DwgKitHostCloseOut(DwgKitHostFile* f)
 {
     if (!f)
         return -1;
@@ -125,6 +128,6 @@ int DwgKitHostCloseOut(DwgKitHostFile* f)
     return ok ? 0 : -1;
 }
 
-int DwgKitHostReplaceFile(const char* tempPath, const char* path) { return std::rename(tempPath, path); }
+DWGKIT_HOST_DEFAULT int DwgKitHostReplaceFile(const char* tempPath, const char* path) { return std::rename(tempPath, path); }
 
-int DwgKitHostRemove(const char* path) { return std::remove(path); }
+DWGKIT_HOST_DEFAULT int DwgKitHostRemove(const char* path) { return std::remove(path); }

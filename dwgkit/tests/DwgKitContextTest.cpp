@@ -77,3 +77,23 @@ TEST_F(DwgKitTest, CodePagesFromInitData)
     EXPECT_EQ(DwgKitCodePageToUnicode(1, 65, &code), 0);
     EXPECT_EQ(DwgKitCodePageToUnicode(30, 300, &code), 0);
 }
+
+// The host program can replace a host service by defining it; this one counts shut-downs.
+namespace {
+int gTermCalls = 0;
+}
+
+int DwgKitHostTermMemory()
+{
+    ++gTermCalls;
+    return 1;
+}
+
+TEST(DwgKitContext, HostServicesCanBeReplaced)
+{
+    int before = gTermCalls;
+    int16_t error = 0;
+    ASSERT_EQ(DwgKitInit(DWGKIT_ADINIT_PATH, 0, &error), 1);
+    EXPECT_EQ(DwgKitTerm(), 1);
+    EXPECT_EQ(gTermCalls, before + 1);
+}
