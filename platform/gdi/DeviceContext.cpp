@@ -204,8 +204,8 @@ bool makePaint(HDC dc, HBRUSH brush, const Surface* surface, bool hatchTranspare
         out.color = px(b->color);
         return true;
     }
-    out.pattern = true;
     if (b->style == BS_HATCHED) {
+        out.setPattern(8, 8);
         const uint32_t fg = px(b->color);
         const uint32_t bg = px(dc->st.bkColor);
         const bool transparent = hatchTransparency && dc->st.bkMode == TRANSPARENT;
@@ -221,14 +221,19 @@ bool makePaint(HDC dc, HBRUSH brush, const Surface* surface, bool hatchTranspare
                 default: on = x == y || x + y == 7; break;
                 }
                 out.cells[y * 8 + x] = on ? fg : bg;
-                out.transparent[y * 8 + x] = !on && transparent;
-                out.anyTransparent = out.anyTransparent || (!on && transparent);
+                if (transparent) {
+                    out.transparent.resize(64, 0);
+                    out.transparent[y * 8 + x] = !on;
+                }
             }
         return true;
     }
+    if (b->pattern.empty())
+        return false;
+    out.setPattern(b->patternWidth, b->patternHeight);
     const uint32_t fg = px(dc->st.textColor);
     const uint32_t bg = px(dc->st.bkColor);
-    for (int i = 0; i < 64; ++i) {
+    for (size_t i = 0; i < out.cells.size(); ++i) {
         if (b->monoPattern)
             out.cells[i] = b->pattern[i] ? bg : fg;
         else

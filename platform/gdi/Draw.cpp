@@ -538,9 +538,8 @@ BOOL DrawFocusRect(HDC dc, const RECT* r)
         return TRUE;
     // Every other pixel of the frame is inverted, so drawing it twice restores it.
     Paint paint;
-    paint.pattern = true;
-    for (int i = 0; i < 64; ++i)
-        paint.cells[i] = ((i / 8 + i % 8) % 2 == 0) ? 0xFFFFFFu : 0u;
+    paint.setPattern(2, 2);
+    paint.cells = {0xFFFFFFu, 0u, 0u, 0xFFFFFFu};
     RECT s = d;
     OffsetRect(&s, dc->origin.x, dc->origin.y);
     fillRect(t, RECT{s.left, s.top, s.right, s.top + 1}, paint, R2_XORPEN);

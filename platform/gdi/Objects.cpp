@@ -334,10 +334,13 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
     auto b = std::make_unique<HBRUSH__>();
     b->style = BS_PATTERN;
     b->monoPattern = bm->surface->mono;
+    // The whole bitmap tiles the area (up to 256 x 256 pixels of it).
     const Surface& s = *bm->surface;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            b->pattern[y * 8 + x] = s.get(x % s.width, y % s.height) & 0xFFFFFFu;
+    b->patternWidth = std::min(s.width, 256);
+    b->patternHeight = std::min(s.height, 256);
+    for (int y = 0; y < b->patternHeight; ++y)
+        for (int x = 0; x < b->patternWidth; ++x)
+            b->pattern.push_back(s.get(x, y) & 0xFFFFFFu);
     return registerObject(std::move(b));
 }
 

@@ -71,7 +71,7 @@ void addPolys(cairo_t* cr, const Polys& polys)
     }
 }
 
-// An 8 x 8 brush pattern as a repeating image, shown at screen size.
+// A brush pattern as a repeating image, shown at screen size.
 cairo_pattern_t* patternOf(HDC dc, HBRUSH brush)
 {
     Paint paint;
@@ -80,14 +80,14 @@ cairo_pattern_t* patternOf(HDC dc, HBRUSH brush)
     if (!paint.pattern)
         return cairo_pattern_create_rgb(((paint.color >> 16) & 0xFF) / 255.0, ((paint.color >> 8) & 0xFF) / 255.0,
                                         (paint.color & 0xFF) / 255.0);
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, paint.width, paint.height);
     cairo_surface_flush(img);
     unsigned char* data = cairo_image_surface_get_data(img);
     const int stride = cairo_image_surface_get_stride(img);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const int c = y * 8 + x;
-            const uint32_t v = paint.transparent[c] ? 0u : (paint.cells[c] | 0xFF000000u);
+    for (int y = 0; y < paint.height; ++y)
+        for (int x = 0; x < paint.width; ++x) {
+            const int c = y * paint.width + x;
+            const uint32_t v = paint.skip(c) ? 0u : (paint.cells[c] | 0xFF000000u);
             *reinterpret_cast<uint32_t*>(data + y * stride + x * 4) = v;
         }
     cairo_surface_mark_dirty(img);

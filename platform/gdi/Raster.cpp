@@ -53,7 +53,7 @@ void spanImpl(const Surface& s, int y, int x0, int x1, const Paint& paint, int r
     }
     for (int x = x0; x < x1; ++x) {
         const int c = paint.cell(x, y);
-        if (paint.transparent[c])
+        if (paint.skip(c))
             continue;
         BYTE* p = row + x * Bytes;
         writePx<Bytes>(p, monoClamp(s, applyRop2(rop2, paint.cells[c], readPx<Bytes>(p))));

@@ -89,9 +89,11 @@ struct HBRUSH__ : gdi::Object {
     UINT style = BS_SOLID;
     COLORREF color = 0;
     int hatch = 0;
-    // BS_PATTERN: 8 x 8 cells; mono patterns take the text and background colours where used.
+    // BS_PATTERN: the bitmap's pixels; mono patterns take the text and background colours where used.
     bool monoPattern = false;
-    uint32_t pattern[64] = {};
+    int patternWidth = 0;
+    int patternHeight = 0;
+    std::vector<uint32_t> pattern;
     bool dcBrush = false;
 };
 

@@ -57,17 +57,27 @@ inline uint32_t applyRop3(uint8_t r, uint32_t p, uint32_t s, uint32_t d)
     return out;
 }
 
-// What a fill writes at each pixel: one colour, or an 8 x 8 pattern anchored at the brush origin.
+// What a fill writes at each pixel: one colour, or a tiled pattern anchored at the brush origin.
 struct Paint {
     bool pattern = false;
     uint32_t color = 0;
-    uint32_t cells[64] = {};
-    bool transparent[64] = {};
-    bool anyTransparent = false;
+    int width = 8; // pattern size
+    int height = 8;
+    std::vector<uint32_t> cells;
+    std::vector<BYTE> transparent; // empty when every cell is drawn
     int orgX = 0;
     int orgY = 0;
 
-    int cell(int x, int y) const { return ((y - orgY) & 7) * 8 + ((x - orgX) & 7); }
+    void setPattern(int w, int h)
+    {
+        pattern = true;
+        width = w;
+        height = h;
+        cells.assign(static_cast<size_t>(w) * h, 0);
+    }
+    static int wrap(int v, int n) { return ((v % n) + n) % n; }
+    int cell(int x, int y) const { return wrap(y - orgY, height) * width + wrap(x - orgX, width); }
+    bool skip(int c) const { return !transparent.empty() && transparent[c]; }
     uint32_t at(int x, int y) const { return pattern ? cells[cell(x, y)] : color; }
 };
 

@@ -374,6 +374,24 @@ TEST(Fills, MonochromePatternBrushUsesTextAndBackgroundColoursAndOrigin)
     DeleteObject(pattern);
 }
 
+TEST(Fills, ColourPatternBrushTilesTheWholeBitmap)
+{
+    // A 16-pixel pattern repeats every 16 pixels, not every 8.
+    TestSurface tile(16, 16, RGB(255, 255, 255));
+    SetPixelV(tile.dc, 9, 0, RGB(255, 0, 0));
+    HBRUSH brush = CreatePatternBrush(tile.bitmap);
+    ASSERT_NE(brush, nullptr);
+    TestSurface s(40, 2);
+    RECT r{0, 0, 40, 2};
+    FillRect(s.dc, &r, brush);
+    EXPECT_EQ(s.At(9, 0), RGB(255, 0, 0));
+    EXPECT_EQ(s.At(25, 0), RGB(255, 0, 0));
+    EXPECT_EQ(s.At(1, 0), RGB(255, 255, 255));
+    EXPECT_EQ(s.At(17, 0), RGB(255, 255, 255));
+    EXPECT_EQ(s.Count(RGB(255, 0, 0)), 2);
+    DeleteObject(brush);
+}
+
 TEST(Clipping, DrawingStaysInsideTheClipRegion)
 {
     TestSurface s(20, 20);
