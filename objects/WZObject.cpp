@@ -155,7 +155,7 @@ POINT WZObject::WorldToPlan(const WZVector3& p) const
     case 5: u = -p.x; v = p.y; break;
     default: break;
     }
-    return POINT{static_cast<LONG>(u * z), static_cast<LONG>(v * z)};
+    return POINT{ToLogical(u * z), ToLogical(v * z)};
 }
 
 WZVector3 WZObject::DeviceToWorld(CPoint device) const
@@ -828,7 +828,7 @@ int WZObject::SnapEndToObjectAt(CPoint device)
     WZVector3 snapped;
     target->ProjectOntoLine(snapped, mEnd);
     mEnd = snapped;
-    mEndPlan = POINT{static_cast<LONG>(mEnd.x * Zoom()), static_cast<LONG>(mEnd.y * Zoom())};
+    mEndPlan = POINT{ToLogical(mEnd.x * Zoom()), ToLogical(mEnd.y * Zoom())};
     return 0;
 }
 
@@ -846,7 +846,7 @@ int WZObject::SnapEndToIntersectionAt(CPoint device)
         if (Intersect(crossing, target, FALSE) == 0)
             mEnd = crossing;
     }
-    mEndPlan = POINT{static_cast<LONG>(mEnd.x * Zoom()), static_cast<LONG>(mEnd.y * Zoom())};
+    mEndPlan = POINT{ToLogical(mEnd.x * Zoom()), ToLogical(mEnd.y * Zoom())};
     return 0;
 }
 

@@ -707,6 +707,16 @@ public:
     bool QueueTransparent();
     static constexpr int kMaxTransparent = 32000;
 
+    // A logical plan coordinate from a computed value: clamped so that no out-of-range value (a far
+    // point, a damaged record) is converted, with room left for marker offsets.
+    static LONG ToLogical(double v)
+    {
+        constexpr double kLimit = 1e9;
+        if (!(v > -kLimit))
+            return v != v ? 0 : static_cast<LONG>(-kLimit);
+        return v < kLimit ? static_cast<LONG>(v) : static_cast<LONG>(kLimit);
+    }
+
     // The plan point of a world point: the zoom and view direction of the document.
     POINT WorldToPlan(const WZVector3& p) const;
     WZVector3 DeviceToWorld(CPoint device) const;

@@ -139,12 +139,12 @@ CPen* WZObject::CreatePen(COLORREF colour, CPen* pen, int s, int entryStyle, int
         width = status == 16 || status == 6 ? 0 : 20;
     } else if (IsTrack() && d != nullptr && d->mTrackProfileWidth) {
         style = PS_SOLID;
-        width = static_cast<int>(zoom * mWidth + 0.5);
+        width = ToLogical(zoom * mWidth + 0.5);
     } else if (d != nullptr && d->mTrueWidth && s <= 4) {
         style = PS_SOLID;
-        width = d->mObjectWidth && s != 0 ? static_cast<int>(zoom * mWidth) : 0;
+        width = d->mObjectWidth && s != 0 ? ToLogical(zoom * mWidth) : 0;
     } else {
-        width = d != nullptr && d->mDevicePixels ? entryWidth : static_cast<int>(zoom * entryWidth * lineFactor + 0.1);
+        width = d != nullptr && d->mDevicePixels ? entryWidth : ToLogical(zoom * entryWidth * lineFactor + 0.1);
     }
     if (d != nullptr && d->mPrinting && width < d->mPrintMinPenWidth) {
         width = d->mPrintMinPenWidth;
@@ -154,7 +154,7 @@ CPen* WZObject::CreatePen(COLORREF colour, CPen* pen, int s, int entryStyle, int
     if ((d != nullptr && (d->mOutputOrigin.x != 0 || d->mOutputOrigin.y != 0)) || s > 4)
         width = 0;
     pen->DeleteObject();
-    pen->CreatePen(style, width, colour);
+    pen->CreatePen(style, std::clamp(width, 0, 10000), colour);
     return pen;
 }
 
@@ -469,7 +469,7 @@ void WZObject::DrawEndMarker2D(CDC* dc, int whichEnd, int kind, double angle)
         w /= 10.0;
     const POINT p = WorldToPlan(whichEnd == 0 ? GetStartPoint() : GetEndPoint());
     auto at = [&](double a, double l) {
-        return POINT{p.x + static_cast<LONG>(std::cos(a) * l), p.y + static_cast<LONG>(std::sin(a) * l)};
+        return POINT{ToLogical(p.x + std::cos(a) * l), ToLogical(p.y + std::sin(a) * l)};
     };
     const double wing = 0.6283185307179586;
     if (kind == 1 || kind == 8) {
@@ -487,9 +487,9 @@ void WZObject::DrawEndMarker2D(CDC* dc, int whichEnd, int kind, double angle)
             dc->Polyline(tri, 3);
         return;
     }
-    const int radius = kind == 10   ? static_cast<int>(0.12 / mDoc->mModelScale * zoom)
-                       : kind == 11 ? static_cast<int>(0.2 / mDoc->mModelScale * zoom)
-                                    : static_cast<int>(w * 0.6);
+    const int radius = kind == 10   ? ToLogical(0.12 / mDoc->mModelScale * zoom)
+                       : kind == 11 ? ToLogical(0.2 / mDoc->mModelScale * zoom)
+                                    : ToLogical(w * 0.6);
     dc->Ellipse(p.x - radius, p.y - radius, p.x + radius, p.y + radius);
 }
 

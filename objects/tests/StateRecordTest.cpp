@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -267,4 +268,33 @@ TEST(StateRecord, PasteAddsNumbersSelectsAndRecordsEachObject)
     EXPECT_EQ(last->mStart.x, 12.0);
     EXPECT_EQ(last->mStart.y, 20.0);
     EXPECT_EQ(last->GetNumber(), 102);
+}
+
+// Mutated records, as a damaged clipboard could bring them, never read past their end or crash.
+TEST(StateRecord, MutatedRecordsAreHandledSafely)
+{
+    Doc doc;
+    ByteBuffer b;
+    WZReferencePoint r(&doc);
+    r.SetName("Mutant");
+    r.WriteState(b, 1, 1);
+    WZPoint p(&doc);
+    p.WriteState(b, 0, 0);
+    const std::vector<BYTE> good = Contents(b);
+    std::mt19937 random(99);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<BYTE> bytes = good;
+        const int flips = 1 + static_cast<int>(random() % 8);
+        for (int f = 0; f < flips; ++f)
+            bytes[random() % bytes.size()] = static_cast<BYTE>(random());
+        bytes.resize(random() % (bytes.size() + 1));
+        std::vector<BYTE> exact(bytes.begin(), bytes.end());
+        const BYTE* pos = exact.data();
+        const BYTE* end = exact.data() + exact.size();
+        for (int guard = 0; pos != nullptr && guard < 8; ++guard) {
+            WZObject* object = nullptr;
+            pos = CreateObjectOfKind(pos, end, WZVector3(), &doc, &object, nullptr);
+            delete object;
+        }
+    }
 }
