@@ -8,6 +8,7 @@
 #include "platform/user/Menu.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/Paint.h"
+#include "platform/user/ScrollBar.h"
 #include "platform/user/State.h"
 
 using namespace user::detail;
@@ -280,6 +281,13 @@ LRESULT ncButtonDown(HWND hwnd, WPARAM hit, LPARAM lp)
     case HTMENU:
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + static_cast<UINT>(hit), lp);
         break;
+    case HTVSCROLL:
+    case HTHSCROLL: {
+        RECT wr = screenRect(w);
+        POINT p{static_cast<SHORT>(LOWORD(lp)) - wr.left, static_cast<SHORT>(HIWORD(lp)) - wr.top};
+        user::TrackScrollBar(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, p);
+        break;
+    }
     default: break;
     }
     return 0;

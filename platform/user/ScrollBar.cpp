@@ -70,6 +70,42 @@ bool vertical(HWND h, int bar)
     return bar == SB_VERT;
 }
 
+// The thumb of a bar, in the bar's coordinates; empty when there is nothing to scroll.
+RECT thumbRect(HWND h, int bar)
+{
+    RECT r = barRect(h, bar);
+    const BarInfo& b = barsOf(h)->bar[barIndex(h, bar)];
+    bool vert = vertical(h, bar);
+    int arrow = vert ? std::min<LONG>(metricScroll, (r.bottom - r.top) / 2) : std::min<LONG>(metricScroll, (r.right - r.left) / 2);
+    int range = b.max - b.min + 1;
+    int track = (vert ? r.bottom - r.top : r.right - r.left) - 2 * arrow;
+    if (range <= 0 || track <= 8 || b.disabled || (b.page && static_cast<int>(b.page) >= range))
+        return {};
+    int thumb = b.page ? std::max(8, static_cast<int>(static_cast<long long>(track) * b.page / range)) : metricScroll;
+    thumb = std::min(thumb, track);
+    int movable = range - std::max(0, static_cast<int>(b.page) - 1) - 1;
+    int at = movable > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (b.pos - b.min) / movable) : 0;
+    return vert ? RECT{r.left, r.top + arrow + at, r.right, r.top + arrow + at + thumb}
+                : RECT{r.left + arrow + at, r.top, r.left + arrow + at + thumb, r.bottom};
+}
+
+// The position a thumb whose leading edge is at `lead` (bar coordinates) stands for.
+int positionForThumb(HWND h, int bar, int lead)
+{
+    RECT r = barRect(h, bar);
+    RECT t = thumbRect(h, bar);
+    const BarInfo& b = barsOf(h)->bar[barIndex(h, bar)];
+    bool vert = vertical(h, bar);
+    int arrow = metricScroll;
+    int thumb = vert ? t.bottom - t.top : t.right - t.left;
+    int track = (vert ? r.bottom - r.top : r.right - r.left) - 2 * arrow - thumb;
+    int movable = b.max - b.min - std::max(0, static_cast<int>(b.page) - 1);
+    if (track <= 0 || movable <= 0)
+        return b.min;
+    int off = lead - ((vert ? r.top : r.left) + arrow);
+    return std::clamp(b.min + static_cast<int>(static_cast<long long>(off) * movable / track), b.min, b.min + movable);
+}
+
 void drawBar(HWND h, HDC dc, int bar)
 {
     RECT r = barRect(h, bar);
@@ -84,16 +120,9 @@ void drawBar(HWND h, HDC dc, int bar)
     UINT off = b.disabled ? static_cast<UINT>(DFCS_INACTIVE) : 0u;
     DrawFrameControl(dc, &a1, DFC_SCROLL, (vert ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | off);
     DrawFrameControl(dc, &a2, DFC_SCROLL, (vert ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | off);
-    int range = b.max - b.min + 1;
-    int track = (vert ? r.bottom - r.top : r.right - r.left) - 2 * arrow;
-    if (range <= 0 || track <= 8 || b.disabled || (b.page && static_cast<int>(b.page) >= range))
-        return;
-    int thumb = b.page ? std::max(8, static_cast<int>(static_cast<long long>(track) * b.page / range)) : metricScroll;
-    int movable = range - std::max(0, static_cast<int>(b.page) - 1) - 1;
-    int at = movable > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (b.pos - b.min) / movable) : 0;
-    RECT t = vert ? RECT{r.left, r.top + arrow + at, r.right, r.top + arrow + at + thumb}
-                  : RECT{r.left + arrow + at, r.top, r.left + arrow + at + thumb, r.bottom};
-    DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
+    RECT t = thumbRect(h, bar);
+    if (!IsRectEmpty(&t))
+        DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
 }
 
 void redrawBar(HWND h, int bar)
@@ -225,24 +254,91 @@ void DrawWindowScrollBars(HWND h, HDC dc)
     }
 }
 
-// A press on a frame bar or the control: the arrow or page it hit, as a scroll code; -1 for none.
+// A press on a frame bar or the control: the arrow, page or thumb it hit, as a scroll code
+// (SB_THUMBTRACK for the thumb); -1 for none. The point is in the bar's coordinates.
 int ScrollCodeAt(HWND h, int bar, POINT p)
 {
     RECT r = barRect(h, bar);
     if (!PtInRect(&r, p))
         return -1;
-    const BarInfo& b = barsOf(h)->bar[barIndex(h, bar)];
     bool vert = vertical(h, bar);
-    int arrow = metricScroll;
     int v = vert ? p.y - r.top : p.x - r.left;
     int len = vert ? r.bottom - r.top : r.right - r.left;
-    if (v < arrow)
+    if (v < metricScroll)
         return SB_LINEUP;
-    if (v >= len - arrow)
+    if (v >= len - metricScroll)
         return SB_LINEDOWN;
-    int range = b.max - b.min;
-    int mid = arrow + (range > 0 ? static_cast<int>(static_cast<long long>(len - 2 * arrow) * (b.pos - b.min) / range) : 0);
-    return v < mid ? SB_PAGEUP : SB_PAGEDOWN;
+    RECT t = thumbRect(h, bar);
+    if (IsRectEmpty(&t))
+        return -1;
+    if (PtInRect(&t, p))
+        return SB_THUMBTRACK;
+    return (vert ? p.y < t.top : p.x < t.left) ? SB_PAGEUP : SB_PAGEDOWN;
+}
+
+// Holds the mouse on a scroll bar until the button is released, telling the owner each step.
+void TrackScrollBar(HWND h, int bar, POINT start)
+{
+    int code = ScrollCodeAt(h, bar, start);
+    if (code < 0 || barsOf(h)->bar[barIndex(h, bar)].disabled)
+        return;
+    bool vert = vertical(h, bar);
+    UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
+    HWND to = bar == SB_CTL ? GetParent(h) : h;
+    LPARAM from = bar == SB_CTL ? reinterpret_cast<LPARAM>(h) : 0;
+    auto tell = [&](UINT c, int pos) {
+        if (IsWindow(to))
+            SendMessage(to, msg, MAKEWPARAM(static_cast<WORD>(c), static_cast<WORD>(pos)), from);
+    };
+    // Points of the loop in the bar's coordinates: client for the control, window for frame bars.
+    auto toBar = [&](POINT screen) {
+        if (bar == SB_CTL) {
+            ScreenToClient(h, &screen);
+            return screen;
+        }
+        RECT wr;
+        GetWindowRect(h, &wr);
+        return POINT{screen.x - wr.left, screen.y - wr.top};
+    };
+    RECT t0 = thumbRect(h, bar);
+    int grab = vert ? start.y - t0.top : start.x - t0.left;
+    if (code != SB_THUMBTRACK)
+        tell(static_cast<UINT>(code), 0);
+    SetCapture(h);
+    int pos = barsOf(h)->bar[barIndex(h, bar)].pos;
+    MSG m;
+    for (;;) {
+        if (!GetMessage(&m, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (GetCapture() != h || !IsWindow(h))
+            break;
+        if (m.message == WM_MOUSEMOVE && code == SB_THUMBTRACK) {
+            POINT p;
+            GetCursorPos(&p);
+            p = toBar(p);
+            int lead = (vert ? p.y : p.x) - grab;
+            int next = positionForThumb(h, bar, lead);
+            if (next != pos) {
+                pos = next;
+                barsOf(h)->bar[barIndex(h, bar)].track = pos;
+                tell(SB_THUMBTRACK, pos);
+            }
+            continue;
+        }
+        if (m.message == WM_LBUTTONUP)
+            break;
+        if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
+            continue;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    if (GetCapture() == h)
+        ReleaseCapture();
+    if (code == SB_THUMBTRACK)
+        tell(SB_THUMBPOSITION, pos);
+    tell(SB_ENDSCROLL, 0);
 }
 
 }  // namespace user
@@ -265,16 +361,9 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
-        int code = user::ScrollCodeAt(h, SB_CTL, p);
-        if (code < 0)
-            return 0;
-        UINT m = vertical(h, SB_CTL) ? WM_VSCROLL : WM_HSCROLL;
-        SendMessage(GetParent(h), m, MAKEWPARAM(static_cast<WORD>(code), 0), reinterpret_cast<LPARAM>(h));
-        SendMessage(GetParent(h), m, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(h));
+    case WM_LBUTTONDBLCLK:
+        user::TrackScrollBar(h, SB_CTL, {static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))});
         return 0;
-    }
     case WM_KEYDOWN: {
         UINT m = vertical(h, SB_CTL) ? WM_VSCROLL : WM_HSCROLL;
         int code = -1;

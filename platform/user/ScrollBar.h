@@ -72,5 +72,8 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 namespace user {
 
 void DrawWindowScrollBars(HWND hwnd, HDC windowDC);
+// Follows the mouse on a bar pressed at `start` (client coordinates for SB_CTL, window
+// coordinates for SB_HORZ / SB_VERT), sending WM_HSCROLL / WM_VSCROLL until the button is released.
+void TrackScrollBar(HWND hwnd, int bar, POINT start);
 
 }  // namespace user

@@ -1,3 +1,4 @@
+#include "platform/user/ScrollBar.h"
 #include "platform/user/tests/Fixture.h"
 
 namespace {
@@ -149,4 +150,48 @@ TEST_F(UserTest, FramePixelsShowTheActiveCaption)
     px = user::DesktopPixels(&width, &height);
     EXPECT_EQ(at(r.left + 150, r.top + 8), GetSysColor(COLOR_INACTIVECAPTION));
     (void)other;
+}
+
+TEST_F(UserTest, FrameScrollBarsSendScrollMessagesForArrowsPagesAndThumb)
+{
+    HWND w = Make(WS_POPUP | WS_VISIBLE | WS_VSCROLL, 100, 100, 200, 200);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    Pump();
+    RECT wr;
+    GetWindowRect(w, &wr);
+    int x = wr.right - 8;
+    auto scrolls = [&] {
+        std::vector<std::pair<WORD, WORD>> out;
+        for (auto& r : log)
+            if (r.hwnd == w && r.msg == WM_VSCROLL)
+                out.push_back({LOWORD(r.wp), HIWORD(r.wp)});
+        return out;
+    };
+    Clear();
+    user::Click(x, wr.bottom - 5);  // the down arrow
+    Pump();
+    EXPECT_EQ(scrolls(), (std::vector<std::pair<WORD, WORD>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+
+    Clear();
+    user::AdvanceClock(1000);
+    user::Click(x, wr.bottom - 40);  // below the thumb: a page
+    Pump();
+    EXPECT_EQ(scrolls().front().first, SB_PAGEDOWN);
+
+    // Dragging the thumb to the bottom of its track reaches the last position a page allows.
+    Clear();
+    user::AdvanceClock(1000);
+    int thumbY = wr.top + 16 + 3;
+    user::InjectMouseMove(x, thumbY);
+    user::InjectMouseButton(user::LeftButton, true, x, thumbY);
+    user::InjectMouseMove(x, thumbY + 60);
+    user::InjectMouseMove(x, wr.bottom + 50);
+    user::InjectMouseButton(user::LeftButton, false, x, wr.bottom + 50);
+    Pump();
+    auto s = scrolls();
+    ASSERT_GE(s.size(), 3u);
+    EXPECT_EQ(s.front().first, SB_THUMBTRACK);
+    EXPECT_EQ(s[s.size() - 2], (std::pair<WORD, WORD>{SB_THUMBPOSITION, 90}));
+    EXPECT_EQ(s.back().first, SB_ENDSCROLL);
 }
