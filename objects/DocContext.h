@@ -88,6 +88,14 @@ public:
     virtual WZObject* FindObjectAt(const WZVector3& p) const { return nullptr; }
     // The method id of the current tool's current entry (221 snaps ends by projection only).
     virtual int CurrentDrawMethod() const { return 0; }
+    // The select tool's side of handles: takes a new handle into its list and answers the object it
+    // edits; its highlight switch and handle mode choose the handles' fill.
+    virtual WZObject* RegisterHandle(WZObject* handle) { return nullptr; }
+    bool mHandleHighlight = false;
+    int mHandleMode = 0;
+    bool mHandlesPlaced = false;
+    bool mHandlesWithoutView = false;
+    bool mHas3DView = false;
     // Selection.
     virtual WZObject* SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL invalidate) { return object; }
     // Paste: the group the sectional builder is building (null when none) and the paste scale.

@@ -22,6 +22,10 @@ public:
     void MergeBoundingSphere(WZSphere* accumulate) const override {}
     void MergeMemberSpheres(int flag) override {}
     void GetBounds() override;
+    int Draw2D(CPen* pen, CDC* dc) override;
+    void Draw3D(int mode, COLORREF colour) override;
+    // Puts the handle at a point with a role value, draws it and adds it to the document.
+    WZHandle* Place(CDC* dc, const WZVector3& point, int value);
 
     int GetValue() const { return mValue; }
     void SetValue(int value) { mValue = value; }
@@ -44,5 +48,6 @@ public:
 
 private:
     void ReleaseTableEntry();
+    bool IsLinkedHandle() const { return mLinkedObject != nullptr && mColor != kHandleColour; }
     int mTableEntry = 0;
 };

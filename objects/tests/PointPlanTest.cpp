@@ -1,6 +1,7 @@
 // Points in the plan view: the GDI marker and placing a point with the mouse.
 
 #include "objects/WZLayer.h"
+#include "objects/WZHandle.h"
 #include "objects/WZPoint.h"
 #include "platform/gdi/CDC.h"
 
@@ -98,4 +99,49 @@ TEST(PointPlan, PlacingTakesTheLayerElevationOrTheFixedCoordinates)
     fixed.OnPlanButton(0, nullptr, 0, 10, 10);
     EXPECT_DOUBLE_EQ(fixed.mStart.z, 1.5);
     lock = CoordinateLock();
+}
+
+TEST(HandlePlan, FilledMarkerIsDrawnInXorSoTwiceErases)
+{
+    PlanDoc doc;
+    WZHandle handle(&doc);
+    handle.mStart = WZVector3(50.0, 50.0, 0.0);
+    handle.GetBounds();
+    Surface s;
+    handle.Draw2D(nullptr, &s.dc);
+    EXPECT_TRUE(s.Dark(50, 50));
+    handle.Draw2D(nullptr, &s.dc);
+    EXPECT_FALSE(s.Dark(50, 50));
+
+    handle.mStart = WZVector3(50000.0, 50.0, 0.0);
+    handle.GetBounds();
+    Surface far;
+    EXPECT_EQ(handle.Draw2D(nullptr, &far.dc), 0);
+}
+
+TEST(HandlePlan, PlacingAddsToTheDocumentAndTakesTheEditedObjectsLayer)
+{
+    struct Doc : PlanDoc {
+        WZObject* RegisterHandle(WZObject* handle) override
+        {
+            registered = handle;
+            return &edited;
+        }
+        WZObject* registered = nullptr;
+        WZPoint edited{this};
+        WZLayer other;
+    } doc;
+    doc.edited.SetLayer(&doc.other, FALSE);
+    auto* handle = new WZHandle(&doc);
+    handle->Place(nullptr, WZVector3(1, 2, 3), 4);
+    EXPECT_EQ(doc.mObjects.GetTail(), handle);
+    EXPECT_EQ(doc.registered, handle);
+    EXPECT_EQ(handle->GetLayer(), &doc.other);
+    EXPECT_EQ(WZObject::sEditedObject, &doc.edited);
+    EXPECT_TRUE(doc.mHandlesPlaced);
+    EXPECT_TRUE(doc.mHandlesWithoutView);
+    EXPECT_EQ(handle->GetValue(), 4);
+    WZObject::sEditedObject = nullptr;
+    doc.mObjects.RemoveAll();
+    delete handle;
 }
