@@ -87,6 +87,13 @@ struct DwgKitEntityNode : DwgKitListNode {
     std::vector<uint8_t> packed;
 };
 
+// An entry of the viewport-entity list: a paper-space VIEWPORT and its stored node.
+struct DwgKitViewportEntityRef {
+    DwgKitHandle handle;
+    DwgKitListNode* entity = nullptr;
+    uint32_t filePosition = 0;
+};
+
 struct DwgKitObjectNode : DwgKitListNode {
     DwgKitObjectRecord common;
     DwgKitObjectData data;
@@ -259,6 +266,8 @@ int DwgKitAddEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntity
 int DwgKitInsertEntityAfter(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* common,
                             const DwgKitEntityData* data, const DwgKitHandle& after);
 int DwgKitFreeEntityData(DwgKitDrawing* d, DwgKitEntityRecord* common, DwgKitEntityData* data);
+// Enters a paper-space VIEWPORT in the viewport-entity list (status 1: at its front).
+int DwgKitAddViewportEntityRef(DwgKitDrawing* d, const DwgKitHandle& handle, DwgKitListNode* node, int status);
 int DwgKitDeleteEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHandle& h, int freeData);
 int DwgKitReplaceEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHandle& h,
                         const DwgKitEntityRecord* common, const DwgKitEntityData* data);

@@ -343,10 +343,44 @@ int AddAt(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* co
         DwgKitListInsertEnd(list, node);
     else
         DwgKitListInsertAfter(list, after, node);
+    if (common->type == kDwgKitViewport && list == d->paperSpace &&
+        !DwgKitAddViewportEntityRef(d, common->handle, node, 0)) {
+        DwgKitListRemoveNode(list, node);
+        DwgKitIndexDelete(d, common->handle);
+        delete node;
+        DwgKitSetError(290);
+        return 0;
+    }
     return 1;
 }
 
+void RemoveViewportEntityRef(DwgKitDrawing* d, const DwgKitHandle& h)
+{
+    if (!d->vpEntities)
+        return;
+    for (DwgKitListNode* n = d->vpEntities->first; n; n = n->next)
+        if (DwgKitNodeRecord<DwgKitViewportEntityRef>(n).handle == h) {
+            DwgKitListRemoveNode(d->vpEntities, n);
+            delete n;
+            return;
+        }
+}
+
 } // namespace
+
+int DwgKitAddViewportEntityRef(DwgKitDrawing* d, const DwgKitHandle& handle, DwgKitListNode* node, int status)
+{
+    if (!d->vpEntities)
+        return 0;
+    auto* ref = new DwgKitRecordNode<DwgKitViewportEntityRef>();
+    ref->record.handle = handle;
+    ref->record.entity = node;
+    if (status == 1)
+        DwgKitListInsertFront(d->vpEntities, ref);
+    else
+        DwgKitListInsertEnd(d->vpEntities, ref);
+    return 1;
+}
 
 int DwgKitAddEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* common,
                     const DwgKitEntityData* data)
@@ -400,6 +434,8 @@ int DwgKitDeleteEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHan
     }
     DwgKitListRemoveNode(list, n);
     DwgKitIndexDelete(d, h);
+    if (list == d->paperSpace)
+        RemoveViewportEntityRef(d, h);
     delete n;
     return 1;
 }
@@ -421,6 +457,8 @@ int DwgKitReplaceEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHa
     DwgKitListNode* prev = n->prev;
     DwgKitListRemoveNode(list, n);
     DwgKitIndexDelete(d, h);
+    if (list == d->paperSpace)
+        RemoveViewportEntityRef(d, h);
     delete n;
     // Free the old blobs the new records do not reuse.
     std::vector<DwgKitBlob**> oldBlobs, newBlobs;

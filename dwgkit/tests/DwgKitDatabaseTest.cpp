@@ -1,5 +1,7 @@
 #include "DwgKitTestSupport.h"
 
+#include "dwgkit/core/DwgKitUtil.h"
+
 namespace {
 
 std::vector<std::string> LinetypeNames(DwgKitDrawing* d)
@@ -146,5 +148,23 @@ TEST_F(DwgKitTest, EntityFilterByVersion)
     EXPECT_EQ(DwgKitEntityFitsVersion(&c, &data, d, 4), 1);
     c.type = DwgKitLwPolylineTypeCode(d);
     EXPECT_EQ(DwgKitEntityFitsVersion(&c, &data, d, 0), 1);
+    DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, PaperSpaceViewportsAreListed)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    c.type = kDwgKitViewport;
+    DwgKitEntityDefaults(d, &c, &data);
+    c.flags |= kDwgKitEntityPaperSpace;
+    DwgKitNextHandle(d, &c.handle);
+    ASSERT_EQ(DwgKitAddEntity(d, d->paperSpace, &c, &data), 1);
+    EXPECT_EQ(DwgKitListCount(d->vpEntities), 1u);
+    d->version = 4;
+    EXPECT_EQ(DwgKitHasVportEntityHeaders(d), 1);
+    ASSERT_EQ(DwgKitDeleteEntity(d, d->paperSpace, c.handle, 1), 1);
+    EXPECT_EQ(DwgKitListCount(d->vpEntities), 0u);
     DwgKitFreeDrawing(d);
 }
