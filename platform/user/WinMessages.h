@@ -222,6 +222,8 @@ constexpr LRESULT MNC_SELECT = 3;
 // Menu flags passed with WM_MENUSELECT
 constexpr UINT MF_MOUSESELECT = 0x8000;
 
+constexpr LRESULT MAKELRESULT(WORD lo, WORD hi) { return static_cast<LRESULT>(MAKELONG(lo, hi)); }
+
 // Common notification header
 struct NMHDR {
     struct HWND__* hwndFrom;

@@ -308,3 +308,41 @@ TEST_F(UserTest, MouseHookSeesAndCanEatMouseMessages)
     EXPECT_EQ(std::count(msgs.begin(), msgs.end(), WM_LBUTTONDOWN), 1);
     EXPECT_NE(std::find(mouseHookSeen.begin(), mouseHookSeen.end(), WM_RBUTTONDOWN), mouseHookSeen.end());
 }
+
+TEST_F(MenuTest, SystemMenuOpensWithAltSpaceAndClosesTheWindow)
+{
+    user::TypeKey(VK_SPACE, false, false, true);
+    user::TypeKey('C');  // "&Close"
+    Pump();
+    EXPECT_FALSE(IsWindow(frame));
+}
+
+namespace {
+
+LRESULT menuCharProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_MENUCHAR && LOWORD(wp) == 'q')
+        return MAKELRESULT(1, MNC_EXECUTE);  // 'q' means the second item
+    if (m == WM_COMMAND) {
+        commands.push_back(LOWORD(wp));
+        return 0;
+    }
+    return DefWindowProc(h, m, wp, lp);
+}
+
+}  // namespace
+
+TEST_F(UserTest, MenuCharLetsTheOwnerChooseForUnknownKeys)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = menuCharProc;
+    wc.lpszClassName = "MenuCharOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindowEx(0, "MenuCharOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 1, "&One");
+    AppendMenu(popup, MF_STRING, 2, "&Two");
+    user::TypeKey('Q');
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 2);
+    DestroyMenu(popup);
+}
