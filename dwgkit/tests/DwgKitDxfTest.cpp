@@ -384,3 +384,29 @@ TEST_F(DwgKitTest, UnknownClassesKeptAsProxyData)
     EXPECT_EQ(ReadFile(again).find("WIPEOUT"), std::string::npos);
     DwgKitFreeDrawing(back);
 }
+
+TEST_F(DwgKitTest, HeaderVariablesAreRead)
+{
+    std::string text = "999\nwritten by hand\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC2.1\n"
+                       "  9\n$DWGCODEPAGE\n  3\nANSI_1252\n  9\n$TDCREATE\n 40\n2450000.5\n"
+                       "  9\n$EXTMIN\n 10\n-1.5\n 20\n-2.5\n 30\n0.0\n  9\n$LIMMAX\n 10\n420.0\n 20\n297.0\n"
+                       "  9\n$USERI3\n 70\n7\n  9\n$CLAYER\n  8\nRails\n  9\n$UNKNOWNVAR\n 70\n1\n"
+                       "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n";
+    std::string path = Path("header.dxf");
+    WriteFile(path, text);
+    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    const DwgKitHeaderRecord& h = *d->header;
+    EXPECT_STREQ(h.ACADVER, "AC1002");
+    EXPECT_EQ(d->version, 0);
+    EXPECT_EQ(h.DWGCODEPAGE, 30);
+    EXPECT_EQ(h.TDCREATE.days, 2450000);
+    EXPECT_EQ(h.TDCREATE.ms, 43200000);
+    EXPECT_EQ(h.EXTMIN.y, -2.5);
+    EXPECT_EQ(h.LIMMAX.x, 420.0);
+    EXPECT_EQ(h.USERI[2], 7);
+    DwgKitLayerRecord layer;
+    ASSERT_EQ(DwgKitFindLayerByHandle(d, h.CLAYER, &layer), 1);
+    EXPECT_STREQ(layer.name, "RAILS");
+    DwgKitFreeDrawing(d);
+}
