@@ -12,23 +12,9 @@
 
 namespace {
 
+using qvx::test::Patch;
 using qvx::test::QvxTestFolder;
-
-std::string Store(CQvxDoc& doc)
-{
-    CMemFile memory;
-    {
-        CArchive ar(&memory, CArchive::store);
-        ar.m_strFileName = "memory.qvx";
-        doc.Serialize(ar);
-        ar.Close();
-    }
-    const auto length = static_cast<size_t>(memory.GetLength());
-    BYTE* data = memory.Detach();
-    std::string bytes(reinterpret_cast<char*>(data), length);
-    std::free(data);
-    return bytes;
-}
+using qvx::test::Store;
 
 // Reads the header and settings alone; answers the refusal's archive text, or "" when they read.
 std::string ReadSettings(const std::string& bytes, CQvxDoc& doc)
@@ -45,12 +31,6 @@ std::string ReadSettings(const std::string& bytes, CQvxDoc& doc)
         return text;
     }
     return std::string();
-}
-
-template <class T>
-void Patch(std::string& bytes, size_t offset, T value)
-{
-    std::memcpy(bytes.data() + offset, &value, sizeof(T));
 }
 
 // A whole settings part of an old version, byte by byte as such a file holds it.

@@ -2,13 +2,16 @@
 // Test fixture for document files: a temporary folder, a temporary registry, message boxes that are
 // recorded and answered, a fixed save clock, and preferences on demand.
 
+#include "document/QvxDoc.h"
 #include "document/QvxSettings.h"
+#include "platform/core/CMemFile.h"
 #include "platform/core/MessageBox.h"
 #include "preferences/CWZPreferences.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +21,48 @@
 #include <vector>
 
 namespace qvx::test {
+
+// The document's file bytes, written to memory.
+inline std::string Store(CQvxDoc& doc)
+{
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        ar.m_strFileName = "memory.qvx";
+        doc.Serialize(ar);
+        ar.Close();
+    }
+    const auto length = static_cast<size_t>(memory.GetLength());
+    BYTE* data = memory.Detach();
+    std::string bytes(reinterpret_cast<char*>(data), length);
+    std::free(data);
+    return bytes;
+}
+
+// Reads a whole document from bytes into a fresh state; answers the refusal's text, or "".
+inline std::string Load(const std::string& bytes, CQvxDoc& doc)
+{
+    std::string copy = bytes;
+    CMemFile memory(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
+    doc.DeleteContents();
+    try {
+        CArchive ar(&memory, CArchive::load);
+        ar.m_strFileName = "memory.qvx";
+        doc.Serialize(ar);
+    } catch (CException* e) {
+        CArchiveException* archive = dynamic_cast<CArchiveException*>(e);
+        std::string text = archive != nullptr ? archive->m_strFileName.str() : e->GetErrorText().str();
+        e->Delete();
+        return text.empty() ? std::string("(exception)") : text;
+    }
+    return std::string();
+}
+
+template <class T>
+void Patch(std::string& bytes, size_t offset, T value)
+{
+    std::memcpy(bytes.data() + offset, &value, sizeof(T));
+}
 
 class QvxTestFolder : public ::testing::Test {
 protected:

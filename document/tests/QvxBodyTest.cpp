@@ -1,0 +1,143 @@
+#include "document/QvxBody.h"
+#include "document/QvxDoc.h"
+#include "document/tests/QvxFileTestRecords.h"
+#include "document/tests/QvxTestFolder.h"
+#include "objects/WZGroup.h"
+#include "objects/WZHandle.h"
+#include "objects/WZLayer.h"
+#include "objects/WZPoint.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qvx::test::Load;
+using qvx::test::Patch;
+using qvx::test::QvxTestFolder;
+using qvx::test::Store;
+
+class QvxBodyTest : public QvxTestFolder {
+protected:
+    static void AddLayers(CQvxDoc& doc, int total)
+    {
+        while (doc.mDocInfo.mLayers.GetCount() < total) {
+            auto* layer = new WZLayer(&doc.mDocInfo);
+            doc.mDocInfo.AddLayer(nullptr, layer, true);
+        }
+    }
+    static WZPoint* NewPoint(CQvxDoc& doc, double x)
+    {
+        auto* point = new WZPoint(&doc.mDocInfo);
+        point->mStart = point->mEnd = WZVector3(x, 0, 0);
+        doc.mDocInfo.AssignObjectNumber(point, FALSE, nullptr);
+        return point;
+    }
+};
+
+TEST_F(QvxBodyTest, LayerLimitOfOlderFilesAndFilesOfThisProgram)
+{
+    for (int layers : {500, 501}) {
+        CQvxDoc writer;
+        writer.OnNewDocument();
+        AddLayers(writer, layers);
+        std::string bytes = Store(writer);
+        CQvxDoc own;
+        EXPECT_EQ(Load(bytes, own), "") << "this program's file with " << layers << " layers opens again";
+        EXPECT_EQ(own.mDocInfo.mLayers.GetCount(), layers);
+
+        Patch<WORD>(bytes, 10, 3000);  // an older program's build number
+        CQvxDoc older;
+        EXPECT_EQ(Load(bytes, older), layers == 500 ? "" : "Too many layers") << layers;
+    }
+}
+
+TEST_F(QvxBodyTest, NullTopLevelRecordIsSkippedBefore180)
+{
+    CQvxDoc writer;  // no layers: the body is four counts, objects and meshes last
+    writer.mSettings.mExport191 = true;
+    std::string bytes = Store(writer);
+    ASSERT_GE(bytes.size(), 8u);
+    bytes.resize(bytes.size() - 8);
+    bytes += std::string("\x01\0\0\0\0\0\0\0\0\0", 10);  // one object, a null record, no meshes
+    for (WORD version : {179, 180}) {
+        Patch<WORD>(bytes, 0, version);
+        CQvxDoc doc;
+        EXPECT_EQ(Load(bytes, doc), version == 179 ? "" : "Bad top-level object (seq 0)") << version;
+        EXPECT_EQ(doc.mDocInfo.mObjects.GetCount(), 0);
+    }
+}
+
+TEST_F(QvxBodyTest, ReadingDropsHandlesEmptyGroupsAndKeepsManySavedMeshes)
+{
+    CQvxDoc writer;
+    writer.OnNewDocument();
+    writer.mDocInfo.AddObject(NewPoint(writer, 1.0), TRUE, TRUE);
+    auto* handle = new WZHandle(&writer.mDocInfo);
+    writer.mDocInfo.AssignObjectNumber(handle, FALSE, nullptr);
+    writer.mDocInfo.mObjects.AddTail(handle);
+    auto* empty = new WZGroup(&writer.mDocInfo);
+    writer.mDocInfo.AssignObjectNumber(empty, FALSE, nullptr);
+    writer.mDocInfo.mObjects.AddTail(empty);
+    auto* group = new WZGroup(&writer.mDocInfo);
+    for (int i = 0; i < 120; ++i)
+        group->AddMember(NewPoint(writer, i));
+    writer.mDocInfo.AssignObjectNumber(group, FALSE, nullptr);
+    writer.mDocInfo.AddObject(group, TRUE, TRUE);
+    for (POSITION pos = group->Members().GetHeadPosition(); pos != nullptr;) {
+        auto* copy = static_cast<WZObject*>(group->Members().GetNext(pos))->CreateSame();
+        writer.mSavedMeshes.AddTail(copy);
+    }
+    const std::string bytes = Store(writer);
+
+    CQvxDoc doc;
+    ASSERT_EQ(Load(bytes, doc), "");
+    EXPECT_EQ(doc.mDocInfo.mObjects.GetCount(), 2) << "the handle and the empty group are gone";
+    EXPECT_EQ(doc.mSavedMeshes.GetCount(), 120) << "120 saved copies whose objects exist are all read";
+}
+
+TEST_F(QvxBodyTest, HostileFilesAreRefusedWithoutCrashing)
+{
+    CQvxDoc writer;
+    writer.OnNewDocument();
+    auto* group = new WZGroup(&writer.mDocInfo);
+    group->AddMember(NewPoint(writer, 1.0));
+    group->AddMember(NewPoint(writer, 2.0));
+    writer.mDocInfo.AssignObjectNumber(group, FALSE, nullptr);
+    writer.mDocInfo.AddObject(group, TRUE, TRUE);
+    writer.mDocInfo.AddObject(NewPoint(writer, 3.0), TRUE, TRUE);
+    const std::string good = Store(writer);
+    delete writer.mDocInfo.mObjects.RemoveTail();
+    const size_t lastRecord = Store(writer).size() - 4;
+
+    // Every truncation refuses cleanly.
+    for (size_t length = 0; length < good.size(); length += 1 + length / 64) {
+        CQvxDoc doc;
+        EXPECT_NE(Load(good.substr(0, length), doc), "") << length;
+    }
+    // Flipped bytes in the body read or refuse, never crash.
+    for (size_t at = good.size() - 200; at < good.size(); ++at) {
+        std::string bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+        CQvxDoc doc;
+        Load(bad, doc);
+    }
+    // The last point's record refers back to the group's first member: each object is stored once.
+    std::string twice = good.substr(0, lastRecord) + std::string("\x02\x00\x00\x00\x00\x00", 6);
+    CQvxDoc doc;
+    EXPECT_EQ(Load(twice, doc), "Trouble reading object (seq 1)");
+
+    // An unknown class name.
+    std::string unknown = good;
+    const size_t name = unknown.find("WZPoint");
+    ASSERT_NE(name, std::string::npos);
+    unknown.replace(name, 7, "WZPoinX");
+    CQvxDoc other;
+    EXPECT_EQ(Load(unknown, other), "Trouble reading object (seq 0)");
+
+    // A count far beyond the data.
+    std::string huge = good.substr(0, good.size() - 4) + std::string("\xFF\xFF\xFF\xFF", 4);
+    CQvxDoc third;
+    EXPECT_NE(Load(huge, third), "");
+}
+
+} // namespace

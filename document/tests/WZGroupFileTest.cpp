@@ -1,0 +1,228 @@
+#include "document/CDocInfo.h"
+#include "document/tests/QvxFileTestRecords.h"
+#include "document/tests/QvxTestFolder.h"
+#include "objects/WZGroup.h"
+#include "objects/WZGroupFile.h"
+#include "objects/WZHandle.h"
+#include "objects/WZLayer.h"
+#include "objects/WZPoint.h"
+#include "platform/core/CMemFile.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using qvx::test::Load;
+using qvx::test::QvxTestFolder;
+using qvx::test::Store;
+
+std::string Bytes(const std::function<void(CArchive&)>& write, CDocInfo& doc)
+{
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        ar.m_pDocument = static_cast<CDocContext*>(&doc);
+        write(ar);
+        ar.Close();
+    }
+    const auto length = static_cast<size_t>(memory.GetLength());
+    BYTE* data = memory.Detach();
+    std::string bytes(reinterpret_cast<char*>(data), length);
+    std::free(data);
+    return bytes;
+}
+
+// Reads one object record; the refusal's text through error.
+CObject* ReadRecord(const std::string& bytes, CDocInfo& doc, std::string& error)
+{
+    std::string copy = bytes;
+    CMemFile memory(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
+    CArchive ar(&memory, CArchive::load);
+    ar.m_pDocument = static_cast<CDocContext*>(&doc);
+    qvx::TheGroupReadState() = qvx::GroupReadState();
+    CObject* object = nullptr;
+    try {
+        object = qvx::ReadObjectRecord(ar);
+    } catch (CException* e) {
+        auto* archive = dynamic_cast<CArchiveException*>(e);
+        error = archive != nullptr ? archive->m_strFileName.str() : std::string("(other)");
+        if (error.empty())
+            error = "(end of data)";
+        e->Delete();
+    }
+    qvx::ReleaseDroppedObjects();
+    return object;
+}
+
+// The group's base record with nothing optional, then its own items up to word A.
+void WriteGroupHead(CArchive& ar, int version, DWORD wordA)
+{
+    static std::vector<std::unique_ptr<CObject>> identities;
+    identities.push_back(std::make_unique<CObList>());
+    ar.WriteClass(RUNTIME_CLASS(WZGroup));
+    ar.MapObject(identities.back().get());
+    ar << 10 << static_cast<WORD>(0) << static_cast<WORD>(0);
+    ar << CString("old") << CString("P-1") << 1.5;
+    if (version >= 203)
+        ar << 0.0;
+    ar << 0.0 << static_cast<WORD>(0) << static_cast<WORD>(0) << wordA;
+}
+
+class WZGroupFileTest : public QvxTestFolder {
+protected:
+    WZPoint* Point(double x)
+    {
+        auto* point = new WZPoint(&mDoc);
+        point->mStart = point->mEnd = WZVector3(x, 0, 0);
+        mDoc.AssignObjectNumber(point, FALSE, nullptr);
+        return point;
+    }
+    CDocInfo mDoc;
+};
+
+TEST_F(WZGroupFileTest, WordABitsByVersion)
+{
+    const DWORD wordA = (1u << 17) | 3u;
+    const auto write = [this, wordA](int version) {
+        return Bytes(
+            [&](CArchive& ar) {
+                WriteGroupHead(ar, version, wordA);
+                if (version >= 115)
+                    ar << static_cast<WORD>(0);
+                WZTextureRef texture;
+                texture.mName = "bricks";
+                if (version < 115)
+                    texture.Serialize(ar);
+                for (int i = 0; i < 3; ++i) {
+                    std::unique_ptr<WZPoint> point(Point(i));
+                    qvx::WriteObjectRecord(ar, point.get());
+                }
+            },
+            mDoc);
+    };
+
+    mDoc.mFileVersion = 114;
+    std::string error;
+    std::unique_ptr<CObject> read(ReadRecord(write(114), mDoc, error));
+    ASSERT_EQ(error, "");
+    auto* group = dynamic_cast<WZGroup*>(read.get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Members().GetCount(), 3);
+    ASSERT_NE(group->mTexture, nullptr);
+    EXPECT_EQ(group->mTexture->mName, "bricks");
+    delete group->mTexture;
+    group->mTexture = nullptr;
+
+    mDoc.mFileVersion = 115;
+    error.clear();
+    std::unique_ptr<CObject> many(ReadRecord(write(115), mDoc, error));
+    EXPECT_EQ(many, nullptr) << "131075 members are announced, three are there";
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(WZGroupFileTest, ExportsLeaveOutWhatOlderVersionsLack)
+{
+    WZGroup group(&mDoc);
+    group.mStoredMotionValue = 2.5;
+    group.mGroupFlags3 = 0x0100 | 0x2000 | 0x4000;
+    group.mGroupFlags2 = 0x08;
+    group.mMaterialA = 7;
+    group.AddMember(Point(1));
+    const auto size = [&](int exportVersion) {
+        mDoc.mExportVersion = exportVersion;
+        return Bytes([&](CArchive& ar) { qvx::WriteObjectRecord(ar, &group); }, mDoc);
+    };
+    const std::string current = size(0);
+    const std::string v191 = size(191);
+    const std::string v119 = size(119);
+    mDoc.mExportVersion = 0;
+    EXPECT_EQ(current.size() - v191.size(), 8u) << "no stored motion value";
+    EXPECT_EQ(v191.size() - v119.size(), 2u) << "no material bytes";
+    const size_t words = current.find(std::string("\x05Group", 6)) + 6 + 1 + 8 + 8 + 8 + 2 + 2;
+    DWORD a = 0;
+    WORD b = 0;
+    std::memcpy(&a, current.data() + words, 4);
+    std::memcpy(&b, current.data() + words + 4, 2);
+    EXPECT_TRUE(a & (1u << 18));
+    EXPECT_EQ(b & 7, 7);
+    std::memcpy(&a, v191.data() + words - 8, 4);
+    std::memcpy(&b, v191.data() + words - 8 + 4, 2);
+    EXPECT_FALSE(a & (1u << 18));
+    EXPECT_EQ(b & 7, 0);
+}
+
+TEST_F(WZGroupFileTest, DroppedMembersAndMissingMembers)
+{
+    WZGroup group(&mDoc);
+    group.AddMember(Point(1));
+    auto* handle = new WZHandle(&mDoc);
+    group.AddMember(handle);
+    group.AddMember(new WZGroup(&mDoc));
+    group.AddMember(Point(2));
+    const std::string bytes = Bytes([&](CArchive& ar) { qvx::WriteObjectRecord(ar, &group); }, mDoc);
+    std::string error;
+    std::unique_ptr<CObject> read(ReadRecord(bytes, mDoc, error));
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(static_cast<WZGroup*>(read.get())->Members().GetCount(), 2);
+
+    const std::string missing = Bytes(
+        [&](CArchive& ar) {
+            WriteGroupHead(ar, 231, 2);
+            ar << static_cast<WORD>(0) << static_cast<BYTE>(0) << static_cast<BYTE>(0);
+            std::unique_ptr<WZPoint> point(Point(1));
+            qvx::WriteObjectRecord(ar, point.get());
+            ar << static_cast<WORD>(0);
+        },
+        mDoc);
+    EXPECT_EQ(ReadRecord(missing, mDoc, error), nullptr);
+    EXPECT_EQ(error, "Group member NULL, obj 10, seq 1");
+}
+
+TEST_F(WZGroupFileTest, DeepNestingIsRefusedWithoutExhaustingTheStack)
+{
+    const std::string bytes = Bytes(
+        [&](CArchive& ar) {
+            for (int level = 0; level < 100000; ++level) {
+                WriteGroupHead(ar, 231, 1);
+                ar << static_cast<WORD>(0) << static_cast<BYTE>(0) << static_cast<BYTE>(0);
+            }
+        },
+        mDoc);
+    std::string error;
+    EXPECT_EQ(ReadRecord(bytes, mDoc, error), nullptr);
+    EXPECT_EQ(error, "Groups nested too deeply");
+}
+
+TEST_F(WZGroupFileTest, NestsOf22OrMoreLevelsAreReducedAndSelected)
+{
+    CQvxDoc writer;
+    writer.OnNewDocument();
+    CDocInfo& info = writer.mDocInfo;
+    auto* outer = new WZGroup(&info);
+    WZGroup* level = outer;
+    for (int depth = 2; depth <= 23; ++depth) {
+        auto* inner = new WZGroup(&info);
+        info.AssignObjectNumber(inner, FALSE, nullptr);
+        level->AddMember(inner);
+        level = inner;
+    }
+    auto* point = new WZPoint(&info);
+    info.AssignObjectNumber(point, FALSE, nullptr);
+    level->AddMember(point);
+    info.AssignObjectNumber(outer, FALSE, nullptr);
+    info.AddObject(outer, TRUE, TRUE);
+    EXPECT_EQ(outer->GetNestingDepth(0), 23);
+    const std::string bytes = Store(writer);
+
+    CQvxDoc doc;
+    ASSERT_EQ(Load(bytes, doc), "");
+    auto* read = static_cast<WZGroup*>(doc.mDocInfo.mObjects.GetHead());
+    EXPECT_LT(read->GetNestingDepth(0), 22);
+    EXPECT_TRUE(read->IsSelected());
+    ASSERT_EQ(MessageCount(), 1);
+    EXPECT_NE(LastMessage().find("nested too deeply"), std::string::npos);
+}
+
+} // namespace
