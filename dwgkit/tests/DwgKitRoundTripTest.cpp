@@ -283,3 +283,88 @@ TEST_F(DwgKitTest, TolerancesAndSolidsFromR13On)
     EXPECT_EQ(std::string(data.modeler.data->bytes.begin(), data.modeler.data->bytes.end()), acis);
     DwgKitFreeDrawing(back);
 }
+
+class DwgKitAttributeRoundTrip : public DwgKitTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DwgKitAttributeRoundTrip, AttributesOfBlocksAndInserts)
+{
+    int version = GetParam();
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitBlockHeaderRecord block;
+    DwgKitSetText(block.name, "STATION");
+    DwgKitNextHandle(d, &block.handle);
+    ASSERT_EQ(DwgKitAddBlockHeader(d, &block), 1);
+    DwgKitRecordList* list = DwgKitBlockEntityList(d, block.handle);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    auto add = [&](DwgKitRecordList* to) {
+        DwgKitNextHandle(d, &c.handle);
+        ASSERT_EQ(DwgKitAddEntity(d, to, &c, &data), 1) << DwgKitLastError();
+    };
+    c.type = kDwgKitBlock;
+    DwgKitEntityDefaults(d, &c, &data);
+    DwgKitSetText(data.block.name, "STATION");
+    add(list);
+    c.type = kDwgKitAttdef;
+    DwgKitEntityDefaults(d, &c, &data);
+    data.attrib.height = 0.3;
+    DwgKitSetText(data.tag, "NAME");
+    DwgKitSetText(data.prompt, "Station name");
+    DwgKitSetText(data.textValue, "Halt");
+    add(list);
+    c.type = kDwgKitEndblk;
+    DwgKitEntityDefaults(d, &c, &data);
+    add(list);
+    c.type = kDwgKitInsert;
+    DwgKitEntityDefaults(d, &c, &data);
+    data.insert.block = block.handle;
+    data.insert.attributesFollow = 1;
+    add(d->modelSpace);
+    c.type = kDwgKitAttrib;
+    DwgKitEntityDefaults(d, &c, &data);
+    data.attrib.height = 0.3;
+    DwgKitSetText(data.tag, "NAME");
+    DwgKitSetText(data.textValue, "Oberndorf");
+    add(d->modelSpace);
+    c.type = kDwgKitSeqend;
+    DwgKitEntityDefaults(d, &c, &data);
+    add(d->modelSpace);
+
+    std::string path = Path("attributes.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DwgKitFreeDrawing(d);
+    DwgKitDrawing* back = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    DwgKitHandle station;
+    ASSERT_EQ(DwgKitFindBlockHeader(back, "STATION", &station), 1);
+    DwgKitRecordList* blockList = DwgKitBlockEntityList(back, station);
+    DwgKitEntityRewind(blockList);
+    std::vector<int> types;
+    while (DwgKitEntityNext(blockList, &c, &data)) {
+        types.push_back(c.type);
+        if (c.type == kDwgKitAttdef) {
+            EXPECT_STREQ(data.tag, "NAME");
+            EXPECT_STREQ(data.prompt, "Station name");
+            EXPECT_STREQ(data.textValue, "Halt");
+        }
+    }
+    EXPECT_EQ(types, (std::vector<int>{kDwgKitBlock, kDwgKitAttdef, kDwgKitEndblk}));
+    types.clear();
+    DwgKitEntityRewind(back->modelSpace);
+    while (DwgKitEntityNext(back->modelSpace, &c, &data)) {
+        types.push_back(c.type);
+        if (c.type == kDwgKitInsert) {
+            EXPECT_EQ(data.insert.block, station);
+            EXPECT_EQ(data.insert.attributesFollow, 1);
+        }
+        if (c.type == kDwgKitAttrib) {
+            EXPECT_STREQ(data.tag, "NAME");
+            EXPECT_STREQ(data.textValue, "Oberndorf");
+        }
+    }
+    EXPECT_EQ(types, (std::vector<int>{kDwgKitInsert, kDwgKitAttrib, kDwgKitSeqend}));
+    DwgKitFreeDrawing(back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DwgKitAttributeRoundTrip, ::testing::Values(1, 4, 6),
+                         [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
