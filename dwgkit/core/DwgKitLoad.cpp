@@ -1091,7 +1091,8 @@ DwgKitDrawing* DwgKitOpenDrawing(const char* path, int closeWhenLoaded)
         return Fail(d);
     c->error = 4;
     long length = DwgKitHostFileLength(f);
-    if (length < 0) {
+    // File positions are kept in 32 bits.
+    if (length < 0 || static_cast<unsigned long>(length) > 0xFFFFFFF0UL) {
         DwgKitHostClose(f);
         return Fail(d);
     }
@@ -1111,6 +1112,10 @@ DwgKitDrawing* DwgKitLoadDrawingFromMemory(const uint8_t* bytes, size_t length)
     DwgKitContext* c = DwgKitCtx();
     if (!c)
         return nullptr;
+    if (length > 0xFFFFFFF0UL) {
+        c->error = 4;
+        return nullptr;
+    }
     c->continueLoad = true;
     DwgKitDrawing* d = DwgKitNewDrawingRecord();
     d->header = std::make_unique<DwgKitHeaderRecord>();
