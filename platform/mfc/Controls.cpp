@@ -8,6 +8,8 @@ IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
+IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 
 namespace {
 
@@ -161,4 +163,14 @@ int CScrollBar::GetScrollLimit()
     SCROLLINFO si{};
     GetScrollInfo(&si, SIF_RANGE | SIF_PAGE);
     return si.nMax - (si.nPage ? static_cast<int>(si.nPage) - 1 : 0);
+}
+
+BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return createControl(this, TRACKBAR_CLASS, "", style, rect, parent, id);
+}
+
+BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return createControl(this, PROGRESS_CLASS, "", style, rect, parent, id);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The common controls the program's dialogs use: the track bar (slider).
+// The common controls the program's dialogs use: the track bar (slider) and the progress bar.
 
 #include "platform/user/WinUser.h"
 
@@ -35,3 +35,23 @@ constexpr UINT TB_THUMBTRACK = 5;
 constexpr UINT TB_TOP = 6;
 constexpr UINT TB_BOTTOM = 7;
 constexpr UINT TB_ENDTRACK = 8;
+
+#define PROGRESS_CLASS "msctls_progress32"
+
+constexpr DWORD PBS_SMOOTH = 0x01;
+constexpr DWORD PBS_VERTICAL = 0x04;
+
+constexpr UINT PBM_SETRANGE = WM_USER + 1;
+constexpr UINT PBM_SETPOS = WM_USER + 2;
+constexpr UINT PBM_DELTAPOS = WM_USER + 3;
+constexpr UINT PBM_SETSTEP = WM_USER + 4;
+constexpr UINT PBM_STEPIT = WM_USER + 5;
+constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
+constexpr UINT PBM_GETRANGE = WM_USER + 7;
+constexpr UINT PBM_GETPOS = WM_USER + 8;
+constexpr UINT PBM_SETBARCOLOR = WM_USER + 9;
+
+struct PBRANGE {
+    int iLow;
+    int iHigh;
+};

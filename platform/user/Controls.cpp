@@ -26,6 +26,7 @@ void RegisterControlClasses()
         {WC_COMBOBOX, detail::ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
         {WC_SCROLLBAR, detail::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
         {TRACKBAR_CLASS, detail::TrackBarProc, CS_DBLCLKS, IDC_ARROW},
+        {PROGRESS_CLASS, detail::ProgressProc, 0, IDC_ARROW},
     };
     for (const Entry& e : entries) {
         WNDCLASS wc{};

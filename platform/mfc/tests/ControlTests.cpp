@@ -100,3 +100,42 @@ TEST(MfcControls, OwnerDrawingIsReflectedAndEditChangesAreHeard)
     user::UseVirtualClock(false);
     CWnd::DeleteTempMap();
 }
+
+TEST(MfcControls, SliderAndProgressKeepTheirRanges)
+{
+    user::ResetWindowSystem();
+    user::UseVirtualClock(true);
+    {
+        CWnd host;
+        ASSERT_TRUE(host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+        CSliderCtrl slider;
+        ASSERT_TRUE(slider.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 210, 40), &host, 20));
+        slider.SetRange(10, 20);
+        slider.SetPos(50);
+        EXPECT_EQ(slider.GetPos(), 20);
+        slider.SetFocus();
+        user::TypeKey(VK_HOME);
+        user::PumpPending();
+        EXPECT_EQ(slider.GetPos(), 10);
+
+        CProgressCtrl progress;
+        ASSERT_TRUE(progress.Create(WS_VISIBLE, CRect(10, 60, 210, 80), &host, 21));
+        progress.SetRange32(0, 50);
+        progress.SetStep(20);
+        progress.StepIt();
+        progress.StepIt();
+        EXPECT_EQ(progress.GetPos(), 40);
+        progress.StepIt();  // past the end: wraps round
+        EXPECT_EQ(progress.GetPos(), 10);
+        int lo = 0, hi = 0;
+        progress.GetRange(lo, hi);
+        EXPECT_EQ(hi, 50);
+        progress.SetPos(50);
+        user::PumpPending();
+        COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+        EXPECT_EQ(user::GetWindowPixel(progress.m_hWnd, 190, 10), hl);
+    }
+    user::ResetWindowSystem();
+    user::UseVirtualClock(false);
+    CWnd::DeleteTempMap();
+}
