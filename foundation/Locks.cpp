@@ -33,8 +33,6 @@ bool Mutex::TryLock(DWORD milliseconds)
 Event::Event(bool manualReset, bool initiallySignalled)
     : mHandle(CreateEventA(nullptr, manualReset ? TRUE : FALSE, initiallySignalled ? TRUE : FALSE, nullptr))
 {
-    if (!mHandle)
-        GetLastError();
 }
 
 Event::~Event()
