@@ -98,9 +98,47 @@ public:
     // Undo and redo one whole action; 0 or the ring's error code.
     int UndoAction();
     int RedoAction();
+    int Redo(WZObject*& leaving) { return RedoStep(leaving); }
     void StackAction();
     void FlushIntermediateActions();
     void ClearUndo();
+    void DeletePendingUndo();
+    bool IsUndoAtBottom() const { return CurrentUndo() == nullptr || CurrentUndo()->IsUndoEmpty(); }
+    bool HasRedo() const { return CurrentUndo() != nullptr && CurrentUndo()->CanRedo(); }
+    bool IsUndoBatched() const { return CurrentUndo() != nullptr && CurrentUndo()->UndoContinues(); }
+    bool IsRedoBatched() const { return CurrentUndo() != nullptr && CurrentUndo()->RedoContinues(); }
+    bool GetUndoMark() const { return CurrentUndo() != nullptr && CurrentUndo()->IsRecording(); }
+    void SetUndoMark(bool on);
+
+    // ---------------------------------------------------------------- small services
+    void AddSecondaryObject(WZObject* object);
+    void ClearSecondaryObjects() { mSecondaryObjects.RemoveAll(); }
+    CObList* GetUniqueObjects() { return &mUniqueObjects; }
+    void ClearUniqueObjects() { mUniqueObjects.RemoveAll(); }
+    // Adds the object unless one with its number is listed already.
+    void AddUniqueByNumber(WZObject* object);
+    void QueueSelectionNotice(int value)
+    {
+        mSelectionNoticePending = true;
+        mSelectionNoticeValue = value;
+    }
+    void SetUnitMode(int mode) { mUnitMode = mode; }
+    void StopTurning() { mTurnLeft = mTurnRight = false; }
+    void TurnLeft()
+    {
+        mTurnLeft = true;
+        mTurnRight = false;
+    }
+    void TurnRight()
+    {
+        mTurnRight = true;
+        mTurnLeft = false;
+    }
+    void LogicalToScrolledPoints(POINT* points, int count) const;
+    void ClearHoverIfSame(const WZObject* object);
+    // The next name of a numbered series: "Name12.x" gives the base with 12 and moves the counter on.
+    CString NextNumberedName(const char* format);
+    bool GetSettingsBit2() const { return mSettingsBit2; }
 
     // ---------------------------------------------------------------- units
     CString FormatLength(double metres) const override;
@@ -181,6 +219,15 @@ public:
     CString mLockPassword;
     std::vector<DocToolInfo> mTools;
     CObList mPath;
+    CObList mUniqueObjects;
+    bool mSelectionNoticePending = false;
+    int mSelectionNoticeValue = 0;
+    bool mTurnLeft = false;
+    bool mTurnRight = false;
+    bool mSettingsBit2 = false;
+    CString mNumberedNameBase;
+    CString mDocumentTitle;
+    int mNameCounter = 0;
     CObList mHighlighted;
     CObList mDuplicateNumberObjects;
     CObList mCutAndFills;

@@ -176,3 +176,15 @@ void CDocInfo::ClearUndo()
     if (Undo* ring = CurrentUndo())
         ring->Clear();
 }
+
+void CDocInfo::DeletePendingUndo()
+{
+    if (::Undo* ring = CurrentUndo())
+        ring->DeletePending();
+}
+
+void CDocInfo::SetUndoMark(bool on)
+{
+    if (::Undo* ring = CurrentUndo())
+        ring->SetRecording(on);
+}

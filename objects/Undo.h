@@ -48,6 +48,8 @@ public:
     virtual void CollectHeldNumbers(WZObject**& objects, int*& numbers);
     // The largest object number among the objects the ring owns (members included), 0 when none.
     int MaxHeldNumber() const;
+    // Deletes the objects that left the document for good (redo parts discarded, excluded kinds).
+    virtual void DeletePending() { DeleteDeferred(); }
     virtual bool IsRecording() const { return mRecording != 0; }
     virtual void SetRecording(bool on) { mRecording = on ? 1 : 0; }
 

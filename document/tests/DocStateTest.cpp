@@ -324,3 +324,37 @@ TEST_F(DocStateTest, DeletingASelectedObjectLeavesTheSelection)
     delete p;
     EXPECT_TRUE(doc->mSelection.IsEmpty());
 }
+
+TEST_F(DocStateTest, SmallServices)
+{
+    auto doc = NewDoc();
+    doc->mNumberedNameBase = "Snap12.png";
+    EXPECT_EQ(doc->NextNumberedName("%s%d"), "Snap12");
+    EXPECT_EQ(doc->mNameCounter, 13);
+    doc->mNumberedNameBase = "plain";
+    doc->mDocumentTitle = "Yard";
+    EXPECT_EQ(doc->NextNumberedName("%s-%d"), "Yard-13");
+    EXPECT_EQ(doc->mNameCounter, 14);
+
+    WZPoint* a = NewPoint(*doc, 1.0);
+    WZPoint* b = NewPoint(*doc, 2.0);
+    b->SetNumber(a->GetNumber());
+    doc->AddUniqueByNumber(a);
+    doc->AddUniqueByNumber(b);
+    EXPECT_EQ(doc->GetUniqueObjects()->GetCount(), 1);
+    doc->ClearUniqueObjects();
+    WZPoint unnumbered(doc.get());
+    doc->AddSecondaryObject(&unnumbered);
+    EXPECT_TRUE(doc->mSecondaryObjects.IsEmpty());
+    doc->mHoverObject = a;
+    doc->ClearHoverIfSame(b);
+    EXPECT_EQ(doc->mHoverObject, nullptr);
+    delete a;
+    delete b;
+
+    EXPECT_TRUE(doc->GetUndoMark());
+    doc->SetUndoMark(false);
+    EXPECT_FALSE(doc->GetUndoMark());
+    EXPECT_TRUE(doc->IsUndoAtBottom());
+    EXPECT_FALSE(doc->HasRedo());
+}
