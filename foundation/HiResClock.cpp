@@ -103,7 +103,8 @@ double HiResClock::NowMs()
             mDrift = mNow - mPrevious - dt;
         }
     }
-    mMmElapsed += static_cast<std::int32_t>(dt);
+    // A 32-bit sum: it wraps after about 25 days instead of overflowing.
+    mMmElapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(mMmElapsed) + dt);
     mPrevious = mNow;
     mMmPrevious = mMmNow;
     return mNow;

@@ -52,6 +52,18 @@ TEST(HiResClock, LongRunsDoNotOverflow)
     EXPECT_NEAR(clock.RawMs(), 1010.0 * 3600.0 * 1000.0, 1.0);
 }
 
+TEST(HiResClock, RunsOfManyWeeksKeepCounting)
+{
+    gCounter = 0;
+    gMm = 1000;
+    HiResClock clock(Fake());
+    // The multimedia intervals add up past 2^31 ms (about 25 days) before the timer wraps.
+    for (int i = 1; i <= 3; ++i) {
+        Advance(1200000000.0, 1200000000u);
+        EXPECT_NEAR(clock.NowMs(), i * 1200000000.0, 1.0);
+    }
+}
+
 TEST(HiResClock, JumpIsTakenOutAndSmallDriftIsKept)
 {
     gCounter = 0;
