@@ -741,3 +741,106 @@ int DwgKitAddGroup(DwgKitDrawing* d, const char* name, const char* description, 
     }
     return 1;
 }
+
+int DwgKitAddBlockRefsObjects(DwgKitDrawing* d, const DwgKitHandle& dictionary, const DwgKitHandle& buffer)
+{
+    DwgKitObjectRecord dict;
+    dict.kind = kDwgKitObjDictionary;
+    dict.handle = dictionary;
+    DwgKitObjectData dictData;
+    dictData.items = DwgKitBlobNew();
+    DwgKitDicItem item;
+    DwgKitSetText(item.name, "ACAD_BLKREFS");
+    item.handle = buffer;
+    DwgKitBlobCursor* c = DwgKitBlobOpenWrite(dictData.items);
+    DwgKitBlobWriteDicItem(c, item);
+    DwgKitBlobClose(c);
+    dictData.entryCount = 1;
+    if (!DwgKitAddObject(d, &dict, &dictData)) {
+        DwgKitFreeObjectData(&dict, &dictData);
+        return 0;
+    }
+    DwgKitObjectRecord ids;
+    ids.kind = DwgKitIdBufferTypeCode(d);
+    ids.handle = buffer;
+    ids.reactors = DwgKitBlobNew();
+    ids.reactors->bytes.assign(dictionary.b, dictionary.b + 8);
+    ids.reactorCount = 1;
+    DwgKitObjectData idData;
+    if (!DwgKitAddObject(d, &ids, &idData)) {
+        DwgKitFreeObjectData(&ids, &idData);
+        DwgKitDeleteObject(d, dictionary);
+        return 0;
+    }
+    return 1;
+}
+
+int DwgKitNewBlockRefsHandles(DwgKitDrawing* d, DwgKitHandle* dictionaryOut)
+{
+    DwgKitHandle dictionary = DwgKitTakeHandle(d);
+    DwgKitHandle buffer = DwgKitTakeHandle(d);
+    *dictionaryOut = dictionary;
+    return DwgKitAddBlockRefsObjects(d, dictionary, buffer) ? 1 : 0;
+}
+
+int DwgKitAddBlockRef(DwgKitDrawing* d, const DwgKitHandle& insert, const DwgKitHandle& block)
+{
+    DwgKitListNode* b = DwgKitIndexLookup(d, block);
+    if (!b || b->owner != d->blockHeaders)
+        return 0;
+    const auto& header = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(b);
+    if (!(header.flags & 4))
+        return 1;
+    DwgKitListNode* dictNode = DwgKitIndexLookup(d, header.secondHandle);
+    if (!dictNode || dictNode->owner != d->objects)
+        return 0;
+    DwgKitBlobCursor* c = DwgKitBlobOpenRead(static_cast<DwgKitObjectNode*>(dictNode)->data.items);
+    DwgKitDicItem item;
+    DwgKitHandle buffer;
+    while (c && DwgKitBlobReadDicItem(c, &item))
+        if (std::strcmp(item.name, "ACAD_BLKREFS") == 0)
+            buffer = item.handle;
+    DwgKitBlobClose(c);
+    DwgKitListNode* idNode = DwgKitIndexLookup(d, buffer);
+    if (!idNode || idNode->owner != d->objects)
+        return 0;
+    DwgKitObjectData& ids = static_cast<DwgKitObjectNode*>(idNode)->data;
+    if (!ids.data)
+        ids.data = DwgKitBlobNew();
+    ids.data->bytes.insert(ids.data->bytes.end(), insert.b, insert.b + 8);
+    ++ids.idCount;
+    return 1;
+}
+
+int DwgKitCreateXrefBlock(DwgKitDrawing* d, const char* path, const char* name, uint8_t tableValue,
+                          DwgKitHandle* handleOut)
+{
+    DwgKitHandle dictionary;
+    if (!DwgKitNewBlockRefsHandles(d, &dictionary))
+        return 0;
+    DwgKitBlockHeaderRecord r;
+    DwgKitBlockHeaderDefaults(&r);
+    r.flags = 68;
+    r.dependency = 1;
+    r.tableValue = tableValue;
+    DwgKitSetText(r.name, name);
+    r.handle = DwgKitTakeHandle(d);
+    r.secondHandle = dictionary;
+    if (!DwgKitAddBlockHeader(d, &r))
+        return 0;
+    *handleOut = r.handle;
+    DwgKitRecordList* list = DwgKitBlockEntityList(d, r.handle);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    c.type = kDwgKitBlock;
+    DwgKitEntityDefaults(d, &c, &data);
+    DwgKitSetText(data.block.name, name);
+    DwgKitSetText(data.block.xrefPath, path);
+    c.handle = DwgKitTakeHandle(d);
+    if (!DwgKitAddEntity(d, list, &c, &data))
+        return 0;
+    c.type = kDwgKitEndblk;
+    DwgKitEntityDefaults(d, &c, &data);
+    c.handle = DwgKitTakeHandle(d);
+    return DwgKitAddEntity(d, list, &c, &data);
+}

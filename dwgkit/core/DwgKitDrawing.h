@@ -246,6 +246,12 @@ int DwgKitLayerStateByHandle(DwgKitDrawing* d, const DwgKitHandle& h, uint8_t* o
 int DwgKitSetLayerState(DwgKitDrawing* d, const DwgKitHandle& h, uint8_t on, uint8_t frozen, uint8_t frozenNew,
                         uint8_t locked);
 DwgKitRecordList* DwgKitBlockEntityList(DwgKitDrawing* d, const DwgKitHandle& block);
+// External-reference blocks and the record of the inserts that refer to them.
+int DwgKitAddBlockRefsObjects(DwgKitDrawing* d, const DwgKitHandle& dictionary, const DwgKitHandle& buffer);
+int DwgKitNewBlockRefsHandles(DwgKitDrawing* d, DwgKitHandle* dictionaryOut);
+int DwgKitAddBlockRef(DwgKitDrawing* d, const DwgKitHandle& insert, const DwgKitHandle& block);
+int DwgKitCreateXrefBlock(DwgKitDrawing* d, const char* path, const char* name, uint8_t tableValue,
+                          DwgKitHandle* handleOut);
 uint32_t DwgKitBlockEntityCount(DwgKitDrawing* d, const DwgKitHandle& block);
 // Returns the stored record of a node of a table list (for walking without copies).
 template <class R>

@@ -323,12 +323,16 @@ int AddAt(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* co
         DwgKitSetError(288);
         return 0;
     }
+    bool xrefInsert = false;
     if (common->type == kDwgKitInsert) {
         DwgKitListNode* b = DwgKitIndexLookup(d, data->insert.block);
         if (!b || b->owner != d->blockHeaders) {
             DwgKitSetError(231);
             return 0;
         }
+        // Inserts of an external reference are recorded with the block, unless option A says not to.
+        DwgKitContext* ctx = DwgKitCtx();
+        xrefInsert = (DwgKitNodeRecord<DwgKitBlockHeaderRecord>(b).flags & 4) && !d->loading && ctx && !ctx->optionA;
     }
     DwgKitEntityNode* node = DwgKitPackEntity(d, common, data);
     int r = DwgKitIndexInsert(d, common->handle, node);
@@ -343,6 +347,8 @@ int AddAt(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* co
         DwgKitListInsertEnd(list, node);
     else
         DwgKitListInsertAfter(list, after, node);
+    if (xrefInsert)
+        DwgKitAddBlockRef(d, common->handle, data->insert.block);
     if (common->type == kDwgKitViewport && list == d->paperSpace &&
         !DwgKitAddViewportEntityRef(d, common->handle, node, 0)) {
         DwgKitListRemoveNode(list, node);

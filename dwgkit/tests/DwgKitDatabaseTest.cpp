@@ -168,3 +168,40 @@ TEST_F(DwgKitTest, PaperSpaceViewportsAreListed)
     EXPECT_EQ(DwgKitListCount(d->vpEntities), 0u);
     DwgKitFreeDrawing(d);
 }
+
+TEST_F(DwgKitTest, ExternalReferenceBlocksRecordTheirInserts)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitHandle xref;
+    ASSERT_EQ(DwgKitCreateXrefBlock(d, "plans/station.dwg", "STATION", 0, &xref), 1) << DwgKitLastError();
+    EXPECT_EQ(DwgKitBlockEntityCount(d, xref), 2u);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    c.type = kDwgKitInsert;
+    DwgKitEntityDefaults(d, &c, &data);
+    data.insert.block = xref;
+    DwgKitNextHandle(d, &c.handle);
+    ASSERT_EQ(DwgKitAddEntity(d, d->modelSpace, &c, &data), 1);
+    DwgKitBlockHeaderRecord header;
+    ASSERT_EQ(DwgKitFindBlockHeaderByHandle(d, xref, &header), 1);
+    EXPECT_EQ(header.flags, 68);
+    DwgKitObjectRecord o;
+    DwgKitObjectData od;
+    ASSERT_EQ(DwgKitFindObjectByHandle(d, header.secondHandle, &o, &od), 1);
+    DwgKitBlobCursor* cur = DwgKitBlobOpenRead(od.items);
+    DwgKitDicItem item;
+    ASSERT_EQ(DwgKitBlobReadDicItem(cur, &item), 1);
+    DwgKitBlobClose(cur);
+    EXPECT_STREQ(item.name, "ACAD_BLKREFS");
+    ASSERT_EQ(DwgKitFindObjectByHandle(d, item.handle, &o, &od), 1);
+    EXPECT_EQ(od.idCount, 1);
+    // The drawing with its external reference saves and loads in R14.
+    std::string path = Path("xref.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, 6, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DwgKitFreeDrawing(d);
+    DwgKitDrawing* back = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    DwgKitHandle found;
+    EXPECT_EQ(DwgKitFindBlockHeader(back, "STATION", &found), 1);
+    DwgKitFreeDrawing(back);
+}
