@@ -790,3 +790,8 @@ const WZLineStyle& LineStyleEntry(int style);
 
 // Grey conversion of a colour: 0.3 of each channel, rounded, summed.
 COLORREF GreyOf(COLORREF colour);
+
+// The index 1..255 of the palette entry (R, G, B bytes) nearest to a colour by squared RGB
+// distance; the lowest index wins ties and an exact match ends the search. The last colour asked
+// for is remembered process-wide together with its palette.
+int NearestPaletteIndex(COLORREF colour, const BYTE (*palette)[3]);

@@ -503,3 +503,35 @@ bool WZObject::QueueTransparent()
     mDoc->mTransparentList.AddTail(this);
     return true;
 }
+
+int NearestPaletteIndex(COLORREF colour, const BYTE (*palette)[3])
+{
+    static thread_local COLORREF lastColour = 0xFFFFFFFFu;
+    static thread_local const BYTE(*lastPalette)[3] = nullptr;
+    static thread_local int lastIndex = 0;
+    if (palette == nullptr)
+        return 0;
+    if (palette == lastPalette && colour == lastColour)
+        return lastIndex;
+    const int r = static_cast<int>(colour & 0xFF);
+    const int g = static_cast<int>((colour >> 8) & 0xFF);
+    const int b = static_cast<int>((colour >> 16) & 0xFF);
+    int best = 1;
+    long bestDistance = -1;
+    for (int i = 1; i < 256; ++i) {
+        const long dr = r - palette[i][0];
+        const long dg = g - palette[i][1];
+        const long db = b - palette[i][2];
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+            if (distance == 0)
+                break;
+        }
+    }
+    lastColour = colour;
+    lastPalette = palette;
+    lastIndex = best;
+    return best;
+}

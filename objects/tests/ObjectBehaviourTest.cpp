@@ -434,3 +434,17 @@ TEST(Helpers, FloatVectorsAndTheLineErrorBox)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Bad turnout name field, line 17");
 }
+
+TEST(Colours, NearestPaletteEntryPrefersTheLowestIndex)
+{
+    BYTE palette[256][3] = {};
+    for (int i = 0; i < 256; ++i)
+        palette[i][0] = palette[i][1] = palette[i][2] = 128;
+    palette[7][0] = 255;
+    palette[7][1] = 0;
+    palette[7][2] = 0;
+    palette[9][0] = 250;
+    EXPECT_EQ(NearestPaletteIndex(0x0000FF, palette), 7);
+    EXPECT_EQ(NearestPaletteIndex(0x808080, palette), 1);
+    EXPECT_EQ(NearestPaletteIndex(0x0000F0, palette), 7);
+}
