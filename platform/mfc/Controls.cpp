@@ -10,6 +10,7 @@ IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 
 namespace {
 
@@ -173,4 +174,57 @@ BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return createControl(this, PROGRESS_CLASS, "", style, rect, parent, id);
+}
+
+BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
+{
+    user::RegisterControlClasses();
+    return CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP | dwStyle, 0, 0, 0, 0,
+                    pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr);
+}
+
+TOOLINFO CToolTipCtrl::toolInfo(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT rect, LPCTSTR text) const
+{
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = pWnd ? pWnd->m_hWnd : nullptr;
+    ti.uFlags = TTF_SUBCLASS;
+    ti.uId = nIDTool;
+    if (!rect || nIDTool == 0) {
+        ti.uFlags |= TTF_IDISHWND;
+        ti.uId = reinterpret_cast<UINT_PTR>(ti.hwnd);
+        ti.hwnd = pWnd ? ::GetParent(pWnd->m_hWnd) : nullptr;
+        if (!ti.hwnd)
+            ti.hwnd = pWnd ? pWnd->m_hWnd : nullptr;
+    } else {
+        ti.rect = *rect;
+    }
+    ti.lpszText = const_cast<LPSTR>(text);
+    return ti;
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UINT_PTR nIDTool)
+{
+    TOOLINFO ti = toolInfo(pWnd, nIDTool, lpRectTool, lpszText);
+    return static_cast<BOOL>(SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+}
+
+void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool)
+{
+    CRect none;
+    TOOLINFO ti = toolInfo(pWnd, nIDTool, nIDTool ? &none : nullptr, nullptr);
+    SendMessage(TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void CToolTipCtrl::UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool)
+{
+    CRect none;
+    TOOLINFO ti = toolInfo(pWnd, nIDTool, nIDTool ? &none : nullptr, lpszText);
+    SendMessage(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void CToolTipCtrl::SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect)
+{
+    TOOLINFO ti = toolInfo(pWnd, nIDTool, lpRect, nullptr);
+    SendMessage(TTM_NEWTOOLRECT, 0, reinterpret_cast<LPARAM>(&ti));
 }

@@ -27,6 +27,7 @@ void RegisterControlClasses()
         {WC_SCROLLBAR, detail::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
         {TRACKBAR_CLASS, detail::TrackBarProc, CS_DBLCLKS, IDC_ARROW},
         {PROGRESS_CLASS, detail::ProgressProc, 0, IDC_ARROW},
+        {TOOLTIPS_CLASS, detail::ToolTipProc, CS_SAVEBITS, IDC_ARROW},
     };
     for (const Entry& e : entries) {
         WNDCLASS wc{};

@@ -139,3 +139,25 @@ TEST(MfcControls, SliderAndProgressKeepTheirRanges)
     user::UseVirtualClock(false);
     CWnd::DeleteTempMap();
 }
+
+TEST(MfcControls, ToolTipCtrlKeepsItsTools)
+{
+    user::ResetWindowSystem();
+    {
+        CWnd host;
+        ASSERT_TRUE(host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+        CButton button;
+        ASSERT_TRUE(button.Create("B", WS_VISIBLE, CRect(10, 10, 60, 30), &host, 5));
+        CToolTipCtrl tips;
+        ASSERT_TRUE(tips.Create(&host));
+        EXPECT_TRUE(tips.AddTool(&button, "Press me"));
+        CRect area(100, 100, 150, 150);
+        EXPECT_TRUE(tips.AddTool(&host, "Area", &area, 7));
+        EXPECT_EQ(tips.GetToolCount(), 2);
+        tips.DelTool(&button);
+        tips.DelTool(&host, 7);
+        EXPECT_EQ(tips.GetToolCount(), 0);
+    }
+    user::ResetWindowSystem();
+    CWnd::DeleteTempMap();
+}

@@ -1,0 +1,81 @@
+#include <cstring>
+
+#include "platform/user/CommonControls.h"
+#include "platform/user/Controls.h"
+#include "platform/user/tests/Fixture.h"
+
+namespace {
+
+std::vector<UINT> tipNotes;
+
+LRESULT tipHostProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_NOTIFY) {
+        auto* hdr = reinterpret_cast<NMHDR*>(lp);
+        tipNotes.push_back(hdr->code);
+        if (hdr->code == TTN_GETDISPINFO)
+            std::strcpy(reinterpret_cast<NMTTDISPINFO*>(lp)->szText, "Asked for");
+        return 0;
+    }
+    return DefWindowProc(h, m, wp, lp);
+}
+
+// Runs the loop until `done` or the virtual clock has moved `limitMs` on.
+template <class F>
+void runUntil(F done, DWORD limitMs)
+{
+    DWORD start = user::Now();
+    MSG m;
+    while (!done() && user::Now() - start < limitMs) {
+        if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        } else {
+            user::AdvanceClock(10);
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(UserTest, ToolTipShowsAfterTheMouseRestsAndHidesWhenItMovesOn)
+{
+    user::RegisterControlClasses();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = tipHostProc;
+    wc.lpszClassName = "TipHost";
+    RegisterClass(&wc);
+    HWND host = CreateWindowEx(0, "TipHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND tip = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host,
+                              nullptr, nullptr, nullptr);
+    ASSERT_NE(tip, nullptr);
+    TOOLINFO left{sizeof(TOOLINFO), TTF_SUBCLASS, host, 1, {0, 0, 100, 200}, nullptr, const_cast<LPSTR>("Left half"), 0};
+    TOOLINFO right{sizeof(TOOLINFO), TTF_SUBCLASS, host, 2, {150, 0, 300, 200}, nullptr, LPSTR_TEXTCALLBACK, 0};
+    ASSERT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&left)));
+    ASSERT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&right)));
+    EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    tipNotes.clear();
+
+    user::InjectMouseMove(50, 50);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(tip));  // not before the initial delay
+    runUntil([&] { return IsWindowVisible(tip) != FALSE; }, 2000);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(std::count(tipNotes.begin(), tipNotes.end(), TTN_SHOW), 1);
+
+    user::InjectMouseMove(120, 50);  // between the tools
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(tip));
+
+    user::InjectMouseMove(200, 50);
+    runUntil([&] { return IsWindowVisible(tip) != FALSE; }, 2000);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(std::count(tipNotes.begin(), tipNotes.end(), TTN_GETDISPINFO), 1);
+
+    // A click hides it; it stays hidden while the mouse stays on that tool.
+    user::InjectMouseButton(user::LeftButton, true, 200, 50);
+    user::InjectMouseButton(user::LeftButton, false, 200, 50);
+    user::InjectMouseMove(201, 51);
+    runUntil([] { return false; }, 1000);
+    EXPECT_FALSE(IsWindowVisible(tip));
+}
