@@ -5,6 +5,7 @@
 #include "dwgkit/dxf/DxfReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -19,6 +20,9 @@ struct PendingRef {
 
 struct LoadState {
     std::vector<PendingRef> pending;
+    // External-reference blocks of files before R14: (block, dictionary, id buffer) and the inserts.
+    std::vector<std::array<DwgKitHandle, 3>> xrefBlocks;
+    std::vector<std::pair<DwgKitHandle, DwgKitHandle>> xrefInserts;
     uint32_t modelBlockOffset = 0, paperBlockOffset = 0;
     bool haveModelOffset = false, havePaperOffset = false;
 };
@@ -395,6 +399,16 @@ int DwgKitReadXdataToBlob(DwgKitDrawing* d, DwgKitBlob** out)
 
 namespace {
 
+// Makes the block-references dictionary and id buffer of each external-reference block of a file
+// before R14 and records the inserts of the block in it.
+void ResolveExternalRefs(DwgKitDrawing* d)
+{
+    for (const auto& [block, dictionary, buffer] : gLoad->xrefBlocks)
+        DwgKitAddBlockRefsObjects(d, dictionary, buffer);
+    for (const auto& [insert, block] : gLoad->xrefInserts)
+        DwgKitAddBlockRef(d, insert, block);
+}
+
 void ResolvePendingRefs(DwgKitDrawing* d)
 {
     for (const PendingRef& p : gLoad->pending) {
@@ -458,8 +472,11 @@ DwgKitHandle CachedLookup(DwgKitDrawing* d, int kind, const std::string& name, F
 
 bool StoreEntity(DwgKitDrawing* d, DwgKitRecordList* list, DwgKitEntityRecord& c, DwgKitEntityData& data)
 {
-    if (DwgKitAddEntity(d, list, &c, &data))
+    if (DwgKitAddEntity(d, list, &c, &data)) {
+        if (c.type == kDwgKitInsert && gLoad && !gLoad->xrefBlocks.empty())
+            gLoad->xrefInserts.emplace_back(c.handle, data.insert.block);
         return true;
+    }
     int16_t error = DwgKitLastError();
     d->entityError = (error == 171 || error == 172 || error == 231) ? error : 288;
     DropPendingRefs(c.xdata);
@@ -753,6 +770,10 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
         if (hasXdata && !DwgKitReadXdataToBlob(d, &r->xdata)) {
             DropRecordBlobs(*r);
             return false;
+        }
+        if ((r->flags & 4) && d->version < 6) {
+            r->secondHandle = DwgKitTakeHandle(d);
+            gLoad->xrefBlocks.push_back({r->handle, r->secondHandle, DwgKitTakeHandle(d)});
         }
         r->entities = DwgKitListNew();
         if (!DwgKitAppendBlockHeader(d, r.get())) {
@@ -1064,6 +1085,7 @@ DwgKitDrawing* LoadFromBytes(DwgKitDrawing* d, std::vector<uint8_t> bytes)
     }
     c.error = 0;
     ResolvePendingRefs(d);
+    ResolveExternalRefs(d);
     DwgKitLoadProgress(100);
     DwgKitSetHandleSeed(d, d->nextHandle);
     d->loading = false;

@@ -195,13 +195,20 @@ TEST_F(DwgKitTest, ExternalReferenceBlocksRecordTheirInserts)
     EXPECT_STREQ(item.name, "ACAD_BLKREFS");
     ASSERT_EQ(DwgKitFindObjectByHandle(d, item.handle, &o, &od), 1);
     EXPECT_EQ(od.idCount, 1);
-    // The drawing with its external reference saves and loads in R14.
+    // Loaded from R12, the block gets its references again.
     std::string path = Path("xref.dxf");
-    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, 6, 0, 6, 1, 1), 1) << DwgKitLastError();
+    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, 4, 0, 6, 1, 1), 1) << DwgKitLastError();
     DwgKitFreeDrawing(d);
     DwgKitDrawing* back = DwgKitLoadDrawing(path.c_str(), 1);
     ASSERT_NE(back, nullptr) << DwgKitLastError();
     DwgKitHandle found;
-    EXPECT_EQ(DwgKitFindBlockHeader(back, "STATION", &found), 1);
+    ASSERT_EQ(DwgKitFindBlockHeader(back, "STATION", &found), 1);
+    ASSERT_EQ(DwgKitFindBlockHeaderByHandle(back, found, &header), 1);
+    ASSERT_EQ(DwgKitFindObjectByHandle(back, header.secondHandle, &o, &od), 1);
+    cur = DwgKitBlobOpenRead(od.items);
+    ASSERT_EQ(DwgKitBlobReadDicItem(cur, &item), 1);
+    DwgKitBlobClose(cur);
+    ASSERT_EQ(DwgKitFindObjectByHandle(back, item.handle, &o, &od), 1);
+    EXPECT_EQ(od.idCount, 1);
     DwgKitFreeDrawing(back);
 }
