@@ -69,6 +69,10 @@ public:
     void SetDocument(CDocContext* doc, BOOL recurse) override;
     WZLayer* SetLayer(WZLayer* layer, BOOL recurse) override;
     void GetBounds() override;
+    CString& GetDisplayName(CString& out) const override
+    {
+        return FormatDisplayName(out, IsContourSheet() && mName.IsEmpty() ? CString("Terrain sheet") : mName);
+    }
 
     // ---------------------------------------------------------------- the group's own operations
     void MoveCentreBy(const WZVector3& v) { mGroupCenter += v; }

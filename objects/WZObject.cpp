@@ -1064,7 +1064,12 @@ CDocContext* WZObject::GetDocumentIfReady()
 
 CString& WZObject::GetDisplayName(CString& out) const
 {
-    CString kindText = qvx::KindText(mKind);
+    return FormatDisplayName(out, CString());
+}
+
+CString& WZObject::FormatDisplayName(CString& out, const CString& ownName) const
+{
+    CString kindText = ownName.IsEmpty() || IsTemplate() ? qvx::KindText(mKind) : ownName;
     if (IsTemplate()) {
         CString defaults;
         StringTable::Lookup(5116, defaults);

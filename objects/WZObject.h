@@ -305,6 +305,8 @@ public:
     virtual const RECT& GetPaintRect() const { return mPaintRect; }
     virtual CString& GetDisplayName(CString& out) const;
     virtual CString& GetName(CString& out) const;
+    // "%s [%s]" of the object's own name (the kind text when empty) and its number.
+    CString& FormatDisplayName(CString& out, const CString& ownName) const;
     virtual WZObject* GetDerivedShape() const { return nullptr; }
     virtual BOOL CanBeSelected() const { return TRUE; }
     virtual BOOL HasDerivedShape() const { return FALSE; }

@@ -140,6 +140,7 @@ public:
     int Draw2D(CPen* pen, CDC* dc) override;
     void Draw3D(int mode, COLORREF colour) override;
 
+    CString& GetDisplayName(CString& out) const override { return FormatDisplayName(out, mName); }
     const CString& GetPointName() const { return mName; }
     CString* GetNameRef() { return &mName; }
     void SetName(const CString& text) { mName = text; }

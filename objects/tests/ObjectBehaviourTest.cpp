@@ -179,6 +179,12 @@ TEST(Names, DisplayNameAndName)
     EXPECT_EQ(group.GetName(text), "Group");
     group.mNumber = 42;
     EXPECT_EQ(group.GetDisplayName(text), "Group [42]");
+    group.mName = "Station";
+    EXPECT_EQ(group.GetDisplayName(text), "Station [42]");
+    EXPECT_EQ(group.GetName(text), "Station");
+    WZReferencePoint mark(&doc);
+    mark.SetName("A1");
+    EXPECT_EQ(mark.GetDisplayName(text), "A1 [new]");
     WZPoint point(&doc);
     point.SetTemplate(TRUE);
     EXPECT_EQ(point.GetDisplayName(text), "Point [defaults]");
