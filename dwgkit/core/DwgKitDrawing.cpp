@@ -3,6 +3,7 @@
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dxf/DxfReader.h"
 #include "dwgkit/core/DwgKitOutput.h"
+#include "dwgkit/dwg/DwgKitProxyData.h"
 
 #include <algorithm>
 

@@ -14,6 +14,7 @@
 
 struct DwgKitDxfReaderState;
 struct DwgKitOutputState;
+struct DwgKitProxyReadState;
 
 // Indexes of the drawing's class type codes.
 enum DwgKitClassCode : int {
@@ -188,6 +189,7 @@ struct DwgKitDrawing {
 
     std::unique_ptr<DwgKitDxfReaderState> dxfState;
     std::unique_ptr<DwgKitOutputState> out;
+    std::unique_ptr<DwgKitProxyReadState> proxyRead;
 
     DwgKitDrawing();
     ~DwgKitDrawing();

@@ -118,3 +118,46 @@ TEST_F(DwgKitTest, ObjectFramingStoresSizeBitsAndCrc)
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_NE(st.st_mode & 0044, 0u) << "saved files are readable as usual";
 }
+
+#include "dwgkit/dwg/DwgKitProxyData.h"
+
+TEST_F(DwgKitTest, ProxyDataReadsItemsBeyondTheBuffer)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitBlob* blob = DwgKitBlobNew();
+    DwgKitBitWriter w;
+    DwgKitWriteBitLong(w, 498);
+    DwgKitWriteBitShort(w, 70);
+    DwgKitWriteBitText(w, "platform edge");
+    // Enough data to pass the object-data buffer.
+    for (int i = 0; i < 10000; ++i)
+        DwgKitWriteBitDouble(w, i + 0.25);
+    DwgKitWriteHandle(w, DwgKitHandle::FromValue(0x1234), 5);
+    blob->bytes = w.bytes;
+    ASSERT_GT(blob->bytes.size(), kDwgKitProxyBufferBytes);
+    ASSERT_EQ(DwgKitOpenProxyData(d, blob), 1);
+    EXPECT_EQ(DwgKitProxyBytesLeft(d), blob->bytes.size() - kDwgKitProxyBufferBytes);
+    int32_t v = 0;
+    ASSERT_EQ(DwgKitProxyReadBitLong(d, &v), 1);
+    EXPECT_EQ(v, 498);
+    ASSERT_EQ(DwgKitProxyReadBitShort(d, &v), 1);
+    EXPECT_EQ(v, 70);
+    std::string text;
+    ASSERT_EQ(DwgKitProxyReadText(d, &text), 1);
+    EXPECT_EQ(text, "platform edge");
+    double x = 0;
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_EQ(DwgKitProxyReadBitDouble(d, &x), 1) << i;
+        ASSERT_EQ(x, i + 0.25);
+    }
+    DwgKitHandleRef ref;
+    ASSERT_EQ(DwgKitProxyReadHandleRef(d, &ref), 1);
+    EXPECT_EQ(ref.handle.Value(), 0x1234u);
+    EXPECT_EQ(ref.kind, 3);
+    EXPECT_EQ(DwgKitProxyReadBitDouble(d, &x), 0);
+    DwgKitCloseProxyData(d);
+    EXPECT_EQ(DwgKitOpenProxyData(d, nullptr), 0);
+    EXPECT_EQ(DwgKitLastError(), 161);
+    DwgKitBlobFree(blob);
+    DwgKitFreeDrawing(d);
+}
