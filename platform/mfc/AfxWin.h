@@ -11,6 +11,7 @@
 #include "platform/mfc/RectTracker.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/mfc/ImageList.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/Resources.h"

@@ -33,9 +33,18 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
+// Menus nobody destroyed go with the process.
+struct MenuSet : std::set<Menu*> {
+    ~MenuSet()
+    {
+        for (Menu* m : *this)
+            delete m;
+    }
+};
+
 std::set<Menu*>& menus()
 {
-    static std::set<Menu*> m;
+    static MenuSet m;
     return m;
 }
 
@@ -1276,9 +1285,17 @@ struct AccelTable {
     std::vector<ACCEL> entries;
 };
 
+struct AccelSet : std::set<AccelTable*> {
+    ~AccelSet()
+    {
+        for (AccelTable* t : *this)
+            delete t;
+    }
+};
+
 std::set<AccelTable*>& accels()
 {
-    static std::set<AccelTable*> a;
+    static AccelSet a;
     return a;
 }
 
