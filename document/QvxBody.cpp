@@ -304,9 +304,10 @@ void CQvxDoc::ReadSavedMeshes(CArchive& ar)
     DWORD count = 0;
     ar >> count;
     for (DWORD i = 0; i < count; ++i) {
-        auto* mesh = dynamic_cast<WZObject*>(ReadObjectRecord(ar));
+        CObject* read = ReadObjectRecord(ar);
+        auto* mesh = dynamic_cast<WZObject*>(read);
         if (mesh == nullptr || mesh->mNumber < 1) {
-            DropReadObject(mesh);
+            DropReadObject(read);
             continue;
         }
         bool kept = false;

@@ -4,6 +4,7 @@
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
 #include "foundation/LogFile.h"
+#include "objects/WZGroupFile.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "platform/core/CMemFile.h"
@@ -53,6 +54,7 @@ CQvxDoc::CQvxDoc()
 
 CQvxDoc::~CQvxDoc()
 {
+    FreeTextureMappings();
     while (!mToolkitEntries.IsEmpty())
         delete mToolkitEntries.RemoveTail();
     while (!mTools.IsEmpty())
@@ -67,8 +69,17 @@ void CQvxDoc::Status(const CString& text, int durationMs) const
         sStatusHook(text, durationMs);
 }
 
+void CQvxDoc::FreeTextureMappings()
+{
+    for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
+        qvx::FreeGroupTextures(mDocInfo.mObjects.GetNext(pos));
+    for (POSITION pos = mSavedMeshes.GetHeadPosition(); pos != nullptr;)
+        qvx::FreeGroupTextures(mSavedMeshes.GetNext(pos));
+}
+
 void CQvxDoc::DeleteContents()
 {
+    FreeTextureMappings();
     mDocInfo.DeleteContents();
     mDocInfo.SetDefaults(mAsLibrary);
     mSettings.Reset();

@@ -131,20 +131,6 @@ testing::AssertionResult SameBytes(const std::string& a, const std::string& b)
     return testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at " << at;
 }
 
-// The group does not free its texture mapping yet; the tests free the ones they make or read.
-void FreeGroupTextures(CObList& list)
-{
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-        auto* object = static_cast<WZObject*>(list.GetNext(pos));
-        if (object->GetKind() != qvx::kKindGroup)
-            continue;
-        auto* group = static_cast<WZGroup*>(object);
-        delete group->mTexture;
-        group->mTexture = nullptr;
-        FreeGroupTextures(group->Members());
-    }
-}
-
 class QvxDocTest : public QvxTestFolder {};
 
 TEST_F(QvxDocTest, RoundTripKeepsEverythingAndWritesTheSameBytesAgain)
@@ -156,7 +142,6 @@ TEST_F(QvxDocTest, RoundTripKeepsEverythingAndWritesTheSameBytesAgain)
         ASSERT_TRUE(doc.OnNewDocument());
         FillDocument(doc);
         ASSERT_TRUE(doc.OnSaveDocument(first));
-        FreeGroupTextures(doc.mDocInfo.mObjects);
     }
     CQvxDoc read;
     ASSERT_TRUE(read.OnOpenDocument(first)) << Messages();
@@ -220,7 +205,6 @@ TEST_F(QvxDocTest, RoundTripKeepsEverythingAndWritesTheSameBytesAgain)
 
     ASSERT_TRUE(read.OnSaveDocument(second));
     EXPECT_TRUE(SameBytes(FileContents(first), FileContents(second)));
-    FreeGroupTextures(info.mObjects);
 }
 
 TEST_F(QvxDocTest, NumberedVersionsKeepTheNewestAndDeleteDownwardsUntilAGap)
@@ -404,7 +388,6 @@ TEST_F(QvxDocTest, ExportsWriteOlderVersionsAndLeaveTheDocumentAlone)
         ASSERT_TRUE(read.OnOpenDocument(path)) << version << Messages();
         EXPECT_EQ(read.mDocInfo.mFileVersion, version);
         EXPECT_EQ(read.mDocInfo.mObjects.GetCount(), 4);
-        FreeGroupTextures(read.mDocInfo.mObjects);
         if (version == 119) {
             EXPECT_TRUE(read.mSettings.Switch(4, 5)) << "3D turnout routing on";
             EXPECT_TRUE(read.mSettings.Switch(4, 6)) << "keep frozen layers on";
@@ -415,7 +398,6 @@ TEST_F(QvxDocTest, ExportsWriteOlderVersionsAndLeaveTheDocumentAlone)
     EXPECT_FALSE(doc.mSettings.mExport119 || doc.mSettings.mExport191 || doc.mSettings.mExport225);
     ASSERT_TRUE(doc.OnSaveDocument(Path("after.qvx")));
     EXPECT_EQ(FileContents(Path("after.qvx")).substr(0, 4), std::string("\xE7\0\0\0", 4)) << "231 again";
-    FreeGroupTextures(doc.mDocInfo.mObjects);
 }
 
 } // namespace

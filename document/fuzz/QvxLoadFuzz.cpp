@@ -1,0 +1,32 @@
+// Loading a document from arbitrary bytes: every input reads or is refused, without crashing,
+// hanging or allocating without bound.
+
+#include "document/QvxDoc.h"
+#include "platform/core/CMemFile.h"
+#include "platform/core/MessageBox.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ::setenv("QVX_REGISTRY", "/tmp/qvx_load_fuzz.registry", 1);
+    qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDNO; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    std::vector<BYTE> bytes(data, data + size);
+    CMemFile memory(bytes.data(), static_cast<UINT>(bytes.size()));
+    CQvxDoc doc;
+    try {
+        CArchive ar(&memory, CArchive::load);
+        ar.m_strFileName = "fuzz.qvx";
+        doc.Serialize(ar);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return 0;
+}

@@ -1,0 +1,283 @@
+#include "objects/WZGroupOps.h"
+
+#include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
+#include "preferences/CWZPreferences.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace qvx {
+
+namespace {
+
+constexpr BYTE kAnchoredBit = 0x40;
+
+// Members first, then attached objects.
+void ForEachChild(WZGroup& group, const std::function<void(WZObject&)>& visit)
+{
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;)
+        visit(*static_cast<WZObject*>(group.Members().GetNext(pos)));
+    if (group.mAttachedObjects == nullptr)
+        return;
+    for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;)
+        visit(*static_cast<WZObject*>(group.mAttachedObjects->GetNext(pos)));
+}
+
+bool IsAnchoredGroup(const WZObject& object)
+{
+    return object.GetKind() == kKindGroup && IsAnchored(static_cast<const WZGroup&>(object));
+}
+
+void RotatePlane(double& a, double& b, double ca, double cb, const WZRotation& r)
+{
+    const double da = a - ca;
+    const double db = b - cb;
+    a = ca + da * r.cosine - db * r.sine;
+    b = cb + db * r.cosine + da * r.sine;
+}
+
+// The coordinates a rotation about an axis turns, in the order of its formula.
+void RotateAbout(int axis, WZVector3& p, const WZVector3& c, const WZRotation& r)
+{
+    switch (axis) {
+    case 0:
+        RotatePlane(p.y, p.z, c.y, c.z, r);
+        break;
+    case 1:
+        RotatePlane(p.z, p.x, c.z, c.x, r);
+        break;
+    default:
+        RotatePlane(p.x, p.y, c.x, c.y, r);
+        break;
+    }
+}
+
+void RotateMapping(WZTextureRef* texture, int axis, const WZRotation& r)
+{
+    if (texture == nullptr)
+        return;
+    const WZVector3 zero;
+    WZVector3 u(texture->mAxisU[0], texture->mAxisU[1], texture->mAxisU[2]);
+    WZVector3 v(texture->mAxisV[0], texture->mAxisV[1], texture->mAxisV[2]);
+    WZVector3 o(texture->mOrigin[0], texture->mOrigin[1], texture->mOrigin[2]);
+    RotateAbout(axis, u, zero, r);
+    RotateAbout(axis, v, zero, r);
+    RotateAbout(axis, o, r.center, r);
+    for (int i = 0; i < 3; ++i) {
+        texture->mAxisU[i] = (&u.x)[i];
+        texture->mAxisV[i] = (&v.x)[i];
+        texture->mOrigin[i] = (&o.x)[i];
+    }
+}
+
+void CollectLeafEnds(const WZGroup& group, WZVector3& corner, bool maximum)
+{
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        const auto* member = static_cast<const WZObject*>(group.Members().GetNext(pos));
+        if (member->GetKind() == kKindGroup) {
+            CollectLeafEnds(*static_cast<const WZGroup*>(member), corner, maximum);
+            continue;
+        }
+        for (const WZVector3& p : {member->GetStartPoint(), member->GetEndPoint()}) {
+            for (int axis = 0; axis < 3; ++axis) {
+                double& c = (&corner.x)[axis];
+                const double v = (&p.x)[axis];
+                c = maximum ? std::max(c, v) : std::min(c, v);
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool IsAnchored(const WZGroup& group)
+{
+    return (group.mGroupFlags2 & kAnchoredBit) != 0;
+}
+
+void SetAnchored(WZGroup& group, int on)
+{
+    group.mGroupFlags2 = static_cast<BYTE>((on & 1) ? (group.mGroupFlags2 | kAnchoredBit)
+                                                    : (group.mGroupFlags2 & ~kAnchoredBit));
+}
+
+void GroupTranslate(WZGroup& group, const WZVector3& offset)
+{
+    for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mMid, &group.mCenter})
+        *p += offset;
+    if (group.mTexture != nullptr) {
+        for (int i = 0; i < 3; ++i)
+            group.mTexture->mOrigin[i] += (&offset.x)[i];
+    }
+    ForEachChild(group, [&](WZObject& child) {
+        if (!IsAnchoredGroup(child))
+            child.Translate(offset);
+    });
+}
+
+void GroupTranslate2D(WZGroup& group, double dx, double dy)
+{
+    ForEachChild(group, [&](WZObject& child) { child.Translate2D(dx, dy); });
+    if (group.mTexture != nullptr) {
+        group.mTexture->mOrigin[0] += dx;
+        group.mTexture->mOrigin[1] += dy;
+    }
+    for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mMid, &group.mCenter}) {
+        p->x += dx;
+        p->y += dy;
+    }
+}
+
+void GroupTranslatePixels(WZGroup& group, double dx, double dy)
+{
+    const double zoom = group.mDoc != nullptr && group.mDoc->mZoom != 0.0 ? group.mDoc->mZoom : 1.0;
+    GroupTranslate2D(group, dx / zoom, dy / zoom);
+}
+
+void GroupScaleByRectRatio(WZGroup& group, const RECT& newRect, const RECT& oldRect, const WZVector3* center)
+{
+    if (oldRect.right == oldRect.left)
+        return;
+    const double factor = static_cast<double>(newRect.right - newRect.left) / static_cast<double>(oldRect.right - oldRect.left);
+    GroupScaleAbout(group, factor, center);
+}
+
+WZVector3 GroupScaleCentre(const WZGroup& group)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool maximum = prefs != nullptr && prefs->mResizeBasedOn == 2;
+    const double start = maximum ? -99999999.9 : 99999999.9;
+    WZVector3 corner(start, start, start);
+    CollectLeafEnds(group, corner, maximum);
+    if (group.mAttachedObjects != nullptr) {
+        for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
+            const auto* object = static_cast<const WZObject*>(group.mAttachedObjects->GetNext(pos));
+            for (const WZVector3& p : {object->GetStartPoint(), object->GetEndPoint()}) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    double& c = (&corner.x)[axis];
+                    c = maximum ? std::max(c, (&p.x)[axis]) : std::min(c, (&p.x)[axis]);
+                }
+            }
+        }
+    }
+    return corner;
+}
+
+void GroupScaleAbout(WZGroup& group, double factor, const WZVector3* center)
+{
+    const WZVector3 c = center != nullptr ? *center : GroupScaleCentre(group);
+    ForEachChild(group, [&](WZObject& child) { child.ScaleAbout(factor, &c); });
+    if (group.mTexture != nullptr) {
+        for (int i = 0; i < 3; ++i) {
+            double& o = group.mTexture->mOrigin[i];
+            o = (&c.x)[i] + factor * (o - (&c.x)[i]);
+            if (factor != 0.0) {
+                group.mTexture->mAxisU[i] /= factor;
+                group.mTexture->mAxisV[i] /= factor;
+            }
+        }
+    }
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs == nullptr || prefs->mResizeLineWidths != 0)
+        group.mWidth = static_cast<float>(group.mWidth * factor);
+}
+
+void GroupScaleAxis(WZGroup& group, int axis, double factor, const WZVector3* center)
+{
+    const WZVector3 c = center != nullptr ? *center : group.mStart;
+    ForEachChild(group, [&](WZObject& child) {
+        if (axis == 0)
+            child.ScaleX(factor, &c);
+        else if (axis == 1)
+            child.ScaleY(factor, &c);
+        else
+            child.ScaleZ(factor, &c);
+    });
+}
+
+void GroupMirror(WZGroup& group, int axis, const WZVector3& point)
+{
+    ForEachChild(group, [&](WZObject& child) {
+        if (axis == 0)
+            child.MirrorX(point);
+        else if (axis == 1)
+            child.MirrorY(point);
+        else
+            child.MirrorZ(point);
+    });
+    if (group.mTexture != nullptr && axis < 2) {
+        double& o = group.mTexture->mOrigin[axis];
+        o = 2.0 * (&point.x)[axis] - o;
+    }
+    group.GetBounds();
+}
+
+void GroupRotateZ(WZGroup& group, const WZRotation& rotation)
+{
+    for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mMid, &group.mCenter})
+        RotateAbout(2, *p, rotation.center, rotation);
+    RotateMapping(group.mTexture, 2, rotation);
+    ForEachChild(group, [&](WZObject& child) {
+        if (!IsAnchoredGroup(child))
+            child.RotateZ(rotation);
+    });
+}
+
+void GroupRotateX(WZGroup& group, const WZRotation& rotation)
+{
+    for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter})
+        RotateAbout(0, *p, rotation.center, rotation);
+    ForEachChild(group, [&](WZObject& child) {
+        if (!IsAnchoredGroup(child))
+            child.RotateX(rotation);
+    });
+    RotateMapping(group.mTexture, 0, rotation);
+}
+
+void GroupRotateY(WZGroup& group, const WZRotation& rotation)
+{
+    for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter})
+        RotateAbout(1, *p, rotation.center, rotation);
+    ForEachChild(group, [&](WZObject& child) {
+        if (!IsAnchoredGroup(child))
+            child.RotateY(rotation);
+    });
+    RotateMapping(group.mTexture, 1, rotation);
+}
+
+void GroupTransformByMatrix(WZGroup& group, const WZMatrix& points)
+{
+    WZMatrix directions = points;
+    directions.at(0, 3) = directions.at(1, 3) = directions.at(2, 3) = 0.0;
+    for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mCenter})
+        WZMatrix::TransformPoint(*p, points);
+    ForEachChild(group, [&](WZObject& child) { child.TransformByMatrix(points); });
+    if (group.mTexture != nullptr) {
+        WZTextureRef& t = *group.mTexture;
+        WZVector3 u(t.mAxisU[0], t.mAxisU[1], t.mAxisU[2]);
+        WZVector3 v(t.mAxisV[0], t.mAxisV[1], t.mAxisV[2]);
+        WZVector3 o(t.mOrigin[0], t.mOrigin[1], t.mOrigin[2]);
+        WZMatrix::TransformPoint(u, directions);
+        WZMatrix::TransformPoint(v, directions);
+        WZMatrix::TransformPoint(o, points);
+        for (int i = 0; i < 3; ++i) {
+            t.mAxisU[i] = (&u.x)[i];
+            t.mAxisV[i] = (&v.x)[i];
+            t.mOrigin[i] = (&o.x)[i];
+        }
+    }
+}
+
+void GroupRaise(WZGroup& group, double dz)
+{
+    group.mStart.z += dz;
+    group.mEnd.z += dz;
+    group.mGroupCenter.z += dz;
+    ForEachChild(group, [&](WZObject& child) { child.RaiseBy(dz); });
+    if (group.mTexture != nullptr)
+        group.mTexture->mOrigin[2] += dz;
+}
+
+} // namespace qvx

@@ -1,0 +1,42 @@
+#pragma once
+// Group transforms: moving, turning, mirroring and scaling a group moves its members, attached
+// objects, own points and texture mapping; the group's matrix stays as it is. Anchored sub-groups
+// keep their place under Translate and the three rotations.
+//
+// These are WZGroup's overrides of the WZObject transforms, written as functions on the group until
+// the class declares them (each override then calls the function of its name here).
+
+#include "foundation/WZMatrix.h"
+#include "foundation/WZVector3.h"
+#include "platform/gdi/Geometry.h"
+
+class WZGroup;
+struct WZRotation;
+
+namespace qvx {
+
+bool IsAnchored(const WZGroup& group);
+// Sets or clears the anchored bit (the placement relative to an animating group comes with the
+// animation step).
+void SetAnchored(WZGroup& group, int on);
+
+void GroupTranslate(WZGroup& group, const WZVector3& offset);
+void GroupTranslate2D(WZGroup& group, double dx, double dy);
+void GroupTranslatePixels(WZGroup& group, double dx, double dy);
+void GroupScaleByRectRatio(WZGroup& group, const RECT& newRect, const RECT& oldRect, const WZVector3* center);
+void GroupScaleAbout(WZGroup& group, double factor, const WZVector3* center);
+// axis 0 x, 1 y, 2 z; without a centre, the group's start point coordinate on that axis.
+void GroupScaleAxis(WZGroup& group, int axis, double factor, const WZVector3* center);
+// Mirrors about the plane through point normal to axis (0 x, 1 y, 2 z), then recomputes the bounds.
+void GroupMirror(WZGroup& group, int axis, const WZVector3& point);
+void GroupRotateZ(WZGroup& group, const WZRotation& rotation);
+void GroupRotateX(WZGroup& group, const WZRotation& rotation);
+void GroupRotateY(WZGroup& group, const WZRotation& rotation);
+void GroupTransformByMatrix(WZGroup& group, const WZMatrix& points);
+void GroupRaise(WZGroup& group, double dz);
+
+// The centre ScaleAbout takes without one: the per-axis minimum (or, with the preference ResizeBasedOn
+// at 2, maximum) of the leaves' start and end points.
+WZVector3 GroupScaleCentre(const WZGroup& group);
+
+} // namespace qvx
