@@ -131,10 +131,11 @@ bool cookMouse(QueuedMsg& q)
     }
 
     if (!s.capture) {
-        if (!SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(rawMsg))))
-            (void)0;
-        if (!find(target))
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(rawMsg)));
+        // The handler may have changed the windows: look them up again.
+        if (!(w = find(target)))
             return false;
+        top = topLevelOf(w);
     }
 
     bool nc = hit != HTCLIENT;
@@ -157,11 +158,13 @@ bool cookMouse(QueuedMsg& q)
 
         // Clicking into an inactive window activates it first, unless it says otherwise.
         if (top->hwnd != s.active && !s.capture) {
-            LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->hwnd),
+            HWND topHwnd = top->hwnd;
+            LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHwnd),
                                      MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(rawMsg)));
             if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) {
-                if (find(top->hwnd) && !(top->exStyle & WS_EX_NOACTIVATE))
-                    user::detail::activateOnShow(top->hwnd);
+                Window* t = find(topHwnd);
+                if (t && !(t->exStyle & WS_EX_NOACTIVATE))
+                    user::detail::activateOnShow(topHwnd);
             }
             if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT)
                 return false;
