@@ -348,3 +348,54 @@ TEST_F(UndoTest, ObjectListAndMapHearOfEveryStep)
     EXPECT_EQ(windows.To(DocWindow::ObjectList), (std::vector<UINT>{qvx::kMsgObjectListRemove}));
     doc->mWindows = nullptr;
 }
+
+// Random edits with a few actions larger than the ring: such an action empties the history and
+// the objects it removed are freed once it ends.
+TEST_F(UndoTest, RandomEditsWithActionsLargerThanTheRing)
+{
+    prefs->mUndoLevels = 100;
+    std::mt19937 random(777);
+    auto doc = NewDoc();
+    std::vector<std::vector<double>> states{Tags(*doc)};
+    size_t current = 0;
+    double nextTag = 1.0;
+    for (int step = 0; step < 400; ++step) {
+        const unsigned op = random() % 20;
+        if (op < 11 || op == 19) {
+            const int changes = op == 19 ? 5100 : 1 + static_cast<int>(random() % 4);
+            for (int c = 0; c < changes; ++c) {
+                const BOOL more = c + 1 < changes;
+                const int count = static_cast<int>(doc->mObjects.GetCount());
+                const bool remove = count > 0 && random() % 3 == 0;
+                if (remove)
+                    Delete(*doc, static_cast<WZObject*>(doc->mObjects.GetHead()), more);
+                else
+                    Add(*doc, nextTag++, more);
+            }
+            if (changes > 4999) {
+                states = {Tags(*doc)};
+                current = 0;
+                continue;
+            }
+            states.resize(current + 1);
+            states.push_back(Tags(*doc));
+            ++current;
+            if (states.size() - 1 > 100u) {
+                states.erase(states.begin());
+                --current;
+            }
+        } else if (op < 16) {
+            const int result = doc->UndoAction();
+            ASSERT_EQ(result == 0, current > 0) << step;
+            if (result == 0)
+                --current;
+        } else {
+            const int result = doc->RedoAction();
+            ASSERT_EQ(result == 0, current + 1 < states.size()) << step;
+            if (result == 0)
+                ++current;
+        }
+        ASSERT_EQ(Tags(*doc), states[current]) << "step " << step;
+    }
+    EXPECT_FALSE(boxes.empty());
+}
