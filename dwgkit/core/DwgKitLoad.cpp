@@ -998,6 +998,9 @@ DwgKitDrawing* LoadFromBytes(DwgKitDrawing* d, std::vector<uint8_t> bytes)
     DwgKitLoadProgress(0);
     d->nextHandle = (d->fileHasHandles || d->version >= 5) && !d->fileHandseed.IsNull() ? d->fileHandseed
                                                                                          : c.newDrawingStartHandle;
+    // A seed below handles the file uses would hand them out again: start above the highest one.
+    if (d->dxfState && d->nextHandle.Value() <= d->dxfState->highestHandle)
+        d->nextHandle = DwgKitHandle::FromValue(d->dxfState->highestHandle + 1);
     if (d->version < 5)
         DwgKitAssignR12Handles(d, nullptr);
     else

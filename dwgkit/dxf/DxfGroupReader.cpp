@@ -692,7 +692,16 @@ bool CountedRead(DwgKitDrawing* d)
     DwgKitDxfReaderState& s = DwgKitDxf(d);
     if (++s.groupCounter >= 100 && DwgKitCtx()->dxfProgressHook)
         ScanProgress(d);
-    return DwgKitDxfReadGroup(d) != 0;
+    if (!DwgKitDxfReadGroup(d))
+        return false;
+    if (s.code == 5 || s.code == 105) {
+        DwgKitHandle h;
+        DwgKitHexToHandle(s.value.data(), s.value.size(), &h);
+        if (s.binary)
+            h = s.handle;
+        s.highestHandle = std::max(s.highestHandle, h.Value());
+    }
+    return true;
 }
 
 bool ScanTables(DwgKitDrawing* d)

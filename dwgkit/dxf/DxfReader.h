@@ -46,6 +46,8 @@ struct DwgKitDxfReaderState {
     std::vector<uint32_t> vpPositions;
     size_t vpCursor = 0;
     uint32_t sectionFlags = 0;
+    // The highest handle (group 5 or 105) met by the scan.
+    uint64_t highestHandle = 0;
     bool insideBlock = false;
     uint32_t blockOffset = 0;
     // Scan progress.

@@ -410,3 +410,21 @@ TEST_F(DwgKitTest, HeaderVariablesAreRead)
     EXPECT_STREQ(layer.name, "RAILS");
     DwgKitFreeDrawing(d);
 }
+
+TEST_F(DwgKitTest, HandlesWithoutASeedDoNotCollide)
+{
+    // Handles are on, but the file declares no seed: new handles must start above the file's own.
+    std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$HANDLING\n 70\n1\n  0\nENDSEC\n"
+                       "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n  2\nRAILS\n 70\n0\n"
+                       " 62\n1\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+                       "  0\nLINE\n  5\n2\n  8\nRAILS\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n"
+                       "  0\nLINE\n  5\n3\n  8\nRAILS\n 10\n1\n 20\n1\n 11\n2\n 21\n2\n  0\nENDSEC\n  0\nEOF\n";
+    std::string path = Path("noseed.dxf");
+    WriteFile(path, text);
+    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(d, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+    EXPECT_EQ(DwgKitListCount(d->modelSpace), 2u);
+    EXPECT_NE(DwgKitIndexLookup(d, DwgKitHandle::FromValue(2)), nullptr);
+    EXPECT_GT(d->nextHandle.Value(), 3u);
+    DwgKitFreeDrawing(d);
+}
