@@ -73,6 +73,14 @@ void CDocInfo::SetDefaults(bool isLibrary)
     mMultiLayerGroups = prefs ? prefs->mMultiLayerGroups != 0 : false;
     const bool metric = prefs ? prefs->mMetricDefaults != 0 : false;
 
+    mOriginMarker = std::make_unique<WZPoint>(this);
+    mOriginMarker->SetDocument(this, TRUE);
+    for (auto& point : mSnapshotPoints) {
+        point = std::make_unique<WZPoint>(this);
+        point->SetDocument(this, TRUE);
+        point->SetStartPoint(WZVector3(99999.9, 99999.9, 99999.9));
+    }
+
     mUndoLevel = 0;
     mUndoRings[0] = std::make_unique<Undo>();
     mUndoRings[0]->Attach(this, nullptr);
@@ -256,6 +264,9 @@ void CDocInfo::DeleteContents()
     while (!mCutAndFills.IsEmpty())
         delete mCutAndFills.RemoveHead();
     mHoverObject = mHoverSecondary = mCurrentObject = mPropertyObject = nullptr;
+    mOriginMarker.reset();
+    for (auto& point : mSnapshotPoints)
+        point.reset();
     mUndoLevel = 0;
     mEmptying = false;
 }

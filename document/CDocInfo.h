@@ -5,6 +5,7 @@
 
 #include "objects/DocContext.h"
 #include "objects/Undo.h"
+#include "objects/WZPoint.h"
 
 #include <list>
 #include <unordered_set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class CAppProfile;
+class WZPoint;
 class WZTool;
 
 // A cut-and-fill record of the terrain (the terrain gives it its data).
@@ -264,6 +266,8 @@ public:
     CString mTrackStandardNames[kTrackStandards];
     WZVector3 mStyleSection[35];
     WZVector3 mStyleSectionExtra[35];
+    std::unique_ptr<WZPoint> mOriginMarker;
+    std::unique_ptr<WZPoint> mSnapshotPoints[10];
     CString mPasteLayerName;
     bool mPasteSeveralLayers = false;
     bool mCreateMissingLayers = false;

@@ -358,3 +358,38 @@ TEST_F(DocStateTest, SmallServices)
     EXPECT_TRUE(doc->IsUndoAtBottom());
     EXPECT_FALSE(doc->HasRedo());
 }
+
+TEST_F(DocStateTest, ExtentsCountsAndScaling)
+{
+    auto doc = NewDoc();
+    doc->mVisibleCentre = WZVector3(1, 2, 0);
+    doc->RecomputeExtents(TRUE);
+    EXPECT_EQ(doc->mBoundingSphere.radius, 0.0);
+    EXPECT_EQ(doc->mBoundingSphere.radiusSq, 0.0);
+    EXPECT_EQ(doc->mBoundingSphere.center.y, 2.0);
+
+    WZVector3 upper;
+    WZVector3 lower;
+    doc->mOrigin3D = WZVector3(7, 7, 7);
+    doc->GetSelectionExtents(upper, lower);
+    EXPECT_EQ(lower.x, 7.0);
+    WZPoint* p = NewPoint(*doc, 3.0);
+    doc->AddObject(p, TRUE, TRUE);
+    doc->GetSelectionExtents(upper, lower);
+    EXPECT_EQ(lower.x, 999999999999.9);
+    EXPECT_EQ(upper.x, -999999999999.9);
+    doc->SelectObject(p, TRUE, FALSE, TRUE);
+    WZVector3 size;
+    WZVector3 centre;
+    doc->GetWorkingExtents(upper, lower, size, centre);
+    EXPECT_EQ(centre.x, 3.0);
+
+    EXPECT_EQ(doc->CountLayerContents(), 1);
+    EXPECT_EQ(doc->mCurrentLayer->mObjectCount, 1);
+    const double height = doc->mCurrentLayer->mBallastHeight;
+    doc->ScaleLayers(2.0);
+    EXPECT_DOUBLE_EQ(doc->mCurrentLayer->mBallastHeight, 2.0 * height);
+
+    ASSERT_NE(doc->mOriginMarker, nullptr);
+    EXPECT_EQ(doc->mSnapshotPoints[9]->GetStartPoint().z, 99999.9);
+}
