@@ -96,6 +96,8 @@ public:
         SyncPath();
         StoreLock lock(mPath);
         Refresh();
+        if (mUnreadable)
+            return ERROR_CANTWRITE;
         auto [code, changed] = change(mTree);
         if (!changed)
             return code;
@@ -145,17 +147,26 @@ public:
 private:
     // Reads the store. When the file read before was replaced by one that cannot be read, the
     // settings in use are kept and written again with the next change instead of being dropped.
+    // A store that exists but cannot be opened is read again at every call and written by none.
     void Load(bool reload = false)
     {
         RemoveStaleTemporaries(mPath);
         Tree previous = std::move(mTree);
         LoadResult result = LoadStore(mPath, mTree);
+        const bool reported = mUnreadable;
         mIdentity = result.identity;
         mDirty = false;
+        mUnreadable = result.unreadable;
         if (result.problem.empty())
             return;
-        if (reload) {
+        if (reload)
             mTree = std::move(previous);
+        if (mUnreadable) {
+            if (reported)
+                return;
+            mProblem = result.problem + (reload ? "; the settings in use are kept" : "; the program starts with empty settings") +
+                       " and nothing is saved until it can be read.";
+        } else if (reload) {
             mDirty = true;
             mProblem = result.problem + "; the settings in use are kept and written again with the next change.";
         } else {
@@ -169,6 +180,7 @@ private:
     FileIdentity mIdentity;
     bool mLoaded = false;
     bool mDirty = false;
+    bool mUnreadable = false;
     std::string mProblem;
     std::unordered_set<KeyHandle*> mHandles;
 };

@@ -9,7 +9,8 @@
 // RegFlushKey only retries a write that failed. Opening a key, and every change, first picks up the
 // file again when another process has replaced it. A store that cannot be read is kept aside as
 // "<store>.corrupt-<time>", the program goes on with empty settings, and the reason is printed and
-// kept for TakeRegistryProblem.
+// kept for TakeRegistryProblem. A store that exists but cannot be opened stays where it is: every call
+// tries it again, and changes fail with ERROR_CANTWRITE until it opens.
 
 #include <string>
 

@@ -117,7 +117,8 @@ LoadResult LoadStore(const std::string& path, Tree& tree)
         int openErrno = errno;
         if (openErrno == ENOENT)
             return result;
-        result.identity = IdentifyFile(path);
+        // No identity: the next call tries to read it again.
+        result.unreadable = true;
         result.problem = "The settings store " + path + " cannot be opened (" + std::strerror(openErrno) + ")";
         return result;
     }

@@ -30,6 +30,8 @@ std::string StorePath();
 struct LoadResult {
     FileIdentity identity;
     std::string problem;
+    // The file is there but could not be opened: writing over it would lose what it holds.
+    bool unreadable = false;
 };
 LoadResult LoadStore(const std::string& path, Tree& tree);
 

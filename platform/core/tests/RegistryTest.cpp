@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -452,6 +453,46 @@ TEST_F(RegistryTest, GarbledStoreIsKeptAsideAndTheProgramStartsEmpty)
         }
         EXPECT_EQ(kept, 1);
     }
+}
+
+TEST_F(RegistryTest, StoreThatCannotBeOpenedIsNotWrittenOver)
+{
+    const std::string store = mFolder + "/second";
+    {
+        std::ofstream out(store, std::ios::binary);
+        out << "QVX-REGISTRY 1\nkey 0 \"\" \"HKEY_CURRENT_USER\" \"Software\" \"Keep\"\n"
+               "value \"Old\" REG_DWORD dword 7\nend\n";
+    }
+    setenv("QVX_REGISTRY", store.c_str(), 1);
+
+    // No descriptor left: the store exists but cannot be opened for a moment.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    HKEY key = nullptr;
+    const LONG opened = RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Keep", 0, KEY_READ, &key);
+    HKEY lost = nullptr;
+    const LONG created = RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Lost", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                        &lost, nullptr);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(opened, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(created, ERROR_CANTWRITE);
+    EXPECT_NE(qvx::TakeRegistryProblem().find("cannot be opened"), std::string::npos);
+
+    // Once it can be read again, a change lands on top of what it holds.
+    HKEY fresh = Create(HKEY_CURRENT_USER, "Software\\New");
+    EXPECT_EQ(SetDword(fresh, "n", 1), ERROR_SUCCESS);
+    RegCloseKey(fresh);
+    auto tree = LoadFresh(store);
+    const auto* kept = FindKey(tree, {"Software", "Keep"});
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept->FindValue("Old"), nullptr);
+    EXPECT_NE(FindKey(tree, {"Software", "New"}), nullptr);
 }
 
 TEST_F(RegistryTest, StoreDamagedWhileRunningKeepsTheSettingsInUse)
