@@ -25,6 +25,12 @@ void ForEachChild(WZGroup& group, const std::function<void(WZObject&)>& visit)
         visit(*static_cast<WZObject*>(group.mAttachedObjects->GetNext(pos)));
 }
 
+// Nested groups take the group operations here until the class dispatches to them itself.
+WZGroup* AsGroup(WZObject& object)
+{
+    return object.GetRuntimeClass() == RUNTIME_CLASS(WZGroup) ? static_cast<WZGroup*>(&object) : nullptr;
+}
+
 bool IsAnchoredGroup(const WZObject& object)
 {
     return object.GetKind() == kKindGroup && IsAnchored(static_cast<const WZGroup&>(object));
@@ -112,14 +118,23 @@ void GroupTranslate(WZGroup& group, const WZVector3& offset)
             group.mTexture->mOrigin[i] += (&offset.x)[i];
     }
     ForEachChild(group, [&](WZObject& child) {
-        if (!IsAnchoredGroup(child))
+        if (IsAnchoredGroup(child))
+            return;
+        if (WZGroup* inner = AsGroup(child))
+            GroupTranslate(*inner, offset);
+        else
             child.Translate(offset);
     });
 }
 
 void GroupTranslate2D(WZGroup& group, double dx, double dy)
 {
-    ForEachChild(group, [&](WZObject& child) { child.Translate2D(dx, dy); });
+    ForEachChild(group, [&](WZObject& child) {
+        if (WZGroup* inner = AsGroup(child))
+            GroupTranslate2D(*inner, dx, dy);
+        else
+            child.Translate2D(dx, dy);
+    });
     if (group.mTexture != nullptr) {
         group.mTexture->mOrigin[0] += dx;
         group.mTexture->mOrigin[1] += dy;
@@ -168,7 +183,12 @@ WZVector3 GroupScaleCentre(const WZGroup& group)
 void GroupScaleAbout(WZGroup& group, double factor, const WZVector3* center)
 {
     const WZVector3 c = center != nullptr ? *center : GroupScaleCentre(group);
-    ForEachChild(group, [&](WZObject& child) { child.ScaleAbout(factor, &c); });
+    ForEachChild(group, [&](WZObject& child) {
+        if (WZGroup* inner = AsGroup(child))
+            GroupScaleAbout(*inner, factor, &c);
+        else
+            child.ScaleAbout(factor, &c);
+    });
     if (group.mTexture != nullptr) {
         for (int i = 0; i < 3; ++i) {
             double& o = group.mTexture->mOrigin[i];
@@ -188,7 +208,9 @@ void GroupScaleAxis(WZGroup& group, int axis, double factor, const WZVector3* ce
 {
     const WZVector3 c = center != nullptr ? *center : group.mStart;
     ForEachChild(group, [&](WZObject& child) {
-        if (axis == 0)
+        if (WZGroup* inner = AsGroup(child))
+            GroupScaleAxis(*inner, axis, factor, &c);
+        else if (axis == 0)
             child.ScaleX(factor, &c);
         else if (axis == 1)
             child.ScaleY(factor, &c);
@@ -200,7 +222,9 @@ void GroupScaleAxis(WZGroup& group, int axis, double factor, const WZVector3* ce
 void GroupMirror(WZGroup& group, int axis, const WZVector3& point)
 {
     ForEachChild(group, [&](WZObject& child) {
-        if (axis == 0)
+        if (WZGroup* inner = AsGroup(child))
+            GroupMirror(*inner, axis, point);
+        else if (axis == 0)
             child.MirrorX(point);
         else if (axis == 1)
             child.MirrorY(point);
@@ -220,7 +244,11 @@ void GroupRotateZ(WZGroup& group, const WZRotation& rotation)
         RotateAbout(2, *p, rotation.center, rotation);
     RotateMapping(group.mTexture, 2, rotation);
     ForEachChild(group, [&](WZObject& child) {
-        if (!IsAnchoredGroup(child))
+        if (IsAnchoredGroup(child))
+            return;
+        if (WZGroup* inner = AsGroup(child))
+            GroupRotateZ(*inner, rotation);
+        else
             child.RotateZ(rotation);
     });
 }
@@ -230,7 +258,11 @@ void GroupRotateX(WZGroup& group, const WZRotation& rotation)
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter})
         RotateAbout(0, *p, rotation.center, rotation);
     ForEachChild(group, [&](WZObject& child) {
-        if (!IsAnchoredGroup(child))
+        if (IsAnchoredGroup(child))
+            return;
+        if (WZGroup* inner = AsGroup(child))
+            GroupRotateX(*inner, rotation);
+        else
             child.RotateX(rotation);
     });
     RotateMapping(group.mTexture, 0, rotation);
@@ -241,7 +273,11 @@ void GroupRotateY(WZGroup& group, const WZRotation& rotation)
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter})
         RotateAbout(1, *p, rotation.center, rotation);
     ForEachChild(group, [&](WZObject& child) {
-        if (!IsAnchoredGroup(child))
+        if (IsAnchoredGroup(child))
+            return;
+        if (WZGroup* inner = AsGroup(child))
+            GroupRotateY(*inner, rotation);
+        else
             child.RotateY(rotation);
     });
     RotateMapping(group.mTexture, 1, rotation);
@@ -253,7 +289,12 @@ void GroupTransformByMatrix(WZGroup& group, const WZMatrix& points)
     directions.at(0, 3) = directions.at(1, 3) = directions.at(2, 3) = 0.0;
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mCenter})
         WZMatrix::TransformPoint(*p, points);
-    ForEachChild(group, [&](WZObject& child) { child.TransformByMatrix(points); });
+    ForEachChild(group, [&](WZObject& child) {
+        if (WZGroup* inner = AsGroup(child))
+            GroupTransformByMatrix(*inner, points);
+        else
+            child.TransformByMatrix(points);
+    });
     if (group.mTexture != nullptr) {
         WZTextureRef& t = *group.mTexture;
         WZVector3 u(t.mAxisU[0], t.mAxisU[1], t.mAxisU[2]);
@@ -275,7 +316,12 @@ void GroupRaise(WZGroup& group, double dz)
     group.mStart.z += dz;
     group.mEnd.z += dz;
     group.mGroupCenter.z += dz;
-    ForEachChild(group, [&](WZObject& child) { child.RaiseBy(dz); });
+    ForEachChild(group, [&](WZObject& child) {
+        if (WZGroup* inner = AsGroup(child))
+            GroupRaise(*inner, dz);
+        else
+            child.RaiseBy(dz);
+    });
     if (group.mTexture != nullptr)
         group.mTexture->mOrigin[2] += dz;
 }
