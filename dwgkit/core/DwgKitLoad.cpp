@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -1099,7 +1100,40 @@ DwgKitDrawing* LoadFromBytes(DwgKitDrawing* d, std::vector<uint8_t> bytes)
 
 } // namespace
 
+namespace {
+
+DwgKitDrawing* OpenDrawing(const char* path, int closeWhenLoaded);
+DwgKitDrawing* LoadFromMemory(const uint8_t* bytes, size_t length);
+
+// Exhausted memory fails the load with error 2 instead of leaving the toolkit through an exception.
+template <class Fn>
+DwgKitDrawing* Guarded(Fn fn)
+{
+    try {
+        return fn();
+    } catch (const std::bad_alloc&) {
+        gLoad = nullptr;
+        DwgKitSetError(2);
+        DwgKitCallFatal(2);
+        return nullptr;
+    }
+}
+
+} // namespace
+
 DwgKitDrawing* DwgKitOpenDrawing(const char* path, int closeWhenLoaded)
+{
+    return Guarded([&] { return OpenDrawing(path, closeWhenLoaded); });
+}
+
+DwgKitDrawing* DwgKitLoadDrawingFromMemory(const uint8_t* bytes, size_t length)
+{
+    return Guarded([&] { return LoadFromMemory(bytes, length); });
+}
+
+namespace {
+
+DwgKitDrawing* OpenDrawing(const char* path, int closeWhenLoaded)
 {
     DwgKitContext* c = DwgKitCtx();
     if (!c)
@@ -1130,9 +1164,7 @@ DwgKitDrawing* DwgKitOpenDrawing(const char* path, int closeWhenLoaded)
     return LoadFromBytes(d, std::move(bytes));
 }
 
-DwgKitDrawing* DwgKitLoadDrawing(const char* path, int closeWhenLoaded) { return DwgKitOpenDrawing(path, closeWhenLoaded); }
-
-DwgKitDrawing* DwgKitLoadDrawingFromMemory(const uint8_t* bytes, size_t length)
+DwgKitDrawing* LoadFromMemory(const uint8_t* bytes, size_t length)
 {
     DwgKitContext* c = DwgKitCtx();
     if (!c)
@@ -1147,3 +1179,7 @@ DwgKitDrawing* DwgKitLoadDrawingFromMemory(const uint8_t* bytes, size_t length)
     d->loading = true;
     return LoadFromBytes(d, std::vector<uint8_t>(bytes, bytes + length));
 }
+
+} // namespace
+
+DwgKitDrawing* DwgKitLoadDrawing(const char* path, int closeWhenLoaded) { return DwgKitOpenDrawing(path, closeWhenLoaded); }

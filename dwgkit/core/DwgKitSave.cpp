@@ -4,6 +4,7 @@
 #include "dwgkit/dxf/DxfWriter.h"
 
 #include <cstdlib>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -252,8 +253,30 @@ void DwgKitReportProgress(int percent)
         c->saveProgressHook(percent > 100 ? 100 : percent);
 }
 
+namespace {
+
+int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, int negativeZero, int precision,
+                int zAlways, int r12Extras);
+
+} // namespace
+
 int DwgKitSaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, int negativeZero,
                       int precision, int zAlways, int r12Extras)
+{
+    // Exhausted memory fails the save with error 2; the temporary file is removed by the output's owner.
+    try {
+        return SaveDrawing(d, path, form, versionIndex, negativeZero, precision, zAlways, r12Extras);
+    } catch (const std::bad_alloc&) {
+        DwgKitSetError(2);
+        DwgKitCallFatal(2);
+        return 0;
+    }
+}
+
+namespace {
+
+int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, int negativeZero, int precision,
+                int zAlways, int r12Extras)
 {
     DwgKitReportProgress(0);
     DwgKitSetError(57);
@@ -274,6 +297,17 @@ int DwgKitSaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionI
     DwgKitDrawing* out = DwgKitCreateOutput(path, versionIndex, form);
     if (!out)
         return 0;
+    // An output left by an exception is closed and its temporary file removed.
+    struct OutputGuard {
+        DwgKitDrawing* out;
+        ~OutputGuard()
+        {
+            if (out) {
+                DwgKitFinishOutput(out, false);
+                DwgKitFreeOutput(out);
+            }
+        }
+    } guard{out};
     *out->header = *d->header;
     DwgKitSetOutputVersion(out, versionIndex, out->header.get());
     d->version = versionIndex;
@@ -286,6 +320,7 @@ int DwgKitSaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionI
     int ok = versionIndex < 5 ? DwgKitWriteDxfR12(d, out, r12Extras, negativeZero, precision, zAlways)
                               : DwgKitWriteDxfR13(d, out, negativeZero, precision, zAlways);
     int16_t error = DwgKitLastError();
+    guard.out = nullptr;
     if (!DwgKitFinishOutput(out, ok != 0))
         ok = 0;
     else if (ok)
@@ -298,3 +333,5 @@ int DwgKitSaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionI
     DwgKitReportProgress(100);
     return ok;
 }
+
+} // namespace
