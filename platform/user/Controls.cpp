@@ -4,6 +4,10 @@
 #include "platform/user/ControlImpl.h"
 #include "platform/user/Cursor.h"
 
+namespace user::detail {
+void registerMdiClient();
+}
+
 namespace user {
 
 void RegisterControlClasses()
@@ -12,6 +16,7 @@ void RegisterControlClasses()
     if (done)
         return;
     done = true;
+    detail::registerMdiClient();
     struct Entry {
         LPCSTR name;
         WNDPROC proc;

@@ -255,7 +255,7 @@ constexpr UINT CBN_SELENDCANCEL = 10;
 
 namespace user {
 
-// Registers the standard control classes (done once, on first use of the window system's dialogs).
+// Registers the standard and common control classes and the MDI client (done once; dialogs do it).
 void RegisterControlClasses();
 
 }  // namespace user

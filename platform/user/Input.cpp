@@ -156,12 +156,28 @@ bool cookMouse(QueuedMsg& q)
         s.lastClickTime = q.msg.time;
         s.lastClickPos = pt;
 
-        // Clicking into an inactive window activates it first, unless it says otherwise.
-        if (top->hwnd != s.active && !s.capture) {
+        // Parents hear of presses in their children first.
+        if (!nc) {
+            for (Window* c = w; c && c->parent && (c->style & WS_CHILD) && !(c->exStyle & WS_EX_NOPARENTNOTIFY);) {
+                HWND parentHwnd = c->parent->hwnd;
+                POINT pp = pt;
+                ScreenToClient(parentHwnd, &pp);
+                SendMessage(parentHwnd, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<WORD>(buttonMsg(q.button, true, false, false)), 0),
+                            MAKELPARAM(static_cast<WORD>(pp.x), static_cast<WORD>(pp.y)));
+                c = find(parentHwnd);
+            }
+            if (!(w = find(target)))
+                return false;
+            top = topLevelOf(w);
+        }
+        // A press in any window but the active one asks it about activation (children pass the
+        // question to their parents); the top-level window is activated when it is not yet.
+        if (target != s.active && !s.capture) {
             HWND topHwnd = top->hwnd;
+            bool topInactive = topHwnd != s.active;
             LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHwnd),
                                      MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(rawMsg)));
-            if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) {
+            if (topInactive && (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0)) {
                 Window* t = find(topHwnd);
                 if (t && !(t->exStyle & WS_EX_NOACTIVATE))
                     user::detail::activateOnShow(topHwnd);

@@ -1,0 +1,130 @@
+#include "platform/user/Controls.h"
+#include "platform/user/Mdi.h"
+#include "platform/user/Menu.h"
+#include "platform/user/tests/Fixture.h"
+
+namespace {
+
+HWND gClient = nullptr;
+std::vector<std::pair<HWND, std::pair<WPARAM, LPARAM>>> mdiActivations;
+
+LRESULT frameProc(HWND h, UINT m, WPARAM wp, LPARAM lp) { return DefFrameProc(h, gClient, m, wp, lp); }
+
+LRESULT docProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_MDIACTIVATE)
+        mdiActivations.push_back({h, {wp, lp}});
+    return DefMDIChildProc(h, m, wp, lp);
+}
+
+class MdiTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        user::RegisterControlClasses();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = frameProc;
+        wc.lpszClassName = "MdiFrame";
+        RegisterClass(&wc);
+        wc.lpfnWndProc = docProc;
+        wc.lpszClassName = "MdiDoc";
+        RegisterClass(&wc);
+        windowMenu = CreatePopupMenu();
+        AppendMenu(windowMenu, MF_STRING, 500, "&Cascade");
+        HMENU bar = CreateMenu();
+        AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(windowMenu), "&Window");
+        frame = CreateWindowEx(0, "MdiFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, bar, nullptr, nullptr);
+        CLIENTCREATESTRUCT ccs{windowMenu, 0xFF00};
+        gClient = CreateWindowEx(WS_EX_CLIENTEDGE, MDICLIENT_CLASS, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10, 10,
+                                 frame, nullptr, nullptr, &ccs);
+        RECT r;
+        GetClientRect(frame, &r);
+        MoveWindow(gClient, 0, 0, r.right, r.bottom, TRUE);
+        mdiActivations.clear();
+    }
+    HWND NewDoc(const char* title)
+    {
+        MDICREATESTRUCT mcs{"MdiDoc", title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                            WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0};
+        return reinterpret_cast<HWND>(SendMessage(gClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    }
+    HWND Active(BOOL* max = nullptr)
+    {
+        return reinterpret_cast<HWND>(SendMessage(gClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(max)));
+    }
+    HWND frame = nullptr;
+    HMENU windowMenu = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MdiTest, DocumentsActivateCycleMaximiseTogetherAndListThemselves)
+{
+    HWND a = NewDoc("Alpha");
+    HWND b = NewDoc("Beta");
+    HWND c = NewDoc("Gamma");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(Active(), c);
+    ASSERT_FALSE(mdiActivations.empty());
+    auto last = mdiActivations.back();
+    EXPECT_EQ(last.first, c);
+    EXPECT_EQ(last.second.first, reinterpret_cast<WPARAM>(b));  // the one losing activation
+    EXPECT_EQ(last.second.second, reinterpret_cast<LPARAM>(c));
+
+    // The Window menu lists the documents after a separator; the active one is checked.
+    ASSERT_EQ(GetMenuItemCount(windowMenu), 5);
+    char text[32];
+    GetMenuString(windowMenu, 4, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&3 Gamma");
+    EXPECT_TRUE(GetMenuState(windowMenu, 0xFF02, MF_BYCOMMAND) & MF_CHECKED);
+    SendMessage(frame, WM_COMMAND, 0xFF00, 0);  // "&1 Alpha"
+    EXPECT_EQ(Active(), a);
+
+    // Maximised documents stay maximised as another is activated.
+    SendMessage(gClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+    BOOL max = FALSE;
+    EXPECT_EQ(Active(&max), a);
+    EXPECT_TRUE(max);
+    SendMessage(gClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(b), 0);
+    EXPECT_TRUE(IsZoomed(b));
+    EXPECT_FALSE(IsZoomed(a));
+    SendMessage(gClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(b), 0);
+
+    // Ctrl+F6 moves on; Ctrl+F4 closes the active document and the next one takes over.
+    HWND before = Active();
+    user::TypeKey(VK_F6, false, true);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (TranslateMDISysAccel(gClient, &m))
+            continue;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    EXPECT_NE(Active(), before);
+    HWND closing = Active();
+    user::TypeKey(VK_F4, false, true);
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (TranslateMDISysAccel(gClient, &m))
+            continue;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    EXPECT_FALSE(IsWindow(closing));
+    EXPECT_NE(Active(), nullptr);
+    EXPECT_EQ(GetMenuItemCount(windowMenu), 4);  // two documents left
+
+    // A click on an inactive document's caption activates it.
+    std::vector<HWND> left;
+    for (HWND h : {a, b, c})
+        if (IsWindow(h))
+            left.push_back(h);
+    ASSERT_EQ(left.size(), 2u);
+    SendMessage(gClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(left[1]), 0);
+    RECT r;
+    GetWindowRect(left[0], &r);
+    user::AdvanceClock(1000);
+    user::Click(r.left + 30, r.top + 8);
+    Pump();
+    EXPECT_EQ(Active(), left[0]);
+}
