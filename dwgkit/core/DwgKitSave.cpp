@@ -5,8 +5,9 @@
 
 #include <cstdlib>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <random>
 
 namespace {
 
@@ -62,32 +63,24 @@ DwgKitDrawing* DwgKitCreateOutput(const char* path, int versionIndex, int form)
     o.form = form;
     o.version = versionIndex;
     DwgKitSetError(3);
-    // Write beside the target and move over it when done, so a failed save keeps the old file.
-    std::string temp = std::string(path) + ".tmpXXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        delete out;
-        return nullptr;
+    // Write beside the target and move over it when done, so a failed save keeps the old file. The
+    // temporary name is made unique by exclusive creation.
+    std::random_device random;
+    for (int attempt = 0; attempt < 16 && !o.file; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".tmp%08x", random());
+        o.tempPath = std::string(path) + suffix;
+        o.file = DwgKitHostOpen(o.tempPath.c_str(), "w+bx");
     }
-    // The temporary file is private; the finished file gets the target's mode, or the usual one.
-    struct stat existing;
-    mode_t mode;
-    if (::stat(path, &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    ::close(fd);
-    o.tempPath = temp;
-    o.file = DwgKitHostOpen(temp.c_str(), "w+b");
     if (!o.file) {
-        DwgKitHostRemove(temp.c_str());
         delete out;
         return nullptr;
     }
+    // The finished file keeps the mode of the file it replaces.
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status))
+        std::filesystem::permissions(o.tempPath, status.permissions(), ec);
     o.buffer.resize(kOutputBufferSize);
     out->dxf = form != kDwgKitDwg;
     out->fileKind = form;

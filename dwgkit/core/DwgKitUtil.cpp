@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -31,7 +31,11 @@ const DwgKitCodePage* PageOf(int index)
     return k < c->codePages.size() ? &c->codePages[k] : nullptr;
 }
 
-bool Accessible(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool Accessible(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
 
 } // namespace
 
