@@ -1,10 +1,13 @@
 #include "objects/WZGroupFile.h"
 
 #include "foundation/LogFile.h"
+#include "objects/ByteBuffer.h"
+#include "objects/CreateObjectOfKind.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -462,6 +465,206 @@ void SerializeGroup(WZGroup& group, CArchive& ar)
         WriteGroup(group, ar, doc != nullptr ? doc : group.mDoc);
     else
         ReadGroup(group, ar, doc);
+}
+
+} // namespace qvx
+
+// ------------------------------------------------------------------------------------------- state records
+
+namespace qvx {
+
+namespace {
+
+int WriteMemberState(const WZObject& member, ByteBuffer& buffer, bool another)
+{
+    if (member.GetRuntimeClass() == RUNTIME_CLASS(WZGroup))
+        return WriteGroupState(static_cast<const WZGroup&>(member), buffer, 1, another ? 1 : 0);
+    return member.WriteState(buffer, 1, another ? 1 : 0);
+}
+
+int WriteStateList(const CObList& list, ByteBuffer& buffer)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        const auto* member = static_cast<const WZObject*>(list.GetNext(pos));
+        if (!WriteMemberState(*member, buffer, pos != nullptr))
+            return 0;
+    }
+    return 1;
+}
+
+int& StateDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// Reads member records until one says no further record follows; null on failure.
+const BYTE* ReadStateList(const BYTE* pos, const BYTE* end, CDocContext* doc, const std::function<void(WZObject*)>& keep)
+{
+    BOOL last = FALSE;
+    while (!last) {
+        int kind = 0;
+        int first = 0;
+        int second = 0;
+        const BYTE* p = ReadInt(pos, end, kind);
+        p = ReadInt(p, end, first);
+        p = ReadInt(p, end, second);
+        if (p == nullptr)
+            return nullptr;
+        if (kind == kKindGroup) {
+            auto member = std::make_unique<WZGroup>(doc);
+            member->SetLayer(doc != nullptr ? doc->mCurrentLayer : nullptr, TRUE);
+            pos = ReadGroupState(*member, p, end);
+            if (pos == nullptr)
+                return nullptr;
+            member->GetBounds();
+            last = second == 0;
+            keep(member.release());
+            continue;
+        }
+        WZObject* member = nullptr;
+        bool failed = false;
+        pos = CreateObjectOfKind(pos, end, WZVector3(), doc, &member, &last, &failed);
+        if (failed || member == nullptr || pos == nullptr) {
+            delete member;
+            return nullptr;
+        }
+        keep(member);
+    }
+    return pos;
+}
+
+} // namespace
+
+int WriteGroupState(const WZGroup& group, ByteBuffer& buffer, int firstMarker, int secondMarker)
+{
+    if (!group.WZObject::WriteState(buffer, firstMarker, secondMarker))
+        return 0;
+    const unsigned short f = group.mGroupFlags;
+    const auto bit = [](unsigned int word, int n) { return static_cast<BYTE>((word >> n) & 1u); };
+    const bool attached = group.mAttachedObjects != nullptr && !group.mAttachedObjects->IsEmpty();
+    const BYTE block[28] = {bit(f, 0), bit(group.mFlags, 3), bit(f, 8), 0, bit(f, 6), bit(f, 10), bit(f, 3),
+                            bit(f, 1), group.mVisibilityDetail, bit(f, 14), 0, static_cast<BYTE>(attached ? 1 : 0),
+                            bit(f, 12), bit(f, 9), bit(group.mGroupFlags3, 8), bit(f, 13), 0,
+                            bit(group.mGroupFlags3, 1), bit(group.mGroupFlags3, 2), group.mMaterialB, group.mMaterialA,
+                            bit(group.mGroupFlags3, 13), static_cast<BYTE>(group.Members().IsEmpty() ? 0 : 1), 0,
+                            bit(group.mGroupFlags2, 2), bit(group.mFlags, 8), bit(f, 4),
+                            static_cast<BYTE>(group.mTexture != nullptr ? 1 : 0)};
+    bool ok = buffer.PushString(group.mName) && buffer.PushString(group.mPartNumber) && buffer.PushFloat(group.mCost) &&
+              buffer.PushFloat(group.mHeightAboveBase) && buffer.PushBytes(sizeof block, block);
+    if (ok && group.mTexture != nullptr) {
+        const WZTextureRef& t = *group.mTexture;
+        ok = buffer.PushString(t.mName);
+        for (const double* v : {t.mOrigin, t.mAxisU, t.mAxisV})
+            ok = ok && buffer.PushDouble(v[0]) && buffer.PushDouble(v[1]) && buffer.PushDouble(v[2]);
+    }
+    const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
+    WZCutAndFill* record = group.mCutAndFill;
+    if (record == nullptr && cutAndFill.first != nullptr)
+        record = cutAndFill.first(group.mDoc);
+    ok = ok && buffer.PushInt(record != nullptr && cutAndFill.numberOf != nullptr ? cutAndFill.numberOf(record) : 0);
+    ok = ok && WriteStateList(group.Members(), buffer);
+    ok = ok && buffer.PushString(group.mPhaseName) && buffer.PushString(group.mCurrentPhase);
+    if (ok && attached)
+        ok = WriteStateList(*group.mAttachedObjects, buffer);
+    return ok ? 1 : 0;
+}
+
+const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end)
+{
+    if (StateDepth() >= kMaxReadNesting)
+        return nullptr;
+    struct Depth {
+        Depth() { ++StateDepth(); }
+        ~Depth() { --StateDepth(); }
+    } depth;
+
+    const BYTE* p = group.WZObject::ReadState(pos, end);
+    CString name;
+    CString part;
+    float cost = 0.0f;
+    float height = 0.0f;
+    BYTE b[28] = {};
+    p = ReadCountedString(p, end, name);
+    p = ReadCountedString(p, end, part);
+    p = ReadFloat(p, end, cost);
+    p = ReadFloat(p, end, height);
+    p = ReadBytes(p, end, sizeof b, b);
+    if (p == nullptr)
+        return nullptr;
+    group.mName = name;
+    group.mPartNumber = part;
+    group.mCost = cost;
+    group.mHeightAboveBase = height;
+    unsigned short& f = group.mGroupFlags;
+    const std::pair<int, int> flagBytes[] = {{0, 0}, {2, 8}, {4, 6}, {5, 10}, {6, 3}, {7, 1}, {9, 14},
+                                              {12, 12}, {13, 9}, {15, 13}, {26, 4}};
+    for (const auto& [index, n] : flagBytes)
+        SetBit(f, n, b[index] != 0);
+    SetBit(f, 2, false);
+    SetBit(group.mFlags, 3, b[1] != 0);
+    group.mVisibilityDetail = b[8];
+    SetBit(group.mGroupFlags3, 8, b[14] != 0);
+    SetBit(group.mGroupFlags3, 1, b[17] != 0);
+    SetBit(group.mGroupFlags3, 2, b[18] != 0);
+    group.mMaterialB = b[19];
+    group.mMaterialA = b[20];
+    SetBit(group.mGroupFlags3, 13, b[21] != 0);
+    SetBit(group.mGroupFlags2, 2, b[24] != 0);
+    SetBit(group.mFlags, 8, b[25] != 0);
+    group.mFluidSurface = nullptr;
+
+    delete group.mTexture;
+    group.mTexture = nullptr;
+    if (b[27] != 0) {
+        auto texture = std::make_unique<WZTextureRef>();
+        p = ReadCountedString(p, end, texture->mName);
+        for (double* v : {texture->mOrigin, texture->mAxisU, texture->mAxisV}) {
+            for (int i = 0; i < 3; ++i)
+                p = ReadDouble(p, end, v[i]);
+        }
+        if (p == nullptr)
+            return nullptr;
+        group.mTexture = texture.release();
+    }
+    int number = 0;
+    p = ReadInt(p, end, number);
+    if (p == nullptr)
+        return nullptr;
+    const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
+    group.mCutAndFill = cutAndFill.find != nullptr ? cutAndFill.find(group.mDoc, number & 0x7FFFFFFF) : nullptr;
+
+    CDocContext* doc = group.mDoc;
+    if (b[22] != 0) {
+        p = ReadStateList(p, end, doc, [&group](WZObject* member) {
+            if (group.AddMember(member)->GetParent() != &group)
+                delete member;
+        });
+        if (p == nullptr)
+            return nullptr;
+    }
+    group.SetDocument(doc, TRUE);
+    CString phase;
+    CString current;
+    p = ReadCountedString(p, end, phase);
+    p = ReadCountedString(p, end, current);
+    if (p == nullptr)
+        return nullptr;
+    group.mPhaseName = phase;
+    group.mCurrentPhase = current;
+    if (b[11] != 0) {
+        if (group.mAttachedObjects == nullptr)
+            group.mAttachedObjects = new CObList(10);
+        p = ReadStateList(p, end, doc, [&group](WZObject* object) { group.mAttachedObjects->AddTail(object); });
+        if (p == nullptr)
+            return nullptr;
+    }
+    group.mAnimOffset = group.mAnimOffsetRate = WZVector3();
+    group.mAnimAngleZ = group.mAnimAngleZRate = group.mAnimAngleY = group.mAnimAngleYRate = 0.0;
+    group.mAnimAngleX = group.mAnimAngleXRate = 0.0;
+    group.mMatrix = WZMatrix::Identity();
+    group.SetDocument(doc, TRUE);
+    return p;
 }
 
 } // namespace qvx

@@ -8,6 +8,7 @@
 
 #include "platform/core/Afx.h"
 
+class ByteBuffer;
 class CDocContext;
 class WZCutAndFill;
 class WZGroup;
@@ -36,6 +37,14 @@ CObject* ReadObjectRecord(CArchive& ar);
 
 // The group's own part of its file record, after the base record.
 void SerializeGroup(WZGroup& group, CArchive& ar);
+
+// The group's state record for undo, copies and the clipboard; 1 on success, 0 when the buffer cannot
+// grow. Byte 23 of the switch block says whether member records follow. Records the group cannot
+// write yet (symbol, rolling-stock image, animations) are left out and their switches written clear.
+int WriteGroupState(const WZGroup& group, ByteBuffer& buffer, int firstMarker, int secondMarker);
+// Restores from a state record after its header; the position after it, or null when the record is
+// cut short, holds another kind or nests too deeply.
+const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end);
 
 // Objects dropped while reading (handles, empty groups, ...) and objects whose data failed are kept
 // until the archive is done, since the archive's table of objects read still points at them.

@@ -1,6 +1,7 @@
 #include "document/CDocInfo.h"
 #include "document/tests/QvxFileTestRecords.h"
 #include "document/tests/QvxTestFolder.h"
+#include "objects/ByteBuffer.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZHandle.h"
@@ -223,6 +224,60 @@ TEST_F(WZGroupFileTest, NestsOf22OrMoreLevelsAreReducedAndSelected)
     EXPECT_TRUE(read->IsSelected());
     ASSERT_EQ(MessageCount(), 1);
     EXPECT_NE(LastMessage().find("nested too deeply"), std::string::npos);
+}
+
+TEST_F(WZGroupFileTest, StateRecordRestoresTheGroupAndRefusesCutRecords)
+{
+    WZGroup group(&mDoc);
+    group.mName = "Signal";
+    group.mPartNumber = "S-7";
+    group.mCost = 4.5f;
+    group.mGroupFlags = 0x1001;
+    group.mMaterialA = 3;
+    group.mTexture = new WZTextureRef;
+    group.mTexture->mName = "paint";
+    group.mTexture->mOrigin[1] = 2.0;
+    group.AddMember(Point(1));
+    auto* inner = new WZGroup(&mDoc);
+    inner->mName = "Mast";
+    inner->AddMember(Point(2));
+    inner->AddMember(Point(3));
+    mDoc.AssignObjectNumber(inner, FALSE, nullptr);
+    group.AddMember(inner);
+    mDoc.AssignObjectNumber(&group, FALSE, nullptr);
+
+    ByteBuffer buffer;
+    ASSERT_EQ(qvx::WriteGroupState(group, buffer, 1, 0), 1);
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
+    WZGroup copy(&mDoc);
+    const BYTE* after = qvx::ReadGroupState(copy, begin + WZObject::kStateHeaderSize, end);
+    ASSERT_EQ(after, end);
+    EXPECT_EQ(copy.mName, "Signal");
+    EXPECT_EQ(copy.mPartNumber, "S-7");
+    EXPECT_EQ(copy.mCost, 4.5f);
+    EXPECT_EQ(copy.mGroupFlags & 0x1001, 0x1001);
+    EXPECT_EQ(copy.mMaterialA, 3);
+    ASSERT_NE(copy.mTexture, nullptr);
+    EXPECT_EQ(copy.mTexture->mOrigin[1], 2.0);
+    ASSERT_EQ(copy.Members().GetCount(), 2);
+    auto* copiedInner = static_cast<WZGroup*>(copy.Members().GetTail());
+    ASSERT_EQ(copiedInner->GetKind(), qvx::kKindGroup);
+    EXPECT_EQ(copiedInner->mName, "Mast");
+    EXPECT_EQ(copiedInner->Members().GetCount(), 2);
+    EXPECT_EQ(copiedInner->GetParent(), &copy);
+
+    for (const BYTE* cut = begin + WZObject::kStateHeaderSize; cut < end; cut += 7) {
+        WZGroup partial(&mDoc);
+        EXPECT_EQ(qvx::ReadGroupState(partial, begin + WZObject::kStateHeaderSize, cut), nullptr);
+        qvx::FreeGroupTextures(&partial);
+    }
+    qvx::FreeGroupTextures(&copy);
+    qvx::FreeGroupTextures(&group);
+
+    ByteBuffer small;
+    small.SetLimit(64);
+    EXPECT_EQ(qvx::WriteGroupState(group, small, 1, 0), 0);
 }
 
 } // namespace
