@@ -157,6 +157,7 @@ struct LwVertex {
 
 } // namespace
 
+void DwgKitDxfReadForeignProxyGroup(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitProxyData& p);
 int DwgKitDxfReadMlineVertices(DwgKitDrawing* d, const DwgKitMlineData& m, std::vector<uint8_t>& out);
 void DwgKitDxfReadHatchPaths(DwgKitDrawing* d, DwgKitHatchData& h, int32_t pathCount, bool keepHandles);
 void DwgKitDxfReadHatchLines(DwgKitDrawing* d, DwgKitHatchData& h, int16_t lineCount);
@@ -222,7 +223,11 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             }
         }
         bool proxy = type == kDwgKitProxyEntity;
-        if (type == 0 || !(Supported(type) || lw || proxy || hatch)) {
+        // A proxy entity written by another program: its class number comes with group 91.
+        bool foreign = type == 0 && keepReferences && (s.value == "ACAD_PROXY_ENTITY" || s.value == "ACAD_ZOMBIE_ENTITY");
+        if (foreign)
+            type = 500;
+        if (type == 0 || !(Supported(type) || lw || proxy || hatch || foreign)) {
             // Pass over an entity the reader does not store.
             while (true) {
                 size_t before = s.pos;
@@ -386,6 +391,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             }
             if (proxy) {
                 DwgKitDxfStreamGroup(d, stream);
+                continue;
+            }
+            if (foreign) {
+                DwgKitDxfReadForeignProxyGroup(d, c, data->proxy);
                 continue;
             }
             if (lw) {
@@ -807,6 +816,14 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         if (type == kDwgKitRegion || type == kDwgKit3dSolid || type == kDwgKitBody) {
             data->modeler.data = DwgKitBlobNew();
             data->modeler.data->bytes.assign(modeler.begin(), modeler.end());
+        }
+        if (foreign && (c->type < 500 || c->type == lwCode || c->type == hatchCode)) {
+            // A class number the toolkit models in its own layout cannot hold proxy data: pass it over.
+            DwgKitBlobFree(data->proxy.graphics);
+            DwgKitBlobFree(data->proxy.stream);
+            DwgKitBlobFree(data->proxy.ids);
+            DwgKitBlobFree(c->reactors);
+            continue;
         }
         if (proxy) {
             DwgKitProxyData& p = data->proxy;

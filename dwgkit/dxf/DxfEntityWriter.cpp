@@ -543,6 +543,8 @@ struct EntityWriter {
                 Proxy();
             else if (c.type == DwgKitHatchTypeCode(source) && n >= 6)
                 Hatch();
+            else if (c.type >= 500 && n >= 5)
+                ProxyForm();
             break;
         }
     }
@@ -787,6 +789,43 @@ struct EntityWriter {
             Dbl(20, seeds.Get<double>());
         }
         DwgKitBlobClose(seeds.c);
+    }
+
+    void Chunks(int code, const DwgKitBlob* blob, size_t size)
+    {
+        if (!blob)
+            return;
+        char hex[2 * 127 + 1];
+        for (size_t at = 0; ok && at < blob->bytes.size(); at += size) {
+            int chunk = static_cast<int>(std::min<size_t>(size, blob->bytes.size() - at));
+            DwgKitBytesToHex(blob->bytes.data() + at, chunk, hex);
+            Str(code, hex);
+        }
+    }
+
+    // A class-based entity the toolkit keeps as it came: the proxy form.
+    void ProxyForm()
+    {
+        const DwgKitProxyData& p = d.proxy;
+        Sub(n == 5 ? "AcDbZombieEntity" : "AcDbProxyEntity");
+        I32(90, 498);
+        I32(91, c.type);
+        if (p.graphics) {
+            I32(92, static_cast<int32_t>(p.graphics->bytes.size()));
+            Chunks(310, p.graphics, 127);
+        }
+        I32(93, p.dataBits);
+        Chunks(310, p.stream, 127);
+        if (p.ids) {
+            const auto& ids = p.ids->bytes;
+            for (size_t at = 0; ok && at + 9 <= ids.size(); at += 9) {
+                DwgKitHandle h;
+                std::memcpy(h.b, ids.data() + at, 8);
+                uint8_t kind = ids[at + 8];
+                Hnd(kind >= 1 && kind <= 4 ? 320 + 10 * kind : 320, h);
+            }
+        }
+        I32(94, 0);
     }
 
     void Proxy()

@@ -238,3 +238,65 @@ int DwgKitDxfReadMlineVertices(DwgKitDrawing* d, const DwgKitMlineData& m, std::
     }
     return vertices;
 }
+
+namespace {
+
+// Appends the 310 groups that follow to a blob.
+void ReadChunks(DwgKitDrawing* d, DwgKitBlob*& blob)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    if (!blob)
+        blob = DwgKitBlobNew();
+    while (Expect(d, 310)) {
+        uint8_t bytes[256];
+        int n = 0;
+        std::string hex(s.value.substr(0, 510));
+        DwgKitHexToBytes(hex.c_str(), bytes, &n, 255);
+        blob->bytes.insert(blob->bytes.end(), bytes, bytes + n);
+    }
+}
+
+} // namespace
+
+// One group of an ACAD_PROXY_ENTITY or ACAD_ZOMBIE_ENTITY written by another program.
+void DwgKitDxfReadForeignProxyGroup(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitProxyData& p)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    switch (s.code) {
+    case 90: p.proxyClassId = static_cast<int16_t>(s.i32); break;
+    case 91:
+        p.classNumber = static_cast<int16_t>(s.i32);
+        if (p.classNumber >= 500)
+            c->type = p.classNumber;
+        break;
+    case 92: ReadChunks(d, p.graphics); break;
+    case 93:
+        p.dataBits = s.i32;
+        ReadChunks(d, p.stream);
+        break;
+    case 330:
+    case 340:
+    case 350:
+    case 360: {
+        // A run of object references, each with its kind; a closing 94 is dropped.
+        int code = s.code;
+        while (true) {
+            if (!p.ids)
+                p.ids = DwgKitBlobNew();
+            p.ids->bytes.insert(p.ids->bytes.end(), s.handle.b, s.handle.b + 8);
+            p.ids->bytes.push_back(static_cast<uint8_t>((code - 320) / 10));
+            ++p.idCount;
+            size_t before = s.pos;
+            if (!DwgKitDxfReadGroup(d))
+                return;
+            code = s.code;
+            if (code != 330 && code != 340 && code != 350 && code != 360) {
+                if (code != 94)
+                    DwgKitDxfSeek(d, before);
+                return;
+            }
+        }
+    }
+    default: break;
+    }
+}

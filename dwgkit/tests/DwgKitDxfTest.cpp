@@ -428,3 +428,41 @@ TEST_F(DwgKitTest, HandlesWithoutASeedDoNotCollide)
     EXPECT_GT(d->nextHandle.Value(), 3u);
     DwgKitFreeDrawing(d);
 }
+
+TEST_F(DwgKitTest, ProxyEntitiesOfOtherProgramsAreKept)
+{
+    std::string head = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1014\n  0\nENDSEC\n"
+                       "  0\nSECTION\n  2\nCLASSES\n  0\nCLASS\n  1\nLWPOLYLINE\n  2\nAcDbPolyline\n  3\nx\n 90\n0\n280\n0\n"
+                       "281\n1\n  0\nCLASS\n  1\nRAILCURVE\n  2\nRcCurve\n  3\nRails\n 90\n0\n280\n1\n281\n1\n"
+                       "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+    std::string proxy = "  0\nACAD_PROXY_ENTITY\n  5\n40\n100\nAcDbEntity\n  8\n0\n100\nAcDbProxyEntity\n 90\n498\n"
+                        " 91\n%d\n 93\n16\n310\nABCD\n330\n41\n340\n42\n 94\n0\n";
+    auto entity = [&](int number) {
+        std::string e = proxy;
+        e.replace(e.find("%d"), 2, std::to_string(number));
+        return e;
+    };
+    std::string path = Path("foreign.dxf");
+    // Class 501 is the program's own; 500 is a lightweight polyline and cannot hold proxy data.
+    WriteFile(path, head + entity(501) + entity(500) + "  0\nENDSEC\n  0\nEOF\n");
+    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    ASSERT_EQ(DwgKitListCount(d->modelSpace), 1u);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    DwgKitEntityRewind(d->modelSpace);
+    ASSERT_EQ(DwgKitEntityNext(d->modelSpace, &c, &data), 1);
+    EXPECT_EQ(c.type, 501);
+    EXPECT_EQ(data.proxy.idCount, 2);
+    EXPECT_EQ(data.proxy.dataBits, 16);
+    std::string again = Path("again.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, again.c_str(), 1, 6, 0, 6, 1, 1), 1) << DwgKitLastError();
+    std::string written = ReadFile(again);
+    EXPECT_NE(written.find("ACAD_PROXY_ENTITY"), std::string::npos);
+    EXPECT_NE(written.find("ABCD"), std::string::npos);
+    DwgKitFreeDrawing(d);
+    d = DwgKitLoadDrawing(again.c_str(), 1);
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    EXPECT_EQ(DwgKitListCount(d->modelSpace), 1u);
+    DwgKitFreeDrawing(d);
+}
