@@ -88,6 +88,17 @@ public:
     virtual WZObject* FindObjectAt(const WZVector3& p) const { return nullptr; }
     // The method id of the current tool's current entry (221 snaps ends by projection only).
     virtual int CurrentDrawMethod() const { return 0; }
+    // The track width of a track standard in model units (the plan's track-width pens).
+    virtual double ScaledTrackWidth(int standard) const { return 0.0; }
+    // The current sub-item of the current tool's entry (9: "Draw at center").
+    virtual int CurrentSubItem() const { return 0; }
+    // Whether Alt is held (the snap gesture of the drawing tools).
+    virtual bool IsAltHeld() const { return false; }
+    virtual void ReleaseCapture() {}
+    virtual void EndHoverHighlight() {}
+    virtual void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) {}
+    // The point being moved, shown by the data bar.
+    virtual void SetMovedPoint(const WZVector3& p) {}
     // The select tool's side of handles: takes a new handle into its list and answers the object it
     // edits; its highlight switch and handle mode choose the handles' fill.
     virtual WZObject* RegisterHandle(WZObject* handle) { return nullptr; }
@@ -157,7 +168,7 @@ public:
     double mLineWidthFactor = 1.0;
     double mModelScale = 87.08571428571;
     double mDocumentElevation = 0.0;
-    double mPlanScaleRounded = 1.0;
+    double mPlanScaleRounded = 0.0;
     double mMarkerScale[2] = {1.0, 1.0};
     double mSnapDistance[3] = {0.05, 0.05, 0.05};
     WZVector3 mGridOrigin;

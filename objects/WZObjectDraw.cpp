@@ -193,8 +193,40 @@ CPen* WZObject::GetPen(const LOGPEN* record, CPen* pen)
 
 int WZObject::GetDrawPen(int ignored, CPen* pen)
 {
-    GetPen(nullptr, pen);
-    return 0;
+    if (mLayer == nullptr && mDoc != nullptr)
+        mLayer = mDoc->mCurrentLayer;
+    const CDocContext* d = mDoc;
+    const bool plain = d != nullptr && (d->mPlainDrawingA || d->mPlainDrawingB);
+    const int s = mStyle < 10 && !plain ? mStyle : 0;
+    const WZLineStyle& entry = LineStyleEntry(s);
+    const double z = Zoom();
+    const int standard = mLayer ? mLayer->mTrackStandard : 0;
+    const int trackWidth = ToLogical(z * (d ? d->ScaledTrackWidth(standard) : 0.0) + 0.5);
+    int mode = d ? d->mColorMode : 3;
+    if ((mFlags & qvx::kFlagOwnColour) && sHoverObject != this)
+        mode = 3;
+    if (mode != 0 && mode != 1) {
+        if (mode >= 2 && mode <= 5) {
+            GetPen(nullptr, pen);
+            return 0;
+        }
+        return trackWidth;
+    }
+    const double planScale = d ? d->mPlanScaleRounded : 1.0;
+    int width = 0;
+    if (IsTrack() || (d != nullptr && d->mTrueWidth && s < 4)) {
+        width = IsTrack() && d != nullptr && d->mTrackProfileWidth ? trackWidth : ToLogical(z * mWidth);
+        width = std::max(width, static_cast<int>(planScale));
+        if (d != nullptr && d->mPrinting)
+            width = std::max(width, d->mPrintMinPenWidth);
+    } else {
+        const double factor = d ? d->mLineWidthFactor : 1.0;
+        width = std::max(ToLogical(z * entry.width * factor + 0.1), static_cast<int>(planScale));
+    }
+    const COLORREF colour = mode == 0 ? *AdjustColorInto(mColor) : (mLayer ? mLayer->PenColour() : mColor);
+    pen->DeleteObject();
+    pen->CreatePen(entry.penStyle, std::clamp(width, 0, 10000), colour);
+    return width;
 }
 
 // ------------------------------------------------------------------------------------------- OpenGL

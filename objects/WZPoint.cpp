@@ -414,10 +414,33 @@ int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
     const POINT scroll = mDoc ? mDoc->mScrollOrigin : POINT{0, 0};
     const double px = (x + scroll.x) / z;
     const double py = (y + scroll.y) / z;
+    const int subItem = mDoc ? mDoc->CurrentSubItem() : 0;
+    const bool alt = mDoc != nullptr && mDoc->IsAltHeld();
     if (dc != nullptr && (mFlags2 & qvx::kFlag2NotPlaced) && !(flags & 0x8000))
         DrawFeedback(sFeedbackColour, dc);
     WZVector3 position(px, py, mLayer ? mLayer->mDefaultElevation : 0.0);
-    RoundToGrid(position);
+    if ((alt && !(mFlags2 & qvx::kFlag2NotPlaced)) || subItem == 9) {
+        WZObject* under = mDoc ? mDoc->FindObjectAt(WZVector3(px, py, 0.0)) : nullptr;
+        if (under == nullptr || under->GetKind() == qvx::kKindPoint) {
+            if (mDoc != nullptr) {
+                mDoc->Beep();
+                mDoc->ReleaseCapture();
+            }
+            return 0;
+        }
+        if (subItem == 9)
+            under->GetMidPoint(position);
+        else
+            under->ProjectPixelOntoObject(position, CPoint(x + scroll.x, y + scroll.y));
+        mDoc->EndHoverHighlight();
+        if (alt)
+            mDoc->ShowShrinkingCircle(position, 0xFFFF00);
+    } else if (alt) {
+        if (WZObject* under = mDoc ? mDoc->FindObjectAt(WZVector3(px, py, 0.0)) : nullptr)
+            under->ProjectPixelOntoObject(position, CPoint(x + scroll.x, y + scroll.y));
+    } else {
+        RoundToGrid(position);
+    }
     const CoordinateLock& lock = TheCoordinateLock();
     if (lock.fixed[2])
         position.x = lock.value[2];
@@ -426,8 +449,10 @@ int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
     if (lock.fixed[4])
         position.z = lock.value[4];
     mStart = position;
-    if (mDoc != nullptr)
+    if (mDoc != nullptr) {
+        mDoc->SetMovedPoint(position);
         mDoc->SetCurrentObject(this, 70);
+    }
     GetBounds();
     if (dc != nullptr)
         DrawFeedback(sFeedbackColour, dc);

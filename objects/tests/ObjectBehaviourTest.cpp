@@ -454,3 +454,28 @@ TEST(Colours, NearestPaletteEntryPrefersTheLowestIndex)
     EXPECT_EQ(NearestPaletteIndex(0x808080, palette), 1);
     EXPECT_EQ(NearestPaletteIndex(0x0000F0, palette), 7);
 }
+
+TEST(Pens, DrawPenWidthsByStyleZoomAndTrack)
+{
+    Doc doc;
+    doc.mColorMode = 1;
+    doc.layer.mColor = 0x00FF00;
+    Piece piece(&doc, qvx::kKindLine, WZVector3(), WZVector3(1, 0, 0));
+    CPen pen;
+    piece.mStyle = 3;
+    EXPECT_EQ(piece.GetDrawPen(0, &pen), 4);
+    LOGPEN lp{};
+    pen.GetLogPen(&lp);
+    EXPECT_EQ(lp.lopnColor, 0x00FF00u);
+    piece.mStyle = 12;
+    EXPECT_EQ(piece.GetDrawPen(0, &pen), 0) << "filled styles draw with style 0 pen";
+    doc.mZoom = 10.0;
+    piece.mStyle = 0;
+    piece.mWidth = 0.5f;
+    piece.mFlags |= qvx::kFlagTrack;
+    EXPECT_EQ(piece.GetDrawPen(0, &pen), 5);
+    doc.mColorMode = 5;
+    piece.GetDrawPen(0, &pen);
+    pen.GetLogPen(&lp);
+    EXPECT_EQ(lp.lopnWidth.x, 0) << "a normal track object in status mode";
+}

@@ -1,6 +1,7 @@
 // Points in the plan view: the GDI marker and placing a point with the mouse.
 
 #include "objects/WZLayer.h"
+#include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
 #include "objects/WZPoint.h"
 #include "platform/gdi/CDC.h"
@@ -144,4 +145,28 @@ TEST(HandlePlan, PlacingAddsToTheDocumentAndTakesTheEditedObjectsLayer)
     WZObject::sEditedObject = nullptr;
     doc.mObjects.RemoveAll();
     delete handle;
+}
+
+TEST(PointPlan, DrawAtCentreTakesTheCentreOfTheObjectUnderTheCursor)
+{
+    struct Doc : PlanDoc {
+        WZObject* FindObjectAt(const WZVector3& p) const override { return p.x < 5.0 ? target : nullptr; }
+        int CurrentSubItem() const override { return 9; }
+        void Beep() override { ++beeps; }
+        WZObject* target = nullptr;
+        int beeps = 0;
+    } doc;
+    WZGroup ring(&doc);
+    ring.mGroupCenter = WZVector3(1.0, 2.0, 0.5);
+    doc.target = &ring;
+    WZPoint centre(&doc);
+    centre.OnPlanButton(0, nullptr, 0, 3, 3);
+    EXPECT_EQ(centre.mStart.x, 1.0);
+    EXPECT_EQ(centre.mStart.z, 0.5);
+
+    WZPoint nothing(&doc);
+    nothing.mStart = WZVector3(-1, -1, -1);
+    nothing.OnPlanButton(0, nullptr, 0, 50, 50);
+    EXPECT_EQ(doc.beeps, 1);
+    EXPECT_EQ(nothing.mStart.x, -1.0);
 }
