@@ -14,6 +14,7 @@
 
 class CAppProfile;
 class WZPoint;
+class WZGroup;
 class WZTool;
 
 // A cut-and-fill record of the terrain (the terrain gives it its data).
@@ -82,6 +83,10 @@ public:
     // Repairs objects listed twice and numbers used twice; answers (duplicate objects, numbers changed).
     std::pair<int, int> FixDuplicateObjectNumbers();
     WZObject* FindObjectByNumber(int number) const override;
+    // Rebuilds the index of rolling-stock groups by number; false (with a warning) at the first
+    // number two of them share, the index then stays partial.
+    bool CheckRollingStockNumbers();
+    std::map<int, WZGroup*> mRollingStockIndex;
     void MarkModified() override { mModified = true; }
     // Runs FixDuplicateObjectNumbers when an object entered the document with a number that was not
     // freshly handed out since the last check (undo, redo, paste, reading); else nothing to repair.

@@ -371,3 +371,24 @@ std::pair<int, int> CDocInfo::FixDuplicateObjectNumbers()
     MarkModified();
     return {d, changed};
 }
+
+bool CDocInfo::CheckRollingStockNumbers()
+{
+    mRollingStockIndex.clear();
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        WZObject* object = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+        if (object->GetKind() != qvx::kKindGroup)
+            continue;
+        const WZLayer* layer = object->GetLayer();
+        if (layer != nullptr && !layer->mVisible && !layer->mAlwaysVisible3D)
+            continue;
+        WZGroup* group = static_cast<WZGroup*>(object);
+        if (!group->GetFlag1Bit0004())
+            continue;
+        if (!mRollingStockIndex.emplace(group->GetNumber(), group).second) {
+            AfxMessageBox("Rolling stock with same object number detected!", MB_OK);
+            return false;
+        }
+    }
+    return true;
+}

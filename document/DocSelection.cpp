@@ -86,8 +86,12 @@ WZObject* CDocInfo::SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL
     if (notify)
         Notify(DocWindow::ObjectList, qvx::kMsgObjectSelected, 0, object->GetNumber(), true);
     Notify(DocWindow::ReferencePointList, qvx::kMsgObjectSelected, 0, AsParam(object), true);
-    if (object->GetKind() != qvx::kKindHandle && invalidate)
-        object->Invalidate(nullptr, -1);
+    if (object->GetKind() != qvx::kKindHandle) {
+        if (invalidate)
+            object->Invalidate(nullptr, -1);
+        if (IsSectionalPaletteOpen())
+            FindSectionalAttachPoint(object, object->GetEndPoint(), 0);
+    }
     Notify(DocWindow::MapWindow, qvx::kMsgMapObjectChanged, 0, AsParam(object), false);
     if (!quiet && notify && !mIn3DMode)
         Notify(DocWindow::PlanView, qvx::kMsgSelectionChanged, 0, 1, true);

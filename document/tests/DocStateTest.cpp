@@ -393,3 +393,24 @@ TEST_F(DocStateTest, ExtentsCountsAndScaling)
     ASSERT_NE(doc->mOriginMarker, nullptr);
     EXPECT_EQ(doc->mSnapshotPoints[9]->GetStartPoint().z, 99999.9);
 }
+
+TEST_F(DocStateTest, RollingStockSharingANumberIsReported)
+{
+    auto doc = NewDoc();
+    auto* car = new WZGroup(doc.get());
+    auto* twin = new WZGroup(doc.get());
+    auto* plain = new WZGroup(doc.get());
+    car->SetFlag1Bit0004(TRUE);
+    twin->SetFlag1Bit0004(TRUE);
+    car->SetNumber(5);
+    twin->SetNumber(6);
+    plain->SetNumber(5);
+    for (WZGroup* g : {car, twin, plain})
+        doc->mObjects.AddTail(g);
+    EXPECT_TRUE(doc->CheckRollingStockNumbers());
+    EXPECT_EQ(doc->mRollingStockIndex.size(), 2u);
+    twin->SetNumber(5);
+    EXPECT_FALSE(doc->CheckRollingStockNumbers());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Rolling stock with same object number detected!");
+}
