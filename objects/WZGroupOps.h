@@ -10,8 +10,14 @@
 #include "foundation/WZVector3.h"
 #include "platform/gdi/Geometry.h"
 
+#include "platform/core/CString.h"
+
+#include <map>
+
 class WZGroup;
+class WZObject;
 struct WZRotation;
+struct WZSphere;
 
 namespace qvx {
 
@@ -34,6 +40,26 @@ void GroupRotateX(WZGroup& group, const WZRotation& rotation);
 void GroupRotateY(WZGroup& group, const WZRotation& rotation);
 void GroupTransformByMatrix(WZGroup& group, const WZMatrix& points);
 void GroupRaise(WZGroup& group, double dz);
+
+// ---------------------------------------------------------------- bounds, picking and names
+// The member that carries trains nearest the plan point within tolerance (metres), searched through
+// member groups; among equal distances the later member wins. Null when none.
+WZObject* FindMemberAt(const WZGroup& group, const WZVector3& point, double tolerance);
+// Plan distance of the picked member, or 99999999999.9 when nothing is picked.
+double GroupPickDistance(const WZGroup& group, const WZVector3& point, double tolerance);
+// Unites sphere into accumulator (a negative squared radius is empty).
+void MergeSphere(WZSphere& accumulator, const WZSphere& sphere);
+// The group's sphere from its members' and attached objects' spheres, starting empty at its centre.
+void GroupComputeBoundingSphere(WZGroup& group, WZSphere* out);
+// M := translation and rotations of the group's animation angles (degrees), about z, then y and x.
+void BuildGroupMatrix(const WZGroup& group, WZMatrix& m, bool withYAndX);
+// A member group named name (searching member groups too when recursive); container receives the
+// member group holding a hit found below the first level.
+WZObject* FindGroupByName(const WZGroup& group, const CString& name, bool recursive, WZGroup** container);
+// The number the map gives it, or the number unchanged.
+int RemapObjectNumber(int number, const std::map<int, int>& numbers);
+// Moves the first member to the document's current list.
+void ReleaseFirstMember(WZGroup& group);
 
 // The centre ScaleAbout takes without one: the per-axis minimum (or, with the preference ResizeBasedOn
 // at 2, maximum) of the leaves' start and end points.

@@ -104,4 +104,85 @@ TEST_F(WZGroupOpsTest, MirrorsAndRotations)
     group.mTexture = nullptr;
 }
 
+WZSphere Sphere(double x, double y, double z, double r)
+{
+    WZSphere s;
+    s.center = WZVector3(x, y, z);
+    s.radius = r;
+    s.radiusSq = r * r;
+    return s;
+}
+
+TEST_F(WZGroupOpsTest, SphereUnion)
+{
+    WZSphere all;
+    all.radiusSq = -1e-7;
+    qvx::MergeSphere(all, Sphere(0, 0, 0, 2));
+    EXPECT_EQ(all.radius, 2.0) << "the first sphere is copied";
+    qvx::MergeSphere(all, Sphere(0.5, 0, 0, 1));
+    EXPECT_EQ(all.radius, 2.0) << "a sphere inside changes nothing";
+    qvx::MergeSphere(all, Sphere(0, 0, 0, 3));
+    EXPECT_EQ(all.radius, 3.0) << "concentric spheres keep the larger radius";
+    qvx::MergeSphere(all, Sphere(5, 0, 0, 1));
+    EXPECT_TRUE(Near(all.center, WZVector3(1.5, 0, 0)));
+    EXPECT_DOUBLE_EQ(all.radius, 4.5);
+    WZSphere before = all;
+    WZSphere empty;
+    empty.radiusSq = -1.0;
+    qvx::MergeSphere(all, empty);
+    EXPECT_EQ(all.radius, before.radius);
+
+    WZGroup group(&mDoc);
+    WZSphere out;
+    qvx::GroupComputeBoundingSphere(group, &out);
+    EXPECT_EQ(out.radiusSq, -1e-7) << "an empty group has an empty sphere";
+}
+
+TEST_F(WZGroupOpsTest, PickingFindsTrackWithinToleranceAndPrefersTheLater)
+{
+    mDoc.mZoom = 100.0;
+    WZGroup group(&mDoc);
+    const auto track = [&](WZGroup& into, double x) {
+        WZPoint* p = Point(into, x, 0, 0);
+        p->mFlags |= qvx::kFlagTrack;
+        p->mScreenRect = RECT{-1000, -1000, 1000, 1000};
+        return p;
+    };
+    WZPoint* first = track(group, 0.01);
+    WZPoint* second = track(group, -0.01);
+    EXPECT_EQ(qvx::FindMemberAt(group, WZVector3(0, 0, 0), 0.05), second);
+    EXPECT_EQ(qvx::FindMemberAt(group, WZVector3(0.02, 0, 0), 0.05), first);
+    EXPECT_EQ(qvx::FindMemberAt(group, WZVector3(0.5, 0, 0), 0.05), nullptr) << "farther than the tolerance";
+    EXPECT_EQ(qvx::GroupPickDistance(group, WZVector3(0.5, 0, 0), 0.05), 99999999999.9);
+
+    WZGroup plain(&mDoc);
+    WZPoint* scenery = Point(plain, 0, 0, 0);
+    scenery->mScreenRect = RECT{-1000, -1000, 1000, 1000};
+    EXPECT_EQ(qvx::FindMemberAt(plain, WZVector3(0, 0, 0), 0.05), nullptr) << "only track is picked";
+
+    auto* inner = new WZGroup(&mDoc);
+    inner->mScreenRect = RECT{-1000, -1000, 1000, 1000};
+    WZPoint* deep = track(*inner, 0.001);
+    plain.AddMember(inner);
+    EXPECT_EQ(qvx::FindMemberAt(plain, WZVector3(0, 0, 0), 0.05), deep);
+}
+
+TEST_F(WZGroupOpsTest, NamesAndNumbers)
+{
+    WZGroup group(&mDoc);
+    auto* station = new WZGroup(&mDoc);
+    station->mName = "Station";
+    auto* platform = new WZGroup(&mDoc);
+    platform->mName = "Platform";
+    station->AddMember(platform);
+    group.AddMember(station);
+    WZGroup* container = reinterpret_cast<WZGroup*>(&group);
+    EXPECT_EQ(qvx::FindGroupByName(group, "Platform", false, &container), nullptr);
+    EXPECT_EQ(container, nullptr);
+    EXPECT_EQ(qvx::FindGroupByName(group, "Platform", true, &container), platform);
+    EXPECT_EQ(container, station);
+    EXPECT_EQ(qvx::RemapObjectNumber(7, {{7, 70}, {8, 80}}), 70);
+    EXPECT_EQ(qvx::RemapObjectNumber(9, {{7, 70}}), 9);
+}
+
 } // namespace
