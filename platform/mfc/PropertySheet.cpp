@@ -1,0 +1,405 @@
+#include "platform/mfc/PropertySheet.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
+IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
+
+namespace {
+
+INT_PTR CALLBACK sheetDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(hWnd));
+    return sheet ? sheet->OnInitDialog() : TRUE;
+}
+
+INT_PTR CALLBACK pageDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    auto* page = dynamic_cast<CPropertyPage*>(CWnd::FromHandlePermanent(hWnd));
+    return page ? page->OnInitDialog() : TRUE;
+}
+
+}  // namespace
+
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate), m_nIDCaption(nIDCaption) {}
+CPropertyPage::CPropertyPage(LPCTSTR name, UINT nIDCaption) : CDialog(name), m_nIDCaption(nIDCaption) {}
+
+BOOL CPropertyPage::OnSetActive()
+{
+    if (m_bFirstSetActive)
+        m_bFirstSetActive = FALSE;
+    else
+        UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
+
+BOOL CPropertyPage::OnApply()
+{
+    OnOK();
+    return TRUE;
+}
+
+void CPropertyPage::OnReset() { OnCancel(); }
+
+void CPropertyPage::SetModified(BOOL bChanged)
+{
+    m_bModified = bChanged;
+    if (m_pSheet)
+        m_pSheet->PageModified(this, bChanged);
+}
+
+CString CPropertyPage::GetTitle() const
+{
+    CString title;
+    if (m_nIDCaption && title.LoadString(m_nIDCaption))
+        return title;
+    const DialogTemplate* t = m_lpDialogTemplate ? m_lpDialogTemplate : user::FindDialogTemplate(m_lpszTemplateName);
+    return t ? CString(t->caption.c_str()) : CString();
+}
+
+CPropertySheet::CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
+    : m_strCaption(pszCaption ? pszCaption : ""), m_pParentWnd(pParentWnd), m_nSelectPage(iSelectPage)
+{
+}
+
+CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
+    : m_pParentWnd(pParentWnd), m_nSelectPage(iSelectPage)
+{
+    m_strCaption.LoadString(nIDCaption);
+}
+
+void CPropertySheet::AddPage(CPropertyPage* pPage)
+{
+    if (!pPage)
+        return;
+    pPage->m_pSheet = this;
+    m_pages.push_back(pPage);
+    if (m_hWnd) {
+        TCITEM item{TCIF_TEXT, 0, 0, const_cast<LPSTR>(pPage->GetTitle().GetString()), 0, -1, 0};
+        ::SendDlgItemMessage(m_hWnd, AFX_IDC_TAB_CONTROL, TCM_INSERTITEM, m_pages.size() - 1, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void CPropertySheet::RemovePage(CPropertyPage* pPage) { RemovePage(GetPageIndex(pPage)); }
+
+void CPropertySheet::RemovePage(int nPage)
+{
+    if (nPage < 0 || nPage >= GetPageCount())
+        return;
+    CPropertyPage* page = m_pages[static_cast<size_t>(nPage)];
+    if (nPage == m_nActive && GetPageCount() > 1)
+        SetActivePage(nPage == 0 ? 1 : 0);
+    if (page->m_hWnd)
+        page->DestroyWindow();
+    page->m_pSheet = nullptr;
+    m_pages.erase(m_pages.begin() + nPage);
+    if (m_nActive > nPage)
+        --m_nActive;
+    if (m_hWnd)
+        ::SendDlgItemMessage(m_hWnd, AFX_IDC_TAB_CONTROL, TCM_DELETEITEM, static_cast<WPARAM>(nPage), 0);
+}
+
+CPropertyPage* CPropertySheet::GetPage(int nPage) const
+{
+    return nPage >= 0 && nPage < GetPageCount() ? m_pages[static_cast<size_t>(nPage)] : nullptr;
+}
+
+int CPropertySheet::GetPageIndex(CPropertyPage* pPage) const
+{
+    auto it = std::find(m_pages.begin(), m_pages.end(), pPage);
+    return it == m_pages.end() ? -1 : static_cast<int>(it - m_pages.begin());
+}
+
+CWnd* CPropertySheet::GetTabControl() const { return m_hWnd ? GetDlgItem(static_cast<int>(AFX_IDC_TAB_CONTROL)) : nullptr; }
+
+void CPropertySheet::SetTitle(LPCTSTR lpszText, UINT)
+{
+    m_strCaption = lpszText ? lpszText : "";
+    if (m_hWnd)
+        SetWindowText(m_strCaption);
+}
+
+RECT CPropertySheet::pageRect() const
+{
+    RECT r{};
+    HWND tab = ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDC_TAB_CONTROL));
+    ::GetWindowRect(tab, &r);
+    ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&r.left));
+    ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&r.right));
+    ::SendMessage(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    return r;
+}
+
+BOOL CPropertySheet::SetActivePage(int nPage) { return activate(nPage, TRUE); }
+
+BOOL CPropertySheet::activate(int nPage, BOOL validate)
+{
+    CPropertyPage* next = GetPage(nPage);
+    if (!next)
+        return FALSE;
+    if (!m_hWnd) {
+        m_nSelectPage = static_cast<UINT>(nPage);
+        return TRUE;
+    }
+    if (nPage == m_nActive)
+        return TRUE;
+    CPropertyPage* cur = GetActivePage();
+    if (validate && cur && cur->m_hWnd && !cur->OnKillActive())
+        return FALSE;
+    if (!next->m_hWnd) {
+        const DialogTemplate* t = next->m_lpDialogTemplate ? next->m_lpDialogTemplate : user::FindDialogTemplate(next->m_lpszTemplateName);
+        if (!t)
+            return FALSE;
+        DialogTemplate child = *t;
+        child.style = (child.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME)) | WS_CHILD | DS_CONTROL;
+        child.x = child.y = 0;
+        AfxHookWindowCreate(next);
+        HWND h = CreateDialogIndirectParam(nullptr, &child, m_hWnd, pageDlgProc, 0);
+        AfxUnhookWindowCreate();
+        if (!h)
+            return FALSE;
+        RECT r = pageRect();
+        ::SetWindowPos(h, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+    }
+    if (cur && cur->m_hWnd)
+        cur->ShowWindow(SW_HIDE);
+    m_nActive = nPage;
+    ::SendDlgItemMessage(m_hWnd, AFX_IDC_TAB_CONTROL, TCM_SETCURSEL, static_cast<WPARAM>(nPage), 0);
+    next->OnSetActive();
+    next->ShowWindow(SW_SHOW);
+    if (HWND first = ::GetNextDlgTabItem(next->m_hWnd, nullptr, FALSE))
+        ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    return TRUE;
+}
+
+DialogTemplate CPropertySheet::buildTemplate()
+{
+    // The sheet is as large as its largest page, plus the tab and the button row.
+    int cx = 100, cy = 50;
+    for (CPropertyPage* p : m_pages) {
+        const DialogTemplate* t = p->m_lpDialogTemplate ? p->m_lpDialogTemplate : user::FindDialogTemplate(p->m_lpszTemplateName);
+        if (t) {
+            cx = std::max(cx, t->cx);
+            cy = std::max(cy, t->cy);
+        }
+    }
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+    t.caption = m_strCaption.GetString();
+    t.cx = cx + 14;
+    t.cy = cy + 18 + 28;
+    t.items.push_back({WC_TABCONTROL, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 4, 4, cx + 6, cy + 14,
+                       static_cast<int>(AFX_IDC_TAB_CONTROL)});
+    bool apply = !(m_psh.dwFlags & PSH_NOAPPLYNOW);
+    int bw = 50, gap = 4;
+    int x = t.cx - 4 - (apply ? 3 : 2) * bw - (apply ? 2 : 1) * gap;
+    int y = t.cy - 18;
+    t.items.push_back({WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, x, y, bw, 14, IDOK});
+    t.items.push_back({WC_BUTTON, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, x + bw + gap, y, bw, 14, IDCANCEL});
+    if (apply)
+        t.items.push_back({WC_BUTTON, "&Apply", WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 0, x + 2 * (bw + gap), y, bw,
+                           14, static_cast<int>(ID_APPLY_NOW)});
+    return t;
+}
+
+BOOL CPropertySheet::createWindow(CWnd* pParentWnd, BOOL modal)
+{
+    user::RegisterControlClasses();
+    m_template = buildTemplate();
+    if (!modal)
+        m_template.style |= WS_VISIBLE;
+    m_bModal = modal;
+    m_nModalResult = -1;
+    HWND owner = nullptr;
+    CWnd::GetSafeOwner(pParentWnd, &owner);
+    AfxHookWindowCreate(this);
+    HWND h = CreateDialogIndirectParam(nullptr, &m_template, owner, sheetDlgProc, 0);
+    AfxUnhookWindowCreate();
+    if (!h && m_hWnd)
+        Detach();
+    return h != nullptr;
+}
+
+BOOL CPropertySheet::OnInitDialog()
+{
+    HWND tab = ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDC_TAB_CONTROL));
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        CString title = m_pages[i]->GetTitle();
+        TCITEM item{TCIF_TEXT, 0, 0, const_cast<LPSTR>(title.GetString()), 0, -1, 0};
+        ::SendMessage(tab, TCM_INSERTITEM, i, reinterpret_cast<LPARAM>(&item));
+    }
+    m_nActive = -1;
+    int first = static_cast<int>(std::min<size_t>(m_nSelectPage, m_pages.empty() ? 0 : m_pages.size() - 1));
+    SetActivePage(first);
+    return FALSE;  // the page has the focus already
+}
+
+INT_PTR CPropertySheet::DoModal()
+{
+    HWND top = nullptr;
+    CWnd::GetSafeOwner(m_pParentWnd, &top);
+    bool enableParent = top && ::IsWindowEnabled(top);
+    if (enableParent)
+        ::EnableWindow(top, FALSE);
+    INT_PTR result = -1;
+    if (createWindow(m_pParentWnd, TRUE)) {
+        if (m_nModalResult == -1) {
+            ShowWindow(SW_SHOWNORMAL);
+            focusPage();
+            result = RunModalLoop(MLF_NOKICKIDLE);
+        } else {
+            result = m_nModalResult;
+        }
+    }
+    if (enableParent && ::IsWindow(top))
+        ::EnableWindow(top, TRUE);
+    if (m_hWnd) {
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        if (top && ::IsWindow(top))
+            ::SetActiveWindow(top);
+        DestroyWindow();
+    }
+    for (CPropertyPage* p : m_pages)
+        p->m_bFirstSetActive = TRUE;
+    m_nActive = -1;
+    return result;
+}
+
+BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD)
+{
+    if (!createWindow(pParentWnd, FALSE))
+        return FALSE;
+    focusPage();
+    return TRUE;
+}
+
+void CPropertySheet::focusPage()
+{
+    // The sheet opens with the focus on the active page's first control, not on the tabs.
+    CPropertyPage* page = GetActivePage();
+    if (page && page->m_hWnd)
+        if (HWND first = ::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE))
+            ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+}
+
+void CPropertySheet::EndDialog(int nEndID)
+{
+    if (m_bModal)
+        EndModalLoop(nEndID);
+    else
+        DestroyWindow();
+}
+
+void CPropertySheet::PageModified(CPropertyPage*, BOOL bChanged)
+{
+    if (!m_hWnd)
+        return;
+    bool any = bChanged;
+    for (CPropertyPage* p : m_pages)
+        any = any || p->m_bModified;
+    if (HWND apply = ::GetDlgItem(m_hWnd, static_cast<int>(ID_APPLY_NOW)))
+        ::EnableWindow(apply, any);
+}
+
+BOOL CPropertySheet::applyAll()
+{
+    CPropertyPage* cur = GetActivePage();
+    if (cur && cur->m_hWnd && !cur->OnKillActive())
+        return FALSE;
+    for (CPropertyPage* p : m_pages) {
+        if (!p->m_hWnd)
+            continue;
+        if (!p->OnApply()) {
+            SetActivePage(p);
+            return FALSE;
+        }
+        p->m_bModified = FALSE;
+    }
+    PageModified(nullptr, FALSE);
+    return TRUE;
+}
+
+void CPropertySheet::resetAll()
+{
+    for (CPropertyPage* p : m_pages)
+        if (p->m_hWnd)
+            p->OnReset();
+}
+
+BOOL CPropertySheet::PressButton(int nButton)
+{
+    switch (nButton) {
+    case PSBTN_OK:
+        if (applyAll())
+            EndDialog(IDOK);
+        return TRUE;
+    case PSBTN_CANCEL: {
+        CPropertyPage* cur = GetActivePage();
+        if (cur && !cur->OnQueryCancel())
+            return TRUE;
+        resetAll();
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    case PSBTN_APPLYNOW:
+        applyAll();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    UINT id = LOWORD(wParam);
+    if (lParam && HIWORD(wParam) == BN_CLICKED) {
+        if (id == IDOK)
+            return PressButton(PSBTN_OK);
+        if (id == IDCANCEL)
+            return PressButton(PSBTN_CANCEL);
+        if (id == ID_APPLY_NOW)
+            return PressButton(PSBTN_APPLYNOW);
+    }
+    if (!lParam && id == IDCANCEL)
+        return PressButton(PSBTN_CANCEL);
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->idFrom == AFX_IDC_TAB_CONTROL) {
+        if (hdr->code == TCN_SELCHANGING) {
+            // Leaving a page that does not validate is refused.
+            CPropertyPage* cur = GetActivePage();
+            *pResult = (cur && cur->m_hWnd && !cur->OnKillActive()) ? TRUE : FALSE;
+            return TRUE;
+        }
+        if (hdr->code == TCN_SELCHANGE) {
+            // The tab has moved already and the page it leaves was validated while it asked.
+            activate(static_cast<int>(::SendMessage(hdr->hwndFrom, TCM_GETCURSEL, 0, 0)), FALSE);
+            *pResult = 0;
+            return TRUE;
+        }
+    }
+    return CWnd::OnNotify(wParam, lParam, pResult);
+}
+
+BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000) && GetPageCount() > 0) {
+        int n = GetPageCount();
+        int next = (m_nActive + ((GetKeyState(VK_SHIFT) & 0x8000) ? n - 1 : 1)) % n;
+        SetActivePage(next);
+        return TRUE;
+    }
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
+        return ::IsDialogMessage(m_hWnd, pMsg);
+    return FALSE;
+}

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/MessageBox.h"
+#include "platform/mfc/PropertySheet.h"
+#include "platform/user/Desktop.h"
+
+namespace {
+
+std::vector<std::string> events;
+
+DialogTemplate pageTemplate(const char* caption, const char* cls, DWORD style, int id)
+{
+    DialogTemplate t;
+    t.style = WS_CHILD | WS_CAPTION;
+    t.caption = caption;
+    t.cx = 150;
+    t.cy = 60;
+    t.items.push_back({cls, "&Value", style | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 10, 10, 80, 12, id});
+    return t;
+}
+
+class CNumberPage : public CPropertyPage {
+public:
+    int m_value = 3;
+    explicit CNumberPage(const DialogTemplate* t) { m_lpDialogTemplate = t; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, 100, m_value);
+        DDV_MinMaxInt(pDX, m_value, 1, 10);
+    }
+    BOOL OnApply() override
+    {
+        events.push_back("apply number " + std::to_string(m_value));
+        return CPropertyPage::OnApply();
+    }
+    void OnReset() override { events.push_back("reset number"); }
+    BOOL OnInitDialog() override
+    {
+        CPropertyPage::OnInitDialog();
+        ready = true;  // the text set while starting up is no change of the user's
+        return TRUE;
+    }
+    afx_msg void OnChange()
+    {
+        if (ready)
+            SetModified(TRUE);
+    }
+    bool ready = false;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNumberPage, CPropertyPage)
+    ON_EN_CHANGE(100, OnChange)
+END_MESSAGE_MAP()
+
+class CCheckPage : public CPropertyPage {
+public:
+    int m_check = 0;
+    explicit CCheckPage(const DialogTemplate* t) { m_lpDialogTemplate = t; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Check(pDX, 200, m_check); }
+    BOOL OnSetActive() override
+    {
+        events.push_back("set active check");
+        return CPropertyPage::OnSetActive();
+    }
+    BOOL OnApply() override
+    {
+        events.push_back("apply check " + std::to_string(m_check));
+        return CPropertyPage::OnApply();
+    }
+};
+
+class PropertySheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        user::ResetWindowSystem();
+        user::UseVirtualClock(true);
+        events.clear();
+        previous = qvx::SetMessageBoxHook([this](const qvx::MessageBoxRequest& r) {
+            boxes.push_back(r.text);
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        qvx::SetMessageBoxHook(previous);
+        user::ResetWindowSystem();
+        user::UseVirtualClock(false);
+        CWnd::DeleteTempMap();
+    }
+    DialogTemplate numberT = pageTemplate("Number", WC_EDIT, WS_BORDER, 100);
+    DialogTemplate checkT = pageTemplate("Check", WC_BUTTON, BS_AUTOCHECKBOX, 200);
+    std::vector<std::string> boxes;
+    qvx::MessageBoxHook previous;
+};
+
+}  // namespace
+
+TEST_F(PropertySheetTest, PagesAreEditedByKeyboardAndAppliedTogether)
+{
+    CNumberPage number(&numberT);
+    CCheckPage check(&checkT);
+    CPropertySheet sheet("Settings");
+    sheet.AddPage(&number);
+    sheet.AddPage(&check);
+    user::TypeText("5");                        // the first page's edit has the focus, its text selected
+    user::TypeKey(VK_TAB, false, true);         // Ctrl+Tab: the next page
+    user::TypeKey(VK_SPACE);                    // its check box
+    user::TypeKey(VK_RETURN);                   // OK applies every page that was shown
+    ASSERT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(number.m_value, 5);
+    EXPECT_EQ(check.m_check, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"set active check", "apply number 5", "apply check 1"}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PropertySheetTest, AnInvalidPageCannotBeLeftAndCancelResets)
+{
+    CNumberPage number(&numberT);
+    CCheckPage check(&checkT);
+    CPropertySheet sheet("Settings");
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.AddPage(&number);
+    sheet.AddPage(&check);
+    user::TypeText("99");
+    user::TypeKey(VK_TAB, false, true);  // refused: 99 is out of range
+    user::TypeKey(VK_ESCAPE);
+    ASSERT_EQ(sheet.DoModal(), IDCANCEL);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Enter an integer between 1 and 10.");
+    EXPECT_EQ(events, (std::vector<std::string>{"reset number"}));
+}
+
+TEST_F(PropertySheetTest, ApplyIsOfferedOnlyAfterAChange)
+{
+    CNumberPage number(&numberT);
+    CPropertySheet sheet("Settings");
+    sheet.AddPage(&number);
+    ASSERT_TRUE(sheet.Create());
+    HWND apply = ::GetDlgItem(sheet.m_hWnd, static_cast<int>(ID_APPLY_NOW));
+    ASSERT_NE(apply, nullptr);
+    EXPECT_FALSE(::IsWindowEnabled(apply));
+    user::TypeText("7");
+    user::PumpPending();
+    EXPECT_TRUE(::IsWindowEnabled(apply));
+    sheet.PressButton(PSBTN_APPLYNOW);
+    EXPECT_FALSE(::IsWindowEnabled(apply));
+    EXPECT_EQ(number.m_value, 7);
+    EXPECT_EQ(sheet.GetActivePage(), &number);
+    sheet.DestroyWindow();
+}
+
+TEST_F(PropertySheetTest, ClickingATabChangesThePageUnlessThePageRefuses)
+{
+    CNumberPage number(&numberT);
+    CCheckPage check(&checkT);
+    CPropertySheet sheet("Settings");
+    sheet.AddPage(&number);
+    sheet.AddPage(&check);
+    ASSERT_TRUE(sheet.Create());
+    CWnd* tab = sheet.GetTabControl();
+    ASSERT_NE(tab, nullptr);
+    CRect r;
+    tab->SendMessage(TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    tab->ClientToScreen(&r);
+    number.SetDlgItemText(100, "42");
+    user::Click(r.CenterPoint().x, r.CenterPoint().y);
+    user::PumpPending();
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);  // 42 is out of range
+    EXPECT_EQ(boxes.size(), 1u);
+    number.SetDlgItemText(100, "4");
+    user::AdvanceClock(1000);
+    user::Click(r.CenterPoint().x, r.CenterPoint().y);
+    user::PumpPending();
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_FALSE(number.IsWindowVisible());
+    EXPECT_TRUE(check.IsWindowVisible());
+    sheet.DestroyWindow();
+}
