@@ -245,6 +245,8 @@ private:
 
     bool accept(const char* word)
     {
+        if (peek().kind == Token::End && std::strcmp(word, "END") == 0)
+            fail("the text ends before END");
         if (peek().kind != Token::End && peek().text == word) {
             next();
             return true;
@@ -400,16 +402,18 @@ private:
         return f;
     }
 
-    MenuNode menuItem()
+    MenuNode menuItem(int depth = 0)
     {
         MenuNode n;
         if (accept("POPUP")) {
+            if (depth > 16)
+                fail("pop-up menus nest too deep");
             n.popup = true;
             n.text = text();
             n.flags = menuFlags();
             expect("BEGIN");
             while (!accept("END"))
-                n.items.push_back(menuItem());
+                n.items.push_back(menuItem(depth + 1));
             return n;
         }
         expect("MENUITEM");

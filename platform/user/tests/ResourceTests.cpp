@@ -124,7 +124,14 @@ TEST_F(UserTest, BadResourceScriptsNameTheLine)
         {"3 CURSOR 100000, 2\nBEGIN\nEND\n", "line 1: a picture is 1 to 256 pixels wide and high"},
         {"4 WIDGET\n", "line 1: unknown resource type WIDGET"},
         {"5 DIALOG 0, 0, 10, 10\nBEGIN\n  SLIDER 1, 0, 0, 1, 1\nEND\n", "line 3: unknown control SLIDER"},
+        {"6 MENU\nBEGIN\n  MENUITEM \"a\", 1\n", "line 3: the text ends before END"},
     };
+    std::string deep = "7 MENU\nBEGIN\n";
+    for (int i = 0; i < 5000; ++i)
+        deep += "POPUP \"x\"\nBEGIN\n";
+    std::string deepError;
+    EXPECT_FALSE(user::LoadResourceScript(deep, &deepError));
+    EXPECT_NE(deepError.find("nest too deep"), std::string::npos);
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(user::LoadResourceScript(c.text, &error)) << c.text;
