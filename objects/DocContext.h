@@ -68,6 +68,7 @@ public:
     // The sectional-track builder palette: open, and moving its attach point.
     virtual bool IsSectionalPaletteOpen() const { return false; }
     virtual void FindSectionalAttachPoint(WZObject* object, const WZVector3& point, int flag) {}
+    WZVector3 mSectionalAttachPoint;
     // The plan view's client area: invalidates a rectangle given in device pixels.
     virtual bool HasPlanView() const { return mWindows != nullptr && mWindows->IsOpen(DocWindow::PlanView); }
     virtual void InvalidateDeviceRect(const RECT& rect, bool erase) {}

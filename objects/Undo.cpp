@@ -213,6 +213,15 @@ bool Undo::HasOpenAction() const
 
 void Undo::RecordChange(WZObject* removed, WZObject* added, BOOL moreFollows)
 {
+    try {
+        Record(removed, added, moreFollows);
+    } catch (...) {
+        AfxMessageBox("Illegal stacked object", MB_OK);
+    }
+}
+
+void Undo::Record(WZObject* removed, WZObject* added, BOOL moreFollows)
+{
     const int levels = UndoLevelsSetting();
     if (levels == 0 || mOverflowed) {
         if (!mLastUnrecordedMoreFollows) {
@@ -261,6 +270,14 @@ void Undo::RecordChange(WZObject* removed, WZObject* added, BOOL moreFollows)
             mDeferredDeletes.AddTail(removed);
             removed = nullptr;
             excluded = true;
+        } else if (mDocInfo != nullptr && mDocInfo->IsSectionalPaletteOpen() &&
+                   removed->Coincides3D(mDocInfo->mSectionalAttachPoint)) {
+            // The sectional builder attaches its next piece where the replacing piece ends.
+            const WZVector3& attach = mDocInfo->mSectionalAttachPoint;
+            const WZVector3 point = added != nullptr && added->GetNumber() == removed->GetNumber()
+                                        ? added->NearestVertex(attach)
+                                        : removed->FarthestVertex(attach);
+            mDocInfo->FindSectionalAttachPoint(removed, point, 1);
         }
     }
     if (IsExcluded(added)) {
@@ -306,8 +323,9 @@ int Undo::Unstack(WZObject*& removed, WZObject*& added)
     added = addedObject[i];
     if (added != nullptr) {
         added->GetBounds();
-        if (mDocInfo != nullptr && mDocInfo->IsSectionalPaletteOpen())
-            mDocInfo->FindSectionalAttachPoint(added, added->GetEndPoint(), 1);
+        if (mDocInfo != nullptr && mDocInfo->IsSectionalPaletteOpen() &&
+            added->Coincides3D(mDocInfo->mSectionalAttachPoint))
+            mDocInfo->FindSectionalAttachPoint(added, added->FarthestVertex(mDocInfo->mSectionalAttachPoint), 1);
     }
     removed = removedObject[i];
     if (removed != nullptr)

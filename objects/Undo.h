@@ -69,6 +69,7 @@ private:
     bool ActionFillsRing() const;
     bool HasOpenAction() const;
     static bool IsExcluded(const WZObject* object);
+    void Record(WZObject* removed, WZObject* added, BOOL moreFollows);
     void RecordStep(WZObject* removed, WZObject* added, BOOL moreFollows);
 
     WZObject* addedObject[kSlots];

@@ -399,3 +399,26 @@ TEST_F(UndoTest, RandomEditsWithActionsLargerThanTheRing)
     }
     EXPECT_FALSE(boxes.empty());
 }
+
+TEST_F(UndoTest, SectionalBuilderFollowsRemovedAndRestoredPieces)
+{
+    struct PaletteDoc : CDocInfo {
+        bool IsSectionalPaletteOpen() const override { return true; }
+        void FindSectionalAttachPoint(WZObject* object, const WZVector3& point, int) override
+        {
+            calls.push_back(object);
+        }
+        std::vector<WZObject*> calls;
+    } doc;
+    WZPoint* p = NewPoint(doc, 0.0);
+    doc.AddObject(p, TRUE, TRUE);
+    doc.RecordChange(nullptr, p, FALSE);
+    doc.mSectionalAttachPoint = p->GetStartPoint();
+    doc.RemoveObject(p, TRUE, TRUE);
+    doc.RecordChange(p, nullptr, FALSE);
+    ASSERT_EQ(doc.calls.size(), 1u);
+    EXPECT_EQ(doc.calls[0], p);
+    doc.UndoAction();
+    doc.UndoAction();
+    EXPECT_EQ(doc.calls.size(), 2u);
+}
