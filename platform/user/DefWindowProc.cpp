@@ -478,6 +478,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return defaultControlColour(msg, wp);
     case WM_GETFONT:
         return 0;
+    case WM_SETICON: {
+        // wParam 0 small, 1 big; the caption shows the small one, else the big one.
+        const char* key = wp ? "qvx.iconbig" : "qvx.iconsmall";
+        HANDLE old = GetProp(hwnd, key);
+        if (lp)
+            SetProp(hwnd, key, reinterpret_cast<HANDLE>(lp));
+        else
+            RemoveProp(hwnd, key);
+        if ((w = find(hwnd)) && (w->style & WS_CAPTION))
+            w->needNcPaint = true;
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+        return reinterpret_cast<LRESULT>(GetProp(hwnd, wp ? "qvx.iconbig" : "qvx.iconsmall"));
     default:
         return 0;
     }

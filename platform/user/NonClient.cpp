@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/user/Cursor.h"
 #include "platform/user/Menu.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/Paint.h"
@@ -60,9 +61,16 @@ void drawCaption(HDC dc, Window* w, const FrameParts& f, bool active)
     SelectObject(dc, oldFont);
     if (f.sysIcon.right > f.sysIcon.left) {
         RECT ic = f.sysIcon;
-        FillRect(dc, &ic, GetSysColorBrush(COLOR_BTNFACE));
-        InflateRect(&ic, -3, -3);
-        FrameRect(dc, &ic, GetSysColorBrush(COLOR_BTNSHADOW));
+        auto icon = static_cast<HICON>(GetProp(w->hwnd, "qvx.iconsmall"));
+        if (!icon)
+            icon = static_cast<HICON>(GetProp(w->hwnd, "qvx.iconbig"));
+        if (icon) {
+            DrawIconEx(dc, ic.left, ic.top, icon, ic.right - ic.left, ic.bottom - ic.top, 0, nullptr, DI_NORMAL);
+        } else {
+            FillRect(dc, &ic, GetSysColorBrush(COLOR_BTNFACE));
+            InflateRect(&ic, -3, -3);
+            FrameRect(dc, &ic, GetSysColorBrush(COLOR_BTNSHADOW));
+        }
     }
     auto button = [&](RECT r, UINT kind, bool pressed) {
         if (r.right <= r.left)

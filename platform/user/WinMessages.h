@@ -134,6 +134,10 @@ constexpr UINT WM_PRINTCLIENT = 0x0318;
 constexpr UINT WM_APP = 0x8000;
 constexpr UINT WM_USER = 0x0400;
 
+// WM_SETICON / WM_GETICON
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
+
 // WM_ACTIVATE
 constexpr WORD WA_INACTIVE = 0;
 constexpr WORD WA_ACTIVE = 1;

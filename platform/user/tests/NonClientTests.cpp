@@ -1,3 +1,4 @@
+#include "platform/user/Cursor.h"
 #include "platform/user/ScrollBar.h"
 #include "platform/user/tests/Fixture.h"
 
@@ -194,4 +195,21 @@ TEST_F(UserTest, FrameScrollBarsSendScrollMessagesForArrowsPagesAndThumb)
     EXPECT_EQ(s.front().first, SB_THUMBTRACK);
     EXPECT_EQ(s[s.size() - 2], (std::pair<WORD, WORD>{SB_THUMBPOSITION, 90}));
     EXPECT_EQ(s.back().first, SB_ENDSCROLL);
+}
+
+TEST_F(UserTest, TheCaptionShowsTheWindowIcon)
+{
+    HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
+    std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
+    HICON icon = user::CreateCursorFromPixels(16, 16, {0, 0}, red);
+    EXPECT_EQ(SendMessage(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon)), 0);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_SMALL, 0)), icon);
+    Pump();
+    POINT sys = findPart(w, HTSYSMENU);
+    RECT wr;
+    GetWindowRect(w, &wr);
+    int width = 0, height = 0;
+    const uint32_t* px = user::DesktopPixels(&width, &height);
+    EXPECT_EQ(px[static_cast<size_t>(sys.y) * static_cast<size_t>(width) + static_cast<size_t>(sys.x)] & 0xFFFFFF, 0xFF0000u);
+    DestroyIcon(icon);
 }
