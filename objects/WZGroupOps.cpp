@@ -491,3 +491,159 @@ void ReleaseFirstMember(WZGroup& group)
 }
 
 } // namespace qvx
+
+namespace qvx {
+
+namespace {
+
+constexpr double kNoHit = 9999999999999.9;
+
+// A member's squared distance; a group answers for its nearest member until it does so itself.
+double MemberDistanceSq(WZObject& object, const WZVector3& point, BOOL passThrough, bool plan)
+{
+    WZGroup* group = AsGroup(object);
+    if (group == nullptr)
+        return plan ? object.DistanceSquared2D(point, passThrough) : object.DistanceSquared3D(point, passThrough);
+    double best = kNoHit;
+    ForEachChild(*group, [&](WZObject& child) { best = std::min(best, MemberDistanceSq(child, point, passThrough, plan)); });
+    return best;
+}
+
+// One pass of the hit test over a list, from its tail; null when nothing is under the point.
+WZObject* HitInList(const CObList& list, const WZVector3& point, long x, long y, BOOL passThrough, bool textsPickable)
+{
+    WZObject* best = nullptr;
+    double bestDistance = kNoHit;
+    for (POSITION pos = list.GetTailPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(list.GetPrev(pos));
+        if (!ScreenRectHolds(object->GetScreenRect(), x, y))
+            continue;
+        if (object->GetKind() == kKindText && !textsPickable)
+            continue;
+        const double distance = MemberDistanceSq(*object, point, passThrough, true);
+        if (distance <= bestDistance) {
+            best = object;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void GrowCorner(WZVector3& corner, const WZVector3& p, bool maximum)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        double& c = (&corner.x)[axis];
+        c = maximum ? std::max(c, (&p.x)[axis]) : std::min(c, (&p.x)[axis]);
+    }
+}
+
+WZVector3 GroupCorner(const WZGroup& group, bool maximum)
+{
+    const double start = maximum ? -999999999999999.0 : 999999999999999.0;
+    WZVector3 corner(start, start, start);
+    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+        WZVector3 own;
+        if (WZGroup* inner = AsGroup(child))
+            own = GroupCorner(*inner, maximum);
+        else if (maximum)
+            child.GetMaxCorner(own);
+        else
+            child.GetMinCorner(own);
+        GrowCorner(corner, own, maximum);
+    });
+    return corner;
+}
+
+void NearestOfType(const WZGroup& group, int kind, const WZVector3& point, bool recursive, WZObject*& best,
+                   double& bestDistance)
+{
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+        if (member->GetKind() == kKindGroup) {
+            if (recursive)
+                NearestOfType(static_cast<const WZGroup&>(*member), kind, point, true, best, bestDistance);
+            continue;
+        }
+        if (member->GetKind() != kind)
+            continue;
+        const double distance = member->DistanceSquared3D(point, FALSE);
+        if (distance < bestDistance) {
+            best = member;
+            bestDistance = distance;
+        }
+    }
+}
+
+} // namespace
+
+WZObject* GroupHitTest(const WZGroup& group, const WZVector3& point, WZVector3* vertex, BOOL passThrough,
+                       bool textsPickable)
+{
+    const double zoom = group.mDoc != nullptr ? group.mDoc->mZoom : 1.0;
+    const long x = static_cast<long>(point.x * zoom);
+    const long y = static_cast<long>(point.y * zoom);
+    const auto resolve = [&](WZObject* candidate) -> WZObject* {
+        if (candidate != nullptr && candidate->GetRuntimeClass() == RUNTIME_CLASS(WZGroup))
+            candidate = GroupHitTest(static_cast<const WZGroup&>(*candidate), point, vertex, passThrough, textsPickable);
+        if (candidate != nullptr && vertex != nullptr)
+            *vertex = candidate->NearestVertex(point);
+        return candidate;
+    };
+    if (group.mAttachedObjects != nullptr) {
+        if (WZObject* hit = resolve(HitInList(*group.mAttachedObjects, point, x, y, passThrough, textsPickable)))
+            return hit;
+    }
+    return resolve(HitInList(group.Members(), point, x, y, passThrough, textsPickable));
+}
+
+WZVector3 GroupMinCorner(const WZGroup& group)
+{
+    return GroupCorner(group, false);
+}
+
+WZVector3 GroupMaxCorner(const WZGroup& group)
+{
+    return GroupCorner(group, true);
+}
+
+WZVector3 GroupFarthestVertex(const WZGroup& group, const WZVector3& point)
+{
+    WZObject* farthest = nullptr;
+    double best = -9999999999999.9;
+    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+        const double distance = MemberDistanceSq(child, point, FALSE, false);
+        if (distance > best) {
+            best = distance;
+            farthest = &child;
+        }
+    });
+    if (farthest == nullptr && !group.Members().IsEmpty())
+        farthest = static_cast<WZObject*>(group.Members().GetHead());
+    if (farthest == nullptr)
+        return group.mStart;
+    if (WZGroup* inner = AsGroup(*farthest))
+        return GroupFarthestVertex(*inner, point);
+    return farthest->FarthestVertex(point);
+}
+
+WZObject* FindNearestMemberOfType(const WZGroup& group, int kind, const WZVector3& point, bool recursive)
+{
+    WZObject* best = nullptr;
+    double bestDistance = kNoHit;
+    NearestOfType(group, kind, point, recursive, best, bestDistance);
+    return best;
+}
+
+bool EndsTouchAt(const WZGroup& group, const WZObject* excluded, const WZVector3& point)
+{
+    bool touches = false;
+    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+        if (touches || &child == excluded)
+            return;
+        touches = WZVector3::PlanDistanceSq(child.GetStartPoint(), point) < 1e-16 ||
+                  WZVector3::PlanDistanceSq(child.GetEndPoint(), point) < 1e-16;
+    });
+    return touches;
+}
+
+} // namespace qvx

@@ -61,6 +61,23 @@ int RemapObjectNumber(int number, const std::map<int, int>& numbers);
 // Moves the first member to the document's current list.
 void ReleaseFirstMember(WZGroup& group);
 
+// ---------------------------------------------------------------- geometric queries
+// The leaf object under the plan point (attached objects first, each list from its tail; among equal
+// distances the one nearer the head wins); vertex, when given, receives its nearest vertex. A group is
+// never the answer. Texts take part only when textsPickable is set.
+WZObject* GroupHitTest(const WZGroup& group, const WZVector3& point, WZVector3* vertex, BOOL passThrough,
+                       bool textsPickable = true);
+// Per-axis minimum (maximum) of the members' and attached objects' corners.
+WZVector3 GroupMinCorner(const WZGroup& group);
+WZVector3 GroupMaxCorner(const WZGroup& group);
+// The farthest vertex of the member (or attached object) farthest from the point in 3D; the start
+// point when there is nothing to ask.
+WZVector3 GroupFarthestVertex(const WZGroup& group, const WZVector3& point);
+// The member of that kind nearest the point in 3D (member groups searched too when recursive).
+WZObject* FindNearestMemberOfType(const WZGroup& group, int kind, const WZVector3& point, bool recursive);
+// Whether a member or attached object other than excluded has an end on the plan point.
+bool EndsTouchAt(const WZGroup& group, const WZObject* excluded, const WZVector3& point);
+
 // The centre ScaleAbout takes without one: the per-axis minimum (or, with the preference ResizeBasedOn
 // at 2, maximum) of the leaves' start and end points.
 WZVector3 GroupScaleCentre(const WZGroup& group);

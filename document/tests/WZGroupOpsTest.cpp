@@ -185,4 +185,33 @@ TEST_F(WZGroupOpsTest, NamesAndNumbers)
     EXPECT_EQ(qvx::RemapObjectNumber(9, {{7, 70}}), 9);
 }
 
+TEST_F(WZGroupOpsTest, HitTestAnswersLeavesAndCornersCoverEveryMember)
+{
+    WZGroup group(&mDoc);
+    const RECT everywhere{-100000, -100000, 100000, 100000};
+    WZPoint* first = Point(group, 0.5, 0, 0);
+    WZPoint* second = Point(group, 0.5, 0, 0);
+    first->mScreenRect = second->mScreenRect = everywhere;
+    auto* inner = new WZGroup(&mDoc);
+    inner->mScreenRect = everywhere;
+    WZPoint* deep = Point(*inner, 3, 4, -2);
+    deep->mScreenRect = everywhere;
+    group.AddMember(inner);
+
+    WZVector3 vertex;
+    EXPECT_EQ(qvx::GroupHitTest(group, WZVector3(0.4, 0, 0), &vertex, FALSE), first) << "equal distances: nearer the head";
+    EXPECT_TRUE(Near(vertex, WZVector3(0.5, 0, 0)));
+    EXPECT_EQ(qvx::GroupHitTest(group, WZVector3(3, 4, 0), nullptr, FALSE), deep) << "a group answers its leaf";
+    WZGroup empty(&mDoc);
+    EXPECT_EQ(qvx::GroupHitTest(empty, WZVector3(0, 0, 0), nullptr, FALSE), nullptr);
+
+    EXPECT_TRUE(Near(qvx::GroupMinCorner(group), WZVector3(0.5, 0, -2)));
+    EXPECT_TRUE(Near(qvx::GroupMaxCorner(group), WZVector3(3, 4, 0)));
+    EXPECT_TRUE(Near(qvx::GroupFarthestVertex(group, WZVector3(0, 0, 0)), WZVector3(3, 4, -2)));
+    EXPECT_EQ(qvx::FindNearestMemberOfType(group, qvx::kKindPoint, WZVector3(3, 4, -2), false), first);
+    EXPECT_EQ(qvx::FindNearestMemberOfType(group, qvx::kKindPoint, WZVector3(3, 4, -2), true), deep);
+    EXPECT_TRUE(qvx::EndsTouchAt(group, nullptr, WZVector3(0.5, 0, 7)));
+    EXPECT_FALSE(qvx::EndsTouchAt(group, nullptr, WZVector3(0.6, 0, 0)));
+}
+
 } // namespace
