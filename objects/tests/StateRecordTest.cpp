@@ -5,6 +5,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
 #include "objects/WZLayer.h"
+#include "objects/WZMath.h"
 #include "objects/WZPoint.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,8 @@ TEST(StateRecord, EveryKindOfThisFolderRoundTrips)
     reference.SetName("A1");
     WZHandle handle(&doc);
     WZGroup group(&doc);
-    WZObject* objects[] = {&point, &origin, &reference, &handle, &group};
+    WZMath body(&doc);
+    WZObject* objects[] = {&point, &origin, &reference, &handle, &group, &body};
     int n = 0;
     for (WZObject* o : objects) {
         o->mStart = WZVector3(1.0 + n, 2.0, 3.0);
