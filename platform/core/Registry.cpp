@@ -153,7 +153,7 @@ private:
         RemoveStaleTemporaries(mPath);
         Tree previous = std::move(mTree);
         LoadResult result = LoadStore(mPath, mTree);
-        const bool reported = mUnreadable;
+        const bool reported = reload && mUnreadable;
         mIdentity = result.identity;
         mDirty = false;
         mUnreadable = result.unreadable;
@@ -164,8 +164,8 @@ private:
         if (mUnreadable) {
             if (reported)
                 return;
-            mProblem = result.problem + (reload ? "; the settings in use are kept" : "; the program starts with empty settings") +
-                       " and nothing is saved until it can be read.";
+            const char* state = reload ? "the settings in use are kept" : "the program starts with empty settings";
+            mProblem = result.problem + "; " + state + " and nothing is saved until it can be read.";
         } else if (reload) {
             mDirty = true;
             mProblem = result.problem + "; the settings in use are kept and written again with the next change.";
