@@ -281,6 +281,14 @@ int DwgKitReplaceEntity(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHa
                         const DwgKitEntityRecord* common, const DwgKitEntityData* data);
 void DwgKitFreeEntityList(DwgKitDrawing* d, DwgKitRecordList* list);
 int DwgKitArrowCode(const char* blockName);
+// The dimension values that a leader draws with: its style's, with the entity's "ACAD" DSTYLE overrides.
+struct DwgKitDimValues {
+    double scale = 1, arrowSize = 0.09, gap = 0.09;
+    int16_t textVertical = 0, arrowCode = 0, lineColour = 0;
+    char arrowBlock[kDwgKitNameSize] = {};
+};
+int DwgKitResolveDimensionStyle(DwgKitDrawing* d, const DwgKitEntityRecord* common, DwgKitDimValues* out,
+                                const DwgKitHandle& dimStyle);
 // Size of the fixed per-type part stored for an entity type.
 size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type);
 

@@ -521,3 +521,75 @@ int DwgKitArrowCode(const char* name)
             return c.code;
     return 7;
 }
+
+int DwgKitResolveDimensionStyle(DwgKitDrawing* d, const DwgKitEntityRecord* common, DwgKitDimValues* out,
+                                const DwgKitHandle& dimStyle)
+{
+    *out = DwgKitDimValues();
+    DwgKitListNode* n = DwgKitIndexLookup(d, dimStyle);
+    if (!n || n->owner != d->dimStyles)
+        return 0;
+    const auto& style = DwgKitNodeRecord<DwgKitDimStyleRecord>(n);
+    out->scale = style.DIMSCALE == 0 ? 1 : style.DIMSCALE;
+    out->arrowSize = style.DIMASZ;
+    out->gap = style.DIMGAP;
+    out->textVertical = style.DIMTAD;
+    out->lineColour = style.DIMCLRD;
+    bool styleSah = style.DIMSAH != 0;
+    if (styleSah)
+        DwgKitSetText(out->arrowBlock, style.DIMBLK2);
+    DwgKitHandle acad;
+    if (!common->xdata || !DwgKitFindRegAppByName(d, "ACAD", &acad))
+        return 1;
+    // The overrides: after the ACAD application, "DSTYLE" opens pairs of a 1070 code and its value.
+    bool inAcad = false, inOverrides = false;
+    int sahOverride = -1;
+    char arrowOverride[kDwgKitNameSize] = {};
+    bool haveArrowOverride = false;
+    DwgKitBlobCursor* c = DwgKitBlobOpenRead(common->xdata);
+    DwgKitEedItem item, value;
+    while (DwgKitBlobReadEedItem(c, &item)) {
+        if (item.code == 1001) {
+            inAcad = item.Handle() == acad;
+            inOverrides = false;
+            continue;
+        }
+        if (!inAcad)
+            continue;
+        if (!inOverrides) {
+            inOverrides = item.code == 1000 && std::strcmp(item.Text(), "DSTYLE") == 0;
+            continue;
+        }
+        if (item.code == 1002 && item.value[0])
+            break;
+        if (item.code != 1070)
+            continue;
+        int16_t variable;
+        std::memcpy(&variable, item.value, 2);
+        if (!DwgKitBlobReadEedItem(c, &value))
+            break;
+        int16_t i16;
+        std::memcpy(&i16, value.value, 2);
+        switch (variable) {
+        case 7:
+            if (value.code == 1000) {
+                DwgKitSetText(arrowOverride, value.Text());
+                haveArrowOverride = true;
+            }
+            break;
+        case 40: out->scale = value.Real() == 0 ? 1 : value.Real(); break;
+        case 41: out->arrowSize = value.Real(); break;
+        case 77: out->textVertical = i16; break;
+        case 147: out->gap = value.Real(); break;
+        case 173: sahOverride = i16; break;
+        case 176: out->lineColour = i16; break;
+        default: break;
+        }
+    }
+    DwgKitBlobClose(c);
+    if (haveArrowOverride && (sahOverride > 0 || (sahOverride < 0 && styleSah)))
+        DwgKitSetText(out->arrowBlock, arrowOverride);
+    bool sah = sahOverride < 0 ? styleSah : sahOverride > 0;
+    out->arrowCode = static_cast<int16_t>(sah ? DwgKitArrowCode(out->arrowBlock) : 0);
+    return 1;
+}

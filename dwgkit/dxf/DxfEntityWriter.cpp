@@ -948,10 +948,9 @@ struct EntityWriter {
 
     double ArrowSize(const DwgKitHandle& dimStyle) const
     {
-        DwgKitListNode* node = DwgKitIndexLookup(source, dimStyle);
-        if (!node || node->owner != source->dimStyles)
-            return 0.09;
-        return DwgKitNodeRecord<DwgKitDimStyleRecord>(node).DIMASZ;
+        DwgKitDimValues values;
+        DwgKitResolveDimensionStyle(source, &c, &values, dimStyle);
+        return values.arrowSize;
     }
 
     void Modeler()

@@ -212,3 +212,47 @@ TEST_F(DwgKitTest, ExternalReferenceBlocksRecordTheirInserts)
     EXPECT_EQ(od.idCount, 1);
     DwgKitFreeDrawing(back);
 }
+
+TEST_F(DwgKitTest, DimensionOverridesOfALeader)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    c.type = kDwgKitLeader;
+    DwgKitEntityDefaults(d, &c, &data);
+    DwgKitHandle acad;
+    ASSERT_EQ(DwgKitFindRegAppByName(d, "ACAD", &acad), 1);
+    DwgKitDimValues values;
+    ASSERT_EQ(DwgKitResolveDimensionStyle(d, &c, &values, data.leader.dimStyle), 1);
+    EXPECT_EQ(values.arrowSize, 0.18);
+    c.xdata = DwgKitBlobNew();
+    DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(c.xdata);
+    auto put = [&](int16_t code, const void* v, size_t n) {
+        DwgKitEedItem item;
+        item.code = code;
+        std::memcpy(item.value, v, n);
+        DwgKitBlobWriteEedItem(cur, &item);
+    };
+    int16_t asz = 41, sah = 173, blk2 = 7, one = 1;
+    double size = 0.5;
+    uint8_t open = 0, close = 1;
+    put(1001, acad.b, 8);
+    put(1000, "DSTYLE", 7);
+    put(1002, &open, 1);
+    put(1070, &asz, 2);
+    put(1040, &size, 8);
+    put(1070, &sah, 2);
+    put(1070, &one, 2);
+    put(1070, &blk2, 2);
+    put(1000, "_DOT", 5);
+    put(1002, &close, 1);
+    DwgKitBlobClose(cur);
+    ASSERT_EQ(DwgKitResolveDimensionStyle(d, &c, &values, data.leader.dimStyle), 1);
+    EXPECT_EQ(values.arrowSize, 0.5);
+    EXPECT_STREQ(values.arrowBlock, "_DOT");
+    EXPECT_EQ(values.arrowCode, 3);
+    DwgKitBlobFree(c.xdata);
+    c.xdata = nullptr;
+    EXPECT_EQ(DwgKitResolveDimensionStyle(d, &c, &values, DwgKitHandle()), 0);
+    DwgKitFreeDrawing(d);
+}
