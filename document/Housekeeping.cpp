@@ -96,4 +96,28 @@ void RemoveFromListByNumberOnce(CObList& list, const WZObject* object)
         RemoveFromListByNumber(list, object);
 }
 
+WZObject* FindSavedMesh(CObList& saved, const WZObject* mesh)
+{
+    for (POSITION pos = saved.GetHeadPosition(); pos != nullptr;) {
+        auto* copy = static_cast<WZObject*>(saved.GetNext(pos));
+        if (copy->mNumber == mesh->mNumber)
+            return copy;
+    }
+    return nullptr;
+}
+
+void DeleteSavedMesh(CObList& saved, const WZObject* mesh)
+{
+    delete RemoveFromListByNumber(saved, mesh);
+}
+
+WZObject* SaveOriginalMesh(CObList& saved, const WZObject* mesh)
+{
+    DeleteSavedMesh(saved, mesh);
+    WZObject* copy = mesh->CreateSame();
+    if (copy != nullptr)
+        saved.AddTail(copy);
+    return copy;
+}
+
 } // namespace qvx

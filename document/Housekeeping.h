@@ -28,4 +28,10 @@ WZObject* RemoveFromListByNumber(CObList& list, const WZObject* object);
 // For a non-zero number, removes the first entry that has it.
 void RemoveFromListByNumberOnce(CObList& list, const WZObject* object);
 
+// Saved mesh copies (kept before a terrain operation), found by object number.
+WZObject* FindSavedMesh(CObList& saved, const WZObject* mesh);
+void DeleteSavedMesh(CObList& saved, const WZObject* mesh);
+// Replaces an older copy with that number by a new copy of the mesh; answers the copy.
+WZObject* SaveOriginalMesh(CObList& saved, const WZObject* mesh);
+
 } // namespace qvx
