@@ -227,9 +227,12 @@ LRESULT CALLBACK comboListProc(HWND lb, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == WM_MOUSEACTIVATE)
         return MA_NOACTIVATE;
     if (msg == WM_NCDESTROY) {
+        // The list says goodbye to its items (through the combo) before it lets go of the combo.
+        LRESULT r = CallWindowProc(old, lb, msg, wp, lp);
         SetWindowLongPtr(lb, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
         RemoveProp(lb, "qvx.combo");
         RemoveProp(lb, "qvx.oldproc");
+        return r;
     }
     if (msg == WM_LBUTTONDBLCLK && combo && kindOf(combo) == CBS_SIMPLE) {
         CallWindowProc(old, lb, msg, wp, lp);

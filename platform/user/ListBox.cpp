@@ -31,6 +31,20 @@ struct ListState {
 };
 
 DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+
+// Who draws and hears about the items: the combo box a list belongs to, else the parent.
+HWND itemOwner(HWND h)
+{
+    auto combo = static_cast<HWND>(GetProp(h, "qvx.combo"));
+    return combo && IsWindow(combo) ? combo : GetParent(h);
+}
+
+void notifyOwner(HWND h, UINT code)
+{
+    if (HWND owner = itemOwner(h))
+        SendMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(h)), static_cast<WORD>(code)),
+                    reinterpret_cast<LPARAM>(h));
+}
 bool multi(HWND h) { return styleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
 bool ownerDraw(HWND h) { return styleOf(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
 bool hasStrings(HWND h) { return !ownerDraw(h) || (styleOf(h) & LBS_HASSTRINGS); }
@@ -48,7 +62,7 @@ int itemHeight(HWND h, ListState* st)
     st->itemHeight = std::max<LONG>(1, tm.tmHeight);
     if (ownerDraw(h)) {
         MEASUREITEMSTRUCT mi{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(h)), 0, 0, static_cast<UINT>(st->itemHeight), 0};
-        SendMessage(GetParent(h), WM_MEASUREITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&mi));
+        SendMessage(itemOwner(h), WM_MEASUREITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&mi));
         if (mi.itemHeight > 0)
             st->itemHeight = static_cast<int>(mi.itemHeight);
     }
@@ -129,7 +143,7 @@ void drawItem(HWND h, HDC dc, ListState* st, int i)
             dis.itemState |= ODS_FOCUS;
         if (!IsWindowEnabled(h))
             dis.itemState |= ODS_DISABLED;
-        SendMessage(GetParent(h), WM_DRAWITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&dis));
+        SendMessage(itemOwner(h), WM_DRAWITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&dis));
         return;
     }
     if (sel) {
@@ -186,7 +200,7 @@ int sortedIndex(HWND h, ListState* st, const Item& it)
         } else {
             COMPAREITEMSTRUCT cis{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(h)), h, static_cast<UINT>(-1), it.data,
                                   static_cast<UINT>(i), st->items[i].data, 0};
-            c = static_cast<int>(SendMessage(GetParent(h), WM_COMPAREITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&cis)));
+            c = static_cast<int>(SendMessage(itemOwner(h), WM_COMPAREITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&cis)));
         }
         if (c < 0)
             return static_cast<int>(i);
@@ -229,7 +243,7 @@ void select(HWND h, ListState* st, int i, bool notify)
     ensureVisible(h, st, i);
     InvalidateRect(h, nullptr, TRUE);
     if (notify && changed && (styleOf(h) & LBS_NOTIFY))
-        notifyParent(h, LBN_SELCHANGE);
+        notifyOwner(h, LBN_SELCHANGE);
 }
 
 int hitItem(HWND h, ListState* st, POINT p)
@@ -276,7 +290,7 @@ void clickItem(HWND h, ListState* st, int i, WPARAM keys)
     ensureVisible(h, st, i);
     InvalidateRect(h, nullptr, TRUE);
     if (s & LBS_NOTIFY)
-        notifyParent(h, LBN_SELCHANGE);
+        notifyOwner(h, LBN_SELCHANGE);
 }
 
 }  // namespace
@@ -297,7 +311,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (ownerDraw(h))
             for (int i = 0; i < n; ++i) {
                 DELETEITEMSTRUCT d{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(h)), static_cast<UINT>(i), h, st->items[static_cast<size_t>(i)].data};
-                SendMessage(GetParent(h), WM_DELETEITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&d));
+                SendMessage(itemOwner(h), WM_DELETEITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&d));
             }
         freeControlState<ListState>(h);
         return DefWindowProc(h, msg, wp, lp);
@@ -315,13 +329,13 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         st->focus = true;
         InvalidateRect(h, nullptr, TRUE);
         if (styleOf(h) & LBS_NOTIFY)
-            notifyParent(h, LBN_SETFOCUS);
+            notifyOwner(h, LBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         st->focus = false;
         InvalidateRect(h, nullptr, TRUE);
         if (styleOf(h) & LBS_NOTIFY)
-            notifyParent(h, LBN_KILLFOCUS);
+            notifyOwner(h, LBN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN: {
         SetFocus(h);
@@ -333,7 +347,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
         int i = hitItem(h, st, p);
         if (i >= 0 && (styleOf(h) & LBS_NOTIFY))
-            notifyParent(h, LBN_DBLCLK);
+            notifyOwner(h, LBN_DBLCLK);
         return 0;
     }
     case WM_MOUSEWHEEL:

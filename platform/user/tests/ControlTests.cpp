@@ -3,6 +3,7 @@
 
 #include "platform/user/Clipboard.h"
 #include "platform/user/Controls.h"
+#include "platform/user/Menu.h"
 #include "platform/user/tests/Fixture.h"
 
 namespace {
@@ -208,4 +209,46 @@ TEST_F(ControlTest, ButtonsCheckThreeStateAndGroups)
     user::Click(r.left + 3, r.top + 3);
     Pump();
     EXPECT_TRUE(notes.empty());  // a disabled button takes no clicks
+}
+
+namespace {
+
+std::vector<DRAWITEMSTRUCT> drawn;
+
+LRESULT drawHostProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_DRAWITEM) {
+        drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+        return TRUE;
+    }
+    if (m == WM_MEASUREITEM) {
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 18;
+        return TRUE;
+    }
+    return DefWindowProc(h, m, wp, lp);
+}
+
+}  // namespace
+
+TEST_F(ControlTest, OwnerDrawnDropDownItemsComeBackAsTheComboBoxs)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = drawHostProc;
+    wc.lpszClassName = "DrawHost";
+    RegisterClass(&wc);
+    HWND owner = CreateWindowEx(0, "DrawHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND combo = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                                10, 10, 150, 120, owner, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(33)), nullptr, nullptr);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two"));
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    drawn.clear();
+    Pump();
+    ASSERT_FALSE(drawn.empty());
+    for (const DRAWITEMSTRUCT& d : drawn) {
+        EXPECT_EQ(d.CtlType, ODT_COMBOBOX);
+        EXPECT_EQ(d.CtlID, 33u);
+        EXPECT_EQ(d.hwndItem, combo);
+    }
+    SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
