@@ -647,3 +647,108 @@ bool EndsTouchAt(const WZGroup& group, const WZObject* excluded, const WZVector3
 }
 
 } // namespace qvx
+
+namespace qvx {
+
+double GroupDistanceSquared(const WZGroup& group, const WZVector3& point, BOOL passThrough, bool plan)
+{
+    WZObject* hit = GroupHitTest(group, point, nullptr, passThrough);
+    if (hit == nullptr)
+        return 9999999999999.9;
+    return plan ? hit->DistanceSquared2D(point, passThrough) : hit->DistanceSquared3D(point, passThrough);
+}
+
+double GroupLowestElevation(const WZGroup& group)
+{
+    double lowest = 999999999999999.0;
+    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+        const WZGroup* inner = AsGroup(child);
+        lowest = std::min(lowest, inner != nullptr ? GroupLowestElevation(*inner) : child.GetMinElevation());
+    });
+    return lowest;
+}
+
+double GroupHighestElevation(const WZGroup& group)
+{
+    double highest = -999999999999999.0;
+    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+        const WZGroup* inner = AsGroup(child);
+        highest = std::max(highest, inner != nullptr ? GroupHighestElevation(*inner) : child.GetMaxElevation());
+    });
+    return highest;
+}
+
+double GroupTrackLength(const WZGroup& group)
+{
+    double sum = 0.0;
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+        if (const WZGroup* inner = AsGroup(*member))
+            sum += GroupTrackLength(*inner);
+        else if (!group.IsSectionalTrack())
+            sum += member->GetTrackLength();
+    }
+    return sum;
+}
+
+double GroupPartLength(const WZGroup& group)
+{
+    double sum = 0.0;
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+        if (const WZGroup* inner = AsGroup(*member))
+            sum += GroupPartLength(*inner);
+        else if (group.IsSectionalTrack())
+            sum += member->Length3D();
+    }
+    return sum;
+}
+
+bool GroupHasFill(const WZGroup& group)
+{
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+        const WZGroup* inner = AsGroup(*member);
+        if (inner != nullptr ? GroupHasFill(*inner) : member->HasFill() != FALSE)
+            return true;
+    }
+    return false;
+}
+
+COLORREF GroupFillColor(const WZGroup& group)
+{
+    float sums[3] = {0.0f, 0.0f, 0.0f};
+    int count = 0;
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+        const WZGroup* inner = AsGroup(*member);
+        if (inner != nullptr ? !GroupHasFill(*inner) : !member->HasFill())
+            continue;
+        const COLORREF colour = inner != nullptr ? GroupFillColor(*inner) : member->GetFillColor();
+        for (int i = 0; i < 3; ++i)
+            sums[i] += static_cast<float>((colour >> (8 * i)) & 0xFF);
+        ++count;
+    }
+    if (count == 0)
+        return 0xFFFFFF;
+    COLORREF average = 0;
+    for (int i = 0; i < 3; ++i)
+        average |= (static_cast<COLORREF>(static_cast<int>(sums[i] / static_cast<float>(count) + 0.5f)) & 0xFF) << (8 * i);
+    return average;
+}
+
+bool GroupContainsObject(const WZGroup& group, const WZObject* object)
+{
+    if (object == &group)
+        return true;
+    bool found = false;
+    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+        if (found)
+            return;
+        const WZGroup* inner = AsGroup(child);
+        found = &child == object || (inner != nullptr && GroupContainsObject(*inner, object));
+    });
+    return found;
+}
+
+} // namespace qvx

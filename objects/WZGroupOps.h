@@ -78,6 +78,22 @@ WZObject* FindNearestMemberOfType(const WZGroup& group, int kind, const WZVector
 // Whether a member or attached object other than excluded has an end on the plan point.
 bool EndsTouchAt(const WZGroup& group, const WZObject* excluded, const WZVector3& point);
 
+// ---------------------------------------------------------------- answers on behalf of the members
+// The hit member's squared distance (plan or 3D), or 9999999999999.9 when no member is at the point.
+double GroupDistanceSquared(const WZGroup& group, const WZVector3& point, BOOL passThrough, bool plan);
+// Lowest and highest elevation of members and attached objects; the sentinels 999999999999999.0
+// and -999999999999999.0 for an empty group.
+double GroupLowestElevation(const WZGroup& group);
+double GroupHighestElevation(const WZGroup& group);
+// Track length: member groups always, other members unless the group is sectional track.
+double GroupTrackLength(const WZGroup& group);
+// Part length: member groups always, other members' 3D length only for sectional track.
+double GroupPartLength(const WZGroup& group);
+// Average fill colour of the members with a fill; 0xFFFFFF when none has one.
+COLORREF GroupFillColor(const WZGroup& group);
+// 1 for the group itself, a member or attached object, or one inside a member or attached group.
+bool GroupContainsObject(const WZGroup& group, const WZObject* object);
+
 // The centre ScaleAbout takes without one: the per-axis minimum (or, with the preference ResizeBasedOn
 // at 2, maximum) of the leaves' start and end points.
 WZVector3 GroupScaleCentre(const WZGroup& group);

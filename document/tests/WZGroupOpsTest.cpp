@@ -214,4 +214,30 @@ TEST_F(WZGroupOpsTest, HitTestAnswersLeavesAndCornersCoverEveryMember)
     EXPECT_FALSE(qvx::EndsTouchAt(group, nullptr, WZVector3(0.6, 0, 0)));
 }
 
+TEST_F(WZGroupOpsTest, AnswersOnBehalfOfTheMembers)
+{
+    WZGroup group(&mDoc);
+    EXPECT_EQ(qvx::GroupLowestElevation(group), 999999999999999.0);
+    EXPECT_EQ(qvx::GroupHighestElevation(group), -999999999999999.0);
+    EXPECT_EQ(qvx::GroupFillColor(group), 0xFFFFFFu);
+
+    WZPoint* a = Point(group, 0, 0, -1);
+    auto* inner = new WZGroup(&mDoc);
+    WZPoint* b = Point(*inner, 1, 1, 4);
+    group.AddMember(inner);
+    EXPECT_EQ(qvx::GroupLowestElevation(group), -1.0);
+    EXPECT_EQ(qvx::GroupHighestElevation(group), 4.0);
+    EXPECT_TRUE(qvx::GroupContainsObject(group, b));
+    EXPECT_TRUE(qvx::GroupContainsObject(group, &group));
+    WZPoint stranger(&mDoc);
+    EXPECT_FALSE(qvx::GroupContainsObject(group, &stranger));
+
+    a->mStyle = 10;
+    a->mFillColor = 0x000A0000;
+    b->mStyle = 10;
+    b->mFillColor = 0x00000003;
+    EXPECT_EQ(qvx::GroupFillColor(group), 0x00050002u) << "bytes averaged and rounded half up";
+    EXPECT_EQ(qvx::GroupDistanceSquared(group, WZVector3(50, 50, 0), FALSE, true), 9999999999999.9);
+}
+
 } // namespace
