@@ -7,6 +7,7 @@
 #include "platform/user/Clipboard.h"
 #include "platform/user/ControlImpl.h"
 #include "platform/user/Cursor.h"
+#include "platform/user/ScrollBar.h"
 
 namespace user::detail {
 
@@ -89,10 +90,40 @@ int textWidth(HWND h, const std::string& s)
     return sz.cx;
 }
 
+int visibleLines(HWND h)
+{
+    RECT rc;
+    GetClientRect(h, &rc);
+    return std::max(1, static_cast<int>((rc.bottom - 2) / lineHeight(h)));
+}
+
+// A multi-line edit with a vertical bar shows where its visible lines are.
+void updateScroll(HWND h, EditState* st)
+{
+    if (!multiline(h) || !(GetWindowLongPtr(h, GWL_STYLE) & WS_VSCROLL))
+        return;
+    int lines = static_cast<int>(lineStarts(st->text).size());
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, std::max(0, lines - 1),
+                  static_cast<UINT>(visibleLines(h)), st->topLine, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
+void scrollTo(HWND h, EditState* st, int top)
+{
+    int lines = static_cast<int>(lineStarts(st->text).size());
+    top = std::clamp(top, 0, std::max(0, lines - visibleLines(h)));
+    if (top == st->topLine)
+        return;
+    st->topLine = top;
+    InvalidateRect(h, nullptr, TRUE);
+    updateScroll(h, st);
+}
+
 void changed(HWND h, EditState* st)
 {
     st->modified = true;
     InvalidateRect(h, nullptr, TRUE);
+    updateScroll(h, st);
     notifyParent(h, EN_UPDATE);
     notifyParent(h, EN_CHANGE);
 }
@@ -210,12 +241,13 @@ void ensureCaretVisible(HWND h, EditState* st)
     RECT rc;
     GetClientRect(h, &rc);
     if (multiline(h)) {
-        int lines = std::max(1, static_cast<int>((rc.bottom - 2) / lineHeight(h)));
+        int lines = visibleLines(h);
         int line = lineOf(st->text, st->selEnd);
         if (line < st->topLine)
             st->topLine = line;
         else if (line >= st->topLine + lines)
             st->topLine = line - lines + 1;
+        updateScroll(h, st);
         return;
     }
     std::string t = shown(h, st);
@@ -454,6 +486,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         st->canUndo = false;
         DefWindowProc(h, msg, wp, reinterpret_cast<LPARAM>(st->text.c_str()));
         InvalidateRect(h, nullptr, TRUE);
+        updateScroll(h, st);
         // Programs that set the text hear about it as users do.
         notifyParent(h, EN_UPDATE);
         notifyParent(h, EN_CHANGE);
@@ -650,6 +683,31 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_ENABLE:
         InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case WM_VSCROLL:
+        if (multiline(h)) {
+            int page = visibleLines(h);
+            switch (LOWORD(wp)) {
+            case SB_LINEUP: scrollTo(h, st, st->topLine - 1); break;
+            case SB_LINEDOWN: scrollTo(h, st, st->topLine + 1); break;
+            case SB_PAGEUP: scrollTo(h, st, st->topLine - page); break;
+            case SB_PAGEDOWN: scrollTo(h, st, st->topLine + page); break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION: scrollTo(h, st, static_cast<SHORT>(HIWORD(wp))); break;
+            case SB_TOP: scrollTo(h, st, 0); break;
+            case SB_BOTTOM: scrollTo(h, st, 0x7FFFFFFF); break;
+            default: break;
+            }
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (multiline(h)) {
+            scrollTo(h, st, st->topLine - static_cast<SHORT>(HIWORD(wp)) / WHEEL_DELTA * 3);
+            return 0;
+        }
+        return DefWindowProc(h, msg, wp, lp);
+    case WM_SIZE:
+        updateScroll(h, st);
         return 0;
     default:
         return DefWindowProc(h, msg, wp, lp);

@@ -4,6 +4,7 @@
 #include "platform/user/Clipboard.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Menu.h"
+#include "platform/user/ScrollBar.h"
 #include "platform/user/tests/Fixture.h"
 
 namespace {
@@ -251,4 +252,24 @@ TEST_F(ControlTest, OwnerDrawnDropDownItemsComeBackAsTheComboBoxs)
         EXPECT_EQ(d.hwndItem, combo);
     }
     SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+TEST_F(ControlTest, MultiLineEditScrollsByBarWheelAndCaret)
+{
+    HWND edit = control(WC_EDIT, WS_BORDER | ES_MULTILINE | WS_VSCROLL, 9, 10, 10, 200, 50);
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    SetWindowText(edit, text.c_str());
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    SendMessage(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+    LRESULT first = SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(GetScrollPos(edit, SB_VERT), first);
+    SendMessage(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA * 5), 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    SetFocus(edit);
+    user::TypeKey(VK_END, false, true);  // Ctrl+End: the caret goes to the end and the view follows
+    Pump();
+    EXPECT_GE(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 17);
 }
