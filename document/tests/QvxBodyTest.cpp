@@ -9,6 +9,27 @@
 
 #include <gtest/gtest.h>
 
+// Stand-ins for a track of pieces and a water surface, which the older versions cannot hold.
+class WZTrack : public WZPoint {
+    DECLARE_SERIAL(WZTrack)
+public:
+    WZTrack() { mKind = qvx::kKindTrack; }
+    void CollectPieces(CObList& list) override
+    {
+        for (auto& piece : mPieces)
+            list.AddTail(piece.get());
+    }
+    std::vector<std::unique_ptr<WZPoint>> mPieces;
+};
+IMPLEMENT_SERIAL(WZTrack, WZPoint, 1)
+
+class WZWater : public WZPoint {
+    DECLARE_SERIAL(WZWater)
+public:
+    WZWater() { mKind = qvx::kKindWater; }
+};
+IMPLEMENT_SERIAL(WZWater, WZPoint, 1)
+
 namespace {
 
 using qvx::test::Load;
@@ -138,6 +159,39 @@ TEST_F(QvxBodyTest, HostileFilesAreRefusedWithoutCrashing)
     std::string huge = good.substr(0, good.size() - 4) + std::string("\xFF\xFF\xFF\xFF", 4);
     CQvxDoc third;
     EXPECT_NE(Load(huge, third), "");
+}
+
+TEST_F(QvxBodyTest, Version191ExportWritesTrackPiecesAndLeavesOutNewerKinds)
+{
+    CQvxDoc writer;
+    writer.OnNewDocument();
+    writer.mDocInfo.AddObject(NewPoint(writer, 1.0), TRUE, TRUE);
+    auto* track = new WZTrack;
+    track->SetDocument(&writer.mDocInfo, TRUE);
+    for (int i = 0; i < 3; ++i) {
+        track->mPieces.emplace_back(NewPoint(writer, 10.0 + i));
+        track->mPieces.back()->mNumber = 0;
+    }
+    writer.mDocInfo.AssignObjectNumber(track, FALSE, nullptr);
+    writer.mDocInfo.AddObject(track, TRUE, TRUE);
+    auto* water = new WZWater;
+    water->SetDocument(&writer.mDocInfo, TRUE);
+    writer.mDocInfo.AssignObjectNumber(water, FALSE, nullptr);
+    writer.mDocInfo.AddObject(water, TRUE, TRUE);
+
+    writer.mSettings.mExport191 = true;
+    const std::string bytes = Store(writer);
+    EXPECT_FALSE(writer.mSettings.mExport191) << "the flags are cleared after writing";
+    for (auto& piece : track->mPieces)
+        EXPECT_GT(piece->mNumber, 0) << "each piece gets a number of its own";
+
+    CQvxDoc doc;
+    ASSERT_EQ(Load(bytes, doc), "");
+    EXPECT_EQ(doc.mDocInfo.mFileVersion, 191);
+    ASSERT_EQ(doc.mDocInfo.mObjects.GetCount(), 4) << "the point and the three pieces, no water";
+    for (POSITION pos = doc.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
+        EXPECT_EQ(static_cast<WZObject*>(doc.mDocInfo.mObjects.GetNext(pos))->GetKind(), qvx::kKindPoint);
+    EXPECT_EQ(Store(writer).substr(0, 4), std::string("\xE7\0\0\0", 4)) << "the next save is 231 again";
 }
 
 } // namespace
