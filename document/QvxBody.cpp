@@ -13,6 +13,7 @@
 #include "platform/core/StringTable.h"
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace qvx {
@@ -58,6 +59,33 @@ bool IsDroppedTopLevel(WZObject* object)
     }
 }
 
+// The status text grows by a dot every 400 ms during a long transfer and starts again when it has
+// grown by more than 13 characters.
+class ProgressDots {
+public:
+    ProgressDots(CString base, const std::function<void(const CString&)>& show)
+        : mBase(std::move(base)), mText(mBase), mShow(show), mLast(NowMs())
+    {
+    }
+    void Step()
+    {
+        const double now = NowMs();
+        if (now - mLast <= 400.0)
+            return;
+        mLast = now;
+        mText += ".";
+        if (mText.GetLength() > mBase.GetLength() + 13)
+            mText = mBase;
+        mShow(mText);
+    }
+
+private:
+    CString mBase;
+    CString mText;
+    std::function<void(const CString&)> mShow;
+    double mLast;
+};
+
 bool IsLeftOutOfVersion191(int kind)
 {
     return kind == kKindMath || kind == kKindSpline || kind == kKindWater || kind == kKindCurve || kind == kKindObj;
@@ -82,12 +110,11 @@ void CQvxDoc::Serialize(CArchive& ar)
     mSettings.mSpiralCommandFlag = false;
     CString format;
     StringTable::Lookup(ar.IsLoading() ? 5460 : 5461, format);
-    CString text;
-    text.Format(format, (LPCTSTR)ar.m_strFileName);
+    mStatusText.Format(format, (LPCTSTR)ar.m_strFileName);
     TransferBusy() = true;
     ar.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
     FileTransfer() = true;
-    Status(text, -600000);
+    Status(mStatusText, -600000);
     try {
         if (ar.IsStoring())
             WriteBody(ar);
@@ -159,8 +186,11 @@ void CQvxDoc::WriteBody(CArchive& ar)
         objects.push_back(object);
     }
     ar << static_cast<DWORD>(objects.size());
-    for (WZObject* object : objects)
+    ProgressDots dots(mStatusText, [this](const CString& text) { Status(text, -600000); });
+    for (WZObject* object : objects) {
         WriteObjectRecord(ar, object);
+        dots.Step();
+    }
 
     if (mSettings.SavedMeshesNotWritten()) {
         ar << static_cast<DWORD>(0);
@@ -258,7 +288,9 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
     GroupReadState& groups = TheGroupReadState();
     DWORD count = 0;
     ar >> count;
+    ProgressDots dots(mStatusText, [this](const CString& text) { Status(text, -600000); });
     for (DWORD seq = 0; seq < count; ++seq) {
+        dots.Step();
         groups.sequence = static_cast<int>(seq);
         CObject* read = nullptr;
         try {

@@ -90,6 +90,7 @@ private:
     void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
 
     Mutex mDocMutex;
+    CString mStatusText;
     bool mSideWrite = false;
     bool mKeepNumbered = false;
     bool mKeepBackup = false;
