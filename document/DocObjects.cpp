@@ -15,12 +15,18 @@ bool IsOriginOrCamera(const WZObject* o)
     return o->GetKind() == qvx::kKindOrigin || o->GetKind() == qvx::kKindCamera;
 }
 
-// Walks a list from its tail: undo and redo take back the objects added last.
-POSITION FindFromTail(const CObList& list, const CObject* object)
+// Walks a list from both ends at once: undo and redo mostly touch objects near one end (the
+// last added, the first deleted), which this finds in steps of their distance from that end.
+POSITION FindNearEnds(const CObList& list, const CObject* object)
 {
-    for (POSITION pos = list.GetTailPosition(); pos != nullptr;) {
-        POSITION here = pos;
-        if (list.GetPrev(pos) == object)
+    POSITION front = list.GetHeadPosition();
+    POSITION back = list.GetTailPosition();
+    for (INT_PTR steps = (list.GetCount() + 1) / 2; steps > 0; --steps) {
+        POSITION here = back;
+        if (list.GetPrev(back) == object)
+            return here;
+        here = front;
+        if (list.GetNext(front) == object)
             return here;
     }
     return nullptr;
@@ -63,7 +69,7 @@ WZObject* CDocInfo::AddObject(WZObject* object, BOOL link, BOOL markModified)
         NoteNumberEntering(object);
         GrowBoundingSphere(mBoundingSphere, object);
         WZObject* before = object->GetInsertBefore();
-        POSITION at = before ? FindFromTail(*mCurrentList, before) : nullptr;
+        POSITION at = before ? FindNearEnds(*mCurrentList, before) : nullptr;
         if (at != nullptr)
             mCurrentList->InsertBefore(at, object);
         else
@@ -101,7 +107,7 @@ WZObject* CDocInfo::RemoveObject(WZObject* object, BOOL unlink, BOOL markModifie
         return nullptr;
     if (object->CanCarryTrains())
         mConnectionsDirty = true;
-    POSITION pos = FindFromTail(*mCurrentList, object);
+    POSITION pos = FindNearEnds(*mCurrentList, object);
     if (pos == nullptr)
         return nullptr;
     POSITION next = pos;
@@ -137,7 +143,7 @@ void CDocInfo::RemoveObjectList(CObList& list)
 
 WZObject* CDocInfo::ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL markModified)
 {
-    POSITION pos = FindFromTail(*mCurrentList, oldObject);
+    POSITION pos = FindNearEnds(*mCurrentList, oldObject);
     if (pos == nullptr || newObject == nullptr)
         return nullptr;
     NoteNumberEntering(newObject);

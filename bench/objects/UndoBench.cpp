@@ -110,3 +110,26 @@ void BM_ParseLengths(benchmark::State& state)
 BENCHMARK(BM_ParseLengths)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// Deleting 4999 objects from the front of a 100,000-object list, then undoing and redoing them.
+void BM_UndoRedoDeletionsAtTheHead(benchmark::State& state)
+{
+    auto doc = NewDoc();
+    AddAll(*doc);
+    for (int i = 0; i < 4999; ++i) {
+        WZObject* first = static_cast<WZObject*>(doc->mObjects.GetHead());
+        doc->RemoveObject(first, TRUE, TRUE);
+        doc->RecordChange(first, nullptr, FALSE);
+    }
+    for (auto _ : state) {
+        while (doc->UndoAction() == 0) {
+        }
+        while (doc->RedoAction() == 0) {
+        }
+    }
+}
+BENCHMARK(BM_UndoRedoDeletionsAtTheHead)->Unit(benchmark::kMillisecond);
+
+} // namespace
