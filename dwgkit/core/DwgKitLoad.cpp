@@ -956,7 +956,23 @@ DwgKitDrawing* Fail(DwgKitDrawing* d)
     return nullptr;
 }
 
+DwgKitDrawing* LoadFromBytesUnguarded(DwgKitDrawing* d, std::vector<uint8_t> bytes);
+
+// Exhausted memory in the middle of a load frees what was built.
 DwgKitDrawing* LoadFromBytes(DwgKitDrawing* d, std::vector<uint8_t> bytes)
+{
+    try {
+        return LoadFromBytesUnguarded(d, std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        gLoad = nullptr;
+        DwgKitFreeDrawing(d);
+        DwgKitSetError(2);
+        DwgKitCallFatal(2);
+        return nullptr;
+    }
+}
+
+DwgKitDrawing* LoadFromBytesUnguarded(DwgKitDrawing* d, std::vector<uint8_t> bytes)
 {
     DwgKitContext& c = Ctx();
     size_t head = std::min<size_t>(bytes.size(), 2000);
