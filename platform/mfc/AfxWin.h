@@ -7,6 +7,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/FileDialog.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/RectTracker.h"

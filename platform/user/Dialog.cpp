@@ -489,6 +489,9 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         else
             to = GetNextDlgTabItem(dlg, GetFocus(), wp != 0);
         setDlgFocus(dlg, to);
+        // A dialog not shown yet takes the focus there once it is shown.
+        if (to && GetFocus() != to && (d = dataOf(dlg)))
+            d->savedFocus = to;
         return 0;
     }
     case DM_GETDEFID:
