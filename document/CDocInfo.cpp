@@ -168,6 +168,18 @@ void CDocInfo::SetDefaults(bool isLibrary)
     mDetailThresholds[2] = 60;
     ApplyScale();
 
+    mShowGrid = SettingInt("FavoriteDisplayGrid", 1);
+    mShowGridMajor = SettingInt("FavoriteDisplayGridMajor", 1);
+    mShowGridMinor = SettingInt("FavoriteDisplayGridMinor", 1);
+    mGridMode = SettingInt("FavoriteDisplayGridMode", 0);
+    mGridMajorColor = static_cast<COLORREF>(SettingInt("FavoriteGridMajorColor", 13158600));
+    mGridMinorColor = static_cast<COLORREF>(SettingInt("FavoriteGridMinorColor", 14474460));
+    mTessaryMinorMode = SettingInt("FavoriteTessaryMinorMode", 2);
+    mGridLineStyle = SettingInt("FavoriteGridLineStyle", 0);
+    mGridSwitch = 1;
+    mLightAzimuth = 5.890486225480862;
+    mLightElevation = 1.0471975511965976;
+    mRailColor = prefs ? prefs->mRailColor : 0x1D1E29;
     mColorMode = 1;
     mDisabledPages.clear();
 

@@ -4,6 +4,7 @@
 
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
+#include "platform/core/Profile.h"
 
 #include <set>
 
@@ -413,4 +414,20 @@ TEST_F(DocStateTest, RollingStockSharingANumberIsReported)
     EXPECT_FALSE(doc->CheckRollingStockNumbers());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Rolling stock with same object number detected!");
+}
+
+TEST_F(DocStateTest, SettingsComeFromTheRegistryWhenAProfileIsGiven)
+{
+    CAppProfile profile("Quorvantis");
+    profile.SetRegistryKey("Zeltor");
+    profile.WriteProfileString("Settings", "FavoriteModelScale", "160");
+    profile.WriteProfileInt("Settings", "FavoriteDisplayMode", 9);
+    profile.WriteProfileInt("Settings", "FavoriteGridLineStyle", 2);
+    CDocInfo::SetSettingsProfile(&profile);
+    CDocInfo doc;
+    CDocInfo::SetSettingsProfile(nullptr);
+    EXPECT_EQ(doc.mModelScale, 160.0);
+    EXPECT_DOUBLE_EQ(doc.mTrackDimensionsScaled[0][0], doc.mTrackDimensions[0][0] / 160.0);
+    EXPECT_EQ(doc.mUnitMode, 9);
+    EXPECT_EQ(doc.mGridLineStyle, 2);
 }
