@@ -168,3 +168,40 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     }
     return handled;
 }
+
+void AfxUpdateMenuPopup(CMenu* pPopupMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
+{
+    if (!pPopupMenu || !pTarget)
+        return;
+    CCmdUI state;
+    state.m_pMenu = pPopupMenu;
+    state.m_nIndexMax = static_cast<UINT>(pPopupMenu->GetMenuItemCount());
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        state.m_nID = pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex));
+        if (state.m_nID == 0)
+            continue;  // a separator
+        if (state.m_nID == static_cast<UINT>(-1)) {
+            // A sub-menu: its first item's command stands for it, as the class library does.
+            CMenu* sub = pPopupMenu->GetSubMenu(static_cast<int>(state.m_nIndex));
+            if (!sub || sub->GetMenuItemCount() == 0)
+                continue;
+            state.m_nID = sub->GetMenuItemID(0);
+            if (state.m_nID == 0 || state.m_nID == static_cast<UINT>(-1))
+                continue;
+            state.m_pSubMenu = sub;
+            state.DoUpdate(pTarget, FALSE);
+            state.m_pSubMenu = nullptr;
+            continue;
+        }
+        state.m_pSubMenu = nullptr;
+        state.DoUpdate(pTarget, bDisableIfNoHndler && state.m_nID < 0xF000);
+        // The menu may have changed under the update (items added or removed).
+        UINT count = static_cast<UINT>(pPopupMenu->GetMenuItemCount());
+        if (count < state.m_nIndexMax) {
+            state.m_nIndex -= state.m_nIndexMax - count;
+            while (state.m_nIndex < count && pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
+                ++state.m_nIndex;
+        }
+        state.m_nIndexMax = count;
+    }
+}

@@ -185,3 +185,7 @@ public:
     // Asks the target for the state; disables the item when nobody handles the command.
     BOOL DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 };
+
+// Runs the update handlers of `target` for every item of a pop-up menu that is about to open
+// (what a frame does on WM_INITMENUPOPUP); items without a handler are disabled when asked.
+void AfxUpdateMenuPopup(CMenu* pPopupMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHndler);

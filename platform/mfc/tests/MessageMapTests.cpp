@@ -230,3 +230,81 @@ TEST_F(MfcTest, RunCountsIdleCallsAndPreTranslatesMessages)
     EXPECT_EQ(AfxGetApp(), &app);
     EXPECT_EQ(AfxGetMainWnd(), &w);
 }
+
+namespace {
+
+constexpr UINT ID_GRID = 33001;
+constexpr UINT ID_SNAP = 33002;
+constexpr UINT ID_LOCKED = 33003;
+constexpr UINT ID_NOBODY = 33004;
+
+class CMenuFrame : public CWnd {
+public:
+    bool grid = true;
+    std::vector<UINT> done;
+
+protected:
+    afx_msg void OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
+    {
+        if (!sysMenu)
+            AfxUpdateMenuPopup(popup, this, TRUE);
+    }
+    afx_msg void OnGrid() { done.push_back(ID_GRID); }
+    afx_msg void OnSnap() { done.push_back(ID_SNAP); }
+    afx_msg void OnLocked() { done.push_back(ID_LOCKED); }
+    afx_msg void OnUpdateGrid(CCmdUI* ui) { ui->SetCheck(grid ? 1 : 0); }
+    afx_msg void OnUpdateSnap(CCmdUI* ui) { ui->SetRadio(TRUE); }
+    afx_msg void OnUpdateLocked(CCmdUI* ui) { ui->Enable(FALSE); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMenuFrame, CWnd)
+    ON_WM_INITMENUPOPUP()
+    ON_COMMAND(ID_GRID, OnGrid)
+    ON_COMMAND(ID_SNAP, OnSnap)
+    ON_COMMAND(ID_LOCKED, OnLocked)
+    ON_UPDATE_COMMAND_UI(ID_GRID, OnUpdateGrid)
+    ON_UPDATE_COMMAND_UI(ID_SNAP, OnUpdateSnap)
+    ON_UPDATE_COMMAND_UI(ID_LOCKED, OnUpdateLocked)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST_F(MfcTest, MenuUpdateHandlersEnableAndCheckItemsAsTheMenuOpens)
+{
+    CMenuFrame frame;
+    CMenu view, bar;
+    view.CreatePopupMenu();
+    view.AppendMenu(MF_STRING, ID_GRID, "&Grid");
+    view.AppendMenu(MF_STRING, ID_SNAP, "&Snap");
+    view.AppendMenu(MF_STRING, ID_LOCKED, "&Locked");
+    view.AppendMenu(MF_STRING, ID_NOBODY, "&Nobody");
+    bar.CreateMenu();
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(view.Detach()), "&View");
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, bar.Detach()));
+    CMenu* popup = frame.GetMenu()->GetSubMenu(0);
+
+    user::TypeKey('V', false, false, true);  // Alt+V opens View; the handlers run first
+    user::TypeKey('L');                       // Locked is disabled: nothing happens
+    user::TypeKey('G');                       // Grid is chosen
+    user::PumpPending();
+    EXPECT_EQ(frame.done, (std::vector<UINT>{ID_GRID}));
+    EXPECT_TRUE(popup->GetMenuState(ID_GRID, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(popup->GetMenuState(ID_SNAP, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(popup->GetMenuState(ID_LOCKED, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(popup->GetMenuState(ID_NOBODY, MF_BYCOMMAND) & MF_GRAYED);  // no handler: disabled
+    MENUITEMINFO mi{};
+    mi.cbSize = sizeof mi;
+    mi.fMask = MIIM_FTYPE;
+    popup->GetMenuItemInfo(ID_SNAP, &mi);
+    EXPECT_TRUE(mi.fType & MFT_RADIOCHECK);
+
+    frame.grid = false;
+    user::TypeKey(VK_F10);
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_ESCAPE);
+    user::TypeKey(VK_ESCAPE);
+    user::PumpPending();
+    EXPECT_FALSE(popup->GetMenuState(ID_GRID, MF_BYCOMMAND) & MF_CHECKED);
+    frame.DestroyWindow();
+}
