@@ -187,6 +187,10 @@ public:
     int RemoveCutAndFill(WZCutAndFill* record);
     WZCutAndFill* SetCurrentCutAndFill(WZCutAndFill* record);
     WZLayer* LayerForPaste(const CString& name, WZLayer* objectLayer) override;
+    // Starts a paste: forgets the layer names seen and the answer to the several-layers question.
+    void BeginPaste();
+    // Asks whether missing layers of a paste are made (IDOK) or objects go to the current layer.
+    virtual int AskMultiLayerPaste() { return IDCANCEL; }
 
     // ---------------------------------------------------------------- disabled print pages
     bool IsPageDisabled(int page, bool byNumber) const;

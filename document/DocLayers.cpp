@@ -157,6 +157,15 @@ void CDocInfo::ScaleLayers(double factor)
     }
 }
 
+void CDocInfo::BeginPaste()
+{
+    mPasteLayerName.Empty();
+    mPasteSeveralLayers = false;
+    mCreateMissingLayers = false;
+    mPasteQuestionAsked = false;
+}
+
+// Every missing layer is made once the user agreed, not only the first name of the paste.
 WZLayer* CDocInfo::LayerForPaste(const CString& name, WZLayer* objectLayer)
 {
     WZLayer* found = FindLayerByName(name);
@@ -164,6 +173,11 @@ WZLayer* CDocInfo::LayerForPaste(const CString& name, WZLayer* objectLayer)
         mPasteLayerName = name;
     else if (!(mPasteLayerName == name))
         mPasteSeveralLayers = true;
+    const bool otherLayer = found != nullptr && objectLayer != nullptr && !(found->mName == objectLayer->mName);
+    if ((mPasteSeveralLayers || otherLayer || found == nullptr) && !mPasteQuestionAsked && !name.IsEmpty()) {
+        mPasteQuestionAsked = true;
+        mCreateMissingLayers = AskMultiLayerPaste() == IDOK;
+    }
     if (found == nullptr && mCreateMissingLayers && !name.IsEmpty()) {
         auto* layer = new WZLayer(this);
         layer->mName = name;

@@ -431,3 +431,41 @@ TEST_F(DocStateTest, SettingsComeFromTheRegistryWhenAProfileIsGiven)
     EXPECT_EQ(doc.mUnitMode, 9);
     EXPECT_EQ(doc.mGridLineStyle, 2);
 }
+
+TEST_F(DocStateTest, PastedObjectsFindOrMakeTheirLayers)
+{
+    struct AskingDoc : CDocInfo {
+        int AskMultiLayerPaste() override
+        {
+            ++asked;
+            return answer;
+        }
+        int asked = 0;
+        int answer = IDOK;
+    };
+    for (int answer : {IDOK, IDCANCEL}) {
+        AskingDoc doc;
+        doc.answer = answer;
+        auto* base = new WZLayer(&doc);
+        base->mName = "Base";
+        doc.AddLayer(nullptr, base, true);
+        doc.SetCurrentLayer(base);
+        doc.BeginPaste();
+        WZPoint a(&doc);
+        WZPoint b(&doc);
+        const CString bridge = "Bridge";
+        const CString river = "River";
+        a.MoveToLayer(&bridge);
+        b.MoveToLayer(&river);
+        EXPECT_EQ(doc.asked, 1);
+        if (answer == IDOK) {
+            EXPECT_EQ(a.GetLayer()->mName, "Bridge");
+            EXPECT_EQ(b.GetLayer()->mName, "River");
+            EXPECT_EQ(doc.mLayers.GetCount(), 3);
+        } else {
+            EXPECT_EQ(a.GetLayer(), base);
+            EXPECT_EQ(b.GetLayer(), base);
+            EXPECT_EQ(doc.mLayers.GetCount(), 1);
+        }
+    }
+}
