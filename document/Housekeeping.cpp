@@ -1,6 +1,12 @@
 #include "document/Housekeeping.h"
 
+#include "document/CDocInfo.h"
+#include "objects/WZGroup.h"
+#include "objects/WZGroupOps.h"
+#include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <sys/stat.h>
@@ -14,6 +20,35 @@ CString Slashes(const CString& path)
     CString out = path;
     out.Replace('\\', '/');
     return out;
+}
+
+WZVector3 DrawingCorner(CDocInfo& doc, bool upper)
+{
+    if (doc.mObjects.IsEmpty())
+        return doc.mOrigin3D;
+    const double start = upper ? -999999999999999.0 : 999999999999999.0;
+    WZVector3 corner(start, start, start);
+    for (POSITION pos = doc.mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(doc.mObjects.GetNext(pos));
+        if (object->mLayer == nullptr)
+            object->SetLayer(doc.mCurrentLayer, TRUE);
+        const WZLayer* layer = object->mLayer;
+        if (layer == nullptr || !(layer->mVisible || layer->mAlwaysVisible3D))
+            continue;
+        WZVector3 own;
+        const bool group = object->GetRuntimeClass() == RUNTIME_CLASS(WZGroup);
+        if (group)
+            own = upper ? GroupMaxCorner(*static_cast<WZGroup*>(object)) : GroupMinCorner(*static_cast<WZGroup*>(object));
+        else if (upper)
+            object->GetMaxCorner(own);
+        else
+            object->GetMinCorner(own);
+        for (int axis = 0; axis < 3; ++axis) {
+            double& c = (&corner.x)[axis];
+            c = upper ? std::max(c, (&own.x)[axis]) : std::min(c, (&own.x)[axis]);
+        }
+    }
+    return corner;
 }
 
 CString WithoutExtension(const CString& name)
@@ -94,6 +129,16 @@ void RemoveFromListByNumberOnce(CObList& list, const WZObject* object)
 {
     if (object->mNumber != 0)
         RemoveFromListByNumber(list, object);
+}
+
+WZVector3 GetUpperCorner(CDocInfo& doc)
+{
+    return DrawingCorner(doc, true);
+}
+
+WZVector3 GetLowerCorner(CDocInfo& doc)
+{
+    return DrawingCorner(doc, false);
 }
 
 WZObject* FindSavedMesh(CObList& saved, const WZObject* mesh)

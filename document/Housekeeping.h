@@ -4,7 +4,9 @@
 
 #include "platform/core/Afx.h"
 
+class CDocInfo;
 class WZObject;
+struct WZVector3;
 
 namespace qvx {
 
@@ -27,6 +29,12 @@ int AddUniqueByNumber(WZObject* object, CObList& list);
 WZObject* RemoveFromListByNumber(CObList& list, const WZObject* object);
 // For a non-zero number, removes the first entry that has it.
 void RemoveFromListByNumberOnce(CObList& list, const WZObject* object);
+
+// Corners of the whole drawing over the top-level objects on visible layers (or layers always visible
+// in 3D); an object without a layer is given the current layer first. An empty drawing answers the
+// document's 3D origin for both.
+WZVector3 GetUpperCorner(CDocInfo& doc);
+WZVector3 GetLowerCorner(CDocInfo& doc);
 
 // Saved mesh copies (kept before a terrain operation), found by object number.
 WZObject* FindSavedMesh(CObList& saved, const WZObject* mesh);
