@@ -103,6 +103,14 @@ int ByteBuffer::PushString(const CString& text)
     return 1;
 }
 
+void ByteBuffer::Truncate(UINT length)
+{
+    if (length >= mUsed)
+        return;
+    mFree += mUsed - length;
+    mUsed = length;
+}
+
 void ByteBuffer::CopyTo(UINT n, void* destination) const
 {
     const UINT count = n < mUsed ? n : mUsed;

@@ -33,6 +33,8 @@ public:
     int PushBytes(UINT n, const void* bytes) { return PushRaw(bytes, n); }
     void CopyTo(UINT n, void* destination) const;
     UINT GetLength() const { return mUsed; }
+    // Drops the bytes after the first length bytes (a record abandoned half-way).
+    void Truncate(UINT length);
     UINT GetFree() const { return mFree; }
     UINT GetCapacity() const { return mCapacity; }
     const BYTE* GetData() const { return mData; }

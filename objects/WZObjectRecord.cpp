@@ -179,8 +179,10 @@ void WZObject::Serialize(CArchive& ar)
 int WZObject::WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const
 {
     const UINT before = buffer.GetLength();
-    if (!buffer.PushInt(mKind) || !buffer.PushInt(firstMarker & 0xFF) || !buffer.PushInt(secondMarker & 0xFF))
+    if (!buffer.PushInt(mKind) || !buffer.PushInt(firstMarker & 0xFF) || !buffer.PushInt(secondMarker & 0xFF)) {
+        buffer.Truncate(before);
         return 0;
+    }
     bool ok = buffer.PushVector3(mCenter) && buffer.PushDouble(mRadius) && buffer.PushDouble(mRadiusSq);
     for (float f : mModelView)
         ok = ok && buffer.PushFloat(f);
@@ -200,11 +202,13 @@ int WZObject::WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) 
          buffer.PushByte(mStyle) && buffer.PushByte(mStartMarker) && buffer.PushByte(mEndMarker) &&
          buffer.PushUShort(mFlags2) && buffer.PushUShort(mFlags) && buffer.PushByte(mKind) &&
          buffer.PushByte(mFlags3) && buffer.PushByte(mFlags4);
-    if (!ok)
-        return 0;
     const UINT written = buffer.GetLength() - before - kStateHeaderSize;
     static const BYTE zeros[kStateImageSize] = {};
-    return written <= static_cast<UINT>(kStateImageSize) ? buffer.PushBytes(kStateImageSize - written, zeros) : 0;
+    if (!ok || written > static_cast<UINT>(kStateImageSize) || !buffer.PushBytes(kStateImageSize - written, zeros)) {
+        buffer.Truncate(before);
+        return 0;
+    }
+    return 1;
 }
 
 const BYTE* WZObject::ReadState(const BYTE* pos, const BYTE* end)

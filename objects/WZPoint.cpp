@@ -681,9 +681,13 @@ void WZReferencePoint::Serialize(CArchive& ar)
 
 int WZReferencePoint::WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const
 {
+    const UINT before = buffer.GetLength();
     if (!WZObject::WriteState(buffer, firstMarker, secondMarker))
         return 0;
-    return buffer.PushString(mName);
+    if (buffer.PushString(mName))
+        return 1;
+    buffer.Truncate(before);
+    return 0;
 }
 
 const BYTE* WZReferencePoint::ReadState(const BYTE* pos, const BYTE* end)

@@ -300,3 +300,13 @@ TEST(StateRecord, MutatedRecordsAreHandledSafely)
         }
     }
 }
+
+TEST(StateRecord, ARecordThatDoesNotFitLeavesNothingBehind)
+{
+    Doc doc;
+    WZPoint point(&doc);
+    ByteBuffer b;
+    b.SetLimit(100);
+    EXPECT_EQ(point.WriteState(b, 0, 0), 0);
+    EXPECT_EQ(b.GetLength(), 0u);
+}
