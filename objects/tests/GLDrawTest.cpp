@@ -147,3 +147,47 @@ TEST_F(GLDrawTest, DisplayListIsCompiledOnceThenCalled)
     r.DeleteDisplayList();
     EXPECT_EQ(r.mDisplayList, 0u);
 }
+
+namespace {
+
+class Stick : public WZObject {
+public:
+    explicit Stick(CDocContext* doc) : WZObject(doc) {}
+};
+
+} // namespace
+
+TEST_F(GLDrawTest, EndMarkersScaleWithTheirZoomAndOnlyShowFromAbove)
+{
+    Doc doc;
+    Stick stick(&doc);
+    stick.mStart = WZVector3(10.0, 100.5, 0.0);
+    stick.mEnd = WZVector3(100.5, 100.5, 0.0);
+    // A bar across the end, 50 pixels to each side at the zoom it was sized at.
+    int heights[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const double zoom = i == 0 ? 1.0 : 2.0;
+        doc.mZoom = zoom;
+        stick.mEndMarkerZoom = 1.0f;
+        stick.mStart = WZVector3(10.0 / zoom, 100.5 / zoom, 0.0);
+        stick.mEnd = WZVector3(100.5 / zoom, 100.5 / zoom, 0.0);
+        Begin(zoom);
+        glColor3ub(255, 255, 255);
+        stick.DrawEndMarker3D(0xFFFFFF, 1, 1, 0.0);
+        const auto px = context.ReadPixels();
+        int lit = 0;
+        for (int y = 0; y < kSize; ++y)
+            lit += Lit(px, 100, y) ? 1 : 0;
+        heights[i] = lit;
+    }
+    EXPECT_NEAR(heights[0], 100, 2);
+    EXPECT_GE(heights[1], 195) << "twice the zoom, twice the size (clipped at the view)";
+
+    doc.mZoom = 1.0;
+    stick.mEnd = WZVector3(100.5, 100.5, 0.0);
+    doc.mViewDirection = 0;
+    Begin(1.0);
+    stick.DrawEndMarker3D(0xFFFFFF, 1, 1, 0.0);
+    const auto px = context.ReadPixels();
+    EXPECT_FALSE(Lit(px, 100, 100));
+}
