@@ -285,9 +285,9 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     for (DWORD t : mKeptT16)                                                      // 29
         ar << t;
     ar << doc.mGridMajorX << doc.mGridMinorX << doc.mGridMajorY << doc.mGridMinorY // 30
-       << static_cast<DWORD>(mGridMajorColor) << static_cast<DWORD>(mGridMinorColor)
+       << static_cast<DWORD>(doc.mGridMajorColor) << static_cast<DWORD>(doc.mGridMinorColor)
        << doc.mFavoriteMinimumRadius << doc.mCenterToCenter;
-    for (int v : {mShowGrid, mShowGridMajor, mShowGridMinor, mGridMode, mTessaryMinorMode, mGridLineStyle}) // 31
+    for (int v : {doc.mShowGrid, doc.mShowGridMajor, doc.mShowGridMinor, doc.mGridMode, doc.mTessaryMinorMode, doc.mGridLineStyle}) // 31
         ar << static_cast<BYTE>(v);
     ar << static_cast<BYTE>(doc.mUnitMode);                                       // 32
     ar << mSortByLayer;                                                           // 33
@@ -321,7 +321,7 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
         ar << text;
     for (int t : doc.mDetailThresholds)                                           // 49
         ar << t;
-    ar << mLightAzimuth << mLightElevation;                                       // 50
+    ar << doc.mLightAzimuth << doc.mLightElevation;                               // 50
     SetSwitch(1, 1, doc.mOnlyCurrentLayerEditable);                               // 51
     for (int i = 0; i < 4; ++i) {
         BYTE b = mSwitchBytes[i];
@@ -356,12 +356,12 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     }
     ar << mNearClipSaved << mFarClipSaved;                                        // 64
     ar << mRiserClearance;                                                        // 65
-    ar << static_cast<DWORD>(mBackground3D);                                      // 66
+    ar << static_cast<DWORD>(doc.mBackground3D);                                  // 66
     if (since(221))
-        ar << static_cast<DWORD>(mBackground2D);                                  // 67
+        ar << static_cast<DWORD>(doc.mBackground2D);                              // 67
     ar << mFontName << mFontHeight << doc.mSymbolTextSize;                        // 68
     ar << mSettingLength4;                                                        // 69
-    ar << mFieldOfView;                                                           // 70
+    ar << doc.mFieldOfView;                                                       // 70
     ar << mFractalSetting;                                                        // 71
     ar << mCurveSetting;                                                          // 72
     ar << doc.mMeshSpacing;                                                       // 73
@@ -422,7 +422,7 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     }
     ar << mSettingTen << mKeptB8;                                                 // 83
     ar << mAnimationScript;                                                       // 84
-    ar << static_cast<DWORD>(mAmbientLightColor);                                 // 85
+    ar << static_cast<DWORD>(doc.mAmbientLightColor);                             // 85
     ar << mTextD14;                                                               // 86
     ar << mCameraSpeed;                                                           // 87
     ar << static_cast<DWORD>(mScriptDefs.size());                                 // 88
@@ -565,14 +565,15 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     DWORD minor = 0;
     ar >> doc.mGridMajorX >> doc.mGridMinorX >> doc.mGridMajorY >> doc.mGridMinorY >> major >> minor >>
         doc.mFavoriteMinimumRadius >> doc.mCenterToCenter;
-    mGridMajorColor = major;
-    mGridMinorColor = minor;
+    doc.mGridMajorColor = major;
+    doc.mGridMinorColor = minor;
     const bool metricUnits = doc.mUnitMode >= 6;
     RepairSpacing(doc.mGridMajorX, metricUnits ? 1.0 : 0.3048);
     RepairSpacing(doc.mGridMinorX, metricUnits ? 0.1 : 0.0762);
     RepairSpacing(doc.mGridMajorY, metricUnits ? 1.0 : 0.3048);
     RepairSpacing(doc.mGridMinorY, metricUnits ? 0.1 : 0.0762);
-    for (int* v : {&mShowGrid, &mShowGridMajor, &mShowGridMinor, &mGridMode, &mTessaryMinorMode, &mGridLineStyle}) // 31
+    for (int* v : {&doc.mShowGrid, &doc.mShowGridMajor, &doc.mShowGridMinor, &doc.mGridMode, &doc.mTessaryMinorMode,
+                   &doc.mGridLineStyle}) // 31
         *v = GetByteAsInt(ar);
     doc.mUnitMode = GetByteAsInt(ar);                                             // 32
     ar >> mSortByLayer;                                                           // 33
@@ -650,7 +651,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
             ar >> t;
     }
     if (since(26))
-        ar >> mLightAzimuth >> mLightElevation;                                   // 50
+        ar >> doc.mLightAzimuth >> doc.mLightElevation;                           // 50
     if (since(27)) {                                                              // 51
         for (BYTE& b : mSwitchBytes)
             ar >> b;
@@ -714,19 +715,19 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     DWORD colour = 0;
     if (since(72)) {                                                              // 66
         ar >> colour;
-        mBackground3D = colour;
+        doc.mBackground3D = colour;
     }
     if (since(221)) {                                                             // 67
         ar >> colour;
-        mBackground2D = colour;
+        doc.mBackground2D = colour;
     }
     if (since(76))
         ar >> mFontName >> mFontHeight >> doc.mSymbolTextSize;                    // 68
     if (since(98))
         ar >> mSettingLength4;                                                    // 69
     if (since(77)) {                                                              // 70
-        ar >> mFieldOfView;
-        mFieldOfViewAlt = mFieldOfView;
+        ar >> doc.mFieldOfView;
+        mFieldOfViewAlt = doc.mFieldOfView;
         if (version < 167)
             mOldFieldOfView = true;
     }
@@ -849,7 +850,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         ar >> mAnimationScript;                                                   // 84
     if (since(150)) {                                                             // 85
         ar >> colour;
-        mAmbientLightColor = colour;
+        doc.mAmbientLightColor = colour;
     }
     if (since(152))
         ar >> mTextD14;                                                           // 86

@@ -116,9 +116,6 @@ public:
     bool mFormatBelongsToDocument = true;              // 27 bit 2
     int mRenderMode = 1;                               // 28
     DWORD mKeptT16[16] = {};                           // 29
-    COLORREF mGridMajorColor = 0x808080, mGridMinorColor = 0xC0C0C0; // 30
-    int mShowGrid = 0, mShowGridMajor = 1, mShowGridMinor = 1;      // 31
-    int mGridMode = 0, mTessaryMinorMode = 0, mGridLineStyle = 0;   // 31
     bool mSortByLayer = false;                         // 33
     int mGrid3D = 0;                                   // 34
     bool mSwitchstands = false;                        // 35
@@ -136,7 +133,6 @@ public:
     qvx::QvxDateStamp mModified;                       // 47
     CString mOwnerAuthor;                              // 48
     CString mInfoTexts[5];                             // 48
-    double mLightAzimuth = 0.7853981633974483, mLightElevation = 0.7853981633974483; // 50
     BYTE mSwitchBytes[4] = {0, 0, 0, 0x60};            // 51, as switches
     int mTieMode = 3;                                  // 52
     bool mGirder1 = true;                              // 53
@@ -149,11 +145,10 @@ public:
     double mSectionStart[3] = {}, mSectionEnd[3] = {}; // 62
     double mNearClipSaved = 0.025, mFarClipSaved = 10.0; // 64
     double mRiserClearance = 0.0;                      // 65
-    COLORREF mBackground3D = 0xFFFFFF, mBackground2D = 0xFFFFFF; // 66, 67
     CString mFontName = "Arial";                       // 68
     DWORD mFontHeight = 12;                            // 68
     double mSettingLength4 = 0.0;                      // 69
-    double mFieldOfView = 40.0, mFieldOfViewAlt = 40.0; // 70
+    double mFieldOfViewAlt = 40.0;                     // 70
     bool mOldFieldOfView = false;                      // 70
     WORD mFractalSetting = 120;                        // 71
     double mCurveSetting = 0.0;                        // 72
@@ -183,7 +178,6 @@ public:
     std::map<const CLayerList*, int> mLayerSetActive;  // 82: each set's active layer number
     int mSettingTen = 10, mKeptB8 = 0;                 // 83
     CString mAnimationScript;                          // 84
-    COLORREF mAmbientLightColor = 0x404040;            // 85
     CString mTextD14;                                  // 86
     double mCameraSpeed = 1.0;                         // 87
     std::vector<CScriptDef> mScriptDefs;               // 88
