@@ -9,14 +9,13 @@
 
 #include "platform/backend/Backends.h"
 #include "platform/mfc/DC.h"
+#include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
 
 namespace {
 
-constexpr UINT ID_APP_EXIT = 0xE141;
-constexpr UINT ID_APP_ABOUT = 0xE140;
 constexpr char kNote[] = "The layout editor is not available yet in this build.";
 
 struct Options {
@@ -46,7 +45,7 @@ Options parseOptions(int argc, char** argv)
     return o;
 }
 
-class CPlaceholderFrame : public CWnd {
+class CPlaceholderFrame : public CFrameWnd {
 public:
     bool traceInput = false;
 
@@ -75,23 +74,14 @@ protected:
             std::fflush(stdout);
         }
     }
-    afx_msg void OnExit() { PostMessage(WM_CLOSE); }
     afx_msg void OnAbout() { AfxMessageBox(kNote, MB_ICONINFORMATION); }
-    afx_msg void OnDestroy()
-    {
-        CWnd::OnDestroy();
-        PostQuitMessage(0);
-    }
-    void PostNcDestroy() override { delete this; }
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CPlaceholderFrame, CWnd)
+BEGIN_MESSAGE_MAP(CPlaceholderFrame, CFrameWnd)
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
     ON_WM_CHAR()
-    ON_WM_DESTROY()
-    ON_COMMAND(ID_APP_EXIT, OnExit)
     ON_COMMAND(ID_APP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
 
@@ -114,12 +104,11 @@ public:
         bar.CreateMenu();
         bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "&File");
         bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help.Detach()), "&Help");
-        LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
-        if (!frame->CreateEx(0, cls, "Quorvantis", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, nullptr, bar.Detach())) {
+        if (!frame->Create(nullptr, "Quorvantis")) {
             delete frame;
             return FALSE;
         }
+        ::SetMenu(frame->m_hWnd, bar.Detach());
         m_pMainWnd = frame;
         frame->ShowWindow(SW_SHOWMAXIMIZED);
         frame->UpdateWindow();

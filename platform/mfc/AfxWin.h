@@ -8,6 +8,7 @@
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/FileDialog.h"
+#include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/RectTracker.h"

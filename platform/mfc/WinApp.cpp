@@ -112,6 +112,16 @@ LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG*)
     return 0;
 }
 
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
 CWinApp::CWinApp(LPCTSTR lpszAppName)
     : m_appName(lpszAppName ? lpszAppName : "Quorvantis"), m_profile(lpszAppName ? lpszAppName : "Quorvantis")
 {

@@ -29,6 +29,9 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 
+constexpr UINT ID_APP_EXIT = 0xE141;
+constexpr UINT ID_APP_ABOUT = 0xE140;
+
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
 public:
@@ -52,6 +55,8 @@ public:
     HICON LoadIcon(UINT nIDResource) const;
     HICON LoadStandardIcon(LPCTSTR lpszIconName) const;
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+    // ID_APP_EXIT: the main window is asked to close.
+    afx_msg void OnAppExit();
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
 
     UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int nDefault) { return m_profile.GetProfileInt(section, entry, nDefault); }
@@ -74,6 +79,9 @@ public:
     }
     HKEY GetAppRegistryKey() { return m_profile.GetAppRegistryKey(); }
     HKEY GetSectionKey(LPCTSTR section) { return m_profile.GetSectionKey(section); }
+
+protected:
+    DECLARE_MESSAGE_MAP()
 
 private:
     CString m_appName;
