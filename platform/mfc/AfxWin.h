@@ -9,6 +9,7 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/FileDialog.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/MdiFrame.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/RectTracker.h"
