@@ -1,5 +1,6 @@
 #include "document/CDocInfo.h"
 
+#include "foundation/HiResClock.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "platform/core/Profile.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -67,6 +69,9 @@ void CDocInfo::SetDefaults(bool isLibrary)
     mReady = false;
     mHoverObject = mHoverSecondary = nullptr;
     mIsLibrary = isLibrary;
+    mDataMutex.Lock();
+    mStartTime = TheClock().NowMs() / 1000.0;
+    mDataMutex.Unlock();
     const CWZPreferences* prefs = CWZPreferences::Instance();
     mPrecision = static_cast<BYTE>(prefs ? prefs->mDecimalDigits : 3);
     mNumberFormat = prefs ? prefs->mNumberFormat : 0;
@@ -252,8 +257,22 @@ int CDocInfo::GetSymbolTextPoints() const
     return static_cast<int>(mSymbolTextSize * 39.37007874015748 * 720.0 / ratio);
 }
 
+bool CDocInfo::StopCalcThread()
+{
+    if (mCalcThread == nullptr)
+        return true;
+    const double start = TheClock().NowMs();
+    mStopCalcThread = true;
+    mStepRequest.Set();
+    while (!mCalcThreadEnded && TheClock().NowMs() - start < 5000.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    mCalcThread = nullptr;
+    return mCalcThreadEnded;
+}
+
 void CDocInfo::DeleteContents()
 {
+    StopCalcThread();
     mEmptying = true;
     mSelection.RemoveAll();
     mSecondaryObjects.RemoveAll();

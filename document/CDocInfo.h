@@ -3,10 +3,12 @@
 // object lists and numbers, undo levels, units, selection, layers, cut-and-fill records and
 // disabled print pages.
 
+#include "foundation/Locks.h"
 #include "objects/DocContext.h"
 #include "objects/Undo.h"
 #include "objects/WZPoint.h"
 
+#include <atomic>
 #include <list>
 #include <unordered_set>
 #include <memory>
@@ -197,6 +199,19 @@ public:
     void DisablePage(int page);
     void TogglePageDisabled(int page);
     void TrimDisabledPages(int pageCount);
+
+    // ---------------------------------------------------------------- the calculation thread
+    // The thread's side: it waits for mStepRequest, runs a step, sets mStepDone, and ends as soon as
+    // it sees mStopCalcThread, setting mCalcThreadEnded.
+    Mutex mDataMutex;
+    Event mStepRequest{false, false};
+    Event mStepDone{false, false};
+    void* mCalcThread = nullptr;
+    std::atomic<bool> mStopCalcThread{false};
+    std::atomic<bool> mCalcThreadEnded{false};
+    double mStartTime = 0.0;
+    // Asks the calculation thread to stop and waits for it at most 5000 ms; false when it did not end.
+    bool StopCalcThread();
 
     // ---------------------------------------------------------------- state
     bool mModified = false;

@@ -7,6 +7,7 @@
 #include "platform/core/Profile.h"
 
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -468,4 +469,21 @@ TEST_F(DocStateTest, PastedObjectsFindOrMakeTheirLayers)
             EXPECT_EQ(doc.mLayers.GetCount(), 1);
         }
     }
+}
+
+TEST_F(DocStateTest, EmptyingStopsTheCalculationThreadFirst)
+{
+    auto doc = NewDoc();
+    int marker = 0;
+    doc->mCalcThread = &marker;
+    std::thread worker([&doc] {
+        while (!doc->mStopCalcThread)
+            doc->mStepRequest.Wait(1000);
+        doc->mCalcThreadEnded = true;
+    });
+    doc->DeleteContents();
+    worker.join();
+    EXPECT_EQ(doc->mCalcThread, nullptr);
+    EXPECT_TRUE(doc->mCalcThreadEnded);
+    doc->DeleteContents();
 }
