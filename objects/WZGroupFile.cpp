@@ -16,10 +16,10 @@ namespace qvx {
 namespace {
 
 // Objects dropped while reading stay alive until the archive is done: the archive's table of objects
-// read still points at them.
+// read still points at them. Per thread, as each archive is read on one thread.
 std::vector<std::unique_ptr<CObject>>& Dropped()
 {
-    static std::vector<std::unique_ptr<CObject>> dropped;
+    thread_local std::vector<std::unique_ptr<CObject>> dropped;
     return dropped;
 }
 
@@ -380,7 +380,7 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
 
 GroupReadState& TheGroupReadState()
 {
-    static GroupReadState state;
+    thread_local GroupReadState state;
     return state;
 }
 
@@ -494,7 +494,7 @@ int WriteStateList(const CObList& list, ByteBuffer& buffer)
 
 int& StateDepth()
 {
-    static int depth = 0;
+    thread_local int depth = 0;
     return depth;
 }
 

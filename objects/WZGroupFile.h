@@ -20,7 +20,7 @@ constexpr int kMaxReadNesting = 200;
 // Stored groups hold at most this many members (18 bits of the record's count).
 constexpr int kMaxGroupMembers = 262143;
 
-// What reading one document's objects notes on the way; reset before a document is read.
+// What reading one document's objects notes on the way (per thread); reset before a document is read.
 struct GroupReadState {
     int depth = 0;             // groups being read now
     int maxDepth = 0;          // deepest nesting of the current top-level group
