@@ -151,6 +151,33 @@ TEST_F(BackendTest, SdlTurnsItsEventsIntoWindowMessages)
     user::PumpPending();
     EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR}));
     EXPECT_EQ(user::GetDesktopRect().right, 800);
+
+    // Sounds: a WAV file plays on the (dummy) audio device; a broken file is refused.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto wav = (dir / "beep.wav").string();
+    {
+        std::ofstream out(wav, std::ios::binary);
+        auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        const uint32_t samples = 800;
+        out.write("RIFF", 4);
+        put32(36 + samples * 2);
+        out.write("WAVEfmt ", 8);
+        put32(16);
+        put16(1);
+        put16(1);
+        put32(8000);
+        put32(16000);
+        put16(2);
+        put16(16);
+        out.write("data", 4);
+        put32(samples * 2);
+        for (uint32_t i = 0; i < samples; ++i)
+            put16(static_cast<uint16_t>((i % 20) < 10 ? 3000 : -3000));
+    }
+    EXPECT_TRUE(PlaySound(wav.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+    std::ofstream((dir / "broken.wav").string()) << "RIFF nonsense";
+    EXPECT_FALSE(PlaySound((dir / "broken.wav").string().c_str(), nullptr, SND_FILENAME | SND_ASYNC));
     user::ResetWindowSystem();
     user::SetBackend(nullptr);
 }
