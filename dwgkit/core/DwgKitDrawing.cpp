@@ -1,5 +1,6 @@
 #include "dwgkit/core/DwgKitDrawing.h"
 
+#include "dwgkit/core/DwgKitProxyGraphics.h"
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dxf/DxfReader.h"
 #include "dwgkit/core/DwgKitOutput.h"
@@ -844,4 +845,151 @@ int DwgKitCreateXrefBlock(DwgKitDrawing* d, const char* path, const char* name, 
     DwgKitEntityDefaults(d, &c, &data);
     c.handle = DwgKitTakeHandle(d);
     return DwgKitAddEntity(d, list, &c, &data);
+}
+
+namespace {
+
+DwgKitObjectNode* ObjectNode(DwgKitDrawing* d, const DwgKitHandle& h)
+{
+    DwgKitListNode* n = DwgKitIndexLookup(d, h);
+    return n && n->owner == d->objects ? static_cast<DwgKitObjectNode*>(n) : nullptr;
+}
+
+DwgKitHandle DictionaryEntry(const DwgKitObjectData& dict, const char* name)
+{
+    DwgKitBlobCursor* c = DwgKitBlobOpenRead(dict.items);
+    DwgKitDicItem item;
+    DwgKitHandle found;
+    while (c && DwgKitBlobReadDicItem(c, &item))
+        if (std::strcmp(item.name, name) == 0) {
+            found = item.handle;
+            break;
+        }
+    DwgKitBlobClose(c);
+    return found;
+}
+
+void AppendEntry(DwgKitObjectData& dict, const char* name, const DwgKitHandle& h)
+{
+    DwgKitDicItem item;
+    DwgKitSetText(item.name, name);
+    item.handle = h;
+    if (!dict.items)
+        dict.items = DwgKitBlobNew();
+    DwgKitBlobCursor* c = DwgKitBlobOpenAppend(dict.items);
+    DwgKitBlobWriteDicItem(c, item);
+    DwgKitBlobClose(c);
+    ++dict.entryCount;
+}
+
+bool AddOwnedObject(DwgKitDrawing* d, int16_t kind, const DwgKitHandle& h, const DwgKitHandle& owner,
+                    DwgKitObjectData& data)
+{
+    DwgKitObjectRecord o;
+    o.kind = kind;
+    o.handle = h;
+    o.reactors = DwgKitBlobNew();
+    o.reactors->bytes.assign(owner.b, owner.b + 8);
+    o.reactorCount = 1;
+    if (DwgKitAddObject(d, &o, &data))
+        return true;
+    DwgKitFreeObjectData(&o, &data);
+    return false;
+}
+
+} // namespace
+
+int DwgKitAttachImage(DwgKitDrawing* d, DwgKitRecordList* list, DwgKitEntityRecord* common, DwgKitEntityData* data,
+                      const char* imageName, const char* filePath, const DwgKitPoint2& imageSize,
+                      const DwgKitPoint2& pixelSize, int16_t resolutionUnits)
+{
+    int16_t imageDefKind = d->classCodes[kDwgKitClassImageDef];
+    int16_t reactorKind = d->classCodes[kDwgKitClassImageDefReactor];
+    int16_t rasterKind = d->classCodes[kDwgKitClassRasterVariables];
+    DwgKitObjectNode* named = d->objects && d->objects->first ? static_cast<DwgKitObjectNode*>(d->objects->first)
+                                                              : nullptr;
+    if (!named || named->common.kind != kDwgKitObjDictionary || !imageDefKind || !reactorKind || !rasterKind)
+        return 0;
+    DwgKitHandle namedHandle = named->common.handle;
+    if (DictionaryEntry(named->data, "ACAD_IMAGE_VARS").IsNull()) {
+        DwgKitHandle vars = DwgKitTakeHandle(d);
+        AppendEntry(named->data, "ACAD_IMAGE_VARS", vars);
+        DwgKitObjectData raster;
+        raster.displayFrame = 1;
+        raster.displayQuality = 1;
+        if (!AddOwnedObject(d, rasterKind, vars, namedHandle, raster))
+            return 0;
+    }
+    named = ObjectNode(d, namedHandle);
+    DwgKitHandle imageDict = DictionaryEntry(named->data, "ACAD_IMAGE_DICT");
+    DwgKitHandle definition;
+    if (imageDict.IsNull()) {
+        imageDict = DwgKitTakeHandle(d);
+        AppendEntry(named->data, "ACAD_IMAGE_DICT", imageDict);
+        DwgKitObjectData empty;
+        if (!AddOwnedObject(d, kDwgKitObjDictionary, imageDict, namedHandle, empty))
+            return 0;
+    } else if (DwgKitObjectNode* dict = ObjectNode(d, imageDict)) {
+        DwgKitBlobCursor* c = DwgKitBlobOpenRead(dict->data.items);
+        DwgKitDicItem item;
+        while (c && DwgKitBlobReadDicItem(c, &item)) {
+            DwgKitObjectNode* def = ObjectNode(d, item.handle);
+            if (def && def->common.kind == imageDefKind && std::strcmp(def->data.filePath, filePath) == 0) {
+                definition = item.handle;
+                break;
+            }
+        }
+        DwgKitBlobClose(c);
+    }
+    DwgKitHandle reactor = DwgKitTakeHandle(d);
+    if (definition.IsNull()) {
+        definition = DwgKitTakeHandle(d);
+        DwgKitObjectData def;
+        DwgKitSetText(def.filePath, filePath);
+        def.loaded = 1;
+        def.imageSize = imageSize;
+        def.pixelSize = pixelSize;
+        def.resolutionUnits = resolutionUnits;
+        if (!AddOwnedObject(d, imageDefKind, definition, imageDict, def))
+            return 0;
+        DwgKitObjectNode* dict = ObjectNode(d, imageDict);
+        if (!dict)
+            return 0;
+        AppendEntry(dict->data, imageName, definition);
+    }
+    DwgKitObjectNode* def = ObjectNode(d, definition);
+    if (!def->common.reactors)
+        def->common.reactors = DwgKitBlobNew();
+    def->common.reactors->bytes.insert(def->common.reactors->bytes.end(), reactor.b, reactor.b + 8);
+    ++def->common.reactorCount;
+    DwgKitObjectData link;
+    link.classVersion = 2;
+    link.data = DwgKitBlobNew();
+    link.data->bytes.assign(common->handle.b, common->handle.b + 8);
+    if (!AddOwnedObject(d, reactorKind, reactor, common->handle, link))
+        return 0;
+
+    DwgKitImageData& image = data->image;
+    image.imageDef = definition;
+    image.imageDefReactor = reactor;
+    // The frame of the image as its graphics.
+    DwgKitProxyCommand frame;
+    frame.type = kDwgKitProxyPolyline;
+    const DwgKitPoint3& p = image.insertion;
+    double w = image.width, h = image.height;
+    frame.points = {p,
+                    {p.x + h * image.v.x, p.y + h * image.v.y, p.z + h * image.v.z},
+                    {p.x + h * image.v.x + w * image.u.x, p.y + h * image.v.y + w * image.u.y,
+                     p.z + h * image.v.z + w * image.u.z},
+                    {p.x + w * image.u.x, p.y + w * image.u.y, p.z + w * image.u.z},
+                    p};
+    DwgKitBlobFree(image.graphics);
+    image.graphics = DwgKitBlobNew();
+    DwgKitBlobCursor* c = DwgKitBlobOpenWrite(image.graphics);
+    DwgKitProxyWriteHeader(c);
+    DwgKitProxyWriteCommand(c, frame);
+    DwgKitBlobClose(c);
+    common->type = DwgKitImageTypeCode(d);
+    DwgKitEntityAddReactor(common, reactor);
+    return DwgKitAddEntity(d, list, common, data);
 }

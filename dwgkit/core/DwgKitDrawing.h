@@ -304,6 +304,11 @@ int DwgKitFreeObjectData(DwgKitObjectRecord* common, DwgKitObjectData* data);
 int DwgKitDeleteObject(DwgKitDrawing* d, const DwgKitHandle& h);
 int DwgKitFreeObjects(DwgKitDrawing* d);
 int DwgKitEntityAddReactor(DwgKitEntityRecord* common, const DwgKitHandle& h);
+// Adds an IMAGE of a picture file with its definition (shared by images of the same file), the
+// definition's reactor and, the first time, the image dictionary and raster variables.
+int DwgKitAttachImage(DwgKitDrawing* d, DwgKitRecordList* list, DwgKitEntityRecord* common, DwgKitEntityData* data,
+                      const char* imageName, const char* filePath, const DwgKitPoint2& imageSize,
+                      const DwgKitPoint2& pixelSize, int16_t resolutionUnits);
 // Adds a group of the given member entities (a blob of handles) of the entity list.
 int DwgKitAddGroup(DwgKitDrawing* d, const char* name, const char* description, const DwgKitHandle& group,
                    int32_t memberCount, DwgKitBlob* members, DwgKitRecordList* list, int16_t unnamed,

@@ -95,6 +95,12 @@ void TypeBlobs(const DwgKitDrawing* d, int type, DwgKitEntityData* data, std::ve
         out.push_back(&data->lwpolyline.vertices);
         return;
     }
+    if (d && type == d->classCodes[kDwgKitClassImage]) {
+        out.push_back(&data->image.clipBoundary);
+        out.push_back(&data->image.graphics);
+        out.push_back(&data->image.further);
+        return;
+    }
     if (d && type == d->classCodes[kDwgKitClassHatch]) {
         out.push_back(&data->hatch.paths);
         out.push_back(&data->hatch.lines);
@@ -165,6 +171,8 @@ size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type)
         return sizeof(DwgKitLwPolylineData);
     if (d && type == d->classCodes[kDwgKitClassHatch])
         return sizeof(DwgKitHatchData);
+    if (d && type == d->classCodes[kDwgKitClassImage])
+        return sizeof(DwgKitImageData);
     return sizeof(DwgKitProxyData);
 }
 

@@ -400,6 +400,19 @@ struct DwgKitHatchData {
     DwgKitBlob* seeds;
     int32_t seedCount;
 };
+struct DwgKitImageData {
+    int32_t classVersion;
+    DwgKitPoint3 insertion;
+    double width, height;
+    DwgKitPoint3 u, v;
+    int16_t clipping, brightness, contrast, fade, clipType, display;
+    int32_t clipCount;
+    DwgKitPoint2 corner1, corner2;
+    DwgKitBlob* clipBoundary;
+    DwgKitBlob* graphics;
+    DwgKitHandle imageDef, imageDefReactor;
+    DwgKitBlob* further;
+};
 struct DwgKitModelerData {
     DwgKitPoint3 point;
     DwgKitBlob* data;
@@ -453,6 +466,7 @@ struct DwgKitEntityData {
         DwgKitMlineData mline;
         DwgKitLwPolylineData lwpolyline;
         DwgKitHatchData hatch;
+        DwgKitImageData image;
         DwgKitModelerData modeler;
         DwgKitProxyData proxy;
         uint8_t raw[600] = {};
@@ -471,7 +485,7 @@ struct DwgKitEntityData {
         textValue[0] = tag[0] = prompt[0] = 0;
     }
 };
-static_assert(sizeof(DwgKitBlockData) <= 600 && sizeof(DwgKitHatchData) <= 600);
+static_assert(sizeof(DwgKitBlockData) <= 600 && sizeof(DwgKitHatchData) <= 600 && sizeof(DwgKitImageData) <= 600);
 
 // Object kinds.
 constexpr int16_t kDwgKitObjDictionary = 32;
@@ -519,4 +533,10 @@ struct DwgKitObjectData {
     DwgKitBlob* data = nullptr;
     DwgKitBlob* ids = nullptr;
     int16_t classNumber = 0;
+    // IMAGEDEF, IMAGEDEF_REACTOR (the image's handle in `data`) and RASTERVARIABLES.
+    int32_t classVersion = 0;
+    char filePath[kDwgKitPathSize] = {};
+    DwgKitPoint2 imageSize, pixelSize;
+    int16_t loaded = 0, resolutionUnits = 0;
+    int16_t displayFrame = 0, displayQuality = 0, units = 0;
 };

@@ -158,6 +158,7 @@ struct LwVertex {
 } // namespace
 
 void DwgKitDxfReadForeignProxyGroup(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitProxyData& p);
+void DwgKitDxfReadImageGroup(DwgKitDrawing* d, DwgKitImageData& image);
 int DwgKitDxfReadMlineVertices(DwgKitDrawing* d, const DwgKitMlineData& m, std::vector<uint8_t>& out);
 void DwgKitDxfReadHatchPaths(DwgKitDrawing* d, DwgKitHatchData& h, int32_t pathCount, bool keepHandles);
 void DwgKitDxfReadHatchLines(DwgKitDrawing* d, DwgKitHatchData& h, int16_t lineCount);
@@ -209,10 +210,16 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             type = hatchCode;
             hatch = true;
         }
+        int16_t imageCode = DwgKitImageTypeCode(d);
+        bool image = false;
+        if (type == 0 && imageCode != 0 && keepReferences && s.value == "IMAGE") {
+            type = imageCode;
+            image = true;
+        }
         // An entity of a class the toolkit does not model is kept as proxy data. Files read as R12
         // lose their handles and objects, so such an entity could keep no references: it is passed over.
         int16_t proxyClass = 0;
-        if (type == 0 && s.value != "HATCH" && d->version >= 5 && !d->readAsOlder) {
+        if (type == 0 && s.value != "HATCH" && s.value != "IMAGE" && d->version >= 5 && !d->readAsOlder) {
             for (DwgKitListNode* n = d->classes->first; n; n = n->next) {
                 const auto& cls = DwgKitNodeRecord<DwgKitClassRecord>(n);
                 if (cls.itemKind == kDwgKitProxyEntity && s.value == cls.dxfName) {
@@ -227,7 +234,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         bool foreign = type == 0 && keepReferences && (s.value == "ACAD_PROXY_ENTITY" || s.value == "ACAD_ZOMBIE_ENTITY");
         if (foreign)
             type = 500;
-        if (type == 0 || !(Supported(type) || lw || proxy || hatch || foreign)) {
+        if (type == 0 || !(Supported(type) || lw || proxy || hatch || foreign || image)) {
             // Pass over an entity the reader does not store.
             while (true) {
                 size_t before = s.pos;
@@ -291,6 +298,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 if (DwgKitLastError() == 297 || DwgKitLastError() == 298) {
                     DwgKitBlobFree(c->reactors);
                     c->reactors = nullptr;
+                    if (image) {
+                        DwgKitBlobFree(data->image.clipBoundary);
+                        DwgKitBlobFree(data->image.graphics);
+                    }
                     if (hatch) {
                         DwgKitBlobFree(data->hatch.paths);
                         DwgKitBlobFree(data->hatch.lines);
@@ -395,6 +406,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             }
             if (foreign) {
                 DwgKitDxfReadForeignProxyGroup(d, c, data->proxy);
+                continue;
+            }
+            if (image) {
+                DwgKitDxfReadImageGroup(d, data->image);
                 continue;
             }
             if (lw) {

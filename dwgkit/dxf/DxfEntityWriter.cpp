@@ -102,6 +102,8 @@ struct EntityWriter {
             return "LWPOLYLINE";
         if (c.type == DwgKitHatchTypeCode(source))
             return "HATCH";
+        if (c.type == DwgKitImageTypeCode(source))
+            return "IMAGE";
         if (c.type == kDwgKitProxyEntity) {
             const DwgKitClassRecord* cls = DwgKitFindClassByNumber(source, DwgKitProxyStreamClass(d.proxy.stream));
             if (cls)
@@ -543,6 +545,8 @@ struct EntityWriter {
                 Proxy();
             else if (c.type == DwgKitHatchTypeCode(source) && n >= 6)
                 Hatch();
+            else if (c.type == DwgKitImageTypeCode(source) && n >= 6)
+                Image();
             else if (c.type >= 500 && n >= 5)
                 ProxyForm();
             break;
@@ -800,6 +804,46 @@ struct EntityWriter {
             int chunk = static_cast<int>(std::min<size_t>(size, blob->bytes.size() - at));
             DwgKitBytesToHex(blob->bytes.data() + at, chunk, hex);
             Str(code, hex);
+        }
+    }
+
+    void Image()
+    {
+        const DwgKitImageData& m = d.image;
+        if (m.graphics && !m.graphics->bytes.empty()) {
+            I32(92, static_cast<int32_t>(m.graphics->bytes.size()));
+            Chunks(310, m.graphics, 127);
+        }
+        Sub("AcDbRasterImage");
+        I32(90, m.classVersion);
+        Point3(10, m.insertion);
+        Point3(11, m.u);
+        Point3(12, m.v);
+        Real(13, m.width);
+        Real(23, m.height);
+        Hnd(340, m.imageDef);
+        I16(70, m.display);
+        I16(280, m.clipping);
+        I16(281, m.brightness);
+        I16(282, m.contrast);
+        I16(283, m.fade);
+        Hnd(360, m.imageDefReactor);
+        I16(71, m.clipType);
+        if (m.clipType == 1) {
+            I32(91, 2);
+            Real(14, m.corner1.x);
+            Real(24, m.corner1.y);
+            Real(14, m.corner2.x);
+            Real(24, m.corner2.y);
+            return;
+        }
+        size_t points = m.clipBoundary ? m.clipBoundary->bytes.size() / sizeof(DwgKitPoint2) : 0;
+        I32(91, static_cast<int32_t>(points));
+        for (size_t i = 0; ok && i < points; ++i) {
+            DwgKitPoint2 p;
+            std::memcpy(&p, m.clipBoundary->bytes.data() + i * sizeof p, sizeof p);
+            Real(14, p.x);
+            Real(24, p.y);
         }
     }
 

@@ -300,3 +300,54 @@ void DwgKitDxfReadForeignProxyGroup(DwgKitDrawing* d, DwgKitEntityRecord* c, Dwg
     default: break;
     }
 }
+
+// One group of an IMAGE entity.
+void DwgKitDxfReadImageGroup(DwgKitDrawing* d, DwgKitImageData& image)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    double v = s.dval;
+    switch (s.code) {
+    case 90: image.classVersion = s.i32; break;
+    case 10: image.insertion.x = v; break;
+    case 20: image.insertion.y = v; break;
+    case 30: image.insertion.z = v; break;
+    case 11: image.u.x = v; break;
+    case 21: image.u.y = v; break;
+    case 31: image.u.z = v; break;
+    case 12: image.v.x = v; break;
+    case 22: image.v.y = v; break;
+    case 32: image.v.z = v; break;
+    case 13: image.width = v; break;
+    case 23: image.height = v; break;
+    case 70: image.display = s.i16; break;
+    case 71: image.clipType = s.i16; break;
+    case 280: image.clipping = s.i16; break;
+    case 281: image.brightness = s.i16; break;
+    case 282: image.contrast = s.i16; break;
+    case 283: image.fade = s.i16; break;
+    case 340: image.imageDef = s.handle; break;
+    case 360: image.imageDefReactor = s.handle; break;
+    case 92: ReadChunks(d, image.graphics); break;
+    case 91: {
+        // The count is bounded by the points that actually follow.
+        int32_t n = s.i32 < 0 ? 0 : s.i32;
+        std::vector<DwgKitPoint2> points;
+        while (static_cast<int32_t>(points.size()) < n && Expect(d, 14)) {
+            DwgKitPoint2 p{s.dval, Real(d, 24)};
+            points.push_back(p);
+        }
+        image.clipCount = static_cast<int32_t>(points.size());
+        if (image.clipType == 1 && points.size() >= 2) {
+            image.corner1 = points[0];
+            image.corner2 = points[1];
+        } else if (!points.empty()) {
+            if (!image.clipBoundary)
+                image.clipBoundary = DwgKitBlobNew();
+            const uint8_t* b = reinterpret_cast<const uint8_t*>(points.data());
+            image.clipBoundary->bytes.assign(b, b + points.size() * sizeof(DwgKitPoint2));
+        }
+        break;
+    }
+    default: break;
+    }
+}

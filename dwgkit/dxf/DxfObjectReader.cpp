@@ -198,6 +198,42 @@ int DwgKitDxfReadClassObject(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObje
             }
         });
     }
+    // Image definitions, their reactors and the raster variables.
+    size_t at = s.pos;
+    std::string name;
+    if (DwgKitDxfReadGroup(d))
+        name = s.value;
+    DwgKitDxfSeek(d, at);
+    int16_t imageDef = d->classCodes[kDwgKitClassImageDef];
+    int16_t imageReactor = d->classCodes[kDwgKitClassImageDefReactor];
+    int16_t raster = d->classCodes[kDwgKitClassRasterVariables];
+    if ((name == "IMAGEDEF" && imageDef) || (name == "IMAGEDEF_REACTOR" && imageReactor) ||
+        (name == "RASTERVARIABLES" && raster)) {
+        o->kind = name == "IMAGEDEF" ? imageDef : (name == "IMAGEDEF_REACTOR" ? imageReactor : raster);
+        return ReadObject(d, o, hasXdata, [&](int code) {
+            switch (code) {
+            case 1: DwgKitCopyText(data->filePath, sizeof data->filePath, s.value.data(), s.value.size()); break;
+            case 10: data->imageSize.x = s.dval; break;
+            case 20: data->imageSize.y = s.dval; break;
+            case 11: data->pixelSize.x = s.dval; break;
+            case 21: data->pixelSize.y = s.dval; break;
+            case 90: data->classVersion = s.i32; break;
+            case 280: data->loaded = s.i16; break;
+            case 281: data->resolutionUnits = s.i16; break;
+            case 70: data->displayFrame = s.i16; break;
+            case 71: data->displayQuality = s.i16; break;
+            case 72: data->units = s.i16; break;
+            case 330:
+                if (name == "IMAGEDEF_REACTOR") {
+                    DwgKitBlobFree(data->data);
+                    data->data = nullptr;
+                    AppendHandle(data->data, s.handle);
+                }
+                break;
+            default: break;
+            }
+        });
+    }
     // Objects of other classes of the drawing are kept as proxy data.
     size_t here = s.pos;
     int16_t classNumber = 0;

@@ -965,6 +965,37 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
                   WriteXrecordItems(out, d.data) && WriteXdata(source, out, c.xdata)))
                 return false;
             DwgKitSetError(0);
+        } else if (c.kind != 0 && Version(out) >= 6 &&
+                   (c.kind == source->classCodes[kDwgKitClassImageDef] ||
+                    c.kind == source->classCodes[kDwgKitClassImageDefReactor] ||
+                    c.kind == source->classCodes[kDwgKitClassRasterVariables])) {
+            DwgKitSetError(160);
+            bool ok;
+            if (c.kind == source->classCodes[kDwgKitClassImageDef]) {
+                ok = DwgKitDxfWriteString(out, 0, "IMAGEDEF") && DwgKitDxfWriteHandle(out, 5, c.handle) &&
+                     WriteReactors(out, c.reactors, c.reactorCount) &&
+                     DwgKitDxfWriteString(out, 100, "AcDbRasterImageDef") &&
+                     DwgKitDxfWriteLong(out, 90, d.classVersion) && DwgKitDxfWriteString(out, 1, d.filePath) &&
+                     Point2(out, 10, d.imageSize) && Point2(out, 11, d.pixelSize) &&
+                     DwgKitDxfWriteInt16(out, 280, d.loaded) && DwgKitDxfWriteInt16(out, 281, d.resolutionUnits);
+            } else if (c.kind == source->classCodes[kDwgKitClassImageDefReactor]) {
+                DwgKitHandle image;
+                if (d.data && d.data->bytes.size() >= 8)
+                    std::memcpy(image.b, d.data->bytes.data(), 8);
+                ok = DwgKitDxfWriteString(out, 0, "IMAGEDEF_REACTOR") && DwgKitDxfWriteHandle(out, 5, c.handle) &&
+                     WriteReactors(out, c.reactors, c.reactorCount) &&
+                     DwgKitDxfWriteString(out, 100, "AcDbRasterImageDefReactor") &&
+                     DwgKitDxfWriteLong(out, 90, d.classVersion) && DwgKitDxfWriteHandle(out, 330, image);
+            } else {
+                ok = DwgKitDxfWriteString(out, 0, "RASTERVARIABLES") && DwgKitDxfWriteHandle(out, 5, c.handle) &&
+                     WriteReactors(out, c.reactors, c.reactorCount) &&
+                     DwgKitDxfWriteString(out, 100, "AcDbRasterVariables") &&
+                     DwgKitDxfWriteLong(out, 90, d.classVersion) && DwgKitDxfWriteInt16(out, 70, d.displayFrame) &&
+                     DwgKitDxfWriteInt16(out, 71, d.displayQuality) && DwgKitDxfWriteInt16(out, 72, d.units);
+            }
+            if (!ok || !WriteXdata(source, out, c.xdata))
+                return false;
+            DwgKitSetError(0);
         } else if (c.kind == kDwgKitProxyObject && Version(out) >= 6) {
             const DwgKitClassRecord* cls = DwgKitFindClassByNumber(source, DwgKitProxyStreamClass(d.data));
             if (!cls)

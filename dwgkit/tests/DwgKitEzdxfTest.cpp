@@ -257,3 +257,64 @@ INSTANTIATE_TEST_SUITE_P(Versions, DwgKitEzdxfRead,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
                          });
+
+TEST_F(DwgKitTest, AttachedImagesShareTheirDefinition)
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    std::vector<DwgKitHandle> images;
+    for (double x : {0.0, 100.0}) {
+        c.type = DwgKitImageTypeCode(d);
+        DwgKitEntityDefaults(d, &c, &data);
+        DwgKitImageData& image = data.image;
+        image.insertion = {x, 0, 0};
+        image.u = {0.1, 0, 0};
+        image.v = {0, 0.1, 0};
+        image.width = 640;
+        image.height = 480;
+        image.display = 7;
+        image.clipType = 1;
+        image.corner1 = {-0.5, -0.5};
+        image.corner2 = {639.5, 479.5};
+        image.brightness = 50;
+        image.contrast = 50;
+        DwgKitNextHandle(d, &c.handle);
+        images.push_back(c.handle);
+        ASSERT_EQ(DwgKitAttachImage(d, d->modelSpace, &c, &data, "layout", "plans/layout.png", {640, 480},
+                                    {0.1, 0.1}, 0),
+                  1)
+            << DwgKitLastError();
+    }
+    DwgKitEntityRecord back;
+    DwgKitEntityData backData;
+    ASSERT_EQ(DwgKitFindEntityByHandle(d, d->modelSpace, images[0], &back, &backData), 1);
+    DwgKitHandle definition = backData.image.imageDef;
+    ASSERT_EQ(DwgKitFindEntityByHandle(d, d->modelSpace, images[1], &back, &backData), 1);
+    EXPECT_EQ(backData.image.imageDef, definition);
+    DwgKitObjectRecord o;
+    DwgKitObjectData od;
+    ASSERT_EQ(DwgKitFindObjectByHandle(d, definition, &o, &od), 1);
+    EXPECT_EQ(o.reactorCount, 3);
+    EXPECT_STREQ(od.filePath, "plans/layout.png");
+
+    std::string path = Path("images.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, 6, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DwgKitFreeDrawing(d);
+    DwgKitDrawing* loaded = DwgKitLoadDrawing(path.c_str(), 1);
+    ASSERT_NE(loaded, nullptr) << DwgKitLastError();
+    ASSERT_EQ(DwgKitFindEntityByHandle(loaded, loaded->modelSpace, images[1], &back, &backData), 1);
+    EXPECT_EQ(back.type, DwgKitImageTypeCode(loaded));
+    EXPECT_EQ(backData.image.imageDef, definition);
+    EXPECT_EQ(backData.image.corner2.x, 639.5);
+    ASSERT_EQ(DwgKitFindObjectByHandle(loaded, definition, &o, &od), 1);
+    EXPECT_STREQ(od.filePath, "plans/layout.png");
+    DwgKitFreeDrawing(loaded);
+
+    if (!EzdxfAvailable())
+        GTEST_SKIP() << "ezdxf is not installed";
+    std::vector<std::string> lines;
+    ASSERT_EQ(RunScript("read " + path, &lines), 0);
+    EXPECT_EQ(Sorted(lines), (std::vector<std::string>{"0 IMAGE (0,0,0) plans/layout.png",
+                                                       "0 IMAGE (100,0,0) plans/layout.png"}));
+}

@@ -64,6 +64,8 @@ def describe(e):
         z = e.dxf.elevation[2] if hasattr(e.dxf.elevation, "__len__") else e.dxf.elevation
         pts = "".join(pt((v.dxf.location[0], v.dxf.location[1], z)) + "b" + num(v.dxf.bulge) for v in e.vertices)
         return f"{layer} PLINE {'closed ' if e.is_closed else ''}{pts}"
+    if t == "IMAGE":
+        return f"{layer} IMAGE {pt(e.dxf.insert)} {e.image_def.dxf.filename}"
     if t == "MLINE":
         return f"{layer} MLINE {len(e.vertices)} {pt(e.dxf.start_location)}"
     if t == "LEADER":
