@@ -216,6 +216,8 @@ int CDocInfo::AssignObjectNumber(WZObject* object, BOOL recurse, std::map<int, i
         }
         group->SetNumber(mNextObjectNumber);
         mFreshNumbers.insert(mNextObjectNumber);
+        if (map == nullptr && recurse)
+            group->RemapReferences(numbers);
         return mNextObjectNumber++;
     }
     object->SetNumber(mNextObjectNumber);

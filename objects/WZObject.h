@@ -11,6 +11,7 @@
 #include "platform/gdi/CDC.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class ByteBuffer;
@@ -639,6 +640,9 @@ public:
     virtual BOOL ForgetReference(WZObject* object) { return FALSE; }
     virtual BOOL CanTilt() const { return TRUE; }
     virtual BOOL IsTranslucent() const { return IsTransparent(); }
+    // After a group and its members were renumbered: references held by number (animation records,
+    // pivots, members' links) follow the map of old to new numbers. Groups implement it.
+    virtual void RemapReferences(const std::map<int, int>& numbers) {}
     virtual void PrepareSmoothShading(int flag) {}
     virtual void ComputeShading(int flag) {}
     BOOL GetFlag11() const { return GetFlagBit11(); }

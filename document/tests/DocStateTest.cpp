@@ -487,3 +487,24 @@ TEST_F(DocStateTest, EmptyingStopsTheCalculationThreadFirst)
     EXPECT_TRUE(doc->mCalcThreadEnded);
     doc->DeleteContents();
 }
+
+TEST_F(DocStateTest, NumberingAGroupNumbersItsMembersAndRemapsReferences)
+{
+    struct Remapping : WZGroup {
+        using WZGroup::WZGroup;
+        void RemapReferences(const std::map<int, int>& numbers) override { seen = numbers; }
+        std::map<int, int> seen;
+    };
+    auto doc = NewDoc();
+    Remapping group(doc.get());
+    auto* member = new WZPoint(doc.get());
+    member->SetNumber(500);
+    group.AddMember(member);
+    group.SetStartLink(500);
+    const int number = doc->AssignObjectNumber(&group, TRUE, nullptr);
+    EXPECT_NE(member->GetNumber(), 500);
+    EXPECT_EQ(number, member->GetNumber() + 1);
+    EXPECT_EQ(group.GetStartLink(), member->GetNumber());
+    ASSERT_EQ(group.seen.size(), 1u);
+    EXPECT_EQ(group.seen.at(500), member->GetNumber());
+}
