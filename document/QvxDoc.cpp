@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 std::function<void(const CString& text, int durationMs)> CQvxDoc::sStatusHook;
+CQvxDoc::Hooks CQvxDoc::sHooks;
 CString CQvxDoc::sDataFolder;
 CString CQvxDoc::sDefaultLayerName = "Layer 0";
 
@@ -33,6 +34,20 @@ CString FileNameOf(const CString& path)
 }
 
 // The first 16 bytes: versions above 168 carry the magic at byte 12.
+constexpr UINT kMsgDocumentChanged = 0x8834;
+constexpr UINT kMsgMissingTextures = 0x8875;
+
+void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds)
+{
+    if (CQvxDoc::sHooks.postToMainFrame)
+        CQvxDoc::sHooks.postToMainFrame(message, wParam, lParam, delaySeconds);
+}
+
+bool MultiThreaded()
+{
+    return Prefs() != nullptr && Prefs()->mMultiThreaded != 0;
+}
+
 bool HeaderLooksValid(const BYTE (&head)[16], size_t length)
 {
     if (length < 4)
@@ -168,6 +183,8 @@ BOOL CQvxDoc::OnNewDocument()
         AddDefaultLayer();
     mDocInfo.mReady = true;
     SetUpDocument();
+    if (MultiThreaded() && sHooks.startCalcThread)
+        sHooks.startCalcThread(*this);
     return TRUE;
 }
 
@@ -219,6 +236,14 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
         AddDefaultCutAndFill();
     if (mDocInfo.mColorMode == 5)
         mDocInfo.mColorMode = 1;
+    if (sHooks.redrawMainFrame)
+        sHooks.redrawMainFrame();
+    if (missing > 0)
+        PostToMainFrame(kMsgMissingTextures, static_cast<WPARAM>(missing), 0, 1.0);
+    if (mSettings.ShowCommentsWhenOpened() && sHooks.showComments)
+        sHooks.showComments(*this);
+    if (MultiThreaded() && sHooks.startCalcThread)
+        sHooks.startCalcThread(*this);
     return TRUE;
 }
 
@@ -280,6 +305,8 @@ void CQvxDoc::OnBeforeReplace(LPCTSTR lpszPathName)
 BOOL CQvxDoc::SaveModified()
 {
     CInScopeLock lock(&mDocMutex);
+    if (!mSettings.mAnimationScript.IsEmpty() && sHooks.callScript)
+        sHooks.callScript(*this, "onClose");
     return CDocument::SaveModified();
 }
 
@@ -371,6 +398,7 @@ void CQvxDoc::SetUpDocument()
     mToolSelectionMode = 0;
     mCommandValues[0] = mCommandValues[1] = 0;
     mSetUpDone = 1;
+    PostToMainFrame(kMsgDocumentChanged, 0, reinterpret_cast<LPARAM>(&mDocInfo), 0.0);
     const bool scriptsOff = Prefs() != nullptr && Prefs()->mDisableScripts != 0;
     mOnOpenCountdown = !mSettings.mAnimationScript.IsEmpty() && !scriptsOff ? 3 : 0;
     mDocInfo.mReady = true;

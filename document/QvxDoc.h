@@ -41,6 +41,20 @@ public:
     // ---------------------------------------------------------------- where documents meet the program
     // Status-bar texts (duration in ms as the main frame takes it; an empty text clears).
     static std::function<void(const CString& text, int durationMs)> sStatusHook;
+    // What the program around the documents does for them; unset hooks do nothing.
+    struct Hooks {
+        // Posts a private message to the main frame, due after delaySeconds (0: at once).
+        std::function<void(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds)> postToMainFrame;
+        // Redraws the main frame's window.
+        std::function<void()> redrawMainFrame;
+        // Starts the document's calculation thread (the MultiThreaded preference is on).
+        std::function<void(CQvxDoc& doc)> startCalcThread;
+        // Shows the document's comments page modally.
+        std::function<void(CQvxDoc& doc)> showComments;
+        // Calls a global function of the document's script.
+        std::function<void(CQvxDoc& doc, const char* function)> callScript;
+    };
+    static Hooks sHooks;
     // The folder holding Defaults.qvx; empty: the template is not used.
     static CString sDataFolder;
     // The name of a new document's only layer when there is no template.

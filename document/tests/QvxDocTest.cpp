@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -398,6 +399,40 @@ TEST_F(QvxDocTest, ExportsWriteOlderVersionsAndLeaveTheDocumentAlone)
     EXPECT_FALSE(doc.mSettings.mExport119 || doc.mSettings.mExport191 || doc.mSettings.mExport225);
     ASSERT_TRUE(doc.OnSaveDocument(Path("after.qvx")));
     EXPECT_EQ(FileContents(Path("after.qvx")).substr(0, 4), std::string("\xE7\0\0\0", 4)) << "231 again";
+}
+
+TEST_F(QvxDocTest, OpenTellsTheProgramAboutCommentsMissingTexturesAndThreads)
+{
+    UsePreferences(1, 10);
+    mPreferences->mMultiThreaded = 1;
+    {
+        CQvxDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.mSettings.SetSwitch(2, 2, true);
+        for (const char* file : {"missing-rock.bmp", "grass.bmp", "missing-sky.bmp"}) {
+            auto* texture = new WZTexture;
+            texture->mFile = file;
+            doc.mSettings.mTextures.AddTail(texture);
+        }
+        ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
+    }
+    std::vector<std::pair<UINT, WPARAM>> posted;
+    int comments = 0;
+    int threads = 0;
+    CQvxDoc::sHooks.postToMainFrame = [&](UINT message, WPARAM wParam, LPARAM, double) {
+        posted.emplace_back(message, wParam);
+    };
+    CQvxDoc::sHooks.showComments = [&](CQvxDoc&) { ++comments; };
+    CQvxDoc::sHooks.startCalcThread = [&](CQvxDoc&) { ++threads; };
+    CQvxDoc doc;
+    const bool opened = doc.OnOpenDocument(Path("plan.qvx"));
+    CQvxDoc::sHooks = CQvxDoc::Hooks();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(comments, 1);
+    EXPECT_EQ(threads, 1);
+    const auto missing = std::find(posted.begin(), posted.end(), std::make_pair(UINT{0x8875}, WPARAM{2}));
+    EXPECT_NE(missing, posted.end()) << "two texture files were missing";
+    EXPECT_NE(std::find_if(posted.begin(), posted.end(), [](const auto& p) { return p.first == 0x8834; }), posted.end());
 }
 
 } // namespace
