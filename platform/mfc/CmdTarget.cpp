@@ -123,14 +123,12 @@ void CCmdUI::SetRadio(BOOL bOn)
 {
     if (m_pMenu) {
         if (!m_pSubMenu) {
-            UINT id = m_pMenu->GetMenuItemID(static_cast<int>(m_nIndex));
             MENUITEMINFO mi{};
             mi.cbSize = sizeof mi;
             mi.fMask = MIIM_FTYPE;
             ::GetMenuItemInfo(m_pMenu->m_hMenu, m_nIndex, TRUE, &mi);
             mi.fType = bOn ? (mi.fType | MFT_RADIOCHECK) : (mi.fType & ~MFT_RADIOCHECK);
             ::SetMenuItemInfo(m_pMenu->m_hMenu, m_nIndex, TRUE, &mi);
-            (void)id;
             m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_CHECKED : MF_UNCHECKED));
         }
         return;

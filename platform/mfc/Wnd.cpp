@@ -312,8 +312,6 @@ LRESULT CWnd::Default()
     return DefWindowProc(m->message, m->wParam, m->lParam);
 }
 
-BOOL CWnd::OnCommandFromMap(UINT, int, HWND) { return FALSE; }
-
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     LRESULT lResult = 0;
@@ -381,8 +379,6 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     } else {
         nCode = CN_COMMAND;
         // A disabled command does nothing, whatever sent it.
-        CCmdUI state;
-        state.m_nID = nID;
         if (nID != 0 && nID < 0xF000) {
             struct Probe : CCmdUI {
                 BOOL enabled = TRUE;
@@ -518,7 +514,7 @@ CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
 CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
 CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }
 CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
-CWnd* CWnd::GetLastActivePopup() const { return const_cast<CWnd*>(this); }
+CWnd* CWnd::GetLastActivePopup() const { return FromHandle(::GetLastActivePopup(m_hWnd)); }
 
 CWnd* CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
 {

@@ -86,7 +86,6 @@ public:
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
     LRESULT Default();
-    BOOL ExecuteDlgInit(LPCTSTR) { return TRUE; }
 
     // Relations
     CWnd* GetParent() const;
@@ -184,7 +183,6 @@ public:
     void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
     int ScrollWindowEx(int dx, int dy, LPCRECT lpRectScroll, LPCRECT lpRectClip, CRgn* prgnUpdate, LPRECT lpRectUpdate,
                        UINT flags);
-    BOOL DrawMenuBar_() { return ::DrawMenuBar(m_hWnd); }
     void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
 
     // Scrolling
@@ -301,9 +299,6 @@ public:
     afx_msg void OnDropFiles(HANDLE hDropInfo);
 
 protected:
-    // Whether OnWndMsg should offer WM_COMMAND / WM_NOTIFY to the map before the defaults.
-    virtual BOOL OnCommandFromMap(UINT nID, int nCode, HWND hWndCtrl);
-
     int m_nModalResult = -1;
     BOOL m_bInModalLoop = FALSE;
     CFont* m_pFont = nullptr;

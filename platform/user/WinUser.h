@@ -396,6 +396,8 @@ HWND GetWindow(HWND hwnd, UINT rel);
 HWND GetTopWindow(HWND hwnd);
 HWND GetNextWindow(HWND hwnd, UINT rel);
 HWND GetDesktopWindow();
+// The owned pop-up that was active last (a dialog of this window), else the window itself.
+HWND GetLastActivePopup(HWND hwnd);
 BOOL IsChild(HWND parent, HWND hwnd);
 HWND GetDlgItem(HWND dlg, int id);
 int GetDlgCtrlID(HWND hwnd);

@@ -683,6 +683,16 @@ HWND GetWindow(HWND hwnd, UINT rel)
     }
 }
 
+HWND GetLastActivePopup(HWND hwnd)
+{
+    Window* w = find(hwnd);
+    if (!w)
+        return nullptr;
+    Window* top = topLevelOf(w);
+    Window* p = find(top->lastActivePopup);
+    return p && (p->style & WS_VISIBLE) ? p->hwnd : top->hwnd;
+}
+
 HWND GetTopWindow(HWND hwnd) { return GetWindow(hwnd ? hwnd : GetDesktopWindow(), GW_CHILD); }
 HWND GetNextWindow(HWND hwnd, UINT rel) { return GetWindow(hwnd, rel); }
 HWND GetDesktopWindow() { return reinterpret_cast<HWND>(state().desktopHandle); }
