@@ -4,7 +4,9 @@
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
 #include "foundation/LogFile.h"
+#include "objects/WZGroup.h"
 #include "objects/WZGroupFile.h"
+#include "objects/WZGroupOps.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "platform/core/CMemFile.h"
@@ -371,8 +373,13 @@ void CQvxDoc::SetUpDocument()
     if (version < 31 && mDocInfo.mUnitMode < 6) {
         const double feet = 0.3048;
         const WZVector3 origin;
-        for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
-            static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->ScaleAbout(feet, &origin);
+        for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* object = static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos));
+            if (object->GetRuntimeClass() == RUNTIME_CLASS(WZGroup))
+                qvx::GroupScaleAbout(*static_cast<WZGroup*>(object), feet, &origin);
+            else
+                object->ScaleAbout(feet, &origin);
+        }
         mDocInfo.ScaleLayers(feet);
         mDocInfo.mDrawingSize = mDocInfo.mDrawingSize * feet;
         mDocInfo.mCameraTarget = mDocInfo.mCameraTarget * feet;
@@ -384,8 +391,13 @@ void CQvxDoc::SetUpDocument()
     if (version < 75) {
         const double shift = mDocInfo.mDrawingSize.y;
         const WZVector3 by(0.0, shift, 0.0);
-        for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
-            static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->Translate(by);
+        for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* object = static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos));
+            if (object->GetRuntimeClass() == RUNTIME_CLASS(WZGroup))
+                qvx::GroupTranslate(*static_cast<WZGroup*>(object), by);
+            else
+                object->Translate(by);
+        }
         mDocInfo.mCameraTarget.y += shift;
         mDocInfo.mCameraEye.y += shift;
         mDocInfo.mPrintLayout[2][1] += shift;
