@@ -354,6 +354,7 @@ LRESULT eatF5(int code, WPARAM wp, LPARAM lp)
 TEST_F(UserTest, KeyboardHookCanEatKeys)
 {
     HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    hookCalls = 0;
     keyHook = SetWindowsHookEx(WH_KEYBOARD, eatF5, nullptr, GetCurrentThreadId());
     Clear();
     user::TypeKey(VK_F5);
