@@ -435,4 +435,21 @@ TEST_F(QvxDocTest, OpenTellsTheProgramAboutCommentsMissingTexturesAndThreads)
     EXPECT_NE(std::find_if(posted.begin(), posted.end(), [](const auto& p) { return p.first == 0x8834; }), posted.end());
 }
 
+TEST_F(QvxDocTest, AFailedAutomaticSaveKeepsThePreviousOne)
+{
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_FALSE(doc.AutoSave()) << "nothing to save beside before the first save";
+    ASSERT_TRUE(doc.DoSave(Path("plan.qvx")));
+    doc.mSettings.mComments = "first edit";
+    ASSERT_TRUE(doc.AutoSave());
+    const std::string first = FileContents(qvx::AutoSaveName(Path("plan.qvx")));
+    const int files = FilesInFolder();
+
+    doc.mSettings.mDefaultSymbol.reset(new FailingRecord);
+    EXPECT_FALSE(doc.AutoSave());
+    EXPECT_EQ(FileContents(qvx::AutoSaveName(Path("plan.qvx"))), first);
+    EXPECT_EQ(FilesInFolder(), files) << "no partial file is left";
+}
+
 } // namespace
