@@ -155,6 +155,14 @@ void QvxSettings::DeleteLists()
 void QvxSettings::Reset()
 {
     DeleteLists();
+    static_cast<QvxSettingsValues&>(*this) = QvxSettingsValues();
+    for (int i = 0; i < 9; ++i) {
+        mTurnoutData[i].reset();
+        mTurnoutSymbolsA[i].reset();
+        mTurnoutSymbolsB[i].reset();
+    }
+    mDefaultSymbol.reset();
+    mCatenary.reset();
     const bool metric = MetricDefaults();
     mCreated = qvx::QvxDateStamp::Now();
     mModified = mCreated;

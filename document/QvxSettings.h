@@ -52,39 +52,8 @@ int& MissingTextureFiles();
 
 } // namespace qvx
 
-class QvxSettings {
-public:
-    QvxSettings();
-    ~QvxSettings();
-    QvxSettings(const QvxSettings&) = delete;
-    QvxSettings& operator=(const QvxSettings&) = delete;
-
-    // Back to a new document's values; the records and lists are emptied.
-    void Reset();
-    void DeleteLists();
-
-    // The profile whose "Settings" section holds the clip distances of files before version 126.
-    static void SetProfile(const CAppProfile* profile);
-
-    // Writes or reads the header and every settings row (the document file's first part). Failures
-    // are archive exceptions; refusals carry the text the user is shown.
-    void Serialize(CArchive& ar, CDocInfo& doc);
-
-    // The version the export flags ask for: 119, 191, 225 or the current one.
-    int VersionToWrite() const;
-    void ClearExportFlags();
-
-    // The switch bytes as switches (byte 4 bits 5 and 6 hold the inverse of theirs in the file).
-    bool Switch(int byte, int bit) const { return (mSwitchBytes[byte - 1] >> bit) & 1; }
-    void SetSwitch(int byte, int bit, bool on);
-    bool UseTextureFiles() const { return Switch(1, 4); }
-    bool SavedMeshesNotWritten() const { return Switch(2, 1); }
-    bool ShowCommentsWhenOpened() const { return Switch(2, 2); }
-    bool OriginCentred() const { return (mOwnerFlags & 0x04) != 0; }
-
-    // The derived document sphere from the drawing size.
-    void ApplyDocumentSphere(CDocInfo& doc) const;
-
+// The plain values of the settings: a new document's values are the initial ones.
+struct QvxSettingsValues {
     // ---------------------------------------------------------------- export flags
     bool mExport119 = false;
     bool mExport191 = false;
@@ -121,9 +90,6 @@ public:
     bool mSwitchstands = false;                        // 35
     int mCurrentLayerNumber = 0;                       // 38 (as read)
     bool mTrackStandardsRead = false;
-    std::unique_ptr<CObject> mTurnoutData[9];          // 41
-    std::unique_ptr<CObject> mTurnoutSymbolsA[9];      // 41
-    std::unique_ptr<CObject> mTurnoutSymbolsB[9];      // 41
     double mTransitionRadius = 0.6096;                 // 42
     int mTransitionRadiusChoice = 0;                   // 42
     bool mTransitionEasement = false;                  // 43
@@ -138,7 +104,6 @@ public:
     bool mGirder1 = true;                              // 53
     CString mAuthor;                                   // 54
     double mProfileDims[7] = {};                       // 55-57
-    CObList mSnapshots;                                // 58
     double mInterpolationDistance = 0.0, mInterpolationFactor = 0.5; // 59
     int mCameraFollowNumber = 0;                       // 60
     CString mPhaseName = "First phase";                // 61
@@ -152,15 +117,12 @@ public:
     bool mOldFieldOfView = false;                      // 70
     WORD mFractalSetting = 120;                        // 71
     double mCurveSetting = 0.0;                        // 72
-    std::unique_ptr<CObject> mDefaultSymbol;           // 74
     CString mExportFolder;                             // 75
-    CObList mTextures;                                 // 77
     DWORD mSpiralLength = 1;                           // 78
     double mSettingFactor3 = 1.0;                      // 79
     WZVector3 mDisplayOrigin;                          // 80
     // Version 120 block (81).
     CString mComments;                                 // a
-    std::unique_ptr<CObject> mCatenary;                // b
     double mKeptA33 = 0.0;                             // c
     double mPrintSetting = 0.25;                       // e
     CString mTextD12;                                  // g
@@ -182,6 +144,50 @@ public:
     double mCameraSpeed = 1.0;                         // 87
     std::vector<CScriptDef> mScriptDefs;               // 88
     CString mTextD10;                                  // 89
+
+};
+
+class QvxSettings : public QvxSettingsValues {
+public:
+    QvxSettings();
+    ~QvxSettings();
+    QvxSettings(const QvxSettings&) = delete;
+    QvxSettings& operator=(const QvxSettings&) = delete;
+
+    // Back to a new document's values; the records and lists are emptied.
+    void Reset();
+    void DeleteLists();
+
+    // The profile whose "Settings" section holds the clip distances of files before version 126.
+    static void SetProfile(const CAppProfile* profile);
+
+    // Writes or reads the header and every settings row (the document file's first part). Failures
+    // are archive exceptions; refusals carry the text the user is shown.
+    void Serialize(CArchive& ar, CDocInfo& doc);
+
+    // The version the export flags ask for: 119, 191, 225 or the current one.
+    int VersionToWrite() const;
+    void ClearExportFlags();
+
+    // The switch bytes as switches (byte 4 bits 5 and 6 hold the inverse of theirs in the file).
+    bool Switch(int byte, int bit) const { return (mSwitchBytes[byte - 1] >> bit) & 1; }
+    void SetSwitch(int byte, int bit, bool on);
+    bool UseTextureFiles() const { return Switch(1, 4); }
+    bool SavedMeshesNotWritten() const { return Switch(2, 1); }
+    bool ShowCommentsWhenOpened() const { return Switch(2, 2); }
+    bool OriginCentred() const { return (mOwnerFlags & 0x04) != 0; }
+
+    // The derived document sphere from the drawing size.
+    void ApplyDocumentSphere(CDocInfo& doc) const;
+
+    // Records and lists other parts of the program define.
+    std::unique_ptr<CObject> mTurnoutData[9];          // 41
+    std::unique_ptr<CObject> mTurnoutSymbolsA[9];      // 41
+    std::unique_ptr<CObject> mTurnoutSymbolsB[9];      // 41
+    CObList mSnapshots;                                // 58
+    std::unique_ptr<CObject> mDefaultSymbol;           // 74
+    CObList mTextures;                                 // 77
+    std::unique_ptr<CObject> mCatenary;                // b
 
     // Set while reading: the texture-in-use test does not ask the undo rings (see the writer).
     bool mTransferring = false;

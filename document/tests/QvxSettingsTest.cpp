@@ -182,8 +182,10 @@ TEST_F(QvxSettingsTest, OldFileOpensConvertedWithItsNotice)
     file.Put<DWORD>(0).Put<DWORD>(0);  // no layers, no objects
     WriteFile(Path("old.qvx"), std::string(file.data.begin(), file.data.end()));
     CQvxDoc doc;
+    doc.mSettings.mComments = "left from the document read before";
     ASSERT_TRUE(doc.OnOpenDocument(Path("old.qvx"))) << Messages();
     EXPECT_EQ(doc.mDocInfo.mFileVersion, 30);
+    EXPECT_TRUE(doc.mSettings.mComments.IsEmpty()) << "settings the file lacks start from their defaults";
     EXPECT_EQ(doc.mDocInfo.mLayers.GetCount(), 1) << "a layer is made when the file has none";
     EXPECT_EQ(doc.mDocInfo.mCutAndFills.GetCount(), 1) << "files before version 96 get one record";
     EXPECT_NEAR(doc.mDocInfo.mDrawingSize.x, 4.0 * 0.3048, 1e-12) << "feet of files before version 31";
