@@ -491,45 +491,43 @@ DC_SETTER(SetTextAlign, GetTextAlign, UINT, textAlign, GDI_ERROR)
 DC_SETTER(SetTextCharacterExtra, GetTextCharacterExtra, int, charExtra, 0)
 #undef DC_SETTER
 
-int SetBkMode(HDC dc, int mode)
-{
-    if (!validDC(dc) || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
-    return std::exchange(dc->st.bkMode, mode);
-}
-int GetBkMode(HDC dc) { return validDC(dc) ? dc->st.bkMode : 0; }
+namespace {
 
-int SetROP2(HDC dc, int rop2)
+// Stores an accepted mode and returns the old one; 0 for a bad DC or mode.
+int setMode(HDC dc, int DCState::*field, int mode, bool accepted)
 {
-    if (!validDC(dc) || rop2 < R2_BLACK || rop2 > R2_WHITE)
+    if (!validDC(dc) || !accepted)
         return 0;
-    return std::exchange(dc->st.rop2, rop2);
+    return std::exchange(dc->st.*field, mode);
 }
-int GetROP2(HDC dc) { return validDC(dc) ? dc->st.rop2 : 0; }
+
+int getMode(HDC dc, int DCState::*field) { return validDC(dc) ? dc->st.*field : 0; }
+
+} // namespace
+
+int SetBkMode(HDC dc, int mode) { return setMode(dc, &DCState::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE); }
+int GetBkMode(HDC dc) { return getMode(dc, &DCState::bkMode); }
+
+int SetROP2(HDC dc, int rop2) { return setMode(dc, &DCState::rop2, rop2, rop2 >= R2_BLACK && rop2 <= R2_WHITE); }
+int GetROP2(HDC dc) { return getMode(dc, &DCState::rop2); }
 
 int SetPolyFillMode(HDC dc, int mode)
 {
-    if (!validDC(dc) || (mode != ALTERNATE && mode != WINDING))
-        return 0;
-    return std::exchange(dc->st.polyFillMode, mode);
+    return setMode(dc, &DCState::polyFillMode, mode, mode == ALTERNATE || mode == WINDING);
 }
-int GetPolyFillMode(HDC dc) { return validDC(dc) ? dc->st.polyFillMode : 0; }
+int GetPolyFillMode(HDC dc) { return getMode(dc, &DCState::polyFillMode); }
 
 int SetStretchBltMode(HDC dc, int mode)
 {
-    if (!validDC(dc) || mode < BLACKONWHITE || mode > HALFTONE)
-        return 0;
-    return std::exchange(dc->st.stretchMode, mode);
+    return setMode(dc, &DCState::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE);
 }
-int GetStretchBltMode(HDC dc) { return validDC(dc) ? dc->st.stretchMode : 0; }
+int GetStretchBltMode(HDC dc) { return getMode(dc, &DCState::stretchMode); }
 
 int SetArcDirection(HDC dc, int dir)
 {
-    if (!validDC(dc) || (dir != AD_COUNTERCLOCKWISE && dir != AD_CLOCKWISE))
-        return 0;
-    return std::exchange(dc->st.arcDirection, dir);
+    return setMode(dc, &DCState::arcDirection, dir, dir == AD_COUNTERCLOCKWISE || dir == AD_CLOCKWISE);
 }
-int GetArcDirection(HDC dc) { return validDC(dc) ? dc->st.arcDirection : 0; }
+int GetArcDirection(HDC dc) { return getMode(dc, &DCState::arcDirection); }
 
 BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old)
 {

@@ -270,6 +270,26 @@ BOOL SECImage::SaveToFile(CFile* file)
     return TRUE;
 }
 
+namespace {
+
+// Everything but the buffers and the palette.
+void CopyFormat(SECImage& to, const SECImage& from)
+{
+    to.mBitCount = from.mBitCount;
+    to.mScreenBitCount = from.mScreenBitCount;
+    to.mScreenPlanes = from.mScreenPlanes;
+    to.mRowsPadded = from.mRowsPadded;
+    to.mStride = from.mStride;
+    to.mWidth = from.mWidth;
+    to.mHeight = from.mHeight;
+    to.mColours = from.mColours;
+    to.mScreenColours = from.mScreenColours;
+    to.mHalftone = from.mHalftone;
+    to.mMsbFirst = from.mMsbFirst;
+}
+
+} // namespace
+
 BOOL SECImage::TakeBuffers(SECImage& other)
 {
     mBits = std::move(other.mBits);
@@ -277,17 +297,7 @@ BOOL SECImage::TakeBuffers(SECImage& other)
     mPalette = std::move(other.mPalette);
     other.mBits.clear();
     other.mHeader.clear();
-    mBitCount = other.mBitCount;
-    mScreenBitCount = other.mScreenBitCount;
-    mScreenPlanes = other.mScreenPlanes;
-    mRowsPadded = other.mRowsPadded;
-    mStride = other.mStride;
-    mWidth = other.mWidth;
-    mHeight = other.mHeight;
-    mColours = other.mColours;
-    mScreenColours = other.mScreenColours;
-    mHalftone = other.mHalftone;
-    mMsbFirst = other.mMsbFirst;
+    CopyFormat(*this, other);
     return TRUE;
 }
 
@@ -301,17 +311,7 @@ BOOL SECImage::CopyImage(const SECImage& other)
     } catch (const std::bad_alloc&) {
         return Fail("out of memory while copying the picture");
     }
-    mBitCount = other.mBitCount;
-    mScreenBitCount = other.mScreenBitCount;
-    mScreenPlanes = other.mScreenPlanes;
-    mRowsPadded = other.mRowsPadded;
-    mStride = other.mStride;
-    mWidth = other.mWidth;
-    mHeight = other.mHeight;
-    mColours = other.mColours;
-    mScreenColours = other.mScreenColours;
-    mHalftone = other.mHalftone;
-    mMsbFirst = other.mMsbFirst;
+    CopyFormat(*this, other);
     CreatePalette();
     return TRUE;
 }

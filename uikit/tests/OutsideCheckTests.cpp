@@ -10,7 +10,10 @@
 #include "uikit/images/TgaWriter.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -24,6 +27,24 @@ struct WriterCase {
 };
 
 template <typename T> std::unique_ptr<SECImage> Make() { return std::make_unique<T>(); }
+
+// Test names may not hold dots: "w8.gif" becomes "w8_gif".
+template <typename Info> std::string CaseName(const Info& info)
+{
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
+void PrintTo(const WriterCase& c, std::ostream* os)
+{
+    *os << c.name << " (" << c.bitCount << " bits";
+    if (c.interlace)
+        *os << ", interlaced";
+    if (c.compression != 1)
+        *os << ", compression " << c.compression;
+    *os << ")";
+}
 
 class WrittenFiles : public ::testing::TestWithParam<WriterCase> {};
 
@@ -67,13 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, WrittenFiles,
         WriterCase {"w1g3.tif", 1, 0, Make<SECTiff>, false, 3}, WriterCase {"w8lzw.tif", 8, 0, Make<SECTiff>, false, 5},
         WriterCase {"w24zip.tif", 24, 0, Make<SECTiff>, false, 8}, WriterCase {"w24pack.tif", 24, 0, Make<SECTiff>, false, 32773}, WriterCase {"w8.jpg", 8, 2, Make<SECJpeg>},
         WriterCase {"w24.jpg", 24, 2, Make<SECJpeg>}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (ch == '.')
-                ch = '_';
-        return name;
-    });
+    CaseName<::testing::TestParamInfo<WriterCase>>);
 
 TEST(WrittenFiles, ImageMagickReadsTheTgaWriter)
 {
@@ -104,6 +119,14 @@ struct ReaderCase {
     int tolerance;
     std::unique_ptr<SECImage> (*make)();
 };
+
+void PrintTo(const ReaderCase& c, std::ostream* os)
+{
+    *os << c.name << " (convert rose:";
+    for (const std::string& arg : c.convertArgs)
+        *os << ' ' << arg;
+    *os << ")";
+}
 
 class ImageMagickFiles : public ::testing::TestWithParam<ReaderCase> {};
 
@@ -161,12 +184,6 @@ INSTANTIATE_TEST_SUITE_P(Readers, ImageMagickFiles,
         ReaderCase {"rp.jpg", {"-quality", "90", "-interlace", "jpeg"}, 12, Make<SECJpeg>},
         ReaderCase {"rgrey.jpg", {"-colorspace", "gray"}, 12, Make<SECJpeg>},
         ReaderCase {"rcmyk.jpg", {"-colorspace", "cmyk", "-quality", "95"}, 12, Make<SECJpeg>}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (ch == '.')
-                ch = '_';
-        return name;
-    });
+    CaseName<::testing::TestParamInfo<ReaderCase>>);
 
 } // namespace
