@@ -452,4 +452,19 @@ TEST_F(QvxDocTest, AFailedAutomaticSaveKeepsThePreviousOne)
     EXPECT_EQ(FilesInFolder(), files) << "no partial file is left";
 }
 
+TEST_F(QvxDocTest, QuestionableTrackColouringOpensAsColourByLayer)
+{
+    {
+        CQvxDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.mDocInfo.mColorMode = 5;
+        doc.mSettings.mRenderMode = 5;
+        ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
+    }
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("plan.qvx")));
+    EXPECT_EQ(doc.mDocInfo.mColorMode, 1);
+    EXPECT_EQ(doc.mSettings.mRenderMode, 5) << "the 3D colour mode is kept";
+}
+
 } // namespace
