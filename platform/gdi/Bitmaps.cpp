@@ -128,7 +128,11 @@ struct DibReader {
         const int w = widths[c];
         if (w >= 8)
             return raw >> (w - 8);
-        return (raw << (8 - w)) | (raw >> (2 * w > 8 ? 2 * w - 8 : 0));
+        // Repeat the bits until 8 are filled, so the largest field value gives 255.
+        uint32_t out = 0;
+        for (int shift = 8 - w; shift > -w; shift -= w)
+            out |= shift >= 0 ? raw << shift : raw >> -shift;
+        return out;
     }
 
     // Pixel at x of the scan line stored at index scan (as stored, bottom-up or not).

@@ -236,6 +236,29 @@ TEST(Dibs, StretchDibitsDrawsOneBitPicturesWithTheirColourTable)
     EXPECT_EQ(s.At(3, 1), RGB(0, 255, 0));
 }
 
+TEST(Dibs, NarrowBitfieldsWidenToTheFullRange)
+{
+    struct {
+        BITMAPINFOHEADER h;
+        DWORD masks[3];
+    } info{};
+    info.h.biSize = sizeof(BITMAPINFOHEADER);
+    info.h.biWidth = 2;
+    info.h.biHeight = 1;
+    info.h.biPlanes = 1;
+    info.h.biBitCount = 16;
+    info.h.biCompression = BI_BITFIELDS;
+    // Red in 1 bit, green in 2, blue in 3: all set is white, the low steps widen by repetition.
+    info.masks[0] = 0x20;
+    info.masks[1] = 0x18;
+    info.masks[2] = 0x07;
+    const WORD row[2] = {0x3F, 0x09};
+    TestSurface s(2, 1);
+    StretchDIBits(s.dc, 0, 0, 2, 1, 0, 0, 2, 1, row, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(s.At(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(s.At(1, 0), RGB(0, 0x55, 0x24));
+}
+
 TEST(Dibs, BadHeadersAreRefused)
 {
     BITMAPINFO bmi{};
