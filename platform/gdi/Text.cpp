@@ -363,8 +363,11 @@ BOOL GetCharWidth32(HDC dc, UINT first, UINT last, LPINT widths)
         return FALSE;
     std::lock_guard lock(fontMutex());
     FontInstance& f = fontFor(dc);
-    for (UINT c = first; c <= last; ++c)
-        widths[c - first] = toLogicalX(dc, f.advance(f.glyphIndex(c < 0x100 ? decodeText(reinterpret_cast<const char*>(&c), 1)[0] : c)));
+    // Counted from first: a range ending at the largest code would wrap a loop on c <= last.
+    for (UINT i = 0; i <= last - first; ++i) {
+        const UINT c = first + i;
+        widths[i] = toLogicalX(dc, f.advance(f.glyphIndex(c < 0x100 ? decodeText(reinterpret_cast<const char*>(&c), 1)[0] : c)));
+    }
     return TRUE;
 }
 

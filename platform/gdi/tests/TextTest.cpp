@@ -148,6 +148,16 @@ TEST(Text, InvalidUtf8IsReadAsWindows1252)
     DeleteObject(f);
 }
 
+TEST(Text, CharWidthsStopAtTheLargestCode)
+{
+    TestSurface s(10, 10);
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    INT widths[2] = {-1, -1};
+    ASSERT_TRUE(GetCharWidth32(s.dc, 0xFFFFFFFEu, 0xFFFFFFFFu, widths));
+    EXPECT_GE(widths[0], 0);
+    EXPECT_GE(widths[1], 0);
+}
+
 TEST(Text, TextOutHonoursAlignmentAndBackground)
 {
     TestSurface s(100, 40);
