@@ -751,4 +751,19 @@ bool GroupContainsObject(const WZGroup& group, const WZObject* object)
     return found;
 }
 
+bool GroupForgetReference(WZGroup& group, WZObject* object)
+{
+    if (POSITION at = group.Members().Find(object)) {
+        group.Members().RemoveAt(at);
+        return true;
+    }
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+        WZGroup* inner = AsGroup(*member);
+        if (inner != nullptr ? GroupForgetReference(*inner, object) : member->ForgetReference(object) != FALSE)
+            return true;
+    }
+    return false;
+}
+
 } // namespace qvx

@@ -240,4 +240,18 @@ TEST_F(WZGroupOpsTest, AnswersOnBehalfOfTheMembers)
     EXPECT_EQ(qvx::GroupDistanceSquared(group, WZVector3(50, 50, 0), FALSE, true), 9999999999999.9);
 }
 
+TEST_F(WZGroupOpsTest, ForgettingAMemberUnlinksItWithoutDeletingIt)
+{
+    WZGroup group(&mDoc);
+    auto* inner = new WZGroup(&mDoc);
+    WZPoint* deep = Point(*inner, 1, 1, 1);
+    group.AddMember(inner);
+    WZPoint outside(&mDoc);
+    EXPECT_FALSE(qvx::GroupForgetReference(group, &outside));
+    ASSERT_TRUE(qvx::GroupForgetReference(group, deep));
+    EXPECT_TRUE(inner->Members().IsEmpty());
+    EXPECT_EQ(deep->GetParent(), inner) << "the parent link stays";
+    delete deep;
+}
+
 } // namespace
