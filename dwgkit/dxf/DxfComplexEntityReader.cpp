@@ -1,3 +1,5 @@
+// Readers of the entities whose groups come in nested runs: hatch paths and pattern lines, multiline
+// vertices, image clip boundaries and the proxy entities of other programs.
 #include "dwgkit/dxf/DxfReader.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
