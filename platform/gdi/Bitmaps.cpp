@@ -581,22 +581,28 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int x
         return FALSE;
     if (dst->kind == DCKind::Printer) {
         // Vector output has no transparency key: draw the key-free pixels as an image with alpha.
-        auto tmp = Surface::create(static_cast<int>(sw), static_cast<int>(sh), 32, false, false);
+        // Only the source inside its surface has pixels, so the image covers that part alone:
+        // a huge source rectangle would not fit in memory.
+        const int64_t x0 = std::max<int64_t>(sx, 0);
+        const int64_t y0 = std::max<int64_t>(sy, 0);
+        const int64_t x1 = std::min<int64_t>(sx + sw, s->width);
+        const int64_t y1 = std::min<int64_t>(sy + sh, s->height);
+        if (x1 <= x0 || y1 <= y0)
+            return TRUE;
+        const int w = static_cast<int>(x1 - x0);
+        const int h = static_cast<int>(y1 - y0);
+        auto tmp = Surface::create(w, h, 32, false, false);
         const uint32_t key = s->devicePixel(transparent);
-        for (int yy = 0; yy < sh; ++yy)
-            for (int xx = 0; xx < sw; ++xx) {
-                const int64_t px = sx + xx;
-                const int64_t py = sy + yy;
-                uint32_t v = 0;
-                if (px >= 0 && py >= 0 && px < s->width && py < s->height) {
-                    v = s->get(static_cast<int>(px), static_cast<int>(py)) & 0xFFFFFFu;
-                    v = v == key ? 0u : (v | 0xFF000000u);
-                }
-                tmp->put(xx, yy, v);
+        for (int yy = 0; yy < h; ++yy)
+            for (int xx = 0; xx < w; ++xx) {
+                const uint32_t v = s->get(static_cast<int>(x0) + xx, static_cast<int>(y0) + yy) & 0xFFFFFFu;
+                tmp->put(xx, yy, v == key ? 0u : (v | 0xFF000000u));
             }
+        const double scaleX = static_cast<double>(dw) / static_cast<double>(sw);
+        const double scaleY = static_cast<double>(dh) / static_cast<double>(sh);
         if (isPrinter(dst))
-            pdfImage(dst, *tmp, -1, 0, static_cast<int>(sw), static_cast<int>(sh), static_cast<double>(dx),
-                     static_cast<double>(dy), static_cast<double>(dw), static_cast<double>(dh));
+            pdfImage(dst, *tmp, -1, 0, w, h, static_cast<double>(dx) + static_cast<double>(x0 - sx) * scaleX,
+                     static_cast<double>(dy) + static_cast<double>(y0 - sy) * scaleY, w * scaleX, h * scaleY);
         return TRUE;
     }
     const Target t = makeTarget(dst);

@@ -105,6 +105,27 @@ TEST(Output, PrinterWritesAPdfPageForEachPage)
     EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
 }
 
+TEST(Output, PrinterTransparentBltOfAHugeSourceRectangleDrawsOnlyTheSource)
+{
+    TempDir dir;
+    const std::string file = (dir.path / "key.pdf").string();
+    HDC dc = GdiCreatePdfPrinterDC(file.c_str(), 8500, 11000, 300);
+    ASSERT_NE(dc, nullptr);
+    ASSERT_GT(StartDoc(dc, nullptr), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(4, 4, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, bm);
+    EXPECT_TRUE(TransparentBlt(dc, 0, 0, 100, 100, mem, -1000000, -1000000, 2000000000, 2000000000, RGB(0, 0, 0)));
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteDC(mem);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(fs::exists(file));
+    DeleteDC(dc);
+}
+
 TEST(Output, PrinterRefusesBadCallsAndAbortLeavesNoFile)
 {
     TempDir dir;
