@@ -447,7 +447,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
         return 0;
     const auto src = dibToSurface(dib);
     // The source rectangle of a bottom-up picture is measured from its bottom-left corner.
-    const int top = dib.topDown ? ySrc : dib.height - ySrc - srcHeight;
+    const int64_t top = dib.topDown ? ySrc : int64_t{dib.height} - ySrc - srcHeight;
     int64_t dx, dy, dw, dh;
     signedDeviceRect(dc, xDest, yDest, destWidth, destHeight, dx, dy, dw, dh);
     blitDevice(dc, dx, dy, dw, dh, nullptr, src.get(), xSrc, top, srcWidth, srcHeight, rop);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -278,6 +279,12 @@ TEST(Dibs, BadHeadersAreRefused)
     TestSurface s(2, 2);
     const BYTE data[16] = {};
     EXPECT_EQ(StretchDIBits(s.dc, 0, 0, 2, 2, 0, 0, 2, 2, data, &bmi, DIB_RGB_COLORS, SRCCOPY), 0);
+    // Extreme source rows of a good picture draw nothing and do not overflow.
+    bmi.bmiHeader.biWidth = 2;
+    bmi.bmiHeader.biHeight = 2;
+    bmi.bmiHeader.biBitCount = 32;
+    EXPECT_EQ(StretchDIBits(s.dc, 0, 0, 2, 2, 0, INT_MIN, 2, 2, data, &bmi, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(StretchDIBits(s.dc, 0, 0, 2, 2, 0, INT_MAX, 2, INT_MIN, data, &bmi, DIB_RGB_COLORS, SRCCOPY), 2);
     EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(0x1234)));
     EXPECT_EQ(SelectObject(s.dc, reinterpret_cast<HGDIOBJ>(0x1234)), nullptr);
 }
