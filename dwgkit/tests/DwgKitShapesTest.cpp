@@ -10,7 +10,7 @@ namespace {
 // A shape file holding the shapes (number, name) in that order.
 void WriteShx(const std::string& path, const std::vector<std::pair<uint16_t, std::string>>& shapes)
 {
-    std::string out = "AutoCAD-86 shapes 1.0\r\n\x1A";
+    std::string out = "shape file 1.0\r\n\x1A";
     out.resize(28, 0);
     out.push_back(static_cast<char>(shapes.size() & 0xFF));
     out.push_back(static_cast<char>(shapes.size() >> 8));
