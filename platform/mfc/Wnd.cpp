@@ -529,28 +529,30 @@ CWnd* CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
 DWORD CWnd::GetStyle() const { return static_cast<DWORD>(GetWindowLongPtr(m_hWnd, GWL_STYLE)); }
 DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(GetWindowLongPtr(m_hWnd, GWL_EXSTYLE)); }
 
-BOOL CWnd::ModifyStyle(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+namespace {
+
+BOOL modifyLong(HWND hWnd, int index, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {
-    DWORD style = static_cast<DWORD>(GetWindowLongPtr(hWnd, GWL_STYLE));
+    DWORD style = static_cast<DWORD>(GetWindowLongPtr(hWnd, index));
     DWORD next = (style & ~dwRemove) | dwAdd;
     if (style == next)
         return FALSE;
-    SetWindowLongPtr(hWnd, GWL_STYLE, static_cast<LONG_PTR>(next));
+    SetWindowLongPtr(hWnd, index, static_cast<LONG_PTR>(next));
     if (nFlags)
         ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;
 }
 
+}  // namespace
+
+BOOL CWnd::ModifyStyle(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+{
+    return modifyLong(hWnd, GWL_STYLE, dwRemove, dwAdd, nFlags);
+}
+
 BOOL CWnd::ModifyStyleEx(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {
-    DWORD style = static_cast<DWORD>(GetWindowLongPtr(hWnd, GWL_EXSTYLE));
-    DWORD next = (style & ~dwRemove) | dwAdd;
-    if (style == next)
-        return FALSE;
-    SetWindowLongPtr(hWnd, GWL_EXSTYLE, static_cast<LONG_PTR>(next));
-    if (nFlags)
-        ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
-    return TRUE;
+    return modifyLong(hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
 }
 
 BOOL CWnd::ModifyStyle(DWORD r, DWORD a, UINT f) { return ModifyStyle(m_hWnd, r, a, f); }

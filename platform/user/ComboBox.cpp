@@ -7,6 +7,7 @@
 
 #include "platform/user/ControlImpl.h"
 #include "platform/user/Menu.h"
+#include "platform/user/State.h"
 
 namespace user::detail {
 
@@ -435,14 +436,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         std::string t = st->cur >= 0 ? itemText(st, st->cur) : std::string();
         if (msg == WM_GETTEXTLENGTH)
             return static_cast<LRESULT>(t.size());
-        auto* buf = reinterpret_cast<char*>(lp);
-        int max = static_cast<int>(wp);
-        if (!buf || max <= 0)
-            return 0;
-        int n = std::min<int>(static_cast<int>(t.size()), max - 1);
-        std::memcpy(buf, t.data(), static_cast<size_t>(n));
-        buf[n] = 0;
-        return n;
+        return copyText(t, reinterpret_cast<char*>(lp), static_cast<int>(wp));
     }
     case WM_ENABLE:
         if (st->edit)

@@ -378,14 +378,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             defaultNcPaint(hwnd);
         return TRUE;
     case WM_GETTEXT: {
-        auto* buf = reinterpret_cast<LPSTR>(lp);
-        int max = static_cast<int>(wp);
-        if (!buf || max <= 0)
-            return 0;
-        int n = std::min<int>(static_cast<int>(w->text.size()), max - 1);
-        std::memcpy(buf, w->text.data(), static_cast<size_t>(n));
-        buf[n] = 0;
-        return n;
+        return copyText(w->text, reinterpret_cast<LPSTR>(lp), static_cast<int>(wp));
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());

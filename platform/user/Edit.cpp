@@ -8,6 +8,7 @@
 #include "platform/user/ControlImpl.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/ScrollBar.h"
+#include "platform/user/State.h"
 
 namespace user::detail {
 
@@ -493,14 +494,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     }
     case WM_GETTEXT: {
-        auto* buf = reinterpret_cast<LPSTR>(lp);
-        int max = static_cast<int>(wp);
-        if (!buf || max <= 0)
-            return 0;
-        int n = std::min<int>(static_cast<int>(st->text.size()), max - 1);
-        std::memcpy(buf, st->text.data(), static_cast<size_t>(n));
-        buf[n] = 0;
-        return n;
+        return copyText(st->text, reinterpret_cast<LPSTR>(lp), static_cast<int>(wp));
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(st->text.size());

@@ -261,10 +261,7 @@ int GetMenuString(HMENU h, UINT item, LPSTR buf, int max, UINT flags)
         return 0;
     if (!buf || max <= 0)
         return static_cast<int>(it->text.size());
-    int n = std::min<int>(static_cast<int>(it->text.size()), max - 1);
-    std::memcpy(buf, it->text.data(), static_cast<size_t>(n));
-    buf[n] = 0;
-    return n;
+    return copyText(it->text, buf, max);
 }
 
 UINT EnableMenuItem(HMENU h, UINT item, UINT flags)

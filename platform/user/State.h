@@ -172,6 +172,9 @@ void forgetWindowPixels(HWND hwnd);
 void markDesktopDirty(const RECT& r);
 void freeScrollState(HWND hwnd);
 
+// Copies text into a caller's buffer of max bytes, cut to fit with a NUL; returns the bytes copied.
+int copyText(const std::string& text, char* buf, int max);
+
 // Carets (Caret.cpp)
 void caretBeforePaint(HWND hwnd);
 void caretAfterPaint(HWND hwnd);

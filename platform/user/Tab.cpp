@@ -8,6 +8,7 @@
 
 #include "platform/user/CommonControls.h"
 #include "platform/user/ControlImpl.h"
+#include "platform/user/State.h"
 
 namespace user::detail {
 
@@ -174,11 +175,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             InvalidateRect(h, nullptr, TRUE);
             return TRUE;
         }
-        if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-            int n = std::min<int>(static_cast<int>(t.text.size()), item->cchTextMax - 1);
-            std::memcpy(item->pszText, t.text.data(), static_cast<size_t>(n));
-            item->pszText[n] = 0;
-        }
+        if (item->mask & TCIF_TEXT)
+            copyText(t.text, item->pszText, item->cchTextMax);
         if (item->mask & TCIF_IMAGE)
             item->iImage = t.image;
         if (item->mask & TCIF_PARAM)

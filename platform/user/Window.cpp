@@ -191,6 +191,16 @@ void recalcClient(HWND hwnd)
     w->client = c;
 }
 
+int copyText(const std::string& text, char* buf, int max)
+{
+    if (!buf || max <= 0)
+        return 0;
+    int n = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(max) - 1));
+    std::memcpy(buf, text.data(), static_cast<size_t>(n));
+    buf[n] = 0;
+    return n;
+}
+
 }  // namespace user::detail
 
 using namespace user::detail;
@@ -244,12 +254,7 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR name, WNDCLASS* wc)
 int GetClassName(HWND hwnd, LPSTR buf, int max)
 {
     Window* w = find(hwnd);
-    if (!w || !buf || max <= 0)
-        return 0;
-    int n = std::min<int>(static_cast<int>(w->cls->name.size()), max - 1);
-    std::memcpy(buf, w->cls->name.data(), static_cast<size_t>(n));
-    buf[n] = 0;
-    return n;
+    return w ? copyText(w->cls->name, buf, max) : 0;
 }
 
 ULONG_PTR GetClassLongPtr(HWND hwnd, int index)
