@@ -183,26 +183,26 @@ private:
         char c = src_[pos_];
         if (c == '"') {
             t.kind = Token::String;
-            ++pos_;
-            while (pos_ < src_.size() && src_[pos_] != '"') {
-                char ch = src_[pos_++];
-                if (ch == '\n')
-                    fail("string not closed");
-                if (ch == '\\' && pos_ < src_.size()) {
-                    char e = src_[pos_++];
-                    ch = e == 't' ? '\t' : e == 'n' ? '\n' : e;
+            for (;;) {
+                ++pos_;
+                while (pos_ < src_.size() && src_[pos_] != '"') {
+                    char ch = src_[pos_++];
+                    if (ch == '\n')
+                        fail("string not closed");
+                    if (ch == '\\' && pos_ < src_.size()) {
+                        char e = src_[pos_++];
+                        ch = e == 't' ? '\t' : e == 'n' ? '\n' : e;
+                    }
+                    t.text += ch;
                 }
-                t.text += ch;
-            }
-            if (pos_ >= src_.size())
-                fail("string not closed");
-            ++pos_;
-            if (pos_ < src_.size() && src_[pos_] == '"') {
+                if (pos_ >= src_.size())
+                    fail("string not closed");
+                ++pos_;
                 // "" inside a string stands for one quote, as in .rc files
-                Token rest = lexToken();
-                t.text += '"' + rest.text;
+                if (pos_ >= src_.size() || src_[pos_] != '"')
+                    return t;
+                t.text += '"';
             }
-            return t;
         }
         if (isdigit(static_cast<unsigned char>(c)) || (c == '-' && pos_ + 1 < src_.size() && isdigit(static_cast<unsigned char>(src_[pos_ + 1])))) {
             t.kind = Token::Number;
@@ -509,7 +509,7 @@ private:
         expect("BEGIN");
         while (!accept("END"))
             t.items.push_back(control());
-        RegisterDialogTemplate(k[0] == '#' ? MAKEINTRESOURCE(std::stoi(k.substr(1))) : k.c_str(), std::move(t));
+        RegisterDialogTemplate(k.c_str(), std::move(t));
     }
 
     // x, y, cx, cy [, style [, exstyle]]

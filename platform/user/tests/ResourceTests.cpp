@@ -138,3 +138,21 @@ TEST_F(UserTest, BadResourceScriptsNameTheLine)
         EXPECT_EQ(error, c.error) << c.text;
     }
 }
+
+TEST_F(UserTest, DialogNamesOfAnyFormAndLongQuotedRunsLoad)
+{
+    const char* names[] = {"#abc", "70000", "-1", "#define BIG 5000000000\nBIG"};
+    for (const char* name : names) {
+        std::string script = std::string(name) + " DIALOG 0, 0, 10, 10\nBEGIN\nEND\n";
+        std::string error;
+        EXPECT_TRUE(user::LoadResourceScript(script, &error)) << name << ": " << error;
+    }
+    EXPECT_NE(user::FindDialogTemplate("#ABC"), nullptr);
+
+    std::string quotes = "STRINGTABLE\nBEGIN\n61010, \"" + std::string(400000, '"') + "\"\nEND\n";
+    std::string error;
+    ASSERT_TRUE(user::LoadResourceScript(quotes, &error)) << error;
+    CString text;
+    ASSERT_TRUE(StringTable::Lookup(61010, text));
+    EXPECT_EQ(text.GetLength(), 200000);
+}
