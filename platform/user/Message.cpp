@@ -544,8 +544,14 @@ LRESULT DispatchMessage(const MSG* msg)
     if (!msg)
         return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
+        // Only a callback given to SetTimer is called: a posted WM_TIMER may carry any number.
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        const auto& timers = state().timers;
+        bool known = std::any_of(timers.begin(), timers.end(), [&](const Timer& t) {
+            return t.hwnd == msg->hwnd && t.id == msg->wParam && t.proc == proc;
+        });
+        if (known)
+            proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
         return 0;
     }
     if (!msg->hwnd)

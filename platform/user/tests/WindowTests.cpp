@@ -237,6 +237,30 @@ TEST_F(UserTest, TimersFireAtTheirPeriodAndStopWhenKilled)
     EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
+namespace {
+
+int timerCalls = 0;
+void CALLBACK countTimer(HWND, UINT, UINT_PTR, DWORD) { ++timerCalls; }
+
+}  // namespace
+
+TEST_F(UserTest, OnlyCallbacksGivenToSetTimerAreCalled)
+{
+    HWND w = Make(WS_POPUP, 0, 0, 10, 10);
+    timerCalls = 0;
+    PostMessage(w, WM_TIMER, 7, 0x1234);
+    PostMessage(w, WM_TIMER, 7, reinterpret_cast<LPARAM>(&countTimer));
+    Pump();
+    EXPECT_EQ(timerCalls, 0);
+    SetTimer(w, 7, 100, countTimer);
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) && m.message != WM_TIMER) {
+    }
+    DispatchMessage(&m);
+    EXPECT_EQ(timerCalls, 1);
+    KillTimer(w, 7);
+}
+
 TEST_F(UserTest, MouseInputActivatesRoutesAndHonoursCapture)
 {
     HWND other = Make(WS_POPUP | WS_VISIBLE, 600, 0, 100, 100);
