@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace qvx {
 
@@ -764,6 +765,92 @@ bool GroupForgetReference(WZGroup& group, WZObject* object)
             return true;
     }
     return false;
+}
+
+namespace {
+
+void CollectTrack(const WZGroup& group, std::vector<WZObject*>& out)
+{
+    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+        if (const WZGroup* inner = AsGroup(child))
+            CollectTrack(*inner, out);
+        else if (child.CanCarryTrains())
+            out.push_back(&child);
+    });
+}
+
+// The object the nearest-vertex and angle queries answer from, or null.
+WZObject* NearestAnsweringObject(const WZGroup& group, const WZVector3& point, double limit)
+{
+    std::vector<WZObject*> track;
+    CollectTrack(group, track);
+    WZObject* found = nullptr;
+    for (auto it = track.rbegin(); it != track.rend(); ++it) {
+        const double distance = (*it)->DistanceSquared2D(point, TRUE);
+        if (distance <= limit) {
+            found = *it;
+            limit = distance;
+        }
+    }
+    if (found != nullptr)
+        return found;
+    for (POSITION pos = group.Members().GetTailPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetPrev(pos));
+        const double distance = MemberDistanceSq(*member, point, FALSE, true);
+        if (distance <= limit) {
+            found = member;
+            limit = distance;
+        }
+    }
+    return found;
+}
+
+double OwnDirection(const WZGroup& group)
+{
+    return std::atan2(group.mEnd.y - group.mStart.y, group.mEnd.x - group.mStart.x);
+}
+
+} // namespace
+
+WZVector3 GroupNearestVertex(const WZGroup& group, const WZVector3& point, double tolerance)
+{
+    WZObject* found = NearestAnsweringObject(group, point, tolerance * tolerance);
+    if (found == nullptr)
+        return group.mStart;
+    if (const WZGroup* inner = AsGroup(*found))
+        return GroupNearestVertex(*inner, point, tolerance);
+    return found->NearestVertex(point);
+}
+
+double GroupAngleAtPoint(const WZGroup& group, const WZVector3& point, double tolerance)
+{
+    WZObject* found = NearestAnsweringObject(group, point, tolerance * tolerance);
+    if (found == nullptr)
+        return OwnDirection(group);
+    if (const WZGroup* inner = AsGroup(*found))
+        return GroupAngleAtPoint(*inner, point, tolerance);
+    return found->AngleAtPoint(point);
+}
+
+double GroupEndAngle(const WZGroup& group, int whichEnd, double tolerance)
+{
+    return GroupAngleAtPoint(group, whichEnd == 1 ? group.mEnd : group.mStart, tolerance);
+}
+
+WZVector3 GroupFarthestPoint(const WZGroup& group, const WZVector3& point)
+{
+    WZVector3 answer = group.mStart;
+    double best = -1.0;
+    for (POSITION pos = group.Members().GetTailPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetPrev(pos));
+        const double distance = MemberDistanceSq(*member, point, TRUE, true);
+        if (distance < best)
+            continue;
+        best = distance;
+        const WZGroup* inner = AsGroup(*member);
+        answer = inner != nullptr ? GroupFarthestVertex(*inner, point) : member->FarthestVertex(point);
+    }
+    return answer;
 }
 
 } // namespace qvx

@@ -67,6 +67,18 @@ void ReleaseFirstMember(WZGroup& group);
 // never the answer. Texts take part only when textsPickable is set.
 WZObject* GroupHitTest(const WZGroup& group, const WZVector3& point, WZVector3* vertex, BOOL passThrough,
                        bool textsPickable = true);
+// The nearest vertex to the plan point: first among the track objects (searched through member
+// groups, from the last), then among the members, within tolerance (metres); the group's start point
+// when nothing is that near.
+WZVector3 GroupNearestVertex(const WZGroup& group, const WZVector3& point, double tolerance);
+// The direction at the plan point of the object found as for GroupNearestVertex; without one, the
+// group's own direction from its start to its end point.
+double GroupAngleAtPoint(const WZGroup& group, const WZVector3& point, double tolerance);
+// The angle at the end point (whichEnd 1) or the start point.
+double GroupEndAngle(const WZGroup& group, int whichEnd, double tolerance);
+// The farthest vertex of the member farthest from the plan point (the last among equals); the start
+// point when there is no member.
+WZVector3 GroupFarthestPoint(const WZGroup& group, const WZVector3& point);
 // Per-axis minimum (maximum) of the members' and attached objects' corners.
 WZVector3 GroupMinCorner(const WZGroup& group);
 WZVector3 GroupMaxCorner(const WZGroup& group);

@@ -254,4 +254,27 @@ TEST_F(WZGroupOpsTest, ForgettingAMemberUnlinksItWithoutDeletingIt)
     delete deep;
 }
 
+TEST_F(WZGroupOpsTest, VerticesAndAnglesComeFromTheNearestObject)
+{
+    WZGroup group(&mDoc);
+    group.mStart = WZVector3(0, 0, 0);
+    group.mEnd = WZVector3(0, 2, 0);
+    WZPoint* scenery = Point(group, 1, 0, 0);
+    auto* inner = new WZGroup(&mDoc);
+    WZPoint* rail = Point(*inner, 1.02, 0, 0);
+    rail->mFlags |= qvx::kFlagTrack;
+    group.AddMember(inner);
+
+    EXPECT_TRUE(Near(qvx::GroupNearestVertex(group, WZVector3(1, 0, 0), 0.05), rail->mStart)) << "track first";
+    EXPECT_TRUE(Near(qvx::GroupNearestVertex(group, WZVector3(9, 9, 0), 0.05), group.mStart)) << "nothing near";
+    rail->mFlags &= static_cast<unsigned short>(~qvx::kFlagTrack);
+    EXPECT_TRUE(Near(qvx::GroupNearestVertex(group, WZVector3(0.99, 0, 0), 0.05), scenery->mStart));
+    EXPECT_DOUBLE_EQ(qvx::GroupAngleAtPoint(group, WZVector3(9, 9, 0), 0.05), std::atan2(2.0, 0.0))
+        << "the group's own direction";
+    EXPECT_TRUE(Near(qvx::GroupFarthestPoint(group, WZVector3(0, 0, 0)), rail->mStart));
+    WZGroup empty(&mDoc);
+    empty.mStart = WZVector3(4, 4, 4);
+    EXPECT_TRUE(Near(qvx::GroupFarthestPoint(empty, WZVector3(0, 0, 0)), empty.mStart));
+}
+
 } // namespace
