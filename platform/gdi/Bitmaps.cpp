@@ -189,6 +189,29 @@ void signedDeviceRect(HDC dc, int x, int y, int w, int h, int64_t& dx, int64_t& 
 // Largest blit handled at once; larger ones are clipped to the surface first.
 bool fitsInt(int64_t v) { return v > -(int64_t(1) << 28) && v < (int64_t(1) << 28); }
 
+// Destination and source rectangles of a blit between two DCs in device pixels, the source one
+// measured on the source surface.
+struct BlitRects {
+    int64_t dx, dy, dw, dh, sx, sy, sw, sh;
+
+    // Both rectangles upright, and the destination small enough for int pixel loops.
+    bool drawable() const
+    {
+        return dw > 0 && dh > 0 && sw > 0 && sh > 0 && fitsInt(dx) && fitsInt(dy) && fitsInt(dw) && fitsInt(dh);
+    }
+};
+
+BlitRects blitRects(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
+                    int srcHeight)
+{
+    BlitRects r{};
+    signedDeviceRect(dst, x, y, width, height, r.dx, r.dy, r.dw, r.dh);
+    signedDeviceRect(src, xSrc, ySrc, srcWidth, srcHeight, r.sx, r.sy, r.sw, r.sh);
+    r.sx += src->origin.x;
+    r.sy += src->origin.y;
+    return r;
+}
+
 void blitDevice(HDC dst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC src, const Surface* s, int64_t sx, int64_t sy,
                 int64_t sw, int64_t sh, DWORD rop)
 {
@@ -557,10 +580,9 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
     const Surface* s = src->surface();
     if (!s)
         return FALSE;
-    int64_t dx, dy, dw, dh, sx, sy, sw, sh;
-    signedDeviceRect(dst, x, y, width, height, dx, dy, dw, dh);
-    signedDeviceRect(src, xSrc, ySrc, srcWidth, srcHeight, sx, sy, sw, sh);
-    blitDevice(dst, dx, dy, dw, dh, src, s, sx + src->origin.x, sy + src->origin.y, sw, sh, rop);
+    const auto [dx, dy, dw, dh, sx, sy, sw, sh] =
+        blitRects(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight);
+    blitDevice(dst, dx, dy, dw, dh, src, s, sx, sy, sw, sh, rop);
     return TRUE;
 }
 
@@ -572,13 +594,10 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int x
     const Surface* s = src->surface();
     if (!s)
         return FALSE;
-    int64_t dx, dy, dw, dh, sx, sy, sw, sh;
-    signedDeviceRect(dst, x, y, width, height, dx, dy, dw, dh);
-    signedDeviceRect(src, xSrc, ySrc, srcWidth, srcHeight, sx, sy, sw, sh);
-    sx += src->origin.x;
-    sy += src->origin.y;
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || !fitsInt(dx) || !fitsInt(dy) || !fitsInt(dw) || !fitsInt(dh))
+    const BlitRects rects = blitRects(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight);
+    if (!rects.drawable())
         return FALSE;
+    const auto [dx, dy, dw, dh, sx, sy, sw, sh] = rects;
     if (dst->kind == DCKind::Printer) {
         // Vector output has no transparency key: draw the key-free pixels as an image with alpha.
         // Only the source inside its surface has pixels, so the image covers that part alone:
@@ -648,14 +667,11 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
     const Surface* s = src->surface();
     if (!s)
         return FALSE;
-    int64_t dx, dy, dw, dh, sx, sy, sw, sh;
-    signedDeviceRect(dst, x, y, width, height, dx, dy, dw, dh);
-    signedDeviceRect(src, xSrc, ySrc, srcWidth, srcHeight, sx, sy, sw, sh);
-    sx += src->origin.x;
-    sy += src->origin.y;
-    if (sx < 0 || sy < 0 || sx + sw > s->width || sy + sh > s->height)
+    const BlitRects rects = blitRects(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight);
+    if (!rects.drawable())
         return FALSE;
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || !fitsInt(dx) || !fitsInt(dy) || !fitsInt(dw) || !fitsInt(dh))
+    const auto [dx, dy, dw, dh, sx, sy, sw, sh] = rects;
+    if (sx < 0 || sy < 0 || sx + sw > s->width || sy + sh > s->height)
         return FALSE;
     const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) && s->bpp == 32 && !s->mono;
     const uint32_t sca = blend.SourceConstantAlpha;
@@ -693,7 +709,7 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
                     for (int c = 0; c < 24; c += 8) {
                         const uint32_t sc = (sv >> c) & 0xFF;
                         const uint32_t dc2 = (dv >> c) & 0xFF;
-                        const uint32_t scaled = perPixel ? (sc * sca + 127) / 255 : (sc * sca + 127) / 255;
+                        const uint32_t scaled = (sc * sca + 127) / 255;
                         const uint32_t v = std::min<uint32_t>(255, scaled + (dc2 * (255 - srcA) + 127) / 255);
                         out |= v << c;
                     }
