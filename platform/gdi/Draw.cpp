@@ -421,15 +421,9 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int w, int h)
     const double t = b.t;
     const double r = b.r - 1;
     const double bt = b.b - 1;
-    std::vector<DPoint> pts;
-    auto corner = [&](double cx, double cy, double a0) {
-        for (const DPoint& p : ellipseArc(cx, cy, rx, ry, a0, kPi / 2))
-            pts.push_back(DPoint{std::floor(p.x + 0.5), std::floor(p.y + 0.5)});
-    };
-    corner(r - rx, t + ry, 0);
-    corner(l + rx, t + ry, kPi / 2);
-    corner(l + rx, bt - ry, kPi);
-    corner(r - rx, bt - ry, 3 * kPi / 2);
+    std::vector<DPoint> pts = roundedOutline(l, t, r, bt, rx, ry);
+    for (DPoint& p : pts)
+        p = DPoint{std::floor(p.x + 0.5), std::floor(p.y + 0.5)};
     fillDevice(dc, Polys{pts}, ALTERNATE);
     strokeDevice(dc, pts, true);
     return TRUE;

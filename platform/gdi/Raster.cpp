@@ -521,6 +521,20 @@ std::vector<DPoint> ellipseArc(double cx, double cy, double rx, double ry, doubl
     return pts;
 }
 
+std::vector<DPoint> roundedOutline(double l, double t, double r, double b, double rx, double ry)
+{
+    std::vector<DPoint> pts;
+    auto corner = [&](double cx, double cy, double a0) {
+        const std::vector<DPoint> arc = ellipseArc(cx, cy, rx, ry, a0, kPi / 2);
+        pts.insert(pts.end(), arc.begin(), arc.end());
+    };
+    corner(r - rx, t + ry, 0);
+    corner(l + rx, t + ry, kPi / 2);
+    corner(l + rx, b - ry, kPi);
+    corner(r - rx, b - ry, 3 * kPi / 2);
+    return pts;
+}
+
 void blit(const Target& t, int x, int y, int w, int h, const BlitSource* src, int sx, int sy, int sw, int sh,
           uint8_t rop, const Paint* pattern)
 {

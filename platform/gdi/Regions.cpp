@@ -8,8 +8,6 @@
 namespace gdi {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 HRGN newRegion(Region r)
 {
     auto h = std::make_unique<HRGN__>();
@@ -28,16 +26,7 @@ Polys roundedBox(int l, int t, int r, int b, double rx, double ry)
         std::swap(t, b);
     rx = std::min(rx, (r - l) / 2.0);
     ry = std::min(ry, (b - t) / 2.0);
-    std::vector<DPoint> pts;
-    auto corner = [&](double cx, double cy, double a0) {
-        for (const DPoint& p : ellipseArc(cx, cy, rx, ry, a0, kPi / 2))
-            pts.push_back(p);
-    };
-    corner(r - rx, t + ry, 0);
-    corner(l + rx, t + ry, kPi / 2);
-    corner(l + rx, b - ry, kPi);
-    corner(r - rx, b - ry, 3 * kPi / 2);
-    return Polys{pts};
+    return Polys{roundedOutline(l, t, r, b, rx, ry)};
 }
 
 } // namespace

@@ -152,6 +152,8 @@ Polys strokeOutline(const std::vector<DPoint>& pts, bool closed, double width, D
 
 // Points of an ellipse arc in the box, from angle a0 sweeping by sweep (radians, counter-clockwise on screen).
 std::vector<DPoint> ellipseArc(double cx, double cy, double rx, double ry, double a0, double sweep);
+// Outline of the box [l, r] x [t, b] with elliptic corners of radii rx, ry, counter-clockwise from the top right.
+std::vector<DPoint> roundedOutline(double l, double t, double r, double b, double rx, double ry);
 
 // Source pixels for a blit, converted to the destination's colour model.
 struct BlitSource {
