@@ -177,6 +177,13 @@ void pressButton(HWND dlg, HWND button)
         SendMessage(button, BM_CLICK, 0, 0);
 }
 
+// Dialog units to pixels; template numbers may be anything, so this works in 64 bits.
+int toPixels(long v, LONG unit, int per)
+{
+    long long p = static_cast<long long>(v) * unit / per;
+    return static_cast<int>(std::clamp<long long>(p, -kCoordLimit - 1, kCoordLimit));
+}
+
 }  // namespace
 
 namespace user {
@@ -223,10 +230,10 @@ BOOL MapDialogRect(HWND dlg, LPRECT r)
     DialogData* d = dataOf(dlg);
     if (!d || !r)
         return FALSE;
-    r->left = r->left * d->units.cx / 4;
-    r->right = r->right * d->units.cx / 4;
-    r->top = r->top * d->units.cy / 8;
-    r->bottom = r->bottom * d->units.cy / 8;
+    r->left = toPixels(r->left, d->units.cx, 4);
+    r->right = toPixels(r->right, d->units.cx, 4);
+    r->top = toPixels(r->top, d->units.cy, 8);
+    r->bottom = toPixels(r->bottom, d->units.cy, 8);
     return TRUE;
 }
 
@@ -244,10 +251,10 @@ HWND CreateDialogIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE t, HWND parent, DL
         style = (style & ~(WS_CAPTION | WS_SYSMENU | WS_POPUP)) | WS_CHILD;
         ex |= WS_EX_CONTROLPARENT;
     }
-    RECT r{0, 0, t->cx * units.cx / 4, t->cy * units.cy / 8};
+    RECT r{0, 0, toPixels(t->cx, units.cx, 4), toPixels(t->cy, units.cy, 8)};
     if (!(style & WS_CHILD))
         AdjustWindowRectEx(&r, style, !t->menu.empty(), ex);
-    int x = t->x * units.cx / 4, y = t->y * units.cy / 8;
+    int x = toPixels(t->x, units.cx, 4), y = toPixels(t->y, units.cy, 8);
     if (parent && !(style & WS_CHILD) && !(style & DS_ABSALIGN)) {
         POINT p{x, y};
         ClientToScreen(parent, &p);
@@ -286,8 +293,8 @@ HWND CreateDialogIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE t, HWND parent, DL
     SendMessage(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(d->font), FALSE);
     for (const DialogItemTemplate& it : t->items) {
         DWORD cs = (it.style | WS_CHILD) & ~WS_POPUP;
-        HWND c = CreateWindowEx(it.exStyle, it.className.c_str(), it.text.c_str(), cs, it.x * units.cx / 4, it.y * units.cy / 8,
-                                it.cx * units.cx / 4, it.cy * units.cy / 8, dlg,
+        HWND c = CreateWindowEx(it.exStyle, it.className.c_str(), it.text.c_str(), cs, toPixels(it.x, units.cx, 4),
+                                toPixels(it.y, units.cy, 8), toPixels(it.cx, units.cx, 4), toPixels(it.cy, units.cy, 8), dlg,
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(static_cast<WORD>(it.id))), inst, nullptr);
         if (!c) {
             if (!(t->style & DS_NOFAILCREATE)) {

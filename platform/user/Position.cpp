@@ -69,8 +69,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (!(w = find(hwnd)))
             return FALSE;
     }
-    wp.cx = std::max(0, wp.cx);
-    wp.cy = std::max(0, wp.cy);
+    wp.x = clampCoord(wp.x);
+    wp.y = clampCoord(wp.y);
+    wp.cx = clampExtent(wp.cx);
+    wp.cy = clampExtent(wp.cy);
     flags = wp.flags;
 
     const RECT oldRect = w->rect;

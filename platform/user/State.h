@@ -2,6 +2,7 @@
 // Inside the window system: the window records, classes and the one process-wide state.
 // Only platform/user's own sources include this.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -171,6 +172,11 @@ bool findPaintWindow(HWND filter, HWND& out);
 void forgetWindowPixels(HWND hwnd);
 void markDesktopDirty(const RECT& r);
 void freeScrollState(HWND hwnd);
+
+// Window places stay in the 16-bit range that WM_MOVE and WM_SIZE carry, so their sums never overflow.
+constexpr int kCoordLimit = 32767;
+inline int clampCoord(int v) { return std::clamp(v, -kCoordLimit - 1, kCoordLimit); }
+inline int clampExtent(int v) { return std::clamp(v, 0, kCoordLimit); }
 
 // Copies text into a caller's buffer of max bytes, cut to fit with a NUL; returns the bytes copied.
 int copyText(const std::string& text, char* buf, int max);

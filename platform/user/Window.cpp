@@ -327,6 +327,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
         if (cx == CW_USEDEFAULT)
             cx = cy = 0;
     }
+    x = clampCoord(x);
+    y = clampCoord(y);
+    cx = clampExtent(cx);
+    cy = clampExtent(cy);
     if ((style & WS_CAPTION) == WS_CAPTION || (exStyle & WS_EX_DLGMODALFRAME))
         exStyle |= WS_EX_WINDOWEDGE;
 
@@ -346,7 +350,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
         w->id = reinterpret_cast<UINT_PTR>(menuOrId);
     else
         w->menu = menuOrId;
-    w->rect = {x, y, x + std::max(0, cx), y + std::max(0, cy)};
+    w->rect = {x, y, x + cx, y + cy};
     w->normalRect = w->rect;
     w->client = defaultClient(w, cx, cy);
     HWND hwnd = w->hwnd;

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/user/Dialog.h"
 #include "platform/user/tests/Fixture.h"
 
 class Sequences : public UserTest {};
@@ -259,6 +260,34 @@ TEST_F(UserTest, OnlyCallbacksGivenToSetTimerAreCalled)
     DispatchMessage(&m);
     EXPECT_EQ(timerCalls, 1);
     KillTimer(w, 7);
+}
+
+TEST_F(UserTest, HugePlacesAndDialogUnitsAreHeldToSixteenBits)
+{
+    HWND top = Make(WS_POPUP, 0, 0, 200, 100);
+    HWND child = Make(WS_CHILD, 0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF, top, 1);
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.right - r.left, 32767);
+    MoveWindow(child, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, FALSE);
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.bottom - r.top, 32767);
+
+    DialogTemplate t;
+    t.style = DS_CONTROL | WS_CHILD;
+    t.cx = 0x7FFFFFFF;
+    t.cy = 0x7FFFFFFF;
+    DialogItemTemplate item;
+    item.className = "Static";
+    item.x = 0x7FFFFFFF;
+    item.cx = 0x7FFFFFFF;
+    t.items.push_back(item);
+    HWND dlg = CreateDialogIndirectParam(nullptr, &t, top, nullptr, 0);
+    ASSERT_NE(dlg, nullptr);
+    RECT dlu{0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    ASSERT_TRUE(MapDialogRect(dlg, &dlu));
+    EXPECT_EQ(dlu.right, 32767);
+    EXPECT_EQ(dlu.top, -32768);
 }
 
 TEST_F(UserTest, MouseInputActivatesRoutesAndHonoursCapture)
