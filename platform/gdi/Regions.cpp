@@ -53,7 +53,7 @@ HRGN CreateEllipticRgnIndirect(const RECT* r)
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int w, int h)
 {
-    return newRegion(polygonRegion(roundedBox(left, top, right, bottom, std::abs(w) / 2.0, std::abs(h) / 2.0), ALTERNATE));
+    return newRegion(polygonRegion(roundedBox(left, top, right, bottom, std::fabs(w) / 2.0, std::fabs(h) / 2.0), ALTERNATE));
 }
 
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)

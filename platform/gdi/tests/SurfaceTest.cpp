@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -96,7 +97,11 @@ TEST(Regions, CombinationsAndHitTests)
     EXPECT_FALSE(PtInRegion(t, 1, 14));
     EXPECT_FALSE(PtInRegion(t, 50, 5));
     EXPECT_EQ(CombineRgn(r, nullptr, a, RGN_OR), ERROR);
-    for (HRGN h : {a, b, r, inner, a2, t})
+    // The most negative corner size is as round as the largest one.
+    HRGN round = CreateRoundRectRgn(0, 0, 20, 20, INT_MIN, INT_MIN);
+    EXPECT_TRUE(PtInRegion(round, 10, 10));
+    EXPECT_FALSE(PtInRegion(round, 0, 0));
+    for (HRGN h : {a, b, r, inner, a2, t, round})
         DeleteObject(h);
 }
 
