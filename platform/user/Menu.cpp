@@ -924,7 +924,10 @@ void handleChar(Tracker* t, char c)
     if (i < 0 && t->owner) {
         LRESULT r = SendMessage(t->owner, WM_MENUCHAR, MAKEWPARAM(static_cast<WORD>(c), static_cast<WORD>(lv.bar ? 0 : MF_POPUP)),
                                 reinterpret_cast<LPARAM>(lv.menu));
-        switch (HIWORD(r)) {
+        // The owner's answer may name an item the menu does not have.
+        Menu* m = M(lv.menu);
+        bool known = m && LOWORD(r) < m->items.size();
+        switch (known ? HIWORD(r) : MNC_IGNORE) {
         case MNC_EXECUTE: i = LOWORD(r); break;
         case MNC_SELECT: selectItem(t, top, LOWORD(r)); return;
         case MNC_CLOSE: t->done = true; return;

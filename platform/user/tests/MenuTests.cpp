@@ -323,6 +323,10 @@ LRESULT menuCharProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
 {
     if (m == WM_MENUCHAR && LOWORD(wp) == 'q')
         return MAKELRESULT(1, MNC_EXECUTE);  // 'q' means the second item
+    if (m == WM_MENUCHAR && LOWORD(wp) == 'z')
+        return MAKELRESULT(500, MNC_EXECUTE);
+    if (m == WM_MENUCHAR && LOWORD(wp) == 'x')
+        return MAKELRESULT(600, MNC_SELECT);
     if (m == WM_COMMAND) {
         commands.push_back(LOWORD(wp));
         return 0;
@@ -344,5 +348,10 @@ TEST_F(UserTest, MenuCharLetsTheOwnerChooseForUnknownKeys)
     AppendMenu(popup, MF_STRING, 2, "&Two");
     user::TypeKey('Q');
     EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 2);
+    // Items the menu does not have are ignored.
+    user::TypeKey('Z');
+    user::TypeKey('X');
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0);
     DestroyMenu(popup);
 }
