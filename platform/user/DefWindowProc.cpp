@@ -175,6 +175,10 @@ void trackMoveSize(HWND hwnd, UINT cmd)
     mmi.ptMinTrackSize = {metricMinTrackX, metricMinTrackY};
     mmi.ptMaxTrackSize = {state().desktop.right + 2 * metricFrame, state().desktop.bottom + 2 * metricFrame};
     SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    // The handler may answer anything: keep the limits in range and the maximum no smaller than the minimum.
+    mmi.ptMinTrackSize = {clampExtent(mmi.ptMinTrackSize.x), clampExtent(mmi.ptMinTrackSize.y)};
+    mmi.ptMaxTrackSize = {std::max(mmi.ptMinTrackSize.x, clampExtent(mmi.ptMaxTrackSize.x)),
+                          std::max(mmi.ptMinTrackSize.y, clampExtent(mmi.ptMaxTrackSize.y))};
     SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(hwnd);
     MSG m;

@@ -84,6 +84,44 @@ TEST_F(UserTest, CaptionDragMovesBorderDragSizesAndEscapePutsBack)
     EXPECT_TRUE(EqualRect(&after, &start));
 }
 
+namespace {
+
+LRESULT oddLimitsProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_GETMINMAXINFO) {
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+        mmi->ptMinTrackSize = {400, 50};
+        mmi->ptMaxTrackSize = {100, 0x7FFFFFFF};
+        return 0;
+    }
+    return DefWindowProc(h, m, wp, lp);
+}
+
+}  // namespace
+
+TEST_F(UserTest, SizingWithOddLimitsFromTheWindowStaysInRange)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = oddLimitsProc;
+    wc.lpszClassName = "OddLimits";
+    RegisterClass(&wc);
+    HWND w = CreateWindowEx(0, "OddLimits", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr, nullptr,
+                            nullptr);
+    Pump();
+    RECT r;
+    GetWindowRect(w, &r);
+    POINT corner{r.right - 1, r.bottom - 1};
+    user::InjectMouseMove(corner.x, corner.y);
+    user::InjectMouseButton(user::LeftButton, true, corner.x, corner.y);
+    user::InjectMouseMove(corner.x + 50, corner.y + 100);
+    user::InjectMouseButton(user::LeftButton, false, corner.x + 50, corner.y + 100);
+    Pump();
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right - r.left, 400);
+    EXPECT_EQ(r.bottom - r.top, 300);
+    DestroyWindow(w);
+}
+
 TEST_F(UserTest, CaptionButtonsMaximiseRestoreAndClose)
 {
     HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
