@@ -14,6 +14,10 @@ namespace gdi {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Spacing and widths from callers are kept far inside int, so sums of them cannot overflow.
+constexpr int64_t kMaxTextSpan = int64_t(1) << 28;
+
+int clampSpan(int64_t v) { return static_cast<int>(std::clamp(v, -kMaxTextSpan, kMaxTextSpan)); }
 
 struct Layout {
     std::vector<unsigned> glyphs;
@@ -27,14 +31,16 @@ Layout layoutText(HDC dc, FontInstance& f, const char* text, size_t len, const I
     Layout l;
     l.chars = decodeText(text, len);
     const double sx = std::fabs(xformOf(dc).sx);
-    const int extra = static_cast<int>(std::lround(dc->st.charExtra * sx));
+    const int64_t extra = std::llround(dc->st.charExtra * sx);
+    int64_t width = 0;
     for (size_t i = 0; i < l.chars.size(); ++i) {
         const unsigned g = f.glyphIndex(l.chars[i]);
-        int adv = dx ? static_cast<int>(std::lround(dx[i] * sx)) : f.advance(g) + extra;
+        const int adv = clampSpan(dx ? std::llround(dx[i] * sx) : f.advance(g) + extra);
         l.glyphs.push_back(g);
         l.advances.push_back(adv);
-        l.width += adv;
+        width += adv;
     }
+    l.width = clampSpan(width);
     return l;
 }
 
@@ -290,11 +296,11 @@ BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int length, int maxExtent, LPINT 
     std::lock_guard lock(fontMutex());
     FontInstance& f = fontFor(dc);
     const Layout l = layoutText(dc, f, text ? text : "", static_cast<size_t>(length), nullptr);
-    int sum = 0;
+    int64_t sum = 0;
     int count = 0;
     for (size_t i = 0; i < l.advances.size(); ++i) {
         sum += l.advances[i];
-        const int logical = toLogicalX(dc, sum);
+        const int logical = toLogicalX(dc, clampSpan(sum));
         if (dx)
             dx[i] = logical;
         if (maxExtent < 0 || logical <= maxExtent)
@@ -376,17 +382,20 @@ BOOL GetCharWidth(HDC dc, UINT first, UINT last, LPINT widths) { return GetCharW
 namespace gdi {
 namespace {
 
-int nextTab(HDC dc, int x, int tabCount, const INT* tabs, int origin)
+// Positions run in 64 bits: extreme origins, tab stops or long texts cannot overflow them.
+int64_t nextTab(HDC dc, int64_t x, int tabCount, const INT* tabs, int origin)
 {
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
-    int step = tm.tmAveCharWidth * 8;
+    int64_t step = int64_t{tm.tmAveCharWidth} * 8;
     if (tabCount == 1 && tabs && tabs[0] > 0)
         step = tabs[0];
     if (tabCount > 1 && tabs) {
-        for (int i = 0; i < tabCount; ++i)
-            if (origin + std::abs(tabs[i]) > x)
-                return origin + std::abs(tabs[i]);
+        for (int i = 0; i < tabCount; ++i) {
+            const int64_t stop = origin + std::abs(int64_t{tabs[i]});
+            if (stop > x)
+                return stop;
+        }
     }
     if (step <= 0)
         step = 8;
@@ -395,7 +404,7 @@ int nextTab(HDC dc, int x, int tabCount, const INT* tabs, int origin)
 
 int tabbedWidth(HDC dc, const std::string& s, int tabCount, const INT* tabs, int origin, bool expand)
 {
-    int x = origin;
+    int64_t x = origin;
     size_t start = 0;
     while (true) {
         const size_t tab = expand ? s.find('\t', start) : std::string::npos;
@@ -406,7 +415,7 @@ int tabbedWidth(HDC dc, const std::string& s, int tabCount, const INT* tabs, int
         x = nextTab(dc, x, tabCount, tabs, origin);
         start = tab + 1;
     }
-    return x - origin;
+    return clampInt(x - origin);
 }
 
 } // namespace
@@ -428,12 +437,12 @@ LONG TabbedTextOut(HDC dc, int x, int y, LPCSTR text, int length, int tabCount, 
     if (!validDC(dc) || length < 0 || (!text && length > 0))
         return 0;
     const std::string s(text ? text : "", static_cast<size_t>(length));
-    int pos = x;
+    int64_t pos = x;
     size_t start = 0;
     while (true) {
         const size_t tab = s.find('\t', start);
         const std::string part = s.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-        TextOut(dc, pos, y, part.data(), static_cast<int>(part.size()));
+        TextOut(dc, clampInt(pos), y, part.data(), static_cast<int>(part.size()));
         pos += logicalWidth(dc, part);
         if (tab == std::string::npos)
             break;

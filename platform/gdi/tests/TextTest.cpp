@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -156,6 +157,30 @@ TEST(Text, CharWidthsStopAtTheLargestCode)
     ASSERT_TRUE(GetCharWidth32(s.dc, 0xFFFFFFFEu, 0xFFFFFFFFu, widths));
     EXPECT_GE(widths[0], 0);
     EXPECT_GE(widths[1], 0);
+}
+
+TEST(Text, ExtremeSpacingTabStopsAndOriginsDoNotOverflow)
+{
+    TestSurface s(10, 10);
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    SIZE plain;
+    ASSERT_TRUE(GetTextExtentPoint32(s.dc, "Wgg", 3, &plain));
+    SIZE size;
+    for (int extra : {INT_MIN, INT_MAX}) {
+        SetTextCharacterExtra(s.dc, extra);
+        EXPECT_TRUE(GetTextExtentPoint32(s.dc, "Wgg", 3, &size));
+        EXPECT_TRUE(TextOut(s.dc, 0, 0, "Wgg", 3));
+    }
+    SetTextCharacterExtra(s.dc, 0);
+    const INT dx[3] = {INT_MAX, INT_MAX, INT_MIN};
+    EXPECT_TRUE(ExtTextOut(s.dc, 0, 0, 0, nullptr, "abc", 3, dx));
+    const INT tabs[2] = {INT_MIN, INT_MAX};
+    TabbedTextOut(s.dc, INT_MAX, 0, "a\tb\tc", 5, 2, tabs, INT_MIN);
+    TabbedTextOut(s.dc, INT_MIN, 0, "a\tb", 3, 1, tabs + 1, INT_MAX);
+    GetTabbedTextExtent(s.dc, "a\tb\tc", 5, 2, tabs);
+    // Ordinary text measures as before.
+    ASSERT_TRUE(GetTextExtentPoint32(s.dc, "Wgg", 3, &size));
+    EXPECT_EQ(size.cx, plain.cx);
 }
 
 TEST(Text, TextOutHonoursAlignmentAndBackground)
