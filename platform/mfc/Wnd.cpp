@@ -78,10 +78,8 @@ LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
         // The window is gone: the object lets go of it and may delete itself.
         auto again = s.permanent.find(hWnd);
         if (again != s.permanent.end() && again->second == w) {
-            WNDPROC super = w->m_pfnSuper;
             w->Detach();
             w->m_pfnSuper = nullptr;
-            (void)super;
             w->PostNcDestroy();
         }
     }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gdi/Surface.h"
 #include "platform/user/Paint.h"
@@ -14,18 +16,29 @@ using namespace user::detail;
 
 namespace {
 
+using Pixels = std::shared_ptr<std::vector<uint32_t>>;
+
 struct Buffer {
-    std::vector<uint32_t> px;
+    // Shared with the DCs drawing into it: a DC held while its window is resized or destroyed keeps drawing
+    // into the old pixels instead of freed memory.
+    Pixels px = std::make_shared<std::vector<uint32_t>>();
     int width = 0;
     int height = 0;
-    GdiPixelBuffer view() { return {reinterpret_cast<BYTE*>(px.data()), width, height, width * 4}; }
-    uint32_t& at(int x, int y) { return px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    void resize(int w, int h, uint32_t fill)
+    {
+        width = w;
+        height = h;
+        px = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(w) * static_cast<size_t>(h), fill);
+    }
+    GdiPixelBuffer view() { return {reinterpret_cast<BYTE*>(px->data()), width, height, width * 4}; }
+    uint32_t& at(int x, int y) { return (*px)[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
 };
 
 struct LiveDC {
     HWND hwnd;  // nullptr for the desktop DC
     HWND top;
     RECT area;  // in the top-level window's coordinates (or desktop coordinates)
+    Pixels pixels;
 };
 
 struct PaintState {
@@ -66,11 +79,8 @@ Buffer& bufferOf(Window* top)
     Buffer& b = ps().buffers[top->hwnd];
     int w = std::max<LONG>(1, top->rect.right - top->rect.left);
     int h = std::max<LONG>(1, top->rect.bottom - top->rect.top);
-    if (b.width != w || b.height != h) {
-        b.width = w;
-        b.height = h;
-        b.px.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0x00C0C0C0u);
-    }
+    if (b.width != w || b.height != h)
+        b.resize(w, h, 0x00C0C0C0u);
     return b;
 }
 
@@ -126,7 +136,7 @@ HDC makeDC(Window* w, bool client, bool clipChildren, const RECT* limit)
     HDC dc = GdiCreateSurfaceDC(b.view(), POINT{area.left, area.top}, vis);
     DeleteObject(vis);
     if (dc)
-        ps().live[dc] = {w->hwnd, top->hwnd, area};
+        ps().live[dc] = {w->hwnd, top->hwnd, area, b.px};
     return dc;
 }
 
@@ -295,15 +305,12 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags)
     if (!hwnd || hwnd == GetDesktopWindow()) {
         auto& p = ps();
         RECT d = state().desktop;
-        if (p.overlay.width != d.right || p.overlay.height != d.bottom) {
-            p.overlay.width = d.right;
-            p.overlay.height = d.bottom;
-            p.overlay.px.assign(static_cast<size_t>(d.right) * static_cast<size_t>(d.bottom), 0);
-        }
+        if (p.overlay.width != d.right || p.overlay.height != d.bottom)
+            p.overlay.resize(d.right, d.bottom, 0);
         p.overlayUsed = true;
         HDC dc = GdiCreateSurfaceDC(p.overlay.view(), POINT{0, 0}, nullptr);
         if (dc)
-            p.live[dc] = {nullptr, nullptr, d};
+            p.live[dc] = {nullptr, nullptr, d, p.overlay.px};
         return dc;
     }
     Window* w = find(hwnd);
@@ -644,9 +651,7 @@ void ComposeAndPresent()
     }
     Buffer& out = p.desktop;
     if (out.width != s.desktop.right || out.height != s.desktop.bottom) {
-        out.width = s.desktop.right;
-        out.height = s.desktop.bottom;
-        out.px.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+        out.resize(s.desktop.right, s.desktop.bottom, 0);
         p.dirty = s.desktop;
     }
     RECT d = p.dirty;
@@ -684,7 +689,7 @@ const uint32_t* DesktopPixels(int* width, int* height)
     ComposeAndPresent();
     *width = ps().desktop.width;
     *height = ps().desktop.height;
-    return ps().desktop.px.data();
+    return ps().desktop.px->data();
 }
 
 namespace {

@@ -69,3 +69,29 @@ TEST(RectTracker, RubberBandMoveAndCancelLeaveNoTrace)
     user::UseVirtualClock(false);
     CWnd::DeleteTempMap();
 }
+
+namespace {
+
+struct SelfDeletingWnd : CWnd {
+    void PostNcDestroy() override { delete this; }
+};
+
+}  // namespace
+
+TEST(RectTracker, AWindowClosedWhileTrackingEndsTheTrackQuietly)
+{
+    user::ResetWindowSystem();
+    user::UseVirtualClock(true);
+    auto* w = new SelfDeletingWnd;
+    LPCTSTR cls = AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1)));
+    ASSERT_TRUE(w->CreateEx(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr));
+    HWND h = w->m_hWnd;
+    user::PumpPending();
+    user::InjectMouseMove(60, 40);
+    PostMessage(h, WM_CLOSE, 0, 0);
+    PostMessage(nullptr, WM_NULL, 0, 0);
+    CRectTracker band;
+    EXPECT_FALSE(band.TrackRubberBand(w, CPoint(10, 10)));
+    EXPECT_FALSE(IsWindow(h));
+    user::UseVirtualClock(false);
+}

@@ -290,6 +290,21 @@ TEST_F(UserTest, HugePlacesAndDialogUnitsAreHeldToSixteenBits)
     EXPECT_EQ(dlu.top, -32768);
 }
 
+TEST_F(UserTest, ADcHeldWhileItsWindowIsResizedOrDestroyedStaysSafeToDrawOn)
+{
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 80);
+    Pump();
+    RECT r{0, 0, 50, 50};
+    HDC dc = GetDC(w);
+    MoveWindow(w, 0, 0, 300, 200, TRUE);
+    Pump();
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DestroyWindow(w);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(w, dc);
+    Pump();
+}
+
 TEST_F(UserTest, MouseInputActivatesRoutesAndHonoursCapture)
 {
     HWND other = Make(WS_POPUP | WS_VISIBLE, 600, 0, 100, 100);
