@@ -394,7 +394,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAP
         h.biPlanes = 1;
         h.biBitCount = static_cast<WORD>(s.mono ? 1 : 32);
         h.biCompression = BI_RGB;
-        h.biSizeImage = static_cast<DWORD>(((s.width * h.biBitCount + 31) / 32) * 4 * s.height);
+        h.biSizeImage = static_cast<DWORD>(((static_cast<size_t>(s.width) * h.biBitCount + 31) / 32) * 4 * s.height);
         h.biClrUsed = 0;
         return s.height;
     }

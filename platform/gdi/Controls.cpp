@@ -77,7 +77,7 @@ BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags)
 {
     if (!validDC(dc) || !rect)
         return FALSE;
-    RECT r = *rect;
+    RECT r = layoutRect(*rect);
     const UINT outer = edge & BDR_OUTER;
     const UINT inner = edge & BDR_INNER;
     if (flags & (BF_FLAT | BF_MONO)) {
@@ -108,7 +108,7 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state)
 {
     if (!validDC(dc) || !rect)
         return FALSE;
-    RECT r = *rect;
+    RECT r = layoutRect(*rect);
     const bool inactive = (state & DFCS_INACTIVE) != 0;
     const int shift = (state & DFCS_PUSHED) ? 1 : 0;
     const COLORREF ink = GetSysColor(COLOR_BTNTEXT);

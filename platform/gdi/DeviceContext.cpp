@@ -194,8 +194,14 @@ bool makePaint(HDC dc, HBRUSH brush, const Surface* surface, bool hatchTranspare
         return false;
     auto px = [&](COLORREF c) { return surface ? surface->devicePixel(c) : toPixel(plainColor(c)); };
     out = Paint{};
-    out.orgX = dc->st.brushOrg.x + dc->origin.x;
-    out.orgY = dc->st.brushOrg.y + dc->origin.y;
+    // A pattern's origin matters only modulo its size; reduced, it keeps cell lookups from overflowing.
+    const int64_t orgX = int64_t{dc->st.brushOrg.x} + dc->origin.x;
+    const int64_t orgY = int64_t{dc->st.brushOrg.y} + dc->origin.y;
+    auto placePattern = [&](int w, int h) {
+        out.setPattern(w, h);
+        out.orgX = static_cast<int>((orgX % w + w) % w);
+        out.orgY = static_cast<int>((orgY % h + h) % h);
+    };
     if (b->dcBrush) {
         out.color = px(dc->st.dcBrushColor);
         return true;
@@ -205,7 +211,7 @@ bool makePaint(HDC dc, HBRUSH brush, const Surface* surface, bool hatchTranspare
         return true;
     }
     if (b->style == BS_HATCHED) {
-        out.setPattern(8, 8);
+        placePattern(8, 8);
         const uint32_t fg = px(b->color);
         const uint32_t bg = px(dc->st.bkColor);
         const bool transparent = hatchTransparency && dc->st.bkMode == TRANSPARENT;
@@ -230,7 +236,7 @@ bool makePaint(HDC dc, HBRUSH brush, const Surface* surface, bool hatchTranspare
     }
     if (b->pattern.empty())
         return false;
-    out.setPattern(b->patternWidth, b->patternHeight);
+    placePattern(b->patternWidth, b->patternHeight);
     const uint32_t fg = px(dc->st.textColor);
     const uint32_t bg = px(dc->st.bkColor);
     for (size_t i = 0; i < out.cells.size(); ++i) {
@@ -656,19 +662,26 @@ BOOL GetViewportExtEx(HDC dc, LPSIZE out)
     *out = dc->st.viewportExt;
     return TRUE;
 }
+namespace {
+
+// An extent times num / denom, in 64 bits so that neither the product nor the quotient overflows.
+int scaledExtent(LONG extent, int num, int denom) { return clampInt(int64_t{extent} * num / denom); }
+
+} // namespace
+
 BOOL ScaleWindowExtEx(HDC dc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE old)
 {
     if (!validDC(dc) || xDenom == 0 || yDenom == 0)
         return FALSE;
     const SIZE e = dc->st.windowExt;
-    return SetWindowExtEx(dc, e.cx * xNum / xDenom, e.cy * yNum / yDenom, old);
+    return SetWindowExtEx(dc, scaledExtent(e.cx, xNum, xDenom), scaledExtent(e.cy, yNum, yDenom), old);
 }
 BOOL ScaleViewportExtEx(HDC dc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE old)
 {
     if (!validDC(dc) || xDenom == 0 || yDenom == 0)
         return FALSE;
     const SIZE e = dc->st.viewportExt;
-    return SetViewportExtEx(dc, e.cx * xNum / xDenom, e.cy * yNum / yDenom, old);
+    return SetViewportExtEx(dc, scaledExtent(e.cx, xNum, xDenom), scaledExtent(e.cy, yNum, yDenom), old);
 }
 
 BOOL LPtoDP(HDC dc, LPPOINT points, int count)

@@ -458,9 +458,7 @@ int DrawText(HDC dc, LPCSTR text, int length, LPRECT outRect, UINT format)
 {
     if (!validDC(dc) || !outRect || !text)
         return 0;
-    // Layout arithmetic stays far from the int limits.
-    auto limit = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -(1 << 28), 1 << 28)); };
-    RECT box{limit(outRect->left), limit(outRect->top), limit(outRect->right), limit(outRect->bottom)};
+    RECT box = layoutRect(*outRect);
     RECT* rect = &box;
     const std::string all = length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length));
     const bool prefix = !(format & DT_NOPREFIX);

@@ -4,6 +4,7 @@
 #include "platform/gdi/internal/Objects.h"
 #include "platform/gdi/internal/Raster.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gdi {
@@ -42,6 +43,12 @@ inline int clampCoord(double v)
 inline int clampInt(int64_t v)
 {
     return static_cast<int>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+}
+// A caller's rectangle for layout arithmetic (widths, centres, insets), kept far from the int limits.
+inline RECT layoutRect(const RECT& r)
+{
+    auto limit = [](LONG v) { return std::clamp<LONG>(v, -(1 << 28), 1 << 28); };
+    return RECT{limit(r.left), limit(r.top), limit(r.right), limit(r.bottom)};
 }
 
 // Device points of logical ones, rounded to whole pixels as the device would.

@@ -260,6 +260,19 @@ TEST(Dibs, NarrowBitfieldsWidenToTheFullRange)
     EXPECT_EQ(s.At(1, 0), RGB(0, 0x55, 0x24));
 }
 
+TEST(Dibs, ImageSizeOfAVeryWideBitmapDoesNotOverflow)
+{
+    // 2^26 pixels of 32 bits in one row: the row takes 2^28 bytes.
+    HBITMAP wide = CreateBitmap(1 << 26, 1, 1, 32, nullptr);
+    ASSERT_NE(wide, nullptr);
+    TestSurface s(1, 1);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    EXPECT_EQ(GetDIBits(s.dc, wide, 0, 1, nullptr, &bmi, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(bmi.bmiHeader.biSizeImage, DWORD{1} << 28);
+    DeleteObject(wide);
+}
+
 TEST(Dibs, BadHeadersAreRefused)
 {
     BITMAPINFO bmi{};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 TEST(Mapping, HiEnglishIsThousandthsOfAnInchWithYUp)
@@ -90,6 +92,23 @@ TEST(Mapping, IsotropicKeepsOneScaleAndAnisotropicDoesNot)
     EXPECT_EQ(o.x, 5);
     EXPECT_EQ(o.y, 5);
     EXPECT_FALSE(SetWindowExtEx(s.dc, 0, 10, nullptr));
+}
+
+TEST(Mapping, ScaledExtentsSaturateInsteadOfOverflowing)
+{
+    TestSurface s(10, 10);
+    SetMapMode(s.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(s.dc, INT_MAX, INT_MIN, nullptr);
+    ASSERT_TRUE(ScaleWindowExtEx(s.dc, 4, 2, -1, 1, nullptr));
+    SIZE ext;
+    GetWindowExtEx(s.dc, &ext);
+    EXPECT_EQ(ext.cx, INT_MAX);
+    EXPECT_EQ(ext.cy, INT_MAX);
+    SetViewportExtEx(s.dc, INT_MIN, 6, nullptr);
+    ASSERT_TRUE(ScaleViewportExtEx(s.dc, 1, -1, 2, 3, nullptr));
+    GetViewportExtEx(s.dc, &ext);
+    EXPECT_EQ(ext.cx, INT_MAX);
+    EXPECT_EQ(ext.cy, 4);
 }
 
 TEST(Mapping, ClassWrappersForwardToTheDeviceContext)

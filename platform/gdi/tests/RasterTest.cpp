@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -349,6 +351,23 @@ TEST(Fills, HatchBrushesFollowTheBackgroundMode)
     DeleteObject(hatch);
 }
 
+TEST(Fills, ExtremeBrushOriginsTileAsTheirRemainder)
+{
+    HBRUSH hatch = CreateHatchBrush(HS_FDIAGONAL, kBlack);
+    const RECT r{0, 0, 16, 16};
+    // INT_MIN is 0 and INT_MAX is 7 modulo the 8-pixel hatch.
+    for (const auto& [far, near] : {std::pair{INT_MIN, 0}, std::pair{INT_MAX, 7}}) {
+        TestSurface a(16, 16);
+        TestSurface b(16, 16);
+        SetBrushOrgEx(a.dc, far, far, nullptr);
+        SetBrushOrgEx(b.dc, near, near, nullptr);
+        FillRect(a.dc, &r, hatch);
+        FillRect(b.dc, &r, hatch);
+        EXPECT_EQ(a.Picture(kBlack), b.Picture(kBlack)) << far;
+    }
+    DeleteObject(hatch);
+}
+
 TEST(Fills, MonochromePatternBrushUsesTextAndBackgroundColoursAndOrigin)
 {
     // Alternating pixels, as used for checked buttons.
@@ -518,6 +537,12 @@ TEST(Shapes, EdgesFocusRectAndFrameControls)
     RECT c{0, 0, 16, 14};
     EXPECT_TRUE(DrawFrameControl(s.dc, &c, DFC_CAPTION, DFCS_CAPTIONCLOSE));
     EXPECT_GT(s.Count(GetSysColor(COLOR_BTNTEXT)), 5);
+    // Rectangles reaching the int limits draw without overflowing.
+    RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    EXPECT_TRUE(DrawEdge(s.dc, &huge, EDGE_SUNKEN, BF_RECT | BF_MIDDLE));
+    EXPECT_TRUE(DrawFrameControl(s.dc, &huge, DFC_SCROLL, DFCS_SCROLLUP));
+    RECT inverted{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    EXPECT_TRUE(DrawFrameControl(s.dc, &inverted, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED));
 }
 
 } // namespace
