@@ -325,7 +325,8 @@ BOOL CRectTracker::trackHandle(int nHandle, CWnd* pWnd, CPoint point, CWnd* pWnd
             continue;
         DispatchMessage(&msg);
     }
-    if (m_bErase) {
+    // A window closed during the track has nothing left to erase.
+    if (m_bErase && ::IsWindow(hwnd)) {
         m_bFinalErase = TRUE;
         DrawTrackerRect(&m_rect, pWndClipTo, &dc, pWnd);
     }

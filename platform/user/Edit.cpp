@@ -195,8 +195,9 @@ void paste(HWND h, EditState* st)
     HANDLE data = GetClipboardData(CF_TEXT);
     std::string s;
     if (data) {
-        auto* p = static_cast<const char*>(GlobalLock(data));
-        s.assign(p, strnlen(p, GlobalSize(data)));
+        // An empty block, or a handle that is no block at all, pastes nothing.
+        if (auto* p = static_cast<const char*>(GlobalLock(data)))
+            s.assign(p, strnlen(p, GlobalSize(data)));
         GlobalUnlock(data);
     }
     CloseClipboard();

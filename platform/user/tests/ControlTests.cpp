@@ -109,6 +109,24 @@ TEST_F(ControlTest, ListBoxSelectionModesSortingAndSearch)
     EXPECT_EQ(selChanges, 3u);
 }
 
+TEST_F(ControlTest, PastingAnEmptyOrForeignClipboardBlockChangesNothing)
+{
+    HWND edit = control(WC_EDIT, WS_BORDER, 1, 10, 10, 200, 20);
+    SetWindowText(edit, "kept");
+    const HANDLE blocks[] = {GlobalAlloc(GMEM_MOVEABLE, 0), reinterpret_cast<HANDLE>(0x1234)};
+    for (HANDLE block : blocks) {
+        ASSERT_TRUE(OpenClipboard(edit));
+        EmptyClipboard();
+        SetClipboardData(CF_TEXT, block);
+        CloseClipboard();
+        SendMessage(edit, WM_PASTE, 0, 0);
+        EXPECT_EQ(text(edit), "kept");
+    }
+    OpenClipboard(edit);
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 TEST_F(ControlTest, EditVariantsLimitPasswordReadOnlyAndNumbers)
 {
     HWND limited = control(WC_EDIT, WS_BORDER, 1, 10, 10, 200, 20);
