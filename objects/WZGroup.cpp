@@ -1,6 +1,9 @@
 #include "objects/WZGroup.h"
 
+#include "objects/WZGroupFile.h"
+#include "objects/WZGroupOps.h"
 #include "objects/WZLayer.h"
+#include "preferences/CWZPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,19 +185,12 @@ void WZGroup::RotateZByAngle(double angle, const WZVector3& center)
 
 BOOL WZGroup::ContainsObject(const WZObject* object) const
 {
-    if (object == this)
-        return TRUE;
-    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
-        if (static_cast<const WZObject*>(mMembers.GetNext(pos))->ContainsObject(object))
-            return TRUE;
-    }
-    if (mAttachedObjects != nullptr) {
-        for (POSITION pos = mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
-            if (static_cast<const WZObject*>(mAttachedObjects->GetNext(pos))->ContainsObject(object))
-                return TRUE;
-        }
-    }
-    return FALSE;
+    return qvx::GroupContainsObject(*this, object) ? TRUE : FALSE;
+}
+
+BOOL WZGroup::ForgetReference(WZObject* object)
+{
+    return qvx::GroupForgetReference(*this, object) ? TRUE : FALSE;
 }
 
 WZMatrix WZGroup::WorldMatrix() const
@@ -330,6 +326,8 @@ void WZGroup::GetBounds()
         WZVector3 mlo;
         WZVector3 mhi;
         member->GetCorners(mhi, mlo);
+        if (mlo.x > mhi.x)
+            continue; // an empty member group has no corners
         if (!any) {
             lo = mlo, hi = mhi, any = true;
             continue;
@@ -443,4 +441,194 @@ void WZGroup::ConvertToPolygons(CObList& list)
     }
     g->GetBounds();
     list.AddTail(g);
+}
+
+// ------------------------------------------------------------------------------------------- records
+
+void WZGroup::Serialize(CArchive& ar)
+{
+    qvx::SerializeGroup(*this, ar);
+}
+
+int WZGroup::WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const
+{
+    return qvx::WriteGroupState(*this, buffer, firstMarker, secondMarker);
+}
+
+const BYTE* WZGroup::ReadState(const BYTE* pos, const BYTE* end)
+{
+    return qvx::ReadGroupState(*this, pos, end);
+}
+
+// ------------------------------------------------------------------------------------------- transforms
+
+void WZGroup::Translate(const WZVector3& v)
+{
+    qvx::GroupTranslate(*this, v);
+}
+
+void WZGroup::Translate2D(double dx, double dy)
+{
+    qvx::GroupTranslate2D(*this, dx, dy);
+}
+
+void WZGroup::TranslatePixels(double dx, double dy)
+{
+    qvx::GroupTranslatePixels(*this, dx, dy);
+}
+
+void WZGroup::ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center)
+{
+    qvx::GroupScaleByRectRatio(*this, newRect, oldRect, center);
+}
+
+void WZGroup::ScaleAbout(double factor, const WZVector3* center)
+{
+    qvx::GroupScaleAbout(*this, factor, center);
+}
+
+void WZGroup::ScaleX(double factor, const WZVector3* center)
+{
+    qvx::GroupScaleAxis(*this, 0, factor, center);
+}
+
+void WZGroup::ScaleY(double factor, const WZVector3* center)
+{
+    qvx::GroupScaleAxis(*this, 1, factor, center);
+}
+
+void WZGroup::ScaleZ(double factor, const WZVector3* center)
+{
+    qvx::GroupScaleAxis(*this, 2, factor, center);
+}
+
+void WZGroup::MirrorX(const WZVector3& p)
+{
+    qvx::GroupMirror(*this, 0, p);
+}
+
+void WZGroup::MirrorY(const WZVector3& p)
+{
+    qvx::GroupMirror(*this, 1, p);
+}
+
+void WZGroup::MirrorZ(const WZVector3& p)
+{
+    qvx::GroupMirror(*this, 2, p);
+}
+
+void WZGroup::RotateZ(const WZRotation& rotation)
+{
+    qvx::GroupRotateZ(*this, rotation);
+}
+
+void WZGroup::RotateX(const WZRotation& rotation)
+{
+    qvx::GroupRotateX(*this, rotation);
+}
+
+void WZGroup::RotateY(const WZRotation& rotation)
+{
+    qvx::GroupRotateY(*this, rotation);
+}
+
+void WZGroup::TransformByMatrix(const WZMatrix& m)
+{
+    qvx::GroupTransformByMatrix(*this, m);
+}
+
+void WZGroup::RaiseBy(double dz)
+{
+    qvx::GroupRaise(*this, dz);
+}
+
+// ------------------------------------------------------------------------------------------- queries
+
+double WZGroup::PickTolerance() const
+{
+    const double zoom = mDoc != nullptr && mDoc->mZoom > 0.0 ? mDoc->mZoom : 1.0;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const int precision = prefs != nullptr ? prefs->mPrecisionToSelect : 0;
+    const double factor = precision == 1 ? 1.5 : precision == 2 ? 2.0 : 1.0;
+    return 0.5 / zoom * factor;
+}
+
+void WZGroup::ComputeBoundingSphere(WZSphere* accumulate)
+{
+    qvx::GroupComputeBoundingSphere(*this, accumulate);
+}
+
+WZObject* WZGroup::HitTest(const WZVector3& p, WZVector3* end, BOOL insideCheck)
+{
+    return qvx::GroupHitTest(*this, p, end, insideCheck);
+}
+
+void WZGroup::GetMinCorner(WZVector3& out) const
+{
+    out = qvx::GroupMinCorner(*this);
+}
+
+void WZGroup::GetMaxCorner(WZVector3& out) const
+{
+    out = qvx::GroupMaxCorner(*this);
+}
+
+WZVector3 WZGroup::FarthestVertex(const WZVector3& p) const
+{
+    return qvx::GroupFarthestVertex(*this, p);
+}
+
+WZVector3 WZGroup::NearestVertex(const WZVector3& p) const
+{
+    return qvx::GroupNearestVertex(*this, p, PickTolerance());
+}
+
+double WZGroup::AngleAtPoint(const WZVector3& p) const
+{
+    return qvx::GroupAngleAtPoint(*this, p, PickTolerance());
+}
+
+double WZGroup::GetEndAngle(BOOL atEnd) const
+{
+    return qvx::GroupEndAngle(*this, atEnd ? 1 : 0, PickTolerance());
+}
+
+void WZGroup::FarthestPoint(WZVector3& out, const WZVector3& p) const
+{
+    out = qvx::GroupFarthestPoint(*this, p);
+}
+
+double WZGroup::DistanceSquared2D(const WZVector3& p, BOOL clamp) const
+{
+    return qvx::GroupDistanceSquared(*this, p, clamp, true);
+}
+
+double WZGroup::DistanceSquared3D(const WZVector3& p, BOOL clamp) const
+{
+    return qvx::GroupDistanceSquared(*this, p, clamp, false);
+}
+
+double WZGroup::GetMinElevation() const
+{
+    return qvx::GroupLowestElevation(*this);
+}
+
+double WZGroup::GetMaxElevation() const
+{
+    return qvx::GroupHighestElevation(*this);
+}
+
+double WZGroup::GetTrackLength() const
+{
+    return qvx::GroupTrackLength(*this);
+}
+
+double WZGroup::GetPartLength() const
+{
+    return qvx::GroupPartLength(*this);
+}
+
+COLORREF WZGroup::GetFillColor() const
+{
+    return qvx::GroupFillColor(*this);
 }

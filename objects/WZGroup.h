@@ -36,6 +36,7 @@ public:
     void RotateZParams(double angle, double sine, double cosine, const WZVector3& center) override;
     void RotateZByAngle(double angle, const WZVector3& center) override;
     BOOL ContainsObject(const WZObject* object) const override;
+    BOOL ForgetReference(WZObject* object) override;
     void WorldStart(WZVector3& out) const override;
     void WorldEnd(WZVector3& out) const override;
     void WorldCenterCopy(WZVector3& out) const override { WorldCenter(out); }
@@ -69,6 +70,45 @@ public:
     void SetDocument(CDocContext* doc, BOOL recurse) override;
     WZLayer* SetLayer(WZLayer* layer, BOOL recurse) override;
     void GetBounds() override;
+
+    // Records and transforms: each calls the group function of its name (WZGroupFile.h, WZGroupOps.h).
+    void Serialize(CArchive& ar) override;
+    int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
+    void Translate(const WZVector3& v) override;
+    void Translate2D(double dx, double dy) override;
+    void TranslatePixels(double dx, double dy) override;
+    void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) override;
+    void ScaleAbout(double factor, const WZVector3* center) override;
+    void ScaleX(double factor, const WZVector3* center) override;
+    void ScaleY(double factor, const WZVector3* center) override;
+    void ScaleZ(double factor, const WZVector3* center) override;
+    void MirrorX(const WZVector3& p) override;
+    void MirrorY(const WZVector3& p) override;
+    void MirrorZ(const WZVector3& p) override;
+    void RotateZ(const WZRotation& rotation) override;
+    void RotateX(const WZRotation& rotation) override;
+    void RotateY(const WZRotation& rotation) override;
+    void TransformByMatrix(const WZMatrix& m) override;
+    void RaiseBy(double dz) override;
+
+    // Queries answered from the members.
+    void ComputeBoundingSphere(WZSphere* accumulate) override;
+    WZObject* HitTest(const WZVector3& p, WZVector3* end, BOOL insideCheck) override;
+    void GetMinCorner(WZVector3& out) const override;
+    void GetMaxCorner(WZVector3& out) const override;
+    WZVector3 FarthestVertex(const WZVector3& p) const override;
+    WZVector3 NearestVertex(const WZVector3& p) const override;
+    double AngleAtPoint(const WZVector3& p) const override;
+    double GetEndAngle(BOOL atEnd) const override;
+    void FarthestPoint(WZVector3& out, const WZVector3& p) const override;
+    double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
+    double DistanceSquared3D(const WZVector3& p, BOOL clamp) const override;
+    double GetMinElevation() const override;
+    double GetMaxElevation() const override;
+    double GetTrackLength() const override;
+    double GetPartLength() const override;
+    COLORREF GetFillColor() const override;
     CString& GetDisplayName(CString& out) const override
     {
         return FormatDisplayName(out, IsContourSheet() && mName.IsEmpty() ? CString("Terrain sheet") : mName);
@@ -221,4 +261,6 @@ public:
 private:
     void InitGroup();
     WZMatrix WorldMatrix() const;
+    // The plan radius point searches accept: half a pixel at the document's zoom.
+    double PickTolerance() const;
 };
