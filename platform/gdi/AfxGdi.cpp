@@ -1,6 +1,9 @@
 #include "platform/gdi/AfxGdi.h"
 #include "platform/gdi/CDC.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -159,13 +162,14 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* dc)
     const bool own = h == nullptr;
     if (own)
         h = ::CreateScreenIC();
-    // Tenths of a point to device pixels, then to the DC's logical units.
+    // Tenths of a point to device pixels, then to the DC's logical units; 64 bits keep any size from overflowing.
     LOGFONT copy = *lf;
-    POINT pt{0, ::GetDeviceCaps(h, LOGPIXELSY) * lf->lfHeight / 720};
+    const int64_t pixels = int64_t{::GetDeviceCaps(h, LOGPIXELSY)} * lf->lfHeight / 720;
+    POINT pt{0, static_cast<LONG>(pixels)};
     POINT org{0, 0};
     ::DPtoLP(h, &pt, 1);
     ::DPtoLP(h, &org, 1);
-    copy.lfHeight = -std::abs(pt.y - org.y);
+    copy.lfHeight = static_cast<LONG>(-std::min<int64_t>(std::abs(int64_t{pt.y} - org.y), INT_MAX));
     if (own)
         ::DeleteDC(h);
     return CreateFontIndirect(&copy);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -138,6 +139,13 @@ TEST(Mapping, ClassWrappersForwardToTheDeviceContext)
     LOGFONT lf;
     font.GetLogFont(&lf);
     EXPECT_EQ(lf.lfHeight, -13); // 10 points at 96 dots per inch
+    // The extreme sizes scale without overflowing: 96 / 720 of them, as a height in pixels.
+    for (const auto& [tenths, height] : {std::pair{INT_MAX, -286331152}, std::pair{INT_MIN, -286331153}}) {
+        CFont huge;
+        ASSERT_TRUE(huge.CreatePointFont(tenths, "Arial"));
+        huge.GetLogFont(&lf);
+        EXPECT_EQ(lf.lfHeight, height) << tenths;
+    }
     CRgn r1;
     CRgn r2;
     r1.CreateRectRgn(0, 0, 10, 10);
