@@ -22,6 +22,17 @@ struct TabItem {
     LPARAM param = 0;
 };
 
+// Takes the fields the mask names from a caller's item.
+void applyItem(TabItem& t, const TCITEM& item)
+{
+    if ((item.mask & TCIF_TEXT) && item.pszText)
+        t.text = item.pszText;
+    if (item.mask & TCIF_IMAGE)
+        t.image = item.iImage;
+    if (item.mask & TCIF_PARAM)
+        t.param = item.lParam;
+}
+
 struct TabState {
     std::vector<TabItem> items;
     int cur = -1;
@@ -143,12 +154,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (!item)
             return -1;
         TabItem t;
-        if ((item->mask & TCIF_TEXT) && item->pszText)
-            t.text = item->pszText;
-        if (item->mask & TCIF_IMAGE)
-            t.image = item->iImage;
-        if (item->mask & TCIF_PARAM)
-            t.param = item->lParam;
+        applyItem(t, *item);
         int at = std::clamp(static_cast<int>(wp), 0, static_cast<int>(st->items.size()));
         st->items.insert(st->items.begin() + at, t);
         if (st->cur < 0)
@@ -166,12 +172,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             return FALSE;
         TabItem& t = st->items[static_cast<size_t>(i)];
         if (msg == TCM_SETITEM) {
-            if ((item->mask & TCIF_TEXT) && item->pszText)
-                t.text = item->pszText;
-            if (item->mask & TCIF_IMAGE)
-                t.image = item->iImage;
-            if (item->mask & TCIF_PARAM)
-                t.param = item->lParam;
+            applyItem(t, *item);
             InvalidateRect(h, nullptr, TRUE);
             return TRUE;
         }
