@@ -9,6 +9,7 @@
 #include "platform/user/CommonControls.h"
 #include "platform/user/ControlImpl.h"
 #include "platform/user/Cursor.h"
+#include "platform/user/State.h"
 
 namespace user::detail {
 
@@ -153,6 +154,13 @@ void subclassTool(HWND tip, HWND w)
     SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassedToolProc));
 }
 
+// Tool texts are handed out in the caller's 80-byte buffer; a callback marker or resource number is no buffer.
+void copyToolText(const Tool& t, LPSTR buf)
+{
+    if (buf && buf != LPSTR_TEXTCALLBACK && !IS_INTRESOURCE(buf))
+        copyText(t.text, buf, 80);
+}
+
 Tool* findTool(TipState* st, const TOOLINFO* ti, int* index = nullptr)
 {
     if (!ti)
@@ -277,8 +285,7 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             LPSTR buf = out->lpszText;
             *out = t->info;
             out->lpszText = buf;
-            if (buf && buf != LPSTR_TEXTCALLBACK)
-                std::strcpy(buf, t->text.substr(0, 79).c_str());
+            copyToolText(*t, buf);
             return TRUE;
         }
         return FALSE;
@@ -289,11 +296,8 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     case TTM_GETTEXT:
-        if (Tool* t = findTool(st, reinterpret_cast<TOOLINFO*>(lp))) {
-            auto* out = reinterpret_cast<TOOLINFO*>(lp);
-            if (out->lpszText)
-                std::strcpy(out->lpszText, t->text.substr(0, 79).c_str());
-        }
+        if (Tool* t = findTool(st, reinterpret_cast<TOOLINFO*>(lp)))
+            copyToolText(*t, reinterpret_cast<TOOLINFO*>(lp)->lpszText);
         return 0;
     case TTM_GETTOOLCOUNT:
         return static_cast<LRESULT>(st->tools.size());

@@ -54,6 +54,14 @@ TEST_F(UserTest, ToolTipShowsAfterTheMouseRestsAndHidesWhenItMovesOn)
     ASSERT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&left)));
     ASSERT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&right)));
     EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    // Asking with the record the tool was added with (a callback marker, no buffer) hands out nothing.
+    SendMessage(tip, TTM_GETTEXT, 0, reinterpret_cast<LPARAM>(&right));
+    EXPECT_TRUE(SendMessage(tip, TTM_GETTOOLINFO, 0, reinterpret_cast<LPARAM>(&right)));
+    char text[80] = {};
+    TOOLINFO ask = left;
+    ask.lpszText = text;
+    SendMessage(tip, TTM_GETTEXT, 0, reinterpret_cast<LPARAM>(&ask));
+    EXPECT_STREQ(text, "Left half");
     tipNotes.clear();
 
     user::InjectMouseMove(50, 50);
