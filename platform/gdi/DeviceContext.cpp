@@ -258,6 +258,24 @@ COLORREF penColor(HDC dc, const HPEN__* pen)
     return pen ? plainColor(pen->color) : 0;
 }
 
+BOOL exchangePoint(HDC dc, POINT DCState::*field, POINT value, LPPOINT old)
+{
+    if (!validDC(dc))
+        return FALSE;
+    if (old)
+        *old = dc->st.*field;
+    dc->st.*field = value;
+    return TRUE;
+}
+
+BOOL readPoint(HDC dc, POINT DCState::*field, LPPOINT out)
+{
+    if (!validDC(dc) || !out)
+        return FALSE;
+    *out = dc->st.*field;
+    return TRUE;
+}
+
 } // namespace gdi
 
 using namespace gdi;
@@ -537,21 +555,10 @@ int GetArcDirection(HDC dc) { return getMode(dc, &DCState::arcDirection); }
 
 BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old)
 {
-    if (!validDC(dc))
-        return FALSE;
-    if (old)
-        *old = dc->st.brushOrg;
-    dc->st.brushOrg = POINT{x, y};
-    return TRUE;
+    return exchangePoint(dc, &DCState::brushOrg, POINT{x, y}, old);
 }
 
-BOOL GetBrushOrgEx(HDC dc, LPPOINT out)
-{
-    if (!validDC(dc) || !out)
-        return FALSE;
-    *out = dc->st.brushOrg;
-    return TRUE;
-}
+BOOL GetBrushOrgEx(HDC dc, LPPOINT out) { return readPoint(dc, &DCState::brushOrg, out); }
 
 int SetMapMode(HDC dc, int mode)
 {
@@ -577,47 +584,27 @@ int GetMapMode(HDC dc) { return validDC(dc) ? dc->st.mapMode : 0; }
 
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old)
 {
-    if (!validDC(dc))
-        return FALSE;
-    if (old)
-        *old = dc->st.windowOrg;
-    dc->st.windowOrg = POINT{x, y};
-    return TRUE;
+    return exchangePoint(dc, &DCState::windowOrg, POINT{x, y}, old);
 }
-BOOL GetWindowOrgEx(HDC dc, LPPOINT out)
-{
-    if (!validDC(dc) || !out)
-        return FALSE;
-    *out = dc->st.windowOrg;
-    return TRUE;
-}
+BOOL GetWindowOrgEx(HDC dc, LPPOINT out) { return readPoint(dc, &DCState::windowOrg, out); }
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old)
 {
-    if (!validDC(dc))
-        return FALSE;
-    if (old)
-        *old = dc->st.viewportOrg;
-    dc->st.viewportOrg = POINT{x, y};
-    return TRUE;
+    return exchangePoint(dc, &DCState::viewportOrg, POINT{x, y}, old);
 }
-BOOL GetViewportOrgEx(HDC dc, LPPOINT out)
-{
-    if (!validDC(dc) || !out)
-        return FALSE;
-    *out = dc->st.viewportOrg;
-    return TRUE;
-}
+BOOL GetViewportOrgEx(HDC dc, LPPOINT out) { return readPoint(dc, &DCState::viewportOrg, out); }
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old)
 {
     if (!validDC(dc))
         return FALSE;
-    return SetWindowOrgEx(dc, dc->st.windowOrg.x + dx, dc->st.windowOrg.y + dy, old);
+    return SetWindowOrgEx(dc, clampInt(int64_t{dc->st.windowOrg.x} + dx),
+                          clampInt(int64_t{dc->st.windowOrg.y} + dy), old);
 }
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old)
 {
     if (!validDC(dc))
         return FALSE;
-    return SetViewportOrgEx(dc, dc->st.viewportOrg.x + dx, dc->st.viewportOrg.y + dy, old);
+    return SetViewportOrgEx(dc, clampInt(int64_t{dc->st.viewportOrg.x} + dx),
+                            clampInt(int64_t{dc->st.viewportOrg.y} + dy), old);
 }
 
 BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE old)

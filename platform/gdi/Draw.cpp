@@ -272,23 +272,9 @@ bool arcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye
 
 using namespace gdi;
 
-BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old)
-{
-    if (!validDC(dc))
-        return FALSE;
-    if (old)
-        *old = dc->st.pos;
-    dc->st.pos = POINT{x, y};
-    return TRUE;
-}
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old) { return exchangePoint(dc, &DCState::pos, POINT{x, y}, old); }
 
-BOOL GetCurrentPositionEx(HDC dc, LPPOINT out)
-{
-    if (!validDC(dc) || !out)
-        return FALSE;
-    *out = dc->st.pos;
-    return TRUE;
-}
+BOOL GetCurrentPositionEx(HDC dc, LPPOINT out) { return readPoint(dc, &DCState::pos, out); }
 
 BOOL LineTo(HDC dc, int x, int y)
 {

@@ -71,6 +71,10 @@ HPEN__* currentPen(HDC dc);
 
 void markClipDirty(HDC dc);
 
+// Point attributes (origins, current position): the old value into `old` when given, then the new one.
+BOOL exchangePoint(HDC dc, POINT DCState::*field, POINT value, LPPOINT old);
+BOOL readPoint(HDC dc, POINT DCState::*field, LPPOINT out);
+
 // Drawing in device coordinates with the DC's pen and brush (Draw.cpp).
 void strokeDevice(HDC dc, const std::vector<DPoint>& pts, bool closed);
 void fillDevice(HDC dc, const Polys& polys, int fillMode);

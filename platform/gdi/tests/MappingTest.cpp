@@ -95,7 +95,7 @@ TEST(Mapping, IsotropicKeepsOneScaleAndAnisotropicDoesNot)
     EXPECT_FALSE(SetWindowExtEx(s.dc, 0, 10, nullptr));
 }
 
-TEST(Mapping, ScaledExtentsSaturateInsteadOfOverflowing)
+TEST(Mapping, ScaledExtentsAndMovedOriginsSaturateInsteadOfOverflowing)
 {
     TestSurface s(10, 10);
     SetMapMode(s.dc, MM_ANISOTROPIC);
@@ -110,6 +110,18 @@ TEST(Mapping, ScaledExtentsSaturateInsteadOfOverflowing)
     GetViewportExtEx(s.dc, &ext);
     EXPECT_EQ(ext.cx, INT_MAX);
     EXPECT_EQ(ext.cy, 4);
+    // Origins moved past the int range stop at its ends.
+    SetWindowOrgEx(s.dc, INT_MAX - 1, INT_MIN + 1, nullptr);
+    ASSERT_TRUE(OffsetWindowOrgEx(s.dc, 5, -5, nullptr));
+    POINT org;
+    GetWindowOrgEx(s.dc, &org);
+    EXPECT_EQ(org.x, INT_MAX);
+    EXPECT_EQ(org.y, INT_MIN);
+    SetViewportOrgEx(s.dc, INT_MIN, INT_MAX, nullptr);
+    ASSERT_TRUE(OffsetViewportOrgEx(s.dc, INT_MIN, INT_MAX, nullptr));
+    GetViewportOrgEx(s.dc, &org);
+    EXPECT_EQ(org.x, INT_MIN);
+    EXPECT_EQ(org.y, INT_MAX);
 }
 
 TEST(Mapping, ClassWrappersForwardToTheDeviceContext)
