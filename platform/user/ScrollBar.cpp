@@ -1,6 +1,7 @@
 // Scroll bars: the frame bars of windows and the scroll-bar control.
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 #include "platform/user/ControlImpl.h"
@@ -141,8 +142,9 @@ int SetScrollInfo(HWND h, int bar, LPCSCROLLINFO si, BOOL redraw)
         return 0;
     BarInfo& b = barsOf(h)->bar[barIndex(h, bar)];
     if (si->fMask & SIF_RANGE) {
+        // At most INT_MAX positions, so that max - min + 1 never overflows.
         b.min = si->nMin;
-        b.max = std::max(si->nMin, si->nMax);
+        b.max = static_cast<int>(std::clamp<long long>(si->nMax, si->nMin, static_cast<long long>(si->nMin) + INT_MAX - 1));
     }
     if (si->fMask & SIF_PAGE)
         b.page = std::min<UINT>(si->nPage, static_cast<UINT>(b.max - b.min + 1));

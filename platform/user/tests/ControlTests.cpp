@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -125,6 +126,19 @@ TEST_F(ControlTest, PastingAnEmptyOrForeignClipboardBlockChangesNothing)
     OpenClipboard(edit);
     EmptyClipboard();
     CloseClipboard();
+}
+
+TEST_F(ControlTest, AScrollRangeAsWideAsIntHoldsWithoutOverflow)
+{
+    HWND bar = control(WC_SCROLLBAR, SBS_HORZ, 1, 10, 10, 200, 16);
+    SCROLLINFO si{sizeof si, SIF_ALL, INT_MIN, INT_MAX, 0x7FFFFFFF, INT_MAX, 0};
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    Pump();
+    SCROLLINFO got{sizeof got, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &got));
+    EXPECT_EQ(got.nMin, INT_MIN);
+    EXPECT_EQ(static_cast<long long>(got.nMax) - got.nMin, INT_MAX - 1);
+    EXPECT_LE(got.nPos, got.nMax);
 }
 
 TEST_F(ControlTest, EditVariantsLimitPasswordReadOnlyAndNumbers)
