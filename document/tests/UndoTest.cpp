@@ -1,6 +1,7 @@
 // Undo rings through the document: limits, actions, redo, overflow, flushing, and a random model.
 
 #include "DocFixture.h"
+#include "objects/WZGroup.h"
 
 #include <algorithm>
 #include <random>
@@ -421,4 +422,34 @@ TEST_F(UndoTest, SectionalBuilderFollowsRemovedAndRestoredPieces)
     doc.UndoAction();
     doc.UndoAction();
     EXPECT_EQ(doc.calls.size(), 2u);
+}
+
+TEST_F(UndoTest, UndoOfAMovedGroupRestoresItsMembers)
+{
+    auto doc = NewDoc();
+    auto* group = new WZGroup(doc.get());
+    group->AddMember(NewPoint(*doc, 1.0));
+    auto* inner = new WZGroup(doc.get());
+    inner->AddMember(NewPoint(*doc, 2.0));
+    group->AddMember(inner);
+    doc->AssignObjectNumber(group, FALSE, nullptr);
+    doc->AddObject(group, TRUE, TRUE);
+
+    WZObject* moved = group->CreateSame();
+    moved->Translate(WZVector3(10, 0, 0));
+    doc->ReplaceObject(moved, group, TRUE);
+    doc->RecordChange(group, moved, FALSE);
+    const auto leaves = [](const CObject* object) {
+        const auto* outer = static_cast<const WZGroup*>(object);
+        const auto* nested = static_cast<const WZGroup*>(outer->Members().GetTail());
+        return std::vector<double>{static_cast<const WZObject*>(outer->Members().GetHead())->mStart.x,
+                                   static_cast<const WZObject*>(nested->Members().GetHead())->mStart.x};
+    };
+    EXPECT_EQ(leaves(doc->mObjects.GetHead()), (std::vector<double>{11.0, 12.0}));
+
+    ASSERT_EQ(doc->UndoAction(), 0);
+    ASSERT_EQ(doc->mObjects.GetHead(), group);
+    EXPECT_EQ(leaves(group), (std::vector<double>{1.0, 2.0}));
+    ASSERT_EQ(doc->RedoAction(), 0);
+    EXPECT_EQ(leaves(doc->mObjects.GetHead()), (std::vector<double>{11.0, 12.0}));
 }

@@ -2,6 +2,7 @@
 #include "document/tests/QvxFileTestRecords.h"
 #include "document/tests/QvxTestFolder.h"
 #include "objects/ByteBuffer.h"
+#include "objects/CreateObjectOfKind.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZHandle.h"
@@ -278,6 +279,68 @@ TEST_F(WZGroupFileTest, StateRecordRestoresTheGroupAndRefusesCutRecords)
     ByteBuffer small;
     small.SetLimit(64);
     EXPECT_EQ(qvx::WriteGroupState(group, small, 1, 0), 0);
+}
+
+// A group of a point and a nested group of two points, as the round trips below expect it.
+void ExpectSignal(const WZGroup& group)
+{
+    ASSERT_EQ(group.Members().GetCount(), 2);
+    EXPECT_EQ(static_cast<const WZObject*>(group.Members().GetHead())->mStart.x, 1.0);
+    const auto* inner = dynamic_cast<const WZGroup*>(group.Members().GetTail());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->mName, "Mast");
+    EXPECT_EQ(inner->GetParent(), &group);
+    ASSERT_EQ(inner->Members().GetCount(), 2);
+    EXPECT_EQ(static_cast<const WZObject*>(inner->Members().GetHead())->mStart.x, 2.0);
+    EXPECT_EQ(static_cast<const WZObject*>(inner->Members().GetTail())->mStart.x, 3.0);
+}
+
+TEST_F(WZGroupFileTest, NestedGroupKeepsItsMembersThroughTheArchiveAndStateRecords)
+{
+    WZGroup group(&mDoc);
+    group.mName = "Signal";
+    group.AddMember(Point(1));
+    auto* inner = new WZGroup(&mDoc);
+    inner->mName = "Mast";
+    inner->AddMember(Point(2));
+    inner->AddMember(Point(3));
+    mDoc.AssignObjectNumber(inner, FALSE, nullptr);
+    group.AddMember(inner);
+    mDoc.AssignObjectNumber(&group, FALSE, nullptr);
+    ExpectSignal(group);
+
+    std::string bytes = Bytes([&](CArchive& ar) { ar.WriteObject(&group); }, mDoc);
+    {
+        CMemFile memory(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+        CArchive ar(&memory, CArchive::load);
+        ar.m_pDocument = static_cast<CDocContext*>(&mDoc);
+        qvx::TheGroupReadState() = qvx::GroupReadState();
+        std::unique_ptr<CObject> read(ar.ReadObject(RUNTIME_CLASS(WZGroup)));
+        qvx::ReleaseDroppedObjects();
+        auto* copy = dynamic_cast<WZGroup*>(read.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->mName, "Signal");
+        ExpectSignal(*copy);
+    }
+
+    ByteBuffer buffer;
+    const WZObject& object = group;
+    ASSERT_EQ(object.WriteState(buffer, 0, 0), 1);
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
+    WZGroup fresh(&mDoc);
+    EXPECT_EQ(static_cast<WZObject&>(fresh).ReadState(begin + WZObject::kStateHeaderSize, end), end);
+    ExpectSignal(fresh);
+
+    WZObject* created = nullptr;
+    BOOL last = FALSE;
+    bool failed = true;
+    CreateObjectOfKind(begin, end, WZVector3(), &mDoc, &created, &last, &failed);
+    std::unique_ptr<WZObject> owned(created);
+    EXPECT_FALSE(failed);
+    auto* rebuilt = dynamic_cast<WZGroup*>(created);
+    ASSERT_NE(rebuilt, nullptr);
+    ExpectSignal(*rebuilt);
 }
 
 } // namespace

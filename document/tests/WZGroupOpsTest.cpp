@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -275,6 +276,58 @@ TEST_F(WZGroupOpsTest, VerticesAndAnglesComeFromTheNearestObject)
     WZGroup empty(&mDoc);
     empty.mStart = WZVector3(4, 4, 4);
     EXPECT_TRUE(Near(qvx::GroupFarthestPoint(empty, WZVector3(0, 0, 0)), empty.mStart));
+}
+
+TEST_F(WZGroupOpsTest, TransformsThroughTheObjectInterfaceMoveNestedMembers)
+{
+    const WZVector3 origin;
+    const struct {
+        const char* name;
+        std::function<void(WZObject&)> apply;
+        WZVector3 expected;
+    } cases[] = {
+        {"Translate", [](WZObject& o) { o.Translate(WZVector3(1, 1, 1)); }, WZVector3(2, 3, 4)},
+        {"Translate2D", [](WZObject& o) { o.Translate2D(1, -1); }, WZVector3(2, 1, 3)},
+        {"RaiseBy", [](WZObject& o) { o.RaiseBy(2); }, WZVector3(1, 2, 5)},
+        {"MirrorX", [&](WZObject& o) { o.MirrorX(origin); }, WZVector3(-1, 2, 3)},
+        {"RotateZ", [&](WZObject& o) { o.RotateZ(WZRotation::FromAngle(std::acos(0.0), origin)); }, WZVector3(-2, 1, 3)},
+        {"ScaleX", [&](WZObject& o) { o.ScaleX(2, &origin); }, WZVector3(2, 2, 3)},
+        {"ScaleAbout", [&](WZObject& o) { o.ScaleAbout(2, &origin); }, WZVector3(2, 4, 6)},
+    };
+    for (const auto& c : cases) {
+        WZGroup group(&mDoc);
+        auto* inner = new WZGroup(&mDoc);
+        WZPoint* leaf = Point(*inner, 1, 2, 3);
+        group.AddMember(inner);
+        c.apply(static_cast<WZObject&>(group));
+        EXPECT_LT(WZVector3::Distance(leaf->mStart, c.expected), 1e-9) << c.name;
+    }
+}
+
+TEST_F(WZGroupOpsTest, QueriesThroughTheObjectInterfaceAskTheMembers)
+{
+    WZGroup group(&mDoc);
+    auto* inner = new WZGroup(&mDoc);
+    Point(*inner, 1, 2, -3);
+    Point(*inner, 4, 6, 8);
+    group.AddMember(inner);
+    const WZObject& object = group;
+    WZVector3 low;
+    WZVector3 high;
+    object.GetCorners(high, low);
+    EXPECT_TRUE(Near(low, WZVector3(1, 2, -3)));
+    EXPECT_TRUE(Near(high, WZVector3(4, 6, 8)));
+    EXPECT_EQ(object.GetMinElevation(), -3.0);
+    EXPECT_EQ(object.GetMaxElevation(), 8.0);
+    EXPECT_TRUE(object.ContainsObject(static_cast<WZObject*>(inner->Members().GetHead())));
+
+    auto* empty = new WZGroup(&mDoc);
+    group.AddMember(empty);
+    group.GetBounds();
+    EXPECT_TRUE(Near(group.mStart, WZVector3(1, 2, -3))) << "an empty member group has no corners";
+    ASSERT_TRUE(group.ForgetReference(empty));
+    delete empty;
+    EXPECT_EQ(group.Members().GetCount(), 1);
 }
 
 } // namespace
