@@ -179,7 +179,7 @@ void AfxUpdateMenuPopup(CMenu* pPopupMenu, CCmdTarget* pTarget, BOOL bDisableIfN
         if (state.m_nID == 0)
             continue;  // a separator
         if (state.m_nID == static_cast<UINT>(-1)) {
-            // A sub-menu: its first item's command stands for it, as the class library does.
+            // A sub-menu has no command of its own: its first item's command stands for it.
             CMenu* sub = pPopupMenu->GetSubMenu(static_cast<int>(state.m_nIndex));
             if (!sub || sub->GetMenuItemCount() == 0)
                 continue;

@@ -1,4 +1,4 @@
-// CDialog, and dialog data exchange and validation with the class library's messages.
+// CDialog, and dialog data exchange and validation with their messages to the user.
 
 #include "platform/mfc/Dialog.h"
 
@@ -57,7 +57,7 @@ CString windowTextOf(HWND h)
     return CString(buf.c_str());
 }
 
-// Whole-text integer parsing, as the class library's exchange does it (spaces around allowed).
+// Whole-text integer parsing: spaces around the number are allowed, anything else fails.
 bool parseInteger(const CString& text, long long& out, bool allowSign)
 {
     const char* p = text.GetString();

@@ -1,5 +1,5 @@
 #pragma once
-// CFileDialog: the file open and save dialogs of the class library.
+// CFileDialog: the file open and save dialogs.
 
 #include <string>
 
@@ -9,7 +9,7 @@
 class CFileDialog : public CDialog {
     DECLARE_DYNAMIC(CFileDialog)
 public:
-    // The filter is "Text (*.txt)|*.txt|All files (*.*)|*.*||", as the class library writes it.
+    // The filter is "Text (*.txt)|*.txt|All files (*.*)|*.*||": pairs of label and patterns.
     explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFileName = nullptr,
                          DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = nullptr,
                          CWnd* pParentWnd = nullptr);

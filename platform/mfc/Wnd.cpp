@@ -735,7 +735,7 @@ void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
         CCmdUI ui;
         ui.m_nID = static_cast<UINT>(::GetDlgCtrlID(c));
         ui.m_pOther = FromHandle(c);
-        // Only buttons disable themselves without a handler, as the class library does.
+        // Without a handler only buttons are disabled: other controls have no command to miss.
         BOOL disable = bDisableIfNoHndler && (::SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON);
         ui.DoUpdate(pTarget, disable);
     }

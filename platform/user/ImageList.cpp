@@ -336,7 +336,7 @@ BOOL ImageList_GetImageInfo(HIMAGELIST h, int index, IMAGEINFO* info)
     ImageList* l = L(h);
     if (!l || !info || index < 0 || index >= static_cast<int>(l->data.images.size()))
         return FALSE;
-    // The class library hands out the list's bitmaps; ours are made fresh and stay the list's.
+    // The bitmaps are made for this call and stay ours: the next call replaces them.
     static HBITMAP lastImage = nullptr, lastMask = nullptr;
     if (lastImage)
         DeleteObject(lastImage);

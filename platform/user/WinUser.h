@@ -481,7 +481,7 @@ HHOOK SetWindowsHookEx(int type, HOOKPROC proc, HINSTANCE inst, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wp, LPARAM lp);
 
-// Process helpers the class library uses.
+// Process helpers platform/mfc uses.
 HINSTANCE GetModuleHandle(LPCSTR name);
 void MessageBeep(UINT type);
 
