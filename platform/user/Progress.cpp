@@ -14,10 +14,11 @@ struct ProgressState {
     COLORREF bar = CLR_INVALID;
 };
 
-int setPos(HWND h, ProgressState* st, int pos)
+// Positions are worked out in 64 bits: range ends and steps may be any int.
+int setPos(HWND h, ProgressState* st, long long pos)
 {
     int old = st->pos;
-    st->pos = std::clamp(pos, st->min, st->max);
+    st->pos = static_cast<int>(std::clamp<long long>(pos, st->min, st->max));
     if (st->pos != old)
         InvalidateRect(h, nullptr, TRUE);
     return old;
@@ -42,13 +43,14 @@ LRESULT ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             GetClientRect(h, &r);
             FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
             DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-            int range = std::max(1, st->max - st->min);
+            long long range = std::max(1LL, static_cast<long long>(st->max) - st->min);
+            long long done = static_cast<long long>(st->pos) - st->min;
             bool vert = GetWindowLongPtr(h, GWL_STYLE) & PBS_VERTICAL;
             RECT fill = r;
             if (vert)
-                fill.top = r.bottom - static_cast<LONG>(static_cast<long long>(r.bottom - r.top) * (st->pos - st->min) / range);
+                fill.top = r.bottom - static_cast<LONG>((r.bottom - r.top) * done / range);
             else
-                fill.right = r.left + static_cast<LONG>(static_cast<long long>(r.right - r.left) * (st->pos - st->min) / range);
+                fill.right = r.left + static_cast<LONG>((r.right - r.left) * done / range);
             HBRUSH b = st->bar == CLR_INVALID ? GetSysColorBrush(COLOR_HIGHLIGHT) : CreateSolidBrush(st->bar);
             FillRect(dc, &fill, b);
             if (st->bar != CLR_INVALID)
@@ -80,7 +82,7 @@ LRESULT ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return wp ? st->min : st->max;
     case PBM_SETPOS: return setPos(h, st, static_cast<int>(wp));
     case PBM_GETPOS: return st->pos;
-    case PBM_DELTAPOS: return setPos(h, st, st->pos + static_cast<int>(wp));
+    case PBM_DELTAPOS: return setPos(h, st, static_cast<long long>(st->pos) + static_cast<int>(wp));
     case PBM_SETSTEP: {
         int old = st->step;
         st->step = static_cast<int>(wp);
@@ -88,7 +90,7 @@ LRESULT ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case PBM_STEPIT: {
         // Stepping past the end starts again from the beginning, as the control always did.
-        int next = st->pos + st->step;
+        long long next = static_cast<long long>(st->pos) + st->step;
         if (next > st->max)
             next = st->min + (next - st->max);
         return setPos(h, st, next);

@@ -32,8 +32,8 @@ int thumbCentre(HWND h, TrackState* st)
 {
     RECT c = channel(h);
     int len = vertical(h) ? c.bottom - c.top : c.right - c.left;
-    int range = std::max(1, st->max - st->min);
-    int off = static_cast<int>(static_cast<long long>(len) * (st->pos - st->min) / range);
+    long long range = std::max(1LL, static_cast<long long>(st->max) - st->min);
+    int off = static_cast<int>(len * (static_cast<long long>(st->pos) - st->min) / range);
     return (vertical(h) ? c.top : c.left) + off;
 }
 
@@ -42,7 +42,7 @@ int posAt(HWND h, TrackState* st, POINT p)
     RECT c = channel(h);
     int len = std::max<int>(1, vertical(h) ? c.bottom - c.top : c.right - c.left);
     int v = vertical(h) ? p.y - c.top : p.x - c.left;
-    long long pos = st->min + static_cast<long long>(v) * (st->max - st->min) / len;
+    long long pos = st->min + static_cast<long long>(v) * (static_cast<long long>(st->max) - st->min) / len;
     return static_cast<int>(std::clamp<long long>(pos, st->min, st->max));
 }
 
@@ -54,9 +54,10 @@ void notify(HWND h, UINT code, int pos)
                     reinterpret_cast<LPARAM>(h));
 }
 
-void move(HWND h, TrackState* st, int pos, UINT code)
+// Positions are worked out in 64 bits: range ends and steps may be any int.
+void move(HWND h, TrackState* st, long long to, UINT code)
 {
-    pos = std::clamp(pos, st->min, st->max);
+    int pos = static_cast<int>(std::clamp<long long>(to, st->min, st->max));
     if (pos != st->pos) {
         st->pos = pos;
         InvalidateRect(h, nullptr, TRUE);
@@ -109,7 +110,8 @@ LRESULT TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             st->dragging = true;
             SetCapture(h);
         } else {
-            move(h, st, st->pos + (v < t ? -st->page : st->page), v < t ? TB_PAGEUP : TB_PAGEDOWN);
+            long long page = st->page;
+            move(h, st, st->pos + (v < t ? -page : page), v < t ? TB_PAGEUP : TB_PAGEDOWN);
             notify(h, TB_ENDTRACK, st->pos);
         }
         return 0;
@@ -129,7 +131,7 @@ LRESULT TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     case WM_KEYDOWN: {
-        int pos = st->pos;
+        long long pos = st->pos;
         UINT code;
         switch (wp) {
         case VK_LEFT:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/user/Clipboard.h"
+#include "platform/user/CommonControls.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Menu.h"
 #include "platform/user/ScrollBar.h"
@@ -128,7 +129,7 @@ TEST_F(ControlTest, PastingAnEmptyOrForeignClipboardBlockChangesNothing)
     CloseClipboard();
 }
 
-TEST_F(ControlTest, AScrollRangeAsWideAsIntHoldsWithoutOverflow)
+TEST_F(ControlTest, ScrollProgressAndTrackRangesAsWideAsIntHoldWithoutOverflow)
 {
     HWND bar = control(WC_SCROLLBAR, SBS_HORZ, 1, 10, 10, 200, 16);
     SCROLLINFO si{sizeof si, SIF_ALL, INT_MIN, INT_MAX, 0x7FFFFFFF, INT_MAX, 0};
@@ -139,6 +140,23 @@ TEST_F(ControlTest, AScrollRangeAsWideAsIntHoldsWithoutOverflow)
     EXPECT_EQ(got.nMin, INT_MIN);
     EXPECT_EQ(static_cast<long long>(got.nMax) - got.nMin, INT_MAX - 1);
     EXPECT_LE(got.nPos, got.nMax);
+
+    HWND progress = control(PROGRESS_CLASS, 0, 2, 10, 40, 200, 16);
+    SendMessage(progress, PBM_SETRANGE32, static_cast<WPARAM>(INT_MIN), INT_MAX);
+    SendMessage(progress, PBM_SETPOS, static_cast<WPARAM>(INT_MAX - 1), 0);
+    SendMessage(progress, PBM_DELTAPOS, static_cast<WPARAM>(INT_MAX), 0);
+    EXPECT_EQ(SendMessage(progress, PBM_GETPOS, 0, 0), INT_MAX);
+    SendMessage(progress, PBM_SETSTEP, static_cast<WPARAM>(INT_MAX), 0);
+    SendMessage(progress, PBM_STEPIT, 0, 0);
+
+    HWND slider = control(TRACKBAR_CLASS, 0, 3, 10, 70, 200, 30);
+    SendMessage(slider, TBM_SETRANGEMIN, FALSE, INT_MIN);
+    SendMessage(slider, TBM_SETRANGEMAX, FALSE, INT_MAX);
+    SendMessage(slider, TBM_SETPAGESIZE, 0, INT_MAX);
+    SendMessage(slider, TBM_SETPOS, TRUE, INT_MAX - 5);
+    SendMessage(slider, WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(SendMessage(slider, TBM_GETPOS, 0, 0), INT_MAX);
+    Pump();
 }
 
 TEST_F(ControlTest, EditVariantsLimitPasswordReadOnlyAndNumbers)
