@@ -71,7 +71,6 @@ CQvxDoc::CQvxDoc()
 
 CQvxDoc::~CQvxDoc()
 {
-    FreeTextureMappings();
     while (!mToolkitEntries.IsEmpty())
         delete mToolkitEntries.RemoveTail();
     while (!mTools.IsEmpty())
@@ -86,17 +85,8 @@ void CQvxDoc::Status(const CString& text, int durationMs) const
         sStatusHook(text, durationMs);
 }
 
-void CQvxDoc::FreeTextureMappings()
-{
-    for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
-        qvx::FreeGroupTextures(mDocInfo.mObjects.GetNext(pos));
-    for (POSITION pos = mSavedMeshes.GetHeadPosition(); pos != nullptr;)
-        qvx::FreeGroupTextures(mSavedMeshes.GetNext(pos));
-}
-
 void CQvxDoc::DeleteContents()
 {
-    FreeTextureMappings();
     mDocInfo.DeleteContents();
     mDocInfo.SetDefaults(mAsLibrary);
     mSettings.Reset();

@@ -99,8 +99,6 @@ private:
     void WriteSideFile(const CString& path);
     bool LoadTemplate();
 
-    // Groups do not free their texture mappings yet; the document frees those of the groups it owns.
-    void FreeTextureMappings();
     void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
 
     Mutex mDocMutex;

@@ -66,6 +66,8 @@ WZGroup::~WZGroup()
     DeleteContents();
     delete mFluidSurface;
     mFluidSurface = nullptr;
+    delete mTexture;
+    mTexture = nullptr;
 }
 
 void WZGroup::DeleteContents()
@@ -139,6 +141,8 @@ void WZGroup::CopyFrom(const WZObject* source)
     mCost = s->mCost;
     mHeightAboveBase = s->mHeightAboveBase;
     mTextureRef = s->mTextureRef;
+    delete mTexture;
+    mTexture = s->mTexture != nullptr ? new WZTextureRef(*s->mTexture) : nullptr;
     mCutAndFill = s->mCutAndFill;
     mLinkedGroup = s->mLinkedGroup;
     mGroupFlags = static_cast<unsigned short>(s->mGroupFlags & ~0x0800);

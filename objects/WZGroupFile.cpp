@@ -398,24 +398,7 @@ void DropReadObject(CObject* object)
 
 void ReleaseDroppedObjects()
 {
-    for (const std::unique_ptr<CObject>& object : Dropped())
-        FreeGroupTextures(object.get());
     Dropped().clear();
-}
-
-void FreeGroupTextures(CObject* object)
-{
-    auto* group = dynamic_cast<WZGroup*>(object);
-    if (group == nullptr)
-        return;
-    delete group->mTexture;
-    group->mTexture = nullptr;
-    for (POSITION pos = group->Members().GetHeadPosition(); pos != nullptr;)
-        FreeGroupTextures(group->Members().GetNext(pos));
-    if (group->mAttachedObjects == nullptr)
-        return;
-    for (POSITION pos = group->mAttachedObjects->GetHeadPosition(); pos != nullptr;)
-        FreeGroupTextures(group->mAttachedObjects->GetNext(pos));
 }
 
 void WriteObjectRecord(CArchive& ar, const CObject* object)

@@ -51,10 +51,6 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end);
 void DropReadObject(CObject* object);
 void ReleaseDroppedObjects();
 
-// Frees the texture mappings of a group and its nested groups, which the group itself does not free
-// yet; whoever deletes groups it read calls this first.
-void FreeGroupTextures(CObject* object);
-
 // The document's cut-and-fill records, which the group record refers to by number; the document
 // fills these in.
 struct CutAndFillQuestions {

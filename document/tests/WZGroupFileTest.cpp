@@ -114,8 +114,6 @@ TEST_F(WZGroupFileTest, WordABitsByVersion)
     EXPECT_EQ(group->Members().GetCount(), 3);
     ASSERT_NE(group->mTexture, nullptr);
     EXPECT_EQ(group->mTexture->mName, "bricks");
-    delete group->mTexture;
-    group->mTexture = nullptr;
 
     mDoc.mFileVersion = 115;
     error.clear();
@@ -271,10 +269,7 @@ TEST_F(WZGroupFileTest, StateRecordRestoresTheGroupAndRefusesCutRecords)
     for (const BYTE* cut = begin + WZObject::kStateHeaderSize; cut < end; cut += 7) {
         WZGroup partial(&mDoc);
         EXPECT_EQ(qvx::ReadGroupState(partial, begin + WZObject::kStateHeaderSize, cut), nullptr);
-        qvx::FreeGroupTextures(&partial);
     }
-    qvx::FreeGroupTextures(&copy);
-    qvx::FreeGroupTextures(&group);
 
     ByteBuffer small;
     small.SetLimit(64);
@@ -341,6 +336,29 @@ TEST_F(WZGroupFileTest, NestedGroupKeepsItsMembersThroughTheArchiveAndStateRecor
     auto* rebuilt = dynamic_cast<WZGroup*>(created);
     ASSERT_NE(rebuilt, nullptr);
     ExpectSignal(*rebuilt);
+}
+
+TEST_F(WZGroupFileTest, CopiesOwnTheirOwnTextureMapping)
+{
+    WZGroup group(&mDoc);
+    group.mTexture = new WZTextureRef;
+    group.mTexture->mName = "slate";
+    auto* inner = new WZGroup(&mDoc);
+    inner->mTexture = new WZTextureRef;
+    group.AddMember(inner);
+
+    std::unique_ptr<WZObject> copy(group.CreateSame());
+    auto* copied = static_cast<WZGroup*>(copy.get());
+    ASSERT_NE(copied->mTexture, nullptr);
+    EXPECT_NE(copied->mTexture, group.mTexture);
+    EXPECT_EQ(copied->mTexture->mName, "slate");
+    copy->Translate(WZVector3(4, 0, 0));
+    EXPECT_EQ(copied->mTexture->mOrigin[0], 4.0);
+    EXPECT_EQ(group.mTexture->mOrigin[0], 0.0) << "moving the copy leaves the original's mapping";
+    EXPECT_NE(static_cast<WZGroup*>(copied->Members().GetHead())->mTexture, inner->mTexture);
+
+    copied->CopyFrom(&group);
+    EXPECT_EQ(copied->mTexture->mOrigin[0], 0.0) << "copying over replaces the mapping";
 }
 
 } // namespace

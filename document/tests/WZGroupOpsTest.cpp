@@ -80,8 +80,6 @@ TEST_F(WZGroupOpsTest, ScaleAboutKeepsTheChosenCornerAndScalesTheTextureMapping)
 
     qvx::GroupScaleAbout(group, 0.0, nullptr);
     EXPECT_EQ(group.mTexture->mAxisU[0], 1.0) << "a factor of 0 leaves the axes";
-    delete group.mTexture;
-    group.mTexture = nullptr;
 }
 
 TEST_F(WZGroupOpsTest, MirrorsAndRotations)
@@ -101,8 +99,6 @@ TEST_F(WZGroupOpsTest, MirrorsAndRotations)
     qvx::GroupRotateZ(group, WZRotation::FromAngle(std::acos(-1.0) / 2, WZVector3(0, 0, 0)));
     EXPECT_TRUE(Near(point->mStart, WZVector3(-before.y, before.x, before.z)));
     EXPECT_NEAR(group.mTexture->mAxisU[1], 1.0, 1e-12) << "the mapping turns with the group";
-    delete group.mTexture;
-    group.mTexture = nullptr;
 }
 
 WZSphere Sphere(double x, double y, double z, double r)
