@@ -142,6 +142,15 @@ void minMax(CDataExchange* pDX, T value, T minVal, T maxVal, bool real)
     pDX->Fail();
 }
 
+void exchangeIndex(CDataExchange* pDX, int nIDC, int& index, UINT getMsg, UINT setMsg)
+{
+    HWND h = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(h, getMsg, 0, 0));
+    else
+        ::SendMessage(h, setMsg, static_cast<WPARAM>(index), 0);
+}
+
 }  // namespace
 
 HWND CDataExchange::PrepareCtrl(int nIDC)
@@ -232,14 +241,7 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
     }
 }
 
-void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
-{
-    HWND h = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
-    else
-        ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) { exchangeIndex(pDX, nIDC, index, CB_GETCURSEL, CB_SETCURSEL); }
 
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
 {
@@ -266,14 +268,7 @@ void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value)
         ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
 }
 
-void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
-{
-    HWND h = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0));
-    else
-        ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) { exchangeIndex(pDX, nIDC, index, LB_GETCURSEL, LB_SETCURSEL); }
 
 void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value)
 {
