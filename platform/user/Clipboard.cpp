@@ -170,6 +170,8 @@ HANDLE GetClipboardData(UINT format)
             if (c.fetched)
                 GlobalFree(c.fetched);
             c.fetched = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+            if (!c.fetched)
+                return nullptr;  // more text than a block may hold
             std::memcpy(GlobalLock(c.fetched), text.c_str(), text.size() + 1);
             return c.fetched;
         }

@@ -177,13 +177,20 @@ void copySelection(HWND h, EditState* st)
     if ((styleOf(h) & ES_PASSWORD))
         return;
     int a = std::min(st->selStart, st->selEnd), b = std::max(st->selStart, st->selEnd);
-    if (a == b || !OpenClipboard(h))
+    if (a == b)
         return;
-    EmptyClipboard();
+    // The block is made first: a copy that cannot be made leaves the clipboard as it was.
     std::string s = st->text.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, s.size() + 1);
+    if (!mem)
+        return;
     std::memcpy(GlobalLock(mem), s.c_str(), s.size() + 1);
     GlobalUnlock(mem);
+    if (!OpenClipboard(h)) {
+        GlobalFree(mem);
+        return;
+    }
+    EmptyClipboard();
     SetClipboardData(CF_TEXT, mem);
     CloseClipboard();
 }
