@@ -134,7 +134,7 @@ public:
     WZVector3 mPasteAnchor[2];
 
     int mFileVersion = 231;
-    int mExportVersion = 0; // the older release being written (7, 8, 9, 119, 191, 225), else 0
+    int mExportVersion = 0; // the file version of the older release being written (119, 191, 225), else 0
     bool mStyleNumbering = true; // off for files before version 230
     bool mLoading = false;
     bool mEmptying = false;

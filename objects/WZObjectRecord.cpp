@@ -9,12 +9,13 @@
 
 namespace {
 
+// The file version of the older release being written, or 0.
 int OlderFormat(const CDocContext* doc)
 {
     if (doc == nullptr)
         return 0;
     const int v = doc->mExportVersion;
-    return v == 7 || v == 8 || v == 9 ? v : 0;
+    return v == 119 || v == 191 || v == 225 ? v : 0;
 }
 
 float ReadFloatOrDouble(CArchive& ar, int version)
@@ -44,7 +45,8 @@ void WZObject::Serialize(CArchive& ar)
     CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
     if (ar.IsStoring()) {
         const int older = OlderFormat(doc ? doc : mDoc);
-        const bool doubles = older == 7;
+        // Files before version 138 hold the width and marker zooms as doubles.
+        const bool doubles = older == 119;
         ar << static_cast<int>(mNumber);
         int style = mStyle;
         if (older != 0 && style >= 1 && style <= 3)

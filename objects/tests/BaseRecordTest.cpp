@@ -220,24 +220,52 @@ TEST(BaseRecord, TrackBitBeforeVersion40ComesFromTheLayer)
     EXPECT_FALSE(second.IsTrack());
 }
 
-TEST(BaseRecord, OlderFormatsShiftStylesAndSevenWritesDoubles)
+TEST(BaseRecord, OlderFormatsShiftStylesAnd119WritesDoubles)
 {
     Doc doc;
     WZPoint point(&doc);
+    for (const int version : {225, 191, 119}) {
+        doc.mExportVersion = version;
+        point.mStyle = 2;
+        EXPECT_EQ(Store(point, doc)[4], 3) << version;
+        point.mStyle = 0;
+        EXPECT_EQ(Store(point, doc)[4], 0) << version;
+        point.mStyle = 5;
+        EXPECT_EQ(Store(point, doc)[4], 5) << version;
+    }
+    doc.mExportVersion = 0;
     point.mStyle = 2;
-    doc.mExportVersion = 8;
-    EXPECT_EQ(Store(point, doc)[4], 3);
-    point.mStyle = 0;
-    EXPECT_EQ(Store(point, doc)[4], 0);
-    point.mStyle = 5;
-    EXPECT_EQ(Store(point, doc)[4], 5);
+    EXPECT_EQ(Store(point, doc)[4], 2);
 
-    doc.mExportVersion = 7;
     point.mStyle = 1;
     point.mWidth = 1.0f;
-    EXPECT_EQ(Store(point, doc).size(), 4u + 2u + 8u + 2u);
-    doc.mExportVersion = 0;
     EXPECT_EQ(Store(point, doc).size(), 4u + 2u + 4u + 2u);
+    doc.mExportVersion = 191;
+    EXPECT_EQ(Store(point, doc).size(), 4u + 2u + 4u + 2u);
+    doc.mExportVersion = 119;
+    EXPECT_EQ(Store(point, doc).size(), 4u + 2u + 8u + 2u);
+}
+
+TEST(BaseRecord, A119ExportReadsBackAsAVersion119File)
+{
+    Doc doc;
+    WZPoint point(&doc);
+    point.mStyle = 3;
+    point.mWidth = 2.5f;
+    point.mStartMarker = 1;
+    point.mStartMarkerZoom = 1.5f;
+    doc.mExportVersion = 119;
+    const auto bytes = Store(point, doc);
+
+    Doc old;
+    old.mFileVersion = 119;
+    old.mStyleNumbering = false;
+    WZPoint read;
+    EXPECT_EQ(Load(read, old, bytes), bytes.size());
+    EXPECT_EQ(read.mStyle, 3);
+    EXPECT_FLOAT_EQ(read.mWidth, 2.5f);
+    EXPECT_EQ(read.mStartMarker, 1);
+    EXPECT_FLOAT_EQ(read.mStartMarkerZoom, 1.5f);
 }
 
 TEST(BaseRecord, UnknownLayerGivesTheCurrentLayer)
