@@ -215,7 +215,8 @@ int findString(ListState* st, int after, const char* s, bool exact)
         return LB_ERR;
     size_t len = std::strlen(s);
     for (int k = 1; k <= n; ++k) {
-        int i = (after + k) % n;
+        // The start index is the caller's and may be any int.
+        int i = static_cast<int>((static_cast<long long>(after) + k) % n);
         if (i < 0)
             i += n;
         const std::string& t = st->items[static_cast<size_t>(i)].text;

@@ -159,6 +159,20 @@ TEST_F(ControlTest, ScrollProgressAndTrackRangesAsWideAsIntHoldWithoutOverflow)
     Pump();
 }
 
+TEST_F(ControlTest, ListSearchesStartAfterAnyIndex)
+{
+    HWND list = control(WC_LISTBOX, LBS_HASSTRINGS, 1);
+    for (const char* s : {"apple", "banana", "apricot"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    struct Case {
+        WPARAM after;
+        LRESULT found;
+    };
+    const Case cases[] = {{static_cast<WPARAM>(-1), 0}, {0, 2}, {static_cast<WPARAM>(INT_MAX), 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SendMessage(list, LB_FINDSTRING, c.after, reinterpret_cast<LPARAM>("ap")), c.found) << static_cast<long long>(c.after);
+}
+
 TEST_F(ControlTest, EditVariantsLimitPasswordReadOnlyAndNumbers)
 {
     HWND limited = control(WC_EDIT, WS_BORDER, 1, 10, 10, 200, 20);
