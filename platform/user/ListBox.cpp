@@ -7,6 +7,7 @@
 #include "platform/user/ControlImpl.h"
 #include "platform/user/Menu.h"
 #include "platform/user/ScrollBar.h"
+#include "platform/user/State.h"
 
 namespace user::detail {
 
@@ -89,15 +90,18 @@ RECT itemRect(HWND h, ListState* st, int i)
 {
     RECT rc;
     GetClientRect(h, &rc);
-    int ih = itemHeight(h, st);
+    // Far items and wide columns are worked out in 64 bits and held to the coordinate range.
+    long long ih = itemHeight(h, st);
+    long long width = st->columnWidth;
+    auto at = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, -kCoordLimit - 1, kCoordLimit)); };
+    long long rel = static_cast<long long>(i) - st->top;
     if (styleOf(h) & LBS_MULTICOLUMN) {
-        int rows = rowsVisible(h, st);
-        int rel = i - st->top;
-        int col = rel >= 0 ? rel / rows : -1 - (-rel - 1) / rows;
-        int row = rel - col * rows;
-        return {col * st->columnWidth, row * ih, (col + 1) * st->columnWidth, (row + 1) * ih};
+        long long rows = rowsVisible(h, st);
+        long long col = rel >= 0 ? rel / rows : -1 - (-rel - 1) / rows;
+        long long row = rel - col * rows;
+        return {at(col * width), at(row * ih), at((col + 1) * width), at((row + 1) * ih)};
     }
-    return {0, (i - st->top) * ih, rc.right, (i - st->top + 1) * ih};
+    return {0, at(rel * ih), rc.right, at((rel + 1) * ih)};
 }
 
 void updateScroll(HWND h, ListState* st)

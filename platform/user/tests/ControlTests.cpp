@@ -159,7 +159,7 @@ TEST_F(ControlTest, ScrollProgressAndTrackRangesAsWideAsIntHoldWithoutOverflow)
     Pump();
 }
 
-TEST_F(ControlTest, ListSearchesStartAfterAnyIndex)
+TEST_F(ControlTest, ListBoxSearchesAndItemRectanglesTakeExtremeNumbers)
 {
     HWND list = control(WC_LISTBOX, LBS_HASSTRINGS, 1);
     for (const char* s : {"apple", "banana", "apricot"})
@@ -171,6 +171,17 @@ TEST_F(ControlTest, ListSearchesStartAfterAnyIndex)
     const Case cases[] = {{static_cast<WPARAM>(-1), 0}, {0, 2}, {static_cast<WPARAM>(INT_MAX), 2}};
     for (const Case& c : cases)
         EXPECT_EQ(SendMessage(list, LB_FINDSTRING, c.after, reinterpret_cast<LPARAM>("ap")), c.found) << static_cast<long long>(c.after);
+
+    // Wide columns and tall items keep item rectangles in range.
+    HWND columns = control(WC_LISTBOX, LBS_HASSTRINGS | LBS_MULTICOLUMN, 2, 10, 120, 200, 40);
+    for (int i = 0; i < 40; ++i)
+        SendMessage(columns, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+    SendMessage(columns, LB_SETCOLUMNWIDTH, static_cast<WPARAM>(INT_MAX), 0);
+    SendMessage(columns, LB_SETITEMHEIGHT, 0, MAKELPARAM(0xFFFF, 0));
+    RECT r{};
+    ASSERT_EQ(SendMessage(columns, LB_GETITEMRECT, 39, reinterpret_cast<LPARAM>(&r)), 0);
+    EXPECT_EQ(r.right, 32767);
+    Pump();
 }
 
 TEST_F(ControlTest, EditVariantsLimitPasswordReadOnlyAndNumbers)
