@@ -63,6 +63,9 @@ void refreshWindowMenu(HWND client)
     }
 }
 
+// Requests that name a window must name one of this client's documents.
+bool isDocument(HWND client, HWND w) { return w && IsWindow(w) && GetParent(w) == client; }
+
 void activate(HWND client, HWND child)
 {
     MdiState* st = mdiOf(client);
@@ -167,7 +170,7 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_MDIDESTROY: {
         HWND child = reinterpret_cast<HWND>(wp);
-        if (!st || !IsWindow(child))
+        if (!st || !isDocument(h, child))
             return 0;
         bool wasActive = st->active == child;
         HWND next = wasActive ? nextChild(h, child, false) : nullptr;
@@ -184,7 +187,9 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_MDIACTIVATE:
-        activate(h, reinterpret_cast<HWND>(wp));
+        // No window at all leaves no document active, as before.
+        if (!wp || isDocument(h, reinterpret_cast<HWND>(wp)))
+            activate(h, reinterpret_cast<HWND>(wp));
         return 0;
     case WM_MDIGETACTIVE:
         if (lp)
@@ -203,11 +208,15 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_MDIMAXIMIZE:
+        if (!isDocument(h, reinterpret_cast<HWND>(wp)))
+            return 0;
         ShowWindow(reinterpret_cast<HWND>(wp), SW_SHOWMAXIMIZED);
         if (st)
             st->maximized = true;
         return 0;
     case WM_MDIRESTORE:
+        if (!isDocument(h, reinterpret_cast<HWND>(wp)))
+            return 0;
         ShowWindow(reinterpret_cast<HWND>(wp), SW_RESTORE);
         if (st)
             st->maximized = false;

@@ -128,3 +128,18 @@ TEST_F(MdiTest, DocumentsActivateCycleMaximiseTogetherAndListThemselves)
     Pump();
     EXPECT_EQ(Active(), left[0]);
 }
+
+TEST_F(MdiTest, RequestsNamingAWindowThatIsNoDocumentAreIgnored)
+{
+    HWND doc = NewDoc("One");
+    ASSERT_EQ(Active(), doc);
+    HWND other = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    for (UINT msg : {WM_MDIACTIVATE, WM_MDIMAXIMIZE, WM_MDIDESTROY}) {
+        for (HWND named : {other, frame, reinterpret_cast<HWND>(0x1234)})
+            SendMessage(gClient, msg, reinterpret_cast<WPARAM>(named), 0);
+    }
+    EXPECT_TRUE(IsWindow(other));
+    EXPECT_TRUE(IsWindow(frame));
+    EXPECT_FALSE(IsZoomed(other));
+    EXPECT_EQ(Active(), doc);
+}
