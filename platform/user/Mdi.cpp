@@ -187,7 +187,7 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_MDIACTIVATE:
-        // No window at all leaves no document active, as before.
+        // A null window asks for no active document.
         if (!wp || isDocument(h, reinterpret_cast<HWND>(wp)))
             activate(h, reinterpret_cast<HWND>(wp));
         return 0;
