@@ -6,6 +6,10 @@ target_compile_options(qvx_options INTERFACE -Wall -Wextra -Wno-unused-parameter
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(qvx_options INTERFACE -Wno-restrict)
 endif()
+# The class library's window classes give their own Create overloads by design.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(qvx_options INTERFACE -Wno-overloaded-virtual)
+endif()
 if(QVX_WERROR)
   target_compile_options(qvx_options INTERFACE -Werror)
 endif()

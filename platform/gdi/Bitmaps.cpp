@@ -597,7 +597,9 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int x
     const BlitRects rects = blitRects(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight);
     if (!rects.drawable())
         return FALSE;
-    const auto [dx, dy, dw, dh, sx, sy, sw, sh] = rects;
+    // Plain copies, not a structured binding: the span lambda below captures them.
+    const int64_t dx = rects.dx, dy = rects.dy, dw = rects.dw, dh = rects.dh;
+    const int64_t sx = rects.sx, sy = rects.sy, sw = rects.sw, sh = rects.sh;
     if (dst->kind == DCKind::Printer) {
         // Vector output has no transparency key: draw the key-free pixels as an image with alpha.
         // Only the source inside its surface has pixels, so the image covers that part alone:
@@ -670,7 +672,9 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
     const BlitRects rects = blitRects(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight);
     if (!rects.drawable())
         return FALSE;
-    const auto [dx, dy, dw, dh, sx, sy, sw, sh] = rects;
+    // Plain copies, not a structured binding: the blend lambda below captures them.
+    const int64_t dx = rects.dx, dy = rects.dy, dw = rects.dw, dh = rects.dh;
+    const int64_t sx = rects.sx, sy = rects.sy, sw = rects.sw, sh = rects.sh;
     if (sx < 0 || sy < 0 || sx + sw > s->width || sy + sh > s->height)
         return FALSE;
     const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) && s->bpp == 32 && !s->mono;

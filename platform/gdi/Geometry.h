@@ -153,8 +153,6 @@ public:
     BOOL UnionRect(LPCRECT a, LPCRECT b) { return ::UnionRect(this, a, b); }
     BOOL SubtractRect(LPCRECT a, LPCRECT b) { return ::SubtractRect(this, a, b); }
 
-    bool operator==(const RECT& r) const { return EqualRect(&r); }
-    bool operator!=(const RECT& r) const { return !EqualRect(&r); }
     CRect& operator=(const RECT& r) { CopyRect(&r); return *this; }
     void operator+=(POINT p) { OffsetRect(p); }
     void operator+=(SIZE s) { OffsetRect(s); }
@@ -173,6 +171,13 @@ public:
     CRect operator&(const RECT& r) const { CRect c; ::IntersectRect(&c, this, &r); return c; }
     CRect operator|(const RECT& r) const { CRect c; ::UnionRect(&c, this, &r); return c; }
 };
+
+// Free functions, so that comparing two rectangles of either type is never ambiguous.
+inline bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline bool operator!=(const RECT& a, const RECT& b) { return !(a == b); }
 
 inline CRect CPoint::operator+(const RECT& r) const { CRect c(r); c.OffsetRect(x, y); return c; }
 inline CRect CPoint::operator-(const RECT& r) const { CRect c(r); c.OffsetRect(-x, -y); return c; }
