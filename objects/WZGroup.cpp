@@ -171,22 +171,6 @@ double WZGroup::Length2D() const
     return std::sqrt(WZVector3::PlanDistanceSq(mStart, mEnd));
 }
 
-void WZGroup::RotateZParams(double angle, double sine, double cosine, const WZVector3& center)
-{
-    WZRotation r;
-    r.angle = angle;
-    r.sine = sine;
-    r.cosine = cosine;
-    r.center = center;
-    RotateZ(r);
-}
-
-void WZGroup::RotateZByAngle(double angle, const WZVector3& center)
-{
-    RotateZ(WZRotation::FromAngle(angle, center));
-    GetBounds();
-}
-
 BOOL WZGroup::ContainsObject(const WZObject* object) const
 {
     return qvx::GroupContainsObject(*this, object) ? TRUE : FALSE;

@@ -33,8 +33,6 @@ public:
     double Length3D() const override { return WZVector3::Distance(mStart, mEnd); }
     double Length2D() const override;
     BOOL IsPointInside(const WZVector3& p) const override { return TRUE; }
-    void RotateZParams(double angle, double sine, double cosine, const WZVector3& center) override;
-    void RotateZByAngle(double angle, const WZVector3& center) override;
     BOOL ContainsObject(const WZObject* object) const override;
     BOOL ForgetReference(WZObject* object) override;
     void WorldStart(WZVector3& out) const override;

@@ -74,22 +74,6 @@ double WZMath::Length2D() const
     return mBodyKind == 3 ? std::sqrt(WZVector3::PlanDistanceSq(mStart, mEnd)) : mSize;
 }
 
-void WZMath::RotateZParams(double angle, double sine, double cosine, const WZVector3& center)
-{
-    WZRotation r;
-    r.angle = angle;
-    r.sine = sine;
-    r.cosine = cosine;
-    r.center = center;
-    RotateZ(r);
-}
-
-void WZMath::RotateZByAngle(double angle, const WZVector3& center)
-{
-    RotateZ(WZRotation::FromAngle(angle, center));
-    GetBounds();
-}
-
 // A vertical axis has no plan direction; it answers the x axis instead of dividing by zero.
 WZVector3 WZMath::PlanAxis() const
 {

@@ -29,8 +29,6 @@ public:
     double Length3D() const override;
     double Length2D() const override;
     BOOL IsPointInside(const WZVector3& p) const override { return Distance2D(p, FALSE) < 0.001; }
-    void RotateZParams(double angle, double sine, double cosine, const WZVector3& center) override;
-    void RotateZByAngle(double angle, const WZVector3& center) override;
     double GetRadius() const override { return mSize; }
     double GetMinRadius() const override { return mSize; }
     const WZVector3& GetEndPoint() const override { return mEnd; }

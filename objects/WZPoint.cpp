@@ -189,22 +189,6 @@ void WZPoint::MirrorZ(const WZVector3& p)
     GetBounds();
 }
 
-void WZPoint::RotateZParams(double angle, double sine, double cosine, const WZVector3& center)
-{
-    WZRotation r;
-    r.angle = angle;
-    r.sine = sine;
-    r.cosine = cosine;
-    r.center = center;
-    RotateZ(r);
-}
-
-void WZPoint::RotateZByAngle(double angle, const WZVector3& center)
-{
-    RotateZ(WZRotation::FromAngle(angle, center));
-    GetBounds();
-}
-
 void WZPoint::RotateZ(const WZRotation& r)
 {
     const double dx = mStart.x - r.center.x;

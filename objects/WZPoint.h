@@ -69,8 +69,6 @@ public:
     void MirrorX(const WZVector3& p) override;
     void MirrorY(const WZVector3& p) override;
     void MirrorZ(const WZVector3& p) override;
-    void RotateZParams(double angle, double sine, double cosine, const WZVector3& center) override;
-    void RotateZByAngle(double angle, const WZVector3& center) override;
     void RotateZ(const WZRotation& r) override;
     void RotateX(const WZRotation& r) override;
     void RotateY(const WZRotation& r) override;
