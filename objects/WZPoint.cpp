@@ -592,6 +592,13 @@ int WZOrigin::Draw2D(CPen* pen, CDC* dc)
     const int cy = B - (B - T) / 2;
     const int lines[6][4] = {{L + 8, T + 9, R - 9, T + 9}, {R - 9, T + 9, R - 9, B + 8}, {R - 9, B + 8, L - 8, B + 8},
         {L - 8, B + 8, L - 8, T + 9}, {cx, T + 9, cx, B - 7}, {R - 9, cy, L + 9, cy}};
+    DrawMarkerLines2D(dc, lines);
+    dc->SelectObject(previous);
+    return 1;
+}
+
+void WZPoint::DrawMarkerLines2D(CDC* dc, const int (&lines)[6][4]) const
+{
     for (const auto& l : lines) {
         if (mDoc != nullptr)
             mDoc->DrawLine2D(dc, l[0], l[1], l[2], l[3]);
@@ -600,14 +607,11 @@ int WZOrigin::Draw2D(CPen* pen, CDC* dc)
             dc->LineTo(l[2], l[3]);
         }
     }
-    dc->SelectObject(previous);
-    return 1;
 }
 
-void WZOrigin::Draw3D(int mode, COLORREF colour)
+// Sizes shrink with the zoom so the marker keeps its size on screen.
+void WZPoint::DrawMarker3D(COLORREF colour, double half, const double (&strokes)[2][4])
 {
-    if (mDoc == nullptr || mDoc->mViewMode == 5 || !mDoc->mMarkerSwitch)
-        return;
     const double b = 0.5 / Zoom();
     WZVector3 at = mStart;
     PlaceAtViewFront(at);
@@ -616,18 +620,27 @@ void WZOrigin::Draw3D(int mode, COLORREF colour)
     ApplyViewRotation();
     SetGlColor(colour);
     glBegin(GL_LINE_LOOP);
-    glVertex3d(-100 * b, 100 * b, 0.0);
-    glVertex3d(100 * b, 100 * b, 0.0);
-    glVertex3d(100 * b, -100 * b, 0.0);
-    glVertex3d(-100 * b, -100 * b, 0.0);
+    glVertex3d(-half * b, half * b, 0.0);
+    glVertex3d(half * b, half * b, 0.0);
+    glVertex3d(half * b, -half * b, 0.0);
+    glVertex3d(-half * b, -half * b, 0.0);
     glEnd();
     glBegin(GL_LINES);
-    glVertex3d(-200 * b, 0.0, 0.0);
-    glVertex3d(200 * b, 0.0, 0.0);
-    glVertex3d(0.0, -200 * b, 0.0);
-    glVertex3d(0.0, 200 * b, 0.0);
+    for (const auto& s : strokes) {
+        glVertex3d(s[0] * b, s[1] * b, 0.0);
+        glVertex3d(s[2] * b, s[3] * b, 0.0);
+    }
     glEnd();
     glPopMatrix();
+}
+
+void WZOrigin::Draw3D(int mode, COLORREF colour)
+{
+    if (mDoc == nullptr || mDoc->mViewMode == 5 || !mDoc->mMarkerSwitch)
+        return;
+    // A cross through the square.
+    const double strokes[2][4] = {{-200, 0, 200, 0}, {0, -200, 0, 200}};
+    DrawMarker3D(colour, 100, strokes);
 }
 
 // ------------------------------------------------------------------------------------------- WZReferencePoint
@@ -708,14 +721,7 @@ int WZReferencePoint::Draw2D(CPen* pen, CDC* dc)
         const int L = p.x - 87 + 43, T = p.y - 94 + 43, R = p.x + 94 - 43, B = p.y + 87 - 43;
         const int lines[6][4] = {{L + 8, T + 9, R, T + 9}, {R, T + 9, R, B}, {R, B, L - 8, B}, {L - 8, B, L - 8, T + 9},
             {p.x - 87, p.y - 94, p.x + 94, p.y + 87}, {p.x + 94, p.y - 94, p.x - 87, p.y + 87}};
-        for (const auto& l : lines) {
-            if (mDoc != nullptr)
-                mDoc->DrawLine2D(dc, l[0], l[1], l[2], l[3]);
-            else {
-                dc->MoveTo(l[0], l[1]);
-                dc->LineTo(l[2], l[3]);
-            }
-        }
+        DrawMarkerLines2D(dc, lines);
     }
     dc->SelectObject(previous);
     return 1;
@@ -725,24 +731,7 @@ void WZReferencePoint::Draw3D(int mode, COLORREF colour)
 {
     if (mDoc == nullptr || !mDoc->mMarkerSwitch)
         return;
-    const double b = 0.5 / Zoom();
-    WZVector3 at = mStart;
-    PlaceAtViewFront(at);
-    glPushMatrix();
-    glTranslated(at.x, at.y, at.z);
-    ApplyViewRotation();
-    SetGlColor(colour);
-    glBegin(GL_LINE_LOOP);
-    glVertex3d(-87.5 * b, 87.5 * b, 0.0);
-    glVertex3d(87.5 * b, 87.5 * b, 0.0);
-    glVertex3d(87.5 * b, -87.5 * b, 0.0);
-    glVertex3d(-87.5 * b, -87.5 * b, 0.0);
-    glEnd();
-    glBegin(GL_LINES);
-    glVertex3d(-175 * b, 175 * b, 0.0);
-    glVertex3d(175 * b, -175 * b, 0.0);
-    glVertex3d(175 * b, 175 * b, 0.0);
-    glVertex3d(-175 * b, -175 * b, 0.0);
-    glEnd();
-    glPopMatrix();
+    // Diagonals through the square.
+    const double strokes[2][4] = {{-175, 175, 175, -175}, {175, 175, -175, -175}};
+    DrawMarker3D(colour, 87.5, strokes);
 }

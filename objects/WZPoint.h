@@ -95,6 +95,9 @@ public:
 protected:
     void InitPoint(CDocContext* doc);
     void PlanPointAndSphere(bool repairCoordinates);
+    // Origin and reference-point markers: plan strokes, and a square of half-size `half` with two strokes in view space.
+    void DrawMarkerLines2D(CDC* dc, const int (&lines)[6][4]) const;
+    void DrawMarker3D(COLORREF colour, double half, const double (&strokes)[2][4]);
 };
 
 class WZOrigin : public WZPoint {
