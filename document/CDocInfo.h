@@ -318,6 +318,7 @@ private:
     void LinkNeighbours(WZObject* object);
     void NoteNumberEntering(const WZObject* object);
     void AddFromUndo(WZObject* arriving, WZObject* leaving);
+    void RemoveForUndo(WZObject* leaving, bool dropDisplayList);
     void GrowBoundingSphere(WZSphere& sphere, const WZObject* object) const;
     void EnsureNumberScratch(int count);
     bool HasDrawTool() const;

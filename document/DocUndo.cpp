@@ -67,6 +67,22 @@ void CDocInfo::AddFromUndo(WZObject* arriving, WZObject* leaving)
     ClearMarks(arriving);
 }
 
+// Takes out the object an undo or redo step replaces; only undo drops its display list.
+void CDocInfo::RemoveForUndo(WZObject* leaving, bool dropDisplayList)
+{
+    if (leaving->CanCarryTrains())
+        mConnectionsDirty = true;
+    if (leaving == mHoverObject)
+        mHoverObject = nullptr;
+    ClearMarks(leaving);
+    if (mIn3DMode)
+        leaving->ResetAnimation();
+    if (dropDisplayList)
+        leaving->DeleteDisplayList();
+    DeselectObject(leaving, FALSE);
+    RemoveObject(leaving, TRUE, TRUE);
+}
+
 int CDocInfo::UndoStep(WZObject*& leaving)
 {
     leaving = nullptr;
@@ -77,18 +93,8 @@ int CDocInfo::UndoStep(WZObject*& leaving)
     const int result = ring->Unstack(arriving, leaving);
     if (result != 0)
         return result;
-    if (leaving != nullptr) {
-        if (leaving->CanCarryTrains())
-            mConnectionsDirty = true;
-        if (leaving == mHoverObject)
-            mHoverObject = nullptr;
-        ClearMarks(leaving);
-        if (mIn3DMode)
-            leaving->ResetAnimation();
-        leaving->DeleteDisplayList();
-        DeselectObject(leaving, FALSE);
-        RemoveObject(leaving, TRUE, TRUE);
-    }
+    if (leaving != nullptr)
+        RemoveForUndo(leaving, true);
     if (arriving != nullptr)
         AddFromUndo(arriving, leaving);
     if (!ring->UndoContinues())
@@ -107,17 +113,8 @@ int CDocInfo::RedoStep(WZObject*& leaving)
     const int result = ring->Restack(leaving, arriving);
     if (result != 0)
         return result;
-    if (leaving != nullptr) {
-        if (leaving->CanCarryTrains())
-            mConnectionsDirty = true;
-        if (leaving == mHoverObject)
-            mHoverObject = nullptr;
-        ClearMarks(leaving);
-        if (mIn3DMode)
-            leaving->ResetAnimation();
-        DeselectObject(leaving, FALSE);
-        RemoveObject(leaving, TRUE, TRUE);
-    }
+    if (leaving != nullptr)
+        RemoveForUndo(leaving, false);
     if (arriving != nullptr)
         AddFromUndo(arriving, leaving);
     if (!continues)
