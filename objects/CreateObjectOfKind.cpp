@@ -111,7 +111,9 @@ const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3
         object->ScaleAbout(doc->PasteScale(), &center);
     if (doc != nullptr) {
         if (WZGroup* building = doc->SectionalBuilderGroup()) {
-            building->AddMember(object);
+            // The group refuses some kinds; nothing else would own those.
+            if (building->AddMember(object)->GetParent() != building)
+                delete object;
             return first != 0 ? after : nullptr;
         }
     }

@@ -272,6 +272,30 @@ TEST(StateRecord, PasteAddsNumbersSelectsAndRecordsEachObject)
     EXPECT_EQ(last->GetNumber(), 102);
 }
 
+// While a sectional track is being built, pasted objects go into its group; a kind the group refuses
+// must be freed, not left owned by nobody.
+TEST(StateRecord, PasteIntoABuildingGroupFreesWhatTheGroupRefuses)
+{
+    struct BuildingDoc : Doc {
+        WZGroup* SectionalBuilderGroup() const override { return building; }
+        WZGroup* building = nullptr;
+    } doc;
+    WZGroup group(&doc);
+    doc.building = &group;
+    ByteBuffer b;
+    WZPoint point(&doc);
+    WZOrigin origin(&doc);
+    point.WriteState(b, 1, 0);
+    origin.WriteState(b, 0, 0);
+    const BYTE* pos = b.GetData();
+    const BYTE* end = pos + b.GetLength();
+    while (pos != nullptr)
+        pos = CreateObjectOfKind(pos, end, WZVector3(), &doc, nullptr, nullptr);
+    ASSERT_EQ(group.Members().GetCount(), 1);
+    EXPECT_EQ(static_cast<const WZObject*>(group.Members().GetHead())->GetKind(), qvx::kKindPoint);
+    EXPECT_TRUE(doc.mObjects.IsEmpty());
+}
+
 // Mutated records, as a damaged clipboard could bring them, never read past their end or crash.
 TEST(StateRecord, MutatedRecordsAreHandledSafely)
 {
