@@ -81,6 +81,19 @@ protected:
         mDoc.AssignObjectNumber(point, FALSE, nullptr);
         return point;
     }
+    // "Signal": a point at 1 and a nested group "Mast" of points at 2 and 3.
+    void BuildSignal(WZGroup& group)
+    {
+        group.mName = "Signal";
+        group.AddMember(Point(1));
+        auto* inner = new WZGroup(&mDoc);
+        inner->mName = "Mast";
+        inner->AddMember(Point(2));
+        inner->AddMember(Point(3));
+        mDoc.AssignObjectNumber(inner, FALSE, nullptr);
+        group.AddMember(inner);
+        mDoc.AssignObjectNumber(&group, FALSE, nullptr);
+    }
     CDocInfo mDoc;
 };
 
@@ -228,7 +241,6 @@ TEST_F(WZGroupFileTest, NestsOf22OrMoreLevelsAreReducedAndSelected)
 TEST_F(WZGroupFileTest, StateRecordRestoresTheGroupAndRefusesCutRecords)
 {
     WZGroup group(&mDoc);
-    group.mName = "Signal";
     group.mPartNumber = "S-7";
     group.mCost = 4.5f;
     group.mGroupFlags = 0x1001;
@@ -236,14 +248,7 @@ TEST_F(WZGroupFileTest, StateRecordRestoresTheGroupAndRefusesCutRecords)
     group.mTexture = new WZTextureRef;
     group.mTexture->mName = "paint";
     group.mTexture->mOrigin[1] = 2.0;
-    group.AddMember(Point(1));
-    auto* inner = new WZGroup(&mDoc);
-    inner->mName = "Mast";
-    inner->AddMember(Point(2));
-    inner->AddMember(Point(3));
-    mDoc.AssignObjectNumber(inner, FALSE, nullptr);
-    group.AddMember(inner);
-    mDoc.AssignObjectNumber(&group, FALSE, nullptr);
+    BuildSignal(group);
 
     ByteBuffer buffer;
     ASSERT_EQ(qvx::WriteGroupState(group, buffer, 1, 0), 1);
@@ -293,15 +298,7 @@ void ExpectSignal(const WZGroup& group)
 TEST_F(WZGroupFileTest, NestedGroupKeepsItsMembersThroughTheArchiveAndStateRecords)
 {
     WZGroup group(&mDoc);
-    group.mName = "Signal";
-    group.AddMember(Point(1));
-    auto* inner = new WZGroup(&mDoc);
-    inner->mName = "Mast";
-    inner->AddMember(Point(2));
-    inner->AddMember(Point(3));
-    mDoc.AssignObjectNumber(inner, FALSE, nullptr);
-    group.AddMember(inner);
-    mDoc.AssignObjectNumber(&group, FALSE, nullptr);
+    BuildSignal(group);
     ExpectSignal(group);
 
     std::string bytes = Bytes([&](CArchive& ar) { ar.WriteObject(&group); }, mDoc);
