@@ -22,6 +22,16 @@
 
 namespace qvx::test {
 
+// What was written to a memory file, taken out of it.
+inline std::string MemoryBytes(CMemFile& memory)
+{
+    const auto length = static_cast<size_t>(memory.GetLength());
+    BYTE* data = memory.Detach();
+    std::string bytes(reinterpret_cast<char*>(data), length);
+    std::free(data);
+    return bytes;
+}
+
 // The document's file bytes, written to memory.
 inline std::string Store(CQvxDoc& doc)
 {
@@ -32,11 +42,7 @@ inline std::string Store(CQvxDoc& doc)
         doc.Serialize(ar);
         ar.Close();
     }
-    const auto length = static_cast<size_t>(memory.GetLength());
-    BYTE* data = memory.Detach();
-    std::string bytes(reinterpret_cast<char*>(data), length);
-    std::free(data);
-    return bytes;
+    return MemoryBytes(memory);
 }
 
 // Reads a whole document from bytes into a fresh state; answers the refusal's text, or "".

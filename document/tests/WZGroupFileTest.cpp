@@ -17,6 +17,7 @@
 namespace {
 
 using qvx::test::Load;
+using qvx::test::MemoryBytes;
 using qvx::test::QvxTestFolder;
 using qvx::test::Store;
 
@@ -29,11 +30,7 @@ std::string Bytes(const std::function<void(CArchive&)>& write, CDocInfo& doc)
         write(ar);
         ar.Close();
     }
-    const auto length = static_cast<size_t>(memory.GetLength());
-    BYTE* data = memory.Detach();
-    std::string bytes(reinterpret_cast<char*>(data), length);
-    std::free(data);
-    return bytes;
+    return MemoryBytes(memory);
 }
 
 // Reads one object record; the refusal's text through error.
