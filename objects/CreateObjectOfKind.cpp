@@ -59,6 +59,13 @@ ObjectFactory FindObjectFactory(int kind)
     return Factories()[static_cast<size_t>(kind)];
 }
 
+const BYTE* ReadStateHeader(const BYTE* pos, const BYTE* end, int& kind, int& first, int& second)
+{
+    const BYTE* p = ReadInt(pos, end, kind);
+    p = ReadInt(p, end, first);
+    return ReadInt(p, end, second);
+}
+
 const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3& offset, CDocContext* doc,
                                WZObject** result, BOOL* lastMember, bool* failed)
 {
@@ -69,9 +76,7 @@ const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3
     int kind = 0;
     int first = 0;
     int second = 0;
-    const BYTE* p = ReadInt(pos, end, kind);
-    p = ReadInt(p, end, first);
-    p = ReadInt(p, end, second);
+    const BYTE* p = ReadStateHeader(pos, end, kind, first, second);
     const ObjectFactory factory = p ? FindObjectFactory(kind) : nullptr;
     if (factory == nullptr) {
         if (failed != nullptr)

@@ -13,6 +13,9 @@ using ObjectFactory = WZObject* (*)(CDocContext* doc);
 void RegisterObjectFactory(int kind, ObjectFactory factory);
 ObjectFactory FindObjectFactory(int kind);
 
+// The kind and the two markers that open every state record; null when they do not fit.
+const BYTE* ReadStateHeader(const BYTE* pos, const BYTE* end, int& kind, int& first, int& second);
+
 // Reads one object state record at pos (never past end). With result given (rebuild mode: group,
 // turnout and tunnel-opening members) the object goes there; without (paste mode) it is numbered,
 // added to the current list, selected and recorded for undo. Answers the position after the record

@@ -489,9 +489,7 @@ const BYTE* ReadStateList(const BYTE* pos, const BYTE* end, CDocContext* doc, co
         int kind = 0;
         int first = 0;
         int second = 0;
-        const BYTE* p = ReadInt(pos, end, kind);
-        p = ReadInt(p, end, first);
-        p = ReadInt(p, end, second);
+        const BYTE* p = ReadStateHeader(pos, end, kind, first, second);
         if (p == nullptr)
             return nullptr;
         if (kind == kKindGroup) {
