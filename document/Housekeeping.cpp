@@ -92,7 +92,9 @@ CString GetExportFolder(const CString& documentPath, CString& exportFolder, bool
     while (result.Replace("/./", "/") > 0 || result.Replace("//", "/") > 0) {
     }
     ::mkdir(result, 0777);
-    return result + WithoutExtension(Slashes(name)) + ".tga";
+    // A texture name read from a file may carry folders; they must not steer the export elsewhere.
+    const CString file = Slashes(name);
+    return result + WithoutExtension(file.Mid(file.ReverseFind('/') + 1)) + ".tga";
 }
 
 COLORREF ColorToGray(COLORREF colour)

@@ -16,7 +16,7 @@ CString SafeExportFolder(const CString& folder);
 
 // The file an exported texture named name goes to: the document's folder, then the export folder
 // (the document's file name without extension when the folder is empty and useDocumentName is set),
-// then name with the extension "tga". The folder is created when missing; exportFolder is updated
+// then the file name of name with the extension "tga". The folder is created when missing; exportFolder is updated
 // when it was empty and useDocumentName is set.
 CString GetExportFolder(const CString& documentPath, CString& exportFolder, bool useDocumentName, const CString& name);
 

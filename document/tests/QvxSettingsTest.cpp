@@ -260,6 +260,8 @@ TEST_F(QvxSettingsTest, ExportFolderStaysInsideTheDocumentsFolder)
     EXPECT_TRUE(qvx::FileExists(Path("yard")));
     CString hostile = "../../outside";
     EXPECT_EQ(qvx::GetExportFolder(Path("yard.qvx"), hostile, false, "rock.bmp"), Path("rock.tga"));
+    for (const char* name : {"../../outside/rock.bmp", "/etc/rock.bmp", "C:\\textures\\rock.bmp"})
+        EXPECT_EQ(qvx::GetExportFolder(Path("yard.qvx"), folder, true, name), Path("yard/rock.tga")) << name;
 }
 
 TEST_F(QvxSettingsTest, NumberFormatComesFromTheDocumentItWasWrittenWith)
