@@ -296,86 +296,60 @@ int DwgKitReadXdataToBlob(DwgKitDrawing* d, DwgKitBlob** out)
         *item = DwgKitEedItem();
         item->code = static_cast<int16_t>(code);
         auto need = [&](size_t n) { return x.size() - i >= n; };
+        // Copies the next n bytes to dst when they are there.
+        auto take = [&](void* dst, size_t n) {
+            if (!need(n))
+                return false;
+            std::memcpy(dst, x.data() + i, n);
+            i += n;
+            return true;
+        };
+        // A counted string: one length byte, then the bytes.
+        auto takeCounted = [&](size_t& n) {
+            if (!need(1))
+                return false;
+            n = x[i++];
+            return need(n);
+        };
         std::string name;
+        size_t n = 0;
         switch (code) {
         case 1000:
+            ok = takeCounted(n) && take(item->value, n);
+            break;
         case 1001:
-        case 1003: {
-            if (!need(1)) {
-                ok = false;
-                break;
-            }
-            size_t n = x[i++];
-            if (!need(n)) {
-                ok = false;
-                break;
-            }
-            if (code == 1000)
-                std::memcpy(item->value, x.data() + i, n);
-            else
+        case 1003:
+            ok = takeCounted(n);
+            if (ok) {
                 name.assign(reinterpret_cast<const char*>(x.data() + i), n);
-            i += n;
+                i += n;
+            }
             break;
-        }
         case 1002:
-            if (!need(1)) {
-                ok = false;
-                break;
-            }
-            item->value[0] = x[i++];
+            ok = take(item->value, 1);
             break;
-        case 1004: {
-            if (!need(1)) {
-                ok = false;
-                break;
-            }
-            size_t n = x[i++];
-            if (!need(n)) {
-                ok = false;
-                break;
-            }
-            std::memcpy(item->value, x.data() + i, n);
-            item->length = static_cast<int16_t>(n);
-            i += n;
+        case 1004:
+            ok = takeCounted(n) && take(item->value, n);
+            if (ok)
+                item->length = static_cast<int16_t>(n);
             break;
-        }
         case 1005:
         case 1040:
         case 1041:
         case 1042:
-            if (!need(8)) {
-                ok = false;
-                break;
-            }
-            std::memcpy(item->value, x.data() + i, 8);
-            i += 8;
+            ok = take(item->value, 8);
             break;
         case 1010:
         case 1011:
         case 1012:
         case 1013:
-            if (!need(24)) {
-                ok = false;
-                break;
-            }
-            std::memcpy(item->value, x.data() + i, 24);
-            i += 24;
+            ok = take(item->value, 24);
             break;
         case 1070:
-            if (!need(2)) {
-                ok = false;
-                break;
-            }
-            std::memcpy(item->value, x.data() + i, 2);
-            i += 2;
+            ok = take(item->value, 2);
             break;
         case 1071:
-            if (!need(4)) {
-                ok = false;
-                break;
-            }
-            std::memcpy(item->value, x.data() + i, 4);
-            i += 4;
+            ok = take(item->value, 4);
             break;
         default: ok = false; break;
         }
