@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -654,6 +655,25 @@ bool IsSpaceBlock(const DwgKitBlockHeaderRecord& r)
     return std::strcmp(r.name, "*MODEL_SPACE") == 0 || std::strcmp(r.name, "*PAPER_SPACE") == 0;
 }
 
+// Writes the records that readers expect at the top of their table (named by handle in `first`),
+// then every other record that `skip` does not leave out.
+template <class R, class Skip, class WriteOne>
+bool WriteRecordsFirstOnes(DwgKitDrawing* source, DwgKitRecordList* list, const std::vector<DwgKitHandle>& first,
+                           Skip skip, WriteOne writeOne)
+{
+    for (const DwgKitHandle& h : first) {
+        DwgKitListNode* n = DwgKitIndexLookup(source, h);
+        if (n && n->owner == list && !writeOne(DwgKitNodeRecord<R>(n)))
+            return false;
+    }
+    for (DwgKitListNode* n = list->first; n; n = n->next) {
+        const R& r = DwgKitNodeRecord<R>(n);
+        if (!skip(r) && !writeOne(r))
+            return false;
+    }
+    return true;
+}
+
 bool WriteLinetypes(DwgKitDrawing* source, DwgKitDrawing* out)
 {
     DwgKitRecordList* list = source->linetypes;
@@ -671,21 +691,10 @@ bool WriteLinetypes(DwgKitDrawing* source, DwgKitDrawing* out)
     auto writeOne = [&](const DwgKitLinetypeRecord& r) {
         return r.erased || (WriteLinetype(out, r) && (Version(out) < 4 || WriteXdata(source, out, r.xdata)));
     };
-    if (Version(out) >= 5) {
-        for (const DwgKitHandle& h : {source->byblockLinetype, source->bylayerLinetype}) {
-            DwgKitListNode* n = DwgKitIndexLookup(source, h);
-            if (n && n->owner == list && !writeOne(DwgKitNodeRecord<DwgKitLinetypeRecord>(n)))
-                return false;
-        }
-    }
-    for (DwgKitListNode* n = list->first; n; n = n->next) {
-        const auto& r = DwgKitNodeRecord<DwgKitLinetypeRecord>(n);
-        if (special(r))
-            continue;
-        if (!writeOne(r))
-            return false;
-    }
-    return TableEnd(out);
+    std::vector<DwgKitHandle> first;
+    if (Version(out) >= 5)
+        first = {source->byblockLinetype, source->bylayerLinetype};
+    return WriteRecordsFirstOnes<DwgKitLinetypeRecord>(source, list, first, special, writeOne) && TableEnd(out);
 }
 
 bool WriteBlockRecords(DwgKitDrawing* source, DwgKitDrawing* out)
@@ -701,19 +710,10 @@ bool WriteBlockRecords(DwgKitDrawing* source, DwgKitDrawing* out)
         return DwgKitDxfWriteString(out, 0, "BLOCK_RECORD") && WriteRecordHead(out, r, "Block", 5, false) &&
                DwgKitDxfWriteString(out, 2, name.c_str()) && WriteXdata(source, out, r.xdata);
     };
-    for (const DwgKitHandle& h : {source->modelSpaceBlock, source->paperSpaceBlock}) {
-        DwgKitListNode* n = DwgKitIndexLookup(source, h);
-        if (n && n->owner == list && !writeOne(DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n)))
-            return false;
-    }
-    for (DwgKitListNode* n = list->first; n; n = n->next) {
-        const auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
-        if (IsSpaceBlock(r))
-            continue;
-        if (!writeOne(r))
-            return false;
-    }
-    return TableEnd(out);
+    return WriteRecordsFirstOnes<DwgKitBlockHeaderRecord>(source, list,
+                                                          {source->modelSpaceBlock, source->paperSpaceBlock},
+                                                          IsSpaceBlock, writeOne) &&
+           TableEnd(out);
 }
 
 // Writes one entity, turning a lightweight polyline into POLYLINE, VERTEX and SEQEND below R14.
