@@ -607,19 +607,29 @@ BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old)
                             clampInt(int64_t{dc->st.viewportOrg.y} + dy), old);
 }
 
-BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE old)
+namespace {
+
+// Extents only change in the two scalable mapping modes; a zero extent is refused.
+BOOL setExtent(HDC dc, SIZE& extent, int x, int y, LPSIZE old)
 {
-    if (!validDC(dc))
-        return FALSE;
     if (old)
-        *old = dc->st.windowExt;
+        *old = extent;
     if (dc->st.mapMode != MM_ISOTROPIC && dc->st.mapMode != MM_ANISOTROPIC)
         return TRUE;
     if (x == 0 || y == 0)
         return FALSE;
-    dc->st.windowExt = SIZE{x, y};
+    extent = SIZE{x, y};
     fixIsotropic(dc->st);
     return TRUE;
+}
+
+} // namespace
+
+BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE old)
+{
+    if (!validDC(dc))
+        return FALSE;
+    return setExtent(dc, dc->st.windowExt, x, y, old);
 }
 BOOL GetWindowExtEx(HDC dc, LPSIZE out)
 {
@@ -632,15 +642,7 @@ BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE old)
 {
     if (!validDC(dc))
         return FALSE;
-    if (old)
-        *old = dc->st.viewportExt;
-    if (dc->st.mapMode != MM_ISOTROPIC && dc->st.mapMode != MM_ANISOTROPIC)
-        return TRUE;
-    if (x == 0 || y == 0)
-        return FALSE;
-    dc->st.viewportExt = SIZE{x, y};
-    fixIsotropic(dc->st);
-    return TRUE;
+    return setExtent(dc, dc->st.viewportExt, x, y, old);
 }
 BOOL GetViewportExtEx(HDC dc, LPSIZE out)
 {
