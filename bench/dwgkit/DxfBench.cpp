@@ -119,12 +119,12 @@ void Start()
     (void)started;
 }
 
-void BM_LoadAsciiDxf(benchmark::State& state)
+// Loads one of the prepared files again and again.
+void LoadDxf(benchmark::State& state, const std::string& path)
 {
     Start();
     if (!Prepare(state))
         return;
-    const std::string& path = TheFiles().ascii;
     int64_t bytes = static_cast<int64_t>(std::filesystem::file_size(path));
     for (auto _ : state) {
         DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
@@ -139,25 +139,9 @@ void BM_LoadAsciiDxf(benchmark::State& state)
     state.SetBytesProcessed(bytes * state.iterations());
 }
 
-void BM_LoadBinaryDxf(benchmark::State& state)
-{
-    Start();
-    if (!Prepare(state))
-        return;
-    const std::string& path = TheFiles().binary;
-    int64_t bytes = static_cast<int64_t>(std::filesystem::file_size(path));
-    for (auto _ : state) {
-        DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
-        if (!d) {
-            state.SkipWithError("load failed");
-            return;
-        }
-        state.PauseTiming();
-        DwgKitFreeDrawing(d);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(bytes * state.iterations());
-}
+void BM_LoadAsciiDxf(benchmark::State& state) { LoadDxf(state, TheFiles().ascii); }
+
+void BM_LoadBinaryDxf(benchmark::State& state) { LoadDxf(state, TheFiles().binary); }
 
 void BM_SaveAsciiDxf(benchmark::State& state)
 {

@@ -1085,6 +1085,22 @@ bool WriteHeaderPart(DwgKitDrawing* source, DwgKitDrawing* out, int r12Extras, b
     return DwgKitWriteDxfHeader(out, out->header.get(), r12Extras) != 0;
 }
 
+// Writes every block but the two space blocks, reporting progress from `progress` to 25 beyond it.
+bool WriteOrdinaryBlocks(DwgKitDrawing* source, DwgKitDrawing* out, int progress)
+{
+    uint32_t count = DwgKitListCount(source->blockHeaders);
+    uint32_t i = 0;
+    for (DwgKitListNode* n = source->blockHeaders->first; n; n = n->next, ++i) {
+        const auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
+        if (IsSpaceBlock(r) || r.erased)
+            continue;
+        DwgKitReportProgress(progress + static_cast<int>(25 * i / (count ? count : 1)));
+        if (!WriteBlock(source, out, r))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int DwgKitDxfWriteXdata(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitBlob* xdata)
@@ -1104,16 +1120,8 @@ int DwgKitWriteDxfR12(DwgKitDrawing* source, DwgKitDrawing* out, int r12Extras, 
             return 0;
         DwgKitReportProgress(40);
         out->out->inBlocks = true;
-        uint32_t count = DwgKitListCount(source->blockHeaders);
-        uint32_t i = 0;
-        for (DwgKitListNode* n = source->blockHeaders->first; n; n = n->next, ++i) {
-            const auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
-            if (IsSpaceBlock(r) || r.erased)
-                continue;
-            DwgKitReportProgress(40 + static_cast<int>(25 * i / (count ? count : 1)));
-            if (!WriteBlock(source, out, r))
-                return 0;
-        }
+        if (!WriteOrdinaryBlocks(source, out, 40))
+            return 0;
         out->out->inBlocks = false;
         if (!DwgKitDxfWriteString(out, 0, "ENDSEC"))
             return 0;
@@ -1164,16 +1172,8 @@ int DwgKitWriteDxfR13(DwgKitDrawing* source, DwgKitDrawing* out, int negativeZer
             !WriteSpaceBlock(source, out, "*PAPER_SPACE", source->paperBlockEntity, source->paperEndblkEntity, true))
             return 0;
         DwgKitReportProgress(48);
-        uint32_t count = DwgKitListCount(source->blockHeaders);
-        uint32_t i = 0;
-        for (DwgKitListNode* n = source->blockHeaders->first; n; n = n->next, ++i) {
-            const auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
-            if (IsSpaceBlock(r) || r.erased)
-                continue;
-            DwgKitReportProgress(50 + static_cast<int>(25 * i / (count ? count : 1)));
-            if (!WriteBlock(source, out, r))
-                return 0;
-        }
+        if (!WriteOrdinaryBlocks(source, out, 50))
+            return 0;
         out->out->inBlocks = false;
         if (!DwgKitDxfWriteString(out, 0, "ENDSEC"))
             return 0;
