@@ -38,6 +38,17 @@ DwgKitBitReader* Reader(DwgKitDrawing* d, size_t want)
     return &d->proxyRead->reader;
 }
 
+// Makes `want` bytes readable, reads with `read`, and answers 1 unless the data ran out.
+template <class Read>
+int ReadWith(DwgKitDrawing* d, size_t want, Read read)
+{
+    DwgKitBitReader* r = Reader(d, want);
+    if (!r)
+        return 0;
+    read(*r);
+    return r->overrun ? 0 : 1;
+}
+
 } // namespace
 
 int DwgKitOpenProxyData(DwgKitDrawing* d, const DwgKitBlob* blob)
@@ -68,20 +79,16 @@ uint32_t DwgKitProxyBytesLeft(const DwgKitDrawing* d) { return d->proxyRead ? d-
 
 int DwgKitProxyReadRawChar(DwgKitDrawing* d, uint8_t* out)
 {
-    DwgKitBitReader* r = Reader(d, 2);
-    if (!r)
-        return 0;
-    *out = DwgKitReadRawChar(*r);
-    return r->overrun ? 0 : 1;
+    return ReadWith(d, 2, [&](DwgKitBitReader& r) {
+        *out = DwgKitReadRawChar(r);
+    });
 }
 
 int DwgKitProxyReadText(DwgKitDrawing* d, std::string* out)
 {
-    DwgKitBitReader* r = Reader(d, 65003);
-    if (!r)
-        return 0;
-    *out = DwgKitReadBitText(*r, 65000);
-    return r->overrun ? 0 : 1;
+    return ReadWith(d, 65003, [&](DwgKitBitReader& r) {
+        *out = DwgKitReadBitText(r, 65000);
+    });
 }
 
 int DwgKitProxyReadBytes(DwgKitDrawing* d, uint8_t* out, size_t size, int16_t* countOut)
@@ -101,78 +108,62 @@ int DwgKitProxyReadBytes(DwgKitDrawing* d, uint8_t* out, size_t size, int16_t* c
 
 int DwgKitProxyReadHandle(DwgKitDrawing* d, DwgKitHandle* out)
 {
-    DwgKitBitReader* r = Reader(d, 10);
-    if (!r)
-        return 0;
-    DwgKitReadHandle(*r, out, nullptr);
-    return r->overrun ? 0 : 1;
+    return ReadWith(d, 10, [&](DwgKitBitReader& r) {
+        DwgKitReadHandle(r, out, nullptr);
+    });
 }
 
 int DwgKitProxyReadHandleRef(DwgKitDrawing* d, DwgKitHandleRef* out)
 {
-    DwgKitBitReader* r = Reader(d, 10);
-    if (!r)
-        return 0;
-    int code = 0;
-    DwgKitReadHandle(*r, &out->handle, &code);
-    out->kind = static_cast<uint8_t>(code >= 2 && code <= 6 ? code - 2 : 0);
-    return r->overrun ? 0 : 1;
+    return ReadWith(d, 10, [&](DwgKitBitReader& r) {
+        int code = 0;
+        DwgKitReadHandle(r, &out->handle, &code);
+        out->kind = static_cast<uint8_t>(code >= 2 && code <= 6 ? code - 2 : 0);
+    });
 }
 
 int DwgKitProxyReadBitLong(DwgKitDrawing* d, int32_t* out)
 {
-    DwgKitBitReader* r = Reader(d, 5);
-    if (!r)
-        return 0;
-    *out = DwgKitReadBitLong(*r);
-    return r->overrun ? 0 : 1;
+    return ReadWith(d, 5, [&](DwgKitBitReader& r) {
+        *out = DwgKitReadBitLong(r);
+    });
 }
 
 int DwgKitProxyReadBitShort(DwgKitDrawing* d, int32_t* out)
 {
-    DwgKitBitReader* r = Reader(d, 3);
-    if (!r)
-        return 0;
-    *out = static_cast<uint16_t>(DwgKitReadBitShort(*r));
-    return r->overrun ? 0 : 1;
+    return ReadWith(d, 3, [&](DwgKitBitReader& r) {
+        *out = static_cast<uint16_t>(DwgKitReadBitShort(r));
+    });
 }
 
 int DwgKitProxyReadBit(DwgKitDrawing* d, uint8_t* out)
 {
-    DwgKitBitReader* r = Reader(d, 1);
-    if (!r)
-        return 0;
-    *out = static_cast<uint8_t>(DwgKitReadBit(*r));
-    return r->overrun ? 0 : 1;
+    return ReadWith(d, 1, [&](DwgKitBitReader& r) {
+        *out = static_cast<uint8_t>(DwgKitReadBit(r));
+    });
 }
 
 int DwgKitProxyReadBitDouble(DwgKitDrawing* d, double* out)
 {
-    DwgKitBitReader* r = Reader(d, 9);
-    if (!r)
-        return 0;
-    *out = DwgKitReadBitDouble(*r);
-    return r->overrun ? 0 : 1;
+    return ReadWith(d, 9, [&](DwgKitBitReader& r) {
+        *out = DwgKitReadBitDouble(r);
+    });
 }
 
 int DwgKitProxyReadRawPoint2(DwgKitDrawing* d, double* out)
 {
-    DwgKitBitReader* r = Reader(d, 17);
-    if (!r)
-        return 0;
-    out[0] = DwgKitReadRawDouble(*r);
-    out[1] = DwgKitReadRawDouble(*r);
-    return r->overrun ? 0 : 1;
+    return ReadWith(d, 17, [&](DwgKitBitReader& r) {
+        out[0] = DwgKitReadRawDouble(r);
+        out[1] = DwgKitReadRawDouble(r);
+    });
 }
 
 int DwgKitProxyReadPoint3(DwgKitDrawing* d, double* out)
 {
-    DwgKitBitReader* r = Reader(d, 27);
-    if (!r)
-        return 0;
-    for (int i = 0; i < 3; ++i)
-        out[i] = DwgKitReadBitDouble(*r);
-    return r->overrun ? 0 : 1;
+    return ReadWith(d, 27, [&](DwgKitBitReader& r) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = DwgKitReadBitDouble(r);
+    });
 }
 
 int DwgKitProxyReadRawBytes(DwgKitDrawing* d, uint8_t* out, size_t n)
