@@ -261,46 +261,12 @@ WZGroup* WZGroup::GetTopParent() const
     return const_cast<WZGroup*>(top);
 }
 
-int WZGroup::CountObjects() const
-{
-    int count = 1;
-    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
-        count += static_cast<const WZObject*>(mMembers.GetNext(pos))->CountObjects();
-    return count;
-}
-
-void WZGroup::CollectNumbers(WZObject**& objects, int*& numbers)
-{
-    WZObject::CollectNumbers(objects, numbers);
-    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
-        static_cast<WZObject*>(mMembers.GetNext(pos))->CollectNumbers(objects, numbers);
-}
-
 double WZGroup::GetCost() const
 {
     double sum = 0.0;
     for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
         sum += static_cast<const WZObject*>(mMembers.GetNext(pos))->GetCost();
     return sum;
-}
-
-void WZGroup::SetDocument(CDocContext* doc, BOOL recurse)
-{
-    mDoc = doc;
-    if (!recurse)
-        return;
-    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
-        static_cast<WZObject*>(mMembers.GetNext(pos))->SetDocument(doc, TRUE);
-}
-
-WZLayer* WZGroup::SetLayer(WZLayer* layer, BOOL recurse)
-{
-    WZLayer* previous = WZObject::SetLayer(layer, recurse);
-    if (!recurse)
-        return previous;
-    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
-        static_cast<WZObject*>(mMembers.GetNext(pos))->SetLayer(layer, TRUE);
-    return previous;
 }
 
 void WZGroup::GetBounds()
@@ -358,18 +324,6 @@ void WZGroup::SetReference(const CString& name, const WZVector3& point, BOOL fla
     mReferencePoint = point;
     mGroupFlags |= 0x0800;
     SetBit(mGroupFlags2, 0x02, flag);
-}
-
-BOOL WZGroup::ContainsPolygon() const
-{
-    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
-        const WZObject* member = static_cast<const WZObject*>(mMembers.GetNext(pos));
-        if (member->GetKind() == qvx::kKindPolygon)
-            return TRUE;
-        if (member->GetKind() == qvx::kKindGroup && static_cast<const WZGroup*>(member)->ContainsPolygon())
-            return TRUE;
-    }
-    return FALSE;
 }
 
 void WZGroup::CollectPiecesWith(CObList& list, BOOL polygonsWhole)
@@ -614,9 +568,4 @@ double WZGroup::GetTrackLength() const
 double WZGroup::GetPartLength() const
 {
     return qvx::GroupPartLength(*this);
-}
-
-COLORREF WZGroup::GetFillColor() const
-{
-    return qvx::GroupFillColor(*this);
 }

@@ -25,7 +25,7 @@ public:
     // ---------------------------------------------------------------- overrides
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new WZGroup(*this); }
-    int GetObjectSize() const override { return static_cast<int>(sizeof(WZGroup)); }
+    int GetObjectSize() const override;
     void GetMidPoint(WZVector3& out) const override { out = mGroupCenter; }
     void GetCenter(WZVector3& out) const override { out = mGroupCenter; }
     double LengthSquared3D() const override { return WZVector3::DistanceSq(mStart, mEnd); }
@@ -208,6 +208,174 @@ public:
     BOOL IsTruck() const { return (mGroupFlags & 0x0008) != 0; }
     WZGroup* CreateEmptyGroupCopy() const { return new WZGroup(mDoc); }
     BOOL ContainsPolygon() const;
+
+    // ---------------------------------------------------------------- forwarding (WZGroupForward.cpp)
+    // Walk order: members in list order, then the attached objects; the next position is read
+    // before each call, so a member may take itself out of the list during the walk.
+    static constexpr double kNoHitDistance = 9999999999999.9;
+    static constexpr double kMinimumSentinel = 999999999999999.0;
+    static constexpr double kMaximumSentinel = -999999999999999.0;
+    static constexpr int kNoStyle = 13;
+    static constexpr int kMixedStyle = -1;
+    static constexpr int kMixedState = 2;
+    static constexpr COLORREF kNoColour = 0xFFFFFF;
+
+    // Values of the document that objects cannot reach themselves; the document fills them in.
+    struct DocumentHooks {
+        double (*viewSphereRadius)(const CDocContext* doc) = nullptr;
+        bool (*circleSwitch)(const CDocContext* doc) = nullptr;
+    };
+    static DocumentHooks sDocumentHooks;
+
+    int BuildDisplayList(int mode, BOOL rebuild) override { return 0; }
+    void RefreshDerivedShape(void* context, int flag) override;
+    void ComputeShading(int flag) override;
+    void ResetShading(int flag) override;
+    void ShareShadingWith(WZObject* other) override;
+    void CollectPoints(void* points) override;
+    void MergeBoundingSphereDeep(WZSphere* s) const override;
+    void SetShadingComputed(BOOL on) override;
+    BOOL IsShadingComputed() const { return (mGroupFlags2 & 0x08) != 0; }
+    int ExportToDwg(void* context, void* record, void* entity, void* common, double scale) override;
+    int OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference) override;
+    void ProjectOntoLine(WZVector3& out, const WZVector3& p) const override;
+    void CollectIfTrack(CObList& list) override;
+    int Intersect(WZVector3& out, WZObject* other, BOOL inside) override { return 3; }
+    // Takes the object out of the member list (it is not deleted) and clears its parent; 1 when it was there.
+    int RemoveMember(WZObject* object) override;
+    int GetNestedGroupSwitch() const override;
+    void SetKinkAllowed(BOOL on) override;
+    void TranslateAttached(const WZVector3& v) override;
+    void RotateAttached(const WZRotation& rotation) override;
+    void MeshPassA(void* record) override;
+    void MeshPassB(void* record) override;
+    void SetElevation(double z) override;
+    BOOL HasDerivedShape() const override;
+    BOOL IsSelected() const override;
+    void SetSelectionMark(BOOL on, BOOL recurse, BOOL updateList) override;
+    BOOL CanTilt() const override;
+    BOOL AcceptsConnection(const WZObject* object) const override;
+    double GetHighestAt(const WZVector3& p) const override;
+    double GetLowestAt(const WZVector3& p) const override;
+    void SetStyleIndex(int style) override;
+    BOOL IsResizable() const override;
+    void RecomputeDerived() override;
+    BOOL SetElevationAtEnd(const WZVector3& p) override;
+    BOOL Coincides3D(const WZVector3& p) const override;
+    BOOL Coincides2D(const WZVector3& p) const override;
+    BOOL IsOnLayer(const WZLayer* layer) const override;
+    void SetFlag2Bit11(BOOL on) override;
+    int CountPieces() const override;
+    int CountTrackPieces() const override;
+    int CountElements() const override;
+    void SetColor(COLORREF colour) override;
+    void SetOpacity(int value) override;
+    int DeleteTrackDisplayList() override;
+    void DeleteDisplayList() override;
+    void SetFillColor(COLORREF colour) override;
+    COLORREF GetBackColor() const override;
+    void SetBackColor(COLORREF colour) override;
+    void SetWidth(double width) override;
+    int GetStartMarker() const override { return CommonStartStyle(kNoStyle); }
+    int GetEndMarker() const override { return CommonEndStyle(kNoStyle); }
+    void SetStartMarker(int kind) override;
+    void SetEndMarker(int kind) override;
+    void SetThirdRail(BOOL on) override;
+    BOOL HasThirdRail() const override;
+    void SetInvisibleLines(BOOL on) override;
+    BOOL HasInvisibleLines() const override;
+    BOOL HasFill() const override;
+    BOOL HasBackColor() const override;
+    BOOL UsesTexture(const WZTexture* texture) const override;
+    void ReplaceTexture(WZTexture* oldTexture, WZTexture* newTexture) override;
+    int GetFillStyle() const override;
+    void CollectLights(CObList& list, BOOL number) override;
+    void CollectWater(CObList& list) override;
+    void CollectAnimations(CObList& list) override;
+    void CollectAnimatedGroups(CObList& list) override;
+    void CollectRollingStock(CObList& list) override;
+    void AppendToList(CObList& list) override;
+    void CollectTurnouts(CObList& list) override;
+    void CollectSprites(CObList& list, BOOL recurse) override;
+    void CollectTexts(CObList& list, BOOL recurse) override;
+    void CollectViewPoints(CObList& list) override;
+    void CollectMeshes(CObList& list) override;
+    void CollectShownTexts(CObList& list) override;
+    void CollectPolygons(CObList& list, BOOL intoSubgroups) override;
+    void CollectPolygonsIf(CObList& list, BOOL include) override;
+    void ResetPointStyle() override;
+    void SetFillStyle(int style) override;
+    void SetFillPattern(int index) override;
+    CString GetTitle() const override { return mPartNumber; }
+    int GetFillPattern() const override;
+    WZObject* FindMeshCovering(const WZVector3& p) override;
+    void FixEndMarkerZoom(BOOL on) override;
+    void FixStartMarkerZoom(BOOL on) override;
+    BOOL HasStartMarkerZoom() const override;
+    BOOL HasEndMarkerZoom() const override;
+    void SetEditHighlighted(BOOL on) override;
+    BOOL ContainsPlanPoint(const WZVector3& p) const override;
+    BOOL IsPropertyEditable(int row, int ignored) const override;
+    void SetTrack(BOOL on, BOOL recurse) override;
+    void SetNoConform(BOOL on) override;
+    void SetTunnel(BOOL on) override;
+    void SetConverging(BOOL on) override;
+    void SetGroupSwitchA(BOOL on) override;
+    void SetGroupSwitchB(BOOL on) override;
+    void SetGroupSwitchD(BOOL on) override;
+    void SetGroupValueA(int value) override;
+    void SetGroupValueB(int value) override;
+    void CollectForConform(BOOL flag, BOOL force, const WZObject* object) override;
+    void RemoveFromList(CObList& list) override;
+    void SetFlagBit14(BOOL on) override;
+    void FlipFace() override;
+    void ApplyCutAndFill() override;
+    void SetCutAndFill(WZCutAndFill* record) override;
+    void ForgetCutAndFill(WZCutAndFill* record) override;
+    void CollectTunnelOpeningsIn(const WZObject* object, CObList& list) override;
+    void Retessellate(int value) override { RetessellatePolygons(value); }
+    void SetContourSheet(BOOL on) override;
+    int CountPolygons() const override;
+
+    // The group's own forwarding operations.
+    int CommonStartStyle(int start) const;
+    int CommonEndStyle(int start) const;
+    void RetessellatePolygons(int value);
+    WZObject* FindFirstPoint() const;
+    BOOL ContainsMesh() const;
+    void CollectGroupsWithAnimation(CObList& list);
+    void SetPlantsOnMesh(WZObject* mesh);
+    void Attach(WZObject* object);
+    BOOL IsAttached(const WZObject* object);
+    void UpdateMeshLists(int a, int b, int c);
+    int CountTrackObjects() const;
+    WZObject* FindFirstTrackObject() const;
+    void MatchPolygonVertices(WZObject* polygon);
+    void RebuildMeshDisplays();
+    void CollectFlaggedPolygons(CObList& list);
+    void ReplaceColor(COLORREF oldColour, COLORREF newColour, BOOL line, BOOL fill, BOOL back);
+    void UpdateLinkedTexts();
+    double TotalPolygonPerimeter() const;
+    WZObject* FindTrackObjectOnLayer(const WZLayer* layer) const;
+    WZObject* GetSingleTrackObject() const;
+    int CheckContourVertex();
+    int AcceptContourVertex() const { return 1; }
+    void SetOffsetPolygons(BOOL on);
+    void RefreshOwnFlag();
+    BOOL UpdateContainsTrack();
+
+    // Plain list operations.
+    void RemoveMembers(const CObList& list);
+    void AddMembers(const CObList& list);
+    CString& GetNameRef() { return mName; }
+    POSITION GetFirstMemberPosition() const { return mMembers.GetHeadPosition(); }
+    int GetMemberCount() const { return static_cast<int>(mMembers.GetCount()); }
+    WZObject* GetNextMember(POSITION& pos) const
+    {
+        return pos != nullptr ? static_cast<WZObject*>(mMembers.GetNext(pos)) : nullptr;
+    }
+    BOOL ContainsItem(const CObject* record) const;
+    BOOL HasSpecialMember() const;
 
     // ---------------------------------------------------------------- data
     WZVector3 mAnimOffset;

@@ -626,7 +626,7 @@ public:
     void LinkNeighbour(WZObject* other) { LinkEnds(other); }
     void UnlinkNeighbour(WZObject* other) { Unlink(other); }
     void SetObjectNumber(int number) { SetNumber(number); }
-    void SetSelectionMark(BOOL on, BOOL isEditorObject, BOOL updateList);
+    virtual void SetSelectionMark(BOOL on, BOOL isEditorObject, BOOL updateList);
     void SetTemplateFlag(BOOL on) { SetTemplate(on); }
     void SetDragging(BOOL on) { SetEditHighlighted(on); }
     void SetHighlighted(BOOL on) { SetEditHighlighted(on); }
@@ -708,6 +708,39 @@ public:
     BOOL CoversPlanPoint(const WZVector3& p) const { return ContainsPlanPoint(p); }
     WZVector3 PickVertex(const WZVector3& p) const { return NearestVertex(p); }
     void MergeSurfaceBoundingSphere(WZSphere* s) const { MergeBoundingSphere(s); }
+
+    // ---------------------------------------------------------------- operations groups forward
+    // Neutral answers here; polygons, meshes, texts and the shading pass answer for themselves.
+    virtual void ResetShading(int flag) {}
+    virtual void ShareShadingWith(WZObject* other) {}
+    virtual void SetShadingComputed(BOOL on) {}
+    // The normal of the face a polygon shows (three floats); zero for other objects.
+    virtual void GetFacingNormal(float normal[3]) const { normal[0] = normal[1] = normal[2] = 0.0f; }
+    // Merges the sphere of every part that is far enough from the viewer to count (groups pick).
+    virtual void MergeBoundingSphereDeep(WZSphere* s) const { MergeBoundingSphere(s); }
+    // Makes this object a copy of other moved sideways by distance toward the reference point's
+    // side; 5007 when other is not of this object's kind.
+    virtual int OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference) { return 5007; }
+    virtual BOOL IsResizable() const { return FALSE; }
+    virtual void RecomputeDerived() {}
+    // A count meshes work out from their elements.
+    virtual int CountElements() const { return 0; }
+    // The mesh whose plan area covers the point, or null.
+    virtual WZObject* FindMeshCovering(const WZVector3& p) { return nullptr; }
+    virtual void FlipFace() {}
+    virtual void Retessellate(int value) {}
+    // Copies vertex data from the given polygon where vertices coincide.
+    virtual void CopyVertexData(WZObject* polygon) {}
+    // An open polygon (a polyline or contour line).
+    virtual BOOL IsLineOnly() const { return FALSE; }
+    // A text recomputes itself from the object it is linked to.
+    virtual void UpdateLinkedValues() {}
+    virtual double GetPlanPerimeter() const { return 0.0; }
+    virtual void SetContourSheet(BOOL on) {}
+    // A mesh puts the object on its surface.
+    virtual void PlaceOnSurface(WZObject* object) {}
+    // A mesh adds or removes a value under a key in its list.
+    virtual void UpdateList(int c, int a, int b) {}
 
     // Queues the object for the transparent pass (refused when 32000 wait already).
     bool QueueTransparent();

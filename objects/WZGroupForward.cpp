@@ -1,0 +1,1190 @@
+// How a group answers the object operations that stand for its contents: passing them on to the
+// members (and attached objects), combining the members' answers, or answering with a constant.
+// Each family has one walk helper below, so each operation is a line or two.
+
+#include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
+#include "foundation/ZelThread.h"
+
+#include <algorithm>
+#include <cmath>
+
+WZGroup::DocumentHooks WZGroup::sDocumentHooks;
+
+namespace {
+
+enum class Scope { Members, MembersThenAttached };
+
+// Family 1: members in list order, then (for MembersThenAttached) the attached objects. The next
+// position is read before each call, so the visited object may leave the list.
+template <class Visit>
+void Walk(const CObList* list, Visit&& visit)
+{
+    if (list == nullptr)
+        return;
+    for (POSITION pos = list->GetHeadPosition(); pos != nullptr;)
+        visit(*static_cast<WZObject*>(list->GetNext(pos)));
+}
+
+template <class Visit>
+void Forward(const WZGroup& group, Scope scope, Visit&& visit)
+{
+    Walk(&group.mMembers, visit);
+    if (scope == Scope::MembersThenAttached)
+        Walk(group.mAttachedObjects, visit);
+}
+
+// Family 4: stops at the first object whose answer is test; answers whether one did.
+template <class Ask>
+bool FindIn(const CObList* list, Ask&& ask)
+{
+    if (list == nullptr)
+        return false;
+    for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+        if (ask(*static_cast<WZObject*>(list->GetNext(pos))))
+            return true;
+    }
+    return false;
+}
+
+template <class Ask>
+bool AnyOf(const WZGroup& group, Scope scope, Ask&& ask)
+{
+    return FindIn(&group.mMembers, ask) || (scope == Scope::MembersThenAttached && FindIn(group.mAttachedObjects, ask));
+}
+
+template <class Ask>
+bool AllOf(const WZGroup& group, Scope scope, Ask&& ask)
+{
+    return !AnyOf(group, scope, [&](WZObject& o) { return !ask(o); });
+}
+
+// Family 5: the group's own contribution plus every object's answer.
+template <class T, class Ask>
+T SumOf(const WZGroup& group, Scope scope, T own, Ask&& ask)
+{
+    Forward(group, scope, [&](WZObject& o) { own += ask(o); });
+    return own;
+}
+
+// Family 6: the smaller (larger) of every answer and the sentinel.
+template <class Ask>
+double MinimumOf(const WZGroup& group, Ask&& ask)
+{
+    double best = WZGroup::kMinimumSentinel;
+    Forward(group, Scope::MembersThenAttached, [&](WZObject& o) { best = std::min(best, ask(o)); });
+    return best;
+}
+
+template <class Ask>
+double MaximumOf(const WZGroup& group, Ask&& ask)
+{
+    double best = WZGroup::kMaximumSentinel;
+    Forward(group, Scope::MembersThenAttached, [&](WZObject& o) { best = std::max(best, ask(o)); });
+    return best;
+}
+
+// Family 7: the first non-null answer, in walk order.
+template <class T, class Ask>
+T FirstOf(const CObList* list, Ask&& ask)
+{
+    if (list == nullptr)
+        return T{};
+    for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+        if (T answer = ask(*static_cast<WZObject*>(list->GetNext(pos))))
+            return answer;
+    }
+    return T{};
+}
+
+// Family 8: the answer of the last member for which qualifies holds; start when none does.
+template <class Qualifies, class Ask>
+int LastOf(const WZGroup& group, int start, Qualifies&& qualifies, Ask&& ask)
+{
+    int answer = start;
+    Forward(group, Scope::Members, [&](WZObject& o) {
+        if (qualifies(o))
+            answer = ask(o);
+    });
+    return answer;
+}
+
+// Family 9: over the members with end styles, the first value that is not noValue becomes the
+// answer; a later value that differs and is not noValue gives mixed.
+template <class Ask>
+int CommonOf(const WZGroup& group, int start, int noValue, int mixed, Ask&& ask)
+{
+    int answer = start;
+    const bool disagree = FindIn(&group.mMembers, [&](WZObject& o) {
+        if (!o.IsLineLike())
+            return false;
+        const int value = ask(o);
+        if (answer == noValue) {
+            answer = value;
+            return false;
+        }
+        return value != answer && value != noValue;
+    });
+    return disagree ? mixed : answer;
+}
+
+// Family 10: per byte, the sum in single precision over the contributing members, divided by their
+// count, plus 0.5, truncated, low byte kept.
+template <class Qualifies, class Ask>
+COLORREF AverageColour(const WZGroup& group, Qualifies&& qualifies, Ask&& ask)
+{
+    float sums[3] = {0.0f, 0.0f, 0.0f};
+    int count = 0;
+    Forward(group, Scope::Members, [&](WZObject& o) {
+        if (!qualifies(o))
+            return;
+        const COLORREF colour = ask(o);
+        for (int i = 0; i < 3; ++i)
+            sums[i] += static_cast<float>((colour >> (8 * i)) & 0xFF);
+        ++count;
+    });
+    if (count == 0)
+        return WZGroup::kNoColour;
+    COLORREF average = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int channel = static_cast<int>(sums[i] / static_cast<float>(count) + 0.5f);
+        average |= (static_cast<COLORREF>(channel) & 0xFF) << (8 * i);
+    }
+    return average;
+}
+
+bool IsKind(const WZObject& o, int kind)
+{
+    return o.GetKind() == kind;
+}
+
+WZGroup* AsGroup(WZObject& o)
+{
+    return IsKind(o, qvx::kKindGroup) ? static_cast<WZGroup*>(&o) : nullptr;
+}
+
+bool SpheresOverlap(const WZObject& a, const WZObject& b)
+{
+    return WZVector3::Distance(a.mCenter, b.mCenter) <= a.mRadius + b.mRadius;
+}
+
+template <class T>
+void StoreBit(T& field, unsigned mask, BOOL on)
+{
+    field = static_cast<T>(on ? (field | mask) : (field & ~mask));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------- sums and counts
+
+int WZGroup::GetObjectSize() const
+{
+    return SumOf(*this, Scope::Members, static_cast<int>(sizeof(WZGroup)),
+                 [](WZObject& o) { return o.GetObjectSize(); });
+}
+
+int WZGroup::CountObjects() const
+{
+    return SumOf(*this, Scope::Members, 1, [](WZObject& o) { return o.CountObjects(); });
+}
+
+int WZGroup::CountPieces() const
+{
+    return SumOf(*this, Scope::MembersThenAttached, 0, [](WZObject& o) { return o.CountPieces(); });
+}
+
+int WZGroup::CountTrackPieces() const
+{
+    return SumOf(*this, Scope::MembersThenAttached, 0, [](WZObject& o) { return o.CountTrackPieces(); });
+}
+
+int WZGroup::CountElements() const
+{
+    return SumOf(*this, Scope::MembersThenAttached, 0, [](WZObject& o) { return o.CountElements(); });
+}
+
+int WZGroup::CountPolygons() const
+{
+    const int count = SumOf(*this, Scope::MembersThenAttached, 0, [](WZObject& o) {
+        return IsKind(o, qvx::kKindPolygon) ? 1 : IsKind(o, qvx::kKindGroup) ? o.CountPolygons() : 0;
+    });
+    // The few-polygons bit caches this count for the drawing.
+    WZGroup* self = const_cast<WZGroup*>(this);
+    StoreBit(self->mGroupFlags3, 0x0008, count >= 1 && count <= 7);
+    return count;
+}
+
+int WZGroup::CountTrackObjects() const
+{
+    return SumOf(*this, Scope::Members, 0, [](WZObject& o) {
+        const WZGroup* inner = AsGroup(o);
+        return inner != nullptr ? inner->CountTrackObjects() : (o.CanCarryTrains() ? 1 : 0);
+    });
+}
+
+double WZGroup::TotalPolygonPerimeter() const
+{
+    return SumOf(*this, Scope::Members, 0.0, [](WZObject& o) {
+        const WZGroup* inner = AsGroup(o);
+        if (inner != nullptr)
+            return inner->TotalPolygonPerimeter();
+        return IsKind(o, qvx::kKindPolygon) ? o.GetPlanPerimeter() : 0.0;
+    });
+}
+
+BOOL WZGroup::SetElevationAtEnd(const WZVector3& p)
+{
+    return SumOf(*this, Scope::MembersThenAttached, 0, [&](WZObject& o) { return o.SetElevationAtEnd(p) ? 1 : 0; }) != 0;
+}
+
+void WZGroup::CollectNumbers(WZObject**& objects, int*& numbers)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) { o.CollectNumbers(objects, numbers); });
+    WZObject::CollectNumbers(objects, numbers);
+}
+
+// ------------------------------------------------------------------------------------------- any and all
+
+int WZGroup::GetNestedGroupSwitch() const
+{
+    return GetReflectsWater() || AnyOf(*this, Scope::MembersThenAttached, [](WZObject& o) { return o.GetNestedGroupSwitch() != 0; });
+}
+
+BOOL WZGroup::HasDerivedShape() const
+{
+    return AnyOf(*this, Scope::MembersThenAttached, [](WZObject& o) { return o.HasDerivedShape() != FALSE; });
+}
+
+BOOL WZGroup::IsSelected() const
+{
+    return WZObject::IsSelected() || AnyOf(*this, Scope::MembersThenAttached, [](WZObject& o) { return o.IsSelected() != FALSE; });
+}
+
+BOOL WZGroup::CanTilt() const
+{
+    return AllOf(*this, Scope::MembersThenAttached, [](WZObject& o) { return o.CanTilt() != FALSE; });
+}
+
+BOOL WZGroup::AcceptsConnection(const WZObject* object) const
+{
+    return AllOf(*this, Scope::MembersThenAttached, [&](WZObject& o) { return o.AcceptsConnection(object) != FALSE; });
+}
+
+BOOL WZGroup::IsResizable() const
+{
+    return AnyOf(*this, Scope::MembersThenAttached, [](WZObject& o) { return o.IsResizable() != FALSE; });
+}
+
+BOOL WZGroup::Coincides3D(const WZVector3& p) const
+{
+    return AnyOf(*this, Scope::MembersThenAttached, [&](WZObject& o) { return o.Coincides3D(p) != FALSE; });
+}
+
+BOOL WZGroup::Coincides2D(const WZVector3& p) const
+{
+    return AnyOf(*this, Scope::MembersThenAttached, [&](WZObject& o) { return o.Coincides2D(p) != FALSE; });
+}
+
+BOOL WZGroup::IsOnLayer(const WZLayer* layer) const
+{
+    return mLayer == layer && AllOf(*this, Scope::MembersThenAttached, [&](WZObject& o) { return o.IsOnLayer(layer) != FALSE; });
+}
+
+BOOL WZGroup::HasFill() const
+{
+    return AnyOf(*this, Scope::Members, [](WZObject& o) { return o.HasFill() != FALSE; });
+}
+
+BOOL WZGroup::HasBackColor() const
+{
+    return AnyOf(*this, Scope::Members, [](WZObject& o) { return o.HasBackColor() != FALSE; });
+}
+
+BOOL WZGroup::UsesTexture(const WZTexture* texture) const
+{
+    if (mTextureRef != nullptr && mTextureRef == texture)
+        return TRUE;
+    return AnyOf(*this, Scope::MembersThenAttached, [&](WZObject& o) { return o.UsesTexture(texture) != FALSE; });
+}
+
+BOOL WZGroup::ContainsPlanPoint(const WZVector3& p) const
+{
+    return IsContourSheet() && AnyOf(*this, Scope::Members, [&](WZObject& o) { return o.ContainsPlanPoint(p) != FALSE; });
+}
+
+BOOL WZGroup::ContainsPolygon() const
+{
+    return AnyOf(*this, Scope::MembersThenAttached, [](WZObject& o) {
+        const WZGroup* inner = AsGroup(o);
+        return IsKind(o, qvx::kKindPolygon) || (inner != nullptr && inner->ContainsPolygon());
+    });
+}
+
+BOOL WZGroup::ContainsMesh() const
+{
+    return AnyOf(*this, Scope::MembersThenAttached, [](WZObject& o) {
+        const WZGroup* inner = AsGroup(o);
+        return IsKind(o, qvx::kKindMesh) || (inner != nullptr && inner->ContainsMesh());
+    });
+}
+
+BOOL WZGroup::UpdateContainsTrack()
+{
+    mGroupFlags2 &= static_cast<BYTE>(~0x80);
+    const bool found = AnyOf(*this, Scope::MembersThenAttached, [](WZObject& o) {
+        WZGroup* inner = AsGroup(o);
+        return inner != nullptr ? inner->UpdateContainsTrack() != FALSE : o.CanCarryTrains() != FALSE;
+    });
+    StoreBit(mGroupFlags2, 0x80, found);
+    return found ? TRUE : FALSE;
+}
+
+BOOL WZGroup::ContainsItem(const CObject* record) const
+{
+    if (mAnimations != nullptr && mAnimations->Find(const_cast<CObject*>(record)) != nullptr)
+        return TRUE;
+    return AnyOf(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        const WZGroup* inner = AsGroup(o);
+        return inner != nullptr && inner->ContainsItem(record);
+    });
+}
+
+BOOL WZGroup::HasSpecialMember() const
+{
+    const bool circles = sDocumentHooks.circleSwitch != nullptr && mDoc != nullptr && sDocumentHooks.circleSwitch(mDoc);
+    return AnyOf(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        if (const WZGroup* inner = AsGroup(o))
+            return inner->HasSpecialMember() != FALSE;
+        return IsKind(o, qvx::kKindText) || (IsKind(o, qvx::kKindLine) && o.GetFlag11()) ||
+               (IsKind(o, qvx::kKindCircle) && circles);
+    });
+}
+
+// ------------------------------------------------------------------------------------------- minimum, maximum, OR
+
+// The member slot that answers the lowest height at a point: nothing there answers high.
+double WZGroup::GetHighestAt(const WZVector3& p) const
+{
+    return MinimumOf(*this, [&](WZObject& o) { return o.GetHighestAt(p); });
+}
+
+// The member slot that answers the highest height at a point: nothing there answers low.
+double WZGroup::GetLowestAt(const WZVector3& p) const
+{
+    return MaximumOf(*this, [&](WZObject& o) { return o.GetLowestAt(p); });
+}
+
+// ------------------------------------------------------------------------------------------- first and last answers
+
+WZObject* WZGroup::FindMeshCovering(const WZVector3& p)
+{
+    return FirstOf<WZObject*>(&mMembers, [&](WZObject& o) { return o.FindMeshCovering(p); });
+}
+
+WZObject* WZGroup::FindFirstPoint() const
+{
+    return FirstOf<WZObject*>(&mMembers, [](WZObject& o) { return IsKind(o, qvx::kKindPoint) ? &o : nullptr; });
+}
+
+WZObject* WZGroup::FindFirstTrackObject() const
+{
+    return FirstOf<WZObject*>(&mMembers, [](WZObject& o) -> WZObject* {
+        if (const WZGroup* inner = AsGroup(o))
+            return inner->FindFirstTrackObject();
+        return o.CanCarryTrains() ? &o : nullptr;
+    });
+}
+
+WZObject* WZGroup::FindTrackObjectOnLayer(const WZLayer* layer) const
+{
+    const auto ask = [&](WZObject& o) -> WZObject* {
+        if (const WZGroup* inner = AsGroup(o))
+            return inner->FindTrackObjectOnLayer(layer);
+        return o.CanCarryTrains() && o.GetLayer() == layer ? &o : nullptr;
+    };
+    if (WZObject* found = FirstOf<WZObject*>(&mMembers, ask))
+        return found;
+    return FirstOf<WZObject*>(mAttachedObjects, ask);
+}
+
+WZObject* WZGroup::GetSingleTrackObject() const
+{
+    WZObject* single = nullptr;
+    const bool second = FindIn(&mMembers, [&](WZObject& o) {
+        if (!o.CanCarryTrains())
+            return false;
+        if (single != nullptr)
+            return true;
+        single = &o;
+        return false;
+    });
+    return second ? nullptr : single;
+}
+
+BOOL WZGroup::HasThirdRail() const
+{
+    return LastOf(*this, 0, [](WZObject& o) { return o.CanCarryTrains(); }, [](WZObject& o) { return o.HasThirdRail() ? 1 : 0; });
+}
+
+BOOL WZGroup::HasInvisibleLines() const
+{
+    return LastOf(*this, 0, [](WZObject& o) { return o.HasFill(); }, [](WZObject& o) { return o.HasInvisibleLines() ? 1 : 0; });
+}
+
+int WZGroup::GetFillStyle() const
+{
+    return LastOf(*this, 1, [](WZObject& o) { return o.HasFill(); }, [](WZObject& o) { return o.GetFillStyle(); });
+}
+
+int WZGroup::GetFillPattern() const
+{
+    return LastOf(*this, 0, [](WZObject& o) { return o.HasFill(); }, [](WZObject& o) { return o.GetFillPattern(); });
+}
+
+// ------------------------------------------------------------------------------------------- common values
+
+int WZGroup::CommonStartStyle(int start) const
+{
+    return CommonOf(*this, start, kNoStyle, kMixedStyle, [](WZObject& o) { return o.GetStartMarker(); });
+}
+
+int WZGroup::CommonEndStyle(int start) const
+{
+    return CommonOf(*this, start, kNoStyle, kMixedStyle, [](WZObject& o) { return o.GetEndMarker(); });
+}
+
+BOOL WZGroup::HasStartMarkerZoom() const
+{
+    return CommonOf(*this, -1, -1, kMixedState, [](WZObject& o) { return static_cast<int>(o.HasStartMarkerZoom()); });
+}
+
+BOOL WZGroup::HasEndMarkerZoom() const
+{
+    return CommonOf(*this, -1, -1, kMixedState, [](WZObject& o) { return static_cast<int>(o.HasEndMarkerZoom()); });
+}
+
+// ------------------------------------------------------------------------------------------- average colours
+
+COLORREF WZGroup::GetFillColor() const
+{
+    return AverageColour(*this, [](WZObject& o) { return o.HasFill(); }, [](WZObject& o) { return o.GetFillColor(); });
+}
+
+COLORREF WZGroup::GetBackColor() const
+{
+    return AverageColour(*this, [](WZObject& o) { return o.HasBackColor(); }, [](WZObject& o) { return o.GetBackColor(); });
+}
+
+// ------------------------------------------------------------------------------------------- at a point
+
+void WZGroup::ProjectOntoLine(WZVector3& out, const WZVector3& p) const
+{
+    WZObject* hit = const_cast<WZGroup*>(this)->HitTest(p, nullptr, TRUE);
+    if (hit == nullptr) {
+        out = mGroupCenter;
+        return;
+    }
+    hit->ProjectOntoLine(out, p);
+}
+
+// ------------------------------------------------------------------------------------------- forward
+
+void WZGroup::CollectPoints(void* points)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectPoints(points); });
+}
+
+int WZGroup::ExportToDwg(void* context, void* record, void* entity, void* common, double scale)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.ExportToDwg(context, record, entity, common, scale); });
+    return 0;
+}
+
+void WZGroup::CollectIfTrack(CObList& list)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectIfTrack(list); });
+}
+
+void WZGroup::SetElevation(double z)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetElevation(z); });
+}
+
+void WZGroup::RecomputeDerived()
+{
+    Forward(*this, Scope::Members, [](WZObject& o) { o.RecomputeDerived(); });
+}
+
+void WZGroup::SetFlag2Bit11(BOOL on)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetFlag2Bit11(on); });
+}
+
+void WZGroup::SetOpacity(int value)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetOpacity(value); });
+}
+
+void WZGroup::SetBackColor(COLORREF colour)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetBackColor(colour); });
+}
+
+void WZGroup::SetStartMarker(int kind)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) { o.SetStartMarker(kind); });
+}
+
+void WZGroup::SetEndMarker(int kind)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) { o.SetEndMarker(kind); });
+}
+
+void WZGroup::SetThirdRail(BOOL on)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetThirdRail(on); });
+}
+
+void WZGroup::SetInvisibleLines(BOOL on)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetInvisibleLines(on); });
+}
+
+void WZGroup::CollectLights(CObList& list, BOOL number)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectLights(list, number); });
+}
+
+void WZGroup::CollectWater(CObList& list)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectWater(list); });
+}
+
+void WZGroup::AppendToList(CObList& list)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) { o.AppendToList(list); });
+}
+
+void WZGroup::CollectTurnouts(CObList& list)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectTurnouts(list); });
+}
+
+void WZGroup::CollectSprites(CObList& list, BOOL recurse)
+{
+    if (recurse)
+        Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectSprites(list, recurse); });
+}
+
+void WZGroup::CollectTexts(CObList& list, BOOL recurse)
+{
+    if (recurse)
+        Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectTexts(list, recurse); });
+}
+
+void WZGroup::CollectViewPoints(CObList& list)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectViewPoints(list); });
+}
+
+void WZGroup::CollectMeshes(CObList& list)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectMeshes(list); });
+}
+
+void WZGroup::CollectShownTexts(CObList& list)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectShownTexts(list); });
+}
+
+void WZGroup::CollectPolygonsIf(CObList& list, BOOL include)
+{
+    const BOOL passed = include || GetReflectsWater() ? TRUE : FALSE;
+    Forward(*this, Scope::Members, [&](WZObject& o) { o.CollectPolygonsIf(list, passed); });
+}
+
+void WZGroup::ResetPointStyle()
+{
+    Forward(*this, Scope::MembersThenAttached, [](WZObject& o) { o.ResetPointStyle(); });
+}
+
+void WZGroup::SetFillStyle(int style)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetFillStyle(style); });
+}
+
+void WZGroup::SetFillPattern(int index)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetFillPattern(index); });
+}
+
+void WZGroup::FixEndMarkerZoom(BOOL on)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) { o.FixEndMarkerZoom(on); });
+}
+
+void WZGroup::FixStartMarkerZoom(BOOL on)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) { o.FixStartMarkerZoom(on); });
+}
+
+void WZGroup::SetEditHighlighted(BOOL on)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetEditHighlighted(on); });
+}
+
+void WZGroup::SetNoConform(BOOL on)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetNoConform(on); });
+}
+
+void WZGroup::ApplyCutAndFill()
+{
+    Forward(*this, Scope::MembersThenAttached, [](WZObject& o) { o.ApplyCutAndFill(); });
+}
+
+void WZGroup::ForgetCutAndFill(WZCutAndFill* record)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) { o.ForgetCutAndFill(record); });
+}
+
+void WZGroup::CollectTunnelOpeningsIn(const WZObject* object, CObList& list)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectTunnelOpeningsIn(object, list); });
+}
+
+// ------------------------------------------------------------------------------------------- store, then forward
+
+void WZGroup::SetShadingComputed(BOOL on)
+{
+    StoreBit(mGroupFlags2, 0x08, on);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetShadingComputed(on); });
+}
+
+void WZGroup::SetStyleIndex(int style)
+{
+    WZObject::SetStyleIndex(style);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetStyleIndex(style); });
+}
+
+WZLayer* WZGroup::SetLayer(WZLayer* layer, BOOL recurse)
+{
+    WZLayer* previous = WZObject::SetLayer(layer, recurse);
+    if (recurse)
+        Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetLayer(layer, TRUE); });
+    return previous;
+}
+
+void WZGroup::SetSelectionMark(BOOL on, BOOL recurse, BOOL updateList)
+{
+    if (IsShuttingDown())
+        return;
+    StoreBit(mFlags4, qvx::kFlag4Selected, on);
+    if (updateList && mDoc != nullptr && !IsClosingAll()) {
+        POSITION pos = mDoc->mSelection.Find(this);
+        if (on && pos == nullptr)
+            mDoc->mSelection.AddTail(this);
+        else if (!on && pos != nullptr)
+            mDoc->mSelection.RemoveAt(pos);
+    }
+    if (recurse)
+        Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetSelectionMark(on, recurse, updateList); });
+}
+
+void WZGroup::SetDocument(CDocContext* doc, BOOL recurse)
+{
+    mDoc = doc;
+    if ((recurse & 0xFF) == 0)
+        return;
+    Forward(*this, Scope::Members, [&](WZObject& o) {
+        if (&o != this)
+            o.SetDocument(doc, TRUE);
+    });
+}
+
+void WZGroup::SetColor(COLORREF colour)
+{
+    WZObject::SetColor(colour);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetColor(colour); });
+}
+
+void WZGroup::SetFillColor(COLORREF colour)
+{
+    WZObject::SetFillColor(colour);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetFillColor(colour); });
+}
+
+void WZGroup::SetWidth(double width)
+{
+    WZObject::SetWidth(width);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetWidth(width); });
+}
+
+void WZGroup::ReplaceTexture(WZTexture* oldTexture, WZTexture* newTexture)
+{
+    if (mTextureRef == oldTexture)
+        mTextureRef = newTexture;
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.ReplaceTexture(oldTexture, newTexture); });
+}
+
+void WZGroup::SetTrack(BOOL on, BOOL recurse)
+{
+    StoreBit(mFlags, qvx::kFlagTrack, on);
+    if (recurse)
+        Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetTrack(on, recurse); });
+}
+
+void WZGroup::SetTunnel(BOOL on)
+{
+    StoreBit(mFlags, qvx::kFlagTunnel, on);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetTunnel(on); });
+}
+
+void WZGroup::SetConverging(BOOL on)
+{
+    StoreBit(mFlags, qvx::kFlagConverging, on);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetConverging(on); });
+}
+
+void WZGroup::SetGroupSwitchA(BOOL on)
+{
+    StoreBit(mGroupFlags, 0x2000, on);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetGroupSwitchA(on); });
+}
+
+void WZGroup::SetGroupSwitchB(BOOL on)
+{
+    StoreBit(mGroupFlags, 0x1000, on);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetGroupSwitchB(on); });
+}
+
+void WZGroup::SetGroupSwitchD(BOOL on)
+{
+    StoreBit(mGroupFlags2, 0x04, on);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetGroupSwitchD(on); });
+}
+
+void WZGroup::SetGroupValueA(int value)
+{
+    mMaterialA = static_cast<BYTE>(value);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetGroupValueA(value); });
+}
+
+void WZGroup::SetGroupValueB(int value)
+{
+    mMaterialB = static_cast<BYTE>(value);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetGroupValueB(value); });
+}
+
+void WZGroup::SetFlagBit14(BOOL on)
+{
+    StoreBit(mFlags, qvx::kFlagBit14, on);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetFlagBit14(on); });
+}
+
+void WZGroup::SetCutAndFill(WZCutAndFill* record)
+{
+    mCutAndFill = record;
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetCutAndFill(record); });
+}
+
+// ------------------------------------------------------------------------------------------- selective
+
+void WZGroup::SetKinkAllowed(BOOL on)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) {
+        if (IsKind(o, qvx::kKindGroup) || IsKind(o, qvx::kKindTurnout))
+            o.SetKinkAllowed(on);
+    });
+}
+
+void WZGroup::TranslateAttached(const WZVector3& v)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        if (o.CanCarryTrains() || IsKind(o, qvx::kKindGroup))
+            o.TranslateAttached(v);
+    });
+}
+
+void WZGroup::RotateAttached(const WZRotation& rotation)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        if (o.CanCarryTrains() || IsKind(o, qvx::kKindGroup))
+            o.RotateAttached(rotation);
+    });
+}
+
+void WZGroup::MergeBoundingSphereDeep(WZSphere* s) const
+{
+    if (s == nullptr)
+        return;
+    const double viewRadius =
+        sDocumentHooks.viewSphereRadius != nullptr && mDoc != nullptr ? sDocumentHooks.viewSphereRadius(mDoc) : 0.0;
+    Walk(&mMembers, [&](WZObject& o) {
+        if (IsKind(o, qvx::kKindGroup) && WZVector3::DistanceSq(o.GetStartPoint(), o.GetEndPoint()) < viewRadius * 0.25)
+            o.MergeBoundingSphereDeep(s);
+        else
+            o.MergeBoundingSphere(s);
+    });
+    Walk(mAttachedObjects, [&](WZObject& o) { o.MergeBoundingSphereDeep(s); });
+}
+
+void WZGroup::CollectPolygons(CObList& list, BOOL intoSubgroups)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) {
+        if (IsKind(o, qvx::kKindPolygon))
+            o.CollectPolygons(list, FALSE);
+        else if (IsKind(o, qvx::kKindGroup) && intoSubgroups)
+            o.CollectPolygons(list, intoSubgroups);
+    });
+}
+
+void WZGroup::FlipFace()
+{
+    Forward(*this, Scope::MembersThenAttached, [](WZObject& o) {
+        if (IsKind(o, qvx::kKindPolygon) || IsKind(o, qvx::kKindGroup) || IsKind(o, qvx::kKindMesh))
+            o.FlipFace();
+    });
+    GetBounds();
+}
+
+void WZGroup::RetessellatePolygons(int value)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o))
+            inner->RetessellatePolygons(value);
+        else if (IsKind(o, qvx::kKindPolygon))
+            o.Retessellate(value);
+    });
+}
+
+void WZGroup::MatchPolygonVertices(WZObject* polygon)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o))
+            inner->MatchPolygonVertices(polygon);
+        else if (IsKind(o, qvx::kKindPolygon))
+            o.CopyVertexData(polygon);
+    });
+}
+
+void WZGroup::RebuildMeshDisplays()
+{
+    Forward(*this, Scope::Members, [](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o))
+            inner->RebuildMeshDisplays();
+        else if (IsKind(o, qvx::kKindMesh))
+            o.ComputeShading(0);
+    });
+}
+
+void WZGroup::CollectFlaggedPolygons(CObList& list)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o))
+            inner->CollectFlaggedPolygons(list);
+        else if (IsKind(o, qvx::kKindPolygon) && o.IsLineOnly())
+            list.AddTail(&o);
+    });
+}
+
+void WZGroup::ReplaceColor(COLORREF oldColour, COLORREF newColour, BOOL line, BOOL fill, BOOL back)
+{
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        if (!o.IsSelected())
+            return;
+        if (WZGroup* inner = AsGroup(o)) {
+            inner->ReplaceColor(oldColour, newColour, line, fill, back);
+            return;
+        }
+        if (line && o.GetLineColor() == oldColour)
+            o.SetLineColor(newColour);
+        if (fill && o.HasFill() && o.GetFillColor() == oldColour)
+            o.SetFillColor(newColour);
+        if (back && o.HasBackColor() && o.GetBackColor() == oldColour)
+            o.SetBackColor(newColour);
+    });
+}
+
+void WZGroup::UpdateLinkedTexts()
+{
+    Forward(*this, Scope::Members, [](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o))
+            inner->UpdateLinkedTexts();
+        else if (IsKind(o, qvx::kKindText))
+            o.UpdateLinkedValues();
+    });
+}
+
+void WZGroup::SetPlantsOnMesh(WZObject* mesh)
+{
+    if (mesh == nullptr)
+        return;
+    Forward(*this, Scope::Members, [&](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o)) {
+            inner->SetPlantsOnMesh(mesh);
+        } else if (IsKind(o, qvx::kKindFractalPlant) || IsKind(o, qvx::kKindSprite)) {
+            mesh->PlaceOnSurface(&o);
+            o.GetBounds();
+        }
+    });
+}
+
+void WZGroup::UpdateMeshLists(int a, int b, int c)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o))
+            inner->UpdateMeshLists(a, b, c);
+        else if (IsKind(o, qvx::kKindMesh))
+            o.UpdateList(c, a, b);
+    });
+}
+
+void WZGroup::SetOffsetPolygons(BOOL on)
+{
+    StoreBit(mGroupFlags, 0x0001, on);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o))
+            inner->SetOffsetPolygons(on);
+    });
+}
+
+void WZGroup::SetContourSheet(BOOL on)
+{
+    StoreBit(mFlags, qvx::kFlagCopied, on);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        if (IsKind(o, qvx::kKindGroup) || (IsKind(o, qvx::kKindPolygon) && !o.IsLineOnly()))
+            o.SetContourSheet(on);
+    });
+}
+
+void WZGroup::RefreshOwnFlag()
+{
+    StoreBit(mGroupFlags2, 0x01, IsTranslucent());
+    Forward(*this, Scope::Members, [](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o))
+            inner->RefreshOwnFlag();
+    });
+}
+
+int WZGroup::CheckContourVertex()
+{
+    if (!IsContourSheet())
+        return 0;
+    WZObject* polygon = HitTest(mStart, nullptr, FALSE);
+    return polygon != nullptr && IsKind(*polygon, qvx::kKindPolygon) ? AcceptContourVertex() : 0;
+}
+
+// ------------------------------------------------------------------------------------------- shading
+
+// The car body and the rolling-stock record join these walks with the rolling-stock cars.
+void WZGroup::RefreshDerivedShape(void* context, int flag)
+{
+    if (IsShadingComputed())
+        return;
+    const int passed = flag != 0 || GetGroupSwitchB() ? 1 : 0;
+    Forward(*this, Scope::MembersThenAttached,
+            [&](WZObject& o) { o.RefreshDerivedShape(context, IsKind(o, qvx::kKindGroup) ? flag : passed); });
+}
+
+void WZGroup::ComputeShading(int flag)
+{
+    if (IsShadingComputed())
+        return;
+    const int smooth = GetGroupSwitchB() ? 1 : 0;
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.ComputeShading(smooth); });
+    mGroupFlags2 |= 0x08;
+}
+
+void WZGroup::ResetShading(int flag)
+{
+    if (IsShadingComputed())
+        return;
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.ResetShading(flag); });
+}
+
+void WZGroup::ShareShadingWith(WZObject* other)
+{
+    if (IsShadingComputed() || other == nullptr)
+        return;
+    float otherNormal[3];
+    other->GetFacingNormal(otherNormal);
+    const auto polygonTakesPart = [&](WZObject& o) {
+        if (!SpheresOverlap(o, *other))
+            return false;
+        float normal[3];
+        o.GetFacingNormal(normal);
+        return normal[0] * otherNormal[0] + normal[1] * otherNormal[1] + normal[2] * otherNormal[2] >= 0.0f;
+    };
+    for (const CObList* list : {static_cast<const CObList*>(&mMembers), static_cast<const CObList*>(mAttachedObjects)}) {
+        Walk(list, [&](WZObject& o) {
+            if (IsKind(o, qvx::kKindPolygon) && polygonTakesPart(o))
+                o.ShareShadingWith(other);
+        });
+        Walk(list, [&](WZObject& o) {
+            if (IsKind(o, qvx::kKindGroup) && SpheresOverlap(o, *other))
+                o.ShareShadingWith(other);
+        });
+    }
+}
+
+// ------------------------------------------------------------------------------------------- the group's own rules
+
+int WZGroup::OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference)
+{
+    if (other == nullptr || other->GetKind() != qvx::kKindGroup)
+        return 5007;
+    // Pairs run down the partner's members; a partner with too few members ends the pairing there.
+    const CObList& partners = static_cast<WZGroup*>(other)->mMembers;
+    POSITION partner = partners.GetHeadPosition();
+    const auto pair = [&](WZObject& o) {
+        if (partner == nullptr)
+            return;
+        o.OffsetFrom(static_cast<WZObject*>(partners.GetNext(partner)), distance, unused, reference);
+    };
+    Forward(*this, Scope::MembersThenAttached, pair);
+    return 0;
+}
+
+int WZGroup::DeleteTrackDisplayList()
+{
+    if (mRollingStock != nullptr)
+        return 0;
+    if (IsTrack() && mDisplayList != 0)
+        WZObject::DeleteDisplayList();
+    int answer = 0;
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        if (o.DeleteTrackDisplayList() == 0)
+            return;
+        if (mDisplayList != 0)
+            WZObject::DeleteDisplayList();
+        else
+            answer = 1;
+    });
+    return answer;
+}
+
+// The rolling-stock record's car body and display lists join this with the rolling-stock cars.
+void WZGroup::DeleteDisplayList()
+{
+    WZObject::DeleteDisplayList();
+    Forward(*this, Scope::MembersThenAttached, [](WZObject& o) { o.DeleteDisplayList(); });
+}
+
+int WZGroup::RemoveMember(WZObject* object)
+{
+    POSITION at = object != nullptr ? mMembers.Find(object) : nullptr;
+    if (at == nullptr)
+        return 0;
+    mMembers.RemoveAt(at);
+    object->SetParentGroup(nullptr);
+    return 1;
+}
+
+void WZGroup::RemoveMembers(const CObList& list)
+{
+    Walk(&list, [&](WZObject& o) { RemoveMember(&o); });
+}
+
+void WZGroup::AddMembers(const CObList& list)
+{
+    Walk(&list, [&](WZObject& o) { AddMember(&o); });
+}
+
+void WZGroup::Attach(WZObject* object)
+{
+    if (object == nullptr || object->GetKind() == qvx::kKindOrigin)
+        return;
+    if (mAttachedObjects == nullptr)
+        mAttachedObjects = new CObList(10);
+    mAttachedObjects->AddTail(object);
+}
+
+BOOL WZGroup::IsAttached(const WZObject* object)
+{
+    if (mAttachedObjects == nullptr)
+        mAttachedObjects = new CObList(10);
+    return mAttachedObjects->Find(const_cast<WZObject*>(object)) != nullptr ? TRUE : FALSE;
+}
+
+// The working group of the group's polygons made into meshes joins this pass with the mesh conversions.
+void WZGroup::MeshPassA(void* record)
+{
+    CObList meshes;
+    CollectMeshes(meshes);
+    Walk(&meshes, [&](WZObject& o) { o.MeshPassA(record); });
+}
+
+void WZGroup::MeshPassB(void* record)
+{
+    CObList meshes;
+    CollectMeshes(meshes);
+    Walk(&meshes, [&](WZObject& o) { o.MeshPassB(record); });
+}
+
+void WZGroup::CollectAnimations(CObList& list)
+{
+    if (mAnimations != nullptr) {
+        for (POSITION pos = mAnimations->GetHeadPosition(); pos != nullptr;)
+            list.AddTail(mAnimations->GetNext(pos));
+    }
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectAnimations(list); });
+}
+
+void WZGroup::CollectAnimatedGroups(CObList& list)
+{
+    if (HasAnimationList2Entries())
+        list.AddTail(this);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectAnimatedGroups(list); });
+}
+
+void WZGroup::CollectRollingStock(CObList& list)
+{
+    if ((mGroupFlags & 0x0004) != 0 && mRollingStock != nullptr && !IsTruck())
+        list.AddTail(this);
+}
+
+void WZGroup::CollectGroupsWithAnimation(CObList& list)
+{
+    if (HasAnimation())
+        list.AddTail(this);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o))
+            inner->CollectGroupsWithAnimation(list);
+    });
+}
+
+BOOL WZGroup::IsPropertyEditable(int row, int ignored) const
+{
+    if (row > 0 && IsSectionalTrack()) {
+        if (const WZObject* single = GetSingleTrackObject())
+            return single->IsPropertyEditable(row, ignored);
+    }
+    return row == 1 || row > 11 ? TRUE : FALSE;
+}
+
+void WZGroup::CollectForConform(BOOL flag, BOOL force, const WZObject* object)
+{
+    if (mLayer != nullptr && !mLayer->mVisible && mParent == nullptr)
+        return;
+    const bool connected = (mGroupFlags & 0x4000) != 0;
+    if (!IsSectionalTrack()) {
+        if ((flag || force) && connected) {
+            WZObject::CollectForConform(flag, force, object);
+            return;
+        }
+        if (force) {
+            Forward(*this, Scope::Members, [&](WZObject& o) { o.CollectForConform(flag, force, object); });
+            return;
+        }
+    }
+    const BOOL passed = flag && connected ? TRUE : FALSE;
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectForConform(flag, passed, object); });
+}
+
+void WZGroup::RemoveFromList(CObList& list)
+{
+    WZObject::RemoveFromList(list);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.RemoveFromList(list); });
+}

@@ -1,0 +1,475 @@
+// How a group answers for its contents: forwarding order, walks that survive a member leaving,
+// sums, minima and maxima, first/last and common answers, average colours, pairing and the
+// group's own list operations.
+
+#include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
+#include "objects/WZPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A member that records what reached it and answers what a test sets.
+class Leaf : public WZObject {
+public:
+    explicit Leaf(int kind, std::vector<const Leaf*>* visits = nullptr) : mVisits(visits)
+    {
+        mKind = static_cast<BYTE>(kind);
+    }
+    WZObject* CreateSame() const override { return new Leaf(mKind); }
+
+    int ExportToDwg(void*, void*, void*, void*, double) override
+    {
+        if (mVisits != nullptr)
+            mVisits->push_back(this);
+        if (mLeaveOnVisit && mParent != nullptr)
+            mParent->RemoveMember(this);
+        return 0;
+    }
+    int OffsetFrom(WZObject* other, double, int, const WZVector3*) override
+    {
+        mPartner = other;
+        return 0;
+    }
+    double GetTrackLength() const override { return mTrackLength; }
+    double Length3D() const override { return mLength; }
+    BOOL IsLineLike() const override { return mLineLike; }
+    BOOL CanBeTrack() const override { return TRUE; }
+    BOOL CanTilt() const override { return mTiltable; }
+    double GetHighestAt(const WZVector3&) const override { return mHeight; }
+    double GetLowestAt(const WZVector3&) const override { return mHeight; }
+    BOOL HasBackColor() const override { return mBack != 0; }
+    COLORREF GetBackColor() const override { return mBack; }
+    int DeleteTrackDisplayList() override { return mTrackList; }
+
+    std::vector<const Leaf*>* mVisits;
+    bool mLeaveOnVisit = false;
+    WZObject* mPartner = nullptr;
+    double mTrackLength = 0.0;
+    double mLength = 0.0;
+    BOOL mLineLike = TRUE;
+    BOOL mTiltable = TRUE;
+    double mHeight = 0.0;
+    COLORREF mBack = 0;
+    int mTrackList = 0;
+};
+
+// G = { a, H = { b, c }, d } with e attached.
+struct Tree {
+    std::vector<const Leaf*> visits;
+    WZGroup g;
+    WZGroup* h = new WZGroup;
+    Leaf* a = new Leaf(qvx::kKindLine, &visits);
+    Leaf* b = new Leaf(qvx::kKindPolygon, &visits);
+    Leaf* c = new Leaf(qvx::kKindPoint, &visits);
+    Leaf* d = new Leaf(qvx::kKindLine, &visits);
+    Leaf* e = new Leaf(qvx::kKindText, &visits);
+    Tree()
+    {
+        g.AddMember(a);
+        h->AddMember(b);
+        h->AddMember(c);
+        g.AddMember(h);
+        g.AddMember(d);
+        g.Attach(e);
+    }
+};
+
+// An animation record or rolling-stock record stand-in.
+struct Record : CObject {
+};
+
+Leaf* AddLeaf(WZGroup& group, int kind)
+{
+    return static_cast<Leaf*>(group.AddMember(new Leaf(kind)));
+}
+
+} // namespace
+
+TEST(GroupForward, EmptyGroupAnswersItsOwnPartOrTheSentinels)
+{
+    WZGroup g;
+    const WZVector3 p(1.0, 2.0, 3.0);
+    EXPECT_EQ(g.GetObjectSize(), static_cast<int>(sizeof(WZGroup)));
+    EXPECT_EQ(g.CountObjects(), 1);
+    EXPECT_EQ(g.CountPieces(), 0);
+    EXPECT_FALSE(g.Coincides3D(p));
+    EXPECT_FALSE(g.HasFill());
+    EXPECT_FALSE(g.IsResizable());
+    EXPECT_TRUE(g.CanTilt());
+    EXPECT_TRUE(g.AcceptsConnection(nullptr));
+    EXPECT_EQ(g.GetHighestAt(p), WZGroup::kMinimumSentinel);
+    EXPECT_EQ(g.GetLowestAt(p), WZGroup::kMaximumSentinel);
+    EXPECT_EQ(g.GetMinElevation(), WZGroup::kMinimumSentinel);
+    EXPECT_EQ(g.GetMaxElevation(), WZGroup::kMaximumSentinel);
+    EXPECT_EQ(g.GetFillColor(), WZGroup::kNoColour);
+    EXPECT_EQ(g.GetBackColor(), WZGroup::kNoColour);
+    EXPECT_EQ(g.DistanceSquared3D(p, FALSE), WZGroup::kNoHitDistance);
+    EXPECT_DOUBLE_EQ(g.Distance3D(p, FALSE), std::sqrt(WZGroup::kNoHitDistance));
+    EXPECT_EQ(g.GetStartMarker(), WZGroup::kNoStyle);
+    EXPECT_EQ(g.HasStartMarkerZoom(), -1);
+    EXPECT_EQ(g.GetFillStyle(), 1);
+    EXPECT_EQ(g.FindFirstPoint(), nullptr);
+    EXPECT_EQ(g.GetSingleTrackObject(), nullptr);
+    WZVector3 crossing;
+    EXPECT_EQ(g.Intersect(crossing, nullptr, FALSE), 3);
+    EXPECT_EQ(g.BuildDisplayList(0, TRUE), 0);
+    g.mGroupCenter = WZVector3(4.0, 5.0, 6.0);
+    WZVector3 projected;
+    g.ProjectOntoLine(projected, p);
+    EXPECT_EQ(WZVector3::DistanceSq(projected, g.mGroupCenter), 0.0);
+}
+
+TEST(GroupForward, ForwardVisitsMembersDepthFirstThenAttached)
+{
+    Tree t;
+    t.g.ExportToDwg(nullptr, nullptr, nullptr, nullptr, 1.0);
+    EXPECT_EQ(t.visits, (std::vector<const Leaf*>{t.a, t.b, t.c, t.d, t.e}));
+
+    CObList leaves;
+    t.g.AppendToList(leaves); // members only, never the groups themselves
+    ASSERT_EQ(leaves.GetCount(), 4);
+    EXPECT_EQ(leaves.GetHead(), t.a);
+    EXPECT_EQ(leaves.GetTail(), t.d);
+}
+
+TEST(GroupForward, WalkSurvivesAMemberLeavingTheList)
+{
+    Tree t;
+    t.a->mLeaveOnVisit = true;
+    t.b->mLeaveOnVisit = true;
+    t.g.ExportToDwg(nullptr, nullptr, nullptr, nullptr, 1.0);
+    EXPECT_EQ(t.visits, (std::vector<const Leaf*>{t.a, t.b, t.c, t.d, t.e}));
+    EXPECT_EQ(t.g.GetMemberCount(), 2);
+    EXPECT_EQ(t.h->GetMemberCount(), 1);
+    EXPECT_EQ(t.a->GetParent(), nullptr);
+    delete t.a;
+    delete t.b;
+}
+
+TEST(GroupForward, ForgetReferenceOnANestedGroupLeavesTheWalkIntact)
+{
+    Tree t;
+    EXPECT_TRUE(t.g.ForgetReference(t.c));
+    EXPECT_EQ(t.h->GetMemberCount(), 1);
+    t.g.ExportToDwg(nullptr, nullptr, nullptr, nullptr, 1.0);
+    EXPECT_EQ(t.visits, (std::vector<const Leaf*>{t.a, t.b, t.d, t.e}));
+    delete t.c;
+}
+
+TEST(GroupForward, CommonEndStyles)
+{
+    struct Case {
+        std::vector<int> styles;
+        int answer;
+    };
+    // 13 is "no style", -1 "members disagree".
+    const Case cases[] = {{{}, 13}, {{3, 13}, 3}, {{13, 3, 3}, 3}, {{3, 4}, -1}, {{3, 3}, 3}};
+    for (const Case& c : cases) {
+        WZGroup g;
+        AddLeaf(g, qvx::kKindPoint)->mLineLike = FALSE; // no end styles: never asked
+        for (int style : c.styles)
+            AddLeaf(g, qvx::kKindLine)->mEndMarker = static_cast<BYTE>(style);
+        EXPECT_EQ(g.GetEndMarker(), c.answer) << testing::PrintToString(c.styles);
+        EXPECT_EQ(g.CommonEndStyle(WZGroup::kNoStyle), c.answer);
+    }
+}
+
+TEST(GroupForward, ThreeStateSwitches)
+{
+    struct Case {
+        std::vector<int> states; // -1: a member group without end styles
+        int answer;
+    };
+    const Case cases[] = {{{}, -1}, {{1, 1}, 1}, {{1, 0}, 2}, {{0, 0}, 0}, {{1, -1}, 1}, {{-1, 0}, 0}};
+    for (const Case& c : cases) {
+        WZGroup g;
+        AddLeaf(g, qvx::kKindPoint)->mLineLike = FALSE;
+        for (int state : c.states) {
+            if (state < 0) {
+                g.AddMember(new WZGroup);
+                continue;
+            }
+            AddLeaf(g, qvx::kKindLine)->mStartMarkerZoom = state ? 1.0f : 0.0f;
+        }
+        EXPECT_EQ(g.HasStartMarkerZoom(), c.answer) << testing::PrintToString(c.states);
+    }
+}
+
+TEST(GroupForward, SectionalTrackCountsTrackOnlyInSubGroupsAndPartLengthOfItsPieces)
+{
+    WZGroup g;
+    Leaf* piece = AddLeaf(g, qvx::kKindLine);
+    piece->mTrackLength = 2.0;
+    piece->mLength = 3.0;
+    auto* sub = static_cast<WZGroup*>(g.AddMember(new WZGroup));
+    Leaf* inner = AddLeaf(*sub, qvx::kKindLine);
+    inner->mTrackLength = 5.0;
+    inner->mLength = 7.0;
+
+    EXPECT_DOUBLE_EQ(g.GetTrackLength(), 7.0);
+    EXPECT_DOUBLE_EQ(g.GetPartLength(), 0.0);
+    g.SetSectionalTrack(TRUE);
+    EXPECT_DOUBLE_EQ(g.GetTrackLength(), 5.0);
+    EXPECT_DOUBLE_EQ(g.GetPartLength(), 3.0);
+    sub->SetSectionalTrack(TRUE);
+    EXPECT_DOUBLE_EQ(g.GetTrackLength(), 0.0);
+    EXPECT_DOUBLE_EQ(g.GetPartLength(), 10.0);
+}
+
+TEST(GroupForward, CountPolygonsSetsTheFewPolygonsBitFromOneToSeven)
+{
+    for (int count : {0, 1, 7, 8}) {
+        WZGroup g;
+        g.mGroupFlags3 = count == 0 ? 0x0008 : 0; // a stale bit is cleared too
+        auto* sub = static_cast<WZGroup*>(g.AddMember(new WZGroup));
+        AddLeaf(g, qvx::kKindLine);
+        for (int i = 0; i < count; ++i)
+            AddLeaf(i % 2 ? g : *sub, qvx::kKindPolygon);
+        EXPECT_EQ(g.CountPolygons(), count);
+        EXPECT_EQ(g.GetFlag3Bit0008() != FALSE, count >= 1 && count <= 7) << count << " polygons";
+    }
+}
+
+TEST(GroupForward, AverageColourRoundsEachByteOverContributingMembers)
+{
+    struct Case {
+        std::vector<COLORREF> colours;
+        COLORREF average;
+    };
+    const Case cases[] = {
+        {{0x000001, 0x000002}, 0x000002},             // 1.5 rounds up
+        {{0x0A0B0C, 0x0B0B0B, 0x0B0B0B}, 0x0B0B0B},   // 10.67, 11, 11.33
+        {{0xFF00FE, 0xFE00FF}, 0xFF00FF},             // 254.5 per channel
+        {{0x123456}, 0x123456},
+    };
+    for (const Case& c : cases) {
+        WZGroup g;
+        AddLeaf(g, qvx::kKindLine)->mFillColor = 0x000000; // no fill (style 0): not counted
+        for (COLORREF colour : c.colours) {
+            Leaf* leaf = AddLeaf(g, qvx::kKindPolygon);
+            leaf->mStyle = 10;
+            leaf->mFillColor = colour;
+            leaf->mBack = colour;
+        }
+        EXPECT_EQ(g.GetFillColor(), c.average);
+        EXPECT_EQ(g.GetBackColor(), c.average);
+    }
+}
+
+TEST(GroupForward, OffsetFromPairsMembersThenAttachedWithThePartnersMembers)
+{
+    Leaf notAGroup(qvx::kKindLine);
+    WZGroup g;
+    Leaf* a = AddLeaf(g, qvx::kKindLine);
+    Leaf* b = AddLeaf(g, qvx::kKindLine);
+    auto* attached = new Leaf(qvx::kKindLine);
+    g.Attach(attached);
+    EXPECT_EQ(g.OffsetFrom(&notAGroup, 1.0, 0, nullptr), 5007);
+    EXPECT_EQ(a->mPartner, nullptr);
+
+    WZGroup shortPartner;
+    Leaf* p1 = AddLeaf(shortPartner, qvx::kKindLine);
+    Leaf* p2 = AddLeaf(shortPartner, qvx::kKindLine);
+    EXPECT_EQ(g.OffsetFrom(&shortPartner, 1.0, 0, nullptr), 0);
+    EXPECT_EQ(a->mPartner, p1);
+    EXPECT_EQ(b->mPartner, p2);
+    EXPECT_EQ(attached->mPartner, nullptr); // the partner ran out
+
+    Leaf* p3 = AddLeaf(shortPartner, qvx::kKindLine);
+    EXPECT_EQ(g.OffsetFrom(&shortPartner, 1.0, 0, nullptr), 0);
+    EXPECT_EQ(attached->mPartner, p3);
+}
+
+TEST(GroupForward, MinimumMaximumAndAllIncludeAttachedObjects)
+{
+    Tree t;
+    t.a->mHeight = 2.0;
+    t.b->mHeight = -1.0;
+    t.e->mHeight = 9.0;
+    t.c->mHeight = t.d->mHeight = 0.5;
+    const WZVector3 p;
+    EXPECT_EQ(t.g.GetHighestAt(p), -1.0);
+    EXPECT_EQ(t.g.GetLowestAt(p), 9.0);
+    EXPECT_TRUE(t.g.CanTilt());
+    t.e->mTiltable = FALSE;
+    EXPECT_FALSE(t.g.CanTilt());
+}
+
+TEST(GroupForward, StoreThenForwardReachesMembersAndAttached)
+{
+    CDocContext doc; // outlives the objects, which leave its lists when deleted
+    Tree t;
+    t.g.SetColor(0x123456);
+    for (const WZObject* o : std::vector<const WZObject*>{&t.g, t.h, t.a, t.c, t.e})
+        EXPECT_EQ(o->GetColor(), 0x123456u);
+
+    t.g.SetGroupSwitchB(TRUE);
+    EXPECT_TRUE(t.g.GetGroupSwitchB());
+    EXPECT_TRUE(t.h->GetGroupSwitchB());
+
+    WZLayer first;
+    WZLayer second;
+    t.g.SetLayer(&first, TRUE);
+    EXPECT_EQ(t.e->GetLayer(), &first);
+    EXPECT_EQ(t.g.SetLayer(&second, FALSE), &first);
+    EXPECT_EQ(t.b->GetLayer(), &first);
+    EXPECT_FALSE(t.g.IsOnLayer(&first));
+    t.g.SetLayer(&first, TRUE);
+    EXPECT_TRUE(t.g.IsOnLayer(&first));
+    t.e->SetLayer(&second, FALSE);
+    EXPECT_FALSE(t.g.IsOnLayer(&first));
+
+    t.g.SetDocument(&doc, 0x100); // low byte clear: the group alone
+    EXPECT_EQ(t.a->GetDocument(), nullptr);
+    t.g.SetDocument(&doc, 1);
+    EXPECT_EQ(t.b->GetDocument(), &doc);
+    EXPECT_EQ(t.e->GetDocument(), nullptr); // attached objects are not members
+}
+
+TEST(GroupForward, SelectionMarkStoresListsAndForwardsOnlyWhenAsked)
+{
+    CDocContext doc;
+    Tree t;
+    t.g.SetDocument(&doc, 1);
+    t.g.SetSelectionMark(TRUE, FALSE, TRUE);
+    EXPECT_TRUE(t.g.IsSelected());
+    EXPECT_EQ(doc.mSelection.GetCount(), 1);
+    EXPECT_FALSE(t.a->IsSelected());
+    t.g.SetSelectionMark(FALSE, TRUE, FALSE);
+    EXPECT_FALSE(t.a->IsSelected());
+    EXPECT_EQ(doc.mSelection.GetCount(), 1); // the list is left alone without the third argument
+    t.g.SetSelectionMark(FALSE, FALSE, TRUE);
+    EXPECT_EQ(doc.mSelection.GetCount(), 0);
+
+    t.c->SetSelectionMark(TRUE, FALSE, FALSE);
+    EXPECT_TRUE(t.h->IsSelected()); // a marked member marks its group
+    EXPECT_TRUE(t.g.IsSelected());
+}
+
+TEST(GroupForward, ReplaceColorChangesMarkedObjectsWhoseColourMatches)
+{
+    Tree t;
+    for (Leaf* leaf : {t.a, t.b, t.c, t.e})
+        leaf->SetColor(0x0000FF);
+    t.b->mStyle = 10;
+    t.b->mFillColor = 0x0000FF;
+    t.a->SetSelectionMark(TRUE, FALSE, FALSE);
+    t.h->SetSelectionMark(TRUE, FALSE, FALSE);
+    t.b->SetSelectionMark(TRUE, FALSE, FALSE);
+    t.g.ReplaceColor(0x0000FF, 0x00FF00, TRUE, TRUE, FALSE);
+    EXPECT_EQ(t.a->GetColor(), 0x00FF00u);
+    EXPECT_EQ(t.b->GetColor(), 0x00FF00u);
+    EXPECT_EQ(t.b->GetFillColor(), 0x00FF00u);
+    EXPECT_EQ(t.c->GetColor(), 0x0000FFu); // not marked
+    EXPECT_EQ(t.e->GetColor(), 0x0000FFu);
+}
+
+TEST(GroupForward, FirstLastAndSingleAnswers)
+{
+    Tree t;
+    EXPECT_EQ(t.g.FindFirstPoint(), nullptr); // the point is inside the sub-group
+    EXPECT_EQ(t.h->FindFirstPoint(), t.c);
+    EXPECT_EQ(t.g.FindFirstTrackObject(), nullptr);
+    EXPECT_FALSE(t.g.UpdateContainsTrack());
+
+    t.d->SetTrack(TRUE, FALSE);
+    t.d->SetThirdRail(TRUE);
+    t.b->SetTrack(TRUE, FALSE);
+    EXPECT_EQ(t.g.FindFirstTrackObject(), t.b);
+    EXPECT_EQ(t.g.CountTrackObjects(), 2);
+    EXPECT_EQ(t.g.GetSingleTrackObject(), t.d); // the sub-group is no track object itself
+    EXPECT_TRUE(t.g.HasThirdRail());
+    EXPECT_TRUE(t.g.UpdateContainsTrack());
+    EXPECT_EQ(t.g.GetFlag2Bit80(), 1);
+    EXPECT_EQ(t.h->GetFlag2Bit80(), 1);
+
+    WZLayer layer;
+    t.e->SetTrack(TRUE, FALSE);
+    t.e->SetLayer(&layer, FALSE);
+    EXPECT_EQ(t.g.FindTrackObjectOnLayer(&layer), t.e);
+}
+
+TEST(GroupForward, ReleaseTrackDisplayListAnswersForMembersWhenTheGroupHasNoList)
+{
+    Tree t;
+    EXPECT_EQ(t.g.DeleteTrackDisplayList(), 0);
+    t.c->mTrackList = 1;
+    EXPECT_EQ(t.g.DeleteTrackDisplayList(), 1);
+    Record record;
+    t.g.mRollingStock = &record; // a rolling-stock car keeps its lists
+    EXPECT_EQ(t.g.DeleteTrackDisplayList(), 0);
+    t.g.mRollingStock = nullptr;
+}
+
+TEST(GroupForward, NumbersCollectMembersBeforeTheGroup)
+{
+    Tree t;
+    t.g.mNumber = 1;
+    t.a->mNumber = 2;
+    t.c->mNumber = 3;
+    std::vector<WZObject*> objects(t.g.CountObjects());
+    std::vector<int> numbers(objects.size());
+    WZObject** o = objects.data();
+    int* n = numbers.data();
+    t.g.CollectObjectNumbers(o, n);
+    ASSERT_EQ(n - numbers.data(), 3);
+    EXPECT_EQ(numbers, (std::vector<int>{2, 3, 1, 0, 0, 0}));
+    EXPECT_EQ(objects[2], &t.g);
+}
+
+TEST(GroupForward, ListOperations)
+{
+    Tree t;
+    WZPoint origin;
+    origin.mKind = qvx::kKindOrigin;
+    auto* extra = new Leaf(qvx::kKindLine);
+    CObList list;
+    list.AddTail(extra);
+    list.AddTail(&origin);
+    t.g.AddMembers(list);
+    EXPECT_EQ(t.g.GetMemberCount(), 4);
+    EXPECT_EQ(extra->GetParent(), &t.g);
+    EXPECT_EQ(origin.GetParent(), nullptr);
+
+    t.g.Attach(&origin); // origins are never attached
+    EXPECT_FALSE(t.g.IsAttached(&origin));
+    EXPECT_TRUE(t.g.IsAttached(t.e));
+
+    t.g.RemoveMembers(list);
+    EXPECT_EQ(t.g.GetMemberCount(), 3);
+    EXPECT_EQ(extra->GetParent(), nullptr);
+    EXPECT_EQ(t.g.RemoveMember(extra), 0);
+    delete extra;
+
+    std::vector<WZObject*> walked;
+    POSITION pos = t.g.GetFirstMemberPosition();
+    while (WZObject* member = t.g.GetNextMember(pos))
+        walked.push_back(member);
+    EXPECT_EQ(walked, (std::vector<WZObject*>{t.a, t.h, t.d}));
+
+    EXPECT_TRUE(t.g.HasSpecialMember()); // the attached text
+    EXPECT_TRUE(t.g.ContainsPolygon());
+    EXPECT_FALSE(t.g.ContainsMesh());
+}
+
+TEST(GroupForward, ContainsItemFindsAnimationRecordsOfSubGroups)
+{
+    Tree t;
+    Record record;
+    EXPECT_FALSE(t.g.ContainsItem(&record));
+    t.h->mAnimations = new CObList(10);
+    t.h->mAnimations->AddTail(new Record);
+    t.h->mAnimations->AddTail(&record);
+    EXPECT_TRUE(t.g.ContainsItem(&record));
+    t.h->mAnimations->RemoveTail();
+
+    CObList groups;
+    t.g.CollectGroupsWithAnimation(groups);
+    ASSERT_EQ(groups.GetCount(), 1);
+    EXPECT_EQ(groups.GetHead(), t.h);
+}
