@@ -1,0 +1,544 @@
+#include "render3d/WZTexture.h"
+
+#include "document/QvxFileRecords.h"
+#include "document/QvxFileState.h"
+#include "document/QvxSettings.h"
+#include "foundation/LogFile.h"
+#include "objects/ByteBuffer.h"
+#include "objects/DocContext.h"
+#include "platform/core/CArchive.h"
+#include "uikit/images/SECImage.h"
+#include "uikit/images/TgaWriter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+
+IMPLEMENT_SERIAL(WZTexture, CObject, 1)
+
+WZTexture::FileStorage WZTexture::sFileStorage;
+
+namespace {
+
+constexpr int kBlock = 4096;
+
+// Keys of new textures follow every key seen so far, so a key read from a file is never given out
+// again in the same run.
+std::atomic<DWORD> sNextKey{1};
+
+DWORD NewKey()
+{
+    return sNextKey.fetch_add(1);
+}
+
+void NoteKey(DWORD key)
+{
+    DWORD next = sNextKey.load();
+    while (key >= next && key != 0xFFFFFFFFu && !sNextKey.compare_exchange_weak(next, key + 1)) {
+    }
+}
+
+// The document answers its texture questions through these.
+const bool sQuestionsSet = [] {
+    qvx::TextureQuestions questions;
+    questions.hasPixels = [](const CObject* texture) {
+        const auto* t = dynamic_cast<const WZTexture*>(texture);
+        return t != nullptr && t->HasPixels();
+    };
+    qvx::SetTextureQuestions(questions);
+    return true;
+}();
+
+const CDocContext* DocumentOf(const CArchive& ar)
+{
+    return static_cast<const CDocContext*>(ar.m_pDocument);
+}
+
+bool IsPowerOfTwo(int n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+int NextPowerOfTwo(int n)
+{
+    int p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+// The file name of a path without folder and extension.
+CString NameOf(const char* path)
+{
+    CString name(path);
+    const int slash = std::max(name.ReverseFind('\\'), name.ReverseFind('/'));
+    if (slash >= 0)
+        name = name.Mid(slash + 1);
+    const int dot = name.ReverseFind('.');
+    return dot >= 0 ? name.Left(dot) : name;
+}
+
+// Texture names read from files lose a picture extension.
+CString WithoutPictureExtension(const CString& name)
+{
+    const int dot = name.ReverseFind('.');
+    if (dot < 0)
+        return name;
+    const CString extension = name.Mid(dot + 1);
+    for (const char* known : {"tga", "jpg", "jpeg", "bmp", "tif", "tiff", "dib", "pcx"}) {
+        if (extension == known)
+            return name.Left(dot);
+    }
+    return name;
+}
+
+// The image-class type of a picture extension (upper case); -1 for none.
+int ImageTypeOf(const CString& extension)
+{
+    if (extension == "BMP" || extension == "DIB")
+        return 5;
+    if (extension == "GIF")
+        return 1;
+    if (extension == "JPG" || extension == "JPEG")
+        return 6;
+    if (extension == "PCX")
+        return 2;
+    if (extension == "TIF" || extension == "TIFF")
+        return 3;
+    return -1;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+bool FileExists(const CString& path)
+{
+    struct stat info {};
+    return ::stat(path, &info) == 0;
+}
+
+[[noreturn]] void RefuseOutOfMemory(const CDocContext* doc)
+{
+    qvx::TransferBusy() = false;
+    if (doc == nullptr || !doc->mIsLibrary)
+        AfxMessageBox("Out of memory", MB_OK | MB_ICONEXCLAMATION);
+    qvx::FileTransfer() = false;
+    AfxThrowArchiveException(CArchiveException::badIndex, "Created by newer version");
+}
+
+} // namespace
+
+WZTexture::WZTexture() : mKey(NewKey()) {}
+
+WZTexture::WZTexture(const WZTexture& other) : CObject(), mKey(NewKey())
+{
+    CopyFrom(other);
+}
+
+void WZTexture::CopyFrom(const WZTexture& other)
+{
+    if (this == &other)
+        return;
+    mName = other.mName;
+    mHeight = other.mHeight;
+    mWidth = other.mWidth;
+    mImageHeight = other.mImageHeight;
+    mImageWidth = other.mImageWidth;
+    mScaleX = other.mScaleX;
+    mScaleY = other.mScaleY;
+    mPixels = other.mPixels;
+    mAverageColor = other.mAverageColor;
+    mPixelSum = other.mPixelSum;
+    mGLName = 0;
+    mUploaded = 0;
+}
+
+DWORD WZTexture::GetPixel(int row, int column) const
+{
+    if (row < 0 || row >= mHeight || column < 0 || column >= mWidth || !HasPixels())
+        return 0;
+    DWORD value = 0;
+    std::memcpy(&value, &mPixels[(static_cast<std::size_t>(row) * mWidth + column) * 4], 4);
+    return value;
+}
+
+void WZTexture::SetPixel(int row, int column, DWORD value)
+{
+    if (row < 0 || row >= mHeight || column < 0 || column >= mWidth || !HasPixels())
+        return;
+    std::memcpy(&mPixels[(static_cast<std::size_t>(row) * mWidth + column) * 4], &value, 4);
+    mAverageColor = -1;
+}
+
+void WZTexture::SetPicture(int width, int height, std::vector<BYTE> pixels)
+{
+    mWidth = mImageWidth = width;
+    mHeight = mImageHeight = height;
+    mScaleX = mScaleY = 1.0f;
+    mPixels = std::move(pixels);
+    mAverageColor = -1;
+    PadToPowerOfTwo();
+}
+
+// ------------------------------------------------------------------------------------------ loading
+
+int WZTexture::LoadImageFile(const char* path)
+{
+    const CString text(path);
+    const int dot = text.ReverseFind('.');
+    CString extension = dot >= 0 ? text.Mid(dot + 1) : CString();
+    extension.MakeUpper();
+    if (extension == "TGA")
+        return ReadTgaFile(path, 0);
+    const int type = ImageTypeOf(extension);
+    if (type < 0)
+        return kMissing;
+    std::unique_ptr<SECImage> image(SECImage::CreateImageForType(type));
+    if (image == nullptr || !image->LoadFromPath(path) || !image->HasPicture())
+        return kMissing;
+    mName = NameOf(path);
+    if (image->mBitCount != 24)
+        return kNot24Bits;
+    image->PadRows();
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels)
+        return kNoMemory;
+    std::vector<BYTE> pixels(static_cast<std::size_t>(width) * height * 4);
+    BYTE* out = pixels.data();
+    for (int y = 0; y < height; ++y) {
+        const BYTE* in = image->Row(static_cast<unsigned>(y));
+        for (int x = 0; x < width; ++x, in += 3, out += 4) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = 255;
+        }
+    }
+    SetPicture(width, height, std::move(pixels));
+    return 0;
+}
+
+int WZTexture::ReadTgaFile(const char* path, int alphaMode)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (file == nullptr)
+        return kCannotOpen;
+    BYTE header[18];
+    if (std::fread(header, 1, sizeof header, file.get()) != sizeof header)
+        return kBadTga;
+    const int depth = header[16];
+    const int alphaBits = header[17] & 0x0F;
+    if (header[1] != 0 || (depth != 32 && depth != 24 && depth != 8) || (alphaBits != 0 && alphaBits != 8))
+        return kBadTga;
+    BYTE id[255];
+    if (header[0] > 0 && std::fread(id, 1, header[0], file.get()) != header[0])
+        return kBadTga;
+    mName = NameOf(path);
+    const int width = header[12] | (header[13] << 8);
+    const int height = header[14] | (header[15] << 8);
+    if (width == 0 || height == 0)
+        return kBadTga;
+
+    // Never take more memory than the file can fill.
+    const long start = std::ftell(file.get());
+    if (start < 0 || std::fseek(file.get(), 0, SEEK_END) != 0)
+        return kBadTga;
+    const long size = std::ftell(file.get());
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(depth / 8);
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    if (size < start || static_cast<std::size_t>(size - start) < count * bytesPerPixel ||
+        std::fseek(file.get(), start, SEEK_SET) != 0)
+        return kBadTga;
+    std::vector<BYTE> data(count * bytesPerPixel);
+    if (std::fread(data.data(), 1, data.size(), file.get()) != data.size())
+        return kBadTga;
+
+    std::vector<BYTE> pixels(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const BYTE* in = &data[i * bytesPerPixel];
+        BYTE* out = &pixels[i * 4];
+        if (depth == 8) {
+            out[0] = out[1] = out[2] = in[0];
+            out[3] = alphaMode == 6 ? in[0] : 255;
+        } else {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = depth == 32 ? in[3] : 255;
+        }
+    }
+    SetPicture(width, height, std::move(pixels));
+    return 0;
+}
+
+void WZTexture::PadToPowerOfTwo()
+{
+    if (mWidth <= 0 || mHeight <= 0 || (IsPowerOfTwo(mWidth) && IsPowerOfTwo(mHeight)))
+        return;
+    const int width = NextPowerOfTwo(mWidth);
+    const int height = NextPowerOfTwo(mHeight);
+    std::vector<BYTE> padded(static_cast<std::size_t>(width) * height * 4, 0);
+    const std::size_t rowBytes = static_cast<std::size_t>(mWidth) * 4;
+    if (mPixels.size() >= rowBytes * mHeight) {
+        for (int y = 0; y < mHeight; ++y)
+            std::memcpy(&padded[static_cast<std::size_t>(y) * width * 4], &mPixels[y * rowBytes], rowBytes);
+    }
+    mImageWidth = mWidth;
+    mImageHeight = mHeight;
+    mWidth = width;
+    mHeight = height;
+    mScaleX = static_cast<float>(mImageWidth) / static_cast<float>(width);
+    mScaleY = static_cast<float>(mImageHeight) / static_cast<float>(height);
+    mPixels = std::move(padded);
+}
+
+// ------------------------------------------------------------------------------------- pixel values
+
+void WZTexture::MakeAlpha(int mode, COLORREF key)
+{
+    const BYTE keyRed = GetRValue(key), keyGreen = GetGValue(key), keyBlue = GetBValue(key);
+    const int threshold = (keyRed + keyGreen + keyBlue) % 256;
+    for (std::size_t i = 0; i + 3 < mPixels.size(); i += 4) {
+        BYTE* p = &mPixels[i];
+        const int sum = p[0] + p[1] + p[2];
+        int alpha = 255;
+        switch (mode) {
+        case 1: alpha = 255 - sum / 3; break;
+        case 2: {
+            const float x = static_cast<float>(sum) / 765.0f;
+            alpha = static_cast<int>(255.0f * x * x * x * x + 0.5f);
+            break;
+        }
+        case 3: alpha = p[0] == keyRed && p[1] == keyGreen && p[2] == keyBlue ? 0 : 255; break;
+        case 4: alpha = sum >= threshold ? 0 : 255; break;
+        case 5: alpha = sum <= threshold ? 0 : 255; break;
+        case 7: alpha = p[0]; break;
+        case 8: alpha = p[1]; break;
+        case 9: alpha = p[2]; break;
+        default: break;
+        }
+        p[3] = static_cast<BYTE>(alpha);
+    }
+}
+
+int WZTexture::AverageColor()
+{
+    if (mAverageColor != -1)
+        return mAverageColor;
+    if (!HasPixels())
+        return -1;
+    const std::size_t n = static_cast<std::size_t>(mWidth) * mHeight;
+    if (n < 100) {
+        mAverageColor = 0;
+        return 0;
+    }
+    std::uint64_t count = 0, red = 0, green = 0, blue = 0;
+    for (int threshold = 400; threshold > 0; threshold /= 2) {
+        count = red = green = blue = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const BYTE* p = &mPixels[i * 4];
+            if (p[0] + p[1] + p[2] > threshold) {
+                ++count;
+                red += p[0];
+                green += p[1];
+                blue += p[2];
+            }
+        }
+        if (count >= n / 100)
+            break;
+    }
+    mAverageColor = count == 0 ? 0 : static_cast<int>(RGB(red / count, green / count, blue / count));
+    return mAverageColor;
+}
+
+std::uint64_t WZTexture::PixelSum() const
+{
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i + 3 < mPixels.size(); i += 4)
+        sum += static_cast<std::uint64_t>(mPixels[i]) | static_cast<std::uint64_t>(mPixels[i + 1]) << 8 |
+               static_cast<std::uint64_t>(mPixels[i + 2]) << 16 | static_cast<std::uint64_t>(mPixels[i + 3]) << 24;
+    return sum;
+}
+
+bool WZTexture::IsEqual(const WZTexture& other) const
+{
+    if (mWidth != other.mWidth || mHeight != other.mHeight || mName != other.mName || !HasPixels() ||
+        !other.HasPixels())
+        return false;
+    return mPixels == other.mPixels;
+}
+
+// ----------------------------------------------------------------------------------- export file
+
+int WZTexture::WriteTgaFile(const CDocContext* doc) const
+{
+    if (!HasPixels())
+        return -1;
+    const CString path = sFileStorage.exportPath ? sFileStorage.exportPath(doc, mName) : CString();
+    if (path.IsEmpty())
+        return kCannotOpen;
+    if (FileExists(path))
+        return 0;
+    // The file holds straight colours: the writer divides by alpha, so hand it premultiplied ones.
+    std::vector<BYTE> premultiplied(mPixels);
+    for (std::size_t i = 0; i + 3 < premultiplied.size(); i += 4) {
+        const int alpha = premultiplied[i + 3];
+        if (alpha == 0 || alpha == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            premultiplied[i + c] = static_cast<BYTE>((premultiplied[i + c] * alpha + 127) / 255);
+    }
+    return TgaWrite(path, premultiplied.data(), mWidth, mHeight) ? 0 : kCannotOpen;
+}
+
+// ------------------------------------------------------------------------------------ file record
+
+void WZTexture::Serialize(CArchive& ar)
+{
+    const CDocContext* doc = DocumentOf(ar);
+    if (ar.IsStoring()) {
+        const int version = doc != nullptr && doc->mExportVersion != 0 ? doc->mExportVersion : 231;
+        ar << static_cast<DWORD>(mWidth) << static_cast<DWORD>(mHeight);
+        if (version >= 192)
+            ar << static_cast<DWORD>(mImageWidth) << static_cast<DWORD>(mImageHeight);
+        if (version >= 198)
+            ar << static_cast<DWORD>(0);
+        ar << mName << mKey;
+        WritePixels(ar, doc);
+        return;
+    }
+    const int version = doc != nullptr ? doc->mFileVersion : 231;
+    DWORD width = 0, height = 0, imageWidth = 0, imageHeight = 0, reserved = 0;
+    ar >> width >> height;
+    imageWidth = width;
+    imageHeight = height;
+    if (version >= 192)
+        ar >> imageWidth >> imageHeight;
+    if (version >= 198)
+        ar >> reserved;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
+    if (width > kMaxPixels || height > kMaxPixels || pixels > kMaxPixels || imageWidth > kMaxPixels ||
+        imageHeight > kMaxPixels)
+        AfxThrowArchiveException(CArchiveException::badIndex, "Texture too large");
+    mWidth = static_cast<int>(width);
+    mHeight = static_cast<int>(height);
+    mImageWidth = static_cast<int>(imageWidth);
+    mImageHeight = static_cast<int>(imageHeight);
+    const bool sized = width != 0 && height != 0;
+    mScaleX = sized ? static_cast<float>(imageWidth) / static_cast<float>(width) : 1.0f;
+    mScaleY = sized ? static_cast<float>(imageHeight) / static_cast<float>(height) : 1.0f;
+    ar >> mName >> mKey;
+    NoteKey(mKey);
+    mName = WithoutPictureExtension(mName);
+    mPixelSum = 0;
+    mPixels.clear();
+    mGLName = 0;
+    mUploaded = 0;
+    if (sFileStorage.asFiles && sFileStorage.asFiles(doc))
+        ReadPixelsFromFile(doc);
+    else
+        ReadPixels(ar, pixels * 4);
+    mAverageColor = -1;
+}
+
+void WZTexture::ReadPixels(CArchive& ar, std::uint64_t bytes)
+{
+    // Grown block by block: a cut-short file fails before much memory is taken.
+    std::vector<BYTE> pixels;
+    try {
+        pixels.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(bytes, 1u << 22)));
+        while (pixels.size() < bytes) {
+            const std::size_t at = pixels.size();
+            const UINT n = static_cast<UINT>(std::min<std::uint64_t>(kBlock, bytes - at));
+            pixels.resize(at + n);
+            if (ar.Read(&pixels[at], n) != n)
+                AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+        }
+    } catch (const std::bad_alloc&) {
+        RefuseOutOfMemory(DocumentOf(ar));
+    }
+    mPixels = std::move(pixels);
+}
+
+void WZTexture::ReadPixelsFromFile(const CDocContext* doc)
+{
+    const CString path = sFileStorage.exportPath ? sFileStorage.exportPath(doc, mName) : CString();
+    const CString name = mName;
+    const int result = path.IsEmpty() ? kCannotOpen : ReadTgaFile(path, 6);
+    mName = name;
+    if (result == 0) {
+        mPixelSum = PixelSum();
+        return;
+    }
+    LogPrintf("Missing texture file: %s", static_cast<const char*>(path));
+    ++qvx::MissingTextureFiles();
+}
+
+void WZTexture::WritePixels(CArchive& ar, const CDocContext* doc) const
+{
+    if (sFileStorage.asFiles && sFileStorage.asFiles(doc)) {
+        if (mPixelSum == 0 || mPixelSum != PixelSum())
+            WriteTgaFile(doc);
+        return;
+    }
+    // A texture without pixels (its file was missing) is written transparent, so the file stays whole.
+    const std::size_t bytes = static_cast<std::size_t>(mWidth) * mHeight * 4;
+    static const BYTE zeros[kBlock] = {};
+    for (std::size_t at = 0; at < bytes; at += kBlock) {
+        const UINT n = static_cast<UINT>(std::min<std::size_t>(kBlock, bytes - at));
+        ar.Write(at + n <= mPixels.size() ? &mPixels[at] : zeros, n);
+    }
+}
+
+// ----------------------------------------------------------------------------------- state record
+
+bool WZTexture::WriteState(ByteBuffer& buffer) const
+{
+    const DWORD width = HasPixels() ? static_cast<DWORD>(mWidth) : 0;
+    const DWORD height = HasPixels() ? static_cast<DWORD>(mHeight) : 0;
+    const UINT before = buffer.GetLength();
+    const bool ok = buffer.PushString(mName) && buffer.PushUInt(height) && buffer.PushUInt(width) &&
+                    buffer.PushUInt(static_cast<DWORD>(mImageHeight)) &&
+                    buffer.PushUInt(static_cast<DWORD>(mImageWidth)) &&
+                    buffer.PushBytes(static_cast<UINT>(mPixels.size()), mPixels.data());
+    if (!ok)
+        buffer.Truncate(before);
+    return ok;
+}
+
+const BYTE* WZTexture::ReadState(const BYTE* pos, const BYTE* end)
+{
+    CString name;
+    unsigned int height = 0, width = 0, imageHeight = 0, imageWidth = 0;
+    pos = ReadCountedString(pos, end, name);
+    pos = ReadUInt(pos, end, height);
+    pos = ReadUInt(pos, end, width);
+    pos = ReadUInt(pos, end, imageHeight);
+    pos = ReadUInt(pos, end, imageWidth);
+    if (pos == nullptr)
+        return nullptr;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * 4;
+    if (width > kMaxPixels || height > kMaxPixels || imageWidth > kMaxPixels || imageHeight > kMaxPixels ||
+        bytes > kMaxPixels * 4 || bytes > static_cast<std::uint64_t>(end - pos))
+        return nullptr;
+    mName = name;
+    mWidth = static_cast<int>(width);
+    mHeight = static_cast<int>(height);
+    mImageWidth = static_cast<int>(imageWidth);
+    mImageHeight = static_cast<int>(imageHeight);
+    const bool sized = width != 0 && height != 0;
+    mScaleX = sized ? static_cast<float>(imageWidth) / static_cast<float>(width) : 1.0f;
+    mScaleY = sized ? static_cast<float>(imageHeight) / static_cast<float>(height) : 1.0f;
+    mPixels.assign(pos, pos + bytes);
+    mGLName = 0;
+    mUploaded = 0;
+    mAverageColor = -1;
+    return pos + bytes;
+}

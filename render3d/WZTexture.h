@@ -1,0 +1,85 @@
+#pragma once
+// WZTexture: one picture of a document's texture list: RGBA pixels filled up to power-of-two
+// sizes, the key that texture references store in files, and its file name.
+
+#include "platform/core/Afx.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class ByteBuffer;
+class CDocContext;
+
+class WZTexture : public CObject {
+    DECLARE_SERIAL(WZTexture)
+public:
+    // Loader results.
+    static constexpr int kMissing = 5003;
+    static constexpr int kCannotOpen = 5011;
+    static constexpr int kNoMemory = 5019;
+    static constexpr int kBadTga = 5030;
+    static constexpr int kNot24Bits = 5045;
+    // Pictures larger than this many pixels are refused (a side of 16384 at most squared).
+    static constexpr std::uint64_t kMaxPixels = std::uint64_t{16384} * 16384;
+
+    // How a document keeps its textures; the document side fills these in. Unset, textures travel
+    // inside the document file and have no export file.
+    struct FileStorage {
+        // True when the document keeps its textures as TGA files in its export folder.
+        std::function<bool(const CDocContext* doc)> asFiles;
+        // The export file of a texture name (the folder is created); empty when there is none.
+        std::function<CString(const CDocContext* doc, const CString& name)> exportPath;
+    };
+    static FileStorage sFileStorage;
+
+    WZTexture();
+    WZTexture(const WZTexture& other);
+    WZTexture& operator=(const WZTexture&) = delete;
+
+    int LoadImageFile(const char* path);
+    int ReadTgaFile(const char* path, int alphaMode);
+    void PadToPowerOfTwo();
+    void MakeAlpha(int mode, COLORREF key);
+    int AverageColor();
+    std::uint64_t PixelSum() const;
+    // Same size, same name (case counts) and the same pixels; never equal without pixels.
+    bool IsEqual(const WZTexture& other) const;
+    // Sizes, scales, average colour, name, pixel sum and a copy of the pixels; not uploaded.
+    void CopyFrom(const WZTexture& other);
+    // Writes the pixels to the document's file for this texture unless that file exists already;
+    // -1 without pixels, 5011 when it cannot be written.
+    int WriteTgaFile(const CDocContext* doc) const;
+
+    void Serialize(CArchive& ar) override;
+    bool WriteState(ByteBuffer& buffer) const;
+    // Reads the state form at pos; the position after it, or null when it is cut short or holds an
+    // impossible size (the texture is then unchanged).
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end);
+
+    bool HasPixels() const { return !mPixels.empty(); }
+    DWORD GetPixel(int row, int column) const;
+    void SetPixel(int row, int column, DWORD value);
+    DWORD GetKey() const { return mKey; }
+
+    CString mName;
+    int mHeight = 0;
+    int mWidth = 0;
+    int mImageHeight = 0;
+    int mImageWidth = 0;
+    float mScaleX = 1.0f;
+    float mScaleY = 1.0f;
+    std::vector<BYTE> mPixels; // width x height of red, green, blue, alpha; row 0 is the bottom
+    unsigned int mGLName = 0;
+    std::uint64_t mPixelSum = 0; // of the pixels as read from an exported file; 0 = none
+    int mAverageColor = -1;
+    BYTE mUploaded = 0;
+
+private:
+    void SetPicture(int width, int height, std::vector<BYTE> pixels);
+    void ReadPixels(CArchive& ar, std::uint64_t bytes);
+    void ReadPixelsFromFile(const CDocContext* doc);
+    void WritePixels(CArchive& ar, const CDocContext* doc) const;
+
+    DWORD mKey;
+};
