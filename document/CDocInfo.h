@@ -5,6 +5,7 @@
 
 #include "foundation/Locks.h"
 #include "objects/DocContext.h"
+#include "objects/GroupInterfaces.h"
 #include "objects/Undo.h"
 #include "objects/WZPoint.h"
 
@@ -44,7 +45,7 @@ struct DocToolInfo {
     WZObject* templateObject = nullptr;
 };
 
-class CDocInfo : public CDocContext {
+class CDocInfo : public CDocContext, public IGroupDocument {
 public:
     static constexpr int kUndoLevels = 22;
     static constexpr int kMaxUndoLevel = 21;
@@ -313,6 +314,18 @@ public:
     bool mPasteSeveralLayers = false;
     bool mCreateMissingLayers = false;
     bool mPasteQuestionAsked = false;
+
+    // ---------------------------------------------------------------- what groups read (IGroupDocument)
+    WZGroup* GetAnimatingGroup() const override { return mAnimatingGroup; }
+    // Half a pixel at the zoom (a whole one in handle mode while handles are edited).
+    double GetPickTolerance(bool handleMode) const override
+    {
+        return HalfPixelPickTolerance(mZoom, handleMode && mHandleEditObject != 0);
+    }
+    bool AreTextsPickable() const override { return mTextsPickable; }
+    // The outermost group the animation step animates; null outside the step.
+    WZGroup* mAnimatingGroup = nullptr;
+    bool mTextsPickable = true;
 
 private:
     void LinkNeighbours(WZObject* object);

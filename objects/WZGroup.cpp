@@ -2,6 +2,7 @@
 
 #include "objects/WZGroupFile.h"
 #include "objects/WZGroupOps.h"
+#include "objects/WZGroupWalk.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 
@@ -488,11 +489,7 @@ void WZGroup::RaiseBy(double dz)
 
 double WZGroup::PickTolerance() const
 {
-    const double zoom = mDoc != nullptr && mDoc->mZoom > 0.0 ? mDoc->mZoom : 1.0;
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    const int precision = prefs != nullptr ? prefs->mPrecisionToSelect : 0;
-    const double factor = precision == 1 ? 1.5 : precision == 2 ? 2.0 : 1.0;
-    return 0.5 / zoom * factor;
+    return qvx::GroupPickTolerance(*this);
 }
 
 void WZGroup::ComputeBoundingSphere(WZSphere* accumulate)

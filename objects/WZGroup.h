@@ -2,6 +2,7 @@
 // WZGroup: a drawing object that owns an ordered list of members (groups nest to any depth), with a
 // transform, animation state, an optional rolling-stock record and the group switches.
 
+#include "objects/GroupInterfaces.h"
 #include "objects/WZObject.h"
 
 class WZTextureRef;
@@ -376,6 +377,45 @@ public:
     }
     BOOL ContainsItem(const CObject* record) const;
     BOOL HasSpecialMember() const;
+
+    // ---------------------------------------------------------------- transforms, queries, bounds and picking
+    // (WZGroupOps.cpp, WZGroupQueries.cpp, WZGroupPick.cpp)
+    BOOL IsAnchored() const { return (mGroupFlags2 & 0x40) != 0; }
+    // Inside the animation step, first turns and moves the group into the place of the animating group.
+    void SetAnchored(int on);
+    void NearestPointOnObjectPixels(WZVector3& out, CPoint device) const override;
+    void FarthestPointPixels(WZVector3& out, CPoint device) const override;
+    double NearestEndAngle(const WZVector3& p, WZVector3& end) const override;
+    double DepthBelowLevel(const WZVector3& p, double level) const override;
+    // The height of the first member surface (a polygon, or a group's surface) over the plan point; 0.
+    double SurfaceHeightAt(const WZVector3& p) const;
+    // Raises the object so that its lowest point sits on the surface under its midpoint.
+    void SetOnSurface(WZObject* object) const;
+    // Snaps polygon vertices within 1e-9 of the point (or, without one, of each other) together
+    // throughout the top group (this group when none is given).
+    void WeldPolygonVertices(WZGroup* top, const WZVector3* point);
+    // A random direction near the polygon's facing normal that points along direction (dot > 0.01).
+    static void RandomDirection(const WZObject& polygon, WZVector3& direction, double& factor);
+    WZObject* FindNearestMemberOfType(int kind, const WZVector3& p, BOOL recursive) const;
+    BOOL EndsTouchAt(const WZObject* excluded, const WZVector3& p) const;
+
+    WZObject* FindMemberAt(const WZVector3& p) const;
+    double TrackDistance2D(const WZVector3& p, BOOL mode) const override;
+    void NearestPointCopy(WZVector3& out, const WZVector3& p) const override;
+    WZVector3 SnapEnd(const WZVector3& p) const override;
+    void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override;
+    void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* segment,
+                                 double* parameter) const override;
+    void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override;
+    // Rebuilds the matrix, composes it with the parent's and gives the result to the members.
+    void TransformCenter(const WZMatrix& parent) override;
+    void UpdateTransformFromParents() override;
+    void BuildMatrix(WZMatrix& m, BOOL withYAndX) const;
+    WZObject* FindGroupByName(const CString& name, BOOL recursive, WZGroup** container) const;
+    // The animation record of that name here, in member groups or in attached groups; null.
+    CObject* FindAnimationByName(const CString& name) const;
+    ObjectTreeItem InsertIntoTree(IObjectTree& tree, ObjectTreeItem parent);
+    void ReleaseFirstMember();
 
     // ---------------------------------------------------------------- data
     WZVector3 mAnimOffset;

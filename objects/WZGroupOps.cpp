@@ -1,6 +1,8 @@
 #include "objects/WZGroupOps.h"
 
+#include "objects/GroupInterfaces.h"
 #include "objects/WZGroup.h"
+#include "objects/WZGroupWalk.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 
@@ -14,6 +16,7 @@ namespace qvx {
 namespace {
 
 constexpr BYTE kAnchoredBit = 0x40;
+constexpr double kDegree = 0.017453292519943295;
 
 // Members first, then attached objects.
 void ForEachChild(WZGroup& group, const std::function<void(WZObject&)>& visit)
@@ -45,15 +48,16 @@ void RotatePlane(double& a, double& b, double ca, double cb, const WZRotation& r
     b = cb + db * r.cosine + da * r.sine;
 }
 
-// The coordinates a rotation about an axis turns, in the order of its formula.
+// The coordinates a rotation about an axis turns, in the order of its formula (the same turn as
+// every drawing object's RotateX and RotateY).
 void RotateAbout(int axis, WZVector3& p, const WZVector3& c, const WZRotation& r)
 {
     switch (axis) {
     case 0:
-        RotatePlane(p.y, p.z, c.y, c.z, r);
+        RotatePlane(p.z, p.y, c.z, c.y, r);
         break;
     case 1:
-        RotatePlane(p.z, p.x, c.z, c.x, r);
+        RotatePlane(p.x, p.z, c.x, c.z, r);
         break;
     default:
         RotatePlane(p.x, p.y, c.x, c.y, r);
@@ -106,6 +110,17 @@ bool IsAnchored(const WZGroup& group)
 
 void SetAnchored(WZGroup& group, int on)
 {
+    const IGroupDocument* doc = GroupDocumentOf(group.mDoc);
+    const WZGroup* moving = doc != nullptr ? doc->GetAnimatingGroup() : nullptr;
+    if (!IsAnchored(group) && on != 0 && moving != nullptr) {
+        const WZVector3 origin;
+        group.RotateYByAngle(-moving->mAnimAngleY * kDegree, origin);
+        group.RotateXByAngle(-moving->mAnimAngleX * kDegree, origin);
+        const double angleZ = moving->mAnimAngleZ * kDegree;
+        group.RotateZParams(angleZ, std::sin(angleZ), std::cos(angleZ), origin);
+        group.mAnimOffset = moving->mAnimOffset;
+        group.mStoredMotionValue = moving->mStoredMotionValue;
+    }
     group.mGroupFlags2 = static_cast<BYTE>((on & 1) ? (group.mGroupFlags2 | kAnchoredBit)
                                                     : (group.mGroupFlags2 & ~kAnchoredBit));
 }
@@ -114,6 +129,7 @@ void GroupTranslate(WZGroup& group, const WZVector3& offset)
 {
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mMid, &group.mCenter})
         *p += offset;
+    // Records: the car body's sphere centre takes the group's new centre here.
     if (group.mTexture != nullptr) {
         for (int i = 0; i < 3; ++i)
             group.mTexture->mOrigin[i] += (&offset.x)[i];
@@ -190,6 +206,7 @@ void GroupScaleAbout(WZGroup& group, double factor, const WZVector3* center)
         else
             child.ScaleAbout(factor, &c);
     });
+    // Records: animation and animation data records, then the rolling-stock lengths and speeds, scale here.
     if (group.mTexture != nullptr) {
         for (int i = 0; i < 3; ++i) {
             double& o = group.mTexture->mOrigin[i];
@@ -208,7 +225,7 @@ void GroupScaleAbout(WZGroup& group, double factor, const WZVector3* center)
 void GroupScaleAxis(WZGroup& group, int axis, double factor, const WZVector3* center)
 {
     const WZVector3 c = center != nullptr ? *center : group.mStart;
-    ForEachChild(group, [&](WZObject& child) {
+    const auto scale = [&](WZObject& child) {
         if (WZGroup* inner = AsGroup(child))
             GroupScaleAxis(*inner, axis, factor, &c);
         else if (axis == 0)
@@ -217,7 +234,14 @@ void GroupScaleAxis(WZGroup& group, int axis, double factor, const WZVector3* ce
             child.ScaleY(factor, &c);
         else
             child.ScaleZ(factor, &c);
-    });
+    };
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;)
+        scale(*static_cast<WZObject*>(group.Members().GetNext(pos)));
+    // Records: animation data records scale on the axis here, between the members and the attached objects.
+    if (group.mAttachedObjects == nullptr)
+        return;
+    for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;)
+        scale(*static_cast<WZObject*>(group.mAttachedObjects->GetNext(pos)));
 }
 
 void GroupMirror(WZGroup& group, int axis, const WZVector3& point)
@@ -232,6 +256,7 @@ void GroupMirror(WZGroup& group, int axis, const WZVector3& point)
         else
             child.MirrorZ(point);
     });
+    // Records: animation data records negate their values on the axis here.
     if (group.mTexture != nullptr && axis < 2) {
         double& o = group.mTexture->mOrigin[axis];
         o = 2.0 * (&point.x)[axis] - o;
@@ -243,6 +268,7 @@ void GroupRotateZ(WZGroup& group, const WZRotation& rotation)
 {
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mMid, &group.mCenter})
         RotateAbout(2, *p, rotation.center, rotation);
+    // Records: the car body's sphere centre takes the group's new centre here.
     RotateMapping(group.mTexture, 2, rotation);
     ForEachChild(group, [&](WZObject& child) {
         if (IsAnchoredGroup(child))
@@ -252,12 +278,14 @@ void GroupRotateZ(WZGroup& group, const WZRotation& rotation)
         else
             child.RotateZ(rotation);
     });
+    // Records: animation data records (not the animation records) turn about z through the origin here.
 }
 
 void GroupRotateX(WZGroup& group, const WZRotation& rotation)
 {
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter})
         RotateAbout(0, *p, rotation.center, rotation);
+    // Records: the rolling-stock up vector turns here.
     ForEachChild(group, [&](WZObject& child) {
         if (IsAnchoredGroup(child))
             return;
@@ -266,6 +294,7 @@ void GroupRotateX(WZGroup& group, const WZRotation& rotation)
         else
             child.RotateX(rotation);
     });
+    // Records: animation data records, then animation records, turn through the origin here.
     RotateMapping(group.mTexture, 0, rotation);
 }
 
@@ -273,6 +302,7 @@ void GroupRotateY(WZGroup& group, const WZRotation& rotation)
 {
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter})
         RotateAbout(1, *p, rotation.center, rotation);
+    // Records: the rolling-stock up vector turns here.
     ForEachChild(group, [&](WZObject& child) {
         if (IsAnchoredGroup(child))
             return;
@@ -281,6 +311,7 @@ void GroupRotateY(WZGroup& group, const WZRotation& rotation)
         else
             child.RotateY(rotation);
     });
+    // Records: animation data records, then animation records, turn through the origin here.
     RotateMapping(group.mTexture, 1, rotation);
 }
 
@@ -290,6 +321,7 @@ void GroupTransformByMatrix(WZGroup& group, const WZMatrix& points)
     directions.at(0, 3) = directions.at(1, 3) = directions.at(2, 3) = 0.0;
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mCenter})
         WZMatrix::TransformPoint(*p, points);
+    // Records: the rolling-stock up vector takes the direction matrix here.
     ForEachChild(group, [&](WZObject& child) {
         if (WZGroup* inner = AsGroup(child))
             GroupTransformByMatrix(*inner, points);
@@ -405,6 +437,7 @@ void MergeSphere(WZSphere& accumulator, const WZSphere& sphere)
 
 void GroupComputeBoundingSphere(WZGroup& group, WZSphere* out)
 {
+    ResetGroupMatrix(group);
     WZSphere sphere;
     sphere.center = group.mGroupCenter;
     sphere.radius = 0.0;
@@ -431,7 +464,8 @@ void GroupComputeBoundingSphere(WZGroup& group, WZSphere* out)
 
 void BuildGroupMatrix(const WZGroup& group, WZMatrix& m, bool withYAndX)
 {
-    constexpr double kDegree = 0.017453292519943295;
+    if (TransformChainHook applyChain = GetTransformChainHook())
+        applyChain(group, m);
     m.at(0, 3) += group.mAnimOffset.x;
     m.at(1, 3) += group.mAnimOffset.y;
     m.at(2, 3) += group.mAnimOffset.z;
@@ -443,6 +477,13 @@ void BuildGroupMatrix(const WZGroup& group, WZMatrix& m, bool withYAndX)
         WZMatrix::PreRotateY(m, group.mAnimAngleY * kDegree);
     if (group.mAnimAngleX != 0.0)
         WZMatrix::PreRotateX(m, group.mAnimAngleX * kDegree);
+}
+
+void ResetGroupMatrix(WZGroup& group)
+{
+    constexpr BYTE kContainsTrack = 0x80;
+    group.mMatrix = WZMatrix::Identity();
+    BuildGroupMatrix(group, group.mMatrix, (group.mGroupFlags2 & kContainsTrack) == 0);
 }
 
 WZObject* FindGroupByName(const WZGroup& group, const CString& name, bool recursive, WZGroup** container)
@@ -577,15 +618,15 @@ void NearestOfType(const WZGroup& group, int kind, const WZVector3& point, bool 
 
 } // namespace
 
-WZObject* GroupHitTest(const WZGroup& group, const WZVector3& point, WZVector3* vertex, BOOL passThrough,
-                       bool textsPickable)
+WZObject* GroupHitTest(const WZGroup& group, const WZVector3& point, WZVector3* vertex, BOOL passThrough)
 {
+    const bool textsPickable = TextsPickable(group.mDoc);
     const double zoom = group.mDoc != nullptr ? group.mDoc->mZoom : 1.0;
     const long x = static_cast<long>(point.x * zoom);
     const long y = static_cast<long>(point.y * zoom);
     const auto resolve = [&](WZObject* candidate) -> WZObject* {
         if (candidate != nullptr && candidate->GetRuntimeClass() == RUNTIME_CLASS(WZGroup))
-            candidate = GroupHitTest(static_cast<const WZGroup&>(*candidate), point, vertex, passThrough, textsPickable);
+            candidate = GroupHitTest(static_cast<const WZGroup&>(*candidate), point, vertex, passThrough);
         if (candidate != nullptr && vertex != nullptr)
             *vertex = candidate->NearestVertex(point);
         return candidate;
@@ -779,23 +820,31 @@ void CollectTrack(const WZGroup& group, std::vector<WZObject*>& out)
     });
 }
 
-// The object the nearest-vertex and angle queries answer from, or null.
-WZObject* NearestAnsweringObject(const WZGroup& group, const WZVector3& point, double limit)
+// The object the nearest-vertex and angle queries answer from, or null; fromTrack, when given, tells
+// whether the first pass (the track objects) found it.
+WZObject* NearestAnsweringObject(const WZGroup& group, const WZVector3& point, double limit, bool* fromTrack = nullptr)
 {
+    const bool textsPickable = TextsPickable(group.mDoc);
     std::vector<WZObject*> track;
     CollectTrack(group, track);
     WZObject* found = nullptr;
     for (auto it = track.rbegin(); it != track.rend(); ++it) {
+        if (IsUnpickableText(**it, textsPickable))
+            continue;
         const double distance = (*it)->DistanceSquared2D(point, TRUE);
         if (distance <= limit) {
             found = *it;
             limit = distance;
         }
     }
+    if (fromTrack != nullptr)
+        *fromTrack = found != nullptr;
     if (found != nullptr)
         return found;
     for (POSITION pos = group.Members().GetTailPosition(); pos != nullptr;) {
         auto* member = static_cast<WZObject*>(group.Members().GetPrev(pos));
+        if (IsUnpickableText(*member, textsPickable))
+            continue;
         const double distance = MemberDistanceSq(*member, point, FALSE, true);
         if (distance <= limit) {
             found = member;
@@ -832,6 +881,17 @@ double GroupAngleAtPoint(const WZGroup& group, const WZVector3& point, double to
     return found->AngleAtPoint(point);
 }
 
+double GroupNearestVertexAndAngle(const WZGroup& group, const WZVector3& point, WZVector3& vertex)
+{
+    bool fromTrack = false;
+    WZObject* found = NearestAnsweringObject(group, point, 9.99999999999999e33, &fromTrack);
+    if (found == nullptr)
+        return OwnDirection(group);
+    if (fromTrack)
+        vertex = found->NearestVertex(point);
+    return found->AngleAtPoint(point);
+}
+
 double GroupEndAngle(const WZGroup& group, int whichEnd, double tolerance)
 {
     return GroupAngleAtPoint(group, whichEnd == 1 ? group.mEnd : group.mStart, tolerance);
@@ -839,10 +899,13 @@ double GroupEndAngle(const WZGroup& group, int whichEnd, double tolerance)
 
 WZVector3 GroupFarthestPoint(const WZGroup& group, const WZVector3& point)
 {
+    const bool textsPickable = TextsPickable(group.mDoc);
     WZVector3 answer = group.mStart;
     double best = -1.0;
     for (POSITION pos = group.Members().GetTailPosition(); pos != nullptr;) {
         auto* member = static_cast<WZObject*>(group.Members().GetPrev(pos));
+        if (IsUnpickableText(*member, textsPickable))
+            continue;
         const double distance = MemberDistanceSq(*member, point, TRUE, true);
         if (distance < best)
             continue;

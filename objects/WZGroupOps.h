@@ -22,8 +22,9 @@ struct WZSphere;
 namespace qvx {
 
 bool IsAnchored(const WZGroup& group);
-// Sets or clears the anchored bit (the placement relative to an animating group comes with the
-// animation step).
+// Sets the anchored bit to the lowest bit of on. Anchoring inside the animation step first turns the
+// group back by the animating group's y and x angles, turns it by its z angle about the origin and
+// takes its animation offset and motion value.
 void SetAnchored(WZGroup& group, int on);
 
 void GroupTranslate(WZGroup& group, const WZVector3& offset);
@@ -51,8 +52,11 @@ double GroupPickDistance(const WZGroup& group, const WZVector3& point, double to
 void MergeSphere(WZSphere& accumulator, const WZSphere& sphere);
 // The group's sphere from its members' and attached objects' spheres, starting empty at its centre.
 void GroupComputeBoundingSphere(WZGroup& group, WZSphere* out);
-// M := translation and rotations of the group's animation angles (degrees), about z, then y and x.
+// M := the transform chain's records, then the translation and rotations of the group's animation
+// angles (degrees), about z, then y and x.
 void BuildGroupMatrix(const WZGroup& group, WZMatrix& m, bool withYAndX);
+// The group's matrix from identity, with the y and x angles only when it holds no track.
+void ResetGroupMatrix(WZGroup& group);
 // A member group named name (searching member groups too when recursive); container receives the
 // member group holding a hit found below the first level.
 WZObject* FindGroupByName(const WZGroup& group, const CString& name, bool recursive, WZGroup** container);
@@ -64,9 +68,8 @@ void ReleaseFirstMember(WZGroup& group);
 // ---------------------------------------------------------------- geometric queries
 // The leaf object under the plan point (attached objects first, each list from its tail; among equal
 // distances the one nearer the head wins); vertex, when given, receives its nearest vertex. A group is
-// never the answer. Texts take part only when textsPickable is set.
-WZObject* GroupHitTest(const WZGroup& group, const WZVector3& point, WZVector3* vertex, BOOL passThrough,
-                       bool textsPickable = true);
+// never the answer. Texts take part only while the document makes them pickable.
+WZObject* GroupHitTest(const WZGroup& group, const WZVector3& point, WZVector3* vertex, BOOL passThrough);
 // The nearest vertex to the plan point: first among the track objects (searched through member
 // groups, from the last), then among the members, within tolerance (metres); the group's start point
 // when nothing is that near.
@@ -74,6 +77,9 @@ WZVector3 GroupNearestVertex(const WZGroup& group, const WZVector3& point, doubl
 // The direction at the plan point of the object found as for GroupNearestVertex; without one, the
 // group's own direction from its start to its end point.
 double GroupAngleAtPoint(const WZGroup& group, const WZVector3& point, double tolerance);
+// As GroupAngleAtPoint with every object qualifying; vertex receives the nearest vertex only of a
+// track object found in the first pass.
+double GroupNearestVertexAndAngle(const WZGroup& group, const WZVector3& point, WZVector3& vertex);
 // The angle at the end point (whichEnd 1) or the start point.
 double GroupEndAngle(const WZGroup& group, int whichEnd, double tolerance);
 // The farthest vertex of the member farthest from the plan point (the last among equals); the start

@@ -706,7 +706,7 @@ public:
     void LinkAdjacent(WZObject* other) { LinkEnds(other); }
     BOOL CoversPoint(const WZVector3& p) const { return ContainsPlanPoint(p); }
     BOOL CoversPlanPoint(const WZVector3& p) const { return ContainsPlanPoint(p); }
-    WZVector3 PickVertex(const WZVector3& p) const { return NearestVertex(p); }
+    WZVector3 PickVertex(const WZVector3& p) const { return SnapEnd(p); }
     void MergeSurfaceBoundingSphere(WZSphere* s) const { MergeBoundingSphere(s); }
 
     // ---------------------------------------------------------------- operations groups forward
@@ -741,6 +741,25 @@ public:
     virtual void PlaceOnSurface(WZObject* object) {}
     // A mesh adds or removes a value under a key in its list.
     virtual void UpdateList(int c, int a, int b) {}
+
+    // ---------------------------------------------------------------- group geometry and picking
+    // Other subsystems' names for the pick queries above.
+    double PickDistance(const WZVector3& p, BOOL mode) const { return TrackDistance2D(p, mode); }
+    void PickPointOnObject(WZVector3& out, const WZVector3& p) const { NearestPointCopy(out, p); }
+    double NearestVertexAndAngle(const WZVector3& p, WZVector3& out) const { return NearestEndAngle(p, out); }
+    // Moves the sphere centre by the composed matrix of the enclosing groups (groups compose their own
+    // and pass it on).
+    void UpdateTransform(const WZMatrix& parent) { TransformCenter(parent); }
+    // Recomputes the object's matrix from its enclosing groups (groups only).
+    virtual void UpdateTransformFromParents() {}
+    // How far the object reaches below the level under the plan point (negative), else 0.
+    virtual double DepthBelowLevel(const WZVector3& p, double level) const { return 0.0; }
+    // Height of a polygon's plane over the plan point; 0 for other objects.
+    virtual double GetPlaneHeightAt(const WZVector3& p) const { return 0.0; }
+    // A polygon's vertex by index (0 .. GetVertexCount() - 1); null for other objects.
+    virtual WZVector3* GetVertexAt(int index) { return nullptr; }
+    // The image of the object in object trees.
+    virtual int GetTreeImage() const { return 0; }
 
     // Queues the object for the transparent pass (refused when 32000 wait already).
     bool QueueTransparent();

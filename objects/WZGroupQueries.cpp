@@ -1,0 +1,158 @@
+// Group geometric queries that find the right member and ask it: surfaces, depths, welding of polygon
+// vertices, searches over the members, and the pixel forms of the point queries.
+
+#include "foundation/RandomMT.h"
+#include "objects/WZGroup.h"
+#include "objects/WZGroupOps.h"
+#include "objects/WZGroupWalk.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kWeldDistance = 1e-9;
+
+// The world point of a plan pixel at the document's zoom, at height 0.
+WZVector3 PixelToPlan(const CDocContext* doc, CPoint device)
+{
+    const double zoom = doc != nullptr && doc->mZoom != 0.0 ? doc->mZoom : 1.0;
+    return WZVector3(device.x / zoom, device.y / zoom, 0.0);
+}
+
+void WeldOntoPoint(WZObject& polygon, const WZVector3& point)
+{
+    for (int i = 0; i < polygon.GetVertexCount(); ++i) {
+        WZVector3* vertex = polygon.GetVertexAt(i);
+        if (vertex != nullptr && WZVector3::Distance(*vertex, point) < kWeldDistance)
+            *vertex = point;
+    }
+}
+
+// One random turn of r * 0.8 + 0.05 radians.
+double RandomTurn()
+{
+    return static_cast<double>(CRandomMT::Next()) / 4294967295.0 * 0.8 + 0.05;
+}
+
+} // namespace
+
+void WZGroup::SetAnchored(int on)
+{
+    qvx::SetAnchored(*this, on);
+}
+
+void WZGroup::NearestPointOnObjectPixels(WZVector3& out, CPoint device) const
+{
+    NearestPointOnObject(out, PixelToPlan(mDoc, device));
+}
+
+void WZGroup::FarthestPointPixels(WZVector3& out, CPoint device) const
+{
+    FarthestPoint(out, PixelToPlan(mDoc, device));
+}
+
+double WZGroup::NearestEndAngle(const WZVector3& p, WZVector3& end) const
+{
+    return qvx::GroupNearestVertexAndAngle(*this, p, end);
+}
+
+double WZGroup::DepthBelowLevel(const WZVector3& p, double level) const
+{
+    // Members answer from the level already, so their answers are taken as they are.
+    double depth = 0.0;
+    qvx::ForEachMemberThenAttached(*this, [&](WZObject& child) {
+        if (child.LowestElevation() > level)
+            return;
+        depth = std::min(depth, child.DepthBelowLevel(p, level));
+    });
+    return depth;
+}
+
+double WZGroup::SurfaceHeightAt(const WZVector3& p) const
+{
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
+        const auto* member = static_cast<const WZObject*>(mMembers.GetNext(pos));
+        if (!member->CoversPoint(p))
+            continue;
+        if (member->GetKind() == qvx::kKindGroup)
+            return static_cast<const WZGroup*>(member)->SurfaceHeightAt(p);
+        if (member->GetKind() == qvx::kKindPolygon)
+            return member->GetPlaneHeightAt(p);
+    }
+    return 0.0;
+}
+
+void WZGroup::SetOnSurface(WZObject* object) const
+{
+    if (object == nullptr)
+        return;
+    WZVector3 middle;
+    object->GetMidPoint(middle);
+    object->Raise(SurfaceHeightAt(middle) - object->LowestElevation());
+    object->GetBounds();
+}
+
+void WZGroup::WeldPolygonVertices(WZGroup* top, const WZVector3* point)
+{
+    WZGroup* whole = top != nullptr ? top : this;
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(mMembers.GetNext(pos));
+        if (member->GetKind() == qvx::kKindGroup) {
+            static_cast<WZGroup*>(member)->WeldPolygonVertices(whole, point);
+            continue;
+        }
+        if (member->GetKind() != qvx::kKindPolygon)
+            continue;
+        if (point != nullptr) {
+            WeldOntoPoint(*member, *point);
+            continue;
+        }
+        for (int i = 0; i < member->GetVertexCount(); ++i) {
+            const WZVector3* vertex = member->GetVertexAt(i);
+            if (vertex == nullptr)
+                continue;
+            const WZVector3 target = *vertex;
+            whole->WeldPolygonVertices(whole, &target);
+        }
+    }
+}
+
+void WZGroup::RandomDirection(const WZObject& polygon, WZVector3& direction, double& factor)
+{
+    float normal[3];
+    polygon.GetFacingNormal(normal);
+    // A normal at right angles to the direction can never be turned far enough within the 0.85
+    // radians of each turn; give up on it after a bounded number of draws.
+    constexpr int kMaxDraws = 10000;
+    WZVector3 result;
+    for (int draw = 0; draw < kMaxDraws; ++draw) {
+        double x = normal[0], y = normal[1], z = normal[2];
+        const double a = RandomTurn(), b = RandomTurn(), c = RandomTurn();
+        const double x1 = x * std::cos(a) - y * std::sin(a);
+        y = x * std::sin(a) + y * std::cos(a);
+        x = x1;
+        const double y2 = y * std::cos(b) + z * std::sin(b);
+        z = z * std::cos(b) - y * std::sin(b);
+        y = y2;
+        const double x3 = x * std::cos(c) - z * std::sin(c);
+        z = z * std::cos(c) + x * std::sin(c);
+        x = x3;
+        result = WZVector3(x, y, z);
+        if (result.x * direction.x + result.y * direction.y + result.z * direction.z > 0.01) {
+            direction = result;
+            factor = static_cast<double>(CRandomMT::Next()) / 4294967295.0 * 0.8 + 0.1;
+            return;
+        }
+    }
+    factor = static_cast<double>(CRandomMT::Next()) / 4294967295.0 * 0.8 + 0.1;
+}
+
+WZObject* WZGroup::FindNearestMemberOfType(int kind, const WZVector3& p, BOOL recursive) const
+{
+    return qvx::FindNearestMemberOfType(*this, kind, p, recursive != FALSE);
+}
+
+BOOL WZGroup::EndsTouchAt(const WZObject* excluded, const WZVector3& p) const
+{
+    return qvx::EndsTouchAt(*this, excluded, p) ? TRUE : FALSE;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Walks over a group's members and attached objects, shared by the group's query files.
+
+#include "objects/GroupInterfaces.h"
+#include "objects/WZGroup.h"
+
+namespace qvx {
+
+// Members first, then attached objects.
+template <class Visit>
+void ForEachMemberThenAttached(const WZGroup& group, Visit&& visit)
+{
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;)
+        visit(*static_cast<WZObject*>(group.Members().GetNext(pos)));
+    if (group.mAttachedObjects == nullptr)
+        return;
+    for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;)
+        visit(*static_cast<WZObject*>(group.mAttachedObjects->GetNext(pos)));
+}
+
+// Texts take part in point searches only while the document makes them pickable.
+inline bool TextsPickable(const CDocContext* doc)
+{
+    const IGroupDocument* values = GroupDocumentOf(doc);
+    return values == nullptr || values->AreTextsPickable();
+}
+
+inline bool IsUnpickableText(const WZObject& object, bool textsPickable)
+{
+    return !textsPickable && object.GetKind() == kKindText;
+}
+
+// The document's pick radius in metres (mode 0), or half a pixel at its zoom.
+inline double GroupPickTolerance(const WZGroup& group)
+{
+    if (const IGroupDocument* values = GroupDocumentOf(group.mDoc))
+        return values->GetPickTolerance(false);
+    return HalfPixelPickTolerance(group.mDoc != nullptr ? group.mDoc->mZoom : 1.0, false);
+}
+
+} // namespace qvx
