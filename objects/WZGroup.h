@@ -377,6 +377,13 @@ public:
     }
     BOOL ContainsItem(const CObject* record) const;
     BOOL HasSpecialMember() const;
+    // Rows 0, 1 and 11 of the group's property table hold no lengths.
+    void SetKindPropertyValue(int row, const CString& text, CDocContext* doc) override;
+    WZGroup& operator=(const WZGroup& source)
+    {
+        CopyFrom(&source);
+        return *this;
+    }
 
     // ---------------------------------------------------------------- transforms, queries, bounds and picking
     // (WZGroupOps.cpp, WZGroupQueries.cpp, WZGroupPick.cpp)

@@ -1188,3 +1188,10 @@ void WZGroup::RemoveFromList(CObList& list)
     WZObject::RemoveFromList(list);
     Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.RemoveFromList(list); });
 }
+
+void WZGroup::SetKindPropertyValue(int row, const CString& text, CDocContext* doc)
+{
+    if (row == 0 || row == 1 || row == 11)
+        return;
+    WZObject::SetKindPropertyValue(row, text, doc);
+}

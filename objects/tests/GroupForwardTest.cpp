@@ -45,6 +45,21 @@ public:
     BOOL HasBackColor() const override { return mBack != 0; }
     COLORREF GetBackColor() const override { return mBack; }
     int DeleteTrackDisplayList() override { return mTrackList; }
+    void ComputeShading(int flag) override { mShading.push_back(flag); }
+    void RefreshDerivedShape(void*, int flag) override { mShading.push_back(flag); }
+    BOOL IsLineOnly() const override { return mOpen; }
+    void SetContourSheet(BOOL on) override { mContour = on; }
+    void CollectPolygons(CObList& list, BOOL) override { list.AddTail(this); }
+    BOOL ContainsPlanPoint(const WZVector3&) const override { return TRUE; }
+    int GetFillStyle() const override { return mFillStyleValue; }
+    BOOL UsesTexture(const WZTexture* texture) const override { return texture == mTexture; }
+    void ReplaceTexture(WZTexture* from, WZTexture* to) override
+    {
+        if (mTexture == from)
+            mTexture = to;
+    }
+    void MergeBoundingSphere(WZSphere*) const override { ++mShallowMerges; }
+    void MergeBoundingSphereDeep(WZSphere*) const override { ++mDeepMerges; }
 
     std::vector<const Leaf*>* mVisits;
     bool mLeaveOnVisit = false;
@@ -56,6 +71,13 @@ public:
     double mHeight = 0.0;
     COLORREF mBack = 0;
     int mTrackList = 0;
+    std::vector<int> mShading;
+    BOOL mOpen = FALSE;
+    BOOL mContour = FALSE;
+    int mFillStyleValue = 0;
+    WZTexture* mTexture = nullptr;
+    mutable int mShallowMerges = 0;
+    mutable int mDeepMerges = 0;
 };
 
 // G = { a, H = { b, c }, d } with e attached.
@@ -472,4 +494,157 @@ TEST(GroupForward, ContainsItemFindsAnimationRecordsOfSubGroups)
     t.g.CollectGroupsWithAnimation(groups);
     ASSERT_EQ(groups.GetCount(), 1);
     EXPECT_EQ(groups.GetHead(), t.h);
+}
+
+TEST(GroupForward, ShadingPassesStopAtAGroupWhoseShadingIsComputed)
+{
+    Tree t;
+    t.g.SetGroupSwitchB(TRUE); // smooth shading
+    t.h->SetGroupSwitchB(FALSE);
+    t.g.RefreshDerivedShape(nullptr, 0);
+    EXPECT_EQ(t.a->mShading, std::vector<int>{1}); // the group's smooth bit reaches its own members
+    EXPECT_EQ(t.b->mShading, std::vector<int>{0}); // the sub-group got 0 unchanged and is not smooth
+    EXPECT_EQ(t.e->mShading, std::vector<int>{1});
+
+    t.a->mShading.clear();
+    t.g.ComputeShading(0);
+    EXPECT_EQ(t.a->mShading, std::vector<int>{1});
+    EXPECT_TRUE(t.g.IsShadingComputed());
+    EXPECT_TRUE(t.h->IsShadingComputed());
+    t.g.ComputeShading(0);
+    t.g.RefreshDerivedShape(nullptr, 1);
+    EXPECT_EQ(t.a->mShading.size(), 1u);
+
+    t.g.SetShadingComputed(FALSE);
+    EXPECT_FALSE(t.h->IsShadingComputed());
+    t.g.ComputeShading(0);
+    EXPECT_EQ(t.a->mShading.size(), 2u);
+}
+
+TEST(GroupForward, SelectiveWalksChooseByKind)
+{
+    Tree t;
+    Leaf* open = AddLeaf(t.g, qvx::kKindPolygon);
+    open->mOpen = TRUE;
+    CObList polygons;
+    t.g.CollectPolygons(polygons, FALSE);
+    EXPECT_EQ(polygons.GetCount(), 1); // sub-groups only when asked
+    t.g.CollectPolygons(polygons, TRUE);
+    EXPECT_EQ(polygons.GetCount(), 3);
+
+    CObList flagged;
+    t.g.CollectFlaggedPolygons(flagged);
+    ASSERT_EQ(flagged.GetCount(), 1);
+    EXPECT_EQ(flagged.GetHead(), open);
+
+    const WZVector3 p;
+    EXPECT_FALSE(t.g.CoversPoint(p));
+    t.g.SetContourSheet(TRUE);
+    EXPECT_TRUE(t.g.IsContourSheet());
+    EXPECT_TRUE(t.h->IsContourSheet());
+    EXPECT_TRUE(t.b->mContour);
+    EXPECT_FALSE(open->mContour); // open polygons are no sheet
+    EXPECT_FALSE(t.a->mContour);  // nor are lines
+    EXPECT_TRUE(t.g.CoversPoint(p));
+
+    auto* attachedGroup = new WZGroup;
+    t.g.Attach(attachedGroup);
+    t.g.SetOffsetPolygons(TRUE);
+    EXPECT_TRUE(t.h->GetOffsetPolygons());
+    EXPECT_TRUE(attachedGroup->GetOffsetPolygons());
+}
+
+TEST(GroupForward, LastAnswersComeFromTheLastQualifyingMember)
+{
+    WZGroup g;
+    EXPECT_EQ(g.GetFillStyle(), 1);
+    Leaf* first = AddLeaf(g, qvx::kKindPolygon);
+    first->mStyle = 10;
+    first->mFillStyleValue = 3;
+    AddLeaf(g, qvx::kKindLine)->mFillStyleValue = 4; // no fill: not asked
+    EXPECT_EQ(g.GetFillStyle(), 3);
+    Leaf* second = AddLeaf(g, qvx::kKindPolygon);
+    second->mStyle = 12;
+    second->mFillStyleValue = 2;
+    EXPECT_EQ(g.GetFillStyle(), 2);
+}
+
+TEST(GroupForward, TexturesOfTheGroupAndItsMembers)
+{
+    Tree t;
+    auto* stone = reinterpret_cast<WZTexture*>(0x1000);
+    auto* brick = reinterpret_cast<WZTexture*>(0x2000);
+    EXPECT_FALSE(t.g.UsesTexture(stone));
+    t.e->mTexture = stone;
+    EXPECT_TRUE(t.g.UsesTexture(stone));
+    t.g.SetGroupTexture(stone);
+    t.g.ReplaceTexture(stone, brick);
+    EXPECT_EQ(t.g.GetGroupTexture(), brick);
+    EXPECT_EQ(t.e->mTexture, brick);
+    EXPECT_FALSE(t.g.UsesTexture(stone));
+}
+
+TEST(GroupForward, DeepSphereMergeDescendsOnlyIntoSmallSubGroups)
+{
+    Tree t;
+    CDocContext doc;
+    t.g.mDoc = &doc;
+    WZSphere sphere;
+    t.g.MergeBoundingSphereDeep(nullptr);
+    EXPECT_EQ(t.a->mShallowMerges + t.a->mDeepMerges, 0);
+
+    t.h->mEnd = WZVector3(1.0, 0.0, 0.0); // squared size 1
+    WZGroup::sDocumentHooks.viewSphereRadius = [](const CDocContext*) { return 8.0; };
+    t.g.MergeBoundingSphereDeep(&sphere);
+    EXPECT_EQ(t.a->mShallowMerges, 1);
+    EXPECT_EQ(t.b->mShallowMerges, 1); // reached through the small sub-group
+    EXPECT_EQ(t.e->mDeepMerges, 1);    // attached objects always merge deep
+
+    WZGroup::sDocumentHooks.viewSphereRadius = [](const CDocContext*) { return 4.0; };
+    t.g.MergeBoundingSphereDeep(&sphere);
+    EXPECT_EQ(t.b->mShallowMerges, 1); // the sub-group merged its own sphere instead
+    WZGroup::sDocumentHooks.viewSphereRadius = nullptr;
+    t.g.mDoc = nullptr;
+}
+
+TEST(GroupForward, SpecialMembersIncludeCirclesOnlyWhileTheDocumentSwitchIsOn)
+{
+    CDocContext doc;
+    WZGroup g;
+    g.mDoc = &doc;
+    auto* sub = static_cast<WZGroup*>(g.AddMember(new WZGroup));
+    AddLeaf(*sub, qvx::kKindCircle);
+    Leaf* line = AddLeaf(g, qvx::kKindLine);
+    EXPECT_FALSE(g.HasSpecialMember());
+    WZGroup::sDocumentHooks.circleSwitch = [](const CDocContext*) { return true; };
+    EXPECT_FALSE(g.HasSpecialMember()); // the sub-group has no document to ask
+    sub->mDoc = &doc;
+    EXPECT_TRUE(g.HasSpecialMember());
+    WZGroup::sDocumentHooks.circleSwitch = nullptr;
+    EXPECT_FALSE(g.HasSpecialMember());
+    line->SetFlagBit11(TRUE);
+    EXPECT_TRUE(g.HasSpecialMember());
+    g.mDoc = sub->mDoc = nullptr;
+}
+
+TEST(GroupForward, PropertyLengthsSkipRowsWithoutALength)
+{
+    CDocContext doc;
+    WZGroup g;
+    for (int row : {0, 1, 11, 2, 12}) {
+        const double before = g.GetKindPropertyValue(row);
+        g.SetKindPropertyValue(row, "2.5", &doc);
+        const bool stored = row != 0 && row != 1 && row != 11;
+        EXPECT_EQ(g.GetKindPropertyValue(row), stored ? 2.5 : before) << "row " << row;
+    }
+}
+
+TEST(GroupForward, AssignmentCopiesMembers)
+{
+    Tree t;
+    WZGroup copy;
+    copy = t.g;
+    EXPECT_EQ(copy.GetMemberCount(), 3);
+    EXPECT_EQ(copy.CountObjects(), t.g.CountObjects());
+    EXPECT_NE(copy.Members().GetHead(), t.g.Members().GetHead());
 }
