@@ -2,6 +2,7 @@
 
 #include "objects/WZGroupFile.h"
 #include "objects/WZGroupOps.h"
+#include "objects/WZGroupRecord.h"
 #include "objects/WZGroupWalk.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
@@ -145,18 +146,56 @@ void WZGroup::CopyFrom(const WZObject* source)
     delete mTexture;
     mTexture = s->mTexture != nullptr ? new WZTextureRef(*s->mTexture) : nullptr;
     mCutAndFill = s->mCutAndFill;
-    mLinkedGroup = s->mLinkedGroup;
-    mGroupFlags = static_cast<unsigned short>(s->mGroupFlags & ~0x0800);
-    mGroupFlags2 = s->mGroupFlags2;
     mVisibilityDetail = s->mVisibilityDetail;
     mMaterialA = s->mMaterialA;
     mMaterialB = s->mMaterialB;
-    mGroupFlags3 = s->mGroupFlags3;
+
+    // Switches a copy takes over; the run state (refresh, linked body, fluid, shading done) starts clear.
+    constexpr unsigned short kCopied1 = 0x775F, kCleared1 = 0x8820;
+    constexpr BYTE kCopied2 = 0xC5, kCleared2 = 0x18;
+    constexpr unsigned short kCopied3 = 0x73CF, kCleared3 = 0x0C00;
+    mGroupFlags = static_cast<unsigned short>((mGroupFlags & ~(kCopied1 | kCleared1)) | (s->mGroupFlags & kCopied1));
+    mGroupFlags2 = static_cast<BYTE>((mGroupFlags2 & ~(kCopied2 | kCleared2)) | (s->mGroupFlags2 & kCopied2));
+    mGroupFlags3 = static_cast<unsigned short>((mGroupFlags3 & ~(kCopied3 | kCleared3)) | (s->mGroupFlags3 & kCopied3));
+    mRefreshByte = 0;
+    mLinkedGroup = nullptr;
+    mRotatorChain = nullptr;
+    delete mFluidSurface;
+    mFluidSurface = nullptr;
+
+    mSymbol.reset();
+    if (s->mSymbol != nullptr) {
+        if (IGroupRecord* symbol = qvx::AsGroupRecord(EnsureSymbol()))
+            symbol->CopyRecord(*s->mSymbol);
+    }
     for (POSITION pos = s->mMembers.GetHeadPosition(); pos != nullptr;) {
         const WZObject* member = static_cast<const WZObject*>(s->mMembers.GetNext(pos));
         if (WZObject* copy = member->CreateSame())
             AddMember(copy);
     }
+    if ((mGroupFlags & 0x0004) != 0) {
+        mRollingStock = qvx::CreateGroupRecord(qvx::kRollingStockClass);
+        if (IGroupRecord* car = qvx::AsGroupRecord(mRollingStock)) {
+            car->SetRecordDefaults();
+            if (s->mRollingStock != nullptr)
+                car->CopyRecord(*s->mRollingStock);
+        }
+    }
+    const auto copyRecords = [this](const CObList* from, CObList*& to, bool owned) {
+        if (from == nullptr)
+            return;
+        to = new CObList(10);
+        for (POSITION pos = from->GetHeadPosition(); pos != nullptr;) {
+            CObject* copy = qvx::CopyGroupRecord(*from->GetNext(pos));
+            if (copy == nullptr)
+                continue;
+            if (owned)
+                qvx::AsGroupRecord(copy)->SetOwner(this, mDoc);
+            to->AddTail(copy);
+        }
+    };
+    copyRecords(s->mAnimations, mAnimations, true);
+    copyRecords(s->mAnimationData, mAnimationData, false);
     if (s->mAttachedObjects != nullptr) {
         mAttachedObjects = new CObList(10);
         for (POSITION pos = s->mAttachedObjects->GetHeadPosition(); pos != nullptr;) {
@@ -165,6 +204,8 @@ void WZGroup::CopyFrom(const WZObject* source)
                 mAttachedObjects->AddTail(copy);
         }
     }
+    if (mRollingStock != nullptr)
+        FindCouplers(nullptr);
 }
 
 double WZGroup::Length2D() const

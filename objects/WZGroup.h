@@ -471,6 +471,16 @@ public:
     BYTE mRefreshByte = 0;
     unsigned short mGroupFlags3 = 0;
 
+    // ---------------------------------------------------------------- owned records (WZGroupRecord.h)
+    // The label symbol, made by class name when first needed (null until then).
+    std::unique_ptr<CObject> mSymbol;
+    // The symbol, made when missing; null when its class is not linked in.
+    CObject* EnsureSymbol();
+    // With a list: appends the members' coupler lines, searching member groups. Without one: the
+    // first two found become the rolling-stock record's front and rear couplers. Nothing without a
+    // rolling-stock record.
+    void FindCouplers(CObList* list);
+
 private:
     void InitGroup();
     WZMatrix WorldMatrix() const;

@@ -4,6 +4,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/WZGroup.h"
+#include "objects/WZGroupRecord.h"
 #include "objects/WZLayer.h"
 
 #include <cstring>
@@ -54,7 +55,9 @@ void WriteList(CArchive& ar, const CObList* list)
         WriteObjectRecord(ar, list->GetNext(pos));
 }
 
-void ReadList(CArchive& ar, CObList*& list)
+// Reads a counted list whose entries must pass accepts (a wrong class is refused: the group walks
+// these lists as the class it expects).
+void ReadList(CArchive& ar, CObList*& list, const char* expected, bool (*accepts)(CObject*))
 {
     DWORD count = 0;
     ar >> count;
@@ -62,9 +65,59 @@ void ReadList(CArchive& ar, CObList*& list)
         list = new CObList(10);
     for (DWORD i = 0; i < count; ++i) {
         CObject* object = ReadObjectRecord(ar);
-        if (object != nullptr)
-            list->AddTail(object);
+        if (object == nullptr)
+            continue;
+        if (!accepts(object)) {
+            Dropped().emplace_back(object);
+            AfxThrowArchiveException(CArchiveException::badClass, expected);
+        }
+        list->AddTail(object);
     }
+}
+
+bool IsObject(CObject* object)
+{
+    return dynamic_cast<WZObject*>(object) != nullptr;
+}
+
+bool IsAnimation(CObject* object)
+{
+    return std::strcmp(object->GetRuntimeClass()->m_lpszClassName, kAnimationClass) == 0;
+}
+
+bool IsAnimationData(CObject* object)
+{
+    return std::strcmp(object->GetRuntimeClass()->m_lpszClassName, kAnimationDataClass) == 0;
+}
+
+// A car's truck read without a record gets one, with its single point and single line as pivots.
+void GiveTruckRecord(WZGroup& truck)
+{
+    CObject* record = CreateGroupRecord(kRollingStockClass);
+    if (record == nullptr)
+        return;
+    truck.mRollingStock = record;
+    SetBit(truck.mGroupFlags, 2, true);
+    truck.GetBounds();
+    WZObject* point = nullptr;
+    WZObject* line = nullptr;
+    int points = 0;
+    int lines = 0;
+    for (POSITION pos = truck.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(truck.Members().GetNext(pos));
+        if (member->GetKind() == kKindPoint) {
+            point = member;
+            ++points;
+        } else if (member->GetKind() == kKindLine) {
+            line = member;
+            ++lines;
+        }
+    }
+    IGroupRecord* car = AsGroupRecord(record);
+    if (points == 1)
+        car->SetPivot(0, point);
+    if (lines == 1)
+        car->SetPivot(1, line);
 }
 
 bool IsDroppedMember(WZObject* object)
@@ -137,8 +190,16 @@ void ReadMembers(WZGroup& group, CArchive& ar, int count)
             doc->mObjectBeingRead = member;
         if (member->mNumber < 1 && doc != nullptr)
             doc->AssignObjectNumber(member, FALSE, nullptr);
-        if (group.AddMember(member)->GetParent() != &group)
+        if (group.AddMember(member)->GetParent() != &group) {
             Dropped().emplace_back(member);
+            continue;
+        }
+        const bool isCar = (group.mGroupFlags & 0x0004) != 0 && (group.mGroupFlags & 0x0008) == 0;
+        if (isCar && member->GetKind() == kKindGroup) {
+            auto* truck = static_cast<WZGroup*>(member);
+            if ((truck->mGroupFlags & 0x0008) != 0 && (truck->mGroupFlags & 0x0004) == 0)
+                GiveTruckRecord(*truck);
+        }
     }
 }
 
@@ -183,7 +244,10 @@ void WriteGroup(const WZGroup& group, CArchive& ar, const CDocContext* doc)
     ar << a;
 
     WORD b = 0;
+    const IGroupRecord* symbol = AsGroupRecord(group.mSymbol.get());
+    const bool hasSymbol = symbol != nullptr && symbol->HasLabelText();
     SetBit(b, 15, (flags & 0x1000) != 0);
+    SetBit(b, 14, hasSymbol);
     SetBit(b, 13, group.mTexture != nullptr);
     SetBit(b, 12, (flags & 0x0010) != 0);
     SetBit(b, 11, (group.mFlags & kFlagTunnel) != 0);
@@ -204,6 +268,8 @@ void WriteGroup(const WZGroup& group, CArchive& ar, const CDocContext* doc)
     ar << b;
     if (!v119)
         ar << group.mMaterialB << group.mMaterialA;
+    if (hasSymbol)
+        group.mSymbol->Serialize(ar);
     if (group.mTexture != nullptr)
         group.mTexture->Serialize(ar);
     for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;)
@@ -303,10 +369,9 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
             group.mMaterialB = 0;
     }
     if (symbolFollows) {
-        // The group keeps no symbol of its own yet: the record is read past.
-        std::unique_ptr<CObject> symbol(CRuntimeClass::CreateObject("WZSymbol"));
+        CObject* symbol = group.EnsureSymbol();
         if (symbol == nullptr)
-            AfxThrowArchiveException(CArchiveException::badClass, "WZSymbol");
+            AfxThrowArchiveException(CArchiveException::badClass, kSymbolClass);
         symbol->Serialize(ar);
     }
     delete group.mTexture;
@@ -325,29 +390,35 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
     try {
         ReadMembers(group, ar, members);
         if (animationsFollow) {
-            ReadList(ar, group.mAnimations);
+            ReadList(ar, group.mAnimations, kAnimationClass, IsAnimation);
+            for (POSITION pos = group.mAnimations->GetHeadPosition(); pos != nullptr;) {
+                if (IGroupRecord* record = AsGroupRecord(group.mAnimations->GetNext(pos)))
+                    record->SetOwner(&group, group.mDoc);
+            }
             if (v >= 53)
                 ar >> group.mPhaseName;
         }
         if (Bit(a, 29)) {
-            ReadList(ar, group.mAnimationData);
+            ReadList(ar, group.mAnimationData, kAnimationDataClass, IsAnimationData);
             if (v >= 53)
                 ar >> group.mPhaseName;
         }
         if (Bit(a, 23))
-            ReadList(ar, group.mAttachedObjects);
+            ReadList(ar, group.mAttachedObjects, "WZObject", IsObject);
         if ((flags & 0x0004) != 0) {
             CObject* record = ReadObjectRecord(ar);
-            if (record != nullptr && std::strcmp(record->GetRuntimeClass()->m_lpszClassName, "WZRollingStockData") != 0) {
+            if (record != nullptr && std::strcmp(record->GetRuntimeClass()->m_lpszClassName, kRollingStockClass) != 0) {
                 Dropped().emplace_back(record);
-                AfxThrowArchiveException(CArchiveException::badClass, "WZRollingStockData");
+                AfxThrowArchiveException(CArchiveException::badClass, kRollingStockClass);
             }
+            delete group.mRollingStock;
             group.mRollingStock = record;
         }
     } catch (...) {
         --state.depth;
         throw;
     }
+    group.FindCouplers(nullptr);
     if (v < 115) {
         WZObject* carrier = nullptr;
         int carriers = 0;
@@ -372,6 +443,10 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
         if (state.maxDepth >= 22 && group.Members().GetCount() == 1)
             ReduceNesting(group, state);
         state.maxDepth = 0;
+    }
+    if (v < 185 && (flags & 0x0004) != 0) {
+        if (IGroupRecord* car = AsGroupRecord(group.mRollingStock))
+            car->LimitOldMaxSpeed(doc);
     }
     --state.depth;
 }
@@ -475,6 +550,62 @@ int WriteStateList(const CObList& list, ByteBuffer& buffer)
     return 1;
 }
 
+// The state record of a label symbol at its defaults, for groups whose symbol class is not linked in.
+int WriteDefaultSymbolState(ByteBuffer& buffer)
+{
+    return buffer.PushString(CString()) && buffer.PushString(CString("Arial")) && buffer.PushDouble(0.04445) &&
+           buffer.PushDouble(0.0254) && buffer.PushUInt(0) && buffer.PushUInt(1u << 25);
+}
+
+const BYTE* SkipSymbolState(const BYTE* p, const BYTE* end)
+{
+    CString text;
+    double value = 0.0;
+    unsigned int word = 0;
+    p = ReadCountedString(p, end, text);
+    p = ReadCountedString(p, end, text);
+    p = ReadDouble(p, end, value);
+    p = ReadDouble(p, end, value);
+    p = ReadUInt(p, end, word);
+    return ReadUInt(p, end, word);
+}
+
+int WriteRecordList(const CObList* list, ByteBuffer& buffer)
+{
+    if (!buffer.PushInt(list->GetCount()))
+        return 0;
+    for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+        const IGroupRecord* record = AsGroupRecord(list->GetNext(pos));
+        if (record == nullptr || !record->WriteRecordState(buffer))
+            return 0;
+    }
+    return 1;
+}
+
+// Reads a count and that many records of the class into the list (made when missing); null on failure.
+const BYTE* ReadRecordList(const BYTE* p, const BYTE* end, CObList*& list, const char* className, WZGroup* owner)
+{
+    int count = 0;
+    p = ReadInt(p, end, count);
+    if (p == nullptr || count < 0)
+        return nullptr;
+    if (list == nullptr)
+        list = new CObList(10);
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<CObject> object(CreateGroupRecord(className));
+        if (object == nullptr)
+            return nullptr;
+        IGroupRecord* record = AsGroupRecord(object.get());
+        p = record->ReadRecordState(p, end);
+        if (p == nullptr)
+            return nullptr;
+        if (owner != nullptr)
+            record->SetOwner(owner, owner->mDoc);
+        list->AddTail(object.release());
+    }
+    return p;
+}
+
 int& StateDepth()
 {
     thread_local int depth = 0;
@@ -521,12 +652,20 @@ int WriteGroupState(const WZGroup& group, ByteBuffer& buffer, int firstMarker, i
 {
     if (!group.WZObject::WriteState(buffer, firstMarker, secondMarker))
         return 0;
+    const IGroupRecord* symbol = AsGroupRecord(group.mSymbol.get());
+    if (!(symbol != nullptr ? symbol->WriteRecordState(buffer) : WriteDefaultSymbolState(buffer)))
+        return 0;
     const unsigned short f = group.mGroupFlags;
     const auto bit = [](unsigned int word, int n) { return static_cast<BYTE>((word >> n) & 1u); };
     const bool attached = group.mAttachedObjects != nullptr && !group.mAttachedObjects->IsEmpty();
-    const BYTE block[28] = {bit(f, 0), bit(group.mFlags, 3), bit(f, 8), 0, bit(f, 6), bit(f, 10), bit(f, 3),
-                            bit(f, 1), group.mVisibilityDetail, bit(f, 14), 0, static_cast<BYTE>(attached ? 1 : 0),
-                            bit(f, 12), bit(f, 9), bit(group.mGroupFlags3, 8), bit(f, 13), 0,
+    const IGroupRecord* car = (f & 0x0004) != 0 ? AsGroupRecord(group.mRollingStock) : nullptr;
+    const bool animations = group.HasAnimationList1Entries();
+    const bool animationData = group.HasAnimationList2Entries();
+    const BYTE block[28] = {bit(f, 0), bit(group.mFlags, 3), bit(f, 8), static_cast<BYTE>(car != nullptr ? 1 : 0),
+                            bit(f, 6), bit(f, 10), bit(f, 3), bit(f, 1), group.mVisibilityDetail, bit(f, 14),
+                            static_cast<BYTE>(animationData ? 1 : 0), static_cast<BYTE>(attached ? 1 : 0),
+                            bit(f, 12), bit(f, 9), bit(group.mGroupFlags3, 8), bit(f, 13),
+                            static_cast<BYTE>(animations ? 1 : 0),
                             bit(group.mGroupFlags3, 1), bit(group.mGroupFlags3, 2), group.mMaterialB, group.mMaterialA,
                             bit(group.mGroupFlags3, 13), static_cast<BYTE>(group.Members().IsEmpty() ? 0 : 1), 0,
                             bit(group.mGroupFlags2, 2), bit(group.mFlags, 8), bit(f, 4),
@@ -546,8 +685,14 @@ int WriteGroupState(const WZGroup& group, ByteBuffer& buffer, int firstMarker, i
     ok = ok && buffer.PushInt(record != nullptr && cutAndFill.numberOf != nullptr ? cutAndFill.numberOf(record) : 0);
     ok = ok && WriteStateList(group.Members(), buffer);
     ok = ok && buffer.PushString(group.mPhaseName) && buffer.PushString(group.mCurrentPhase);
+    if (ok && car != nullptr)
+        ok = car->WriteRecordState(buffer);
     if (ok && attached)
         ok = WriteStateList(*group.mAttachedObjects, buffer);
+    if (ok && animations)
+        ok = WriteRecordList(group.mAnimations, buffer);
+    if (ok && animationData)
+        ok = WriteRecordList(group.mAnimationData, buffer);
     return ok ? 1 : 0;
 }
 
@@ -561,6 +706,10 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end)
     } depth;
 
     const BYTE* p = group.WZObject::ReadState(pos, end);
+    if (IGroupRecord* symbol = AsGroupRecord(group.EnsureSymbol()))
+        p = p != nullptr ? symbol->ReadRecordState(p, end) : nullptr;
+    else
+        p = SkipSymbolState(p, end);
     CString name;
     CString part;
     float cost = 0.0f;
@@ -582,7 +731,7 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end)
                                               {12, 12}, {13, 9}, {15, 13}, {26, 4}};
     for (const auto& [index, n] : flagBytes)
         SetBit(f, n, b[index] != 0);
-    SetBit(f, 2, false);
+    SetBit(f, 2, b[3] != 0);
     SetBit(group.mFlags, 3, b[1] != 0);
     group.mVisibilityDetail = b[8];
     SetBit(group.mGroupFlags3, 8, b[14] != 0);
@@ -633,6 +782,14 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end)
         return nullptr;
     group.mPhaseName = phase;
     group.mCurrentPhase = current;
+    if (b[3] != 0) {
+        if (group.mRollingStock == nullptr)
+            group.mRollingStock = CreateGroupRecord(kRollingStockClass);
+        IGroupRecord* car = AsGroupRecord(group.mRollingStock);
+        p = car != nullptr ? car->ReadRecordState(p, end) : nullptr;
+        if (p == nullptr)
+            return nullptr;
+    }
     if (b[11] != 0) {
         if (group.mAttachedObjects == nullptr)
             group.mAttachedObjects = new CObList(10);
@@ -640,6 +797,10 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end)
         if (p == nullptr)
             return nullptr;
     }
+    if (b[16] != 0 && (p = ReadRecordList(p, end, group.mAnimations, kAnimationClass, &group)) == nullptr)
+        return nullptr;
+    if (b[10] != 0 && (p = ReadRecordList(p, end, group.mAnimationData, kAnimationDataClass, nullptr)) == nullptr)
+        return nullptr;
     group.mAnimOffset = group.mAnimOffsetRate = WZVector3();
     group.mAnimAngleZ = group.mAnimAngleZRate = group.mAnimAngleY = group.mAnimAngleYRate = 0.0;
     group.mAnimAngleX = group.mAnimAngleXRate = 0.0;

@@ -39,8 +39,8 @@ CObject* ReadObjectRecord(CArchive& ar);
 void SerializeGroup(WZGroup& group, CArchive& ar);
 
 // The group's state record for undo, copies and the clipboard; 1 on success, 0 when the buffer cannot
-// grow. Byte 23 of the switch block says whether member records follow. Records the group cannot
-// write yet (symbol, rolling-stock image, animations) are left out and their switches written clear.
+// grow. Byte 23 of the switch block says whether member records follow. A group whose symbol class
+// is not linked in writes a default symbol's state.
 int WriteGroupState(const WZGroup& group, ByteBuffer& buffer, int firstMarker, int secondMarker);
 // Restores from a state record after its header; the position after it, or null when the record is
 // cut short, holds another kind or nests too deeply.
