@@ -345,6 +345,7 @@ public:
     WZObject* FindFirstPoint() const;
     BOOL ContainsMesh() const;
     void CollectGroupsWithAnimation(CObList& list);
+    void SetPlantsOnSurface(const WZGroup* surface);
     void SetPlantsOnMesh(WZObject* mesh);
     void Attach(WZObject* object);
     BOOL IsAttached(const WZObject* object);
@@ -363,6 +364,8 @@ public:
     int AcceptContourVertex() const { return 1; }
     void SetOffsetPolygons(BOOL on);
     void RefreshOwnFlag();
+    // Lists the group under the tree's root item.
+    ObjectTreeItem AddToTreeRoot(IObjectTree& tree) { return InsertIntoTree(tree, kObjectTreeRoot); }
     BOOL UpdateContainsTrack();
 
     // Plain list operations.

@@ -917,6 +917,18 @@ void WZGroup::UpdateLinkedTexts()
     });
 }
 
+void WZGroup::SetPlantsOnSurface(const WZGroup* surface)
+{
+    if (surface == nullptr)
+        return;
+    Forward(*this, Scope::Members, [&](WZObject& o) {
+        if (WZGroup* inner = AsGroup(o))
+            inner->SetPlantsOnSurface(surface);
+        else if (IsKind(o, qvx::kKindFractalPlant) || IsKind(o, qvx::kKindSprite))
+            surface->SetOnSurface(&o); // recomputes the bounds too
+    });
+}
+
 void WZGroup::SetPlantsOnMesh(WZObject* mesh)
 {
     if (mesh == nullptr)

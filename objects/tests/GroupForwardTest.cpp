@@ -78,6 +78,8 @@ public:
     WZTexture* mTexture = nullptr;
     mutable int mShallowMerges = 0;
     mutable int mDeepMerges = 0;
+    double mPlane = 0.0;
+    double GetPlaneHeightAt(const WZVector3&) const override { return mPlane; }
 };
 
 // G = { a, H = { b, c }, d } with e attached.
@@ -647,4 +649,20 @@ TEST(GroupForward, AssignmentCopiesMembers)
     EXPECT_EQ(copy.GetMemberCount(), 3);
     EXPECT_EQ(copy.CountObjects(), t.g.CountObjects());
     EXPECT_NE(copy.Members().GetHead(), t.g.Members().GetHead());
+}
+
+TEST(GroupForward, PlantsAndSpritesGoOntoTheSurfaceGroup)
+{
+    WZGroup surface;
+    AddLeaf(surface, qvx::kKindPolygon)->mPlane = 2.0;
+
+    WZGroup g;
+    Leaf* plant = AddLeaf(g, qvx::kKindFractalPlant);
+    auto* sub = static_cast<WZGroup*>(g.AddMember(new WZGroup));
+    Leaf* sprite = AddLeaf(*sub, qvx::kKindSprite);
+    Leaf* line = AddLeaf(g, qvx::kKindLine);
+    g.SetPlantsOnSurface(&surface);
+    EXPECT_EQ(plant->GetMinElevation(), 2.0);
+    EXPECT_EQ(sprite->GetMinElevation(), 2.0);
+    EXPECT_EQ(line->GetMinElevation(), 0.0);
 }
