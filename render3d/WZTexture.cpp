@@ -27,8 +27,9 @@ namespace {
 
 constexpr int kBlock = 4096;
 
-// Keys of new textures follow every key seen so far, so a key read from a file is never given out
-// again in the same run.
+// Keys of new textures follow every key below 2^31 seen so far, so a key read from a file is never
+// given out again in the same run; older files also hold keys above that, which new ones never reach.
+constexpr DWORD kKeyLimit = 0x80000000u;
 std::atomic<DWORD> sNextKey{1};
 
 DWORD NewKey()
@@ -39,7 +40,7 @@ DWORD NewKey()
 void NoteKey(DWORD key)
 {
     DWORD next = sNextKey.load();
-    while (key >= next && key != 0xFFFFFFFFu && !sNextKey.compare_exchange_weak(next, key + 1)) {
+    while (key >= next && key < kKeyLimit && !sNextKey.compare_exchange_weak(next, key + 1)) {
     }
 }
 

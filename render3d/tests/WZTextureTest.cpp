@@ -299,6 +299,21 @@ TEST(WZTexture, OlderVersionsAndExportsLeaveOutTheImageSizes)
     EXPECT_EQ(archive.Store(written, 225).size(), 20 + 6 + 4 + 8u);
 }
 
+TEST(WZTexture, KeysReadFromFilesAreNotGivenOutAgain)
+{
+    for (DWORD key : {DWORD{5000000}, DWORD{0xFFFFFFF0}}) {
+        Bytes b;
+        b.Put(DWORD{0}).Put(DWORD{0}).Put(DWORD{0}).Put(DWORD{0}).Put(DWORD{0}).Text("k").Put(key);
+        RecordArchive archive;
+        WZTexture read;
+        ASSERT_EQ(archive.Load(b.data, read, 231), "");
+        EXPECT_EQ(read.GetKey(), key);
+    }
+    WZTexture fresh;
+    EXPECT_GT(fresh.GetKey(), 5000000u);
+    EXPECT_LT(fresh.GetKey(), 0x80000000u);
+}
+
 TEST(WZTexture, NamesKeepOtherExtensions)
 {
     for (const auto& [stored, kept] : std::vector<std::pair<std::string, std::string>>{
