@@ -629,10 +629,6 @@ void WZGroup::FixStartMarkerZoom(BOOL on)
     Forward(*this, Scope::Members, [&](WZObject& o) { o.FixStartMarkerZoom(on); });
 }
 
-void WZGroup::SetEditHighlighted(BOOL on)
-{
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetEditHighlighted(on); });
-}
 
 void WZGroup::SetNoConform(BOOL on)
 {
@@ -781,6 +777,13 @@ void WZGroup::SetFlagBit14(BOOL on)
 {
     StoreBit(mFlags, qvx::kFlagBit14, on);
     Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetFlagBit14(on); });
+}
+
+// The group keeps its own bit too: the temporary highlight, which shares the bit, marks the group itself.
+void WZGroup::SetEditHighlighted(BOOL on)
+{
+    WZObject::SetEditHighlighted(on);
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetEditHighlighted(on); });
 }
 
 void WZGroup::SetCutAndFill(WZCutAndFill* record)

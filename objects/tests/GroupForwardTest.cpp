@@ -336,6 +336,11 @@ TEST(GroupForward, StoreThenForwardReachesMembersAndAttached)
     EXPECT_TRUE(t.g.GetGroupSwitchB());
     EXPECT_TRUE(t.h->GetGroupSwitchB());
 
+    t.g.SetHighlighted(TRUE);
+    EXPECT_TRUE(t.g.IsTemporarilyHighlighted());
+    EXPECT_TRUE(t.c->IsDragging());
+    EXPECT_TRUE(t.e->IsDragging());
+
     WZLayer first;
     WZLayer second;
     t.g.SetLayer(&first, TRUE);
