@@ -323,6 +323,7 @@ public:
         return HalfPixelPickTolerance(mZoom, handleMode && mHandleEditObject != 0);
     }
     bool AreTextsPickable() const override { return mTextsPickable; }
+    double GetDocumentRadius() const override { return mBoundingSphere.radius; }
     // The outermost group the animation step animates; null outside the step.
     WZGroup* mAnimatingGroup = nullptr;
     bool mTextsPickable = true;

@@ -23,6 +23,8 @@ public:
     virtual double GetPickTolerance(bool handleMode) const = 0;
     // Whether texts take part in point searches.
     virtual bool AreTextsPickable() const = 0;
+    // The radius of the sphere round all the document's objects.
+    virtual double GetDocumentRadius() const = 0;
 };
 
 // The document's group values, or null when the context does not offer them.

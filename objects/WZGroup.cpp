@@ -313,35 +313,7 @@ double WZGroup::GetCost() const
 
 void WZGroup::GetBounds()
 {
-    bool any = false;
-    WZVector3 lo;
-    WZVector3 hi;
-    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
-        WZObject* member = static_cast<WZObject*>(mMembers.GetNext(pos));
-        member->GetBounds();
-        WZVector3 mlo;
-        WZVector3 mhi;
-        member->GetCorners(mhi, mlo);
-        if (mlo.x > mhi.x)
-            continue; // an empty member group has no corners
-        if (!any) {
-            lo = mlo, hi = mhi, any = true;
-            continue;
-        }
-        lo = WZVector3(std::min(lo.x, mlo.x), std::min(lo.y, mlo.y), std::min(lo.z, mlo.z));
-        hi = WZVector3(std::max(hi.x, mhi.x), std::max(hi.y, mhi.y), std::max(hi.z, mhi.z));
-    }
-    if (!any) {
-        mRadius = 0.0;
-        mRadiusSq = -1e-9;
-        return;
-    }
-    mStart = mBoxMin = lo;
-    mEnd = mBoxMax = hi;
-    mGroupCenter = (lo + hi) * 0.5;
-    mCenter = mGroupCenter;
-    mRadius = WZVector3::Distance(lo, hi) * 0.5;
-    mRadiusSq = mRadius * mRadius;
+    qvx::GroupGetBounds(*this);
 }
 
 void WZGroup::RotateCentreInPlan(const WZRotation& r)

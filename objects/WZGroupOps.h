@@ -62,6 +62,9 @@ void ResetGroupMatrix(WZGroup& group);
 WZObject* FindGroupByName(const WZGroup& group, const CString& name, bool recursive, WZGroup** container);
 // The number the map gives it, or the number unchanged.
 int RemapObjectNumber(int number, const std::map<int, int>& numbers);
+// Box, screen rectangles and (outside 3D) sphere from the members and attached objects; the track bit
+// when a member carries trains; the large-group bit; the third point when it is stale.
+void GroupGetBounds(WZGroup& group);
 // Moves the first member to the document's current list.
 void ReleaseFirstMember(WZGroup& group);
 

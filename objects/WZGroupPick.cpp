@@ -1,4 +1,4 @@
-// Group picking for snapping (the member that carries trains under the point answers), the matrix
+// Group bounds, picking for snapping (the member that carries trains under the point answers), the matrix
 // composition through enclosing groups, and the searches by name and the tree listing.
 
 #include "objects/WZGroup.h"
@@ -6,6 +6,7 @@
 #include "objects/WZGroupWalk.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -85,7 +86,127 @@ ObjectTreeItem InsertObjectItem(IObjectTree& tree, ObjectTreeItem parent, WZObje
     return tree.InsertLast(parent, name, state, 0xF000, &object, object.GetTreeImage());
 }
 
+RECT Normalised(const RECT& r)
+{
+    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+}
+
+bool IsEmptyRect(const RECT& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
+void UniteRect(RECT& into, const RECT& other)
+{
+    const RECT o = Normalised(other);
+    if (IsEmptyRect(o))
+        return;
+    if (IsEmptyRect(into)) {
+        into = o;
+        return;
+    }
+    into = RECT{std::min(into.left, o.left), std::min(into.top, o.top), std::max(into.right, o.right),
+                std::max(into.bottom, o.bottom)};
+}
+
+void GrowBox(WZVector3& lo, WZVector3& hi, const WZVector3& otherLo, const WZVector3& otherHi)
+{
+    lo = WZVector3(std::min(lo.x, otherLo.x), std::min(lo.y, otherLo.y), std::min(lo.z, otherLo.z));
+    hi = WZVector3(std::max(hi.x, otherHi.x), std::max(hi.y, otherHi.y), std::max(hi.z, otherHi.z));
+}
+
+// The plan sphere of the screen rectangle, placed in the plane of the view direction.
+void SphereFromScreenRect(WZGroup& group, const RECT& r)
+{
+    const double zoom = group.mDoc != nullptr && group.mDoc->mZoom != 0.0 ? group.mDoc->mZoom : 1.0;
+    const int direction = group.mDoc != nullptr ? group.mDoc->mViewDirection : 2;
+    const double h = (r.left + r.right) * 0.5 / zoom;
+    const double v = (r.top + r.bottom) * 0.5 / zoom;
+    if (direction == 0 || direction == 3)
+        group.mCenter = WZVector3(0.0, h, v);
+    else if (direction == 2 || direction == 5)
+        group.mCenter = WZVector3(h, v, 0.0);
+    else
+        group.mCenter = WZVector3(h, 0.0, v);
+    const double width = (r.right - r.left) / zoom;
+    const double height = (r.bottom - r.top) / zoom;
+    group.mRadiusSq = (width * width + height * height) / 4.0;
+    group.mRadius = std::sqrt(group.mRadiusSq);
+}
+
 } // namespace
+
+void qvx::GroupGetBounds(WZGroup& group)
+{
+    CDocContext* doc = group.mDoc;
+    if ((group.mFlags & kFlagPrepared3D) != 0 && doc != nullptr && doc->mIn3DMode && doc->m3DBoundsFrozen)
+        return;
+    group.mScreenRect = RECT{0, 0, 0, 0};
+    group.mPaintRect = RECT{0, 0, 0, 0};
+    group.mRotatorChain = nullptr;
+    // Records: rolling stock that keeps to its own layer's track stores the group's layer here.
+
+    constexpr double kFar = 999999999999.0;
+    WZVector3 lo(kFar, kFar, kFar);
+    WZVector3 hi(-kFar, -kFar, -kFar);
+    bool any = false;
+    group.mFlags &= static_cast<unsigned short>(~kFlagTrack);
+    const auto take = [&](WZObject& object, bool member) {
+        object.GetBounds();
+        if (member) {
+            object.SetParentGroup(&group);
+            if (object.CanCarryTrains())
+                group.mFlags |= kFlagTrack;
+        }
+        if (object.GetKind() == kKindGroup && static_cast<WZGroup&>(object).Members().IsEmpty())
+            return;
+        WZVector3 upper;
+        WZVector3 lower;
+        object.GetExtents(upper, lower);
+        GrowBox(lo, hi, lower, upper);
+        any = true;
+        UniteRect(group.mScreenRect, object.GetScreenRect());
+        UniteRect(group.mPaintRect, object.GetPaintRect());
+    };
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;)
+        take(*static_cast<WZObject*>(group.Members().GetNext(pos)), true);
+    if (group.mAttachedObjects != nullptr) {
+        for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;)
+            take(*static_cast<WZObject*>(group.mAttachedObjects->GetNext(pos)), false);
+    }
+    if (!any)
+        lo = hi = WZVector3();
+    group.mStart = group.mBoxMin = lo;
+    group.mEnd = group.mBoxMax = hi;
+    group.mGroupCenter = (lo + hi) * 0.5;
+    // Label: the label's two one-pixel marks join the paint rectangle here once labels exist.
+
+    if (doc == nullptr || !doc->mIn3DMode) {
+        if (!IsEmptyRect(group.mScreenRect)) {
+            SphereFromScreenRect(group, group.mScreenRect);
+        } else {
+            // Members without a plan rectangle: the sphere of the box.
+            group.mCenter = group.mGroupCenter;
+            group.mRadius = any ? WZVector3::Distance(lo, hi) * 0.5 : 0.0;
+            group.mRadiusSq = any ? group.mRadius * group.mRadius : -1e-7;
+        }
+    }
+
+    const IGroupDocument* values = GroupDocumentOf(doc);
+    constexpr unsigned short kLargeGroup = 0x0080;
+    const bool large = doc != nullptr && values != nullptr && doc->mObjects.GetCount() > 100 &&
+                       group.mRadius > values->GetDocumentRadius() * 0.5;
+    group.mGroupFlags3 = static_cast<unsigned short>(large ? group.mGroupFlags3 | kLargeGroup
+                                                           : group.mGroupFlags3 & ~kLargeGroup);
+    // Records: rolling stock finds its couplers again here.
+    if (doc != nullptr && doc->mIn3DMode && !doc->mHas3DView)
+        group.mFlags |= kFlagPrepared3D;
+    if ((group.mFlags & kFlagMidPending) != 0) {
+        group.mFlags &= static_cast<unsigned short>(~kFlagMidPending);
+        group.GetMidPoint(group.mMid);
+    }
+}
 
 WZObject* WZGroup::FindMemberAt(const WZVector3& p) const
 {

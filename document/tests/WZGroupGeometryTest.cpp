@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,18 @@ public:
     }
     std::vector<WZVector3> mVertices;
     float mNormal[3] = {0.0f, 0.0f, 1.0f};
+};
+
+// A plain object with a box and a plan rectangle of its own.
+class Piece : public WZObject {
+public:
+    Piece(CDocContext* doc, const WZVector3& low, const WZVector3& high, const RECT& screen) : WZObject(doc)
+    {
+        mKind = qvx::kKindPoint;
+        mStart = low;
+        mEnd = high;
+        mScreenRect = mPaintRect = screen;
+    }
 };
 
 // A record of the animation subsystem as far as groups can see it: a name.
@@ -435,6 +448,104 @@ TEST_F(WZGroupGeometryTest, TreeListsTheGroupWithItsMembersAndAttachedObjects)
         EXPECT_EQ(tree.entries[i].stateMask, 0xF000u) << i;
     }
     EXPECT_EQ(tree.entries[0].text.rfind("Yard", 0), 0u) << tree.entries[0].text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WZGroupGeometryTest, BoundsCoverMembersAndAttachedObjectsButNotEmptyGroups)
+{
+    mDoc.mZoom = 100;
+    WZGroup group(&mDoc);
+    group.GetBounds();
+    EXPECT_TRUE(Near(group.mStart, WZVector3()));
+    EXPECT_TRUE(Near(group.mEnd, WZVector3()));
+    EXPECT_EQ(group.mRadiusSq, -1e-7) << "an empty group has an empty sphere";
+
+    auto* rail = new Piece(&mDoc, WZVector3(0, 0, 0), WZVector3(1, 1, 1), RECT{0, 0, 100, 100});
+    rail->mFlags |= qvx::kFlagTrack;
+    group.AddMember(rail);
+    auto* empty = new WZGroup(&mDoc);
+    empty->mScreenRect = RECT{-5000, -5000, 5000, 5000};
+    group.AddMember(empty);
+    auto* attached = new Piece(&mDoc, WZVector3(2, 2, -1), WZVector3(3, 4, 0), RECT{200, 200, 300, 400});
+    group.mAttachedObjects = new CObList;
+    group.mAttachedObjects->AddTail(attached);
+    group.mFlags |= qvx::kFlagMidPending;
+
+    group.GetBounds();
+    EXPECT_TRUE(Near(group.mStart, WZVector3(0, 0, -1)));
+    EXPECT_TRUE(Near(group.mEnd, WZVector3(3, 4, 1)));
+    EXPECT_TRUE(Near(group.mBoxMax, group.mEnd));
+    EXPECT_TRUE(Near(group.mGroupCenter, WZVector3(1.5, 2, 0)));
+    EXPECT_TRUE(Near(group.GetThirdPoint(), WZVector3(1.5, 2, 0))) << "a stale third point is taken again";
+    EXPECT_EQ(group.mFlags & qvx::kFlagMidPending, 0);
+    EXPECT_EQ(group.mScreenRect.left, 0);
+    EXPECT_EQ(group.mScreenRect.bottom, 400) << "the empty member group's rectangle does not count";
+    EXPECT_TRUE(group.CanCarryTrains()) << "a member carries trains";
+    EXPECT_EQ(rail->GetParent(), &group);
+    EXPECT_EQ(attached->GetParent(), nullptr) << "attached objects are no members";
+
+    rail->mFlags &= static_cast<unsigned short>(~qvx::kFlagTrack);
+    group.GetBounds();
+    EXPECT_FALSE(group.CanCarryTrains());
+}
+
+TEST_F(WZGroupGeometryTest, BoundsTakeThePlanSphereOfTheScreenRectangleInEachViewDirection)
+{
+    mDoc.mZoom = 10;
+    const struct {
+        int direction;
+        WZVector3 centre;
+    } cases[] = {
+        {0, WZVector3(0, 3, 2)}, {1, WZVector3(3, 0, 2)}, {2, WZVector3(3, 2, 0)},
+        {3, WZVector3(0, 3, 2)}, {4, WZVector3(3, 0, 2)}, {5, WZVector3(3, 2, 0)},
+    };
+    for (const auto& c : cases) {
+        mDoc.mViewDirection = c.direction;
+        WZGroup group(&mDoc);
+        group.AddMember(new Piece(&mDoc, WZVector3(), WZVector3(1, 1, 1), RECT{0, 0, 60, 40}));
+        group.GetBounds();
+        EXPECT_TRUE(Near(group.mCenter, c.centre)) << c.direction;
+        EXPECT_DOUBLE_EQ(group.mRadiusSq, (36.0 + 16.0) / 4.0) << c.direction;
+    }
+
+    mDoc.mIn3DMode = true;
+    WZGroup group(&mDoc);
+    group.mRadius = 7;
+    group.AddMember(new Piece(&mDoc, WZVector3(), WZVector3(1, 1, 1), RECT{0, 0, 60, 40}));
+    group.GetBounds();
+    EXPECT_EQ(group.mRadius, 7.0) << "in 3D the sphere comes from the members' spheres";
+    EXPECT_NE(group.mFlags & qvx::kFlagPrepared3D, 0) << "without a 3D view link the bounds are kept while it runs";
+
+    mDoc.m3DBoundsFrozen = true;
+    group.AddMember(new Piece(&mDoc, WZVector3(), WZVector3(9, 9, 9), RECT{0, 0, 60, 40}));
+    group.GetBounds();
+    EXPECT_TRUE(Near(group.mEnd, WZVector3(1, 1, 1))) << "kept while the 3D view renders";
+}
+
+TEST_F(WZGroupGeometryTest, AGroupIsLargeWhenItSpansMoreThanHalfOfABusyDocument)
+{
+    mDoc.mZoom = 1;
+    mDoc.mBoundingSphere.radius = 100;
+    WZGroup group(&mDoc);
+    group.AddMember(new Piece(&mDoc, WZVector3(), WZVector3(1, 1, 1), RECT{0, 0, 120, 0 + 1}));
+    std::vector<std::unique_ptr<WZPoint>> others;
+    for (int i = 0; i < 100; ++i) {
+        others.push_back(std::make_unique<WZPoint>(&mDoc));
+        mDoc.mObjects.AddTail(others.back().get());
+    }
+    group.GetBounds();
+    EXPECT_EQ(group.mGroupFlags3 & 0x0080, 0) << "100 objects are not many";
+    others.push_back(std::make_unique<WZPoint>(&mDoc));
+    mDoc.mObjects.AddTail(others.back().get());
+    group.GetBounds();
+    EXPECT_NE(group.mGroupFlags3 & 0x0080, 0);
+    mDoc.mBoundingSphere.radius = 200;
+    group.GetBounds();
+    EXPECT_EQ(group.mGroupFlags3 & 0x0080, 0);
+    mDoc.mObjects.RemoveAll();
 }
 
 } // namespace
