@@ -2,6 +2,7 @@
 
 #include "objects/GroupInterfaces.h"
 #include "objects/WZGroup.h"
+#include "objects/WZGroupRecord.h"
 #include "objects/WZGroupWalk.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
@@ -129,7 +130,7 @@ void GroupTranslate(WZGroup& group, const WZVector3& offset)
 {
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mMid, &group.mCenter})
         *p += offset;
-    // Records: the car body's sphere centre takes the group's new centre here.
+    PlaceCarBody(group);
     if (group.mTexture != nullptr) {
         for (int i = 0; i < 3; ++i)
             group.mTexture->mOrigin[i] += (&offset.x)[i];
@@ -206,7 +207,7 @@ void GroupScaleAbout(WZGroup& group, double factor, const WZVector3* center)
         else
             child.ScaleAbout(factor, &c);
     });
-    // Records: animation and animation data records, then the rolling-stock lengths and speeds, scale here.
+    ScaleGroupRecords(group, factor);
     if (group.mTexture != nullptr) {
         for (int i = 0; i < 3; ++i) {
             double& o = group.mTexture->mOrigin[i];
@@ -237,7 +238,7 @@ void GroupScaleAxis(WZGroup& group, int axis, double factor, const WZVector3* ce
     };
     for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;)
         scale(*static_cast<WZObject*>(group.Members().GetNext(pos)));
-    // Records: animation data records scale on the axis here, between the members and the attached objects.
+    ScaleGroupRecordsAxis(group, axis, factor);
     if (group.mAttachedObjects == nullptr)
         return;
     for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;)
@@ -256,7 +257,7 @@ void GroupMirror(WZGroup& group, int axis, const WZVector3& point)
         else
             child.MirrorZ(point);
     });
-    // Records: animation data records negate their values on the axis here.
+    MirrorGroupRecords(group, axis);
     if (group.mTexture != nullptr && axis < 2) {
         double& o = group.mTexture->mOrigin[axis];
         o = 2.0 * (&point.x)[axis] - o;
@@ -268,7 +269,7 @@ void GroupRotateZ(WZGroup& group, const WZRotation& rotation)
 {
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mMid, &group.mCenter})
         RotateAbout(2, *p, rotation.center, rotation);
-    // Records: the car body's sphere centre takes the group's new centre here.
+    PlaceCarBody(group);
     RotateMapping(group.mTexture, 2, rotation);
     ForEachChild(group, [&](WZObject& child) {
         if (IsAnchoredGroup(child))
@@ -278,14 +279,14 @@ void GroupRotateZ(WZGroup& group, const WZRotation& rotation)
         else
             child.RotateZ(rotation);
     });
-    // Records: animation data records (not the animation records) turn about z through the origin here.
+    RotateGroupRecordsZ(group, rotation);
 }
 
 void GroupRotateX(WZGroup& group, const WZRotation& rotation)
 {
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter})
         RotateAbout(0, *p, rotation.center, rotation);
-    // Records: the rolling-stock up vector turns here.
+    RotateRollingStockUp(group, 0, rotation);
     ForEachChild(group, [&](WZObject& child) {
         if (IsAnchoredGroup(child))
             return;
@@ -294,7 +295,7 @@ void GroupRotateX(WZGroup& group, const WZRotation& rotation)
         else
             child.RotateX(rotation);
     });
-    // Records: animation data records, then animation records, turn through the origin here.
+    RotateAnimationRecords(group, 0, rotation);
     RotateMapping(group.mTexture, 0, rotation);
 }
 
@@ -302,7 +303,7 @@ void GroupRotateY(WZGroup& group, const WZRotation& rotation)
 {
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter})
         RotateAbout(1, *p, rotation.center, rotation);
-    // Records: the rolling-stock up vector turns here.
+    RotateRollingStockUp(group, 1, rotation);
     ForEachChild(group, [&](WZObject& child) {
         if (IsAnchoredGroup(child))
             return;
@@ -311,7 +312,7 @@ void GroupRotateY(WZGroup& group, const WZRotation& rotation)
         else
             child.RotateY(rotation);
     });
-    // Records: animation data records, then animation records, turn through the origin here.
+    RotateAnimationRecords(group, 1, rotation);
     RotateMapping(group.mTexture, 1, rotation);
 }
 
@@ -321,7 +322,7 @@ void GroupTransformByMatrix(WZGroup& group, const WZMatrix& points)
     directions.at(0, 3) = directions.at(1, 3) = directions.at(2, 3) = 0.0;
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mCenter})
         WZMatrix::TransformPoint(*p, points);
-    // Records: the rolling-stock up vector takes the direction matrix here.
+    TransformGroupRecords(group, directions);
     ForEachChild(group, [&](WZObject& child) {
         if (WZGroup* inner = AsGroup(child))
             GroupTransformByMatrix(*inner, points);
