@@ -80,6 +80,10 @@ public:
     mutable int mDeepMerges = 0;
     double mPlane = 0.0;
     double GetPlaneHeightAt(const WZVector3&) const override { return mPlane; }
+    void CollectForConform(BOOL flag, BOOL force, const WZObject*) override { mConform.push_back(flag * 2 + force); }
+    BOOL IsPropertyEditable(int, int) const override { return mEditable; }
+    std::vector<int> mConform; // flag * 2 + force of each call
+    BOOL mEditable = FALSE;
 };
 
 // G = { a, H = { b, c }, d } with e attached.
@@ -670,4 +674,78 @@ TEST(GroupForward, PlantsAndSpritesGoOntoTheSurfaceGroup)
     EXPECT_EQ(plant->GetMinElevation(), 2.0);
     EXPECT_EQ(sprite->GetMinElevation(), 2.0);
     EXPECT_EQ(line->GetMinElevation(), 0.0);
+}
+
+TEST(GroupForward, ConformCollectionPassesTheConnectedFlagOn)
+{
+    CDocContext doc;
+    WZLayer layer;
+    Tree t;
+    t.g.SetDocument(&doc, 1);
+    t.g.mStart = WZVector3(0.0, 0.0, 0.0);
+    t.g.mEnd = WZVector3(1.0, 0.0, 0.0);
+    t.g.SetTrack(TRUE, FALSE);
+
+    t.g.CollectForConform(TRUE, FALSE, nullptr);
+    EXPECT_EQ(t.a->mConform, std::vector<int>{2}); // not connected: members get (1, 0)
+    EXPECT_EQ(t.e->mConform, std::vector<int>{2});
+    t.g.CollectForConform(FALSE, TRUE, nullptr);
+    EXPECT_EQ(t.a->mConform, (std::vector<int>{2, 1})); // forced: members only, unchanged
+    EXPECT_EQ(t.e->mConform, std::vector<int>{2});
+
+    t.g.mGroupFlags |= 0x4000;
+    t.g.CollectForConform(TRUE, FALSE, nullptr);
+    EXPECT_EQ(t.a->mConform.size(), 2u); // connected: the group registers itself
+    EXPECT_EQ(doc.mConformList.GetCount(), 1);
+    t.g.SetSectionalTrack(TRUE);
+    t.g.CollectForConform(TRUE, FALSE, nullptr);
+    EXPECT_EQ(t.a->mConform.back(), 3); // sectional track: always the members, with the flag passed
+
+    layer.mVisible = 0;
+    t.g.SetLayer(&layer, FALSE);
+    t.g.CollectForConform(TRUE, TRUE, nullptr);
+    EXPECT_EQ(t.a->mConform.size(), 3u); // hidden top-level group: nothing
+    doc.mConformList.RemoveAll();
+}
+
+TEST(GroupForward, SectionalTrackLetsItsOnlyTrackPieceAnswerEditability)
+{
+    WZGroup g;
+    Leaf* piece = AddLeaf(g, qvx::kKindLine);
+    piece->mEditable = TRUE;
+    for (int row : {0, 1, 2, 11, 12})
+        EXPECT_EQ(g.IsPropertyEditable(row, 0), row == 1 || row == 12) << "row " << row;
+    g.SetSectionalTrack(TRUE);
+    EXPECT_FALSE(g.IsPropertyEditable(2, 0)); // the piece is no track object yet
+    piece->SetTrack(TRUE, FALSE);
+    EXPECT_TRUE(g.IsPropertyEditable(2, 0));
+    EXPECT_FALSE(g.IsPropertyEditable(0, 0));
+}
+
+TEST(GroupForward, CollectingAnimationsAndCars)
+{
+    Tree t;
+    t.h->mAnimations = new CObList(10);
+    t.h->mAnimations->AddTail(new Record);
+    t.g.mAnimationData = new CObList(10);
+    t.g.mAnimationData->AddTail(new Record);
+    CObList animations;
+    t.g.CollectAnimations(animations);
+    ASSERT_EQ(animations.GetCount(), 1);
+    EXPECT_EQ(animations.GetHead(), t.h->mAnimations->GetHead());
+    CObList animated;
+    t.g.CollectAnimatedGroups(animated);
+    ASSERT_EQ(animated.GetCount(), 1);
+    EXPECT_EQ(animated.GetHead(), &t.g);
+
+    CObList cars;
+    t.h->mGroupFlags |= 0x0004;
+    t.h->mRollingStock = new Record;
+    t.g.CollectRollingStock(cars);
+    EXPECT_EQ(cars.GetCount(), 0); // members are not asked
+    t.h->CollectRollingStock(cars);
+    EXPECT_EQ(cars.GetCount(), 1);
+    t.h->SetFlag1Bit0008(TRUE); // a truck is no car
+    t.h->CollectRollingStock(cars);
+    EXPECT_EQ(cars.GetCount(), 1);
 }
