@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -82,6 +83,17 @@ public:
     double GetPlaneHeightAt(const WZVector3&) const override { return mPlane; }
     void CollectForConform(BOOL flag, BOOL force, const WZObject*) override { mConform.push_back(flag * 2 + force); }
     BOOL IsPropertyEditable(int, int) const override { return mEditable; }
+    void Retessellate(int value) override { mCalls.push_back("retessellate " + std::to_string(value)); }
+    void CopyVertexData(WZObject*) override { mCalls.push_back("copy vertices"); }
+    void UpdateLinkedValues() override { mCalls.push_back("linked values"); }
+    void UpdateList(int c, int a, int b) override
+    {
+        mCalls.push_back("list " + std::to_string(c) + std::to_string(a) + std::to_string(b));
+    }
+    void PlaceOnSurface(WZObject* object) override { static_cast<Leaf*>(object)->mCalls.push_back("placed"); }
+    void FlipFace() override { mCalls.push_back("flip"); }
+    double GetPlanPerimeter() const override { return 1.5; }
+    std::vector<std::string> mCalls;
     std::vector<int> mConform; // flag * 2 + force of each call
     BOOL mEditable = FALSE;
 };
@@ -748,4 +760,30 @@ TEST(GroupForward, CollectingAnimationsAndCars)
     t.h->SetFlag1Bit0008(TRUE); // a truck is no car
     t.h->CollectRollingStock(cars);
     EXPECT_EQ(cars.GetCount(), 1);
+}
+
+TEST(GroupForward, KindSelectedWalksReachOnlyTheirKinds)
+{
+    WZGroup g;
+    Leaf* polygon = AddLeaf(g, qvx::kKindPolygon);
+    Leaf* mesh = AddLeaf(g, qvx::kKindMesh);
+    Leaf* text = AddLeaf(g, qvx::kKindText);
+    Leaf* plant = AddLeaf(g, qvx::kKindFractalPlant);
+    Leaf* line = AddLeaf(g, qvx::kKindLine);
+    auto* sub = static_cast<WZGroup*>(g.AddMember(new WZGroup));
+    Leaf* innerPolygon = AddLeaf(*sub, qvx::kKindPolygon);
+
+    g.RetessellatePolygons(4);
+    g.MatchPolygonVertices(nullptr);
+    g.UpdateLinkedTexts();
+    g.UpdateMeshLists(1, 2, 3);
+    g.SetPlantsOnMesh(mesh);
+    g.FlipFace();
+    EXPECT_EQ(polygon->mCalls, (std::vector<std::string>{"retessellate 4", "copy vertices", "flip"}));
+    EXPECT_EQ(innerPolygon->mCalls, polygon->mCalls);
+    EXPECT_EQ(mesh->mCalls, (std::vector<std::string>{"list 312", "flip"}));
+    EXPECT_EQ(text->mCalls, std::vector<std::string>{"linked values"});
+    EXPECT_EQ(plant->mCalls, std::vector<std::string>{"placed"});
+    EXPECT_TRUE(line->mCalls.empty());
+    EXPECT_DOUBLE_EQ(g.TotalPolygonPerimeter(), 3.0);
 }
