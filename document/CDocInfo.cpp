@@ -78,6 +78,8 @@ void CDocInfo::SetDefaults(bool isLibrary)
     mMultiLayerGroups = prefs ? prefs->mMultiLayerGroups != 0 : false;
     const bool metric = prefs ? prefs->mMetricDefaults != 0 : false;
 
+    SetSettingsDefaults(metric);
+
     mOriginMarker = std::make_unique<WZPoint>(this);
     mOriginMarker->SetDocument(this, TRUE);
     for (auto& point : mSnapshotPoints) {
@@ -298,6 +300,58 @@ void CDocInfo::DeleteContents()
     mOriginMarker.reset();
     for (auto& point : mSnapshotPoints)
         point.reset();
+    DeleteSettingsRecords();
     mUndoLevel = 0;
     mEmptying = false;
+}
+
+void CDocInfo::Serialize(CArchive& ar)
+{
+    QvxSettings::Serialize(ar, *this);
+}
+
+void CDocInfo::SetSettingsDefaults(bool metric)
+{
+    DeleteSettingsRecords();
+    static_cast<QvxSettingsValues&>(*this) = QvxSettingsValues();
+    mCreated = qvx::QvxDateStamp::Now();
+    mModifiedTime = mCreated;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs != nullptr)
+        mSpiralLength = static_cast<DWORD>(prefs->mSpiralLength);
+    mNextCameraTarget = metric ? WZVector3(2.5, 2.5, 0.0) : WZVector3(3.048, 3.048, 0.0);
+    mNextCameraEye = metric ? WZVector3(2.5, 0.5, 0.25) : WZVector3(3.048, 1.2192, 0.3048);
+    mNearClipSaved = metric ? 0.025 : 0.0254;
+    mFarClipSaved = metric ? 10.0 : 12.7;
+    mTransitionRadius = metric ? 1.0 : 1.2192;
+    mInterpolationDistance = metric ? 0.015 : 0.1524;
+    mRiserClearance = metric ? 0.02 : 0.0254;
+    mSettingLength4 = metric ? 0.04 : 0.04445;
+    mCurveSetting = metric ? 0.3 : 0.3048;
+}
+
+void CDocInfo::DeleteSettingsRecords()
+{
+    for (int i = 0; i < 9; ++i) {
+        mTurnoutSettings[i].reset();
+        mTurnoutSymbolsA[i].reset();
+        mTurnoutSymbolsB[i].reset();
+    }
+    mDefaultSymbol.reset();
+    mCatenary.reset();
+    while (!mSnapshots.IsEmpty())
+        delete mSnapshots.RemoveHead();
+    while (!mSavedMeshes.IsEmpty())
+        delete mSavedMeshes.RemoveHead();
+    while (!mTextures.IsEmpty())
+        delete mTextures.RemoveHead();
+}
+
+void CDocInfo::TranslateAllObjects(const WZVector3& v)
+{
+    for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(mObjects.GetNext(pos));
+        object->Translate(v);
+        object->GetBounds();
+    }
 }

@@ -3,6 +3,7 @@
 // object lists and numbers, undo levels, units, selection, layers, cut-and-fill records and
 // disabled print pages.
 
+#include "document/QvxSettings.h"
 #include "foundation/Locks.h"
 #include "objects/DocContext.h"
 #include "objects/GroupInterfaces.h"
@@ -19,14 +20,37 @@ class CAppProfile;
 class WZPoint;
 class WZGroup;
 class WZTool;
+class CQvxDoc;
 
-// A cut-and-fill record of the terrain (the terrain gives it its data).
+// A cut-and-fill record: how the terrain is shaped beside track (level width, cut and fill slopes,
+// tunnel height, area colours). Objects refer to it by its number.
 class WZCutAndFill : public CObject {
 public:
-    explicit WZCutAndFill(CDocContext* doc = nullptr) : mDocument(doc) {}
+    explicit WZCutAndFill(CDocContext* doc = nullptr);
+    // Every field but the document back to a new record's value.
+    void SetDefaults();
+    void CopyFrom(const WZCutAndFill& other);
+    // Same name and values; the number and the document do not count.
+    bool IsEqual(const WZCutAndFill& other) const;
+    // The stored fields (without class tag); the tunnel height only from version 104.
+    void Serialize(CArchive& ar) override;
+
     short mNumber = 0;
-    CString mName = "Default";
     CDocContext* mDocument = nullptr;
+    double mLevelWidth = 0.2032;
+    double mTunnelHeight = 0.127;
+    double mCutAngle = 0.7853981633974483;
+    double mCutWidth = 0.6096;
+    double mFillAngle = 0.7853981633974483;
+    double mFillWidth = 0.6096;
+    CString mName;
+    COLORREF mLevelColor = 241 | (219 << 8) | (170 << 16);
+    COLORREF mCutColor = 160 | (160 << 8) | (160 << 16);
+    COLORREF mFillColor = 160 | (160 << 8) | (160 << 16);
+    BYTE mUseLevelColor = 0;
+    BYTE mUseCutColor = 0;
+    BYTE mUseFillColor = 0;
+    BYTE mNoFillBeyondEnds = 0;
 };
 
 // A stored layer list of the layer dialogs.
@@ -35,6 +59,7 @@ public:
     CString mName;
     bool mPermanent = false;
     bool mSecondSwitch = false;
+    int mActiveLayer = 0;
     std::vector<int> mLayerNumbers;
 };
 
@@ -45,7 +70,7 @@ struct DocToolInfo {
     WZObject* templateObject = nullptr;
 };
 
-class CDocInfo : public CDocContext, public IGroupDocument {
+class CDocInfo : public CDocContext, public QvxSettingsValues, public IGroupDocument {
 public:
     static constexpr int kUndoLevels = 22;
     static constexpr int kMaxUndoLevel = 21;
@@ -310,6 +335,31 @@ public:
     WZVector3 mStyleSectionExtra[35];
     std::unique_ptr<WZPoint> mOriginMarker;
     std::unique_ptr<WZPoint> mSnapshotPoints[10];
+    // ---------------------------------------------------------------- the file's settings records
+    // The header and settings of the document file.
+    void Serialize(CArchive& ar) override;
+    // A new document's settings values (metric or imperial) without records.
+    void SetSettingsDefaults(bool metric);
+    // Frees the records, snapshots, textures and saved meshes.
+    void DeleteSettingsRecords();
+    // Moves every top-level object by v and recomputes its bounds.
+    void TranslateAllObjects(const WZVector3& v);
+    // Set by the document's set-up: the owning document, its tool list, the track-detail switches
+    // (two from the ShowTrack preference, the third on) and the HighlightEndPoints preference.
+    CQvxDoc* mDocument = nullptr;
+    CObList* mToolList = nullptr;
+    bool mShowTrackDetail[3] = {true, true, true};
+    bool mHighlightEndPoints = false;
+    // Records of other parts of the program, created by their class name when read.
+    std::unique_ptr<CObject> mTurnoutSettings[9];
+    std::unique_ptr<CObject> mTurnoutSymbolsA[9];
+    std::unique_ptr<CObject> mTurnoutSymbolsB[9];
+    std::unique_ptr<CObject> mDefaultSymbol;
+    std::unique_ptr<CObject> mCatenary;
+    CObList mSnapshots;
+    CObList mTextures;
+    // Copies of meshes saved before terrain changes (owned).
+    CObList mSavedMeshes{10};
     CString mPasteLayerName;
     bool mPasteSeveralLayers = false;
     bool mCreateMissingLayers = false;

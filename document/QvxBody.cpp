@@ -33,10 +33,10 @@ double NowMs()
     AfxThrowArchiveException(CArchiveException::badIndex, text);
 }
 
-bool IsWrittenByThisProgram(const QvxSettings& settings)
+bool IsWrittenByThisProgram(const CDocInfo& doc)
 {
     for (int i = 0; i < 4; ++i) {
-        if (settings.mReadWriterVersion[i] != kWriterVersion[i])
+        if (doc.mReadWriterVersion[i] != kWriterVersion[i])
             return false;
     }
     return true;
@@ -45,9 +45,13 @@ bool IsWrittenByThisProgram(const QvxSettings& settings)
 // Top-level objects that reading drops.
 bool IsDroppedTopLevel(WZObject* object)
 {
+    if ((object->mFlags2 & kFlag2Template) != 0)
+        return true;
     switch (object->GetKind()) {
     case kKindHandle:
         return true;
+    case kKindMesh:
+        return CQvxDoc::sHooks.meshTriangleCount && CQvxDoc::sHooks.meshTriangleCount(*object) == 0;
     case kKindGroup:
         return static_cast<WZGroup*>(object)->Members().IsEmpty();
     case kKindSpiral:
@@ -55,8 +59,20 @@ bool IsDroppedTopLevel(WZObject* object)
     case kKindPolygon:
         return object->GetVertexCount() < 2;
     default:
-        return (object->mFlags2 & kFlag2Template) != 0;
+        return false;
     }
+}
+
+// Splines of files before version 204 become track; without a track maker they stay splines.
+WZObject* ConvertedOldObject(WZObject* object, int version)
+{
+    if (version >= 204 || object->GetKind() != kKindSpline || !CQvxDoc::sHooks.trackFromSpline)
+        return object;
+    WZObject* track = CQvxDoc::sHooks.trackFromSpline(*object);
+    if (track == nullptr)
+        return object;
+    DropReadObject(object);
+    return track;
 }
 
 // The status text grows by a dot every 400 ms during a long transfer and starts again when it has
@@ -93,9 +109,9 @@ bool IsLeftOutOfVersion191(int kind)
 
 } // namespace
 
-int MaxLayerCount(const QvxSettings& settings)
+int MaxLayerCount(const CDocInfo& doc)
 {
-    return IsWrittenByThisProgram(settings) ? kMaxLayersOwnFiles : kMaxLayersOlderFiles;
+    return IsWrittenByThisProgram(doc) ? kMaxLayersOwnFiles : kMaxLayersOlderFiles;
 }
 
 } // namespace qvx
@@ -107,7 +123,7 @@ void CQvxDoc::Serialize(CArchive& ar)
     EnsureDocumentFileStrings();
     CInScopeLock lock(&mDocMutex);
     mTransferStart = NowMs();
-    mSettings.mSpiralCommandFlag = false;
+    mDocInfo.mSpiralCommandFlag = false;
     CString format;
     StringTable::Lookup(ar.IsLoading() ? 5460 : 5461, format);
     mStatusText.Format(format, (LPCTSTR)ar.m_strFileName);
@@ -123,7 +139,7 @@ void CQvxDoc::Serialize(CArchive& ar)
     } catch (...) {
         TransferBusy() = false;
         FileTransfer() = false;
-        mSettings.ClearExportFlags();
+        mDocInfo.ClearExportFlags();
         mDocInfo.mExportVersion = 0;
         mDocInfo.mFileVersion = kCurrentFileVersion;
         ReleaseDroppedObjects();
@@ -145,16 +161,24 @@ void CQvxDoc::Serialize(CArchive& ar)
 
 void CQvxDoc::WriteBody(CArchive& ar)
 {
-    if (mSettings.mOriginObjectNumber != 0) {
+    if (sHooks.zoomToolView) {
+        WZVector3 centre;
+        double planScale = 1.0;
+        if (sHooks.zoomToolView(*this, centre, planScale)) {
+            mDocInfo.mViewCentre[2] = centre;
+            mDocInfo.mPlanScale[2] = planScale;
+        }
+    }
+    if (mDocInfo.mOriginObjectNumber != 0) {
         for (POSITION pos = mDocInfo.mCurrentList->GetHeadPosition(); pos != nullptr;) {
             auto* object = static_cast<WZObject*>(mDocInfo.mCurrentList->GetNext(pos));
-            if (object->GetKind() == kKindOrigin && object->mNumber == mSettings.mOriginObjectNumber) {
+            if (object->GetKind() == kKindOrigin && object->mNumber == mDocInfo.mOriginObjectNumber) {
                 mDocInfo.mCameraTarget = object->GetStartPoint();
                 break;
             }
         }
     }
-    mSettings.Serialize(ar, mDocInfo);
+    mDocInfo.Serialize(ar);
 
     ar << static_cast<DWORD>(mDocInfo.mLayers.GetCount());
     for (POSITION pos = mDocInfo.mLayers.GetHeadPosition(); pos != nullptr;)
@@ -166,7 +190,7 @@ void CQvxDoc::WriteBody(CArchive& ar)
         mDocInfo.mCurrentCutAndFill = static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetHead());
 
     // Older versions cannot hold some kinds; a track goes as its pieces, each with a new number.
-    const bool version191 = mSettings.mExport191 || mSettings.mExport119;
+    const bool version191 = mDocInfo.mExport191 || mDocInfo.mExport119;
     std::vector<WZObject*> objects;
     CObList pieces;
     for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
@@ -186,20 +210,20 @@ void CQvxDoc::WriteBody(CArchive& ar)
         objects.push_back(object);
     }
     ar << static_cast<DWORD>(objects.size());
-    ProgressDots dots(mStatusText, [this](const CString& text) { Status(text, -600000); });
+    ProgressDots dots(mStatusText, [this](const CString& text) { ShowProgress(text); });
     for (WZObject* object : objects) {
         WriteObjectRecord(ar, object);
         dots.Step();
     }
 
-    if (mSettings.SavedMeshesNotWritten()) {
+    if (mDocInfo.SavedMeshesNotWritten()) {
         ar << static_cast<DWORD>(0);
     } else {
-        ar << static_cast<DWORD>(mSavedMeshes.GetCount());
-        for (POSITION pos = mSavedMeshes.GetHeadPosition(); pos != nullptr;)
-            WriteObjectRecord(ar, mSavedMeshes.GetNext(pos));
+        ar << static_cast<DWORD>(mDocInfo.mSavedMeshes.GetCount());
+        for (POSITION pos = mDocInfo.mSavedMeshes.GetHeadPosition(); pos != nullptr;)
+            WriteObjectRecord(ar, mDocInfo.mSavedMeshes.GetNext(pos));
     }
-    mSettings.ClearExportFlags();
+    mDocInfo.ClearExportFlags();
     mDocInfo.mExportVersion = 0;
     mDocInfo.mFileVersion = kCurrentFileVersion;
     FileTransfer() = false;
@@ -216,7 +240,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
     ReleaseDroppedObjects();
     mDocInfo.mIsLibrary = mAsLibrary;
     try {
-        mSettings.Serialize(ar, mDocInfo);
+        mDocInfo.Serialize(ar);
     } catch (CException* e) {
         e->Delete();
         RefuseBody("Could not read DocInfo");
@@ -224,7 +248,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
         RefuseBody("Could not read DocInfo");
     }
     const int version = mDocInfo.mFileVersion;
-    const DWORD maxLayers = static_cast<DWORD>(MaxLayerCount(mSettings));
+    const DWORD maxLayers = static_cast<DWORD>(MaxLayerCount(mDocInfo));
 
     DWORD count = 0;
     ar >> count;
@@ -269,11 +293,11 @@ void CQvxDoc::ReadBody(CArchive& ar)
         if (!haveOrigin && object->GetKind() == kKindOrigin) {
             haveOrigin = true;
             mDocInfo.mCameraTarget = object->GetStartPoint();
-            mSettings.mOriginObjectNumber = object->mNumber;
+            mDocInfo.mOriginObjectNumber = object->mNumber;
         } else if (!haveCamera && object->GetKind() == kKindCamera) {
             haveCamera = true;
             mDocInfo.mCameraEye = object->GetStartPoint();
-            mSettings.mCameraFollowNumber = object->mNumber;
+            mDocInfo.mCameraFollowNumber = object->mNumber;
         }
     }
     if (version >= 95)
@@ -288,7 +312,7 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
     GroupReadState& groups = TheGroupReadState();
     DWORD count = 0;
     ar >> count;
-    ProgressDots dots(mStatusText, [this](const CString& text) { Status(text, -600000); });
+    ProgressDots dots(mStatusText, [this](const CString& text) { ShowProgress(text); });
     for (DWORD seq = 0; seq < count; ++seq) {
         dots.Step();
         groups.sequence = static_cast<int>(seq);
@@ -324,6 +348,7 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
             DropReadObject(object);
             continue;
         }
+        object = ConvertedOldObject(object, version);
         object->SetDocument(&mDocInfo, TRUE);
         object->GetBounds();
         mDocInfo.AddObject(object, TRUE, TRUE);
@@ -352,7 +377,7 @@ void CQvxDoc::ReadSavedMeshes(CArchive& ar)
                 kept = object->FindByNumber(mesh->mNumber) != nullptr;
         }
         if (kept)
-            mSavedMeshes.AddTail(mesh);
+            mDocInfo.mSavedMeshes.AddTail(mesh);
         else
             DropReadObject(mesh);
     }
@@ -361,7 +386,7 @@ void CQvxDoc::ReadSavedMeshes(CArchive& ar)
 
 void CQvxDoc::ResolveCurrentLayer()
 {
-    WZLayer* wanted = mDocInfo.FindLayer(mSettings.mCurrentLayerNumber);
+    WZLayer* wanted = mDocInfo.FindLayer(mDocInfo.mCurrentLayerNumber);
     if (wanted != nullptr) {
         if (mDocInfo.mCurrentLayer != nullptr)
             mDocInfo.mCurrentLayer->mIsCurrent = 0;
@@ -398,11 +423,11 @@ void CQvxDoc::AfterReading()
 {
     const int version = mDocInfo.mFileVersion;
     mDocInfo.mDocumentElevation = 0.0;
-    for (POSITION pos = mSettings.mTextures.GetHeadPosition(); pos != nullptr;) {
+    for (POSITION pos = mDocInfo.mTextures.GetHeadPosition(); pos != nullptr;) {
         const POSITION at = pos;
-        CObject* texture = mSettings.mTextures.GetNext(pos);
+        CObject* texture = mDocInfo.mTextures.GetNext(pos);
         if (!TextureInUse(mDocInfo, texture)) {
-            mSettings.mTextures.RemoveAt(at);
+            mDocInfo.mTextures.RemoveAt(at);
             delete texture;
         }
     }
@@ -415,18 +440,22 @@ void CQvxDoc::AfterReading()
     }
     mDocInfo.FixDuplicateObjectNumbers();
     mFromOlderVersion = version < kCurrentFileVersion;
+    if (version < 140 && sHooks.convertOldTrains)
+        sHooks.convertOldTrains(mDocInfo);
     mDocInfo.mConnectionsDirty = true;
+    if (sHooks.connectTrackEnds)
+        sHooks.connectTrackEnds(mDocInfo);
     for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
         static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->GetBounds();
-    mSettings.mBlockBits |= 0x04;
-    mSettings.mSwitchWord |= 0x02;
+    mDocInfo.mBlockBits |= 0x04;
+    mDocInfo.mSwitchWord |= 0x02;
 }
 
 namespace qvx {
 
 void RemoveDuplicateCutAndFills(CDocInfo& doc)
 {
-    const auto equal = [](const WZCutAndFill* a, const WZCutAndFill* b) { return a->mName == b->mName; };
+    const auto equal = [](const WZCutAndFill* a, const WZCutAndFill* b) { return a->IsEqual(*b); };
     bool removed = true;
     while (removed) {
         removed = false;

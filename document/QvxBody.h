@@ -2,7 +2,6 @@
 // Limits and helpers of the document file's body (the reader and writer are CQvxDoc::Serialize).
 
 class CDocInfo;
-class QvxSettings;
 
 namespace qvx {
 
@@ -11,7 +10,7 @@ namespace qvx {
 // may hold as many as the 16-bit record numbers allow.
 constexpr int kMaxLayersOlderFiles = 500;
 constexpr int kMaxLayersOwnFiles = 32767;
-int MaxLayerCount(const QvxSettings& settings);
+int MaxLayerCount(const CDocInfo& doc);
 
 // Of two equal cut-and-fill records the earlier one is removed, until no two are equal.
 void RemoveDuplicateCutAndFills(CDocInfo& doc);

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 
 std::function<void(const CString& text, int durationMs)> CQvxDoc::sStatusHook;
@@ -50,6 +51,20 @@ bool MultiThreaded()
     return Prefs() != nullptr && Prefs()->mMultiThreaded != 0;
 }
 
+// Re-applies the application's priorities after a document was opened (or failed to open).
+void ReapplyPriority()
+{
+    if (CQvxDoc::sHooks.setHighPriority) {
+        CQvxDoc::sHooks.setHighPriority();
+        return;
+    }
+    if (Prefs() == nullptr || Prefs()->mRunAggressive == 0)
+        return;
+    // Raising the priority needs a privilege the user may lack; the program then runs as it is.
+    if (::setpriority(PRIO_PROCESS, 0, -5) != 0)
+        LogPrintfLevel(LogWarning, "The process priority could not be raised");
+}
+
 bool HeaderLooksValid(const BYTE (&head)[16], size_t length)
 {
     if (length < 4)
@@ -75,8 +90,6 @@ CQvxDoc::~CQvxDoc()
         delete mToolkitEntries.RemoveTail();
     while (!mTools.IsEmpty())
         delete mTools.RemoveTail();
-    while (!mSavedMeshes.IsEmpty())
-        delete mSavedMeshes.RemoveHead();
 }
 
 void CQvxDoc::Status(const CString& text, int durationMs) const
@@ -85,13 +98,17 @@ void CQvxDoc::Status(const CString& text, int durationMs) const
         sStatusHook(text, durationMs);
 }
 
+void CQvxDoc::ShowProgress(const CString& text) const
+{
+    Status(text, -600000);
+    if (sHooks.infoBarText)
+        sHooks.infoBarText(text);
+}
+
 void CQvxDoc::DeleteContents()
 {
     mDocInfo.DeleteContents();
     mDocInfo.SetDefaults(mAsLibrary);
-    mSettings.Reset();
-    while (!mSavedMeshes.IsEmpty())
-        delete mSavedMeshes.RemoveHead();
     mFromOlderVersion = false;
 }
 
@@ -143,20 +160,20 @@ bool CQvxDoc::LoadTemplate()
 
     // The remembered turnout settings go across as their stored records.
     for (int index : {0, 2, 1, 3, 4, 5, 6, 7, 8}) {
-        if (library.mSettings.mTurnoutData[index] == nullptr)
+        if (library.mDocInfo.mTurnoutSettings[index] == nullptr)
             continue;
         try {
             CMemFile memory;
             {
                 CArchive out(&memory, CArchive::store);
                 out.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
-                library.mSettings.mTurnoutData[index]->Serialize(out);
+                library.mDocInfo.mTurnoutSettings[index]->Serialize(out);
                 out.Close();
             }
             memory.SeekToBegin();
             CArchive in(&memory, CArchive::load);
             in.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
-            qvx::TransferRecord(in, mSettings.mTurnoutData[index], "WZTurnoutData");
+            qvx::TransferRecord(in, mDocInfo.mTurnoutSettings[index], "WZTurnoutData");
         } catch (CException* e) {
             e->Delete();
         }
@@ -167,6 +184,10 @@ bool CQvxDoc::LoadTemplate()
 BOOL CQvxDoc::OnNewDocument()
 {
     CInScopeLock lock(&mDocMutex);
+    if (sHooks.hideToolKit)
+        sHooks.hideToolKit();
+    if (sHooks.clearViewStates)
+        sHooks.clearViewStates();
     if (!CDocument::OnNewDocument())
         return FALSE;
     mAutoSavePath.Empty();
@@ -185,7 +206,7 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
     CInScopeLock lock(&mDocMutex);
     const CString path = lpszPathName;
     LogPrintf("Opening: %s", (LPCTSTR)path);
-    mSettings.mSpiralCommandFlag = false;
+    mDocInfo.mSpiralCommandFlag = false;
 
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
@@ -200,6 +221,8 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
 
+    if (sHooks.clearViewStates)
+        sHooks.clearViewStates();
     qvx::ReadingSavedMeshes() = false;
     mAutoSavePath = qvx::AutoSaveName(path);
     if (qvx::FileExists(mAutoSavePath)) {
@@ -214,6 +237,7 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
     if (!CDocument::OnOpenDocument(path)) {
         qvx::ReadingSavedMeshes() = false;
         qvx::TransferBusy() = false;
+        ReapplyPriority();
         return FALSE;
     }
 
@@ -232,7 +256,8 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
         sHooks.redrawMainFrame();
     if (missing > 0)
         PostToMainFrame(kMsgMissingTextures, static_cast<WPARAM>(missing), 0, 1.0);
-    if (mSettings.ShowCommentsWhenOpened() && sHooks.showComments)
+    ReapplyPriority();
+    if (mDocInfo.ShowCommentsWhenOpened() && sHooks.showComments)
         sHooks.showComments(*this);
     if (MultiThreaded() && sHooks.startCalcThread)
         sHooks.startCalcThread(*this);
@@ -268,15 +293,15 @@ BOOL CQvxDoc::OnSaveDocument(LPCTSTR lpszPathName)
     CInScopeLock lock(&mDocMutex);
     const CString path = lpszPathName;
     const bool numbered = Prefs() == nullptr || Prefs()->mSaveBackupOrVersion != 0;
-    const unsigned int counterBefore = mSettings.mVersionCounter;
+    const unsigned int counterBefore = mDocInfo.mVersionCounter;
     unsigned int counter = counterBefore;
     mKeepNumbered = numbered && qvx::ReserveNumberedVersion(path, counter);
-    mSettings.mVersionCounter = counter;
+    mDocInfo.mVersionCounter = counter;
     mKeepBackup = !numbered;
     const BOOL saved = CDocument::OnSaveDocument(path);
     mKeepNumbered = mKeepBackup = false;
     if (!saved) {
-        mSettings.mVersionCounter = counterBefore;
+        mDocInfo.mVersionCounter = counterBefore;
         return FALSE;
     }
     ::unlink(qvx::AutoSaveName(path));
@@ -287,7 +312,7 @@ void CQvxDoc::OnBeforeReplace(LPCTSTR lpszPathName)
 {
     if (mKeepNumbered) {
         const int keep = Prefs() != nullptr ? Prefs()->mSaveVersionCount : 10;
-        if (!qvx::KeepNumberedVersion(lpszPathName, mSettings.mVersionCounter, keep))
+        if (!qvx::KeepNumberedVersion(lpszPathName, mDocInfo.mVersionCounter, keep))
             LogPrintfLevel(LogWarning, "No numbered version of %s was kept", lpszPathName);
     }
     if (mKeepBackup)
@@ -297,9 +322,12 @@ void CQvxDoc::OnBeforeReplace(LPCTSTR lpszPathName)
 BOOL CQvxDoc::SaveModified()
 {
     CInScopeLock lock(&mDocMutex);
-    if (!mSettings.mAnimationScript.IsEmpty() && sHooks.callScript)
+    if (!mDocInfo.mAnimationScript.IsEmpty() && sHooks.callScript)
         sHooks.callScript(*this, "onClose");
-    return CDocument::SaveModified();
+    const BOOL result = CDocument::SaveModified();
+    if (!result && sHooks.selectTool)
+        sHooks.selectTool(*this, 1, 34000);
+    return result;
 }
 
 void CQvxDoc::WriteSideFile(const CString& path)
@@ -309,7 +337,7 @@ void CQvxDoc::WriteSideFile(const CString& path)
         WriteFileReplacing(path, [this](CArchive& ar) { Serialize(ar); }, {}, this);
     } catch (...) {
         mSideWrite = false;
-        mSettings.ClearExportFlags();
+        mDocInfo.ClearExportFlags();
         throw;
     }
     mSideWrite = false;
@@ -339,10 +367,10 @@ bool CQvxDoc::ExportAsVersion(int version, const CString& path)
         return false;
     }
     CInScopeLock lock(&mDocMutex);
-    mSettings.ClearExportFlags();
-    mSettings.mExport119 = version == qvx::kExportVersion119;
-    mSettings.mExport191 = version == qvx::kExportVersion191;
-    mSettings.mExport225 = version == qvx::kExportVersion225 || version == qvx::kExportVersion191;
+    mDocInfo.ClearExportFlags();
+    mDocInfo.mExport119 = version == qvx::kExportVersion119;
+    mDocInfo.mExport191 = version == qvx::kExportVersion191;
+    mDocInfo.mExport225 = version == qvx::kExportVersion225 || version == qvx::kExportVersion191;
     try {
         WriteSideFile(path);
     } catch (CException* e) {
@@ -353,23 +381,70 @@ bool CQvxDoc::ExportAsVersion(int version, const CString& path)
     return true;
 }
 
-void CQvxDoc::SetUpDocument()
+void CQvxDoc::SetSpiralLength(int mode)
+{
+    if (mDocInfo.mHandleEditObject != 0)
+        return;
+    mDocInfo.mSpiralLength = static_cast<DWORD>(mode);
+    if (mode >= 0 && mode <= 2)
+        mDocInfo.mCurveAngle = mDocInfo.mSpiralLengths[mode];
+    PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&mDocInfo), 0.0);
+}
+
+void CQvxDoc::ResetForSetUp()
+{
+    if (sHooks.clearViewStates)
+        sHooks.clearViewStates();
+    mDocInfo.mOrigin3D = WZVector3();
+    mDocInfo.mDocument = this;
+    mDocInfo.mToolList = &mTools;
+    const bool showTrack = Prefs() == nullptr || Prefs()->mShowTrack != 0;
+    mDocInfo.mShowTrackDetail[0] = mDocInfo.mShowTrackDetail[1] = showTrack;
+    mDocInfo.mShowTrackDetail[2] = true;
+    mDocInfo.mHighlightEndPoints = Prefs() != nullptr && Prefs()->mHighlightEndPoints != 0;
+}
+
+void CQvxDoc::CreateToolsAndEntries()
+{
+    // Template objects take object numbers; the document's numbering must not depend on them.
+    const int nextNumber = mDocInfo.mNextObjectNumber;
+    if (sHooks.createTools)
+        sHooks.createTools(*this);
+    SetSpiralLength(Prefs() != nullptr ? Prefs()->mSpiralLength : static_cast<int>(mDocInfo.mSpiralLength));
+    if (sHooks.deactivateTools)
+        sHooks.deactivateTools(*this);
+    if (sHooks.createToolkitEntries)
+        sHooks.createToolkitEntries(*this);
+    if (sHooks.prototypeTemplate) {
+        const int kinds[] = {qvx::kKindLine, qvx::kKindCircle, qvx::kKindHelix, qvx::kKindTurnout, qvx::kKindPolygon,
+                             qvx::kKindSpline};
+        WZCutAndFill* first = mDocInfo.mCutAndFills.IsEmpty()
+                                  ? nullptr
+                                  : static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetHead());
+        for (int kind : kinds) {
+            if (WZObject* object = sHooks.prototypeTemplate(*this, kind))
+                object->SetCutAndFill(first);
+        }
+        for (int kind : kinds) {
+            if (WZObject* object = sHooks.prototypeTemplate(*this, kind))
+                object->SetFlagBit12(TRUE);
+        }
+    }
+    mDocInfo.mNextObjectNumber = nextNumber;
+}
+
+bool CQvxDoc::ConvertOldFormats()
 {
     const int version = mDocInfo.mFileVersion;
-    const int nextNumber = mDocInfo.mNextObjectNumber;
-    mDocInfo.mOrigin3D = WZVector3();
     bool converted = false;
-
     if (version < 31 && mDocInfo.mUnitMode < 6) {
         const double feet = 0.3048;
         const WZVector3 origin;
-        for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
-            auto* object = static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos));
-            if (object->GetRuntimeClass() == RUNTIME_CLASS(WZGroup))
-                qvx::GroupScaleAbout(*static_cast<WZGroup*>(object), feet, &origin);
-            else
-                object->ScaleAbout(feet, &origin);
-        }
+        mDocInfo.SetUndoMark(false);
+        for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
+            static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->ScaleAbout(feet, &origin);
+        mDocInfo.SetUndoMark(true);
+        mDocInfo.DeletePendingUndo();
         mDocInfo.ScaleLayers(feet);
         mDocInfo.mDrawingSize = mDocInfo.mDrawingSize * feet;
         mDocInfo.mCameraTarget = mDocInfo.mCameraTarget * feet;
@@ -379,29 +454,51 @@ void CQvxDoc::SetUpDocument()
         converted = true;
     }
     if (version < 75) {
-        const double shift = mDocInfo.mDrawingSize.y;
-        const WZVector3 by(0.0, shift, 0.0);
-        for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;) {
-            auto* object = static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos));
-            if (object->GetRuntimeClass() == RUNTIME_CLASS(WZGroup))
-                qvx::GroupTranslate(*static_cast<WZGroup*>(object), by);
-            else
-                object->Translate(by);
+        const double depth = mDocInfo.mDrawingSize.y;
+        mDocInfo.SetUndoMark(false);
+        mDocInfo.TranslateAllObjects(WZVector3(0.0, depth, 0.0));
+        mDocInfo.SetUndoMark(true);
+        mDocInfo.DeletePendingUndo();
+        mDocInfo.mCameraTarget.y += depth;
+        mDocInfo.mCameraEye.y += depth;
+        mDocInfo.mPrintLayout[2][1] += depth;
+        if (sHooks.shiftSnapshotY) {
+            for (POSITION pos = mDocInfo.mSnapshots.GetHeadPosition(); pos != nullptr;)
+                sHooks.shiftSnapshotY(*mDocInfo.mSnapshots.GetNext(pos), depth);
         }
-        mDocInfo.mCameraTarget.y += shift;
-        mDocInfo.mCameraEye.y += shift;
-        mDocInfo.mPrintLayout[2][1] += shift;
         converted = true;
     }
-    mDocInfo.mNextObjectNumber = nextNumber;
-    if (converted && !mDocInfo.mIsLibrary)
+    return converted;
+}
+
+void CQvxDoc::RestoreBars()
+{
+    if (!sHooks.showBar)
+        return;
+    const auto visible = [](const char* entry) { return QvxSettings::ProfileInt("Preferences", entry, 1) != 0; };
+    if (Prefs() != nullptr && Prefs()->mUseDockingWindow1 != 0) {
+        sHooks.showBar(DocBar::DockingWindow, visible("DockWndVisibleAtClose"));
+        return;
+    }
+    sHooks.showBar(DocBar::DataBar, visible("DataBarVisibleAtClose"));
+    sHooks.showBar(DocBar::LibraryBar, visible("LibraryBarVisibleAtClose"));
+}
+
+void CQvxDoc::SetUpDocument()
+{
+    ResetForSetUp();
+    CreateToolsAndEntries();
+    if (ConvertOldFormats() && !mDocInfo.mIsLibrary)
         AfxMessageBox(5079, MB_OK | MB_ICONINFORMATION);
 
     mToolSelectionMode = 0;
     mCommandValues[0] = mCommandValues[1] = 0;
     mSetUpDone = 1;
+    if (sHooks.clearViewStates)
+        sHooks.clearViewStates();
     PostToMainFrame(kMsgDocumentChanged, 0, reinterpret_cast<LPARAM>(&mDocInfo), 0.0);
     const bool scriptsOff = Prefs() != nullptr && Prefs()->mDisableScripts != 0;
-    mOnOpenCountdown = !mSettings.mAnimationScript.IsEmpty() && !scriptsOff ? 3 : 0;
+    mOnOpenCountdown = !mDocInfo.mAnimationScript.IsEmpty() && !scriptsOff ? 3 : 0;
+    RestoreBars();
     mDocInfo.mReady = true;
 }

@@ -1,14 +1,17 @@
 #pragma once
-// CQvxDoc: the plan document. It embeds the document state record, holds the settings of the file
-// that the state record does not, the saved mesh copies, the automatic-save path and the document
-// mutex, and reads and writes the .qvx file with its numbered versions, backups and automatic saves.
+// CQvxDoc: the plan document. It embeds the document state record, holds the tools, the
+// automatic-save path and the document mutex, and reads and writes the .qvx file with its numbered
+// versions, backups and automatic saves.
 
 #include "document/CDocInfo.h"
-#include "document/QvxSettings.h"
 #include "foundation/Locks.h"
 #include "platform/mfc/Document.h"
 
 #include <functional>
+#include <memory>
+
+// Bars of the main frame whose visibility a document restores.
+enum class DocBar { DockingWindow, DataBar, LibraryBar };
 
 class CQvxDoc : public CDocument {
 public:
@@ -35,8 +38,11 @@ public:
     // title and modified flag stay as they are. False with the error shown on failure.
     bool ExportAsVersion(int version, const CString& path);
 
-    // Conversions of very old files and the rest of the set-up that the document can do itself.
+    // Runs once for every new or read document: tools, toolkit entries and script manager (through
+    // the hooks), the conversions of very old formats and the bars.
     void SetUpDocument();
+    // Makes the spiral length of a mode (0 short, 1 medium, 2 long, 3 fixed) the document's own.
+    void SetSpiralLength(int mode);
 
     // ---------------------------------------------------------------- where documents meet the program
     // Status-bar texts (duration in ms as the main frame takes it; an empty text clears).
@@ -53,6 +59,38 @@ public:
         std::function<void(CQvxDoc& doc)> showComments;
         // Calls a global function of the document's script.
         std::function<void(CQvxDoc& doc, const char* function)> callScript;
+        // Hides the Tool Kit window without force (only when it exists and is shown).
+        std::function<void()> hideToolKit;
+        // Clears the application's view states of the previous document.
+        std::function<void()> clearViewStates;
+        // Re-applies the application's process and thread priorities. Unset, the document raises
+        // its process priority itself when the RunAggressive2 preference is on.
+        std::function<void()> setHighPriority;
+        // Shows transfer progress in the main frame's info bar (when the bar exists and is shown).
+        std::function<void(const CString& text)> infoBarText;
+        // Shows or hides one of the main frame's bars.
+        std::function<void(DocBar bar, bool show)> showBar;
+
+        // The tools: the four tools (appended to mTools and entered in the tool table), their
+        // deactivation, the toolkit entries, a drawing prototype's template object by kind, the
+        // tool selection (kind, method) and the zoom tool's view centre and plan scale for its
+        // current view direction (false without a zoom tool).
+        std::function<void(CQvxDoc& doc)> createTools;
+        std::function<void(CQvxDoc& doc)> deactivateTools;
+        std::function<void(CQvxDoc& doc)> createToolkitEntries;
+        std::function<WZObject*(CQvxDoc& doc, int kind)> prototypeTemplate;
+        std::function<void(CQvxDoc& doc, int kind, int method)> selectTool;
+        std::function<bool(CQvxDoc& doc, WZVector3& centre, double& planScale)> zoomToolView;
+
+        // Drawing objects of later parts: a mesh's triangle count (unset: meshes are kept), a
+        // track made from an old spline (null or unset: the spline stays), the marks of trains
+        // from files before version 140, and linking the track ends of the whole document.
+        std::function<int(const WZObject& mesh)> meshTriangleCount;
+        std::function<WZObject*(const WZObject& spline)> trackFromSpline;
+        std::function<void(CDocInfo& doc)> convertOldTrains;
+        std::function<void(CDocInfo& doc)> connectTrackEnds;
+        // Moves a snapshot's eye, target and light positions by dy along y (files before version 75).
+        std::function<void(CObject& snapshot, double dy)> shiftSnapshotY;
     };
     static Hooks sHooks;
     // The folder holding Defaults.qvx; empty: the template is not used.
@@ -61,15 +99,12 @@ public:
     static CString sDefaultLayerName;
 
     CDocInfo& Info() { return mDocInfo; }
-    QvxSettings& Settings() { return mSettings; }
     Mutex& DocumentMutex() { return mDocMutex; }
     const CString& GetAutoSavePath() const { return mAutoSavePath; }
 
     CDocInfo mDocInfo;
-    QvxSettings mSettings;
     CObList mTools{10};
     CObList mToolkitEntries{10};
-    CObList mSavedMeshes{10};
     int mToolHistory = 0;
     int mToolSelectionMode = 0;
     int mSetUpDone = 0;
@@ -90,10 +125,17 @@ private:
     void ReadTopLevelObjects(CArchive& ar);
     void ReadSavedMeshes(CArchive& ar);
     void AfterReading();
+    void ResetForSetUp();
+    void CreateToolsAndEntries();
+    // Files of very old versions: feet to metres, the drawing moved up by its depth. True when converted.
+    bool ConvertOldFormats();
+    void RestoreBars();
     void ResolveCurrentLayer();
     void AddDefaultLayer();
     void AddDefaultCutAndFill();
     void Status(const CString& text, int durationMs) const;
+    // Transfer progress: the status bar and the info bar.
+    void ShowProgress(const CString& text) const;
     void OnBeforeReplace(LPCTSTR lpszPathName) override;
     // Writes the archive of this document to path through a complete temporary file.
     void WriteSideFile(const CString& path);

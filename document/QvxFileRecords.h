@@ -29,8 +29,8 @@ bool TextureInUse(CDocInfo& doc, const CObject* texture);
 void TransferRecord(CArchive& ar, std::unique_ptr<CObject>& record, const char* className);
 
 // A layer set: its name, the active layer's number, the entry count and the entries.
-void WriteLayerSet(CArchive& ar, const CLayerList& set, int activeLayer);
-void ReadLayerSet(CArchive& ar, CLayerList& set, int& activeLayer);
+void WriteLayerSet(CArchive& ar, const CLayerList& set);
+void ReadLayerSet(CArchive& ar, CLayerList& set);
 
 // A cut-and-fill record as an object record of class "WZCutAndFill", schema 1.
 void WriteCutAndFill(CArchive& ar, const WZCutAndFill& record);

@@ -45,6 +45,7 @@ void EnsureDocumentFileStrings()
             {5033, "Please complete editing the object before attempting to save your document."},
             {5079, "The document has been converted to a new format.\n\nYou should save this document under a new "
                    "name to preserve the\ncontents of the old document for use with earlier versions of Quorvantis."},
+            {5292, "Std Cut and Fill"},
             {5250, "An Auto-Saved copy of %1 was found.\n\nDo you wish to reclaim the edits in the Auto-Saved copy?"},
             {5361, "This file was created by a newer version of Quorvantis.\nPlease visit the Quorvantis web site "
                    "to upgrade to the newest version."},

@@ -127,59 +127,23 @@ int StyleSectionCount(int version)
 
 } // namespace
 
-QvxSettings::QvxSettings()
-{
-    Reset();
-}
-
-QvxSettings::~QvxSettings()
-{
-    DeleteLists();
-}
-
 void QvxSettings::SetProfile(const CAppProfile* profile)
 {
     sProfile = profile;
 }
 
-void QvxSettings::DeleteLists()
+int QvxSettings::ProfileInt(const char* section, const char* entry, int defaultValue)
 {
-    while (!mSnapshots.IsEmpty())
-        delete mSnapshots.RemoveHead();
-    while (!mTextures.IsEmpty())
-        delete mTextures.RemoveHead();
-    mLayerSetActive.clear();
-    mScriptDefs.clear();
+    return sProfile != nullptr ? static_cast<int>(sProfile->GetProfileInt(section, entry, defaultValue)) : defaultValue;
 }
 
-void QvxSettings::Reset()
-{
-    DeleteLists();
-    static_cast<QvxSettingsValues&>(*this) = QvxSettingsValues();
-    for (int i = 0; i < 9; ++i) {
-        mTurnoutData[i].reset();
-        mTurnoutSymbolsA[i].reset();
-        mTurnoutSymbolsB[i].reset();
-    }
-    mDefaultSymbol.reset();
-    mCatenary.reset();
-    const bool metric = MetricDefaults();
-    mCreated = qvx::QvxDateStamp::Now();
-    mModified = mCreated;
-    if (Prefs() != nullptr)
-        mSpiralLength = static_cast<DWORD>(Prefs()->mSpiralLength);
-    mCurveAngleLimit = 1.5;
-    mNearClipSaved = metric ? 0.025 : 0.0254;
-    mFarClipSaved = metric ? 10.0 : 12.7;
-}
-
-void QvxSettings::SetSwitch(int byte, int bit, bool on)
+void QvxSettingsValues::SetSwitch(int byte, int bit, bool on)
 {
     BYTE& b = mSwitchBytes[byte - 1];
     b = static_cast<BYTE>(on ? (b | (1u << bit)) : (b & ~(1u << bit)));
 }
 
-int QvxSettings::VersionToWrite() const
+int QvxSettingsValues::VersionToWrite() const
 {
     if (mExport119)
         return qvx::kExportVersion119;
@@ -190,17 +154,12 @@ int QvxSettings::VersionToWrite() const
     return qvx::kCurrentFileVersion;
 }
 
-void QvxSettings::ClearExportFlags()
-{
-    mExport119 = mExport191 = mExport225 = false;
-}
-
-void QvxSettings::ApplyDocumentSphere(CDocInfo& doc) const
+void QvxSettings::ApplyDocumentSphere(CDocInfo& doc)
 {
     const WZVector3& s = doc.mDrawingSize;
     const double diagonal = std::sqrt(s.x * s.x + s.y * s.y);
     WZSphere sphere;
-    if (OriginCentred()) {
+    if (doc.OriginCentred()) {
         sphere.radius = diagonal;
     } else {
         sphere.center = WZVector3(s.x / 2, s.y / 2, s.z / 2);
@@ -219,7 +178,7 @@ void QvxSettings::Serialize(CArchive& ar, CDocInfo& doc)
         Read(ar, doc);
 }
 
-void QvxSettings::Refuse(CArchive& ar, CDocInfo& doc, const char* message, const char* archiveText) const
+void QvxSettings::Refuse(CArchive& ar, CDocInfo& doc, const char* message, const char* archiveText)
 {
     qvx::TransferBusy() = false;
     if (!doc.mIsLibrary) {
@@ -233,11 +192,11 @@ void QvxSettings::Refuse(CArchive& ar, CDocInfo& doc, const char* message, const
 
 void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
 {
-    mSymbolLookAhead[0] = mSymbolLookAhead[1] = false;
-    mSpiralCommandFlag = false;
-    if (mExport119)
-        mExport191 = mExport225 = true;
-    const int version = VersionToWrite();
+    doc.mSymbolLookAhead[0] = doc.mSymbolLookAhead[1] = false;
+    doc.mSpiralCommandFlag = false;
+    if (doc.mExport119)
+        doc.mExport191 = doc.mExport225 = true;
+    const int version = doc.VersionToWrite();
     doc.mExportVersion = version == qvx::kCurrentFileVersion ? 0 : version;
     doc.mFileVersion = version;
     const bool v119 = version == qvx::kExportVersion119;
@@ -256,26 +215,26 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     ar << static_cast<bool>(doc.mSnapToGrid);                                     // 4
     ar << doc.mSnapDistance[0] << doc.mSnapDistance[1] << doc.mSnapDistance[2];    // 5
     for (int d = 0; d < 6; ++d) {                                                 // 6
-        ar << mPlanScale[d];
-        Put(ar, mViewCentre[d]);
+        ar << doc.mPlanScale[d];
+        Put(ar, doc.mViewCentre[d]);
     }
-    ar << mZoomHistoryScale;                                                      // 7
-    Put(ar, mWorkPositions[0]);
-    Put(ar, mWorkPositions[1]);
-    ar << mSpiralLengths[2] << mSpiralLengths[1] << mSpiralLengths[0];            // 8
+    ar << doc.mZoomHistoryScale;                                                      // 7
+    Put(ar, doc.mWorkPositions[0]);
+    Put(ar, doc.mWorkPositions[1]);
+    ar << doc.mSpiralLengths[2] << doc.mSpiralLengths[1] << doc.mSpiralLengths[0];            // 8
     ar << doc.mClothoidStep;                                                      // 9
-    ar << mSettingAngles[0] << mSettingAngles[1];                                 // 10, 11
+    ar << doc.mSettingAngles[0] << doc.mSettingAngles[1];                                 // 10, 11
     if (since(199))
-        ar << mSettingAngles[2];                                                  // 12
+        ar << doc.mSettingAngles[2];                                                  // 12
     ar << doc.mDocumentElevation;                                                 // 13
-    ar << mKeptA5 << mSettingAngle72 << mKeptA7 << mSettingPercentA[0];            // 14
+    ar << doc.mKeptA5 << doc.mSettingAngle72 << doc.mKeptA7 << doc.mSettingPercentA[0];            // 14
     Put(ar, doc.mCameraTarget);                                                   // 15
     Put(ar, doc.mCameraEye);
-    ar << mKeptA9to11[0] << mKeptA9to11[1] << mKeptA9to11[2];                     // 16
-    for (DWORD b : mKeptB1to4)                                                    // 17
+    ar << doc.mKeptA9to11[0] << doc.mKeptA9to11[1] << doc.mKeptA9to11[2];                     // 16
+    for (DWORD b : doc.mKeptB1to4)                                                    // 17
         ar << b;
-    ar << mSettingPercentA[1];                                                    // 18
-    ar << mOriginObjectNumber;                                                    // 19
+    ar << doc.mSettingPercentA[1];                                                    // 18
+    ar << doc.mOriginObjectNumber;                                                    // 19
     for (int i = 0; i < 4; ++i)                                                   // 20
         ar << doc.mPrintMargins[i];
     ar << doc.mModelScale;                                                        // 21
@@ -285,12 +244,12 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
         for (double value : doc.mPrintLayout[d])
             ar << value;
     }
-    ar << mPrintByRows;                                                           // 24
+    ar << doc.mPrintByRows;                                                           // 24
     ar << doc.mPrototypeUnits;                                                    // 25
-    ar << mNativeLineWidths2D;                                                    // 26
-    ar << static_cast<BYTE>((mNativeLineWidths3D ? 0x02 : 0) | 0x04);             // 27
-    ar << static_cast<int>(doc.mColorMode) << mRenderMode;                        // 28
-    for (DWORD t : mKeptT16)                                                      // 29
+    ar << doc.mNativeLineWidths2D;                                                    // 26
+    ar << static_cast<BYTE>((doc.mNativeLineWidths3D ? 0x02 : 0) | 0x04);             // 27
+    ar << static_cast<int>(doc.mColorMode) << doc.mRenderMode;                        // 28
+    for (DWORD t : doc.mKeptT16)                                                      // 29
         ar << t;
     ar << doc.mGridMajorX << doc.mGridMinorX << doc.mGridMajorY << doc.mGridMinorY // 30
        << static_cast<DWORD>(doc.mGridMajorColor) << static_cast<DWORD>(doc.mGridMinorColor)
@@ -298,9 +257,9 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     for (int v : {doc.mShowGrid, doc.mShowGridMajor, doc.mShowGridMinor, doc.mGridMode, doc.mTessaryMinorMode, doc.mGridLineStyle}) // 31
         ar << static_cast<BYTE>(v);
     ar << static_cast<BYTE>(doc.mUnitMode);                                       // 32
-    ar << mSortByLayer;                                                           // 33
-    ar << static_cast<BYTE>(mGrid3D);                                             // 34
-    ar << mSwitchstands;                                                          // 35
+    ar << doc.mSortByLayer;                                                           // 33
+    ar << static_cast<BYTE>(doc.mGrid3D);                                             // 34
+    ar << doc.mSwitchstands;                                                          // 35
     ar << static_cast<int>(doc.mFractionDenominator);                             // 36
     ar << doc.mParallelDistance;                                                  // 37
     ar << static_cast<int>(doc.mCurrentLayer != nullptr ? doc.mCurrentLayer->mNumber : 0); // 38
@@ -313,27 +272,27 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     }
     ar << doc.mMinimumRadius;                                                     // 40
     for (int i = 0; i < 9; ++i) {                                                 // 41
-        qvx::TransferRecord(ar, mTurnoutData[i], "WZTurnoutData");
-        qvx::TransferRecord(ar, mTurnoutSymbolsA[i], "WZSymbol");
-        qvx::TransferRecord(ar, mTurnoutSymbolsB[i], "WZSymbol");
+        qvx::TransferRecord(ar, doc.mTurnoutSettings[i], "WZTurnoutData");
+        qvx::TransferRecord(ar, doc.mTurnoutSymbolsA[i], "WZSymbol");
+        qvx::TransferRecord(ar, doc.mTurnoutSymbolsB[i], "WZSymbol");
     }
-    ar << mTransitionRadius << static_cast<BYTE>(mTransitionRadiusChoice);         // 42
-    ar << mTransitionEasement;                                                    // 43
-    ar << mRailheadHeight;                                                        // 44
-    ar << mOwnerFlags;                                                            // 45
-    Put(ar, mCreated);                                                            // 46
-    mModified = qvx::QvxDateStamp::Now();                                         // 47
-    Put(ar, mModified);
-    ar << mOwnerAuthor;                                                           // 48
-    for (const CString& text : mInfoTexts)
+    ar << doc.mTransitionRadius << static_cast<BYTE>(doc.mTransitionRadiusChoice);         // 42
+    ar << doc.mTransitionEasement;                                                    // 43
+    ar << doc.mRailheadHeight;                                                        // 44
+    ar << doc.mOwnerFlags;                                                            // 45
+    Put(ar, doc.mCreated);                                                            // 46
+    doc.mModifiedTime = qvx::QvxDateStamp::Now();                                         // 47
+    Put(ar, doc.mModifiedTime);
+    ar << doc.mOwnerAuthor;                                                           // 48
+    for (const CString& text : doc.mInfoTexts)
         ar << text;
     for (int t : doc.mDetailThresholds)                                           // 49
         ar << t;
     ar << doc.mLightAzimuth << doc.mLightElevation;                               // 50
-    SetSwitch(1, 1, doc.mOnlyCurrentLayerEditable);                               // 51
+    doc.SetSwitch(1, 1, doc.mOnlyCurrentLayerEditable);                               // 51
     for (int i = 0; i < 4; ++i) {
-        BYTE b = mSwitchBytes[i];
-        if (i == 0 && mExport191)
+        BYTE b = doc.mSwitchBytes[i];
+        if (i == 0 && doc.mExport191)
             b &= static_cast<BYTE>(~0x10);
         if (i == 3) {
             b ^= 0x60;
@@ -342,80 +301,80 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
         }
         ar << b;
     }
-    ar << static_cast<BYTE>(mTieMode);                                            // 52
-    ar << mGirder1;                                                               // 53
-    ar << mAuthor;                                                                // 54
-    ar << mProfileDims[0] << mProfileDims[1];                                     // 55
-    ar << mProfileDims[2] << mProfileDims[3];                                     // 56
-    ar << mProfileDims[4] << mProfileDims[5] << mProfileDims[6];                  // 57
-    ar << static_cast<DWORD>(mSnapshots.GetCount());                              // 58
-    for (POSITION pos = mSnapshots.GetHeadPosition(); pos != nullptr;)
-        qvx::WriteObjectRecord(ar, mSnapshots.GetNext(pos));
-    ar << mInterpolationDistance << mInterpolationFactor;                         // 59
-    ar << mCameraFollowNumber;                                                    // 60
-    ar << mPhaseName;                                                             // 61
-    for (double v : mSectionStart)                                                // 62
+    ar << static_cast<BYTE>(doc.mTieMode);                                            // 52
+    ar << doc.mGirder1;                                                               // 53
+    ar << doc.mAuthor;                                                                // 54
+    ar << doc.mProfileDims[0] << doc.mProfileDims[1];                                     // 55
+    ar << doc.mProfileDims[2] << doc.mProfileDims[3];                                     // 56
+    ar << doc.mProfileDims[4] << doc.mProfileDims[5] << doc.mProfileDims[6];                  // 57
+    ar << static_cast<DWORD>(doc.mSnapshots.GetCount());                              // 58
+    for (POSITION pos = doc.mSnapshots.GetHeadPosition(); pos != nullptr;)
+        qvx::WriteObjectRecord(ar, doc.mSnapshots.GetNext(pos));
+    ar << doc.mInterpolationDistance << doc.mInterpolationFactor;                         // 59
+    ar << doc.mCameraFollowNumber;                                                    // 60
+    ar << doc.mPhaseName;                                                             // 61
+    for (double v : doc.mSectionStart)                                                // 62
         ar << v;
-    for (double v : mSectionEnd)
+    for (double v : doc.mSectionEnd)
         ar << v;
     for (int i = 0; i < 35; ++i) {                                                // 63
         Put(ar, doc.mStyleSection[i]);
         Put(ar, doc.mStyleSectionExtra[i]);
     }
-    ar << mNearClipSaved << mFarClipSaved;                                        // 64
-    ar << mRiserClearance;                                                        // 65
+    ar << doc.mNearClipSaved << doc.mFarClipSaved;                                        // 64
+    ar << doc.mRiserClearance;                                                        // 65
     ar << static_cast<DWORD>(doc.mBackground3D);                                  // 66
     if (since(221))
         ar << static_cast<DWORD>(doc.mBackground2D);                              // 67
-    ar << mFontName << mFontHeight << doc.mSymbolTextSize;                        // 68
-    ar << mSettingLength4;                                                        // 69
+    ar << doc.mFontName << doc.mFontHeight << doc.mSymbolTextSize;                        // 68
+    ar << doc.mSettingLength4;                                                        // 69
     ar << doc.mFieldOfView;                                                       // 70
-    ar << mFractalSetting;                                                        // 71
-    ar << mCurveSetting;                                                          // 72
+    ar << doc.mFractalSetting;                                                        // 71
+    ar << doc.mCurveSetting;                                                          // 72
     ar << doc.mMeshSpacing;                                                       // 73
-    qvx::TransferRecord(ar, mDefaultSymbol, "WZSymbol");                          // 74
+    qvx::TransferRecord(ar, doc.mDefaultSymbol, "WZSymbol");                          // 74
     if (since(201))
-        ar << mExportFolder;                                                      // 75
+        ar << doc.mExportFolder;                                                      // 75
     ar << static_cast<DWORD>(doc.mDisabledPages.size());                          // 76
     for (int page : doc.mDisabledPages)
         ar << static_cast<DWORD>(page);
     std::vector<CObject*> textures;                                               // 77
-    for (POSITION pos = mTextures.GetHeadPosition(); pos != nullptr;) {
-        CObject* texture = mTextures.GetNext(pos);
+    for (POSITION pos = doc.mTextures.GetHeadPosition(); pos != nullptr;) {
+        CObject* texture = doc.mTextures.GetNext(pos);
         if (qvx::TextureInUse(doc, texture))
             textures.push_back(texture);
     }
     ar << static_cast<DWORD>(textures.size());
     for (CObject* texture : textures)
         texture->Serialize(ar);
-    ar << mSpiralLength;                                                          // 78
-    ar << mSettingFactor3;                                                        // 79
-    Put(ar, mDisplayOrigin);                                                      // 80
+    ar << doc.mSpiralLength;                                                          // 78
+    ar << doc.mSettingFactor3;                                                        // 79
+    Put(ar, doc.mDisplayOrigin);                                                      // 80
     if (v119) {
         ApplyDocumentSphere(doc);
         return;
     }
-    ar << mComments;                                                              // 81 a
-    qvx::TransferRecord(ar, mCatenary, "WZCatenary");                             // b
-    ar << mKeptA33 << doc.mSplineLength << mPrintSetting << doc.mCurveLength;      // c-f
-    ar << mTextD12;                                                               // g
-    Put(ar, mCameraShift);                                                        // h
+    ar << doc.mComments;                                                              // 81 a
+    qvx::TransferRecord(ar, doc.mCatenary, "WZCatenary");                             // b
+    ar << doc.mKeptA33 << doc.mSplineLength << doc.mPrintSetting << doc.mCurveLength;      // c-f
+    ar << doc.mTextD12;                                                               // g
+    Put(ar, doc.mCameraShift);                                                        // h
     ar << doc.mLockPassword;                                                      // i
-    ar << mThrottleMomentum;                                                      // j
-    ar << mStereoSeparation[0] << mStereoSeparation[1];                           // k
-    ar << mKeptB9 << mKeptB10;                                                    // l
-    ar << static_cast<DWORD>(mExport191 || mExport225 ? 0 : mSwitchWord);         // m
-    ar << mVersionCounter;                                                        // n
-    ar << mMinLineWidth2D;                                                        // o
-    ar << mKeptF1;                                                                // p
-    ar << mStereoDepth[0];                                                        // q
+    ar << doc.mThrottleMomentum;                                                      // j
+    ar << doc.mStereoSeparation[0] << doc.mStereoSeparation[1];                           // k
+    ar << doc.mKeptB9 << doc.mKeptB10;                                                    // l
+    ar << static_cast<DWORD>(doc.mExport191 || doc.mExport225 ? 0 : doc.mSwitchWord);         // m
+    ar << doc.mVersionCounter;                                                        // n
+    ar << doc.mMinLineWidth2D;                                                        // o
+    ar << doc.mKeptF1;                                                                // p
+    ar << doc.mStereoDepth[0];                                                        // q
     ar << static_cast<BYTE>(doc.mNumberFormat) << doc.mPrecision;                 // r, s
-    BYTE bits = static_cast<BYTE>((mBlockBits & 0x6F) | 0x80);                    // t
-    if (mCurveAngleLimit > 3.0)
+    BYTE bits = static_cast<BYTE>((doc.mBlockBits & 0x6F) | 0x80);                    // t
+    if (doc.mCurveAngleLimit > 3.0)
         bits |= 0x10;
     ar << bits;
     ar << static_cast<BYTE>(0);                                                   // u
-    ar << mStereoDepth[1];                                                        // w
+    ar << doc.mStereoDepth[1];                                                        // w
     ar << static_cast<DWORD>(0);                                                  // x
     std::vector<CLayerList*> sets;                                                // 82
     for (POSITION pos = doc.mLayerSets.GetHeadPosition(); pos != nullptr;) {
@@ -425,25 +384,24 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     }
     ar << static_cast<DWORD>(sets.size());
     for (CLayerList* set : sets) {
-        const auto active = mLayerSetActive.find(set);
-        qvx::WriteLayerSet(ar, *set, active != mLayerSetActive.end() ? active->second : 0);
+        qvx::WriteLayerSet(ar, *set);
     }
-    ar << mSettingTen << mKeptB8;                                                 // 83
-    ar << mAnimationScript;                                                       // 84
+    ar << doc.mSettingTen << doc.mKeptB8;                                                 // 83
+    ar << doc.mAnimationScript;                                                       // 84
     ar << static_cast<DWORD>(doc.mAmbientLightColor);                             // 85
-    ar << mTextD14;                                                               // 86
-    ar << mCameraSpeed;                                                           // 87
-    ar << static_cast<DWORD>(mScriptDefs.size());                                 // 88
-    for (CScriptDef& def : mScriptDefs)
+    ar << doc.mTextD14;                                                               // 86
+    ar << doc.mCameraSpeed;                                                           // 87
+    ar << static_cast<DWORD>(doc.mScriptDefs.size());                                 // 88
+    for (CScriptDef& def : doc.mScriptDefs)
         def.Transfer(ar, version);
-    ar << mTextD10;                                                               // 89
+    ar << doc.mTextD10;                                                               // 89
     ApplyDocumentSphere(doc);
 }
 
 void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
 {
     qvx::EnsureDocumentFileStrings();
-    mSymbolLookAhead[0] = mSymbolLookAhead[1] = false;
+    doc.mSymbolLookAhead[0] = doc.mSymbolLookAhead[1] = false;
 
     WORD low = 0;
     WORD high = 0;
@@ -469,7 +427,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
             Refuse(ar, doc, notValid, "Not a QVX file, ");
     }
     if (since(134)) {
-        for (WORD& w : mReadWriterVersion)
+        for (WORD& w : doc.mReadWriterVersion)
             ar >> w;
     }
     if (since(168)) {
@@ -507,48 +465,48 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     }
     if (since(86)) {                                                              // 6
         for (int d = 0; d < 6; ++d) {
-            ar >> mPlanScale[d];
-            Get(ar, mViewCentre[d]);
+            ar >> doc.mPlanScale[d];
+            Get(ar, doc.mViewCentre[d]);
         }
     } else {
-        ar >> mPlanScale[2];
-        Get(ar, mViewCentre[2]);
+        ar >> doc.mPlanScale[2];
+        Get(ar, doc.mViewCentre[2]);
     }
-    ar >> mZoomHistoryScale;                                                      // 7
-    Get(ar, mWorkPositions[0]);
-    Get(ar, mWorkPositions[1]);
+    ar >> doc.mZoomHistoryScale;                                                      // 7
+    Get(ar, doc.mWorkPositions[0]);
+    Get(ar, doc.mWorkPositions[1]);
     if (since(5)) {                                                               // 8
-        ar >> mSpiralLengths[2] >> mSpiralLengths[1] >> mSpiralLengths[0];
+        ar >> doc.mSpiralLengths[2] >> doc.mSpiralLengths[1] >> doc.mSpiralLengths[0];
     } else {
         double dropped = 0.0;
         ar >> dropped >> dropped >> dropped;
     }
     if (since(83))
         ar >> doc.mClothoidStep;                                                  // 9
-    ar >> mSettingAngles[0];                                                      // 10
+    ar >> doc.mSettingAngles[0];                                                      // 10
     if (since(6))
-        ar >> mSettingAngles[1];                                                  // 11
+        ar >> doc.mSettingAngles[1];                                                  // 11
     if (since(199))
-        ar >> mSettingAngles[2];                                                  // 12
+        ar >> doc.mSettingAngles[2];                                                  // 12
     ar >> doc.mDocumentElevation;                                                 // 13
-    ar >> mKeptA5 >> mSettingAngle72 >> mKeptA7 >> mSettingPercentA[0];            // 14
+    ar >> doc.mKeptA5 >> doc.mSettingAngle72 >> doc.mKeptA7 >> doc.mSettingPercentA[0];            // 14
     Get(ar, doc.mCameraTarget);                                                   // 15
     Get(ar, doc.mCameraEye);
     if (!Finite3(doc.mCameraTarget) || !Finite3(doc.mCameraEye)) {
         doc.mCameraTarget = WZVector3(2.5, 2.5, 0.0);
         doc.mCameraEye = WZVector3(2.5, 0.5, 0.25);
     }
-    mNextCameraEye = doc.mCameraEye;
-    mNextCameraTarget = doc.mCameraTarget;
+    doc.mNextCameraEye = doc.mCameraEye;
+    doc.mNextCameraTarget = doc.mCameraTarget;
     if (version <= 34) {
         doc.mCameraEye.y = doc.mCameraTarget.y - 1.8288;
         doc.mCameraEye.z = 0.3048;
     }
-    ar >> mKeptA9to11[0] >> mKeptA9to11[1] >> mKeptA9to11[2];                     // 16
-    for (DWORD& b : mKeptB1to4)                                                   // 17
+    ar >> doc.mKeptA9to11[0] >> doc.mKeptA9to11[1] >> doc.mKeptA9to11[2];                     // 16
+    for (DWORD& b : doc.mKeptB1to4)                                                   // 17
         ar >> b;
-    ar >> mSettingPercentA[1];                                                    // 18
-    ar >> mOriginObjectNumber;                                                    // 19
+    ar >> doc.mSettingPercentA[1];                                                    // 18
+    ar >> doc.mOriginObjectNumber;                                                    // 19
     for (int i = 0; i < 4; ++i)                                                   // 20
         ar >> doc.mPrintMargins[i];
     ar >> doc.mModelScale;                                                        // 21
@@ -558,16 +516,16 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         for (double& value : doc.mPrintLayout[d])
             ar >> value;
     }
-    ar >> mPrintByRows;                                                           // 24
+    ar >> doc.mPrintByRows;                                                           // 24
     ar >> doc.mPrototypeUnits;                                                    // 25
-    ar >> mNativeLineWidths2D;                                                    // 26
+    ar >> doc.mNativeLineWidths2D;                                                    // 26
     const int lineBits = GetByteAsInt(ar);                                        // 27
-    mNativeLineWidths3D = (lineBits & 0x02) != 0;
-    mFormatBelongsToDocument = (lineBits & 0x04) != 0;
+    doc.mNativeLineWidths3D = (lineBits & 0x02) != 0;
+    doc.mFormatBelongsToDocument = (lineBits & 0x04) != 0;
     int colourMode = 0;                                                           // 28
-    ar >> colourMode >> mRenderMode;
+    ar >> colourMode >> doc.mRenderMode;
     doc.mColorMode = colourMode;
-    for (DWORD& t : mKeptT16)                                                     // 29
+    for (DWORD& t : doc.mKeptT16)                                                     // 29
         ar >> t;
     DWORD major = 0;                                                              // 30
     DWORD minor = 0;
@@ -584,19 +542,19 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
                    &doc.mGridLineStyle}) // 31
         *v = GetByteAsInt(ar);
     doc.mUnitMode = GetByteAsInt(ar);                                             // 32
-    ar >> mSortByLayer;                                                           // 33
-    mGrid3D = GetByteAsInt(ar);                                                   // 34
+    ar >> doc.mSortByLayer;                                                           // 33
+    doc.mGrid3D = GetByteAsInt(ar);                                                   // 34
     if (version < 162)
-        mGrid3D = 0;
+        doc.mGrid3D = 0;
     if (since(61))
-        ar >> mSwitchstands;                                                      // 35
+        ar >> doc.mSwitchstands;                                                      // 35
     int denominator = 0;                                                          // 36
     ar >> denominator;
     doc.mFractionDenominator = denominator;
     if (since(2))
         ar >> doc.mParallelDistance;                                              // 37
     if (since(4))
-        ar >> mCurrentLayerNumber;                                                // 38
+        ar >> doc.mCurrentLayerNumber;                                                // 38
     if (since(15)) {                                                              // 39
         for (int j = 0; j < (since(32) ? CDocInfo::kTrackStandards : 1); ++j) {
             for (int row : {0, 1, 3, 5, 4})
@@ -627,31 +585,31 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     }
     if (since(107)) {                                                             // 41
         for (int i = 0; i < 9; ++i) {
-            qvx::TransferRecord(ar, mTurnoutData[i], "WZTurnoutData");
-            qvx::TransferRecord(ar, mTurnoutSymbolsA[i], "WZSymbol");
-            qvx::TransferRecord(ar, mTurnoutSymbolsB[i], "WZSymbol");
+            qvx::TransferRecord(ar, doc.mTurnoutSettings[i], "WZTurnoutData");
+            qvx::TransferRecord(ar, doc.mTurnoutSymbolsA[i], "WZSymbol");
+            qvx::TransferRecord(ar, doc.mTurnoutSymbolsB[i], "WZSymbol");
         }
     } else {
         const std::pair<int, int> order[] = {{0, 11}, {2, 11}, {4, 17}, {5, 17}, {6, 30}, {7, 30}, {8, 30}, {1, 106}, {3, 106}};
         for (const auto& [index, first] : order) {
             if (since(first))
-                qvx::TransferRecord(ar, mTurnoutData[index], "WZTurnoutData");
+                qvx::TransferRecord(ar, doc.mTurnoutSettings[index], "WZTurnoutData");
         }
     }
     if (since(13)) {                                                              // 42
-        ar >> mTransitionRadius;
-        mTransitionRadiusChoice = GetByteAsInt(ar);
+        ar >> doc.mTransitionRadius;
+        doc.mTransitionRadiusChoice = GetByteAsInt(ar);
     }
     if (since(14))
-        ar >> mTransitionEasement;                                                // 43
+        ar >> doc.mTransitionEasement;                                                // 43
     if (since(21))
-        ar >> mRailheadHeight;                                                    // 44
+        ar >> doc.mRailheadHeight;                                                    // 44
     if (since(22)) {
-        ar >> mOwnerFlags;                                                        // 45
-        Get(ar, mCreated);                                                        // 46
-        Get(ar, mModified);                                                       // 47
-        ar >> mOwnerAuthor;                                                       // 48
-        for (CString& text : mInfoTexts)
+        ar >> doc.mOwnerFlags;                                                        // 45
+        Get(ar, doc.mCreated);                                                        // 46
+        Get(ar, doc.mModifiedTime);                                                       // 47
+        ar >> doc.mOwnerAuthor;                                                       // 48
+        for (CString& text : doc.mInfoTexts)
             ar >> text;
     }
     if (since(24)) {                                                              // 49
@@ -661,45 +619,45 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     if (since(26))
         ar >> doc.mLightAzimuth >> doc.mLightElevation;                           // 50
     if (since(27)) {                                                              // 51
-        for (BYTE& b : mSwitchBytes)
+        for (BYTE& b : doc.mSwitchBytes)
             ar >> b;
-        mSwitchBytes[3] ^= 0x60;
+        doc.mSwitchBytes[3] ^= 0x60;
     }
     if (since(42))
-        mTieMode = GetByteAsInt(ar);                                              // 52
+        doc.mTieMode = GetByteAsInt(ar);                                              // 52
     if (since(60))
-        ar >> mGirder1;                                                           // 53
+        ar >> doc.mGirder1;                                                           // 53
     if (since(82)) {                                                              // 54
         CString dropped;
         ar >> dropped;
     }
     if (since(28))
-        ar >> mProfileDims[0] >> mProfileDims[1];                                 // 55
+        ar >> doc.mProfileDims[0] >> doc.mProfileDims[1];                                 // 55
     if (since(38))
-        ar >> mProfileDims[2] >> mProfileDims[3];                                 // 56
+        ar >> doc.mProfileDims[2] >> doc.mProfileDims[3];                                 // 56
     if (since(28))
-        ar >> mProfileDims[4] >> mProfileDims[5] >> mProfileDims[6];              // 57
+        ar >> doc.mProfileDims[4] >> doc.mProfileDims[5] >> doc.mProfileDims[6];              // 57
     if (since(35)) {                                                              // 58
-        while (!mSnapshots.IsEmpty())
-            delete mSnapshots.RemoveHead();
+        while (!doc.mSnapshots.IsEmpty())
+            delete doc.mSnapshots.RemoveHead();
         DWORD count = 0;
         ar >> count;
         for (DWORD i = 0; i < count; ++i) {
             CObject* snapshot = qvx::ReadObjectRecord(ar);
             if (snapshot != nullptr)
-                mSnapshots.AddTail(snapshot);
+                doc.mSnapshots.AddTail(snapshot);
         }
     }
     if (since(41))
-        ar >> mInterpolationDistance >> mInterpolationFactor;                     // 59
+        ar >> doc.mInterpolationDistance >> doc.mInterpolationFactor;                     // 59
     if (since(45))
-        ar >> mCameraFollowNumber;                                                // 60
+        ar >> doc.mCameraFollowNumber;                                                // 60
     if (since(49))
-        ar >> mPhaseName;                                                         // 61
+        ar >> doc.mPhaseName;                                                         // 61
     if (since(57)) {                                                              // 62
-        for (double& v : mSectionStart)
+        for (double& v : doc.mSectionStart)
             ar >> v;
-        for (double& v : mSectionEnd)
+        for (double& v : doc.mSectionEnd)
             ar >> v;
     }
     if (since(58)) {                                                              // 63
@@ -709,17 +667,17 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         }
     }
     if (since(63)) {                                                              // 64
-        ar >> mNearClipSaved >> mFarClipSaved;
-        doc.mNearClip = mNearClipSaved;
-        doc.mFarClip = mFarClipSaved;
+        ar >> doc.mNearClipSaved >> doc.mFarClipSaved;
+        doc.mNearClip = doc.mNearClipSaved;
+        doc.mFarClip = doc.mFarClipSaved;
         if (version < 126) {
             const bool metric = MetricDefaults();
-            mNearClipSaved = RegistryNumber("MinClipDistance", metric ? "0.125" : "0.127");
-            mFarClipSaved = RegistryNumber("MaxClipDistance", metric ? "10.0" : "12.7");
+            doc.mNearClipSaved = RegistryNumber("MinClipDistance", metric ? "0.125" : "0.127");
+            doc.mFarClipSaved = RegistryNumber("MaxClipDistance", metric ? "10.0" : "12.7");
         }
     }
     if (since(69))
-        ar >> mRiserClearance;                                                    // 65
+        ar >> doc.mRiserClearance;                                                    // 65
     DWORD colour = 0;
     if (since(72)) {                                                              // 66
         ar >> colour;
@@ -730,26 +688,26 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         doc.mBackground2D = colour;
     }
     if (since(76))
-        ar >> mFontName >> mFontHeight >> doc.mSymbolTextSize;                    // 68
+        ar >> doc.mFontName >> doc.mFontHeight >> doc.mSymbolTextSize;                    // 68
     if (since(98))
-        ar >> mSettingLength4;                                                    // 69
+        ar >> doc.mSettingLength4;                                                    // 69
     if (since(77)) {                                                              // 70
         ar >> doc.mFieldOfView;
-        mFieldOfViewAlt = doc.mFieldOfView;
+        doc.mFieldOfViewAlt = doc.mFieldOfView;
         if (version < 167)
-            mOldFieldOfView = true;
+            doc.mOldFieldOfView = true;
     }
     if (since(78))
-        ar >> mFractalSetting;                                                    // 71
+        ar >> doc.mFractalSetting;                                                    // 71
     if (since(85))
-        ar >> mCurveSetting;                                                      // 72
+        ar >> doc.mCurveSetting;                                                      // 72
     if (since(89))
         ar >> doc.mMeshSpacing;                                                   // 73
     if (since(99))
-        qvx::TransferRecord(ar, mDefaultSymbol, "WZSymbol");                      // 74
+        qvx::TransferRecord(ar, doc.mDefaultSymbol, "WZSymbol");                      // 74
     if (since(201)) {                                                             // 75
-        ar >> mExportFolder;
-        mExportFolder = qvx::SafeExportFolder(mExportFolder);
+        ar >> doc.mExportFolder;
+        doc.mExportFolder = qvx::SafeExportFolder(doc.mExportFolder);
     }
     if (since(101)) {                                                             // 76
         DWORD count = 0;
@@ -769,75 +727,75 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         ar >> count;
         if (count > qvx::kMaxTextures)
             Refuse(ar, doc, "Texture count too high", "Texture count too high");
-        while (!mTextures.IsEmpty())
-            delete mTextures.RemoveHead();
+        while (!doc.mTextures.IsEmpty())
+            delete doc.mTextures.RemoveHead();
         for (DWORD i = 0; i < count; ++i) {
             std::unique_ptr<CObject> texture;
             qvx::TransferRecord(ar, texture, "WZTexture");
-            if (qvx::TextureHasPixels(texture.get()) || UseTextureFiles())
-                mTextures.AddTail(texture.release());
+            if (qvx::TextureHasPixels(texture.get()) || doc.UseTextureFiles())
+                doc.mTextures.AddTail(texture.release());
         }
     }
     if (since(114))
-        ar >> mSpiralLength;                                                      // 78
+        ar >> doc.mSpiralLength;                                                      // 78
     if (since(115))
-        ar >> mSettingFactor3;                                                    // 79
+        ar >> doc.mSettingFactor3;                                                    // 79
     if (since(119))
-        Get(ar, mDisplayOrigin);                                                  // 80
+        Get(ar, doc.mDisplayOrigin);                                                  // 80
     if (since(120)) {                                                             // 81
-        ar >> mComments;                                                          // a
-        qvx::TransferRecord(ar, mCatenary, "WZCatenary");                         // b
-        ar >> mKeptA33;                                                           // c
+        ar >> doc.mComments;                                                          // a
+        qvx::TransferRecord(ar, doc.mCatenary, "WZCatenary");                         // b
+        ar >> doc.mKeptA33;                                                           // c
         ar >> doc.mSplineLength;                                                  // d
         if (!(doc.mSplineLength >= 1e-5))
             doc.mSplineLength = doc.mUnitMode >= 6 ? 2.0 : 1.8288;
-        ar >> mPrintSetting;                                                      // e
-        if (!(mPrintSetting >= 1e-5))
-            mPrintSetting = 0.25;
+        ar >> doc.mPrintSetting;                                                      // e
+        if (!(doc.mPrintSetting >= 1e-5))
+            doc.mPrintSetting = 0.25;
         ar >> doc.mCurveLength;                                                   // f
         if (!(doc.mCurveLength >= 1e-5))
             doc.mCurveLength = MetricDefaults() ? 1.0 : 1.524;
         if (since(142))
-            ar >> mTextD12;                                                       // g
-        Get(ar, mCameraShift);                                                    // h
+            ar >> doc.mTextD12;                                                       // g
+        Get(ar, doc.mCameraShift);                                                    // h
         if (since(142)) {                                                         // i
             ar >> doc.mLockPassword;
             doc.mUnlocked = doc.mLockPassword.IsEmpty();
         }
-        ar >> mThrottleMomentum;                                                  // j
-        ar >> mStereoSeparation[0] >> mStereoSeparation[1];                       // k
-        ar >> mKeptB9 >> mKeptB10;                                                // l
-        ar >> mSwitchWord;                                                        // m
-        ar >> mVersionCounter;                                                    // n
-        ar >> mMinLineWidth2D;                                                    // o
-        ar >> mKeptF1;                                                            // p
-        ar >> mStereoDepth[0];                                                    // q
+        ar >> doc.mThrottleMomentum;                                                  // j
+        ar >> doc.mStereoSeparation[0] >> doc.mStereoSeparation[1];                       // k
+        ar >> doc.mKeptB9 >> doc.mKeptB10;                                                // l
+        ar >> doc.mSwitchWord;                                                        // m
+        ar >> doc.mVersionCounter;                                                    // n
+        ar >> doc.mMinLineWidth2D;                                                    // o
+        ar >> doc.mKeptF1;                                                            // p
+        ar >> doc.mStereoDepth[0];                                                    // q
         doc.mNumberFormat = GetByteAsInt(ar);                                     // r
         ar >> doc.mPrecision;                                                     // s
-        ar >> mBlockBits;                                                         // t
-        mCurveAngleLimit = (mBlockBits & 0x10) != 0 ? 3.141592653589793 : 1.5;
+        ar >> doc.mBlockBits;                                                         // t
+        doc.mCurveAngleLimit = (doc.mBlockBits & 0x10) != 0 ? 3.141592653589793 : 1.5;
         BYTE droppedByte = 0;                                                     // u
         ar >> droppedByte;
-        if (!mFormatBelongsToDocument && Prefs() != nullptr) {                    // v
+        if (!doc.mFormatBelongsToDocument && Prefs() != nullptr) {                    // v
             doc.mNumberFormat = Prefs()->mNumberFormat;
             doc.mPrecision = static_cast<BYTE>(Prefs()->mDecimalDigits & 0xFF);
         }
-        ar >> mStereoDepth[1];                                                    // w
+        ar >> doc.mStereoDepth[1];                                                    // w
         DWORD droppedWord = 0;                                                    // x
         ar >> droppedWord;
         if (version < 128) {                                                      // y
-            mStereoDepth[0] = mStereoDepth[1] = 1225;
-            mStereoSeparation[0] = mStereoSeparation[1] = 0.0;
-            mThrottleMomentum = 12.0;
-            mKeptA33 = 0.0;
-            mCameraShift = WZVector3();
-            mKeptB9 = mKeptB10 = 0;
-            mSwitchWord = 0;
+            doc.mStereoDepth[0] = doc.mStereoDepth[1] = 1225;
+            doc.mStereoSeparation[0] = doc.mStereoSeparation[1] = 0.0;
+            doc.mThrottleMomentum = 12.0;
+            doc.mKeptA33 = 0.0;
+            doc.mCameraShift = WZVector3();
+            doc.mKeptB9 = doc.mKeptB10 = 0;
+            doc.mSwitchWord = 0;
         }
         if (version < 228)
-            mSwitchWord |= 0x1;
+            doc.mSwitchWord |= 0x1;
         if (version < 230)
-            mSwitchWord &= ~0x2u;
+            doc.mSwitchWord &= ~0x2u;
     }
     if (since(122)) {                                                             // 82
         DWORD count = 0;
@@ -846,27 +804,25 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
             Refuse(ar, doc, "Layer count too high", "Layer count too high");
         for (DWORD i = 0; i < count; ++i) {
             auto set = std::make_unique<CLayerList>();
-            int active = 0;
-            qvx::ReadLayerSet(ar, *set, active);
-            mLayerSetActive[set.get()] = active;
+            qvx::ReadLayerSet(ar, *set);
             doc.mLayerSets.AddTail(set.release());
         }
     }
     if (since(124))
-        ar >> mSettingTen >> mKeptB8;                                             // 83
+        ar >> doc.mSettingTen >> doc.mKeptB8;                                             // 83
     if (since(133))
-        ar >> mAnimationScript;                                                   // 84
+        ar >> doc.mAnimationScript;                                                   // 84
     if (since(150)) {                                                             // 85
         ar >> colour;
         doc.mAmbientLightColor = colour;
     }
     if (since(152))
-        ar >> mTextD14;                                                           // 86
+        ar >> doc.mTextD14;                                                           // 86
     if (since(163))
-        ar >> mCameraSpeed;                                                       // 87
+        ar >> doc.mCameraSpeed;                                                       // 87
     if (version <= 153)
-        mKeptF1 = 6.0f;
-    mScriptDefs.clear();
+        doc.mKeptF1 = 6.0f;
+    doc.mScriptDefs.clear();
     if (since(164)) {                                                             // 88
         DWORD count = 0;
         ar >> count;
@@ -875,22 +831,22 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         for (DWORD i = 0; i < count; ++i) {
             CScriptDef def;
             def.Transfer(ar, version);
-            mScriptDefs.push_back(def);
+            doc.mScriptDefs.push_back(def);
         }
     }
     if (since(166))
-        ar >> mTextD10;                                                           // 89
+        ar >> doc.mTextD10;                                                           // 89
 
     if (version < 127) {
-        SetSwitch(3, 7, true);
-        SetSwitch(4, 0, true);
-        SetSwitch(4, 1, true);
-        SetSwitch(4, 2, true);
+        doc.SetSwitch(3, 7, true);
+        doc.SetSwitch(4, 0, true);
+        doc.SetSwitch(4, 1, true);
+        doc.SetSwitch(4, 2, true);
     }
     if (version < 201)
-        SetSwitch(1, 4, false);
-    doc.mOnlyCurrentLayerEditable = Switch(1, 1);
+        doc.SetSwitch(1, 4, false);
+    doc.mOnlyCurrentLayerEditable = doc.Switch(1, 1);
     if (Prefs() != nullptr && Prefs()->mSpiralLength >= 0 && Prefs()->mSpiralLength <= 2)
-        mCurveAngle = mSpiralLengths[Prefs()->mSpiralLength];
+        doc.mCurveAngle = doc.mSpiralLengths[Prefs()->mSpiralLength];
     ApplyDocumentSphere(doc);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The per-document settings of the file's first part that the document state record does not hold
-// itself, and the reader and writer of the header and all settings rows.
+// The document's settings as the file's first part holds them (the document state record derives
+// from QvxSettingsValues, so every part of the program reads one state), and the reader and writer
+// of the header and all settings rows.
 //
 // Records of other parts of the program inside the settings (turnout data, symbols, catenary,
 // textures, snapshots) are created by their class name and read and written by their own Serialize;
@@ -52,8 +53,20 @@ int& MissingTextureFiles();
 
 } // namespace qvx
 
-// The plain values of the settings: a new document's values are the initial ones.
+// The plain values of the settings that the document state record keeps besides its own members.
+// CDocInfo::SetDefaults gives a new document its values.
 struct QvxSettingsValues {
+    // The switch bytes as switches (byte 4 bits 5 and 6 hold the inverse of theirs in the file).
+    bool Switch(int byte, int bit) const { return (mSwitchBytes[byte - 1] >> bit) & 1; }
+    void SetSwitch(int byte, int bit, bool on);
+    bool UseTextureFiles() const { return Switch(1, 4); }
+    bool SavedMeshesNotWritten() const { return Switch(2, 1); }
+    bool ShowCommentsWhenOpened() const { return Switch(2, 2); }
+    bool OriginCentred() const { return (mOwnerFlags & 0x04) != 0; }
+    // The version the export flags ask for: 119, 191, 225 or the current one.
+    int VersionToWrite() const;
+    void ClearExportFlags() { mExport119 = mExport191 = mExport225 = false; }
+
     // ---------------------------------------------------------------- export flags
     bool mExport119 = false;
     bool mExport191 = false;
@@ -71,9 +84,9 @@ struct QvxSettingsValues {
     WZVector3 mWorkPositions[2];                       // 7
     int mSpiralLengths[3] = {25, 50, 75};              // 8: by choice 0 short, 1 medium, 2 long
     double mCurveAngle = 35.0;                         // 8
-    double mSettingAngles[3] = {0.0, 0.0, 0.0};        // 10-12
-    double mKeptA5 = 0.0, mSettingAngle72 = 0.0, mKeptA7 = 0.0; // 14
-    double mSettingPercentA[2] = {0.0, 0.0};           // 14, 18
+    double mSettingAngles[3] = {-1.5707963267948966, -1.5707963267948966, -1.5707963267948966}; // 10-12
+    double mKeptA5 = 0.0, mSettingAngle72 = 1.2566370614359172, mKeptA7 = 0.0; // 14
+    double mSettingPercentA[2] = {50.0, 50.0};         // 14, 18
     WZVector3 mNextCameraTarget{2.5, 2.5, 0.0};        // 15
     WZVector3 mNextCameraEye{2.5, 0.5, 0.25};          // 15
     double mKeptA9to11[3] = {0.0, 0.0, 0.0};           // 16
@@ -90,33 +103,33 @@ struct QvxSettingsValues {
     bool mSwitchstands = false;                        // 35
     int mCurrentLayerNumber = 0;                       // 38 (as read)
     bool mTrackStandardsRead = false;
-    double mTransitionRadius = 0.6096;                 // 42
+    double mTransitionRadius = 1.0;                    // 42
     int mTransitionRadiusChoice = 0;                   // 42
     bool mTransitionEasement = false;                  // 43
     double mRailheadHeight = 0.0;                      // 44
     BYTE mOwnerFlags = 0;                              // 45
     qvx::QvxDateStamp mCreated;                        // 46
-    qvx::QvxDateStamp mModified;                       // 47
+    qvx::QvxDateStamp mModifiedTime;                   // 47: the time of the last save
     CString mOwnerAuthor;                              // 48
     CString mInfoTexts[5];                             // 48
     BYTE mSwitchBytes[4] = {0, 0, 0, 0x60};            // 51, as switches
-    int mTieMode = 3;                                  // 52
+    int mTieMode = 2;                                  // 52
     bool mGirder1 = true;                              // 53
     CString mAuthor;                                   // 54
-    double mProfileDims[7] = {};                       // 55-57
-    double mInterpolationDistance = 0.0, mInterpolationFactor = 0.5; // 59
+    double mProfileDims[7] = {0.0254, 0.0254, -0.00254, -0.00254, 0.12065, 0.1158875, 0.00635}; // 55-57
+    double mInterpolationDistance = 0.015, mInterpolationFactor = 1.0; // 59
     int mCameraFollowNumber = 0;                       // 60
     CString mPhaseName = "First phase";                // 61
-    double mSectionStart[3] = {}, mSectionEnd[3] = {}; // 62
+    double mSectionStart[3] = {1.0, 1.0, 0.0}, mSectionEnd[3] = {3.0, 1.0, 0.0}; // 62
     double mNearClipSaved = 0.025, mFarClipSaved = 10.0; // 64
-    double mRiserClearance = 0.0;                      // 65
+    double mRiserClearance = 0.02;                     // 65
     CString mFontName = "Arial";                       // 68
     DWORD mFontHeight = 12;                            // 68
-    double mSettingLength4 = 0.0;                      // 69
+    double mSettingLength4 = 0.04;                     // 69
     double mFieldOfViewAlt = 40.0;                     // 70
     bool mOldFieldOfView = false;                      // 70
     WORD mFractalSetting = 120;                        // 71
-    double mCurveSetting = 0.0;                        // 72
+    double mCurveSetting = 0.3;                        // 72
     CString mExportFolder;                             // 75
     DWORD mSpiralLength = 1;                           // 78
     double mSettingFactor3 = 1.0;                      // 79
@@ -136,64 +149,32 @@ struct QvxSettingsValues {
     float mKeptF1 = 6.0f;                              // p
     DWORD mStereoDepth[2] = {1225, 1225};              // q, w
     BYTE mBlockBits = 0x84;                            // t (bit 4 from mCurveAngleLimit)
-    double mCurveAngleLimit = 1.5;                     // t bit 4
-    std::map<const CLayerList*, int> mLayerSetActive;  // 82: each set's active layer number
+    double mCurveAngleLimit = 3.141592653589793;       // t bit 4
     int mSettingTen = 10, mKeptB8 = 0;                 // 83
     CString mAnimationScript;                          // 84
     CString mTextD14;                                  // 86
     double mCameraSpeed = 1.0;                         // 87
     std::vector<CScriptDef> mScriptDefs;               // 88
     CString mTextD10;                                  // 89
-
 };
 
-class QvxSettings : public QvxSettingsValues {
+// The reader and writer of the header and settings rows.
+class QvxSettings {
 public:
-    QvxSettings();
-    ~QvxSettings();
-    QvxSettings(const QvxSettings&) = delete;
-    QvxSettings& operator=(const QvxSettings&) = delete;
-
-    // Back to a new document's values; the records and lists are emptied.
-    void Reset();
-    void DeleteLists();
-
     // The profile whose "Settings" section holds the clip distances of files before version 126.
     static void SetProfile(const CAppProfile* profile);
+    // An integer of that profile (the default without one).
+    static int ProfileInt(const char* section, const char* entry, int defaultValue);
 
     // Writes or reads the header and every settings row (the document file's first part). Failures
     // are archive exceptions; refusals carry the text the user is shown.
-    void Serialize(CArchive& ar, CDocInfo& doc);
-
-    // The version the export flags ask for: 119, 191, 225 or the current one.
-    int VersionToWrite() const;
-    void ClearExportFlags();
-
-    // The switch bytes as switches (byte 4 bits 5 and 6 hold the inverse of theirs in the file).
-    bool Switch(int byte, int bit) const { return (mSwitchBytes[byte - 1] >> bit) & 1; }
-    void SetSwitch(int byte, int bit, bool on);
-    bool UseTextureFiles() const { return Switch(1, 4); }
-    bool SavedMeshesNotWritten() const { return Switch(2, 1); }
-    bool ShowCommentsWhenOpened() const { return Switch(2, 2); }
-    bool OriginCentred() const { return (mOwnerFlags & 0x04) != 0; }
+    static void Serialize(CArchive& ar, CDocInfo& doc);
 
     // The derived document sphere from the drawing size.
-    void ApplyDocumentSphere(CDocInfo& doc) const;
-
-    // Records and lists other parts of the program define.
-    std::unique_ptr<CObject> mTurnoutData[9];          // 41
-    std::unique_ptr<CObject> mTurnoutSymbolsA[9];      // 41
-    std::unique_ptr<CObject> mTurnoutSymbolsB[9];      // 41
-    CObList mSnapshots;                                // 58
-    std::unique_ptr<CObject> mDefaultSymbol;           // 74
-    CObList mTextures;                                 // 77
-    std::unique_ptr<CObject> mCatenary;                // b
-
-    // Set while reading: the texture-in-use test does not ask the undo rings (see the writer).
-    bool mTransferring = false;
+    static void ApplyDocumentSphere(CDocInfo& doc);
 
 private:
-    void Write(CArchive& ar, CDocInfo& doc);
-    void Read(CArchive& ar, CDocInfo& doc);
-    [[noreturn]] void Refuse(CArchive& ar, CDocInfo& doc, const char* message, const char* archiveText) const;
+    static void Write(CArchive& ar, CDocInfo& doc);
+    static void Read(CArchive& ar, CDocInfo& doc);
+    [[noreturn]] static void Refuse(CArchive& ar, CDocInfo& doc, const char* message, const char* archiveText);
 };

@@ -75,7 +75,7 @@ TEST_F(QvxBodyTest, LayerLimitOfOlderFilesAndFilesOfThisProgram)
 TEST_F(QvxBodyTest, NullTopLevelRecordIsSkippedBefore180)
 {
     CQvxDoc writer;  // no layers: the body is four counts, objects and meshes last
-    writer.mSettings.mExport191 = true;
+    writer.mDocInfo.mExport191 = true;
     std::string bytes = Store(writer);
     ASSERT_GE(bytes.size(), 8u);
     bytes.resize(bytes.size() - 8);
@@ -106,14 +106,14 @@ TEST_F(QvxBodyTest, ReadingDropsHandlesEmptyGroupsAndKeepsManySavedMeshes)
     writer.mDocInfo.AddObject(group, TRUE, TRUE);
     for (POSITION pos = group->Members().GetHeadPosition(); pos != nullptr;) {
         auto* copy = static_cast<WZObject*>(group->Members().GetNext(pos))->CreateSame();
-        writer.mSavedMeshes.AddTail(copy);
+        writer.mDocInfo.mSavedMeshes.AddTail(copy);
     }
     const std::string bytes = Store(writer);
 
     CQvxDoc doc;
     ASSERT_EQ(Load(bytes, doc), "");
     EXPECT_EQ(doc.mDocInfo.mObjects.GetCount(), 2) << "the handle and the empty group are gone";
-    EXPECT_EQ(doc.mSavedMeshes.GetCount(), 120) << "120 saved copies whose objects exist are all read";
+    EXPECT_EQ(doc.mDocInfo.mSavedMeshes.GetCount(), 120) << "120 saved copies whose objects exist are all read";
 }
 
 TEST_F(QvxBodyTest, HostileFilesAreRefusedWithoutCrashing)
@@ -179,9 +179,9 @@ TEST_F(QvxBodyTest, Version191ExportWritesTrackPiecesAndLeavesOutNewerKinds)
     writer.mDocInfo.AssignObjectNumber(water, FALSE, nullptr);
     writer.mDocInfo.AddObject(water, TRUE, TRUE);
 
-    writer.mSettings.mExport191 = true;
+    writer.mDocInfo.mExport191 = true;
     const std::string bytes = Store(writer);
-    EXPECT_FALSE(writer.mSettings.mExport191) << "the flags are cleared after writing";
+    EXPECT_FALSE(writer.mDocInfo.mExport191) << "the flags are cleared after writing";
     for (auto& piece : track->mPieces)
         EXPECT_GT(piece->mNumber, 0) << "each piece gets a number of its own";
 
@@ -192,6 +192,74 @@ TEST_F(QvxBodyTest, Version191ExportWritesTrackPiecesAndLeavesOutNewerKinds)
     for (POSITION pos = doc.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
         EXPECT_EQ(static_cast<WZObject*>(doc.mDocInfo.mObjects.GetNext(pos))->GetKind(), qvx::kKindPoint);
     EXPECT_EQ(Store(writer).substr(0, 4), std::string("\xE7\0\0\0", 4)) << "the next save is 231 again";
+}
+
+TEST_F(QvxBodyTest, CutAndFillRecordsKeepEveryStoredField)
+{
+    CQvxDoc writer;
+    writer.OnNewDocument();
+    auto* steep = new WZCutAndFill(&writer.mDocInfo);
+    steep->mName = "Steep";
+    steep->mLevelWidth = 0.31;
+    steep->mTunnelHeight = 0.2;
+    steep->mCutAngle = 1.1;
+    steep->mCutWidth = 0.7;
+    steep->mFillAngle = 0.4;
+    steep->mFillWidth = 0.9;
+    steep->mLevelColor = 0x010203;
+    steep->mCutColor = 0x040506;
+    steep->mFillColor = 0x070809;
+    steep->mUseCutColor = 1;
+    steep->mNoFillBeyondEnds = 1;
+    writer.mDocInfo.AddCutAndFill(steep, true);
+    // Same name, other values: not a duplicate.
+    auto* sameName = new WZCutAndFill(&writer.mDocInfo);
+    sameName->CopyFrom(*steep);
+    sameName->mCutWidth = 0.7 + 1e-9;
+    writer.mDocInfo.AddCutAndFill(sameName, true);
+    const std::string bytes = Store(writer);
+
+    CQvxDoc doc;
+    ASSERT_EQ(Load(bytes, doc), "");
+    ASSERT_EQ(doc.mDocInfo.mCutAndFills.GetCount(), 3);
+    const auto* read = doc.mDocInfo.FindCutAndFill(steep->mNumber);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->IsEqual(*steep));
+    EXPECT_EQ(read->mUseCutColor, 1);
+    EXPECT_EQ(read->mUseFillColor, 0);
+    EXPECT_EQ(read->mDocument, &doc.mDocInfo);
+    EXPECT_EQ(Store(doc), bytes) << "saving again gives the same bytes";
+}
+
+TEST_F(QvxBodyTest, CutAndFillRecordOfVersion103HasNoTunnelHeight)
+{
+    FileBytes record;
+    record.Put<WORD>(4).Text("Old").Put<DWORD>(0b1010);
+    record.Put(0.3).Put<DWORD>(1).Put(0.5).Put(0.6).Put<DWORD>(2).Put(0.7).Put(0.8).Put<DWORD>(3);
+    record.Put(9.0);  // the next record's bytes, not a tunnel height
+    CDocContext old;
+    old.mFileVersion = 103;
+    CMemFile memory(record.data.data(), static_cast<UINT>(record.data.size()));
+    CArchive ar(&memory, CArchive::load);
+    ar.m_pDocument = &old;
+    WZCutAndFill read;
+    read.Serialize(ar);
+    EXPECT_EQ(read.mNumber, 4);
+    EXPECT_EQ(read.mName, "Old");
+    EXPECT_DOUBLE_EQ(read.mTunnelHeight, 0.127);
+    EXPECT_DOUBLE_EQ(read.mFillWidth, 0.8);
+    EXPECT_EQ(read.mFillColor, 3u);
+    EXPECT_EQ(read.mUseCutColor, 1);
+    EXPECT_EQ(read.mNoFillBeyondEnds, 1);
+    EXPECT_EQ(read.mUseFillColor + read.mUseLevelColor, 0);
+
+    WZCutAndFill other;
+    other.CopyFrom(read);
+    other.mNumber = 9;
+    other.mDocument = &old;
+    EXPECT_TRUE(other.IsEqual(read)) << "number and document do not count";
+    other.mCutAngle += 1e-10;
+    EXPECT_FALSE(other.IsEqual(read));
 }
 
 } // namespace

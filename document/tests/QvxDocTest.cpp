@@ -54,7 +54,7 @@ void FillDocument(CQvxDoc& doc)
     }
     info.mCurrentLayer = static_cast<WZLayer*>(info.mLayers.GetTail());
     info.mCurrentLayer->mIsCurrent = 1;
-    for (const char* name : {"Std Cut and Fill", "Steep"}) {
+    for (const char* name : {"Gentle", "Steep"}) {
         auto* record = new WZCutAndFill(&info);
         record->mName = name;
         info.AddCutAndFill(record, true);
@@ -69,36 +69,35 @@ void FillDocument(CQvxDoc& doc)
     info.mCameraEye = WZVector3(4, 5, 6);
     info.mDisabledPages = {3, 9};
     info.mLockPassword.Empty();
-    QvxSettings& s = doc.mSettings;
-    s.mComments = "Yard throat needs a second crossover";
-    s.mAnimationScript = "function onOpen() end";
-    s.mExportFolder = "textures";
-    s.mVersionCounter = 4;
-    s.mSwitchBytes[1] = 0x04;
-    s.mSwitchBytes[3] = 0x20;
-    s.mCurveAngleLimit = 3.141592653589793;
+    info.mComments = "Yard throat needs a second crossover";
+    info.mAnimationScript = "function onOpen() end";
+    info.mExportFolder = "textures";
+    info.mVersionCounter = 4;
+    info.mSwitchBytes[1] = 0x04;
+    info.mSwitchBytes[3] = 0x20;
+    info.mCurveAngleLimit = 3.141592653589793;
     CScriptDef def;
     def.mTextA = "Crane";
     def.mValues[4] = 77;
     def.mTextC = "third";
-    s.mScriptDefs.push_back(def);
+    info.mScriptDefs.push_back(def);
     auto* set = new CLayerList;
     set->mName = "Only scenery";
     set->mLayerNumbers = {2, -1, 0};
     info.mLayerSets.AddTail(set);
-    s.mLayerSetActive[set] = 2;
+    set->mActiveLayer = 2;
     auto* snapshot = new WZSnapshot;
     snapshot->mName = "Station";
-    s.mSnapshots.AddTail(snapshot);
+    info.mSnapshots.AddTail(snapshot);
     auto* texture = new WZTexture;
     texture->mFile = "grass.bmp";
-    s.mTextures.AddTail(texture);
+    info.mTextures.AddTail(texture);
     auto symbol = std::make_unique<WZSymbol>();
     symbol->mText = "favourite";
-    s.mDefaultSymbol = std::move(symbol);
+    info.mDefaultSymbol = std::move(symbol);
 
     AddPoint(doc, nullptr, new WZPoint(&info), 1.0, 2.0, 0.5);
-    s.mOriginObjectNumber = AddPoint(doc, nullptr, new WZOrigin(&info), 0.25, 0.75, 0.0)->mNumber;
+    info.mOriginObjectNumber = AddPoint(doc, nullptr, new WZOrigin(&info), 0.25, 0.75, 0.0)->mNumber;
     auto* reference = static_cast<WZReferencePoint*>(AddPoint(doc, nullptr, new WZReferencePoint(&info), 3, 3, 0));
     reference->mName = "Signal box";
 
@@ -159,22 +158,22 @@ TEST_F(QvxDocTest, RoundTripKeepsEverythingAndWritesTheSameBytesAgain)
     EXPECT_EQ(info.mModelScale, 160.0);
     EXPECT_EQ(info.mGridMajorX, 0.5);
     EXPECT_EQ(info.mDisabledPages, (std::list<int>{3, 9}));
-    QvxSettings& s = read.mSettings;
-    EXPECT_EQ(s.mComments, "Yard throat needs a second crossover");
-    EXPECT_EQ(s.mExportFolder, "textures");
-    EXPECT_EQ(s.mVersionCounter, 4u);
-    EXPECT_TRUE(s.ShowCommentsWhenOpened());
-    EXPECT_TRUE(s.Switch(4, 5)) << "3D turnout routing survives its inverted bit";
-    EXPECT_FALSE(s.Switch(4, 6));
-    EXPECT_DOUBLE_EQ(s.mCurveAngleLimit, 3.141592653589793);
-    ASSERT_EQ(s.mScriptDefs.size(), 1u);
-    EXPECT_EQ(s.mScriptDefs[0].mValues[4], 77u);
-    EXPECT_EQ(s.mScriptDefs[0].mTextC, "third");
+    EXPECT_EQ(info.mComments, "Yard throat needs a second crossover");
+    EXPECT_EQ(info.mExportFolder, "textures");
+    EXPECT_EQ(info.mVersionCounter, 4u);
+    EXPECT_TRUE(info.ShowCommentsWhenOpened());
+    EXPECT_TRUE(info.Switch(4, 5)) << "3D turnout routing survives its inverted bit";
+    EXPECT_FALSE(info.Switch(4, 6));
+    EXPECT_DOUBLE_EQ(info.mCurveAngleLimit, 3.141592653589793);
+    ASSERT_EQ(info.mScriptDefs.size(), 1u);
+    EXPECT_EQ(info.mScriptDefs[0].mValues[4], 77u);
+    EXPECT_EQ(info.mScriptDefs[0].mTextC, "third");
     ASSERT_EQ(info.mLayerSets.GetCount(), 3) << "the two built-in sets and the stored one";
     EXPECT_EQ(static_cast<CLayerList*>(info.mLayerSets.GetTail())->mLayerNumbers, (std::vector<int>{2, -1, 0}));
-    ASSERT_EQ(s.mSnapshots.GetCount(), 1);
-    EXPECT_EQ(static_cast<WZSnapshot*>(s.mSnapshots.GetHead())->mName, "Station");
-    EXPECT_EQ(static_cast<WZSymbol*>(s.mDefaultSymbol.get())->mText, "favourite");
+    EXPECT_EQ(static_cast<CLayerList*>(info.mLayerSets.GetTail())->mActiveLayer, 2);
+    ASSERT_EQ(info.mSnapshots.GetCount(), 1);
+    EXPECT_EQ(static_cast<WZSnapshot*>(info.mSnapshots.GetHead())->mName, "Station");
+    EXPECT_EQ(static_cast<WZSymbol*>(info.mDefaultSymbol.get())->mText, "favourite");
 
     ASSERT_EQ(info.mObjects.GetCount(), 4);
     POSITION pos = info.mObjects.GetHeadPosition();
@@ -183,7 +182,7 @@ TEST_F(QvxDocTest, RoundTripKeepsEverythingAndWritesTheSameBytesAgain)
     EXPECT_TRUE(Same(point->mStart, WZVector3(1.0, 2.0, 0.5)));
     auto* origin = static_cast<WZObject*>(info.mObjects.GetNext(pos));
     EXPECT_EQ(origin->GetKind(), qvx::kKindOrigin);
-    EXPECT_EQ(s.mOriginObjectNumber, origin->mNumber);
+    EXPECT_EQ(info.mOriginObjectNumber, origin->mNumber);
     EXPECT_TRUE(Same(info.mCameraTarget, origin->mStart)) << "the origin gives the look-at point";
     auto* reference = static_cast<WZReferencePoint*>(info.mObjects.GetNext(pos));
     EXPECT_EQ(reference->mName, "Signal box");
@@ -218,9 +217,9 @@ TEST_F(QvxDocTest, NumberedVersionsKeepTheNewestAndDeleteDownwardsUntilAGap)
 
     CQvxDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.mSettings.mVersionCounter = 7;
+    doc.mDocInfo.mVersionCounter = 7;
     ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
-    EXPECT_EQ(doc.mSettings.mVersionCounter, 9u);
+    EXPECT_EQ(doc.mDocInfo.mVersionCounter, 9u);
     EXPECT_EQ(FileContents(qvx::NumberedVersionName(Path("plan.qvx"), 9)), "previous");
     for (int n : {7, 8, 9})
         EXPECT_TRUE(qvx::FileExists(qvx::NumberedVersionName(Path("plan.qvx"), n))) << n;
@@ -230,7 +229,7 @@ TEST_F(QvxDocTest, NumberedVersionsKeepTheNewestAndDeleteDownwardsUntilAGap)
 
     CQvxDoc again;
     ASSERT_TRUE(again.OnOpenDocument(Path("plan.qvx")));
-    EXPECT_EQ(again.mSettings.mVersionCounter, 9u) << "the file carries the counter of its own save";
+    EXPECT_EQ(again.mDocInfo.mVersionCounter, 9u) << "the file carries the counter of its own save";
 }
 
 TEST_F(QvxDocTest, NeverSavedDocumentKeepsItsCounter)
@@ -238,9 +237,9 @@ TEST_F(QvxDocTest, NeverSavedDocumentKeepsItsCounter)
     UsePreferences(1, 3);
     CQvxDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.mSettings.mVersionCounter = 7;
+    doc.mDocInfo.mVersionCounter = 7;
     ASSERT_TRUE(doc.OnSaveDocument(Path("fresh.qvx")));
-    EXPECT_EQ(doc.mSettings.mVersionCounter, 7u);
+    EXPECT_EQ(doc.mDocInfo.mVersionCounter, 7u);
     EXPECT_EQ(FilesInFolder(), 1);
 }
 
@@ -249,14 +248,14 @@ TEST_F(QvxDocTest, BakAlwaysHoldsThePreviousVersion)
     UsePreferences(0, 3);
     CQvxDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.mSettings.mComments = "first";
+    doc.mDocInfo.mComments = "first";
     ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
     const std::string firstBytes = FileContents(Path("plan.qvx"));
-    doc.mSettings.mComments = "second";
+    doc.mDocInfo.mComments = "second";
     ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
     const std::string secondBytes = FileContents(Path("plan.qvx"));
     EXPECT_EQ(FileContents(qvx::BackupName(Path("plan.qvx"))), firstBytes);
-    doc.mSettings.mComments = "third";
+    doc.mDocInfo.mComments = "third";
     ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
     EXPECT_EQ(FileContents(qvx::BackupName(Path("plan.qvx"))), secondBytes) << "an older backup is replaced";
 }
@@ -270,14 +269,14 @@ TEST_F(QvxDocTest, FailedSaveShowsWhyAndLeavesFileAndBackupsAlone)
     const std::string saved = FileContents(Path("plan.qvx"));
     const int files = FilesInFolder();
 
-    doc.mSettings.mExport191 = true;
-    doc.mSettings.mDefaultSymbol.reset(new FailingRecord);
+    doc.mDocInfo.mExport191 = true;
+    doc.mDocInfo.mDefaultSymbol.reset(new FailingRecord);
     ClearMessages();
     EXPECT_FALSE(doc.OnSaveDocument(Path("plan.qvx")));
     EXPECT_EQ(MessageCount(), 1);
     EXPECT_EQ(FileContents(Path("plan.qvx")), saved);
     EXPECT_EQ(FilesInFolder(), files);
-    EXPECT_FALSE(doc.mSettings.mExport191) << "export flags are cleared even when a write fails";
+    EXPECT_FALSE(doc.mDocInfo.mExport191) << "export flags are cleared even when a write fails";
 }
 
 TEST_F(QvxDocTest, RefusalsBeforeSavingSayWhy)
@@ -305,9 +304,9 @@ TEST_F(QvxDocTest, AutoSaveIsReclaimedOnRequest)
 {
     CQvxDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.mSettings.mComments = "saved";
+    doc.mDocInfo.mComments = "saved";
     ASSERT_TRUE(doc.DoSave(Path("plan.qvx")));
-    doc.mSettings.mComments = "edited later";
+    doc.mDocInfo.mComments = "edited later";
     ASSERT_TRUE(doc.AutoSave());
     EXPECT_EQ(doc.GetPathName(), Path("plan.qvx"));
     const std::string saved = FileContents(Path("plan.qvx"));
@@ -315,14 +314,14 @@ TEST_F(QvxDocTest, AutoSaveIsReclaimedOnRequest)
     AnswerWith(IDNO);
     CQvxDoc declined;
     ASSERT_TRUE(declined.OnOpenDocument(Path("plan.qvx")));
-    EXPECT_EQ(declined.mSettings.mComments, "saved");
+    EXPECT_EQ(declined.mDocInfo.mComments, "saved");
     EXPECT_TRUE(qvx::FileExists(qvx::AutoSaveName(Path("plan.qvx"))));
 
     AnswerWith(IDYES);
     CQvxDoc reclaimed;
     ASSERT_TRUE(reclaimed.OnOpenDocument(Path("plan.qvx")));
     EXPECT_NE(LastMessage().find("Auto-Saved copy of " + std::string(Path("plan.qvx"))), std::string::npos);
-    EXPECT_EQ(reclaimed.mSettings.mComments, "edited later");
+    EXPECT_EQ(reclaimed.mDocInfo.mComments, "edited later");
     EXPECT_EQ(FileContents(qvx::OldCopyName(Path("plan.qvx"))), saved);
     EXPECT_FALSE(qvx::FileExists(qvx::AutoSaveName(Path("plan.qvx"))));
 }
@@ -390,13 +389,13 @@ TEST_F(QvxDocTest, ExportsWriteOlderVersionsAndLeaveTheDocumentAlone)
         EXPECT_EQ(read.mDocInfo.mFileVersion, version);
         EXPECT_EQ(read.mDocInfo.mObjects.GetCount(), 4);
         if (version == 119) {
-            EXPECT_TRUE(read.mSettings.Switch(4, 5)) << "3D turnout routing on";
-            EXPECT_TRUE(read.mSettings.Switch(4, 6)) << "keep frozen layers on";
+            EXPECT_TRUE(read.mDocInfo.Switch(4, 5)) << "3D turnout routing on";
+            EXPECT_TRUE(read.mDocInfo.Switch(4, 6)) << "keep frozen layers on";
         }
     }
     EXPECT_EQ(doc.GetPathName(), Path("plan.qvx"));
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_FALSE(doc.mSettings.mExport119 || doc.mSettings.mExport191 || doc.mSettings.mExport225);
+    EXPECT_FALSE(doc.mDocInfo.mExport119 || doc.mDocInfo.mExport191 || doc.mDocInfo.mExport225);
     ASSERT_TRUE(doc.OnSaveDocument(Path("after.qvx")));
     EXPECT_EQ(FileContents(Path("after.qvx")).substr(0, 4), std::string("\xE7\0\0\0", 4)) << "231 again";
 }
@@ -408,11 +407,11 @@ TEST_F(QvxDocTest, OpenTellsTheProgramAboutCommentsMissingTexturesAndThreads)
     {
         CQvxDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
-        doc.mSettings.SetSwitch(2, 2, true);
+        doc.mDocInfo.SetSwitch(2, 2, true);
         for (const char* file : {"missing-rock.bmp", "grass.bmp", "missing-sky.bmp"}) {
             auto* texture = new WZTexture;
             texture->mFile = file;
-            doc.mSettings.mTextures.AddTail(texture);
+            doc.mDocInfo.mTextures.AddTail(texture);
         }
         ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
     }
@@ -441,12 +440,12 @@ TEST_F(QvxDocTest, AFailedAutomaticSaveKeepsThePreviousOne)
     ASSERT_TRUE(doc.OnNewDocument());
     EXPECT_FALSE(doc.AutoSave()) << "nothing to save beside before the first save";
     ASSERT_TRUE(doc.DoSave(Path("plan.qvx")));
-    doc.mSettings.mComments = "first edit";
+    doc.mDocInfo.mComments = "first edit";
     ASSERT_TRUE(doc.AutoSave());
     const std::string first = FileContents(qvx::AutoSaveName(Path("plan.qvx")));
     const int files = FilesInFolder();
 
-    doc.mSettings.mDefaultSymbol.reset(new FailingRecord);
+    doc.mDocInfo.mDefaultSymbol.reset(new FailingRecord);
     EXPECT_FALSE(doc.AutoSave());
     EXPECT_EQ(FileContents(qvx::AutoSaveName(Path("plan.qvx"))), first);
     EXPECT_EQ(FilesInFolder(), files) << "no partial file is left";
@@ -458,13 +457,13 @@ TEST_F(QvxDocTest, QuestionableTrackColouringOpensAsColourByLayer)
         CQvxDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
         doc.mDocInfo.mColorMode = 5;
-        doc.mSettings.mRenderMode = 5;
+        doc.mDocInfo.mRenderMode = 5;
         ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
     }
     CQvxDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(Path("plan.qvx")));
     EXPECT_EQ(doc.mDocInfo.mColorMode, 1);
-    EXPECT_EQ(doc.mSettings.mRenderMode, 5) << "the 3D colour mode is kept";
+    EXPECT_EQ(doc.mDocInfo.mRenderMode, 5) << "the 3D colour mode is kept";
 }
 
 } // namespace

@@ -24,7 +24,7 @@ std::string ReadSettings(const std::string& bytes, CQvxDoc& doc)
     CArchive ar(&memory, CArchive::load);
     ar.m_pDocument = static_cast<CDocContext*>(&doc.mDocInfo);
     try {
-        doc.mSettings.Serialize(ar, doc.mDocInfo);
+        doc.mDocInfo.Serialize(ar);
     } catch (CArchiveException* e) {
         std::string text = e->m_strFileName.str();
         e->Delete();
@@ -182,10 +182,10 @@ TEST_F(QvxSettingsTest, OldFileOpensConvertedWithItsNotice)
     file.Put<DWORD>(0).Put<DWORD>(0);  // no layers, no objects
     WriteFile(Path("old.qvx"), std::string(file.data.begin(), file.data.end()));
     CQvxDoc doc;
-    doc.mSettings.mComments = "left from the document read before";
+    doc.mDocInfo.mComments = "left from the document read before";
     ASSERT_TRUE(doc.OnOpenDocument(Path("old.qvx"))) << Messages();
     EXPECT_EQ(doc.mDocInfo.mFileVersion, 30);
-    EXPECT_TRUE(doc.mSettings.mComments.IsEmpty()) << "settings the file lacks start from their defaults";
+    EXPECT_TRUE(doc.mDocInfo.mComments.IsEmpty()) << "settings the file lacks start from their defaults";
     EXPECT_EQ(doc.mDocInfo.mLayers.GetCount(), 1) << "a layer is made when the file has none";
     EXPECT_EQ(doc.mDocInfo.mCutAndFills.GetCount(), 1) << "files before version 96 get one record";
     EXPECT_NEAR(doc.mDocInfo.mDrawingSize.x, 4.0 * 0.3048, 1e-12) << "feet of files before version 31";
@@ -205,7 +205,7 @@ TEST_F(QvxSettingsTest, CountLimitsAcceptTheLargestAndRefuseOneMore)
         {"textures", 4095,
          [](CQvxDoc& d, int n) {
              for (int i = 0; i < n; ++i)
-                 d.mSettings.mTextures.AddTail(new WZTexture);
+                 d.mDocInfo.mTextures.AddTail(new WZTexture);
          },
          "Texture count too high"},
         {"disabled pages", 16383,
@@ -215,7 +215,7 @@ TEST_F(QvxSettingsTest, CountLimitsAcceptTheLargestAndRefuseOneMore)
          },
          "Disabled page count too high"},
         {"script definitions", 4095,
-         [](CQvxDoc& d, int n) { d.mSettings.mScriptDefs.resize(static_cast<size_t>(n)); }, "Script count too high"},
+         [](CQvxDoc& d, int n) { d.mDocInfo.mScriptDefs.resize(static_cast<size_t>(n)); }, "Script count too high"},
         {"layer sets", 32767,
          [](CQvxDoc& d, int n) {
              for (int i = 0; i < n; ++i)
@@ -247,11 +247,11 @@ TEST_F(QvxSettingsTest, ExportFolderStaysInsideTheDocumentsFolder)
 
     CQvxDoc writer;
     writer.OnNewDocument();
-    writer.mSettings.mExportFolder = "/home/someone/.ssh";
+    writer.mDocInfo.mExportFolder = "/home/someone/.ssh";
     const std::string bytes = Store(writer);
     CQvxDoc doc;
     ASSERT_EQ(ReadSettings(bytes, doc), "");
-    EXPECT_TRUE(doc.mSettings.mExportFolder.IsEmpty());
+    EXPECT_TRUE(doc.mDocInfo.mExportFolder.IsEmpty());
 
     CString folder;
     const CString target = qvx::GetExportFolder(Path("yard.qvx"), folder, true, "rock.bmp");
