@@ -541,15 +541,10 @@ namespace {
 
 constexpr double kNoHit = 9999999999999.9;
 
-// A member's squared distance; a group answers for its nearest member until it does so itself.
+// A member's squared distance (a group answers with the distance of its member under the point).
 double MemberDistanceSq(WZObject& object, const WZVector3& point, BOOL passThrough, bool plan)
 {
-    WZGroup* group = AsGroup(object);
-    if (group == nullptr)
-        return plan ? object.DistanceSquared2D(point, passThrough) : object.DistanceSquared3D(point, passThrough);
-    double best = kNoHit;
-    ForEachChild(*group, [&](WZObject& child) { best = std::min(best, MemberDistanceSq(child, point, passThrough, plan)); });
-    return best;
+    return plan ? object.DistanceSquared2D(point, passThrough) : object.DistanceSquared3D(point, passThrough);
 }
 
 // One pass of the hit test over a list, from its tail; null when nothing is under the point.

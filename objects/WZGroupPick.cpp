@@ -200,7 +200,8 @@ void qvx::GroupGetBounds(WZGroup& group)
     group.mGroupFlags3 = static_cast<unsigned short>(large ? group.mGroupFlags3 | kLargeGroup
                                                            : group.mGroupFlags3 & ~kLargeGroup);
     // Records: rolling stock finds its couplers again here.
-    if (doc != nullptr && doc->mIn3DMode && !doc->mHas3DView)
+    // The document's link to a separate 3D view window is never set, so the 3D mode alone decides.
+    if (doc != nullptr && doc->mIn3DMode)
         group.mFlags |= kFlagPrepared3D;
     if ((group.mFlags & kFlagMidPending) != 0) {
         group.mFlags &= static_cast<unsigned short>(~kFlagMidPending);
