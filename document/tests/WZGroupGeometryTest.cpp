@@ -275,7 +275,7 @@ TEST_F(WZGroupGeometryTest, RandomDirectionsLeanTheWayAskedAndNeverHang)
     EXPECT_GE(factor, 0.1);
 }
 
-TEST_F(WZGroupGeometryTest, HitTestPassesOverTextsUnlessTheyArePickable)
+TEST_F(WZGroupGeometryTest, HitTestPrefersAttachedObjectsAndPassesOverUnpickableTexts)
 {
     mDoc.mZoom = 100;
     WZGroup group(&mDoc);
@@ -290,6 +290,19 @@ TEST_F(WZGroupGeometryTest, HitTestPassesOverTextsUnlessTheyArePickable)
     EXPECT_TRUE(Near(group.FarthestVertex(WZVector3()), far->mStart));
     mDoc.mTextsPickable = true;
     EXPECT_EQ(group.HitTest(WZVector3(0, 0, 0), nullptr, FALSE), text);
+
+    auto* blind = new WZGroup(&mDoc); // an attached group with nothing under the point
+    Everywhere(*blind);
+    group.mAttachedObjects = new CObList;
+    group.mAttachedObjects->AddTail(blind);
+    EXPECT_EQ(group.HitTest(WZVector3(0, 0, 0), nullptr, FALSE), text) << "falls back to the members";
+    auto* attached = new WZPoint(&mDoc);
+    attached->mStart = attached->mEnd = WZVector3(0.5, 0, 0);
+    Everywhere(*attached);
+    group.mAttachedObjects->AddTail(attached);
+    WZVector3 vertex;
+    EXPECT_EQ(group.HitTest(WZVector3(0, 0, 0), &vertex, FALSE), attached) << "attached objects come first";
+    EXPECT_TRUE(Near(vertex, attached->mStart));
 }
 
 TEST_F(WZGroupGeometryTest, NearestVertexAndAngleWritesTheVertexOnlyForTrack)
