@@ -365,6 +365,11 @@ public:
     bool mCreateMissingLayers = false;
     bool mPasteQuestionAsked = false;
 
+    // ---------------------------------------------------------------- what record readers note in a file
+    // A label record's flags byte read ahead in a version-128 file without reserved bytes; it counts
+    // only while the label look-ahead flag (mSymbolLookAhead[0]) is set.
+    BYTE mSymbolHeldByte = 0;
+
     // ---------------------------------------------------------------- what groups read (IGroupDocument)
     WZGroup* GetAnimatingGroup() const override { return mAnimatingGroup; }
     // Half a pixel at the zoom (a whole one in handle mode while handles are edited).

@@ -3,8 +3,6 @@
 #include "document/QvxSettings.h"
 
 IMPLEMENT_SERIAL(WZTurnoutData, CObject, 1)
-IMPLEMENT_SERIAL(WZSymbol, CObject, 1)
-IMPLEMENT_SERIAL(WZCatenary, CObject, 1)
 IMPLEMENT_SERIAL(WZTexture, CObject, 1)
 IMPLEMENT_SERIAL(WZSnapshot, CObject, 1)
 
@@ -14,22 +12,6 @@ void WZTurnoutData::Serialize(CArchive& ar)
         ar << mName << mLength;
     else
         ar >> mName >> mLength;
-}
-
-void WZSymbol::Serialize(CArchive& ar)
-{
-    if (ar.IsStoring())
-        ar << mText;
-    else
-        ar >> mText;
-}
-
-void WZCatenary::Serialize(CArchive& ar)
-{
-    if (ar.IsStoring())
-        ar << mHeight;
-    else
-        ar >> mHeight;
 }
 
 void WZTexture::Serialize(CArchive& ar)

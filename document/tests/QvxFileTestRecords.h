@@ -5,6 +5,8 @@
 
 #include "platform/core/Afx.h"
 #include "platform/core/CArchive.h"
+#include "scenery/WZCatenary.h"
+#include "scenery/WZSymbol.h"
 
 #include <cstring>
 #include <string>
@@ -16,20 +18,6 @@ public:
     void Serialize(CArchive& ar) override;
     CString mName;
     double mLength = 0.0;
-};
-
-class WZSymbol : public CObject {
-    DECLARE_SERIAL(WZSymbol)
-public:
-    void Serialize(CArchive& ar) override;
-    CString mText;
-};
-
-class WZCatenary : public CObject {
-    DECLARE_SERIAL(WZCatenary)
-public:
-    void Serialize(CArchive& ar) override;
-    double mHeight = 0.0;
 };
 
 // A texture record: its file name; a name starting with "missing" counts as a missing file.

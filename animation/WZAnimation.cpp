@@ -1,0 +1,497 @@
+#include "animation/WZAnimation.h"
+
+#include "animation/WZAnimationData.h"
+#include "document/CDocInfo.h"
+#include "objects/ByteBuffer.h"
+#include "objects/WZGroup.h"
+#include "platform/core/CArchive.h"
+#include "preferences/CWZPreferences.h"
+
+#include <cmath>
+
+IMPLEMENT_SERIAL(WZAnimation, CObject, 1)
+
+namespace qvx {
+
+const char* EndActionPageText(int code)
+{
+    static const char* const texts[] = {"No limit", "Stop animation", "Set new delta", "Change phase", "Hold position"};
+    return code >= 0 && code < 5 ? texts[code] : "None";
+}
+
+const char* EndActionDescription(int code)
+{
+    static const char* const texts[] = {"None", "Stop", "Reset", "New phase", "Continue"};
+    return code >= 0 && code < 5 ? texts[code] : "None";
+}
+
+const char* AnimationKindText(int kind)
+{
+    static const char* const texts[] = {"Rotate the group around Axis Object", "Move the group along Axis Object",
+                                        "Run a script"};
+    return kind >= 0 && kind < 3 ? texts[kind] : "";
+}
+
+} // namespace qvx
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+double RotationDirection()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return prefs != nullptr ? prefs->mRotationDirection : -1.0;
+}
+
+BYTE Flag(bool on)
+{
+    return on ? 1 : 0;
+}
+
+// The first line of a script, without leading blanks and line breaks.
+CString FirstScriptLine(const CString& script)
+{
+    const std::string& s = script.str();
+    const size_t start = s.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos)
+        return CString();
+    const std::string rest = s.substr(start);
+    const size_t newline = rest.find('\n');
+    if (newline == std::string::npos)
+        return CString(rest);
+    return CString(rest.substr(0, newline == 0 ? 0 : newline - 1));
+}
+
+} // namespace
+
+WZAnimation::WZAnimation()
+{
+    SetDefaults();
+}
+
+WZAnimation::WZAnimation(WZGroup* group) : mGroup(group), mDocument(group != nullptr ? group->mDoc : nullptr)
+{
+    SetDefaults();
+}
+
+WZAnimation::WZAnimation(const WZAnimation& source) : CObject(), WZRotator(), IGroupRecord(), INamedRecord()
+{
+    SetDefaults();
+    CopyFrom(source);
+}
+
+void WZAnimation::SetDefaults()
+{
+    mElapsed = mLastStep = mLastDriveValue = mCurDelta = mCurDeltaRate = mStepValue = 0.0;
+    mDelta = mLimitMax = mLimitMin = mNewDeltaMax = mNewDeltaMin = mDriveValue = mDriveRate = 0.0;
+    mSpeedFactor = 1.0;
+    mAcceleration = mDeceleration = 100.0;
+    mSavedAcceleration = mKeptValue1 = mKeptValue2 = mSpeedValue = mKeptValue3 = 0.0;
+    mApproachRate = mApproachSpare[0] = mApproachSpare[1] = 0.0;
+    mKind = kRotate;
+    mEndActionMax = mEndActionMin = mSpeedAction = mSpeedAction2 = 0;
+    mPhase = "First phase";
+    mNextPhaseMax.Empty();
+    mNextPhaseMin.Empty();
+    mNextPhaseSpeed.Empty();
+    mFourthPhase.Empty();
+    mScript.Empty();
+    mName.Empty();
+    mReferenceNumber = mAlignmentNumber = mMotionNumber = mAxisNumber = 0;
+    mPeriod = 10;
+    mFlagWord = 0;
+    mReference = mAlignment = mMotion = mAxis = nullptr;
+    mExtraInt = 0;
+    for (int& value : mInts)
+        value = 0;
+    mMaxFired = mMinFired = mSpeedActionFired = mFiredSpare = 0;
+    mJoint = 0;
+    mAligned = mHidden = false;
+    mVirtualMove = true;
+    mMaintainSpeedMax = mMaintainSpeedMin = mSpeedActionMaintain = mSecondMaintain = false;
+    mScaleByTurn = mScaleByGrade = mThirdDrive = mScaleBySpeed = mScaleByChange = false;
+    mCarriedDrive1 = mCarriedDrive2 = mIndependentMotion = mScaleByThrottle = mIncludeSubgroups = false;
+    mShortValue = 0;
+    mStopping = mBraking = mRunning = mPrimary = false;
+    mFinalInt = 0;
+    Reset();
+    mRotatorAxis = nullptr;
+}
+
+void WZAnimation::CopyFrom(const WZAnimation& s)
+{
+    if (&s == this)
+        return;
+    mKind = s.mKind;
+    mPeriod = s.mPeriod;
+    mHidden = s.mHidden;
+    mCurDelta = s.mCurDelta;
+    mCurDeltaRate = s.mCurDeltaRate;
+    mApproachRate = s.mApproachRate;
+    mApproachSpare[0] = s.mApproachSpare[0];
+    mApproachSpare[1] = s.mApproachSpare[1];
+    mDelta = s.mDelta;
+    mLimitMax = s.mLimitMax;
+    mLimitMin = s.mLimitMin;
+    mNewDeltaMax = s.mNewDeltaMax;
+    mNewDeltaMin = s.mNewDeltaMin;
+    mDriveValue = s.mDriveValue;
+    mDriveRate = s.mDriveRate;
+    mAcceleration = s.mAcceleration;
+    mDeceleration = s.mDeceleration;
+    mSavedAcceleration = s.mSavedAcceleration;
+    mKeptValue1 = s.mKeptValue1;
+    mKeptValue2 = s.mKeptValue2;
+    mSpeedValue = s.mSpeedValue;
+    mKeptValue3 = s.mKeptValue3;
+    mLastStep = s.mLastStep;
+    mLastDriveValue = s.mLastDriveValue;
+    mStepValue = s.mStepValue;
+    mEndActionMax = s.mEndActionMax;
+    mEndActionMin = s.mEndActionMin;
+    mSpeedAction = s.mSpeedAction;
+    mSpeedAction2 = s.mSpeedAction2;
+    mShortValue = s.mShortValue;
+    mPhase = s.mPhase;
+    mNextPhaseMax = s.mNextPhaseMax;
+    mNextPhaseMin = s.mNextPhaseMin;
+    mNextPhaseSpeed = s.mNextPhaseSpeed;
+    mFourthPhase = s.mFourthPhase;
+    mScript = s.mScript;
+    mName = s.mName;
+    mReferenceNumber = s.mReferenceNumber;
+    mAlignmentNumber = s.mAlignmentNumber;
+    mMotionNumber = s.mMotionNumber;
+    mAxisNumber = s.mAxisNumber;
+    mMaintainSpeedMax = s.mMaintainSpeedMax;
+    mMaintainSpeedMin = s.mMaintainSpeedMin;
+    mSpeedActionMaintain = s.mSpeedActionMaintain;
+    mSecondMaintain = s.mSecondMaintain;
+    mScaleByTurn = s.mScaleByTurn;
+    mScaleByGrade = s.mScaleByGrade;
+    mThirdDrive = s.mThirdDrive;
+    mScaleBySpeed = s.mScaleBySpeed;
+    mScaleByChange = s.mScaleByChange;
+    mCarriedDrive1 = s.mCarriedDrive1;
+    mCarriedDrive2 = s.mCarriedDrive2;
+    mIndependentMotion = s.mIndependentMotion;
+    mScaleByThrottle = s.mScaleByThrottle;
+    mIncludeSubgroups = s.mIncludeSubgroups;
+    mPrimary = s.mPrimary;
+    mVirtualMove = s.mVirtualMove;
+    mFlagWord = s.mFlagWord;
+    mFinalInt = s.mFinalInt;
+    mJoint = s.mJoint;
+    mDocument = s.mDocument;
+
+    mSpeedFactor = 1.0;
+    mRotatorAxis = nullptr;
+    mElapsed = 0.0;
+    mExtraInt = 0;
+    mMaxFired = mMinFired = mSpeedActionFired = mFiredSpare = 0;
+    mStopping = mBraking = mRunning = false;
+    mReference = mAlignment = mMotion = mAxis = nullptr;
+    mGroup = nullptr;
+    for (int& value : mInts)
+        value = 0;
+}
+
+void WZAnimation::CopyRecord(const CObject& source)
+{
+    if (const auto* animation = dynamic_cast<const WZAnimation*>(&source))
+        CopyFrom(*animation);
+}
+
+void WZAnimation::SetOwner(WZGroup* group, CDocContext* doc)
+{
+    mGroup = group;
+    mDocument = doc;
+}
+
+WZAnimation* WZAnimation::FromAnimationData(const WZAnimationData& data, WZGroup* group)
+{
+    auto* a = new WZAnimation(group);
+    a->mPeriod = data.mPeriod;
+    a->mKind = data.mKind;
+    a->mHidden = data.mHidden;
+    const bool move = data.mKind == kMove;
+    const auto scalar = [move](const WZVector3& v) { return move ? v.Length() : v.x; };
+    a->mDelta = scalar(data.mInitialVelocity);
+    a->mLimitMax = scalar(data.mLimitMaxVec);
+    a->mLimitMin = scalar(data.mLimitMinVec);
+    a->mNewDeltaMax = scalar(data.mNewVelocityMax);
+    a->mNewDeltaMin = scalar(data.mNewVelocityMin);
+    a->mAcceleration = scalar(data.mInitialAcceleration);
+    a->mKeptValue1 = scalar(data.mVelocityMax);
+    a->mKeptValue2 = scalar(data.mVelocityMin);
+    a->mSpeedValue = scalar(data.mNewAccelerationMax);
+    a->mKeptValue3 = scalar(data.mNewAccelerationMin);
+    if (a->mAcceleration < 0.0)
+        a->mAcceleration = 100.0;
+    a->mDeceleration = a->mAcceleration;
+    a->mEndActionMax = data.mEndActionMax;
+    a->mEndActionMin = data.mEndActionMin;
+    a->mSpeedAction = data.mVelocityEndActionMax;
+    a->mSpeedAction2 = data.mVelocityEndActionMin;
+    a->mPhase = data.mPhase;
+    a->mNextPhaseMax = data.mNextPhaseMax;
+    a->mNextPhaseMin = data.mNextPhaseMin;
+    a->mNextPhaseSpeed = data.mNextPhaseVelocityMax;
+    a->mFourthPhase = data.mNextPhaseVelocityMin;
+    a->mMaintainSpeedMax = data.mMaintain[WZAnimationData::kPositionMax];
+    a->mMaintainSpeedMin = data.mMaintain[WZAnimationData::kPositionMin];
+    a->mSpeedActionMaintain = data.mMaintain[WZAnimationData::kVelocityMax];
+    a->mSecondMaintain = data.mMaintain[WZAnimationData::kVelocityMin];
+    a->mScaleByTurn = data.mScaleByTurn;
+    a->mScaleByGrade = data.mScaleByGrade;
+    a->mThirdDrive = data.mThirdDrive;
+    a->mScaleBySpeed = data.mSpeedDrive;
+    a->mScaleByChange = data.mScaleByChange;
+    a->mCarriedDrive1 = data.mCarriedDrive1;
+    a->mCarriedDrive2 = data.mCarriedDrive2;
+    if (move) {
+        a->mReferenceNumber = a->mAxisNumber = data.mReferenceNumber;
+        a->mMotionNumber = data.mMotionNumber;
+        WZObject* reference = a->mDocument != nullptr ? a->mDocument->FindObjectByNumber(data.mReferenceNumber) : nullptr;
+        if (reference != nullptr && reference->GetKind() == qvx::kKindLine) {
+            const WZVector3 line = reference->GetEndPoint() - reference->GetStartPoint();
+            if (WZVector3::Dot(line, data.mInitialVelocity) < 0.0)
+                a->mDelta = -a->mDelta;
+        }
+    } else {
+        a->mAxisNumber = data.mReferenceNumber;
+        a->mMotionNumber = -1;
+        a->mReferenceNumber = 0;
+    }
+    a->mLastStep = data.mLastStep;
+    a->mLastDriveValue = data.mLastDriveValue;
+    return a;
+}
+
+CString WZAnimation::Describe() const
+{
+    if (!mName.IsEmpty())
+        return mName;
+    if (mKind == kScript)
+        return FirstScriptLine(mScript);
+    if (mKind != kRotate && mKind != kMove)
+        return CString();
+    CString period;
+    period.Format("every %d ms", mPeriod);
+    CString text;
+    if (mKind == kMove) {
+        const CString delta = mDocument != nullptr ? mDocument->FormatLength(mDelta) : CString();
+        text.Format("Move %s %s", delta.c_str(), period.c_str());
+    } else {
+        const double degrees = mDelta * RotationDirection() * kDegreesPerRadian;
+        const auto* doc = dynamic_cast<const CDocInfo*>(mDocument);
+        CString angle;
+        if (doc != nullptr)
+            angle = doc->FormatAngle(degrees);
+        else
+            angle.Format("%.3f", degrees);
+        text.Format("Rotate %s %s", angle.c_str(), period.c_str());
+    }
+    if (mEndActionMax != 0 || mEndActionMin != 0) {
+        text += " [";
+        text += qvx::EndActionDescription(mEndActionMin);
+        text += " / ";
+        text += qvx::EndActionDescription(mEndActionMax);
+        text += "]";
+    }
+    return text;
+}
+
+void WZAnimation::Scale(double f)
+{
+    if (mKind != kMove)
+        return;
+    for (double* v : {&mCurDelta, &mDelta, &mLimitMax, &mLimitMin, &mNewDeltaMax, &mNewDeltaMin, &mAcceleration,
+                      &mDeceleration, &mSavedAcceleration, &mKeptValue1, &mKeptValue2, &mSpeedValue, &mKeptValue3})
+        *v *= f;
+}
+
+void WZAnimation::RotateRecord(int axis, double angle, double sine, double cosine)
+{
+    qvx::TurnDirection(axis, mTranslation, sine, cosine);
+}
+
+bool WZAnimation::WriteState(ByteBuffer& b) const
+{
+    bool ok = b.PushInt(mKind) && b.PushInt(mPeriod);
+    for (double v : {mDelta, mLimitMax, mLimitMin, mNewDeltaMax, mNewDeltaMin, mSpeedValue, mKeptValue3, mAcceleration,
+                     mDeceleration})
+        ok = ok && b.PushDouble(v);
+    ok = ok && b.PushInt(mExtraInt) && b.PushDouble(mKeptValue1) && b.PushDouble(mKeptValue2);
+    const BYTE actions[4] = {static_cast<BYTE>(mEndActionMax), static_cast<BYTE>(mEndActionMin),
+                             static_cast<BYTE>(mSpeedAction), static_cast<BYTE>(mSpeedAction2)};
+    const BYTE flags[16] = {Flag(mVirtualMove), Flag(mHidden), Flag(mIndependentMotion), static_cast<BYTE>(mFlagWord),
+                            Flag(mScaleByGrade), Flag(mScaleByTurn), Flag(mScaleBySpeed), Flag(mScaleByChange),
+                            Flag(mCarriedDrive2), Flag(mCarriedDrive1), Flag(mThirdDrive), static_cast<BYTE>(mShortValue),
+                            Flag(mMaintainSpeedMax), Flag(mMaintainSpeedMin), Flag(mSpeedActionMaintain),
+                            Flag(mSecondMaintain)};
+    const BYTE tail[4] = {Flag(mIncludeSubgroups), Flag(mPrimary), mJoint, 0};
+    ok = ok && b.PushBytes(4, actions) && b.PushBytes(16, flags) && b.PushBytes(4, actions) && b.PushBytes(4, tail);
+    ok = ok && b.PushInt(mFinalInt);
+    for (const CString* text : {&mScript, &mName, &mPhase, &mNextPhaseMax, &mNextPhaseMin, &mNextPhaseSpeed, &mFourthPhase})
+        ok = ok && b.PushString(*text);
+    return ok && b.PushInt(mMotionNumber) && b.PushInt(mReferenceNumber) && b.PushInt(mAxisNumber) &&
+           b.PushInt(mAlignmentNumber);
+}
+
+const BYTE* WZAnimation::ReadState(const BYTE* p, const BYTE* end)
+{
+    WZAnimation r;
+    p = ReadInt(p, end, r.mKind);
+    p = ReadInt(p, end, r.mPeriod);
+    for (double* v : {&r.mDelta, &r.mLimitMax, &r.mLimitMin, &r.mNewDeltaMax, &r.mNewDeltaMin, &r.mSpeedValue,
+                      &r.mKeptValue3, &r.mAcceleration, &r.mDeceleration})
+        p = ReadDouble(p, end, *v);
+    p = ReadInt(p, end, r.mExtraInt);
+    p = ReadDouble(p, end, r.mKeptValue1);
+    p = ReadDouble(p, end, r.mKeptValue2);
+    BYTE actions[4] = {};
+    BYTE flags[16] = {};
+    BYTE tail[4] = {};
+    p = ReadBytes(p, end, 4, actions);
+    p = ReadBytes(p, end, 16, flags);
+    p = ReadBytes(p, end, 4, actions);
+    p = ReadBytes(p, end, 4, tail);
+    p = ReadInt(p, end, r.mFinalInt);
+    for (CString* text : {&r.mScript, &r.mName, &r.mPhase, &r.mNextPhaseMax, &r.mNextPhaseMin, &r.mNextPhaseSpeed,
+                          &r.mFourthPhase})
+        p = ReadCountedString(p, end, *text);
+    for (int* number : {&r.mMotionNumber, &r.mReferenceNumber, &r.mAxisNumber, &r.mAlignmentNumber})
+        p = ReadInt(p, end, *number);
+    if (p == nullptr)
+        return nullptr;
+
+    mKind = r.mKind;
+    mPeriod = r.mPeriod;
+    mDelta = r.mDelta;
+    mLimitMax = r.mLimitMax;
+    mLimitMin = r.mLimitMin;
+    mNewDeltaMax = r.mNewDeltaMax;
+    mNewDeltaMin = r.mNewDeltaMin;
+    mSpeedValue = r.mSpeedValue;
+    mKeptValue3 = r.mKeptValue3;
+    mAcceleration = r.mAcceleration;
+    mDeceleration = r.mDeceleration;
+    mExtraInt = r.mExtraInt;
+    mKeptValue1 = r.mKeptValue1;
+    mKeptValue2 = r.mKeptValue2;
+    mEndActionMax = actions[0];
+    mEndActionMin = actions[1];
+    mSpeedAction = actions[2];
+    mSpeedAction2 = actions[3];
+    bool* const flagFields[16] = {&mVirtualMove, &mHidden, &mIndependentMotion, nullptr, &mScaleByGrade, &mScaleByTurn,
+                                  &mScaleBySpeed, &mScaleByChange, &mCarriedDrive2, &mCarriedDrive1, &mThirdDrive,
+                                  nullptr, &mMaintainSpeedMax, &mMaintainSpeedMin, &mSpeedActionMaintain,
+                                  &mSecondMaintain};
+    for (int i = 0; i < 16; ++i) {
+        if (flagFields[i] != nullptr)
+            *flagFields[i] = flags[i] != 0;
+    }
+    mFlagWord = flags[3];
+    mShortValue = flags[11];
+    mIncludeSubgroups = tail[0] != 0;
+    mPrimary = tail[1] != 0;
+    mJoint = tail[2];
+    mFinalInt = r.mFinalInt;
+    mScript = r.mScript;
+    mName = r.mName;
+    mPhase = r.mPhase;
+    mNextPhaseMax = r.mNextPhaseMax;
+    mNextPhaseMin = r.mNextPhaseMin;
+    mNextPhaseSpeed = r.mNextPhaseSpeed;
+    mFourthPhase = r.mFourthPhase;
+    mMotionNumber = r.mMotionNumber;
+    mReferenceNumber = r.mReferenceNumber;
+    mAxisNumber = r.mAxisNumber;
+    mAlignmentNumber = r.mAlignmentNumber;
+    return p;
+}
+
+void WZAnimation::Serialize(CArchive& ar)
+{
+    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
+    if (ar.IsStoring()) {
+        const int exportVersion = doc != nullptr ? doc->mExportVersion : 0;
+        const BYTE flags = static_cast<BYTE>((mMaintainSpeedMin ? 0x04 : 0) | (mMaintainSpeedMax ? 0x08 : 0) |
+                                             (mSecondMaintain ? 0x10 : 0) | (mSpeedActionMaintain ? 0x20 : 0) |
+                                             (mHidden ? 0x40 : 0) | (mVirtualMove ? 0x80 : 0));
+        const BYTE drive = static_cast<BYTE>((mScaleByTurn ? 0x01 : 0) | (mScaleByGrade ? 0x02 : 0) |
+                                             (mThirdDrive ? 0x04 : 0) | (mScaleBySpeed ? 0x08 : 0) |
+                                             (mScaleByChange ? 0x10 : 0) | (mCarriedDrive1 ? 0x20 : 0) |
+                                             (mCarriedDrive2 ? 0x40 : 0) | (mIndependentMotion ? 0x80 : 0));
+        ar << mPeriod << static_cast<BYTE>(mKind) << flags << mCurDelta;
+        ar << mDelta << mLimitMax << mLimitMin << mNewDeltaMax << mNewDeltaMin;
+        ar << mSpeedValue << mKeptValue3 << mAcceleration << mKeptValue1 << mKeptValue2;
+        ar << static_cast<BYTE>(mEndActionMax) << static_cast<BYTE>(mEndActionMin) << static_cast<BYTE>(mSpeedAction)
+           << static_cast<BYTE>(mSpeedAction2);
+        ar << mJoint << BYTE(0) << BYTE(0) << drive;
+        ar << mInts[3] << mInts[0] << mInts[1] << mInts[2];
+        ar << mPhase << mNextPhaseMax << mNextPhaseMin << mNextPhaseSpeed << mFourthPhase;
+        ar << mMotionNumber << mReferenceNumber << mAlignmentNumber << mAxisNumber << mInts[3];
+        ar << static_cast<BYTE>((mScaleByThrottle ? 1 : 0) | (mIncludeSubgroups ? 2 : 0) | (mPrimary ? 4 : 0)) << BYTE(0);
+        ar << mShortValue << mFlagWord << mDeceleration;
+        ar << mInts[4] << mInts[5] << mInts[6] << mInts[7];
+        if (exportVersion != 119)
+            ar << mScript;
+        if (exportVersion != 119 && exportVersion != 191)
+            ar << mName << mFinalInt;
+        return;
+    }
+    const int v = doc != nullptr ? doc->mFileVersion : 231;
+    BYTE kind = 0;
+    BYTE flags = 0;
+    BYTE drive = 0;
+    BYTE actions[4] = {};
+    BYTE ignored = 0;
+    ar >> mPeriod >> kind >> flags >> mCurDelta;
+    ar >> mDelta >> mLimitMax >> mLimitMin >> mNewDeltaMax >> mNewDeltaMin;
+    ar >> mSpeedValue >> mKeptValue3 >> mAcceleration >> mKeptValue1 >> mKeptValue2;
+    ar >> actions[0] >> actions[1] >> actions[2] >> actions[3];
+    ar >> mJoint >> ignored >> ignored >> drive;
+    ar >> mInts[3] >> mInts[0] >> mInts[1] >> mInts[2];
+    ar >> mPhase >> mNextPhaseMax >> mNextPhaseMin >> mNextPhaseSpeed >> mFourthPhase;
+    ar >> mMotionNumber >> mReferenceNumber >> mAlignmentNumber >> mAxisNumber >> mInts[3];
+    mKind = kind;
+    mMaintainSpeedMin = (flags & 0x04) != 0;
+    mMaintainSpeedMax = (flags & 0x08) != 0;
+    mSecondMaintain = (flags & 0x10) != 0;
+    mSpeedActionMaintain = (flags & 0x20) != 0;
+    mHidden = (flags & 0x40) != 0;
+    mVirtualMove = (flags & 0x80) != 0;
+    mEndActionMax = actions[0];
+    mEndActionMin = actions[1];
+    mSpeedAction = actions[2];
+    mSpeedAction2 = actions[3];
+    mScaleByTurn = (drive & 0x01) != 0;
+    mScaleByGrade = (drive & 0x02) != 0;
+    mThirdDrive = (drive & 0x04) != 0;
+    mScaleBySpeed = (drive & 0x08) != 0;
+    mScaleByChange = (drive & 0x10) != 0;
+    mCarriedDrive1 = (drive & 0x20) != 0;
+    mCarriedDrive2 = (drive & 0x40) != 0;
+    mIndependentMotion = (drive & 0x80) != 0;
+    if (v >= 132) {
+        BYTE more = 0;
+        ar >> more >> ignored >> mShortValue >> mFlagWord >> mDeceleration;
+        ar >> mInts[4] >> mInts[5] >> mInts[6] >> mInts[7];
+        mScaleByThrottle = (more & 1) != 0;
+        mIncludeSubgroups = (more & 2) != 0;
+        mPrimary = (more & 4) != 0;
+        if (mDeceleration == 0.0)
+            mDeceleration = mAcceleration;
+    }
+    if (v >= 133)
+        ar >> mScript;
+    if (v >= 195)
+        ar >> mName;
+    if (v >= 212)
+        ar >> mFinalInt;
+    if (v < 185 && mKind == kRotate)
+        mVirtualMove = false;
+}

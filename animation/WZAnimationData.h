@@ -1,0 +1,119 @@
+#pragma once
+// WZAnimationData: the older animation record of a group: it moves by a vector per period with
+// per-axis position and velocity limits, or turns the group about an axis line. Its stepping lives
+// with the animation step.
+
+#include "animation/WZRotator.h"
+#include "objects/WZGroupRecord.h"
+#include "platform/core/Afx.h"
+
+#include <array>
+
+class ByteBuffer;
+class CDocContext;
+
+class WZAnimationData : public CObject, public WZRotator, public IGroupRecord {
+    DECLARE_SERIAL(WZAnimationData)
+public:
+    enum Kind { kRotate = 0, kMove = 1, kScript = 2 };
+    // Index of the limit kinds in mMaintain.
+    enum Limit { kPositionMax = 0, kPositionMin = 1, kVelocityMax = 2, kVelocityMin = 3 };
+    static constexpr int kVectorCount = 13;
+
+    WZAnimationData() { SetDefaults(); }
+    WZAnimationData(const WZAnimationData& source);
+    WZAnimationData& operator=(const WZAnimationData&) = delete;
+
+    void SetDefaults();
+    void CopyFrom(const WZAnimationData& source);
+    CString Describe(const CDocContext* doc) const;
+
+    // Every vector's component on one axis: negated or multiplied (either kind).
+    void MirrorX() { MirrorAxis(0); }
+    void MirrorY() { MirrorAxis(1); }
+    void MirrorZ() { MirrorAxis(2); }
+    void ScaleX(double f) { ScaleAxis(0, f); }
+    void ScaleY(double f) { ScaleAxis(1, f); }
+    void ScaleZ(double f) { ScaleAxis(2, f); }
+    // Moves only: every vector scaled, or turned about an axis through the origin.
+    void Scale(double factor);
+    void RotateAboutZ(double angle, double sine, double cosine) { RotateAbout(2, sine, cosine); }
+    void RotateAboutY(double angle, double sine, double cosine) { RotateAbout(1, sine, cosine); }
+    void RotateAboutX(double angle, double sine, double cosine) { RotateAbout(0, sine, cosine); }
+
+    bool WriteState(ByteBuffer& buffer) const;
+    // The position after the record, or null when it is cut short (the record is then unchanged).
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end);
+    void Serialize(CArchive& ar) override;
+
+    // IGroupRecord
+    void CopyRecord(const CObject& source) override;
+    int WriteRecordState(ByteBuffer& buffer) const override { return WriteState(buffer) ? 1 : 0; }
+    const BYTE* ReadRecordState(const BYTE* pos, const BYTE* end) override { return ReadState(pos, end); }
+    void ScaleRecord(double factor) override { Scale(factor); }
+    void ScaleRecordAxis(int axis, double factor) override { ScaleAxis(axis, factor); }
+    void MirrorRecord(int axis) override { MirrorAxis(axis); }
+    void RotateRecord(int axis, double angle, double sine, double cosine) override { RotateAbout(axis, sine, cosine); }
+
+    WZVector3 mVelocity;
+    WZVector3 mOffset;
+    WZVector3 mInitialVelocity;
+    WZVector3 mLimitMaxVec;
+    WZVector3 mLimitMinVec;
+    WZVector3 mNewVelocityMax;
+    WZVector3 mNewVelocityMin;
+    WZVector3 mInitialAcceleration;
+    WZVector3 mAccelerationVec;
+    WZVector3 mVelocityMax;
+    WZVector3 mVelocityMin;
+    WZVector3 mNewAccelerationMax;
+    WZVector3 mNewAccelerationMin;
+    double mLastAngle = 0.0;
+    double mLastStep = 0.0;
+    double mLastDriveValue = 0.0;
+    double mDriveValue = 0.0;
+    double mDriveRate = 0.0;
+    int mKind = kRotate;
+    int mEndActionMax = 0;
+    int mEndActionMin = 0;
+    int mVelocityEndActionMax = 0;
+    int mVelocityEndActionMin = 0;
+    CString mPhase = "First phase";
+    CString mNextPhaseMax;
+    CString mNextPhaseMin;
+    CString mNextPhaseVelocityMax;
+    CString mNextPhaseVelocityMin;
+    int mReferenceNumber = 0;
+    int mMotionNumber = 0;
+    int mThirdNumber = 0;
+    int mPeriod = 10;
+    double mElapsed = 0.0;
+    int mFileInts[2] = {0, 0}; // read from files, written as 0
+    BYTE mFired[12] = {};      // per axis and limit kind
+    bool mWrapped = false;
+    bool mFirstStep = true;
+    bool mHidden = false;
+    bool mStoredFlag = false;
+    bool mMaintain[4] = {false, false, false, false};
+    bool mScaleByTurn = false;
+    bool mScaleByGrade = false;
+    bool mThirdDrive = false;
+    bool mSpeedDrive = false;
+    bool mScaleByChange = false;
+    bool mCarriedDrive1 = false;
+    bool mCarriedDrive2 = false;
+
+private:
+    std::array<WZVector3*, kVectorCount> AllVectors();
+    void MirrorAxis(int axis);
+    void ScaleAxis(int axis, double factor);
+    void RotateAbout(int axis, double sine, double cosine);
+};
+
+namespace qvx {
+
+// " Rotate", " Translate", " Script" and "None" for other kinds; and their longer descriptions.
+const char* AnimationKindName(int kind);
+const char* AnimationKindDescription(int kind);
+
+} // namespace qvx

@@ -1,0 +1,61 @@
+#pragma once
+// WZSymbol: the label record of groups, turnouts and the document: a short text drawn beside an
+// object in the plan, with its font, size, colour and placement.
+
+#include "objects/WZGroupRecord.h"
+#include "platform/core/Afx.h"
+
+class ByteBuffer;
+class CDocInfo;
+
+class WZSymbol : public CObject, public IGroupRecord {
+    DECLARE_SERIAL(WZSymbol)
+public:
+    static constexpr double kDefaultOffset = 0.04445; // 1.75 inch
+    static constexpr double kDefaultHeight = 0.0254;  // 1 inch
+
+    WZSymbol() = default;
+    WZSymbol(const WZSymbol& source) : CObject() { CopyFrom(source); }
+    WZSymbol& operator=(const WZSymbol& source)
+    {
+        CopyFrom(source);
+        return *this;
+    }
+
+    // Every field but the reserved bytes, which become zero.
+    void CopyFrom(const WZSymbol& source);
+    void Serialize(CArchive& ar) override;
+    bool WriteState(ByteBuffer& buffer) const;
+    // The position after the record, or null when it is cut short (the record is then unchanged).
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end);
+
+    // Where a label's top-left reference corner goes, from its anchor on the object (metres).
+    // halfHeight and halfWidth may be null; angle is the object's direction in radians.
+    void LabelOffset(bool centred, bool besideAnchor, const double* halfHeight, const double* halfWidth, double angle,
+                     double& dx, double& dy) const;
+
+    // IGroupRecord
+    void CopyRecord(const CObject& source) override;
+    int WriteRecordState(ByteBuffer& buffer) const override { return WriteState(buffer) ? 1 : 0; }
+    const BYTE* ReadRecordState(const BYTE* pos, const BYTE* end) override { return ReadState(pos, end); }
+    bool HasLabelText() const override { return !mText.IsEmpty(); }
+
+    double mOffset = kDefaultOffset;
+    double mHeight = kDefaultHeight;
+    CString mText;
+    CString mFontName = "Arial";
+    COLORREF mColor = 0;
+    bool mAbove = false;
+    bool mBelow = false;
+    bool mHidden = false;
+    bool mBold = false;
+    bool mItalic = false;
+    bool mOpaque = false;
+    bool mAlignToObject = true;
+    BYTE mReserved[3] = {0, 0, 0};
+
+private:
+    DWORD FileFlags() const;
+    void SetFileFlags(DWORD flags);
+    void ReadReserved(CArchive& ar, CDocInfo* doc, int version);
+};
