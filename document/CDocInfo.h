@@ -4,6 +4,7 @@
 // disabled print pages.
 
 #include "document/QvxSettings.h"
+#include "document/QvxSettings.h"
 #include "foundation/Locks.h"
 #include "objects/DocContext.h"
 #include "objects/GroupInterfaces.h"

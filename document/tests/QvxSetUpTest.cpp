@@ -1,0 +1,312 @@
+// Opening and setting up documents: the order of the steps through the program's hooks, the
+// conversions of very old formats, the toolkit's object numbers, scripts and bars.
+
+#include "document/QvxDoc.h"
+#include "document/tests/QvxFileTestRecords.h"
+#include "document/tests/QvxTestFolder.h"
+#include "objects/WZLayer.h"
+#include "objects/WZPoint.h"
+#include "platform/core/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& Log()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+} // namespace
+
+// Objects of a very old file: the start point alone, so files of any version can hold them. Texts
+// take the current layer and note when they update from what they are linked to.
+class OldMarker : public WZPoint {
+    DECLARE_SERIAL(OldMarker)
+public:
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << mStart.x << mStart.y << mStart.z;
+            return;
+        }
+        ar >> mStart.x >> mStart.y >> mStart.z;
+        mEnd = mStart;
+        mLayer = static_cast<CDocContext*>(ar.m_pDocument)->GetCurrentLayer();
+    }
+};
+IMPLEMENT_SERIAL(OldMarker, WZPoint, 1)
+
+class OldSpline : public OldMarker {
+    DECLARE_SERIAL(OldSpline)
+public:
+    OldSpline() { mKind = qvx::kKindSpline; }
+};
+IMPLEMENT_SERIAL(OldSpline, OldMarker, 1)
+
+class OldMesh : public OldMarker {
+    DECLARE_SERIAL(OldMesh)
+public:
+    OldMesh() { mKind = qvx::kKindMesh; }
+};
+IMPLEMENT_SERIAL(OldMesh, OldMarker, 1)
+
+class OldText : public OldMarker {
+    DECLARE_SERIAL(OldText)
+public:
+    OldText() { mKind = qvx::kKindText; }
+    void UpdateLinkedValues() override { Log().push_back("texts"); }
+};
+IMPLEMENT_SERIAL(OldText, OldMarker, 1)
+
+// A drawing prototype's template object: keeps the cut-and-fill record it is given.
+class TemplateObject : public WZPoint {
+public:
+    explicit TemplateObject(CDocContext* doc) : WZPoint(doc) {}
+    WZCutAndFill* GetCutAndFill() const override { return mRecord; }
+    void SetCutAndFill(WZCutAndFill* record) override { mRecord = record; }
+    WZCutAndFill* mRecord = nullptr;
+};
+
+namespace {
+
+using qvx::test::QvxTestFolder;
+
+struct OldObject {
+    const char* className;
+    double x, y;
+};
+
+// A whole version-10 document: settings in feet or metres by the unit mode, drawing area 4 x 4,
+// no layers, then the objects; version 10 has no cut-and-fill records and no saved meshes.
+std::string Version10File(int unitMode, const std::vector<OldObject>& objects)
+{
+    FileBytes f;
+    f.Put<WORD>(10).Put<WORD>(0);
+    f.Doubles(3, 4.0).Put(150.0).Put<int>(40).Put<BYTE>(0);                        // 1-4
+    f.Put<int>(4).Put<int>(8);                                                     // 5
+    f.Put(1.0).Doubles(3).Put(1.0).Doubles(6);                                     // 6, 7
+    f.Put<int>(20).Put<int>(50).Put<int>(80);                                      // 8
+    f.Doubles(2).Doubles(1).Doubles(4);                                            // 10, 11, 13, 14
+    f.Put(1.0).Put(2.0).Put(0.0).Put(1.0).Put(0.5).Put(0.2);                       // 15
+    f.Doubles(3);                                                                  // 16
+    for (int i = 0; i < 4; ++i)                                                    // 17
+        f.Put<DWORD>(0);
+    f.Doubles(1).Put<int>(0);                                                      // 18, 19
+    f.Put<int>(500).Put<int>(500).Put<int>(500).Put<int>(500).Put(87.0);           // 20, 21
+    f.Put<int>(8500).Put<int>(11000);                                              // 22
+    f.Put<int>(1).Put<int>(1).Put(0.0).Put(4.0).Put(50.0).Put(0.0).Put(4.0).Put(0.25); // 23
+    f.Put<BYTE>(1).Put<BYTE>(0).Put<BYTE>(0).Put<BYTE>(0x04).Put<int>(1).Put<int>(1); // 24-28
+    for (int i = 0; i < 16; ++i)                                                   // 29
+        f.Put<DWORD>(0);
+    f.Put(1.0).Put(0.5).Put(1.0).Put(0.5).Put<DWORD>(0).Put<DWORD>(0).Doubles(2);  // 30
+    for (int i = 0; i < 6; ++i)                                                    // 31
+        f.Put<BYTE>(0);
+    f.Put<BYTE>(static_cast<BYTE>(unitMode)).Put<BYTE>(0).Put<BYTE>(0);           // 32-34
+    f.Put<int>(16).Put(0.05).Put<int>(0);                                          // 36-38
+    f.Doubles(5, 0.0165).Put(0.5);                                                 // 39, 40
+    f.Put<DWORD>(0).Put<DWORD>(static_cast<DWORD>(objects.size()));                // layers, objects
+    for (const OldObject& object : objects) {
+        // Each class is new to the archive: the tests list each class once.
+        const std::string name = object.className;
+        f.Put<WORD>(0xFFFF).Put<WORD>(1).Put<WORD>(static_cast<WORD>(name.size()));
+        f.data.insert(f.data.end(), name.begin(), name.end());
+        f.Put(object.x).Put(object.y).Put(0.0);
+    }
+    return std::string(f.data.begin(), f.data.end());
+}
+
+class QvxSetUpTest : public QvxTestFolder {
+protected:
+    void TearDown() override
+    {
+        CQvxDoc::sHooks = CQvxDoc::Hooks();
+        QvxSettings::SetProfile(nullptr);
+        Log().clear();
+        QvxTestFolder::TearDown();
+    }
+    // Every hook notes its call in the log.
+    void LogEveryHook()
+    {
+        auto& h = CQvxDoc::sHooks;
+        const auto note = [](const char* what) { return [what](auto&&...) { Log().push_back(what); }; };
+        h.hideToolKit = note("hide tool kit");
+        h.clearViewStates = note("view states");
+        h.setHighPriority = note("priority");
+        h.redrawMainFrame = note("redraw");
+        h.createTools = note("tools");
+        h.deactivateTools = note("deactivate");
+        h.createToolkitEntries = note("entries");
+        h.convertOldTrains = note("trains");
+        h.connectTrackEnds = note("connect");
+        h.showBar = note("bar");
+        h.postToMainFrame = [](UINT message, WPARAM, LPARAM, double) {
+            char text[16];
+            std::snprintf(text, sizeof text, "post %X", message);
+            Log().push_back(text);
+        };
+        h.meshTriangleCount = [](const WZObject&) {
+            Log().push_back("mesh");
+            return 0;
+        };
+        h.trackFromSpline = [](const WZObject& spline) -> WZObject* {
+            Log().push_back("spline");
+            auto* track = new OldMarker;
+            track->mStart = track->mEnd = spline.GetStartPoint() + WZVector3(0.0, 0.0, 1.0);
+            return track;
+        };
+    }
+    CString WriteVersion10(int unitMode, const std::vector<OldObject>& objects)
+    {
+        const CString path = Path("old.qvx");
+        WriteFile(path, Version10File(unitMode, objects));
+        return path;
+    }
+};
+
+TEST_F(QvxSetUpTest, OpeningRunsEveryStepInOrder)
+{
+    const CString path = WriteVersion10(6, {{"OldMesh", 1, 1}, {"OldSpline", 2, 2}, {"OldText", 3, 3}});
+    LogEveryHook();
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path)) << Messages();
+    const std::vector<std::string> expected = {
+        "view states",                                        // open: the previous document's views
+        "mesh", "spline",                                     // reading drops and converts
+        "trains", "connect",                                  // then old trains, track ends
+        "view states", "tools", "post 8836", "deactivate", "entries", // set-up
+        "view states", "post 8834", "bar", "bar",             // set-up done, bars
+        "redraw", "priority"};
+    EXPECT_EQ(Log(), expected);
+
+    ASSERT_EQ(doc.mDocInfo.mObjects.GetCount(), 2) << "the mesh without triangles is gone";
+    auto* track = static_cast<WZObject*>(doc.mDocInfo.mObjects.GetHead());
+    EXPECT_EQ(track->GetKind(), qvx::kKindPoint) << "the spline became the track made from it";
+    EXPECT_EQ(track->GetStartPoint().z, 1.0);
+    EXPECT_EQ(track->GetDocument(), &doc.mDocInfo);
+}
+
+TEST_F(QvxSetUpTest, VeryOldFilesAreConvertedOnceWithTheirNotice)
+{
+    struct Case {
+        int unitMode;
+        double scale;  // feet of imperial files before version 31 become metres
+    };
+    for (const Case c : {Case{4, 0.3048}, Case{6, 1.0}}) {
+        ClearMessages();
+        CQvxDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(WriteVersion10(c.unitMode, {{"OldMarker", 1.0, 1.0}}))) << Messages();
+        const double depth = 4.0 * c.scale;
+        EXPECT_DOUBLE_EQ(doc.mDocInfo.mDrawingSize.y, depth) << c.unitMode;
+        const WZObject* marker = static_cast<WZObject*>(doc.mDocInfo.mObjects.GetHead());
+        EXPECT_DOUBLE_EQ(marker->GetStartPoint().x, c.scale) << c.unitMode;
+        EXPECT_DOUBLE_EQ(marker->GetStartPoint().y, c.scale + depth) << "files before 75 move up by the depth";
+        EXPECT_DOUBLE_EQ(doc.mDocInfo.mPrintLayout[2][1], 4.0 + depth);
+        EXPECT_EQ(MessageCount(), 1) << Messages();
+        EXPECT_NE(LastMessage().find("converted to a new format"), std::string::npos);
+        EXPECT_TRUE(doc.mDocInfo.GetUndoMark()) << "recording is on again";
+        EXPECT_TRUE(doc.mDocInfo.IsUndoAtBottom()) << "the conversion is not undoable";
+    }
+}
+
+TEST_F(QvxSetUpTest, ToolkitTemplatesDoNotUseUpObjectNumbers)
+{
+    CQvxDoc doc;  // outlives the templates, which leave it as they go
+    std::vector<std::unique_ptr<TemplateObject>> templates;
+    CQvxDoc::sHooks.createToolkitEntries = [&templates](CQvxDoc& doc) {
+        for (int i = 0; i < 51; ++i) {
+            templates.push_back(std::make_unique<TemplateObject>(&doc.mDocInfo));
+            doc.mDocInfo.AssignObjectNumber(templates.back().get(), FALSE, nullptr);
+        }
+    };
+    CQvxDoc::sHooks.prototypeTemplate = [&templates](CQvxDoc&, int kind) -> WZObject* {
+        return kind == qvx::kKindLine ? templates.front().get() : nullptr;
+    };
+    ASSERT_TRUE(doc.OnNewDocument());
+    const int next = doc.mDocInfo.mNextObjectNumber;
+    templates.clear();
+    doc.SetUpDocument();
+    EXPECT_EQ(doc.mDocInfo.mNextObjectNumber, next);
+    EXPECT_EQ(templates.front()->mRecord, doc.mDocInfo.mCutAndFills.GetHead());
+    EXPECT_TRUE(templates.front()->GetFlagBit12());
+    EXPECT_EQ(doc.mDocInfo.mDocument, &doc);
+    EXPECT_EQ(doc.mDocInfo.mToolList, &doc.mTools);
+}
+
+TEST_F(QvxSetUpTest, OnOpenWaitsOnlyWhenScriptsRun)
+{
+    for (int disabled : {0, 1}) {
+        UsePreferences(1, 10);
+        mPreferences->mDisableScripts = disabled;
+        CQvxDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.mDocInfo.mAnimationScript = "function onOpen() end";
+        doc.SetUpDocument();
+        EXPECT_EQ(doc.mOnOpenCountdown, disabled ? 0 : 3);
+    }
+}
+
+TEST_F(QvxSetUpTest, BarsShowAsTheyWereAtClose)
+{
+    CAppProfile profile("Quorvantis");
+    profile.SetRegistryKey("Zeltor");
+    profile.WriteProfileInt("Preferences", "DockWndVisibleAtClose", 0);
+    profile.WriteProfileInt("Preferences", "LibraryBarVisibleAtClose", 0);
+    QvxSettings::SetProfile(&profile);
+    std::vector<std::pair<DocBar, bool>> shown;
+    CQvxDoc::sHooks.showBar = [&shown](DocBar bar, bool show) { shown.emplace_back(bar, show); };
+    for (int docking : {0, 1}) {
+        UsePreferences(1, 10);
+        mPreferences->mUseDockingWindow1 = docking;
+        shown.clear();
+        CQvxDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        const std::vector<std::pair<DocBar, bool>> expected =
+            docking ? std::vector<std::pair<DocBar, bool>>{{DocBar::DockingWindow, false}}
+                    : std::vector<std::pair<DocBar, bool>>{{DocBar::DataBar, true}, {DocBar::LibraryBar, false}};
+        EXPECT_EQ(shown, expected) << docking;
+    }
+}
+
+TEST_F(QvxSetUpTest, SavingTakesTheZoomToolsViewIntoDirectionTwo)
+{
+    CQvxDoc::sHooks.zoomToolView = [](CQvxDoc&, WZVector3& centre, double& scale) {
+        centre = WZVector3(7.0, 8.0, 0.0);
+        scale = 2.5;
+        return true;
+    };
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.mDocInfo.mViewDirection = 4;
+    ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
+    CQvxDoc::sHooks = CQvxDoc::Hooks();
+    CQvxDoc read;
+    ASSERT_TRUE(read.OnOpenDocument(Path("plan.qvx")));
+    EXPECT_EQ(read.mDocInfo.mViewCentre[2].x, 7.0);
+    EXPECT_EQ(read.mDocInfo.mViewCentre[2].y, 8.0);
+    EXPECT_EQ(read.mDocInfo.mPlanScale[2], 2.5);
+}
+
+TEST_F(QvxSetUpTest, NewDocumentHidesTheToolKitAndCancelledCloseReselectsTheSelectTool)
+{
+    LogEveryHook();
+    std::vector<std::pair<int, int>> selected;
+    CQvxDoc::sHooks.selectTool = [&selected](CQvxDoc&, int kind, int method) { selected.emplace_back(kind, method); };
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_GE(Log().size(), 2u);
+    EXPECT_EQ(Log()[0], "hide tool kit");
+    EXPECT_EQ(Log()[1], "view states");
+    doc.SetModifiedFlag(TRUE);
+    AnswerWith(IDCANCEL);
+    EXPECT_FALSE(doc.SaveModified());
+    EXPECT_EQ(selected, (std::vector<std::pair<int, int>>{{1, 34000}}));
+}
+
+} // namespace
