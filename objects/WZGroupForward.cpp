@@ -3,6 +3,7 @@
 // Each family has one walk helper below, so each operation is a line or two.
 
 #include "objects/WZGroup.h"
+#include "objects/WZGroupRecord.h"
 #include "objects/WZLayer.h"
 #include "foundation/ZelThread.h"
 
@@ -166,6 +167,13 @@ WZGroup* AsGroup(WZObject& o)
 bool SpheresOverlap(const WZObject& a, const WZObject& b)
 {
     return WZVector3::Distance(a.mCenter, b.mCenter) <= a.mRadius + b.mRadius;
+}
+
+// The body a rolling-stock car draws in its own frame, or null.
+WZGroup* CarBodyOf(const WZGroup& group)
+{
+    const IGroupRecord* record = qvx::AsGroupRecord(group.mRollingStock);
+    return record != nullptr ? record->CarBody() : nullptr;
 }
 
 template <class T>
@@ -993,9 +1001,10 @@ int WZGroup::CheckContourVertex()
 
 // ------------------------------------------------------------------------------------------- shading
 
-// The car body and the rolling-stock record join these walks with the rolling-stock cars.
 void WZGroup::RefreshDerivedShape(void* context, int flag)
 {
+    if (WZGroup* body = CarBodyOf(*this))
+        body->RefreshDerivedShape(context, flag);
     if (IsShadingComputed())
         return;
     const int passed = flag != 0 || GetGroupSwitchB() ? 1 : 0;
@@ -1005,6 +1014,8 @@ void WZGroup::RefreshDerivedShape(void* context, int flag)
 
 void WZGroup::ComputeShading(int flag)
 {
+    if (WZGroup* body = CarBodyOf(*this))
+        body->ComputeShading(flag);
     if (IsShadingComputed())
         return;
     const int smooth = GetGroupSwitchB() ? 1 : 0;
@@ -1014,6 +1025,10 @@ void WZGroup::ComputeShading(int flag)
 
 void WZGroup::ResetShading(int flag)
 {
+    if (WZGroup* body = CarBodyOf(*this)) {
+        body->ResetShading(flag);
+        return;
+    }
     if (IsShadingComputed())
         return;
     Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.ResetShading(flag); });
@@ -1021,6 +1036,10 @@ void WZGroup::ResetShading(int flag)
 
 void WZGroup::ShareShadingWith(WZObject* other)
 {
+    if (WZGroup* body = CarBodyOf(*this)) {
+        body->ShareShadingWith(other);
+        return;
+    }
     if (IsShadingComputed() || other == nullptr)
         return;
     float otherNormal[3];
@@ -1080,10 +1099,12 @@ int WZGroup::DeleteTrackDisplayList()
     return answer;
 }
 
-// The rolling-stock record's car body and display lists join this with the rolling-stock cars.
+// The rolling-stock record's own two display lists go with the record's drawing.
 void WZGroup::DeleteDisplayList()
 {
     WZObject::DeleteDisplayList();
+    if (WZGroup* body = CarBodyOf(*this))
+        body->DeleteDisplayList();
     Forward(*this, Scope::MembersThenAttached, [](WZObject& o) { o.DeleteDisplayList(); });
 }
 

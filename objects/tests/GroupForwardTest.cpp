@@ -3,6 +3,7 @@
 // group's own list operations.
 
 #include "objects/WZGroup.h"
+#include "objects/WZGroupRecord.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
 
@@ -786,4 +787,38 @@ TEST(GroupForward, KindSelectedWalksReachOnlyTheirKinds)
     EXPECT_EQ(plant->mCalls, std::vector<std::string>{"placed"});
     EXPECT_TRUE(line->mCalls.empty());
     EXPECT_DOUBLE_EQ(g.TotalPolygonPerimeter(), 3.0);
+}
+
+namespace {
+
+// A rolling-stock record with a car body; the body belongs to the test.
+struct CarRecord : CObject, IGroupRecord {
+    explicit CarRecord(WZGroup* body) : mBody(body) {}
+    void CopyRecord(const CObject&) override {}
+    int WriteRecordState(ByteBuffer&) const override { return 1; }
+    const BYTE* ReadRecordState(const BYTE* pos, const BYTE*) override { return pos; }
+    WZGroup* CarBody() const override { return mBody; }
+    WZGroup* mBody;
+};
+
+} // namespace
+
+TEST(GroupForward, ACarsBodyTakesTheShadingPassesFirstOrAlone)
+{
+    WZGroup body;
+    Leaf* panel = AddLeaf(body, qvx::kKindPolygon);
+    Tree t;
+    t.g.mRollingStock = new CarRecord(&body);
+
+    t.g.ComputeShading(0);
+    EXPECT_EQ(panel->mShading.size(), 1u);
+    EXPECT_EQ(t.a->mShading.size(), 1u); // and then the car itself
+    EXPECT_TRUE(body.IsShadingComputed());
+    t.g.SetShadingComputed(FALSE); // reaches members and attached objects, not the body
+    t.g.RefreshDerivedShape(nullptr, 0);
+    EXPECT_EQ(panel->mShading.size(), 1u);
+    EXPECT_EQ(t.a->mShading.size(), 2u);
+    body.SetShadingComputed(FALSE);
+    t.g.RefreshDerivedShape(nullptr, 0);
+    EXPECT_EQ(panel->mShading.size(), 2u);
 }
