@@ -5,6 +5,7 @@
 
 #include "document/QvxSettings.h"
 #include "document/QvxSettings.h"
+#include "document/QvxSettings.h"
 #include "foundation/Locks.h"
 #include "objects/DocContext.h"
 #include "objects/GroupInterfaces.h"

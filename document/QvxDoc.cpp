@@ -433,6 +433,32 @@ void CQvxDoc::CreateToolsAndEntries()
     mDocInfo.mNextObjectNumber = nextNumber;
 }
 
+void CQvxDoc::ScaleOldLengths(double factor)
+{
+    CDocInfo& d = mDocInfo;
+    const int version = d.mFileVersion;
+    d.ScaleLayers(factor);
+    d.mDrawingSize = d.mDrawingSize * factor;
+    d.mCameraTarget = d.mCameraTarget * factor;
+    d.mCameraEye = d.mCameraEye * factor;
+    for (double& snap : d.mSnapDistance)
+        snap *= factor;
+    for (double* spacing : {&d.mGridMajorX, &d.mGridMinorX, &d.mGridMajorY, &d.mGridMinorY})
+        *spacing *= factor;
+    // Values the file did not hold keep their defaults, which are metres already.
+    if (version >= 2)
+        d.mParallelDistance *= factor;
+    if (version >= 8)
+        d.mMinimumRadius *= factor;
+    if (version >= 7) {
+        for (auto& row : d.mTrackDimensions) {
+            for (double& value : row)
+                value *= factor;
+        }
+        d.ApplyScale();
+    }
+}
+
 bool CQvxDoc::ConvertOldFormats()
 {
     const int version = mDocInfo.mFileVersion;
@@ -445,12 +471,7 @@ bool CQvxDoc::ConvertOldFormats()
             static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->ScaleAbout(feet, &origin);
         mDocInfo.SetUndoMark(true);
         mDocInfo.DeletePendingUndo();
-        mDocInfo.ScaleLayers(feet);
-        mDocInfo.mDrawingSize = mDocInfo.mDrawingSize * feet;
-        mDocInfo.mCameraTarget = mDocInfo.mCameraTarget * feet;
-        mDocInfo.mCameraEye = mDocInfo.mCameraEye * feet;
-        for (double& snap : mDocInfo.mSnapDistance)
-            snap *= feet;
+        ScaleOldLengths(feet);
         converted = true;
     }
     if (version < 75) {

@@ -129,6 +129,8 @@ private:
     void CreateToolsAndEntries();
     // Files of very old versions: feet to metres, the drawing moved up by its depth. True when converted.
     bool ConvertOldFormats();
+    // Every length the file holds, times factor (feet of old imperial files to metres).
+    void ScaleOldLengths(double factor);
     void RestoreBars();
     void ResolveCurrentLayer();
     void AddDefaultLayer();

@@ -208,6 +208,9 @@ TEST_F(QvxSetUpTest, VeryOldFilesAreConvertedOnceWithTheirNotice)
         EXPECT_DOUBLE_EQ(marker->GetStartPoint().x, c.scale) << c.unitMode;
         EXPECT_DOUBLE_EQ(marker->GetStartPoint().y, c.scale + depth) << "files before 75 move up by the depth";
         EXPECT_DOUBLE_EQ(doc.mDocInfo.mPrintLayout[2][1], 4.0 + depth);
+        EXPECT_DOUBLE_EQ(doc.mDocInfo.mGridMajorX, c.scale);
+        EXPECT_DOUBLE_EQ(doc.mDocInfo.mMinimumRadius, 0.5 * c.scale);
+        EXPECT_DOUBLE_EQ(doc.mDocInfo.mTrackDimensions[0][0], 4.70833333333 * c.scale) << "the old gauge in feet";
         EXPECT_EQ(MessageCount(), 1) << Messages();
         EXPECT_NE(LastMessage().find("converted to a new format"), std::string::npos);
         EXPECT_TRUE(doc.mDocInfo.GetUndoMark()) << "recording is on again";
