@@ -1,5 +1,7 @@
 #include "render3d/WZTexture.h"
 
+#include "document/CDocInfo.h"
+#include "document/Housekeeping.h"
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
 #include "document/QvxSettings.h"
@@ -20,8 +22,6 @@
 #include <sys/stat.h>
 
 IMPLEMENT_SERIAL(WZTexture, CObject, 1)
-
-WZTexture::FileStorage WZTexture::sFileStorage;
 
 namespace {
 
@@ -58,6 +58,20 @@ const bool sQuestionsSet = [] {
 const CDocContext* DocumentOf(const CArchive& ar)
 {
     return static_cast<const CDocContext*>(ar.m_pDocument);
+}
+
+// The document of a transfer when it keeps its textures as files, else null.
+CDocInfo* TextureFilesDocument(const CArchive& ar)
+{
+    auto* info = dynamic_cast<CDocInfo*>(static_cast<CDocContext*>(ar.m_pDocument));
+    return info != nullptr && info->UseTextureFiles() ? info : nullptr;
+}
+
+// The export file of a texture name; the archive carries the document's own path, also while a
+// save writes its temporary file.
+CString ExportPathOf(const CArchive& ar, CDocInfo& info, const CString& name)
+{
+    return qvx::GetExportFolder(ar.m_strFileName, info.mExportFolder, info.UseTextureFiles(), name);
 }
 
 bool IsPowerOfTwo(int n)
@@ -378,14 +392,13 @@ bool WZTexture::IsEqual(const WZTexture& other) const
 
 // ----------------------------------------------------------------------------------- export file
 
-int WZTexture::WriteTgaFile(const CDocContext* doc) const
+int WZTexture::WriteTgaFile(const CString& exportPath) const
 {
     if (!HasPixels())
         return -1;
-    const CString path = sFileStorage.exportPath ? sFileStorage.exportPath(doc, mName) : CString();
-    if (path.IsEmpty())
+    if (exportPath.IsEmpty())
         return kCannotOpen;
-    if (FileExists(path))
+    if (FileExists(exportPath))
         return 0;
     // The file holds straight colours: the writer divides by alpha, so hand it premultiplied ones.
     std::vector<BYTE> premultiplied(mPixels);
@@ -396,7 +409,7 @@ int WZTexture::WriteTgaFile(const CDocContext* doc) const
         for (int c = 0; c < 3; ++c)
             premultiplied[i + c] = static_cast<BYTE>((premultiplied[i + c] * alpha + 127) / 255);
     }
-    return TgaWrite(path, premultiplied.data(), mWidth, mHeight) ? 0 : kCannotOpen;
+    return TgaWrite(exportPath, premultiplied.data(), mWidth, mHeight) ? 0 : kCannotOpen;
 }
 
 // ------------------------------------------------------------------------------------ file record
@@ -412,7 +425,7 @@ void WZTexture::Serialize(CArchive& ar)
         if (version >= 198)
             ar << static_cast<DWORD>(0);
         ar << mName << mKey;
-        WritePixels(ar, doc);
+        WritePixels(ar);
         return;
     }
     const int version = doc != nullptr ? doc->mFileVersion : 231;
@@ -442,8 +455,8 @@ void WZTexture::Serialize(CArchive& ar)
     mPixels.clear();
     mGLName = 0;
     mUploaded = 0;
-    if (sFileStorage.asFiles && sFileStorage.asFiles(doc))
-        ReadPixelsFromFile(doc);
+    if (CDocInfo* files = TextureFilesDocument(ar))
+        ReadPixelsFromFile(ExportPathOf(ar, *files, mName));
     else
         ReadPixels(ar, pixels * 4);
     mAverageColor = -1;
@@ -468,25 +481,24 @@ void WZTexture::ReadPixels(CArchive& ar, std::uint64_t bytes)
     mPixels = std::move(pixels);
 }
 
-void WZTexture::ReadPixelsFromFile(const CDocContext* doc)
+void WZTexture::ReadPixelsFromFile(const CString& exportPath)
 {
-    const CString path = sFileStorage.exportPath ? sFileStorage.exportPath(doc, mName) : CString();
     const CString name = mName;
-    const int result = path.IsEmpty() ? kCannotOpen : ReadTgaFile(path, 6);
+    const int result = ReadTgaFile(exportPath, 6);
     mName = name;
     if (result == 0) {
         mPixelSum = PixelSum();
         return;
     }
-    LogPrintf("Missing texture file: %s", static_cast<const char*>(path));
+    LogPrintf("Missing texture file: %s", static_cast<const char*>(exportPath));
     ++qvx::MissingTextureFiles();
 }
 
-void WZTexture::WritePixels(CArchive& ar, const CDocContext* doc) const
+void WZTexture::WritePixels(CArchive& ar) const
 {
-    if (sFileStorage.asFiles && sFileStorage.asFiles(doc)) {
+    if (CDocInfo* files = TextureFilesDocument(ar)) {
         if (mPixelSum == 0 || mPixelSum != PixelSum())
-            WriteTgaFile(doc);
+            WriteTgaFile(ExportPathOf(ar, *files, mName));
         return;
     }
     // A texture without pixels (its file was missing) is written transparent, so the file stays whole.

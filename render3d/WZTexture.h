@@ -1,11 +1,11 @@
 #pragma once
 // WZTexture: one picture of a document's texture list: RGBA pixels filled up to power-of-two
-// sizes, the key that texture references store in files, and its file name.
+// sizes, the key that texture references store in files, and its file name. A document with
+// "Use texture files" on keeps the pixels in TGA files of its export folder instead of in its file.
 
 #include "platform/core/Afx.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class ByteBuffer;
@@ -23,16 +23,6 @@ public:
     // Pictures larger than this many pixels are refused (a side of 16384 at most squared).
     static constexpr std::uint64_t kMaxPixels = std::uint64_t{16384} * 16384;
 
-    // How a document keeps its textures; the document side fills these in. Unset, textures travel
-    // inside the document file and have no export file.
-    struct FileStorage {
-        // True when the document keeps its textures as TGA files in its export folder.
-        std::function<bool(const CDocContext* doc)> asFiles;
-        // The export file of a texture name (the folder is created); empty when there is none.
-        std::function<CString(const CDocContext* doc, const CString& name)> exportPath;
-    };
-    static FileStorage sFileStorage;
-
     WZTexture();
     WZTexture(const WZTexture& other);
     WZTexture& operator=(const WZTexture&) = delete;
@@ -47,9 +37,9 @@ public:
     bool IsEqual(const WZTexture& other) const;
     // Sizes, scales, average colour, name, pixel sum and a copy of the pixels; not uploaded.
     void CopyFrom(const WZTexture& other);
-    // Writes the pixels to the document's file for this texture unless that file exists already;
-    // -1 without pixels, 5011 when it cannot be written.
-    int WriteTgaFile(const CDocContext* doc) const;
+    // Writes the pixels to the texture's export file (CDocInfo::GetExportFolder) unless that file
+    // exists already; -1 without pixels, 5011 when it cannot be written.
+    int WriteTgaFile(const CString& exportPath) const;
 
     void Serialize(CArchive& ar) override;
     bool WriteState(ByteBuffer& buffer) const;
@@ -78,8 +68,8 @@ public:
 private:
     void SetPicture(int width, int height, std::vector<BYTE> pixels);
     void ReadPixels(CArchive& ar, std::uint64_t bytes);
-    void ReadPixelsFromFile(const CDocContext* doc);
-    void WritePixels(CArchive& ar, const CDocContext* doc) const;
+    void ReadPixelsFromFile(const CString& exportPath);
+    void WritePixels(CArchive& ar) const;
 
     DWORD mKey;
 };

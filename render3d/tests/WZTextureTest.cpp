@@ -1,5 +1,6 @@
 #include "render3d/WZTexture.h"
 
+#include "document/CDocInfo.h"
 #include "document/QvxSettings.h"
 
 #include "objects/ByteBuffer.h"
@@ -388,33 +389,33 @@ TEST(WZTexture, StateRecordsCarryNameSizesAndPixels)
     EXPECT_EQ(limited.GetLength(), 0u);
 }
 
+// A document that keeps its textures as files, saved as plan.qvx in the test folder: the files go
+// to the folder named after the document.
 class TexturesAsFiles : public TextureFolder {
 protected:
     void SetUp() override
     {
         TextureFolder::SetUp();
-        WZTexture::sFileStorage.asFiles = [](const CDocContext*) { return true; };
-        WZTexture::sFileStorage.exportPath = [this](const CDocContext*, const CString& name) {
-            return CString(Path(std::string(name) + ".tga").c_str());
-        };
+        mInfo.SetSwitch(1, 4, true);
+        mArchive.document = &mInfo;
+        mArchive.path = Path("plan.qvx");
         qvx::MissingTextureFiles() = 0;
     }
-    void TearDown() override
-    {
-        WZTexture::sFileStorage = {};
-        TextureFolder::TearDown();
-    }
+
+    CDocInfo mInfo;
+    RecordArchive mArchive;
 };
 
 TEST_F(TexturesAsFiles, TexturesTravelAsTgaFilesBesideTheDocument)
 {
-    RecordArchive archive;
+    RecordArchive& archive = mArchive;
     WZTexture written = Filled(2, 2, 0xFF204060, "lawn");
     written.SetPixel(0, 1, 0x80204060);
     written.SetPixel(1, 0, 0x00204060);
     const std::string bytes = archive.Store(written);
     EXPECT_EQ(bytes.size(), 20 + 5 + 4u) << "no pixels inside the document";
-    ASSERT_TRUE(std::filesystem::exists(Path("lawn.tga")));
+    ASSERT_TRUE(std::filesystem::exists(Path("plan/lawn.tga")));
+    EXPECT_EQ(mInfo.mExportFolder, "plan");
 
     WZTexture read;
     ASSERT_EQ(archive.Load(bytes, read, 231), "");
@@ -429,22 +430,22 @@ TEST_F(TexturesAsFiles, TexturesTravelAsTgaFilesBesideTheDocument)
     EXPECT_EQ(qvx::MissingTextureFiles(), 0);
 
     // An unchanged texture is not written again; a changed one never overwrites an existing file.
-    WriteFile("lawn.tga", "kept");
+    WriteFile("plan/lawn.tga", "kept");
     archive.Store(read);
     read.SetPixel(0, 0, 0xFF000000);
     archive.Store(read);
-    std::ifstream in(Path("lawn.tga"), std::ios::binary);
+    std::ifstream in(Path("plan/lawn.tga"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
 }
 
 TEST_F(TexturesAsFiles, AMissingFileKeepsTheRecordAndIsCounted)
 {
-    RecordArchive archive;
+    RecordArchive& archive = mArchive;
     WZTexture noPixels;
     noPixels.mName = "sky";
     noPixels.mWidth = noPixels.mHeight = 8;
     const std::string bytes = archive.Store(noPixels);
-    EXPECT_FALSE(std::filesystem::exists(Path("sky.tga")));
+    EXPECT_FALSE(std::filesystem::exists(Path("plan/sky.tga")));
     WZTexture read;
     ASSERT_EQ(archive.Load(bytes, read, 231), "");
     EXPECT_EQ(read.mName, "sky");
@@ -453,7 +454,7 @@ TEST_F(TexturesAsFiles, AMissingFileKeepsTheRecordAndIsCounted)
     EXPECT_EQ(qvx::MissingTextureFiles(), 1);
 
     // Written into a file that keeps textures inside it, the record stays whole.
-    WZTexture::sFileStorage = {};
+    mInfo.SetSwitch(1, 4, false);
     const std::string inside = archive.Store(read);
     WZTexture again;
     size_t unread = 99;

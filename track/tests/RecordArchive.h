@@ -38,18 +38,22 @@ struct Bytes {
     }
 };
 
-// A document context that only says which file version is read or written.
+// A document context that only says which file version is read or written (or another document),
+// and the document path the archive carries.
 struct RecordArchive {
     CDocContext doc;
+    CDocContext* document = &doc;
+    std::string path = "memory.qvx";
 
     // The record's file form; exportVersion 119, 191 or 225 writes an older release's form.
     std::string Store(CObject& record, int exportVersion = 0)
     {
-        doc.mExportVersion = exportVersion;
+        document->mExportVersion = exportVersion;
         CMemFile memory;
         {
             CArchive ar(&memory, CArchive::store);
-            ar.m_pDocument = &doc;
+            ar.m_pDocument = document;
+            ar.m_strFileName = path.c_str();
             record.Serialize(ar);
             ar.Close();
         }
@@ -64,12 +68,13 @@ struct RecordArchive {
     // exception's cause and text. unread gets the bytes left over.
     std::string Load(const std::string& bytes, CObject& record, int version, size_t* unread = nullptr)
     {
-        doc.mFileVersion = version;
+        document->mFileVersion = version;
         std::string copy = bytes;
         CMemFile memory(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
         try {
             CArchive ar(&memory, CArchive::load);
-            ar.m_pDocument = &doc;
+            ar.m_pDocument = document;
+            ar.m_strFileName = path.c_str();
             record.Serialize(ar);
             if (unread != nullptr) {
                 size_t left = 0;
