@@ -3,9 +3,9 @@
 // object lists and numbers, undo levels, units, selection, layers, cut-and-fill records and
 // disabled print pages.
 
+#include "document/Housekeeping.h"
 #include "document/QvxSettings.h"
-#include "document/QvxSettings.h"
-#include "document/QvxSettings.h"
+#include "document/ScriptManager.h"
 #include "foundation/Locks.h"
 #include "objects/DocContext.h"
 #include "objects/GroupInterfaces.h"
@@ -23,6 +23,7 @@ class WZPoint;
 class WZGroup;
 class WZTool;
 class CQvxDoc;
+class WZTexture;
 
 // A cut-and-fill record: how the terrain is shaped beside track (level width, cut and fill slopes,
 // tunnel height, area colours). Objects refer to it by its number.
@@ -337,6 +338,7 @@ public:
     WZVector3 mStyleSectionExtra[35];
     std::unique_ptr<WZPoint> mOriginMarker;
     std::unique_ptr<WZPoint> mSnapshotPoints[10];
+
     // ---------------------------------------------------------------- the file's settings records
     // The header and settings of the document file.
     void Serialize(CArchive& ar) override;
@@ -371,6 +373,94 @@ public:
     // A label record's flags byte read ahead in a version-128 file without reserved bytes; it counts
     // only while the label look-ahead flag (mSymbolLookAhead[0]) is set.
     BYTE mSymbolHeldByte = 0;
+
+    // ---------------------------------------------------------------- housekeeping
+    // Textures. Adding one equal to a listed texture frees the new one and answers the listed one.
+    WZTexture* AddTexture(WZTexture* texture);
+    WZTexture* FindTextureByKey(int key) const;
+    WZTexture* GetFirstTexture(POSITION& pos) const;
+    WZTexture* GetNextTexture(POSITION& pos) const;
+    // Used by an object of the current list, a layer's ballast mapping or (outside file transfers)
+    // an object an undo ring keeps.
+    bool IsTextureInUse(const WZTexture* texture) const;
+    // 0 (also, with nothing changed, for a texture in use), or 5032 when it is not listed.
+    int RemoveTexture(WZTexture* texture);
+
+    // Saved mesh copies (kept before a terrain operation), found by object number.
+    WZObject* FindSavedMesh(const WZObject* mesh) { return qvx::FindSavedMesh(mSavedMeshes, mesh); }
+    void DeleteSavedMesh(const WZObject* mesh) { qvx::DeleteSavedMesh(mSavedMeshes, mesh); }
+    WZObject* SaveOriginalMesh(const WZObject* mesh) { return qvx::SaveOriginalMesh(mSavedMeshes, mesh); }
+
+    // Scripts: nothing runs without a script manager, while scripts are off or while a 3D view closes.
+    // The console script, made on first use; null when nothing ran or running failed (the failed
+    // script is freed, so the next call starts afresh).
+    CLuaScript* RunConsoleScript(const char* text);
+    void FreeScript(CLuaScript* script);
+    // Advances the scripts by the program's last time step.
+    void ScriptTimerTick();
+    bool ScriptsCanRun() const;
+    // Frees the console script, the script manager and the view animations (emptying a document).
+    void FreeHousekeeping();
+
+    // Display lists (only while a 3D view shows the document or closes).
+    void FreeDisplayLists();
+    void InvalidateDisplayLists();
+    void InvalidateTrackDisplayLists();
+    bool DisplayListsInUse() const;
+
+    // Passes over the current list; groups pass them on to their members.
+    void UpdateMeshLists(int a, int b, int c);
+    void RebuildMeshDisplays();
+    void UpdateLinkedTexts();
+    void ForgetCutAndFillEverywhere(WZCutAndFill* record);
+    void RefreshHandleBounds();
+
+    // List utilities.
+    bool ContainsObject(const WZObject* object) const;
+    WZObject* FindUniqueByNumber(int number) const;
+    bool IsInSecondaryList(const WZObject* object) const;
+    void AddObjectList(CObList& list);
+    void RemoveDuplicateCutAndFills();
+    // Relinks the ends of the listed objects (null: the unique list, numbered first).
+    void RelinkObjects(CObList* list);
+    void SetMovedPoint(const WZVector3& p) override;
+    // Copies the last moved point out; false when none was set since the last call.
+    bool TakeMovedPoint(WZVector3& p);
+    void SetZoom(double zoom);
+    void AddViewAnimation(CObject* animation);
+    void RemoveAnimation(CObject* animation);
+    void SetDocumentPath(const char* path);
+    const CString& GetDocumentPath() const { return mPathName; }
+    // The file an exported texture of that name goes to, inside the document's folder (the folder
+    // is created); with texture files on, an empty export folder becomes the document's name.
+    CString GetExportFolder(const CString& name);
+
+    // Every length of the drawing and of the length settings times factor, as one undoable action.
+    void RescaleDrawing(double factor);
+    // Replaces every object that may change by a copy scaled about the world origin (undoable).
+    void RescaleObjects(double factor);
+
+    // Plan drawing helpers: the visible world rectangle of a client rectangle, a filled quadrilateral
+    // and a world segment in the current view direction.
+    void SetVisibleRect(const RECT& client);
+    void DrawQuad(CDC* dc, const WZVector3 points[4]) const;
+    void DrawPlanSegment(const WZVector3& a, const WZVector3& b, CDC* dc) const;
+
+    std::unique_ptr<IScriptManager> mScriptManager;
+    CLuaScript* mConsoleScript = nullptr;
+    bool mScriptsOn = true;
+    unsigned int mGridDisplayList = 0;
+    unsigned int mGridDisplayList2 = 0;
+    bool mDisplayListsStale[2] = {false, false};
+    WZVector3 mMovedPoint;
+    bool mPointMoved = false;
+    CString mPathName;
+    qvx::OwningObList mViewAnimations;
+    WZVector3 mVisibleMin;
+    WZVector3 mVisibleMax;
+    // The plan's pan offset (logical units), used while set.
+    bool mPanOffsetSet = false;
+    POINT mPanOffset{0, 0};
 
     // ---------------------------------------------------------------- what groups read (IGroupDocument)
     WZGroup* GetAnimatingGroup() const override { return mAnimatingGroup; }

@@ -1,6 +1,7 @@
 // Object lists, the document's bounding sphere and object numbers.
 
 #include "document/CDocInfo.h"
+#include "document/Housekeeping.h"
 
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
@@ -143,8 +144,20 @@ void CDocInfo::RemoveObjectList(CObList& list)
 
 WZObject* CDocInfo::ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL markModified)
 {
+    if (newObject == nullptr || oldObject == nullptr)
+        return nullptr;
+    if (newObject->CanCarryTrains() || oldObject->CanCarryTrains())
+        mConnectionsDirty = true;
+    if (mIn3DMode) {
+        newObject->Refresh3D();
+        oldObject->ResetAnimation();
+    }
+    if (newObject->GetKind() == qvx::kKindGroup && !qvx::SamePlace(*newObject, *oldObject)) {
+        if (qvx::ResetCouplersHook() != nullptr)
+            qvx::ResetCouplersHook()(static_cast<WZGroup&>(*newObject));
+    }
     POSITION pos = FindNearEnds(*mCurrentList, oldObject);
-    if (pos == nullptr || newObject == nullptr)
+    if (pos == nullptr)
         return nullptr;
     NoteNumberEntering(newObject);
     mCurrentList->SetAt(pos, newObject);

@@ -1,7 +1,10 @@
-// Small services of the document state: secondary and unique lists, hover, numbered names.
+// Small services of the document state: secondary and unique lists, hover, numbered names, list
+// utilities, the moved point, zoom, view animations and the document path.
 
 #include "document/CDocInfo.h"
+#include "document/Housekeeping.h"
 
+#include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
 
 #include <cctype>
@@ -60,4 +63,147 @@ CString CDocInfo::NextNumberedName(const char* format)
     out.Format(format, mDocumentTitle.GetString(), mNameCounter);
     ++mNameCounter;
     return out;
+}
+
+// ------------------------------------------------------------------------------------------- lists
+
+bool CDocInfo::ContainsObject(const WZObject* object) const
+{
+    for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
+        if (static_cast<const WZObject*>(mObjects.GetNext(pos))->ContainsObject(object))
+            return true;
+    }
+    return false;
+}
+
+WZObject* CDocInfo::FindUniqueByNumber(int number) const
+{
+    for (POSITION pos = mUniqueObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(mUniqueObjects.GetNext(pos));
+        if (object->GetNumber() == number)
+            return object;
+    }
+    return nullptr;
+}
+
+bool CDocInfo::IsInSecondaryList(const WZObject* object) const
+{
+    for (POSITION pos = mSecondaryObjects.GetHeadPosition(); pos != nullptr;) {
+        if (static_cast<const WZObject*>(mSecondaryObjects.GetNext(pos))->GetNumber() == object->GetNumber())
+            return true;
+    }
+    return false;
+}
+
+void CDocInfo::AddObjectList(CObList& list)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        AddObject(static_cast<WZObject*>(list.GetNext(pos)), TRUE, TRUE);
+}
+
+void CDocInfo::RemoveDuplicateCutAndFills()
+{
+    for (POSITION pos = mCutAndFills.GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        auto* earlier = static_cast<WZCutAndFill*>(mCutAndFills.GetNext(pos));
+        WZCutAndFill* later = nullptr;
+        for (POSITION next = pos; next != nullptr && later == nullptr;) {
+            auto* candidate = static_cast<WZCutAndFill*>(mCutAndFills.GetNext(next));
+            if (earlier->IsEqual(*candidate))
+                later = candidate;
+        }
+        if (later == nullptr)
+            continue;
+        // Whatever referred to the earlier record moves to its equal, so nothing keeps a freed record.
+        for (POSITION o = mObjects.GetHeadPosition(); o != nullptr;) {
+            auto* object = static_cast<WZObject*>(mObjects.GetNext(o));
+            if (object->GetCutAndFill() == earlier)
+                object->SetCutAndFill(later);
+        }
+        ForgetCutAndFillEverywhere(earlier);
+        if (mCurrentCutAndFill == earlier)
+            mCurrentCutAndFill = later;
+        mCutAndFills.RemoveAt(at);
+        delete earlier;
+    }
+}
+
+void CDocInfo::RelinkObjects(CObList* list)
+{
+    CObList& objects = list != nullptr ? *list : mUniqueObjects;
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(objects.GetNext(pos));
+        if (list == nullptr)
+            AssignObjectNumber(object, TRUE, nullptr);
+        const int kind = object->GetKind();
+        if (kind != qvx::kKindText && kind != qvx::kKindGroup) {
+            object->SetStartLink(0);
+            object->SetEndLink(0);
+        }
+    }
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(objects.GetNext(pos));
+        for (POSITION other = objects.GetHeadPosition(); other != nullptr;) {
+            auto* neighbour = static_cast<WZObject*>(objects.GetNext(other));
+            if (neighbour != object)
+                object->LinkNeighbour(neighbour);
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------------- small state
+
+void CDocInfo::SetMovedPoint(const WZVector3& p)
+{
+    mMovedPoint = p;
+    mPointMoved = true;
+}
+
+bool CDocInfo::TakeMovedPoint(WZVector3& p)
+{
+    p = mMovedPoint;
+    const bool moved = mPointMoved;
+    mPointMoved = false;
+    return moved;
+}
+
+void CDocInfo::SetZoom(double zoom)
+{
+    mZoom = zoom >= 1.0 ? zoom : 1.0;
+    mZoomStep = mZoom * 0.01;
+}
+
+void CDocInfo::AddViewAnimation(CObject* animation)
+{
+    if (animation == nullptr)
+        return;
+    CInScopeLock lock(&AnimationLock());
+    mViewAnimations.AddTail(animation);
+}
+
+void CDocInfo::RemoveAnimation(CObject* animation)
+{
+    CInScopeLock lock(&AnimationLock());
+    if (POSITION pos = mViewAnimations.Find(animation))
+        mViewAnimations.RemoveAt(pos);
+}
+
+void CDocInfo::FreeHousekeeping()
+{
+    FreeScript(mConsoleScript);
+    mScriptManager.reset();
+    CInScopeLock lock(&AnimationLock());
+    mViewAnimations.DeleteAll();
+}
+
+void CDocInfo::SetDocumentPath(const char* path)
+{
+    mPathName = path != nullptr ? path : "";
+    if (Undo* ring = CurrentUndo())
+        ring->Attach(this, mPathName);
+}
+
+CString CDocInfo::GetExportFolder(const CString& name)
+{
+    return qvx::GetExportFolder(mPathName, mExportFolder, UseTextureFiles(), name);
 }

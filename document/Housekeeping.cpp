@@ -167,4 +167,34 @@ WZObject* SaveOriginalMesh(CObList& saved, const WZObject* mesh)
     return copy;
 }
 
+bool& ThreeDClosing()
+{
+    static bool closing = false;
+    return closing;
+}
+
+double& LastTimeStepMs()
+{
+    static double step = 0.0;
+    return step;
+}
+
+bool& PassStopRequested()
+{
+    static bool stop = false;
+    return stop;
+}
+
+bool SamePlace(const WZObject& a, const WZObject& b)
+{
+    return a.GetNumber() == b.GetNumber() && WZVector3::PlanDistanceSq(a.GetStartPoint(), b.GetStartPoint()) < 1e-16 &&
+           WZVector3::PlanDistanceSq(a.GetEndPoint(), b.GetEndPoint()) < 1e-16;
+}
+
+GroupAction& ResetCouplersHook()
+{
+    static GroupAction reset = nullptr;
+    return reset;
+}
+
 } // namespace qvx

@@ -5,10 +5,25 @@
 #include "platform/core/Afx.h"
 
 class CDocInfo;
+class WZGroup;
 class WZObject;
 struct WZVector3;
 
 namespace qvx {
+
+// A list that owns its objects: they are freed with it or by DeleteAll.
+class OwningObList : public CObList {
+public:
+    OwningObList() = default;
+    OwningObList(const OwningObList&) = delete;
+    OwningObList& operator=(const OwningObList&) = delete;
+    ~OwningObList() override { DeleteAll(); }
+    void DeleteAll()
+    {
+        while (!IsEmpty())
+            delete RemoveHead();
+    }
+};
 
 // An export folder as read from a document: relative, inside the document's folder. Backslashes
 // become slashes; an absolute path, a drive letter or a ".." step gives the empty folder.
@@ -41,5 +56,19 @@ WZObject* FindSavedMesh(CObList& saved, const WZObject* mesh);
 void DeleteSavedMesh(CObList& saved, const WZObject* mesh);
 // Replaces an older copy with that number by a new copy of the mesh; answers the copy.
 WZObject* SaveOriginalMesh(CObList& saved, const WZObject* mesh);
+
+// Process-wide state the housekeeping reads: set while a 3D view closes (display lists are freed
+// then, and no script runs), the period of the last timer tick or 3D frame in milliseconds, and a
+// request that long passes over the drawing stop at the next object.
+bool& ThreeDClosing();
+double& LastTimeStepMs();
+bool& PassStopRequested();
+
+// Whether a replacing object stands where the replaced one stood: same number, and start and end
+// points that coincide in plan. A group replaced by one elsewhere has its couplers reset through the
+// hook, which the rolling-stock code sets.
+bool SamePlace(const WZObject& a, const WZObject& b);
+using GroupAction = void (*)(WZGroup& group);
+GroupAction& ResetCouplersHook();
 
 } // namespace qvx

@@ -61,7 +61,17 @@ bool TextureHasPixels(const CObject* texture)
 
 bool TextureInUse(CDocInfo& doc, const CObject* texture)
 {
-    return sTextureQuestions.inUse == nullptr || sTextureQuestions.inUse(doc, texture);
+    if (sTextureQuestions.inUse != nullptr)
+        return sTextureQuestions.inUse(doc, texture);
+    if (sTextureQuestions.fromRecord == nullptr)
+        return true;
+    const WZTexture* asTexture = sTextureQuestions.fromRecord(const_cast<CObject*>(texture));
+    return asTexture == nullptr || doc.IsTextureInUse(asTexture);
+}
+
+const TextureQuestions& TheTextureQuestions()
+{
+    return sTextureQuestions;
 }
 
 void TransferRecord(CArchive& ar, std::unique_ptr<CObject>& record, const char* className)

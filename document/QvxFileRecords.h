@@ -11,15 +11,24 @@
 class CDocInfo;
 class CLayerList;
 class WZCutAndFill;
+class WZTexture;
 
 namespace qvx {
 
 // Questions about textures that the texture class answers; unset, every texture counts as holding
-// pixels and as being in use.
+// pixels, and as being in use unless the document can tell (see the texture services of CDocInfo).
 struct TextureQuestions {
     bool (*hasPixels)(const CObject* texture) = nullptr;
     bool (*inUse)(CDocInfo& doc, const CObject* texture) = nullptr;
+    // The texture a record of the document's texture list is (null for another record), and back.
+    WZTexture* (*fromRecord)(CObject* record) = nullptr;
+    CObject* (*toRecord)(WZTexture* texture) = nullptr;
+    // Whether two textures are the same picture with the same mapping.
+    bool (*equal)(const WZTexture* a, const WZTexture* b) = nullptr;
+    // The key texture references store in files.
+    int (*key)(const WZTexture* texture) = nullptr;
 };
+const TextureQuestions& TheTextureQuestions();
 void SetTextureQuestions(const TextureQuestions& questions);
 bool TextureHasPixels(const CObject* texture);
 bool TextureInUse(CDocInfo& doc, const CObject* texture);

@@ -1,0 +1,97 @@
+// Passes that carry one update to every mesh, text or handle of a document, and past groups to
+// their members.
+
+#include "document/CDocInfo.h"
+#include "document/Housekeeping.h"
+
+#include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
+
+#include <functional>
+
+namespace {
+
+using Visit = std::function<void(WZObject&)>;
+
+// Calls visit for every object of the list that is not a group, members of groups included (members
+// first, then the group's attached objects), in list order.
+void ForEachLeaf(CObList& list, const Visit& visit);
+
+void ForEachLeafOf(WZObject& object, const Visit& visit)
+{
+    if (object.GetKind() != qvx::kKindGroup) {
+        visit(object);
+        return;
+    }
+    auto& group = static_cast<WZGroup&>(object);
+    ForEachLeaf(group.Members(), visit);
+    if (group.mAttachedObjects != nullptr)
+        ForEachLeaf(*group.mAttachedObjects, visit);
+}
+
+void ForEachLeaf(CObList& list, const Visit& visit)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        ForEachLeafOf(*static_cast<WZObject*>(list.GetNext(pos)), visit);
+}
+
+bool IsShown(const WZObject& object, bool orAlways3D)
+{
+    const WZLayer* layer = object.GetLayer();
+    return layer != nullptr && (layer->mVisible || (orAlways3D && layer->mAlwaysVisible3D));
+}
+
+} // namespace
+
+void CDocInfo::UpdateMeshLists(int a, int b, int c)
+{
+    ForEachLeaf(*mCurrentList, [&](WZObject& object) {
+        if (object.GetKind() == qvx::kKindMesh)
+            object.UpdateList(c, a, b);
+    });
+}
+
+void CDocInfo::RebuildMeshDisplays()
+{
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr && !qvx::PassStopRequested();) {
+        auto* object = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+        if (!IsShown(*object, true))
+            continue;
+        ForEachLeafOf(*object, [](WZObject& leaf) {
+            if (leaf.GetKind() == qvx::kKindMesh && !qvx::PassStopRequested())
+                leaf.ComputeShading(FALSE);
+        });
+    }
+}
+
+void CDocInfo::UpdateLinkedTexts()
+{
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+        if (!IsShown(*object, false))
+            continue;
+        ForEachLeafOf(*object, [](WZObject& leaf) {
+            if (leaf.GetKind() == qvx::kKindText)
+                leaf.UpdateLinkedValues();
+        });
+    }
+}
+
+void CDocInfo::ForgetCutAndFillEverywhere(WZCutAndFill* record)
+{
+    for (const auto& ring : mUndoRings) {
+        if (ring != nullptr)
+            ring->ForgetCutAndFill(record);
+    }
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mCurrentList->GetNext(pos))->ForgetCutAndFill(record);
+}
+
+void CDocInfo::RefreshHandleBounds()
+{
+    for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(mObjects.GetNext(pos));
+        if (object->GetKind() == qvx::kKindHandle)
+            object->GetBounds();
+    }
+}

@@ -1,0 +1,48 @@
+// Console scripts and the script clock of a document.
+
+#include "document/CDocInfo.h"
+#include "document/Housekeeping.h"
+
+namespace {
+
+constexpr double kSecondsPerMs = 0.001;
+
+} // namespace
+
+bool CDocInfo::ScriptsCanRun() const
+{
+    return mScriptManager != nullptr && mScriptsOn && !qvx::ThreeDClosing();
+}
+
+CLuaScript* CDocInfo::RunConsoleScript(const char* text)
+{
+    if (!ScriptsCanRun() || text == nullptr)
+        return nullptr;
+    if (mConsoleScript == nullptr)
+        mConsoleScript = mScriptManager->CreateScript();
+    if (mConsoleScript == nullptr)
+        return nullptr;
+    if (mScriptManager->RunText(mConsoleScript, text, "Console") != 0) {
+        FreeScript(mConsoleScript);
+        mConsoleScript = nullptr;
+    }
+    return mConsoleScript;
+}
+
+void CDocInfo::FreeScript(CLuaScript* script)
+{
+    // A script lives in its manager's state: without the manager there is nothing left to free.
+    // It always leaves the manager's list first, so the manager never resumes a freed script.
+    if (script == nullptr || mScriptManager == nullptr)
+        return;
+    mScriptManager->RemoveScript(script);
+    mScriptManager->DestroyScript(script);
+    if (script == mConsoleScript)
+        mConsoleScript = nullptr;
+}
+
+void CDocInfo::ScriptTimerTick()
+{
+    if (ScriptsCanRun())
+        mScriptManager->Update(qvx::LastTimeStepMs() * kSecondsPerMs);
+}

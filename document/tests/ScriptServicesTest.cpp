@@ -1,0 +1,147 @@
+// Console scripts and the script clock through a recording script manager.
+
+#include "DocFixture.h"
+
+#include "document/Housekeeping.h"
+
+#include <string>
+#include <vector>
+
+// The scripts a test manager makes.
+class CLuaScript {
+public:
+    int id = 0;
+};
+
+namespace {
+
+class RecordingManager : public IScriptManager {
+public:
+    explicit RecordingManager(std::vector<std::string>& log) : mLog(log) {}
+    ~RecordingManager() override
+    {
+        for (CLuaScript* script : mLive)
+            delete script;
+    }
+    CLuaScript* CreateScript() override
+    {
+        mLog.push_back("create");
+        if (refuseCreate)
+            return nullptr;
+        auto* script = new CLuaScript;
+        script->id = ++mMade;
+        mLive.push_back(script);
+        return script;
+    }
+    int RunText(CLuaScript* script, const char* text, const char* name) override
+    {
+        mLog.push_back("run " + std::to_string(script->id) + " " + name + ": " + text);
+        return std::string(text).find("error") != std::string::npos ? 1 : 0;
+    }
+    void RemoveScript(CLuaScript* script) override { mLog.push_back("remove " + std::to_string(script->id)); }
+    void DestroyScript(CLuaScript* script) override
+    {
+        mLog.push_back("destroy " + std::to_string(script->id));
+        std::erase(mLive, script);
+        delete script;
+    }
+    void Update(double seconds) override { mLog.push_back("update " + std::to_string(seconds)); }
+
+    bool refuseCreate = false;
+
+private:
+    std::vector<std::string>& mLog;
+    std::vector<CLuaScript*> mLive;
+    int mMade = 0;
+};
+
+class ScriptServicesTest : public DocTest {
+protected:
+    void TearDown() override
+    {
+        qvx::ThreeDClosing() = false;
+        qvx::LastTimeStepMs() = 0.0;
+        DocTest::TearDown();
+    }
+    RecordingManager* Attach(CDocInfo& doc)
+    {
+        auto manager = std::make_unique<RecordingManager>(log);
+        RecordingManager* raw = manager.get();
+        doc.mScriptManager = std::move(manager);
+        return raw;
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(ScriptServicesTest, NothingRunsWithoutAManagerWhileScriptsAreOffOrWhileA3DViewCloses)
+{
+    auto doc = NewDoc();
+    EXPECT_EQ(doc->RunConsoleScript("print(1)"), nullptr);
+    Attach(*doc);
+    doc->mScriptsOn = false;
+    EXPECT_EQ(doc->RunConsoleScript("print(1)"), nullptr);
+    doc->ScriptTimerTick();
+    doc->mScriptsOn = true;
+    qvx::ThreeDClosing() = true;
+    EXPECT_EQ(doc->RunConsoleScript("print(1)"), nullptr);
+    doc->ScriptTimerTick();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ScriptServicesTest, TheConsoleScriptIsMadeOnceAndDiscardedAfterAnError)
+{
+    auto doc = NewDoc();
+    Attach(*doc);
+    CLuaScript* first = doc->RunConsoleScript("a = 1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(doc->RunConsoleScript("b = 2"), first);
+    EXPECT_EQ(doc->RunConsoleScript("error('x')"), nullptr);
+    EXPECT_EQ(doc->mConsoleScript, nullptr);
+    CLuaScript* fresh = doc->RunConsoleScript("c = 3");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->id, 2);
+    const std::vector<std::string> expected = {
+        "create", "run 1 Console: a = 1", "run 1 Console: b = 2", "run 1 Console: error('x')",
+        "remove 1", "destroy 1", "create", "run 2 Console: c = 3"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(ScriptServicesTest, AFailedCreationRunsNothing)
+{
+    auto doc = NewDoc();
+    Attach(*doc)->refuseCreate = true;
+    EXPECT_EQ(doc->RunConsoleScript("a = 1"), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"create"});
+}
+
+TEST_F(ScriptServicesTest, AFreedScriptAlwaysLeavesTheManagerFirst)
+{
+    auto doc = NewDoc();
+    RecordingManager* manager = Attach(*doc);
+    CLuaScript* script = manager->CreateScript();
+    qvx::ThreeDClosing() = true;
+    doc->FreeScript(script);
+    EXPECT_EQ(log, (std::vector<std::string>{"create", "remove 1", "destroy 1"}));
+}
+
+TEST_F(ScriptServicesTest, TheTimerTickAdvancesByTheLastTimeStep)
+{
+    auto doc = NewDoc();
+    Attach(*doc);
+    qvx::LastTimeStepMs() = 250.0;
+    doc->ScriptTimerTick();
+    EXPECT_EQ(log, std::vector<std::string>{"update " + std::to_string(0.25)});
+}
+
+TEST_F(ScriptServicesTest, EmptyingTheDocumentFreesTheConsoleScriptAndTheManager)
+{
+    auto doc = NewDoc();
+    Attach(*doc);
+    doc->RunConsoleScript("a = 1");
+    doc->FreeHousekeeping();
+    EXPECT_EQ(doc->mScriptManager, nullptr);
+    EXPECT_EQ(doc->mConsoleScript, nullptr);
+    EXPECT_EQ(log.back(), "destroy 1");
+}
+
+} // namespace
