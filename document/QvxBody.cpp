@@ -439,6 +439,7 @@ void CQvxDoc::AfterReading()
             AfxMessageBox(5682, MB_OK | MB_ICONEXCLAMATION);
     }
     mDocInfo.FixDuplicateObjectNumbers();
+    mDocInfo.UpdateLinkedTexts();
     mFromOlderVersion = version < kCurrentFileVersion;
     if (version < 140 && sHooks.convertOldTrains)
         sHooks.convertOldTrains(mDocInfo);

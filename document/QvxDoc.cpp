@@ -406,6 +406,8 @@ void CQvxDoc::ResetForSetUp()
 
 void CQvxDoc::CreateToolsAndEntries()
 {
+    if (sHooks.createScriptManager && mDocInfo.mScriptManager == nullptr)
+        mDocInfo.mScriptManager = sHooks.createScriptManager(mDocInfo);
     // Template objects take object numbers; the document's numbering must not depend on them.
     const int nextNumber = mDocInfo.mNextObjectNumber;
     if (sHooks.createTools)

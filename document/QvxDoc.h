@@ -81,6 +81,8 @@ public:
         std::function<WZObject*(CQvxDoc& doc, int kind)> prototypeTemplate;
         std::function<void(CQvxDoc& doc, int kind, int method)> selectTool;
         std::function<bool(CQvxDoc& doc, WZVector3& centre, double& planScale)> zoomToolView;
+        // The document's script manager.
+        std::function<std::unique_ptr<IScriptManager>(CDocInfo& doc)> createScriptManager;
 
         // Drawing objects of later parts: a mesh's triangle count (unset: meshes are kept), a
         // track made from an old spline (null or unset: the spline stays), the marks of trains

@@ -644,8 +644,15 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         ar >> count;
         for (DWORD i = 0; i < count; ++i) {
             CObject* snapshot = qvx::ReadObjectRecord(ar);
-            if (snapshot != nullptr)
-                doc.mSnapshots.AddTail(snapshot);
+            if (snapshot == nullptr)
+                continue;
+            // Whatever reads the list takes its entries for snapshots.
+            const CRuntimeClass* snapshotClass = CRuntimeClass::FromName("WZSnapshot");
+            if (snapshotClass == nullptr || !snapshot->IsKindOf(snapshotClass)) {
+                qvx::DropReadObject(snapshot);
+                AfxThrowArchiveException(CArchiveException::badClass, "Not a snapshot");
+            }
+            doc.mSnapshots.AddTail(snapshot);
         }
     }
     if (since(41))

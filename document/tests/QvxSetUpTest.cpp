@@ -179,7 +179,7 @@ TEST_F(QvxSetUpTest, OpeningRunsEveryStepInOrder)
     const std::vector<std::string> expected = {
         "view states",                                        // open: the previous document's views
         "mesh", "spline",                                     // reading drops and converts
-        "trains", "connect",                                  // then old trains, track ends
+        "texts", "trains", "connect",                         // then links texts, old trains, track ends
         "view states", "tools", "post 8836", "deactivate", "entries", // set-up
         "view states", "post 8834", "bar", "bar",             // set-up done, bars
         "redraw", "priority"};

@@ -3,6 +3,7 @@
 #include "document/QvxDoc.h"
 #include "document/tests/QvxFileTestRecords.h"
 #include "document/tests/QvxTestFolder.h"
+#include "objects/WZPoint.h"
 #include "platform/core/CMemFile.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,17 @@ TEST_F(QvxSettingsTest, CountLimitsAcceptTheLargestAndRefuseOneMore)
             EXPECT_EQ(ReadSettings(bytes, doc), extra == 0 ? "" : c.text) << c.what << " " << c.limit + extra;
         }
     }
+}
+
+TEST_F(QvxSettingsTest, OnlySnapshotsEnterTheSnapshotList)
+{
+    CQvxDoc writer;
+    writer.OnNewDocument();
+    writer.mDocInfo.mSnapshots.AddTail(new WZPoint(&writer.mDocInfo));
+    const std::string bytes = Store(writer);
+    CQvxDoc doc;
+    EXPECT_EQ(qvx::test::Load(bytes, doc), "Could not read DocInfo");
+    EXPECT_TRUE(doc.mDocInfo.mSnapshots.IsEmpty());
 }
 
 TEST_F(QvxSettingsTest, ExportFolderStaysInsideTheDocumentsFolder)
