@@ -275,6 +275,7 @@ bool CDocInfo::StopCalcThread()
 void CDocInfo::DeleteContents()
 {
     StopCalcThread();
+    FreeHousekeeping();
     mEmptying = true;
     mSelection.RemoveAll();
     mSecondaryObjects.RemoveAll();

@@ -138,7 +138,7 @@ TEST_F(ScriptServicesTest, EmptyingTheDocumentFreesTheConsoleScriptAndTheManager
     auto doc = NewDoc();
     Attach(*doc);
     doc->RunConsoleScript("a = 1");
-    doc->FreeHousekeeping();
+    doc->DeleteContents();
     EXPECT_EQ(doc->mScriptManager, nullptr);
     EXPECT_EQ(doc->mConsoleScript, nullptr);
     EXPECT_EQ(log.back(), "destroy 1");
