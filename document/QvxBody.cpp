@@ -124,6 +124,9 @@ void CQvxDoc::Serialize(CArchive& ar)
     CInScopeLock lock(&mDocMutex);
     mTransferStart = NowMs();
     mDocInfo.mSpiralCommandFlag = false;
+    // Automatic saves and exports go to other files; the document keeps its own path.
+    if (!mSideWrite)
+        mDocInfo.mPathName = ar.m_strFileName;
     CString format;
     StringTable::Lookup(ar.IsLoading() ? 5460 : 5461, format);
     mStatusText.Format(format, (LPCTSTR)ar.m_strFileName);

@@ -190,6 +190,7 @@ BOOL CQvxDoc::OnNewDocument()
         sHooks.clearViewStates();
     if (!CDocument::OnNewDocument())
         return FALSE;
+    mDocInfo.SetDocumentPath("");
     mAutoSavePath.Empty();
     mDocInfo.mReady = false;
     if (!LoadTemplate())
@@ -224,6 +225,7 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
     if (sHooks.clearViewStates)
         sHooks.clearViewStates();
     qvx::ReadingSavedMeshes() = false;
+    mDocInfo.SetDocumentPath(path);
     mAutoSavePath = qvx::AutoSaveName(path);
     if (qvx::FileExists(mAutoSavePath)) {
         CString question;

@@ -312,4 +312,20 @@ TEST_F(QvxSetUpTest, NewDocumentHidesTheToolKitAndCancelledCloseReselectsTheSele
     EXPECT_EQ(selected, (std::vector<std::pair<int, int>>{{1, 34000}}));
 }
 
+TEST_F(QvxSetUpTest, TheDocumentKeepsItsOwnPathThroughAutomaticSavesAndExports)
+{
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.mDocInfo.GetDocumentPath(), "");
+    ASSERT_TRUE(doc.DoSave(Path("plan.qvx")));
+    EXPECT_EQ(doc.mDocInfo.GetDocumentPath(), Path("plan.qvx"));
+    ASSERT_TRUE(doc.AutoSave());
+    ASSERT_TRUE(doc.ExportAsVersion(191, Path("old.qvx")));
+    EXPECT_EQ(doc.mDocInfo.GetDocumentPath(), Path("plan.qvx"));
+
+    CQvxDoc read;
+    ASSERT_TRUE(read.OnOpenDocument(Path("old.qvx")));
+    EXPECT_EQ(read.mDocInfo.GetDocumentPath(), Path("old.qvx"));
+}
+
 } // namespace

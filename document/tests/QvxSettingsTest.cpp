@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -32,6 +34,20 @@ std::string ReadSettings(const std::string& bytes, CQvxDoc& doc)
         return text;
     }
     return std::string();
+}
+
+// A new record of a class as it stores itself; turnout records of these old versions already hold
+// every field of today's.
+std::string StoredRecord(const char* className)
+{
+    std::unique_ptr<CObject> record(CRuntimeClass::CreateObject(className));
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        record->Serialize(ar);
+        ar.Close();
+    }
+    return qvx::test::MemoryBytes(memory);
 }
 
 // A whole settings part of an old version, byte by byte as such a file holds it.
@@ -57,8 +73,9 @@ FileBytes OldSettings(int version, int divisorA, int divisorB, int divisorC)
         f.Put<BYTE>(0);
     f.Put<BYTE>(4).Put<BYTE>(0).Put<BYTE>(0).Put<int>(16).Put(0.05).Put<int>(0);   // 32-38
     f.Doubles(5, 0.0165).Put(0.5);                                                 // 39, 40
-    for (int i = 0; i < 7; ++i)                                                    // 41
-        f.Text("").Put(0.0);
+    const std::string turnout = StoredRecord("WZTurnoutData");                     // 41
+    for (int i = 0; i < 7; ++i)
+        f.data.insert(f.data.end(), turnout.begin(), turnout.end());
     f.Put(0.6).Put<BYTE>(0).Put<BYTE>(0).Put(0.0);                                 // 42-44
     f.Put<BYTE>(0).Doubles(2);                                                     // 45-47
     for (int i = 0; i < 6; ++i)                                                    // 48
