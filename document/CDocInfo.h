@@ -380,8 +380,8 @@ public:
     WZTexture* FindTextureByKey(int key) const;
     WZTexture* GetFirstTexture(POSITION& pos) const;
     WZTexture* GetNextTexture(POSITION& pos) const;
-    // Used by an object of the current list, a layer's ballast mapping or (outside file transfers)
-    // an object an undo ring keeps.
+    // Used by an object of the drawing, a layer's ballast mapping or (outside file transfers) an
+    // object an undo ring keeps.
     bool IsTextureInUse(const WZTexture* texture) const;
     // 0 (also, with nothing changed, for a texture in use), or 5032 when it is not listed.
     int RemoveTexture(WZTexture* texture);

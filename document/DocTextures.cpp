@@ -70,8 +70,10 @@ WZTexture* CDocInfo::FindTextureByKey(int key) const
 
 bool CDocInfo::IsTextureInUse(const WZTexture* texture) const
 {
-    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
-        if (static_cast<const WZObject*>(mCurrentList->GetNext(pos))->UsesTexture(texture))
+    // The whole drawing counts, not only an open group's members: a texture used outside the group
+    // must never be freed while the group is edited.
+    for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
+        if (static_cast<const WZObject*>(mObjects.GetNext(pos))->UsesTexture(texture))
             return true;
     }
     for (POSITION pos = mLayers.GetHeadPosition(); pos != nullptr;) {

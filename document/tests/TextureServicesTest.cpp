@@ -7,6 +7,7 @@
 
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
+#include "objects/WZGroup.h"
 
 #include <cstdlib>
 #include <map>
@@ -113,6 +114,26 @@ TEST_F(TextureServicesTest, InUseByObjectsLayersAndUndoRings)
 
     EXPECT_EQ(doc->RemoveTexture(texture), 0);
     EXPECT_TRUE(doc->mTextures.IsEmpty());
+}
+
+TEST_F(TextureServicesTest, ATextureUsedOutsideAnOpenGroupStaysInUse)
+{
+    auto doc = NewDoc();
+    WZTexture* texture = doc->AddTexture(NewTexture("3 roof.bmp"));
+    auto* user = new CountingObject(doc.get(), qvx::kKindPoint);
+    user->texture = texture;
+    doc->AssignObjectNumber(user, TRUE, nullptr);
+    doc->AddObject(user, TRUE, TRUE);
+    auto* group = new WZGroup(doc.get());
+    group->AddMember(new CountingObject(doc.get(), qvx::kKindPoint));
+    doc->AssignObjectNumber(group, TRUE, nullptr);
+    doc->AddObject(group, TRUE, TRUE);
+
+    doc->mCurrentList = &group->Members();
+    EXPECT_TRUE(doc->IsTextureInUse(texture));
+    EXPECT_EQ(doc->RemoveTexture(texture), 0);
+    EXPECT_EQ(doc->mTextures.GetCount(), 1);
+    doc->mCurrentList = &doc->mObjects;
 }
 
 TEST_F(TextureServicesTest, RemovingATextureThatIsNotListed)
