@@ -28,10 +28,16 @@ void WeldOntoPoint(WZObject& polygon, const WZVector3& point)
     }
 }
 
+// A fresh random number from 0 to 1.
+double RandomUnitDraw()
+{
+    return static_cast<double>(CRandomMT::Next()) / 4294967295.0;
+}
+
 // One random turn of r * 0.8 + 0.05 radians.
 double RandomTurn()
 {
-    return static_cast<double>(CRandomMT::Next()) / 4294967295.0 * 0.8 + 0.05;
+    return RandomUnitDraw() * 0.8 + 0.05;
 }
 
 } // namespace
@@ -121,30 +127,21 @@ void WZGroup::RandomDirection(const WZObject& polygon, WZVector3& direction, dou
 {
     float normal[3];
     polygon.GetFacingNormal(normal);
-    // A normal at right angles to the direction can never be turned far enough within the 0.85
-    // radians of each turn; give up on it after a bounded number of draws.
+    // A normal facing away from the direction (or a zero one) can never be turned far enough by
+    // turns of at most 0.85 radians: give up after a bounded number of draws and keep the direction.
     constexpr int kMaxDraws = 10000;
-    WZVector3 result;
     for (int draw = 0; draw < kMaxDraws; ++draw) {
-        double x = normal[0], y = normal[1], z = normal[2];
+        WZVector3 d(normal[0], normal[1], normal[2]);
         const double a = RandomTurn(), b = RandomTurn(), c = RandomTurn();
-        const double x1 = x * std::cos(a) - y * std::sin(a);
-        y = x * std::sin(a) + y * std::cos(a);
-        x = x1;
-        const double y2 = y * std::cos(b) + z * std::sin(b);
-        z = z * std::cos(b) - y * std::sin(b);
-        y = y2;
-        const double x3 = x * std::cos(c) - z * std::sin(c);
-        z = z * std::cos(c) + x * std::sin(c);
-        x = x3;
-        result = WZVector3(x, y, z);
-        if (result.x * direction.x + result.y * direction.y + result.z * direction.z > 0.01) {
-            direction = result;
-            factor = static_cast<double>(CRandomMT::Next()) / 4294967295.0 * 0.8 + 0.1;
-            return;
+        d = WZVector3(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a), d.z);
+        d = WZVector3(d.x, d.y * std::cos(b) + d.z * std::sin(b), d.z * std::cos(b) - d.y * std::sin(b));
+        d = WZVector3(d.x * std::cos(c) - d.z * std::sin(c), d.y, d.z * std::cos(c) + d.x * std::sin(c));
+        if (d.x * direction.x + d.y * direction.y + d.z * direction.z > 0.01) {
+            direction = d;
+            break;
         }
     }
-    factor = static_cast<double>(CRandomMT::Next()) / 4294967295.0 * 0.8 + 0.1;
+    factor = RandomUnitDraw() * 0.8 + 0.1;
 }
 
 WZObject* WZGroup::FindNearestMemberOfType(int kind, const WZVector3& p, BOOL recursive) const
