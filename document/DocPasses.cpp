@@ -1,5 +1,5 @@
 // Passes that carry one update to every mesh, text or handle of a document, and past groups to
-// their members.
+// their members; cut-and-fill references across the whole drawing.
 
 #include "document/CDocInfo.h"
 #include "document/Housekeeping.h"
@@ -33,6 +33,39 @@ void ForEachLeaf(CObList& list, const Visit& visit)
 {
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
         ForEachLeafOf(*static_cast<WZObject*>(list.GetNext(pos)), visit);
+}
+
+// Calls visit for every object of the list, groups (before their members) included.
+void ForEachObject(CObList& list, const Visit& visit)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(list.GetNext(pos));
+        visit(*object);
+        if (object->GetKind() != qvx::kKindGroup)
+            continue;
+        auto* group = static_cast<WZGroup*>(object);
+        ForEachObject(group->Members(), visit);
+        if (group->mAttachedObjects != nullptr)
+            ForEachObject(*group->mAttachedObjects, visit);
+    }
+}
+
+// Points every reference to one cut-and-fill record at another (null: forgets it). A group's own
+// record is set here, not through the group, which would hand it to every member.
+void ReplaceCutAndFill(CObList& objects, WZCutAndFill* from, WZCutAndFill* to)
+{
+    ForEachObject(objects, [&](WZObject& object) {
+        if (object.GetKind() == qvx::kKindGroup) {
+            auto& group = static_cast<WZGroup&>(object);
+            if (group.mCutAndFill == from)
+                group.mCutAndFill = to;
+        } else if (object.GetCutAndFill() == from) {
+            if (to != nullptr)
+                object.SetCutAndFill(to);
+            else
+                object.ForgetCutAndFill(from);
+        }
+    });
 }
 
 bool IsShown(const WZObject& object, bool orAlways3D)
@@ -83,8 +116,31 @@ void CDocInfo::ForgetCutAndFillEverywhere(WZCutAndFill* record)
         if (ring != nullptr)
             ring->ForgetCutAndFill(record);
     }
-    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;)
-        static_cast<WZObject*>(mCurrentList->GetNext(pos))->ForgetCutAndFill(record);
+    // The whole drawing, also while a group is open: no object may keep a record that is freed.
+    ReplaceCutAndFill(mObjects, record, nullptr);
+}
+
+void CDocInfo::RemoveDuplicateCutAndFills()
+{
+    for (POSITION pos = mCutAndFills.GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        auto* earlier = static_cast<WZCutAndFill*>(mCutAndFills.GetNext(pos));
+        WZCutAndFill* later = nullptr;
+        for (POSITION next = pos; next != nullptr && later == nullptr;) {
+            auto* candidate = static_cast<WZCutAndFill*>(mCutAndFills.GetNext(next));
+            if (earlier->IsEqual(*candidate))
+                later = candidate;
+        }
+        if (later == nullptr)
+            continue;
+        // What referred to the earlier record takes its equal; the undo rings forget it.
+        ReplaceCutAndFill(mObjects, earlier, later);
+        ForgetCutAndFillEverywhere(earlier);
+        if (mCurrentCutAndFill == earlier)
+            mCurrentCutAndFill = later;
+        mCutAndFills.RemoveAt(at);
+        delete earlier;
+    }
 }
 
 void CDocInfo::RefreshHandleBounds()

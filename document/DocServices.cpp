@@ -101,33 +101,6 @@ void CDocInfo::AddObjectList(CObList& list)
         AddObject(static_cast<WZObject*>(list.GetNext(pos)), TRUE, TRUE);
 }
 
-void CDocInfo::RemoveDuplicateCutAndFills()
-{
-    for (POSITION pos = mCutAndFills.GetHeadPosition(); pos != nullptr;) {
-        const POSITION at = pos;
-        auto* earlier = static_cast<WZCutAndFill*>(mCutAndFills.GetNext(pos));
-        WZCutAndFill* later = nullptr;
-        for (POSITION next = pos; next != nullptr && later == nullptr;) {
-            auto* candidate = static_cast<WZCutAndFill*>(mCutAndFills.GetNext(next));
-            if (earlier->IsEqual(*candidate))
-                later = candidate;
-        }
-        if (later == nullptr)
-            continue;
-        // Whatever referred to the earlier record moves to its equal, so nothing keeps a freed record.
-        for (POSITION o = mObjects.GetHeadPosition(); o != nullptr;) {
-            auto* object = static_cast<WZObject*>(mObjects.GetNext(o));
-            if (object->GetCutAndFill() == earlier)
-                object->SetCutAndFill(later);
-        }
-        ForgetCutAndFillEverywhere(earlier);
-        if (mCurrentCutAndFill == earlier)
-            mCurrentCutAndFill = later;
-        mCutAndFills.RemoveAt(at);
-        delete earlier;
-    }
-}
-
 void CDocInfo::RelinkObjects(CObList* list)
 {
     CObList& objects = list != nullptr ? *list : mUniqueObjects;

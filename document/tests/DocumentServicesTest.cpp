@@ -234,13 +234,33 @@ TEST_F(DocumentServicesTest, EqualCutAndFillRecordsAreMergedIntoTheLaterOne)
     doc->AddCutAndFill(different, true);
     auto* user = Add(*doc, new CountingObject(doc.get(), qvx::kKindPoint));
     user->cutAndFill = first;
+    auto* group = new WZGroup(doc.get());
+    auto* member = new CountingObject(doc.get(), qvx::kKindPoint);
+    member->cutAndFill = first;
+    auto* other = new CountingObject(doc.get(), qvx::kKindPoint);
+    other->cutAndFill = different;
+    group->AddMember(member);
+    group->AddMember(other);
+    Add(*doc, group);
+    group->mCutAndFill = first;
     doc->SetCurrentCutAndFill(first);
+    doc->mCurrentList = &group->Members(); // an open group does not hide the rest of the drawing
 
     doc->RemoveDuplicateCutAndFills();
     EXPECT_EQ(doc->mCutAndFills.GetCount(), 2);
     EXPECT_EQ(doc->mCutAndFills.GetHead(), twin);
-    EXPECT_EQ(user->cutAndFill, twin) << "the object follows the record that stays";
+    EXPECT_EQ(user->cutAndFill, twin) << "objects follow the record that stays";
+    EXPECT_EQ(member->cutAndFill, twin);
+    EXPECT_EQ(group->mCutAndFill, twin);
+    EXPECT_EQ(other->cutAndFill, different) << "a member with another record keeps it";
     EXPECT_EQ(doc->mCurrentCutAndFill, twin);
+
+    doc->ForgetCutAndFillEverywhere(twin);
+    EXPECT_EQ(user->cutAndFill, nullptr);
+    EXPECT_EQ(member->cutAndFill, nullptr);
+    EXPECT_EQ(group->mCutAndFill, nullptr);
+    EXPECT_EQ(other->cutAndFill, different);
+    doc->mCurrentList = &doc->mObjects;
 }
 
 TEST_F(DocumentServicesTest, TheVisibleRectangleFollowsTheViewDirection)
