@@ -199,7 +199,7 @@ void qvx::GroupGetBounds(WZGroup& group)
                        group.mRadius > values->GetDocumentRadius() * 0.5;
     group.mGroupFlags3 = static_cast<unsigned short>(large ? group.mGroupFlags3 | kLargeGroup
                                                            : group.mGroupFlags3 & ~kLargeGroup);
-    // Records: rolling stock finds its couplers again here.
+    group.FindCouplers(nullptr);
     // The document's link to a separate 3D view window is never set, so the 3D mode alone decides.
     if (doc != nullptr && doc->mIn3DMode)
         group.mFlags |= kFlagPrepared3D;
