@@ -415,6 +415,10 @@ public:
     void ForgetCutAndFillEverywhere(WZCutAndFill* record);
     void RefreshHandleBounds();
 
+    // Corners of the whole drawing (see Housekeeping.h).
+    WZVector3 GetUpperCorner() { return qvx::GetUpperCorner(*this); }
+    WZVector3 GetLowerCorner() { return qvx::GetLowerCorner(*this); }
+
     // List utilities.
     bool ContainsObject(const WZObject* object) const;
     WZObject* FindUniqueByNumber(int number) const;
