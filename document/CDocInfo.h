@@ -375,7 +375,8 @@ public:
     BYTE mSymbolHeldByte = 0;
 
     // ---------------------------------------------------------------- housekeeping
-    // Textures. Adding one equal to a listed texture frees the new one and answers the listed one.
+    // Textures. Adding one equal to a listed texture frees the new one and answers the listed one;
+    // null (the texture not taken) while the texture class has not answered its questions.
     WZTexture* AddTexture(WZTexture* texture);
     WZTexture* FindTextureByKey(int key) const;
     WZTexture* GetFirstTexture(POSITION& pos) const;
