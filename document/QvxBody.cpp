@@ -159,6 +159,7 @@ void CQvxDoc::Serialize(CArchive& ar)
         Status(CString(), -1);
     }
     mTransferDuration = elapsed;
+    LastTransferEnd() = NowMs();
     TransferBusy() = false;
 }
 
@@ -376,8 +377,10 @@ void CQvxDoc::ReadSavedMeshes(CArchive& ar)
             const int kind = object->GetKind();
             if (kind == kKindMesh)
                 kept = object->mNumber == mesh->mNumber;
-            else if (kind == kKindGroup || kind == kKindTurnout)
-                kept = object->FindByNumber(mesh->mNumber) != nullptr;
+            else if (kind == kKindGroup || kind == kKindTurnout) {
+                const WZObject* inside = object->FindByNumber(mesh->mNumber);
+                kept = inside != nullptr && inside->GetKind() == kKindMesh;
+            }
         }
         if (kept)
             mDocInfo.mSavedMeshes.AddTail(mesh);

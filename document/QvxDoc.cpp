@@ -98,6 +98,12 @@ void CQvxDoc::Status(const CString& text, int durationMs) const
         sStatusHook(text, durationMs);
 }
 
+void CQvxDoc::StartCalcThread()
+{
+    if (mDocInfo.mCalcThread == nullptr && MultiThreaded() && sHooks.startCalcThread)
+        sHooks.startCalcThread(*this);
+}
+
 void CQvxDoc::ShowProgress(const CString& text) const
 {
     Status(text, -600000);
@@ -197,8 +203,7 @@ BOOL CQvxDoc::OnNewDocument()
         AddDefaultLayer();
     mDocInfo.mReady = true;
     SetUpDocument();
-    if (MultiThreaded() && sHooks.startCalcThread)
-        sHooks.startCalcThread(*this);
+    StartCalcThread();
     return TRUE;
 }
 
@@ -261,8 +266,7 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
     ReapplyPriority();
     if (mDocInfo.ShowCommentsWhenOpened() && sHooks.showComments)
         sHooks.showComments(*this);
-    if (MultiThreaded() && sHooks.startCalcThread)
-        sHooks.startCalcThread(*this);
+    StartCalcThread();
     return TRUE;
 }
 

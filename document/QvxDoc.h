@@ -140,6 +140,8 @@ private:
     void Status(const CString& text, int durationMs) const;
     // Transfer progress: the status bar and the info bar.
     void ShowProgress(const CString& text) const;
+    // Starts the calculation thread unless the document has one.
+    void StartCalcThread();
     void OnBeforeReplace(LPCTSTR lpszPathName) override;
     // Writes the archive of this document to path through a complete temporary file.
     void WriteSideFile(const CString& path);

@@ -30,6 +30,12 @@ bool& LongOperationBusy()
     return busy;
 }
 
+double& LastTransferEnd()
+{
+    static double end = 0.0;
+    return end;
+}
+
 bool& RefusalShown()
 {
     static bool shown = false;

@@ -9,6 +9,8 @@ bool& TransferBusy();
 bool& FileTransfer();
 // Set while the saved meshes of a document are read.
 bool& ReadingSavedMeshes();
+// When the last document transfer ended (steady clock, ms; 0 before the first).
+double& LastTransferEnd();
 
 // Set while a long terrain or connect operation runs: saving waits for it.
 bool& LongOperationBusy();

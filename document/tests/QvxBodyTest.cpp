@@ -30,6 +30,13 @@ public:
 };
 IMPLEMENT_SERIAL(WZWater, WZPoint, 1)
 
+class TestMesh : public WZPoint {
+    DECLARE_SERIAL(TestMesh)
+public:
+    TestMesh() { mKind = qvx::kKindMesh; }
+};
+IMPLEMENT_SERIAL(TestMesh, WZPoint, 1)
+
 namespace {
 
 using qvx::test::Load;
@@ -100,8 +107,14 @@ TEST_F(QvxBodyTest, ReadingDropsHandlesEmptyGroupsAndKeepsManySavedMeshes)
     writer.mDocInfo.AssignObjectNumber(empty, FALSE, nullptr);
     writer.mDocInfo.mObjects.AddTail(empty);
     auto* group = new WZGroup(&writer.mDocInfo);
-    for (int i = 0; i < 120; ++i)
-        group->AddMember(NewPoint(writer, i));
+    for (int i = 0; i < 120; ++i) {
+        auto* mesh = new TestMesh;
+        mesh->SetDocument(&writer.mDocInfo, TRUE);
+        writer.mDocInfo.AssignObjectNumber(mesh, FALSE, nullptr);
+        group->AddMember(mesh);
+    }
+    WZPoint* point = NewPoint(writer, 7.0);
+    group->AddMember(point);
     writer.mDocInfo.AssignObjectNumber(group, FALSE, nullptr);
     writer.mDocInfo.AddObject(group, TRUE, TRUE);
     for (POSITION pos = group->Members().GetHeadPosition(); pos != nullptr;) {
@@ -113,7 +126,8 @@ TEST_F(QvxBodyTest, ReadingDropsHandlesEmptyGroupsAndKeepsManySavedMeshes)
     CQvxDoc doc;
     ASSERT_EQ(Load(bytes, doc), "");
     EXPECT_EQ(doc.mDocInfo.mObjects.GetCount(), 2) << "the handle and the empty group are gone";
-    EXPECT_EQ(doc.mDocInfo.mSavedMeshes.GetCount(), 120) << "120 saved copies whose objects exist are all read";
+    EXPECT_EQ(doc.mDocInfo.mSavedMeshes.GetCount(), 120)
+        << "the 120 copies of meshes in the drawing are read, the copy of a point is not";
 }
 
 TEST_F(QvxBodyTest, HostileFilesAreRefusedWithoutCrashing)
