@@ -562,3 +562,22 @@ TEST_F(WZGroupGeometryTest, AGroupIsLargeWhenItSpansMoreThanHalfOfABusyDocument)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WZGroupGeometryTest, TheTransformChainComesBeforeTheGroupsOwnMoveAndTurn)
+{
+    qvx::SetTransformChainHook([](const WZGroup& group, WZMatrix& m) { m.at(0, 3) += group.mHeightAboveBase; });
+    WZGroup group(&mDoc);
+    group.mHeightAboveBase = 1.0f;
+    group.mAnimOffset = WZVector3(0, 0, 2);
+    group.mAnimAngleZ = 90;
+    WZMatrix m;
+    group.BuildMatrix(m, TRUE);
+    qvx::SetTransformChainHook(nullptr);
+    EXPECT_NEAR(m.at(0, 3), 0.0, 1e-12);
+    EXPECT_NEAR(m.at(1, 3), 1.0, 1e-12) << "the chain's move is turned with the group";
+    EXPECT_NEAR(m.at(2, 3), 2.0, 1e-12);
+}
+
+} // namespace
