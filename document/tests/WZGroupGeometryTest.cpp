@@ -463,9 +463,6 @@ TEST_F(WZGroupGeometryTest, TreeListsTheGroupWithItsMembersAndAttachedObjects)
     EXPECT_EQ(tree.entries[0].text.rfind("Yard", 0), 0u) << tree.entries[0].text;
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(WZGroupGeometryTest, BoundsCoverMembersAndAttachedObjectsButNotEmptyGroups)
 {
@@ -561,9 +558,6 @@ TEST_F(WZGroupGeometryTest, AGroupIsLargeWhenItSpansMoreThanHalfOfABusyDocument)
     mDoc.mObjects.RemoveAll();
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(WZGroupGeometryTest, TheTransformChainComesBeforeTheGroupsOwnMoveAndTurn)
 {
