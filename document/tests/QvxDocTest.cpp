@@ -42,6 +42,17 @@ WZPoint* AddPoint(CQvxDoc& doc, CObList* into, WZObject* kind, double x, double 
     return point;
 }
 
+// A 2 x 2 opaque texture.
+WZTexture* PixelTexture(const char* name)
+{
+    auto* texture = new WZTexture;
+    texture->mName = name;
+    texture->mWidth = texture->mHeight = texture->mImageWidth = texture->mImageHeight = 2;
+    texture->mPixels.assign(16, 0xFF);
+    texture->mPixels[0] = 0x40;
+    return texture;
+}
+
 // A document with something of everything the file holds.
 void FillDocument(CQvxDoc& doc)
 {
@@ -88,10 +99,19 @@ void FillDocument(CQvxDoc& doc)
     set->mActiveLayer = 2;
     auto* snapshot = new WZSnapshot;
     snapshot->mName = "Station";
+    snapshot->mFieldOfView = 35.0;
+    snapshot->mLightCount = 1;
+    snapshot->mLights[0].name = "Sun";
     info.mSnapshots.AddTail(snapshot);
-    auto* texture = new WZTexture;
-    texture->mFile = "grass.bmp";
-    info.mTextures.AddTail(texture);
+    info.mTextures.AddTail(PixelTexture("grass"));
+    auto turnout = std::make_unique<WZTurnoutData>();
+    turnout->name = "No. 6 wye";
+    turnout->type = WZTurnoutData::Wye;
+    info.mTurnoutSettings[4] = std::move(turnout);
+    auto catenary = std::make_unique<WZCatenary>();
+    catenary->mValues[2] = 1.5;
+    catenary->mCounts[9] = 7;
+    info.mCatenary = std::move(catenary);
     auto symbol = std::make_unique<WZSymbol>();
     symbol->mText = "favourite";
     info.mDefaultSymbol = std::move(symbol);
@@ -172,7 +192,22 @@ TEST_F(QvxDocTest, RoundTripKeepsEverythingAndWritesTheSameBytesAgain)
     EXPECT_EQ(static_cast<CLayerList*>(info.mLayerSets.GetTail())->mLayerNumbers, (std::vector<int>{2, -1, 0}));
     EXPECT_EQ(static_cast<CLayerList*>(info.mLayerSets.GetTail())->mActiveLayer, 2);
     ASSERT_EQ(info.mSnapshots.GetCount(), 1);
-    EXPECT_EQ(static_cast<WZSnapshot*>(info.mSnapshots.GetHead())->mName, "Station");
+    const auto* snapshot = static_cast<WZSnapshot*>(info.mSnapshots.GetHead());
+    EXPECT_EQ(snapshot->mName, "Station");
+    EXPECT_EQ(snapshot->mFieldOfView, 35.0);
+    ASSERT_EQ(snapshot->mLightCount, 1);
+    EXPECT_EQ(snapshot->mLights[0].name, "Sun");
+    ASSERT_EQ(info.mTextures.GetCount(), 1);
+    const auto* texture = static_cast<WZTexture*>(info.mTextures.GetHead());
+    EXPECT_EQ(texture->mName, "grass");
+    EXPECT_EQ(texture->GetPixel(0, 0), 0xFFFFFF40u);
+    const auto* turnout = static_cast<WZTurnoutData*>(info.mTurnoutSettings[4].get());
+    EXPECT_EQ(turnout->name, "No. 6 wye");
+    EXPECT_EQ(turnout->type, WZTurnoutData::Wye);
+    EXPECT_EQ(static_cast<WZTurnoutData*>(info.mTurnoutSettings[0].get())->frogValue, 6.0);
+    const auto* catenary = static_cast<WZCatenary*>(info.mCatenary.get());
+    EXPECT_EQ(catenary->mValues[2], 1.5);
+    EXPECT_EQ(catenary->mCounts[9], 7);
     EXPECT_EQ(static_cast<WZSymbol*>(info.mDefaultSymbol.get())->mText, "favourite");
 
     ASSERT_EQ(info.mObjects.GetCount(), 4);
@@ -408,9 +443,12 @@ TEST_F(QvxDocTest, OpenTellsTheProgramAboutCommentsMissingTexturesAndThreads)
         CQvxDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
         doc.mDocInfo.SetSwitch(2, 2, true);
-        for (const char* file : {"missing-rock.bmp", "grass.bmp", "missing-sky.bmp"}) {
-            auto* texture = new WZTexture;
-            texture->mFile = file;
+        // Textures kept as files: the two without pixels have none to write.
+        doc.mDocInfo.SetSwitch(1, 4, true);
+        for (const char* name : {"rock", "grass", "sky"}) {
+            auto* texture = PixelTexture(name);
+            if (name != std::string("grass"))
+                texture->mPixels.clear();
             doc.mDocInfo.mTextures.AddTail(texture);
         }
         ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
@@ -431,6 +469,9 @@ TEST_F(QvxDocTest, OpenTellsTheProgramAboutCommentsMissingTexturesAndThreads)
     EXPECT_EQ(threads, 1);
     const auto missing = std::find(posted.begin(), posted.end(), std::make_pair(UINT{0x8875}, WPARAM{2}));
     EXPECT_NE(missing, posted.end()) << "two texture files were missing";
+    ASSERT_EQ(doc.mDocInfo.mTextures.GetCount(), 3) << "textures whose files are missing keep their records";
+    EXPECT_EQ(static_cast<WZTexture*>(doc.mDocInfo.mTextures.GetHead())->mName, "rock");
+    EXPECT_TRUE(static_cast<WZTexture*>(doc.mDocInfo.mTextures.GetAt(doc.mDocInfo.mTextures.FindIndex(1)))->HasPixels());
     EXPECT_NE(std::find_if(posted.begin(), posted.end(), [](const auto& p) { return p.first == 0x8834; }), posted.end());
 }
 
