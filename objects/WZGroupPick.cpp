@@ -12,13 +12,6 @@ namespace {
 
 constexpr double kNoNearest = 999999999.9;
 
-bool ScreenRectHolds(const RECT& r, long x, long y)
-{
-    const long top = std::min(r.top, r.bottom);
-    const long bottom = std::max(r.top, r.bottom);
-    return x >= r.left && x < r.right && y >= top && y < bottom;
-}
-
 // The object of the list with the smallest squared plan distance (the later among equals), passing
 // over unpickable texts and, when screen is given, objects whose screen rectangle misses it.
 void NearestInList(const CObList& list, const WZVector3& p, bool textsPickable, const POINT* screen,
@@ -28,7 +21,7 @@ void NearestInList(const CObList& list, const WZVector3& p, bool textsPickable, 
         auto* object = static_cast<WZObject*>(list.GetNext(pos));
         if (qvx::IsUnpickableText(*object, textsPickable))
             continue;
-        if (screen != nullptr && !ScreenRectHolds(object->GetScreenRect(), screen->x, screen->y))
+        if (screen != nullptr && !qvx::ScreenRectHolds(object->GetScreenRect(), screen->x, screen->y))
             continue;
         const double distance = object->DistanceSquared2D(p, TRUE);
         if (distance <= bestDistance) {
@@ -136,6 +129,170 @@ void SphereFromScreenRect(WZGroup& group, const RECT& r)
 }
 
 } // namespace
+
+namespace qvx {
+
+namespace {
+
+constexpr double kNothingPicked = 99999999999.9;
+
+WZObject* FindMemberAtScreen(const WZGroup& group, const WZVector3& point, long x, long y, double tolerance)
+{
+    WZObject* best = nullptr;
+    double bestDistance = 9999999999999.9;
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* candidate = static_cast<WZObject*>(group.Members().GetNext(pos));
+        if (!ScreenRectHolds(candidate->GetScreenRect(), x, y))
+            continue;
+        if (candidate->GetRuntimeClass() == RUNTIME_CLASS(WZGroup))
+            candidate = FindMemberAtScreen(static_cast<const WZGroup&>(*candidate), point, x, y, tolerance);
+        if (candidate == nullptr)
+            continue;
+        const double distance = candidate->Distance2D(point, FALSE);
+        if (distance <= bestDistance && distance <= tolerance && candidate->CanCarryTrains()) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+WZObject* FindMemberAt(const WZGroup& group, const WZVector3& point, double tolerance)
+{
+    const double zoom = group.mDoc != nullptr ? group.mDoc->mZoom : 1.0;
+    return FindMemberAtScreen(group, point, static_cast<long>(point.x * zoom), static_cast<long>(point.y * zoom), tolerance);
+}
+
+double GroupPickDistance(const WZGroup& group, const WZVector3& point, double tolerance)
+{
+    const WZObject* member = FindMemberAt(group, point, tolerance);
+    return member != nullptr ? member->Distance2D(point, FALSE) : kNothingPicked;
+}
+
+void MergeSphere(WZSphere& accumulator, const WZSphere& sphere)
+{
+    if (sphere.radiusSq < 0.0)
+        return;
+    if (accumulator.radiusSq < 0.0) {
+        accumulator = sphere;
+        return;
+    }
+    const WZVector3 toward = sphere.center - accumulator.center;
+    const double d = std::sqrt(toward.x * toward.x + toward.y * toward.y + toward.z * toward.z);
+    if (d + sphere.radius <= accumulator.radius)
+        return;
+    if (d * d < 1e-32) {
+        accumulator.radius = std::max(accumulator.radius, sphere.radius);
+        accumulator.radiusSq = accumulator.radius * accumulator.radius;
+        return;
+    }
+    const WZVector3 u = toward * (1.0 / d);
+    const WZVector3 nearEnd = accumulator.center - u * std::max(accumulator.radius, sphere.radius - d);
+    const WZVector3 farEnd = accumulator.center + u * (d + sphere.radius);
+    accumulator.center = (nearEnd + farEnd) * 0.5;
+    const WZVector3 half = accumulator.center - nearEnd;
+    accumulator.radiusSq = half.x * half.x + half.y * half.y + half.z * half.z;
+    accumulator.radius = std::sqrt(accumulator.radiusSq);
+}
+
+void GroupComputeBoundingSphere(WZGroup& group, WZSphere* out)
+{
+    ResetGroupMatrix(group);
+    WZSphere sphere;
+    sphere.center = group.mGroupCenter;
+    sphere.radius = 0.0;
+    sphere.radiusSq = -1e-7;
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
+        child.ComputeBoundingSphere(nullptr);
+        WZSphere own;
+        own.center = child.mCenter;
+        own.radius = child.mRadius;
+        own.radiusSq = child.mRadiusSq;
+        MergeSphere(sphere, own);
+    });
+    if (out != nullptr) {
+        *out = sphere;
+        return;
+    }
+    group.mCenter = sphere.center;
+    group.mRadius = sphere.radius;
+    group.mRadiusSq = sphere.radiusSq;
+}
+
+void BuildGroupMatrix(const WZGroup& group, WZMatrix& m, bool withYAndX)
+{
+    constexpr double kDegree = 0.017453292519943295;
+    if (TransformChainHook applyChain = GetTransformChainHook())
+        applyChain(group, m);
+    m.at(0, 3) += group.mAnimOffset.x;
+    m.at(1, 3) += group.mAnimOffset.y;
+    m.at(2, 3) += group.mAnimOffset.z;
+    if (group.mAnimAngleZ != 0.0)
+        WZMatrix::PreRotateZ(m, group.mAnimAngleZ * kDegree);
+    if (!withYAndX)
+        return;
+    if (group.mAnimAngleY != 0.0)
+        WZMatrix::PreRotateY(m, group.mAnimAngleY * kDegree);
+    if (group.mAnimAngleX != 0.0)
+        WZMatrix::PreRotateX(m, group.mAnimAngleX * kDegree);
+}
+
+void ResetGroupMatrix(WZGroup& group)
+{
+    constexpr BYTE kContainsTrack = 0x80;
+    group.mMatrix = WZMatrix::Identity();
+    BuildGroupMatrix(group, group.mMatrix, (group.mGroupFlags2 & kContainsTrack) == 0);
+}
+
+WZObject* FindGroupByName(const WZGroup& group, const CString& name, bool recursive, WZGroup** container)
+{
+    if (container != nullptr)
+        *container = nullptr;
+    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+        if (member->GetKind() == kKindMath) {
+            CString own;
+            if (member->GetName(own) == name)
+                return member;
+            continue;
+        }
+        if (member->GetKind() != kKindGroup)
+            continue;
+        auto* inner = static_cast<WZGroup*>(member);
+        if (inner->mName == name)
+            return inner;
+        if (!recursive)
+            continue;
+        if (WZObject* found = FindGroupByName(*inner, name, true, nullptr)) {
+            if (container != nullptr)
+                *container = inner;
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+int RemapObjectNumber(int number, const std::map<int, int>& numbers)
+{
+    const auto found = numbers.find(number);
+    return found != numbers.end() ? found->second : number;
+}
+
+void ReleaseFirstMember(WZGroup& group)
+{
+    if (group.Members().IsEmpty())
+        return;
+    auto* first = static_cast<WZObject*>(group.Members().RemoveHead());
+    first->SetParent(nullptr);
+    if (group.mDoc != nullptr)
+        group.mDoc->AddObject(first, TRUE, TRUE);
+    else
+        delete first;
+}
+
+} // namespace qvx
 
 void qvx::GroupGetBounds(WZGroup& group)
 {

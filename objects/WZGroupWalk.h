@@ -4,6 +4,8 @@
 #include "objects/GroupInterfaces.h"
 #include "objects/WZGroup.h"
 
+#include <algorithm>
+
 namespace qvx {
 
 // Members first, then attached objects.
@@ -16,6 +18,14 @@ void ForEachMemberThenAttached(const WZGroup& group, Visit&& visit)
         return;
     for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;)
         visit(*static_cast<WZObject*>(group.mAttachedObjects->GetNext(pos)));
+}
+
+// Whether a screen rectangle (of either vertical orientation) holds the pixel point.
+inline bool ScreenRectHolds(const RECT& r, long x, long y)
+{
+    const long top = std::min(r.top, r.bottom);
+    const long bottom = std::max(r.top, r.bottom);
+    return x >= r.left && x < r.right && y >= top && y < bottom;
 }
 
 // Texts take part in point searches only while the document makes them pickable.
