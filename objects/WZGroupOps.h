@@ -3,8 +3,8 @@
 // objects, own points and texture mapping; the group's matrix stays as it is. Anchored sub-groups
 // keep their place under Translate and the three rotations.
 //
-// These are WZGroup's overrides of the WZObject transforms, written as functions on the group until
-// the class declares them (each override then calls the function of its name here).
+// The group's overrides of the WZObject transforms and queries call the functions of their name here
+// (transforms and point queries in WZGroupOps.cpp; bounds, picking and names in WZGroupPick.cpp).
 
 #include "foundation/WZMatrix.h"
 #include "foundation/WZVector3.h"
