@@ -317,6 +317,8 @@ void CDocInfo::SetSettingsDefaults(bool metric)
     static_cast<QvxSettingsValues&>(*this) = QvxSettingsValues();
     mCreated = qvx::QvxDateStamp::Now();
     mModifiedTime = mCreated;
+    // Every read document has it set; new ones too, so a document saves the same bytes again.
+    mSettingsBit2 = true;
     const CWZPreferences* prefs = CWZPreferences::Instance();
     if (prefs != nullptr)
         mSpiralLength = static_cast<DWORD>(prefs->mSpiralLength);

@@ -236,6 +236,7 @@ void CQvxDoc::WriteBody(CArchive& ar)
 void CQvxDoc::ReadBody(CArchive& ar)
 {
     mDocInfo.mDuplicateNumberObjects.RemoveAll();
+    mDocInfo.mDocument = this;
     mDocInfo.mCurrentCutAndFill = nullptr;
     while (!mDocInfo.mCutAndFills.IsEmpty())
         delete mDocInfo.mCutAndFills.RemoveHead();
@@ -454,7 +455,7 @@ void CQvxDoc::AfterReading()
         sHooks.connectTrackEnds(mDocInfo);
     for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
         static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->GetBounds();
-    mDocInfo.mBlockBits |= 0x04;
+    mDocInfo.mSettingsBit2 = true;
     mDocInfo.mSwitchWord |= 0x02;
 }
 

@@ -369,7 +369,9 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     ar << doc.mKeptF1;                                                                // p
     ar << doc.mStereoDepth[0];                                                        // q
     ar << static_cast<BYTE>(doc.mNumberFormat) << doc.mPrecision;                 // r, s
-    BYTE bits = static_cast<BYTE>((doc.mBlockBits & 0x6F) | 0x80);                    // t
+    BYTE bits = static_cast<BYTE>((doc.mBlockBits & 0x6B) | 0x80);                    // t
+    if (doc.mSettingsBit2)
+        bits |= 0x04;
     if (doc.mCurveAngleLimit > 3.0)
         bits |= 0x10;
     ar << bits;
@@ -781,6 +783,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         ar >> doc.mPrecision;                                                     // s
         ar >> doc.mBlockBits;                                                         // t
         doc.mCurveAngleLimit = (doc.mBlockBits & 0x10) != 0 ? 3.141592653589793 : 1.5;
+        doc.mSettingsBit2 = (doc.mBlockBits & 0x04) != 0;
         BYTE droppedByte = 0;                                                     // u
         ar >> droppedByte;
         if (!doc.mFormatBelongsToDocument && Prefs() != nullptr) {                    // v

@@ -148,7 +148,7 @@ struct QvxSettingsValues {
     DWORD mMinLineWidth2D = 0;                         // o
     float mKeptF1 = 6.0f;                              // p
     DWORD mStereoDepth[2] = {1225, 1225};              // q, w
-    BYTE mBlockBits = 0x84;                            // t (bit 4 from mCurveAngleLimit)
+    BYTE mBlockBits = 0x80;                            // t (bit 2 is mSettingsBit2, bit 4 from mCurveAngleLimit)
     double mCurveAngleLimit = 3.141592653589793;       // t bit 4
     int mSettingTen = 10, mKeptB8 = 0;                 // 83
     CString mAnimationScript;                          // 84

@@ -253,6 +253,20 @@ TEST_F(QvxSettingsTest, CountLimitsAcceptTheLargestAndRefuseOneMore)
     }
 }
 
+TEST_F(QvxSettingsTest, TheSettingsBitIsWrittenAndSetOnReading)
+{
+    CQvxDoc writer;
+    writer.OnNewDocument();
+    writer.mDocInfo.mSettingsBit2 = false;
+    const std::string bytes = Store(writer);
+    CQvxDoc settings;
+    ASSERT_EQ(ReadSettings(bytes, settings), "");
+    EXPECT_FALSE(settings.mDocInfo.GetSettingsBit2()) << "the settings block holds it";
+    CQvxDoc doc;
+    ASSERT_EQ(qvx::test::Load(bytes, doc), "");
+    EXPECT_TRUE(doc.mDocInfo.GetSettingsBit2()) << "reading a whole document sets it";
+}
+
 TEST_F(QvxSettingsTest, OnlySnapshotsEnterTheSnapshotList)
 {
     CQvxDoc writer;
