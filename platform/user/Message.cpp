@@ -153,11 +153,6 @@ void PostQuitMessage(int exitCode)
     wakeQueue();
 }
 
-DWORD GetCurrentThreadId()
-{
-    return static_cast<DWORD>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-}
-
 UINT RegisterWindowMessage(LPCSTR name)
 {
     if (!name || !*name)

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/core/Thread.h"
 #include "platform/core/Types.h"
 #include "platform/gdi/Geometry.h"
 #include "platform/user/WinMessages.h"
@@ -452,7 +453,6 @@ DWORD GetMessagePos();
 BOOL InSendMessage();
 DWORD GetQueueStatus(UINT flags);
 LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wp, LPARAM lp);
-DWORD GetCurrentThreadId();
 BOOL CallMsgFilter(LPMSG msg, int code);
 
 // Timers
