@@ -1,6 +1,7 @@
 #include "render3d/WZTexture.h"
 
 #include "document/CDocInfo.h"
+#include "document/QvxFileRecords.h"
 #include "document/QvxSettings.h"
 
 #include "objects/ByteBuffer.h"
@@ -461,4 +462,21 @@ TEST_F(TexturesAsFiles, AMissingFileKeepsTheRecordAndIsCounted)
     ASSERT_EQ(archive.Load(inside, again, 231, &unread), "");
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(again.mName, "sky");
+}
+
+TEST(WZTexture, TheDocumentListsTexturesByPictureAndKey)
+{
+    CDocInfo doc;
+    WZTexture* grass = doc.AddTexture(new WZTexture(Filled(2, 2, 0xFF00FF00, "grass")));
+    ASSERT_NE(grass, nullptr);
+    EXPECT_EQ(doc.AddTexture(new WZTexture(Filled(2, 2, 0xFF00FF00, "grass"))), grass) << "the same picture is listed once";
+    WZTexture* rock = doc.AddTexture(new WZTexture(Filled(2, 2, 0xFF808080, "rock")));
+    EXPECT_NE(rock, grass);
+    EXPECT_EQ(doc.mTextures.GetCount(), 2);
+    EXPECT_EQ(doc.FindTextureByKey(static_cast<int>(rock->GetKey())), rock);
+    EXPECT_EQ(doc.FindTextureByKey(static_cast<int>(grass->GetKey())), grass);
+    EXPECT_TRUE(qvx::TextureHasPixels(grass));
+    EXPECT_TRUE(qvx::TextureInUse(doc, rock)) << "documents keep every texture in their files";
+    EXPECT_EQ(doc.RemoveTexture(rock), 0) << "nothing uses it";
+    EXPECT_EQ(doc.mTextures.GetCount(), 1);
 }
