@@ -476,6 +476,7 @@ public:
     }
     bool AreTextsPickable() const override { return mTextsPickable; }
     double GetDocumentRadius() const override { return mBoundingSphere.radius; }
+    bool AreCirclesSpecial() const override { return mCircleOption; }
     // The outermost group the animation step animates; null outside the step.
     WZGroup* mAnimatingGroup = nullptr;
     bool mTextsPickable = true;

@@ -19,18 +19,6 @@ bool IsSpecialKind(const WZObject* o, bool circleOption)
     }
 }
 
-bool GroupHasSpecialMember(const WZGroup* group, bool circleOption)
-{
-    for (POSITION pos = group->Members().GetHeadPosition(); pos != nullptr;) {
-        const WZObject* m = static_cast<const WZObject*>(group->Members().GetNext(pos));
-        if (IsSpecialKind(m, circleOption))
-            return true;
-        if (m->GetKind() == qvx::kKindGroup && GroupHasSpecialMember(static_cast<const WZGroup*>(m), circleOption))
-            return true;
-    }
-    return false;
-}
-
 LPARAM AsParam(const void* p)
 {
     return reinterpret_cast<LPARAM>(p);
@@ -70,7 +58,7 @@ WZObject* CDocInfo::SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL
     object->SetSelectionMark(TRUE, FALSE, TRUE);
     const bool special = IsSpecialKind(object, mCircleOption) ||
                          (object->GetKind() == qvx::kKindGroup &&
-                          GroupHasSpecialMember(static_cast<const WZGroup*>(object), mCircleOption));
+                          static_cast<const WZGroup*>(object)->HasSpecialMemberWith(mCircleOption));
     mSpecialContent = mSpecialContent || special;
     if (mIn3DMode)
         object->Refresh3D();

@@ -25,6 +25,8 @@ public:
     virtual bool AreTextsPickable() const = 0;
     // The radius of the sphere round all the document's objects.
     virtual double GetDocumentRadius() const = 0;
+    // Whether circles count among the members that keep a group from being dissolved.
+    virtual bool AreCirclesSpecial() const = 0;
 };
 
 // The document's group values, or null when the context does not offer them.

@@ -221,13 +221,6 @@ public:
     static constexpr int kMixedState = 2;
     static constexpr COLORREF kNoColour = 0xFFFFFF;
 
-    // Values of the document that objects cannot reach themselves; the document fills them in.
-    struct DocumentHooks {
-        double (*viewSphereRadius)(const CDocContext* doc) = nullptr;
-        bool (*circleSwitch)(const CDocContext* doc) = nullptr;
-    };
-    static DocumentHooks sDocumentHooks;
-
     int BuildDisplayList(int mode, BOOL rebuild) override { return 0; }
     void RefreshDerivedShape(void* context, int flag) override;
     void ComputeShading(int flag) override;
@@ -380,6 +373,8 @@ public:
     }
     BOOL ContainsItem(const CObject* record) const;
     BOOL HasSpecialMember() const;
+    // The same, with the document's circle switch already read, for the walk through sub-groups.
+    BOOL HasSpecialMemberWith(bool circles) const;
     // Rows 0, 1 and 11 of the group's property table hold no lengths.
     void SetKindPropertyValue(int row, const CString& text, CDocContext* doc) override;
     WZGroup& operator=(const WZGroup& source)

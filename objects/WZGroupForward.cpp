@@ -2,6 +2,7 @@
 // members (and attached objects), combining the members' answers, or answering with a constant.
 // Each family has one walk helper below, so each operation is a line or two.
 
+#include "objects/GroupInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupRecord.h"
 #include "objects/WZLayer.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-WZGroup::DocumentHooks WZGroup::sDocumentHooks;
 
 namespace {
 
@@ -360,10 +360,15 @@ BOOL WZGroup::ContainsItem(const CObject* record) const
 
 BOOL WZGroup::HasSpecialMember() const
 {
-    const bool circles = sDocumentHooks.circleSwitch != nullptr && mDoc != nullptr && sDocumentHooks.circleSwitch(mDoc);
+    const IGroupDocument* values = GroupDocumentOf(mDoc);
+    return HasSpecialMemberWith(values != nullptr && values->AreCirclesSpecial());
+}
+
+BOOL WZGroup::HasSpecialMemberWith(bool circles) const
+{
     return AnyOf(*this, Scope::MembersThenAttached, [&](WZObject& o) {
         if (const WZGroup* inner = AsGroup(o))
-            return inner->HasSpecialMember() != FALSE;
+            return inner->HasSpecialMemberWith(circles) != FALSE;
         return IsKind(o, qvx::kKindText) || (IsKind(o, qvx::kKindLine) && o.GetFlag11()) ||
                (IsKind(o, qvx::kKindCircle) && circles);
     });
@@ -830,8 +835,8 @@ void WZGroup::MergeBoundingSphereDeep(WZSphere* s) const
 {
     if (s == nullptr)
         return;
-    const double viewRadius =
-        sDocumentHooks.viewSphereRadius != nullptr && mDoc != nullptr ? sDocumentHooks.viewSphereRadius(mDoc) : 0.0;
+    const IGroupDocument* values = GroupDocumentOf(mDoc);
+    const double viewRadius = values != nullptr ? values->GetDocumentRadius() : 0.0;
     Walk(&mMembers, [&](WZObject& o) {
         if (IsKind(o, qvx::kKindGroup) && WZVector3::DistanceSq(o.GetStartPoint(), o.GetEndPoint()) < viewRadius * 0.25)
             o.MergeBoundingSphereDeep(s);

@@ -2,6 +2,7 @@
 // sums, minima and maxima, first/last and common answers, average colours, pairing and the
 // group's own list operations.
 
+#include "objects/GroupInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupRecord.h"
 #include "objects/WZLayer.h"
@@ -608,47 +609,56 @@ TEST(GroupForward, TexturesOfTheGroupAndItsMembers)
     EXPECT_FALSE(t.g.UsesTexture(stone));
 }
 
+// A document that answers the values groups read of it.
+class GroupValuesDoc : public CDocContext, public IGroupDocument {
+public:
+    WZGroup* GetAnimatingGroup() const override { return nullptr; }
+    double GetPickTolerance(bool) const override { return 0.1; }
+    bool AreTextsPickable() const override { return true; }
+    double GetDocumentRadius() const override { return radius; }
+    bool AreCirclesSpecial() const override { return circles; }
+    double radius = 0.0;
+    bool circles = false;
+};
+
 TEST(GroupForward, DeepSphereMergeDescendsOnlyIntoSmallSubGroups)
 {
     Tree t;
-    CDocContext doc;
+    GroupValuesDoc doc;
     t.g.mDoc = &doc;
     WZSphere sphere;
     t.g.MergeBoundingSphereDeep(nullptr);
     EXPECT_EQ(t.a->mShallowMerges + t.a->mDeepMerges, 0);
 
     t.h->mEnd = WZVector3(1.0, 0.0, 0.0); // squared size 1
-    WZGroup::sDocumentHooks.viewSphereRadius = [](const CDocContext*) { return 8.0; };
+    doc.radius = 8.0;
     t.g.MergeBoundingSphereDeep(&sphere);
     EXPECT_EQ(t.a->mShallowMerges, 1);
     EXPECT_EQ(t.b->mShallowMerges, 1); // reached through the small sub-group
     EXPECT_EQ(t.e->mDeepMerges, 1);    // attached objects always merge deep
 
-    WZGroup::sDocumentHooks.viewSphereRadius = [](const CDocContext*) { return 4.0; };
+    doc.radius = 4.0;
     t.g.MergeBoundingSphereDeep(&sphere);
     EXPECT_EQ(t.b->mShallowMerges, 1); // the sub-group merged its own sphere instead
-    WZGroup::sDocumentHooks.viewSphereRadius = nullptr;
     t.g.mDoc = nullptr;
 }
 
 TEST(GroupForward, SpecialMembersIncludeCirclesOnlyWhileTheDocumentSwitchIsOn)
 {
-    CDocContext doc;
+    GroupValuesDoc doc;
     WZGroup g;
     g.mDoc = &doc;
     auto* sub = static_cast<WZGroup*>(g.AddMember(new WZGroup));
     AddLeaf(*sub, qvx::kKindCircle);
     Leaf* line = AddLeaf(g, qvx::kKindLine);
     EXPECT_FALSE(g.HasSpecialMember());
-    WZGroup::sDocumentHooks.circleSwitch = [](const CDocContext*) { return true; };
-    EXPECT_FALSE(g.HasSpecialMember()); // the sub-group has no document to ask
-    sub->mDoc = &doc;
-    EXPECT_TRUE(g.HasSpecialMember());
-    WZGroup::sDocumentHooks.circleSwitch = nullptr;
+    doc.circles = true;
+    EXPECT_TRUE(g.HasSpecialMember()); // the switch of the asking group's document reaches sub-groups
+    doc.circles = false;
     EXPECT_FALSE(g.HasSpecialMember());
     line->SetFlagBit11(TRUE);
     EXPECT_TRUE(g.HasSpecialMember());
-    g.mDoc = sub->mDoc = nullptr;
+    g.mDoc = nullptr;
 }
 
 TEST(GroupForward, PropertyLengthsSkipRowsWithoutALength)
