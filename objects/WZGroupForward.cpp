@@ -655,6 +655,9 @@ void WZGroup::ApplyCutAndFill()
 
 void WZGroup::ForgetCutAndFill(WZCutAndFill* record)
 {
+    // A group kept in an undo ring would otherwise point at the freed record; null means "the first".
+    if (mCutAndFill == record)
+        mCutAndFill = nullptr;
     Forward(*this, Scope::Members, [&](WZObject& o) { o.ForgetCutAndFill(record); });
 }
 
