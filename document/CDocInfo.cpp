@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 const CAppProfile* sSettingsProfile = nullptr;
@@ -45,6 +48,18 @@ const StyleSize kStyleSizes[] = {{10, 0.01905, 0.01905, 0, 0}, {11, 0.01905, 0.0
 const double kMetricTrack[7][4] = {{1.435, 1.0, 0.9, 0.76}, {0.074, 0.058, 0.05, 0.05}, {0.148, 0.116, 0.1, 0.1},
     {0.6, 0.68, 0.66, 0.66}, {2.6, 1.9, 1.6, 1.28}, {0.26, 0.26, 0.25, 0.25}, {0.13, 0.13, 0.125, 0.125}};
 const double kImperialTrack[7] = {1.435099999998984, 0.0762, 0.1524, 0.5334, 2.5908, 0.2032, 0.1016};
+
+// The name of the user running the program (the author a document is saved with).
+CString UserName()
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+        return CString(found->pw_name);
+    const char* user = std::getenv("USER");
+    return user != nullptr ? CString(user) : CString();
+}
 
 } // namespace
 
@@ -319,6 +334,7 @@ void CDocInfo::SetSettingsDefaults(bool metric)
     mModifiedTime = mCreated;
     // Every read document has it set; new ones too, so a document saves the same bytes again.
     mSettingsBit2 = true;
+    mAuthor = UserName();
     const CWZPreferences* prefs = CWZPreferences::Instance();
     if (prefs != nullptr)
         mSpiralLength = static_cast<DWORD>(prefs->mSpiralLength);

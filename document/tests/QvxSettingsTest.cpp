@@ -267,6 +267,18 @@ TEST_F(QvxSettingsTest, TheSettingsBitIsWrittenAndSetOnReading)
     EXPECT_TRUE(doc.mDocInfo.GetSettingsBit2()) << "reading a whole document sets it";
 }
 
+TEST_F(QvxSettingsTest, ADocumentKeepsTheAuthorItWasSetUpWith)
+{
+    CQvxDoc writer;
+    writer.OnNewDocument();
+    EXPECT_FALSE(writer.mDocInfo.mAuthor.IsEmpty()) << "the user running the program";
+    const CString user = writer.mDocInfo.mAuthor;
+    writer.mDocInfo.mAuthor = "Someone else";
+    CQvxDoc doc;
+    ASSERT_EQ(qvx::test::Load(Store(writer), doc), "");
+    EXPECT_EQ(doc.mDocInfo.mAuthor, user) << "the file's author is read and dropped";
+}
+
 TEST_F(QvxSettingsTest, OnlySnapshotsEnterTheSnapshotList)
 {
     CQvxDoc writer;
