@@ -332,6 +332,14 @@ void CDocInfo::SetSettingsDefaults(bool metric)
     static_cast<QvxSettingsValues&>(*this) = QvxSettingsValues();
     mCreated = qvx::QvxDateStamp::Now();
     mModifiedTime = mCreated;
+    // The embedded records of other parts of the program, when they are linked in.
+    for (int i = 0; i < 9; ++i) {
+        mTurnoutSettings[i].reset(CRuntimeClass::CreateObject("WZTurnoutData"));
+        mTurnoutSymbolsA[i].reset(CRuntimeClass::CreateObject("WZSymbol"));
+        mTurnoutSymbolsB[i].reset(CRuntimeClass::CreateObject("WZSymbol"));
+    }
+    mDefaultSymbol.reset(CRuntimeClass::CreateObject("WZSymbol"));
+    mCatenary.reset(CRuntimeClass::CreateObject("WZCatenary"));
     // Every read document has it set; new ones too, so a document saves the same bytes again.
     mSettingsBit2 = true;
     mAuthor = UserName();

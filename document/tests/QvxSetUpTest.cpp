@@ -328,4 +328,17 @@ TEST_F(QvxSetUpTest, TheDocumentKeepsItsOwnPathThroughAutomaticSavesAndExports)
     EXPECT_EQ(read.mDocInfo.GetDocumentPath(), Path("old.qvx"));
 }
 
+TEST_F(QvxSetUpTest, ANewDocumentHasItsEmbeddedRecords)
+{
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_NE(doc.mDocInfo.mTurnoutSettings[i], nullptr) << i;
+        EXPECT_NE(doc.mDocInfo.mTurnoutSymbolsA[i], nullptr) << i;
+        EXPECT_NE(doc.mDocInfo.mTurnoutSymbolsB[i], nullptr) << i;
+    }
+    EXPECT_NE(doc.mDocInfo.mDefaultSymbol, nullptr);
+    EXPECT_NE(doc.mDocInfo.mCatenary, nullptr);
+}
+
 } // namespace
