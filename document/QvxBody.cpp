@@ -282,7 +282,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
             record->mDocument = &mDocInfo;
             mDocInfo.mCutAndFills.AddTail(record);
         }
-        RemoveDuplicateCutAndFills(mDocInfo);
+        mDocInfo.RemoveDuplicateCutAndFills();
         mDocInfo.mCurrentCutAndFill =
             mDocInfo.mCutAndFills.IsEmpty() ? nullptr : static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetHead());
     } else {
@@ -458,30 +458,3 @@ void CQvxDoc::AfterReading()
     mDocInfo.mSettingsBit2 = true;
     mDocInfo.mSwitchWord |= 0x02;
 }
-
-namespace qvx {
-
-void RemoveDuplicateCutAndFills(CDocInfo& doc)
-{
-    const auto equal = [](const WZCutAndFill* a, const WZCutAndFill* b) { return a->IsEqual(*b); };
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        for (POSITION pos = doc.mCutAndFills.GetHeadPosition(); pos != nullptr && !removed;) {
-            const POSITION at = pos;
-            auto* earlier = static_cast<WZCutAndFill*>(doc.mCutAndFills.GetNext(pos));
-            for (POSITION later = pos; later != nullptr;) {
-                if (equal(earlier, static_cast<WZCutAndFill*>(doc.mCutAndFills.GetNext(later)))) {
-                    doc.mCutAndFills.RemoveAt(at);
-                    if (doc.mCurrentCutAndFill == earlier)
-                        doc.mCurrentCutAndFill = nullptr;
-                    delete earlier;
-                    removed = true;
-                    break;
-                }
-            }
-        }
-    }
-}
-
-} // namespace qvx

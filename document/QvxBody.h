@@ -12,7 +12,4 @@ constexpr int kMaxLayersOlderFiles = 500;
 constexpr int kMaxLayersOwnFiles = 32767;
 int MaxLayerCount(const CDocInfo& doc);
 
-// Of two equal cut-and-fill records the earlier one is removed, until no two are equal.
-void RemoveDuplicateCutAndFills(CDocInfo& doc);
-
 } // namespace qvx
