@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using qvx::test::Bytes;
 using qvx::test::RecordArchive;
 
@@ -106,6 +108,26 @@ TEST(WZSnapshot, TheVersion119FormStoresWholeNumberSettings)
     EXPECT_EQ(read.mLights[0].inverseSquare, 1.0f);
     EXPECT_EQ(read.mLights[0].focus, 2.0f);
     EXPECT_EQ(read.mFieldOfView, 55.0);
+}
+
+TEST(WZSnapshot, TheVersion119FormKeepsSettingsOutsideItsRangeWithinIt)
+{
+    struct Case {
+        float value, dimmer, focus;
+    } cases[] = {{1e9f, 32767.0f, 255.0f}, {-1e9f, -32768.0f, 0.0f}, {NAN, 0.0f, 0.0f}, {-2.5f, -3.0f, 0.0f},
+                 {2.5f, 3.0f, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        WZSnapshot written;
+        written.mLightCount = 1;
+        written.mLights[0].dimmer = c.value;
+        written.mLights[0].focus = c.value;
+        RecordArchive archive;
+        WZSnapshot read;
+        ASSERT_EQ(archive.Load(archive.Store(written, 119), read, 119), "");
+        EXPECT_EQ(read.mLights[0].dimmer, c.dimmer);
+        EXPECT_EQ(read.mLights[0].focus, c.focus);
+    }
 }
 
 TEST(WZSnapshot, OlderVersionsKeepDefaultsOfWhatTheyLack)
