@@ -452,6 +452,8 @@ TEST_F(QvxDocTest, OpenTellsTheProgramAboutCommentsMissingTexturesAndThreads)
             doc.mDocInfo.mTextures.AddTail(texture);
         }
         ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
+        EXPECT_TRUE(std::filesystem::exists(std::string(Path("plan/grass.tga"))))
+            << "the file goes beside the document, in the folder named after it";
     }
     std::vector<std::pair<UINT, WPARAM>> posted;
     int comments = 0;
