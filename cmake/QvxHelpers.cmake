@@ -74,3 +74,17 @@ function(qvx_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE qvx_options ${ARG_DEPS})
 endfunction()
+
+# qvx_link_records(<target>): links the record classes that documents make only by their class name
+# (turnout data, textures, snapshots, symbols, catenary, animation and rolling-stock records). Their
+# objects go in whole: a static library member nothing names would be dropped by the linker.
+function(qvx_link_records target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  set(libraries track render3d scenery animation)
+  foreach(library IN LISTS libraries)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${library}>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${libraries})
+endfunction()
