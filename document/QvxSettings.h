@@ -11,16 +11,12 @@
 #include "foundation/WZVector3.h"
 #include "platform/core/Afx.h"
 
-#include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <vector>
 
 class CAppProfile;
 class CArchive;
 class CDocInfo;
-class CLayerList;
 
 namespace qvx {
 
