@@ -1,7 +1,8 @@
 #include "animation/WZAnimationData.h"
 
+#include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
-#include "scenery/tests/RecordBytes.h"
+#include "objects/tests/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-using qvx::test::Fixture;
+using qvx::test::Bytes;
 using qvx::test::ReadBytes;
 using qvx::test::WriteBytes;
 
@@ -106,7 +107,7 @@ TEST(WZAnimationDataTest, OldLayouts)
 {
     CDocInfo doc;
     // Version 61: the period in hundreds of milliseconds, an ignored word, no drive flags.
-    Fixture v61;
+    Bytes v61;
     v61.Put(WORD(5)).Put(BYTE(1)).Put(BYTE(0x40)).Put(WORD(0));
     for (int i = 0; i < 10; ++i)
         v61.Put(double(i)).Put(0.0).Put(0.0);
@@ -131,7 +132,7 @@ TEST(WZAnimationDataTest, OldLayouts)
     EXPECT_EQ(d.mVelocityMin.x, 9.0);
 
     // Version 43: an older first vector, every vector only its x, one ignored action byte.
-    Fixture v43;
+    Bytes v43;
     v43.Put(WORD(1)).Put(BYTE(1)).Put(BYTE(0x40)).Put(WORD(0));
     v43.Put(0.75);
     for (double x : {0.5, 1e12, -1e12, 0.0, 0.0, 0.0, 0.0, 0.0})

@@ -1,9 +1,10 @@
 #include "animation/WZAnimation.h"
 #include "animation/WZAnimationData.h"
 
+#include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
 #include "objects/WZGroup.h"
-#include "scenery/tests/RecordBytes.h"
+#include "objects/tests/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

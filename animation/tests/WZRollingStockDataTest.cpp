@@ -1,21 +1,22 @@
 #include "animation/WZRollingStockData.h"
 
+#include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
 #include "objects/WZGroup.h"
-#include "scenery/tests/RecordBytes.h"
+#include "objects/tests/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using qvx::test::Fixture;
+using qvx::test::Bytes;
 using qvx::test::ReadBytes;
 using qvx::test::WriteBytes;
 
 // The rows every version has, then the stored ints, the flag byte and the couplers.
-Fixture OldRecord(double acceleration, double maxSpeed)
+Bytes OldRecord(double acceleration, double maxSpeed)
 {
-    Fixture f;
+    Bytes f;
     f.Put(3).Put(4).Put(0.01).Put(0.02).Put(acceleration).Put(-7.0).Put(maxSpeed).Put(0.0063794109278998);
     f.Put(0).Put(0).Put(BYTE(0x03));
     for (int i = 0; i < 5; ++i)
@@ -24,9 +25,9 @@ Fixture OldRecord(double acceleration, double maxSpeed)
 }
 
 // Rows 9 to 14 (the three stored values only from version 186).
-Fixture Newer(double acceleration, const WZVector3& up, bool storedValues = false)
+Bytes Newer(double acceleration, const WZVector3& up, bool storedValues = false)
 {
-    Fixture f = OldRecord(acceleration, 0.01);
+    Bytes f = OldRecord(acceleration, 0.01);
     f.Put(33.0).Put(up.x).Put(up.y).Put(up.z).Put(12.0);
     if (storedValues)
         f.Put(1.0).Put(2.0).Put(3.0);
@@ -122,7 +123,7 @@ TEST(WZRollingStockDataTest, CorrectionsOnReading)
 
     // Couplers marked invalid take their defaults.
     doc.mFileVersion = 200;
-    Fixture invalid = Newer(5.0, WZVector3(0, 0, 1), true);
+    Bytes invalid = Newer(5.0, WZVector3(0, 0, 1), true);
     invalid.data[8 + 16 + 16 + 16 + 8] = 0x01;
     size_t unread = 99;
     ASSERT_EQ(ReadBytes(doc, invalid.data, [&](CArchive& ar) { car.Serialize(ar); }, &unread), 0);

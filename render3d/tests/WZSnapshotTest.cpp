@@ -1,6 +1,6 @@
 #include "render3d/WZSnapshot.h"
 
-#include "track/tests/RecordArchive.h"
+#include "objects/tests/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -183,8 +183,5 @@ TEST(WZSnapshot, CutShortRecordsEndInAnArchiveError)
     RecordArchive archive;
     WZSnapshot written = Sample();
     const std::string bytes = archive.Store(written);
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        WZSnapshot read;
-        EXPECT_EQ(archive.Load(bytes.substr(0, length), read, 231).rfind("archive 3", 0), 0u) << length;
-    }
+    EXPECT_EQ(archive.FirstCutWithoutEndOfData<WZSnapshot>(bytes, 231), bytes.size());
 }

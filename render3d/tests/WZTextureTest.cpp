@@ -5,7 +5,7 @@
 #include "document/QvxSettings.h"
 
 #include "objects/ByteBuffer.h"
-#include "track/tests/RecordArchive.h"
+#include "objects/tests/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -335,10 +335,7 @@ TEST(WZTexture, CorruptRecordsEndInArchiveErrorsWithoutHugeAllocations)
     RecordArchive archive;
     WZTexture written = Filled(2, 2, 0xFF000000);
     const std::string bytes = archive.Store(written);
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        WZTexture read;
-        EXPECT_EQ(archive.Load(bytes.substr(0, length), read, 231).rfind("archive 3", 0), 0u) << length;
-    }
+    EXPECT_EQ(archive.FirstCutWithoutEndOfData<WZTexture>(bytes, 231), bytes.size());
     struct Case {
         DWORD width, height;
         const char* error;

@@ -1,6 +1,6 @@
 #include "scenery/WZCatenary.h"
 
-#include "track/tests/RecordArchive.h"
+#include "objects/tests/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,21 @@
 #include "scenery/WZSymbol.h"
 
+#include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
-#include "scenery/tests/RecordBytes.h"
+#include "objects/tests/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using qvx::test::Fixture;
+using qvx::test::Bytes;
 using qvx::test::ReadBytes;
 using qvx::test::WriteBytes;
 
 // One record as a file of the given version holds it, without the reserved bytes.
-Fixture SymbolBytes(DWORD flags, const std::string& text, const std::string& font)
+Bytes SymbolBytes(DWORD flags, const std::string& text, const std::string& font)
 {
-    Fixture f;
+    Bytes f;
     f.Put(flags).Put(DWORD(0x00112233)).Text(text).Text(font).Put(0.05).Put(0.02);
     return f;
 }

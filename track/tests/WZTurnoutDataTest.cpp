@@ -1,7 +1,7 @@
 #include "track/WZTurnoutData.h"
 
 #include "objects/ByteBuffer.h"
-#include "track/tests/RecordArchive.h"
+#include "objects/tests/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -142,10 +142,7 @@ TEST(WZTurnoutData, CutShortRecordsEndInAnArchiveError)
     RecordArchive archive;
     WZTurnoutData written = Sample();
     const std::string bytes = archive.Store(written);
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        WZTurnoutData read;
-        EXPECT_EQ(archive.Load(bytes.substr(0, length), read, 231).rfind("archive 3", 0), 0u) << length;
-    }
+    EXPECT_EQ(archive.FirstCutWithoutEndOfData<WZTurnoutData>(bytes, 231), bytes.size());
 }
 
 TEST(WZTurnoutData, CopiesAndStateRecordsKeepEveryField)
