@@ -149,8 +149,8 @@ void CDocInfo::ScaleLayers(double factor)
                 t->mOrigin[i] = o[i] + factor * (t->mOrigin[i] - o[i]);
             if (factor != 0.0) {
                 for (int i = 0; i < 3; ++i) {
-                    t->mAxisU[i] /= factor;
-                    t->mAxisV[i] /= factor;
+                    t->mPlaneS[i] /= factor;
+                    t->mPlaneT[i] /= factor;
                 }
             }
         }

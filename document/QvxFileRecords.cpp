@@ -14,8 +14,6 @@ namespace qvx {
 
 namespace {
 
-TextureQuestions sTextureQuestions;
-
 // The run-time class under which cut-and-fill records travel in the archive.
 CRuntimeClass* CutAndFillClass()
 {
@@ -49,29 +47,19 @@ const bool sCutAndFillQuestions = [] {
 
 } // namespace
 
-void SetTextureQuestions(const TextureQuestions& questions)
-{
-    sTextureQuestions = questions;
-}
-
 bool TextureHasPixels(const CObject* texture)
 {
-    return sTextureQuestions.hasPixels == nullptr || sTextureQuestions.hasPixels(texture);
+    const TextureQuestions& q = TheTextureQuestions();
+    return q.hasPixels == nullptr || q.hasPixels(texture);
 }
 
 bool TextureInUse(CDocInfo& doc, const CObject* texture)
 {
-    if (sTextureQuestions.inUse != nullptr)
-        return sTextureQuestions.inUse(doc, texture);
-    if (sTextureQuestions.fromRecord == nullptr)
+    const TextureQuestions& q = TheTextureQuestions();
+    if (q.fromRecord == nullptr)
         return true;
-    const WZTexture* asTexture = sTextureQuestions.fromRecord(const_cast<CObject*>(texture));
+    const WZTexture* asTexture = q.fromRecord(const_cast<CObject*>(texture));
     return asTexture == nullptr || doc.IsTextureInUse(asTexture);
-}
-
-const TextureQuestions& TheTextureQuestions()
-{
-    return sTextureQuestions;
 }
 
 void TransferRecord(CArchive& ar, std::unique_ptr<CObject>& record, const char* className)

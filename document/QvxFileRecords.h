@@ -4,6 +4,7 @@
 // by their own Serialize), and the layer sets and cut-and-fill records, whose stored forms are
 // written here for the document state's record classes.
 
+#include "objects/WZTextureRef.h"
 #include "platform/core/Afx.h"
 
 #include <memory>
@@ -15,21 +16,9 @@ class WZTexture;
 
 namespace qvx {
 
-// Questions about textures that the texture class answers; unset, every texture counts as holding
-// pixels, and as being in use unless the document can tell (see the texture services of CDocInfo).
-struct TextureQuestions {
-    bool (*hasPixels)(const CObject* texture) = nullptr;
-    bool (*inUse)(CDocInfo& doc, const CObject* texture) = nullptr;
-    // The texture a record of the document's texture list is (null for another record), and back.
-    WZTexture* (*fromRecord)(CObject* record) = nullptr;
-    CObject* (*toRecord)(WZTexture* texture) = nullptr;
-    // Whether two textures are the same picture with the same mapping.
-    bool (*equal)(const WZTexture* a, const WZTexture* b) = nullptr;
-    // The key texture references store in files.
-    int (*key)(const WZTexture* texture) = nullptr;
-};
-const TextureQuestions& TheTextureQuestions();
-void SetTextureQuestions(const TextureQuestions& questions);
+// The texture questions (objects/WZTextureRef.h) as the document asks them: unset, every texture
+// counts as holding pixels; a listed texture is in use when the document's objects, layers or undo
+// rings refer to it (CDocInfo::IsTextureInUse).
 bool TextureHasPixels(const CObject* texture);
 bool TextureInUse(CDocInfo& doc, const CObject* texture);
 

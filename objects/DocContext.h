@@ -12,6 +12,7 @@
 class WZObject;
 class WZLayer;
 class WZGroup;
+class WZTexture;
 class CDC;
 
 // Windows of a document that objects, the selection and the undo rings tell about changes.
@@ -113,6 +114,10 @@ public:
     // Paste: the group the sectional builder is building (null when none) and the paste scale.
     virtual WZGroup* SectionalBuilderGroup() const { return nullptr; }
     virtual double PasteScale() const { return 1.0; }
+    // The document's texture list: the texture a file key names, and taking a texture in (the
+    // listed equal one is answered and the new one freed; null when the texture is not taken).
+    virtual WZTexture* FindTextureByKey(int key) const { return nullptr; }
+    virtual WZTexture* AddTexture(WZTexture* texture) { return nullptr; }
 
     // --- layers ---
     WZLayer* FindLayer(int number) const;

@@ -72,6 +72,20 @@ WZGroup::~WZGroup()
     mTexture = nullptr;
 }
 
+WZTexture* WZGroup::GetGroupTexture() const
+{
+    return mTexture != nullptr ? mTexture->mTexture : nullptr;
+}
+
+void WZGroup::SetGroupTexture(WZTexture* texture)
+{
+    if (mTexture == nullptr && texture == nullptr)
+        return;
+    if (mTexture == nullptr)
+        mTexture = new WZTextureRef;
+    mTexture->mTexture = texture;
+}
+
 void WZGroup::DeleteContents()
 {
     while (!mMembers.IsEmpty())
@@ -142,9 +156,9 @@ void WZGroup::CopyFrom(const WZObject* source)
     mReferencePoint = s->mReferencePoint;
     mCost = s->mCost;
     mHeightAboveBase = s->mHeightAboveBase;
-    mTextureRef = s->mTextureRef;
+    WZTextureRef* texture = s->mTexture != nullptr ? new WZTextureRef(*s->mTexture) : nullptr;
     delete mTexture;
-    mTexture = s->mTexture != nullptr ? new WZTextureRef(*s->mTexture) : nullptr;
+    mTexture = texture;
     mCutAndFill = s->mCutAndFill;
     mVisibilityDetail = s->mVisibilityDetail;
     mMaterialA = s->mMaterialA;

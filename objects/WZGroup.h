@@ -59,8 +59,8 @@ public:
     BOOL HasCutAndFill() const override { return GetCutAndFill() != nullptr; }
     WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
     WZGroup* GetTopParent() const override;
-    WZTexture* GetGroupTexture() const override { return mTextureRef; }
-    void SetGroupTexture(WZTexture* texture) override { mTextureRef = texture; }
+    WZTexture* GetGroupTexture() const override;
+    void SetGroupTexture(WZTexture* texture) override;
     int CountObjects() const override;
     void CollectNumbers(WZObject**& objects, int*& numbers) override;
     void CollectPieces(CObList& list) override { CollectPiecesWith(list, FALSE); }
@@ -456,7 +456,6 @@ public:
     int mTriangleCount = 0;
     CObject* mRollingStock = nullptr;
     WZTextureRef* mTexture = nullptr;
-    WZTexture* mTextureRef = nullptr;
     WZCutAndFill* mCutAndFill = nullptr;
     WZGroup* mLinkedGroup = nullptr;
     void* mRotatorChain = nullptr;

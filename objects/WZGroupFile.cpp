@@ -387,6 +387,7 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
     ++state.depth;
     if (state.maxDepth < state.depth)
         state.maxDepth = state.depth;
+    GroupsBeingRead().push_back(&group);
     try {
         ReadMembers(group, ar, members);
         if (animationsFollow) {
@@ -415,9 +416,11 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
             group.mRollingStock = record;
         }
     } catch (...) {
+        GroupsBeingRead().pop_back();
         --state.depth;
         throw;
     }
+    GroupsBeingRead().pop_back();
     group.FindCouplers(nullptr);
     if (v < 115) {
         WZObject* carrier = nullptr;
@@ -672,12 +675,8 @@ int WriteGroupState(const WZGroup& group, ByteBuffer& buffer, int firstMarker, i
                             static_cast<BYTE>(group.mTexture != nullptr ? 1 : 0)};
     bool ok = buffer.PushString(group.mName) && buffer.PushString(group.mPartNumber) && buffer.PushFloat(group.mCost) &&
               buffer.PushFloat(group.mHeightAboveBase) && buffer.PushBytes(sizeof block, block);
-    if (ok && group.mTexture != nullptr) {
-        const WZTextureRef& t = *group.mTexture;
-        ok = buffer.PushString(t.mName);
-        for (const double* v : {t.mOrigin, t.mAxisU, t.mAxisV})
-            ok = ok && buffer.PushDouble(v[0]) && buffer.PushDouble(v[1]) && buffer.PushDouble(v[2]);
-    }
+    if (ok && group.mTexture != nullptr)
+        ok = group.mTexture->WriteState(buffer);
     const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
     WZCutAndFill* record = group.mCutAndFill;
     if (record == nullptr && cutAndFill.first != nullptr)
@@ -748,11 +747,7 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end)
     group.mTexture = nullptr;
     if (b[27] != 0) {
         auto texture = std::make_unique<WZTextureRef>();
-        p = ReadCountedString(p, end, texture->mName);
-        for (double* v : {texture->mOrigin, texture->mAxisU, texture->mAxisV}) {
-            for (int i = 0; i < 3; ++i)
-                p = ReadDouble(p, end, v[i]);
-        }
+        p = texture->ReadState(p, end, group.mDoc);
         if (p == nullptr)
             return nullptr;
         group.mTexture = texture.release();

@@ -311,7 +311,7 @@ BOOL WZGroup::HasBackColor() const
 
 BOOL WZGroup::UsesTexture(const WZTexture* texture) const
 {
-    if (mTextureRef != nullptr && mTextureRef == texture)
+    if (mTexture != nullptr && mTexture->RefersTo(texture))
         return TRUE;
     return AnyOf(*this, Scope::MembersThenAttached, [&](WZObject& o) { return o.UsesTexture(texture) != FALSE; });
 }
@@ -735,8 +735,8 @@ void WZGroup::SetWidth(double width)
 
 void WZGroup::ReplaceTexture(WZTexture* oldTexture, WZTexture* newTexture)
 {
-    if (mTextureRef == oldTexture)
-        mTextureRef = newTexture;
+    if (mTexture != nullptr && mTexture->mTexture == oldTexture)
+        mTexture->mTexture = newTexture;
     Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.ReplaceTexture(oldTexture, newTexture); });
 }
 

@@ -71,15 +71,15 @@ void RotateMapping(WZTextureRef* texture, int axis, const WZRotation& r)
     if (texture == nullptr)
         return;
     const WZVector3 zero;
-    WZVector3 u(texture->mAxisU[0], texture->mAxisU[1], texture->mAxisU[2]);
-    WZVector3 v(texture->mAxisV[0], texture->mAxisV[1], texture->mAxisV[2]);
+    WZVector3 u(texture->mPlaneS[0], texture->mPlaneS[1], texture->mPlaneS[2]);
+    WZVector3 v(texture->mPlaneT[0], texture->mPlaneT[1], texture->mPlaneT[2]);
     WZVector3 o(texture->mOrigin[0], texture->mOrigin[1], texture->mOrigin[2]);
     RotateAbout(axis, u, zero, r);
     RotateAbout(axis, v, zero, r);
     RotateAbout(axis, o, r.center, r);
     for (int i = 0; i < 3; ++i) {
-        texture->mAxisU[i] = (&u.x)[i];
-        texture->mAxisV[i] = (&v.x)[i];
+        texture->mPlaneS[i] = (&u.x)[i];
+        texture->mPlaneT[i] = (&v.x)[i];
         texture->mOrigin[i] = (&o.x)[i];
     }
 }
@@ -213,8 +213,8 @@ void GroupScaleAbout(WZGroup& group, double factor, const WZVector3* center)
             double& o = group.mTexture->mOrigin[i];
             o = (&c.x)[i] + factor * (o - (&c.x)[i]);
             if (factor != 0.0) {
-                group.mTexture->mAxisU[i] /= factor;
-                group.mTexture->mAxisV[i] /= factor;
+                group.mTexture->mPlaneS[i] /= factor;
+                group.mTexture->mPlaneT[i] /= factor;
             }
         }
     }
@@ -331,15 +331,15 @@ void GroupTransformByMatrix(WZGroup& group, const WZMatrix& points)
     });
     if (group.mTexture != nullptr) {
         WZTextureRef& t = *group.mTexture;
-        WZVector3 u(t.mAxisU[0], t.mAxisU[1], t.mAxisU[2]);
-        WZVector3 v(t.mAxisV[0], t.mAxisV[1], t.mAxisV[2]);
+        WZVector3 u(t.mPlaneS[0], t.mPlaneS[1], t.mPlaneS[2]);
+        WZVector3 v(t.mPlaneT[0], t.mPlaneT[1], t.mPlaneT[2]);
         WZVector3 o(t.mOrigin[0], t.mOrigin[1], t.mOrigin[2]);
         WZMatrix::TransformPoint(u, directions);
         WZMatrix::TransformPoint(v, directions);
         WZMatrix::TransformPoint(o, points);
         for (int i = 0; i < 3; ++i) {
-            t.mAxisU[i] = (&u.x)[i];
-            t.mAxisV[i] = (&v.x)[i];
+            t.mPlaneS[i] = (&u.x)[i];
+            t.mPlaneT[i] = (&v.x)[i];
             t.mOrigin[i] = (&o.x)[i];
         }
     }

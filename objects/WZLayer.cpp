@@ -30,27 +30,6 @@ COLORREF PreferenceRailColour()
 
 } // namespace
 
-void WZTextureRef::Serialize(CArchive& ar)
-{
-    if (ar.IsStoring()) {
-        ar << mName;
-        for (double v : mOrigin)
-            ar << v;
-        for (double v : mAxisU)
-            ar << v;
-        for (double v : mAxisV)
-            ar << v;
-        return;
-    }
-    ar >> mName;
-    for (double& v : mOrigin)
-        ar >> v;
-    for (double& v : mAxisU)
-        ar >> v;
-    for (double& v : mAxisV)
-        ar >> v;
-}
-
 std::uint64_t LayerReference(const WZLayer* layer)
 {
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(layer));

@@ -1,6 +1,7 @@
 #pragma once
 // WZLayer: one layer of a document, with its switches and its track characteristics.
 
+#include "objects/WZTextureRef.h"
 #include "platform/core/Afx.h"
 
 #include <cstdint>
@@ -8,22 +9,6 @@
 
 class CDocContext;
 class CPropertySheet;
-class WZTexture;
-
-// A texture mapping of a ballast course (owned by the layer); the 3D view gives it its meaning.
-class WZTextureRef : public CObject {
-public:
-    WZTextureRef() = default;
-    WZTextureRef(const WZTextureRef& other) = default;
-    void Serialize(CArchive& ar) override;
-    bool RefersTo(const WZTexture* texture) const { return mTexture != nullptr && mTexture == texture; }
-
-    WZTexture* mTexture = nullptr;
-    CString mName;
-    double mOrigin[3] = {0.0, 0.0, 0.0};
-    double mAxisU[3] = {1.0, 0.0, 0.0};
-    double mAxisV[3] = {0.0, 1.0, 0.0};
-};
 
 class WZLayer : public CObject {
     DECLARE_SERIAL(WZLayer)

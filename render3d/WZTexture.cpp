@@ -51,13 +51,20 @@ const bool sQuestionsSet = [] {
         const auto* t = dynamic_cast<const WZTexture*>(texture);
         return t != nullptr && t->HasPixels();
     };
-    // Texture references keep only names in files so far, so nothing in a document read back refers
-    // to its textures yet: every listed texture stays with the file until references store keys.
-    questions.inUse = [](CDocInfo&, const CObject*) { return true; };
     questions.fromRecord = [](CObject* record) { return dynamic_cast<WZTexture*>(record); };
     questions.toRecord = [](WZTexture* texture) { return static_cast<CObject*>(texture); };
     questions.equal = [](const WZTexture* a, const WZTexture* b) { return a->IsEqual(*b); };
     questions.key = [](const WZTexture* texture) { return static_cast<int>(texture->GetKey()); };
+    questions.name = [](const WZTexture* texture) { return texture->mName; };
+    questions.writeState = [](const WZTexture* texture, ByteBuffer& buffer) { return texture->WriteState(buffer); };
+    questions.readState = [](const BYTE*& pos, const BYTE* end) -> WZTexture* {
+        auto texture = std::make_unique<WZTexture>();
+        const BYTE* after = texture->ReadState(pos, end);
+        if (after == nullptr)
+            return nullptr;
+        pos = after;
+        return texture.release();
+    };
     qvx::SetTextureQuestions(questions);
     return true;
 }();

@@ -130,7 +130,8 @@ void FillDocument(CQvxDoc& doc)
     auto* inner = new WZGroup(&info);
     inner->mName = "Platform";
     inner->mTexture = new WZTextureRef;
-    inner->mTexture->mName = "stone";
+    inner->mTexture->mMappingWord1 = 21;
+    inner->mTexture->mTexture = static_cast<WZTexture*>(info.mTextures.GetHead());
     for (int i = 0; i < 3; ++i)
         inner->AddMember(AddPoint(doc, &inner->mMembers, new WZPoint(&info), i, 1, 0));
     info.AssignObjectNumber(inner, FALSE, nullptr);
@@ -234,7 +235,8 @@ TEST_F(QvxDocTest, RoundTripKeepsEverythingAndWritesTheSameBytesAgain)
     ASSERT_EQ(inner->GetKind(), qvx::kKindGroup);
     EXPECT_EQ(inner->GetParent(), outer);
     ASSERT_NE(inner->mTexture, nullptr);
-    EXPECT_EQ(inner->mTexture->mName, "stone");
+    EXPECT_EQ(inner->mTexture->mMappingWord1, 21);
+    EXPECT_EQ(inner->mTexture->mTexture, texture) << "the group refers to the listed texture again";
     EXPECT_EQ(inner->Members().GetCount(), 3);
     EXPECT_TRUE(Same(static_cast<WZObject*>(inner->Members().GetTail())->mStart, WZVector3(2, 1, 0)));
 
@@ -443,13 +445,26 @@ TEST_F(QvxDocTest, OpenTellsTheProgramAboutCommentsMissingTexturesAndThreads)
         CQvxDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
         doc.mDocInfo.SetSwitch(2, 2, true);
-        // Textures kept as files: the two without pixels have none to write.
+        // Textures kept as files: the two without pixels have none to write. The current layer's
+        // ballast courses and a group use them, so all three stay in the file.
         doc.mDocInfo.SetSwitch(1, 4, true);
+        WZLayer* layer = doc.mDocInfo.mCurrentLayer;
+        ASSERT_NE(layer, nullptr);
+        layer->mBallastTexture = std::make_unique<WZTextureRef>();
+        layer->mLowerBallastTexture = std::make_unique<WZTextureRef>();
+        auto* group = new WZGroup(&doc.mDocInfo);
+        group->mTexture = new WZTextureRef;
+        group->AddMember(AddPoint(doc, &group->mMembers, new WZPoint(&doc.mDocInfo), 1, 1, 0));
+        doc.mDocInfo.AssignObjectNumber(group, FALSE, nullptr);
+        doc.mDocInfo.AddObject(group, TRUE, TRUE);
+        WZTextureRef* users[] = {layer->mBallastTexture.get(), layer->mLowerBallastTexture.get(), group->mTexture};
+        int user = 0;
         for (const char* name : {"rock", "grass", "sky"}) {
             auto* texture = PixelTexture(name);
             if (name != std::string("grass"))
                 texture->mPixels.clear();
             doc.mDocInfo.mTextures.AddTail(texture);
+            users[user++]->mTexture = texture;
         }
         ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
         EXPECT_TRUE(std::filesystem::exists(std::string(Path("plan/grass.tga"))))

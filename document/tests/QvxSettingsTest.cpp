@@ -13,6 +13,16 @@
 #include <memory>
 #include <string>
 
+// A point that refers to every texture, so that the document keeps them all in its file.
+class UsesEveryTexture : public WZPoint {
+    DECLARE_SERIAL(UsesEveryTexture)
+public:
+    UsesEveryTexture() = default;
+    explicit UsesEveryTexture(CDocContext* doc) : WZPoint(doc) {}
+    BOOL UsesTexture(const WZTexture*) const override { return TRUE; }
+};
+IMPLEMENT_SERIAL(UsesEveryTexture, WZPoint, 1)
+
 namespace {
 
 using qvx::test::Patch;
@@ -222,6 +232,8 @@ TEST_F(QvxSettingsTest, CountLimitsAcceptTheLargestAndRefuseOneMore)
     } cases[] = {
         {"textures", 4095,
          [](CQvxDoc& d, int n) {
+             // Only textures in use are written.
+             d.mDocInfo.mObjects.AddTail(new UsesEveryTexture(&d.mDocInfo));
              for (int i = 0; i < n; ++i)
                  d.mDocInfo.mTextures.AddTail(new WZTexture);
          },

@@ -108,9 +108,13 @@ TEST_F(WZGroupFileTest, WordABitsByVersion)
                 if (version >= 115)
                     ar << static_cast<WORD>(0);
                 WZTextureRef texture;
-                texture.mName = "bricks";
-                if (version < 115)
+                texture.mMappingWord1 = 31;
+                if (version < 115) {
+                    // Written as an earlier release writes it: without the fields of version 153.
+                    mDoc.mExportVersion = 119;
                     texture.Serialize(ar);
+                    mDoc.mExportVersion = 0;
+                }
                 for (int i = 0; i < 3; ++i) {
                     std::unique_ptr<WZPoint> point(Point(i));
                     qvx::WriteObjectRecord(ar, point.get());
@@ -127,7 +131,7 @@ TEST_F(WZGroupFileTest, WordABitsByVersion)
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->Members().GetCount(), 3);
     ASSERT_NE(group->mTexture, nullptr);
-    EXPECT_EQ(group->mTexture->mName, "bricks");
+    EXPECT_EQ(group->mTexture->mMappingWord1, 0) << "version-114 files keep no mapping words";
 
     mDoc.mFileVersion = 115;
     error.clear();
@@ -247,7 +251,7 @@ TEST_F(WZGroupFileTest, StateRecordRestoresTheGroupAndRefusesCutRecords)
     group.mGroupFlags = 0x1001;
     group.mMaterialA = 3;
     group.mTexture = new WZTextureRef;
-    group.mTexture->mName = "paint";
+    group.mTexture->mMappingWord2 = 12;
     group.mTexture->mOrigin[1] = 2.0;
     BuildSignal(group);
 
@@ -340,7 +344,7 @@ TEST_F(WZGroupFileTest, CopiesOwnTheirOwnTextureMapping)
 {
     WZGroup group(&mDoc);
     group.mTexture = new WZTextureRef;
-    group.mTexture->mName = "slate";
+    group.mTexture->mMappingWord1 = 9;
     auto* inner = new WZGroup(&mDoc);
     inner->mTexture = new WZTextureRef;
     group.AddMember(inner);
@@ -349,7 +353,7 @@ TEST_F(WZGroupFileTest, CopiesOwnTheirOwnTextureMapping)
     auto* copied = static_cast<WZGroup*>(copy.get());
     ASSERT_NE(copied->mTexture, nullptr);
     EXPECT_NE(copied->mTexture, group.mTexture);
-    EXPECT_EQ(copied->mTexture->mName, "slate");
+    EXPECT_EQ(copied->mTexture->mMappingWord1, 9);
     copy->Translate(WZVector3(4, 0, 0));
     EXPECT_EQ(copied->mTexture->mOrigin[0], 4.0);
     EXPECT_EQ(group.mTexture->mOrigin[0], 0.0) << "moving the copy leaves the original's mapping";

@@ -71,7 +71,8 @@ TEST_F(WZGroupOpsTest, ScaleAboutKeepsTheChosenCornerAndScalesTheTextureMapping)
     EXPECT_TRUE(Near(low->mStart, WZVector3(1, 2, 0)));
     EXPECT_TRUE(Near(high->mStart, WZVector3(5, 10, 8)));
     EXPECT_EQ(group.mTexture->mOrigin[0], 5.0);
-    EXPECT_EQ(group.mTexture->mAxisU[0], 0.5);
+    EXPECT_EQ(group.mTexture->mPlaneS[0], 5.0);
+    EXPECT_EQ(group.mTexture->mPlaneS[3], 0.0) << "the planes' d follows the origin when drawn";
 
     mPreferences->mResizeBasedOn = 2;
     qvx::GroupScaleAbout(group, 0.5, nullptr);
@@ -79,7 +80,7 @@ TEST_F(WZGroupOpsTest, ScaleAboutKeepsTheChosenCornerAndScalesTheTextureMapping)
     EXPECT_TRUE(Near(low->mStart, WZVector3(3, 6, 4)));
 
     qvx::GroupScaleAbout(group, 0.0, nullptr);
-    EXPECT_EQ(group.mTexture->mAxisU[0], 1.0) << "a factor of 0 leaves the axes";
+    EXPECT_EQ(group.mTexture->mPlaneS[0], 10.0) << "a factor of 0 leaves the axes";
 }
 
 TEST_F(WZGroupOpsTest, MirrorsAndRotations)
@@ -98,7 +99,8 @@ TEST_F(WZGroupOpsTest, MirrorsAndRotations)
     const WZVector3 before = point->mStart;
     qvx::GroupRotateZ(group, WZRotation::FromAngle(std::acos(-1.0) / 2, WZVector3(0, 0, 0)));
     EXPECT_TRUE(Near(point->mStart, WZVector3(-before.y, before.x, before.z)));
-    EXPECT_NEAR(group.mTexture->mAxisU[1], 1.0, 1e-12) << "the mapping turns with the group";
+    EXPECT_NEAR(group.mTexture->mPlaneS[1], 10.0, 1e-12) << "the mapping turns with the group";
+    EXPECT_NEAR(group.mTexture->mPlaneT[0], -10.0, 1e-12);
 }
 
 WZSphere Sphere(double x, double y, double z, double r)

@@ -194,7 +194,7 @@ TEST(Layer, CopiesOwnTheirTexturesAndEditLock)
     ASSERT_NE(copy.mBallastTexture, nullptr);
     EXPECT_NE(copy.mBallastTexture.get(), source->mBallastTexture.get());
     source.reset();
-    EXPECT_EQ(copy.mBallastTexture->mAxisU[0], 1.0);
+    EXPECT_EQ(copy.mBallastTexture->mPlaneS[0], 10.0);
 
     WZLayer current(&doc);
     doc.mCurrentLayer = &current;

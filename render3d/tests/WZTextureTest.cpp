@@ -473,7 +473,7 @@ TEST(WZTexture, TheDocumentListsTexturesByPictureAndKey)
     EXPECT_EQ(doc.FindTextureByKey(static_cast<int>(rock->GetKey())), rock);
     EXPECT_EQ(doc.FindTextureByKey(static_cast<int>(grass->GetKey())), grass);
     EXPECT_TRUE(qvx::TextureHasPixels(grass));
-    EXPECT_TRUE(qvx::TextureInUse(doc, rock)) << "documents keep every texture in their files";
+    EXPECT_FALSE(qvx::TextureInUse(doc, rock)) << "files keep only the textures something refers to";
     EXPECT_EQ(doc.RemoveTexture(rock), 0) << "nothing uses it";
     EXPECT_EQ(doc.mTextures.GetCount(), 1);
 }

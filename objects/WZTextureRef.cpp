@@ -1,0 +1,239 @@
+#include "objects/WZTextureRef.h"
+
+#include "foundation/LogFile.h"
+#include "objects/ByteBuffer.h"
+#include "objects/DocContext.h"
+#include "objects/WZObject.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(WZTextureRef, CObject, 1)
+
+namespace qvx {
+
+namespace {
+
+TextureQuestions sTextureQuestions;
+
+} // namespace
+
+const TextureQuestions& TheTextureQuestions()
+{
+    return sTextureQuestions;
+}
+
+void SetTextureQuestions(const TextureQuestions& questions)
+{
+    sTextureQuestions = questions;
+}
+
+std::vector<const WZObject*>& GroupsBeingRead()
+{
+    thread_local std::vector<const WZObject*> groups;
+    return groups;
+}
+
+} // namespace qvx
+
+namespace {
+
+const qvx::TextureQuestions& Questions()
+{
+    return qvx::TheTextureQuestions();
+}
+
+DWORD KeyOf(const WZTexture* texture)
+{
+    if (texture == nullptr || Questions().key == nullptr)
+        return 0;
+    return static_cast<DWORD>(Questions().key(texture));
+}
+
+// "Outer / Inner / Object [12]": where a reference to a missing texture file was read.
+CString ReadingPlace(const CDocContext* doc)
+{
+    CString place;
+    CString name;
+    for (const WZObject* group : qvx::GroupsBeingRead())
+        place += group->GetDisplayName(name) + " / ";
+    const WZObject* object = doc != nullptr ? doc->mObjectBeingRead : nullptr;
+    place += object != nullptr ? object->GetDisplayName(name) : CString("Unknown");
+    return place;
+}
+
+void ReportMissingFile(const WZTexture* texture, const CDocContext* doc)
+{
+    const qvx::TextureQuestions& q = Questions();
+    if (q.hasPixels == nullptr || q.toRecord == nullptr || q.name == nullptr)
+        return;
+    if (q.hasPixels(q.toRecord(const_cast<WZTexture*>(texture))))
+        return;
+    LogPrintf("Texture file %s missing from: %s", static_cast<const char*>(q.name(texture)),
+              static_cast<const char*>(ReadingPlace(doc)));
+}
+
+// Takes a texture made from a state record into the document's list; the listed equal texture
+// replaces it there. One no document takes is freed.
+WZTexture* Adopt(WZTexture* texture, CDocContext* doc)
+{
+    WZTexture* listed = doc != nullptr ? doc->AddTexture(texture) : nullptr;
+    if (listed == nullptr && Questions().toRecord != nullptr)
+        delete Questions().toRecord(texture);
+    return listed;
+}
+
+} // namespace
+
+WZTextureRef::WZTextureRef(const WZTextureRef& other) : CObject()
+{
+    CopyFrom(other);
+}
+
+WZTextureRef& WZTextureRef::operator=(const WZTextureRef& other)
+{
+    CopyFrom(other);
+    return *this;
+}
+
+void WZTextureRef::CopyFrom(const WZTextureRef& other)
+{
+    if (this == &other)
+        return;
+    std::copy(std::begin(other.mOrigin), std::end(other.mOrigin), mOrigin);
+    std::copy(std::begin(other.mPlaneS), std::end(other.mPlaneS), mPlaneS);
+    std::copy(std::begin(other.mPlaneT), std::end(other.mPlaneT), mPlaneT);
+    mTexture = other.mTexture;
+    mOwnKey = other.mOwnKey;
+    mMappingWord1 = other.mMappingWord1;
+    mMappingWord2 = other.mMappingWord2;
+    mReplaceColor = other.mReplaceColor;
+    mRepeat = other.mRepeat;
+    mUseAlpha = other.mUseAlpha;
+    mGenerated = other.mGenerated;
+    mCylindrical = other.mCylindrical;
+}
+
+bool WZTextureRef::HasLoadedTexture() const
+{
+    const qvx::TextureQuestions& q = Questions();
+    return mTexture != nullptr && q.hasPixels != nullptr && q.toRecord != nullptr &&
+           q.hasPixels(q.toRecord(mTexture));
+}
+
+void WZTextureRef::Serialize(CArchive& ar)
+{
+    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
+    if (ar.IsStoring()) {
+        // Earlier releases get the fields their own version reads.
+        const int version = doc != nullptr && doc->mExportVersion != 0 ? doc->mExportVersion : 231;
+        ar << KeyOf(mTexture);
+        for (double v : mPlaneS)
+            ar << v;
+        for (double v : mPlaneT)
+            ar << v;
+        const BYTE flags = (mReplaceColor ? 1 : 0) | (mRepeat ? 2 : 0) | (mUseAlpha ? 4 : 0) | (mCylindrical ? 8 : 0);
+        ar << static_cast<BYTE>(0) << flags;
+        for (double v : mOrigin)
+            ar << v;
+        if (version < 153)
+            return;
+        ar << mMappingWord1 << mMappingWord2 << mOwnKey << static_cast<DWORD>(0);
+        return;
+    }
+
+    const int v = doc != nullptr ? doc->mFileVersion : 231;
+    DWORD key = 0;
+    BYTE reserved = 0;
+    BYTE flags = 0;
+    ar >> key;
+    for (double& d : mPlaneS)
+        ar >> d;
+    for (double& d : mPlaneT)
+        ar >> d;
+    ar >> reserved >> flags;
+    mReplaceColor = flags & 1;
+    mRepeat = (flags >> 1) & 1;
+    mUseAlpha = (flags >> 2) & 1;
+    mCylindrical = (flags >> 3) & 1;
+    if (v >= 112) {
+        for (double& d : mOrigin)
+            ar >> d;
+    } else {
+        std::fill(std::begin(mOrigin), std::end(mOrigin), 0.0);
+        mRepeat = 1;
+    }
+    mMappingWord1 = 0;
+    mMappingWord2 = 0;
+    mOwnKey = 0;
+    if (v >= 153) {
+        DWORD dropped = 0;
+        ar >> mMappingWord1 >> mMappingWord2 >> mOwnKey >> dropped;
+    }
+    mTexture = key != 0 && doc != nullptr ? doc->FindTextureByKey(static_cast<int>(key)) : nullptr;
+    if (mTexture != nullptr)
+        ReportMissingFile(mTexture, doc);
+}
+
+bool WZTextureRef::WriteState(ByteBuffer& buffer) const
+{
+    const qvx::TextureQuestions& q = Questions();
+    const bool withTexture = HasLoadedTexture() && q.writeState != nullptr;
+    const DWORD flags = (mReplaceColor ? kStateReplaceColor : 0) | (mRepeat ? kStateRepeat : 0) |
+                        (withTexture ? kStateTexture : 0) | (mUseAlpha ? kStateUseAlpha : 0);
+    const UINT before = buffer.GetLength();
+    bool ok = buffer.PushUInt(flags) != 0;
+    if (ok && withTexture)
+        ok = q.writeState(mTexture, buffer);
+    ok = ok && buffer.PushUInt(mOwnKey) && buffer.PushUShort(mMappingWord1) && buffer.PushUShort(mMappingWord2);
+    for (const double* v : {mOrigin, mPlaneS, mPlaneT})
+        ok = ok && buffer.PushDouble(v[0]) && buffer.PushDouble(v[1]) && buffer.PushDouble(v[2]);
+    ok = ok && buffer.PushDouble(mPlaneS[3]) && buffer.PushDouble(mPlaneT[3]);
+    if (!ok)
+        buffer.Truncate(before);
+    return ok;
+}
+
+const BYTE* WZTextureRef::ReadState(const BYTE* pos, const BYTE* end, CDocContext* doc)
+{
+    unsigned int flags = 0;
+    pos = ReadUInt(pos, end, flags);
+    if (pos == nullptr)
+        return nullptr;
+    WZTexture* texture = nullptr;
+    if ((flags & kStateTexture) != 0) {
+        if (Questions().readState == nullptr)
+            return nullptr;
+        texture = Questions().readState(pos, end);
+        if (texture == nullptr)
+            return nullptr;
+    }
+    unsigned int ownKey = 0;
+    unsigned short word1 = 0;
+    unsigned short word2 = 0;
+    double values[11] = {};
+    pos = ReadUInt(pos, end, ownKey);
+    pos = ReadUShort(pos, end, word1);
+    pos = ReadUShort(pos, end, word2);
+    for (double& d : values)
+        pos = ReadDouble(pos, end, d);
+    if (pos == nullptr) {
+        if (texture != nullptr && Questions().toRecord != nullptr)
+            delete Questions().toRecord(texture);
+        return nullptr;
+    }
+    mReplaceColor = (flags & kStateReplaceColor) != 0 ? 1 : 0;
+    mRepeat = (flags & kStateRepeat) != 0 ? 1 : 0;
+    mUseAlpha = (flags & kStateUseAlpha) != 0 ? 1 : 0;
+    mOwnKey = ownKey;
+    mMappingWord1 = word1;
+    mMappingWord2 = word2;
+    for (int i = 0; i < 3; ++i) {
+        mOrigin[i] = values[i];
+        mPlaneS[i] = values[3 + i];
+        mPlaneT[i] = values[6 + i];
+    }
+    mPlaneS[3] = values[9];
+    mPlaneT[3] = values[10];
+    mTexture = texture != nullptr ? Adopt(texture, doc) : nullptr;
+    return pos;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// WZTextureRef: how an object lays one texture of its document on its surfaces: two texture
+// coordinate planes, an origin, and the repeat, colour and alpha switches. The texture itself
+// belongs to the document's texture list; the texture class lives above objects/ and answers
+// what objects and the document need of it through the texture questions below.
+
+#include "platform/core/Afx.h"
+
+#include <vector>
+
+class ByteBuffer;
+class CDocContext;
+class WZObject;
+class WZTexture;
+
+namespace qvx {
+
+// Questions about textures that the texture class answers (render3d installs them). Unset, no
+// texture can be listed, written into a state record or made from one.
+struct TextureQuestions {
+    bool (*hasPixels)(const CObject* texture) = nullptr;
+    // The texture a record of the document's texture list is (null for another record), and back.
+    WZTexture* (*fromRecord)(CObject* record) = nullptr;
+    CObject* (*toRecord)(WZTexture* texture) = nullptr;
+    // Whether two textures are the same picture.
+    bool (*equal)(const WZTexture* a, const WZTexture* b) = nullptr;
+    // The key texture references store in files.
+    int (*key)(const WZTexture* texture) = nullptr;
+    CString (*name)(const WZTexture* texture) = nullptr;
+    // The texture's own state record; false when the buffer cannot grow.
+    bool (*writeState)(const WZTexture* texture, ByteBuffer& buffer) = nullptr;
+    // A new texture from a state record at pos, pos moved past it; null (pos untouched) when the
+    // record is cut short or impossible.
+    WZTexture* (*readState)(const BYTE*& pos, const BYTE* end) = nullptr;
+};
+const TextureQuestions& TheTextureQuestions();
+void SetTextureQuestions(const TextureQuestions& questions);
+
+// The groups whose members are being read from a file, outermost first; the place a missing
+// texture file is reported for.
+std::vector<const WZObject*>& GroupsBeingRead();
+
+} // namespace qvx
+
+class WZTextureRef : public CObject {
+    DECLARE_SERIAL(WZTextureRef)
+public:
+    // Flags of the state record.
+    static constexpr DWORD kStateReplaceColor = 1u << 31;
+    static constexpr DWORD kStateRepeat = 1u << 30;
+    static constexpr DWORD kStateTexture = 1u << 29;
+    static constexpr DWORD kStateUseAlpha = 1u << 28;
+
+    WZTextureRef() = default;
+    WZTextureRef(const WZTextureRef& other);
+    WZTextureRef& operator=(const WZTextureRef& other);
+
+    // Every member; the texture is shared, not copied.
+    void CopyFrom(const WZTextureRef& other);
+    void Serialize(CArchive& ar) override;
+    bool WriteState(ByteBuffer& buffer) const;
+    // Reads a state record at pos; the position after it, or null when it is cut short (the
+    // reference is then unchanged). A texture in the record goes into doc's texture list, which
+    // answers its own equal texture when it has one; a texture no document takes is dropped.
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end, CDocContext* doc);
+
+    bool RefersTo(const WZTexture* texture) const { return mTexture != nullptr && mTexture == texture; }
+    // Whether the texture referred to holds its pixels.
+    bool HasLoadedTexture() const;
+
+    double mOrigin[3] = {0.0, 0.0, 0.0};
+    double mPlaneS[4] = {10.0, 0.0, 0.0, 0.0};
+    double mPlaneT[4] = {0.0, 10.0, 0.0, 0.0};
+    WZTexture* mTexture = nullptr;
+    DWORD mOwnKey = 0;
+    WORD mMappingWord1 = 0;
+    WORD mMappingWord2 = 0;
+    BYTE mReplaceColor = 0;
+    BYTE mRepeat = 1;
+    BYTE mUseAlpha = 0;
+    BYTE mGenerated = 0;
+    BYTE mCylindrical = 0;
+};
