@@ -13,6 +13,7 @@
 #include "platform/core/StringTable.h"
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -31,6 +32,17 @@ double NowMs()
     TransferBusy() = false;
     FileTransfer() = false;
     AfxThrowArchiveException(CArchiveException::badIndex, text);
+}
+
+// Errors of the standard library (memory, lengths) reach the document's callers as archive errors,
+// which they report; others pass unchanged.
+[[noreturn]] void RethrowAsArchiveError()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        AfxThrowArchiveException(CArchiveException::genericException, e.what());
+    }
 }
 
 bool IsWrittenByThisProgram(const CDocInfo& doc)
@@ -147,7 +159,7 @@ void CQvxDoc::Serialize(CArchive& ar)
         mDocInfo.mFileVersion = kCurrentFileVersion;
         ReleaseDroppedObjects();
         Status(CString(), -1);
-        throw;
+        RethrowAsArchiveError();
     }
     const double elapsed = NowMs() - mTransferStart;
     if (elapsed > 1000.0) {
@@ -322,14 +334,20 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
         dots.Step();
         groups.sequence = static_cast<int>(seq);
         CObject* read = nullptr;
+        CString error;
         try {
             read = ReadObjectRecord(ar);
         } catch (CException* e) {
+            error = e->GetErrorText();
+            e->Delete();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (!error.IsEmpty()) {
             CString text;
             text.Format("Trouble reading object (seq %d)", static_cast<int>(seq));
             LogPrintfLevel(LogError, "%s", (LPCTSTR)text);
-            LogPrintfLevel(LogError, "Exception: %s", (LPCTSTR)e->GetErrorText());
-            e->Delete();
+            LogPrintfLevel(LogError, "Exception: %s", (LPCTSTR)error);
             RefuseBody(text);
         }
         if (read == nullptr) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 // Stand-ins for a track of pieces and a water surface, which the older versions cannot hold.
 class WZTrack : public WZPoint {
     DECLARE_SERIAL(WZTrack)
@@ -36,6 +38,19 @@ public:
     TestMesh() { mKind = qvx::kKindMesh; }
 };
 IMPLEMENT_SERIAL(TestMesh, WZPoint, 1)
+
+// An object whose reading runs out of memory.
+class GreedyPoint : public WZPoint {
+    DECLARE_SERIAL(GreedyPoint)
+public:
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsLoading())
+            throw std::bad_alloc();
+        WZPoint::Serialize(ar);
+    }
+};
+IMPLEMENT_SERIAL(GreedyPoint, WZPoint, 1)
 
 namespace {
 
@@ -168,6 +183,20 @@ TEST_F(QvxBodyTest, HostileFilesAreRefusedWithoutCrashing)
     unknown.replace(name, 7, "WZPoinX");
     CQvxDoc other;
     EXPECT_EQ(Load(unknown, other), "Trouble reading object (seq 0)");
+
+    // A record that cannot be read for want of memory.
+    CQvxDoc writerOfGreedy;
+    writerOfGreedy.OnNewDocument();
+    auto* point = new GreedyPoint;
+    point->SetDocument(&writerOfGreedy.mDocInfo, TRUE);
+    writerOfGreedy.mDocInfo.AssignObjectNumber(point, FALSE, nullptr);
+    writerOfGreedy.mDocInfo.AddObject(point, TRUE, TRUE);
+    CQvxDoc fourth;
+    EXPECT_EQ(Load(Store(writerOfGreedy), fourth), "Trouble reading object (seq 0)");
+    writerOfGreedy.mDocInfo.RemoveObject(point, TRUE, TRUE);
+    writerOfGreedy.mDocInfo.mSavedMeshes.AddTail(point);
+    CQvxDoc fifth;
+    EXPECT_NE(Load(Store(writerOfGreedy), fifth), "") << "a saved copy that cannot be read refuses the file";
 
     // A count far beyond the data.
     std::string huge = good.substr(0, good.size() - 4) + std::string("\xFF\xFF\xFF\xFF", 4);
