@@ -1,5 +1,6 @@
 #include "animation/WZAnimation.h"
 
+#include "animation/RecordFlags.h"
 #include "animation/WZAnimationData.h"
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
@@ -7,6 +8,7 @@
 #include "platform/core/CArchive.h"
 #include "preferences/CWZPreferences.h"
 
+#include <array>
 #include <cmath>
 
 IMPLEMENT_SERIAL(WZAnimation, CObject, 1)
@@ -32,21 +34,35 @@ const char* AnimationKindText(int kind)
     return kind >= 0 && kind < 3 ? texts[kind] : "";
 }
 
+CString EndActionsText(int actionMin, int actionMax)
+{
+    CString text = EndActionDescription(actionMin);
+    text += " / ";
+    text += EndActionDescription(actionMax);
+    return text;
+}
+
+CString AngleText(const CDocContext* doc, double radians)
+{
+    constexpr double kDegreesPerRadian = 57.29577951308232;
+    const double degrees = radians * kDegreesPerRadian;
+    if (const auto* info = dynamic_cast<const CDocInfo*>(doc))
+        return info->FormatAngle(degrees);
+    CString text;
+    text.Format("%.3f\xC2\xB0", degrees);
+    return text;
+}
+
 } // namespace qvx
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+using qvx::FlagByte;
 
 double RotationDirection()
 {
     const CWZPreferences* prefs = CWZPreferences::Instance();
     return prefs != nullptr ? prefs->mRotationDirection : -1.0;
-}
-
-BYTE Flag(bool on)
-{
-    return on ? 1 : 0;
 }
 
 // The first line of a script, without leading blanks and line breaks.
@@ -284,20 +300,12 @@ CString WZAnimation::Describe() const
         const CString delta = mDocument != nullptr ? mDocument->FormatLength(mDelta) : CString();
         text.Format("Move %s %s", delta.c_str(), period.c_str());
     } else {
-        const double degrees = mDelta * RotationDirection() * kDegreesPerRadian;
-        const auto* doc = dynamic_cast<const CDocInfo*>(mDocument);
-        CString angle;
-        if (doc != nullptr)
-            angle = doc->FormatAngle(degrees);
-        else
-            angle.Format("%.3f", degrees);
+        const CString angle = qvx::AngleText(mDocument, mDelta * RotationDirection());
         text.Format("Rotate %s %s", angle.c_str(), period.c_str());
     }
     if (mEndActionMax != 0 || mEndActionMin != 0) {
         text += " [";
-        text += qvx::EndActionDescription(mEndActionMin);
-        text += " / ";
-        text += qvx::EndActionDescription(mEndActionMax);
+        text += qvx::EndActionsText(mEndActionMin, mEndActionMax);
         text += "]";
     }
     return text;
@@ -326,12 +334,15 @@ bool WZAnimation::WriteState(ByteBuffer& b) const
     ok = ok && b.PushInt(mExtraInt) && b.PushDouble(mKeptValue1) && b.PushDouble(mKeptValue2);
     const BYTE actions[4] = {static_cast<BYTE>(mEndActionMax), static_cast<BYTE>(mEndActionMin),
                              static_cast<BYTE>(mSpeedAction), static_cast<BYTE>(mSpeedAction2)};
-    const BYTE flags[16] = {Flag(mVirtualMove), Flag(mHidden), Flag(mIndependentMotion), static_cast<BYTE>(mFlagWord),
-                            Flag(mScaleByGrade), Flag(mScaleByTurn), Flag(mScaleBySpeed), Flag(mScaleByChange),
-                            Flag(mCarriedDrive2), Flag(mCarriedDrive1), Flag(mThirdDrive), static_cast<BYTE>(mShortValue),
-                            Flag(mMaintainSpeedMax), Flag(mMaintainSpeedMin), Flag(mSpeedActionMaintain),
-                            Flag(mSecondMaintain)};
-    const BYTE tail[4] = {Flag(mIncludeSubgroups), Flag(mPrimary), mJoint, 0};
+    const BYTE flags[16] = {FlagByte(mVirtualMove),      FlagByte(mHidden),
+                            FlagByte(mIndependentMotion), static_cast<BYTE>(mFlagWord),
+                            FlagByte(mScaleByGrade),      FlagByte(mScaleByTurn),
+                            FlagByte(mScaleBySpeed),      FlagByte(mScaleByChange),
+                            FlagByte(mCarriedDrive2),     FlagByte(mCarriedDrive1),
+                            FlagByte(mThirdDrive),        static_cast<BYTE>(mShortValue),
+                            FlagByte(mMaintainSpeedMax),  FlagByte(mMaintainSpeedMin),
+                            FlagByte(mSpeedActionMaintain), FlagByte(mSecondMaintain)};
+    const BYTE tail[4] = {FlagByte(mIncludeSubgroups), FlagByte(mPrimary), mJoint, 0};
     ok = ok && b.PushBytes(4, actions) && b.PushBytes(16, flags) && b.PushBytes(4, actions) && b.PushBytes(4, tail);
     ok = ok && b.PushInt(mFinalInt);
     for (const CString* text : {&mScript, &mName, &mPhase, &mNextPhaseMax, &mNextPhaseMin, &mNextPhaseSpeed, &mFourthPhase})
@@ -416,25 +427,24 @@ const BYTE* WZAnimation::ReadState(const BYTE* p, const BYTE* end)
 void WZAnimation::Serialize(CArchive& ar)
 {
     const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
+    // The flags of the three flag bytes, from bit 0 up.
+    const std::array<bool*, 8> limitFlags = {nullptr,          nullptr,  &mMaintainSpeedMin, &mMaintainSpeedMax,
+                                             &mSecondMaintain, &mSpeedActionMaintain, &mHidden, &mVirtualMove};
+    const std::array<bool*, 8> driveFlags = {&mScaleByTurn,   &mScaleByGrade,  &mThirdDrive,    &mScaleBySpeed,
+                                             &mScaleByChange, &mCarriedDrive1, &mCarriedDrive2, &mIndependentMotion};
+    const std::array<bool*, 3> moreFlags = {&mScaleByThrottle, &mIncludeSubgroups, &mPrimary};
     if (ar.IsStoring()) {
         const int exportVersion = doc != nullptr ? doc->mExportVersion : 0;
-        const BYTE flags = static_cast<BYTE>((mMaintainSpeedMin ? 0x04 : 0) | (mMaintainSpeedMax ? 0x08 : 0) |
-                                             (mSecondMaintain ? 0x10 : 0) | (mSpeedActionMaintain ? 0x20 : 0) |
-                                             (mHidden ? 0x40 : 0) | (mVirtualMove ? 0x80 : 0));
-        const BYTE drive = static_cast<BYTE>((mScaleByTurn ? 0x01 : 0) | (mScaleByGrade ? 0x02 : 0) |
-                                             (mThirdDrive ? 0x04 : 0) | (mScaleBySpeed ? 0x08 : 0) |
-                                             (mScaleByChange ? 0x10 : 0) | (mCarriedDrive1 ? 0x20 : 0) |
-                                             (mCarriedDrive2 ? 0x40 : 0) | (mIndependentMotion ? 0x80 : 0));
-        ar << mPeriod << static_cast<BYTE>(mKind) << flags << mCurDelta;
+        ar << mPeriod << static_cast<BYTE>(mKind) << qvx::PackFlags(limitFlags) << mCurDelta;
         ar << mDelta << mLimitMax << mLimitMin << mNewDeltaMax << mNewDeltaMin;
         ar << mSpeedValue << mKeptValue3 << mAcceleration << mKeptValue1 << mKeptValue2;
         ar << static_cast<BYTE>(mEndActionMax) << static_cast<BYTE>(mEndActionMin) << static_cast<BYTE>(mSpeedAction)
            << static_cast<BYTE>(mSpeedAction2);
-        ar << mJoint << BYTE(0) << BYTE(0) << drive;
+        ar << mJoint << BYTE(0) << BYTE(0) << qvx::PackFlags(driveFlags);
         ar << mInts[3] << mInts[0] << mInts[1] << mInts[2];
         ar << mPhase << mNextPhaseMax << mNextPhaseMin << mNextPhaseSpeed << mFourthPhase;
         ar << mMotionNumber << mReferenceNumber << mAlignmentNumber << mAxisNumber << mInts[3];
-        ar << static_cast<BYTE>((mScaleByThrottle ? 1 : 0) | (mIncludeSubgroups ? 2 : 0) | (mPrimary ? 4 : 0)) << BYTE(0);
+        ar << qvx::PackFlags(moreFlags) << BYTE(0);
         ar << mShortValue << mFlagWord << mDeceleration;
         ar << mInts[4] << mInts[5] << mInts[6] << mInts[7];
         if (exportVersion != 119)
@@ -458,31 +468,17 @@ void WZAnimation::Serialize(CArchive& ar)
     ar >> mPhase >> mNextPhaseMax >> mNextPhaseMin >> mNextPhaseSpeed >> mFourthPhase;
     ar >> mMotionNumber >> mReferenceNumber >> mAlignmentNumber >> mAxisNumber >> mInts[3];
     mKind = kind;
-    mMaintainSpeedMin = (flags & 0x04) != 0;
-    mMaintainSpeedMax = (flags & 0x08) != 0;
-    mSecondMaintain = (flags & 0x10) != 0;
-    mSpeedActionMaintain = (flags & 0x20) != 0;
-    mHidden = (flags & 0x40) != 0;
-    mVirtualMove = (flags & 0x80) != 0;
+    qvx::UnpackFlags(flags, limitFlags);
     mEndActionMax = actions[0];
     mEndActionMin = actions[1];
     mSpeedAction = actions[2];
     mSpeedAction2 = actions[3];
-    mScaleByTurn = (drive & 0x01) != 0;
-    mScaleByGrade = (drive & 0x02) != 0;
-    mThirdDrive = (drive & 0x04) != 0;
-    mScaleBySpeed = (drive & 0x08) != 0;
-    mScaleByChange = (drive & 0x10) != 0;
-    mCarriedDrive1 = (drive & 0x20) != 0;
-    mCarriedDrive2 = (drive & 0x40) != 0;
-    mIndependentMotion = (drive & 0x80) != 0;
+    qvx::UnpackFlags(drive, driveFlags);
     if (v >= 132) {
         BYTE more = 0;
         ar >> more >> ignored >> mShortValue >> mFlagWord >> mDeceleration;
         ar >> mInts[4] >> mInts[5] >> mInts[6] >> mInts[7];
-        mScaleByThrottle = (more & 1) != 0;
-        mIncludeSubgroups = (more & 2) != 0;
-        mPrimary = (more & 4) != 0;
+        qvx::UnpackFlags(more, moreFlags);
         if (mDeceleration == 0.0)
             mDeceleration = mAcceleration;
     }

@@ -134,6 +134,11 @@ namespace qvx {
 // Texts of the end-action codes: on the pages and in descriptions ("None" for unknown codes).
 const char* EndActionPageText(int code);
 const char* EndActionDescription(int code);
+// "<action at the lower limit> / <action at the upper limit>" in descriptions.
+CString EndActionsText(int actionMin, int actionMax);
+// An angle given in radians, in degrees as the document writes angles, or to three decimals without
+// a document; either way with its degree sign.
+CString AngleText(const CDocContext* doc, double radians);
 // The kind texts of animation records.
 const char* AnimationKindText(int kind);
 

@@ -1,11 +1,12 @@
 #include "animation/WZAnimationData.h"
 
-#include "document/CDocInfo.h"
-#include "objects/ByteBuffer.h"
-#include "platform/core/CArchive.h"
+#include "animation/RecordFlags.h"
 #include "animation/WZAnimation.h"
+#include "objects/ByteBuffer.h"
+#include "objects/DocContext.h"
+#include "platform/core/CArchive.h"
 
-#include <cmath>
+#include <array>
 
 IMPLEMENT_SERIAL(WZAnimationData, CObject, 1)
 
@@ -28,12 +29,17 @@ const char* AnimationKindDescription(int kind)
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kOldLimit = 999999999.9;
 
-BYTE Flag(bool on)
+using qvx::FlagByte;
+
+// The vectors of state and file records, in their stored order.
+template <class Record>
+auto StoredVectors(Record& r)
 {
-    return on ? 1 : 0;
+    return std::array{&r.mInitialVelocity,    &r.mLimitMaxVec,        &r.mLimitMinVec,     &r.mNewVelocityMax,
+                      &r.mNewVelocityMin,     &r.mNewAccelerationMax, &r.mNewAccelerationMin,
+                      &r.mInitialAcceleration, &r.mVelocityMax,       &r.mVelocityMin};
 }
 
 void PutVector(CArchive& ar, const WZVector3& v)
@@ -172,21 +178,12 @@ CString WZAnimationData::Describe(const CDocContext* doc) const
         }
         text.Format("Move %s %s", axes.IsEmpty() ? "(none)" : axes.c_str(), period.c_str());
     } else {
-        const double degrees = -mInitialVelocity.x * kDegreesPerRadian;
-        const auto* info = dynamic_cast<const CDocInfo*>(doc);
-        CString angle;
-        // The document's angle text carries its degree sign already.
-        if (info != nullptr)
-            angle = info->FormatAngle(degrees);
-        else
-            angle.Format("%.3f\xC2\xB0", degrees);
+        const CString angle = qvx::AngleText(doc, -mInitialVelocity.x);
         text.Format("Rotate %s %s", angle.c_str(), period.c_str());
     }
     if (mEndActionMax != 0 || mEndActionMin != 0) {
         text += ", limited (";
-        text += qvx::EndActionDescription(mEndActionMin);
-        text += " / ";
-        text += qvx::EndActionDescription(mEndActionMax);
+        text += qvx::EndActionsText(mEndActionMin, mEndActionMax);
         text += ")";
     }
     return text;
@@ -223,15 +220,14 @@ void WZAnimationData::RotateAbout(int axis, double sine, double cosine)
 bool WZAnimationData::WriteState(ByteBuffer& b) const
 {
     bool ok = b.PushInt(mKind) && b.PushInt(mPeriod);
-    for (const WZVector3* v : {&mInitialVelocity, &mLimitMaxVec, &mLimitMinVec, &mNewVelocityMax, &mNewVelocityMin,
-                               &mNewAccelerationMax, &mNewAccelerationMin, &mInitialAcceleration, &mVelocityMax,
-                               &mVelocityMin})
+    for (const WZVector3* v : StoredVectors(*this))
         ok = ok && b.PushVector3(*v);
     const BYTE actions[4] = {static_cast<BYTE>(mEndActionMax), static_cast<BYTE>(mEndActionMin),
                              static_cast<BYTE>(mVelocityEndActionMax), static_cast<BYTE>(mVelocityEndActionMin)};
-    const BYTE flags[12] = {Flag(mStoredFlag), Flag(mHidden), Flag(mScaleByChange), Flag(mScaleByTurn),
-                            Flag(mScaleByGrade), 0, 0, 0, Flag(mMaintain[0]), Flag(mMaintain[1]), Flag(mMaintain[2]),
-                            Flag(mMaintain[3])};
+    const BYTE flags[12] = {FlagByte(mStoredFlag),   FlagByte(mHidden),       FlagByte(mScaleByChange),
+                            FlagByte(mScaleByTurn),  FlagByte(mScaleByGrade), 0,
+                            0,                       0,                       FlagByte(mMaintain[0]),
+                            FlagByte(mMaintain[1]),  FlagByte(mMaintain[2]),  FlagByte(mMaintain[3])};
     ok = ok && b.PushBytes(4, actions) && b.PushBytes(12, flags) && b.PushBytes(4, actions);
     for (const CString* t : {&mPhase, &mNextPhaseMax, &mNextPhaseMin, &mNextPhaseVelocityMax, &mNextPhaseVelocityMin})
         ok = ok && b.PushString(*t);
@@ -243,9 +239,7 @@ const BYTE* WZAnimationData::ReadState(const BYTE* p, const BYTE* end)
     WZAnimationData r;
     p = ReadInt(p, end, r.mKind);
     p = ReadInt(p, end, r.mPeriod);
-    for (WZVector3* v : {&r.mInitialVelocity, &r.mLimitMaxVec, &r.mLimitMinVec, &r.mNewVelocityMax, &r.mNewVelocityMin,
-                         &r.mNewAccelerationMax, &r.mNewAccelerationMin, &r.mInitialAcceleration, &r.mVelocityMax,
-                         &r.mVelocityMin})
+    for (WZVector3* v : StoredVectors(r))
         p = ReadVector3(p, end, *v);
     BYTE actions[4] = {};
     BYTE flags[12] = {};
@@ -261,16 +255,10 @@ const BYTE* WZAnimationData::ReadState(const BYTE* p, const BYTE* end)
         return nullptr;
     mKind = r.mKind;
     mPeriod = r.mPeriod;
-    mInitialVelocity = r.mInitialVelocity;
-    mLimitMaxVec = r.mLimitMaxVec;
-    mLimitMinVec = r.mLimitMinVec;
-    mNewVelocityMax = r.mNewVelocityMax;
-    mNewVelocityMin = r.mNewVelocityMin;
-    mNewAccelerationMax = r.mNewAccelerationMax;
-    mNewAccelerationMin = r.mNewAccelerationMin;
-    mInitialAcceleration = r.mInitialAcceleration;
-    mVelocityMax = r.mVelocityMax;
-    mVelocityMin = r.mVelocityMin;
+    const auto read = StoredVectors(r);
+    const auto kept = StoredVectors(*this);
+    for (size_t i = 0; i < kept.size(); ++i)
+        *kept[i] = *read[i];
     mEndActionMax = actions[0];
     mEndActionMin = actions[1];
     mVelocityEndActionMax = actions[2];
@@ -296,18 +284,15 @@ const BYTE* WZAnimationData::ReadState(const BYTE* p, const BYTE* end)
 void WZAnimationData::Serialize(CArchive& ar)
 {
     const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
+    // The flags of the two flag bytes, from bit 0 up.
+    const std::array<bool*, 7> limitFlags = {nullptr, &mStoredFlag, &mMaintain[kPositionMin], &mMaintain[kPositionMax],
+                                             &mMaintain[kVelocityMin], &mMaintain[kVelocityMax], &mHidden};
+    const std::array<bool*, 7> driveFlags = {&mScaleByTurn,   &mScaleByGrade,  &mThirdDrive,   &mSpeedDrive,
+                                             &mScaleByChange, &mCarriedDrive1, &mCarriedDrive2};
     if (ar.IsStoring()) {
-        const BYTE flags = static_cast<BYTE>((mStoredFlag ? 0x02 : 0) | (mMaintain[kPositionMin] ? 0x04 : 0) |
-                                             (mMaintain[kPositionMax] ? 0x08 : 0) | (mMaintain[kVelocityMin] ? 0x10 : 0) |
-                                             (mMaintain[kVelocityMax] ? 0x20 : 0) | (mHidden ? 0x40 : 0));
-        const BYTE drive = static_cast<BYTE>((mScaleByTurn ? 0x01 : 0) | (mScaleByGrade ? 0x02 : 0) |
-                                             (mThirdDrive ? 0x04 : 0) | (mSpeedDrive ? 0x08 : 0) |
-                                             (mScaleByChange ? 0x10 : 0) | (mCarriedDrive1 ? 0x20 : 0) |
-                                             (mCarriedDrive2 ? 0x40 : 0));
-        ar << mPeriod << static_cast<BYTE>(mKind) << flags << drive << BYTE(0) << 0 << 0;
-        for (const WZVector3* v : {&mInitialVelocity, &mLimitMaxVec, &mLimitMinVec, &mNewVelocityMax, &mNewVelocityMin,
-                                   &mNewAccelerationMax, &mNewAccelerationMin, &mInitialAcceleration, &mVelocityMax,
-                                   &mVelocityMin})
+        ar << mPeriod << static_cast<BYTE>(mKind) << qvx::PackFlags(limitFlags) << qvx::PackFlags(driveFlags) << BYTE(0)
+           << 0 << 0;
+        for (const WZVector3* v : StoredVectors(*this))
             PutVector(ar, *v);
         ar << static_cast<BYTE>(mEndActionMax) << static_cast<BYTE>(mEndActionMin)
            << static_cast<BYTE>(mVelocityEndActionMax) << static_cast<BYTE>(mVelocityEndActionMin);
@@ -330,14 +315,8 @@ void WZAnimationData::Serialize(CArchive& ar)
     BYTE flags = 0;
     ar >> kind >> flags;
     mKind = kind;
-    if (v > 50) {
-        mStoredFlag = (flags & 0x02) != 0;
-        mMaintain[kPositionMin] = (flags & 0x04) != 0;
-        mMaintain[kPositionMax] = (flags & 0x08) != 0;
-        mMaintain[kVelocityMin] = (flags & 0x10) != 0;
-        mMaintain[kVelocityMax] = (flags & 0x20) != 0;
-        mHidden = (flags & 0x40) != 0;
-    }
+    if (v > 50)
+        qvx::UnpackFlags(flags, limitFlags);
     if (v < 62) {
         WORD ignored = 0;
         ar >> ignored;
@@ -346,13 +325,7 @@ void WZAnimationData::Serialize(CArchive& ar)
         BYTE drive = 0;
         BYTE ignored = 0;
         ar >> drive >> ignored >> mFileInts[0] >> mFileInts[1];
-        mScaleByTurn = (drive & 0x01) != 0;
-        mScaleByGrade = (drive & 0x02) != 0;
-        mThirdDrive = (drive & 0x04) != 0;
-        mSpeedDrive = (drive & 0x08) != 0;
-        mScaleByChange = (drive & 0x10) != 0;
-        mCarriedDrive1 = (drive & 0x20) != 0;
-        mCarriedDrive2 = (drive & 0x40) != 0;
+        qvx::UnpackFlags(drive, driveFlags);
     }
     if (v < 47) {
         WZVector3 older;

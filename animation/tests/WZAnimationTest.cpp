@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 namespace {
 
 using qvx::test::ReadBytes;
@@ -193,6 +196,78 @@ TEST(WZAnimationTest, StateRecordCopyAndScale)
     EXPECT_EQ(copy.mDelta, 0.5);
 }
 
+// A flag of a record and the bit of its file record that holds it.
+template <class Record>
+struct FlagBit {
+    bool& (*flag)(Record&);
+    size_t offset;
+    BYTE bit;
+};
+
+// Flipping one flag of a fresh record flips just its bit in the file record; reading that record
+// and writing it again gives the same bytes.
+template <class Record>
+void ExpectFlagBits(std::initializer_list<FlagBit<Record>> bits)
+{
+    CDocInfo doc;
+    Record plain;
+    const std::string plainBytes = WriteBytes(doc, [&](CArchive& ar) { plain.Serialize(ar); });
+    for (const FlagBit<Record>& b : bits) {
+        Record flipped;
+        b.flag(flipped) = !b.flag(flipped);
+        std::string expected = plainBytes;
+        expected[b.offset] = static_cast<char>(expected[b.offset] ^ b.bit);
+        EXPECT_EQ(WriteBytes(doc, [&](CArchive& ar) { flipped.Serialize(ar); }), expected)
+            << "byte " << b.offset << " bit " << int(b.bit);
+        Record back;
+        ASSERT_EQ(ReadBytes(doc, expected, [&](CArchive& ar) { back.Serialize(ar); }), 0);
+        EXPECT_EQ(b.flag(back), b.flag(flipped)) << "byte " << b.offset << " bit " << int(b.bit);
+        EXPECT_EQ(WriteBytes(doc, [&](CArchive& ar) { back.Serialize(ar); }), expected)
+            << "byte " << b.offset << " bit " << int(b.bit);
+    }
+}
+
+TEST(WZAnimationTest, EachFlagHasItsOwnBitInFileRecords)
+{
+    using A = WZAnimation;
+    ExpectFlagBits<A>({
+        {[](A& a) -> bool& { return a.mMaintainSpeedMin; }, 5, 0x04},
+        {[](A& a) -> bool& { return a.mMaintainSpeedMax; }, 5, 0x08},
+        {[](A& a) -> bool& { return a.mSecondMaintain; }, 5, 0x10},
+        {[](A& a) -> bool& { return a.mSpeedActionMaintain; }, 5, 0x20},
+        {[](A& a) -> bool& { return a.mHidden; }, 5, 0x40},
+        {[](A& a) -> bool& { return a.mVirtualMove; }, 5, 0x80},
+        {[](A& a) -> bool& { return a.mScaleByTurn; }, 101, 0x01},
+        {[](A& a) -> bool& { return a.mScaleByGrade; }, 101, 0x02},
+        {[](A& a) -> bool& { return a.mThirdDrive; }, 101, 0x04},
+        {[](A& a) -> bool& { return a.mScaleBySpeed; }, 101, 0x08},
+        {[](A& a) -> bool& { return a.mScaleByChange; }, 101, 0x10},
+        {[](A& a) -> bool& { return a.mCarriedDrive1; }, 101, 0x20},
+        {[](A& a) -> bool& { return a.mCarriedDrive2; }, 101, 0x40},
+        {[](A& a) -> bool& { return a.mIndependentMotion; }, 101, 0x80},
+        {[](A& a) -> bool& { return a.mScaleByThrottle; }, 154, 0x01},
+        {[](A& a) -> bool& { return a.mIncludeSubgroups; }, 154, 0x02},
+        {[](A& a) -> bool& { return a.mPrimary; }, 154, 0x04},
+    });
+
+    using D = WZAnimationData;
+    ExpectFlagBits<D>({
+        {[](D& d) -> bool& { return d.mStoredFlag; }, 5, 0x02},
+        {[](D& d) -> bool& { return d.mMaintain[D::kPositionMin]; }, 5, 0x04},
+        {[](D& d) -> bool& { return d.mMaintain[D::kPositionMax]; }, 5, 0x08},
+        {[](D& d) -> bool& { return d.mMaintain[D::kVelocityMin]; }, 5, 0x10},
+        {[](D& d) -> bool& { return d.mMaintain[D::kVelocityMax]; }, 5, 0x20},
+        {[](D& d) -> bool& { return d.mHidden; }, 5, 0x40},
+        {[](D& d) -> bool& { return d.mScaleByTurn; }, 6, 0x01},
+        {[](D& d) -> bool& { return d.mScaleByGrade; }, 6, 0x02},
+        {[](D& d) -> bool& { return d.mThirdDrive; }, 6, 0x04},
+        {[](D& d) -> bool& { return d.mSpeedDrive; }, 6, 0x08},
+        {[](D& d) -> bool& { return d.mScaleByChange; }, 6, 0x10},
+        {[](D& d) -> bool& { return d.mCarriedDrive1; }, 6, 0x20},
+        {[](D& d) -> bool& { return d.mCarriedDrive2; }, 6, 0x40},
+    });
+}
+
 TEST(WZAnimationTest, Descriptions)
 {
     CDocInfo doc;
@@ -223,6 +298,14 @@ TEST(WZAnimationTest, Descriptions)
     EXPECT_EQ(data.Describe(&doc), CString("Move (none) every 10 ms"));
     data.mKind = 2;
     EXPECT_TRUE(data.Describe(&doc).IsEmpty());
+
+    // Without a document both give the angle to three decimals, with its degree sign.
+    WZAnimation loose;
+    loose.mDelta = 0.1;
+    EXPECT_EQ(loose.Describe(), CString("Rotate -5.730\xC2\xB0 every 10 ms"));
+    WZAnimationData looseData;
+    looseData.mInitialVelocity.x = 0.1;
+    EXPECT_EQ(looseData.Describe(nullptr), CString("Rotate -5.730\xC2\xB0 every 10 ms"));
 }
 
 TEST(WZAnimationTest, MadeFromAnOlderDataRecord)
