@@ -377,8 +377,8 @@ public:
     // ---------------------------------------------------------------- housekeeping
     // Textures. Adding one equal to a listed texture frees the new one and answers the listed one;
     // null (the texture not taken) while the texture class has not answered its questions.
-    WZTexture* AddTexture(WZTexture* texture);
-    WZTexture* FindTextureByKey(int key) const;
+    WZTexture* AddTexture(WZTexture* texture) override;
+    WZTexture* FindTextureByKey(int key) const override;
     WZTexture* GetFirstTexture(POSITION& pos) const;
     WZTexture* GetNextTexture(POSITION& pos) const;
     // Used by an object of the drawing, a layer's ballast mapping or (outside file transfers) an

@@ -1,0 +1,317 @@
+#include "objects/ByteBuffer.h"
+#include "objects/WZTextureRef.h"
+#include "objects/tests/RecordBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using qvx::test::Bytes;
+using qvx::test::RecordArchive;
+
+// The texture class lives above objects/: these tests answer the texture questions with a stand-in
+// whose state record is its key.
+class FakeTexture : public CObject {
+public:
+    explicit FakeTexture(int key, bool pixels = true) : mKey(key), mPixels(pixels) {}
+    int mKey;
+    bool mPixels;
+};
+
+FakeTexture* Fake(const WZTexture* texture)
+{
+    return reinterpret_cast<FakeTexture*>(const_cast<WZTexture*>(texture));
+}
+
+WZTexture* AsTexture(FakeTexture* texture)
+{
+    return reinterpret_cast<WZTexture*>(texture);
+}
+
+qvx::TextureQuestions FakeQuestions()
+{
+    qvx::TextureQuestions q;
+    q.hasPixels = [](const CObject* t) { return static_cast<const FakeTexture*>(t)->mPixels; };
+    q.toRecord = [](WZTexture* t) -> CObject* { return Fake(t); };
+    q.key = [](const WZTexture* t) { return Fake(t)->mKey; };
+    q.name = [](const WZTexture*) { return CString("fake"); };
+    q.writeState = [](const WZTexture* t, ByteBuffer& buffer) {
+        return buffer.PushInt(Fake(t)->mKey) != 0;
+    };
+    q.readState = [](const BYTE*& pos, const BYTE* end) -> WZTexture* {
+        int key = 0;
+        const BYTE* after = ReadInt(pos, end, key);
+        if (after == nullptr)
+            return nullptr;
+        pos = after;
+        return AsTexture(new FakeTexture(key));
+    };
+    return q;
+}
+
+// A document with a texture list: keys find textures; adding one whose key is listed answers the
+// listed one and frees the new one, as the document does with equal pictures.
+class TextureDoc : public CDocContext {
+public:
+    WZTexture* FindTextureByKey(int key) const override
+    {
+        for (const auto& t : mList) {
+            if (t->mKey == key)
+                return AsTexture(t.get());
+        }
+        return nullptr;
+    }
+    WZTexture* AddTexture(WZTexture* texture) override
+    {
+        if (!mTakes)
+            return nullptr;
+        if (WZTexture* listed = FindTextureByKey(Fake(texture)->mKey)) {
+            delete Fake(texture);
+            return listed;
+        }
+        mList.emplace_back(Fake(texture));
+        return texture;
+    }
+    WZTexture* List(int key, bool pixels = true)
+    {
+        mList.push_back(std::make_unique<FakeTexture>(key, pixels));
+        return AsTexture(mList.back().get());
+    }
+    std::vector<std::unique_ptr<FakeTexture>> mList;
+    bool mTakes = true;
+};
+
+class TextureRefTest : public testing::Test {
+protected:
+    TextureRefTest()
+    {
+        mPrevious = qvx::TheTextureQuestions();
+        qvx::SetTextureQuestions(FakeQuestions());
+        mArchive.document = &mDoc;
+        mStone = mDoc.List(7);
+    }
+    ~TextureRefTest() override { qvx::SetTextureQuestions(mPrevious); }
+
+    qvx::TextureQuestions mPrevious;
+    TextureDoc mDoc;
+    RecordArchive mArchive;
+    WZTexture* mStone = nullptr;
+};
+
+// A record as a file of the given version holds it: key 7, planes, flags replace colour, use
+// alpha and cylindrical (repeat off), origin (1, 2, 3), mapping words 640 and 480, own key 99.
+std::string Record(int version, DWORD key = 7)
+{
+    Bytes b;
+    b.Put(key).Doubles({2.0, 0.0, 0.0, 0.5}).Doubles({0.0, 3.0, 0.0, 0.25});
+    b.Put(BYTE{0}).Put(BYTE{0x0D});
+    if (version >= 112)
+        b.Doubles({1.0, 2.0, 3.0});
+    if (version >= 153)
+        b.Put(WORD{640}).Put(WORD{480}).Put(DWORD{99}).Put(DWORD{0});
+    return b.data;
+}
+
+TEST_F(TextureRefTest, ReadsTheRecordOfEachVersion)
+{
+    struct Case {
+        int version;
+        double originX;
+        BYTE repeat;
+        WORD word1;
+        DWORD ownKey;
+    } cases[] = {
+        {231, 1.0, 0, 640, 99},
+        {153, 1.0, 0, 640, 99},
+        {152, 1.0, 0, 0, 0},
+        {111, 0.0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        WZTextureRef ref;
+        ref.mOwnKey = 5;
+        ref.mMappingWord1 = 5;
+        ref.mOrigin[0] = 8.0;
+        size_t unread = 99;
+        ASSERT_EQ(mArchive.Load(Record(c.version), ref, c.version, &unread), "") << c.version;
+        EXPECT_EQ(unread, 0u) << c.version;
+        EXPECT_EQ(ref.mTexture, mStone) << c.version;
+        EXPECT_EQ(ref.mPlaneS[0], 2.0);
+        EXPECT_EQ(ref.mPlaneS[3], 0.5);
+        EXPECT_EQ(ref.mPlaneT[1], 3.0);
+        EXPECT_EQ(ref.mPlaneT[3], 0.25);
+        EXPECT_EQ(ref.mReplaceColor, 1);
+        EXPECT_EQ(ref.mUseAlpha, 1);
+        EXPECT_EQ(ref.mCylindrical, 1);
+        EXPECT_EQ(ref.mRepeat, c.repeat) << c.version << ": files before the origin always repeat";
+        EXPECT_EQ(ref.mOrigin[0], c.originX) << c.version;
+        EXPECT_EQ(ref.mMappingWord1, c.word1) << c.version;
+        EXPECT_EQ(ref.mOwnKey, c.ownKey) << c.version;
+    }
+}
+
+TEST_F(TextureRefTest, KeysThatNameNoListedTextureReferToNone)
+{
+    for (DWORD key : {0u, 8u}) {
+        WZTextureRef ref;
+        ref.mTexture = mStone;
+        ASSERT_EQ(mArchive.Load(Record(231, key), ref, 231), "");
+        EXPECT_EQ(ref.mTexture, nullptr) << key;
+    }
+    WZTextureRef alone;
+    RecordArchive archive;
+    ASSERT_EQ(archive.Load(Record(231), alone, 231), "");
+    EXPECT_EQ(alone.mTexture, nullptr) << "a context without textures finds none";
+}
+
+TEST_F(TextureRefTest, WritesTheRecordEachVersionReads)
+{
+    WZTextureRef ref;
+    ASSERT_EQ(mArchive.Load(Record(231), ref, 231), "");
+    EXPECT_EQ(mArchive.Store(ref), Record(231));
+    // Releases of version 153 and later read the mapping words and the own key.
+    EXPECT_EQ(mArchive.Store(ref, 225), Record(231));
+    EXPECT_EQ(mArchive.Store(ref, 191), Record(231));
+    EXPECT_EQ(mArchive.Store(ref, 119), Record(119)) << "fields 7 to 10 are left out";
+
+    ref.mTexture = nullptr;
+    const std::string none = mArchive.Store(ref);
+    EXPECT_EQ(none.substr(0, 4), std::string(4, '\0')) << "no texture is key 0";
+}
+
+TEST_F(TextureRefTest, CutRecordsEndInArchiveErrors)
+{
+    for (int version : {231, 153, 111}) {
+        EXPECT_EQ(mArchive.FirstCutWithoutEndOfData<WZTextureRef>(Record(version), version), Record(version).size())
+            << version;
+    }
+}
+
+std::string StateOf(const WZTextureRef& ref)
+{
+    ByteBuffer buffer;
+    EXPECT_TRUE(ref.WriteState(buffer));
+    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
+}
+
+const BYTE* Begin(const std::string& s)
+{
+    return reinterpret_cast<const BYTE*>(s.data());
+}
+
+WZTextureRef Mapped(WZTexture* texture)
+{
+    WZTextureRef ref;
+    ref.mTexture = texture;
+    ref.mReplaceColor = 1;
+    ref.mRepeat = 0;
+    ref.mUseAlpha = 1;
+    ref.mCylindrical = 1;
+    ref.mOwnKey = 77;
+    ref.mMappingWord1 = 300;
+    ref.mMappingWord2 = 200;
+    ref.mOrigin[2] = 4.0;
+    ref.mPlaneS[3] = -1.5;
+    ref.mPlaneT[3] = 2.5;
+    ref.mPlaneT[2] = 0.75;
+    return ref;
+}
+
+TEST_F(TextureRefTest, StateRecordCarriesTheTextureAndTheDocumentKeepsItsOwn)
+{
+    const WZTextureRef ref = Mapped(mStone);
+    const std::string state = StateOf(ref);
+    ASSERT_EQ(state.size(), 4u + 4u + 8u + 11u * 8u);
+    DWORD flags = 0;
+    std::memcpy(&flags, state.data(), 4);
+    EXPECT_EQ(flags, WZTextureRef::kStateReplaceColor | WZTextureRef::kStateTexture | WZTextureRef::kStateUseAlpha);
+
+    WZTextureRef back;
+    ASSERT_EQ(back.ReadState(Begin(state), Begin(state) + state.size(), &mDoc), Begin(state) + state.size());
+    EXPECT_EQ(back.mTexture, mStone) << "the listed texture replaces the one made from the record";
+    EXPECT_EQ(mDoc.mList.size(), 1u);
+    EXPECT_EQ(back.mReplaceColor, 1);
+    EXPECT_EQ(back.mRepeat, 0);
+    EXPECT_EQ(back.mUseAlpha, 1);
+    EXPECT_EQ(back.mCylindrical, 0) << "the state record has no cylindrical flag";
+    EXPECT_EQ(back.mOwnKey, 77u);
+    EXPECT_EQ(back.mMappingWord1, 300);
+    EXPECT_EQ(back.mMappingWord2, 200);
+    EXPECT_EQ(back.mOrigin[2], 4.0);
+    EXPECT_EQ(back.mPlaneS[0], 10.0);
+    EXPECT_EQ(back.mPlaneS[3], -1.5);
+    EXPECT_EQ(back.mPlaneT[2], 0.75);
+    EXPECT_EQ(back.mPlaneT[3], 2.5);
+
+    // Into another document the texture comes new; a document that takes none drops it.
+    TextureDoc other;
+    WZTextureRef there;
+    ASSERT_NE(there.ReadState(Begin(state), Begin(state) + state.size(), &other), nullptr);
+    ASSERT_EQ(other.mList.size(), 1u);
+    EXPECT_EQ(there.mTexture, AsTexture(other.mList[0].get()));
+    other.mTakes = false;
+    ASSERT_NE(there.ReadState(Begin(state), Begin(state) + state.size(), &other), nullptr);
+    EXPECT_EQ(there.mTexture, nullptr);
+    ASSERT_NE(there.ReadState(Begin(state), Begin(state) + state.size(), nullptr), nullptr);
+    EXPECT_EQ(there.mTexture, nullptr);
+}
+
+TEST_F(TextureRefTest, StateRecordWithoutATextureWithPixels)
+{
+    WZTexture* empty = mDoc.List(9, false);
+    for (WZTexture* texture : {static_cast<WZTexture*>(nullptr), empty}) {
+        const std::string state = StateOf(Mapped(texture));
+        ASSERT_EQ(state.size(), 4u + 8u + 11u * 8u);
+        DWORD flags = 0;
+        std::memcpy(&flags, state.data(), 4);
+        EXPECT_EQ(flags & WZTextureRef::kStateTexture, 0u);
+        WZTextureRef back;
+        back.mTexture = mStone;
+        ASSERT_EQ(back.ReadState(Begin(state), Begin(state) + state.size(), &mDoc), Begin(state) + state.size());
+        EXPECT_EQ(back.mTexture, nullptr);
+        EXPECT_EQ(back.mOwnKey, 77u);
+    }
+}
+
+TEST_F(TextureRefTest, CutStateRecordsLeaveTheReferenceAlone)
+{
+    const std::string state = StateOf(Mapped(mStone));
+    for (size_t length = 0; length < state.size(); ++length) {
+        WZTextureRef back;
+        EXPECT_EQ(back.ReadState(Begin(state), Begin(state) + length, &mDoc), nullptr) << length;
+        EXPECT_EQ(back.mTexture, nullptr);
+        EXPECT_EQ(back.mOwnKey, 0u);
+        EXPECT_EQ(back.mRepeat, 1);
+    }
+    EXPECT_EQ(mDoc.mList.size(), 1u) << "nothing half-read reaches the list";
+}
+
+TEST_F(TextureRefTest, CopiesShareTheTextureAndTakeEveryValue)
+{
+    WZTextureRef source = Mapped(mStone);
+    source.mGenerated = 1;
+    const WZTextureRef copy(source);
+    WZTextureRef assigned;
+    assigned = source;
+    for (const WZTextureRef* r : {&copy, static_cast<const WZTextureRef*>(&assigned)}) {
+        EXPECT_EQ(r->mTexture, mStone);
+        EXPECT_EQ(r->mGenerated, 1);
+        EXPECT_EQ(r->mCylindrical, 1);
+        EXPECT_EQ(r->mRepeat, 0);
+        EXPECT_EQ(r->mOwnKey, 77u);
+        EXPECT_EQ(r->mMappingWord2, 200);
+        EXPECT_EQ(r->mPlaneS[3], -1.5);
+        EXPECT_EQ(r->mPlaneT[2], 0.75);
+        EXPECT_EQ(r->mOrigin[2], 4.0);
+    }
+    const WZTextureRef fresh;
+    EXPECT_EQ(fresh.mPlaneS[0], 10.0);
+    EXPECT_EQ(fresh.mPlaneT[1], 10.0);
+    EXPECT_EQ(fresh.mRepeat, 1);
+    EXPECT_EQ(fresh.mTexture, nullptr);
+}
+
+} // namespace
