@@ -1,6 +1,6 @@
 #include "animation/WZAnimation.h"
 
-#include "animation/RecordFlags.h"
+#include "animation/RecordFields.h"
 #include "animation/WZAnimationData.h"
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
@@ -58,6 +58,38 @@ CString AngleText(const CDocContext* doc, double radians)
 namespace {
 
 using qvx::FlagByte;
+
+// The doubles, flags, texts and object numbers of state records, in their stored order. The flag
+// bytes at 3 and 11 hold the flag word and the short value.
+template <class Record>
+auto StateDoubles(Record& r)
+{
+    return std::array{&r.mDelta,      &r.mLimitMax,   &r.mLimitMin,     &r.mNewDeltaMax, &r.mNewDeltaMin,
+                      &r.mSpeedValue, &r.mKeptValue3, &r.mAcceleration, &r.mDeceleration};
+}
+
+template <class Record>
+auto StateFlags(Record& r)
+{
+    using Flag = decltype(&r.mHidden);
+    return std::array<Flag, 16>{&r.mVirtualMove, &r.mHidden, &r.mIndependentMotion, nullptr,
+                                &r.mScaleByGrade, &r.mScaleByTurn, &r.mScaleBySpeed, &r.mScaleByChange,
+                                &r.mCarriedDrive2, &r.mCarriedDrive1, &r.mThirdDrive, nullptr,
+                                &r.mMaintainSpeedMax, &r.mMaintainSpeedMin, &r.mSpeedActionMaintain, &r.mSecondMaintain};
+}
+
+template <class Record>
+auto StateTexts(Record& r)
+{
+    return std::array{&r.mScript,       &r.mName,           &r.mPhase,      &r.mNextPhaseMax,
+                      &r.mNextPhaseMin, &r.mNextPhaseSpeed, &r.mFourthPhase};
+}
+
+template <class Record>
+auto StateNumbers(Record& r)
+{
+    return std::array{&r.mMotionNumber, &r.mReferenceNumber, &r.mAxisNumber, &r.mAlignmentNumber};
+}
 
 double RotationDirection()
 {
@@ -328,27 +360,25 @@ void WZAnimation::RotateRecord(int axis, double angle, double sine, double cosin
 bool WZAnimation::WriteState(ByteBuffer& b) const
 {
     bool ok = b.PushInt(mKind) && b.PushInt(mPeriod);
-    for (double v : {mDelta, mLimitMax, mLimitMin, mNewDeltaMax, mNewDeltaMin, mSpeedValue, mKeptValue3, mAcceleration,
-                     mDeceleration})
-        ok = ok && b.PushDouble(v);
+    for (const double* v : StateDoubles(*this))
+        ok = ok && b.PushDouble(*v);
     ok = ok && b.PushInt(mExtraInt) && b.PushDouble(mKeptValue1) && b.PushDouble(mKeptValue2);
     const BYTE actions[4] = {static_cast<BYTE>(mEndActionMax), static_cast<BYTE>(mEndActionMin),
                              static_cast<BYTE>(mSpeedAction), static_cast<BYTE>(mSpeedAction2)};
-    const BYTE flags[16] = {FlagByte(mVirtualMove),      FlagByte(mHidden),
-                            FlagByte(mIndependentMotion), static_cast<BYTE>(mFlagWord),
-                            FlagByte(mScaleByGrade),      FlagByte(mScaleByTurn),
-                            FlagByte(mScaleBySpeed),      FlagByte(mScaleByChange),
-                            FlagByte(mCarriedDrive2),     FlagByte(mCarriedDrive1),
-                            FlagByte(mThirdDrive),        static_cast<BYTE>(mShortValue),
-                            FlagByte(mMaintainSpeedMax),  FlagByte(mMaintainSpeedMin),
-                            FlagByte(mSpeedActionMaintain), FlagByte(mSecondMaintain)};
+    const auto flagFields = StateFlags(*this);
+    BYTE flags[16] = {};
+    for (size_t i = 0; i < flagFields.size(); ++i)
+        flags[i] = flagFields[i] != nullptr ? FlagByte(*flagFields[i]) : 0;
+    flags[3] = static_cast<BYTE>(mFlagWord);
+    flags[11] = static_cast<BYTE>(mShortValue);
     const BYTE tail[4] = {FlagByte(mIncludeSubgroups), FlagByte(mPrimary), mJoint, 0};
     ok = ok && b.PushBytes(4, actions) && b.PushBytes(16, flags) && b.PushBytes(4, actions) && b.PushBytes(4, tail);
     ok = ok && b.PushInt(mFinalInt);
-    for (const CString* text : {&mScript, &mName, &mPhase, &mNextPhaseMax, &mNextPhaseMin, &mNextPhaseSpeed, &mFourthPhase})
+    for (const CString* text : StateTexts(*this))
         ok = ok && b.PushString(*text);
-    return ok && b.PushInt(mMotionNumber) && b.PushInt(mReferenceNumber) && b.PushInt(mAxisNumber) &&
-           b.PushInt(mAlignmentNumber);
+    for (const int* number : StateNumbers(*this))
+        ok = ok && b.PushInt(*number);
+    return ok;
 }
 
 const BYTE* WZAnimation::ReadState(const BYTE* p, const BYTE* end)
@@ -356,8 +386,7 @@ const BYTE* WZAnimation::ReadState(const BYTE* p, const BYTE* end)
     WZAnimation r;
     p = ReadInt(p, end, r.mKind);
     p = ReadInt(p, end, r.mPeriod);
-    for (double* v : {&r.mDelta, &r.mLimitMax, &r.mLimitMin, &r.mNewDeltaMax, &r.mNewDeltaMin, &r.mSpeedValue,
-                      &r.mKeptValue3, &r.mAcceleration, &r.mDeceleration})
+    for (double* v : StateDoubles(r))
         p = ReadDouble(p, end, *v);
     p = ReadInt(p, end, r.mExtraInt);
     p = ReadDouble(p, end, r.mKeptValue1);
@@ -370,25 +399,16 @@ const BYTE* WZAnimation::ReadState(const BYTE* p, const BYTE* end)
     p = ReadBytes(p, end, 4, actions);
     p = ReadBytes(p, end, 4, tail);
     p = ReadInt(p, end, r.mFinalInt);
-    for (CString* text : {&r.mScript, &r.mName, &r.mPhase, &r.mNextPhaseMax, &r.mNextPhaseMin, &r.mNextPhaseSpeed,
-                          &r.mFourthPhase})
+    for (CString* text : StateTexts(r))
         p = ReadCountedString(p, end, *text);
-    for (int* number : {&r.mMotionNumber, &r.mReferenceNumber, &r.mAxisNumber, &r.mAlignmentNumber})
+    for (int* number : StateNumbers(r))
         p = ReadInt(p, end, *number);
     if (p == nullptr)
         return nullptr;
 
     mKind = r.mKind;
     mPeriod = r.mPeriod;
-    mDelta = r.mDelta;
-    mLimitMax = r.mLimitMax;
-    mLimitMin = r.mLimitMin;
-    mNewDeltaMax = r.mNewDeltaMax;
-    mNewDeltaMin = r.mNewDeltaMin;
-    mSpeedValue = r.mSpeedValue;
-    mKeptValue3 = r.mKeptValue3;
-    mAcceleration = r.mAcceleration;
-    mDeceleration = r.mDeceleration;
+    qvx::CopyFields(StateDoubles(*this), StateDoubles(r));
     mExtraInt = r.mExtraInt;
     mKeptValue1 = r.mKeptValue1;
     mKeptValue2 = r.mKeptValue2;
@@ -396,11 +416,8 @@ const BYTE* WZAnimation::ReadState(const BYTE* p, const BYTE* end)
     mEndActionMin = actions[1];
     mSpeedAction = actions[2];
     mSpeedAction2 = actions[3];
-    bool* const flagFields[16] = {&mVirtualMove, &mHidden, &mIndependentMotion, nullptr, &mScaleByGrade, &mScaleByTurn,
-                                  &mScaleBySpeed, &mScaleByChange, &mCarriedDrive2, &mCarriedDrive1, &mThirdDrive,
-                                  nullptr, &mMaintainSpeedMax, &mMaintainSpeedMin, &mSpeedActionMaintain,
-                                  &mSecondMaintain};
-    for (int i = 0; i < 16; ++i) {
+    const auto flagFields = StateFlags(*this);
+    for (size_t i = 0; i < flagFields.size(); ++i) {
         if (flagFields[i] != nullptr)
             *flagFields[i] = flags[i] != 0;
     }
@@ -410,17 +427,8 @@ const BYTE* WZAnimation::ReadState(const BYTE* p, const BYTE* end)
     mPrimary = tail[1] != 0;
     mJoint = tail[2];
     mFinalInt = r.mFinalInt;
-    mScript = r.mScript;
-    mName = r.mName;
-    mPhase = r.mPhase;
-    mNextPhaseMax = r.mNextPhaseMax;
-    mNextPhaseMin = r.mNextPhaseMin;
-    mNextPhaseSpeed = r.mNextPhaseSpeed;
-    mFourthPhase = r.mFourthPhase;
-    mMotionNumber = r.mMotionNumber;
-    mReferenceNumber = r.mReferenceNumber;
-    mAxisNumber = r.mAxisNumber;
-    mAlignmentNumber = r.mAlignmentNumber;
+    qvx::CopyFields(StateTexts(*this), StateTexts(r));
+    qvx::CopyFields(StateNumbers(*this), StateNumbers(r));
     return p;
 }
 

@@ -1,6 +1,6 @@
 #include "animation/WZAnimationData.h"
 
-#include "animation/RecordFlags.h"
+#include "animation/RecordFields.h"
 #include "animation/WZAnimation.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DocContext.h"
@@ -33,13 +33,20 @@ constexpr double kOldLimit = 999999999.9;
 
 using qvx::FlagByte;
 
-// The vectors of state and file records, in their stored order.
+// The vectors and texts of state and file records, in their stored order.
 template <class Record>
 auto StoredVectors(Record& r)
 {
     return std::array{&r.mInitialVelocity,    &r.mLimitMaxVec,        &r.mLimitMinVec,     &r.mNewVelocityMax,
                       &r.mNewVelocityMin,     &r.mNewAccelerationMax, &r.mNewAccelerationMin,
                       &r.mInitialAcceleration, &r.mVelocityMax,       &r.mVelocityMin};
+}
+
+template <class Record>
+auto StoredTexts(Record& r)
+{
+    return std::array{&r.mPhase, &r.mNextPhaseMax, &r.mNextPhaseMin, &r.mNextPhaseVelocityMax,
+                      &r.mNextPhaseVelocityMin};
 }
 
 void PutVector(CArchive& ar, const WZVector3& v)
@@ -229,7 +236,7 @@ bool WZAnimationData::WriteState(ByteBuffer& b) const
                             0,                       0,                       FlagByte(mMaintain[0]),
                             FlagByte(mMaintain[1]),  FlagByte(mMaintain[2]),  FlagByte(mMaintain[3])};
     ok = ok && b.PushBytes(4, actions) && b.PushBytes(12, flags) && b.PushBytes(4, actions);
-    for (const CString* t : {&mPhase, &mNextPhaseMax, &mNextPhaseMin, &mNextPhaseVelocityMax, &mNextPhaseVelocityMin})
+    for (const CString* t : StoredTexts(*this))
         ok = ok && b.PushString(*t);
     return ok && b.PushInt(mThirdNumber) && b.PushInt(mReferenceNumber) && b.PushInt(mMotionNumber);
 }
@@ -246,7 +253,7 @@ const BYTE* WZAnimationData::ReadState(const BYTE* p, const BYTE* end)
     p = ReadBytes(p, end, 4, actions);
     p = ReadBytes(p, end, 12, flags);
     p = ReadBytes(p, end, 4, actions);
-    for (CString* t : {&r.mPhase, &r.mNextPhaseMax, &r.mNextPhaseMin, &r.mNextPhaseVelocityMax, &r.mNextPhaseVelocityMin})
+    for (CString* t : StoredTexts(r))
         p = ReadCountedString(p, end, *t);
     p = ReadInt(p, end, r.mThirdNumber);
     p = ReadInt(p, end, r.mReferenceNumber);
@@ -255,10 +262,7 @@ const BYTE* WZAnimationData::ReadState(const BYTE* p, const BYTE* end)
         return nullptr;
     mKind = r.mKind;
     mPeriod = r.mPeriod;
-    const auto read = StoredVectors(r);
-    const auto kept = StoredVectors(*this);
-    for (size_t i = 0; i < kept.size(); ++i)
-        *kept[i] = *read[i];
+    qvx::CopyFields(StoredVectors(*this), StoredVectors(r));
     mEndActionMax = actions[0];
     mEndActionMin = actions[1];
     mVelocityEndActionMax = actions[2];
@@ -270,11 +274,7 @@ const BYTE* WZAnimationData::ReadState(const BYTE* p, const BYTE* end)
     mScaleByGrade = flags[4] != 0;
     for (int i = 0; i < 4; ++i)
         mMaintain[i] = flags[8 + i] != 0;
-    mPhase = r.mPhase;
-    mNextPhaseMax = r.mNextPhaseMax;
-    mNextPhaseMin = r.mNextPhaseMin;
-    mNextPhaseVelocityMax = r.mNextPhaseVelocityMax;
-    mNextPhaseVelocityMin = r.mNextPhaseVelocityMin;
+    qvx::CopyFields(StoredTexts(*this), StoredTexts(r));
     mThirdNumber = r.mThirdNumber;
     mReferenceNumber = r.mReferenceNumber;
     mMotionNumber = r.mMotionNumber;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -89,6 +91,16 @@ TEST(WZAnimationDataTest, FileAndStateRecordsRoundTrip)
 
     ByteBuffer buffer;
     ASSERT_TRUE(d.WriteState(buffer));
+    // Kind and period, the ten vectors, 20 action and flag bytes, then the texts after a big-endian length.
+    const std::string layout(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
+    ASSERT_GE(layout.size(), 275u);
+    double firstX = 0.0;
+    double lastZ = 0.0;
+    std::memcpy(&firstX, layout.data() + 8, 8);
+    std::memcpy(&lastZ, layout.data() + 8 + 9 * 24 + 16, 8);
+    EXPECT_EQ(firstX, 1.0);
+    EXPECT_EQ(lastZ, -10.0);
+    EXPECT_EQ(layout.substr(268, 7), std::string("\0\5Raise", 7));
     WZAnimationData state;
     const BYTE* end = buffer.GetData() + buffer.GetLength();
     EXPECT_EQ(state.ReadState(buffer.GetData(), end), end);

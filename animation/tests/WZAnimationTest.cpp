@@ -13,6 +13,7 @@
 
 namespace {
 
+using qvx::test::Bytes;
 using qvx::test::ReadBytes;
 using qvx::test::WriteBytes;
 
@@ -156,6 +157,30 @@ TEST(WZAnimationTest, VersionGatesOnReading)
     EXPECT_TRUE(older.mScript.IsEmpty());
     EXPECT_EQ(ReadBytes(doc, moveBytes.substr(0, head - 1), [&](CArchive& ar) { older.Serialize(ar); }),
               CArchiveException::endOfFile);
+}
+
+// State records byte for byte: numbers little-endian, flags a byte each, texts after a big-endian
+// 16-bit length.
+TEST(WZAnimationTest, StateRecordLayout)
+{
+    const WZAnimation a = Busy();
+    ByteBuffer buffer;
+    ASSERT_TRUE(a.WriteState(buffer));
+    Bytes expected;
+    expected.Put(WZAnimation::kMove).Put(40).Doubles({0.25, 3.0, -2.0, 0.125, -0.125, 7.0, 8.0, 250.0, 300.0});
+    expected.Put(0).Doubles({5.0, 6.0});
+    const BYTE actions[4] = {3, 2, 1, 4};
+    const BYTE flags[16] = {1, 1, 1, 99, 1, 0, 1, 0, 1, 0, 0, 77, 0, 1, 1, 0};
+    const BYTE tail[4] = {0, 1, 2, 0};
+    expected.data.append(reinterpret_cast<const char*>(actions), 4);
+    expected.data.append(reinterpret_cast<const char*>(flags), 16);
+    expected.data.append(reinterpret_cast<const char*>(actions), 4);
+    expected.data.append(reinterpret_cast<const char*>(tail), 4);
+    expected.Put(1234);
+    for (const std::string text : {"ani.setRotation(1)", "Door", "Open", "Close", "Wait", "Speed", "Fourth"})
+        expected.Put(BYTE(text.size() >> 8)).Put(BYTE(text.size() & 0xFF)).data += text;
+    expected.Put(-1).Put(4).Put(6).Put(5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength()), expected.data);
 }
 
 TEST(WZAnimationTest, StateRecordCopyAndScale)

@@ -1,6 +1,6 @@
 #pragma once
-// Flags of the animation records as their records store them: a byte a flag in state records, and
-// packed a bit a flag in file records.
+// Fields of the animation records as their records store them: flags a byte each in state records
+// and a bit each in file records, and lists of stored fields taken over from another record.
 
 #include "platform/core/Afx.h"
 
@@ -35,6 +35,14 @@ void UnpackFlags(BYTE bits, const std::array<bool*, N>& flags)
         if (flags[i] != nullptr)
             *flags[i] = (bits & (1u << i)) != 0;
     }
+}
+
+// Each field of to set from the same field of from.
+template <class Field, std::size_t N>
+void CopyFields(const std::array<Field*, N>& to, const std::array<Field*, N>& from)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        *to[i] = *from[i];
 }
 
 } // namespace qvx
