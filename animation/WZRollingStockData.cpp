@@ -1,5 +1,6 @@
 #include "animation/WZRollingStockData.h"
 
+#include "animation/RecordFields.h"
 #include "animation/WZRotator.h"
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
@@ -7,6 +8,7 @@
 #include "platform/core/CArchive.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 IMPLEMENT_SERIAL(WZRollingStockData, CObject, 1)
@@ -77,7 +79,7 @@ struct ImageWriter {
     void operator()(const WZVector3& v) { ok = ok && buffer.PushVector3(v); }
     void operator()(const int& v) { ok = ok && buffer.PushInt(v); }
     void operator()(const short& v) { ok = ok && buffer.PushShort(v); }
-    void operator()(const bool& v) { ok = ok && buffer.PushByte(v ? 1 : 0); }
+    void operator()(const bool& v) { ok = ok && buffer.PushByte(qvx::FlagByte(v)); }
     void operator()(PointerSlot) { ok = ok && buffer.PushUInt(0) && buffer.PushUInt(0); }
 };
 
@@ -310,11 +312,13 @@ void WZRollingStockData::TransformRecord(const WZMatrix& directions)
 void WZRollingStockData::Serialize(CArchive& ar)
 {
     auto* context = static_cast<CDocContext*>(ar.m_pDocument);
+    // The flags of the flag byte, from bit 0 up.
+    const std::array<bool*, 2> flagBits = {&mPreferredMaster, &mCouplersValid};
     if (ar.IsStoring()) {
         ar << mPivotNumber1 << mPivotNumber2 << mPivot1.mHeight << mPivot2.mHeight;
         ar << mAccelerationFactor << mDecelerationFactor << mMaxSpeed << kDefaultMaxSpeed;
         ar << mStoredInts[0] << mStoredInts[1];
-        ar << static_cast<BYTE>((mPreferredMaster ? 1 : 0) | (mCouplersValid ? 2 : 0));
+        ar << qvx::PackFlags(flagBits);
         for (double c : mCoupler)
             ar << c;
         if (context != nullptr && context->mExportVersion == 119)
@@ -334,8 +338,7 @@ void WZRollingStockData::Serialize(CArchive& ar)
     if (v >= 56) {
         BYTE flags = 0;
         ar >> flags;
-        mPreferredMaster = (flags & 1) != 0;
-        mCouplersValid = (flags & 2) != 0;
+        qvx::UnpackFlags(flags, flagBits);
     }
     if (v >= 68) {
         for (double& c : mCoupler)

@@ -1,5 +1,6 @@
 #include "animation/WZAnimation.h"
 #include "animation/WZAnimationData.h"
+#include "animation/WZRollingStockData.h"
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
@@ -291,6 +292,9 @@ TEST(WZAnimationTest, EachFlagHasItsOwnBitInFileRecords)
         {[](D& d) -> bool& { return d.mCarriedDrive1; }, 6, 0x20},
         {[](D& d) -> bool& { return d.mCarriedDrive2; }, 6, 0x40},
     });
+
+    // Bit 1, couplers valid, is checked with the coupler defaults it brings on reading.
+    ExpectFlagBits<WZRollingStockData>({{[](WZRollingStockData& r) -> bool& { return r.mPreferredMaster; }, 64, 0x01}});
 }
 
 TEST(WZAnimationTest, Descriptions)
