@@ -104,11 +104,11 @@ CString FirstScriptLine(const CString& script)
     const size_t start = s.find_first_not_of(" \t\r\n");
     if (start == std::string::npos)
         return CString();
-    const std::string rest = s.substr(start);
-    const size_t newline = rest.find('\n');
-    if (newline == std::string::npos)
-        return CString(rest);
-    return CString(rest.substr(0, newline == 0 ? 0 : newline - 1));
+    const size_t newline = s.find('\n', start);
+    std::string line = newline == std::string::npos ? s.substr(start) : s.substr(start, newline - start);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return CString(line);
 }
 
 } // namespace

@@ -311,6 +311,10 @@ TEST(WZAnimationTest, Descriptions)
     a.mKind = WZAnimation::kScript;
     a.mScript = "\n  first line\r\nsecond";
     EXPECT_EQ(a.Describe(), CString("first line"));
+    for (const char* script : {"ani.stop()\nnext", "ani.stop()", "  ani.stop()\r\n"}) {
+        a.mScript = script;
+        EXPECT_EQ(a.Describe(), CString("ani.stop()")) << script;
+    }
     a.mName = "Named";
     EXPECT_EQ(a.Describe(), CString("Named"));
 
