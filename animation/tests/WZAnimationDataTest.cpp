@@ -79,15 +79,14 @@ TEST(WZAnimationDataTest, FileAndStateRecordsRoundTrip)
     CDocInfo doc;
     WZAnimationData d = Busy();
     d.mSpeedDrive = d.mCarriedDrive2 = true;
-    const std::string bytes = WriteBytes(doc, [&](CArchive& ar) { d.Serialize(ar); });
+    const std::string bytes = WriteBytes(doc, d);
     WZAnimationData back;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, bytes, [&](CArchive& ar) { back.Serialize(ar); }, &unread), 0);
+    ASSERT_EQ(ReadBytes(doc, bytes, back, &unread), 0);
     EXPECT_EQ(unread, 0u);
     ExpectStored(d, back);
     EXPECT_TRUE(back.mSpeedDrive && back.mCarriedDrive2);
-    EXPECT_EQ(ReadBytes(doc, bytes.substr(0, bytes.size() - 2), [&](CArchive& ar) { back.Serialize(ar); }),
-              CArchiveException::endOfFile);
+    EXPECT_EQ(ReadBytes(doc, bytes.substr(0, bytes.size() - 2), back), CArchiveException::endOfFile);
 
     ByteBuffer buffer;
     ASSERT_TRUE(d.WriteState(buffer));
@@ -130,7 +129,7 @@ TEST(WZAnimationDataTest, OldLayouts)
     WZAnimationData d;
     d.mThirdNumber = 77;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, v61.data, [&](CArchive& ar) { d.Serialize(ar); }, &unread), 0);
+    ASSERT_EQ(ReadBytes(doc, v61.data, d, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(d.mPeriod, 500);
     EXPECT_EQ(d.mKind, 1);
@@ -152,7 +151,7 @@ TEST(WZAnimationDataTest, OldLayouts)
     v43.Put(BYTE(7)).Text("Go").Text("Next");
     doc.mFileVersion = 43;
     WZAnimationData old;
-    ASSERT_EQ(ReadBytes(doc, v43.data, [&](CArchive& ar) { old.Serialize(ar); }, &unread), 0);
+    ASSERT_EQ(ReadBytes(doc, v43.data, old, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(old.mPeriod, 100);
     EXPECT_FALSE(old.mHidden) << "the flags count from version 51";

@@ -95,11 +95,11 @@ void ExpectStored(const WZAnimation& a, const WZAnimation& b)
 TEST(WZAnimationTest, FileRecordRoundTripAndExports)
 {
     CDocInfo doc;
-    const WZAnimation a = Busy();
-    const std::string bytes = WriteBytes(doc, [&](CArchive& ar) { const_cast<WZAnimation&>(a).Serialize(ar); });
+    WZAnimation a = Busy();
+    const std::string bytes = WriteBytes(doc, a);
     WZAnimation back;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, bytes, [&](CArchive& ar) { back.Serialize(ar); }, &unread), 0);
+    ASSERT_EQ(ReadBytes(doc, bytes, back, &unread), 0);
     EXPECT_EQ(unread, 0u);
     ExpectStored(a, back);
     EXPECT_EQ(back.mCurDelta, 0.5);
@@ -108,16 +108,16 @@ TEST(WZAnimationTest, FileRecordRoundTripAndExports)
         EXPECT_EQ(back.mInts[i], a.mInts[i]);
 
     doc.mExportVersion = 191;
-    const std::string v191 = WriteBytes(doc, [&](CArchive& ar) { const_cast<WZAnimation&>(a).Serialize(ar); });
+    const std::string v191 = WriteBytes(doc, a);
     doc.mExportVersion = 119;
-    const std::string v119 = WriteBytes(doc, [&](CArchive& ar) { const_cast<WZAnimation&>(a).Serialize(ar); });
+    const std::string v119 = WriteBytes(doc, a);
     EXPECT_EQ(bytes.size() - v191.size(), 1u + 4u + 4u) << "no name, no final int";
     EXPECT_EQ(v191.size() - v119.size(), 1u + a.mScript.GetLength()) << "no script";
 
     doc.mExportVersion = 0;
     doc.mFileVersion = 191;
     WZAnimation old;
-    ASSERT_EQ(ReadBytes(doc, v191, [&](CArchive& ar) { old.Serialize(ar); }, &unread), 0);
+    ASSERT_EQ(ReadBytes(doc, v191, old, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(old.mScript, a.mScript);
     EXPECT_TRUE(old.mName.IsEmpty());
@@ -133,16 +133,15 @@ TEST(WZAnimationTest, VersionGatesOnReading)
     WZAnimation move = rotate;
     move.mKind = WZAnimation::kMove;
     move.mVirtualMove = true;
-    const auto write = [&](WZAnimation& a) { return WriteBytes(doc, [&](CArchive& ar) { a.Serialize(ar); }); };
-    const std::string rotateBytes = write(rotate);
-    const std::string moveBytes = write(move);
+    const std::string rotateBytes = WriteBytes(doc, rotate);
+    const std::string moveBytes = WriteBytes(doc, move);
 
     doc.mFileVersion = 184;
     WZAnimation back;
-    ASSERT_EQ(ReadBytes(doc, rotateBytes.substr(0, rotateBytes.size() - 4 - 5), [&](CArchive& ar) { back.Serialize(ar); }), 0);
+    ASSERT_EQ(ReadBytes(doc, rotateBytes.substr(0, rotateBytes.size() - 4 - 5), back), 0);
     EXPECT_FALSE(back.mVirtualMove) << "rotations before 185 change the geometry";
     EXPECT_EQ(back.mDeceleration, back.mAcceleration) << "a stored deceleration of 0 means the acceleration";
-    ASSERT_EQ(ReadBytes(doc, moveBytes.substr(0, moveBytes.size() - 4 - 5), [&](CArchive& ar) { back.Serialize(ar); }), 0);
+    ASSERT_EQ(ReadBytes(doc, moveBytes.substr(0, moveBytes.size() - 4 - 5), back), 0);
     EXPECT_TRUE(back.mVirtualMove);
 
     // Version 131 ends after the repeated int 4: nothing of version 132 or later is read.
@@ -150,14 +149,13 @@ TEST(WZAnimationTest, VersionGatesOnReading)
     doc.mFileVersion = 131;
     WZAnimation older;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, moveBytes.substr(0, head), [&](CArchive& ar) { older.Serialize(ar); }, &unread), 0);
+    ASSERT_EQ(ReadBytes(doc, moveBytes.substr(0, head), older, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(older.mInts[3], move.mInts[3]);
     EXPECT_EQ(older.mDeceleration, 100.0);
     EXPECT_FALSE(older.mPrimary);
     EXPECT_TRUE(older.mScript.IsEmpty());
-    EXPECT_EQ(ReadBytes(doc, moveBytes.substr(0, head - 1), [&](CArchive& ar) { older.Serialize(ar); }),
-              CArchiveException::endOfFile);
+    EXPECT_EQ(ReadBytes(doc, moveBytes.substr(0, head - 1), older), CArchiveException::endOfFile);
 }
 
 // State records byte for byte: numbers little-endian, flags a byte each, texts after a big-endian
@@ -237,19 +235,17 @@ void ExpectFlagBits(std::initializer_list<FlagBit<Record>> bits)
 {
     CDocInfo doc;
     Record plain;
-    const std::string plainBytes = WriteBytes(doc, [&](CArchive& ar) { plain.Serialize(ar); });
+    const std::string plainBytes = WriteBytes(doc, plain);
     for (const FlagBit<Record>& b : bits) {
         Record flipped;
         b.flag(flipped) = !b.flag(flipped);
         std::string expected = plainBytes;
         expected[b.offset] = static_cast<char>(expected[b.offset] ^ b.bit);
-        EXPECT_EQ(WriteBytes(doc, [&](CArchive& ar) { flipped.Serialize(ar); }), expected)
-            << "byte " << b.offset << " bit " << int(b.bit);
+        EXPECT_EQ(WriteBytes(doc, flipped), expected) << "byte " << b.offset << " bit " << int(b.bit);
         Record back;
-        ASSERT_EQ(ReadBytes(doc, expected, [&](CArchive& ar) { back.Serialize(ar); }), 0);
+        ASSERT_EQ(ReadBytes(doc, expected, back), 0);
         EXPECT_EQ(b.flag(back), b.flag(flipped)) << "byte " << b.offset << " bit " << int(b.bit);
-        EXPECT_EQ(WriteBytes(doc, [&](CArchive& ar) { back.Serialize(ar); }), expected)
-            << "byte " << b.offset << " bit " << int(b.bit);
+        EXPECT_EQ(WriteBytes(doc, back), expected) << "byte " << b.offset << " bit " << int(b.bit);
     }
 }
 

@@ -103,6 +103,18 @@ inline int ReadBytes(CDocContext& doc, const std::string& bytes, const std::func
     return 0;
 }
 
+// One record's file form, written with the document.
+inline std::string WriteBytes(CDocContext& doc, CObject& record)
+{
+    return WriteBytes(doc, [&](CArchive& ar) { record.Serialize(ar); });
+}
+
+// Reads one record as ReadBytes reads.
+inline int ReadBytes(CDocContext& doc, const std::string& bytes, CObject& record, size_t* unread = nullptr)
+{
+    return ReadBytes(doc, bytes, [&](CArchive& ar) { record.Serialize(ar); }, unread);
+}
+
 // A document context that only says which file version is read or written (or another document),
 // and the document path the archive carries.
 struct RecordArchive {

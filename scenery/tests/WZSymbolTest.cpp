@@ -52,15 +52,15 @@ TEST(WZSymbolTest, RoundTripAndTheVersion119Export)
     symbol.mItalic = symbol.mOpaque = symbol.mHidden = symbol.mBelow = true;
     symbol.mAlignToObject = false;
     symbol.mReserved[1] = 4;
-    const std::string current = WriteBytes(doc, [&](CArchive& ar) { symbol.Serialize(ar); });
+    const std::string current = WriteBytes(doc, symbol);
     doc.mExportVersion = 119;
-    const std::string old = WriteBytes(doc, [&](CArchive& ar) { symbol.Serialize(ar); });
+    const std::string old = WriteBytes(doc, symbol);
     doc.mExportVersion = 0;
     EXPECT_EQ(current.size() - old.size(), 3u);
 
     WZSymbol back;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, current, [&](CArchive& ar) { back.Serialize(ar); }, &unread), 0);
+    ASSERT_EQ(ReadBytes(doc, current, back, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(back.mText, "Yard");
     EXPECT_EQ(back.mFontName, "Courier New");
@@ -72,7 +72,7 @@ TEST(WZSymbolTest, RoundTripAndTheVersion119Export)
     // A file older than 128 has no reserved bytes; an empty face name becomes Arial.
     doc.mFileVersion = 127;
     const std::string v127 = SymbolBytes(0x41, "B", "").data;
-    ASSERT_EQ(ReadBytes(doc, v127, [&](CArchive& ar) { back.Serialize(ar); }, &unread), 0);
+    ASSERT_EQ(ReadBytes(doc, v127, back, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(back.mFontName, "Arial");
     EXPECT_TRUE(back.mBold && back.mAlignToObject);
@@ -90,7 +90,7 @@ TEST(WZSymbolTest, Version128FilesWithAndWithoutReservedBytes)
 
     const std::string with = SymbolBytes(0x40, "A", "Arial").Put(BYTE(0)).Put(BYTE(0)).Put(BYTE(0)).data;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, with, [&](CArchive& ar) { a.Serialize(ar); }, &unread), 0);
+    ASSERT_EQ(ReadBytes(doc, with, a, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_FALSE(doc.mSymbolLookAhead[0]);
 
@@ -147,9 +147,8 @@ TEST(WZSymbolTest, StateRecordsAndTruncation)
     EXPECT_FALSE(symbol.WriteState(full));
 
     CDocInfo doc;
-    const std::string bytes = WriteBytes(doc, [&](CArchive& ar) { symbol.Serialize(ar); });
-    EXPECT_EQ(ReadBytes(doc, bytes.substr(0, bytes.size() - 5), [&](CArchive& ar) { back.Serialize(ar); }),
-              CArchiveException::endOfFile);
+    const std::string bytes = WriteBytes(doc, symbol);
+    EXPECT_EQ(ReadBytes(doc, bytes.substr(0, bytes.size() - 5), back), CArchiveException::endOfFile);
 }
 
 TEST(WZSymbolTest, LabelOffsets)
