@@ -569,39 +569,6 @@ double GroupPartLength(const WZGroup& group)
     return sum;
 }
 
-bool GroupHasFill(const WZGroup& group)
-{
-    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
-        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
-        const WZGroup* inner = AsGroup(*member);
-        if (inner != nullptr ? GroupHasFill(*inner) : member->HasFill() != FALSE)
-            return true;
-    }
-    return false;
-}
-
-COLORREF GroupFillColor(const WZGroup& group)
-{
-    float sums[3] = {0.0f, 0.0f, 0.0f};
-    int count = 0;
-    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
-        auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
-        const WZGroup* inner = AsGroup(*member);
-        if (inner != nullptr ? !GroupHasFill(*inner) : !member->HasFill())
-            continue;
-        const COLORREF colour = inner != nullptr ? GroupFillColor(*inner) : member->GetFillColor();
-        for (int i = 0; i < 3; ++i)
-            sums[i] += static_cast<float>((colour >> (8 * i)) & 0xFF);
-        ++count;
-    }
-    if (count == 0)
-        return 0xFFFFFF;
-    COLORREF average = 0;
-    for (int i = 0; i < 3; ++i)
-        average |= (static_cast<COLORREF>(static_cast<int>(sums[i] / static_cast<float>(count) + 0.5f)) & 0xFF) << (8 * i);
-    return average;
-}
-
 bool GroupContainsObject(const WZGroup& group, const WZObject* object)
 {
     if (object == &group)

@@ -110,8 +110,6 @@ double GroupHighestElevation(const WZGroup& group);
 double GroupTrackLength(const WZGroup& group);
 // Part length: member groups always, other members' 3D length only for sectional track.
 double GroupPartLength(const WZGroup& group);
-// Average fill colour of the members with a fill; 0xFFFFFF when none has one.
-COLORREF GroupFillColor(const WZGroup& group);
 // Unlinks object from the member list (not deleted) or has a member forget it; whether one did.
 bool GroupForgetReference(WZGroup& group, WZObject* object);
 // 1 for the group itself, a member or attached object, or one inside a member or attached group.

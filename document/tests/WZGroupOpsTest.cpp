@@ -218,7 +218,7 @@ TEST_F(WZGroupOpsTest, AnswersOnBehalfOfTheMembers)
     WZGroup group(&mDoc);
     EXPECT_EQ(qvx::GroupLowestElevation(group), 999999999999999.0);
     EXPECT_EQ(qvx::GroupHighestElevation(group), -999999999999999.0);
-    EXPECT_EQ(qvx::GroupFillColor(group), 0xFFFFFFu);
+    EXPECT_EQ(group.GetFillColor(), 0xFFFFFFu);
 
     WZPoint* a = Point(group, 0, 0, -1);
     auto* inner = new WZGroup(&mDoc);
@@ -235,7 +235,7 @@ TEST_F(WZGroupOpsTest, AnswersOnBehalfOfTheMembers)
     a->mFillColor = 0x000A0000;
     b->mStyle = 10;
     b->mFillColor = 0x00000003;
-    EXPECT_EQ(qvx::GroupFillColor(group), 0x00050002u) << "bytes averaged and rounded half up";
+    EXPECT_EQ(group.GetFillColor(), 0x00050002u) << "bytes averaged and rounded half up";
     EXPECT_EQ(qvx::GroupDistanceSquared(group, WZVector3(50, 50, 0), FALSE, true), 9999999999999.9);
 }
 
