@@ -391,9 +391,9 @@ TEST_F(QvxDocTest, NewDocumentTakesTheTemplateLayers)
 
 TEST_F(QvxDocTest, OpenPreCheckRefusesAWrongMagicAndReportsMissingTextures)
 {
-    FileBytes bytes;
+    qvx::test::Bytes bytes;
     bytes.Put<DWORD>(170).Put<DWORD>(0).Put<DWORD>(0).Put<DWORD>(0x12345678);
-    WriteFile(Path("bad.qvx"), std::string(bytes.data.begin(), bytes.data.end()));
+    WriteFile(Path("bad.qvx"), bytes.data);
     CQvxDoc doc;
     EXPECT_FALSE(doc.OnOpenDocument(Path("bad.qvx")));
     EXPECT_EQ(LastMessage(), "Not a valid Quorvantis file");

@@ -87,7 +87,7 @@ struct OldObject {
 // no layers, then the objects; version 10 has no cut-and-fill records and no saved meshes.
 std::string Version10File(int unitMode, const std::vector<OldObject>& objects)
 {
-    FileBytes f;
+    qvx::test::Bytes f;
     f.Put<WORD>(10).Put<WORD>(0);
     f.Doubles(3, 4.0).Put(150.0).Put<int>(40).Put<BYTE>(0);                        // 1-4
     f.Put<int>(4).Put<int>(8);                                                     // 5
@@ -116,10 +116,10 @@ std::string Version10File(int unitMode, const std::vector<OldObject>& objects)
         // Each class is new to the archive: the tests list each class once.
         const std::string name = object.className;
         f.Put<WORD>(0xFFFF).Put<WORD>(1).Put<WORD>(static_cast<WORD>(name.size()));
-        f.data.insert(f.data.end(), name.begin(), name.end());
+        f.data += name;
         f.Put(object.x).Put(object.y).Put(0.0);
     }
-    return std::string(f.data.begin(), f.data.end());
+    return f.data;
 }
 
 class QvxSetUpTest : public QvxTestFolder {

@@ -25,6 +25,7 @@ IMPLEMENT_SERIAL(UsesEveryTexture, WZPoint, 1)
 
 namespace {
 
+using qvx::test::Bytes;
 using qvx::test::Patch;
 using qvx::test::QvxTestFolder;
 using qvx::test::Store;
@@ -61,9 +62,9 @@ std::string StoredRecord(const char* className)
 }
 
 // A whole settings part of an old version, byte by byte as such a file holds it.
-FileBytes OldSettings(int version, int divisorA, int divisorB, int divisorC)
+Bytes OldSettings(int version, int divisorA, int divisorB, int divisorC)
 {
-    FileBytes f;
+    Bytes f;
     f.Put<WORD>(static_cast<WORD>(version)).Put<WORD>(0);
     f.Doubles(3, 4.0).Put(150.0).Put<int>(7).Put<BYTE>(1);                        // 1-4
     f.Put<int>(divisorA).Put<int>(divisorB);                                       // 5
@@ -85,7 +86,7 @@ FileBytes OldSettings(int version, int divisorA, int divisorB, int divisorC)
     f.Doubles(5, 0.0165).Put(0.5);                                                 // 39, 40
     const std::string turnout = StoredRecord("WZTurnoutData");                     // 41
     for (int i = 0; i < 7; ++i)
-        f.data.insert(f.data.end(), turnout.begin(), turnout.end());
+        f.data += turnout;
     f.Put(0.6).Put<BYTE>(0).Put<BYTE>(0).Put(0.0);                                 // 42-44
     f.Put<BYTE>(0).Doubles(2);                                                     // 45-47
     for (int i = 0; i < 6; ++i)                                                    // 48
@@ -183,8 +184,8 @@ TEST_F(QvxSettingsTest, GridSpacingOfZeroOrBelowIsReplaced)
 TEST_F(QvxSettingsTest, OldSnapDivisorsBecomeSpacings)
 {
     CQvxDoc v30;
-    const FileBytes file = OldSettings(30, 4, 8, 2);
-    ASSERT_EQ(ReadSettings(std::string(file.data.begin(), file.data.end()), v30), "");
+    const Bytes file = OldSettings(30, 4, 8, 2);
+    ASSERT_EQ(ReadSettings(file.data, v30), "");
     EXPECT_EQ(v30.mDocInfo.mSnapDistance[0], 0.25);
     EXPECT_EQ(v30.mDocInfo.mSnapDistance[1], 0.125);
     EXPECT_EQ(v30.mDocInfo.mSnapDistance[2], 0.5);
@@ -192,23 +193,23 @@ TEST_F(QvxSettingsTest, OldSnapDivisorsBecomeSpacings)
 
     CQvxDoc v28;
     const double thirdDefault = v28.mDocInfo.mSnapDistance[2];
-    const FileBytes old = OldSettings(28, 4, 8, 0);
-    ASSERT_EQ(ReadSettings(std::string(old.data.begin(), old.data.end()), v28), "");
+    const Bytes old = OldSettings(28, 4, 8, 0);
+    ASSERT_EQ(ReadSettings(old.data, v28), "");
     EXPECT_EQ(v28.mDocInfo.mSnapDistance[0], 0.25);
     EXPECT_EQ(v28.mDocInfo.mSnapDistance[1], 0.125);
     EXPECT_EQ(v28.mDocInfo.mSnapDistance[2], thirdDefault);
 
     CQvxDoc zero;
-    const FileBytes none = OldSettings(30, 0, 8, 2);
-    ASSERT_EQ(ReadSettings(std::string(none.data.begin(), none.data.end()), zero), "");
+    const Bytes none = OldSettings(30, 0, 8, 2);
+    ASSERT_EQ(ReadSettings(none.data, zero), "");
     EXPECT_TRUE(std::isfinite(zero.mDocInfo.mSnapDistance[0])) << "a divisor of 0 keeps the default";
 }
 
 TEST_F(QvxSettingsTest, OldFileOpensConvertedWithItsNotice)
 {
-    FileBytes file = OldSettings(30, 4, 8, 2);
+    Bytes file = OldSettings(30, 4, 8, 2);
     file.Put<DWORD>(0).Put<DWORD>(0);  // no layers, no objects
-    WriteFile(Path("old.qvx"), std::string(file.data.begin(), file.data.end()));
+    WriteFile(Path("old.qvx"), file.data);
     CQvxDoc doc;
     doc.mDocInfo.mComments = "left from the document read before";
     ASSERT_TRUE(doc.OnOpenDocument(Path("old.qvx"))) << Messages();

@@ -4,6 +4,7 @@
 
 #include "document/QvxDoc.h"
 #include "document/QvxSettings.h"
+#include "objects/tests/RecordBytes.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/MessageBox.h"
 #include "preferences/CWZPreferences.h"
@@ -21,16 +22,6 @@
 #include <vector>
 
 namespace qvx::test {
-
-// What was written to a memory file, taken out of it.
-inline std::string MemoryBytes(CMemFile& memory)
-{
-    const auto length = static_cast<size_t>(memory.GetLength());
-    BYTE* data = memory.Detach();
-    std::string bytes(reinterpret_cast<char*>(data), length);
-    std::free(data);
-    return bytes;
-}
 
 // The document's file bytes, written to memory.
 inline std::string Store(CQvxDoc& doc)

@@ -38,6 +38,13 @@ struct Bytes {
             Put(v);
         return *this;
     }
+    // count doubles of one value.
+    Bytes& Doubles(int count, double value = 0.0)
+    {
+        for (int i = 0; i < count; ++i)
+            Put(value);
+        return *this;
+    }
 };
 
 // What was written to a memory file, taken out of it.
