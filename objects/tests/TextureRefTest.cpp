@@ -1,10 +1,16 @@
+#include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
+#include "objects/WZPoint.h"
 #include "objects/WZTextureRef.h"
 #include "objects/tests/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <vector>
 
@@ -188,6 +194,58 @@ TEST_F(TextureRefTest, CutRecordsEndInArchiveErrors)
         EXPECT_EQ(mArchive.FirstCutWithoutEndOfData<WZTextureRef>(Record(version), version), Record(version).size())
             << version;
     }
+}
+
+TEST_F(TextureRefTest, AReferenceToATextureWithoutItsFileIsLoggedWithItsPlace)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/qvx-texref-XXXXXX";
+    const fs::path dir = ::mkdtemp(pattern);
+    // The log goes to the documents folder, which the environment names for this test alone.
+    const char* names[] = {"XDG_DOCUMENTS_DIR", "QVX_REGISTRY"};
+    std::string saved[2];
+    bool had[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const char* value = std::getenv(names[i]);
+        had[i] = value != nullptr;
+        saved[i] = had[i] ? value : "";
+    }
+    ::setenv(names[0], dir.c_str(), 1);
+    ::setenv(names[1], (dir / "registry").c_str(), 1);
+    mDoc.List(8, false);
+    WZPoint outer;
+    WZPoint object;
+    CString outerName;
+    CString objectName;
+    outer.GetDisplayName(outerName);
+    object.GetDisplayName(objectName);
+    std::string path;
+    {
+        CLogFile log("qvx", true);
+        path = log.GetPath();
+        WZTextureRef ref;
+        ASSERT_EQ(mArchive.Load(Record(231, 8), ref, 231), "");
+        ASSERT_EQ(mArchive.Load(Record(231, 7), ref, 231), "") << "a texture with pixels is not logged";
+        qvx::GroupsBeingRead().push_back(&outer);
+        mDoc.mObjectBeingRead = &object;
+        ASSERT_EQ(mArchive.Load(Record(231, 8), ref, 231), "");
+        qvx::GroupsBeingRead().clear();
+        mDoc.mObjectBeingRead = nullptr;
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string expected = std::string("Texture file fake missing from: Unknown\n") +
+                                 "Texture file fake missing from: " + outerName.GetString() + " / " +
+                                 objectName.GetString() + "\n";
+    EXPECT_NE(text.str().find(expected), std::string::npos) << text.str();
+    for (int i = 0; i < 2; ++i) {
+        if (had[i])
+            ::setenv(names[i], saved[i].c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
+    fs::remove_all(dir);
 }
 
 std::string StateOf(const WZTextureRef& ref)
