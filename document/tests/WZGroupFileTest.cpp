@@ -16,26 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 using qvx::test::Load;
-using qvx::test::MemoryBytes;
 using qvx::test::QvxTestFolder;
 using qvx::test::Store;
-
-std::string Bytes(const std::function<void(CArchive&)>& write, CDocInfo& doc)
-{
-    CMemFile memory;
-    {
-        CArchive ar(&memory, CArchive::store);
-        ar.m_pDocument = static_cast<CDocContext*>(&doc);
-        write(ar);
-        ar.Close();
-    }
-    return MemoryBytes(memory);
-}
+using qvx::test::WriteBytes;
 
 // Reads one object record; the refusal's text through error.
 CObject* ReadRecord(const std::string& bytes, CDocInfo& doc, std::string& error)
@@ -102,25 +88,23 @@ TEST_F(WZGroupFileTest, WordABitsByVersion)
 {
     const DWORD wordA = (1u << 17) | 3u;
     const auto write = [this, wordA](int version) {
-        return Bytes(
-            [&](CArchive& ar) {
-                WriteGroupHead(ar, version, wordA);
-                if (version >= 115)
-                    ar << static_cast<WORD>(0);
-                WZTextureRef texture;
-                texture.mMappingWord1 = 31;
-                if (version < 115) {
-                    // Written as an earlier release writes it: without the fields of version 153.
-                    mDoc.mExportVersion = 119;
-                    texture.Serialize(ar);
-                    mDoc.mExportVersion = 0;
-                }
-                for (int i = 0; i < 3; ++i) {
-                    std::unique_ptr<WZPoint> point(Point(i));
-                    qvx::WriteObjectRecord(ar, point.get());
-                }
-            },
-            mDoc);
+        return WriteBytes(mDoc, [&](CArchive& ar) {
+            WriteGroupHead(ar, version, wordA);
+            if (version >= 115)
+                ar << static_cast<WORD>(0);
+            WZTextureRef texture;
+            texture.mMappingWord1 = 31;
+            if (version < 115) {
+                // Written as an earlier release writes it: without the fields of version 153.
+                mDoc.mExportVersion = 119;
+                texture.Serialize(ar);
+                mDoc.mExportVersion = 0;
+            }
+            for (int i = 0; i < 3; ++i) {
+                std::unique_ptr<WZPoint> point(Point(i));
+                qvx::WriteObjectRecord(ar, point.get());
+            }
+        });
     };
 
     mDoc.mFileVersion = 114;
@@ -150,7 +134,7 @@ TEST_F(WZGroupFileTest, ExportsLeaveOutWhatOlderVersionsLack)
     group.AddMember(Point(1));
     const auto size = [&](int exportVersion) {
         mDoc.mExportVersion = exportVersion;
-        return Bytes([&](CArchive& ar) { qvx::WriteObjectRecord(ar, &group); }, mDoc);
+        return WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &group); });
     };
     const std::string current = size(0);
     const std::string v191 = size(191);
@@ -179,35 +163,31 @@ TEST_F(WZGroupFileTest, DroppedMembersAndMissingMembers)
     group.AddMember(handle);
     group.AddMember(new WZGroup(&mDoc));
     group.AddMember(Point(2));
-    const std::string bytes = Bytes([&](CArchive& ar) { qvx::WriteObjectRecord(ar, &group); }, mDoc);
+    const std::string bytes = WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &group); });
     std::string error;
     std::unique_ptr<CObject> read(ReadRecord(bytes, mDoc, error));
     ASSERT_EQ(error, "");
     EXPECT_EQ(static_cast<WZGroup*>(read.get())->Members().GetCount(), 2);
 
-    const std::string missing = Bytes(
-        [&](CArchive& ar) {
-            WriteGroupHead(ar, 231, 2);
-            ar << static_cast<WORD>(0) << static_cast<BYTE>(0) << static_cast<BYTE>(0);
-            std::unique_ptr<WZPoint> point(Point(1));
-            qvx::WriteObjectRecord(ar, point.get());
-            ar << static_cast<WORD>(0);
-        },
-        mDoc);
+    const std::string missing = WriteBytes(mDoc, [&](CArchive& ar) {
+        WriteGroupHead(ar, 231, 2);
+        ar << static_cast<WORD>(0) << static_cast<BYTE>(0) << static_cast<BYTE>(0);
+        std::unique_ptr<WZPoint> point(Point(1));
+        qvx::WriteObjectRecord(ar, point.get());
+        ar << static_cast<WORD>(0);
+    });
     EXPECT_EQ(ReadRecord(missing, mDoc, error), nullptr);
     EXPECT_EQ(error, "Group member NULL, obj 10, seq 1");
 }
 
 TEST_F(WZGroupFileTest, DeepNestingIsRefusedWithoutExhaustingTheStack)
 {
-    const std::string bytes = Bytes(
-        [&](CArchive& ar) {
-            for (int level = 0; level < 100000; ++level) {
-                WriteGroupHead(ar, 231, 1);
-                ar << static_cast<WORD>(0) << static_cast<BYTE>(0) << static_cast<BYTE>(0);
-            }
-        },
-        mDoc);
+    const std::string bytes = WriteBytes(mDoc, [&](CArchive& ar) {
+        for (int level = 0; level < 100000; ++level) {
+            WriteGroupHead(ar, 231, 1);
+            ar << static_cast<WORD>(0) << static_cast<BYTE>(0) << static_cast<BYTE>(0);
+        }
+    });
     std::string error;
     EXPECT_EQ(ReadRecord(bytes, mDoc, error), nullptr);
     EXPECT_EQ(error, "Groups nested too deeply");
@@ -306,7 +286,7 @@ TEST_F(WZGroupFileTest, NestedGroupKeepsItsMembersThroughTheArchiveAndStateRecor
     BuildSignal(group);
     ExpectSignal(group);
 
-    std::string bytes = Bytes([&](CArchive& ar) { ar.WriteObject(&group); }, mDoc);
+    std::string bytes = WriteBytes(mDoc, [&](CArchive& ar) { ar.WriteObject(&group); });
     {
         CMemFile memory(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
         CArchive ar(&memory, CArchive::load);
@@ -486,7 +466,7 @@ TEST_F(WZGroupRecordsTest, ACarKeepsItsRecordsThroughTheFileAndItsTrucksGetRecor
 {
     WZGroup car(&mDoc);
     BuildCar(car);
-    const std::string bytes = Bytes([&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); }, mDoc);
+    const std::string bytes = WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); });
     std::string error;
     std::unique_ptr<CObject> read(ReadRecord(bytes, mDoc, error));
     ASSERT_EQ(error, "");
@@ -505,7 +485,7 @@ TEST_F(WZGroupRecordsTest, ACarKeepsItsRecordsThroughTheFileAndItsTrucksGetRecor
 
     // A label without text is not written.
     static_cast<WZSymbol*>(car.mSymbol.get())->mText.Empty();
-    const std::string unlabelled = Bytes([&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); }, mDoc);
+    const std::string unlabelled = WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); });
     EXPECT_EQ(bytes.size() - unlabelled.size(), 4u + 4u + 5u + 6u + 16u + 3u);
 }
 
@@ -548,20 +528,18 @@ TEST_F(WZGroupRecordsTest, StateRecordsAndCopiesCarryTheRecords)
 TEST_F(WZGroupRecordsTest, OldMaximumSpeedsAreLimitedInFeetAndMetricDocuments)
 {
     const auto file = [this](double maxSpeed) {
-        return Bytes(
-            [&](CArchive& ar) {
-                WriteGroupHead(ar, 184, 1u << 28);
-                ar << static_cast<WORD>(0) << static_cast<BYTE>(0) << static_cast<BYTE>(0);
-                static std::vector<std::unique_ptr<CObject>> identities;
-                identities.push_back(std::make_unique<CObList>());
-                ar.WriteClass(RUNTIME_CLASS(WZRollingStockData));
-                ar.MapObject(identities.back().get());
-                ar << 0 << 0 << 0.0 << 0.0 << 100.0 << 200.0 << maxSpeed << 0.0063794109278998 << 0 << 0;
-                ar << static_cast<BYTE>(2) << -0.1016 << 0.0 << 0.0508 << 0.0 << 0.0;
-                ar << 40.0 << 0.0 << 0.0 << 1.0 << 0.0 << 0.0;
-                ar << short(0) << short(0) << short(0) << short(0);
-            },
-            mDoc);
+        return WriteBytes(mDoc, [&](CArchive& ar) {
+            WriteGroupHead(ar, 184, 1u << 28);
+            ar << static_cast<WORD>(0) << static_cast<BYTE>(0) << static_cast<BYTE>(0);
+            static std::vector<std::unique_ptr<CObject>> identities;
+            identities.push_back(std::make_unique<CObList>());
+            ar.WriteClass(RUNTIME_CLASS(WZRollingStockData));
+            ar.MapObject(identities.back().get());
+            ar << 0 << 0 << 0.0 << 0.0 << 100.0 << 200.0 << maxSpeed << 0.0063794109278998 << 0 << 0;
+            ar << static_cast<BYTE>(2) << -0.1016 << 0.0 << 0.0508 << 0.0 << 0.0;
+            ar << 40.0 << 0.0 << 0.0 << 1.0 << 0.0 << 0.0;
+            ar << short(0) << short(0) << short(0) << short(0);
+        });
     };
     mDoc.mFileVersion = 184;
     const struct {
@@ -595,12 +573,10 @@ TEST_F(WZGroupRecordsTest, AnimationListsByVersionAndTheVersion119Export)
 {
     // Word A bit 19 announces animations in files 115 to 129 only; later ones need word B bit 7.
     const auto file = [this](int version, WORD wordB) {
-        return Bytes(
-            [&](CArchive& ar) {
-                WriteGroupHead(ar, version, 1u << 19);
-                ar << wordB << static_cast<DWORD>(0) << CString("Moving");
-            },
-            mDoc);
+        return WriteBytes(mDoc, [&](CArchive& ar) {
+            WriteGroupHead(ar, version, 1u << 19);
+            ar << wordB << static_cast<DWORD>(0) << CString("Moving");
+        });
     };
     const struct {
         int version;
@@ -619,14 +595,12 @@ TEST_F(WZGroupRecordsTest, AnimationListsByVersionAndTheVersion119Export)
     mDoc.mFileVersion = 231;
 
     // A list holding another class is refused.
-    const std::string wrong = Bytes(
-        [&](CArchive& ar) {
-            WriteGroupHead(ar, 231, 0);
-            ar << static_cast<WORD>(0x80) << static_cast<BYTE>(0) << static_cast<BYTE>(0) << static_cast<DWORD>(1);
-            WZAnimationData data;
-            ar.WriteObject(&data);
-        },
-        mDoc);
+    const std::string wrong = WriteBytes(mDoc, [&](CArchive& ar) {
+        WriteGroupHead(ar, 231, 0);
+        ar << static_cast<WORD>(0x80) << static_cast<BYTE>(0) << static_cast<BYTE>(0) << static_cast<DWORD>(1);
+        WZAnimationData data;
+        ar.WriteObject(&data);
+    });
     std::string error;
     EXPECT_EQ(ReadRecord(wrong, mDoc, error), nullptr);
     EXPECT_EQ(error, "WZAnimation");
@@ -637,8 +611,8 @@ TEST_F(WZGroupRecordsTest, AnimationListsByVersionAndTheVersion119Export)
     BuildCar(plain);
     DeleteRecordLists(plain);
     mDoc.mExportVersion = 119;
-    const std::string withLists = Bytes([&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); }, mDoc);
-    const std::string without = Bytes([&](CArchive& ar) { qvx::WriteObjectRecord(ar, &plain); }, mDoc);
+    const std::string withLists = WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); });
+    const std::string without = WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &plain); });
     mDoc.mExportVersion = 0;
     EXPECT_EQ(withLists.size(), without.size()) << "the version-119 export writes no animation lists";
 }
