@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -476,4 +477,36 @@ TEST(WZTexture, TheDocumentListsTexturesByPictureAndKey)
     EXPECT_FALSE(qvx::TextureInUse(doc, rock)) << "files keep only the textures something refers to";
     EXPECT_EQ(doc.RemoveTexture(rock), 0) << "nothing uses it";
     EXPECT_EQ(doc.mTextures.GetCount(), 1);
+}
+
+TEST(WZTexture, ReferenceStateRecordsCarryThePictureAndTheDocumentKeepsOneCopy)
+{
+    CDocInfo doc;
+    WZTexture* grass = doc.AddTexture(new WZTexture(Filled(2, 2, 0xFF00FF00, "grass")));
+    ASSERT_NE(grass, nullptr);
+    WZTextureRef ref;
+    ref.mTexture = grass;
+    ByteBuffer buffer;
+    ASSERT_TRUE(ref.WriteState(buffer));
+    ByteBuffer picture;
+    ASSERT_TRUE(grass->WriteState(picture));
+    ASSERT_EQ(buffer.GetLength(), 4u + picture.GetLength() + 8u + 11u * 8u);
+    EXPECT_EQ(std::memcmp(buffer.GetData() + 4, picture.GetData(), picture.GetLength()), 0)
+        << "the picture's own state record follows the flags";
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
+
+    WZTextureRef back;
+    ASSERT_EQ(back.ReadState(begin, end, &doc), end);
+    EXPECT_EQ(back.mTexture, grass);
+    EXPECT_EQ(doc.mTextures.GetCount(), 1);
+
+    CDocInfo other;
+    WZTextureRef pasted;
+    ASSERT_EQ(pasted.ReadState(begin, end, &other), end);
+    ASSERT_NE(pasted.mTexture, nullptr);
+    EXPECT_NE(pasted.mTexture, grass);
+    EXPECT_TRUE(pasted.mTexture->IsEqual(*grass));
+    EXPECT_EQ(pasted.mTexture->mGLName, 0u);
+    EXPECT_EQ(other.mTextures.GetCount(), 1);
 }
