@@ -3,6 +3,7 @@
 
 #include "objects/WZGroup.h"
 #include "objects/WZGroupOps.h"
+#include "objects/WZGroupRecord.h"
 #include "objects/WZGroupWalk.h"
 
 #include <algorithm>
@@ -292,6 +293,40 @@ void ReleaseFirstMember(WZGroup& group)
         delete first;
 }
 
+namespace {
+
+constexpr double kHalfPi = 1.5707963267948966;
+
+// A plan coordinate in pixels, kept inside what a rectangle can hold.
+LONG ToPixel(double metres, double zoom)
+{
+    const double pixels = metres * zoom;
+    if (std::isnan(pixels))
+        return 0;
+    return static_cast<LONG>(std::clamp(pixels, -2.0e9, 2.0e9));
+}
+
+// A label drawn beside the group widens its paint rectangle by a one-pixel mark beyond each end,
+// twice the label's distance off the group (a group has no direction of its own: angle 0).
+void UniteLabelMarks(WZGroup& group)
+{
+    const IGroupRecord* symbol = AsGroupRecord(group.mSymbol.get());
+    if (symbol == nullptr || !symbol->HasLabelText() || group.mDoc == nullptr)
+        return;
+    const double angle = 0.0;
+    const double side = symbol->LabelSideOffset();
+    const WZVector3 offset(std::cos(angle + kHalfPi) * side, std::sin(angle + kHalfPi) * side, 0.0);
+    const double zoom = group.mDoc->mZoom;
+    for (const WZVector3& end : {group.mStart, group.mEnd}) {
+        const WZVector3 mark = end + offset * 2.0;
+        const LONG x = ToPixel(mark.x, zoom);
+        const LONG y = ToPixel(mark.y, zoom);
+        UniteRect(group.mPaintRect, RECT{x, y, x + 1, y + 1});
+    }
+}
+
+} // namespace
+
 } // namespace qvx
 
 void qvx::GroupGetBounds(WZGroup& group)
@@ -337,7 +372,7 @@ void qvx::GroupGetBounds(WZGroup& group)
     group.mStart = group.mBoxMin = lo;
     group.mEnd = group.mBoxMax = hi;
     group.mGroupCenter = (lo + hi) * 0.5;
-    // Label: the label's two one-pixel marks join the paint rectangle here once labels exist.
+    UniteLabelMarks(group);
 
     if (doc == nullptr || !doc->mIn3DMode) {
         if (!IsEmptyRect(group.mScreenRect)) {

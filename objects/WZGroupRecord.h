@@ -28,6 +28,8 @@ public:
     virtual void SetOwner(WZGroup* group, CDocContext* doc) {}
     // Label symbols: whether a label text is set.
     virtual bool HasLabelText() const { return false; }
+    // Label symbols: the label's distance from its object, positive above, negative below, 0 on it.
+    virtual double LabelSideOffset() const { return 0.0; }
 
     // Transforms of the owning group. Axis: 0 x, 1 y, 2 z. Rotations take the angle, its sine and
     // its cosine and turn about the origin in the sense of the group's rotation about that axis.

@@ -39,6 +39,7 @@ public:
     int WriteRecordState(ByteBuffer& buffer) const override { return WriteState(buffer) ? 1 : 0; }
     const BYTE* ReadRecordState(const BYTE* pos, const BYTE* end) override { return ReadState(pos, end); }
     bool HasLabelText() const override { return !mText.IsEmpty(); }
+    double LabelSideOffset() const override { return mAbove ? mOffset : mBelow ? -mOffset : 0.0; }
 
     double mOffset = kDefaultOffset;
     double mHeight = kDefaultHeight;
