@@ -88,3 +88,13 @@ function(qvx_link_records target)
   endforeach()
   target_link_libraries(${target} PRIVATE ${libraries})
 endfunction()
+
+# qvx_subfolders(): adds the folder's tests/ (with QVX_TESTS) and fuzz/ (with QVX_FUZZ) where they exist.
+macro(qvx_subfolders)
+  if(QVX_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt)
+    add_subdirectory(tests)
+  endif()
+  if(QVX_FUZZ AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/CMakeLists.txt)
+    add_subdirectory(fuzz)
+  endif()
+endmacro()
