@@ -400,6 +400,15 @@ void FreeBuffers(DwgKitContext& c)
     c.xdataWriteBuffer = {};
 }
 
+// Keeps the hook for contexts started later and hands it to the running one.
+template <typename Hook>
+void SetHook(Hook& slot, Hook DwgKitContext::*field, Hook fn)
+{
+    slot = fn;
+    if (gContext)
+        gContext->*field = fn;
+}
+
 } // namespace
 
 DwgKitContext* DwgKitCtx() { return gContext; }
@@ -592,9 +601,7 @@ int DwgKitCallFatal(int reason)
 
 void DwgKitSetMissingFontHook(DwgKitMissingFontHook fn)
 {
-    gMissingFontSlot = fn;
-    if (gContext)
-        gContext->missingFontHook = fn;
+    SetHook(gMissingFontSlot, &DwgKitContext::missingFontHook, fn);
 }
 
 void DwgKitSetFindFileHook(DwgKitFindFileHook fn)
@@ -606,9 +613,7 @@ void DwgKitSetFindFileHook(DwgKitFindFileHook fn)
 
 void DwgKitSetWarningHook(DwgKitWarningHook fn)
 {
-    gWarningSlot = fn;
-    if (gContext)
-        gContext->warningHook = fn;
+    SetHook(gWarningSlot, &DwgKitContext::warningHook, fn);
 }
 
 void DwgKitSetOptionA(uint8_t b)
@@ -621,30 +626,22 @@ void DwgKitSetFatalHandler(DwgKitFatalHandler fn) { gFatalSlot = fn; }
 
 void DwgKitSetDxfProgressHook(DwgKitPercentHook fn)
 {
-    gDxfProgressSlot = fn;
-    if (gContext)
-        gContext->dxfProgressHook = fn;
+    SetHook(gDxfProgressSlot, &DwgKitContext::dxfProgressHook, fn);
 }
 
 void DwgKitSetLoadProgressHook(DwgKitPercentHook fn)
 {
-    gLoadProgressSlot = fn;
-    if (gContext)
-        gContext->loadProgressHook = fn;
+    SetHook(gLoadProgressSlot, &DwgKitContext::loadProgressHook, fn);
 }
 
 void DwgKitSetProgressHook(DwgKitPercentHook fn)
 {
-    gSaveProgressSlot = fn;
-    if (gContext)
-        gContext->saveProgressHook = fn;
+    SetHook(gSaveProgressSlot, &DwgKitContext::saveProgressHook, fn);
 }
 
 void DwgKitSetEntityLoadHook(DwgKitEntityLoadHook fn)
 {
-    gEntityLoadSlot = fn;
-    if (gContext)
-        gContext->entityLoadHook = fn;
+    SetHook(gEntityLoadSlot, &DwgKitContext::entityLoadHook, fn);
 }
 
 void DwgKitSetInitOpen(DwgKitInitOpenFn fn) { gInitOpenSlot = fn; }
