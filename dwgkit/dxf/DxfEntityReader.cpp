@@ -2,6 +2,7 @@
 
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dxf/DxfProxyStream.h"
+#include "dwgkit/dxf/DxfTypeNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +10,6 @@
 namespace {
 
 constexpr double kDegToRad = M_PI / 180.0;
-
-const char* const kTypeNames[36] = {"",       "LINE",    "POINT",     "CIRCLE",    "SHAPE",   "ELLIPSE",  "SPLINE",
-                                    "TEXT",   "ARC",     "TRACE",     "REGION",    "SOLID",   "BLOCK",    "ENDBLK",
-                                    "INSERT", "ATTDEF",  "ATTRIB",    "SEQEND",    "",        "POLYLINE", "VERTEX",
-                                    "3DLINE", "3DFACE",  "DIMENSION", "VIEWPORT",  "3DSOLID", "RAY",      "XLINE",
-                                    "MTEXT",  "LEADER",  "TOLERANCE", "MLINE",     "",        "",         "",
-                                    "BODY"};
 
 // Types the reader stores; the others are passed over.
 bool Supported(int type)
@@ -58,7 +52,7 @@ bool Supported(int type)
 int TypeOfName(std::string_view name)
 {
     for (int i = 1; i < 36; ++i)
-        if (kTypeNames[i][0] && name == kTypeNames[i])
+        if (kDwgKitDxfTypeNames[i][0] && name == kDwgKitDxfTypeNames[i])
             return i == kDwgKit3dLine ? kDwgKitLine : i;
     return 0;
 }
@@ -134,13 +128,8 @@ DwgKitHandle SkipAppGroup(DwgKitDrawing* d, int handleCode)
     DwgKitHandle first;
     bool have = false;
     while (true) {
-        size_t before = s.pos;
-        if (!DwgKitDxfReadGroup(d))
+        if (!DwgKitDxfReadRecordGroup(d))
             break;
-        if (s.code == 0) {
-            DwgKitDxfSeek(d, before);
-            break;
-        }
         if (s.code == 102)
             break;
         if (s.code == handleCode && !have) {

@@ -1,19 +1,13 @@
 #include "dwgkit/core/DwgKitOutput.h"
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dxf/DxfProxyStream.h"
+#include "dwgkit/dxf/DxfTypeNames.h"
 #include "dwgkit/dxf/DxfWriter.h"
 
 #include <cmath>
 #include <string>
 
 namespace {
-
-const char* const kTypeNames[36] = {"",       "LINE",    "POINT",  "CIRCLE",    "SHAPE",   "ELLIPSE",  "SPLINE",
-                                    "TEXT",   "ARC",     "TRACE",  "REGION",    "SOLID",   "BLOCK",    "ENDBLK",
-                                    "INSERT", "ATTDEF",  "ATTRIB", "SEQEND",    "",        "POLYLINE", "VERTEX",
-                                    "3DLINE", "3DFACE",  "DIMENSION", "VIEWPORT", "3DSOLID", "RAY",     "XLINE",
-                                    "MTEXT",  "LEADER",  "TOLERANCE", "MLINE",   "",        "",         "",
-                                    "BODY"};
 
 struct EntityWriter {
     DwgKitDrawing* source;
@@ -97,7 +91,7 @@ struct EntityWriter {
     const char* TypeName() const
     {
         if (c.type >= 0 && c.type < 36)
-            return kTypeNames[c.type];
+            return kDwgKitDxfTypeNames[c.type];
         if (c.type == DwgKitLwPolylineTypeCode(source))
             return "LWPOLYLINE";
         if (c.type == DwgKitHatchTypeCode(source))

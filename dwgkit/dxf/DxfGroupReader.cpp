@@ -325,6 +325,18 @@ void DwgKitDxfSeek(DwgKitDrawing* d, size_t pos)
     s.eof = false;
 }
 
+bool DwgKitDxfReadRecordGroup(DwgKitDrawing* d)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    size_t before = s.pos;
+    if (!DwgKitDxfReadGroup(d))
+        return false;
+    if (s.code != 0)
+        return true;
+    DwgKitDxfSeek(d, before);
+    return false;
+}
+
 uint32_t DwgKitDxfSectionFlags(DwgKitDrawing* d) { return DwgKitDxf(d).sectionFlags; }
 
 int DwgKitDxfAddXdataGroup(DwgKitDrawing* d, int code)

@@ -71,6 +71,8 @@ int DwgKitDxfReadGroup(DwgKitDrawing* d);
 inline DwgKitDxfReaderState& DwgKitDxf(DwgKitDrawing* d) { return *d->dxfState; }
 inline bool DwgKitDxfValueIs(DwgKitDrawing* d, std::string_view v) { return d->dxfState->value == v; }
 void DwgKitDxfSeek(DwgKitDrawing* d, size_t pos);
+// Reads the record's next group; false at the end of the data or at the next record, which is left unread.
+bool DwgKitDxfReadRecordGroup(DwgKitDrawing* d);
 
 int DwgKitDxfReadFileHeader(DwgKitDrawing* d);
 int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header);

@@ -310,14 +310,9 @@ int DwgKitDxfNextLinetype(DwgKitDrawing* d, DwgKitLinetypeRecord* r, uint8_t* ha
     int dash = -1;
     size_t textUsed = d->version >= 5 ? 1 : 0;
     while (true) {
-        size_t before = s.pos;
-        if (!DwgKitDxfReadGroup(d))
+        if (!DwgKitDxfReadRecordGroup(d))
             break;
         int code = s.code;
-        if (code == 0) {
-            DwgKitDxfSeek(d, before);
-            break;
-        }
         if (code == 102 && s.value == "{ACAD_REACTORS") {
             ReadReactors(d, &r->reactors, &r->reactorCount);
             continue;
@@ -525,13 +520,8 @@ int DwgKitDxfReadMlineStyle(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjec
     data->elementCount = static_cast<uint8_t>(elements);
     // Pass over whatever the record holds after its elements.
     while (true) {
-        size_t before = s.pos;
-        if (!DwgKitDxfReadGroup(d))
+        if (!DwgKitDxfReadRecordGroup(d))
             break;
-        if (s.code == 0) {
-            DwgKitDxfSeek(d, before);
-            break;
-        }
         if (s.code >= 1000 && DwgKitDxfAddXdataGroup(d, s.code) && hasXdata)
             *hasXdata = 1;
     }
