@@ -27,13 +27,11 @@ bool isCheckKind(DWORD k)
 
 bool isRadio(DWORD k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
 
-void paint(HWND hwnd, HDC dc)
+void paint(HWND hwnd, HDC dc, RECT rc)
 {
     auto* st = controlState<ButtonState>(hwnd);
     DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
     DWORD k = style & BS_TYPEMASK;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
     bool enabled = IsWindowEnabled(hwnd);
     std::string text = windowText(hwnd);
     HGDIOBJ oldFont = SelectObject(dc, fontOf(hwnd));
@@ -201,14 +199,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         if (isRadio(k))
             return DLGC_BUTTON | DLGC_RADIOBUTTON;
         return DLGC_BUTTON;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return paintClient(hwnd, [&](HDC dc, RECT rc) { paint(hwnd, dc, rc); });
     case WM_ERASEBKGND:
         return 1;
     case WM_NCHITTEST:

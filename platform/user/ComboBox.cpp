@@ -30,16 +30,7 @@ DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)
 DWORD kindOf(HWND h) { return styleOf(h) & 3; }
 bool ownerDraw(HWND h) { return styleOf(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE); }
 
-int fieldHeight(HWND h)
-{
-    HDC dc = GetDC(h);
-    HGDIOBJ old = SelectObject(dc, fontOf(h));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(h, dc);
-    return tm.tmHeight + 6;
-}
+int fieldHeight(HWND h) { return fontHeight(h) + 6; }
 
 std::string itemText(ComboState* st, int i)
 {
@@ -118,14 +109,8 @@ void dropDown(HWND h, ComboState* st)
     SetCapture(st->list);
 }
 
-void paint(HWND h, ComboState* st)
+void paint(HWND h, HDC dc, RECT rc, ComboState* st)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc)
-        return;
-    RECT rc;
-    GetClientRect(h, &rc);
     int fh = fieldHeight(h);
     RECT field{0, 0, rc.right, std::min<LONG>(fh, rc.bottom)};
     HBRUSH bg = controlColours(h, dc, WM_CTLCOLOREDIT);
@@ -160,7 +145,6 @@ void paint(HWND h, ComboState* st)
                 DrawFocusRect(dc, &text);
         }
     }
-    EndPaint(h, &ps);
 }
 
 // A drop-down combo is as high as its field; the height it was given is the list's.
@@ -322,8 +306,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         layout(h, st);
         return 0;
     case WM_PAINT:
-        paint(h, st);
-        return 0;
+        return paintClient(h, [&](HDC dc, RECT rc) { paint(h, dc, rc, st); });
     case WM_ERASEBKGND:
         return 1;
     case WM_GETDLGCODE:

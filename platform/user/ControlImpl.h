@@ -62,6 +62,33 @@ inline HFONT fontOf(HWND hwnd)
     return f ? f : user::GuiFont();
 }
 
+// The height of a line of the control's font.
+inline int fontHeight(HWND hwnd)
+{
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, fontOf(hwnd));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return tm.tmHeight;
+}
+
+// Answers WM_PAINT: draw(dc, clientRect) runs between BeginPaint and EndPaint when there is a DC.
+template <class Draw>
+LRESULT paintClient(HWND hwnd, Draw draw)
+{
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        draw(dc, r);
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
 // WM_SETFONT / WM_GETFONT for every control.
 inline bool handleFont(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r)
 {

@@ -67,16 +67,7 @@ int lineLength(const std::string& t, int line)
     return end - s[static_cast<size_t>(line)];
 }
 
-int lineHeight(HWND h)
-{
-    HDC dc = GetDC(h);
-    HGDIOBJ old = SelectObject(dc, fontOf(h));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(h, dc);
-    return std::max<LONG>(1, tm.tmHeight);
-}
+int lineHeight(HWND h) { return std::max(1, fontHeight(h)); }
 
 int textWidth(HWND h, const std::string& s)
 {
@@ -267,14 +258,8 @@ void ensureCaretVisible(HWND h, EditState* st)
         ++st->scrollX;
 }
 
-void paint(HWND h, EditState* st)
+void paint(HWND h, HDC dc, RECT rc, EditState* st)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc)
-        return;
-    RECT rc;
-    GetClientRect(h, &rc);
     bool ro = (styleOf(h) & ES_READONLY) || !IsWindowEnabled(h);
     HBRUSH bg = controlColours(h, dc, ro ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
     FillRect(dc, &rc, bg);
@@ -315,7 +300,6 @@ void paint(HWND h, EditState* st)
         }
     }
     SelectObject(dc, oldFont);
-    EndPaint(h, &ps);
 }
 
 void moveCaret(HWND h, EditState* st, int pos, bool extend)
@@ -507,8 +491,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(st->text.size());
     case WM_PAINT:
-        paint(h, st);
-        return 0;
+        return paintClient(h, [&](HDC dc, RECT rc) { paint(h, dc, rc, st); });
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFOCUS:

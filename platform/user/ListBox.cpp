@@ -54,13 +54,7 @@ int itemHeight(HWND h, ListState* st)
 {
     if (st->itemHeight > 0)
         return st->itemHeight;
-    HDC dc = GetDC(h);
-    HGDIOBJ old = SelectObject(dc, fontOf(h));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(h, dc);
-    st->itemHeight = std::max<LONG>(1, tm.tmHeight);
+    st->itemHeight = std::max(1, fontHeight(h));
     if (ownerDraw(h)) {
         MEASUREITEMSTRUCT mi{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(h)), 0, 0, static_cast<UINT>(st->itemHeight), 0};
         SendMessage(itemOwner(h), WM_MEASUREITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&mi));
@@ -164,14 +158,8 @@ void drawItem(HWND h, HDC dc, ListState* st, int i)
         DrawFocusRect(dc, &r);
 }
 
-void paint(HWND h, ListState* st)
+void paint(HWND h, HDC dc, RECT rc, ListState* st)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc)
-        return;
-    RECT rc;
-    GetClientRect(h, &rc);
     FillRect(dc, &rc, controlColours(h, dc, WM_CTLCOLORLISTBOX));
     HGDIOBJ oldFont = SelectObject(dc, fontOf(h));
     SetBkMode(dc, TRANSPARENT);
@@ -179,7 +167,6 @@ void paint(HWND h, ListState* st)
     for (int i = st->top; i < static_cast<int>(st->items.size()) && i < st->top + page; ++i)
         drawItem(h, dc, st, i);
     SelectObject(dc, oldFont);
-    EndPaint(h, &ps);
 }
 
 int insertAt(HWND h, ListState* st, int index, Item it)
@@ -323,8 +310,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT:
-        paint(h, st);
-        return 0;
+        return paintClient(h, [&](HDC dc, RECT rc) { paint(h, dc, rc, st); });
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:

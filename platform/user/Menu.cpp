@@ -564,14 +564,8 @@ void drawItemText(HDC dc, const std::string& s, RECT r, UINT fmt, bool grayed)
     DrawText(dc, s.c_str(), static_cast<int>(s.size()), &r, fmt);
 }
 
-void paintPopup(HWND wnd, HMENU h, int sel, HWND owner)
+void paintPopup(HWND wnd, HDC dc, RECT rc, HMENU h, int sel, HWND owner)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(wnd, &ps);
-    if (!dc)
-        return;
-    RECT rc;
-    GetClientRect(wnd, &rc);
     FillRect(dc, &rc, GetSysColorBrush(COLOR_MENU));
     DrawEdge(dc, &rc, EDGE_RAISED, BF_RECT);
     SIZE total{};
@@ -629,7 +623,6 @@ void paintPopup(HWND wnd, HMENU h, int sel, HWND owner)
         }
     }
     SelectObject(dc, oldFont);
-    EndPaint(wnd, &ps);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -666,10 +659,8 @@ LRESULT CALLBACK popupProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_PAINT:
         if (t)
             for (auto& lv : t->levels)
-                if (lv.wnd == wnd) {
-                    paintPopup(wnd, lv.menu, lv.sel, t->owner);
-                    return 0;
-                }
+                if (lv.wnd == wnd)
+                    return paintClient(wnd, [&](HDC dc, RECT rc) { paintPopup(wnd, dc, rc, lv.menu, lv.sel, t->owner); });
         return DefWindowProc(wnd, msg, wp, lp);
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;

@@ -35,12 +35,8 @@ LRESULT ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return DefWindowProc(h, msg, wp, lp);
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            RECT r;
-            GetClientRect(h, &r);
+    case WM_PAINT:
+        return paintClient(h, [&](HDC dc, RECT r) {
             FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
             DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
             long long range = std::max(1LL, static_cast<long long>(st->max) - st->min);
@@ -55,10 +51,7 @@ LRESULT ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             FillRect(dc, &fill, b);
             if (st->bar != CLR_INVALID)
                 DeleteObject(b);
-        }
-        EndPaint(h, &ps);
-        return 0;
-    }
+        });
     case PBM_SETRANGE: {
         LRESULT old = MAKELONG(static_cast<WORD>(st->min), static_cast<WORD>(st->max));
         st->min = LOWORD(lp);

@@ -352,14 +352,8 @@ void freeScrollState(HWND h) { delete static_cast<Bars*>(RemoveProp(h, "qvx.bars
 LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc)
-            drawBar(h, dc, SB_CTL);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return paintClient(h, [&](HDC dc, RECT) { drawBar(h, dc, SB_CTL); });
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN:

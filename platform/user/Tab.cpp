@@ -90,12 +90,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return DLGC_WANTARROWS;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            RECT r;
-            GetClientRect(h, &r);
+    case WM_PAINT:
+        return paintClient(h, [&](HDC dc, RECT r) {
             FillRect(dc, &r, controlColours(h, dc, WM_CTLCOLORSTATIC));
             RECT body{r.left, kTabHeight, r.right, r.bottom};
             DrawEdge(dc, &body, EDGE_RAISED, BF_RECT);
@@ -119,10 +115,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 }
             }
             SelectObject(dc, old);
-        }
-        EndPaint(h, &ps);
-        return 0;
-    }
+        });
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         st->focus = msg == WM_SETFOCUS;

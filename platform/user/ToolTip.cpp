@@ -198,12 +198,8 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return MA_NOACTIVATE;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            RECT r;
-            GetClientRect(h, &r);
+    case WM_PAINT:
+        return paintClient(h, [&](HDC dc, RECT r) {
             FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
             FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
             HGDIOBJ old = SelectObject(dc, fontOf(h));
@@ -213,10 +209,7 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             DrawText(dc, st->shownText.c_str(), static_cast<int>(st->shownText.size()), &r,
                      DT_NOPREFIX | (st->maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
             SelectObject(dc, old);
-        }
-        EndPaint(h, &ps);
-        return 0;
-    }
+        });
     case WM_TIMER:
         if (wp == kInitialTimer) {
             KillTimer(h, kInitialTimer);

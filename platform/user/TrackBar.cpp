@@ -78,12 +78,8 @@ LRESULT TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return DLGC_WANTARROWS;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            RECT r;
-            GetClientRect(h, &r);
+    case WM_PAINT:
+        return paintClient(h, [&](HDC dc, RECT r) {
             FillRect(dc, &r, controlColours(h, dc, WM_CTLCOLORSTATIC));
             RECT c = channel(h);
             DrawEdge(dc, &c, EDGE_SUNKEN, BF_RECT);
@@ -92,10 +88,7 @@ LRESULT TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             DrawFrameControl(dc, &thumb, DFC_BUTTON, DFCS_BUTTONPUSH);
             if (st->focus)
                 DrawFocusRect(dc, &r);
-        }
-        EndPaint(h, &ps);
-        return 0;
-    }
+        });
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         st->focus = msg == WM_SETFOCUS;
