@@ -325,6 +325,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     Window* w = find(hwnd);
     if (!w)
         return 0;
+    if (isControlColourMessage(msg))
+        return defaultControlColour(msg, wp);
     switch (msg) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
@@ -465,14 +467,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         if (wp)
             invalidateWindowFull(w, true);
         return 0;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return defaultControlColour(msg, wp);
     case WM_GETFONT:
         return 0;
     case WM_SETICON: {

@@ -397,6 +397,17 @@ BOOL EndDialog(HWND dlg, INT_PTR result)
     return TRUE;
 }
 
+namespace {
+
+// Messages a dialog procedure answers with its own return value rather than through DWLP_MSGRESULT.
+bool answersDirectly(UINT msg)
+{
+    return isControlColourMessage(msg) || msg == WM_COMPAREITEM || msg == WM_VKEYTOITEM || msg == WM_CHARTOITEM ||
+           msg == WM_INITDIALOG;
+}
+
+}  // namespace
+
 LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_NCCREATE && !dataOf(dlg)) {
@@ -410,24 +421,8 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         INT_PTR handled = d->proc(dlg, msg, wp, lp);
         if (!(d = dataOf(dlg)))
             return handled;
-        if (handled) {
-            switch (msg) {
-            case WM_CTLCOLORMSGBOX:
-            case WM_CTLCOLOREDIT:
-            case WM_CTLCOLORLISTBOX:
-            case WM_CTLCOLORBTN:
-            case WM_CTLCOLORDLG:
-            case WM_CTLCOLORSCROLLBAR:
-            case WM_CTLCOLORSTATIC:
-            case WM_COMPAREITEM:
-            case WM_VKEYTOITEM:
-            case WM_CHARTOITEM:
-            case WM_INITDIALOG:
-                return handled;
-            default:
-                return d->msgResult;
-            }
-        }
+        if (handled)
+            return answersDirectly(msg) ? handled : d->msgResult;
     }
     switch (msg) {
     case WM_NCDESTROY:
@@ -509,11 +504,6 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             updateDefaultButton(dlg, GetFocus());
         }
         return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORMSGBOX:
-        return DefWindowProc(dlg, msg, wp, lp);
     default:
         return DefWindowProc(dlg, msg, wp, lp);
     }

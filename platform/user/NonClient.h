@@ -28,6 +28,7 @@ void drawCaptionButtonState(Window* w, LRESULT which, bool pressed);
 LRESULT defaultEraseBackground(HWND hwnd, WPARAM dc);
 void defaultPaint(HWND hwnd);
 LRESULT defaultControlColour(UINT msg, WPARAM dc);
+inline bool isControlColourMessage(UINT msg) { return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC; }
 
 }  // namespace user::detail
 
