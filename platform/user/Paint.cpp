@@ -160,7 +160,7 @@ void releaseLive(HDC dc)
 
 void invalidateTree(Window* w, const RECT& clientArea, bool erase, bool frame, bool children)
 {
-    RECT c{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    RECT c = ownClientRect(w);
     RECT r;
     if (IntersectRect(&r, &clientArea, &c)) {
         UnionRect(&w->invalid, &w->invalid, &r);
@@ -521,7 +521,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     Window* w = find(hwnd);
     if (!w)
         return ERROR;
-    RECT cl{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    RECT cl = ownClientRect(w);
     RECT src = scroll ? *scroll : cl;
     IntersectRect(&src, &src, &cl);
     RECT clipR = clip ? *clip : cl;

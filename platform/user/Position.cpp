@@ -14,9 +14,7 @@ bool sameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE;
 // Where a window goes when it is maximised: its client area fills the desktop or its parent's client.
 RECT maximisedRect(Window* w)
 {
-    RECT area = w->parent ? RECT{0, 0, w->parent->client.right - w->parent->client.left,
-                                 w->parent->client.bottom - w->parent->client.top}
-                          : state().desktop;
+    RECT area = w->parent ? ownClientRect(w->parent) : state().desktop;
     if (!w->parent) {
         // The frame's border lies just outside the desktop, as a maximised window's does.
         int b = nonClientBorder(w->style & ~(WS_MINIMIZE | WS_MAXIMIZE), w->exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
@@ -31,9 +29,7 @@ RECT maximisedRect(Window* w)
 RECT minimisedRect(Window* w)
 {
     int h = captionHeight(w->style | WS_CAPTION, w->exStyle) + 2 * nonClientBorder(w->style, w->exStyle);
-    RECT area = w->parent ? RECT{0, 0, w->parent->client.right - w->parent->client.left,
-                                 w->parent->client.bottom - w->parent->client.top}
-                          : state().desktop;
+    RECT area = w->parent ? ownClientRect(w->parent) : state().desktop;
     return {area.left, area.bottom - h, area.left + 160, area.bottom};
 }
 

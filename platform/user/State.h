@@ -143,6 +143,7 @@ bool isTopLevel(const Window* w);
 Window* topLevelOf(Window* w);
 RECT screenRect(const Window* w);
 RECT screenClient(const Window* w);
+RECT ownClientRect(const Window* w);  // the client area at its own origin
 bool reallyVisible(const Window* w);
 std::vector<Window*>& siblingsOf(Window* w);
 void linkIntoSiblings(Window* w, HWND after);

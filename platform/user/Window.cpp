@@ -57,14 +57,15 @@ Window* topLevelOf(Window* w)
     return w;
 }
 
+RECT ownClientRect(const Window* w) { return {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}; }
+
 RECT screenRect(const Window* w)
 {
     RECT r = w->rect;
-    for (const Window* p = w->parent; p; p = p->parent) {
-        RECT pc = screenClient(p);
-        OffsetRect(&r, pc.left, pc.top);
-        break;
-    }
+    if (!w->parent)
+        return r;
+    RECT pc = screenClient(w->parent);
+    OffsetRect(&r, pc.left, pc.top);
     return r;
 }
 
@@ -858,37 +859,23 @@ int GetWindowTextLength(HWND hwnd)
     return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
-BOOL GetWindowRect(HWND hwnd, LPRECT r)
-{
-    if (!r)
-        return FALSE;
-    if (hwnd == GetDesktopWindow()) {
-        *r = state().desktop;
-        return TRUE;
-    }
-    Window* w = find(hwnd);
-    if (!w)
-        return FALSE;
-    *r = screenRect(w);
-    return TRUE;
-}
-
-BOOL GetClientRect(HWND hwnd, LPRECT r)
-{
-    if (!r)
-        return FALSE;
-    if (hwnd == GetDesktopWindow()) {
-        *r = state().desktop;
-        return TRUE;
-    }
-    Window* w = find(hwnd);
-    if (!w)
-        return FALSE;
-    *r = {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-    return TRUE;
-}
-
 namespace {
+
+// The desktop's own rectangle, or `of` applied to the window; FALSE where there is neither.
+BOOL rectOf(HWND hwnd, LPRECT r, RECT (*of)(const Window*))
+{
+    if (!r)
+        return FALSE;
+    if (hwnd == GetDesktopWindow()) {
+        *r = state().desktop;
+        return TRUE;
+    }
+    Window* w = find(hwnd);
+    if (!w)
+        return FALSE;
+    *r = of(w);
+    return TRUE;
+}
 
 POINT clientOrigin(HWND hwnd)
 {
@@ -899,27 +886,23 @@ POINT clientOrigin(HWND hwnd)
     return {c.left, c.top};
 }
 
+// Moves a point by the window's client origin: sign 1 from client to screen, -1 back.
+BOOL shiftByClientOrigin(HWND hwnd, LPPOINT p, int sign)
+{
+    if (!p || (!find(hwnd) && hwnd != GetDesktopWindow()))
+        return FALSE;
+    POINT o = clientOrigin(hwnd);
+    p->x += sign * o.x;
+    p->y += sign * o.y;
+    return TRUE;
+}
+
 }  // namespace
 
-BOOL ClientToScreen(HWND hwnd, LPPOINT p)
-{
-    if (!p || (!find(hwnd) && hwnd != GetDesktopWindow()))
-        return FALSE;
-    POINT o = clientOrigin(hwnd);
-    p->x += o.x;
-    p->y += o.y;
-    return TRUE;
-}
-
-BOOL ScreenToClient(HWND hwnd, LPPOINT p)
-{
-    if (!p || (!find(hwnd) && hwnd != GetDesktopWindow()))
-        return FALSE;
-    POINT o = clientOrigin(hwnd);
-    p->x -= o.x;
-    p->y -= o.y;
-    return TRUE;
-}
+BOOL GetWindowRect(HWND hwnd, LPRECT r) { return rectOf(hwnd, r, screenRect); }
+BOOL GetClientRect(HWND hwnd, LPRECT r) { return rectOf(hwnd, r, ownClientRect); }
+BOOL ClientToScreen(HWND hwnd, LPPOINT p) { return shiftByClientOrigin(hwnd, p, 1); }
+BOOL ScreenToClient(HWND hwnd, LPPOINT p) { return shiftByClientOrigin(hwnd, p, -1); }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count)
 {
@@ -939,7 +922,7 @@ HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags)
     Window* p = find(parent);
     if (!p)
         return nullptr;
-    RECT c{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
+    RECT c = ownClientRect(p);
     if (!PtInRect(&c, pt))
         return nullptr;
     for (Window* ch : p->children) {
