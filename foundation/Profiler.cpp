@@ -462,6 +462,13 @@ void CProfiler::RemovePoint(CProfilePoint* p)
     }
 }
 
+void CProfilePoint::StartRun(std::int64_t now, const DateTime& date)
+{
+    mRunStart = now;
+    mRunStartDate = date;
+    mDisplayNumber = 0;
+}
+
 void CProfiler::BeginRun(const char* notes)
 {
     ProfilerState& s = State();
@@ -476,11 +483,8 @@ void CProfiler::BeginRun(const char* notes)
         for (int j = 0; j < prof->mPointCount; ++j) {
             CProfilePoint* p = prof->mPoints[j];
             p->AllocateRing();
-            if (p->mRunStart == 0) {
-                p->mRunStart = now;
-                p->mRunStartDate = date;
-                p->mDisplayNumber = 0;
-            }
+            if (p->mRunStart == 0)
+                p->StartRun(now, date);
         }
     }
 }
@@ -495,12 +499,8 @@ void CProfiler::RestartRun()
         CProfiler* prof = s.profilers[i];
         prof->mRunStartDate = date;
         prof->mRunStart = now;
-        for (int j = 0; j < prof->mPointCount; ++j) {
-            CProfilePoint* p = prof->mPoints[j];
-            p->mRunStart = now;
-            p->mRunStartDate = date;
-            p->mDisplayNumber = 0;
-        }
+        for (int j = 0; j < prof->mPointCount; ++j)
+            prof->mPoints[j]->StartRun(now, date);
     }
 }
 

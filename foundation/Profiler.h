@@ -109,6 +109,8 @@ private:
     void Register();
     bool AllocateRing();
     bool TakeSample(bool restart);
+    // Starts the point's run afresh: its start time and date, and display numbering from zero.
+    void StartRun(std::int64_t now, const DateTime& date);
 
     std::int64_t mRunStart = 0;
     std::int64_t mTotal = 0;
