@@ -65,15 +65,20 @@ std::vector<WZVector3> Nodes(int n)
     return pts;
 }
 
+void FitThrough(SplinePath& path, const std::vector<WZVector3>& pts, bool analyse)
+{
+    path.Init(static_cast<int>(pts.size()), false);
+    for (const auto& p : pts)
+        path.AddNode(p);
+    path.Fit(analyse);
+}
+
 void BM_SplineFit10k(benchmark::State& state)
 {
     const auto pts = Nodes(10000);
     for (auto _ : state) {
         SplinePath path;
-        path.Init(static_cast<int>(pts.size()), false);
-        for (const auto& p : pts)
-            path.AddNode(p);
-        path.Fit(false);
+        FitThrough(path, pts, false);
         benchmark::DoNotOptimize(path.GetSpatialLength());
     }
 }
@@ -84,10 +89,7 @@ void BM_SplineFitAnalyse10k(benchmark::State& state)
     const auto pts = Nodes(10000);
     for (auto _ : state) {
         SplinePath path;
-        path.Init(static_cast<int>(pts.size()), false);
-        for (const auto& p : pts)
-            path.AddNode(p);
-        path.Fit(true);
+        FitThrough(path, pts, true);
         benchmark::DoNotOptimize(path.GetLargestCurvature());
     }
 }
