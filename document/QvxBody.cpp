@@ -54,25 +54,14 @@ bool IsWrittenByThisProgram(const CDocInfo& doc)
     return true;
 }
 
-// Top-level objects that reading drops.
+// Top-level objects that reading drops: templates and meshes without triangles besides what groups drop.
 bool IsDroppedTopLevel(WZObject* object)
 {
     if ((object->mFlags2 & kFlag2Template) != 0)
         return true;
-    switch (object->GetKind()) {
-    case kKindHandle:
-        return true;
-    case kKindMesh:
+    if (object->GetKind() == kKindMesh)
         return CQvxDoc::sHooks.meshTriangleCount && CQvxDoc::sHooks.meshTriangleCount(*object) == 0;
-    case kKindGroup:
-        return static_cast<WZGroup*>(object)->Members().IsEmpty();
-    case kKindSpiral:
-        return object->Length3D() < 1e-5;
-    case kKindPolygon:
-        return object->GetVertexCount() < 2;
-    default:
-        return false;
-    }
+    return IsDroppedOnRead(object);
 }
 
 // Splines of files before version 204 become track; without a track maker they stay splines.

@@ -101,13 +101,9 @@ WZCutAndFill* ReadCutAndFill(CArchive& ar)
 {
     CutAndFillClass();
     UINT schema = 0;
-    DWORD tag = 0;
-    CRuntimeClass* type = ar.ReadClass(nullptr, &schema, &tag);
-    if (type == nullptr) {
-        if (tag == 0)
-            return nullptr;
-        AfxThrowArchiveException(CArchiveException::badIndex, "Object stored twice");
-    }
+    CRuntimeClass* type = ReadRecordClass(ar, schema);
+    if (type == nullptr)
+        return nullptr;
     if (std::strcmp(type->m_lpszClassName, "WZCutAndFill") != 0)
         AfxThrowArchiveException(CArchiveException::badClass, type->m_lpszClassName);
     auto* record = new WZCutAndFill(static_cast<CDocContext*>(ar.m_pDocument));

@@ -120,22 +120,6 @@ void GiveTruckRecord(WZGroup& truck)
         car->SetPivot(1, line);
 }
 
-bool IsDroppedMember(WZObject* object)
-{
-    switch (object->GetKind()) {
-    case kKindHandle:
-        return true;
-    case kKindGroup:
-        return static_cast<WZGroup*>(object)->Members().IsEmpty();
-    case kKindSpiral:
-        return object->Length3D() < 1e-5;
-    case kKindPolygon:
-        return object->GetVertexCount() < 2;
-    default:
-        return false;
-    }
-}
-
 [[noreturn]] void ThrowMemberMissing(const WZGroup& group, int position)
 {
     CString text;
@@ -182,7 +166,7 @@ void ReadMembers(WZGroup& group, CArchive& ar, int count)
             AfxThrowArchiveException(CArchiveException::badClass, read->GetRuntimeClass()->m_lpszClassName);
         }
         auto* member = static_cast<WZObject*>(read);
-        if (IsDroppedMember(member)) {
+        if (IsDroppedOnRead(member)) {
             Dropped().emplace_back(member);
             continue;
         }
@@ -468,6 +452,22 @@ CutAndFillQuestions& TheCutAndFillQuestions()
     return questions;
 }
 
+bool IsDroppedOnRead(WZObject* object)
+{
+    switch (object->GetKind()) {
+    case kKindHandle:
+        return true;
+    case kKindGroup:
+        return static_cast<WZGroup*>(object)->Members().IsEmpty();
+    case kKindSpiral:
+        return object->Length3D() < 1e-5;
+    case kKindPolygon:
+        return object->GetVertexCount() < 2;
+    default:
+        return false;
+    }
+}
+
 void DropReadObject(CObject* object)
 {
     if (object != nullptr)
@@ -490,17 +490,21 @@ void WriteObjectRecord(CArchive& ar, const CObject* object)
     SerializeGroup(const_cast<WZGroup&>(static_cast<const WZGroup&>(*object)), ar);
 }
 
+CRuntimeClass* ReadRecordClass(CArchive& ar, UINT& schema)
+{
+    DWORD tag = 0;
+    CRuntimeClass* type = ar.ReadClass(nullptr, &schema, &tag);
+    if (type == nullptr && tag != 0)
+        AfxThrowArchiveException(CArchiveException::badIndex, "Object stored twice");
+    return type;
+}
+
 CObject* ReadObjectRecord(CArchive& ar)
 {
     UINT schema = 0;
-    DWORD tag = 0;
-    CRuntimeClass* type = ar.ReadClass(nullptr, &schema, &tag);
-    if (type == nullptr) {
-        if (tag == 0)
-            return nullptr;
-        // Every object is stored once: a second reference would own it twice.
-        AfxThrowArchiveException(CArchiveException::badIndex, "Object stored twice");
-    }
+    CRuntimeClass* type = ReadRecordClass(ar, schema);
+    if (type == nullptr)
+        return nullptr;
     std::unique_ptr<CObject> object(type->CreateObject());
     if (object == nullptr)
         AfxThrowArchiveException(CArchiveException::badClass, type->m_lpszClassName);

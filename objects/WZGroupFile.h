@@ -12,6 +12,7 @@ class ByteBuffer;
 class CDocContext;
 class WZCutAndFill;
 class WZGroup;
+class WZObject;
 
 namespace qvx {
 
@@ -34,6 +35,9 @@ GroupReadState& TheGroupReadState();
 void WriteObjectRecord(CArchive& ar, const CObject* object);
 // Reads one object record; null for a null record. The object is deleted again when its data fails.
 CObject* ReadObjectRecord(CArchive& ar);
+// Reads the class tag of an object record; null for a null record. A reference to an object read
+// before is refused: every object is stored once, so a second reference would own it twice.
+CRuntimeClass* ReadRecordClass(CArchive& ar, UINT& schema);
 
 // The group's own part of its file record, after the base record.
 void SerializeGroup(WZGroup& group, CArchive& ar);
@@ -45,6 +49,10 @@ int WriteGroupState(const WZGroup& group, ByteBuffer& buffer, int firstMarker, i
 // Restores from a state record after its header; the position after it, or null when the record is
 // cut short, holds another kind or nests too deeply.
 const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end);
+
+// Whether a read object is dropped rather than kept: handles, empty groups, spirals of no length and
+// polygons of fewer than two vertices.
+bool IsDroppedOnRead(WZObject* object);
 
 // Objects dropped while reading (handles, empty groups, ...) and objects whose data failed are kept
 // until the archive is done, since the archive's table of objects read still points at them.
