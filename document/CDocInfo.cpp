@@ -30,6 +30,22 @@ int SettingInt(const char* name, int defaultValue)
                             : defaultValue;
 }
 
+// The first view of a new document, in each system of units.
+struct ViewDefaults {
+    WZVector3 cameraTarget;
+    WZVector3 cameraEye;
+    double nearClip;
+    double farClip;
+};
+
+constexpr ViewDefaults kMetricView{{2.5, 2.5, 0.0}, {2.5, 0.5, 0.25}, 0.025, 10.0};
+constexpr ViewDefaults kImperialView{{3.048, 3.048, 0.0}, {3.048, 1.2192, 0.3048}, 0.0254, 12.7};
+
+const ViewDefaults& ViewDefaultsFor(bool metric)
+{
+    return metric ? kMetricView : kImperialView;
+}
+
 struct StyleSize {
     int style;
     double width, height, extraWidth, extraHeight;
@@ -139,13 +155,14 @@ void CDocInfo::SetDefaults(bool isLibrary)
             mTrackStandardNames[c] = names[c];
     }
     mStepVector = metric ? WZVector3(0.01, 0.0, 0.0) : WZVector3(0.0254, 0.0, 0.0);
-    mCameraTarget = metric ? WZVector3(2.5, 2.5, 0.0) : WZVector3(3.048, 3.048, 0.0);
-    mCameraEye = metric ? WZVector3(2.5, 0.5, 0.25) : WZVector3(3.048, 1.2192, 0.3048);
+    const ViewDefaults& view = ViewDefaultsFor(metric);
+    mCameraTarget = view.cameraTarget;
+    mCameraEye = view.cameraEye;
     mClothoidStep = metric ? 0.25 : 0.254;
     mParallelDistance = metric ? 0.05 : 0.0508;
     mMeshSpacing = metric ? 0.05 : 0.0508;
-    mNearClip = metric ? 0.025 : 0.0254;
-    mFarClip = metric ? 10.0 : 12.7;
+    mNearClip = view.nearClip;
+    mFarClip = view.farClip;
     mCurveLength = metric ? 2.0 : 1.524;
     mSplineLength = metric ? 1.0 : 1.8288;
     mSymbolTextSize = metric ? 0.025 : 0.0254;
@@ -346,10 +363,11 @@ void CDocInfo::SetSettingsDefaults(bool metric)
     const CWZPreferences* prefs = CWZPreferences::Instance();
     if (prefs != nullptr)
         mSpiralLength = static_cast<DWORD>(prefs->mSpiralLength);
-    mNextCameraTarget = metric ? WZVector3(2.5, 2.5, 0.0) : WZVector3(3.048, 3.048, 0.0);
-    mNextCameraEye = metric ? WZVector3(2.5, 0.5, 0.25) : WZVector3(3.048, 1.2192, 0.3048);
-    mNearClipSaved = metric ? 0.025 : 0.0254;
-    mFarClipSaved = metric ? 10.0 : 12.7;
+    const ViewDefaults& view = ViewDefaultsFor(metric);
+    mNextCameraTarget = view.cameraTarget;
+    mNextCameraEye = view.cameraEye;
+    mNearClipSaved = view.nearClip;
+    mFarClipSaved = view.farClip;
     mTransitionRadius = metric ? 1.0 : 1.2192;
     mInterpolationDistance = metric ? 0.015 : 0.1524;
     mRiserClearance = metric ? 0.02 : 0.0254;
