@@ -161,6 +161,14 @@ bool FileExists(const CString& path)
     AfxThrowArchiveException(CArchiveException::badIndex, "Created by newer version");
 }
 
+// Whether a stored picture's sizes stay within what a texture holds.
+bool FitsPixelLimit(std::uint64_t width, std::uint64_t height, std::uint64_t imageWidth, std::uint64_t imageHeight)
+{
+    constexpr std::uint64_t limit = WZTexture::kMaxPixels;
+    return width <= limit && height <= limit && imageWidth <= limit && imageHeight <= limit &&
+           width * height <= limit;
+}
+
 } // namespace
 
 WZTexture::WZTexture() : mKey(NewKey()) {}
@@ -451,17 +459,9 @@ void WZTexture::Serialize(CArchive& ar)
         ar >> imageWidth >> imageHeight;
     if (version >= 198)
         ar >> reserved;
-    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
-    if (width > kMaxPixels || height > kMaxPixels || pixels > kMaxPixels || imageWidth > kMaxPixels ||
-        imageHeight > kMaxPixels)
+    if (!FitsPixelLimit(width, height, imageWidth, imageHeight))
         AfxThrowArchiveException(CArchiveException::badIndex, "Texture too large");
-    mWidth = static_cast<int>(width);
-    mHeight = static_cast<int>(height);
-    mImageWidth = static_cast<int>(imageWidth);
-    mImageHeight = static_cast<int>(imageHeight);
-    const bool sized = width != 0 && height != 0;
-    mScaleX = sized ? static_cast<float>(imageWidth) / static_cast<float>(width) : 1.0f;
-    mScaleY = sized ? static_cast<float>(imageHeight) / static_cast<float>(height) : 1.0f;
+    SetSizes(width, height, imageWidth, imageHeight);
     ar >> mName >> mKey;
     NoteKey(mKey);
     mName = WithoutPictureExtension(mName);
@@ -472,8 +472,19 @@ void WZTexture::Serialize(CArchive& ar)
     if (CDocInfo* files = TextureFilesDocument(ar))
         ReadPixelsFromFile(ExportPathOf(ar, *files, mName));
     else
-        ReadPixels(ar, pixels * 4);
+        ReadPixels(ar, static_cast<std::uint64_t>(width) * height * 4);
     mAverageColor = -1;
+}
+
+void WZTexture::SetSizes(DWORD width, DWORD height, DWORD imageWidth, DWORD imageHeight)
+{
+    mWidth = static_cast<int>(width);
+    mHeight = static_cast<int>(height);
+    mImageWidth = static_cast<int>(imageWidth);
+    mImageHeight = static_cast<int>(imageHeight);
+    const bool sized = width != 0 && height != 0;
+    mScaleX = sized ? static_cast<float>(imageWidth) / static_cast<float>(width) : 1.0f;
+    mScaleY = sized ? static_cast<float>(imageHeight) / static_cast<float>(height) : 1.0f;
 }
 
 void WZTexture::ReadPixels(CArchive& ar, std::uint64_t bytes)
@@ -551,18 +562,13 @@ const BYTE* WZTexture::ReadState(const BYTE* pos, const BYTE* end)
     pos = ReadUInt(pos, end, imageWidth);
     if (pos == nullptr)
         return nullptr;
+    if (!FitsPixelLimit(width, height, imageWidth, imageHeight))
+        return nullptr;
     const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * 4;
-    if (width > kMaxPixels || height > kMaxPixels || imageWidth > kMaxPixels || imageHeight > kMaxPixels ||
-        bytes > kMaxPixels * 4 || bytes > static_cast<std::uint64_t>(end - pos))
+    if (bytes > static_cast<std::uint64_t>(end - pos))
         return nullptr;
     mName = name;
-    mWidth = static_cast<int>(width);
-    mHeight = static_cast<int>(height);
-    mImageWidth = static_cast<int>(imageWidth);
-    mImageHeight = static_cast<int>(imageHeight);
-    const bool sized = width != 0 && height != 0;
-    mScaleX = sized ? static_cast<float>(imageWidth) / static_cast<float>(width) : 1.0f;
-    mScaleY = sized ? static_cast<float>(imageHeight) / static_cast<float>(height) : 1.0f;
+    SetSizes(width, height, imageWidth, imageHeight);
     mPixels.assign(pos, pos + bytes);
     mGLName = 0;
     mUploaded = 0;

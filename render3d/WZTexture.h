@@ -67,6 +67,8 @@ public:
 
 private:
     void SetPicture(int width, int height, std::vector<BYTE> pixels);
+    // The stored and the image sizes, and the scale from one to the other.
+    void SetSizes(DWORD width, DWORD height, DWORD imageWidth, DWORD imageHeight);
     void ReadPixels(CArchive& ar, std::uint64_t bytes);
     void ReadPixelsFromFile(const CString& exportPath);
     void WritePixels(CArchive& ar) const;
