@@ -1,5 +1,5 @@
 #include "document/CDocInfo.h"
-#include "document/tests/QvxTestFolder.h"
+#include "document/tests/GroupTestFolder.h"
 #include "objects/GroupInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupOps.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using qvx::test::QvxTestFolder;
+using qvx::test::GroupTestFolder;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -101,23 +101,9 @@ public:
     std::vector<Entry> entries;
 };
 
-class WZGroupGeometryTest : public QvxTestFolder {
+class WZGroupGeometryTest : public GroupTestFolder {
 protected:
-    WZPoint* Point(WZGroup& into, double x, double y, double z)
-    {
-        auto* point = new WZPoint(&mDoc);
-        point->mStart = point->mEnd = WZVector3(x, y, z);
-        into.AddMember(point);
-        return point;
-    }
-    WZGroup* SubGroup(WZGroup& into)
-    {
-        auto* inner = new WZGroup(&mDoc);
-        into.AddMember(inner);
-        return inner;
-    }
     static void Everywhere(WZObject& object) { object.mScreenRect = RECT{-100000, -100000, 100000, 100000}; }
-    CDocInfo mDoc;
 };
 
 // A group of three levels and the same points on their own: every transform moves the nested points as

@@ -1,5 +1,5 @@
 #include "document/CDocInfo.h"
-#include "document/tests/QvxTestFolder.h"
+#include "document/tests/GroupTestFolder.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupOps.h"
 #include "objects/WZLayer.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-using qvx::test::QvxTestFolder;
+using qvx::test::GroupTestFolder;
 
 testing::AssertionResult Near(const WZVector3& a, const WZVector3& b)
 {
@@ -22,17 +22,7 @@ testing::AssertionResult Near(const WZVector3& a, const WZVector3& b)
                                        << ", " << b.z << ")";
 }
 
-class WZGroupOpsTest : public QvxTestFolder {
-protected:
-    WZPoint* Point(WZGroup& into, double x, double y, double z)
-    {
-        auto* point = new WZPoint(&mDoc);
-        point->mStart = point->mEnd = WZVector3(x, y, z);
-        into.AddMember(point);
-        return point;
-    }
-    CDocInfo mDoc;
-};
+class WZGroupOpsTest : public GroupTestFolder {};
 
 TEST_F(WZGroupOpsTest, AnchoredSubGroupsStayForTranslateButNotForTranslate2DOrRaise)
 {
