@@ -7,6 +7,7 @@
 
 #include "document/Housekeeping.h"
 #include "objects/WZGroup.h"
+#include "objects/tests/WhiteSurface.h"
 
 namespace {
 
@@ -288,22 +289,9 @@ TEST_F(DocumentServicesTest, TheVisibleRectangleFollowsTheViewDirection)
     EXPECT_EQ(doc->mVisibleCentre.y, 0.0);
 }
 
-struct Surface {
-    Surface()
-    {
-        dc.CreateCompatibleDC(nullptr);
-        screen.Attach(CreateScreenIC());
-        bitmap.CreateCompatibleBitmap(&screen, 100, 100);
-        old = dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, 100, 100, RGB(255, 255, 255));
-        dc.SelectStockObject(BLACK_BRUSH);
-    }
-    ~Surface() { dc.SelectObject(old); }
-    bool Dark(int x, int y) { return dc.GetPixel(x, y) != RGB(255, 255, 255); }
-    CDC dc;
-    CDC screen;
-    CBitmap bitmap;
-    CBitmap* old = nullptr;
+// Fills are drawn with a black brush.
+struct Surface : qvx::test::WhiteSurface {
+    Surface() { dc.SelectStockObject(BLACK_BRUSH); }
 };
 
 TEST_F(DocumentServicesTest, QuadsAndSegmentsAreDrawnInTheViewDirection)

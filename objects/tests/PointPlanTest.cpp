@@ -4,6 +4,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
 #include "objects/WZPoint.h"
+#include "objects/tests/WhiteSurface.h"
 #include "platform/gdi/CDC.h"
 
 #include <gtest/gtest.h>
@@ -34,22 +35,7 @@ struct PlanDoc : CDocContext {
     WZLayer layer;
 };
 
-struct Surface {
-    Surface()
-    {
-        dc.CreateCompatibleDC(nullptr);
-        screen.Attach(CreateScreenIC());
-        bitmap.CreateCompatibleBitmap(&screen, 100, 100);
-        old = dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, 100, 100, RGB(255, 255, 255));
-    }
-    ~Surface() { dc.SelectObject(old); }
-    bool Dark(int x, int y) { return dc.GetPixel(x, y) != RGB(255, 255, 255); }
-    CDC dc;
-    CDC screen;
-    CBitmap bitmap;
-    CBitmap* old = nullptr;
-};
+using Surface = qvx::test::WhiteSurface;
 
 } // namespace
 
