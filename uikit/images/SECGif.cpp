@@ -334,10 +334,8 @@ BOOL SECGif::ReadImageData(const BYTE* data, std::size_t size)
 BOOL SECGif::WriteImageData(std::vector<BYTE>& out)
 {
     using namespace dib;
-    if (mBitCount != 1 && mBitCount != 4 && mBitCount != 8)
-        return Fail("GIF files hold pictures of 1, 4 or 8 bits per pixel");
-    if (mWidth > 0xFFFF || mHeight > 0xFFFF)
-        return Fail("picture is too large for a GIF file");
+    if (!CanWriteIndexed("GIF"))
+        return FALSE;
 
     const BYTE header[13] = {'G', 'I', 'F', '8', '9', 'a', static_cast<BYTE>(mWidth), static_cast<BYTE>(mWidth >> 8),
         static_cast<BYTE>(mHeight), static_cast<BYTE>(mHeight >> 8), 0xF7, 0, 0};

@@ -49,6 +49,15 @@ BOOL SECImage::Fail(const std::string& text)
     return FALSE;
 }
 
+BOOL SECImage::CanWriteIndexed(const std::string& format)
+{
+    if (mBitCount != 1 && mBitCount != 4 && mBitCount != 8)
+        return Fail(format + " files hold pictures of 1, 4 or 8 bits per pixel");
+    if (mWidth > 0xFFFF || mHeight > 0xFFFF)
+        return Fail("picture is too large for a " + format + " file");
+    return TRUE;
+}
+
 DWORD SECImage::HeaderField(dib::HeaderField field) const
 {
     if (mHeader.size() < dib::kInfoHeaderSize)

@@ -119,6 +119,8 @@ public:
 
 protected:
     BOOL Fail(const std::string& text);
+    // Whether a format of 1, 4 or 8 bits per pixel and 16-bit sizes, named `format`, can hold the picture.
+    BOOL CanWriteIndexed(const std::string& format);
     // The BMP file image of the picture, and the picture from one.
     BOOL ReadBmpImage(const BYTE* data, std::size_t size);
     BOOL ReadCoreBmpImage(const BYTE* data, std::size_t size);

@@ -140,10 +140,8 @@ BOOL SECPcx::ReadImageData(const BYTE* data, std::size_t size)
 BOOL SECPcx::WriteImageData(std::vector<BYTE>& out)
 {
     using namespace dib;
-    if (mBitCount != 1 && mBitCount != 4 && mBitCount != 8)
-        return Fail("PCX files hold pictures of 1, 4 or 8 bits per pixel");
-    if (mWidth > 0xFFFF || mHeight > 0xFFFF)
-        return Fail("picture is too large for a PCX file");
+    if (!CanWriteIndexed("PCX"))
+        return FALSE;
     const std::size_t colours = std::min<std::size_t>(mColours, ColourTableCapacity());
 
     BYTE header[kHeaderSize] = {};
