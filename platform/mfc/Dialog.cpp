@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/core/MessageBox.h"
+#include "platform/mfc/ModalOwner.h"
 
 IMPLEMENT_DYNAMIC(CUserException, CException)
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -57,22 +58,26 @@ CString windowTextOf(HWND h)
     return CString(buf.c_str());
 }
 
+const char* skipBlanks(const char* p)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return p;
+}
+
+// A number read from p up to end stands alone when something was read, it was in range and only blanks follow.
+bool standsAlone(const char* p, const char* end) { return end != p && errno != ERANGE && !*skipBlanks(end); }
+
 // Whole-text integer parsing: spaces around the number are allowed, anything else fails.
 bool parseInteger(const CString& text, long long& out, bool allowSign)
 {
-    const char* p = text.GetString();
-    while (*p == ' ' || *p == '\t')
-        ++p;
+    const char* p = skipBlanks(text.GetString());
     if (!allowSign && *p == '-')
         return false;
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(p, &end, 10);
-    if (end == p || errno == ERANGE)
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    if (*end)
+    if (!standsAlone(p, end))
         return false;
     out = v;
     return true;
@@ -80,17 +85,11 @@ bool parseInteger(const CString& text, long long& out, bool allowSign)
 
 bool parseReal(const CString& text, double& out)
 {
-    const char* p = text.GetString();
-    while (*p == ' ' || *p == '\t')
-        ++p;
+    const char* p = skipBlanks(text.GetString());
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(p, &end);
-    if (end == p || errno == ERANGE || !std::isfinite(v))
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    if (*end)
+    if (!standsAlone(p, end) || !std::isfinite(v))
         return false;
     out = v;
     return true;
@@ -402,11 +401,8 @@ INT_PTR CDialog::DoModal()
     const DialogTemplate* t = findTemplate();
     if (!t)
         return -1;
-    HWND top = nullptr;
-    CWnd::GetSafeOwner(m_pParentWnd, &top);
-    bool enableParent = top && ::IsWindowEnabled(top);
-    if (enableParent)
-        ::EnableWindow(top, FALSE);
+    ModalOwner owner(m_pParentWnd);
+    HWND top = owner.Handle();
     DialogTemplate hidden = *t;
     hidden.style &= ~WS_VISIBLE;
     m_bModal = TRUE;
@@ -418,16 +414,8 @@ INT_PTR CDialog::DoModal()
         ::ShowWindow(h, SW_SHOWNORMAL);
         RunModalLoop(MLF_NOKICKIDLE);
     }
-    if (enableParent && ::IsWindow(top))
-        ::EnableWindow(top, TRUE);
-    if (m_hWnd) {
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-        if (top && ::IsWindow(top))
-            ::SetActiveWindow(top);
-        DestroyWindow();
-    } else if (top && ::IsWindow(top)) {
+    if (!owner.Dismiss(*this) && top && ::IsWindow(top))
         ::SetActiveWindow(top);
-    }
     m_bModal = FALSE;
     return h ? m_nModalResult : -1;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/mfc/ModalOwner.h"
+
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
@@ -242,11 +244,7 @@ BOOL CPropertySheet::OnInitDialog()
 
 INT_PTR CPropertySheet::DoModal()
 {
-    HWND top = nullptr;
-    CWnd::GetSafeOwner(m_pParentWnd, &top);
-    bool enableParent = top && ::IsWindowEnabled(top);
-    if (enableParent)
-        ::EnableWindow(top, FALSE);
+    ModalOwner owner(m_pParentWnd);
     INT_PTR result = -1;
     if (createWindow(m_pParentWnd, TRUE)) {
         if (m_nModalResult == -1) {
@@ -257,14 +255,7 @@ INT_PTR CPropertySheet::DoModal()
             result = m_nModalResult;
         }
     }
-    if (enableParent && ::IsWindow(top))
-        ::EnableWindow(top, TRUE);
-    if (m_hWnd) {
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-        if (top && ::IsWindow(top))
-            ::SetActiveWindow(top);
-        DestroyWindow();
-    }
+    owner.Dismiss(*this);
     for (CPropertyPage* p : m_pages)
         p->m_bFirstSetActive = TRUE;
     m_nActive = -1;

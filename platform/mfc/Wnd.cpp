@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/ModalOwner.h"
 #include "platform/user/Desktop.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
@@ -743,6 +744,27 @@ void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
 
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) { return ::MessageBox(m_hWnd, text, caption, type); }
 
+ModalOwner::ModalOwner(CWnd* pParent)
+{
+    CWnd::GetSafeOwner(pParent, &m_top);
+    m_disabled = m_top && ::IsWindowEnabled(m_top);
+    if (m_disabled)
+        ::EnableWindow(m_top, FALSE);
+}
+
+bool ModalOwner::Dismiss(CWnd& modal) const
+{
+    if (m_disabled && ::IsWindow(m_top))
+        ::EnableWindow(m_top, TRUE);
+    if (!modal.m_hWnd)
+        return false;
+    ::SetWindowPos(modal.m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    if (m_top && ::IsWindow(m_top))
+        ::SetActiveWindow(m_top);
+    modal.DestroyWindow();
+    return true;
+}
+
 int CWnd::RunModalLoop(DWORD dwFlags)
 {
     m_bInModalLoop = TRUE;
@@ -751,7 +773,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     bool shown = !(dwFlags & MLF_SHOWONIDLE);
     MSG msg;
     for (;;) {
-        while (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!shown && ::IsWindow(self)) {
                 ::ShowWindow(self, SW_SHOWNORMAL);
                 ::UpdateWindow(self);
@@ -759,7 +781,6 @@ int CWnd::RunModalLoop(DWORD dwFlags)
             }
             if (!(dwFlags & MLF_NOKICKIDLE) && ::IsWindow(self))
                 ::SendMessage(self, WM_KICKIDLE, 0, 0);
-            break;
         }
         if (!ContinueModal() || !::IsWindow(self))
             break;
