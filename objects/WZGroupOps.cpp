@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace qvx {
@@ -18,17 +17,6 @@ namespace {
 
 constexpr BYTE kAnchoredBit = 0x40;
 constexpr double kDegree = 0.017453292519943295;
-
-// Members first, then attached objects.
-void ForEachChild(WZGroup& group, const std::function<void(WZObject&)>& visit)
-{
-    for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;)
-        visit(*static_cast<WZObject*>(group.Members().GetNext(pos)));
-    if (group.mAttachedObjects == nullptr)
-        return;
-    for (POSITION pos = group.mAttachedObjects->GetHeadPosition(); pos != nullptr;)
-        visit(*static_cast<WZObject*>(group.mAttachedObjects->GetNext(pos)));
-}
 
 // Nested groups take the group operations here until the class dispatches to them itself.
 WZGroup* AsGroup(WZObject& object)
@@ -135,7 +123,7 @@ void GroupTranslate(WZGroup& group, const WZVector3& offset)
         for (int i = 0; i < 3; ++i)
             group.mTexture->mOrigin[i] += (&offset.x)[i];
     }
-    ForEachChild(group, [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (IsAnchoredGroup(child))
             return;
         if (WZGroup* inner = AsGroup(child))
@@ -147,7 +135,7 @@ void GroupTranslate(WZGroup& group, const WZVector3& offset)
 
 void GroupTranslate2D(WZGroup& group, double dx, double dy)
 {
-    ForEachChild(group, [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (WZGroup* inner = AsGroup(child))
             GroupTranslate2D(*inner, dx, dy);
         else
@@ -201,7 +189,7 @@ WZVector3 GroupScaleCentre(const WZGroup& group)
 void GroupScaleAbout(WZGroup& group, double factor, const WZVector3* center)
 {
     const WZVector3 c = center != nullptr ? *center : GroupScaleCentre(group);
-    ForEachChild(group, [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (WZGroup* inner = AsGroup(child))
             GroupScaleAbout(*inner, factor, &c);
         else
@@ -247,7 +235,7 @@ void GroupScaleAxis(WZGroup& group, int axis, double factor, const WZVector3* ce
 
 void GroupMirror(WZGroup& group, int axis, const WZVector3& point)
 {
-    ForEachChild(group, [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (WZGroup* inner = AsGroup(child))
             GroupMirror(*inner, axis, point);
         else if (axis == 0)
@@ -271,7 +259,7 @@ void GroupRotateZ(WZGroup& group, const WZRotation& rotation)
         RotateAbout(2, *p, rotation.center, rotation);
     PlaceCarBody(group);
     RotateMapping(group.mTexture, 2, rotation);
-    ForEachChild(group, [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (IsAnchoredGroup(child))
             return;
         if (WZGroup* inner = AsGroup(child))
@@ -287,7 +275,7 @@ void GroupRotateX(WZGroup& group, const WZRotation& rotation)
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter})
         RotateAbout(0, *p, rotation.center, rotation);
     RotateRollingStockUp(group, 0, rotation);
-    ForEachChild(group, [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (IsAnchoredGroup(child))
             return;
         if (WZGroup* inner = AsGroup(child))
@@ -304,7 +292,7 @@ void GroupRotateY(WZGroup& group, const WZRotation& rotation)
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter})
         RotateAbout(1, *p, rotation.center, rotation);
     RotateRollingStockUp(group, 1, rotation);
-    ForEachChild(group, [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (IsAnchoredGroup(child))
             return;
         if (WZGroup* inner = AsGroup(child))
@@ -323,7 +311,7 @@ void GroupTransformByMatrix(WZGroup& group, const WZMatrix& points)
     for (WZVector3* p : {&group.mStart, &group.mEnd, &group.mGroupCenter, &group.mCenter})
         WZMatrix::TransformPoint(*p, points);
     TransformGroupRecords(group, directions);
-    ForEachChild(group, [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (WZGroup* inner = AsGroup(child))
             GroupTransformByMatrix(*inner, points);
         else
@@ -350,7 +338,7 @@ void GroupRaise(WZGroup& group, double dz)
     group.mStart.z += dz;
     group.mEnd.z += dz;
     group.mGroupCenter.z += dz;
-    ForEachChild(group, [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (WZGroup* inner = AsGroup(child))
             GroupRaise(*inner, dz);
         else
@@ -406,7 +394,7 @@ WZVector3 GroupCorner(const WZGroup& group, bool maximum)
 {
     const double start = maximum ? -999999999999999.0 : 999999999999999.0;
     WZVector3 corner(start, start, start);
-    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         WZVector3 own;
         if (WZGroup* inner = AsGroup(child))
             own = GroupCorner(*inner, maximum);
@@ -475,7 +463,7 @@ WZVector3 GroupFarthestVertex(const WZGroup& group, const WZVector3& point)
 {
     WZObject* farthest = nullptr;
     double best = -9999999999999.9;
-    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         const double distance = MemberDistanceSq(child, point, FALSE, false);
         if (distance > best) {
             best = distance;
@@ -502,7 +490,7 @@ WZObject* FindNearestMemberOfType(const WZGroup& group, int kind, const WZVector
 bool EndsTouchAt(const WZGroup& group, const WZObject* excluded, const WZVector3& point)
 {
     bool touches = false;
-    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (touches || &child == excluded)
             return;
         touches = WZVector3::PlanDistanceSq(child.GetStartPoint(), point) < 1e-16 ||
@@ -526,7 +514,7 @@ double GroupDistanceSquared(const WZGroup& group, const WZVector3& point, BOOL p
 double GroupLowestElevation(const WZGroup& group)
 {
     double lowest = 999999999999999.0;
-    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         const WZGroup* inner = AsGroup(child);
         lowest = std::min(lowest, inner != nullptr ? GroupLowestElevation(*inner) : child.GetMinElevation());
     });
@@ -536,7 +524,7 @@ double GroupLowestElevation(const WZGroup& group)
 double GroupHighestElevation(const WZGroup& group)
 {
     double highest = -999999999999999.0;
-    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         const WZGroup* inner = AsGroup(child);
         highest = std::max(highest, inner != nullptr ? GroupHighestElevation(*inner) : child.GetMaxElevation());
     });
@@ -574,7 +562,7 @@ bool GroupContainsObject(const WZGroup& group, const WZObject* object)
     if (object == &group)
         return true;
     bool found = false;
-    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (found)
             return;
         const WZGroup* inner = AsGroup(child);
@@ -602,7 +590,7 @@ namespace {
 
 void CollectTrack(const WZGroup& group, std::vector<WZObject*>& out)
 {
-    ForEachChild(const_cast<WZGroup&>(group), [&](WZObject& child) {
+    ForEachMemberThenAttached(group, [&](WZObject& child) {
         if (const WZGroup* inner = AsGroup(child))
             CollectTrack(*inner, out);
         else if (child.CanCarryTrains())
