@@ -79,6 +79,18 @@ void CheckStackRoom(const CString& fileName)
         AfxThrowArchiveException(CArchiveException::genericException, fileName);
 }
 
+// A reference to something already stored: its map index marked with the tag, as a word while it
+// fits below the big-index escape, else as the escape followed by a double word.
+void WriteStoredIndex(CArchive& ar, DWORD index, WORD tag, DWORD bigTag)
+{
+    if (index < kBigObjectTag) {
+        ar << static_cast<WORD>(tag | index);
+        return;
+    }
+    ar << kBigObjectTag;
+    ar << (bigTag | index);
+}
+
 } // namespace
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
@@ -320,13 +332,7 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef)
         AfxThrowArchiveException(CArchiveException::badClass, pClassRef ? pClassRef->m_lpszClassName : nullptr);
     auto it = m_storeMap.find(pClassRef);
     if (it != m_storeMap.end()) {
-        const DWORD nClassIndex = it->second;
-        if (nClassIndex < kBigObjectTag) {
-            *this << static_cast<WORD>(kClassTag | nClassIndex);
-        } else {
-            *this << kBigObjectTag;
-            *this << (kBigClassTag | nClassIndex);
-        }
+        WriteStoredIndex(*this, it->second, kClassTag, kBigClassTag);
         return;
     }
     const size_t nameLength = std::strlen(pClassRef->m_lpszClassName);
@@ -346,13 +352,7 @@ void CArchive::WriteObject(const CObject* pOb)
     }
     auto it = m_storeMap.find(pOb);
     if (it != m_storeMap.end()) {
-        const DWORD nObIndex = it->second;
-        if (nObIndex < kBigObjectTag) {
-            *this << static_cast<WORD>(nObIndex);
-        } else {
-            *this << kBigObjectTag;
-            *this << nObIndex;
-        }
+        WriteStoredIndex(*this, it->second, 0, 0);
         return;
     }
     CheckStackRoom(m_strFileName);
