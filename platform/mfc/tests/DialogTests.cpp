@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/mfc/tests/WindowSystemTest.h"
 #include "platform/user/Desktop.h"
 
 namespace {
@@ -93,28 +94,14 @@ protected:
     }
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public MessageBoxTest {
 protected:
     void SetUp() override
     {
-        user::ResetWindowSystem();
-        user::UseVirtualClock(true);
+        MessageBoxTest::SetUp();
         tmpl = everyControl();
-        previous = qvx::SetMessageBoxHook([this](const qvx::MessageBoxRequest& r) {
-            boxes.push_back(r.text);
-            return IDOK;
-        });
-    }
-    void TearDown() override
-    {
-        qvx::SetMessageBoxHook(previous);
-        user::ResetWindowSystem();
-        user::UseVirtualClock(false);
-        CWnd::DeleteTempMap();
     }
     DialogTemplate tmpl;
-    std::vector<std::string> boxes;
-    qvx::MessageBoxHook previous;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/mfc/FileDialog.h"
+#include "platform/mfc/tests/WindowSystemTest.h"
 #include "platform/user/Desktop.h"
 
 namespace fs = std::filesystem;
@@ -24,34 +25,23 @@ LRESULT countListed(int code, WPARAM, LPARAM)
     return 0;
 }
 
-class FileDialogTest : public ::testing::Test {
+class FileDialogTest : public MessageBoxTest {
 protected:
     void SetUp() override
     {
-        user::ResetWindowSystem();
-        user::UseVirtualClock(true);
+        MessageBoxTest::SetUp();
         dir = fs::temp_directory_path() / ("qvx-filedlg-" + std::to_string(::getpid()));
         fs::create_directories(dir / "sub");
         std::ofstream(dir / "a.txt") << "a";
         std::ofstream(dir / "b.jpg") << "b";
-        previous = qvx::SetMessageBoxHook([this](const qvx::MessageBoxRequest& r) {
-            boxes.push_back(r.text);
-            return answer;
-        });
     }
     void TearDown() override
     {
-        qvx::SetMessageBoxHook(previous);
         fs::remove_all(dir);
-        user::ResetWindowSystem();
-        user::UseVirtualClock(false);
-        CWnd::DeleteTempMap();
+        MessageBoxTest::TearDown();
     }
     fs::path dir;
     std::string dirText() const { return dir.string(); }
-    std::vector<std::string> boxes;
-    int answer = IDOK;
-    qvx::MessageBoxHook previous;
 };
 
 }  // namespace

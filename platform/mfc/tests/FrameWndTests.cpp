@@ -6,6 +6,7 @@
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/mfc/tests/WindowSystemTest.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Resources.h"
 
@@ -58,43 +59,38 @@ BEGIN_MESSAGE_MAP(CPane, CWnd)
     ON_COMMAND(ID_TEST_PANE, OnPaneCommand)
 END_MESSAGE_MAP()
 
+class FrameWnd : public WindowSystemTest {};
+
 }  // namespace
 
-TEST(FrameWnd, LoadsItsResourcesRoutesCommandsAndEndsTheApplication)
+TEST_F(FrameWnd, LoadsItsResourcesRoutesCommandsAndEndsTheApplication)
 {
-    user::ResetWindowSystem();
-    user::UseVirtualClock(true);
     std::string error;
     ASSERT_TRUE(user::LoadResourceScript(kFrameScript, &error)) << error;
     handled.clear();
-    {
-        CTestApp app;
-        auto* frame = new CFrameWnd;
-        ASSERT_TRUE(frame->LoadFrame(IDR_TEST_FRAME));
-        app.m_pMainWnd = frame;
-        CPane pane;
-        ASSERT_TRUE(pane.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST));
-        frame->SetActivePane(&pane);
-        frame->RecalcLayout();
-        frame->ShowWindow(SW_SHOW);
-        CString title;
-        frame->GetWindowText(title);
-        EXPECT_STREQ(title, "Test Frame");
-        CRect client, paneRect;
-        frame->GetClientRect(&client);
-        pane.GetClientRect(&paneRect);
-        EXPECT_EQ(paneRect.Size(), client.Size());  // the pane fills the frame
+    CTestApp app;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(IDR_TEST_FRAME));
+    app.m_pMainWnd = frame;
+    CPane pane;
+    ASSERT_TRUE(pane.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST));
+    frame->SetActivePane(&pane);
+    frame->RecalcLayout();
+    frame->ShowWindow(SW_SHOW);
+    CString title;
+    frame->GetWindowText(title);
+    EXPECT_STREQ(title, "Test Frame");
+    CRect client, paneRect;
+    frame->GetClientRect(&client);
+    pane.GetClientRect(&paneRect);
+    EXPECT_EQ(paneRect.Size(), client.Size());  // the pane fills the frame
 
-        user::TypeKey('N', false, true);           // the accelerator, handled by the application
-        user::TypeKey('F', false, false, true);    // File
-        user::TypeKey('P');                        // a command the active pane handles
-        user::TypeKey('F', false, false, true);
-        user::TypeKey('X');                        // Exit: the main window closes, the loop ends
-        EXPECT_EQ(app.Run(), 0);
-        EXPECT_EQ(handled, (std::vector<const char*>{"app new", "pane"}));
-        EXPECT_EQ(app.m_pMainWnd, nullptr);
-    }
-    user::ResetWindowSystem();
-    user::UseVirtualClock(false);
-    CWnd::DeleteTempMap();
+    user::TypeKey('N', false, true);           // the accelerator, handled by the application
+    user::TypeKey('F', false, false, true);    // File
+    user::TypeKey('P');                        // a command the active pane handles
+    user::TypeKey('F', false, false, true);
+    user::TypeKey('X');                        // Exit: the main window closes, the loop ends
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(handled, (std::vector<const char*>{"app new", "pane"}));
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
 }

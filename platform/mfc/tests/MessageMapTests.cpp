@@ -6,6 +6,7 @@
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/mfc/tests/WindowSystemTest.h"
 #include "platform/user/Desktop.h"
 
 namespace {
@@ -98,20 +99,7 @@ BEGIN_MESSAGE_MAP(CTestWnd, CBaseWnd)
     ON_NOTIFY(NM_CLICK, 77, OnItemClicked)
 END_MESSAGE_MAP()
 
-class MfcTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        user::ResetWindowSystem();
-        user::UseVirtualClock(true);
-    }
-    void TearDown() override
-    {
-        user::ResetWindowSystem();
-        user::UseVirtualClock(false);
-        CWnd::DeleteTempMap();
-    }
-};
+class MfcTest : public WindowSystemTest {};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/mfc/PropertySheet.h"
+#include "platform/mfc/tests/WindowSystemTest.h"
 #include "platform/user/Desktop.h"
 
 namespace {
@@ -77,29 +78,15 @@ protected:
     }
 };
 
-class PropertySheetTest : public ::testing::Test {
+class PropertySheetTest : public MessageBoxTest {
 protected:
     void SetUp() override
     {
-        user::ResetWindowSystem();
-        user::UseVirtualClock(true);
+        MessageBoxTest::SetUp();
         events.clear();
-        previous = qvx::SetMessageBoxHook([this](const qvx::MessageBoxRequest& r) {
-            boxes.push_back(r.text);
-            return IDOK;
-        });
-    }
-    void TearDown() override
-    {
-        qvx::SetMessageBoxHook(previous);
-        user::ResetWindowSystem();
-        user::UseVirtualClock(false);
-        CWnd::DeleteTempMap();
     }
     DialogTemplate numberT = pageTemplate("Number", WC_EDIT, WS_BORDER, 100);
     DialogTemplate checkT = pageTemplate("Check", WC_BUTTON, BS_AUTOCHECKBOX, 200);
-    std::vector<std::string> boxes;
-    qvx::MessageBoxHook previous;
 };
 
 }  // namespace
