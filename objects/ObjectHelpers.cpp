@@ -1,7 +1,10 @@
 #include "objects/ObjectHelpers.h"
 
 #include "foundation/RandomMT.h"
+#include "objects/DocContext.h"
 #include "objects/ObjectKinds.h"
+
+#include <GL/gl.h>
 
 #include <cmath>
 
@@ -63,6 +66,21 @@ void ShowLineError(UINT stringId, int number)
     digits.Format("%d", number);
     text.Replace("%1", digits.GetString());
     AfxMessageBox(text.GetString(), MB_OK);
+}
+
+bool ScaleMarkerToViewPlane(const CDocContext& doc)
+{
+    const double a = doc.mMarkerScale[0];
+    const double b = doc.mMarkerScale[1];
+    switch (doc.mViewDirection) {
+    case 0:
+    case 3: glScaled(1.0, a, b); return true;
+    case 1:
+    case 4: glScaled(a, 1.0, b); return true;
+    case 2:
+    case 5: glScaled(a, b, 1.0); return true;
+    default: return false;
+    }
 }
 
 } // namespace qvx

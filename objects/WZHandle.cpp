@@ -1,5 +1,7 @@
 #include "objects/WZHandle.h"
 
+#include "objects/ObjectHelpers.h"
+
 #include <GL/gl.h>
 #include <algorithm>
 #include <cstdlib>
@@ -195,15 +197,9 @@ void WZHandle::Draw3D(int mode, COLORREF colour)
         return;
     glPushMatrix();
     glTranslated(mStart.x, mStart.y, mStart.z);
-    const double a = d->mMarkerScale[0];
-    const double b = d->mMarkerScale[1];
-    switch (d->mViewDirection) {
-    case 1:
-    case 4: glScaled(a, 1.0, b); break;
-    case 2:
-    case 5: glScaled(a, b, 1.0); break;
-    default: glScaled(1.0, a, b); break;
-    }
+    // Other view directions scale the handle as directions 0 and 3 do.
+    if (!qvx::ScaleMarkerToViewPlane(*d))
+        glScaled(1.0, d->mMarkerScale[0], d->mMarkerScale[1]);
     ApplyViewRotation();
     const COLORREF complement = ~mColor & 0x00FFFFFFu;
     glColor3ub(static_cast<GLubyte>(complement & 0xFF), static_cast<GLubyte>((complement >> 8) & 0xFF),

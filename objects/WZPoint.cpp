@@ -1,6 +1,7 @@
 #include "objects/WZPoint.h"
 
 #include "objects/ByteBuffer.h"
+#include "objects/ObjectHelpers.h"
 #include "objects/WZLayer.h"
 
 #include <GL/gl.h>
@@ -326,17 +327,7 @@ void WZPoint::Draw3D(int mode, COLORREF colour)
         return;
     glPushMatrix();
     glTranslated(mStart.x, mStart.y, mStart.z);
-    const double a = d->mMarkerScale[0];
-    const double b = d->mMarkerScale[1];
-    switch (d->mViewDirection) {
-    case 0:
-    case 3: glScaled(1.0, a, b); break;
-    case 1:
-    case 4: glScaled(a, 1.0, b); break;
-    case 2:
-    case 5: glScaled(a, b, 1.0); break;
-    default: break;
-    }
+    qvx::ScaleMarkerToViewPlane(*d);
     ApplyViewRotation();
     SetGlColor(colour);
     if (d->mPointDisplayList != 0 && !d->mCompiling && !d->mPointListStale && !IsDisplayListStale()) {
