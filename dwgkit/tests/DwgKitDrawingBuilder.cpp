@@ -1,5 +1,6 @@
 #include "DwgKitDrawingBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -54,6 +55,24 @@ struct Adder {
 };
 
 } // namespace
+
+std::vector<LwVertex> LwPolylineVertices(const DwgKitLwPolylineData& l)
+{
+    std::vector<LwVertex> vertices(static_cast<size_t>(std::max(l.vertexCount, 0)));
+    DwgKitBlobCursor* cur = DwgKitBlobOpenRead(l.vertices);
+    for (LwVertex& v : vertices) {
+        DwgKitBlobReadPoint2(cur, &v.point);
+        if (l.flags & kDwgKitLwBulges)
+            DwgKitBlobReadDouble(cur, &v.bulge);
+        if (l.flags & kDwgKitLwWidths) {
+            double width = 0;
+            DwgKitBlobReadDouble(cur, &width);
+            DwgKitBlobReadDouble(cur, &width);
+        }
+    }
+    DwgKitBlobClose(cur);
+    return vertices;
+}
 
 DwgKitDrawing* BuildSampleDrawing()
 {
@@ -252,20 +271,8 @@ std::vector<std::string> DescribeEntities(DwgKitDrawing* d, DwgKitRecordList* li
                 if (l.flags & kDwgKitLwClosed)
                     s += " closed";
                 s += " w" + Num((l.flags & kDwgKitLwConstantWidth) ? l.constantWidth : 0);
-                DwgKitBlobCursor* cur = DwgKitBlobOpenRead(l.vertices);
-                for (int i = 0; i < l.vertexCount; ++i) {
-                    DwgKitPoint2 p;
-                    double bulge = 0, w = 0;
-                    DwgKitBlobReadPoint2(cur, &p);
-                    if (l.flags & kDwgKitLwBulges)
-                        DwgKitBlobReadDouble(cur, &bulge);
-                    if (l.flags & kDwgKitLwWidths) {
-                        DwgKitBlobReadDouble(cur, &w);
-                        DwgKitBlobReadDouble(cur, &w);
-                    }
-                    s += " " + Pt({p.x, p.y, l.elevation}) + "b" + Num(bulge);
-                }
-                DwgKitBlobClose(cur);
+                for (const LwVertex& v : LwPolylineVertices(l))
+                    s += " " + Pt({v.point.x, v.point.y, l.elevation}) + "b" + Num(v.bulge);
                 break;
             }
             s += "type" + std::to_string(c.type);

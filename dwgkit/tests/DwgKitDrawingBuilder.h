@@ -15,3 +15,10 @@ std::vector<std::string> DescribeEntities(DwgKitDrawing* d, DwgKitRecordList* li
 std::vector<std::string> DescribeTables(DwgKitDrawing* d);
 // The sample's model-space description as a version keeps it.
 std::vector<std::string> ExpectedForVersion(const std::vector<std::string>& all, int version);
+
+struct LwVertex {
+    DwgKitPoint2 point;
+    double bulge = 0;
+};
+// A lightweight polyline's vertices with their bulges (0 where it keeps none); widths are passed over.
+std::vector<LwVertex> LwPolylineVertices(const DwgKitLwPolylineData& l);

@@ -148,20 +148,8 @@ std::vector<std::string> Canonical(DwgKitDrawing* d)
             if (c.type == DwgKitLwPolylineTypeCode(d)) {
                 const DwgKitLwPolylineData& l = data.lwpolyline;
                 s += std::string("PLINE ") + ((l.flags & kDwgKitLwClosed) ? "closed " : "");
-                DwgKitBlobCursor* cur = DwgKitBlobOpenRead(l.vertices);
-                for (int i = 0; i < l.vertexCount; ++i) {
-                    DwgKitPoint2 p;
-                    double bulge = 0, w;
-                    DwgKitBlobReadPoint2(cur, &p);
-                    if (l.flags & kDwgKitLwBulges)
-                        DwgKitBlobReadDouble(cur, &bulge);
-                    if (l.flags & kDwgKitLwWidths) {
-                        DwgKitBlobReadDouble(cur, &w);
-                        DwgKitBlobReadDouble(cur, &w);
-                    }
-                    s += Pt({p.x, p.y, l.elevation}) + "b" + Num(bulge);
-                }
-                DwgKitBlobClose(cur);
+                for (const LwVertex& v : LwPolylineVertices(l))
+                    s += Pt({v.point.x, v.point.y, l.elevation}) + "b" + Num(v.bulge);
                 out.push_back(s);
             }
             break;
