@@ -20,6 +20,17 @@ BOOL createControl(CWnd* w, LPCTSTR cls, LPCTSTR text, DWORD style, const RECT& 
     return w->CreateEx(0, cls, text, style | WS_CHILD, rect, parent, id);
 }
 
+// A list item's text, read by `read` into a buffer of its length; empty for a negative length (no such item).
+template <class Read>
+CString itemText(int n, Read read)
+{
+    if (n < 0)
+        return CString();
+    std::string buf(static_cast<size_t>(n) + 1, '\0');
+    read(buf.data());
+    return CString(buf.c_str());
+}
+
 }  // namespace
 
 BOOL CButton::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -80,14 +91,7 @@ BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 void CListBox::GetText(int i, CString& rString) const
 {
-    int n = GetTextLen(i);
-    if (n < 0) {
-        rString.Empty();
-        return;
-    }
-    std::string buf(static_cast<size_t>(n) + 1, '\0');
-    GetText(i, buf.data());
-    rString = buf.c_str();
+    rString = itemText(GetTextLen(i), [&](LPTSTR buf) { GetText(i, buf); });
 }
 
 UINT CListBox::ItemFromPoint(CPoint pt, BOOL& bOutside) const
@@ -132,14 +136,7 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 void CComboBox::GetLBText(int i, CString& rString) const
 {
-    int n = GetLBTextLen(i);
-    if (n < 0) {
-        rString.Empty();
-        return;
-    }
-    std::string buf(static_cast<size_t>(n) + 1, '\0');
-    GetLBText(i, buf.data());
-    rString = buf.c_str();
+    rString = itemText(GetLBTextLen(i), [&](LPTSTR buf) { GetLBText(i, buf); });
 }
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

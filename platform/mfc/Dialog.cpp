@@ -378,15 +378,9 @@ BOOL CDialog::CreateIndirect(const DialogTemplate* lpDialogTemplate, CWnd* pPare
     if (!lpDialogTemplate)
         return FALSE;
     m_pParentWnd = pParentWnd;
-    AfxHookWindowCreate(this);
-    HWND h = CreateDialogIndirectParam(nullptr, lpDialogTemplate, pParentWnd ? pParentWnd->m_hWnd : nullptr, afxDlgProc, 0);
-    AfxUnhookWindowCreate();
-    if (!h) {
-        if (m_hWnd)
-            Detach();
-        return FALSE;
-    }
-    return TRUE;
+    return CreateHooked([&] {
+        return CreateDialogIndirectParam(nullptr, lpDialogTemplate, pParentWnd ? pParentWnd->m_hWnd : nullptr, afxDlgProc, 0);
+    });
 }
 
 BOOL CDialog::InitModalIndirect(const DialogTemplate* lpDialogTemplate, CWnd* pParentWnd)

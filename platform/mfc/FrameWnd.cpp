@@ -38,14 +38,19 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     return TRUE;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, void* pContext)
+void CFrameWnd::LoadTitle(UINT nIDResource)
 {
     m_nIDHelp = nIDResource;
     CString full;
-    if (full.LoadString(nIDResource)) {
-        int nl = full.Find('\n');
-        m_strTitle = nl >= 0 ? full.Left(nl) : full;
-    }
+    if (!full.LoadString(nIDResource))
+        return;
+    int nl = full.Find('\n');
+    m_strTitle = nl >= 0 ? full.Left(nl) : full;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, void* pContext)
+{
+    LoadTitle(nIDResource);
     LPCTSTR menuName = nullptr;
     if (HMENU probe = ::LoadMenu(nullptr, MAKEINTRESOURCE(nIDResource))) {
         // Create loads the frame's own copy of the menu.

@@ -48,6 +48,9 @@ protected:
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
 
+    // Takes the resource's help id and, from its string, the title: the text up to the first newline.
+    void LoadTitle(UINT nIDResource);
+
     CWnd* m_pActivePane = nullptr;
     CString m_strTitle;
 

@@ -112,25 +112,14 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     MDICREATESTRUCT mcs{lpszClassName, lpszWindowName ? lpszWindowName : "", nullptr, rect.left, rect.top,
                         useDefault ? CW_USEDEFAULT : rect.right - rect.left, useDefault ? CW_USEDEFAULT : rect.bottom - rect.top,
                         dwStyle & ~FWS_ADDTOTITLE, 0};
-    AfxHookWindowCreate(this);
-    HWND h = reinterpret_cast<HWND>(::SendMessage(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
-    AfxUnhookWindowCreate();
-    if (!h) {
-        if (m_hWnd)
-            Detach();
-        return FALSE;
-    }
-    return TRUE;
+    return CreateHooked([&] {
+        return reinterpret_cast<HWND>(::SendMessage(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    });
 }
 
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, void* pContext)
 {
-    m_nIDHelp = nIDResource;
-    CString full;
-    if (full.LoadString(nIDResource)) {
-        int nl = full.Find('\n');
-        m_strTitle = nl >= 0 ? full.Left(nl) : full;
-    }
+    LoadTitle(nIDResource);
     auto* frame = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
     if (!frame)
         frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());

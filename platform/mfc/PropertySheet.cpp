@@ -220,12 +220,7 @@ BOOL CPropertySheet::createWindow(CWnd* pParentWnd, BOOL modal)
     m_nModalResult = -1;
     HWND owner = nullptr;
     CWnd::GetSafeOwner(pParentWnd, &owner);
-    AfxHookWindowCreate(this);
-    HWND h = CreateDialogIndirectParam(nullptr, &m_template, owner, sheetDlgProc, 0);
-    AfxUnhookWindowCreate();
-    if (!h && m_hWnd)
-        Detach();
-    return h != nullptr;
+    return CreateHooked([&] { return CreateDialogIndirectParam(nullptr, &m_template, owner, sheetDlgProc, 0); });
 }
 
 BOOL CPropertySheet::OnInitDialog()

@@ -299,6 +299,20 @@ public:
     afx_msg void OnDropFiles(HANDLE hDropInfo);
 
 protected:
+    // Makes a window through create() with this object hooked to it; one that failed part way is let go.
+    template <class Create>
+    BOOL CreateHooked(Create create)
+    {
+        AfxHookWindowCreate(this);
+        HWND h = create();
+        AfxUnhookWindowCreate();
+        if (h)
+            return TRUE;
+        if (m_hWnd)
+            Detach();
+        return FALSE;
+    }
+
     int m_nModalResult = -1;
     BOOL m_bInModalLoop = FALSE;
     CFont* m_pFont = nullptr;
