@@ -23,6 +23,13 @@ void WriteFile(const std::string& path, const std::string& bytes)
     f << bytes;
 }
 
+// Writes the bytes to the file and loads it as a drawing.
+DwgKitDrawing* WriteAndLoad(const std::string& path, const std::string& bytes)
+{
+    WriteFile(path, bytes);
+    return DwgKitLoadDrawing(path.c_str(), 1);
+}
+
 std::string MinimalDxf(const std::string& version, const std::string& textValue)
 {
     return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\n" + version +
@@ -76,8 +83,7 @@ TEST(DwgKitDxfText, CaretEscapes)
 TEST_F(DwgKitTest, LineLengthLimit)
 {
     std::string path = Path("long.dxf");
-    WriteFile(path, MinimalDxf("AC1009", std::string(2050, 'x')));
-    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    DwgKitDrawing* d = WriteAndLoad(path, MinimalDxf("AC1009", std::string(2050, 'x')));
     ASSERT_NE(d, nullptr) << DwgKitLastError();
     DwgKitEntityRecord c;
     DwgKitEntityData data;
@@ -87,8 +93,7 @@ TEST_F(DwgKitTest, LineLengthLimit)
     EXPECT_EQ(std::strlen(data.textValue), 512u);
     DwgKitFreeDrawing(d);
 
-    WriteFile(path, MinimalDxf("AC1009", std::string(2051, 'x')));
-    EXPECT_EQ(DwgKitLoadDrawing(path.c_str(), 1), nullptr);
+    EXPECT_EQ(WriteAndLoad(path, MinimalDxf("AC1009", std::string(2051, 'x'))), nullptr);
     EXPECT_EQ(DwgKitLastError(), 297);
 }
 
@@ -125,8 +130,7 @@ TEST_F(DwgKitTest, RefusedFiles)
     };
     std::string path = Path("refused.dxf");
     for (const Case& c : cases) {
-        WriteFile(path, c.bytes);
-        EXPECT_EQ(DwgKitLoadDrawing(path.c_str(), 1), nullptr) << c.bytes;
+        EXPECT_EQ(WriteAndLoad(path, c.bytes), nullptr) << c.bytes;
         EXPECT_EQ(DwgKitLastError(), c.error) << c.bytes;
     }
     EXPECT_EQ(DwgKitLoadDrawing(Path("missing.dxf").c_str(), 1), nullptr);
@@ -136,8 +140,7 @@ TEST_F(DwgKitTest, RefusedFiles)
 TEST_F(DwgKitTest, LaterVersionsReadAsR12)
 {
     std::string path = Path("r2000.dxf");
-    WriteFile(path, MinimalDxf("AC1015", "from a later version"));
-    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    DwgKitDrawing* d = WriteAndLoad(path, MinimalDxf("AC1015", "from a later version"));
     ASSERT_NE(d, nullptr) << DwgKitLastError();
     EXPECT_EQ(d->version, 4);
     EXPECT_STREQ(d->header->ACADVER, "AC1009");
@@ -158,8 +161,7 @@ TEST_F(DwgKitTest, TruncatedFilesFailCleanly)
             std::string cut = Path("cut.dxf");
             size_t step = std::max<size_t>(1, bytes.size() / 300);
             for (size_t n = 0; n < bytes.size(); n += step) {
-                WriteFile(cut, bytes.substr(0, n));
-                DwgKitDrawing* back = DwgKitLoadDrawing(cut.c_str(), 1);
+                DwgKitDrawing* back = WriteAndLoad(cut, bytes.substr(0, n));
                 // A file cut before its end never loads as whole.
                 EXPECT_EQ(back, nullptr) << n;
                 DwgKitFreeDrawing(back);
@@ -274,8 +276,7 @@ void AbortAtEntities(int percent)
 TEST_F(DwgKitTest, PlainPolylinesBecomeLightweight)
 {
     std::string path = Path("pline.dxf");
-    WriteFile(path, PolylineDxf(""));
-    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    DwgKitDrawing* d = WriteAndLoad(path, PolylineDxf(""));
     ASSERT_NE(d, nullptr) << DwgKitLastError();
     ASSERT_EQ(Types(d->modelSpace), (std::vector<int>{DwgKitLwPolylineTypeCode(d)}));
     DwgKitEntityRecord c;
@@ -288,8 +289,7 @@ TEST_F(DwgKitTest, PlainPolylinesBecomeLightweight)
     DwgKitFreeDrawing(d);
 
     // A tangent on one vertex keeps the polyline as it was read (with the SEQEND's own data).
-    WriteFile(path, PolylineDxf(" 50\n30.0\n", "102\n{ACAD_REACTORS\n330\n1F\n102\n}\n"));
-    d = DwgKitLoadDrawing(path.c_str(), 1);
+    d = WriteAndLoad(path, PolylineDxf(" 50\n30.0\n", "102\n{ACAD_REACTORS\n330\n1F\n102\n}\n"));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Types(d->modelSpace), (std::vector<int>{kDwgKitPolyline, kDwgKitVertex, kDwgKitVertex, kDwgKitVertex,
                                                       kDwgKitVertex, kDwgKitSeqend}));
@@ -333,8 +333,7 @@ TEST_F(DwgKitTest, RecordsPassedOverFreeTheirData)
                        "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  5\n2\n 70\n2\n" +
                        record("10") + record("11") + "  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n";
     std::string path = Path("layers.dxf");
-    WriteFile(path, text);
-    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    DwgKitDrawing* d = WriteAndLoad(path, text);
     ASSERT_NE(d, nullptr) << DwgKitLastError();
     DwgKitHandle wall;
     ASSERT_EQ(DwgKitFindLayerByName(d, "WALL", &wall), 1);
@@ -353,8 +352,7 @@ TEST_F(DwgKitTest, UnknownClassesKeptAsProxyData)
         "  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  5\nC\n100\nAcDbDictionary\n  3\nDIMASSOC\n350\n2A\n"
         "  0\nDICTIONARYVAR\n  5\n2A\n330\nC\n100\nDictionaryVariables\n280\n0\n  1\n2\n  0\nENDSEC\n  0\nEOF\n";
     std::string path = Path("proxy.dxf");
-    WriteFile(path, text);
-    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    DwgKitDrawing* d = WriteAndLoad(path, text);
     ASSERT_NE(d, nullptr) << DwgKitLastError();
     DwgKitEntityRecord c;
     DwgKitEntityData data;
@@ -393,8 +391,7 @@ TEST_F(DwgKitTest, HeaderVariablesAreRead)
                        "  9\n$USERI3\n 70\n7\n  9\n$CLAYER\n  8\nRails\n  9\n$UNKNOWNVAR\n 70\n1\n"
                        "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n";
     std::string path = Path("header.dxf");
-    WriteFile(path, text);
-    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    DwgKitDrawing* d = WriteAndLoad(path, text);
     ASSERT_NE(d, nullptr) << DwgKitLastError();
     const DwgKitHeaderRecord& h = *d->header;
     EXPECT_STREQ(h.ACADVER, "AC1002");
@@ -420,8 +417,7 @@ TEST_F(DwgKitTest, HandlesWithoutASeedDoNotCollide)
                        "  0\nLINE\n  5\n2\n  8\nRAILS\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n"
                        "  0\nLINE\n  5\n3\n  8\nRAILS\n 10\n1\n 20\n1\n 11\n2\n 21\n2\n  0\nENDSEC\n  0\nEOF\n";
     std::string path = Path("noseed.dxf");
-    WriteFile(path, text);
-    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    DwgKitDrawing* d = WriteAndLoad(path, text);
     ASSERT_NE(d, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
     EXPECT_EQ(DwgKitListCount(d->modelSpace), 2u);
     EXPECT_NE(DwgKitIndexLookup(d, DwgKitHandle::FromValue(2)), nullptr);
@@ -444,8 +440,7 @@ TEST_F(DwgKitTest, ProxyEntitiesOfOtherProgramsAreKept)
     };
     std::string path = Path("foreign.dxf");
     // Class 501 is the program's own; 500 is a lightweight polyline and cannot hold proxy data.
-    WriteFile(path, head + entity(501) + entity(500) + "  0\nENDSEC\n  0\nEOF\n");
-    DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+    DwgKitDrawing* d = WriteAndLoad(path, head + entity(501) + entity(500) + "  0\nENDSEC\n  0\nEOF\n");
     ASSERT_NE(d, nullptr) << DwgKitLastError();
     ASSERT_EQ(DwgKitListCount(d->modelSpace), 1u);
     DwgKitEntityRecord c;
