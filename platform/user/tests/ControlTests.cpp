@@ -26,11 +26,7 @@ protected:
     {
         UserTest::SetUp();
         user::RegisterControlClasses();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = hostProc;
-        wc.lpszClassName = "ControlHost";
-        RegisterClass(&wc);
-        host = CreateWindowEx(0, "ControlHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
+        host = MakeOwnWindow(hostProc, "ControlHost", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400);
         notes.clear();
     }
     HWND control(LPCSTR cls, DWORD style, int id, int x = 10, int y = 10, int cx = 200, int cy = 100)
@@ -308,11 +304,7 @@ LRESULT drawHostProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
 
 TEST_F(ControlTest, OwnerDrawnDropDownItemsComeBackAsTheComboBoxs)
 {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = drawHostProc;
-    wc.lpszClassName = "DrawHost";
-    RegisterClass(&wc);
-    HWND owner = CreateWindowEx(0, "DrawHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND owner = MakeOwnWindow(drawHostProc, "DrawHost", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
     HWND combo = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
                                 10, 10, 150, 120, owner, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(33)), nullptr, nullptr);
     SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));

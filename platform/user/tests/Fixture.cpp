@@ -19,6 +19,15 @@ bool noisy(UINT m)
 
 }  // namespace
 
+HWND MakeOwnWindow(WNDPROC proc, LPCSTR className, DWORD style, int x, int y, int cx, int cy)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = className;
+    RegisterClass(&wc);
+    return CreateWindowEx(0, className, "", style, x, y, cx, cy, nullptr, nullptr, nullptr, nullptr);
+}
+
 void UserTest::SetUp()
 {
     user::ResetWindowSystem();

@@ -17,6 +17,9 @@ struct Recorded {
     LPARAM lp;
 };
 
+// Registers a window class running proc and makes a top-level window of it.
+HWND MakeOwnWindow(WNDPROC proc, LPCSTR className, DWORD style, int x, int y, int cx, int cy);
+
 class UserTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -249,11 +249,7 @@ LRESULT ownerDrawProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
 
 TEST_F(UserTest, OwnerDrawnMenuItemsAreMeasuredAndDrawnByTheOwner)
 {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ownerDrawProc;
-    wc.lpszClassName = "OwnerDrawOwner";
-    RegisterClass(&wc);
-    HWND owner = CreateWindowEx(0, "OwnerDrawOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND owner = MakeOwnWindow(ownerDrawProc, "OwnerDrawOwner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     HMENU popup = CreatePopupMenu();
     AppendMenu(popup, MF_OWNERDRAW, 7, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(0x1234)));
     measuredItems.clear();
@@ -338,11 +334,7 @@ LRESULT menuCharProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
 
 TEST_F(UserTest, MenuCharLetsTheOwnerChooseForUnknownKeys)
 {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = menuCharProc;
-    wc.lpszClassName = "MenuCharOwner";
-    RegisterClass(&wc);
-    HWND owner = CreateWindowEx(0, "MenuCharOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND owner = MakeOwnWindow(menuCharProc, "MenuCharOwner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     HMENU popup = CreatePopupMenu();
     AppendMenu(popup, MF_STRING, 1, "&One");
     AppendMenu(popup, MF_STRING, 2, "&Two");

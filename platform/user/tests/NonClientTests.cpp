@@ -101,12 +101,7 @@ LRESULT oddLimitsProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
 
 TEST_F(UserTest, SizingWithOddLimitsFromTheWindowStaysInRange)
 {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = oddLimitsProc;
-    wc.lpszClassName = "OddLimits";
-    RegisterClass(&wc);
-    HWND w = CreateWindowEx(0, "OddLimits", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr, nullptr,
-                            nullptr);
+    HWND w = MakeOwnWindow(oddLimitsProc, "OddLimits", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
     Pump();
     RECT r;
     GetWindowRect(w, &r);

@@ -41,11 +41,7 @@ void runUntil(F done, DWORD limitMs)
 TEST_F(UserTest, ToolTipShowsAfterTheMouseRestsAndHidesWhenItMovesOn)
 {
     user::RegisterControlClasses();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = tipHostProc;
-    wc.lpszClassName = "TipHost";
-    RegisterClass(&wc);
-    HWND host = CreateWindowEx(0, "TipHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND host = MakeOwnWindow(tipHostProc, "TipHost", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
     HWND tip = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host,
                               nullptr, nullptr, nullptr);
     ASSERT_NE(tip, nullptr);
