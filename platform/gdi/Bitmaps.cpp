@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace gdi {
 
@@ -210,6 +211,26 @@ BlitRects blitRects(HDC dst, int x, int y, int width, int height, HDC src, int x
     r.sx += src->origin.x;
     r.sy += src->origin.y;
     return r;
+}
+
+struct SourcedBlit {
+    const Surface* source;
+    BlitRects rects;
+};
+
+// A blit between valid DCs, of positive sizes, from a DC with a surface, with drawable rectangles; none otherwise.
+std::optional<SourcedBlit> sourcedBlit(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
+                                       int srcWidth, int srcHeight)
+{
+    if (!validDC(dst) || !validDC(src) || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
+        return std::nullopt;
+    const Surface* s = src->surface();
+    if (!s)
+        return std::nullopt;
+    const BlitRects rects = blitRects(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight);
+    if (!rects.drawable())
+        return std::nullopt;
+    return SourcedBlit{s, rects};
 }
 
 void blitDevice(HDC dst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC src, const Surface* s, int64_t sx, int64_t sy,
@@ -589,14 +610,11 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
 BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
                     int srcHeight, UINT transparent)
 {
-    if (!validDC(dst) || !validDC(src) || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
+    const std::optional<SourcedBlit> blit = sourcedBlit(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight);
+    if (!blit)
         return FALSE;
-    const Surface* s = src->surface();
-    if (!s)
-        return FALSE;
-    const BlitRects rects = blitRects(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight);
-    if (!rects.drawable())
-        return FALSE;
+    const Surface* s = blit->source;
+    const BlitRects& rects = blit->rects;
     // Plain copies, not a structured binding: the span lambda below captures them.
     const int64_t dx = rects.dx, dy = rects.dy, dw = rects.dw, dh = rects.dh;
     const int64_t sx = rects.sx, sy = rects.sy, sw = rects.sw, sh = rects.sh;
@@ -663,15 +681,13 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int x
 BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth, int srcHeight,
                 BLENDFUNCTION blend)
 {
-    if (!validDC(dst) || !validDC(src) || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0 ||
-        blend.BlendOp != AC_SRC_OVER)
+    if (blend.BlendOp != AC_SRC_OVER)
         return FALSE;
-    const Surface* s = src->surface();
-    if (!s)
+    const std::optional<SourcedBlit> blit = sourcedBlit(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight);
+    if (!blit)
         return FALSE;
-    const BlitRects rects = blitRects(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight);
-    if (!rects.drawable())
-        return FALSE;
+    const Surface* s = blit->source;
+    const BlitRects& rects = blit->rects;
     // Plain copies, not a structured binding: the blend lambda below captures them.
     const int64_t dx = rects.dx, dy = rects.dy, dw = rects.dw, dh = rects.dh;
     const int64_t sx = rects.sx, sy = rects.sy, sw = rects.sw, sh = rects.sh;
