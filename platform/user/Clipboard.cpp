@@ -5,11 +5,11 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/user/HandleSet.h"
 #include "platform/user/State.h"
 
 namespace {
@@ -19,25 +19,13 @@ struct Block {
 };
 
 // Blocks still held (mostly by the clipboard) are freed when the process ends.
-struct BlockSet : std::set<Block*> {
-    ~BlockSet()
-    {
-        for (Block* b : *this)
-            delete b;
-    }
-};
-
-std::set<Block*>& blocks()
+user::detail::HandleSet<Block>& blocks()
 {
-    static BlockSet b;
+    static user::detail::HandleSet<Block> b;
     return b;
 }
 
-Block* blockOf(HGLOBAL h)
-{
-    auto* b = static_cast<Block*>(h);
-    return blocks().count(b) ? b : nullptr;
-}
+Block* blockOf(HGLOBAL h) { return blocks().live(h); }
 
 struct ClipState {
     bool open = false;

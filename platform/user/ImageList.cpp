@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Cursor.h"
+#include "platform/user/HandleSet.h"
 #include "platform/user/Paint.h"
 
 namespace {
@@ -14,26 +14,13 @@ struct ImageList {
     user::ImageListData data;
 };
 
-// Lists nobody destroyed go with the process.
-struct ListSet : std::set<ImageList*> {
-    ~ListSet()
-    {
-        for (ImageList* l : *this)
-            delete l;
-    }
-};
-
-std::set<ImageList*>& lists()
+user::detail::HandleSet<ImageList>& lists()
 {
-    static ListSet l;
+    static user::detail::HandleSet<ImageList> l;
     return l;
 }
 
-ImageList* L(HIMAGELIST h)
-{
-    auto* p = reinterpret_cast<ImageList*>(h);
-    return lists().count(p) ? p : nullptr;
-}
+ImageList* L(HIMAGELIST h) { return lists().live(h); }
 
 HIMAGELIST H(ImageList* l) { return reinterpret_cast<HIMAGELIST>(l); }
 

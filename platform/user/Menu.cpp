@@ -5,10 +5,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "platform/user/ControlImpl.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/HandleSet.h"
 #include "platform/user/Menu.h"
 #include "platform/user/State.h"
 
@@ -33,26 +33,13 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
-// Menus nobody destroyed go with the process.
-struct MenuSet : std::set<Menu*> {
-    ~MenuSet()
-    {
-        for (Menu* m : *this)
-            delete m;
-    }
-};
-
-std::set<Menu*>& menus()
+HandleSet<Menu>& menus()
 {
-    static MenuSet m;
+    static HandleSet<Menu> m;
     return m;
 }
 
-Menu* M(HMENU h)
-{
-    auto* m = reinterpret_cast<Menu*>(h);
-    return menus().count(m) ? m : nullptr;
-}
+Menu* M(HMENU h) { return menus().live(h); }
 
 HMENU H(Menu* m) { return reinterpret_cast<HMENU>(m); }
 
@@ -1276,17 +1263,9 @@ struct AccelTable {
     std::vector<ACCEL> entries;
 };
 
-struct AccelSet : std::set<AccelTable*> {
-    ~AccelSet()
-    {
-        for (AccelTable* t : *this)
-            delete t;
-    }
-};
-
-std::set<AccelTable*>& accels()
+HandleSet<AccelTable>& accels()
 {
-    static AccelSet a;
+    static HandleSet<AccelTable> a;
     return a;
 }
 
