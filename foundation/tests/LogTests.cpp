@@ -38,9 +38,7 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("qvx_log_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = FreshTestFolder("qvx_log_");
         fs::create_directories(dir / "docs");
         setenv("QVX_REGISTRY", (dir / "registry").c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", (dir / "docs").c_str(), 1);

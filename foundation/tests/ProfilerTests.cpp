@@ -35,9 +35,7 @@ class ProfilerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("qvx_prof_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = FreshTestFolder("qvx_prof_");
         fs::create_directories(dir);
         setenv("QVX_REGISTRY", (dir / "registry").c_str(), 1);
         gTicks = 1000;

@@ -41,3 +41,11 @@ void RestoreTestSettings()
     setenv("QVX_REGISTRY", (gRoot / "registry").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (gRoot / "docs").c_str(), 1);
 }
+
+fs::path FreshTestFolder(const std::string& prefix)
+{
+    const fs::path dir = fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    return dir;
+}
