@@ -250,7 +250,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         if (st->tracking) {
             RECT rc;
             GetClientRect(hwnd, &rc);
-            POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+            POINT p = pointOf(lp);
             bool in = PtInRect(&rc, p);
             if (in != st->pushed) {
                 st->pushed = in;

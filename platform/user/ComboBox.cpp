@@ -180,7 +180,7 @@ LRESULT CALLBACK comboListProc(HWND lb, UINT msg, WPARAM wp, LPARAM lp)
     auto* st = combo ? controlState<ComboState>(combo) : nullptr;
     if (st && st->dropped) {
         if (msg == WM_LBUTTONDOWN) {
-            POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+            POINT p = pointOf(lp);
             RECT rc;
             GetClientRect(lb, &rc);
             if (!PtInRect(&rc, p)) {
@@ -192,7 +192,7 @@ LRESULT CALLBACK comboListProc(HWND lb, UINT msg, WPARAM wp, LPARAM lp)
             return 0;
         }
         if (msg == WM_LBUTTONUP) {
-            POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+            POINT p = pointOf(lp);
             RECT rc;
             GetClientRect(lb, &rc);
             if (PtInRect(&rc, p))
@@ -200,7 +200,7 @@ LRESULT CALLBACK comboListProc(HWND lb, UINT msg, WPARAM wp, LPARAM lp)
             return 0;
         }
         if (msg == WM_MOUSEMOVE && (wp & MK_LBUTTON)) {
-            POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+            POINT p = pointOf(lp);
             LRESULT hit = CallWindowProc(old, lb, LB_ITEMFROMPOINT, 0, lp);
             RECT rc;
             GetClientRect(lb, &rc);

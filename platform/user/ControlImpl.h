@@ -37,6 +37,9 @@ inline void notifyParent(HWND hwnd, UINT code)
                     reinterpret_cast<LPARAM>(hwnd));
 }
 
+// The client point of a mouse message.
+inline POINT pointOf(LPARAM lp) { return {static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))}; }
+
 inline std::string windowText(HWND hwnd)
 {
     int n = GetWindowTextLength(hwnd);

@@ -512,7 +512,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return DefWindowProc(h, msg, wp, lp);
     case WM_LBUTTONDOWN: {
         SetFocus(h);
-        POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        POINT p = pointOf(lp);
         moveCaret(h, st, posFromPoint(h, st, p), (wp & MK_SHIFT) != 0);
         st->tracking = true;
         SetCapture(h);
@@ -520,7 +520,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_MOUSEMOVE:
         if (st->tracking) {
-            POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+            POINT p = pointOf(lp);
             moveCaret(h, st, posFromPoint(h, st, p), true);
         }
         return 0;

@@ -330,12 +330,12 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_LBUTTONDOWN: {
         SetFocus(h);
-        POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        POINT p = pointOf(lp);
         clickItem(h, st, hitItem(h, st, p), wp);
         return 0;
     }
     case WM_LBUTTONDBLCLK: {
-        POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        POINT p = pointOf(lp);
         int i = hitItem(h, st, p);
         if (i >= 0 && (styleOf(h) & LBS_NOTIFY))
             notifyOwner(h, LBN_DBLCLK);
@@ -558,7 +558,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case LB_GETANCHORINDEX:
         return st->anchor;
     case LB_ITEMFROMPOINT: {
-        POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        POINT p = pointOf(lp);
         int i = hitItem(h, st, p);
         return i < 0 ? MAKELONG(static_cast<WORD>(std::max(0, n - 1)), 1) : MAKELONG(static_cast<WORD>(i), 0);
     }

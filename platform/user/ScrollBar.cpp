@@ -358,7 +358,7 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        user::TrackScrollBar(h, SB_CTL, {static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))});
+        user::TrackScrollBar(h, SB_CTL, pointOf(lp));
         return 0;
     case WM_KEYDOWN: {
         UINT m = vertical(h, SB_CTL) ? WM_VSCROLL : WM_HSCROLL;

@@ -122,7 +122,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         InvalidateRect(h, nullptr, TRUE);
         return 0;
     case WM_LBUTTONDOWN: {
-        POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        POINT p = pointOf(lp);
         auto rects = tabRects(h, st);
         for (size_t i = 0; i < rects.size(); ++i)
             if (PtInRect(&rects[i], p)) {

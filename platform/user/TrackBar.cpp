@@ -96,7 +96,7 @@ LRESULT TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_LBUTTONDOWN: {
         SetFocus(h);
-        POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        POINT p = pointOf(lp);
         int t = thumbCentre(h, st);
         int v = vertical(h) ? p.y : p.x;
         if (std::abs(v - t) <= 5) {
@@ -111,7 +111,7 @@ LRESULT TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_MOUSEMOVE:
         if (st->dragging) {
-            POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+            POINT p = pointOf(lp);
             move(h, st, posAt(h, st, p), TB_THUMBTRACK);
         }
         return 0;
