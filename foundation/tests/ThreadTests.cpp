@@ -67,6 +67,19 @@ protected:
     }
 };
 
+// Whether another thread can take the lock at once; it lets it go again.
+bool AnotherThreadTakes(Mutex& m)
+{
+    bool taken = false;
+    std::thread t([&] {
+        taken = m.TryLock(0);
+        if (taken)
+            m.Unlock();
+    });
+    t.join();
+    return taken;
+}
+
 }  // namespace
 
 TEST(Locks, MutexIsRecursiveAndTryLockTimesOutForOthers)
@@ -80,13 +93,7 @@ TEST(Locks, MutexIsRecursiveAndTryLockTimesOutForOthers)
     t.join();
     EXPECT_FALSE(other);
     m.Unlock();
-    std::thread t2([&] {
-        other = m.TryLock(0);
-        if (other)
-            m.Unlock();
-    });
-    t2.join();
-    EXPECT_TRUE(other);
+    EXPECT_TRUE(AnotherThreadTakes(m));
 }
 
 TEST(Locks, EventsAndMissingHandles)
@@ -122,14 +129,7 @@ TEST(Locks, ScopedLockReleasesOnException)
         throw 1;
     } catch (int) {
     }
-    bool free = false;
-    std::thread t([&] {
-        free = m.TryLock(0);
-        if (free)
-            m.Unlock();
-    });
-    t.join();
-    EXPECT_TRUE(free);
+    EXPECT_TRUE(AnotherThreadTakes(m));
 }
 
 TEST_F(ThreadTable, StopAllWithNoThreadsSignalsAtOnce)
