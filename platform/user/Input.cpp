@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "platform/user/Desktop.h"
 #include "platform/user/State.h"
@@ -302,18 +303,9 @@ void onWindowHidden(Window* w)
 void onWindowDestroyed(Window* w)
 {
     auto& s = state();
-    if (s.focus == w->hwnd)
-        s.focus = nullptr;
-    if (s.active == w->hwnd)
-        s.active = nullptr;
-    if (s.capture == w->hwnd)
-        s.capture = nullptr;
-    if (s.mouseWnd == w->hwnd)
-        s.mouseWnd = nullptr;
-    if (s.leaveTracked == w->hwnd)
-        s.leaveTracked = nullptr;
-    if (s.lastClickWnd == w->hwnd)
-        s.lastClickWnd = nullptr;
+    for (HWND* held : {&s.focus, &s.active, &s.capture, &s.mouseWnd, &s.leaveTracked, &s.lastClickWnd})
+        if (*held == w->hwnd)
+            *held = nullptr;
     for (auto& [h, o] : s.windows)
         if (o->lastActivePopup == w->hwnd)
             o->lastActivePopup = nullptr;

@@ -208,18 +208,12 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_MDIMAXIMIZE:
-        if (!isDocument(h, reinterpret_cast<HWND>(wp)))
-            return 0;
-        ShowWindow(reinterpret_cast<HWND>(wp), SW_SHOWMAXIMIZED);
-        if (st)
-            st->maximized = true;
-        return 0;
     case WM_MDIRESTORE:
         if (!isDocument(h, reinterpret_cast<HWND>(wp)))
             return 0;
-        ShowWindow(reinterpret_cast<HWND>(wp), SW_RESTORE);
+        ShowWindow(reinterpret_cast<HWND>(wp), msg == WM_MDIMAXIMIZE ? SW_SHOWMAXIMIZED : SW_RESTORE);
         if (st)
-            st->maximized = false;
+            st->maximized = msg == WM_MDIMAXIMIZE;
         return 0;
     case WM_MDISETMENU: {
         HWND frame = GetParent(h);
