@@ -529,64 +529,58 @@ private:
         }
     }
 
+    // A control statement's class and style; a labelled one gives its text before its id.
+    struct ControlStatement {
+        const char* keyword;
+        const char* cls;
+        DWORD style;
+        bool labelled;
+    };
+
+    static const ControlStatement* controlStatement(const std::string& k)
+    {
+        static const ControlStatement statements[] = {
+            {"LTEXT", WC_STATIC, SS_LEFT | WS_GROUP, true},
+            {"CTEXT", WC_STATIC, SS_CENTER | WS_GROUP, true},
+            {"RTEXT", WC_STATIC, SS_RIGHT | WS_GROUP, true},
+            {"PUSHBUTTON", WC_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, true},
+            {"DEFPUSHBUTTON", WC_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP, true},
+            {"CHECKBOX", WC_BUTTON, BS_CHECKBOX | WS_TABSTOP, true},
+            {"AUTOCHECKBOX", WC_BUTTON, BS_AUTOCHECKBOX | WS_TABSTOP, true},
+            {"STATE3", WC_BUTTON, BS_3STATE | WS_TABSTOP, true},
+            {"AUTO3STATE", WC_BUTTON, BS_AUTO3STATE | WS_TABSTOP, true},
+            {"RADIOBUTTON", WC_BUTTON, BS_RADIOBUTTON, true},
+            {"AUTORADIOBUTTON", WC_BUTTON, BS_AUTORADIOBUTTON, true},
+            {"GROUPBOX", WC_BUTTON, BS_GROUPBOX, true},
+            {"ICON", WC_STATIC, SS_ICON, true},
+            {"EDITTEXT", WC_EDIT, ES_LEFT | WS_BORDER | WS_TABSTOP, false},
+            {"LISTBOX", WC_LISTBOX, LBS_NOTIFY | WS_BORDER, false},
+            {"COMBOBOX", WC_COMBOBOX, 0, false},
+            {"SCROLLBAR", WC_SCROLLBAR, 0, false},
+        };
+        for (const ControlStatement& st : statements)
+            if (k == st.keyword)
+                return &st;
+        return nullptr;
+    }
+
     DialogItemTemplate control()
     {
         DialogItemTemplate it;
         Token kind = next();
         const std::string& k = kind.text;
         it.style = WS_VISIBLE;
-        auto labelled = [&](const char* cls, DWORD style) {
-            it.className = cls;
-            it.style |= style;
-            Token t = peek();
-            it.text = t.kind == Token::String ? text() : "#" + std::to_string(value());
-            comma();
+        if (const ControlStatement* st = controlStatement(k)) {
+            it.className = st->cls;
+            it.style |= st->style;
+            if (st->labelled) {
+                it.text = peek().kind == Token::String ? text() : "#" + std::to_string(value());
+                comma();
+            }
             it.id = static_cast<int>(value());
             comma();
             geometry(it, true);
-        };
-        auto plain = [&](const char* cls, DWORD style) {
-            it.className = cls;
-            it.style |= style;
-            it.id = static_cast<int>(value());
-            comma();
-            geometry(it, true);
-        };
-        if (k == "LTEXT")
-            labelled(WC_STATIC, SS_LEFT | WS_GROUP);
-        else if (k == "CTEXT")
-            labelled(WC_STATIC, SS_CENTER | WS_GROUP);
-        else if (k == "RTEXT")
-            labelled(WC_STATIC, SS_RIGHT | WS_GROUP);
-        else if (k == "PUSHBUTTON")
-            labelled(WC_BUTTON, BS_PUSHBUTTON | WS_TABSTOP);
-        else if (k == "DEFPUSHBUTTON")
-            labelled(WC_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP);
-        else if (k == "CHECKBOX")
-            labelled(WC_BUTTON, BS_CHECKBOX | WS_TABSTOP);
-        else if (k == "AUTOCHECKBOX")
-            labelled(WC_BUTTON, BS_AUTOCHECKBOX | WS_TABSTOP);
-        else if (k == "STATE3")
-            labelled(WC_BUTTON, BS_3STATE | WS_TABSTOP);
-        else if (k == "AUTO3STATE")
-            labelled(WC_BUTTON, BS_AUTO3STATE | WS_TABSTOP);
-        else if (k == "RADIOBUTTON")
-            labelled(WC_BUTTON, BS_RADIOBUTTON);
-        else if (k == "AUTORADIOBUTTON")
-            labelled(WC_BUTTON, BS_AUTORADIOBUTTON);
-        else if (k == "GROUPBOX")
-            labelled(WC_BUTTON, BS_GROUPBOX);
-        else if (k == "ICON") {
-            labelled(WC_STATIC, SS_ICON);
-        } else if (k == "EDITTEXT")
-            plain(WC_EDIT, ES_LEFT | WS_BORDER | WS_TABSTOP);
-        else if (k == "LISTBOX")
-            plain(WC_LISTBOX, LBS_NOTIFY | WS_BORDER);
-        else if (k == "COMBOBOX")
-            plain(WC_COMBOBOX, 0);
-        else if (k == "SCROLLBAR")
-            plain(WC_SCROLLBAR, 0);
-        else if (k == "CONTROL") {
+        } else if (k == "CONTROL") {
             it.text = peek().kind == Token::String ? text() : "#" + std::to_string(value());
             comma();
             it.id = static_cast<int>(value());
