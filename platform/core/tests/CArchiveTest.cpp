@@ -1,5 +1,7 @@
 #include "platform/core/Afx.h"
 
+#include "platform/core/tests/ThrownCause.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -91,18 +93,7 @@ void Load(const Bytes& bytes, const std::function<void(CArchive&)>& read)
     read(ar);
 }
 
-// The cause of the archive exception that f throws, or -1 when it throws none.
-int ArchiveFailure(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (CArchiveException* e) {
-        const int cause = e->m_cause;
-        e->Delete();
-        return cause;
-    }
-    return -1;
-}
+int ArchiveFailure(const std::function<void()>& f) { return ThrownCause<CArchiveException>(f); }
 
 Bytes Concat(std::initializer_list<Bytes> parts)
 {

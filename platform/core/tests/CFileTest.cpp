@@ -1,5 +1,7 @@
 #include "platform/core/Afx.h"
 
+#include "platform/core/tests/ThrownCause.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,17 +26,7 @@ protected:
     std::string m_dir;
 };
 
-int FileFailure(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (CFileException* e) {
-        const int cause = e->m_cause;
-        e->Delete();
-        return cause;
-    }
-    return -1;
-}
+int FileFailure(const std::function<void()>& f) { return ThrownCause<CFileException>(f); }
 
 } // namespace
 
