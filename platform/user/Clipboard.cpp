@@ -81,8 +81,7 @@ HGLOBAL GlobalFree(HGLOBAL mem)
     Block* b = blockOf(mem);
     if (!b)
         return mem;
-    blocks().erase(b);
-    delete b;
+    blocks().destroy(b);
     return nullptr;
 }
 

@@ -17,6 +17,15 @@ struct HandleSet : std::set<T*> {
             delete p;
     }
 
+    // Frees a live object; false where it was not one.
+    bool destroy(T* p)
+    {
+        if (!this->erase(p))
+            return false;
+        delete p;
+        return true;
+    }
+
     // The object behind a handle, or null where the handle is not a live one.
     template <class Handle>
     T* live(Handle h) const

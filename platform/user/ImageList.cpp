@@ -147,8 +147,7 @@ BOOL ImageList_Destroy(HIMAGELIST h)
     ImageList* l = L(h);
     if (!l)
         return FALSE;
-    lists().erase(l);
-    delete l;
+    lists().destroy(l);
     return TRUE;
 }
 

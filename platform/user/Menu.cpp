@@ -141,8 +141,7 @@ BOOL DestroyMenu(HMENU h)
     for (auto& it : m->items)
         if (it.sub)
             DestroyMenu(it.sub);
-    menus().erase(m);
-    delete m;
+    menus().destroy(m);
     return TRUE;
 }
 
@@ -1283,11 +1282,7 @@ HACCEL CreateAcceleratorTable(LPACCEL list, int count)
 
 BOOL DestroyAcceleratorTable(HACCEL h)
 {
-    auto* t = reinterpret_cast<AccelTable*>(h);
-    if (!accels().erase(t))
-        return FALSE;
-    delete t;
-    return TRUE;
+    return accels().destroy(reinterpret_cast<AccelTable*>(h)) ? TRUE : FALSE;
 }
 
 int CopyAcceleratorTable(HACCEL h, LPACCEL out, int count)
