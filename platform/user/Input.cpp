@@ -260,6 +260,18 @@ UINT defaultScan(int vk)
     }
 }
 
+// The application gains or loses activation: every top-level window hears of it.
+void setAppActive(bool on)
+{
+    auto& s = state();
+    s.appActive = on;
+    std::vector<HWND> tops;
+    for (Window* t : s.topLevels)
+        tops.push_back(t->hwnd);
+    for (HWND t : tops)
+        SendMessage(t, WM_ACTIVATEAPP, on ? TRUE : FALSE, 0);
+}
+
 }  // namespace
 
 namespace user::detail {
@@ -344,26 +356,14 @@ HWND SetActiveWindow(HWND hwnd)
     }
     s.active = hwnd && find(hwnd) ? hwnd : nullptr;
     if (!s.active) {
-        if (s.appActive) {
-            s.appActive = false;
-            std::vector<HWND> tops;
-            for (Window* t : s.topLevels)
-                tops.push_back(t->hwnd);
-            for (HWND t : tops)
-                SendMessage(t, WM_ACTIVATEAPP, FALSE, 0);
-        }
+        if (s.appActive)
+            setAppActive(false);
         if (s.focus)
             SetFocus(nullptr);
         return old;
     }
-    if (!s.appActive) {
-        s.appActive = true;
-        std::vector<HWND> tops;
-        for (Window* t : s.topLevels)
-            tops.push_back(t->hwnd);
-        for (HWND t : tops)
-            SendMessage(t, WM_ACTIVATEAPP, TRUE, 0);
-    }
+    if (!s.appActive)
+        setAppActive(true);
     if (Window* o = find(hwnd); o && o->owner)
         topLevelOf(o->owner)->lastActivePopup = hwnd;
     if (find(hwnd))
