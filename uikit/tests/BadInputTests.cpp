@@ -35,6 +35,21 @@ std::unique_ptr<SECImage> Reader(char kind)
     }
 }
 
+// Makes the entries of the first directory with the given tag and the next one LONGs holding value.
+void SetTiffPair(std::vector<BYTE>& file, unsigned tag, DWORD value)
+{
+    const std::size_t ifd = dib::GetU32(&file[4]);
+    const unsigned count = dib::GetU16(&file[ifd]);
+    for (unsigned i = 0; i < count; ++i) {
+        BYTE* entry = &file[ifd + 2 + 12 * i];
+        const unsigned entryTag = dib::GetU16(entry);
+        if (entryTag == tag || entryTag == tag + 1) {
+            dib::PutU16(entry + 2, 4); // LONG
+            dib::PutU32(entry + 8, value);
+        }
+    }
+}
+
 struct Sample {
     char kind;
     std::vector<BYTE> file;
@@ -125,16 +140,7 @@ TEST(BadInput, TiffWithHugeSizeIsRefused)
     ASSERT_TRUE(source.SaveToPath(path.c_str()));
     // Patch the width and length entries of the first directory.
     std::vector<BYTE> file = ReadBytes(path);
-    const std::size_t ifd = dib::GetU32(&file[4]);
-    const unsigned count = dib::GetU16(&file[ifd]);
-    for (unsigned i = 0; i < count; ++i) {
-        BYTE* entry = &file[ifd + 2 + 12 * i];
-        const unsigned tag = dib::GetU16(entry);
-        if (tag == 256 || tag == 257) {
-            dib::PutU16(entry + 2, 4); // LONG
-            dib::PutU32(entry + 8, 100000);
-        }
-    }
+    SetTiffPair(file, 256, 100000);
     SECTiff image;
     EXPECT_FALSE(image.LoadFromMemory(file.data(), file.size()));
     EXPECT_FALSE(image.GetLastErrorText().empty());
@@ -160,16 +166,7 @@ TEST(BadInput, TiffWithHugeTilesIsRefused)
     SECTiff good;
     ASSERT_TRUE(good.LoadFromMemory(file.data(), file.size())) << good.GetLastErrorText();
     // Claim tiles of 65520 x 65520 for the 16 x 16 picture.
-    const std::size_t ifd = dib::GetU32(&file[4]);
-    const unsigned count = dib::GetU16(&file[ifd]);
-    for (unsigned i = 0; i < count; ++i) {
-        BYTE* entry = &file[ifd + 2 + 12 * i];
-        const unsigned tag = dib::GetU16(entry);
-        if (tag == 322 || tag == 323) {
-            dib::PutU16(entry + 2, 4);
-            dib::PutU32(entry + 8, 65520);
-        }
-    }
+    SetTiffPair(file, 322, 65520);
     SECTiff image;
     EXPECT_FALSE(image.LoadFromMemory(file.data(), file.size()));
     EXPECT_NE(image.GetLastErrorText().find("too large"), std::string::npos) << image.GetLastErrorText();
