@@ -155,26 +155,33 @@ struct EntityWriter {
             I16(60, 1);
     }
 
-    void TextTail(const DwgKitAttribData& a, const std::string& style)
+    // The groups text and attributes share, from the rotation to the alignment point.
+    template <typename Text>
+    void TextLayout(const Text& t, const std::string& style)
     {
-        if (!ZeroAngle(a.rotation))
-            Ang(50, a.rotation);
-        if (a.widthFactor != 1)
-            Real(41, a.widthFactor);
-        if (!ZeroAngle(a.oblique))
-            Ang(51, a.oblique);
+        if (!ZeroAngle(t.rotation))
+            Ang(50, t.rotation);
+        if (t.widthFactor != 1)
+            Real(41, t.widthFactor);
+        if (!ZeroAngle(t.oblique))
+            Ang(51, t.oblique);
         if (style != "STANDARD")
             Str(7, style.c_str());
-        if (a.generation)
-            I16(71, a.generation);
-        if (a.hJustify)
-            I16(72, a.hJustify);
-        if (a.hJustify || a.vJustify) {
-            Real(11, a.alignment.x);
-            Real(21, a.alignment.y);
-            if (n >= 3 && (ZAlways() || a.insertion.z != 0))
-                Real(31, a.insertion.z);
+        if (t.generation)
+            I16(71, t.generation);
+        if (t.hJustify)
+            I16(72, t.hJustify);
+        if (t.hJustify || t.vJustify) {
+            Real(11, t.alignment.x);
+            Real(21, t.alignment.y);
+            if (n >= 3 && (ZAlways() || t.insertion.z != 0))
+                Real(31, t.insertion.z);
         }
+    }
+
+    void TextTail(const DwgKitAttribData& a, const std::string& style)
+    {
+        TextLayout(a, style);
         Extrusion();
         if (n == 4 && a.vJustify)
             I16(74, a.vJustify);
@@ -248,24 +255,7 @@ struct EntityWriter {
             Point(10, t.insertion);
             Real(40, t.height);
             Txt(1, d.textValue);
-            if (!ZeroAngle(t.rotation))
-                Ang(50, t.rotation);
-            if (t.widthFactor != 1)
-                Real(41, t.widthFactor);
-            if (!ZeroAngle(t.oblique))
-                Ang(51, t.oblique);
-            if (style != "STANDARD")
-                Str(7, style.c_str());
-            if (t.generation)
-                I16(71, t.generation);
-            if (t.hJustify)
-                I16(72, t.hJustify);
-            if (t.hJustify || t.vJustify) {
-                Real(11, t.alignment.x);
-                Real(21, t.alignment.y);
-                if (n >= 3 && (ZAlways() || t.insertion.z != 0))
-                    Real(31, t.insertion.z);
-            }
+            TextLayout(t, style);
             Extrusion();
             Sub("AcDbText");
             if (n >= 4 && t.vJustify)
