@@ -529,6 +529,9 @@ private:
         }
     }
 
+    // A control's text: a string, or a resource number written "#n".
+    std::string label() { return peek().kind == Token::String ? text() : "#" + std::to_string(value()); }
+
     // A control statement's class and style; a labelled one gives its text before its id.
     struct ControlStatement {
         const char* keyword;
@@ -574,14 +577,14 @@ private:
             it.className = st->cls;
             it.style |= st->style;
             if (st->labelled) {
-                it.text = peek().kind == Token::String ? text() : "#" + std::to_string(value());
+                it.text = label();
                 comma();
             }
             it.id = static_cast<int>(value());
             comma();
             geometry(it, true);
         } else if (k == "CONTROL") {
-            it.text = peek().kind == Token::String ? text() : "#" + std::to_string(value());
+            it.text = label();
             comma();
             it.id = static_cast<int>(value());
             comma();
