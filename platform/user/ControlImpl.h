@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the standard controls (platform/user only).
 
+#include <algorithm>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
@@ -35,6 +36,16 @@ inline void notifyParent(HWND hwnd, UINT code)
     if (parent)
         SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), static_cast<WORD>(code)),
                     reinterpret_cast<LPARAM>(hwnd));
+}
+
+// Moves a position into [min, max], repainting on a change. Worked out in 64 bits: range ends and steps may be any int.
+inline void setClampedPos(HWND hwnd, int& pos, long long to, int min, int max)
+{
+    int clamped = static_cast<int>(std::clamp<long long>(to, min, max));
+    if (clamped == pos)
+        return;
+    pos = clamped;
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 // The client point of a mouse message.

@@ -14,13 +14,10 @@ struct ProgressState {
     COLORREF bar = CLR_INVALID;
 };
 
-// Positions are worked out in 64 bits: range ends and steps may be any int.
 int setPos(HWND h, ProgressState* st, long long pos)
 {
     int old = st->pos;
-    st->pos = static_cast<int>(std::clamp<long long>(pos, st->min, st->max));
-    if (st->pos != old)
-        InvalidateRect(h, nullptr, TRUE);
+    setClampedPos(h, st->pos, pos, st->min, st->max);
     return old;
 }
 

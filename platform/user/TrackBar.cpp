@@ -54,15 +54,10 @@ void notify(HWND h, UINT code, int pos)
                     reinterpret_cast<LPARAM>(h));
 }
 
-// Positions are worked out in 64 bits: range ends and steps may be any int.
 void move(HWND h, TrackState* st, long long to, UINT code)
 {
-    int pos = static_cast<int>(std::clamp<long long>(to, st->min, st->max));
-    if (pos != st->pos) {
-        st->pos = pos;
-        InvalidateRect(h, nullptr, TRUE);
-    }
-    notify(h, code, pos);
+    setClampedPos(h, st->pos, to, st->min, st->max);
+    notify(h, code, st->pos);
 }
 
 }  // namespace
