@@ -85,6 +85,26 @@ void CaretText(char (&field)[N], std::string_view v)
     DwgKitCopyText(field, N, decoded.data(), decoded.size());
 }
 
+// Reads a group text and attributes share: the value, style, alignment point, size, angles,
+// generation and horizontal justification. False for any other group.
+template <typename Text>
+bool TextLayoutGroup(DwgKitDxfReaderState& s, DwgKitEntityData* data, Text& t, int code, double v)
+{
+    switch (code) {
+    case 1: CaretText(data->textValue, s.value); return true;
+    case 7: s.entStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entStyle.data()); return true;
+    case 11: t.alignment.x = v; return true;
+    case 21: t.alignment.y = v; return true;
+    case 40: t.height = v; return true;
+    case 41: t.widthFactor = v; return true;
+    case 50: t.rotation = v * kDegToRad; return true;
+    case 51: t.oblique = v * kDegToRad; return true;
+    case 71: t.generation = static_cast<uint8_t>(s.i16); return true;
+    case 72: t.hJustify = static_cast<uint8_t>(s.i16); return true;
+    default: return false;
+    }
+}
+
 void ApplyElevation(int type, DwgKitEntityData* data, double e)
 {
     switch (type) {
@@ -485,46 +505,24 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 break;
             case kDwgKitText: {
                 DwgKitTextData& t = data->text;
-                if (PointGroup(code, 10, t.insertion, v))
+                if (PointGroup(code, 10, t.insertion, v) || TextLayoutGroup(s, data, t, code, v))
                     break;
-                switch (code) {
-                case 1: CaretText(data->textValue, s.value); break;
-                case 7: s.entStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entStyle.data()); break;
-                case 11: t.alignment.x = v; break;
-                case 21: t.alignment.y = v; break;
-                case 40: t.height = v; break;
-                case 41: t.widthFactor = v; break;
-                case 50: t.rotation = v * kDegToRad; break;
-                case 51: t.oblique = v * kDegToRad; break;
-                case 71: t.generation = static_cast<uint8_t>(s.i16); break;
-                case 72: t.hJustify = static_cast<uint8_t>(s.i16); break;
-                case 73: t.vJustify = static_cast<uint8_t>(s.i16); break;
-                default: break;
-                }
+                if (code == 73)
+                    t.vJustify = static_cast<uint8_t>(s.i16);
                 break;
             }
             case kDwgKitAttdef:
             case kDwgKitAttrib: {
                 DwgKitAttribData& a = data->attrib;
-                if (PointGroup(code, 10, a.insertion, v))
+                if (PointGroup(code, 10, a.insertion, v) || TextLayoutGroup(s, data, a, code, v))
                     break;
                 switch (code) {
-                case 1: CaretText(data->textValue, s.value); break;
                 case 2: DwgKitCopyText(data->tag, sizeof data->tag, s.value.data(), s.value.size()); break;
                 case 3:
                     if (type == kDwgKitAttdef)
                         DwgKitCopyText(data->prompt, sizeof data->prompt, s.value.data(), s.value.size());
                     break;
-                case 7: s.entStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entStyle.data()); break;
-                case 11: a.alignment.x = v; break;
-                case 21: a.alignment.y = v; break;
-                case 40: a.height = v; break;
-                case 41: a.widthFactor = v; break;
-                case 50: a.rotation = v * kDegToRad; break;
-                case 51: a.oblique = v * kDegToRad; break;
                 case 70: a.flags = static_cast<uint8_t>(s.i16); break;
-                case 71: a.generation = static_cast<uint8_t>(s.i16); break;
-                case 72: a.hJustify = static_cast<uint8_t>(s.i16); break;
                 case 73: a.fieldLength = s.i16; break;
                 case 74: a.vJustify = static_cast<uint8_t>(s.i16); break;
                 default: break;
