@@ -48,7 +48,7 @@ inline void setClampedPos(HWND hwnd, int& pos, long long to, int min, int max)
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-// The client point of a mouse message.
+// The point packed into a message parameter (a mouse message's client point).
 inline POINT pointOf(LPARAM lp) { return {static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))}; }
 
 inline std::string windowText(HWND hwnd)

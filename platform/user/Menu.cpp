@@ -1224,7 +1224,7 @@ void TrackMenuBarByMouse(HWND hwnd, LPARAM screenPoint)
     Window* w = find(hwnd);
     if (!w)
         return;
-    POINT p{static_cast<SHORT>(LOWORD(screenPoint)), static_cast<SHORT>(HIWORD(screenPoint))};
+    POINT p = pointOf(screenPoint);
     auto boxes = screenBarBoxes(hwnd);
     for (size_t i = 0; i < boxes.size(); ++i)
         if (PtInRect(&boxes[i], p)) {

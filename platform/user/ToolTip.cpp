@@ -113,7 +113,7 @@ void relay(HWND h, TipState* st, const MSG* m)
     if (m->message != WM_MOUSEMOVE && m->message != WM_LBUTTONDOWN && m->message != WM_RBUTTONDOWN &&
         m->message != WM_MBUTTONDOWN && m->message != WM_LBUTTONUP && m->message != WM_NCMOUSEMOVE)
         return;
-    POINT p{static_cast<SHORT>(LOWORD(m->lParam)), static_cast<SHORT>(HIWORD(m->lParam))};
+    POINT p = pointOf(m->lParam);
     int tool = m->message == WM_NCMOUSEMOVE ? -1 : toolAt(st, m->hwnd, p);
     if (m->message == WM_LBUTTONDOWN || m->message == WM_RBUTTONDOWN || m->message == WM_MBUTTONDOWN) {
         hide(h, st);
