@@ -90,6 +90,13 @@ DwgKitDrawing* BuildReferenceDrawing()
         data.ray.base = {2, 0, 1};
         data.ray.direction = {0, 0, 1};
     });
+    add(kDwgKitViewport, [&] {
+        data.viewport.centre = {5, 4, 0};
+        data.viewport.width = 10;
+        data.viewport.height = 8;
+        data.viewport.status = 2;
+        data.viewport.id = 3;
+    });
     add(kDwgKitInsert, [&] {
         DwgKitFindBlockHeader(d, "SIGNAL", &data.insert.block);
         data.insert.insertion = {4, 4, 0};
