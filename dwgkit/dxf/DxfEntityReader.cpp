@@ -1,6 +1,7 @@
 #include "dwgkit/dxf/DxfReader.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfEntityTable.h"
 #include "dwgkit/dxf/DxfProxyStream.h"
 #include "dwgkit/dxf/DxfTypeNames.h"
 
@@ -102,6 +103,33 @@ bool TextLayoutGroup(DwgKitDxfReaderState& s, DwgKitEntityData* data, Text& t, i
     case 71: t.generation = static_cast<uint8_t>(s.i16); return true;
     case 72: t.hJustify = static_cast<uint8_t>(s.i16); return true;
     default: return false;
+    }
+}
+
+// Stores a group of an entity read through its layout; groups of no field are passed over.
+void LayoutGroup(DwgKitDxfReaderState& s, const DwgKitDxfEntityLayout& layout, DwgKitEntityData* data, int code,
+                 double v)
+{
+    for (const DwgKitDxfEntityField& f : layout.fields) {
+        if (!f.Holds(code))
+            continue;
+        switch (f.kind) {
+        case kDxfFieldPoint:
+        case kDxfFieldPoint3:
+        case kDxfFieldLinePoint:
+        case kDxfFieldDirection: SetP(DwgKitDxfFieldOf<DwgKitPoint3>(*data, f), (code - f.code) / 10, v); break;
+        case kDxfFieldReal:
+        case kDxfFieldDouble: DwgKitDxfFieldOf<double>(*data, f) = v; break;
+        case kDxfFieldAngle: DwgKitDxfFieldOf<double>(*data, f) = v * kDegToRad; break;
+        case kDxfFieldShort:
+        case kDxfFieldShortLowByte: DwgKitDxfFieldOf<int16_t>(*data, f) = s.i16; break;
+        case kDxfFieldShapeName:
+            s.entShape.assign(s.value.substr(0, 32));
+            DwgKitStrUpper(s.entShape.data());
+            break;
+        default: break;
+        }
+        return;
     }
 }
 
@@ -266,9 +294,13 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         s.entShape.clear();
         s.entBlock.clear();
         s.entDimStyle.clear();
+        const DwgKitDxfEntityLayout* layout = DwgKitDxfFindEntityLayout(type);
+        if (layout)
+            for (const DwgKitDxfEntityField& f : layout->fields)
+                if (f.omit == kDxfOmitDefault)
+                    DwgKitDxfFieldOf<double>(*data, f) = f.defaultValue;
         switch (type) {
         case kDwgKitText: data->text.widthFactor = 1; break;
-        case kDwgKitShape: data->shape.xScale = 1; break;
         case kDwgKitInsert:
             data->insert.xScale = data->insert.yScale = data->insert.zScale = 1;
             data->insert.columnCount = data->insert.rowCount = 1;
@@ -454,55 +486,11 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 }
                 continue;
             }
+            if (layout) {
+                LayoutGroup(s, *layout, data, code, v);
+                continue;
+            }
             switch (type) {
-            case kDwgKitLine:
-                if (!PointGroup(code, 10, data->line.start, v))
-                    PointGroup(code, 11, data->line.end, v);
-                break;
-            case kDwgKitPoint:
-                if (!PointGroup(code, 10, data->point.position, v) && code == 50)
-                    data->point.xAngle = v * kDegToRad;
-                break;
-            case kDwgKitCircle:
-                if (!PointGroup(code, 10, data->circle.centre, v) && code == 40)
-                    data->circle.radius = v;
-                break;
-            case kDwgKitArc:
-                if (PointGroup(code, 10, data->arc.centre, v))
-                    break;
-                if (code == 40)
-                    data->arc.radius = v;
-                else if (code == 50)
-                    data->arc.startAngle = v * kDegToRad;
-                else if (code == 51)
-                    data->arc.endAngle = v * kDegToRad;
-                break;
-            case kDwgKitShape:
-                if (PointGroup(code, 10, data->shape.insertion, v))
-                    break;
-                if (code == 40)
-                    data->shape.size = v;
-                else if (code == 41)
-                    data->shape.xScale = v;
-                else if (code == 50)
-                    data->shape.rotation = v * kDegToRad;
-                else if (code == 51)
-                    data->shape.oblique = v * kDegToRad;
-                else if (code == 2) {
-                    s.entShape.assign(s.value.substr(0, 32));
-                    DwgKitStrUpper(s.entShape.data());
-                }
-                break;
-            case kDwgKitEllipse:
-                if (PointGroup(code, 10, data->ellipse.centre, v) || PointGroup(code, 11, data->ellipse.majorEnd, v))
-                    break;
-                if (code == 40)
-                    data->ellipse.ratio = v;
-                else if (code == 41)
-                    data->ellipse.startParam = v;
-                else if (code == 42)
-                    data->ellipse.endParam = v;
-                break;
             case kDwgKitText: {
                 DwgKitTextData& t = data->text;
                 if (PointGroup(code, 10, t.insertion, v) || TextLayoutGroup(s, data, t, code, v))
@@ -529,19 +517,6 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 }
                 break;
             }
-            case kDwgKitTrace:
-            case kDwgKitSolid:
-                for (int i = 0; i < 4; ++i)
-                    if (PointGroup(code, 10 + i, data->corners.corner[i], v))
-                        break;
-                break;
-            case kDwgKit3dFace:
-                for (int i = 0; i < 4; ++i)
-                    if (PointGroup(code, 10 + i, data->face.corner[i], v))
-                        break;
-                if (code == 70)
-                    data->face.invisible = s.i16;
-                break;
             case kDwgKitBlock:
                 if (PointGroup(code, 10, data->block.base, v))
                     break;
@@ -635,23 +610,6 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 }
                 break;
             }
-            case kDwgKitViewport:
-                if (PointGroup(code, 10, data->viewport.centre, v))
-                    break;
-                if (code == 40)
-                    data->viewport.width = v;
-                else if (code == 41)
-                    data->viewport.height = v;
-                else if (code == 68)
-                    data->viewport.status = s.i16;
-                else if (code == 69)
-                    data->viewport.id = s.i16;
-                break;
-            case kDwgKitRay:
-            case kDwgKitXline:
-                if (!PointGroup(code, 10, data->ray.base, v))
-                    PointGroup(code, 11, data->ray.direction, v);
-                break;
             case kDwgKitSpline: {
                 DwgKitSplineData& sp = data->spline;
                 if (PointGroup(code, 12, sp.startTangent, v) || PointGroup(code, 13, sp.endTangent, v))
