@@ -106,6 +106,19 @@ bool TextLayoutGroup(DwgKitDxfReaderState& s, DwgKitEntityData* data, Text& t, i
     }
 }
 
+// Gives the fields with a default their starting value: what a file leaves out.
+void LayoutDefaults(const DwgKitDxfEntityLayout& layout, DwgKitEntityData* data)
+{
+    for (const DwgKitDxfEntityField& f : layout.fields) {
+        if (f.omit != kDxfOmitDefault)
+            continue;
+        if (f.kind == kDxfFieldShort)
+            DwgKitDxfFieldOf<int16_t>(*data, f) = static_cast<int16_t>(f.defaultValue);
+        else
+            DwgKitDxfFieldOf<double>(*data, f) = f.defaultValue;
+    }
+}
+
 // Stores a group of an entity read through its layout; groups of no field are passed over.
 void LayoutGroup(DwgKitDxfReaderState& s, const DwgKitDxfEntityLayout& layout, DwgKitEntityData* data, int code,
                  double v)
@@ -122,10 +135,15 @@ void LayoutGroup(DwgKitDxfReaderState& s, const DwgKitDxfEntityLayout& layout, D
         case kDxfFieldDouble: DwgKitDxfFieldOf<double>(*data, f) = v; break;
         case kDxfFieldAngle: DwgKitDxfFieldOf<double>(*data, f) = v * kDegToRad; break;
         case kDxfFieldShort:
-        case kDxfFieldShortLowByte: DwgKitDxfFieldOf<int16_t>(*data, f) = s.i16; break;
+        case kDxfFieldShortLowByte:
+        case kDxfFieldFlag: DwgKitDxfFieldOf<int16_t>(*data, f) = s.i16; break;
         case kDxfFieldShapeName:
             s.entShape.assign(s.value.substr(0, 32));
             DwgKitStrUpper(s.entShape.data());
+            break;
+        case kDxfFieldBlockName:
+            s.entBlock.assign(s.value.substr(0, 32));
+            DwgKitStrUpper(s.entBlock.data());
             break;
         default: break;
         }
@@ -296,15 +314,9 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         s.entDimStyle.clear();
         const DwgKitDxfEntityLayout* layout = DwgKitDxfFindEntityLayout(type);
         if (layout)
-            for (const DwgKitDxfEntityField& f : layout->fields)
-                if (f.omit == kDxfOmitDefault)
-                    DwgKitDxfFieldOf<double>(*data, f) = f.defaultValue;
+            LayoutDefaults(*layout, data);
         switch (type) {
         case kDwgKitText: data->text.widthFactor = 1; break;
-        case kDwgKitInsert:
-            data->insert.xScale = data->insert.yScale = data->insert.zScale = 1;
-            data->insert.columnCount = data->insert.rowCount = 1;
-            break;
         case kDwgKitAttdef:
         case kDwgKitAttrib: data->attrib.widthFactor = 1; break;
         case kDwgKitMtext: data->mtext.direction = {1, 0, 0}; break;
@@ -526,25 +538,6 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 } else if (code == 1)
                     DwgKitCopyText(data->block.xrefPath, sizeof data->block.xrefPath, s.value.data(), s.value.size());
                 break;
-            case kDwgKitInsert: {
-                DwgKitInsertData& i = data->insert;
-                if (PointGroup(code, 10, i.insertion, v))
-                    break;
-                switch (code) {
-                case 2: s.entBlock.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entBlock.data()); break;
-                case 41: i.xScale = v; break;
-                case 42: i.yScale = v; break;
-                case 43: i.zScale = v; break;
-                case 44: i.columnSpacing = v; break;
-                case 45: i.rowSpacing = v; break;
-                case 50: i.rotation = v * kDegToRad; break;
-                case 66: i.attributesFollow = s.i16; break;
-                case 70: i.columnCount = s.i16; break;
-                case 71: i.rowCount = s.i16; break;
-                default: break;
-                }
-                break;
-            }
             case kDwgKitPolyline: {
                 DwgKitPolylineData& p = data->polyline;
                 switch (code) {

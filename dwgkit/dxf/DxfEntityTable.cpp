@@ -127,6 +127,24 @@ const Field kXline[] = {
     Value(11, kDxfFieldDirection, AT(ray.direction)),
 };
 
+// R12 puts the rotation before the z scale, later versions after it.
+const Field kInsert[] = {
+    Value(100, kDxfFieldInsertSubclass, 0),
+    Value(66, kDxfFieldFlag, AT(insert.attributesFollow)),
+    Value(2, kDxfFieldBlockName, 0),
+    Value(10, kDxfFieldPoint, AT(insert.insertion)),
+    Value(41, kDxfFieldReal, AT(insert.xScale)).Default(1),
+    Value(42, kDxfFieldReal, AT(insert.yScale)).Default(1),
+    Value(50, kDxfFieldAngle, AT(insert.rotation)).Until(4).Omit(kDxfOmitZeroAngle),
+    Value(43, kDxfFieldReal, AT(insert.zScale)).Default(1),
+    Value(50, kDxfFieldAngle, AT(insert.rotation)).From(5).Omit(kDxfOmitZeroAngle),
+    Value(70, kDxfFieldShort, AT(insert.columnCount)).Default(1),
+    Value(71, kDxfFieldShort, AT(insert.rowCount)).Default(1),
+    Value(44, kDxfFieldReal, AT(insert.columnSpacing)).Omit(kDxfOmitZero),
+    Value(45, kDxfFieldReal, AT(insert.rowSpacing)).Omit(kDxfOmitZero),
+    Extrusion(),
+};
+
 #undef AT
 
 const DwgKitDxfEntityLayout kLayouts[] = {
@@ -134,6 +152,7 @@ const DwgKitDxfEntityLayout kLayouts[] = {
     {kDwgKitArc, 0, kArc},         {kDwgKitShape, 0, kShape},       {kDwgKitEllipse, 5, kEllipse},
     {kDwgKitTrace, 0, kCorners},   {kDwgKitSolid, 0, kCorners},     {kDwgKit3dFace, 0, kFace},
     {kDwgKitViewport, 4, kViewport}, {kDwgKitRay, 5, kRay},         {kDwgKitXline, 5, kXline},
+    {kDwgKitInsert, 0, kInsert},
 };
 
 } // namespace
@@ -144,7 +163,8 @@ bool DwgKitDxfEntityField::Holds(int group) const
     case kDxfFieldSubclass:
     case kDxfFieldThickness:
     case kDxfFieldExtrusion:
-    case kDxfFieldExtrusionAlways: return false;
+    case kDxfFieldExtrusionAlways:
+    case kDxfFieldInsertSubclass: return false;
     case kDxfFieldPoint:
     case kDxfFieldPoint3:
     case kDxfFieldLinePoint:

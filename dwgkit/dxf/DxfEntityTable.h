@@ -1,6 +1,6 @@
 // The simple entities' own groups, described once: the writer writes a layout's fields in order and the reader
-// stores each group by its code through the same fields. Entities with vertices, texts, blocks, dimensions
-// and class-based data are read and written by hand.
+// stores each group by its code through the same fields. Entities with vertices, texts, block definitions,
+// dimensions and class-based data are read and written by hand.
 #pragma once
 
 #include "dwgkit/core/DwgKitRecords.h"
@@ -22,7 +22,10 @@ enum DwgKitDxfFieldKind : uint8_t {
     kDxfFieldAngle,            // double in radians, degrees in the file
     kDxfFieldShort,            // int16_t
     kDxfFieldShortLowByte,     // int16_t, written as its low byte
+    kDxfFieldFlag,             // int16_t, written as 1 when set
     kDxfFieldShapeName,        // the shape's name, kept apart from the entity data
+    kDxfFieldBlockName,        // the inserted block's name, kept apart from the entity data
+    kDxfFieldInsertSubclass,   // the block reference's marker, a multiple insert's with more than one cell
 };
 
 // When a field is left out of the file.
@@ -40,7 +43,7 @@ struct DwgKitDxfEntityField {
     int8_t fromVersion = 0;
     int8_t untilVersion = 99;
     DwgKitDxfOmit omit = kDxfNeverOmitted;
-    double defaultValue = 0;  // the value a field starts with when reading; see kDxfOmitDefault
+    double defaultValue = 0;  // the value a real or short starts with when reading; see kDxfOmitDefault
     const char* marker = "";  // of a subclass field
 
     constexpr DwgKitDxfEntityField From(int version) const

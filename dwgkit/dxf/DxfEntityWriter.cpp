@@ -199,7 +199,7 @@ struct EntityWriter {
         return false;
     }
 
-    void Field(const DwgKitDxfEntityField& f)
+    void Field(const DwgKitDxfEntityField& f, const std::string& block)
     {
         const int code = f.code;
         switch (f.kind) {
@@ -215,6 +215,14 @@ struct EntityWriter {
             return;
         case kDxfFieldDirection: DPoint(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f)); return;
         case kDxfFieldShapeName: Str(code, DwgKitDxfCurrentNames().shape.c_str()); return;
+        case kDxfFieldBlockName: Str(code, block.c_str()); return;
+        case kDxfFieldInsertSubclass:
+            Sub((d.insert.columnCount != 1 || d.insert.rowCount != 1) ? "AcDbMInsertBlock" : "AcDbBlockReference");
+            return;
+        case kDxfFieldFlag:
+            if (DwgKitDxfFieldOf<int16_t>(d, f))
+                I16(code, 1);
+            return;
         default: break;
         }
         if (f.kind == kDxfFieldShort || f.kind == kDxfFieldShortLowByte) {
@@ -243,7 +251,7 @@ struct EntityWriter {
                 return;
             for (const DwgKitDxfEntityField& f : layout->fields)
                 if (f.InVersion(n))
-                    Field(f);
+                    Field(f, block);
             return;
         }
         switch (c.type) {
@@ -284,39 +292,6 @@ struct EntityWriter {
             break;
         }
         case kDwgKitEndblk: Sub("AcDbBlockEnd"); break;
-        case kDwgKitInsert: {
-            const DwgKitInsertData& i = d.insert;
-            Sub((i.columnCount != 1 || i.rowCount != 1) ? "AcDbMInsertBlock" : "AcDbBlockReference");
-            if (i.attributesFollow)
-                I16(66, 1);
-            Str(2, block.c_str());
-            Point(10, i.insertion);
-            if (i.xScale != 1)
-                Real(41, i.xScale);
-            if (i.yScale != 1)
-                Real(42, i.yScale);
-            if (n < 5) {
-                if (!ZeroAngle(i.rotation))
-                    Ang(50, i.rotation);
-                if (i.zScale != 1)
-                    Real(43, i.zScale);
-            } else {
-                if (i.zScale != 1)
-                    Real(43, i.zScale);
-                if (!ZeroAngle(i.rotation))
-                    Ang(50, i.rotation);
-            }
-            if (i.columnCount != 1)
-                I16(70, i.columnCount);
-            if (i.rowCount != 1)
-                I16(71, i.rowCount);
-            if (!Zero(i.columnSpacing))
-                Real(44, i.columnSpacing);
-            if (!Zero(i.rowSpacing))
-                Real(45, i.rowSpacing);
-            Extrusion();
-            break;
-        }
         case kDwgKitAttdef: {
             const DwgKitAttribData& a = d.attrib;
             Sub("AcDbText");
