@@ -173,6 +173,8 @@ bool DwgKitDxfEntityField::Holds(int group) const
     }
 }
 
+std::span<const DwgKitDxfEntityLayout> DwgKitDxfEntityLayouts() { return kLayouts; }
+
 const DwgKitDxfEntityLayout* DwgKitDxfFindEntityLayout(int type)
 {
     for (const DwgKitDxfEntityLayout& layout : kLayouts)

@@ -82,6 +82,8 @@ struct DwgKitDxfEntityLayout {
     std::span<const DwgKitDxfEntityField> fields;
 };
 
+// Every entity type read and written through its layout.
+std::span<const DwgKitDxfEntityLayout> DwgKitDxfEntityLayouts();
 // The layout of the entity type; null for the types read and written by hand.
 const DwgKitDxfEntityLayout* DwgKitDxfFindEntityLayout(int type);
 
