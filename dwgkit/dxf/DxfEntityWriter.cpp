@@ -199,49 +199,58 @@ struct EntityWriter {
         return false;
     }
 
-    void Field(const DwgKitDxfEntityField& f, const std::string& block)
+    void ShortField(const DwgKitDxfEntityField& f)
     {
-        const int code = f.code;
-        switch (f.kind) {
-        case kDxfFieldSubclass: Sub(f.marker); return;
-        case kDxfFieldThickness: Thickness(); return;
-        case kDxfFieldExtrusion: Extrusion(); return;
-        case kDxfFieldExtrusionAlways: DPoint(code, c.extrusion); return;
-        case kDxfFieldPoint: Point(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f)); return;
-        case kDxfFieldPoint3: Point3(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f)); return;
-        case kDxfFieldLinePoint:
-            // Both ends carry a z when either has one.
-            Point(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f), d.line.start.z != 0 || d.line.end.z != 0);
-            return;
-        case kDxfFieldDirection: DPoint(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f)); return;
-        case kDxfFieldShapeName: Str(code, DwgKitDxfCurrentNames().shape.c_str()); return;
-        case kDxfFieldBlockName: Str(code, block.c_str()); return;
-        case kDxfFieldInsertSubclass:
-            Sub((d.insert.columnCount != 1 || d.insert.rowCount != 1) ? "AcDbMInsertBlock" : "AcDbBlockReference");
-            return;
-        case kDxfFieldFlag:
-            if (DwgKitDxfFieldOf<int16_t>(d, f))
-                I16(code, 1);
-            return;
-        default: break;
-        }
-        if (f.kind == kDxfFieldShort || f.kind == kDxfFieldShortLowByte) {
-            int16_t v = DwgKitDxfFieldOf<int16_t>(d, f);
-            if (f.kind == kDxfFieldShortLowByte)
-                v = static_cast<int16_t>(v & 0xFF);
-            if (!Omitted(f, v))
-                I16(code, v);
-            return;
-        }
+        int16_t v = DwgKitDxfFieldOf<int16_t>(d, f);
+        if (f.kind == kDxfFieldShortLowByte)
+            v = static_cast<int16_t>(v & 0xFF);
+        if (!Omitted(f, v))
+            I16(f.code, v);
+    }
+
+    void RealField(const DwgKitDxfEntityField& f)
+    {
         double v = DwgKitDxfFieldOf<double>(d, f);
         if (Omitted(f, v))
             return;
         if (f.kind == kDxfFieldAngle)
-            Ang(code, v);
+            Ang(f.code, v);
         else if (f.kind == kDxfFieldDouble)
-            Dbl(code, v);
+            Dbl(f.code, v);
         else
-            Real(code, v);
+            Real(f.code, v);
+    }
+
+    void Field(const DwgKitDxfEntityField& f, const std::string& block)
+    {
+        const int code = f.code;
+        switch (f.kind) {
+        case kDxfFieldSubclass: Sub(f.marker); break;
+        case kDxfFieldThickness: Thickness(); break;
+        case kDxfFieldExtrusion: Extrusion(); break;
+        case kDxfFieldExtrusionAlways: DPoint(code, c.extrusion); break;
+        case kDxfFieldPoint: Point(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f)); break;
+        case kDxfFieldPoint3: Point3(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f)); break;
+        case kDxfFieldLinePoint:
+            // Both ends carry a z when either has one.
+            Point(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f), d.line.start.z != 0 || d.line.end.z != 0);
+            break;
+        case kDxfFieldDirection: DPoint(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f)); break;
+        case kDxfFieldReal:
+        case kDxfFieldDouble:
+        case kDxfFieldAngle: RealField(f); break;
+        case kDxfFieldShort:
+        case kDxfFieldShortLowByte: ShortField(f); break;
+        case kDxfFieldFlag:
+            if (DwgKitDxfFieldOf<int16_t>(d, f))
+                I16(code, 1);
+            break;
+        case kDxfFieldShapeName: Str(code, DwgKitDxfCurrentNames().shape.c_str()); break;
+        case kDxfFieldBlockName: Str(code, block.c_str()); break;
+        case kDxfFieldInsertSubclass:
+            Sub((d.insert.columnCount != 1 || d.insert.rowCount != 1) ? "AcDbMInsertBlock" : "AcDbBlockReference");
+            break;
+        }
     }
 
     void Body(const std::string& style, const std::string& block)
