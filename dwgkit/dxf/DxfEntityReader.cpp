@@ -1,6 +1,7 @@
 #include "dwgkit/dxf/DxfReader.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfEntityTable.h"
 #include "dwgkit/dxf/DxfProxyStream.h"
 #include "dwgkit/dxf/DxfTypeNames.h"
 
@@ -102,6 +103,51 @@ bool TextLayoutGroup(DwgKitDxfReaderState& s, DwgKitEntityData* data, Text& t, i
     case 71: t.generation = static_cast<uint8_t>(s.i16); return true;
     case 72: t.hJustify = static_cast<uint8_t>(s.i16); return true;
     default: return false;
+    }
+}
+
+// Gives the fields with a default their starting value: what a file leaves out.
+void LayoutDefaults(const DwgKitDxfEntityLayout& layout, DwgKitEntityData* data)
+{
+    for (const DwgKitDxfEntityField& f : layout.fields) {
+        if (f.omit != kDxfOmitDefault)
+            continue;
+        if (f.kind == kDxfFieldShort)
+            DwgKitDxfFieldOf<int16_t>(*data, f) = static_cast<int16_t>(f.defaultValue);
+        else
+            DwgKitDxfFieldOf<double>(*data, f) = f.defaultValue;
+    }
+}
+
+// Stores a group of an entity read through its layout; groups of no field are passed over.
+void LayoutGroup(DwgKitDxfReaderState& s, const DwgKitDxfEntityLayout& layout, DwgKitEntityData* data, int code,
+                 double v)
+{
+    for (const DwgKitDxfEntityField& f : layout.fields) {
+        if (!f.Holds(code))
+            continue;
+        switch (f.kind) {
+        case kDxfFieldPoint:
+        case kDxfFieldPoint3:
+        case kDxfFieldLinePoint:
+        case kDxfFieldDirection: SetP(DwgKitDxfFieldOf<DwgKitPoint3>(*data, f), (code - f.code) / 10, v); break;
+        case kDxfFieldReal:
+        case kDxfFieldDouble: DwgKitDxfFieldOf<double>(*data, f) = v; break;
+        case kDxfFieldAngle: DwgKitDxfFieldOf<double>(*data, f) = v * kDegToRad; break;
+        case kDxfFieldShort:
+        case kDxfFieldShortLowByte:
+        case kDxfFieldFlag: DwgKitDxfFieldOf<int16_t>(*data, f) = s.i16; break;
+        case kDxfFieldShapeName:
+            s.entShape.assign(s.value.substr(0, 32));
+            DwgKitStrUpper(s.entShape.data());
+            break;
+        case kDxfFieldBlockName:
+            s.entBlock.assign(s.value.substr(0, 32));
+            DwgKitStrUpper(s.entBlock.data());
+            break;
+        default: break;
+        }
+        return;
     }
 }
 
@@ -266,13 +312,11 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         s.entShape.clear();
         s.entBlock.clear();
         s.entDimStyle.clear();
+        const DwgKitDxfEntityLayout* layout = DwgKitDxfFindEntityLayout(type);
+        if (layout)
+            LayoutDefaults(*layout, data);
         switch (type) {
         case kDwgKitText: data->text.widthFactor = 1; break;
-        case kDwgKitShape: data->shape.xScale = 1; break;
-        case kDwgKitInsert:
-            data->insert.xScale = data->insert.yScale = data->insert.zScale = 1;
-            data->insert.columnCount = data->insert.rowCount = 1;
-            break;
         case kDwgKitAttdef:
         case kDwgKitAttrib: data->attrib.widthFactor = 1; break;
         case kDwgKitMtext: data->mtext.direction = {1, 0, 0}; break;
@@ -454,55 +498,11 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 }
                 continue;
             }
+            if (layout) {
+                LayoutGroup(s, *layout, data, code, v);
+                continue;
+            }
             switch (type) {
-            case kDwgKitLine:
-                if (!PointGroup(code, 10, data->line.start, v))
-                    PointGroup(code, 11, data->line.end, v);
-                break;
-            case kDwgKitPoint:
-                if (!PointGroup(code, 10, data->point.position, v) && code == 50)
-                    data->point.xAngle = v * kDegToRad;
-                break;
-            case kDwgKitCircle:
-                if (!PointGroup(code, 10, data->circle.centre, v) && code == 40)
-                    data->circle.radius = v;
-                break;
-            case kDwgKitArc:
-                if (PointGroup(code, 10, data->arc.centre, v))
-                    break;
-                if (code == 40)
-                    data->arc.radius = v;
-                else if (code == 50)
-                    data->arc.startAngle = v * kDegToRad;
-                else if (code == 51)
-                    data->arc.endAngle = v * kDegToRad;
-                break;
-            case kDwgKitShape:
-                if (PointGroup(code, 10, data->shape.insertion, v))
-                    break;
-                if (code == 40)
-                    data->shape.size = v;
-                else if (code == 41)
-                    data->shape.xScale = v;
-                else if (code == 50)
-                    data->shape.rotation = v * kDegToRad;
-                else if (code == 51)
-                    data->shape.oblique = v * kDegToRad;
-                else if (code == 2) {
-                    s.entShape.assign(s.value.substr(0, 32));
-                    DwgKitStrUpper(s.entShape.data());
-                }
-                break;
-            case kDwgKitEllipse:
-                if (PointGroup(code, 10, data->ellipse.centre, v) || PointGroup(code, 11, data->ellipse.majorEnd, v))
-                    break;
-                if (code == 40)
-                    data->ellipse.ratio = v;
-                else if (code == 41)
-                    data->ellipse.startParam = v;
-                else if (code == 42)
-                    data->ellipse.endParam = v;
-                break;
             case kDwgKitText: {
                 DwgKitTextData& t = data->text;
                 if (PointGroup(code, 10, t.insertion, v) || TextLayoutGroup(s, data, t, code, v))
@@ -529,19 +529,6 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 }
                 break;
             }
-            case kDwgKitTrace:
-            case kDwgKitSolid:
-                for (int i = 0; i < 4; ++i)
-                    if (PointGroup(code, 10 + i, data->corners.corner[i], v))
-                        break;
-                break;
-            case kDwgKit3dFace:
-                for (int i = 0; i < 4; ++i)
-                    if (PointGroup(code, 10 + i, data->face.corner[i], v))
-                        break;
-                if (code == 70)
-                    data->face.invisible = s.i16;
-                break;
             case kDwgKitBlock:
                 if (PointGroup(code, 10, data->block.base, v))
                     break;
@@ -551,25 +538,6 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 } else if (code == 1)
                     DwgKitCopyText(data->block.xrefPath, sizeof data->block.xrefPath, s.value.data(), s.value.size());
                 break;
-            case kDwgKitInsert: {
-                DwgKitInsertData& i = data->insert;
-                if (PointGroup(code, 10, i.insertion, v))
-                    break;
-                switch (code) {
-                case 2: s.entBlock.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entBlock.data()); break;
-                case 41: i.xScale = v; break;
-                case 42: i.yScale = v; break;
-                case 43: i.zScale = v; break;
-                case 44: i.columnSpacing = v; break;
-                case 45: i.rowSpacing = v; break;
-                case 50: i.rotation = v * kDegToRad; break;
-                case 66: i.attributesFollow = s.i16; break;
-                case 70: i.columnCount = s.i16; break;
-                case 71: i.rowCount = s.i16; break;
-                default: break;
-                }
-                break;
-            }
             case kDwgKitPolyline: {
                 DwgKitPolylineData& p = data->polyline;
                 switch (code) {
@@ -635,23 +603,6 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 }
                 break;
             }
-            case kDwgKitViewport:
-                if (PointGroup(code, 10, data->viewport.centre, v))
-                    break;
-                if (code == 40)
-                    data->viewport.width = v;
-                else if (code == 41)
-                    data->viewport.height = v;
-                else if (code == 68)
-                    data->viewport.status = s.i16;
-                else if (code == 69)
-                    data->viewport.id = s.i16;
-                break;
-            case kDwgKitRay:
-            case kDwgKitXline:
-                if (!PointGroup(code, 10, data->ray.base, v))
-                    PointGroup(code, 11, data->ray.direction, v);
-                break;
             case kDwgKitSpline: {
                 DwgKitSplineData& sp = data->spline;
                 if (PointGroup(code, 12, sp.startTangent, v) || PointGroup(code, 13, sp.endTangent, v))

@@ -1,5 +1,6 @@
 #include "dwgkit/core/DwgKitOutput.h"
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfEntityTable.h"
 #include "dwgkit/dxf/DxfProxyStream.h"
 #include "dwgkit/dxf/DxfTypeNames.h"
 #include "dwgkit/dxf/DxfWriter.h"
@@ -35,11 +36,11 @@ struct EntityWriter {
         if (n >= 5)
             Str(100, marker);
     }
-    void Point(int code, const DwgKitPoint3& p)
+    void Point(int code, const DwgKitPoint3& p, bool withZ = false)
     {
         Real(code, p.x);
         Real(code + 10, p.y);
-        if (n >= 3 && (ZAlways() || p.z != 0))
+        if (n >= 3 && (withZ || ZAlways() || p.z != 0))
             Real(code + 20, p.z);
     }
     void Point3(int code, const DwgKitPoint3& p)
@@ -187,67 +188,82 @@ struct EntityWriter {
             I16(74, a.vJustify);
     }
 
-    void Body(const std::string& style, const std::string& block)
+    bool Omitted(const DwgKitDxfEntityField& f, double v) const
     {
-        switch (c.type) {
-        case kDwgKitLine: {
-            Sub("AcDbLine");
-            Thickness();
-            DwgKitContext* ctx = DwgKitCtx();
-            int16_t saved = ctx->zAlways;
-            if (d.line.start.z != 0 || d.line.end.z != 0)
-                ctx->zAlways = 1;
-            Point(10, d.line.start);
-            Point(11, d.line.end);
-            ctx->zAlways = saved;
-            Extrusion();
+        switch (f.omit) {
+        case kDxfNeverOmitted: return false;
+        case kDxfOmitZero: return Zero(v);
+        case kDxfOmitZeroAngle: return ZeroAngle(v);
+        case kDxfOmitDefault: return v == f.defaultValue;
+        }
+        return false;
+    }
+
+    void ShortField(const DwgKitDxfEntityField& f)
+    {
+        int16_t v = DwgKitDxfFieldOf<int16_t>(d, f);
+        if (f.kind == kDxfFieldShortLowByte)
+            v = static_cast<int16_t>(v & 0xFF);
+        if (!Omitted(f, v))
+            I16(f.code, v);
+    }
+
+    void RealField(const DwgKitDxfEntityField& f)
+    {
+        double v = DwgKitDxfFieldOf<double>(d, f);
+        if (Omitted(f, v))
+            return;
+        if (f.kind == kDxfFieldAngle)
+            Ang(f.code, v);
+        else if (f.kind == kDxfFieldDouble)
+            Dbl(f.code, v);
+        else
+            Real(f.code, v);
+    }
+
+    void Field(const DwgKitDxfEntityField& f, const std::string& block)
+    {
+        const int code = f.code;
+        switch (f.kind) {
+        case kDxfFieldSubclass: Sub(f.marker); break;
+        case kDxfFieldThickness: Thickness(); break;
+        case kDxfFieldExtrusion: Extrusion(); break;
+        case kDxfFieldExtrusionAlways: DPoint(code, c.extrusion); break;
+        case kDxfFieldPoint: Point(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f)); break;
+        case kDxfFieldPoint3: Point3(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f)); break;
+        case kDxfFieldLinePoint:
+            // Both ends carry a z when either has one.
+            Point(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f), d.line.start.z != 0 || d.line.end.z != 0);
+            break;
+        case kDxfFieldDirection: DPoint(code, DwgKitDxfFieldOf<DwgKitPoint3>(d, f)); break;
+        case kDxfFieldReal:
+        case kDxfFieldDouble:
+        case kDxfFieldAngle: RealField(f); break;
+        case kDxfFieldShort:
+        case kDxfFieldShortLowByte: ShortField(f); break;
+        case kDxfFieldFlag:
+            if (DwgKitDxfFieldOf<int16_t>(d, f))
+                I16(code, 1);
+            break;
+        case kDxfFieldShapeName: Str(code, DwgKitDxfCurrentNames().shape.c_str()); break;
+        case kDxfFieldBlockName: Str(code, block.c_str()); break;
+        case kDxfFieldInsertSubclass:
+            Sub((d.insert.columnCount != 1 || d.insert.rowCount != 1) ? "AcDbMInsertBlock" : "AcDbBlockReference");
             break;
         }
-        case kDwgKitPoint:
-            Sub("AcDbPoint");
-            Point(10, d.point.position);
-            Thickness();
-            if (n >= 3) {
-                Extrusion();
-                if (!ZeroAngle(d.point.xAngle))
-                    Ang(50, d.point.xAngle);
-            }
-            break;
-        case kDwgKitCircle:
-            Sub("AcDbCircle");
-            Thickness();
-            Point(10, d.circle.centre);
-            Real(40, d.circle.radius);
-            Extrusion();
-            break;
-        case kDwgKitArc:
-            Sub("AcDbCircle");
-            Thickness();
-            Point(10, d.arc.centre);
-            Real(40, d.arc.radius);
-            if (n >= 5) {
-                Extrusion();
-                Sub("AcDbArc");
-            }
-            Ang(50, d.arc.startAngle);
-            Ang(51, d.arc.endAngle);
-            if (n == 3 || n == 4)
-                Extrusion();
-            break;
-        case kDwgKitShape:
-            Sub("AcDbShape");
-            Thickness();
-            Point(10, d.shape.insertion);
-            Real(40, d.shape.size);
-            Str(2, DwgKitDxfCurrentNames().shape.c_str());
-            if (!ZeroAngle(d.shape.rotation))
-                Ang(50, d.shape.rotation);
-            if (d.shape.xScale != 1)
-                Real(41, d.shape.xScale);
-            if (!ZeroAngle(d.shape.oblique))
-                Ang(51, d.shape.oblique);
-            Extrusion();
-            break;
+    }
+
+    void Body(const std::string& style, const std::string& block)
+    {
+        if (const DwgKitDxfEntityLayout* layout = DwgKitDxfFindEntityLayout(c.type)) {
+            if (n < layout->fromVersion)
+                return;
+            for (const DwgKitDxfEntityField& f : layout->fields)
+                if (f.InVersion(n))
+                    Field(f, block);
+            return;
+        }
+        switch (c.type) {
         case kDwgKitText: {
             const DwgKitTextData& t = d.text;
             Sub("AcDbText");
@@ -262,14 +278,6 @@ struct EntityWriter {
                 I16(73, t.vJustify);
             break;
         }
-        case kDwgKitTrace:
-        case kDwgKitSolid:
-            Sub("AcDbTrace");
-            for (int i = 0; i < 4; ++i)
-                Point(10 + i, d.corners.corner[i]);
-            Thickness();
-            Extrusion();
-            break;
         case kDwgKitBlock: {
             Sub("AcDbBlockBegin");
             const std::string& name = out->out->blockName.empty() ? std::string(d.block.name) : out->out->blockName;
@@ -293,39 +301,6 @@ struct EntityWriter {
             break;
         }
         case kDwgKitEndblk: Sub("AcDbBlockEnd"); break;
-        case kDwgKitInsert: {
-            const DwgKitInsertData& i = d.insert;
-            Sub((i.columnCount != 1 || i.rowCount != 1) ? "AcDbMInsertBlock" : "AcDbBlockReference");
-            if (i.attributesFollow)
-                I16(66, 1);
-            Str(2, block.c_str());
-            Point(10, i.insertion);
-            if (i.xScale != 1)
-                Real(41, i.xScale);
-            if (i.yScale != 1)
-                Real(42, i.yScale);
-            if (n < 5) {
-                if (!ZeroAngle(i.rotation))
-                    Ang(50, i.rotation);
-                if (i.zScale != 1)
-                    Real(43, i.zScale);
-            } else {
-                if (i.zScale != 1)
-                    Real(43, i.zScale);
-                if (!ZeroAngle(i.rotation))
-                    Ang(50, i.rotation);
-            }
-            if (i.columnCount != 1)
-                I16(70, i.columnCount);
-            if (i.rowCount != 1)
-                I16(71, i.rowCount);
-            if (!Zero(i.columnSpacing))
-                Real(44, i.columnSpacing);
-            if (!Zero(i.rowSpacing))
-                Real(45, i.rowSpacing);
-            Extrusion();
-            break;
-        }
         case kDwgKitAttdef: {
             const DwgKitAttribData& a = d.attrib;
             Sub("AcDbText");
@@ -456,47 +431,6 @@ struct EntityWriter {
             Point3(10, d.line.start);
             Point3(11, d.line.end);
             Extrusion();
-            break;
-        case kDwgKit3dFace:
-            Sub("AcDbFace");
-            for (int i = 0; i < 4; ++i)
-                Point3(10 + i, d.face.corner[i]);
-            if (n >= 3 && (d.face.invisible & 0xFF))
-                I16(70, static_cast<int16_t>(d.face.invisible & 0xFF));
-            break;
-        case kDwgKitViewport:
-            if (n < 4)
-                break;
-            if (n == 4 && d.viewport.status)
-                I16(68, d.viewport.status);
-            Sub("AcDbViewport");
-            Point(10, d.viewport.centre);
-            Real(40, d.viewport.width);
-            Real(41, d.viewport.height);
-            if (n >= 5) {
-                if (d.viewport.status)
-                    I16(68, d.viewport.status);
-                I16(69, d.viewport.id);
-            }
-            break;
-        case kDwgKitRay:
-        case kDwgKitXline:
-            if (n < 5)
-                break;
-            Sub(c.type == kDwgKitRay ? "AcDbRay" : "AcDbXline");
-            Point3(10, d.ray.base);
-            DPoint(11, d.ray.direction);
-            break;
-        case kDwgKitEllipse:
-            if (n < 5)
-                break;
-            Sub("AcDbEllipse");
-            Point3(10, d.ellipse.centre);
-            DPoint(11, d.ellipse.majorEnd);
-            DPoint(210, c.extrusion);
-            Real(40, d.ellipse.ratio);
-            Dbl(41, d.ellipse.startParam);
-            Dbl(42, d.ellipse.endParam);
             break;
         case kDwgKitMtext: MText(style); break;
         case kDwgKitSpline: Spline(); break;

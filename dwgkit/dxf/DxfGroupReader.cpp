@@ -1,6 +1,7 @@
 #include "dwgkit/dxf/DxfReader.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dxf/DxfHeaderTable.h"
 
 #include <algorithm>
 #include <charconv>
@@ -447,77 +448,6 @@ int DwgKitDxfAddXdataGroup(DwgKitDrawing* d, int code)
 
 namespace {
 
-enum HeaderKind { kByte, kShort, kShortArray, kReal, kPoint2, kPoint3, kRealArray, kTextField, kDate, kHandle, kCodePage };
-
-struct HeaderVar {
-    const char* name;
-    HeaderKind kind;
-    size_t offset;
-    int extra;
-};
-
-#define HV(name, kind) {#name, kind, offsetof(DwgKitHeaderRecord, name), 0}
-#define HT(name) {#name, kTextField, offsetof(DwgKitHeaderRecord, name), sizeof(DwgKitHeaderRecord::name)}
-
-const HeaderVar kHeaderVars[] = {
-    HV(DELOBJ, kByte), HV(DIMALT, kByte), HV(DIMALTD, kByte), HV(DIMALTTZ, kByte), HV(DIMALTZ, kByte),
-    HV(DIMASO, kByte), HV(DIMFIT, kByte), HV(DIMJUST, kByte), HV(DIMLIM, kByte), HV(DIMSAH, kByte),
-    HV(DIMSD1, kByte), HV(DIMSD2, kByte), HV(DIMSE1, kByte), HV(DIMSE2, kByte), HV(DIMSHO, kByte),
-    HV(DIMSOXD, kByte), HV(DIMTAD, kByte), HV(DIMTIH, kByte), HV(DIMTIX, kByte), HV(DIMTOFL, kByte),
-    HV(DIMTOH, kByte), HV(DIMTOL, kByte), HV(DIMTOLJ, kByte), HV(DIMTZIN, kByte), HV(DIMUPT, kByte),
-    HV(DIMZIN, kByte), HV(DISPSILH, kByte), HV(PICKSTYLE, kByte), HV(PROXYGRAPHICS, kByte),
-    {"SAVEIMAGES", kByte, offsetof(DwgKitHeaderRecord, PROXYGRAPHICS), 0},
-    HV(ACADMAINTVER, kShort), HV(ANGDIR, kShort), HV(ATTDIA, kShort), HV(ATTMODE, kShort), HV(ATTREQ, kShort),
-    HV(AUNITS, kShort), HV(AUPREC, kShort), HV(AXISMODE, kShort), HV(BLIPMODE, kShort), HV(CECOLOR, kShort),
-    HV(CMLJUST, kShort), HV(COORDS, kShort), HV(DIMALTTD, kShort), HV(DIMALTU, kShort), HV(DIMAUNIT, kShort),
-    HV(DIMCLRD, kShort), HV(DIMCLRE, kShort), HV(DIMCLRT, kShort), HV(DIMDEC, kShort), HV(DIMTDEC, kShort),
-    HV(DIMUNIT, kShort), HV(DRAGMODE, kShort), HV(FASTZOOM, kShort), HV(FILLMODE, kShort), HV(FLATLAND, kShort),
-    HV(GRIDMODE, kShort), HV(HANDLING, kShort), HV(LIMCHECK, kShort), HV(LUNITS, kShort), HV(LUPREC, kShort),
-    HV(MAXACTVP, kShort), HV(MEASUREMENT, kShort), HV(MIRRTEXT, kShort), HV(ORTHOMODE, kShort),
-    HV(OSMODE, kShort), HV(PDMODE, kShort), HV(PLIMCHECK, kShort), HV(PLINEGEN, kShort), HV(PSLTSCALE, kShort),
-    HV(QTEXTMODE, kShort), HV(REGENMODE, kShort), HV(SHADEDGE, kShort), HV(SHADEDIF, kShort), HV(SKPOLY, kShort),
-    HV(SNAPISOPAIR, kShort), HV(SNAPMODE, kShort), HV(SNAPSTYLE, kShort), HV(SPLFRAME, kShort),
-    HV(SPLINESEGS, kShort), HV(SPLINETYPE, kShort), HV(SURFTAB1, kShort), HV(SURFTAB2, kShort),
-    HV(SURFTYPE, kShort), HV(SURFU, kShort), HV(SURFV, kShort), HV(TILEMODE, kShort), HV(TREEDEPTH, kShort),
-    HV(UNITMODE, kShort), HV(USRTIMER, kShort), HV(VISRETAIN, kShort), HV(WORLDVIEW, kShort),
-    HV(ANGBASE, kReal), HV(CELTSCALE, kReal), HV(CHAMFERA, kReal), HV(CHAMFERB, kReal), HV(CHAMFERC, kReal),
-    HV(CHAMFERD, kReal), HV(CMLSCALE, kReal), HV(DIMALTF, kReal), HV(DIMASZ, kReal), HV(DIMCEN, kReal),
-    HV(DIMDLE, kReal), HV(DIMDLI, kReal), HV(DIMEXE, kReal), HV(DIMEXO, kReal), HV(DIMGAP, kReal),
-    HV(DIMLFAC, kReal), HV(DIMRND, kReal), HV(DIMSCALE, kReal), HV(DIMTFAC, kReal), HV(DIMTM, kReal),
-    HV(DIMTP, kReal), HV(DIMTSZ, kReal), HV(DIMTVP, kReal), HV(DIMTXT, kReal), HV(ELEVATION, kReal),
-    HV(FILLETRAD, kReal), HV(LTSCALE, kReal), HV(PDSIZE, kReal), HV(PELEVATION, kReal), HV(PLINEWID, kReal),
-    HV(SKETCHINC, kReal), HV(SNAPANG, kReal), HV(TEXTSIZE, kReal), HV(THICKNESS, kReal), HV(TRACEWID, kReal),
-    HV(VIEWSIZE, kReal), HV(VIEWTWIST, kReal),
-    HV(AXISUNIT, kPoint2), HV(GRIDUNIT, kPoint2), HV(LIMMAX, kPoint2), HV(LIMMIN, kPoint2), HV(PLIMMAX, kPoint2),
-    HV(PLIMMIN, kPoint2), HV(SNAPBASE, kPoint2), HV(SNAPUNIT, kPoint2),
-    HV(EXTMAX, kPoint3), HV(EXTMIN, kPoint3), HV(INSBASE, kPoint3), HV(PEXTMAX, kPoint3), HV(PEXTMIN, kPoint3),
-    HV(PINSBASE, kPoint3), HV(PUCSORG, kPoint3), HV(PUCSXDIR, kPoint3), HV(PUCSYDIR, kPoint3), HV(UCSORG, kPoint3),
-    HV(UCSXDIR, kPoint3), HV(UCSYDIR, kPoint3), HV(VIEWCTR, kPoint3), HV(VIEWDIR, kPoint3),
-    HT(ACADVER), HT(DIMAPOST), HT(DIMBLK), HT(DIMBLK1), HT(DIMBLK2), HT(DIMPOST), HT(MENU),
-    HV(TDCREATE, kDate), HV(TDINDWG, kDate), HV(TDUPDATE, kDate), HV(TDUSRTIMER, kDate),
-    {"USERI1", kShortArray, offsetof(DwgKitHeaderRecord, USERI), 0},
-    {"USERI2", kShortArray, offsetof(DwgKitHeaderRecord, USERI), 1},
-    {"USERI3", kShortArray, offsetof(DwgKitHeaderRecord, USERI), 2},
-    {"USERI4", kShortArray, offsetof(DwgKitHeaderRecord, USERI), 3},
-    {"USERI5", kShortArray, offsetof(DwgKitHeaderRecord, USERI), 4},
-    {"USERR1", kRealArray, offsetof(DwgKitHeaderRecord, USERR), 0},
-    {"USERR2", kRealArray, offsetof(DwgKitHeaderRecord, USERR), 1},
-    {"USERR3", kRealArray, offsetof(DwgKitHeaderRecord, USERR), 2},
-    {"USERR4", kRealArray, offsetof(DwgKitHeaderRecord, USERR), 3},
-    {"USERR5", kRealArray, offsetof(DwgKitHeaderRecord, USERR), 4},
-    HV(HANDSEED, kHandle), HV(DWGCODEPAGE, kCodePage),
-};
-#undef HV
-#undef HT
-
-const HeaderVar* FindHeaderVar(std::string_view name)
-{
-    for (const HeaderVar& v : kHeaderVars)
-        if (name == v.name)
-            return &v;
-    return nullptr;
-}
-
 template <class T>
 T& Field(DwgKitHeaderRecord* h, size_t offset)
 {
@@ -543,6 +473,61 @@ bool ReadPointRest(DwgKitDrawing* d, double* y, double* z)
     return true;
 }
 
+// Stores the value of a variable whose first value group is current; leaves the group after it current.
+bool ReadHeaderValue(DwgKitDrawing* d, DwgKitHeaderRecord* header, const DwgKitDxfHeaderVar& var)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    switch (var.kind) {
+    case kDxfHeaderByte: Field<int8_t>(header, var.offset) = static_cast<int8_t>(s.i16); break;
+    case kDxfHeaderShort:
+    case kDxfHeaderShortLowByte: Field<int16_t>(header, var.offset) = s.i16; break;
+    case kDxfHeaderShortArray: (&Field<int16_t>(header, var.offset))[var.extra] = s.i16; break;
+    case kDxfHeaderReal: Field<double>(header, var.offset) = s.dval; break;
+    case kDxfHeaderAngle: Field<double>(header, var.offset) = s.dval * (M_PI / 180.0); break;
+    case kDxfHeaderRealArray: (&Field<double>(header, var.offset))[var.extra] = s.dval; break;
+    case kDxfHeaderPoint2: {
+        auto& p = Field<DwgKitPoint2>(header, var.offset);
+        p.x = s.dval;
+        return ReadPointRest(d, &p.y, nullptr);
+    }
+    case kDxfHeaderPoint3:
+    case kDxfHeaderDirection: {
+        auto& p = Field<DwgKitPoint3>(header, var.offset);
+        p.x = s.dval;
+        return ReadPointRest(d, &p.y, &p.z);
+    }
+    case kDxfHeaderText:
+        DwgKitCopyText(&Field<char>(header, var.offset), static_cast<size_t>(var.extra), s.value.data(),
+                       s.value.size());
+        break;
+    case kDxfHeaderDate: {
+        double v = s.code == var.code ? s.dval : 0;
+        auto& date = Field<DwgKitDate>(header, var.offset);
+        if (std::isfinite(v) && std::fabs(v) < 2e9) {
+            date.days = static_cast<int32_t>(v);
+            date.ms = static_cast<int32_t>((v - date.days) * 86400000.0);
+        }
+        break;
+    }
+    case kDxfHeaderHandle: Field<DwgKitHandle>(header, var.offset) = s.handle; break;
+    case kDxfHeaderCodePage: {
+        int16_t index = 0;
+        std::string page(s.value);
+        if (!DwgKitCodePageByName(page.c_str(), &index))
+            index = 0;
+        Field<int16_t>(header, var.offset) = index;
+        break;
+    }
+    case kDxfHeaderName: {
+        std::string value(s.value.substr(0, static_cast<size_t>(var.extra)));
+        DwgKitStrUpper(value.data());
+        s.*(var.readName) = value;
+        break;
+    }
+    }
+    return DwgKitDxfReadGroup(d);
+}
+
 } // namespace
 
 int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
@@ -562,107 +547,14 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
             name.assign(s.value.substr(1));
             DwgKitStrUpper(name.data());
         }
-        const HeaderVar* var = name.empty() ? nullptr : FindHeaderVar(name);
+        const DwgKitDxfHeaderVar* var = name.empty() ? nullptr : DwgKitDxfFindHeaderVar(name);
         if (var) {
-            if (!DwgKitDxfReadGroup(d)) {
-                SectionError(154);
-                return 0;
-            }
-            bool readNext = true;
-            switch (var->kind) {
-            case kByte: Field<int8_t>(header, var->offset) = static_cast<int8_t>(s.i16); break;
-            case kShort: Field<int16_t>(header, var->offset) = s.i16; break;
-            case kShortArray: (&Field<int16_t>(header, var->offset))[var->extra] = s.i16; break;
-            case kReal:
-                Field<double>(header, var->offset) = s.dval;
-                if (!DwgKitDxfReadGroup(d)) {
-                    SectionError(154);
-                    return 0;
-                }
-                readNext = false;
-                break;
-            case kRealArray: (&Field<double>(header, var->offset))[var->extra] = s.dval; break;
-            case kPoint2: {
-                auto& p = Field<DwgKitPoint2>(header, var->offset);
-                p.x = s.dval;
-                if (!ReadPointRest(d, &p.y, nullptr)) {
-                    SectionError(154);
-                    return 0;
-                }
-                readNext = false;
-                break;
-            }
-            case kPoint3: {
-                auto& p = Field<DwgKitPoint3>(header, var->offset);
-                p.x = s.dval;
-                if (!ReadPointRest(d, &p.y, &p.z)) {
-                    SectionError(154);
-                    return 0;
-                }
-                readNext = false;
-                break;
-            }
-            case kTextField:
-                DwgKitCopyText(&Field<char>(header, var->offset), static_cast<size_t>(var->extra), s.value.data(),
-                               s.value.size());
-                break;
-            case kDate: {
-                double v = s.dval;
-                if (s.code != 40)
-                    v = 0;
-                auto& date = Field<DwgKitDate>(header, var->offset);
-                if (std::isfinite(v) && std::fabs(v) < 2e9) {
-                    date.days = static_cast<int32_t>(v);
-                    date.ms = static_cast<int32_t>((v - date.days) * 86400000.0);
-                }
-                break;
-            }
-            case kHandle: Field<DwgKitHandle>(header, var->offset) = s.handle; break;
-            case kCodePage: {
-                int16_t index = 0;
-                std::string page(s.value);
-                if (!DwgKitCodePageByName(page.c_str(), &index))
-                    index = 0;
-                Field<int16_t>(header, var->offset) = index;
-                break;
-            }
-            }
-            if (readNext && !DwgKitDxfReadGroup(d)) {
+            if (!DwgKitDxfReadGroup(d) || !ReadHeaderValue(d, header, *var)) {
                 SectionError(154);
                 return 0;
             }
             continue;
         }
-        static const struct {
-            const char* name;
-            std::string DwgKitDxfReaderState::*field;
-            size_t size;
-        } nameVars[] = {
-            {"CELTYPE", &DwgKitDxfReaderState::curLinetype, 32}, {"CLAYER", &DwgKitDxfReaderState::curLayer, 32},
-            {"CMLSTYLE", &DwgKitDxfReaderState::mlineStyle, 32}, {"DIMSTYLE", &DwgKitDxfReaderState::dimStyle, 31},
-            {"DIMTXSTY", &DwgKitDxfReaderState::dimTextStyle, 32}, {"PUCSNAME", &DwgKitDxfReaderState::pucsName, 31},
-            {"TEXTSTYLE", &DwgKitDxfReaderState::curTextStyle, 31}, {"UCSNAME", &DwgKitDxfReaderState::ucsName, 31},
-        };
-        bool handled = false;
-        for (const auto& nv : nameVars) {
-            if (name != nv.name)
-                continue;
-            if (!DwgKitDxfReadGroup(d)) {
-                SectionError(154);
-                return 0;
-            }
-            std::string value(s.value.substr(0, nv.size));
-            DwgKitStrUpper(value.data());
-            s.*(nv.field) = value;
-            if (!DwgKitDxfReadGroup(d)) {
-                SectionError(154);
-                return 0;
-            }
-            handled = true;
-            break;
-        }
-        if (handled)
-            continue;
         if (!DwgKitDxfReadGroup(d)) {
             SectionError(154);
             return 0;

@@ -6,6 +6,7 @@
 #include "dwgkit/dxf/DxfReader.h"
 #include "dwgkit/dxf/DxfWriter.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -406,6 +407,22 @@ TEST_F(DwgKitTest, HeaderVariablesAreRead)
     ASSERT_EQ(DwgKitFindLayerByHandle(d, h.CLAYER, &layer), 1);
     EXPECT_STREQ(layer.name, "RAILS");
     DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, HeaderAnglesAreReadInTheUnitTheyAreWritten)
+{
+    std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$ANGBASE\n 50\n90.0\n"
+                       "  9\n$SNAPANG\n 50\n45.0\n  0\nENDSEC\n  0\nEOF\n";
+    std::string path = Path("angles.dxf");
+    DwgKitDrawing* d = WriteAndLoad(path, text);
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    EXPECT_DOUBLE_EQ(d->header->ANGBASE, M_PI / 2);
+    EXPECT_DOUBLE_EQ(d->header->SNAPANG, M_PI / 4);
+    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, 3, 0, 6, 1, 1), 1);
+    DwgKitFreeDrawing(d);
+    std::string again = ReadFile(path);
+    EXPECT_NE(again.find("$ANGBASE\r\n 50\r\n90.0\r\n"), std::string::npos);
+    EXPECT_NE(again.find("$SNAPANG\r\n 50\r\n45.0\r\n"), std::string::npos);
 }
 
 TEST_F(DwgKitTest, HandlesWithoutASeedDoNotCollide)
