@@ -27,6 +27,8 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::atomic<unsigned> sTemporaryCounter{0};
+
 std::string NameOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -116,7 +118,6 @@ bool AtomicFile::Fail(const char* what, int error)
 
 bool AtomicFile::Open()
 {
-    static std::atomic<unsigned> counter{0};
     Abandon();
     if (mTarget.empty())
         return Fail("write", ENOENT);
@@ -126,7 +127,7 @@ bool AtomicFile::Open()
     if (exists && S_ISDIR(existing.st_mode))
         return Fail("write", EISDIR);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = TemporaryName(mTarget, getpid(), counter++);
+        const std::string name = TemporaryName(mTarget, getpid(), sTemporaryCounter++);
         mFd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : mNewFileMode);
         if (mFd >= 0) {
             mTemporary = name;
@@ -197,6 +198,57 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
         return true;
     error = file.Error();
     return false;
+}
+
+namespace {
+
+bool LinkAtomically(const std::string& from, const std::string& to)
+{
+    AtomicFile::RemoveDeadTemporaries(to);
+    const std::string name = AtomicFile::TemporaryName(to, getpid(), sTemporaryCounter++);
+    if (link(from.c_str(), name.c_str()) != 0)
+        return false;
+    if (rename(name.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        unlink(name.c_str());
+        errno = error;
+        return false;
+    }
+    SyncFolder(FolderOf(to));
+    return true;
+}
+
+bool CopyThrough(int source, AtomicFile& out)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(source, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!out.Write(buffer, static_cast<size_t>(n)))
+            return false;
+    }
+}
+
+} // namespace
+
+bool CopyFileAtomically(const std::string& from, const std::string& to)
+{
+    if (LinkAtomically(from, to))
+        return true;
+    if (errno == ENOENT)
+        return false;
+    const int source = OpenRegularFile(from.c_str());
+    if (source < 0)
+        return false;
+    AtomicFile out(to);
+    const bool ok = out.Open() && CopyThrough(source, out) && out.Commit();
+    const int error = errno;
+    close(source);
+    errno = out.OsError() != 0 ? out.OsError() : error;
+    return ok;
 }
 
 int OpenRegularFile(const char* path)

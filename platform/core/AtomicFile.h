@@ -62,6 +62,10 @@ private:
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error,
                          mode_t newFileMode = 0666);
 
+// Puts the file at from under the name to, replacing what is there in one step: a hard link, or a
+// copy where links are not possible. False (errno set) when from cannot be read or to not written.
+bool CopyFileAtomically(const std::string& from, const std::string& to);
+
 // Opens path for reading when it is a regular file, without blocking on a FIFO or a device;
 // returns the descriptor, or -1 with errno set (EINVAL for a file that is not a regular file).
 int OpenRegularFile(const char* path);
