@@ -125,7 +125,7 @@ bool AtomicFile::Open()
     struct stat existing {};
     const bool exists = stat(mTarget.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
-        return Fail("write", EISDIR);
+        return Fail("replace", EISDIR);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = TemporaryName(mTarget, getpid(), sTemporaryCounter++);
         mFd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : mNewFileMode);
