@@ -91,7 +91,6 @@ CString GetExportFolder(const CString& documentPath, CString& exportFolder, bool
     CString result = folder + "/" + exportFolder + "/";
     while (result.Replace("/./", "/") > 0 || result.Replace("//", "/") > 0) {
     }
-    ::mkdir(result, 0777);
     // A texture name read from a file may carry folders; they must not steer the export elsewhere.
     const CString file = Slashes(name);
     return result + WithoutExtension(file.Mid(file.ReverseFind('/') + 1)) + ".tga";

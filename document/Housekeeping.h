@@ -31,8 +31,8 @@ CString SafeExportFolder(const CString& folder);
 
 // The file an exported texture named name goes to: the document's folder, then the export folder
 // (the document's file name without extension when the folder is empty and useDocumentName is set),
-// then the file name of name with the extension "tga". The folder is created when missing; exportFolder is updated
-// when it was empty and useDocumentName is set.
+// then the file name of name with the extension "tga". Nothing is created here: the export that
+// writes makes the folder. exportFolder is updated when it was empty and useDocumentName is set.
 CString GetExportFolder(const CString& documentPath, CString& exportFolder, bool useDocumentName, const CString& name);
 
 // Grey of a colour: 0.3 of each channel, rounded half away from zero, summed; the alpha byte is kept.

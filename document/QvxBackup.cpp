@@ -1,8 +1,8 @@
 #include "document/QvxBackup.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
+#include "platform/core/AtomicFile.h"
+
+#include <cstdio>
 #include <unistd.h>
 
 namespace qvx {
@@ -16,15 +16,10 @@ CString BaseOf(const CString& path)
     return dot > slash ? path.Left(dot) : path;
 }
 
-// Puts a second name on the file at from: a hard link, or a copy where links are not possible.
+// Puts a second name on the file at from, replacing what is at to in one step.
 bool KeepCopy(const CString& from, const CString& to)
 {
-    if (::link(from, to) == 0)
-        return true;
-    if (errno == ENOENT)
-        return false;
-    std::error_code error;
-    return std::filesystem::copy_file(from.str(), to.str(), std::filesystem::copy_options::overwrite_existing, error);
+    return CopyFileAtomically(from.str(), to.str());
 }
 
 } // namespace
@@ -87,12 +82,7 @@ bool KeepBackup(const CString& path)
 {
     if (!FileExists(path))
         return false;
-    const CString backup = BackupName(path);
-    const CString fresh = backup + ".new";
-    ::unlink(fresh);
-    if (!KeepCopy(path, fresh))
-        return false;
-    return std::rename(fresh, backup) == 0;
+    return KeepCopy(path, BackupName(path));
 }
 
 bool ReclaimAutoSave(const CString& path)

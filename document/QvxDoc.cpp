@@ -9,6 +9,7 @@
 #include "objects/WZGroupOps.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/StringTable.h"
 #include "preferences/CWZPreferences.h"
@@ -65,6 +66,18 @@ void ReapplyPriority()
         LogPrintfLevel(LogWarning, "The process priority could not be raised");
 }
 
+// Reads the first bytes of a regular file; anything else (a FIFO, a device) is refused at once.
+bool ReadHead(const CString& path, BYTE (&head)[16], size_t& length)
+{
+    const int fd = qvx::OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    length = got > 0 ? static_cast<size_t>(got) : 0;
+    return got >= 0;
+}
+
 bool HeaderLooksValid(const BYTE (&head)[16], size_t length)
 {
     if (length < 4)
@@ -72,6 +85,8 @@ bool HeaderLooksValid(const BYTE (&head)[16], size_t length)
     const WORD low = static_cast<WORD>(head[0] | (head[1] << 8));
     const WORD high = static_cast<WORD>(head[2] | (head[3] << 8));
     const int version = static_cast<int>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+    if (version <= 0)
+        return false; // a file of zeros, say: no document has version 0
     if (version <= 168)
         return true;
     return length >= 16 && std::memcmp(head + 12, "qvx", 4) == 0;
@@ -214,14 +229,12 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
     LogPrintf("Opening: %s", (LPCTSTR)path);
     mDocInfo.mSpiralCommandFlag = false;
 
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    BYTE head[16] = {};
+    size_t length = 0;
+    if (!ReadHead(path, head, length)) {
         AfxMessageBox("File cannot be opened", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    BYTE head[16] = {};
-    const size_t length = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
     if (!HeaderLooksValid(head, length)) {
         AfxMessageBox("Not a valid Quorvantis file", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;

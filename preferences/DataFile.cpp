@@ -3,9 +3,10 @@
 #include "preferences/CWZPreferences.h"
 #include "preferences/PreferenceRegistry.h"
 
+#include "platform/core/AtomicFile.h"
+
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -151,33 +152,17 @@ CString CWZPreferences::DataFilePath() const
 
 void CWZPreferences::WriteDataFile()
 {
-    namespace fs = std::filesystem;
     const CString path = DataFilePath();
-    const fs::path target(path.str());
-    std::error_code error;
+    const std::filesystem::path target(path.str());
+    std::error_code ignored;
     if (target.has_parent_path())
-        fs::create_directories(target.parent_path(), error);
+        std::filesystem::create_directories(target.parent_path(), ignored);
 
-    // Written beside the old dump and renamed over it, so a failed write leaves the old one whole.
-    const fs::path temporary = fs::path(target).concat(".tmp");
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return;
-        const CString text = FormatDataFile();
-        file.write(text.GetString(), text.GetLength());
-        file.flush();
-        if (!file) {
-            file.close();
-            fs::remove(temporary, error);
-            return;
-        }
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
+    // Replaced whole, so a failed write leaves the old dump as it was.
+    const CString text = FormatDataFile();
+    std::string error;
+    if (!qvx::WriteFileAtomically(path.str(), text.str(), error))
         return;
-    }
     CString message;
     message.Format("Created data file %s", path.GetString());
     preferences_registry::ShowMessage(message);

@@ -8,7 +8,9 @@
 #include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DocContext.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/CArchive.h"
+#include "platform/core/Paths.h"
 #include "uikit/images/SECImage.h"
 #include "uikit/images/TgaWriter.h"
 
@@ -20,6 +22,7 @@
 #include <memory>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 IMPLEMENT_SERIAL(WZTexture, CObject, 1)
 
@@ -264,9 +267,13 @@ int WZTexture::LoadImageFile(const char* path)
 
 int WZTexture::ReadTgaFile(const char* path, int alphaMode)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (file == nullptr)
+    const int fd = qvx::OpenRegularFile(path);
+    std::unique_ptr<std::FILE, FileCloser> file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
+    if (file == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
         return kCannotOpen;
+    }
     BYTE header[18];
     if (std::fread(header, 1, sizeof header, file.get()) != sizeof header)
         return kBadTga;
@@ -422,6 +429,8 @@ int WZTexture::WriteTgaFile(const CString& exportPath) const
         return kCannotOpen;
     if (FileExists(exportPath))
         return 0;
+    // The export folder is made by the export that writes into it, never by reading.
+    qvx::CreateFolderPath(exportPath.Left(exportPath.ReverseFind('/')).str());
     // The file holds straight colours: the writer divides by alpha, so hand it premultiplied ones.
     std::vector<BYTE> premultiplied(mPixels);
     for (std::size_t i = 0; i + 3 < premultiplied.size(); i += 4) {

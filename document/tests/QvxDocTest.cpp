@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -399,6 +401,24 @@ TEST_F(QvxDocTest, OpenPreCheckRefusesAWrongMagicAndReportsMissingTextures)
     EXPECT_EQ(LastMessage(), "Not a valid Quorvantis file");
     EXPECT_FALSE(doc.OnOpenDocument(Path("absent.qvx")));
     EXPECT_EQ(LastMessage(), "File cannot be opened");
+
+    // Zeros are no document, whether a file of them or the device.
+    WriteFile(Path("zeros.qvx"), std::string(4096, '\0'));
+    std::filesystem::create_symlink("/dev/zero", Path("device.qvx").str());
+    ASSERT_EQ(::mkfifo(Path("pipe.qvx"), 0600), 0);
+    const struct {
+        const char* name;
+        const char* message;
+    } refused[] = {
+        {"zeros.qvx", "Not a valid Quorvantis file"},
+        {"device.qvx", "File cannot be opened"},
+        {"pipe.qvx", "File cannot be opened"},
+    };
+    for (const auto& [name, message] : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(doc.OnOpenDocument(Path(name)));
+        EXPECT_EQ(LastMessage(), message);
+    }
 }
 
 TEST_F(QvxDocTest, ExportsWriteOlderVersionsAndLeaveTheDocumentAlone)

@@ -325,7 +325,7 @@ TEST_F(QvxSettingsTest, ExportFolderStaysInsideTheDocumentsFolder)
     const CString target = qvx::GetExportFolder(Path("yard.qvx"), folder, true, "rock.bmp");
     EXPECT_EQ(target, Path("yard/rock.tga"));
     EXPECT_EQ(folder, "yard");
-    EXPECT_TRUE(qvx::FileExists(Path("yard")));
+    EXPECT_FALSE(qvx::FileExists(Path("yard"))) << "asking for the export file creates nothing";
     CString hostile = "../../outside";
     EXPECT_EQ(qvx::GetExportFolder(Path("yard.qvx"), hostile, false, "rock.bmp"), Path("rock.tga"));
     for (const char* name : {"../../outside/rock.bmp", "/etc/rock.bmp", "C:\\textures\\rock.bmp"})

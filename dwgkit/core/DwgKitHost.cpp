@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
 
 DWGKIT_HOST_DEFAULT void* DwgKitHostMalloc(size_t size) { return std::malloc(size ? size : 1); }
 
@@ -33,7 +37,9 @@ DWGKIT_HOST_DEFAULT int DwgKitHostTermMemory() { return 1; }
 
 DWGKIT_HOST_DEFAULT DwgKitHostFile* DwgKitHostOpenRead(const char* path)
 {
-    if (!path)
+    // Only regular files: opening a FIFO would wait for a writer forever.
+    std::error_code ec;
+    if (!path || !std::filesystem::is_regular_file(path, ec))
         return nullptr;
     std::FILE* f = std::fopen(path, "rb");
     if (f)
@@ -128,6 +134,51 @@ DWGKIT_HOST_DEFAULT int DwgKitHostCloseOut(DwgKitHostFile* f)
     return ok ? 0 : -1;
 }
 
-DWGKIT_HOST_DEFAULT int DwgKitHostReplaceFile(const char* tempPath, const char* path) { return std::rename(tempPath, path); }
+namespace {
 
-DWGKIT_HOST_DEFAULT int DwgKitHostRemove(const char* path) { return std::remove(path); }
+struct DefaultOutput {
+    std::string temporary;
+    std::string target;
+};
+
+} // namespace
+
+// Written beside the target under a name made unique by exclusive creation.
+DWGKIT_HOST_DEFAULT DwgKitHostFile* DwgKitHostCreateOutput(const char* path, void** token)
+{
+    *token = nullptr;
+    if (!path)
+        return nullptr;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".tmp%08x", random());
+        auto output = std::make_unique<DefaultOutput>(DefaultOutput{std::string(path) + suffix, path});
+        std::FILE* f = DwgKitHostOpen(output->temporary.c_str(), "w+bx");
+        if (!f)
+            continue;
+        // The finished file keeps the mode of the file it replaces.
+        std::error_code ec;
+        auto status = std::filesystem::status(path, ec);
+        if (!ec && std::filesystem::exists(status))
+            std::filesystem::permissions(output->temporary, status.permissions(), ec);
+        *token = output.release();
+        return f;
+    }
+    return nullptr;
+}
+
+DWGKIT_HOST_DEFAULT int DwgKitHostFinishOutput(DwgKitHostFile* f, void* token, int keep)
+{
+    std::unique_ptr<DefaultOutput> output(static_cast<DefaultOutput*>(token));
+    int result = 0;
+    if (f && DwgKitHostCloseOut(f) != 0)
+        result = -1;
+    if (!output)
+        return keep ? -1 : 0;
+    if (keep && result == 0 && std::rename(output->temporary.c_str(), output->target.c_str()) != 0)
+        result = -2;
+    if (!keep || result != 0)
+        std::remove(output->temporary.c_str());
+    return keep ? result : 0;
+}

@@ -33,7 +33,9 @@ int DwgKitHostEof(DwgKitHostFile* f);
 char* DwgKitHostReadLine(char* buffer, int maxCount, DwgKitHostFile* f);
 int DwgKitHostClose(DwgKitHostFile* f);
 int DwgKitHostCloseOut(DwgKitHostFile* f);
-// Moves a finished temporary output file over its target; 0 on success.
-int DwgKitHostReplaceFile(const char* tempPath, const char* path);
-// Removes a file (an abandoned temporary output); 0 on success.
-int DwgKitHostRemove(const char* path);
+// A save's output: a new file that replaces path only when the save succeeds, so that a failed save
+// keeps the previous file. *token receives the host's own state for the output; null on failure.
+DwgKitHostFile* DwgKitHostCreateOutput(const char* path, void** token);
+// keep != 0: flushes and closes the output and moves it over its target; 0 on success, -1 when the
+// data could not be written, -2 when the target could not be replaced. keep == 0: discards it.
+int DwgKitHostFinishOutput(DwgKitHostFile* f, void* token, int keep);

@@ -12,7 +12,7 @@ struct DwgKitOutputState {
     int version = kDwgKitAC1009;
     DwgKitHostFile* file = nullptr;
     std::string path;
-    std::string tempPath;
+    void* hostToken = nullptr; // the host's state of the output file
     bool failed = false;
     bool handlesEnabled = false;
     DwgKitHandle nextHandle;

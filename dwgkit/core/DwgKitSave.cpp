@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <new>
 #include <cstdio>
-#include <filesystem>
-#include <random>
 
 namespace {
 
@@ -31,8 +29,9 @@ int DwgKitWriteBytes(DwgKitDrawing* out, const void* data, size_t count)
         if (answer == -1 || answer == 2)
             break;
         if (answer == 0) {
-            DwgKitHostCloseOut(o.file);
+            DwgKitHostFinishOutput(o.file, o.hostToken, 0);
             o.file = nullptr;
+            o.hostToken = nullptr;
             DwgKitCallFatal(4);
             break;
         }
@@ -63,24 +62,12 @@ DwgKitDrawing* DwgKitCreateOutput(const char* path, int versionIndex, int form)
     o.form = form;
     o.version = versionIndex;
     DwgKitSetError(3);
-    // Write beside the target and move over it when done, so a failed save keeps the old file. The
-    // temporary name is made unique by exclusive creation.
-    std::random_device random;
-    for (int attempt = 0; attempt < 16 && !o.file; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".tmp%08x", random());
-        o.tempPath = std::string(path) + suffix;
-        o.file = DwgKitHostOpen(o.tempPath.c_str(), "w+bx");
-    }
+    // The host writes beside the target and moves the file over it when the save succeeds.
+    o.file = DwgKitHostCreateOutput(path, &o.hostToken);
     if (!o.file) {
         delete out;
         return nullptr;
     }
-    // The finished file keeps the mode of the file it replaces.
-    std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
-    if (!ec && std::filesystem::exists(status))
-        std::filesystem::permissions(o.tempPath, status.permissions(), ec);
     o.buffer.resize(kOutputBufferSize);
     out->dxf = form != kDwgKitDwg;
     out->fileKind = form;
@@ -106,19 +93,18 @@ int DwgKitFinishOutput(DwgKitDrawing* out, bool success)
     DwgKitOutputState& o = *out->out;
     if (success)
         success = DwgKitFlushOutput(out) != 0;
-    if (o.file) {
-        if (DwgKitHostCloseOut(o.file) != 0 && success) {
-            DwgKitSetError(149);
+    if (o.file || o.hostToken) {
+        const int finished = DwgKitHostFinishOutput(o.file, o.hostToken, success ? 1 : 0);
+        o.file = nullptr;
+        o.hostToken = nullptr;
+        if (success && finished != 0) {
+            DwgKitSetError(finished == -2 ? 3 : 149);
             success = false;
         }
-        o.file = nullptr;
-    }
-    if (success && DwgKitHostReplaceFile(o.tempPath.c_str(), o.path.c_str()) != 0) {
-        DwgKitSetError(3);
+    } else if (success) {
+        DwgKitSetError(149);
         success = false;
     }
-    if (!success)
-        DwgKitHostRemove(o.tempPath.c_str());
     return success ? 1 : 0;
 }
 

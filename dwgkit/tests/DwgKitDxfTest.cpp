@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sys/stat.h>
 #include <iterator>
 
 namespace {
@@ -210,6 +211,13 @@ TEST_F(DwgKitTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(DwgKitSaveDrawing(d, Path("no/such/folder/plan.dxf").c_str(), 1, 4, 0, 6, 1, 1), 0);
     EXPECT_EQ(DwgKitLastError(), 3);
     DwgKitFreeDrawing(d);
+}
+
+TEST_F(DwgKitTest, ReadingAFifoIsRefusedAtOnce)
+{
+    const std::string fifo = Path("pipe.dxf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(DwgKitLoadDrawing(fifo.c_str(), 1), nullptr);
 }
 
 TEST_F(DwgKitTest, HeaderSectionOrderPerVersion)

@@ -81,14 +81,24 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     };
     if (lpszFileName == nullptr || *lpszFileName == '\0')
         return fail(ENOENT);
-    const int fd = ::open(lpszFileName, OpenFlagsToPosix(nOpenFlags), 0666);
+    // Opened without blocking: reading refuses a FIFO or a device instead of waiting forever.
+    const int fd = ::open(lpszFileName, OpenFlagsToPosix(nOpenFlags) | O_NONBLOCK, 0666);
     if (fd < 0)
         return fail(errno);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool readOnly = (nOpenFlags & 3) == modeRead;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (readOnly && !S_ISREG(st.st_mode))) {
         ::close(fd);
-        return fail(EISDIR);
+        if (S_ISDIR(st.st_mode))
+            return fail(EISDIR);
+        if (pError != nullptr) {
+            pError->m_cause = CFileException::accessDenied;
+            pError->m_lOsError = -1;
+            pError->m_strFileName = m_strFileName;
+        }
+        return FALSE;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     return TRUE;
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/RegistryFile.h"
 #include "platform/core/RegistryStore.h"
 
@@ -98,11 +99,21 @@ public:
         Refresh();
         if (mUnreadable)
             return ERROR_CANTWRITE;
+        // A change that cannot be written is taken back: the settings stay as they were.
+        const std::string before = Format(mTree);
+        const bool wasDirty = mDirty;
         auto [code, changed] = change(mTree);
         if (!changed)
             return code;
         mDirty = true;
         LONG saved = SaveIfDirty();
+        if (saved != ERROR_SUCCESS) {
+            Tree restored;
+            ParseError ignored;
+            Parse(before, restored, ignored);
+            mTree = std::move(restored);
+            mDirty = wasDirty;
+        }
         return code == ERROR_SUCCESS ? saved : code;
     }
 
@@ -150,7 +161,7 @@ private:
     // A store that exists but cannot be opened is read again at every call and written by none.
     void Load(bool reload = false)
     {
-        RemoveStaleTemporaries(mPath);
+        qvx::AtomicFile::RemoveDeadTemporaries(mPath);
         Tree previous = std::move(mTree);
         LoadResult result = LoadStore(mPath, mTree);
         const bool reported = reload && mUnreadable;

@@ -1,18 +1,16 @@
 #include "platform/core/RegistryFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Paths.h"
 
 namespace qvx::registry {
@@ -61,20 +59,6 @@ bool ReadWhole(int fd, std::string& text, size_t limit)
     }
 }
 
-bool WriteWhole(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string AsideName(const std::string& path)
 {
     time_t now = time(nullptr);
@@ -112,14 +96,16 @@ LoadResult LoadStore(const std::string& path, Tree& tree)
 {
     LoadResult result;
     tree = Tree();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = qvx::OpenRegularFile(path.c_str());
     if (fd < 0) {
         int openErrno = errno;
         if (openErrno == ENOENT)
             return result;
-        // No identity: the next call tries to read it again.
+        // No identity: the next call tries to read it again. Something that is not a file (a
+        // folder of the user's) is left alone.
         result.unreadable = true;
-        result.problem = "The settings store " + path + " cannot be opened (" + std::strerror(openErrno) + ")";
+        const std::string reason = openErrno == EISDIR || openErrno == EINVAL ? "it is not a file" : std::strerror(openErrno);
+        result.problem = "The settings store " + path + " cannot be opened (" + reason + ")";
         return result;
     }
     struct stat info {};
@@ -149,55 +135,11 @@ LoadResult LoadStore(const std::string& path, Tree& tree)
 
 bool SaveStore(const std::string& path, const Tree& tree, FileIdentity& identity, std::string& error)
 {
-    static std::atomic<unsigned> counter{0};
-    std::string folder = ParentFolder(path);
-    qvx::CreateFolderPath(folder);
-    std::string temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot create " + temporary + ": " + std::strerror(errno);
+    qvx::CreateFolderPath(ParentFolder(path));
+    if (!qvx::WriteFileAtomically(path, Format(tree), error, 0600))
         return false;
-    }
-    bool ok = WriteWhole(fd, Format(tree)) && fsync(fd) == 0;
-    int savedErrno = errno;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(ok ? errno : savedErrno);
-        unlink(temporary.c_str());
-        return false;
-    }
-    int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
     identity = IdentifyFile(path);
     return true;
-}
-
-void RemoveStaleTemporaries(const std::string& path)
-{
-    std::string folder = ParentFolder(path);
-    size_t slash = path.find_last_of('/');
-    std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    while (dirent* entry = readdir(dir)) {
-        std::string_view name(entry->d_name);
-        if (!name.starts_with(prefix))
-            continue;
-        std::string_view rest = name.substr(prefix.size());
-        long pid = 0;
-        size_t digits = 0;
-        while (digits < rest.size() && digits < 10 && rest[digits] >= '0' && rest[digits] <= '9')
-            pid = pid * 10 + (rest[digits++] - '0');
-        if (digits == 0 || digits >= rest.size() || rest[digits] != '-' || pid <= 0)
-            continue;
-        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            unlink((folder + "/" + std::string(name)).c_str());
-    }
-    closedir(dir);
 }
 
 StoreLock::StoreLock(const std::string& storePath)

@@ -35,11 +35,8 @@ struct LoadResult {
 };
 LoadResult LoadStore(const std::string& path, Tree& tree);
 
-// Writes the tree through a temporary file, fsync and rename; identity receives the new file's.
+// Replaces the store file whole; identity receives the new file's.
 bool SaveStore(const std::string& path, const Tree& tree, FileIdentity& identity, std::string& error);
-
-// Removes temporary files that writers killed in the middle of a write left beside the store.
-void RemoveStaleTemporaries(const std::string& path);
 
 // An exclusive lock on "<store>.lock" for the length of one change; works without it when the lock
 // file cannot be made.

@@ -1,5 +1,6 @@
-// PNG output of bitmaps and memory DCs, written to a temporary file and renamed.
+// PNG output of bitmaps and memory DCs, each file replaced whole.
 
+#include "platform/core/AtomicFile.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/internal/Objects.h"
@@ -7,31 +8,33 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-bool writePng(const gdi::Surface& s, const std::string& path)
+void WriteToOutput(png_structp png, png_bytep data, png_size_t length)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!static_cast<qvx::AtomicFile*>(png_get_io_ptr(png))->Write(data, length))
+        png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
+
+bool writePng(const gdi::Surface& s, qvx::AtomicFile& output)
+{
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
         return false;
     }
     std::vector<png_byte> row(static_cast<size_t>(s.width) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &output, WriteToOutput, FlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -46,19 +49,15 @@ bool writePng(const gdi::Surface& s, const std::string& path)
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return true;
 }
 
 BOOL saveSurface(const gdi::Surface* s, LPCSTR path)
 {
     if (!s || !path || !*path || s->width <= 0 || s->height <= 0)
         return FALSE;
-    const std::string temp = std::string(path) + ".part";
-    if (!writePng(*s, temp) || std::rename(temp.c_str(), path) != 0) {
-        std::remove(temp.c_str());
-        return FALSE;
-    }
-    return TRUE;
+    qvx::AtomicFile output(path);
+    return output.Open() && writePng(*s, output) && output.Commit() ? TRUE : FALSE;
 }
 
 } // namespace

@@ -29,8 +29,8 @@ void CairoPage::abort()
         cairo_surface_finish(surface);
         cairo_surface_destroy(surface);
         surface = nullptr;
-        std::remove(tempPath.c_str());
     }
+    output.reset();
     inPage = false;
     docOpen = false;
 }
@@ -288,6 +288,16 @@ void pdfGlyphs(HDC dc, const GlyphRun& run)
 
 using namespace gdi;
 
+namespace {
+
+cairo_status_t WriteToOutput(void* closure, const unsigned char* data, unsigned int length)
+{
+    return static_cast<qvx::AtomicFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                        : CAIRO_STATUS_WRITE_ERROR;
+}
+
+} // namespace
+
 HDC GdiCreatePdfPrinterDC(LPCSTR path, int paperWidthThou, int paperHeightThou, int dpi)
 {
     if (!path || !*path || paperWidthThou <= 0 || paperHeightThou <= 0 || paperWidthThou > 200000 ||
@@ -299,7 +309,6 @@ HDC GdiCreatePdfPrinterDC(LPCSTR path, int paperWidthThou, int paperHeightThou, 
     dc->printer = std::make_unique<CairoPage>();
     CairoPage& p = *dc->printer;
     p.path = path;
-    p.tempPath = p.path + ".part";
     p.dpi = dpi;
     p.widthPx = static_cast<int>(static_cast<int64_t>(paperWidthThou) * dpi / 1000);
     p.heightPx = static_cast<int>(static_cast<int64_t>(paperHeightThou) * dpi / 1000);
@@ -314,10 +323,16 @@ int StartDoc(HDC dc, const DOCINFO* info)
     if (!validDC(dc) || !dc->printer || dc->printer->docOpen)
         return -1;
     CairoPage& p = *dc->printer;
-    p.surface = cairo_pdf_surface_create(p.tempPath.c_str(), p.widthPt, p.heightPt);
+    p.output = std::make_unique<qvx::AtomicFile>(p.path);
+    if (!p.output->Open()) {
+        p.output.reset();
+        return -1;
+    }
+    p.surface = cairo_pdf_surface_create_for_stream(WriteToOutput, p.output.get(), p.widthPt, p.heightPt);
     if (cairo_surface_status(p.surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(p.surface);
         p.surface = nullptr;
+        p.output.reset();
         return -1;
     }
     if (info && info->lpszDocName)
@@ -364,11 +379,9 @@ int EndDoc(HDC dc)
     cairo_surface_destroy(p.surface);
     p.surface = nullptr;
     p.docOpen = false;
-    if (!ok || std::rename(p.tempPath.c_str(), p.path.c_str()) != 0) {
-        std::remove(p.tempPath.c_str());
-        return -1;
-    }
-    return 1;
+    const bool saved = ok && p.output->Commit();
+    p.output.reset();
+    return saved ? 1 : -1;
 }
 
 int AbortDoc(HDC dc)

@@ -14,12 +14,23 @@
 #include "platform/core/CFile.h"
 #include "platform/core/MessageBox.h"
 
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
+#include "platform/core/AtomicFile.h"
+
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
+
+// A CFile over a descriptor that another object owns: the saving helper's temporary file.
+class BorrowedFile : public CFile {
+public:
+    BorrowedFile(int fd, const CString& name)
+    {
+        m_fd = fd;
+        m_nOpenFlags = modeWrite;
+        m_strFileName = name;
+    }
+    ~BorrowedFile() override { m_fd = -1; }
+    void Close() override { m_fd = -1; }
+    void Abort() override { m_fd = -1; }
+};
 
 class CDocument : public CObject {
 public:
@@ -155,72 +166,28 @@ public:
 
     // Runs fill on a storing archive over a new file beside path, flushes the file to the disk, runs
     // beforeReplace and renames the file over path. On any failure the new file is removed, path is
-    // untouched and the exception passes on. The archive carries path as its file name.
+    // untouched and the exception passes on. The archive and every error carry path as the file name.
     static void WriteFileReplacing(const CString& path, const std::function<void(CArchive&)>& fill,
                                    const std::function<void()>& beforeReplace = {}, void* document = nullptr)
     {
-        const CString temp = CreateSiblingFile(path);
-        CFile file;
-        try {
-            CFileException openError;
-            if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &openError))
-                AfxThrowFileException(openError.m_cause, openError.m_lOsError, temp);
+        qvx::AtomicFile output(path.str());
+        if (!output.Open())
+            CFileException::ThrowOsError(output.OsError(), path);
+        {
+            BorrowedFile file(output.Descriptor(), path);
             CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
             ar.m_pDocument = document;
             ar.m_strFileName = path;
             fill(ar);
             ar.Close();
-            file.Flush();
-            file.Close();
-            if (beforeReplace)
-                beforeReplace();
-            CFile::Rename(temp, path);
-        } catch (...) {
-            file.Abort();
-            ::unlink(temp);
-            throw;
         }
-        SyncFolderOf(path);
+        if (!output.Commit(beforeReplace))
+            CFileException::ThrowOsError(output.OsError(), path);
     }
 
 protected:
     // Runs once the new file is complete and before it replaces the old one.
     virtual void OnBeforeReplace(LPCTSTR lpszPathName) {}
-
-    // A new empty file beside path with the permissions of the file it replaces (or the usual ones).
-    static CString CreateSiblingFile(const CString& path)
-    {
-        static std::atomic<unsigned> counter{0};
-        struct stat target{};
-        const bool exists = ::stat(path, &target) == 0;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            CString temp;
-            temp.Format("%s.tmp%d-%u", (LPCTSTR)path, static_cast<int>(::getpid()), counter++);
-            const int fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST)
-                    continue;
-                CFileException::ThrowOsError(errno, path);
-            }
-            if (exists)
-                ::fchmod(fd, target.st_mode & 07777);
-            ::close(fd);
-            return temp;
-        }
-        CFileException::ThrowOsError(EEXIST, path);
-    }
-
-    // Makes a rename in the folder of path durable; failures only lose durability, not data.
-    static void SyncFolderOf(const CString& path)
-    {
-        const int slash = path.ReverseFind('/');
-        const CString folder = slash > 0 ? path.Left(slash) : (slash == 0 ? CString("/") : CString("."));
-        const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-    }
 
     CString m_strTitle;
     CString m_strPathName;

@@ -3,12 +3,24 @@
 
 #include "platform/core/MessageBox.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+int Temporaries(const std::filesystem::path& folder)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.path().filename().string().find(".qvxtmp-") != std::string::npos;
+    return count;
+}
 
 std::string ReadFile(const std::string& path)
 {
@@ -43,7 +55,7 @@ TEST_F(PreferencesTest, DataFileGoesToTheConfigFolderAndIsAnnounced)
     const std::string text = ReadFile(path);
     EXPECT_EQ(text, prefs.FormatDataFile().str());
     EXPECT_NE(text.find("mInstallPath                   D:\\Apps\\Planner\\\n"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(Temporaries(mFolder + "/config/quorvantis"), 0);
 }
 
 TEST_F(PreferencesTest, DataFileThatCannotBeWrittenKeepsTheOldOneAndSaysNothing)
@@ -57,14 +69,26 @@ TEST_F(PreferencesTest, DataFileThatCannotBeWrittenKeepsTheOldOneAndSaysNothing)
     CWZPreferences prefs;
     prefs.Load();
     const std::string path = prefs.DataFilePath().str();
-    std::filesystem::create_directories(path + ".tmp"); // the temporary name is taken by a folder
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     {
         std::ofstream old(path);
         old << "old dump\n";
     }
-    prefs.WriteDataFile();
+    // A disk that fills up during the write: the file size limit stands in for it.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        prefs.WriteDataFile();
+        _exit(shown ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
     qvx::SetMessageBoxHook(previous);
 
-    EXPECT_FALSE(shown);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed write says nothing";
     EXPECT_EQ(ReadFile(path), "old dump\n");
+    EXPECT_EQ(Temporaries(std::filesystem::path(path).parent_path()), 0);
 }

@@ -451,6 +451,7 @@ TEST_F(TexturesAsFiles, AMissingFileKeepsTheRecordAndIsCounted)
     EXPECT_EQ(read.mWidth, 8);
     EXPECT_FALSE(read.HasPixels());
     EXPECT_EQ(qvx::MissingTextureFiles(), 1);
+    EXPECT_FALSE(std::filesystem::exists(Path("plan"))) << "reading creates no folder";
 
     // Written into a file that keeps textures inside it, the record stays whole.
     mInfo.SetSwitch(1, 4, false);

@@ -1,19 +1,21 @@
 #include "uikit/images/GifSize.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/MessageBox.h"
 
-#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 CSize GetGifSize(LPCTSTR path)
 {
-    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-    if (file == nullptr)
+    const int fd = path != nullptr ? qvx::OpenRegularFile(path) : -1;
+    if (fd < 0)
         return CSize(0, 0);
     // Signature, width, height and the screen flags byte.
     unsigned char header[11];
-    const std::size_t got = std::fread(header, 1, sizeof header, file);
-    std::fclose(file);
+    const ssize_t read = ::read(fd, header, sizeof header);
+    ::close(fd);
+    const std::size_t got = read > 0 ? static_cast<std::size_t>(read) : 0;
     const bool signature = got >= 6 && (std::memcmp(header, "GIF87a", 6) == 0 || std::memcmp(header, "GIF89a", 6) == 0);
     if (!signature || got < sizeof header) {
         AfxMessageBox("Not a GIF file", MB_OK);

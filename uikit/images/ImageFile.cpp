@@ -2,7 +2,8 @@
 
 #include "uikit/images/DibLayout.h"
 
-#include <atomic>
+#include "platform/core/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,21 +18,6 @@ std::string SystemError(const char* what, const char* path)
     return std::string(what) + " '" + path + "': " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, const BYTE* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 bool ReadWholeFile(const char* path, std::vector<BYTE>& data, std::string& error)
@@ -41,15 +27,16 @@ bool ReadWholeFile(const char* path, std::vector<BYTE>& data, std::string& error
         error = "no file name given";
         return false;
     }
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    int fd = qvx::OpenRegularFile(path);
+    if (fd < 0 && errno != EINVAL && errno != EISDIR) {
         error = SystemError("cannot open", path);
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
         error = std::string("not a regular file: '") + path + "'";
-        ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
     if (static_cast<unsigned long long>(st.st_size) > dib::kMaxFileBytes) {
@@ -83,32 +70,6 @@ bool WriteFileReplacing(const char* path, const std::vector<BYTE>& data, std::st
         error = "no file name given";
         return false;
     }
-    // A fresh name beside the target; the mode follows the umask like any new file.
-    static std::atomic<unsigned> counter {0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = std::string(path) + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        error = SystemError("cannot create", temp.c_str());
-        return false;
-    }
-    bool ok = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    if (!ok)
-        error = SystemError("cannot write", temp.c_str());
-    if (::close(fd) != 0 && ok) {
-        error = SystemError("cannot write", temp.c_str());
-        ok = false;
-    }
-    if (ok && ::rename(temp.c_str(), path) != 0) {
-        error = SystemError("cannot replace", path);
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return qvx::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                    error);
 }

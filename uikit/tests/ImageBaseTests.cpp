@@ -13,6 +13,7 @@
 #include "platform/core/MessageBox.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -74,6 +75,13 @@ TEST(DibLoad, FailedSecondLoadKeepsTheFirstPicture)
     EXPECT_FALSE(image.GetLastErrorText().empty());
     EXPECT_FALSE(image.LoadFromPath(dir.File("missing.bmp").c_str()));
     EXPECT_NE(image.GetLastErrorText().find("cannot open"), std::string::npos);
+    // Not files: refused at once, never waited on.
+    const std::string fifo = dir.File("pipe.bmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& notAFile : {fifo, std::string("/dev/zero")}) {
+        EXPECT_FALSE(image.LoadFromPath(notAFile.c_str())) << notAFile;
+        EXPECT_NE(image.GetLastErrorText().find("not a regular file"), std::string::npos) << notAFile;
+    }
     EXPECT_EQ(image.mWidth, 9);
     EXPECT_EQ(image.mHeight, 4u);
     EXPECT_EQ(image.mBits, bits);

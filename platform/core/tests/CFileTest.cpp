@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -70,6 +72,15 @@ TEST_F(CFileTest, FailuresAreReported)
     EXPECT_EQ(error.m_strFileName, PathOf("missing.bin"));
     EXPECT_FALSE(file.Open(CString(m_dir.c_str()), CFile::modeRead, &error));
     EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+    // Not a file: refused at once instead of waiting for a writer or reading forever.
+    const CString fifo = PathOf("pipe");
+    ASSERT_EQ(mkfifo(fifo, 0600), 0);
+    for (const char* path : {static_cast<const char*>(fifo), "/dev/zero"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(file.Open(path, CFile::modeRead, &error));
+        EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+        EXPECT_EQ(error.m_strFileName, path);
+    }
 
     EXPECT_EQ(FileFailure([&] { CFile f(PathOf("nodir/x.bin"), CFile::modeCreate | CFile::modeWrite); }),
         CFileException::fileNotFound);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Registry.h"
 #include "platform/core/RegistryFile.h"
 #include "platform/core/RegistryStore.h"
@@ -364,12 +365,12 @@ TEST_F(RegistryTest, KillDuringWritesLeavesAWholeStore)
     close(ready[1]);
 
     // A temporary file the killed writer may have left is cleared when the store is read again.
-    std::string stale = mStore + ".tmp-" + std::to_string(pid) + "-999";
+    std::string stale = qvx::AtomicFile::TemporaryName(mStore, pid, 999);
     std::ofstream(stale) << "partial";
     HKEY reopened = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Crash", 0, KEY_READ, &reopened), ERROR_SUCCESS);
     RegCloseKey(reopened);
-    EXPECT_EQ(CountFilesStartingWith("registry.tmp-"), 0);
+    EXPECT_EQ(CountFilesStartingWith("registry.qvxtmp-"), 0);
 
     std::string problem;
     auto tree = LoadFresh(mStore, &problem);
@@ -493,6 +494,55 @@ TEST_F(RegistryTest, StoreThatCannotBeOpenedIsNotWrittenOver)
     ASSERT_NE(kept, nullptr);
     EXPECT_NE(kept->FindValue("Old"), nullptr);
     EXPECT_NE(FindKey(tree, {"Software", "New"}), nullptr);
+}
+
+TEST_F(RegistryTest, StoreThatIsAFolderIsRefusedAndLeftAlone)
+{
+    const std::string store = mFolder + "/folder";
+    std::filesystem::create_directory(store);
+    std::ofstream(store + "/mine.txt") << "the user's";
+    setenv("QVX_REGISTRY", store.c_str(), 1);
+
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Folder", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             nullptr),
+              ERROR_CANTWRITE);
+    EXPECT_NE(qvx::TakeRegistryProblem().find("not a file"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(store));
+    EXPECT_TRUE(std::filesystem::exists(store + "/mine.txt"));
+    EXPECT_EQ(CountFilesStartingWith("folder."), CountFilesStartingWith("folder.lock")); // nothing put beside it
+}
+
+// A disk that fills up (the file size limit stands in for it): the set fails, the value is not
+// kept in memory, and the next successful set does not write it.
+TEST_F(RegistryTest, SetThatCannotBeWrittenLeavesTheSettingsAsTheyWere)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Full");
+    ASSERT_EQ(SetString(key, "Small", "kept"), ERROR_SUCCESS);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const std::string before = ReadStoreFile();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit tight{before.size() + 100, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &tight);
+        const bool failed = SetString(key, "Big", std::string(5000, 'b')) != ERROR_SUCCESS;
+        const bool notKept = RegQueryValueEx(key, "Big", nullptr, nullptr, nullptr, nullptr) == ERROR_FILE_NOT_FOUND;
+        const bool unchanged = ReadStoreFile() == before;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool next = SetDword(key, "Next", 1) == ERROR_SUCCESS;
+        auto tree = LoadFresh(mStore);
+        const auto* stored = FindKey(tree, {"Software", "Full"});
+        const bool written = stored != nullptr && stored->FindValue("Next") != nullptr &&
+                             stored->FindValue("Small") != nullptr && stored->FindValue("Big") == nullptr;
+        _exit((failed ? 0 : 1) | (notKept ? 0 : 2) | (unchanged ? 0 : 4) | (next ? 0 : 8) | (written ? 0 : 16));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 set failed, 2 not kept, 4 file unchanged, 8 next set, 16 written";
+    RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, StoreDamagedWhileRunningKeepsTheSettingsInUse)

@@ -1,8 +1,10 @@
 #pragma once
 // The state of a PDF printer DC.
 
+#include "platform/core/AtomicFile.h"
 #include "platform/gdi/internal/Objects.h"
 
+#include <memory>
 #include <string>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -12,7 +14,7 @@ namespace gdi {
 
 struct CairoPage {
     std::string path;
-    std::string tempPath;
+    std::unique_ptr<qvx::AtomicFile> output; // the open document's file, replacing path when it ends
     int widthPx = 0;
     int heightPx = 0;
     int dpi = 300;

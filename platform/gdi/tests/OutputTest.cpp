@@ -97,7 +97,7 @@ TEST(Output, PrinterWritesAPdfPageForEachPage)
     }
     ASSERT_GT(dc.EndDoc(), 0);
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(file + ".part"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), {}), 1) << "no temporary is left";
     const std::string info = run("/usr/bin/pdfinfo '" + file + "' 2>&1");
     const size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
@@ -138,7 +138,7 @@ TEST(Output, PrinterRefusesBadCallsAndAbortLeavesNoFile)
     ASSERT_GT(StartPage(dc), 0);
     AbortDoc(dc);
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(file + ".part"));
+    EXPECT_TRUE(fs::is_empty(dir.path)) << "no temporary is left";
     DeleteDC(dc);
 }
 

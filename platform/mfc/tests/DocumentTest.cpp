@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +123,36 @@ TEST_F(DocumentTest, OpenFailuresReportAndLeaveTheDocumentEmpty)
     EXPECT_TRUE(doc.text.IsEmpty());
     EXPECT_TRUE(doc.GetPathName().IsEmpty());
     EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST_F(DocumentTest, SaveClearsDeadWritersLeftoversAndNamesTheTargetOnFailure)
+{
+    TextDocument doc;
+    doc.text = "plan";
+    ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string leftover = qvx::AtomicFile::TemporaryName(Path("plan.qvx").str(), dead, 1);
+    std::ofstream(leftover) << "half a plan";
+    ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(FilesInFolder(), 1);
+
+    std::filesystem::create_directory(folder / "taken.qvx");
+    EXPECT_FALSE(doc.OnSaveDocument(Path("taken.qvx")));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(Path("taken.qvx").str()), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find("qvxtmp"), std::string::npos) << messages[0];
+}
+
+TEST_F(DocumentTest, OpeningAFifoIsRefusedAtOnce)
+{
+    ASSERT_EQ(::mkfifo(Path("pipe.qvx"), 0600), 0);
+    TextDocument doc;
+    EXPECT_FALSE(doc.OnOpenDocument(Path("pipe.qvx")));
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(DocumentTest, SaveModifiedAsksOnlyWhenModified)
