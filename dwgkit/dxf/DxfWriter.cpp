@@ -243,6 +243,30 @@ int DwgKitDxfWriteHandle(DwgKitDrawing* out, int code, const DwgKitHandle& h)
     return DwgKitDxfWriteString(out, code, text);
 }
 
+int DwgKitDxfWriteBinary(DwgKitDrawing* out, int code, const uint8_t* bytes, size_t n)
+{
+    n = std::min<size_t>(n, 255);
+    if (!DwgKitDxfWriteCode(out, code))
+        return 0;
+    if (Binary(out)) {
+        uint8_t len = static_cast<uint8_t>(n);
+        return Emit(out, &len, 1) && Emit(out, bytes, n);
+    }
+    char hex[2 * 255 + 1];
+    DwgKitBytesToHex(bytes, static_cast<int>(n), hex);
+    return EmitLine(out, hex, 2 * n);
+}
+
+int DwgKitDxfWriteBinaryChunks(DwgKitDrawing* out, int code, const DwgKitBlob* blob, size_t chunk)
+{
+    if (!blob)
+        return 1;
+    for (size_t at = 0; at < blob->bytes.size(); at += chunk)
+        if (!DwgKitDxfWriteBinary(out, code, blob->bytes.data() + at, std::min(chunk, blob->bytes.size() - at)))
+            return 0;
+    return 1;
+}
+
 DwgKitDxfNames& DwgKitDxfCurrentNames() { return gNames; }
 
 bool DwgKitDxfResolveName(DwgKitDrawing* source, int kind, const DwgKitHandle& h, std::string& name)
@@ -393,21 +417,7 @@ bool WriteXdata(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitBlob* xdata)
                 ok = DwgKitDxfWriteString(out, 1003, DwgKitNodeRecord<DwgKitLayerRecord>(n).name);
             break;
         }
-        case 1004: {
-            if (!DwgKitDxfWriteCode(out, 1004)) {
-                ok = false;
-                break;
-            }
-            if (Binary(out)) {
-                uint8_t len = static_cast<uint8_t>(item.length);
-                ok = Emit(out, &len, 1) && Emit(out, item.value, len);
-            } else {
-                char hex[520];
-                DwgKitBytesToHex(item.value, item.length, hex);
-                ok = EmitLine(out, hex, std::strlen(hex));
-            }
-            break;
-        }
+        case 1004: ok = DwgKitDxfWriteBinary(out, 1004, item.value, static_cast<size_t>(std::max<int16_t>(item.length, 0))); break;
         case 1005: ok = DwgKitDxfWriteHandle(out, 1005, item.Handle()); break;
         case 1010:
         case 1011:
@@ -883,11 +893,9 @@ bool WriteXrecordItems(DwgKitDrawing* out, DwgKitBlob* items)
             ok = DwgKitDxfWriteLong(out, code, item->i32);
         else if ((code >= 40 && code <= 59) || (code >= 140 && code <= 147) || (code >= 1010 && code <= 1059))
             ok = DwgKitDxfWriteReal(out, code, item->real);
-        else if (code >= 310 && code <= 319) {
-            char hex[520];
-            DwgKitBytesToHex(item->binary, item->binaryLength, hex);
-            ok = DwgKitDxfWriteString(out, code, hex);
-        } else if (code >= 320 && code <= 369)
+        else if (code >= 310 && code <= 319)
+            ok = DwgKitDxfWriteBinary(out, code, item->binary, item->binaryLength);
+        else if (code >= 320 && code <= 369)
             ok = DwgKitDxfWriteHandle(out, code, item->handle);
         else
             ok = DwgKitDxfWriteText(out, code, item->text);
@@ -1073,10 +1081,27 @@ bool WriteEntitiesSection(DwgKitDrawing* source, DwgKitDrawing* out, int progres
            DwgKitDxfWriteString(out, 0, "ENDSEC");
 }
 
+// Handles written must be unique: the space blocks' BLOCK and ENDBLK get their own when the source had
+// none, and the seed starts above every handle the source holds.
+void PrepareHandles(DwgKitDrawing* source, DwgKitDrawing* out)
+{
+    DwgKitHeaderRecord& h = *out->header;
+    if (Version(out) >= 5) {
+        h.HANDLING = 1;
+        for (DwgKitHandle* e : {&source->modelBlockEntity, &source->modelEndblkEntity, &source->paperBlockEntity,
+                                &source->paperEndblkEntity})
+            if (e->IsNull())
+                *e = DwgKitTakeHandle(source);
+    }
+    if (h.HANDLING != 0 && h.HANDSEED < source->nextHandle)
+        h.HANDSEED = source->nextHandle;
+}
+
 bool WriteHeaderPart(DwgKitDrawing* source, DwgKitDrawing* out, int r12Extras, bool reserveLw)
 {
     if (!ResolveHeaderNames(source, *out->header))
         return false;
+    PrepareHandles(source, out);
     DwgKitHandle seed = out->header->HANDSEED;
     if (reserveLw) {
         DwgKitReserveLwPolylineHandles(source, out, &seed);

@@ -19,6 +19,11 @@ int DwgKitDxfWriteReal(DwgKitDrawing* out, int code, double v);
 int DwgKitDxfWriteDouble(DwgKitDrawing* out, int code, double v);
 int DwgKitDxfWriteAngle(DwgKitDrawing* out, int code, double radians);
 int DwgKitDxfWriteHandle(DwgKitDrawing* out, int code, const DwgKitHandle& h);
+// Binary chunk (310-319, 1004): hexadecimal text in ASCII files, a length byte and the bytes in binary
+// files; at most 255 bytes (writers chunk at 127).
+int DwgKitDxfWriteBinary(DwgKitDrawing* out, int code, const uint8_t* bytes, size_t n);
+// Writes a blob as binary chunks of at most `chunk` bytes.
+int DwgKitDxfWriteBinaryChunks(DwgKitDrawing* out, int code, const DwgKitBlob* blob, size_t chunk);
 
 // Formats a real as the ASCII writer does (without the line end); returns the length.
 int DwgKitDxfFormatReal(double v, char* buffer);
