@@ -151,6 +151,17 @@ void DwgKitStrUpper(char* text)
             *text = static_cast<char>(*text - 32);
 }
 
+void DwgKitCanonicalName(char* name)
+{
+    static const char* const reserved[] = {"BYLAYER", "BYBLOCK", "CONTINUOUS", "STANDARD", "ACAD", "*MODEL_SPACE",
+                                           "*PAPER_SPACE", "*ACTIVE"};
+    for (const char* r : reserved)
+        if (DwgKitCompareNoCase(name, r) == 0) {
+            std::memcpy(name, r, std::strlen(r));
+            return;
+        }
+}
+
 int DwgKitCompareCharNoCase(int a, int b)
 {
     int x = Upper(a & 0xFF), y = Upper(b & 0xFF);

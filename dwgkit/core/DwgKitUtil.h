@@ -22,6 +22,8 @@ int DwgKitIsTinyDouble(double v);
 const char* DwgKitVersionTag(int index);
 void DwgKitStrUpper(char* text);
 int DwgKitCompareCharNoCase(int a, int b);
+// Gives the names the toolkit looks for (BYLAYER, STANDARD, *MODEL_SPACE ...) their upper-case spelling.
+void DwgKitCanonicalName(char* name);
 int DwgKitCompareNoCase(const char* a, const char* b);
 int DwgKitLookupVersionTag(const char* text);
 int DwgKitFindTag(const uint8_t* bytes, int length, const char* tag);

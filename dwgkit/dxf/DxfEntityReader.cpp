@@ -92,7 +92,7 @@ bool TextLayoutGroup(DwgKitDxfReaderState& s, DwgKitEntityData* data, Text& t, i
 {
     switch (code) {
     case 1: CaretText(data->textValue, s.value); return true;
-    case 7: s.entStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entStyle.data()); return true;
+    case 7: s.entStyle.assign(s.value); return true;
     case 11: t.alignment.x = v; return true;
     case 21: t.alignment.y = v; return true;
     case 40: t.height = v; return true;
@@ -341,12 +341,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             switch (code) {
             case 5: c->handle = s.handle; continue;
             case 6:
-                s.entLinetype.assign(s.value.substr(0, 32));
-                DwgKitStrUpper(s.entLinetype.data());
+                s.entLinetype.assign(s.value);
                 continue;
             case 8:
-                s.entLayer.assign(s.value.substr(0, 32));
-                DwgKitStrUpper(s.entLayer.data());
+                s.entLayer.assign(s.value);
                 continue;
             case 38:
                 if (lw)
@@ -545,10 +543,9 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             case kDwgKitBlock:
                 if (PointGroup(code, 10, data->block.base, v))
                     break;
-                if (code == 3 || (code == 2 && !data->block.name[0])) {
+                if (code == 3 || (code == 2 && !data->block.name[0]))
                     DwgKitCopyText(data->block.name, sizeof data->block.name, s.value.data(), s.value.size());
-                    DwgKitStrUpper(data->block.name);
-                } else if (code == 1)
+                else if (code == 1)
                     DwgKitCopyText(data->block.xrefPath, sizeof data->block.xrefPath, s.value.data(), s.value.size());
                 break;
             case kDwgKitInsert: {
@@ -556,7 +553,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 if (PointGroup(code, 10, i.insertion, v))
                     break;
                 switch (code) {
-                case 2: s.entBlock.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entBlock.data()); break;
+                case 2: s.entBlock.assign(s.value); break;
                 case 41: i.xScale = v; break;
                 case 42: i.yScale = v; break;
                 case 43: i.zScale = v; break;
@@ -622,8 +619,8 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 }
                 switch (code) {
                 case 1: DwgKitCopyText(data->textValue, sizeof data->textValue, s.value.data(), s.value.size()); break;
-                case 2: s.entBlock.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entBlock.data()); break;
-                case 3: s.entDimStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entDimStyle.data()); break;
+                case 2: s.entBlock.assign(s.value); break;
+                case 3: s.entDimStyle.assign(s.value); break;
                 case 40: m.leaderLength = v; break;
                 case 50: m.rotation = v * kDegToRad; break;
                 case 51: m.horizontalDirection = v * kDegToRad; break;
@@ -702,8 +699,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                         leaderVertices.back().z = v;
                     break;
                 case 3:
-                    s.entDimStyle.assign(s.value.substr(0, 32));
-                    DwgKitStrUpper(s.entDimStyle.data());
+                    s.entDimStyle.assign(s.value);
                     break;
                 case 40: l.textHeight = v; break;
                 case 41: l.textWidth = v; break;
@@ -726,7 +722,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 if (PointGroup(code, 10, m.start, v))
                     break;
                 switch (code) {
-                case 2: s.entMlineStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entMlineStyle.data()); break;
+                case 2: s.entMlineStyle.assign(s.value); break;
                 case 40: m.scale = v; break;
                 case 70: m.justification = s.i16; break;
                 case 71: m.flags = s.i16; break;
@@ -751,8 +747,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 if (code == 1)
                     CaretText(data->textValue, s.value);
                 else if (code == 3) {
-                    s.entDimStyle.assign(s.value.substr(0, 32));
-                    DwgKitStrUpper(s.entDimStyle.data());
+                    s.entDimStyle.assign(s.value);
                 }
                 break;
             case kDwgKitRegion:
@@ -786,7 +781,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                     }
                     break;
                 }
-                case 7: s.entStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entStyle.data()); break;
+                case 7: s.entStyle.assign(s.value); break;
                 case 40: m.height = v; break;
                 case 41: m.referenceWidth = v; break;
                 case 71: m.attachment = static_cast<uint8_t>(s.i16); break;

@@ -633,15 +633,17 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
             }
             continue;
         }
+        // Current names are kept whole; the records they name may be longer than older versions allow.
+        constexpr size_t kName = kDwgKitNameSize - 1;
         static const struct {
             const char* name;
             std::string DwgKitDxfReaderState::*field;
             size_t size;
         } nameVars[] = {
-            {"CELTYPE", &DwgKitDxfReaderState::curLinetype, 32}, {"CLAYER", &DwgKitDxfReaderState::curLayer, 32},
-            {"CMLSTYLE", &DwgKitDxfReaderState::mlineStyle, 32}, {"DIMSTYLE", &DwgKitDxfReaderState::dimStyle, 31},
-            {"DIMTXSTY", &DwgKitDxfReaderState::dimTextStyle, 32}, {"PUCSNAME", &DwgKitDxfReaderState::pucsName, 31},
-            {"TEXTSTYLE", &DwgKitDxfReaderState::curTextStyle, 31}, {"UCSNAME", &DwgKitDxfReaderState::ucsName, 31},
+            {"CELTYPE", &DwgKitDxfReaderState::curLinetype, kName}, {"CLAYER", &DwgKitDxfReaderState::curLayer, kName},
+            {"CMLSTYLE", &DwgKitDxfReaderState::mlineStyle, kName}, {"DIMSTYLE", &DwgKitDxfReaderState::dimStyle, kName},
+            {"DIMTXSTY", &DwgKitDxfReaderState::dimTextStyle, kName}, {"PUCSNAME", &DwgKitDxfReaderState::pucsName, kName},
+            {"TEXTSTYLE", &DwgKitDxfReaderState::curTextStyle, kName}, {"UCSNAME", &DwgKitDxfReaderState::ucsName, kName},
         };
         bool handled = false;
         for (const auto& nv : nameVars) {
@@ -652,7 +654,7 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
                 return 0;
             }
             std::string value(s.value.substr(0, nv.size));
-            DwgKitStrUpper(value.data());
+            DwgKitCanonicalName(value.data());
             s.*(nv.field) = value;
             if (!DwgKitDxfReadGroup(d)) {
                 SectionError(154);
@@ -706,7 +708,9 @@ bool CountedRead(DwgKitDrawing* d)
         ScanProgress(d);
     if (!DwgKitDxfReadGroup(d))
         return false;
-    if (s.code == 5 || s.code == 105) {
+    if (s.code == 0)
+        s.inDimstyleRecord = s.value == "DIMSTYLE";
+    if ((s.code == 5 && !s.inDimstyleRecord) || s.code == 105) {
         DwgKitHandle h;
         DwgKitHexToHandle(s.value.data(), s.value.size(), &h);
         if (s.binary)

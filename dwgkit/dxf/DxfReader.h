@@ -48,6 +48,8 @@ struct DwgKitDxfReaderState {
     uint32_t sectionFlags = 0;
     // The highest handle (group 5 or 105) met by the scan.
     uint64_t highestHandle = 0;
+    // Inside a DIMSTYLE record group 5 names the arrow block, it is not a handle.
+    bool inDimstyleRecord = false;
     bool insideBlock = false;
     uint32_t blockOffset = 0;
     // Scan progress.

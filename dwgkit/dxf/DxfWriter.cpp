@@ -1081,13 +1081,16 @@ bool WriteEntitiesSection(DwgKitDrawing* source, DwgKitDrawing* out, int progres
            DwgKitDxfWriteString(out, 0, "ENDSEC");
 }
 
-// Handles written must be unique: the space blocks' BLOCK and ENDBLK get their own when the source had
-// none, and the seed starts above every handle the source holds.
+// Handles written must be unique: the tables and the space blocks' BLOCK and ENDBLK get their own when
+// the source had none, and the seed starts above every handle the source holds.
 void PrepareHandles(DwgKitDrawing* source, DwgKitDrawing* out)
 {
     DwgKitHeaderRecord& h = *out->header;
     if (Version(out) >= 5) {
         h.HANDLING = 1;
+        for (DwgKitHandle& table : source->tableControl)
+            if (table.IsNull())
+                table = DwgKitTakeHandle(source);
         for (DwgKitHandle* e : {&source->modelBlockEntity, &source->modelEndblkEntity, &source->paperBlockEntity,
                                 &source->paperEndblkEntity})
             if (e->IsNull())

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sys/wait.h>
 
@@ -83,6 +84,38 @@ std::vector<std::string> FixtureFiles()
     return files;
 }
 
+// The handles an ASCII file gives its records (groups 5 and 105; group 5 of a DIMSTYLE is its arrow
+// block) and its $HANDSEED.
+struct FileHandles {
+    std::vector<uint64_t> handles;
+    uint64_t seed = 0;
+};
+
+FileHandles ReadHandles(const std::string& path)
+{
+    FileHandles out;
+    std::ifstream in(path, std::ios::binary);
+    std::string code, value, record, variable;
+    auto trim = [](std::string& s) {
+        while (!s.empty() && (s.back() == '\r' || s.back() == ' '))
+            s.pop_back();
+        s.erase(0, s.find_first_not_of(' '));
+    };
+    while (std::getline(in, code) && std::getline(in, value)) {
+        trim(code);
+        trim(value);
+        if (code == "0")
+            record = value;
+        else if (code == "9")
+            variable = value;
+        else if (code == "5" && record == "SECTION" && variable == "$HANDSEED")
+            out.seed = std::stoull(value, nullptr, 16);
+        else if ((code == "5" && record != "SECTION" && record != "DIMSTYLE") || code == "105")
+            out.handles.push_back(std::stoull(value, nullptr, 16));
+    }
+    return out;
+}
+
 std::string Describe(const Counts& counts)
 {
     std::string s;
@@ -109,8 +142,21 @@ protected:
                 ASSERT_NE(back, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
                 EXPECT_EQ(Describe(CountEntities(back, -1)), Describe(expected));
                 DwgKitFreeDrawing(back);
+                if (form == 1)
+                    CheckHandles(path);
                 outputs.push_back(path);
             }
+        }
+    }
+
+    // Every handle in the file is unique and below the seed it declares.
+    static void CheckHandles(const std::string& path)
+    {
+        FileHandles f = ReadHandles(path);
+        std::sort(f.handles.begin(), f.handles.end());
+        EXPECT_EQ(std::adjacent_find(f.handles.begin(), f.handles.end()), f.handles.end()) << "a handle repeats";
+        if (!f.handles.empty()) {
+            EXPECT_GT(f.seed, f.handles.back());
         }
     }
 
