@@ -4,6 +4,8 @@
 #include "dwgkit/core/DwgKitTypes.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 struct DwgKitDrawing;
 struct DwgKitHeaderRecord;
@@ -37,6 +39,9 @@ const char* DwgKitCodePageNameOf(int index);
 int DwgKitCodePageCount();
 int DwgKitCodePageToUnicode(int index, uint16_t code, uint16_t* out);
 int DwgKitUnicodeToCodePage(int index, uint16_t value, uint16_t* out);
+// UTF-8 text in the bytes of a code page; characters the page lacks become \U+XXXX escapes. Bytes that
+// are no UTF-8 stay as they are.
+std::string DwgKitUtf8ToCodePage(std::string_view text, int codePage);
 
 int32_t DwgKitJulianDay(int16_t day, int16_t month, int16_t year);
 void DwgKitJulianToDate(int32_t j, int16_t* day, int16_t* month, int16_t* year);

@@ -315,6 +315,11 @@ int DwgKitDxfReadGroup(DwgKitDrawing* d)
             return 0;
         }
     } while (s.code == 999);
+    if (s.utf8Text && DwgKitDxfGroupClass(s.code) == DwgKitGroupClass::String &&
+        std::any_of(s.value.begin(), s.value.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; })) {
+        s.textScratch = DwgKitUtf8ToCodePage(s.value, d->header->DWGCODEPAGE);
+        s.value = s.textScratch;
+    }
     return 1;
 }
 
@@ -674,6 +679,12 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
         DwgKitSetText(header->ACADVER, "AC1002");
     if (std::strcmp(header->ACADVER, "AC1013") == 0)
         DwgKitCtx()->betaFlag = true;
+    // From AC1021 on texts are UTF-8; the names read so far are turned into the code page too.
+    s.utf8Text = std::strncmp(header->ACADVER, "AC10", 4) == 0 && std::strcmp(header->ACADVER, "AC1021") >= 0;
+    if (s.utf8Text)
+        for (std::string* name : {&s.curLinetype, &s.curLayer, &s.mlineStyle, &s.dimStyle, &s.dimTextStyle,
+                                  &s.pucsName, &s.curTextStyle, &s.ucsName})
+            *name = DwgKitUtf8ToCodePage(*name, header->DWGCODEPAGE);
     d->version = DwgKitLookupVersionTag(header->ACADVER);
     if (d->version < 0) {
         d->readAsOlder = header->ACADVER[0] != 0;

@@ -29,6 +29,9 @@ struct DwgKitDxfReaderState {
     int code = 0;
     std::string_view value;
     std::string scratch;
+    // Files from AC1021 on hold their texts as UTF-8; they are turned into the drawing's code page.
+    bool utf8Text = false;
+    std::string textScratch;
     double dval = 0;
     int16_t i16 = 0;
     int32_t i32 = 0;
