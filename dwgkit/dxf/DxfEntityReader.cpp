@@ -301,6 +301,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         if (proxy)
             DwgKitDxfBeginProxyStream(stream, kDwgKitProxyEntity, proxyClass);
 
+        bool embedded = false;
         while (true) {
             size_t before = s.pos;
             if (!DwgKitDxfReadGroup(d)) {
@@ -332,6 +333,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 DwgKitDxfStreamGroup(d, stream);
                 continue;
             }
+            // An embedded object (group 101 on) repeats the entity's group codes with other meanings.
+            embedded = embedded || code == 101;
+            if (embedded && code < 1000)
+                continue;
             // Common groups.
             if (code >= 1000) {
                 if (DwgKitDxfAddXdataGroup(d, code) && hasXdata)

@@ -65,7 +65,8 @@ Counts CountEntities(DwgKitDrawing* d, int version)
 {
     Counts counts;
     CountList(d, d->modelSpace, "model", version, counts);
-    CountList(d, d->paperSpace, "paper", version, counts);
+    // Files before AC1006 have no paper space: its entities come back in model space.
+    CountList(d, d->paperSpace, version >= 0 && version < 3 ? "model" : "paper", version, counts);
     for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next) {
         const auto& b = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
         if (b.handle != d->modelSpaceBlock && b.handle != d->paperSpaceBlock)
