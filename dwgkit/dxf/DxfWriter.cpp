@@ -244,6 +244,18 @@ int DwgKitDxfWriteHandle(DwgKitDrawing* out, int code, const DwgKitHandle& h)
     return DwgKitDxfWriteString(out, code, text);
 }
 
+namespace {
+
+// A block's name before shortening: anonymous blocks are renumbered by their position in the list.
+std::string BlockNameAt(const DwgKitBlockHeaderRecord& r, int position)
+{
+    if (r.name[0] != '*' || std::strcmp(r.name, "*MODEL_SPACE") == 0 || std::strcmp(r.name, "*PAPER_SPACE") == 0)
+        return r.name;
+    return std::string(r.name, std::min<size_t>(2, std::strlen(r.name))) + std::to_string(position);
+}
+
+} // namespace
+
 int DwgKitDxfWriteBinary(DwgKitDrawing* out, int code, const uint8_t* bytes, size_t n)
 {
     n = std::min<size_t>(n, 255);
@@ -358,12 +370,13 @@ void DwgKitDxfPlanOutputNames(DwgKitDrawing* source)
     PlanTableNames(TableNames<DwgKitUcsRecord>(source->ucses));
     PlanTableNames(TableNames<DwgKitRegAppRecord>(source->regApps));
     PlanTableNames(TableNames<DwgKitDimStyleRecord>(source->dimStyles));
-    // Blocks by the name they are written under (anonymous blocks renumbered).
+    // Blocks by the name they are written under (anonymous blocks renumbered by position).
     std::vector<std::pair<DwgKitHandle, std::string>> blocks;
-    for (DwgKitListNode* n = source->blockHeaders->first; n; n = n->next) {
+    int position = 0;
+    for (DwgKitListNode* n = source->blockHeaders->first; n; n = n->next, ++position) {
         const auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
         if (!r.erased)
-            blocks.emplace_back(r.handle, DwgKitDxfBlockOutputName(source, r.handle));
+            blocks.emplace_back(r.handle, BlockNameAt(r, position));
     }
     PlanTableNames(std::move(blocks));
 }
@@ -420,12 +433,8 @@ std::string DwgKitDxfBlockOutputName(DwgKitDrawing* source, const DwgKitHandle& 
     int position = 0;
     for (DwgKitListNode* n = source->blockHeaders->first; n; n = n->next, ++position) {
         const auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
-        if (r.handle != block)
-            continue;
-        if (r.name[0] != '*' || std::strcmp(r.name, "*MODEL_SPACE") == 0 || std::strcmp(r.name, "*PAPER_SPACE") == 0)
-            return DwgKitDxfOutputName(r.handle, r.name);
-        std::string name(r.name, std::min<size_t>(2, std::strlen(r.name)));
-        return name + std::to_string(position);
+        if (r.handle == block)
+            return DwgKitDxfOutputName(r.handle, BlockNameAt(r, position).c_str());
     }
     return {};
 }
