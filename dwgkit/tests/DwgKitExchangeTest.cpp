@@ -94,27 +94,6 @@ TEST_P(DwgKitExchange, LongAndCaseTwinNamesStaySeparate)
     DwgKitFreeDrawing(d);
 }
 
-TEST_P(DwgKitExchange, ProxyGraphicsSurviveBinaryFiles)
-{
-    if (std::get<0>(GetParam()) < 5)
-        GTEST_SKIP() << "files before R13 hold no proxy entities";
-    DwgKitDrawing* d = DwgKitLoadDrawing(Fixture("proxy_graphics_ac1014.dxf").c_str(), 1);
-    ASSERT_NE(d, nullptr) << DwgKitLastError();
-    auto before = Entities(d->modelSpace);
-    ASSERT_EQ(before[0].first.type, kDwgKitProxyEntity);
-    std::vector<uint8_t> graphics = before[0].second.proxy.graphics->bytes;
-    ASSERT_EQ(graphics.size(), 40u);
-    DwgKitDrawing* back = SaveAndLoad(d);
-    ASSERT_NE(back, nullptr);
-    auto after = Entities(back->modelSpace);
-    ASSERT_EQ(after.size(), 2u);
-    ASSERT_EQ(after[0].first.type, kDwgKitProxyEntity);
-    ASSERT_NE(after[0].second.proxy.graphics, nullptr);
-    EXPECT_EQ(after[0].second.proxy.graphics->bytes, graphics);
-    DwgKitFreeDrawing(back);
-    DwgKitFreeDrawing(d);
-}
-
 TEST_P(DwgKitExchange, PaperSpaceViewportsGetTheirView)
 {
     DwgKitDrawing* d = DwgKitLoadDrawing(Fixture("paper_viewports_ac1015.dxf").c_str(), 1);
@@ -137,6 +116,30 @@ INSTANTIATE_TEST_SUITE_P(Versions, DwgKitExchange, ::testing::Combine(::testing:
                              return std::string(DwgKitVersionTag(std::get<0>(info.param))) +
                                     (std::get<1>(info.param) == 1 ? "_ascii" : "_binary");
                          });
+
+TEST_F(DwgKitTest, ProxyGraphicsSurviveBinaryFiles)
+{
+    DwgKitDrawing* d = DwgKitLoadDrawing(Fixture("proxy_graphics_ac1014.dxf").c_str(), 1);
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    auto before = Entities(d->modelSpace);
+    ASSERT_EQ(before[0].first.type, kDwgKitProxyEntity);
+    std::vector<uint8_t> graphics = before[0].second.proxy.graphics->bytes;
+    ASSERT_EQ(graphics.size(), 40u);
+    std::string path = Path("out.dxf");
+    for (int version : {5, 6}) {
+        SCOPED_TRACE(version);
+        ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), kDwgKitBinaryDxf, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+        DwgKitDrawing* back = DwgKitLoadDrawing(path.c_str(), 1);
+        ASSERT_NE(back, nullptr) << DwgKitLastError();
+        auto after = Entities(back->modelSpace);
+        ASSERT_EQ(after.size(), 2u);
+        ASSERT_EQ(after[0].first.type, kDwgKitProxyEntity);
+        ASSERT_NE(after[0].second.proxy.graphics, nullptr);
+        EXPECT_EQ(after[0].second.proxy.graphics->bytes, graphics);
+        DwgKitFreeDrawing(back);
+    }
+    DwgKitFreeDrawing(d);
+}
 
 TEST_F(DwgKitTest, TextOfUtf8FilesIsHeldInTheCodePage)
 {
