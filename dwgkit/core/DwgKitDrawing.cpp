@@ -250,15 +250,19 @@ template <class R>
 int FindByName(DwgKitDrawing* d, const char* name, DwgKitHandle* out)
 {
     DwgKitRecordList* list = TableInfo<R>::List(d);
+    // Names compare without case; a record of the exact spelling wins over one that differs in case.
+    const R* match = nullptr;
     for (DwgKitListNode* n = list ? list->first : nullptr; n; n = n->next) {
         const R& r = DwgKitNodeRecord<R>(n);
         if (std::strcmp(r.name, name) == 0) {
-            *out = r.handle;
-            return 1;
+            match = &r;
+            break;
         }
+        if (!match && DwgKitCompareNoCase(r.name, name) == 0)
+            match = &r;
     }
-    *out = DwgKitHandle();
-    return 0;
+    *out = match ? match->handle : DwgKitHandle();
+    return match ? 1 : 0;
 }
 
 template <class R>

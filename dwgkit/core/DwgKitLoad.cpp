@@ -157,7 +157,8 @@ bool LoadLayers(DwgKitDrawing* d)
                 wanted = "CONTINUOUS";
             for (DwgKitListNode* n = d->linetypes->first; n; n = n->next) {
                 const auto& lt = DwgKitNodeRecord<DwgKitLinetypeRecord>(n);
-                if (wanted == lt.name && wanted != "BYBLOCK" && wanted != "BYLAYER") {
+                if (DwgKitCompareNoCase(wanted.c_str(), lt.name) == 0 && lt.handle != d->byblockLinetype &&
+                    lt.handle != d->bylayerLinetype) {
                     r.linetype = lt.handle;
                     break;
                 }
@@ -267,10 +268,13 @@ bool LoadDimStyles(DwgKitDrawing* d)
     return true;
 }
 
-bool IsSpaceName(const char* name, bool& model)
+// The layout blocks: "*MODEL_SPACE" and "*PAPER_SPACE" in any case; files before R13 may name them with "$".
+bool IsSpaceName(const char* name, int version, bool& model)
 {
-    model = std::strcmp(name, "*MODEL_SPACE") == 0;
-    return model || std::strcmp(name, "*PAPER_SPACE") == 0;
+    if (name[0] != '*' && !(name[0] == '$' && version < 5))
+        return false;
+    model = DwgKitCompareNoCase(name + 1, "MODEL_SPACE") == 0;
+    return model || DwgKitCompareNoCase(name + 1, "PAPER_SPACE") == 0;
 }
 
 } // namespace
@@ -358,7 +362,6 @@ int DwgKitReadXdataToBlob(DwgKitDrawing* d, DwgKitBlob** out)
         uint32_t offset = DwgKitBlobSize(c) + 8;
         DwgKitBlobWriteEedItem(c, item.get());
         if ((code == 1001 || code == 1003) && gLoad) {
-            DwgKitStrUpper(name.data());
             gLoad->pending.push_back({blob, offset, code == 1001 ? 0 : 1, name});
         }
     }
@@ -418,9 +421,9 @@ DwgKitHandle LayerByName(DwgKitDrawing* d, const std::string& name)
 
 DwgKitHandle LinetypeByName(DwgKitDrawing* d, const std::string& name)
 {
-    if (name == "BYLAYER")
+    if (DwgKitCompareNoCase(name.c_str(), "BYLAYER") == 0)
         return d->bylayerLinetype;
-    if (name == "BYBLOCK")
+    if (DwgKitCompareNoCase(name.c_str(), "BYBLOCK") == 0)
         return d->byblockLinetype;
     if (d->cacheName[1] == name && !d->cacheHandle[1].IsNull())
         return d->cacheHandle[1];
@@ -714,7 +717,7 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
     }
     auto recordHandle = [&](const char* name) {
         for (auto& [n, h] : records)
-            if (n == name)
+            if (DwgKitCompareNoCase(n.c_str(), name) == 0)
                 return h;
         return DwgKitHandle();
     };
@@ -727,7 +730,7 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
             return false;
         }
         bool model = false;
-        if (IsSpaceName(r->name, model)) {
+        if (IsSpaceName(r->name, d->version, model)) {
             (model ? gLoad->modelBlockOffset : gLoad->paperBlockOffset) = r->fileOffset;
             (model ? gLoad->haveModelOffset : gLoad->havePaperOffset) = true;
             DropRecordBlobs(*r);
@@ -883,7 +886,7 @@ bool ResolveHeaderRefs(DwgKitDrawing* d)
     if (lt != "BYLAYER" && !DwgKitFindLinetypeByName(d, lt.c_str(), &h.CELTYPE))
         h.CELTYPE = d->byblockLinetype;
     h.DIMSTYLE = DwgKitHandle();
-    if (!s.dimStyle.empty() && s.dimStyle != "*UNNAMED")
+    if (!s.dimStyle.empty() && DwgKitCompareNoCase(s.dimStyle.c_str(), "*UNNAMED") != 0)
         DwgKitFindDimStyleByName(d, s.dimStyle.c_str(), &h.DIMSTYLE);
     DwgKitFindUcsByName(d, s.pucsName.c_str(), &h.PUCSNAME);
     DwgKitFindUcsByName(d, s.ucsName.c_str(), &h.UCSNAME);
@@ -902,7 +905,7 @@ void FindCurrentMlineStyle(DwgKitDrawing* d)
     DwgKitDxfReaderState& s = DwgKitDxf(d);
     for (DwgKitListNode* n = d->objects->first; n; n = n->next) {
         auto* node = static_cast<DwgKitObjectNode*>(n);
-        if (node->common.kind == kDwgKitObjMlineStyle && s.mlineStyle == node->data.name) {
+        if (node->common.kind == kDwgKitObjMlineStyle && DwgKitCompareNoCase(s.mlineStyle.c_str(), node->data.name) == 0) {
             d->header->CMLSTYLE = node->common.handle;
             return;
         }

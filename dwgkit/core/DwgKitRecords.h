@@ -469,7 +469,7 @@ struct DwgKitEntityData {
         DwgKitImageData image;
         DwgKitModelerData modeler;
         DwgKitProxyData proxy;
-        uint8_t raw[600] = {};
+        uint8_t raw[1024] = {};
     };
     // Texts: TEXT, DIMENSION, TOLERANCE, MTEXT (at most 255 characters here) and ATTRIB value or
     // ATTDEF default in textValue; ATTDEF and ATTRIB tag; ATTDEF prompt.
@@ -485,7 +485,7 @@ struct DwgKitEntityData {
         textValue[0] = tag[0] = prompt[0] = 0;
     }
 };
-static_assert(sizeof(DwgKitBlockData) <= 600 && sizeof(DwgKitHatchData) <= 600 && sizeof(DwgKitImageData) <= 600);
+static_assert(sizeof(DwgKitBlockData) <= 1024 && sizeof(DwgKitHatchData) <= 1024 && sizeof(DwgKitImageData) <= 1024);
 
 // Object kinds.
 constexpr int16_t kDwgKitObjDictionary = 32;

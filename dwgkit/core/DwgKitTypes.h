@@ -52,7 +52,7 @@ struct DwgKitPoint3 {
 };
 
 // Sizes of the fixed text fields of the records, the terminating zero included.
-constexpr size_t kDwgKitNameSize = 33;
+constexpr size_t kDwgKitNameSize = 256;
 constexpr size_t kDwgKitTextSize = 513;
 constexpr size_t kDwgKitPathSize = 513;
 

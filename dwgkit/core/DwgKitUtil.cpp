@@ -4,6 +4,7 @@
 #include "dwgkit/core/DwgKitDrawing.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <filesystem>
@@ -151,6 +152,17 @@ void DwgKitStrUpper(char* text)
             *text = static_cast<char>(*text - 32);
 }
 
+void DwgKitCanonicalName(char* name)
+{
+    static const char* const reserved[] = {"BYLAYER", "BYBLOCK", "CONTINUOUS", "STANDARD", "ACAD", "*MODEL_SPACE",
+                                           "*PAPER_SPACE", "*ACTIVE"};
+    for (const char* r : reserved)
+        if (DwgKitCompareNoCase(name, r) == 0) {
+            std::memcpy(name, r, std::strlen(r));
+            return;
+        }
+}
+
 int DwgKitCompareCharNoCase(int a, int b)
 {
     int x = Upper(a & 0xFF), y = Upper(b & 0xFF);
@@ -275,6 +287,54 @@ int DwgKitCodePageToUnicode(int index, uint16_t code, uint16_t* out)
             return 1;
         }
     return 0;
+}
+
+namespace {
+
+// Decodes one UTF-8 character at `at`; 0 when the bytes there are no well-formed character.
+size_t DecodeUtf8(std::string_view t, size_t at, uint32_t& cp)
+{
+    unsigned char c = static_cast<unsigned char>(t[at]);
+    size_t n = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (n == 0 || at + n > t.size())
+        return 0;
+    cp = c & (0xFF >> (n + 1));
+    for (size_t k = 1; k < n; ++k) {
+        unsigned char b = static_cast<unsigned char>(t[at + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    return cp >= least[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF) ? n : 0;
+}
+
+} // namespace
+
+std::string DwgKitUtf8ToCodePage(std::string_view text, int codePage)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        size_t n = static_cast<unsigned char>(text[i]) < 0x80 ? 0 : DecodeUtf8(text, i, cp);
+        if (n == 0) {
+            out += text[i++];
+            continue;
+        }
+        i += n;
+        uint16_t code = 0;
+        if (cp <= 0xFFFF && DwgKitUnicodeToCodePage(codePage, static_cast<uint16_t>(cp), &code) && code >= 0x80) {
+            if (code > 0xFF)
+                out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+            continue;
+        }
+        char escape[16];
+        std::snprintf(escape, sizeof escape, "\\U+%04X", cp <= 0xFFFF ? cp : 0xFFFDu);
+        out += escape;
+    }
+    return out;
 }
 
 int DwgKitUnicodeToCodePage(int index, uint16_t value, uint16_t* out)

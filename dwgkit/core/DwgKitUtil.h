@@ -4,6 +4,8 @@
 #include "dwgkit/core/DwgKitTypes.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 struct DwgKitDrawing;
 struct DwgKitHeaderRecord;
@@ -22,6 +24,8 @@ int DwgKitIsTinyDouble(double v);
 const char* DwgKitVersionTag(int index);
 void DwgKitStrUpper(char* text);
 int DwgKitCompareCharNoCase(int a, int b);
+// Gives the names the toolkit looks for (BYLAYER, STANDARD, *MODEL_SPACE ...) their upper-case spelling.
+void DwgKitCanonicalName(char* name);
 int DwgKitCompareNoCase(const char* a, const char* b);
 int DwgKitLookupVersionTag(const char* text);
 int DwgKitFindTag(const uint8_t* bytes, int length, const char* tag);
@@ -35,6 +39,9 @@ const char* DwgKitCodePageNameOf(int index);
 int DwgKitCodePageCount();
 int DwgKitCodePageToUnicode(int index, uint16_t code, uint16_t* out);
 int DwgKitUnicodeToCodePage(int index, uint16_t value, uint16_t* out);
+// UTF-8 text in the bytes of a code page; characters the page lacks become \U+XXXX escapes. Bytes that
+// are no UTF-8 stay as they are.
+std::string DwgKitUtf8ToCodePage(std::string_view text, int codePage);
 
 int32_t DwgKitJulianDay(int16_t day, int16_t month, int16_t year);
 void DwgKitJulianToDate(int32_t j, int16_t* day, int16_t* month, int16_t* year);

@@ -93,7 +93,7 @@ bool TextLayoutGroup(DwgKitDxfReaderState& s, DwgKitEntityData* data, Text& t, i
 {
     switch (code) {
     case 1: CaretText(data->textValue, s.value); return true;
-    case 7: s.entStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entStyle.data()); return true;
+    case 7: s.entStyle.assign(s.value); return true;
     case 11: t.alignment.x = v; return true;
     case 21: t.alignment.y = v; return true;
     case 40: t.height = v; return true;
@@ -141,10 +141,7 @@ void LayoutGroup(DwgKitDxfReaderState& s, const DwgKitDxfEntityLayout& layout, D
             s.entShape.assign(s.value.substr(0, 32));
             DwgKitStrUpper(s.entShape.data());
             break;
-        case kDxfFieldBlockName:
-            s.entBlock.assign(s.value.substr(0, 32));
-            DwgKitStrUpper(s.entBlock.data());
-            break;
+        case kDxfFieldBlockName: s.entBlock.assign(s.value); break;
         default: break;
         }
         return;
@@ -345,6 +342,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         if (proxy)
             DwgKitDxfBeginProxyStream(stream, kDwgKitProxyEntity, proxyClass);
 
+        bool embedded = false;
         while (true) {
             size_t before = s.pos;
             if (!DwgKitDxfReadGroup(d)) {
@@ -376,6 +374,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 DwgKitDxfStreamGroup(d, stream);
                 continue;
             }
+            // An embedded object (group 101 on) repeats the entity's group codes with other meanings.
+            embedded = embedded || code == 101;
+            if (embedded && code < 1000)
+                continue;
             // Common groups.
             if (code >= 1000) {
                 if (DwgKitDxfAddXdataGroup(d, code) && hasXdata)
@@ -385,12 +387,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             switch (code) {
             case 5: c->handle = s.handle; continue;
             case 6:
-                s.entLinetype.assign(s.value.substr(0, 32));
-                DwgKitStrUpper(s.entLinetype.data());
+                s.entLinetype.assign(s.value);
                 continue;
             case 8:
-                s.entLayer.assign(s.value.substr(0, 32));
-                DwgKitStrUpper(s.entLayer.data());
+                s.entLayer.assign(s.value);
                 continue;
             case 38:
                 if (lw)
@@ -532,10 +532,9 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             case kDwgKitBlock:
                 if (PointGroup(code, 10, data->block.base, v))
                     break;
-                if (code == 3 || (code == 2 && !data->block.name[0])) {
+                if (code == 3 || (code == 2 && !data->block.name[0]))
                     DwgKitCopyText(data->block.name, sizeof data->block.name, s.value.data(), s.value.size());
-                    DwgKitStrUpper(data->block.name);
-                } else if (code == 1)
+                else if (code == 1)
                     DwgKitCopyText(data->block.xrefPath, sizeof data->block.xrefPath, s.value.data(), s.value.size());
                 break;
             case kDwgKitPolyline: {
@@ -590,8 +589,8 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 }
                 switch (code) {
                 case 1: DwgKitCopyText(data->textValue, sizeof data->textValue, s.value.data(), s.value.size()); break;
-                case 2: s.entBlock.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entBlock.data()); break;
-                case 3: s.entDimStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entDimStyle.data()); break;
+                case 2: s.entBlock.assign(s.value); break;
+                case 3: s.entDimStyle.assign(s.value); break;
                 case 40: m.leaderLength = v; break;
                 case 50: m.rotation = v * kDegToRad; break;
                 case 51: m.horizontalDirection = v * kDegToRad; break;
@@ -653,8 +652,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                         leaderVertices.back().z = v;
                     break;
                 case 3:
-                    s.entDimStyle.assign(s.value.substr(0, 32));
-                    DwgKitStrUpper(s.entDimStyle.data());
+                    s.entDimStyle.assign(s.value);
                     break;
                 case 40: l.textHeight = v; break;
                 case 41: l.textWidth = v; break;
@@ -677,7 +675,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 if (PointGroup(code, 10, m.start, v))
                     break;
                 switch (code) {
-                case 2: s.entMlineStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entMlineStyle.data()); break;
+                case 2: s.entMlineStyle.assign(s.value); break;
                 case 40: m.scale = v; break;
                 case 70: m.justification = s.i16; break;
                 case 71: m.flags = s.i16; break;
@@ -702,8 +700,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 if (code == 1)
                     CaretText(data->textValue, s.value);
                 else if (code == 3) {
-                    s.entDimStyle.assign(s.value.substr(0, 32));
-                    DwgKitStrUpper(s.entDimStyle.data());
+                    s.entDimStyle.assign(s.value);
                 }
                 break;
             case kDwgKitRegion:
@@ -737,7 +734,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                     }
                     break;
                 }
-                case 7: s.entStyle.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.entStyle.data()); break;
+                case 7: s.entStyle.assign(s.value); break;
                 case 40: m.height = v; break;
                 case 41: m.referenceWidth = v; break;
                 case 71: m.attachment = static_cast<uint8_t>(s.i16); break;

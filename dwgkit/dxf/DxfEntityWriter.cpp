@@ -715,14 +715,7 @@ struct EntityWriter {
 
     void Chunks(int code, const DwgKitBlob* blob, size_t size)
     {
-        if (!blob)
-            return;
-        char hex[2 * 127 + 1];
-        for (size_t at = 0; ok && at < blob->bytes.size(); at += size) {
-            int chunk = static_cast<int>(std::min<size_t>(size, blob->bytes.size() - at));
-            DwgKitBytesToHex(blob->bytes.data() + at, chunk, hex);
-            Str(code, hex);
-        }
+        ok = ok && DwgKitDxfWriteBinaryChunks(out, code, blob, size);
     }
 
     void Image()
@@ -794,14 +787,8 @@ struct EntityWriter {
     {
         const DwgKitProxyData& p = d.proxy;
         if (p.graphics && !p.graphics->bytes.empty()) {
-            const auto& g = p.graphics->bytes;
-            I32(92, static_cast<int32_t>(g.size()));
-            char hex[2 * 127 + 1];
-            for (size_t at = 0; ok && at < g.size(); at += 127) {
-                int chunk = static_cast<int>(std::min<size_t>(127, g.size() - at));
-                DwgKitBytesToHex(g.data() + at, chunk, hex);
-                Str(310, hex);
-            }
+            I32(92, static_cast<int32_t>(p.graphics->bytes.size()));
+            Chunks(310, p.graphics, 127);
         }
         ok = ok && DwgKitDxfReplayProxyStream(out, p.stream, p.ids);
     }

@@ -316,6 +316,11 @@ int DwgKitDxfReadGroup(DwgKitDrawing* d)
             return 0;
         }
     } while (s.code == 999);
+    if (s.utf8Text && DwgKitDxfGroupClass(s.code) == DwgKitGroupClass::String &&
+        std::any_of(s.value.begin(), s.value.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; })) {
+        s.textScratch = DwgKitUtf8ToCodePage(s.value, d->header->DWGCODEPAGE);
+        s.value = s.textScratch;
+    }
     return 1;
 }
 
@@ -519,8 +524,9 @@ bool ReadHeaderValue(DwgKitDrawing* d, DwgKitHeaderRecord* header, const DwgKitD
         break;
     }
     case kDxfHeaderName: {
-        std::string value(s.value.substr(0, static_cast<size_t>(var.extra)));
-        DwgKitStrUpper(value.data());
+        // Current names are kept whole; the records they name may be longer than older versions allow.
+        std::string value(s.value.substr(0, kDwgKitNameSize - 1));
+        DwgKitCanonicalName(value.data());
         s.*(var.readName) = value;
         break;
     }
@@ -564,6 +570,12 @@ int DwgKitDxfReadHeaderSection(DwgKitDrawing* d, DwgKitHeaderRecord* header)
         DwgKitSetText(header->ACADVER, "AC1002");
     if (std::strcmp(header->ACADVER, "AC1013") == 0)
         DwgKitCtx()->betaFlag = true;
+    // From AC1021 on texts are UTF-8; the names read so far are turned into the code page too.
+    s.utf8Text = std::strncmp(header->ACADVER, "AC10", 4) == 0 && std::strcmp(header->ACADVER, "AC1021") >= 0;
+    if (s.utf8Text)
+        for (std::string* name : {&s.curLinetype, &s.curLayer, &s.mlineStyle, &s.dimStyle, &s.dimTextStyle,
+                                  &s.pucsName, &s.curTextStyle, &s.ucsName})
+            *name = DwgKitUtf8ToCodePage(*name, header->DWGCODEPAGE);
     d->version = DwgKitLookupVersionTag(header->ACADVER);
     if (d->version < 0) {
         d->readAsOlder = header->ACADVER[0] != 0;
@@ -598,7 +610,9 @@ bool CountedRead(DwgKitDrawing* d)
         ScanProgress(d);
     if (!DwgKitDxfReadGroup(d))
         return false;
-    if (s.code == 5 || s.code == 105) {
+    if (s.code == 0)
+        s.inDimstyleRecord = s.value == "DIMSTYLE";
+    if ((s.code == 5 && !s.inDimstyleRecord) || s.code == 105) {
         DwgKitHandle h;
         DwgKitHexToHandle(s.value.data(), s.value.size(), &h);
         if (s.binary)

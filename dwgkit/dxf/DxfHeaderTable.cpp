@@ -16,10 +16,10 @@ constexpr Var Row(const char* name, DwgKitDxfHeaderKind kind, size_t offset, int
     return v;
 }
 
-// A current-name variable: written from the resolved names, read into the reader's state (cut to size).
-constexpr Var NameRow(const char* name, int code, std::string Names::*written, std::string State::*read, int size)
+// A current-name variable: written from the resolved names, read into the reader's state.
+constexpr Var NameRow(const char* name, int code, std::string Names::*written, std::string State::*read)
 {
-    Var v = Row(name, kDxfHeaderName, 0, code).Extra(size);
+    Var v = Row(name, kDxfHeaderName, 0, code);
     v.writtenName = written;
     v.readName = read;
     return v;
@@ -70,9 +70,9 @@ const Var kVars[] = {
     SHORT(ATTMODE),
     REAL(TEXTSIZE),
     REAL(TRACEWID),
-    NameRow("TEXTSTYLE", 7, &Names::textStyle, &State::curTextStyle, 31),
-    NameRow("CLAYER", 8, &Names::layer, &State::curLayer, 32),
-    NameRow("CELTYPE", 6, &Names::linetype, &State::curLinetype, 32),
+    NameRow("TEXTSTYLE", 7, &Names::textStyle, &State::curTextStyle),
+    NameRow("CLAYER", 8, &Names::layer, &State::curLayer),
+    NameRow("CELTYPE", 6, &Names::linetype, &State::curLinetype),
     Row("CECOLOR", kDxfHeaderShort, offsetof(DwgKitHeaderRecord, CECOLOR), 62),
     REAL(CELTSCALE).From(5),
     BYTE(DELOBJ).From(5),
@@ -113,7 +113,7 @@ const Var kVars[] = {
     BYTE(DIMSAH).From(3),
     TEXT(DIMBLK1, 1).From(3),
     TEXT(DIMBLK2, 1).From(3),
-    NameRow("DIMSTYLE", 2, &Names::dimStyle, &State::dimStyle, 31).From(4),
+    NameRow("DIMSTYLE", 2, &Names::dimStyle, &State::dimStyle).From(4),
     SHORT(DIMCLRD).From(4),
     SHORT(DIMCLRE).From(4),
     SHORT(DIMCLRT).From(4),
@@ -133,7 +133,7 @@ const Var kVars[] = {
     SHORT(DIMTDEC).From(5),
     SHORT(DIMALTU).From(5),
     SHORT(DIMALTTD).From(5),
-    NameRow("DIMTXSTY", 7, &Names::dimTextStyle, &State::dimTextStyle, 32).From(5),
+    NameRow("DIMTXSTY", 7, &Names::dimTextStyle, &State::dimTextStyle).From(5),
     SHORT(DIMAUNIT).From(5),
     SHORT(LUNITS),
     SHORT(LUPREC),
@@ -180,11 +180,11 @@ const Var kVars[] = {
     SHORT(SURFU).From(3),
     SHORT(SURFV).From(3),
     SHORT(FLATLAND).From(3).Until(3),
-    NameRow("UCSNAME", 2, &Names::ucs, &State::ucsName, 31).From(3),
+    NameRow("UCSNAME", 2, &Names::ucs, &State::ucsName).From(3),
     DIRECTION(UCSORG).From(3),
     DIRECTION(UCSXDIR).From(3),
     DIRECTION(UCSYDIR).From(3),
-    NameRow("PUCSNAME", 2, &Names::paperUcs, &State::pucsName, 31).From(4),
+    NameRow("PUCSNAME", 2, &Names::paperUcs, &State::pucsName).From(4),
     DIRECTION(PUCSORG).From(4),
     DIRECTION(PUCSXDIR).From(4),
     DIRECTION(PUCSYDIR).From(4),
@@ -216,7 +216,7 @@ const Var kVars[] = {
     SHORT(TREEDEPTH).From(4).R12Extra(),
     CODEPAGE.From(4).Until(4).R12Extra(),
     BYTE(PICKSTYLE).From(5),
-    NameRow("CMLSTYLE", 2, &Names::mlineStyle, &State::mlineStyle, 32).From(5),
+    NameRow("CMLSTYLE", 2, &Names::mlineStyle, &State::mlineStyle).From(5),
     SHORT(CMLJUST).From(5),
     REAL(CMLSCALE).From(5),
     BYTE(PROXYGRAPHICS).From(6),

@@ -29,6 +29,9 @@ struct DwgKitDxfReaderState {
     int code = 0;
     std::string_view value;
     std::string scratch;
+    // Files from AC1021 on hold their texts as UTF-8; they are turned into the drawing's code page.
+    bool utf8Text = false;
+    std::string textScratch;
     double dval = 0;
     int16_t i16 = 0;
     int32_t i32 = 0;
@@ -48,6 +51,8 @@ struct DwgKitDxfReaderState {
     uint32_t sectionFlags = 0;
     // The highest handle (group 5 or 105) met by the scan.
     uint64_t highestHandle = 0;
+    // Inside a DIMSTYLE record group 5 names the arrow block, it is not a handle.
+    bool inDimstyleRecord = false;
     bool insideBlock = false;
     uint32_t blockOffset = 0;
     // Scan progress.

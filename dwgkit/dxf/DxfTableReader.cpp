@@ -9,6 +9,14 @@ namespace {
 
 constexpr double kDegToRad = M_PI / 180.0;
 
+// Record names keep their spelling; only the names the toolkit itself looks for take its spelling.
+template <size_t N>
+void SetName(char (&field)[N], std::string_view v)
+{
+    DwgKitCopyText(field, N, v.data(), v.size());
+    DwgKitCanonicalName(field);
+}
+
 template <size_t N>
 void SetUpper(char (&field)[N], std::string_view v)
 {
@@ -103,8 +111,8 @@ int DwgKitDxfNextLayer(DwgKitDrawing* d, DwgKitLayerRecord* r, uint8_t* hasXdata
     s.xdata.clear();
     return ReadRecord(d, "LAYER", r, hasXdata, [&](int code) {
         switch (code) {
-        case 2: SetUpper(r->name, s.value); break;
-        case 6: s.layerLinetype.assign(s.value.substr(0, 32)); DwgKitStrUpper(s.layerLinetype.data()); break;
+        case 2: SetName(r->name, s.value); break;
+        case 6: s.layerLinetype.assign(s.value); break;
         case 62: r->colour = s.i16; break;
         case 70: r->flags = static_cast<uint8_t>(s.i16); break;
         default: break;
@@ -119,7 +127,7 @@ int DwgKitDxfNextShapeFile(DwgKitDrawing* d, DwgKitShapeFileRecord* r, uint8_t* 
     s.xdata.clear();
     return ReadRecord(d, "STYLE", r, hasXdata, [&](int code) {
         switch (code) {
-        case 2: SetUpper(r->name, s.value); break;
+        case 2: SetName(r->name, s.value); break;
         case 3: SetText(r->font, s.value); break;
         case 4: SetText(r->bigFont, s.value); break;
         case 40: r->fixedHeight = s.dval; break;
@@ -140,7 +148,7 @@ int DwgKitDxfNextView(DwgKitDrawing* d, DwgKitViewRecord* r, uint8_t* hasXdata)
     s.xdata.clear();
     return ReadRecord(d, "VIEW", r, hasXdata, [&](int code) {
         switch (code) {
-        case 2: SetUpper(r->name, s.value); break;
+        case 2: SetName(r->name, s.value); break;
         case 40: r->height = s.dval; break;
         case 41: r->width = s.dval; break;
         case 42: r->lensLength = s.dval; break;
@@ -165,7 +173,7 @@ int DwgKitDxfNextVport(DwgKitDrawing* d, DwgKitVportRecord* r, uint8_t* hasXdata
     s.xdata.clear();
     return ReadRecord(d, "VPORT", r, hasXdata, [&](int code) {
         switch (code) {
-        case 2: SetUpper(r->name, s.value); break;
+        case 2: SetName(r->name, s.value); break;
         case 40: r->height = s.dval; break;
         case 41: r->aspect = s.dval; break;
         case 42: r->lensLength = s.dval; break;
@@ -203,7 +211,7 @@ int DwgKitDxfNextUcs(DwgKitDrawing* d, DwgKitUcsRecord* r, uint8_t* hasXdata)
     s.xdata.clear();
     return ReadRecord(d, "UCS", r, hasXdata, [&](int code) {
         if (code == 2)
-            SetUpper(r->name, s.value);
+            SetName(r->name, s.value);
         else if (code == 70)
             r->flags = static_cast<uint8_t>(s.i16);
         else {
@@ -221,7 +229,7 @@ int DwgKitDxfNextRegApp(DwgKitDrawing* d, DwgKitRegAppRecord* r, uint8_t* hasXda
     s.xdata.clear();
     return ReadRecord(d, "APPID", r, hasXdata, [&](int code) {
         if (code == 2)
-            SetUpper(r->name, s.value);
+            SetName(r->name, s.value);
         else if (code == 70)
             r->flags = static_cast<uint8_t>(s.i16);
     });
@@ -235,7 +243,7 @@ int DwgKitDxfNextDimStyle(DwgKitDrawing* d, DwgKitDimStyleRecord* r, uint8_t* ha
     auto b = [&](uint8_t& f) { f = static_cast<uint8_t>(s.i16); };
     return ReadRecord(d, "DIMSTYLE", r, hasXdata, [&](int code) {
         switch (code) {
-        case 2: SetUpper(r->name, s.value); break;
+        case 2: SetName(r->name, s.value); break;
         case 3: SetText(r->DIMPOST, s.value); break;
         case 4: SetText(r->DIMAPOST, s.value); break;
         case 5: SetUpper(r->DIMBLK, s.value); break;
@@ -325,7 +333,7 @@ int DwgKitDxfNextLinetype(DwgKitDrawing* d, DwgKitLinetypeRecord* r, uint8_t* ha
         // Dashes beyond the record's room are read and dropped.
         DwgKitDash* cur = (dash >= 0 && dash < kDwgKitMaxDashes) ? &r->dashes[dash] : nullptr;
         switch (code) {
-        case 2: SetUpper(r->name, s.value); break;
+        case 2: SetName(r->name, s.value); break;
         case 3: SetText(r->description, s.value); break;
         case 5: r->handle = s.handle; break;
         case 360: r->xdictionary = s.handle; break;
@@ -417,7 +425,7 @@ int DwgKitDxfNextBlockHeader(DwgKitDrawing* d, DwgKitBlockHeaderRecord* r, uint8
     s.xdata.clear();
     int ok = ReadRecord(d, "BLOCK", r, hasXdata, [&](int code) {
         if (code == 2)
-            SetUpper(r->name, s.value);
+            SetName(r->name, s.value);
         else if (code == 70)
             r->flags = static_cast<uint8_t>(s.i16);
     });
@@ -435,7 +443,7 @@ int DwgKitDxfReadBlockName(DwgKitDrawing* d, DwgKitBlockHeaderRecord* r)
     s.xdata.clear();
     return ReadRecord(d, "BLOCK_RECORD", r, nullptr, [&](int code) {
         if (code == 2)
-            SetUpper(r->name, s.value);
+            SetName(r->name, s.value);
     });
 }
 
@@ -459,7 +467,7 @@ int DwgKitDxfReadMlineStyle(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjec
         d, "MLINESTYLE", &common, hasXdata,
         [&](int code) {
             switch (code) {
-            case 2: SetUpper(data->name, s.value); break;
+            case 2: SetName(data->name, s.value); break;
             case 3: SetText(data->description, s.value); break;
             case 51: data->startAngle = s.dval * kDegToRad; break;
             case 52: data->endAngle = s.dval * kDegToRad; break;

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -243,7 +244,148 @@ int DwgKitDxfWriteHandle(DwgKitDrawing* out, int code, const DwgKitHandle& h)
     return DwgKitDxfWriteString(out, code, text);
 }
 
+namespace {
+
+// A block's name before shortening: anonymous blocks are renumbered by their position in the list.
+std::string BlockNameAt(const DwgKitBlockHeaderRecord& r, int position)
+{
+    if (r.name[0] != '*' || std::strcmp(r.name, "*MODEL_SPACE") == 0 || std::strcmp(r.name, "*PAPER_SPACE") == 0)
+        return r.name;
+    return std::string(r.name, std::min<size_t>(2, std::strlen(r.name))) + std::to_string(position);
+}
+
+} // namespace
+
+int DwgKitDxfWriteBinary(DwgKitDrawing* out, int code, const uint8_t* bytes, size_t n)
+{
+    n = std::min<size_t>(n, 255);
+    if (!DwgKitDxfWriteCode(out, code))
+        return 0;
+    if (Binary(out)) {
+        uint8_t len = static_cast<uint8_t>(n);
+        return Emit(out, &len, 1) && Emit(out, bytes, n);
+    }
+    char hex[2 * 255 + 1];
+    DwgKitBytesToHex(bytes, static_cast<int>(n), hex);
+    return EmitLine(out, hex, 2 * n);
+}
+
+int DwgKitDxfWriteBinaryChunks(DwgKitDrawing* out, int code, const DwgKitBlob* blob, size_t chunk)
+{
+    if (!blob)
+        return 1;
+    for (size_t at = 0; at < blob->bytes.size(); at += chunk)
+        if (!DwgKitDxfWriteBinary(out, code, blob->bytes.data() + at, std::min(chunk, blob->bytes.size() - at)))
+            return 0;
+    return 1;
+}
+
 DwgKitDxfNames& DwgKitDxfCurrentNames() { return gNames; }
+
+std::string DwgKitDxfCutName(const std::string& name, size_t max)
+{
+    auto isHex = [&](size_t at, size_t n) {
+        if (at + n > name.size())
+            return false;
+        for (size_t k = at; k < at + n; ++k)
+            if (!std::isxdigit(static_cast<unsigned char>(name[k])))
+                return false;
+        return true;
+    };
+    size_t cut = 0;
+    for (size_t i = 0; i < name.size();) {
+        size_t step = 1;
+        unsigned char ch = static_cast<unsigned char>(name[i]);
+        if (name.compare(i, 3, "\\U+") == 0 && isHex(i + 3, 4))
+            step = 7;
+        else if (name.compare(i, 3, "\\M+") == 0 && isHex(i + 4, 4))
+            step = 8;
+        else if (ch >= 0xF0)
+            step = 4;
+        else if (ch >= 0xE0)
+            step = 3;
+        else if (ch >= 0xC0)
+            step = 2;
+        if (i + step > max)
+            break;
+        i += step;
+        cut = i;
+    }
+    return name.substr(0, std::min(cut, name.size()));
+}
+
+namespace {
+
+// Gives each record of one table a name the version holds, unique without regard to case: names that
+// fit keep their spelling, the others are cut and get a "~n" suffix.
+void PlanTableNames(std::vector<std::pair<DwgKitHandle, std::string>> records)
+{
+    auto key = [](std::string n) {
+        DwgKitStrUpper(n.data());
+        return n;
+    };
+    std::unordered_map<std::string, int> taken;
+    std::vector<size_t> renamed;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::string& name = records[i].second;
+        if (name.size() <= kDwgKitDxfMaxName && taken.emplace(key(name), 0).second)
+            continue;
+        renamed.push_back(i);
+    }
+    for (size_t i : renamed) {
+        const std::string& name = records[i].second;
+        for (int n = 1;; ++n) {
+            std::string suffix = "~" + std::to_string(n);
+            std::string candidate = DwgKitDxfCutName(name, kDwgKitDxfMaxName - suffix.size()) + suffix;
+            if (taken.emplace(key(candidate), 0).second) {
+                gNames.output[records[i].first.Value()] = candidate;
+                break;
+            }
+        }
+    }
+}
+
+template <class R>
+std::vector<std::pair<DwgKitHandle, std::string>> TableNames(DwgKitRecordList* list)
+{
+    std::vector<std::pair<DwgKitHandle, std::string>> names;
+    for (DwgKitListNode* n = list ? list->first : nullptr; n; n = n->next) {
+        const R& r = DwgKitNodeRecord<R>(n);
+        if (!r.erased)
+            names.emplace_back(r.handle, r.name);
+    }
+    return names;
+}
+
+} // namespace
+
+void DwgKitDxfPlanOutputNames(DwgKitDrawing* source)
+{
+    gNames.output.clear();
+    PlanTableNames(TableNames<DwgKitLayerRecord>(source->layers));
+    PlanTableNames(TableNames<DwgKitLinetypeRecord>(source->linetypes));
+    PlanTableNames(TableNames<DwgKitShapeFileRecord>(source->shapeFiles));
+    PlanTableNames(TableNames<DwgKitViewRecord>(source->views));
+    PlanTableNames(TableNames<DwgKitVportRecord>(source->vports));
+    PlanTableNames(TableNames<DwgKitUcsRecord>(source->ucses));
+    PlanTableNames(TableNames<DwgKitRegAppRecord>(source->regApps));
+    PlanTableNames(TableNames<DwgKitDimStyleRecord>(source->dimStyles));
+    // Blocks by the name they are written under (anonymous blocks renumbered by position).
+    std::vector<std::pair<DwgKitHandle, std::string>> blocks;
+    int position = 0;
+    for (DwgKitListNode* n = source->blockHeaders->first; n; n = n->next, ++position) {
+        const auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
+        if (!r.erased)
+            blocks.emplace_back(r.handle, BlockNameAt(r, position));
+    }
+    PlanTableNames(std::move(blocks));
+}
+
+const char* DwgKitDxfOutputName(const DwgKitHandle& h, const char* name)
+{
+    auto it = gNames.output.find(h.Value());
+    return it == gNames.output.end() ? name : it->second.c_str();
+}
 
 bool DwgKitDxfResolveName(DwgKitDrawing* source, int kind, const DwgKitHandle& h, std::string& name)
 {
@@ -280,7 +422,7 @@ bool DwgKitDxfResolveName(DwgKitDrawing* source, int kind, const DwgKitHandle& h
     }
     if (!found)
         return false;
-    name = found;
+    name = DwgKitDxfOutputName(h, found);
     source->cacheHandle[kind] = h;
     source->cacheName[kind] = name;
     return true;
@@ -291,12 +433,8 @@ std::string DwgKitDxfBlockOutputName(DwgKitDrawing* source, const DwgKitHandle& 
     int position = 0;
     for (DwgKitListNode* n = source->blockHeaders->first; n; n = n->next, ++position) {
         const auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
-        if (r.handle != block)
-            continue;
-        if (r.name[0] != '*' || std::strcmp(r.name, "*MODEL_SPACE") == 0 || std::strcmp(r.name, "*PAPER_SPACE") == 0)
-            return r.name;
-        std::string name(r.name, std::min<size_t>(2, std::strlen(r.name)));
-        return name + std::to_string(position);
+        if (r.handle == block)
+            return DwgKitDxfOutputName(r.handle, BlockNameAt(r, position).c_str());
     }
     return {};
 }
@@ -312,7 +450,7 @@ bool ResolveHeaderNames(DwgKitDrawing* source, const DwgKitHeaderRecord& h)
         DwgKitListNode* node = DwgKitIndexLookup(source, handle);
         if (!node || node->owner != list)
             return false;
-        name = DwgKitNodeRecord<R>(node).name;
+        name = DwgKitDxfOutputName(handle, DwgKitNodeRecord<R>(node).name);
         return true;
     };
     if (!tableName(source->layers, h.CLAYER, n.layer, DwgKitLayerRecord{})) {
@@ -383,31 +521,17 @@ bool WriteXdata(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitBlob* xdata)
                 ok = false;
                 break;
             }
-            ok = DwgKitDxfWriteString(out, 1001, DwgKitNodeRecord<DwgKitRegAppRecord>(n).name);
+            ok = DwgKitDxfWriteString(out, 1001, DwgKitDxfOutputName(item.Handle(), DwgKitNodeRecord<DwgKitRegAppRecord>(n).name));
             break;
         }
         case 1002: ok = DwgKitDxfWriteChar(out, 1002, item.value[0] ? '}' : '{'); break;
         case 1003: {
             DwgKitListNode* n = DwgKitIndexLookup(source, item.Handle());
             if (n && n->owner == source->layers)
-                ok = DwgKitDxfWriteString(out, 1003, DwgKitNodeRecord<DwgKitLayerRecord>(n).name);
+                ok = DwgKitDxfWriteString(out, 1003, DwgKitDxfOutputName(item.Handle(), DwgKitNodeRecord<DwgKitLayerRecord>(n).name));
             break;
         }
-        case 1004: {
-            if (!DwgKitDxfWriteCode(out, 1004)) {
-                ok = false;
-                break;
-            }
-            if (Binary(out)) {
-                uint8_t len = static_cast<uint8_t>(item.length);
-                ok = Emit(out, &len, 1) && Emit(out, item.value, len);
-            } else {
-                char hex[520];
-                DwgKitBytesToHex(item.value, item.length, hex);
-                ok = EmitLine(out, hex, std::strlen(hex));
-            }
-            break;
-        }
+        case 1004: ok = DwgKitDxfWriteBinary(out, 1004, item.value, static_cast<size_t>(std::max<int16_t>(item.length, 0))); break;
         case 1005: ok = DwgKitDxfWriteHandle(out, 1005, item.Handle()); break;
         case 1010:
         case 1011:
@@ -505,14 +629,14 @@ bool WriteLayer(DwgKitDrawing* source, DwgKitDrawing* out, const DwgKitLayerReco
     if (!DwgKitDxfResolveName(source, 1, r.linetype, lt))
         lt = "CONTINUOUS";
     return DwgKitDxfWriteString(out, 0, "LAYER") && WriteRecordHead(out, r, "Layer") &&
-           DwgKitDxfWriteString(out, 2, r.name) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
+           DwgKitDxfWriteString(out, 2, DwgKitDxfOutputName(r.handle, r.name)) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
            DwgKitDxfWriteInt16(out, 62, r.colour) && DwgKitDxfWriteString(out, 6, lt.c_str());
 }
 
 bool WriteStyle(DwgKitDrawing* out, const DwgKitShapeFileRecord& r)
 {
     return DwgKitDxfWriteString(out, 0, "STYLE") && WriteRecordHead(out, r, "TextStyle") &&
-           DwgKitDxfWriteString(out, 2, r.name) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
+           DwgKitDxfWriteString(out, 2, DwgKitDxfOutputName(r.handle, r.name)) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
            DwgKitDxfWriteReal(out, 40, r.fixedHeight) && DwgKitDxfWriteReal(out, 41, r.widthFactor) &&
            DwgKitDxfWriteAngle(out, 50, r.oblique) && DwgKitDxfWriteInt16(out, 71, r.generation) &&
            DwgKitDxfWriteReal(out, 42, r.lastHeight) && DwgKitDxfWriteString(out, 3, r.font) &&
@@ -522,7 +646,7 @@ bool WriteStyle(DwgKitDrawing* out, const DwgKitShapeFileRecord& r)
 bool WriteLinetype(DwgKitDrawing* out, const DwgKitLinetypeRecord& r)
 {
     if (!(DwgKitDxfWriteString(out, 0, "LTYPE") && WriteRecordHead(out, r, "Linetype") &&
-          DwgKitDxfWriteString(out, 2, r.name) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
+          DwgKitDxfWriteString(out, 2, DwgKitDxfOutputName(r.handle, r.name)) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
           DwgKitDxfWriteString(out, 3, r.description) && DwgKitDxfWriteInt16(out, 72, r.alignment) &&
           DwgKitDxfWriteInt16(out, 73, r.dashCount) && DwgKitDxfWriteReal(out, 40, r.patternLength)))
         return false;
@@ -556,7 +680,7 @@ bool WriteLinetype(DwgKitDrawing* out, const DwgKitLinetypeRecord& r)
 bool WriteView(DwgKitDrawing* out, const DwgKitViewRecord& r)
 {
     if (!(DwgKitDxfWriteString(out, 0, "VIEW") && WriteRecordHead(out, r, "View") &&
-          DwgKitDxfWriteString(out, 2, r.name) && DwgKitDxfWriteInt16(out, 70, 0) &&
+          DwgKitDxfWriteString(out, 2, DwgKitDxfOutputName(r.handle, r.name)) && DwgKitDxfWriteInt16(out, 70, 0) &&
           DwgKitDxfWriteReal(out, 40, r.height) && Point2(out, 10, r.centre) && DwgKitDxfWriteReal(out, 41, r.width) &&
           Point3(out, 11, r.direction)))
         return false;
@@ -570,14 +694,14 @@ bool WriteView(DwgKitDrawing* out, const DwgKitViewRecord& r)
 bool WriteUcs(DwgKitDrawing* out, const DwgKitUcsRecord& r)
 {
     return DwgKitDxfWriteString(out, 0, "UCS") && WriteRecordHead(out, r, "UCS") &&
-           DwgKitDxfWriteString(out, 2, r.name) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
+           DwgKitDxfWriteString(out, 2, DwgKitDxfOutputName(r.handle, r.name)) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
            DPoint3(out, 10, r.origin) && DPoint3(out, 11, r.xAxis) && DPoint3(out, 12, r.yAxis);
 }
 
 bool WriteVport(DwgKitDrawing* out, const DwgKitVportRecord& r)
 {
     return DwgKitDxfWriteString(out, 0, "VPORT") && WriteRecordHead(out, r, "Viewport") &&
-           DwgKitDxfWriteString(out, 2, r.name) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
+           DwgKitDxfWriteString(out, 2, DwgKitDxfOutputName(r.handle, r.name)) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
            Point2(out, 10, r.lowerLeft) && Point2(out, 11, r.upperRight) && Point2(out, 12, r.centre) &&
            Point2(out, 13, r.snapBase) && Point2(out, 14, r.snapSpacing) && Point2(out, 15, r.gridSpacing) &&
            Point3(out, 16, r.direction) && Point3(out, 17, r.target) && DwgKitDxfWriteReal(out, 40, r.height) &&
@@ -593,16 +717,26 @@ bool WriteVport(DwgKitDrawing* out, const DwgKitVportRecord& r)
 bool WriteAppid(DwgKitDrawing* out, const DwgKitRegAppRecord& r)
 {
     return DwgKitDxfWriteString(out, 0, "APPID") && WriteRecordHead(out, r, "RegApp") &&
-           DwgKitDxfWriteString(out, 2, r.name) && DwgKitDxfWriteInt16(out, 70, r.flags);
+           DwgKitDxfWriteString(out, 2, DwgKitDxfOutputName(r.handle, r.name)) && DwgKitDxfWriteInt16(out, 70, r.flags);
 }
 
-bool WriteDimstyle(DwgKitDrawing* out, const DwgKitDimStyleRecord& r)
+// A block named by a dimension style, under the name the file gives the block.
+std::string BlockNameOut(DwgKitDrawing* source, const char* name)
+{
+    DwgKitHandle h;
+    if (!name[0] || !DwgKitFindBlockHeader(source, name, &h))
+        return DwgKitDxfCutName(name, kDwgKitDxfMaxName);
+    return DwgKitDxfBlockOutputName(source, h);
+}
+
+bool WriteDimstyle(DwgKitDrawing* source, DwgKitDrawing* out, const DwgKitDimStyleRecord& r)
 {
     bool ok = DwgKitDxfWriteString(out, 0, "DIMSTYLE") && WriteRecordHead(out, r, "DimStyle", 105) &&
-              DwgKitDxfWriteString(out, 2, r.name) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
+              DwgKitDxfWriteString(out, 2, DwgKitDxfOutputName(r.handle, r.name)) && DwgKitDxfWriteInt16(out, 70, r.flags) &&
               DwgKitDxfWriteString(out, 3, r.DIMPOST) && DwgKitDxfWriteString(out, 4, r.DIMAPOST) &&
-              DwgKitDxfWriteString(out, 5, r.DIMBLK) && DwgKitDxfWriteString(out, 6, r.DIMBLK1) &&
-              DwgKitDxfWriteString(out, 7, r.DIMBLK2) && DwgKitDxfWriteReal(out, 40, r.DIMSCALE) &&
+              DwgKitDxfWriteString(out, 5, BlockNameOut(source, r.DIMBLK).c_str()) &&
+              DwgKitDxfWriteString(out, 6, BlockNameOut(source, r.DIMBLK1).c_str()) &&
+              DwgKitDxfWriteString(out, 7, BlockNameOut(source, r.DIMBLK2).c_str()) && DwgKitDxfWriteReal(out, 40, r.DIMSCALE) &&
               DwgKitDxfWriteReal(out, 41, r.DIMASZ) && DwgKitDxfWriteReal(out, 42, r.DIMEXO) &&
               DwgKitDxfWriteReal(out, 43, r.DIMDLI) && DwgKitDxfWriteReal(out, 44, r.DIMEXE) &&
               DwgKitDxfWriteReal(out, 45, r.DIMRND) && DwgKitDxfWriteReal(out, 46, r.DIMDLE) &&
@@ -716,6 +850,80 @@ bool WriteBlockRecords(DwgKitDrawing* source, DwgKitDrawing* out)
            TableEnd(out);
 }
 
+// True when the extended data holds items of the "ACAD" application (a paper-space viewport's view).
+bool HasAcadXdata(DwgKitDrawing* source, DwgKitBlob* xdata)
+{
+    DwgKitHandle acad;
+    if (!xdata || !DwgKitFindRegAppByName(source, "ACAD", &acad))
+        return false;
+    DwgKitBlobCursor* cur = DwgKitBlobOpenRead(xdata);
+    DwgKitEedItem item;
+    bool found = false;
+    while (!found && DwgKitBlobReadEedItem(cur, &item))
+        found = item.code == 1001 && item.Handle() == acad;
+    DwgKitBlobClose(cur);
+    return found;
+}
+
+// The view a paper-space viewport needs in files before AC1015 ("ACAD" "MVIEW" extended data), for a
+// viewport that came without one: it shows the paper area it covers, seen from above. Null when the
+// drawing has no "ACAD" application.
+DwgKitBlob* ViewportXdata(DwgKitDrawing* source, const DwgKitViewportData& v)
+{
+    DwgKitHandle acad;
+    if (!DwgKitFindRegAppByName(source, "ACAD", &acad))
+        return nullptr;
+    DwgKitBlob* blob = DwgKitBlobNew();
+    DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(blob);
+    DwgKitEedItem item;
+    auto add = [&](int16_t code) {
+        item.code = code;
+        DwgKitBlobWriteEedItem(cur, &item);
+        item = DwgKitEedItem();
+    };
+    auto real = [&](double value) {
+        item.SetReal(value);
+        add(1040);
+    };
+    auto integer = [&](int16_t value) {
+        std::memcpy(item.value, &value, 2);
+        add(1070);
+    };
+    auto point = [&](double x, double y, double z) {
+        item.SetReal(x, 0);
+        item.SetReal(y, 1);
+        item.SetReal(z, 2);
+        add(1010);
+    };
+    item.SetHandle(acad);
+    add(1001);
+    std::memcpy(item.value, "MVIEW", 6);
+    add(1000);
+    add(1002);
+    integer(16);
+    point(0, 0, 0);
+    point(0, 0, 1);
+    real(0);
+    real(v.height > 0 ? v.height : 1);
+    real(v.centre.x);
+    real(v.centre.y);
+    real(50);
+    real(0);
+    real(0);
+    for (int16_t value : {0, 100, 1, 3, 0, 0, 0, 0})
+        integer(value);
+    for (double value : {0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0})
+        real(value);
+    integer(0);
+    add(1002);
+    item.value[0] = 1;
+    add(1002);
+    item.value[0] = 1;
+    add(1002);
+    DwgKitBlobClose(cur);
+    return blob;
+}
+
 // Writes one entity, turning a lightweight polyline into POLYLINE, VERTEX and SEQEND below R14.
 bool WriteEntityStep(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitEntityRecord& common, DwgKitEntityData& data)
 {
@@ -791,8 +999,21 @@ bool WriteEntityList(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitRecordList
         if (common.type == kDwgKitBlock && Version(out) >= 4 && out->out->blockName.size() > 0 &&
             out->out->blockName[0] == '*')
             DwgKitSetText(data.block.name, out->out->blockName.c_str());
-        if (DwgKitEntityFitsVersion(&common, &data, source, Version(out)) &&
-            !WriteEntityStep(source, out, common, data))
+        if (!DwgKitEntityFitsVersion(&common, &data, source, Version(out)))
+            continue;
+        // Readers of these versions refuse a paper-space viewport without its view.
+        std::unique_ptr<DwgKitBlob, decltype(&DwgKitBlobFree)> view(nullptr, DwgKitBlobFree);
+        if (common.type == kDwgKitViewport && (common.flags & kDwgKitEntityPaperSpace) && Version(out) >= 4 &&
+            !HasAcadXdata(source, common.xdata)) {
+            view.reset(ViewportXdata(source, data.viewport));
+            if (!view) {
+                if (DwgKitCtx()->warningHook)
+                    DwgKitCtx()->warningHook(286, 0);
+                continue;
+            }
+            common.xdata = view.get();
+        }
+        if (!WriteEntityStep(source, out, common, data))
             return false;
         if (stopAtEndblk && common.type == kDwgKitEndblk)
             break;
@@ -883,11 +1104,9 @@ bool WriteXrecordItems(DwgKitDrawing* out, DwgKitBlob* items)
             ok = DwgKitDxfWriteLong(out, code, item->i32);
         else if ((code >= 40 && code <= 59) || (code >= 140 && code <= 147) || (code >= 1010 && code <= 1059))
             ok = DwgKitDxfWriteReal(out, code, item->real);
-        else if (code >= 310 && code <= 319) {
-            char hex[520];
-            DwgKitBytesToHex(item->binary, item->binaryLength, hex);
-            ok = DwgKitDxfWriteString(out, code, hex);
-        } else if (code >= 320 && code <= 369)
+        else if (code >= 310 && code <= 319)
+            ok = DwgKitDxfWriteBinary(out, code, item->binary, item->binaryLength);
+        else if (code >= 320 && code <= 369)
             ok = DwgKitDxfWriteHandle(out, code, item->handle);
         else
             ok = DwgKitDxfWriteText(out, code, item->text);
@@ -1058,7 +1277,7 @@ bool WriteTablesR12(DwgKitDrawing* source, DwgKitDrawing* out)
                                             [&](const DwgKitRegAppRecord& r) { return WriteAppid(out, r); }))
             return false;
         if (!WriteTable<DwgKitDimStyleRecord>(source, out, source->dimStyles, "DIMSTYLE", kDwgKitTableDimstyle,
-                                              [&](const DwgKitDimStyleRecord& r) { return WriteDimstyle(out, r); }))
+                                              [&](const DwgKitDimStyleRecord& r) { return WriteDimstyle(source, out, r); }))
             return false;
     }
     DwgKitReportProgress(35);
@@ -1073,10 +1292,30 @@ bool WriteEntitiesSection(DwgKitDrawing* source, DwgKitDrawing* out, int progres
            DwgKitDxfWriteString(out, 0, "ENDSEC");
 }
 
+// Handles written must be unique: the tables and the space blocks' BLOCK and ENDBLK get their own when
+// the source had none, and the seed starts above every handle the source holds.
+void PrepareHandles(DwgKitDrawing* source, DwgKitDrawing* out)
+{
+    DwgKitHeaderRecord& h = *out->header;
+    if (Version(out) >= 5) {
+        h.HANDLING = 1;
+        for (DwgKitHandle& table : source->tableControl)
+            if (table.IsNull())
+                table = DwgKitTakeHandle(source);
+        for (DwgKitHandle* e : {&source->modelBlockEntity, &source->modelEndblkEntity, &source->paperBlockEntity,
+                                &source->paperEndblkEntity})
+            if (e->IsNull())
+                *e = DwgKitTakeHandle(source);
+    }
+    if (h.HANDLING != 0 && h.HANDSEED < source->nextHandle)
+        h.HANDSEED = source->nextHandle;
+}
+
 bool WriteHeaderPart(DwgKitDrawing* source, DwgKitDrawing* out, int r12Extras, bool reserveLw)
 {
     if (!ResolveHeaderNames(source, *out->header))
         return false;
+    PrepareHandles(source, out);
     DwgKitHandle seed = out->header->HANDSEED;
     if (reserveLw) {
         DwgKitReserveLwPolylineHandles(source, out, &seed);
@@ -1112,6 +1351,7 @@ int DwgKitWriteDxfR12(DwgKitDrawing* source, DwgKitDrawing* out, int r12Extras, 
                       int zAlways)
 {
     DwgKitClearLookupCache(source);
+    DwgKitDxfPlanOutputNames(source);
     DwgKitSetDxfPrecision(negativeZero, precision, zAlways);
     if (Ctx().dxfContentMode != 4) {
         if (!WriteHeaderPart(source, out, r12Extras, true) || !WriteTablesR12(source, out))
@@ -1135,6 +1375,7 @@ int DwgKitWriteDxfR12(DwgKitDrawing* source, DwgKitDrawing* out, int r12Extras, 
 int DwgKitWriteDxfR13(DwgKitDrawing* source, DwgKitDrawing* out, int negativeZero, int precision, int zAlways)
 {
     DwgKitClearLookupCache(source);
+    DwgKitDxfPlanOutputNames(source);
     DwgKitSetDxfPrecision(negativeZero, precision, zAlways);
     if (Ctx().dxfContentMode != 4) {
         if (!WriteHeaderPart(source, out, 1, Version(out) == 5))
@@ -1159,7 +1400,7 @@ int DwgKitWriteDxfR13(DwgKitDrawing* source, DwgKitDrawing* out, int negativeZer
             WriteTable<DwgKitRegAppRecord>(source, out, source->regApps, "APPID", kDwgKitTableAppid,
                                            [&](const DwgKitRegAppRecord& r) { return WriteAppid(out, r); }) &&
             WriteTable<DwgKitDimStyleRecord>(source, out, source->dimStyles, "DIMSTYLE", kDwgKitTableDimstyle,
-                                             [&](const DwgKitDimStyleRecord& r) { return WriteDimstyle(out, r); }) &&
+                                             [&](const DwgKitDimStyleRecord& r) { return WriteDimstyle(source, out, r); }) &&
             WriteBlockRecords(source, out) && DwgKitDxfWriteString(out, 0, "ENDSEC");
         if (!ok)
             return 0;

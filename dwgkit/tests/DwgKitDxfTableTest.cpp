@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -22,7 +23,9 @@ T& HeaderField(DwgKitHeaderRecord& h, const DwgKitDxfHeaderVar& v)
 // Variables the save sets itself or that name other records: tried by the other tests.
 bool SetBySave(const DwgKitDxfHeaderVar& v)
 {
-    return v.part == kDxfHeaderVersionPart || v.kind == kDxfHeaderHandle || v.kind == kDxfHeaderName;
+    // Files that carry handles always say so, whatever the drawing held.
+    return v.part == kDxfHeaderVersionPart || v.kind == kDxfHeaderHandle || v.kind == kDxfHeaderName ||
+           std::string_view(v.name) == "HANDLING";
 }
 
 // Gives the variable a value of its own, away from the defaults (row i of the table).

@@ -413,7 +413,7 @@ TEST_F(DwgKitTest, HeaderVariablesAreRead)
     EXPECT_EQ(h.USERI[2], 7);
     DwgKitLayerRecord layer;
     ASSERT_EQ(DwgKitFindLayerByHandle(d, h.CLAYER, &layer), 1);
-    EXPECT_STREQ(layer.name, "RAILS");
+    EXPECT_STREQ(layer.name, "Rails");
     DwgKitFreeDrawing(d);
 }
 

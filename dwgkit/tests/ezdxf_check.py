@@ -3,6 +3,8 @@
   ezdxf_check.py read FILE [flat]  strict read and audit; prints the model-space entities, one a
                                    line (flat: z left out, for files before AC1006)
   ezdxf_check.py write VER FMT OUT   writes a sample drawing (VER R12 or R2000, FMT asc or bin)
+  ezdxf_check.py readall FILE...   strict read and audit of each file; prints "FAIL <file> <reason>" for each
+                                   one that fails
 Exit code 0 on success; 1 when reading fails or the audit reports errors.
 """
 import math
@@ -132,7 +134,23 @@ def write(version, fmt, out):
     return 0
 
 
+def read_all(paths):
+    failed = 0
+    for path in paths:
+        try:
+            doc = ezdxf.readfile(path)
+            auditor = doc.audit()
+            if auditor.has_errors:
+                raise ValueError("; ".join(str(e) for e in auditor.errors))
+        except Exception as err:  # every reader failure counts, whatever its kind
+            print("FAIL", path, type(err).__name__, str(err).replace("\n", " ")[:300])
+            failed += 1
+    return 1 if failed else 0
+
+
 if __name__ == "__main__":
+    if sys.argv[1] == "readall":
+        sys.exit(read_all(sys.argv[2:]))
     if sys.argv[1] == "read":
         FLAT = len(sys.argv) > 3 and sys.argv[3] == "flat"
         sys.exit(read(sys.argv[2]))

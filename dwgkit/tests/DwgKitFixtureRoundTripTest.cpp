@@ -1,0 +1,208 @@
+// Every drawing the tests hold (the fixture files, the built sample and ezdxf's samples) saves in every
+// version and form, loads again with the same entities, and passes ezdxf's strict read and audit.
+#include "DwgKitDrawingBuilder.h"
+#include "DwgKitTestSupport.h"
+
+#include "dwgkit/core/DwgKitUtil.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sys/wait.h>
+
+namespace {
+
+const char* const kPython = "/usr/bin/python3";
+
+std::string Script() { return std::string(DWGKIT_TEST_DIR) + "/ezdxf_check.py"; }
+std::string DataDir() { return std::string(DWGKIT_TEST_DIR) + "/data"; }
+
+bool EzdxfAvailable() { return std::system((std::string(kPython) + " -c 'import ezdxf' 2>/dev/null").c_str()) == 0; }
+
+int RunScript(const std::string& args, std::string* output)
+{
+    FILE* p = ::popen((std::string(kPython) + " " + Script() + " " + args).c_str(), "r");
+    if (!p)
+        return -1;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p))
+        if (output)
+            *output += buf;
+    int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Entities by kind in model space, paper space and the user blocks. A polyline counts once whatever
+// its form (its vertices and end marker are part of it).
+using Counts = std::map<std::string, int>;
+
+std::string Kind(DwgKitDrawing* d, const DwgKitEntityRecord& c)
+{
+    if (c.type == kDwgKitPolyline || (c.type != 0 && c.type == DwgKitLwPolylineTypeCode(d)))
+        return "polyline";
+    return std::to_string(c.type);
+}
+
+void CountList(DwgKitDrawing* d, DwgKitRecordList* list, const std::string& where, int version, Counts& counts)
+{
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    for (DwgKitListNode* n = list ? list->first : nullptr; n; n = n->next) {
+        if (!DwgKitUnpackEntity(n, &c, &data) || c.type == kDwgKitVertex || c.type == kDwgKitSeqend)
+            continue;
+        if (version >= 0 && !DwgKitEntityFitsVersion(&c, &data, d, version))
+            continue;
+        // Older versions keep blocks without their BLOCK and ENDBLK records.
+        if (c.type == kDwgKitBlock || c.type == kDwgKitEndblk)
+            continue;
+        ++counts[where + " " + Kind(d, c)];
+    }
+}
+
+// What a file of `version` keeps of the drawing (-1: everything).
+Counts CountEntities(DwgKitDrawing* d, int version)
+{
+    Counts counts;
+    CountList(d, d->modelSpace, "model", version, counts);
+    // Files before AC1006 have no paper space: its entities come back in model space.
+    CountList(d, d->paperSpace, version >= 0 && version < 3 ? "model" : "paper", version, counts);
+    for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next) {
+        const auto& b = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
+        if (b.handle != d->modelSpaceBlock && b.handle != d->paperSpaceBlock)
+            CountList(d, b.entities, "block", version, counts);
+    }
+    return counts;
+}
+
+std::vector<std::string> FixtureFiles()
+{
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(DataDir()))
+        if (e.path().extension() == ".dxf")
+            files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The handles an ASCII file gives its records (groups 5 and 105; group 5 of a DIMSTYLE is its arrow
+// block) and its $HANDSEED.
+struct FileHandles {
+    std::vector<uint64_t> handles;
+    uint64_t seed = 0;
+};
+
+FileHandles ReadHandles(const std::string& path)
+{
+    FileHandles out;
+    std::ifstream in(path, std::ios::binary);
+    std::string code, value, record, variable;
+    auto trim = [](std::string& s) {
+        while (!s.empty() && (s.back() == '\r' || s.back() == ' '))
+            s.pop_back();
+        s.erase(0, s.find_first_not_of(' '));
+    };
+    while (std::getline(in, code) && std::getline(in, value)) {
+        trim(code);
+        trim(value);
+        if (code == "0")
+            record = value;
+        else if (code == "9")
+            variable = value;
+        else if (code == "5" && record == "SECTION" && variable == "$HANDSEED")
+            out.seed = std::stoull(value, nullptr, 16);
+        else if ((code == "5" && record != "SECTION" && record != "DIMSTYLE") || code == "105")
+            out.handles.push_back(std::stoull(value, nullptr, 16));
+    }
+    return out;
+}
+
+std::string Describe(const Counts& counts)
+{
+    std::string s;
+    for (const auto& [kind, n] : counts)
+        s += kind + "=" + std::to_string(n) + " ";
+    return s;
+}
+
+} // namespace
+
+class DwgKitEveryDrawing : public DwgKitTest {
+protected:
+    // Saves `d` in every version and form; each output must load with the entities the version keeps.
+    void SaveEveryWay(DwgKitDrawing* d, const std::string& name)
+    {
+        for (int version = 0; version <= 6; ++version) {
+            Counts expected = CountEntities(d, version);
+            for (int form : {1, 2}) {
+                SCOPED_TRACE(name + " " + DwgKitVersionTag(version) + (form == 1 ? " ascii" : " binary"));
+                std::string path = Path(name + "_" + std::to_string(version) + "_" + std::to_string(form) + ".dxf");
+                ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), form, version, 0, 6, 1, 1), 1)
+                    << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+                DwgKitDrawing* back = DwgKitLoadDrawing(path.c_str(), 1);
+                ASSERT_NE(back, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+                EXPECT_EQ(Describe(CountEntities(back, -1)), Describe(expected));
+                DwgKitFreeDrawing(back);
+                if (form == 1)
+                    CheckHandles(path);
+                outputs.push_back(path);
+            }
+        }
+    }
+
+    // Every handle in the file is unique and below the seed it declares.
+    static void CheckHandles(const std::string& path)
+    {
+        FileHandles f = ReadHandles(path);
+        std::sort(f.handles.begin(), f.handles.end());
+        EXPECT_EQ(std::adjacent_find(f.handles.begin(), f.handles.end()), f.handles.end()) << "a handle repeats";
+        if (!f.handles.empty()) {
+            EXPECT_GT(f.seed, f.handles.back());
+        }
+    }
+
+    void CheckWithEzdxf()
+    {
+        if (!EzdxfAvailable())
+            GTEST_SKIP() << "ezdxf is not installed";
+        std::string args = "readall";
+        for (const std::string& p : outputs)
+            args += " " + p;
+        std::string report;
+        EXPECT_EQ(RunScript(args, &report), 0) << report;
+    }
+
+    std::vector<std::string> outputs;
+};
+
+TEST_F(DwgKitEveryDrawing, FixtureFilesSaveAndLoadAgainInEveryVersion)
+{
+    for (const std::string& file : FixtureFiles()) {
+        DwgKitDrawing* d = DwgKitLoadDrawing((DataDir() + "/" + file).c_str(), 1);
+        ASSERT_NE(d, nullptr) << file << " " << DwgKitLastError();
+        SaveEveryWay(d, file.substr(0, file.size() - 4));
+        DwgKitFreeDrawing(d);
+    }
+    CheckWithEzdxf();
+}
+
+TEST_F(DwgKitEveryDrawing, SampleDrawingsSaveAndLoadAgainInEveryVersion)
+{
+    DwgKitDrawing* built = BuildSampleDrawing();
+    SaveEveryWay(built, "built");
+    DwgKitFreeDrawing(built);
+    if (!EzdxfAvailable())
+        GTEST_SKIP() << "ezdxf is not installed";
+    for (const char* version : {"R12", "R2000", "R2010", "R2018"}) {
+        for (const char* fmt : {"asc", "bin"}) {
+            std::string name = std::string("ezdxf_") + version + "_" + fmt;
+            std::string path = Path(name + ".dxf");
+            ASSERT_EQ(RunScript(std::string("write ") + version + " " + fmt + " " + path, nullptr), 0);
+            DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
+            ASSERT_NE(d, nullptr) << name << " " << DwgKitLastError();
+            SaveEveryWay(d, name);
+            DwgKitFreeDrawing(d);
+        }
+    }
+    CheckWithEzdxf();
+}
