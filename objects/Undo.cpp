@@ -50,7 +50,7 @@ bool Undo::IsExcluded(const WZObject* object)
     if (object == nullptr)
         return false;
     const int kind = object->GetKind();
-    return kind == qvx::kKindOrigin || kind == qvx::kKindCamera || object->GetFlagBit6();
+    return kind == qvx::kKindOrigin || kind == qvx::kKindCamera || object->IsSectionLine();
 }
 
 int Undo::CountActions() const

@@ -543,8 +543,8 @@ public:
     virtual void SetTrack(BOOL on, BOOL recurse) { SetBit(mFlags, qvx::kFlagTrack, on && CanBeTrack()); }
     virtual BOOL IsCoupler() const { return (mFlags & qvx::kFlagCoupler) != 0; }
     virtual void SetCoupler(BOOL on) { SetBit(mFlags, qvx::kFlagCoupler, on); }
-    virtual BOOL GetFlagBit6() const { return (mFlags & qvx::kFlagOwnColour) != 0; }
-    virtual void SetFlagBit6(BOOL on) { SetBit(mFlags, qvx::kFlagOwnColour, on); }
+    virtual BOOL IsSectionLine() const { return (mFlags & qvx::kFlagSectionLine) != 0; }
+    virtual void SetSectionLine(BOOL on) { SetBit(mFlags, qvx::kFlagSectionLine, on); }
     virtual BOOL IsNoConform() const { return (mFlags & qvx::kFlagNoConform) != 0; }
     virtual void SetNoConform(BOOL on) { SetBit(mFlags, qvx::kFlagNoConform, on); }
     virtual BOOL IsTunnel() const { return (mFlags & qvx::kFlagTunnel) != 0; }

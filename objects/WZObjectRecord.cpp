@@ -81,7 +81,7 @@ void WZObject::Serialize(CArchive& ar)
             b |= 1u << 13;
         if (mFlags & qvx::kFlagNoConform)
             b |= 1u << 14;
-        if (mFlags & qvx::kFlagOwnColour)
+        if (mFlags & qvx::kFlagSectionLine)
             b |= 1u << 15;
         ar << b;
         if (mEndLink > 0)
@@ -130,7 +130,7 @@ void WZObject::Serialize(CArchive& ar)
     SetBit(mFlags, qvx::kFlagConverging, (b & (1u << 12)) != 0);
     SetBit(mFlags, qvx::kFlagTunnel, (b & (1u << 13)) != 0);
     SetBit(mFlags, qvx::kFlagNoConform, (b & (1u << 14)) != 0);
-    SetBit(mFlags, qvx::kFlagOwnColour, (b & (1u << 15)) != 0);
+    SetBit(mFlags, qvx::kFlagSectionLine, (b & (1u << 15)) != 0);
     WZLayer* layer = mDoc ? mDoc->FindLayer(b & 0x3FF) : nullptr;
     mLayer = layer ? layer : (mDoc ? mDoc->mCurrentLayer : nullptr);
 
