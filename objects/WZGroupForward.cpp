@@ -369,7 +369,7 @@ BOOL WZGroup::HasSpecialMemberWith(bool circles) const
     return AnyOf(*this, Scope::MembersThenAttached, [&](WZObject& o) {
         if (const WZGroup* inner = AsGroup(o))
             return inner->HasSpecialMemberWith(circles) != FALSE;
-        return IsKind(o, qvx::kKindText) || (IsKind(o, qvx::kKindLine) && o.GetFlag11()) ||
+        return IsKind(o, qvx::kKindText) || (IsKind(o, qvx::kKindLine) && o.GetShowLength()) ||
                (IsKind(o, qvx::kKindCircle) && circles);
     });
 }

@@ -503,8 +503,8 @@ public:
     // ---------------------------------------------------------------- flag accessors
     virtual BOOL IsEditHighlighted() const { return (mFlags & qvx::kFlagEditHighlight) != 0; }
     virtual void SetEditHighlighted(BOOL on) { SetBit(mFlags, qvx::kFlagEditHighlight, on); }
-    virtual BOOL GetFlagBit11() const { return (mFlags & qvx::kFlagShowLength) != 0; }
-    virtual void SetFlagBit11(BOOL on) { SetBit(mFlags, qvx::kFlagShowLength, on); }
+    virtual BOOL GetShowLength() const { return (mFlags & qvx::kFlagShowLength) != 0; }
+    virtual void SetShowLength(BOOL on) { SetBit(mFlags, qvx::kFlagShowLength, on); }
     virtual BOOL IsDisplayListStale() const { return (mFlags3 & qvx::kFlag3ListStale) != 0; }
     virtual void MarkDisplayListStale() { mFlags3 |= qvx::kFlag3ListStale; }
     virtual void MarkTrackDisplayListStale()
@@ -645,7 +645,6 @@ public:
     virtual void RemapReferences(const std::map<int, int>& numbers) {}
     virtual void PrepareSmoothShading(int flag) {}
     virtual void ComputeShading(int flag) {}
-    BOOL GetFlag11() const { return GetFlagBit11(); }
     BOOL GetTrackFlag() const { return IsTrack(); }
     BOOL IsTrackObject() const { return IsTrack(); }
     void SetTrackFlag(BOOL on) { SetTrack(on, FALSE); }

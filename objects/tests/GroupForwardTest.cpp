@@ -656,7 +656,7 @@ TEST(GroupForward, SpecialMembersIncludeCirclesOnlyWhileTheDocumentSwitchIsOn)
     EXPECT_TRUE(g.HasSpecialMember()); // the switch of the asking group's document reaches sub-groups
     doc.circles = false;
     EXPECT_FALSE(g.HasSpecialMember());
-    line->SetFlagBit11(TRUE);
+    line->SetShowLength(TRUE);
     EXPECT_TRUE(g.HasSpecialMember());
     g.mDoc = nullptr;
 }
