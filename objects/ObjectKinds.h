@@ -52,8 +52,8 @@ constexpr unsigned short kFlagTunnel = 0x0100;
 constexpr unsigned short kFlagConverging = 0x0200;
 constexpr unsigned short kFlagMidPending = 0x0400;
 constexpr unsigned short kFlagShowLength = 0x0800;
-constexpr unsigned short kFlagBit12 = 0x1000;
-constexpr unsigned short kFlagBit13 = 0x2000;
+constexpr unsigned short kFlagClearanceConflict = 0x1000; // too close beside another track piece
+constexpr unsigned short kFlagVerticalConflict = 0x2000; // too close above or below another piece, or a helix too tight
 constexpr unsigned short kFlagBit14 = 0x4000;
 constexpr unsigned short kFlagPrepared3D = 0x8000;
 

@@ -512,10 +512,10 @@ public:
         if (IsTrack())
             MarkDisplayListStale();
     }
-    virtual BOOL GetFlagBit12() const { return (mFlags & qvx::kFlagBit12) != 0; }
-    virtual void SetFlagBit12(BOOL on) { SetBit(mFlags, qvx::kFlagBit12, on); }
-    virtual BOOL GetFlagBit13() const { return (mFlags & qvx::kFlagBit13) != 0; }
-    virtual void SetFlagBit13(BOOL on) { SetBit(mFlags, qvx::kFlagBit13, on); }
+    virtual BOOL IsClearanceConflict() const { return (mFlags & qvx::kFlagClearanceConflict) != 0; }
+    virtual void SetClearanceConflict(BOOL on) { SetBit(mFlags, qvx::kFlagClearanceConflict, on); }
+    virtual BOOL IsVerticalConflict() const { return (mFlags & qvx::kFlagVerticalConflict) != 0; }
+    virtual void SetVerticalConflict(BOOL on) { SetBit(mFlags, qvx::kFlagVerticalConflict, on); }
     virtual BOOL ContainsPlanPoint(const WZVector3& p) const { return FALSE; }
     virtual void SetInsertBefore(WZObject* object) { mInsertBefore = object; }
     virtual WZObject* GetInsertBefore() const { return mInsertBefore; }

@@ -98,9 +98,9 @@ int WZObject::GetStatusColorIndex(BOOL collect)
         return 16;
     if (!IsTrack())
         return 6;
-    if (mFlags & qvx::kFlagBit12)
+    if (mFlags & qvx::kFlagClearanceConflict)
         return 15;
-    if (mFlags & qvx::kFlagBit13)
+    if (mFlags & qvx::kFlagVerticalConflict)
         return 14;
     const double grade = GetGradePercent();
     if (mLayer != nullptr && mLayer->mCheckMaxGrade && std::fabs(grade) < 999999.9 &&
