@@ -40,7 +40,7 @@ enum ObjectKind : int {
 };
 
 // mFlags
-constexpr unsigned short kFlagTurnoutPart = 0x0001;
+constexpr unsigned short kFlagTurnoutPart = 0x0001; // a piece a turnout built for itself (no end mark)
 constexpr unsigned short kFlagEditHighlight = 0x0002;
 constexpr unsigned short kFlagClosedOutline = 0x0004;
 constexpr unsigned short kFlagCopied = 0x0008;

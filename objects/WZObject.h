@@ -434,8 +434,8 @@ public:
     virtual BOOL IsInside(const WZGroup* group) const { return TRUE; }
     virtual BOOL IsSimpleDrawing() const { return (mFlags2 & qvx::kFlag2SimpleDrawing) != 0; }
     virtual BOOL CanBeTrack() const { return FALSE; }
-    virtual BOOL GetFlagBit0() const { return (mFlags & qvx::kFlagTurnoutPart) != 0; }
-    virtual void SetFlagBit0(BOOL on) { SetBit(mFlags, qvx::kFlagTurnoutPart, on); }
+    virtual BOOL IsTurnoutPart() const { return (mFlags & qvx::kFlagTurnoutPart) != 0; }
+    virtual void SetTurnoutPart(BOOL on) { SetBit(mFlags, qvx::kFlagTurnoutPart, on); }
     virtual BOOL GetFlag2Bit15() const { return (mFlags2 & qvx::kFlag2Bit15) != 0; }
     virtual unsigned short SetFlag2Bit15(BOOL on)
     {
