@@ -58,7 +58,7 @@ constexpr unsigned short kFlagBit14 = 0x4000;
 constexpr unsigned short kFlagPrepared3D = 0x8000;
 
 // mFlags2
-constexpr unsigned short kFlag2NotPlaced = 0x0001;
+constexpr unsigned short kFlag2FeedbackDrawn = 0x0001; // an XOR image of the object is on screen
 constexpr unsigned short kFlag2ToolFeedback = 0x0020;
 constexpr unsigned short kFlag2Template = 0x0040;
 constexpr unsigned short kFlag2Bit9 = 0x0200;

@@ -697,7 +697,7 @@ void WZObject::ResetPlanEdit()
     SetEditHighlighted(FALSE);
     SetSelected(FALSE);
     SetPicked(FALSE);
-    SetFlag2Bit0(FALSE);
+    SetFeedbackDrawn(FALSE);
 }
 
 int WZObject::PickControlPointPixels(int mode, CPoint device)

@@ -519,8 +519,8 @@ public:
     virtual BOOL ContainsPlanPoint(const WZVector3& p) const { return FALSE; }
     virtual void SetInsertBefore(WZObject* object) { mInsertBefore = object; }
     virtual WZObject* GetInsertBefore() const { return mInsertBefore; }
-    virtual BOOL GetFlag2Bit0() const { return (mFlags2 & qvx::kFlag2NotPlaced) != 0; }
-    virtual void SetFlag2Bit0(BOOL on) { SetBit(mFlags2, qvx::kFlag2NotPlaced, on); }
+    virtual BOOL IsFeedbackDrawn() const { return (mFlags2 & qvx::kFlag2FeedbackDrawn) != 0; }
+    virtual void SetFeedbackDrawn(BOOL on) { SetBit(mFlags2, qvx::kFlag2FeedbackDrawn, on); }
     virtual BOOL IsClosedOutline() const { return (mFlags & qvx::kFlagClosedOutline) != 0; }
     virtual BOOL SetClosedOutline(BOOL on)
     {

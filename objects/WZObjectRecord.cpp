@@ -168,7 +168,7 @@ void WZObject::Serialize(CArchive& ar)
         mStartMarkerZoom = ReadFloatOrDouble(ar, v);
         mEndMarkerZoom = ReadFloatOrDouble(ar, v);
     }
-    mFlags2 &= static_cast<unsigned short>(~qvx::kFlag2NotPlaced);
+    mFlags2 &= static_cast<unsigned short>(~qvx::kFlag2FeedbackDrawn);
 }
 
 // ------------------------------------------------------------------------------------------- state records
