@@ -258,7 +258,7 @@ public:
     BOOL Coincides3D(const WZVector3& p) const override;
     BOOL Coincides2D(const WZVector3& p) const override;
     BOOL IsOnLayer(const WZLayer* layer) const override;
-    void SetFlag2Bit11(BOOL on) override;
+    void SetVisited(BOOL on) override;
     int CountPieces() const override;
     int CountTrackPieces() const override;
     int CountElements() const override;

@@ -529,9 +529,9 @@ void WZGroup::RecomputeDerived()
     Forward(*this, Scope::Members, [](WZObject& o) { o.RecomputeDerived(); });
 }
 
-void WZGroup::SetFlag2Bit11(BOOL on)
+void WZGroup::SetVisited(BOOL on)
 {
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetFlag2Bit11(on); });
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetVisited(on); });
 }
 
 void WZGroup::SetOpacity(int value)

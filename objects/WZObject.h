@@ -312,7 +312,7 @@ public:
     virtual BOOL CanBeSelected() const { return TRUE; }
     virtual BOOL HasDerivedShape() const { return FALSE; }
     virtual BOOL IsPicked() const { return (mFlags4 & qvx::kFlag4Picked) != 0; }
-    virtual BOOL GetFlag2Bit11() const { return (mFlags2 & qvx::kFlag2Bit11) != 0; }
+    virtual BOOL IsVisited() const { return (mFlags2 & qvx::kFlag2Visited) != 0; }
     virtual BOOL IsToolFeedback() const { return (mFlags2 & qvx::kFlag2ToolFeedback) != 0; }
     virtual void SetToolFeedback(BOOL on) { SetBit(mFlags2, qvx::kFlag2ToolFeedback, on); }
     virtual BOOL IsTemplate() const { return (mFlags2 & qvx::kFlag2Template) != 0; }
@@ -387,7 +387,7 @@ public:
     virtual BOOL IsOnLayer(const WZLayer* layer) const { return mLayer == layer; }
     virtual int GetStyleIndex() const { return mStyle; }
     virtual BOOL IsStyle17To20() const { return mStyle >= 17 && mStyle <= 20; }
-    virtual void SetFlag2Bit11(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit11, on); }
+    virtual void SetVisited(BOOL on) { SetBit(mFlags2, qvx::kFlag2Visited, on); }
     virtual WZLayer* SetLayer(WZLayer* layer, BOOL recurse);
     virtual int CountPieces() const { return 1; }
     virtual int CountTrackPieces() const { return 0; }
