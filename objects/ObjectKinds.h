@@ -66,7 +66,7 @@ constexpr unsigned short kFlag2Visited = 0x0800; // walk mark; turnouts and grou
 constexpr unsigned short kFlag2Bit12 = 0x1000;
 constexpr unsigned short kFlag2SimpleDrawing = 0x2000;
 constexpr unsigned short kFlag2Bit14 = 0x4000;
-constexpr unsigned short kFlag2Bit15 = 0x8000;
+constexpr unsigned short kFlag2NoStartMark = 0x8000;
 
 // mFlags3
 constexpr unsigned char kFlag3Deferred = 0x01;

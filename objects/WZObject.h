@@ -436,10 +436,10 @@ public:
     virtual BOOL CanBeTrack() const { return FALSE; }
     virtual BOOL IsTurnoutPart() const { return (mFlags & qvx::kFlagTurnoutPart) != 0; }
     virtual void SetTurnoutPart(BOOL on) { SetBit(mFlags, qvx::kFlagTurnoutPart, on); }
-    virtual BOOL GetFlag2Bit15() const { return (mFlags2 & qvx::kFlag2Bit15) != 0; }
-    virtual unsigned short SetFlag2Bit15(BOOL on)
+    virtual BOOL HasNoStartMark() const { return (mFlags2 & qvx::kFlag2NoStartMark) != 0; }
+    virtual unsigned short SetNoStartMark(BOOL on)
     {
-        SetBit(mFlags2, qvx::kFlag2Bit15, on);
+        SetBit(mFlags2, qvx::kFlag2NoStartMark, on);
         return mFlags2;
     }
     virtual void SetSimpleDrawing(BOOL on) { SetBit(mFlags2, qvx::kFlag2SimpleDrawing, on); }
