@@ -94,7 +94,7 @@ COLORREF WZObject::SetGlColorOrPick(COLORREF colour)
 
 int WZObject::GetStatusColorIndex(BOOL collect)
 {
-    if (mKind > 70)
+    if (mKind >= qvx::kKindAny)
         return 16;
     if (!IsTrack())
         return 6;
