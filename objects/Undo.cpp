@@ -1,5 +1,6 @@
 #include "objects/Undo.h"
 
+#include "foundation/ErrorCodes.h"
 #include "foundation/LogFile.h"
 #include "objects/DocContext.h"
 #include "objects/WZObject.h"
@@ -317,7 +318,7 @@ int Undo::Unstack(WZObject*& removed, WZObject*& added)
 {
     removed = added = nullptr;
     if (WZObject::sEditedObject != nullptr || mCurrent == mFirst)
-        return 5032;
+        return qvx::kErrNotFound;
     mCurrent = Prev(mCurrent);
     const int i = mCurrent;
     added = addedObject[i];
@@ -342,7 +343,7 @@ int Undo::Restack(WZObject*& removed, WZObject*& added)
 {
     removed = added = nullptr;
     if (WZObject::sEditedObject != nullptr || mCurrent == mTop)
-        return 5032;
+        return qvx::kErrNotFound;
     const int i = mCurrent;
     removed = removedObject[i];
     added = addedObject[i];

@@ -1076,7 +1076,7 @@ void WZGroup::ShareShadingWith(WZObject* other)
 int WZGroup::OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference)
 {
     if (other == nullptr || other->GetKind() != qvx::kKindGroup)
-        return 5007;
+        return qvx::kErrInvalidArgument;
     // Pairs run down the partner's members; a partner with too few members ends the pairing there.
     const CObList& partners = static_cast<WZGroup*>(other)->mMembers;
     POSITION partner = partners.GetHeadPosition();

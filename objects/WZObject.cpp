@@ -824,7 +824,7 @@ int WZObject::SnapEndToObjectAt(CPoint device)
 {
     WZObject* target = mDoc ? mDoc->FindObjectAt(DeviceToWorld(device)) : nullptr;
     if (target == nullptr)
-        return 5032;
+        return qvx::kErrNotFound;
     WZVector3 snapped;
     target->ProjectOntoLine(snapped, mEnd);
     mEnd = snapped;
@@ -836,7 +836,7 @@ int WZObject::SnapEndToIntersectionAt(CPoint device)
 {
     WZObject* target = mDoc ? mDoc->FindObjectAt(DeviceToWorld(device)) : nullptr;
     if (target == nullptr || target == sEditedObject)
-        return 5032;
+        return qvx::kErrNotFound;
     if (mDoc->CurrentDrawMethod() == 221) {
         WZVector3 snapped;
         target->ProjectOntoLine(snapped, mEnd);

@@ -3,6 +3,7 @@
 // interface and the base answers of that interface. Operations that every concrete class answers
 // for itself have neutral answers here (0, nothing, null) so that a class can be built up in steps.
 
+#include "foundation/ErrorCodes.h"
 #include "foundation/WZMatrix.h"
 #include "foundation/WZVector3.h"
 #include "objects/DocContext.h"
@@ -124,7 +125,10 @@ public:
     virtual void ScaleX(double factor, const WZVector3* center) {}
     virtual void ScaleY(double factor, const WZVector3* center) {}
     virtual void ScaleZ(double factor, const WZVector3* center) {}
-    virtual int IntersectLine(WZObject* other, double tolerance, int flag, WZVector3& out) { return 5007; }
+    virtual int IntersectLine(WZObject* other, double tolerance, int flag, WZVector3& out)
+    {
+        return qvx::kErrInvalidArgument;
+    }
     virtual void ProjectOntoLine(WZVector3& out, const WZVector3& p) const { out = p; }
     virtual void ProjectPixelOntoObject(WZVector3& out, CPoint device) const;
 
@@ -156,7 +160,7 @@ public:
     virtual double AngleAtPixel(CPoint device) const;
 
     // ---------------------------------------------------------------- intersections and containment
-    virtual int Intersect(WZVector3& out, WZObject* other, BOOL inside) { return 5007; }
+    virtual int Intersect(WZVector3& out, WZObject* other, BOOL inside) { return qvx::kErrInvalidArgument; }
     virtual BOOL IsPointInside(const WZVector3& p) const { return FALSE; }
     virtual BOOL TouchesPoint(const WZVector3& p) const;
     virtual BOOL TouchesPointStrict(const WZVector3& p) const;
@@ -719,7 +723,10 @@ public:
     virtual void MergeBoundingSphereDeep(WZSphere* s) const { MergeBoundingSphere(s); }
     // Makes this object a copy of other moved sideways by distance toward the reference point's
     // side; 5007 when other is not of this object's kind.
-    virtual int OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference) { return 5007; }
+    virtual int OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference)
+    {
+        return qvx::kErrInvalidArgument;
+    }
     virtual BOOL IsResizable() const { return FALSE; }
     virtual void RecomputeDerived() {}
     // A count meshes work out from their elements.

@@ -478,7 +478,7 @@ int WZPoint::FillPropertyGrid(int row, CString& text, CString& value, int& rowKi
         rowKind = 6 + row;
         return 5;
     }
-    default: return 5032;
+    default: return qvx::kErrNotFound;
     }
 }
 
