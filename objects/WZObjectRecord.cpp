@@ -1,6 +1,7 @@
 // The base record of the document file and the base image of object state records.
 
 #include "objects/ByteBuffer.h"
+#include "objects/FileVersion.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 
@@ -102,7 +103,7 @@ void WZObject::Serialize(CArchive& ar)
 
     if (doc != nullptr)
         mDoc = doc;
-    const int v = mDoc ? mDoc->mFileVersion : 231;
+    const int v = mDoc ? mDoc->mFileVersion : qvx::kCurrentFileVersion;
     int number = 0;
     ar >> number;
     mNumber = number;
