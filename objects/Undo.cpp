@@ -42,8 +42,7 @@ Undo::~Undo()
 
 void Undo::DeleteDeferred()
 {
-    while (!mDeferredDeletes.IsEmpty())
-        delete static_cast<WZObject*>(mDeferredDeletes.RemoveHead());
+    mDeferredDeletes.DeleteAll();
 }
 
 bool Undo::IsExcluded(const WZObject* object)
@@ -112,8 +111,7 @@ void Undo::DropOldestAction()
 
 void Undo::FreeUnrecorded()
 {
-    while (!mUnrecorded.IsEmpty())
-        delete static_cast<WZObject*>(mUnrecorded.RemoveHead());
+    mUnrecorded.DeleteAll();
 }
 
 void Undo::Clear()
