@@ -622,16 +622,8 @@ public:
     BOOL CanCarryTrains() const { return IsTrack(); }
     void Refresh3D() { PrepareFor3D(); }
     void SetParentGroup(WZGroup* group) { SetParent(group); }
-    WZGroup* GetTopGroup() const { return GetTopParent(); }
-    int GetStartNeighbour() const { return GetStartLink(); }
-    int GetEndNeighbour() const { return GetEndLink(); }
-    void SetStartNeighbour(int number) { SetStartLink(number); }
-    void SetEndNeighbour(int number) { SetEndLink(number); }
     void LinkNeighbour(WZObject* other) { LinkEnds(other); }
-    void UnlinkNeighbour(WZObject* other) { Unlink(other); }
-    void SetObjectNumber(int number) { SetNumber(number); }
     virtual void SetSelectionMark(BOOL on, BOOL isEditorObject, BOOL updateList);
-    void SetTemplateFlag(BOOL on) { SetTemplate(on); }
     void SetDragging(BOOL on) { SetEditHighlighted(on); }
     void SetHighlighted(BOOL on) { SetEditHighlighted(on); }
     void CollectObjectNumbers(WZObject**& objects, int*& numbers) { CollectNumbers(objects, numbers); }
@@ -649,68 +641,21 @@ public:
     virtual void RemapReferences(const std::map<int, int>& numbers) {}
     virtual void PrepareSmoothShading(int flag) {}
     virtual void ComputeShading(int flag) {}
-    BOOL GetTrackFlag() const { return IsTrack(); }
-    BOOL IsTrackObject() const { return IsTrack(); }
-    void SetTrackFlag(BOOL on) { SetTrack(on, FALSE); }
-    void SetTrackObject(BOOL on) { SetTrack(on, FALSE); }
-    BOOL IsTunnelTrack() const { return IsTunnel(); }
-    void SetTunnelTrack(BOOL on) { SetTunnel(on); }
     BOOL IsGroup() const { return GetKind() == qvx::kKindGroup; }
     BOOL IsDragging() const { return IsEditHighlighted(); }
     BOOL IsTemporarilyHighlighted() const { return IsEditHighlighted(); }
     BOOL IsDegenerate() const { return (mFlags4 & qvx::kFlag4Degenerate) != 0; }
-    BOOL IsClosed() const { return IsClosedOutline(); }
     BOOL SetClosed(BOOL on) { return SetClosedOutline(on); }
     void Raise(double dz) { RaiseBy(dz); }
-    void TranslateZ(double dz) { RaiseBy(dz); }
     const WZVector3& GetThirdPoint() const { return GetMidPoint3(); }
-    void SetThirdPoint(const WZVector3& p) { SetMidPoint(p); }
-    WZGroup* GetOutermostGroup() const { return GetTopParent(); }
-    double GetLineWidth() const { return GetWidth(); }
-    void SetLineWidth(double width) { SetWidth(width); }
     COLORREF GetLineColor() const { return GetColor(); }
-    COLORREF GetPenColor() const { return GetColor(); }
     void SetLineColor(COLORREF colour) { SetColor(colour); }
-    void SetPenColor(COLORREF colour) { SetColor(colour); }
     int GetLink(int whichEnd) const { return whichEnd ? GetEndLink() : GetStartLink(); }
     void SetLink(int whichEnd, int number) { whichEnd ? SetEndLink(number) : SetStartLink(number); }
-    double GetMinimumRadius() const { return GetMinRadius(); }
     double GetGrade() const { return GetGradePercent(); }
-    void GetUnitDirection(WZVector3& out) const { UnitDirection3D(out); }
-    void GetTransformedStart(WZVector3& out) const { WorldStart(out); }
-    void GetTransformedEnd(WZVector3& out) const { WorldEnd(out); }
-    void GetWorldPosition(WZVector3& out) const { WorldCenter(out); }
-    COLORREF SetGLColor(COLORREF colour) { return SetGlColor(colour); }
-    void SnapToGrid(WZVector3& p) const { RoundToGrid(p); }
-    void SetSmoothShading(BOOL on) { SetGroupSwitchB(on); }
-    void SetCullBackFaces(BOOL on) { SetGroupSwitchD(on); }
-    void SetColorBlending(BOOL on) { SetGroupSwitchA(on); }
-    void FaceViewDirection() const { ApplyViewRotation(); }
-    CDocContext* PlaceOnViewPlane(WZVector3& out) const { return PlaceAtViewFront(out); }
-    void DrawStripCache() { DrawTrackStrips(); }
-    CQuadStrip* EnsureStripCache() { return GetStrips(); }
-    void Mark3DPrepared() { PrepareFor3D(); }
-    void Clear3DPrepared() { LeaveFor3D(); }
-    void Release3D() { LeaveFor3D(); }
-    const WZVector3& GetEndVertex(int index) const { return GetEndByIndex(index); }
-    int CountEnds() const { return GetEndCount(); }
-    double CurvatureAtPoint(const WZVector3& p) const { return CurvatureAt(p); }
-    void GetTangentAtPoint(WZVector3& out, const WZVector3& p) const { TangentAtPoint(out, p); }
-    double GetLowestZ() const { return GetMinElevation(); }
     double LowestElevation() const { return GetMinElevation(); }
-    void SetTransparency(int value) { SetOpacity(value); }
-    WZTexture* GetTextureRef() const { return GetGroupTexture(); }
-    CString Name() const
-    {
-        CString out;
-        return GetName(out);
-    }
-    void UnlinkFrom(WZObject* other) { Unlink(other); }
-    void LinkAdjacent(WZObject* other) { LinkEnds(other); }
     BOOL CoversPoint(const WZVector3& p) const { return ContainsPlanPoint(p); }
-    BOOL CoversPlanPoint(const WZVector3& p) const { return ContainsPlanPoint(p); }
     WZVector3 PickVertex(const WZVector3& p) const { return SnapEnd(p); }
-    void MergeSurfaceBoundingSphere(WZSphere* s) const { MergeBoundingSphere(s); }
 
     // ---------------------------------------------------------------- operations groups forward
     // Neutral answers here; polygons, meshes, texts and the shading pass answer for themselves.
