@@ -4,6 +4,7 @@
 #include "animation/WZAnimationData.h"
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
+#include "objects/FileVersion.h"
 #include "objects/WZGroup.h"
 #include "platform/core/CArchive.h"
 #include "preferences/CWZPreferences.h"
@@ -461,7 +462,7 @@ void WZAnimation::Serialize(CArchive& ar)
             ar << mName << mFinalInt;
         return;
     }
-    const int v = doc != nullptr ? doc->mFileVersion : 231;
+    const int v = doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
     BYTE kind = 0;
     BYTE flags = 0;
     BYTE drive = 0;

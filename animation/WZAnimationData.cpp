@@ -4,6 +4,7 @@
 #include "animation/WZAnimation.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DocContext.h"
+#include "objects/FileVersion.h"
 #include "platform/core/CArchive.h"
 
 #include <array>
@@ -300,7 +301,7 @@ void WZAnimationData::Serialize(CArchive& ar)
         ar << mThirdNumber << mReferenceNumber << mMotionNumber;
         return;
     }
-    const int v = doc != nullptr ? doc->mFileVersion : 231;
+    const int v = doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
     const bool xOnly = v < 44;
     if (v < 62) {
         WORD hundreds = 0;

@@ -4,6 +4,7 @@
 #include "animation/WZRotator.h"
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
+#include "objects/FileVersion.h"
 #include "objects/WZGroup.h"
 #include "platform/core/CArchive.h"
 
@@ -329,7 +330,7 @@ void WZRollingStockData::Serialize(CArchive& ar)
         ar << mCenterlineOffset << mThrottleTop << mThrottleLeft << mStoredShorts[0] << mStoredShorts[1];
         return;
     }
-    const int v = context != nullptr ? context->mFileVersion : 231;
+    const int v = context != nullptr ? context->mFileVersion : qvx::kCurrentFileVersion;
     double ignored = 0.0;
     ar >> mPivotNumber1 >> mPivotNumber2 >> mPivot1.mHeight >> mPivot2.mHeight;
     ar >> mAccelerationFactor >> mDecelerationFactor >> mMaxSpeed >> ignored;

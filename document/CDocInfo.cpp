@@ -1,6 +1,7 @@
 #include "document/CDocInfo.h"
 
 #include "foundation/HiResClock.h"
+#include "objects/FileVersion.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "platform/core/Profile.h"
@@ -122,7 +123,7 @@ void CDocInfo::SetDefaults(bool isLibrary)
     mUndoLevel = 0;
     mUndoRings[0] = std::make_unique<Undo>();
     mUndoRings[0]->Attach(this, nullptr);
-    mFileVersion = 231;
+    mFileVersion = qvx::kCurrentFileVersion;
     mCurrentList = &mObjects;
     mNextObjectNumber = 1;
 

@@ -9,6 +9,7 @@
 #include "foundation/Locks.h"
 #include "objects/DocContext.h"
 #include "objects/GroupInterfaces.h"
+#include "objects/OwningObList.h"
 #include "objects/Undo.h"
 #include "objects/WZPoint.h"
 

@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 
+#include "foundation/ErrorCodes.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 
@@ -225,7 +226,7 @@ int CDocInfo::RemoveCutAndFill(WZCutAndFill* record)
 {
     POSITION at = mCutAndFills.Find(record);
     if (at == nullptr)
-        return 5003;
+        return qvx::kErrNotPresent;
     mCutAndFills.RemoveAt(at);
     for (const auto& ring : mUndoRings) {
         if (ring)

@@ -404,7 +404,7 @@ bool CDocInfo::CheckRollingStockNumbers()
         if (layer != nullptr && !layer->mVisible && !layer->mAlwaysVisible3D)
             continue;
         WZGroup* group = static_cast<WZGroup*>(object);
-        if (!group->GetFlag1Bit0004())
+        if (!group->IsRollingStock())
             continue;
         if (!mRollingStockIndex.emplace(group->GetNumber(), group).second) {
             AfxMessageBox("Rolling stock with same object number detected!", MB_OK);

@@ -13,7 +13,7 @@ bool IsSpecialKind(const WZObject* o, bool circleOption)
 {
     switch (o->GetKind()) {
     case qvx::kKindText: return true;
-    case qvx::kKindLine: return o->GetFlagBit11() != 0;
+    case qvx::kKindLine: return o->GetShowLength() != 0;
     case qvx::kKindCircle: return circleOption;
     default: return false;
     }

@@ -5,6 +5,7 @@
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
 
+#include "foundation/ErrorCodes.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 
@@ -95,7 +96,7 @@ int CDocInfo::RemoveTexture(WZTexture* texture)
     if (texture == nullptr || IsTextureInUse(texture))
         return 0;
     if (!CanList())
-        return 5032;
+        return qvx::kErrNotFound;
     for (POSITION pos = mTextures.GetHeadPosition(); pos != nullptr;) {
         const POSITION at = pos;
         CObject* record = mTextures.GetNext(pos);
@@ -105,5 +106,5 @@ int CDocInfo::RemoveTexture(WZTexture* texture)
             return 0;
         }
     }
-    return 5032;
+    return qvx::kErrNotFound;
 }

@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 
+#include "foundation/ErrorCodes.h"
 #include "objects/WZObject.h"
 
 int CDocInfo::PushUndoLevel()
@@ -88,7 +89,7 @@ int CDocInfo::UndoStep(WZObject*& leaving)
     leaving = nullptr;
     Undo* ring = CurrentUndo();
     if (ring == nullptr)
-        return 5032;
+        return qvx::kErrNotFound;
     WZObject* arriving = nullptr;
     const int result = ring->Unstack(arriving, leaving);
     if (result != 0)
@@ -107,7 +108,7 @@ int CDocInfo::RedoStep(WZObject*& leaving)
     leaving = nullptr;
     Undo* ring = CurrentUndo();
     if (ring == nullptr)
-        return 5032;
+        return qvx::kErrNotFound;
     WZObject* arriving = nullptr;
     const bool continues = ring->RedoContinues();
     const int result = ring->Restack(leaving, arriving);
@@ -126,7 +127,7 @@ int CDocInfo::UndoAction()
 {
     Undo* ring = CurrentUndo();
     if (ring == nullptr)
-        return 5032;
+        return qvx::kErrNotFound;
     do {
         WZObject* leaving = nullptr;
         const int result = UndoStep(leaving);
@@ -142,7 +143,7 @@ int CDocInfo::RedoAction()
 {
     Undo* ring = CurrentUndo();
     if (ring == nullptr)
-        return 5032;
+        return qvx::kErrNotFound;
     bool continues = true;
     while (continues) {
         continues = ring->RedoContinues();

@@ -1,6 +1,7 @@
 #include "document/Housekeeping.h"
 
 #include "document/CDocInfo.h"
+#include "foundation/ErrorCodes.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupOps.h"
 #include "objects/WZLayer.h"
@@ -107,7 +108,7 @@ int AddUniqueByNumber(WZObject* object, CObList& list)
 {
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         if (static_cast<WZObject*>(list.GetNext(pos))->mNumber == object->mNumber)
-            return 5026;
+            return qvx::kErrDuplicateNumber;
     }
     list.AddTail(object);
     return 0;

@@ -11,20 +11,6 @@ struct WZVector3;
 
 namespace qvx {
 
-// A list that owns its objects: they are freed with it or by DeleteAll.
-class OwningObList : public CObList {
-public:
-    OwningObList() = default;
-    OwningObList(const OwningObList&) = delete;
-    OwningObList& operator=(const OwningObList&) = delete;
-    ~OwningObList() override { DeleteAll(); }
-    void DeleteAll()
-    {
-        while (!IsEmpty())
-            delete RemoveHead();
-    }
-};
-
 // An export folder as read from a document: relative, inside the document's folder. Backslashes
 // become slashes; an absolute path, a drive letter or a ".." step gives the empty folder.
 CString SafeExportFolder(const CString& folder);

@@ -448,7 +448,7 @@ void CQvxDoc::CreateToolsAndEntries()
         }
         for (int kind : kinds) {
             if (WZObject* object = sHooks.prototypeTemplate(*this, kind))
-                object->SetFlagBit12(TRUE);
+                object->SetClearanceConflict(TRUE);
         }
     }
     mDocInfo.mNextObjectNumber = nextNumber;

@@ -9,6 +9,7 @@
 
 #include "document/ScriptDef.h"
 #include "foundation/WZVector3.h"
+#include "objects/FileVersion.h"
 #include "platform/core/Afx.h"
 
 #include <functional>
@@ -20,8 +21,7 @@ class CDocInfo;
 
 namespace qvx {
 
-constexpr int kCurrentFileVersion = 231;
-constexpr int kNewestReadableVersion = 231;
+constexpr int kNewestReadableVersion = kCurrentFileVersion;
 constexpr int kExportVersion225 = 225;
 constexpr int kExportVersion191 = 191;
 constexpr int kExportVersion119 = 119;

@@ -13,6 +13,7 @@ constexpr int kErrTimedOut = 5012;
 constexpr int kErrAborted = 5013;
 constexpr int kErrNoMemory = 5019;
 constexpr int kErrTooManyArguments = 5020;
+constexpr int kErrDuplicateNumber = 5026;
 constexpr int kErrNotFound = 5032;
 constexpr int kErrEndOfFile = 5049;
 

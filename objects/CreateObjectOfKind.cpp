@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kKinds = 72;
+constexpr int kKinds = qvx::kKindAny + 1;
 
 std::array<ObjectFactory, kKinds>& Factories()
 {

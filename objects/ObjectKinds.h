@@ -40,33 +40,33 @@ enum ObjectKind : int {
 };
 
 // mFlags
-constexpr unsigned short kFlagTurnoutPart = 0x0001;
+constexpr unsigned short kFlagTurnoutPart = 0x0001; // a piece a turnout built for itself (no end mark)
 constexpr unsigned short kFlagEditHighlight = 0x0002;
 constexpr unsigned short kFlagClosedOutline = 0x0004;
 constexpr unsigned short kFlagCopied = 0x0008;
 constexpr unsigned short kFlagTrack = 0x0010;
 constexpr unsigned short kFlagCoupler = 0x0020;
-constexpr unsigned short kFlagOwnColour = 0x0040;
+constexpr unsigned short kFlagSectionLine = 0x0040; // the cross-section cut; own colour while a tool is active
 constexpr unsigned short kFlagNoConform = 0x0080;
 constexpr unsigned short kFlagTunnel = 0x0100;
 constexpr unsigned short kFlagConverging = 0x0200;
 constexpr unsigned short kFlagMidPending = 0x0400;
 constexpr unsigned short kFlagShowLength = 0x0800;
-constexpr unsigned short kFlagBit12 = 0x1000;
-constexpr unsigned short kFlagBit13 = 0x2000;
+constexpr unsigned short kFlagClearanceConflict = 0x1000; // too close beside another track piece
+constexpr unsigned short kFlagVerticalConflict = 0x2000; // too close above or below another piece, or a helix too tight
 constexpr unsigned short kFlagBit14 = 0x4000;
 constexpr unsigned short kFlagPrepared3D = 0x8000;
 
 // mFlags2
-constexpr unsigned short kFlag2NotPlaced = 0x0001;
+constexpr unsigned short kFlag2FeedbackDrawn = 0x0001; // an XOR image of the object is on screen
 constexpr unsigned short kFlag2ToolFeedback = 0x0020;
 constexpr unsigned short kFlag2Template = 0x0040;
 constexpr unsigned short kFlag2Bit9 = 0x0200;
-constexpr unsigned short kFlag2Bit11 = 0x0800;
+constexpr unsigned short kFlag2Visited = 0x0800; // walk mark; turnouts and groups set it on their parts
 constexpr unsigned short kFlag2Bit12 = 0x1000;
 constexpr unsigned short kFlag2SimpleDrawing = 0x2000;
 constexpr unsigned short kFlag2Bit14 = 0x4000;
-constexpr unsigned short kFlag2Bit15 = 0x8000;
+constexpr unsigned short kFlag2NoStartMark = 0x8000;
 
 // mFlags3
 constexpr unsigned char kFlag3Deferred = 0x01;

@@ -1,5 +1,6 @@
 #include "objects/Undo.h"
 
+#include "foundation/ErrorCodes.h"
 #include "foundation/LogFile.h"
 #include "objects/DocContext.h"
 #include "objects/WZObject.h"
@@ -41,8 +42,7 @@ Undo::~Undo()
 
 void Undo::DeleteDeferred()
 {
-    while (!mDeferredDeletes.IsEmpty())
-        delete static_cast<WZObject*>(mDeferredDeletes.RemoveHead());
+    mDeferredDeletes.DeleteAll();
 }
 
 bool Undo::IsExcluded(const WZObject* object)
@@ -50,7 +50,7 @@ bool Undo::IsExcluded(const WZObject* object)
     if (object == nullptr)
         return false;
     const int kind = object->GetKind();
-    return kind == qvx::kKindOrigin || kind == qvx::kKindCamera || object->GetFlagBit6();
+    return kind == qvx::kKindOrigin || kind == qvx::kKindCamera || object->IsSectionLine();
 }
 
 int Undo::CountActions() const
@@ -111,8 +111,7 @@ void Undo::DropOldestAction()
 
 void Undo::FreeUnrecorded()
 {
-    while (!mUnrecorded.IsEmpty())
-        delete static_cast<WZObject*>(mUnrecorded.RemoveHead());
+    mUnrecorded.DeleteAll();
 }
 
 void Undo::Clear()
@@ -317,7 +316,7 @@ int Undo::Unstack(WZObject*& removed, WZObject*& added)
 {
     removed = added = nullptr;
     if (WZObject::sEditedObject != nullptr || mCurrent == mFirst)
-        return 5032;
+        return qvx::kErrNotFound;
     mCurrent = Prev(mCurrent);
     const int i = mCurrent;
     added = addedObject[i];
@@ -342,7 +341,7 @@ int Undo::Restack(WZObject*& removed, WZObject*& added)
 {
     removed = added = nullptr;
     if (WZObject::sEditedObject != nullptr || mCurrent == mTop)
-        return 5032;
+        return qvx::kErrNotFound;
     const int i = mCurrent;
     removed = removedObject[i];
     added = addedObject[i];

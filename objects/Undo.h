@@ -4,6 +4,7 @@
 // either of which may be absent. The ring owns whichever of the two is outside the document: the
 // removed object while the step is done, the added object while it is undone.
 
+#include "objects/OwningObList.h"
 #include "platform/core/Afx.h"
 
 class CDocContext;
@@ -74,7 +75,7 @@ private:
 
     WZObject* addedObject[kSlots];
     WZObject* removedObject[kSlots];
-    CObList mDeferredDeletes;
+    qvx::OwningObList mDeferredDeletes;
     BYTE mUndone[kSlots];
     BYTE mContinues[kSlots];
     unsigned int mSizes[kSlots];
@@ -86,7 +87,7 @@ private:
     int mLastMoreFollows = 0;
     int mLastUnrecordedMoreFollows = 0;
     int mOverflowed = 0;
-    CObList mUnrecorded;
+    qvx::OwningObList mUnrecorded;
     // Running totals over the done steps, so that trimming does not walk the ring per change.
     int mDoneActions = 0;
     unsigned long long mDoneBytes = 0;

@@ -136,9 +136,7 @@ public:
     void SetHeightAboveBase(float h) { mHeightAboveBase = h; }
     BOOL IsTopLevel() const { return mParent == nullptr; }
     WZGroup* GetLinkedGroup() const { return mLinkedGroup; }
-    BOOL GetFlag2Bit40() const { return (mGroupFlags2 & 0x40) != 0; }
-    BOOL IsFlag1Bit0100Clear() const { return (mGroupFlags & 0x0100) == 0; }
-    BOOL GetFlag1Bit0100() const { return (mGroupFlags & 0x0100) != 0; }
+    BOOL IsReversed() const { return (mGroupFlags & 0x0100) != 0; }
     BOOL IsReferenceActive() const { return (mGroupFlags & 0x0100) != 0 && mReferencePoint.x >= 0.0; }
     CString* GetFirstNameRef() { return &mFirstName; }
     CString* GetReferenceNameRef() { return &mReferenceName; }
@@ -157,44 +155,43 @@ public:
     void SetVisibility(int value) { mVisibilityDetail = static_cast<BYTE>(value); }
     void* GetLinkedRecord() const { return mLinkedRecord; }
     void SetLinkedRecord(void* record) { mLinkedRecord = record; }
-    int GetFlag2Bit80() const { return (mGroupFlags2 & 0x80) ? 1 : 0; }
+    int ContainsTrack() const { return (mGroupFlags2 & 0x80) ? 1 : 0; }
     BOOL GetFlag2Bit10() const { return (mGroupFlags2 & 0x10) != 0; }
     void SetFlag2Bit10(BOOL on) { SetBit(mGroupFlags2, 0x10, on); }
     BOOL IsSectionalTrack() const { return (mGroupFlags & 0x0010) != 0; }
     void SetSectionalTrack(BOOL on) { SetBit(mGroupFlags, 0x0010, on); }
     BOOL GetOffsetPolygons() const { return (mGroupFlags & 0x0001) != 0; }
     BOOL IsContourSheet() const { return (mFlags & qvx::kFlagCopied) != 0; }
-    BOOL GetFlag1Bit0004() const { return (mGroupFlags & 0x0004) != 0; }
-    BOOL SetFlag1Bit0004(BOOL on)
+    BOOL IsRollingStock() const { return (mGroupFlags & 0x0004) != 0; }
+    BOOL SetRollingStock(BOOL on)
     {
         SetBit(mGroupFlags, 0x0004, on);
         return on;
     }
-    BOOL GetFlag3Bit0008() const { return (mGroupFlags3 & 0x0008) != 0; }
-    BOOL SetFlag3Bit0008(BOOL on)
+    BOOL HasFewPolygons() const { return (mGroupFlags3 & 0x0008) != 0; }
+    BOOL SetFewPolygons(BOOL on)
     {
         SetBit(mGroupFlags3, 0x0008, on);
         return on;
     }
-    BOOL GetFlag1Bit0020() const { return (mGroupFlags & 0x0020) != 0; }
-    void SetFlag1Bit0020(BOOL on) { SetBit(mGroupFlags, 0x0020, on); }
-    BOOL GetFlag1Bit0008() const { return (mGroupFlags & 0x0008) != 0; }
-    BOOL SetFlag1Bit0008(BOOL on)
+    BOOL FollowsLinkedGroup() const { return (mGroupFlags & 0x0020) != 0; }
+    void SetFollowsLinkedGroup(BOOL on) { SetBit(mGroupFlags, 0x0020, on); }
+    BOOL SetTruck(BOOL on)
     {
         SetBit(mGroupFlags, 0x0008, on);
         return on;
     }
     BOOL GetFlag1Bit0040() const { return (mGroupFlags & 0x0040) != 0; }
     void SetFlag1Bit0040(BOOL on) { SetBit(mGroupFlags, 0x0040, on); }
-    BOOL GetFlag1Bit4000() const { return (mGroupFlags & 0x4000) != 0; }
-    void SetFlag1Bit4000(BOOL on) { SetBit(mGroupFlags, 0x4000, on); }
+    BOOL UsesCutAndFill() const { return (mGroupFlags & 0x4000) != 0; }
+    void SetUsesCutAndFill(BOOL on) { SetBit(mGroupFlags, 0x4000, on); }
     BOOL GetFlag1Bit0080() const { return (mGroupFlags & 0x0080) != 0; }
     void SetFlag1Bit0080(BOOL on) { SetBit(mGroupFlags, 0x0080, on); }
     BOOL GetAllowPiggybacks() const { return (mGroupFlags & 0x0200) != 0; }
     void SetAllowPiggybacks(BOOL on) { SetBit(mGroupFlags, 0x0200, on); }
     BOOL GetFlag2Bit01() const { return (mGroupFlags2 & 0x01) != 0; }
     void SetFlag2Bit01(BOOL on) { SetBit(mGroupFlags2, 0x01, on); }
-    BOOL GetFlag3Bit0001() const { return (mGroupFlags3 & 0x0001) != 0; }
+    BOOL IsAnimated() const { return (mGroupFlags3 & 0x0001) != 0; }
     BOOL GetFlag1Bit0400() const { return (mGroupFlags & 0x0400) != 0; }
     void SetFlag1Bit0400(BOOL on) { SetBit(mGroupFlags, 0x0400, on); }
     WZVector3* GetReferencePointRef() { return &mReferencePoint; }
@@ -258,7 +255,7 @@ public:
     BOOL Coincides3D(const WZVector3& p) const override;
     BOOL Coincides2D(const WZVector3& p) const override;
     BOOL IsOnLayer(const WZLayer* layer) const override;
-    void SetFlag2Bit11(BOOL on) override;
+    void SetVisited(BOOL on) override;
     int CountPieces() const override;
     int CountTrackPieces() const override;
     int CountElements() const override;

@@ -3,6 +3,7 @@
 #include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
+#include "objects/FileVersion.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupRecord.h"
 #include "objects/WZLayer.h"
@@ -31,7 +32,7 @@ int ExportVersionOf(const CDocContext* doc)
 
 int FileVersionOf(const CDocContext* doc)
 {
-    return doc != nullptr ? doc->mFileVersion : 231;
+    return doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
 }
 
 bool Bit(DWORD word, int bit)

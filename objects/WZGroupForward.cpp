@@ -369,7 +369,7 @@ BOOL WZGroup::HasSpecialMemberWith(bool circles) const
     return AnyOf(*this, Scope::MembersThenAttached, [&](WZObject& o) {
         if (const WZGroup* inner = AsGroup(o))
             return inner->HasSpecialMemberWith(circles) != FALSE;
-        return IsKind(o, qvx::kKindText) || (IsKind(o, qvx::kKindLine) && o.GetFlag11()) ||
+        return IsKind(o, qvx::kKindText) || (IsKind(o, qvx::kKindLine) && o.GetShowLength()) ||
                (IsKind(o, qvx::kKindCircle) && circles);
     });
 }
@@ -529,9 +529,9 @@ void WZGroup::RecomputeDerived()
     Forward(*this, Scope::Members, [](WZObject& o) { o.RecomputeDerived(); });
 }
 
-void WZGroup::SetFlag2Bit11(BOOL on)
+void WZGroup::SetVisited(BOOL on)
 {
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetFlag2Bit11(on); });
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetVisited(on); });
 }
 
 void WZGroup::SetOpacity(int value)
@@ -1076,7 +1076,7 @@ void WZGroup::ShareShadingWith(WZObject* other)
 int WZGroup::OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference)
 {
     if (other == nullptr || other->GetKind() != qvx::kKindGroup)
-        return 5007;
+        return qvx::kErrInvalidArgument;
     // Pairs run down the partner's members; a partner with too few members ends the pairing there.
     const CObList& partners = static_cast<WZGroup*>(other)->mMembers;
     POSITION partner = partners.GetHeadPosition();

@@ -1,6 +1,7 @@
 #include "objects/WZLayer.h"
 
 #include "objects/DocContext.h"
+#include "objects/FileVersion.h"
 #include "preferences/CWZPreferences.h"
 
 #include <GL/gl.h>
@@ -230,7 +231,7 @@ void WZLayer::Serialize(CArchive& ar)
         return;
     }
 
-    const int v = doc ? doc->mFileVersion : 231;
+    const int v = doc ? doc->mFileVersion : qvx::kCurrentFileVersion;
     int colour = 0;
     BYTE current = 0;
     ar >> mNumber >> mName >> colour >> mFrozen >> mVisible >> mNewObjectsAsTrack;

@@ -697,7 +697,7 @@ void WZObject::ResetPlanEdit()
     SetEditHighlighted(FALSE);
     SetSelected(FALSE);
     SetPicked(FALSE);
-    SetFlag2Bit0(FALSE);
+    SetFeedbackDrawn(FALSE);
 }
 
 int WZObject::PickControlPointPixels(int mode, CPoint device)
@@ -824,7 +824,7 @@ int WZObject::SnapEndToObjectAt(CPoint device)
 {
     WZObject* target = mDoc ? mDoc->FindObjectAt(DeviceToWorld(device)) : nullptr;
     if (target == nullptr)
-        return 5032;
+        return qvx::kErrNotFound;
     WZVector3 snapped;
     target->ProjectOntoLine(snapped, mEnd);
     mEnd = snapped;
@@ -836,7 +836,7 @@ int WZObject::SnapEndToIntersectionAt(CPoint device)
 {
     WZObject* target = mDoc ? mDoc->FindObjectAt(DeviceToWorld(device)) : nullptr;
     if (target == nullptr || target == sEditedObject)
-        return 5032;
+        return qvx::kErrNotFound;
     if (mDoc->CurrentDrawMethod() == 221) {
         WZVector3 snapped;
         target->ProjectOntoLine(snapped, mEnd);
@@ -1145,7 +1145,11 @@ void WZObject::CollectCopies(CObList& list)
 
 namespace {
 
-constexpr int kTableKinds[] = {1, 2, 4, 5, 6, 9, 11, 55, 54, 33, 39, 41, 43, 56, 57, 60, 61};
+constexpr int kTableKinds[] = {qvx::kKindLine, qvx::kKindCircle, qvx::kKindPoint, qvx::kKindGroup,
+                               qvx::kKindText, qvx::kKindHelix, qvx::kKindPolygon, qvx::kKindTrack,
+                               qvx::kKindSpline, qvx::kKindTurnout, qvx::kKindFractalPlant, qvx::kKindMesh,
+                               qvx::kKindSprite, qvx::kKindWater, qvx::kKindCurve, qvx::kKindObj,
+                               qvx::kKindGrid};
 constexpr int kTableRows = 64;
 
 struct KindTable {
@@ -1155,7 +1159,7 @@ struct KindTable {
 
 KindTable* TableOf(int kind)
 {
-    static KindTable tables[62];
+    static KindTable tables[qvx::kKindGrid + 1];
     for (int k : kTableKinds) {
         if (k == kind)
             return &tables[kind];
@@ -1165,7 +1169,8 @@ KindTable* TableOf(int kind)
 
 bool HasValueTable(int kind)
 {
-    return kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 6 || kind == 9 || kind == 11 || kind == 33;
+    return kind == qvx::kKindLine || kind == qvx::kKindCircle || kind == qvx::kKindPoint || kind == qvx::kKindGroup ||
+           kind == qvx::kKindText || kind == qvx::kKindHelix || kind == qvx::kKindPolygon || kind == qvx::kKindTurnout;
 }
 
 } // namespace
@@ -1180,7 +1185,7 @@ int WZObject::GetPropertyFlag(int row) const
 
 int WZObject::SetPropertyFlag(int row, int value)
 {
-    if (mKind < 1 || mKind > 61)
+    if (mKind < qvx::kKindLine || mKind > qvx::kKindGrid)
         return mKind - 1;
     KindTable* table = TableOf(mKind);
     if (table != nullptr && row >= 0 && row < kTableRows)

@@ -3,6 +3,7 @@
 // interface and the base answers of that interface. Operations that every concrete class answers
 // for itself have neutral answers here (0, nothing, null) so that a class can be built up in steps.
 
+#include "foundation/ErrorCodes.h"
 #include "foundation/WZMatrix.h"
 #include "foundation/WZVector3.h"
 #include "objects/DocContext.h"
@@ -124,7 +125,10 @@ public:
     virtual void ScaleX(double factor, const WZVector3* center) {}
     virtual void ScaleY(double factor, const WZVector3* center) {}
     virtual void ScaleZ(double factor, const WZVector3* center) {}
-    virtual int IntersectLine(WZObject* other, double tolerance, int flag, WZVector3& out) { return 5007; }
+    virtual int IntersectLine(WZObject* other, double tolerance, int flag, WZVector3& out)
+    {
+        return qvx::kErrInvalidArgument;
+    }
     virtual void ProjectOntoLine(WZVector3& out, const WZVector3& p) const { out = p; }
     virtual void ProjectPixelOntoObject(WZVector3& out, CPoint device) const;
 
@@ -156,7 +160,7 @@ public:
     virtual double AngleAtPixel(CPoint device) const;
 
     // ---------------------------------------------------------------- intersections and containment
-    virtual int Intersect(WZVector3& out, WZObject* other, BOOL inside) { return 5007; }
+    virtual int Intersect(WZVector3& out, WZObject* other, BOOL inside) { return qvx::kErrInvalidArgument; }
     virtual BOOL IsPointInside(const WZVector3& p) const { return FALSE; }
     virtual BOOL TouchesPoint(const WZVector3& p) const;
     virtual BOOL TouchesPointStrict(const WZVector3& p) const;
@@ -312,7 +316,7 @@ public:
     virtual BOOL CanBeSelected() const { return TRUE; }
     virtual BOOL HasDerivedShape() const { return FALSE; }
     virtual BOOL IsPicked() const { return (mFlags4 & qvx::kFlag4Picked) != 0; }
-    virtual BOOL GetFlag2Bit11() const { return (mFlags2 & qvx::kFlag2Bit11) != 0; }
+    virtual BOOL IsVisited() const { return (mFlags2 & qvx::kFlag2Visited) != 0; }
     virtual BOOL IsToolFeedback() const { return (mFlags2 & qvx::kFlag2ToolFeedback) != 0; }
     virtual void SetToolFeedback(BOOL on) { SetBit(mFlags2, qvx::kFlag2ToolFeedback, on); }
     virtual BOOL IsTemplate() const { return (mFlags2 & qvx::kFlag2Template) != 0; }
@@ -387,7 +391,7 @@ public:
     virtual BOOL IsOnLayer(const WZLayer* layer) const { return mLayer == layer; }
     virtual int GetStyleIndex() const { return mStyle; }
     virtual BOOL IsStyle17To20() const { return mStyle >= 17 && mStyle <= 20; }
-    virtual void SetFlag2Bit11(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit11, on); }
+    virtual void SetVisited(BOOL on) { SetBit(mFlags2, qvx::kFlag2Visited, on); }
     virtual WZLayer* SetLayer(WZLayer* layer, BOOL recurse);
     virtual int CountPieces() const { return 1; }
     virtual int CountTrackPieces() const { return 0; }
@@ -434,12 +438,12 @@ public:
     virtual BOOL IsInside(const WZGroup* group) const { return TRUE; }
     virtual BOOL IsSimpleDrawing() const { return (mFlags2 & qvx::kFlag2SimpleDrawing) != 0; }
     virtual BOOL CanBeTrack() const { return FALSE; }
-    virtual BOOL GetFlagBit0() const { return (mFlags & qvx::kFlagTurnoutPart) != 0; }
-    virtual void SetFlagBit0(BOOL on) { SetBit(mFlags, qvx::kFlagTurnoutPart, on); }
-    virtual BOOL GetFlag2Bit15() const { return (mFlags2 & qvx::kFlag2Bit15) != 0; }
-    virtual unsigned short SetFlag2Bit15(BOOL on)
+    virtual BOOL IsTurnoutPart() const { return (mFlags & qvx::kFlagTurnoutPart) != 0; }
+    virtual void SetTurnoutPart(BOOL on) { SetBit(mFlags, qvx::kFlagTurnoutPart, on); }
+    virtual BOOL HasNoStartMark() const { return (mFlags2 & qvx::kFlag2NoStartMark) != 0; }
+    virtual unsigned short SetNoStartMark(BOOL on)
     {
-        SetBit(mFlags2, qvx::kFlag2Bit15, on);
+        SetBit(mFlags2, qvx::kFlag2NoStartMark, on);
         return mFlags2;
     }
     virtual void SetSimpleDrawing(BOOL on) { SetBit(mFlags2, qvx::kFlag2SimpleDrawing, on); }
@@ -503,8 +507,8 @@ public:
     // ---------------------------------------------------------------- flag accessors
     virtual BOOL IsEditHighlighted() const { return (mFlags & qvx::kFlagEditHighlight) != 0; }
     virtual void SetEditHighlighted(BOOL on) { SetBit(mFlags, qvx::kFlagEditHighlight, on); }
-    virtual BOOL GetFlagBit11() const { return (mFlags & qvx::kFlagShowLength) != 0; }
-    virtual void SetFlagBit11(BOOL on) { SetBit(mFlags, qvx::kFlagShowLength, on); }
+    virtual BOOL GetShowLength() const { return (mFlags & qvx::kFlagShowLength) != 0; }
+    virtual void SetShowLength(BOOL on) { SetBit(mFlags, qvx::kFlagShowLength, on); }
     virtual BOOL IsDisplayListStale() const { return (mFlags3 & qvx::kFlag3ListStale) != 0; }
     virtual void MarkDisplayListStale() { mFlags3 |= qvx::kFlag3ListStale; }
     virtual void MarkTrackDisplayListStale()
@@ -512,15 +516,15 @@ public:
         if (IsTrack())
             MarkDisplayListStale();
     }
-    virtual BOOL GetFlagBit12() const { return (mFlags & qvx::kFlagBit12) != 0; }
-    virtual void SetFlagBit12(BOOL on) { SetBit(mFlags, qvx::kFlagBit12, on); }
-    virtual BOOL GetFlagBit13() const { return (mFlags & qvx::kFlagBit13) != 0; }
-    virtual void SetFlagBit13(BOOL on) { SetBit(mFlags, qvx::kFlagBit13, on); }
+    virtual BOOL IsClearanceConflict() const { return (mFlags & qvx::kFlagClearanceConflict) != 0; }
+    virtual void SetClearanceConflict(BOOL on) { SetBit(mFlags, qvx::kFlagClearanceConflict, on); }
+    virtual BOOL IsVerticalConflict() const { return (mFlags & qvx::kFlagVerticalConflict) != 0; }
+    virtual void SetVerticalConflict(BOOL on) { SetBit(mFlags, qvx::kFlagVerticalConflict, on); }
     virtual BOOL ContainsPlanPoint(const WZVector3& p) const { return FALSE; }
     virtual void SetInsertBefore(WZObject* object) { mInsertBefore = object; }
     virtual WZObject* GetInsertBefore() const { return mInsertBefore; }
-    virtual BOOL GetFlag2Bit0() const { return (mFlags2 & qvx::kFlag2NotPlaced) != 0; }
-    virtual void SetFlag2Bit0(BOOL on) { SetBit(mFlags2, qvx::kFlag2NotPlaced, on); }
+    virtual BOOL IsFeedbackDrawn() const { return (mFlags2 & qvx::kFlag2FeedbackDrawn) != 0; }
+    virtual void SetFeedbackDrawn(BOOL on) { SetBit(mFlags2, qvx::kFlag2FeedbackDrawn, on); }
     virtual BOOL IsClosedOutline() const { return (mFlags & qvx::kFlagClosedOutline) != 0; }
     virtual BOOL SetClosedOutline(BOOL on)
     {
@@ -543,8 +547,8 @@ public:
     virtual void SetTrack(BOOL on, BOOL recurse) { SetBit(mFlags, qvx::kFlagTrack, on && CanBeTrack()); }
     virtual BOOL IsCoupler() const { return (mFlags & qvx::kFlagCoupler) != 0; }
     virtual void SetCoupler(BOOL on) { SetBit(mFlags, qvx::kFlagCoupler, on); }
-    virtual BOOL GetFlagBit6() const { return (mFlags & qvx::kFlagOwnColour) != 0; }
-    virtual void SetFlagBit6(BOOL on) { SetBit(mFlags, qvx::kFlagOwnColour, on); }
+    virtual BOOL IsSectionLine() const { return (mFlags & qvx::kFlagSectionLine) != 0; }
+    virtual void SetSectionLine(BOOL on) { SetBit(mFlags, qvx::kFlagSectionLine, on); }
     virtual BOOL IsNoConform() const { return (mFlags & qvx::kFlagNoConform) != 0; }
     virtual void SetNoConform(BOOL on) { SetBit(mFlags, qvx::kFlagNoConform, on); }
     virtual BOOL IsTunnel() const { return (mFlags & qvx::kFlagTunnel) != 0; }
@@ -618,16 +622,8 @@ public:
     BOOL CanCarryTrains() const { return IsTrack(); }
     void Refresh3D() { PrepareFor3D(); }
     void SetParentGroup(WZGroup* group) { SetParent(group); }
-    WZGroup* GetTopGroup() const { return GetTopParent(); }
-    int GetStartNeighbour() const { return GetStartLink(); }
-    int GetEndNeighbour() const { return GetEndLink(); }
-    void SetStartNeighbour(int number) { SetStartLink(number); }
-    void SetEndNeighbour(int number) { SetEndLink(number); }
     void LinkNeighbour(WZObject* other) { LinkEnds(other); }
-    void UnlinkNeighbour(WZObject* other) { Unlink(other); }
-    void SetObjectNumber(int number) { SetNumber(number); }
     virtual void SetSelectionMark(BOOL on, BOOL isEditorObject, BOOL updateList);
-    void SetTemplateFlag(BOOL on) { SetTemplate(on); }
     void SetDragging(BOOL on) { SetEditHighlighted(on); }
     void SetHighlighted(BOOL on) { SetEditHighlighted(on); }
     void CollectObjectNumbers(WZObject**& objects, int*& numbers) { CollectNumbers(objects, numbers); }
@@ -645,69 +641,21 @@ public:
     virtual void RemapReferences(const std::map<int, int>& numbers) {}
     virtual void PrepareSmoothShading(int flag) {}
     virtual void ComputeShading(int flag) {}
-    BOOL GetFlag11() const { return GetFlagBit11(); }
-    BOOL GetTrackFlag() const { return IsTrack(); }
-    BOOL IsTrackObject() const { return IsTrack(); }
-    void SetTrackFlag(BOOL on) { SetTrack(on, FALSE); }
-    void SetTrackObject(BOOL on) { SetTrack(on, FALSE); }
-    BOOL IsTunnelTrack() const { return IsTunnel(); }
-    void SetTunnelTrack(BOOL on) { SetTunnel(on); }
     BOOL IsGroup() const { return GetKind() == qvx::kKindGroup; }
     BOOL IsDragging() const { return IsEditHighlighted(); }
     BOOL IsTemporarilyHighlighted() const { return IsEditHighlighted(); }
     BOOL IsDegenerate() const { return (mFlags4 & qvx::kFlag4Degenerate) != 0; }
-    BOOL IsClosed() const { return IsClosedOutline(); }
     BOOL SetClosed(BOOL on) { return SetClosedOutline(on); }
     void Raise(double dz) { RaiseBy(dz); }
-    void TranslateZ(double dz) { RaiseBy(dz); }
     const WZVector3& GetThirdPoint() const { return GetMidPoint3(); }
-    void SetThirdPoint(const WZVector3& p) { SetMidPoint(p); }
-    WZGroup* GetOutermostGroup() const { return GetTopParent(); }
-    double GetLineWidth() const { return GetWidth(); }
-    void SetLineWidth(double width) { SetWidth(width); }
     COLORREF GetLineColor() const { return GetColor(); }
-    COLORREF GetPenColor() const { return GetColor(); }
     void SetLineColor(COLORREF colour) { SetColor(colour); }
-    void SetPenColor(COLORREF colour) { SetColor(colour); }
     int GetLink(int whichEnd) const { return whichEnd ? GetEndLink() : GetStartLink(); }
     void SetLink(int whichEnd, int number) { whichEnd ? SetEndLink(number) : SetStartLink(number); }
-    double GetMinimumRadius() const { return GetMinRadius(); }
     double GetGrade() const { return GetGradePercent(); }
-    void GetUnitDirection(WZVector3& out) const { UnitDirection3D(out); }
-    void GetTransformedStart(WZVector3& out) const { WorldStart(out); }
-    void GetTransformedEnd(WZVector3& out) const { WorldEnd(out); }
-    void GetWorldPosition(WZVector3& out) const { WorldCenter(out); }
-    COLORREF SetGLColor(COLORREF colour) { return SetGlColor(colour); }
-    void SnapToGrid(WZVector3& p) const { RoundToGrid(p); }
-    void SetSmoothShading(BOOL on) { SetGroupSwitchB(on); }
-    void SetCullBackFaces(BOOL on) { SetGroupSwitchD(on); }
-    void SetColorBlending(BOOL on) { SetGroupSwitchA(on); }
-    void FaceViewDirection() const { ApplyViewRotation(); }
-    CDocContext* PlaceOnViewPlane(WZVector3& out) const { return PlaceAtViewFront(out); }
-    void DrawStripCache() { DrawTrackStrips(); }
-    CQuadStrip* EnsureStripCache() { return GetStrips(); }
-    void Mark3DPrepared() { PrepareFor3D(); }
-    void Clear3DPrepared() { LeaveFor3D(); }
-    void Release3D() { LeaveFor3D(); }
-    const WZVector3& GetEndVertex(int index) const { return GetEndByIndex(index); }
-    int CountEnds() const { return GetEndCount(); }
-    double CurvatureAtPoint(const WZVector3& p) const { return CurvatureAt(p); }
-    void GetTangentAtPoint(WZVector3& out, const WZVector3& p) const { TangentAtPoint(out, p); }
-    double GetLowestZ() const { return GetMinElevation(); }
     double LowestElevation() const { return GetMinElevation(); }
-    void SetTransparency(int value) { SetOpacity(value); }
-    WZTexture* GetTextureRef() const { return GetGroupTexture(); }
-    CString Name() const
-    {
-        CString out;
-        return GetName(out);
-    }
-    void UnlinkFrom(WZObject* other) { Unlink(other); }
-    void LinkAdjacent(WZObject* other) { LinkEnds(other); }
     BOOL CoversPoint(const WZVector3& p) const { return ContainsPlanPoint(p); }
-    BOOL CoversPlanPoint(const WZVector3& p) const { return ContainsPlanPoint(p); }
     WZVector3 PickVertex(const WZVector3& p) const { return SnapEnd(p); }
-    void MergeSurfaceBoundingSphere(WZSphere* s) const { MergeBoundingSphere(s); }
 
     // ---------------------------------------------------------------- operations groups forward
     // Neutral answers here; polygons, meshes, texts and the shading pass answer for themselves.
@@ -720,7 +668,10 @@ public:
     virtual void MergeBoundingSphereDeep(WZSphere* s) const { MergeBoundingSphere(s); }
     // Makes this object a copy of other moved sideways by distance toward the reference point's
     // side; 5007 when other is not of this object's kind.
-    virtual int OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference) { return 5007; }
+    virtual int OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference)
+    {
+        return qvx::kErrInvalidArgument;
+    }
     virtual BOOL IsResizable() const { return FALSE; }
     virtual void RecomputeDerived() {}
     // A count meshes work out from their elements.

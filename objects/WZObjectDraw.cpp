@@ -94,13 +94,13 @@ COLORREF WZObject::SetGlColorOrPick(COLORREF colour)
 
 int WZObject::GetStatusColorIndex(BOOL collect)
 {
-    if (mKind > 70)
+    if (mKind >= qvx::kKindAny)
         return 16;
     if (!IsTrack())
         return 6;
-    if (mFlags & qvx::kFlagBit12)
+    if (mFlags & qvx::kFlagClearanceConflict)
         return 15;
-    if (mFlags & qvx::kFlagBit13)
+    if (mFlags & qvx::kFlagVerticalConflict)
         return 14;
     const double grade = GetGradePercent();
     if (mLayer != nullptr && mLayer->mCheckMaxGrade && std::fabs(grade) < 999999.9 &&
@@ -167,7 +167,7 @@ CPen* WZObject::GetPen(const LOGPEN* record, CPen* pen)
     const WZLineStyle& entry = LineStyleEntry(s);
     int mode = mDoc ? mDoc->mColorMode : 3;
     bool forced = false;
-    if ((mFlags & qvx::kFlagOwnColour) && sHoverObject != this) {
+    if ((mFlags & qvx::kFlagSectionLine) && sHoverObject != this) {
         mode = 3;
         forced = true;
     }
@@ -203,7 +203,7 @@ int WZObject::GetDrawPen(int ignored, CPen* pen)
     const int standard = mLayer ? mLayer->mTrackStandard : 0;
     const int trackWidth = ToLogical(z * (d ? d->ScaledTrackWidth(standard) : 0.0) + 0.5);
     int mode = d ? d->mColorMode : 3;
-    if ((mFlags & qvx::kFlagOwnColour) && sHoverObject != this)
+    if ((mFlags & qvx::kFlagSectionLine) && sHoverObject != this)
         mode = 3;
     if (mode != 0 && mode != 1) {
         if (mode >= 2 && mode <= 5) {

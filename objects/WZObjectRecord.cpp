@@ -1,6 +1,7 @@
 // The base record of the document file and the base image of object state records.
 
 #include "objects/ByteBuffer.h"
+#include "objects/FileVersion.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 
@@ -81,7 +82,7 @@ void WZObject::Serialize(CArchive& ar)
             b |= 1u << 13;
         if (mFlags & qvx::kFlagNoConform)
             b |= 1u << 14;
-        if (mFlags & qvx::kFlagOwnColour)
+        if (mFlags & qvx::kFlagSectionLine)
             b |= 1u << 15;
         ar << b;
         if (mEndLink > 0)
@@ -102,7 +103,7 @@ void WZObject::Serialize(CArchive& ar)
 
     if (doc != nullptr)
         mDoc = doc;
-    const int v = mDoc ? mDoc->mFileVersion : 231;
+    const int v = mDoc ? mDoc->mFileVersion : qvx::kCurrentFileVersion;
     int number = 0;
     ar >> number;
     mNumber = number;
@@ -130,7 +131,7 @@ void WZObject::Serialize(CArchive& ar)
     SetBit(mFlags, qvx::kFlagConverging, (b & (1u << 12)) != 0);
     SetBit(mFlags, qvx::kFlagTunnel, (b & (1u << 13)) != 0);
     SetBit(mFlags, qvx::kFlagNoConform, (b & (1u << 14)) != 0);
-    SetBit(mFlags, qvx::kFlagOwnColour, (b & (1u << 15)) != 0);
+    SetBit(mFlags, qvx::kFlagSectionLine, (b & (1u << 15)) != 0);
     WZLayer* layer = mDoc ? mDoc->FindLayer(b & 0x3FF) : nullptr;
     mLayer = layer ? layer : (mDoc ? mDoc->mCurrentLayer : nullptr);
 
@@ -168,7 +169,7 @@ void WZObject::Serialize(CArchive& ar)
         mStartMarkerZoom = ReadFloatOrDouble(ar, v);
         mEndMarkerZoom = ReadFloatOrDouble(ar, v);
     }
-    mFlags2 &= static_cast<unsigned short>(~qvx::kFlag2NotPlaced);
+    mFlags2 &= static_cast<unsigned short>(~qvx::kFlag2FeedbackDrawn);
 }
 
 // ------------------------------------------------------------------------------------------- state records

@@ -379,7 +379,7 @@ int WZPoint::OnPlanButton(int code, CDC* dc, UINT flags, int x, int y)
 {
     if (mDoc != nullptr)
         mDoc->AssignObjectNumber(this, FALSE, nullptr);
-    mFlags2 &= static_cast<unsigned short>(~qvx::kFlag2NotPlaced);
+    mFlags2 &= static_cast<unsigned short>(~qvx::kFlag2FeedbackDrawn);
     return OnPlanDrag(code, dc, flags, x, y);
 }
 
@@ -391,10 +391,10 @@ int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
     const double py = (y + scroll.y) / z;
     const int subItem = mDoc ? mDoc->CurrentSubItem() : 0;
     const bool alt = mDoc != nullptr && mDoc->IsAltHeld();
-    if (dc != nullptr && (mFlags2 & qvx::kFlag2NotPlaced) && !(flags & 0x8000))
+    if (dc != nullptr && (mFlags2 & qvx::kFlag2FeedbackDrawn) && !(flags & 0x8000))
         DrawFeedback(sFeedbackColour, dc);
     WZVector3 position(px, py, mLayer ? mLayer->mDefaultElevation : 0.0);
-    if ((alt && !(mFlags2 & qvx::kFlag2NotPlaced)) || subItem == 9) {
+    if ((alt && !(mFlags2 & qvx::kFlag2FeedbackDrawn)) || subItem == 9) {
         WZObject* under = mDoc ? mDoc->FindObjectAt(WZVector3(px, py, 0.0)) : nullptr;
         if (under == nullptr || under->GetKind() == qvx::kKindPoint) {
             if (mDoc != nullptr) {
@@ -431,7 +431,7 @@ int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
     GetBounds();
     if (dc != nullptr)
         DrawFeedback(sFeedbackColour, dc);
-    mFlags2 |= qvx::kFlag2NotPlaced;
+    mFlags2 |= qvx::kFlag2FeedbackDrawn;
     return 0;
 }
 
@@ -478,7 +478,7 @@ int WZPoint::FillPropertyGrid(int row, CString& text, CString& value, int& rowKi
         rowKind = 6 + row;
         return 5;
     }
-    default: return 5032;
+    default: return qvx::kErrNotFound;
     }
 }
 

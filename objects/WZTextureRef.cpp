@@ -3,6 +3,7 @@
 #include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DocContext.h"
+#include "objects/FileVersion.h"
 #include "objects/WZObject.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ void WZTextureRef::Serialize(CArchive& ar)
     CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
     if (ar.IsStoring()) {
         // Earlier releases get the fields their own version reads.
-        const int version = doc != nullptr && doc->mExportVersion != 0 ? doc->mExportVersion : 231;
+        const int version = doc != nullptr && doc->mExportVersion != 0 ? doc->mExportVersion : qvx::kCurrentFileVersion;
         ar << KeyOf(mTexture);
         for (double v : mPlaneS)
             ar << v;
@@ -141,7 +142,7 @@ void WZTextureRef::Serialize(CArchive& ar)
         return;
     }
 
-    const int v = doc != nullptr ? doc->mFileVersion : 231;
+    const int v = doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
     DWORD key = 0;
     BYTE reserved = 0;
     BYTE flags = 0;

@@ -1,6 +1,7 @@
 #include "render3d/WZSnapshot.h"
 
 #include "objects/DocContext.h"
+#include "objects/FileVersion.h"
 #include "platform/core/CArchive.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ void WZSnapshot::Serialize(CArchive& ar)
         ar << mFieldOfView;
         return;
     }
-    const int version = doc != nullptr ? doc->mFileVersion : 231;
+    const int version = doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
     short count = 0;
     ar >> mName;
     Get(ar, mOriginPoint);

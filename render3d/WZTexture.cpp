@@ -8,6 +8,7 @@
 #include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DocContext.h"
+#include "objects/FileVersion.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/Paths.h"
@@ -449,7 +450,7 @@ void WZTexture::Serialize(CArchive& ar)
 {
     const CDocContext* doc = DocumentOf(ar);
     if (ar.IsStoring()) {
-        const int version = doc != nullptr && doc->mExportVersion != 0 ? doc->mExportVersion : 231;
+        const int version = doc != nullptr && doc->mExportVersion != 0 ? doc->mExportVersion : qvx::kCurrentFileVersion;
         ar << static_cast<DWORD>(mWidth) << static_cast<DWORD>(mHeight);
         if (version >= 192)
             ar << static_cast<DWORD>(mImageWidth) << static_cast<DWORD>(mImageHeight);
@@ -459,7 +460,7 @@ void WZTexture::Serialize(CArchive& ar)
         WritePixels(ar);
         return;
     }
-    const int version = doc != nullptr ? doc->mFileVersion : 231;
+    const int version = doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
     DWORD width = 0, height = 0, imageWidth = 0, imageHeight = 0, reserved = 0;
     ar >> width >> height;
     imageWidth = width;

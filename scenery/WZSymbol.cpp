@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
+#include "objects/FileVersion.h"
 #include "platform/core/CArchive.h"
 
 #include <cmath>
@@ -99,7 +100,7 @@ void WZSymbol::Serialize(CArchive& ar)
         return;
     }
     auto* doc = dynamic_cast<CDocInfo*>(context);
-    const int version = context != nullptr ? context->mFileVersion : 231;
+    const int version = context != nullptr ? context->mFileVersion : qvx::kCurrentFileVersion;
     DWORD flags = 0;
     if (doc != nullptr && doc->mSymbolLookAhead[0] && doc->mSymbolHeldByte != 0) {
         flags = doc->mSymbolHeldByte;

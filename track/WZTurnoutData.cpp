@@ -2,6 +2,7 @@
 
 #include "objects/ByteBuffer.h"
 #include "objects/DocContext.h"
+#include "objects/FileVersion.h"
 #include "platform/core/CArchive.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ namespace {
 int FileVersionOf(const CArchive& ar)
 {
     const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
-    return doc != nullptr ? doc->mFileVersion : 231;
+    return doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
 }
 
 // Files up to version 105 knew neither Snap nor Offset.

@@ -402,8 +402,8 @@ TEST_F(DocStateTest, RollingStockSharingANumberIsReported)
     auto* car = new WZGroup(doc.get());
     auto* twin = new WZGroup(doc.get());
     auto* plain = new WZGroup(doc.get());
-    car->SetFlag1Bit0004(TRUE);
-    twin->SetFlag1Bit0004(TRUE);
+    car->SetRollingStock(TRUE);
+    twin->SetRollingStock(TRUE);
     car->SetNumber(5);
     twin->SetNumber(6);
     plain->SetNumber(5);

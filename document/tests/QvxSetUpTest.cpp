@@ -237,7 +237,7 @@ TEST_F(QvxSetUpTest, ToolkitTemplatesDoNotUseUpObjectNumbers)
     doc.SetUpDocument();
     EXPECT_EQ(doc.mDocInfo.mNextObjectNumber, next);
     EXPECT_EQ(templates.front()->mRecord, doc.mDocInfo.mCutAndFills.GetHead());
-    EXPECT_TRUE(templates.front()->GetFlagBit12());
+    EXPECT_TRUE(templates.front()->IsClearanceConflict());
     EXPECT_EQ(doc.mDocInfo.mDocument, &doc);
     EXPECT_EQ(doc.mDocInfo.mToolList, &doc.mTools);
 }

@@ -105,7 +105,7 @@ TEST(BaseRecord, RoundTripKeepsEveryStoredField)
     source.mEndMarkerZoom = 2.5f;
     source.mLayer = &doc.layer3;
     source.mFlags |= qvx::kFlagTrack | qvx::kFlagCoupler | qvx::kFlagTunnel | qvx::kFlagConverging |
-                     qvx::kFlagNoConform | qvx::kFlagOwnColour;
+                     qvx::kFlagNoConform | qvx::kFlagSectionLine;
     source.mFlags4 |= qvx::kFlag4ThirdRail | qvx::kFlag4InvisibleLines;
 
     WZPoint copy;

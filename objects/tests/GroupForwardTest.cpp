@@ -273,7 +273,7 @@ TEST(GroupForward, CountPolygonsSetsTheFewPolygonsBitFromOneToSeven)
         for (int i = 0; i < count; ++i)
             AddLeaf(i % 2 ? g : *sub, qvx::kKindPolygon);
         EXPECT_EQ(g.CountPolygons(), count);
-        EXPECT_EQ(g.GetFlag3Bit0008() != FALSE, count >= 1 && count <= 7) << count << " polygons";
+        EXPECT_EQ(g.HasFewPolygons() != FALSE, count >= 1 && count <= 7) << count << " polygons";
     }
 }
 
@@ -432,8 +432,8 @@ TEST(GroupForward, FirstLastAndSingleAnswers)
     EXPECT_EQ(t.g.GetSingleTrackObject(), t.d); // the sub-group is no track object itself
     EXPECT_TRUE(t.g.HasThirdRail());
     EXPECT_TRUE(t.g.UpdateContainsTrack());
-    EXPECT_EQ(t.g.GetFlag2Bit80(), 1);
-    EXPECT_EQ(t.h->GetFlag2Bit80(), 1);
+    EXPECT_EQ(t.g.ContainsTrack(), 1);
+    EXPECT_EQ(t.h->ContainsTrack(), 1);
 
     WZLayer layer;
     t.e->SetTrack(TRUE, FALSE);
@@ -656,7 +656,7 @@ TEST(GroupForward, SpecialMembersIncludeCirclesOnlyWhileTheDocumentSwitchIsOn)
     EXPECT_TRUE(g.HasSpecialMember()); // the switch of the asking group's document reaches sub-groups
     doc.circles = false;
     EXPECT_FALSE(g.HasSpecialMember());
-    line->SetFlagBit11(TRUE);
+    line->SetShowLength(TRUE);
     EXPECT_TRUE(g.HasSpecialMember());
     g.mDoc = nullptr;
 }
@@ -768,7 +768,7 @@ TEST(GroupForward, CollectingAnimationsAndCars)
     EXPECT_EQ(cars.GetCount(), 0); // members are not asked
     t.h->CollectRollingStock(cars);
     EXPECT_EQ(cars.GetCount(), 1);
-    t.h->SetFlag1Bit0008(TRUE); // a truck is no car
+    t.h->SetTruck(TRUE); // a truck is no car
     t.h->CollectRollingStock(cars);
     EXPECT_EQ(cars.GetCount(), 1);
 }

@@ -77,7 +77,7 @@ TEST(PointPlan, PlacingTakesTheLayerElevationOrTheFixedCoordinates)
     EXPECT_DOUBLE_EQ(point.mStart.x, 2.5);
     EXPECT_DOUBLE_EQ(point.mStart.y, 4.0);
     EXPECT_DOUBLE_EQ(point.mStart.z, 0.75);
-    EXPECT_TRUE(point.GetFlag2Bit0());
+    EXPECT_TRUE(point.IsFeedbackDrawn());
 
     CoordinateLock& lock = TheCoordinateLock();
     lock.fixed[4] = true;
