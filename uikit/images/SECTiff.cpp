@@ -1,19 +1,30 @@
 #include "uikit/images/SECTiff.h"
 
 #include "platform/core/CArchive.h"
+#include "uikit/images/TiffRows.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 IMPLEMENT_SERIAL(SECTiff, SECImage, 1)
 
 namespace {
 
-// A TIFF held in memory: read from the caller's bytes or written into a growing vector.
+// Samples per pixel, and so planes, that the readers take at most.
+constexpr int kMaxPlanes = 4;
+
+// A TIFF being read from an open file or the caller's bytes, or written into a growing vector.
 struct MemoryTiff {
+    int fd = -1;
     const BYTE* data = nullptr;
     std::size_t size = 0;
     std::vector<BYTE>* out = nullptr;
@@ -21,9 +32,28 @@ struct MemoryTiff {
     std::string error;
 };
 
+tmsize_t ReadFromFile(int fd, void* buf, tmsize_t n)
+{
+    auto* dst = static_cast<BYTE*>(buf);
+    tmsize_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::read(fd, dst + done, static_cast<std::size_t>(n - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return done > 0 ? done : -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t n)
 {
     auto* m = static_cast<MemoryTiff*>(h);
+    if (m->fd >= 0)
+        return n < 0 ? 0 : ReadFromFile(m->fd, buf, n);
     const std::size_t size = m->out ? m->out->size() : m->size;
     const BYTE* data = m->out ? m->out->data() : m->data;
     if (n < 0 || m->pos >= size)
@@ -50,6 +80,8 @@ tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t n)
 toff_t SeekProc(thandle_t h, toff_t offset, int whence)
 {
     auto* m = static_cast<MemoryTiff*>(h);
+    if (m->fd >= 0)
+        return static_cast<toff_t>(::lseek(m->fd, static_cast<off_t>(offset), whence));
     const std::size_t size = m->out ? m->out->size() : m->size;
     long double target = static_cast<long double>(offset);
     if (whence == SEEK_CUR)
@@ -67,6 +99,9 @@ int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t h)
 {
     auto* m = static_cast<MemoryTiff*>(h);
+    struct stat info {};
+    if (m->fd >= 0)
+        return ::fstat(m->fd, &info) == 0 ? static_cast<toff_t>(info.st_size) : 0;
     return m->out ? m->out->size() : m->size;
 }
 
@@ -91,6 +126,43 @@ struct TiffCloser {
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
+// Opens `path` for reading when it is a regular file, without blocking on a FIFO or a device.
+int OpenRegularFile(const char* path, std::string& error)
+{
+    if (path == nullptr || *path == '\0') {
+        error = "no file name given";
+        return -1;
+    }
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("cannot open '") + path + "': " + std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = std::string("not a regular file: '") + path + "'";
+        ::close(fd);
+        return -1;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > dib::kMaxFileBytes) {
+        error = std::string("file is too large for a picture: '") + path + "'";
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Owns the descriptor of a file being read.
+struct FileCloser {
+    int fd;
+    ~FileCloser()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 TiffPtr OpenMemory(MemoryTiff& mem, const char* mode)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -103,22 +175,137 @@ TiffPtr OpenMemory(MemoryTiff& mem, const char* mode)
     return TiffPtr(tif);
 }
 
-// Sample x of a row of `bits`-bit samples (1, 2, 4, 8 or 16; 16-bit samples in host order).
-inline unsigned SampleAt(const BYTE* row, std::size_t x, int bits)
+// What a file holds, for messages about those this reader does not take.
+std::string DescribeSamples(TIFF* t, unsigned photometric, unsigned bps, unsigned spp)
 {
-    switch (bits) {
-    case 8: return row[x];
-    case 16: {
-        std::uint16_t v;
-        std::memcpy(&v, row + 2 * x, 2);
-        return v;
+    std::string colours;
+    unsigned channels = 1;
+    switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK: colours = "grey"; break;
+    case PHOTOMETRIC_RGB: colours = "RGB", channels = 3; break;
+    case PHOTOMETRIC_PALETTE: colours = "palette"; break;
+    case PHOTOMETRIC_SEPARATED: colours = "CMYK", channels = 4; break;
+    case PHOTOMETRIC_YCBCR: colours = "YCbCr", channels = 3; break;
+    case PHOTOMETRIC_CIELAB: colours = "CIE L*a*b*", channels = 3; break;
+    default: colours = "photometric " + std::to_string(photometric); break;
     }
-    default: {
-        const std::size_t bit = x * bits;
-        const int shift = 8 - bits - static_cast<int>(bit & 7);
-        return (row[bit >> 3] >> shift) & ((1u << bits) - 1);
+    std::string text = std::to_string(bps) + "-bit " + colours;
+    std::uint16_t count = 0;
+    std::uint16_t* kinds = nullptr;
+    if (TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 && kinds != nullptr) {
+        if (kinds[0] == EXTRASAMPLE_ASSOCALPHA)
+            text += " with pre-multiplied alpha";
+        else if (kinds[0] == EXTRASAMPLE_UNASSALPHA)
+            text += " with alpha";
+        else
+            text += " with an extra sample";
+        if (count > 1)
+            text += " and " + std::to_string(count - 1) + " more";
+    } else if (spp == channels + 1) {
+        text += " with an extra sample";
+    } else if (spp > channels) {
+        text += " with " + std::to_string(spp - channels) + " extra samples";
+    } else if (spp < channels) {
+        text += " in " + std::to_string(spp) + " samples";
     }
+    return "TIFF pictures of " + text + " are not supported";
+}
+
+// Whether the fourth sample of a red-green-blue file is alpha that its colours are multiplied by.
+bool HasPremultipliedAlpha(TIFF* t)
+{
+    std::uint16_t count = 0;
+    std::uint16_t* kinds = nullptr;
+    return TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 && kinds != nullptr
+        && kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+}
+
+// Receives the lines of raw samples, top row of the file first: planes[p] is the line of plane p.
+using LineSink = std::function<void(std::uint32_t y, const BYTE* const* planes)>;
+
+// Decodes a strip at a time and hands its lines on; a strip that fails to decode gives blank lines.
+bool ReadStripLines(TIFF* t, std::uint32_t height, int planes, std::size_t lineBytes, const LineSink& sink)
+{
+    std::uint32_t rowsPerStrip = height;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
+    const std::size_t planeBytes = rowsPerStrip * lineBytes;
+    std::vector<BYTE> band(planeBytes * planes);
+    const BYTE* lines[kMaxPlanes] = {};
+    bool anyRead = false;
+    for (std::uint32_t row = 0; row < height; row += rowsPerStrip) {
+        const std::uint32_t rows = std::min(rowsPerStrip, height - row);
+        for (int plane = 0; plane < planes; ++plane) {
+            BYTE* dst = band.data() + plane * planeBytes;
+            const tstrip_t strip = TIFFComputeStrip(t, row, static_cast<tsample_t>(plane));
+            if (TIFFReadEncodedStrip(t, strip, dst, static_cast<tmsize_t>(rows * lineBytes)) >= 0)
+                anyRead = true;
+            else
+                std::memset(dst, 0, rows * lineBytes);
+        }
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            for (int plane = 0; plane < planes; ++plane)
+                lines[plane] = band.data() + plane * planeBytes + r * lineBytes;
+            sink(row + r, lines);
+        }
     }
+    return anyRead;
+}
+
+// Decodes a row of tiles at a time into whole lines; a tile reaching past the right edge is cut,
+// and one that fails to decode stays blank.
+bool ReadTileLines(TIFF* t, std::uint32_t width, std::uint32_t height, int planes, int pixelBits,
+    std::size_t lineBytes, const LineSink& sink, std::string& error)
+{
+    std::uint32_t tileWidth = 0, tileLength = 0;
+    if (!TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(t, TIFFTAG_TILELENGTH, &tileLength)
+        || tileWidth == 0 || tileLength == 0 || tileWidth > dib::kMaxSide || tileLength > dib::kMaxSide) {
+        error = "TIFF tile size is invalid";
+        return false;
+    }
+    const tmsize_t tileSize = TIFFTileSize(t);
+    const std::size_t tileRowBytes = dib::PackedRowBytes(tileWidth, pixelBits);
+    if (tileSize <= 0 || static_cast<std::size_t>(tileSize) < tileRowBytes * tileLength) {
+        error = "TIFF tile layout is not supported";
+        return false;
+    }
+    if (static_cast<std::size_t>(tileSize) > dib::MaxImageBytes()) {
+        error = "TIFF tile is too large";
+        return false;
+    }
+    const std::uint32_t bandLines = std::min(tileLength, height);
+    const std::size_t planeBytes = bandLines * lineBytes;
+    std::vector<BYTE> band(planeBytes * planes);
+    std::vector<BYTE> tile(static_cast<std::size_t>(tileSize));
+    const BYTE* lines[kMaxPlanes] = {};
+    bool anyRead = false;
+    for (std::uint32_t ty = 0; ty < height; ty += tileLength) {
+        const std::uint32_t rows = std::min(tileLength, height - ty);
+        for (int plane = 0; plane < planes; ++plane) {
+            for (std::uint32_t tx = 0; tx < width; tx += tileWidth) {
+                const ttile_t index = TIFFComputeTile(t, tx, ty, 0, static_cast<tsample_t>(plane));
+                const bool read = TIFFReadEncodedTile(t, index, tile.data(), tileSize) >= 0;
+                anyRead = anyRead || read;
+                const std::uint32_t columns = std::min(tileWidth, width - tx);
+                const std::size_t offset = static_cast<std::size_t>(tx) * pixelBits / 8;
+                const std::size_t bytes = std::min(dib::PackedRowBytes(columns, pixelBits), lineBytes - offset);
+                for (std::uint32_t r = 0; r < rows; ++r) {
+                    BYTE* dst = band.data() + plane * planeBytes + r * lineBytes + offset;
+                    if (read)
+                        std::memcpy(dst, tile.data() + r * tileRowBytes, bytes);
+                    else
+                        std::memset(dst, 0, bytes);
+                }
+            }
+        }
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            for (int plane = 0; plane < planes; ++plane)
+                lines[plane] = band.data() + plane * planeBytes + r * lineBytes;
+            sink(ty + r, lines);
+        }
+    }
+    return anyRead;
 }
 
 } // namespace
@@ -134,8 +321,31 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
     TiffPtr tif = OpenMemory(mem, "rm");
     if (!tif)
         return Fail(mem.error.empty() ? "not a TIFF file" : mem.error);
-    TIFF* t = tif.get();
+    return ReadTiff(tif.get(), mem.error);
+}
 
+BOOL SECTiff::LoadFromPath(const char* path)
+{
+    // Straight from the file: strips are decoded into a small buffer, never the whole file held.
+    std::string error;
+    FileCloser file {OpenRegularFile(path, error)};
+    if (file.fd < 0) {
+        mError = error;
+        return FALSE;
+    }
+    MemoryTiff source;
+    source.fd = file.fd;
+    return LoadWith([&] {
+        TiffPtr tif = OpenMemory(source, "rm");
+        if (!tif)
+            return Fail(source.error.empty() ? "not a TIFF file" : source.error);
+        return ReadTiff(tif.get(), source.error);
+    });
+}
+
+BOOL SECTiff::ReadTiff(TIFF* t, const std::string& codecError)
+{
+    using namespace dib;
     std::uint16_t orientation = 1, bps = 1, spp = 1, photometric = 0, planar = 1, compression = 1;
     std::uint32_t width = 0, height = 0;
     TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
@@ -152,27 +362,35 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
     mBitsPerSample = bps;
     mSamplesPerPixel = spp;
     mPhotometric = photometric;
-    if (bps * spp == 16)
-        return Fail("16-bit TIFF pictures are not supported");
-    if ((bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 16) || (spp != 1 && spp != 3 && spp != 4))
-        return Fail("TIFF sample layout is not supported");
+    if (bps * spp == 16 || (bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 16)
+        || (spp != 1 && spp != 3 && spp != 4))
+        return Fail(DescribeSamples(t, photometric, bps, spp));
     if (photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
         // The codec turns these into RGB itself.
         TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         photometric = PHOTOMETRIC_RGB;
     }
     if (photometric == PHOTOMETRIC_YCBCR)
-        return ReadYCbCr(t, width, height, bps, spp, planar, bottomFirst, mem.error);
+        return ReadYCbCr(t, width, height, bps, spp, planar, bottomFirst, codecError);
     const bool grey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
     const bool palette = photometric == PHOTOMETRIC_PALETTE;
     const bool rgb = photometric == PHOTOMETRIC_RGB;
     if (!((grey && spp == 1) || (palette && spp == 1) || (rgb && spp >= 3 && bps >= 8)))
-        return Fail("TIFF photometric interpretation " + std::to_string(photometric) + " is not supported");
-    const bool separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
+        return Fail(DescribeSamples(t, photometric, bps, spp));
+
+    tiffrows::Layout layout;
+    layout.kind = rgb ? tiffrows::Kind::Rgb
+        : palette     ? tiffrows::Kind::Palette
+        : bps == 1    ? tiffrows::Kind::Bilevel
+                      : tiffrows::Kind::Grey;
+    layout.bitsPerSample = bps;
+    layout.samplesPerPixel = spp;
+    layout.separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
+    layout.premultiplied = rgb && spp == 4 && HasPremultipliedAlpha(t);
 
     mWidth = static_cast<int>(std::min<std::uint32_t>(width, 0x7FFFFFFF));
     mHeight = height;
-    mBitCount = rgb ? 24 : (grey && bps == 1 ? 1 : 8);
+    mBitCount = rgb ? 24 : (layout.kind == tiffrows::Kind::Bilevel ? 1 : 8);
     std::string error;
     if (!CheckImageSize(width, height, mBitCount, error))
         return Fail(error);
@@ -185,6 +403,8 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
         minSample = 0;
         maxSample = static_cast<std::uint16_t>((1u << bps) - 1);
     }
+    layout.minSample = minSample;
+    layout.maxSample = maxSample;
     const unsigned range = static_cast<unsigned>(maxSample - minSample);
 
     int colours = 0;
@@ -219,90 +439,23 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
             SetColour(i, component(red[i]), component(green[i]), component(blue[i]));
     }
 
-    // Collect the raw sample rows, in file order, from strips or tiles.
-    const int planes = separate ? spp : 1;
-    const int samplesInLine = separate ? 1 : spp;
-    const std::size_t lineBytes = dib::PackedRowBytes(width, bps * samplesInLine);
+    // Lines of samples, from strips or tiles, go straight into their picture rows.
+    const int planes = layout.separate ? spp : 1;
+    const int pixelBits = bps * (layout.separate ? 1 : spp);
+    const std::size_t lineBytes = dib::PackedRowBytes(width, pixelBits);
     if (static_cast<std::uint64_t>(TIFFScanlineSize64(t)) != lineBytes)
         return Fail("TIFF row layout is not supported");
-    const std::size_t planeBytes = lineBytes * height;
-    if (static_cast<long double>(planeBytes) * planes > 2.0L * MaxImageBytes())
+    if (static_cast<long double>(lineBytes) * height * planes > 2.0L * MaxImageBytes())
         return Fail("TIFF picture is too large");
-    std::vector<BYTE> raw(planeBytes * planes, 0);
-    bool anyRead = false;
-    if (TIFFIsTiled(t)) {
-        std::uint32_t tileWidth = 0, tileLength = 0;
-        if (!TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(t, TIFFTAG_TILELENGTH, &tileLength)
-            || tileWidth == 0 || tileLength == 0 || tileWidth > kMaxSide || tileLength > kMaxSide)
-            return Fail("TIFF tile size is invalid");
-        const tmsize_t tileSize = TIFFTileSize(t);
-        const std::size_t tileRowBytes = dib::PackedRowBytes(tileWidth, bps * samplesInLine);
-        if (tileSize <= 0 || static_cast<std::size_t>(tileSize) < tileRowBytes * tileLength)
-            return Fail("TIFF tile layout is not supported");
-        if (static_cast<std::size_t>(tileSize) > MaxImageBytes())
-            return Fail("TIFF tile is too large");
-        std::vector<BYTE> tile(static_cast<std::size_t>(tileSize));
-        for (int plane = 0; plane < planes; ++plane) {
-            for (std::uint32_t ty = 0; ty < height; ty += tileLength) {
-                for (std::uint32_t tx = 0; tx < width; tx += tileWidth) {
-                    const ttile_t index = TIFFComputeTile(t, tx, ty, 0, static_cast<tsample_t>(plane));
-                    if (TIFFReadEncodedTile(t, index, tile.data(), tileSize) < 0)
-                        continue; // a damaged tile stays blank
-                    anyRead = true;
-                    const std::uint32_t columns = std::min(tileWidth, width - tx);
-                    const std::size_t offset = static_cast<std::size_t>(tx) * bps * samplesInLine / 8;
-                    const std::size_t bytes = std::min(dib::PackedRowBytes(columns, bps * samplesInLine), lineBytes - offset);
-                    const std::uint32_t rows = std::min(tileLength, height - ty);
-                    for (std::uint32_t r = 0; r < rows; ++r)
-                        std::memcpy(raw.data() + plane * planeBytes + (ty + r) * lineBytes + offset,
-                            tile.data() + r * tileRowBytes, bytes);
-                }
-            }
-        }
-    } else {
-        std::uint32_t rowsPerStrip = height;
-        TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-        rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
-        for (int plane = 0; plane < planes; ++plane) {
-            for (std::uint32_t row = 0; row < height; row += rowsPerStrip) {
-                const tstrip_t strip = TIFFComputeStrip(t, row, static_cast<tsample_t>(plane));
-                const std::uint32_t rows = std::min(rowsPerStrip, height - row);
-                BYTE* dst = raw.data() + plane * planeBytes + row * lineBytes;
-                if (TIFFReadEncodedStrip(t, strip, dst, static_cast<tmsize_t>(rows * lineBytes)) >= 0)
-                    anyRead = true; // a damaged strip stays blank
-            }
-        }
-    }
+    const LineSink sink = [&](std::uint32_t y, const BYTE* const* lines) {
+        tiffrows::ConvertLine(layout, lines, width, Row(bottomFirst ? y : height - 1 - y));
+    };
+    const bool anyRead = TIFFIsTiled(t) ? ReadTileLines(t, width, height, planes, pixelBits, lineBytes, sink, error)
+                                        : ReadStripLines(t, height, planes, lineBytes, sink);
+    if (!error.empty())
+        return Fail(error);
     if (!anyRead)
-        return Fail(mem.error.empty() ? "TIFF picture data cannot be read" : mem.error);
-
-    // Turn the raw rows into picture rows.
-    for (std::uint32_t i = 0; i < height; ++i) {
-        BYTE* dst = Row(bottomFirst ? i : height - 1 - i);
-        const BYTE* src = raw.data() + i * lineBytes;
-        if (mBitCount == 1) {
-            std::memcpy(dst, src, lineBytes);
-        } else if (grey || palette) {
-            for (std::uint32_t x = 0; x < width; ++x) {
-                const unsigned s = SampleAt(src, x, bps);
-                dst[x] = static_cast<BYTE>(grey ? std::clamp<unsigned>(s, minSample, maxSample) - minSample : s);
-            }
-        } else {
-            auto scale = [&](unsigned v) {
-                if (bps == 8 && minSample == 0 && maxSample == 255)
-                    return static_cast<BYTE>(v);
-                v = std::clamp<unsigned>(v, minSample, maxSample);
-                return static_cast<BYTE>((v - minSample) * 255u / range);
-            };
-            for (std::uint32_t x = 0; x < width; ++x, dst += 3) {
-                for (int c = 0; c < 3; ++c) {
-                    const unsigned s = separate ? SampleAt(raw.data() + c * planeBytes + i * lineBytes, x, bps)
-                                                : SampleAt(src, static_cast<std::size_t>(x) * spp + c, bps);
-                    dst[2 - c] = scale(s);
-                }
-            }
-        }
-    }
+        return Fail(codecError.empty() ? "TIFF picture data cannot be read" : codecError);
     mStride = RoundUp4(mWidth);
     mRowsPadded = 1;
     return TRUE;

@@ -1,0 +1,113 @@
+#include "uikit/images/TiffRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tiffrows {
+
+namespace {
+
+// Sample x of a line of `bits`-bit samples (1, 2, 4, 8 or 16; 16-bit samples in host order).
+unsigned SampleAt(const BYTE* line, std::size_t x, int bits)
+{
+    switch (bits) {
+    case 8: return line[x];
+    case 16: {
+        std::uint16_t v;
+        std::memcpy(&v, line + 2 * x, 2);
+        return v;
+    }
+    default: {
+        const std::size_t bit = x * bits;
+        const int shift = 8 - bits - static_cast<int>(bit & 7);
+        return (line[bit >> 3] >> shift) & ((1u << bits) - 1);
+    }
+    }
+}
+
+// The common case: bytes of red, green, blue (and a skipped fourth sample) in one plane. The
+// sample count is a constant here so that the loop compiles to plain moves.
+template <int Samples>
+void BytesToBgr(const BYTE* src, std::uint32_t width, BYTE* dst)
+{
+    for (std::uint32_t x = 0; x < width; ++x, src += Samples, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+    }
+}
+
+// The straight colour of a sample pre-multiplied by alpha, rounded; full transparency leaves black.
+unsigned Unpremultiply(unsigned value, unsigned alpha, unsigned full)
+{
+    if (alpha == 0)
+        return 0;
+    const std::uint64_t straight = (static_cast<std::uint64_t>(value) * full + alpha / 2) / alpha;
+    return static_cast<unsigned>(std::min<std::uint64_t>(straight, full));
+}
+
+void ConvertIndices(const Layout& l, const BYTE* line, std::uint32_t width, BYTE* dst)
+{
+    const bool grey = l.kind == Kind::Grey;
+    if (l.bitsPerSample == 8 && (!grey || (l.minSample == 0 && l.maxSample == 255))) {
+        std::memcpy(dst, line, width);
+        return;
+    }
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const unsigned s = SampleAt(line, x, l.bitsPerSample);
+        dst[x] = static_cast<BYTE>(grey ? std::clamp(s, l.minSample, l.maxSample) - l.minSample : s);
+    }
+}
+
+void ConvertRgb(const Layout& l, const BYTE* const* planes, std::uint32_t width, BYTE* dst)
+{
+    const int bits = l.bitsPerSample;
+    const bool fullRange = bits == 8 && l.minSample == 0 && l.maxSample == 255;
+    if (fullRange && !l.separate && !l.premultiplied) {
+        if (l.samplesPerPixel == 3)
+            BytesToBgr<3>(planes[0], width, dst);
+        else
+            BytesToBgr<4>(planes[0], width, dst);
+        return;
+    }
+    const unsigned full = (1u << bits) - 1;
+    const unsigned range = l.maxSample - l.minSample;
+    auto sample = [&](std::uint32_t x, int c) {
+        return l.separate ? SampleAt(planes[c], x, bits)
+                          : SampleAt(planes[0], static_cast<std::size_t>(x) * l.samplesPerPixel + c, bits);
+    };
+    auto scale = [&](unsigned v) {
+        if (fullRange)
+            return static_cast<BYTE>(v);
+        return static_cast<BYTE>((std::clamp(v, l.minSample, l.maxSample) - l.minSample) * 255u / range);
+    };
+    for (std::uint32_t x = 0; x < width; ++x, dst += 3) {
+        const unsigned alpha = l.premultiplied ? sample(x, 3) : full;
+        for (int c = 0; c < 3; ++c) {
+            unsigned s = sample(x, c);
+            if (l.premultiplied)
+                s = Unpremultiply(s, alpha, full);
+            dst[2 - c] = scale(s);
+        }
+    }
+}
+
+} // namespace
+
+void ConvertLine(const Layout& layout, const BYTE* const* planes, std::uint32_t width, BYTE* dst)
+{
+    switch (layout.kind) {
+    case Kind::Bilevel:
+        std::memcpy(dst, planes[0], (static_cast<std::size_t>(width) + 7) / 8);
+        break;
+    case Kind::Grey:
+    case Kind::Palette:
+        ConvertIndices(layout, planes[0], width, dst);
+        break;
+    case Kind::Rgb:
+        ConvertRgb(layout, planes, width, dst);
+        break;
+    }
+}
+
+} // namespace tiffrows
