@@ -21,15 +21,23 @@ namespace {
 
 // Samples per pixel, and so planes, that the readers take at most.
 constexpr int kMaxPlanes = 4;
+// Room for the header and directory of a written file, and the codec's buffer while writing.
+constexpr std::size_t kDirectoryRoom = 8192;
+constexpr tmsize_t kCodecBuffer = tmsize_t{1} << 20;
 
-// A TIFF being read from an open file or the caller's bytes, or written into a growing vector.
+// A TIFF being read from an open file or the caller's bytes, or written at the end of a vector
+// (from `base` on, positions counting from there).
 struct MemoryTiff {
     int fd = -1;
     const BYTE* data = nullptr;
     std::size_t size = 0;
     std::vector<BYTE>* out = nullptr;
+    std::size_t base = 0;
     std::size_t pos = 0;
     std::string error;
+
+    std::size_t Size() const { return out ? out->size() - base : size; }
+    const BYTE* Data() const { return out ? out->data() + base : data; }
 };
 
 tmsize_t ReadFromFile(int fd, void* buf, tmsize_t n)
@@ -54,12 +62,11 @@ tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t n)
     auto* m = static_cast<MemoryTiff*>(h);
     if (m->fd >= 0)
         return n < 0 ? 0 : ReadFromFile(m->fd, buf, n);
-    const std::size_t size = m->out ? m->out->size() : m->size;
-    const BYTE* data = m->out ? m->out->data() : m->data;
+    const std::size_t size = m->Size();
     if (n < 0 || m->pos >= size)
         return 0;
     const std::size_t count = std::min(static_cast<std::size_t>(n), size - m->pos);
-    std::memcpy(buf, data + m->pos, count);
+    std::memcpy(buf, m->Data() + m->pos, count);
     m->pos += count;
     return static_cast<tmsize_t>(count);
 }
@@ -69,10 +76,14 @@ tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t n)
     auto* m = static_cast<MemoryTiff*>(h);
     if (!m->out || n < 0)
         return -1;
+    // Bytes over what is written are replaced, the rest appended (without zeroing them first).
+    const auto* bytes = static_cast<const BYTE*>(buf);
     const std::size_t count = static_cast<std::size_t>(n);
-    if (m->pos + count > m->out->size())
-        m->out->resize(m->pos + count);
-    std::memcpy(m->out->data() + m->pos, buf, count);
+    if (m->pos > m->Size())
+        m->out->resize(m->base + m->pos);
+    const std::size_t over = std::min(count, m->Size() - m->pos);
+    std::memcpy(m->out->data() + m->base + m->pos, bytes, over);
+    m->out->insert(m->out->end(), bytes + over, bytes + count);
     m->pos += count;
     return n;
 }
@@ -82,7 +93,7 @@ toff_t SeekProc(thandle_t h, toff_t offset, int whence)
     auto* m = static_cast<MemoryTiff*>(h);
     if (m->fd >= 0)
         return static_cast<toff_t>(::lseek(m->fd, static_cast<off_t>(offset), whence));
-    const std::size_t size = m->out ? m->out->size() : m->size;
+    const std::size_t size = m->Size();
     long double target = static_cast<long double>(offset);
     if (whence == SEEK_CUR)
         target = static_cast<long double>(m->pos) + static_cast<std::int64_t>(offset);
@@ -102,7 +113,7 @@ toff_t SizeProc(thandle_t h)
     struct stat info {};
     if (m->fd >= 0)
         return ::fstat(m->fd, &info) == 0 ? static_cast<toff_t>(info.st_size) : 0;
-    return m->out ? m->out->size() : m->size;
+    return m->Size();
 }
 
 int MapProc(thandle_t, void**, toff_t*) { return 0; }
@@ -572,14 +583,14 @@ BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
     const std::uint16_t spp = truecolour ? 3 : 1;
     const std::size_t lineBytes = dib::PackedRowBytes(width, bps * spp);
 
-    // The strip is always a fresh buffer: the codec may change it in place.
-    std::vector<BYTE> strip(lineBytes * height);
-    for (std::uint32_t y = 0; y < height; ++y) {
+    // File line y (top row first) of the picture.
+    auto fillLine = [&](std::uint32_t y, BYTE* dst) {
         const BYTE* src = Row(height - 1 - y);
-        BYTE* dst = strip.data() + y * lineBytes;
         if (bilevel) {
             for (std::uint32_t x = 0; x < width; ++x)
                 SetIndexAt(dst, x, 1, WalkIndex(src, x));
+        } else if (mBitCount == 24) {
+            tiffrows::SwapRedBlue(src, dst, width);
         } else if (truecolour) {
             RowToBgr(src, dst);
             for (std::uint32_t x = 0; x < width; ++x)
@@ -588,14 +599,21 @@ BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
             for (std::uint32_t x = 0; x < width; ++x)
                 dst[x] = static_cast<BYTE>(IndexAt(src, x, mBitCount));
         }
-    }
+    };
 
+    // The file grows at the end of `out`; an uncompressed one fits in what is reserved here.
     MemoryTiff mem;
-    std::vector<BYTE> file;
-    mem.out = &file;
+    mem.out = &out;
+    mem.base = out.size();
+    out.reserve(mem.base + lineBytes * height + kDirectoryRoom);
     TiffPtr tif = OpenMemory(mem, "w");
+    auto abandon = [&](const std::string& error) {
+        tif.reset();
+        out.resize(mem.base);
+        return Fail(error);
+    };
     if (!tif)
-        return Fail(mem.error.empty() ? "cannot start the TIFF file" : mem.error);
+        return abandon(mem.error.empty() ? "cannot start the TIFF file" : mem.error);
     TIFF* t = tif.get();
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
@@ -621,11 +639,17 @@ BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
         }
         TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + entries, map.data() + 2 * entries);
     }
-    if (TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0 || !mem.error.empty())
-        return Fail(mem.error.empty() ? "cannot write the TIFF strip" : mem.error);
+    // One strip written a line at a time through a small codec buffer: the picture is never
+    // copied whole. The line is refilled each time, as the codec may change it in place.
+    TIFFWriteBufferSetup(t, nullptr, kCodecBuffer);
+    std::vector<BYTE> line(lineBytes);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        fillLine(y, line.data());
+        if (TIFFWriteScanline(t, line.data(), y, 0) < 0 || !mem.error.empty())
+            return abandon(mem.error.empty() ? "cannot write the TIFF strip" : mem.error);
+    }
     tif.reset();
     if (!mem.error.empty())
-        return Fail(mem.error);
-    out.insert(out.end(), file.begin(), file.end());
+        return abandon(mem.error);
     return TRUE;
 }

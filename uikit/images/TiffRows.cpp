@@ -1,6 +1,7 @@
 #include "uikit/images/TiffRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tiffrows {
@@ -25,12 +26,10 @@ unsigned SampleAt(const BYTE* line, std::size_t x, int bits)
     }
 }
 
-// The common case: bytes of red, green, blue (and a skipped fourth sample) in one plane. The
-// sample count is a constant here so that the loop compiles to plain moves.
-template <int Samples>
-void BytesToBgr(const BYTE* src, std::uint32_t width, BYTE* dst)
+// Bytes of red, green, blue and a skipped fourth sample in one plane.
+void FourBytesToBgr(const BYTE* src, std::uint32_t width, BYTE* dst)
 {
-    for (std::uint32_t x = 0; x < width; ++x, src += Samples, dst += 3) {
+    for (std::uint32_t x = 0; x < width; ++x, src += 4, dst += 3) {
         dst[0] = src[2];
         dst[1] = src[1];
         dst[2] = src[0];
@@ -65,9 +64,9 @@ void ConvertRgb(const Layout& l, const BYTE* const* planes, std::uint32_t width,
     const bool fullRange = bits == 8 && l.minSample == 0 && l.maxSample == 255;
     if (fullRange && !l.separate && !l.premultiplied) {
         if (l.samplesPerPixel == 3)
-            BytesToBgr<3>(planes[0], width, dst);
+            SwapRedBlue(planes[0], dst, width);
         else
-            BytesToBgr<4>(planes[0], width, dst);
+            FourBytesToBgr(planes[0], width, dst);
         return;
     }
     const unsigned full = (1u << bits) - 1;
@@ -93,6 +92,31 @@ void ConvertRgb(const Layout& l, const BYTE* const* planes, std::uint32_t width,
 }
 
 } // namespace
+
+void SwapRedBlue(const BYTE* src, BYTE* dst, std::uint32_t pixels)
+{
+    std::uint32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four pixels as three words: r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3 (lowest byte first).
+        for (; x + 4 <= pixels; x += 4, src += 12, dst += 12) {
+            std::uint32_t w0, w1, w2;
+            std::memcpy(&w0, src, 4);
+            std::memcpy(&w1, src + 4, 4);
+            std::memcpy(&w2, src + 8, 4);
+            const std::uint32_t o0 = ((w0 >> 16) & 0xFF) | (w0 & 0xFF00) | ((w0 & 0xFF) << 16) | (((w1 >> 8) & 0xFF) << 24);
+            const std::uint32_t o1 = (w1 & 0xFF) | ((w0 >> 24) << 8) | ((w2 & 0xFF) << 16) | (w1 & 0xFF000000u);
+            const std::uint32_t o2 = ((w1 >> 16) & 0xFF) | ((w2 >> 24) << 8) | (w2 & 0xFF0000) | (((w2 >> 8) & 0xFF) << 24);
+            std::memcpy(dst, &o0, 4);
+            std::memcpy(dst + 4, &o1, 4);
+            std::memcpy(dst + 8, &o2, 4);
+        }
+    }
+    for (; x < pixels; ++x, src += 3, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+    }
+}
 
 void ConvertLine(const Layout& layout, const BYTE* const* planes, std::uint32_t width, BYTE* dst)
 {

@@ -22,6 +22,10 @@ struct Layout {
     bool premultiplied = false; // the fourth sample is associated alpha
 };
 
+// Three-byte pixels with their first and third bytes exchanged: red-green-blue to blue-green-red
+// and back. `src` and `dst` do not overlap.
+void SwapRedBlue(const BYTE* src, BYTE* dst, std::uint32_t pixels);
+
 // Converts the line of `width` pixels whose samples start at planes[0] (planes[c] for each sample
 // of a separated file) into `dst`.
 void ConvertLine(const Layout& layout, const BYTE* const* planes, std::uint32_t width, BYTE* dst);
