@@ -4,6 +4,7 @@
 #include "platform/gdi/Surface.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <cstdint>
 #include <random>
@@ -86,6 +87,29 @@ void BM_TextOut10k(benchmark::State& state)
     DeleteObject(font);
 }
 BENCHMARK(BM_TextOut10k)->Unit(benchmark::kMillisecond);
+
+// The same strings through Cairo's own text drawing, with the face our "Arial" resolves to.
+void BM_CairoShowText10k(benchmark::State& state)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1920, 1080);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 13);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_font_extents_t extents;
+    cairo_font_extents(cr, &extents);
+    const char* text = "Turnout No. 6 left 1";
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i) {
+            cairo_move_to(cr, (i * 37) % 1800, (i * 13) % 1060 + extents.ascent);
+            cairo_show_text(cr, text);
+        }
+        cairo_surface_flush(surface);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoShowText10k)->Unit(benchmark::kMillisecond);
 
 void BM_BitBltFullHd(benchmark::State& state)
 {
