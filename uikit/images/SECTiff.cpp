@@ -555,6 +555,21 @@ BOOL SECTiff::ReadYCbCr(TIFF* t, std::uint32_t width, std::uint32_t height, int 
 
 namespace {
 
+// Codings whose bytes are the same fed a line at a time as fed the whole strip. Deflate is not among
+// them: libtiff compresses a whole strip with another encoder.
+bool WritesLineByLine(DWORD compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_LZW:
+    case COMPRESSION_JPEG:
+    case COMPRESSION_PACKBITS: return true;
+    default: return false;
+    }
+}
+
 bool IsGrey(const BYTE* e, BYTE level) { return e[0] == level && e[1] == level && e[2] == level; }
 
 } // namespace
@@ -639,13 +654,21 @@ BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
         }
         TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + entries, map.data() + 2 * entries);
     }
-    // One strip written a line at a time through a small codec buffer: the picture is never
-    // copied whole. The line is refilled each time, as the codec may change it in place.
-    TIFFWriteBufferSetup(t, nullptr, kCodecBuffer);
-    std::vector<BYTE> line(lineBytes);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        fillLine(y, line.data());
-        if (TIFFWriteScanline(t, line.data(), y, 0) < 0 || !mem.error.empty())
+    if (WritesLineByLine(mCompression)) {
+        // One strip written a line at a time through a small codec buffer: the picture is never
+        // copied whole. The line is refilled each time, as the codec may change it in place.
+        TIFFWriteBufferSetup(t, nullptr, kCodecBuffer);
+        std::vector<BYTE> line(lineBytes);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            fillLine(y, line.data());
+            if (TIFFWriteScanline(t, line.data(), y, 0) < 0 || !mem.error.empty())
+                return abandon(mem.error.empty() ? "cannot write the TIFF strip" : mem.error);
+        }
+    } else {
+        std::vector<BYTE> strip(lineBytes * height);
+        for (std::uint32_t y = 0; y < height; ++y)
+            fillLine(y, strip.data() + y * lineBytes);
+        if (TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0 || !mem.error.empty())
             return abandon(mem.error.empty() ? "cannot write the TIFF strip" : mem.error);
     }
     tif.reset();
