@@ -27,7 +27,7 @@ constexpr tmsize_t kCodecBuffer = tmsize_t{1} << 20;
 
 // A TIFF being read from an open file or the caller's bytes, or written at the end of a vector
 // (from `base` on, positions counting from there).
-struct MemoryTiff {
+struct TiffIo {
     int fd = -1;
     const BYTE* data = nullptr;
     std::size_t size = 0;
@@ -59,7 +59,7 @@ tmsize_t ReadFromFile(int fd, void* buf, tmsize_t n)
 
 tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t n)
 {
-    auto* m = static_cast<MemoryTiff*>(h);
+    auto* m = static_cast<TiffIo*>(h);
     if (m->fd >= 0)
         return n < 0 ? 0 : ReadFromFile(m->fd, buf, n);
     const std::size_t size = m->Size();
@@ -73,7 +73,7 @@ tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t n)
 
 tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t n)
 {
-    auto* m = static_cast<MemoryTiff*>(h);
+    auto* m = static_cast<TiffIo*>(h);
     if (!m->out || n < 0)
         return -1;
     // Bytes over what is written are replaced, the rest appended (without zeroing them first).
@@ -90,7 +90,7 @@ tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t n)
 
 toff_t SeekProc(thandle_t h, toff_t offset, int whence)
 {
-    auto* m = static_cast<MemoryTiff*>(h);
+    auto* m = static_cast<TiffIo*>(h);
     if (m->fd >= 0)
         return static_cast<toff_t>(::lseek(m->fd, static_cast<off_t>(offset), whence));
     const std::size_t size = m->Size();
@@ -109,7 +109,7 @@ int CloseProc(thandle_t) { return 0; }
 
 toff_t SizeProc(thandle_t h)
 {
-    auto* m = static_cast<MemoryTiff*>(h);
+    auto* m = static_cast<TiffIo*>(h);
     struct stat info {};
     if (m->fd >= 0)
         return ::fstat(m->fd, &info) == 0 ? static_cast<toff_t>(info.st_size) : 0;
@@ -121,7 +121,7 @@ void UnmapProc(thandle_t, void*, toff_t) {}
 
 int ErrorHandler(TIFF*, void* user, const char* module, const char* fmt, va_list ap)
 {
-    auto* m = static_cast<MemoryTiff*>(user);
+    auto* m = static_cast<TiffIo*>(user);
     if (m->error.empty()) {
         char text[512];
         std::vsnprintf(text, sizeof text, fmt, ap);
@@ -174,7 +174,7 @@ struct FileCloser {
     }
 };
 
-TiffPtr OpenMemory(MemoryTiff& mem, const char* mode)
+TiffPtr OpenMemory(TiffIo& mem, const char* mode)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorHandler, &mem);
@@ -186,50 +186,68 @@ TiffPtr OpenMemory(MemoryTiff& mem, const char* mode)
     return TiffPtr(tif);
 }
 
+// The kind of the first extra sample (alpha and the like) and how many there are; kind -1 for none.
+int FirstExtraSample(TIFF* t, unsigned& count)
+{
+    std::uint16_t n = 0;
+    std::uint16_t* kinds = nullptr;
+    count = 0;
+    if (!TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &n, &kinds) || n == 0 || kinds == nullptr)
+        return -1;
+    count = n;
+    return kinds[0];
+}
+
+// Colour models by photometric interpretation: their names and colour samples per pixel.
+struct ColourModel {
+    unsigned photometric;
+    const char* name;
+    unsigned channels;
+};
+constexpr ColourModel kColourModels[] = {
+    {PHOTOMETRIC_MINISWHITE, "grey", 1},
+    {PHOTOMETRIC_MINISBLACK, "grey", 1},
+    {PHOTOMETRIC_RGB, "RGB", 3},
+    {PHOTOMETRIC_PALETTE, "palette", 1},
+    {PHOTOMETRIC_SEPARATED, "CMYK", 4},
+    {PHOTOMETRIC_YCBCR, "YCbCr", 3},
+    {PHOTOMETRIC_CIELAB, "CIE L*a*b*", 3},
+};
+
 // What a file holds, for messages about those this reader does not take.
 std::string DescribeSamples(TIFF* t, unsigned photometric, unsigned bps, unsigned spp)
 {
-    std::string colours;
+    std::string colours = "photometric " + std::to_string(photometric);
     unsigned channels = 1;
-    switch (photometric) {
-    case PHOTOMETRIC_MINISWHITE:
-    case PHOTOMETRIC_MINISBLACK: colours = "grey"; break;
-    case PHOTOMETRIC_RGB: colours = "RGB", channels = 3; break;
-    case PHOTOMETRIC_PALETTE: colours = "palette"; break;
-    case PHOTOMETRIC_SEPARATED: colours = "CMYK", channels = 4; break;
-    case PHOTOMETRIC_YCBCR: colours = "YCbCr", channels = 3; break;
-    case PHOTOMETRIC_CIELAB: colours = "CIE L*a*b*", channels = 3; break;
-    default: colours = "photometric " + std::to_string(photometric); break;
+    for (const ColourModel& model : kColourModels) {
+        if (model.photometric == photometric) {
+            colours = model.name;
+            channels = model.channels;
+        }
     }
     std::string text = std::to_string(bps) + "-bit " + colours;
-    std::uint16_t count = 0;
-    std::uint16_t* kinds = nullptr;
-    if (TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 && kinds != nullptr) {
-        if (kinds[0] == EXTRASAMPLE_ASSOCALPHA)
-            text += " with pre-multiplied alpha";
-        else if (kinds[0] == EXTRASAMPLE_UNASSALPHA)
-            text += " with alpha";
-        else
-            text += " with an extra sample";
-        if (count > 1)
-            text += " and " + std::to_string(count - 1) + " more";
-    } else if (spp == channels + 1) {
+    unsigned extras = 0;
+    const int kind = FirstExtraSample(t, extras);
+    if (kind == EXTRASAMPLE_ASSOCALPHA)
+        text += " with pre-multiplied alpha";
+    else if (kind == EXTRASAMPLE_UNASSALPHA)
+        text += " with alpha";
+    else if (kind >= 0 || spp == channels + 1)
         text += " with an extra sample";
-    } else if (spp > channels) {
+    else if (spp > channels)
         text += " with " + std::to_string(spp - channels) + " extra samples";
-    } else if (spp < channels) {
+    else if (spp < channels)
         text += " in " + std::to_string(spp) + " samples";
-    }
+    if (extras > 1)
+        text += " and " + std::to_string(extras - 1) + " more";
     return "TIFF pictures of " + text + " are not supported";
 }
 
 // Whether the fourth sample of a red-green-blue file is alpha that its colours are multiplied by.
 bool HasPremultipliedAlpha(TIFF* t)
 {
-    std::uint16_t count = 0;
-    std::uint16_t* kinds = nullptr;
-    return TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 && kinds != nullptr
-        && kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+    unsigned count = 0;
+    return FirstExtraSample(t, count) == EXTRASAMPLE_ASSOCALPHA;
 }
 
 // Receives the lines of raw samples, top row of the file first: planes[p] is the line of plane p.
@@ -326,7 +344,7 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
     using namespace dib;
     if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')))
         return Fail("not a TIFF file");
-    MemoryTiff mem;
+    TiffIo mem;
     mem.data = data;
     mem.size = size;
     TiffPtr tif = OpenMemory(mem, "rm");
@@ -344,7 +362,7 @@ BOOL SECTiff::LoadFromPath(const char* path)
         mError = error;
         return FALSE;
     }
-    MemoryTiff source;
+    TiffIo source;
     source.fd = file.fd;
     return LoadWith([&] {
         TiffPtr tif = OpenMemory(source, "rm");
@@ -617,7 +635,7 @@ BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
     };
 
     // The file grows at the end of `out`; an uncompressed one fits in what is reserved here.
-    MemoryTiff mem;
+    TiffIo mem;
     mem.out = &out;
     mem.base = out.size();
     out.reserve(mem.base + lineBytes * height + kDirectoryRoom);
