@@ -1,190 +1,22 @@
 #include "uikit/images/SECTiff.h"
 
 #include "platform/core/CArchive.h"
+#include "uikit/images/TiffIo.h"
 #include "uikit/images/TiffRows.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <memory>
-#include <sys/stat.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 IMPLEMENT_SERIAL(SECTiff, SECImage, 1)
 
 namespace {
 
-// Samples per pixel, and so planes, that the readers take at most.
-constexpr int kMaxPlanes = 4;
 // Room for the header and directory of a written file, and the codec's buffer while writing.
 constexpr std::size_t kDirectoryRoom = 8192;
 constexpr tmsize_t kCodecBuffer = tmsize_t{1} << 20;
 
-// A TIFF being read from an open file or the caller's bytes, or written at the end of a vector
-// (from `base` on, positions counting from there).
-struct TiffIo {
-    int fd = -1;
-    const BYTE* data = nullptr;
-    std::size_t size = 0;
-    std::vector<BYTE>* out = nullptr;
-    std::size_t base = 0;
-    std::size_t pos = 0;
-    std::string error;
-
-    std::size_t Size() const { return out ? out->size() - base : size; }
-    const BYTE* Data() const { return out ? out->data() + base : data; }
-};
-
-tmsize_t ReadFromFile(int fd, void* buf, tmsize_t n)
-{
-    auto* dst = static_cast<BYTE*>(buf);
-    tmsize_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::read(fd, dst + done, static_cast<std::size_t>(n - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return done > 0 ? done : -1;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
-}
-
-tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t n)
-{
-    auto* m = static_cast<TiffIo*>(h);
-    if (m->fd >= 0)
-        return n < 0 ? 0 : ReadFromFile(m->fd, buf, n);
-    const std::size_t size = m->Size();
-    if (n < 0 || m->pos >= size)
-        return 0;
-    const std::size_t count = std::min(static_cast<std::size_t>(n), size - m->pos);
-    std::memcpy(buf, m->Data() + m->pos, count);
-    m->pos += count;
-    return static_cast<tmsize_t>(count);
-}
-
-tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t n)
-{
-    auto* m = static_cast<TiffIo*>(h);
-    if (!m->out || n < 0)
-        return -1;
-    // Bytes over what is written are replaced, the rest appended (without zeroing them first).
-    const auto* bytes = static_cast<const BYTE*>(buf);
-    const std::size_t count = static_cast<std::size_t>(n);
-    if (m->pos > m->Size())
-        m->out->resize(m->base + m->pos);
-    const std::size_t over = std::min(count, m->Size() - m->pos);
-    std::memcpy(m->out->data() + m->base + m->pos, bytes, over);
-    m->out->insert(m->out->end(), bytes + over, bytes + count);
-    m->pos += count;
-    return n;
-}
-
-toff_t SeekProc(thandle_t h, toff_t offset, int whence)
-{
-    auto* m = static_cast<TiffIo*>(h);
-    if (m->fd >= 0)
-        return static_cast<toff_t>(::lseek(m->fd, static_cast<off_t>(offset), whence));
-    const std::size_t size = m->Size();
-    long double target = static_cast<long double>(offset);
-    if (whence == SEEK_CUR)
-        target = static_cast<long double>(m->pos) + static_cast<std::int64_t>(offset);
-    else if (whence == SEEK_END)
-        target = static_cast<long double>(size) + static_cast<std::int64_t>(offset);
-    if (target < 0 || target > static_cast<long double>(dib::kMaxFileBytes))
-        return static_cast<toff_t>(-1);
-    m->pos = static_cast<std::size_t>(target);
-    return m->pos;
-}
-
-int CloseProc(thandle_t) { return 0; }
-
-toff_t SizeProc(thandle_t h)
-{
-    auto* m = static_cast<TiffIo*>(h);
-    struct stat info {};
-    if (m->fd >= 0)
-        return ::fstat(m->fd, &info) == 0 ? static_cast<toff_t>(info.st_size) : 0;
-    return m->Size();
-}
-
-int MapProc(thandle_t, void**, toff_t*) { return 0; }
-void UnmapProc(thandle_t, void*, toff_t) {}
-
-int ErrorHandler(TIFF*, void* user, const char* module, const char* fmt, va_list ap)
-{
-    auto* m = static_cast<TiffIo*>(user);
-    if (m->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, fmt, ap);
-        m->error = std::string("TIFF error: ") + text;
-    }
-    return 1;
-}
-
-int WarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct TiffCloser {
-    void operator()(TIFF* t) const { TIFFClose(t); }
-};
-using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
-
-// Opens `path` for reading when it is a regular file, without blocking on a FIFO or a device.
-int OpenRegularFile(const char* path, std::string& error)
-{
-    if (path == nullptr || *path == '\0') {
-        error = "no file name given";
-        return -1;
-    }
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::string("cannot open '") + path + "': " + std::strerror(errno);
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = std::string("not a regular file: '") + path + "'";
-        ::close(fd);
-        return -1;
-    }
-    if (static_cast<unsigned long long>(info.st_size) > dib::kMaxFileBytes) {
-        error = std::string("file is too large for a picture: '") + path + "'";
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
-// Owns the descriptor of a file being read.
-struct FileCloser {
-    int fd;
-    ~FileCloser()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-TiffPtr OpenMemory(TiffIo& mem, const char* mode)
-{
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorHandler, &mem);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, WarningHandler, &mem);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(dib::MaxImageBytes()));
-    TIFF* tif = TIFFClientOpenExt("picture", mode, &mem, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-        MapProc, UnmapProc, options);
-    TIFFOpenOptionsFree(options);
-    return TiffPtr(tif);
-}
 
 // The kind of the first extra sample (alpha and the like) and how many there are; kind -1 for none.
 int FirstExtraSample(TIFF* t, unsigned& count)
@@ -250,93 +82,6 @@ bool HasPremultipliedAlpha(TIFF* t)
     return FirstExtraSample(t, count) == EXTRASAMPLE_ASSOCALPHA;
 }
 
-// Receives the lines of raw samples, top row of the file first: planes[p] is the line of plane p.
-using LineSink = std::function<void(std::uint32_t y, const BYTE* const* planes)>;
-
-// Decodes a strip at a time and hands its lines on; a strip that fails to decode gives blank lines.
-bool ReadStripLines(TIFF* t, std::uint32_t height, int planes, std::size_t lineBytes, const LineSink& sink)
-{
-    std::uint32_t rowsPerStrip = height;
-    TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
-    const std::size_t planeBytes = rowsPerStrip * lineBytes;
-    std::vector<BYTE> band(planeBytes * planes);
-    const BYTE* lines[kMaxPlanes] = {};
-    bool anyRead = false;
-    for (std::uint32_t row = 0; row < height; row += rowsPerStrip) {
-        const std::uint32_t rows = std::min(rowsPerStrip, height - row);
-        for (int plane = 0; plane < planes; ++plane) {
-            BYTE* dst = band.data() + plane * planeBytes;
-            const tstrip_t strip = TIFFComputeStrip(t, row, static_cast<tsample_t>(plane));
-            if (TIFFReadEncodedStrip(t, strip, dst, static_cast<tmsize_t>(rows * lineBytes)) >= 0)
-                anyRead = true;
-            else
-                std::memset(dst, 0, rows * lineBytes);
-        }
-        for (std::uint32_t r = 0; r < rows; ++r) {
-            for (int plane = 0; plane < planes; ++plane)
-                lines[plane] = band.data() + plane * planeBytes + r * lineBytes;
-            sink(row + r, lines);
-        }
-    }
-    return anyRead;
-}
-
-// Decodes a row of tiles at a time into whole lines; a tile reaching past the right edge is cut,
-// and one that fails to decode stays blank.
-bool ReadTileLines(TIFF* t, std::uint32_t width, std::uint32_t height, int planes, int pixelBits,
-    std::size_t lineBytes, const LineSink& sink, std::string& error)
-{
-    std::uint32_t tileWidth = 0, tileLength = 0;
-    if (!TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(t, TIFFTAG_TILELENGTH, &tileLength)
-        || tileWidth == 0 || tileLength == 0 || tileWidth > dib::kMaxSide || tileLength > dib::kMaxSide) {
-        error = "TIFF tile size is invalid";
-        return false;
-    }
-    const tmsize_t tileSize = TIFFTileSize(t);
-    const std::size_t tileRowBytes = dib::PackedRowBytes(tileWidth, pixelBits);
-    if (tileSize <= 0 || static_cast<std::size_t>(tileSize) < tileRowBytes * tileLength) {
-        error = "TIFF tile layout is not supported";
-        return false;
-    }
-    if (static_cast<std::size_t>(tileSize) > dib::MaxImageBytes()) {
-        error = "TIFF tile is too large";
-        return false;
-    }
-    const std::uint32_t bandLines = std::min(tileLength, height);
-    const std::size_t planeBytes = bandLines * lineBytes;
-    std::vector<BYTE> band(planeBytes * planes);
-    std::vector<BYTE> tile(static_cast<std::size_t>(tileSize));
-    const BYTE* lines[kMaxPlanes] = {};
-    bool anyRead = false;
-    for (std::uint32_t ty = 0; ty < height; ty += tileLength) {
-        const std::uint32_t rows = std::min(tileLength, height - ty);
-        for (int plane = 0; plane < planes; ++plane) {
-            for (std::uint32_t tx = 0; tx < width; tx += tileWidth) {
-                const ttile_t index = TIFFComputeTile(t, tx, ty, 0, static_cast<tsample_t>(plane));
-                const bool read = TIFFReadEncodedTile(t, index, tile.data(), tileSize) >= 0;
-                anyRead = anyRead || read;
-                const std::uint32_t columns = std::min(tileWidth, width - tx);
-                const std::size_t offset = static_cast<std::size_t>(tx) * pixelBits / 8;
-                const std::size_t bytes = std::min(dib::PackedRowBytes(columns, pixelBits), lineBytes - offset);
-                for (std::uint32_t r = 0; r < rows; ++r) {
-                    BYTE* dst = band.data() + plane * planeBytes + r * lineBytes + offset;
-                    if (read)
-                        std::memcpy(dst, tile.data() + r * tileRowBytes, bytes);
-                    else
-                        std::memset(dst, 0, bytes);
-                }
-            }
-        }
-        for (std::uint32_t r = 0; r < rows; ++r) {
-            for (int plane = 0; plane < planes; ++plane)
-                lines[plane] = band.data() + plane * planeBytes + r * lineBytes;
-            sink(ty + r, lines);
-        }
-    }
-    return anyRead;
-}
-
 } // namespace
 
 BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
@@ -344,10 +89,10 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
     using namespace dib;
     if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')))
         return Fail("not a TIFF file");
-    TiffIo mem;
+    tiffio::Stream mem;
     mem.data = data;
     mem.size = size;
-    TiffPtr tif = OpenMemory(mem, "rm");
+    tiffio::TiffPtr tif = tiffio::Open(mem, "rm");
     if (!tif)
         return Fail(mem.error.empty() ? "not a TIFF file" : mem.error);
     return ReadTiff(tif.get(), mem.error);
@@ -357,15 +102,15 @@ BOOL SECTiff::LoadFromPath(const char* path)
 {
     // Straight from the file: strips are decoded into a small buffer, never the whole file held.
     std::string error;
-    FileCloser file {OpenRegularFile(path, error)};
+    tiffio::FileCloser file {tiffio::OpenRegularFile(path, error)};
     if (file.fd < 0) {
         mError = error;
         return FALSE;
     }
-    TiffIo source;
+    tiffio::Stream source;
     source.fd = file.fd;
     return LoadWith([&] {
-        TiffPtr tif = OpenMemory(source, "rm");
+        tiffio::TiffPtr tif = tiffio::Open(source, "rm");
         if (!tif)
             return Fail(source.error.empty() ? "not a TIFF file" : source.error);
         return ReadTiff(tif.get(), source.error);
@@ -476,11 +221,11 @@ BOOL SECTiff::ReadTiff(TIFF* t, const std::string& codecError)
         return Fail("TIFF row layout is not supported");
     if (static_cast<long double>(lineBytes) * height * planes > 2.0L * MaxImageBytes())
         return Fail("TIFF picture is too large");
-    const LineSink sink = [&](std::uint32_t y, const BYTE* const* lines) {
+    const tiffrows::LineSink sink = [&](std::uint32_t y, const BYTE* const* lines) {
         tiffrows::ConvertLine(layout, lines, width, Row(bottomFirst ? y : height - 1 - y));
     };
-    const bool anyRead = TIFFIsTiled(t) ? ReadTileLines(t, width, height, planes, pixelBits, lineBytes, sink, error)
-                                        : ReadStripLines(t, height, planes, lineBytes, sink);
+    const bool anyRead = TIFFIsTiled(t) ? tiffrows::ReadTileLines(t, width, height, planes, pixelBits, lineBytes, sink, error)
+                                        : tiffrows::ReadStripLines(t, height, planes, lineBytes, sink);
     if (!error.empty())
         return Fail(error);
     if (!anyRead)
@@ -635,11 +380,11 @@ BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
     };
 
     // The file grows at the end of `out`; an uncompressed one fits in what is reserved here.
-    TiffIo mem;
+    tiffio::Stream mem;
     mem.out = &out;
     mem.base = out.size();
     out.reserve(mem.base + lineBytes * height + kDirectoryRoom);
-    TiffPtr tif = OpenMemory(mem, "w");
+    tiffio::TiffPtr tif = tiffio::Open(mem, "w");
     auto abandon = [&](const std::string& error) {
         tif.reset();
         out.resize(mem.base);

@@ -1,8 +1,12 @@
 #include "uikit/images/TiffRows.h"
 
+#include "uikit/images/DibLayout.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <tiffio.h>
+#include <vector>
 
 namespace tiffrows {
 
@@ -132,6 +136,87 @@ void ConvertLine(const Layout& layout, const BYTE* const* planes, std::uint32_t 
         ConvertRgb(layout, planes, width, dst);
         break;
     }
+}
+
+bool ReadStripLines(TIFF* t, std::uint32_t height, int planes, std::size_t lineBytes, const LineSink& sink)
+{
+    std::uint32_t rowsPerStrip = height;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
+    const std::size_t planeBytes = rowsPerStrip * lineBytes;
+    std::vector<BYTE> band(planeBytes * planes);
+    const BYTE* lines[kMaxPlanes] = {};
+    bool anyRead = false;
+    for (std::uint32_t row = 0; row < height; row += rowsPerStrip) {
+        const std::uint32_t rows = std::min(rowsPerStrip, height - row);
+        for (int plane = 0; plane < planes; ++plane) {
+            BYTE* dst = band.data() + plane * planeBytes;
+            const tstrip_t strip = TIFFComputeStrip(t, row, static_cast<tsample_t>(plane));
+            if (TIFFReadEncodedStrip(t, strip, dst, static_cast<tmsize_t>(rows * lineBytes)) >= 0)
+                anyRead = true;
+            else
+                std::memset(dst, 0, rows * lineBytes);
+        }
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            for (int plane = 0; plane < planes; ++plane)
+                lines[plane] = band.data() + plane * planeBytes + r * lineBytes;
+            sink(row + r, lines);
+        }
+    }
+    return anyRead;
+}
+
+bool ReadTileLines(TIFF* t, std::uint32_t width, std::uint32_t height, int planes, int pixelBits,
+    std::size_t lineBytes, const LineSink& sink, std::string& error)
+{
+    std::uint32_t tileWidth = 0, tileLength = 0;
+    if (!TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(t, TIFFTAG_TILELENGTH, &tileLength)
+        || tileWidth == 0 || tileLength == 0 || tileWidth > dib::kMaxSide || tileLength > dib::kMaxSide) {
+        error = "TIFF tile size is invalid";
+        return false;
+    }
+    const tmsize_t tileSize = TIFFTileSize(t);
+    const std::size_t tileRowBytes = dib::PackedRowBytes(tileWidth, pixelBits);
+    if (tileSize <= 0 || static_cast<std::size_t>(tileSize) < tileRowBytes * tileLength) {
+        error = "TIFF tile layout is not supported";
+        return false;
+    }
+    if (static_cast<std::size_t>(tileSize) > dib::MaxImageBytes()) {
+        error = "TIFF tile is too large";
+        return false;
+    }
+    const std::uint32_t bandLines = std::min(tileLength, height);
+    const std::size_t planeBytes = bandLines * lineBytes;
+    std::vector<BYTE> band(planeBytes * planes);
+    std::vector<BYTE> tile(static_cast<std::size_t>(tileSize));
+    const BYTE* lines[kMaxPlanes] = {};
+    bool anyRead = false;
+    for (std::uint32_t ty = 0; ty < height; ty += tileLength) {
+        const std::uint32_t rows = std::min(tileLength, height - ty);
+        for (int plane = 0; plane < planes; ++plane) {
+            for (std::uint32_t tx = 0; tx < width; tx += tileWidth) {
+                const ttile_t index = TIFFComputeTile(t, tx, ty, 0, static_cast<tsample_t>(plane));
+                const bool read = TIFFReadEncodedTile(t, index, tile.data(), tileSize) >= 0;
+                anyRead = anyRead || read;
+                const std::uint32_t columns = std::min(tileWidth, width - tx);
+                const std::size_t offset = static_cast<std::size_t>(tx) * pixelBits / 8;
+                const std::size_t bytes = std::min(dib::PackedRowBytes(columns, pixelBits), lineBytes - offset);
+                for (std::uint32_t r = 0; r < rows; ++r) {
+                    BYTE* dst = band.data() + plane * planeBytes + r * lineBytes + offset;
+                    if (read)
+                        std::memcpy(dst, tile.data() + r * tileRowBytes, bytes);
+                    else
+                        std::memset(dst, 0, bytes);
+                }
+            }
+        }
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            for (int plane = 0; plane < planes; ++plane)
+                lines[plane] = band.data() + plane * planeBytes + r * lineBytes;
+            sink(ty + r, lines);
+        }
+    }
+    return anyRead;
 }
 
 } // namespace tiffrows
