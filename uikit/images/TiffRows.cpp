@@ -3,7 +3,6 @@
 #include "uikit/images/DibLayout.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <tiffio.h>
 #include <vector>
@@ -97,25 +96,14 @@ void ConvertRgb(const Layout& l, const BYTE* const* planes, std::uint32_t width,
 
 } // namespace
 
+// Compilers turn this loop into byte shuffles where the processor has them (SSSE3 and later on
+// x86-64, which plain x86-64 code may not assume): built for each, chosen at load time.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target_clones("avx2", "ssse3", "default")]]
+#endif
 void SwapRedBlue(const BYTE* src, BYTE* dst, std::uint32_t pixels)
 {
-    std::uint32_t x = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Four pixels as three words: r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3 (lowest byte first).
-        for (; x + 4 <= pixels; x += 4, src += 12, dst += 12) {
-            std::uint32_t w0, w1, w2;
-            std::memcpy(&w0, src, 4);
-            std::memcpy(&w1, src + 4, 4);
-            std::memcpy(&w2, src + 8, 4);
-            const std::uint32_t o0 = ((w0 >> 16) & 0xFF) | (w0 & 0xFF00) | ((w0 & 0xFF) << 16) | (((w1 >> 8) & 0xFF) << 24);
-            const std::uint32_t o1 = (w1 & 0xFF) | ((w0 >> 24) << 8) | ((w2 & 0xFF) << 16) | (w1 & 0xFF000000u);
-            const std::uint32_t o2 = ((w1 >> 16) & 0xFF) | ((w2 >> 24) << 8) | (w2 & 0xFF0000) | (((w2 >> 8) & 0xFF) << 24);
-            std::memcpy(dst, &o0, 4);
-            std::memcpy(dst + 4, &o1, 4);
-            std::memcpy(dst + 8, &o2, 4);
-        }
-    }
-    for (; x < pixels; ++x, src += 3, dst += 3) {
+    for (std::uint32_t x = 0; x < pixels; ++x, src += 3, dst += 3) {
         dst[0] = src[2];
         dst[1] = src[1];
         dst[2] = src[0];
