@@ -1,9 +1,12 @@
 // Raster engine throughput: lines, polygons, text and blits on a full-HD surface.
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Surface.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -85,6 +88,29 @@ void BM_TextOut10k(benchmark::State& state)
 }
 BENCHMARK(BM_TextOut10k)->Unit(benchmark::kMillisecond);
 
+// The same strings through Cairo's own text drawing, with the face our "Arial" resolves to.
+void BM_CairoShowText10k(benchmark::State& state)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1920, 1080);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 13);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_font_extents_t extents;
+    cairo_font_extents(cr, &extents);
+    const char* text = "Turnout No. 6 left 1";
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i) {
+            cairo_move_to(cr, (i * 37) % 1800, (i * 13) % 1060 + extents.ascent);
+            cairo_show_text(cr, text);
+        }
+        cairo_surface_flush(surface);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoShowText10k)->Unit(benchmark::kMillisecond);
+
 void BM_BitBltFullHd(benchmark::State& state)
 {
     Screen a;
@@ -94,13 +120,54 @@ void BM_BitBltFullHd(benchmark::State& state)
 }
 BENCHMARK(BM_BitBltFullHd)->Unit(benchmark::kMillisecond);
 
-void BM_BitBltFullHdXor(benchmark::State& state)
+// The raster operations that rubber bands, drag outlines and masks use, each beside a plain loop
+// doing the same to the same two pixel buffers.
+constexpr DWORD kRops[] = {SRCINVERT, SRCAND, SRCPAINT, DSTINVERT, PATINVERT};
+
+void RopArgs(benchmark::internal::Benchmark* b)
+{
+    for (DWORD rop : kRops)
+        b->Arg(rop);
+}
+
+void BM_BitBltFullHdRop(benchmark::State& state)
 {
     Screen a;
     Screen b;
+    HBRUSH brush = CreateSolidBrush(RGB(40, 90, 200));
+    SelectObject(b.dc, brush);
+    const DWORD rop = static_cast<DWORD>(state.range(0));
     for (auto _ : state)
-        BitBlt(b.dc, 0, 0, 1920, 1080, a.dc, 0, 0, SRCINVERT);
+        BitBlt(b.dc, 0, 0, 1920, 1080, a.dc, 0, 0, rop);
+    SelectObject(b.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
 }
-BENCHMARK(BM_BitBltFullHdXor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BitBltFullHdRop)->Apply(RopArgs)->Unit(benchmark::kMillisecond);
+
+void BM_PlainLoopFullHdRop(benchmark::State& state)
+{
+    Screen a;
+    Screen b;
+    GdiPixelBuffer src, dst;
+    GdiGetBitmapBuffer(a.bitmap, &src);
+    GdiGetBitmapBuffer(b.bitmap, &dst);
+    const DWORD rop = static_cast<DWORD>(state.range(0));
+    const uint32_t brush = 0xC85A28; // the brush above as a pixel
+    for (auto _ : state) {
+        for (int y = 0; y < dst.height; ++y) {
+            auto* d = reinterpret_cast<uint32_t*>(dst.bits + static_cast<std::ptrdiff_t>(y) * dst.stride);
+            const auto* s = reinterpret_cast<const uint32_t*>(src.bits + static_cast<std::ptrdiff_t>(y) * src.stride);
+            switch (rop) {
+            case SRCINVERT: for (int x = 0; x < dst.width; ++x) d[x] ^= s[x]; break;
+            case SRCAND: for (int x = 0; x < dst.width; ++x) d[x] &= s[x]; break;
+            case SRCPAINT: for (int x = 0; x < dst.width; ++x) d[x] |= s[x]; break;
+            case DSTINVERT: for (int x = 0; x < dst.width; ++x) d[x] = ~d[x]; break;
+            default: for (int x = 0; x < dst.width; ++x) d[x] ^= brush; break;
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainLoopFullHdRop)->Apply(RopArgs)->Unit(benchmark::kMillisecond);
 
 } // namespace

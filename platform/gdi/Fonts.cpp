@@ -276,7 +276,14 @@ unsigned FontInstance::glyphIndex(char32_t c)
 {
     if (!face_)
         return static_cast<unsigned>(c);
-    return FT_Get_Char_Index(face_, c);
+    if (c >= kCachedChars)
+        return FT_Get_Char_Index(face_, c);
+    // The common characters are looked up once per instance.
+    if (charGlyphs_.empty())
+        charGlyphs_.assign(kCachedChars, kUnknownGlyph);
+    if (charGlyphs_[c] == kUnknownGlyph)
+        charGlyphs_[c] = FT_Get_Char_Index(face_, c);
+    return charGlyphs_[c];
 }
 
 int FontInstance::advance(unsigned g)

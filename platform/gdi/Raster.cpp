@@ -34,6 +34,44 @@ inline void writePx(BYTE* p, uint32_t v)
 // Results on monochrome surfaces stay black or white.
 inline uint32_t monoClamp(const Surface& s, uint32_t v) { return s.mono ? ((v & 0xFFFFFF) ? 0xFFFFFFu : 0u) : v & 0xFFFFFFu; }
 
+// Calls f with the binary raster operation rop2 as a function object (pen or brush, destination),
+// so that a pixel loop is compiled for each operation instead of choosing it at every pixel.
+template <class F>
+void withRop2(int rop2, F&& f)
+{
+    switch (rop2) {
+    case R2_BLACK: f([](uint32_t, uint32_t) { return 0u; }); break;
+    case R2_NOTMERGEPEN: f([](uint32_t p, uint32_t d) { return ~(p | d); }); break;
+    case R2_MASKNOTPEN: f([](uint32_t p, uint32_t d) { return ~p & d; }); break;
+    case R2_NOTCOPYPEN: f([](uint32_t p, uint32_t) { return ~p; }); break;
+    case R2_MASKPENNOT: f([](uint32_t p, uint32_t d) { return p & ~d; }); break;
+    case R2_NOT: f([](uint32_t, uint32_t d) { return ~d; }); break;
+    case R2_XORPEN: f([](uint32_t p, uint32_t d) { return p ^ d; }); break;
+    case R2_NOTMASKPEN: f([](uint32_t p, uint32_t d) { return ~(p & d); }); break;
+    case R2_MASKPEN: f([](uint32_t p, uint32_t d) { return p & d; }); break;
+    case R2_NOTXORPEN: f([](uint32_t p, uint32_t d) { return ~(p ^ d); }); break;
+    case R2_NOP: f([](uint32_t, uint32_t d) { return d; }); break;
+    case R2_MERGENOTPEN: f([](uint32_t p, uint32_t d) { return ~p | d; }); break;
+    case R2_MERGEPEN: f([](uint32_t p, uint32_t d) { return p | d; }); break;
+    case R2_MERGEPENNOT: f([](uint32_t p, uint32_t d) { return p | ~d; }); break;
+    case R2_WHITE: f([](uint32_t, uint32_t) { return 0xFFFFFFFFu; }); break;
+    default: f([](uint32_t p, uint32_t) { return p; }); break; // R2_COPYPEN
+    }
+}
+
+// One colour combined with a run of 32-bit pixels.
+template <class Op>
+void solidRun(uint32_t* p, int n, uint32_t c, bool mono, Op op)
+{
+    if (mono) {
+        for (int i = 0; i < n; ++i)
+            p[i] = (op(c, p[i]) & 0xFFFFFFu) ? 0xFFFFFFu : 0u;
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        p[i] = op(c, p[i]) & 0xFFFFFFu;
+}
+
 template <int Bytes>
 void spanImpl(const Surface& s, int y, int x0, int x1, const Paint& paint, int rop2)
 {
@@ -43,6 +81,10 @@ void spanImpl(const Surface& s, int y, int x0, int x1, const Paint& paint, int r
         if (rop2 == R2_COPYPEN && Bytes == 4) {
             uint32_t* p = reinterpret_cast<uint32_t*>(row) + x0;
             std::fill(p, p + (x1 - x0), c);
+            return;
+        }
+        if constexpr (Bytes == 4) {
+            withRop2(rop2, [&](auto op) { solidRun(reinterpret_cast<uint32_t*>(row) + x0, x1 - x0, c, s.mono, op); });
             return;
         }
         for (int x = x0; x < x1; ++x) {
@@ -80,6 +122,36 @@ void clipSteps(int64_t c0, int dir, int64_t a, int64_t b, int64_t& lo, int64_t& 
         lo = std::max(lo, c0 - b + 1);
         hi = std::min(hi, c0 - a + 1);
     }
+}
+
+// Calls f with the source-and-destination operation of rop as a function object: the common codes
+// get a loop of their own, the others the general truth table.
+template <class F>
+void withSourceOp(uint8_t rop, F&& f)
+{
+    switch (rop) {
+    case 0x66: f([](uint32_t s, uint32_t d) { return s ^ d; }); break;    // SRCINVERT
+    case 0x88: f([](uint32_t s, uint32_t d) { return s & d; }); break;    // SRCAND
+    case 0xEE: f([](uint32_t s, uint32_t d) { return s | d; }); break;    // SRCPAINT
+    case 0x44: f([](uint32_t s, uint32_t d) { return s & ~d; }); break;   // SRCERASE
+    case 0x33: f([](uint32_t s, uint32_t) { return ~s; }); break;         // NOTSRCCOPY
+    case 0x11: f([](uint32_t s, uint32_t d) { return ~(s | d); }); break; // NOTSRCERASE
+    case 0xBB: f([](uint32_t s, uint32_t d) { return ~s | d; }); break;   // MERGEPAINT
+    default: f([rop](uint32_t s, uint32_t d) { return applyRop3(rop, 0, s, d); }); break;
+    }
+}
+
+// A run of source pixels combined with a run of destination pixels (distinct surfaces).
+template <class Op>
+void sourceRun(uint32_t* dst, const uint32_t* src, int n, bool mono, Op op)
+{
+    if (mono) {
+        for (int i = 0; i < n; ++i)
+            dst[i] = (op(src[i], dst[i]) & 0xFFFFFFu) ? 0xFFFFFFu : 0u;
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        dst[i] = op(src[i], dst[i]) & 0xFFFFFFu;
 }
 
 } // namespace
@@ -584,14 +656,13 @@ void blit(const Target& t, int x, int y, int w, int h, const BlitSource* src, in
         const int x1 = std::min<int>({x + w, static_cast<int>(t.box.right), x - sx + s->width});
         const int y0 = std::max<int>({y, static_cast<int>(t.box.top), y - sy});
         const int y1 = std::min<int>({y + h, static_cast<int>(t.box.bottom), y - sy + s->height});
-        for (int yy = y0; yy < y1; ++yy) {
-            auto* dr = reinterpret_cast<uint32_t*>(d.row(yy));
-            const auto* sr = reinterpret_cast<const uint32_t*>(s->row(yy - y + sy));
-            for (int xx = x0; xx < x1; ++xx) {
-                const uint32_t out = applyRop3(rop, 0, sr[xx - x + sx], dr[xx]) & 0xFFFFFFu;
-                dr[xx] = d.mono ? ((out & 0xFFFFFFu) ? 0xFFFFFFu : 0u) : out;
-            }
-        }
+        if (x0 >= x1)
+            return;
+        withSourceOp(rop, [&](auto op) {
+            for (int yy = y0; yy < y1; ++yy)
+                sourceRun(reinterpret_cast<uint32_t*>(d.row(yy)) + x0,
+                          reinterpret_cast<const uint32_t*>(s->row(yy - y + sy)) + (x0 - x + sx), x1 - x0, d.mono, op);
+        });
         return;
     }
     // Overlapping copies inside one surface read from a snapshot.

@@ -33,6 +33,8 @@ Layout layoutText(HDC dc, FontInstance& f, const char* text, size_t len, const I
     const double sx = std::fabs(xformOf(dc).sx);
     const int64_t extra = std::llround(dc->st.charExtra * sx);
     int64_t width = 0;
+    l.glyphs.reserve(l.chars.size());
+    l.advances.reserve(l.chars.size());
     for (size_t i = 0; i < l.chars.size(); ++i) {
         const unsigned g = f.glyphIndex(l.chars[i]);
         const int adv = clampSpan(dx ? std::llround(dx[i] * sx) : f.advance(g) + extra);
@@ -42,6 +44,34 @@ Layout layoutText(HDC dc, FontInstance& f, const char* text, size_t len, const I
     }
     l.width = clampSpan(width);
     return l;
+}
+
+// (fg * c + bg * (255 - c) + 127) / 255 for each colour byte: red and blue side by side in one
+// word (each sum stays below 2^16), and x / 255 as (x + 1 + (x >> 8)) >> 8, exact below 65535.
+inline uint32_t blendPixel(uint32_t fg, uint32_t bg, unsigned c)
+{
+    const unsigned inv = 255 - c;
+    uint32_t rb = (fg & 0xFF00FFu) * c + (bg & 0xFF00FFu) * inv + 0x7F007Fu;
+    uint32_t g = ((fg >> 8) & 0xFFu) * c + ((bg >> 8) & 0xFFu) * inv + 0x7Fu;
+    rb = ((rb + 0x10001u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    g = (g + 1 + (g >> 8)) >> 8;
+    return rb | (g << 8);
+}
+
+// One row piece of a glyph on a 32-bit surface.
+void blendRun(uint32_t* p, const BYTE* cov, int n, uint32_t color, bool threshold)
+{
+    for (int i = 0; i < n; ++i) {
+        const unsigned c = cov[i];
+        if (c == 0)
+            continue;
+        if (threshold) {
+            if (c >= 128)
+                p[i] = color;
+        } else {
+            p[i] = c == 255 ? color : blendPixel(color, p[i], c);
+        }
+    }
 }
 
 void blendGlyph(const Target& t, const Glyph& g, int ox, int oy, uint32_t color, bool threshold)
@@ -54,6 +84,10 @@ void blendGlyph(const Target& t, const Glyph& g, int ox, int oy, uint32_t color,
         t.forSpan(
             sy, ox, ox + g.width,
             [&](int a, int b) {
+                if (s.bpp == 32) {
+                    blendRun(reinterpret_cast<uint32_t*>(s.row(sy)) + a, cov + (a - ox), b - a, color, threshold);
+                    return;
+                }
                 for (int x = a; x < b; ++x) {
                     const unsigned c = cov[x - ox];
                     if (c == 0)
@@ -138,7 +172,7 @@ int textOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* te
 {
     std::lock_guard lock(fontMutex());
     FontInstance& f = fontFor(dc);
-    const Layout l = layoutText(dc, f, text, len, dx);
+    Layout l = layoutText(dc, f, text, len, dx);
     const Xform xf = xformOf(dc);
     const UINT align = dc->st.textAlign;
     const POINT ref = (align & TA_UPDATECP) ? dc->st.pos : POINT{x, y};
@@ -181,11 +215,12 @@ int textOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* te
     }
     GlyphRun run;
     run.font = &f;
-    run.glyphs = l.glyphs;
-    run.chars = l.chars;
+    run.glyphs = std::move(l.glyphs);
+    run.chars = std::move(l.chars);
     run.color = plainColor(dc->st.textColor);
+    run.origins.reserve(run.glyphs.size());
     double pen = 0;
-    for (size_t i = 0; i < l.glyphs.size(); ++i) {
+    for (size_t i = 0; i < run.glyphs.size(); ++i) {
         run.origins.push_back(DPoint{base.x + dir.x * pen, base.y + dir.y * pen});
         pen += l.advances[i];
     }

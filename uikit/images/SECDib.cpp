@@ -3,6 +3,8 @@
 #include "platform/core/CArchive.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 IMPLEMENT_SERIAL(SECDib, SECImage, 1)
@@ -66,6 +68,48 @@ void DecodeRle(const BYTE* src, std::size_t size, int bitCount, long long width,
     }
 }
 
+// One colour field of a bit-field pixel.
+struct BitField {
+    unsigned shift = 0;
+    DWORD max = 0; // the field's largest value; 0 for an absent field
+
+    // False for a mask whose bits are not contiguous.
+    bool Set(DWORD mask)
+    {
+        shift = mask ? static_cast<unsigned>(std::countr_zero(mask)) : 0;
+        max = mask >> shift;
+        return (max & (max + 1)) == 0;
+    }
+    // The field of pixel v widened (or narrowed) to 8 bits, rounded.
+    BYTE Of(DWORD v) const
+    {
+        if (max == 0)
+            return 0;
+        const DWORD raw = (v >> shift) & max;
+        return static_cast<BYTE>((static_cast<std::uint64_t>(raw) * 255 + max / 2) / max);
+    }
+};
+
+// Padded rows of 16- or 32-bit bit-field pixels as padded rows of 24-bit blue-green-red pixels.
+std::vector<BYTE> BitFieldsToBgr(const std::vector<BYTE>& bits, long long width, long long height, int bitCount,
+    const BitField (&fields)[3])
+{
+    const std::size_t srcRow = dib::PaddedRowBytes(width, bitCount);
+    const std::size_t dstRow = dib::PaddedRowBytes(width, 24);
+    std::vector<BYTE> out(dstRow * static_cast<std::size_t>(height), 0);
+    for (long long y = 0; y < height; ++y) {
+        const BYTE* src = bits.data() + srcRow * static_cast<std::size_t>(y);
+        BYTE* dst = out.data() + dstRow * static_cast<std::size_t>(y);
+        for (long long x = 0; x < width; ++x, dst += 3) {
+            const DWORD v = bitCount == 16 ? dib::GetU16(src + 2 * x) : dib::GetU32(src + 4 * x);
+            dst[0] = fields[2].Of(v);
+            dst[1] = fields[1].Of(v);
+            dst[2] = fields[0].Of(v);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 BOOL SECImage::ReadBmpImage(const BYTE* data, std::size_t size)
@@ -97,6 +141,9 @@ BOOL SECImage::ReadBmpImage(const BYTE* data, std::size_t size)
     // Bit masks sit right behind the 40-byte header, inside a longer header or after a short one.
     std::size_t tableStart = kFileHeaderSize + infoSize;
     Masks masks {};
+    // Masks other than those a device bitmap takes are decoded to 24 bits.
+    bool expandFields = false;
+    BitField fields[3];
     if (compression == kBiBitfields) {
         if (bitCount != 16 && bitCount != 32)
             return Fail("BMP bit masks need 16 or 32 bits per pixel");
@@ -110,7 +157,13 @@ BOOL SECImage::ReadBmpImage(const BYTE* data, std::size_t size)
             || (bitCount == 16 && masks == Masks {0x7C00, 0x3E0, 0x1F}))
             compression = kBiRgb;
         else if (!(bitCount == 16 && masks == Masks {0xF800, 0x7E0, 0x1F}))
-            return Fail("BMP bit masks are not supported");
+            expandFields = true;
+        const DWORD inPixel = bitCount == 16 ? 0xFFFF : 0xFFFFFFFF;
+        if (!fields[0].Set(masks.red & inPixel) || !fields[1].Set(masks.green & inPixel)
+            || !fields[2].Set(masks.blue & inPixel))
+            return Fail("BMP bit masks are not contiguous");
+        if (expandFields && !CheckImageSize(width, height, 24, error))
+            return Fail(error);
     } else if (compression == kBiRle8 || compression == kBiRle4) {
         if (bitCount != (compression == kBiRle8 ? 8 : 4) || topDown)
             return Fail("BMP run-length encoding does not match the picture");
@@ -164,6 +217,14 @@ BOOL SECImage::ReadBmpImage(const BYTE* data, std::size_t size)
     if (topDown) {
         for (unsigned i = 0; i < mHeight / 2; ++i)
             std::swap_ranges(Row(i), Row(i) + rowBytes, Row(mHeight - 1 - i));
+    }
+    if (expandFields) {
+        mBits = BitFieldsToBgr(mBits, width, height, bitCount, fields);
+        mBitCount = 24;
+        std::fill(mHeader.begin() + kInfoHeaderSize, mHeader.end(), 0);
+        SetHeaderField(kBiBitCount, 24);
+        SetHeaderField(kBiCompression, kBiRgb);
+        SetHeaderField(kBiSizeImage, static_cast<DWORD>(PaddedRowBytes() * mHeight));
     }
     return TRUE;
 }

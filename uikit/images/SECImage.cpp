@@ -198,6 +198,11 @@ BOOL SECImage::LoadFromFile(CFile* file)
 
 BOOL SECImage::LoadFromMemory(const BYTE* data, std::size_t size)
 {
+    return LoadWith([&] { return ReadImageData(data, size); });
+}
+
+BOOL SECImage::LoadWith(const std::function<BOOL()>& read)
+{
     mError.clear();
     std::unique_ptr<SECDib> backup;
     if (HasPicture()) {
@@ -206,7 +211,7 @@ BOOL SECImage::LoadFromMemory(const BYTE* data, std::size_t size)
     }
     BOOL ok = FALSE;
     try {
-        ok = Clear() && ReadImageData(data, size) && FinishLoad();
+        ok = Clear() && read() && FinishLoad();
     } catch (const std::bad_alloc&) {
         mError = "out of memory while reading the picture";
     }

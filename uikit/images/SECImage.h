@@ -9,6 +9,7 @@
 #include "uikit/images/DibLayout.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,8 @@ public:
 
 protected:
     BOOL Fail(const std::string& text);
+    // The common load: the previous picture is kept aside and comes back when `read` fails.
+    BOOL LoadWith(const std::function<BOOL()>& read);
     // Whether a format of 1, 4 or 8 bits per pixel and 16-bit sizes, named `format`, can hold the picture.
     BOOL CanWriteIndexed(const std::string& format);
     // The BMP file image of the picture, and the picture from one.

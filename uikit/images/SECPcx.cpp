@@ -109,6 +109,8 @@ BOOL SECPcx::ReadImageData(const BYTE* data, std::size_t size)
     if (colours <= 16) {
         for (int i = 0; i < colours; ++i)
             SetColour(i, mEgaPalette[3 * i], mEgaPalette[3 * i + 1], mEgaPalette[3 * i + 2]);
+    } else if (mBitsPerPixel == 1) {
+        SetMonochromeColours();
     } else {
         // The palette is the byte 12 and 768 bytes at the end of the file; failing that, the
         // first byte 12 after the runs that still has a whole palette behind it.
@@ -135,6 +137,20 @@ BOOL SECPcx::ReadImageData(const BYTE* data, std::size_t size)
         }
     }
     return TRUE;
+}
+
+void SECPcx::SetMonochromeColours()
+{
+    // Clear bits are pixel 0 and set bits 255 on a grey ramp; the two ends take the header's first
+    // two colours. An end palette, if any, is not this picture's: writers leave black at 255.
+    for (int i = 0; i < 256; ++i)
+        SetColour(i, static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i));
+    const BYTE* clear = mEgaPalette;
+    const BYTE* set = mEgaPalette + 3;
+    if (std::equal(clear, clear + 3, set))
+        return; // no two colours given: black and white
+    SetColour(0, clear[0], clear[1], clear[2]);
+    SetColour(255, set[0], set[1], set[2]);
 }
 
 BOOL SECPcx::WriteImageData(std::vector<BYTE>& out)

@@ -24,4 +24,8 @@ public:
     WORD mBytesPerLine = 0;
     WORD mPaletteInfo = 0;
     WORD mHScreenSize = 0, mVScreenSize = 0;
+
+private:
+    // The colours of a 1-bit single-plane picture.
+    void SetMonochromeColours();
 };

@@ -1,124 +1,85 @@
 #include "uikit/images/SECTiff.h"
 
 #include "platform/core/CArchive.h"
+#include "uikit/images/TiffIo.h"
+#include "uikit/images/TiffRows.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <memory>
+#include <cstring>
+#include <functional>
 #include <tiffio.h>
 
 IMPLEMENT_SERIAL(SECTiff, SECImage, 1)
 
 namespace {
 
-// A TIFF held in memory: read from the caller's bytes or written into a growing vector.
-struct MemoryTiff {
-    const BYTE* data = nullptr;
-    std::size_t size = 0;
-    std::vector<BYTE>* out = nullptr;
-    std::size_t pos = 0;
-    std::string error;
-};
+// Room for the header and directory of a written file, and the codec's buffer while writing.
+constexpr std::size_t kDirectoryRoom = 8192;
+constexpr tmsize_t kCodecBuffer = tmsize_t{1} << 20;
 
-tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t n)
-{
-    auto* m = static_cast<MemoryTiff*>(h);
-    const std::size_t size = m->out ? m->out->size() : m->size;
-    const BYTE* data = m->out ? m->out->data() : m->data;
-    if (n < 0 || m->pos >= size)
-        return 0;
-    const std::size_t count = std::min(static_cast<std::size_t>(n), size - m->pos);
-    std::memcpy(buf, data + m->pos, count);
-    m->pos += count;
-    return static_cast<tmsize_t>(count);
-}
 
-tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t n)
+// The kind of the first extra sample (alpha and the like) and how many there are; kind -1 for none.
+int FirstExtraSample(TIFF* t, unsigned& count)
 {
-    auto* m = static_cast<MemoryTiff*>(h);
-    if (!m->out || n < 0)
+    std::uint16_t n = 0;
+    std::uint16_t* kinds = nullptr;
+    count = 0;
+    if (!TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &n, &kinds) || n == 0 || kinds == nullptr)
         return -1;
-    const std::size_t count = static_cast<std::size_t>(n);
-    if (m->pos + count > m->out->size())
-        m->out->resize(m->pos + count);
-    std::memcpy(m->out->data() + m->pos, buf, count);
-    m->pos += count;
-    return n;
+    count = n;
+    return kinds[0];
 }
 
-toff_t SeekProc(thandle_t h, toff_t offset, int whence)
-{
-    auto* m = static_cast<MemoryTiff*>(h);
-    const std::size_t size = m->out ? m->out->size() : m->size;
-    long double target = static_cast<long double>(offset);
-    if (whence == SEEK_CUR)
-        target = static_cast<long double>(m->pos) + static_cast<std::int64_t>(offset);
-    else if (whence == SEEK_END)
-        target = static_cast<long double>(size) + static_cast<std::int64_t>(offset);
-    if (target < 0 || target > static_cast<long double>(dib::kMaxFileBytes))
-        return static_cast<toff_t>(-1);
-    m->pos = static_cast<std::size_t>(target);
-    return m->pos;
-}
-
-int CloseProc(thandle_t) { return 0; }
-
-toff_t SizeProc(thandle_t h)
-{
-    auto* m = static_cast<MemoryTiff*>(h);
-    return m->out ? m->out->size() : m->size;
-}
-
-int MapProc(thandle_t, void**, toff_t*) { return 0; }
-void UnmapProc(thandle_t, void*, toff_t) {}
-
-int ErrorHandler(TIFF*, void* user, const char* module, const char* fmt, va_list ap)
-{
-    auto* m = static_cast<MemoryTiff*>(user);
-    if (m->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, fmt, ap);
-        m->error = std::string("TIFF error: ") + text;
-    }
-    return 1;
-}
-
-int WarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct TiffCloser {
-    void operator()(TIFF* t) const { TIFFClose(t); }
+// Colour models by photometric interpretation: their names and colour samples per pixel.
+struct ColourModel {
+    unsigned photometric;
+    const char* name;
+    unsigned channels;
 };
-using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+constexpr ColourModel kColourModels[] = {
+    {PHOTOMETRIC_MINISWHITE, "grey", 1},
+    {PHOTOMETRIC_MINISBLACK, "grey", 1},
+    {PHOTOMETRIC_RGB, "RGB", 3},
+    {PHOTOMETRIC_PALETTE, "palette", 1},
+    {PHOTOMETRIC_SEPARATED, "CMYK", 4},
+    {PHOTOMETRIC_YCBCR, "YCbCr", 3},
+    {PHOTOMETRIC_CIELAB, "CIE L*a*b*", 3},
+};
 
-TiffPtr OpenMemory(MemoryTiff& mem, const char* mode)
+// What a file holds, for messages about those this reader does not take.
+std::string DescribeSamples(TIFF* t, unsigned photometric, unsigned bps, unsigned spp)
 {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorHandler, &mem);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, WarningHandler, &mem);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(dib::MaxImageBytes()));
-    TIFF* tif = TIFFClientOpenExt("picture", mode, &mem, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-        MapProc, UnmapProc, options);
-    TIFFOpenOptionsFree(options);
-    return TiffPtr(tif);
+    std::string colours = "photometric " + std::to_string(photometric);
+    unsigned channels = 1;
+    for (const ColourModel& model : kColourModels) {
+        if (model.photometric == photometric) {
+            colours = model.name;
+            channels = model.channels;
+        }
+    }
+    std::string text = std::to_string(bps) + "-bit " + colours;
+    unsigned extras = 0;
+    const int kind = FirstExtraSample(t, extras);
+    if (kind == EXTRASAMPLE_ASSOCALPHA)
+        text += " with pre-multiplied alpha";
+    else if (kind == EXTRASAMPLE_UNASSALPHA)
+        text += " with alpha";
+    else if (kind >= 0 || spp == channels + 1)
+        text += " with an extra sample";
+    else if (spp > channels)
+        text += " with " + std::to_string(spp - channels) + " extra samples";
+    else if (spp < channels)
+        text += " in " + std::to_string(spp) + " samples";
+    if (extras > 1)
+        text += " and " + std::to_string(extras - 1) + " more";
+    return "TIFF pictures of " + text + " are not supported";
 }
 
-// Sample x of a row of `bits`-bit samples (1, 2, 4, 8 or 16; 16-bit samples in host order).
-inline unsigned SampleAt(const BYTE* row, std::size_t x, int bits)
+// Whether the fourth sample of a red-green-blue file is alpha that its colours are multiplied by.
+bool HasPremultipliedAlpha(TIFF* t)
 {
-    switch (bits) {
-    case 8: return row[x];
-    case 16: {
-        std::uint16_t v;
-        std::memcpy(&v, row + 2 * x, 2);
-        return v;
-    }
-    default: {
-        const std::size_t bit = x * bits;
-        const int shift = 8 - bits - static_cast<int>(bit & 7);
-        return (row[bit >> 3] >> shift) & ((1u << bits) - 1);
-    }
-    }
+    unsigned count = 0;
+    return FirstExtraSample(t, count) == EXTRASAMPLE_ASSOCALPHA;
 }
 
 } // namespace
@@ -128,14 +89,37 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
     using namespace dib;
     if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')))
         return Fail("not a TIFF file");
-    MemoryTiff mem;
+    tiffio::Stream mem;
     mem.data = data;
     mem.size = size;
-    TiffPtr tif = OpenMemory(mem, "rm");
+    tiffio::TiffPtr tif = tiffio::Open(mem, "rm");
     if (!tif)
         return Fail(mem.error.empty() ? "not a TIFF file" : mem.error);
-    TIFF* t = tif.get();
+    return ReadTiff(tif.get(), mem.error);
+}
 
+BOOL SECTiff::LoadFromPath(const char* path)
+{
+    // Straight from the file: strips are decoded into a small buffer, never the whole file held.
+    std::string error;
+    tiffio::FileCloser file {tiffio::OpenRegularFile(path, error)};
+    if (file.fd < 0) {
+        mError = error;
+        return FALSE;
+    }
+    tiffio::Stream source;
+    source.fd = file.fd;
+    return LoadWith([&] {
+        tiffio::TiffPtr tif = tiffio::Open(source, "rm");
+        if (!tif)
+            return Fail(source.error.empty() ? "not a TIFF file" : source.error);
+        return ReadTiff(tif.get(), source.error);
+    });
+}
+
+BOOL SECTiff::ReadTiff(TIFF* t, const std::string& codecError)
+{
+    using namespace dib;
     std::uint16_t orientation = 1, bps = 1, spp = 1, photometric = 0, planar = 1, compression = 1;
     std::uint32_t width = 0, height = 0;
     TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
@@ -152,27 +136,35 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
     mBitsPerSample = bps;
     mSamplesPerPixel = spp;
     mPhotometric = photometric;
-    if (bps * spp == 16)
-        return Fail("16-bit TIFF pictures are not supported");
-    if ((bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 16) || (spp != 1 && spp != 3 && spp != 4))
-        return Fail("TIFF sample layout is not supported");
+    if (bps * spp == 16 || (bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 16)
+        || (spp != 1 && spp != 3 && spp != 4))
+        return Fail(DescribeSamples(t, photometric, bps, spp));
     if (photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
         // The codec turns these into RGB itself.
         TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         photometric = PHOTOMETRIC_RGB;
     }
     if (photometric == PHOTOMETRIC_YCBCR)
-        return ReadYCbCr(t, width, height, bps, spp, planar, bottomFirst, mem.error);
+        return ReadYCbCr(t, width, height, bps, spp, planar, bottomFirst, codecError);
     const bool grey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
     const bool palette = photometric == PHOTOMETRIC_PALETTE;
     const bool rgb = photometric == PHOTOMETRIC_RGB;
     if (!((grey && spp == 1) || (palette && spp == 1) || (rgb && spp >= 3 && bps >= 8)))
-        return Fail("TIFF photometric interpretation " + std::to_string(photometric) + " is not supported");
-    const bool separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
+        return Fail(DescribeSamples(t, photometric, bps, spp));
+
+    tiffrows::Layout layout;
+    layout.kind = rgb ? tiffrows::Kind::Rgb
+        : palette     ? tiffrows::Kind::Palette
+        : bps == 1    ? tiffrows::Kind::Bilevel
+                      : tiffrows::Kind::Grey;
+    layout.bitsPerSample = bps;
+    layout.samplesPerPixel = spp;
+    layout.separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
+    layout.premultiplied = rgb && spp == 4 && HasPremultipliedAlpha(t);
 
     mWidth = static_cast<int>(std::min<std::uint32_t>(width, 0x7FFFFFFF));
     mHeight = height;
-    mBitCount = rgb ? 24 : (grey && bps == 1 ? 1 : 8);
+    mBitCount = rgb ? 24 : (layout.kind == tiffrows::Kind::Bilevel ? 1 : 8);
     std::string error;
     if (!CheckImageSize(width, height, mBitCount, error))
         return Fail(error);
@@ -185,6 +177,8 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
         minSample = 0;
         maxSample = static_cast<std::uint16_t>((1u << bps) - 1);
     }
+    layout.minSample = minSample;
+    layout.maxSample = maxSample;
     const unsigned range = static_cast<unsigned>(maxSample - minSample);
 
     int colours = 0;
@@ -219,90 +213,23 @@ BOOL SECTiff::ReadImageData(const BYTE* data, std::size_t size)
             SetColour(i, component(red[i]), component(green[i]), component(blue[i]));
     }
 
-    // Collect the raw sample rows, in file order, from strips or tiles.
-    const int planes = separate ? spp : 1;
-    const int samplesInLine = separate ? 1 : spp;
-    const std::size_t lineBytes = dib::PackedRowBytes(width, bps * samplesInLine);
+    // Lines of samples, from strips or tiles, go straight into their picture rows.
+    const int planes = layout.separate ? spp : 1;
+    const int pixelBits = bps * (layout.separate ? 1 : spp);
+    const std::size_t lineBytes = dib::PackedRowBytes(width, pixelBits);
     if (static_cast<std::uint64_t>(TIFFScanlineSize64(t)) != lineBytes)
         return Fail("TIFF row layout is not supported");
-    const std::size_t planeBytes = lineBytes * height;
-    if (static_cast<long double>(planeBytes) * planes > 2.0L * MaxImageBytes())
+    if (static_cast<long double>(lineBytes) * height * planes > 2.0L * MaxImageBytes())
         return Fail("TIFF picture is too large");
-    std::vector<BYTE> raw(planeBytes * planes, 0);
-    bool anyRead = false;
-    if (TIFFIsTiled(t)) {
-        std::uint32_t tileWidth = 0, tileLength = 0;
-        if (!TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(t, TIFFTAG_TILELENGTH, &tileLength)
-            || tileWidth == 0 || tileLength == 0 || tileWidth > kMaxSide || tileLength > kMaxSide)
-            return Fail("TIFF tile size is invalid");
-        const tmsize_t tileSize = TIFFTileSize(t);
-        const std::size_t tileRowBytes = dib::PackedRowBytes(tileWidth, bps * samplesInLine);
-        if (tileSize <= 0 || static_cast<std::size_t>(tileSize) < tileRowBytes * tileLength)
-            return Fail("TIFF tile layout is not supported");
-        if (static_cast<std::size_t>(tileSize) > MaxImageBytes())
-            return Fail("TIFF tile is too large");
-        std::vector<BYTE> tile(static_cast<std::size_t>(tileSize));
-        for (int plane = 0; plane < planes; ++plane) {
-            for (std::uint32_t ty = 0; ty < height; ty += tileLength) {
-                for (std::uint32_t tx = 0; tx < width; tx += tileWidth) {
-                    const ttile_t index = TIFFComputeTile(t, tx, ty, 0, static_cast<tsample_t>(plane));
-                    if (TIFFReadEncodedTile(t, index, tile.data(), tileSize) < 0)
-                        continue; // a damaged tile stays blank
-                    anyRead = true;
-                    const std::uint32_t columns = std::min(tileWidth, width - tx);
-                    const std::size_t offset = static_cast<std::size_t>(tx) * bps * samplesInLine / 8;
-                    const std::size_t bytes = std::min(dib::PackedRowBytes(columns, bps * samplesInLine), lineBytes - offset);
-                    const std::uint32_t rows = std::min(tileLength, height - ty);
-                    for (std::uint32_t r = 0; r < rows; ++r)
-                        std::memcpy(raw.data() + plane * planeBytes + (ty + r) * lineBytes + offset,
-                            tile.data() + r * tileRowBytes, bytes);
-                }
-            }
-        }
-    } else {
-        std::uint32_t rowsPerStrip = height;
-        TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-        rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
-        for (int plane = 0; plane < planes; ++plane) {
-            for (std::uint32_t row = 0; row < height; row += rowsPerStrip) {
-                const tstrip_t strip = TIFFComputeStrip(t, row, static_cast<tsample_t>(plane));
-                const std::uint32_t rows = std::min(rowsPerStrip, height - row);
-                BYTE* dst = raw.data() + plane * planeBytes + row * lineBytes;
-                if (TIFFReadEncodedStrip(t, strip, dst, static_cast<tmsize_t>(rows * lineBytes)) >= 0)
-                    anyRead = true; // a damaged strip stays blank
-            }
-        }
-    }
+    const tiffrows::LineSink sink = [&](std::uint32_t y, const BYTE* const* lines) {
+        tiffrows::ConvertLine(layout, lines, width, Row(bottomFirst ? y : height - 1 - y));
+    };
+    const bool anyRead = TIFFIsTiled(t) ? tiffrows::ReadTileLines(t, width, height, planes, pixelBits, lineBytes, sink, error)
+                                        : tiffrows::ReadStripLines(t, height, planes, lineBytes, sink);
+    if (!error.empty())
+        return Fail(error);
     if (!anyRead)
-        return Fail(mem.error.empty() ? "TIFF picture data cannot be read" : mem.error);
-
-    // Turn the raw rows into picture rows.
-    for (std::uint32_t i = 0; i < height; ++i) {
-        BYTE* dst = Row(bottomFirst ? i : height - 1 - i);
-        const BYTE* src = raw.data() + i * lineBytes;
-        if (mBitCount == 1) {
-            std::memcpy(dst, src, lineBytes);
-        } else if (grey || palette) {
-            for (std::uint32_t x = 0; x < width; ++x) {
-                const unsigned s = SampleAt(src, x, bps);
-                dst[x] = static_cast<BYTE>(grey ? std::clamp<unsigned>(s, minSample, maxSample) - minSample : s);
-            }
-        } else {
-            auto scale = [&](unsigned v) {
-                if (bps == 8 && minSample == 0 && maxSample == 255)
-                    return static_cast<BYTE>(v);
-                v = std::clamp<unsigned>(v, minSample, maxSample);
-                return static_cast<BYTE>((v - minSample) * 255u / range);
-            };
-            for (std::uint32_t x = 0; x < width; ++x, dst += 3) {
-                for (int c = 0; c < 3; ++c) {
-                    const unsigned s = separate ? SampleAt(raw.data() + c * planeBytes + i * lineBytes, x, bps)
-                                                : SampleAt(src, static_cast<std::size_t>(x) * spp + c, bps);
-                    dst[2 - c] = scale(s);
-                }
-            }
-        }
-    }
+        return Fail(codecError.empty() ? "TIFF picture data cannot be read" : codecError);
     mStride = RoundUp4(mWidth);
     mRowsPadded = 1;
     return TRUE;
@@ -391,6 +318,21 @@ BOOL SECTiff::ReadYCbCr(TIFF* t, std::uint32_t width, std::uint32_t height, int 
 
 namespace {
 
+// Codings whose bytes are the same fed a line at a time as fed the whole strip. Deflate is not among
+// them: libtiff compresses a whole strip with another encoder.
+bool WritesLineByLine(DWORD compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_LZW:
+    case COMPRESSION_JPEG:
+    case COMPRESSION_PACKBITS: return true;
+    default: return false;
+    }
+}
+
 bool IsGrey(const BYTE* e, BYTE level) { return e[0] == level && e[1] == level && e[2] == level; }
 
 } // namespace
@@ -419,14 +361,14 @@ BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
     const std::uint16_t spp = truecolour ? 3 : 1;
     const std::size_t lineBytes = dib::PackedRowBytes(width, bps * spp);
 
-    // The strip is always a fresh buffer: the codec may change it in place.
-    std::vector<BYTE> strip(lineBytes * height);
-    for (std::uint32_t y = 0; y < height; ++y) {
+    // File line y (top row first) of the picture.
+    auto fillLine = [&](std::uint32_t y, BYTE* dst) {
         const BYTE* src = Row(height - 1 - y);
-        BYTE* dst = strip.data() + y * lineBytes;
         if (bilevel) {
             for (std::uint32_t x = 0; x < width; ++x)
                 SetIndexAt(dst, x, 1, WalkIndex(src, x));
+        } else if (mBitCount == 24) {
+            tiffrows::SwapRedBlue(src, dst, width);
         } else if (truecolour) {
             RowToBgr(src, dst);
             for (std::uint32_t x = 0; x < width; ++x)
@@ -435,14 +377,21 @@ BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
             for (std::uint32_t x = 0; x < width; ++x)
                 dst[x] = static_cast<BYTE>(IndexAt(src, x, mBitCount));
         }
-    }
+    };
 
-    MemoryTiff mem;
-    std::vector<BYTE> file;
-    mem.out = &file;
-    TiffPtr tif = OpenMemory(mem, "w");
+    // The file grows at the end of `out`; an uncompressed one fits in what is reserved here.
+    tiffio::Stream mem;
+    mem.out = &out;
+    mem.base = out.size();
+    out.reserve(mem.base + lineBytes * height + kDirectoryRoom);
+    tiffio::TiffPtr tif = tiffio::Open(mem, "w");
+    auto abandon = [&](const std::string& error) {
+        tif.reset();
+        out.resize(mem.base);
+        return Fail(error);
+    };
     if (!tif)
-        return Fail(mem.error.empty() ? "cannot start the TIFF file" : mem.error);
+        return abandon(mem.error.empty() ? "cannot start the TIFF file" : mem.error);
     TIFF* t = tif.get();
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
@@ -468,11 +417,25 @@ BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
         }
         TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + entries, map.data() + 2 * entries);
     }
-    if (TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0 || !mem.error.empty())
-        return Fail(mem.error.empty() ? "cannot write the TIFF strip" : mem.error);
+    if (WritesLineByLine(mCompression)) {
+        // One strip written a line at a time through a small codec buffer: the picture is never
+        // copied whole. The line is refilled each time, as the codec may change it in place.
+        TIFFWriteBufferSetup(t, nullptr, kCodecBuffer);
+        std::vector<BYTE> line(lineBytes);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            fillLine(y, line.data());
+            if (TIFFWriteScanline(t, line.data(), y, 0) < 0 || !mem.error.empty())
+                return abandon(mem.error.empty() ? "cannot write the TIFF strip" : mem.error);
+        }
+    } else {
+        std::vector<BYTE> strip(lineBytes * height);
+        for (std::uint32_t y = 0; y < height; ++y)
+            fillLine(y, strip.data() + y * lineBytes);
+        if (TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0 || !mem.error.empty())
+            return abandon(mem.error.empty() ? "cannot write the TIFF strip" : mem.error);
+    }
     tif.reset();
     if (!mem.error.empty())
-        return Fail(mem.error);
-    out.insert(out.end(), file.begin(), file.end());
+        return abandon(mem.error);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // TIFF pictures through libtiff: bilevel, grey, palette and RGB files in strips or tiles,
-// contiguous or in separate planes; 1-, 8- and 24-bit pictures are written in one strip.
+// contiguous or in separate planes, read from memory or straight from a file; 1-, 8- and 24-bit
+// pictures are written in one strip.
 
 #include "uikit/images/SECImage.h"
 
@@ -11,6 +12,7 @@ struct tiff;
 class SECTiff : public SECImage {
     DECLARE_SERIAL(SECTiff)
 public:
+    BOOL LoadFromPath(const char* path) override;
     BOOL ReadImageData(const BYTE* data, std::size_t size) override;
     BOOL WriteImageData(std::vector<BYTE>& out) override;
 
@@ -22,6 +24,7 @@ public:
     WORD mPhotometric = 0;
 
 private:
+    BOOL ReadTiff(tiff* t, const std::string& codecError);
     // Uncompressed or losslessly compressed YCbCr with subsampled chroma.
     BOOL ReadYCbCr(tiff* t, std::uint32_t width, std::uint32_t height, int bps, int spp, int planar,
         bool bottomFirst, const std::string& codecError);

@@ -235,6 +235,52 @@ TEST(Pcx, MonochromeWithoutPaletteIsBlackAndWhite)
     EXPECT_EQ(image.ColourTable()[4 * 255], 255);
 }
 
+TEST(Pcx, MonochromeShowsItsTwoColoursNotTheEndPalette)
+{
+    if (!HaveImageMagick())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    // ImageMagick draws the bilevel picture (it writes no 1-bit PCX); the test packs it as a 1-bit
+    // file with the all-black 769-byte end palette that common writers append.
+    TempDir dir;
+    const std::string pbm = dir.File("rose.pbm");
+    ASSERT_EQ(RunProgram({"/usr/bin/convert", "rose:", "-monochrome", pbm}), 0);
+    RgbPicture bilevel;
+    ASSERT_TRUE(ReadWithImageMagick(pbm, bilevel));
+    const int width = bilevel.width, height = bilevel.height;
+    const int bytesPerLine = ((width + 15) / 16) * 2;
+    struct Case {
+        std::vector<BYTE> header; // entries 0 and 1 of the header palette
+        std::vector<BYTE> clear, set;
+    };
+    const Case cases[] = {
+        {{0, 0, 128, 255, 255, 0}, {0, 0, 128}, {255, 255, 0}},
+        {{255, 255, 255, 0, 0, 0}, {255, 255, 255}, {0, 0, 0}},
+        {{0, 0, 0, 0, 0, 0}, {0, 0, 0}, {255, 255, 255}}, // no colours given: black and white
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> file = PcxHeader(1, 1, width, height, bytesPerLine);
+        std::copy(c.header.begin(), c.header.end(), file.begin() + 16);
+        RgbPicture expected {width, height, {}};
+        for (int y = 0; y < height; ++y) {
+            std::vector<BYTE> line(bytesPerLine, 0);
+            for (int x = 0; x < width; ++x) {
+                const bool white = bilevel.rgb[3 * (y * width + x)] != 0;
+                if (white)
+                    line[x / 8] = static_cast<BYTE>(line[x / 8] | (0x80 >> (x % 8)));
+                const std::vector<BYTE>& colour = white ? c.set : c.clear;
+                expected.rgb.insert(expected.rgb.end(), colour.begin(), colour.end());
+            }
+            for (BYTE b : line)
+                file.insert(file.end(), {0xC1, b});
+        }
+        file.push_back(12);
+        file.resize(file.size() + 768, 0);
+        SECPcx image;
+        ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.GetLastErrorText();
+        EXPECT_EQ(MaxDifference(ToRgb(image), expected), 0) << int(c.header[2]) << " " << int(c.header[3]);
+    }
+}
+
 TEST(Pcx, RefusedLayouts)
 {
     const std::vector<std::vector<BYTE>> files {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 #include <tuple>
 
@@ -284,6 +285,56 @@ TEST(Tiff, MinIsWhiteBilevelAndSixteenBitGrey)
     EXPECT_EQ(image.Row(0)[0], 0xF0);
     EXPECT_FALSE(image.LoadFromPath(grey16.c_str()));
     EXPECT_EQ(image.mBitCount, 1); // the first picture stays
+}
+
+TEST(Tiff, RefusedLayoutsNameWhatTheFileHolds)
+{
+    struct Case {
+        uint16_t photometric, bits, samples, extra;
+        const char* text;
+    };
+    const Case cases[] = {
+        {PHOTOMETRIC_MINISBLACK, 16, 1, 0, "TIFF pictures of 16-bit grey are not supported"},
+        {PHOTOMETRIC_MINISBLACK, 8, 2, EXTRASAMPLE_UNASSALPHA, "TIFF pictures of 8-bit grey with alpha are not supported"},
+        {PHOTOMETRIC_MINISBLACK, 8, 2, EXTRASAMPLE_ASSOCALPHA,
+            "TIFF pictures of 8-bit grey with pre-multiplied alpha are not supported"},
+        {PHOTOMETRIC_SEPARATED, 8, 4, 0, "TIFF pictures of 8-bit CMYK are not supported"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = dir.File("layout.tif");
+        TIFF* t = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 4u);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1u);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, c.bits);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, c.photometric);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        if (c.extra != 0)
+            TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &c.extra);
+        BYTE row[64] = {};
+        TIFFWriteScanline(t, row, 0, 0);
+        TIFFClose(t);
+        SECTiff image;
+        EXPECT_FALSE(image.LoadFromPath(path.c_str()));
+        EXPECT_EQ(image.GetLastErrorText(), c.text);
+    }
+}
+
+TEST(Tiff, LoadingFromAPathRefusesWhatIsNotAFileWithoutWaiting)
+{
+    TempDir dir;
+    const std::string fifo = dir.File("pipe.tif");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    SECTiff image;
+    MakePattern(image, 4, 4, 24);
+    for (const std::string& path : {fifo, dir.File(""), dir.File("missing.tif")}) {
+        EXPECT_FALSE(image.LoadFromPath(path.c_str())) << path;
+        EXPECT_FALSE(image.GetLastErrorText().empty());
+        EXPECT_EQ(image.mWidth, 4); // the picture stays
+    }
 }
 
 TEST(Tiff, SubsampledYCbCrMatchesLibtiffsOwnConversion)

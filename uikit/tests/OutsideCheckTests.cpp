@@ -113,6 +113,24 @@ TEST(WrittenFiles, ImageMagickReadsTheTgaWriter)
                 EXPECT_EQ(theirs.rgb[3 * (y * width + x) + c], rgba[4 * ((height - 1 - y) * width + x) + c]);
 }
 
+TEST(ImageMagickFiles, FourBitFieldsOfArgb4444)
+{
+    if (!HaveImageMagick())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    TempDir dir;
+    const std::string path = dir.File("r4444.bmp");
+    ASSERT_EQ(RunProgram({"/usr/bin/convert", "rose:", "-alpha", "on", "-define", "bmp:subtype=ARGB4444", path}), 0);
+    RgbPicture theirs;
+    ASSERT_TRUE(ReadWithImageMagick(path, theirs));
+    SECDib image;
+    ASSERT_TRUE(image.LoadFromPath(path.c_str())) << image.GetLastErrorText();
+    const RgbPicture ours = ToRgb(image);
+    ASSERT_EQ(ours.rgb.size(), theirs.rgb.size());
+    // ImageMagick widens a 4-bit field v to v * 16, so that 15 gives 240; we give 255 as GDI does.
+    for (std::size_t i = 0; i < ours.rgb.size(); ++i)
+        ASSERT_EQ(ours.rgb[i], (theirs.rgb[i] >> 4) * 17) << i;
+}
+
 struct ReaderCase {
     const char* name;
     std::vector<std::string> convertArgs; // between the source and the output file
@@ -176,6 +194,14 @@ INSTANTIATE_TEST_SUITE_P(Readers, ImageMagickFiles,
         ReaderCase {"r16.tif", {"-depth", "16"}, 1, Make<SECTiff>},
         ReaderCase {"ralpha.tif", {"-alpha", "on", "-channel", "A", "-evaluate", "set", "100%", "+channel"}, 0,
             Make<SECTiff>},
+        // Colours stored multiplied by an alpha that grows from 0 on the left to 1 on the right.
+        ReaderCase {"rassoc.tif",
+            {"-alpha", "set", "-channel", "A", "-fx", "i/w", "+channel", "-define", "tiff:alpha=associated"}, 1,
+            Make<SECTiff>},
+        ReaderCase {"rassoc16.tif",
+            {"-alpha", "set", "-channel", "A", "-fx", "i/w", "+channel", "-define", "tiff:alpha=associated", "-depth",
+                "16", "-compress", "lzw"},
+            1, Make<SECTiff>},
         ReaderCase {"rgrey.tif", {"-colorspace", "gray"}, 0, Make<SECTiff>},
         ReaderCase {"rpal.tif", {"-colors", "16", "-type", "palette"}, 0, Make<SECTiff>},
         ReaderCase {"rbw.tif", {"-monochrome", "-compress", "group4"}, 0, Make<SECTiff>},

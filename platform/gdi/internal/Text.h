@@ -65,7 +65,11 @@ public:
     FT_Face ftFace() const { return face_; }
 
 private:
+    static constexpr char32_t kCachedChars = 256;
+    static constexpr unsigned kUnknownGlyph = ~0u;
+
     FT_Face face_ = nullptr;
+    std::vector<unsigned> charGlyphs_; // glyph of each character below kCachedChars, once looked up
     std::vector<int> advances_;
     std::vector<std::unique_ptr<Glyph>> glyphs_;
     std::unique_ptr<Glyph> scratch_;
