@@ -122,7 +122,7 @@ void CDocInfo::SetDefaults(bool isLibrary)
     mUndoLevel = 0;
     mUndoRings[0] = std::make_unique<Undo>();
     mUndoRings[0]->Attach(this, nullptr);
-    mFileVersion = 231;
+    mFileVersion = qvx::kCurrentFileVersion;
     mCurrentList = &mObjects;
     mNextObjectNumber = 1;
 

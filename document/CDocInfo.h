@@ -245,6 +245,10 @@ public:
     // ---------------------------------------------------------------- state
     bool mModified = false;
     bool mReady = false;
+    // Set while the document's file is read or written: the texture-in-use test leaves the undo rings out.
+    bool mFileTransfer = false;
+    // Set while a long terrain or connect operation runs: saving waits for it.
+    bool mLongOperationBusy = false;
     bool mConnectionsDirty = true;
     bool mExtentsFrozen = false;
     bool mKeepLayerMarks = false;

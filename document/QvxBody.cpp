@@ -6,6 +6,7 @@
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
 #include "foundation/LogFile.h"
+#include "objects/TransferContext.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZLayer.h"
@@ -29,8 +30,6 @@ double NowMs()
 
 [[noreturn]] void RefuseBody(const CString& text)
 {
-    TransferBusy() = false;
-    FileTransfer() = false;
     AfxThrowArchiveException(CArchiveException::badIndex, text);
 }
 
@@ -65,14 +64,14 @@ bool IsDroppedTopLevel(WZObject* object)
 }
 
 // Splines of files before version 204 become track; without a track maker they stay splines.
-WZObject* ConvertedOldObject(WZObject* object, int version)
+WZObject* ConvertedOldObject(TransferContext& transfer, WZObject* object, int version)
 {
     if (version >= 204 || object->GetKind() != kKindSpline || !CQvxDoc::sHooks.trackFromSpline)
         return object;
     WZObject* track = CQvxDoc::sHooks.trackFromSpline(*object);
     if (track == nullptr)
         return object;
-    DropReadObject(object);
+    transfer.Drop(object);
     return track;
 }
 
@@ -119,21 +118,48 @@ int MaxLayerCount(const CDocInfo& doc)
 
 using namespace qvx;
 
+// Brackets one transfer of the document's file: lends the archive the document's transfer context and
+// holds the busy flags up; whatever way the transfer ends, the flags come down and the objects dropped
+// on the way are freed.
+class CQvxDoc::TransferScope {
+public:
+    TransferScope(CQvxDoc& doc, CArchive& ar) : mDoc(doc), mTransfer(&doc.mDocInfo), mScope(ar, mTransfer)
+    {
+        mDoc.mTransferBusy = true;
+        mDoc.mDocInfo.mFileTransfer = true;
+        mDoc.mTransfer = &mTransfer;
+    }
+    ~TransferScope()
+    {
+        mDoc.mTransfer = nullptr;
+        mDoc.mDocInfo.mFileTransfer = false;
+        mDoc.mTransferBusy = false;
+    }
+    TransferScope(const TransferScope&) = delete;
+    TransferScope& operator=(const TransferScope&) = delete;
+
+    TransferContext& Transfer() { return mTransfer; }
+
+private:
+    CQvxDoc& mDoc;
+    TransferContext mTransfer;
+    ArchiveContextScope mScope;
+};
+
 void CQvxDoc::Serialize(CArchive& ar)
 {
     EnsureDocumentFileStrings();
     CInScopeLock lock(&mDocMutex);
     mTransferStart = NowMs();
     mDocInfo.mSpiralCommandFlag = false;
+    mRefusal.Empty();
     // Automatic saves and exports go to other files; the document keeps its own path.
     if (!mSideWrite)
         mDocInfo.mPathName = ar.m_strFileName;
     CString format;
     StringTable::Lookup(ar.IsLoading() ? 5460 : 5461, format);
     mStatusText.Format(format, (LPCTSTR)ar.m_strFileName);
-    TransferBusy() = true;
-    ar.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
-    FileTransfer() = true;
+    TransferScope scope(*this, ar);
     Status(mStatusText, -600000);
     try {
         if (ar.IsStoring())
@@ -141,15 +167,13 @@ void CQvxDoc::Serialize(CArchive& ar)
         else
             ReadBody(ar);
     } catch (...) {
-        TransferBusy() = false;
-        FileTransfer() = false;
         mDocInfo.ClearExportFlags();
-        mDocInfo.mExportVersion = 0;
         mDocInfo.mFileVersion = kCurrentFileVersion;
-        ReleaseDroppedObjects();
+        mRefusal = scope.Transfer().mRefusal;
         Status(CString(), -1);
         RethrowAsArchiveError();
     }
+    mMissingTextureFiles = scope.Transfer().mMissingTextureFiles;
     const double elapsed = NowMs() - mTransferStart;
     if (elapsed > 1000.0) {
         CString seconds;
@@ -160,8 +184,7 @@ void CQvxDoc::Serialize(CArchive& ar)
         Status(CString(), -1);
     }
     mTransferDuration = elapsed;
-    LastTransferEnd() = NowMs();
-    TransferBusy() = false;
+    mLastTransferEnd = NowMs();
 }
 
 void CQvxDoc::WriteBody(CArchive& ar)
@@ -229,9 +252,8 @@ void CQvxDoc::WriteBody(CArchive& ar)
             WriteObjectRecord(ar, mDocInfo.mSavedMeshes.GetNext(pos));
     }
     mDocInfo.ClearExportFlags();
-    mDocInfo.mExportVersion = 0;
+    // Written, the document is in the current format.
     mDocInfo.mFileVersion = kCurrentFileVersion;
-    FileTransfer() = false;
 }
 
 void CQvxDoc::ReadBody(CArchive& ar)
@@ -241,9 +263,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
     mDocInfo.mCurrentCutAndFill = nullptr;
     while (!mDocInfo.mCutAndFills.IsEmpty())
         delete mDocInfo.mCutAndFills.RemoveHead();
-    GroupReadState& groups = TheGroupReadState();
-    groups = GroupReadState();
-    ReleaseDroppedObjects();
+    TransferContext& transfer = *mTransfer;
     mDocInfo.mIsLibrary = mAsLibrary;
     try {
         mDocInfo.Serialize(ar);
@@ -264,7 +284,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
         CObject* read = ReadObjectRecord(ar);
         auto* layer = dynamic_cast<WZLayer*>(read);
         if (layer == nullptr) {
-            DropReadObject(read);
+            transfer.Drop(read);
             RefuseBody("Too many layers");
         }
         layer->mDocument = &mDocInfo;
@@ -308,14 +328,15 @@ void CQvxDoc::ReadBody(CArchive& ar)
     }
     if (version >= 95)
         ReadSavedMeshes(ar);
-    ReleaseDroppedObjects();
+    transfer.ReleaseDropped();
     AfterReading();
 }
 
 void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
 {
     const int version = mDocInfo.mFileVersion;
-    GroupReadState& groups = TheGroupReadState();
+    TransferContext& transfer = *mTransfer;
+    GroupReadState& groups = transfer.mGroups;
     DWORD count = 0;
     ar >> count;
     ProgressDots dots(mStatusText, [this](const CString& text) { ShowProgress(text); });
@@ -348,7 +369,7 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
         }
         auto* object = dynamic_cast<WZObject*>(read);
         if (object == nullptr) {
-            DropReadObject(read);
+            transfer.Drop(read);
             CString text;
             text.Format("Trouble reading object (seq %d)", static_cast<int>(seq));
             RefuseBody(text);
@@ -357,10 +378,10 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
         groups.numbers[1] = groups.numbers[0];
         groups.numbers[0] = object->mNumber;
         if (IsDroppedTopLevel(object)) {
-            DropReadObject(object);
+            transfer.Drop(object);
             continue;
         }
-        object = ConvertedOldObject(object, version);
+        object = ConvertedOldObject(transfer, object, version);
         object->SetDocument(&mDocInfo, TRUE);
         object->GetBounds();
         mDocInfo.AddObject(object, TRUE, TRUE);
@@ -369,14 +390,15 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
 
 void CQvxDoc::ReadSavedMeshes(CArchive& ar)
 {
-    ReadingSavedMeshes() = true;
+    TransferContext& transfer = *mTransfer;
+    transfer.mReadingSavedMeshes = true;
     DWORD count = 0;
     ar >> count;
     for (DWORD i = 0; i < count; ++i) {
         CObject* read = ReadObjectRecord(ar);
         auto* mesh = dynamic_cast<WZObject*>(read);
         if (mesh == nullptr || mesh->mNumber < 1) {
-            DropReadObject(read);
+            transfer.Drop(read);
             continue;
         }
         bool kept = false;
@@ -393,9 +415,9 @@ void CQvxDoc::ReadSavedMeshes(CArchive& ar)
         if (kept)
             mDocInfo.mSavedMeshes.AddTail(mesh);
         else
-            DropReadObject(mesh);
+            transfer.Drop(mesh);
     }
-    ReadingSavedMeshes() = false;
+    transfer.mReadingSavedMeshes = false;
 }
 
 void CQvxDoc::ResolveCurrentLayer()
@@ -445,8 +467,7 @@ void CQvxDoc::AfterReading()
             delete texture;
         }
     }
-    FileTransfer() = false;
-    GroupReadState& groups = TheGroupReadState();
+    GroupReadState& groups = mTransfer->mGroups;
     if (groups.nestingReduced) {
         groups.nestingReduced = false;
         if (!mDocInfo.mIsLibrary)

@@ -4,6 +4,7 @@
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
 #include "foundation/LogFile.h"
+#include "objects/TransferContext.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZGroupOps.h"
@@ -170,15 +171,16 @@ bool CQvxDoc::LoadTemplate()
             continue;
         try {
             CMemFile memory;
+            qvx::TransferContext transfer(&mDocInfo);
             {
                 CArchive out(&memory, CArchive::store);
-                out.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
+                out.SetContext(&transfer);
                 library.mDocInfo.mTurnoutSettings[index]->Serialize(out);
                 out.Close();
             }
             memory.SeekToBegin();
             CArchive in(&memory, CArchive::load);
-            in.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
+            in.SetContext(&transfer);
             qvx::TransferRecord(in, mDocInfo.mTurnoutSettings[index], "WZTurnoutData");
         } catch (CException* e) {
             e->Delete();
@@ -229,7 +231,6 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
 
     if (sHooks.clearViewStates)
         sHooks.clearViewStates();
-    qvx::ReadingSavedMeshes() = false;
     mDocInfo.SetDocumentPath(path);
     mAutoSavePath = qvx::AutoSaveName(path);
     if (qvx::FileExists(mAutoSavePath)) {
@@ -240,15 +241,12 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
             LogPrintfLevel(LogWarning, "The automatic save of %s could not be reclaimed", (LPCTSTR)path);
     }
 
-    qvx::RefusalShown() = false;
     if (!CDocument::OnOpenDocument(path)) {
-        qvx::ReadingSavedMeshes() = false;
-        qvx::TransferBusy() = false;
         ReapplyPriority();
         return FALSE;
     }
 
-    const int missing = qvx::MissingTextureFiles();
+    const int missing = mMissingTextureFiles;
     if (missing == 0)
         LogPrintf("File %s opened successfully", (LPCTSTR)FileNameOf(path));
     else
@@ -272,11 +270,14 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
 
 void CQvxDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
 {
-    if (!bSaving && qvx::RefusalShown()) {
-        qvx::RefusalShown() = false;
+    // A refusal is told in its own words, once; libraries are read without messages.
+    const CString refusal = bSaving ? CString() : mRefusal;
+    mRefusal.Empty();
+    if (refusal.IsEmpty() || mAsLibrary) {
+        CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
         return;
     }
-    CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
+    AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CQvxDoc::OnSaveDocument(LPCTSTR lpszPathName)
@@ -287,7 +288,7 @@ BOOL CQvxDoc::OnSaveDocument(LPCTSTR lpszPathName)
                       MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    if (mDocInfo.mHandleEditObject != 0 || qvx::LongOperationBusy()) {
+    if (mDocInfo.mHandleEditObject != 0 || mDocInfo.mLongOperationBusy) {
         AfxMessageBox(5033, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -340,7 +341,7 @@ void CQvxDoc::WriteSideFile(const CString& path)
 {
     mSideWrite = true;
     try {
-        WriteFileReplacing(path, [this](CArchive& ar) { Serialize(ar); }, {}, this);
+        WriteFileReplacing(path, [this](CArchive& ar) { Serialize(ar); });
     } catch (...) {
         mSideWrite = false;
         mDocInfo.ClearExportFlags();
@@ -366,7 +367,7 @@ bool CQvxDoc::AutoSave()
 
 bool CQvxDoc::ExportAsVersion(int version, const CString& path)
 {
-    if (mDocInfo.mHandleEditObject != 0 || qvx::LongOperationBusy())
+    if (mDocInfo.mHandleEditObject != 0 || mDocInfo.mLongOperationBusy)
         return false;
     if (version != qvx::kExportVersion119 && mDocInfo.mIn3DMode) {
         AfxMessageBox("Please turn off 3D mode to export your document.", MB_OK | MB_ICONEXCLAMATION);

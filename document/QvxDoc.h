@@ -10,6 +10,10 @@
 #include <functional>
 #include <memory>
 
+namespace qvx {
+class TransferContext;
+}
+
 // Bars of the main frame whose visibility a document restores.
 enum class DocBar { DockingWindow, DataBar, LibraryBar };
 
@@ -117,11 +121,18 @@ public:
     int mImportState = 0;
     // Set when the file read came from an older version (earlier-version notice).
     bool mFromOlderVersion = false;
-    // Transfer timing (ms).
+    // Transfer timing (ms); when the last transfer ended (steady clock, 0 before the first).
     double mTransferStart = 0.0;
     double mTransferDuration = 0.0;
+    double mLastTransferEnd = 0.0;
+    // Set while the document's file is read or written (the views show the wait cursor).
+    bool IsTransferBusy() const { return mTransferBusy; }
+    // Texture files the last read missed.
+    int MissingTextureFiles() const { return mMissingTextureFiles; }
 
 private:
+    class TransferScope;
+
     void WriteBody(CArchive& ar);
     void ReadBody(CArchive& ar);
     void ReadTopLevelObjects(CArchive& ar);
@@ -151,6 +162,12 @@ private:
 
     Mutex mDocMutex;
     CString mStatusText;
+    // The transfer running now (null between transfers), and what the last read told about the file:
+    // the refusal the user is shown instead of the archive's error, the texture files missing.
+    qvx::TransferContext* mTransfer = nullptr;
+    bool mTransferBusy = false;
+    CString mRefusal;
+    int mMissingTextureFiles = 0;
     bool mSideWrite = false;
     bool mKeepNumbered = false;
     bool mKeepBackup = false;

@@ -134,13 +134,9 @@ public:
     CObList mSecondaryObjects;
     // Layer reference (as written into object state records) to layer name.
     std::map<std::uint64_t, CString> mLayerNames;
-    WZObject* mObjectBeingRead = nullptr;
     bool mPasteInPlace = false;
     WZVector3 mPasteAnchor[2];
 
-    int mFileVersion = 231;
-    int mExportVersion = 0; // the file version of the older release being written (119, 191, 225), else 0
-    bool mStyleNumbering = true; // off for files before version 230
     bool mLoading = false;
     bool mEmptying = false;
     bool mIn3DMode = false;

@@ -1,6 +1,7 @@
 #include "render3d/WZSnapshot.h"
 
 #include "objects/DocContext.h"
+#include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 
 #include <algorithm>
@@ -39,9 +40,8 @@ BYTE ToByte(float value)
 
 void WZSnapshot::Serialize(CArchive& ar)
 {
-    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
     if (ar.IsStoring()) {
-        const bool asIntegers = doc != nullptr && doc->mExportVersion == 119;
+        const bool asIntegers = qvx::ExportVersionOf(ar) == qvx::kExportVersion119;
         const short count = static_cast<short>(std::clamp<int>(mLightCount, 0, kMaxLights));
         ar << mName;
         Put(ar, mOriginPoint);
@@ -52,7 +52,7 @@ void WZSnapshot::Serialize(CArchive& ar)
         ar << mFieldOfView;
         return;
     }
-    const int version = doc != nullptr ? doc->mFileVersion : 231;
+    const int version = qvx::FileVersionOf(ar);
     short count = 0;
     ar >> mName;
     Get(ar, mOriginPoint);

@@ -38,7 +38,7 @@ public:
         }
         ar >> mStart.x >> mStart.y >> mStart.z;
         mEnd = mStart;
-        mLayer = static_cast<CDocContext*>(ar.m_pDocument)->GetCurrentLayer();
+        mLayer = qvx::DocumentOf(ar)->GetCurrentLayer();
     }
 };
 IMPLEMENT_SERIAL(OldMarker, WZPoint, 1)

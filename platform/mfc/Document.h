@@ -70,7 +70,6 @@ public:
         SetModifiedFlag(TRUE);
         try {
             CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
-            ar.m_pDocument = this;
             ar.m_strFileName = lpszPathName;
             Serialize(ar);
             ar.Close();
@@ -93,7 +92,7 @@ public:
     {
         try {
             WriteFileReplacing(lpszPathName, [this](CArchive& ar) { Serialize(ar); },
-                               [this, lpszPathName] { OnBeforeReplace(lpszPathName); }, this);
+                               [this, lpszPathName] { OnBeforeReplace(lpszPathName); });
         } catch (CException* e) {
             ReportSaveLoadException(lpszPathName, e, TRUE, 0);
             e->Delete();
@@ -157,7 +156,7 @@ public:
     // beforeReplace and renames the file over path. On any failure the new file is removed, path is
     // untouched and the exception passes on. The archive carries path as its file name.
     static void WriteFileReplacing(const CString& path, const std::function<void(CArchive&)>& fill,
-                                   const std::function<void()>& beforeReplace = {}, void* document = nullptr)
+                                   const std::function<void()>& beforeReplace = {})
     {
         const CString temp = CreateSiblingFile(path);
         CFile file;
@@ -166,7 +165,6 @@ public:
             if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &openError))
                 AfxThrowFileException(openError.m_cause, openError.m_lOsError, temp);
             CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
-            ar.m_pDocument = document;
             ar.m_strFileName = path;
             fill(ar);
             ar.Close();
