@@ -5,6 +5,7 @@
 #include "document/QvxDoc.h"
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
+#include "document/ReadSteps.h"
 #include "foundation/LogFile.h"
 #include "objects/TransferContext.h"
 #include "objects/WZGroup.h"
@@ -59,16 +60,16 @@ bool IsDroppedTopLevel(WZObject* object)
     if ((object->mFlags2 & kFlag2Template) != 0)
         return true;
     if (object->GetKind() == kKindMesh)
-        return CQvxDoc::sHooks.meshTriangleCount && CQvxDoc::sHooks.meshTriangleCount(*object) == 0;
+        return object->TriangleCount() == 0;
     return IsDroppedOnRead(object);
 }
 
 // Splines of files before version 204 become track; without a track maker they stay splines.
 WZObject* ConvertedOldObject(TransferContext& transfer, WZObject* object, int version)
 {
-    if (version >= 204 || object->GetKind() != kKindSpline || !CQvxDoc::sHooks.trackFromSpline)
+    if (version >= 204 || object->GetKind() != kKindSpline)
         return object;
-    WZObject* track = CQvxDoc::sHooks.trackFromSpline(*object);
+    WZObject* track = object->TrackFromOldSpline();
     if (track == nullptr)
         return object;
     transfer.Drop(object);
@@ -189,13 +190,11 @@ void CQvxDoc::Serialize(CArchive& ar)
 
 void CQvxDoc::WriteBody(CArchive& ar)
 {
-    if (sHooks.zoomToolView) {
-        WZVector3 centre;
-        double planScale = 1.0;
-        if (sHooks.zoomToolView(*this, centre, planScale)) {
-            mDocInfo.mViewCentre[2] = centre;
-            mDocInfo.mPlanScale[2] = planScale;
-        }
+    WZVector3 centre;
+    double planScale = 1.0;
+    if (Services().ZoomToolView(*this, centre, planScale)) {
+        mDocInfo.mViewCentre[2] = centre;
+        mDocInfo.mPlanScale[2] = planScale;
     }
     if (mDocInfo.mOriginObjectNumber != 0) {
         for (POSITION pos = mDocInfo.mCurrentList->GetHeadPosition(); pos != nullptr;) {
@@ -471,16 +470,16 @@ void CQvxDoc::AfterReading()
     if (groups.nestingReduced) {
         groups.nestingReduced = false;
         if (!mDocInfo.mIsLibrary)
-            AfxMessageBox(5682, MB_OK | MB_ICONEXCLAMATION);
+            Tell(5682, MB_OK | MB_ICONEXCLAMATION);
     }
     mDocInfo.FixDuplicateObjectNumbers();
     mDocInfo.UpdateLinkedTexts();
     mFromOlderVersion = version < kCurrentFileVersion;
-    if (version < 140 && sHooks.convertOldTrains)
-        sHooks.convertOldTrains(mDocInfo);
+    if (version < 140 && mReadSteps != nullptr)
+        mReadSteps->ConvertOldTrains(mDocInfo);
     mDocInfo.mConnectionsDirty = true;
-    if (sHooks.connectTrackEnds)
-        sHooks.connectTrackEnds(mDocInfo);
+    if (mReadSteps != nullptr)
+        mReadSteps->ConnectTrackEnds(mDocInfo);
     for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
         static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->GetBounds();
     mDocInfo.mSettingsBit2 = true;

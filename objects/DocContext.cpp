@@ -8,6 +8,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+IProgramServices& CDocContext::Services() const
+{
+    // Stateless, so one serves every document without services of its own.
+    static NullProgramServices none;
+    return mServices != nullptr ? *mServices : none;
+}
+
+bool CDocContext::HasPlanView() const
+{
+    IDocWindows* windows = Services().WindowsOf(*this);
+    return windows != nullptr && windows->IsOpen(DocWindow::PlanView);
+}
+
 WZObject* CDocContext::AddObject(WZObject* object, BOOL link, BOOL markModified)
 {
     if (object != nullptr)

@@ -166,9 +166,9 @@ void Undo::ForgetCutAndFill(WZCutAndFill* record)
 
 void Undo::NotifyWindows(WZObject* added, WZObject* removed, bool undoing)
 {
-    if (mDocInfo == nullptr || mDocInfo->mWindows == nullptr)
+    IDocWindows* windows = mDocInfo != nullptr ? mDocInfo->Services().WindowsOf(*mDocInfo) : nullptr;
+    if (windows == nullptr)
         return;
-    IDocWindows* windows = mDocInfo->mWindows;
     WZObject* incoming = undoing ? removed : added;
     WZObject* outgoing = undoing ? added : removed;
     if (windows->IsOpen(DocWindow::ObjectList)) {
@@ -270,14 +270,15 @@ void Undo::Record(WZObject* removed, WZObject* added, BOOL moreFollows)
             mDeferredDeletes.AddTail(removed);
             removed = nullptr;
             excluded = true;
-        } else if (mDocInfo != nullptr && mDocInfo->IsSectionalPaletteOpen() &&
-                   removed->Coincides3D(mDocInfo->mSectionalAttachPoint)) {
+        } else if (mDocInfo != nullptr && mDocInfo->Services().IsSectionalPaletteOpen() &&
+                   removed->Coincides3D(mDocInfo->Services().SectionalAttachPoint())) {
             // The sectional builder attaches its next piece where the replacing piece ends.
-            const WZVector3& attach = mDocInfo->mSectionalAttachPoint;
+            IProgramServices& services = mDocInfo->Services();
+            const WZVector3 attach = services.SectionalAttachPoint();
             const WZVector3 point = added != nullptr && added->GetNumber() == removed->GetNumber()
                                         ? added->NearestVertex(attach)
                                         : removed->FarthestVertex(attach);
-            mDocInfo->FindSectionalAttachPoint(removed, point, 1);
+            services.FindSectionalAttachPoint(removed, point, 1);
         }
     }
     if (IsExcluded(added)) {
@@ -323,9 +324,10 @@ int Undo::Unstack(WZObject*& removed, WZObject*& added)
     added = addedObject[i];
     if (added != nullptr) {
         added->GetBounds();
-        if (mDocInfo != nullptr && mDocInfo->IsSectionalPaletteOpen() &&
-            added->Coincides3D(mDocInfo->mSectionalAttachPoint))
-            mDocInfo->FindSectionalAttachPoint(added, added->FarthestVertex(mDocInfo->mSectionalAttachPoint), 1);
+        IProgramServices* services = mDocInfo != nullptr ? &mDocInfo->Services() : nullptr;
+        if (services != nullptr && services->IsSectionalPaletteOpen() &&
+            added->Coincides3D(services->SectionalAttachPoint()))
+            services->FindSectionalAttachPoint(added, added->FarthestVertex(services->SectionalAttachPoint()), 1);
     }
     removed = removedObject[i];
     if (removed != nullptr)

@@ -458,7 +458,8 @@ public:
     WZTextureRef* mTexture = nullptr;
     WZCutAndFill* mCutAndFill = nullptr;
     WZGroup* mLinkedGroup = nullptr;
-    void* mRotatorChain = nullptr;
+    // The head of the group's transform chain (not owned); null: none.
+    const ITransformChain* mRotatorChain = nullptr;
     void* mLinkedRecord = nullptr;
     unsigned short mGroupFlags = 0;
     BYTE mGroupFlags2 = 0;

@@ -38,6 +38,14 @@ BYTE ToByte(float value)
 
 } // namespace
 
+void WZSnapshot::ShiftY(double dy)
+{
+    mOriginPoint.y += dy;
+    mCameraPoint.y += dy;
+    for (WZLightData& light : mLights)
+        light.position.y += dy;
+}
+
 void WZSnapshot::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

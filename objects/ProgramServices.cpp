@@ -1,0 +1,14 @@
+#include "objects/ProgramServices.h"
+
+#include "objects/ScriptManager.h"
+#include "platform/core/MessageBox.h"
+
+int NullProgramServices::MessageBox(const CString& text, UINT type, UINT helpId)
+{
+    return AfxMessageBox(text, type, helpId);
+}
+
+std::unique_ptr<IScriptManager> NullProgramServices::CreateScriptManager(CDocInfo& doc)
+{
+    return nullptr;
+}
