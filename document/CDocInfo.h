@@ -221,7 +221,9 @@ public:
     int CountLayerContents();
     void ScaleLayers(double factor);
     int AddCutAndFill(WZCutAndFill* record, bool assignNumber);
-    WZCutAndFill* FindCutAndFill(int number) const;
+    WZCutAndFill* FindCutAndFill(int number) const override;
+    WZCutAndFill* FirstCutAndFill() const override;
+    int CutAndFillNumber(const WZCutAndFill* record) const override { return record->mNumber; }
     WZCutAndFill* GetFirstCutAndFill();
     WZCutAndFill* GetNextCutAndFill();
     int RemoveCutAndFill(WZCutAndFill* record);

@@ -152,10 +152,8 @@ WZObject* CDocInfo::ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL
         newObject->Refresh3D();
         oldObject->ResetAnimation();
     }
-    if (newObject->GetKind() == qvx::kKindGroup && !qvx::SamePlace(*newObject, *oldObject)) {
-        if (qvx::ResetCouplersHook() != nullptr)
-            qvx::ResetCouplersHook()(static_cast<WZGroup&>(*newObject));
-    }
+    if (newObject->GetKind() == qvx::kKindGroup && !qvx::SamePlace(*newObject, *oldObject))
+        static_cast<WZGroup&>(*newObject).ResetCouplers();
     POSITION pos = FindNearEnds(*mCurrentList, oldObject);
     if (pos == nullptr)
         return nullptr;

@@ -28,23 +28,6 @@ CRuntimeClass* CutAndFillClass()
     return &type;
 }
 
-// The document fills in the questions the group record asks about cut-and-fill records.
-const bool sCutAndFillQuestions = [] {
-    CutAndFillQuestions& q = TheCutAndFillQuestions();
-    q.numberOf = [](const WZCutAndFill* record) { return static_cast<int>(record->mNumber); };
-    q.find = [](CDocContext* doc, int number) -> WZCutAndFill* {
-        auto* info = dynamic_cast<CDocInfo*>(doc);
-        return info != nullptr ? info->FindCutAndFill(number) : nullptr;
-    };
-    q.first = [](CDocContext* doc) -> WZCutAndFill* {
-        auto* info = dynamic_cast<CDocInfo*>(doc);
-        return info != nullptr && !info->mCutAndFills.IsEmpty()
-                   ? static_cast<WZCutAndFill*>(info->mCutAndFills.GetHead())
-                   : nullptr;
-    };
-    return true;
-}();
-
 } // namespace
 
 bool TextureHasPixels(const CObject* texture)

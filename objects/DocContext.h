@@ -14,6 +14,7 @@ class WZObject;
 class WZLayer;
 class WZGroup;
 class WZTexture;
+class WZCutAndFill;
 class CDC;
 
 // Private window messages of documents.
@@ -91,6 +92,11 @@ public:
     // listed equal one is answered and the new one freed; null when the texture is not taken).
     virtual WZTexture* FindTextureByKey(int key) const { return nullptr; }
     virtual WZTexture* AddTexture(WZTexture* texture) { return nullptr; }
+    // The document's cut-and-fill records, which objects refer to by number: the record of a number
+    // (null when none), the first record, and a record's number.
+    virtual WZCutAndFill* FindCutAndFill(int number) const { return nullptr; }
+    virtual WZCutAndFill* FirstCutAndFill() const { return nullptr; }
+    virtual int CutAndFillNumber(const WZCutAndFill* record) const { return 0; }
 
     // --- layers ---
     WZLayer* FindLayer(int number) const;

@@ -478,6 +478,9 @@ public:
     // first two found become the rolling-stock record's front and rear couplers. Nothing without a
     // rolling-stock record.
     void FindCouplers(CObList* list);
+    // A car's couplings cleared and its coupler lines re-aimed by its rolling-stock record; nothing
+    // for other groups.
+    void ResetCouplers();
 
 private:
     void InitGroup();

@@ -16,6 +16,16 @@ namespace qvx {
 
 namespace {
 
+// The number a group's records store for its cut-and-fill record: its own, else the document's first.
+int CutAndFillNumberOf(const WZGroup& group)
+{
+    const CDocContext* doc = group.mDoc;
+    if (doc == nullptr)
+        return 0;
+    const WZCutAndFill* record = group.mCutAndFill != nullptr ? group.mCutAndFill : doc->FirstCutAndFill();
+    return record != nullptr ? doc->CutAndFillNumber(record) : 0;
+}
+
 bool Bit(DWORD word, int bit)
 {
     return ((word >> bit) & 1u) != 0;
@@ -187,11 +197,7 @@ void WriteGroup(const WZGroup& group, CArchive& ar)
     if (!v191)
         ar << group.mStoredMotionValue;
     ar << static_cast<double>(group.mHeightAboveBase);
-    const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
-    WZCutAndFill* record = group.mCutAndFill;
-    if (record == nullptr && cutAndFill.first != nullptr)
-        record = cutAndFill.first(group.mDoc);
-    ar << static_cast<WORD>(record != nullptr && cutAndFill.numberOf != nullptr ? cutAndFill.numberOf(record) : 0);
+    ar << static_cast<WORD>(CutAndFillNumberOf(group));
     ar << static_cast<WORD>((flags & 0x4000) ? 1 : 0);
 
     DWORD a = static_cast<DWORD>(memberCount);
@@ -279,8 +285,7 @@ void ReadGroup(WZGroup& group, CArchive& ar, TransferContext& transfer)
         WORD number = 0;
         WORD useRecord = 0;
         ar >> number >> useRecord;
-        const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
-        group.mCutAndFill = cutAndFill.find != nullptr ? cutAndFill.find(doc, number) : nullptr;
+        group.mCutAndFill = doc != nullptr ? doc->FindCutAndFill(number) : nullptr;
         SetBit(group.mGroupFlags, 14, (useRecord & 1) != 0);
     }
     DWORD a = 0;
@@ -422,12 +427,6 @@ void ReadGroup(WZGroup& group, CArchive& ar, TransferContext& transfer)
 }
 
 } // namespace
-
-CutAndFillQuestions& TheCutAndFillQuestions()
-{
-    static CutAndFillQuestions questions;
-    return questions;
-}
 
 bool IsDroppedOnRead(WZObject* object)
 {
@@ -658,11 +657,7 @@ int WriteGroupState(const WZGroup& group, ByteBuffer& buffer, int firstMarker, i
               buffer.PushFloat(group.mHeightAboveBase) && buffer.PushBytes(sizeof block, block);
     if (ok && group.mTexture != nullptr)
         ok = group.mTexture->WriteState(buffer);
-    const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
-    WZCutAndFill* record = group.mCutAndFill;
-    if (record == nullptr && cutAndFill.first != nullptr)
-        record = cutAndFill.first(group.mDoc);
-    ok = ok && buffer.PushInt(record != nullptr && cutAndFill.numberOf != nullptr ? cutAndFill.numberOf(record) : 0);
+    ok = ok && buffer.PushInt(CutAndFillNumberOf(group));
     ok = ok && WriteStateList(group.Members(), buffer);
     ok = ok && buffer.PushString(group.mPhaseName) && buffer.PushString(group.mCurrentPhase);
     if (ok && car != nullptr)
@@ -737,8 +732,7 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end)
     p = ReadInt(p, end, number);
     if (p == nullptr)
         return nullptr;
-    const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
-    group.mCutAndFill = cutAndFill.find != nullptr ? cutAndFill.find(group.mDoc, number & 0x7FFFFFFF) : nullptr;
+    group.mCutAndFill = group.mDoc != nullptr ? group.mDoc->FindCutAndFill(number & 0x7FFFFFFF) : nullptr;
 
     CDocContext* doc = group.mDoc;
     if (b[22] != 0) {

@@ -46,13 +46,4 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end);
 // polygons of fewer than two vertices.
 bool IsDroppedOnRead(WZObject* object);
 
-// The document's cut-and-fill records, which the group record refers to by number; the document
-// fills these in.
-struct CutAndFillQuestions {
-    int (*numberOf)(const WZCutAndFill* record) = nullptr;
-    WZCutAndFill* (*find)(CDocContext* doc, int number) = nullptr;
-    WZCutAndFill* (*first)(CDocContext* doc) = nullptr;
-};
-CutAndFillQuestions& TheCutAndFillQuestions();
-
 } // namespace qvx
