@@ -386,7 +386,7 @@ std::pair<int, int> CDocInfo::FixDuplicateObjectNumbers()
     CString closing;
     closing.LoadString(5674);
     text += closing;
-    AfxMessageBox(text.GetString(), MB_OK);
+    Services().MessageBox(text, MB_OK, 0);
     MarkModified();
     return {d, changed};
 }
@@ -405,7 +405,7 @@ bool CDocInfo::CheckRollingStockNumbers()
         if (!group->GetFlag1Bit0004())
             continue;
         if (!mRollingStockIndex.emplace(group->GetNumber(), group).second) {
-            AfxMessageBox("Rolling stock with same object number detected!", MB_OK);
+            Services().MessageBox("Rolling stock with same object number detected!", MB_OK, 0);
             return false;
         }
     }

@@ -95,9 +95,7 @@ int CQvxDoc::Tell(const CString& text, UINT type) const
 
 int CQvxDoc::Tell(UINT textId, UINT type) const
 {
-    CString text;
-    StringTable::Lookup(textId, text);
-    return Services().MessageBox(text, type, textId);
+    return Services().MessageBoxOf(textId, type);
 }
 
 void CQvxDoc::Status(const CString& text, int durationMs) const

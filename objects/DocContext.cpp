@@ -10,9 +10,7 @@
 
 IProgramServices& CDocContext::Services() const
 {
-    // Stateless, so one serves every document without services of its own.
-    static NullProgramServices none;
-    return mServices != nullptr ? *mServices : none;
+    return mServices != nullptr ? *mServices : NullServices();
 }
 
 bool CDocContext::HasPlanView() const

@@ -54,6 +54,8 @@ public:
     virtual bool ReapplyPriorities() = 0;
     // A message box as the class library shows one (helpId 0: none); answers the button pressed.
     virtual int MessageBox(const CString& text, UINT type, UINT helpId) = 0;
+    // The same with a text of the string table, which also names the help topic.
+    int MessageBoxOf(UINT textId, UINT type);
     virtual void Beep() = 0;
     // The windows of a document; null when it has none.
     virtual IDocWindows* WindowsOf(const CDocContext& doc) = 0;
@@ -102,6 +104,9 @@ public:
     // The group the sectional builder is building; null when none.
     virtual WZGroup* SectionalBuilderGroup() = 0;
 };
+
+// The services of documents and objects that have none of their own.
+IProgramServices& NullServices();
 
 // Does nothing and answers neutrally; message boxes go to the platform's own.
 class NullProgramServices : public IProgramServices {

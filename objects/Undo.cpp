@@ -9,6 +9,15 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+IProgramServices& ServicesOf(const CDocContext* doc)
+{
+    return doc != nullptr ? doc->Services() : NullServices();
+}
+
+} // namespace
+
 int UndoLevelsSetting()
 {
     const CWZPreferences* prefs = CWZPreferences::Instance();
@@ -216,7 +225,7 @@ void Undo::RecordChange(WZObject* removed, WZObject* added, BOOL moreFollows)
     try {
         Record(removed, added, moreFollows);
     } catch (...) {
-        AfxMessageBox("Illegal stacked object", MB_OK);
+        ServicesOf(mDocInfo).MessageBox("Illegal stacked object", MB_OK, 0);
     }
 }
 
@@ -251,7 +260,7 @@ void Undo::Record(WZObject* removed, WZObject* added, BOOL moreFollows)
         mDoneBytes = 0;
         if (removed)
             mDeferredDeletes.AddTail(removed);
-        AfxMessageBox(5349u, MB_OK);
+        ServicesOf(mDocInfo).MessageBoxOf(5349u, MB_OK);
         mOverflowed = 1;
         mLastUnrecordedMoreFollows = moreFollows ? 1 : 0;
         return;

@@ -488,7 +488,7 @@ int WZPoint::ApplyPropertyEdit(int row, const CString& text)
     if (row == 0) {
         v = std::atof(text.GetString());
     } else if (mDoc == nullptr || !mDoc->ParseLength(text, v)) {
-        AfxMessageBox(5364u, MB_OK);
+        (mDoc != nullptr ? mDoc->Services() : NullServices()).MessageBoxOf(5364u, MB_OK);
         return 5364;
     }
     if (IsTemplate()) {
