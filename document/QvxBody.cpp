@@ -128,11 +128,9 @@ public:
     {
         mDoc.mTransferBusy = true;
         mDoc.mDocInfo.mFileTransfer = true;
-        mDoc.mTransfer = &mTransfer;
     }
     ~TransferScope()
     {
-        mDoc.mTransfer = nullptr;
         mDoc.mDocInfo.mFileTransfer = false;
         mDoc.mTransferBusy = false;
     }
@@ -262,7 +260,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
     mDocInfo.mCurrentCutAndFill = nullptr;
     while (!mDocInfo.mCutAndFills.IsEmpty())
         delete mDocInfo.mCutAndFills.RemoveHead();
-    TransferContext& transfer = *mTransfer;
+    TransferContext& transfer = *TransferOf(ar);
     mDocInfo.mIsLibrary = mAsLibrary;
     try {
         mDocInfo.Serialize(ar);
@@ -328,13 +326,13 @@ void CQvxDoc::ReadBody(CArchive& ar)
     if (version >= 95)
         ReadSavedMeshes(ar);
     transfer.ReleaseDropped();
-    AfterReading();
+    AfterReading(transfer);
 }
 
 void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
 {
     const int version = mDocInfo.mFileVersion;
-    TransferContext& transfer = *mTransfer;
+    TransferContext& transfer = *TransferOf(ar);
     GroupReadState& groups = transfer.mGroups;
     DWORD count = 0;
     ar >> count;
@@ -389,7 +387,7 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
 
 void CQvxDoc::ReadSavedMeshes(CArchive& ar)
 {
-    TransferContext& transfer = *mTransfer;
+    TransferContext& transfer = *TransferOf(ar);
     transfer.mReadingSavedMeshes = true;
     DWORD count = 0;
     ar >> count;
@@ -454,7 +452,7 @@ void CQvxDoc::AddDefaultCutAndFill()
     mDocInfo.mCurrentCutAndFill = static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetHead());
 }
 
-void CQvxDoc::AfterReading()
+void CQvxDoc::AfterReading(TransferContext& transfer)
 {
     const int version = mDocInfo.mFileVersion;
     mDocInfo.mDocumentElevation = 0.0;
@@ -466,7 +464,7 @@ void CQvxDoc::AfterReading()
             delete texture;
         }
     }
-    GroupReadState& groups = mTransfer->mGroups;
+    GroupReadState& groups = transfer.mGroups;
     if (groups.nestingReduced) {
         groups.nestingReduced = false;
         if (!mDocInfo.mIsLibrary)

@@ -87,7 +87,7 @@ private:
     void ReadBody(CArchive& ar);
     void ReadTopLevelObjects(CArchive& ar);
     void ReadSavedMeshes(CArchive& ar);
-    void AfterReading();
+    void AfterReading(qvx::TransferContext& transfer);
     void ResetForSetUp();
     void CreateToolsAndEntries();
     // Files of very old versions: feet to metres, the drawing moved up by its depth. True when converted.
@@ -116,10 +116,9 @@ private:
 
     Mutex mDocMutex;
     CString mStatusText;
-    // The transfer running now (null between transfers), and what the last read told about the file:
-    // the refusal the user is shown instead of the archive's error, the texture files missing.
-    qvx::TransferContext* mTransfer = nullptr;
     IDocumentReadSteps* mReadSteps = nullptr;
+    // What the last read told about the file: the refusal the user is shown instead of the archive's
+    // error, the texture files missing.
     bool mTransferBusy = false;
     CString mRefusal;
     int mMissingTextureFiles = 0;
