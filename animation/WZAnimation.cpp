@@ -4,7 +4,7 @@
 #include "animation/WZAnimationData.h"
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
-#include "objects/FileVersion.h"
+#include "objects/TransferContext.h"
 #include "objects/WZGroup.h"
 #include "platform/core/CArchive.h"
 #include "preferences/CWZPreferences.h"
@@ -435,7 +435,6 @@ const BYTE* WZAnimation::ReadState(const BYTE* p, const BYTE* end)
 
 void WZAnimation::Serialize(CArchive& ar)
 {
-    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
     // The flags of the three flag bytes, from bit 0 up.
     const std::array<bool*, 8> limitFlags = {nullptr,          nullptr,  &mMaintainSpeedMin, &mMaintainSpeedMax,
                                              &mSecondMaintain, &mSpeedActionMaintain, &mHidden, &mVirtualMove};
@@ -443,7 +442,7 @@ void WZAnimation::Serialize(CArchive& ar)
                                              &mScaleByChange, &mCarriedDrive1, &mCarriedDrive2, &mIndependentMotion};
     const std::array<bool*, 3> moreFlags = {&mScaleByThrottle, &mIncludeSubgroups, &mPrimary};
     if (ar.IsStoring()) {
-        const int exportVersion = doc != nullptr ? doc->mExportVersion : 0;
+        const int exportVersion = qvx::ExportVersionOf(ar);
         ar << mPeriod << static_cast<BYTE>(mKind) << qvx::PackFlags(limitFlags) << mCurDelta;
         ar << mDelta << mLimitMax << mLimitMin << mNewDeltaMax << mNewDeltaMin;
         ar << mSpeedValue << mKeptValue3 << mAcceleration << mKeptValue1 << mKeptValue2;
@@ -462,7 +461,7 @@ void WZAnimation::Serialize(CArchive& ar)
             ar << mName << mFinalInt;
         return;
     }
-    const int v = doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
+    const int v = qvx::FileVersionOf(ar);
     BYTE kind = 0;
     BYTE flags = 0;
     BYTE drive = 0;

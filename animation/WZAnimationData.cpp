@@ -4,7 +4,7 @@
 #include "animation/WZAnimation.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DocContext.h"
-#include "objects/FileVersion.h"
+#include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 
 #include <array>
@@ -284,7 +284,6 @@ const BYTE* WZAnimationData::ReadState(const BYTE* p, const BYTE* end)
 
 void WZAnimationData::Serialize(CArchive& ar)
 {
-    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
     // The flags of the two flag bytes, from bit 0 up.
     const std::array<bool*, 7> limitFlags = {nullptr, &mStoredFlag, &mMaintain[kPositionMin], &mMaintain[kPositionMax],
                                              &mMaintain[kVelocityMin], &mMaintain[kVelocityMax], &mHidden};
@@ -301,7 +300,7 @@ void WZAnimationData::Serialize(CArchive& ar)
         ar << mThirdNumber << mReferenceNumber << mMotionNumber;
         return;
     }
-    const int v = doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
+    const int v = qvx::FileVersionOf(ar);
     const bool xOnly = v < 44;
     if (v < 62) {
         WORD hundreds = 0;

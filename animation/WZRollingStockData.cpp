@@ -4,7 +4,7 @@
 #include "animation/WZRotator.h"
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
-#include "objects/FileVersion.h"
+#include "objects/TransferContext.h"
 #include "objects/WZGroup.h"
 #include "platform/core/CArchive.h"
 
@@ -312,7 +312,7 @@ void WZRollingStockData::TransformRecord(const WZMatrix& directions)
 
 void WZRollingStockData::Serialize(CArchive& ar)
 {
-    auto* context = static_cast<CDocContext*>(ar.m_pDocument);
+    auto* context = qvx::DocumentOf(ar);
     // The flags of the flag byte, from bit 0 up.
     const std::array<bool*, 2> flagBits = {&mPreferredMaster, &mCouplersValid};
     if (ar.IsStoring()) {
@@ -322,7 +322,7 @@ void WZRollingStockData::Serialize(CArchive& ar)
         ar << qvx::PackFlags(flagBits);
         for (double c : mCoupler)
             ar << c;
-        if (context != nullptr && context->mExportVersion == 119)
+        if (qvx::ExportVersionOf(ar) == qvx::kExportVersion119)
             return;
         ar << mBrakingFactor << mUpVector.x << mUpVector.y << mUpVector.z << mOdometer;
         for (double v : mStoredValues)
@@ -330,7 +330,7 @@ void WZRollingStockData::Serialize(CArchive& ar)
         ar << mCenterlineOffset << mThrottleTop << mThrottleLeft << mStoredShorts[0] << mStoredShorts[1];
         return;
     }
-    const int v = context != nullptr ? context->mFileVersion : qvx::kCurrentFileVersion;
+    const int v = qvx::FileVersionOf(ar);
     double ignored = 0.0;
     ar >> mPivotNumber1 >> mPivotNumber2 >> mPivot1.mHeight >> mPivot2.mHeight;
     ar >> mAccelerationFactor >> mDecelerationFactor >> mMaxSpeed >> ignored;

@@ -393,6 +393,14 @@ void CDocInfo::DeleteSettingsRecords()
         delete mTextures.RemoveHead();
 }
 
+void CDocInfo::ShiftSnapshotsY(double dy)
+{
+    for (POSITION pos = mSnapshots.GetHeadPosition(); pos != nullptr;) {
+        if (auto* snapshot = dynamic_cast<ISnapshotRecord*>(mSnapshots.GetNext(pos)))
+            snapshot->ShiftY(dy);
+    }
+}
+
 void CDocInfo::TranslateAllObjects(const WZVector3& v)
 {
     for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {

@@ -5,11 +5,11 @@
 
 #include "document/Housekeeping.h"
 #include "document/QvxSettings.h"
-#include "document/ScriptManager.h"
 #include "foundation/Locks.h"
 #include "objects/DocContext.h"
 #include "objects/GroupInterfaces.h"
 #include "objects/OwningObList.h"
+#include "objects/ScriptManager.h"
 #include "objects/Undo.h"
 #include "objects/WZPoint.h"
 
@@ -25,6 +25,15 @@ class WZGroup;
 class WZTool;
 class CQvxDoc;
 class WZTexture;
+
+// A saved view among the document's settings (the class lives with the 3D views): what follows the
+// drawing when files before version 75 move it up by the layout depth.
+class ISnapshotRecord {
+public:
+    virtual ~ISnapshotRecord() = default;
+    // Adds dy to the y of the eye, the target and every light position.
+    virtual void ShiftY(double dy) = 0;
+};
 
 // A cut-and-fill record: how the terrain is shaped beside track (level width, cut and fill slopes,
 // tunnel height, area colours). Objects refer to it by its number.
@@ -213,7 +222,9 @@ public:
     int CountLayerContents();
     void ScaleLayers(double factor);
     int AddCutAndFill(WZCutAndFill* record, bool assignNumber);
-    WZCutAndFill* FindCutAndFill(int number) const;
+    WZCutAndFill* FindCutAndFill(int number) const override;
+    WZCutAndFill* FirstCutAndFill() const override;
+    int CutAndFillNumber(const WZCutAndFill* record) const override { return record->mNumber; }
     WZCutAndFill* GetFirstCutAndFill();
     WZCutAndFill* GetNextCutAndFill();
     int RemoveCutAndFill(WZCutAndFill* record);
@@ -246,6 +257,10 @@ public:
     // ---------------------------------------------------------------- state
     bool mModified = false;
     bool mReady = false;
+    // Set while the document's file is read or written: the texture-in-use test leaves the undo rings out.
+    bool mFileTransfer = false;
+    // Set while a long terrain or connect operation runs: saving waits for it.
+    bool mLongOperationBusy = false;
     bool mConnectionsDirty = true;
     bool mExtentsFrozen = false;
     bool mKeepLayerMarks = false;
@@ -349,6 +364,7 @@ public:
     void DeleteSettingsRecords();
     // Moves every top-level object by v and recomputes its bounds.
     void TranslateAllObjects(const WZVector3& v);
+    void ShiftSnapshotsY(double dy);
     // Set by the document's set-up: the owning document, its tool list, the track-detail switches
     // (two from the ShowTrack preference, the third on) and the HighlightEndPoints preference.
     CQvxDoc* mDocument = nullptr;

@@ -209,6 +209,11 @@ WZCutAndFill* CDocInfo::FindCutAndFill(int number) const
     return nullptr;
 }
 
+WZCutAndFill* CDocInfo::FirstCutAndFill() const
+{
+    return mCutAndFills.IsEmpty() ? nullptr : static_cast<WZCutAndFill*>(mCutAndFills.GetHead());
+}
+
 WZCutAndFill* CDocInfo::GetFirstCutAndFill()
 {
     mCutAndFillCursor = mCutAndFills.GetHeadPosition();

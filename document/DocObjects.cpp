@@ -152,10 +152,8 @@ WZObject* CDocInfo::ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL
         newObject->Refresh3D();
         oldObject->ResetAnimation();
     }
-    if (newObject->GetKind() == qvx::kKindGroup && !qvx::SamePlace(*newObject, *oldObject)) {
-        if (qvx::ResetCouplersHook() != nullptr)
-            qvx::ResetCouplersHook()(static_cast<WZGroup&>(*newObject));
-    }
+    if (newObject->GetKind() == qvx::kKindGroup && !qvx::SamePlace(*newObject, *oldObject))
+        static_cast<WZGroup&>(*newObject).ResetCouplers();
     POSITION pos = FindNearEnds(*mCurrentList, oldObject);
     if (pos == nullptr)
         return nullptr;
@@ -388,7 +386,7 @@ std::pair<int, int> CDocInfo::FixDuplicateObjectNumbers()
     CString closing;
     closing.LoadString(5674);
     text += closing;
-    AfxMessageBox(text.GetString(), MB_OK);
+    Services().MessageBox(text, MB_OK, 0);
     MarkModified();
     return {d, changed};
 }
@@ -407,7 +405,7 @@ bool CDocInfo::CheckRollingStockNumbers()
         if (!group->IsRollingStock())
             continue;
         if (!mRollingStockIndex.emplace(group->GetNumber(), group).second) {
-            AfxMessageBox("Rolling stock with same object number detected!", MB_OK);
+            Services().MessageBox("Rolling stock with same object number detected!", MB_OK, 0);
             return false;
         }
     }

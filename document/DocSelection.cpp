@@ -28,12 +28,13 @@ LPARAM AsParam(const void* p)
 
 void CDocInfo::Notify(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam, bool send)
 {
-    if (mWindows == nullptr || !mWindows->IsOpen(window))
+    IDocWindows* windows = Services().WindowsOf(*this);
+    if (windows == nullptr || !windows->IsOpen(window))
         return;
     if (send)
-        mWindows->Send(window, message, wParam, lParam);
+        windows->Send(window, message, wParam, lParam);
     else
-        mWindows->Post(window, message, wParam, lParam);
+        windows->Post(window, message, wParam, lParam);
 }
 
 bool CDocInfo::HasDrawTool() const
@@ -77,8 +78,8 @@ WZObject* CDocInfo::SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL
     if (object->GetKind() != qvx::kKindHandle) {
         if (invalidate)
             object->Invalidate(nullptr, -1);
-        if (IsSectionalPaletteOpen())
-            FindSectionalAttachPoint(object, object->GetEndPoint(), 0);
+        if (Services().IsSectionalPaletteOpen())
+            Services().FindSectionalAttachPoint(object, object->GetEndPoint(), 0);
     }
     Notify(DocWindow::MapWindow, qvx::kMsgMapObjectChanged, 0, AsParam(object), false);
     if (!quiet && notify && !mIn3DMode)

@@ -3,7 +3,6 @@
 
 #include "document/CDocInfo.h"
 #include "document/QvxFileRecords.h"
-#include "document/QvxFileState.h"
 
 #include "foundation/ErrorCodes.h"
 #include "objects/WZLayer.h"
@@ -82,7 +81,7 @@ bool CDocInfo::IsTextureInUse(const WZTexture* texture) const
             return true;
     }
     // While a file is read or written the rings do not count: what they hold is not saved.
-    if (qvx::FileTransfer())
+    if (mFileTransfer)
         return false;
     for (const auto& ring : mUndoRings) {
         if (ring != nullptr && ring->UsesTexture(texture))

@@ -132,7 +132,7 @@ int CDocInfo::UndoAction()
         WZObject* leaving = nullptr;
         const int result = UndoStep(leaving);
         if (result != 0) {
-            Beep();
+            Services().Beep();
             return result;
         }
     } while (ring->UndoContinues());
@@ -150,7 +150,7 @@ int CDocInfo::RedoAction()
         WZObject* leaving = nullptr;
         const int result = RedoStep(leaving);
         if (result != 0) {
-            Beep();
+            Services().Beep();
             return result;
         }
     }

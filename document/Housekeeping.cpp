@@ -191,10 +191,4 @@ bool SamePlace(const WZObject& a, const WZObject& b)
            WZVector3::PlanDistanceSq(a.GetEndPoint(), b.GetEndPoint()) < 1e-16;
 }
 
-GroupAction& ResetCouplersHook()
-{
-    static GroupAction reset = nullptr;
-    return reset;
-}
-
 } // namespace qvx

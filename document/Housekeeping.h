@@ -51,10 +51,7 @@ double& LastTimeStepMs();
 bool& PassStopRequested();
 
 // Whether a replacing object stands where the replaced one stood: same number, and start and end
-// points that coincide in plan. A group replaced by one elsewhere has its couplers reset through the
-// hook, which the rolling-stock code sets.
+// points that coincide in plan. A group replaced by one elsewhere has its couplers reset.
 bool SamePlace(const WZObject& a, const WZObject& b);
-using GroupAction = void (*)(WZGroup& group);
-GroupAction& ResetCouplersHook();
 
 } // namespace qvx

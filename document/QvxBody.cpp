@@ -5,7 +5,9 @@
 #include "document/QvxDoc.h"
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
+#include "document/ReadSteps.h"
 #include "foundation/LogFile.h"
+#include "objects/TransferContext.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZLayer.h"
@@ -29,8 +31,6 @@ double NowMs()
 
 [[noreturn]] void RefuseBody(const CString& text)
 {
-    TransferBusy() = false;
-    FileTransfer() = false;
     AfxThrowArchiveException(CArchiveException::badIndex, text);
 }
 
@@ -60,19 +60,19 @@ bool IsDroppedTopLevel(WZObject* object)
     if ((object->mFlags2 & kFlag2Template) != 0)
         return true;
     if (object->GetKind() == kKindMesh)
-        return CQvxDoc::sHooks.meshTriangleCount && CQvxDoc::sHooks.meshTriangleCount(*object) == 0;
+        return object->TriangleCount() == 0;
     return IsDroppedOnRead(object);
 }
 
 // Splines of files before version 204 become track; without a track maker they stay splines.
-WZObject* ConvertedOldObject(WZObject* object, int version)
+WZObject* ConvertedOldObject(TransferContext& transfer, WZObject* object, int version)
 {
-    if (version >= 204 || object->GetKind() != kKindSpline || !CQvxDoc::sHooks.trackFromSpline)
+    if (version >= 204 || object->GetKind() != kKindSpline)
         return object;
-    WZObject* track = CQvxDoc::sHooks.trackFromSpline(*object);
+    WZObject* track = object->TrackFromOldSpline();
     if (track == nullptr)
         return object;
-    DropReadObject(object);
+    transfer.Drop(object);
     return track;
 }
 
@@ -119,21 +119,46 @@ int MaxLayerCount(const CDocInfo& doc)
 
 using namespace qvx;
 
+// Brackets one transfer of the document's file: lends the archive the document's transfer context and
+// holds the busy flags up; whatever way the transfer ends, the flags come down and the objects dropped
+// on the way are freed.
+class CQvxDoc::TransferScope {
+public:
+    TransferScope(CQvxDoc& doc, CArchive& ar) : mDoc(doc), mTransfer(&doc.mDocInfo), mScope(ar, mTransfer)
+    {
+        mDoc.mTransferBusy = true;
+        mDoc.mDocInfo.mFileTransfer = true;
+    }
+    ~TransferScope()
+    {
+        mDoc.mDocInfo.mFileTransfer = false;
+        mDoc.mTransferBusy = false;
+    }
+    TransferScope(const TransferScope&) = delete;
+    TransferScope& operator=(const TransferScope&) = delete;
+
+    TransferContext& Transfer() { return mTransfer; }
+
+private:
+    CQvxDoc& mDoc;
+    TransferContext mTransfer;
+    ArchiveContextScope mScope;
+};
+
 void CQvxDoc::Serialize(CArchive& ar)
 {
     EnsureDocumentFileStrings();
     CInScopeLock lock(&mDocMutex);
     mTransferStart = NowMs();
     mDocInfo.mSpiralCommandFlag = false;
+    mRefusal.Empty();
     // Automatic saves and exports go to other files; the document keeps its own path.
     if (!mSideWrite)
         mDocInfo.mPathName = ar.m_strFileName;
     CString format;
     StringTable::Lookup(ar.IsLoading() ? 5460 : 5461, format);
     mStatusText.Format(format, (LPCTSTR)ar.m_strFileName);
-    TransferBusy() = true;
-    ar.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
-    FileTransfer() = true;
+    TransferScope scope(*this, ar);
     Status(mStatusText, -600000);
     try {
         if (ar.IsStoring())
@@ -141,15 +166,13 @@ void CQvxDoc::Serialize(CArchive& ar)
         else
             ReadBody(ar);
     } catch (...) {
-        TransferBusy() = false;
-        FileTransfer() = false;
         mDocInfo.ClearExportFlags();
-        mDocInfo.mExportVersion = 0;
         mDocInfo.mFileVersion = kCurrentFileVersion;
-        ReleaseDroppedObjects();
+        mRefusal = scope.Transfer().mRefusal;
         Status(CString(), -1);
         RethrowAsArchiveError();
     }
+    mMissingTextureFiles = scope.Transfer().mMissingTextureFiles;
     const double elapsed = NowMs() - mTransferStart;
     if (elapsed > 1000.0) {
         CString seconds;
@@ -160,19 +183,16 @@ void CQvxDoc::Serialize(CArchive& ar)
         Status(CString(), -1);
     }
     mTransferDuration = elapsed;
-    LastTransferEnd() = NowMs();
-    TransferBusy() = false;
+    mLastTransferEnd = NowMs();
 }
 
 void CQvxDoc::WriteBody(CArchive& ar)
 {
-    if (sHooks.zoomToolView) {
-        WZVector3 centre;
-        double planScale = 1.0;
-        if (sHooks.zoomToolView(*this, centre, planScale)) {
-            mDocInfo.mViewCentre[2] = centre;
-            mDocInfo.mPlanScale[2] = planScale;
-        }
+    WZVector3 centre;
+    double planScale = 1.0;
+    if (Services().ZoomToolView(*this, centre, planScale)) {
+        mDocInfo.mViewCentre[2] = centre;
+        mDocInfo.mPlanScale[2] = planScale;
     }
     if (mDocInfo.mOriginObjectNumber != 0) {
         for (POSITION pos = mDocInfo.mCurrentList->GetHeadPosition(); pos != nullptr;) {
@@ -229,9 +249,8 @@ void CQvxDoc::WriteBody(CArchive& ar)
             WriteObjectRecord(ar, mDocInfo.mSavedMeshes.GetNext(pos));
     }
     mDocInfo.ClearExportFlags();
-    mDocInfo.mExportVersion = 0;
+    // Written, the document is in the current format.
     mDocInfo.mFileVersion = kCurrentFileVersion;
-    FileTransfer() = false;
 }
 
 void CQvxDoc::ReadBody(CArchive& ar)
@@ -241,9 +260,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
     mDocInfo.mCurrentCutAndFill = nullptr;
     while (!mDocInfo.mCutAndFills.IsEmpty())
         delete mDocInfo.mCutAndFills.RemoveHead();
-    GroupReadState& groups = TheGroupReadState();
-    groups = GroupReadState();
-    ReleaseDroppedObjects();
+    TransferContext& transfer = *TransferOf(ar);
     mDocInfo.mIsLibrary = mAsLibrary;
     try {
         mDocInfo.Serialize(ar);
@@ -264,7 +281,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
         CObject* read = ReadObjectRecord(ar);
         auto* layer = dynamic_cast<WZLayer*>(read);
         if (layer == nullptr) {
-            DropReadObject(read);
+            transfer.Drop(read);
             RefuseBody("Too many layers");
         }
         layer->mDocument = &mDocInfo;
@@ -308,14 +325,15 @@ void CQvxDoc::ReadBody(CArchive& ar)
     }
     if (version >= 95)
         ReadSavedMeshes(ar);
-    ReleaseDroppedObjects();
-    AfterReading();
+    transfer.ReleaseDropped();
+    AfterReading(transfer);
 }
 
 void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
 {
     const int version = mDocInfo.mFileVersion;
-    GroupReadState& groups = TheGroupReadState();
+    TransferContext& transfer = *TransferOf(ar);
+    GroupReadState& groups = transfer.mGroups;
     DWORD count = 0;
     ar >> count;
     ProgressDots dots(mStatusText, [this](const CString& text) { ShowProgress(text); });
@@ -348,7 +366,7 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
         }
         auto* object = dynamic_cast<WZObject*>(read);
         if (object == nullptr) {
-            DropReadObject(read);
+            transfer.Drop(read);
             CString text;
             text.Format("Trouble reading object (seq %d)", static_cast<int>(seq));
             RefuseBody(text);
@@ -357,10 +375,10 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
         groups.numbers[1] = groups.numbers[0];
         groups.numbers[0] = object->mNumber;
         if (IsDroppedTopLevel(object)) {
-            DropReadObject(object);
+            transfer.Drop(object);
             continue;
         }
-        object = ConvertedOldObject(object, version);
+        object = ConvertedOldObject(transfer, object, version);
         object->SetDocument(&mDocInfo, TRUE);
         object->GetBounds();
         mDocInfo.AddObject(object, TRUE, TRUE);
@@ -369,14 +387,15 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
 
 void CQvxDoc::ReadSavedMeshes(CArchive& ar)
 {
-    ReadingSavedMeshes() = true;
+    TransferContext& transfer = *TransferOf(ar);
+    transfer.mReadingSavedMeshes = true;
     DWORD count = 0;
     ar >> count;
     for (DWORD i = 0; i < count; ++i) {
         CObject* read = ReadObjectRecord(ar);
         auto* mesh = dynamic_cast<WZObject*>(read);
         if (mesh == nullptr || mesh->mNumber < 1) {
-            DropReadObject(read);
+            transfer.Drop(read);
             continue;
         }
         bool kept = false;
@@ -393,9 +412,9 @@ void CQvxDoc::ReadSavedMeshes(CArchive& ar)
         if (kept)
             mDocInfo.mSavedMeshes.AddTail(mesh);
         else
-            DropReadObject(mesh);
+            transfer.Drop(mesh);
     }
-    ReadingSavedMeshes() = false;
+    transfer.mReadingSavedMeshes = false;
 }
 
 void CQvxDoc::ResolveCurrentLayer()
@@ -433,7 +452,7 @@ void CQvxDoc::AddDefaultCutAndFill()
     mDocInfo.mCurrentCutAndFill = static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetHead());
 }
 
-void CQvxDoc::AfterReading()
+void CQvxDoc::AfterReading(TransferContext& transfer)
 {
     const int version = mDocInfo.mFileVersion;
     mDocInfo.mDocumentElevation = 0.0;
@@ -445,21 +464,20 @@ void CQvxDoc::AfterReading()
             delete texture;
         }
     }
-    FileTransfer() = false;
-    GroupReadState& groups = TheGroupReadState();
+    GroupReadState& groups = transfer.mGroups;
     if (groups.nestingReduced) {
         groups.nestingReduced = false;
         if (!mDocInfo.mIsLibrary)
-            AfxMessageBox(5682, MB_OK | MB_ICONEXCLAMATION);
+            Tell(5682, MB_OK | MB_ICONEXCLAMATION);
     }
     mDocInfo.FixDuplicateObjectNumbers();
     mDocInfo.UpdateLinkedTexts();
     mFromOlderVersion = version < kCurrentFileVersion;
-    if (version < 140 && sHooks.convertOldTrains)
-        sHooks.convertOldTrains(mDocInfo);
+    if (version < 140 && mReadSteps != nullptr)
+        mReadSteps->ConvertOldTrains(mDocInfo);
     mDocInfo.mConnectionsDirty = true;
-    if (sHooks.connectTrackEnds)
-        sHooks.connectTrackEnds(mDocInfo);
+    if (mReadSteps != nullptr)
+        mReadSteps->ConnectTrackEnds(mDocInfo);
     for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
         static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->GetBounds();
     mDocInfo.mSettingsBit2 = true;

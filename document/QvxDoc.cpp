@@ -4,6 +4,7 @@
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
 #include "foundation/LogFile.h"
+#include "objects/TransferContext.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZGroupOps.h"
@@ -19,8 +20,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-std::function<void(const CString& text, int durationMs)> CQvxDoc::sStatusHook;
-CQvxDoc::Hooks CQvxDoc::sHooks;
 CString CQvxDoc::sDataFolder;
 CString CQvxDoc::sDefaultLayerName = "Layer 0";
 
@@ -41,24 +40,16 @@ CString FileNameOf(const CString& path)
 constexpr UINT kMsgDocumentChanged = 0x8834;
 constexpr UINT kMsgMissingTextures = 0x8875;
 
-void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds)
-{
-    if (CQvxDoc::sHooks.postToMainFrame)
-        CQvxDoc::sHooks.postToMainFrame(message, wParam, lParam, delaySeconds);
-}
-
 bool MultiThreaded()
 {
     return Prefs() != nullptr && Prefs()->mMultiThreaded != 0;
 }
 
 // Re-applies the application's priorities after a document was opened (or failed to open).
-void ReapplyPriority()
+void ReapplyPriority(IProgramServices& services)
 {
-    if (CQvxDoc::sHooks.setHighPriority) {
-        CQvxDoc::sHooks.setHighPriority();
+    if (services.ReapplyPriorities())
         return;
-    }
     if (Prefs() == nullptr || Prefs()->mRunAggressive == 0)
         return;
     // Raising the priority needs a privilege the user may lack; the program then runs as it is.
@@ -107,23 +98,36 @@ CQvxDoc::~CQvxDoc()
         delete mTools.RemoveTail();
 }
 
+IProgramServices& CQvxDoc::Services() const
+{
+    return mDocInfo.Services();
+}
+
+int CQvxDoc::Tell(const CString& text, UINT type) const
+{
+    return Services().MessageBox(text, type, 0);
+}
+
+int CQvxDoc::Tell(UINT textId, UINT type) const
+{
+    return Services().MessageBoxOf(textId, type);
+}
+
 void CQvxDoc::Status(const CString& text, int durationMs) const
 {
-    if (sStatusHook)
-        sStatusHook(text, durationMs);
+    Services().ShowStatusText(text, durationMs);
 }
 
 void CQvxDoc::StartCalcThread()
 {
-    if (mDocInfo.mCalcThread == nullptr && MultiThreaded() && sHooks.startCalcThread)
-        sHooks.startCalcThread(*this);
+    if (mDocInfo.mCalcThread == nullptr && MultiThreaded())
+        Services().StartCalcThread(*this);
 }
 
 void CQvxDoc::ShowProgress(const CString& text) const
 {
     Status(text, -600000);
-    if (sHooks.infoBarText)
-        sHooks.infoBarText(text);
+    Services().SetInfoBarText(text);
 }
 
 void CQvxDoc::DeleteContents()
@@ -185,15 +189,16 @@ bool CQvxDoc::LoadTemplate()
             continue;
         try {
             CMemFile memory;
+            qvx::TransferContext transfer(&mDocInfo);
             {
                 CArchive out(&memory, CArchive::store);
-                out.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
+                out.SetContext(&transfer);
                 library.mDocInfo.mTurnoutSettings[index]->Serialize(out);
                 out.Close();
             }
             memory.SeekToBegin();
             CArchive in(&memory, CArchive::load);
-            in.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
+            in.SetContext(&transfer);
             qvx::TransferRecord(in, mDocInfo.mTurnoutSettings[index], "WZTurnoutData");
         } catch (CException* e) {
             e->Delete();
@@ -205,10 +210,8 @@ bool CQvxDoc::LoadTemplate()
 BOOL CQvxDoc::OnNewDocument()
 {
     CInScopeLock lock(&mDocMutex);
-    if (sHooks.hideToolKit)
-        sHooks.hideToolKit();
-    if (sHooks.clearViewStates)
-        sHooks.clearViewStates();
+    Services().HideToolKit();
+    Services().ClearViewStates();
     if (!CDocument::OnNewDocument())
         return FALSE;
     mDocInfo.SetDocumentPath("");
@@ -232,36 +235,31 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
     BYTE head[16] = {};
     size_t length = 0;
     if (!ReadHead(path, head, length)) {
-        AfxMessageBox("File cannot be opened", MB_OK | MB_ICONEXCLAMATION);
+        Tell("File cannot be opened", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (!HeaderLooksValid(head, length)) {
-        AfxMessageBox("Not a valid Quorvantis file", MB_OK | MB_ICONEXCLAMATION);
+        Tell("Not a valid Quorvantis file", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
 
-    if (sHooks.clearViewStates)
-        sHooks.clearViewStates();
-    qvx::ReadingSavedMeshes() = false;
+    Services().ClearViewStates();
     mDocInfo.SetDocumentPath(path);
     mAutoSavePath = qvx::AutoSaveName(path);
     if (qvx::FileExists(mAutoSavePath)) {
         CString question;
         StringTable::Lookup(5250, question);
         question.Replace("%1", path);
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES && !qvx::ReclaimAutoSave(path))
+        if (Tell(question, MB_YESNO | MB_ICONQUESTION) == IDYES && !qvx::ReclaimAutoSave(path))
             LogPrintfLevel(LogWarning, "The automatic save of %s could not be reclaimed", (LPCTSTR)path);
     }
 
-    qvx::RefusalShown() = false;
     if (!CDocument::OnOpenDocument(path)) {
-        qvx::ReadingSavedMeshes() = false;
-        qvx::TransferBusy() = false;
-        ReapplyPriority();
+        ReapplyPriority(Services());
         return FALSE;
     }
 
-    const int missing = qvx::MissingTextureFiles();
+    const int missing = mMissingTextureFiles;
     if (missing == 0)
         LogPrintf("File %s opened successfully", (LPCTSTR)FileNameOf(path));
     else
@@ -272,40 +270,42 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
         AddDefaultCutAndFill();
     if (mDocInfo.mColorMode == 5)
         mDocInfo.mColorMode = 1;
-    if (sHooks.redrawMainFrame)
-        sHooks.redrawMainFrame();
+    Services().RedrawMainFrame();
     if (missing > 0)
-        PostToMainFrame(kMsgMissingTextures, static_cast<WPARAM>(missing), 0, 1.0);
-    ReapplyPriority();
-    if (mDocInfo.ShowCommentsWhenOpened() && sHooks.showComments)
-        sHooks.showComments(*this);
+        Services().PostToMainFrame(kMsgMissingTextures, static_cast<WPARAM>(missing), 0, 1.0);
+    ReapplyPriority(Services());
+    if (mDocInfo.ShowCommentsWhenOpened())
+        Services().ShowComments(*this);
     StartCalcThread();
     return TRUE;
 }
 
 void CQvxDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
 {
-    if (!bSaving && qvx::RefusalShown()) {
-        qvx::RefusalShown() = false;
+    // A refusal is told in its own words, once; libraries are read without messages.
+    const CString refusal = bSaving ? CString() : mRefusal;
+    mRefusal.Empty();
+    if (refusal.IsEmpty() || mAsLibrary) {
+        CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
         return;
     }
-    CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
+    Tell(refusal, MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CQvxDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
     if (mDocInfo.IsLocked() && !mDocInfo.mUnlocked) {
-        AfxMessageBox("This document is locked and was not saved.\n\nEnter the password of \"Lock file contents\" "
+        Tell("This document is locked and was not saved.\n\nEnter the password of \"Lock file contents\" "
                       "in the owner information to save it.",
                       MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    if (mDocInfo.mHandleEditObject != 0 || qvx::LongOperationBusy()) {
-        AfxMessageBox(5033, MB_OK | MB_ICONEXCLAMATION);
+    if (mDocInfo.mHandleEditObject != 0 || mDocInfo.mLongOperationBusy) {
+        Tell(5033, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (mDocInfo.mIn3DMode) {
-        AfxMessageBox(5032, MB_OK | MB_ICONEXCLAMATION);
+        Tell(5032, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
 
@@ -341,11 +341,11 @@ void CQvxDoc::OnBeforeReplace(LPCTSTR lpszPathName)
 BOOL CQvxDoc::SaveModified()
 {
     CInScopeLock lock(&mDocMutex);
-    if (!mDocInfo.mAnimationScript.IsEmpty() && sHooks.callScript)
-        sHooks.callScript(*this, "onClose");
+    if (!mDocInfo.mAnimationScript.IsEmpty())
+        Services().CallScript(*this, "onClose");
     const BOOL result = CDocument::SaveModified();
-    if (!result && sHooks.selectTool)
-        sHooks.selectTool(*this, 1, 34000);
+    if (!result)
+        Services().SelectTool(*this, 1, 34000);
     return result;
 }
 
@@ -353,7 +353,7 @@ void CQvxDoc::WriteSideFile(const CString& path)
 {
     mSideWrite = true;
     try {
-        WriteFileReplacing(path, [this](CArchive& ar) { Serialize(ar); }, {}, this);
+        WriteFileReplacing(path, [this](CArchive& ar) { Serialize(ar); });
     } catch (...) {
         mSideWrite = false;
         mDocInfo.ClearExportFlags();
@@ -379,10 +379,10 @@ bool CQvxDoc::AutoSave()
 
 bool CQvxDoc::ExportAsVersion(int version, const CString& path)
 {
-    if (mDocInfo.mHandleEditObject != 0 || qvx::LongOperationBusy())
+    if (mDocInfo.mHandleEditObject != 0 || mDocInfo.mLongOperationBusy)
         return false;
     if (version != qvx::kExportVersion119 && mDocInfo.mIn3DMode) {
-        AfxMessageBox("Please turn off 3D mode to export your document.", MB_OK | MB_ICONEXCLAMATION);
+        Tell("Please turn off 3D mode to export your document.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     CInScopeLock lock(&mDocMutex);
@@ -407,13 +407,12 @@ void CQvxDoc::SetSpiralLength(int mode)
     mDocInfo.mSpiralLength = static_cast<DWORD>(mode);
     if (mode >= 0 && mode <= 2)
         mDocInfo.mCurveAngle = mDocInfo.mSpiralLengths[mode];
-    PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&mDocInfo), 0.0);
+    Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&mDocInfo), 0.0);
 }
 
 void CQvxDoc::ResetForSetUp()
 {
-    if (sHooks.clearViewStates)
-        sHooks.clearViewStates();
+    Services().ClearViewStates();
     mDocInfo.mOrigin3D = WZVector3();
     mDocInfo.mDocument = this;
     mDocInfo.mToolList = &mTools;
@@ -425,31 +424,26 @@ void CQvxDoc::ResetForSetUp()
 
 void CQvxDoc::CreateToolsAndEntries()
 {
-    if (sHooks.createScriptManager && mDocInfo.mScriptManager == nullptr)
-        mDocInfo.mScriptManager = sHooks.createScriptManager(mDocInfo);
+    IProgramServices& services = Services();
+    if (mDocInfo.mScriptManager == nullptr)
+        mDocInfo.mScriptManager = services.CreateScriptManager(mDocInfo);
     // Template objects take object numbers; the document's numbering must not depend on them.
     const int nextNumber = mDocInfo.mNextObjectNumber;
-    if (sHooks.createTools)
-        sHooks.createTools(*this);
+    services.CreateTools(*this);
     SetSpiralLength(Prefs() != nullptr ? Prefs()->mSpiralLength : static_cast<int>(mDocInfo.mSpiralLength));
-    if (sHooks.deactivateTools)
-        sHooks.deactivateTools(*this);
-    if (sHooks.createToolkitEntries)
-        sHooks.createToolkitEntries(*this);
-    if (sHooks.prototypeTemplate) {
-        const int kinds[] = {qvx::kKindLine, qvx::kKindCircle, qvx::kKindHelix, qvx::kKindTurnout, qvx::kKindPolygon,
-                             qvx::kKindSpline};
-        WZCutAndFill* first = mDocInfo.mCutAndFills.IsEmpty()
-                                  ? nullptr
-                                  : static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetHead());
-        for (int kind : kinds) {
-            if (WZObject* object = sHooks.prototypeTemplate(*this, kind))
-                object->SetCutAndFill(first);
-        }
-        for (int kind : kinds) {
-            if (WZObject* object = sHooks.prototypeTemplate(*this, kind))
-                object->SetClearanceConflict(TRUE);
-        }
+    services.DeactivateTools(*this);
+    services.CreateToolkitEntries(*this);
+    const int kinds[] = {qvx::kKindLine, qvx::kKindCircle, qvx::kKindHelix, qvx::kKindTurnout, qvx::kKindPolygon,
+                         qvx::kKindSpline};
+    WZCutAndFill* first =
+        mDocInfo.mCutAndFills.IsEmpty() ? nullptr : static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetHead());
+    for (int kind : kinds) {
+        if (WZObject* object = services.PrototypeTemplate(*this, kind))
+            object->SetCutAndFill(first);
+    }
+    for (int kind : kinds) {
+        if (WZObject* object = services.PrototypeTemplate(*this, kind))
+            object->SetClearanceConflict(TRUE);
     }
     mDocInfo.mNextObjectNumber = nextNumber;
 }
@@ -504,10 +498,7 @@ bool CQvxDoc::ConvertOldFormats()
         mDocInfo.mCameraTarget.y += depth;
         mDocInfo.mCameraEye.y += depth;
         mDocInfo.mPrintLayout[2][1] += depth;
-        if (sHooks.shiftSnapshotY) {
-            for (POSITION pos = mDocInfo.mSnapshots.GetHeadPosition(); pos != nullptr;)
-                sHooks.shiftSnapshotY(*mDocInfo.mSnapshots.GetNext(pos), depth);
-        }
+        mDocInfo.ShiftSnapshotsY(depth);
         converted = true;
     }
     return converted;
@@ -515,15 +506,14 @@ bool CQvxDoc::ConvertOldFormats()
 
 void CQvxDoc::RestoreBars()
 {
-    if (!sHooks.showBar)
-        return;
+    IProgramServices& services = Services();
     const auto visible = [](const char* entry) { return QvxSettings::ProfileInt("Preferences", entry, 1) != 0; };
     if (Prefs() != nullptr && Prefs()->mUseDockingWindow1 != 0) {
-        sHooks.showBar(DocBar::DockingWindow, visible("DockWndVisibleAtClose"));
+        services.ShowBar(DocBar::DockingWindow, visible("DockWndVisibleAtClose"));
         return;
     }
-    sHooks.showBar(DocBar::DataBar, visible("DataBarVisibleAtClose"));
-    sHooks.showBar(DocBar::LibraryBar, visible("LibraryBarVisibleAtClose"));
+    services.ShowBar(DocBar::DataBar, visible("DataBarVisibleAtClose"));
+    services.ShowBar(DocBar::LibraryBar, visible("LibraryBarVisibleAtClose"));
 }
 
 void CQvxDoc::SetUpDocument()
@@ -531,14 +521,13 @@ void CQvxDoc::SetUpDocument()
     ResetForSetUp();
     CreateToolsAndEntries();
     if (ConvertOldFormats() && !mDocInfo.mIsLibrary)
-        AfxMessageBox(5079, MB_OK | MB_ICONINFORMATION);
+        Tell(5079, MB_OK | MB_ICONINFORMATION);
 
     mToolSelectionMode = 0;
     mCommandValues[0] = mCommandValues[1] = 0;
     mSetUpDone = 1;
-    if (sHooks.clearViewStates)
-        sHooks.clearViewStates();
-    PostToMainFrame(kMsgDocumentChanged, 0, reinterpret_cast<LPARAM>(&mDocInfo), 0.0);
+    Services().ClearViewStates();
+    Services().PostToMainFrame(kMsgDocumentChanged, 0, reinterpret_cast<LPARAM>(&mDocInfo), 0.0);
     const bool scriptsOff = Prefs() != nullptr && Prefs()->mDisableScripts != 0;
     mOnOpenCountdown = !mDocInfo.mAnimationScript.IsEmpty() && !scriptsOff ? 3 : 0;
     RestoreBars();

@@ -7,11 +7,12 @@
 #include "foundation/Locks.h"
 #include "platform/mfc/Document.h"
 
-#include <functional>
 #include <memory>
 
-// Bars of the main frame whose visibility a document restores.
-enum class DocBar { DockingWindow, DataBar, LibraryBar };
+class IDocumentReadSteps;
+namespace qvx {
+class TransferContext;
+}
 
 class CQvxDoc : public CDocument {
 public:
@@ -39,62 +40,15 @@ public:
     bool ExportAsVersion(int version, const CString& path);
 
     // Runs once for every new or read document: tools, toolkit entries and script manager (through
-    // the hooks), the conversions of very old formats and the bars.
+    // the program's services), the conversions of very old formats and the bars.
     void SetUpDocument();
     // Makes the spiral length of a mode (0 short, 1 medium, 2 long, 3 fixed) the document's own.
     void SetSpiralLength(int mode);
 
     // ---------------------------------------------------------------- where documents meet the program
-    // Status-bar texts (duration in ms as the main frame takes it; an empty text clears).
-    static std::function<void(const CString& text, int durationMs)> sStatusHook;
-    // What the program around the documents does for them; unset hooks do nothing.
-    struct Hooks {
-        // Posts a private message to the main frame, due after delaySeconds (0: at once).
-        std::function<void(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds)> postToMainFrame;
-        // Redraws the main frame's window.
-        std::function<void()> redrawMainFrame;
-        // Starts the document's calculation thread (the MultiThreaded preference is on).
-        std::function<void(CQvxDoc& doc)> startCalcThread;
-        // Shows the document's comments page modally.
-        std::function<void(CQvxDoc& doc)> showComments;
-        // Calls a global function of the document's script.
-        std::function<void(CQvxDoc& doc, const char* function)> callScript;
-        // Hides the Tool Kit window without force (only when it exists and is shown).
-        std::function<void()> hideToolKit;
-        // Clears the application's view states of the previous document.
-        std::function<void()> clearViewStates;
-        // Re-applies the application's process and thread priorities. Unset, the document raises
-        // its process priority itself when the RunAggressive2 preference is on.
-        std::function<void()> setHighPriority;
-        // Shows transfer progress in the main frame's info bar (when the bar exists and is shown).
-        std::function<void(const CString& text)> infoBarText;
-        // Shows or hides one of the main frame's bars.
-        std::function<void(DocBar bar, bool show)> showBar;
-
-        // The tools: the four tools (appended to mTools and entered in the tool table), their
-        // deactivation, the toolkit entries, a drawing prototype's template object by kind, the
-        // tool selection (kind, method) and the zoom tool's view centre and plan scale for its
-        // current view direction (false without a zoom tool).
-        std::function<void(CQvxDoc& doc)> createTools;
-        std::function<void(CQvxDoc& doc)> deactivateTools;
-        std::function<void(CQvxDoc& doc)> createToolkitEntries;
-        std::function<WZObject*(CQvxDoc& doc, int kind)> prototypeTemplate;
-        std::function<void(CQvxDoc& doc, int kind, int method)> selectTool;
-        std::function<bool(CQvxDoc& doc, WZVector3& centre, double& planScale)> zoomToolView;
-        // The document's script manager.
-        std::function<std::unique_ptr<IScriptManager>(CDocInfo& doc)> createScriptManager;
-
-        // Drawing objects of later parts: a mesh's triangle count (unset: meshes are kept), a
-        // track made from an old spline (null or unset: the spline stays), the marks of trains
-        // from files before version 140, and linking the track ends of the whole document.
-        std::function<int(const WZObject& mesh)> meshTriangleCount;
-        std::function<WZObject*(const WZObject& spline)> trackFromSpline;
-        std::function<void(CDocInfo& doc)> convertOldTrains;
-        std::function<void(CDocInfo& doc)> connectTrackEnds;
-        // Moves a snapshot's eye, target and light positions by dy along y (files before version 75).
-        std::function<void(CObject& snapshot, double dy)> shiftSnapshotY;
-    };
-    static Hooks sHooks;
+    // The program's services are the document state's (CDocInfo::SetServices). The steps of reading
+    // that later subsystems carry out; null: none run.
+    void SetReadSteps(IDocumentReadSteps* steps) { mReadSteps = steps; }
     // The folder holding Defaults.qvx; empty: the template is not used.
     static CString sDataFolder;
     // The name of a new document's only layer when there is no template.
@@ -117,16 +71,23 @@ public:
     int mImportState = 0;
     // Set when the file read came from an older version (earlier-version notice).
     bool mFromOlderVersion = false;
-    // Transfer timing (ms).
+    // Transfer timing (ms); when the last transfer ended (steady clock, 0 before the first).
     double mTransferStart = 0.0;
     double mTransferDuration = 0.0;
+    double mLastTransferEnd = 0.0;
+    // Set while the document's file is read or written (the views show the wait cursor).
+    bool IsTransferBusy() const { return mTransferBusy; }
+    // Texture files the last read missed.
+    int MissingTextureFiles() const { return mMissingTextureFiles; }
 
 private:
+    class TransferScope;
+
     void WriteBody(CArchive& ar);
     void ReadBody(CArchive& ar);
     void ReadTopLevelObjects(CArchive& ar);
     void ReadSavedMeshes(CArchive& ar);
-    void AfterReading();
+    void AfterReading(qvx::TransferContext& transfer);
     void ResetForSetUp();
     void CreateToolsAndEntries();
     // Files of very old versions: feet to metres, the drawing moved up by its depth. True when converted.
@@ -137,6 +98,10 @@ private:
     void ResolveCurrentLayer();
     void AddDefaultLayer();
     void AddDefaultCutAndFill();
+    IProgramServices& Services() const;
+    // Message boxes through the program's services; a text id also names the help topic.
+    int Tell(const CString& text, UINT type) const;
+    int Tell(UINT textId, UINT type) const;
     void Status(const CString& text, int durationMs) const;
     // Transfer progress: the status bar and the info bar.
     void ShowProgress(const CString& text) const;
@@ -151,6 +116,12 @@ private:
 
     Mutex mDocMutex;
     CString mStatusText;
+    IDocumentReadSteps* mReadSteps = nullptr;
+    // What the last read told about the file: the refusal the user is shown instead of the archive's
+    // error, the texture files missing.
+    bool mTransferBusy = false;
+    CString mRefusal;
+    int mMissingTextureFiles = 0;
     bool mSideWrite = false;
     bool mKeepNumbered = false;
     bool mKeepBackup = false;

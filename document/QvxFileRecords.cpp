@@ -28,23 +28,6 @@ CRuntimeClass* CutAndFillClass()
     return &type;
 }
 
-// The document fills in the questions the group record asks about cut-and-fill records.
-const bool sCutAndFillQuestions = [] {
-    CutAndFillQuestions& q = TheCutAndFillQuestions();
-    q.numberOf = [](const WZCutAndFill* record) { return static_cast<int>(record->mNumber); };
-    q.find = [](CDocContext* doc, int number) -> WZCutAndFill* {
-        auto* info = dynamic_cast<CDocInfo*>(doc);
-        return info != nullptr ? info->FindCutAndFill(number) : nullptr;
-    };
-    q.first = [](CDocContext* doc) -> WZCutAndFill* {
-        auto* info = dynamic_cast<CDocInfo*>(doc);
-        return info != nullptr && !info->mCutAndFills.IsEmpty()
-                   ? static_cast<WZCutAndFill*>(info->mCutAndFills.GetHead())
-                   : nullptr;
-    };
-    return true;
-}();
-
 } // namespace
 
 bool TextureHasPixels(const CObject* texture)
@@ -106,12 +89,12 @@ WZCutAndFill* ReadCutAndFill(CArchive& ar)
         return nullptr;
     if (std::strcmp(type->m_lpszClassName, "WZCutAndFill") != 0)
         AfxThrowArchiveException(CArchiveException::badClass, type->m_lpszClassName);
-    auto* record = new WZCutAndFill(static_cast<CDocContext*>(ar.m_pDocument));
+    auto* record = new WZCutAndFill(DocumentOf(ar));
     ar.MapObject(record);
     try {
         record->Serialize(ar);
     } catch (...) {
-        DropReadObject(record);
+        DropReadObject(ar, record);
         throw;
     }
     return record;
@@ -196,8 +179,7 @@ void WZCutAndFill::Serialize(CArchive& ar)
     ar >> mLevelWidth >> level;
     ar >> mCutAngle >> mCutWidth >> cut;
     ar >> mFillAngle >> mFillWidth >> fill;
-    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
-    if (doc == nullptr || doc->mFileVersion >= 104)
+    if (qvx::FileVersionOf(ar) >= 104)
         ar >> mTunnelHeight;
     mNumber = static_cast<short>(number);
     mLevelColor = level;

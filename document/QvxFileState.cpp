@@ -6,42 +6,6 @@
 
 namespace qvx {
 
-bool& TransferBusy()
-{
-    static bool busy = false;
-    return busy;
-}
-
-bool& FileTransfer()
-{
-    static bool transfer = false;
-    return transfer;
-}
-
-bool& ReadingSavedMeshes()
-{
-    static bool reading = false;
-    return reading;
-}
-
-bool& LongOperationBusy()
-{
-    static bool busy = false;
-    return busy;
-}
-
-double& LastTransferEnd()
-{
-    static double end = 0.0;
-    return end;
-}
-
-bool& RefusalShown()
-{
-    static bool shown = false;
-    return shown;
-}
-
 void EnsureDocumentFileStrings()
 {
     static std::once_flag once;

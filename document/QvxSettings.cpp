@@ -1,9 +1,9 @@
 #include "document/QvxSettings.h"
 
 #include "document/CDocInfo.h"
-#include "document/QvxFileState.h"
 #include "document/Housekeeping.h"
 #include "document/QvxFileRecords.h"
+#include "document/QvxFileState.h"
 #include "foundation/LogFile.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZLayer.h"
@@ -44,12 +44,6 @@ QvxDateStamp QvxDateStamp::Now()
     stamp.second = static_cast<BYTE>(local.tm_sec);
     stamp.hundredths = static_cast<BYTE>(now.tv_usec / 10000);
     return stamp;
-}
-
-int& MissingTextureFiles()
-{
-    static int count = 0;
-    return count;
 }
 
 } // namespace qvx
@@ -178,15 +172,11 @@ void QvxSettings::Serialize(CArchive& ar, CDocInfo& doc)
         Read(ar, doc);
 }
 
-void QvxSettings::Refuse(CArchive& ar, CDocInfo& doc, const char* message, const char* archiveText)
+void QvxSettings::Refuse(CArchive& ar, const char* message, const char* archiveText)
 {
-    qvx::TransferBusy() = false;
-    if (!doc.mIsLibrary) {
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-        qvx::RefusalShown() = true;
-    }
+    if (qvx::TransferContext* transfer = qvx::TransferOf(ar))
+        transfer->mRefusal = message;
     LogPrintf("Bad file: %s", (LPCTSTR)ar.m_strFileName);
-    qvx::FileTransfer() = false;
     AfxThrowArchiveException(CArchiveException::badIndex, archiveText);
 }
 
@@ -197,8 +187,8 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     if (doc.mExport119)
         doc.mExport191 = doc.mExport225 = true;
     const int version = doc.VersionToWrite();
-    doc.mExportVersion = version == qvx::kCurrentFileVersion ? 0 : version;
-    doc.mFileVersion = version;
+    if (qvx::TransferContext* transfer = qvx::TransferOf(ar))
+        transfer->mExportVersion = version == qvx::kCurrentFileVersion ? 0 : version;
     const bool v119 = version == qvx::kExportVersion119;
     const auto since = [version](int first) { return first <= version; };
 
@@ -410,15 +400,16 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     ar >> low >> high;
     const int version = static_cast<int>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
     doc.mFileVersion = version;
-    doc.mExportVersion = 0;
+    if (qvx::TransferContext* transfer = qvx::TransferOf(ar))
+        transfer->mFileVersion = version;
     CString notValid;
     StringTable::Lookup(5596, notValid);
     if (static_cast<short>(low) > 1000 || static_cast<short>(high) > 0)
-        Refuse(ar, doc, notValid, "Not a QVX file, ");
+        Refuse(ar, notValid, "Not a QVX file, ");
     if (version > qvx::kNewestReadableVersion) {
         CString newer;
         StringTable::Lookup(5361, newer);
-        Refuse(ar, doc, newer, "Created by newer version");
+        Refuse(ar, newer, "Created by newer version");
     }
     const auto since = [version](int first) { return version >= first; };
 
@@ -426,7 +417,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     if (version == 166 || version == 167) {
         ar >> magic;
         if (magic != qvx::kFileMagic)
-            Refuse(ar, doc, notValid, "Not a QVX file, ");
+            Refuse(ar, notValid, "Not a QVX file, ");
     }
     if (since(134)) {
         for (WORD& w : doc.mReadWriterVersion)
@@ -435,7 +426,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     if (since(168)) {
         ar >> magic;
         if (magic != qvx::kFileMagic)
-            Refuse(ar, doc, notValid, "Not a QVX file, lReadNameQvx");
+            Refuse(ar, notValid, "Not a QVX file, lReadNameQvx");
     }
 
     Get(ar, doc.mDrawingSize);                                                    // 1
@@ -448,7 +439,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     doc.mNextObjectNumber = nextNumber;
     for (double size : {doc.mDrawingSize.x, doc.mDrawingSize.y, doc.mDrawingSize.z}) {
         if (!(size >= 0.0 && size <= 1000000.0))
-            Refuse(ar, doc, notValid, "Not a QVX file, ");
+            Refuse(ar, notValid, "Not a QVX file, ");
     }
     bool flag = false;                                                            // 4
     ar >> flag;
@@ -651,7 +642,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
             // Whatever reads the list takes its entries for snapshots.
             const CRuntimeClass* snapshotClass = CRuntimeClass::FromName("WZSnapshot");
             if (snapshotClass == nullptr || !snapshot->IsKindOf(snapshotClass)) {
-                qvx::DropReadObject(snapshot);
+                qvx::DropReadObject(ar, snapshot);
                 AfxThrowArchiveException(CArchiveException::badClass, "Not a snapshot");
             }
             doc.mSnapshots.AddTail(snapshot);
@@ -722,7 +713,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         DWORD count = 0;
         ar >> count;
         if (count > qvx::kMaxDisabledPages)
-            Refuse(ar, doc, "Disabled page count too high", "Disabled page count too high");
+            Refuse(ar, "Disabled page count too high", "Disabled page count too high");
         doc.mDisabledPages.clear();
         for (DWORD i = 0; i < count; ++i) {
             DWORD page = 0;
@@ -731,11 +722,10 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         }
     }
     if (since(108)) {                                                             // 77
-        qvx::MissingTextureFiles() = 0;
         DWORD count = 0;
         ar >> count;
         if (count > qvx::kMaxTextures)
-            Refuse(ar, doc, "Texture count too high", "Texture count too high");
+            Refuse(ar, "Texture count too high", "Texture count too high");
         while (!doc.mTextures.IsEmpty())
             delete doc.mTextures.RemoveHead();
         for (DWORD i = 0; i < count; ++i) {
@@ -811,7 +801,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         DWORD count = 0;
         ar >> count;
         if (count > qvx::kMaxLayerSets)
-            Refuse(ar, doc, "Layer count too high", "Layer count too high");
+            Refuse(ar, "Layer count too high", "Layer count too high");
         for (DWORD i = 0; i < count; ++i) {
             auto set = std::make_unique<CLayerList>();
             qvx::ReadLayerSet(ar, *set);
@@ -837,7 +827,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         DWORD count = 0;
         ar >> count;
         if (count > qvx::kMaxScriptDefs)
-            Refuse(ar, doc, "Script count too high", "Script count too high");
+            Refuse(ar, "Script count too high", "Script count too high");
         for (DWORD i = 0; i < count; ++i) {
             CScriptDef def;
             def.Transfer(ar, version);
@@ -859,4 +849,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     if (Prefs() != nullptr && Prefs()->mSpiralLength >= 0 && Prefs()->mSpiralLength <= 2)
         doc.mCurveAngle = doc.mSpiralLengths[Prefs()->mSpiralLength];
     ApplyDocumentSphere(doc);
+    // The objects that follow number their line styles as the switch word says.
+    if (qvx::TransferContext* transfer = qvx::TransferOf(ar))
+        transfer->mStyleNumbering = (doc.mSwitchWord & 0x2) != 0;
 }

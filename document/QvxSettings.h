@@ -9,7 +9,7 @@
 
 #include "document/ScriptDef.h"
 #include "foundation/WZVector3.h"
-#include "objects/FileVersion.h"
+#include "objects/TransferContext.h"
 #include "platform/core/Afx.h"
 
 #include <functional>
@@ -22,9 +22,6 @@ class CDocInfo;
 namespace qvx {
 
 constexpr int kNewestReadableVersion = kCurrentFileVersion;
-constexpr int kExportVersion225 = 225;
-constexpr int kExportVersion191 = 191;
-constexpr int kExportVersion119 = 119;
 constexpr DWORD kFileMagic = 0x00787671; // "qvx" and a zero byte
 constexpr WORD kWriterVersion[4] = {10, 2, 11, 3281};
 
@@ -43,9 +40,6 @@ struct QvxDateStamp {
 
 // The clock that stamps saves; tests replace it.
 std::function<QvxDateStamp()>& DateClock();
-
-// Missing texture files counted while textures read themselves; the open routine reports them.
-int& MissingTextureFiles();
 
 } // namespace qvx
 
@@ -69,6 +63,8 @@ struct QvxSettingsValues {
     bool mExport225 = false;
 
     // ---------------------------------------------------------------- header
+    // The version of the file the document was read from (the conversions of old files look at it).
+    int mFileVersion = qvx::kCurrentFileVersion;
     WORD mReadWriterVersion[4] = {0, 0, 0, 0};
     bool mSymbolLookAhead[2] = {false, false};
     bool mSpiralCommandFlag = false;
@@ -172,5 +168,5 @@ public:
 private:
     static void Write(CArchive& ar, CDocInfo& doc);
     static void Read(CArchive& ar, CDocInfo& doc);
-    [[noreturn]] static void Refuse(CArchive& ar, CDocInfo& doc, const char* message, const char* archiveText);
+    [[noreturn]] static void Refuse(CArchive& ar, const char* message, const char* archiveText);
 };

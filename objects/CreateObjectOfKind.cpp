@@ -115,7 +115,7 @@ const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3
     if (doc != nullptr && !SkipsPasteScale(object) && !doc->mPasteInPlace)
         object->ScaleAbout(doc->PasteScale(), &center);
     if (doc != nullptr) {
-        if (WZGroup* building = doc->SectionalBuilderGroup()) {
+        if (WZGroup* building = doc->Services().SectionalBuilderGroup()) {
             // The group refuses some kinds; nothing else would own those.
             if (building->AddMember(object)->GetParent() != building)
                 delete object;

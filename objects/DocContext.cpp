@@ -8,6 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+IProgramServices& CDocContext::Services() const
+{
+    return mServices != nullptr ? *mServices : NullServices();
+}
+
+bool CDocContext::HasPlanView() const
+{
+    IDocWindows* windows = Services().WindowsOf(*this);
+    return windows != nullptr && windows->IsOpen(DocWindow::PlanView);
+}
+
 WZObject* CDocContext::AddObject(WZObject* object, BOOL link, BOOL markModified)
 {
     if (object != nullptr)

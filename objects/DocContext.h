@@ -4,6 +4,7 @@
 // neutral answers, which is all that objects outside any document need.
 
 #include "foundation/WZVector3.h"
+#include "objects/ProgramServices.h"
 #include "platform/core/Afx.h"
 #include "platform/gdi/Geometry.h"
 
@@ -13,19 +14,8 @@ class WZObject;
 class WZLayer;
 class WZGroup;
 class WZTexture;
+class WZCutAndFill;
 class CDC;
-
-// Windows of a document that objects, the selection and the undo rings tell about changes.
-enum class DocWindow { MainFrame, PlanView, ObjectList, ReferencePointList, MapWindow };
-
-// Messages to those windows go through this interface; the window system fills it in.
-class IDocWindows {
-public:
-    virtual ~IDocWindows() = default;
-    virtual bool IsOpen(DocWindow window) = 0;
-    virtual void Send(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
-    virtual void Post(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
-};
 
 // Private window messages of documents.
 namespace qvx {
@@ -52,6 +42,10 @@ public:
     CDocContext() = default;
     ~CDocContext() override = default;
 
+    // What the program around the document does for it; the null services until the program sets its own.
+    IProgramServices& Services() const;
+    void SetServices(IProgramServices* services) { mServices = services; }
+
     // --- services (neutral answers here) ---
     virtual WZObject* AddObject(WZObject* object, BOOL link, BOOL markModified);
     virtual WZObject* RemoveObject(WZObject* object, BOOL unlink, BOOL markModified);
@@ -66,44 +60,25 @@ public:
     virtual void MarkModified() {}
     // The layer an object restored from a record or a paste goes on, by its layer name.
     virtual WZLayer* LayerForPaste(const CString& name, WZLayer* objectLayer);
-    // The sectional-track builder palette: open, and moving its attach point.
-    virtual bool IsSectionalPaletteOpen() const { return false; }
-    virtual void FindSectionalAttachPoint(WZObject* object, const WZVector3& point, int flag) {}
-    WZVector3 mSectionalAttachPoint;
     // The plan view's client area: invalidates a rectangle given in device pixels.
-    virtual bool HasPlanView() const { return mWindows != nullptr && mWindows->IsOpen(DocWindow::PlanView); }
+    virtual bool HasPlanView() const;
     virtual void InvalidateDeviceRect(const RECT& rect, bool erase) {}
     virtual void LogicalToDevice(RECT& rect) const {}
     // Tells all views that an object changed (update hint 1).
     virtual void UpdateAllViews(int hint, WZObject* object) {}
-    virtual void Beep() {}
-    // The style of the point toolkit entry's template, which new points take.
-    virtual int PointTemplateStyle() const { return 0; }
     // A marker square of size pixels round a plan point, as a logical rectangle; false without a plan view.
     virtual bool MarkerRectToLogical(POINT plan, int size, RECT& out) const { return false; }
     // Plan drawing: a line in logical plan units (the plan view shifts it by the scroll origin).
     virtual void DrawLine2D(CDC* dc, int x1, int y1, int x2, int y2) const;
-    // Data bar: the object shown and a refresh of its rows.
+    // Data bar: the object it shows (the document keeps it for the bar).
     virtual void SetCurrentObject(WZObject* object, int kindCode) {}
-    virtual void RefreshDataBar(int kindCode, const CString& text) {}
     // The object under a world point (plan distance within the pick tolerance), or null.
     virtual WZObject* FindObjectAt(const WZVector3& p) const { return nullptr; }
-    // The method id of the current tool's current entry (221 snaps ends by projection only).
-    virtual int CurrentDrawMethod() const { return 0; }
     // The track width of a track standard in model units (the plan's track-width pens).
     virtual double ScaledTrackWidth(int standard) const { return 0.0; }
-    // The current sub-item of the current tool's entry (9: "Draw at center").
-    virtual int CurrentSubItem() const { return 0; }
-    // Whether Alt is held (the snap gesture of the drawing tools).
-    virtual bool IsAltHeld() const { return false; }
-    virtual void ReleaseCapture() {}
-    virtual void EndHoverHighlight() {}
-    virtual void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) {}
-    // The point being moved, shown by the data bar.
+    // The point being moved, which the data bar shows (the document keeps it for the bar).
     virtual void SetMovedPoint(const WZVector3& p) {}
-    // The select tool's side of handles: takes a new handle into its list and answers the object it
-    // edits; its highlight switch and handle mode choose the handles' fill.
-    virtual WZObject* RegisterHandle(WZObject* handle) { return nullptr; }
+    // The select tool's highlight switch and handle mode choose the handles' fill.
     bool mHandleHighlight = false;
     int mHandleMode = 0;
     bool mHandlesPlaced = false;
@@ -111,13 +86,17 @@ public:
     bool mHas3DView = false;
     // Selection.
     virtual WZObject* SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL invalidate) { return object; }
-    // Paste: the group the sectional builder is building (null when none) and the paste scale.
-    virtual WZGroup* SectionalBuilderGroup() const { return nullptr; }
+    // Paste: the paste scale.
     virtual double PasteScale() const { return 1.0; }
     // The document's texture list: the texture a file key names, and taking a texture in (the
     // listed equal one is answered and the new one freed; null when the texture is not taken).
     virtual WZTexture* FindTextureByKey(int key) const { return nullptr; }
     virtual WZTexture* AddTexture(WZTexture* texture) { return nullptr; }
+    // The document's cut-and-fill records, which objects refer to by number: the record of a number
+    // (null when none), the first record, and a record's number.
+    virtual WZCutAndFill* FindCutAndFill(int number) const { return nullptr; }
+    virtual WZCutAndFill* FirstCutAndFill() const { return nullptr; }
+    virtual int CutAndFillNumber(const WZCutAndFill* record) const { return 0; }
 
     // --- layers ---
     WZLayer* FindLayer(int number) const;
@@ -125,7 +104,6 @@ public:
     WZLayer* GetCurrentLayer() const { return mCurrentLayer; }
 
     // --- the state objects read ---
-    IDocWindows* mWindows = nullptr;
     CObList mLayers;
     WZLayer* mCurrentLayer = nullptr;
     CObList mObjects;
@@ -134,13 +112,9 @@ public:
     CObList mSecondaryObjects;
     // Layer reference (as written into object state records) to layer name.
     std::map<std::uint64_t, CString> mLayerNames;
-    WZObject* mObjectBeingRead = nullptr;
     bool mPasteInPlace = false;
     WZVector3 mPasteAnchor[2];
 
-    int mFileVersion = 231;
-    int mExportVersion = 0; // the file version of the older release being written (119, 191, 225), else 0
-    bool mStyleNumbering = true; // off for files before version 230
     bool mLoading = false;
     bool mEmptying = false;
     bool mIn3DMode = false;
@@ -200,4 +174,7 @@ public:
     bool mDeferredSwitch = false;
     double mDetailAngle = 1.0;
     COLORREF mSelectionColour = 0x0000FF;
+
+private:
+    IProgramServices* mServices = nullptr;
 };

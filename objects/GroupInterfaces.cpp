@@ -3,8 +3,6 @@
 #include "objects/WZObject.h"
 #include "preferences/CWZPreferences.h"
 
-#include <atomic>
-
 const IGroupDocument* GroupDocumentOf(const CDocContext* doc)
 {
     return dynamic_cast<const IGroupDocument*>(doc);
@@ -20,21 +18,3 @@ double HalfPixelPickTolerance(double zoom, bool handleMode)
     const double factor = precision == 1 ? 1.5 : precision == 2 ? 2.0 : 1.0;
     return pixels / zoom * factor;
 }
-
-namespace qvx {
-
-namespace {
-std::atomic<TransformChainHook> sTransformChainHook{nullptr};
-}
-
-void SetTransformChainHook(TransformChainHook hook)
-{
-    sTransformChainHook = hook;
-}
-
-TransformChainHook GetTransformChainHook()
-{
-    return sTransformChainHook;
-}
-
-} // namespace qvx

@@ -54,9 +54,11 @@ public:
                                       WZObject* data, int image) = 0;
 };
 
-namespace qvx {
-// Applies the records of a group's transform chain to a matrix; the animation subsystem installs it.
-using TransformChainHook = void (*)(const WZGroup& group, WZMatrix& m);
-void SetTransformChainHook(TransformChainHook hook);
-TransformChainHook GetTransformChainHook();
-} // namespace qvx
+// A group's transform chain, which the animation records build: applied to the group's matrix
+// before the group's own move and turns.
+class ITransformChain {
+public:
+    virtual ~ITransformChain() = default;
+    // Applies every record of the chain to m, in the chain's order.
+    virtual void ApplyTo(WZMatrix& m) const = 0;
+};

@@ -57,7 +57,7 @@ WZVector3 SegmentDirection(const WZVector3* segment)
     return d * (1.0 / length);
 }
 
-void ShowLineError(UINT stringId, int number)
+void ShowLineError(IProgramServices& services, UINT stringId, int number)
 {
     EnsureObjectStrings();
     CString text;
@@ -65,7 +65,7 @@ void ShowLineError(UINT stringId, int number)
     CString digits;
     digits.Format("%d", number);
     text.Replace("%1", digits.GetString());
-    AfxMessageBox(text.GetString(), MB_OK);
+    services.MessageBox(text, MB_OK, 0);
 }
 
 bool ScaleMarkerToViewPlane(const CDocContext& doc)

@@ -5,6 +5,8 @@
 #include "foundation/WZVector3.h"
 #include "platform/core/Afx.h"
 
+class IProgramServices;
+
 class CDocContext;
 
 namespace qvx {
@@ -22,7 +24,7 @@ double RandomFraction(double x);
 WZVector3 SegmentDirection(const WZVector3* segment);
 
 // Shows a string-table text with its "%1" replaced by the number (turnout-library reader).
-void ShowLineError(UINT stringId, int number);
+void ShowLineError(IProgramServices& services, UINT stringId, int number);
 
 // Scales a 3D marker by the document's marker scale along the two axes of the view's plane; false,
 // scaling nothing, for a view direction that is none of the six.

@@ -10,6 +10,15 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+IProgramServices& ServicesOf(const CDocContext* doc)
+{
+    return doc != nullptr ? doc->Services() : NullServices();
+}
+
+} // namespace
+
 int UndoLevelsSetting()
 {
     const CWZPreferences* prefs = CWZPreferences::Instance();
@@ -165,9 +174,9 @@ void Undo::ForgetCutAndFill(WZCutAndFill* record)
 
 void Undo::NotifyWindows(WZObject* added, WZObject* removed, bool undoing)
 {
-    if (mDocInfo == nullptr || mDocInfo->mWindows == nullptr)
+    IDocWindows* windows = mDocInfo != nullptr ? mDocInfo->Services().WindowsOf(*mDocInfo) : nullptr;
+    if (windows == nullptr)
         return;
-    IDocWindows* windows = mDocInfo->mWindows;
     WZObject* incoming = undoing ? removed : added;
     WZObject* outgoing = undoing ? added : removed;
     if (windows->IsOpen(DocWindow::ObjectList)) {
@@ -215,7 +224,7 @@ void Undo::RecordChange(WZObject* removed, WZObject* added, BOOL moreFollows)
     try {
         Record(removed, added, moreFollows);
     } catch (...) {
-        AfxMessageBox("Illegal stacked object", MB_OK);
+        ServicesOf(mDocInfo).MessageBox("Illegal stacked object", MB_OK, 0);
     }
 }
 
@@ -250,7 +259,7 @@ void Undo::Record(WZObject* removed, WZObject* added, BOOL moreFollows)
         mDoneBytes = 0;
         if (removed)
             mDeferredDeletes.AddTail(removed);
-        AfxMessageBox(5349u, MB_OK);
+        ServicesOf(mDocInfo).MessageBoxOf(5349u, MB_OK);
         mOverflowed = 1;
         mLastUnrecordedMoreFollows = moreFollows ? 1 : 0;
         return;
@@ -269,14 +278,15 @@ void Undo::Record(WZObject* removed, WZObject* added, BOOL moreFollows)
             mDeferredDeletes.AddTail(removed);
             removed = nullptr;
             excluded = true;
-        } else if (mDocInfo != nullptr && mDocInfo->IsSectionalPaletteOpen() &&
-                   removed->Coincides3D(mDocInfo->mSectionalAttachPoint)) {
+        } else if (mDocInfo != nullptr && mDocInfo->Services().IsSectionalPaletteOpen() &&
+                   removed->Coincides3D(mDocInfo->Services().SectionalAttachPoint())) {
             // The sectional builder attaches its next piece where the replacing piece ends.
-            const WZVector3& attach = mDocInfo->mSectionalAttachPoint;
+            IProgramServices& services = mDocInfo->Services();
+            const WZVector3 attach = services.SectionalAttachPoint();
             const WZVector3 point = added != nullptr && added->GetNumber() == removed->GetNumber()
                                         ? added->NearestVertex(attach)
                                         : removed->FarthestVertex(attach);
-            mDocInfo->FindSectionalAttachPoint(removed, point, 1);
+            services.FindSectionalAttachPoint(removed, point, 1);
         }
     }
     if (IsExcluded(added)) {
@@ -322,9 +332,10 @@ int Undo::Unstack(WZObject*& removed, WZObject*& added)
     added = addedObject[i];
     if (added != nullptr) {
         added->GetBounds();
-        if (mDocInfo != nullptr && mDocInfo->IsSectionalPaletteOpen() &&
-            added->Coincides3D(mDocInfo->mSectionalAttachPoint))
-            mDocInfo->FindSectionalAttachPoint(added, added->FarthestVertex(mDocInfo->mSectionalAttachPoint), 1);
+        IProgramServices* services = mDocInfo != nullptr ? &mDocInfo->Services() : nullptr;
+        if (services != nullptr && services->IsSectionalPaletteOpen() &&
+            added->Coincides3D(services->SectionalAttachPoint()))
+            services->FindSectionalAttachPoint(added, added->FarthestVertex(services->SectionalAttachPoint()), 1);
     }
     removed = removedObject[i];
     if (removed != nullptr)

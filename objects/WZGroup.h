@@ -455,7 +455,8 @@ public:
     WZTextureRef* mTexture = nullptr;
     WZCutAndFill* mCutAndFill = nullptr;
     WZGroup* mLinkedGroup = nullptr;
-    void* mRotatorChain = nullptr;
+    // The head of the group's transform chain (not owned); null: none.
+    const ITransformChain* mRotatorChain = nullptr;
     void* mLinkedRecord = nullptr;
     unsigned short mGroupFlags = 0;
     BYTE mGroupFlags2 = 0;
@@ -474,6 +475,9 @@ public:
     // first two found become the rolling-stock record's front and rear couplers. Nothing without a
     // rolling-stock record.
     void FindCouplers(CObList* list);
+    // A car's couplings cleared and its coupler lines re-aimed by its rolling-stock record; nothing
+    // for other groups.
+    void ResetCouplers();
 
 private:
     void InitGroup();

@@ -17,22 +17,14 @@ namespace qvx {
 
 namespace {
 
-// Objects dropped while reading stay alive until the archive is done: the archive's table of objects
-// read still points at them. Per thread, as each archive is read on one thread.
-std::vector<std::unique_ptr<CObject>>& Dropped()
+// The number a group's records store for its cut-and-fill record: its own, else the document's first.
+int CutAndFillNumberOf(const WZGroup& group)
 {
-    thread_local std::vector<std::unique_ptr<CObject>> dropped;
-    return dropped;
-}
-
-int ExportVersionOf(const CDocContext* doc)
-{
-    return doc != nullptr ? doc->mExportVersion : 0;
-}
-
-int FileVersionOf(const CDocContext* doc)
-{
-    return doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
+    const CDocContext* doc = group.mDoc;
+    if (doc == nullptr)
+        return 0;
+    const WZCutAndFill* record = group.mCutAndFill != nullptr ? group.mCutAndFill : doc->FirstCutAndFill();
+    return record != nullptr ? doc->CutAndFillNumber(record) : 0;
 }
 
 bool Bit(DWORD word, int bit)
@@ -69,7 +61,7 @@ void ReadList(CArchive& ar, CObList*& list, const char* expected, bool (*accepts
         if (object == nullptr)
             continue;
         if (!accepts(object)) {
-            Dropped().emplace_back(object);
+            DropReadObject(ar, object);
             AfxThrowArchiveException(CArchiveException::badClass, expected);
         }
         list->AddTail(object);
@@ -130,8 +122,9 @@ void GiveTruckRecord(WZGroup& truck)
 }
 
 // A deep nest of single-member groups is flattened into the outermost one.
-void ReduceNesting(WZGroup& group, GroupReadState& state)
+void ReduceNesting(WZGroup& group, TransferContext& transfer)
 {
+    GroupReadState& state = transfer.mGroups;
     while (state.maxDepth >= 22 && !group.Members().IsEmpty()) {
         auto* first = static_cast<WZObject*>(group.Members().GetHead());
         if (first->GetKind() != kKindGroup)
@@ -141,11 +134,11 @@ void ReduceNesting(WZGroup& group, GroupReadState& state)
             auto* member = static_cast<WZObject*>(inner->Members().RemoveHead());
             member->SetParent(nullptr);
             if (group.AddMember(member)->GetParent() != &group)
-                Dropped().emplace_back(member);
+                transfer.Drop(member);
         }
         group.Members().RemoveHead();
         inner->SetParent(nullptr);
-        Dropped().emplace_back(inner);
+        transfer.Drop(inner);
         --state.maxDepth;
     }
     if (group.mLayer != nullptr)
@@ -155,28 +148,27 @@ void ReduceNesting(WZGroup& group, GroupReadState& state)
         group.mDoc->SelectObject(&group, FALSE, TRUE, FALSE);
 }
 
-void ReadMembers(WZGroup& group, CArchive& ar, int count)
+void ReadMembers(WZGroup& group, CArchive& ar, TransferContext& transfer, int count)
 {
-    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
+    CDocContext* doc = transfer.mDocument;
     for (int i = 0; i < count; ++i) {
         CObject* read = ReadObjectRecord(ar);
         if (read == nullptr)
             ThrowMemberMissing(group, i);
         if (dynamic_cast<WZObject*>(read) == nullptr) {
-            Dropped().emplace_back(read);
+            transfer.Drop(read);
             AfxThrowArchiveException(CArchiveException::badClass, read->GetRuntimeClass()->m_lpszClassName);
         }
         auto* member = static_cast<WZObject*>(read);
         if (IsDroppedOnRead(member)) {
-            Dropped().emplace_back(member);
+            transfer.Drop(member);
             continue;
         }
-        if (doc != nullptr)
-            doc->mObjectBeingRead = member;
+        transfer.mObjectBeingRead = member;
         if (member->mNumber < 1 && doc != nullptr)
             doc->AssignObjectNumber(member, FALSE, nullptr);
         if (group.AddMember(member)->GetParent() != &group) {
-            Dropped().emplace_back(member);
+            transfer.Drop(member);
             continue;
         }
         const bool isCar = (group.mGroupFlags & 0x0004) != 0 && (group.mGroupFlags & 0x0008) == 0;
@@ -188,9 +180,9 @@ void ReadMembers(WZGroup& group, CArchive& ar, int count)
     }
 }
 
-void WriteGroup(const WZGroup& group, CArchive& ar, const CDocContext* doc)
+void WriteGroup(const WZGroup& group, CArchive& ar)
 {
-    const int exportVersion = ExportVersionOf(doc);
+    const int exportVersion = ExportVersionOf(ar);
     const bool v119 = exportVersion == 119;
     const bool v191 = v119 || exportVersion == 191;
     const unsigned short flags = group.mGroupFlags;
@@ -206,11 +198,7 @@ void WriteGroup(const WZGroup& group, CArchive& ar, const CDocContext* doc)
     if (!v191)
         ar << group.mStoredMotionValue;
     ar << static_cast<double>(group.mHeightAboveBase);
-    const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
-    WZCutAndFill* record = group.mCutAndFill;
-    if (record == nullptr && cutAndFill.first != nullptr)
-        record = cutAndFill.first(group.mDoc);
-    ar << static_cast<WORD>(record != nullptr && cutAndFill.numberOf != nullptr ? cutAndFill.numberOf(record) : 0);
+    ar << static_cast<WORD>(CutAndFillNumberOf(group));
     ar << static_cast<WORD>((flags & 0x4000) ? 1 : 0);
 
     DWORD a = static_cast<DWORD>(memberCount);
@@ -273,10 +261,11 @@ void WriteGroup(const WZGroup& group, CArchive& ar, const CDocContext* doc)
         WriteObjectRecord(ar, group.mRollingStock);
 }
 
-void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
+void ReadGroup(WZGroup& group, CArchive& ar, TransferContext& transfer)
 {
-    const int v = FileVersionOf(doc);
-    GroupReadState& state = TheGroupReadState();
+    CDocContext* doc = transfer.mDocument;
+    const int v = transfer.mFileVersion;
+    GroupReadState& state = transfer.mGroups;
     if (state.depth >= kMaxReadNesting)
         AfxThrowArchiveException(CArchiveException::badIndex, "Groups nested too deeply");
 
@@ -297,8 +286,7 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
         WORD number = 0;
         WORD useRecord = 0;
         ar >> number >> useRecord;
-        const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
-        group.mCutAndFill = cutAndFill.find != nullptr ? cutAndFill.find(doc, number) : nullptr;
+        group.mCutAndFill = doc != nullptr ? doc->FindCutAndFill(number) : nullptr;
         SetBit(group.mGroupFlags, 14, (useRecord & 1) != 0);
     }
     DWORD a = 0;
@@ -372,9 +360,9 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
     ++state.depth;
     if (state.maxDepth < state.depth)
         state.maxDepth = state.depth;
-    GroupsBeingRead().push_back(&group);
+    transfer.mGroupsBeingRead.push_back(&group);
     try {
-        ReadMembers(group, ar, members);
+        ReadMembers(group, ar, transfer, members);
         if (animationsFollow) {
             ReadList(ar, group.mAnimations, kAnimationClass, IsAnimation);
             for (POSITION pos = group.mAnimations->GetHeadPosition(); pos != nullptr;) {
@@ -394,18 +382,18 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
         if ((flags & 0x0004) != 0) {
             CObject* record = ReadObjectRecord(ar);
             if (record != nullptr && std::strcmp(record->GetRuntimeClass()->m_lpszClassName, kRollingStockClass) != 0) {
-                Dropped().emplace_back(record);
+                transfer.Drop(record);
                 AfxThrowArchiveException(CArchiveException::badClass, kRollingStockClass);
             }
             delete group.mRollingStock;
             group.mRollingStock = record;
         }
     } catch (...) {
-        GroupsBeingRead().pop_back();
+        transfer.mGroupsBeingRead.pop_back();
         --state.depth;
         throw;
     }
-    GroupsBeingRead().pop_back();
+    transfer.mGroupsBeingRead.pop_back();
     group.FindCouplers(nullptr);
     if (v < 115) {
         WZObject* carrier = nullptr;
@@ -429,7 +417,7 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
     state.numbers[2] = 0;
     if (state.depth == 1) {
         if (state.maxDepth >= 22 && group.Members().GetCount() == 1)
-            ReduceNesting(group, state);
+            ReduceNesting(group, transfer);
         state.maxDepth = 0;
     }
     if (v < 185 && (flags & 0x0004) != 0) {
@@ -440,18 +428,6 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
 }
 
 } // namespace
-
-GroupReadState& TheGroupReadState()
-{
-    thread_local GroupReadState state;
-    return state;
-}
-
-CutAndFillQuestions& TheCutAndFillQuestions()
-{
-    static CutAndFillQuestions questions;
-    return questions;
-}
 
 bool IsDroppedOnRead(WZObject* object)
 {
@@ -467,17 +443,6 @@ bool IsDroppedOnRead(WZObject* object)
     default:
         return false;
     }
-}
-
-void DropReadObject(CObject* object)
-{
-    if (object != nullptr)
-        Dropped().emplace_back(object);
-}
-
-void ReleaseDroppedObjects()
-{
-    Dropped().clear();
 }
 
 void WriteObjectRecord(CArchive& ar, const CObject* object)
@@ -502,6 +467,11 @@ CRuntimeClass* ReadRecordClass(CArchive& ar, UINT& schema)
 
 CObject* ReadObjectRecord(CArchive& ar)
 {
+    if (TransferOf(ar) == nullptr) {
+        TransferContext transfer;
+        ArchiveContextScope scope(ar, transfer);
+        return ReadObjectRecord(ar);
+    }
     UINT schema = 0;
     CRuntimeClass* type = ReadRecordClass(ar, schema);
     if (type == nullptr)
@@ -517,7 +487,7 @@ CObject* ReadObjectRecord(CArchive& ar)
         else
             object->Serialize(ar);
     } catch (...) {
-        Dropped().push_back(std::move(object));
+        TransferOf(ar)->Drop(object.release());
         throw;
     }
     return object.release();
@@ -526,11 +496,17 @@ CObject* ReadObjectRecord(CArchive& ar)
 void SerializeGroup(WZGroup& group, CArchive& ar)
 {
     group.WZObject::Serialize(ar);
-    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
-    if (ar.IsStoring())
-        WriteGroup(group, ar, doc != nullptr ? doc : group.mDoc);
-    else
-        ReadGroup(group, ar, doc);
+    if (ar.IsStoring()) {
+        WriteGroup(group, ar);
+        return;
+    }
+    if (TransferContext* transfer = TransferOf(ar)) {
+        ReadGroup(group, ar, *transfer);
+        return;
+    }
+    TransferContext transfer;
+    ArchiveContextScope scope(ar, transfer);
+    ReadGroup(group, ar, transfer);
 }
 
 } // namespace qvx
@@ -682,11 +658,7 @@ int WriteGroupState(const WZGroup& group, ByteBuffer& buffer, int firstMarker, i
               buffer.PushFloat(group.mHeightAboveBase) && buffer.PushBytes(sizeof block, block);
     if (ok && group.mTexture != nullptr)
         ok = group.mTexture->WriteState(buffer);
-    const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
-    WZCutAndFill* record = group.mCutAndFill;
-    if (record == nullptr && cutAndFill.first != nullptr)
-        record = cutAndFill.first(group.mDoc);
-    ok = ok && buffer.PushInt(record != nullptr && cutAndFill.numberOf != nullptr ? cutAndFill.numberOf(record) : 0);
+    ok = ok && buffer.PushInt(CutAndFillNumberOf(group));
     ok = ok && WriteStateList(group.Members(), buffer);
     ok = ok && buffer.PushString(group.mPhaseName) && buffer.PushString(group.mCurrentPhase);
     if (ok && car != nullptr)
@@ -761,8 +733,7 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end)
     p = ReadInt(p, end, number);
     if (p == nullptr)
         return nullptr;
-    const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
-    group.mCutAndFill = cutAndFill.find != nullptr ? cutAndFill.find(group.mDoc, number & 0x7FFFFFFF) : nullptr;
+    group.mCutAndFill = group.mDoc != nullptr ? group.mDoc->FindCutAndFill(number & 0x7FFFFFFF) : nullptr;
 
     CDocContext* doc = group.mDoc;
     if (b[22] != 0) {

@@ -6,6 +6,7 @@
 // do (each object is stored once, so references to earlier objects are refused; nesting is limited).
 // These belong in WZGroup as its Serialize, WriteState and ReadState once the class declares them.
 
+#include "objects/TransferContext.h"
 #include "platform/core/Afx.h"
 
 class ByteBuffer;
@@ -21,19 +22,10 @@ constexpr int kMaxReadNesting = 200;
 // Stored groups hold at most this many members (18 bits of the record's count).
 constexpr int kMaxGroupMembers = 262143;
 
-// What reading one document's objects notes on the way (per thread); reset before a document is read.
-struct GroupReadState {
-    int depth = 0;             // groups being read now
-    int maxDepth = 0;          // deepest nesting of the current top-level group
-    bool nestingReduced = false;
-    int numbers[3] = {0, 0, 0}; // object numbers of the last objects read, newest first
-    int sequence = 0;          // the top-level object being read
-};
-GroupReadState& TheGroupReadState();
-
 // Writes an object record: the class tag (name and schema on the class's first use), then the data.
 void WriteObjectRecord(CArchive& ar, const CObject* object);
-// Reads one object record; null for a null record. The object is deleted again when its data fails.
+// Reads one object record; null for a null record. The object is dropped again when its data fails.
+// An archive without a transfer context gets one for the record.
 CObject* ReadObjectRecord(CArchive& ar);
 // Reads the class tag of an object record; null for a null record. A reference to an object read
 // before is refused: every object is stored once, so a second reference would own it twice.
@@ -53,19 +45,5 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end);
 // Whether a read object is dropped rather than kept: handles, empty groups, spirals of no length and
 // polygons of fewer than two vertices.
 bool IsDroppedOnRead(WZObject* object);
-
-// Objects dropped while reading (handles, empty groups, ...) and objects whose data failed are kept
-// until the archive is done, since the archive's table of objects read still points at them.
-void DropReadObject(CObject* object);
-void ReleaseDroppedObjects();
-
-// The document's cut-and-fill records, which the group record refers to by number; the document
-// fills these in.
-struct CutAndFillQuestions {
-    int (*numberOf)(const WZCutAndFill* record) = nullptr;
-    WZCutAndFill* (*find)(CDocContext* doc, int number) = nullptr;
-    WZCutAndFill* (*first)(CDocContext* doc) = nullptr;
-};
-CutAndFillQuestions& TheCutAndFillQuestions();
 
 } // namespace qvx

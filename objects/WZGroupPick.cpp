@@ -225,8 +225,8 @@ void GroupComputeBoundingSphere(WZGroup& group, WZSphere* out)
 void BuildGroupMatrix(const WZGroup& group, WZMatrix& m, bool withYAndX)
 {
     constexpr double kDegree = 0.017453292519943295;
-    if (TransformChainHook applyChain = GetTransformChainHook())
-        applyChain(group, m);
+    if (group.mRotatorChain != nullptr)
+        group.mRotatorChain->ApplyTo(m);
     m.at(0, 3) += group.mAnimOffset.x;
     m.at(1, 3) += group.mAnimOffset.y;
     m.at(2, 3) += group.mAnimOffset.z;

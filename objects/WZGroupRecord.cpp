@@ -126,6 +126,14 @@ void WZGroup::FindCouplers(CObList* list)
     }
 }
 
+void WZGroup::ResetCouplers()
+{
+    if ((mGroupFlags & 0x0004) == 0)
+        return;
+    if (IGroupRecord* car = qvx::AsGroupRecord(mRollingStock))
+        car->ResetCouplers(*this);
+}
+
 CObject* WZGroup::EnsureSymbol()
 {
     if (mSymbol == nullptr)

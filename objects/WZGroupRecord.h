@@ -45,6 +45,8 @@ public:
     virtual void SetPivot(int index, WZObject* object) {}
     // The coupler lines and their lengths (null: none).
     virtual void SetCouplers(WZObject* front, double frontLength, WZObject* rear, double rearLength) {}
+    // Clears the car's couplings and re-aims the group's coupler lines (the car stands elsewhere).
+    virtual void ResetCouplers(WZGroup& car) {}
     // Files before version 185: the maximum speed limited as the document's units ask.
     virtual void LimitOldMaxSpeed(CDocContext* doc) {}
     // The car's body (a copy of the car in its own frame), or null.

@@ -108,7 +108,7 @@ WZHandle* WZHandle::Place(CDC* dc, const WZVector3& point, int value)
     if (mDoc == nullptr)
         return this;
     mDoc->AddObject(this, TRUE, FALSE);
-    if (WZObject* edited = mDoc->RegisterHandle(this)) {
+    if (WZObject* edited = mDoc->Services().RegisterHandle(*mDoc, this)) {
         sEditedObject = edited;
         mLayer = edited->GetLayer();
     }

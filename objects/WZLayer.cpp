@@ -1,7 +1,7 @@
 #include "objects/WZLayer.h"
 
 #include "objects/DocContext.h"
-#include "objects/FileVersion.h"
+#include "objects/TransferContext.h"
 #include "preferences/CWZPreferences.h"
 
 #include <GL/gl.h>
@@ -191,9 +191,9 @@ void WZLayer::SetDwgHandle(const BYTE handle[8])
 
 void WZLayer::Serialize(CArchive& ar)
 {
-    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
+    CDocContext* doc = qvx::DocumentOf(ar);
     if (ar.IsStoring()) {
-        const int exportVersion = doc ? doc->mExportVersion : 0;
+        const int exportVersion = qvx::ExportVersionOf(ar);
         const BYTE current = doc != nullptr && doc->mCurrentLayer == this ? 1 : 0;
         mIsCurrent = current;
         ar << mNumber << mName << static_cast<int>(mColor) << mFrozen << mVisible << mNewObjectsAsTrack
@@ -231,7 +231,7 @@ void WZLayer::Serialize(CArchive& ar)
         return;
     }
 
-    const int v = doc ? doc->mFileVersion : qvx::kCurrentFileVersion;
+    const int v = qvx::FileVersionOf(ar);
     int colour = 0;
     BYTE current = 0;
     ar >> mNumber >> mName >> colour >> mFrozen >> mVisible >> mNewObjectsAsTrack;

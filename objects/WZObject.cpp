@@ -837,7 +837,7 @@ int WZObject::SnapEndToIntersectionAt(CPoint device)
     WZObject* target = mDoc ? mDoc->FindObjectAt(DeviceToWorld(device)) : nullptr;
     if (target == nullptr || target == sEditedObject)
         return qvx::kErrNotFound;
-    if (mDoc->CurrentDrawMethod() == 221) {
+    if (mDoc->Services().CurrentDrawMethod(*mDoc) == 221) {
         WZVector3 snapped;
         target->ProjectOntoLine(snapped, mEnd);
         mEnd = snapped;

@@ -73,6 +73,10 @@ public:
     virtual void GetMidPoint(WZVector3& out) const { out = (mStart + mEnd) * 0.5; }
     virtual void CopyFrom(const WZObject* source);
     virtual WZObject* CreateSame() const { return nullptr; }
+    // Reading: a mesh's triangle count (-1: not known; a mesh of none is dropped) and the track an
+    // old spline (files before version 204) becomes (null: it stays a spline).
+    virtual int TriangleCount() const { return -1; }
+    virtual WZObject* TrackFromOldSpline() const { return nullptr; }
 
     // ---------------------------------------------------------------- 3D display list
     virtual int BuildDisplayList(int mode, BOOL rebuild);

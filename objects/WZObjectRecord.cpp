@@ -1,7 +1,7 @@
 // The base record of the document file and the base image of object state records.
 
 #include "objects/ByteBuffer.h"
-#include "objects/FileVersion.h"
+#include "objects/TransferContext.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 
@@ -11,12 +11,10 @@
 namespace {
 
 // The file version of the older release being written, or 0.
-int OlderFormat(const CDocContext* doc)
+int OlderFormat(const CArchive& ar)
 {
-    if (doc == nullptr)
-        return 0;
-    const int v = doc->mExportVersion;
-    return v == 119 || v == 191 || v == 225 ? v : 0;
+    const int v = qvx::ExportVersionOf(ar);
+    return v == qvx::kExportVersion119 || v == qvx::kExportVersion191 || v == qvx::kExportVersion225 ? v : 0;
 }
 
 float ReadFloatOrDouble(CArchive& ar, int version)
@@ -43,9 +41,8 @@ void WriteFloatOrDouble(CArchive& ar, float value, bool asDouble)
 
 void WZObject::Serialize(CArchive& ar)
 {
-    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
     if (ar.IsStoring()) {
-        const int older = OlderFormat(doc ? doc : mDoc);
+        const int older = OlderFormat(ar);
         // Files before version 138 hold the width and marker zooms as doubles.
         const bool doubles = older == 119;
         ar << static_cast<int>(mNumber);
@@ -101,21 +98,22 @@ void WZObject::Serialize(CArchive& ar)
         return;
     }
 
-    if (doc != nullptr)
-        mDoc = doc;
-    const int v = mDoc ? mDoc->mFileVersion : qvx::kCurrentFileVersion;
+    qvx::TransferContext* transfer = qvx::TransferOf(ar);
+    if (transfer != nullptr && transfer->mDocument != nullptr)
+        mDoc = transfer->mDocument;
+    const int v = qvx::FileVersionOf(ar);
     int number = 0;
     ar >> number;
     mNumber = number;
-    if (mDoc != nullptr)
-        mDoc->mObjectBeingRead = this;
+    if (transfer != nullptr)
+        transfer->mObjectBeingRead = this;
 
     unsigned short a = 0;
     ar >> a;
     int style = v < 66 ? (a & 0x1F) : (a & 0x3F);
     if (style > qvx::kMaxStyle)
         style = 0;
-    if (mDoc != nullptr && !mDoc->mStyleNumbering && style >= 1 && style <= 4)
+    if (transfer != nullptr && !transfer->mStyleNumbering && style >= 1 && style <= 4)
         style -= 1;
     mStyle = static_cast<BYTE>(style);
     mTrackDrawMode = static_cast<BYTE>((a >> 8) & 7);

@@ -60,7 +60,7 @@ void WZPoint::InitPoint(CDocContext* doc)
 {
     mKind = qvx::kKindPoint;
     if (doc != nullptr)
-        mStyle = static_cast<BYTE>(std::clamp(doc->PointTemplateStyle(), 0, qvx::kMaxStyle));
+        mStyle = static_cast<BYTE>(std::clamp(doc->Services().PointTemplateStyle(*doc), 0, qvx::kMaxStyle));
     mEnd = mStart;
     mFlags2 |= qvx::kFlag2SimpleDrawing;
     mFlags &= static_cast<unsigned short>(~qvx::kFlagTrack);
@@ -389,8 +389,8 @@ int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
     const POINT scroll = mDoc ? mDoc->mScrollOrigin : POINT{0, 0};
     const double px = (x + scroll.x) / z;
     const double py = (y + scroll.y) / z;
-    const int subItem = mDoc ? mDoc->CurrentSubItem() : 0;
-    const bool alt = mDoc != nullptr && mDoc->IsAltHeld();
+    const int subItem = mDoc ? mDoc->Services().CurrentSubItem(*mDoc) : 0;
+    const bool alt = mDoc != nullptr && mDoc->Services().IsAltHeld();
     if (dc != nullptr && (mFlags2 & qvx::kFlag2FeedbackDrawn) && !(flags & 0x8000))
         DrawFeedback(sFeedbackColour, dc);
     WZVector3 position(px, py, mLayer ? mLayer->mDefaultElevation : 0.0);
@@ -398,8 +398,8 @@ int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
         WZObject* under = mDoc ? mDoc->FindObjectAt(WZVector3(px, py, 0.0)) : nullptr;
         if (under == nullptr || under->GetKind() == qvx::kKindPoint) {
             if (mDoc != nullptr) {
-                mDoc->Beep();
-                mDoc->ReleaseCapture();
+                mDoc->Services().Beep();
+                mDoc->Services().ReleaseCapture();
             }
             return 0;
         }
@@ -407,9 +407,9 @@ int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
             under->GetMidPoint(position);
         else
             under->ProjectPixelOntoObject(position, CPoint(x + scroll.x, y + scroll.y));
-        mDoc->EndHoverHighlight();
+        mDoc->Services().EndHoverHighlight();
         if (alt)
-            mDoc->ShowShrinkingCircle(position, 0xFFFF00);
+            mDoc->Services().ShowShrinkingCircle(position, 0xFFFF00);
     } else if (alt) {
         if (WZObject* under = mDoc ? mDoc->FindObjectAt(WZVector3(px, py, 0.0)) : nullptr)
             under->ProjectPixelOntoObject(position, CPoint(x + scroll.x, y + scroll.y));
@@ -438,7 +438,7 @@ int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
 void WZPoint::OnPlanRelease(int code, CDC* dc, UINT flags, int x, int y)
 {
     if (mDoc != nullptr)
-        mDoc->RefreshDataBar(70, CString());
+        mDoc->Services().RefreshDataBar(70, CString());
 }
 
 int WZPoint::FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly)
@@ -488,7 +488,7 @@ int WZPoint::ApplyPropertyEdit(int row, const CString& text)
     if (row == 0) {
         v = std::atof(text.GetString());
     } else if (mDoc == nullptr || !mDoc->ParseLength(text, v)) {
-        AfxMessageBox(5364u, MB_OK);
+        (mDoc != nullptr ? mDoc->Services() : NullServices()).MessageBoxOf(5364u, MB_OK);
         return 5364;
     }
     if (IsTemplate()) {

@@ -3,7 +3,7 @@
 #include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DocContext.h"
-#include "objects/FileVersion.h"
+#include "objects/TransferContext.h"
 #include "objects/WZObject.h"
 
 #include <algorithm>
@@ -28,12 +28,6 @@ void SetTextureQuestions(const TextureQuestions& questions)
     sTextureQuestions = questions;
 }
 
-std::vector<const WZObject*>& GroupsBeingRead()
-{
-    thread_local std::vector<const WZObject*> groups;
-    return groups;
-}
-
 } // namespace qvx
 
 namespace {
@@ -51,18 +45,20 @@ DWORD KeyOf(const WZTexture* texture)
 }
 
 // "Outer / Inner / Object [12]": where a reference to a missing texture file was read.
-CString ReadingPlace(const CDocContext* doc)
+CString ReadingPlace(const qvx::TransferContext* transfer)
 {
     CString place;
     CString name;
-    for (const WZObject* group : qvx::GroupsBeingRead())
-        place += group->GetDisplayName(name) + " / ";
-    const WZObject* object = doc != nullptr ? doc->mObjectBeingRead : nullptr;
+    if (transfer != nullptr) {
+        for (const WZObject* group : transfer->mGroupsBeingRead)
+            place += group->GetDisplayName(name) + " / ";
+    }
+    const WZObject* object = transfer != nullptr ? transfer->mObjectBeingRead : nullptr;
     place += object != nullptr ? object->GetDisplayName(name) : CString("Unknown");
     return place;
 }
 
-void ReportMissingFile(const WZTexture* texture, const CDocContext* doc)
+void ReportMissingFile(const WZTexture* texture, const qvx::TransferContext* transfer)
 {
     const qvx::TextureQuestions& q = Questions();
     if (q.hasPixels == nullptr || q.toRecord == nullptr || q.name == nullptr)
@@ -70,7 +66,7 @@ void ReportMissingFile(const WZTexture* texture, const CDocContext* doc)
     if (q.hasPixels(q.toRecord(const_cast<WZTexture*>(texture))))
         return;
     LogPrintf("Texture file %s missing from: %s", static_cast<const char*>(q.name(texture)),
-              static_cast<const char*>(ReadingPlace(doc)));
+              static_cast<const char*>(ReadingPlace(transfer)));
 }
 
 // Takes a texture made from a state record into the document's list; the listed equal texture
@@ -123,10 +119,11 @@ bool WZTextureRef::HasLoadedTexture() const
 
 void WZTextureRef::Serialize(CArchive& ar)
 {
-    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
+    CDocContext* doc = qvx::DocumentOf(ar);
     if (ar.IsStoring()) {
         // Earlier releases get the fields their own version reads.
-        const int version = doc != nullptr && doc->mExportVersion != 0 ? doc->mExportVersion : qvx::kCurrentFileVersion;
+        const int exportVersion = qvx::ExportVersionOf(ar);
+        const int version = exportVersion != 0 ? exportVersion : qvx::kCurrentFileVersion;
         ar << KeyOf(mTexture);
         for (double v : mPlaneS)
             ar << v;
@@ -142,7 +139,7 @@ void WZTextureRef::Serialize(CArchive& ar)
         return;
     }
 
-    const int v = doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
+    const int v = qvx::FileVersionOf(ar);
     DWORD key = 0;
     BYTE reserved = 0;
     BYTE flags = 0;
@@ -172,7 +169,7 @@ void WZTextureRef::Serialize(CArchive& ar)
     }
     mTexture = key != 0 && doc != nullptr ? doc->FindTextureByKey(static_cast<int>(key)) : nullptr;
     if (mTexture != nullptr)
-        ReportMissingFile(mTexture, doc);
+        ReportMissingFile(mTexture, qvx::TransferOf(ar));
 }
 
 bool WZTextureRef::WriteState(ByteBuffer& buffer) const

@@ -36,10 +36,6 @@ struct TextureQuestions {
 const TextureQuestions& TheTextureQuestions();
 void SetTextureQuestions(const TextureQuestions& questions);
 
-// The groups whose members are being read from a file, outermost first; the place a missing
-// texture file is reported for.
-std::vector<const WZObject*>& GroupsBeingRead();
-
 } // namespace qvx
 
 class WZTextureRef : public CObject {

@@ -1,7 +1,7 @@
 #include "render3d/WZSnapshot.h"
 
 #include "objects/DocContext.h"
-#include "objects/FileVersion.h"
+#include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 
 #include <algorithm>
@@ -38,11 +38,18 @@ BYTE ToByte(float value)
 
 } // namespace
 
+void WZSnapshot::ShiftY(double dy)
+{
+    mOriginPoint.y += dy;
+    mCameraPoint.y += dy;
+    for (WZLightData& light : mLights)
+        light.position.y += dy;
+}
+
 void WZSnapshot::Serialize(CArchive& ar)
 {
-    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
     if (ar.IsStoring()) {
-        const bool asIntegers = doc != nullptr && doc->mExportVersion == 119;
+        const bool asIntegers = qvx::ExportVersionOf(ar) == qvx::kExportVersion119;
         const short count = static_cast<short>(std::clamp<int>(mLightCount, 0, kMaxLights));
         ar << mName;
         Put(ar, mOriginPoint);
@@ -53,7 +60,7 @@ void WZSnapshot::Serialize(CArchive& ar)
         ar << mFieldOfView;
         return;
     }
-    const int version = doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
+    const int version = qvx::FileVersionOf(ar);
     short count = 0;
     ar >> mName;
     Get(ar, mOriginPoint);

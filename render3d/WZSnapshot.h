@@ -2,13 +2,14 @@
 // WZSnapshot: a named, saved 3D view of a document: the point looked at, the eye, the field of
 // view and copies of up to eight of the document's lights.
 
+#include "document/CDocInfo.h"
 #include "foundation/WZVector3.h"
 #include "platform/core/Afx.h"
 #include "render3d/WZLightData.h"
 
 class CDocContext;
 
-class WZSnapshot : public CObject {
+class WZSnapshot : public CObject, public ISnapshotRecord {
     DECLARE_SERIAL(WZSnapshot)
 public:
     static constexpr int kMaxLights = 8;
@@ -18,6 +19,8 @@ public:
 
     // The file form; fields follow the file version of the archive's document.
     void Serialize(CArchive& ar) override;
+    // The eye, the target and all eight light positions.
+    void ShiftY(double dy) override;
 
     double mFieldOfView = 40.0;
     WZVector3 mOriginPoint;

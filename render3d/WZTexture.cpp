@@ -3,12 +3,11 @@
 #include "document/CDocInfo.h"
 #include "document/Housekeeping.h"
 #include "document/QvxFileRecords.h"
-#include "document/QvxFileState.h"
 #include "document/QvxSettings.h"
 #include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DocContext.h"
-#include "objects/FileVersion.h"
+#include "objects/TransferContext.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/Paths.h"
@@ -73,15 +72,10 @@ const bool sQuestionsSet = [] {
     return true;
 }();
 
-const CDocContext* DocumentOf(const CArchive& ar)
-{
-    return static_cast<const CDocContext*>(ar.m_pDocument);
-}
-
 // The document of a transfer when it keeps its textures as files, else null.
 CDocInfo* TextureFilesDocument(const CArchive& ar)
 {
-    auto* info = dynamic_cast<CDocInfo*>(static_cast<CDocContext*>(ar.m_pDocument));
+    auto* info = dynamic_cast<CDocInfo*>(qvx::DocumentOf(ar));
     return info != nullptr && info->UseTextureFiles() ? info : nullptr;
 }
 
@@ -156,13 +150,11 @@ bool FileExists(const CString& path)
     return ::stat(path, &info) == 0;
 }
 
-[[noreturn]] void RefuseOutOfMemory(const CDocContext* doc)
+[[noreturn]] void RefuseOutOfMemory(const CArchive& ar)
 {
-    qvx::TransferBusy() = false;
-    if (doc == nullptr || !doc->mIsLibrary)
-        AfxMessageBox("Out of memory", MB_OK | MB_ICONEXCLAMATION);
-    qvx::FileTransfer() = false;
-    AfxThrowArchiveException(CArchiveException::badIndex, "Created by newer version");
+    if (qvx::TransferContext* transfer = qvx::TransferOf(ar))
+        transfer->mRefusal = "Out of memory";
+    AfxThrowMemoryException();
 }
 
 // Whether a stored picture's sizes stay within what a texture holds.
@@ -448,9 +440,9 @@ int WZTexture::WriteTgaFile(const CString& exportPath) const
 
 void WZTexture::Serialize(CArchive& ar)
 {
-    const CDocContext* doc = DocumentOf(ar);
     if (ar.IsStoring()) {
-        const int version = doc != nullptr && doc->mExportVersion != 0 ? doc->mExportVersion : qvx::kCurrentFileVersion;
+        const int exportVersion = qvx::ExportVersionOf(ar);
+        const int version = exportVersion != 0 ? exportVersion : qvx::kCurrentFileVersion;
         ar << static_cast<DWORD>(mWidth) << static_cast<DWORD>(mHeight);
         if (version >= 192)
             ar << static_cast<DWORD>(mImageWidth) << static_cast<DWORD>(mImageHeight);
@@ -460,7 +452,7 @@ void WZTexture::Serialize(CArchive& ar)
         WritePixels(ar);
         return;
     }
-    const int version = doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
+    const int version = qvx::FileVersionOf(ar);
     DWORD width = 0, height = 0, imageWidth = 0, imageHeight = 0, reserved = 0;
     ar >> width >> height;
     imageWidth = width;
@@ -479,10 +471,11 @@ void WZTexture::Serialize(CArchive& ar)
     mPixels.clear();
     mGLName = 0;
     mUploaded = 0;
-    if (CDocInfo* files = TextureFilesDocument(ar))
-        ReadPixelsFromFile(ExportPathOf(ar, *files, mName));
-    else
+    CDocInfo* files = TextureFilesDocument(ar);
+    if (files == nullptr)
         ReadPixels(ar, static_cast<std::uint64_t>(width) * height * 4);
+    else if (!ReadPixelsFromFile(ExportPathOf(ar, *files, mName)) && qvx::TransferOf(ar) != nullptr)
+        ++qvx::TransferOf(ar)->mMissingTextureFiles;
     mAverageColor = -1;
 }
 
@@ -511,22 +504,22 @@ void WZTexture::ReadPixels(CArchive& ar, std::uint64_t bytes)
                 AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
         }
     } catch (const std::bad_alloc&) {
-        RefuseOutOfMemory(DocumentOf(ar));
+        RefuseOutOfMemory(ar);
     }
     mPixels = std::move(pixels);
 }
 
-void WZTexture::ReadPixelsFromFile(const CString& exportPath)
+bool WZTexture::ReadPixelsFromFile(const CString& exportPath)
 {
     const CString name = mName;
     const int result = ReadTgaFile(exportPath, 6);
     mName = name;
     if (result == 0) {
         mPixelSum = PixelSum();
-        return;
+        return true;
     }
     LogPrintf("Missing texture file: %s", static_cast<const char*>(exportPath));
-    ++qvx::MissingTextureFiles();
+    return false;
 }
 
 void WZTexture::WritePixels(CArchive& ar) const

@@ -70,7 +70,8 @@ private:
     // The stored and the image sizes, and the scale from one to the other.
     void SetSizes(DWORD width, DWORD height, DWORD imageWidth, DWORD imageHeight);
     void ReadPixels(CArchive& ar, std::uint64_t bytes);
-    void ReadPixelsFromFile(const CString& exportPath);
+    // False when the file is missing or unreadable (the texture then has no pixels).
+    bool ReadPixelsFromFile(const CString& exportPath);
     void WritePixels(CArchive& ar) const;
 
     DWORD mKey;

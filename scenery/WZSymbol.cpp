@@ -2,7 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
-#include "objects/FileVersion.h"
+#include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 
 #include <cmath>
@@ -12,11 +12,6 @@ IMPLEMENT_SERIAL(WZSymbol, CObject, 1)
 namespace {
 
 constexpr int kReservedSince = 128;
-
-CDocContext* ContextOf(const CArchive& ar)
-{
-    return static_cast<CDocContext*>(ar.m_pDocument);
-}
 
 } // namespace
 
@@ -91,16 +86,15 @@ void WZSymbol::ReadReserved(CArchive& ar, CDocInfo* doc, int version)
 
 void WZSymbol::Serialize(CArchive& ar)
 {
-    CDocContext* context = ContextOf(ar);
     if (ar.IsStoring()) {
         ar << FileFlags() << static_cast<DWORD>(mColor) << mText << mFontName << mOffset << mHeight;
-        const bool export119 = context != nullptr && context->mExportVersion == 119;
+        const bool export119 = qvx::ExportVersionOf(ar) == qvx::kExportVersion119;
         if (!export119)
             ar << mReserved[0] << mReserved[1] << mReserved[2];
         return;
     }
-    auto* doc = dynamic_cast<CDocInfo*>(context);
-    const int version = context != nullptr ? context->mFileVersion : qvx::kCurrentFileVersion;
+    auto* doc = dynamic_cast<CDocInfo*>(qvx::DocumentOf(ar));
+    const int version = qvx::FileVersionOf(ar);
     DWORD flags = 0;
     if (doc != nullptr && doc->mSymbolLookAhead[0] && doc->mSymbolHeldByte != 0) {
         flags = doc->mSymbolHeldByte;

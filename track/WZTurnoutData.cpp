@@ -2,7 +2,7 @@
 
 #include "objects/ByteBuffer.h"
 #include "objects/DocContext.h"
-#include "objects/FileVersion.h"
+#include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 
 #include <cmath>
@@ -11,12 +11,6 @@
 IMPLEMENT_SERIAL(WZTurnoutData, CObject, 1)
 
 namespace {
-
-int FileVersionOf(const CArchive& ar)
-{
-    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
-    return doc != nullptr ? doc->mFileVersion : qvx::kCurrentFileVersion;
-}
 
 // Files up to version 105 knew neither Snap nor Offset.
 void RenumberOldType(int stored, int& type)
@@ -77,7 +71,7 @@ void WZTurnoutData::Serialize(CArchive& ar)
         ar << partLeft << partRight;
         return;
     }
-    const int version = FileVersionOf(ar);
+    const int version = qvx::FileVersionOf(ar);
     int stored = 0;
     ar >> name >> frogValue >> entryLength >> normalLength >> routingLength >> closureRadius;
     ar >> radiusN >> radiusR >> cost >> stored;

@@ -77,16 +77,17 @@ void ExpectStored(const WZAnimationData& a, const WZAnimationData& b)
 TEST(WZAnimationDataTest, FileAndStateRecordsRoundTrip)
 {
     CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
     WZAnimationData d = Busy();
     d.mSpeedDrive = d.mCarriedDrive2 = true;
-    const std::string bytes = WriteBytes(doc, d);
+    const std::string bytes = WriteBytes(transfer, d);
     WZAnimationData back;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, bytes, back, &unread), 0);
+    ASSERT_EQ(ReadBytes(transfer, bytes, back, &unread), 0);
     EXPECT_EQ(unread, 0u);
     ExpectStored(d, back);
     EXPECT_TRUE(back.mSpeedDrive && back.mCarriedDrive2);
-    EXPECT_EQ(ReadBytes(doc, bytes.substr(0, bytes.size() - 2), back), CArchiveException::endOfFile);
+    EXPECT_EQ(ReadBytes(transfer, bytes.substr(0, bytes.size() - 2), back), CArchiveException::endOfFile);
 
     ByteBuffer buffer;
     ASSERT_TRUE(d.WriteState(buffer));
@@ -117,6 +118,7 @@ TEST(WZAnimationDataTest, FileAndStateRecordsRoundTrip)
 TEST(WZAnimationDataTest, OldLayouts)
 {
     CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
     // Version 61: the period in hundreds of milliseconds, an ignored word, no drive flags.
     Bytes v61;
     v61.Put(WORD(5)).Put(BYTE(1)).Put(BYTE(0x40)).Put(WORD(0));
@@ -125,11 +127,11 @@ TEST(WZAnimationDataTest, OldLayouts)
     v61.Put(BYTE(1)).Put(BYTE(2)).Put(BYTE(3)).Put(BYTE(4));
     v61.Text("Lift [first] copy").Text("A").Text("B").Text("C").Text("D");
     v61.Put(9).Put(10).Put(11);
-    doc.mFileVersion = 61;
+    transfer.mFileVersion = 61;
     WZAnimationData d;
     d.mThirdNumber = 77;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, v61.data, d, &unread), 0);
+    ASSERT_EQ(ReadBytes(transfer, v61.data, d, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(d.mPeriod, 500);
     EXPECT_EQ(d.mKind, 1);
@@ -149,9 +151,9 @@ TEST(WZAnimationDataTest, OldLayouts)
     for (double x : {0.5, 1e12, -1e12, 0.0, 0.0, 0.0, 0.0, 0.0})
         v43.Put(x);
     v43.Put(BYTE(7)).Text("Go").Text("Next");
-    doc.mFileVersion = 43;
+    transfer.mFileVersion = 43;
     WZAnimationData old;
-    ASSERT_EQ(ReadBytes(doc, v43.data, old, &unread), 0);
+    ASSERT_EQ(ReadBytes(transfer, v43.data, old, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(old.mPeriod, 100);
     EXPECT_FALSE(old.mHidden) << "the flags count from version 51";

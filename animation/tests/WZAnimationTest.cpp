@@ -95,11 +95,12 @@ void ExpectStored(const WZAnimation& a, const WZAnimation& b)
 TEST(WZAnimationTest, FileRecordRoundTripAndExports)
 {
     CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
     WZAnimation a = Busy();
-    const std::string bytes = WriteBytes(doc, a);
+    const std::string bytes = WriteBytes(transfer, a);
     WZAnimation back;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, bytes, back, &unread), 0);
+    ASSERT_EQ(ReadBytes(transfer, bytes, back, &unread), 0);
     EXPECT_EQ(unread, 0u);
     ExpectStored(a, back);
     EXPECT_EQ(back.mCurDelta, 0.5);
@@ -107,17 +108,17 @@ TEST(WZAnimationTest, FileRecordRoundTripAndExports)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(back.mInts[i], a.mInts[i]);
 
-    doc.mExportVersion = 191;
-    const std::string v191 = WriteBytes(doc, a);
-    doc.mExportVersion = 119;
-    const std::string v119 = WriteBytes(doc, a);
+    transfer.mExportVersion = 191;
+    const std::string v191 = WriteBytes(transfer, a);
+    transfer.mExportVersion = 119;
+    const std::string v119 = WriteBytes(transfer, a);
     EXPECT_EQ(bytes.size() - v191.size(), 1u + 4u + 4u) << "no name, no final int";
     EXPECT_EQ(v191.size() - v119.size(), 1u + a.mScript.GetLength()) << "no script";
 
-    doc.mExportVersion = 0;
-    doc.mFileVersion = 191;
+    transfer.mExportVersion = 0;
+    transfer.mFileVersion = 191;
     WZAnimation old;
-    ASSERT_EQ(ReadBytes(doc, v191, old, &unread), 0);
+    ASSERT_EQ(ReadBytes(transfer, v191, old, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(old.mScript, a.mScript);
     EXPECT_TRUE(old.mName.IsEmpty());
@@ -126,6 +127,7 @@ TEST(WZAnimationTest, FileRecordRoundTripAndExports)
 TEST(WZAnimationTest, VersionGatesOnReading)
 {
     CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
     WZAnimation rotate = Busy();
     rotate.mKind = WZAnimation::kRotate;
     rotate.mVirtualMove = true;
@@ -133,29 +135,29 @@ TEST(WZAnimationTest, VersionGatesOnReading)
     WZAnimation move = rotate;
     move.mKind = WZAnimation::kMove;
     move.mVirtualMove = true;
-    const std::string rotateBytes = WriteBytes(doc, rotate);
-    const std::string moveBytes = WriteBytes(doc, move);
+    const std::string rotateBytes = WriteBytes(transfer, rotate);
+    const std::string moveBytes = WriteBytes(transfer, move);
 
-    doc.mFileVersion = 184;
+    transfer.mFileVersion = 184;
     WZAnimation back;
-    ASSERT_EQ(ReadBytes(doc, rotateBytes.substr(0, rotateBytes.size() - 4 - 5), back), 0);
+    ASSERT_EQ(ReadBytes(transfer, rotateBytes.substr(0, rotateBytes.size() - 4 - 5), back), 0);
     EXPECT_FALSE(back.mVirtualMove) << "rotations before 185 change the geometry";
     EXPECT_EQ(back.mDeceleration, back.mAcceleration) << "a stored deceleration of 0 means the acceleration";
-    ASSERT_EQ(ReadBytes(doc, moveBytes.substr(0, moveBytes.size() - 4 - 5), back), 0);
+    ASSERT_EQ(ReadBytes(transfer, moveBytes.substr(0, moveBytes.size() - 4 - 5), back), 0);
     EXPECT_TRUE(back.mVirtualMove);
 
     // Version 131 ends after the repeated int 4: nothing of version 132 or later is read.
     const size_t head = 4 + 1 + 1 + 8 + 40 + 40 + 4 + 1 + 2 + 1 + 16 + (1 + 4) + (1 + 5) + (1 + 4) + (1 + 5) + (1 + 6) + 16 + 4;
-    doc.mFileVersion = 131;
+    transfer.mFileVersion = 131;
     WZAnimation older;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, moveBytes.substr(0, head), older, &unread), 0);
+    ASSERT_EQ(ReadBytes(transfer, moveBytes.substr(0, head), older, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(older.mInts[3], move.mInts[3]);
     EXPECT_EQ(older.mDeceleration, 100.0);
     EXPECT_FALSE(older.mPrimary);
     EXPECT_TRUE(older.mScript.IsEmpty());
-    EXPECT_EQ(ReadBytes(doc, moveBytes.substr(0, head - 1), older), CArchiveException::endOfFile);
+    EXPECT_EQ(ReadBytes(transfer, moveBytes.substr(0, head - 1), older), CArchiveException::endOfFile);
 }
 
 // State records byte for byte: numbers little-endian, flags a byte each, texts after a big-endian
@@ -234,18 +236,19 @@ template <class Record>
 void ExpectFlagBits(std::initializer_list<FlagBit<Record>> bits)
 {
     CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
     Record plain;
-    const std::string plainBytes = WriteBytes(doc, plain);
+    const std::string plainBytes = WriteBytes(transfer, plain);
     for (const FlagBit<Record>& b : bits) {
         Record flipped;
         b.flag(flipped) = !b.flag(flipped);
         std::string expected = plainBytes;
         expected[b.offset] = static_cast<char>(expected[b.offset] ^ b.bit);
-        EXPECT_EQ(WriteBytes(doc, flipped), expected) << "byte " << b.offset << " bit " << int(b.bit);
+        EXPECT_EQ(WriteBytes(transfer, flipped), expected) << "byte " << b.offset << " bit " << int(b.bit);
         Record back;
-        ASSERT_EQ(ReadBytes(doc, expected, back), 0);
+        ASSERT_EQ(ReadBytes(transfer, expected, back), 0);
         EXPECT_EQ(b.flag(back), b.flag(flipped)) << "byte " << b.offset << " bit " << int(b.bit);
-        EXPECT_EQ(WriteBytes(doc, back), expected) << "byte " << b.offset << " bit " << int(b.bit);
+        EXPECT_EQ(WriteBytes(transfer, back), expected) << "byte " << b.offset << " bit " << int(b.bit);
     }
 }
 

@@ -50,6 +50,7 @@ TEST(WZRollingStockDataTest, DefaultsRoundTripAndThe119Export)
     EXPECT_EQ(fresh.mCoupler[2], 0.0508);
 
     CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
     WZRollingStockData car;
     car.mPivotNumber1 = 8;
     car.mPivot2.mHeight = 0.03;
@@ -61,10 +62,10 @@ TEST(WZRollingStockDataTest, DefaultsRoundTripAndThe119Export)
     car.mStoredInts[1] = 6;
     car.mPreferredMaster = true;
     car.mThrottleLeft = 300;
-    const std::string bytes = WriteBytes(doc, car);
+    const std::string bytes = WriteBytes(transfer, car);
     WZRollingStockData back;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, bytes, back, &unread), 0);
+    ASSERT_EQ(ReadBytes(transfer, bytes, back, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(back.mPivotNumber1, 8);
     EXPECT_EQ(back.mPivot2.mHeight, 0.03);
@@ -77,61 +78,62 @@ TEST(WZRollingStockDataTest, DefaultsRoundTripAndThe119Export)
     EXPECT_TRUE(back.mPreferredMaster);
     EXPECT_EQ(back.mThrottleLeft, 300);
 
-    doc.mExportVersion = 119;
-    const std::string v119 = WriteBytes(doc, car);
+    transfer.mExportVersion = 119;
+    const std::string v119 = WriteBytes(transfer, car);
     EXPECT_EQ(v119.size(), 8u + 16u + 16u + 16u + 8u + 1u + 40u) << "ends after the coupler values";
 }
 
 TEST(WZRollingStockDataTest, CorrectionsOnReading)
 {
     CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
     doc.mModelScale = 87.08571428571 / 2.0;
     WZRollingStockData car;
 
     // Version 120: speeds and couplers from the model scale, factors reset, 1.00584 before 165.
-    doc.mFileVersion = 120;
-    ASSERT_EQ(ReadBytes(doc, OldRecord(50.0, 1.0).data, car), 0);
+    transfer.mFileVersion = 120;
+    ASSERT_EQ(ReadBytes(transfer, OldRecord(50.0, 1.0).data, car), 0);
     EXPECT_DOUBLE_EQ(car.mMaxSpeed, 2.0 * 0.0063794109278998 * 1.00584);
     EXPECT_DOUBLE_EQ(car.mCoupler[0], 2.0 * -0.1016);
     EXPECT_EQ(car.mAccelerationFactor, 100.0);
     EXPECT_EQ(car.mDecelerationFactor, 200.0);
 
     // An acceleration factor below 1 is replaced; up vectors too long or too short become (0, 0, 1).
-    doc.mFileVersion = 150;
-    ASSERT_EQ(ReadBytes(doc, Newer(0.5, WZVector3(0, 0, 1.5)).data, car), 0);
+    transfer.mFileVersion = 150;
+    ASSERT_EQ(ReadBytes(transfer, Newer(0.5, WZVector3(0, 0, 1.5)).data, car), 0);
     EXPECT_EQ(car.mAccelerationFactor, 100.0);
     EXPECT_EQ(car.mDecelerationFactor, 200.0);
     EXPECT_EQ(car.mUpVector.z, 1.5);
     EXPECT_EQ(car.mOdometer, 12.0);
     EXPECT_EQ(car.mThrottleTop, 10);
     EXPECT_EQ(car.mStoredValues[0], 0.0) << "stored values come from version 186";
-    ASSERT_EQ(ReadBytes(doc, Newer(5.0, WZVector3(0, 0, 3.0)).data, car), 0);
+    ASSERT_EQ(ReadBytes(transfer, Newer(5.0, WZVector3(0, 0, 3.0)).data, car), 0);
     EXPECT_EQ(car.mUpVector.z, 1.0);
     EXPECT_EQ(car.mDecelerationFactor, -7.0) << "the motion-factor flag is set";
 
     // Files up to 227 without the header's motion-factor flag derive the deceleration.
     doc.mBlockBits = 0x04;
-    ASSERT_EQ(ReadBytes(doc, Newer(5.0, WZVector3(0, 0, 1)).data, car), 0);
+    ASSERT_EQ(ReadBytes(transfer, Newer(5.0, WZVector3(0, 0, 1)).data, car), 0);
     EXPECT_EQ(car.mDecelerationFactor, 10.0);
 
     // Up to 130 the up vector and odometer are reset; up to 140 the four shorts.
-    doc.mFileVersion = 130;
-    ASSERT_EQ(ReadBytes(doc, Newer(5.0, WZVector3(0, 0.5, 1)).data, car), 0);
+    transfer.mFileVersion = 130;
+    ASSERT_EQ(ReadBytes(transfer, Newer(5.0, WZVector3(0, 0.5, 1)).data, car), 0);
     EXPECT_EQ(car.mUpVector.y, 0.0);
     EXPECT_EQ(car.mOdometer, 0.0);
     EXPECT_EQ(car.mThrottleTop, 0);
 
     // Couplers marked invalid take their defaults.
-    doc.mFileVersion = 200;
+    transfer.mFileVersion = 200;
     Bytes invalid = Newer(5.0, WZVector3(0, 0, 1), true);
     invalid.data[8 + 16 + 16 + 16 + 8] = 0x01;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, invalid.data, car, &unread), 0);
+    ASSERT_EQ(ReadBytes(transfer, invalid.data, car, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(car.mStoredValues[2], 3.0);
     EXPECT_TRUE(car.mCouplersValid);
     EXPECT_EQ(car.mCoupler[0], -0.1016);
-    EXPECT_EQ(ReadBytes(doc, invalid.data.substr(0, 70), car), CArchiveException::endOfFile);
+    EXPECT_EQ(ReadBytes(transfer, invalid.data.substr(0, 70), car), CArchiveException::endOfFile);
 }
 
 TEST(WZRollingStockDataTest, CopyImageAndScale)

@@ -4,6 +4,7 @@
 
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
+#include "objects/tests/RecordingProgramServices.h"
 #include "platform/core/Profile.h"
 
 #include <set>
@@ -261,7 +262,9 @@ TEST_F(DocStateTest, SelectingAListNotifiesOnceForTheDataBar)
 {
     auto doc = NewDoc();
     RecordingWindows windows;
-    doc->mWindows = &windows;
+    qvx::test::RecordingProgramServices services;
+    services.windows = &windows;
+    doc->SetServices(&services);
     WZPoint tmpl(doc.get());
     tmpl.SetTemplate(TRUE);
     doc->mTools.push_back({0, &tmpl});
@@ -284,7 +287,7 @@ TEST_F(DocStateTest, SelectingAListNotifiesOnceForTheDataBar)
     EXPECT_FALSE(static_cast<WZObject*>(list.GetHead())->IsSelected());
     EXPECT_EQ(windows.Count(DocWindow::ObjectList, qvx::kMsgAllDeselected), 1);
     EXPECT_EQ(doc->mCurrentObject, &tmpl);
-    doc->mWindows = nullptr;
+    doc->SetServices(nullptr);
 }
 
 TEST_F(DocStateTest, SelectAllSkipsFrozenHiddenAndOtherLayers)

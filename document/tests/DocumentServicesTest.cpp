@@ -6,7 +6,9 @@
 #include "HousekeepingObjects.h"
 
 #include "document/Housekeeping.h"
+#include "objects/ByteBuffer.h"
 #include "objects/WZGroup.h"
+#include "objects/WZGroupRecord.h"
 #include "objects/tests/WhiteSurface.h"
 
 namespace {
@@ -15,7 +17,6 @@ class DocumentServicesTest : public DocTest {
 protected:
     void TearDown() override
     {
-        qvx::ResetCouplersHook() = nullptr;
         qvx::PassStopRequested() = false;
         qvx::ThreeDClosing() = false;
         DocTest::TearDown();
@@ -95,21 +96,35 @@ TEST_F(DocumentServicesTest, ReplaceObjectTakesTheOldPlace)
 
 TEST_F(DocumentServicesTest, AGroupReplacedElsewhereHasItsCouplersReset)
 {
-    static int resets = 0;
-    resets = 0;
-    qvx::ResetCouplersHook() = [](WZGroup&) { ++resets; };
+    // A car's record that counts the resets it is asked for.
+    struct CountingCar : CObject, IGroupRecord {
+        explicit CountingCar(int& resets) : resets(resets) {}
+        void CopyRecord(const CObject&) override {}
+        int WriteRecordState(ByteBuffer&) const override { return 1; }
+        const BYTE* ReadRecordState(const BYTE* pos, const BYTE*) override { return pos; }
+        void ResetCouplers(WZGroup&) override { ++resets; }
+        int& resets;
+    };
+    int resets = 0;
+    const auto makeCar = [&resets](WZGroup* group) {
+        group->mGroupFlags |= 0x0004;
+        delete group->mRollingStock;
+        group->mRollingStock = new CountingCar(resets);
+        return group;
+    };
     auto doc = NewDoc();
-    auto* group = Add(*doc, new WZGroup(doc.get()));
-    auto* same = static_cast<WZGroup*>(group->CreateSame());
+    auto* group = Add(*doc, makeCar(new WZGroup(doc.get())));
+    auto* same = makeCar(static_cast<WZGroup*>(group->CreateSame()));
     doc->ReplaceObject(same, group, FALSE);
     EXPECT_EQ(resets, 0) << "same number and same ends: the couplers stay";
     delete group;
 
-    auto* moved = static_cast<WZGroup*>(same->CreateSame());
+    auto* moved = makeCar(static_cast<WZGroup*>(same->CreateSame()));
     moved->mEnd = moved->mEnd + WZVector3(1, 0, 0);
     doc->ReplaceObject(moved, same, FALSE);
     EXPECT_EQ(resets, 1);
     delete same;
+
 }
 
 TEST_F(DocumentServicesTest, PassesReachMeshesAndTextsInsideGroupsOnShownLayers)

@@ -281,10 +281,11 @@ TEST_F(QvxBodyTest, CutAndFillRecordOfVersion103HasNoTunnelHeight)
     record.Put(0.3).Put<DWORD>(1).Put(0.5).Put(0.6).Put<DWORD>(2).Put(0.7).Put(0.8).Put<DWORD>(3);
     record.Put(9.0);  // the next record's bytes, not a tunnel height
     CDocContext old;
-    old.mFileVersion = 103;
+    qvx::TransferContext transfer(&old);
+    transfer.mFileVersion = 103;
     CMemFile memory(reinterpret_cast<BYTE*>(record.data.data()), static_cast<UINT>(record.data.size()));
     CArchive ar(&memory, CArchive::load);
-    ar.m_pDocument = &old;
+    ar.SetContext(&transfer);
     WZCutAndFill read;
     read.Serialize(ar);
     EXPECT_EQ(read.mNumber, 4);

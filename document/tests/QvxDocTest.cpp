@@ -6,6 +6,7 @@
 #include "objects/WZHandle.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
+#include "objects/tests/RecordingProgramServices.h"
 
 #include <gtest/gtest.h>
 
@@ -490,20 +491,15 @@ TEST_F(QvxDocTest, OpenTellsTheProgramAboutCommentsMissingTexturesAndThreads)
         EXPECT_TRUE(std::filesystem::exists(std::string(Path("plan/grass.tga"))))
             << "the file goes beside the document, in the folder named after it";
     }
-    std::vector<std::pair<UINT, WPARAM>> posted;
-    int comments = 0;
-    int threads = 0;
-    CQvxDoc::sHooks.postToMainFrame = [&](UINT message, WPARAM wParam, LPARAM, double) {
-        posted.emplace_back(message, wParam);
-    };
-    CQvxDoc::sHooks.showComments = [&](CQvxDoc&) { ++comments; };
-    CQvxDoc::sHooks.startCalcThread = [&](CQvxDoc&) { ++threads; };
+    qvx::test::RecordingProgramServices services;
     CQvxDoc doc;
-    const bool opened = doc.OnOpenDocument(Path("plan.qvx"));
-    CQvxDoc::sHooks = CQvxDoc::Hooks();
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(comments, 1);
-    EXPECT_EQ(threads, 1);
+    doc.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(doc.OnOpenDocument(Path("plan.qvx")));
+    EXPECT_EQ(services.Count("comments"), 1);
+    EXPECT_EQ(services.Count("calc thread"), 1);
+    std::vector<std::pair<UINT, WPARAM>> posted;
+    for (const auto& p : services.posted)
+        posted.emplace_back(p.message, p.wParam);
     const auto missing = std::find(posted.begin(), posted.end(), std::make_pair(UINT{0x8875}, WPARAM{2}));
     EXPECT_NE(missing, posted.end()) << "two texture files were missing";
     ASSERT_EQ(doc.mDocInfo.mTextures.GetCount(), 3) << "textures whose files are missing keep their records";

@@ -1,9 +1,11 @@
-// Opening and setting up documents: the order of the steps through the program's hooks, the
+// Opening and setting up documents: the order of the steps through the program's services, the
 // conversions of very old formats, the toolkit's object numbers, scripts and bars.
 
 #include "document/QvxDoc.h"
+#include "document/ReadSteps.h"
 #include "document/tests/QvxFileTestRecords.h"
 #include "document/tests/QvxTestFolder.h"
+#include "objects/tests/RecordingProgramServices.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
 #include "platform/core/Profile.h"
@@ -38,22 +40,36 @@ public:
         }
         ar >> mStart.x >> mStart.y >> mStart.z;
         mEnd = mStart;
-        mLayer = static_cast<CDocContext*>(ar.m_pDocument)->GetCurrentLayer();
+        mLayer = qvx::DocumentOf(ar)->GetCurrentLayer();
     }
 };
 IMPLEMENT_SERIAL(OldMarker, WZPoint, 1)
 
+// Spline kinds become track made from them: a marker one unit higher.
 class OldSpline : public OldMarker {
     DECLARE_SERIAL(OldSpline)
 public:
     OldSpline() { mKind = qvx::kKindSpline; }
+    WZObject* TrackFromOldSpline() const override
+    {
+        Log().push_back("spline");
+        auto* track = new OldMarker;
+        track->mStart = track->mEnd = GetStartPoint() + WZVector3(0.0, 0.0, 1.0);
+        return track;
+    }
 };
 IMPLEMENT_SERIAL(OldSpline, OldMarker, 1)
 
+// A mesh without triangles, which reading drops.
 class OldMesh : public OldMarker {
     DECLARE_SERIAL(OldMesh)
 public:
     OldMesh() { mKind = qvx::kKindMesh; }
+    int TriangleCount() const override
+    {
+        Log().push_back("mesh");
+        return 0;
+    }
 };
 IMPLEMENT_SERIAL(OldMesh, OldMarker, 1)
 
@@ -122,45 +138,47 @@ std::string Version10File(int unitMode, const std::vector<OldObject>& objects)
     return f.data;
 }
 
+// Notes every step the program and the later subsystems are asked for in the log.
+class LoggingServices : public NullProgramServices, public IDocumentReadSteps {
+public:
+    void HideToolKit() override { Log().push_back("hide tool kit"); }
+    void ClearViewStates() override { Log().push_back("view states"); }
+    bool ReapplyPriorities() override
+    {
+        Log().push_back("priority");
+        return true;
+    }
+    void RedrawMainFrame() override { Log().push_back("redraw"); }
+    void CreateTools(CQvxDoc&) override { Log().push_back("tools"); }
+    void DeactivateTools(CQvxDoc&) override { Log().push_back("deactivate"); }
+    void CreateToolkitEntries(CQvxDoc&) override { Log().push_back("entries"); }
+    void ShowBar(DocBar, bool) override { Log().push_back("bar"); }
+    void PostToMainFrame(UINT message, WPARAM, LPARAM, double) override
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "post %X", message);
+        Log().push_back(text);
+    }
+    void SelectTool(CQvxDoc&, int kind, int method) override { selected.emplace_back(kind, method); }
+    void ConvertOldTrains(CDocInfo&) override { Log().push_back("trains"); }
+    void ConnectTrackEnds(CDocInfo&) override { Log().push_back("connect"); }
+
+    std::vector<std::pair<int, int>> selected;
+};
+
 class QvxSetUpTest : public QvxTestFolder {
 protected:
     void TearDown() override
     {
-        CQvxDoc::sHooks = CQvxDoc::Hooks();
         QvxSettings::SetProfile(nullptr);
         Log().clear();
         QvxTestFolder::TearDown();
     }
-    // Every hook notes its call in the log.
-    void LogEveryHook()
+    // Every step the document asks for is noted in the log.
+    static void LogEverything(CQvxDoc& doc, LoggingServices& services)
     {
-        auto& h = CQvxDoc::sHooks;
-        const auto note = [](const char* what) { return [what](auto&&...) { Log().push_back(what); }; };
-        h.hideToolKit = note("hide tool kit");
-        h.clearViewStates = note("view states");
-        h.setHighPriority = note("priority");
-        h.redrawMainFrame = note("redraw");
-        h.createTools = note("tools");
-        h.deactivateTools = note("deactivate");
-        h.createToolkitEntries = note("entries");
-        h.convertOldTrains = note("trains");
-        h.connectTrackEnds = note("connect");
-        h.showBar = note("bar");
-        h.postToMainFrame = [](UINT message, WPARAM, LPARAM, double) {
-            char text[16];
-            std::snprintf(text, sizeof text, "post %X", message);
-            Log().push_back(text);
-        };
-        h.meshTriangleCount = [](const WZObject&) {
-            Log().push_back("mesh");
-            return 0;
-        };
-        h.trackFromSpline = [](const WZObject& spline) -> WZObject* {
-            Log().push_back("spline");
-            auto* track = new OldMarker;
-            track->mStart = track->mEnd = spline.GetStartPoint() + WZVector3(0.0, 0.0, 1.0);
-            return track;
-        };
+        doc.mDocInfo.SetServices(&services);
+        doc.SetReadSteps(&services);
     }
     CString WriteVersion10(int unitMode, const std::vector<OldObject>& objects)
     {
@@ -173,8 +191,9 @@ protected:
 TEST_F(QvxSetUpTest, OpeningRunsEveryStepInOrder)
 {
     const CString path = WriteVersion10(6, {{"OldMesh", 1, 1}, {"OldSpline", 2, 2}, {"OldText", 3, 3}});
-    LogEveryHook();
+    LoggingServices services;
     CQvxDoc doc;
+    LogEverything(doc, services);
     ASSERT_TRUE(doc.OnOpenDocument(path)) << Messages();
     const std::vector<std::string> expected = {
         "view states",                                        // open: the previous document's views
@@ -220,17 +239,25 @@ TEST_F(QvxSetUpTest, VeryOldFilesAreConvertedOnceWithTheirNotice)
 
 TEST_F(QvxSetUpTest, ToolkitTemplatesDoNotUseUpObjectNumbers)
 {
+    // The toolkit's entries take template objects; the line prototype answers the first.
+    struct Toolkit : NullProgramServices {
+        void CreateToolkitEntries(CQvxDoc& doc) override
+        {
+            for (int i = 0; i < 51; ++i) {
+                templates->push_back(std::make_unique<TemplateObject>(&doc.mDocInfo));
+                doc.mDocInfo.AssignObjectNumber(templates->back().get(), FALSE, nullptr);
+            }
+        }
+        WZObject* PrototypeTemplate(CQvxDoc&, int kind) override
+        {
+            return kind == qvx::kKindLine ? templates->front().get() : nullptr;
+        }
+        std::vector<std::unique_ptr<TemplateObject>>* templates = nullptr;
+    } toolkit;
     CQvxDoc doc;  // outlives the templates, which leave it as they go
     std::vector<std::unique_ptr<TemplateObject>> templates;
-    CQvxDoc::sHooks.createToolkitEntries = [&templates](CQvxDoc& doc) {
-        for (int i = 0; i < 51; ++i) {
-            templates.push_back(std::make_unique<TemplateObject>(&doc.mDocInfo));
-            doc.mDocInfo.AssignObjectNumber(templates.back().get(), FALSE, nullptr);
-        }
-    };
-    CQvxDoc::sHooks.prototypeTemplate = [&templates](CQvxDoc&, int kind) -> WZObject* {
-        return kind == qvx::kKindLine ? templates.front().get() : nullptr;
-    };
+    toolkit.templates = &templates;
+    doc.mDocInfo.SetServices(&toolkit);
     ASSERT_TRUE(doc.OnNewDocument());
     const int next = doc.mDocInfo.mNextObjectNumber;
     templates.clear();
@@ -262,13 +289,13 @@ TEST_F(QvxSetUpTest, BarsShowAsTheyWereAtClose)
     profile.WriteProfileInt("Preferences", "DockWndVisibleAtClose", 0);
     profile.WriteProfileInt("Preferences", "LibraryBarVisibleAtClose", 0);
     QvxSettings::SetProfile(&profile);
-    std::vector<std::pair<DocBar, bool>> shown;
-    CQvxDoc::sHooks.showBar = [&shown](DocBar bar, bool show) { shown.emplace_back(bar, show); };
     for (int docking : {0, 1}) {
         UsePreferences(1, 10);
         mPreferences->mUseDockingWindow1 = docking;
-        shown.clear();
+        qvx::test::RecordingProgramServices services;
+        const std::vector<std::pair<DocBar, bool>>& shown = services.bars;
         CQvxDoc doc;
+        doc.mDocInfo.SetServices(&services);
         ASSERT_TRUE(doc.OnNewDocument());
         const std::vector<std::pair<DocBar, bool>> expected =
             docking ? std::vector<std::pair<DocBar, bool>>{{DocBar::DockingWindow, false}}
@@ -279,16 +306,19 @@ TEST_F(QvxSetUpTest, BarsShowAsTheyWereAtClose)
 
 TEST_F(QvxSetUpTest, SavingTakesTheZoomToolsViewIntoDirectionTwo)
 {
-    CQvxDoc::sHooks.zoomToolView = [](CQvxDoc&, WZVector3& centre, double& scale) {
-        centre = WZVector3(7.0, 8.0, 0.0);
-        scale = 2.5;
-        return true;
-    };
+    struct ZoomTool : NullProgramServices {
+        bool ZoomToolView(CQvxDoc&, WZVector3& centre, double& scale) override
+        {
+            centre = WZVector3(7.0, 8.0, 0.0);
+            scale = 2.5;
+            return true;
+        }
+    } zoomTool;
     CQvxDoc doc;
+    doc.mDocInfo.SetServices(&zoomTool);
     ASSERT_TRUE(doc.OnNewDocument());
     doc.mDocInfo.mViewDirection = 4;
     ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
-    CQvxDoc::sHooks = CQvxDoc::Hooks();
     CQvxDoc read;
     ASSERT_TRUE(read.OnOpenDocument(Path("plan.qvx")));
     EXPECT_EQ(read.mDocInfo.mViewCentre[2].x, 7.0);
@@ -298,10 +328,9 @@ TEST_F(QvxSetUpTest, SavingTakesTheZoomToolsViewIntoDirectionTwo)
 
 TEST_F(QvxSetUpTest, NewDocumentHidesTheToolKitAndCancelledCloseReselectsTheSelectTool)
 {
-    LogEveryHook();
-    std::vector<std::pair<int, int>> selected;
-    CQvxDoc::sHooks.selectTool = [&selected](CQvxDoc&, int kind, int method) { selected.emplace_back(kind, method); };
+    LoggingServices services;
     CQvxDoc doc;
+    LogEverything(doc, services);
     ASSERT_TRUE(doc.OnNewDocument());
     ASSERT_GE(Log().size(), 2u);
     EXPECT_EQ(Log()[0], "hide tool kit");
@@ -309,7 +338,7 @@ TEST_F(QvxSetUpTest, NewDocumentHidesTheToolKitAndCancelledCloseReselectsTheSele
     doc.SetModifiedFlag(TRUE);
     AnswerWith(IDCANCEL);
     EXPECT_FALSE(doc.SaveModified());
-    EXPECT_EQ(selected, (std::vector<std::pair<int, int>>{{1, 34000}}));
+    EXPECT_EQ(services.selected, (std::vector<std::pair<int, int>>{{1, 34000}}));
 }
 
 TEST_F(QvxSetUpTest, TheDocumentKeepsItsOwnPathThroughAutomaticSavesAndExports)

@@ -31,17 +31,21 @@ using qvx::test::QvxTestFolder;
 using qvx::test::Store;
 
 // Reads the header and settings alone; answers the refusal's archive text, or "" when they read.
-std::string ReadSettings(const std::string& bytes, CQvxDoc& doc)
+// refusal, when given, gets what the user is to be told.
+std::string ReadSettings(const std::string& bytes, CQvxDoc& doc, std::string* refusal = nullptr)
 {
     std::string copy = bytes;
     CMemFile memory(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
     CArchive ar(&memory, CArchive::load);
-    ar.m_pDocument = static_cast<CDocContext*>(&doc.mDocInfo);
+    qvx::TransferContext transfer(&doc.mDocInfo);
+    ar.SetContext(&transfer);
     try {
         doc.mDocInfo.Serialize(ar);
     } catch (CArchiveException* e) {
         std::string text = e->m_strFileName.str();
         e->Delete();
+        if (refusal != nullptr)
+            *refusal = transfer.mRefusal.str();
         return text;
     }
     return std::string();
@@ -110,16 +114,20 @@ protected:
 TEST_F(QvxSettingsTest, HeaderRefusalsCarryTheirTexts)
 {
     const std::string current = Current();
+    const std::string notValid = "The selected file is not a valid Quorvantis format";
+    const std::string newer = "This file was created by a newer version of Quorvantis.\nPlease visit the Quorvantis "
+                              "web site to upgrade to the newest version.";
     struct Case {
         WORD low, high;
         bool badMagic;
         const char* text;
+        std::string refusal;
     } cases[] = {
-        {1001, 0, false, "Not a QVX file, "},
-        {5, 1, false, "Not a QVX file, "},
-        {232, 0, false, "Created by newer version"},
-        {231, 0, true, "Not a QVX file, lReadNameQvx"},
-        {231, 0, false, ""},
+        {1001, 0, false, "Not a QVX file, ", notValid},
+        {5, 1, false, "Not a QVX file, ", notValid},
+        {232, 0, false, "Created by newer version", newer},
+        {231, 0, true, "Not a QVX file, lReadNameQvx", notValid},
+        {231, 0, false, "", ""},
     };
     for (const Case& c : cases) {
         std::string bytes = current;
@@ -128,10 +136,11 @@ TEST_F(QvxSettingsTest, HeaderRefusalsCarryTheirTexts)
         if (c.badMagic)
             Patch<DWORD>(bytes, 12, 0x00787670);
         CQvxDoc doc;
-        EXPECT_EQ(ReadSettings(bytes, doc), c.text) << c.low << "/" << c.high;
+        std::string refusal;
+        EXPECT_EQ(ReadSettings(bytes, doc, &refusal), c.text) << c.low << "/" << c.high;
+        EXPECT_EQ(refusal, c.refusal) << c.low << "/" << c.high;
     }
-    EXPECT_EQ(MessageCount(), 4);
-    EXPECT_EQ(LastMessage(), "The selected file is not a valid Quorvantis format");
+    EXPECT_EQ(MessageCount(), 0) << "the reader tells its caller, not the user";
 }
 
 TEST_F(QvxSettingsTest, LibrariesShowNoMessageButStillRefuse)

@@ -153,11 +153,11 @@ TEST_F(ReferenceFilesTest, RecordFormsMatchTheReferenceFile)
     std::ostringstream lines;
     for (const Record& r : records) {
         for (int version : {0, 225, 191, 119}) {
-            d.mExportVersion = version;
-            const std::string bytes = qvx::test::WriteBytes(d, *r.record);
+            qvx::TransferContext transfer(&d);
+            transfer.mExportVersion = version;
+            const std::string bytes = qvx::test::WriteBytes(transfer, *r.record);
             lines << r.name << " file-" << (version == 0 ? 231 : version) << " " << Hex(bytes) << "\n";
         }
-        d.mExportVersion = 0;
         if (r.state) {
             ByteBuffer buffer;
             ASSERT_TRUE(r.state(buffer)) << r.name;

@@ -6,7 +6,6 @@
 #include "QvxFileTestRecords.h"
 
 #include "document/QvxFileRecords.h"
-#include "document/QvxFileState.h"
 #include "objects/WZGroup.h"
 
 #include <cstdlib>
@@ -50,7 +49,6 @@ protected:
     void TearDown() override
     {
         qvx::SetTextureQuestions(mPrevious);
-        qvx::FileTransfer() = false;
         Names().clear();
         DocTest::TearDown();
     }
@@ -100,9 +98,9 @@ TEST_F(TextureServicesTest, InUseByObjectsLayersAndUndoRings)
     doc->RemoveObject(user, TRUE, TRUE);
     doc->RecordChange(user, nullptr, FALSE);
     EXPECT_TRUE(doc->IsTextureInUse(texture));
-    qvx::FileTransfer() = true;
+    doc->mFileTransfer = true;
     EXPECT_FALSE(doc->IsTextureInUse(texture)) << "during a file transfer the rings do not count";
-    qvx::FileTransfer() = false;
+    doc->mFileTransfer = false;
     doc->ClearUndo();
     EXPECT_FALSE(doc->IsTextureInUse(texture));
 

@@ -2,6 +2,7 @@
 
 #include "DocFixture.h"
 #include "objects/WZGroup.h"
+#include "objects/tests/RecordingProgramServices.h"
 
 #include <algorithm>
 #include <random>
@@ -333,7 +334,9 @@ TEST_F(UndoTest, ObjectListAndMapHearOfEveryStep)
 {
     auto doc = NewDoc();
     ListWindows windows;
-    doc->mWindows = &windows;
+    qvx::test::RecordingProgramServices services;
+    services.windows = &windows;
+    doc->SetServices(&services);
     Add(*doc, 1.0, FALSE);
     EXPECT_EQ(windows.To(DocWindow::ObjectList), (std::vector<UINT>{qvx::kMsgObjectListAdd}));
     EXPECT_EQ(windows.To(DocWindow::MapWindow), (std::vector<UINT>{qvx::kMsgMapObjectChanged}));
@@ -347,7 +350,7 @@ TEST_F(UndoTest, ObjectListAndMapHearOfEveryStep)
     windows.sent.clear();
     doc->UndoAction();
     EXPECT_EQ(windows.To(DocWindow::ObjectList), (std::vector<UINT>{qvx::kMsgObjectListRemove}));
-    doc->mWindows = nullptr;
+    doc->SetServices(nullptr);
 }
 
 // Random edits with a few actions larger than the ring: such an action empties the history and
@@ -403,25 +406,21 @@ TEST_F(UndoTest, RandomEditsWithActionsLargerThanTheRing)
 
 TEST_F(UndoTest, SectionalBuilderFollowsRemovedAndRestoredPieces)
 {
-    struct PaletteDoc : CDocInfo {
-        bool IsSectionalPaletteOpen() const override { return true; }
-        void FindSectionalAttachPoint(WZObject* object, const WZVector3& point, int) override
-        {
-            calls.push_back(object);
-        }
-        std::vector<WZObject*> calls;
-    } doc;
+    qvx::test::RecordingProgramServices palette;
+    palette.sectionalPaletteOpen = true;
+    CDocInfo doc;
+    doc.SetServices(&palette);
     WZPoint* p = NewPoint(doc, 0.0);
     doc.AddObject(p, TRUE, TRUE);
     doc.RecordChange(nullptr, p, FALSE);
-    doc.mSectionalAttachPoint = p->GetStartPoint();
+    palette.sectionalAttachPoint = p->GetStartPoint();
     doc.RemoveObject(p, TRUE, TRUE);
     doc.RecordChange(p, nullptr, FALSE);
-    ASSERT_EQ(doc.calls.size(), 1u);
-    EXPECT_EQ(doc.calls[0], p);
+    ASSERT_EQ(palette.attachedTo.size(), 1u);
+    EXPECT_EQ(palette.attachedTo[0], p);
     doc.UndoAction();
     doc.UndoAction();
-    EXPECT_EQ(doc.calls.size(), 2u);
+    EXPECT_EQ(palette.attachedTo.size(), 2u);
 }
 
 TEST_F(UndoTest, UndoOfAMovedGroupRestoresItsMembers)

@@ -24,13 +24,14 @@ using qvx::test::Store;
 using qvx::test::WriteBytes;
 
 // Reads one object record; the refusal's text through error.
-CObject* ReadRecord(const std::string& bytes, CDocInfo& doc, std::string& error)
+CObject* ReadRecord(const std::string& bytes, const qvx::TransferContext& file, std::string& error)
 {
     std::string copy = bytes;
     CMemFile memory(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
     CArchive ar(&memory, CArchive::load);
-    ar.m_pDocument = static_cast<CDocContext*>(&doc);
-    qvx::TheGroupReadState() = qvx::GroupReadState();
+    qvx::TransferContext transfer(file.mDocument);
+    transfer.mFileVersion = file.mFileVersion;
+    ar.SetContext(&transfer);
     CObject* object = nullptr;
     try {
         object = qvx::ReadObjectRecord(ar);
@@ -41,7 +42,6 @@ CObject* ReadRecord(const std::string& bytes, CDocInfo& doc, std::string& error)
             error = "(end of data)";
         e->Delete();
     }
-    qvx::ReleaseDroppedObjects();
     return object;
 }
 
@@ -82,13 +82,14 @@ protected:
         mDoc.AssignObjectNumber(&group, FALSE, nullptr);
     }
     CDocInfo mDoc;
+    qvx::TransferContext mTransfer{&mDoc};
 };
 
 TEST_F(WZGroupFileTest, WordABitsByVersion)
 {
     const DWORD wordA = (1u << 17) | 3u;
     const auto write = [this, wordA](int version) {
-        return WriteBytes(mDoc, [&](CArchive& ar) {
+        return WriteBytes(mTransfer, [&](CArchive& ar) {
             WriteGroupHead(ar, version, wordA);
             if (version >= 115)
                 ar << static_cast<WORD>(0);
@@ -96,9 +97,9 @@ TEST_F(WZGroupFileTest, WordABitsByVersion)
             texture.mMappingWord1 = 31;
             if (version < 115) {
                 // Written as an earlier release writes it: without the fields of version 153.
-                mDoc.mExportVersion = 119;
+                mTransfer.mExportVersion = 119;
                 texture.Serialize(ar);
-                mDoc.mExportVersion = 0;
+                mTransfer.mExportVersion = 0;
             }
             for (int i = 0; i < 3; ++i) {
                 std::unique_ptr<WZPoint> point(Point(i));
@@ -107,9 +108,9 @@ TEST_F(WZGroupFileTest, WordABitsByVersion)
         });
     };
 
-    mDoc.mFileVersion = 114;
+    mTransfer.mFileVersion = 114;
     std::string error;
-    std::unique_ptr<CObject> read(ReadRecord(write(114), mDoc, error));
+    std::unique_ptr<CObject> read(ReadRecord(write(114), mTransfer, error));
     ASSERT_EQ(error, "");
     auto* group = dynamic_cast<WZGroup*>(read.get());
     ASSERT_NE(group, nullptr);
@@ -117,9 +118,9 @@ TEST_F(WZGroupFileTest, WordABitsByVersion)
     ASSERT_NE(group->mTexture, nullptr);
     EXPECT_EQ(group->mTexture->mMappingWord1, 0) << "version-114 files keep no mapping words";
 
-    mDoc.mFileVersion = 115;
+    mTransfer.mFileVersion = 115;
     error.clear();
-    std::unique_ptr<CObject> many(ReadRecord(write(115), mDoc, error));
+    std::unique_ptr<CObject> many(ReadRecord(write(115), mTransfer, error));
     EXPECT_EQ(many, nullptr) << "131075 members are announced, three are there";
     EXPECT_FALSE(error.empty());
 }
@@ -133,13 +134,13 @@ TEST_F(WZGroupFileTest, ExportsLeaveOutWhatOlderVersionsLack)
     group.mMaterialA = 7;
     group.AddMember(Point(1));
     const auto size = [&](int exportVersion) {
-        mDoc.mExportVersion = exportVersion;
-        return WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &group); });
+        mTransfer.mExportVersion = exportVersion;
+        return WriteBytes(mTransfer, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &group); });
     };
     const std::string current = size(0);
     const std::string v191 = size(191);
     const std::string v119 = size(119);
-    mDoc.mExportVersion = 0;
+    mTransfer.mExportVersion = 0;
     EXPECT_EQ(current.size() - v191.size(), 8u) << "no stored motion value";
     EXPECT_EQ(v191.size() - v119.size(), 2u) << "no material bytes";
     const size_t words = current.find(std::string("\x05Group", 6)) + 6 + 1 + 8 + 8 + 8 + 2 + 2;
@@ -163,33 +164,33 @@ TEST_F(WZGroupFileTest, DroppedMembersAndMissingMembers)
     group.AddMember(handle);
     group.AddMember(new WZGroup(&mDoc));
     group.AddMember(Point(2));
-    const std::string bytes = WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &group); });
+    const std::string bytes = WriteBytes(mTransfer, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &group); });
     std::string error;
-    std::unique_ptr<CObject> read(ReadRecord(bytes, mDoc, error));
+    std::unique_ptr<CObject> read(ReadRecord(bytes, mTransfer, error));
     ASSERT_EQ(error, "");
     EXPECT_EQ(static_cast<WZGroup*>(read.get())->Members().GetCount(), 2);
 
-    const std::string missing = WriteBytes(mDoc, [&](CArchive& ar) {
+    const std::string missing = WriteBytes(mTransfer, [&](CArchive& ar) {
         WriteGroupHead(ar, 231, 2);
         ar << static_cast<WORD>(0) << static_cast<BYTE>(0) << static_cast<BYTE>(0);
         std::unique_ptr<WZPoint> point(Point(1));
         qvx::WriteObjectRecord(ar, point.get());
         ar << static_cast<WORD>(0);
     });
-    EXPECT_EQ(ReadRecord(missing, mDoc, error), nullptr);
+    EXPECT_EQ(ReadRecord(missing, mTransfer, error), nullptr);
     EXPECT_EQ(error, "Group member NULL, obj 10, seq 1");
 }
 
 TEST_F(WZGroupFileTest, DeepNestingIsRefusedWithoutExhaustingTheStack)
 {
-    const std::string bytes = WriteBytes(mDoc, [&](CArchive& ar) {
+    const std::string bytes = WriteBytes(mTransfer, [&](CArchive& ar) {
         for (int level = 0; level < 100000; ++level) {
             WriteGroupHead(ar, 231, 1);
             ar << static_cast<WORD>(0) << static_cast<BYTE>(0) << static_cast<BYTE>(0);
         }
     });
     std::string error;
-    EXPECT_EQ(ReadRecord(bytes, mDoc, error), nullptr);
+    EXPECT_EQ(ReadRecord(bytes, mTransfer, error), nullptr);
     EXPECT_EQ(error, "Groups nested too deeply");
 }
 
@@ -286,14 +287,13 @@ TEST_F(WZGroupFileTest, NestedGroupKeepsItsMembersThroughTheArchiveAndStateRecor
     BuildSignal(group);
     ExpectSignal(group);
 
-    std::string bytes = WriteBytes(mDoc, [&](CArchive& ar) { ar.WriteObject(&group); });
+    std::string bytes = WriteBytes(mTransfer, [&](CArchive& ar) { ar.WriteObject(&group); });
     {
         CMemFile memory(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
         CArchive ar(&memory, CArchive::load);
-        ar.m_pDocument = static_cast<CDocContext*>(&mDoc);
-        qvx::TheGroupReadState() = qvx::GroupReadState();
+        qvx::TransferContext transfer(&mDoc);
+        ar.SetContext(&transfer);
         std::unique_ptr<CObject> read(ar.ReadObject(RUNTIME_CLASS(WZGroup)));
-        qvx::ReleaseDroppedObjects();
         auto* copy = dynamic_cast<WZGroup*>(read.get());
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->mName, "Signal");
@@ -466,9 +466,9 @@ TEST_F(WZGroupRecordsTest, ACarKeepsItsRecordsThroughTheFileAndItsTrucksGetRecor
 {
     WZGroup car(&mDoc);
     BuildCar(car);
-    const std::string bytes = WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); });
+    const std::string bytes = WriteBytes(mTransfer, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); });
     std::string error;
-    std::unique_ptr<CObject> read(ReadRecord(bytes, mDoc, error));
+    std::unique_ptr<CObject> read(ReadRecord(bytes, mTransfer, error));
     ASSERT_EQ(error, "");
     auto* back = dynamic_cast<WZGroup*>(read.get());
     ASSERT_NE(back, nullptr);
@@ -485,7 +485,7 @@ TEST_F(WZGroupRecordsTest, ACarKeepsItsRecordsThroughTheFileAndItsTrucksGetRecor
 
     // A label without text is not written.
     static_cast<WZSymbol*>(car.mSymbol.get())->mText.Empty();
-    const std::string unlabelled = WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); });
+    const std::string unlabelled = WriteBytes(mTransfer, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); });
     EXPECT_EQ(bytes.size() - unlabelled.size(), 4u + 4u + 5u + 6u + 16u + 3u);
 }
 
@@ -528,7 +528,7 @@ TEST_F(WZGroupRecordsTest, StateRecordsAndCopiesCarryTheRecords)
 TEST_F(WZGroupRecordsTest, OldMaximumSpeedsAreLimitedInFeetAndMetricDocuments)
 {
     const auto file = [this](double maxSpeed) {
-        return WriteBytes(mDoc, [&](CArchive& ar) {
+        return WriteBytes(mTransfer, [&](CArchive& ar) {
             WriteGroupHead(ar, 184, 1u << 28);
             ar << static_cast<WORD>(0) << static_cast<BYTE>(0) << static_cast<BYTE>(0);
             static std::vector<std::unique_ptr<CObject>> identities;
@@ -541,7 +541,7 @@ TEST_F(WZGroupRecordsTest, OldMaximumSpeedsAreLimitedInFeetAndMetricDocuments)
             ar << short(0) << short(0) << short(0) << short(0);
         });
     };
-    mDoc.mFileVersion = 184;
+    mTransfer.mFileVersion = 184;
     const struct {
         int unitMode;
         double stored;
@@ -555,16 +555,16 @@ TEST_F(WZGroupRecordsTest, OldMaximumSpeedsAreLimitedInFeetAndMetricDocuments)
     for (const auto& c : cases) {
         mDoc.mUnitMode = c.unitMode;
         std::string error;
-        std::unique_ptr<CObject> read(ReadRecord(file(c.stored), mDoc, error));
+        std::unique_ptr<CObject> read(ReadRecord(file(c.stored), mTransfer, error));
         ASSERT_EQ(error, "");
         auto* group = static_cast<WZGroup*>(read.get());
         ASSERT_NE(Record(*group), nullptr);
         EXPECT_DOUBLE_EQ(Record(*group)->mMaxSpeed, c.expected) << c.unitMode << " " << c.stored;
     }
-    mDoc.mFileVersion = 185;
+    mTransfer.mFileVersion = 185;
     mDoc.mUnitMode = 3;
     std::string error;
-    std::unique_ptr<CObject> current(ReadRecord(file(30000.0), mDoc, error));
+    std::unique_ptr<CObject> current(ReadRecord(file(30000.0), mTransfer, error));
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(Record(static_cast<WZGroup&>(*current))->mMaxSpeed, 30000.0);
 }
@@ -573,7 +573,7 @@ TEST_F(WZGroupRecordsTest, AnimationListsByVersionAndTheVersion119Export)
 {
     // Word A bit 19 announces animations in files 115 to 129 only; later ones need word B bit 7.
     const auto file = [this](int version, WORD wordB) {
-        return WriteBytes(mDoc, [&](CArchive& ar) {
+        return WriteBytes(mTransfer, [&](CArchive& ar) {
             WriteGroupHead(ar, version, 1u << 19);
             ar << wordB << static_cast<DWORD>(0) << CString("Moving");
         });
@@ -584,25 +584,25 @@ TEST_F(WZGroupRecordsTest, AnimationListsByVersionAndTheVersion119Export)
         bool read;
     } cases[] = {{120, 0, true}, {130, 0, false}, {130, 0x80, true}};
     for (const auto& c : cases) {
-        mDoc.mFileVersion = c.version;
+        mTransfer.mFileVersion = c.version;
         std::string error;
-        std::unique_ptr<CObject> read(ReadRecord(file(c.version, c.wordB), mDoc, error));
+        std::unique_ptr<CObject> read(ReadRecord(file(c.version, c.wordB), mTransfer, error));
         ASSERT_EQ(error, "") << c.version;
         auto* group = static_cast<WZGroup*>(read.get());
         EXPECT_EQ(group->mAnimations != nullptr, c.read) << c.version << " " << c.wordB;
         EXPECT_EQ(group->mPhaseName == "Moving", c.read) << c.version << " " << c.wordB;
     }
-    mDoc.mFileVersion = 231;
+    mTransfer.mFileVersion = 231;
 
     // A list holding another class is refused.
-    const std::string wrong = WriteBytes(mDoc, [&](CArchive& ar) {
+    const std::string wrong = WriteBytes(mTransfer, [&](CArchive& ar) {
         WriteGroupHead(ar, 231, 0);
         ar << static_cast<WORD>(0x80) << static_cast<BYTE>(0) << static_cast<BYTE>(0) << static_cast<DWORD>(1);
         WZAnimationData data;
         ar.WriteObject(&data);
     });
     std::string error;
-    EXPECT_EQ(ReadRecord(wrong, mDoc, error), nullptr);
+    EXPECT_EQ(ReadRecord(wrong, mTransfer, error), nullptr);
     EXPECT_EQ(error, "WZAnimation");
 
     WZGroup car(&mDoc);
@@ -610,10 +610,10 @@ TEST_F(WZGroupRecordsTest, AnimationListsByVersionAndTheVersion119Export)
     WZGroup plain(&mDoc);
     BuildCar(plain);
     DeleteRecordLists(plain);
-    mDoc.mExportVersion = 119;
-    const std::string withLists = WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); });
-    const std::string without = WriteBytes(mDoc, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &plain); });
-    mDoc.mExportVersion = 0;
+    mTransfer.mExportVersion = 119;
+    const std::string withLists = WriteBytes(mTransfer, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &car); });
+    const std::string without = WriteBytes(mTransfer, [&](CArchive& ar) { qvx::WriteObjectRecord(ar, &plain); });
+    mTransfer.mExportVersion = 0;
     EXPECT_EQ(withLists.size(), without.size()) << "the version-119 export writes no animation lists";
 }
 

@@ -582,14 +582,16 @@ TEST_F(WZGroupGeometryTest, AGroupIsLargeWhenItSpansMoreThanHalfOfABusyDocument)
 
 TEST_F(WZGroupGeometryTest, TheTransformChainComesBeforeTheGroupsOwnMoveAndTurn)
 {
-    qvx::SetTransformChainHook([](const WZGroup& group, WZMatrix& m) { m.at(0, 3) += group.mHeightAboveBase; });
+    // A chain of one record that moves by 1 along x.
+    struct MoveAlongX : ITransformChain {
+        void ApplyTo(WZMatrix& m) const override { m.at(0, 3) += 1.0; }
+    } chain;
     WZGroup group(&mDoc);
-    group.mHeightAboveBase = 1.0f;
+    group.mRotatorChain = &chain;
     group.mAnimOffset = WZVector3(0, 0, 2);
     group.mAnimAngleZ = 90;
     WZMatrix m;
     group.BuildMatrix(m, TRUE);
-    qvx::SetTransformChainHook(nullptr);
     EXPECT_NEAR(m.at(0, 3), 0.0, 1e-12);
     EXPECT_NEAR(m.at(1, 3), 1.0, 1e-12) << "the chain's move is turned with the group";
     EXPECT_NEAR(m.at(2, 3), 2.0, 1e-12);

@@ -1,5 +1,6 @@
 // The base record of the document file, read and written at every version gate.
 
+#include "objects/TransferContext.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
 
@@ -25,6 +26,7 @@ struct Doc : CDocContext {
     ~Doc() override { mLayers.RemoveAll(); }
     WZLayer layer0;
     WZLayer layer3;
+    qvx::TransferContext transfer{this};
 };
 
 std::vector<BYTE> Store(WZObject& object, Doc& doc)
@@ -32,7 +34,7 @@ std::vector<BYTE> Store(WZObject& object, Doc& doc)
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        ar.m_pDocument = &doc;
+        ar.SetContext(&doc.transfer);
         object.WZObject::Serialize(ar);
         ar.Close();
     }
@@ -46,7 +48,7 @@ size_t Load(WZObject& object, Doc& doc, std::vector<BYTE> bytes)
     bytes.resize(bytes.size() + 64, 0xEE);
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load);
-    ar.m_pDocument = &doc;
+    ar.SetContext(&doc.transfer);
     object.WZObject::Serialize(ar);
     BYTE probe[1];
     size_t rest = 0;
@@ -126,7 +128,7 @@ TEST(BaseRecord, RoundTripKeepsEveryStoredField)
     EXPECT_EQ(copy.mFlags & 0x03F0, source.mFlags & 0x03F0);
     EXPECT_EQ(copy.mFlags4 & 0x42, 0x42);
     EXPECT_EQ(copy.GetDocument(), &doc);
-    EXPECT_EQ(doc.mObjectBeingRead, &copy);
+    EXPECT_EQ(doc.transfer.mObjectBeingRead, &copy);
 }
 
 TEST(BaseRecord, StyleBitsByVersion)
@@ -145,8 +147,8 @@ TEST(BaseRecord, StyleBitsByVersion)
     };
     for (const Case& c : cases) {
         Doc doc;
-        doc.mFileVersion = c.version;
-        doc.mStyleNumbering = c.numbering;
+        doc.transfer.mFileVersion = c.version;
+        doc.transfer.mStyleNumbering = c.numbering;
         WZPoint point;
         Load(point, doc, Bytes({1, 0, 0, 0, c.wordA & 0xFF, c.wordA >> 8, 0, 0}));
         EXPECT_EQ(point.mStyle, c.style) << "version " << c.version << " word " << c.wordA;
@@ -156,7 +158,7 @@ TEST(BaseRecord, StyleBitsByVersion)
 TEST(BaseRecord, VersionNineteenAlwaysCarriesWidthAndColour)
 {
     Doc doc;
-    doc.mFileVersion = 19;
+    doc.transfer.mFileVersion = 19;
     std::vector<BYTE> bytes = Bytes({5, 0, 0, 0, 0, 0});
     const double width = 0.5;
     Append(bytes, &width, 8);
@@ -174,7 +176,7 @@ TEST(BaseRecord, FloatsAreDoublesBeforeVersion138)
 {
     for (int version : {137, 138}) {
         Doc doc;
-        doc.mFileVersion = version;
+        doc.transfer.mFileVersion = version;
         std::vector<BYTE> bytes;
         const bool doubles = version < 138;
         auto put = [&](double v) {
@@ -207,14 +209,14 @@ TEST(BaseRecord, FloatsAreDoublesBeforeVersion138)
 TEST(BaseRecord, TrackBitBeforeVersion40ComesFromTheLayer)
 {
     Doc doc;
-    doc.mFileVersion = 39;
+    doc.transfer.mFileVersion = 39;
     WZPoint point;
     // Word B names layer 3, whose new objects are track; word A's track bit is clear.
     Load(point, doc, Bytes({1, 0, 0, 0, 0, 0, 3, 0}));
     EXPECT_TRUE(point.IsTrack());
 
     Doc later;
-    later.mFileVersion = 40;
+    later.transfer.mFileVersion = 40;
     WZPoint second;
     Load(second, later, Bytes({1, 0, 0, 0, 0, 0, 3, 0}));
     EXPECT_FALSE(second.IsTrack());
@@ -225,7 +227,7 @@ TEST(BaseRecord, OlderFormatsShiftStylesAnd119WritesDoubles)
     Doc doc;
     WZPoint point(&doc);
     for (const int version : {225, 191, 119}) {
-        doc.mExportVersion = version;
+        doc.transfer.mExportVersion = version;
         point.mStyle = 2;
         EXPECT_EQ(Store(point, doc)[4], 3) << version;
         point.mStyle = 0;
@@ -233,16 +235,16 @@ TEST(BaseRecord, OlderFormatsShiftStylesAnd119WritesDoubles)
         point.mStyle = 5;
         EXPECT_EQ(Store(point, doc)[4], 5) << version;
     }
-    doc.mExportVersion = 0;
+    doc.transfer.mExportVersion = 0;
     point.mStyle = 2;
     EXPECT_EQ(Store(point, doc)[4], 2);
 
     point.mStyle = 1;
     point.mWidth = 1.0f;
     EXPECT_EQ(Store(point, doc).size(), 4u + 2u + 4u + 2u);
-    doc.mExportVersion = 191;
+    doc.transfer.mExportVersion = 191;
     EXPECT_EQ(Store(point, doc).size(), 4u + 2u + 4u + 2u);
-    doc.mExportVersion = 119;
+    doc.transfer.mExportVersion = 119;
     EXPECT_EQ(Store(point, doc).size(), 4u + 2u + 8u + 2u);
 }
 
@@ -254,12 +256,12 @@ TEST(BaseRecord, A119ExportReadsBackAsAVersion119File)
     point.mWidth = 2.5f;
     point.mStartMarker = 1;
     point.mStartMarkerZoom = 1.5f;
-    doc.mExportVersion = 119;
+    doc.transfer.mExportVersion = 119;
     const auto bytes = Store(point, doc);
 
     Doc old;
-    old.mFileVersion = 119;
-    old.mStyleNumbering = false;
+    old.transfer.mFileVersion = 119;
+    old.transfer.mStyleNumbering = false;
     WZPoint read;
     EXPECT_EQ(Load(read, old, bytes), bytes.size());
     EXPECT_EQ(read.mStyle, 3);
@@ -283,7 +285,7 @@ TEST(BaseRecord, ShortRecordThrowsAnArchiveException)
     std::vector<BYTE> bytes = Bytes({1, 0, 0, 0, 0x00, 0x10}); // width promised but missing
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load);
-    ar.m_pDocument = &doc;
+    ar.SetContext(&doc.transfer);
     WZPoint point;
     bool thrown = false;
     try {
@@ -304,14 +306,14 @@ TEST(BaseRecord, PointStoresItsPositionAfterTheBase)
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        ar.m_pDocument = &doc;
+        ar.SetContext(&doc.transfer);
         point.Serialize(ar);
         ar.Close();
     }
     ASSERT_EQ(file.GetLength(), 8u + 24u + 1u + 2u);
     file.SeekToBegin();
     CArchive ar(&file, CArchive::load);
-    ar.m_pDocument = &doc;
+    ar.SetContext(&doc.transfer);
     WZReferencePoint back;
     back.Serialize(ar);
     EXPECT_EQ(back.mStart.y, -2.0);

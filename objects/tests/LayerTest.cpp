@@ -1,6 +1,7 @@
 // The layer record: defaults, copies, the stored layout by file version and the edit lock.
 
 #include "objects/DocContext.h"
+#include "objects/TransferContext.h"
 #include "objects/WZLayer.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@ constexpr COLORREF Rgb(int r, int g, int b)
     return static_cast<COLORREF>(r | (g << 8) | (b << 16));
 }
 
-struct Doc : CDocContext {};
+struct Doc : CDocContext {
+    qvx::TransferContext transfer{this};
+};
 
 // Writes the items of a layer record as a file of the given version holds them.
 struct OldRecord {
@@ -65,13 +68,13 @@ void ReadInto(WZLayer& layer, Doc& doc, const std::function<void(CArchive&)>& wr
     CMemFile file;
     {
         CArchive out(&file, CArchive::store);
-        out.m_pDocument = &doc;
+        out.SetContext(&doc.transfer);
         writer(out);
         out.Close();
     }
     file.SeekToBegin();
     CArchive in(&file, CArchive::load);
-    in.m_pDocument = &doc;
+    in.SetContext(&doc.transfer);
     layer.Serialize(in);
 }
 
@@ -176,7 +179,7 @@ TEST(Layer, VersionGates)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Doc doc;
-        doc.mFileVersion = c.record.version;
+        doc.transfer.mFileVersion = c.record.version;
         doc.mModelScale = 87.0;
         WZLayer layer;
         ReadInto(layer, doc, [&](CArchive& ar) { c.record.Write(ar); });

@@ -435,7 +435,7 @@ TEST(Helpers, FloatVectorsAndTheLineErrorBox)
         boxes.push_back(req.text);
         return IDOK;
     });
-    qvx::ShowLineError(5002, 17);
+    qvx::ShowLineError(NullServices(), 5002, 17);
     qvx::SetMessageBoxHook(previous);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Bad turnout name field, line 17");

@@ -4,6 +4,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
 #include "objects/WZPoint.h"
+#include "objects/tests/RecordingProgramServices.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gdi/CDC.h"
 
@@ -109,20 +110,17 @@ TEST(HandlePlan, FilledMarkerIsDrawnInXorSoTwiceErases)
 TEST(HandlePlan, PlacingAddsToTheDocumentAndTakesTheEditedObjectsLayer)
 {
     struct Doc : PlanDoc {
-        WZObject* RegisterHandle(WZObject* handle) override
-        {
-            registered = handle;
-            return &edited;
-        }
-        WZObject* registered = nullptr;
         WZPoint edited{this};
         WZLayer other;
     } doc;
+    qvx::test::RecordingProgramServices services;
+    services.handleOwner = &doc.edited;
+    doc.SetServices(&services);
     doc.edited.SetLayer(&doc.other, FALSE);
     auto* handle = new WZHandle(&doc);
     handle->Place(nullptr, WZVector3(1, 2, 3), 4);
     EXPECT_EQ(doc.mObjects.GetTail(), handle);
-    EXPECT_EQ(doc.registered, handle);
+    EXPECT_EQ(services.Count("handle"), 1);
     EXPECT_EQ(handle->GetLayer(), &doc.other);
     EXPECT_EQ(WZObject::sEditedObject, &doc.edited);
     EXPECT_TRUE(doc.mHandlesPlaced);
@@ -137,11 +135,11 @@ TEST(PointPlan, DrawAtCentreTakesTheCentreOfTheObjectUnderTheCursor)
 {
     struct Doc : PlanDoc {
         WZObject* FindObjectAt(const WZVector3& p) const override { return p.x < 5.0 ? target : nullptr; }
-        int CurrentSubItem() const override { return 9; }
-        void Beep() override { ++beeps; }
         WZObject* target = nullptr;
-        int beeps = 0;
     } doc;
+    qvx::test::RecordingProgramServices services;
+    services.subItem = 9;
+    doc.SetServices(&services);
     WZGroup ring(&doc);
     ring.mGroupCenter = WZVector3(1.0, 2.0, 0.5);
     doc.target = &ring;
@@ -153,6 +151,6 @@ TEST(PointPlan, DrawAtCentreTakesTheCentreOfTheObjectUnderTheCursor)
     WZPoint nothing(&doc);
     nothing.mStart = WZVector3(-1, -1, -1);
     nothing.OnPlanButton(0, nullptr, 0, 50, 50);
-    EXPECT_EQ(doc.beeps, 1);
+    EXPECT_EQ(services.Count("beep"), 1);
     EXPECT_EQ(nothing.mStart.x, -1.0);
 }

@@ -3,6 +3,7 @@
 // hand-made records, and writing records to bytes and reading them back through an archive.
 
 #include "objects/DocContext.h"
+#include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
 
@@ -57,14 +58,14 @@ inline std::string MemoryBytes(CMemFile& memory)
     return bytes;
 }
 
-// What write stores through an archive of the document; path, when given, is the archive's file name.
-inline std::string WriteBytes(CDocContext& doc, const std::function<void(CArchive&)>& write,
+// What write stores through an archive of the transfer; path, when given, is the archive's file name.
+inline std::string WriteBytes(TransferContext& transfer, const std::function<void(CArchive&)>& write,
                               const char* path = nullptr)
 {
     CMemFile memory;
     {
         CArchive ar(&memory, CArchive::store);
-        ar.m_pDocument = &doc;
+        ar.SetContext(&transfer);
         if (path != nullptr)
             ar.m_strFileName = path;
         write(ar);
@@ -75,13 +76,13 @@ inline std::string WriteBytes(CDocContext& doc, const std::function<void(CArchiv
 
 // Runs read over an archive of a copy of the bytes; unread, when given, gets how many bytes were
 // left. The archive's exceptions pass to the caller.
-inline void ReadArchive(CDocContext& doc, const std::string& bytes, const std::function<void(CArchive&)>& read,
-                        size_t* unread, const char* path = nullptr)
+inline void ReadArchive(TransferContext& transfer, const std::string& bytes,
+                        const std::function<void(CArchive&)>& read, size_t* unread, const char* path = nullptr)
 {
     std::string copy = bytes;
     CMemFile memory(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
     CArchive ar(&memory, CArchive::load);
-    ar.m_pDocument = &doc;
+    ar.SetContext(&transfer);
     if (path != nullptr)
         ar.m_strFileName = path;
     read(ar);
@@ -94,13 +95,13 @@ inline void ReadArchive(CDocContext& doc, const std::string& bytes, const std::f
     *unread = left;
 }
 
-// Reads with the document's file version; answers the cause of an archive exception (0: none, -1:
+// Reads with the transfer's file version; answers the cause of an archive exception (0: none, -1:
 // another exception).
-inline int ReadBytes(CDocContext& doc, const std::string& bytes, const std::function<void(CArchive&)>& read,
+inline int ReadBytes(TransferContext& transfer, const std::string& bytes, const std::function<void(CArchive&)>& read,
                      size_t* unread = nullptr)
 {
     try {
-        ReadArchive(doc, bytes, read, unread);
+        ReadArchive(transfer, bytes, read, unread);
     } catch (CException* e) {
         const auto* archive = dynamic_cast<CArchiveException*>(e);
         const int cause = archive != nullptr ? archive->m_cause : -1;
@@ -110,39 +111,56 @@ inline int ReadBytes(CDocContext& doc, const std::string& bytes, const std::func
     return 0;
 }
 
-// One record's file form, written with the document.
-inline std::string WriteBytes(CDocContext& doc, CObject& record)
+// One record's file form, written with the transfer.
+inline std::string WriteBytes(TransferContext& transfer, CObject& record)
 {
-    return WriteBytes(doc, [&](CArchive& ar) { record.Serialize(ar); });
+    return WriteBytes(transfer, [&](CArchive& ar) { record.Serialize(ar); });
 }
 
 // Reads one record as ReadBytes reads.
-inline int ReadBytes(CDocContext& doc, const std::string& bytes, CObject& record, size_t* unread = nullptr)
+inline int ReadBytes(TransferContext& transfer, const std::string& bytes, CObject& record, size_t* unread = nullptr)
 {
-    return ReadBytes(doc, bytes, [&](CArchive& ar) { record.Serialize(ar); }, unread);
+    return ReadBytes(transfer, bytes, [&](CArchive& ar) { record.Serialize(ar); }, unread);
 }
 
-// A document context that only says which file version is read or written (or another document),
-// and the document path the archive carries.
+// The same with a transfer of the document in the current version.
+inline std::string WriteBytes(CDocContext& doc, CObject& record)
+{
+    TransferContext transfer(&doc);
+    return WriteBytes(transfer, record);
+}
+
+inline int ReadBytes(CDocContext& doc, const std::string& bytes, CObject& record, size_t* unread = nullptr)
+{
+    TransferContext transfer(&doc);
+    return ReadBytes(transfer, bytes, record, unread);
+}
+
+// A transfer of a document context (or another document) that only says which file version is read
+// or written, and the document path the archive carries.
 struct RecordArchive {
     CDocContext doc;
     CDocContext* document = &doc;
     std::string path = "memory.qvx";
+    // What the archive carries; Store and Load set its document and versions.
+    TransferContext transfer;
 
     // The record's file form; exportVersion 119, 191 or 225 writes an older release's form.
     std::string Store(CObject& record, int exportVersion = 0)
     {
-        document->mExportVersion = exportVersion;
-        return WriteBytes(*document, [&](CArchive& ar) { record.Serialize(ar); }, path.c_str());
+        transfer.mDocument = document;
+        transfer.mExportVersion = exportVersion;
+        return WriteBytes(transfer, [&](CArchive& ar) { record.Serialize(ar); }, path.c_str());
     }
 
     // Reads the record from bytes of the given file version; "" on success, else the archive
     // exception's cause and text. unread gets the bytes left over.
     std::string Load(const std::string& bytes, CObject& record, int version, size_t* unread = nullptr)
     {
-        document->mFileVersion = version;
+        transfer.mDocument = document;
+        transfer.mFileVersion = version;
         try {
-            ReadArchive(*document, bytes, [&](CArchive& ar) { record.Serialize(ar); }, unread, path.c_str());
+            ReadArchive(transfer, bytes, [&](CArchive& ar) { record.Serialize(ar); }, unread, path.c_str());
         } catch (CException* e) {
             auto* archive = dynamic_cast<CArchiveException*>(e);
             std::string text = archive != nullptr ? "archive " + std::to_string(archive->m_cause) + " " +

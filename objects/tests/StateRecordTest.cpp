@@ -7,6 +7,7 @@
 #include "objects/WZLayer.h"
 #include "objects/WZMath.h"
 #include "objects/WZPoint.h"
+#include "objects/tests/RecordingProgramServices.h"
 
 #include <gtest/gtest.h>
 
@@ -277,12 +278,14 @@ TEST(StateRecord, PasteAddsNumbersSelectsAndRecordsEachObject)
 // must be freed, not left owned by nobody.
 TEST(StateRecord, PasteIntoABuildingGroupFreesWhatTheGroupRefuses)
 {
-    struct BuildingDoc : Doc {
-        WZGroup* SectionalBuilderGroup() const override { return building; }
-        WZGroup* building = nullptr;
-    } doc;
+    struct Building : qvx::test::RecordingProgramServices {
+        WZGroup* SectionalBuilderGroup() override { return group; }
+        WZGroup* group = nullptr;
+    } services;
+    Doc doc;
+    doc.SetServices(&services);
     WZGroup group(&doc);
-    doc.building = &group;
+    services.group = &group;
     ByteBuffer b;
     WZPoint point(&doc);
     WZOrigin origin(&doc);

@@ -226,11 +226,9 @@ TEST_F(TextureRefTest, AReferenceToATextureWithoutItsFileIsLoggedWithItsPlace)
         WZTextureRef ref;
         ASSERT_EQ(mArchive.Load(Record(231, 8), ref, 231), "");
         ASSERT_EQ(mArchive.Load(Record(231, 7), ref, 231), "") << "a texture with pixels is not logged";
-        qvx::GroupsBeingRead().push_back(&outer);
-        mDoc.mObjectBeingRead = &object;
+        mArchive.transfer.mGroupsBeingRead.push_back(&outer);
+        mArchive.transfer.mObjectBeingRead = &object;
         ASSERT_EQ(mArchive.Load(Record(231, 8), ref, 231), "");
-        qvx::GroupsBeingRead().clear();
-        mDoc.mObjectBeingRead = nullptr;
     }
     std::ifstream in(path);
     std::stringstream text;

@@ -31,6 +31,13 @@
 
 static_assert(std::endian::native == std::endian::little, "the archive format is little-endian");
 
+// What the code above the class library hands its readers and writers for one transfer (the
+// document, the file version ...). The archive only carries it; users derive their own context.
+class CArchiveContext {
+public:
+    virtual ~CArchiveContext() = default;
+};
+
 class CArchive {
 public:
     enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
@@ -80,8 +87,15 @@ public:
     DWORD_PTR ReadCount();
     void WriteCount(DWORD_PTR dwCount);
 
-    // The document being read or written; set by whoever starts the transfer.
-    void* m_pDocument = nullptr;
+    // The context of the transfer, set by whoever starts it; GetContext answers it as T, or null when
+    // none is set or it is of another type.
+    void SetContext(CArchiveContext* pContext) { m_pContext = pContext; }
+    template <class T>
+        requires std::is_base_of_v<CArchiveContext, T>
+    T* GetContext() const
+    {
+        return dynamic_cast<T*>(m_pContext);
+    }
     CString m_strFileName;
 
     CArchive& operator<<(bool b) { return Put<BYTE>(b ? 1 : 0); }
@@ -169,6 +183,7 @@ private:
     friend CArchive& operator>>(CArchive& ar, CString& str);
 
     CFile* m_pFile;
+    CArchiveContext* m_pContext = nullptr;
     UINT m_nMode;
     UINT m_nObjectSchema = static_cast<UINT>(-1);
     std::vector<BYTE> m_buffer;

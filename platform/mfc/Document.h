@@ -81,7 +81,6 @@ public:
         SetModifiedFlag(TRUE);
         try {
             CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
-            ar.m_pDocument = this;
             ar.m_strFileName = lpszPathName;
             Serialize(ar);
             ar.Close();
@@ -104,7 +103,7 @@ public:
     {
         try {
             WriteFileReplacing(lpszPathName, [this](CArchive& ar) { Serialize(ar); },
-                               [this, lpszPathName] { OnBeforeReplace(lpszPathName); }, this);
+                               [this, lpszPathName] { OnBeforeReplace(lpszPathName); });
         } catch (CException* e) {
             ReportSaveLoadException(lpszPathName, e, TRUE, 0);
             e->Delete();
@@ -168,7 +167,7 @@ public:
     // beforeReplace and renames the file over path. On any failure the new file is removed, path is
     // untouched and the exception passes on. The archive and every error carry path as the file name.
     static void WriteFileReplacing(const CString& path, const std::function<void(CArchive&)>& fill,
-                                   const std::function<void()>& beforeReplace = {}, void* document = nullptr)
+                                   const std::function<void()>& beforeReplace = {})
     {
         qvx::AtomicFile output(path.str());
         if (!output.Open())
@@ -176,7 +175,6 @@ public:
         {
             BorrowedFile file(output.Descriptor(), path);
             CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
-            ar.m_pDocument = document;
             ar.m_strFileName = path;
             fill(ar);
             ar.Close();

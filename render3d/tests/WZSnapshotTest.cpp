@@ -185,3 +185,18 @@ TEST(WZSnapshot, CutShortRecordsEndInAnArchiveError)
     const std::string bytes = archive.Store(written);
     EXPECT_EQ(archive.FirstCutWithoutEndOfData<WZSnapshot>(bytes, 231), bytes.size());
 }
+
+TEST(WZSnapshot, OldFilesMoveEyeTargetAndEveryLightWithTheDrawing)
+{
+    CDocInfo doc;
+    auto* snapshot = new WZSnapshot(Sample());
+    snapshot->mLights[7].position = {1.0, -1.0, 2.0};
+    doc.mSnapshots.AddTail(snapshot);
+    doc.ShiftSnapshotsY(2.5);
+    EXPECT_EQ(snapshot->mOriginPoint.y, 4.5);
+    EXPECT_EQ(snapshot->mCameraPoint.y, 6.5);
+    EXPECT_EQ(snapshot->mLights[0].position.y, 12.5);
+    EXPECT_EQ(snapshot->mLights[7].position.y, 1.5) << "all eight lights, not only those in use";
+    EXPECT_EQ(snapshot->mOriginPoint.x, 1.0);
+    EXPECT_EQ(snapshot->mLights[0].position.z, 30.0);
+}

@@ -398,7 +398,6 @@ protected:
         mInfo.SetSwitch(1, 4, true);
         mArchive.document = &mInfo;
         mArchive.path = Path("plan.qvx");
-        qvx::MissingTextureFiles() = 0;
     }
 
     CDocInfo mInfo;
@@ -426,7 +425,7 @@ TEST_F(TexturesAsFiles, TexturesTravelAsTgaFilesBesideTheDocument)
     for (int shift : {0, 8, 16})
         EXPECT_NEAR(static_cast<int>((translucent >> shift) & 0xFF), static_cast<int>((0x80204060u >> shift) & 0xFF), 1);
     EXPECT_EQ(read.mPixelSum, read.PixelSum());
-    EXPECT_EQ(qvx::MissingTextureFiles(), 0);
+    EXPECT_EQ(archive.transfer.mMissingTextureFiles, 0);
 
     // An unchanged texture is not written again; a changed one never overwrites an existing file.
     WriteFile("plan/lawn.tga", "kept");
@@ -450,7 +449,7 @@ TEST_F(TexturesAsFiles, AMissingFileKeepsTheRecordAndIsCounted)
     EXPECT_EQ(read.mName, "sky");
     EXPECT_EQ(read.mWidth, 8);
     EXPECT_FALSE(read.HasPixels());
-    EXPECT_EQ(qvx::MissingTextureFiles(), 1);
+    EXPECT_EQ(archive.transfer.mMissingTextureFiles, 1);
     EXPECT_FALSE(std::filesystem::exists(Path("plan"))) << "reading creates no folder";
 
     // Written into a file that keeps textures inside it, the record stays whole.

@@ -45,6 +45,7 @@ TEST(WZSymbolTest, DefaultsAndCopyLeaveTheReservedBytesZero)
 TEST(WZSymbolTest, RoundTripAndTheVersion119Export)
 {
     CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
     WZSymbol symbol;
     symbol.mText = "Yard";
     symbol.mFontName = "Courier New";
@@ -52,15 +53,15 @@ TEST(WZSymbolTest, RoundTripAndTheVersion119Export)
     symbol.mItalic = symbol.mOpaque = symbol.mHidden = symbol.mBelow = true;
     symbol.mAlignToObject = false;
     symbol.mReserved[1] = 4;
-    const std::string current = WriteBytes(doc, symbol);
-    doc.mExportVersion = 119;
-    const std::string old = WriteBytes(doc, symbol);
-    doc.mExportVersion = 0;
+    const std::string current = WriteBytes(transfer, symbol);
+    transfer.mExportVersion = 119;
+    const std::string old = WriteBytes(transfer, symbol);
+    transfer.mExportVersion = 0;
     EXPECT_EQ(current.size() - old.size(), 3u);
 
     WZSymbol back;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, current, back, &unread), 0);
+    ASSERT_EQ(ReadBytes(transfer, current, back, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(back.mText, "Yard");
     EXPECT_EQ(back.mFontName, "Courier New");
@@ -70,9 +71,9 @@ TEST(WZSymbolTest, RoundTripAndTheVersion119Export)
     EXPECT_EQ(back.mReserved[1], 4);
 
     // A file older than 128 has no reserved bytes; an empty face name becomes Arial.
-    doc.mFileVersion = 127;
+    transfer.mFileVersion = 127;
     const std::string v127 = SymbolBytes(0x41, "B", "").data;
-    ASSERT_EQ(ReadBytes(doc, v127, back, &unread), 0);
+    ASSERT_EQ(ReadBytes(transfer, v127, back, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_EQ(back.mFontName, "Arial");
     EXPECT_TRUE(back.mBold && back.mAlignToObject);
@@ -83,21 +84,22 @@ TEST(WZSymbolTest, RoundTripAndTheVersion119Export)
 TEST(WZSymbolTest, Version128FilesWithAndWithoutReservedBytes)
 {
     CDocInfo doc;
-    doc.mFileVersion = 128;
+    qvx::TransferContext transfer(&doc);
+    transfer.mFileVersion = 128;
     WZSymbol a;
     WZSymbol b;
     WZSymbol c;
 
     const std::string with = SymbolBytes(0x40, "A", "Arial").Put(BYTE(0)).Put(BYTE(0)).Put(BYTE(0)).data;
     size_t unread = 99;
-    ASSERT_EQ(ReadBytes(doc, with, a, &unread), 0);
+    ASSERT_EQ(ReadBytes(transfer, with, a, &unread), 0);
     EXPECT_EQ(unread, 0u);
     EXPECT_FALSE(doc.mSymbolLookAhead[0]);
 
     // Three records written without reserved bytes: the first reads the second's flag word.
     const std::string without = SymbolBytes(0x40, "A", "Arial").data + SymbolBytes(0x41, "B", "Arial").data +
                                 SymbolBytes(0x60, "C", "Arial").data;
-    ASSERT_EQ(ReadBytes(doc, without,
+    ASSERT_EQ(ReadBytes(transfer, without,
                         [&](CArchive& ar) {
                             a.Serialize(ar);
                             b.Serialize(ar);
@@ -147,8 +149,9 @@ TEST(WZSymbolTest, StateRecordsAndTruncation)
     EXPECT_FALSE(symbol.WriteState(full));
 
     CDocInfo doc;
-    const std::string bytes = WriteBytes(doc, symbol);
-    EXPECT_EQ(ReadBytes(doc, bytes.substr(0, bytes.size() - 5), back), CArchiveException::endOfFile);
+    qvx::TransferContext transfer(&doc);
+    const std::string bytes = WriteBytes(transfer, symbol);
+    EXPECT_EQ(ReadBytes(transfer, bytes.substr(0, bytes.size() - 5), back), CArchiveException::endOfFile);
 }
 
 TEST(WZSymbolTest, LabelOffsets)

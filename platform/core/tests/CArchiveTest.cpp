@@ -642,6 +642,22 @@ TEST(CArchive, ModeAndRawAccess)
     });
 }
 
+TEST(CArchive, TheContextIsAnsweredOnlyAsItsOwnType)
+{
+    struct Reading : CArchiveContext {
+        int version = 7;
+    };
+    struct Other : CArchiveContext {};
+    Reading reading;
+    Load(Bytes{}, [&](CArchive& ar) {
+        EXPECT_EQ(ar.GetContext<Reading>(), nullptr);
+        ar.SetContext(&reading);
+        ASSERT_EQ(ar.GetContext<Reading>(), &reading);
+        EXPECT_EQ(ar.GetContext<Reading>()->version, 7);
+        EXPECT_EQ(ar.GetContext<Other>(), nullptr);
+    });
+}
+
 TEST(CArchive, WorksOnDiskFilesAndKeepsThePosition)
 {
     const CString path = CString(::testing::TempDir().c_str()) + "qvx_archive_test.bin";

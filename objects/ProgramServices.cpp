@@ -1,0 +1,29 @@
+#include "objects/ProgramServices.h"
+
+#include "objects/ScriptManager.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+
+int IProgramServices::MessageBoxOf(UINT textId, UINT type)
+{
+    CString text;
+    StringTable::Lookup(textId, text);
+    return MessageBox(text, type, textId);
+}
+
+IProgramServices& NullServices()
+{
+    // Stateless, so one serves every caller.
+    static NullProgramServices none;
+    return none;
+}
+
+int NullProgramServices::MessageBox(const CString& text, UINT type, UINT helpId)
+{
+    return AfxMessageBox(text, type, helpId);
+}
+
+std::unique_ptr<IScriptManager> NullProgramServices::CreateScriptManager(CDocInfo& doc)
+{
+    return nullptr;
+}

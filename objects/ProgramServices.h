@@ -1,0 +1,151 @@
+#pragma once
+// What documents and their objects ask of the program around them: the main frame (status texts,
+// messages, bars, redraws), the tools and the toolkit of a document, the data bar, the script
+// manager, calculation threads, priorities, message boxes and beeps. The application implements it
+// once and hands it to every document; a document without one uses the null services, which do
+// nothing and answer neutrally (tests and code that runs before the shell exists).
+
+#include "foundation/WZVector3.h"
+#include "platform/core/Afx.h"
+
+#include <memory>
+
+class CDocContext;
+class CDocInfo;
+class CQvxDoc;
+class IScriptManager;
+class WZGroup;
+class WZObject;
+
+// Windows of a document that objects, the selection and the undo rings tell about changes.
+enum class DocWindow { MainFrame, PlanView, ObjectList, ReferencePointList, MapWindow };
+
+// Messages to those windows; the window system implements it for each document.
+class IDocWindows {
+public:
+    virtual ~IDocWindows() = default;
+    virtual bool IsOpen(DocWindow window) = 0;
+    virtual void Send(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void Post(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+// Bars of the main frame whose visibility a document restores.
+enum class DocBar { DockingWindow, DataBar, LibraryBar };
+
+class IProgramServices {
+public:
+    virtual ~IProgramServices() = default;
+
+    // ---------------------------------------------------------------- main frame
+    // A status-bar text for durationMs as the main frame takes it; an empty text clears.
+    virtual void ShowStatusText(const CString& text, int durationMs) = 0;
+    // Posts a private message to the main frame, due after delaySeconds (0: at once).
+    virtual void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds) = 0;
+    virtual void RedrawMainFrame() = 0;
+    virtual void ShowBar(DocBar bar, bool show) = 0;
+    // Transfer progress in the info bar (when the bar exists and is shown).
+    virtual void SetInfoBarText(const CString& text) = 0;
+    // Hides the Tool Kit window without force (only when it exists and is shown).
+    virtual void HideToolKit() = 0;
+    // Clears the view states of the previous document.
+    virtual void ClearViewStates() = 0;
+    // Re-applies the program's process and thread priorities; false when the program leaves them
+    // to the document.
+    virtual bool ReapplyPriorities() = 0;
+    // A message box as the class library shows one (helpId 0: none); answers the button pressed.
+    virtual int MessageBox(const CString& text, UINT type, UINT helpId) = 0;
+    // The same with a text of the string table, which also names the help topic.
+    int MessageBoxOf(UINT textId, UINT type);
+    virtual void Beep() = 0;
+    // The windows of a document; null when it has none.
+    virtual IDocWindows* WindowsOf(const CDocContext& doc) = 0;
+
+    // ---------------------------------------------------------------- a document's program parts
+    // Starts the document's calculation thread.
+    virtual void StartCalcThread(CQvxDoc& doc) = 0;
+    // Shows the document's comments page modally.
+    virtual void ShowComments(CQvxDoc& doc) = 0;
+    // Calls a global function of the document's script.
+    virtual void CallScript(CQvxDoc& doc, const char* function) = 0;
+    virtual std::unique_ptr<IScriptManager> CreateScriptManager(CDocInfo& doc) = 0;
+
+    // ---------------------------------------------------------------- tools and the toolkit
+    // The four tools (appended to the document's tool list and entered in the tool table), their
+    // deactivation and the toolkit entries.
+    virtual void CreateTools(CQvxDoc& doc) = 0;
+    virtual void DeactivateTools(CQvxDoc& doc) = 0;
+    virtual void CreateToolkitEntries(CQvxDoc& doc) = 0;
+    // A drawing prototype's template object by kind; null when there is none.
+    virtual WZObject* PrototypeTemplate(CQvxDoc& doc, int kind) = 0;
+    virtual void SelectTool(CQvxDoc& doc, int kind, int method) = 0;
+    // The zoom tool's view centre and plan scale for its current view direction; false without one.
+    virtual bool ZoomToolView(CQvxDoc& doc, WZVector3& centre, double& planScale) = 0;
+    // The current sub-item of the current tool's entry (9: "Draw at center").
+    virtual int CurrentSubItem(const CDocContext& doc) = 0;
+    // The method id of the current tool's current entry (221 snaps ends by projection only).
+    virtual int CurrentDrawMethod(const CDocContext& doc) = 0;
+    // The style of the point toolkit entry's template, which new points take.
+    virtual int PointTemplateStyle(const CDocContext& doc) = 0;
+    // The select tool's side of handles: takes a new handle into its list and answers the object it edits.
+    virtual WZObject* RegisterHandle(const CDocContext& doc, WZObject* handle) = 0;
+    // Whether Alt is held (the snap gesture of the drawing tools).
+    virtual bool IsAltHeld() = 0;
+    virtual void ReleaseCapture() = 0;
+    virtual void EndHoverHighlight() = 0;
+    virtual void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) = 0;
+    // Data bar: a refresh of the rows of the object kind.
+    virtual void RefreshDataBar(int kindCode, const CString& text) = 0;
+
+    // ---------------------------------------------------------------- the sectional-track palette
+    virtual bool IsSectionalPaletteOpen() = 0;
+    // Moves the palette's attach point to the object's end nearest point.
+    virtual void FindSectionalAttachPoint(WZObject* object, const WZVector3& point, int flag) = 0;
+    virtual WZVector3 SectionalAttachPoint() = 0;
+    // The group the sectional builder is building; null when none.
+    virtual WZGroup* SectionalBuilderGroup() = 0;
+};
+
+// The services of documents and objects that have none of their own.
+IProgramServices& NullServices();
+
+// Does nothing and answers neutrally; message boxes go to the platform's own.
+class NullProgramServices : public IProgramServices {
+public:
+    void ShowStatusText(const CString& text, int durationMs) override {}
+    void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds) override {}
+    void RedrawMainFrame() override {}
+    void ShowBar(DocBar bar, bool show) override {}
+    void SetInfoBarText(const CString& text) override {}
+    void HideToolKit() override {}
+    void ClearViewStates() override {}
+    bool ReapplyPriorities() override { return false; }
+    int MessageBox(const CString& text, UINT type, UINT helpId) override;
+    void Beep() override {}
+    IDocWindows* WindowsOf(const CDocContext& doc) override { return nullptr; }
+
+    void StartCalcThread(CQvxDoc& doc) override {}
+    void ShowComments(CQvxDoc& doc) override {}
+    void CallScript(CQvxDoc& doc, const char* function) override {}
+    std::unique_ptr<IScriptManager> CreateScriptManager(CDocInfo& doc) override;
+
+    void CreateTools(CQvxDoc& doc) override {}
+    void DeactivateTools(CQvxDoc& doc) override {}
+    void CreateToolkitEntries(CQvxDoc& doc) override {}
+    WZObject* PrototypeTemplate(CQvxDoc& doc, int kind) override { return nullptr; }
+    void SelectTool(CQvxDoc& doc, int kind, int method) override {}
+    bool ZoomToolView(CQvxDoc& doc, WZVector3& centre, double& planScale) override { return false; }
+    int CurrentSubItem(const CDocContext& doc) override { return 0; }
+    int CurrentDrawMethod(const CDocContext& doc) override { return 0; }
+    int PointTemplateStyle(const CDocContext& doc) override { return 0; }
+    WZObject* RegisterHandle(const CDocContext& doc, WZObject* handle) override { return nullptr; }
+    bool IsAltHeld() override { return false; }
+    void ReleaseCapture() override {}
+    void EndHoverHighlight() override {}
+    void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) override {}
+    void RefreshDataBar(int kindCode, const CString& text) override {}
+
+    bool IsSectionalPaletteOpen() override { return false; }
+    void FindSectionalAttachPoint(WZObject* object, const WZVector3& point, int flag) override {}
+    WZVector3 SectionalAttachPoint() override { return WZVector3(); }
+    WZGroup* SectionalBuilderGroup() override { return nullptr; }
+};

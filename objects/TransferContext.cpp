@@ -1,0 +1,42 @@
+#include "objects/TransferContext.h"
+
+namespace qvx {
+
+void TransferContext::Drop(CObject* object)
+{
+    if (object != nullptr)
+        mDropped.emplace_back(object);
+}
+
+TransferContext* TransferOf(const CArchive& ar)
+{
+    return ar.GetContext<TransferContext>();
+}
+
+CDocContext* DocumentOf(const CArchive& ar)
+{
+    const TransferContext* transfer = TransferOf(ar);
+    return transfer != nullptr ? transfer->mDocument : nullptr;
+}
+
+int FileVersionOf(const CArchive& ar)
+{
+    const TransferContext* transfer = TransferOf(ar);
+    return transfer != nullptr ? transfer->mFileVersion : kCurrentFileVersion;
+}
+
+int ExportVersionOf(const CArchive& ar)
+{
+    const TransferContext* transfer = TransferOf(ar);
+    return transfer != nullptr ? transfer->mExportVersion : 0;
+}
+
+void DropReadObject(CArchive& ar, CObject* object)
+{
+    if (TransferContext* transfer = TransferOf(ar))
+        transfer->Drop(object);
+    else
+        delete object;
+}
+
+} // namespace qvx

@@ -1,0 +1,112 @@
+#pragma once
+// Program services for tests: every call is noted by name in order, and the answers the program
+// would give are set beforehand. Tests that need more derive and override.
+
+#include "objects/ProgramServices.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qvx::test {
+
+class RecordingProgramServices : public NullProgramServices {
+public:
+    // What was called, oldest first ("status <text>", "post <hex message>", "tools", ...).
+    std::vector<std::string> calls;
+    // Main-frame messages posted: (message, wParam, delay in seconds).
+    struct Posted {
+        UINT message;
+        WPARAM wParam;
+        double delaySeconds;
+    };
+    std::vector<Posted> posted;
+    std::vector<std::pair<DocBar, bool>> bars;
+    std::vector<std::pair<int, int>> selectedTools;
+    // The objects the sectional palette was asked to attach to.
+    std::vector<WZObject*> attachedTo;
+
+    // Answers.
+    IDocWindows* windows = nullptr;
+    int subItem = 0;
+    int drawMethod = 0;
+    int pointStyle = 0;
+    bool altHeld = false;
+    bool prioritiesKept = true;
+    WZObject* handleOwner = nullptr;
+    bool sectionalPaletteOpen = false;
+    WZVector3 sectionalAttachPoint;
+
+    void ShowStatusText(const CString& text, int durationMs) override { Note("status " + text.str()); }
+    void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds) override
+    {
+        char text[24];
+        std::snprintf(text, sizeof text, "post %X", message);
+        Note(text);
+        posted.push_back({message, wParam, delaySeconds});
+    }
+    void RedrawMainFrame() override { Note("redraw"); }
+    void ShowBar(DocBar bar, bool show) override
+    {
+        Note("bar");
+        bars.emplace_back(bar, show);
+    }
+    void SetInfoBarText(const CString& text) override { Note("info " + text.str()); }
+    void HideToolKit() override { Note("hide tool kit"); }
+    void ClearViewStates() override { Note("view states"); }
+    bool ReapplyPriorities() override
+    {
+        Note("priority");
+        return prioritiesKept;
+    }
+    void Beep() override { Note("beep"); }
+    IDocWindows* WindowsOf(const CDocContext& doc) override { return windows; }
+
+    void StartCalcThread(CQvxDoc& doc) override { Note("calc thread"); }
+    void ShowComments(CQvxDoc& doc) override { Note("comments"); }
+    void CallScript(CQvxDoc& doc, const char* function) override { Note(std::string("script ") + function); }
+
+    void CreateTools(CQvxDoc& doc) override { Note("tools"); }
+    void DeactivateTools(CQvxDoc& doc) override { Note("deactivate"); }
+    void CreateToolkitEntries(CQvxDoc& doc) override { Note("entries"); }
+    void SelectTool(CQvxDoc& doc, int kind, int method) override
+    {
+        Note("select tool");
+        selectedTools.emplace_back(kind, method);
+    }
+    int CurrentSubItem(const CDocContext& doc) override { return subItem; }
+    int CurrentDrawMethod(const CDocContext& doc) override { return drawMethod; }
+    int PointTemplateStyle(const CDocContext& doc) override { return pointStyle; }
+    WZObject* RegisterHandle(const CDocContext& doc, WZObject* handle) override
+    {
+        Note("handle");
+        return handleOwner;
+    }
+    bool IsAltHeld() override { return altHeld; }
+    void ReleaseCapture() override { Note("release capture"); }
+    void EndHoverHighlight() override { Note("end hover"); }
+    void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) override { Note("circle"); }
+    void RefreshDataBar(int kindCode, const CString& text) override { Note("data bar " + std::to_string(kindCode)); }
+
+    bool IsSectionalPaletteOpen() override { return sectionalPaletteOpen; }
+    void FindSectionalAttachPoint(WZObject* object, const WZVector3& point, int flag) override
+    {
+        Note("attach point");
+        attachedTo.push_back(object);
+    }
+    WZVector3 SectionalAttachPoint() override { return sectionalAttachPoint; }
+
+    int Count(const std::string& call) const
+    {
+        int n = 0;
+        for (const std::string& c : calls)
+            n += c == call ? 1 : 0;
+        return n;
+    }
+
+protected:
+    void Note(std::string call) { calls.push_back(std::move(call)); }
+};
+
+} // namespace qvx::test
