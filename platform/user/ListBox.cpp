@@ -56,7 +56,8 @@ int itemHeight(HWND h, ListState* st)
     if (st->itemHeight > 0)
         return st->itemHeight;
     st->itemHeight = std::max(1, fontHeight(h));
-    if (ownerDraw(h)) {
+    // Variable rows are measured one by one as they are added.
+    if (ownerDraw(h) && !variable(h)) {
         MEASUREITEMSTRUCT mi{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(h)), 0, 0, static_cast<UINT>(st->itemHeight), 0};
         SendMessage(itemOwner(h), WM_MEASUREITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&mi));
         if (mi.itemHeight > 0)
