@@ -3,6 +3,9 @@
 #include "platform/user/CommonControls.h"
 #include "platform/user/ControlImpl.h"
 #include "platform/user/Cursor.h"
+#include "platform/user/HotKey.h"
+#include "platform/user/ListView.h"
+#include "platform/user/TreeView.h"
 
 namespace user::detail {
 void registerMdiClient();
@@ -34,6 +37,10 @@ void RegisterControlClasses()
         {PROGRESS_CLASS, detail::ProgressProc, 0, IDC_ARROW},
         {TOOLTIPS_CLASS, detail::ToolTipProc, CS_SAVEBITS, IDC_ARROW},
         {WC_TABCONTROL, detail::TabProc, CS_DBLCLKS, IDC_ARROW},
+        {WC_HEADER, detail::HeaderProc, CS_DBLCLKS, IDC_ARROW},
+        {WC_LISTVIEW, detail::ListViewProc, CS_DBLCLKS, IDC_ARROW},
+        {WC_TREEVIEW, detail::TreeViewProc, CS_DBLCLKS, IDC_ARROW},
+        {HOTKEY_CLASS, detail::HotKeyProc, 0, IDC_IBEAM},
     };
     for (const Entry& e : entries) {
         WNDCLASS wc{};

@@ -160,17 +160,54 @@ bool trackCaptionButton(HWND hwnd, LRESULT which)
     return inside;
 }
 
-// Moves or sizes a window with the mouse until the button is released; Escape puts it back.
+// The rectangle of a move or size by (dx, dy) from `start`, within the track limits.
+RECT movedOrSized(RECT start, bool moving, int edge, int dx, int dy, const MINMAXINFO& mmi)
+{
+    RECT r = start;
+    if (moving) {
+        OffsetRect(&r, dx, dy);
+        return r;
+    }
+    // WMSZ_LEFT 1, RIGHT 2, TOP 3, TOPLEFT 4, TOPRIGHT 5, BOTTOM 6, BOTTOMLEFT 7, BOTTOMRIGHT 8
+    bool L = edge == 1 || edge == 4 || edge == 7, R = edge == 2 || edge == 5 || edge == 8;
+    bool T = edge == 3 || edge == 4 || edge == 5, B = edge == 6 || edge == 7 || edge == 8;
+    if (L) r.left = std::clamp<LONG>(start.left + dx, start.right - mmi.ptMaxTrackSize.x, start.right - mmi.ptMinTrackSize.x);
+    if (R) r.right = std::clamp<LONG>(start.right + dx, start.left + mmi.ptMinTrackSize.x, start.left + mmi.ptMaxTrackSize.x);
+    if (T) r.top = std::clamp<LONG>(start.top + dy, start.bottom - mmi.ptMaxTrackSize.y, start.bottom - mmi.ptMinTrackSize.y);
+    if (B) r.bottom = std::clamp<LONG>(start.bottom + dy, start.top + mmi.ptMinTrackSize.y, start.top + mmi.ptMaxTrackSize.y);
+    return r;
+}
+
+// An arrow key during a move or size: 8 pixels that way; when sizing, the first arrow picks the edge.
+bool arrowStep(WPARAM vk, bool moving, int& edge, POINT& keys)
+{
+    constexpr int kStep = 8;
+    int dx = vk == VK_LEFT ? -kStep : vk == VK_RIGHT ? kStep : 0;
+    int dy = vk == VK_UP ? -kStep : vk == VK_DOWN ? kStep : 0;
+    if (!dx && !dy)
+        return false;
+    if (!moving && edge == 0) {
+        edge = vk == VK_LEFT ? 1 : vk == VK_RIGHT ? 2 : vk == VK_UP ? 3 : 6;
+        return true;
+    }
+    keys.x += dx;
+    keys.y += dy;
+    return true;
+}
+
+// Moves or sizes a window with the mouse or the arrow keys until the button is released or Enter
+// is pressed; Escape puts it back.
 void trackMoveSize(HWND hwnd, UINT cmd)
 {
     Window* w = find(hwnd);
     if (!w)
         return;
-    const int edge = static_cast<int>(cmd & 0x0F);  // 0 move (or HTCAPTION), else WMSZ_* code
+    int edge = static_cast<int>(cmd & 0x0F);  // 0 move (or HTCAPTION), else WMSZ_* code; 0 sizing by keys
     const bool moving = (cmd & 0xFFF0) == SC_MOVE;
     const RECT start = w->rect;
     POINT anchor;
     GetCursorPos(&anchor);
+    POINT keys{0, 0};
     MINMAXINFO mmi{};
     mmi.ptMinTrackSize = {metricMinTrackX, metricMinTrackY};
     mmi.ptMaxTrackSize = {state().desktop.right + 2 * metricFrame, state().desktop.bottom + 2 * metricFrame};
@@ -194,7 +231,10 @@ void trackMoveSize(HWND hwnd, UINT cmd)
             cancelled = true;
             break;
         }
-        if (m.message != WM_MOUSEMOVE && m.message != WM_LBUTTONUP) {
+        if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN)
+            break;
+        bool stepped = m.message == WM_KEYDOWN && arrowStep(m.wParam, moving, edge, keys);
+        if (!stepped && m.message != WM_MOUSEMOVE && m.message != WM_LBUTTONUP) {
             if (m.message < WM_MOUSEFIRST || m.message > WM_MOUSELAST) {
                 TranslateMessage(&m);
                 DispatchMessage(&m);
@@ -203,19 +243,7 @@ void trackMoveSize(HWND hwnd, UINT cmd)
         }
         POINT p;
         GetCursorPos(&p);
-        int dx = p.x - anchor.x, dy = p.y - anchor.y;
-        RECT r = start;
-        if (moving) {
-            OffsetRect(&r, dx, dy);
-        } else {
-            // WMSZ_LEFT 1, RIGHT 2, TOP 3, TOPLEFT 4, TOPRIGHT 5, BOTTOM 6, BOTTOMLEFT 7, BOTTOMRIGHT 8
-            bool L = edge == 1 || edge == 4 || edge == 7, R = edge == 2 || edge == 5 || edge == 8;
-            bool T = edge == 3 || edge == 4 || edge == 5, B = edge == 6 || edge == 7 || edge == 8;
-            if (L) r.left = std::clamp<LONG>(start.left + dx, start.right - mmi.ptMaxTrackSize.x, start.right - mmi.ptMinTrackSize.x);
-            if (R) r.right = std::clamp<LONG>(start.right + dx, start.left + mmi.ptMinTrackSize.x, start.left + mmi.ptMaxTrackSize.x);
-            if (T) r.top = std::clamp<LONG>(start.top + dy, start.bottom - mmi.ptMaxTrackSize.y, start.bottom - mmi.ptMinTrackSize.y);
-            if (B) r.bottom = std::clamp<LONG>(start.bottom + dy, start.top + mmi.ptMinTrackSize.y, start.top + mmi.ptMaxTrackSize.y);
-        }
+        RECT r = movedOrSized(start, moving, edge, p.x - anchor.x + keys.x, p.y - anchor.y + keys.y, mmi);
         SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
         if (m.message == WM_LBUTTONUP)
             break;

@@ -12,6 +12,7 @@ namespace {
 
 struct ImageList {
     user::ImageListData data;
+    int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // overlay 1..15 -> image
 };
 
 user::detail::HandleSet<ImageList>& lists()
@@ -309,6 +310,18 @@ BOOL ImageList_DrawEx(HIMAGELIST h, int index, HDC dc, int x, int y, int dx, int
         }
     }
     DeleteDC(mem);
+    int overlay = static_cast<int>((style & ILD_OVERLAYMASK) >> 8);
+    if (overlay > 0 && l->overlays[overlay] >= 0 && l->overlays[overlay] != index)
+        ImageList_DrawEx(h, l->overlays[overlay], dc, x, y, dx, dy, CLR_NONE, CLR_NONE, ILD_TRANSPARENT);
+    return TRUE;
+}
+
+BOOL ImageList_SetOverlayImage(HIMAGELIST h, int image, int overlay)
+{
+    ImageList* l = L(h);
+    if (!l || overlay < 1 || overlay > 15 || image < -1 || image >= static_cast<int>(l->data.images.size()))
+        return FALSE;
+    l->overlays[overlay] = image;
     return TRUE;
 }
 

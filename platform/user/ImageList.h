@@ -28,6 +28,10 @@ constexpr UINT ILD_BLEND25 = 0x0002;
 constexpr UINT ILD_BLEND50 = 0x0004;
 constexpr UINT ILD_FOCUS = ILD_BLEND25;
 constexpr UINT ILD_SELECTED = ILD_BLEND50;
+constexpr UINT ILD_OVERLAYMASK = 0x0F00;
+constexpr UINT INDEXTOOVERLAYMASK(UINT i) { return i << 8; }
+// The state-image index kept in bits 12..15 of list and tree item states.
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
 constexpr COLORREF CLR_NONE = 0xFFFFFFFFu;
 constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
 
@@ -56,6 +60,8 @@ COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color);
 COLORREF ImageList_GetBkColor(HIMAGELIST list);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk, COLORREF fg, UINT style);
+// Makes `image` the overlay numbered 1..15 that ILD style bits INDEXTOOVERLAYMASK(n) draw on top.
+BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay);
 BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info);
 HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
 HIMAGELIST ImageList_Duplicate(HIMAGELIST list);

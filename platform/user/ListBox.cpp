@@ -49,13 +49,15 @@ void notifyOwner(HWND h, UINT code)
 bool multi(HWND h) { return styleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
 bool ownerDraw(HWND h) { return styleOf(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
 bool hasStrings(HWND h) { return !ownerDraw(h) || (styleOf(h) & LBS_HASSTRINGS); }
+bool variable(HWND h) { return (styleOf(h) & LBS_OWNERDRAWVARIABLE) && !(styleOf(h) & LBS_MULTICOLUMN); }
 
 int itemHeight(HWND h, ListState* st)
 {
     if (st->itemHeight > 0)
         return st->itemHeight;
     st->itemHeight = std::max(1, fontHeight(h));
-    if (ownerDraw(h)) {
+    // Variable rows are measured one by one as they are added.
+    if (ownerDraw(h) && !variable(h)) {
         MEASUREITEMSTRUCT mi{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(h)), 0, 0, static_cast<UINT>(st->itemHeight), 0};
         SendMessage(itemOwner(h), WM_MEASUREITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&mi));
         if (mi.itemHeight > 0)
@@ -64,11 +66,31 @@ int itemHeight(HWND h, ListState* st)
     return st->itemHeight;
 }
 
+// The height the owner gives item i of a variable-height list (asked once, when it is added).
+int measureItem(HWND h, ListState* st, int i)
+{
+    const Item& it = st->items[static_cast<size_t>(i)];
+    MEASUREITEMSTRUCT mi{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(h)), static_cast<UINT>(i), 0,
+                         static_cast<UINT>(itemHeight(h, st)), it.data};
+    SendMessage(itemOwner(h), WM_MEASUREITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&mi));
+    return std::clamp(static_cast<int>(mi.itemHeight), 1, 255);
+}
+
+int heightOf(HWND h, ListState* st, int i)
+{
+    return variable(h) ? st->items[static_cast<size_t>(i)].height : itemHeight(h, st);
+}
+
 int rowsVisible(HWND h, ListState* st)
 {
     RECT rc;
     GetClientRect(h, &rc);
-    return std::max(1, static_cast<int>(rc.bottom / itemHeight(h, st)));
+    if (!variable(h))
+        return std::max(1, static_cast<int>(rc.bottom / itemHeight(h, st)));
+    int rows = 0;
+    for (int i = st->top, y = 0; i < static_cast<int>(st->items.size()) && (y += heightOf(h, st, i)) <= rc.bottom; ++i)
+        ++rows;
+    return std::max(1, rows);
 }
 
 int columns(HWND h, ListState* st)
@@ -94,6 +116,13 @@ RECT itemRect(HWND h, ListState* st, int i)
         long long col = rel >= 0 ? rel / rows : -1 - (-rel - 1) / rows;
         long long row = rel - col * rows;
         return {at(col * width), at(row * ih), at((col + 1) * width), at((row + 1) * ih)};
+    }
+    if (variable(h) && i >= 0 && i < static_cast<int>(st->items.size())) {
+        long long y = 0;
+        for (int k = std::min(i, st->top); k < std::max(i, st->top); ++k)
+            y += heightOf(h, st, k);
+        y = i < st->top ? -y : y;
+        return {0, at(y), rc.right, at(y + heightOf(h, st, i))};
     }
     return {0, at(rel * ih), rc.right, at((rel + 1) * ih)};
 }
@@ -166,6 +195,9 @@ void paint(HWND h, HDC dc, RECT rc, ListState* st)
     int page = rowsVisible(h, st) * columns(h, st) + 1;
     for (int i = st->top; i < static_cast<int>(st->items.size()) && i < st->top + page; ++i)
         drawItem(h, dc, st, i);
+    // Variable rows below the last whole one still show their visible part.
+    for (int i = st->top + page; variable(h) && i < static_cast<int>(st->items.size()) && itemRect(h, st, i).top < rc.bottom; ++i)
+        drawItem(h, dc, st, i);
     SelectObject(dc, oldFont);
 }
 
@@ -175,6 +207,8 @@ int insertAt(HWND h, ListState* st, int index, Item it)
     if (index < 0 || index > n)
         index = n;
     st->items.insert(st->items.begin() + index, std::move(it));
+    if (variable(h))
+        st->items[static_cast<size_t>(index)].height = measureItem(h, st, index);
     if (st->cur >= index)
         ++st->cur;
     InvalidateRect(h, nullptr, TRUE);
@@ -529,8 +563,17 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         setTop(h, st, static_cast<int>(wp));
         return 0;
     case LB_GETITEMHEIGHT:
+        if (variable(h))
+            return valid(wp) ? st->items[wp].height : LB_ERR;
         return itemHeight(h, st);
     case LB_SETITEMHEIGHT:
+        if (variable(h)) {
+            if (!valid(wp) || LOWORD(lp) == 0 || LOWORD(lp) > 255)
+                return LB_ERR;
+            st->items[wp].height = LOWORD(lp);
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        }
         st->itemHeight = std::max(1, static_cast<int>(LOWORD(lp)));
         InvalidateRect(h, nullptr, TRUE);
         return 0;

@@ -1,0 +1,387 @@
+#pragma once
+// The list view ("SysListView32") and its header ("SysHeader32"): records, styles, messages and
+// notification codes with the values callers compute with and store.
+
+#include "platform/user/CommonControls.h"
+#include "platform/user/ImageList.h"
+#include "platform/user/WinUser.h"
+
+#define WC_HEADER "SysHeader32"
+#define WC_LISTVIEW "SysListView32"
+
+constexpr UINT ODT_LISTVIEW = 102;
+constexpr int I_IMAGECALLBACK = -1;
+constexpr int I_IMAGENONE = -2;
+
+// Header
+constexpr DWORD HDS_HORZ = 0x0000;
+constexpr DWORD HDS_BUTTONS = 0x0002;
+constexpr DWORD HDS_HOTTRACK = 0x0004;
+constexpr DWORD HDS_HIDDEN = 0x0008;
+constexpr DWORD HDS_DRAGDROP = 0x0040;
+constexpr DWORD HDS_FULLDRAG = 0x0080;
+
+constexpr UINT HDI_WIDTH = 0x0001;
+constexpr UINT HDI_HEIGHT = HDI_WIDTH;
+constexpr UINT HDI_TEXT = 0x0002;
+constexpr UINT HDI_FORMAT = 0x0004;
+constexpr UINT HDI_LPARAM = 0x0008;
+constexpr UINT HDI_BITMAP = 0x0010;
+constexpr UINT HDI_IMAGE = 0x0020;
+constexpr UINT HDI_ORDER = 0x0080;
+
+constexpr int HDF_LEFT = 0x0000;
+constexpr int HDF_RIGHT = 0x0001;
+constexpr int HDF_CENTER = 0x0002;
+constexpr int HDF_JUSTIFYMASK = 0x0003;
+constexpr int HDF_IMAGE = 0x0800;
+constexpr int HDF_BITMAP_ON_RIGHT = 0x1000;
+constexpr int HDF_BITMAP = 0x2000;
+constexpr int HDF_STRING = 0x4000;
+constexpr int HDF_OWNERDRAW = 0x8000;
+
+constexpr UINT HDM_FIRST = 0x1200;
+constexpr UINT HDM_GETITEMCOUNT = HDM_FIRST + 0;
+constexpr UINT HDM_INSERTITEMA = HDM_FIRST + 1;
+constexpr UINT HDM_DELETEITEM = HDM_FIRST + 2;
+constexpr UINT HDM_GETITEMA = HDM_FIRST + 3;
+constexpr UINT HDM_SETITEMA = HDM_FIRST + 4;
+constexpr UINT HDM_LAYOUT = HDM_FIRST + 5;
+constexpr UINT HDM_HITTEST = HDM_FIRST + 6;
+constexpr UINT HDM_GETITEMRECT = HDM_FIRST + 7;
+constexpr UINT HDM_SETIMAGELIST = HDM_FIRST + 8;
+constexpr UINT HDM_GETIMAGELIST = HDM_FIRST + 9;
+constexpr UINT HDM_INSERTITEM = HDM_INSERTITEMA;
+constexpr UINT HDM_GETITEM = HDM_GETITEMA;
+constexpr UINT HDM_SETITEM = HDM_SETITEMA;
+
+constexpr UINT HDN_FIRST = 0U - 300U;
+constexpr UINT HDN_ITEMCHANGINGA = HDN_FIRST - 0;
+constexpr UINT HDN_ITEMCHANGEDA = HDN_FIRST - 1;
+constexpr UINT HDN_ITEMCLICKA = HDN_FIRST - 2;
+constexpr UINT HDN_ITEMDBLCLICKA = HDN_FIRST - 3;
+constexpr UINT HDN_DIVIDERDBLCLICKA = HDN_FIRST - 5;
+constexpr UINT HDN_BEGINTRACKA = HDN_FIRST - 6;
+constexpr UINT HDN_ENDTRACKA = HDN_FIRST - 7;
+constexpr UINT HDN_TRACKA = HDN_FIRST - 8;
+constexpr UINT HDN_ITEMCHANGING = HDN_ITEMCHANGINGA;
+constexpr UINT HDN_ITEMCHANGED = HDN_ITEMCHANGEDA;
+constexpr UINT HDN_ITEMCLICK = HDN_ITEMCLICKA;
+constexpr UINT HDN_BEGINTRACK = HDN_BEGINTRACKA;
+constexpr UINT HDN_ENDTRACK = HDN_ENDTRACKA;
+constexpr UINT HDN_TRACK = HDN_TRACKA;
+
+constexpr UINT HHT_NOWHERE = 0x0001;
+constexpr UINT HHT_ONHEADER = 0x0002;
+constexpr UINT HHT_ONDIVIDER = 0x0004;
+
+struct HDITEMA {
+    UINT mask;
+    int cxy;
+    LPSTR pszText;
+    HBITMAP hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+    int iImage;
+    int iOrder;
+};
+using HDITEM = HDITEMA;
+using LPHDITEM = HDITEMA*;
+
+struct HDLAYOUT {
+    RECT* prc;
+    WINDOWPOS* pwpos;
+};
+
+struct HDHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    int iItem;
+};
+
+struct NMHEADERA {
+    NMHDR hdr;
+    int iItem;
+    int iButton;
+    HDITEMA* pitem;
+};
+using NMHEADER = NMHEADERA;
+
+// List view styles
+constexpr DWORD LVS_ICON = 0x0000;
+constexpr DWORD LVS_REPORT = 0x0001;
+constexpr DWORD LVS_SMALLICON = 0x0002;
+constexpr DWORD LVS_LIST = 0x0003;
+constexpr DWORD LVS_TYPEMASK = 0x0003;
+constexpr DWORD LVS_SINGLESEL = 0x0004;
+constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+constexpr DWORD LVS_SORTASCENDING = 0x0010;
+constexpr DWORD LVS_SORTDESCENDING = 0x0020;
+constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;
+constexpr DWORD LVS_NOLABELWRAP = 0x0080;
+constexpr DWORD LVS_AUTOARRANGE = 0x0100;
+constexpr DWORD LVS_EDITLABELS = 0x0200;
+constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
+constexpr DWORD LVS_OWNERDATA = 0x1000;
+constexpr DWORD LVS_NOSCROLL = 0x2000;
+constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
+constexpr DWORD LVS_NOSORTHEADER = 0x8000;
+
+constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+
+constexpr UINT LVIF_TEXT = 0x0001;
+constexpr UINT LVIF_IMAGE = 0x0002;
+constexpr UINT LVIF_PARAM = 0x0004;
+constexpr UINT LVIF_STATE = 0x0008;
+constexpr UINT LVIF_INDENT = 0x0010;
+constexpr UINT LVIF_NORECOMPUTE = 0x0800;
+constexpr UINT LVIF_DI_SETITEM = 0x1000;
+
+constexpr UINT LVIS_FOCUSED = 0x0001;
+constexpr UINT LVIS_SELECTED = 0x0002;
+constexpr UINT LVIS_CUT = 0x0004;
+constexpr UINT LVIS_DROPHILITED = 0x0008;
+constexpr UINT LVIS_OVERLAYMASK = 0x0F00;
+constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+
+constexpr UINT LVNI_ALL = 0x0000;
+constexpr UINT LVNI_FOCUSED = 0x0001;
+constexpr UINT LVNI_SELECTED = 0x0002;
+constexpr UINT LVNI_CUT = 0x0004;
+constexpr UINT LVNI_DROPHILITED = 0x0008;
+constexpr UINT LVNI_ABOVE = 0x0100;
+constexpr UINT LVNI_BELOW = 0x0200;
+constexpr UINT LVNI_TOLEFT = 0x0400;
+constexpr UINT LVNI_TORIGHT = 0x0800;
+
+constexpr int LVIR_BOUNDS = 0;
+constexpr int LVIR_ICON = 1;
+constexpr int LVIR_LABEL = 2;
+constexpr int LVIR_SELECTBOUNDS = 3;
+
+constexpr UINT LVHT_NOWHERE = 0x0001;
+constexpr UINT LVHT_ONITEMICON = 0x0002;
+constexpr UINT LVHT_ONITEMLABEL = 0x0004;
+constexpr UINT LVHT_ONITEMSTATEICON = 0x0008;
+constexpr UINT LVHT_ONITEM = LVHT_ONITEMICON | LVHT_ONITEMLABEL | LVHT_ONITEMSTATEICON;
+constexpr UINT LVHT_ABOVE = 0x0008;
+constexpr UINT LVHT_BELOW = 0x0010;
+constexpr UINT LVHT_TORIGHT = 0x0020;
+constexpr UINT LVHT_TOLEFT = 0x0040;
+
+constexpr UINT LVCF_FMT = 0x0001;
+constexpr UINT LVCF_WIDTH = 0x0002;
+constexpr UINT LVCF_TEXT = 0x0004;
+constexpr UINT LVCF_SUBITEM = 0x0008;
+constexpr UINT LVCF_IMAGE = 0x0010;
+constexpr UINT LVCF_ORDER = 0x0020;
+constexpr int LVCFMT_LEFT = 0x0000;
+constexpr int LVCFMT_RIGHT = 0x0001;
+constexpr int LVCFMT_CENTER = 0x0002;
+constexpr int LVCFMT_JUSTIFYMASK = 0x0003;
+constexpr int LVCFMT_IMAGE = 0x0800;
+constexpr int LVCFMT_BITMAP_ON_RIGHT = 0x1000;
+constexpr int LVCFMT_COL_HAS_IMAGES = 0x8000;
+
+constexpr int LVSIL_NORMAL = 0;
+constexpr int LVSIL_SMALL = 1;
+constexpr int LVSIL_STATE = 2;
+constexpr int LVSCW_AUTOSIZE = -1;
+constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
+
+constexpr UINT LVFI_PARAM = 0x0001;
+constexpr UINT LVFI_STRING = 0x0002;
+constexpr UINT LVFI_PARTIAL = 0x0008;
+constexpr UINT LVFI_WRAP = 0x0020;
+
+constexpr UINT LVA_DEFAULT = 0x0000;
+constexpr UINT LVA_ALIGNLEFT = 0x0001;
+constexpr UINT LVA_ALIGNTOP = 0x0002;
+constexpr UINT LVA_SNAPTOGRID = 0x0005;
+
+constexpr UINT LVM_FIRST = 0x1000;
+constexpr UINT LVM_GETBKCOLOR = LVM_FIRST + 0;
+constexpr UINT LVM_SETBKCOLOR = LVM_FIRST + 1;
+constexpr UINT LVM_GETIMAGELIST = LVM_FIRST + 2;
+constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
+constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
+constexpr UINT LVM_GETITEMA = LVM_FIRST + 5;
+constexpr UINT LVM_SETITEMA = LVM_FIRST + 6;
+constexpr UINT LVM_INSERTITEMA = LVM_FIRST + 7;
+constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;
+constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
+constexpr UINT LVM_GETCALLBACKMASK = LVM_FIRST + 10;
+constexpr UINT LVM_SETCALLBACKMASK = LVM_FIRST + 11;
+constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
+constexpr UINT LVM_FINDITEMA = LVM_FIRST + 13;
+constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
+constexpr UINT LVM_GETSTRINGWIDTHA = LVM_FIRST + 17;
+constexpr UINT LVM_HITTEST = LVM_FIRST + 18;
+constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
+constexpr UINT LVM_SCROLL = LVM_FIRST + 20;
+constexpr UINT LVM_REDRAWITEMS = LVM_FIRST + 21;
+constexpr UINT LVM_ARRANGE = LVM_FIRST + 22;
+constexpr UINT LVM_EDITLABELA = LVM_FIRST + 23;
+constexpr UINT LVM_GETEDITCONTROL = LVM_FIRST + 24;
+constexpr UINT LVM_GETCOLUMNA = LVM_FIRST + 25;
+constexpr UINT LVM_SETCOLUMNA = LVM_FIRST + 26;
+constexpr UINT LVM_INSERTCOLUMNA = LVM_FIRST + 27;
+constexpr UINT LVM_DELETECOLUMN = LVM_FIRST + 28;
+constexpr UINT LVM_GETCOLUMNWIDTH = LVM_FIRST + 29;
+constexpr UINT LVM_SETCOLUMNWIDTH = LVM_FIRST + 30;
+constexpr UINT LVM_GETHEADER = LVM_FIRST + 31;
+constexpr UINT LVM_GETVIEWRECT = LVM_FIRST + 34;
+constexpr UINT LVM_GETTEXTCOLOR = LVM_FIRST + 35;
+constexpr UINT LVM_SETTEXTCOLOR = LVM_FIRST + 36;
+constexpr UINT LVM_GETTEXTBKCOLOR = LVM_FIRST + 37;
+constexpr UINT LVM_SETTEXTBKCOLOR = LVM_FIRST + 38;
+constexpr UINT LVM_GETTOPINDEX = LVM_FIRST + 39;
+constexpr UINT LVM_GETCOUNTPERPAGE = LVM_FIRST + 40;
+constexpr UINT LVM_GETORIGIN = LVM_FIRST + 41;
+constexpr UINT LVM_UPDATE = LVM_FIRST + 42;
+constexpr UINT LVM_SETITEMSTATE = LVM_FIRST + 43;
+constexpr UINT LVM_GETITEMSTATE = LVM_FIRST + 44;
+constexpr UINT LVM_GETITEMTEXTA = LVM_FIRST + 45;
+constexpr UINT LVM_SETITEMTEXTA = LVM_FIRST + 46;
+constexpr UINT LVM_SETITEMCOUNT = LVM_FIRST + 47;
+constexpr UINT LVM_SORTITEMS = LVM_FIRST + 48;
+constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
+constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
+constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
+constexpr UINT LVM_GETSUBITEMRECT = LVM_FIRST + 56;
+constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
+constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
+constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
+constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
+constexpr UINT LVM_SETVIEW = LVM_FIRST + 142;
+constexpr UINT LVM_GETVIEW = LVM_FIRST + 143;
+constexpr UINT LVM_GETITEM = LVM_GETITEMA;
+constexpr UINT LVM_SETITEM = LVM_SETITEMA;
+constexpr UINT LVM_INSERTITEM = LVM_INSERTITEMA;
+constexpr UINT LVM_GETCOLUMN = LVM_GETCOLUMNA;
+constexpr UINT LVM_SETCOLUMN = LVM_SETCOLUMNA;
+constexpr UINT LVM_INSERTCOLUMN = LVM_INSERTCOLUMNA;
+constexpr UINT LVM_GETITEMTEXT = LVM_GETITEMTEXTA;
+constexpr UINT LVM_SETITEMTEXT = LVM_SETITEMTEXTA;
+constexpr UINT LVM_EDITLABEL = LVM_EDITLABELA;
+constexpr UINT LVM_FINDITEM = LVM_FINDITEMA;
+constexpr UINT LV_VIEW_ICON = 0;
+constexpr UINT LV_VIEW_DETAILS = 1;
+constexpr UINT LV_VIEW_SMALLICON = 2;
+constexpr UINT LV_VIEW_LIST = 3;
+
+constexpr UINT LVN_FIRST = 0U - 100U;
+constexpr UINT LVN_ITEMCHANGING = LVN_FIRST - 0;
+constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1;
+constexpr UINT LVN_INSERTITEM = LVN_FIRST - 2;
+constexpr UINT LVN_DELETEITEM = LVN_FIRST - 3;
+constexpr UINT LVN_DELETEALLITEMS = LVN_FIRST - 4;
+constexpr UINT LVN_BEGINLABELEDITA = LVN_FIRST - 5;
+constexpr UINT LVN_ENDLABELEDITA = LVN_FIRST - 6;
+constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
+constexpr UINT LVN_BEGINDRAG = LVN_FIRST - 9;
+constexpr UINT LVN_BEGINRDRAG = LVN_FIRST - 11;
+constexpr UINT LVN_GETDISPINFOA = LVN_FIRST - 50;
+constexpr UINT LVN_SETDISPINFOA = LVN_FIRST - 51;
+constexpr UINT LVN_KEYDOWN = LVN_FIRST - 55;
+constexpr UINT LVN_BEGINLABELEDIT = LVN_BEGINLABELEDITA;
+constexpr UINT LVN_ENDLABELEDIT = LVN_ENDLABELEDITA;
+constexpr UINT LVN_GETDISPINFO = LVN_GETDISPINFOA;
+constexpr UINT LVN_SETDISPINFO = LVN_SETDISPINFOA;
+
+struct LVITEMA {
+    UINT mask;
+    int iItem;
+    int iSubItem;
+    UINT state;
+    UINT stateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+    int iIndent;
+    int iGroupId;
+    UINT cColumns;
+    UINT* puColumns;
+};
+using LVITEM = LVITEMA;
+using LV_ITEM = LVITEMA;
+using LPLVITEM = LVITEMA*;
+
+struct LVCOLUMNA {
+    UINT mask;
+    int fmt;
+    int cx;
+    LPSTR pszText;
+    int cchTextMax;
+    int iSubItem;
+    int iImage;
+    int iOrder;
+};
+using LVCOLUMN = LVCOLUMNA;
+using LV_COLUMN = LVCOLUMNA;
+using LPLVCOLUMN = LVCOLUMNA*;
+
+struct LVHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    int iItem;
+    int iSubItem;
+};
+using LPLVHITTESTINFO = LVHITTESTINFO*;
+
+struct LVFINDINFOA {
+    UINT flags;
+    LPCSTR psz;
+    LPARAM lParam;
+    POINT pt;
+    UINT vkDirection;
+};
+using LVFINDINFO = LVFINDINFOA;
+
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+};
+using NM_LISTVIEW = NMLISTVIEW;
+using LPNMLISTVIEW = NMLISTVIEW*;
+
+struct NMITEMACTIVATE {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+    UINT uKeyFlags;
+};
+using LPNMITEMACTIVATE = NMITEMACTIVATE*;
+
+struct NMLVDISPINFOA {
+    NMHDR hdr;
+    LVITEMA item;
+};
+using NMLVDISPINFO = NMLVDISPINFOA;
+using LV_DISPINFO = NMLVDISPINFOA;
+
+#pragma pack(push, 1)
+struct NMLVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};
+#pragma pack(pop)
+using LV_KEYDOWN = NMLVKEYDOWN;
+
+using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
