@@ -10,6 +10,7 @@
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
+    ON_WM_CREATE()
     ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
@@ -39,6 +40,19 @@ void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRe
 }
 
 CControlBar::CControlBar() = default;
+
+int CControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    // A bar made on a frame belongs to that frame's bar list (floating dock bars join their owner's).
+    CWnd* parent = GetParent();
+    if (auto* frame = dynamic_cast<CFrameWnd*>(parent); frame && !frame->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd))) {
+        m_pDockSite = frame;
+        frame->AddControlBar(this);
+    }
+    return 0;
+}
 
 CControlBar::~CControlBar()
 {
@@ -118,13 +132,13 @@ void CControlBar::DelayShow(BOOL bShow)
 
 BOOL CControlBar::RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout)
 {
+    // A layout query only asks: the pending change counts but is not applied.
+    if (!lpLayout->hDWP)
+        return IsVisible();
     if (m_nStateFlags & (delayHide | delayShow)) {
         UINT flags = (m_nStateFlags & delayShow) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
-        if (lpLayout->hDWP)
-            lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, m_hWnd, nullptr, 0, 0, 0, 0,
-                                              flags | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        else
-            ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // At once, not in the batch: the batch keeps one entry per window and the move comes later.
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_nStateFlags &= ~(delayHide | delayShow);
     }
     return IsVisible();

@@ -290,7 +290,7 @@ void CDockBar::GetBarInfo(CControlBarInfo* pInfo)
     pInfo->m_pointPos = CPoint(-1, -1);
     if (m_bFloating) {
         CRect r;
-        GetParent()->GetWindowRect(&r);
+        GetWindowRect(&r);  // the floating frame's client origin
         pInfo->m_pointPos = r.TopLeft();
         pInfo->m_bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
     }

@@ -250,10 +250,10 @@ void CDockState::LoadState(LPCTSTR lpszProfileName)
                         static_cast<int>(app->GetProfileInt(summary, "ScreenCY", 0))));
     for (int i = 0; i < bars; ++i) {
         auto* info = new CControlBarInfo;
-        // A section that is not there (or names no bar) is skipped.
+        // The count is outside data: the records end at the first section that names no bar.
         if (!info->LoadState(lpszProfileName, i, this)) {
             delete info;
-            continue;
+            break;
         }
         m_arrBarInfo.Add(info);
     }

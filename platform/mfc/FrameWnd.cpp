@@ -120,6 +120,7 @@ void CFrameWnd::OnClose()
 
 void CFrameWnd::OnNcDestroy()
 {
+    ForgetControlBars();
     // The application ends with its main window.
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {

@@ -102,6 +102,8 @@ protected:
 
     // The bars' and floating frames' share of idle time: delayed layout, command states.
     void UpdateBarsOnIdle(BOOL bDisableIfNoHndler);
+    // Bars that outlive the frame's window stop pointing at it.
+    void ForgetControlBars();
     // The help context under a screen point: what WM_HELPHITTEST answers, up the parent chain.
     DWORD HelpContextAt(CPoint ptScreen);
 

@@ -397,3 +397,21 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
     state.LoadState(lpszProfileName);
     SetDockState(state);
 }
+
+CFrameWnd* CWnd::GetParentFrame() const
+{
+    for (CWnd* p = GetParent(); p; p = p->GetParent())
+        if (auto* frame = dynamic_cast<CFrameWnd*>(p))
+            return frame;
+    return nullptr;
+}
+
+void CFrameWnd::ForgetControlBars()
+{
+    while (!m_listControlBars.IsEmpty()) {
+        auto* bar = static_cast<CControlBar*>(m_listControlBars.RemoveHead());
+        bar->m_pDockSite = nullptr;
+        if (bar->m_pDockContext)
+            bar->m_pDockContext->m_pDockSite = nullptr;
+    }
+}
