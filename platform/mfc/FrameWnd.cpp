@@ -16,6 +16,12 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_INITMENUPOPUP()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+    ON_WM_NCACTIVATE()
+    ON_WM_ENABLE()
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+    ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
+    ON_MESSAGE(WM_EXITHELPMODE, OnExitHelpMode)
+    ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
@@ -83,13 +89,12 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
 
 void CFrameWnd::RecalcLayout(BOOL)
 {
-    // The pane fills what the bars leave; bars take their share through WM_SIZEPARENT later.
-    if (!m_hWnd)
+    // The bars take their strips through WM_SIZEPARENT; the pane fills what they leave.
+    if (!m_hWnd || m_bInRecalcLayout)
         return;
-    CRect r;
-    GetClientRect(&r);
-    if (HWND pane = ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST)))
-        ::SetWindowPos(pane, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bInRecalcLayout = TRUE;
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
+    m_bInRecalcLayout = FALSE;
 }
 
 void CFrameWnd::OnSize(UINT nType, int cx, int cy)
@@ -115,6 +120,7 @@ void CFrameWnd::OnClose()
 
 void CFrameWnd::OnNcDestroy()
 {
+    ForgetControlBars();
     // The application ends with its main window.
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
@@ -136,15 +142,19 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
         AfxUpdateMenuPopup(pPopupMenu, this, m_bAutoMenuEnable);
 }
 
-LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) { return 0; }
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
+{
+    UpdateBarsOnIdle(static_cast<BOOL>(wParam));
+    return 0;
+}
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 {
     CString text;
     if (lParam)
         text = reinterpret_cast<LPCTSTR>(lParam);
-    else if (wParam)
-        text.LoadString(static_cast<UINT>(wParam));
+    else if (wParam && text.LoadString(static_cast<UINT>(wParam)))
+        text = text.SpanExcluding("\n");  // the prompt; a tool tip follows the newline
     if (CWnd* status = GetDescendantWindow(static_cast<int>(AFX_IDW_STATUS_BAR)))
         status->SetWindowText(text);
     return 0;

@@ -3,11 +3,24 @@
 // updates of its menus and command routing through the active pane and the application.
 // Control bars, views and documents join through the hooks kept here (RecalcLayout, the pane).
 
+#include "platform/core/CObList.h"
 #include "platform/mfc/Wnd.h"
 
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
+constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
+constexpr DWORD FWS_SNAPTOBARS = 0x00002000;
+
+class CControlBar;
+class CDockBar;
+class CDockState;
+class CMiniDockFrameWnd;
+
+constexpr UINT ID_CONTEXT_HELP = 0xE145;
+constexpr UINT ID_HELP = 0xE146;
+// Help contexts: a command's is 0x10000 + its id.
+constexpr DWORD HID_BASE_COMMAND = 0x00010000;
 
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
@@ -34,6 +47,40 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void PostNcDestroy() override;
 
+    // Control bars and docking
+    enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
+    void EnableDocking(DWORD dwDockStyle);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    void ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000 /* CBRS_ALIGN_TOP */);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    CControlBar* GetControlBar(UINT nID);
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+    // The side whose dock bar meets the screen rectangle, among the sides asked for; 0 for none.
+    DWORD CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar = nullptr);
+    virtual CMiniDockFrameWnd* CreateFloatingFrame(DWORD dwStyle);
+    void DelayRecalcLayout(BOOL bNotify = TRUE);
+    // Tells the floating frames this frame owns: FS_ACTIVATE, FS_DEACTIVATE, FS_SHOW ...
+    void NotifyFloatingWindows(DWORD dwFlags);
+    void SaveBarState(LPCTSTR lpszProfileName) const;
+    void LoadBarState(LPCTSTR lpszProfileName);
+    void GetDockState(CDockState& state) const;
+    void SetDockState(const CDockState& state);
+    // Help mode: the next click names a help context instead of acting.
+    BOOL IsTracking() const { return m_bHelpMode; }
+    afx_msg void OnContextHelp();
+
+    CPtrList m_listControlBars;
+    CRuntimeClass* m_pFloatingFrameClass = nullptr;
+    BOOL m_bInRecalcLayout = FALSE;
+    CRect m_rectBorder;
+    int m_nShowDelay = -1;
+    enum IdleFlags { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
+    UINT m_nIdleFlags = 0;
+    BOOL m_bHelpMode = FALSE;
+
     BOOL m_bAutoMenuEnable = TRUE;
     HACCEL m_hAccelTable = nullptr;
     UINT m_nIDHelp = 0;
@@ -47,6 +94,18 @@ protected:
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg void OnEnable(BOOL bEnable);
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnExitHelpMode(WPARAM wParam, LPARAM lParam);
+
+    // The bars' and floating frames' share of idle time: delayed layout, command states.
+    void UpdateBarsOnIdle(BOOL bDisableIfNoHndler);
+    // Bars that outlive the frame's window stop pointing at it.
+    void ForgetControlBars();
+    // The help context under a screen point: what WM_HELPHITTEST answers, up the parent chain.
+    DWORD HelpContextAt(CPoint ptScreen);
 
     // Takes the resource's help id and, from its string, the title: the text up to the first newline.
     void LoadTitle(UINT nIDResource);

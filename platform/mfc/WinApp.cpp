@@ -116,6 +116,8 @@ BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
+void CWinApp::WinHelp(DWORD_PTR, UINT) {}
+
 void CWinApp::OnAppExit()
 {
     if (m_pMainWnd && m_pMainWnd->m_hWnd)

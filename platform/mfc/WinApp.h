@@ -30,6 +30,8 @@ public:
 };
 
 constexpr UINT ID_APP_EXIT = 0xE141;
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT ID_APP_ABOUT = 0xE140;
 
 class CWinApp : public CWinThread {
@@ -58,6 +60,8 @@ public:
     // ID_APP_EXIT: the main window is asked to close.
     afx_msg void OnAppExit();
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
+    // Where help mode and F1 end: the program shows the topic of this context. Nothing here.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
 
     UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int nDefault) { return m_profile.GetProfileInt(section, entry, nDefault); }
     BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int nValue) { return m_profile.WriteProfileInt(section, entry, nValue); }

@@ -161,6 +161,11 @@ public:
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
     void BringWindowToTop();
     virtual void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = 0);
+    // Lays the control bars with ids nIDFirst..nIDLast out over the client area (WM_SIZEPARENT) and
+    // gives the rest to nIDLeftOver. nFlag 1 (query) moves nothing and answers the rest in lpRectParam;
+    // nFlag 2 (extra) insets the rest by lpRectParam.
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0, LPRECT lpRectParam = nullptr,
+                        LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
     // Painting
     CDC* GetDC();

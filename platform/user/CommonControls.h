@@ -157,3 +157,70 @@ struct TCHITTESTINFO {
     POINT pt;
     UINT flags;
 };
+
+// The toolbar common control: a row of buttons with images, separators and drop-down arrows.
+#define TOOLBARCLASSNAME "ToolbarWindow32"
+
+constexpr DWORD TBSTYLE_TOOLTIPS = 0x0100;
+constexpr DWORD TBSTYLE_WRAPABLE = 0x0200;
+constexpr DWORD TBSTYLE_FLAT = 0x0800;
+constexpr DWORD TBSTYLE_LIST = 0x1000;
+
+constexpr BYTE BTNS_BUTTON = 0x00;
+constexpr BYTE BTNS_SEP = 0x01;
+constexpr BYTE BTNS_CHECK = 0x02;
+constexpr BYTE BTNS_GROUP = 0x04;
+constexpr BYTE BTNS_DROPDOWN = 0x08;
+constexpr BYTE TBSTYLE_BUTTON = BTNS_BUTTON;
+constexpr BYTE TBSTYLE_SEP = BTNS_SEP;
+constexpr BYTE TBSTYLE_DROPDOWN = BTNS_DROPDOWN;
+
+constexpr BYTE TBSTATE_CHECKED = 0x01;
+constexpr BYTE TBSTATE_PRESSED = 0x02;
+constexpr BYTE TBSTATE_ENABLED = 0x04;
+constexpr BYTE TBSTATE_HIDDEN = 0x08;
+
+constexpr DWORD TBSTYLE_EX_DRAWDDARROWS = 0x00000001;
+
+constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;
+constexpr UINT TB_CHECKBUTTON = WM_USER + 2;
+constexpr UINT TB_PRESSBUTTON = WM_USER + 3;
+constexpr UINT TB_SETSTATE = WM_USER + 17;
+constexpr UINT TB_GETSTATE = WM_USER + 18;
+constexpr UINT TB_ADDBUTTONS = WM_USER + 20;
+constexpr UINT TB_DELETEBUTTON = WM_USER + 22;
+constexpr UINT TB_GETBUTTON = WM_USER + 23;
+constexpr UINT TB_BUTTONCOUNT = WM_USER + 24;
+constexpr UINT TB_COMMANDTOINDEX = WM_USER + 25;
+constexpr UINT TB_GETITEMRECT = WM_USER + 29;
+constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
+constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;
+constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;
+constexpr UINT TB_AUTOSIZE = WM_USER + 33;
+constexpr UINT TB_HITTEST = WM_USER + 69;
+constexpr UINT TB_SETEXTENDEDSTYLE = WM_USER + 84;
+constexpr UINT TB_GETEXTENDEDSTYLE = WM_USER + 85;
+constexpr UINT TB_GETBUTTONSIZE = WM_USER + 58;
+
+constexpr UINT TBN_FIRST = 0U - 700U;
+constexpr UINT TBN_DROPDOWN = TBN_FIRST - 10;
+
+struct TBBUTTON {
+    int iBitmap;
+    int idCommand;
+    BYTE fsState;
+    BYTE fsStyle;
+    BYTE bReserved[6];
+    DWORD_PTR dwData;
+    INT_PTR iString;
+};
+using LPTBBUTTON = TBBUTTON*;
+
+struct NMTOOLBAR {
+    NMHDR hdr;
+    int iItem;
+    TBBUTTON tbButton;
+    int cchText;
+    LPSTR pszText;
+    RECT rcButton;
+};

@@ -36,6 +36,7 @@ void RegisterControlClasses()
         {TRACKBAR_CLASS, detail::TrackBarProc, CS_DBLCLKS, IDC_ARROW},
         {PROGRESS_CLASS, detail::ProgressProc, 0, IDC_ARROW},
         {TOOLTIPS_CLASS, detail::ToolTipProc, CS_SAVEBITS, IDC_ARROW},
+        {TOOLBARCLASSNAME, detail::ToolBarProc, CS_DBLCLKS, IDC_ARROW},
         {WC_TABCONTROL, detail::TabProc, CS_DBLCLKS, IDC_ARROW},
         {WC_HEADER, detail::HeaderProc, CS_DBLCLKS, IDC_ARROW},
         {WC_LISTVIEW, detail::ListViewProc, CS_DBLCLKS, IDC_ARROW},

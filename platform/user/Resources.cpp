@@ -44,6 +44,7 @@ struct Store {
     std::map<std::string, Picture> cursors;
     std::map<std::string, Picture> icons;
     std::map<std::string, Picture> bitmaps;
+    std::map<std::string, std::vector<WORD>> toolbars;  // RT_TOOLBAR records: version, size, count, ids
     std::map<std::string, HCURSOR> loaded;
     std::map<std::string, long> symbols;
 };
@@ -355,8 +356,30 @@ private:
             store().icons[k] = picture(false);
         else if (type.text == "BITMAP")
             store().bitmaps[k] = picture(false);
+        else if (type.text == "TOOLBAR")
+            store().toolbars[k] = toolbar();
         else
             fail("unknown resource type " + type.text);
+    }
+
+    // TOOLBAR width, height BEGIN BUTTON id | SEPARATOR ... END
+    std::vector<WORD> toolbar()
+    {
+        std::vector<WORD> rec{1, 0, 0, 0};
+        rec[1] = static_cast<WORD>(value());
+        comma();
+        rec[2] = static_cast<WORD>(value());
+        expect("BEGIN");
+        while (!accept("END")) {
+            if (accept("SEPARATOR")) {
+                rec.push_back(0);
+                continue;
+            }
+            expect("BUTTON");
+            rec.push_back(static_cast<WORD>(value()));
+        }
+        rec[3] = static_cast<WORD>(rec.size() - 4);
+        return rec;
     }
 
     void stringTable()
@@ -747,4 +770,26 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name)
     auto& bitmaps = user::store().bitmaps;
     auto it = bitmaps.find(user::lookupKey(name));
     return it == bitmaps.end() ? nullptr : user::bitmapFrom(it->second);
+}
+
+// Resource records by type: the toolbar layouts of the scripts.
+HRSRC FindResource(HMODULE, LPCSTR name, LPCSTR type)
+{
+    if (type != RT_TOOLBAR)
+        return nullptr;
+    auto& bars = user::store().toolbars;
+    auto it = bars.find(user::lookupKey(name));
+    return it == bars.end() ? nullptr : reinterpret_cast<HRSRC>(&it->second);
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC res) { return reinterpret_cast<HGLOBAL>(res); }
+
+LPVOID LockResource(HGLOBAL data)
+{
+    return data ? static_cast<LPVOID>(reinterpret_cast<std::vector<WORD>*>(data)->data()) : nullptr;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC res)
+{
+    return res ? static_cast<DWORD>(reinterpret_cast<std::vector<WORD>*>(res)->size() * sizeof(WORD)) : 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/user/Cursor.h"
 #include "platform/user/WinUser.h"
 
 namespace user {
@@ -19,3 +20,12 @@ HCURSOR LoadImageResource(LPCSTR name, bool cursor);
 
 // A bitmap resource of ours by id (MAKEINTRESOURCE) or name; null when there is none.
 HBITMAP LoadBitmap(HINSTANCE inst, LPCSTR name);
+
+// Resource records of a type by id: RT_TOOLBAR {version 1, width, height, count, ids (0 = separator)}.
+using HRSRC = struct HRSRC__*;
+using HGLOBAL = void*;
+#define RT_TOOLBAR MAKEINTRESOURCE(241)
+HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC res);
+LPVOID LockResource(HGLOBAL data);
+DWORD SizeofResource(HMODULE module, HRSRC res);

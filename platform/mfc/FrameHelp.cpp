@@ -1,0 +1,91 @@
+// CFrameWnd's help mode: the next click asks the window under it for a help context
+// (WM_HELPHITTEST, up the parent chain) and hands it to the application's WinHelp.
+
+#include "platform/mfc/ControlBar.h"
+#include "platform/mfc/WinApp.h"
+
+namespace {
+constexpr DWORD kHelpBaseResource = 0x00020000;
+}
+
+DWORD CFrameWnd::HelpContextAt(CPoint ptScreen)
+{
+    for (HWND h = ::WindowFromPoint(ptScreen); h; h = ::GetParent(h)) {
+        POINT c = ptScreen;
+        ::ScreenToClient(h, &c);
+        if (LRESULT r = ::SendMessage(h, WM_HELPHITTEST, 0, MAKELPARAM(c.x, c.y)))
+            return static_cast<DWORD>(r);
+        if (h == m_hWnd)
+            break;
+    }
+    return m_nIDHelp ? kHelpBaseResource + m_nIDHelp : 0;
+}
+
+void CFrameWnd::OnContextHelp()
+{
+    if (m_bHelpMode || ::GetCapture())
+        return;
+    m_bHelpMode = TRUE;
+    SetCapture();
+    DWORD context = 0;
+    bool done = false;
+    while (!done && ::GetCapture() == m_hWnd) {
+        MSG msg;
+        if (!::GetMessage(&msg, nullptr, 0, 0)) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        switch (msg.message) {
+        case WM_LBUTTONDOWN: {
+            POINT p{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+            ::ClientToScreen(msg.hwnd, &p);
+            context = HelpContextAt(p);
+            done = true;
+            break;
+        }
+        case WM_KEYDOWN:
+            if (msg.wParam == VK_ESCAPE)
+                done = true;
+            break;
+        case WM_RBUTTONDOWN:
+        case WM_EXITHELPMODE:
+            done = true;
+            break;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_KEYUP:
+        case WM_CHAR:
+            break;
+        default:
+            ::DispatchMessage(&msg);
+            break;
+        }
+    }
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    m_bHelpMode = FALSE;
+    if (context)
+        if (CWinApp* app = AfxGetApp())
+            app->WinHelp(context, HELP_CONTEXT);
+}
+
+LRESULT CFrameWnd::OnCommandHelp(WPARAM, LPARAM lParam)
+{
+    if (lParam == 0 && m_nIDHelp)
+        lParam = static_cast<LPARAM>(kHelpBaseResource + m_nIDHelp);
+    if (lParam == 0)
+        return FALSE;
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(static_cast<DWORD_PTR>(lParam), HELP_CONTEXT);
+    return TRUE;
+}
+
+LRESULT CFrameWnd::OnHelpHitTest(WPARAM, LPARAM) { return 0; }
+
+LRESULT CFrameWnd::OnExitHelpMode(WPARAM, LPARAM)
+{
+    // A help-mode loop ends when it reads this message; outside the loop there is nothing to end.
+    if (m_bHelpMode)
+        PostMessage(WM_EXITHELPMODE);
+    return 0;
+}
