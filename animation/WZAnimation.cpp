@@ -42,7 +42,7 @@ CString EndActionsText(int actionMin, int actionMax)
     return text;
 }
 
-CString AngleText(const CDocContext* doc, double radians)
+CString AngleText(const IDocumentModel* doc, double radians)
 {
     constexpr double kDegreesPerRadian = 57.29577951308232;
     const double degrees = radians * kDegreesPerRadian;
@@ -251,7 +251,7 @@ void WZAnimation::CopyRecord(const CObject& source)
         CopyFrom(*animation);
 }
 
-void WZAnimation::SetOwner(WZGroup* group, CDocContext* doc)
+void WZAnimation::SetOwner(WZGroup* group, IDocumentModel* doc)
 {
     mGroup = group;
     mDocument = doc;
@@ -434,7 +434,7 @@ const BYTE* WZAnimation::ReadState(const BYTE* p, const BYTE* end)
 
 void WZAnimation::Serialize(CArchive& ar)
 {
-    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
+    const auto* doc = static_cast<const IDocumentModel*>(ar.m_pDocument);
     // The flags of the three flag bytes, from bit 0 up.
     const std::array<bool*, 8> limitFlags = {nullptr,          nullptr,  &mMaintainSpeedMin, &mMaintainSpeedMax,
                                              &mSecondMaintain, &mSpeedActionMaintain, &mHidden, &mVirtualMove};

@@ -3,7 +3,7 @@
 #include "animation/RecordFields.h"
 #include "animation/WZAnimation.h"
 #include "objects/ByteBuffer.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "platform/core/CArchive.h"
 
 #include <array>
@@ -166,7 +166,7 @@ void WZAnimationData::CopyRecord(const CObject& source)
         CopyFrom(*data);
 }
 
-CString WZAnimationData::Describe(const CDocContext* doc) const
+CString WZAnimationData::Describe(const IDocumentModel* doc) const
 {
     if (mKind != kRotate && mKind != kMove)
         return CString();
@@ -283,7 +283,7 @@ const BYTE* WZAnimationData::ReadState(const BYTE* p, const BYTE* end)
 
 void WZAnimationData::Serialize(CArchive& ar)
 {
-    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
+    const auto* doc = static_cast<const IDocumentModel*>(ar.m_pDocument);
     // The flags of the two flag bytes, from bit 0 up.
     const std::array<bool*, 7> limitFlags = {nullptr, &mStoredFlag, &mMaintain[kPositionMin], &mMaintain[kPositionMax],
                                              &mMaintain[kVelocityMin], &mMaintain[kVelocityMax], &mHidden};

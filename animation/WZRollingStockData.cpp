@@ -283,7 +283,7 @@ void WZRollingStockData::SetCouplers(WZObject* front, double frontLength, WZObje
     mRearCouplerLength = rear != nullptr ? rearLength : 0.0;
 }
 
-void WZRollingStockData::LimitOldMaxSpeed(CDocContext* doc)
+void WZRollingStockData::LimitOldMaxSpeed(IDocumentModel* doc)
 {
     const auto* info = dynamic_cast<const CDocInfo*>(doc);
     const bool metric = info != nullptr && info->mUnitMode >= 6;
@@ -311,7 +311,7 @@ void WZRollingStockData::TransformRecord(const WZMatrix& directions)
 
 void WZRollingStockData::Serialize(CArchive& ar)
 {
-    auto* context = static_cast<CDocContext*>(ar.m_pDocument);
+    auto* context = static_cast<IDocumentModel*>(ar.m_pDocument);
     // The flags of the flag byte, from bit 0 up.
     const std::array<bool*, 2> flagBits = {&mPreferredMaster, &mCouplersValid};
     if (ar.IsStoring()) {

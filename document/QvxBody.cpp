@@ -132,7 +132,7 @@ void CQvxDoc::Serialize(CArchive& ar)
     StringTable::Lookup(ar.IsLoading() ? 5460 : 5461, format);
     mStatusText.Format(format, (LPCTSTR)ar.m_strFileName);
     TransferBusy() = true;
-    ar.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
+    ar.m_pDocument = static_cast<IDocumentModel*>(&mDocInfo);
     FileTransfer() = true;
     Status(mStatusText, -600000);
     try {
@@ -362,7 +362,7 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
         }
         object = ConvertedOldObject(object, version);
         object->SetDocument(&mDocInfo, TRUE);
-        object->GetBounds();
+        object->RefreshPlanBounds();
         mDocInfo.AddObject(object, TRUE, TRUE);
     }
 }
@@ -461,7 +461,7 @@ void CQvxDoc::AfterReading()
     if (sHooks.connectTrackEnds)
         sHooks.connectTrackEnds(mDocInfo);
     for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
-        static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->GetBounds();
+        static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->RefreshPlanBounds();
     mDocInfo.mSettingsBit2 = true;
     mDocInfo.mSwitchWord |= 0x02;
 }

@@ -172,13 +172,13 @@ bool CQvxDoc::LoadTemplate()
             CMemFile memory;
             {
                 CArchive out(&memory, CArchive::store);
-                out.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
+                out.m_pDocument = static_cast<IDocumentModel*>(&mDocInfo);
                 library.mDocInfo.mTurnoutSettings[index]->Serialize(out);
                 out.Close();
             }
             memory.SeekToBegin();
             CArchive in(&memory, CArchive::load);
-            in.m_pDocument = static_cast<CDocContext*>(&mDocInfo);
+            in.m_pDocument = static_cast<IDocumentModel*>(&mDocInfo);
             qvx::TransferRecord(in, mDocInfo.mTurnoutSettings[index], "WZTurnoutData");
         } catch (CException* e) {
             e->Delete();

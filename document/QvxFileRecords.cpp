@@ -32,11 +32,11 @@ CRuntimeClass* CutAndFillClass()
 const bool sCutAndFillQuestions = [] {
     CutAndFillQuestions& q = TheCutAndFillQuestions();
     q.numberOf = [](const WZCutAndFill* record) { return static_cast<int>(record->mNumber); };
-    q.find = [](CDocContext* doc, int number) -> WZCutAndFill* {
+    q.find = [](IDocumentModel* doc, int number) -> WZCutAndFill* {
         auto* info = dynamic_cast<CDocInfo*>(doc);
         return info != nullptr ? info->FindCutAndFill(number) : nullptr;
     };
-    q.first = [](CDocContext* doc) -> WZCutAndFill* {
+    q.first = [](IDocumentModel* doc) -> WZCutAndFill* {
         auto* info = dynamic_cast<CDocInfo*>(doc);
         return info != nullptr && !info->mCutAndFills.IsEmpty()
                    ? static_cast<WZCutAndFill*>(info->mCutAndFills.GetHead())
@@ -106,7 +106,7 @@ WZCutAndFill* ReadCutAndFill(CArchive& ar)
         return nullptr;
     if (std::strcmp(type->m_lpszClassName, "WZCutAndFill") != 0)
         AfxThrowArchiveException(CArchiveException::badClass, type->m_lpszClassName);
-    auto* record = new WZCutAndFill(static_cast<CDocContext*>(ar.m_pDocument));
+    auto* record = new WZCutAndFill(static_cast<IDocumentModel*>(ar.m_pDocument));
     ar.MapObject(record);
     try {
         record->Serialize(ar);
@@ -119,7 +119,7 @@ WZCutAndFill* ReadCutAndFill(CArchive& ar)
 
 } // namespace qvx
 
-WZCutAndFill::WZCutAndFill(CDocContext* doc) : mDocument(doc)
+WZCutAndFill::WZCutAndFill(IDocumentModel* doc) : mDocument(doc)
 {
     SetDefaults();
 }
@@ -196,7 +196,7 @@ void WZCutAndFill::Serialize(CArchive& ar)
     ar >> mLevelWidth >> level;
     ar >> mCutAngle >> mCutWidth >> cut;
     ar >> mFillAngle >> mFillWidth >> fill;
-    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
+    const auto* doc = static_cast<const IDocumentModel*>(ar.m_pDocument);
     if (doc == nullptr || doc->mFileVersion >= 104)
         ar >> mTunnelHeight;
     mNumber = static_cast<short>(number);

@@ -1,7 +1,7 @@
 #include "objects/Undo.h"
 
 #include "foundation/LogFile.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/WZObject.h"
 #include "preferences/CWZPreferences.h"
 
@@ -322,14 +322,14 @@ int Undo::Unstack(WZObject*& removed, WZObject*& added)
     const int i = mCurrent;
     added = addedObject[i];
     if (added != nullptr) {
-        added->GetBounds();
+        added->RefreshPlanBounds();
         if (mDocInfo != nullptr && mDocInfo->IsSectionalPaletteOpen() &&
             added->Coincides3D(mDocInfo->mSectionalAttachPoint))
             mDocInfo->FindSectionalAttachPoint(added, added->FarthestVertex(mDocInfo->mSectionalAttachPoint), 1);
     }
     removed = removedObject[i];
     if (removed != nullptr)
-        removed->GetBounds();
+        removed->RefreshPlanBounds();
     mUndone[i] = 1;
     mDoneBytes -= mSizes[i];
     if (!mContinues[i])
@@ -347,9 +347,9 @@ int Undo::Restack(WZObject*& removed, WZObject*& added)
     removed = removedObject[i];
     added = addedObject[i];
     if (removed)
-        removed->GetBounds();
+        removed->RefreshPlanBounds();
     if (added)
-        added->GetBounds();
+        added->RefreshPlanBounds();
     mUndone[i] = 0;
     mDoneBytes += mSizes[i];
     if (!mContinues[i])
@@ -390,7 +390,7 @@ void Undo::flushIntermediateActions()
             addedObject[i] = nullptr;
         }
         if (WZObject* removed = removedObject[i]) {
-            removed->GetBounds();
+            removed->RefreshPlanBounds();
             if (mDocInfo != nullptr) {
                 mDocInfo->AddObject(removed, TRUE, TRUE);
                 mDocInfo->UpdateAllViews(1, removed);

@@ -6,7 +6,7 @@
 
 #include "platform/core/Afx.h"
 
-class CDocContext;
+class IDocumentModel;
 class WZObject;
 class WZTexture;
 class WZCutAndFill;
@@ -41,7 +41,7 @@ public:
     // Undo one step: out the object coming back (removed) and the one leaving (added).
     virtual int Unstack(WZObject*& removed, WZObject*& added);
     virtual void stackAction();
-    virtual void Attach(CDocContext* doc, const char* name) { mDocInfo = doc; }
+    virtual void Attach(IDocumentModel* doc, const char* name) { mDocInfo = doc; }
     virtual int CountHeldObjects() const;
     // Releases (without deleting) the given object when the ring owns it; false when it does not.
     virtual bool ReleaseHeldObject(WZObject* object);
@@ -81,7 +81,7 @@ private:
     int mCurrent = 0;
     int mFirst = 0;
     int mTop = 0;
-    CDocContext* mDocInfo = nullptr;
+    IDocumentModel* mDocInfo = nullptr;
     int mRecording = 1;
     int mLastMoreFollows = 0;
     int mLastUnrecordedMoreFollows = 0;

@@ -24,12 +24,12 @@ std::vector<std::unique_ptr<CObject>>& Dropped()
     return dropped;
 }
 
-int ExportVersionOf(const CDocContext* doc)
+int ExportVersionOf(const IDocumentModel* doc)
 {
     return doc != nullptr ? doc->mExportVersion : 0;
 }
 
-int FileVersionOf(const CDocContext* doc)
+int FileVersionOf(const IDocumentModel* doc)
 {
     return doc != nullptr ? doc->mFileVersion : 231;
 }
@@ -98,7 +98,7 @@ void GiveTruckRecord(WZGroup& truck)
         return;
     truck.mRollingStock = record;
     SetBit(truck.mGroupFlags, 2, true);
-    truck.GetBounds();
+    truck.RefreshPlanBounds();
     WZObject* point = nullptr;
     WZObject* line = nullptr;
     int points = 0;
@@ -156,7 +156,7 @@ void ReduceNesting(WZGroup& group, GroupReadState& state)
 
 void ReadMembers(WZGroup& group, CArchive& ar, int count)
 {
-    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
+    IDocumentModel* doc = static_cast<IDocumentModel*>(ar.m_pDocument);
     for (int i = 0; i < count; ++i) {
         CObject* read = ReadObjectRecord(ar);
         if (read == nullptr)
@@ -187,7 +187,7 @@ void ReadMembers(WZGroup& group, CArchive& ar, int count)
     }
 }
 
-void WriteGroup(const WZGroup& group, CArchive& ar, const CDocContext* doc)
+void WriteGroup(const WZGroup& group, CArchive& ar, const IDocumentModel* doc)
 {
     const int exportVersion = ExportVersionOf(doc);
     const bool v119 = exportVersion == 119;
@@ -272,7 +272,7 @@ void WriteGroup(const WZGroup& group, CArchive& ar, const CDocContext* doc)
         WriteObjectRecord(ar, group.mRollingStock);
 }
 
-void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
+void ReadGroup(WZGroup& group, CArchive& ar, IDocumentModel* doc)
 {
     const int v = FileVersionOf(doc);
     GroupReadState& state = TheGroupReadState();
@@ -525,7 +525,7 @@ CObject* ReadObjectRecord(CArchive& ar)
 void SerializeGroup(WZGroup& group, CArchive& ar)
 {
     group.WZObject::Serialize(ar);
-    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
+    IDocumentModel* doc = static_cast<IDocumentModel*>(ar.m_pDocument);
     if (ar.IsStoring())
         WriteGroup(group, ar, doc != nullptr ? doc : group.mDoc);
     else
@@ -620,7 +620,7 @@ int& StateDepth()
 }
 
 // Reads member records until one says no further record follows; null on failure.
-const BYTE* ReadStateList(const BYTE* pos, const BYTE* end, CDocContext* doc, const std::function<void(WZObject*)>& keep)
+const BYTE* ReadStateList(const BYTE* pos, const BYTE* end, IDocumentModel* doc, const std::function<void(WZObject*)>& keep)
 {
     BOOL last = FALSE;
     while (!last) {
@@ -636,7 +636,7 @@ const BYTE* ReadStateList(const BYTE* pos, const BYTE* end, CDocContext* doc, co
             pos = ReadGroupState(*member, p, end);
             if (pos == nullptr)
                 return nullptr;
-            member->GetBounds();
+            member->RefreshPlanBounds();
             last = second == 0;
             keep(member.release());
             continue;
@@ -763,7 +763,7 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end)
     const CutAndFillQuestions& cutAndFill = TheCutAndFillQuestions();
     group.mCutAndFill = cutAndFill.find != nullptr ? cutAndFill.find(group.mDoc, number & 0x7FFFFFFF) : nullptr;
 
-    CDocContext* doc = group.mDoc;
+    IDocumentModel* doc = group.mDoc;
     if (b[22] != 0) {
         p = ReadStateList(p, end, doc, [&group](WZObject* member) {
             if (group.AddMember(member)->GetParent() != &group)

@@ -9,7 +9,7 @@
 #include "platform/core/Afx.h"
 
 class ByteBuffer;
-class CDocContext;
+class IDocumentModel;
 class WZCutAndFill;
 class WZGroup;
 class WZObject;
@@ -63,8 +63,8 @@ void ReleaseDroppedObjects();
 // fills these in.
 struct CutAndFillQuestions {
     int (*numberOf)(const WZCutAndFill* record) = nullptr;
-    WZCutAndFill* (*find)(CDocContext* doc, int number) = nullptr;
-    WZCutAndFill* (*first)(CDocContext* doc) = nullptr;
+    WZCutAndFill* (*find)(IDocumentModel* doc, int number) = nullptr;
+    WZCutAndFill* (*first)(IDocumentModel* doc) = nullptr;
 };
 CutAndFillQuestions& TheCutAndFillQuestions();
 

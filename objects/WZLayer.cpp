@@ -1,6 +1,6 @@
 #include "objects/WZLayer.h"
 
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "preferences/CWZPreferences.h"
 
 #include <GL/gl.h>
@@ -35,7 +35,7 @@ std::uint64_t LayerReference(const WZLayer* layer)
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(layer));
 }
 
-WZLayer::WZLayer(CDocContext* doc) : mDocument(doc)
+WZLayer::WZLayer(IDocumentModel* doc) : mDocument(doc)
 {
     Init();
 }
@@ -190,7 +190,7 @@ void WZLayer::SetDwgHandle(const BYTE handle[8])
 
 void WZLayer::Serialize(CArchive& ar)
 {
-    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
+    IDocumentModel* doc = static_cast<IDocumentModel*>(ar.m_pDocument);
     if (ar.IsStoring()) {
         const int exportVersion = doc ? doc->mExportVersion : 0;
         const BYTE current = doc != nullptr && doc->mCurrentLayer == this ? 1 : 0;

@@ -10,7 +10,7 @@
 namespace {
 
 // The file version of the older release being written, or 0.
-int OlderFormat(const CDocContext* doc)
+int OlderFormat(const IDocumentModel* doc)
 {
     if (doc == nullptr)
         return 0;
@@ -42,7 +42,7 @@ void WriteFloatOrDouble(CArchive& ar, float value, bool asDouble)
 
 void WZObject::Serialize(CArchive& ar)
 {
-    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
+    IDocumentModel* doc = static_cast<IDocumentModel*>(ar.m_pDocument);
     if (ar.IsStoring()) {
         const int older = OlderFormat(doc ? doc : mDoc);
         // Files before version 138 hold the width and marker zooms as doubles.
@@ -265,7 +265,7 @@ const BYTE* WZObject::ReadState(const BYTE* pos, const BYTE* end)
     if (p == nullptr || kind != mKind)
         return nullptr;
 
-    CDocContext* const doc = mDoc;
+    IDocumentModel* const doc = mDoc;
     mCenter = center;
     mRadius = radius;
     mRadiusSq = radiusSq;

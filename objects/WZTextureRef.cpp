@@ -2,7 +2,7 @@
 
 #include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/WZObject.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ DWORD KeyOf(const WZTexture* texture)
 }
 
 // "Outer / Inner / Object [12]": where a reference to a missing texture file was read.
-CString ReadingPlace(const CDocContext* doc)
+CString ReadingPlace(const IDocumentModel* doc)
 {
     CString place;
     CString name;
@@ -61,7 +61,7 @@ CString ReadingPlace(const CDocContext* doc)
     return place;
 }
 
-void ReportMissingFile(const WZTexture* texture, const CDocContext* doc)
+void ReportMissingFile(const WZTexture* texture, const IDocumentModel* doc)
 {
     const qvx::TextureQuestions& q = Questions();
     if (q.hasPixels == nullptr || q.toRecord == nullptr || q.name == nullptr)
@@ -74,7 +74,7 @@ void ReportMissingFile(const WZTexture* texture, const CDocContext* doc)
 
 // Takes a texture made from a state record into the document's list; the listed equal texture
 // replaces it there. One no document takes is freed.
-WZTexture* Adopt(WZTexture* texture, CDocContext* doc)
+WZTexture* Adopt(WZTexture* texture, IDocumentModel* doc)
 {
     WZTexture* listed = doc != nullptr ? doc->AddTexture(texture) : nullptr;
     if (listed == nullptr && Questions().toRecord != nullptr)
@@ -122,7 +122,7 @@ bool WZTextureRef::HasLoadedTexture() const
 
 void WZTextureRef::Serialize(CArchive& ar)
 {
-    CDocContext* doc = static_cast<CDocContext*>(ar.m_pDocument);
+    IDocumentModel* doc = static_cast<IDocumentModel*>(ar.m_pDocument);
     if (ar.IsStoring()) {
         // Earlier releases get the fields their own version reads.
         const int version = doc != nullptr && doc->mExportVersion != 0 ? doc->mExportVersion : 231;
@@ -193,7 +193,7 @@ bool WZTextureRef::WriteState(ByteBuffer& buffer) const
     return ok;
 }
 
-const BYTE* WZTextureRef::ReadState(const BYTE* pos, const BYTE* end, CDocContext* doc)
+const BYTE* WZTextureRef::ReadState(const BYTE* pos, const BYTE* end, IDocumentModel* doc)
 {
     unsigned int flags = 0;
     pos = ReadUInt(pos, end, flags);

@@ -1,6 +1,6 @@
 #include "render3d/WZSnapshot.h"
 
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "platform/core/CArchive.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ BYTE ToByte(float value)
 
 void WZSnapshot::Serialize(CArchive& ar)
 {
-    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
+    const auto* doc = static_cast<const IDocumentModel*>(ar.m_pDocument);
     if (ar.IsStoring()) {
         const bool asIntegers = doc != nullptr && doc->mExportVersion == 119;
         const short count = static_cast<short>(std::clamp<int>(mLightCount, 0, kMaxLights));

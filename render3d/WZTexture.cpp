@@ -7,7 +7,7 @@
 #include "document/QvxSettings.h"
 #include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "platform/core/CArchive.h"
 #include "uikit/images/SECImage.h"
 #include "uikit/images/TgaWriter.h"
@@ -69,15 +69,15 @@ const bool sQuestionsSet = [] {
     return true;
 }();
 
-const CDocContext* DocumentOf(const CArchive& ar)
+const IDocumentModel* DocumentOf(const CArchive& ar)
 {
-    return static_cast<const CDocContext*>(ar.m_pDocument);
+    return static_cast<const IDocumentModel*>(ar.m_pDocument);
 }
 
 // The document of a transfer when it keeps its textures as files, else null.
 CDocInfo* TextureFilesDocument(const CArchive& ar)
 {
-    auto* info = dynamic_cast<CDocInfo*>(static_cast<CDocContext*>(ar.m_pDocument));
+    auto* info = dynamic_cast<CDocInfo*>(static_cast<IDocumentModel*>(ar.m_pDocument));
     return info != nullptr && info->UseTextureFiles() ? info : nullptr;
 }
 
@@ -152,7 +152,7 @@ bool FileExists(const CString& path)
     return ::stat(path, &info) == 0;
 }
 
-[[noreturn]] void RefuseOutOfMemory(const CDocContext* doc)
+[[noreturn]] void RefuseOutOfMemory(const IDocumentModel* doc)
 {
     qvx::TransferBusy() = false;
     if (doc == nullptr || !doc->mIsLibrary)
@@ -438,7 +438,7 @@ int WZTexture::WriteTgaFile(const CString& exportPath) const
 
 void WZTexture::Serialize(CArchive& ar)
 {
-    const CDocContext* doc = DocumentOf(ar);
+    const IDocumentModel* doc = DocumentOf(ar);
     if (ar.IsStoring()) {
         const int version = doc != nullptr && doc->mExportVersion != 0 ? doc->mExportVersion : 231;
         ar << static_cast<DWORD>(mWidth) << static_cast<DWORD>(mHeight);

@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kReservedSince = 128;
 
-CDocContext* ContextOf(const CArchive& ar)
+IDocumentModel* ContextOf(const CArchive& ar)
 {
-    return static_cast<CDocContext*>(ar.m_pDocument);
+    return static_cast<IDocumentModel*>(ar.m_pDocument);
 }
 
 } // namespace
@@ -90,7 +90,7 @@ void WZSymbol::ReadReserved(CArchive& ar, CDocInfo* doc, int version)
 
 void WZSymbol::Serialize(CArchive& ar)
 {
-    CDocContext* context = ContextOf(ar);
+    IDocumentModel* context = ContextOf(ar);
     if (ar.IsStoring()) {
         ar << FileFlags() << static_cast<DWORD>(mColor) << mText << mFontName << mOffset << mHeight;
         const bool export119 = context != nullptr && context->mExportVersion == 119;

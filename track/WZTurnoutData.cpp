@@ -1,7 +1,7 @@
 #include "track/WZTurnoutData.h"
 
 #include "objects/ByteBuffer.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "platform/core/CArchive.h"
 
 #include <cmath>
@@ -13,7 +13,7 @@ namespace {
 
 int FileVersionOf(const CArchive& ar)
 {
-    const auto* doc = static_cast<const CDocContext*>(ar.m_pDocument);
+    const auto* doc = static_cast<const IDocumentModel*>(ar.m_pDocument);
     return doc != nullptr ? doc->mFileVersion : 231;
 }
 

@@ -38,7 +38,7 @@ public:
         }
         ar >> mStart.x >> mStart.y >> mStart.z;
         mEnd = mStart;
-        mLayer = static_cast<CDocContext*>(ar.m_pDocument)->GetCurrentLayer();
+        mLayer = static_cast<IDocumentModel*>(ar.m_pDocument)->GetCurrentLayer();
     }
 };
 IMPLEMENT_SERIAL(OldMarker, WZPoint, 1)
@@ -68,7 +68,7 @@ IMPLEMENT_SERIAL(OldText, OldMarker, 1)
 // A drawing prototype's template object: keeps the cut-and-fill record it is given.
 class TemplateObject : public WZPoint {
 public:
-    explicit TemplateObject(CDocContext* doc) : WZPoint(doc) {}
+    explicit TemplateObject(IDocumentModel* doc) : WZPoint(doc) {}
     WZCutAndFill* GetCutAndFill() const override { return mRecord; }
     void SetCutAndFill(WZCutAndFill* record) override { mRecord = record; }
     WZCutAndFill* mRecord = nullptr;

@@ -18,7 +18,7 @@ class UsesEveryTexture : public WZPoint {
     DECLARE_SERIAL(UsesEveryTexture)
 public:
     UsesEveryTexture() = default;
-    explicit UsesEveryTexture(CDocContext* doc) : WZPoint(doc) {}
+    explicit UsesEveryTexture(IDocumentModel* doc) : WZPoint(doc) {}
     BOOL UsesTexture(const WZTexture*) const override { return TRUE; }
 };
 IMPLEMENT_SERIAL(UsesEveryTexture, WZPoint, 1)
@@ -36,7 +36,7 @@ std::string ReadSettings(const std::string& bytes, CQvxDoc& doc)
     std::string copy = bytes;
     CMemFile memory(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
     CArchive ar(&memory, CArchive::load);
-    ar.m_pDocument = static_cast<CDocContext*>(&doc.mDocInfo);
+    ar.m_pDocument = static_cast<IDocumentModel*>(&doc.mDocInfo);
     try {
         doc.mDocInfo.Serialize(ar);
     } catch (CArchiveException* e) {

@@ -29,7 +29,7 @@ CObject* ReadRecord(const std::string& bytes, CDocInfo& doc, std::string& error)
     std::string copy = bytes;
     CMemFile memory(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
     CArchive ar(&memory, CArchive::load);
-    ar.m_pDocument = static_cast<CDocContext*>(&doc);
+    ar.m_pDocument = static_cast<IDocumentModel*>(&doc);
     qvx::TheGroupReadState() = qvx::GroupReadState();
     CObject* object = nullptr;
     try {
@@ -290,7 +290,7 @@ TEST_F(WZGroupFileTest, NestedGroupKeepsItsMembersThroughTheArchiveAndStateRecor
     {
         CMemFile memory(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
         CArchive ar(&memory, CArchive::load);
-        ar.m_pDocument = static_cast<CDocContext*>(&mDoc);
+        ar.m_pDocument = static_cast<IDocumentModel*>(&mDoc);
         qvx::TheGroupReadState() = qvx::GroupReadState();
         std::unique_ptr<CObject> read(ar.ReadObject(RUNTIME_CLASS(WZGroup)));
         qvx::ReleaseDroppedObjects();
@@ -352,7 +352,7 @@ class RecordTestLine : public WZObject {
     DECLARE_SERIAL(RecordTestLine)
 public:
     RecordTestLine() { mKind = qvx::kKindLine; }
-    explicit RecordTestLine(CDocContext* doc) : WZObject(doc) { mKind = qvx::kKindLine; }
+    explicit RecordTestLine(IDocumentModel* doc) : WZObject(doc) { mKind = qvx::kKindLine; }
     WZObject* CreateSame() const override
     {
         auto* line = new RecordTestLine(mDoc);

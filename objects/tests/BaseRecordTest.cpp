@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Doc : CDocContext {
+struct Doc : IDocumentModel {
     Doc()
     {
         layer0.mNumber = 0;

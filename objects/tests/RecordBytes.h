@@ -2,7 +2,7 @@
 // Test helpers for records that travel inside document files: little-endian byte builders for
 // hand-made records, and writing records to bytes and reading them back through an archive.
 
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
 
@@ -58,7 +58,7 @@ inline std::string MemoryBytes(CMemFile& memory)
 }
 
 // What write stores through an archive of the document; path, when given, is the archive's file name.
-inline std::string WriteBytes(CDocContext& doc, const std::function<void(CArchive&)>& write,
+inline std::string WriteBytes(IDocumentModel& doc, const std::function<void(CArchive&)>& write,
                               const char* path = nullptr)
 {
     CMemFile memory;
@@ -75,7 +75,7 @@ inline std::string WriteBytes(CDocContext& doc, const std::function<void(CArchiv
 
 // Runs read over an archive of a copy of the bytes; unread, when given, gets how many bytes were
 // left. The archive's exceptions pass to the caller.
-inline void ReadArchive(CDocContext& doc, const std::string& bytes, const std::function<void(CArchive&)>& read,
+inline void ReadArchive(IDocumentModel& doc, const std::string& bytes, const std::function<void(CArchive&)>& read,
                         size_t* unread, const char* path = nullptr)
 {
     std::string copy = bytes;
@@ -96,7 +96,7 @@ inline void ReadArchive(CDocContext& doc, const std::string& bytes, const std::f
 
 // Reads with the document's file version; answers the cause of an archive exception (0: none, -1:
 // another exception).
-inline int ReadBytes(CDocContext& doc, const std::string& bytes, const std::function<void(CArchive&)>& read,
+inline int ReadBytes(IDocumentModel& doc, const std::string& bytes, const std::function<void(CArchive&)>& read,
                      size_t* unread = nullptr)
 {
     try {
@@ -111,13 +111,13 @@ inline int ReadBytes(CDocContext& doc, const std::string& bytes, const std::func
 }
 
 // One record's file form, written with the document.
-inline std::string WriteBytes(CDocContext& doc, CObject& record)
+inline std::string WriteBytes(IDocumentModel& doc, CObject& record)
 {
     return WriteBytes(doc, [&](CArchive& ar) { record.Serialize(ar); });
 }
 
 // Reads one record as ReadBytes reads.
-inline int ReadBytes(CDocContext& doc, const std::string& bytes, CObject& record, size_t* unread = nullptr)
+inline int ReadBytes(IDocumentModel& doc, const std::string& bytes, CObject& record, size_t* unread = nullptr)
 {
     return ReadBytes(doc, bytes, [&](CArchive& ar) { record.Serialize(ar); }, unread);
 }
@@ -125,8 +125,8 @@ inline int ReadBytes(CDocContext& doc, const std::string& bytes, CObject& record
 // A document context that only says which file version is read or written (or another document),
 // and the document path the archive carries.
 struct RecordArchive {
-    CDocContext doc;
-    CDocContext* document = &doc;
+    IDocumentModel doc;
+    IDocumentModel* document = &doc;
     std::string path = "memory.qvx";
 
     // The record's file form; exportVersion 119, 191 or 225 writes an older release's form.

@@ -1,0 +1,201 @@
+#pragma once
+// IDocumentModel: the document as drawing objects, layers, groups and undo rings see it: its objects
+// and numbers, layers, units, undo, selection and the values groups read. The document's `CDocInfo`
+// implements it; a model on its own gives neutral answers, which is all that objects outside any
+// document need. What a view shows (zoom, direction, the pass) is not here: drawing, picking and
+// bounds get a CDrawContext from the view that asks.
+
+#include "foundation/WZVector3.h"
+#include "objects/DrawContext.h"
+#include "platform/core/Afx.h"
+#include "platform/gdi/Geometry.h"
+
+#include <map>
+
+class WZObject;
+class WZLayer;
+class WZGroup;
+class WZTexture;
+class CDC;
+
+// Windows of a document that objects, the selection and the undo rings tell about changes.
+enum class DocWindow { MainFrame, PlanView, ObjectList, ReferencePointList, MapWindow };
+
+// Messages to those windows go through this interface; the window system fills it in.
+class IDocWindows {
+public:
+    virtual ~IDocWindows() = default;
+    virtual bool IsOpen(DocWindow window) = 0;
+    virtual void Send(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void Post(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+// Private window messages of documents.
+namespace qvx {
+constexpr UINT kMsgObjectDataChanged = 0x8836;
+constexpr UINT kMsgObjectSelected = 0x8838;
+constexpr UINT kMsgObjectDeselected = 0x8839;
+constexpr UINT kMsgAllDeselected = 0x883A;
+constexpr UINT kMsgObjectListAdd = 0x883B;
+constexpr UINT kMsgObjectListRemove = 0x883C;
+constexpr UINT kMsgObjectListUpdate = 0x883D;
+constexpr UINT kMsgSelectionChanged = 0x8840;
+constexpr UINT kMsgMapObjectChanged = 0x8845;
+} // namespace qvx
+
+struct WZSphere {
+    WZVector3 center;
+    double radius = 0.0;
+    double radiusSq = -1e-9;
+    bool IsEmpty() const { return radiusSq < 0.0; }
+};
+
+class IDocumentModel : public CObject {
+public:
+    IDocumentModel() = default;
+    ~IDocumentModel() override = default;
+
+    // --- objects and numbers ---
+    virtual WZObject* AddObject(WZObject* object, BOOL link, BOOL markModified);
+    virtual WZObject* RemoveObject(WZObject* object, BOOL unlink, BOOL markModified);
+    virtual int AssignObjectNumber(WZObject* object, BOOL recurse, std::map<int, int>* map);
+    virtual WZObject* FindObjectByNumber(int number) const;
+    // The object under a world point (plan distance within the view's pick tolerance), or null.
+    virtual WZObject* FindObjectAt(const CDrawContext& view, const WZVector3& p) const { return nullptr; }
+    virtual void MarkModified() {}
+
+    // --- undo: (removed object, added object, more steps of the same action follow) ---
+    virtual void RecordChange(WZObject* removed, WZObject* added, BOOL continued);
+
+    // --- units ---
+    virtual CString FormatLength(double metres) const;
+    // False when the text is not a length; metres is then left unchanged.
+    virtual bool ParseLength(const CString& text, double& metres) const;
+    virtual CString FormatPercent(double value) const;
+
+    // --- layers ---
+    WZLayer* FindLayer(int number) const;
+    WZLayer* FindLayerByName(const CString& name) const;
+    WZLayer* GetCurrentLayer() const { return mCurrentLayer; }
+    // The layer an object restored from a record or a paste goes on, by its layer name.
+    virtual WZLayer* LayerForPaste(const CString& name, WZLayer* objectLayer);
+
+    // --- selection ---
+    virtual WZObject* SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL invalidate) { return object; }
+
+    // --- views ---
+    // Tells all views that an object changed (update hint 1).
+    virtual void UpdateAllViews(int hint, WZObject* object) {}
+    // The document's plan mapping: the zoom and direction its objects' plan rectangles are kept in,
+    // which searches by world point and edits of marker zooms and widths use. Drawing uses the
+    // context of the view that draws.
+    virtual const CDrawContext& PlanContext() const { return mPlanContext; }
+
+    // --- track, paste and textures ---
+    // The track width of a track standard in model units (the plan's track-width pens).
+    virtual double ScaledTrackWidth(int standard) const { return 0.0; }
+    // Paste: the group the sectional builder is building (null when none) and the paste scale.
+    virtual WZGroup* SectionalBuilderGroup() const { return nullptr; }
+    virtual double PasteScale() const { return 1.0; }
+    // The document's texture list: the texture a file key names, and taking a texture in (the
+    // listed equal one is answered and the new one freed; null when the texture is not taken).
+    virtual WZTexture* FindTextureByKey(int key) const { return nullptr; }
+    virtual WZTexture* AddTexture(WZTexture* texture) { return nullptr; }
+
+    // --- what groups read ---
+    // The outermost group the animation step is animating; null outside the step.
+    virtual WZGroup* GetAnimatingGroup() const { return nullptr; }
+    // The pick radius in metres of the plan mapping (a wider one while handles are edited when
+    // handleMode is set).
+    virtual double GetPickTolerance(bool handleMode) const { return PlanContext().PickTolerance(false); }
+    // Whether texts take part in point searches.
+    virtual bool AreTextsPickable() const { return true; }
+    // The radius of the sphere round all the document's objects.
+    virtual double GetDocumentRadius() const { return 0.0; }
+    // Whether circles count among the members that keep a group from being dissolved.
+    virtual bool AreCirclesSpecial() const { return false; }
+
+    // --- program services (tools, data bar, palettes, windows); moving to their own interface ---
+    // The sectional-track builder palette: open, and moving its attach point.
+    virtual bool IsSectionalPaletteOpen() const { return false; }
+    virtual void FindSectionalAttachPoint(WZObject* object, const WZVector3& point, int flag) {}
+    WZVector3 mSectionalAttachPoint;
+    virtual void Beep() {}
+    // The style of the point toolkit entry's template, which new points take.
+    virtual int PointTemplateStyle() const { return 0; }
+    // Data bar: the object shown and a refresh of its rows.
+    virtual void SetCurrentObject(WZObject* object, int kindCode) {}
+    virtual void RefreshDataBar(int kindCode, const CString& text) {}
+    // The method id of the current tool's current entry (221 snaps ends by projection only).
+    virtual int CurrentDrawMethod() const { return 0; }
+    // The current sub-item of the current tool's entry (9: "Draw at center").
+    virtual int CurrentSubItem() const { return 0; }
+    // Whether Alt is held (the snap gesture of the drawing tools).
+    virtual bool IsAltHeld() const { return false; }
+    virtual void ReleaseCapture() {}
+    virtual void EndHoverHighlight() {}
+    virtual void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) {}
+    // The point being moved, shown by the data bar.
+    virtual void SetMovedPoint(const WZVector3& p) {}
+    // The select tool's side of handles: takes a new handle into its list and answers the object it
+    // edits; its highlight switch and handle mode choose the handles' fill.
+    virtual WZObject* RegisterHandle(WZObject* handle) { return nullptr; }
+    bool mHandleHighlight = false;
+    int mHandleMode = 0;
+    bool mHandlesPlaced = false;
+    bool mHandlesWithoutView = false;
+    bool mHas3DView = false;
+    IDocWindows* mWindows = nullptr;
+
+    // --- reading state; moving to the archive's reading context ---
+    // Layer reference (as written into object state records) to layer name.
+    std::map<std::uint64_t, CString> mLayerNames;
+    WZObject* mObjectBeingRead = nullptr;
+    int mFileVersion = 231;
+    int mExportVersion = 0; // the file version of the older release being written (119, 191, 225), else 0
+    bool mStyleNumbering = true; // off for files before version 230
+    bool mLoading = false;
+
+    // --- the state objects read ---
+    CObList mLayers;
+    WZLayer* mCurrentLayer = nullptr;
+    CObList mObjects;
+    CObList* mCurrentList = &mObjects;
+    CObList mSelection;
+    CObList mSecondaryObjects;
+    bool mPasteInPlace = false;
+    WZVector3 mPasteAnchor[2];
+
+    bool mEmptying = false;
+    // A 3D view shows the document; its 3D bounds may be frozen while it does.
+    bool mIn3DMode = false;
+    bool m3DBoundsFrozen = false;
+    bool mMarkerSwitch = true;
+    bool mSnapToGrid = false;
+    bool mIsLibrary = false;
+    bool mSkipRadiusCheck = false;
+    bool mCollectProblems = false;
+    bool mHonourNoConform = false;
+    bool mOnlyCurrentLayerEditable = false;
+    double mModelScale = 87.08571428571;
+    double mDocumentElevation = 0.0;
+    double mSnapDistance[3] = {0.05, 0.05, 0.05};
+    double mDetailAngle = 1.0;
+    WZVector3 mGridOrigin;
+    // Added to coordinates where they are shown and taken off where they are typed.
+    WZVector3 mDisplayOffset;
+    WZVector3 mDrawingMin;
+    WZVector3 mDrawingMax{5.0, 5.0, 5.0};
+    CObList mConformList;
+    CObList mProblemList;
+    COLORREF mSelectionColour = 0x0000FF;
+    // The points' shared OpenGL display list.
+    unsigned int mPointDisplayList = 0;
+    bool mPointListStale = false;
+    // Behind PlanContext(); CDocInfo sets it from its stored zoom, direction and colour mode.
+    mutable CDrawContext mPlanContext;
+};
+
+// The name objects and records used before the model had its own; kept until every branch of this
+// wave is merged, then replaced by IDocumentModel everywhere.
+using CDocContext = IDocumentModel;
