@@ -254,17 +254,22 @@ void WZPoint::GetBounds(const CDrawContext& view)
     }
     mStartPlan = view.WorldToPlan(mStart);
     mEnd = mStart;
+    mScreenRect = MarkerRect(view);
+    mPaintRect = Grown(mScreenRect, 10);
+    PlanPointAndSphere(view, true);
+}
+
+RECT WZPoint::MarkerRect(const CDrawContext& view) const
+{
     const int s = GetMarkerSize();
-    const POINT p = mStartPlan;
+    const POINT p = view.WorldToPlan(mStart);
     RECT r;
     if (mDoc == nullptr || mDoc->mIn3DMode || !view.MarkerRectToLogical(p, s, r))
         r = RECT{p.x - 3 * s, p.y - 3 * s, p.x + 3 * s, p.y + 4 * s};
     r = Normalised(r);
     if (mKind != qvx::kKindHandle && mDoc != nullptr && mDoc->mMarkerSwitch)
         r = Grown(r, 30);
-    mScreenRect = r;
-    mPaintRect = Grown(r, 10);
-    PlanPointAndSphere(view, true);
+    return r;
 }
 
 int WZPoint::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
@@ -282,7 +287,8 @@ int WZPoint::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     mStyle = style;
     CPen* previous = dc->SelectObject(pen != nullptr ? pen : &own);
     const POINT scroll = view.mScrollOrigin;
-    const RECT r = mScreenRect;
+    // In the drawing view's own mapping: other views keep theirs.
+    const RECT r = MarkerRect(view);
     const bool preview = view.mPreviewA || view.mPreviewB;
     if (!preview && mStyle == 0) {
         const POINT outline[5] = {{r.left - scroll.x, r.top - scroll.y}, {r.right - scroll.x, r.top - scroll.y},

@@ -91,6 +91,8 @@ public:
 
     // The marker's edge in device pixels.
     virtual int GetMarkerSize() const { return 7; }
+    // The plan rectangle of the marker in a view's mapping, as GetBounds keeps it.
+    RECT MarkerRect(const CDrawContext& view) const;
 
 protected:
     void InitPoint(IDocumentModel* doc);
