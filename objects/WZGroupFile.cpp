@@ -620,7 +620,8 @@ int& StateDepth()
 }
 
 // Reads member records until one says no further record follows; null on failure.
-const BYTE* ReadStateList(const BYTE* pos, const BYTE* end, IDocumentModel* doc, const std::function<void(WZObject*)>& keep)
+const BYTE* ReadStateList(const BYTE* pos, const BYTE* end, IDocumentModel* doc,
+                          const std::function<void(WZObject*)>& keep)
 {
     BOOL last = FALSE;
     while (!last) {

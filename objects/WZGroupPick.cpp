@@ -386,7 +386,8 @@ void qvx::GroupGetBounds(const CDrawContext& view, WZGroup& group)
     }
 
     constexpr unsigned short kLargeGroup = 0x0080;
-    const bool large = doc != nullptr && doc->mObjects.GetCount() > 100 && group.mRadius > doc->GetDocumentRadius() * 0.5;
+    const bool large =
+        doc != nullptr && doc->mObjects.GetCount() > 100 && group.mRadius > doc->GetDocumentRadius() * 0.5;
     group.mGroupFlags3 = static_cast<unsigned short>(large ? group.mGroupFlags3 | kLargeGroup
                                                            : group.mGroupFlags3 & ~kLargeGroup);
     group.FindCouplers(nullptr);

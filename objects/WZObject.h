@@ -273,7 +273,8 @@ public:
     // ---------------------------------------------------------------- pens and colours
     virtual CPen* GetPen(const CDrawContext& view, const LOGPEN* record, CPen* pen);
     virtual int GetDrawPen(const CDrawContext& view, int ignored, CPen* pen);
-    virtual CPen* CreatePen(const CDrawContext& view, COLORREF colour, CPen* pen, int style, int entryStyle, int entryWidth);
+    virtual CPen* CreatePen(const CDrawContext& view, COLORREF colour, CPen* pen, int style, int entryStyle,
+                            int entryWidth);
 
     // ---------------------------------------------------------------- ends by reference point
     virtual WZVector3 FartherEndFromMid() const;
@@ -600,11 +601,15 @@ public:
     virtual const BYTE* ReadState(const BYTE* pos, const BYTE* end);
     virtual void ForgetCutAndFill(WZCutAndFill* record) {}
     virtual void MeasureSymbolText(void* record, double angle) {}
-    virtual int DrawSymbolText(const CDrawContext& view, void* record, CDC* dc, void* symbol, void* data, double angle, int flag)
+    virtual int DrawSymbolText(const CDrawContext& view, void* record, CDC* dc, void* symbol, void* data,
+                               double angle, int flag)
     {
         return 0;
     }
-    virtual void DrawSymbol(const CDrawContext& view, CDC* dc, void* a, void* b, void* c, double d, double e, int f, int g) {}
+    virtual void DrawSymbol(const CDrawContext& view, CDC* dc, void* a, void* b, void* c, double d, double e, int f,
+                            int g)
+    {
+    }
     virtual void CollectTunnelOpeningsIn(const WZObject* object, CObList& list) {}
 
     // ---------------------------------------------------------------- parent groups
@@ -686,7 +691,10 @@ public:
     void SetCullBackFaces(BOOL on) { SetGroupSwitchD(on); }
     void SetColorBlending(BOOL on) { SetGroupSwitchA(on); }
     void FaceViewDirection(const CDrawContext& view) const { ApplyViewRotation(view); }
-    IDocumentModel* PlaceOnViewPlane(const CDrawContext& view, WZVector3& out) const { return PlaceAtViewFront(view, out); }
+    IDocumentModel* PlaceOnViewPlane(const CDrawContext& view, WZVector3& out) const
+    {
+        return PlaceAtViewFront(view, out);
+    }
     void DrawStripCache(const CDrawContext& view) { DrawTrackStrips(view); }
     CQuadStrip* EnsureStripCache() { return GetStrips(); }
     void Mark3DPrepared() { PrepareFor3D(); }

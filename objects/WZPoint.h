@@ -36,7 +36,10 @@ public:
     WZVector3 NearestVertex(const WZVector3& p) const override { return mStart; }
     WZVector3 FarthestVertex(const WZVector3& p) const override { return mStart; }
     void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override { out = mStart; }
-    void NearestPointOnObjectPixels(const CDrawContext& view, WZVector3& out, CPoint device) const override { out = mStart; }
+    void NearestPointOnObjectPixels(const CDrawContext& view, WZVector3& out, CPoint device) const override
+    {
+        out = mStart;
+    }
     void FarthestPoint(WZVector3& out, const WZVector3& p) const override { out = mStart; }
     void FarthestPointPixels(const CDrawContext& view, WZVector3& out, CPoint device) const override { out = mStart; }
     void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* segment, double* parameter) const override

@@ -143,7 +143,10 @@ TEST(HandlePlan, PlacingAddsToTheDocumentAndTakesTheEditedObjectsLayer)
 TEST(PointPlan, DrawAtCentreTakesTheCentreOfTheObjectUnderTheCursor)
 {
     struct Doc : PlanDoc {
-        WZObject* FindObjectAt(const CDrawContext&, const WZVector3& p) const override { return p.x < 5.0 ? target : nullptr; }
+        WZObject* FindObjectAt(const CDrawContext&, const WZVector3& p) const override
+        {
+            return p.x < 5.0 ? target : nullptr;
+        }
         int CurrentSubItem() const override { return 9; }
         void Beep() override { ++beeps; }
         WZObject* target = nullptr;
