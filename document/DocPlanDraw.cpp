@@ -34,11 +34,16 @@ bool ReversesFirstAxis(int direction)
 
 } // namespace
 
+// Written only when a stored value changed, so that readers on other threads see no writes between
+// changes.
 const CDrawContext& CDocInfo::PlanContext() const
 {
-    mPlanContext.mZoom = mZoom;
-    mPlanContext.mViewDirection = mViewDirection;
-    PrepareDrawContext(mPlanContext);
+    if (mPlanContext.mZoom != mZoom)
+        mPlanContext.mZoom = mZoom;
+    if (mPlanContext.mViewDirection != mViewDirection)
+        mPlanContext.mViewDirection = mViewDirection;
+    if (mPlanContext.mColorMode != mColorMode)
+        PrepareDrawContext(mPlanContext);
     return mPlanContext;
 }
 
