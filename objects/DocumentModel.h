@@ -16,7 +16,6 @@ class WZObject;
 class WZLayer;
 class WZGroup;
 class WZTexture;
-class CDC;
 
 // Windows of a document that objects, the selection and the undo rings tell about changes.
 enum class DocWindow { MainFrame, PlanView, ObjectList, ReferencePointList, MapWindow };

@@ -138,8 +138,10 @@ void WZObject::CopyFrom(const WZObject* s)
 
 const CDrawContext& WZObject::PlanContext() const
 {
+    if (mDoc != nullptr)
+        return mDoc->PlanContext();
     static thread_local const CDrawContext sNoDocument;
-    return mDoc != nullptr ? mDoc->PlanContext() : sNoDocument;
+    return sNoDocument;
 }
 
 void WZObject::GrowSphereByPoint(WZSphere& s, const WZVector3& p) const

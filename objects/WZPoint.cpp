@@ -254,15 +254,14 @@ void WZPoint::GetBounds(const CDrawContext& view)
     }
     mStartPlan = view.WorldToPlan(mStart);
     mEnd = mStart;
-    mScreenRect = MarkerRect(view);
+    mScreenRect = MarkerRect(view, mStartPlan);
     mPaintRect = Grown(mScreenRect, 10);
     PlanPointAndSphere(view, true);
 }
 
-RECT WZPoint::MarkerRect(const CDrawContext& view) const
+RECT WZPoint::MarkerRect(const CDrawContext& view, POINT p) const
 {
     const int s = GetMarkerSize();
-    const POINT p = view.WorldToPlan(mStart);
     RECT r;
     if (mDoc == nullptr || mDoc->mIn3DMode || !view.MarkerRectToLogical(p, s, r))
         r = RECT{p.x - 3 * s, p.y - 3 * s, p.x + 3 * s, p.y + 4 * s};
@@ -288,7 +287,7 @@ int WZPoint::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     CPen* previous = dc->SelectObject(pen != nullptr ? pen : &own);
     const POINT scroll = view.mScrollOrigin;
     // In the drawing view's own mapping: other views keep theirs.
-    const RECT r = MarkerRect(view);
+    const RECT r = MarkerRect(view, view.WorldToPlan(mStart));
     const bool preview = view.mPreviewA || view.mPreviewB;
     if (!preview && mStyle == 0) {
         const POINT outline[5] = {{r.left - scroll.x, r.top - scroll.y}, {r.right - scroll.x, r.top - scroll.y},

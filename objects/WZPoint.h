@@ -94,8 +94,8 @@ public:
 
     // The marker's edge in device pixels.
     virtual int GetMarkerSize() const { return 7; }
-    // The plan rectangle of the marker in a view's mapping, as GetBounds keeps it.
-    RECT MarkerRect(const CDrawContext& view) const;
+    // The plan rectangle of the marker round its plan point p in a view's mapping, as GetBounds keeps it.
+    RECT MarkerRect(const CDrawContext& view, POINT p) const;
 
 protected:
     void InitPoint(IDocumentModel* doc);
