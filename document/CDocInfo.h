@@ -8,7 +8,6 @@
 #include "document/ScriptManager.h"
 #include "foundation/Locks.h"
 #include "objects/DocumentModel.h"
-#include "objects/GroupInterfaces.h"
 #include "objects/Undo.h"
 #include "objects/WZPoint.h"
 
