@@ -408,6 +408,45 @@ TEST(MathBodies, LengthsDirectionsOpacityAndDetail)
     EXPECT_TRUE(body.GetGroupSwitchB());
 }
 
+// A view with a window gets the paint rectangle in device pixels, normalised and widened by 10 pixels;
+// a negative erase argument erases unless the view's no-erase switch is on.
+TEST(Invalidate, ThePaintRectangleGoesToTheWindowOfTheViewThatAsks)
+{
+    struct WindowView : CDrawContext {
+        bool HasWindow() const override { return true; }
+        void LogicalToDevice(RECT& r) const override
+        {
+            r.top = -r.top;
+            r.bottom = -r.bottom;
+        }
+        void InvalidateDeviceRect(const RECT& r, bool erase) const override
+        {
+            rects.push_back(r);
+            erases.push_back(erase);
+        }
+        mutable std::vector<RECT> rects;
+        mutable std::vector<bool> erases;
+    } view;
+    Doc doc;
+    Piece piece(&doc, qvx::kKindLine, WZVector3(), WZVector3(1, 0, 0));
+    piece.mPaintRect = RECT{30, 5, 10, 20};
+    piece.Invalidate(view, nullptr, -1);
+    view.mNoErase = true;
+    piece.Invalidate(view, nullptr, -1);
+    piece.Invalidate(view, nullptr, 1);
+    CDrawContext windowless;
+    piece.Invalidate(windowless, nullptr, 1);
+    doc.mLoading = true;
+    piece.Invalidate(view, nullptr, 1);
+
+    ASSERT_EQ(view.rects.size(), 3u) << "nothing without a window or while the document loads";
+    EXPECT_EQ(view.rects[0].left, 0);
+    EXPECT_EQ(view.rects[0].top, -30);
+    EXPECT_EQ(view.rects[0].right, 40);
+    EXPECT_EQ(view.rects[0].bottom, 5);
+    EXPECT_EQ(view.erases, (std::vector<bool>{true, false, true}));
+}
+
 TEST(TransparentPass, AFullQueueTakesNoMore)
 {
     Doc doc;
