@@ -43,7 +43,7 @@ CString EndActionsText(int actionMin, int actionMax)
     return text;
 }
 
-CString AngleText(const CDocContext* doc, double radians)
+CString AngleText(const IDocumentModel* doc, double radians)
 {
     constexpr double kDegreesPerRadian = 57.29577951308232;
     const double degrees = radians * kDegreesPerRadian;
@@ -252,7 +252,7 @@ void WZAnimation::CopyRecord(const CObject& source)
         CopyFrom(*animation);
 }
 
-void WZAnimation::SetOwner(WZGroup* group, CDocContext* doc)
+void WZAnimation::SetOwner(WZGroup* group, IDocumentModel* doc)
 {
     mGroup = group;
     mDocument = doc;

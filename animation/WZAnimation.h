@@ -9,7 +9,7 @@
 #include "platform/core/Afx.h"
 
 class ByteBuffer;
-class CDocContext;
+class IDocumentModel;
 class WZAnimationData;
 class WZGroup;
 class WZObject;
@@ -42,7 +42,7 @@ public:
     void CopyRecord(const CObject& source) override;
     int WriteRecordState(ByteBuffer& buffer) const override { return WriteState(buffer) ? 1 : 0; }
     const BYTE* ReadRecordState(const BYTE* pos, const BYTE* end) override { return ReadState(pos, end); }
-    void SetOwner(WZGroup* group, CDocContext* doc) override;
+    void SetOwner(WZGroup* group, IDocumentModel* doc) override;
 
     // INamedRecord: the name FindAnimationByName compares.
     CString GetRecordName() const override { return mName; }
@@ -96,7 +96,7 @@ public:
     WZObject* mMotion = nullptr;
     WZObject* mAxis = nullptr;
     WZGroup* mGroup = nullptr;
-    CDocContext* mDocument = nullptr;
+    IDocumentModel* mDocument = nullptr;
     int mExtraInt = 0;
     int mInts[8] = {}; // int 1 to int 8
     BYTE mMaxFired = 0;
@@ -138,7 +138,7 @@ const char* EndActionDescription(int code);
 CString EndActionsText(int actionMin, int actionMax);
 // An angle given in radians, in degrees as the document writes angles, or to three decimals without
 // a document; either way with its degree sign.
-CString AngleText(const CDocContext* doc, double radians);
+CString AngleText(const IDocumentModel* doc, double radians);
 // The kind texts of animation records.
 const char* AnimationKindText(int kind);
 

@@ -3,7 +3,7 @@
 #include "animation/RecordFields.h"
 #include "animation/WZAnimation.h"
 #include "objects/ByteBuffer.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 
@@ -167,7 +167,7 @@ void WZAnimationData::CopyRecord(const CObject& source)
         CopyFrom(*data);
 }
 
-CString WZAnimationData::Describe(const CDocContext* doc) const
+CString WZAnimationData::Describe(const IDocumentModel* doc) const
 {
     if (mKind != kRotate && mKind != kMove)
         return CString();

@@ -10,7 +10,7 @@
 #include <array>
 
 class ByteBuffer;
-class CDocContext;
+class IDocumentModel;
 
 class WZAnimationData : public CObject, public WZRotator, public IGroupRecord {
     DECLARE_SERIAL(WZAnimationData)
@@ -26,7 +26,7 @@ public:
 
     void SetDefaults();
     void CopyFrom(const WZAnimationData& source);
-    CString Describe(const CDocContext* doc) const;
+    CString Describe(const IDocumentModel* doc) const;
 
     // Every vector's component on one axis: negated or multiplied (either kind).
     void MirrorX() { MirrorAxis(0); }

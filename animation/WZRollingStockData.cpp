@@ -284,7 +284,7 @@ void WZRollingStockData::SetCouplers(WZObject* front, double frontLength, WZObje
     mRearCouplerLength = rear != nullptr ? rearLength : 0.0;
 }
 
-void WZRollingStockData::LimitOldMaxSpeed(CDocContext* doc)
+void WZRollingStockData::LimitOldMaxSpeed(IDocumentModel* doc)
 {
     const auto* info = dynamic_cast<const CDocInfo*>(doc);
     const bool metric = info != nullptr && info->mUnitMode >= 6;

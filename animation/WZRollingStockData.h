@@ -7,7 +7,7 @@
 #include "platform/core/Afx.h"
 
 class ByteBuffer;
-class CDocContext;
+class IDocumentModel;
 class WZGroup;
 class WZObject;
 
@@ -49,7 +49,7 @@ public:
     void SetRecordDefaults() override { SetDefaults(); }
     void SetPivot(int index, WZObject* object) override;
     void SetCouplers(WZObject* front, double frontLength, WZObject* rear, double rearLength) override;
-    void LimitOldMaxSpeed(CDocContext* doc) override;
+    void LimitOldMaxSpeed(IDocumentModel* doc) override;
     WZGroup* CarBody() const override { return mCompanion; }
     // Pivot heights, speeds and the scaled vector by the factor.
     void ScaleRecord(double factor) override;

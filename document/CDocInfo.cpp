@@ -406,6 +406,6 @@ void CDocInfo::TranslateAllObjects(const WZVector3& v)
     for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(mObjects.GetNext(pos));
         object->Translate(v);
-        object->GetBounds();
+        object->RefreshPlanBounds();
     }
 }

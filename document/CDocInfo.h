@@ -6,7 +6,7 @@
 #include "document/Housekeeping.h"
 #include "document/QvxSettings.h"
 #include "foundation/Locks.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/GroupInterfaces.h"
 #include "objects/OwningObList.h"
 #include "objects/ScriptManager.h"
@@ -39,7 +39,7 @@ public:
 // tunnel height, area colours). Objects refer to it by its number.
 class WZCutAndFill : public CObject {
 public:
-    explicit WZCutAndFill(CDocContext* doc = nullptr);
+    explicit WZCutAndFill(IDocumentModel* doc = nullptr);
     // Every field but the document back to a new record's value.
     void SetDefaults();
     void CopyFrom(const WZCutAndFill& other);
@@ -49,7 +49,7 @@ public:
     void Serialize(CArchive& ar) override;
 
     short mNumber = 0;
-    CDocContext* mDocument = nullptr;
+    IDocumentModel* mDocument = nullptr;
     double mLevelWidth = 0.2032;
     double mTunnelHeight = 0.127;
     double mCutAngle = 0.7853981633974483;
@@ -83,7 +83,7 @@ struct DocToolInfo {
     WZObject* templateObject = nullptr;
 };
 
-class CDocInfo : public CDocContext, public QvxSettingsValues, public IGroupDocument {
+class CDocInfo : public IDocumentModel, public QvxSettingsValues {
 public:
     static constexpr int kUndoLevels = 22;
     static constexpr int kMaxUndoLevel = 21;
@@ -182,7 +182,6 @@ public:
         mTurnRight = true;
         mTurnLeft = false;
     }
-    void LogicalToScrolledPoints(POINT* points, int count) const;
     void ClearHoverIfSame(const WZObject* object);
     // The next name of a numbered series: "Name12.x" gives the base with 12 and moves the counter on.
     CString NextNumberedName(const char* format);
@@ -197,7 +196,8 @@ public:
     // ---------------------------------------------------------------- selection
     WZObject* SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL invalidate) override;
     void DeselectObject(WZObject* object, BOOL notify);
-    void DeselectAll(BOOL clearPath, CDC* dc, BOOL invalidate);
+    // With a view and its device context, selected handles are drawn off there.
+    void DeselectAll(BOOL clearPath, const CDrawContext* view, CDC* dc, BOOL invalidate);
     void SelectObjectList(CObList& objects);
     void SelectAll(BOOL includeHiddenLayers);
     void MarkSelectedState(WZObject* object);
@@ -313,6 +313,12 @@ public:
     WZVector3 mVisibleCentre;
     WZVector3 mOrigin3D;
     double mZoomStep = 1.0;
+    // The view the document keeps in its file: the zoom and direction it opens at, and the colour mode
+    // (0 grey, 1 by layer, 2 by kind, 3 by object colour, 4 track by layer, 5 by status) every view
+    // of it draws in. PlanContext() and PrepareDrawContext hand them on.
+    double mZoom = 1.0;
+    int mViewDirection = 2;
+    int mColorMode = 1;
     double mMinimumRadius = 0.75;
     double mFavoriteMinimumRadius = 0.75;
     double mCenterToCenter = 0.05;
@@ -462,11 +468,16 @@ public:
     // Replaces every object that may change by a copy scaled about the world origin (undoable).
     void RescaleObjects(double factor);
 
-    // Plan drawing helpers: the visible world rectangle of a client rectangle, a filled quadrilateral
-    // and a world segment in the current view direction.
-    void SetVisibleRect(const RECT& client);
-    void DrawQuad(CDC* dc, const WZVector3 points[4]) const;
-    void DrawPlanSegment(const WZVector3& a, const WZVector3& b, CDC* dc) const;
+    // Plan drawing helpers: the visible world rectangle of a view's client rectangle, a filled
+    // quadrilateral and a world segment in the view's direction.
+    void SetVisibleRect(const CDrawContext& view, const RECT& client);
+    void DrawQuad(const CDrawContext& view, CDC* dc, const WZVector3 points[4]) const;
+    void DrawPlanSegment(const CDrawContext& view, const WZVector3& a, const WZVector3& b, CDC* dc) const;
+
+    // The stored zoom, direction and colour mode as the plan mapping objects keep their rectangles in.
+    const CDrawContext& PlanContext() const override;
+    // What every view of the document takes from it before a pass: the colour mode.
+    void PrepareDrawContext(CDrawContext& view) const;
 
     std::unique_ptr<IScriptManager> mScriptManager;
     CLuaScript* mConsoleScript = nullptr;
@@ -484,12 +495,12 @@ public:
     bool mPanOffsetSet = false;
     POINT mPanOffset{0, 0};
 
-    // ---------------------------------------------------------------- what groups read (IGroupDocument)
+    // ---------------------------------------------------------------- what groups read
     WZGroup* GetAnimatingGroup() const override { return mAnimatingGroup; }
-    // Half a pixel at the zoom (a whole one in handle mode while handles are edited).
+    // Half a pixel at the plan zoom (a whole one in handle mode while handles are edited).
     double GetPickTolerance(bool handleMode) const override
     {
-        return HalfPixelPickTolerance(mZoom, handleMode && mHandleEditObject != 0);
+        return PlanContext().PickTolerance(handleMode && mHandleEditObject != 0);
     }
     bool AreTextsPickable() const override { return mTextsPickable; }
     double GetDocumentRadius() const override { return mBoundingSphere.radius; }

@@ -193,7 +193,7 @@ void CDocInfo::RecomputeExtents(BOOL refresh)
     auto visit = [&](CObList& list, bool display) {
         for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
             WZObject* object = static_cast<WZObject*>(list.GetNext(pos));
-            object->GetBounds();
+            object->RefreshPlanBounds();
             object->MergeBoundingSphere(&mExtentsSphere);
             if (display && refresh && mHandleEditObject == 0)
                 object->SetHighlighted(FALSE);

@@ -148,6 +148,6 @@ void CDocInfo::RefreshHandleBounds()
     for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
         auto* object = static_cast<WZObject*>(mObjects.GetNext(pos));
         if (object->GetKind() == qvx::kKindHandle)
-            object->GetBounds();
+            object->RefreshPlanBounds();
     }
 }

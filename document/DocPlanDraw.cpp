@@ -34,28 +34,49 @@ bool ReversesFirstAxis(int direction)
 
 } // namespace
 
-void CDocInfo::SetVisibleRect(const RECT& client)
+// Written only when a stored value changed, so that readers on other threads see no writes between
+// changes.
+const CDrawContext& CDocInfo::PlanContext() const
 {
-    if (mViewDirection < 0 || mViewDirection > 5 || !(mZoom > 0.0)) {
+    if (mPlanContext.mZoom != mZoom)
+        mPlanContext.mZoom = mZoom;
+    if (mPlanContext.mViewDirection != mViewDirection)
+        mPlanContext.mViewDirection = mViewDirection;
+    if (mPlanContext.mColorMode != mColorMode)
+        PrepareDrawContext(mPlanContext);
+    return mPlanContext;
+}
+
+void CDocInfo::PrepareDrawContext(CDrawContext& view) const
+{
+    view.mColorMode = mColorMode;
+}
+
+void CDocInfo::SetVisibleRect(const CDrawContext& view, const RECT& client)
+{
+    const int direction = view.mViewDirection;
+    const double zoom = view.mZoom;
+    const POINT scroll = view.mScrollOrigin;
+    if (direction < 0 || direction > 5 || !(zoom > 0.0)) {
         mVisibleMin = mVisibleMax = mVisibleCentre = WZVector3();
         return;
     }
     // The scroll origin is the logical point at the window's top left; logical y grows upwards.
     const double width = std::abs(static_cast<double>(client.right) - client.left);
     const double height = std::abs(static_cast<double>(client.bottom) - client.top);
-    double u0 = mScrollOrigin.x / mZoom;
-    double u1 = (mScrollOrigin.x + width) / mZoom;
-    if (ReversesFirstAxis(mViewDirection)) {
+    double u0 = scroll.x / zoom;
+    double u1 = (scroll.x + width) / zoom;
+    if (ReversesFirstAxis(direction)) {
         const double lower = -u1;
         u1 = -u0;
         u0 = lower;
     }
-    mVisibleMin = WZVector3(u0, (mScrollOrigin.y - height) / mZoom, 0.0);
-    mVisibleMax = WZVector3(u1, mScrollOrigin.y / mZoom, 0.0);
+    mVisibleMin = WZVector3(u0, (scroll.y - height) / zoom, 0.0);
+    mVisibleMax = WZVector3(u1, scroll.y / zoom, 0.0);
     mVisibleCentre = (mVisibleMin + mVisibleMax) * 0.5;
 }
 
-void CDocInfo::DrawQuad(CDC* dc, const WZVector3 points[4]) const
+void CDocInfo::DrawQuad(const CDrawContext& view, CDC* dc, const WZVector3 points[4]) const
 {
     if (dc == nullptr)
         return;
@@ -63,10 +84,10 @@ void CDocInfo::DrawQuad(CDC* dc, const WZVector3 points[4]) const
     for (int i = 0; i < 4; ++i) {
         double u = 0.0;
         double v = 0.0;
-        if (!Project(points[i], mViewDirection, u, v))
+        if (!Project(points[i], view.mViewDirection, u, v))
             return;
-        mapped[i].x = WZObject::ToLogical(u * mZoom) - mScrollOrigin.x;
-        mapped[i].y = WZObject::ToLogical(v * mZoom) - mScrollOrigin.y;
+        mapped[i].x = WZObject::ToLogical(u * view.mZoom) - view.mScrollOrigin.x;
+        mapped[i].y = WZObject::ToLogical(v * view.mZoom) - view.mScrollOrigin.y;
     }
     const CWZPreferences* prefs = CWZPreferences::Instance();
     if (prefs != nullptr && prefs->mIsWinNT != 0) {
@@ -83,21 +104,21 @@ void CDocInfo::DrawQuad(CDC* dc, const WZVector3 points[4]) const
     dc->Polyline(clamped, count);
 }
 
-void CDocInfo::DrawPlanSegment(const WZVector3& a, const WZVector3& b, CDC* dc) const
+void CDocInfo::DrawPlanSegment(const CDrawContext& view, const WZVector3& a, const WZVector3& b, CDC* dc) const
 {
     double u[2] = {0.0, 0.0};
     double v[2] = {0.0, 0.0};
-    if (!Project(a, mViewDirection, u[0], v[0]) || !Project(b, mViewDirection, u[1], v[1]))
+    if (!Project(a, view.mViewDirection, u[0], v[0]) || !Project(b, view.mViewDirection, u[1], v[1]))
         return;
     LONG x[2];
     LONG y[2];
     for (int i = 0; i < 2; ++i) {
-        x[i] = WZObject::ToLogical(u[i] * mZoom);
-        y[i] = WZObject::ToLogical(-v[i] * mZoom);
+        x[i] = WZObject::ToLogical(u[i] * view.mZoom);
+        y[i] = WZObject::ToLogical(-v[i] * view.mZoom);
         if (mPanOffsetSet) {
             x[i] += mPanOffset.x;
             y[i] += mPanOffset.y;
         }
     }
-    DrawLine2D(dc, x[0], y[0], x[1], y[1]);
+    view.DrawLine2D(dc, x[0], y[0], x[1], y[1]);
 }

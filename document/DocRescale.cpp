@@ -44,7 +44,7 @@ void CDocInfo::RescaleObjects(double factor)
         if (copy == nullptr)
             continue;
         copy->ScaleAbout(factor, &origin);
-        copy->GetBounds();
+        copy->RefreshPlanBounds();
         ReplaceObject(copy, object, TRUE);
         RecordChange(object, copy, TRUE);
         recorded = true;
@@ -57,7 +57,7 @@ void CDocInfo::RescaleDrawing(double factor)
 {
     if (!std::isfinite(factor) || factor <= 0.0)
         return;
-    DeselectAll(FALSE, nullptr, FALSE);
+    DeselectAll(FALSE, nullptr, nullptr, FALSE);
     mDrawingSize = mDrawingSize * factor;
     mCameraTarget = mCameraTarget * factor;
     mCameraEye = mCameraEye * factor;

@@ -77,7 +77,7 @@ WZObject* CDocInfo::SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL
     Notify(DocWindow::ReferencePointList, qvx::kMsgObjectSelected, 0, AsParam(object), true);
     if (object->GetKind() != qvx::kKindHandle) {
         if (invalidate)
-            object->Invalidate(nullptr, -1);
+            object->Invalidate(PlanContext(), nullptr, -1);
         if (Services().IsSectionalPaletteOpen())
             Services().FindSectionalAttachPoint(object, object->GetEndPoint(), 0);
     }
@@ -123,12 +123,12 @@ void CDocInfo::DeselectObject(WZObject* object, BOOL notify)
     Notify(DocWindow::ObjectList, qvx::kMsgObjectDeselected, 0, object->GetNumber(), true);
     Notify(DocWindow::ReferencePointList, qvx::kMsgObjectDeselected, 0, 0, true);
     if (object->GetKind() != qvx::kKindHandle)
-        object->Invalidate(nullptr, -1);
+        object->Invalidate(PlanContext(), nullptr, -1);
     if (!mSelection.IsEmpty() && !mIn3DMode)
         Notify(DocWindow::PlanView, qvx::kMsgSelectionChanged, 0, static_cast<LPARAM>(mSelection.GetCount()), true);
 }
 
-void CDocInfo::DeselectAll(BOOL clearPath, CDC* dc, BOOL invalidate)
+void CDocInfo::DeselectAll(BOOL clearPath, const CDrawContext* view, CDC* dc, BOOL invalidate)
 {
     mSpecialContent = false;
     if (clearPath)
@@ -136,16 +136,17 @@ void CDocInfo::DeselectAll(BOOL clearPath, CDC* dc, BOOL invalidate)
     while (!mSelection.IsEmpty()) {
         WZObject* object = static_cast<WZObject*>(mSelection.RemoveHead());
         const bool handle = object->GetKind() == qvx::kKindHandle;
-        if (handle && dc != nullptr && !mIn3DMode)
-            object->DrawFeedback(WZObject::sFeedbackColour, dc);
+        const bool drawOff = handle && view != nullptr && dc != nullptr && !mIn3DMode;
+        if (drawOff)
+            object->DrawFeedback(*view, WZObject::sFeedbackColour, dc);
         object->SetSelectionMark(FALSE, FALSE, FALSE);
         object->SetTemporaryHighlight(FALSE);
         object->SetDragging(FALSE);
         object->ClearPointSelection();
         if (mIn3DMode)
             object->Refresh3D();
-        if (handle && dc != nullptr && !mIn3DMode)
-            object->DrawFeedback(WZObject::sFeedbackColour, dc);
+        if (drawOff)
+            object->DrawFeedback(*view, WZObject::sFeedbackColour, dc);
         else if (!handle)
             UpdateAllViews(1, object);
     }
@@ -157,7 +158,7 @@ void CDocInfo::DeselectAll(BOOL clearPath, CDC* dc, BOOL invalidate)
         if (mHandleEditObject == 0) {
             t->SetLayer(mCurrentLayer, FALSE);
             t->SetDocument(this, FALSE);
-            t->GetBounds();
+            t->RefreshPlanBounds();
             t->SetTemplate(TRUE);
             SetCurrentObject(t, 70);
             Notify(DocWindow::MainFrame, qvx::kMsgObjectDataChanged, 0, AsParam(this), false);
@@ -173,7 +174,7 @@ void CDocInfo::SelectAll(BOOL includeHiddenLayers)
 {
     if (IsLocked())
         return;
-    DeselectAll(TRUE, nullptr, TRUE);
+    DeselectAll(TRUE, nullptr, nullptr, TRUE);
     CObList chosen;
     for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
         WZObject* object = static_cast<WZObject*>(mCurrentList->GetNext(pos));
@@ -270,7 +271,7 @@ void CDocInfo::GetSelectionExtents(WZVector3& upper, WZVector3& lower) const
         return;
     for (POSITION pos = mSelection.GetHeadPosition(); pos != nullptr;) {
         WZObject* object = static_cast<WZObject*>(mSelection.GetNext(pos));
-        object->GetBounds();
+        object->RefreshPlanBounds();
         WZVector3 hi;
         WZVector3 lo;
         object->GetExtents(hi, lo);

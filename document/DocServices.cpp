@@ -27,14 +27,6 @@ void CDocInfo::AddUniqueByNumber(WZObject* object)
     mUniqueObjects.AddTail(object);
 }
 
-void CDocInfo::LogicalToScrolledPoints(POINT* points, int count) const
-{
-    for (int i = 0; i < count; ++i) {
-        points[i].x -= mScrollOrigin.x;
-        points[i].y -= mScrollOrigin.y;
-    }
-}
-
 void CDocInfo::ClearHoverIfSame(const WZObject* object)
 {
     if (object == nullptr)

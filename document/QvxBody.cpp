@@ -380,7 +380,7 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
         }
         object = ConvertedOldObject(transfer, object, version);
         object->SetDocument(&mDocInfo, TRUE);
-        object->GetBounds();
+        object->RefreshPlanBounds();
         mDocInfo.AddObject(object, TRUE, TRUE);
     }
 }
@@ -479,7 +479,7 @@ void CQvxDoc::AfterReading(TransferContext& transfer)
     if (mReadSteps != nullptr)
         mReadSteps->ConnectTrackEnds(mDocInfo);
     for (POSITION pos = mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
-        static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->GetBounds();
+        static_cast<WZObject*>(mDocInfo.mObjects.GetNext(pos))->RefreshPlanBounds();
     mDocInfo.mSettingsBit2 = true;
     mDocInfo.mSwitchWord |= 0x02;
 }

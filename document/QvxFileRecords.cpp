@@ -102,7 +102,7 @@ WZCutAndFill* ReadCutAndFill(CArchive& ar)
 
 } // namespace qvx
 
-WZCutAndFill::WZCutAndFill(CDocContext* doc) : mDocument(doc)
+WZCutAndFill::WZCutAndFill(IDocumentModel* doc) : mDocument(doc)
 {
     SetDefaults();
 }

@@ -17,12 +17,12 @@ std::array<ObjectFactory, kKinds>& Factories()
 {
     static std::array<ObjectFactory, kKinds> table = [] {
         std::array<ObjectFactory, kKinds> t{};
-        t[qvx::kKindPoint] = [](CDocContext* d) -> WZObject* { return new WZPoint(d); };
-        t[qvx::kKindGroup] = [](CDocContext* d) -> WZObject* { return new WZGroup(d); };
-        t[qvx::kKindHandle] = [](CDocContext* d) -> WZObject* { return new WZHandle(d); };
-        t[qvx::kKindOrigin] = [](CDocContext* d) -> WZObject* { return new WZOrigin(d); };
-        t[qvx::kKindReferencePoint] = [](CDocContext* d) -> WZObject* { return new WZReferencePoint(d); };
-        t[qvx::kKindMath] = [](CDocContext* d) -> WZObject* { return new WZMath(d); };
+        t[qvx::kKindPoint] = [](IDocumentModel* d) -> WZObject* { return new WZPoint(d); };
+        t[qvx::kKindGroup] = [](IDocumentModel* d) -> WZObject* { return new WZGroup(d); };
+        t[qvx::kKindHandle] = [](IDocumentModel* d) -> WZObject* { return new WZHandle(d); };
+        t[qvx::kKindOrigin] = [](IDocumentModel* d) -> WZObject* { return new WZOrigin(d); };
+        t[qvx::kKindReferencePoint] = [](IDocumentModel* d) -> WZObject* { return new WZReferencePoint(d); };
+        t[qvx::kKindMath] = [](IDocumentModel* d) -> WZObject* { return new WZMath(d); };
         return t;
     }();
     return table;
@@ -66,7 +66,7 @@ const BYTE* ReadStateHeader(const BYTE* pos, const BYTE* end, int& kind, int& fi
     return ReadInt(p, end, second);
 }
 
-const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3& offset, CDocContext* doc,
+const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3& offset, IDocumentModel* doc,
                                WZObject** result, BOOL* lastMember, bool* failed)
 {
     if (failed != nullptr)
@@ -100,15 +100,15 @@ const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3
     }
 
     if (result != nullptr) {
-        object->GetBounds();
-        object->Invalidate(nullptr, -1);
+        object->RefreshPlanBounds();
+        object->Invalidate(object->PlanContext(), nullptr, -1);
         *result = object;
         if (lastMember != nullptr)
             *lastMember = second == 0;
         return first != 0 ? after : nullptr;
     }
 
-    object->GetBounds();
+    object->RefreshPlanBounds();
     object->SetLayer(doc ? doc->mCurrentLayer : nullptr, FALSE);
     WZVector3 center;
     object->GetCenter(center);
@@ -123,7 +123,7 @@ const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3
         }
     }
     object->SetDocument(doc, TRUE);
-    object->GetBounds();
+    object->RefreshPlanBounds();
     object->Translate2D(offset.x, offset.y);
     if (doc == nullptr) {
         delete object;
@@ -132,8 +132,8 @@ const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3
     doc->mPasteAnchor[0] = doc->mPasteAnchor[1] = object->GetMidPoint3();
     doc->AssignObjectNumber(object, TRUE, nullptr);
     doc->AddObject(object, TRUE, TRUE);
-    object->GetBounds();
-    object->Invalidate(nullptr, -1);
+    object->RefreshPlanBounds();
+    object->Invalidate(object->PlanContext(), nullptr, -1);
     WZVector3 mid;
     object->GetMidPoint(mid);
     object->SetMidPoint(mid);

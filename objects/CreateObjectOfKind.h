@@ -4,10 +4,10 @@
 #include "foundation/WZVector3.h"
 #include "platform/core/Types.h"
 
-class CDocContext;
+class IDocumentModel;
 class WZObject;
 
-using ObjectFactory = WZObject* (*)(CDocContext* doc);
+using ObjectFactory = WZObject* (*)(IDocumentModel* doc);
 
 // Registers (or replaces) the factory of a kind; the kinds of this folder are registered already.
 void RegisterObjectFactory(int kind, ObjectFactory factory);
@@ -21,5 +21,5 @@ const BYTE* ReadStateHeader(const BYTE* pos, const BYTE* end, int& kind, int& fi
 // added to the current list, selected and recorded for undo. Answers the position after the record
 // while the record's first marker says another follows, else null. failed (when given) is set when
 // the record was cut short, of an unknown kind or did not read; nothing is then created.
-const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3& offset, CDocContext* doc,
+const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3& offset, IDocumentModel* doc,
                                WZObject** result, BOOL* lastMember, bool* failed = nullptr);

@@ -1,7 +1,7 @@
 #include "objects/ObjectHelpers.h"
 
 #include "foundation/RandomMT.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
 
 #include <GL/gl.h>
@@ -68,11 +68,11 @@ void ShowLineError(IProgramServices& services, UINT stringId, int number)
     services.MessageBox(text, MB_OK, 0);
 }
 
-bool ScaleMarkerToViewPlane(const CDocContext& doc)
+bool ScaleMarkerToViewPlane(const CDrawContext& view)
 {
-    const double a = doc.mMarkerScale[0];
-    const double b = doc.mMarkerScale[1];
-    switch (doc.mViewDirection) {
+    const double a = view.mMarkerScale[0];
+    const double b = view.mMarkerScale[1];
+    switch (view.mViewDirection) {
     case 0:
     case 3: glScaled(1.0, a, b); return true;
     case 1:

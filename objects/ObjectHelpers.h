@@ -5,9 +5,9 @@
 #include "foundation/WZVector3.h"
 #include "platform/core/Afx.h"
 
+class CDrawContext;
+class IDocumentModel;
 class IProgramServices;
-
-class CDocContext;
 
 namespace qvx {
 
@@ -26,9 +26,9 @@ WZVector3 SegmentDirection(const WZVector3* segment);
 // Shows a string-table text with its "%1" replaced by the number (turnout-library reader).
 void ShowLineError(IProgramServices& services, UINT stringId, int number);
 
-// Scales a 3D marker by the document's marker scale along the two axes of the view's plane; false,
-// scaling nothing, for a view direction that is none of the six.
-bool ScaleMarkerToViewPlane(const CDocContext& doc);
+// Scales a 3D marker by the view's marker scale along the two axes of its plane; false, scaling
+// nothing, for a view direction that is none of the six.
+bool ScaleMarkerToViewPlane(const CDrawContext& view);
 
 } // namespace qvx
 

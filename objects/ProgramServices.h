@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class CDocContext;
+class IDocumentModel;
 class CDocInfo;
 class CQvxDoc;
 class IScriptManager;
@@ -58,7 +58,7 @@ public:
     int MessageBoxOf(UINT textId, UINT type);
     virtual void Beep() = 0;
     // The windows of a document; null when it has none.
-    virtual IDocWindows* WindowsOf(const CDocContext& doc) = 0;
+    virtual IDocWindows* WindowsOf(const IDocumentModel& doc) = 0;
 
     // ---------------------------------------------------------------- a document's program parts
     // Starts the document's calculation thread.
@@ -81,13 +81,13 @@ public:
     // The zoom tool's view centre and plan scale for its current view direction; false without one.
     virtual bool ZoomToolView(CQvxDoc& doc, WZVector3& centre, double& planScale) = 0;
     // The current sub-item of the current tool's entry (9: "Draw at center").
-    virtual int CurrentSubItem(const CDocContext& doc) = 0;
+    virtual int CurrentSubItem(const IDocumentModel& doc) = 0;
     // The method id of the current tool's current entry (221 snaps ends by projection only).
-    virtual int CurrentDrawMethod(const CDocContext& doc) = 0;
+    virtual int CurrentDrawMethod(const IDocumentModel& doc) = 0;
     // The style of the point toolkit entry's template, which new points take.
-    virtual int PointTemplateStyle(const CDocContext& doc) = 0;
+    virtual int PointTemplateStyle(const IDocumentModel& doc) = 0;
     // The select tool's side of handles: takes a new handle into its list and answers the object it edits.
-    virtual WZObject* RegisterHandle(const CDocContext& doc, WZObject* handle) = 0;
+    virtual WZObject* RegisterHandle(const IDocumentModel& doc, WZObject* handle) = 0;
     // Whether Alt is held (the snap gesture of the drawing tools).
     virtual bool IsAltHeld() = 0;
     virtual void ReleaseCapture() = 0;
@@ -121,7 +121,7 @@ public:
     bool ReapplyPriorities() override { return false; }
     int MessageBox(const CString& text, UINT type, UINT helpId) override;
     void Beep() override {}
-    IDocWindows* WindowsOf(const CDocContext& doc) override { return nullptr; }
+    IDocWindows* WindowsOf(const IDocumentModel& doc) override { return nullptr; }
 
     void StartCalcThread(CQvxDoc& doc) override {}
     void ShowComments(CQvxDoc& doc) override {}
@@ -134,10 +134,10 @@ public:
     WZObject* PrototypeTemplate(CQvxDoc& doc, int kind) override { return nullptr; }
     void SelectTool(CQvxDoc& doc, int kind, int method) override {}
     bool ZoomToolView(CQvxDoc& doc, WZVector3& centre, double& planScale) override { return false; }
-    int CurrentSubItem(const CDocContext& doc) override { return 0; }
-    int CurrentDrawMethod(const CDocContext& doc) override { return 0; }
-    int PointTemplateStyle(const CDocContext& doc) override { return 0; }
-    WZObject* RegisterHandle(const CDocContext& doc, WZObject* handle) override { return nullptr; }
+    int CurrentSubItem(const IDocumentModel& doc) override { return 0; }
+    int CurrentDrawMethod(const IDocumentModel& doc) override { return 0; }
+    int PointTemplateStyle(const IDocumentModel& doc) override { return 0; }
+    WZObject* RegisterHandle(const IDocumentModel& doc, WZObject* handle) override { return nullptr; }
     bool IsAltHeld() override { return false; }
     void ReleaseCapture() override {}
     void EndHoverHighlight() override {}

@@ -13,7 +13,7 @@ TransferContext* TransferOf(const CArchive& ar)
     return ar.GetContext<TransferContext>();
 }
 
-CDocContext* DocumentOf(const CArchive& ar)
+IDocumentModel* DocumentOf(const CArchive& ar)
 {
     const TransferContext* transfer = TransferOf(ar);
     return transfer != nullptr ? transfer->mDocument : nullptr;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class CDocContext;
+class IDocumentModel;
 class WZObject;
 
 namespace qvx {
@@ -26,7 +26,7 @@ struct GroupReadState {
 
 class TransferContext : public CArchiveContext {
 public:
-    explicit TransferContext(CDocContext* document = nullptr) : mDocument(document) {}
+    explicit TransferContext(IDocumentModel* document = nullptr) : mDocument(document) {}
     TransferContext(const TransferContext&) = delete;
     TransferContext& operator=(const TransferContext&) = delete;
 
@@ -35,7 +35,7 @@ public:
     void Drop(CObject* object);
     void ReleaseDropped() { mDropped.clear(); }
 
-    CDocContext* mDocument;
+    IDocumentModel* mDocument;
     int mFileVersion = kCurrentFileVersion;
     // The file version of the older release being written (119, 191, 225), else 0.
     int mExportVersion = 0;
@@ -58,7 +58,7 @@ private:
 // The transfer context an archive carries, or null.
 TransferContext* TransferOf(const CArchive& ar);
 // The document of the transfer, or null.
-CDocContext* DocumentOf(const CArchive& ar);
+IDocumentModel* DocumentOf(const CArchive& ar);
 // The version of the file being read; the current one without a context.
 int FileVersionOf(const CArchive& ar);
 // The older release being written (119, 191, 225), else 0.

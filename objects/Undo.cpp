@@ -2,7 +2,7 @@
 
 #include "foundation/ErrorCodes.h"
 #include "foundation/LogFile.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/WZObject.h"
 #include "preferences/CWZPreferences.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-IProgramServices& ServicesOf(const CDocContext* doc)
+IProgramServices& ServicesOf(const IDocumentModel* doc)
 {
     return doc != nullptr ? doc->Services() : NullServices();
 }
@@ -331,7 +331,7 @@ int Undo::Unstack(WZObject*& removed, WZObject*& added)
     const int i = mCurrent;
     added = addedObject[i];
     if (added != nullptr) {
-        added->GetBounds();
+        added->RefreshPlanBounds();
         IProgramServices* services = mDocInfo != nullptr ? &mDocInfo->Services() : nullptr;
         if (services != nullptr && services->IsSectionalPaletteOpen() &&
             added->Coincides3D(services->SectionalAttachPoint()))
@@ -339,7 +339,7 @@ int Undo::Unstack(WZObject*& removed, WZObject*& added)
     }
     removed = removedObject[i];
     if (removed != nullptr)
-        removed->GetBounds();
+        removed->RefreshPlanBounds();
     mUndone[i] = 1;
     mDoneBytes -= mSizes[i];
     if (!mContinues[i])
@@ -357,9 +357,9 @@ int Undo::Restack(WZObject*& removed, WZObject*& added)
     removed = removedObject[i];
     added = addedObject[i];
     if (removed)
-        removed->GetBounds();
+        removed->RefreshPlanBounds();
     if (added)
-        added->GetBounds();
+        added->RefreshPlanBounds();
     mUndone[i] = 0;
     mDoneBytes += mSizes[i];
     if (!mContinues[i])
@@ -400,7 +400,7 @@ void Undo::flushIntermediateActions()
             addedObject[i] = nullptr;
         }
         if (WZObject* removed = removedObject[i]) {
-            removed->GetBounds();
+            removed->RefreshPlanBounds();
             if (mDocInfo != nullptr) {
                 mDocInfo->AddObject(removed, TRUE, TRUE);
                 mDocInfo->UpdateAllViews(1, removed);

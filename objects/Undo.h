@@ -7,7 +7,7 @@
 #include "objects/OwningObList.h"
 #include "platform/core/Afx.h"
 
-class CDocContext;
+class IDocumentModel;
 class WZObject;
 class WZTexture;
 class WZCutAndFill;
@@ -42,7 +42,7 @@ public:
     // Undo one step: out the object coming back (removed) and the one leaving (added).
     virtual int Unstack(WZObject*& removed, WZObject*& added);
     virtual void stackAction();
-    virtual void Attach(CDocContext* doc, const char* name) { mDocInfo = doc; }
+    virtual void Attach(IDocumentModel* doc, const char* name) { mDocInfo = doc; }
     virtual int CountHeldObjects() const;
     // Releases (without deleting) the given object when the ring owns it; false when it does not.
     virtual bool ReleaseHeldObject(WZObject* object);
@@ -82,7 +82,7 @@ private:
     int mCurrent = 0;
     int mFirst = 0;
     int mTop = 0;
-    CDocContext* mDocInfo = nullptr;
+    IDocumentModel* mDocInfo = nullptr;
     int mRecording = 1;
     int mLastMoreFollows = 0;
     int mLastUnrecordedMoreFollows = 0;

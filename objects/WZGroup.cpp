@@ -25,7 +25,7 @@ void DeleteList(CObList*& list)
 }
 
 // One piece for the given list of pieces: none, the one, or a new group holding them.
-WZObject* WrapPieces(CObList& pieces, CDocContext* doc)
+WZObject* WrapPieces(CObList& pieces, IDocumentModel* doc)
 {
     if (pieces.IsEmpty())
         return nullptr;
@@ -34,7 +34,7 @@ WZObject* WrapPieces(CObList& pieces, CDocContext* doc)
     WZGroup* group = new WZGroup(doc);
     while (!pieces.IsEmpty())
         group->AddMember(static_cast<WZObject*>(pieces.RemoveHead()));
-    group->GetBounds();
+    group->RefreshPlanBounds();
     return group;
 }
 
@@ -46,7 +46,7 @@ void WZGroup::InitGroup()
     mFlags |= qvx::kFlagBit14;
 }
 
-WZGroup::WZGroup(CDocContext* doc) : WZObject(doc)
+WZGroup::WZGroup(IDocumentModel* doc) : WZObject(doc)
 {
     InitGroup();
     mFlags &= static_cast<unsigned short>(~qvx::kFlagTunnel);
@@ -325,9 +325,9 @@ double WZGroup::GetCost() const
     return sum;
 }
 
-void WZGroup::GetBounds()
+void WZGroup::GetBounds(const CDrawContext& view)
 {
-    qvx::GroupGetBounds(*this);
+    qvx::GroupGetBounds(view, *this);
 }
 
 void WZGroup::RotateCentreInPlan(const WZRotation& r)
@@ -381,7 +381,7 @@ void WZGroup::CollectPiecesWith(CObList& list, BOOL polygonsWhole)
             g->mAttachedObjects->AddTail(piece);
         }
     }
-    g->GetBounds();
+    g->RefreshPlanBounds();
     list.AddTail(g);
 }
 
@@ -392,7 +392,7 @@ void WZGroup::ConvertToPolygons(CObList& list)
         CObList converted;
         static_cast<WZObject*>(mMembers.GetNext(pos))->ConvertToPolygons(converted);
         if (WZObject* result = WrapPieces(converted, mDoc)) {
-            result->GetBounds();
+            result->RefreshPlanBounds();
             g->AddMember(result);
         }
     }
@@ -403,13 +403,13 @@ void WZGroup::ConvertToPolygons(CObList& list)
             WZObject* result = WrapPieces(converted, mDoc);
             if (result == nullptr)
                 continue;
-            result->GetBounds();
+            result->RefreshPlanBounds();
             if (g->mAttachedObjects == nullptr)
                 g->mAttachedObjects = new CObList(10);
             g->mAttachedObjects->AddTail(result);
         }
     }
-    g->GetBounds();
+    g->RefreshPlanBounds();
     list.AddTail(g);
 }
 
@@ -442,9 +442,9 @@ void WZGroup::Translate2D(double dx, double dy)
     qvx::GroupTranslate2D(*this, dx, dy);
 }
 
-void WZGroup::TranslatePixels(double dx, double dy)
+void WZGroup::TranslatePixels(const CDrawContext& view, double dx, double dy)
 {
-    qvx::GroupTranslatePixels(*this, dx, dy);
+    qvx::GroupTranslatePixels(view, *this, dx, dy);
 }
 
 void WZGroup::ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center)

@@ -10,7 +10,7 @@ class WZTextureRef;
 class WZGroup : public WZObject {
     DECLARE_SERIAL(WZGroup)
 public:
-    explicit WZGroup(CDocContext* doc);
+    explicit WZGroup(IDocumentModel* doc);
     WZGroup();
     explicit WZGroup(const WZGroup& source);
     ~WZGroup() override;
@@ -66,9 +66,9 @@ public:
     void CollectPieces(CObList& list) override { CollectPiecesWith(list, FALSE); }
     void CollectPiecesWith(CObList& list, BOOL polygonsWhole);
     void ConvertToPolygons(CObList& list) override;
-    void SetDocument(CDocContext* doc, BOOL recurse) override;
+    void SetDocument(IDocumentModel* doc, BOOL recurse) override;
     WZLayer* SetLayer(WZLayer* layer, BOOL recurse) override;
-    void GetBounds() override;
+    void GetBounds(const CDrawContext& view) override;
 
     // Records and transforms: each calls the group function of its name (WZGroupFile.h, WZGroupOps.h).
     void Serialize(CArchive& ar) override;
@@ -76,7 +76,7 @@ public:
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override;
-    void TranslatePixels(double dx, double dy) override;
+    void TranslatePixels(const CDrawContext& view, double dx, double dy) override;
     void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) override;
     void ScaleAbout(double factor, const WZVector3* center) override;
     void ScaleX(double factor, const WZVector3* center) override;
@@ -218,7 +218,7 @@ public:
     static constexpr int kMixedState = 2;
     static constexpr COLORREF kNoColour = 0xFFFFFF;
 
-    int BuildDisplayList(int mode, BOOL rebuild) override { return 0; }
+    int BuildDisplayList(CDrawContext& view, int mode, BOOL rebuild) override { return 0; }
     void RefreshDerivedShape(void* context, int flag) override;
     void ComputeShading(int flag) override;
     void ResetShading(int flag) override;
@@ -373,7 +373,7 @@ public:
     // The same, with the document's circle switch already read, for the walk through sub-groups.
     BOOL HasSpecialMemberWith(bool circles) const;
     // Rows 0, 1 and 11 of the group's property table hold no lengths.
-    void SetKindPropertyValue(int row, const CString& text, CDocContext* doc) override;
+    void SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc) override;
     WZGroup& operator=(const WZGroup& source)
     {
         CopyFrom(&source);
@@ -385,8 +385,8 @@ public:
     BOOL IsAnchored() const { return (mGroupFlags2 & 0x40) != 0; }
     // Inside the animation step, first turns and moves the group into the place of the animating group.
     void SetAnchored(int on);
-    void NearestPointOnObjectPixels(WZVector3& out, CPoint device) const override;
-    void FarthestPointPixels(WZVector3& out, CPoint device) const override;
+    void NearestPointOnObjectPixels(const CDrawContext& view, WZVector3& out, CPoint device) const override;
+    void FarthestPointPixels(const CDrawContext& view, WZVector3& out, CPoint device) const override;
     double NearestEndAngle(const WZVector3& p, WZVector3& end) const override;
     double DepthBelowLevel(const WZVector3& p, double level) const override;
     // The height of the first member surface (a polygon, or a group's surface) over the plan point; 0.

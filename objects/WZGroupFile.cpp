@@ -20,7 +20,7 @@ namespace {
 // The number a group's records store for its cut-and-fill record: its own, else the document's first.
 int CutAndFillNumberOf(const WZGroup& group)
 {
-    const CDocContext* doc = group.mDoc;
+    const IDocumentModel* doc = group.mDoc;
     if (doc == nullptr)
         return 0;
     const WZCutAndFill* record = group.mCutAndFill != nullptr ? group.mCutAndFill : doc->FirstCutAndFill();
@@ -91,7 +91,7 @@ void GiveTruckRecord(WZGroup& truck)
         return;
     truck.mRollingStock = record;
     SetBit(truck.mGroupFlags, 2, true);
-    truck.GetBounds();
+    truck.RefreshPlanBounds();
     WZObject* point = nullptr;
     WZObject* line = nullptr;
     int points = 0;
@@ -150,7 +150,7 @@ void ReduceNesting(WZGroup& group, TransferContext& transfer)
 
 void ReadMembers(WZGroup& group, CArchive& ar, TransferContext& transfer, int count)
 {
-    CDocContext* doc = transfer.mDocument;
+    IDocumentModel* doc = transfer.mDocument;
     for (int i = 0; i < count; ++i) {
         CObject* read = ReadObjectRecord(ar);
         if (read == nullptr)
@@ -263,7 +263,7 @@ void WriteGroup(const WZGroup& group, CArchive& ar)
 
 void ReadGroup(WZGroup& group, CArchive& ar, TransferContext& transfer)
 {
-    CDocContext* doc = transfer.mDocument;
+    IDocumentModel* doc = transfer.mDocument;
     const int v = transfer.mFileVersion;
     GroupReadState& state = transfer.mGroups;
     if (state.depth >= kMaxReadNesting)
@@ -597,7 +597,8 @@ int& StateDepth()
 }
 
 // Reads member records until one says no further record follows; null on failure.
-const BYTE* ReadStateList(const BYTE* pos, const BYTE* end, CDocContext* doc, const std::function<void(WZObject*)>& keep)
+const BYTE* ReadStateList(const BYTE* pos, const BYTE* end, IDocumentModel* doc,
+                          const std::function<void(WZObject*)>& keep)
 {
     BOOL last = FALSE;
     while (!last) {
@@ -613,7 +614,7 @@ const BYTE* ReadStateList(const BYTE* pos, const BYTE* end, CDocContext* doc, co
             pos = ReadGroupState(*member, p, end);
             if (pos == nullptr)
                 return nullptr;
-            member->GetBounds();
+            member->RefreshPlanBounds();
             last = second == 0;
             keep(member.release());
             continue;
@@ -735,7 +736,7 @@ const BYTE* ReadGroupState(WZGroup& group, const BYTE* pos, const BYTE* end)
         return nullptr;
     group.mCutAndFill = group.mDoc != nullptr ? group.mDoc->FindCutAndFill(number & 0x7FFFFFFF) : nullptr;
 
-    CDocContext* doc = group.mDoc;
+    IDocumentModel* doc = group.mDoc;
     if (b[22] != 0) {
         p = ReadStateList(p, end, doc, [&group](WZObject* member) {
             if (group.AddMember(member)->GetParent() != &group)

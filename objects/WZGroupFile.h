@@ -10,7 +10,7 @@
 #include "platform/core/Afx.h"
 
 class ByteBuffer;
-class CDocContext;
+class IDocumentModel;
 class WZCutAndFill;
 class WZGroup;
 class WZObject;

@@ -360,8 +360,7 @@ BOOL WZGroup::ContainsItem(const CObject* record) const
 
 BOOL WZGroup::HasSpecialMember() const
 {
-    const IGroupDocument* values = GroupDocumentOf(mDoc);
-    return HasSpecialMemberWith(values != nullptr && values->AreCirclesSpecial());
+    return HasSpecialMemberWith(mDoc != nullptr && mDoc->AreCirclesSpecial());
 }
 
 BOOL WZGroup::HasSpecialMemberWith(bool circles) const
@@ -704,7 +703,7 @@ void WZGroup::SetSelectionMark(BOOL on, BOOL recurse, BOOL updateList)
         Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetSelectionMark(on, recurse, updateList); });
 }
 
-void WZGroup::SetDocument(CDocContext* doc, BOOL recurse)
+void WZGroup::SetDocument(IDocumentModel* doc, BOOL recurse)
 {
     mDoc = doc;
     if ((recurse & 0xFF) == 0)
@@ -838,8 +837,7 @@ void WZGroup::MergeBoundingSphereDeep(WZSphere* s) const
 {
     if (s == nullptr)
         return;
-    const IGroupDocument* values = GroupDocumentOf(mDoc);
-    const double viewRadius = values != nullptr ? values->GetDocumentRadius() : 0.0;
+    const double viewRadius = mDoc != nullptr ? mDoc->GetDocumentRadius() : 0.0;
     Walk(&mMembers, [&](WZObject& o) {
         if (IsKind(o, qvx::kKindGroup) && WZVector3::DistanceSq(o.GetStartPoint(), o.GetEndPoint()) < viewRadius * 0.25)
             o.MergeBoundingSphereDeep(s);
@@ -865,7 +863,7 @@ void WZGroup::FlipFace()
         if (IsKind(o, qvx::kKindPolygon) || IsKind(o, qvx::kKindGroup) || IsKind(o, qvx::kKindMesh))
             o.FlipFace();
     });
-    GetBounds();
+    RefreshPlanBounds();
 }
 
 void WZGroup::RetessellatePolygons(int value)
@@ -957,7 +955,7 @@ void WZGroup::SetPlantsOnMesh(WZObject* mesh)
             inner->SetPlantsOnMesh(mesh);
         } else if (IsKind(o, qvx::kKindFractalPlant) || IsKind(o, qvx::kKindSprite)) {
             mesh->PlaceOnSurface(&o);
-            o.GetBounds();
+            o.RefreshPlanBounds();
         }
     });
 }
@@ -1233,7 +1231,7 @@ void WZGroup::RemoveFromList(CObList& list)
     Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.RemoveFromList(list); });
 }
 
-void WZGroup::SetKindPropertyValue(int row, const CString& text, CDocContext* doc)
+void WZGroup::SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc)
 {
     if (row == 0 || row == 1 || row == 11)
         return;

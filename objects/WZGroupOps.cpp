@@ -99,8 +99,7 @@ bool IsAnchored(const WZGroup& group)
 
 void SetAnchored(WZGroup& group, int on)
 {
-    const IGroupDocument* doc = GroupDocumentOf(group.mDoc);
-    const WZGroup* moving = doc != nullptr ? doc->GetAnimatingGroup() : nullptr;
+    const WZGroup* moving = group.mDoc != nullptr ? group.mDoc->GetAnimatingGroup() : nullptr;
     if (!IsAnchored(group) && on != 0 && moving != nullptr) {
         const WZVector3 origin;
         group.RotateYByAngle(-moving->mAnimAngleY * kDegree, origin);
@@ -151,9 +150,9 @@ void GroupTranslate2D(WZGroup& group, double dx, double dy)
     }
 }
 
-void GroupTranslatePixels(WZGroup& group, double dx, double dy)
+void GroupTranslatePixels(const CDrawContext& view, WZGroup& group, double dx, double dy)
 {
-    const double zoom = group.mDoc != nullptr && group.mDoc->mZoom != 0.0 ? group.mDoc->mZoom : 1.0;
+    const double zoom = view.mZoom != 0.0 ? view.mZoom : 1.0;
     GroupTranslate2D(group, dx / zoom, dy / zoom);
 }
 
@@ -250,7 +249,7 @@ void GroupMirror(WZGroup& group, int axis, const WZVector3& point)
         double& o = group.mTexture->mOrigin[axis];
         o = 2.0 * (&point.x)[axis] - o;
     }
-    group.GetBounds();
+    group.RefreshPlanBounds();
 }
 
 void GroupRotateZ(WZGroup& group, const WZRotation& rotation)
@@ -432,7 +431,8 @@ void NearestOfType(const WZGroup& group, int kind, const WZVector3& point, bool 
 WZObject* GroupHitTest(const WZGroup& group, const WZVector3& point, WZVector3* vertex, BOOL passThrough)
 {
     const bool textsPickable = TextsPickable(group.mDoc);
-    const double zoom = group.mDoc != nullptr ? group.mDoc->mZoom : 1.0;
+    // Against the members' plan rectangles, so in the plan mapping they were made in.
+    const double zoom = group.PlanContext().mZoom;
     const long x = static_cast<long>(point.x * zoom);
     const long y = static_cast<long>(point.y * zoom);
     const auto resolve = [&](WZObject* candidate) -> WZObject* {

@@ -14,6 +14,7 @@
 
 #include <map>
 
+class CDrawContext;
 class WZGroup;
 class WZObject;
 struct WZRotation;
@@ -29,7 +30,7 @@ void SetAnchored(WZGroup& group, int on);
 
 void GroupTranslate(WZGroup& group, const WZVector3& offset);
 void GroupTranslate2D(WZGroup& group, double dx, double dy);
-void GroupTranslatePixels(WZGroup& group, double dx, double dy);
+void GroupTranslatePixels(const CDrawContext& view, WZGroup& group, double dx, double dy);
 void GroupScaleByRectRatio(WZGroup& group, const RECT& newRect, const RECT& oldRect, const WZVector3* center);
 void GroupScaleAbout(WZGroup& group, double factor, const WZVector3* center);
 // axis 0 x, 1 y, 2 z; without a centre, the group's start point coordinate on that axis.
@@ -64,7 +65,7 @@ WZObject* FindGroupByName(const WZGroup& group, const CString& name, bool recurs
 int RemapObjectNumber(int number, const std::map<int, int>& numbers);
 // Box, screen rectangles and (outside 3D) sphere from the members and attached objects; the track bit
 // when a member carries trains; the large-group bit; the third point when it is stale.
-void GroupGetBounds(WZGroup& group);
+void GroupGetBounds(const CDrawContext& view, WZGroup& group);
 // Moves the first member to the document's current list.
 void ReleaseFirstMember(WZGroup& group);
 

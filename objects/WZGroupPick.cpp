@@ -32,9 +32,9 @@ void NearestInList(const CObList& list, const WZVector3& p, bool textsPickable, 
     }
 }
 
-POINT ScreenPoint(const CDocContext* doc, const WZVector3& p)
+POINT ScreenPoint(const CDrawContext& plan, const WZVector3& p)
 {
-    const double zoom = doc != nullptr ? doc->mZoom : 1.0;
+    const double zoom = plan.mZoom;
     return POINT{static_cast<LONG>(p.x * zoom), static_cast<LONG>(p.y * zoom)};
 }
 
@@ -111,10 +111,10 @@ void GrowBox(WZVector3& lo, WZVector3& hi, const WZVector3& otherLo, const WZVec
 }
 
 // The plan sphere of the screen rectangle, placed in the plane of the view direction.
-void SphereFromScreenRect(WZGroup& group, const RECT& r)
+void SphereFromScreenRect(const CDrawContext& view, WZGroup& group, const RECT& r)
 {
-    const double zoom = group.mDoc != nullptr && group.mDoc->mZoom != 0.0 ? group.mDoc->mZoom : 1.0;
-    const int direction = group.mDoc != nullptr ? group.mDoc->mViewDirection : 2;
+    const double zoom = view.mZoom != 0.0 ? view.mZoom : 1.0;
+    const int direction = view.mViewDirection;
     const double h = (r.left + r.right) * 0.5 / zoom;
     const double v = (r.top + r.bottom) * 0.5 / zoom;
     if (direction == 0 || direction == 3)
@@ -162,7 +162,7 @@ WZObject* FindMemberAtScreen(const WZGroup& group, const WZVector3& point, long 
 
 WZObject* FindMemberAt(const WZGroup& group, const WZVector3& point, double tolerance)
 {
-    const double zoom = group.mDoc != nullptr ? group.mDoc->mZoom : 1.0;
+    const double zoom = group.PlanContext().mZoom;
     return FindMemberAtScreen(group, point, static_cast<long>(point.x * zoom), static_cast<long>(point.y * zoom), tolerance);
 }
 
@@ -308,7 +308,7 @@ LONG ToPixel(double metres, double zoom)
 
 // A label drawn beside the group widens its paint rectangle by a one-pixel mark beyond each end,
 // twice the label's distance off the group (a group has no direction of its own: angle 0).
-void UniteLabelMarks(WZGroup& group)
+void UniteLabelMarks(const CDrawContext& view, WZGroup& group)
 {
     const IGroupRecord* symbol = AsGroupRecord(group.mSymbol.get());
     if (symbol == nullptr || !symbol->HasLabelText() || group.mDoc == nullptr)
@@ -316,7 +316,7 @@ void UniteLabelMarks(WZGroup& group)
     const double angle = 0.0;
     const double side = symbol->LabelSideOffset();
     const WZVector3 offset(std::cos(angle + kHalfPi) * side, std::sin(angle + kHalfPi) * side, 0.0);
-    const double zoom = group.mDoc->mZoom;
+    const double zoom = view.mZoom;
     for (const WZVector3& end : {group.mStart, group.mEnd}) {
         const WZVector3 mark = end + offset * 2.0;
         const LONG x = ToPixel(mark.x, zoom);
@@ -329,9 +329,9 @@ void UniteLabelMarks(WZGroup& group)
 
 } // namespace qvx
 
-void qvx::GroupGetBounds(WZGroup& group)
+void qvx::GroupGetBounds(const CDrawContext& view, WZGroup& group)
 {
-    CDocContext* doc = group.mDoc;
+    IDocumentModel* doc = group.mDoc;
     if ((group.mFlags & kFlagPrepared3D) != 0 && doc != nullptr && doc->mIn3DMode && doc->m3DBoundsFrozen)
         return;
     group.mScreenRect = RECT{0, 0, 0, 0};
@@ -345,7 +345,7 @@ void qvx::GroupGetBounds(WZGroup& group)
     bool any = false;
     group.mFlags &= static_cast<unsigned short>(~kFlagTrack);
     const auto take = [&](WZObject& object, bool member) {
-        object.GetBounds();
+        object.GetBounds(view);
         if (member) {
             object.SetParentGroup(&group);
             if (object.CanCarryTrains())
@@ -372,11 +372,11 @@ void qvx::GroupGetBounds(WZGroup& group)
     group.mStart = group.mBoxMin = lo;
     group.mEnd = group.mBoxMax = hi;
     group.mGroupCenter = (lo + hi) * 0.5;
-    UniteLabelMarks(group);
+    UniteLabelMarks(view, group);
 
     if (doc == nullptr || !doc->mIn3DMode) {
         if (!IsEmptyRect(group.mScreenRect)) {
-            SphereFromScreenRect(group, group.mScreenRect);
+            SphereFromScreenRect(view, group, group.mScreenRect);
         } else {
             // Members without a plan rectangle: the sphere of the box.
             group.mCenter = group.mGroupCenter;
@@ -385,10 +385,9 @@ void qvx::GroupGetBounds(WZGroup& group)
         }
     }
 
-    const IGroupDocument* values = GroupDocumentOf(doc);
     constexpr unsigned short kLargeGroup = 0x0080;
-    const bool large = doc != nullptr && values != nullptr && doc->mObjects.GetCount() > 100 &&
-                       group.mRadius > values->GetDocumentRadius() * 0.5;
+    const bool large =
+        doc != nullptr && doc->mObjects.GetCount() > 100 && group.mRadius > doc->GetDocumentRadius() * 0.5;
     group.mGroupFlags3 = static_cast<unsigned short>(large ? group.mGroupFlags3 | kLargeGroup
                                                            : group.mGroupFlags3 & ~kLargeGroup);
     group.FindCouplers(nullptr);
@@ -456,7 +455,7 @@ void WZGroup::NearestPointOnObject(WZVector3& out, const WZVector3& p) const
 void WZGroup::ClosestPoint3D(WZVector3& out, const WZVector3& p) const
 {
     const bool textsPickable = qvx::TextsPickable(mDoc);
-    const POINT screen = ScreenPoint(mDoc, p);
+    const POINT screen = ScreenPoint(PlanContext(), p);
     WZObject* best = nullptr;
     double bestDistance = kNoNearest;
     if (mAttachedObjects != nullptr)

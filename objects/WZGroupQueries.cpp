@@ -12,13 +12,6 @@ namespace {
 
 constexpr double kWeldDistance = 1e-9;
 
-// The world point of a plan pixel at the document's zoom, at height 0.
-WZVector3 PixelToPlan(const CDocContext* doc, CPoint device)
-{
-    const double zoom = doc != nullptr && doc->mZoom != 0.0 ? doc->mZoom : 1.0;
-    return WZVector3(device.x / zoom, device.y / zoom, 0.0);
-}
-
 void WeldOntoPoint(WZObject& polygon, const WZVector3& point)
 {
     for (int i = 0; i < polygon.GetVertexCount(); ++i) {
@@ -47,14 +40,14 @@ void WZGroup::SetAnchored(int on)
     qvx::SetAnchored(*this, on);
 }
 
-void WZGroup::NearestPointOnObjectPixels(WZVector3& out, CPoint device) const
+void WZGroup::NearestPointOnObjectPixels(const CDrawContext& view, WZVector3& out, CPoint device) const
 {
-    NearestPointOnObject(out, PixelToPlan(mDoc, device));
+    NearestPointOnObject(out, view.DeviceToWorld(device));
 }
 
-void WZGroup::FarthestPointPixels(WZVector3& out, CPoint device) const
+void WZGroup::FarthestPointPixels(const CDrawContext& view, WZVector3& out, CPoint device) const
 {
-    FarthestPoint(out, PixelToPlan(mDoc, device));
+    FarthestPoint(out, view.DeviceToWorld(device));
 }
 
 double WZGroup::NearestEndAngle(const WZVector3& p, WZVector3& end) const
@@ -95,7 +88,7 @@ void WZGroup::SetOnSurface(WZObject* object) const
     WZVector3 middle;
     object->GetMidPoint(middle);
     object->Raise(SurfaceHeightAt(middle) - object->LowestElevation());
-    object->GetBounds();
+    object->RefreshPlanBounds();
 }
 
 void WZGroup::WeldPolygonVertices(WZGroup* top, const WZVector3* point)

@@ -8,7 +8,7 @@
 #include "platform/core/Afx.h"
 
 class ByteBuffer;
-class CDocContext;
+class IDocumentModel;
 class WZGroup;
 class WZObject;
 struct WZRotation;
@@ -25,7 +25,7 @@ public:
     virtual const BYTE* ReadRecordState(const BYTE* pos, const BYTE* end) = 0;
 
     // Animation records: the group and document that own them.
-    virtual void SetOwner(WZGroup* group, CDocContext* doc) {}
+    virtual void SetOwner(WZGroup* group, IDocumentModel* doc) {}
     // Label symbols: whether a label text is set.
     virtual bool HasLabelText() const { return false; }
     // Label symbols: the label's distance from its object, positive above, negative below, 0 on it.
@@ -48,7 +48,7 @@ public:
     // Clears the car's couplings and re-aims the group's coupler lines (the car stands elsewhere).
     virtual void ResetCouplers(WZGroup& car) {}
     // Files before version 185: the maximum speed limited as the document's units ask.
-    virtual void LimitOldMaxSpeed(CDocContext* doc) {}
+    virtual void LimitOldMaxSpeed(IDocumentModel* doc) {}
     // The car's body (a copy of the car in its own frame), or null.
     virtual WZGroup* CarBody() const { return nullptr; }
 };

@@ -29,10 +29,9 @@ inline bool ScreenRectHolds(const RECT& r, long x, long y)
 }
 
 // Texts take part in point searches only while the document makes them pickable.
-inline bool TextsPickable(const CDocContext* doc)
+inline bool TextsPickable(const IDocumentModel* doc)
 {
-    const IGroupDocument* values = GroupDocumentOf(doc);
-    return values == nullptr || values->AreTextsPickable();
+    return doc == nullptr || doc->AreTextsPickable();
 }
 
 inline bool IsUnpickableText(const WZObject& object, bool textsPickable)
@@ -40,12 +39,10 @@ inline bool IsUnpickableText(const WZObject& object, bool textsPickable)
     return !textsPickable && object.GetKind() == kKindText;
 }
 
-// The document's pick radius in metres (mode 0), or half a pixel at its zoom.
+// The document's pick radius in metres (mode 0), or half a pixel without a document.
 inline double GroupPickTolerance(const WZGroup& group)
 {
-    if (const IGroupDocument* values = GroupDocumentOf(group.mDoc))
-        return values->GetPickTolerance(false);
-    return HalfPixelPickTolerance(group.mDoc != nullptr ? group.mDoc->mZoom : 1.0, false);
+    return group.mDoc != nullptr ? group.mDoc->GetPickTolerance(false) : HalfPixelPickTolerance(1.0, false);
 }
 
 } // namespace qvx

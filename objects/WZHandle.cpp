@@ -25,7 +25,7 @@ int TakeEntry()
 
 } // namespace
 
-WZHandle::WZHandle(CDocContext* doc) : WZPoint(doc)
+WZHandle::WZHandle(IDocumentModel* doc) : WZPoint(doc)
 {
     mKind = qvx::kKindHandle;
     mColor = kHandleColour;
@@ -74,9 +74,9 @@ void WZHandle::CopyFrom(const WZObject* source)
     mLinkedObject = nullptr;
 }
 
-void WZHandle::GetBounds()
+void WZHandle::GetBounds(const CDrawContext& view)
 {
-    WZPoint::GetBounds();
+    WZPoint::GetBounds(view);
     mMarkerRect = mScreenRect;
     if (mLinkedObject == nullptr || mColor == kHandleColour)
         return;
@@ -97,14 +97,14 @@ bool WZHandle::IsTableEntryTaken(int index)
     return index > 0 && index < kTableSize && sTable[index];
 }
 
-WZHandle* WZHandle::Place(CDC* dc, const WZVector3& point, int value)
+WZHandle* WZHandle::Place(const CDrawContext& view, CDC* dc, const WZVector3& point, int value)
 {
     mStart = point;
     mEnd = point;
     mValue = value;
-    GetBounds();
+    GetBounds(view);
     if (dc != nullptr)
-        DrawFeedback(mColor, dc);
+        DrawFeedback(view, mColor, dc);
     if (mDoc == nullptr)
         return this;
     mDoc->AddObject(this, TRUE, FALSE);
@@ -132,12 +132,12 @@ POINT Centre(const RECT& r)
 
 } // namespace
 
-int WZHandle::Draw2D(CPen* pen, CDC* dc)
+int WZHandle::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 {
-    if (dc == nullptr || (mDoc != nullptr && mDoc->mDrawingPass >= 2))
+    if (dc == nullptr || view.mDrawingPass >= 2)
         return 0;
-    const POINT scroll = mDoc ? mDoc->mScrollOrigin : POINT{0, 0};
-    const POINT at = WorldToPlan(mStart);
+    const POINT scroll = view.mScrollOrigin;
+    const POINT at = view.WorldToPlan(mStart);
     if (std::labs(static_cast<long>(at.x) - scroll.x) > 20000 || std::labs(static_cast<long>(at.y) - scroll.y) > 20000)
         return 0;
     const int previousMode = dc->SetROP2(R2_XORPEN);
@@ -190,17 +190,16 @@ int WZHandle::Draw2D(CPen* pen, CDC* dc)
 
 // The marker is drawn in the complement of the handle's colour; the handle keeps its own colour
 // (it decides whether the handle counts as linked).
-void WZHandle::Draw3D(int mode, COLORREF colour)
+void WZHandle::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 {
-    CDocContext* d = mDoc;
-    if (d == nullptr || !d->mIn3DMode || d->mDrawingPass == 5)
+    if (mDoc == nullptr || !mDoc->mIn3DMode || view.mDrawingPass == 5)
         return;
     glPushMatrix();
     glTranslated(mStart.x, mStart.y, mStart.z);
     // Other view directions scale the handle as directions 0 and 3 do.
-    if (!qvx::ScaleMarkerToViewPlane(*d))
-        glScaled(1.0, d->mMarkerScale[0], d->mMarkerScale[1]);
-    ApplyViewRotation();
+    if (!qvx::ScaleMarkerToViewPlane(view))
+        glScaled(1.0, view.mMarkerScale[0], view.mMarkerScale[1]);
+    ApplyViewRotation(view);
     const COLORREF complement = ~mColor & 0x00FFFFFFu;
     glColor3ub(static_cast<GLubyte>(complement & 0xFF), static_cast<GLubyte>((complement >> 8) & 0xFF),
                static_cast<GLubyte>((complement >> 16) & 0xFF));
@@ -208,7 +207,7 @@ void WZHandle::Draw3D(int mode, COLORREF colour)
     if (mDisplayList != 0 && !IsDisplayListStale()) {
         glCallList(mDisplayList);
     } else {
-        if (!d->mNoListState && !d->mCompiling) {
+        if (!view.mNoListState && !view.mCompiling) {
             if (mDisplayList == 0)
                 mDisplayList = glGenLists(1);
             if (mDisplayList != 0) {
@@ -218,7 +217,7 @@ void WZHandle::Draw3D(int mode, COLORREF colour)
             mFlags3 &= static_cast<BYTE>(~qvx::kFlag3ListStale);
         }
         if (mStyle == 0) {
-            const double scale = (d->mMarkerScale[0] > 0.0 ? d->mMarkerScale[0] : 1.0) * Zoom();
+            const double scale = (view.mMarkerScale[0] > 0.0 ? view.mMarkerScale[0] : 1.0) * view.Zoom();
             const double h = std::abs(mMarkerRect.right - mMarkerRect.left) * 0.5 / scale;
             glNormal3d(0.0, 0.0, 1.0);
             glBegin(IsSelected() ? GL_LINE_LOOP : GL_POLYGON);

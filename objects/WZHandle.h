@@ -10,7 +10,7 @@ public:
     static constexpr int kTableSize = 2048;
     static constexpr COLORREF kHandleColour = 0x00FFFF;
 
-    explicit WZHandle(CDocContext* doc);
+    explicit WZHandle(IDocumentModel* doc);
     WZHandle();
     WZHandle(const WZHandle& source);
     WZHandle& operator=(const WZHandle& source);
@@ -21,11 +21,11 @@ public:
     void ComputeBoundingSphere(WZSphere* accumulate) override {}
     void MergeBoundingSphere(WZSphere* accumulate) const override {}
     void MergeMemberSpheres(int flag) override {}
-    void GetBounds() override;
-    int Draw2D(CPen* pen, CDC* dc) override;
-    void Draw3D(int mode, COLORREF colour) override;
-    // Puts the handle at a point with a role value, draws it and adds it to the document.
-    WZHandle* Place(CDC* dc, const WZVector3& point, int value);
+    void GetBounds(const CDrawContext& view) override;
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    // Puts the handle at a point with a role value, draws it in the view and adds it to the document.
+    WZHandle* Place(const CDrawContext& view, CDC* dc, const WZVector3& point, int value);
 
     int GetValue() const { return mValue; }
     void SetValue(int value) { mValue = value; }

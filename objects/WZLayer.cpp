@@ -1,6 +1,6 @@
 #include "objects/WZLayer.h"
 
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
 #include "preferences/CWZPreferences.h"
 
@@ -36,7 +36,7 @@ std::uint64_t LayerReference(const WZLayer* layer)
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(layer));
 }
 
-WZLayer::WZLayer(CDocContext* doc) : mDocument(doc)
+WZLayer::WZLayer(IDocumentModel* doc) : mDocument(doc)
 {
     Init();
 }
@@ -191,7 +191,7 @@ void WZLayer::SetDwgHandle(const BYTE handle[8])
 
 void WZLayer::Serialize(CArchive& ar)
 {
-    CDocContext* doc = qvx::DocumentOf(ar);
+    IDocumentModel* doc = qvx::DocumentOf(ar);
     if (ar.IsStoring()) {
         const int exportVersion = qvx::ExportVersionOf(ar);
         const BYTE current = doc != nullptr && doc->mCurrentLayer == this ? 1 : 0;

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <memory>
 
-class CDocContext;
+class IDocumentModel;
 class CPropertySheet;
 
 class WZLayer : public CObject {
     DECLARE_SERIAL(WZLayer)
 public:
-    explicit WZLayer(CDocContext* doc);
+    explicit WZLayer(IDocumentModel* doc);
     WZLayer();
     WZLayer(const WZLayer& other);
     WZLayer& operator=(const WZLayer& other);
@@ -78,7 +78,7 @@ public:
     BYTE mHasTrackMark = 0;
     BYTE mSuperelevationRange = 5;
     int mTextDisplay = 0;
-    CDocContext* mDocument = nullptr;
+    IDocumentModel* mDocument = nullptr;
     int mObjectCount = 0;
     double mBallastInnerWidth = 0.0;
     double mBallastOuterWidth = 0.0;

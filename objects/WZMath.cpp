@@ -7,7 +7,7 @@ void WZMath::InitMath()
     mKind = qvx::kKindMath;
 }
 
-WZMath::WZMath(CDocContext* doc) : WZObject(doc)
+WZMath::WZMath(IDocumentModel* doc) : WZObject(doc)
 {
     InitMath();
 }

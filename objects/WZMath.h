@@ -15,7 +15,7 @@ struct PlanPointPair {
 
 class WZMath : public WZObject {
 public:
-    explicit WZMath(CDocContext* doc);
+    explicit WZMath(IDocumentModel* doc);
     WZMath();
     WZMath(const WZMath& source);
 

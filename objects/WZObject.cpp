@@ -25,7 +25,7 @@ WZRotation WZRotation::FromAngle(double angle, const WZVector3& center)
 
 // ------------------------------------------------------------------------------------------- lifecycle
 
-WZObject::WZObject(CDocContext* doc)
+WZObject::WZObject(IDocumentModel* doc)
 {
     mRadius = 0.0;
     mRadiusSq = -1e-9;
@@ -39,7 +39,7 @@ WZObject::WZObject()
     InitObject(nullptr);
 }
 
-void WZObject::InitObject(CDocContext* doc)
+void WZObject::InitObject(IDocumentModel* doc)
 {
     mFlags3 &= static_cast<BYTE>(~(qvx::kFlag3Deferred | qvx::kFlag3ListStale | qvx::kFlag3KinkAllowed));
     mFlags4 &= 0x10;
@@ -136,32 +136,12 @@ void WZObject::CopyFrom(const WZObject* s)
 
 // ------------------------------------------------------------------------------------------- helpers
 
-double WZObject::Zoom() const
+const CDrawContext& WZObject::PlanContext() const
 {
-    return mDoc != nullptr && mDoc->mZoom > 0.0 ? mDoc->mZoom : 1.0;
-}
-
-POINT WZObject::WorldToPlan(const WZVector3& p) const
-{
-    const double z = Zoom();
-    const int direction = mDoc ? mDoc->mViewDirection : 2;
-    double u = p.x;
-    double v = p.y;
-    switch (direction) {
-    case 0: u = p.y; v = p.z; break;
-    case 1: u = -p.x; v = p.z; break;
-    case 3: u = -p.y; v = p.z; break;
-    case 4: u = p.x; v = p.z; break;
-    case 5: u = -p.x; v = p.y; break;
-    default: break;
-    }
-    return POINT{ToLogical(u * z), ToLogical(v * z)};
-}
-
-WZVector3 WZObject::DeviceToWorld(CPoint device) const
-{
-    const double z = Zoom();
-    return WZVector3(device.x / z, device.y / z, 0.0);
+    if (mDoc != nullptr)
+        return mDoc->PlanContext();
+    static thread_local const CDrawContext sNoDocument;
+    return sNoDocument;
 }
 
 void WZObject::GrowSphereByPoint(WZSphere& s, const WZVector3& p) const
@@ -280,14 +260,14 @@ void WZObject::MergeBoundingSphere(WZSphere* s) const
 
 // ------------------------------------------------------------------------------------------- moves
 
-WZObject* WZObject::SplitAtPixel(CPoint device)
+WZObject* WZObject::SplitAtPixel(const CDrawContext& view, CPoint device)
 {
-    return SplitAt(DeviceToWorld(device));
+    return SplitAt(view.DeviceToWorld(device));
 }
 
-void WZObject::ProjectPixelOntoObject(WZVector3& out, CPoint device) const
+void WZObject::ProjectPixelOntoObject(const CDrawContext& view, WZVector3& out, CPoint device) const
 {
-    ProjectOntoLine(out, DeviceToWorld(device));
+    ProjectOntoLine(out, view.DeviceToWorld(device));
 }
 
 void WZObject::RotateZParams(double angle, double sine, double cosine, const WZVector3& center)
@@ -303,7 +283,7 @@ void WZObject::RotateZParams(double angle, double sine, double cosine, const WZV
 void WZObject::RotateZByAngle(double angle, const WZVector3& center)
 {
     RotateZ(WZRotation::FromAngle(angle, center));
-    GetBounds();
+    RefreshPlanBounds();
 }
 
 void WZObject::RotateXByAngle(double angle, const WZVector3& center)
@@ -323,23 +303,23 @@ WZObject* WZObject::RotateAboutAxis(double angle, const WZVector3& point, const 
     const double pitch = std::atan2(direction.z, std::sqrt(direction.x * direction.x + direction.y * direction.y));
     const bool flat = direction.x * direction.x + direction.y * direction.y < 1e-16;
     Translate(origin - point);
-    GetBounds();
+    RefreshPlanBounds();
     if (!flat) {
         RotateZ(WZRotation::FromAngle(-yaw, origin));
-        GetBounds();
+        RefreshPlanBounds();
     }
     RotateY(WZRotation::FromAngle(-pitch, origin));
-    GetBounds();
+    RefreshPlanBounds();
     RotateX(WZRotation::FromAngle(angle, origin));
-    GetBounds();
+    RefreshPlanBounds();
     RotateY(WZRotation::FromAngle(pitch, origin));
-    GetBounds();
+    RefreshPlanBounds();
     if (!flat) {
         RotateZ(WZRotation::FromAngle(yaw, origin));
-        GetBounds();
+        RefreshPlanBounds();
     }
     Translate(point);
-    GetBounds();
+    RefreshPlanBounds();
     return this;
 }
 
@@ -374,9 +354,9 @@ WZVector3 WZObject::NearestVertex(const WZVector3& p) const
     return ds < de ? GetStartPoint() : GetEndPoint();
 }
 
-WZVector3 WZObject::NearestVertexPixels(CPoint device) const
+WZVector3 WZObject::NearestVertexPixels(const CDrawContext& view, CPoint device) const
 {
-    return NearestVertex(DeviceToWorld(device));
+    return NearestVertex(view.DeviceToWorld(device));
 }
 
 WZVector3 WZObject::NearestVertex3D(const WZVector3& p) const
@@ -386,9 +366,9 @@ WZVector3 WZObject::NearestVertex3D(const WZVector3& p) const
     return ds < de ? GetStartPoint() : GetEndPoint();
 }
 
-WZVector3 WZObject::FarthestVertexPixels(CPoint device) const
+WZVector3 WZObject::FarthestVertexPixels(const CDrawContext& view, CPoint device) const
 {
-    return FarthestVertex(DeviceToWorld(device));
+    return FarthestVertex(view.DeviceToWorld(device));
 }
 
 WZVector3 WZObject::FarthestVertex(const WZVector3& p) const
@@ -411,14 +391,14 @@ void WZObject::CollectIfTrack(CObList& list)
         list.AddTail(this);
 }
 
-void WZObject::NearestPointOnObjectPixels(WZVector3& out, CPoint device) const
+void WZObject::NearestPointOnObjectPixels(const CDrawContext& view, WZVector3& out, CPoint device) const
 {
-    NearestPointOnObject(out, DeviceToWorld(device));
+    NearestPointOnObject(out, view.DeviceToWorld(device));
 }
 
-void WZObject::FarthestPointPixels(WZVector3& out, CPoint device) const
+void WZObject::FarthestPointPixels(const CDrawContext& view, WZVector3& out, CPoint device) const
 {
-    FarthestPoint(out, DeviceToWorld(device));
+    FarthestPoint(out, view.DeviceToWorld(device));
 }
 
 double WZObject::NearestEndAngle(const WZVector3& p, WZVector3& end) const
@@ -427,9 +407,9 @@ double WZObject::NearestEndAngle(const WZVector3& p, WZVector3& end) const
     return AngleAtPoint(p);
 }
 
-double WZObject::AngleAtPixel(CPoint device) const
+double WZObject::AngleAtPixel(const CDrawContext& view, CPoint device) const
 {
-    return AngleAtPoint(DeviceToWorld(device));
+    return AngleAtPoint(view.DeviceToWorld(device));
 }
 
 BOOL WZObject::TouchesPoint(const WZVector3& p) const
@@ -538,8 +518,7 @@ BOOL WZObject::IsNearEnd(const WZObject* object, const WZVector3& p, BOOL exact)
     if (length <= 0.0)
         return TRUE;
     const double t = ParameterOfPoint(p);
-    const double factor = mDoc ? mDoc->mLineWidthFactor : 1.0;
-    const double d = 60.0 * factor / length;
+    const double d = 60.0 * PlanContext().mLineWidthFactor / length;
     return t < d || t > 1.0 - d;
 }
 
@@ -602,9 +581,9 @@ void WZObject::TangentAtEnd(WZVector3& out, int whichEnd) const
     TangentAtPoint(out, GetEndByIndex(whichEnd));
 }
 
-void WZObject::TangentAtPixel(WZVector3& out, CPoint device) const
+void WZObject::TangentAtPixel(const CDrawContext& view, WZVector3& out, CPoint device) const
 {
-    TangentAtPoint(out, DeviceToWorld(device));
+    TangentAtPoint(out, view.DeviceToWorld(device));
 }
 
 double WZObject::GetGradePercent() const
@@ -651,11 +630,11 @@ void WZObject::TransformCenter(const WZMatrix& m)
 
 // ------------------------------------------------------------------------------------------- plan rectangles
 
-void WZObject::GrowScreenRect(int x, int y)
+void WZObject::GrowScreenRect(const CDrawContext& view, int x, int y)
 {
-    if (mDoc != nullptr && (mDoc->mOutputOrigin.x != 0 || mDoc->mOutputOrigin.y != 0)) {
-        x += mDoc->mOutputOrigin.x;
-        y = mDoc->mOutputOrigin.y - y;
+    if (view.mOutputOrigin.x != 0 || view.mOutputOrigin.y != 0) {
+        x += view.mOutputOrigin.x;
+        y = view.mOutputOrigin.y - y;
     }
     mScreenRect.left = std::min<LONG>(mScreenRect.left, x);
     mScreenRect.top = std::max<LONG>(mScreenRect.top, y);
@@ -663,21 +642,20 @@ void WZObject::GrowScreenRect(int x, int y)
     mScreenRect.bottom = std::min<LONG>(mScreenRect.bottom, y);
 }
 
-void WZObject::GrowScreenRectBy3D(const WZVector3& p)
+void WZObject::GrowScreenRectBy3D(const CDrawContext& view, const WZVector3& p)
 {
-    const int direction = mDoc ? mDoc->mViewDirection : 2;
-    if (direction < 0 || direction > 5)
+    if (view.mViewDirection < 0 || view.mViewDirection > 5)
         return;
-    const POINT plan = WorldToPlan(p);
-    GrowScreenRect(plan.x, plan.y);
+    const POINT plan = view.WorldToPlan(p);
+    GrowScreenRect(view, plan.x, plan.y);
 }
 
-void WZObject::Invalidate(CDC* dc, int erase)
+void WZObject::Invalidate(const CDrawContext& view, CDC* dc, int erase)
 {
-    if (mDoc == nullptr || mDoc->mLoading || !mDoc->HasPlanView())
+    if (mDoc == nullptr || mDoc->mLoading || !view.HasWindow())
         return;
     RECT r = mPaintRect;
-    mDoc->LogicalToDevice(r);
+    view.LogicalToDevice(r);
     if (r.left > r.right)
         std::swap(r.left, r.right);
     if (r.top > r.bottom)
@@ -686,8 +664,8 @@ void WZObject::Invalidate(CDC* dc, int erase)
     r.top -= 10;
     r.right += 10;
     r.bottom += 10;
-    const bool doErase = erase < 0 ? !mDoc->mNoErase : erase != 0;
-    mDoc->InvalidateDeviceRect(r, doErase);
+    const bool doErase = erase < 0 ? !view.mNoErase : erase != 0;
+    view.InvalidateDeviceRect(r, doErase);
 }
 
 // ------------------------------------------------------------------------------------------- curve editing
@@ -700,9 +678,9 @@ void WZObject::ResetPlanEdit()
     SetFeedbackDrawn(FALSE);
 }
 
-int WZObject::PickControlPointPixels(int mode, CPoint device)
+int WZObject::PickControlPointPixels(const CDrawContext& view, int mode, CPoint device)
 {
-    return PickControlPoint(mode, DeviceToWorld(device));
+    return PickControlPoint(mode, view.DeviceToWorld(device));
 }
 
 void WZObject::AttachEnd(WZObject* object, const WZVector3& p, int whichEnd, int flag)
@@ -753,8 +731,10 @@ WZLayer* WZObject::SetLayer(WZLayer* layer, BOOL recurse)
 void WZObject::SetStyleIndex(int style)
 {
     mStyle = static_cast<BYTE>(style < 0 || style > qvx::kMaxStyle ? 0 : style);
-    if (style >= 1 && style <= 4 && mWidth == 0.0f && mDoc != nullptr && !mDoc->mIn3DMode)
-        mWidth = static_cast<float>(LineStyleEntry(style).width * mDoc->mZoom * mDoc->mLineWidthFactor);
+    if (style >= 1 && style <= 4 && mWidth == 0.0f && mDoc != nullptr && !mDoc->mIn3DMode) {
+        const CDrawContext& plan = PlanContext();
+        mWidth = static_cast<float>(LineStyleEntry(style).width * plan.mZoom * plan.mLineWidthFactor);
+    }
 }
 
 void WZObject::SetWidth(double width)
@@ -783,7 +763,7 @@ void WZObject::RoundToGrid(WZVector3& p) const
 
 void WZObject::ConstrainEnd(BOOL diagonal)
 {
-    const int direction = mDoc ? mDoc->mViewDirection : 2;
+    const int direction = PlanContext().mViewDirection;
     double* endA = nullptr;
     double* endB = nullptr;
     double startA = 0.0;
@@ -820,21 +800,21 @@ void WZObject::ConstrainEnd(BOOL diagonal)
         *endA = anchorA;
 }
 
-int WZObject::SnapEndToObjectAt(CPoint device)
+int WZObject::SnapEndToObjectAt(const CDrawContext& view, CPoint device)
 {
-    WZObject* target = mDoc ? mDoc->FindObjectAt(DeviceToWorld(device)) : nullptr;
+    WZObject* target = mDoc ? mDoc->FindObjectAt(view, view.DeviceToWorld(device)) : nullptr;
     if (target == nullptr)
         return qvx::kErrNotFound;
     WZVector3 snapped;
     target->ProjectOntoLine(snapped, mEnd);
     mEnd = snapped;
-    mEndPlan = POINT{ToLogical(mEnd.x * Zoom()), ToLogical(mEnd.y * Zoom())};
+    mEndPlan = POINT{ToLogical(mEnd.x * view.Zoom()), ToLogical(mEnd.y * view.Zoom())};
     return 0;
 }
 
-int WZObject::SnapEndToIntersectionAt(CPoint device)
+int WZObject::SnapEndToIntersectionAt(const CDrawContext& view, CPoint device)
 {
-    WZObject* target = mDoc ? mDoc->FindObjectAt(DeviceToWorld(device)) : nullptr;
+    WZObject* target = mDoc ? mDoc->FindObjectAt(view, view.DeviceToWorld(device)) : nullptr;
     if (target == nullptr || target == sEditedObject)
         return qvx::kErrNotFound;
     if (mDoc->Services().CurrentDrawMethod(*mDoc) == 221) {
@@ -846,7 +826,7 @@ int WZObject::SnapEndToIntersectionAt(CPoint device)
         if (Intersect(crossing, target, FALSE) == 0)
             mEnd = crossing;
     }
-    mEndPlan = POINT{ToLogical(mEnd.x * Zoom()), ToLogical(mEnd.y * Zoom())};
+    mEndPlan = POINT{ToLogical(mEnd.x * view.Zoom()), ToLogical(mEnd.y * view.Zoom())};
     return 0;
 }
 
@@ -1053,7 +1033,7 @@ void WZObject::SetTemporaryHighlight(BOOL on)
     SetEditHighlighted(on);
 }
 
-CDocContext* WZObject::GetDocumentIfReady()
+IDocumentModel* WZObject::GetDocumentIfReady()
 {
     if (mDoc != nullptr && mDoc->mIn3DMode)
         ComputeBoundingSphere(nullptr);
@@ -1201,7 +1181,7 @@ double WZObject::GetKindPropertyValue(int row) const
     return table->values[row];
 }
 
-void WZObject::SetKindPropertyValue(int row, const CString& text, CDocContext* doc)
+void WZObject::SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc)
 {
     KindTable* table = TableOf(mKind);
     if (table == nullptr || !HasValueTable(mKind) || row < 0 || row >= kTableRows)
@@ -1209,7 +1189,7 @@ void WZObject::SetKindPropertyValue(int row, const CString& text, CDocContext* d
     if ((mKind == qvx::kKindPoint || mKind == qvx::kKindText) && row <= 1)
         return;
     double value = 0.0;
-    CDocContext* d = doc ? doc : mDoc;
+    IDocumentModel* d = doc ? doc : mDoc;
     if (d != nullptr && d->ParseLength(text, value))
         table->values[row] = value;
 }
@@ -1228,18 +1208,18 @@ int WZObject::ShowProperties(CPropertySheet* sheet)
 
 void WZObject::FixEndMarkerZoom(BOOL on)
 {
-    mEndMarkerZoom = on && mDoc ? static_cast<float>(mDoc->mZoom) : 0.0f;
+    mEndMarkerZoom = on && mDoc ? static_cast<float>(PlanContext().mZoom) : 0.0f;
 }
 
 void WZObject::FixStartMarkerZoom(BOOL on)
 {
-    mStartMarkerZoom = on && mDoc ? static_cast<float>(mDoc->mZoom) : 0.0f;
+    mStartMarkerZoom = on && mDoc ? static_cast<float>(PlanContext().mZoom) : 0.0f;
 }
 
-void WZObject::DrawFeedback(COLORREF colour, CDC* dc)
+void WZObject::DrawFeedback(const CDrawContext& view, COLORREF colour, CDC* dc)
 {
     sFeedbackColour = colour;
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, colour);
-    Draw2D(&pen, dc);
+    Draw2D(view, &pen, dc);
 }

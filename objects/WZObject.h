@@ -6,7 +6,7 @@
 #include "foundation/ErrorCodes.h"
 #include "foundation/WZMatrix.h"
 #include "foundation/WZVector3.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
 #include "platform/core/Afx.h"
 #include "platform/gdi/CDC.h"
@@ -58,14 +58,14 @@ public:
     static constexpr double kNoDistance = 99999999999.9;
     static constexpr double kStraightRadius = 999999999.9;
 
-    explicit WZObject(CDocContext* doc);
+    explicit WZObject(IDocumentModel* doc);
     WZObject();
     ~WZObject() override;
     WZObject(const WZObject&) = delete;
     WZObject& operator=(const WZObject&) = delete;
 
     // Common initialisation of every constructor.
-    void InitObject(CDocContext* doc);
+    void InitObject(IDocumentModel* doc);
 
     // ---------------------------------------------------------------- identity, lifetime, persistence
     void Serialize(CArchive& ar) override;
@@ -79,7 +79,7 @@ public:
     virtual WZObject* TrackFromOldSpline() const { return nullptr; }
 
     // ---------------------------------------------------------------- 3D display list
-    virtual int BuildDisplayList(int mode, BOOL rebuild);
+    virtual int BuildDisplayList(CDrawContext& view, int mode, BOOL rebuild);
 
     // ---------------------------------------------------------------- distances and lengths
     virtual double Distance3D(const WZVector3& p, BOOL clamp) const;
@@ -106,10 +106,10 @@ public:
     virtual void ConvertToPolygons(CObList& list) {}
 
     // ---------------------------------------------------------------- drawing
-    virtual void DrawFeedback(COLORREF colour, CDC* dc);
-    virtual int Draw2D(CPen* pen, CDC* dc) { return 0; }
-    virtual void Draw3D(int mode, COLORREF colour) {}
-    virtual void DrawTrackStrips();
+    virtual void DrawFeedback(const CDrawContext& view, COLORREF colour, CDC* dc);
+    virtual int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) { return 0; }
+    virtual void Draw3D(CDrawContext& view, int mode, COLORREF colour) {}
+    virtual void DrawTrackStrips(const CDrawContext& view);
     virtual void SetFrozen(BOOL on) {}
     virtual int ExportToDwg(void* context, void* record, void* entity, void* common, double scale) { return 0; }
 
@@ -121,9 +121,9 @@ public:
     virtual void GetCenter(WZVector3& out) const { GetMidPoint(out); }
     virtual void Translate(const WZVector3& v) {}
     virtual void Translate2D(double dx, double dy) {}
-    virtual void TranslatePixels(double dx, double dy) {}
+    virtual void TranslatePixels(const CDrawContext& view, double dx, double dy) {}
     virtual WZObject* SplitAt(const WZVector3& p) { return nullptr; }
-    virtual WZObject* SplitAtPixel(CPoint device);
+    virtual WZObject* SplitAtPixel(const CDrawContext& view, CPoint device);
     virtual void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) {}
     virtual void ScaleAbout(double factor, const WZVector3* center) {}
     virtual void ScaleX(double factor, const WZVector3* center) {}
@@ -134,34 +134,34 @@ public:
         return qvx::kErrInvalidArgument;
     }
     virtual void ProjectOntoLine(WZVector3& out, const WZVector3& p) const { out = p; }
-    virtual void ProjectPixelOntoObject(WZVector3& out, CPoint device) const;
+    virtual void ProjectPixelOntoObject(const CDrawContext& view, WZVector3& out, CPoint device) const;
 
     // ---------------------------------------------------------------- ends
     virtual WZVector3 NearestVertex(const WZVector3& p) const;
-    virtual WZVector3 NearestVertexPixels(CPoint device) const;
+    virtual WZVector3 NearestVertexPixels(const CDrawContext& view, CPoint device) const;
     virtual WZVector3 NearestVertex3D(const WZVector3& p) const;
-    virtual WZVector3 FarthestVertexPixels(CPoint device) const;
+    virtual WZVector3 FarthestVertexPixels(const CDrawContext& view, CPoint device) const;
     virtual WZVector3 FarthestVertex(const WZVector3& p) const;
     virtual WZVector3 FarthestVertex3D(const WZVector3& p) const;
     virtual void CollectIfTrack(CObList& list);
 
     // ---------------------------------------------------------------- nearest points
     virtual void NearestPointOnObject(WZVector3& out, const WZVector3& p) const { out = NearestVertex3D(p); }
-    virtual void NearestPointOnObjectPixels(WZVector3& out, CPoint device) const;
+    virtual void NearestPointOnObjectPixels(const CDrawContext& view, WZVector3& out, CPoint device) const;
     virtual void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* segment, double* parameter) const
     {
         NearestPointOnObject(out, p);
     }
     virtual void ClosestPoint3D(WZVector3& out, const WZVector3& p) const { NearestPointOnObject(out, p); }
     virtual void FarthestPoint(WZVector3& out, const WZVector3& p) const { out = FarthestVertex3D(p); }
-    virtual void FarthestPointPixels(WZVector3& out, CPoint device) const;
+    virtual void FarthestPointPixels(const CDrawContext& view, WZVector3& out, CPoint device) const;
     virtual WZVector3 SnapEnd(const WZVector3& p) const { return NearestVertex(p); }
     virtual void NearestPointCopy(WZVector3& out, const WZVector3& p) const { NearestPointOnObject(out, p); }
     virtual void PointAtParameter(WZVector3& out, double t) const { out = mStart; }
     virtual double GetEndAngle(BOOL atEnd) const { return 0.0; }
     virtual double AngleAtPoint(const WZVector3& p) const { return 0.0; }
     virtual double NearestEndAngle(const WZVector3& p, WZVector3& end) const;
-    virtual double AngleAtPixel(CPoint device) const;
+    virtual double AngleAtPixel(const CDrawContext& view, CPoint device) const;
 
     // ---------------------------------------------------------------- intersections and containment
     virtual int Intersect(WZVector3& out, WZObject* other, BOOL inside) { return qvx::kErrInvalidArgument; }
@@ -188,30 +188,30 @@ public:
     virtual int VertexIndexAt(const WZVector3& p) const { return 0; }
 
     // ---------------------------------------------------------------- plan-view mouse hooks
-    virtual int OnPlanButton(int code, CDC* dc, UINT flags, int x, int y) { return 0; }
-    virtual void OnPlanRelease(int code, CDC* dc, UINT flags, int x, int y) {}
-    virtual void EndCreation(int code, CDC* dc, int x, int y, UINT flags) {}
-    virtual void OnPlanHover(int code, CDC* dc, int x, int y, UINT flags) {}
-    virtual void OnPlanKey(int code, CDC* dc, int x, int y, UINT flags) {}
-    virtual int OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y) { return 0; }
-    virtual void DrawStartFeedback(WZTool* tool, CDC* dc) {}
+    virtual int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) { return 0; }
+    virtual void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) {}
+    virtual void EndCreation(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) {}
+    virtual void OnPlanHover(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) {}
+    virtual void OnPlanKey(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) {}
+    virtual int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) { return 0; }
+    virtual void DrawStartFeedback(const CDrawContext& view, WZTool* tool, CDC* dc) {}
     virtual int OnPlanDragPoint(int a, int b, int c, int d, int e, int f, int g, int h, int i) { return 0; }
-    virtual void DrawDragFeedback(WZTool* tool, CDC* dc) {}
-    virtual void CreateHandles(int code, CDC* dc, UINT flags, int x, int y) {}
-    virtual void OnPlanCancel(int code, CDC* dc, int x, int y, UINT flags) {}
-    virtual void OnPlanDoubleClick(int code, CDC* dc, int x, int y, UINT flags) {}
-    virtual void DrawEndFeedback(WZTool* tool, CDC* dc, const WZVector3& p) {}
+    virtual void DrawDragFeedback(const CDrawContext& view, WZTool* tool, CDC* dc) {}
+    virtual void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) {}
+    virtual void OnPlanCancel(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) {}
+    virtual void OnPlanDoubleClick(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) {}
+    virtual void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p) {}
 
     // ---------------------------------------------------------------- bounds
-    virtual void GetBounds() {}
+    virtual void GetBounds(const CDrawContext& view) {}
 
     // ---------------------------------------------------------------- curve editing
-    virtual void DrawEditFeedback(CDC* dc, UINT flags, int x, int y) {}
+    virtual void DrawEditFeedback(const CDrawContext& view, CDC* dc, UINT flags, int x, int y) {}
     virtual void ResetPlanEdit();
-    virtual int DrawControlFeedback(CDC* dc) { return 0; }
+    virtual int DrawControlFeedback(const CDrawContext& view, CDC* dc) { return 0; }
     virtual void RebuildFromVertices(void* operations) {}
     virtual int HasControlPoints() const { return 0; }
-    virtual int PickControlPointPixels(int mode, CPoint device);
+    virtual int PickControlPointPixels(const CDrawContext& view, int mode, CPoint device);
     virtual int PickControlPoint(int mode, const WZVector3& p) { return 0; }
     virtual void AttachEndTo(WZObject* object, const WZVector3& p, int flag) {}
     virtual void AttachEnd(WZObject* object, const WZVector3& p, int whichEnd, int flag);
@@ -230,8 +230,8 @@ public:
     virtual void RotateAttached(const WZRotation& rotation) {}
 
     // ---------------------------------------------------------------- view direction helpers
-    virtual void ApplyViewRotation() const;
-    virtual CDocContext* PlaceAtViewFront(WZVector3& out) const;
+    virtual void ApplyViewRotation(const CDrawContext& view) const;
+    virtual IDocumentModel* PlaceAtViewFront(const CDrawContext& view, WZVector3& out) const;
 
     // ---------------------------------------------------------------- identity and curvature
     virtual BOOL ContainsObject(const WZObject* object) const { return object == this; }
@@ -241,7 +241,7 @@ public:
     virtual void UpdateLinkedCurves() {}
     virtual void TangentAtEnd(WZVector3& out, int whichEnd) const;
     virtual void TangentAtPoint(WZVector3& out, const WZVector3& p) const;
-    virtual void TangentAtPixel(WZVector3& out, CPoint device) const;
+    virtual void TangentAtPixel(const CDrawContext& view, WZVector3& out, CPoint device) const;
     virtual const WZVector3& GetEndPoint() const { return mEnd; }
     virtual const WZVector3& GetEndByIndex(int index) const { return index == 1 ? GetEndPoint() : GetStartPoint(); }
     virtual int GetEndCount() const { return 2; }
@@ -257,9 +257,9 @@ public:
     virtual void MeshPassA(void* record) {}
     virtual void MeshPassB(void* record) {}
     virtual void GrowArcExtent(double angle) {}
-    virtual void GrowScreenRect(int x, int y);
-    virtual void GrowScreenRectByPoint(POINT p) { GrowScreenRect(p.x, p.y); }
-    virtual void GrowScreenRectBy3D(const WZVector3& p);
+    virtual void GrowScreenRect(const CDrawContext& view, int x, int y);
+    virtual void GrowScreenRectByPoint(const CDrawContext& view, POINT p) { GrowScreenRect(view, p.x, p.y); }
+    virtual void GrowScreenRectBy3D(const CDrawContext& view, const WZVector3& p);
     virtual void TransformCenter(const WZMatrix& m);
     virtual void ResetGroupMatrix() {}
     virtual void GetUpVector(WZVector3& out) const { out = WZVector3(1.0, 0.0, 0.0); }
@@ -279,9 +279,10 @@ public:
     virtual void LinkEnds(WZObject* other);
 
     // ---------------------------------------------------------------- pens and colours
-    virtual CPen* GetPen(const LOGPEN* record, CPen* pen);
-    virtual int GetDrawPen(int ignored, CPen* pen);
-    virtual CPen* CreatePen(COLORREF colour, CPen* pen, int style, int entryStyle, int entryWidth);
+    virtual CPen* GetPen(const CDrawContext& view, const LOGPEN* record, CPen* pen);
+    virtual int GetDrawPen(const CDrawContext& view, int ignored, CPen* pen);
+    virtual CPen* CreatePen(const CDrawContext& view, COLORREF colour, CPen* pen, int style, int entryStyle,
+                            int entryWidth);
 
     // ---------------------------------------------------------------- ends by reference point
     virtual WZVector3 FartherEndFromMid() const;
@@ -369,11 +370,11 @@ public:
     virtual void GetDirectionVector(WZVector3& out) const { out = mEnd - mStart; }
     virtual void SetHoverObject(WZObject* object) { sHoverObject = object; }
     virtual void SetEditedObject(WZObject* object) { sEditedObject = object; }
-    virtual int SnapEndToObjectAt(CPoint device);
-    virtual int SnapEndToIntersectionAt(CPoint device);
+    virtual int SnapEndToObjectAt(const CDrawContext& view, CPoint device);
+    virtual int SnapEndToIntersectionAt(const CDrawContext& view, CPoint device);
     virtual void SetStyleIndex(int style);
     virtual int GetTrackDrawMode() const { return mTrackDrawMode; }
-    virtual void Invalidate(CDC* dc, int erase);
+    virtual void Invalidate(const CDrawContext& view, CDC* dc, int erase);
     virtual BOOL HasTexture() const { return FALSE; }
     virtual void ClearTexture() {}
     virtual BOOL SetElevationAtEnd(const WZVector3& p);
@@ -404,20 +405,20 @@ public:
     virtual void SetMidPoint(const WZVector3& p) { mMid = p; }
     virtual void SetSecondarySelected(BOOL on, BOOL ignored, BOOL updateList);
     virtual void SetFlag2Bit9(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit9, on); }
-    virtual CDocContext* GetDocument() const { return mDoc; }
-    virtual void SetDocument(CDocContext* doc, BOOL recurse) { mDoc = doc; }
+    virtual IDocumentModel* GetDocument() const { return mDoc; }
+    virtual void SetDocument(IDocumentModel* doc, BOOL recurse) { mDoc = doc; }
     virtual COLORREF GetColor() const { return mColor; }
     virtual void SetColor(COLORREF colour) { mColor = colour; }
 
     // ---------------------------------------------------------------- colour handling for OpenGL
-    virtual COLORREF SetGlColorForEdge(COLORREF colour, int ignored);
-    virtual COLORREF SetGlColor(COLORREF colour);
-    virtual COLORREF SetGlColorOrPick(COLORREF colour);
+    virtual COLORREF SetGlColorForEdge(const CDrawContext& view, COLORREF colour, int ignored);
+    virtual COLORREF SetGlColor(const CDrawContext& view, COLORREF colour);
+    virtual COLORREF SetGlColorOrPick(const CDrawContext& view, COLORREF colour);
     virtual int GetStatusColorIndex(BOOL collect);
-    virtual COLORREF GetStatusColor();
-    virtual COLORREF AdjustColor(COLORREF colour) const;
-    virtual COLORREF GetAdjustedColor() const { return AdjustColor(mColor); }
-    virtual COLORREF* AdjustColorInto(COLORREF colour) const;
+    virtual COLORREF GetStatusColor(const CDrawContext& view);
+    virtual COLORREF AdjustColor(const CDrawContext& view, COLORREF colour) const;
+    virtual COLORREF GetAdjustedColor(const CDrawContext& view) const { return AdjustColor(view, mColor); }
+    virtual COLORREF* AdjustColorInto(const CDrawContext& view, COLORREF colour) const;
 
     // ---------------------------------------------------------------- transparency, textures and fill
     virtual int GetOpacity() const { return 255; }
@@ -451,8 +452,8 @@ public:
         return mFlags2;
     }
     virtual void SetSimpleDrawing(BOOL on) { SetBit(mFlags2, qvx::kFlag2SimpleDrawing, on); }
-    virtual void DrawEndMarker2D(CDC* dc, int whichEnd, int kind, double angle);
-    virtual void DrawEndMarker3D(COLORREF colour, int whichEnd, int kind, double angle);
+    virtual void DrawEndMarker2D(const CDrawContext& view, CDC* dc, int whichEnd, int kind, double angle);
+    virtual void DrawEndMarker3D(const CDrawContext& view, COLORREF colour, int whichEnd, int kind, double angle);
 
     // ---------------------------------------------------------------- scenery, terrain and group switches
     virtual BOOL IsLineLike() const { return FALSE; }
@@ -587,7 +588,7 @@ public:
     virtual int GetPropertyFlag(int row) const;
     virtual int SetPropertyFlag(int row, int value);
     virtual double GetKindPropertyValue(int row) const;
-    virtual void SetKindPropertyValue(int row, const CString& text, CDocContext* doc);
+    virtual void SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc);
 
     // ---------------------------------------------------------------- links and cut and fill
     virtual int GetStartLinkCopy() const { return mStartLink; }
@@ -608,8 +609,15 @@ public:
     virtual const BYTE* ReadState(const BYTE* pos, const BYTE* end);
     virtual void ForgetCutAndFill(WZCutAndFill* record) {}
     virtual void MeasureSymbolText(void* record, double angle) {}
-    virtual int DrawSymbolText(void* record, CDC* dc, void* symbol, void* data, double angle, int flag) { return 0; }
-    virtual void DrawSymbol(CDC* dc, void* a, void* b, void* c, double d, double e, int f, int g) {}
+    virtual int DrawSymbolText(const CDrawContext& view, void* record, CDC* dc, void* symbol, void* data,
+                               double angle, int flag)
+    {
+        return 0;
+    }
+    virtual void DrawSymbol(const CDrawContext& view, CDC* dc, void* a, void* b, void* c, double d, double e, int f,
+                            int g)
+    {
+    }
     virtual void CollectTunnelOpeningsIn(const WZObject* object, CObList& list) {}
 
     // ---------------------------------------------------------------- parent groups
@@ -619,7 +627,7 @@ public:
     virtual void SetFlag2Bit12(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit12, on); }
     virtual WZTexture* GetGroupTexture() const { return nullptr; }
     virtual void SetGroupTexture(WZTexture* texture) {}
-    virtual int DrawSelectionMark(CDC* dc, int a, int b, int c) { return 0; }
+    virtual int DrawSelectionMark(const CDrawContext& view, CDC* dc, int a, int b, int c) { return 0; }
 
     // ---------------------------------------------------------------- names used by other subsystems
     // Other subsystems' names for operations above; kept so their calls read as written.
@@ -632,7 +640,7 @@ public:
     void SetHighlighted(BOOL on) { SetEditHighlighted(on); }
     void CollectObjectNumbers(WZObject**& objects, int*& numbers) { CollectNumbers(objects, numbers); }
     void GetExtents(WZVector3& upper, WZVector3& lower) const { GetCorners(upper, lower); }
-    CDocContext* GetDocumentIfReady();
+    IDocumentModel* GetDocumentIfReady();
     void SetTemporaryHighlight(BOOL on);
     virtual void ClearPointSelection() {}
     virtual void ResetAnimation() {}
@@ -716,8 +724,8 @@ public:
     // The image of the object in object trees.
     virtual int GetTreeImage() const { return 0; }
 
-    // Queues the object for the transparent pass (refused when 32000 wait already).
-    bool QueueTransparent();
+    // Queues the object for the view's transparent pass (refused when 32000 wait already).
+    bool QueueTransparent(CDrawContext& view);
     static constexpr int kMaxTransparent = 32000;
 
     // A logical plan coordinate from a computed value: clamped so that no out-of-range value (a far
@@ -730,11 +738,12 @@ public:
         return v < kLimit ? static_cast<LONG>(v) : static_cast<LONG>(kLimit);
     }
 
-    // The plan point of a world point: the zoom and view direction of the document.
-    POINT WorldToPlan(const WZVector3& p) const;
-    WZVector3 DeviceToWorld(CPoint device) const;
-    double Zoom() const;
     void GrowSphereByPoint(WZSphere& s, const WZVector3& p) const;
+    // The document's plan mapping (a neutral one without a document): the mapping geometric edits
+    // refresh the cached plan rectangles in.
+    const CDrawContext& PlanContext() const;
+    // Recomputes the cached plan rectangles in that mapping, after an edit that no view asked for.
+    void RefreshPlanBounds() { GetBounds(PlanContext()); }
 
     // The strip cache of the 3D track body, made on first use; later calls empty it.
     CQuadStrip* GetStrips();
@@ -753,7 +762,7 @@ public:
     WZVector3 mEnd;
     WZVector3 mMid;
     float mDepthKey = 0.0f;
-    CDocContext* mDoc = nullptr;
+    IDocumentModel* mDoc = nullptr;
     WZLayer* mLayer = nullptr;
     int mNumber = 0;
     RECT mScreenRect{0, 0, 0, 0};

@@ -54,42 +54,40 @@ COLORREF GreyOf(COLORREF c)
 
 // ------------------------------------------------------------------------------------------- colours
 
-COLORREF WZObject::AdjustColor(COLORREF colour) const
+COLORREF WZObject::AdjustColor(const CDrawContext& view, COLORREF colour) const
 {
-    if (mDoc == nullptr || mDoc->mColorMode != 0)
+    if (view.mColorMode != 0)
         return colour;
     return GreyOf(colour);
 }
 
-COLORREF* WZObject::AdjustColorInto(COLORREF colour) const
+COLORREF* WZObject::AdjustColorInto(const CDrawContext& view, COLORREF colour) const
 {
-    static COLORREF sSlot = 0;
-    COLORREF* slot = mDoc ? &mDoc->mColorSlot : &sSlot;
-    *slot = AdjustColor(colour);
-    return slot;
+    view.mColorSlot = AdjustColor(view, colour);
+    return &view.mColorSlot;
 }
 
-COLORREF WZObject::SetGlColorForEdge(COLORREF colour, int ignored)
+COLORREF WZObject::SetGlColorForEdge(const CDrawContext& view, COLORREF colour, int ignored)
 {
-    return SetGlColor(colour);
+    return SetGlColor(view, colour);
 }
 
-COLORREF WZObject::SetGlColor(COLORREF colour)
+COLORREF WZObject::SetGlColor(const CDrawContext& view, COLORREF colour)
 {
-    const COLORREF used = SetGlColorOrPick(colour);
+    const COLORREF used = SetGlColorOrPick(view, colour);
     GlColour(used);
     return used;
 }
 
-COLORREF WZObject::SetGlColorOrPick(COLORREF colour)
+COLORREF WZObject::SetGlColorOrPick(const CDrawContext& view, COLORREF colour)
 {
     if (colour != qvx::kDocumentColour)
-        return AdjustColor(colour);
+        return AdjustColor(view, colour);
     if (IsSelected() && mDoc != nullptr)
         return mDoc->mSelectionColour;
-    if (mDoc != nullptr && mDoc->mColorMode == 1 && mLayer != nullptr)
-        return AdjustColor(mLayer->mColor);
-    return AdjustColor(mColor);
+    if (view.mColorMode == 1 && mLayer != nullptr)
+        return AdjustColor(view, mLayer->mColor);
+    return AdjustColor(view, mColor);
 }
 
 int WZObject::GetStatusColorIndex(BOOL collect)
@@ -119,53 +117,51 @@ int WZObject::GetStatusColorIndex(BOOL collect)
     return 16;
 }
 
-COLORREF WZObject::GetStatusColor()
+COLORREF WZObject::GetStatusColor(const CDrawContext& view)
 {
-    return *AdjustColorInto(kStatusColours[GetStatusColorIndex(FALSE)]);
+    return *AdjustColorInto(view, kStatusColours[GetStatusColorIndex(FALSE)]);
 }
 
 // ------------------------------------------------------------------------------------------- pens
 
-CPen* WZObject::CreatePen(COLORREF colour, CPen* pen, int s, int entryStyle, int entryWidth)
+CPen* WZObject::CreatePen(const CDrawContext& view, COLORREF colour, CPen* pen, int s, int entryStyle, int entryWidth)
 {
-    const CDocContext* d = mDoc;
-    const double zoom = Zoom();
-    const double lineFactor = d ? d->mLineWidthFactor : 1.0;
+    const double zoom = view.Zoom();
     int style = entryStyle;
     int width = 0;
-    if (d != nullptr && d->mColorMode == 5) {
+    if (view.mColorMode == 5) {
         style = PS_SOLID;
         const int status = GetStatusColorIndex(FALSE);
         width = status == 16 || status == 6 ? 0 : 20;
-    } else if (IsTrack() && d != nullptr && d->mTrackProfileWidth) {
+    } else if (IsTrack() && view.mTrackProfileWidth) {
         style = PS_SOLID;
         width = ToLogical(zoom * mWidth + 0.5);
-    } else if (d != nullptr && d->mTrueWidth && s <= 4) {
+    } else if (view.mTrueWidth && s <= 4) {
         style = PS_SOLID;
-        width = d->mObjectWidth && s != 0 ? ToLogical(zoom * mWidth) : 0;
+        width = view.mObjectWidth && s != 0 ? ToLogical(zoom * mWidth) : 0;
     } else {
-        width = d != nullptr && d->mDevicePixels ? entryWidth : ToLogical(zoom * entryWidth * lineFactor + 0.1);
+        width = view.mDevicePixels ? entryWidth : ToLogical(zoom * entryWidth * view.mLineWidthFactor + 0.1);
     }
-    if (d != nullptr && d->mPrinting && width < d->mPrintMinPenWidth) {
-        width = d->mPrintMinPenWidth;
-    } else if (d != nullptr && !d->mIn3DMode && !d->mDevicePixels) {
-        width = std::max(width, static_cast<int>(d->mPlanScaleRounded));
+    if (view.mPrinting && width < view.mPrintMinPenWidth) {
+        width = view.mPrintMinPenWidth;
+    } else if ((mDoc == nullptr || !mDoc->mIn3DMode) && !view.mDevicePixels) {
+        width = std::max(width, static_cast<int>(view.mPlanScaleRounded));
     }
-    if ((d != nullptr && (d->mOutputOrigin.x != 0 || d->mOutputOrigin.y != 0)) || s > 4)
+    if (view.mOutputOrigin.x != 0 || view.mOutputOrigin.y != 0 || s > 4)
         width = 0;
     pen->DeleteObject();
     pen->CreatePen(style, std::clamp(width, 0, 10000), colour);
     return pen;
 }
 
-CPen* WZObject::GetPen(const LOGPEN* record, CPen* pen)
+CPen* WZObject::GetPen(const CDrawContext& view, const LOGPEN* record, CPen* pen)
 {
     if (mLayer == nullptr && mDoc != nullptr)
         mLayer = mDoc->mCurrentLayer;
-    const bool plain = mDoc != nullptr && (mDoc->mPlainDrawingA || mDoc->mPlainDrawingB);
+    const bool plain = view.mPlainDrawingA || view.mPlainDrawingB;
     const int s = mStyle < 10 && !plain ? mStyle : 0;
     const WZLineStyle& entry = LineStyleEntry(s);
-    int mode = mDoc ? mDoc->mColorMode : 3;
+    int mode = view.mColorMode;
     bool forced = false;
     if ((mFlags & qvx::kFlagSectionLine) && sHoverObject != this) {
         mode = 3;
@@ -173,7 +169,7 @@ CPen* WZObject::GetPen(const LOGPEN* record, CPen* pen)
     }
     COLORREF colour = mColor;
     switch (mode) {
-    case 0: colour = *AdjustColorInto(mColor); break;
+    case 0: colour = *AdjustColorInto(view, mColor); break;
     case 1: colour = mLayer ? mLayer->PenColour() : mColor; break;
     case 2: {
         const CWZPreferences* prefs = CWZPreferences::Instance();
@@ -184,46 +180,44 @@ CPen* WZObject::GetPen(const LOGPEN* record, CPen* pen)
     case 5: colour = kStatusColours[GetStatusColorIndex(FALSE)]; break;
     default: colour = mColor; break;
     }
-    if (mDoc != nullptr && mDoc->mColorMode == 0 && mode >= 3)
+    if (view.mColorMode == 0 && mode >= 3)
         colour = GreyOf(colour);
     if (record != nullptr && !forced)
         colour = record->lopnColor;
-    return CreatePen(colour, pen, s, entry.penStyle, entry.width);
+    return CreatePen(view, colour, pen, s, entry.penStyle, entry.width);
 }
 
-int WZObject::GetDrawPen(int ignored, CPen* pen)
+int WZObject::GetDrawPen(const CDrawContext& view, int ignored, CPen* pen)
 {
     if (mLayer == nullptr && mDoc != nullptr)
         mLayer = mDoc->mCurrentLayer;
-    const CDocContext* d = mDoc;
-    const bool plain = d != nullptr && (d->mPlainDrawingA || d->mPlainDrawingB);
+    const bool plain = view.mPlainDrawingA || view.mPlainDrawingB;
     const int s = mStyle < 10 && !plain ? mStyle : 0;
     const WZLineStyle& entry = LineStyleEntry(s);
-    const double z = Zoom();
+    const double z = view.Zoom();
     const int standard = mLayer ? mLayer->mTrackStandard : 0;
-    const int trackWidth = ToLogical(z * (d ? d->ScaledTrackWidth(standard) : 0.0) + 0.5);
-    int mode = d ? d->mColorMode : 3;
+    const int trackWidth = ToLogical(z * (mDoc ? mDoc->ScaledTrackWidth(standard) : 0.0) + 0.5);
+    int mode = view.mColorMode;
     if ((mFlags & qvx::kFlagSectionLine) && sHoverObject != this)
         mode = 3;
     if (mode != 0 && mode != 1) {
         if (mode >= 2 && mode <= 5) {
-            GetPen(nullptr, pen);
+            GetPen(view, nullptr, pen);
             return 0;
         }
         return trackWidth;
     }
-    const double planScale = d ? d->mPlanScaleRounded : 1.0;
+    const double planScale = view.mPlanScaleRounded;
     int width = 0;
-    if (IsTrack() || (d != nullptr && d->mTrueWidth && s < 4)) {
-        width = IsTrack() && d != nullptr && d->mTrackProfileWidth ? trackWidth : ToLogical(z * mWidth);
+    if (IsTrack() || (view.mTrueWidth && s < 4)) {
+        width = IsTrack() && view.mTrackProfileWidth ? trackWidth : ToLogical(z * mWidth);
         width = std::max(width, static_cast<int>(planScale));
-        if (d != nullptr && d->mPrinting)
-            width = std::max(width, d->mPrintMinPenWidth);
+        if (view.mPrinting)
+            width = std::max(width, view.mPrintMinPenWidth);
     } else {
-        const double factor = d ? d->mLineWidthFactor : 1.0;
-        width = std::max(ToLogical(z * entry.width * factor + 0.1), static_cast<int>(planScale));
+        width = std::max(ToLogical(z * entry.width * view.mLineWidthFactor + 0.1), static_cast<int>(planScale));
     }
-    const COLORREF colour = mode == 0 ? *AdjustColorInto(mColor) : (mLayer ? mLayer->PenColour() : mColor);
+    const COLORREF colour = mode == 0 ? *AdjustColorInto(view, mColor) : (mLayer ? mLayer->PenColour() : mColor);
     pen->DeleteObject();
     pen->CreatePen(entry.penStyle, std::clamp(width, 0, 10000), colour);
     return width;
@@ -231,10 +225,9 @@ int WZObject::GetDrawPen(int ignored, CPen* pen)
 
 // ------------------------------------------------------------------------------------------- OpenGL
 
-int WZObject::BuildDisplayList(int mode, BOOL rebuild)
+int WZObject::BuildDisplayList(CDrawContext& view, int mode, BOOL rebuild)
 {
-    CDocContext* d = mDoc;
-    const int word = d ? d->mCurrentListWord : 0;
+    const int word = view.mCurrentListWord;
     if ((word == 0 && !rebuild && mDisplayList != 0) || (word == -4 && mDisplayList != 0) || mKind == qvx::kKindMath)
         return 0;
     if (mDisplayList != 0) {
@@ -243,33 +236,27 @@ int WZObject::BuildDisplayList(int mode, BOOL rebuild)
         const unsigned int list = mDisplayList;
         mDisplayList = 0;
         glNewList(list, GL_COMPILE_AND_EXECUTE);
-        if (d)
-            d->mCompiling = true;
-        Draw3D(mode, qvx::kDocumentColour);
+        view.mCompiling = true;
+        Draw3D(view, mode, qvx::kDocumentColour);
         glEndList();
-        if (d)
-            d->mCompiling = false;
+        view.mCompiling = false;
         mDisplayList = list;
         return 0;
     }
     if (word != 0) {
-        Draw3D(mode, qvx::kDocumentColour);
+        Draw3D(view, mode, qvx::kDocumentColour);
         return 0;
     }
     const GLuint list = glGenLists(1);
     if (list == 0)
         return 0;
-    if (d)
-        d->mCurrentListWord = static_cast<int>(list);
+    view.mCurrentListWord = static_cast<int>(list);
     glNewList(list, GL_COMPILE_AND_EXECUTE);
-    if (d)
-        d->mCompiling = true;
-    Draw3D(mode, qvx::kDocumentColour);
+    view.mCompiling = true;
+    Draw3D(view, mode, qvx::kDocumentColour);
     glEndList();
-    if (d) {
-        d->mCompiling = false;
-        d->mCurrentListWord = 0;
-    }
+    view.mCompiling = false;
+    view.mCurrentListWord = 0;
     mDisplayList = list;
     mFlags3 &= static_cast<BYTE>(~qvx::kFlag3ListStale);
     return 1;
@@ -290,9 +277,9 @@ int WZObject::DeleteTrackDisplayList()
     return 1;
 }
 
-void WZObject::ApplyViewRotation() const
+void WZObject::ApplyViewRotation(const CDrawContext& view) const
 {
-    const int direction = mDoc ? mDoc->mViewDirection : 2;
+    const int direction = view.mViewDirection;
     if (direction == 0 || direction == 3) {
         glRotated(-90.0, 0.0, 0.0, 1.0);
         glRotated(90.0, 1.0, 0.0, 0.0);
@@ -301,13 +288,13 @@ void WZObject::ApplyViewRotation() const
     }
 }
 
-CDocContext* WZObject::PlaceAtViewFront(WZVector3& out) const
+IDocumentModel* WZObject::PlaceAtViewFront(const CDrawContext& view, WZVector3& out) const
 {
     if (mDoc == nullptr)
         return nullptr;
     const WZVector3& lo = mDoc->mDrawingMin;
     const WZVector3& hi = mDoc->mDrawingMax;
-    switch (mDoc->mViewDirection) {
+    switch (view.mViewDirection) {
     case 0: out.x = lo.x + 0.1; break;
     case 1: out.y = lo.y + 0.1; break;
     case 2: out.z = lo.z + 0.1; break;
@@ -375,9 +362,9 @@ CQuadStrip* WZObject::GetStrips()
     return mStrips.get();
 }
 
-void WZObject::DrawTrackStrips()
+void WZObject::DrawTrackStrips(const CDrawContext& view)
 {
-    if (mDoc == nullptr || !mDoc->mTrackBody || !mStrips)
+    if (mDoc == nullptr || !view.mTrackBody || !mStrips)
         return;
     const COLORREF setColours[3] = {mLayer ? mLayer->mBallastColor : 0xC0C0C0,
                                     mLayer ? mLayer->mLowerBallastColor : 0xA0A0A0,
@@ -404,20 +391,20 @@ void WZObject::DrawTrackStrips()
 
 // ------------------------------------------------------------------------------------------- end markers
 
-void WZObject::DrawEndMarker3D(COLORREF colour, int whichEnd, int kind, double angle)
+void WZObject::DrawEndMarker3D(const CDrawContext& view, COLORREF colour, int whichEnd, int kind, double angle)
 {
-    if (mDoc == nullptr || mDoc->mPlainDrawingA || mDoc->mPlainDrawingB || mDoc->mViewDirection != 2)
+    if (mDoc == nullptr || view.mPlainDrawingA || view.mPlainDrawingB || view.mViewDirection != 2)
         return;
     if (kind < 1 || kind > qvx::kMaxMarker)
         return;
-    const double zoom = Zoom();
+    const double zoom = view.Zoom();
     if (IsSecondarySelected())
         kind = 9;
     const float markerZoom = whichEnd == 0 ? mStartMarkerZoom : mEndMarkerZoom;
     double w = kMarkerSizes[kind];
     if (markerZoom > 0.0f)
         w *= zoom / markerZoom;
-    if (mDoc->mDevicePixels)
+    if (view.mDevicePixels)
         w /= 10.0;
     const WZVector3 p = whichEnd == 0 ? GetStartPoint() : GetEndPoint();
     const double len = w / zoom;
@@ -458,7 +445,7 @@ void WZObject::DrawEndMarker3D(COLORREF colour, int whichEnd, int kind, double a
         glVertex3d(w2.x, w2.y, w2.z);
         glEnd();
         if (kind == 4 || kind == 5)
-            GlColour(GetAdjustedColor());
+            GlColour(GetAdjustedColor(view));
         glBegin(GL_LINE_LOOP);
         glVertex3d(w1.x, w1.y, w1.z);
         glVertex3d(p.x, p.y, p.z);
@@ -488,18 +475,18 @@ void WZObject::DrawEndMarker3D(COLORREF colour, int whichEnd, int kind, double a
     (void)colour;
 }
 
-void WZObject::DrawEndMarker2D(CDC* dc, int whichEnd, int kind, double angle)
+void WZObject::DrawEndMarker2D(const CDrawContext& view, CDC* dc, int whichEnd, int kind, double angle)
 {
     if (dc == nullptr || mDoc == nullptr || kind < 1 || kind > 13)
         return;
-    const double zoom = Zoom();
+    const double zoom = view.Zoom();
     const float markerZoom = whichEnd == 0 ? mStartMarkerZoom : mEndMarkerZoom;
     double w = kind <= qvx::kMaxMarker ? kMarkerSizes[kind] : 45;
     if (markerZoom > 0.0f)
         w *= zoom / markerZoom;
-    if (mDoc->mDevicePixels)
+    if (view.mDevicePixels)
         w /= 10.0;
-    const POINT p = WorldToPlan(whichEnd == 0 ? GetStartPoint() : GetEndPoint());
+    const POINT p = view.WorldToPlan(whichEnd == 0 ? GetStartPoint() : GetEndPoint());
     auto at = [&](double a, double l) {
         return POINT{ToLogical(p.x + std::cos(a) * l), ToLogical(p.y + std::sin(a) * l)};
     };
@@ -525,14 +512,14 @@ void WZObject::DrawEndMarker2D(CDC* dc, int whichEnd, int kind, double angle)
     dc->Ellipse(p.x - radius, p.y - radius, p.x + radius, p.y + radius);
 }
 
-bool WZObject::QueueTransparent()
+bool WZObject::QueueTransparent(CDrawContext& view)
 {
-    if (mDoc == nullptr || mDoc->mTransparentList.GetCount() >= kMaxTransparent)
+    if (mDoc == nullptr || view.mTransparentList.GetCount() >= kMaxTransparent)
         return false;
-    SetBit(mFlags3, qvx::kFlag3Deferred, mDoc->mDeferredSwitch);
+    SetBit(mFlags3, qvx::kFlag3Deferred, view.mDeferredSwitch);
     glGetFloatv(GL_MODELVIEW_MATRIX, mModelView);
-    mDepthKey = static_cast<float>(std::sqrt(WZVector3::PlanDistanceSq(mDoc->mEyePoint, mCenter)) - mRadius);
-    mDoc->mTransparentList.AddTail(this);
+    mDepthKey = static_cast<float>(std::sqrt(WZVector3::PlanDistanceSq(view.mEyePoint, mCenter)) - mRadius);
+    view.mTransparentList.AddTail(this);
     return true;
 }
 

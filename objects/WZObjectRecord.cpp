@@ -264,7 +264,7 @@ const BYTE* WZObject::ReadState(const BYTE* pos, const BYTE* end)
     if (p == nullptr || kind != mKind)
         return nullptr;
 
-    CDocContext* const doc = mDoc;
+    IDocumentModel* const doc = mDoc;
     mCenter = center;
     mRadius = radius;
     mRadiusSq = radiusSq;

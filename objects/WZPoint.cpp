@@ -56,7 +56,7 @@ void WritePosition(CArchive& ar, const WZVector3& p)
 
 // ------------------------------------------------------------------------------------------- WZPoint
 
-void WZPoint::InitPoint(CDocContext* doc)
+void WZPoint::InitPoint(IDocumentModel* doc)
 {
     mKind = qvx::kKindPoint;
     if (doc != nullptr)
@@ -66,7 +66,7 @@ void WZPoint::InitPoint(CDocContext* doc)
     mFlags &= static_cast<unsigned short>(~qvx::kFlagTrack);
 }
 
-WZPoint::WZPoint(CDocContext* doc) : WZObject(doc)
+WZPoint::WZPoint(IDocumentModel* doc) : WZObject(doc)
 {
     InitPoint(doc);
 }
@@ -126,9 +126,9 @@ void WZPoint::Translate2D(double dx, double dy)
     }
 }
 
-void WZPoint::TranslatePixels(double dx, double dy)
+void WZPoint::TranslatePixels(const CDrawContext& view, double dx, double dy)
 {
-    const double z = Zoom();
+    const double z = view.Zoom();
     Translate2D(dx / z, dy / z);
 }
 
@@ -173,21 +173,21 @@ void WZPoint::MirrorX(const WZVector3& p)
 {
     mStart.x = 2.0 * p.x - mStart.x;
     mEnd = mStart;
-    GetBounds();
+    RefreshPlanBounds();
 }
 
 void WZPoint::MirrorY(const WZVector3& p)
 {
     mStart.y = 2.0 * p.y - mStart.y;
     mEnd = mStart;
-    GetBounds();
+    RefreshPlanBounds();
 }
 
 void WZPoint::MirrorZ(const WZVector3& p)
 {
     mStart.z = 2.0 * p.z - mStart.z;
     mEnd = mStart;
-    GetBounds();
+    RefreshPlanBounds();
 }
 
 void WZPoint::RotateZ(const WZRotation& r)
@@ -219,14 +219,14 @@ void WZPoint::TransformByMatrix(const WZMatrix& m)
 }
 
 // Plan point, the sphere of the plan rectangle and the mid point: the steps every point class shares.
-void WZPoint::PlanPointAndSphere(bool updateSphere)
+void WZPoint::PlanPointAndSphere(const CDrawContext& view, bool updateSphere)
 {
     if (updateSphere && (mDoc == nullptr || !mDoc->mIn3DMode)) {
-        const double z = Zoom();
+        const double z = view.Zoom();
         const RECT r = Normalised(mScreenRect);
         const double cx = (r.left + r.right) * 0.5 / z;
         const double cy = (r.top + r.bottom) * 0.5 / z;
-        const int direction = mDoc ? mDoc->mViewDirection : 2;
+        const int direction = view.mViewDirection;
         if (direction == 0 || direction == 3)
             mCenter = WZVector3(0.0, cx, cy);
         else if (direction == 2 || direction == 5)
@@ -244,7 +244,7 @@ void WZPoint::PlanPointAndSphere(bool updateSphere)
     }
 }
 
-void WZPoint::GetBounds()
+void WZPoint::GetBounds(const CDrawContext& view)
 {
     if (mDoc != nullptr && mDoc->mIn3DMode && mDoc->m3DBoundsFrozen)
         return;
@@ -252,38 +252,43 @@ void WZPoint::GetBounds()
         mStart.x = 2.5;
         mStart.y = 2.5;
     }
-    mStartPlan = WorldToPlan(mStart);
+    mStartPlan = view.WorldToPlan(mStart);
     mEnd = mStart;
+    mScreenRect = MarkerRect(view, mStartPlan);
+    mPaintRect = Grown(mScreenRect, 10);
+    PlanPointAndSphere(view, true);
+}
+
+RECT WZPoint::MarkerRect(const CDrawContext& view, POINT p) const
+{
     const int s = GetMarkerSize();
-    const POINT p = mStartPlan;
     RECT r;
-    if (mDoc == nullptr || mDoc->mIn3DMode || !mDoc->MarkerRectToLogical(p, s, r))
+    if (mDoc == nullptr || mDoc->mIn3DMode || !view.MarkerRectToLogical(p, s, r))
         r = RECT{p.x - 3 * s, p.y - 3 * s, p.x + 3 * s, p.y + 4 * s};
     r = Normalised(r);
     if (mKind != qvx::kKindHandle && mDoc != nullptr && mDoc->mMarkerSwitch)
         r = Grown(r, 30);
-    mScreenRect = r;
-    mPaintRect = Grown(r, 10);
-    PlanPointAndSphere(true);
+    return r;
 }
 
-int WZPoint::Draw2D(CPen* pen, CDC* dc)
+int WZPoint::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 {
     if (dc == nullptr)
         return 0;
-    if (mDoc != nullptr && (mDoc->mDrawingPass > 1 || mDoc->mViewMode == 5))
+    if (view.mDrawingPass > 1 || view.mViewMode == 5)
         return 0;
     if (IsTemplate())
         return 0;
     CPen own;
     const BYTE style = mStyle;
     mStyle = 0;
-    GetPen(nullptr, &own);
+    GetPen(view, nullptr, &own);
     mStyle = style;
     CPen* previous = dc->SelectObject(pen != nullptr ? pen : &own);
-    const POINT scroll = mDoc ? mDoc->mScrollOrigin : POINT{0, 0};
-    const RECT r = mScreenRect;
-    const bool preview = mDoc != nullptr && (mDoc->mPreviewA || mDoc->mPreviewB);
+    const POINT scroll = view.mScrollOrigin;
+    // In the drawing view's own mapping: other views keep theirs.
+    const RECT r = MarkerRect(view, view.WorldToPlan(mStart));
+    const bool preview = view.mPreviewA || view.mPreviewB;
     if (!preview && mStyle == 0) {
         const POINT outline[5] = {{r.left - scroll.x, r.top - scroll.y}, {r.right - scroll.x, r.top - scroll.y},
             {r.right - scroll.x, r.bottom - scroll.y}, {r.left - scroll.x, r.bottom - scroll.y},
@@ -292,12 +297,7 @@ int WZPoint::Draw2D(CPen* pen, CDC* dc)
     }
     const int cx = (r.left + r.right) / 2;
     const int cy = (r.top + r.bottom) / 2;
-    if (mDoc != nullptr) {
-        mDoc->DrawLine2D(dc, preview ? cx : cx - 12, cy, preview ? cx + 1 : cx + 12, cy);
-    } else {
-        dc->MoveTo(preview ? cx : cx - 12, cy);
-        dc->LineTo(preview ? cx + 1 : cx + 12, cy);
-    }
+    view.DrawLine2D(dc, preview ? cx : cx - 12, cy, preview ? cx + 1 : cx + 12, cy);
     dc->SelectObject(previous);
     return 1;
 }
@@ -318,31 +318,31 @@ void WZPoint::DeleteDisplayList()
     mDoc->mPointDisplayList = 0;
 }
 
-void WZPoint::Draw3D(int mode, COLORREF colour)
+void WZPoint::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 {
-    CDocContext* d = mDoc;
+    IDocumentModel* d = mDoc;
     if (d == nullptr)
         return;
-    if ((HasInvisibleLines() && !d->mMarkerSwitch) || d->mViewMode == 5)
+    if ((HasInvisibleLines() && !d->mMarkerSwitch) || view.mViewMode == 5)
         return;
     glPushMatrix();
     glTranslated(mStart.x, mStart.y, mStart.z);
-    qvx::ScaleMarkerToViewPlane(*d);
-    ApplyViewRotation();
-    SetGlColor(colour);
-    if (d->mPointDisplayList != 0 && !d->mCompiling && !d->mPointListStale && !IsDisplayListStale()) {
-        if (d->mPicking)
+    qvx::ScaleMarkerToViewPlane(view);
+    ApplyViewRotation(view);
+    SetGlColor(view, colour);
+    if (d->mPointDisplayList != 0 && !view.mCompiling && !d->mPointListStale && !IsDisplayListStale()) {
+        if (view.mPicking)
             glPushName(static_cast<GLuint>(mNumber));
         glCallList(d->mPointDisplayList);
-        if (d->mPicking)
+        if (view.mPicking)
             glPopName();
         glPopMatrix();
         return;
     }
-    if (d->mPicking)
+    if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
     bool compiling = false;
-    if ((d->mPointDisplayList == 0 || d->mPointListStale) && !d->mPicking && !d->mCompiling && !d->mNoListState) {
+    if ((d->mPointDisplayList == 0 || d->mPointListStale) && !view.mPicking && !view.mCompiling && !view.mNoListState) {
         if (d->mPointDisplayList == 0)
             d->mPointDisplayList = glGenLists(1);
         if (d->mPointDisplayList != 0) {
@@ -363,7 +363,7 @@ void WZPoint::Draw3D(int mode, COLORREF colour)
             glEnd();
         }
     } else {
-        SetGlColor(colour);
+        SetGlColor(view, colour);
     }
     glBegin(GL_POINTS);
     glVertex3d(0.0, 0.0, 0.0);
@@ -371,31 +371,31 @@ void WZPoint::Draw3D(int mode, COLORREF colour)
     if (compiling)
         glEndList();
     glPopMatrix();
-    if (d->mPicking)
+    if (view.mPicking)
         glPopName();
 }
 
-int WZPoint::OnPlanButton(int code, CDC* dc, UINT flags, int x, int y)
+int WZPoint::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
     if (mDoc != nullptr)
         mDoc->AssignObjectNumber(this, FALSE, nullptr);
     mFlags2 &= static_cast<unsigned short>(~qvx::kFlag2FeedbackDrawn);
-    return OnPlanDrag(code, dc, flags, x, y);
+    return OnPlanDrag(view, code, dc, flags, x, y);
 }
 
-int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
+int WZPoint::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
-    const double z = Zoom();
-    const POINT scroll = mDoc ? mDoc->mScrollOrigin : POINT{0, 0};
+    const double z = view.Zoom();
+    const POINT scroll = view.mScrollOrigin;
     const double px = (x + scroll.x) / z;
     const double py = (y + scroll.y) / z;
     const int subItem = mDoc ? mDoc->Services().CurrentSubItem(*mDoc) : 0;
     const bool alt = mDoc != nullptr && mDoc->Services().IsAltHeld();
     if (dc != nullptr && (mFlags2 & qvx::kFlag2FeedbackDrawn) && !(flags & 0x8000))
-        DrawFeedback(sFeedbackColour, dc);
+        DrawFeedback(view, sFeedbackColour, dc);
     WZVector3 position(px, py, mLayer ? mLayer->mDefaultElevation : 0.0);
     if ((alt && !(mFlags2 & qvx::kFlag2FeedbackDrawn)) || subItem == 9) {
-        WZObject* under = mDoc ? mDoc->FindObjectAt(WZVector3(px, py, 0.0)) : nullptr;
+        WZObject* under = mDoc ? mDoc->FindObjectAt(view, WZVector3(px, py, 0.0)) : nullptr;
         if (under == nullptr || under->GetKind() == qvx::kKindPoint) {
             if (mDoc != nullptr) {
                 mDoc->Services().Beep();
@@ -406,13 +406,13 @@ int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
         if (subItem == 9)
             under->GetMidPoint(position);
         else
-            under->ProjectPixelOntoObject(position, CPoint(x + scroll.x, y + scroll.y));
+            under->ProjectPixelOntoObject(view, position, CPoint(x + scroll.x, y + scroll.y));
         mDoc->Services().EndHoverHighlight();
         if (alt)
             mDoc->Services().ShowShrinkingCircle(position, 0xFFFF00);
     } else if (alt) {
-        if (WZObject* under = mDoc ? mDoc->FindObjectAt(WZVector3(px, py, 0.0)) : nullptr)
-            under->ProjectPixelOntoObject(position, CPoint(x + scroll.x, y + scroll.y));
+        if (WZObject* under = mDoc ? mDoc->FindObjectAt(view, WZVector3(px, py, 0.0)) : nullptr)
+            under->ProjectPixelOntoObject(view, position, CPoint(x + scroll.x, y + scroll.y));
     } else {
         RoundToGrid(position);
     }
@@ -428,14 +428,14 @@ int WZPoint::OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y)
         mDoc->SetMovedPoint(position);
         mDoc->SetCurrentObject(this, 70);
     }
-    GetBounds();
+    GetBounds(view);
     if (dc != nullptr)
-        DrawFeedback(sFeedbackColour, dc);
+        DrawFeedback(view, sFeedbackColour, dc);
     mFlags2 |= qvx::kFlag2FeedbackDrawn;
     return 0;
 }
 
-void WZPoint::OnPlanRelease(int code, CDC* dc, UINT flags, int x, int y)
+void WZPoint::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
     if (mDoc != nullptr)
         mDoc->Services().RefreshDataBar(70, CString());
@@ -511,7 +511,7 @@ int WZPoint::ApplyPropertyEdit(int row, const CString& text)
 
 // ------------------------------------------------------------------------------------------- WZOrigin
 
-WZOrigin::WZOrigin(CDocContext* doc) : WZPoint(doc)
+WZOrigin::WZOrigin(IDocumentModel* doc) : WZPoint(doc)
 {
     mKind = qvx::kKindOrigin;
 }
@@ -526,11 +526,10 @@ WZOrigin::WZOrigin(const WZOrigin& source) : WZPoint()
     WZObject::CopyFrom(&source);
 }
 
+// Against the plan rectangle, so in the document's plan mapping that rectangle was made in.
 double WZOrigin::Distance2D(const WZVector3& p, BOOL clamp) const
 {
-    const double z = Zoom();
-    const POINT plan = WorldToPlan(p);
-    (void)z;
+    const POINT plan = PlanContext().WorldToPlan(p);
     const RECT r = Normalised(mScreenRect);
     const LONG qx = (r.right - r.left) / 4;
     const LONG qy = (r.bottom - r.top) / 4;
@@ -545,7 +544,7 @@ double WZOrigin::DistanceSquared2D(const WZVector3& p, BOOL clamp) const
     return d * d;
 }
 
-void WZOrigin::GetBounds()
+void WZOrigin::GetBounds(const CDrawContext& view)
 {
     if (mDoc != nullptr && mDoc->mIn3DMode && mDoc->m3DBoundsFrozen)
         return;
@@ -557,59 +556,53 @@ void WZOrigin::GetBounds()
         else
             mStart = WZVector3();
     }
-    mStartPlan = WorldToPlan(mStart);
+    mStartPlan = view.WorldToPlan(mStart);
     mEnd = mStart;
     const POINT p = mStartPlan;
     mScreenRect = Normalised(RECT{p.x - 100, p.y + 100, p.x + 106, p.y - 106});
-    PlanPointAndSphere(true);
+    PlanPointAndSphere(view, true);
     mPaintRect = mScreenRect;
 }
 
-int WZOrigin::Draw2D(CPen* pen, CDC* dc)
+int WZOrigin::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 {
-    if (dc == nullptr || (mDoc != nullptr && (mDoc->mDrawingPass > 1 || mDoc->mViewMode == 5)))
+    if (dc == nullptr || view.mDrawingPass > 1 || view.mViewMode == 5)
         return 0;
-    const POINT scroll = mDoc ? mDoc->mScrollOrigin : POINT{0, 0};
-    const POINT p = WorldToPlan(mStart);
+    const POINT scroll = view.mScrollOrigin;
+    const POINT p = view.WorldToPlan(mStart);
     if (std::abs(p.x - scroll.x) > 20000 || std::abs(p.y - scroll.y) > 20000)
         return 0;
-    if (mDoc != nullptr && mDoc->mScrollsByWorldOffset)
+    if (view.mScrollsByWorldOffset)
         return 0;
     CPen own;
-    GetPen(nullptr, &own);
+    GetPen(view, nullptr, &own);
     CPen* previous = dc->SelectObject(pen != nullptr ? pen : &own);
     const int L = p.x - 100 + 50, T = p.y - 106 + 50, R = p.x + 106 - 50, B = p.y + 100 - 50;
     const int cx = L + (R - L) / 2;
     const int cy = B - (B - T) / 2;
     const int lines[6][4] = {{L + 8, T + 9, R - 9, T + 9}, {R - 9, T + 9, R - 9, B + 8}, {R - 9, B + 8, L - 8, B + 8},
         {L - 8, B + 8, L - 8, T + 9}, {cx, T + 9, cx, B - 7}, {R - 9, cy, L + 9, cy}};
-    DrawMarkerLines2D(dc, lines);
+    DrawMarkerLines2D(view, dc, lines);
     dc->SelectObject(previous);
     return 1;
 }
 
-void WZPoint::DrawMarkerLines2D(CDC* dc, const int (&lines)[6][4]) const
+void WZPoint::DrawMarkerLines2D(const CDrawContext& view, CDC* dc, const int (&lines)[6][4]) const
 {
-    for (const auto& l : lines) {
-        if (mDoc != nullptr)
-            mDoc->DrawLine2D(dc, l[0], l[1], l[2], l[3]);
-        else {
-            dc->MoveTo(l[0], l[1]);
-            dc->LineTo(l[2], l[3]);
-        }
-    }
+    for (const auto& l : lines)
+        view.DrawLine2D(dc, l[0], l[1], l[2], l[3]);
 }
 
 // Sizes shrink with the zoom so the marker keeps its size on screen.
-void WZPoint::DrawMarker3D(COLORREF colour, double half, const double (&strokes)[2][4])
+void WZPoint::DrawMarker3D(const CDrawContext& view, COLORREF colour, double half, const double (&strokes)[2][4])
 {
-    const double b = 0.5 / Zoom();
+    const double b = 0.5 / view.Zoom();
     WZVector3 at = mStart;
-    PlaceAtViewFront(at);
+    PlaceAtViewFront(view, at);
     glPushMatrix();
     glTranslated(at.x, at.y, at.z);
-    ApplyViewRotation();
-    SetGlColor(colour);
+    ApplyViewRotation(view);
+    SetGlColor(view, colour);
     glBegin(GL_LINE_LOOP);
     glVertex3d(-half * b, half * b, 0.0);
     glVertex3d(half * b, half * b, 0.0);
@@ -625,18 +618,18 @@ void WZPoint::DrawMarker3D(COLORREF colour, double half, const double (&strokes)
     glPopMatrix();
 }
 
-void WZOrigin::Draw3D(int mode, COLORREF colour)
+void WZOrigin::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 {
-    if (mDoc == nullptr || mDoc->mViewMode == 5 || !mDoc->mMarkerSwitch)
+    if (mDoc == nullptr || view.mViewMode == 5 || !mDoc->mMarkerSwitch)
         return;
     // A cross through the square.
     const double strokes[2][4] = {{-200, 0, 200, 0}, {0, -200, 0, 200}};
-    DrawMarker3D(colour, 100, strokes);
+    DrawMarker3D(view, colour, 100, strokes);
 }
 
 // ------------------------------------------------------------------------------------------- WZReferencePoint
 
-WZReferencePoint::WZReferencePoint(CDocContext* doc) : WZPoint(doc)
+WZReferencePoint::WZReferencePoint(IDocumentModel* doc) : WZPoint(doc)
 {
     mKind = qvx::kKindReferencePoint;
 }
@@ -688,41 +681,41 @@ const BYTE* WZReferencePoint::ReadState(const BYTE* pos, const BYTE* end)
     return p;
 }
 
-void WZReferencePoint::GetBounds()
+void WZReferencePoint::GetBounds(const CDrawContext& view)
 {
     if (mDoc != nullptr && mDoc->mIn3DMode && mDoc->m3DBoundsFrozen)
         return;
-    mStartPlan = WorldToPlan(mStart);
+    mStartPlan = view.WorldToPlan(mStart);
     mEnd = mStart;
     const POINT p = mStartPlan;
     mScreenRect = Normalised(RECT{p.x - 87, p.y + 87, p.x + 100, p.y - 100});
     mPaintRect = mScreenRect;
-    PlanPointAndSphere(true);
+    PlanPointAndSphere(view, true);
 }
 
-int WZReferencePoint::Draw2D(CPen* pen, CDC* dc)
+int WZReferencePoint::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 {
-    if (dc == nullptr || (mDoc != nullptr && mDoc->mDrawingPass > 1))
+    if (dc == nullptr || view.mDrawingPass > 1)
         return 0;
     CPen own;
-    GetPen(nullptr, &own);
+    GetPen(view, nullptr, &own);
     CPen* previous = dc->SelectObject(pen != nullptr ? pen : &own);
-    if (mDoc == nullptr || !mDoc->mScrollsByWorldOffset) {
-        const POINT p = WorldToPlan(mStart);
+    if (!view.mScrollsByWorldOffset) {
+        const POINT p = view.WorldToPlan(mStart);
         const int L = p.x - 87 + 43, T = p.y - 94 + 43, R = p.x + 94 - 43, B = p.y + 87 - 43;
         const int lines[6][4] = {{L + 8, T + 9, R, T + 9}, {R, T + 9, R, B}, {R, B, L - 8, B}, {L - 8, B, L - 8, T + 9},
             {p.x - 87, p.y - 94, p.x + 94, p.y + 87}, {p.x + 94, p.y - 94, p.x - 87, p.y + 87}};
-        DrawMarkerLines2D(dc, lines);
+        DrawMarkerLines2D(view, dc, lines);
     }
     dc->SelectObject(previous);
     return 1;
 }
 
-void WZReferencePoint::Draw3D(int mode, COLORREF colour)
+void WZReferencePoint::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 {
     if (mDoc == nullptr || !mDoc->mMarkerSwitch)
         return;
     // Diagonals through the square.
     const double strokes[2][4] = {{-175, 175, 175, -175}, {175, 175, -175, -175}};
-    DrawMarker3D(colour, 87.5, strokes);
+    DrawMarker3D(view, colour, 87.5, strokes);
 }

@@ -13,7 +13,7 @@ CoordinateLock& TheCoordinateLock();
 class WZPoint : public WZObject {
     DECLARE_SERIAL(WZPoint)
 public:
-    explicit WZPoint(CDocContext* doc);
+    explicit WZPoint(IDocumentModel* doc);
     WZPoint();
     WZPoint(const WZPoint& source);
 
@@ -36,9 +36,12 @@ public:
     WZVector3 NearestVertex(const WZVector3& p) const override { return mStart; }
     WZVector3 FarthestVertex(const WZVector3& p) const override { return mStart; }
     void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override { out = mStart; }
-    void NearestPointOnObjectPixels(WZVector3& out, CPoint device) const override { out = mStart; }
+    void NearestPointOnObjectPixels(const CDrawContext& view, WZVector3& out, CPoint device) const override
+    {
+        out = mStart;
+    }
     void FarthestPoint(WZVector3& out, const WZVector3& p) const override { out = mStart; }
-    void FarthestPointPixels(WZVector3& out, CPoint device) const override { out = mStart; }
+    void FarthestPointPixels(const CDrawContext& view, WZVector3& out, CPoint device) const override { out = mStart; }
     void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* segment, double* parameter) const override
     {
         out = mStart;
@@ -60,7 +63,7 @@ public:
 
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override;
-    void TranslatePixels(double dx, double dy) override;
+    void TranslatePixels(const CDrawContext& view, double dx, double dy) override;
     void ScaleAbout(double factor, const WZVector3* center) override;
     void ScaleX(double factor, const WZVector3* center) override;
     void ScaleY(double factor, const WZVector3* center) override;
@@ -74,16 +77,16 @@ public:
     void RotateY(const WZRotation& r) override;
     void TransformByMatrix(const WZMatrix& m) override;
 
-    void GetBounds() override;
-    int Draw2D(CPen* pen, CDC* dc) override;
-    void Draw3D(int mode, COLORREF colour) override;
+    void GetBounds(const CDrawContext& view) override;
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
     void MarkDisplayListStale() override;
     void DeleteDisplayList() override;
     void ResetPointStyle() override { mStyle = 1; }
 
-    int OnPlanButton(int code, CDC* dc, UINT flags, int x, int y) override;
-    int OnPlanDrag(int code, CDC* dc, UINT flags, int x, int y) override;
-    void OnPlanRelease(int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
 
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     BOOL IsPropertyEditable(int row, int ignored) const override { return row == 0 || row == 1; }
@@ -91,19 +94,21 @@ public:
 
     // The marker's edge in device pixels.
     virtual int GetMarkerSize() const { return 7; }
+    // The plan rectangle of the marker round its plan point p in a view's mapping, as GetBounds keeps it.
+    RECT MarkerRect(const CDrawContext& view, POINT p) const;
 
 protected:
-    void InitPoint(CDocContext* doc);
-    void PlanPointAndSphere(bool repairCoordinates);
+    void InitPoint(IDocumentModel* doc);
+    void PlanPointAndSphere(const CDrawContext& view, bool repairCoordinates);
     // Origin and reference-point markers: plan strokes, and a square of half-size `half` with two strokes in view space.
-    void DrawMarkerLines2D(CDC* dc, const int (&lines)[6][4]) const;
-    void DrawMarker3D(COLORREF colour, double half, const double (&strokes)[2][4]);
+    void DrawMarkerLines2D(const CDrawContext& view, CDC* dc, const int (&lines)[6][4]) const;
+    void DrawMarker3D(const CDrawContext& view, COLORREF colour, double half, const double (&strokes)[2][4]);
 };
 
 class WZOrigin : public WZPoint {
     DECLARE_SERIAL(WZOrigin)
 public:
-    explicit WZOrigin(CDocContext* doc);
+    explicit WZOrigin(IDocumentModel* doc);
     WZOrigin();
     WZOrigin(const WZOrigin& source);
 
@@ -112,20 +117,20 @@ public:
     void ComputeBoundingSphere(WZSphere* accumulate) override {}
     void MergeBoundingSphere(WZSphere* accumulate) const override {}
     void MergeMemberSpheres(int flag) override {}
-    int BuildDisplayList(int mode, BOOL rebuild) override { return 0; }
+    int BuildDisplayList(CDrawContext& view, int mode, BOOL rebuild) override { return 0; }
     double Distance2D(const WZVector3& p, BOOL clamp) const override;
     double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
     double Distance3D(const WZVector3& p, BOOL clamp) const override { return Distance2D(p, clamp); }
     double DistanceSquared3D(const WZVector3& p, BOOL clamp) const override { return DistanceSquared2D(p, clamp); }
-    void GetBounds() override;
-    int Draw2D(CPen* pen, CDC* dc) override;
-    void Draw3D(int mode, COLORREF colour) override;
+    void GetBounds(const CDrawContext& view) override;
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
 };
 
 class WZReferencePoint : public WZPoint {
     DECLARE_SERIAL(WZReferencePoint)
 public:
-    explicit WZReferencePoint(CDocContext* doc);
+    explicit WZReferencePoint(IDocumentModel* doc);
     WZReferencePoint();
     WZReferencePoint(const WZReferencePoint& source);
 
@@ -137,9 +142,9 @@ public:
     void ComputeBoundingSphere(WZSphere* accumulate) override {}
     void MergeBoundingSphere(WZSphere* accumulate) const override {}
     void MergeMemberSpheres(int flag) override {}
-    void GetBounds() override;
-    int Draw2D(CPen* pen, CDC* dc) override;
-    void Draw3D(int mode, COLORREF colour) override;
+    void GetBounds(const CDrawContext& view) override;
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
 
     CString& GetDisplayName(CString& out) const override { return FormatDisplayName(out, mName); }
     const CString& GetPointName() const { return mName; }

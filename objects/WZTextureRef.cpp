@@ -2,7 +2,7 @@
 
 #include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
 #include "objects/WZObject.h"
 
@@ -71,7 +71,7 @@ void ReportMissingFile(const WZTexture* texture, const qvx::TransferContext* tra
 
 // Takes a texture made from a state record into the document's list; the listed equal texture
 // replaces it there. One no document takes is freed.
-WZTexture* Adopt(WZTexture* texture, CDocContext* doc)
+WZTexture* Adopt(WZTexture* texture, IDocumentModel* doc)
 {
     WZTexture* listed = doc != nullptr ? doc->AddTexture(texture) : nullptr;
     if (listed == nullptr && Questions().toRecord != nullptr)
@@ -119,7 +119,7 @@ bool WZTextureRef::HasLoadedTexture() const
 
 void WZTextureRef::Serialize(CArchive& ar)
 {
-    CDocContext* doc = qvx::DocumentOf(ar);
+    IDocumentModel* doc = qvx::DocumentOf(ar);
     if (ar.IsStoring()) {
         // Earlier releases get the fields their own version reads.
         const int exportVersion = qvx::ExportVersionOf(ar);
@@ -191,7 +191,7 @@ bool WZTextureRef::WriteState(ByteBuffer& buffer) const
     return ok;
 }
 
-const BYTE* WZTextureRef::ReadState(const BYTE* pos, const BYTE* end, CDocContext* doc)
+const BYTE* WZTextureRef::ReadState(const BYTE* pos, const BYTE* end, IDocumentModel* doc)
 {
     unsigned int flags = 0;
     pos = ReadUInt(pos, end, flags);

@@ -9,7 +9,7 @@
 #include <vector>
 
 class ByteBuffer;
-class CDocContext;
+class IDocumentModel;
 class WZObject;
 class WZTexture;
 
@@ -58,7 +58,7 @@ public:
     // Reads a state record at pos; the position after it, or null when it is cut short (the
     // reference is then unchanged). A texture in the record goes into doc's texture list, which
     // answers its own equal texture when it has one; a texture no document takes is dropped.
-    const BYTE* ReadState(const BYTE* pos, const BYTE* end, CDocContext* doc);
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end, IDocumentModel* doc);
 
     bool RefersTo(const WZTexture* texture) const { return mTexture != nullptr && mTexture == texture; }
     // Whether the texture referred to holds its pixels.

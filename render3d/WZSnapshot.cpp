@@ -1,6 +1,6 @@
 #include "render3d/WZSnapshot.h"
 
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 

@@ -7,7 +7,7 @@
 #include "platform/core/Afx.h"
 #include "render3d/WZLightData.h"
 
-class CDocContext;
+class IDocumentModel;
 
 class WZSnapshot : public CObject, public ISnapshotRecord {
     DECLARE_SERIAL(WZSnapshot)
@@ -15,7 +15,7 @@ public:
     static constexpr int kMaxLights = 8;
 
     WZSnapshot() = default;
-    explicit WZSnapshot(CDocContext* doc) : mDocument(doc) {}
+    explicit WZSnapshot(IDocumentModel* doc) : mDocument(doc) {}
 
     // The file form; fields follow the file version of the archive's document.
     void Serialize(CArchive& ar) override;
@@ -27,7 +27,7 @@ public:
     WZVector3 mCameraPoint;
     WZLightData mLights[kMaxLights];
     CString mName;
-    CDocContext* mDocument = nullptr;
+    IDocumentModel* mDocument = nullptr;
     short mLightCount = 0;
 
 private:

@@ -6,7 +6,7 @@
 #include "document/QvxSettings.h"
 #include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/CArchive.h"

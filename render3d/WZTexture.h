@@ -9,7 +9,7 @@
 #include <vector>
 
 class ByteBuffer;
-class CDocContext;
+class IDocumentModel;
 
 class WZTexture : public CObject {
     DECLARE_SERIAL(WZTexture)

@@ -1,7 +1,7 @@
 #include "track/WZTurnoutData.h"
 
 #include "objects/ByteBuffer.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 

@@ -101,7 +101,7 @@ void Fill(CQvxDoc& doc)
         for (int i = 0; i < kPointsPerGroup; ++i)
             group->AddMember(NewPoint(info, n++));
         info.AssignObjectNumber(group, FALSE, nullptr);
-        group->GetBounds();
+        group->RefreshPlanBounds();
         info.mObjects.AddTail(group);
     }
 }

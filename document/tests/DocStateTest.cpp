@@ -282,7 +282,7 @@ TEST_F(DocStateTest, SelectingAListNotifiesOnceForTheDataBar)
     EXPECT_EQ(doc->mCurrentObject, list.GetTail());
 
     windows.messages.clear();
-    doc->DeselectAll(TRUE, nullptr, TRUE);
+    doc->DeselectAll(TRUE, nullptr, nullptr, TRUE);
     EXPECT_TRUE(doc->mSelection.IsEmpty());
     EXPECT_FALSE(static_cast<WZObject*>(list.GetHead())->IsSelected());
     EXPECT_EQ(windows.Count(DocWindow::ObjectList, qvx::kMsgAllDeselected), 1);
@@ -313,7 +313,7 @@ TEST_F(DocStateTest, SelectAllSkipsFrozenHiddenAndOtherLayers)
     doc->SelectAll(TRUE);
     EXPECT_EQ(doc->mSelection.GetCount(), 1);
     doc->mLockPassword = "secret";
-    doc->DeselectAll(TRUE, nullptr, FALSE);
+    doc->DeselectAll(TRUE, nullptr, nullptr, FALSE);
     doc->SelectAll(TRUE);
     EXPECT_TRUE(doc->mSelection.IsEmpty());
     EXPECT_EQ(doc->GetFirstSelected(), nullptr);

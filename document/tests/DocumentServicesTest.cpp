@@ -282,10 +282,11 @@ TEST_F(DocumentServicesTest, EqualCutAndFillRecordsAreMergedIntoTheLaterOne)
 TEST_F(DocumentServicesTest, TheVisibleRectangleFollowsTheViewDirection)
 {
     auto doc = NewDoc();
-    doc->mZoom = 100.0;
-    doc->mScrollOrigin = POINT{100, 500};
-    doc->mViewDirection = 2;
-    doc->SetVisibleRect(RECT{0, 0, 400, 300});
+    CDrawContext view;
+    view.mZoom = 100.0;
+    view.mScrollOrigin = POINT{100, 500};
+    view.mViewDirection = 2;
+    doc->SetVisibleRect(view, RECT{0, 0, 400, 300});
     EXPECT_DOUBLE_EQ(doc->mVisibleMin.x, 1.0);
     EXPECT_DOUBLE_EQ(doc->mVisibleMax.x, 5.0);
     EXPECT_DOUBLE_EQ(doc->mVisibleMin.y, 2.0);
@@ -293,13 +294,13 @@ TEST_F(DocumentServicesTest, TheVisibleRectangleFollowsTheViewDirection)
     EXPECT_DOUBLE_EQ(doc->mVisibleCentre.x, 3.0);
     EXPECT_EQ(doc->mVisibleMax.z, 0.0);
 
-    doc->mViewDirection = 1;
-    doc->SetVisibleRect(RECT{0, 0, 400, 300});
+    view.mViewDirection = 1;
+    doc->SetVisibleRect(view, RECT{0, 0, 400, 300});
     EXPECT_DOUBLE_EQ(doc->mVisibleMin.x, -5.0);
     EXPECT_DOUBLE_EQ(doc->mVisibleMax.x, -1.0);
 
-    doc->mViewDirection = 6;
-    doc->SetVisibleRect(RECT{0, 0, 400, 300});
+    view.mViewDirection = 6;
+    doc->SetVisibleRect(view, RECT{0, 0, 400, 300});
     EXPECT_EQ(doc->mVisibleMax.x, 0.0);
     EXPECT_EQ(doc->mVisibleCentre.y, 0.0);
 }
@@ -312,11 +313,12 @@ struct Surface : qvx::test::WhiteSurface {
 TEST_F(DocumentServicesTest, QuadsAndSegmentsAreDrawnInTheViewDirection)
 {
     auto doc = NewDoc();
-    doc->mZoom = 10.0;
-    doc->mViewDirection = 2;
+    CDrawContext view;
+    view.mZoom = 10.0;
+    view.mViewDirection = 2;
     Surface s;
     const WZVector3 square[4] = {WZVector3(1, 1, 0), WZVector3(5, 1, 0), WZVector3(5, 5, 0), WZVector3(1, 5, 0)};
-    doc->DrawQuad(&s.dc, square);
+    doc->DrawQuad(view, &s.dc, square);
     EXPECT_TRUE(s.Dark(30, 30));
     EXPECT_FALSE(s.Dark(70, 70));
 
@@ -324,18 +326,18 @@ TEST_F(DocumentServicesTest, QuadsAndSegmentsAreDrawnInTheViewDirection)
     Surface far;
     const WZVector3 huge[4] = {WZVector3(-1e7, -1e7, 0), WZVector3(1e7, -1e7, 0), WZVector3(1e7, 1e7, 0),
                                WZVector3(-1e7, 1e7, 0)};
-    doc->DrawQuad(&far.dc, huge);
+    doc->DrawQuad(view, &far.dc, huge);
     EXPECT_TRUE(far.Dark(50, 50));
 
     // Side view 0 shows (y, z); the second coordinate grows downwards on the surface.
     Surface side;
-    doc->mViewDirection = 0;
-    doc->DrawPlanSegment(WZVector3(0, 1, -3), WZVector3(0, 5, -3), &side.dc);
+    view.mViewDirection = 0;
+    doc->DrawPlanSegment(view, WZVector3(0, 1, -3), WZVector3(0, 5, -3), &side.dc);
     EXPECT_TRUE(side.Dark(30, 30));
     EXPECT_FALSE(side.Dark(30, 40));
     doc->mPanOffsetSet = true;
     doc->mPanOffset = POINT{0, 10};
-    doc->DrawPlanSegment(WZVector3(0, 1, -3), WZVector3(0, 5, -3), &side.dc);
+    doc->DrawPlanSegment(view, WZVector3(0, 1, -3), WZVector3(0, 5, -3), &side.dc);
     EXPECT_TRUE(side.Dark(30, 40));
 }
 

@@ -9,7 +9,7 @@
 
 class TestSegment : public WZObject {
 public:
-    TestSegment(CDocContext* doc, const WZVector3& a, const WZVector3& b) : WZObject(doc)
+    TestSegment(IDocumentModel* doc, const WZVector3& a, const WZVector3& b) : WZObject(doc)
     {
         mKind = qvx::kKindLine;
         mStart = a;
@@ -35,7 +35,7 @@ public:
 // Counts the passes that reach it; its kind says which passes it answers.
 class CountingObject : public WZObject {
 public:
-    CountingObject(CDocContext* doc, int kind) : WZObject(doc) { mKind = static_cast<BYTE>(kind); }
+    CountingObject(IDocumentModel* doc, int kind) : WZObject(doc) { mKind = static_cast<BYTE>(kind); }
     void UpdateList(int c, int a, int b) override
     {
         ++updates;
@@ -45,7 +45,7 @@ public:
     }
     void ComputeShading(int flag) override { ++shadings; }
     void UpdateLinkedValues() override { ++linkedUpdates; }
-    void GetBounds() override { ++bounds; }
+    void GetBounds(const CDrawContext&) override { ++bounds; }
     BOOL UsesTexture(const WZTexture* t) const override { return t != nullptr && t == texture; }
     WZCutAndFill* GetCutAndFill() const override { return cutAndFill; }
     void SetCutAndFill(WZCutAndFill* record) override { cutAndFill = record; }

@@ -280,7 +280,7 @@ TEST_F(QvxBodyTest, CutAndFillRecordOfVersion103HasNoTunnelHeight)
     record.Put<WORD>(4).Text("Old").Put<DWORD>(0b1010);
     record.Put(0.3).Put<DWORD>(1).Put(0.5).Put(0.6).Put<DWORD>(2).Put(0.7).Put(0.8).Put<DWORD>(3);
     record.Put(9.0);  // the next record's bytes, not a tunnel height
-    CDocContext old;
+    IDocumentModel old;
     qvx::TransferContext transfer(&old);
     transfer.mFileVersion = 103;
     CMemFile memory(reinterpret_cast<BYTE*>(record.data.data()), static_cast<UINT>(record.data.size()));

@@ -141,7 +141,7 @@ void FillDocument(CQvxDoc& doc)
     outer->AddMember(inner);
     outer->AddMember(AddPoint(doc, &outer->mMembers, new WZPoint(&info), 5, 5, 5));
     info.AssignObjectNumber(outer, FALSE, nullptr);
-    outer->GetBounds();
+    outer->RefreshPlanBounds();
     info.AddObject(outer, TRUE, TRUE);
 }
 

@@ -84,7 +84,7 @@ IMPLEMENT_SERIAL(OldText, OldMarker, 1)
 // A drawing prototype's template object: keeps the cut-and-fill record it is given.
 class TemplateObject : public WZPoint {
 public:
-    explicit TemplateObject(CDocContext* doc) : WZPoint(doc) {}
+    explicit TemplateObject(IDocumentModel* doc) : WZPoint(doc) {}
     WZCutAndFill* GetCutAndFill() const override { return mRecord; }
     void SetCutAndFill(WZCutAndFill* record) override { mRecord = record; }
     WZCutAndFill* mRecord = nullptr;

@@ -18,7 +18,7 @@ class UsesEveryTexture : public WZPoint {
     DECLARE_SERIAL(UsesEveryTexture)
 public:
     UsesEveryTexture() = default;
-    explicit UsesEveryTexture(CDocContext* doc) : WZPoint(doc) {}
+    explicit UsesEveryTexture(IDocumentModel* doc) : WZPoint(doc) {}
     BOOL UsesTexture(const WZTexture*) const override { return TRUE; }
 };
 IMPLEMENT_SERIAL(UsesEveryTexture, WZPoint, 1)

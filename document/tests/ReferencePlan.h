@@ -213,7 +213,7 @@ inline void FillTextureRef(WZTextureRef& t, WZTexture* texture)
     t.mPlaneT[1] = 4.0;
 }
 
-inline WZSnapshot* ReferenceSnapshot(CDocContext* doc)
+inline WZSnapshot* ReferenceSnapshot(IDocumentModel* doc)
 {
     auto* snapshot = new WZSnapshot(doc);
     snapshot->mName = "Yard view";

@@ -41,7 +41,7 @@ WZGroup* TexturedGroup(CDocInfo& info, WZTexture* texture)
     group->mTexture->mOwnKey = 31;
     group->mLayer = info.mCurrentLayer;
     info.AssignObjectNumber(group, FALSE, nullptr);
-    group->GetBounds();
+    group->RefreshPlanBounds();
     return group;
 }
 

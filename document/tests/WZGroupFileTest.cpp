@@ -352,7 +352,7 @@ class RecordTestLine : public WZObject {
     DECLARE_SERIAL(RecordTestLine)
 public:
     RecordTestLine() { mKind = qvx::kKindLine; }
-    explicit RecordTestLine(CDocContext* doc) : WZObject(doc) { mKind = qvx::kKindLine; }
+    explicit RecordTestLine(IDocumentModel* doc) : WZObject(doc) { mKind = qvx::kKindLine; }
     WZObject* CreateSame() const override
     {
         auto* line = new RecordTestLine(mDoc);

@@ -31,7 +31,7 @@ testing::AssertionResult Near(const WZVector3& a, const WZVector3& b, double tol
 // A level square patch standing in for a polygon: kind 11, four vertices at height h.
 class PlanePatch : public WZObject {
 public:
-    PlanePatch(CDocContext* doc, double x0, double y0, double x1, double y1, double h) : WZObject(doc)
+    PlanePatch(IDocumentModel* doc, double x0, double y0, double x1, double y1, double h) : WZObject(doc)
     {
         mKind = qvx::kKindPolygon;
         mVertices = {WZVector3(x0, y0, h), WZVector3(x1, y0, h), WZVector3(x1, y1, h), WZVector3(x0, y1, h)};
@@ -62,7 +62,7 @@ public:
 // A plain object with a box and a plan rectangle of its own.
 class Piece : public WZObject {
 public:
-    Piece(CDocContext* doc, const WZVector3& low, const WZVector3& high, const RECT& screen) : WZObject(doc)
+    Piece(IDocumentModel* doc, const WZVector3& low, const WZVector3& high, const RECT& screen) : WZObject(doc)
     {
         mKind = qvx::kKindPoint;
         mStart = low;
@@ -351,7 +351,7 @@ TEST_F(WZGroupGeometryTest, PickQueriesAskTheTrackMemberThenFallBack)
     EXPECT_TRUE(Near(out, empty.mGroupCenter));
     EXPECT_TRUE(Near(empty.PickVertex(WZVector3()), empty.mStart)) << "the box's lower corner";
 
-    group.NearestPointOnObjectPixels(out, CPoint(20, 0));
+    group.NearestPointOnObjectPixels(mDoc.PlanContext(), out, CPoint(20, 0));
     EXPECT_TRUE(Near(out, scenery->mStart)) << "pixels are divided by the zoom";
 }
 
@@ -455,7 +455,7 @@ TEST_F(WZGroupGeometryTest, BoundsCoverMembersAndAttachedObjectsButNotEmptyGroup
 {
     mDoc.mZoom = 100;
     WZGroup group(&mDoc);
-    group.GetBounds();
+    group.RefreshPlanBounds();
     EXPECT_TRUE(Near(group.mStart, WZVector3()));
     EXPECT_TRUE(Near(group.mEnd, WZVector3()));
     EXPECT_EQ(group.mRadiusSq, -1e-7) << "an empty group has an empty sphere";
@@ -471,7 +471,7 @@ TEST_F(WZGroupGeometryTest, BoundsCoverMembersAndAttachedObjectsButNotEmptyGroup
     group.mAttachedObjects->AddTail(attached);
     group.mFlags |= qvx::kFlagMidPending;
 
-    group.GetBounds();
+    group.RefreshPlanBounds();
     EXPECT_TRUE(Near(group.mStart, WZVector3(0, 0, -1)));
     EXPECT_TRUE(Near(group.mEnd, WZVector3(3, 4, 1)));
     EXPECT_TRUE(Near(group.mBoxMax, group.mEnd));
@@ -485,7 +485,7 @@ TEST_F(WZGroupGeometryTest, BoundsCoverMembersAndAttachedObjectsButNotEmptyGroup
     EXPECT_EQ(attached->GetParent(), nullptr) << "attached objects are no members";
 
     rail->mFlags &= static_cast<unsigned short>(~qvx::kFlagTrack);
-    group.GetBounds();
+    group.RefreshPlanBounds();
     EXPECT_FALSE(group.CanCarryTrains());
 }
 
@@ -514,7 +514,7 @@ TEST_F(WZGroupGeometryTest, ALabelWidensThePaintRectangleOnItsSide)
         symbol->mOffset = 0.5;
         symbol->mAbove = c.above;
         symbol->mBelow = c.below;
-        group.GetBounds();
+        group.RefreshPlanBounds();
         EXPECT_EQ(group.mPaintRect.left, c.paint.left) << c.text << c.above << c.below;
         EXPECT_EQ(group.mPaintRect.top, c.paint.top) << c.text << c.above << c.below;
         EXPECT_EQ(group.mPaintRect.right, c.paint.right) << c.text << c.above << c.below;
@@ -537,7 +537,7 @@ TEST_F(WZGroupGeometryTest, BoundsTakeThePlanSphereOfTheScreenRectangleInEachVie
         mDoc.mViewDirection = c.direction;
         WZGroup group(&mDoc);
         group.AddMember(new Piece(&mDoc, WZVector3(), WZVector3(1, 1, 1), RECT{0, 0, 60, 40}));
-        group.GetBounds();
+        group.RefreshPlanBounds();
         EXPECT_TRUE(Near(group.mCenter, c.centre)) << c.direction;
         EXPECT_DOUBLE_EQ(group.mRadiusSq, (36.0 + 16.0) / 4.0) << c.direction;
     }
@@ -546,13 +546,13 @@ TEST_F(WZGroupGeometryTest, BoundsTakeThePlanSphereOfTheScreenRectangleInEachVie
     WZGroup group(&mDoc);
     group.mRadius = 7;
     group.AddMember(new Piece(&mDoc, WZVector3(), WZVector3(1, 1, 1), RECT{0, 0, 60, 40}));
-    group.GetBounds();
+    group.RefreshPlanBounds();
     EXPECT_EQ(group.mRadius, 7.0) << "in 3D the sphere comes from the members' spheres";
     EXPECT_NE(group.mFlags & qvx::kFlagPrepared3D, 0) << "without a 3D view link the bounds are kept while it runs";
 
     mDoc.m3DBoundsFrozen = true;
     group.AddMember(new Piece(&mDoc, WZVector3(), WZVector3(9, 9, 9), RECT{0, 0, 60, 40}));
-    group.GetBounds();
+    group.RefreshPlanBounds();
     EXPECT_TRUE(Near(group.mEnd, WZVector3(1, 1, 1))) << "kept while the 3D view renders";
 }
 
@@ -567,14 +567,14 @@ TEST_F(WZGroupGeometryTest, AGroupIsLargeWhenItSpansMoreThanHalfOfABusyDocument)
         others.push_back(std::make_unique<WZPoint>(&mDoc));
         mDoc.mObjects.AddTail(others.back().get());
     }
-    group.GetBounds();
+    group.RefreshPlanBounds();
     EXPECT_EQ(group.mGroupFlags3 & 0x0080, 0) << "100 objects are not many";
     others.push_back(std::make_unique<WZPoint>(&mDoc));
     mDoc.mObjects.AddTail(others.back().get());
-    group.GetBounds();
+    group.RefreshPlanBounds();
     EXPECT_NE(group.mGroupFlags3 & 0x0080, 0);
     mDoc.mBoundingSphere.radius = 200;
-    group.GetBounds();
+    group.RefreshPlanBounds();
     EXPECT_EQ(group.mGroupFlags3 & 0x0080, 0);
     mDoc.mObjects.RemoveAll();
 }

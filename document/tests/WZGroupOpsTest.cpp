@@ -311,7 +311,7 @@ TEST_F(WZGroupOpsTest, QueriesThroughTheObjectInterfaceAskTheMembers)
 
     auto* empty = new WZGroup(&mDoc);
     group.AddMember(empty);
-    group.GetBounds();
+    group.RefreshPlanBounds();
     EXPECT_TRUE(Near(group.mStart, WZVector3(1, 2, -3))) << "an empty member group has no corners";
     ASSERT_TRUE(group.ForgetReference(empty));
     delete empty;

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the state-record reader, as a clipboard of another process could.
 
 #include "objects/CreateObjectOfKind.h"
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Doc : CDocContext {
+struct Doc : IDocumentModel {
     Doc()
     {
         mLayers.AddTail(&layer);

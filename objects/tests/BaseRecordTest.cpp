@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Doc : CDocContext {
+struct Doc : IDocumentModel {
     Doc()
     {
         layer0.mNumber = 0;

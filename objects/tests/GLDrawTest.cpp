@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kSize = 200;
 
-struct Doc : CDocContext {
+struct Doc : IDocumentModel {
     Doc()
     {
         mLayers.AddTail(&layer);
@@ -67,11 +67,12 @@ protected:
 TEST_F(GLDrawTest, PointMarkerIsASquareOfSixUnitsAroundADot)
 {
     Doc doc;
+    CDrawContext view;
     WZPoint point(&doc);
     point.mStart = WZVector3(100.5, 100.5, 0.0);
     point.mStyle = 0;
     Begin(1.0);
-    point.Draw3D(0, 0x00FFFFFF);
+    point.Draw3D(view, 0, 0x00FFFFFF);
     const auto px = context.ReadPixels();
     EXPECT_TRUE(Lit(px, 100, 100));
     EXPECT_TRUE(Lit(px, 103, 101));
@@ -84,14 +85,15 @@ TEST_F(GLDrawTest, PointMarkerIsASquareOfSixUnitsAroundADot)
 TEST_F(GLDrawTest, PointsShareOneMarkerListAndAStaleMarkRebuildsIt)
 {
     Doc doc;
+    CDrawContext view;
     WZPoint a(&doc);
     WZPoint b(&doc);
     a.mStart = WZVector3(50.5, 50.5, 0.0);
     b.mStart = WZVector3(150.5, 150.5, 0.0);
     Begin(1.0);
-    a.Draw3D(0, 0x00FFFFFF);
+    a.Draw3D(view, 0, 0x00FFFFFF);
     const unsigned int list = doc.mPointDisplayList;
-    b.Draw3D(0, 0x00FFFFFF);
+    b.Draw3D(view, 0, 0x00FFFFFF);
     EXPECT_EQ(doc.mPointDisplayList, list);
     auto px = context.ReadPixels();
     EXPECT_TRUE(Lit(px, 153, 151));
@@ -100,8 +102,8 @@ TEST_F(GLDrawTest, PointsShareOneMarkerListAndAStaleMarkRebuildsIt)
     a.MarkDisplayListStale();
     EXPECT_TRUE(doc.mPointListStale);
     Begin(1.0);
-    a.Draw3D(0, 0x00FFFFFF);
-    b.Draw3D(0, 0x00FFFFFF);
+    a.Draw3D(view, 0, 0x00FFFFFF);
+    b.Draw3D(view, 0, 0x00FFFFFF);
     EXPECT_FALSE(doc.mPointListStale);
     px = context.ReadPixels();
     EXPECT_TRUE(Lit(px, 150, 150));
@@ -112,14 +114,15 @@ TEST_F(GLDrawTest, PointsShareOneMarkerListAndAStaleMarkRebuildsIt)
 TEST_F(GLDrawTest, ReferencePointMarkerKeepsItsScreenSizeAtAnyZoom)
 {
     Doc doc;
+    CDrawContext view;
     WZReferencePoint r(&doc);
     int widths[2] = {0, 0};
     const double zooms[2] = {1.0, 2.0};
     for (int i = 0; i < 2; ++i) {
-        doc.mZoom = zooms[i];
+        view.mZoom = zooms[i];
         r.mStart = WZVector3(100.0 / zooms[i], 100.0 / zooms[i], 0.0);
         Begin(zooms[i]);
-        r.Draw3D(0, 0x00FFFFFF);
+        r.Draw3D(view, 0, 0x00FFFFFF);
         widths[i] = LitWidth(context.ReadPixels(), 100 + 43);
     }
     EXPECT_GT(widths[0], 80);
@@ -129,17 +132,18 @@ TEST_F(GLDrawTest, ReferencePointMarkerKeepsItsScreenSizeAtAnyZoom)
 TEST_F(GLDrawTest, DisplayListIsCompiledOnceThenCalled)
 {
     Doc doc;
+    CDrawContext view;
     WZReferencePoint r(&doc);
     r.mStart = WZVector3(100, 100, 0);
     r.mColor = 0x00FFFFFF; // the list is drawn in the colour the document chooses: here the object's
-    doc.mColorMode = 3;
+    view.mColorMode = 3;
     Begin(1.0);
-    EXPECT_EQ(r.BuildDisplayList(0, FALSE), 1);
+    EXPECT_EQ(r.BuildDisplayList(view, 0, FALSE), 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_TRUE(glIsList(r.mDisplayList));
     EXPECT_NE(r.mDisplayList, 0u);
-    EXPECT_EQ(r.BuildDisplayList(0, FALSE), 0);
-    EXPECT_EQ(r.BuildDisplayList(0, TRUE), 0);
+    EXPECT_EQ(r.BuildDisplayList(view, 0, FALSE), 0);
+    EXPECT_EQ(r.BuildDisplayList(view, 0, TRUE), 0);
     Begin(1.0);
     glCallList(r.mDisplayList);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -152,7 +156,7 @@ namespace {
 
 class Stick : public WZObject {
 public:
-    explicit Stick(CDocContext* doc) : WZObject(doc) {}
+    explicit Stick(IDocumentModel* doc) : WZObject(doc) {}
 };
 
 } // namespace
@@ -160,6 +164,7 @@ public:
 TEST_F(GLDrawTest, EndMarkersScaleWithTheirZoomAndOnlyShowFromAbove)
 {
     Doc doc;
+    CDrawContext view;
     Stick stick(&doc);
     stick.mStart = WZVector3(10.0, 100.5, 0.0);
     stick.mEnd = WZVector3(100.5, 100.5, 0.0);
@@ -167,13 +172,13 @@ TEST_F(GLDrawTest, EndMarkersScaleWithTheirZoomAndOnlyShowFromAbove)
     int heights[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         const double zoom = i == 0 ? 1.0 : 2.0;
-        doc.mZoom = zoom;
+        view.mZoom = zoom;
         stick.mEndMarkerZoom = 1.0f;
         stick.mStart = WZVector3(10.0 / zoom, 100.5 / zoom, 0.0);
         stick.mEnd = WZVector3(100.5 / zoom, 100.5 / zoom, 0.0);
         Begin(zoom);
         glColor3ub(255, 255, 255);
-        stick.DrawEndMarker3D(0xFFFFFF, 1, 1, 0.0);
+        stick.DrawEndMarker3D(view, 0xFFFFFF, 1, 1, 0.0);
         const auto px = context.ReadPixels();
         int lit = 0;
         for (int y = 0; y < kSize; ++y)
@@ -183,11 +188,11 @@ TEST_F(GLDrawTest, EndMarkersScaleWithTheirZoomAndOnlyShowFromAbove)
     EXPECT_NEAR(heights[0], 100, 2);
     EXPECT_GE(heights[1], 195) << "twice the zoom, twice the size (clipped at the view)";
 
-    doc.mZoom = 1.0;
+    view.mZoom = 1.0;
     stick.mEnd = WZVector3(100.5, 100.5, 0.0);
-    doc.mViewDirection = 0;
+    view.mViewDirection = 0;
     Begin(1.0);
-    stick.DrawEndMarker3D(0xFFFFFF, 1, 1, 0.0);
+    stick.DrawEndMarker3D(view, 0xFFFFFF, 1, 1, 0.0);
     const auto px = context.ReadPixels();
     EXPECT_FALSE(Lit(px, 100, 100));
 }

@@ -159,7 +159,8 @@ TEST(GroupForward, EmptyGroupAnswersItsOwnPartOrTheSentinels)
     EXPECT_EQ(g.GetSingleTrackObject(), nullptr);
     WZVector3 crossing;
     EXPECT_EQ(g.Intersect(crossing, nullptr, FALSE), 3);
-    EXPECT_EQ(g.BuildDisplayList(0, TRUE), 0);
+    CDrawContext view;
+    EXPECT_EQ(g.BuildDisplayList(view, 0, TRUE), 0);
     g.mGroupCenter = WZVector3(4.0, 5.0, 6.0);
     WZVector3 projected;
     g.ProjectOntoLine(projected, p);
@@ -344,7 +345,7 @@ TEST(GroupForward, MinimumMaximumAndAllIncludeAttachedObjects)
 
 TEST(GroupForward, StoreThenForwardReachesMembersAndAttached)
 {
-    CDocContext doc; // outlives the objects, which leave its lists when deleted
+    IDocumentModel doc; // outlives the objects, which leave its lists when deleted
     Tree t;
     t.g.SetColor(0x123456);
     for (const WZObject* o : std::vector<const WZObject*>{&t.g, t.h, t.a, t.c, t.e})
@@ -380,7 +381,7 @@ TEST(GroupForward, StoreThenForwardReachesMembersAndAttached)
 
 TEST(GroupForward, SelectionMarkStoresListsAndForwardsOnlyWhenAsked)
 {
-    CDocContext doc;
+    IDocumentModel doc;
     Tree t;
     t.g.SetDocument(&doc, 1);
     t.g.SetSelectionMark(TRUE, FALSE, TRUE);
@@ -610,7 +611,7 @@ TEST(GroupForward, TexturesOfTheGroupAndItsMembers)
 }
 
 // A document that answers the values groups read of it.
-class GroupValuesDoc : public CDocContext, public IGroupDocument {
+class GroupValuesDoc : public IDocumentModel {
 public:
     WZGroup* GetAnimatingGroup() const override { return nullptr; }
     double GetPickTolerance(bool) const override { return 0.1; }
@@ -663,7 +664,7 @@ TEST(GroupForward, SpecialMembersIncludeCirclesOnlyWhileTheDocumentSwitchIsOn)
 
 TEST(GroupForward, PropertyLengthsSkipRowsWithoutALength)
 {
-    CDocContext doc;
+    IDocumentModel doc;
     WZGroup g;
     for (int row : {0, 1, 11, 2, 12}) {
         const double before = g.GetKindPropertyValue(row);
@@ -701,7 +702,7 @@ TEST(GroupForward, PlantsAndSpritesGoOntoTheSurfaceGroup)
 
 TEST(GroupForward, ConformCollectionPassesTheConnectedFlagOn)
 {
-    CDocContext doc;
+    IDocumentModel doc;
     WZLayer layer;
     Tree t;
     t.g.SetDocument(&doc, 1);

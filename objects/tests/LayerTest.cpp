@@ -1,6 +1,6 @@
 // The layer record: defaults, copies, the stored layout by file version and the edit lock.
 
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
 #include "objects/WZLayer.h"
 
@@ -15,7 +15,7 @@ constexpr COLORREF Rgb(int r, int g, int b)
     return static_cast<COLORREF>(r | (g << 8) | (b << 16));
 }
 
-struct Doc : CDocContext {
+struct Doc : IDocumentModel {
     qvx::TransferContext transfer{this};
 };
 

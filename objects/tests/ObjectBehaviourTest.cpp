@@ -19,7 +19,7 @@ namespace {
 // A plain two-ended object of any kind for the base behaviours.
 class Piece : public WZObject {
 public:
-    Piece(CDocContext* doc, int kind, WZVector3 a, WZVector3 b) : WZObject(doc)
+    Piece(IDocumentModel* doc, int kind, WZVector3 a, WZVector3 b) : WZObject(doc)
     {
         mKind = static_cast<BYTE>(kind);
         mStart = a;
@@ -35,7 +35,7 @@ public:
     double Length3D() const override { return WZVector3::Distance(mStart, mEnd); }
 };
 
-struct Doc : CDocContext {
+struct Doc : IDocumentModel {
     Doc()
     {
         layer.mName = "Base";
@@ -207,7 +207,7 @@ TEST(Grid, RoundsHalfAwayFromZeroAndConstrainsInThePlan)
     line.ConstrainEnd(TRUE);
     EXPECT_DOUBLE_EQ(line.mEnd.x, 3.0);
     EXPECT_DOUBLE_EQ(line.mEnd.y, -3.0);
-    doc.mViewDirection = 4;
+    doc.mPlanContext.mViewDirection = 4;
     Piece side(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(3, -1, 2));
     side.ConstrainEnd(FALSE);
     EXPECT_EQ(side.mEnd.x, 3.0);
@@ -231,10 +231,11 @@ TEST(Colours, GreyModeAndStyleWidth)
     EXPECT_EQ(GreyOf(0x0000FF), 0x4D4D4Du); // round(76.5) = 77
     Doc doc;
     Piece piece(&doc, qvx::kKindLine, WZVector3(), WZVector3());
-    doc.mColorMode = 0;
-    EXPECT_EQ(piece.AdjustColor(0x0000FF), 0x4D4D4Du);
-    doc.mColorMode = 3;
-    EXPECT_EQ(piece.AdjustColor(0x0000FF), 0x0000FFu);
+    CDrawContext view;
+    view.mColorMode = 0;
+    EXPECT_EQ(piece.AdjustColor(view, 0x0000FF), 0x4D4D4Du);
+    view.mColorMode = 3;
+    EXPECT_EQ(piece.AdjustColor(view, 0x0000FF), 0x0000FFu);
     EXPECT_EQ(LineStyleEntry(12).width, 0);
     EXPECT_EQ(LineStyleEntry(3).width, 4);
     piece.SetStyleIndex(3);
@@ -250,7 +251,7 @@ TEST(Points, BoundsRepairFarCoordinatesAndKeepHeight)
     Doc doc;
     WZPoint p(&doc);
     p.mStart = WZVector3(1e11, 0.0, 5.0);
-    p.GetBounds();
+    p.RefreshPlanBounds();
     EXPECT_EQ(p.mStart.x, 2.5);
     EXPECT_EQ(p.mStart.y, 2.5);
     EXPECT_EQ(p.mStart.z, 5.0);
@@ -280,9 +281,9 @@ TEST(Points, PropertyRowsRefuseTextThatIsNotALength)
 TEST(Points, OriginIsHitOnlyInsideTheMiddleOfItsBox)
 {
     Doc doc;
-    doc.mZoom = 1000.0;
+    doc.mPlanContext.mZoom = 1000.0;
     WZOrigin origin(&doc);
-    origin.GetBounds();
+    origin.RefreshPlanBounds();
     EXPECT_EQ(origin.Distance2D(WZVector3(0.003, 0.0, 0.0), FALSE), 0.0);
     EXPECT_EQ(origin.Distance2D(WZVector3(0.095, 0.0, 0.0), FALSE), 999.99);
 }
@@ -407,15 +408,55 @@ TEST(MathBodies, LengthsDirectionsOpacityAndDetail)
     EXPECT_TRUE(body.GetGroupSwitchB());
 }
 
+// A view with a window gets the paint rectangle in device pixels, normalised and widened by 10 pixels;
+// a negative erase argument erases unless the view's no-erase switch is on.
+TEST(Invalidate, ThePaintRectangleGoesToTheWindowOfTheViewThatAsks)
+{
+    struct WindowView : CDrawContext {
+        bool HasWindow() const override { return true; }
+        void LogicalToDevice(RECT& r) const override
+        {
+            r.top = -r.top;
+            r.bottom = -r.bottom;
+        }
+        void InvalidateDeviceRect(const RECT& r, bool erase) const override
+        {
+            rects.push_back(r);
+            erases.push_back(erase);
+        }
+        mutable std::vector<RECT> rects;
+        mutable std::vector<bool> erases;
+    } view;
+    Doc doc;
+    Piece piece(&doc, qvx::kKindLine, WZVector3(), WZVector3(1, 0, 0));
+    piece.mPaintRect = RECT{30, 5, 10, 20};
+    piece.Invalidate(view, nullptr, -1);
+    view.mNoErase = true;
+    piece.Invalidate(view, nullptr, -1);
+    piece.Invalidate(view, nullptr, 1);
+    CDrawContext windowless;
+    piece.Invalidate(windowless, nullptr, 1);
+    doc.mLoading = true;
+    piece.Invalidate(view, nullptr, 1);
+
+    ASSERT_EQ(view.rects.size(), 3u) << "nothing without a window or while the document loads";
+    EXPECT_EQ(view.rects[0].left, 0);
+    EXPECT_EQ(view.rects[0].top, -30);
+    EXPECT_EQ(view.rects[0].right, 40);
+    EXPECT_EQ(view.rects[0].bottom, 5);
+    EXPECT_EQ(view.erases, (std::vector<bool>{true, false, true}));
+}
+
 TEST(TransparentPass, AFullQueueTakesNoMore)
 {
     Doc doc;
+    CDrawContext view;
     WZPoint queued(&doc);
     for (int i = 0; i < WZObject::kMaxTransparent; ++i)
-        doc.mTransparentList.AddTail(&queued);
+        view.mTransparentList.AddTail(&queued);
     WZPoint p(&doc);
-    EXPECT_FALSE(p.QueueTransparent());
-    doc.mTransparentList.RemoveAll();
+    EXPECT_FALSE(p.QueueTransparent(view));
+    view.mTransparentList.RemoveAll();
 }
 
 TEST(Helpers, FloatVectorsAndTheLineErrorBox)
@@ -458,24 +499,25 @@ TEST(Colours, NearestPaletteEntryPrefersTheLowestIndex)
 TEST(Pens, DrawPenWidthsByStyleZoomAndTrack)
 {
     Doc doc;
-    doc.mColorMode = 1;
+    CDrawContext view;
+    view.mColorMode = 1;
     doc.layer.mColor = 0x00FF00;
     Piece piece(&doc, qvx::kKindLine, WZVector3(), WZVector3(1, 0, 0));
     CPen pen;
     piece.mStyle = 3;
-    EXPECT_EQ(piece.GetDrawPen(0, &pen), 4);
+    EXPECT_EQ(piece.GetDrawPen(view, 0, &pen), 4);
     LOGPEN lp{};
     pen.GetLogPen(&lp);
     EXPECT_EQ(lp.lopnColor, 0x00FF00u);
     piece.mStyle = 12;
-    EXPECT_EQ(piece.GetDrawPen(0, &pen), 0) << "filled styles draw with style 0 pen";
-    doc.mZoom = 10.0;
+    EXPECT_EQ(piece.GetDrawPen(view, 0, &pen), 0) << "filled styles draw with style 0 pen";
+    view.mZoom = 10.0;
     piece.mStyle = 0;
     piece.mWidth = 0.5f;
     piece.mFlags |= qvx::kFlagTrack;
-    EXPECT_EQ(piece.GetDrawPen(0, &pen), 5);
-    doc.mColorMode = 5;
-    piece.GetDrawPen(0, &pen);
+    EXPECT_EQ(piece.GetDrawPen(view, 0, &pen), 5);
+    view.mColorMode = 5;
+    piece.GetDrawPen(view, 0, &pen);
     pen.GetLogPen(&lp);
     EXPECT_EQ(lp.lopnWidth.x, 0) << "a normal track object in status mode";
 }

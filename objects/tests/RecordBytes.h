@@ -2,7 +2,7 @@
 // Test helpers for records that travel inside document files: little-endian byte builders for
 // hand-made records, and writing records to bytes and reading them back through an archive.
 
-#include "objects/DocContext.h"
+#include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
@@ -124,13 +124,13 @@ inline int ReadBytes(TransferContext& transfer, const std::string& bytes, CObjec
 }
 
 // The same with a transfer of the document in the current version.
-inline std::string WriteBytes(CDocContext& doc, CObject& record)
+inline std::string WriteBytes(IDocumentModel& doc, CObject& record)
 {
     TransferContext transfer(&doc);
     return WriteBytes(transfer, record);
 }
 
-inline int ReadBytes(CDocContext& doc, const std::string& bytes, CObject& record, size_t* unread = nullptr)
+inline int ReadBytes(IDocumentModel& doc, const std::string& bytes, CObject& record, size_t* unread = nullptr)
 {
     TransferContext transfer(&doc);
     return ReadBytes(transfer, bytes, record, unread);
@@ -139,8 +139,8 @@ inline int ReadBytes(CDocContext& doc, const std::string& bytes, CObject& record
 // A transfer of a document context (or another document) that only says which file version is read
 // or written, and the document path the archive carries.
 struct RecordArchive {
-    CDocContext doc;
-    CDocContext* document = &doc;
+    IDocumentModel doc;
+    IDocumentModel* document = &doc;
     std::string path = "memory.qvx";
     // What the archive carries; Store and Load set its document and versions.
     TransferContext transfer;

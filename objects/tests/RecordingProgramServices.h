@@ -61,7 +61,7 @@ public:
         return prioritiesKept;
     }
     void Beep() override { Note("beep"); }
-    IDocWindows* WindowsOf(const CDocContext& doc) override { return windows; }
+    IDocWindows* WindowsOf(const IDocumentModel& doc) override { return windows; }
 
     void StartCalcThread(CQvxDoc& doc) override { Note("calc thread"); }
     void ShowComments(CQvxDoc& doc) override { Note("comments"); }
@@ -75,10 +75,10 @@ public:
         Note("select tool");
         selectedTools.emplace_back(kind, method);
     }
-    int CurrentSubItem(const CDocContext& doc) override { return subItem; }
-    int CurrentDrawMethod(const CDocContext& doc) override { return drawMethod; }
-    int PointTemplateStyle(const CDocContext& doc) override { return pointStyle; }
-    WZObject* RegisterHandle(const CDocContext& doc, WZObject* handle) override
+    int CurrentSubItem(const IDocumentModel& doc) override { return subItem; }
+    int CurrentDrawMethod(const IDocumentModel& doc) override { return drawMethod; }
+    int PointTemplateStyle(const IDocumentModel& doc) override { return pointStyle; }
+    WZObject* RegisterHandle(const IDocumentModel& doc, WZObject* handle) override
     {
         Note("handle");
         return handleOwner;

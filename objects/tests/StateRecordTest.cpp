@@ -21,7 +21,7 @@ std::vector<BYTE> Contents(const ByteBuffer& b)
     return std::vector<BYTE>(b.GetData(), b.GetData() + b.GetLength());
 }
 
-struct Doc : CDocContext {
+struct Doc : IDocumentModel {
     Doc()
     {
         layer.mNumber = 0;

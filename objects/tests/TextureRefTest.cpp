@@ -61,7 +61,7 @@ qvx::TextureQuestions FakeQuestions()
 
 // A document with a texture list: keys find textures; adding one whose key is listed answers the
 // listed one and frees the new one, as the document does with equal pictures.
-class TextureDoc : public CDocContext {
+class TextureDoc : public IDocumentModel {
 public:
     WZTexture* FindTextureByKey(int key) const override
     {

@@ -1,0 +1,86 @@
+#pragma once
+// CDrawContext: what one view hands to the objects it draws, picks and bounds: its mapping from
+// world to plan to device pixels, the pass being drawn and the services of its window. A view owns
+// one; a document may be drawn in several at once, so none of this lives in the document. A context
+// made on its own has no window: nothing is invalidated and marker squares are not mapped.
+
+#include "foundation/WZVector3.h"
+#include "platform/core/Afx.h"
+#include "platform/gdi/Geometry.h"
+
+class CDC;
+
+class CDrawContext {
+public:
+    CDrawContext() = default;
+    virtual ~CDrawContext();
+    CDrawContext(const CDrawContext&) = delete;
+    CDrawContext& operator=(const CDrawContext&) = delete;
+
+    // --- the view's window (none here) ---
+    virtual bool HasWindow() const { return false; }
+    // Invalidates a rectangle of the window given in device pixels.
+    virtual void InvalidateDeviceRect(const RECT& rect, bool erase) const {}
+    virtual void LogicalToDevice(RECT& rect) const {}
+    // A marker square of size pixels round a plan point, as a logical rectangle; false without a window.
+    virtual bool MarkerRectToLogical(POINT plan, int size, RECT& out) const { return false; }
+
+    // --- the mapping ---
+    // The zoom in pixels per metre; 1 while none is set.
+    double Zoom() const { return mZoom > 0.0 ? mZoom : 1.0; }
+    // The plan point of a world point in the view direction, in logical plan units.
+    POINT WorldToPlan(const WZVector3& p) const;
+    // The world point (at height 0) of a plan pixel.
+    WZVector3 DeviceToWorld(CPoint device) const;
+    // Half a pixel (a whole one in handle mode) in metres, widened by the preference PrecisionToSelect.
+    double PickTolerance(bool handleMode) const;
+    // A line in logical plan units, shifted by the scroll origin.
+    void DrawLine2D(CDC* dc, int x1, int y1, int x2, int y2) const;
+    // Logical plan points to points of the scrolled window.
+    void LogicalToScrolledPoints(POINT* points, int count) const;
+
+    double mZoom = 1.0;
+    // 0 to 5: looking along +x, +y, down, -x, -y, up.
+    int mViewDirection = 2;
+    int mViewMode = 0;
+    POINT mOutputOrigin{0, 0};
+    POINT mScrollOrigin{0, 0};
+    bool mScrollsByWorldOffset = false;
+    double mPlanScaleRounded = 0.0;
+    double mMarkerScale[2] = {1.0, 1.0};
+    WZVector3 mEyePoint;
+
+    // --- the pass ---
+    bool mPrinting = false;
+    // Maps, page set-up and thumbnails draw previews.
+    bool mPreviewA = false;
+    bool mPreviewB = false;
+    bool mPicking = false;
+    int mDrawingPass = 0;
+    // Colour modes: 0 grey, 1 by layer, 2 by kind, 3 by object colour, 4 track by layer, 5 by status.
+    int mColorMode = 1;
+    double mLineWidthFactor = 1.0;
+    int mPrintMinPenWidth = 1;
+    int mStyleMask = -1;
+    bool mTrueWidth = false;
+    bool mTrackProfileWidth = false;
+    bool mObjectWidth = false;
+    bool mDevicePixels = false;
+    bool mPlainDrawingA = false;
+    bool mPlainDrawingB = false;
+    bool mTrackBody = true;
+    bool mNoErase = false;
+
+    // --- OpenGL display-list compilation and the transparent pass ---
+    int mCurrentListWord = 0;
+    bool mCompiling = false;
+    bool mNoListState = false;
+    bool mDeferredSwitch = false;
+    // Objects queued with their model-view matrix, sorted by depth later (not owned).
+    CObList mTransparentList;
+    // Where the colour helpers leave the last adjusted colour.
+    mutable COLORREF mColorSlot = 0;
+};
+
+// Half a pixel (a whole one in handle mode) at the zoom, widened by the preference PrecisionToSelect.
+double HalfPixelPickTolerance(double zoom, bool handleMode);
