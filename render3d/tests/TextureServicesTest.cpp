@@ -1,13 +1,14 @@
 // The document's texture list: duplicates, keys, the in-use rule (objects, layers, undo rings,
 // file transfers) and removal codes.
 
-#include "DocFixture.h"
-#include "HousekeepingObjects.h"
-#include "QvxFileTestRecords.h"
+#include "document/tests/DocFixture.h"
+#include "document/tests/HousekeepingObjects.h"
+#include "document/tests/QvxFileTestRecords.h"
 
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
 #include "objects/WZGroup.h"
+#include "render3d/WZTexture.h"
 
 #include <cstdlib>
 #include <map>

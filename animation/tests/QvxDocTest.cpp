@@ -6,6 +6,11 @@
 #include "objects/WZHandle.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
+#include "render3d/WZSnapshot.h"
+#include "render3d/WZTexture.h"
+#include "scenery/WZCatenary.h"
+#include "scenery/WZSymbol.h"
+#include "track/WZTurnoutData.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "document/tests/QvxTestFolder.h"
 #include "objects/WZPoint.h"
 #include "platform/core/CMemFile.h"
+#include "render3d/WZTexture.h"
 
 #include <gtest/gtest.h>
 
