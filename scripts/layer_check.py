@@ -146,13 +146,13 @@ def check_layers(root, order, targets):
             for number, included in project_includes(root, path, order):
                 there = folder_of(included, order)
                 where = f"{path}:{number}: includes {included}"
+                if target.kind == "library" and is_test_header(included):
+                    problems.append(f"{where}, a test header, from library {name}")
+                    continue
                 if there == home:
                     continue
                 if rank[there] > home_rank:
                     problems.append(f"{where} of the higher layer {there}")
-                    continue
-                if target.kind == "library" and is_test_header(included):
-                    problems.append(f"{where}, a test header, from library {name}")
                     continue
                 library = library_of.get(there)
                 if library is None:
