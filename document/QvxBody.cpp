@@ -15,6 +15,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace qvx {
@@ -36,10 +37,23 @@ double NowMs()
 
 // Errors of the standard library (memory, lengths) reach the document's callers as archive errors,
 // which they report; others pass unchanged.
+// A record just read joins its list, or is dropped with the read when the list cannot grow.
+void AddTailOrDrop(CObList& list, CObject* record)
+{
+    try {
+        list.AddTail(record);
+    } catch (...) {
+        DropReadObject(record);
+        throw;
+    }
+}
+
 [[noreturn]] void RethrowAsArchiveError()
 {
     try {
         throw;
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
     } catch (const std::exception& e) {
         AfxThrowArchiveException(CArchiveException::genericException, e.what());
     }
@@ -268,7 +282,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
             RefuseBody("Too many layers");
         }
         layer->mDocument = &mDocInfo;
-        mDocInfo.mLayers.AddTail(layer);
+        AddTailOrDrop(mDocInfo.mLayers, layer);
     }
     ResolveCurrentLayer();
 
@@ -281,7 +295,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
             if (record == nullptr)
                 continue;
             record->mDocument = &mDocInfo;
-            mDocInfo.mCutAndFills.AddTail(record);
+            AddTailOrDrop(mDocInfo.mCutAndFills, record);
         }
         mDocInfo.RemoveDuplicateCutAndFills();
         mDocInfo.mCurrentCutAndFill =
@@ -360,10 +374,17 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
             DropReadObject(object);
             continue;
         }
-        object = ConvertedOldObject(object, version);
-        object->SetDocument(&mDocInfo, TRUE);
-        object->GetBounds();
-        mDocInfo.AddObject(object, TRUE, TRUE);
+        try {
+            object = ConvertedOldObject(object, version);
+            object->SetDocument(&mDocInfo, TRUE);
+            object->GetBounds();
+            mDocInfo.AddObject(object, TRUE, TRUE);
+        } catch (...) {
+            // Out of memory on the way: the object goes with the read unless the document holds it.
+            if (mDocInfo.mObjects.Find(object) == nullptr)
+                DropReadObject(object);
+            throw;
+        }
     }
 }
 

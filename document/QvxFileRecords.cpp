@@ -107,8 +107,8 @@ WZCutAndFill* ReadCutAndFill(CArchive& ar)
     if (std::strcmp(type->m_lpszClassName, "WZCutAndFill") != 0)
         AfxThrowArchiveException(CArchiveException::badClass, type->m_lpszClassName);
     auto* record = new WZCutAndFill(static_cast<CDocContext*>(ar.m_pDocument));
-    ar.MapObject(record);
     try {
+        ar.MapObject(record);
         record->Serialize(ar);
     } catch (...) {
         DropReadObject(record);

@@ -68,7 +68,7 @@ void ReadList(CArchive& ar, CObList*& list, const char* expected, bool (*accepts
         if (object == nullptr)
             continue;
         if (!accepts(object)) {
-            Dropped().emplace_back(object);
+            DropReadObject(object);
             AfxThrowArchiveException(CArchiveException::badClass, expected);
         }
         list->AddTail(object);
@@ -140,11 +140,11 @@ void ReduceNesting(WZGroup& group, GroupReadState& state)
             auto* member = static_cast<WZObject*>(inner->Members().RemoveHead());
             member->SetParent(nullptr);
             if (group.AddMember(member)->GetParent() != &group)
-                Dropped().emplace_back(member);
+                DropReadObject(member);
         }
         group.Members().RemoveHead();
         inner->SetParent(nullptr);
-        Dropped().emplace_back(inner);
+        DropReadObject(inner);
         --state.maxDepth;
     }
     if (group.mLayer != nullptr)
@@ -162,20 +162,27 @@ void ReadMembers(WZGroup& group, CArchive& ar, int count)
         if (read == nullptr)
             ThrowMemberMissing(group, i);
         if (dynamic_cast<WZObject*>(read) == nullptr) {
-            Dropped().emplace_back(read);
+            DropReadObject(read);
             AfxThrowArchiveException(CArchiveException::badClass, read->GetRuntimeClass()->m_lpszClassName);
         }
         auto* member = static_cast<WZObject*>(read);
         if (IsDroppedOnRead(member)) {
-            Dropped().emplace_back(member);
+            DropReadObject(member);
             continue;
         }
         if (doc != nullptr)
             doc->mObjectBeingRead = member;
         if (member->mNumber < 1 && doc != nullptr)
             doc->AssignObjectNumber(member, FALSE, nullptr);
-        if (group.AddMember(member)->GetParent() != &group) {
-            Dropped().emplace_back(member);
+        WZObject* added = nullptr;
+        try {
+            added = group.AddMember(member);
+        } catch (...) {
+            DropReadObject(member);
+            throw;
+        }
+        if (added->GetParent() != &group) {
+            DropReadObject(member);
             continue;
         }
         const bool isCar = (group.mGroupFlags & 0x0004) != 0 && (group.mGroupFlags & 0x0008) == 0;
@@ -393,7 +400,7 @@ void ReadGroup(WZGroup& group, CArchive& ar, CDocContext* doc)
         if ((flags & 0x0004) != 0) {
             CObject* record = ReadObjectRecord(ar);
             if (record != nullptr && std::strcmp(record->GetRuntimeClass()->m_lpszClassName, kRollingStockClass) != 0) {
-                Dropped().emplace_back(record);
+                DropReadObject(record);
                 AfxThrowArchiveException(CArchiveException::badClass, kRollingStockClass);
             }
             delete group.mRollingStock;
@@ -470,8 +477,9 @@ bool IsDroppedOnRead(WZObject* object)
 
 void DropReadObject(CObject* object)
 {
-    if (object != nullptr)
-        Dropped().emplace_back(object);
+    std::unique_ptr<CObject> owned(object); // freed here if the list cannot grow
+    if (owned != nullptr)
+        Dropped().push_back(std::move(owned));
 }
 
 void ReleaseDroppedObjects()

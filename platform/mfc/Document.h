@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,12 @@ public:
             DeleteContents();
             ReportSaveLoadException(lpszPathName, e, FALSE, 0);
             e->Delete();
+            return FALSE;
+        } catch (const std::bad_alloc&) {
+            file.Abort();
+            DeleteContents();
+            CMemoryException memory;
+            ReportSaveLoadException(lpszPathName, &memory, FALSE, 0);
             return FALSE;
         }
         SetPathName(lpszPathName);
