@@ -18,6 +18,7 @@ HOOK_PATTERNS = (
     re.compile(r"\bstatic\s+std::function\s*<"),
     re.compile(r"\bs[A-Z]\w*Hooks?\b"),
 )
+TEST_FOLDER = "testsupport"  # its libraries are test code themselves
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".inc")
 SKIPPED_DIRS = {".git", "build"}
 
@@ -62,7 +63,7 @@ def folder_of(path, order):
 
 
 def is_test_header(path):
-    return "/tests/" in path or path.startswith("testsupport/")
+    return "/tests/" in path or path.startswith(TEST_FOLDER + "/")
 
 
 def project_includes(root, path, order):
@@ -124,10 +125,10 @@ def closure(name, targets):
 def check_layers(root, order, targets):
     problems = []
     rank = {folder: index for index, folder in enumerate(order)}
-    library_of = {}
+    libraries_of = {}
     for target in targets.values():
         if target.kind == "library":
-            library_of[folder_of(target.dir, order)] = target.name
+            libraries_of.setdefault(folder_of(target.dir, order), set()).add(target.name)
     owned = assign_files(root, targets)
 
     for name, target in sorted(targets.items()):
@@ -146,7 +147,7 @@ def check_layers(root, order, targets):
             for number, included in project_includes(root, path, order):
                 there = folder_of(included, order)
                 where = f"{path}:{number}: includes {included}"
-                if target.kind == "library" and is_test_header(included):
+                if target.kind == "library" and home != TEST_FOLDER and is_test_header(included):
                     problems.append(f"{where}, a test header, from library {name}")
                     continue
                 if there == home:
@@ -154,12 +155,12 @@ def check_layers(root, order, targets):
                 if rank[there] > home_rank:
                     problems.append(f"{where} of the higher layer {there}")
                     continue
-                library = library_of.get(there)
-                if library is None:
+                libraries = libraries_of.get(there)
+                if not libraries:
                     problems.append(f"{where} but {there} has no library")
-                elif library not in reach:
-                    problems.append(f"{where} but {name} does not link {library}")
-                used.add(library)
+                elif not libraries & reach:
+                    problems.append(f"{where} but {name} does not link {' or '.join(sorted(libraries))}")
+                used |= libraries
         if target.kind == "library":
             for link in sorted(set(target.links) - used):
                 problems.append(f"{target.dir}: {name} links {link} but includes nothing of it")

@@ -62,15 +62,9 @@ FailNthAllocation::FailNthAllocation(long n)
     tTarget = n;
 }
 
-FailNthAllocation::~FailNthAllocation()
-{
-    tTarget = 0;
-}
+FailNthAllocation::~FailNthAllocation() { tTarget = 0; }
 
-bool FailNthAllocation::Failed() const
-{
-    return tFailed;
-}
+bool FailNthAllocation::Failed() const { return tFailed; }
 
 bool LeaksFound()
 {

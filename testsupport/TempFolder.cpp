@@ -11,7 +11,7 @@ TempFolder::TempFolder(const std::string& prefix)
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::filesystem::filesystem_error("cannot make a temporary folder", pattern,
-                                                std::error_code(errno, std::generic_category()));
+            std::error_code(errno, std::generic_category()));
     mPath = pattern;
 }
 
