@@ -3,6 +3,7 @@
 
 #include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,13 @@ protected:
     {
         int16_t error = -1;
         ASSERT_EQ(DwgKitInit(DWGKIT_ADINIT_PATH, 0, &error), 1) << error;
-        char pattern[] = "/tmp/dwgkit_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
     }
     void TearDown() override
     {
         DwgKitTerm();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
-    std::filesystem::path dir;
+    qvx::test::TempFolder temp{"dwgkit_test_"};
+    const std::filesystem::path& dir = temp.Path();
 };
