@@ -21,6 +21,7 @@ HOOK_PATTERNS = (
 TEST_FOLDER = "testsupport"  # its libraries are test code themselves
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".inc")
 SKIPPED_DIRS = {".git", "build"}
+UNBUILT_DIRS = {"tests", "fuzz"}  # their files belong to test targets only
 
 
 class Target:
@@ -103,9 +104,9 @@ def assign_files(root, targets):
         if path in listed:
             continue
         directory = os.path.dirname(path)
-        while directory not in by_dir and directory:
+        while directory not in by_dir and directory and os.path.basename(directory) not in UNBUILT_DIRS:
             directory = os.path.dirname(directory)
-        holders = by_dir.get(directory, [])
+        holders = by_dir.get(directory, [])  # none for tests and fuzz targets this build leaves out
         libraries = [t for t in holders if t.kind == "library"]
         for target in libraries or holders:
             owned[target.name].add(path)
@@ -158,7 +159,8 @@ def check_layers(root, order, targets):
                 libraries = libraries_of.get(there)
                 if not libraries:
                     problems.append(f"{where} but {there} has no library")
-                elif not libraries & reach:
+                    continue
+                if not libraries & reach:
                     problems.append(f"{where} but {name} does not link {' or '.join(sorted(libraries))}")
                 used |= libraries
         if target.kind == "library":
