@@ -1,4 +1,4 @@
-// Shared set-up of the toolkit tests: a started toolkit and a temporary folder.
+// Shared set-up of the toolkit tests: a started toolkit, a temporary folder, drawings that free themselves.
 #pragma once
 
 #include "dwgkit/core/DwgKitContext.h"
@@ -9,7 +9,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+// A drawing freed by the toolkit's own call however the test ends.
+struct FreeDrawing {
+    void operator()(DwgKitDrawing* d) const { DwgKitFreeDrawing(d); }
+};
+using DrawingPtr = std::unique_ptr<DwgKitDrawing, FreeDrawing>;
 
 class DwgKitTest : public ::testing::Test {
 protected:

@@ -1,7 +1,6 @@
 // Loading a small DXF file while the n-th allocation fails, for every n: the load fails with the
 // toolkit's out-of-memory error, nothing leaks, and the toolkit loads the next file as usual.
-#include "dwgkit/core/DwgKitContext.h"
-#include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/tests/DwgKitTestSupport.h"
 #include "testsupport/AllocationFailure.h"
 #include "testsupport/TempFolder.h"
 
@@ -34,18 +33,18 @@ TEST(DxfOutOfMemory, EveryFailedAllocationFailsTheLoadWithTheMemoryError)
     for (bool failed = true; failed; ++n) {
         SCOPED_TRACE(n);
         DwgKitClearError();
-        DwgKitDrawing* d = nullptr;
+        DrawingPtr d;
         {
             FailNthAllocation fail(n);
-            d = DwgKitLoadDrawing(path.c_str(), 1);
+            d.reset(DwgKitLoadDrawing(path.c_str(), 1));
             failed = fail.Failed();
         }
         if (!failed || d != nullptr) {
-            ASSERT_NE(d, nullptr) << DwgKitLastError();
-            DwgKitFreeDrawing(d);
+            EXPECT_NE(d, nullptr) << DwgKitLastError();
         } else {
             EXPECT_EQ(DwgKitLastError(), 2);
         }
+        d.reset();
         ASSERT_FALSE(qvx::test::LeaksFound());
     }
     EXPECT_GT(n, 20) << "loading a drawing allocates";
