@@ -35,8 +35,6 @@ double NowMs()
     AfxThrowArchiveException(CArchiveException::badIndex, text);
 }
 
-// Errors of the standard library (memory, lengths) reach the document's callers as archive errors,
-// which they report; others pass unchanged.
 // A record just read joins its list, or is dropped with the read when the list cannot grow.
 void AddTailOrDrop(CObList& list, CObject* record)
 {
@@ -48,6 +46,8 @@ void AddTailOrDrop(CObList& list, CObject* record)
     }
 }
 
+// Errors of the standard library reach the document's callers as what they report: running out of
+// memory as out of memory, others (lengths) as archive errors; class-library errors pass unchanged.
 [[noreturn]] void RethrowAsArchiveError()
 {
     try {
