@@ -223,19 +223,22 @@ void CDocInfo::SetDefaults(bool isLibrary)
     mColorMode = 1;
     mDisabledPages.clear();
 
-    auto* first = new CLayerList;
+    // Owned here until a list holds them: running out of memory on the way leaks nothing.
+    auto first = std::make_unique<CLayerList>();
     first->mName = "All layers";
     first->mPermanent = true;
     first->mSecondSwitch = true;
-    auto* second = new CLayerList;
+    auto second = std::make_unique<CLayerList>();
     second->mName = "Current layer";
     second->mPermanent = true;
-    mLayerSets.AddTail(first);
-    mLayerSets.AddTail(second);
+    mLayerSets.AddTail(first.get());
+    first.release();
+    mLayerSets.AddTail(second.get());
+    second.release();
 
-    auto* record = new WZCutAndFill(this);
-    AddCutAndFill(record, true);
-    mCurrentCutAndFill = record;
+    auto record = std::make_unique<WZCutAndFill>(this);
+    AddCutAndFill(record.get(), true);
+    mCurrentCutAndFill = record.release();
 }
 
 void CDocInfo::ApplyScale()

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace qvx {
@@ -34,12 +35,25 @@ double NowMs()
     AfxThrowArchiveException(CArchiveException::badIndex, text);
 }
 
-// Errors of the standard library (memory, lengths) reach the document's callers as archive errors,
-// which they report; others pass unchanged.
+// A record just read joins its list, or is dropped with the read when the list cannot grow.
+void AddTailOrDrop(qvx::TransferContext& transfer, CObList& list, CObject* record)
+{
+    try {
+        list.AddTail(record);
+    } catch (...) {
+        transfer.Drop(record);
+        throw;
+    }
+}
+
+// Errors of the standard library reach the document's callers as what they report: running out of
+// memory as out of memory, others (lengths) as archive errors; class-library errors pass unchanged.
 [[noreturn]] void RethrowAsArchiveError()
 {
     try {
         throw;
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
     } catch (const std::exception& e) {
         AfxThrowArchiveException(CArchiveException::genericException, e.what());
     }
@@ -285,7 +299,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
             RefuseBody("Too many layers");
         }
         layer->mDocument = &mDocInfo;
-        mDocInfo.mLayers.AddTail(layer);
+        AddTailOrDrop(transfer, mDocInfo.mLayers, layer);
     }
     ResolveCurrentLayer();
 
@@ -298,7 +312,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
             if (record == nullptr)
                 continue;
             record->mDocument = &mDocInfo;
-            mDocInfo.mCutAndFills.AddTail(record);
+            AddTailOrDrop(transfer, mDocInfo.mCutAndFills, record);
         }
         mDocInfo.RemoveDuplicateCutAndFills();
         mDocInfo.mCurrentCutAndFill =
@@ -378,10 +392,17 @@ void CQvxDoc::ReadTopLevelObjects(CArchive& ar)
             transfer.Drop(object);
             continue;
         }
-        object = ConvertedOldObject(transfer, object, version);
-        object->SetDocument(&mDocInfo, TRUE);
-        object->RefreshPlanBounds();
-        mDocInfo.AddObject(object, TRUE, TRUE);
+        try {
+            object = ConvertedOldObject(transfer, object, version);
+            object->SetDocument(&mDocInfo, TRUE);
+            object->RefreshPlanBounds();
+            mDocInfo.AddObject(object, TRUE, TRUE);
+        } catch (...) {
+            // Out of memory on the way: the object goes with the read unless the document holds it.
+            if (mDocInfo.mObjects.Find(object) == nullptr)
+                transfer.Drop(object);
+            throw;
+        }
     }
 }
 

@@ -90,8 +90,8 @@ WZCutAndFill* ReadCutAndFill(CArchive& ar)
     if (std::strcmp(type->m_lpszClassName, "WZCutAndFill") != 0)
         AfxThrowArchiveException(CArchiveException::badClass, type->m_lpszClassName);
     auto* record = new WZCutAndFill(DocumentOf(ar));
-    ar.MapObject(record);
     try {
+        ar.MapObject(record);
         record->Serialize(ar);
     } catch (...) {
         DropReadObject(ar, record);

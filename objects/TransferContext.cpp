@@ -4,8 +4,9 @@ namespace qvx {
 
 void TransferContext::Drop(CObject* object)
 {
-    if (object != nullptr)
-        mDropped.emplace_back(object);
+    std::unique_ptr<CObject> owned(object); // freed here if the list cannot grow
+    if (owned != nullptr)
+        mDropped.push_back(std::move(owned));
 }
 
 TransferContext* TransferOf(const CArchive& ar)

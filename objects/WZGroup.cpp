@@ -108,8 +108,8 @@ WZObject* WZGroup::AddMember(WZObject* object)
     const int kind = object->GetKind();
     if (kind == qvx::kKindOrigin || kind == qvx::kKindCamera)
         return object;
+    mMembers.AddTail(object); // first: when the list cannot grow, the object stays as it was
     object->SetParent(this);
-    mMembers.AddTail(object);
     return object;
 }
 

@@ -167,7 +167,14 @@ void ReadMembers(WZGroup& group, CArchive& ar, TransferContext& transfer, int co
         transfer.mObjectBeingRead = member;
         if (member->mNumber < 1 && doc != nullptr)
             doc->AssignObjectNumber(member, FALSE, nullptr);
-        if (group.AddMember(member)->GetParent() != &group) {
+        WZObject* added = nullptr;
+        try {
+            added = group.AddMember(member);
+        } catch (...) {
+            transfer.Drop(member);
+            throw;
+        }
+        if (added->GetParent() != &group) {
             transfer.Drop(member);
             continue;
         }

@@ -7,6 +7,7 @@
 #include "objects/WZPoint.h"
 #include "platform/core/MessageBox.h"
 #include "preferences/CWZPreferences.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,6 @@ class DocTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/qvx-doc-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        mFolder = folder;
         setenv("QVX_REGISTRY", (mFolder + "/registry").c_str(), 1);
         prefs = std::make_unique<CWZPreferences>();
         prefs->mUndoLevels = 50;
@@ -37,8 +35,6 @@ protected:
     {
         qvx::SetMessageBoxHook(mPreviousHook);
         prefs.reset();
-        std::string command = "rm -rf " + mFolder;
-        (void)std::system(command.c_str());
     }
 
     // A document with one layer, made after the preferences are set.
@@ -63,6 +59,7 @@ protected:
 
     std::unique_ptr<CWZPreferences> prefs;
     std::vector<std::string> boxes;
-    std::string mFolder;
+    qvx::test::TempFolder mTemp{"qvx-doc-"};
+    const std::string mFolder = mTemp.Path().string();
     qvx::MessageBoxHook mPreviousHook;
 };

@@ -8,6 +8,7 @@
 #include "platform/core/CMemFile.h"
 #include "platform/core/MessageBox.h"
 #include "preferences/CWZPreferences.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,6 @@ class QvxTestFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qvx-docfile-XXXXXX";
-        mFolder = ::mkdtemp(pattern);
         ::setenv("QVX_REGISTRY", (mFolder / "registry").c_str(), 1);
         mPreviousHook = qvx::SetMessageBoxHook([this](const qvx::MessageBoxRequest& r) {
             mMessages.push_back(r.text);
@@ -86,7 +85,6 @@ protected:
         mPreferences.reset();
         qvx::DateClock() = nullptr;
         qvx::SetMessageBoxHook(mPreviousHook);
-        std::filesystem::remove_all(mFolder);
         ::unsetenv("QVX_REGISTRY");
     }
 
@@ -125,7 +123,8 @@ protected:
     void ClearMessages() { mMessages.clear(); }
     void AnswerWith(int answer) { mAnswer = answer; }
 
-    std::filesystem::path mFolder;
+    TempFolder mTemp{"qvx-docfile-"};
+    const std::filesystem::path& mFolder = mTemp.Path();
     qvx::MessageBoxHook mPreviousHook;
     std::vector<std::string> mMessages;
     int mAnswer = IDOK;

@@ -339,6 +339,16 @@ int DwgKitAssignR12Handles(DwgKitDrawing* d, const DwgKitHandle* presets)
     return 1;
 }
 
+namespace {
+
+// A blob cursor closed however the writing ends.
+struct CloseCursor {
+    void operator()(DwgKitBlobCursor* c) const { DwgKitBlobClose(c); }
+};
+using WriteCursor = std::unique_ptr<DwgKitBlobCursor, CloseCursor>;
+
+} // namespace
+
 int DwgKitAddDefaultObjects(DwgKitDrawing* d, DwgKitHeaderRecord* header, const DwgKitHandle* presets)
 {
     d->namedObjectDict = PresetOr(d, presets, 24);
@@ -352,28 +362,31 @@ int DwgKitAddDefaultObjects(DwgKitDrawing* d, DwgKitHeaderRecord* header, const 
         common.kind = kDwgKitObjDictionary;
         common.handle = h;
         DwgKitObjectData data;
-        if (!owner.IsNull()) {
-            common.reactors = DwgKitBlobNew();
-            DwgKitBlobCursor* c = DwgKitBlobOpenWrite(common.reactors);
-            DwgKitBlobWriteHandle(c, owner);
-            DwgKitBlobClose(c);
-            common.reactorCount = 1;
+        try {
+            if (!owner.IsNull()) {
+                common.reactors = DwgKitBlobNew();
+                WriteCursor c(DwgKitBlobOpenWrite(common.reactors));
+                DwgKitBlobWriteHandle(c.get(), owner);
+                common.reactorCount = 1;
+            }
+            data.items = DwgKitBlobNew();
+            WriteCursor c(DwgKitBlobOpenWrite(data.items));
+            for (const auto& [name, handle] : entries) {
+                DwgKitDicItem item;
+                DwgKitSetText(item.name, name);
+                item.handle = handle;
+                DwgKitBlobWriteDicItem(c.get(), item);
+                ++data.entryCount;
+            }
+            c.reset();
+            if (DwgKitAddObject(d, &common, &data))
+                return true;
+        } catch (...) {
+            DwgKitFreeObjectData(&common, &data); // running out of memory leaves no blob behind
+            throw;
         }
-        data.items = DwgKitBlobNew();
-        DwgKitBlobCursor* c = DwgKitBlobOpenWrite(data.items);
-        for (const auto& [name, handle] : entries) {
-            DwgKitDicItem item;
-            DwgKitSetText(item.name, name);
-            item.handle = handle;
-            DwgKitBlobWriteDicItem(c, item);
-            ++data.entryCount;
-        }
-        DwgKitBlobClose(c);
-        if (!DwgKitAddObject(d, &common, &data)) {
-            DwgKitFreeObjectData(&common, &data);
-            return false;
-        }
-        return true;
+        DwgKitFreeObjectData(&common, &data);
+        return false;
     };
     if (!addDictionary(d->namedObjectDict, DwgKitHandle(),
                        {{"ACAD_GROUP", d->groupDict}, {"ACAD_MLINESTYLE", d->mlineStyleDict}}) ||
@@ -384,25 +397,30 @@ int DwgKitAddDefaultObjects(DwgKitDrawing* d, DwgKitHeaderRecord* header, const 
     DwgKitObjectRecord common;
     common.kind = kDwgKitObjMlineStyle;
     common.handle = standard;
-    common.reactors = DwgKitBlobNew();
-    DwgKitBlobCursor* rc = DwgKitBlobOpenWrite(common.reactors);
-    DwgKitBlobWriteHandle(rc, d->mlineStyleDict);
-    DwgKitBlobClose(rc);
-    common.reactorCount = 1;
     DwgKitObjectData data;
-    DwgKitMlineStyleDefaults(&data);
-    DwgKitSetText(data.name, "STANDARD");
-    data.elements = DwgKitBlobNew();
-    DwgKitBlobCursor* c = DwgKitBlobOpenWrite(data.elements);
-    for (double offset : {0.5, -0.5}) {
-        DwgKitMlineElement e{256, 0x7FFF, {}, offset};
-        DwgKitBlobWrite(c, &e, sizeof(e));
-    }
-    DwgKitBlobClose(c);
-    data.elementCount = 2;
-    if (!DwgKitAddObject(d, &common, &data)) {
+    try {
+        common.reactors = DwgKitBlobNew();
+        WriteCursor rc(DwgKitBlobOpenWrite(common.reactors));
+        DwgKitBlobWriteHandle(rc.get(), d->mlineStyleDict);
+        rc.reset();
+        common.reactorCount = 1;
+        DwgKitMlineStyleDefaults(&data);
+        DwgKitSetText(data.name, "STANDARD");
+        data.elements = DwgKitBlobNew();
+        WriteCursor c(DwgKitBlobOpenWrite(data.elements));
+        for (double offset : {0.5, -0.5}) {
+            DwgKitMlineElement e{256, 0x7FFF, {}, offset};
+            DwgKitBlobWrite(c.get(), &e, sizeof(e));
+        }
+        c.reset();
+        data.elementCount = 2;
+        if (!DwgKitAddObject(d, &common, &data)) {
+            DwgKitFreeObjectData(&common, &data);
+            return 0;
+        }
+    } catch (...) {
         DwgKitFreeObjectData(&common, &data);
-        return 0;
+        throw;
     }
     header->CMLSTYLE = standard;
     return 1;
@@ -410,20 +428,23 @@ int DwgKitAddDefaultObjects(DwgKitDrawing* d, DwgKitHeaderRecord* header, const 
 
 int DwgKitAddSpaceBlocks(DwgKitDrawing* d, const DwgKitHandle& model, const DwgKitHandle& paper)
 {
+    // The drawing holds each list as soon as it exists, so running out of memory leaks neither.
+    if (!d->modelSpace)
+        d->modelSpace = DwgKitListNew();
+    if (!d->paperSpace)
+        d->paperSpace = DwgKitListNew();
     DwgKitBlockHeaderRecord m;
     DwgKitSetText(m.name, "*MODEL_SPACE");
     m.handle = model.IsNull() ? DwgKitTakeHandle(d) : model;
-    m.entities = d->modelSpace ? d->modelSpace : DwgKitListNew();
+    m.entities = d->modelSpace;
     m.blockEntity = d->modelBlockEntity;
     m.endblkEntity = d->modelEndblkEntity;
     DwgKitBlockHeaderRecord p;
     DwgKitSetText(p.name, "*PAPER_SPACE");
     p.handle = paper.IsNull() ? DwgKitTakeHandle(d) : paper;
-    p.entities = d->paperSpace ? d->paperSpace : DwgKitListNew();
+    p.entities = d->paperSpace;
     p.blockEntity = d->paperBlockEntity;
     p.endblkEntity = d->paperEndblkEntity;
-    d->modelSpace = m.entities;
-    d->paperSpace = p.entities;
     d->modelSpaceBlock = m.handle;
     d->paperSpaceBlock = p.handle;
     return DwgKitAppendBlockHeader(d, &m) && DwgKitAppendBlockHeader(d, &p);

@@ -38,7 +38,8 @@ void FreeTableList(DwgKitRecordList*& list)
 DwgKitDrawing* DwgKitNewDrawingRecord()
 {
     DwgKitSetError(1);
-    auto* d = new DwgKitDrawing();
+    // Freed again if memory runs out before every list is made.
+    std::unique_ptr<DwgKitDrawing, int (*)(DwgKitDrawing*)> d(new DwgKitDrawing(), DwgKitFreeDrawing);
     d->layers = DwgKitListNew();
     d->linetypes = DwgKitListNew();
     d->shapeFiles = DwgKitListNew();
@@ -53,7 +54,7 @@ DwgKitDrawing* DwgKitNewDrawingRecord()
     d->objects = DwgKitListNew();
     d->closeAfterLoad = 1;
     DwgKitSetError(0);
-    return d;
+    return d.release();
 }
 
 int DwgKitFreeDrawing(DwgKitDrawing* d)
@@ -164,7 +165,13 @@ DwgKitListNode* DwgKitAddIndexedRecord(const DwgKitHandle& h, DwgKitDrawing* d, 
         delete node;
         return nullptr;
     }
-    int r = DwgKitIndexInsert(d, h, node);
+    int r = 0;
+    try {
+        r = DwgKitIndexInsert(d, h, node);
+    } catch (...) {
+        delete node; // the node is ours to free on every failure, running out of memory too
+        throw;
+    }
     if (r != 1) {
         DwgKitSetError(r == 2 ? 171 : 172);
         delete node;

@@ -178,7 +178,7 @@ size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type)
 
 DwgKitEntityNode* DwgKitPackEntity(DwgKitDrawing* d, const DwgKitEntityRecord* c, const DwgKitEntityData* data)
 {
-    auto* node = new DwgKitEntityNode();
+    auto node = std::make_unique<DwgKitEntityNode>(); // freed if packing runs out of memory
     std::vector<uint8_t>& v = node->packed;
     int type = c->type;
     size_t stored = DwgKitEntityStoredSize(d, type);
@@ -246,7 +246,7 @@ DwgKitEntityNode* DwgKitPackEntity(DwgKitDrawing* d, const DwgKitEntityRecord* c
         PutText(v, data->textValue, sizeof(data->textValue));
     }
     v.shrink_to_fit();
-    return node;
+    return node.release();
 }
 
 int DwgKitUnpackEntity(const DwgKitListNode* n, DwgKitEntityRecord* c, DwgKitEntityData* data)
@@ -343,7 +343,13 @@ int AddAt(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* co
         xrefInsert = (DwgKitNodeRecord<DwgKitBlockHeaderRecord>(b).flags & 4) && !d->loading && ctx && !ctx->optionA;
     }
     DwgKitEntityNode* node = DwgKitPackEntity(d, common, data);
-    int r = DwgKitIndexInsert(d, common->handle, node);
+    int r = 0;
+    try {
+        r = DwgKitIndexInsert(d, common->handle, node);
+    } catch (...) {
+        delete node;
+        throw;
+    }
     if (r != 1 || common->handle.IsNull()) {
         if (r == 1)
             DwgKitIndexDelete(d, common->handle);

@@ -1126,13 +1126,19 @@ DwgKitDrawing* DwgKitLoadDrawingFromMemory(const uint8_t* bytes, size_t length)
 
 namespace {
 
+// A drawing being set up for loading: freed if memory runs out before the load owns it.
+struct FreeDrawing {
+    void operator()(DwgKitDrawing* d) const { DwgKitFreeDrawing(d); }
+};
+using NewDrawing = std::unique_ptr<DwgKitDrawing, FreeDrawing>;
+
 DwgKitDrawing* OpenDrawing(const char* path, int closeWhenLoaded)
 {
     DwgKitContext* c = DwgKitCtx();
     if (!c)
         return nullptr;
     c->continueLoad = true;
-    DwgKitDrawing* d = DwgKitNewDrawingRecord();
+    NewDrawing d(DwgKitNewDrawingRecord());
     d->fileName = path ? path : "";
     d->header = std::make_unique<DwgKitHeaderRecord>();
     d->loading = true;
@@ -1140,21 +1146,27 @@ DwgKitDrawing* OpenDrawing(const char* path, int closeWhenLoaded)
     c->error = 3;
     DwgKitHostFile* f = DwgKitHostOpenRead(path);
     if (!f)
-        return Fail(d);
+        return Fail(d.release());
     c->error = 4;
     long length = DwgKitHostFileLength(f);
     // File positions are kept in 32 bits.
     if (length < 0 || static_cast<unsigned long>(length) > 0xFFFFFFF0UL) {
         DwgKitHostClose(f);
-        return Fail(d);
+        return Fail(d.release());
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+        DwgKitHostClose(f);
+        throw;
+    }
     if (length > 0 && DwgKitHostRead(bytes.data(), bytes.size(), 1, f) != 1) {
         DwgKitHostClose(f);
-        return Fail(d);
+        return Fail(d.release());
     }
     DwgKitHostClose(f);
-    return LoadFromBytes(d, std::move(bytes));
+    return LoadFromBytes(d.release(), std::move(bytes));
 }
 
 DwgKitDrawing* LoadFromMemory(const uint8_t* bytes, size_t length)
@@ -1167,10 +1179,11 @@ DwgKitDrawing* LoadFromMemory(const uint8_t* bytes, size_t length)
         return nullptr;
     }
     c->continueLoad = true;
-    DwgKitDrawing* d = DwgKitNewDrawingRecord();
+    std::vector<uint8_t> copy(bytes, bytes + length);
+    NewDrawing d(DwgKitNewDrawingRecord());
     d->header = std::make_unique<DwgKitHeaderRecord>();
     d->loading = true;
-    return LoadFromBytes(d, std::vector<uint8_t>(bytes, bytes + length));
+    return LoadFromBytes(d.release(), std::move(copy));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "DwgKitTestSupport.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
+#include "testsupport/TempFolder.h"
 
 #include <fstream>
 
@@ -27,9 +28,8 @@ TEST(DwgKitContext, InitFileErrors)
     int16_t error = 0;
     EXPECT_EQ(DwgKitInit("/nonexistent/adinit.dat", 0, &error), 0);
     EXPECT_EQ(error, 181);
-    char pattern[] = "/tmp/dwgkit_init_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    std::string bad = std::string(pattern) + "/adinit.dat";
+    const qvx::test::TempFolder folder("dwgkit_init_");
+    std::string bad = folder.File("adinit.dat");
     {
         std::ofstream f(bad, std::ios::binary);
         f << "version F" << '\0' << "rest";
@@ -42,7 +42,6 @@ TEST(DwgKitContext, InitFileErrors)
     }
     EXPECT_EQ(DwgKitInit(bad.c_str(), 0, &error), 0);
     EXPECT_EQ(error, 181);
-    std::filesystem::remove_all(pattern);
     EXPECT_EQ(DwgKitCtx(), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dxf/DxfReader.h"
 #include "dwgkit/dxf/DxfWriter.h"
+#include "testsupport/TempFolder.h"
 
 #include <cmath>
 #include <fstream>
@@ -104,15 +105,13 @@ TEST(DwgKitDxfFatal, HandlerReturnsAndTheLoadFails)
     DwgKitSetFatalHandler(RecordingFatal);
     int16_t error = 0;
     ASSERT_EQ(DwgKitInit(DWGKIT_ADINIT_PATH, 0, &error), 1);
-    char pattern[] = "/tmp/dwgkit_fatal_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    std::string path = std::string(pattern) + "/bad.dxf";
+    const qvx::test::TempFolder folder("dwgkit_fatal_");
+    std::string path = folder.File("bad.dxf");
     WriteFile(path, MinimalDxf("AC1009", std::string(3000, 'y')));
     gFatalReason = 0;
     EXPECT_EQ(DwgKitLoadDrawing(path.c_str(), 1), nullptr);
     EXPECT_EQ(DwgKitLastError(), 297);
     EXPECT_EQ(gFatalReason, 6);
-    std::filesystem::remove_all(pattern);
     DwgKitTerm();
     DwgKitSetFatalHandler(nullptr);
 }

@@ -1,14 +1,22 @@
-// Shared set-up of the toolkit tests: a started toolkit and a temporary folder.
+// Shared set-up of the toolkit tests: a started toolkit, a temporary folder, drawings that free themselves.
 #pragma once
 
 #include "dwgkit/core/DwgKitContext.h"
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+// A drawing freed by the toolkit's own call however the test ends.
+struct FreeDrawing {
+    void operator()(DwgKitDrawing* d) const { DwgKitFreeDrawing(d); }
+};
+using DrawingPtr = std::unique_ptr<DwgKitDrawing, FreeDrawing>;
 
 class DwgKitTest : public ::testing::Test {
 protected:
@@ -16,17 +24,13 @@ protected:
     {
         int16_t error = -1;
         ASSERT_EQ(DwgKitInit(DWGKIT_ADINIT_PATH, 0, &error), 1) << error;
-        char pattern[] = "/tmp/dwgkit_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
     }
     void TearDown() override
     {
         DwgKitTerm();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
-    std::filesystem::path dir;
+    qvx::test::TempFolder temp{"dwgkit_test_"};
+    const std::filesystem::path& dir = temp.Path();
 };

@@ -3,6 +3,7 @@
 #include "objects/WZPoint.h"
 #include "objects/WZTextureRef.h"
 #include "objects/tests/RecordBytes.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -199,8 +200,8 @@ TEST_F(TextureRefTest, CutRecordsEndInArchiveErrors)
 TEST_F(TextureRefTest, AReferenceToATextureWithoutItsFileIsLoggedWithItsPlace)
 {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/qvx-texref-XXXXXX";
-    const fs::path dir = ::mkdtemp(pattern);
+    const qvx::test::TempFolder folder("qvx-texref-");
+    const fs::path& dir = folder.Path();
     // The log goes to the documents folder, which the environment names for this test alone.
     const char* names[] = {"XDG_DOCUMENTS_DIR", "QVX_REGISTRY"};
     std::string saved[2];
@@ -243,7 +244,6 @@ TEST_F(TextureRefTest, AReferenceToATextureWithoutItsFileIsLoggedWithItsPlace)
         else
             ::unsetenv(names[i]);
     }
-    fs::remove_all(dir);
 }
 
 std::string StateOf(const WZTextureRef& ref)

@@ -17,6 +17,7 @@
 #include "platform/core/AtomicFile.h"
 
 #include <functional>
+#include <new>
 
 // A CFile over a descriptor that another object owns: the saving helper's temporary file.
 class BorrowedFile : public CFile {
@@ -90,6 +91,12 @@ public:
             DeleteContents();
             ReportSaveLoadException(lpszPathName, e, FALSE, 0);
             e->Delete();
+            return FALSE;
+        } catch (const std::bad_alloc&) {
+            file.Abort();
+            DeleteContents();
+            CMemoryException memory;
+            ReportSaveLoadException(lpszPathName, &memory, FALSE, 0);
             return FALSE;
         }
         SetPathName(lpszPathName);

@@ -44,19 +44,10 @@ HKEY CreateSection(const char* section)
 
 void PreferencesTest::SetUp()
 {
-    char pattern[] = "/tmp/qvx-prefs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mFolder = pattern;
     setenv("QVX_REGISTRY", (mFolder + "/registry").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (mFolder + "/config").c_str(), 1);
     // A store from an earlier test of this process may still be in memory.
     RegDeleteTree(HKEY_CURRENT_USER, "Software");
-}
-
-void PreferencesTest::TearDown()
-{
-    std::error_code error;
-    std::filesystem::remove_all(mFolder, error);
 }
 
 std::string PreferencesTest::StorePath() const

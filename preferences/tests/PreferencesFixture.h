@@ -5,6 +5,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/Registry.h"
 #include "platform/core/RegistryFile.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     std::string StorePath() const;
 
@@ -27,5 +27,6 @@ protected:
     void PlantInt(const char* section, const char* name, int value) const;
     void PlantText(const char* section, const char* name, const char* text) const;
 
-    std::string mFolder;
+    qvx::test::TempFolder mTemp{"qvx-prefs-"};
+    const std::string mFolder = mTemp.Path().string();
 };

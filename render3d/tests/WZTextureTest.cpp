@@ -6,6 +6,7 @@
 
 #include "objects/ByteBuffer.h"
 #include "objects/tests/RecordBytes.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,6 @@ namespace {
 
 class TextureFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/qvx-texture-XXXXXX";
-        mFolder = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(mFolder); }
-
     std::string Path(const std::string& name) const { return (mFolder / name).string(); }
     void WriteFile(const std::string& name, const std::string& bytes) const
     {
@@ -50,7 +44,8 @@ protected:
         WriteFile(name, b.data + pixels);
     }
 
-    std::filesystem::path mFolder;
+    qvx::test::TempFolder mTemp{"qvx-texture-"};
+    const std::filesystem::path& mFolder = mTemp.Path();
 };
 
 std::string Repeat(const std::string& unit, size_t count)

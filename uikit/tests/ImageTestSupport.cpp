@@ -12,20 +12,6 @@
 
 extern char** environ;
 
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvx-pictures-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr)
-        mPath = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    if (!mPath.empty())
-        std::filesystem::remove_all(mPath, ec);
-}
-
 int RunProgram(const std::vector<std::string>& argv, const std::string& stdoutPath)
 {
     std::vector<char*> args;

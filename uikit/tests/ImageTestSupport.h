@@ -2,20 +2,13 @@
 // Helpers for the picture tests: temporary folders, ImageMagick as the outside reader and
 // writer, and pictures turned into plain top-down RGB bytes.
 
+#include "testsupport/TempFolder.h"
 #include "uikit/images/SECImage.h"
 
 #include <string>
 #include <vector>
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    std::string File(const std::string& name) const { return mPath + "/" + name; }
-
-private:
-    std::string mPath;
-};
+using TempDir = qvx::test::TempFolder;
 
 // Runs a program with an argument vector (no shell); its standard output goes to `stdoutPath`
 // when given. Returns the exit status.

@@ -15,6 +15,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Sound.h"
+#include "testsupport/TempFolder.h"
 
 namespace {
 
@@ -48,16 +49,14 @@ protected:
         wc.lpfnWndProc = recordProc;
         wc.lpszClassName = "BackendProbe";
         RegisterClass(&wc);
-        dir = std::filesystem::temp_directory_path() / ("qvx-backend-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
     }
     void TearDown() override
     {
         user::ResetWindowSystem();
         user::SetBackend(nullptr);
-        std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir;
+    qvx::test::TempFolder temp{"qvx-backend-"};
+    const std::filesystem::path& dir = temp.Path();
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/core/Afx.h"
 
 #include "platform/core/tests/ThrownCause.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,10 @@ namespace {
 
 class CFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "qvx_cfile_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-    CString PathOf(const char* name) const { return CString(m_dir + "/" + name); }
+    CString PathOf(const char* name) const { return CString(m_temp.File(name)); }
 
-    std::string m_dir;
+    qvx::test::TempFolder m_temp{"qvx_cfile_"};
+    const std::string m_dir = m_temp.Path().string();
 };
 
 int FileFailure(const std::function<void()>& f) { return ThrownCause<CFileException>(f); }

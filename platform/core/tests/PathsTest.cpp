@@ -13,6 +13,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/tests/RegistryTestSupport.h"
+#include "testsupport/TempFolder.h"
 
 namespace {
 
@@ -62,9 +63,8 @@ TEST(Paths, NameHelpers)
 
 TEST(Paths, FindsFilesWithoutCase)
 {
-    char pattern[] = "/tmp/qvx-paths-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string base = pattern;
+    const qvx::test::TempFolder folder("qvx-paths-");
+    const std::string base = folder.Path().string();
     std::filesystem::create_directories(base + "/Lib/Sub");
     std::ofstream(base + "/Lib/Sub/File.TXT") << "x";
 
@@ -89,7 +89,6 @@ TEST(Paths, FindsFilesWithoutCase)
     EXPECT_EQ(std::string(first).rfind(base + "/SEC", 0), 0u);
     EXPECT_TRUE(PathFileExists(first));
     EXPECT_EQ(GetTempFileName((base + "/none").c_str(), "SEC", 0, first), 0u);
-    std::filesystem::remove_all(base);
 }
 
 TEST(Paths, ProgramFolders)
@@ -156,9 +155,8 @@ TEST(PathsDirectory, WildcardsMatchWithoutCase)
 
 TEST(PathsDirectory, SearchesAttributesAndWorkingFolder)
 {
-    char pattern[] = "/tmp/qvx-find-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string base = pattern;
+    const qvx::test::TempFolder folder("qvx-find-");
+    const std::string base = folder.Path().string();
     std::filesystem::create_directories(base + "/Sub");
     std::ofstream(base + "/One.qvx") << "12345";
     std::ofstream(base + "/two.QVX") << "";
@@ -211,7 +209,6 @@ TEST(PathsDirectory, SearchesAttributesAndWorkingFolder)
     EXPECT_FALSE(RemoveDirectory(base.c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
     EXPECT_TRUE(RemoveDirectory((base + "/Sub").c_str()));
-    std::filesystem::remove_all(base);
 }
 
 } // namespace

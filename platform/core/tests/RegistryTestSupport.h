@@ -10,14 +10,12 @@
 #include <string>
 
 #include "platform/core/Registry.h"
+#include "testsupport/TempFolder.h"
 
 class TempRegistry : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qvx-registry-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mFolder = pattern;
         mStore = mFolder + "/registry";
         setenv("QVX_REGISTRY", mStore.c_str(), 1);
         qvx::TakeRegistryProblem(); // switches to the new store
@@ -26,7 +24,6 @@ protected:
     void TearDown() override
     {
         unsetenv("QVX_REGISTRY");
-        std::filesystem::remove_all(mFolder);
     }
 
     std::string ReadStoreFile() const
@@ -53,6 +50,7 @@ protected:
         return count;
     }
 
-    std::string mFolder;
+    qvx::test::TempFolder mTemp{"qvx-registry-"};
+    const std::string mFolder = mTemp.Path().string();
     std::string mStore;
 };

@@ -53,7 +53,7 @@ std::vector<UINT> rows(const CDockBar* dock)
     return out;
 }
 
-std::vector<uint32_t> desktop()
+std::vector<uint32_t> desktopPixels()
 {
     int w = 0, h = 0;
     const uint32_t* px = user::DesktopPixels(&w, &h);
@@ -164,7 +164,7 @@ TEST_F(Docking, DraggingFloatsDocksAndLeavesNoTrace)
     frame->RecalcLayout();
     user::PumpPending();
     CPoint grip(100 + 3, 50 + 10);
-    auto pixels = desktop();
+    auto pixels = desktopPixels();
 
     // Escape and a right click cancel; the outlines were drawn twice.
     for (bool escape : {true, false}) {
@@ -179,7 +179,7 @@ TEST_F(Docking, DraggingFloatsDocksAndLeavesNoTrace)
         user::PumpPending();
         user::ResetInputState();
         EXPECT_FALSE(tool.IsFloating());
-        EXPECT_EQ(desktop(), pixels);
+        EXPECT_EQ(desktopPixels(), pixels);
     }
 
     // 100 pixels into the client: the bar floats where the outline was.

@@ -1,4 +1,5 @@
 #include "platform/mfc/Document.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,6 @@ class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qvx-document-XXXXXX";
-        folder = ::mkdtemp(pattern);
         previousHook = qvx::SetMessageBoxHook([this](const qvx::MessageBoxRequest& r) {
             messages.push_back(r.text);
             return answer;
@@ -52,7 +51,6 @@ protected:
     void TearDown() override
     {
         qvx::SetMessageBoxHook(previousHook);
-        std::filesystem::remove_all(folder);
     }
     CString Path(const char* name) const { return CString((folder / name).string()); }
     int FilesInFolder() const
@@ -60,7 +58,8 @@ protected:
         return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), {}));
     }
 
-    std::filesystem::path folder;
+    qvx::test::TempFolder temp{"qvx-document-"};
+    const std::filesystem::path& folder = temp.Path();
     qvx::MessageBoxHook previousHook;
     std::vector<std::string> messages;
     int answer = IDOK;

@@ -10,6 +10,7 @@
 #include "platform/mfc/FileDialog.h"
 #include "platform/mfc/tests/WindowSystemTest.h"
 #include "platform/user/Desktop.h"
+#include "testsupport/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,17 +31,12 @@ protected:
     void SetUp() override
     {
         MessageBoxTest::SetUp();
-        dir = fs::temp_directory_path() / ("qvx-filedlg-" + std::to_string(::getpid()));
         fs::create_directories(dir / "sub");
         std::ofstream(dir / "a.txt") << "a";
         std::ofstream(dir / "b.jpg") << "b";
     }
-    void TearDown() override
-    {
-        fs::remove_all(dir);
-        MessageBoxTest::TearDown();
-    }
-    fs::path dir;
+    qvx::test::TempFolder temp{"qvx-filedlg-"};
+    const fs::path& dir = temp.Path();
     std::string dirText() const { return dir.string(); }
 };
 

@@ -3,27 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/MessageBox.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/tests/HeadlessDesktop.h"
 
 // A fresh window system on a virtual clock for each test; the real clock and an empty handle map after it.
 class WindowSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        user::ResetWindowSystem();
-        user::UseVirtualClock(true);
-    }
     void TearDown() override
     {
-        user::ResetWindowSystem();
-        user::UseVirtualClock(false);
+        desktop.reset();
         CWnd::DeleteTempMap();
     }
+    std::optional<qvx::test::HeadlessDesktop> desktop{std::in_place};
 };
 
 // The same, with message boxes answered `answer` and their texts kept in `boxes`.

@@ -30,8 +30,6 @@ HWND MakeOwnWindow(WNDPROC proc, LPCSTR className, DWORD style, int x, int y, in
 
 void UserTest::SetUp()
 {
-    user::ResetWindowSystem();
-    user::UseVirtualClock(true, 1000);
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = recordingProc;
@@ -40,12 +38,6 @@ void UserTest::SetUp()
     RegisterClass(&wc);
     log.clear();
     recordAll = false;
-}
-
-void UserTest::TearDown()
-{
-    user::ResetWindowSystem();
-    user::UseVirtualClock(false);
 }
 
 HWND UserTest::Make(DWORD style, int x, int y, int cx, int cy, HWND parent, int id, DWORD exStyle)

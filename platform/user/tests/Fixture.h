@@ -9,6 +9,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/Paint.h"
 #include "platform/user/WinUser.h"
+#include "platform/user/tests/HeadlessDesktop.h"
 
 struct Recorded {
     HWND hwnd;
@@ -23,7 +24,6 @@ HWND MakeOwnWindow(WNDPROC proc, LPCSTR className, DWORD style, int x, int y, in
 class UserTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // A window of the recording class.
     HWND Make(DWORD style, int x, int y, int cx, int cy, HWND parent = nullptr, int id = 0, DWORD exStyle = 0);
@@ -31,6 +31,8 @@ protected:
     std::vector<UINT> Messages(HWND only = nullptr) const;
     void Clear() { log.clear(); }
     void Pump() { user::PumpPending(); }
+
+    qvx::test::HeadlessDesktop desktop;
 
 public:
     static std::vector<Recorded> log;

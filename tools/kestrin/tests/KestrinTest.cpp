@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Registry.h"
+#include "testsupport/TempFolder.h"
 
 extern char** environ;
 
@@ -21,9 +22,6 @@ class KestrinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qvx-kestrin-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mFolder = pattern;
         mStore = mFolder + "/config/registry";
         mDocuments = mFolder + "/Shared Documents";
         setenv("QVX_REGISTRY", mStore.c_str(), 1);
@@ -32,7 +30,6 @@ protected:
     void TearDown() override
     {
         unsetenv("QVX_REGISTRY");
-        std::filesystem::remove_all(mFolder);
     }
 
     // Runs the program with the test's store and documents folder; returns its exit code.
@@ -103,7 +100,8 @@ protected:
         return count;
     }
 
-    std::string mFolder;
+    qvx::test::TempFolder mTemp{"qvx-kestrin-"};
+    const std::string mFolder = mTemp.Path().string();
     std::string mStore;
     std::string mDocuments;
 };

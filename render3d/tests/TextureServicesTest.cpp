@@ -1,0 +1,158 @@
+// The document's texture list: duplicates, keys, the in-use rule (objects, layers, undo rings,
+// file transfers) and removal codes.
+
+#include "document/tests/DocFixture.h"
+#include "document/tests/HousekeepingObjects.h"
+#include "document/tests/QvxFileTestRecords.h"
+
+#include "document/QvxFileRecords.h"
+#include "objects/WZGroup.h"
+#include "render3d/WZTexture.h"
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace {
+
+// Each test texture's picture and mapping, told by a name; its key is the number the name starts with.
+std::map<const WZTexture*, std::string>& Names()
+{
+    static std::map<const WZTexture*, std::string> names;
+    return names;
+}
+
+qvx::TextureQuestions TestQuestions()
+{
+    qvx::TextureQuestions q;
+    q.fromRecord = [](CObject* record) -> WZTexture* { return dynamic_cast<WZTexture*>(record); };
+    q.toRecord = [](WZTexture* texture) -> CObject* { return texture; };
+    q.equal = [](const WZTexture* a, const WZTexture* b) { return Names()[a] == Names()[b]; };
+    q.key = [](const WZTexture* t) { return std::atoi(Names()[t].c_str()); };
+    return q;
+}
+
+WZTexture* NewTexture(const char* name)
+{
+    auto* texture = new WZTexture;
+    Names()[texture] = name;
+    return texture;
+}
+
+class TextureServicesTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        mPrevious = qvx::TheTextureQuestions();
+        qvx::SetTextureQuestions(TestQuestions());
+    }
+    void TearDown() override
+    {
+        qvx::SetTextureQuestions(mPrevious);
+        Names().clear();
+        DocTest::TearDown();
+    }
+    qvx::TextureQuestions mPrevious;
+};
+
+TEST_F(TextureServicesTest, AddingAnEqualTextureAnswersTheListedOne)
+{
+    auto doc = NewDoc();
+    WZTexture* rock = doc->AddTexture(NewTexture("1 rock.bmp"));
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(doc->AddTexture(NewTexture("1 rock.bmp")), rock) << "the new one is freed (ASan checks)";
+    EXPECT_EQ(doc->AddTexture(rock), rock) << "adding a listed texture again keeps it";
+    WZTexture* grass = doc->AddTexture(NewTexture("2 grass.bmp"));
+    EXPECT_NE(grass, rock);
+    EXPECT_EQ(doc->mTextures.GetCount(), 2);
+    EXPECT_EQ(doc->AddTexture(nullptr), nullptr);
+
+    EXPECT_EQ(doc->FindTextureByKey(2), grass);
+    EXPECT_EQ(doc->FindTextureByKey(3), nullptr);
+    POSITION pos = nullptr;
+    EXPECT_EQ(doc->GetFirstTexture(pos), rock);
+    EXPECT_EQ(doc->GetNextTexture(pos), grass);
+    EXPECT_EQ(doc->GetNextTexture(pos), nullptr);
+
+    auto empty = NewDoc();
+    EXPECT_EQ(empty->FindTextureByKey(1), nullptr);
+    EXPECT_EQ(empty->GetFirstTexture(pos), nullptr);
+}
+
+TEST_F(TextureServicesTest, InUseByObjectsLayersAndUndoRings)
+{
+    auto doc = NewDoc();
+    WZTexture* texture = doc->AddTexture(NewTexture("5 wall.bmp"));
+    EXPECT_FALSE(doc->IsTextureInUse(texture));
+
+    auto* user = new CountingObject(doc.get(), qvx::kKindPoint);
+    user->texture = texture;
+    doc->AssignObjectNumber(user, TRUE, nullptr);
+    doc->AddObject(user, TRUE, TRUE);
+    doc->RecordChange(nullptr, user, FALSE);
+    EXPECT_TRUE(doc->IsTextureInUse(texture));
+    EXPECT_EQ(doc->RemoveTexture(texture), 0);
+    EXPECT_EQ(doc->mTextures.GetCount(), 1) << "a texture in use stays";
+
+    // Deleted, the object lives on in the undo ring, which keeps the texture in use.
+    doc->RemoveObject(user, TRUE, TRUE);
+    doc->RecordChange(user, nullptr, FALSE);
+    EXPECT_TRUE(doc->IsTextureInUse(texture));
+    doc->mFileTransfer = true;
+    EXPECT_FALSE(doc->IsTextureInUse(texture)) << "during a file transfer the rings do not count";
+    doc->mFileTransfer = false;
+    doc->ClearUndo();
+    EXPECT_FALSE(doc->IsTextureInUse(texture));
+
+    auto* layer = static_cast<WZLayer*>(doc->mLayers.GetHead());
+    layer->mBallastTexture = std::make_unique<WZTextureRef>();
+    layer->mBallastTexture->mTexture = texture;
+    EXPECT_TRUE(doc->IsTextureInUse(texture));
+    layer->mBallastTexture.reset();
+
+    EXPECT_EQ(doc->RemoveTexture(texture), 0);
+    EXPECT_TRUE(doc->mTextures.IsEmpty());
+}
+
+TEST_F(TextureServicesTest, ATextureUsedOutsideAnOpenGroupStaysInUse)
+{
+    auto doc = NewDoc();
+    WZTexture* texture = doc->AddTexture(NewTexture("3 roof.bmp"));
+    auto* user = new CountingObject(doc.get(), qvx::kKindPoint);
+    user->texture = texture;
+    doc->AssignObjectNumber(user, TRUE, nullptr);
+    doc->AddObject(user, TRUE, TRUE);
+    auto* group = new WZGroup(doc.get());
+    group->AddMember(new CountingObject(doc.get(), qvx::kKindPoint));
+    doc->AssignObjectNumber(group, TRUE, nullptr);
+    doc->AddObject(group, TRUE, TRUE);
+
+    doc->mCurrentList = &group->Members();
+    EXPECT_TRUE(doc->IsTextureInUse(texture));
+    EXPECT_EQ(doc->RemoveTexture(texture), 0);
+    EXPECT_EQ(doc->mTextures.GetCount(), 1);
+    doc->mCurrentList = &doc->mObjects;
+}
+
+TEST_F(TextureServicesTest, RemovingATextureThatIsNotListed)
+{
+    auto doc = NewDoc();
+    WZTexture stray;
+    EXPECT_EQ(doc->RemoveTexture(&stray), 5032);
+}
+
+TEST_F(TextureServicesTest, TheWriterKeepsOnlyTexturesInUse)
+{
+    auto doc = NewDoc();
+    WZTexture* used = doc->AddTexture(NewTexture("1 used.bmp"));
+    WZTexture* unused = doc->AddTexture(NewTexture("2 unused.bmp"));
+    auto* user = new CountingObject(doc.get(), qvx::kKindPoint);
+    user->texture = used;
+    doc->AssignObjectNumber(user, TRUE, nullptr);
+    doc->AddObject(user, TRUE, TRUE);
+    EXPECT_TRUE(qvx::TextureInUse(*doc, used));
+    EXPECT_FALSE(qvx::TextureInUse(*doc, unused));
+}
+
+} // namespace

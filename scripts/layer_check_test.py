@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Tests of layer_check.py: wrong includes and links put into scratch copies must make it fail."""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import layer_check  # noqa: E402
+
+ARGS = None
+
+
+def write(root, path, text):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w", encoding="utf-8") as out:
+        out.write(text)
+
+
+def run_check(root, manifest, allow=None):
+    argv = ["--root", root, "--manifest", manifest] + (["--allow", allow] if allow else [])
+    return layer_check.main(argv)
+
+
+class RealTreeCopy(unittest.TestCase):
+    """The project's own tree and manifest, copied so a wrong include can be planted."""
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="qvx-layers-")
+        self.root = os.path.join(self.scratch, "src")
+        ignore = shutil.ignore_patterns(".git", "build*", "*.png", "*.dxf", "*.dwg", "*.qvx", "*.bmp")
+        shutil.copytree(ARGS.root, self.root, ignore=ignore)
+        self.allow = os.path.join(self.root, "scripts", "layer_check_allow.txt")
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch)
+
+    def plant(self, path, line):
+        full = os.path.join(self.root, path)
+        with open(full, encoding="utf-8") as source:
+            text = source.read()
+        with open(full, "w", encoding="utf-8") as out:
+            out.write(line + "\n" + text)
+
+    def test_clean_copy_holds_and_each_wrong_include_fails(self):
+        self.assertEqual(run_check(self.root, ARGS.manifest, self.allow), 0)
+        cases = [
+            ("foundation/Angles.cpp", '#include "document/CDocInfo.h"'),  # a higher layer
+            ("objects/WZPoint.cpp", '#include "uikit/images/CDib.h"'),  # lower, but not linked
+            ("objects/WZPoint.cpp", '#include "objects/tests/RecordBytes.h"'),  # a test header in a library
+            ("document/tests/UnitsTest.cpp", '#include "track/WZTurnoutData.h"'),  # a test reaching up
+            ("document/CDocInfo.cpp", "static std::function<void()> sNewHook;"),  # a new process-wide hook
+        ]
+        for path, line in cases:
+            with self.subTest(path=path, line=line):
+                self.assertTrue(os.path.exists(os.path.join(self.root, path)), path)
+                backup = open(os.path.join(self.root, path), encoding="utf-8").read()
+                self.plant(path, line)
+                self.assertEqual(run_check(self.root, ARGS.manifest, self.allow), 1)
+                write(self.root, path, backup)
+
+
+class SmallTree(unittest.TestCase):
+    """A tree of three folders with a hand-written manifest: links that do not match the includes."""
+
+    ORDER = "order low mid high\n"
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="qvx-layers-small-")
+        write(self.root, "low/Low.h", "int Low();\n")
+        write(self.root, "mid/Mid.cpp", '#include "low/Low.h"\n')
+        write(self.root, "high/High.cpp", '#include "mid/Mid.h"\n')
+        write(self.root, "mid/Mid.h", "")
+        write(self.root, "mid/tests/MidTest.cpp", '#include "mid/Mid.h"\n#include "low/Low.h"\n')
+
+    def tearDown(self):
+        shutil.rmtree(self.root)
+
+    def check(self, targets):
+        manifest = os.path.join(self.root, "layers.txt")
+        write(self.root, "layers.txt", self.ORDER + targets)
+        return run_check(self.root, manifest)
+
+    @staticmethod
+    def target(kind, name, folder, links, files):
+        return f"target {kind} {name} {folder}\n  links {links}\n  files {files}\n"
+
+    def test_links_must_match_includes(self):
+        low = self.target("library", "low", "low", "", "")
+        high = self.target("library", "high", "high", "mid", "high/High.cpp")
+        cases = [
+            ("exact", "low", "mid_tests", "mid", 0),
+            ("missing link", "", "mid_tests", "mid", 1),
+            ("unused link", "low high", "mid_tests", "mid", 1),
+            ("test links a higher folder", "low", "mid_tests", "mid high", 1),
+        ]
+        for what, mid_links, test_name, test_links, expected in cases:
+            with self.subTest(what):
+                mid = self.target("library", "mid", "mid", mid_links, "mid/Mid.cpp")
+                tests = self.target("test", test_name, "mid/tests", test_links, "mid/tests/MidTest.cpp")
+                self.assertEqual(self.check(low + mid + high + tests), expected)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--manifest", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
