@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -20,39 +21,53 @@ std::string SystemError(const char* what, const char* path)
 
 } // namespace
 
-bool ReadWholeFile(const char* path, std::vector<BYTE>& data, std::string& error)
+PictureFile::~PictureFile()
 {
-    data.clear();
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int OpenPictureFile(const char* path, std::string& error, std::size_t* size)
+{
     if (path == nullptr || *path == '\0') {
         error = "no file name given";
-        return false;
+        return -1;
     }
-    int fd = qvx::OpenRegularFile(path);
-    if (fd < 0 && errno != EINVAL && errno != EISDIR) {
-        error = SystemError("cannot open", path);
-        return false;
+    PictureFile file(qvx::OpenRegularFile(path));
+    if (file.fd < 0) {
+        error = errno == EINVAL || errno == EISDIR ? std::string("not a regular file: '") + path + "'"
+                                                   : SystemError("cannot open", path);
+        return -1;
     }
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        error = std::string("not a regular file: '") + path + "'";
-        if (fd >= 0)
-            ::close(fd);
-        return false;
+    if (::fstat(file.fd, &st) != 0) {
+        error = SystemError("cannot open", path);
+        return -1;
     }
     if (static_cast<unsigned long long>(st.st_size) > dib::kMaxFileBytes) {
         error = std::string("file is too large for a picture: '") + path + "'";
-        ::close(fd);
-        return false;
+        return -1;
     }
-    data.resize(static_cast<std::size_t>(st.st_size));
+    if (size != nullptr)
+        *size = static_cast<std::size_t>(st.st_size);
+    return std::exchange(file.fd, -1);
+}
+
+bool ReadWholeFile(const char* path, std::vector<BYTE>& data, std::string& error)
+{
+    data.clear();
+    std::size_t size = 0;
+    PictureFile file(OpenPictureFile(path, error, &size));
+    if (file.fd < 0)
+        return false;
+    data.resize(size);
     std::size_t done = 0;
     while (done < data.size()) {
-        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        ssize_t n = ::read(file.fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             error = SystemError("cannot read", path);
-            ::close(fd);
             return false;
         }
         if (n == 0)
@@ -60,7 +75,6 @@ bool ReadWholeFile(const char* path, std::vector<BYTE>& data, std::string& error
         done += static_cast<std::size_t>(n);
     }
     data.resize(done);
-    ::close(fd);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "uikit/images/SECImage.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/CFile.h"
 #include "platform/core/MessageBox.h"
 #include "uikit/images/ImageFile.h"
@@ -245,7 +246,7 @@ BOOL SECImage::FinishLoad()
 BOOL SECImage::BeginSave() { return TRUE; }
 BOOL SECImage::EndSave() { return TRUE; }
 
-BOOL SECImage::SaveToMemory(std::vector<BYTE>& out)
+BOOL SECImage::SaveWith(const std::function<BOOL()>& write)
 {
     mError.clear();
     if (!HasPicture())
@@ -253,18 +254,38 @@ BOOL SECImage::SaveToMemory(std::vector<BYTE>& out)
     if (!PadRows())
         return FALSE;
     try {
-        return BeginSave() && WriteImageData(out) && EndSave();
+        return BeginSave() && write() && EndSave();
     } catch (const std::bad_alloc&) {
         return Fail("out of memory while writing the picture");
     }
 }
 
-BOOL SECImage::SaveToPath(const char* path)
+BOOL SECImage::SaveToMemory(std::vector<BYTE>& out)
+{
+    return SaveWith([&] { return WriteImageData(out); });
+}
+
+BOOL SECImage::WriteImageFile(qvx::AtomicFile& file)
 {
     std::vector<BYTE> out;
-    if (!SaveToMemory(out))
+    if (!WriteImageData(out))
         return FALSE;
-    return WriteFileReplacing(path, out, mError) ? TRUE : FALSE;
+    return file.Write(out.data(), out.size()) ? TRUE : Fail(file.Error());
+}
+
+BOOL SECImage::SaveToPath(const char* path)
+{
+    qvx::AtomicFile file(path != nullptr ? path : "");
+    const BOOL written = SaveWith([&] {
+        if (file.Target().empty())
+            return Fail("no file name given");
+        if (!file.Open())
+            return Fail(file.Error());
+        return WriteImageFile(file);
+    });
+    if (!written)
+        return FALSE;
+    return file.Commit() ? TRUE : Fail(file.Error());
 }
 
 BOOL SECImage::SaveToFile(CFile* file)

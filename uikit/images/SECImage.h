@@ -17,6 +17,10 @@
 class CDC;
 class CFile;
 
+namespace qvx {
+class AtomicFile;
+}
+
 class SECImage : public CObject {
     DECLARE_DYNAMIC(SECImage)
 public:
@@ -44,6 +48,9 @@ public:
     virtual BOOL EndSave();
     // Format writer: appends the file image of the picture to `out`.
     virtual BOOL WriteImageData(std::vector<BYTE>& out) = 0;
+    // Format writer of a save to a path: the file image into the save's open temporary file.
+    // By default it is built in memory and written whole.
+    virtual BOOL WriteImageFile(qvx::AtomicFile& file);
     // Format reader: builds the picture from a whole file image.
     virtual BOOL ReadImageData(const BYTE* data, std::size_t size) = 0;
 
@@ -122,6 +129,8 @@ protected:
     BOOL Fail(const std::string& text);
     // The common load: the previous picture is kept aside and comes back when `read` fails.
     BOOL LoadWith(const std::function<BOOL()>& read);
+    // The common save: checks the picture and runs `write` between BeginSave and EndSave.
+    BOOL SaveWith(const std::function<BOOL()>& write);
     // Whether a format of 1, 4 or 8 bits per pixel and 16-bit sizes, named `format`, can hold the picture.
     BOOL CanWriteIndexed(const std::string& format);
     // The BMP file image of the picture, and the picture from one.

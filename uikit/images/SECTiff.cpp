@@ -1,6 +1,8 @@
 #include "uikit/images/SECTiff.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/CArchive.h"
+#include "uikit/images/ImageFile.h"
 #include "uikit/images/TiffIo.h"
 #include "uikit/images/TiffRows.h"
 
@@ -102,7 +104,7 @@ BOOL SECTiff::LoadFromPath(const char* path)
 {
     // Straight from the file: strips are decoded into a small buffer, never the whole file held.
     std::string error;
-    tiffio::FileCloser file {tiffio::OpenRegularFile(path, error)};
+    const PictureFile file(OpenPictureFile(path, error));
     if (file.fd < 0) {
         mError = error;
         return FALSE;
@@ -339,6 +341,26 @@ bool IsGrey(const BYTE* e, BYTE level) { return e[0] == level && e[1] == level &
 
 BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
 {
+    // The file grows at the end of `out`; an uncompressed one fits in what is reserved here.
+    tiffio::Stream mem;
+    mem.out = &out;
+    mem.base = out.size();
+    out.reserve(mem.base + PackedRowBytes() * mHeight + kDirectoryRoom);
+    if (WriteTiff(mem))
+        return TRUE;
+    out.resize(mem.base);
+    return FALSE;
+}
+
+BOOL SECTiff::WriteImageFile(qvx::AtomicFile& file)
+{
+    tiffio::Stream io;
+    io.file = &file;
+    return WriteTiff(io);
+}
+
+BOOL SECTiff::WriteTiff(tiffio::Stream& io)
+{
     using namespace dib;
     if (mWidth > 0xFFFFFF || mBitCount == 0)
         return Fail("picture cannot be written as TIFF");
@@ -379,19 +401,13 @@ BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
         }
     };
 
-    // The file grows at the end of `out`; an uncompressed one fits in what is reserved here.
-    tiffio::Stream mem;
-    mem.out = &out;
-    mem.base = out.size();
-    out.reserve(mem.base + lineBytes * height + kDirectoryRoom);
-    tiffio::TiffPtr tif = tiffio::Open(mem, "w");
+    tiffio::TiffPtr tif = tiffio::Open(io, "w");
     auto abandon = [&](const std::string& error) {
         tif.reset();
-        out.resize(mem.base);
         return Fail(error);
     };
     if (!tif)
-        return abandon(mem.error.empty() ? "cannot start the TIFF file" : mem.error);
+        return abandon(io.error.empty() ? "cannot start the TIFF file" : io.error);
     TIFF* t = tif.get();
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
@@ -424,18 +440,18 @@ BOOL SECTiff::WriteImageData(std::vector<BYTE>& out)
         std::vector<BYTE> line(lineBytes);
         for (std::uint32_t y = 0; y < height; ++y) {
             fillLine(y, line.data());
-            if (TIFFWriteScanline(t, line.data(), y, 0) < 0 || !mem.error.empty())
-                return abandon(mem.error.empty() ? "cannot write the TIFF strip" : mem.error);
+            if (TIFFWriteScanline(t, line.data(), y, 0) < 0 || !io.error.empty())
+                return abandon(io.error.empty() ? "cannot write the TIFF strip" : io.error);
         }
     } else {
         std::vector<BYTE> strip(lineBytes * height);
         for (std::uint32_t y = 0; y < height; ++y)
             fillLine(y, strip.data() + y * lineBytes);
-        if (TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0 || !mem.error.empty())
-            return abandon(mem.error.empty() ? "cannot write the TIFF strip" : mem.error);
+        if (TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0 || !io.error.empty())
+            return abandon(io.error.empty() ? "cannot write the TIFF strip" : io.error);
     }
     tif.reset();
-    if (!mem.error.empty())
-        return abandon(mem.error);
+    if (!io.error.empty())
+        return abandon(io.error);
     return TRUE;
 }

@@ -9,12 +9,18 @@
 
 struct tiff;
 
+namespace tiffio {
+struct Stream;
+}
+
 class SECTiff : public SECImage {
     DECLARE_SERIAL(SECTiff)
 public:
     BOOL LoadFromPath(const char* path) override;
     BOOL ReadImageData(const BYTE* data, std::size_t size) override;
     BOOL WriteImageData(std::vector<BYTE>& out) override;
+    // Straight into the temporary file: the file image is never held in memory.
+    BOOL WriteImageFile(qvx::AtomicFile& file) override;
 
     // Compression used when writing: 1 (none) until a load sets the file's own.
     DWORD mCompression = 1;
@@ -25,6 +31,7 @@ public:
 
 private:
     BOOL ReadTiff(tiff* t, const std::string& codecError);
+    BOOL WriteTiff(tiffio::Stream& io);
     // Uncompressed or losslessly compressed YCbCr with subsampled chroma.
     BOOL ReadYCbCr(tiff* t, std::uint32_t width, std::uint32_t height, int bps, int spp, int planar,
         bool bottomFirst, const std::string& codecError);

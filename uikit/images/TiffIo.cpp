@@ -2,13 +2,14 @@
 
 #include "uikit/images/DibLayout.h"
 
+#include "platform/core/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -37,8 +38,8 @@ tmsize_t ReadFromFile(int fd, void* buf, tmsize_t n)
 tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t n)
 {
     auto* m = static_cast<Stream*>(h);
-    if (m->fd >= 0)
-        return n < 0 ? 0 : ReadFromFile(m->fd, buf, n);
+    if (m->OnDisk())
+        return n < 0 ? 0 : ReadFromFile(m->Descriptor(), buf, n);
     const std::size_t size = m->Size();
     if (n < 0 || m->pos >= size)
         return 0;
@@ -48,10 +49,26 @@ tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t n)
     return static_cast<tmsize_t>(count);
 }
 
+tmsize_t WriteToFile(Stream& m, const void* buf, tmsize_t n)
+{
+    // After the first failure the temporary is gone: keep the message that names the target.
+    if (!m.error.empty())
+        return -1;
+    if (!m.file->Write(buf, static_cast<std::size_t>(n))) {
+        m.error = m.file->Error();
+        return -1;
+    }
+    return n;
+}
+
 tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t n)
 {
     auto* m = static_cast<Stream*>(h);
-    if (!m->out || n < 0)
+    if (n < 0)
+        return -1;
+    if (m->file)
+        return WriteToFile(*m, buf, n);
+    if (!m->out)
         return -1;
     // Bytes over what is written are replaced, the rest appended (without zeroing them first).
     const auto* bytes = static_cast<const BYTE*>(buf);
@@ -68,8 +85,8 @@ tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t n)
 toff_t SeekProc(thandle_t h, toff_t offset, int whence)
 {
     auto* m = static_cast<Stream*>(h);
-    if (m->fd >= 0)
-        return static_cast<toff_t>(::lseek(m->fd, static_cast<off_t>(offset), whence));
+    if (m->OnDisk())
+        return static_cast<toff_t>(::lseek(m->Descriptor(), static_cast<off_t>(offset), whence));
     const std::size_t size = m->Size();
     long double target = static_cast<long double>(offset);
     if (whence == SEEK_CUR)
@@ -88,8 +105,8 @@ toff_t SizeProc(thandle_t h)
 {
     auto* m = static_cast<Stream*>(h);
     struct stat info {};
-    if (m->fd >= 0)
-        return ::fstat(m->fd, &info) == 0 ? static_cast<toff_t>(info.st_size) : 0;
+    if (m->OnDisk())
+        return ::fstat(m->Descriptor(), &info) == 0 ? static_cast<toff_t>(info.st_size) : 0;
     return m->Size();
 }
 
@@ -111,6 +128,8 @@ int WarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; 
 
 } // namespace
 
+int Stream::Descriptor() const { return file ? file->Descriptor() : fd; }
+
 void TiffCloser::operator()(tiff* t) const { TIFFClose(t); }
 
 TiffPtr Open(Stream& mem, const char* mode)
@@ -123,38 +142,6 @@ TiffPtr Open(Stream& mem, const char* mode)
         MapProc, UnmapProc, options);
     TIFFOpenOptionsFree(options);
     return TiffPtr(tif);
-}
-
-int OpenRegularFile(const char* path, std::string& error)
-{
-    if (path == nullptr || *path == '\0') {
-        error = "no file name given";
-        return -1;
-    }
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::string("cannot open '") + path + "': " + std::strerror(errno);
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = std::string("not a regular file: '") + path + "'";
-        ::close(fd);
-        return -1;
-    }
-    if (static_cast<unsigned long long>(info.st_size) > dib::kMaxFileBytes) {
-        error = std::string("file is too large for a picture: '") + path + "'";
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
-FileCloser::~FileCloser()
-{
-    if (fd >= 0)
-        ::close(fd);
 }
 
 } // namespace tiffio

@@ -1,6 +1,7 @@
 #pragma once
-// libtiff over our own input and output: a file opened without blocking, the caller's bytes, or
-// the end of a growing vector; codec messages are kept instead of printed.
+// libtiff over our own input and output: a file opened for reading, the caller's bytes, the end
+// of a growing vector, or the open temporary of a replacing save; codec messages are kept instead
+// of printed.
 
 #include "platform/core/Types.h"
 
@@ -11,12 +12,17 @@
 
 struct tiff;
 
+namespace qvx {
+class AtomicFile;
+}
+
 namespace tiffio {
 
 // A TIFF being read from an open file or the caller's bytes, or written at the end of a vector
-// (from `base` on, positions counting from there).
+// (from `base` on, positions counting from there) or into a replacing save's temporary file.
 struct Stream {
     int fd = -1;
+    qvx::AtomicFile* file = nullptr;
     const BYTE* data = nullptr;
     std::size_t size = 0;
     std::vector<BYTE>* out = nullptr;
@@ -26,6 +32,9 @@ struct Stream {
 
     std::size_t Size() const { return out ? out->size() - base : size; }
     const BYTE* Data() const { return out ? out->data() + base : data; }
+    bool OnDisk() const { return fd >= 0 || file != nullptr; }
+    // The descriptor to read, write and seek through (-1 once a failed save dropped its temporary).
+    int Descriptor() const;
 };
 
 struct TiffCloser {
@@ -36,15 +45,5 @@ using TiffPtr = std::unique_ptr<tiff, TiffCloser>;
 // Opens the TIFF that `io` reads or writes (mode as for TIFFOpen); null on failure, with the
 // codec's message in io.error.
 TiffPtr Open(Stream& io, const char* mode);
-
-// Opens `path` for reading when it is a regular file, without blocking on a FIFO or a device;
-// -1 with `error` set otherwise.
-int OpenRegularFile(const char* path, std::string& error);
-
-// Owns the descriptor of a file being read.
-struct FileCloser {
-    int fd;
-    ~FileCloser();
-};
 
 } // namespace tiffio

@@ -7,11 +7,15 @@
 #include "uikit/images/SECTiff.h"
 #include "uikit/images/TgaWriter.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <tiffio.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -176,6 +180,73 @@ TEST(Tiff, CompressionsKeptFromLoadedFiles)
     std::vector<BYTE> out;
     EXPECT_FALSE(palette.SaveToMemory(out));
     EXPECT_FALSE(palette.GetLastErrorText().empty());
+}
+
+TEST(Tiff, SavingToAPathWritesTheSameBytesAsSavingToMemory)
+{
+    // The file is written as it is made, not built in memory: the bytes must not change with that.
+    const std::tuple<int, DWORD> cases[] = {{1, 1u}, {1, 4u}, {8, 5u}, {8, 32773u}, {24, 1u}, {24, 5u}, {24, 7u},
+        {24, 8u}, {32, 1u}};
+    TempDir dir;
+    for (const auto& [bits, compression] : cases) {
+        SCOPED_TRACE(std::to_string(bits) + " bits, compression " + std::to_string(compression));
+        SECTiff source;
+        MakePattern(source, 301, 67, bits);
+        source.mCompression = compression;
+        const std::string path = dir.File("same.tif");
+        ASSERT_TRUE(source.SaveToPath(path.c_str())) << source.GetLastErrorText();
+        EXPECT_EQ(ReadBytes(path), SaveAs(source));
+    }
+}
+
+// Children that save with a file size limit, as a disk that fills up in the middle of the write.
+std::string SaveWithFileSizeLimit(SECImage& image, const std::string& path, rlim_t limit)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit tight {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+        const bool saved = image.SaveToPath(path.c_str());
+        const std::string& error = image.GetLastErrorText();
+        const ssize_t written = ::write(ends[1], error.data(), error.size());
+        ::_exit(saved || written < 0 ? 1 : 0);
+    }
+    ::close(ends[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? message : "the save did not fail";
+}
+
+TEST(Tiff, FailedSaveToAPathKeepsThePreviousFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("keep.tif");
+    WriteBytes(path, {'o', 'l', 'd'});
+    SECTiff big;
+    MakePattern(big, 400, 300, 24);
+    for (DWORD compression : {1u, 5u}) {
+        big.mCompression = compression;
+        const std::string error = SaveWithFileSizeLimit(big, path, 64 * 1024);
+        EXPECT_NE(error.find("cannot write " + path), std::string::npos) << error;
+        EXPECT_EQ(error.find(".qvxtmp-"), std::string::npos) << error;
+    }
+    // The codec refuses the picture once the temporary exists.
+    SECTiff palette;
+    MakePattern(palette, 8, 8, 8);
+    palette.mCompression = 4;
+    EXPECT_FALSE(palette.SaveToPath(path.c_str()));
+    EXPECT_FALSE(palette.GetLastErrorText().empty());
+    EXPECT_EQ(ReadBytes(path), (std::vector<BYTE> {'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("")), {}), 1);
 }
 
 TEST(Tiff, BilevelPicturesKeepTheirColours)
