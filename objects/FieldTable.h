@@ -27,8 +27,12 @@ namespace qvx::fields {
 enum class Type : std::uint8_t { Bool, Byte, Word, Short, Int, DWord, Float, Double, Vector3, Text };
 
 // How one form holds a field: not at all, as its own type, as one byte, as one bit of a byte it
-// shares with the fields next to it in the table, or as zero bytes of its type with nothing behind.
-enum class Coding : std::uint8_t { Absent, Native, Byte, Bit, Zero };
+// shares with the fields next to it in the table, as zero bytes of its type with nothing behind, or
+// (files) written as zero and read into the field.
+enum class Coding : std::uint8_t { Absent, Native, Byte, Bit, Zero, ReadOnly };
+
+// What copies do with a field: take the source's value, reset it to the default, or leave it.
+enum class CopyRule : std::uint8_t { Take, Reset, Keep };
 
 template <class T>
 constexpr Type TypeOf()
@@ -107,7 +111,7 @@ struct Field {
     int exportFrom = 0;        // exports to older versions leave it out
     Form file;
     Form state;
-    bool copy = true;   // copies take it (otherwise copies reset it to its default)
+    CopyRule copy = CopyRule::Take;
     bool equal = true;  // equality compares it
     bool again = false; // a second place of a field stored twice
 
@@ -128,10 +132,11 @@ struct Field {
         return With([&](Field& f) { f.state = Form{coding, 0, 0, position}; });
     }
     Field NoState() const { return With([&](Field& f) { f.state.coding = Coding::Absent; }); }
-    Field NoCopy() const { return With([&](Field& f) { f.copy = false; }); }
+    Field NoCopy() const { return With([&](Field& f) { f.copy = CopyRule::Reset; }); }
+    Field KeptByCopy() const { return With([&](Field& f) { f.copy = CopyRule::Keep; }); }
     Field NoEqual() const { return With([&](Field& f) { f.equal = false; }); }
     // A second place of a field stored twice: defaults, copy and equality leave it to the first.
-    Field Again() const { return With([&](Field& f) { f.copy = f.equal = false, f.again = true; }); }
+    Field Again() const { return With([&](Field& f) { f.equal = false, f.again = true; }); }
 
     bool InFile() const { return file.coding != Coding::Absent; }
     bool InState() const { return state.coding != Coding::Absent; }
@@ -174,7 +179,7 @@ Field<R> Reserved(const char* name)
     f.type = TypeOf<T>();
     f.file.coding = Coding::Zero;
     f.state.coding = Coding::Absent;
-    f.copy = f.equal = false;
+    f.equal = false;
     return f;
 }
 
@@ -287,7 +292,7 @@ void SetDefaults(const Table<R>& table, R& r)
     }
 }
 
-// Fields copies take from the source; the others go back to their defaults.
+// Fields copies take from the source; the others go back to their defaults or stay.
 template <class R>
 void Copy(const Table<R>& table, R& to, const R& from)
 {
@@ -296,9 +301,9 @@ void Copy(const Table<R>& table, R& to, const R& from)
     for (const Field<R>& f : table.Fields()) {
         if (!f.IsValue())
             continue;
-        if (f.copy)
+        if (f.copy == CopyRule::Take)
             CopyValue(f, to, from);
-        else
+        else if (f.copy == CopyRule::Reset)
             SetDefault(f, to);
     }
 }
@@ -344,7 +349,7 @@ template <class R>
 void PutOne(CArchive& ar, const Field<R>& f, const R& r)
 {
     WithType(f.type, [&]<class T>(std::type_identity<T>) {
-        if (f.file.coding == Coding::Zero) {
+        if (f.file.coding == Coding::Zero || f.file.coding == Coding::ReadOnly) {
             PutZero<T>(ar);
             return;
         }
