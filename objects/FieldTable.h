@@ -102,6 +102,9 @@ struct Field {
     const char* name = "";
     Type type = Type::Int;
     void* (*at)(R&) = nullptr; // null for bytes that hold nothing
+    int count = 1;             // arrays: how many elements, each a field of its own in the table
+    int index = 0;             //   which element
+    std::size_t stride = 0;    //   bytes from one element to the next
     double number = 0.0;       // default of numbers and flags
     const char* text = "";     // default of texts
     WZVector3 vector;          // default of vectors
@@ -155,10 +158,13 @@ private:
 };
 
 // A field of member expression m of record R, e.g. QVX_FIELD(WZSymbol, mText) or
-// QVX_FIELD(WZAnimation, mInts[3]).
+// QVX_FIELD(WZAnimation, mInts[3]); QVX_ARRAY(R, m) is every element of array m, in order.
 #define QVX_FIELD(R, m)                                                                                              \
     ::qvx::fields::MakeField<R, std::remove_cvref_t<decltype(std::declval<R&>().m)>>(                               \
         #m, [](R& r) -> void* { return &r.m; })
+#define QVX_ARRAY(R, m)                                                                                              \
+    ::qvx::fields::MakeArray<R, std::remove_cvref_t<decltype(std::declval<R&>().m)>>(                               \
+        #m, [](R& r) -> void* { return &r.m[0]; })
 
 template <class R, class T>
 Field<R> MakeField(const char* name, void* (*at)(R&))
@@ -167,6 +173,16 @@ Field<R> MakeField(const char* name, void* (*at)(R&))
     f.name = name;
     f.type = TypeOf<T>();
     f.at = at;
+    return f;
+}
+
+template <class R, class A>
+Field<R> MakeArray(const char* name, void* (*at)(R&))
+{
+    using T = std::remove_cvref_t<decltype(std::declval<A&>()[0])>;
+    Field<R> f = MakeField<R, T>(name, at);
+    f.count = static_cast<int>(std::extent_v<A>);
+    f.stride = sizeof(T);
     return f;
 }
 
@@ -186,8 +202,17 @@ Field<R> Reserved(const char* name)
 template <class R>
 class Table {
 public:
-    Table(std::initializer_list<Field<R>> fields) : mFields(fields)
+    Table(std::initializer_list<Field<R>> fields)
     {
+        for (const Field<R>& f : fields) {
+            for (int i = 0; i < f.count; ++i) {
+                Field<R> element = f;
+                element.count = 1;
+                element.index = i;
+                element.file.bit += f.file.coding == Coding::Bit ? i : 0;
+                mFields.push_back(element);
+            }
+        }
         for (const Field<R>& f : mFields) {
             if (f.InState())
                 mStateOrder.push_back(&f);
@@ -214,13 +239,13 @@ private:
 template <class R, class T>
 T& Member(const Field<R>& f, R& r)
 {
-    return *static_cast<T*>(f.at(r));
+    return *reinterpret_cast<T*>(static_cast<char*>(f.at(r)) + f.index * f.stride);
 }
 
 template <class R, class T>
 const T& Member(const Field<R>& f, const R& r)
 {
-    return *static_cast<const T*>(f.at(const_cast<R&>(r)));
+    return Member<R, T>(f, const_cast<R&>(r));
 }
 
 template <class T>

@@ -1,0 +1,67 @@
+// Every record class described by a field table: each field set to a value of its own comes back
+// through copy, the file record and the state record, checked field by field through the table.
+
+#include "animation/WZAnimation.h"
+#include "animation/WZAnimationData.h"
+#include "objects/ByteBuffer.h"
+#include "objects/tests/FieldWalk.h"
+#include "objects/tests/RecordBytes.h"
+#include "track/WZTurnoutData.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Copy through CopyFrom, files through Serialize, state through WriteState and ReadState.
+template <class R>
+struct RecordOps {
+    static constexpr bool kHasState = true;
+    std::unique_ptr<R> Make() const { return std::make_unique<R>(); }
+    void Copy(R& to, const R& from) const { to.CopyFrom(from); }
+    std::string Store(R& r) const
+    {
+        qvx::test::RecordArchive archive;
+        return archive.Store(r);
+    }
+    void Load(const std::string& bytes, R& r) const
+    {
+        qvx::test::RecordArchive archive;
+        size_t unread = 1;
+        EXPECT_EQ(archive.Load(bytes, r, 231, &unread), "");
+        EXPECT_EQ(unread, 0u) << "the whole record is read";
+    }
+    std::string WriteState(const R& r) const
+    {
+        ByteBuffer buffer;
+        EXPECT_TRUE(r.WriteState(buffer));
+        return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
+    }
+    bool ReadState(const std::string& bytes, R& r) const
+    {
+        const auto* begin = reinterpret_cast<const BYTE*>(bytes.data());
+        const BYTE* end = begin + bytes.size();
+        return r.ReadState(begin, end) == end;
+    }
+};
+
+TEST(RecordFields, EveryFieldOfEveryRecordClassPassesCopyFileAndStateRecords)
+{
+    const struct {
+        const char* name;
+        std::function<void()> check;
+    } records[] = {
+        {"WZTurnoutData", [] { qvx::test::RoundTripEveryField<WZTurnoutData>(RecordOps<WZTurnoutData>{}); }},
+        {"WZAnimation", [] { qvx::test::RoundTripEveryField<WZAnimation>(RecordOps<WZAnimation>{}); }},
+        {"WZAnimationData", [] { qvx::test::RoundTripEveryField<WZAnimationData>(RecordOps<WZAnimationData>{}); }},
+    };
+    for (const auto& record : records) {
+        SCOPED_TRACE(record.name);
+        record.check();
+    }
+}
+
+} // namespace
