@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
@@ -28,8 +29,8 @@ enum class Type : std::uint8_t { Bool, Byte, Word, Short, Int, DWord, Float, Dou
 
 // How one form holds a field: not at all, as its own type, as one byte, as one bit of a byte it
 // shares with the fields next to it in the table, as zero bytes of its type with nothing behind, or
-// (files) written as zero and read into the field.
-enum class Coding : std::uint8_t { Absent, Native, Byte, Bit, Zero, ReadOnly };
+// (files) written as zero and read into the field, or (files) by the record's own functions.
+enum class Coding : std::uint8_t { Absent, Native, Byte, Bit, Zero, ReadOnly, Custom };
 
 // What copies do with a field: take the source's value, reset it to the default, or leave it.
 enum class CopyRule : std::uint8_t { Take, Reset, Keep };
@@ -92,9 +93,10 @@ decltype(auto) WithType(Type type, F&& f)
 
 struct Form {
     Coding coding = Coding::Native;
-    int bit = 0;       // Bit: which bit of the shared byte
-    int slot = 0;      // Bit: fields of one byte share a slot
+    int bit = 0;       // Bit: which bit of the shared word
+    int slot = 0;      // Bit: fields of one word share a slot (state records: their position)
     int position = -1; // state records: where the field goes (-1: after the placed ones)
+    int width = 1;     // Bit: bytes of the shared word (1, 2 or 4)
 };
 
 template <class R>
@@ -117,6 +119,8 @@ struct Field {
     CopyRule copy = CopyRule::Take;
     bool equal = true;  // equality compares it
     bool again = false; // a second place of a field stored twice
+    void (*put)(CArchive&, const R&, int exportVersion) = nullptr; // Custom: the record's own writer
+    void (*get)(CArchive&, R&, int fileVersion) = nullptr;         //   and reader
 
     Field Default(double value) const { return With([&](Field& f) { f.number = value; }); }
     Field Default(const char* value) const { return With([&](Field& f) { f.text = value; }); }
@@ -125,14 +129,19 @@ struct Field {
     Field Since(int version) const { return With([&](Field& f) { f.since = version; }); }
     Field ExportFrom(int version) const { return With([&](Field& f) { f.exportFrom = version; }); }
     Field FileAs(Coding coding) const { return With([&](Field& f) { f.file.coding = coding; }); }
-    Field FileBit(int slot, int bit) const
+    // Bit of the word of the given slot; the fields of one word stand next to each other.
+    Field FileBit(int slot, int bit, int width = 1) const
     {
-        return With([&](Field& f) { f.file = Form{Coding::Bit, bit, slot, -1}; });
+        return With([&](Field& f) { f.file = Form{Coding::Bit, bit, slot, -1, width}; });
     }
     Field NoFile() const { return FileAs(Coding::Absent); }
     Field State(int position, Coding coding = Coding::Native) const
     {
         return With([&](Field& f) { f.state = Form{coding, 0, 0, position}; });
+    }
+    Field StateBit(int position, int bit, int width = 1) const
+    {
+        return With([&](Field& f) { f.state = Form{Coding::Bit, bit, position, position, width}; });
     }
     Field NoState() const { return With([&](Field& f) { f.state.coding = Coding::Absent; }); }
     Field NoCopy() const { return With([&](Field& f) { f.copy = CopyRule::Reset; }); }
@@ -183,6 +192,21 @@ Field<R> MakeArray(const char* name, void* (*at)(R&))
     Field<R> f = MakeField<R, T>(name, at);
     f.count = static_cast<int>(std::extent_v<A>);
     f.stride = sizeof(T);
+    return f;
+}
+
+// A part of the file record the record writes and reads itself (lists, older layouts), in its
+// place among the fields.
+template <class R>
+Field<R> Custom(const char* name, void (*put)(CArchive&, const R&, int), void (*get)(CArchive&, R&, int))
+{
+    Field<R> f;
+    f.name = name;
+    f.file.coding = Coding::Custom;
+    f.state.coding = Coding::Absent;
+    f.equal = false;
+    f.put = put;
+    f.get = get;
     return f;
 }
 
@@ -276,12 +300,17 @@ void SetDefault(const Field<R>& f, R& r)
     });
 }
 
+// Bitwise compares numbers bit for bit (a NaN read from a file equals itself).
 template <class R>
-bool SameValue(const Field<R>& f, const R& a, const R& b)
+bool SameValue(const Field<R>& f, const R& a, const R& b, bool bitwise = false)
 {
     return WithType(f.type, [&]<class T>(std::type_identity<T>) {
         const T& x = Member<R, T>(f, a);
         const T& y = Member<R, T>(f, b);
+        if constexpr (std::is_floating_point_v<T> || std::is_same_v<T, WZVector3>) {
+            if (bitwise)
+                return std::memcmp(&x, &y, sizeof(T)) == 0;
+        }
         if constexpr (std::is_same_v<T, WZVector3>)
             return x.x == y.x && x.y == y.y && x.z == y.z;
         else
@@ -321,8 +350,6 @@ void SetDefaults(const Table<R>& table, R& r)
 template <class R>
 void Copy(const Table<R>& table, R& to, const R& from)
 {
-    if (&to == &from)
-        return;
     for (const Field<R>& f : table.Fields()) {
         if (!f.IsValue())
             continue;
@@ -334,10 +361,10 @@ void Copy(const Table<R>& table, R& to, const R& from)
 }
 
 template <class R>
-bool Equal(const Table<R>& table, const R& a, const R& b)
+bool Equal(const Table<R>& table, const R& a, const R& b, bool bitwise = false)
 {
     for (const Field<R>& f : table.Fields()) {
-        if (f.IsValue() && f.equal && !SameValue(f, a, b))
+        if (f.IsValue() && f.equal && !SameValue(f, a, b, bitwise))
             return false;
     }
     return true;
@@ -424,14 +451,42 @@ void GetOne(CArchive& ar, const Field<R>& f, R& r)
     Repair(f, r);
 }
 
-// The fields of the shared byte that starts at first, up to the first field of another byte.
 template <class R>
-const Field<R>* EndOfBits(const Field<R>* first, const Field<R>* end)
+const Field<R>& Deref(const Field<R>& f)
 {
-    const Field<R>* f = first;
-    while (f != end && f->file.coding == Coding::Bit && f->file.slot == first->file.slot)
+    return f;
+}
+
+template <class R>
+const Field<R>& Deref(const Field<R>* f)
+{
+    return *f;
+}
+
+// The fields of the shared word that starts at first, up to the first field of another word.
+template <class R, class Iterator, class FormOf>
+Iterator EndOfBits(Iterator first, Iterator end, FormOf form)
+{
+    Iterator f = first;
+    while (f != end && form(*f).coding == Coding::Bit && form(*f).slot == form(*first).slot)
         ++f;
     return f;
+}
+
+template <class R, class Iterator, class FormOf>
+std::uint32_t PackBits(Iterator first, Iterator last, FormOf form, const R& r)
+{
+    std::uint32_t bits = 0;
+    for (Iterator b = first; b != last; ++b)
+        bits |= NumberOf(Deref(*b), r) != 0.0 ? 1u << form(*b).bit : 0u;
+    return bits;
+}
+
+template <class R, class Iterator, class FormOf>
+void UnpackBits(Iterator first, Iterator last, FormOf form, std::uint32_t bits, R& r)
+{
+    for (Iterator b = first; b != last; ++b)
+        Member<R, bool>(Deref(*b), r) = (bits >> form(*b).bit) & 1u;
 }
 
 } // namespace detail
@@ -440,50 +495,89 @@ const Field<R>* EndOfBits(const Field<R>* first, const Field<R>* end)
 template <class R>
 void Store(const Table<R>& table, CArchive& ar, const R& r, int exportVersion)
 {
-    const Field<R>* f = table.Fields().data();
-    const Field<R>* end = f + table.Fields().size();
-    while (f != end) {
+    const auto form = [](const Field<R>& f) -> const Form& { return f.file; };
+    const auto end = table.Fields().end();
+    for (auto f = table.Fields().begin(); f != end;) {
         const bool written = f->InFile() && (exportVersion == 0 || exportVersion >= f->exportFrom);
+        if (f->file.coding == Coding::Custom) {
+            if (written)
+                f->put(ar, r, exportVersion);
+            ++f;
+            continue;
+        }
         if (f->file.coding != Coding::Bit) {
             if (written)
                 detail::PutOne(ar, *f, r);
             ++f;
             continue;
         }
-        const Field<R>* last = detail::EndOfBits(f, end);
-        if (written) {
-            unsigned bits = 0;
-            for (const Field<R>* b = f; b != last; ++b)
-                bits |= NumberOf(*b, r) != 0.0 ? 1u << b->file.bit : 0u;
+        const auto last = detail::EndOfBits<R>(f, end, form);
+        const std::uint32_t bits = detail::PackBits(f, last, form, r);
+        if (written && f->file.width == 4)
+            ar << static_cast<DWORD>(bits);
+        else if (written && f->file.width == 2)
+            ar << static_cast<WORD>(bits);
+        else if (written)
             ar << static_cast<BYTE>(bits);
-        }
         f = last;
     }
 }
 
 // Reads the fields a file of the version holds, in table order; fields it does not hold keep their
-// values. Numbers outside their range take their defaults.
-template <class R>
-void Load(const Table<R>& table, CArchive& ar, R& r, int fileVersion)
+// values. Numbers outside their range take their defaults. Fields for which read(field) is false
+// are the record's own to read (the whole shared word of a bit field goes by its first field).
+template <class R, class Read>
+void Load(const Table<R>& table, CArchive& ar, R& r, int fileVersion, Read read)
 {
-    const Field<R>* f = table.Fields().data();
-    const Field<R>* end = f + table.Fields().size();
-    while (f != end) {
-        const bool held = f->InFile() && fileVersion >= f->since;
+    const auto form = [](const Field<R>& f) -> const Form& { return f.file; };
+    const auto end = table.Fields().end();
+    for (auto f = table.Fields().begin(); f != end;) {
+        const bool held = f->InFile() && fileVersion >= f->since && read(*f);
+        if (f->file.coding == Coding::Custom) {
+            if (held)
+                f->get(ar, r, fileVersion);
+            ++f;
+            continue;
+        }
         if (f->file.coding != Coding::Bit) {
             if (held)
                 detail::GetOne(ar, *f, r);
             ++f;
             continue;
         }
-        const Field<R>* last = detail::EndOfBits(f, end);
+        const auto last = detail::EndOfBits<R>(f, end, form);
         if (held) {
-            BYTE bits = 0;
-            ar >> bits;
-            for (const Field<R>* b = f; b != last; ++b)
-                Member<R, bool>(*b, r) = (bits >> b->file.bit) & 1u;
+            DWORD bits = 0;
+            if (f->file.width == 4) {
+                ar >> bits;
+            } else if (f->file.width == 2) {
+                WORD word = 0;
+                ar >> word;
+                bits = word;
+            } else {
+                BYTE byte = 0;
+                ar >> byte;
+                bits = byte;
+            }
+            detail::UnpackBits(f, last, form, bits, r);
         }
         f = last;
+    }
+}
+
+template <class R>
+void Load(const Table<R>& table, CArchive& ar, R& r, int fileVersion)
+{
+    Load(table, ar, r, fileVersion, [](const Field<R>&) { return true; });
+}
+
+// Sets the bit fields of the file's shared word of a slot from bits read by the record itself.
+template <class R>
+void SetFileBits(const Table<R>& table, int slot, std::uint32_t bits, R& r)
+{
+    for (const Field<R>& f : table.Fields()) {
+        if (f.file.coding == Coding::Bit && f.file.slot == slot)
+            Member<R, bool>(f, r) = (bits >> f.file.bit) & 1u;
     }
 }
 
@@ -584,9 +678,24 @@ void Apply(const Field<R>& f, R& r, const Staged& value)
 template <class R>
 bool WriteState(const Table<R>& table, ByteBuffer& buffer, const R& r)
 {
-    for (const Field<R>* f : table.StateOrder()) {
-        if (!detail::PushOne(buffer, *f, r))
+    const auto form = [](const Field<R>* f) -> const Form& { return f->state; };
+    const auto end = table.StateOrder().end();
+    for (auto f = table.StateOrder().begin(); f != end;) {
+        if ((*f)->state.coding != Coding::Bit) {
+            if (!detail::PushOne(buffer, **f, r))
+                return false;
+            ++f;
+            continue;
+        }
+        const auto last = detail::EndOfBits<R>(f, end, form);
+        const std::uint32_t bits = detail::PackBits(f, last, form, r);
+        const int width = (*f)->state.width;
+        const int ok = width == 4 ? buffer.PushUInt(bits)
+                       : width == 2 ? buffer.PushUShort(static_cast<unsigned short>(bits))
+                                    : buffer.PushByte(static_cast<BYTE>(bits));
+        if (!ok)
             return false;
+        f = last;
     }
     return true;
 }
@@ -596,13 +705,38 @@ bool WriteState(const Table<R>& table, ByteBuffer& buffer, const R& r)
 template <class R>
 const BYTE* ReadState(const Table<R>& table, const BYTE* pos, const BYTE* end, R& r)
 {
-    std::vector<detail::Staged> values(table.StateOrder().size());
-    for (size_t i = 0; i < values.size() && pos != nullptr; ++i)
-        pos = detail::ReadOne(pos, end, *table.StateOrder()[i], values[i]);
+    const auto form = [](const Field<R>* f) -> const Form& { return f->state; };
+    const auto& order = table.StateOrder();
+    std::vector<detail::Staged> values(order.size());
+    for (size_t i = 0; i < order.size() && pos != nullptr;) {
+        if (order[i]->state.coding != Coding::Bit) {
+            pos = detail::ReadOne(pos, end, *order[i], values[i]);
+            ++i;
+            continue;
+        }
+        const size_t last = static_cast<size_t>(detail::EndOfBits<R>(order.begin() + i, order.end(), form) - order.begin());
+        const int width = order[i]->state.width;
+        std::uint32_t bits = 0;
+        if (width == 4) {
+            unsigned int word = 0;
+            pos = ReadUInt(pos, end, word);
+            bits = word;
+        } else if (width == 2) {
+            unsigned short word = 0;
+            pos = ReadUShort(pos, end, word);
+            bits = word;
+        } else {
+            BYTE byte = 0;
+            pos = ReadByte(pos, end, byte);
+            bits = byte;
+        }
+        for (; i < last; ++i)
+            values[i].number = (bits >> order[i]->state.bit) & 1u;
+    }
     if (pos == nullptr)
         return nullptr;
     for (size_t i = 0; i < values.size(); ++i) {
-        const Field<R>& f = *table.StateOrder()[i];
+        const Field<R>& f = *order[i];
         if (f.HasMember() && f.state.coding != Coding::Zero)
             detail::Apply(f, r, values[i]);
     }

@@ -6,6 +6,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/tests/FieldWalk.h"
 #include "objects/tests/RecordBytes.h"
+#include "scenery/WZSymbol.h"
 #include "track/WZTurnoutData.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ TEST(RecordFields, EveryFieldOfEveryRecordClassPassesCopyFileAndStateRecords)
         {"WZTurnoutData", [] { qvx::test::RoundTripEveryField<WZTurnoutData>(RecordOps<WZTurnoutData>{}); }},
         {"WZAnimation", [] { qvx::test::RoundTripEveryField<WZAnimation>(RecordOps<WZAnimation>{}); }},
         {"WZAnimationData", [] { qvx::test::RoundTripEveryField<WZAnimationData>(RecordOps<WZAnimationData>{}); }},
+        {"WZSymbol", [] { qvx::test::RoundTripEveryField<WZSymbol>(RecordOps<WZSymbol>{}); }},
     };
     for (const auto& record : records) {
         SCOPED_TRACE(record.name);
