@@ -6,6 +6,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/tests/FieldWalk.h"
 #include "objects/tests/RecordBytes.h"
+#include "scenery/WZCatenary.h"
 #include "scenery/WZSymbol.h"
 #include "track/WZTurnoutData.h"
 
@@ -17,12 +18,12 @@
 
 namespace {
 
-// Copy through CopyFrom, files through Serialize, state through WriteState and ReadState.
+// Files through Serialize.
 template <class R>
-struct RecordOps {
-    static constexpr bool kHasState = true;
+struct FileOps {
+    static constexpr bool kHasCopy = false;
+    static constexpr bool kHasState = false;
     std::unique_ptr<R> Make() const { return std::make_unique<R>(); }
-    void Copy(R& to, const R& from) const { to.CopyFrom(from); }
     std::string Store(R& r) const
     {
         qvx::test::RecordArchive archive;
@@ -35,6 +36,14 @@ struct RecordOps {
         EXPECT_EQ(archive.Load(bytes, r, 231, &unread), "");
         EXPECT_EQ(unread, 0u) << "the whole record is read";
     }
+};
+
+// Copy through CopyFrom, files through Serialize, state through WriteState and ReadState.
+template <class R>
+struct RecordOps : FileOps<R> {
+    static constexpr bool kHasCopy = true;
+    static constexpr bool kHasState = true;
+    void Copy(R& to, const R& from) const { to.CopyFrom(from); }
     std::string WriteState(const R& r) const
     {
         ByteBuffer buffer;
@@ -59,6 +68,7 @@ TEST(RecordFields, EveryFieldOfEveryRecordClassPassesCopyFileAndStateRecords)
         {"WZAnimation", [] { qvx::test::RoundTripEveryField<WZAnimation>(RecordOps<WZAnimation>{}); }},
         {"WZAnimationData", [] { qvx::test::RoundTripEveryField<WZAnimationData>(RecordOps<WZAnimationData>{}); }},
         {"WZSymbol", [] { qvx::test::RoundTripEveryField<WZSymbol>(RecordOps<WZSymbol>{}); }},
+        {"WZCatenary", [] { qvx::test::RoundTripEveryField<WZCatenary>(FileOps<WZCatenary>{}); }},
     };
     for (const auto& record : records) {
         SCOPED_TRACE(record.name);

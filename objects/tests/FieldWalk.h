@@ -79,8 +79,8 @@ void ExpectFields(const fields::Table<R>& table, const R& source, const R& read,
 }
 
 // Copy, file record (current version) and state record of a record with every field set.
-// Ops gives: Make() a new record; Copy(to, from); Store(r) bytes; Load(bytes, r); WriteState(r)
-// bytes; ReadState(bytes, r).
+// Ops gives: Make() a new record; Store(r) bytes; Load(bytes, r); with kHasCopy Copy(to, from);
+// with kHasState WriteState(r) bytes and ReadState(bytes, r).
 template <class R, class Ops>
 void RoundTripEveryField(Ops ops)
 {
@@ -89,13 +89,15 @@ void RoundTripEveryField(Ops ops)
     SetEveryField(table, *source);
     auto fresh = ops.Make();
 
-    auto copy = ops.Make();
-    ops.Copy(*copy, *source);
-    for (const fields::Field<R>& f : table.Fields()) {
-        if (!f.IsValue() || f.copy == fields::CopyRule::Keep)
-            continue;
-        const R& expected = f.copy == fields::CopyRule::Take ? *source : *fresh;
-        EXPECT_TRUE(fields::SameValue(f, expected, *copy)) << "copy: " << FieldName(f);
+    if constexpr (Ops::kHasCopy) {
+        auto copy = ops.Make();
+        ops.Copy(*copy, *source);
+        for (const fields::Field<R>& f : table.Fields()) {
+            if (!f.IsValue() || f.copy == fields::CopyRule::Keep)
+                continue;
+            const R& expected = f.copy == fields::CopyRule::Take ? *source : *fresh;
+            EXPECT_TRUE(fields::SameValue(f, expected, *copy)) << "copy: " << FieldName(f);
+        }
     }
 
     auto read = ops.Make();
