@@ -335,6 +335,15 @@ double NumberOf(const Field<R>& f, const R& r)
     });
 }
 
+template <class R>
+void SetNumber(const Field<R>& f, R& r, double value)
+{
+    WithType(f.type, [&]<class T>(std::type_identity<T>) {
+        if constexpr (kNumber<T>)
+            Member<R, T>(f, r) = FromNumber<T>(value);
+    });
+}
+
 // ------------------------------------------------------------------------------------ whole records
 
 template <class R>
@@ -486,7 +495,7 @@ template <class R, class Iterator, class FormOf>
 void UnpackBits(Iterator first, Iterator last, FormOf form, std::uint32_t bits, R& r)
 {
     for (Iterator b = first; b != last; ++b)
-        Member<R, bool>(Deref(*b), r) = (bits >> form(*b).bit) & 1u;
+        SetNumber(Deref(*b), r, (bits >> form(*b).bit) & 1u);
 }
 
 } // namespace detail
@@ -577,7 +586,7 @@ void SetFileBits(const Table<R>& table, int slot, std::uint32_t bits, R& r)
 {
     for (const Field<R>& f : table.Fields()) {
         if (f.file.coding == Coding::Bit && f.file.slot == slot)
-            Member<R, bool>(f, r) = (bits >> f.file.bit) & 1u;
+            SetNumber(f, r, (bits >> f.file.bit) & 1u);
     }
 }
 
