@@ -147,7 +147,8 @@ struct Field {
     Field NoCopy() const { return With([&](Field& f) { f.copy = CopyRule::Reset; }); }
     Field KeptByCopy() const { return With([&](Field& f) { f.copy = CopyRule::Keep; }); }
     Field NoEqual() const { return With([&](Field& f) { f.equal = false; }); }
-    // A second place of a field stored twice: defaults, copy and equality leave it to the first.
+    // The other place of a field a form holds twice: written there as well, dropped when read (the
+    // field's own entry is the place whose value counts); defaults, copy and equality skip it.
     Field Again() const { return With([&](Field& f) { f.equal = false, f.again = true; }); }
 
     bool InFile() const { return file.coding != Coding::Absent; }
@@ -440,7 +441,11 @@ template <class R>
 void GetOne(CArchive& ar, const Field<R>& f, R& r)
 {
     WithType(f.type, [&]<class T>(std::type_identity<T>) {
-        if (f.file.coding == Coding::Zero) {
+        if (f.again && f.file.coding == Coding::Byte) {
+            SkipStored<BYTE>(ar);
+            return;
+        }
+        if (f.file.coding == Coding::Zero || f.again) {
             SkipStored<T>(ar);
             return;
         }
@@ -457,7 +462,8 @@ void GetOne(CArchive& ar, const Field<R>& f, R& r)
             ar >> value;
         }
     });
-    Repair(f, r);
+    if (!f.again)
+        Repair(f, r);
 }
 
 template <class R>
@@ -746,7 +752,7 @@ const BYTE* ReadState(const Table<R>& table, const BYTE* pos, const BYTE* end, R
         return nullptr;
     for (size_t i = 0; i < values.size(); ++i) {
         const Field<R>& f = *order[i];
-        if (f.HasMember() && f.state.coding != Coding::Zero)
+        if (f.IsValue() && f.state.coding != Coding::Zero)
             detail::Apply(f, r, values[i]);
     }
     return pos;

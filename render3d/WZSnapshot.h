@@ -13,21 +13,19 @@ class WZSnapshot : public CObject {
 public:
     static constexpr int kMaxLights = 8;
 
-    WZSnapshot() = default;
-    explicit WZSnapshot(CDocContext* doc) : mDocument(doc) {}
+    WZSnapshot();
+    explicit WZSnapshot(CDocContext* doc);
 
     // The file form; fields follow the file version of the archive's document.
     void Serialize(CArchive& ar) override;
+    // The description of the stored fields.
+    static const qvx::fields::Table<WZSnapshot>& Fields();
 
-    double mFieldOfView = 40.0;
+    double mFieldOfView;
     WZVector3 mOriginPoint;
     WZVector3 mCameraPoint;
     WZLightData mLights[kMaxLights];
     CString mName;
     CDocContext* mDocument = nullptr;
     short mLightCount = 0;
-
-private:
-    void WriteLight(CArchive& ar, const WZLightData& light, bool asIntegers) const;
-    void ReadLight(CArchive& ar, WZLightData& light, int version);
 };

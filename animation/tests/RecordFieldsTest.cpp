@@ -6,6 +6,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/tests/FieldWalk.h"
 #include "objects/tests/RecordBytes.h"
+#include "render3d/WZSnapshot.h"
 #include "scenery/WZCatenary.h"
 #include "scenery/WZSymbol.h"
 #include "track/WZTurnoutData.h"
@@ -58,6 +59,27 @@ struct RecordOps : FileOps<R> {
     }
 };
 
+// A light through the file record of a snapshot that holds it.
+struct LightOps {
+    static constexpr bool kHasCopy = false;
+    static constexpr bool kHasState = false;
+    std::unique_ptr<WZLightData> Make() const { return std::make_unique<WZLightData>(); }
+    std::string Store(const WZLightData& light) const
+    {
+        WZSnapshot snapshot;
+        snapshot.mLightCount = 1;
+        snapshot.mLights[0] = light;
+        return FileOps<WZSnapshot>().Store(snapshot);
+    }
+    void Load(const std::string& bytes, WZLightData& light) const
+    {
+        WZSnapshot snapshot;
+        FileOps<WZSnapshot>().Load(bytes, snapshot);
+        EXPECT_EQ(snapshot.mLightCount, 1);
+        light = snapshot.mLights[0];
+    }
+};
+
 TEST(RecordFields, EveryFieldOfEveryRecordClassPassesCopyFileAndStateRecords)
 {
     const struct {
@@ -69,6 +91,8 @@ TEST(RecordFields, EveryFieldOfEveryRecordClassPassesCopyFileAndStateRecords)
         {"WZAnimationData", [] { qvx::test::RoundTripEveryField<WZAnimationData>(RecordOps<WZAnimationData>{}); }},
         {"WZSymbol", [] { qvx::test::RoundTripEveryField<WZSymbol>(RecordOps<WZSymbol>{}); }},
         {"WZCatenary", [] { qvx::test::RoundTripEveryField<WZCatenary>(FileOps<WZCatenary>{}); }},
+        {"WZSnapshot", [] { qvx::test::RoundTripEveryField<WZSnapshot>(FileOps<WZSnapshot>{}); }},
+        {"WZLightData", [] { qvx::test::RoundTripEveryField<WZLightData>(LightOps{}); }},
     };
     for (const auto& record : records) {
         SCOPED_TRACE(record.name);
