@@ -1,6 +1,5 @@
 #include "animation/WZAnimationData.h"
 
-#include "animation/RecordFields.h"
 #include "animation/WZAnimation.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DocContext.h"
@@ -261,9 +260,6 @@ void WZAnimationData::Serialize(CArchive& ar)
 // no drive flags, fewer vectors, end actions and phases.
 void WZAnimationData::ReadOlderLayout(CArchive& ar, int v)
 {
-    // The flags of the limit flag byte, from bit 0 up.
-    const std::array<bool*, 7> limitFlags = {nullptr, &mStoredFlag, &mMaintain[kPositionMin], &mMaintain[kPositionMax],
-                                             &mMaintain[kVelocityMin], &mMaintain[kVelocityMax], &mHidden};
     const bool xOnly = v < 44;
     if (v < 62) {
         WORD hundreds = 0;
@@ -279,7 +275,7 @@ void WZAnimationData::ReadOlderLayout(CArchive& ar, int v)
     ar >> kind >> flags;
     mKind = kind;
     if (v > 50)
-        qvx::UnpackFlags(flags, limitFlags);
+        qvx::fields::SetFileBits(Fields(), 1, flags, *this);
     if (v < 62) {
         WORD ignored = 0;
         ar >> ignored;

@@ -108,6 +108,7 @@ struct Field {
     int index = 0;             //   which element
     std::size_t stride = 0;    //   bytes from one element to the next
     double number = 0.0;       // default of numbers and flags
+    const double* numbers = nullptr; // arrays: a default per element
     const char* text = "";     // default of texts
     WZVector3 vector;          // default of vectors
     double min = 1.0;          // numbers read from a file outside [min, max] take the default
@@ -123,6 +124,7 @@ struct Field {
     void (*get)(CArchive&, R&, int fileVersion) = nullptr;         //   and reader
 
     Field Default(double value) const { return With([&](Field& f) { f.number = value; }); }
+    Field Defaults(const double* values) const { return With([&](Field& f) { f.numbers = values; }); }
     Field Default(const char* value) const { return With([&](Field& f) { f.text = value; }); }
     Field Default(const WZVector3& value) const { return With([&](Field& f) { f.vector = value; }); }
     Field Range(double low, double high) const { return With([&](Field& f) { f.min = low, f.max = high; }); }
@@ -211,7 +213,8 @@ Field<R> Custom(const char* name, void (*put)(CArchive&, const R&, int), void (*
     return f;
 }
 
-// Bytes of type T that hold nothing: written as zero, skipped when read.
+// Bytes of type T that hold nothing: written as zero (or as the number Default gives), skipped when
+// read.
 template <class R, class T>
 Field<R> Reserved(const char* name)
 {
@@ -289,6 +292,12 @@ T FromNumber(double value)
 }
 
 template <class R>
+double DefaultNumber(const Field<R>& f)
+{
+    return f.numbers != nullptr ? f.numbers[f.index] : f.number;
+}
+
+template <class R>
 void SetDefault(const Field<R>& f, R& r)
 {
     WithType(f.type, [&]<class T>(std::type_identity<T>) {
@@ -297,7 +306,7 @@ void SetDefault(const Field<R>& f, R& r)
         else if constexpr (std::is_same_v<T, WZVector3>)
             Member<R, T>(f, r) = f.vector;
         else
-            Member<R, T>(f, r) = FromNumber<T>(f.number);
+            Member<R, T>(f, r) = FromNumber<T>(DefaultNumber(f));
     });
 }
 
@@ -384,15 +393,16 @@ bool Equal(const Table<R>& table, const R& a, const R& b, bool bitwise = false)
 
 namespace detail {
 
-template <class T>
-void PutZero(CArchive& ar)
+// Bytes that hold nothing: zero, or the fixed number a field without a member gives.
+template <class R, class T>
+void PutFixed(CArchive& ar, const Field<R>& f)
 {
     if constexpr (std::is_same_v<T, CString>)
         ar << CString();
     else if constexpr (std::is_same_v<T, WZVector3>)
         ar << 0.0 << 0.0 << 0.0;
     else
-        ar << T{};
+        ar << (f.HasMember() ? T{} : FromNumber<T>(f.number));
 }
 
 template <class T>
@@ -412,7 +422,7 @@ void PutOne(CArchive& ar, const Field<R>& f, const R& r)
 {
     WithType(f.type, [&]<class T>(std::type_identity<T>) {
         if (f.file.coding == Coding::Zero || f.file.coding == Coding::ReadOnly) {
-            PutZero<T>(ar);
+            PutFixed<R, T>(ar, f);
             return;
         }
         const T& value = Member<R, T>(f, r);

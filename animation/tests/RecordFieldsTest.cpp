@@ -3,6 +3,7 @@
 
 #include "animation/WZAnimation.h"
 #include "animation/WZAnimationData.h"
+#include "animation/WZRollingStockData.h"
 #include "objects/ByteBuffer.h"
 #include "objects/tests/FieldWalk.h"
 #include "objects/tests/RecordBytes.h"
@@ -59,6 +60,29 @@ struct RecordOps : FileOps<R> {
     }
 };
 
+// Rolling-stock state records are the record's memory image.
+struct StockOps : RecordOps<WZRollingStockData> {
+    // Reading repairs couplers marked invalid and up vectors far from unit length.
+    void Adjust(WZRollingStockData& r) const
+    {
+        r.mCouplersValid = true;
+        r.mUpVector = WZVector3(0.0, 0.6, 0.8);
+    }
+    std::string WriteState(const WZRollingStockData& r) const
+    {
+        ByteBuffer buffer;
+        EXPECT_EQ(r.WriteImage(buffer), 1);
+        EXPECT_EQ(buffer.GetLength(), WZRollingStockData::ImageSize());
+        return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
+    }
+    bool ReadState(const std::string& bytes, WZRollingStockData& r) const
+    {
+        const auto* begin = reinterpret_cast<const BYTE*>(bytes.data());
+        const BYTE* end = begin + bytes.size();
+        return r.ReadImage(begin, end) == end;
+    }
+};
+
 // A light through the file record of a snapshot that holds it.
 struct LightOps {
     static constexpr bool kHasCopy = false;
@@ -89,6 +113,7 @@ TEST(RecordFields, EveryFieldOfEveryRecordClassPassesCopyFileAndStateRecords)
         {"WZTurnoutData", [] { qvx::test::RoundTripEveryField<WZTurnoutData>(RecordOps<WZTurnoutData>{}); }},
         {"WZAnimation", [] { qvx::test::RoundTripEveryField<WZAnimation>(RecordOps<WZAnimation>{}); }},
         {"WZAnimationData", [] { qvx::test::RoundTripEveryField<WZAnimationData>(RecordOps<WZAnimationData>{}); }},
+        {"WZRollingStockData", [] { qvx::test::RoundTripEveryField<WZRollingStockData>(StockOps{}); }},
         {"WZSymbol", [] { qvx::test::RoundTripEveryField<WZSymbol>(RecordOps<WZSymbol>{}); }},
         {"WZCatenary", [] { qvx::test::RoundTripEveryField<WZCatenary>(FileOps<WZCatenary>{}); }},
         {"WZSnapshot", [] { qvx::test::RoundTripEveryField<WZSnapshot>(FileOps<WZSnapshot>{}); }},

@@ -29,14 +29,14 @@ void SetDistinct(const fields::Field<R>& f, R& r, int i)
         } else if constexpr (std::is_same_v<T, WZVector3>) {
             value = WZVector3(i + 0.5, i + 0.25, -i - 0.125);
         } else if constexpr (std::is_same_v<T, bool>) {
-            value = f.number == 0.0;
+            value = fields::DefaultNumber(f) == 0.0;
         } else {
             double wanted = StoredAsByte(f) || sizeof(T) == 1 ? (i % 200) + 1 : 1000 + i;
             if constexpr (std::is_floating_point_v<T>)
-                wanted = f.number + 1.5 + 0.25 * i;
+                wanted = fields::DefaultNumber(f) + 1.5 + 0.25 * i;
             if (f.HasRange())
                 wanted = f.min + (f.max - f.min) * ((i % 7) + 1) / 9.0;
-            if (wanted == f.number)
+            if (wanted == fields::DefaultNumber(f))
                 wanted += 1;
             value = fields::FromNumber<T>(wanted);
         }
@@ -80,13 +80,16 @@ void ExpectFields(const fields::Table<R>& table, const R& source, const R& read,
 
 // Copy, file record (current version) and state record of a record with every field set.
 // Ops gives: Make() a new record; Store(r) bytes; Load(bytes, r); with kHasCopy Copy(to, from);
-// with kHasState WriteState(r) bytes and ReadState(bytes, r).
+// with kHasState WriteState(r) bytes and ReadState(bytes, r); and may give Adjust(r), which sets
+// values that the record's repairs after reading keep.
 template <class R, class Ops>
 void RoundTripEveryField(Ops ops)
 {
     const fields::Table<R>& table = R::Fields();
     auto source = ops.Make();
     SetEveryField(table, *source);
+    if constexpr (requires { ops.Adjust(*source); })
+        ops.Adjust(*source);
     auto fresh = ops.Make();
 
     if constexpr (Ops::kHasCopy) {
