@@ -4,6 +4,8 @@
 #include "animation/WZAnimation.h"
 #include "animation/WZAnimationData.h"
 #include "animation/WZRollingStockData.h"
+#include "document/CDocInfo.h"
+#include "document/QvxSettings.h"
 #include "objects/ByteBuffer.h"
 #include "objects/tests/FieldWalk.h"
 #include "objects/tests/RecordBytes.h"
@@ -104,6 +106,26 @@ struct LightOps {
     }
 };
 
+// The document's settings rows through the settings part of a document file.
+struct SettingsOps {
+    static constexpr bool kHasCopy = false;
+    static constexpr bool kHasState = false;
+    const qvx::fields::Table<CDocInfo>& Fields() const { return QvxSettings::Rows(); }
+    std::unique_ptr<CDocInfo> Make() const { return std::make_unique<CDocInfo>(); }
+    // Reading refuses drawing sizes below zero.
+    void Adjust(CDocInfo& doc) const { doc.mDrawingSize = WZVector3(12.0, 8.0, 1.0); }
+    std::string Store(CDocInfo& doc) const
+    {
+        return qvx::test::WriteBytes(doc, [&](CArchive& ar) { QvxSettings::Serialize(ar, doc); });
+    }
+    void Load(const std::string& bytes, CDocInfo& doc) const
+    {
+        size_t unread = 1;
+        EXPECT_EQ(qvx::test::ReadBytes(doc, bytes, [&](CArchive& ar) { QvxSettings::Serialize(ar, doc); }, &unread), 0);
+        EXPECT_EQ(unread, 0u) << "the whole record is read";
+    }
+};
+
 TEST(RecordFields, EveryFieldOfEveryRecordClassPassesCopyFileAndStateRecords)
 {
     const struct {
@@ -118,6 +140,7 @@ TEST(RecordFields, EveryFieldOfEveryRecordClassPassesCopyFileAndStateRecords)
         {"WZCatenary", [] { qvx::test::RoundTripEveryField<WZCatenary>(FileOps<WZCatenary>{}); }},
         {"WZSnapshot", [] { qvx::test::RoundTripEveryField<WZSnapshot>(FileOps<WZSnapshot>{}); }},
         {"WZLightData", [] { qvx::test::RoundTripEveryField<WZLightData>(LightOps{}); }},
+        {"CDocInfo settings", [] { qvx::test::RoundTripEveryField<CDocInfo>(SettingsOps{}); }},
     };
     for (const auto& record : records) {
         SCOPED_TRACE(record.name);

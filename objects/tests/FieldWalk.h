@@ -34,8 +34,10 @@ void SetDistinct(const fields::Field<R>& f, R& r, int i)
             double wanted = StoredAsByte(f) || sizeof(T) == 1 ? (i % 200) + 1 : 1000 + i;
             if constexpr (std::is_floating_point_v<T>)
                 wanted = fields::DefaultNumber(f) + 1.5 + 0.25 * i;
-            if (f.HasRange())
+            if (f.HasRange() && f.max - f.min < 1e12)
                 wanted = f.min + (f.max - f.min) * ((i % 7) + 1) / 9.0;
+            else if (f.HasRange())
+                wanted = f.min + 1.5 + 0.25 * i;
             if (wanted == fields::DefaultNumber(f))
                 wanted += 1;
             value = fields::FromNumber<T>(wanted);
@@ -81,11 +83,16 @@ void ExpectFields(const fields::Table<R>& table, const R& source, const R& read,
 // Copy, file record (current version) and state record of a record with every field set.
 // Ops gives: Make() a new record; Store(r) bytes; Load(bytes, r); with kHasCopy Copy(to, from);
 // with kHasState WriteState(r) bytes and ReadState(bytes, r); and may give Adjust(r), which sets
-// values that the record's repairs after reading keep.
+// values that the record's repairs after reading keep, and Fields() when the table is not R::Fields().
 template <class R, class Ops>
 void RoundTripEveryField(Ops ops)
 {
-    const fields::Table<R>& table = R::Fields();
+    const fields::Table<R>& table = [&]() -> const fields::Table<R>& {
+        if constexpr (requires { ops.Fields(); })
+            return ops.Fields();
+        else
+            return R::Fields();
+    }();
     auto source = ops.Make();
     SetEveryField(table, *source);
     if constexpr (requires { ops.Adjust(*source); })
