@@ -113,6 +113,7 @@ struct Field {
     WZVector3 vector;          // default of vectors
     double min = 1.0;          // numbers read from a file outside [min, max] take the default
     double max = 0.0;          //   (no range while min > max)
+    double tolerance = 0.0;    // equality: numbers nearer than this count as equal
     int since = 0;             // the first file version holding the field
     int exportFrom = 0;        // exports to older versions leave it out
     Form file;
@@ -127,6 +128,7 @@ struct Field {
     Field Defaults(const double* values) const { return With([&](Field& f) { f.numbers = values; }); }
     Field Default(const char* value) const { return With([&](Field& f) { f.text = value; }); }
     Field Default(const WZVector3& value) const { return With([&](Field& f) { f.vector = value; }); }
+    Field Near(double within) const { return With([&](Field& f) { f.tolerance = within; }); }
     Field Range(double low, double high) const { return With([&](Field& f) { f.min = low, f.max = high; }); }
     Field Since(int version) const { return With([&](Field& f) { f.since = version; }); }
     Field ExportFrom(int version) const { return With([&](Field& f) { f.exportFrom = version; }); }
@@ -383,7 +385,11 @@ template <class R>
 bool Equal(const Table<R>& table, const R& a, const R& b, bool bitwise = false)
 {
     for (const Field<R>& f : table.Fields()) {
-        if (f.IsValue() && f.equal && !SameValue(f, a, b, bitwise))
+        if (!f.IsValue() || !f.equal)
+            continue;
+        const bool same = f.tolerance > 0.0 ? std::fabs(NumberOf(f, a) - NumberOf(f, b)) < f.tolerance
+                                            : SameValue(f, a, b, bitwise);
+        if (!same)
             return false;
     }
     return true;

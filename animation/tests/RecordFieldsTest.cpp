@@ -42,12 +42,17 @@ struct FileOps {
     }
 };
 
-// Copy through CopyFrom, files through Serialize, state through WriteState and ReadState.
+// Copy through CopyFrom as well.
 template <class R>
-struct RecordOps : FileOps<R> {
+struct CopyOps : FileOps<R> {
     static constexpr bool kHasCopy = true;
-    static constexpr bool kHasState = true;
     void Copy(R& to, const R& from) const { to.CopyFrom(from); }
+};
+
+// And state records through WriteState and ReadState.
+template <class R>
+struct RecordOps : CopyOps<R> {
+    static constexpr bool kHasState = true;
     std::string WriteState(const R& r) const
     {
         ByteBuffer buffer;
@@ -140,6 +145,7 @@ TEST(RecordFields, EveryFieldOfEveryRecordClassPassesCopyFileAndStateRecords)
         {"WZCatenary", [] { qvx::test::RoundTripEveryField<WZCatenary>(FileOps<WZCatenary>{}); }},
         {"WZSnapshot", [] { qvx::test::RoundTripEveryField<WZSnapshot>(FileOps<WZSnapshot>{}); }},
         {"WZLightData", [] { qvx::test::RoundTripEveryField<WZLightData>(LightOps{}); }},
+        {"WZCutAndFill", [] { qvx::test::RoundTripEveryField<WZCutAndFill>(CopyOps<WZCutAndFill>{}); }},
         {"CDocInfo settings", [] { qvx::test::RoundTripEveryField<CDocInfo>(SettingsOps{}); }},
     };
     for (const auto& record : records) {

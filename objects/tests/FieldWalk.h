@@ -28,8 +28,9 @@ void SetDistinct(const fields::Field<R>& f, R& r, int i)
             value.Format("text %d", i);
         } else if constexpr (std::is_same_v<T, WZVector3>) {
             value = WZVector3(i + 0.5, i + 0.25, -i - 0.125);
-        } else if constexpr (std::is_same_v<T, bool>) {
-            value = fields::DefaultNumber(f) == 0.0;
+        } else if (std::is_same_v<T, bool> || f.file.coding == fields::Coding::Bit ||
+                   f.state.coding == fields::Coding::Bit) {
+            value = fields::FromNumber<T>(fields::DefaultNumber(f) == 0.0 ? 1.0 : 0.0);
         } else {
             double wanted = StoredAsByte(f) || sizeof(T) == 1 ? (i % 200) + 1 : 1000 + i;
             if constexpr (std::is_floating_point_v<T>)
