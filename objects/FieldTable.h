@@ -148,6 +148,8 @@ struct Field {
         return With([&](Field& f) { f.state = Form{Coding::Bit, bit, position, position, width}; });
     }
     Field NoState() const { return With([&](Field& f) { f.state.coding = Coding::Absent; }); }
+    // State records hold the field, written and read by the record's own code.
+    Field StateByRecord() const { return With([&](Field& f) { f.state.coding = Coding::Custom; }); }
     Field NoCopy() const { return With([&](Field& f) { f.copy = CopyRule::Reset; }); }
     Field KeptByCopy() const { return With([&](Field& f) { f.copy = CopyRule::Keep; }); }
     Field NoEqual() const { return With([&](Field& f) { f.equal = false; }); }
@@ -244,7 +246,7 @@ public:
             }
         }
         for (const Field<R>& f : mFields) {
-            if (f.InState())
+            if (f.InState() && f.state.coding != Coding::Custom)
                 mStateOrder.push_back(&f);
         }
         const auto rank = [this](const Field<R>* f) {

@@ -7,6 +7,7 @@
 #include "document/CDocInfo.h"
 #include "document/QvxSettings.h"
 #include "objects/ByteBuffer.h"
+#include "objects/WZTextureRef.h"
 #include "objects/tests/FieldWalk.h"
 #include "objects/tests/RecordBytes.h"
 #include "render3d/WZSnapshot.h"
@@ -90,6 +91,16 @@ struct StockOps : RecordOps<WZRollingStockData> {
     }
 };
 
+// Texture references read state records into a document's texture list.
+struct TextureRefOps : RecordOps<WZTextureRef> {
+    bool ReadState(const std::string& bytes, WZTextureRef& r) const
+    {
+        const auto* begin = reinterpret_cast<const BYTE*>(bytes.data());
+        const BYTE* end = begin + bytes.size();
+        return r.ReadState(begin, end, nullptr) == end;
+    }
+};
+
 // A light through the file record of a snapshot that holds it.
 struct LightOps {
     static constexpr bool kHasCopy = false;
@@ -145,6 +156,7 @@ TEST(RecordFields, EveryFieldOfEveryRecordClassPassesCopyFileAndStateRecords)
         {"WZCatenary", [] { qvx::test::RoundTripEveryField<WZCatenary>(FileOps<WZCatenary>{}); }},
         {"WZSnapshot", [] { qvx::test::RoundTripEveryField<WZSnapshot>(FileOps<WZSnapshot>{}); }},
         {"WZLightData", [] { qvx::test::RoundTripEveryField<WZLightData>(LightOps{}); }},
+        {"WZTextureRef", [] { qvx::test::RoundTripEveryField<WZTextureRef>(TextureRefOps{}); }},
         {"WZCutAndFill", [] { qvx::test::RoundTripEveryField<WZCutAndFill>(CopyOps<WZCutAndFill>{}); }},
         {"CDocInfo settings", [] { qvx::test::RoundTripEveryField<CDocInfo>(SettingsOps{}); }},
     };
