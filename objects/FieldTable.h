@@ -27,9 +27,9 @@ namespace qvx::fields {
 
 enum class Type : std::uint8_t { Bool, Byte, Word, Short, Int, DWord, Float, Double, Vector3, Text };
 
-// How one form holds a field: not at all, as its own type, as one byte, as one bit of a byte it
-// shares with the fields next to it in the table, as zero bytes of its type with nothing behind, or
-// (files) written as zero and read into the field, or (files) by the record's own functions.
+// How one form holds a field: not at all, as its own type, as one byte, as one bit of a word it
+// shares with the fields next to it, as zero bytes of its type with nothing behind, (files) written
+// as zero and read into the field, or by the record's own code.
 enum class Coding : std::uint8_t { Absent, Native, Byte, Bit, Zero, ReadOnly, Custom };
 
 // What copies do with a field: take the source's value, reset it to the default, or leave it.
@@ -747,7 +747,8 @@ const BYTE* ReadState(const Table<R>& table, const BYTE* pos, const BYTE* end, R
             ++i;
             continue;
         }
-        const size_t last = static_cast<size_t>(detail::EndOfBits<R>(order.begin() + i, order.end(), form) - order.begin());
+        const auto lastField = detail::EndOfBits<R>(order.begin() + i, order.end(), form);
+        const size_t last = static_cast<size_t>(lastField - order.begin());
         const int width = order[i]->state.width;
         std::uint32_t bits = 0;
         if (width == 4) {
