@@ -1,6 +1,5 @@
 #include "animation/WZAnimation.h"
 
-#include "animation/RecordFields.h"
 #include "animation/WZAnimationData.h"
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
@@ -58,39 +57,8 @@ CString AngleText(const IDocumentModel* doc, double radians)
 
 namespace {
 
-using qvx::FlagByte;
-
-// The doubles, flags, texts and object numbers of state records, in their stored order. The flag
-// bytes at 3 and 11 hold the flag word and the short value.
-template <class Record>
-auto StateDoubles(Record& r)
-{
-    return std::array{&r.mDelta,      &r.mLimitMax,   &r.mLimitMin,     &r.mNewDeltaMax, &r.mNewDeltaMin,
-                      &r.mSpeedValue, &r.mKeptValue3, &r.mAcceleration, &r.mDeceleration};
-}
-
-template <class Record>
-auto StateFlags(Record& r)
-{
-    using Flag = decltype(&r.mHidden);
-    return std::array<Flag, 16>{&r.mVirtualMove, &r.mHidden, &r.mIndependentMotion, nullptr,
-                                &r.mScaleByGrade, &r.mScaleByTurn, &r.mScaleBySpeed, &r.mScaleByChange,
-                                &r.mCarriedDrive2, &r.mCarriedDrive1, &r.mThirdDrive, nullptr,
-                                &r.mMaintainSpeedMax, &r.mMaintainSpeedMin, &r.mSpeedActionMaintain, &r.mSecondMaintain};
-}
-
-template <class Record>
-auto StateTexts(Record& r)
-{
-    return std::array{&r.mScript,       &r.mName,           &r.mPhase,      &r.mNextPhaseMax,
-                      &r.mNextPhaseMin, &r.mNextPhaseSpeed, &r.mFourthPhase};
-}
-
-template <class Record>
-auto StateNumbers(Record& r)
-{
-    return std::array{&r.mMotionNumber, &r.mReferenceNumber, &r.mAxisNumber, &r.mAlignmentNumber};
-}
+using qvx::FileVersionOf;
+using qvx::ExportVersionOf;
 
 double RotationDirection()
 {
@@ -114,6 +82,109 @@ CString FirstScriptLine(const CString& script)
 
 } // namespace
 
+const qvx::fields::Table<WZAnimation>& WZAnimation::Fields()
+{
+    using R = WZAnimation;
+    using qvx::fields::Coding;
+    using qvx::fields::Reserved;
+    // Exports to version 119 leave out the script, those to 191 also the name and the last number.
+    static const qvx::fields::Table<R> table{
+        QVX_FIELD(R, mPeriod).Default(10).State(1),
+        QVX_FIELD(R, mKind).Default(kRotate).FileAs(Coding::Byte).State(0),
+        // The limit flag byte.
+        QVX_FIELD(R, mMaintainSpeedMin).FileBit(1, 2).State(31, Coding::Byte),
+        QVX_FIELD(R, mMaintainSpeedMax).FileBit(1, 3).State(30, Coding::Byte),
+        QVX_FIELD(R, mSecondMaintain).FileBit(1, 4).State(33, Coding::Byte),
+        QVX_FIELD(R, mSpeedActionMaintain).FileBit(1, 5).State(32, Coding::Byte),
+        QVX_FIELD(R, mHidden).FileBit(1, 6).State(19, Coding::Byte),
+        QVX_FIELD(R, mVirtualMove).Default(1).FileBit(1, 7).State(18, Coding::Byte),
+        QVX_FIELD(R, mCurDelta).NoState(),
+        QVX_FIELD(R, mDelta).State(2),
+        QVX_FIELD(R, mLimitMax).State(3),
+        QVX_FIELD(R, mLimitMin).State(4),
+        QVX_FIELD(R, mNewDeltaMax).State(5),
+        QVX_FIELD(R, mNewDeltaMin).State(6),
+        QVX_FIELD(R, mSpeedValue).State(7),
+        QVX_FIELD(R, mKeptValue3).State(8),
+        QVX_FIELD(R, mAcceleration).Default(100.0).State(9),
+        QVX_FIELD(R, mKeptValue1).State(12),
+        QVX_FIELD(R, mKeptValue2).State(13),
+        QVX_FIELD(R, mEndActionMax).FileAs(Coding::Byte).State(34, Coding::Byte),
+        QVX_FIELD(R, mEndActionMin).FileAs(Coding::Byte).State(35, Coding::Byte),
+        QVX_FIELD(R, mSpeedAction).FileAs(Coding::Byte).State(36, Coding::Byte),
+        QVX_FIELD(R, mSpeedAction2).FileAs(Coding::Byte).State(37, Coding::Byte),
+        QVX_FIELD(R, mJoint).State(40),
+        Reserved<R, BYTE>("reserved"),
+        Reserved<R, BYTE>("reserved"),
+        // The drive flag byte.
+        QVX_FIELD(R, mScaleByTurn).FileBit(2, 0).State(23, Coding::Byte),
+        QVX_FIELD(R, mScaleByGrade).FileBit(2, 1).State(22, Coding::Byte),
+        QVX_FIELD(R, mThirdDrive).FileBit(2, 2).State(28, Coding::Byte),
+        QVX_FIELD(R, mScaleBySpeed).FileBit(2, 3).State(24, Coding::Byte),
+        QVX_FIELD(R, mScaleByChange).FileBit(2, 4).State(25, Coding::Byte),
+        QVX_FIELD(R, mCarriedDrive1).FileBit(2, 5).State(27, Coding::Byte),
+        QVX_FIELD(R, mCarriedDrive2).FileBit(2, 6).State(26, Coding::Byte),
+        QVX_FIELD(R, mIndependentMotion).FileBit(2, 7).State(20, Coding::Byte),
+        QVX_FIELD(R, mInts[3]).NoState().Again(),
+        QVX_FIELD(R, mInts[0]).NoState().NoCopy(),
+        QVX_FIELD(R, mInts[1]).NoState().NoCopy(),
+        QVX_FIELD(R, mInts[2]).NoState().NoCopy(),
+        QVX_FIELD(R, mPhase).Default("First phase").State(45),
+        QVX_FIELD(R, mNextPhaseMax).State(46),
+        QVX_FIELD(R, mNextPhaseMin).State(47),
+        QVX_FIELD(R, mNextPhaseSpeed).State(48),
+        QVX_FIELD(R, mFourthPhase).State(49),
+        QVX_FIELD(R, mMotionNumber).State(50),
+        QVX_FIELD(R, mReferenceNumber).State(51),
+        QVX_FIELD(R, mAlignmentNumber).State(53),
+        QVX_FIELD(R, mAxisNumber).State(52),
+        QVX_FIELD(R, mInts[3]).NoState().NoCopy(),
+        // Version 132: the third flag byte, the short value, the flag word, deceleration, four ints.
+        QVX_FIELD(R, mScaleByThrottle).FileBit(3, 0).Since(132).NoState(),
+        QVX_FIELD(R, mIncludeSubgroups).FileBit(3, 1).Since(132).State(38, Coding::Byte),
+        QVX_FIELD(R, mPrimary).FileBit(3, 2).Since(132).State(39, Coding::Byte),
+        Reserved<R, BYTE>("reserved").Since(132),
+        QVX_FIELD(R, mShortValue).Since(132).State(29, Coding::Byte),
+        QVX_FIELD(R, mFlagWord).Since(132).State(21, Coding::Byte),
+        QVX_FIELD(R, mDeceleration).Default(100.0).Since(132).State(10),
+        QVX_FIELD(R, mInts[4]).Since(132).NoState().NoCopy(),
+        QVX_FIELD(R, mInts[5]).Since(132).NoState().NoCopy(),
+        QVX_FIELD(R, mInts[6]).Since(132).NoState().NoCopy(),
+        QVX_FIELD(R, mInts[7]).Since(132).NoState().NoCopy(),
+        QVX_FIELD(R, mScript).Since(133).ExportFrom(120).State(43),
+        QVX_FIELD(R, mName).Since(195).ExportFrom(192).State(44),
+        QVX_FIELD(R, mFinalInt).Since(212).ExportFrom(192).State(42),
+        // State records only: the extra number, a byte that holds nothing, the end actions first.
+        QVX_FIELD(R, mExtraInt).NoFile().State(11).NoCopy(),
+        Reserved<R, BYTE>("reserved").NoFile().State(41, Coding::Zero),
+        QVX_FIELD(R, mEndActionMax).NoFile().State(14, Coding::Byte).Again(),
+        QVX_FIELD(R, mEndActionMin).NoFile().State(15, Coding::Byte).Again(),
+        QVX_FIELD(R, mSpeedAction).NoFile().State(16, Coding::Byte).Again(),
+        QVX_FIELD(R, mSpeedAction2).NoFile().State(17, Coding::Byte).Again(),
+        // Motion state: copies take the drive and approach values and reset the step counters.
+        QVX_FIELD(R, mCurDeltaRate).NoFile().NoState(),
+        QVX_FIELD(R, mApproachRate).NoFile().NoState(),
+        QVX_FIELD(R, mApproachSpare[0]).NoFile().NoState(),
+        QVX_FIELD(R, mApproachSpare[1]).NoFile().NoState(),
+        QVX_FIELD(R, mDriveValue).NoFile().NoState(),
+        QVX_FIELD(R, mDriveRate).NoFile().NoState(),
+        QVX_FIELD(R, mSavedAcceleration).NoFile().NoState(),
+        QVX_FIELD(R, mLastStep).NoFile().NoState(),
+        QVX_FIELD(R, mLastDriveValue).NoFile().NoState(),
+        QVX_FIELD(R, mStepValue).NoFile().NoState(),
+        QVX_FIELD(R, mSpeedFactor).Default(1.0).NoFile().NoState().NoCopy(),
+        QVX_FIELD(R, mElapsed).NoFile().NoState().NoCopy(),
+        QVX_FIELD(R, mMaxFired).NoFile().NoState().NoCopy(),
+        QVX_FIELD(R, mMinFired).NoFile().NoState().NoCopy(),
+        QVX_FIELD(R, mSpeedActionFired).NoFile().NoState().NoCopy(),
+        QVX_FIELD(R, mFiredSpare).NoFile().NoState().NoCopy(),
+        QVX_FIELD(R, mStopping).NoFile().NoState().NoCopy(),
+        QVX_FIELD(R, mBraking).NoFile().NoState().NoCopy(),
+        QVX_FIELD(R, mRunning).NoFile().NoState().NoCopy(),
+    };
+    return table;
+}
+
 WZAnimation::WZAnimation()
 {
     SetDefaults();
@@ -132,38 +203,9 @@ WZAnimation::WZAnimation(const WZAnimation& source) : CObject(), WZRotator(), IG
 
 void WZAnimation::SetDefaults()
 {
-    mElapsed = mLastStep = mLastDriveValue = mCurDelta = mCurDeltaRate = mStepValue = 0.0;
-    mDelta = mLimitMax = mLimitMin = mNewDeltaMax = mNewDeltaMin = mDriveValue = mDriveRate = 0.0;
-    mSpeedFactor = 1.0;
-    mAcceleration = mDeceleration = 100.0;
-    mSavedAcceleration = mKeptValue1 = mKeptValue2 = mSpeedValue = mKeptValue3 = 0.0;
-    mApproachRate = mApproachSpare[0] = mApproachSpare[1] = 0.0;
-    mKind = kRotate;
-    mEndActionMax = mEndActionMin = mSpeedAction = mSpeedAction2 = 0;
-    mPhase = "First phase";
-    mNextPhaseMax.Empty();
-    mNextPhaseMin.Empty();
-    mNextPhaseSpeed.Empty();
-    mFourthPhase.Empty();
-    mScript.Empty();
-    mName.Empty();
-    mReferenceNumber = mAlignmentNumber = mMotionNumber = mAxisNumber = 0;
-    mPeriod = 10;
-    mFlagWord = 0;
+    qvx::fields::SetDefaults(Fields(), *this);
     mReference = mAlignment = mMotion = mAxis = nullptr;
-    mExtraInt = 0;
-    for (int& value : mInts)
-        value = 0;
-    mMaxFired = mMinFired = mSpeedActionFired = mFiredSpare = 0;
-    mJoint = 0;
-    mAligned = mHidden = false;
-    mVirtualMove = true;
-    mMaintainSpeedMax = mMaintainSpeedMin = mSpeedActionMaintain = mSecondMaintain = false;
-    mScaleByTurn = mScaleByGrade = mThirdDrive = mScaleBySpeed = mScaleByChange = false;
-    mCarriedDrive1 = mCarriedDrive2 = mIndependentMotion = mScaleByThrottle = mIncludeSubgroups = false;
-    mShortValue = 0;
-    mStopping = mBraking = mRunning = mPrimary = false;
-    mFinalInt = 0;
+    mAligned = false;
     Reset();
     mRotatorAxis = nullptr;
 }
@@ -172,78 +214,11 @@ void WZAnimation::CopyFrom(const WZAnimation& s)
 {
     if (&s == this)
         return;
-    mKind = s.mKind;
-    mPeriod = s.mPeriod;
-    mHidden = s.mHidden;
-    mCurDelta = s.mCurDelta;
-    mCurDeltaRate = s.mCurDeltaRate;
-    mApproachRate = s.mApproachRate;
-    mApproachSpare[0] = s.mApproachSpare[0];
-    mApproachSpare[1] = s.mApproachSpare[1];
-    mDelta = s.mDelta;
-    mLimitMax = s.mLimitMax;
-    mLimitMin = s.mLimitMin;
-    mNewDeltaMax = s.mNewDeltaMax;
-    mNewDeltaMin = s.mNewDeltaMin;
-    mDriveValue = s.mDriveValue;
-    mDriveRate = s.mDriveRate;
-    mAcceleration = s.mAcceleration;
-    mDeceleration = s.mDeceleration;
-    mSavedAcceleration = s.mSavedAcceleration;
-    mKeptValue1 = s.mKeptValue1;
-    mKeptValue2 = s.mKeptValue2;
-    mSpeedValue = s.mSpeedValue;
-    mKeptValue3 = s.mKeptValue3;
-    mLastStep = s.mLastStep;
-    mLastDriveValue = s.mLastDriveValue;
-    mStepValue = s.mStepValue;
-    mEndActionMax = s.mEndActionMax;
-    mEndActionMin = s.mEndActionMin;
-    mSpeedAction = s.mSpeedAction;
-    mSpeedAction2 = s.mSpeedAction2;
-    mShortValue = s.mShortValue;
-    mPhase = s.mPhase;
-    mNextPhaseMax = s.mNextPhaseMax;
-    mNextPhaseMin = s.mNextPhaseMin;
-    mNextPhaseSpeed = s.mNextPhaseSpeed;
-    mFourthPhase = s.mFourthPhase;
-    mScript = s.mScript;
-    mName = s.mName;
-    mReferenceNumber = s.mReferenceNumber;
-    mAlignmentNumber = s.mAlignmentNumber;
-    mMotionNumber = s.mMotionNumber;
-    mAxisNumber = s.mAxisNumber;
-    mMaintainSpeedMax = s.mMaintainSpeedMax;
-    mMaintainSpeedMin = s.mMaintainSpeedMin;
-    mSpeedActionMaintain = s.mSpeedActionMaintain;
-    mSecondMaintain = s.mSecondMaintain;
-    mScaleByTurn = s.mScaleByTurn;
-    mScaleByGrade = s.mScaleByGrade;
-    mThirdDrive = s.mThirdDrive;
-    mScaleBySpeed = s.mScaleBySpeed;
-    mScaleByChange = s.mScaleByChange;
-    mCarriedDrive1 = s.mCarriedDrive1;
-    mCarriedDrive2 = s.mCarriedDrive2;
-    mIndependentMotion = s.mIndependentMotion;
-    mScaleByThrottle = s.mScaleByThrottle;
-    mIncludeSubgroups = s.mIncludeSubgroups;
-    mPrimary = s.mPrimary;
-    mVirtualMove = s.mVirtualMove;
-    mFlagWord = s.mFlagWord;
-    mFinalInt = s.mFinalInt;
-    mJoint = s.mJoint;
+    qvx::fields::Copy(Fields(), *this, s);
     mDocument = s.mDocument;
-
-    mSpeedFactor = 1.0;
     mRotatorAxis = nullptr;
-    mElapsed = 0.0;
-    mExtraInt = 0;
-    mMaxFired = mMinFired = mSpeedActionFired = mFiredSpare = 0;
-    mStopping = mBraking = mRunning = false;
     mReference = mAlignment = mMotion = mAxis = nullptr;
     mGroup = nullptr;
-    for (int& value : mInts)
-        value = 0;
 }
 
 void WZAnimation::CopyRecord(const CObject& source)
@@ -360,142 +335,24 @@ void WZAnimation::RotateRecord(int axis, double angle, double sine, double cosin
 
 bool WZAnimation::WriteState(ByteBuffer& b) const
 {
-    bool ok = b.PushInt(mKind) && b.PushInt(mPeriod);
-    for (const double* v : StateDoubles(*this))
-        ok = ok && b.PushDouble(*v);
-    ok = ok && b.PushInt(mExtraInt) && b.PushDouble(mKeptValue1) && b.PushDouble(mKeptValue2);
-    const BYTE actions[4] = {static_cast<BYTE>(mEndActionMax), static_cast<BYTE>(mEndActionMin),
-                             static_cast<BYTE>(mSpeedAction), static_cast<BYTE>(mSpeedAction2)};
-    const auto flagFields = StateFlags(*this);
-    BYTE flags[16] = {};
-    for (size_t i = 0; i < flagFields.size(); ++i)
-        flags[i] = flagFields[i] != nullptr ? FlagByte(*flagFields[i]) : 0;
-    flags[3] = static_cast<BYTE>(mFlagWord);
-    flags[11] = static_cast<BYTE>(mShortValue);
-    const BYTE tail[4] = {FlagByte(mIncludeSubgroups), FlagByte(mPrimary), mJoint, 0};
-    ok = ok && b.PushBytes(4, actions) && b.PushBytes(16, flags) && b.PushBytes(4, actions) && b.PushBytes(4, tail);
-    ok = ok && b.PushInt(mFinalInt);
-    for (const CString* text : StateTexts(*this))
-        ok = ok && b.PushString(*text);
-    for (const int* number : StateNumbers(*this))
-        ok = ok && b.PushInt(*number);
-    return ok;
+    return qvx::fields::WriteState(Fields(), b, *this);
 }
 
 const BYTE* WZAnimation::ReadState(const BYTE* p, const BYTE* end)
 {
-    WZAnimation r;
-    p = ReadInt(p, end, r.mKind);
-    p = ReadInt(p, end, r.mPeriod);
-    for (double* v : StateDoubles(r))
-        p = ReadDouble(p, end, *v);
-    p = ReadInt(p, end, r.mExtraInt);
-    p = ReadDouble(p, end, r.mKeptValue1);
-    p = ReadDouble(p, end, r.mKeptValue2);
-    BYTE actions[4] = {};
-    BYTE flags[16] = {};
-    BYTE tail[4] = {};
-    p = ReadBytes(p, end, 4, actions);
-    p = ReadBytes(p, end, 16, flags);
-    p = ReadBytes(p, end, 4, actions);
-    p = ReadBytes(p, end, 4, tail);
-    p = ReadInt(p, end, r.mFinalInt);
-    for (CString* text : StateTexts(r))
-        p = ReadCountedString(p, end, *text);
-    for (int* number : StateNumbers(r))
-        p = ReadInt(p, end, *number);
-    if (p == nullptr)
-        return nullptr;
-
-    mKind = r.mKind;
-    mPeriod = r.mPeriod;
-    qvx::CopyFields(StateDoubles(*this), StateDoubles(r));
-    mExtraInt = r.mExtraInt;
-    mKeptValue1 = r.mKeptValue1;
-    mKeptValue2 = r.mKeptValue2;
-    mEndActionMax = actions[0];
-    mEndActionMin = actions[1];
-    mSpeedAction = actions[2];
-    mSpeedAction2 = actions[3];
-    const auto flagFields = StateFlags(*this);
-    for (size_t i = 0; i < flagFields.size(); ++i) {
-        if (flagFields[i] != nullptr)
-            *flagFields[i] = flags[i] != 0;
-    }
-    mFlagWord = flags[3];
-    mShortValue = flags[11];
-    mIncludeSubgroups = tail[0] != 0;
-    mPrimary = tail[1] != 0;
-    mJoint = tail[2];
-    mFinalInt = r.mFinalInt;
-    qvx::CopyFields(StateTexts(*this), StateTexts(r));
-    qvx::CopyFields(StateNumbers(*this), StateNumbers(r));
-    return p;
+    return qvx::fields::ReadState(Fields(), p, end, *this);
 }
 
 void WZAnimation::Serialize(CArchive& ar)
 {
-    // The flags of the three flag bytes, from bit 0 up.
-    const std::array<bool*, 8> limitFlags = {nullptr,          nullptr,  &mMaintainSpeedMin, &mMaintainSpeedMax,
-                                             &mSecondMaintain, &mSpeedActionMaintain, &mHidden, &mVirtualMove};
-    const std::array<bool*, 8> driveFlags = {&mScaleByTurn,   &mScaleByGrade,  &mThirdDrive,    &mScaleBySpeed,
-                                             &mScaleByChange, &mCarriedDrive1, &mCarriedDrive2, &mIndependentMotion};
-    const std::array<bool*, 3> moreFlags = {&mScaleByThrottle, &mIncludeSubgroups, &mPrimary};
     if (ar.IsStoring()) {
-        const int exportVersion = qvx::ExportVersionOf(ar);
-        ar << mPeriod << static_cast<BYTE>(mKind) << qvx::PackFlags(limitFlags) << mCurDelta;
-        ar << mDelta << mLimitMax << mLimitMin << mNewDeltaMax << mNewDeltaMin;
-        ar << mSpeedValue << mKeptValue3 << mAcceleration << mKeptValue1 << mKeptValue2;
-        ar << static_cast<BYTE>(mEndActionMax) << static_cast<BYTE>(mEndActionMin) << static_cast<BYTE>(mSpeedAction)
-           << static_cast<BYTE>(mSpeedAction2);
-        ar << mJoint << BYTE(0) << BYTE(0) << qvx::PackFlags(driveFlags);
-        ar << mInts[3] << mInts[0] << mInts[1] << mInts[2];
-        ar << mPhase << mNextPhaseMax << mNextPhaseMin << mNextPhaseSpeed << mFourthPhase;
-        ar << mMotionNumber << mReferenceNumber << mAlignmentNumber << mAxisNumber << mInts[3];
-        ar << qvx::PackFlags(moreFlags) << BYTE(0);
-        ar << mShortValue << mFlagWord << mDeceleration;
-        ar << mInts[4] << mInts[5] << mInts[6] << mInts[7];
-        if (exportVersion != 119)
-            ar << mScript;
-        if (exportVersion != 119 && exportVersion != 191)
-            ar << mName << mFinalInt;
+        qvx::fields::Store(Fields(), ar, *this, ExportVersionOf(ar));
         return;
     }
-    const int v = qvx::FileVersionOf(ar);
-    BYTE kind = 0;
-    BYTE flags = 0;
-    BYTE drive = 0;
-    BYTE actions[4] = {};
-    BYTE ignored = 0;
-    ar >> mPeriod >> kind >> flags >> mCurDelta;
-    ar >> mDelta >> mLimitMax >> mLimitMin >> mNewDeltaMax >> mNewDeltaMin;
-    ar >> mSpeedValue >> mKeptValue3 >> mAcceleration >> mKeptValue1 >> mKeptValue2;
-    ar >> actions[0] >> actions[1] >> actions[2] >> actions[3];
-    ar >> mJoint >> ignored >> ignored >> drive;
-    ar >> mInts[3] >> mInts[0] >> mInts[1] >> mInts[2];
-    ar >> mPhase >> mNextPhaseMax >> mNextPhaseMin >> mNextPhaseSpeed >> mFourthPhase;
-    ar >> mMotionNumber >> mReferenceNumber >> mAlignmentNumber >> mAxisNumber >> mInts[3];
-    mKind = kind;
-    qvx::UnpackFlags(flags, limitFlags);
-    mEndActionMax = actions[0];
-    mEndActionMin = actions[1];
-    mSpeedAction = actions[2];
-    mSpeedAction2 = actions[3];
-    qvx::UnpackFlags(drive, driveFlags);
-    if (v >= 132) {
-        BYTE more = 0;
-        ar >> more >> ignored >> mShortValue >> mFlagWord >> mDeceleration;
-        ar >> mInts[4] >> mInts[5] >> mInts[6] >> mInts[7];
-        qvx::UnpackFlags(more, moreFlags);
-        if (mDeceleration == 0.0)
-            mDeceleration = mAcceleration;
-    }
-    if (v >= 133)
-        ar >> mScript;
-    if (v >= 195)
-        ar >> mName;
-    if (v >= 212)
-        ar >> mFinalInt;
+    const int v = FileVersionOf(ar);
+    qvx::fields::Load(Fields(), ar, *this, v);
+    if (v >= 132 && mDeceleration == 0.0)
+        mDeceleration = mAcceleration;
     if (v < 185 && mKind == kRotate)
         mVirtualMove = false;
 }

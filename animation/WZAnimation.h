@@ -4,11 +4,11 @@
 // approach and actions at two limit distances. Its stepping lives with the animation step.
 
 #include "animation/WZRotator.h"
+#include "objects/FieldTable.h"
 #include "objects/GroupInterfaces.h"
 #include "objects/WZGroupRecord.h"
 #include "platform/core/Afx.h"
 
-class ByteBuffer;
 class IDocumentModel;
 class WZAnimationData;
 class WZGroup;
@@ -37,6 +37,8 @@ public:
     // The position after the record, or null when it is cut short (the record is then unchanged).
     const BYTE* ReadState(const BYTE* pos, const BYTE* end);
     void Serialize(CArchive& ar) override;
+    // The description of the stored fields.
+    static const qvx::fields::Table<WZAnimation>& Fields();
 
     // IGroupRecord
     void CopyRecord(const CObject& source) override;
@@ -50,83 +52,83 @@ public:
     // The record's translation turns with the group.
     void RotateRecord(int axis, double angle, double sine, double cosine) override;
 
-    double mElapsed = 0.0;
-    double mLastStep = 0.0;
-    double mLastDriveValue = 0.0;
-    double mCurDelta = 0.0;
-    double mCurDeltaRate = 0.0;
-    double mStepValue = 0.0;
-    double mDelta = 0.0;
-    double mLimitMax = 0.0;
-    double mLimitMin = 0.0;
-    double mNewDeltaMax = 0.0;
-    double mNewDeltaMin = 0.0;
-    double mDriveValue = 0.0;
-    double mDriveRate = 0.0;
-    double mSpeedFactor = 1.0;
-    double mAcceleration = 100.0;
-    double mDeceleration = 100.0;
-    double mSavedAcceleration = 0.0;
-    double mKeptValue1 = 0.0;
-    double mKeptValue2 = 0.0;
-    double mSpeedValue = 0.0;
-    double mKeptValue3 = 0.0;
-    double mApproachRate = 0.0;
-    double mApproachSpare[2] = {0.0, 0.0};
-    int mKind = kRotate;
-    int mEndActionMax = 0;
-    int mEndActionMin = 0;
-    int mSpeedAction = 0;
-    int mSpeedAction2 = 0;
-    CString mPhase = "First phase";
+    double mElapsed;
+    double mLastStep;
+    double mLastDriveValue;
+    double mCurDelta;
+    double mCurDeltaRate;
+    double mStepValue;
+    double mDelta;
+    double mLimitMax;
+    double mLimitMin;
+    double mNewDeltaMax;
+    double mNewDeltaMin;
+    double mDriveValue;
+    double mDriveRate;
+    double mSpeedFactor;
+    double mAcceleration;
+    double mDeceleration;
+    double mSavedAcceleration;
+    double mKeptValue1;
+    double mKeptValue2;
+    double mSpeedValue;
+    double mKeptValue3;
+    double mApproachRate;
+    double mApproachSpare[2];
+    int mKind;
+    int mEndActionMax;
+    int mEndActionMin;
+    int mSpeedAction;
+    int mSpeedAction2;
+    CString mPhase;
     CString mNextPhaseMax;
     CString mNextPhaseMin;
     CString mNextPhaseSpeed;
     CString mFourthPhase;
     CString mScript;
     CString mName;
-    int mReferenceNumber = 0;
-    int mAlignmentNumber = 0;
-    int mMotionNumber = 0;
-    int mAxisNumber = 0;
-    int mPeriod = 10;
-    int mFlagWord = 0;
+    int mReferenceNumber;
+    int mAlignmentNumber;
+    int mMotionNumber;
+    int mAxisNumber;
+    int mPeriod;
+    int mFlagWord;
     WZObject* mReference = nullptr;
     WZObject* mAlignment = nullptr;
     WZObject* mMotion = nullptr;
     WZObject* mAxis = nullptr;
     WZGroup* mGroup = nullptr;
     IDocumentModel* mDocument = nullptr;
-    int mExtraInt = 0;
-    int mInts[8] = {}; // int 1 to int 8
-    BYTE mMaxFired = 0;
-    BYTE mMinFired = 0;
-    BYTE mSpeedActionFired = 0;
-    BYTE mFiredSpare = 0;
-    BYTE mJoint = 0;
+    int mExtraInt;
+    int mInts[8]; // int 1 to int 8
+    BYTE mMaxFired;
+    BYTE mMinFired;
+    BYTE mSpeedActionFired;
+    BYTE mFiredSpare;
+    BYTE mJoint;
     bool mAligned = false;
-    bool mHidden = false;
-    bool mVirtualMove = true;
-    bool mMaintainSpeedMax = false;
-    bool mMaintainSpeedMin = false;
-    bool mSpeedActionMaintain = false;
-    bool mSecondMaintain = false;
-    bool mScaleByTurn = false;
-    bool mScaleByGrade = false;
-    bool mThirdDrive = false;
-    bool mScaleBySpeed = false;
-    bool mScaleByChange = false;
-    bool mCarriedDrive1 = false;
-    bool mCarriedDrive2 = false;
-    bool mIndependentMotion = false;
-    bool mScaleByThrottle = false;
-    bool mIncludeSubgroups = false;
-    short mShortValue = 0;
-    bool mStopping = false;
-    bool mBraking = false;
-    bool mRunning = false;
-    bool mPrimary = false;
-    int mFinalInt = 0;
+    bool mHidden;
+    bool mVirtualMove;
+    bool mMaintainSpeedMax;
+    bool mMaintainSpeedMin;
+    bool mSpeedActionMaintain;
+    bool mSecondMaintain;
+    bool mScaleByTurn;
+    bool mScaleByGrade;
+    bool mThirdDrive;
+    bool mScaleBySpeed;
+    bool mScaleByChange;
+    bool mCarriedDrive1;
+    bool mCarriedDrive2;
+    bool mIndependentMotion;
+    bool mScaleByThrottle;
+    bool mIncludeSubgroups;
+    short mShortValue;
+    bool mStopping;
+    bool mBraking;
+    bool mRunning;
+    bool mPrimary;
+    int mFinalInt;
 };
 
 namespace qvx {

@@ -1,6 +1,5 @@
 #include "animation/WZAnimationData.h"
 
-#include "animation/RecordFields.h"
 #include "animation/WZAnimation.h"
 #include "objects/ByteBuffer.h"
 #include "objects/DocumentModel.h"
@@ -30,30 +29,9 @@ const char* AnimationKindDescription(int kind)
 
 namespace {
 
+using qvx::FileVersionOf;
+
 constexpr double kOldLimit = 999999999.9;
-
-using qvx::FlagByte;
-
-// The vectors and texts of state and file records, in their stored order.
-template <class Record>
-auto StoredVectors(Record& r)
-{
-    return std::array{&r.mInitialVelocity,    &r.mLimitMaxVec,        &r.mLimitMinVec,     &r.mNewVelocityMax,
-                      &r.mNewVelocityMin,     &r.mNewAccelerationMax, &r.mNewAccelerationMin,
-                      &r.mInitialAcceleration, &r.mVelocityMax,       &r.mVelocityMin};
-}
-
-template <class Record>
-auto StoredTexts(Record& r)
-{
-    return std::array{&r.mPhase, &r.mNextPhaseMax, &r.mNextPhaseMin, &r.mNextPhaseVelocityMax,
-                      &r.mNextPhaseVelocityMin};
-}
-
-void PutVector(CArchive& ar, const WZVector3& v)
-{
-    ar << v.x << v.y << v.z;
-}
 
 // Files before version 44 hold only the x of each vector.
 void GetVector(CArchive& ar, WZVector3& v, bool xOnly)
@@ -72,7 +50,84 @@ void DropFirstSuffix(CString& phase)
         phase = phase.Left(at);
 }
 
+// Files of this layout: from version 130 on, and the version-119 exports of this program.
+bool HoldsCurrentLayout(int version)
+{
+    return version > 129 || version == 119;
+}
+
 } // namespace
+
+const qvx::fields::Table<WZAnimationData>& WZAnimationData::Fields()
+{
+    using R = WZAnimationData;
+    using qvx::fields::Coding;
+    using qvx::fields::Reserved;
+    static const qvx::fields::Table<R> table{
+        QVX_FIELD(R, mPeriod).Default(10).State(1),
+        QVX_FIELD(R, mKind).Default(kRotate).FileAs(Coding::Byte).State(0),
+        // The limit flag byte, then the drive flag byte.
+        QVX_FIELD(R, mStoredFlag).FileBit(1, 1).State(16, Coding::Byte),
+        QVX_FIELD(R, mMaintain[kPositionMin]).FileBit(1, 2).State(25, Coding::Byte),
+        QVX_FIELD(R, mMaintain[kPositionMax]).FileBit(1, 3).State(24, Coding::Byte),
+        QVX_FIELD(R, mMaintain[kVelocityMin]).FileBit(1, 4).State(27, Coding::Byte),
+        QVX_FIELD(R, mMaintain[kVelocityMax]).FileBit(1, 5).State(26, Coding::Byte),
+        QVX_FIELD(R, mHidden).FileBit(1, 6).State(17, Coding::Byte),
+        QVX_FIELD(R, mScaleByTurn).FileBit(2, 0).State(19, Coding::Byte),
+        QVX_FIELD(R, mScaleByGrade).FileBit(2, 1).State(20, Coding::Byte),
+        QVX_FIELD(R, mThirdDrive).FileBit(2, 2).NoState(),
+        QVX_FIELD(R, mSpeedDrive).FileBit(2, 3).NoState(),
+        QVX_FIELD(R, mScaleByChange).FileBit(2, 4).State(18, Coding::Byte),
+        QVX_FIELD(R, mCarriedDrive1).FileBit(2, 5).NoState(),
+        QVX_FIELD(R, mCarriedDrive2).FileBit(2, 6).NoState(),
+        Reserved<R, BYTE>("reserved"),
+        QVX_FIELD(R, mFileInts[0]).FileAs(Coding::ReadOnly).NoState().KeptByCopy(),
+        QVX_FIELD(R, mFileInts[1]).FileAs(Coding::ReadOnly).NoState().KeptByCopy(),
+        QVX_FIELD(R, mInitialVelocity).State(2),
+        QVX_FIELD(R, mLimitMaxVec).State(3),
+        QVX_FIELD(R, mLimitMinVec).State(4),
+        QVX_FIELD(R, mNewVelocityMax).State(5),
+        QVX_FIELD(R, mNewVelocityMin).State(6),
+        QVX_FIELD(R, mNewAccelerationMax).State(7),
+        QVX_FIELD(R, mNewAccelerationMin).State(8),
+        QVX_FIELD(R, mInitialAcceleration).State(9),
+        QVX_FIELD(R, mVelocityMax).State(10),
+        QVX_FIELD(R, mVelocityMin).State(11),
+        QVX_FIELD(R, mEndActionMax).FileAs(Coding::Byte).State(28, Coding::Byte),
+        QVX_FIELD(R, mEndActionMin).FileAs(Coding::Byte).State(29, Coding::Byte),
+        QVX_FIELD(R, mVelocityEndActionMax).FileAs(Coding::Byte).State(30, Coding::Byte),
+        QVX_FIELD(R, mVelocityEndActionMin).FileAs(Coding::Byte).State(31, Coding::Byte),
+        QVX_FIELD(R, mPhase).Default("First phase").State(32),
+        QVX_FIELD(R, mNextPhaseMax).State(33),
+        QVX_FIELD(R, mNextPhaseMin).State(34),
+        QVX_FIELD(R, mNextPhaseVelocityMax).State(35),
+        QVX_FIELD(R, mNextPhaseVelocityMin).State(36),
+        QVX_FIELD(R, mThirdNumber).State(37),
+        QVX_FIELD(R, mReferenceNumber).State(38),
+        QVX_FIELD(R, mMotionNumber).State(39),
+        // State records: three bytes that hold nothing among the flags, the end actions first.
+        Reserved<R, BYTE>("reserved").NoFile().State(21, Coding::Zero),
+        Reserved<R, BYTE>("reserved").NoFile().State(22, Coding::Zero),
+        Reserved<R, BYTE>("reserved").NoFile().State(23, Coding::Zero),
+        QVX_FIELD(R, mEndActionMax).NoFile().State(12, Coding::Byte).Again(),
+        QVX_FIELD(R, mEndActionMin).NoFile().State(13, Coding::Byte).Again(),
+        QVX_FIELD(R, mVelocityEndActionMax).NoFile().State(14, Coding::Byte).Again(),
+        QVX_FIELD(R, mVelocityEndActionMin).NoFile().State(15, Coding::Byte).Again(),
+        // Motion state: copies take some, reset the drive and leave the rest.
+        QVX_FIELD(R, mVelocity).NoFile().NoState(),
+        QVX_FIELD(R, mWrapped).NoFile().NoState(),
+        QVX_FIELD(R, mFirstStep).Default(1).NoFile().NoState(),
+        QVX_FIELD(R, mDriveValue).NoFile().NoState().NoCopy(),
+        QVX_FIELD(R, mDriveRate).NoFile().NoState().NoCopy(),
+        QVX_FIELD(R, mOffset).NoFile().NoState().KeptByCopy(),
+        QVX_FIELD(R, mAccelerationVec).NoFile().NoState().KeptByCopy(),
+        QVX_FIELD(R, mLastAngle).NoFile().NoState().KeptByCopy(),
+        QVX_FIELD(R, mLastStep).NoFile().NoState().KeptByCopy(),
+        QVX_FIELD(R, mLastDriveValue).NoFile().NoState().KeptByCopy(),
+        QVX_FIELD(R, mElapsed).NoFile().NoState().KeptByCopy(),
+    };
+    return table;
+}
 
 WZAnimationData::WZAnimationData(const WZAnimationData& source) : CObject(), WZRotator(), IGroupRecord()
 {
@@ -89,28 +144,9 @@ std::array<WZVector3*, WZAnimationData::kVectorCount> WZAnimationData::AllVector
 
 void WZAnimationData::SetDefaults()
 {
-    for (WZVector3* v : AllVectors())
-        *v = WZVector3();
-    mLastAngle = mLastStep = mLastDriveValue = mDriveValue = mDriveRate = 0.0;
-    mKind = kRotate;
-    mEndActionMax = mEndActionMin = mVelocityEndActionMax = mVelocityEndActionMin = 0;
-    mPhase = "First phase";
-    mNextPhaseMax.Empty();
-    mNextPhaseMin.Empty();
-    mNextPhaseVelocityMax.Empty();
-    mNextPhaseVelocityMin.Empty();
-    mReferenceNumber = mMotionNumber = mThirdNumber = 0;
-    mPeriod = 10;
-    mElapsed = 0.0;
-    mFileInts[0] = mFileInts[1] = 0;
+    qvx::fields::SetDefaults(Fields(), *this);
     for (BYTE& fired : mFired)
         fired = 0;
-    mWrapped = mHidden = mStoredFlag = false;
-    mFirstStep = true;
-    for (bool& maintain : mMaintain)
-        maintain = false;
-    mScaleByTurn = mScaleByGrade = mThirdDrive = mSpeedDrive = mScaleByChange = false;
-    mCarriedDrive1 = mCarriedDrive2 = false;
     Reset();
     mRotatorAxis = nullptr;
 }
@@ -119,45 +155,7 @@ void WZAnimationData::CopyFrom(const WZAnimationData& s)
 {
     if (&s == this)
         return;
-    mPeriod = s.mPeriod;
-    mKind = s.mKind;
-    mHidden = s.mHidden;
-    mVelocity = s.mVelocity;
-    mInitialVelocity = s.mInitialVelocity;
-    mLimitMaxVec = s.mLimitMaxVec;
-    mLimitMinVec = s.mLimitMinVec;
-    mNewVelocityMax = s.mNewVelocityMax;
-    mNewVelocityMin = s.mNewVelocityMin;
-    mInitialAcceleration = s.mInitialAcceleration;
-    mVelocityMax = s.mVelocityMax;
-    mVelocityMin = s.mVelocityMin;
-    mNewAccelerationMax = s.mNewAccelerationMax;
-    mNewAccelerationMin = s.mNewAccelerationMin;
-    mEndActionMax = s.mEndActionMax;
-    mEndActionMin = s.mEndActionMin;
-    mVelocityEndActionMax = s.mVelocityEndActionMax;
-    mVelocityEndActionMin = s.mVelocityEndActionMin;
-    mPhase = s.mPhase;
-    mNextPhaseMax = s.mNextPhaseMax;
-    mNextPhaseMin = s.mNextPhaseMin;
-    mNextPhaseVelocityMax = s.mNextPhaseVelocityMax;
-    mNextPhaseVelocityMin = s.mNextPhaseVelocityMin;
-    mReferenceNumber = s.mReferenceNumber;
-    mMotionNumber = s.mMotionNumber;
-    mThirdNumber = s.mThirdNumber;
-    mWrapped = s.mWrapped;
-    mFirstStep = s.mFirstStep;
-    mStoredFlag = s.mStoredFlag;
-    for (int i = 0; i < 4; ++i)
-        mMaintain[i] = s.mMaintain[i];
-    mScaleByTurn = s.mScaleByTurn;
-    mScaleByGrade = s.mScaleByGrade;
-    mThirdDrive = s.mThirdDrive;
-    mSpeedDrive = s.mSpeedDrive;
-    mScaleByChange = s.mScaleByChange;
-    mCarriedDrive1 = s.mCarriedDrive1;
-    mCarriedDrive2 = s.mCarriedDrive2;
-    mDriveValue = mDriveRate = 0.0;
+    qvx::fields::Copy(Fields(), *this, s);
     mRotatorAxis = nullptr;
 }
 
@@ -227,80 +225,38 @@ void WZAnimationData::RotateAbout(int axis, double sine, double cosine)
 
 bool WZAnimationData::WriteState(ByteBuffer& b) const
 {
-    bool ok = b.PushInt(mKind) && b.PushInt(mPeriod);
-    for (const WZVector3* v : StoredVectors(*this))
-        ok = ok && b.PushVector3(*v);
-    const BYTE actions[4] = {static_cast<BYTE>(mEndActionMax), static_cast<BYTE>(mEndActionMin),
-                             static_cast<BYTE>(mVelocityEndActionMax), static_cast<BYTE>(mVelocityEndActionMin)};
-    const BYTE flags[12] = {FlagByte(mStoredFlag),   FlagByte(mHidden),       FlagByte(mScaleByChange),
-                            FlagByte(mScaleByTurn),  FlagByte(mScaleByGrade), 0,
-                            0,                       0,                       FlagByte(mMaintain[0]),
-                            FlagByte(mMaintain[1]),  FlagByte(mMaintain[2]),  FlagByte(mMaintain[3])};
-    ok = ok && b.PushBytes(4, actions) && b.PushBytes(12, flags) && b.PushBytes(4, actions);
-    for (const CString* t : StoredTexts(*this))
-        ok = ok && b.PushString(*t);
-    return ok && b.PushInt(mThirdNumber) && b.PushInt(mReferenceNumber) && b.PushInt(mMotionNumber);
+    return qvx::fields::WriteState(Fields(), b, *this);
 }
 
 const BYTE* WZAnimationData::ReadState(const BYTE* p, const BYTE* end)
 {
-    WZAnimationData r;
-    p = ReadInt(p, end, r.mKind);
-    p = ReadInt(p, end, r.mPeriod);
-    for (WZVector3* v : StoredVectors(r))
-        p = ReadVector3(p, end, *v);
-    BYTE actions[4] = {};
-    BYTE flags[12] = {};
-    p = ReadBytes(p, end, 4, actions);
-    p = ReadBytes(p, end, 12, flags);
-    p = ReadBytes(p, end, 4, actions);
-    for (CString* t : StoredTexts(r))
-        p = ReadCountedString(p, end, *t);
-    p = ReadInt(p, end, r.mThirdNumber);
-    p = ReadInt(p, end, r.mReferenceNumber);
-    p = ReadInt(p, end, r.mMotionNumber);
-    if (p == nullptr)
-        return nullptr;
-    mKind = r.mKind;
-    mPeriod = r.mPeriod;
-    qvx::CopyFields(StoredVectors(*this), StoredVectors(r));
-    mEndActionMax = actions[0];
-    mEndActionMin = actions[1];
-    mVelocityEndActionMax = actions[2];
-    mVelocityEndActionMin = actions[3];
-    mStoredFlag = flags[0] != 0;
-    mHidden = flags[1] != 0;
-    mScaleByChange = flags[2] != 0;
-    mScaleByTurn = flags[3] != 0;
-    mScaleByGrade = flags[4] != 0;
-    for (int i = 0; i < 4; ++i)
-        mMaintain[i] = flags[8 + i] != 0;
-    qvx::CopyFields(StoredTexts(*this), StoredTexts(r));
-    mThirdNumber = r.mThirdNumber;
-    mReferenceNumber = r.mReferenceNumber;
-    mMotionNumber = r.mMotionNumber;
-    return p;
+    return qvx::fields::ReadState(Fields(), p, end, *this);
 }
 
 void WZAnimationData::Serialize(CArchive& ar)
 {
-    // The flags of the two flag bytes, from bit 0 up.
-    const std::array<bool*, 7> limitFlags = {nullptr, &mStoredFlag, &mMaintain[kPositionMin], &mMaintain[kPositionMax],
-                                             &mMaintain[kVelocityMin], &mMaintain[kVelocityMax], &mHidden};
-    const std::array<bool*, 7> driveFlags = {&mScaleByTurn,   &mScaleByGrade,  &mThirdDrive,   &mSpeedDrive,
-                                             &mScaleByChange, &mCarriedDrive1, &mCarriedDrive2};
     if (ar.IsStoring()) {
-        ar << mPeriod << static_cast<BYTE>(mKind) << qvx::PackFlags(limitFlags) << qvx::PackFlags(driveFlags) << BYTE(0)
-           << 0 << 0;
-        for (const WZVector3* v : StoredVectors(*this))
-            PutVector(ar, *v);
-        ar << static_cast<BYTE>(mEndActionMax) << static_cast<BYTE>(mEndActionMin)
-           << static_cast<BYTE>(mVelocityEndActionMax) << static_cast<BYTE>(mVelocityEndActionMin);
-        ar << mPhase << mNextPhaseMax << mNextPhaseMin << mNextPhaseVelocityMax << mNextPhaseVelocityMin;
-        ar << mThirdNumber << mReferenceNumber << mMotionNumber;
+        qvx::fields::Store(Fields(), ar, *this, 0);
         return;
     }
-    const int v = qvx::FileVersionOf(ar);
+    const int v = FileVersionOf(ar);
+    if (!HoldsCurrentLayout(v)) {
+        ReadOlderLayout(ar, v);
+        return;
+    }
+    qvx::fields::Load(Fields(), ar, *this, v);
+    mPeriod &= 0x3FFFFFF;
+    DropFirstSuffix(mPhase);
+    if (v < 128) {
+        mThirdNumber = 0;
+        mLastAngle = 0.0;
+    }
+}
+
+// The layouts before version 130: periods in hundreds (before 62), vectors of x alone (before 44),
+// no drive flags, fewer vectors, end actions and phases.
+void WZAnimationData::ReadOlderLayout(CArchive& ar, int v)
+{
     const bool xOnly = v < 44;
     if (v < 62) {
         WORD hundreds = 0;
@@ -316,16 +272,10 @@ void WZAnimationData::Serialize(CArchive& ar)
     ar >> kind >> flags;
     mKind = kind;
     if (v > 50)
-        qvx::UnpackFlags(flags, limitFlags);
+        qvx::fields::SetFileBits(Fields(), 1, flags, *this);
     if (v < 62) {
         WORD ignored = 0;
         ar >> ignored;
-    }
-    if (v > 129 || v == 119) {
-        BYTE drive = 0;
-        BYTE ignored = 0;
-        ar >> drive >> ignored >> mFileInts[0] >> mFileInts[1];
-        qvx::UnpackFlags(drive, driveFlags);
     }
     if (v < 47) {
         WZVector3 older;

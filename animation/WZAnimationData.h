@@ -4,12 +4,12 @@
 // with the animation step.
 
 #include "animation/WZRotator.h"
+#include "objects/FieldTable.h"
 #include "objects/WZGroupRecord.h"
 #include "platform/core/Afx.h"
 
 #include <array>
 
-class ByteBuffer;
 class IDocumentModel;
 
 class WZAnimationData : public CObject, public WZRotator, public IGroupRecord {
@@ -45,6 +45,8 @@ public:
     // The position after the record, or null when it is cut short (the record is then unchanged).
     const BYTE* ReadState(const BYTE* pos, const BYTE* end);
     void Serialize(CArchive& ar) override;
+    // The description of the stored fields.
+    static const qvx::fields::Table<WZAnimationData>& Fields();
 
     // IGroupRecord
     void CopyRecord(const CObject& source) override;
@@ -68,43 +70,44 @@ public:
     WZVector3 mVelocityMin;
     WZVector3 mNewAccelerationMax;
     WZVector3 mNewAccelerationMin;
-    double mLastAngle = 0.0;
-    double mLastStep = 0.0;
-    double mLastDriveValue = 0.0;
-    double mDriveValue = 0.0;
-    double mDriveRate = 0.0;
-    int mKind = kRotate;
-    int mEndActionMax = 0;
-    int mEndActionMin = 0;
-    int mVelocityEndActionMax = 0;
-    int mVelocityEndActionMin = 0;
-    CString mPhase = "First phase";
+    double mLastAngle;
+    double mLastStep;
+    double mLastDriveValue;
+    double mDriveValue;
+    double mDriveRate;
+    int mKind;
+    int mEndActionMax;
+    int mEndActionMin;
+    int mVelocityEndActionMax;
+    int mVelocityEndActionMin;
+    CString mPhase;
     CString mNextPhaseMax;
     CString mNextPhaseMin;
     CString mNextPhaseVelocityMax;
     CString mNextPhaseVelocityMin;
-    int mReferenceNumber = 0;
-    int mMotionNumber = 0;
-    int mThirdNumber = 0;
-    int mPeriod = 10;
-    double mElapsed = 0.0;
-    int mFileInts[2] = {0, 0}; // read from files, written as 0
-    BYTE mFired[12] = {};      // per axis and limit kind
-    bool mWrapped = false;
-    bool mFirstStep = true;
-    bool mHidden = false;
-    bool mStoredFlag = false;
-    bool mMaintain[4] = {false, false, false, false};
-    bool mScaleByTurn = false;
-    bool mScaleByGrade = false;
-    bool mThirdDrive = false;
-    bool mSpeedDrive = false;
-    bool mScaleByChange = false;
-    bool mCarriedDrive1 = false;
-    bool mCarriedDrive2 = false;
+    int mReferenceNumber;
+    int mMotionNumber;
+    int mThirdNumber;
+    int mPeriod;
+    double mElapsed;
+    int mFileInts[2]; // read from files, written as 0
+    BYTE mFired[12];  // per axis and limit kind
+    bool mWrapped;
+    bool mFirstStep;
+    bool mHidden;
+    bool mStoredFlag;
+    bool mMaintain[4];
+    bool mScaleByTurn;
+    bool mScaleByGrade;
+    bool mThirdDrive;
+    bool mSpeedDrive;
+    bool mScaleByChange;
+    bool mCarriedDrive1;
+    bool mCarriedDrive2;
 
 private:
     std::array<WZVector3*, kVectorCount> AllVectors();
+    void ReadOlderLayout(CArchive& ar, int version);
     void MirrorAxis(int axis);
     void ScaleAxis(int axis, double factor);
     void RotateAbout(int axis, double sine, double cosine);

@@ -1,6 +1,5 @@
 #include "animation/WZRollingStockData.h"
 
-#include "animation/RecordFields.h"
 #include "animation/WZRotator.h"
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
@@ -18,111 +17,98 @@ namespace {
 
 constexpr double kPrototypeScale = 87.08571428571;
 
-// A pointer field of the memory image: eight zero bytes.
-struct PointerSlot {};
-
-// Every field of the record in declaration order, as the memory image holds them.
-template <class Record, class Visit>
-void WalkImage(Record& r, Visit& f)
-{
-    for (auto& v : r.mWorkZero)
-        f(v);
-    for (auto& v : r.mWorkCopied)
-        f(v);
-    f(r.mScaledVector);
-    f(r.mUpVector);
-    f(r.mDirection);
-    for (auto* d : {&r.mAccelerationFactor, &r.mDecelerationFactor, &r.mMaxSpeed, &r.mTargetSpeed, &r.mSpeedWork,
-                    &r.mSpeed, &r.mSpeedWork2, &r.mBrakingFactor, &r.mSmoothing[0], &r.mSmoothing[1], &r.mWorkValue,
-                    &r.mTurnValue, &r.mTurnRate, &r.mWorkValue2, &r.mCenterlineOffset, &r.mOdometer})
-        f(*d);
-    for (auto& d : r.mStoredValues)
-        f(d);
-    for (auto& d : r.mWorkValues)
-        f(d);
-    for (auto* pivot : {&r.mPivot1, &r.mPivot2}) {
-        f(pivot->mHeight);
-        f(pivot->mWorkPoints[0]);
-        f(pivot->mWorkPoints[1]);
-        f(pivot->mWorkValue);
-        for (auto& n : pivot->mInts)
-            f(n);
-    }
-    for (auto* n : {&r.mKeptInts[0], &r.mKeptInts[1], &r.mFrontNeighbour, &r.mRearNeighbour, &r.mPivotNumber1,
-                    &r.mPivotNumber2})
-        f(*n);
-    for (int i = 0; i < 9; ++i) // couplers, cars, links, pivot objects, master
-        f(PointerSlot{});
-    f(PointerSlot{}); // throttle link
-    f(r.mFrontCouplerLength);
-    f(r.mRearCouplerLength);
-    for (auto* n : {&r.mThrottleTop, &r.mThrottleLeft, &r.mStoredShorts[0], &r.mStoredShorts[1]})
-        f(*n);
-    f(PointerSlot{});
-    f(PointerSlot{});
-    f(r.mStoredInts[0]);
-    f(r.mStoredInts[1]);
-    for (int i = 0; i < 5; ++i) // reference, marker, companion, direction link, consist
-        f(PointerSlot{});
-    f(r.mFrontCoupling);
-    f(r.mRearCoupling);
-    for (auto* b : {&r.mPreferredMaster, &r.mReversedOrientation, &r.mMoving, &r.mThrottleLocked, &r.mCouplersValid,
-                    &r.mHold, &r.mWorkFlag})
-        f(*b);
-    for (auto& d : r.mCoupler)
-        f(d);
-}
-
-struct ImageWriter {
-    ByteBuffer& buffer;
-    bool ok = true;
-    void operator()(const double& v) { ok = ok && buffer.PushDouble(v); }
-    void operator()(const WZVector3& v) { ok = ok && buffer.PushVector3(v); }
-    void operator()(const int& v) { ok = ok && buffer.PushInt(v); }
-    void operator()(const short& v) { ok = ok && buffer.PushShort(v); }
-    void operator()(const bool& v) { ok = ok && buffer.PushByte(qvx::FlagByte(v)); }
-    void operator()(PointerSlot) { ok = ok && buffer.PushUInt(0) && buffer.PushUInt(0); }
-};
-
-struct ImageReader {
-    const BYTE* pos;
-    const BYTE* end;
-    void operator()(double& v) { pos = ReadDouble(pos, end, v); }
-    void operator()(WZVector3& v) { pos = ReadVector3(pos, end, v); }
-    void operator()(int& v) { pos = ReadInt(pos, end, v); }
-    void operator()(short& v) { pos = ReadShort(pos, end, v); }
-    void operator()(bool& v)
-    {
-        BYTE b = 0;
-        pos = ReadByte(pos, end, b);
-        v = b != 0;
-    }
-    void operator()(PointerSlot)
-    {
-        BYTE skipped[8];
-        pos = ReadBytes(pos, end, 8, skipped);
-    }
-};
-
-struct ImageCounter {
-    UINT size = 0;
-    void operator()(const double&) { size += 8; }
-    void operator()(const WZVector3&) { size += 24; }
-    void operator()(const int&) { size += 4; }
-    void operator()(const short&) { size += 2; }
-    void operator()(const bool&) { size += 1; }
-    void operator()(PointerSlot) { size += 8; }
-};
-
 } // namespace
+
+// The file record first, in its order; then the rest of the memory image that state records hold,
+// with the links as zero bytes.
+const qvx::fields::Table<WZRollingStockData>& WZRollingStockData::Fields()
+{
+    using R = WZRollingStockData;
+    using qvx::fields::Coding;
+    using qvx::fields::Reserved;
+    // Exports to version 119 end after the couplers.
+    static const qvx::fields::Table<R> table{
+        QVX_FIELD(R, mPivotNumber1).State(33),
+        QVX_FIELD(R, mPivotNumber2).State(34),
+        QVX_FIELD(R, mPivot1.mHeight).State(22),
+        QVX_FIELD(R, mPivot2.mHeight).State(26),
+        QVX_FIELD(R, mAccelerationFactor).Default(100.0).State(5),
+        QVX_FIELD(R, mDecelerationFactor).Default(200.0).State(6),
+        QVX_FIELD(R, mMaxSpeed).Default(kDefaultMaxSpeed).State(7),
+        Reserved<R, double>("default maximum speed").Default(kDefaultMaxSpeed),
+        QVX_ARRAY(R, mStoredInts).Since(54).NoCopy().State(52),
+        QVX_FIELD(R, mPreferredMaster).FileBit(1, 0).Since(56).State(60),
+        QVX_FIELD(R, mCouplersValid).Default(1).FileBit(1, 1).Since(56).State(64),
+        QVX_ARRAY(R, mCoupler).Defaults(kDefaultCoupler).Since(68).State(67),
+        QVX_FIELD(R, mBrakingFactor).Default(40.0).Since(124).ExportFrom(120).State(12),
+        QVX_FIELD(R, mUpVector).Default(WZVector3(0.0, 0.0, 1.0)).Since(124).ExportFrom(120).State(3),
+        QVX_FIELD(R, mOdometer).Since(124).ExportFrom(120).State(19),
+        QVX_ARRAY(R, mStoredValues).Since(186).ExportFrom(120).State(20),
+        QVX_FIELD(R, mCenterlineOffset).Since(124).ExportFrom(120).State(18),
+        QVX_FIELD(R, mThrottleTop).Since(124).ExportFrom(120).State(47),
+        QVX_FIELD(R, mThrottleLeft).Since(124).ExportFrom(120).State(48),
+        QVX_ARRAY(R, mStoredShorts).Since(124).ExportFrom(120).State(49),
+        // The rest of the memory image of state records: motion state and links (written as zero).
+        QVX_ARRAY(R, mWorkZero).NoFile().KeptByCopy().State(0),
+        QVX_ARRAY(R, mWorkCopied).NoFile().State(1),
+        QVX_FIELD(R, mScaledVector).NoFile().NoCopy().State(2),
+        QVX_FIELD(R, mDirection).NoFile().KeptByCopy().State(4),
+        QVX_FIELD(R, mTargetSpeed).NoFile().KeptByCopy().State(8),
+        QVX_FIELD(R, mSpeedWork).NoFile().KeptByCopy().State(9),
+        QVX_FIELD(R, mSpeed).NoFile().KeptByCopy().State(10),
+        QVX_FIELD(R, mSpeedWork2).NoFile().KeptByCopy().State(11),
+        QVX_ARRAY(R, mSmoothing).Default(0.99).NoFile().NoCopy().State(13),
+        QVX_FIELD(R, mWorkValue).NoFile().KeptByCopy().State(14),
+        QVX_FIELD(R, mTurnValue).NoFile().NoCopy().State(15),
+        QVX_FIELD(R, mTurnRate).NoFile().NoCopy().State(16),
+        QVX_FIELD(R, mWorkValue2).NoFile().KeptByCopy().State(17),
+        QVX_ARRAY(R, mWorkValues).NoFile().KeptByCopy().State(21),
+        QVX_ARRAY(R, mPivot1.mWorkPoints).NoFile().State(23),
+        QVX_FIELD(R, mPivot1.mWorkValue).NoFile().State(24),
+        QVX_ARRAY(R, mPivot1.mInts).NoFile().State(25),
+        QVX_ARRAY(R, mPivot2.mWorkPoints).NoFile().State(27),
+        QVX_FIELD(R, mPivot2.mWorkValue).NoFile().State(28),
+        QVX_ARRAY(R, mPivot2.mInts).NoFile().State(29),
+        QVX_ARRAY(R, mKeptInts).NoFile().State(30),
+        QVX_FIELD(R, mFrontNeighbour).NoFile().KeptByCopy().State(31),
+        QVX_FIELD(R, mRearNeighbour).NoFile().KeptByCopy().State(32),
+        QVX_FIELD(R, mFrontCouplerLength).NoFile().State(45),
+        QVX_FIELD(R, mRearCouplerLength).NoFile().State(46),
+        QVX_FIELD(R, mFrontCoupling).NoFile().KeptByCopy().State(58),
+        QVX_FIELD(R, mRearCoupling).NoFile().KeptByCopy().State(59),
+        QVX_FIELD(R, mReversedOrientation).NoFile().State(61),
+        QVX_FIELD(R, mMoving).NoFile().KeptByCopy().State(62),
+        QVX_FIELD(R, mThrottleLocked).NoFile().KeptByCopy().State(63),
+        QVX_FIELD(R, mHold).NoFile().NoCopy().State(65),
+        QVX_FIELD(R, mWorkFlag).NoFile().NoCopy().State(66),
+        Reserved<R, double>("link").NoFile().State(35, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(36, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(37, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(38, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(39, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(40, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(41, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(42, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(43, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(44, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(50, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(51, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(53, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(54, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(55, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(56, Coding::Zero),
+        Reserved<R, double>("link").NoFile().State(57, Coding::Zero),
+    };
+    return table;
+}
 
 UINT WZRollingStockData::ImageSize()
 {
     static const UINT size = [] {
         const WZRollingStockData record;
-        ImageCounter counter;
-        WalkImage(record, counter);
-        return counter.size;
+        ByteBuffer buffer;
+        record.WriteImage(buffer);
+        return buffer.GetLength();
     }();
     return size;
 }
@@ -141,7 +127,6 @@ WZRollingStockData::WZRollingStockData(const WZRollingStockData& source) : CObje
 WZRollingStockData& WZRollingStockData::operator=(const WZRollingStockData& source)
 {
     if (&source != this) {
-        mPivot1 = mPivot2 = WZPivotRecord();
         SetDefaults();
         CopyFrom(source);
     }
@@ -177,67 +162,16 @@ void WZRollingStockData::SetDefaults()
 {
     ClearLinks();
     mThrottleLink = nullptr;
-    for (WZVector3* v : {&mWorkZero[0], &mWorkZero[1], &mWorkCopied[0], &mWorkCopied[1], &mWorkCopied[2],
-                         &mWorkCopied[3], &mScaledVector, &mDirection})
-        *v = WZVector3();
-    mUpVector = WZVector3(0.0, 0.0, 1.0);
-    mAccelerationFactor = 100.0;
-    mDecelerationFactor = 200.0;
-    mMaxSpeed = kDefaultMaxSpeed;
-    mBrakingFactor = 40.0;
-    mSmoothing[0] = mSmoothing[1] = 0.99;
-    mTargetSpeed = mSpeedWork = mSpeed = mSpeedWork2 = mWorkValue = mTurnValue = mTurnRate = mWorkValue2 = 0.0;
-    mCenterlineOffset = mOdometer = 0.0;
-    std::fill(std::begin(mStoredValues), std::end(mStoredValues), 0.0);
-    std::fill(std::begin(mWorkValues), std::end(mWorkValues), 0.0);
-    mKeptInts[0] = mKeptInts[1] = mFrontNeighbour = mRearNeighbour = mPivotNumber1 = mPivotNumber2 = 0;
-    mFrontCouplerLength = mRearCouplerLength = 0.0;
-    mThrottleTop = mThrottleLeft = mStoredShorts[0] = mStoredShorts[1] = 0;
-    mStoredInts[0] = mStoredInts[1] = 0;
-    mFrontCoupling = mRearCoupling = 0;
-    mPreferredMaster = mReversedOrientation = mMoving = mThrottleLocked = mHold = mWorkFlag = false;
-    mCouplersValid = true;
-    std::copy(std::begin(kDefaultCoupler), std::end(kDefaultCoupler), mCoupler);
+    qvx::fields::SetDefaults(Fields(), *this);
 }
 
 void WZRollingStockData::CopyFrom(const WZRollingStockData& s)
 {
     if (&s == this)
         return;
-    mPivot1 = s.mPivot1;
-    mPivot2 = s.mPivot2;
-    mPivotNumber1 = s.mPivotNumber1;
-    mPivotNumber2 = s.mPivotNumber2;
-    mAccelerationFactor = s.mAccelerationFactor;
-    mDecelerationFactor = s.mDecelerationFactor;
-    mBrakingFactor = s.mBrakingFactor;
-    mMaxSpeed = s.mMaxSpeed;
-    mUpVector = s.mUpVector;
-    std::copy(std::begin(s.mCoupler), std::end(s.mCoupler), mCoupler);
-    mCouplersValid = s.mCouplersValid;
-    mCenterlineOffset = s.mCenterlineOffset;
-    mOdometer = s.mOdometer;
-    std::copy(std::begin(s.mStoredValues), std::end(s.mStoredValues), mStoredValues);
-    mThrottleTop = s.mThrottleTop;
-    mThrottleLeft = s.mThrottleLeft;
-    mStoredShorts[0] = s.mStoredShorts[0];
-    mStoredShorts[1] = s.mStoredShorts[1];
-    mPreferredMaster = s.mPreferredMaster;
-    mReversedOrientation = s.mReversedOrientation;
-    for (int i = 0; i < 4; ++i)
-        mWorkCopied[i] = s.mWorkCopied[i];
-    mKeptInts[0] = s.mKeptInts[0];
-    mKeptInts[1] = s.mKeptInts[1];
+    qvx::fields::Copy(Fields(), *this, s);
     mThrottleLink = s.mThrottleLink;
-    mFrontCouplerLength = s.mFrontCouplerLength;
-    mRearCouplerLength = s.mRearCouplerLength;
-
     ClearLinks();
-    mScaledVector = WZVector3();
-    mTurnValue = mTurnRate = 0.0;
-    mStoredInts[0] = mStoredInts[1] = 0;
-    mHold = mWorkFlag = false;
-    mSmoothing[0] = mSmoothing[1] = 0.99;
 }
 
 void WZRollingStockData::CopyRecord(const CObject& source)
@@ -248,20 +182,17 @@ void WZRollingStockData::CopyRecord(const CObject& source)
 
 int WZRollingStockData::WriteImage(ByteBuffer& buffer) const
 {
-    ImageWriter writer{buffer};
-    WalkImage(*this, writer);
-    return writer.ok ? 1 : 0;
+    return qvx::fields::WriteState(Fields(), buffer, *this) ? 1 : 0;
 }
 
 const BYTE* WZRollingStockData::ReadImage(const BYTE* pos, const BYTE* end)
 {
     if (pos == nullptr || end - pos < static_cast<std::ptrdiff_t>(ImageSize()))
         return nullptr;
-    ImageReader reader{pos, end};
-    WalkImage(*this, reader);
+    pos = qvx::fields::ReadState(Fields(), pos, end, *this);
     ClearLinks();
     mThrottleLink = nullptr;
-    return reader.pos;
+    return pos;
 }
 
 void WZRollingStockData::SetPivot(int index, WZObject* object)
@@ -313,46 +244,12 @@ void WZRollingStockData::TransformRecord(const WZMatrix& directions)
 void WZRollingStockData::Serialize(CArchive& ar)
 {
     auto* context = qvx::DocumentOf(ar);
-    // The flags of the flag byte, from bit 0 up.
-    const std::array<bool*, 2> flagBits = {&mPreferredMaster, &mCouplersValid};
     if (ar.IsStoring()) {
-        ar << mPivotNumber1 << mPivotNumber2 << mPivot1.mHeight << mPivot2.mHeight;
-        ar << mAccelerationFactor << mDecelerationFactor << mMaxSpeed << kDefaultMaxSpeed;
-        ar << mStoredInts[0] << mStoredInts[1];
-        ar << qvx::PackFlags(flagBits);
-        for (double c : mCoupler)
-            ar << c;
-        if (qvx::ExportVersionOf(ar) == qvx::kExportVersion119)
-            return;
-        ar << mBrakingFactor << mUpVector.x << mUpVector.y << mUpVector.z << mOdometer;
-        for (double v : mStoredValues)
-            ar << v;
-        ar << mCenterlineOffset << mThrottleTop << mThrottleLeft << mStoredShorts[0] << mStoredShorts[1];
+        qvx::fields::Store(Fields(), ar, *this, qvx::ExportVersionOf(ar));
         return;
     }
     const int v = qvx::FileVersionOf(ar);
-    double ignored = 0.0;
-    ar >> mPivotNumber1 >> mPivotNumber2 >> mPivot1.mHeight >> mPivot2.mHeight;
-    ar >> mAccelerationFactor >> mDecelerationFactor >> mMaxSpeed >> ignored;
-    if (v >= 54)
-        ar >> mStoredInts[0] >> mStoredInts[1];
-    if (v >= 56) {
-        BYTE flags = 0;
-        ar >> flags;
-        qvx::UnpackFlags(flags, flagBits);
-    }
-    if (v >= 68) {
-        for (double& c : mCoupler)
-            ar >> c;
-    }
-    if (v >= 124) {
-        ar >> mBrakingFactor >> mUpVector.x >> mUpVector.y >> mUpVector.z >> mOdometer;
-        if (v >= 186) {
-            for (double& value : mStoredValues)
-                ar >> value;
-        }
-        ar >> mCenterlineOffset >> mThrottleTop >> mThrottleLeft >> mStoredShorts[0] >> mStoredShorts[1];
-    }
+    qvx::fields::Load(Fields(), ar, *this, v);
 
     if (mAccelerationFactor < 1.0) {
         mAccelerationFactor = 100.0;

@@ -3,10 +3,10 @@
 // the railhead, speeds and factors, coupler geometry, and the motion state the consist motion keeps.
 
 #include "foundation/WZVector3.h"
+#include "objects/FieldTable.h"
 #include "objects/WZGroupRecord.h"
 #include "platform/core/Afx.h"
 
-class ByteBuffer;
 class IDocumentModel;
 class WZGroup;
 class WZObject;
@@ -37,6 +37,8 @@ public:
     void SetDefaults();
     void CopyFrom(const WZRollingStockData& source);
     void Serialize(CArchive& ar) override;
+    // The description of the stored fields: the file record and the memory image.
+    static const qvx::fields::Table<WZRollingStockData>& Fields();
     // The record's memory image (pointers written as zero); 1 on success.
     int WriteImage(ByteBuffer& buffer) const;
     // Fills the record from an image; every pointer field is cleared. Null when it is cut short.
@@ -60,32 +62,32 @@ public:
     WZVector3 mWorkZero[2];   // zero
     WZVector3 mWorkCopied[4]; // copied
     WZVector3 mScaledVector;  // scaled with the car; zero after a copy
-    WZVector3 mUpVector{0.0, 0.0, 1.0};
+    WZVector3 mUpVector;
     WZVector3 mDirection;
-    double mAccelerationFactor = 100.0;
-    double mDecelerationFactor = 200.0;
-    double mMaxSpeed = kDefaultMaxSpeed;
-    double mTargetSpeed = 0.0;
-    double mSpeedWork = 0.0;
-    double mSpeed = 0.0;
-    double mSpeedWork2 = 0.0;
-    double mBrakingFactor = 40.0;
-    double mSmoothing[2] = {0.99, 0.99};
-    double mWorkValue = 0.0;
-    double mTurnValue = 0.0;
-    double mTurnRate = 0.0;
-    double mWorkValue2 = 0.0;
-    double mCenterlineOffset = 0.0;
-    double mOdometer = 0.0;
-    double mStoredValues[3] = {0.0, 0.0, 0.0};
-    double mWorkValues[12] = {};
+    double mAccelerationFactor;
+    double mDecelerationFactor;
+    double mMaxSpeed;
+    double mTargetSpeed;
+    double mSpeedWork;
+    double mSpeed;
+    double mSpeedWork2;
+    double mBrakingFactor;
+    double mSmoothing[2];
+    double mWorkValue;
+    double mTurnValue;
+    double mTurnRate;
+    double mWorkValue2;
+    double mCenterlineOffset;
+    double mOdometer;
+    double mStoredValues[3];
+    double mWorkValues[12];
     WZPivotRecord mPivot1;
     WZPivotRecord mPivot2;
-    int mKeptInts[2] = {0, 0};
-    int mFrontNeighbour = 0;
-    int mRearNeighbour = 0;
-    int mPivotNumber1 = 0;
-    int mPivotNumber2 = 0;
+    int mKeptInts[2];
+    int mFrontNeighbour;
+    int mRearNeighbour;
+    int mPivotNumber1;
+    int mPivotNumber2;
     WZObject* mFrontCoupler = nullptr;
     WZObject* mRearCoupler = nullptr;
     WZGroup* mFrontCar = nullptr;
@@ -96,29 +98,29 @@ public:
     WZObject* mPivotObject2 = nullptr;
     WZGroup* mMaster = nullptr;
     void* mThrottleLink = nullptr; // copied
-    double mFrontCouplerLength = 0.0;
-    double mRearCouplerLength = 0.0;
-    short mThrottleTop = 0;
-    short mThrottleLeft = 0;
-    short mStoredShorts[2] = {0, 0};
+    double mFrontCouplerLength;
+    double mRearCouplerLength;
+    short mThrottleTop;
+    short mThrottleLeft;
+    short mStoredShorts[2];
     WZGroup* mTruck1 = nullptr;
     WZGroup* mTruck2 = nullptr;
-    int mStoredInts[2] = {0, 0};
+    int mStoredInts[2];
     WZObject* mReferenceObject = nullptr;
     WZObject* mMarkerObject = nullptr;
     WZGroup* mCompanion = nullptr; // owned: the car body
     WZObject* mDirectionLink = nullptr;
     CObList* mConsist = nullptr;
-    short mFrontCoupling = 0;
-    short mRearCoupling = 0;
-    bool mPreferredMaster = false;
-    bool mReversedOrientation = false;
-    bool mMoving = false;
-    bool mThrottleLocked = false;
-    bool mCouplersValid = true;
-    bool mHold = false;
-    bool mWorkFlag = false;
-    double mCoupler[5] = {-0.1016, 0.0, 0.0508, 0.0, 0.0};
+    short mFrontCoupling;
+    short mRearCoupling;
+    bool mPreferredMaster;
+    bool mReversedOrientation;
+    bool mMoving;
+    bool mThrottleLocked;
+    bool mCouplersValid;
+    bool mHold;
+    bool mWorkFlag;
+    double mCoupler[5];
 
 private:
     void ClearLinks();

@@ -47,23 +47,25 @@ public:
     bool IsEqual(const WZCutAndFill& other) const;
     // The stored fields (without class tag); the tunnel height only from version 104.
     void Serialize(CArchive& ar) override;
+    // The description of the stored fields.
+    static const qvx::fields::Table<WZCutAndFill>& Fields();
 
-    short mNumber = 0;
+    short mNumber;
     IDocumentModel* mDocument = nullptr;
-    double mLevelWidth = 0.2032;
-    double mTunnelHeight = 0.127;
-    double mCutAngle = 0.7853981633974483;
-    double mCutWidth = 0.6096;
-    double mFillAngle = 0.7853981633974483;
-    double mFillWidth = 0.6096;
+    double mLevelWidth;
+    double mTunnelHeight;
+    double mCutAngle;
+    double mCutWidth;
+    double mFillAngle;
+    double mFillWidth;
     CString mName;
-    COLORREF mLevelColor = 241 | (219 << 8) | (170 << 16);
-    COLORREF mCutColor = 160 | (160 << 8) | (160 << 16);
-    COLORREF mFillColor = 160 | (160 << 8) | (160 << 16);
-    BYTE mUseLevelColor = 0;
-    BYTE mUseCutColor = 0;
-    BYTE mUseFillColor = 0;
-    BYTE mNoFillBeyondEnds = 0;
+    COLORREF mLevelColor;
+    COLORREF mCutColor;
+    COLORREF mFillColor;
+    BYTE mUseLevelColor;
+    BYTE mUseCutColor;
+    BYTE mUseFillColor;
+    BYTE mNoFillBeyondEnds;
 };
 
 // A stored layer list of the layer dialogs.

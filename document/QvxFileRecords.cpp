@@ -102,6 +102,31 @@ WZCutAndFill* ReadCutAndFill(CArchive& ar)
 
 } // namespace qvx
 
+const qvx::fields::Table<WZCutAndFill>& WZCutAndFill::Fields()
+{
+    using R = WZCutAndFill;
+    constexpr double kQuarterTurn = 0.7853981633974483;
+    constexpr double kNear = 1e-10;
+    static const qvx::fields::Table<R> table{
+        QVX_FIELD(R, mNumber).NoEqual(),
+        QVX_FIELD(R, mName),
+        QVX_FIELD(R, mUseFillColor).FileBit(1, 0, 4),
+        QVX_FIELD(R, mUseCutColor).FileBit(1, 1, 4),
+        QVX_FIELD(R, mUseLevelColor).FileBit(1, 2, 4),
+        QVX_FIELD(R, mNoFillBeyondEnds).FileBit(1, 3, 4),
+        QVX_FIELD(R, mLevelWidth).Default(0.2032).Near(kNear),
+        QVX_FIELD(R, mLevelColor).Default(241 | (219 << 8) | (170 << 16)),
+        QVX_FIELD(R, mCutAngle).Default(kQuarterTurn).Near(kNear),
+        QVX_FIELD(R, mCutWidth).Default(0.6096).Near(kNear),
+        QVX_FIELD(R, mCutColor).Default(160 | (160 << 8) | (160 << 16)),
+        QVX_FIELD(R, mFillAngle).Default(kQuarterTurn).Near(kNear),
+        QVX_FIELD(R, mFillWidth).Default(0.6096).Near(kNear),
+        QVX_FIELD(R, mFillColor).Default(160 | (160 << 8) | (160 << 16)),
+        QVX_FIELD(R, mTunnelHeight).Default(0.127).Near(kNear).Since(104),
+    };
+    return table;
+}
+
 WZCutAndFill::WZCutAndFill(IDocumentModel* doc) : mDocument(doc)
 {
     SetDefaults();
@@ -109,84 +134,28 @@ WZCutAndFill::WZCutAndFill(IDocumentModel* doc) : mDocument(doc)
 
 void WZCutAndFill::SetDefaults()
 {
-    constexpr double kQuarterTurn = 0.7853981633974483;
-    mNumber = 0;
-    mLevelWidth = 0.2032;
-    mTunnelHeight = 0.127;
-    mCutAngle = kQuarterTurn;
-    mCutWidth = 0.6096;
-    mFillAngle = kQuarterTurn;
-    mFillWidth = 0.6096;
+    qvx::fields::SetDefaults(Fields(), *this);
     qvx::EnsureDocumentFileStrings();
     CString name;
     if (StringTable::Lookup(5292, name))
         mName = name;
-    mLevelColor = 241 | (219 << 8) | (170 << 16);
-    mCutColor = 160 | (160 << 8) | (160 << 16);
-    mFillColor = 160 | (160 << 8) | (160 << 16);
-    mUseLevelColor = mUseCutColor = mUseFillColor = mNoFillBeyondEnds = 0;
 }
 
 void WZCutAndFill::CopyFrom(const WZCutAndFill& other)
 {
-    mNumber = other.mNumber;
+    qvx::fields::Copy(Fields(), *this, other);
     mDocument = other.mDocument;
-    mLevelWidth = other.mLevelWidth;
-    mTunnelHeight = other.mTunnelHeight;
-    mCutAngle = other.mCutAngle;
-    mCutWidth = other.mCutWidth;
-    mFillAngle = other.mFillAngle;
-    mFillWidth = other.mFillWidth;
-    mName = other.mName;
-    mLevelColor = other.mLevelColor;
-    mCutColor = other.mCutColor;
-    mFillColor = other.mFillColor;
-    mUseLevelColor = other.mUseLevelColor;
-    mUseCutColor = other.mUseCutColor;
-    mUseFillColor = other.mUseFillColor;
-    mNoFillBeyondEnds = other.mNoFillBeyondEnds;
 }
 
 bool WZCutAndFill::IsEqual(const WZCutAndFill& other) const
 {
-    const auto near = [](double a, double b) { return std::fabs(a - b) < 1e-10; };
-    return mName == other.mName && near(mLevelWidth, other.mLevelWidth) && near(mTunnelHeight, other.mTunnelHeight) &&
-           near(mCutAngle, other.mCutAngle) && near(mCutWidth, other.mCutWidth) && near(mFillAngle, other.mFillAngle) &&
-           near(mFillWidth, other.mFillWidth) && mLevelColor == other.mLevelColor && mCutColor == other.mCutColor &&
-           mFillColor == other.mFillColor && mUseLevelColor == other.mUseLevelColor &&
-           mUseCutColor == other.mUseCutColor && mUseFillColor == other.mUseFillColor &&
-           mNoFillBeyondEnds == other.mNoFillBeyondEnds;
+    return qvx::fields::Equal(Fields(), *this, other);
 }
 
 void WZCutAndFill::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        const DWORD flags = (mUseFillColor ? 0x1u : 0) | (mUseCutColor ? 0x2u : 0) | (mUseLevelColor ? 0x4u : 0) |
-                            (mNoFillBeyondEnds ? 0x8u : 0);
-        ar << static_cast<WORD>(mNumber) << mName << flags;
-        ar << mLevelWidth << static_cast<DWORD>(mLevelColor);
-        ar << mCutAngle << mCutWidth << static_cast<DWORD>(mCutColor);
-        ar << mFillAngle << mFillWidth << static_cast<DWORD>(mFillColor);
-        ar << mTunnelHeight;
-        return;
-    }
-    WORD number = 0;
-    DWORD flags = 0;
-    DWORD level = 0;
-    DWORD cut = 0;
-    DWORD fill = 0;
-    ar >> number >> mName >> flags;
-    ar >> mLevelWidth >> level;
-    ar >> mCutAngle >> mCutWidth >> cut;
-    ar >> mFillAngle >> mFillWidth >> fill;
-    if (qvx::FileVersionOf(ar) >= 104)
-        ar >> mTunnelHeight;
-    mNumber = static_cast<short>(number);
-    mLevelColor = level;
-    mCutColor = cut;
-    mFillColor = fill;
-    mUseFillColor = (flags & 0x1) != 0;
-    mUseCutColor = (flags & 0x2) != 0;
-    mUseLevelColor = (flags & 0x4) != 0;
-    mNoFillBeyondEnds = (flags & 0x8) != 0;
+    if (ar.IsStoring())
+        qvx::fields::Store(Fields(), ar, *this, 0);
+    else
+        qvx::fields::Load(Fields(), ar, *this, qvx::FileVersionOf(ar));
 }

@@ -1,9 +1,9 @@
 #include "document/QvxSettings.h"
 
 #include "document/CDocInfo.h"
+#include "document/QvxFileState.h"
 #include "document/Housekeeping.h"
 #include "document/QvxFileRecords.h"
-#include "document/QvxFileState.h"
 #include "foundation/LogFile.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZLayer.h"
@@ -13,9 +13,11 @@
 #include "platform/core/StringTable.h"
 #include "preferences/CWZPreferences.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <sys/time.h>
 
 namespace qvx {
@@ -70,16 +72,6 @@ void Put(CArchive& ar, const WZVector3& v)
 void Get(CArchive& ar, WZVector3& v)
 {
     ar >> v.x >> v.y >> v.z;
-}
-
-void Put(CArchive& ar, const qvx::QvxDateStamp& d)
-{
-    ar << d.year << d.month << d.day << d.hour << d.minute << d.second << d.hundredths;
-}
-
-void Get(CArchive& ar, qvx::QvxDateStamp& d)
-{
-    ar >> d.year >> d.month >> d.day >> d.hour >> d.minute >> d.second >> d.hundredths;
 }
 
 int GetByteAsInt(CArchive& ar)
@@ -164,15 +156,17 @@ void QvxSettings::ApplyDocumentSphere(CDocInfo& doc)
     doc.mExtentsSphere = sphere;
 }
 
-void QvxSettings::Serialize(CArchive& ar, CDocInfo& doc)
-{
-    if (ar.IsStoring())
-        Write(ar, doc);
-    else
-        Read(ar, doc);
-}
+namespace {
 
-void QvxSettings::Refuse(CArchive& ar, const char* message, const char* archiveText)
+using qvx::fields::Coding;
+using qvx::fields::Custom;
+using qvx::fields::Reserved;
+using R = CDocInfo;
+
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+// The refusal's text goes with the transfer; the one place that opened the file shows it.
+[[noreturn]] void Refuse(CArchive& ar, const char* message, const char* archiveText)
 {
     if (qvx::TransferContext* transfer = qvx::TransferOf(ar))
         transfer->mRefusal = message;
@@ -180,311 +174,63 @@ void QvxSettings::Refuse(CArchive& ar, const char* message, const char* archiveT
     AfxThrowArchiveException(CArchiveException::badIndex, archiveText);
 }
 
-void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
+CString NotValidText()
 {
-    doc.mSymbolLookAhead[0] = doc.mSymbolLookAhead[1] = false;
-    doc.mSpiralCommandFlag = false;
-    if (doc.mExport119)
-        doc.mExport191 = doc.mExport225 = true;
-    const int version = doc.VersionToWrite();
-    if (qvx::TransferContext* transfer = qvx::TransferOf(ar))
-        transfer->mExportVersion = version == qvx::kCurrentFileVersion ? 0 : version;
-    const bool v119 = version == qvx::kExportVersion119;
-    const auto since = [version](int first) { return first <= version; };
-
-    ar << static_cast<DWORD>(version);
-    if (!v119) {
-        for (WORD w : qvx::kWriterVersion)
-            ar << w;
-        ar << qvx::kFileMagic;
-    }
-
-    Put(ar, doc.mDrawingSize);                                                    // 1
-    ar << doc.mZoom;                                                              // 2
-    ar << static_cast<int>(doc.mNextObjectNumber);                                // 3
-    ar << static_cast<bool>(doc.mSnapToGrid);                                     // 4
-    ar << doc.mSnapDistance[0] << doc.mSnapDistance[1] << doc.mSnapDistance[2];    // 5
-    for (int d = 0; d < 6; ++d) {                                                 // 6
-        ar << doc.mPlanScale[d];
-        Put(ar, doc.mViewCentre[d]);
-    }
-    ar << doc.mZoomHistoryScale;                                                      // 7
-    Put(ar, doc.mWorkPositions[0]);
-    Put(ar, doc.mWorkPositions[1]);
-    ar << doc.mSpiralLengths[2] << doc.mSpiralLengths[1] << doc.mSpiralLengths[0];            // 8
-    ar << doc.mClothoidStep;                                                      // 9
-    ar << doc.mSettingAngles[0] << doc.mSettingAngles[1];                                 // 10, 11
-    if (since(199))
-        ar << doc.mSettingAngles[2];                                                  // 12
-    ar << doc.mDocumentElevation;                                                 // 13
-    ar << doc.mKeptA5 << doc.mSettingAngle72 << doc.mKeptA7 << doc.mSettingPercentA[0];            // 14
-    Put(ar, doc.mCameraTarget);                                                   // 15
-    Put(ar, doc.mCameraEye);
-    ar << doc.mKeptA9to11[0] << doc.mKeptA9to11[1] << doc.mKeptA9to11[2];                     // 16
-    for (DWORD b : doc.mKeptB1to4)                                                    // 17
-        ar << b;
-    ar << doc.mSettingPercentA[1];                                                    // 18
-    ar << doc.mOriginObjectNumber;                                                    // 19
-    for (int i = 0; i < 4; ++i)                                                   // 20
-        ar << doc.mPrintMargins[i];
-    ar << doc.mModelScale;                                                        // 21
-    ar << doc.mPrintMargins[4] << doc.mPrintMargins[5];                           // 22
-    for (int d = 0; d < 6; ++d) {                                                 // 23
-        ar << doc.mPrintPageRows[d] << doc.mPrintPageColumns[d];
-        for (double value : doc.mPrintLayout[d])
-            ar << value;
-    }
-    ar << doc.mPrintByRows;                                                           // 24
-    ar << doc.mPrototypeUnits;                                                    // 25
-    ar << doc.mNativeLineWidths2D;                                                    // 26
-    ar << static_cast<BYTE>((doc.mNativeLineWidths3D ? 0x02 : 0) | 0x04);             // 27
-    ar << static_cast<int>(doc.mColorMode) << doc.mRenderMode;                        // 28
-    for (DWORD t : doc.mKeptT16)                                                      // 29
-        ar << t;
-    ar << doc.mGridMajorX << doc.mGridMinorX << doc.mGridMajorY << doc.mGridMinorY // 30
-       << static_cast<DWORD>(doc.mGridMajorColor) << static_cast<DWORD>(doc.mGridMinorColor)
-       << doc.mFavoriteMinimumRadius << doc.mCenterToCenter;
-    for (int v : {doc.mShowGrid, doc.mShowGridMajor, doc.mShowGridMinor, doc.mGridMode, doc.mTessaryMinorMode, doc.mGridLineStyle}) // 31
-        ar << static_cast<BYTE>(v);
-    ar << static_cast<BYTE>(doc.mUnitMode);                                       // 32
-    ar << doc.mSortByLayer;                                                           // 33
-    ar << static_cast<BYTE>(doc.mGrid3D);                                             // 34
-    ar << doc.mSwitchstands;                                                          // 35
-    ar << static_cast<int>(doc.mFractionDenominator);                             // 36
-    ar << doc.mParallelDistance;                                                  // 37
-    ar << static_cast<int>(doc.mCurrentLayer != nullptr ? doc.mCurrentLayer->mNumber : 0); // 38
-    for (int j = 0; j < CDocInfo::kTrackStandards; ++j) {                          // 39
-        for (int row : {0, 1, 3, 5, 4})
-            ar << doc.mTrackDimensions[row][j];
-        ar << doc.mTrackStandardNames[j];
-        if (!v119)
-            ar << doc.mTrackDimensions[2][j] << doc.mTrackDimensions[6][j];
-    }
-    ar << doc.mMinimumRadius;                                                     // 40
-    for (int i = 0; i < 9; ++i) {                                                 // 41
-        qvx::TransferRecord(ar, doc.mTurnoutSettings[i], "WZTurnoutData");
-        qvx::TransferRecord(ar, doc.mTurnoutSymbolsA[i], "WZSymbol");
-        qvx::TransferRecord(ar, doc.mTurnoutSymbolsB[i], "WZSymbol");
-    }
-    ar << doc.mTransitionRadius << static_cast<BYTE>(doc.mTransitionRadiusChoice);         // 42
-    ar << doc.mTransitionEasement;                                                    // 43
-    ar << doc.mRailheadHeight;                                                        // 44
-    ar << doc.mOwnerFlags;                                                            // 45
-    Put(ar, doc.mCreated);                                                            // 46
-    doc.mModifiedTime = qvx::QvxDateStamp::Now();                                         // 47
-    Put(ar, doc.mModifiedTime);
-    ar << doc.mOwnerAuthor;                                                           // 48
-    for (const CString& text : doc.mInfoTexts)
-        ar << text;
-    for (int t : doc.mDetailThresholds)                                           // 49
-        ar << t;
-    ar << doc.mLightAzimuth << doc.mLightElevation;                               // 50
-    doc.SetSwitch(1, 1, doc.mOnlyCurrentLayerEditable);                               // 51
-    for (int i = 0; i < 4; ++i) {
-        BYTE b = doc.mSwitchBytes[i];
-        if (i == 0 && doc.mExport191)
-            b &= static_cast<BYTE>(~0x10);
-        if (i == 3) {
-            b ^= 0x60;
-            if (v119)
-                b &= 0x01;
-        }
-        ar << b;
-    }
-    ar << static_cast<BYTE>(doc.mTieMode);                                            // 52
-    ar << doc.mGirder1;                                                               // 53
-    ar << doc.mAuthor;                                                                // 54
-    ar << doc.mProfileDims[0] << doc.mProfileDims[1];                                     // 55
-    ar << doc.mProfileDims[2] << doc.mProfileDims[3];                                     // 56
-    ar << doc.mProfileDims[4] << doc.mProfileDims[5] << doc.mProfileDims[6];                  // 57
-    ar << static_cast<DWORD>(doc.mSnapshots.GetCount());                              // 58
-    for (POSITION pos = doc.mSnapshots.GetHeadPosition(); pos != nullptr;)
-        qvx::WriteObjectRecord(ar, doc.mSnapshots.GetNext(pos));
-    ar << doc.mInterpolationDistance << doc.mInterpolationFactor;                         // 59
-    ar << doc.mCameraFollowNumber;                                                    // 60
-    ar << doc.mPhaseName;                                                             // 61
-    for (double v : doc.mSectionStart)                                                // 62
-        ar << v;
-    for (double v : doc.mSectionEnd)
-        ar << v;
-    for (int i = 0; i < 35; ++i) {                                                // 63
-        Put(ar, doc.mStyleSection[i]);
-        Put(ar, doc.mStyleSectionExtra[i]);
-    }
-    ar << doc.mNearClipSaved << doc.mFarClipSaved;                                        // 64
-    ar << doc.mRiserClearance;                                                        // 65
-    ar << static_cast<DWORD>(doc.mBackground3D);                                  // 66
-    if (since(221))
-        ar << static_cast<DWORD>(doc.mBackground2D);                              // 67
-    ar << doc.mFontName << doc.mFontHeight << doc.mSymbolTextSize;                        // 68
-    ar << doc.mSettingLength4;                                                        // 69
-    ar << doc.mFieldOfView;                                                       // 70
-    ar << doc.mFractalSetting;                                                        // 71
-    ar << doc.mCurveSetting;                                                          // 72
-    ar << doc.mMeshSpacing;                                                       // 73
-    qvx::TransferRecord(ar, doc.mDefaultSymbol, "WZSymbol");                          // 74
-    if (since(201))
-        ar << doc.mExportFolder;                                                      // 75
-    ar << static_cast<DWORD>(doc.mDisabledPages.size());                          // 76
-    for (int page : doc.mDisabledPages)
-        ar << static_cast<DWORD>(page);
-    std::vector<CObject*> textures;                                               // 77
-    for (POSITION pos = doc.mTextures.GetHeadPosition(); pos != nullptr;) {
-        CObject* texture = doc.mTextures.GetNext(pos);
-        if (qvx::TextureInUse(doc, texture))
-            textures.push_back(texture);
-    }
-    ar << static_cast<DWORD>(textures.size());
-    for (CObject* texture : textures)
-        texture->Serialize(ar);
-    ar << doc.mSpiralLength;                                                          // 78
-    ar << doc.mSettingFactor3;                                                        // 79
-    Put(ar, doc.mDisplayOrigin);                                                      // 80
-    if (v119) {
-        ApplyDocumentSphere(doc);
-        return;
-    }
-    ar << doc.mComments;                                                              // 81 a
-    qvx::TransferRecord(ar, doc.mCatenary, "WZCatenary");                             // b
-    ar << doc.mKeptA33 << doc.mSplineLength << doc.mPrintSetting << doc.mCurveLength;      // c-f
-    ar << doc.mTextD12;                                                               // g
-    Put(ar, doc.mCameraShift);                                                        // h
-    ar << doc.mLockPassword;                                                      // i
-    ar << doc.mThrottleMomentum;                                                      // j
-    ar << doc.mStereoSeparation[0] << doc.mStereoSeparation[1];                           // k
-    ar << doc.mKeptB9 << doc.mKeptB10;                                                    // l
-    ar << static_cast<DWORD>(doc.mExport191 || doc.mExport225 ? 0 : doc.mSwitchWord);         // m
-    ar << doc.mVersionCounter;                                                        // n
-    ar << doc.mMinLineWidth2D;                                                        // o
-    ar << doc.mKeptF1;                                                                // p
-    ar << doc.mStereoDepth[0];                                                        // q
-    ar << static_cast<BYTE>(doc.mNumberFormat) << doc.mPrecision;                 // r, s
-    BYTE bits = static_cast<BYTE>((doc.mBlockBits & 0x6B) | 0x80);                    // t
-    if (doc.mSettingsBit2)
-        bits |= 0x04;
-    if (doc.mCurveAngleLimit > 3.0)
-        bits |= 0x10;
-    ar << bits;
-    ar << static_cast<BYTE>(0);                                                   // u
-    ar << doc.mStereoDepth[1];                                                        // w
-    ar << static_cast<DWORD>(0);                                                  // x
-    std::vector<CLayerList*> sets;                                                // 82
-    for (POSITION pos = doc.mLayerSets.GetHeadPosition(); pos != nullptr;) {
-        auto* set = static_cast<CLayerList*>(doc.mLayerSets.GetNext(pos));
-        if (!set->mPermanent)
-            sets.push_back(set);
-    }
-    ar << static_cast<DWORD>(sets.size());
-    for (CLayerList* set : sets) {
-        qvx::WriteLayerSet(ar, *set);
-    }
-    ar << doc.mSettingTen << doc.mKeptB8;                                                 // 83
-    ar << doc.mAnimationScript;                                                       // 84
-    ar << static_cast<DWORD>(doc.mAmbientLightColor);                             // 85
-    ar << doc.mTextD14;                                                               // 86
-    ar << doc.mCameraSpeed;                                                           // 87
-    ar << static_cast<DWORD>(doc.mScriptDefs.size());                                 // 88
-    for (CScriptDef& def : doc.mScriptDefs)
-        def.Transfer(ar, version);
-    ar << doc.mTextD10;                                                               // 89
-    ApplyDocumentSphere(doc);
+    CString text;
+    StringTable::Lookup(5596, text);
+    return text;
 }
 
-void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
+void PutNothing(CArchive&, const CDocInfo&, int)
 {
-    qvx::EnsureDocumentFileStrings();
-    doc.mSymbolLookAhead[0] = doc.mSymbolLookAhead[1] = false;
+}
 
-    WORD low = 0;
-    WORD high = 0;
-    ar >> low >> high;
-    const int version = static_cast<int>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
-    doc.mFileVersion = version;
-    if (qvx::TransferContext* transfer = qvx::TransferOf(ar))
-        transfer->mFileVersion = version;
-    CString notValid;
-    StringTable::Lookup(5596, notValid);
-    if (static_cast<short>(low) > 1000 || static_cast<short>(high) > 0)
-        Refuse(ar, notValid, "Not a QVX file, ");
-    if (version > qvx::kNewestReadableVersion) {
-        CString newer;
-        StringTable::Lookup(5361, newer);
-        Refuse(ar, newer, "Created by newer version");
-    }
-    const auto since = [version](int first) { return version >= first; };
-
-    DWORD magic = 0;
-    if (version == 166 || version == 167) {
-        ar >> magic;
-        if (magic != qvx::kFileMagic)
-            Refuse(ar, notValid, "Not a QVX file, ");
-    }
-    if (since(134)) {
-        for (WORD& w : doc.mReadWriterVersion)
-            ar >> w;
-    }
-    if (since(168)) {
-        ar >> magic;
-        if (magic != qvx::kFileMagic)
-            Refuse(ar, notValid, "Not a QVX file, lReadNameQvx");
-    }
-
-    Get(ar, doc.mDrawingSize);                                                    // 1
-    ar >> doc.mZoom;                                                              // 2
-    if (!(doc.mZoom >= 1e-8) || !std::isfinite(doc.mZoom))
-        doc.mZoom = 100.0;
+// 3: the zoom step, and drawing sizes no document has.
+void CheckSizes(CArchive& ar, CDocInfo& doc, int)
+{
     doc.mZoomStep = std::cbrt(doc.mZoom);
-    int nextNumber = 0;                                                           // 3
-    ar >> nextNumber;
-    doc.mNextObjectNumber = nextNumber;
     for (double size : {doc.mDrawingSize.x, doc.mDrawingSize.y, doc.mDrawingSize.z}) {
         if (!(size >= 0.0 && size <= 1000000.0))
-            Refuse(ar, notValid, "Not a QVX file, ");
+            Refuse(ar, NotValidText(), "Not a QVX file, ");
     }
-    bool flag = false;                                                            // 4
-    ar >> flag;
-    doc.mSnapToGrid = flag;
-    if (since(31)) {                                                              // 5
-        ar >> doc.mSnapDistance[0] >> doc.mSnapDistance[1] >> doc.mSnapDistance[2];
-    } else {
-        int divisors[3] = {0, 0, 0};
-        ar >> divisors[0] >> divisors[1];
-        if (since(29))
-            ar >> divisors[2];
-        for (int i = 0; i < 3; ++i) {
-            if (divisors[i] > 0)
-                doc.mSnapDistance[i] = 1.0 / divisors[i];
-        }
+}
+
+// 5 before version 31: divisors of the grid.
+void GetSnapDivisors(CArchive& ar, CDocInfo& doc, int version)
+{
+    if (version >= 31)
+        return;
+    int divisors[3] = {0, 0, 0};
+    ar >> divisors[0] >> divisors[1];
+    if (version >= 29)
+        ar >> divisors[2];
+    for (int i = 0; i < 3; ++i) {
+        if (divisors[i] > 0)
+            doc.mSnapDistance[i] = 1.0 / divisors[i];
     }
-    if (since(86)) {                                                              // 6
-        for (int d = 0; d < 6; ++d) {
-            ar >> doc.mPlanScale[d];
-            Get(ar, doc.mViewCentre[d]);
-        }
-    } else {
-        ar >> doc.mPlanScale[2];
-        Get(ar, doc.mViewCentre[2]);
-    }
-    ar >> doc.mZoomHistoryScale;                                                      // 7
-    Get(ar, doc.mWorkPositions[0]);
-    Get(ar, doc.mWorkPositions[1]);
-    if (since(5)) {                                                               // 8
-        ar >> doc.mSpiralLengths[2] >> doc.mSpiralLengths[1] >> doc.mSpiralLengths[0];
-    } else {
-        double dropped = 0.0;
-        ar >> dropped >> dropped >> dropped;
-    }
-    if (since(83))
-        ar >> doc.mClothoidStep;                                                  // 9
-    ar >> doc.mSettingAngles[0];                                                      // 10
-    if (since(6))
-        ar >> doc.mSettingAngles[1];                                                  // 11
-    if (since(199))
-        ar >> doc.mSettingAngles[2];                                                  // 12
-    ar >> doc.mDocumentElevation;                                                 // 13
-    ar >> doc.mKeptA5 >> doc.mSettingAngle72 >> doc.mKeptA7 >> doc.mSettingPercentA[0];            // 14
-    Get(ar, doc.mCameraTarget);                                                   // 15
-    Get(ar, doc.mCameraEye);
+}
+
+// 6 before version 86: the plan view's scale and centre alone.
+void GetOldPlanView(CArchive& ar, CDocInfo& doc, int version)
+{
+    if (version >= 86)
+        return;
+    ar >> doc.mPlanScale[2];
+    Get(ar, doc.mViewCentre[2]);
+}
+
+// 8 before version 5: three values no longer kept.
+void GetOldSpiralLengths(CArchive& ar, CDocInfo&, int version)
+{
+    if (version >= 5)
+        return;
+    double dropped = 0.0;
+    ar >> dropped >> dropped >> dropped;
+}
+
+// 15: cameras outside any drawing go back to the defaults; very old files keep the eye low.
+void RepairCamera(CArchive&, CDocInfo& doc, int version)
+{
     if (!Finite3(doc.mCameraTarget) || !Finite3(doc.mCameraEye)) {
         doc.mCameraTarget = WZVector3(2.5, 2.5, 0.0);
         doc.mCameraEye = WZVector3(2.5, 0.5, 0.25);
@@ -495,60 +241,70 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         doc.mCameraEye.y = doc.mCameraTarget.y - 1.8288;
         doc.mCameraEye.z = 0.3048;
     }
-    ar >> doc.mKeptA9to11[0] >> doc.mKeptA9to11[1] >> doc.mKeptA9to11[2];                     // 16
-    for (DWORD& b : doc.mKeptB1to4)                                                   // 17
-        ar >> b;
-    ar >> doc.mSettingPercentA[1];                                                    // 18
-    ar >> doc.mOriginObjectNumber;                                                    // 19
-    for (int i = 0; i < 4; ++i)                                                   // 20
-        ar >> doc.mPrintMargins[i];
-    ar >> doc.mModelScale;                                                        // 21
-    ar >> doc.mPrintMargins[4] >> doc.mPrintMargins[5];                           // 22
-    for (int d = since(86) ? 0 : 2; d < (since(86) ? 6 : 3); ++d) {               // 23
-        ar >> doc.mPrintPageRows[d] >> doc.mPrintPageColumns[d];
-        for (double& value : doc.mPrintLayout[d])
-            ar >> value;
-    }
-    ar >> doc.mPrintByRows;                                                           // 24
-    ar >> doc.mPrototypeUnits;                                                    // 25
-    ar >> doc.mNativeLineWidths2D;                                                    // 26
-    const int lineBits = GetByteAsInt(ar);                                        // 27
+}
+
+// 23 before version 86: the plan view's page layout alone.
+void GetOldPrintPages(CArchive& ar, CDocInfo& doc, int version)
+{
+    if (version >= 86)
+        return;
+    ar >> doc.mPrintPageRows[2] >> doc.mPrintPageColumns[2];
+    for (double& value : doc.mPrintLayout[2])
+        ar >> value;
+}
+
+// 27: native 3D line widths, and the number format that belongs to the document (always, when written).
+void PutLineBits(CArchive& ar, const CDocInfo& doc, int)
+{
+    ar << static_cast<BYTE>((doc.mNativeLineWidths3D ? 0x02 : 0) | 0x04);
+}
+
+void GetLineBits(CArchive& ar, CDocInfo& doc, int)
+{
+    const int lineBits = GetByteAsInt(ar);
     doc.mNativeLineWidths3D = (lineBits & 0x02) != 0;
     doc.mFormatBelongsToDocument = (lineBits & 0x04) != 0;
-    int colourMode = 0;                                                           // 28
-    ar >> colourMode >> doc.mRenderMode;
-    doc.mColorMode = colourMode;
-    for (DWORD& t : doc.mKeptT16)                                                     // 29
-        ar >> t;
-    DWORD major = 0;                                                              // 30
-    DWORD minor = 0;
-    ar >> doc.mGridMajorX >> doc.mGridMinorX >> doc.mGridMajorY >> doc.mGridMinorY >> major >> minor >>
-        doc.mFavoriteMinimumRadius >> doc.mCenterToCenter;
-    doc.mGridMajorColor = major;
-    doc.mGridMinorColor = minor;
+}
+
+// 30: a grid spacing of zero or below would make the grid drawing loop without end; the units are
+// still the previous document's here.
+void RepairGrid(CArchive&, CDocInfo& doc, int)
+{
     const bool metricUnits = doc.mUnitMode >= 6;
     RepairSpacing(doc.mGridMajorX, metricUnits ? 1.0 : 0.3048);
     RepairSpacing(doc.mGridMinorX, metricUnits ? 0.1 : 0.0762);
     RepairSpacing(doc.mGridMajorY, metricUnits ? 1.0 : 0.3048);
     RepairSpacing(doc.mGridMinorY, metricUnits ? 0.1 : 0.0762);
-    for (int* v : {&doc.mShowGrid, &doc.mShowGridMajor, &doc.mShowGridMinor, &doc.mGridMode, &doc.mTessaryMinorMode,
-                   &doc.mGridLineStyle}) // 31
-        *v = GetByteAsInt(ar);
-    doc.mUnitMode = GetByteAsInt(ar);                                             // 32
-    ar >> doc.mSortByLayer;                                                           // 33
-    doc.mGrid3D = GetByteAsInt(ar);                                                   // 34
-    if (version < 162)
-        doc.mGrid3D = 0;
-    if (since(61))
-        ar >> doc.mSwitchstands;                                                      // 35
-    int denominator = 0;                                                          // 36
-    ar >> denominator;
-    doc.mFractionDenominator = denominator;
-    if (since(2))
-        ar >> doc.mParallelDistance;                                              // 37
-    if (since(4))
-        ar >> doc.mCurrentLayerNumber;                                                // 38
-    if (since(15)) {                                                              // 39
+}
+
+// 38: the current layer by its number.
+void PutCurrentLayer(CArchive& ar, const CDocInfo& doc, int)
+{
+    ar << static_cast<int>(doc.mCurrentLayer != nullptr ? doc.mCurrentLayer->mNumber : 0);
+}
+
+void GetCurrentLayer(CArchive& ar, CDocInfo& doc, int)
+{
+    ar >> doc.mCurrentLayerNumber;
+}
+
+// 39: the track standards; version 119 has no third and seventh rows, versions before 32 one
+// standard, before 15 one standard in scaled units.
+void PutTrackStandards(CArchive& ar, const CDocInfo& doc, int exportVersion)
+{
+    for (int j = 0; j < CDocInfo::kTrackStandards; ++j) {
+        for (int row : {0, 1, 3, 5, 4})
+            ar << doc.mTrackDimensions[row][j];
+        ar << doc.mTrackStandardNames[j];
+        if (exportVersion != qvx::kExportVersion119)
+            ar << doc.mTrackDimensions[2][j] << doc.mTrackDimensions[6][j];
+    }
+}
+
+void GetTrackStandards(CArchive& ar, CDocInfo& doc, int version)
+{
+    const auto since = [version](int first) { return version >= first; };
+    if (since(15)) {
         for (int j = 0; j < (since(32) ? CDocInfo::kTrackStandards : 1); ++j) {
             for (int row : {0, 1, 3, 5, 4})
                 ar >> doc.mTrackDimensions[row][j];
@@ -571,219 +327,296 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     }
     if (since(7))
         doc.ApplyScale();
-    if (since(8)) {                                                               // 40
-        ar >> doc.mMinimumRadius;
-        if (!(doc.mMinimumRadius >= 0.01))
-            doc.mMinimumRadius = 0.9144;
+}
+
+// 41: the last turnout of each type with its two labels; before version 107 turnouts alone, in the
+// order and from the versions their types came.
+void PutTurnouts(CArchive& ar, const CDocInfo& doc, int)
+{
+    auto& d = const_cast<CDocInfo&>(doc);
+    for (int i = 0; i < 9; ++i) {
+        qvx::TransferRecord(ar, d.mTurnoutSettings[i], "WZTurnoutData");
+        qvx::TransferRecord(ar, d.mTurnoutSymbolsA[i], "WZSymbol");
+        qvx::TransferRecord(ar, d.mTurnoutSymbolsB[i], "WZSymbol");
     }
-    if (since(107)) {                                                             // 41
+}
+
+void GetTurnouts(CArchive& ar, CDocInfo& doc, int version)
+{
+    if (version >= 107) {
         for (int i = 0; i < 9; ++i) {
             qvx::TransferRecord(ar, doc.mTurnoutSettings[i], "WZTurnoutData");
             qvx::TransferRecord(ar, doc.mTurnoutSymbolsA[i], "WZSymbol");
             qvx::TransferRecord(ar, doc.mTurnoutSymbolsB[i], "WZSymbol");
         }
-    } else {
-        const std::pair<int, int> order[] = {{0, 11}, {2, 11}, {4, 17}, {5, 17}, {6, 30}, {7, 30}, {8, 30}, {1, 106}, {3, 106}};
-        for (const auto& [index, first] : order) {
-            if (since(first))
-                qvx::TransferRecord(ar, doc.mTurnoutSettings[index], "WZTurnoutData");
+        return;
+    }
+    const std::pair<int, int> order[] = {{0, 11}, {2, 11}, {4, 17}, {5, 17}, {6, 30}, {7, 30}, {8, 30}, {1, 106}, {3, 106}};
+    for (const auto& [index, first] : order) {
+        if (version >= first)
+            qvx::TransferRecord(ar, doc.mTurnoutSettings[index], "WZTurnoutData");
+    }
+}
+
+// 51: the switch bytes; the fourth holds the inverse of bits 5 and 6. Exports to 191 clear the
+// texture-file switch, those to 119 keep only the fourth byte's first bit.
+void PutSwitches(CArchive& ar, const CDocInfo& doc, int exportVersion)
+{
+    for (int i = 0; i < 4; ++i) {
+        BYTE b = doc.mSwitchBytes[i];
+        if (i == 0 && doc.mExport191)
+            b &= static_cast<BYTE>(~0x10);
+        if (i == 3) {
+            b ^= 0x60;
+            if (exportVersion == qvx::kExportVersion119)
+                b &= 0x01;
         }
+        ar << b;
     }
-    if (since(13)) {                                                              // 42
-        ar >> doc.mTransitionRadius;
-        doc.mTransitionRadiusChoice = GetByteAsInt(ar);
-    }
-    if (since(14))
-        ar >> doc.mTransitionEasement;                                                // 43
-    if (since(21))
-        ar >> doc.mRailheadHeight;                                                    // 44
-    if (since(22)) {
-        ar >> doc.mOwnerFlags;                                                        // 45
-        Get(ar, doc.mCreated);                                                        // 46
-        Get(ar, doc.mModifiedTime);                                                       // 47
-        ar >> doc.mOwnerAuthor;                                                       // 48
-        for (CString& text : doc.mInfoTexts)
-            ar >> text;
-    }
-    if (since(24)) {                                                              // 49
-        for (int& t : doc.mDetailThresholds)
-            ar >> t;
-    }
-    if (since(26))
-        ar >> doc.mLightAzimuth >> doc.mLightElevation;                           // 50
-    if (since(27)) {                                                              // 51
-        for (BYTE& b : doc.mSwitchBytes)
-            ar >> b;
-        doc.mSwitchBytes[3] ^= 0x60;
-    }
-    if (since(42))
-        doc.mTieMode = GetByteAsInt(ar);                                              // 52
-    if (since(60))
-        ar >> doc.mGirder1;                                                           // 53
-    if (since(82)) {                                                              // 54
-        CString dropped;
-        ar >> dropped;
-    }
-    if (since(28))
-        ar >> doc.mProfileDims[0] >> doc.mProfileDims[1];                                 // 55
-    if (since(38))
-        ar >> doc.mProfileDims[2] >> doc.mProfileDims[3];                                 // 56
-    if (since(28))
-        ar >> doc.mProfileDims[4] >> doc.mProfileDims[5] >> doc.mProfileDims[6];              // 57
-    if (since(35)) {                                                              // 58
-        while (!doc.mSnapshots.IsEmpty())
-            delete doc.mSnapshots.RemoveHead();
-        DWORD count = 0;
-        ar >> count;
-        for (DWORD i = 0; i < count; ++i) {
-            CObject* snapshot = qvx::ReadObjectRecord(ar);
-            if (snapshot == nullptr)
-                continue;
-            // Whatever reads the list takes its entries for snapshots.
-            const CRuntimeClass* snapshotClass = CRuntimeClass::FromName("WZSnapshot");
-            if (snapshotClass == nullptr || !snapshot->IsKindOf(snapshotClass)) {
-                qvx::DropReadObject(ar, snapshot);
-                AfxThrowArchiveException(CArchiveException::badClass, "Not a snapshot");
-            }
-            doc.mSnapshots.AddTail(snapshot);
+}
+
+void GetSwitches(CArchive& ar, CDocInfo& doc, int)
+{
+    for (BYTE& b : doc.mSwitchBytes)
+        ar >> b;
+    doc.mSwitchBytes[3] ^= 0x60;
+}
+
+// 58: the snapshots; whatever reads the list takes its entries for snapshots.
+void PutSnapshots(CArchive& ar, const CDocInfo& doc, int)
+{
+    ar << static_cast<DWORD>(doc.mSnapshots.GetCount());
+    for (POSITION pos = doc.mSnapshots.GetHeadPosition(); pos != nullptr;)
+        qvx::WriteObjectRecord(ar, doc.mSnapshots.GetNext(pos));
+}
+
+void GetSnapshots(CArchive& ar, CDocInfo& doc, int)
+{
+    while (!doc.mSnapshots.IsEmpty())
+        delete doc.mSnapshots.RemoveHead();
+    DWORD count = 0;
+    ar >> count;
+    for (DWORD i = 0; i < count; ++i) {
+        CObject* snapshot = qvx::ReadObjectRecord(ar);
+        if (snapshot == nullptr)
+            continue;
+        const CRuntimeClass* snapshotClass = CRuntimeClass::FromName("WZSnapshot");
+        if (snapshotClass == nullptr || !snapshot->IsKindOf(snapshotClass)) {
+            qvx::DropReadObject(ar, snapshot);
+            AfxThrowArchiveException(CArchiveException::badClass, "Not a snapshot");
         }
+        doc.mSnapshots.AddTail(snapshot);
     }
-    if (since(41))
-        ar >> doc.mInterpolationDistance >> doc.mInterpolationFactor;                     // 59
-    if (since(45))
-        ar >> doc.mCameraFollowNumber;                                                // 60
-    if (since(49))
-        ar >> doc.mPhaseName;                                                         // 61
-    if (since(57)) {                                                              // 62
-        for (double& v : doc.mSectionStart)
-            ar >> v;
-        for (double& v : doc.mSectionEnd)
-            ar >> v;
+}
+
+// 63: the style sections as pairs of vectors; older files hold fewer.
+void PutStyleSections(CArchive& ar, const CDocInfo& doc, int)
+{
+    for (int i = 0; i < 35; ++i) {
+        Put(ar, doc.mStyleSection[i]);
+        Put(ar, doc.mStyleSectionExtra[i]);
     }
-    if (since(58)) {                                                              // 63
-        for (int i = 0; i < StyleSectionCount(version); ++i) {
-            Get(ar, doc.mStyleSection[i]);
-            Get(ar, doc.mStyleSectionExtra[i]);
-        }
+}
+
+void GetStyleSections(CArchive& ar, CDocInfo& doc, int version)
+{
+    for (int i = 0; i < StyleSectionCount(version); ++i) {
+        Get(ar, doc.mStyleSection[i]);
+        Get(ar, doc.mStyleSectionExtra[i]);
     }
-    if (since(63)) {                                                              // 64
-        ar >> doc.mNearClipSaved >> doc.mFarClipSaved;
-        doc.mNearClip = doc.mNearClipSaved;
-        doc.mFarClip = doc.mFarClipSaved;
-        if (version < 126) {
-            const bool metric = MetricDefaults();
-            doc.mNearClipSaved = RegistryNumber("MinClipDistance", metric ? "0.125" : "0.127");
-            doc.mFarClipSaved = RegistryNumber("MaxClipDistance", metric ? "10.0" : "12.7");
-        }
+}
+
+// 64: the clip distances in use are the saved ones; before version 126 the saved ones come from
+// the settings.
+void RepairClipDistances(CArchive&, CDocInfo& doc, int version)
+{
+    doc.mNearClip = doc.mNearClipSaved;
+    doc.mFarClip = doc.mFarClipSaved;
+    if (version < 126) {
+        const bool metric = MetricDefaults();
+        doc.mNearClipSaved = RegistryNumber("MinClipDistance", metric ? "0.125" : "0.127");
+        doc.mFarClipSaved = RegistryNumber("MaxClipDistance", metric ? "10.0" : "12.7");
     }
-    if (since(69))
-        ar >> doc.mRiserClearance;                                                    // 65
-    DWORD colour = 0;
-    if (since(72)) {                                                              // 66
-        ar >> colour;
-        doc.mBackground3D = colour;
+}
+
+// 74: the default label.
+void PutDefaultSymbol(CArchive& ar, const CDocInfo& doc, int)
+{
+    qvx::TransferRecord(ar, const_cast<CDocInfo&>(doc).mDefaultSymbol, "WZSymbol");
+}
+
+void GetDefaultSymbol(CArchive& ar, CDocInfo& doc, int)
+{
+    qvx::TransferRecord(ar, doc.mDefaultSymbol, "WZSymbol");
+}
+
+// 76: the pages printing leaves out.
+void PutDisabledPages(CArchive& ar, const CDocInfo& doc, int)
+{
+    ar << static_cast<DWORD>(doc.mDisabledPages.size());
+    for (int page : doc.mDisabledPages)
+        ar << static_cast<DWORD>(page);
+}
+
+void GetDisabledPages(CArchive& ar, CDocInfo& doc, int)
+{
+    DWORD count = 0;
+    ar >> count;
+    if (count > qvx::kMaxDisabledPages)
+        Refuse(ar, "Disabled page count too high", "Disabled page count too high");
+    doc.mDisabledPages.clear();
+    for (DWORD i = 0; i < count; ++i) {
+        DWORD page = 0;
+        ar >> page;
+        doc.mDisabledPages.push_back(static_cast<int>(page));
     }
-    if (since(221)) {                                                             // 67
-        ar >> colour;
-        doc.mBackground2D = colour;
+}
+
+// 77: the textures something refers to; without pixels they are kept only with texture files.
+void PutTextures(CArchive& ar, const CDocInfo& doc, int)
+{
+    auto& d = const_cast<CDocInfo&>(doc);
+    std::vector<CObject*> textures;
+    for (POSITION pos = d.mTextures.GetHeadPosition(); pos != nullptr;) {
+        CObject* texture = d.mTextures.GetNext(pos);
+        if (qvx::TextureInUse(d, texture))
+            textures.push_back(texture);
     }
-    if (since(76))
-        ar >> doc.mFontName >> doc.mFontHeight >> doc.mSymbolTextSize;                    // 68
-    if (since(98))
-        ar >> doc.mSettingLength4;                                                    // 69
-    if (since(77)) {                                                              // 70
-        ar >> doc.mFieldOfView;
+    ar << static_cast<DWORD>(textures.size());
+    for (CObject* texture : textures)
+        texture->Serialize(ar);
+}
+
+void GetTextures(CArchive& ar, CDocInfo& doc, int)
+{
+    DWORD count = 0;
+    ar >> count;
+    if (count > qvx::kMaxTextures)
+        Refuse(ar, "Texture count too high", "Texture count too high");
+    while (!doc.mTextures.IsEmpty())
+        delete doc.mTextures.RemoveHead();
+    for (DWORD i = 0; i < count; ++i) {
+        std::unique_ptr<CObject> texture;
+        qvx::TransferRecord(ar, texture, "WZTexture");
+        if (qvx::TextureHasPixels(texture.get()) || doc.UseTextureFiles())
+            doc.mTextures.AddTail(texture.release());
+    }
+}
+
+// 81 b: the catenary settings.
+void PutCatenary(CArchive& ar, const CDocInfo& doc, int)
+{
+    qvx::TransferRecord(ar, const_cast<CDocInfo&>(doc).mCatenary, "WZCatenary");
+}
+
+void GetCatenary(CArchive& ar, CDocInfo& doc, int)
+{
+    qvx::TransferRecord(ar, doc.mCatenary, "WZCatenary");
+}
+
+// 81 m: exports to 191 and 225 write no switch word.
+void PutSwitchWord(CArchive& ar, const CDocInfo& doc, int)
+{
+    ar << static_cast<DWORD>(doc.mExport191 || doc.mExport225 ? 0 : doc.mSwitchWord);
+}
+
+void GetSwitchWord(CArchive& ar, CDocInfo& doc, int)
+{
+    ar >> doc.mSwitchWord;
+}
+
+// 81 t: the block bits; bit 2 and bit 4 hold a switch and the curve angle limit.
+void PutBlockBits(CArchive& ar, const CDocInfo& doc, int)
+{
+    BYTE bits = static_cast<BYTE>((doc.mBlockBits & 0x6B) | 0x80);
+    if (doc.mSettingsBit2)
+        bits |= 0x04;
+    if (doc.mCurveAngleLimit > 3.0)
+        bits |= 0x10;
+    ar << bits;
+}
+
+void GetBlockBits(CArchive& ar, CDocInfo& doc, int)
+{
+    ar >> doc.mBlockBits;
+    doc.mCurveAngleLimit = (doc.mBlockBits & 0x10) != 0 ? 3.141592653589793 : 1.5;
+    doc.mSettingsBit2 = (doc.mBlockBits & 0x04) != 0;
+}
+
+// 82: the layer sets the user saved.
+void PutLayerSets(CArchive& ar, const CDocInfo& doc, int)
+{
+    std::vector<CLayerList*> sets;
+    for (POSITION pos = doc.mLayerSets.GetHeadPosition(); pos != nullptr;) {
+        auto* set = static_cast<CLayerList*>(doc.mLayerSets.GetNext(pos));
+        if (!set->mPermanent)
+            sets.push_back(set);
+    }
+    ar << static_cast<DWORD>(sets.size());
+    for (CLayerList* set : sets)
+        qvx::WriteLayerSet(ar, *set);
+}
+
+void GetLayerSets(CArchive& ar, CDocInfo& doc, int)
+{
+    DWORD count = 0;
+    ar >> count;
+    if (count > qvx::kMaxLayerSets)
+        Refuse(ar, "Layer count too high", "Layer count too high");
+    for (DWORD i = 0; i < count; ++i) {
+        auto set = std::make_unique<CLayerList>();
+        qvx::ReadLayerSet(ar, *set);
+        doc.mLayerSets.AddTail(set.release());
+    }
+}
+
+// 88: the script definitions.
+void PutScriptDefs(CArchive& ar, const CDocInfo& doc, int exportVersion)
+{
+    const int version = exportVersion != 0 ? exportVersion : qvx::kCurrentFileVersion;
+    ar << static_cast<DWORD>(doc.mScriptDefs.size());
+    for (const CScriptDef& def : doc.mScriptDefs)
+        const_cast<CScriptDef&>(def).Transfer(ar, version);
+}
+
+void GetScriptDefs(CArchive& ar, CDocInfo& doc, int version)
+{
+    DWORD count = 0;
+    ar >> count;
+    if (count > qvx::kMaxScriptDefs)
+        Refuse(ar, "Script count too high", "Script count too high");
+    for (DWORD i = 0; i < count; ++i) {
+        CScriptDef def;
+        def.Transfer(ar, version);
+        doc.mScriptDefs.push_back(def);
+    }
+}
+
+// Repairs of what the rows read that nothing read after them depends on.
+void RepairAfterReading(CDocInfo& doc, int version)
+{
+    const auto since = [version](int first) { return version >= first; };
+    if (version < 162)
+        doc.mGrid3D = 0;
+    if (since(77)) {
         doc.mFieldOfViewAlt = doc.mFieldOfView;
         if (version < 167)
             doc.mOldFieldOfView = true;
     }
-    if (since(78))
-        ar >> doc.mFractalSetting;                                                    // 71
-    if (since(85))
-        ar >> doc.mCurveSetting;                                                      // 72
-    if (since(89))
-        ar >> doc.mMeshSpacing;                                                   // 73
-    if (since(99))
-        qvx::TransferRecord(ar, doc.mDefaultSymbol, "WZSymbol");                      // 74
-    if (since(201)) {                                                             // 75
-        ar >> doc.mExportFolder;
+    if (since(201))
         doc.mExportFolder = qvx::SafeExportFolder(doc.mExportFolder);
-    }
-    if (since(101)) {                                                             // 76
-        DWORD count = 0;
-        ar >> count;
-        if (count > qvx::kMaxDisabledPages)
-            Refuse(ar, "Disabled page count too high", "Disabled page count too high");
-        doc.mDisabledPages.clear();
-        for (DWORD i = 0; i < count; ++i) {
-            DWORD page = 0;
-            ar >> page;
-            doc.mDisabledPages.push_back(static_cast<int>(page));
-        }
-    }
-    if (since(108)) {                                                             // 77
-        DWORD count = 0;
-        ar >> count;
-        if (count > qvx::kMaxTextures)
-            Refuse(ar, "Texture count too high", "Texture count too high");
-        while (!doc.mTextures.IsEmpty())
-            delete doc.mTextures.RemoveHead();
-        for (DWORD i = 0; i < count; ++i) {
-            std::unique_ptr<CObject> texture;
-            qvx::TransferRecord(ar, texture, "WZTexture");
-            if (qvx::TextureHasPixels(texture.get()) || doc.UseTextureFiles())
-                doc.mTextures.AddTail(texture.release());
-        }
-    }
-    if (since(114))
-        ar >> doc.mSpiralLength;                                                      // 78
-    if (since(115))
-        ar >> doc.mSettingFactor3;                                                    // 79
-    if (since(119))
-        Get(ar, doc.mDisplayOrigin);                                                  // 80
-    if (since(120)) {                                                             // 81
-        ar >> doc.mComments;                                                          // a
-        qvx::TransferRecord(ar, doc.mCatenary, "WZCatenary");                         // b
-        ar >> doc.mKeptA33;                                                           // c
-        ar >> doc.mSplineLength;                                                  // d
+    if (since(120)) {
         if (!(doc.mSplineLength >= 1e-5))
             doc.mSplineLength = doc.mUnitMode >= 6 ? 2.0 : 1.8288;
-        ar >> doc.mPrintSetting;                                                      // e
-        if (!(doc.mPrintSetting >= 1e-5))
-            doc.mPrintSetting = 0.25;
-        ar >> doc.mCurveLength;                                                   // f
         if (!(doc.mCurveLength >= 1e-5))
             doc.mCurveLength = MetricDefaults() ? 1.0 : 1.524;
         if (since(142))
-            ar >> doc.mTextD12;                                                       // g
-        Get(ar, doc.mCameraShift);                                                    // h
-        if (since(142)) {                                                         // i
-            ar >> doc.mLockPassword;
             doc.mUnlocked = doc.mLockPassword.IsEmpty();
-        }
-        ar >> doc.mThrottleMomentum;                                                  // j
-        ar >> doc.mStereoSeparation[0] >> doc.mStereoSeparation[1];                       // k
-        ar >> doc.mKeptB9 >> doc.mKeptB10;                                                // l
-        ar >> doc.mSwitchWord;                                                        // m
-        ar >> doc.mVersionCounter;                                                    // n
-        ar >> doc.mMinLineWidth2D;                                                    // o
-        ar >> doc.mKeptF1;                                                            // p
-        ar >> doc.mStereoDepth[0];                                                    // q
-        doc.mNumberFormat = GetByteAsInt(ar);                                     // r
-        ar >> doc.mPrecision;                                                     // s
-        ar >> doc.mBlockBits;                                                         // t
-        doc.mCurveAngleLimit = (doc.mBlockBits & 0x10) != 0 ? 3.141592653589793 : 1.5;
-        doc.mSettingsBit2 = (doc.mBlockBits & 0x04) != 0;
-        BYTE droppedByte = 0;                                                     // u
-        ar >> droppedByte;
-        if (!doc.mFormatBelongsToDocument && Prefs() != nullptr) {                    // v
+        if (!doc.mFormatBelongsToDocument && Prefs() != nullptr) {
             doc.mNumberFormat = Prefs()->mNumberFormat;
             doc.mPrecision = static_cast<BYTE>(Prefs()->mDecimalDigits & 0xFF);
         }
-        ar >> doc.mStereoDepth[1];                                                    // w
-        DWORD droppedWord = 0;                                                    // x
-        ar >> droppedWord;
-        if (version < 128) {                                                      // y
+        if (version < 128) {
             doc.mStereoDepth[0] = doc.mStereoDepth[1] = 1225;
             doc.mStereoSeparation[0] = doc.mStereoSeparation[1] = 0.0;
             doc.mThrottleMomentum = 12.0;
@@ -797,46 +630,8 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
         if (version < 230)
             doc.mSwitchWord &= ~0x2u;
     }
-    if (since(122)) {                                                             // 82
-        DWORD count = 0;
-        ar >> count;
-        if (count > qvx::kMaxLayerSets)
-            Refuse(ar, "Layer count too high", "Layer count too high");
-        for (DWORD i = 0; i < count; ++i) {
-            auto set = std::make_unique<CLayerList>();
-            qvx::ReadLayerSet(ar, *set);
-            doc.mLayerSets.AddTail(set.release());
-        }
-    }
-    if (since(124))
-        ar >> doc.mSettingTen >> doc.mKeptB8;                                             // 83
-    if (since(133))
-        ar >> doc.mAnimationScript;                                                   // 84
-    if (since(150)) {                                                             // 85
-        ar >> colour;
-        doc.mAmbientLightColor = colour;
-    }
-    if (since(152))
-        ar >> doc.mTextD14;                                                           // 86
-    if (since(163))
-        ar >> doc.mCameraSpeed;                                                       // 87
     if (version <= 153)
         doc.mKeptF1 = 6.0f;
-    doc.mScriptDefs.clear();
-    if (since(164)) {                                                             // 88
-        DWORD count = 0;
-        ar >> count;
-        if (count > qvx::kMaxScriptDefs)
-            Refuse(ar, "Script count too high", "Script count too high");
-        for (DWORD i = 0; i < count; ++i) {
-            CScriptDef def;
-            def.Transfer(ar, version);
-            doc.mScriptDefs.push_back(def);
-        }
-    }
-    if (since(166))
-        ar >> doc.mTextD10;                                                           // 89
-
     if (version < 127) {
         doc.SetSwitch(3, 7, true);
         doc.SetSwitch(4, 0, true);
@@ -848,6 +643,288 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
     doc.mOnlyCurrentLayerEditable = doc.Switch(1, 1);
     if (Prefs() != nullptr && Prefs()->mSpiralLength >= 0 && Prefs()->mSpiralLength <= 2)
         doc.mCurveAngle = doc.mSpiralLengths[Prefs()->mSpiralLength];
+}
+
+} // namespace
+
+// The settings rows in file order, numbered as the file's rows are. Exports to version 119 end
+// after row 80.
+const qvx::fields::Table<CDocInfo>& QvxSettings::Rows()
+{
+    static const qvx::fields::Table<R> table{
+        QVX_FIELD(R, mDrawingSize),                                                          // 1
+        QVX_FIELD(R, mZoom).Default(100.0).Range(1e-8, DBL_MAX),                             // 2
+        QVX_FIELD(R, mNextObjectNumber),                                                     // 3
+        Custom<R>("drawing size check", PutNothing, CheckSizes),
+        QVX_FIELD(R, mSnapToGrid),                                                           // 4
+        QVX_ARRAY(R, mSnapDistance).Since(31),                                               // 5
+        Custom<R>("snap divisors", PutNothing, GetSnapDivisors),
+        QVX_FIELD(R, mPlanScale[0]).Since(86),                                               // 6
+        QVX_FIELD(R, mViewCentre[0]).Since(86),
+        QVX_FIELD(R, mPlanScale[1]).Since(86),
+        QVX_FIELD(R, mViewCentre[1]).Since(86),
+        QVX_FIELD(R, mPlanScale[2]).Since(86),
+        QVX_FIELD(R, mViewCentre[2]).Since(86),
+        QVX_FIELD(R, mPlanScale[3]).Since(86),
+        QVX_FIELD(R, mViewCentre[3]).Since(86),
+        QVX_FIELD(R, mPlanScale[4]).Since(86),
+        QVX_FIELD(R, mViewCentre[4]).Since(86),
+        QVX_FIELD(R, mPlanScale[5]).Since(86),
+        QVX_FIELD(R, mViewCentre[5]).Since(86),
+        Custom<R>("plan view before 86", PutNothing, GetOldPlanView),
+        QVX_FIELD(R, mZoomHistoryScale),                                                     // 7
+        QVX_ARRAY(R, mWorkPositions),
+        QVX_FIELD(R, mSpiralLengths[2]).Since(5),                                            // 8
+        QVX_FIELD(R, mSpiralLengths[1]).Since(5),
+        QVX_FIELD(R, mSpiralLengths[0]).Since(5),
+        Custom<R>("spiral lengths before 5", PutNothing, GetOldSpiralLengths),
+        QVX_FIELD(R, mClothoidStep).Since(83),                                               // 9
+        QVX_FIELD(R, mSettingAngles[0]),                                                     // 10
+        QVX_FIELD(R, mSettingAngles[1]).Since(6),                                            // 11
+        QVX_FIELD(R, mSettingAngles[2]).Since(199).ExportFrom(199),                          // 12
+        QVX_FIELD(R, mDocumentElevation),                                                    // 13
+        QVX_FIELD(R, mKeptA5),                                                               // 14
+        QVX_FIELD(R, mSettingAngle72),
+        QVX_FIELD(R, mKeptA7),
+        QVX_FIELD(R, mSettingPercentA[0]),
+        QVX_FIELD(R, mCameraTarget),                                                         // 15
+        QVX_FIELD(R, mCameraEye),
+        Custom<R>("camera repair", PutNothing, RepairCamera),
+        QVX_ARRAY(R, mKeptA9to11),                                                           // 16
+        QVX_ARRAY(R, mKeptB1to4),                                                            // 17
+        QVX_FIELD(R, mSettingPercentA[1]),                                                   // 18
+        QVX_FIELD(R, mOriginObjectNumber),                                                   // 19
+        QVX_FIELD(R, mPrintMargins[0]),                                                      // 20
+        QVX_FIELD(R, mPrintMargins[1]),
+        QVX_FIELD(R, mPrintMargins[2]),
+        QVX_FIELD(R, mPrintMargins[3]),
+        QVX_FIELD(R, mModelScale),                                                           // 21
+        QVX_FIELD(R, mPrintMargins[4]),                                                      // 22
+        QVX_FIELD(R, mPrintMargins[5]),
+        QVX_FIELD(R, mPrintPageRows[0]).Since(86),                                           // 23
+        QVX_FIELD(R, mPrintPageColumns[0]).Since(86),
+        QVX_ARRAY(R, mPrintLayout[0]).Since(86),
+        QVX_FIELD(R, mPrintPageRows[1]).Since(86),
+        QVX_FIELD(R, mPrintPageColumns[1]).Since(86),
+        QVX_ARRAY(R, mPrintLayout[1]).Since(86),
+        QVX_FIELD(R, mPrintPageRows[2]).Since(86),
+        QVX_FIELD(R, mPrintPageColumns[2]).Since(86),
+        QVX_ARRAY(R, mPrintLayout[2]).Since(86),
+        QVX_FIELD(R, mPrintPageRows[3]).Since(86),
+        QVX_FIELD(R, mPrintPageColumns[3]).Since(86),
+        QVX_ARRAY(R, mPrintLayout[3]).Since(86),
+        QVX_FIELD(R, mPrintPageRows[4]).Since(86),
+        QVX_FIELD(R, mPrintPageColumns[4]).Since(86),
+        QVX_ARRAY(R, mPrintLayout[4]).Since(86),
+        QVX_FIELD(R, mPrintPageRows[5]).Since(86),
+        QVX_FIELD(R, mPrintPageColumns[5]).Since(86),
+        QVX_ARRAY(R, mPrintLayout[5]).Since(86),
+        Custom<R>("page layout before 86", PutNothing, GetOldPrintPages),
+        QVX_FIELD(R, mPrintByRows),                                                          // 24
+        QVX_FIELD(R, mPrototypeUnits),                                                       // 25
+        QVX_FIELD(R, mNativeLineWidths2D),                                                   // 26
+        Custom<R>("line width bits", PutLineBits, GetLineBits),                              // 27
+        QVX_FIELD(R, mColorMode),                                                            // 28
+        QVX_FIELD(R, mRenderMode),
+        QVX_ARRAY(R, mKeptT16),                                                              // 29
+        QVX_FIELD(R, mGridMajorX),                                                           // 30
+        QVX_FIELD(R, mGridMinorX),
+        QVX_FIELD(R, mGridMajorY),
+        QVX_FIELD(R, mGridMinorY),
+        QVX_FIELD(R, mGridMajorColor),
+        QVX_FIELD(R, mGridMinorColor),
+        QVX_FIELD(R, mFavoriteMinimumRadius),
+        QVX_FIELD(R, mCenterToCenter),
+        Custom<R>("grid spacing repair", PutNothing, RepairGrid),
+        QVX_FIELD(R, mShowGrid).FileAs(Coding::Byte),                                        // 31
+        QVX_FIELD(R, mShowGridMajor).FileAs(Coding::Byte),
+        QVX_FIELD(R, mShowGridMinor).FileAs(Coding::Byte),
+        QVX_FIELD(R, mGridMode).FileAs(Coding::Byte),
+        QVX_FIELD(R, mTessaryMinorMode).FileAs(Coding::Byte),
+        QVX_FIELD(R, mGridLineStyle).FileAs(Coding::Byte),
+        QVX_FIELD(R, mUnitMode).FileAs(Coding::Byte),                                        // 32
+        QVX_FIELD(R, mSortByLayer),                                                          // 33
+        QVX_FIELD(R, mGrid3D).FileAs(Coding::Byte),                                          // 34
+        QVX_FIELD(R, mSwitchstands).Since(61),                                               // 35
+        QVX_FIELD(R, mFractionDenominator),                                                  // 36
+        QVX_FIELD(R, mParallelDistance).Since(2),                                            // 37
+        Custom<R>("current layer", PutCurrentLayer, GetCurrentLayer).Since(4),               // 38
+        Custom<R>("track standards", PutTrackStandards, GetTrackStandards),                  // 39
+        QVX_FIELD(R, mMinimumRadius).Default(0.9144).Range(0.01, kNoLimit).Since(8),         // 40
+        Custom<R>("turnouts", PutTurnouts, GetTurnouts),                                     // 41
+        QVX_FIELD(R, mTransitionRadius).Since(13),                                           // 42
+        QVX_FIELD(R, mTransitionRadiusChoice).FileAs(Coding::Byte).Since(13),
+        QVX_FIELD(R, mTransitionEasement).Since(14),                                         // 43
+        QVX_FIELD(R, mRailheadHeight).Since(21),                                             // 44
+        QVX_FIELD(R, mOwnerFlags).Since(22),                                                 // 45
+        QVX_FIELD(R, mCreated.year).Since(22),                                               // 46
+        QVX_FIELD(R, mCreated.month).Since(22),
+        QVX_FIELD(R, mCreated.day).Since(22),
+        QVX_FIELD(R, mCreated.hour).Since(22),
+        QVX_FIELD(R, mCreated.minute).Since(22),
+        QVX_FIELD(R, mCreated.second).Since(22),
+        QVX_FIELD(R, mCreated.hundredths).Since(22),
+        QVX_FIELD(R, mModifiedTime.year).Since(22),                                          // 47
+        QVX_FIELD(R, mModifiedTime.month).Since(22),
+        QVX_FIELD(R, mModifiedTime.day).Since(22),
+        QVX_FIELD(R, mModifiedTime.hour).Since(22),
+        QVX_FIELD(R, mModifiedTime.minute).Since(22),
+        QVX_FIELD(R, mModifiedTime.second).Since(22),
+        QVX_FIELD(R, mModifiedTime.hundredths).Since(22),
+        QVX_FIELD(R, mOwnerAuthor).Since(22),                                                // 48
+        QVX_ARRAY(R, mInfoTexts).Since(22),
+        QVX_ARRAY(R, mDetailThresholds).Since(24),                                           // 49
+        QVX_FIELD(R, mLightAzimuth).Since(26),                                               // 50
+        QVX_FIELD(R, mLightElevation).Since(26),
+        Custom<R>("switch bytes", PutSwitches, GetSwitches).Since(27),                       // 51
+        QVX_FIELD(R, mTieMode).FileAs(Coding::Byte).Since(42),                               // 52
+        QVX_FIELD(R, mGirder1).Since(60),                                                    // 53
+        // 54: written for earlier releases, dropped when read.
+        QVX_FIELD(R, mAuthor).Since(82).Again(),
+        QVX_FIELD(R, mProfileDims[0]).Since(28),                                             // 55
+        QVX_FIELD(R, mProfileDims[1]).Since(28),
+        QVX_FIELD(R, mProfileDims[2]).Since(38),                                             // 56
+        QVX_FIELD(R, mProfileDims[3]).Since(38),
+        QVX_FIELD(R, mProfileDims[4]).Since(28),                                             // 57
+        QVX_FIELD(R, mProfileDims[5]).Since(28),
+        QVX_FIELD(R, mProfileDims[6]).Since(28),
+        Custom<R>("snapshots", PutSnapshots, GetSnapshots).Since(35),                        // 58
+        QVX_FIELD(R, mInterpolationDistance).Since(41),                                      // 59
+        QVX_FIELD(R, mInterpolationFactor).Since(41),
+        QVX_FIELD(R, mCameraFollowNumber).Since(45),                                         // 60
+        QVX_FIELD(R, mPhaseName).Since(49),                                                  // 61
+        QVX_ARRAY(R, mSectionStart).Since(57),                                               // 62
+        QVX_ARRAY(R, mSectionEnd).Since(57),
+        Custom<R>("style sections", PutStyleSections, GetStyleSections).Since(58),           // 63
+        QVX_FIELD(R, mNearClipSaved).Since(63),                                              // 64
+        QVX_FIELD(R, mFarClipSaved).Since(63),
+        Custom<R>("clip distances", PutNothing, RepairClipDistances).Since(63),
+        QVX_FIELD(R, mRiserClearance).Since(69),                                             // 65
+        QVX_FIELD(R, mBackground3D).Since(72),                                               // 66
+        QVX_FIELD(R, mBackground2D).Since(221).ExportFrom(221),                              // 67
+        QVX_FIELD(R, mFontName).Since(76),                                                   // 68
+        QVX_FIELD(R, mFontHeight).Since(76),
+        QVX_FIELD(R, mSymbolTextSize).Since(76),
+        QVX_FIELD(R, mSettingLength4).Since(98),                                             // 69
+        QVX_FIELD(R, mFieldOfView).Since(77),                                                // 70
+        QVX_FIELD(R, mFractalSetting).Since(78),                                             // 71
+        QVX_FIELD(R, mCurveSetting).Since(85),                                               // 72
+        QVX_FIELD(R, mMeshSpacing).Since(89),                                                // 73
+        Custom<R>("default label", PutDefaultSymbol, GetDefaultSymbol).Since(99),            // 74
+        QVX_FIELD(R, mExportFolder).Since(201).ExportFrom(201),                              // 75
+        Custom<R>("disabled pages", PutDisabledPages, GetDisabledPages).Since(101),          // 76
+        Custom<R>("textures", PutTextures, GetTextures).Since(108),                          // 77
+        QVX_FIELD(R, mSpiralLength).Since(114),                                              // 78
+        QVX_FIELD(R, mSettingFactor3).Since(115),                                            // 79
+        QVX_FIELD(R, mDisplayOrigin).Since(119),                                             // 80
+        QVX_FIELD(R, mComments).Since(120).ExportFrom(120),                                  // 81 a
+        Custom<R>("catenary", PutCatenary, GetCatenary).Since(120).ExportFrom(120),          //    b
+        QVX_FIELD(R, mKeptA33).Since(120).ExportFrom(120),                                   //    c
+        QVX_FIELD(R, mSplineLength).Since(120).ExportFrom(120),                              //    d
+        QVX_FIELD(R, mPrintSetting).Default(0.25).Range(1e-5, kNoLimit).Since(120).ExportFrom(120), // e
+        QVX_FIELD(R, mCurveLength).Since(120).ExportFrom(120),                               //    f
+        QVX_FIELD(R, mTextD12).Since(142).ExportFrom(120),                                   //    g
+        QVX_FIELD(R, mCameraShift).Since(120).ExportFrom(120),                               //    h
+        QVX_FIELD(R, mLockPassword).Since(142).ExportFrom(120),                              //    i
+        QVX_FIELD(R, mThrottleMomentum).Since(120).ExportFrom(120),                          //    j
+        QVX_ARRAY(R, mStereoSeparation).Since(120).ExportFrom(120),                          //    k
+        QVX_FIELD(R, mKeptB9).Since(120).ExportFrom(120),                                    //    l
+        QVX_FIELD(R, mKeptB10).Since(120).ExportFrom(120),
+        Custom<R>("switch word", PutSwitchWord, GetSwitchWord).Since(120).ExportFrom(120),   //    m
+        QVX_FIELD(R, mVersionCounter).Since(120).ExportFrom(120),                            //    n
+        QVX_FIELD(R, mMinLineWidth2D).Since(120).ExportFrom(120),                            //    o
+        QVX_FIELD(R, mKeptF1).Since(120).ExportFrom(120),                                    //    p
+        QVX_FIELD(R, mStereoDepth[0]).Since(120).ExportFrom(120),                            //    q
+        QVX_FIELD(R, mNumberFormat).FileAs(Coding::Byte).Since(120).ExportFrom(120),         //    r
+        QVX_FIELD(R, mPrecision).Since(120).ExportFrom(120),                                 //    s
+        Custom<R>("block bits", PutBlockBits, GetBlockBits).Since(120).ExportFrom(120),      //    t
+        Reserved<R, BYTE>("u").Since(120).ExportFrom(120),                                   //    u
+        QVX_FIELD(R, mStereoDepth[1]).Since(120).ExportFrom(120),                            //    w
+        Reserved<R, DWORD>("x").Since(120).ExportFrom(120),                                  //    x
+        Custom<R>("layer sets", PutLayerSets, GetLayerSets).Since(122).ExportFrom(120),      // 82
+        QVX_FIELD(R, mSettingTen).Since(124).ExportFrom(120),                                // 83
+        QVX_FIELD(R, mKeptB8).Since(124).ExportFrom(120),
+        QVX_FIELD(R, mAnimationScript).Since(133).ExportFrom(120),                           // 84
+        QVX_FIELD(R, mAmbientLightColor).Since(150).ExportFrom(120),                         // 85
+        QVX_FIELD(R, mTextD14).Since(152).ExportFrom(120),                                   // 86
+        QVX_FIELD(R, mCameraSpeed).Since(163).ExportFrom(120),                               // 87
+        Custom<R>("script definitions", PutScriptDefs, GetScriptDefs).Since(164).ExportFrom(120), // 88
+        QVX_FIELD(R, mTextD10).Since(166).ExportFrom(120),                                   // 89
+    };
+    return table;
+}
+
+void QvxSettings::Serialize(CArchive& ar, CDocInfo& doc)
+{
+    if (ar.IsStoring())
+        Write(ar, doc);
+    else
+        Read(ar, doc);
+}
+
+void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
+{
+    doc.mSymbolLookAhead[0] = doc.mSymbolLookAhead[1] = false;
+    doc.mSpiralCommandFlag = false;
+    if (doc.mExport119)
+        doc.mExport191 = doc.mExport225 = true;
+    const int version = doc.VersionToWrite();
+    const int exportVersion = version == qvx::kCurrentFileVersion ? 0 : version;
+    if (qvx::TransferContext* transfer = qvx::TransferOf(ar))
+        transfer->mExportVersion = exportVersion;
+
+    ar << static_cast<DWORD>(version);
+    if (version != qvx::kExportVersion119) {
+        for (WORD w : qvx::kWriterVersion)
+            ar << w;
+        ar << qvx::kFileMagic;
+    }
+    doc.mModifiedTime = qvx::QvxDateStamp::Now();
+    doc.SetSwitch(1, 1, doc.mOnlyCurrentLayerEditable);
+    qvx::fields::Store(Rows(), ar, doc, exportVersion);
+    ApplyDocumentSphere(doc);
+}
+
+void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
+{
+    qvx::EnsureDocumentFileStrings();
+    doc.mSymbolLookAhead[0] = doc.mSymbolLookAhead[1] = false;
+
+    WORD low = 0;
+    WORD high = 0;
+    ar >> low >> high;
+    const int version = static_cast<int>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+    doc.mFileVersion = version;
+    if (qvx::TransferContext* transfer = qvx::TransferOf(ar))
+        transfer->mFileVersion = version;
+    const CString notValid = NotValidText();
+    if (static_cast<short>(low) > 1000 || static_cast<short>(high) > 0)
+        Refuse(ar, notValid, "Not a QVX file, ");
+    if (version > qvx::kNewestReadableVersion) {
+        CString newer;
+        StringTable::Lookup(5361, newer);
+        Refuse(ar, newer, "Created by newer version");
+    }
+
+    DWORD magic = 0;
+    if (version == 166 || version == 167) {
+        ar >> magic;
+        if (magic != qvx::kFileMagic)
+            Refuse(ar, notValid, "Not a QVX file, ");
+    }
+    if (version >= 134) {
+        for (WORD& w : doc.mReadWriterVersion)
+            ar >> w;
+    }
+    if (version >= 168) {
+        ar >> magic;
+        if (magic != qvx::kFileMagic)
+            Refuse(ar, notValid, "Not a QVX file, lReadNameQvx");
+    }
+
+    doc.mScriptDefs.clear();
+    qvx::fields::Load(Rows(), ar, doc, version);
+    RepairAfterReading(doc, version);
     ApplyDocumentSphere(doc);
     // The objects that follow number their line styles as the switch word says.
     if (qvx::TransferContext* transfer = qvx::TransferOf(ar))

@@ -9,6 +9,7 @@
 
 #include "document/ScriptDef.h"
 #include "foundation/WZVector3.h"
+#include "objects/FieldTable.h"
 #include "objects/TransferContext.h"
 #include "platform/core/Afx.h"
 
@@ -165,8 +166,10 @@ public:
     // The derived document sphere from the drawing size.
     static void ApplyDocumentSphere(CDocInfo& doc);
 
+    // The settings rows after the header, in file order, with their version gates and export rules.
+    static const qvx::fields::Table<CDocInfo>& Rows();
+
 private:
     static void Write(CArchive& ar, CDocInfo& doc);
     static void Read(CArchive& ar, CDocInfo& doc);
-    [[noreturn]] static void Refuse(CArchive& ar, const char* message, const char* archiveText);
 };

@@ -79,7 +79,60 @@ WZTexture* Adopt(WZTexture* texture, IDocumentModel* doc)
     return listed;
 }
 
+void PutTextureKey(CArchive& ar, const WZTextureRef& r, int)
+{
+    ar << KeyOf(r.mTexture);
+}
+
+// The document's texture of the key; a texture whose file is missing is reported.
+void GetTextureKey(CArchive& ar, WZTextureRef& r, int)
+{
+    DWORD key = 0;
+    ar >> key;
+    IDocumentModel* doc = qvx::DocumentOf(ar);
+    r.mTexture = key != 0 && doc != nullptr ? doc->FindTextureByKey(static_cast<int>(key)) : nullptr;
+    if (r.mTexture != nullptr)
+        ReportMissingFile(r.mTexture, qvx::TransferOf(ar));
+}
+
 } // namespace
+
+// Files hold the texture by its key and the flags as bits of a byte; state records hold the
+// flags in the high bits of a word with the texture's own record after it (written by hand), then
+// the fields below by their positions.
+const qvx::fields::Table<WZTextureRef>& WZTextureRef::Fields()
+{
+    using R = WZTextureRef;
+    using qvx::fields::Reserved;
+    static const qvx::fields::Table<R> table{
+        qvx::fields::Custom<R>("texture key", PutTextureKey, GetTextureKey),
+        QVX_FIELD(R, mPlaneS[0]).Default(10.0).State(5),
+        QVX_FIELD(R, mPlaneS[1]).State(5),
+        QVX_FIELD(R, mPlaneS[2]).State(5),
+        QVX_FIELD(R, mPlaneS[3]).State(7),
+        QVX_FIELD(R, mPlaneT[0]).State(6),
+        QVX_FIELD(R, mPlaneT[1]).Default(10.0).State(6),
+        QVX_FIELD(R, mPlaneT[2]).State(6),
+        QVX_FIELD(R, mPlaneT[3]).State(8),
+        Reserved<R, BYTE>("reserved"),
+        QVX_FIELD(R, mReplaceColor).FileBit(1, 0).StateByRecord(),
+        QVX_FIELD(R, mRepeat).Default(1).FileBit(1, 1).StateByRecord(),
+        QVX_FIELD(R, mUseAlpha).FileBit(1, 2).StateByRecord(),
+        QVX_FIELD(R, mCylindrical).FileBit(1, 3).NoState(),
+        QVX_ARRAY(R, mOrigin).Since(112).State(4),
+        QVX_FIELD(R, mMappingWord1).Since(153).ExportFrom(153).State(2),
+        QVX_FIELD(R, mMappingWord2).Since(153).ExportFrom(153).State(3),
+        QVX_FIELD(R, mOwnKey).Since(153).ExportFrom(153).State(1),
+        Reserved<R, DWORD>("reserved").Since(153).ExportFrom(153),
+        QVX_FIELD(R, mGenerated).NoFile().NoState(),
+    };
+    return table;
+}
+
+WZTextureRef::WZTextureRef()
+{
+    qvx::fields::SetDefaults(Fields(), *this);
+}
 
 WZTextureRef::WZTextureRef(const WZTextureRef& other) : CObject()
 {
@@ -94,20 +147,8 @@ WZTextureRef& WZTextureRef::operator=(const WZTextureRef& other)
 
 void WZTextureRef::CopyFrom(const WZTextureRef& other)
 {
-    if (this == &other)
-        return;
-    std::copy(std::begin(other.mOrigin), std::end(other.mOrigin), mOrigin);
-    std::copy(std::begin(other.mPlaneS), std::end(other.mPlaneS), mPlaneS);
-    std::copy(std::begin(other.mPlaneT), std::end(other.mPlaneT), mPlaneT);
+    qvx::fields::Copy(Fields(), *this, other);
     mTexture = other.mTexture;
-    mOwnKey = other.mOwnKey;
-    mMappingWord1 = other.mMappingWord1;
-    mMappingWord2 = other.mMappingWord2;
-    mReplaceColor = other.mReplaceColor;
-    mRepeat = other.mRepeat;
-    mUseAlpha = other.mUseAlpha;
-    mGenerated = other.mGenerated;
-    mCylindrical = other.mCylindrical;
 }
 
 bool WZTextureRef::HasLoadedTexture() const
@@ -119,57 +160,18 @@ bool WZTextureRef::HasLoadedTexture() const
 
 void WZTextureRef::Serialize(CArchive& ar)
 {
-    IDocumentModel* doc = qvx::DocumentOf(ar);
     if (ar.IsStoring()) {
-        // Earlier releases get the fields their own version reads.
-        const int exportVersion = qvx::ExportVersionOf(ar);
-        const int version = exportVersion != 0 ? exportVersion : qvx::kCurrentFileVersion;
-        ar << KeyOf(mTexture);
-        for (double v : mPlaneS)
-            ar << v;
-        for (double v : mPlaneT)
-            ar << v;
-        const BYTE flags = (mReplaceColor ? 1 : 0) | (mRepeat ? 2 : 0) | (mUseAlpha ? 4 : 0) | (mCylindrical ? 8 : 0);
-        ar << static_cast<BYTE>(0) << flags;
-        for (double v : mOrigin)
-            ar << v;
-        if (version < 153)
-            return;
-        ar << mMappingWord1 << mMappingWord2 << mOwnKey << static_cast<DWORD>(0);
+        qvx::fields::Store(Fields(), ar, *this, qvx::ExportVersionOf(ar));
         return;
     }
-
     const int v = qvx::FileVersionOf(ar);
-    DWORD key = 0;
-    BYTE reserved = 0;
-    BYTE flags = 0;
-    ar >> key;
-    for (double& d : mPlaneS)
-        ar >> d;
-    for (double& d : mPlaneT)
-        ar >> d;
-    ar >> reserved >> flags;
-    mReplaceColor = flags & 1;
-    mRepeat = (flags >> 1) & 1;
-    mUseAlpha = (flags >> 2) & 1;
-    mCylindrical = (flags >> 3) & 1;
-    if (v >= 112) {
-        for (double& d : mOrigin)
-            ar >> d;
-    } else {
+    qvx::fields::Load(Fields(), ar, *this, v);
+    if (v < 112) {
         std::fill(std::begin(mOrigin), std::end(mOrigin), 0.0);
         mRepeat = 1;
     }
-    mMappingWord1 = 0;
-    mMappingWord2 = 0;
-    mOwnKey = 0;
-    if (v >= 153) {
-        DWORD dropped = 0;
-        ar >> mMappingWord1 >> mMappingWord2 >> mOwnKey >> dropped;
-    }
-    mTexture = key != 0 && doc != nullptr ? doc->FindTextureByKey(static_cast<int>(key)) : nullptr;
-    if (mTexture != nullptr)
-        ReportMissingFile(mTexture, qvx::TransferOf(ar));
+    if (v < 153)
+        mMappingWord1 = mMappingWord2 = mOwnKey = 0;
 }
 
 bool WZTextureRef::WriteState(ByteBuffer& buffer) const
@@ -182,10 +184,7 @@ bool WZTextureRef::WriteState(ByteBuffer& buffer) const
     bool ok = buffer.PushUInt(flags) != 0;
     if (ok && withTexture)
         ok = q.writeState(mTexture, buffer);
-    ok = ok && buffer.PushUInt(mOwnKey) && buffer.PushUShort(mMappingWord1) && buffer.PushUShort(mMappingWord2);
-    for (const double* v : {mOrigin, mPlaneS, mPlaneT})
-        ok = ok && buffer.PushDouble(v[0]) && buffer.PushDouble(v[1]) && buffer.PushDouble(v[2]);
-    ok = ok && buffer.PushDouble(mPlaneS[3]) && buffer.PushDouble(mPlaneT[3]);
+    ok = ok && qvx::fields::WriteState(Fields(), buffer, *this);
     if (!ok)
         buffer.Truncate(before);
     return ok;
@@ -205,15 +204,7 @@ const BYTE* WZTextureRef::ReadState(const BYTE* pos, const BYTE* end, IDocumentM
         if (texture == nullptr)
             return nullptr;
     }
-    unsigned int ownKey = 0;
-    unsigned short word1 = 0;
-    unsigned short word2 = 0;
-    double values[11] = {};
-    pos = ReadUInt(pos, end, ownKey);
-    pos = ReadUShort(pos, end, word1);
-    pos = ReadUShort(pos, end, word2);
-    for (double& d : values)
-        pos = ReadDouble(pos, end, d);
+    pos = qvx::fields::ReadState(Fields(), pos, end, *this);
     if (pos == nullptr) {
         if (texture != nullptr && Questions().toRecord != nullptr)
             delete Questions().toRecord(texture);
@@ -222,16 +213,6 @@ const BYTE* WZTextureRef::ReadState(const BYTE* pos, const BYTE* end, IDocumentM
     mReplaceColor = (flags & kStateReplaceColor) != 0 ? 1 : 0;
     mRepeat = (flags & kStateRepeat) != 0 ? 1 : 0;
     mUseAlpha = (flags & kStateUseAlpha) != 0 ? 1 : 0;
-    mOwnKey = ownKey;
-    mMappingWord1 = word1;
-    mMappingWord2 = word2;
-    for (int i = 0; i < 3; ++i) {
-        mOrigin[i] = values[i];
-        mPlaneS[i] = values[3 + i];
-        mPlaneT[i] = values[6 + i];
-    }
-    mPlaneS[3] = values[9];
-    mPlaneT[3] = values[10];
     mTexture = texture != nullptr ? Adopt(texture, doc) : nullptr;
     return pos;
 }

@@ -4,6 +4,7 @@
 // belongs to the document's texture list; the texture class lives above objects/ and answers
 // what objects and the document need of it through the texture questions below.
 
+#include "objects/FieldTable.h"
 #include "platform/core/Afx.h"
 
 #include <vector>
@@ -47,13 +48,15 @@ public:
     static constexpr DWORD kStateTexture = 1u << 29;
     static constexpr DWORD kStateUseAlpha = 1u << 28;
 
-    WZTextureRef() = default;
+    WZTextureRef();
     WZTextureRef(const WZTextureRef& other);
     WZTextureRef& operator=(const WZTextureRef& other);
 
     // Every member; the texture is shared, not copied.
     void CopyFrom(const WZTextureRef& other);
     void Serialize(CArchive& ar) override;
+    // The description of the stored fields.
+    static const qvx::fields::Table<WZTextureRef>& Fields();
     bool WriteState(ByteBuffer& buffer) const;
     // Reads a state record at pos; the position after it, or null when it is cut short (the
     // reference is then unchanged). A texture in the record goes into doc's texture list, which
@@ -64,16 +67,16 @@ public:
     // Whether the texture referred to holds its pixels.
     bool HasLoadedTexture() const;
 
-    double mOrigin[3] = {0.0, 0.0, 0.0};
-    double mPlaneS[4] = {10.0, 0.0, 0.0, 0.0};
-    double mPlaneT[4] = {0.0, 10.0, 0.0, 0.0};
+    double mOrigin[3];
+    double mPlaneS[4];
+    double mPlaneT[4];
     WZTexture* mTexture = nullptr;
-    DWORD mOwnKey = 0;
-    WORD mMappingWord1 = 0;
-    WORD mMappingWord2 = 0;
-    BYTE mReplaceColor = 0;
-    BYTE mRepeat = 1;
-    BYTE mUseAlpha = 0;
-    BYTE mGenerated = 0;
-    BYTE mCylindrical = 0;
+    DWORD mOwnKey;
+    WORD mMappingWord1;
+    WORD mMappingWord2;
+    BYTE mReplaceColor;
+    BYTE mRepeat;
+    BYTE mUseAlpha;
+    BYTE mGenerated;
+    BYTE mCylindrical;
 };

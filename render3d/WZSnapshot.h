@@ -14,23 +14,21 @@ class WZSnapshot : public CObject, public ISnapshotRecord {
 public:
     static constexpr int kMaxLights = 8;
 
-    WZSnapshot() = default;
-    explicit WZSnapshot(IDocumentModel* doc) : mDocument(doc) {}
+    WZSnapshot();
+    explicit WZSnapshot(IDocumentModel* doc);
 
     // The file form; fields follow the file version of the archive's document.
     void Serialize(CArchive& ar) override;
-    // The eye, the target and all eight light positions.
+    // The description of the stored fields.
+    static const qvx::fields::Table<WZSnapshot>& Fields();
+    // Moves the eye, the point looked at and every light by dy along y (files before version 75).
     void ShiftY(double dy) override;
 
-    double mFieldOfView = 40.0;
+    double mFieldOfView;
     WZVector3 mOriginPoint;
     WZVector3 mCameraPoint;
     WZLightData mLights[kMaxLights];
     CString mName;
     IDocumentModel* mDocument = nullptr;
     short mLightCount = 0;
-
-private:
-    void WriteLight(CArchive& ar, const WZLightData& light, bool asIntegers) const;
-    void ReadLight(CArchive& ar, WZLightData& light, int version);
 };

@@ -2,32 +2,32 @@
 
 #include "platform/core/CArchive.h"
 
-#include <algorithm>
-#include <cstring>
-
 IMPLEMENT_SERIAL(WZCatenary, CObject, 1)
+
+const qvx::fields::Table<WZCatenary>& WZCatenary::Fields()
+{
+    using R = WZCatenary;
+    static const qvx::fields::Table<R> table{
+        QVX_ARRAY(R, mValues).NoState(),
+        QVX_ARRAY(R, mCounts).NoState(),
+    };
+    return table;
+}
 
 void WZCatenary::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        for (double v : mValues)
-            ar << v;
-        for (int n : mCounts)
-            ar << n;
+        qvx::fields::Store(Fields(), ar, *this, 0);
         return;
     }
+    // A record cut short changes nothing.
     WZCatenary read;
-    for (double& v : read.mValues)
-        ar >> v;
-    for (int& n : read.mCounts)
-        ar >> n;
-    std::copy(std::begin(read.mValues), std::end(read.mValues), mValues);
-    std::copy(std::begin(read.mCounts), std::end(read.mCounts), mCounts);
+    qvx::fields::Load(Fields(), ar, read, 0);
+    qvx::fields::Copy(Fields(), *this, read);
 }
 
 // Bit for bit, so that a NaN read from a file still counts as kept.
 bool WZCatenary::operator==(const WZCatenary& other) const
 {
-    return std::memcmp(mValues, other.mValues, sizeof mValues) == 0 &&
-           std::memcmp(mCounts, other.mCounts, sizeof mCounts) == 0;
+    return qvx::fields::Equal(Fields(), *this, other, true);
 }

@@ -1,11 +1,11 @@
 #include "scenery/WZSymbol.h"
 
 #include "document/CDocInfo.h"
-#include "objects/ByteBuffer.h"
 #include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
 
 #include <cmath>
+#include <string_view>
 
 IMPLEMENT_SERIAL(WZSymbol, CObject, 1)
 
@@ -15,46 +15,43 @@ constexpr int kReservedSince = 128;
 
 } // namespace
 
+const qvx::fields::Table<WZSymbol>& WZSymbol::Fields()
+{
+    using R = WZSymbol;
+    // Files keep the flags in the low bits of a word, state records in the high bits of theirs.
+    static const qvx::fields::Table<R> table{
+        QVX_FIELD(R, mBold).FileBit(1, 0, 4).StateBit(5, 28, 4),
+        QVX_FIELD(R, mItalic).FileBit(1, 1, 4).StateBit(5, 27, 4),
+        QVX_FIELD(R, mOpaque).FileBit(1, 2, 4).StateBit(5, 26, 4),
+        QVX_FIELD(R, mHidden).FileBit(1, 3, 4).StateBit(5, 29, 4),
+        QVX_FIELD(R, mBelow).FileBit(1, 4, 4).StateBit(5, 30, 4),
+        QVX_FIELD(R, mAbove).FileBit(1, 5, 4).StateBit(5, 31, 4),
+        QVX_FIELD(R, mAlignToObject).Default(1).FileBit(1, 6, 4).StateBit(5, 25, 4),
+        QVX_FIELD(R, mColor).State(4),
+        QVX_FIELD(R, mText).State(0),
+        QVX_FIELD(R, mFontName).Default("Arial").State(1),
+        QVX_FIELD(R, mOffset).Default(kDefaultOffset).State(2),
+        QVX_FIELD(R, mHeight).Default(kDefaultHeight).State(3),
+        // Read by ReadReserved; exports to version 119 leave them out.
+        QVX_ARRAY(R, mReserved).Since(kReservedSince).ExportFrom(120).NoState().NoCopy(),
+    };
+    return table;
+}
+
+WZSymbol::WZSymbol()
+{
+    qvx::fields::SetDefaults(Fields(), *this);
+}
+
 void WZSymbol::CopyFrom(const WZSymbol& source)
 {
-    if (&source != this) {
-        mOffset = source.mOffset;
-        mHeight = source.mHeight;
-        mText = source.mText;
-        mFontName = source.mFontName;
-        mColor = source.mColor;
-        mAbove = source.mAbove;
-        mBelow = source.mBelow;
-        mHidden = source.mHidden;
-        mBold = source.mBold;
-        mItalic = source.mItalic;
-        mOpaque = source.mOpaque;
-        mAlignToObject = source.mAlignToObject;
-    }
-    mReserved[0] = mReserved[1] = mReserved[2] = 0;
+    qvx::fields::Copy(Fields(), *this, source);
 }
 
 void WZSymbol::CopyRecord(const CObject& source)
 {
     if (const auto* symbol = dynamic_cast<const WZSymbol*>(&source))
         CopyFrom(*symbol);
-}
-
-DWORD WZSymbol::FileFlags() const
-{
-    return (mBold ? 0x01u : 0u) | (mItalic ? 0x02u : 0u) | (mOpaque ? 0x04u : 0u) | (mHidden ? 0x08u : 0u) |
-           (mBelow ? 0x10u : 0u) | (mAbove ? 0x20u : 0u) | (mAlignToObject ? 0x40u : 0u);
-}
-
-void WZSymbol::SetFileFlags(DWORD flags)
-{
-    mBold = (flags & 0x01) != 0;
-    mItalic = (flags & 0x02) != 0;
-    mOpaque = (flags & 0x04) != 0;
-    mHidden = (flags & 0x08) != 0;
-    mBelow = (flags & 0x10) != 0;
-    mAbove = (flags & 0x20) != 0;
-    mAlignToObject = (flags & 0x40) != 0;
 }
 
 // Some version-128 writers left the reserved bytes out: what is read here is then the next record's
@@ -87,74 +84,34 @@ void WZSymbol::ReadReserved(CArchive& ar, CDocInfo* doc, int version)
 void WZSymbol::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << FileFlags() << static_cast<DWORD>(mColor) << mText << mFontName << mOffset << mHeight;
-        const bool export119 = qvx::ExportVersionOf(ar) == qvx::kExportVersion119;
-        if (!export119)
-            ar << mReserved[0] << mReserved[1] << mReserved[2];
+        qvx::fields::Store(Fields(), ar, *this, qvx::ExportVersionOf(ar));
         return;
     }
     auto* doc = dynamic_cast<CDocInfo*>(qvx::DocumentOf(ar));
     const int version = qvx::FileVersionOf(ar);
-    DWORD flags = 0;
-    if (doc != nullptr && doc->mSymbolLookAhead[0] && doc->mSymbolHeldByte != 0) {
-        flags = doc->mSymbolHeldByte;
+    // The flags of a record whose word the record before it read.
+    const bool flagsHeld = doc != nullptr && doc->mSymbolLookAhead[0] && doc->mSymbolHeldByte != 0;
+    if (flagsHeld) {
+        qvx::fields::SetFileBits(Fields(), 1, doc->mSymbolHeldByte, *this);
         doc->mSymbolHeldByte = 0;
-    } else {
-        ar >> flags;
     }
-    DWORD color = 0;
-    CString text;
-    CString font;
-    double offset = 0.0;
-    double height = 0.0;
-    ar >> color >> text >> font >> offset >> height;
+    qvx::fields::Load(Fields(), ar, *this, version, [flagsHeld](const qvx::fields::Field<WZSymbol>& f) {
+        const bool reserved = std::string_view(f.name) == "mReserved";
+        return !reserved && !(flagsHeld && f.file.coding == qvx::fields::Coding::Bit);
+    });
     ReadReserved(ar, doc, version);
-    SetFileFlags(flags);
-    mColor = color;
-    mText = text;
-    mFontName = font.IsEmpty() ? CString("Arial") : font;
-    mOffset = offset;
-    mHeight = height;
+    if (mFontName.IsEmpty())
+        mFontName = "Arial";
 }
 
 bool WZSymbol::WriteState(ByteBuffer& buffer) const
 {
-    const DWORD flags = (mAbove ? 1u << 31 : 0u) | (mBelow ? 1u << 30 : 0u) | (mHidden ? 1u << 29 : 0u) |
-                        (mBold ? 1u << 28 : 0u) | (mItalic ? 1u << 27 : 0u) | (mOpaque ? 1u << 26 : 0u) |
-                        (mAlignToObject ? 1u << 25 : 0u);
-    return buffer.PushString(mText) && buffer.PushString(mFontName) && buffer.PushDouble(mOffset) &&
-           buffer.PushDouble(mHeight) && buffer.PushUInt(mColor) && buffer.PushUInt(flags);
+    return qvx::fields::WriteState(Fields(), buffer, *this);
 }
 
 const BYTE* WZSymbol::ReadState(const BYTE* pos, const BYTE* end)
 {
-    CString text;
-    CString font;
-    double offset = 0.0;
-    double height = 0.0;
-    unsigned int color = 0;
-    unsigned int flags = 0;
-    pos = ReadCountedString(pos, end, text);
-    pos = ReadCountedString(pos, end, font);
-    pos = ReadDouble(pos, end, offset);
-    pos = ReadDouble(pos, end, height);
-    pos = ReadUInt(pos, end, color);
-    pos = ReadUInt(pos, end, flags);
-    if (pos == nullptr)
-        return nullptr;
-    mText = text;
-    mFontName = font;
-    mOffset = offset;
-    mHeight = height;
-    mColor = color;
-    mAbove = (flags >> 31) & 1u;
-    mBelow = (flags >> 30) & 1u;
-    mHidden = (flags >> 29) & 1u;
-    mBold = (flags >> 28) & 1u;
-    mItalic = (flags >> 27) & 1u;
-    mOpaque = (flags >> 26) & 1u;
-    mAlignToObject = (flags >> 25) & 1u;
-    return pos;
+    return qvx::fields::ReadState(Fields(), pos, end, *this);
 }
 
 void WZSymbol::LabelOffset(bool centred, bool besideAnchor, const double* halfHeight, const double* halfWidth,

@@ -2,10 +2,10 @@
 // WZSymbol: the label record of groups, turnouts and the document: a short text drawn beside an
 // object in the plan, with its font, size, colour and placement.
 
+#include "objects/FieldTable.h"
 #include "objects/WZGroupRecord.h"
 #include "platform/core/Afx.h"
 
-class ByteBuffer;
 class CDocInfo;
 
 class WZSymbol : public CObject, public IGroupRecord {
@@ -14,7 +14,7 @@ public:
     static constexpr double kDefaultOffset = 0.04445; // 1.75 inch
     static constexpr double kDefaultHeight = 0.0254;  // 1 inch
 
-    WZSymbol() = default;
+    WZSymbol();
     WZSymbol(const WZSymbol& source) : CObject() { CopyFrom(source); }
     WZSymbol& operator=(const WZSymbol& source)
     {
@@ -25,6 +25,8 @@ public:
     // Every field but the reserved bytes, which become zero.
     void CopyFrom(const WZSymbol& source);
     void Serialize(CArchive& ar) override;
+    // The description of the stored fields.
+    static const qvx::fields::Table<WZSymbol>& Fields();
     bool WriteState(ByteBuffer& buffer) const;
     // The position after the record, or null when it is cut short (the record is then unchanged).
     const BYTE* ReadState(const BYTE* pos, const BYTE* end);
@@ -41,22 +43,20 @@ public:
     bool HasLabelText() const override { return !mText.IsEmpty(); }
     double LabelSideOffset() const override { return mAbove ? mOffset : mBelow ? -mOffset : 0.0; }
 
-    double mOffset = kDefaultOffset;
-    double mHeight = kDefaultHeight;
+    double mOffset;
+    double mHeight;
     CString mText;
-    CString mFontName = "Arial";
-    COLORREF mColor = 0;
-    bool mAbove = false;
-    bool mBelow = false;
-    bool mHidden = false;
-    bool mBold = false;
-    bool mItalic = false;
-    bool mOpaque = false;
-    bool mAlignToObject = true;
-    BYTE mReserved[3] = {0, 0, 0};
+    CString mFontName;
+    COLORREF mColor;
+    bool mAbove;
+    bool mBelow;
+    bool mHidden;
+    bool mBold;
+    bool mItalic;
+    bool mOpaque;
+    bool mAlignToObject;
+    BYTE mReserved[3];
 
 private:
-    DWORD FileFlags() const;
-    void SetFileFlags(DWORD flags);
     void ReadReserved(CArchive& ar, CDocInfo* doc, int version);
 };

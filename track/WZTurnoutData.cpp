@@ -1,6 +1,5 @@
 #include "track/WZTurnoutData.h"
 
-#include "objects/ByteBuffer.h"
 #include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
@@ -12,114 +11,79 @@ IMPLEMENT_SERIAL(WZTurnoutData, CObject, 1)
 
 namespace {
 
-// Files up to version 105 knew neither Snap nor Offset.
-void RenumberOldType(int stored, int& type)
+using qvx::FileVersionOf;
+
+// Files up to version 105 knew neither Snap nor Offset; an unknown code leaves the type as it was.
+int RenumberOldType(int stored, int before)
 {
     static constexpr int kNewCode[] = {0, 2, 4, 5, 6, 7, 8};
-    if (stored >= 0 && stored < static_cast<int>(std::size(kNewCode)))
-        type = kNewCode[stored];
-}
-
-void KeepInRange(double& value, double replacement)
-{
-    if (!(value >= 0.0 && value <= 100000.0))
-        value = replacement;
+    return stored >= 0 && stored < static_cast<int>(std::size(kNewCode)) ? kNewCode[stored] : before;
 }
 
 } // namespace
 
+const qvx::fields::Table<WZTurnoutData>& WZTurnoutData::Fields()
+{
+    using R = WZTurnoutData;
+    // The second route's values came with version 16 (its frog with 17), the part numbers with 23.
+    static const qvx::fields::Table<R> table{
+        QVX_FIELD(R, name).State(0),
+        QVX_FIELD(R, frogValue).Default(6.0).State(3),
+        QVX_FIELD(R, entryLength).Default(0.0920748984).State(4),
+        QVX_FIELD(R, normalLength).Default(0.219075).State(5),
+        QVX_FIELD(R, routingLength).Default(0.219075).State(6),
+        QVX_FIELD(R, closureRadius).Default(1.09219998984).State(7),
+        QVX_FIELD(R, radiusN).Default(0.9144).State(12),
+        QVX_FIELD(R, radiusR).Default(0.8382).State(13),
+        QVX_FIELD(R, cost).State(14),
+        QVX_FIELD(R, type).Default(Straight).State(15),
+        QVX_FIELD(R, frogIsNumber).Default(1).State(16),
+        QVX_FIELD(R, frogValue2).Default(6.0).Range(0.0, 100000.0).Since(17).State(11),
+        QVX_FIELD(R, entryLength2).Default(0.0920748984).Range(0.0, 100000.0).Since(16).State(8),
+        QVX_FIELD(R, routingLength2).Default(0.219075).Range(0.0, 100000.0).Since(16).State(9),
+        QVX_FIELD(R, closureRadius2).Default(1.09219998984).Range(0.0, 100000.0).Since(16).State(10),
+        QVX_FIELD(R, partLeft).Since(23).State(1),
+        QVX_FIELD(R, partRight).Since(23).State(2),
+    };
+    return table;
+}
+
+WZTurnoutData::WZTurnoutData()
+{
+    qvx::fields::SetDefaults(Fields(), *this);
+}
+
 void WZTurnoutData::CopyFrom(const WZTurnoutData& source)
 {
-    if (this == &source)
-        return;
-    frogValue = source.frogValue;
-    entryLength = source.entryLength;
-    normalLength = source.normalLength;
-    routingLength = source.routingLength;
-    closureRadius = source.closureRadius;
-    entryLength2 = source.entryLength2;
-    routingLength2 = source.routingLength2;
-    closureRadius2 = source.closureRadius2;
-    frogValue2 = source.frogValue2;
-    radiusN = source.radiusN;
-    radiusR = source.radiusR;
-    cost = source.cost;
-    type = source.type;
-    frogIsNumber = source.frogIsNumber;
-    name = source.name;
-    partLeft = source.partLeft;
-    partRight = source.partRight;
+    qvx::fields::Copy(Fields(), *this, source);
 }
 
 bool WZTurnoutData::operator==(const WZTurnoutData& other) const
 {
-    return frogValue == other.frogValue && entryLength == other.entryLength && normalLength == other.normalLength &&
-           routingLength == other.routingLength && closureRadius == other.closureRadius &&
-           entryLength2 == other.entryLength2 && routingLength2 == other.routingLength2 &&
-           closureRadius2 == other.closureRadius2 && frogValue2 == other.frogValue2 && radiusN == other.radiusN &&
-           radiusR == other.radiusR && cost == other.cost && type == other.type &&
-           frogIsNumber == other.frogIsNumber && name == other.name && partLeft == other.partLeft &&
-           partRight == other.partRight;
+    return qvx::fields::Equal(Fields(), *this, other);
 }
 
 void WZTurnoutData::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << name << frogValue << entryLength << normalLength << routingLength << closureRadius;
-        ar << radiusN << radiusR << cost << type << frogIsNumber;
-        ar << frogValue2 << entryLength2 << routingLength2 << closureRadius2;
-        ar << partLeft << partRight;
+        qvx::fields::Store(Fields(), ar, *this, 0);
         return;
     }
-    const int version = qvx::FileVersionOf(ar);
-    int stored = 0;
-    ar >> name >> frogValue >> entryLength >> normalLength >> routingLength >> closureRadius;
-    ar >> radiusN >> radiusR >> cost >> stored;
+    const int version = FileVersionOf(ar);
+    const int before = type;
+    qvx::fields::Load(Fields(), ar, *this, version);
     if (version <= 105)
-        RenumberOldType(stored, type);
-    else
-        type = stored;
-    ar >> frogIsNumber;
-    if (version < 16)
-        return;
-    if (version >= 17)
-        ar >> frogValue2;
-    ar >> entryLength2 >> routingLength2 >> closureRadius2;
-    KeepInRange(frogValue2, 6.0);
-    KeepInRange(entryLength2, 0.0920748984);
-    KeepInRange(routingLength2, 0.219075);
-    KeepInRange(closureRadius2, 1.09219998984);
-    if (version >= 23)
-        ar >> partLeft >> partRight;
+        type = RenumberOldType(type, before);
 }
 
 bool WZTurnoutData::WriteState(ByteBuffer& buffer) const
 {
-    if (!buffer.PushString(name) || !buffer.PushString(partLeft) || !buffer.PushString(partRight))
-        return false;
-    for (double v : {frogValue, entryLength, normalLength, routingLength, closureRadius, entryLength2, routingLength2,
-                     closureRadius2, frogValue2, radiusN, radiusR, cost}) {
-        if (!buffer.PushDouble(v))
-            return false;
-    }
-    return buffer.PushInt(type) && buffer.PushInt(frogIsNumber);
+    return qvx::fields::WriteState(Fields(), buffer, *this);
 }
 
 const BYTE* WZTurnoutData::ReadState(const BYTE* pos, const BYTE* end)
 {
-    WZTurnoutData read;
-    pos = ReadCountedString(pos, end, read.name);
-    pos = ReadCountedString(pos, end, read.partLeft);
-    pos = ReadCountedString(pos, end, read.partRight);
-    for (double* v : {&read.frogValue, &read.entryLength, &read.normalLength, &read.routingLength,
-                      &read.closureRadius, &read.entryLength2, &read.routingLength2, &read.closureRadius2,
-                      &read.frogValue2, &read.radiusN, &read.radiusR, &read.cost})
-        pos = ReadDouble(pos, end, *v);
-    pos = ReadInt(pos, end, read.type);
-    pos = ReadInt(pos, end, read.frogIsNumber);
-    if (pos != nullptr)
-        CopyFrom(read);
-    return pos;
+    return qvx::fields::ReadState(Fields(), pos, end, *this);
 }
 
 double WZTurnoutData::FrogAngle(double frogValue, int frogIsNumber)

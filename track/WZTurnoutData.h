@@ -3,9 +3,8 @@
 // lengths, radii and cost). Turnouts embed one, the document keeps the last used one per type and
 // turnout libraries are lists of them.
 
+#include "objects/FieldTable.h"
 #include "platform/core/Afx.h"
-
-class ByteBuffer;
 
 class WZTurnoutData : public CObject {
     DECLARE_SERIAL(WZTurnoutData)
@@ -13,7 +12,7 @@ public:
     // Type codes, in the order of the property page's type list.
     enum Type { Straight = 0, Snap, Curved, Offset, Wye, ThreeWay, Crossing, SingleSlip, DoubleSlip };
 
-    WZTurnoutData() = default;
+    WZTurnoutData();
     WZTurnoutData(const WZTurnoutData& other) : CObject() { CopyFrom(other); }
     WZTurnoutData& operator=(const WZTurnoutData& other)
     {
@@ -23,6 +22,9 @@ public:
 
     void CopyFrom(const WZTurnoutData& source);
     bool operator==(const WZTurnoutData& other) const;
+
+    // The description of the fields below: defaults, file and state forms.
+    static const qvx::fields::Table<WZTurnoutData>& Fields();
 
     // The file form; the archive's document gives the file version (and the export version).
     void Serialize(CArchive& ar) override;
@@ -34,20 +36,20 @@ public:
     // The frog angle in radians of a frog value: a frog number N or an angle in degrees.
     static double FrogAngle(double frogValue, int frogIsNumber);
 
-    double frogValue = 6.0;
-    double entryLength = 0.0920748984;
-    double normalLength = 0.219075;
-    double routingLength = 0.219075;
-    double closureRadius = 1.09219998984;
-    double entryLength2 = 0.0920748984;
-    double routingLength2 = 0.219075;
-    double closureRadius2 = 1.09219998984;
-    double frogValue2 = 6.0;
-    double radiusN = 0.9144;
-    double radiusR = 0.8382;
-    double cost = 0.0;
-    int type = Straight;
-    int frogIsNumber = 1;
+    double frogValue;
+    double entryLength;
+    double normalLength;
+    double routingLength;
+    double closureRadius;
+    double entryLength2;
+    double routingLength2;
+    double closureRadius2;
+    double frogValue2;
+    double radiusN;
+    double radiusR;
+    double cost;
+    int type;
+    int frogIsNumber;
     CString name;
     CString partLeft;
     CString partRight;
