@@ -1,12 +1,14 @@
 #include "platform/gdi/SysColors.h"
 #include "platform/gdi/internal/Objects.h"
 
+#include <array>
 #include <atomic>
 
 namespace {
 
 // The classic scheme: grey faces, navy captions.
-constexpr COLORREF kColors[31] = {
+constexpr int kColorCount = 31;
+constexpr COLORREF kDefaultColors[kColorCount] = {
     RGB(212, 208, 200), // scroll bar
     RGB(58, 110, 165),  // background
     RGB(10, 36, 106),   // active caption
@@ -40,6 +42,34 @@ constexpr COLORREF kColors[31] = {
     RGB(212, 208, 200), // menu bar
 };
 
+// SetSysColors changes these; drawing on other threads may read them meanwhile.
+struct ColorTable {
+    ColorTable()
+    {
+        for (int i = 0; i < kColorCount; ++i)
+            entries[static_cast<size_t>(i)] = kDefaultColors[i];
+    }
+    std::array<std::atomic<COLORREF>, kColorCount> entries;
+};
+
+std::array<std::atomic<COLORREF>, kColorCount>& colors()
+{
+    static ColorTable table;
+    return table.entries;
+}
+
+// Stock brushes that follow their colour.
+HBRUSH* brushes()
+{
+    static HBRUSH* made = [] {
+        auto* b = new HBRUSH[kColorCount];
+        for (int i = 0; i < kColorCount; ++i)
+            b[i] = gdi::makeStockSolidBrush(colors()[static_cast<size_t>(i)]);
+        return b;
+    }();
+    return made;
+}
+
 std::atomic<int> gScreenWidth{1920};
 std::atomic<int> gScreenHeight{1080};
 
@@ -47,22 +77,31 @@ std::atomic<int> gScreenHeight{1080};
 
 DWORD GetSysColor(int index)
 {
-    if (index < 0 || index >= 31)
+    if (index < 0 || index >= kColorCount)
         return 0;
-    return kColors[index];
+    return colors()[static_cast<size_t>(index)];
 }
 
 HBRUSH GetSysColorBrush(int index)
 {
-    if (index < 0 || index >= 31)
+    if (index < 0 || index >= kColorCount)
         return nullptr;
-    static HBRUSH* brushes = [] {
-        auto* b = new HBRUSH[31];
-        for (int i = 0; i < 31; ++i)
-            b[i] = gdi::makeStockSolidBrush(kColors[i]);
-        return b;
-    }();
-    return brushes[index];
+    return brushes()[index];
+}
+
+bool GdiSetSysColor(int index, COLORREF color)
+{
+    if (index < 0 || index >= kColorCount)
+        return false;
+    colors()[static_cast<size_t>(index)] = color & 0xFFFFFF;
+    brushes()[index]->color = color & 0xFFFFFF;
+    return true;
+}
+
+void GdiResetSysColors()
+{
+    for (int i = 0; i < kColorCount; ++i)
+        GdiSetSysColor(i, kDefaultColors[i]);
 }
 
 void GdiSetScreenSize(int width, int height)

@@ -122,6 +122,11 @@ inline constexpr int SM_REMOTESESSION = 0x1000;
 DWORD GetSysColor(int index);
 // A stock solid brush of that colour (never deleted by DeleteObject); NULL outside the table.
 HBRUSH GetSysColorBrush(int index);
+// Changes one colour and its stock brush; false for an index outside the table. The window
+// system's SetSysColors calls this and then tells the windows.
+bool GdiSetSysColor(int index, COLORREF color);
+// Back to the classic scheme.
+void GdiResetSysColors();
 int GetSystemMetrics(int index);
 // The window system sets the desktop size once it knows it (default 1920 x 1080).
 void GdiSetScreenSize(int width, int height);

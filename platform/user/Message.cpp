@@ -609,6 +609,7 @@ void ResetWindowSystem()
     s.currentCursor = nullptr;
     s.mouseWnd = nullptr;
     ResetInputState();
+    GdiResetSysColors();
 }
 
 void SetDesktopSize(int width, int height)

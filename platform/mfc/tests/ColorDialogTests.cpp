@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/mfc/ColorDialog.h"
+#include "platform/mfc/tests/WindowSystemTest.h"
+
+namespace {
+
+// Runs the test's steps once, inside the dialog's loop.
+std::function<void(HWND)> steps;
+
+LRESULT RunSteps(int code, WPARAM, LPARAM)
+{
+    if (code == MSGF_DIALOGBOX && steps) {
+        auto run = std::move(steps);
+        steps = nullptr;
+        run(GetActiveWindow());
+    }
+    return 0;
+}
+
+void Press(HWND dlg, int id) { SendMessage(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id))); }
+
+class ColorDialogTest : public WindowSystemTest {
+protected:
+    void SetUp() override
+    {
+        WindowSystemTest::SetUp();
+        hook = SetWindowsHookEx(WH_MSGFILTER, RunSteps, nullptr, 0);
+        user::InjectMouseMove(1, 1); // something for the dialog's loop to take
+    }
+    void TearDown() override
+    {
+        UnhookWindowsHookEx(hook);
+        steps = nullptr;
+        WindowSystemTest::TearDown();
+    }
+    HHOOK hook = nullptr;
+};
+
+} // namespace
+
+TEST_F(ColorDialogTest, StartsAtTheGivenColourAndAddsCustomColoursOnOk)
+{
+    COLORREF custom[16];
+    std::fill(std::begin(custom), std::end(custom), RGB(9, 9, 9));
+    CColorDialog dlg(RGB(10, 20, 30), CC_FULLOPEN);
+    dlg.m_cc.lpCustColors = custom;
+    BOOL redVisible = FALSE;
+    steps = [&](HWND d) {
+        redVisible = IsWindowVisible(GetDlgItem(d, COLOR_RED));
+        EXPECT_EQ(GetDlgItemInt(d, COLOR_GREEN, nullptr, FALSE), 20u);
+        SetDlgItemText(d, COLOR_RED, "300"); // beyond a channel: 255
+        SetDlgItemText(d, COLOR_BLUE, "7");
+        Press(d, COLOR_ADD);
+        Press(d, COLOR_CUSTOM_FIRST + 5); // picked: the next add replaces it
+        Press(d, COLOR_BASIC_FIRST + 8);  // pure red
+        Press(d, COLOR_ADD);
+        Press(d, IDOK);
+    };
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(redVisible);
+    EXPECT_EQ(dlg.GetColor(), RGB(255, 0, 0));
+    EXPECT_EQ(custom[0], RGB(255, 20, 7));
+    EXPECT_EQ(custom[5], RGB(255, 0, 0));
+    EXPECT_EQ(custom[1], RGB(9, 9, 9));
+}
+
+TEST_F(ColorDialogTest, CancelKeepsEverythingAndTheMixerOpensOnRequest)
+{
+    COLORREF custom[16] = {};
+    CColorDialog dlg(RGB(1, 2, 3), CC_PREVENTFULLOPEN);
+    dlg.m_cc.lpCustColors = custom;
+    BOOL redVisible = TRUE, mixEnabled = TRUE;
+    steps = [&](HWND d) {
+        redVisible = IsWindowVisible(GetDlgItem(d, COLOR_RED));
+        mixEnabled = IsWindowEnabled(GetDlgItem(d, COLOR_MIX));
+        Press(d, COLOR_BASIC_FIRST);
+        Press(d, COLOR_ADD);
+        Press(d, IDCANCEL);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_FALSE(redVisible);
+    EXPECT_FALSE(mixEnabled);
+    EXPECT_EQ(dlg.GetColor(), RGB(1, 2, 3));
+    EXPECT_EQ(custom[0], 0u);
+
+    CHOOSECOLOR bad{};
+    bad.lStructSize = sizeof bad; // no custom colours
+    EXPECT_FALSE(ChooseColor(&bad));
+}
