@@ -290,3 +290,23 @@ void CDockState::Serialize(CArchive& ar)
     }
     m_dwVersion = 2;
 }
+
+CRuntimeClass* AfxFindControlBarClass(LPCSTR lpszClassName)
+{
+    CRuntimeClass* cls = CRuntimeClass::FromName(lpszClassName);
+    if (!cls || !cls->m_pfnCreateObject || !cls->IsDerivedFrom(RUNTIME_CLASS(CControlBar)))
+        return nullptr;
+    return cls;
+}
+
+CControlBar* AfxCreateControlBar(LPCSTR lpszClassName)
+{
+    CRuntimeClass* cls = AfxFindControlBarClass(lpszClassName);
+    if (!cls)
+        return nullptr;
+    CObject* object = cls->CreateObject();
+    auto* bar = dynamic_cast<CControlBar*>(object);
+    if (!bar)
+        delete object;
+    return bar;
+}
