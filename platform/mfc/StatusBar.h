@@ -89,3 +89,11 @@ public:
     void SetCheck(int nCheck = 1) override;
     void SetText(LPCTSTR lpszText) override;
 };
+
+// Indicator panes of the keyboard locks and the record indicator.
+constexpr UINT ID_INDICATOR_EXT = 0xE700;
+constexpr UINT ID_INDICATOR_CAPS = 0xE701;
+constexpr UINT ID_INDICATOR_NUM = 0xE702;
+constexpr UINT ID_INDICATOR_SCRL = 0xE703;
+constexpr UINT ID_INDICATOR_OVR = 0xE704;
+constexpr UINT ID_INDICATOR_REC = 0xE705;
