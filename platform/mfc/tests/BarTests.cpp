@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/core/tests/RegistryTestSupport.h"
 
 #include "platform/mfc/DialogBar.h"
 #include "platform/mfc/DockBar.h"
@@ -10,6 +15,7 @@
 #include "platform/mfc/ReBar.h"
 #include "platform/mfc/StatusBar.h"
 #include "platform/mfc/ToolBar.h"
+#include "platform/mfc/fuzz/BarStateInput.h"
 #include "platform/mfc/tests/WindowSystemTest.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Paint.h"
@@ -457,6 +463,31 @@ TEST(BarClassByName, OnlyCreatableControlBarClasses)
         EXPECT_EQ(AfxCreateControlBar(name), nullptr);
     }
     EXPECT_EQ(AfxFindControlBarClass(nullptr), nullptr);
+}
+
+// The fuzz target's kept inputs: stored layouts of every shape are read and applied, or refused whole.
+class BarStateInputs : public TempRegistry {};
+
+TEST_F(BarStateInputs, KeptFuzzInputs)
+{
+    user::ResetWindowSystem();
+    user::SetDesktopSize(1024, 768);
+    CWinApp app("QvxBarStateSeeds");
+    const char* source = std::getenv("QVX_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::filesystem::path folder = std::filesystem::path(source) / "platform/mfc/fuzz/seeds/bar_state_fuzz";
+    int inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bool refused = entry.path().filename().string().find("past-end") != std::string::npos;
+        EXPECT_EQ(qvx_fuzz::ReadBarStateInput(app, bytes.data(), bytes.size()), !refused);
+        ++inputs;
+    }
+    EXPECT_GE(inputs, 5);
+    user::ResetWindowSystem();
+    CWnd::DeleteTempMap();
 }
 
 }  // namespace
