@@ -591,12 +591,13 @@ void CToolBar::CommitButtons(const Buttons& buttons)
         CRect after;
         GetItemRect(index, &after);
         HWND child = ::GetDlgItem(m_hWnd, buttons[static_cast<size_t>(index)].idCommand);
-        if (!child || after.TopLeft() == before.TopLeft())
+        CSize moved = after.TopLeft() - before.TopLeft();
+        if (!child || (moved.cx == 0 && moved.cy == 0))
             continue;
         CRect r;
         ::GetWindowRect(child, &r);
         ScreenToClient(&r);
-        r.OffsetRect(after.TopLeft() - before.TopLeft());
+        r.OffsetRect(moved);
         ::SetWindowPos(child, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
