@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
     ON_WM_DESTROY()
     ON_WM_MOUSEACTIVATE()
 END_MESSAGE_MAP()
@@ -342,6 +343,13 @@ void CControlBar::OnMouseMove(UINT, CPoint point)
     Default();
 }
 
+void CControlBar::OnMouseLeave()
+{
+    // Off the bar: no item is under the mouse, and the prompt goes back to the idle text.
+    TrackHotItem(CPoint(-32768, -32768));
+    Default();
+}
+
 int CControlBar::OnMouseActivate(CWnd*, UINT, UINT)
 {
     // A click on a bar never takes the activation from the frame's pane.
@@ -374,6 +382,10 @@ void CControlBar::TrackHotItem(CPoint point)
     TOOLINFO ti{};
     ti.cbSize = sizeof ti;
     INT_PTR hit = OnToolHitTest(point, &ti);
+    if (hit != -1) {
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&tme);
+    }
     if (hit != m_nHitLast) {
         CFrameWnd* frame = GetDockingFrame();
         if (frame && (m_dwStyle & CBRS_FLYBY))

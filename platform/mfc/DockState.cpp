@@ -56,7 +56,7 @@ BOOL CControlBarInfo::SaveState(LPCTSTR lpszProfileName, int nIndex)
     CString section = sectionName(lpszProfileName, nIndex);
     app->WriteProfileString(section, nullptr, nullptr);
     // A visible, docked, empty dock bar at its default place needs no record.
-    if (m_bDockBar && m_bVisible && !m_bFloating && m_pointPos == CPoint(-1, -1) && m_arrBarID.GetSize() <= 1)
+    if (m_bDockBar && m_bVisible && !m_bFloating && m_pointPos.x == -1 && m_pointPos.y == -1 && m_arrBarID.GetSize() <= 1)
         return FALSE;
     app->WriteProfileInt(section, "BarID", static_cast<int>(m_nBarID));
     if (!m_bVisible)
@@ -199,7 +199,8 @@ void CDockState::Clear()
 void CDockState::SetScreenSize(const CSize& size)
 {
     m_sizeLogical = size;
-    m_bScaling = size.cx > 0 && size.cy > 0 && size != m_rectDevice.Size();
+    CSize device = m_rectDevice.Size();
+    m_bScaling = size.cx > 0 && size.cy > 0 && (size.cx != device.cx || size.cy != device.cy);
 }
 
 void CDockState::ScalePoint(CPoint& pt) const
@@ -289,4 +290,24 @@ void CDockState::Serialize(CArchive& ar)
         info->Serialize(ar, this);
     }
     m_dwVersion = 2;
+}
+
+CRuntimeClass* AfxFindControlBarClass(LPCSTR lpszClassName)
+{
+    CRuntimeClass* cls = CRuntimeClass::FromName(lpszClassName);
+    if (!cls || !cls->m_pfnCreateObject || !cls->IsDerivedFrom(RUNTIME_CLASS(CControlBar)))
+        return nullptr;
+    return cls;
+}
+
+CControlBar* AfxCreateControlBar(LPCSTR lpszClassName)
+{
+    CRuntimeClass* cls = AfxFindControlBarClass(lpszClassName);
+    if (!cls)
+        return nullptr;
+    CObject* object = cls->CreateObject();
+    auto* bar = dynamic_cast<CControlBar*>(object);
+    if (!bar)
+        delete object;
+    return bar;
 }

@@ -65,3 +65,9 @@ public:
     // Moves a stored rectangle by its top-left corner the same way.
     void ScaleRectPos(CRect& rect) const;
 };
+
+// Bars re-created from a class name that a stored layout names: the name is outside data, so only a
+// class registered for creation by name and derived from CControlBar qualifies; otherwise null.
+CRuntimeClass* AfxFindControlBarClass(LPCSTR lpszClassName);
+// A new bar of that class (no window yet), or null as above.
+CControlBar* AfxCreateControlBar(LPCSTR lpszClassName);

@@ -224,3 +224,62 @@ struct NMTOOLBAR {
     LPSTR pszText;
     RECT rcButton;
 };
+
+// Common-control styles of bars that lay themselves out along the parent.
+constexpr DWORD CCS_TOP = 0x0001;
+constexpr DWORD CCS_NOMOVEY = 0x0002;
+constexpr DWORD CCS_BOTTOM = 0x0003;
+constexpr DWORD CCS_NORESIZE = 0x0004;
+constexpr DWORD CCS_NOPARENTALIGN = 0x0008;
+constexpr DWORD CCS_ADJUSTABLE = 0x0020;
+constexpr DWORD CCS_NODIVIDER = 0x0040;
+
+// The status bar: a row of parts, each with a text or an owner-drawn item, and a size grip.
+#define STATUSCLASSNAME "msctls_statusbar32"
+
+constexpr DWORD SBARS_SIZEGRIP = 0x0100;
+
+constexpr UINT SBT_OWNERDRAW = 0x1000;
+constexpr UINT SBT_NOBORDERS = 0x0100;
+constexpr UINT SBT_POPOUT = 0x0200;
+constexpr UINT SBT_RTLREADING = 0x0400;
+constexpr UINT SB_SIMPLEID = 0x00FF;
+
+constexpr UINT SB_SETTEXT = WM_USER + 1;
+constexpr UINT SB_GETTEXT = WM_USER + 2;
+constexpr UINT SB_GETTEXTLENGTH = WM_USER + 3;
+constexpr UINT SB_SETPARTS = WM_USER + 4;
+constexpr UINT SB_GETPARTS = WM_USER + 6;
+constexpr UINT SB_GETBORDERS = WM_USER + 7;
+constexpr UINT SB_SETMINHEIGHT = WM_USER + 8;
+constexpr UINT SB_SIMPLE = WM_USER + 9;
+constexpr UINT SB_GETRECT = WM_USER + 10;
+constexpr UINT SB_ISSIMPLE = WM_USER + 14;
+
+// More of the toolbar's messages: images, strings, inserting buttons and its notification window.
+constexpr BYTE TBSTATE_WRAP = 0x20;
+constexpr BYTE TBSTATE_INDETERMINATE = 0x10;
+constexpr BYTE BTNS_AUTOSIZE = 0x10;
+constexpr DWORD TBSTYLE_TRANSPARENT = 0x8000;
+
+constexpr UINT TB_ADDBITMAP = WM_USER + 19;
+constexpr UINT TB_INSERTBUTTON = WM_USER + 21;
+constexpr UINT TB_ADDSTRING = WM_USER + 28;
+constexpr UINT TB_SETPARENT = WM_USER + 37;
+constexpr UINT TB_REPLACEBITMAP = WM_USER + 46;
+constexpr UINT TB_GETRECT = WM_USER + 51;
+constexpr UINT TB_GETSTYLE = WM_USER + 57;
+constexpr UINT TB_SETSTYLE = WM_USER + 56;
+
+struct TBADDBITMAP {
+    HINSTANCE hInst;  // null: nID is an HBITMAP
+    UINT_PTR nID;
+};
+
+struct TBREPLACEBITMAP {
+    HINSTANCE hInstOld;
+    UINT_PTR nIDOld;
+    HINSTANCE hInstNew;
+    UINT_PTR nIDNew;
+    int nButtons;
+};

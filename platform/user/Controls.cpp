@@ -37,6 +37,7 @@ void RegisterControlClasses()
         {PROGRESS_CLASS, detail::ProgressProc, 0, IDC_ARROW},
         {TOOLTIPS_CLASS, detail::ToolTipProc, CS_SAVEBITS, IDC_ARROW},
         {TOOLBARCLASSNAME, detail::ToolBarProc, CS_DBLCLKS, IDC_ARROW},
+        {STATUSCLASSNAME, detail::StatusBarProc, CS_DBLCLKS, IDC_ARROW},
         {WC_TABCONTROL, detail::TabProc, CS_DBLCLKS, IDC_ARROW},
         {WC_HEADER, detail::HeaderProc, CS_DBLCLKS, IDC_ARROW},
         {WC_LISTVIEW, detail::ListViewProc, CS_DBLCLKS, IDC_ARROW},

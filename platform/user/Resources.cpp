@@ -4,6 +4,7 @@
 
 #include "platform/user/Resources.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -44,15 +45,71 @@ struct Store {
     std::map<std::string, Picture> cursors;
     std::map<std::string, Picture> icons;
     std::map<std::string, Picture> bitmaps;
-    std::map<std::string, std::vector<WORD>> toolbars;  // RT_TOOLBAR records: version, size, count, ids
+    // Records read through FindResource, by type id and name: RT_TOOLBAR {version, size, count, ids},
+    // RT_BITMAP a packed DIB (header, colour table, rows from the bottom up).
+    std::map<std::pair<WORD, std::string>, std::vector<BYTE>> records;
     std::map<std::string, HCURSOR> loaded;
     std::map<std::string, long> symbols;
 };
+
+constexpr WORD kBitmapType = 2;
+constexpr WORD kToolBarType = 241;
+
+// Transparent pixels become light grey, the face colour that loaders map to the button face.
+uint32_t opaqueRgb(uint32_t argb) { return (argb >> 24) ? (argb & 0xFFFFFFu) : 0xC0C0C0u; }
 
 Store& store()
 {
     static Store s;
     return s;
+}
+
+// The picture as a packed DIB; empty when its colours do not fit a table of that depth.
+std::vector<BYTE> packedDib(const Picture& p, int bits)
+{
+    std::vector<uint32_t> table;
+    std::vector<BYTE> index;
+    if (bits <= 8) {
+        for (uint32_t argb : p.argb) {
+            uint32_t rgb = opaqueRgb(argb);
+            auto it = std::find(table.begin(), table.end(), rgb);
+            if (it == table.end()) {
+                if (table.size() == (size_t{1} << bits))
+                    return {};
+                it = table.insert(table.end(), rgb);
+            }
+            index.push_back(static_cast<BYTE>(it - table.begin()));
+        }
+    }
+    size_t stride = ((static_cast<size_t>(p.width) * static_cast<size_t>(bits) + 31) / 32) * 4;
+    BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), p.width, p.height, 1, static_cast<WORD>(bits), BI_RGB,
+                       static_cast<DWORD>(stride * static_cast<size_t>(p.height)), 0, 0,
+                       static_cast<DWORD>(table.size()), 0};
+    std::vector<BYTE> out(sizeof h + table.size() * sizeof(RGBQUAD) + h.biSizeImage);
+    std::memcpy(out.data(), &h, sizeof h);
+    BYTE* at = out.data() + sizeof h;
+    for (uint32_t rgb : table) {
+        RGBQUAD q{static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb >> 16), 0};
+        std::memcpy(at, &q, sizeof q);
+        at += sizeof q;
+    }
+    for (int y = 0; y < p.height; ++y) {
+        BYTE* row = at + stride * static_cast<size_t>(p.height - 1 - y);
+        for (int x = 0; x < p.width; ++x) {
+            size_t i = static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x);
+            uint32_t rgb = opaqueRgb(p.argb[i]);
+            if (bits <= 8) {
+                size_t bit = static_cast<size_t>(x) * static_cast<size_t>(bits);
+                row[bit / 8] |= static_cast<BYTE>(index[i] << (8 - bits - bit % 8));
+            } else {
+                BYTE* px = row + static_cast<size_t>(x) * static_cast<size_t>(bits / 8);
+                px[0] = static_cast<BYTE>(rgb);
+                px[1] = static_cast<BYTE>(rgb >> 8);
+                px[2] = static_cast<BYTE>(rgb >> 16);
+            }
+        }
+    }
+    return out;
 }
 
 const std::map<std::string, long>& builtins()
@@ -355,15 +412,15 @@ private:
         else if (type.text == "ICON")
             store().icons[k] = picture(false);
         else if (type.text == "BITMAP")
-            store().bitmaps[k] = picture(false);
+            bitmap(k);
         else if (type.text == "TOOLBAR")
-            store().toolbars[k] = toolbar();
+            store().records[{kToolBarType, k}] = toolbar();
         else
             fail("unknown resource type " + type.text);
     }
 
     // TOOLBAR width, height BEGIN BUTTON id | SEPARATOR ... END
-    std::vector<WORD> toolbar()
+    std::vector<BYTE> toolbar()
     {
         std::vector<WORD> rec{1, 0, 0, 0};
         rec[1] = static_cast<WORD>(value());
@@ -379,7 +436,9 @@ private:
             rec.push_back(static_cast<WORD>(value()));
         }
         rec[3] = static_cast<WORD>(rec.size() - 4);
-        return rec;
+        std::vector<BYTE> bytes(rec.size() * sizeof(WORD));
+        std::memcpy(bytes.data(), rec.data(), bytes.size());
+        return bytes;
     }
 
     void stringTable()
@@ -628,9 +687,7 @@ private:
     Picture picture(bool cursor)
     {
         Picture p;
-        p.width = static_cast<int>(value());
-        comma();
-        p.height = static_cast<int>(value());
+        pictureSize(p);
         if (accept(",")) {
             p.hotspot.x = static_cast<LONG>(value());
             comma();
@@ -638,6 +695,39 @@ private:
         }
         if (p.width <= 0 || p.height <= 0 || p.width > 256 || p.height > 256)
             fail("a picture is 1 to 256 pixels wide and high");
+        pictureRows(p);
+        (void)cursor;
+        return p;
+    }
+
+    // BITMAP WIDTH, HEIGHT [, BITS] and rows as for a picture: also a packed-DIB record of that depth
+    // (1, 4 or 8 bits with a colour table of the colours in the order the rows use them; 24 or 32).
+    void bitmap(const std::string& k)
+    {
+        Picture p;
+        pictureSize(p);
+        int bits = accept(",") ? static_cast<int>(value()) : 24;
+        if (p.width <= 0 || p.height <= 0 || p.width > 4096 || p.height > 1024)
+            fail("a bitmap is 1 to 4096 pixels wide and 1 to 1024 high");
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+            fail("a bitmap has 1, 4, 8, 24 or 32 bits per pixel");
+        pictureRows(p);
+        std::vector<BYTE> dib = packedDib(p, bits);
+        if (dib.empty())
+            fail("a bitmap of " + std::to_string(bits) + " bits has at most " + std::to_string(1 << bits) + " colours");
+        store().bitmaps[k] = std::move(p);
+        store().records[{kBitmapType, k}] = std::move(dib);
+    }
+
+    void pictureSize(Picture& p)
+    {
+        p.width = static_cast<int>(value());
+        comma();
+        p.height = static_cast<int>(value());
+    }
+
+    void pictureRows(Picture& p)
+    {
         std::map<char, uint32_t> colours = {{'.', 0x00000000u}, {'#', 0xFF000000u}, {'o', 0xFFFFFFFFu}, {'+', 0xFF808080u},
                                             {'-', 0xFFC0C0C0u}, {'r', 0xFFFF0000u}, {'g', 0xFF008000u}, {'b', 0xFF0000FFu},
                                             {'y', 0xFFFFFF00u}, {'c', 0xFF00FFFFu}, {'m', 0xFFFF00FFu}, {'n', 0xFF000080u}};
@@ -661,8 +751,6 @@ private:
             }
         }
         expect("END");
-        (void)cursor;
-        return p;
     }
 };
 
@@ -772,24 +860,24 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name)
     return it == bitmaps.end() ? nullptr : user::bitmapFrom(it->second);
 }
 
-// Resource records by type: the toolbar layouts of the scripts.
+// Resource records by type: the toolbar layouts and bitmaps of the scripts.
 HRSRC FindResource(HMODULE, LPCSTR name, LPCSTR type)
 {
-    if (type != RT_TOOLBAR)
+    if (!IS_INTRESOURCE(type))
         return nullptr;
-    auto& bars = user::store().toolbars;
-    auto it = bars.find(user::lookupKey(name));
-    return it == bars.end() ? nullptr : reinterpret_cast<HRSRC>(&it->second);
+    auto& records = user::store().records;
+    auto it = records.find({static_cast<WORD>(reinterpret_cast<ULONG_PTR>(type)), user::lookupKey(name)});
+    return it == records.end() ? nullptr : reinterpret_cast<HRSRC>(&it->second);
 }
 
 HGLOBAL LoadResource(HMODULE, HRSRC res) { return reinterpret_cast<HGLOBAL>(res); }
 
 LPVOID LockResource(HGLOBAL data)
 {
-    return data ? static_cast<LPVOID>(reinterpret_cast<std::vector<WORD>*>(data)->data()) : nullptr;
+    return data ? static_cast<LPVOID>(reinterpret_cast<std::vector<BYTE>*>(data)->data()) : nullptr;
 }
 
 DWORD SizeofResource(HMODULE, HRSRC res)
 {
-    return res ? static_cast<DWORD>(reinterpret_cast<std::vector<WORD>*>(res)->size() * sizeof(WORD)) : 0;
+    return res ? static_cast<DWORD>(reinterpret_cast<std::vector<BYTE>*>(res)->size()) : 0;
 }

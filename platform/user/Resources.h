@@ -21,10 +21,12 @@ HCURSOR LoadImageResource(LPCSTR name, bool cursor);
 // A bitmap resource of ours by id (MAKEINTRESOURCE) or name; null when there is none.
 HBITMAP LoadBitmap(HINSTANCE inst, LPCSTR name);
 
-// Resource records of a type by id: RT_TOOLBAR {version 1, width, height, count, ids (0 = separator)}.
+// Resource records of a type by id: RT_TOOLBAR {version 1, width, height, count, ids (0 = separator)};
+// RT_BITMAP a packed DIB (BITMAPINFOHEADER, colour table, rows from the bottom up).
 using HRSRC = struct HRSRC__*;
 using HGLOBAL = void*;
 #define RT_TOOLBAR MAKEINTRESOURCE(241)
+#define RT_BITMAP MAKEINTRESOURCE(2)
 HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC res);
 LPVOID LockResource(HGLOBAL data);

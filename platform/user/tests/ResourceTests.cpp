@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "platform/core/StringTable.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Dialog.h"
@@ -156,3 +158,45 @@ TEST_F(UserTest, DialogNamesOfAnyFormAndLongQuotedRunsLoad)
     ASSERT_TRUE(StringTable::Lookup(61010, text));
     EXPECT_EQ(text.GetLength(), 200000);
 }
+
+namespace {
+
+// A 4-bit bitmap keeps its colours in a table in the order the rows use them; rows run bottom-up.
+TEST(BitmapResource, PackedDibWithDepthAndColourTable)
+{
+    ASSERT_TRUE(user::LoadResourceScript("410 BITMAP 3, 2, 4\nBEGIN\n \"#o.\"\n \"r#.\"\nEND\n"
+                                         "411 BITMAP 2, 1\nBEGIN\n \"rb\"\nEND\n"));
+    HRSRC res = FindResource(nullptr, MAKEINTRESOURCE(410), RT_BITMAP);
+    ASSERT_NE(res, nullptr);
+    auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, res)));
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, bytes, sizeof h);
+    EXPECT_EQ(h.biWidth, 3);
+    EXPECT_EQ(h.biHeight, 2);
+    EXPECT_EQ(h.biBitCount, 4);
+    EXPECT_EQ(h.biClrUsed, 4u);
+    const BYTE* table = bytes + sizeof h;
+    // black, white, light grey (the transparent key), red as blue, green, red, 0
+    EXPECT_EQ(std::vector<BYTE>(table, table + 16),
+              (std::vector<BYTE>{0, 0, 0, 0, 255, 255, 255, 0, 192, 192, 192, 0, 0, 0, 255, 0}));
+    const BYTE* rows = table + 16;
+    EXPECT_EQ(std::vector<BYTE>(rows, rows + 8), (std::vector<BYTE>{0x30, 0x20, 0, 0, 0x01, 0x20, 0, 0}));
+    EXPECT_EQ(SizeofResource(nullptr, res), sizeof h + 16 + 8);
+
+    HRSRC deep = FindResource(nullptr, MAKEINTRESOURCE(411), RT_BITMAP);
+    ASSERT_NE(deep, nullptr);
+    auto* d = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, deep)));
+    std::memcpy(&h, d, sizeof h);
+    EXPECT_EQ(h.biBitCount, 24);
+    EXPECT_EQ(h.biClrUsed, 0u);
+    EXPECT_EQ(std::vector<BYTE>(d + sizeof h, d + sizeof h + 8), (std::vector<BYTE>{0, 0, 255, 255, 0, 0, 0, 0}));
+    EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(410), RT_TOOLBAR), nullptr);
+
+    std::string error;
+    EXPECT_FALSE(user::LoadResourceScript("412 BITMAP 3, 1, 1\nBEGIN\n \"#or\"\nEND\n", &error));
+    EXPECT_EQ(error, "line 4: a bitmap of 1 bits has at most 2 colours");
+    EXPECT_FALSE(user::LoadResourceScript("413 BITMAP 3, 1, 5\nBEGIN\n \"#or\"\nEND\n", &error));
+    EXPECT_EQ(error, "line 1: a bitmap has 1, 4, 8, 24 or 32 bits per pixel");
+}
+
+}  // namespace
