@@ -33,7 +33,7 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS)
 	for f in $$(find build/fuzz -type f -executable -name '*_fuzz' | sort); do \
 	  echo "== $$f"; mkdir -p build/fuzz/corpus/$$(basename $$f); \
-	  seeds=$$(find . -path ./build -prune -o -type d -path "*/fuzz/seeds/$$(basename $$f)" -print); \
+	  seeds=$$(find . -path ./build -prune -o -type d -path "*/tests/regressions/$$(basename $$f)" -print); \
 	  $$f -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$$(basename $$f) $$seeds || exit 1; done
 
 clean:

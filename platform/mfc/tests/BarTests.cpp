@@ -475,9 +475,11 @@ TEST_F(BarStateInputs, KeptFuzzInputs)
     CWinApp app("QvxBarStateSeeds");
     const char* source = std::getenv("QVX_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    std::filesystem::path folder = std::filesystem::path(source) / "platform/mfc/fuzz/seeds/bar_state_fuzz";
+    std::filesystem::path folder = std::filesystem::path(source) / "platform/mfc/tests/regressions/bar_state_fuzz";
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename() == "SOURCES.txt")
+            continue;
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path(), std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
