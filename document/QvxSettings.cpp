@@ -7,6 +7,7 @@
 #include "foundation/LogFile.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZLayer.h"
+#include "objects/WZTextureBase.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
@@ -730,7 +731,7 @@ void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
             delete doc.mTextures.RemoveHead();
         for (DWORD i = 0; i < count; ++i) {
             std::unique_ptr<CObject> texture;
-            qvx::TransferRecord(ar, texture, "WZTexture");
+            qvx::TransferRecord(ar, texture, WZTextureBase::kClassName);
             if (qvx::TextureHasPixels(texture.get()) || doc.UseTextureFiles())
                 doc.mTextures.AddTail(texture.release());
         }

@@ -130,7 +130,7 @@ TEST_F(ReferenceFilesTest, RecordFormsMatchTheReferenceFile)
     auto* turnout = static_cast<WZTurnoutData*>(d.mTurnoutSettings[3].get());
     auto* snapshot = static_cast<WZSnapshot*>(d.mSnapshots.GetHead());
     auto* catenary = static_cast<WZCatenary*>(d.mCatenary.get());
-    WZTexture* texture = car->mTexture->mTexture;
+    WZTextureBase* texture = car->mTexture->mTexture;
 
     struct Record {
         const char* name;
