@@ -5,6 +5,7 @@
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
 #include "foundation/LogFile.h"
+#include "objects/ProgramServices.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZLayer.h"
 #include "objects/WZTextureBase.h"
@@ -16,34 +17,19 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
-#include <sys/time.h>
 
 namespace qvx {
 
-std::function<QvxDateStamp()>& DateClock()
+QvxDateStamp QvxDateStamp::Of(const DateTime& time)
 {
-    static std::function<QvxDateStamp()> clock;
-    return clock;
-}
-
-QvxDateStamp QvxDateStamp::Now()
-{
-    if (DateClock())
-        return DateClock()();
-    timeval now{};
-    ::gettimeofday(&now, nullptr);
-    const std::time_t seconds = now.tv_sec;
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
     QvxDateStamp stamp;
-    stamp.year = static_cast<WORD>(local.tm_year + 1900);
-    stamp.month = static_cast<BYTE>(local.tm_mon + 1);
-    stamp.day = static_cast<BYTE>(local.tm_mday);
-    stamp.hour = static_cast<BYTE>(local.tm_hour);
-    stamp.minute = static_cast<BYTE>(local.tm_min);
-    stamp.second = static_cast<BYTE>(local.tm_sec);
-    stamp.hundredths = static_cast<BYTE>(now.tv_usec / 10000);
+    stamp.year = static_cast<WORD>(time.year);
+    stamp.month = time.month;
+    stamp.day = time.day;
+    stamp.hour = static_cast<BYTE>(time.hour);
+    stamp.minute = static_cast<BYTE>(time.minute);
+    stamp.second = static_cast<BYTE>(time.second);
+    stamp.hundredths = static_cast<BYTE>(time.hundredths);
     return stamp;
 }
 
@@ -272,7 +258,7 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     ar << doc.mRailheadHeight;                                                        // 44
     ar << doc.mOwnerFlags;                                                            // 45
     Put(ar, doc.mCreated);                                                            // 46
-    doc.mModifiedTime = qvx::QvxDateStamp::Now();                                         // 47
+    doc.mModifiedTime = qvx::QvxDateStamp::Of(doc.Services().LocalTime());                // 47
     Put(ar, doc.mModifiedTime);
     ar << doc.mOwnerAuthor;                                                           // 48
     for (const CString& text : doc.mInfoTexts)

@@ -86,6 +86,7 @@ class ReferenceFilesTest : public QvxTestFolder {};
 TEST_F(ReferenceFilesTest, PlanSavesAtEveryVersionMatchTheReferenceFiles)
 {
     CQvxDoc doc;
+    doc.mDocInfo.SetServices(&mServices);
     ASSERT_TRUE(doc.OnNewDocument());
     qvx::test::BuildReferencePlan(doc);
     const struct {
