@@ -28,10 +28,7 @@ public:
     CString mName;
 };
 
-WZTextureBase* NewTexture(const char* name)
-{
-    return new NamedTexture(name);
-}
+WZTextureBase* NewTexture(const char* name) { return new NamedTexture(name); }
 
 class TextureServicesTest : public DocTest {};
 
