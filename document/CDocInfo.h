@@ -399,7 +399,7 @@ public:
 
     // ---------------------------------------------------------------- housekeeping
     // Textures. Adding one equal to a listed texture frees the new one and answers the listed one;
-    // null (the texture not taken) while the texture class has not answered its questions.
+    // adding null answers null.
     WZTextureBase* AddTexture(WZTextureBase* texture) override;
     WZTextureBase* FindTextureByKey(int key) const override;
     WZTextureBase* GetFirstTexture(POSITION& pos) const;
