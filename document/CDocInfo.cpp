@@ -2,6 +2,7 @@
 
 #include "foundation/HiResClock.h"
 #include "objects/FileVersion.h"
+#include "objects/ProgramServices.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "platform/core/Profile.h"
@@ -351,7 +352,7 @@ void CDocInfo::SetSettingsDefaults(bool metric)
 {
     DeleteSettingsRecords();
     static_cast<QvxSettingsValues&>(*this) = QvxSettingsValues();
-    mCreated = qvx::QvxDateStamp::Now();
+    mCreated = qvx::QvxDateStamp::Of(Services().LocalTime());
     mModifiedTime = mCreated;
     // The embedded records of other parts of the program, when they are linked in.
     for (int i = 0; i < 9; ++i) {

@@ -24,7 +24,7 @@ class WZPoint;
 class WZGroup;
 class WZTool;
 class CQvxDoc;
-class WZTexture;
+class WZTextureBase;
 
 // A saved view among the document's settings (the class lives with the 3D views): what follows the
 // drawing when files before version 75 move it up by the layout depth.
@@ -401,16 +401,16 @@ public:
 
     // ---------------------------------------------------------------- housekeeping
     // Textures. Adding one equal to a listed texture frees the new one and answers the listed one;
-    // null (the texture not taken) while the texture class has not answered its questions.
-    WZTexture* AddTexture(WZTexture* texture) override;
-    WZTexture* FindTextureByKey(int key) const override;
-    WZTexture* GetFirstTexture(POSITION& pos) const;
-    WZTexture* GetNextTexture(POSITION& pos) const;
+    // adding null answers null.
+    WZTextureBase* AddTexture(WZTextureBase* texture) override;
+    WZTextureBase* FindTextureByKey(int key) const override;
+    WZTextureBase* GetFirstTexture(POSITION& pos) const;
+    WZTextureBase* GetNextTexture(POSITION& pos) const;
     // Used by an object of the drawing, a layer's ballast mapping or (outside file transfers) an
     // object an undo ring keeps.
-    bool IsTextureInUse(const WZTexture* texture) const;
+    bool IsTextureInUse(const WZTextureBase* texture) const;
     // 0 (also, with nothing changed, for a texture in use), or 5032 when it is not listed.
-    int RemoveTexture(WZTexture* texture);
+    int RemoveTexture(WZTextureBase* texture);
 
     // Saved mesh copies (kept before a terrain operation), found by object number.
     WZObject* FindSavedMesh(const WZObject* mesh) { return qvx::FindSavedMesh(mSavedMeshes, mesh); }

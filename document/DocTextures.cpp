@@ -1,5 +1,5 @@
 // The document's texture list: adding without duplicates, finding by key, the in-use rule and
-// removing. The texture class answers the questions about textures themselves (QvxFileRecords.h).
+// removing.
 
 #include "document/CDocInfo.h"
 #include "document/QvxFileRecords.h"
@@ -7,68 +7,53 @@
 #include "foundation/ErrorCodes.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/WZTextureBase.h"
 
-namespace {
-
-const qvx::TextureQuestions& Questions()
-{
-    return qvx::TheTextureQuestions();
-}
-
-bool CanList()
-{
-    return Questions().fromRecord != nullptr && Questions().toRecord != nullptr;
-}
-
-} // namespace
-
-WZTexture* CDocInfo::GetFirstTexture(POSITION& pos) const
+WZTextureBase* CDocInfo::GetFirstTexture(POSITION& pos) const
 {
     pos = mTextures.GetHeadPosition();
     return GetNextTexture(pos);
 }
 
-WZTexture* CDocInfo::GetNextTexture(POSITION& pos) const
+WZTextureBase* CDocInfo::GetNextTexture(POSITION& pos) const
 {
-    while (pos != nullptr && CanList()) {
-        if (WZTexture* texture = Questions().fromRecord(mTextures.GetNext(pos)))
+    while (pos != nullptr) {
+        if (auto* texture = dynamic_cast<WZTextureBase*>(mTextures.GetNext(pos)))
             return texture;
     }
     pos = nullptr;
     return nullptr;
 }
 
-WZTexture* CDocInfo::AddTexture(WZTexture* texture)
+WZTextureBase* CDocInfo::AddTexture(WZTextureBase* texture)
 {
-    if (texture == nullptr || !CanList())
+    if (texture == nullptr)
         return nullptr;
     POSITION pos = nullptr;
-    for (WZTexture* listed = GetFirstTexture(pos); listed != nullptr; listed = GetNextTexture(pos)) {
+    for (WZTextureBase* listed = GetFirstTexture(pos); listed != nullptr; listed = GetNextTexture(pos)) {
         // Adding a listed texture again must not free it.
         if (listed == texture)
             return listed;
-        if (Questions().equal != nullptr && Questions().equal(listed, texture)) {
-            delete Questions().toRecord(texture);
+        if (listed->IsEqual(*texture)) {
+            delete texture;
             return listed;
         }
     }
-    mTextures.AddTail(Questions().toRecord(texture));
+    mTextures.AddTail(texture);
     return texture;
 }
 
-WZTexture* CDocInfo::FindTextureByKey(int key) const
+WZTextureBase* CDocInfo::FindTextureByKey(int key) const
 {
-    if (Questions().key == nullptr)
-        return nullptr;
     POSITION pos = nullptr;
-    for (WZTexture* texture = GetFirstTexture(pos); texture != nullptr; texture = GetNextTexture(pos)) {
-        if (Questions().key(texture) == key)
+    for (WZTextureBase* texture = GetFirstTexture(pos); texture != nullptr; texture = GetNextTexture(pos)) {
+        if (static_cast<int>(texture->GetKey()) == key)
             return texture;
     }
     return nullptr;
 }
 
-bool CDocInfo::IsTextureInUse(const WZTexture* texture) const
+bool CDocInfo::IsTextureInUse(const WZTextureBase* texture) const
 {
     // The whole drawing counts, not only an open group's members: a texture used outside the group
     // must never be freed while the group is edited.
@@ -90,16 +75,14 @@ bool CDocInfo::IsTextureInUse(const WZTexture* texture) const
     return false;
 }
 
-int CDocInfo::RemoveTexture(WZTexture* texture)
+int CDocInfo::RemoveTexture(WZTextureBase* texture)
 {
     if (texture == nullptr || IsTextureInUse(texture))
         return 0;
-    if (!CanList())
-        return qvx::kErrNotFound;
     for (POSITION pos = mTextures.GetHeadPosition(); pos != nullptr;) {
         const POSITION at = pos;
         CObject* record = mTextures.GetNext(pos);
-        if (Questions().fromRecord(record) == texture) {
+        if (record == texture) {
             mTextures.RemoveAt(at);
             delete record;
             return 0;

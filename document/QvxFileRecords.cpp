@@ -3,6 +3,7 @@
 #include "document/CDocInfo.h"
 #include "document/QvxFileState.h"
 #include "objects/WZGroupFile.h"
+#include "objects/WZTextureBase.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/StringTable.h"
 
@@ -32,16 +33,13 @@ CRuntimeClass* CutAndFillClass()
 
 bool TextureHasPixels(const CObject* texture)
 {
-    const TextureQuestions& q = TheTextureQuestions();
-    return q.hasPixels == nullptr || q.hasPixels(texture);
+    const auto* asTexture = dynamic_cast<const WZTextureBase*>(texture);
+    return asTexture != nullptr && asTexture->HasPixels();
 }
 
 bool TextureInUse(CDocInfo& doc, const CObject* texture)
 {
-    const TextureQuestions& q = TheTextureQuestions();
-    if (q.fromRecord == nullptr)
-        return true;
-    const WZTexture* asTexture = q.fromRecord(const_cast<CObject*>(texture));
+    const auto* asTexture = dynamic_cast<const WZTextureBase*>(texture);
     return asTexture == nullptr || doc.IsTextureInUse(asTexture);
 }
 

@@ -4,7 +4,6 @@
 // by their own Serialize), and the layer sets and cut-and-fill records, whose stored forms are
 // written here for the document state's record classes.
 
-#include "objects/WZTextureRef.h"
 #include "platform/core/Afx.h"
 
 #include <memory>
@@ -12,13 +11,11 @@
 class CDocInfo;
 class CLayerList;
 class WZCutAndFill;
-class WZTexture;
 
 namespace qvx {
 
-// The texture questions (objects/WZTextureRef.h) as the document asks them: unset, every texture
-// counts as holding pixels; a listed texture is in use when the document's objects, layers or undo
-// rings refer to it (CDocInfo::IsTextureInUse).
+// Records of the document's texture list: whether one is a texture with pixels, and whether it is
+// in use, as CDocInfo::IsTextureInUse tells for textures (a record of another class counts as in use).
 bool TextureHasPixels(const CObject* texture);
 bool TextureInUse(CDocInfo& doc, const CObject* texture);
 

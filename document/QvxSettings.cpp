@@ -5,8 +5,10 @@
 #include "document/Housekeeping.h"
 #include "document/QvxFileRecords.h"
 #include "foundation/LogFile.h"
+#include "objects/ProgramServices.h"
 #include "objects/WZGroupFile.h"
 #include "objects/WZLayer.h"
+#include "objects/WZTextureBase.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
@@ -16,35 +18,20 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
-#include <sys/time.h>
 
 namespace qvx {
 
-std::function<QvxDateStamp()>& DateClock()
+QvxDateStamp QvxDateStamp::Of(const DateTime& time)
 {
-    static std::function<QvxDateStamp()> clock;
-    return clock;
-}
-
-QvxDateStamp QvxDateStamp::Now()
-{
-    if (DateClock())
-        return DateClock()();
-    timeval now{};
-    ::gettimeofday(&now, nullptr);
-    const std::time_t seconds = now.tv_sec;
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
     QvxDateStamp stamp;
-    stamp.year = static_cast<WORD>(local.tm_year + 1900);
-    stamp.month = static_cast<BYTE>(local.tm_mon + 1);
-    stamp.day = static_cast<BYTE>(local.tm_mday);
-    stamp.hour = static_cast<BYTE>(local.tm_hour);
-    stamp.minute = static_cast<BYTE>(local.tm_min);
-    stamp.second = static_cast<BYTE>(local.tm_sec);
-    stamp.hundredths = static_cast<BYTE>(now.tv_usec / 10000);
+    stamp.year = static_cast<WORD>(time.year);
+    stamp.month = time.month;
+    stamp.day = time.day;
+    stamp.hour = static_cast<BYTE>(time.hour);
+    stamp.minute = static_cast<BYTE>(time.minute);
+    stamp.second = static_cast<BYTE>(time.second);
+    stamp.hundredths = static_cast<BYTE>(time.hundredths);
     return stamp;
 }
 
@@ -497,7 +484,7 @@ void GetTextures(CArchive& ar, CDocInfo& doc, int)
         delete doc.mTextures.RemoveHead();
     for (DWORD i = 0; i < count; ++i) {
         std::unique_ptr<CObject> texture;
-        qvx::TransferRecord(ar, texture, "WZTexture");
+        qvx::TransferRecord(ar, texture, WZTextureBase::kClassName);
         if (qvx::TextureHasPixels(texture.get()) || doc.UseTextureFiles())
             doc.mTextures.AddTail(texture.release());
     }
@@ -879,7 +866,7 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
             ar << w;
         ar << qvx::kFileMagic;
     }
-    doc.mModifiedTime = qvx::QvxDateStamp::Now();
+    doc.mModifiedTime = qvx::QvxDateStamp::Of(doc.Services().LocalTime());
     doc.SetSwitch(1, 1, doc.mOnlyCurrentLayerEditable);
     qvx::fields::Store(Rows(), ar, doc, exportVersion);
     ApplyDocumentSphere(doc);

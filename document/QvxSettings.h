@@ -8,12 +8,12 @@
 // a record class that is not linked in makes the transfer fail with a bad-class archive error.
 
 #include "document/ScriptDef.h"
+#include "foundation/DateTime.h"
 #include "foundation/WZVector3.h"
 #include "objects/FieldTable.h"
 #include "objects/TransferContext.h"
 #include "platform/core/Afx.h"
 
-#include <functional>
 #include <vector>
 
 class CAppProfile;
@@ -35,12 +35,9 @@ constexpr DWORD kMaxScriptDefs = 4095;
 struct QvxDateStamp {
     WORD year = 0;
     BYTE month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
-    static QvxDateStamp Now();
+    static QvxDateStamp Of(const DateTime& time);
     bool operator==(const QvxDateStamp&) const = default;
 };
-
-// The clock that stamps saves; tests replace it.
-std::function<QvxDateStamp()>& DateClock();
 
 } // namespace qvx
 

@@ -16,7 +16,7 @@
 class WZObject;
 class WZLayer;
 class WZGroup;
-class WZTexture;
+class WZTextureBase;
 class WZCutAndFill;
 
 // Private window messages of documents.
@@ -91,8 +91,8 @@ public:
     virtual double PasteScale() const { return 1.0; }
     // The document's texture list: the texture a file key names, and taking a texture in (the
     // listed equal one is answered and the new one freed; null when the texture is not taken).
-    virtual WZTexture* FindTextureByKey(int key) const { return nullptr; }
-    virtual WZTexture* AddTexture(WZTexture* texture) { return nullptr; }
+    virtual WZTextureBase* FindTextureByKey(int key) const { return nullptr; }
+    virtual WZTextureBase* AddTexture(WZTextureBase* texture) { return nullptr; }
     // The document's cut-and-fill records, which objects refer to by number: the record of a number
     // (null when none), the first record, and a record's number.
     virtual WZCutAndFill* FindCutAndFill(int number) const { return nullptr; }

@@ -5,6 +5,7 @@
 // once and hands it to every document; a document without one uses the null services, which do
 // nothing and answer neutrally (tests and code that runs before the shell exists).
 
+#include "foundation/DateTime.h"
 #include "foundation/WZVector3.h"
 #include "platform/core/Afx.h"
 
@@ -59,6 +60,8 @@ public:
     virtual void Beep() = 0;
     // The windows of a document; null when it has none.
     virtual IDocWindows* WindowsOf(const IDocumentModel& doc) = 0;
+    // The local date and time, which stamps a document's creation and saves.
+    virtual DateTime LocalTime() = 0;
 
     // ---------------------------------------------------------------- a document's program parts
     // Starts the document's calculation thread.
@@ -122,6 +125,7 @@ public:
     int MessageBox(const CString& text, UINT type, UINT helpId) override;
     void Beep() override {}
     IDocWindows* WindowsOf(const IDocumentModel& doc) override { return nullptr; }
+    DateTime LocalTime() override { return DateTime::Now(); }
 
     void StartCalcThread(CQvxDoc& doc) override {}
     void ShowComments(CQvxDoc& doc) override {}

@@ -152,7 +152,7 @@ bool Undo::RedoContinues() const
     return mContinues[mCurrent] != 0;
 }
 
-bool Undo::UsesTexture(const WZTexture* texture) const
+bool Undo::UsesTexture(const WZTextureBase* texture) const
 {
     for (int i = 0; i < kSlots; ++i) {
         if ((addedObject[i] && addedObject[i]->UsesTexture(texture)) ||

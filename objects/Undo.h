@@ -9,7 +9,7 @@
 
 class IDocumentModel;
 class WZObject;
-class WZTexture;
+class WZTextureBase;
 class WZCutAndFill;
 
 class Undo {
@@ -31,7 +31,7 @@ public:
     virtual bool CanRedo() const { return mCurrent != mTop; }
     virtual bool UndoContinues() const;
     virtual bool RedoContinues() const;
-    virtual bool UsesTexture(const WZTexture* texture) const;
+    virtual bool UsesTexture(const WZTextureBase* texture) const;
     virtual void NotifyWindows(WZObject* added, WZObject* removed, bool undoing);
     virtual void ForgetCutAndFill(WZCutAndFill* record);
     // (removed object or null, added object or null, more steps of the same action follow)

@@ -72,12 +72,12 @@ WZGroup::~WZGroup()
     mTexture = nullptr;
 }
 
-WZTexture* WZGroup::GetGroupTexture() const
+WZTextureBase* WZGroup::GetGroupTexture() const
 {
     return mTexture != nullptr ? mTexture->mTexture : nullptr;
 }
 
-void WZGroup::SetGroupTexture(WZTexture* texture)
+void WZGroup::SetGroupTexture(WZTextureBase* texture)
 {
     if (mTexture == nullptr && texture == nullptr)
         return;

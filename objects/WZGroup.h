@@ -59,8 +59,8 @@ public:
     BOOL HasCutAndFill() const override { return GetCutAndFill() != nullptr; }
     WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
     WZGroup* GetTopParent() const override;
-    WZTexture* GetGroupTexture() const override;
-    void SetGroupTexture(WZTexture* texture) override;
+    WZTextureBase* GetGroupTexture() const override;
+    void SetGroupTexture(WZTextureBase* texture) override;
     int CountObjects() const override;
     void CollectNumbers(WZObject**& objects, int*& numbers) override;
     void CollectPieces(CObList& list) override { CollectPiecesWith(list, FALSE); }
@@ -277,8 +277,8 @@ public:
     BOOL HasInvisibleLines() const override;
     BOOL HasFill() const override;
     BOOL HasBackColor() const override;
-    BOOL UsesTexture(const WZTexture* texture) const override;
-    void ReplaceTexture(WZTexture* oldTexture, WZTexture* newTexture) override;
+    BOOL UsesTexture(const WZTextureBase* texture) const override;
+    void ReplaceTexture(WZTextureBase* oldTexture, WZTextureBase* newTexture) override;
     int GetFillStyle() const override;
     void CollectLights(CObList& list, BOOL number) override;
     void CollectWater(CObList& list) override;

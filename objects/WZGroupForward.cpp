@@ -309,7 +309,7 @@ BOOL WZGroup::HasBackColor() const
     return AnyOf(*this, Scope::Members, [](WZObject& o) { return o.HasBackColor() != FALSE; });
 }
 
-BOOL WZGroup::UsesTexture(const WZTexture* texture) const
+BOOL WZGroup::UsesTexture(const WZTextureBase* texture) const
 {
     if (mTexture != nullptr && mTexture->RefersTo(texture))
         return TRUE;
@@ -732,7 +732,7 @@ void WZGroup::SetWidth(double width)
     Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetWidth(width); });
 }
 
-void WZGroup::ReplaceTexture(WZTexture* oldTexture, WZTexture* newTexture)
+void WZGroup::ReplaceTexture(WZTextureBase* oldTexture, WZTextureBase* newTexture)
 {
     if (mTexture != nullptr && mTexture->mTexture == oldTexture)
         mTexture->mTexture = newTexture;

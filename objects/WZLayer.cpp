@@ -172,7 +172,7 @@ bool WZLayer::IsEditLocked() const
     return mDocument != nullptr && mDocument->mOnlyCurrentLayerEditable && mDocument->mCurrentLayer != this;
 }
 
-bool WZLayer::UsesTexture(const WZTexture* texture) const
+bool WZLayer::UsesTexture(const WZTextureBase* texture) const
 {
     return (mBallastTexture && mBallastTexture->RefersTo(texture)) ||
            (mLowerBallastTexture && mLowerBallastTexture->RefersTo(texture));

@@ -24,7 +24,7 @@ public:
     void Serialize(CArchive& ar) override;
     void FreeDisplayLists();
     bool IsEditLocked() const;
-    bool UsesTexture(const WZTexture* texture) const;
+    bool UsesTexture(const WZTextureBase* texture) const;
     bool HasDwgHandle(const BYTE handle[8]) const;
     void SetDwgHandle(const BYTE handle[8]);
 

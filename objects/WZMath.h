@@ -54,8 +54,8 @@ public:
     void SetFillStyle(int style) override { mFillStyle = static_cast<BYTE>(style); }
     void SetFillPattern(int index) override { mFillPattern = static_cast<short>(index); }
     int GetFillPattern() const override { return mFillPattern; }
-    WZTexture* GetGroupTexture() const override { return mTexture; }
-    void SetGroupTexture(WZTexture* texture) override { mTexture = texture; }
+    WZTextureBase* GetGroupTexture() const override { return mTexture; }
+    void SetGroupTexture(WZTextureBase* texture) override { mTexture = texture; }
     BOOL HasFill() const override { return TRUE; }
     BOOL HasBackColor() const override { return FALSE; }
     BOOL IsTrack() const override { return FALSE; }
@@ -122,7 +122,7 @@ public:
     short mFillPattern = 0;
     BYTE mOpacity = 0;
     COLORREF mBodyFillColor = 0xFFFFFF;
-    WZTexture* mTexture = nullptr;
+    WZTextureBase* mTexture = nullptr;
     bool mTextureTransparent = false;
     CString mName;
     float mColourTemperature = 5770.0f;

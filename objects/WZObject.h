@@ -21,7 +21,7 @@ class CPropertyPage;
 class WZLayer;
 class WZGroup;
 class WZTool;
-class WZTexture;
+class WZTextureBase;
 class WZCutAndFill;
 class CQuadStrip;
 struct WZRotation;
@@ -467,8 +467,8 @@ public:
     virtual BOOL HasInvisibleLines() const { return (mFlags4 & qvx::kFlag4InvisibleLines) != 0; }
     virtual BOOL HasFill() const { return mStyle > 9; }
     virtual BOOL HasBackColor() const { return FALSE; }
-    virtual BOOL UsesTexture(const WZTexture* texture) const { return FALSE; }
-    virtual void ReplaceTexture(WZTexture* oldTexture, WZTexture* newTexture) {}
+    virtual BOOL UsesTexture(const WZTextureBase* texture) const { return FALSE; }
+    virtual void ReplaceTexture(WZTextureBase* oldTexture, WZTextureBase* newTexture) {}
     virtual void PrepareFor3D()
     {
         MarkDisplayListStale();
@@ -625,8 +625,8 @@ public:
     virtual void SetParent(WZGroup* group) { mParent = group; }
     virtual WZGroup* GetTopParent() const;
     virtual void SetFlag2Bit12(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit12, on); }
-    virtual WZTexture* GetGroupTexture() const { return nullptr; }
-    virtual void SetGroupTexture(WZTexture* texture) {}
+    virtual WZTextureBase* GetGroupTexture() const { return nullptr; }
+    virtual void SetGroupTexture(WZTextureBase* texture) {}
     virtual int DrawSelectionMark(const CDrawContext& view, CDC* dc, int a, int b, int c) { return 0; }
 
     // ---------------------------------------------------------------- names used by other subsystems

@@ -5,43 +5,19 @@
 #include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
 #include "objects/WZObject.h"
+#include "objects/WZTextureBase.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 IMPLEMENT_SERIAL(WZTextureRef, CObject, 1)
 
-namespace qvx {
-
 namespace {
 
-TextureQuestions sTextureQuestions;
-
-} // namespace
-
-const TextureQuestions& TheTextureQuestions()
+DWORD KeyOf(const WZTextureBase* texture)
 {
-    return sTextureQuestions;
-}
-
-void SetTextureQuestions(const TextureQuestions& questions)
-{
-    sTextureQuestions = questions;
-}
-
-} // namespace qvx
-
-namespace {
-
-const qvx::TextureQuestions& Questions()
-{
-    return qvx::TheTextureQuestions();
-}
-
-DWORD KeyOf(const WZTexture* texture)
-{
-    if (texture == nullptr || Questions().key == nullptr)
-        return 0;
-    return static_cast<DWORD>(Questions().key(texture));
+    return texture != nullptr ? texture->GetKey() : 0;
 }
 
 // "Outer / Inner / Object [12]": where a reference to a missing texture file was read.
@@ -58,24 +34,21 @@ CString ReadingPlace(const qvx::TransferContext* transfer)
     return place;
 }
 
-void ReportMissingFile(const WZTexture* texture, const qvx::TransferContext* transfer)
+void ReportMissingFile(const WZTextureBase& texture, const qvx::TransferContext* transfer)
 {
-    const qvx::TextureQuestions& q = Questions();
-    if (q.hasPixels == nullptr || q.toRecord == nullptr || q.name == nullptr)
+    if (texture.HasPixels())
         return;
-    if (q.hasPixels(q.toRecord(const_cast<WZTexture*>(texture))))
-        return;
-    LogPrintf("Texture file %s missing from: %s", static_cast<const char*>(q.name(texture)),
+    LogPrintf("Texture file %s missing from: %s", static_cast<const char*>(texture.GetName()),
               static_cast<const char*>(ReadingPlace(transfer)));
 }
 
 // Takes a texture made from a state record into the document's list; the listed equal texture
 // replaces it there. One no document takes is freed.
-WZTexture* Adopt(WZTexture* texture, IDocumentModel* doc)
+WZTextureBase* Adopt(std::unique_ptr<WZTextureBase> texture, IDocumentModel* doc)
 {
-    WZTexture* listed = doc != nullptr ? doc->AddTexture(texture) : nullptr;
-    if (listed == nullptr && Questions().toRecord != nullptr)
-        delete Questions().toRecord(texture);
+    WZTextureBase* listed = doc != nullptr ? doc->AddTexture(texture.get()) : nullptr;
+    if (listed != nullptr)
+        texture.release();
     return listed;
 }
 
@@ -92,7 +65,7 @@ void GetTextureKey(CArchive& ar, WZTextureRef& r, int)
     IDocumentModel* doc = qvx::DocumentOf(ar);
     r.mTexture = key != 0 && doc != nullptr ? doc->FindTextureByKey(static_cast<int>(key)) : nullptr;
     if (r.mTexture != nullptr)
-        ReportMissingFile(r.mTexture, qvx::TransferOf(ar));
+        ReportMissingFile(*r.mTexture, qvx::TransferOf(ar));
 }
 
 } // namespace
@@ -153,9 +126,7 @@ void WZTextureRef::CopyFrom(const WZTextureRef& other)
 
 bool WZTextureRef::HasLoadedTexture() const
 {
-    const qvx::TextureQuestions& q = Questions();
-    return mTexture != nullptr && q.hasPixels != nullptr && q.toRecord != nullptr &&
-           q.hasPixels(q.toRecord(mTexture));
+    return mTexture != nullptr && mTexture->HasPixels();
 }
 
 void WZTextureRef::Serialize(CArchive& ar)
@@ -176,14 +147,13 @@ void WZTextureRef::Serialize(CArchive& ar)
 
 bool WZTextureRef::WriteState(ByteBuffer& buffer) const
 {
-    const qvx::TextureQuestions& q = Questions();
-    const bool withTexture = HasLoadedTexture() && q.writeState != nullptr;
+    const bool withTexture = HasLoadedTexture();
     const DWORD flags = (mReplaceColor ? kStateReplaceColor : 0) | (mRepeat ? kStateRepeat : 0) |
                         (withTexture ? kStateTexture : 0) | (mUseAlpha ? kStateUseAlpha : 0);
     const UINT before = buffer.GetLength();
     bool ok = buffer.PushUInt(flags) != 0;
     if (ok && withTexture)
-        ok = q.writeState(mTexture, buffer);
+        ok = mTexture->WriteState(buffer);
     ok = ok && qvx::fields::WriteState(Fields(), buffer, *this);
     if (!ok)
         buffer.Truncate(before);
@@ -196,23 +166,18 @@ const BYTE* WZTextureRef::ReadState(const BYTE* pos, const BYTE* end, IDocumentM
     pos = ReadUInt(pos, end, flags);
     if (pos == nullptr)
         return nullptr;
-    WZTexture* texture = nullptr;
+    std::unique_ptr<WZTextureBase> texture;
     if ((flags & kStateTexture) != 0) {
-        if (Questions().readState == nullptr)
-            return nullptr;
-        texture = Questions().readState(pos, end);
+        texture = WZTextureBase::FromState(pos, end);
         if (texture == nullptr)
             return nullptr;
     }
     pos = qvx::fields::ReadState(Fields(), pos, end, *this);
-    if (pos == nullptr) {
-        if (texture != nullptr && Questions().toRecord != nullptr)
-            delete Questions().toRecord(texture);
+    if (pos == nullptr)
         return nullptr;
-    }
     mReplaceColor = (flags & kStateReplaceColor) != 0 ? 1 : 0;
     mRepeat = (flags & kStateRepeat) != 0 ? 1 : 0;
     mUseAlpha = (flags & kStateUseAlpha) != 0 ? 1 : 0;
-    mTexture = texture != nullptr ? Adopt(texture, doc) : nullptr;
+    mTexture = texture != nullptr ? Adopt(std::move(texture), doc) : nullptr;
     return pos;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // WZTextureRef: how an object lays one texture of its document on its surfaces: two texture
 // coordinate planes, an origin, and the repeat, colour and alpha switches. The texture itself
-// belongs to the document's texture list; the texture class lives above objects/ and answers
-// what objects and the document need of it through the texture questions below.
+// belongs to the document's texture list.
 
 #include "objects/FieldTable.h"
 #include "platform/core/Afx.h"
@@ -12,32 +11,7 @@
 class ByteBuffer;
 class IDocumentModel;
 class WZObject;
-class WZTexture;
-
-namespace qvx {
-
-// Questions about textures that the texture class answers (render3d installs them). Unset, no
-// texture can be listed, written into a state record or made from one.
-struct TextureQuestions {
-    bool (*hasPixels)(const CObject* texture) = nullptr;
-    // The texture a record of the document's texture list is (null for another record), and back.
-    WZTexture* (*fromRecord)(CObject* record) = nullptr;
-    CObject* (*toRecord)(WZTexture* texture) = nullptr;
-    // Whether two textures are the same picture.
-    bool (*equal)(const WZTexture* a, const WZTexture* b) = nullptr;
-    // The key texture references store in files.
-    int (*key)(const WZTexture* texture) = nullptr;
-    CString (*name)(const WZTexture* texture) = nullptr;
-    // The texture's own state record; false when the buffer cannot grow.
-    bool (*writeState)(const WZTexture* texture, ByteBuffer& buffer) = nullptr;
-    // A new texture from a state record at pos, pos moved past it; null (pos untouched) when the
-    // record is cut short or impossible.
-    WZTexture* (*readState)(const BYTE*& pos, const BYTE* end) = nullptr;
-};
-const TextureQuestions& TheTextureQuestions();
-void SetTextureQuestions(const TextureQuestions& questions);
-
-} // namespace qvx
+class WZTextureBase;
 
 class WZTextureRef : public CObject {
     DECLARE_SERIAL(WZTextureRef)
@@ -63,14 +37,14 @@ public:
     // answers its own equal texture when it has one; a texture no document takes is dropped.
     const BYTE* ReadState(const BYTE* pos, const BYTE* end, IDocumentModel* doc);
 
-    bool RefersTo(const WZTexture* texture) const { return mTexture != nullptr && mTexture == texture; }
+    bool RefersTo(const WZTextureBase* texture) const { return mTexture != nullptr && mTexture == texture; }
     // Whether the texture referred to holds its pixels.
     bool HasLoadedTexture() const;
 
     double mOrigin[3];
     double mPlaneS[4];
     double mPlaneT[4];
-    WZTexture* mTexture = nullptr;
+    WZTextureBase* mTexture = nullptr;
     DWORD mOwnKey;
     WORD mMappingWord1;
     WORD mMappingWord2;

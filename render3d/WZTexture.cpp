@@ -24,7 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-IMPLEMENT_SERIAL(WZTexture, CObject, 1)
+IMPLEMENT_SERIAL(WZTexture, WZTextureBase, 1)
 
 namespace {
 
@@ -46,31 +46,6 @@ void NoteKey(DWORD key)
     while (key >= next && key < kKeyLimit && !sNextKey.compare_exchange_weak(next, key + 1)) {
     }
 }
-
-// The document answers its texture questions through these.
-const bool sQuestionsSet = [] {
-    qvx::TextureQuestions questions;
-    questions.hasPixels = [](const CObject* texture) {
-        const auto* t = dynamic_cast<const WZTexture*>(texture);
-        return t != nullptr && t->HasPixels();
-    };
-    questions.fromRecord = [](CObject* record) { return dynamic_cast<WZTexture*>(record); };
-    questions.toRecord = [](WZTexture* texture) { return static_cast<CObject*>(texture); };
-    questions.equal = [](const WZTexture* a, const WZTexture* b) { return a->IsEqual(*b); };
-    questions.key = [](const WZTexture* texture) { return static_cast<int>(texture->GetKey()); };
-    questions.name = [](const WZTexture* texture) { return texture->mName; };
-    questions.writeState = [](const WZTexture* texture, ByteBuffer& buffer) { return texture->WriteState(buffer); };
-    questions.readState = [](const BYTE*& pos, const BYTE* end) -> WZTexture* {
-        auto texture = std::make_unique<WZTexture>();
-        const BYTE* after = texture->ReadState(pos, end);
-        if (after == nullptr)
-            return nullptr;
-        pos = after;
-        return texture.release();
-    };
-    qvx::SetTextureQuestions(questions);
-    return true;
-}();
 
 // The document of a transfer when it keeps its textures as files, else null.
 CDocInfo* TextureFilesDocument(const CArchive& ar)
@@ -169,7 +144,7 @@ bool FitsPixelLimit(std::uint64_t width, std::uint64_t height, std::uint64_t ima
 
 WZTexture::WZTexture() : mKey(NewKey()) {}
 
-WZTexture::WZTexture(const WZTexture& other) : CObject(), mKey(NewKey())
+WZTexture::WZTexture(const WZTexture& other) : WZTextureBase(), mKey(NewKey())
 {
     CopyFrom(other);
 }
@@ -404,8 +379,12 @@ std::uint64_t WZTexture::PixelSum() const
     return sum;
 }
 
-bool WZTexture::IsEqual(const WZTexture& other) const
+bool WZTexture::IsEqual(const WZTextureBase& base) const
 {
+    const auto* texture = dynamic_cast<const WZTexture*>(&base);
+    if (texture == nullptr)
+        return false;
+    const WZTexture& other = *texture;
     if (mWidth != other.mWidth || mHeight != other.mHeight || mName != other.mName || !HasPixels() ||
         !other.HasPixels())
         return false;

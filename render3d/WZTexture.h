@@ -3,6 +3,7 @@
 // sizes, the key that texture references store in files, and its file name. A document with
 // "Use texture files" on keeps the pixels in TGA files of its export folder instead of in its file.
 
+#include "objects/WZTextureBase.h"
 #include "platform/core/Afx.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 class ByteBuffer;
 class IDocumentModel;
 
-class WZTexture : public CObject {
+class WZTexture : public WZTextureBase {
     DECLARE_SERIAL(WZTexture)
 public:
     // Loader results.
@@ -33,8 +34,9 @@ public:
     void MakeAlpha(int mode, COLORREF key);
     int AverageColor();
     std::uint64_t PixelSum() const;
-    // Same size, same name (case counts) and the same pixels; never equal without pixels.
-    bool IsEqual(const WZTexture& other) const;
+    // Same size, same name (case counts) and the same pixels; never equal without pixels, nor to
+    // a texture of another class.
+    bool IsEqual(const WZTextureBase& other) const override;
     // Sizes, scales, average colour, name, pixel sum and a copy of the pixels; not uploaded.
     void CopyFrom(const WZTexture& other);
     // Writes the pixels to the texture's export file (CDocInfo::GetExportFolder) unless that file
@@ -42,15 +44,14 @@ public:
     int WriteTgaFile(const CString& exportPath) const;
 
     void Serialize(CArchive& ar) override;
-    bool WriteState(ByteBuffer& buffer) const;
-    // Reads the state form at pos; the position after it, or null when it is cut short or holds an
-    // impossible size (the texture is then unchanged).
-    const BYTE* ReadState(const BYTE* pos, const BYTE* end);
+    bool WriteState(ByteBuffer& buffer) const override;
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
 
-    bool HasPixels() const { return !mPixels.empty(); }
+    bool HasPixels() const override { return !mPixels.empty(); }
     DWORD GetPixel(int row, int column) const;
     void SetPixel(int row, int column, DWORD value);
-    DWORD GetKey() const { return mKey; }
+    DWORD GetKey() const override { return mKey; }
+    CString GetName() const override { return mName; }
 
     CString mName;
     int mHeight = 0;

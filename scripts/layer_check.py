@@ -17,6 +17,9 @@ HOOK_FOLDERS = ("objects", "document")
 HOOK_PATTERNS = (
     re.compile(r"\bstatic\s+std::function\s*<"),
     re.compile(r"\bs[A-Z]\w*Hooks?\b"),
+    # setters of process-wide tables of functions, and accessors that hand one out to be replaced
+    re.compile(r"\bSet\w*(?:Hooks?|Questions|Callbacks?)\s*\("),
+    re.compile(r"\bstd::function\s*<[^;]*>\s*&\s*\w+\s*\(\s*\)"),
 )
 TEST_FOLDER = "testsupport"  # its libraries are test code themselves
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".inc")

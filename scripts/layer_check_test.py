@@ -54,6 +54,8 @@ class RealTreeCopy(unittest.TestCase):
             ("objects/WZPoint.cpp", '#include "objects/tests/RecordBytes.h"'),  # a test header in a library
             ("document/tests/UnitsTest.cpp", '#include "track/WZTurnoutData.h"'),  # a test reaching up
             ("document/CDocInfo.cpp", "static std::function<void()> sNewHook;"),  # a new process-wide hook
+            ("objects/WZTextureRef.h", "void SetTextureQuestions(const TextureQuestions& questions);"),
+            ("document/QvxSettings.h", "std::function<QvxDateStamp()>& DateClock();"),
         ]
         for path, line in cases:
             with self.subTest(path=path, line=line):

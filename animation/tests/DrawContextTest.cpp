@@ -41,6 +41,7 @@ void DrawAll(CDocInfo& info, View& view, double zoom)
 TEST_F(DrawContextTest, TwoViewsDrawOneDocumentAtTheirOwnZoom)
 {
     CQvxDoc doc;
+    doc.mDocInfo.SetServices(&mServices);
     ASSERT_TRUE(doc.OnNewDocument());
     CDocInfo& info = doc.mDocInfo;
     info.mZoom = 1.0;

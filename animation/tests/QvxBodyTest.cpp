@@ -240,6 +240,7 @@ TEST_F(QvxBodyTest, Version191ExportWritesTrackPiecesAndLeavesOutNewerKinds)
 TEST_F(QvxBodyTest, CutAndFillRecordsKeepEveryStoredField)
 {
     CQvxDoc writer;
+    writer.mDocInfo.SetServices(&mServices);
     writer.OnNewDocument();
     auto* steep = new WZCutAndFill(&writer.mDocInfo);
     steep->mName = "Steep";
@@ -263,6 +264,7 @@ TEST_F(QvxBodyTest, CutAndFillRecordsKeepEveryStoredField)
     const std::string bytes = Store(writer);
 
     CQvxDoc doc;
+    doc.mDocInfo.SetServices(&mServices);
     ASSERT_EQ(Load(bytes, doc), "");
     ASSERT_EQ(doc.mDocInfo.mCutAndFills.GetCount(), 3);
     const auto* read = doc.mDocInfo.FindCutAndFill(steep->mNumber);

@@ -168,11 +168,13 @@ TEST_F(QvxDocTest, RoundTripKeepsEverythingAndWritesTheSameBytesAgain)
     CString second = Path("again.qvx");
     {
         CQvxDoc doc;
+        doc.mDocInfo.SetServices(&mServices);
         ASSERT_TRUE(doc.OnNewDocument());
         FillDocument(doc);
         ASSERT_TRUE(doc.OnSaveDocument(first));
     }
     CQvxDoc read;
+    read.mDocInfo.SetServices(&mServices);
     ASSERT_TRUE(read.OnOpenDocument(first)) << Messages();
     CDocInfo& info = read.mDocInfo;
     EXPECT_EQ(info.mFileVersion, 231);

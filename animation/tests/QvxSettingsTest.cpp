@@ -20,7 +20,7 @@ class UsesEveryTexture : public WZPoint {
 public:
     UsesEveryTexture() = default;
     explicit UsesEveryTexture(IDocumentModel* doc) : WZPoint(doc) {}
-    BOOL UsesTexture(const WZTexture*) const override { return TRUE; }
+    BOOL UsesTexture(const WZTextureBase*) const override { return TRUE; }
 };
 IMPLEMENT_SERIAL(UsesEveryTexture, WZPoint, 1)
 

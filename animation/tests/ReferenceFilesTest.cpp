@@ -86,6 +86,7 @@ class ReferenceFilesTest : public QvxTestFolder {};
 TEST_F(ReferenceFilesTest, PlanSavesAtEveryVersionMatchTheReferenceFiles)
 {
     CQvxDoc doc;
+    doc.mDocInfo.SetServices(&mServices);
     ASSERT_TRUE(doc.OnNewDocument());
     qvx::test::BuildReferencePlan(doc);
     const struct {
@@ -130,7 +131,7 @@ TEST_F(ReferenceFilesTest, RecordFormsMatchTheReferenceFile)
     auto* turnout = static_cast<WZTurnoutData*>(d.mTurnoutSettings[3].get());
     auto* snapshot = static_cast<WZSnapshot*>(d.mSnapshots.GetHead());
     auto* catenary = static_cast<WZCatenary*>(d.mCatenary.get());
-    WZTexture* texture = car->mTexture->mTexture;
+    WZTextureBase* texture = car->mTexture->mTexture;
 
     struct Record {
         const char* name;

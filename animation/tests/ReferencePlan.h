@@ -197,7 +197,7 @@ inline void FillRollingStock(WZRollingStockData& r)
     r.mThrottleLeft = 6;
 }
 
-inline void FillTextureRef(WZTextureRef& t, WZTexture* texture)
+inline void FillTextureRef(WZTextureRef& t, WZTextureBase* texture)
 {
     t.mTexture = texture;
     t.mOwnKey = 31;
@@ -429,7 +429,7 @@ inline WZPoint* ReferencePoint(CDocInfo& d, double x, double y)
 
 // A car: points, a nested truck, a label, a texture reference, two animation records, an animation
 // data record and its rolling-stock record.
-inline WZGroup* ReferenceCar(CDocInfo& d, WZTexture* texture)
+inline WZGroup* ReferenceCar(CDocInfo& d, WZTextureBase* texture)
 {
     auto* car = new WZGroup(&d);
     car->mName = "Boxcar";
@@ -492,7 +492,7 @@ inline void BuildReferencePlan(CQvxDoc& doc)
     cut->mNoFillBeyondEnds = 1;
     d.AddCutAndFill(cut, true);
 
-    WZTexture* rock = d.AddTexture(ReferenceTexture("rock", 0x5101, 0x40));
+    WZTextureBase* rock = d.AddTexture(ReferenceTexture("rock", 0x5101, 0x40));
     d.AddTexture(ReferenceTexture("unused", 0x5102, 0x80));
 
     d.AddObject(ReferencePoint(d, 0.5, 0.5), TRUE, TRUE);

@@ -26,7 +26,7 @@ WZTexture* Picture(const char* name, BYTE shade)
     return texture;
 }
 
-WZGroup* TexturedGroup(CDocInfo& info, WZTexture* texture)
+WZGroup* TexturedGroup(CDocInfo& info, WZTextureBase* texture)
 {
     auto* group = new WZGroup(&info);
     auto* point = new WZPoint(&info);
@@ -45,11 +45,11 @@ WZGroup* TexturedGroup(CDocInfo& info, WZTexture* texture)
     return group;
 }
 
-WZTexture* Listed(const CDocInfo& info, const char* name)
+WZTextureBase* Listed(const CDocInfo& info, const char* name)
 {
     POSITION pos = nullptr;
-    for (WZTexture* t = info.GetFirstTexture(pos); t != nullptr; t = info.GetNextTexture(pos)) {
-        if (t->mName == name)
+    for (WZTextureBase* t = info.GetFirstTexture(pos); t != nullptr; t = info.GetNextTexture(pos)) {
+        if (t->GetName() == name)
             return t;
     }
     return nullptr;
@@ -64,9 +64,9 @@ TEST_F(TextureRefDocTest, GroupsAndLayersKeepTheirTexturesThroughSaveAndOpen)
         CQvxDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
         CDocInfo& info = doc.mDocInfo;
-        WZTexture* rock = info.AddTexture(Picture("rock", 0x80));
+        WZTextureBase* rock = info.AddTexture(Picture("rock", 0x80));
         info.AddTexture(Picture("sky", 0xC0));
-        WZTexture* grass = info.AddTexture(Picture("grass", 0x40));
+        WZTextureBase* grass = info.AddTexture(Picture("grass", 0x40));
         ASSERT_EQ(info.mTextures.GetCount(), 3);
         WZLayer* layer = info.mCurrentLayer;
         ASSERT_NE(layer, nullptr);
@@ -80,8 +80,8 @@ TEST_F(TextureRefDocTest, GroupsAndLayersKeepTheirTexturesThroughSaveAndOpen)
     ASSERT_TRUE(doc.OnOpenDocument(path)) << Messages();
     CDocInfo& info = doc.mDocInfo;
     EXPECT_EQ(info.mTextures.GetCount(), 2) << "the sky is used by nothing and is dropped";
-    WZTexture* rock = Listed(info, "rock");
-    WZTexture* grass = Listed(info, "grass");
+    WZTextureBase* rock = Listed(info, "rock");
+    WZTextureBase* grass = Listed(info, "grass");
     ASSERT_NE(rock, nullptr);
     ASSERT_NE(grass, nullptr);
     EXPECT_EQ(Listed(info, "sky"), nullptr);
@@ -110,7 +110,7 @@ TEST_F(TextureRefDocTest, GroupStateRecordsFindTheDocumentsEqualTexture)
     CQvxDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
     CDocInfo& info = doc.mDocInfo;
-    WZTexture* grass = info.AddTexture(Picture("grass", 0x40));
+    WZTextureBase* grass = info.AddTexture(Picture("grass", 0x40));
     std::unique_ptr<WZGroup> group(TexturedGroup(info, grass));
     ByteBuffer buffer;
     ASSERT_EQ(qvx::WriteGroupState(*group, buffer, 1, 0), 1);

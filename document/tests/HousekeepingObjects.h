@@ -46,7 +46,7 @@ public:
     void ComputeShading(int flag) override { ++shadings; }
     void UpdateLinkedValues() override { ++linkedUpdates; }
     void GetBounds(const CDrawContext&) override { ++bounds; }
-    BOOL UsesTexture(const WZTexture* t) const override { return t != nullptr && t == texture; }
+    BOOL UsesTexture(const WZTextureBase* t) const override { return t != nullptr && t == texture; }
     WZCutAndFill* GetCutAndFill() const override { return cutAndFill; }
     void SetCutAndFill(WZCutAndFill* record) override { cutAndFill = record; }
     void ForgetCutAndFill(WZCutAndFill* record) override
@@ -69,6 +69,6 @@ public:
     int shadings = 0;
     int linkedUpdates = 0;
     int bounds = 0;
-    const WZTexture* texture = nullptr;
+    const WZTextureBase* texture = nullptr;
     WZCutAndFill* cutAndFill = nullptr;
 };

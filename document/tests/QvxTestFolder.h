@@ -1,10 +1,12 @@
 #pragma once
 // Test fixture for document files: a temporary folder, a temporary registry, message boxes that are
-// recorded and answered, a fixed save clock, and preferences on demand.
+// recorded and answered, program services with a fixed clock for documents whose saves must not
+// depend on the time, and preferences on demand.
 
 #include "document/QvxDoc.h"
 #include "document/QvxSettings.h"
 #include "objects/tests/RecordBytes.h"
+#include "objects/tests/RecordingProgramServices.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/MessageBox.h"
 #include "preferences/CWZPreferences.h"
@@ -71,19 +73,10 @@ protected:
             mMessages.push_back(r.text);
             return mAnswer;
         });
-        qvx::DateClock() = [] {
-            qvx::QvxDateStamp stamp;
-            stamp.year = 2026;
-            stamp.month = 12;
-            stamp.day = 12;
-            stamp.hour = 18;
-            return stamp;
-        };
     }
     void TearDown() override
     {
         mPreferences.reset();
-        qvx::DateClock() = nullptr;
         qvx::SetMessageBoxHook(mPreviousHook);
         ::unsetenv("QVX_REGISTRY");
     }
@@ -123,6 +116,8 @@ protected:
     void ClearMessages() { mMessages.clear(); }
     void AnswerWith(int answer) { mAnswer = answer; }
 
+    // Services with a fixed clock, for documents whose saves a test compares.
+    RecordingProgramServices mServices;
     TempFolder mTemp{"qvx-docfile-"};
     const std::filesystem::path& mFolder = mTemp.Path();
     qvx::MessageBoxHook mPreviousHook;

@@ -55,8 +55,8 @@ public:
     void CollectPolygons(CObList& list, BOOL) override { list.AddTail(this); }
     BOOL ContainsPlanPoint(const WZVector3&) const override { return TRUE; }
     int GetFillStyle() const override { return mFillStyleValue; }
-    BOOL UsesTexture(const WZTexture* texture) const override { return texture == mTexture; }
-    void ReplaceTexture(WZTexture* from, WZTexture* to) override
+    BOOL UsesTexture(const WZTextureBase* texture) const override { return texture == mTexture; }
+    void ReplaceTexture(WZTextureBase* from, WZTextureBase* to) override
     {
         if (mTexture == from)
             mTexture = to;
@@ -78,7 +78,7 @@ public:
     BOOL mOpen = FALSE;
     BOOL mContour = FALSE;
     int mFillStyleValue = 0;
-    WZTexture* mTexture = nullptr;
+    WZTextureBase* mTexture = nullptr;
     mutable int mShallowMerges = 0;
     mutable int mDeepMerges = 0;
     double mPlane = 0.0;
@@ -598,8 +598,8 @@ TEST(GroupForward, LastAnswersComeFromTheLastQualifyingMember)
 TEST(GroupForward, TexturesOfTheGroupAndItsMembers)
 {
     Tree t;
-    auto* stone = reinterpret_cast<WZTexture*>(0x1000);
-    auto* brick = reinterpret_cast<WZTexture*>(0x2000);
+    auto* stone = reinterpret_cast<WZTextureBase*>(0x1000);
+    auto* brick = reinterpret_cast<WZTextureBase*>(0x2000);
     EXPECT_FALSE(t.g.UsesTexture(stone));
     t.e->mTexture = stone;
     EXPECT_TRUE(t.g.UsesTexture(stone));

@@ -29,6 +29,8 @@ public:
 
     // Answers.
     IDocWindows* windows = nullptr;
+    // A fixed clock, so saves made at different times are byte for byte the same.
+    DateTime localTime = FixedTime();
     int subItem = 0;
     int drawMethod = 0;
     int pointStyle = 0;
@@ -62,6 +64,7 @@ public:
     }
     void Beep() override { Note("beep"); }
     IDocWindows* WindowsOf(const IDocumentModel& doc) override { return windows; }
+    DateTime LocalTime() override { return localTime; }
 
     void StartCalcThread(CQvxDoc& doc) override { Note("calc thread"); }
     void ShowComments(CQvxDoc& doc) override { Note("comments"); }
@@ -96,6 +99,17 @@ public:
         attachedTo.push_back(object);
     }
     WZVector3 SectionalAttachPoint() override { return sectionalAttachPoint; }
+
+    // 12 December 2026, 18:00.
+    static DateTime FixedTime()
+    {
+        DateTime time;
+        time.year = 2026;
+        time.month = 12;
+        time.day = 12;
+        time.hour = 18;
+        return time;
+    }
 
     int Count(const std::string& call) const
     {

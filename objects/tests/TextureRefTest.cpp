@@ -1,6 +1,7 @@
 #include "foundation/LogFile.h"
 #include "objects/ByteBuffer.h"
 #include "objects/WZPoint.h"
+#include "objects/WZTextureBase.h"
 #include "objects/WZTextureRef.h"
 #include "objects/tests/RecordBytes.h"
 #include "testsupport/TempFolder.h"
@@ -20,73 +21,61 @@ namespace {
 using qvx::test::Bytes;
 using qvx::test::RecordArchive;
 
-// The texture class lives above objects/: these tests answer the texture questions with a stand-in
-// whose state record is its key.
-class FakeTexture : public CObject {
+// The texture class lives above objects/: these tests list a stand-in whose state record is its
+// key, made by the texture class name as the real one is.
+class FakeTexture : public WZTextureBase {
 public:
-    explicit FakeTexture(int key, bool pixels = true) : mKey(key), mPixels(pixels) {}
+    explicit FakeTexture(int key = 0, bool pixels = true) : mKey(key), mPixels(pixels) {}
+    bool HasPixels() const override { return mPixels; }
+    bool IsEqual(const WZTextureBase& other) const override { return other.GetKey() == GetKey(); }
+    DWORD GetKey() const override { return static_cast<DWORD>(mKey); }
+    CString GetName() const override { return "fake"; }
+    bool WriteState(ByteBuffer& buffer) const override { return buffer.PushInt(mKey) != 0; }
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end) override { return ReadInt(pos, end, mKey); }
+
     int mKey;
     bool mPixels;
 };
 
-FakeTexture* Fake(const WZTexture* texture)
+CObject* NewFakeTexture()
 {
-    return reinterpret_cast<FakeTexture*>(const_cast<WZTexture*>(texture));
+    return new FakeTexture;
 }
 
-WZTexture* AsTexture(FakeTexture* texture)
-{
-    return reinterpret_cast<WZTexture*>(texture);
-}
-
-qvx::TextureQuestions FakeQuestions()
-{
-    qvx::TextureQuestions q;
-    q.hasPixels = [](const CObject* t) { return static_cast<const FakeTexture*>(t)->mPixels; };
-    q.toRecord = [](WZTexture* t) -> CObject* { return Fake(t); };
-    q.key = [](const WZTexture* t) { return Fake(t)->mKey; };
-    q.name = [](const WZTexture*) { return CString("fake"); };
-    q.writeState = [](const WZTexture* t, ByteBuffer& buffer) {
-        return buffer.PushInt(Fake(t)->mKey) != 0;
-    };
-    q.readState = [](const BYTE*& pos, const BYTE* end) -> WZTexture* {
-        int key = 0;
-        const BYTE* after = ReadInt(pos, end, key);
-        if (after == nullptr)
-            return nullptr;
-        pos = after;
-        return AsTexture(new FakeTexture(key));
-    };
-    return q;
-}
+const bool sFakeTextureClass = [] {
+    static CRuntimeClass type = {WZTextureBase::kClassName, static_cast<int>(sizeof(FakeTexture)), 1, &NewFakeTexture,
+                                 &WZTextureBase::GetThisClass};
+    CRuntimeClass::Register(&type);
+    return true;
+}();
 
 // A document with a texture list: keys find textures; adding one whose key is listed answers the
 // listed one and frees the new one, as the document does with equal pictures.
 class TextureDoc : public IDocumentModel {
 public:
-    WZTexture* FindTextureByKey(int key) const override
+    WZTextureBase* FindTextureByKey(int key) const override
     {
         for (const auto& t : mList) {
             if (t->mKey == key)
-                return AsTexture(t.get());
+                return t.get();
         }
         return nullptr;
     }
-    WZTexture* AddTexture(WZTexture* texture) override
+    WZTextureBase* AddTexture(WZTextureBase* texture) override
     {
         if (!mTakes)
             return nullptr;
-        if (WZTexture* listed = FindTextureByKey(Fake(texture)->mKey)) {
-            delete Fake(texture);
+        if (WZTextureBase* listed = FindTextureByKey(static_cast<int>(texture->GetKey()))) {
+            delete texture;
             return listed;
         }
-        mList.emplace_back(Fake(texture));
+        mList.emplace_back(dynamic_cast<FakeTexture*>(texture));
         return texture;
     }
-    WZTexture* List(int key, bool pixels = true)
+    WZTextureBase* List(int key, bool pixels = true)
     {
         mList.push_back(std::make_unique<FakeTexture>(key, pixels));
-        return AsTexture(mList.back().get());
+        return mList.back().get();
     }
     std::vector<std::unique_ptr<FakeTexture>> mList;
     bool mTakes = true;
@@ -96,17 +85,13 @@ class TextureRefTest : public testing::Test {
 protected:
     TextureRefTest()
     {
-        mPrevious = qvx::TheTextureQuestions();
-        qvx::SetTextureQuestions(FakeQuestions());
         mArchive.document = &mDoc;
         mStone = mDoc.List(7);
     }
-    ~TextureRefTest() override { qvx::SetTextureQuestions(mPrevious); }
 
-    qvx::TextureQuestions mPrevious;
     TextureDoc mDoc;
     RecordArchive mArchive;
-    WZTexture* mStone = nullptr;
+    WZTextureBase* mStone = nullptr;
 };
 
 // A record as a file of the given version holds it: key 7, planes, flags replace colour, use
@@ -258,7 +243,7 @@ const BYTE* Begin(const std::string& s)
     return reinterpret_cast<const BYTE*>(s.data());
 }
 
-WZTextureRef Mapped(WZTexture* texture)
+WZTextureRef Mapped(WZTextureBase* texture)
 {
     WZTextureRef ref;
     ref.mTexture = texture;
@@ -307,7 +292,7 @@ TEST_F(TextureRefTest, StateRecordCarriesTheTextureAndTheDocumentKeepsItsOwn)
     WZTextureRef there;
     ASSERT_NE(there.ReadState(Begin(state), Begin(state) + state.size(), &other), nullptr);
     ASSERT_EQ(other.mList.size(), 1u);
-    EXPECT_EQ(there.mTexture, AsTexture(other.mList[0].get()));
+    EXPECT_EQ(there.mTexture, other.mList[0].get());
     other.mTakes = false;
     ASSERT_NE(there.ReadState(Begin(state), Begin(state) + state.size(), &other), nullptr);
     EXPECT_EQ(there.mTexture, nullptr);
@@ -317,8 +302,8 @@ TEST_F(TextureRefTest, StateRecordCarriesTheTextureAndTheDocumentKeepsItsOwn)
 
 TEST_F(TextureRefTest, StateRecordWithoutATextureWithPixels)
 {
-    WZTexture* empty = mDoc.List(9, false);
-    for (WZTexture* texture : {static_cast<WZTexture*>(nullptr), empty}) {
+    WZTextureBase* empty = mDoc.List(9, false);
+    for (WZTextureBase* texture : {static_cast<WZTextureBase*>(nullptr), empty}) {
         const std::string state = StateOf(Mapped(texture));
         ASSERT_EQ(state.size(), 4u + 8u + 11u * 8u);
         DWORD flags = 0;

@@ -5,6 +5,7 @@
 #include "document/QvxSettings.h"
 
 #include "objects/ByteBuffer.h"
+#include "objects/WZTextureRef.h"
 #include "objects/tests/RecordBytes.h"
 #include "testsupport/TempFolder.h"
 
@@ -460,10 +461,10 @@ TEST_F(TexturesAsFiles, AMissingFileKeepsTheRecordAndIsCounted)
 TEST(WZTexture, TheDocumentListsTexturesByPictureAndKey)
 {
     CDocInfo doc;
-    WZTexture* grass = doc.AddTexture(new WZTexture(Filled(2, 2, 0xFF00FF00, "grass")));
+    WZTextureBase* grass = doc.AddTexture(new WZTexture(Filled(2, 2, 0xFF00FF00, "grass")));
     ASSERT_NE(grass, nullptr);
     EXPECT_EQ(doc.AddTexture(new WZTexture(Filled(2, 2, 0xFF00FF00, "grass"))), grass) << "the same picture is listed once";
-    WZTexture* rock = doc.AddTexture(new WZTexture(Filled(2, 2, 0xFF808080, "rock")));
+    WZTextureBase* rock = doc.AddTexture(new WZTexture(Filled(2, 2, 0xFF808080, "rock")));
     EXPECT_NE(rock, grass);
     EXPECT_EQ(doc.mTextures.GetCount(), 2);
     EXPECT_EQ(doc.FindTextureByKey(static_cast<int>(rock->GetKey())), rock);
@@ -477,7 +478,7 @@ TEST(WZTexture, TheDocumentListsTexturesByPictureAndKey)
 TEST(WZTexture, ReferenceStateRecordsCarryThePictureAndTheDocumentKeepsOneCopy)
 {
     CDocInfo doc;
-    WZTexture* grass = doc.AddTexture(new WZTexture(Filled(2, 2, 0xFF00FF00, "grass")));
+    WZTextureBase* grass = doc.AddTexture(new WZTexture(Filled(2, 2, 0xFF00FF00, "grass")));
     ASSERT_NE(grass, nullptr);
     WZTextureRef ref;
     ref.mTexture = grass;
@@ -502,6 +503,8 @@ TEST(WZTexture, ReferenceStateRecordsCarryThePictureAndTheDocumentKeepsOneCopy)
     ASSERT_NE(pasted.mTexture, nullptr);
     EXPECT_NE(pasted.mTexture, grass);
     EXPECT_TRUE(pasted.mTexture->IsEqual(*grass));
-    EXPECT_EQ(pasted.mTexture->mGLName, 0u);
+    const auto* pastedTexture = dynamic_cast<const WZTexture*>(pasted.mTexture);
+    ASSERT_NE(pastedTexture, nullptr) << "made by the texture class's name";
+    EXPECT_EQ(pastedTexture->mGLName, 0u);
     EXPECT_EQ(other.mTextures.GetCount(), 1);
 }

@@ -7,63 +7,39 @@
 
 #include "document/QvxFileRecords.h"
 #include "objects/WZGroup.h"
-#include "render3d/WZTexture.h"
+#include "objects/WZTextureBase.h"
 
 #include <cstdlib>
-#include <map>
-#include <string>
 
 namespace {
 
-// Each test texture's picture and mapping, told by a name; its key is the number the name starts with.
-std::map<const WZTexture*, std::string>& Names()
-{
-    static std::map<const WZTexture*, std::string> names;
-    return names;
-}
+// A texture told by its name: the same name is the same picture; its key is the number the name
+// starts with.
+class NamedTexture : public WZTextureBase {
+public:
+    explicit NamedTexture(const char* name) : mName(name) {}
+    bool HasPixels() const override { return true; }
+    bool IsEqual(const WZTextureBase& other) const override { return other.GetName() == mName; }
+    DWORD GetKey() const override { return static_cast<DWORD>(std::atoi(mName)); }
+    CString GetName() const override { return mName; }
+    bool WriteState(ByteBuffer&) const override { return false; }
+    const BYTE* ReadState(const BYTE*, const BYTE*) override { return nullptr; }
 
-qvx::TextureQuestions TestQuestions()
-{
-    qvx::TextureQuestions q;
-    q.fromRecord = [](CObject* record) -> WZTexture* { return dynamic_cast<WZTexture*>(record); };
-    q.toRecord = [](WZTexture* texture) -> CObject* { return texture; };
-    q.equal = [](const WZTexture* a, const WZTexture* b) { return Names()[a] == Names()[b]; };
-    q.key = [](const WZTexture* t) { return std::atoi(Names()[t].c_str()); };
-    return q;
-}
-
-WZTexture* NewTexture(const char* name)
-{
-    auto* texture = new WZTexture;
-    Names()[texture] = name;
-    return texture;
-}
-
-class TextureServicesTest : public DocTest {
-protected:
-    void SetUp() override
-    {
-        DocTest::SetUp();
-        mPrevious = qvx::TheTextureQuestions();
-        qvx::SetTextureQuestions(TestQuestions());
-    }
-    void TearDown() override
-    {
-        qvx::SetTextureQuestions(mPrevious);
-        Names().clear();
-        DocTest::TearDown();
-    }
-    qvx::TextureQuestions mPrevious;
+    CString mName;
 };
+
+WZTextureBase* NewTexture(const char* name) { return new NamedTexture(name); }
+
+class TextureServicesTest : public DocTest {};
 
 TEST_F(TextureServicesTest, AddingAnEqualTextureAnswersTheListedOne)
 {
     auto doc = NewDoc();
-    WZTexture* rock = doc->AddTexture(NewTexture("1 rock.bmp"));
+    WZTextureBase* rock = doc->AddTexture(NewTexture("1 rock.bmp"));
     ASSERT_NE(rock, nullptr);
     EXPECT_EQ(doc->AddTexture(NewTexture("1 rock.bmp")), rock) << "the new one is freed (ASan checks)";
     EXPECT_EQ(doc->AddTexture(rock), rock) << "adding a listed texture again keeps it";
-    WZTexture* grass = doc->AddTexture(NewTexture("2 grass.bmp"));
+    WZTextureBase* grass = doc->AddTexture(NewTexture("2 grass.bmp"));
     EXPECT_NE(grass, rock);
     EXPECT_EQ(doc->mTextures.GetCount(), 2);
     EXPECT_EQ(doc->AddTexture(nullptr), nullptr);
@@ -83,7 +59,7 @@ TEST_F(TextureServicesTest, AddingAnEqualTextureAnswersTheListedOne)
 TEST_F(TextureServicesTest, InUseByObjectsLayersAndUndoRings)
 {
     auto doc = NewDoc();
-    WZTexture* texture = doc->AddTexture(NewTexture("5 wall.bmp"));
+    WZTextureBase* texture = doc->AddTexture(NewTexture("5 wall.bmp"));
     EXPECT_FALSE(doc->IsTextureInUse(texture));
 
     auto* user = new CountingObject(doc.get(), qvx::kKindPoint);
@@ -118,7 +94,7 @@ TEST_F(TextureServicesTest, InUseByObjectsLayersAndUndoRings)
 TEST_F(TextureServicesTest, ATextureUsedOutsideAnOpenGroupStaysInUse)
 {
     auto doc = NewDoc();
-    WZTexture* texture = doc->AddTexture(NewTexture("3 roof.bmp"));
+    WZTextureBase* texture = doc->AddTexture(NewTexture("3 roof.bmp"));
     auto* user = new CountingObject(doc.get(), qvx::kKindPoint);
     user->texture = texture;
     doc->AssignObjectNumber(user, TRUE, nullptr);
@@ -138,15 +114,15 @@ TEST_F(TextureServicesTest, ATextureUsedOutsideAnOpenGroupStaysInUse)
 TEST_F(TextureServicesTest, RemovingATextureThatIsNotListed)
 {
     auto doc = NewDoc();
-    WZTexture stray;
+    NamedTexture stray("9 stray.bmp");
     EXPECT_EQ(doc->RemoveTexture(&stray), 5032);
 }
 
 TEST_F(TextureServicesTest, TheWriterKeepsOnlyTexturesInUse)
 {
     auto doc = NewDoc();
-    WZTexture* used = doc->AddTexture(NewTexture("1 used.bmp"));
-    WZTexture* unused = doc->AddTexture(NewTexture("2 unused.bmp"));
+    WZTextureBase* used = doc->AddTexture(NewTexture("1 used.bmp"));
+    WZTextureBase* unused = doc->AddTexture(NewTexture("2 unused.bmp"));
     auto* user = new CountingObject(doc.get(), qvx::kKindPoint);
     user->texture = used;
     doc->AssignObjectNumber(user, TRUE, nullptr);
