@@ -145,11 +145,11 @@ public:
 
     virtual void DeleteContents() {}
 
-    // A fresh, empty, unnamed document.
+    // A fresh, empty document without a path; the title stays (a template names new documents first).
     virtual BOOL OnNewDocument()
     {
         DeleteContents();
-        ClearPathName();
+        m_strPathName.Empty();
         SetModifiedFlag(FALSE);
         return TRUE;
     }

@@ -117,6 +117,8 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName)
     CString text;
     if (lpszDocName == nullptr)
         text = m_strTitle;
+    else if (m_strTitle.IsEmpty())
+        text = docPart;  // no program title: no dangling separator
     else if (GetStyle() & FWS_PREFIXTITLE)
         text = docPart + " - " + m_strTitle;
     else

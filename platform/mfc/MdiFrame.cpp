@@ -185,7 +185,12 @@ void CMDIChildWnd::OnNcDestroy()
 void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*)
 {
     CMDIFrameWnd* frame = GetMDIFrame();
-    if (frame != nullptr)
+    // The client still names this frame active while the last frame goes away: the main frame
+    // then shows no document.
+    const bool lastGoing = !bActivate && pActivateWnd == nullptr;
+    if (frame != nullptr && lastGoing && (frame->GetStyle() & FWS_ADDTOTITLE))
+        frame->UpdateFrameTitleForDocument(nullptr);
+    else if (frame != nullptr)
         frame->OnUpdateFrameTitle(TRUE);
     CView* view = GetActiveView();
     if (!bActivate && view != nullptr)
@@ -212,8 +217,9 @@ void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU h
     if (hMenuAlt != nullptr && bActivate)
         ::SendMessage(frame->m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(hMenuAlt),
                       reinterpret_cast<LPARAM>(CMDIFrameWnd::GetWindowMenuPopup(hMenuAlt)));
-    else if (!bActivate && pActivateWnd == nullptr)
-        frame->OnUpdateFrameMenu(static_cast<HMENU>(nullptr));
+    else if (!bActivate && pActivateWnd == nullptr && frame->m_hMenuDefault != nullptr)
+        ::SendMessage(frame->m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(frame->m_hMenuDefault),
+                      reinterpret_cast<LPARAM>(CMDIFrameWnd::GetWindowMenuPopup(frame->m_hMenuDefault)));
 }
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
