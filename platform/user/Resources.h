@@ -3,6 +3,7 @@
 // icons and bitmaps, written in a small .rc-like text and compiled into the program.
 
 #include <string>
+#include <vector>
 
 #include "platform/gdi/GdiTypes.h"
 #include "platform/user/WinUser.h"
@@ -14,6 +15,8 @@ namespace user {
 bool LoadResourceScript(const std::string& text, std::string* error = nullptr);
 // A cursor or icon resource by id (MAKEINTRESOURCE) or name; null when there is none.
 HCURSOR LoadImageResource(LPCSTR name, bool cursor);
+// The menu template (UTF-16, as RT_MENU holds it) of a MENU statement; false when there is none.
+bool MenuTemplateOf(LPCSTR name, std::vector<unsigned char>& out);
 
 }  // namespace user
 
