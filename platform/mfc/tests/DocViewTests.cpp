@@ -239,10 +239,16 @@ TEST_F(DocView, OpeningAnOpenFileActivatesItsFrameAndTheRecentListKeepsIt)
         EXPECT_EQ(main->MDIGetActive(), FrameOf(opened));
         EXPECT_EQ(app.GetOpenDocumentCount(), 2);
 
-        // A file that cannot be read: a message, no new document.
+        // Files that cannot be read (missing, cut short): a message each, no new document or frame.
+        {
+            std::ofstream cut(Path("cut.qvx").str(), std::ios::binary);
+            cut << '\x05' << 'a';
+        }
         EXPECT_EQ(app.OpenDocumentFile(Path("missing.qvx")), nullptr);
-        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(app.OpenDocumentFile(Path("cut.qvx")), nullptr);
+        EXPECT_EQ(boxes.size(), 2u);
         EXPECT_EQ(app.GetOpenDocumentCount(), 2);
+        EXPECT_EQ(liveDocuments, 3) << "the two open plans and the source";
         ASSERT_NE(app.GetRecentFileList(), nullptr);
         EXPECT_STREQ((*app.GetRecentFileList())[0], Path("a.qvx"));
         main->DestroyWindow();
