@@ -14,6 +14,7 @@
 #include "platform/core/Registry.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/MdiFrame.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/PrintPreview.h"
 #include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/WinApp.h"
@@ -412,4 +413,77 @@ TEST_F(DocView, PreviewShowsThePagesTheViewPrints)
     preview->SendMessage(WM_KEYDOWN, VK_ESCAPE);
     EXPECT_EQ(view->calls.back(), "end");
     main->DestroyWindow();
+}
+
+TEST_F(DocView, RecentFilesReplaceTheirPlaceholderInTheFileMenu)
+{
+    CWinApp app;
+    app.LoadStdProfileSettings(4);
+    app.AddToRecentFileList(Path("a.qvx"));
+    app.AddToRecentFileList(Path("b&c.qvx"));
+    app.AddToRecentFileList(Path("a.qvx"));
+    CMenu file;
+    file.CreatePopupMenu();
+    file.AppendMenu(MF_STRING, ID_FILE_NEW, "&New");
+    file.AppendMenu(MF_STRING, ID_FILE_MRU_FILE1, "Recent File");
+    file.AppendMenu(MF_STRING, ID_APP_EXIT, "E&xit");
+    AfxUpdateMenuPopup(&file, &app, TRUE);
+    ASSERT_EQ(file.GetMenuItemCount(), 4);
+    CString text;
+    file.GetMenuString(1, text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&1 " + Path("a.qvx"));
+    file.GetMenuString(2, text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&2 " + Path("b&&c.qvx"));
+    EXPECT_EQ(file.GetMenuItemID(2), ID_FILE_MRU_FILE1 + 1);
+    EXPECT_FALSE(file.GetMenuState(2, MF_BYPOSITION) & MF_GRAYED);
+    EXPECT_EQ(file.GetMenuItemID(3), ID_APP_EXIT);
+
+    // Choosing an entry whose file is gone drops it from the list.
+    EXPECT_TRUE(app.OnCmdMsg(ID_FILE_MRU_FILE1 + 1, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(app.GetRecentFileList()->GetSize(), 1);
+}
+
+namespace {
+
+// A 1000 x 800 pixel area with a green square at (150, 120).
+class CAreaView : public CScrollView {
+    DECLARE_DYNCREATE(CAreaView)
+public:
+    void OnInitialUpdate() override { SetScrollSizes(MM_TEXT, CSize(1000, 800)); }
+    void OnDraw(CDC* pDC) override
+    {
+        pDC->FillSolidRect(0, 0, 1000, 800, RGB(255, 255, 255));
+        pDC->FillSolidRect(150, 120, 10, 10, RGB(0, 255, 0));
+    }
+};
+IMPLEMENT_DYNCREATE(CAreaView, CScrollView)
+
+}  // namespace
+
+TEST_F(DocView, ScrollViewDrawsAtItsScrollPosition)
+{
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Area", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 250)));
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CAreaView);
+    auto* view = static_cast<CAreaView*>(frame->CreateView(&context));
+    ASSERT_NE(view, nullptr);
+    frame->RecalcLayout();
+    frame->InitialUpdateFrame(nullptr, TRUE);
+    EXPECT_EQ(frame->GetActiveView(), view);
+    view->SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100));
+    const CPoint at = view->GetScrollPosition();
+    EXPECT_EQ(at.x, 100);
+    EXPECT_GT(at.y, 0);
+    view->Invalidate();
+    view->UpdateWindow();
+    EXPECT_EQ(user::GetWindowPixel(view->m_hWnd, 155 - at.x, 125 - at.y), RGB(0, 255, 0));
+    EXPECT_EQ(user::GetWindowPixel(view->m_hWnd, 145 - at.x, 125 - at.y), RGB(255, 255, 255));
+    // Scrolling never passes the ends.
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5000));
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(view->GetScrollPosition().x, 1000 - client.Width());
+    frame->DestroyWindow();
 }
