@@ -64,12 +64,16 @@ BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const
     return AfxExtractSubString(rString, m_strDocStrings, static_cast<int>(index), '\n');
 }
 
-void CDocTemplate::AddDocument(CDocument* pDoc) { pDoc->SetLinks(this, &AfxDocumentLinks()); }
+void CDocTemplate::AddDocument(CDocument* pDoc)
+{
+    pDoc->SetDocTemplate(this);
+    pDoc->SetLinks(&AfxDocumentLinks());
+}
 
 void CDocTemplate::RemoveDocument(CDocument* pDoc)
 {
     if (pDoc->GetDocTemplate() == this)
-        pDoc->SetLinks(nullptr, pDoc->GetLinks());
+        pDoc->SetDocTemplate(nullptr);
 }
 
 void CDocTemplate::ReportFailure(LPCTSTR text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
@@ -161,7 +165,7 @@ CSingleDocTemplate::CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClas
 CSingleDocTemplate::~CSingleDocTemplate()
 {
     if (m_pOnlyDoc != nullptr)
-        m_pOnlyDoc->SetLinks(nullptr, nullptr);
+        m_pOnlyDoc->SetDocTemplate(nullptr);
 }
 
 POSITION CSingleDocTemplate::GetFirstDocPosition() const
@@ -270,7 +274,7 @@ CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
 CMultiDocTemplate::~CMultiDocTemplate()
 {
     for (POSITION pos = GetFirstDocPosition(); pos != nullptr;)
-        GetNextDoc(pos)->SetLinks(nullptr, nullptr);
+        GetNextDoc(pos)->SetDocTemplate(nullptr);
     if (m_hMenuShared != nullptr)
         ::DestroyMenu(m_hMenuShared);
     if (m_hAccelTable != nullptr)

@@ -98,13 +98,10 @@ public:
     // Every view but the sender gets OnUpdate with the hints.
     void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
-    // Called by the window layer when a template or a view takes the document.
-    void SetLinks(CDocTemplate* pTemplate, CDocumentLinks* pLinks)
-    {
-        if (pTemplate != nullptr || pLinks == nullptr)
-            m_pDocTemplate = pTemplate;
-        m_pLinks = pLinks;
-    }
+    // Called by the window layer when a template takes or lets go of the document (null), and
+    // when a view takes it.
+    void SetDocTemplate(CDocTemplate* pTemplate) { m_pDocTemplate = pTemplate; }
+    void SetLinks(CDocumentLinks* pLinks) { m_pLinks = pLinks; }
     CDocumentLinks* GetLinks() const { return m_pLinks; }
 
     // A frame may close when another frame still shows the document, or when the user agrees.

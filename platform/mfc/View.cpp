@@ -68,7 +68,7 @@ void CDocument::AddView(CView* pView)
     if (pView->m_pDocument != nullptr)
         pView->m_pDocument->RemoveView(pView);
     if (m_pLinks == nullptr)
-        SetLinks(nullptr, &AfxDocumentLinks());
+        SetLinks(&AfxDocumentLinks());
     m_viewList.AddTail(pView);
     pView->m_pDocument = this;
     OnChangedViewList();
