@@ -40,6 +40,8 @@ public:
     virtual void ForgetDocument(CView* view) = 0;
     virtual void RemoveFromTemplate(CDocTemplate* pTemplate, CDocument* doc) = 0;
     virtual void AddToRecentFileList(LPCTSTR lpszPathName) = 0;
+    // Asks the user where to save the document; empty when cancelled.
+    virtual CString PromptSavePath(CDocument* doc) = 0;
 
 protected:
     ~CDocumentLinks() = default;
@@ -254,8 +256,8 @@ public:
         return TRUE;
     }
 
-    // The file name a first save goes to; empty cancels. The view side fills this in with a dialog.
-    virtual CString PromptSavePath() { return CString(); }
+    // The file name a first save goes to; empty cancels. With a window layer, the user is asked.
+    virtual CString PromptSavePath() { return m_pLinks != nullptr ? m_pLinks->PromptSavePath(this) : CString(); }
 
     virtual void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
     {

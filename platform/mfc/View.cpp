@@ -1,6 +1,7 @@
 #include "platform/mfc/View.h"
 
 #include "platform/mfc/DC.h"
+#include "platform/mfc/FileDialog.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/WinApp.h"
 
@@ -49,7 +50,46 @@ public:
         if (CWinApp* app = AfxGetApp())
             app->AddToRecentFileList(lpszPathName);
     }
+
+    CString PromptSavePath(CDocument* doc) override
+    {
+        CWinApp* app = AfxGetApp();
+        if (app == nullptr)
+            return CString();
+        // The suggestion is the title with the template's extension ("Plan1.qvx").
+        CString name = doc->GetTitle();
+        CString extension;
+        CDocTemplate* docTemplate = doc->GetDocTemplate();
+        if (docTemplate != nullptr && docTemplate->GetDocString(extension, CDocTemplate::filterExt) && !extension.IsEmpty() &&
+            name.Find('.') < 0)
+            name += extension;
+        if (!app->DoPromptFileName(name, 0, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, FALSE, docTemplate))
+            return CString();
+        return name;
+    }
 };
+
+// The document's own commands, for documents that take no commands themselves.
+BOOL DocumentCommand(CDocument* doc, UINT nID, int nCode, void* pExtra)
+{
+    if (doc == nullptr || (nID != ID_FILE_CLOSE && nID != ID_FILE_SAVE && nID != ID_FILE_SAVE_AS))
+        return FALSE;
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+        return TRUE;
+    }
+    if (nCode != CN_COMMAND)
+        return FALSE;
+    if (nID == ID_FILE_CLOSE) {
+        if (doc->SaveModified())
+            doc->OnCloseDocument();
+    } else if (nID == ID_FILE_SAVE) {
+        doc->DoFileSave();
+    } else {
+        doc->DoSave(nullptr);
+    }
+    return TRUE;
+}
 
 }  // namespace
 
@@ -182,11 +222,14 @@ void CView::OnActivateView(BOOL bActivate, CView*, CView*)
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    // The view, then its document when the document takes commands.
+    // The view, then its document when the document takes commands, then the document's own
+    // Close, Save and Save As.
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     auto* target = dynamic_cast<CCmdTarget*>(m_pDocument);
-    return target != nullptr && target->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (target != nullptr && target->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return pHandlerInfo == nullptr && DocumentCommand(m_pDocument, nID, nCode, pExtra);
 }
 
 void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo)

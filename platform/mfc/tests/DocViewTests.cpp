@@ -487,3 +487,27 @@ TEST_F(DocView, ScrollViewDrawsAtItsScrollPosition)
     EXPECT_EQ(view->GetScrollPosition().x, 1000 - client.Width());
     frame->DestroyWindow();
 }
+
+TEST_F(DocView, SaveAndCloseCommandsReachTheActiveDocument)
+{
+    CWinApp app;
+    StartMdi(app);
+    CPlanDoc source;
+    source.text = "old";
+    ASSERT_TRUE(source.OnSaveDocument(Path("p.qvx")));
+    auto* doc = static_cast<CPlanDoc*>(app.OpenDocumentFile(Path("p.qvx")));
+    ASSERT_NE(doc, nullptr);
+    doc->text = "new";
+    doc->SetModifiedFlag();
+    main->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    EXPECT_FALSE(doc->IsModified());
+    CPlanDoc check;
+    ASSERT_TRUE(check.OnOpenDocument(Path("p.qvx")));
+    EXPECT_STREQ(check.text, "new");
+
+    main->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    EXPECT_EQ(liveDocuments, 2) << "source and check remain";
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+    EXPECT_TRUE(boxes.empty());
+    main->DestroyWindow();
+}
