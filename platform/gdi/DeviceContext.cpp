@@ -362,6 +362,15 @@ BOOL RestoreDC(HDC dc, int saved)
     return TRUE;
 }
 
+BOOL GdiSetDCResolution(HDC dc, int dpiX, int dpiY)
+{
+    if (!validDC(dc) || dpiX < 1 || dpiY < 1 || dpiX > 9600 || dpiY > 9600)
+        return FALSE;
+    dc->dpiX = dpiX;
+    dc->dpiY = dpiY;
+    return TRUE;
+}
+
 int GetDeviceCaps(HDC dc, int index)
 {
     if (!validDC(dc))

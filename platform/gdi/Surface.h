@@ -26,3 +26,6 @@ BOOL GdiSaveDCPng(HDC dc, LPCSTR path);
 // A printer DC that writes PDF pages: paper size in thousandths of an inch, resolution in dots per inch.
 // Drawing works between StartPage and EndPage; EndDoc finishes the file.
 HDC GdiCreatePdfPrinterDC(LPCSTR path, int paperWidthThou, int paperHeightThou, int dpi);
+// Gives a DC another resolution (what LOGPIXELSX/Y report and the fixed mapping modes use): a memory
+// DC then stands for a raster page at that resolution (print preview).
+BOOL GdiSetDCResolution(HDC dc, int dpiX, int dpiY);

@@ -12,6 +12,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_WM_CLOSE()
+    ON_WM_DESTROY()
     ON_WM_NCDESTROY()
     ON_WM_INITMENUPOPUP()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
@@ -22,6 +23,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
     ON_MESSAGE(WM_EXITHELPMODE, OnExitHelpMode)
     ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+    ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
@@ -35,7 +37,7 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     bool useDefault = rect.left == CW_USEDEFAULT;
     int cx = useDefault ? CW_USEDEFAULT : rect.right - rect.left;
     int cy = useDefault ? CW_USEDEFAULT : rect.bottom - rect.top;
-    if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle & ~FWS_ADDTOTITLE, rect.left, rect.top, cx, cy,
+    if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, cx, cy,
                   pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext)) {
         if (menu)
             ::DestroyMenu(menu);
@@ -75,6 +77,9 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    m_hMenuDefault = ::GetMenu(m_hWnd);
+    if (!OnCreateClient(lpCreateStruct, ContextOf(lpCreateStruct)))
+        return -1;
     RecalcLayout();
     return 0;
 }
@@ -113,10 +118,6 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
         CWnd::OnSetFocus(pOldWnd);
 }
 
-void CFrameWnd::OnClose()
-{
-    DestroyWindow();
-}
 
 void CFrameWnd::OnNcDestroy()
 {

@@ -21,6 +21,9 @@ constexpr UINT ID_CONTEXT_HELP = 0xE145;
 constexpr UINT ID_HELP = 0xE146;
 // Help contexts: a command's is 0x10000 + its id.
 constexpr DWORD HID_BASE_COMMAND = 0x00010000;
+class CDocument;
+class CView;
+struct CCreateContext;
 
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
@@ -81,6 +84,28 @@ public:
     UINT m_nIdleFlags = 0;
     BOOL m_bHelpMode = FALSE;
 
+    // Views and documents. The active view is the active pane when it is a view.
+    CView* GetActiveView() const;
+    virtual void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+    // The document of this frame's own active view (an MDI frame has none: ask its active child).
+    virtual CDocument* GetActiveDocument();
+    // The frame whose view is active: this one, or the active document frame of an MDI frame.
+    virtual CFrameWnd* GetActiveFrame() { return this; }
+    // Makes the context's view as the pane nID; null on failure.
+    CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+    virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    // Sends WM_INITIALUPDATE to the views, activates a view and shows the frame.
+    virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    // Title "App - Doc" (FWS_PREFIXTITLE: "Doc - App"); ":n" when a document has several frames.
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    void UpdateFrameTitleForDocument(LPCTSTR lpszDocName);
+    CString GetTitle() const { return m_strTitle; }
+    void SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle; }
+    virtual void OnUpdateFrameMenu(HMENU hMenuAlt) {}
+
+    int m_nWindow = -1;  // this frame's number among its document's frames; 0 when it is the only one
+    HMENU m_hMenuDefault = nullptr;  // the frame's own menu, shown again when no document supplies one
+
     BOOL m_bAutoMenuEnable = TRUE;
     HACCEL m_hAccelTable = nullptr;
     UINT m_nIDHelp = 0;
@@ -89,6 +114,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    // The document's close rules: the last frame of a document closes it; the main window closes all.
     afx_msg void OnClose();
     afx_msg void OnNcDestroy();
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
@@ -109,6 +135,10 @@ protected:
 
     // Takes the resource's help id and, from its string, the title: the text up to the first newline.
     void LoadTitle(UINT nIDResource);
+    // The creation context of a frame being created (also through an MDI create record).
+    static CCreateContext* ContextOf(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnInitialUpdateMessage(WPARAM wParam, LPARAM lParam);
 
     CWnd* m_pActivePane = nullptr;
     CString m_strTitle;

@@ -398,14 +398,6 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
     SetDockState(state);
 }
 
-CFrameWnd* CWnd::GetParentFrame() const
-{
-    for (CWnd* p = GetParent(); p; p = p->GetParent())
-        if (auto* frame = dynamic_cast<CFrameWnd*>(p))
-            return frame;
-    return nullptr;
-}
-
 void CFrameWnd::ForgetControlBars()
 {
     while (!m_listControlBars.IsEmpty()) {

@@ -1,5 +1,6 @@
 #include "platform/mfc/MdiFrame.h"
 
+#include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Controls.h"
@@ -33,6 +34,7 @@ int CMDIFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     HMENU bar = ::GetMenu(m_hWnd);
     CMenu* windowMenu = bar ? CMenu::FromHandle(GetWindowMenuPopup(bar)) : nullptr;
+    m_hMenuDefault = bar;
     if (!CreateClient(lpCreateStruct, windowMenu))
         return -1;
     RecalcLayout();
@@ -97,11 +99,16 @@ LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
-    ON_WM_CLOSE()
+    ON_WM_NCDESTROY()
+    {WM_MDIACTIVATE, 0, 0, 0, nullptr,
+     QVX_THUNK(self->OnMDIActivate(reinterpret_cast<HWND>(call.lParam) == self->m_hWnd, qvx_afx::WndOfL(call.lParam),
+                                   qvx_afx::WndOf(call.wParam));
+               return 0;),
+     AfxPlain},
 END_MESSAGE_MAP()
 
 BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CMDIFrameWnd* pParentWnd,
-                          void*)
+                          void* pContext)
 {
     if (!pParentWnd || !pParentWnd->m_hWndMDIClient)
         return FALSE;
@@ -111,7 +118,7 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     bool useDefault = rect.left == CW_USEDEFAULT;
     MDICREATESTRUCT mcs{lpszClassName, lpszWindowName ? lpszWindowName : "", nullptr, rect.left, rect.top,
                         useDefault ? CW_USEDEFAULT : rect.right - rect.left, useDefault ? CW_USEDEFAULT : rect.bottom - rect.top,
-                        dwStyle & ~FWS_ADDTOTITLE, 0};
+                        dwStyle, reinterpret_cast<LPARAM>(pContext)};
     return CreateHooked([&] {
         return reinterpret_cast<HWND>(::SendMessage(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     });
@@ -123,9 +130,18 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     auto* frame = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
     if (!frame)
         frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    // A document frame made by a template shares the template's menu and accelerators.
+    auto* context = static_cast<CCreateContext*>(pContext);
+    auto* docTemplate = context != nullptr ? dynamic_cast<CMultiDocTemplate*>(context->m_pNewDocTemplate) : nullptr;
+    if (docTemplate != nullptr) {
+        m_hMenuShared = docTemplate->m_hMenuShared;
+        m_hAccelTable = docTemplate->m_hAccelTable;
+        m_bSharedAccel = true;
+    }
     if (!Create(nullptr, m_strTitle, dwDefaultStyle, rectDefault, frame, pContext))
         return FALSE;
-    m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(nIDResource));
+    if (docTemplate == nullptr)
+        m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(nIDResource));
     return TRUE;
 }
 
@@ -140,7 +156,129 @@ void CMDIChildWnd::MDIActivate() { ::SendMessage(::GetParent(m_hWnd), WM_MDIACTI
 void CMDIChildWnd::MDIMaximize() { ::SendMessage(::GetParent(m_hWnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
 void CMDIChildWnd::MDIRestore() { ::SendMessage(::GetParent(m_hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
 
-void CMDIChildWnd::OnClose() { MDIDestroy(); }
+BOOL CMDIChildWnd::DestroyWindow()
+{
+    if (m_hWnd == nullptr)
+        return FALSE;
+    if (GetMDIFrame() == nullptr)
+        return CFrameWnd::DestroyWindow();
+    MDIDestroy();
+    return TRUE;
+}
+
+void CMDIChildWnd::ActivateFrame(int nCmdShow)
+{
+    if (nCmdShow == -1)
+        nCmdShow = IsIconic() ? SW_RESTORE : SW_SHOW;
+    if (!IsWindowVisible() || IsIconic())
+        ShowWindow(nCmdShow);
+    MDIActivate();
+}
+
+void CMDIChildWnd::OnNcDestroy()
+{
+    if (m_bSharedAccel)
+        m_hAccelTable = nullptr;
+    CFrameWnd::OnNcDestroy();
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*)
+{
+    CMDIFrameWnd* frame = GetMDIFrame();
+    // The client still names this frame active while the last frame goes away: the main frame
+    // then shows no document.
+    const bool lastGoing = !bActivate && pActivateWnd == nullptr;
+    if (frame != nullptr && lastGoing && (frame->GetStyle() & FWS_ADDTOTITLE))
+        frame->UpdateFrameTitleForDocument(nullptr);
+    else if (frame != nullptr)
+        frame->OnUpdateFrameTitle(TRUE);
+    CView* view = GetActiveView();
+    if (!bActivate && view != nullptr)
+        view->OnActivateView(FALSE, view, view);
+    if (bActivate || pActivateWnd != nullptr)
+        OnUpdateFrameTitle(TRUE);
+    if (bActivate && view != nullptr && frame != nullptr && ::GetActiveWindow() == frame->m_hWnd)
+        view->OnActivateView(TRUE, view, view);
+    // The menu follows the activation; the last frame going away brings back the frame's own.
+    if (bActivate || pActivateWnd == nullptr) {
+        OnUpdateFrameMenu(bActivate, pActivateWnd, nullptr);
+        if (frame != nullptr)
+            frame->DrawMenuBar();
+    }
+}
+
+void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt)
+{
+    CMDIFrameWnd* frame = GetMDIFrame();
+    if (frame == nullptr)
+        return;
+    if (hMenuAlt == nullptr)
+        hMenuAlt = m_hMenuShared;
+    if (hMenuAlt != nullptr && bActivate)
+        ::SendMessage(frame->m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(hMenuAlt),
+                      reinterpret_cast<LPARAM>(CMDIFrameWnd::GetWindowMenuPopup(hMenuAlt)));
+    else if (!bActivate && pActivateWnd == nullptr && frame->m_hMenuDefault != nullptr)
+        ::SendMessage(frame->m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(frame->m_hMenuDefault),
+                      reinterpret_cast<LPARAM>(CMDIFrameWnd::GetWindowMenuPopup(frame->m_hMenuDefault)));
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if (CMDIFrameWnd* frame = GetMDIFrame())
+        frame->OnUpdateFrameTitle(bAddToTitle);
+    if (!(GetStyle() & FWS_ADDTOTITLE))
+        return;
+    CDocument* doc = GetActiveDocument();
+    if (!bAddToTitle || doc == nullptr)
+        return;
+    CString text = doc->GetTitle();
+    if (m_nWindow > 0) {
+        CString number;
+        number.Format(":%d", m_nWindow);
+        text += number;
+    }
+    CString current;
+    GetWindowText(current);
+    if (current != text)
+        SetWindowText(text);
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child != nullptr ? static_cast<CFrameWnd*>(child) : this;
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if (!(GetStyle() & FWS_ADDTOTITLE))
+        return;
+    CMDIChildWnd* child = MDIGetActive();
+    CDocument* doc = GetActiveDocument();
+    if (doc == nullptr && child != nullptr)
+        doc = child->GetActiveDocument();
+    if (bAddToTitle && child != nullptr && !(child->GetStyle() & WS_MAXIMIZE) && doc != nullptr) {
+        UpdateFrameTitleForDocument(doc->GetTitle());
+        return;
+    }
+    CString childTitle;
+    if (child != nullptr && !(child->GetStyle() & FWS_ADDTOTITLE))
+        childTitle = child->GetTitle();
+    UpdateFrameTitleForDocument(childTitle.IsEmpty() ? nullptr : static_cast<LPCTSTR>(childTitle));
+}
+
+void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
+{
+    if (CMDIChildWnd* child = MDIGetActive()) {
+        child->OnUpdateFrameMenu(TRUE, child, hMenuAlt);
+        return;
+    }
+    if (hMenuAlt == nullptr)
+        hMenuAlt = m_hMenuDefault;
+    if (hMenuAlt != nullptr)
+        ::SendMessage(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(hMenuAlt),
+                      reinterpret_cast<LPARAM>(GetWindowMenuPopup(hMenuAlt)));
+}
 
 LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -38,6 +38,11 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CFrameWnd* GetActiveFrame() override;
+    // "App - Doc" from the active document frame unless it is maximised.
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    // The active frame's menu, else hMenuAlt or the frame's own.
+    void OnUpdateFrameMenu(HMENU hMenuAlt) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -62,8 +67,21 @@ public:
     void MDIRestore();
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A document frame is destroyed through its MDI client.
+    BOOL DestroyWindow() override;
+    void ActivateFrame(int nCmdShow = -1) override;
+    // The document's title, with ":n" when the document has several frames.
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    // Activating a frame shows its document's menu (the template's shared one); the last frame
+    // going away brings back the main frame's own menu.
+    virtual void OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt);
+
+    HMENU m_hMenuShared = nullptr;  // the template's; not owned
 
 protected:
-    afx_msg void OnClose();
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    afx_msg void OnNcDestroy();
+
+    bool m_bSharedAccel = false;  // m_hAccelTable is the template's
     DECLARE_MESSAGE_MAP()
 };

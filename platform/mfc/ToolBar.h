@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/mfc/ControlBar.h"
+#include "platform/user/ResourceData.h"
 #include "platform/user/Resources.h"
 
 // Button styles as GetButtonStyle answers them: the control's style in the low word, its state in

@@ -2,6 +2,9 @@
 
 #include "platform/mfc/WinApp.h"
 
+#include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/RecentFileList.h"
+
 #include "platform/user/Desktop.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -114,6 +117,8 @@ LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG*)
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
 
 void CWinApp::WinHelp(DWORD_PTR, UINT) {}
@@ -140,7 +145,11 @@ CWinApp::~CWinApp()
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
-int CWinApp::ExitInstance() { return CWinThread::ExitInstance(); }
+int CWinApp::ExitInstance()
+{
+    SaveStdProfileSettings();
+    return CWinThread::ExitInstance();
+}
 
 BOOL CWinApp::OnIdle(LONG lCount) { return CWinThread::OnIdle(lCount); }
 
@@ -173,12 +182,13 @@ HINSTANCE AfxGetInstanceHandle() { return GetModuleHandle(nullptr); }
 HINSTANCE AfxGetResourceHandle() { return GetModuleHandle(nullptr); }
 LPCTSTR AfxGetAppName() { return theApp() ? theApp()->m_pszAppName : "Quorvantis"; }
 
-int AfxWinMain(int, char**)
+int AfxWinMain(int argc, char** argv)
 {
     CWinApp* app = theApp();
     if (!app)
         return -1;
     int code = 0;
+    app->SetCommandLine(argc, argv);
     if (!app->InitInstance()) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
             app->m_pMainWnd->DestroyWindow();

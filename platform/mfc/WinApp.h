@@ -2,7 +2,16 @@
 // The application and its user-interface thread: the message loop with idle processing and
 // pre-translation.
 
+#include "platform/mfc/CommandLineInfo.h"
+#include "platform/mfc/Print.h"
 #include "platform/mfc/Wnd.h"
+
+#include <memory>
+#include <vector>
+
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
 
 class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
@@ -33,6 +42,18 @@ constexpr UINT ID_APP_EXIT = 0xE141;
 constexpr UINT HELP_CONTEXT = 0x0001;
 constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT ID_APP_ABOUT = 0xE140;
+constexpr UINT ID_FILE_NEW = 0xE100;
+constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT ID_FILE_CLOSE = 0xE102;
+constexpr UINT ID_FILE_SAVE = 0xE103;
+constexpr UINT ID_FILE_SAVE_AS = 0xE104;
+constexpr UINT ID_FILE_PAGE_SETUP = 0xE105;
+constexpr UINT ID_FILE_PRINT_SETUP = 0xE106;
+constexpr UINT ID_FILE_PRINT = 0xE107;
+constexpr UINT ID_FILE_PRINT_DIRECT = 0xE108;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 0xE109;
+constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
+constexpr UINT ID_FILE_MRU_FILE16 = 0xE11F;
 
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
@@ -63,6 +84,41 @@ public:
     // Where help mode and F1 end: the program shows the topic of this context. Nothing here.
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
 
+    // Documents. The application owns its templates; File New and Open go through them.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    int GetOpenDocumentCount() const;
+    // Opens the file with the template that fits it best; an open file's frame is activated.
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+    virtual BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+    // Asks for a file to open or save (the filters of the templates); FALSE when cancelled.
+    virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                  CDocTemplate* pTemplate);
+    afx_msg void OnFileNew();
+    afx_msg void OnFileOpen();
+    afx_msg BOOL OnOpenRecentFile(UINT nID);
+    afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+
+    // Recent files ("Recent File List", "File%d"), read by LoadStdProfileSettings, written at exit.
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void SaveStdProfileSettings();
+    CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
+
+    // The command line: the arguments after the program's name, one ParseParam each.
+    void SetCommandLine(int argc, char** argv);
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // FALSE ends the program (a failed open, printing from the command line, registration).
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+
+    // The print dialog of a job that is not direct; IDOK prints. The default asks nothing.
+    virtual INT_PTR DoPrintDialog(CPrintInfo* pInfo) { return IDOK; }
+    // The printer every print job starts from.
+    CPrinterSettings m_printer;
+    UINT m_nNumPreviewPages = 1;
+
     UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int nDefault) { return m_profile.GetProfileInt(section, entry, nDefault); }
     BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int nValue) { return m_profile.WriteProfileInt(section, entry, nValue); }
     CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR lpszDefault = nullptr)
@@ -92,6 +148,9 @@ private:
     CString m_registryKeyName;
     CString m_profileName;
     CAppProfile m_profile;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    std::vector<CString> m_args;
 };
 
 CWinApp* AfxGetApp();

@@ -19,6 +19,8 @@ struct MdiState {
     UINT idFirst = 0xFF00;
     int cascade = 0;
     std::vector<HWND> order;  // creation order: the Window menu's numbering
+    HMENU augmented = nullptr;  // the frame menu that shows a maximised window's items
+    HWND augmentedFor = nullptr;
 };
 
 MdiState* mdiOf(HWND client)
@@ -63,6 +65,57 @@ void refreshWindowMenu(HWND client)
     }
 }
 
+// A maximised document window shows its system menu at the left of the frame's menu bar and its
+// minimise, restore and close buttons at the right; they go when it is restored or leaves.
+void removeDocumentItems(MdiState* st)
+{
+    HMENU bar = st->augmented;
+    st->augmented = nullptr;
+    st->augmentedFor = nullptr;
+    if (!IsMenu(bar))
+        return;
+    MENUITEMINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_BITMAP;
+    if (GetMenuItemInfo(bar, 0, TRUE, &info) && info.hbmpItem == HBMMENU_SYSTEM)
+        RemoveMenu(bar, 0, MF_BYPOSITION);  // the system menu stays its window's
+    for (int i = GetMenuItemCount(bar) - 1; i >= 0; --i) {
+        info.hbmpItem = nullptr;
+        GetMenuItemInfo(bar, static_cast<UINT>(i), TRUE, &info);
+        if (info.hbmpItem == HBMMENU_MBAR_MINIMIZE || info.hbmpItem == HBMMENU_MBAR_RESTORE || info.hbmpItem == HBMMENU_MBAR_CLOSE)
+            RemoveMenu(bar, static_cast<UINT>(i), MF_BYPOSITION);
+    }
+}
+
+void syncDocumentItems(HWND client)
+{
+    MdiState* st = mdiOf(client);
+    if (!st)
+        return;
+    HWND frame = GetParent(client);
+    HWND want = st->active && IsWindow(st->active) && IsZoomed(st->active) ? st->active : nullptr;
+    HMENU bar = frame ? GetMenu(frame) : nullptr;
+    if (want == st->augmentedFor && bar == st->augmented)
+        return;
+    removeDocumentItems(st);
+    if (want && IsMenu(bar)) {
+        InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP | MF_BITMAP, reinterpret_cast<UINT_PTR>(GetSystemMenu(want, FALSE)),
+                   reinterpret_cast<LPCSTR>(HBMMENU_SYSTEM));
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        info.dwItemData = reinterpret_cast<ULONG_PTR>(want);
+        SetMenuItemInfo(bar, 0, TRUE, &info);
+        AppendMenu(bar, MF_HELP | MF_BITMAP, SC_MINIMIZE, reinterpret_cast<LPCSTR>(HBMMENU_MBAR_MINIMIZE));
+        AppendMenu(bar, MF_BITMAP, SC_RESTORE, reinterpret_cast<LPCSTR>(HBMMENU_MBAR_RESTORE));
+        AppendMenu(bar, MF_BITMAP, SC_CLOSE, reinterpret_cast<LPCSTR>(HBMMENU_MBAR_CLOSE));
+        st->augmented = bar;
+        st->augmentedFor = want;
+    }
+    if (frame)
+        DrawMenuBar(frame);
+}
+
 // Requests that name a window must name one of this client's documents.
 bool isDocument(HWND client, HWND w) { return w && IsWindow(w) && GetParent(w) == client; }
 
@@ -95,6 +148,7 @@ void activate(HWND client, HWND child)
         }
     }
     refreshWindowMenu(client);
+    syncDocumentItems(client);
 }
 
 HWND nextChild(HWND client, HWND from, bool previous)
@@ -129,6 +183,8 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_NCDESTROY:
+        if (st)
+            removeDocumentItems(st);
         delete static_cast<MdiState*>(RemoveProp(h, "qvx.mdi"));
         RemoveProp(h, "qvx.mdisep");
         return DefWindowProc(h, msg, wp, lp);
@@ -165,6 +221,7 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             bool max = st->maximized || (mcs->style & WS_MAXIMIZE);
             ShowWindow(child, max ? SW_SHOWMAXIMIZED : SW_SHOW);
             activate(h, child);
+            syncDocumentItems(h);
         }
         return reinterpret_cast<LRESULT>(child);
     }
@@ -179,10 +236,13 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (wasActive) {
             activate(h, next);
         }
+        if (st->augmentedFor == child)
+            removeDocumentItems(st);
         DestroyWindow(child);
         if ((st = mdiOf(h))) {
             st->order.erase(std::remove(st->order.begin(), st->order.end(), child), st->order.end());
             refreshWindowMenu(h);
+            syncDocumentItems(h);
         }
         return 0;
     }
@@ -214,9 +274,12 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         ShowWindow(reinterpret_cast<HWND>(wp), msg == WM_MDIMAXIMIZE ? SW_SHOWMAXIMIZED : SW_RESTORE);
         if (st)
             st->maximized = msg == WM_MDIMAXIMIZE;
+        syncDocumentItems(h);
         return 0;
     case WM_MDISETMENU: {
         HWND frame = GetParent(h);
+        if (st)
+            removeDocumentItems(st);
         HMENU old = frame ? GetMenu(frame) : nullptr;
         if (st && lp) {
             st->windowMenu = reinterpret_cast<HMENU>(lp);
@@ -224,6 +287,7 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (wp && frame)
             SetMenu(frame, reinterpret_cast<HMENU>(wp));
         refreshWindowMenu(h);
+        syncDocumentItems(h);
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_MDIREFRESHMENU:
@@ -245,6 +309,7 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         if (st)
             st->maximized = false;
+        syncDocumentItems(h);
         return TRUE;
     }
     case WM_MDITILE: {
@@ -265,6 +330,7 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         if (st)
             st->maximized = false;
+        syncDocumentItems(h);
         return TRUE;
     }
     case WM_MDIICONARRANGE:
@@ -332,8 +398,12 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wp, LPARAM lp)
             else
                 ShowWindow(child, SW_RESTORE);
             return 0;
-        default:
-            return DefWindowProc(child, msg, wp, lp);
+        default: {
+            LRESULT r = DefWindowProc(child, msg, wp, lp);
+            if (client)
+                syncDocumentItems(client);
+            return r;
+        }
         }
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(child, msg, wp, lp);
@@ -364,6 +434,11 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wp, LPARAM lp)
                         ShowWindow(shown[i], SW_RESTORE);
                     activate(client, shown[i]);
                 }
+                return 0;
+            }
+            // The maximised document window's buttons and system menu in the frame's bar.
+            if (id >= 0xF000 && st->augmentedFor && IsWindow(st->augmentedFor)) {
+                SendMessage(st->augmentedFor, WM_SYSCOMMAND, id, 0);
                 return 0;
             }
         }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/user/ControlImpl.h"
+#include "platform/user/Cursor.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/HandleSet.h"
 #include "platform/user/Menu.h"
@@ -522,6 +523,24 @@ std::vector<RECT> popupLayout(HMENU h, HWND owner, SIZE& total)
     return boxes;
 }
 
+// The maximised document window's items in a frame's bar: its system menu and caption buttons.
+bool isBarButton(const MenuItem& it)
+{
+    return (it.type & MFT_BITMAP) && (it.bitmap == HBMMENU_MBAR_MINIMIZE || it.bitmap == HBMMENU_MBAR_RESTORE ||
+                                      it.bitmap == HBMMENU_MBAR_CLOSE);
+}
+
+bool isBarSystemMenu(const MenuItem& it) { return (it.type & MFT_BITMAP) && it.bitmap == HBMMENU_SYSTEM; }
+
+int barItemWidth(const MenuItem& it)
+{
+    if (it.type & MFT_SEPARATOR)
+        return 6;
+    if (isBarButton(it) || isBarSystemMenu(it))
+        return metricMenu - 1;
+    return textWidthOf(labelOf(it), user::GuiFont()) + 14;
+}
+
 std::vector<RECT> barLayout(HWND hwnd, HMENU h, const RECT& bar)
 {
     std::vector<RECT> boxes;
@@ -529,13 +548,45 @@ std::vector<RECT> barLayout(HWND hwnd, HMENU h, const RECT& bar)
     if (!m)
         return boxes;
     int x = bar.left;
-    for (const MenuItem& it : m->items) {
-        int w = (it.type & MFT_SEPARATOR) ? 6 : textWidthOf(labelOf(it), user::GuiFont()) + 14;
+    size_t rightFrom = m->items.size();
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const MenuItem& it = m->items[i];
+        if ((it.type & MFT_RIGHTJUSTIFY) && rightFrom == m->items.size())
+            rightFrom = i;
+        int w = barItemWidth(it);
         boxes.push_back({x, bar.top, x + w, bar.bottom});
         x += w;
     }
+    // Items from the first right-justified one on sit against the right end.
+    int right = bar.right;
+    for (size_t i = m->items.size(); i-- > rightFrom;) {
+        const int w = boxes[i].right - boxes[i].left;
+        if (right - w < boxes[i].left)
+            break;
+        boxes[i].left = right - w;
+        boxes[i].right = right;
+        right -= w;
+    }
     (void)hwnd;
     return boxes;
+}
+
+void drawBarBitmapItem(HDC dc, const MenuItem& it, RECT r)
+{
+    InflateRect(&r, -1, -2);
+    if (isBarSystemMenu(it)) {
+        const auto owner = reinterpret_cast<HWND>(it.data);
+        auto icon = reinterpret_cast<HICON>(SendMessage(owner, WM_GETICON, ICON_SMALL, 0));
+        if (!icon)
+            icon = reinterpret_cast<HICON>(SendMessage(owner, WM_GETICON, ICON_BIG, 0));
+        if (icon)
+            DrawIconEx(dc, r.left, r.top, icon, 16, 16, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    const UINT kind = it.bitmap == HBMMENU_MBAR_MINIMIZE ? DFCS_CAPTIONMIN
+                      : it.bitmap == HBMMENU_MBAR_RESTORE ? DFCS_CAPTIONRESTORE
+                                                          : DFCS_CAPTIONCLOSE;
+    DrawFrameControl(dc, &r, DFC_CAPTION, kind | ((it.state & (MF_GRAYED | MF_DISABLED)) ? DFCS_INACTIVE : 0));
 }
 
 void drawItemText(HDC dc, const std::string& s, RECT r, UINT fmt, bool grayed)
@@ -630,6 +681,7 @@ struct Tracker {
     bool sysMenu = false;
     bool notify = true;
     bool barFocusOnly = false;  // Alt pressed: bar item highlighted, no pop-up open yet
+    bool pressed = false;       // a mouse press on the bar began the tracking: its release chooses
 };
 
 Tracker*& current()
@@ -924,7 +976,7 @@ UINT runTracking(Tracker* t)
     HWND captureWnd = t->levels.empty() ? nullptr : (t->levels.back().bar ? t->levels.back().wnd : t->levels.back().wnd);
     if (captureWnd)
         SetCapture(captureWnd);
-    bool sawDown = false;
+    bool sawDown = t->pressed;
     MSG m;
     while (!t->done && !t->levels.empty()) {
         if (!GetMessage(&m, nullptr, 0, 0)) {
@@ -1047,6 +1099,23 @@ std::vector<RECT> screenBarBoxes(HWND hwnd)
     return barLayout(hwnd, w->menu, bar);
 }
 
+// A command of the bar's caption buttons or of the system menu shown in the bar.
+bool isDocumentWindowCommand(HMENU bar, UINT id)
+{
+    Menu* m = M(bar);
+    if (!m)
+        return false;
+    for (const MenuItem& it : m->items) {
+        if (isBarButton(it) && it.id == id)
+            return true;
+        if (Menu* sub = isBarSystemMenu(it) ? M(it.sub) : nullptr)
+            for (const MenuItem& inner : sub->items)
+                if (!inner.sub && inner.id == id)
+                    return true;
+    }
+    return false;
+}
+
 void trackBar(HWND hwnd, int openIndex, bool focusOnly, bool mouse)
 {
     Window* w = find(hwnd);
@@ -1065,6 +1134,7 @@ void trackBar(HWND hwnd, int openIndex, bool focusOnly, bool mouse)
     bar.boxes = screenBarBoxes(hwnd);
     t.levels.push_back(bar);
     t.barFocusOnly = focusOnly;
+    t.pressed = mouse;
     current() = &t;
     selectItem(&t, 0, openIndex < 0 ? firstSelectable(bar.menu, -1, 1) : openIndex);
     current() = nullptr;
@@ -1078,6 +1148,11 @@ void trackBar(HWND hwnd, int openIndex, bool focusOnly, bool mouse)
     UINT id = runTracking(&t);
     if (IsWindow(hwnd))
         SendMessage(hwnd, WM_EXITMENULOOP, FALSE, 0);
+    // The document window's items reach the frame as commands; the frame hands them to that window.
+    if (id && IsWindow(hwnd) && isDocumentWindowCommand(GetMenu(hwnd), id)) {
+        PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+        return;
+    }
     sendCommand(hwnd, id, false);
 }
 
@@ -1180,6 +1255,10 @@ void DrawMenuBarInto(HWND hwnd, HDC dc, const RECT& bar)
         if (it.type & MFT_SEPARATOR)
             continue;
         RECT r = boxes[i];
+        if (isBarButton(it) || isBarSystemMenu(it)) {
+            drawBarBitmapItem(dc, it, r);
+            continue;
+        }
         if (static_cast<int>(i) == sel || (it.state & MF_HILITE)) {
             DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
         }

@@ -200,6 +200,13 @@ DWORD GetMenuCheckMarkDimensions();
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 BOOL DrawMenuBar(HWND hwnd);
+
+// Bitmap items that a multiple-document frame's menu bar shows for a maximised document window:
+// its system menu (item data: the document window) and its minimise, restore and close buttons.
+#define HBMMENU_SYSTEM (reinterpret_cast<HBITMAP>(static_cast<ULONG_PTR>(1)))
+#define HBMMENU_MBAR_RESTORE (reinterpret_cast<HBITMAP>(static_cast<ULONG_PTR>(2)))
+#define HBMMENU_MBAR_MINIMIZE (reinterpret_cast<HBITMAP>(static_cast<ULONG_PTR>(3)))
+#define HBMMENU_MBAR_CLOSE (reinterpret_cast<HBITMAP>(static_cast<ULONG_PTR>(5)))
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);

@@ -24,6 +24,8 @@ namespace user {
 
 namespace {
 
+constexpr UINT MF_END_FLAG = 0x0080;  // the last item of a level in a menu template
+
 struct MenuNode {
     std::string text;
     UINT id = 0;
@@ -817,6 +819,92 @@ bool LoadResourceScript(const std::string& text, std::string* error)
     return p.Run(error);
 }
 
+namespace {
+
+void putWord(std::vector<unsigned char>& out, unsigned value)
+{
+    out.push_back(static_cast<unsigned char>(value & 0xFF));
+    out.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
+}
+
+// UTF-8 text as UTF-16 words and a terminating zero; bytes that are not UTF-8 stand for themselves.
+void putText(std::vector<unsigned char>& out, const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        unsigned code = length == 1 ? c : c & (0x7F >> length);
+        bool valid = i + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static const unsigned kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (length > 1 && (!valid || code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))) {
+            length = 1;
+            code = c;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            putWord(out, 0xD800 + (code >> 10));
+            putWord(out, 0xDC00 + (code & 0x3FF));
+        } else {
+            putWord(out, code);
+        }
+        i += length;
+    }
+    putWord(out, 0);
+}
+
+void putItems(std::vector<unsigned char>& out, const MenuNode& node)
+{
+    for (size_t i = 0; i < node.items.size(); ++i) {
+        const MenuNode& item = node.items[i];
+        const UINT end = i + 1 == node.items.size() ? MF_END_FLAG : 0;
+        if (item.popup) {
+            putWord(out, (item.flags | MF_POPUP | end) & 0xFFFF);
+            putText(out, item.text);
+            putItems(out, item);
+        } else if (item.flags & MF_SEPARATOR) {
+            putWord(out, end);
+            putWord(out, 0);
+            putWord(out, 0);
+        } else {
+            putWord(out, (item.flags | end) & 0xFFFF);
+            putWord(out, item.id & 0xFFFF);
+            putText(out, item.text);
+        }
+    }
+}
+
+}  // namespace
+
+bool MenuTemplateOf(LPCSTR name, std::vector<unsigned char>& out)
+{
+    auto& menus = store().menus;
+    auto it = menus.find(lookupKey(name));
+    if (it == menus.end())
+        return false;
+    out.clear();
+    putWord(out, 0);  // version
+    putWord(out, 0);  // offset to the items
+    putItems(out, it->second);
+    return true;
+}
+
+bool RecordOf(LPCSTR name, LPCSTR type, std::vector<unsigned char>& out)
+{
+    if (!IS_INTRESOURCE(type))
+        return false;
+    auto& records = store().records;
+    auto it = records.find({static_cast<WORD>(reinterpret_cast<ULONG_PTR>(type)), lookupKey(name)});
+    if (it == records.end())
+        return false;
+    out.assign(it->second.begin(), it->second.end());
+    return true;
+}
+
 HCURSOR LoadImageResource(LPCSTR name, bool cursor)
 {
     std::string k = lookupKey(name);
@@ -860,24 +948,3 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name)
     return it == bitmaps.end() ? nullptr : user::bitmapFrom(it->second);
 }
 
-// Resource records by type: the toolbar layouts and bitmaps of the scripts.
-HRSRC FindResource(HMODULE, LPCSTR name, LPCSTR type)
-{
-    if (!IS_INTRESOURCE(type))
-        return nullptr;
-    auto& records = user::store().records;
-    auto it = records.find({static_cast<WORD>(reinterpret_cast<ULONG_PTR>(type)), user::lookupKey(name)});
-    return it == records.end() ? nullptr : reinterpret_cast<HRSRC>(&it->second);
-}
-
-HGLOBAL LoadResource(HMODULE, HRSRC res) { return reinterpret_cast<HGLOBAL>(res); }
-
-LPVOID LockResource(HGLOBAL data)
-{
-    return data ? static_cast<LPVOID>(reinterpret_cast<std::vector<BYTE>*>(data)->data()) : nullptr;
-}
-
-DWORD SizeofResource(HMODULE, HRSRC res)
-{
-    return res ? static_cast<DWORD>(reinterpret_cast<std::vector<BYTE>*>(res)->size()) : 0;
-}

@@ -3,6 +3,7 @@
 // icons and bitmaps, written in a small .rc-like text and compiled into the program.
 
 #include <string>
+#include <vector>
 
 #include "platform/gdi/GdiTypes.h"
 #include "platform/user/Cursor.h"
@@ -15,19 +16,15 @@ namespace user {
 bool LoadResourceScript(const std::string& text, std::string* error = nullptr);
 // A cursor or icon resource by id (MAKEINTRESOURCE) or name; null when there is none.
 HCURSOR LoadImageResource(LPCSTR name, bool cursor);
+// The menu template (UTF-16, as RT_MENU holds it) of a MENU statement; false when there is none.
+bool MenuTemplateOf(LPCSTR name, std::vector<unsigned char>& out);
+// The record of another type by id (FindResource's blocks): RT_TOOLBAR {version 1, width, height,
+// count, ids (0 = separator)}; RT_BITMAP a packed DIB (BITMAPINFOHEADER, colour table, rows from the
+// bottom up). False when there is none.
+bool RecordOf(LPCSTR name, LPCSTR type, std::vector<unsigned char>& out);
 
 }  // namespace user
 
 // A bitmap resource of ours by id (MAKEINTRESOURCE) or name; null when there is none.
 HBITMAP LoadBitmap(HINSTANCE inst, LPCSTR name);
 
-// Resource records of a type by id: RT_TOOLBAR {version 1, width, height, count, ids (0 = separator)};
-// RT_BITMAP a packed DIB (BITMAPINFOHEADER, colour table, rows from the bottom up).
-using HRSRC = struct HRSRC__*;
-using HGLOBAL = void*;
-#define RT_TOOLBAR MAKEINTRESOURCE(241)
-#define RT_BITMAP MAKEINTRESOURCE(2)
-HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type);
-HGLOBAL LoadResource(HMODULE module, HRSRC res);
-LPVOID LockResource(HGLOBAL data);
-DWORD SizeofResource(HMODULE module, HRSRC res);

@@ -143,3 +143,48 @@ TEST_F(MdiTest, RequestsNamingAWindowThatIsNoDocumentAreIgnored)
     EXPECT_FALSE(IsZoomed(other));
     EXPECT_EQ(Active(), doc);
 }
+
+TEST_F(MdiTest, AMaximisedDocumentShowsItsCaptionButtonsInTheFrameMenuBar)
+{
+    HWND one = NewDoc("One");
+    HWND two = NewDoc("Two");
+    HMENU bar = GetMenu(frame);
+    ASSERT_EQ(GetMenuItemCount(bar), 1);
+    SendMessage(gClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(two), 0);
+    ASSERT_EQ(GetMenuItemCount(bar), 5);
+    EXPECT_EQ(GetSubMenu(bar, 0), GetSystemMenu(two, FALSE));
+    EXPECT_EQ(GetMenuItemID(bar, 4), static_cast<UINT>(SC_CLOSE));
+
+    // The buttons sit at the right end of the bar, the close button last, drawn as caption buttons.
+    RECT close;
+    RECT window;
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 4, &close));
+    GetWindowRect(frame, &window);
+    EXPECT_GE(close.right, window.right - 12);
+    Pump();
+    int width = 0;
+    int height = 0;
+    const uint32_t* pixels = user::DesktopPixels(&width, &height);
+    int glyph = 0;
+    for (int y = close.top; y < close.bottom; ++y)
+        for (int x = close.left; x < close.right; ++x)
+            glyph += (pixels[y * width + x] & 0xFFFFFF) == 0;
+    EXPECT_GT(glyph, 4) << "the close glyph is drawn in the bar";
+
+    // Activating the other document keeps the frame maximised on it; the items follow.
+    SendMessage(gClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(one), 0);
+    EXPECT_EQ(GetSubMenu(bar, 0), GetSystemMenu(one, FALSE));
+    EXPECT_EQ(GetMenuItemCount(bar), 5);
+
+    // Clicking the close button closes the maximised document and the items go with it.
+    user::Click((close.left + close.right) / 2, (close.top + close.bottom) / 2);
+    Pump();
+    EXPECT_FALSE(IsWindow(one));
+    EXPECT_TRUE(IsWindow(two));
+    EXPECT_EQ(Active(), two);
+    EXPECT_EQ(GetMenuItemCount(bar), 5) << "two is maximised now";
+    SendMessage(gClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(two), 0);
+    EXPECT_EQ(GetMenuItemCount(bar), 1);
+    EXPECT_EQ(GetSubMenu(bar, 0), windowMenu);
+    DestroyWindow(frame);
+}

@@ -4,6 +4,7 @@
 #include "platform/user/Cursor.h"
 #include "platform/user/Dialog.h"
 #include "platform/user/Menu.h"
+#include "platform/user/ResourceData.h"
 #include "platform/user/Resources.h"
 #include "platform/user/tests/Fixture.h"
 

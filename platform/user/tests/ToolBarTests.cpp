@@ -2,6 +2,7 @@
 
 #include "platform/user/CommonControls.h"
 #include "platform/user/Controls.h"
+#include "platform/user/ResourceData.h"
 #include "platform/user/Resources.h"
 #include "platform/user/tests/Fixture.h"
 

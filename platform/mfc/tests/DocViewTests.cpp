@@ -1,0 +1,513 @@
+// Documents, views and templates on the headless desktop: names, window numbers, close rules,
+// shared menus, recent files, the command line, printing to PDF and the preview.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Registry.h"
+#include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/MdiFrame.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/PrintPreview.h"
+#include "platform/mfc/RecentFileList.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/tests/WindowSystemTest.h"
+#include "platform/user/Paint.h"
+#include "platform/user/Resources.h"
+
+namespace {
+
+constexpr UINT IDR_PLAN = 7063;
+constexpr UINT IDR_MAIN = 128;
+constexpr UINT ID_PLAN_ONLY = 33300;
+
+int liveDocuments = 0;
+
+class CPlanDoc : public CDocument {
+    DECLARE_DYNCREATE(CPlanDoc)
+public:
+    CPlanDoc() { ++liveDocuments; }
+    ~CPlanDoc() override { --liveDocuments; }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << text;
+        else
+            ar >> text;
+    }
+    CString text;
+};
+IMPLEMENT_DYNCREATE(CPlanDoc, CDocument)
+
+// Draws a blue band on every page it prints; three pages, each with its number of bands.
+class CPlanView : public CView {
+    DECLARE_DYNCREATE(CPlanView)
+public:
+    void OnDraw(CDC* pDC) override { pDC->FillSolidRect(0, 0, 40, 40, RGB(0, 0, 255)); }
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject*) override { updates.push_back(lHint); }
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override
+    {
+        pInfo->SetMaxPage(3);
+        return DoPreparePrinting(pInfo);
+    }
+    void OnBeginPrinting(CDC*, CPrintInfo*) override { calls.push_back("begin"); }
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override
+    {
+        calls.push_back("page " + std::to_string(pInfo->m_nCurPage));
+        const int inch = pDC->GetDeviceCaps(LOGPIXELSX);
+        for (UINT i = 0; i < pInfo->m_nCurPage; ++i)
+            pDC->FillSolidRect(inch, inch * (1 + 2 * static_cast<int>(i)), inch, inch, RGB(0, 0, 255));
+    }
+    void OnEndPrinting(CDC*, CPrintInfo*) override { calls.push_back("end"); }
+    std::vector<LPARAM> updates;
+    std::vector<std::string> calls;
+};
+IMPLEMENT_DYNCREATE(CPlanView, CView)
+
+class CPlanFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CPlanFrame)
+};
+IMPLEMENT_DYNCREATE(CPlanFrame, CMDIChildWnd)
+
+class CPlanMain : public CFrameWnd {
+    DECLARE_DYNCREATE(CPlanMain)
+};
+IMPLEMENT_DYNCREATE(CPlanMain, CFrameWnd)
+
+const char* kResources = R"(
+7063 MENU
+BEGIN
+    POPUP "&File"
+    BEGIN
+        MENUITEM "&New", 57600
+        MENUITEM "Plan only", 33300
+    END
+    POPUP "&Window"
+    BEGIN
+        MENUITEM "&Cascade", 57650
+    END
+END
+
+128 MENU
+BEGIN
+    POPUP "&File"
+    BEGIN
+        MENUITEM "&New", 57600
+    END
+    POPUP "&Window"
+    BEGIN
+        MENUITEM "&Cascade", 57650
+    END
+END
+
+STRINGTABLE
+BEGIN
+    7063 "\nPlan\nPlan\nPlan (*.qvx)\n.qvx\nQvx.Doc\nQvx Plan"
+    128 "Quorvantis"
+END
+)";
+
+class DocView : public MessageBoxTest {
+protected:
+    void SetUp() override
+    {
+        MessageBoxTest::SetUp();
+        char pattern[] = "/tmp/qvx-docview-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        setenv("QVX_REGISTRY", (folder / "registry").c_str(), 1);
+        qvx::TakeRegistryProblem();
+        std::string error;
+        ASSERT_TRUE(user::LoadResourceScript(kResources, &error)) << error;
+        liveDocuments = 0;
+    }
+    void TearDown() override
+    {
+        MessageBoxTest::TearDown();
+        unsetenv("QVX_REGISTRY");
+        std::filesystem::remove_all(folder);
+    }
+
+    // An MDI program: main frame 128 with a Window menu, one template for plans.
+    CMultiDocTemplate* StartMdi(CWinApp& app)
+    {
+        auto* docTemplate = new CMultiDocTemplate(IDR_PLAN, RUNTIME_CLASS(CPlanDoc), RUNTIME_CLASS(CPlanFrame),
+                                                  RUNTIME_CLASS(CPlanView));
+        app.AddDocTemplate(docTemplate);
+        main = new CMDIFrameWnd;
+        EXPECT_TRUE(main->LoadFrame(IDR_MAIN));
+        app.m_pMainWnd = main;
+        main->ShowWindow(SW_SHOW);
+        return docTemplate;
+    }
+
+    CString Path(const char* name) const { return CString((folder / name).string()); }
+    static CString Text(CWnd* w)
+    {
+        CString t;
+        w->GetWindowText(t);
+        return t;
+    }
+    static CFrameWnd* FrameOf(CDocument* doc)
+    {
+        POSITION pos = doc->GetFirstViewPosition();
+        return doc->GetNextView(pos)->GetParentFrame();
+    }
+    static CPlanView* ViewOf(CDocument* doc, int index = 0)
+    {
+        POSITION pos = doc->GetFirstViewPosition();
+        CView* view = nullptr;
+        for (int i = 0; i <= index; ++i)
+            view = doc->GetNextView(pos);
+        return static_cast<CPlanView*>(view);
+    }
+
+    std::filesystem::path folder;
+    CMDIFrameWnd* main = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DocView, TemplateStringsNewNamesAndWindowNumbers)
+{
+    CWinApp app;
+    CMultiDocTemplate* plans = StartMdi(app);
+    CString text;
+    ASSERT_TRUE(plans->GetDocString(text, CDocTemplate::regFileTypeId));
+    EXPECT_STREQ(text, "Qvx.Doc");
+    ASSERT_TRUE(plans->GetDocString(text, CDocTemplate::regFileTypeName));
+    EXPECT_STREQ(text, "Qvx Plan");
+    ASSERT_TRUE(plans->GetDocString(text, CDocTemplate::windowTitle));
+    EXPECT_STREQ(text, "");
+
+    app.OnFileNew();
+    app.OnFileNew();
+    ASSERT_EQ(liveDocuments, 2);
+    POSITION pos = plans->GetFirstDocPosition();
+    CDocument* first = plans->GetNextDoc(pos);
+    CDocument* second = plans->GetNextDoc(pos);
+    EXPECT_STREQ(first->GetTitle(), "Plan1");
+    EXPECT_STREQ(second->GetTitle(), "Plan2");
+    EXPECT_STREQ(Text(FrameOf(first)), "Plan1");
+    EXPECT_STREQ(Text(main), "Quorvantis - Plan2");
+
+    // A second frame on the first plan: both frames are numbered; views other than the sender hear updates.
+    CFrameWnd* other = plans->CreateNewFrame(first, FrameOf(first));
+    ASSERT_NE(other, nullptr);
+    plans->InitialUpdateFrame(other, first);
+    EXPECT_STREQ(Text(FrameOf(first)), "Plan1:1");
+    EXPECT_STREQ(Text(other), "Plan1:2");
+    ViewOf(first, 0)->updates.clear();
+    ViewOf(first, 1)->updates.clear();
+    first->UpdateAllViews(ViewOf(first, 0), 7);
+    EXPECT_TRUE(ViewOf(first, 0)->updates.empty());
+    EXPECT_EQ(ViewOf(first, 1)->updates, std::vector<LPARAM>{7});
+
+    // Closing one frame keeps the document; closing the last one deletes it.
+    other->SendMessage(WM_CLOSE);
+    EXPECT_EQ(liveDocuments, 2);
+    EXPECT_STREQ(Text(FrameOf(first)), "Plan1");
+    FrameOf(first)->SendMessage(WM_CLOSE);
+    EXPECT_EQ(liveDocuments, 1);
+    main->DestroyWindow();
+    EXPECT_EQ(liveDocuments, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DocView, OpeningAnOpenFileActivatesItsFrameAndTheRecentListKeepsIt)
+{
+    {
+        CWinApp app;
+        app.LoadStdProfileSettings(4);
+        StartMdi(app);
+        CPlanDoc source;
+        source.text = "layout";
+        ASSERT_TRUE(source.OnSaveDocument(Path("a.qvx")));
+
+        CDocument* opened = app.OpenDocumentFile(Path("a.qvx"));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_STREQ(static_cast<CPlanDoc*>(opened)->text, "layout");
+        EXPECT_STREQ(opened->GetTitle(), "a.qvx");
+        app.OnFileNew();
+        EXPECT_NE(main->MDIGetActive(), FrameOf(opened));
+        EXPECT_EQ(app.OpenDocumentFile(Path("./a.qvx")), opened);
+        EXPECT_EQ(main->MDIGetActive(), FrameOf(opened));
+        EXPECT_EQ(app.GetOpenDocumentCount(), 2);
+
+        // Files that cannot be read (missing, cut short): a message each, no new document or frame.
+        {
+            std::ofstream cut(Path("cut.qvx").str(), std::ios::binary);
+            cut << '\x05' << 'a';
+        }
+        EXPECT_EQ(app.OpenDocumentFile(Path("missing.qvx")), nullptr);
+        EXPECT_EQ(app.OpenDocumentFile(Path("cut.qvx")), nullptr);
+        EXPECT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(app.GetOpenDocumentCount(), 2);
+        EXPECT_EQ(liveDocuments, 3) << "the two open plans and the source";
+        ASSERT_NE(app.GetRecentFileList(), nullptr);
+        EXPECT_STREQ((*app.GetRecentFileList())[0], Path("a.qvx"));
+        main->DestroyWindow();
+        app.ExitInstance();
+    }
+    CAppProfile profile("Quorvantis");
+    EXPECT_STREQ(profile.GetProfileString("Recent File List", "File1"), Path("a.qvx"));
+    // Entries that are not plausible paths are skipped when the list is read.
+    profile.WriteProfileString("Recent File List", "File1", "bad\x01path");
+    profile.WriteProfileString("Recent File List", "File2", Path("b.qvx"));
+    CRecentFileList list(0, "Recent File List", "File%d", 4);
+    list.ReadList(profile);
+    ASSERT_EQ(list.GetSize(), 1);
+    EXPECT_STREQ(list[0], Path("b.qvx"));
+}
+
+TEST_F(DocView, ClosingAModifiedDocumentAsksAndTheMenuFollowsTheActiveFrame)
+{
+    CWinApp app;
+    CMultiDocTemplate* plans = StartMdi(app);
+    HMENU own = ::GetMenu(main->m_hWnd);
+    app.OnFileNew();
+    EXPECT_EQ(::GetMenu(main->m_hWnd), plans->m_hMenuShared);
+    POSITION pos = plans->GetFirstDocPosition();
+    CDocument* doc = plans->GetNextDoc(pos);
+    doc->SetModifiedFlag();
+
+    answer = IDCANCEL;
+    FrameOf(doc)->SendMessage(WM_CLOSE);
+    EXPECT_EQ(liveDocuments, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Plan1"), std::string::npos);
+
+    answer = IDNO;
+    FrameOf(doc)->SendMessage(WM_CLOSE);
+    EXPECT_EQ(liveDocuments, 0);
+    EXPECT_EQ(::GetMenu(main->m_hWnd), own);
+    EXPECT_STREQ(Text(main), "Quorvantis");
+    main->DestroyWindow();
+}
+
+TEST_F(DocView, OneDocumentTemplateReusesItsDocument)
+{
+    CWinApp app;
+    auto* single = new CSingleDocTemplate(IDR_PLAN, RUNTIME_CLASS(CPlanDoc), RUNTIME_CLASS(CPlanMain), RUNTIME_CLASS(CPlanView));
+    app.AddDocTemplate(single);
+    CDocument* doc = single->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(app.m_pMainWnd, FrameOf(doc));
+    EXPECT_STREQ(doc->GetTitle(), "Plan");
+    EXPECT_EQ(single->OpenDocumentFile(nullptr), doc);
+    EXPECT_EQ(liveDocuments, 1);
+    EXPECT_STREQ(Text(app.m_pMainWnd), "Plan");  // no program title in the strings: the document's alone
+    app.m_pMainWnd->SendMessage(WM_CLOSE);
+    EXPECT_EQ(liveDocuments, 0);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST(CommandLine, ArgumentsBecomeAShellCommand)
+{
+    struct Case {
+        std::vector<const char*> args;
+        int command;
+        const char* file;
+    } cases[] = {
+        {{}, CCommandLineInfo::FileNew, ""},
+        {{"plan.qvx"}, CCommandLineInfo::FileOpen, "plan.qvx"},
+        {{"/p", "plan.qvx"}, CCommandLineInfo::FilePrint, "plan.qvx"},
+        {{"-pt", "plan.qvx", "Printer"}, CCommandLineInfo::FilePrintTo, "plan.qvx"},
+        {{"/reg=Acme", "plan.qvx"}, CCommandLineInfo::FileOpen, "plan.qvx"},
+        {{"/Unregister"}, CCommandLineInfo::AppUnregister, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        CWinApp app;
+        std::vector<char*> argv{const_cast<char*>("qvx")};
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
+        CCommandLineInfo info;
+        app.ParseCommandLine(info);
+        EXPECT_EQ(info.m_nShellCommand, c.command);
+        EXPECT_STREQ(info.m_strFileName, c.file);
+    }
+}
+
+TEST_F(DocView, PrintingWritesPdfPagesAndHandsTheFileToTheSpoolerByArgumentVector)
+{
+    CWinApp app;
+    StartMdi(app);
+    app.OnFileNew();
+    POSITION t = app.GetFirstDocTemplatePosition();
+    CDocTemplate* plans = app.GetNextDocTemplate(t);
+    POSITION d = plans->GetFirstDocPosition();
+    CDocument* doc = plans->GetNextDoc(d);
+    CPlanView* view = ViewOf(doc);
+
+    app.m_printer.strOutputPath = Path("out.pdf");
+    ASSERT_TRUE(view->PrintDocument(TRUE));
+    EXPECT_EQ(view->calls, (std::vector<std::string>{"begin", "page 1", "page 2", "page 3", "end"}));
+    const std::string info = Path("info.txt").str();
+    ASSERT_EQ(std::system(("/usr/bin/pdfinfo " + Path("out.pdf").str() + " > " + info).c_str()), 0);
+    std::ifstream in(info);
+    std::stringstream report;
+    report << in.rdbuf();
+    EXPECT_NE(report.str().find("Pages:           3"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("612 x 792 pts"), std::string::npos) << report.str();
+
+    // No output file: a temporary PDF goes to the spooler as one argument, title and all.
+    const CString spooler = Path("lp");
+    {
+        std::ofstream script(spooler.str());
+        script << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > " << Path("args.txt").str()
+               << "\ncp \"$3\" " << Path("spooled.pdf").str() << "\n";
+    }
+    std::filesystem::permissions(spooler.str(), std::filesystem::perms::owner_all);
+    app.m_printer.strOutputPath.Empty();
+    app.m_printer.strSpooler = spooler;
+    doc->SetTitle("Plan; rm -rf x");
+    ASSERT_TRUE(view->PrintDocument(TRUE));
+    std::ifstream args(Path("args.txt").str());
+    std::string line1, line2, line3;
+    std::getline(args, line1);
+    std::getline(args, line2);
+    std::getline(args, line3);
+    EXPECT_EQ(line1, "[-t]");
+    EXPECT_EQ(line2, "[Plan; rm -rf x]");
+    EXPECT_EQ(line3.rfind("[/", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(Path("spooled.pdf").str()));
+    EXPECT_FALSE(std::filesystem::exists(line3.substr(1, line3.size() - 2))) << "the temporary file is removed";
+    main->DestroyWindow();
+}
+
+TEST_F(DocView, PreviewShowsThePagesTheViewPrints)
+{
+    CWinApp app;
+    CMultiDocTemplate* plans = StartMdi(app);
+    app.OnFileNew();
+    POSITION d = plans->GetFirstDocPosition();
+    CPlanView* view = ViewOf(plans->GetNextDoc(d));
+
+    CPrintPreviewFrame* preview = CPrintPreviewFrame::Open(view);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_STREQ(Text(preview), "Print Preview - Page 1");
+    // One band on page 1 (at 1 inch), none at 3 inches; page 2 has both.
+    CDC* page = preview->GetPageDC();
+    const int inch = CPrintPreviewFrame::kPreviewDpi;
+    EXPECT_EQ(page->GetPixel(inch + 5, inch + 5), RGB(0, 0, 255));
+    EXPECT_EQ(page->GetPixel(inch + 5, 3 * inch + 5), RGB(255, 255, 255));
+    preview->SendMessage(WM_KEYDOWN, VK_NEXT);
+    EXPECT_STREQ(Text(preview), "Print Preview - Page 2");
+    EXPECT_EQ(page->GetPixel(inch + 5, 3 * inch + 5), RGB(0, 0, 255));
+    preview->SendMessage(WM_KEYDOWN, VK_NEXT);
+    preview->SendMessage(WM_KEYDOWN, VK_NEXT);
+    EXPECT_EQ(preview->GetCurrentPage(), 3u) << "no page past the last";
+    // The window shows the page scaled: its middle is paper or band, not the workspace.
+    CRect client;
+    preview->GetClientRect(&client);
+    const COLORREF middle = user::GetWindowPixel(preview->m_hWnd, client.Width() / 2, client.Height() / 2);
+    EXPECT_NE(middle, ::GetSysColor(COLOR_APPWORKSPACE));
+    preview->SendMessage(WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_EQ(view->calls.back(), "end");
+    main->DestroyWindow();
+}
+
+TEST_F(DocView, RecentFilesReplaceTheirPlaceholderInTheFileMenu)
+{
+    CWinApp app;
+    app.LoadStdProfileSettings(4);
+    app.AddToRecentFileList(Path("a.qvx"));
+    app.AddToRecentFileList(Path("b&c.qvx"));
+    app.AddToRecentFileList(Path("a.qvx"));
+    CMenu file;
+    file.CreatePopupMenu();
+    file.AppendMenu(MF_STRING, ID_FILE_NEW, "&New");
+    file.AppendMenu(MF_STRING, ID_FILE_MRU_FILE1, "Recent File");
+    file.AppendMenu(MF_STRING, ID_APP_EXIT, "E&xit");
+    AfxUpdateMenuPopup(&file, &app, TRUE);
+    ASSERT_EQ(file.GetMenuItemCount(), 4);
+    CString text;
+    file.GetMenuString(1, text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&1 " + Path("a.qvx"));
+    file.GetMenuString(2, text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&2 " + Path("b&&c.qvx"));
+    EXPECT_EQ(file.GetMenuItemID(2), ID_FILE_MRU_FILE1 + 1);
+    EXPECT_FALSE(file.GetMenuState(2, MF_BYPOSITION) & MF_GRAYED);
+    EXPECT_EQ(file.GetMenuItemID(3), ID_APP_EXIT);
+
+    // Choosing an entry whose file is gone drops it from the list.
+    EXPECT_TRUE(app.OnCmdMsg(ID_FILE_MRU_FILE1 + 1, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(app.GetRecentFileList()->GetSize(), 1);
+}
+
+namespace {
+
+// A 1000 x 800 pixel area with a green square at (150, 120).
+class CAreaView : public CScrollView {
+    DECLARE_DYNCREATE(CAreaView)
+public:
+    void OnInitialUpdate() override { SetScrollSizes(MM_TEXT, CSize(1000, 800)); }
+    void OnDraw(CDC* pDC) override
+    {
+        pDC->FillSolidRect(0, 0, 1000, 800, RGB(255, 255, 255));
+        pDC->FillSolidRect(150, 120, 10, 10, RGB(0, 255, 0));
+    }
+};
+IMPLEMENT_DYNCREATE(CAreaView, CScrollView)
+
+}  // namespace
+
+TEST_F(DocView, ScrollViewDrawsAtItsScrollPosition)
+{
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Area", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 250)));
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CAreaView);
+    auto* view = static_cast<CAreaView*>(frame->CreateView(&context));
+    ASSERT_NE(view, nullptr);
+    frame->RecalcLayout();
+    frame->InitialUpdateFrame(nullptr, TRUE);
+    EXPECT_EQ(frame->GetActiveView(), view);
+    view->SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100));
+    const CPoint at = view->GetScrollPosition();
+    EXPECT_EQ(at.x, 100);
+    EXPECT_GT(at.y, 0);
+    view->Invalidate();
+    view->UpdateWindow();
+    EXPECT_EQ(user::GetWindowPixel(view->m_hWnd, 155 - at.x, 125 - at.y), RGB(0, 255, 0));
+    EXPECT_EQ(user::GetWindowPixel(view->m_hWnd, 145 - at.x, 125 - at.y), RGB(255, 255, 255));
+    // Scrolling never passes the ends.
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5000));
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(view->GetScrollPosition().x, 1000 - client.Width());
+    frame->DestroyWindow();
+}
+
+TEST_F(DocView, SaveAndCloseCommandsReachTheActiveDocument)
+{
+    CWinApp app;
+    StartMdi(app);
+    CPlanDoc source;
+    source.text = "old";
+    ASSERT_TRUE(source.OnSaveDocument(Path("p.qvx")));
+    auto* doc = static_cast<CPlanDoc*>(app.OpenDocumentFile(Path("p.qvx")));
+    ASSERT_NE(doc, nullptr);
+    doc->text = "new";
+    doc->SetModifiedFlag();
+    main->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    EXPECT_FALSE(doc->IsModified());
+    CPlanDoc check;
+    ASSERT_TRUE(check.OnOpenDocument(Path("p.qvx")));
+    EXPECT_STREQ(check.text, "new");
+
+    main->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    EXPECT_EQ(liveDocuments, 2) << "source and check remain";
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+    EXPECT_TRUE(boxes.empty());
+    main->DestroyWindow();
+}
