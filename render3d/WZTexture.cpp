@@ -47,11 +47,15 @@ void NoteKey(DWORD key)
     }
 }
 
-// The document of a transfer when it keeps its textures as files, else null.
+// The document of a transfer when it keeps its textures as files, else null. Releases before
+// 201 know no texture files: writing for them keeps the pixels inside the file.
 CDocInfo* TextureFilesDocument(const CArchive& ar)
 {
     auto* info = dynamic_cast<CDocInfo*>(qvx::DocumentOf(ar));
-    return info != nullptr && info->UseTextureFiles() ? info : nullptr;
+    if (info == nullptr || !info->UseTextureFiles())
+        return nullptr;
+    const int exportVersion = ar.IsStoring() ? qvx::ExportVersionOf(ar) : 0;
+    return exportVersion == 0 || exportVersion > qvx::kExportVersion191 ? info : nullptr;
 }
 
 // The export file of a texture name; the archive carries the document's own path, also while a
@@ -59,6 +63,18 @@ CDocInfo* TextureFilesDocument(const CArchive& ar)
 CString ExportPathOf(const CArchive& ar, CDocInfo& info, const CString& name)
 {
     return qvx::GetExportFolder(ar.m_strFileName, info.mExportFolder, info.UseTextureFiles(), name);
+}
+
+// Where a store puts a texture's file: beside the file written, which a reader of that file looks
+// in. Empty when the archive names no place on disk (a transfer through memory), so nothing lands
+// in the current folder. An export leaves the document's own export folder as it is.
+CString StorePathOf(const CArchive& ar, CDocInfo& info, const CString& name)
+{
+    if (ar.m_strFileName.IsEmpty() || ar.m_strFileName[0] != '/')
+        return CString();
+    CString copy = info.mExportFolder;
+    CString& folder = qvx::ExportVersionOf(ar) == 0 ? info.mExportFolder : copy;
+    return qvx::GetExportFolder(ar.m_strFileName, folder, info.UseTextureFiles(), name);
 }
 
 bool IsPowerOfTwo(int n)
@@ -504,8 +520,9 @@ bool WZTexture::ReadPixelsFromFile(const CString& exportPath)
 void WZTexture::WritePixels(CArchive& ar) const
 {
     if (CDocInfo* files = TextureFilesDocument(ar)) {
-        if (mPixelSum == 0 || mPixelSum != PixelSum())
-            WriteTgaFile(ExportPathOf(ar, *files, mName));
+        // An unchanged texture's file is already beside the document, but not beside an export.
+        if (qvx::ExportVersionOf(ar) != 0 || mPixelSum == 0 || mPixelSum != PixelSum())
+            WriteTgaFile(StorePathOf(ar, *files, mName));
         return;
     }
     // A texture without pixels (its file was missing) is written transparent, so the file stays whole.

@@ -465,6 +465,52 @@ TEST_F(QvxDocTest, ExportsWriteOlderVersionsAndLeaveTheDocumentAlone)
     EXPECT_EQ(FileContents(Path("after.qvx")).substr(0, 4), std::string("\xE7\0\0\0", 4)) << "231 again";
 }
 
+// Textures kept as files: each export, written into a folder of its own, opens again with the
+// texture's pixels; releases that know no texture files get them inside the file.
+TEST_F(QvxDocTest, ExportsOfADocumentWithTextureFilesOpenWithTheirTextures)
+{
+    const CString original = Path("texexport-plan.qvx");
+    std::vector<BYTE> pixels;
+    {
+        CQvxDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.mDocInfo.SetSwitch(1, 4, true);
+        WZTexture* texture = PixelTexture("grass");
+        pixels = texture->mPixels;
+        doc.mDocInfo.mTextures.AddTail(texture);
+        doc.mDocInfo.mCurrentLayer->mBallastTexture = std::make_unique<WZTextureRef>();
+        doc.mDocInfo.mCurrentLayer->mBallastTexture->mTexture = texture;
+        ASSERT_TRUE(doc.OnSaveDocument(original));
+    }
+    // Opened again, the texture comes from its file, so a plain save would not write it again.
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(original)) << Messages();
+    ASSERT_EQ(doc.mDocInfo.mExportFolder, "texexport-plan");
+    for (int version : {225, 191, 119}) {
+        SCOPED_TRACE(version);
+        const std::filesystem::path folder = mFolder / ("to" + std::to_string(version));
+        std::filesystem::create_directory(folder);
+        const CString path((folder / "old.qvx").string());
+        ASSERT_TRUE(doc.ExportAsVersion(version, path)) << Messages();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), version == 225 ? 2 : 1)
+            << "texture files only where the release reads them";
+
+        CQvxDoc read;
+        ASSERT_TRUE(read.OnOpenDocument(path)) << Messages();
+        ASSERT_EQ(read.mDocInfo.mTextures.GetCount(), 1);
+        const auto* texture = static_cast<WZTexture*>(read.mDocInfo.mTextures.GetHead());
+        EXPECT_EQ(texture->mName, "grass");
+        EXPECT_EQ(texture->mPixels, pixels);
+        EXPECT_EQ(read.mDocInfo.UseTextureFiles(), version == 225);
+        EXPECT_EQ(doc.mDocInfo.mExportFolder, "texexport-plan") << "an export leaves the document alone";
+    }
+    // Written through memory, the file has no place on disk: no folder appears in the current one.
+    doc.mDocInfo.mExport225 = true;
+    qvx::test::Store(doc);
+    doc.mDocInfo.ClearExportFlags();
+    EXPECT_FALSE(std::filesystem::exists("texexport-plan"));
+}
+
 TEST_F(QvxDocTest, OpenTellsTheProgramAboutCommentsMissingTexturesAndThreads)
 {
     UsePreferences(1, 10);
