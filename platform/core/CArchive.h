@@ -26,6 +26,7 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -94,6 +95,9 @@ public:
         requires std::is_base_of_v<CArchiveContext, T>
     T* GetContext() const
     {
+        // Readers ask for every record: the exact type answers without a full dynamic cast.
+        if (m_pContext != nullptr && typeid(*m_pContext) == typeid(T))
+            return static_cast<T*>(m_pContext);
         return dynamic_cast<T*>(m_pContext);
     }
     CString m_strFileName;
