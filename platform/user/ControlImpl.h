@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Controls.h"
@@ -86,6 +87,20 @@ inline int fontHeight(HWND hwnd)
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     return tm.tmHeight;
+}
+
+// The width of s in the control's font.
+inline int textWidth(HWND hwnd, std::string_view s)
+{
+    if (s.empty())
+        return 0;
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, fontOf(hwnd));
+    SIZE sz{};
+    GetTextExtentPoint32(dc, s.data(), static_cast<int>(s.size()), &sz);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return sz.cx;
 }
 
 // Answers WM_PAINT: draw(dc, clientRect) runs between BeginPaint and EndPaint when there is a DC.
