@@ -328,24 +328,24 @@ void GetTrackStandards(CArchive& ar, CDocInfo& doc, int version)
 
 // 41: the last turnout of each type with its two labels; before version 107 turnouts alone, in the
 // order and from the versions their types came.
+void TransferTurnoutsWithLabels(CArchive& ar, CDocInfo& doc)
+{
+    for (int i = 0; i < 9; ++i) {
+        qvx::TransferRecord(ar, doc.mTurnoutSettings[i], "WZTurnoutData");
+        qvx::TransferRecord(ar, doc.mTurnoutSymbolsA[i], "WZSymbol");
+        qvx::TransferRecord(ar, doc.mTurnoutSymbolsB[i], "WZSymbol");
+    }
+}
+
 void PutTurnouts(CArchive& ar, const CDocInfo& doc, int)
 {
-    auto& d = const_cast<CDocInfo&>(doc);
-    for (int i = 0; i < 9; ++i) {
-        qvx::TransferRecord(ar, d.mTurnoutSettings[i], "WZTurnoutData");
-        qvx::TransferRecord(ar, d.mTurnoutSymbolsA[i], "WZSymbol");
-        qvx::TransferRecord(ar, d.mTurnoutSymbolsB[i], "WZSymbol");
-    }
+    TransferTurnoutsWithLabels(ar, const_cast<CDocInfo&>(doc));
 }
 
 void GetTurnouts(CArchive& ar, CDocInfo& doc, int version)
 {
     if (version >= 107) {
-        for (int i = 0; i < 9; ++i) {
-            qvx::TransferRecord(ar, doc.mTurnoutSettings[i], "WZTurnoutData");
-            qvx::TransferRecord(ar, doc.mTurnoutSymbolsA[i], "WZSymbol");
-            qvx::TransferRecord(ar, doc.mTurnoutSymbolsB[i], "WZSymbol");
-        }
+        TransferTurnoutsWithLabels(ar, doc);
         return;
     }
     const std::pair<int, int> order[] = {{0, 11}, {2, 11}, {4, 17}, {5, 17}, {6, 30}, {7, 30}, {8, 30}, {1, 106}, {3, 106}};
