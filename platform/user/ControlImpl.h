@@ -7,6 +7,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Controls.h"
+#include "platform/user/ImageList.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/Paint.h"
 #include "platform/user/WinUser.h"
@@ -88,6 +89,18 @@ inline int fontHeight(HWND hwnd)
     ReleaseDC(hwnd, dc);
     return tm.tmHeight;
 }
+
+// The size of a list's images; none without a list.
+inline SIZE imageSize(HIMAGELIST list)
+{
+    int cx = 0, cy = 0;
+    if (list)
+        ImageList_GetIconSize(list, &cx, &cy);
+    return {cx, cy};
+}
+
+// A colour the control was given, or the system colour where it was left to the default.
+inline COLORREF colourOr(COLORREF c, int sys) { return c == CLR_DEFAULT || c == CLR_NONE ? GetSysColor(sys) : c; }
 
 // The width of s in the control's font.
 inline int textWidth(HWND hwnd, std::string_view s)
