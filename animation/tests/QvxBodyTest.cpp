@@ -1,3 +1,4 @@
+#include "animation/tests/ReferencePlan.h"
 #include "document/QvxBody.h"
 #include "document/QvxDoc.h"
 #include "document/tests/QvxFileTestRecords.h"
@@ -236,19 +237,7 @@ TEST_F(QvxBodyTest, CutAndFillRecordsKeepEveryStoredField)
     CQvxDoc writer;
     writer.mDocInfo.SetServices(&mServices);
     writer.OnNewDocument();
-    auto* steep = new WZCutAndFill(&writer.mDocInfo);
-    steep->mName = "Steep";
-    steep->mLevelWidth = 0.31;
-    steep->mTunnelHeight = 0.2;
-    steep->mCutAngle = 1.1;
-    steep->mCutWidth = 0.7;
-    steep->mFillAngle = 0.4;
-    steep->mFillWidth = 0.9;
-    steep->mLevelColor = 0x010203;
-    steep->mCutColor = 0x040506;
-    steep->mFillColor = 0x070809;
-    steep->mUseCutColor = 1;
-    steep->mNoFillBeyondEnds = 1;
+    auto* steep = qvx::test::ReferenceCutAndFill(writer.mDocInfo);
     writer.mDocInfo.AddCutAndFill(steep, true);
     // Same name, other values: not a duplicate.
     auto* sameName = new WZCutAndFill(&writer.mDocInfo);
