@@ -161,6 +161,16 @@ constexpr double kNoLimit = std::numeric_limits<double>::infinity();
     AfxThrowArchiveException(CArchiveException::badIndex, archiveText);
 }
 
+// A count of entries that follow; one above most refuses the file with tooHigh.
+DWORD GetCount(CArchive& ar, DWORD most, const char* tooHigh)
+{
+    DWORD count = 0;
+    ar >> count;
+    if (count > most)
+        Refuse(ar, tooHigh, tooHigh);
+    return count;
+}
+
 CString NotValidText()
 {
     CString text;
@@ -318,24 +328,24 @@ void GetTrackStandards(CArchive& ar, CDocInfo& doc, int version)
 
 // 41: the last turnout of each type with its two labels; before version 107 turnouts alone, in the
 // order and from the versions their types came.
+void TransferTurnoutsWithLabels(CArchive& ar, CDocInfo& doc)
+{
+    for (int i = 0; i < 9; ++i) {
+        qvx::TransferRecord(ar, doc.mTurnoutSettings[i], "WZTurnoutData");
+        qvx::TransferRecord(ar, doc.mTurnoutSymbolsA[i], "WZSymbol");
+        qvx::TransferRecord(ar, doc.mTurnoutSymbolsB[i], "WZSymbol");
+    }
+}
+
 void PutTurnouts(CArchive& ar, const CDocInfo& doc, int)
 {
-    auto& d = const_cast<CDocInfo&>(doc);
-    for (int i = 0; i < 9; ++i) {
-        qvx::TransferRecord(ar, d.mTurnoutSettings[i], "WZTurnoutData");
-        qvx::TransferRecord(ar, d.mTurnoutSymbolsA[i], "WZSymbol");
-        qvx::TransferRecord(ar, d.mTurnoutSymbolsB[i], "WZSymbol");
-    }
+    TransferTurnoutsWithLabels(ar, const_cast<CDocInfo&>(doc));
 }
 
 void GetTurnouts(CArchive& ar, CDocInfo& doc, int version)
 {
     if (version >= 107) {
-        for (int i = 0; i < 9; ++i) {
-            qvx::TransferRecord(ar, doc.mTurnoutSettings[i], "WZTurnoutData");
-            qvx::TransferRecord(ar, doc.mTurnoutSymbolsA[i], "WZSymbol");
-            qvx::TransferRecord(ar, doc.mTurnoutSymbolsB[i], "WZSymbol");
-        }
+        TransferTurnoutsWithLabels(ar, doc);
         return;
     }
     const std::pair<int, int> order[] = {{0, 11}, {2, 11}, {4, 17}, {5, 17}, {6, 30}, {7, 30}, {8, 30}, {1, 106}, {3, 106}};
@@ -447,10 +457,7 @@ void PutDisabledPages(CArchive& ar, const CDocInfo& doc, int)
 
 void GetDisabledPages(CArchive& ar, CDocInfo& doc, int)
 {
-    DWORD count = 0;
-    ar >> count;
-    if (count > qvx::kMaxDisabledPages)
-        Refuse(ar, "Disabled page count too high", "Disabled page count too high");
+    const DWORD count = GetCount(ar, qvx::kMaxDisabledPages, "Disabled page count too high");
     doc.mDisabledPages.clear();
     for (DWORD i = 0; i < count; ++i) {
         DWORD page = 0;
@@ -476,10 +483,7 @@ void PutTextures(CArchive& ar, const CDocInfo& doc, int)
 
 void GetTextures(CArchive& ar, CDocInfo& doc, int)
 {
-    DWORD count = 0;
-    ar >> count;
-    if (count > qvx::kMaxTextures)
-        Refuse(ar, "Texture count too high", "Texture count too high");
+    const DWORD count = GetCount(ar, qvx::kMaxTextures, "Texture count too high");
     while (!doc.mTextures.IsEmpty())
         delete doc.mTextures.RemoveHead();
     for (DWORD i = 0; i < count; ++i) {
@@ -546,10 +550,7 @@ void PutLayerSets(CArchive& ar, const CDocInfo& doc, int)
 
 void GetLayerSets(CArchive& ar, CDocInfo& doc, int)
 {
-    DWORD count = 0;
-    ar >> count;
-    if (count > qvx::kMaxLayerSets)
-        Refuse(ar, "Layer count too high", "Layer count too high");
+    const DWORD count = GetCount(ar, qvx::kMaxLayerSets, "Layer count too high");
     for (DWORD i = 0; i < count; ++i) {
         auto set = std::make_unique<CLayerList>();
         qvx::ReadLayerSet(ar, *set);
@@ -568,10 +569,7 @@ void PutScriptDefs(CArchive& ar, const CDocInfo& doc, int exportVersion)
 
 void GetScriptDefs(CArchive& ar, CDocInfo& doc, int version)
 {
-    DWORD count = 0;
-    ar >> count;
-    if (count > qvx::kMaxScriptDefs)
-        Refuse(ar, "Script count too high", "Script count too high");
+    const DWORD count = GetCount(ar, qvx::kMaxScriptDefs, "Script count too high");
     for (DWORD i = 0; i < count; ++i) {
         CScriptDef def;
         def.Transfer(ar, version);

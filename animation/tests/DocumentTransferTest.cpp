@@ -14,6 +14,7 @@
 namespace {
 
 using qvx::test::Load;
+using qvx::test::NumberedPoint;
 using qvx::test::Patch;
 using qvx::test::QvxTestFolder;
 using qvx::test::Store;
@@ -28,24 +29,17 @@ protected:
         CDocInfo& info = doc.mDocInfo;
         for (int i = 0; i < groups; ++i) {
             auto* group = new WZGroup(&info);
-            group->AddMember(NewPoint(info, 100.0 + i));
-            group->AddMember(NewPoint(info, 200.0 + i));
+            group->AddMember(NumberedPoint(info, 100.0 + i));
+            group->AddMember(NumberedPoint(info, 200.0 + i));
             info.AssignObjectNumber(group, FALSE, nullptr);
             info.AddObject(group, TRUE, TRUE);
         }
         for (int i = 0; i < points; ++i)
-            info.AddObject(NewPoint(info, i), TRUE, TRUE);
+            info.AddObject(NumberedPoint(info, i), TRUE, TRUE);
         if (version == qvx::kCurrentFileVersion)
             return Store(doc);
         EXPECT_TRUE(doc.ExportAsVersion(version, Path("export.qvx")));
         return FileContents(Path("export.qvx"));
-    }
-    static WZPoint* NewPoint(CDocInfo& info, double x)
-    {
-        auto* point = new WZPoint(&info);
-        point->mStart = point->mEnd = WZVector3(x, 0, 0);
-        info.AssignObjectNumber(point, FALSE, nullptr);
-        return point;
     }
     static void ExpectIdle(CQvxDoc& doc)
     {

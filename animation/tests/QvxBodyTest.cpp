@@ -1,3 +1,4 @@
+#include "animation/tests/ReferencePlan.h"
 #include "document/QvxBody.h"
 #include "document/QvxDoc.h"
 #include "document/tests/QvxFileTestRecords.h"
@@ -55,6 +56,7 @@ IMPLEMENT_SERIAL(GreedyPoint, WZPoint, 1)
 namespace {
 
 using qvx::test::Load;
+using qvx::test::NumberedPoint;
 using qvx::test::Patch;
 using qvx::test::QvxTestFolder;
 using qvx::test::Store;
@@ -67,13 +69,6 @@ protected:
             auto* layer = new WZLayer(&doc.mDocInfo);
             doc.mDocInfo.AddLayer(nullptr, layer, true);
         }
-    }
-    static WZPoint* NewPoint(CQvxDoc& doc, double x)
-    {
-        auto* point = new WZPoint(&doc.mDocInfo);
-        point->mStart = point->mEnd = WZVector3(x, 0, 0);
-        doc.mDocInfo.AssignObjectNumber(point, FALSE, nullptr);
-        return point;
     }
 };
 
@@ -114,7 +109,7 @@ TEST_F(QvxBodyTest, ReadingDropsHandlesEmptyGroupsAndKeepsManySavedMeshes)
 {
     CQvxDoc writer;
     writer.OnNewDocument();
-    writer.mDocInfo.AddObject(NewPoint(writer, 1.0), TRUE, TRUE);
+    writer.mDocInfo.AddObject(NumberedPoint(writer.mDocInfo, 1.0), TRUE, TRUE);
     auto* handle = new WZHandle(&writer.mDocInfo);
     writer.mDocInfo.AssignObjectNumber(handle, FALSE, nullptr);
     writer.mDocInfo.mObjects.AddTail(handle);
@@ -128,7 +123,7 @@ TEST_F(QvxBodyTest, ReadingDropsHandlesEmptyGroupsAndKeepsManySavedMeshes)
         writer.mDocInfo.AssignObjectNumber(mesh, FALSE, nullptr);
         group->AddMember(mesh);
     }
-    WZPoint* point = NewPoint(writer, 7.0);
+    WZPoint* point = NumberedPoint(writer.mDocInfo, 7.0);
     group->AddMember(point);
     writer.mDocInfo.AssignObjectNumber(group, FALSE, nullptr);
     writer.mDocInfo.AddObject(group, TRUE, TRUE);
@@ -150,11 +145,11 @@ TEST_F(QvxBodyTest, HostileFilesAreRefusedWithoutCrashing)
     CQvxDoc writer;
     writer.OnNewDocument();
     auto* group = new WZGroup(&writer.mDocInfo);
-    group->AddMember(NewPoint(writer, 1.0));
-    group->AddMember(NewPoint(writer, 2.0));
+    group->AddMember(NumberedPoint(writer.mDocInfo, 1.0));
+    group->AddMember(NumberedPoint(writer.mDocInfo, 2.0));
     writer.mDocInfo.AssignObjectNumber(group, FALSE, nullptr);
     writer.mDocInfo.AddObject(group, TRUE, TRUE);
-    writer.mDocInfo.AddObject(NewPoint(writer, 3.0), TRUE, TRUE);
+    writer.mDocInfo.AddObject(NumberedPoint(writer.mDocInfo, 3.0), TRUE, TRUE);
     const std::string good = Store(writer);
     delete writer.mDocInfo.mObjects.RemoveTail();
     const size_t lastRecord = Store(writer).size() - 4;
@@ -208,11 +203,11 @@ TEST_F(QvxBodyTest, Version191ExportWritesTrackPiecesAndLeavesOutNewerKinds)
 {
     CQvxDoc writer;
     writer.OnNewDocument();
-    writer.mDocInfo.AddObject(NewPoint(writer, 1.0), TRUE, TRUE);
+    writer.mDocInfo.AddObject(NumberedPoint(writer.mDocInfo, 1.0), TRUE, TRUE);
     auto* track = new WZTrack;
     track->SetDocument(&writer.mDocInfo, TRUE);
     for (int i = 0; i < 3; ++i) {
-        track->mPieces.emplace_back(NewPoint(writer, 10.0 + i));
+        track->mPieces.emplace_back(NumberedPoint(writer.mDocInfo, 10.0 + i));
         track->mPieces.back()->mNumber = 0;
     }
     writer.mDocInfo.AssignObjectNumber(track, FALSE, nullptr);
@@ -242,19 +237,7 @@ TEST_F(QvxBodyTest, CutAndFillRecordsKeepEveryStoredField)
     CQvxDoc writer;
     writer.mDocInfo.SetServices(&mServices);
     writer.OnNewDocument();
-    auto* steep = new WZCutAndFill(&writer.mDocInfo);
-    steep->mName = "Steep";
-    steep->mLevelWidth = 0.31;
-    steep->mTunnelHeight = 0.2;
-    steep->mCutAngle = 1.1;
-    steep->mCutWidth = 0.7;
-    steep->mFillAngle = 0.4;
-    steep->mFillWidth = 0.9;
-    steep->mLevelColor = 0x010203;
-    steep->mCutColor = 0x040506;
-    steep->mFillColor = 0x070809;
-    steep->mUseCutColor = 1;
-    steep->mNoFillBeyondEnds = 1;
+    auto* steep = qvx::test::ReferenceCutAndFill(writer.mDocInfo);
     writer.mDocInfo.AddCutAndFill(steep, true);
     // Same name, other values: not a duplicate.
     auto* sameName = new WZCutAndFill(&writer.mDocInfo);

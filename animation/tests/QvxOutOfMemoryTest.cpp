@@ -12,6 +12,7 @@
 namespace {
 
 using qvx::test::FailNthAllocation;
+using qvx::test::NumberedPoint;
 using qvx::test::QvxTestFolder;
 
 using QvxOutOfMemoryTest = QvxTestFolder;
@@ -23,12 +24,8 @@ TEST_F(QvxOutOfMemoryTest, EveryFailedAllocationWhileOpeningEndsInOneClearMessag
         ASSERT_TRUE(writer.OnNewDocument());
         CDocInfo& info = writer.mDocInfo;
         auto* group = new WZGroup(&info);
-        for (double x : {1.0, 2.0}) {
-            auto* point = new WZPoint(&info);
-            point->mStart = point->mEnd = WZVector3(x, 0, 0);
-            info.AssignObjectNumber(point, FALSE, nullptr);
-            group->AddMember(point);
-        }
+        for (double x : {1.0, 2.0})
+            group->AddMember(NumberedPoint(info, x));
         info.AssignObjectNumber(group, FALSE, nullptr);
         info.AddObject(group, TRUE, TRUE);
         ASSERT_TRUE(writer.OnSaveDocument(Path("small.qvx")));

@@ -463,6 +463,25 @@ inline WZGroup* ReferenceCar(CDocInfo& d, WZTextureBase* texture)
     return car;
 }
 
+// A cut-and-fill record with every value away from its default.
+inline WZCutAndFill* ReferenceCutAndFill(CDocInfo& d)
+{
+    auto* cut = new WZCutAndFill(&d);
+    cut->mName = "Steep";
+    cut->mLevelWidth = 0.31;
+    cut->mTunnelHeight = 0.2;
+    cut->mCutAngle = 1.1;
+    cut->mCutWidth = 0.7;
+    cut->mFillAngle = 0.4;
+    cut->mFillWidth = 0.9;
+    cut->mLevelColor = 0x010203;
+    cut->mCutColor = 0x040506;
+    cut->mFillColor = 0x070809;
+    cut->mUseCutColor = 1;
+    cut->mNoFillBeyondEnds = 1;
+    return cut;
+}
+
 inline void BuildReferencePlan(CQvxDoc& doc)
 {
     CDocInfo& d = doc.mDocInfo;
@@ -477,20 +496,7 @@ inline void BuildReferencePlan(CQvxDoc& doc)
     set->mLayerNumbers = {1, 2};
     d.mLayerSets.AddTail(set);
 
-    auto* cut = new WZCutAndFill(&d);
-    cut->mName = "Steep";
-    cut->mLevelWidth = 0.31;
-    cut->mTunnelHeight = 0.2;
-    cut->mCutAngle = 1.1;
-    cut->mCutWidth = 0.7;
-    cut->mFillAngle = 0.4;
-    cut->mFillWidth = 0.9;
-    cut->mLevelColor = 0x010203;
-    cut->mCutColor = 0x040506;
-    cut->mFillColor = 0x070809;
-    cut->mUseCutColor = 1;
-    cut->mNoFillBeyondEnds = 1;
-    d.AddCutAndFill(cut, true);
+    d.AddCutAndFill(ReferenceCutAndFill(d), true);
 
     WZTextureBase* rock = d.AddTexture(ReferenceTexture("rock", 0x5101, 0x40));
     d.AddTexture(ReferenceTexture("unused", 0x5102, 0x80));

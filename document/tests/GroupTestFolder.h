@@ -1,6 +1,6 @@
 #pragma once
-// Test fixture for group operations: a document in a temporary folder, and helpers that build
-// points and sub-groups inside a group.
+// Test fixture for group operations: a document in a temporary folder, helpers that build
+// points and sub-groups inside a group, and a member with fixed bounds.
 
 #include "document/CDocInfo.h"
 #include "document/tests/QvxTestFolder.h"
@@ -8,6 +8,18 @@
 #include "objects/WZPoint.h"
 
 namespace qvx::test {
+
+// A member with fixed bounds and screen rectangle.
+class Piece : public WZObject {
+public:
+    Piece(IDocumentModel* doc, const WZVector3& low, const WZVector3& high, const RECT& screen) : WZObject(doc)
+    {
+        mKind = kKindPoint;
+        mStart = low;
+        mEnd = high;
+        mScreenRect = mPaintRect = screen;
+    }
+};
 
 class GroupTestFolder : public QvxTestFolder {
 protected:

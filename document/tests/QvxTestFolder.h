@@ -5,6 +5,7 @@
 
 #include "document/QvxDoc.h"
 #include "document/QvxSettings.h"
+#include "objects/WZPoint.h"
 #include "objects/tests/RecordBytes.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "platform/core/CMemFile.h"
@@ -56,6 +57,15 @@ inline std::string Load(const std::string& bytes, CQvxDoc& doc)
         return text.empty() ? std::string("(exception)") : text;
     }
     return std::string();
+}
+
+// A point at (x, 0, 0) with a number of the document's, not yet added to it.
+inline WZPoint* NumberedPoint(CDocInfo& info, double x)
+{
+    auto* point = new WZPoint(&info);
+    point->mStart = point->mEnd = WZVector3(x, 0, 0);
+    info.AssignObjectNumber(point, FALSE, nullptr);
+    return point;
 }
 
 template <class T>

@@ -56,13 +56,7 @@ inline void WriteGroupHead(CArchive& ar, int version, DWORD wordA)
 
 class WZGroupFileTest : public qvx::test::QvxTestFolder {
 protected:
-    WZPoint* Point(double x)
-    {
-        auto* point = new WZPoint(&mDoc);
-        point->mStart = point->mEnd = WZVector3(x, 0, 0);
-        mDoc.AssignObjectNumber(point, FALSE, nullptr);
-        return point;
-    }
+    WZPoint* Point(double x) { return qvx::test::NumberedPoint(mDoc, x); }
     // "Signal": a point at 1 and a nested group "Mast" of points at 2 and 3.
     void BuildSignal(WZGroup& group)
     {

@@ -16,6 +16,7 @@
 namespace {
 
 using qvx::test::GroupTestFolder;
+using qvx::test::Piece;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -58,17 +59,6 @@ public:
     float mNormal[3] = {0.0f, 0.0f, 1.0f};
 };
 
-// A plain object with a box and a plan rectangle of its own.
-class Piece : public WZObject {
-public:
-    Piece(IDocumentModel* doc, const WZVector3& low, const WZVector3& high, const RECT& screen) : WZObject(doc)
-    {
-        mKind = qvx::kKindPoint;
-        mStart = low;
-        mEnd = high;
-        mScreenRect = mPaintRect = screen;
-    }
-};
 
 // A record of the animation subsystem as far as groups can see it: a name.
 class NamedRecord : public CObject, public INamedRecord {

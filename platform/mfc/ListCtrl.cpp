@@ -31,30 +31,33 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     return CreateEx(0, WC_LISTVIEW, "", style | WS_CHILD, rect, parent, id);
 }
 
+namespace {
+
+LVITEM itemOf(UINT mask, int item, int subItem, LPCTSTR text, int image, UINT state, UINT stateMask, LPARAM lParam)
+{
+    LVITEM out{};
+    out.mask = mask;
+    out.iItem = item;
+    out.iSubItem = subItem;
+    out.pszText = const_cast<LPTSTR>(text);
+    out.iImage = image;
+    out.state = state;
+    out.stateMask = stateMask;
+    out.lParam = lParam;
+    return out;
+}
+
+} // namespace
+
 int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR text, UINT nState, UINT nStateMask, int nImage, LPARAM lParam)
 {
-    LVITEM item{};
-    item.mask = nMask;
-    item.iItem = nItem;
-    item.pszText = const_cast<LPTSTR>(text);
-    item.state = nState;
-    item.stateMask = nStateMask;
-    item.iImage = nImage;
-    item.lParam = lParam;
+    LVITEM item = itemOf(nMask, nItem, 0, text, nImage, nState, nStateMask, lParam);
     return InsertItem(&item);
 }
 
 BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR text, int nImage, UINT nState, UINT nStateMask, LPARAM lParam)
 {
-    LVITEM item{};
-    item.mask = nMask;
-    item.iItem = nItem;
-    item.iSubItem = nSubItem;
-    item.pszText = const_cast<LPTSTR>(text);
-    item.iImage = nImage;
-    item.state = nState;
-    item.stateMask = nStateMask;
-    item.lParam = lParam;
+    LVITEM item = itemOf(nMask, nItem, nSubItem, text, nImage, nState, nStateMask, lParam);
     return SetItem(&item);
 }
 

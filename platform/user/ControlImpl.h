@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Controls.h"
+#include "platform/user/ImageList.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/Paint.h"
 #include "platform/user/WinUser.h"
@@ -86,6 +88,32 @@ inline int fontHeight(HWND hwnd)
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     return tm.tmHeight;
+}
+
+// The size of a list's images; none without a list.
+inline SIZE imageSize(HIMAGELIST list)
+{
+    int cx = 0, cy = 0;
+    if (list)
+        ImageList_GetIconSize(list, &cx, &cy);
+    return {cx, cy};
+}
+
+// A colour the control was given, or the system colour where it was left to the default.
+inline COLORREF colourOr(COLORREF c, int sys) { return c == CLR_DEFAULT || c == CLR_NONE ? GetSysColor(sys) : c; }
+
+// The width of s in the control's font.
+inline int textWidth(HWND hwnd, std::string_view s)
+{
+    if (s.empty())
+        return 0;
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, fontOf(hwnd));
+    SIZE sz{};
+    GetTextExtentPoint32(dc, s.data(), static_cast<int>(s.size()), &sz);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return sz.cx;
 }
 
 // Answers WM_PAINT: draw(dc, clientRect) runs between BeginPaint and EndPaint when there is a DC.

@@ -69,19 +69,6 @@ int lineLength(const std::string& t, int line)
 
 int lineHeight(HWND h) { return std::max(1, fontHeight(h)); }
 
-int textWidth(HWND h, const std::string& s)
-{
-    if (s.empty())
-        return 0;
-    HDC dc = GetDC(h);
-    HGDIOBJ old = SelectObject(dc, fontOf(h));
-    SIZE sz{};
-    GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &sz);
-    SelectObject(dc, old);
-    ReleaseDC(h, dc);
-    return sz.cx;
-}
-
 int visibleLines(HWND h)
 {
     RECT rc;

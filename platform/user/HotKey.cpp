@@ -133,16 +133,8 @@ bool extendedKey(WPARAM vk)
 void show(HWND h, HotKeyState* st, bool changed)
 {
     InvalidateRect(h, nullptr, TRUE);
-    if (st->focus) {
-        HDC dc = GetDC(h);
-        HGDIOBJ old = SelectObject(dc, fontOf(h));
-        std::string text = HotKeyText(st->vk, st->modifiers);
-        SIZE sz{};
-        GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &sz);
-        SelectObject(dc, old);
-        ReleaseDC(h, dc);
-        SetCaretPos(2 + sz.cx, 2);
-    }
+    if (st->focus)
+        SetCaretPos(2 + textWidth(h, HotKeyText(st->vk, st->modifiers)), 2);
     if (changed)
         notifyParent(h, EN_CHANGE);
 }

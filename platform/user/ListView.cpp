@@ -952,14 +952,7 @@ LRESULT viewMessage(HWND h, ListState* st, UINT msg, WPARAM wp, LPARAM lp)
     case LVM_GETSTRINGWIDTHA: {
         if (!lp)
             return 0;
-        HDC dc = GetDC(h);
-        HGDIOBJ old = SelectObject(dc, fontOf(h));
-        SIZE sz{};
-        auto* s = reinterpret_cast<LPCSTR>(lp);
-        GetTextExtentPoint32(dc, s, static_cast<int>(std::strlen(s)), &sz);
-        SelectObject(dc, old);
-        ReleaseDC(h, dc);
-        return sz.cx;
+        return textWidth(h, reinterpret_cast<LPCSTR>(lp));
     }
     case LVM_REDRAWITEMS:
     case LVM_UPDATE:

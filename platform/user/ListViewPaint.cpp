@@ -10,27 +10,6 @@ namespace user::detail {
 
 namespace {
 
-SIZE imageSize(HIMAGELIST list)
-{
-    int cx = 0, cy = 0;
-    if (list)
-        ImageList_GetIconSize(list, &cx, &cy);
-    return {cx, cy};
-}
-
-int textWidth(HWND h, const std::string& s)
-{
-    HDC dc = GetDC(h);
-    HGDIOBJ old = SelectObject(dc, fontOf(h));
-    SIZE sz{};
-    GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &sz);
-    SelectObject(dc, old);
-    ReleaseDC(h, dc);
-    return sz.cx;
-}
-
-COLORREF colourOr(COLORREF c, int sys) { return c == CLR_DEFAULT || c == CLR_NONE ? GetSysColor(sys) : c; }
-
 // The widest label, for the cells of the list and small-icon views.
 int labelCellWidth(HWND h, ListState* st)
 {

@@ -70,16 +70,6 @@ Node* nodeOf(TreeState* st, HTREEITEM h)
 // A parent handle: null and TVI_ROOT stand for the invisible root.
 Node* parentOf(TreeState* st, HTREEITEM h) { return !h || h == TVI_ROOT ? &st->root : nodeOf(st, h); }
 
-SIZE imageSize(HIMAGELIST list)
-{
-    int cx = 0, cy = 0;
-    if (list)
-        ImageList_GetIconSize(list, &cx, &cy);
-    return {cx, cy};
-}
-
-COLORREF colourOr(COLORREF c, int sys) { return c == CLR_DEFAULT || c == CLR_NONE ? GetSysColor(sys) : c; }
-
 LRESULT treeNotify(HWND h, UINT code, NMHDR* hdr)
 {
     hdr->hwndFrom = h;

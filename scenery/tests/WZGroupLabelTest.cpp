@@ -7,17 +7,7 @@
 
 namespace {
 
-// A member with fixed bounds and screen rectangle.
-class Piece : public WZObject {
-public:
-    Piece(IDocumentModel* doc, const WZVector3& low, const WZVector3& high, const RECT& screen) : WZObject(doc)
-    {
-        mKind = qvx::kKindPoint;
-        mStart = low;
-        mEnd = high;
-        mScreenRect = mPaintRect = screen;
-    }
-};
+using qvx::test::Piece;
 
 using WZGroupLabelTest = qvx::test::GroupTestFolder;
 

@@ -1,4 +1,5 @@
 #include "platform/core/AtomicFile.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,6 @@ namespace {
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/qvx-atomic-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mFolder = pattern;
-        mTarget = mFolder + "/plan.qvx";
-    }
-    void TearDown() override { fs::remove_all(mFolder); }
-
     std::string Read(const std::string& path) const
     {
         std::ifstream in(path, std::ios::binary);
@@ -54,8 +46,9 @@ protected:
         return pid;
     }
 
-    std::string mFolder;
-    std::string mTarget;
+    qvx::test::TempFolder mTemp{"qvx-atomic-"};
+    const std::string mFolder = mTemp.Path().string();
+    const std::string mTarget = mTemp.File("plan.qvx");
 };
 
 TEST_F(AtomicFileTest, ReplacesWholeAndKeepsPermissions)

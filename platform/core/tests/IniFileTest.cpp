@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include "platform/core/IniFile.h"
+#include "testsupport/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,15 +19,6 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/qvx-ini-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        file = folder + "/test.ini";
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     void Put(const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
     std::string Read() const
     {
@@ -41,8 +33,9 @@ protected:
         GetPrivateProfileString(section, key, fallback, buf, sizeof buf, file.c_str());
         return buf;
     }
-    std::string folder;
-    std::string file;
+    qvx::test::TempFolder temp{"qvx-ini-"};
+    const std::string folder = temp.Path().string();
+    const std::string file = temp.File("test.ini");
 };
 
 // A list answer as texts: zero-ended names up to the closing zero.
