@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
@@ -80,10 +79,12 @@ TEST_F(PrintDialogTest, PagesCopiesAndFileGiveAPrinterDcWritingThatFile)
     std::string out;
     char buf[256];
     while (std::fgets(buf, sizeof buf, pipe))
-        out += buf;
+        for (const char* c = buf; *c; ++c)
+            if (*c != ' ' || out.empty() || out.back() != ' ')
+                out += *c; // runs of blanks as one
     ::pclose(pipe);
-    EXPECT_TRUE(std::regex_search(out, std::regex("Pages: +2\n"))) << out;
-    EXPECT_TRUE(std::regex_search(out, std::regex("Page size: +612 x 792 pts"))) << out;
+    EXPECT_NE(out.find("Pages: 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Page size: 612 x 792 pts"), std::string::npos) << out;
 }
 
 TEST_F(PrintDialogTest, DefaultsComeWithoutADialogAndCancelKeepsTheRecord)
