@@ -161,15 +161,22 @@ bool IniFile::Value(std::string_view section, std::string_view key, std::string&
     return false;
 }
 
-bool IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value)
+bool IniFile::ValidNames(std::string_view section, std::string_view key, std::string_view value)
 {
     section = Trim(section);
     key = Trim(key);
     // A line break, a '=' in a key or a ']' in a section name would make the file say something else.
-    if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-        key.front() == '[' || key.front() == ';' || key.front() == '#')
+    return !section.empty() && !key.empty() && !HasLineBreak(section) && !HasLineBreak(key) && !HasLineBreak(value) &&
+           section.find(']') == std::string_view::npos && key.find('=') == std::string_view::npos &&
+           key.front() != '[' && key.front() != ';' && key.front() != '#';
+}
+
+bool IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (!ValidNames(section, key, value))
         return false;
+    section = Trim(section);
+    key = Trim(key);
     std::string text = std::string(key) + "=" + std::string(value);
     auto [first, last] = FindSection(section);
     if (first == std::string::npos) {
@@ -188,6 +195,26 @@ bool IniFile::SetValue(std::string_view section, std::string_view key, std::stri
             insertAt = i + 1;
     }
     mLines.insert(mLines.begin() + static_cast<std::ptrdiff_t>(insertAt), Parse(text));
+    return true;
+}
+
+bool IniFile::ReplaceSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    for (const auto& [key, value] : pairs)
+        if (!ValidNames(section, key, value))
+            return false;
+    section = Trim(section);
+    auto [first, last] = FindSection(section);
+    if (first == std::string::npos) {
+        first = mLines.size();
+        mLines.push_back(Parse("[" + std::string(section) + "]"));
+        last = mLines.size();
+    }
+    std::vector<Line> body;
+    for (const auto& [key, value] : pairs)
+        body.push_back(Parse(std::string(Trim(key)) + "=" + value));
+    mLines.erase(mLines.begin() + static_cast<std::ptrdiff_t>(first + 1), mLines.begin() + static_cast<std::ptrdiff_t>(last));
+    mLines.insert(mLines.begin() + static_cast<std::ptrdiff_t>(first + 1), body.begin(), body.end());
     return true;
 }
 
@@ -314,6 +341,20 @@ DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR 
     return CopyList(pairs, buffer, size);
 }
 
+namespace {
+
+// Saves only when something changed; a missing configuration folder is made first.
+BOOL SaveChanged(const IniFile& ini, const std::string& before, const std::string& path)
+{
+    if (ini.Text() == before)
+        return TRUE;
+    if (path.rfind(qvx::UserConfigFolder(), 0) == 0)
+        qvx::CreateFolderPath(qvx::UserConfigFolder());
+    return ini.Save(path) ? TRUE : FALSE;
+}
+
+} // namespace
+
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
 {
     if (!section)
@@ -329,9 +370,31 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         ini.DeleteKey(section, key);
     else if (!ini.SetValue(section, key, value))
         return FALSE;
-    if (ini.Text() == before)
-        return TRUE;
-    if (path.rfind(qvx::UserConfigFolder(), 0) == 0)
-        qvx::CreateFolderPath(qvx::UserConfigFolder());
-    return ini.Save(path) ? TRUE : FALSE;
+    return SaveChanged(ini, before, path);
+}
+
+BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR pairs, LPCSTR fileName)
+{
+    if (!section)
+        return FALSE;
+    IniFile ini;
+    std::string path;
+    if (!LoadIni(fileName, ini, path))
+        return FALSE;
+    const std::string before = ini.Text();
+    if (!pairs) {
+        ini.DeleteSection(section);
+        return SaveChanged(ini, before, path);
+    }
+    std::vector<std::pair<std::string, std::string>> list;
+    for (const char* p = pairs; *p; p += std::strlen(p) + 1) {
+        std::string_view entry = p;
+        const size_t eq = entry.find('=');
+        if (eq == std::string_view::npos)
+            return FALSE; // a bare line could be a section header or a comment: not a pair
+        list.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+    }
+    if (!ini.ReplaceSection(section, list))
+        return FALSE;
+    return SaveChanged(ini, before, path);
 }

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Types.h"
@@ -32,6 +33,9 @@ public:
 
     // False, changing nothing, for names or values that would break the line structure.
     bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+    // The section's pairs become exactly these (the section is added when missing); false, changing
+    // nothing, when a pair would break the line structure.
+    bool ReplaceSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& pairs);
     void DeleteKey(std::string_view section, std::string_view key);
     void DeleteSection(std::string_view section);
 
@@ -48,6 +52,7 @@ private:
         std::string value; // for pairs, trimmed
     };
     static Line Parse(std::string text);
+    static bool ValidNames(std::string_view section, std::string_view key, std::string_view value);
     // Index range [first, last) of the lines of the first section with that name; first is the
     // header. Both npos when missing.
     std::pair<size_t, size_t> FindSection(std::string_view section) const;
@@ -69,3 +74,6 @@ DWORD GetPrivateProfileSectionNames(LPSTR buffer, DWORD size, LPCSTR fileName);
 DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName);
 // A null key deletes the section, a null value the key.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+// Replaces the section's contents with "key=value" texts in the list form above; a null list deletes
+// the section. An entry without '=' or one that would break the line structure: FALSE, nothing written.
+BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR pairs, LPCSTR fileName);

@@ -148,6 +148,27 @@ TEST_F(IniFileTest, WritesKeepOtherLinesAndRefuseBrokenLines)
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
+TEST_F(IniFileTest, SectionWritesReplaceTheWholeSectionInPlace)
+{
+    Put("[A]\nx=1\n; old note\ny=2\n[B]\nz=3\n");
+    EXPECT_TRUE(WritePrivateProfileSection("a", "p=7\0q=\0", file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileSection("C", "k=v\0", file.c_str()));
+    EXPECT_EQ(Read(), "[A]\np=7\nq=\n[B]\nz=3\n[C]\nk=v\n");
+
+    // Entries that are not pairs or would write other sections: refused, nothing written.
+    const std::string before = Read();
+    for (const char* bad : {"k=v\0[Evil]\0", "k=v\0bare\0", "=v\0", "k=v\nw=1\0"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(WritePrivateProfileSection("B", bad, file.c_str()));
+    }
+    EXPECT_FALSE(WritePrivateProfileSection(nullptr, "k=v\0", file.c_str()));
+    EXPECT_EQ(Read(), before);
+
+    EXPECT_TRUE(WritePrivateProfileSection("B", nullptr, file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileSection("A", "", file.c_str()));
+    EXPECT_EQ(Read(), "[A]\n[C]\nk=v\n");
+}
+
 TEST_F(IniFileTest, NamesWithoutFolderLiveInTheUserConfigFolder)
 {
     const char* old = std::getenv("XDG_CONFIG_HOME");

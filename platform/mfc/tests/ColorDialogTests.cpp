@@ -1,43 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "platform/mfc/ColorDialog.h"
-#include "platform/mfc/tests/WindowSystemTest.h"
+#include "platform/mfc/tests/DialogStepsTest.h"
 
 namespace {
 
-// Runs the test's steps once, inside the dialog's loop.
-std::function<void(HWND)> steps;
-
-LRESULT RunSteps(int code, WPARAM, LPARAM)
-{
-    if (code == MSGF_DIALOGBOX && steps) {
-        auto run = std::move(steps);
-        steps = nullptr;
-        run(GetActiveWindow());
-    }
-    return 0;
-}
-
-void Press(HWND dlg, int id) { SendMessage(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id))); }
-
-class ColorDialogTest : public WindowSystemTest {
-protected:
-    void SetUp() override
-    {
-        WindowSystemTest::SetUp();
-        hook = SetWindowsHookEx(WH_MSGFILTER, RunSteps, nullptr, 0);
-        user::InjectMouseMove(1, 1); // something for the dialog's loop to take
-    }
-    void TearDown() override
-    {
-        UnhookWindowsHookEx(hook);
-        steps = nullptr;
-        WindowSystemTest::TearDown();
-    }
-    HHOOK hook = nullptr;
-};
+class ColorDialogTest : public DialogStepsTest {};
 
 } // namespace
 
