@@ -5,10 +5,7 @@
 
 #include "platform/core/Afx.h"
 #include "platform/gdi/GdiTypes.h"
-
-// Print dialog flags a view may set while it prepares printing.
-constexpr DWORD PD_NOSELECTION = 0x00000004;
-constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+#include "platform/user/PrintDialog.h" // the print dialog flags a view may set while it prepares printing
 
 struct CPrinterSettings {
     CString strOutputPath;  // empty: a temporary file handed to the spooler
