@@ -100,6 +100,7 @@ LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
     ON_WM_NCDESTROY()
+    ON_WM_SIZE()
     {WM_MDIACTIVATE, 0, 0, 0, nullptr,
      QVX_THUNK(self->OnMDIActivate(reinterpret_cast<HWND>(call.lParam) == self->m_hWnd, qvx_afx::WndOfL(call.lParam),
                                    qvx_afx::WndOf(call.wParam));
@@ -180,6 +181,13 @@ void CMDIChildWnd::OnNcDestroy()
     if (m_bSharedAccel)
         m_hAccelTable = nullptr;
     CFrameWnd::OnNcDestroy();
+}
+
+void CMDIChildWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CFrameWnd::OnSize(nType, cx, cy);
+    if (CMDIFrameWnd* frame = GetMDIFrame())
+        frame->OnUpdateFrameTitle(TRUE);
 }
 
 void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*)

@@ -81,6 +81,8 @@ public:
 protected:
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     afx_msg void OnNcDestroy();
+    // Maximised or restored: the main frame's title names the document or not.
+    afx_msg void OnSize(UINT nType, int cx, int cy);
 
     bool m_bSharedAccel = false;  // m_hAccelTable is the template's
     DECLARE_MESSAGE_MAP()

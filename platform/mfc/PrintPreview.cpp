@@ -69,8 +69,9 @@ bool CPrintPreviewFrame::Prepare(CView* pView)
     if (!pView->OnPreparePrinting(&m_info))
         return false;
     // The page: a raster at the preview resolution with the paper's size.
-    const int width = std::max(1, m_info.m_printer.nPaperWidth * kPreviewDpi / 1000);
-    const int height = std::max(1, m_info.m_printer.nPaperHeight * kPreviewDpi / 1000);
+    const CSize paper = m_info.GetPaperSize();
+    const int width = std::max(1, static_cast<int>(paper.cx) * kPreviewDpi / 1000);
+    const int height = std::max(1, static_cast<int>(paper.cy) * kPreviewDpi / 1000);
     CClientDC screen(nullptr);
     m_hPage = ::CreateCompatibleBitmap(screen.m_hDC, width, height);
     if (m_hPage == nullptr || !m_pageDC.CreateCompatibleDC(&screen))

@@ -72,36 +72,65 @@ bool PrintPages(CView* view, CDC& dc, CPrintInfo& info)
     return true;
 }
 
+// The job's file and printer DC at the device mode's paper and resolution. A printer without a
+// file prints to a new temporary one, which stays this job's: the application's names keep no file.
+bool OpenPrinterFile(CPrintInfo& info)
+{
+    PRINTDLG& pd = info.m_pPD->m_pd;
+    const CString named = info.m_pPD->GetPortName();
+    info.m_bSpool = named.IsEmpty();
+    info.m_strOutputPath = info.m_bSpool ? TemporaryPdfPath() : named;
+    if (info.m_strOutputPath.IsEmpty())
+        return false;
+    if (pd.hDC != nullptr)
+        ::DeleteDC(pd.hDC);
+    const CSize paper = info.GetPaperSize();
+    pd.hDC = ::GdiCreatePdfPrinterDC(info.m_strOutputPath, paper.cx, paper.cy, info.GetPrinterDpi());
+    return pd.hDC != nullptr;
+}
+
+// A job that ends before its pages: no DC, and no temporary file left behind.
+void DiscardJob(CPrintInfo& info)
+{
+    if (info.m_pPD->m_pd.hDC != nullptr)
+        ::DeleteDC(info.m_pPD->m_pd.hDC);
+    info.m_pPD->m_pd.hDC = nullptr;
+    if (info.m_bSpool && !info.m_strOutputPath.IsEmpty())
+        ::unlink(info.m_strOutputPath);
+}
+
 }  // namespace
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
 {
     if (pInfo == nullptr)
         return FALSE;
-    if (CWinApp* app = AfxGetApp()) {
-        pInfo->m_printer = app->m_printer;
+    CPrintDialog& dialog = *pInfo->m_pPD;
+    if (pInfo->GetMinPage() > pInfo->GetMaxPage())
+        pInfo->SetMaxPage(pInfo->GetMinPage());
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr) {
         pInfo->m_nNumPreviewPages = app->m_nNumPreviewPages;
-        if (!pInfo->m_bPreview && !pInfo->m_bDirect && app->DoPrintDialog(pInfo) != IDOK)
-            return FALSE;
+        if (pInfo->m_bPreview || pInfo->m_bDirect) {
+            if (!app->GetPrinterDeviceDefaults(&dialog.m_pd))
+                return FALSE;
+        } else {
+            pInfo->SetFromPage(pInfo->GetMinPage());
+            pInfo->SetToPage(pInfo->GetMaxPage());
+            if (app->DoPrintDialog(&dialog) != IDOK)
+                return FALSE;
+        }
     }
-    if (pInfo->m_bPreview || pInfo->m_bDirect) {
+    if (!dialog.PrintRange()) {
         pInfo->SetFromPage(pInfo->GetMinPage());
         pInfo->SetToPage(pInfo->GetMaxPage());
     }
-    if (pInfo->m_hPrinterDC == nullptr && !pInfo->m_bPreview) {
-        // The pages go to a named file or to a temporary one that the spooler takes.
-        CString path = pInfo->m_printer.strOutputPath;
-        if (path.IsEmpty())
-            path = TemporaryPdfPath();
-        if (path.IsEmpty())
-            return FALSE;
-        pInfo->m_printer.strOutputPath = path;
-        pInfo->m_hPrinterDC = ::GdiCreatePdfPrinterDC(path, pInfo->m_printer.nPaperWidth, pInfo->m_printer.nPaperHeight,
-                                                      pInfo->m_printer.nDpi);
-        if (pInfo->m_hPrinterDC == nullptr) {
-            AfxMessageBox("The printer settings are not valid.", MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
-        }
+    if (pInfo->m_bPreview)
+        return TRUE;
+    if (!OpenPrinterFile(*pInfo)) {
+        DiscardJob(*pInfo);
+        AfxMessageBox("The printer settings are not valid.", MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
     }
     return TRUE;
 }
@@ -110,16 +139,13 @@ BOOL CView::PrintDocument(BOOL bDirect)
 {
     CPrintInfo info;
     info.m_bDirect = bDirect;
-    const bool temporary = AfxGetApp() == nullptr || AfxGetApp()->m_printer.strOutputPath.IsEmpty();
-    if (!OnPreparePrinting(&info)) {
-        if (info.m_hPrinterDC != nullptr)
-            ::DeleteDC(info.m_hPrinterDC);
-        if (temporary && !info.m_printer.strOutputPath.IsEmpty())
-            ::unlink(info.m_printer.strOutputPath);
+    if (!OnPreparePrinting(&info) || info.m_pPD->m_pd.hDC == nullptr) {
+        DiscardJob(info);
         return FALSE;
     }
     CDC dc;
-    dc.Attach(info.m_hPrinterDC);
+    dc.Attach(info.m_pPD->m_pd.hDC);
+    info.m_pPD->m_pd.hDC = nullptr;  // the loop ends the file before the spooler reads it
     dc.m_bPrinting = TRUE;
     OnBeginPrinting(&dc, &info);
     CString title = m_pDocument != nullptr ? m_pDocument->GetTitle() : CString();
@@ -133,22 +159,22 @@ BOOL CView::PrintDocument(BOOL bDirect)
     }
     OnEndPrinting(&dc, &info);
     ::DeleteDC(dc.Detach());
-    const CString& path = info.m_printer.strOutputPath;
+    const CString& path = info.m_strOutputPath;
     if (!ok) {
-        if (temporary)
-            ::unlink(path);
+        DiscardJob(info);
         AfxMessageBox("The document could not be printed.", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    if (!temporary)
+    if (!info.m_bSpool)
         return TRUE;
-    if (::access(info.m_printer.strSpooler, X_OK) != 0) {
+    const CString spooler = AfxGetApp() != nullptr ? AfxGetApp()->m_strSpooler : CString("/usr/bin/lp");
+    if (::access(spooler, X_OK) != 0) {
         CString text;
         text.Format("No print spooler was found. The printed pages are in %s.", static_cast<LPCTSTR>(path));
         AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
         return TRUE;
     }
-    const bool sent = SendToSpooler(info.m_printer.strSpooler, title, path);
+    const bool sent = SendToSpooler(spooler, title, path);
     ::unlink(path);
     if (!sent)
         AfxMessageBox("The print spooler did not accept the document.", MB_OK | MB_ICONEXCLAMATION);

@@ -117,6 +117,7 @@ LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG*)
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
@@ -140,6 +141,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    GlobalFree(m_hDevMode);
+    GlobalFree(m_hDevNames);
     if (theApp() == this)
         theApp() = nullptr;
 }
@@ -167,6 +170,54 @@ void CWinApp::SetRegistryKey(LPCTSTR key)
     m_profile.SetRegistryKey(key);
     m_profileName = m_profile.GetProfileName();
     m_pszProfileName = m_profileName;
+}
+
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg)
+{
+    if (pPrintDlg == nullptr)
+        return FALSE;
+    if (m_hDevNames == nullptr) {
+        PRINTDLG defaults{};
+        defaults.lStructSize = sizeof defaults;
+        defaults.Flags = PD_RETURNDEFAULT;
+        if (!::PrintDlg(&defaults))
+            return FALSE;
+        SelectPrinter(defaults.hDevNames, defaults.hDevMode);
+    }
+    pPrintDlg->hDevMode = m_hDevMode;
+    pPrintDlg->hDevNames = m_hDevNames;
+    return TRUE;
+}
+
+void CWinApp::SelectPrinter(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bFreeOld)
+{
+    if (bFreeOld) {
+        if (m_hDevNames != hDevNames)
+            GlobalFree(m_hDevNames);
+        if (m_hDevMode != hDevMode)
+            GlobalFree(m_hDevMode);
+    }
+    m_hDevNames = hDevNames;
+    m_hDevMode = hDevMode;
+}
+
+INT_PTR CWinApp::DoPrintDialog(CPrintDialog* pPD)
+{
+    if (pPD == nullptr || !GetPrinterDeviceDefaults(&pPD->m_pd))
+        return IDCANCEL;
+    const INT_PTR answer = pPD->DoModal();
+    // The dialog writes into the blocks or replaces them (the old ones are then freed).
+    m_hDevMode = pPD->m_pd.hDevMode;
+    m_hDevNames = pPD->m_pd.hDevNames;
+    return answer;
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    CPrintDialog dialog(TRUE);
+    // A DC would need a file: set-up only changes the paper.
+    dialog.m_pd.Flags &= ~PD_RETURNDC;
+    DoPrintDialog(&dialog);
 }
 
 CWinApp* AfxGetApp() { return theApp(); }

@@ -113,10 +113,20 @@ public:
     // FALSE ends the program (a failed open, printing from the command line, registration).
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
-    // The print dialog of a job that is not direct; IDOK prints. The default asks nothing.
-    virtual INT_PTR DoPrintDialog(CPrintInfo* pInfo) { return IDOK; }
-    // The printer every print job starts from.
-    CPrinterSettings m_printer;
+    // The printer every print job starts from: device mode and names blocks, made from the
+    // defaults on first use. The application owns them.
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
+    // Gives the dialog record the printer's blocks; FALSE when there is no printer.
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+    // Makes these blocks the printer; the old ones are freed unless told otherwise.
+    void SelectPrinter(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bFreeOld = TRUE);
+    // Runs the dialog on the printer's blocks; whatever blocks it answers become the printer.
+    virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+    // ID_FILE_PRINT_SETUP: the paper and orientation of the printer.
+    afx_msg void OnFilePrintSetup();
+    // The program a temporary print file is handed to.
+    CString m_strSpooler = "/usr/bin/lp";
     UINT m_nNumPreviewPages = 1;
 
     UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int nDefault) { return m_profile.GetProfileInt(section, entry, nDefault); }

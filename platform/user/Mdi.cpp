@@ -21,6 +21,7 @@ struct MdiState {
     std::vector<HWND> order;  // creation order: the Window menu's numbering
     HMENU augmented = nullptr;  // the frame menu that shows a maximised window's items
     HWND augmentedFor = nullptr;
+    std::string frameTitle;  // the frame's own title, without a maximised window's name
 };
 
 MdiState* mdiOf(HWND client)
@@ -87,11 +88,26 @@ void removeDocumentItems(MdiState* st)
     }
 }
 
+// While a document window is maximised the frame's caption names it: "Frame - [Document]".
+void syncFrameTitle(HWND client)
+{
+    MdiState* st = mdiOf(client);
+    HWND frame = GetParent(client);
+    if (!st || !frame)
+        return;
+    std::string text = st->frameTitle;
+    if (st->active && IsWindow(st->active) && IsZoomed(st->active))
+        text += " - [" + windowText(st->active) + "]";
+    if (windowText(frame) != text)
+        DefWindowProc(frame, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 void syncDocumentItems(HWND client)
 {
     MdiState* st = mdiOf(client);
     if (!st)
         return;
+    syncFrameTitle(client);
     HWND frame = GetParent(client);
     HWND want = st->active && IsWindow(st->active) && IsZoomed(st->active) ? st->active : nullptr;
     HMENU bar = frame ? GetMenu(frame) : nullptr;
@@ -180,6 +196,8 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             st->windowMenu = ccs->hWindowMenu;
             st->idFirst = ccs->idFirstChild;
         }
+        if (HWND frame = GetParent(h))
+            st->frameTitle = windowText(frame);
         return 0;
     }
     case WM_NCDESTROY:
@@ -407,8 +425,10 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wp, LPARAM lp)
         }
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(child, msg, wp, lp);
-        if (client)
+        if (client) {
             refreshWindowMenu(client);
+            syncFrameTitle(client);
+        }
         return r;
     }
     default:
@@ -456,6 +476,12 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wp, LPARAM lp)
         else if (client)
             SetFocus(client);
         return 0;
+    case WM_SETTEXT:
+        if (!st)
+            return DefWindowProc(frame, msg, wp, lp);
+        st->frameTitle = lp ? reinterpret_cast<LPCSTR>(lp) : "";
+        syncFrameTitle(client);
+        return TRUE;
     default:
         return DefWindowProc(frame, msg, wp, lp);
     }

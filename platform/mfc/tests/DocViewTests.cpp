@@ -18,8 +18,9 @@
 #include "platform/mfc/PrintPreview.h"
 #include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/WinApp.h"
-#include "platform/mfc/tests/WindowSystemTest.h"
+#include "platform/mfc/tests/DialogStepsTest.h"
 #include "platform/user/Paint.h"
+#include "platform/user/PrinterSettings.h"
 #include "platform/user/Resources.h"
 
 namespace {
@@ -114,11 +115,11 @@ BEGIN
 END
 )";
 
-class DocView : public MessageBoxTest {
+class DocView : public DialogStepsTest {
 protected:
     void SetUp() override
     {
-        MessageBoxTest::SetUp();
+        DialogStepsTest::SetUp();
         char pattern[] = "/tmp/qvx-docview-XXXXXX";
         folder = ::mkdtemp(pattern);
         setenv("QVX_REGISTRY", (folder / "registry").c_str(), 1);
@@ -129,7 +130,7 @@ protected:
     }
     void TearDown() override
     {
-        MessageBoxTest::TearDown();
+        DialogStepsTest::TearDown();
         unsetenv("QVX_REGISTRY");
         std::filesystem::remove_all(folder);
     }
@@ -148,6 +149,28 @@ protected:
     }
 
     CString Path(const char* name) const { return CString((folder / name).string()); }
+    // The application prints to this file (empty: to the spooler).
+    static void PrintTo(CWinApp& app, const CString& file)
+    {
+        user::PrinterSettings printer;
+        printer.output = file.str();
+        HGLOBAL mode = nullptr, names = nullptr;
+        printer.Write(&mode, &names);
+        app.SelectPrinter(names, mode);
+    }
+    // What pdfinfo reports of a file, runs of blanks as one.
+    std::string PdfInfo(const CString& file) const
+    {
+        const std::string info = Path("info.txt").str();
+        if (std::system(("/usr/bin/pdfinfo '" + file.str() + "' > " + info).c_str()) != 0)
+            return "pdfinfo failed";
+        std::ifstream in(info);
+        std::string text;
+        for (char c; in.get(c);)
+            if (c != ' ' || text.empty() || text.back() != ' ')
+                text += c;
+        return text;
+    }
     static CString Text(CWnd* w)
     {
         CString t;
@@ -347,16 +370,12 @@ TEST_F(DocView, PrintingWritesPdfPagesAndHandsTheFileToTheSpoolerByArgumentVecto
     CDocument* doc = plans->GetNextDoc(d);
     CPlanView* view = ViewOf(doc);
 
-    app.m_printer.strOutputPath = Path("out.pdf");
+    PrintTo(app, Path("out.pdf"));
     ASSERT_TRUE(view->PrintDocument(TRUE));
     EXPECT_EQ(view->calls, (std::vector<std::string>{"begin", "page 1", "page 2", "page 3", "end"}));
-    const std::string info = Path("info.txt").str();
-    ASSERT_EQ(std::system(("/usr/bin/pdfinfo " + Path("out.pdf").str() + " > " + info).c_str()), 0);
-    std::ifstream in(info);
-    std::stringstream report;
-    report << in.rdbuf();
-    EXPECT_NE(report.str().find("Pages:           3"), std::string::npos) << report.str();
-    EXPECT_NE(report.str().find("612 x 792 pts"), std::string::npos) << report.str();
+    const std::string report = PdfInfo(Path("out.pdf"));
+    EXPECT_NE(report.find("Pages: 3\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Page size: 612 x 792 pts"), std::string::npos) << report;
 
     // No output file: a temporary PDF goes to the spooler as one argument, title and all.
     const CString spooler = Path("lp");
@@ -366,8 +385,8 @@ TEST_F(DocView, PrintingWritesPdfPagesAndHandsTheFileToTheSpoolerByArgumentVecto
                << "\ncp \"$3\" " << Path("spooled.pdf").str() << "\n";
     }
     std::filesystem::permissions(spooler.str(), std::filesystem::perms::owner_all);
-    app.m_printer.strOutputPath.Empty();
-    app.m_printer.strSpooler = spooler;
+    PrintTo(app, CString());
+    app.m_strSpooler = spooler;
     doc->SetTitle("Plan; rm -rf x");
     ASSERT_TRUE(view->PrintDocument(TRUE));
     std::ifstream args(Path("args.txt").str());
@@ -380,6 +399,80 @@ TEST_F(DocView, PrintingWritesPdfPagesAndHandsTheFileToTheSpoolerByArgumentVecto
     EXPECT_EQ(line3.rfind("[/", 0), 0u);
     EXPECT_TRUE(std::filesystem::exists(Path("spooled.pdf").str()));
     EXPECT_FALSE(std::filesystem::exists(line3.substr(1, line3.size() - 2))) << "the temporary file is removed";
+    main->DestroyWindow();
+}
+
+TEST_F(DocView, PrintSetupAndThePrintDialogChooseThePaperThePagesAndTheFile)
+{
+    CWinApp app;
+    CMultiDocTemplate* plans = StartMdi(app);
+    app.OnFileNew();
+    POSITION d = plans->GetFirstDocPosition();
+    CPlanView* view = ViewOf(plans->GetNextDoc(d));
+
+    // The first use makes the default printer: Letter, and no file (a job's temporary one is its own).
+    PRINTDLG pd{};
+    ASSERT_TRUE(app.GetPrinterDeviceDefaults(&pd));
+    EXPECT_EQ(pd.hDevMode, app.m_hDevMode);
+    user::PrinterSettings printer;
+    printer.Read(app.m_hDevMode, app.m_hDevNames);
+    EXPECT_EQ(printer.mode.dmPaperSize, DMPAPER_LETTER);
+    EXPECT_EQ(printer.output, "");
+
+    // Print Setup, routed from the main frame to the application: A4 landscape.
+    steps = [](HWND dlg) {
+        SendDlgItemMessage(dlg, PAGE_PAPER, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("A4"));
+        SendDlgItemMessage(dlg, PAGE_LANDSCAPE, BM_CLICK, 0, 0);
+        Press(dlg, IDOK);
+    };
+    main->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+    printer.Read(app.m_hDevMode, app.m_hDevNames);
+    EXPECT_EQ(printer.mode.dmPaperSize, DMPAPER_A4);
+    EXPECT_TRUE(printer.Landscape());
+
+    user::InjectMouseMove(2, 2);
+    steps = [](HWND dlg) { Press(dlg, IDCANCEL); };
+    EXPECT_FALSE(view->PrintDocument(FALSE));
+    EXPECT_TRUE(view->calls.empty());
+
+    // Pages 2 to 3 of the view's 3, to a file, on the paper chosen above.
+    const CString file = Path("range.pdf");
+    user::InjectMouseMove(3, 3);
+    steps = [&](HWND dlg) {
+        EXPECT_EQ(GetDlgItemInt(dlg, PRINT_TO, nullptr, FALSE), 3u);
+        SendDlgItemMessage(dlg, PRINT_PAGES, BM_CLICK, 0, 0);
+        SetDlgItemText(dlg, PRINT_FROM, "2");
+        SendDlgItemMessage(dlg, PRINT_TOFILE, BM_CLICK, 0, 0);
+        SetDlgItemText(dlg, PRINT_FILE, file);
+        Press(dlg, IDOK);
+    };
+    ASSERT_TRUE(view->PrintDocument(FALSE));
+    EXPECT_EQ(view->calls, (std::vector<std::string>{"begin", "page 2", "page 3", "end"}));
+    const std::string report = PdfInfo(file);
+    EXPECT_NE(report.find("Pages: 2\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Page size: 841.896 x 595.296 pts"), std::string::npos) << report;
+    EXPECT_TRUE(boxes.empty());
+    main->DestroyWindow();
+}
+
+TEST_F(DocView, AMaximisedDocumentIsNamedInBracketsInTheMainTitle)
+{
+    CWinApp app;
+    CMultiDocTemplate* plans = StartMdi(app);
+    app.OnFileNew();
+    POSITION d = plans->GetFirstDocPosition();
+    auto* first = static_cast<CMDIChildWnd*>(FrameOf(plans->GetNextDoc(d)));
+    EXPECT_STREQ(Text(main), "Quorvantis - Plan1");
+    first->MDIMaximize();
+    EXPECT_STREQ(Text(main), "Quorvantis - [Plan1]");
+    // A new document opens maximised too and takes the title.
+    app.OnFileNew();
+    EXPECT_STREQ(Text(main), "Quorvantis - [Plan2]");
+    d = plans->GetFirstDocPosition();
+    plans->GetNextDoc(d);
+    auto* second = static_cast<CMDIChildWnd*>(FrameOf(plans->GetNextDoc(d)));
+    second->MDIRestore();
+    EXPECT_STREQ(Text(main), "Quorvantis - Plan2");
     main->DestroyWindow();
 }
 
