@@ -13,6 +13,7 @@ class CCmdUI;
 class CRecentFileList {
 public:
     CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize, int nMaxDispLen = 40);
+    virtual ~CRecentFileList() = default;
 
     int GetSize() const { return static_cast<int>(m_files.size()); }
     CString operator[](int nIndex) const;
