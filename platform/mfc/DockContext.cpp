@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/DockBar.h"
 #include "platform/mfc/MiniFrameWnd.h"
 #include "platform/mfc/WinApp.h"
@@ -258,9 +259,10 @@ void CDockContext::DrawFocusRect(BOOL bRemoveRect)
     if (!m_hDC)
         return;
     HBRUSH white = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
-    // A null brush draws the half-tone pattern.
-    HBRUSH brush = dither ? nullptr : white;
-    HBRUSH lastBrush = m_bDitherLast ? nullptr : white;
+    // Both brushes are named: a null last brush would erase with the new one.
+    HBRUSH half = static_cast<HBRUSH>(CDC::GetHalftoneBrush()->m_hObject);
+    HBRUSH brush = dither ? half : white;
+    HBRUSH lastBrush = m_bDitherLast ? half : white;
     ::DrawDragRect(m_hDC, &rect, size, m_rectLast.IsRectEmpty() ? nullptr : &m_rectLast, m_sizeLast, brush,
                    lastBrush);
     m_rectLast = rect;

@@ -11,6 +11,7 @@ BEGIN_MESSAGE_MAP(CMiniFrameWnd, CFrameWnd)
     ON_MESSAGE(WM_FLOATSTATUS, OnFloatStatus)
     ON_WM_NCACTIVATE()
     ON_WM_NCHITTEST()
+    ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
 namespace {
@@ -37,6 +38,10 @@ BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWin
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID))))
         return FALSE;
     m_dwMiniStyle = dwStyle & (kMiniFrameBits | FWS_SNAPTOBARS);
+    // A frame made while its owner is active starts with the active caption: no activation change
+    // will tell it so.
+    if ((dwStyle & MFS_SYNCACTIVE) && pParentWnd && pParentWnd->GetTopLevelParent())
+        m_bActive = ::GetActiveWindow() == pParentWnd->GetTopLevelParent()->m_hWnd;
     return TRUE;
 }
 
@@ -67,6 +72,14 @@ BOOL CMiniFrameWnd::OnNcActivate(BOOL bActive)
     if (m_dwMiniStyle & MFS_SYNCACTIVE)
         bActive = m_bActive;
     return static_cast<BOOL>(DefWindowProc(WM_NCACTIVATE, bActive, 0));
+}
+
+void CMiniFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CFrameWnd::OnWindowPosChanged(lpwndpos);
+    // Shown without activation, the caption is drawn in the owner's state (activation alone would not).
+    if ((lpwndpos->flags & SWP_SHOWWINDOW) && (m_dwMiniStyle & MFS_SYNCACTIVE))
+        SendMessage(WM_NCACTIVATE, m_bActive);
 }
 
 LRESULT CMiniFrameWnd::OnNcHitTest(CPoint point)
