@@ -221,6 +221,17 @@ TEST_F(Docking, DraggingFloatsDocksAndLeavesNoTrace)
     CRect mr;
     mini->GetWindowRect(&mr);
     CPoint caption(mr.left + 20, mr.top + 5);
+    // The outline changes from the floating frame's to the docked one's and back: cancelled, no trace.
+    user::PaintAll();
+    pixels = desktopPixels();
+    user::InjectMouseButton(user::LeftButton, true, caption.x, caption.y);
+    user::InjectMouseMove(150, 50);
+    user::TypeKey(VK_ESCAPE);
+    user::InjectMouseButton(user::LeftButton, false, 150, 50);
+    user::PumpPending();
+    user::ResetInputState();
+    EXPECT_TRUE(tool.IsFloating());
+    EXPECT_EQ(desktopPixels(), pixels);
     user::InjectMouseButton(user::LeftButton, true, caption.x, caption.y);
     user::InjectMouseMove(150, 50);
     user::InjectKey(VK_CONTROL, true);
