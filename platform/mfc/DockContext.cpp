@@ -1,5 +1,8 @@
 #include "platform/mfc/DockContext.h"
 
+#include <algorithm>
+
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/DockBar.h"
 #include "platform/mfc/MiniFrameWnd.h"
 #include "platform/mfc/WinApp.h"
@@ -113,8 +116,7 @@ void CDockContext::StartDrag(CPoint pt)
 BOOL CDockContext::Track()
 {
     if (::GetCapture()) {
-        CancelLoop();
-        m_bDragging = FALSE;
+        cancelTrack();
         return FALSE;
     }
     m_pBar->SetCapture();
@@ -126,35 +128,50 @@ BOOL CDockContext::Track()
         }
         switch (msg.message) {
         case WM_LBUTTONUP:
-            EndDrag();
+            if (m_bDragging)
+                EndDrag();
+            else
+                EndResize();
             return TRUE;
         case WM_MOUSEMOVE: {
             POINT p{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
             ::ClientToScreen(msg.hwnd, &p);
-            Move(p);
+            if (m_bDragging)
+                Move(p);
+            else
+                Stretch(p);
             break;
         }
         case WM_KEYDOWN:
         case WM_KEYUP:
             if (msg.wParam == VK_ESCAPE && msg.message == WM_KEYDOWN) {
-                CancelLoop();
-                m_bDragging = FALSE;
+                cancelTrack();
                 return FALSE;
             }
-            OnKey(static_cast<int>(msg.wParam), msg.message == WM_KEYDOWN);
+            if (m_bDragging)
+                OnKey(static_cast<int>(msg.wParam), msg.message == WM_KEYDOWN);
             break;
         case WM_RBUTTONDOWN:
-            CancelLoop();
-            m_bDragging = FALSE;
+            cancelTrack();
             return FALSE;
         default:
             ::DispatchMessage(&msg);
             break;
         }
     }
-    CancelLoop();
-    m_bDragging = FALSE;
+    cancelTrack();
     return FALSE;
+}
+
+void CDockContext::cancelTrack()
+{
+    CancelLoop();
+    if (!m_bDragging) {
+        // Each step of a resize committed its size: the bar takes back the one it floated with.
+        m_pBar->m_nMRUWidth = m_nMRUWidthBefore;
+        m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+    }
+    m_bDragging = FALSE;
 }
 
 void CDockContext::Move(CPoint pt)
@@ -223,7 +240,11 @@ void CDockContext::DrawFocusRect(BOOL bRemoveRect)
     CSize size(1, 1);
     CRect rect;
     bool dither = false;
-    if (isHorz(m_dwOverDockStyle)) {
+    if (!m_bDragging) {
+        rect = actualFrameRect();
+        size = CSize(::GetSystemMetrics(SM_CXFRAME) - 1, ::GetSystemMetrics(SM_CYFRAME) - 1);
+        dither = true;
+    } else if (isHorz(m_dwOverDockStyle)) {
         rect = m_rectDragHorz;
     } else if (isVert(m_dwOverDockStyle)) {
         rect = m_rectDragVert;
@@ -238,9 +259,10 @@ void CDockContext::DrawFocusRect(BOOL bRemoveRect)
     if (!m_hDC)
         return;
     HBRUSH white = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
-    // A null brush draws the half-tone pattern.
-    HBRUSH brush = dither ? nullptr : white;
-    HBRUSH lastBrush = m_bDitherLast ? nullptr : white;
+    // Both brushes are named: a null last brush would erase with the new one.
+    HBRUSH half = static_cast<HBRUSH>(CDC::GetHalftoneBrush()->m_hObject);
+    HBRUSH brush = dither ? half : white;
+    HBRUSH lastBrush = m_bDitherLast ? half : white;
     ::DrawDragRect(m_hDC, &rect, size, m_rectLast.IsRectEmpty() ? nullptr : &m_rectLast, m_sizeLast, brush,
                    lastBrush);
     m_rectLast = rect;
@@ -299,4 +321,65 @@ void CDockContext::ToggleDocking()
         m_pBar->GetParent()->ClientToScreen(&pt);
     }
     m_pDockSite->FloatControlBar(m_pBar, pt, m_dwMRUFloatStyle ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP);
+}
+
+void CDockContext::StartResize(int nHitTest, CPoint pt)
+{
+    if (nHitTest != HTLEFT && nHitTest != HTRIGHT && nHitTest != HTTOP && nHitTest != HTBOTTOM)
+        return;
+    if (!m_pDockSite)
+        m_pDockSite = m_pBar->m_pDockSite;
+    CWnd* frame = m_pBar->GetParentFrame();
+    if (!m_pDockSite || !frame || !m_pBar->IsFloating())
+        return;
+    m_bDragging = FALSE;
+    InitLoop();
+    m_ptLast = pt;
+    m_nHitTest = nHitTest;
+    m_nMRUWidthBefore = m_pBar->m_nMRUWidth;
+    CRect bar, window;
+    m_pBar->GetWindowRect(&bar);
+    frame->GetWindowRect(&window);
+    requestedRect() = CRect(bar.TopLeft(), m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH));
+    actualRect() = requestedRect();
+    // The frame around the bar as it stands: caption, sizing border and the dock bar's edges.
+    frameBorders() = CRect(bar.left - window.left, bar.top - window.top, window.right - bar.right,
+                           window.bottom - bar.bottom);
+    actualFrameRect() = window;
+    m_dwOverDockStyle = 0;
+    Stretch(pt);
+    Track();
+}
+
+void CDockContext::Stretch(CPoint pt)
+{
+    CSize offset = pt - m_ptLast;
+    CRect& requested = requestedRect();
+    CRect& actual = actualRect();
+    bool alongY = m_nHitTest == HTTOP || m_nHitTest == HTBOTTOM;
+    switch (m_nHitTest) {
+    case HTLEFT: requested.left += offset.cx; break;
+    case HTRIGHT: requested.right += offset.cx; break;
+    case HTTOP: requested.top += offset.cy; break;
+    case HTBOTTOM: requested.bottom += offset.cy; break;
+    default: return;
+    }
+    int length = std::max(0, alongY ? requested.Height() : requested.Width());
+    CSize size = m_pBar->CalcDynamicLayout(length, LM_HORZ | LM_COMMIT | (alongY ? LM_LENGTHY : 0));
+    // The grabbed edge moves; the opposite one stays.
+    CPoint corner(m_nHitTest == HTLEFT ? actual.right - size.cx : actual.left,
+                  m_nHitTest == HTTOP ? actual.bottom - size.cy : actual.top);
+    actual = CRect(corner, size);
+    const CRect& b = frameBorders();
+    actualFrameRect() = CRect(actual.left - b.left, actual.top - b.top, actual.right + b.right, actual.bottom + b.bottom);
+    m_ptLast = pt;
+    DrawFocusRect();
+}
+
+void CDockContext::EndResize()
+{
+    CancelLoop();
+    m_pBar->CalcDynamicLayout(actualRect().Width(), LM_HORZ | LM_COMMIT);
+    DWORD style = CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | (m_dwDockStyle & CBRS_FLOAT_MULTI);
+    m_pDockSite->FloatControlBar(m_pBar, actualFrameRect().TopLeft(), style);
 }

@@ -44,6 +44,11 @@ public:
     // The side a dock bar would take the bar on, from the current rectangles; 0 to float.
     DWORD CanDock();
     CDockBar* GetDockBar(DWORD dwOverDockStyle);
+    // Resizing a floating bar by its frame's border (HTLEFT, HTRIGHT, HTTOP or HTBOTTOM): the bar's
+    // dynamic layout decides the size for each step; Escape or a right click puts the bar back as it was.
+    virtual void StartResize(int nHitTest, CPoint pt);
+    void Stretch(CPoint pt);
+    void EndResize();
 
 protected:
     void InitLoop();
@@ -51,4 +56,15 @@ protected:
     BOOL Track();
 
     HDC m_hDC = nullptr;
+
+private:
+    // While resizing, the drag rectangles hold the requested and actual bar rectangles, the actual
+    // frame rectangle and the frame's border widths (left, top, right, bottom).
+    CRect& requestedRect() { return m_rectDragHorz; }
+    CRect& actualRect() { return m_rectDragVert; }
+    CRect& actualFrameRect() { return m_rectFrameDragHorz; }
+    CRect& frameBorders() { return m_rectFrameDragVert; }
+    void cancelTrack();
+
+    UINT m_nMRUWidthBefore = 0;  // the floating width a cancelled resize puts back
 };

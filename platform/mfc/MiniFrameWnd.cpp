@@ -1,5 +1,7 @@
 #include "platform/mfc/MiniFrameWnd.h"
 
+#include <algorithm>
+
 #include "platform/mfc/DockContext.h"
 
 IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
@@ -8,6 +10,8 @@ IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CMiniFrameWnd)
 BEGIN_MESSAGE_MAP(CMiniFrameWnd, CFrameWnd)
     ON_MESSAGE(WM_FLOATSTATUS, OnFloatStatus)
     ON_WM_NCACTIVATE()
+    ON_WM_NCHITTEST()
+    ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
 namespace {
@@ -27,13 +31,17 @@ BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWin
         lpClassName = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
     // The frame-work's bits stay out of the window's style; the thick frames become a sizing border.
     DWORD style = dwStyle & ~(kMiniFrameBits | FWS_SNAPTOBARS | FWS_ADDTOTITLE);
-    if (dwStyle & MFS_THICKFRAME)
+    if (dwStyle & (MFS_THICKFRAME | MFS_4THICKFRAME))
         style |= WS_THICKFRAME;
     if (!CWnd::CreateEx(dwExStyle | WS_EX_TOOLWINDOW, lpClassName, lpWindowName, style, rect.left, rect.top,
                         rect.right - rect.left, rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID))))
         return FALSE;
     m_dwMiniStyle = dwStyle & (kMiniFrameBits | FWS_SNAPTOBARS);
+    // A frame made while its owner is active starts with the active caption: no activation change
+    // will tell it so.
+    if ((dwStyle & MFS_SYNCACTIVE) && pParentWnd && pParentWnd->GetTopLevelParent())
+        m_bActive = ::GetActiveWindow() == pParentWnd->GetTopLevelParent()->m_hWnd;
     return TRUE;
 }
 
@@ -64,6 +72,35 @@ BOOL CMiniFrameWnd::OnNcActivate(BOOL bActive)
     if (m_dwMiniStyle & MFS_SYNCACTIVE)
         bActive = m_bActive;
     return static_cast<BOOL>(DefWindowProc(WM_NCACTIVATE, bActive, 0));
+}
+
+void CMiniFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CFrameWnd::OnWindowPosChanged(lpwndpos);
+    // Shown without activation, the caption is drawn in the owner's state (activation alone would not).
+    if ((lpwndpos->flags & SWP_SHOWWINDOW) && (m_dwMiniStyle & MFS_SYNCACTIVE))
+        SendMessage(WM_NCACTIVATE, m_bActive);
+}
+
+LRESULT CMiniFrameWnd::OnNcHitTest(CPoint point)
+{
+    auto hit = static_cast<UINT>(Default());
+    if (hit < HTLEFT || hit > HTBOTTOMRIGHT)
+        return hit;
+    // A frame that moves by its edges has no sizing border; one sized four ways has no corners.
+    if (m_dwMiniStyle & MFS_MOVEFRAME)
+        return HTCAPTION;
+    if (!(m_dwMiniStyle & MFS_4THICKFRAME) || hit == HTLEFT || hit == HTRIGHT || hit == HTTOP || hit == HTBOTTOM)
+        return hit;
+    CRect r;
+    GetWindowRect(&r);
+    int dx = std::min(point.x - r.left, r.right - 1 - point.x);
+    int dy = std::min(point.y - r.top, r.bottom - 1 - point.y);
+    bool left = hit == HTTOPLEFT || hit == HTBOTTOMLEFT;
+    bool top = hit == HTTOPLEFT || hit == HTTOPRIGHT;
+    if (dy < dx)
+        return top ? HTTOP : HTBOTTOM;
+    return left ? HTLEFT : HTRIGHT;
 }
 
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CMiniFrameWnd)
@@ -145,6 +182,13 @@ void CMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
         CControlBar* bar = FirstBar();
         if (bar && bar->m_pDockContext) {
             bar->m_pDockContext->StartDrag(point);
+            return;
+        }
+    }
+    if (nHitTest >= HTLEFT && nHitTest <= HTBOTTOMRIGHT && !(m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI)) {
+        CControlBar* bar = FirstBar();
+        if (bar && bar->m_pDockContext) {
+            bar->m_pDockContext->StartResize(static_cast<int>(nHitTest), point);
             return;
         }
     }

@@ -26,6 +26,8 @@ public:
 protected:
     afx_msg LRESULT OnFloatStatus(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
 
     BOOL m_bActive = FALSE;
     DWORD m_dwMiniStyle = 0;  // the MFS_ and FWS_SNAPTOBARS bits it was created with

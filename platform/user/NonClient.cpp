@@ -36,10 +36,10 @@ namespace {
 
 bool isActiveFrame(Window* w)
 {
-    HWND a = GetActiveWindow();
-    if (!w->parent)
-        return a == w->hwnd;
-    return w->props.count("qvx.ncactive") != 0;
+    // A window told by WM_NCACTIVATE to look active does so (floating tool frames follow their owner).
+    if (w->props.count("qvx.ncactive") != 0)
+        return true;
+    return !w->parent && GetActiveWindow() == w->hwnd;
 }
 
 void drawCaption(HDC dc, Window* w, const FrameParts& f, bool active)
@@ -106,7 +106,7 @@ void defaultNcPaint(HWND hwnd, int active)
     Window* w = find(hwnd);
     if (!w || !reallyVisible(w))
         return;
-    if (active >= 0 && w->parent) {
+    if (active >= 0) {
         if (active)
             w->props["qvx.ncactive"] = reinterpret_cast<HANDLE>(1);
         else

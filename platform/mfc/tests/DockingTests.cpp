@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/CMemFile.h"
@@ -35,6 +36,29 @@ public:
         return CalcFixedLayout(FALSE, (nMode & (LM_HORZ | LM_HORZDOCK)) != 0);
     }
     int m_thick, m_length;
+};
+
+// A dynamic bar of twelve 20-px cells that wraps into rows: a width (or, with LM_LENGTHY, a height)
+// picks the rows; committing while floating keeps the width for the next floating layout.
+class WrapBar : public TestBar {
+public:
+    static constexpr int kCells = 12, kCell = 20;
+    CSize CalcDynamicLayout(int nLength, DWORD nMode) override
+    {
+        if (!(nMode & LM_HORZ) || (nLength == -1 && !(nMode & LM_MRUWIDTH)))
+            return TestBar::CalcDynamicLayout(nLength, nMode);
+        int cols = std::clamp(static_cast<int>(m_nMRUWidth) / kCell, 1, kCells);
+        if (!(nMode & LM_MRUWIDTH) && (nMode & LM_LENGTHY)) {
+            int rows = std::clamp(nLength / kCell, 1, kCells);
+            cols = (kCells + rows - 1) / rows;
+        } else if (!(nMode & LM_MRUWIDTH)) {
+            cols = std::clamp(nLength / kCell, 1, kCells);
+        }
+        CSize size(cols * kCell, (kCells + cols - 1) / cols * kCell);
+        if ((nMode & LM_COMMIT) && (m_dwStyle & CBRS_FLOATING))
+            m_nMRUWidth = static_cast<UINT>(size.cx);
+        return size;
+    }
 };
 
 // Rows of a dock bar as numbers: bars as their ids, placeholders as ids + 0x10000, row ends as 0.
@@ -197,6 +221,17 @@ TEST_F(Docking, DraggingFloatsDocksAndLeavesNoTrace)
     CRect mr;
     mini->GetWindowRect(&mr);
     CPoint caption(mr.left + 20, mr.top + 5);
+    // The outline changes from the floating frame's to the docked one's and back: cancelled, no trace.
+    user::PaintAll();
+    pixels = desktopPixels();
+    user::InjectMouseButton(user::LeftButton, true, caption.x, caption.y);
+    user::InjectMouseMove(150, 50);
+    user::TypeKey(VK_ESCAPE);
+    user::InjectMouseButton(user::LeftButton, false, 150, 50);
+    user::PumpPending();
+    user::ResetInputState();
+    EXPECT_TRUE(tool.IsFloating());
+    EXPECT_EQ(desktopPixels(), pixels);
     user::InjectMouseButton(user::LeftButton, true, caption.x, caption.y);
     user::InjectMouseMove(150, 50);
     user::InjectKey(VK_CONTROL, true);
@@ -238,6 +273,73 @@ TEST_F(Docking, FloatingFarOffTheDesktopKeepsTenPixelsVisible)
     tool.GetParentFrame()->GetWindowRect(&r);
     EXPECT_EQ(r.left, 1024 - 10);
     EXPECT_GE(r.bottom, 10);
+}
+
+TEST_F(Docking, FloatingBarResizedByItsBorder)
+{
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    WrapBar bar;
+    makeBar(bar, 101, CBRS_TOP | CBRS_SIZE_DYNAMIC);
+    frame->FloatControlBar(&bar, CPoint(300, 300));
+    user::PumpPending();
+    CWnd* mini = bar.GetParentFrame();
+    CRect mr, br;
+    mini->GetWindowRect(&mr);
+    bar.GetWindowRect(&br);
+    ASSERT_EQ(br.Size(), CSize(240, 20));
+    const CRect borders(br.left - mr.left, br.top - mr.top, mr.right - br.right, mr.bottom - br.bottom);
+    auto hit = [&](CPoint p) { return mini->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)); };
+    // Sized four ways: a corner counts as the side it lies nearer to.
+    EXPECT_EQ(hit(CPoint(mr.right - 1, mr.top + mr.Height() / 2)), HTRIGHT);
+    EXPECT_EQ(hit(CPoint(mr.right - 3, mr.bottom - 1)), HTBOTTOM);
+    EXPECT_EQ(hit(CPoint(mr.right - 1, mr.bottom - 3)), HTRIGHT);
+
+    auto drag = [&](CPoint from, CSize by, bool cancel) {
+        user::InjectMouseButton(user::LeftButton, true, from.x, from.y);
+        user::InjectMouseMove(from.x + by.cx, from.y + by.cy);
+        if (cancel)
+            user::TypeKey(VK_ESCAPE);
+        user::InjectMouseButton(user::LeftButton, false, from.x + by.cx, from.y + by.cy);
+        user::PumpPending();
+        user::ResetInputState();
+        mini->GetWindowRect(&mr);
+        bar.GetWindowRect(&br);
+    };
+    auto pixels = desktopPixels();
+    drag(CPoint(mr.right - 1, mr.top + mr.Height() / 2), CSize(-100, 0), true);
+    EXPECT_EQ(br.Size(), CSize(240, 20));
+    EXPECT_EQ(bar.m_nMRUWidth, 240u);
+    EXPECT_EQ(desktopPixels(), pixels);
+
+    // Each edge asks the bar for the length it was dragged to; the opposite edge stays.
+    struct Case {
+        const char* name;
+        CPoint grab;  // relative to the frame: 0 the left/top edge, 1 the middle, 2 the right/bottom edge
+        CSize by, size;
+    };
+    const Case cases[] = {
+        {"right narrower", {2, 1}, {-100, 0}, {140, 40}},  // 140 px: 7 columns, 2 rows
+        {"bottom taller", {1, 2}, {0, 40}, {60, 80}},      // 80 px: 4 rows of 3
+        {"left wider", {0, 1}, {-60, 0}, {120, 40}},       // 120 px: 6 columns
+        {"top shorter", {1, 0}, {0, 25}, {240, 20}},       // 15 px: one row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRect before = mr;
+        auto at = [](int where, LONG lo, LONG hi) { return where == 0 ? lo : where == 2 ? hi - 1 : (lo + hi) / 2; };
+        drag(CPoint(at(c.grab.x, mr.left, mr.right), at(c.grab.y, mr.top, mr.bottom)), c.by, false);
+        ASSERT_TRUE(bar.IsFloating());
+        EXPECT_EQ(br.Size(), c.size);
+        EXPECT_EQ(CRect(br.left - mr.left, br.top - mr.top, mr.right - br.right, mr.bottom - br.bottom), borders);
+        if (c.grab.x == 0)
+            EXPECT_EQ(mr.right, before.right);
+        else
+            EXPECT_EQ(mr.left, before.left);
+        if (c.grab.y == 0)
+            EXPECT_EQ(mr.bottom, before.bottom);
+        else
+            EXPECT_EQ(mr.top, before.top);
+    }
 }
 
 class TestApp : public CWinApp {
