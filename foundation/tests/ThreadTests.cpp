@@ -43,9 +43,10 @@ UINT QuickProc(LPVOID param)
     return 0;
 }
 
+// Returns as soon as done holds; the cap only stops a hang (a thousand threads end slowly on a loaded machine).
 void WaitUntil(const std::function<bool()>& done)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
