@@ -13,25 +13,13 @@ constexpr Vec kRange{195.0, 390.0, 65.0};
 constexpr double kDarkLength = 220.0;
 constexpr double kWhiteLength = 442.0;
 
-Vec ToSpace(COLORREF c)
-{
-    return {GetRValue(c) * kFactor[0], GetGValue(c) * kFactor[1], GetBValue(c) * kFactor[2]};
-}
+Vec ToSpace(COLORREF c) { return {GetRValue(c) * kFactor[0], GetGValue(c) * kFactor[1], GetBValue(c) * kFactor[2]}; }
 
-double Dot(const Vec& a, const Vec& b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-double Length(const Vec& v)
-{
-    return std::sqrt(Dot(v, v));
-}
+double Length(const Vec& v) { return std::sqrt(Dot(v, v)); }
 
-Vec Mirrored(const Vec& v)
-{
-    return {kRange[0] - v[0], kRange[1] - v[1], kRange[2] - v[2]};
-}
+Vec Mirrored(const Vec& v) { return {kRange[0] - v[0], kRange[1] - v[1], kRange[2] - v[2]}; }
 
 BYTE ChannelFromSpace(double v, int i)
 {
@@ -52,10 +40,7 @@ double HueToValue(double m1, double m2, double h)
     return m1;
 }
 
-BYTE UnitToChannel(double v)
-{
-    return static_cast<BYTE>(std::clamp(v * 255.0, 0.0, 255.0));
-}
+BYTE UnitToChannel(double v) { return static_cast<BYTE>(std::clamp(v * 255.0, 0.0, 255.0)); }
 
 double Adjusted(double v, double change)
 {
@@ -191,10 +176,11 @@ COLORREF SECHLSToColor(double hue, double saturation, double lightness)
         const BYTE grey = UnitToChannel(lightness);
         return RGB(grey, grey, grey);
     }
-    const double m2 = lightness <= 0.5 ? lightness * (1.0 + saturation) : lightness + saturation - lightness * saturation;
+    const double m2 =
+        lightness <= 0.5 ? lightness * (1.0 + saturation) : lightness + saturation - lightness * saturation;
     const double m1 = 2.0 * lightness - m2;
     return RGB(UnitToChannel(HueToValue(m1, m2, hue + 1.0 / 3.0)), UnitToChannel(HueToValue(m1, m2, hue)),
-               UnitToChannel(HueToValue(m1, m2, hue - 1.0 / 3.0)));
+        UnitToChannel(HueToValue(m1, m2, hue - 1.0 / 3.0)));
 }
 
 COLORREF SECAdjustColorHLS(COLORREF colour, double hueChange, double saturationChange, double lightnessChange)
@@ -246,7 +232,9 @@ COLORREF SECHLSToRGB(WORD hue, WORD lightness, WORD saturation)
         const int grey = l * kRgbMax / kHlsMax;
         return RGB(grey, grey, grey);
     }
-    const int m2 = l <= kHlsMax / 2 ? (l * (kHlsMax + s) + kHlsMax / 2) / kHlsMax : l + s - (l * s + kHlsMax / 2) / kHlsMax;
+    const int m2 =
+        l <= kHlsMax / 2 ? (l * (kHlsMax + s) + kHlsMax / 2) / kHlsMax : l + s - (l * s + kHlsMax / 2) / kHlsMax;
     const int m1 = 2 * l - m2;
-    return RGB(ScaledChannel(m1, m2, h + kHlsMax / 3), ScaledChannel(m1, m2, h), ScaledChannel(m1, m2, h - kHlsMax / 3));
+    return RGB(ScaledChannel(m1, m2, h + kHlsMax / 3), ScaledChannel(m1, m2, h),
+        ScaledChannel(m1, m2, h - kHlsMax / 3));
 }

@@ -13,9 +13,8 @@ constexpr DWORD kFallbackVersion = 0x50000;
 
 using BandColors = std::array<COLORREF, SEC_THEME_BAND_COLOR_COUNT>;
 
-constexpr BandColors kFixedBandColors{RGB(66, 138, 239), RGB(231, 231, 222), RGB(148, 182, 231),
-                                      RGB(255, 190, 182), RGB(247, 154, 8),   RGB(255, 240, 189),
-                                      RGB(49, 105, 198),  RGB(0, 0, 0)};
+constexpr BandColors kFixedBandColors{RGB(66, 138, 239), RGB(231, 231, 222), RGB(148, 182, 231), RGB(255, 190, 182),
+    RGB(247, 154, 8), RGB(255, 240, 189), RGB(49, 105, 198), RGB(0, 0, 0)};
 
 struct Entries {
 #define SEC_THEME_FIELD(entry, wrapper, result, fallback, params, args) result(*entry) params = nullptr;
@@ -119,7 +118,7 @@ void ReadBandColor(HTHEME theme, int property, COLORREF& entry)
 
 } // namespace
 
-#define SEC_THEME_DEFINE(entry, wrapper, result, fallback, params, args)                                              \
+#define SEC_THEME_DEFINE(entry, wrapper, result, fallback, params, args)                                               \
     result wrapper params                                                                                              \
     {                                                                                                                  \
         auto proc = Library().entries.entry;                                                                           \
@@ -142,20 +141,11 @@ BOOL SECThemeIsActive()
     return library.entries.IsThemeActive();
 }
 
-bool SECThemeVisualStylesActive()
-{
-    return SECThemeIsAppThemed() && SECThemeIsActive();
-}
+bool SECThemeVisualStylesActive() { return SECThemeIsAppThemed() && SECThemeIsActive(); }
 
-void SECCheckCommonControlsVersion()
-{
-    Library().CheckVersion();
-}
+void SECCheckCommonControlsVersion() { Library().CheckVersion(); }
 
-bool SECThemeBind()
-{
-    return Library().BindAll();
-}
+bool SECThemeBind() { return Library().BindAll(); }
 
 bool SECThemeUnbind()
 {
@@ -180,8 +170,8 @@ void SECInitThemeColors(HWND window)
     }
     ReadBandColor(theme, 3821, colors[0]);
     ReadBandColor(theme, 3808, colors[1]);
-    colors[2] = RGB((GetRValue(colors[0]) + GetRValue(colors[1])) / 2, (GetGValue(colors[0]) + GetGValue(colors[1])) / 2,
-                    (GetBValue(colors[0]) + GetBValue(colors[1])) / 2);
+    colors[2] = RGB((GetRValue(colors[0]) + GetRValue(colors[1])) / 2,
+        (GetGValue(colors[0]) + GetGValue(colors[1])) / 2, (GetBValue(colors[0]) + GetBValue(colors[1])) / 2);
     ReadBandColor(theme, 3823, colors[3]);
     colors[4] = SECShiftColorForContrast(colors[3], colors[3], -0.45);
     colors[5] = RGB(255, 240, 189);

@@ -35,39 +35,10 @@ XPTable Derive()
     const COLORREF e1 = contrast(blend(s, w, 70), b0, 50);
     const COLORREF e2 = contrast(bt, b0, 180);
 
-    return {b0,
-            e1,
-            e2,
-            b0,
-            b0,
-            c5,
-            c6,
-            c7,
-            h,
-            b0,
-            b0,
-            contrast(blend(h, blend(f, w, 48), 7), b0, 5),
-            h,
-            c13,
-            contrast(h, c13, 100),
-            b15,
-            contrast(wt, b15, 180),
-            b15,
-            contrast(v, b15, 80),
-            c5,
-            c6,
-            contrast(mt, c5, 180),
-            b15,
-            v,
-            c6,
-            b0,
-            contrast(blend(bt, s, 20), b0, 100),
-            e1,
-            f,
-            e2,
-            blend(kBlack, c5, 25),
-            blend(s, w, 90),
-            contrast(blend(s, w, 75), b0, 85)};
+    return {b0, e1, e2, b0, b0, c5, c6, c7, h, b0, b0, contrast(blend(h, blend(f, w, 48), 7), b0, 5), h, c13,
+        contrast(h, c13, 100), b15, contrast(wt, b15, 180), b15, contrast(v, b15, 80), c5, c6, contrast(mt, c5, 180),
+        b15, v, c6, b0, contrast(blend(bt, s, 20), b0, 100), e1, f, e2, blend(kBlack, c5, 25), blend(s, w, 90),
+        contrast(blend(s, w, 75), b0, 85)};
 }
 
 // Library-wide by design: every control of the library paints from the one table.
@@ -84,10 +55,7 @@ XPState& State()
 
 } // namespace
 
-void SECInitXPColors()
-{
-    State().table = Derive();
-}
+void SECInitXPColors() { State().table = Derive(); }
 
 COLORREF SECGetXPColor(int index)
 {
@@ -96,10 +64,7 @@ COLORREF SECGetXPColor(int index)
     return State().table[static_cast<std::size_t>(index)];
 }
 
-BOOL SECIsXPLookEnabled()
-{
-    return State().xpLook;
-}
+BOOL SECIsXPLookEnabled() { return State().xpLook; }
 
 BOOL SECSetXPLookEnabled(BOOL enabled)
 {

@@ -52,7 +52,7 @@ TEST(ColorMath, EnsureContrastKeepsFarColoursAndMovesNearOnesAway)
     };
     const Case cases[] = {
         {RGB(200, 200, 200), RGB(210, 210, 210), 100}, // darkened against a light background
-        {RGB(30, 30, 30), RGB(20, 20, 20), 50},         // lightened against black: distance doubled
+        {RGB(30, 30, 30), RGB(20, 20, 20), 50}, // lightened against black: distance doubled
         {RGB(0, 90, 200), RGB(10, 100, 210), 80},
     };
     for (const Case& c : cases) {
@@ -106,9 +106,8 @@ TEST(ColorMath, HlsOn240Scale)
         WORD h, l, s;
     };
     const Case cases[] = {
-        {kWhite, 160, 240, 0},       {kBlack, 160, 0, 0},        {RGB(255, 0, 0), 0, 120, 240},
-        {RGB(0, 255, 0), 80, 120, 240}, {RGB(0, 0, 255), 160, 120, 240},
-        {RGB(255, 0, 128), 220, 120, 240}, // below 0 in its sector: wraps by 240
+        {kWhite, 160, 240, 0}, {kBlack, 160, 0, 0}, {RGB(255, 0, 0), 0, 120, 240}, {RGB(0, 255, 0), 80, 120, 240},
+        {RGB(0, 0, 255), 160, 120, 240}, {RGB(255, 0, 128), 220, 120, 240}, // below 0 in its sector: wraps by 240
     };
     for (const Case& c : cases) {
         WORD h = 0;
