@@ -62,6 +62,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
 
+protected:
     bool IsNative() const { return (m_style & kNative) != 0; }
     void Repaint();
     static void PumpPaints();

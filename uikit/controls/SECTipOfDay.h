@@ -43,6 +43,7 @@ protected:
     afx_msg void OnShowAtStartup() { m_showAtStartup = IsDlgButtonChecked(kIdShowAtStartup) == BST_CHECKED; }
     DECLARE_MESSAGE_MAP()
 
+protected:
     CRect PanelRect() const;
     void PaintPanel(CDC& dc, const CRect& panel);
     void PaintText(CDC& dc, const CRect& panel);
