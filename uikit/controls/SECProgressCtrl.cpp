@@ -235,8 +235,10 @@ void SECProgressCtrl::Repaint()
 
 void SECProgressCtrl::PumpPaints()
 {
+    // A window that never validates its paint area would post WM_PAINT forever: bound the pass.
+    constexpr int kMaxPaints = 256;
     MSG msg;
-    while (::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+    for (int i = 0; i < kMaxPaints && ::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
         ::DispatchMessage(&msg);
 }
 
