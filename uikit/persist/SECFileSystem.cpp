@@ -6,6 +6,9 @@
 #include <strings.h>
 #include <vector>
 
+#include "platform/mfc/Wnd.h"
+#include "platform/user/Controls.h"
+
 IMPLEMENT_DYNAMIC(SECFileSystem, CObject)
 
 namespace {
@@ -609,4 +612,24 @@ void SECFileSystem::SortList(CStringList& list, BOOL caseSensitive)
     list.RemoveAll();
     for (const CString& item : items)
         list.AddTail(item);
+}
+
+namespace {
+
+void AddEach(CWnd& window, UINT message, const CStringList& list)
+{
+    for (POSITION at = list.GetHeadPosition(); at != nullptr;)
+        window.SendMessage(message, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(list.GetNext(at))));
+}
+
+} // namespace
+
+void SECFileSystem::FillListBox(CWnd& listBox, const CStringList& list)
+{
+    AddEach(listBox, LB_ADDSTRING, list);
+}
+
+void SECFileSystem::FillComboBox(CWnd& comboBox, const CStringList& list)
+{
+    AddEach(comboBox, CB_ADDSTRING, list);
 }

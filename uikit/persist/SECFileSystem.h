@@ -13,6 +13,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/Paths.h"
 
+class CWnd;
+
 class SECFileSystem : public CObject {
     DECLARE_DYNAMIC(SECFileSystem)
 public:
@@ -86,6 +88,8 @@ public:
     BOOL CompareDirectories(const CString& first, const CString& second, BOOL recursive, BOOL compareContents,
                             DWORD mask = kAllAttributes);
     static void SortList(CStringList& list, BOOL caseSensitive);
+    static void FillListBox(CWnd& listBox, const CStringList& list);
+    static void FillComboBox(CWnd& comboBox, const CStringList& list);
 
     static constexpr DWORD mBufferLength = 1024;
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/tests/WindowSystemTest.h"
 #include "testsupport/TempFolder.h"
 #include "uikit/persist/SECFileSystem.h"
 
@@ -227,4 +229,26 @@ TEST(FileSystem, SortList)
     for (POSITION at = list.GetHeadPosition(); at != nullptr;)
         sorted.emplace_back(list.GetNext(at).view());
     EXPECT_EQ(sorted, (std::vector<std::string>{"A", "B", "a", "b"}));
+}
+
+class FileSystemWindowTest : public WindowSystemTest {};
+
+TEST_F(FileSystemWindowTest, FillsListAndComboBoxes)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE, CRect(0, 0, 100, 100), &host, 10));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE, CRect(100, 0, 200, 100), &host, 11));
+    CStringList names;
+    names.AddTail("one");
+    names.AddTail("two");
+    SECFileSystem::FillListBox(list, names);
+    SECFileSystem::FillComboBox(combo, names);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(combo.GetCount(), 2);
+    CString second;
+    list.GetText(1, second);
+    EXPECT_STREQ(second, "two");
 }
