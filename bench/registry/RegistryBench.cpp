@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/core/Profile.h"
@@ -79,6 +80,29 @@ void BM_SetValueIn5000ValueStore(benchmark::State& state)
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 BENCHMARK(BM_SetValueIn5000ValueStore)->Unit(benchmark::kMillisecond);
+
+// 1,000 changes to a 5,000-value store, each written on its own (0) or in one batch (1).
+void BM_ThousandSetsIn5000ValueStore(benchmark::State& state)
+{
+    std::string path = MakeStore();
+    setenv("QVX_REGISTRY", path.c_str(), 1);
+    HKEY key = nullptr;
+    RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Zeltor\\Quorvantis\\Section 7", 0, KEY_ALL_ACCESS, &key);
+    DWORD value = 0;
+    for (auto _ : state) {
+        std::optional<qvx::RegistryBatch> batch;
+        if (state.range(0) != 0)
+            batch.emplace();
+        for (int i = 0; i < 1000; ++i) {
+            ++value;
+            RegSetValueEx(key, "Value-0", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        }
+    }
+    RegCloseKey(key);
+    unsetenv("QVX_REGISTRY");
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+BENCHMARK(BM_ThousandSetsIn5000ValueStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One profile read as the preferences do it: the section key is opened (created when missing) each time.
 void BM_GetProfileIntIn5000ValueStore(benchmark::State& state)

@@ -52,6 +52,8 @@ public:
     // Picks up the store path (tests switch it through QVX_REGISTRY) and loads on first use.
     void SyncPath()
     {
+        if (mBatchDepth > 0)
+            return; // the batch's changes belong to the store it began on
         std::string current = StorePath();
         if (mLoaded && current == mPath)
             return;
@@ -61,6 +63,7 @@ public:
                 Registry& registry = Instance();
                 if (!registry.mutex.try_lock())
                     return;
+                registry.mBatchDepth = 0; // a batch still open at exit is written too
                 registry.SaveIfDirty();
                 registry.mutex.unlock();
             });
@@ -72,13 +75,13 @@ public:
     // Reloads when another process has replaced the file since it was read or written here.
     void Refresh()
     {
-        if (IdentifyFile(mPath) != mIdentity)
+        if (mBatchDepth == 0 && IdentifyFile(mPath) != mIdentity)
             Load(true);
     }
 
     LONG SaveIfDirty()
     {
-        if (!mDirty || !mLoaded)
+        if (!mDirty || !mLoaded || mBatchDepth > 0)
             return ERROR_SUCCESS;
         std::string error;
         if (!SaveStore(mPath, mTree, mIdentity, error)) {
@@ -95,6 +98,13 @@ public:
     LONG Modify(Change change)
     {
         SyncPath();
+        if (mBatchDepth > 0) {
+            if (mUnreadable)
+                return ERROR_CANTWRITE;
+            auto [code, changed] = change(mTree);
+            mDirty = mDirty || changed;
+            return code;
+        }
         StoreLock lock(mPath);
         Refresh();
         if (mUnreadable)
@@ -107,14 +117,40 @@ public:
             return code;
         mDirty = true;
         LONG saved = SaveIfDirty();
-        if (saved != ERROR_SUCCESS) {
-            Tree restored;
-            ParseError ignored;
-            Parse(before, restored, ignored);
-            mTree = std::move(restored);
-            mDirty = wasDirty;
-        }
+        if (saved != ERROR_SUCCESS)
+            Restore(before, wasDirty);
         return code == ERROR_SUCCESS ? saved : code;
+    }
+
+    // Changes from here to the matching EndBatch are kept in memory and written once at the
+    // outermost end; the store is read again first so the batch starts from what is on disk.
+    void BeginBatch()
+    {
+        if (mBatchDepth > 0) {
+            ++mBatchDepth;
+            return;
+        }
+        SyncPath();
+        {
+            StoreLock lock(mPath);
+            Refresh();
+        }
+        mBatchSnapshot = Format(mTree);
+        mBatchWasDirty = mDirty;
+        mBatchDepth = 1;
+    }
+
+    // A batch whose write fails is taken back whole, as a single change is.
+    LONG EndBatch()
+    {
+        if (mBatchDepth == 0 || --mBatchDepth > 0)
+            return ERROR_SUCCESS;
+        StoreLock lock(mPath);
+        LONG saved = SaveIfDirty();
+        if (saved != ERROR_SUCCESS)
+            Restore(mBatchSnapshot, mBatchWasDirty);
+        mBatchSnapshot.clear();
+        return saved;
     }
 
     Tree& TreeRef() { return mTree; }
@@ -156,6 +192,15 @@ public:
     }
 
 private:
+    void Restore(const std::string& formatted, bool wasDirty)
+    {
+        Tree restored;
+        ParseError ignored;
+        Parse(formatted, restored, ignored);
+        mTree = std::move(restored);
+        mDirty = wasDirty;
+    }
+
     // Reads the store. When the file read before was replaced by one that cannot be read, the
     // settings in use are kept and written again with the next change instead of being dropped.
     // A store that exists but cannot be opened is read again at every call and written by none.
@@ -192,6 +237,9 @@ private:
     bool mLoaded = false;
     bool mDirty = false;
     bool mUnreadable = false;
+    int mBatchDepth = 0;
+    std::string mBatchSnapshot;
+    bool mBatchWasDirty = false;
     std::string mProblem;
     std::unordered_set<KeyHandle*> mHandles;
 };
@@ -663,6 +711,28 @@ std::string TakeRegistryProblem()
     std::lock_guard guard(registry.mutex);
     registry.SyncPath();
     return registry.TakeProblem();
+}
+
+RegistryBatch::RegistryBatch()
+{
+    Registry& registry = Registry::Instance();
+    std::lock_guard guard(registry.mutex);
+    registry.BeginBatch();
+}
+
+RegistryBatch::~RegistryBatch()
+{
+    End();
+}
+
+LONG RegistryBatch::End()
+{
+    if (mEnded)
+        return ERROR_SUCCESS;
+    mEnded = true;
+    Registry& registry = Registry::Instance();
+    std::lock_guard guard(registry.mutex);
+    return registry.EndBatch();
 }
 
 std::string RegistryStorePath()

@@ -113,4 +113,21 @@ namespace qvx {
 std::string TakeRegistryProblem();
 // The file the store lives in at the moment.
 std::string RegistryStorePath();
+
+// While one or more batches are open, changes stay in memory: no lock, no write, no reading the
+// file again. The outermost batch writes the store once at its end; when that write fails, the
+// settings go back to what they were when the batch began. Batches are per process, not per thread.
+class RegistryBatch {
+public:
+    RegistryBatch();
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+
+    // Ends the batch now: ERROR_CANTWRITE when the outermost end could not write the store.
+    LONG End();
+
+private:
+    bool mEnded = false;
+};
 } // namespace qvx

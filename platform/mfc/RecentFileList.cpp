@@ -1,6 +1,7 @@
 #include "platform/mfc/RecentFileList.h"
 
 #include "platform/core/Profile.h"
+#include "platform/core/Registry.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 
@@ -64,7 +65,8 @@ void CRecentFileList::ReadList(const CAppProfile& profile)
 
 void CRecentFileList::WriteList(const CAppProfile& profile)
 {
-    // The section is rewritten whole, so no stale entry stays behind.
+    // The section is rewritten whole, so no stale entry stays behind; one store write for all of it.
+    qvx::RegistryBatch batch;
     profile.WriteProfileString(m_strSectionName, nullptr, nullptr);
     for (int i = 0; i < GetSize(); ++i) {
         CString entry;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/Registry.h"
 #include "uikit/persist/SECPTNStrategy.h"
 
 IMPLEMENT_DYNCREATE(SECPersistentTreeNode, CObject)
@@ -310,6 +311,8 @@ BOOL SECPersistentTreeNode::SaveTree(SECPTNStrategy* strategy)
 {
     if (!mCreated || strategy == nullptr)
         return FALSE;
+    // A tree reaches the settings store in one write, or not at all.
+    qvx::RegistryBatch batch;
     const SECPTNPath path = GetPathNames();
     bool ok = strategy->ClearNode(path) != FALSE;
     for (const auto& pair : mPairs)
@@ -319,6 +322,7 @@ BOOL SECPersistentTreeNode::SaveTree(SECPTNStrategy* strategy)
     const std::vector<SECPersistentTreeNode*> children = mChildren;
     for (SECPersistentTreeNode* child : children)
         ok = child->SaveTree(strategy) != FALSE && ok;
+    ok = batch.End() == ERROR_SUCCESS && ok;
     return ok ? TRUE : FALSE;
 }
 

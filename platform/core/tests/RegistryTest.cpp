@@ -545,6 +545,70 @@ TEST_F(RegistryTest, SetThatCannotBeWrittenLeavesTheSettingsAsTheyWere)
     RegCloseKey(key);
 }
 
+// Nested batches: nothing reaches the file until the outermost ends, then everything at once.
+TEST_F(RegistryTest, BatchWritesTheStoreOnceAtItsOutermostEnd)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Batch");
+    ASSERT_EQ(SetDword(key, "Old", 7), ERROR_SUCCESS);
+    const auto before = qvx::registry::IdentifyFile(mStore);
+    {
+        qvx::RegistryBatch outer;
+        for (DWORD i = 0; i < 50; ++i)
+            ASSERT_EQ(SetDword(key, ("V" + std::to_string(i)).c_str(), i), ERROR_SUCCESS);
+        {
+            qvx::RegistryBatch inner;
+            ASSERT_EQ(SetString(key, "Inner", "x"), ERROR_SUCCESS);
+            ASSERT_EQ(RegDeleteValue(key, "Old"), ERROR_SUCCESS);
+            EXPECT_EQ(inner.End(), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+        EXPECT_EQ(GetDword(key, "V49"), 49u);
+        EXPECT_EQ(qvx::registry::IdentifyFile(mStore), before);
+        EXPECT_EQ(outer.End(), ERROR_SUCCESS);
+        EXPECT_EQ(outer.End(), ERROR_SUCCESS); // a second end does nothing
+    }
+    EXPECT_NE(qvx::registry::IdentifyFile(mStore), before);
+    auto tree = LoadFresh(mStore);
+    const auto* stored = FindKey(tree, {"Software", "Batch"});
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Values().size(), 51u);
+    EXPECT_EQ(stored->FindValue("Old"), nullptr);
+    EXPECT_NE(stored->FindValue("Inner"), nullptr);
+    RegCloseKey(key);
+}
+
+// A batch whose one write meets a full disk is taken back whole.
+TEST_F(RegistryTest, BatchThatCannotBeWrittenLeavesTheSettingsAsTheyWere)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\FullBatch");
+    ASSERT_EQ(SetString(key, "Small", "kept"), ERROR_SUCCESS);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const std::string before = ReadStoreFile();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit tight{before.size() + 100, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &tight);
+        LONG ended = ERROR_SUCCESS;
+        {
+            qvx::RegistryBatch batch;
+            SetString(key, "Small", "changed");
+            SetString(key, "Big", std::string(5000, 'b'));
+            ended = batch.End();
+        }
+        const bool failed = ended == ERROR_CANTWRITE;
+        const bool restored = GetString(key, "Big") == "<missing>" && GetString(key, "Small") == "kept";
+        const bool unchanged = ReadStoreFile() == before;
+        _exit((failed ? 0 : 1) | (restored ? 0 : 2) | (unchanged ? 0 : 4));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 end failed, 2 settings restored, 4 file unchanged";
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, StoreDamagedWhileRunningKeepsTheSettingsInUse)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Running");
