@@ -1,6 +1,9 @@
 # `make run` builds and starts the program; `make test` builds with sanitizers and runs every test.
 JOBS := $(shell nproc)
 CMAKE_GEN := -G Ninja
+# Line tables only, compressed: sanitizer reports keep file and line while the test build
+# stays near a gigabyte on disk.
+DEBUG_FLAGS := -O1 -g1 -gz
 
 .PHONY: deps run build test bench fuzz clean
 
@@ -16,7 +19,8 @@ run: build
 
 test: deps
 	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DQVX_SANITIZE=ON
+	  -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_FLAGS)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-gz" -DQVX_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 600
 
