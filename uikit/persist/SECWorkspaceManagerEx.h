@@ -140,7 +140,6 @@ private:
     void ActivateAfterOpen(CFrameWnd* activeFrame);
     void MoveToFrontOfRecentList(const CString& name);
     CString WorkspaceKey(const CString& name) const;
-    BOOL RecentListUsesRegistry() const;
     BOOL RenameWorkspaces(const std::vector<std::pair<CString, CString>>& renames,
                           std::vector<bool>& done);
     CDocTemplate* FindTemplateFor(SECPersistentTreeNode* node, CString& path);

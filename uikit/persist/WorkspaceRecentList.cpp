@@ -1,10 +1,10 @@
-// The workspace manager's list of recently used workspaces and the manager dialog around it.
+// The workspace manager's list of recently used workspaces and the manager dialog around it. The
+// application's profile lives in the registry, so the list always does too.
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
-#include "platform/core/IniFile.h"
 #include "uikit/persist/SECRegistry.h"
 #include "uikit/persist/SECWorkspaceManagerEx.h"
 #include "uikit/persist/SECWsMgrDialogEx.h"
@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kRecentSlots = 8;
-constexpr DWORD kIniBufferSize = 260;
 
 CString SlotName(int index)
 {
@@ -39,12 +38,6 @@ private:
 
 }  // namespace
 
-BOOL SECWorkspaceManagerEx::RecentListUsesRegistry() const
-{
-    CWinApp* app = AfxGetApp();
-    return app == nullptr || app->m_pszRegistryKey != nullptr || app->m_pszProfileName == nullptr;
-}
-
 CString SECWorkspaceManagerEx::GetRecentListKey()
 {
     return mUseRegistry ? "__MRURegList" : "__MRUFileList";
@@ -52,15 +45,17 @@ CString SECWorkspaceManagerEx::GetRecentListKey()
 
 namespace {
 
-// The parent of the list key and the list key's path below it.
-HKEY RecentListParent(BOOL useAppSection, const CString& baseKey, const CString& listKey, CString& path)
+// The parent of the list key (owned when it is the application's branch) and the list key's path below it.
+HKEY RecentListParent(BOOL useAppSection, const CString& baseKey, const CString& listKey, CString& path,
+                      KeyScope& owned)
 {
     if (!useAppSection || AfxGetApp() == nullptr) {
         path = baseKey + listKey;
         return HKEY_CURRENT_USER;
     }
     path = SECRegistry::TrimKeyPath(baseKey, TRUE) + "\\" + listKey;
-    return AfxGetApp()->GetAppRegistryKey();
+    *owned.Out() = AfxGetApp()->GetAppRegistryKey();
+    return owned.Get();
 }
 
 }  // namespace
@@ -72,18 +67,9 @@ BOOL SECWorkspaceManagerEx::ReadRecentList(CStringArray& list)
         if (!name.IsEmpty() && IsValidWorkspaceName(name))
             list.Add(name);
     };
-    if (!RecentListUsesRegistry()) {
-        const CString file = AfxGetApp()->m_pszProfileName;
-        for (int index = 0; index < kRecentSlots; ++index) {
-            std::string text(kIniBufferSize, '\0');
-            const DWORD length = GetPrivateProfileString(listKey, SlotName(index), "", text.data(), kIniBufferSize, file);
-            text.resize(length);
-            take(CString(std::move(text)));
-        }
-        return TRUE;
-    }
     CString path;
-    const HKEY parent = RecentListParent(mUseAppSection, mBaseKey, listKey, path);
+    KeyScope app;
+    const HKEY parent = RecentListParent(mUseAppSection, mBaseKey, listKey, path, app);
     KeyScope key;
     if (parent == nullptr || RegOpenKeyEx(parent, path, 0, KEY_ALL_ACCESS, key.Out()) != ERROR_SUCCESS)
         return FALSE;
@@ -110,16 +96,10 @@ BOOL SECWorkspaceManagerEx::WriteRecentList(const CStringArray& list)
         if (IsValidWorkspaceName(list[index]))
             names.push_back(list[index]);
     }
-    if (!RecentListUsesRegistry()) {
-        const CString file = AfxGetApp()->m_pszProfileName;
-        WritePrivateProfileString(listKey, nullptr, nullptr, file);
-        for (size_t index = 0; index < names.size(); ++index)
-            WritePrivateProfileString(listKey, SlotName(static_cast<int>(index)), names[index], file);
-        return TRUE;
-    }
     qvx::RegistryBatch batch;
     CString path;
-    const HKEY parent = RecentListParent(mUseAppSection, mBaseKey, listKey, path);
+    KeyScope app;
+    const HKEY parent = RecentListParent(mUseAppSection, mBaseKey, listKey, path, app);
     if (parent == nullptr)
         return FALSE;
     RegDeleteKey(parent, path);
