@@ -403,6 +403,8 @@ BOOL SECWorkspaceManagerEx::AskWorkspaceFile(CString& path, BOOL forSaving)
 
 BOOL SECWorkspaceManagerEx::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    if (!IsPluggedIn())
+        return FALSE;
     const BOOL handled = CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (handled && pHandlerInfo == nullptr && nCode == CN_COMMAND)
         mHandled = TRUE;

@@ -375,6 +375,50 @@ TEST(WorkspacePlacement, ShortOrInsideOutRecordsAreIgnoredAndOffDesktopOnesMoved
     }
 }
 
+TEST_F(WorkspaceTest, BadStoredPlacementsAreIgnoredOrMovedOntoTheDesktop)
+{
+    Start();
+    frame->MoveWindow(40, 30, 600, 450);
+    RECT desktop{};
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    WINDOWPLACEMENT far{};
+    far.showCmd = SW_SHOWNORMAL;
+    far.rcNormalPosition = {desktop.right + 5000, 10, desktop.right + 5300, 210};
+    const std::string farText = SECPersistentTreeNode::EncodeBinary(workspace::EncodePlacement(far).data(), 44).str();
+    struct Case {
+        const char* label;
+        std::vector<std::pair<const char*, std::string>> values;
+        CRect rect;
+    };
+    const CRect unchanged(40, 30, 640, 480);
+    const Case cases[] = {
+        {"under 44 bytes", {{"WindowPlacement", std::string(40, 'A')}}, unchanged},
+        {"not letters", {{"WindowPlacement", std::string(88, 'z')}}, unchanged},
+        {"a piece count no node holds", {{"WindowPlacement_BinCount", "65535"}}, unchanged},
+        {"off the desktop", {{"WindowPlacement", farText}}, CRect(desktop.right - 300, 10, desktop.right, 210)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        frame->MoveWindow(unchanged);
+        {
+            SECPTNFactory factory;
+            SECPersistentTreeNode* root = factory.CreateNode("WorkState_v1_2", nullptr);
+            SECPersistentTreeNode* main = factory.CreateNode("MainFrame", factory.CreateNode("Frames", root));
+            main->AddValue("Title", CString(c.label), TRUE);
+            for (const auto& [name, text] : c.values)
+                main->AddValue(name, CString(text), TRUE);
+            SECPTNStrategyRegistry strategy(Key("Bad"));
+            ASSERT_TRUE(root->SaveTree(&strategy));
+        }
+        ASSERT_TRUE(manager.OpenWorkspace("Bad", FALSE));
+        EXPECT_STREQ(WindowText(frame), c.label);
+        CRect rect;
+        frame->GetWindowRect(&rect);
+        EXPECT_EQ(rect, c.rect);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(WorkspaceTest, FileWorkspacesAreIniFilesAndAForeignFileIsRefused)
 {
     Start();
