@@ -288,11 +288,11 @@ void SECDrawGrayBitmap(HDC dst, int x, int y, int width, int height, HDC src, in
 BOOL SECDrawGradientRect(HDC dc, int x, int y, int width, int height, COLORREF end, COLORREF start, BOOL horizontal)
 {
     const int length = horizontal ? width : height;
-    const double step = length / 255.0;
     auto channel = [](int from, int to, int t) { return static_cast<BYTE>(from + (to - from) * t / 255); };
     for (int t = 0; t < 255; ++t) {
-        const int from = static_cast<int>(t * step);
-        const int to = static_cast<int>((t + 1) * step);
+        // Band edges at length / 255 steps, in whole numbers so that no edge falls a pixel short.
+        const int from = static_cast<int>(static_cast<long long>(t) * length / 255);
+        const int to = static_cast<int>(static_cast<long long>(t + 1) * length / 255);
         if (to == from)
             continue;
         const COLORREF c = RGB(channel(GetRValue(start), GetRValue(end), t),
