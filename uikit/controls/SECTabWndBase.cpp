@@ -186,7 +186,7 @@ BOOL SECTabWndBase::ActivateTab(CWnd* page, int index)
         if (auto* view = DYNAMIC_DOWNCAST(CView, page)) {
             if (CFrameWnd* frame = GetParentFrame())
                 frame->SetActiveView(view);
-            if (CFrameWnd* top = GetTopLevelFrame())
+            if (CWnd* top = GetTopLevelParent())
                 top->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         } else {
             SetFocus();
