@@ -337,24 +337,29 @@ void SEC3DTabControl::FitLabels(int fullLength, int minimumLength, int available
         return;
 
     // Shorten the widest label step by step; stop once it is "..." or too short to cut.
+    // Only the cut label changes width, so the total follows it.
     while (total + 12 > available && canShorten) {
-        SEC3DTab& widest = GetTab3D(FindWidestLabel());
+        const int index = FindWidestLabel();
+        SEC3DTab& widest = GetTab3D(index);
         canShorten = Shortenable(widest.m_label);
         if (!canShorten)
             break;
+        const int before = MeasureLabel(index, false);
         ShortenOneStep(widest);
-        MeasureTabs(false, total, minimum);
+        total += MeasureLabel(index, false) - before;
     }
     // Still too long: the widest label loses characters until the labels fit or are empty.
     while (total + 12 > available && m_labelsShown && !canShorten) {
         for (int i = 0; i < GetTabCount(); ++i)
             GetTab3D(i).m_shortened = TRUE;
         m_labelsShown = !GetTab3D(GetTabCount() - 1).m_label.IsEmpty();
-        SEC3DTab& widest = GetTab3D(FindWidestLabel());
+        const int index = FindWidestLabel();
+        SEC3DTab& widest = GetTab3D(index);
         if (widest.m_label.IsEmpty())
             break;
+        const int before = MeasureLabel(index, false);
         SetShownLabel(widest, WithoutLastChar(widest.m_label));
-        MeasureTabs(false, total, minimum);
+        total += MeasureLabel(index, false) - before;
     }
 }
 
