@@ -9,8 +9,6 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-// Mono mask painting: mask-black pixels take the brush, mask-white ones keep the destination.
-constexpr DWORD kPaintThroughMask = 0xE20746;
 constexpr DWORD kSrcAnd = 0x8800C6;
 constexpr DWORD kSrcInvert = 0x660046;
 

@@ -1,7 +1,10 @@
 #include "uikit/controls/SEC3DTabControl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "platform/mfc/WinApp.h"
 #include "uikit/controls/ColorMath.h"
@@ -290,7 +293,7 @@ int SEC3DTabControl::ComputeTabRect(int index, int x, int y, DWORD style)
     return length;
 }
 
-bool SEC3DTabControl::ShortenOneStep(SEC3DTab& tab)
+void SEC3DTabControl::ShortenOneStep(SEC3DTab& tab)
 {
     CString shown = tab.m_label;
     if (shown == tab.m_fullLabel) {
@@ -306,7 +309,6 @@ bool SEC3DTabControl::ShortenOneStep(SEC3DTab& tab)
         shown += kEllipsis;
     tab.m_shortened = TRUE;
     SetShownLabel(tab, shown);
-    return true;
 }
 
 void SEC3DTabControl::FitLabels(int fullLength, int minimumLength, int available)
@@ -336,30 +338,39 @@ void SEC3DTabControl::FitLabels(int fullLength, int minimumLength, int available
     if (available <= 0)
         return;
 
+    // Only the cut label changes width: the widths and the total follow it.
+    std::vector<int> widths(static_cast<size_t>(GetTabCount()));
+    for (int i = 0; i < GetTabCount(); ++i)
+        widths[static_cast<size_t>(i)] = MeasureLabel(i, false);
+    // The widest shown label; ties go to the lower index.
+    auto widest = [&] { return static_cast<int>(std::max_element(widths.begin(), widths.end()) - widths.begin()); };
+    auto cut = [&](int index, const std::function<void(SEC3DTab&)>& change) {
+        change(GetTab3D(index));
+        const int width = MeasureLabel(index, false);
+        total += width - widths[static_cast<size_t>(index)];
+        widths[static_cast<size_t>(index)] = width;
+    };
+
     // Shorten the widest label step by step; stop once it is "..." or too short to cut.
-    // Only the cut label changes width, so the total follows it.
     while (total + 12 > available && canShorten) {
-        const int index = FindWidestLabel();
-        SEC3DTab& widest = GetTab3D(index);
-        canShorten = Shortenable(widest.m_label);
-        if (!canShorten)
-            break;
-        const int before = MeasureLabel(index, false);
-        ShortenOneStep(widest);
-        total += MeasureLabel(index, false) - before;
+        const int index = widest();
+        canShorten = Shortenable(GetTab3D(index).m_label);
+        if (canShorten)
+            cut(index, [this](SEC3DTab& tab) { ShortenOneStep(tab); });
     }
     // Still too long: the widest label loses characters until the labels fit or are empty.
+    bool marked = false;
     while (total + 12 > available && m_labelsShown && !canShorten) {
-        for (int i = 0; i < GetTabCount(); ++i)
-            GetTab3D(i).m_shortened = TRUE;
+        if (!marked) {
+            for (int i = 0; i < GetTabCount(); ++i)
+                GetTab3D(i).m_shortened = TRUE;
+            marked = true;
+        }
         m_labelsShown = !GetTab3D(GetTabCount() - 1).m_label.IsEmpty();
-        const int index = FindWidestLabel();
-        SEC3DTab& widest = GetTab3D(index);
-        if (widest.m_label.IsEmpty())
+        const int index = widest();
+        if (GetTab3D(index).m_label.IsEmpty())
             break;
-        const int before = MeasureLabel(index, false);
-        SetShownLabel(widest, WithoutLastChar(widest.m_label));
-        total += MeasureLabel(index, false) - before;
+        cut(index, [this](SEC3DTab& tab) { SetShownLabel(tab, WithoutLastChar(tab.m_label)); });
     }
 }
 
@@ -494,191 +505,6 @@ void SEC3DTabControl::GetTabRect(int index, RECT& rect) const { rect = GetTab3D(
 BOOL SEC3DTabControl::HitTestTab(int index, CPoint point) const
 {
     return IsValidTab(index) && GetTab3D(index).m_rect.PtInRect(point) && GetTab3D(index).m_enabled;
-}
-
-int SEC3DTabControl::HitTab(CPoint point, bool enabledOnly) const
-{
-    // The active tab lies on top of its neighbours where it grows over them.
-    auto hit = [&](int i) { return enabledOnly ? HitTestTab(i, point) : GetTab3D(i).m_rect.PtInRect(point); };
-    if (m_hasActive && IsValidTab(m_activeIndex) && hit(m_activeIndex))
-        return m_activeIndex;
-    for (int i = 0; i < GetTabCount(); ++i)
-        if (hit(i))
-            return i;
-    return -1;
-}
-
-INT_PTR SEC3DTabControl::OnToolHitTest(CPoint point, TOOLINFO* info) const
-{
-    for (int i = 0; i < GetTabCount(); ++i) {
-        const SEC3DTab& tab = GetTab3D(i);
-        if (!tab.m_rect.PtInRect(point))
-            continue;
-        if (!tab.m_shortened && (m_labelsShown || m_shortenLabels))
-            continue;
-        if (info) {
-            info->cbSize = 48;
-            info->hwnd = m_hWnd;
-            info->uId = static_cast<UINT_PTR>(i + 1);
-            info->rect = tab.m_rect;
-            const int length = tab.m_fullLabel.GetLength();
-            info->lpszText = new char[static_cast<size_t>(length) + 1];
-            std::memcpy(info->lpszText, tab.m_fullLabel.GetString(), static_cast<size_t>(length) + 1);
-        }
-        return i + 1;
-    }
-    return -1;
-}
-
-void SEC3DTabControl::UpdateToolTip(CPoint point)
-{
-    if (!m_toolTip.m_hWnd)
-        return;
-    TOOLINFO info{};
-    const INT_PTR hit = OnToolHitTest(point, &info);
-    if (hit != m_lastToolHit) {
-        if (m_lastToolHit != -1)
-            m_toolTip.DelTool(this, static_cast<UINT_PTR>(m_lastToolHit));
-        if (hit != -1)
-            m_toolTip.AddTool(this, info.lpszText, &info.rect, static_cast<UINT_PTR>(hit));
-        m_lastToolHit = hit;
-    }
-    delete[] info.lpszText;
-}
-
-void SEC3DTabControl::RelayToToolTip(UINT message, UINT flags, CPoint point)
-{
-    if (!m_toolTip.m_hWnd)
-        return;
-    MSG msg{m_hWnd, message, flags, MAKELPARAM(point.x, point.y), 0, {}};
-    m_toolTip.RelayEvent(&msg);
-}
-
-BOOL SEC3DTabControl::PreTranslateMessage(MSG* msg)
-{
-    // The handlers relay these to the tooltip themselves.
-    switch (msg->message) {
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        return FALSE;
-    default:
-        return SECTabControlBase::PreTranslateMessage(msg);
-    }
-}
-
-void SEC3DTabControl::OnLButtonDown(UINT flags, CPoint point)
-{
-    RelayToToolTip(WM_LBUTTONDOWN, flags, point);
-    if (const int hit = HitTab(point, true); hit >= 0) {
-        if (m_hasActive && hit == m_activeIndex)
-            NotifyActiveTabClicked();
-        else
-            SelectTab(hit);
-    }
-    Default();
-    if (TabStyle() & TAB_DRAG_REORDER)
-        SetCapture();
-    if (ParentHasTabStop() && CWnd::GetFocus() != this)
-        SetFocus();
-}
-
-void SEC3DTabControl::OnLButtonUp(UINT flags, CPoint point)
-{
-    RelayToToolTip(WM_LBUTTONUP, flags, point);
-    if ((TabStyle() & TAB_DRAG_REORDER) && CWnd::GetCapture() == this)
-        ::ReleaseCapture();
-    Default();
-}
-
-void SEC3DTabControl::OnLButtonDblClk(UINT, CPoint point)
-{
-    if (const int hit = HitTab(point, true); hit >= 0)
-        if (CWnd* parent = GetParent())
-            parent->SendMessage(WM_SECTAB_DBLCLK, static_cast<WPARAM>(hit), 0);
-    Default();
-}
-
-void SEC3DTabControl::OnMouseMove(UINT flags, CPoint point)
-{
-    RelayToToolTip(WM_MOUSEMOVE, flags, point);
-    UpdateToolTip(point);
-    if ((TabStyle() & TAB_DRAG_REORDER) && CWnd::GetCapture() == this && m_hasActive && IsValidTab(m_activeIndex))
-        DragActiveTab(point);
-    Default();
-}
-
-void SEC3DTabControl::DragActiveTab(CPoint point)
-{
-    const CRect a = GetTab3D(m_activeIndex).m_rect;
-    if (a.PtInRect(point))
-        return;
-    const bool vertical = IsVertical(LayoutStrip(TabStyle()));
-    for (int i = 0; i < GetTabCount(); ++i) {
-        if (i == m_activeIndex)
-            continue;
-        const CRect t = GetTab3D(i).m_rect;
-        if (!t.PtInRect(point))
-            continue;
-        // Far enough into the neighbour that the moved tab will not flip straight back.
-        const int p = vertical ? point.y : point.x;
-        const int aStart = vertical ? a.top : a.left;
-        const int aEnd = vertical ? a.bottom : a.right;
-        const int aLength = aEnd - aStart;
-        const int tStart = vertical ? t.top : t.left;
-        const int tLength = vertical ? t.Height() : t.Width();
-        const bool far = i > m_activeIndex ? aStart + tLength < p && p < aEnd + tLength
-                                           : tStart < p && p < tStart + aLength;
-        if (!far)
-            return;
-        std::unique_ptr<SECTab> moved = std::move(m_tabs[static_cast<size_t>(m_activeIndex)]);
-        m_tabs.erase(m_tabs.begin() + m_activeIndex);
-        m_tabs.insert(m_tabs.begin() + i, std::move(moved));
-        m_hasActive = FALSE;
-        HWND focus = ::GetFocus();
-        SelectTab(i);
-        if (focus && ::IsWindow(focus))
-            ::SetFocus(focus);
-        Invalidate(FALSE);
-        return;
-    }
-}
-
-void SEC3DTabControl::NudgeSelection(int direction)
-{
-    if (!m_hasActive)
-        return;
-    for (int i = m_activeIndex + direction; IsValidTab(i); i += direction)
-        if (GetTab3D(i).m_enabled) {
-            SelectTab(i);
-            SetFocus();
-            return;
-        }
-}
-
-void SEC3DTabControl::OnKeyDown(UINT key, UINT repeat, UINT flags)
-{
-    if (key == VK_LEFT || key == VK_UP)
-        NudgeSelection(-1);
-    else if (key == VK_RIGHT || key == VK_DOWN)
-        NudgeSelection(1);
-    SECTabControlBase::OnKeyDown(key, repeat, flags);
-}
-
-void SEC3DTabControl::OnSetFocus(CWnd* old)
-{
-    SECTabControlBase::OnSetFocus(old);
-    if (ParentHasTabStop())
-        Invalidate(FALSE);
-}
-
-void SEC3DTabControl::OnKillFocus(CWnd* next)
-{
-    SECTabControlBase::OnKillFocus(next);
-    if (ParentHasTabStop())
-        Invalidate(FALSE);
 }
 
 void SEC3DTabControl::OnSize(UINT type, int cx, int cy)

@@ -90,7 +90,7 @@ protected:
     static COLORREF FlatBackground();
     bool ParentHasTabStop() const;
     void SetShownLabel(SEC3DTab& tab, const CString& label);
-    bool ShortenOneStep(SEC3DTab& tab);
+    void ShortenOneStep(SEC3DTab& tab);
     void PaintBackground(CDC* dc, const CRect& client, DWORD style);
     void PaintBaseLine(CDC* dc, const CRect& client, DWORD style);
     void DrawFlatOutline(CDC* dc, const SEC3DTab& tab, Strip strip);
