@@ -68,6 +68,8 @@ WZGroup* CDocInfo::GroupSelection(bool selectNewGroup, bool recordUndo, bool mov
             continue;
         if (o->GetKind() == qvx::kKindGroup &&
             static_cast<const WZGroup*>(o)->GetNestingDepth(0) >= kMaxGroupNesting) {
+            if (!StringTable::Contains(kNestedTooDeeply))
+                StringTable::Set(kNestedTooDeeply, "One of the selected objects is a group nested too deeply.");
             Services().MessageBoxOf(kNestedTooDeeply, MB_OK);
             return nullptr;
         }
@@ -87,6 +89,10 @@ WZGroup* CDocInfo::GroupSelection(bool selectNewGroup, bool recordUndo, bool mov
     bool oneLayer = true;
     for (POSITION at : places) {
         auto* o = static_cast<WZObject*>(mCurrentList->GetAt(at));
+        // Undo puts it back before the object that followed it.
+        POSITION next = at;
+        mCurrentList->GetNext(next);
+        o->SetInsertBefore(next != nullptr ? static_cast<WZObject*>(mCurrentList->GetAt(next)) : nullptr);
         mCurrentList->RemoveAt(at);
         if (o == mHoverObject)
             mHoverObject = nullptr;

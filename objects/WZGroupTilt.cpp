@@ -40,6 +40,16 @@ IProgramServices& ProgramServicesOf(const IDocumentModel* doc)
     return doc != nullptr ? doc->Services() : NullServices();
 }
 
+int Ask(const IDocumentModel* doc, UINT id, UINT type)
+{
+    if (!StringTable::Contains(id)) {
+        StringTable::Set({{kNotALine, "Please select a line in the group to be tilted.\nThe selected object was not a line."},
+                          {kUseOriginalLine, "You have selected a different line for tilting this group.\nDo you wish "
+                                             "to tilt using the original line instead?"}});
+    }
+    return ProgramServicesOf(doc).MessageBoxOf(id, type);
+}
+
 double RollOf(const WZObject& reference)
 {
     const WZVector3& p = reference.GetStartPoint();
@@ -98,7 +108,7 @@ int NearestSegment(const qvx::IPolygonEdges& edges, const WZVector3& p)
 int WZGroup::TiltAboutLine(double angle, WZObject* line)
 {
     if (line == nullptr || line->GetKind() != qvx::kKindLine) {
-        ProgramServicesOf(mDoc).MessageBoxOf(kNotALine, MB_OK);
+        Ask(mDoc, kNotALine, MB_OK);
         return qvx::kErrInvalidArgument;
     }
     const TiltLine before{line->GetStartPoint(), line->GetEndPoint()};
@@ -155,12 +165,12 @@ int WZGroup::TiltAboutPickedLine(double angle, const WZVector3& p, const WZObjec
     } else if (object->GetKind() == qvx::kKindLine) {
         line = {object->GetStartPoint(), object->GetEndPoint()};
     } else {
-        ProgramServicesOf(mDoc).MessageBoxOf(kNotALine, MB_OK);
+        Ask(mDoc, kNotALine, MB_OK);
         return qvx::kErrInvalidArgument;
     }
 
     if (remembers && GetTiltLineNumber() != 0 && GetTiltLineNumber() != object->GetNumber() &&
-        ProgramServicesOf(mDoc).MessageBoxOf(kUseOriginalLine, MB_YESNO) == IDYES) {
+        Ask(mDoc, kUseOriginalLine, MB_YESNO) == IDYES) {
         for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;) {
             auto* member = static_cast<WZObject*>(mMembers.GetNext(pos));
             if (member->GetNumber() != GetTiltLineNumber())

@@ -189,6 +189,9 @@ void WZGroup::Dissolve(BOOL selectMembers, BOOL recordUndo)
         WZLayer* layer = copy->GetLayer();
         if (layer != nullptr && !layer->mVisible && !mDoc->mHiddenLayerNoticeShown) {
             mDoc->mHiddenLayerNoticeShown = true;
+            if (!StringTable::Contains(kHiddenLayerNotice))
+                StringTable::Set(kHiddenLayerNotice, "Objects are being added to layers that are not visible.\nMake "
+                                                     "sure to make the necessary layers visible.");
             mDoc->Services().MessageBoxOf(kHiddenLayerNotice, MB_OK);
         }
     }
