@@ -568,11 +568,33 @@ public:
     WZObject* ReplaceWithCopy(WZObject* object, WZObject** newTop, bool recordUndo);
     // Back to front along the view axis of orientation 0..5.
     void SortAlongViewAxis(int orientation);
+    // Each selected route becomes the objects it stands for (curves, or pieces with collinear
+    // lines that meet joined into one), as one undo step.
+    void RouteToCurves();
+    void FlexTrackToObjects();
     // Each selected polygon becomes a spline (cubic or rounded) in its place, as one undo step.
     void ConvertPolygonsToSplines(bool cubic);
     bool mResizeObjectsAsGroup = false;
     bool mResizeAboutPoint = false;
     WZVector3 mResizePoint;
+
+private:
+    void ConvertRoutes(bool toObjects);
+
+public:
+
+    // ---------------------------------------------------------------- marker objects (DocMarkers.cpp)
+    // Ready-made objects for diagnostics, on the first editable layer in the marker colour; null
+    // when the kind's class is not linked in.
+    WZObject* AddTestLine(const WZVector3& start, const WZVector3& end);
+    WZObject* AddTestPoint(const WZVector3& at);
+    WZObject* AddTestMath(int shape, double size);
+    // Shows the 3D target and eye as origin and camera objects in the plan, or takes them away
+    // (their places go back to the target and the eye).
+    void MakeOriginAndCamera(bool show);
+    int mOriginNumber = 0;
+    int mCameraNumber = 0;
+    COLORREF mMarkerColour = 0x0000FF;
 
 private:
     void LinkNeighbours(WZObject* object);

@@ -8,6 +8,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -45,6 +46,33 @@ double SortKey(const WZObject& object, int orientation)
     case 4: return upper.y;
     default: return lower.z;
     }
+}
+
+// An end of line meets an end of previous in plan: previous is extended over line; true when joined.
+bool JoinCollinear(WZObject* previous, WZObject* line)
+{
+    if (previous == nullptr || previous->GetKind() != qvx::kKindLine || line->GetKind() != qvx::kKindLine)
+        return false;
+    WZVector3 a, b;
+    previous->UnitDirection3D(a);
+    line->UnitDirection3D(b);
+    if (!(std::fabs(a.x * b.x + a.y * b.y + a.z * b.z) > 0.999))
+        return false;
+    const auto meets = [](const WZVector3& p, const WZVector3& q) { return WZVector3::PlanDistanceSq(p, q) < 1e-16; };
+    const WZVector3 ps = previous->GetStartPoint(), pe = previous->GetEndPoint();
+    const WZVector3 ls = line->GetStartPoint(), le = line->GetEndPoint();
+    if (meets(ls, pe))
+        previous->SetEndPoint(le);
+    else if (meets(le, pe))
+        previous->SetEndPoint(ls);
+    else if (meets(ls, ps))
+        previous->SetStartPoint(le);
+    else if (meets(le, ps))
+        previous->SetStartPoint(ls);
+    else
+        return false;
+    previous->RefreshPlanBounds();
+    return true;
 }
 
 } // namespace
@@ -307,6 +335,60 @@ void CDocInfo::ConvertPolygonsToSplines(bool cubic)
         replaced = true;
     }
     if (!replaced)
+        return;
+    RecordChange(nullptr, nullptr, FALSE);
+    FixDuplicateObjectNumbers();
+}
+
+void CDocInfo::RouteToCurves()
+{
+    ConvertRoutes(false);
+}
+
+void CDocInfo::FlexTrackToObjects()
+{
+    ConvertRoutes(true);
+}
+
+void CDocInfo::ConvertRoutes(bool toObjects)
+{
+    CObList produced;
+    bool changed = false;
+    for (WZObject* o : ListCopy(mSelection)) {
+        auto* route = dynamic_cast<qvx::IRoute*>(o);
+        if (route == nullptr)
+            continue;
+        DeselectObject(o, TRUE);
+        if (RemoveObject(o, FALSE, TRUE) == nullptr)
+            continue;
+        ClearHoverIfSame(o);
+        RecordChange(o, nullptr, TRUE);
+        changed = true;
+        if (toObjects)
+            route->ConvertRouteToObjects(produced);
+        else
+            route->ConvertRouteToCurves(produced);
+    }
+    WZObject* previous = nullptr;
+    for (POSITION pos = produced.GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(produced.GetNext(pos));
+        o->SetStartLink(0);
+        o->SetEndLink(0);
+        if (toObjects && JoinCollinear(previous, o)) {
+            delete o;
+            continue;
+        }
+        if (previous != nullptr)
+            previous->LinkNeighbour(o);
+        AssignObjectNumber(o, TRUE, nullptr);
+        o->RefreshPlanBounds();
+        AddObject(o, TRUE, TRUE);
+        SelectObject(o, TRUE, pos != nullptr, FALSE);
+        RecordChange(nullptr, o, TRUE);
+        previous = o;
+        changed = true;
+    }
+    if (!changed)
         return;
     RecordChange(nullptr, nullptr, FALSE);
     FixDuplicateObjectNumbers();

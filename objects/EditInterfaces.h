@@ -5,6 +5,7 @@
 // spline, no solid), so the services run on any document.
 
 #include "foundation/WZVector3.h"
+#include "platform/core/Afx.h"
 
 class WZObject;
 
@@ -44,6 +45,14 @@ class IWoodLine {
 public:
     virtual ~IWoodLine() = default;
     virtual WZObject* ConvertWoodLines() = 0;
+};
+
+// A flexible-track route: the objects it stands for, appended to the list (new, owned by the caller).
+class IRoute {
+public:
+    virtual ~IRoute() = default;
+    virtual void ConvertRouteToCurves(CObList& list) = 0;
+    virtual void ConvertRouteToObjects(CObList& list) = 0;
 };
 
 } // namespace qvx

@@ -68,6 +68,19 @@ public:
     }
 };
 
+// A route standing for two collinear lines that meet and a third apart.
+class TestRoute : public TestPiece, public qvx::IRoute {
+public:
+    explicit TestRoute(IDocumentModel* doc) : TestPiece(doc, WZVector3(0, 0, 0), WZVector3(3, 0, 0), qvx::kKindTrack) {}
+    void ConvertRouteToCurves(CObList& list) override { ConvertRouteToObjects(list); }
+    void ConvertRouteToObjects(CObList& list) override
+    {
+        list.AddTail(new TestPiece(mDoc, WZVector3(0, 0, 0), WZVector3(1, 0, 0)));
+        list.AddTail(new TestPiece(mDoc, WZVector3(1, 0, 0), WZVector3(2, 0, 0)));
+        list.AddTail(new TestPiece(mDoc, WZVector3(5, 0, 0), WZVector3(6, 0, 0)));
+    }
+};
+
 } // namespace
 
 class EditServices : public DocTest {};
@@ -409,4 +422,61 @@ TEST_F(EditServices, MarkedColoursAreListedOncePerColour)
     EXPECT_EQ(table[0].colour, 0x0000FFu);
     EXPECT_EQ(table[0].objects, (std::vector<WZObject*>{red, alsoRed}));
     EXPECT_EQ(table[1].objects, std::vector<WZObject*>{blue});
+}
+
+// ------------------------------------------------------------------------------------------- markers
+
+TEST_F(EditServices, OriginHiddenAndShownAgainStandsWhereItWas)
+{
+    auto doc = NewDoc();
+    doc->mCameraTarget = WZVector3(1, 2, 0);
+    doc->MakeOriginAndCamera(true);
+    WZObject* origin = doc->FindObjectByNumber(qvx::kKindOrigin, doc->mOriginNumber, false, nullptr, nullptr, nullptr);
+    ASSERT_NE(origin, nullptr);
+    origin->SetStartPoint(WZVector3(4, 5, 0));
+    doc->MakeOriginAndCamera(false);
+    EXPECT_EQ(doc->mOriginNumber, 0);
+    EXPECT_EQ(doc->mCameraTarget.x, 4.0);
+    EXPECT_EQ(doc->mCameraTarget.y, 5.0);
+    doc->MakeOriginAndCamera(true);
+    origin = doc->FindObjectByNumber(qvx::kKindOrigin, doc->mOriginNumber, false, nullptr, nullptr, nullptr);
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(origin->GetStartPoint().x, 4.0);
+    EXPECT_EQ(origin->GetStartPoint().y, 5.0);
+}
+
+TEST_F(EditServices, MarkersGoOnTheFirstEditableLayerInTheMarkerColour)
+{
+    auto doc = NewDoc();
+    WZObject* body = doc->AddTestMath(1, 0.5);
+    AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(1, 0, 0));
+    WZObject* point = doc->AddTestPoint(WZVector3(1, 1, 0));
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(doc->mObjects.GetHead(), body) << "drawn first";
+    EXPECT_EQ(doc->mObjects.GetTail(), point);
+    EXPECT_EQ(point->GetLineColor(), doc->mMarkerColour);
+    EXPECT_EQ(point->GetLayer(), doc->GetFirstEditableLayer());
+    EXPECT_NE(point->GetNumber(), 0);
+}
+
+TEST_F(EditServices, FlexTrackJoinsCollinearLinesThatMeetAsOneUndoStep)
+{
+    for (bool toObjects : {true, false}) {
+        SCOPED_TRACE(toObjects);
+        auto doc = NewDoc();
+        auto* route = new TestRoute(doc.get());
+        doc->AssignObjectNumber(route, FALSE, nullptr);
+        doc->AddObject(route, FALSE, FALSE);
+        doc->SelectObject(route, FALSE, TRUE, FALSE);
+        if (toObjects)
+            doc->FlexTrackToObjects();
+        else
+            doc->RouteToCurves();
+        const std::vector<WZObject*> after = ListOf(doc->mObjects);
+        ASSERT_EQ(after.size(), toObjects ? 2u : 3u);
+        EXPECT_EQ(after[0]->GetEndPoint().x, toObjects ? 2.0 : 1.0);
+        EXPECT_EQ(doc->mSelection.GetCount(), static_cast<INT_PTR>(after.size()));
+        EXPECT_EQ(doc->UndoAction(), 0);
+        EXPECT_EQ(ListOf(doc->mObjects), std::vector<WZObject*>{route});
+    }
 }
