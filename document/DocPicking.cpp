@@ -126,6 +126,9 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
     best = toleranceSq;
     for (POSITION pos = mCurrentList->GetTailPosition(); pos != nullptr;) {
         auto* o = static_cast<WZObject*>(mCurrentList->GetPrev(pos));
+        // The rectangle first: it turns away nearly every object of a large drawing.
+        if (!InRect(o->GetScreenRect(), plan))
+            continue;
         if (excludedByNumber(o) || o->IsDragging())
             continue;
         if (o->GetLayer() == nullptr)
@@ -147,7 +150,7 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
             if (handleMode && !IsKind(o, qvx::kKindHandle) && o->GetNumber() != mHandleEditObject)
                 continue;
         }
-        if (!InRect(o->GetScreenRect(), plan) || excludedPick(o))
+        if (excludedPick(o))
             continue;
         if (flaggedPolygonsOnly && !(IsKind(o, qvx::kKindPolygon) && o->IsLineOnly()))
             continue;
