@@ -251,14 +251,12 @@ WZObject* CDocInfo::ReplaceWithCopy(WZObject* object, WZObject** newTop, bool re
         *newTop = nullptr;
     if (object == nullptr)
         return nullptr;
-    if (ContainsObject(object)) {
+    if (mCurrentList->Find(object) != nullptr) {
         WZObject* copy = object->CreateSame();
         if (copy == nullptr)
             return nullptr;
-        if (recordUndo) {
-            ReplaceObject(copy, object, TRUE);
+        if (recordUndo && ReplaceObject(copy, object, TRUE) != nullptr)
             RecordChange(object, copy, FALSE);
-        }
         return copy;
     }
     const int kind = object->GetKind();
@@ -282,10 +280,8 @@ WZObject* CDocInfo::ReplaceWithCopy(WZObject* object, WZObject** newTop, bool re
     copy->SetMidPoint(third);
     if (newTop != nullptr)
         *newTop = copy;
-    if (recordUndo) {
-        ReplaceObject(copy, container, TRUE);
+    if (recordUndo && ReplaceObject(copy, container, TRUE) != nullptr)
         RecordChange(container, copy, FALSE);
-    }
     WZObject* inside = FindObjectInContainer(copy, number, kind, nullptr, nullptr);
     if (inside != nullptr)
         inside->SetMidPoint(third);

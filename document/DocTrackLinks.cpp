@@ -41,9 +41,10 @@ bool IsClosedLoop(WZObject& o, const qvx::ITrackEnds& ends)
     return WZVector3::DistanceSq(ends.GetEndPointAt(0), ends.GetEndPointAt(1)) < kSamePointSq;
 }
 
-bool SpheresOverlap(const WZObject& a, const WZObject& b, int viewDirection)
+// Spheres overlap in the plane the view direction looks at.
+bool SpheresOverlap(const WZVector3& ca, double ra, const WZVector3& cb, double rb, int viewDirection)
 {
-    const WZVector3 d = a.mCenter - b.mCenter;
+    const WZVector3 d = ca - cb;
     double distSq = 0.0;
     switch (viewDirection) {
     case 0:
@@ -52,8 +53,13 @@ bool SpheresOverlap(const WZObject& a, const WZObject& b, int viewDirection)
     case 4: distSq = d.x * d.x + d.z * d.z; break;
     default: distSq = d.x * d.x + d.y * d.y; break;
     }
-    const double reach = a.mRadius + b.mRadius;
+    const double reach = ra + rb;
     return distSq <= reach * reach;
+}
+
+bool SpheresOverlap(const WZObject& a, const WZObject& b, int viewDirection)
+{
+    return SpheresOverlap(a.mCenter, a.mRadius, b.mCenter, b.mRadius, viewDirection);
 }
 
 double Normalised(double a, double low)
@@ -385,9 +391,7 @@ void CDocInfo::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
             continue;
         if (IsKind(o, qvx::kKindOrigin) || IsKind(o, qvx::kKindText))
             continue;
-        const WZVector3 d = o->mCenter - mChangedSphere.center;
-        const double reach = o->mRadius + mChangedSphere.radius;
-        if (d.x * d.x + d.y * d.y > reach * reach)
+        if (!SpheresOverlap(o->mCenter, o->mRadius, mChangedSphere.center, mChangedSphere.radius, mViewDirection))
             continue;
         if (qvx::ITrackEnds* ends = EndsOf(o)) {
             ends->SnapEndsTo(start);

@@ -5,6 +5,7 @@
 #include "EditServiceObjects.h"
 
 #include "objects/WZGroup.h"
+#include "objects/tests/RecordingProgramServices.h"
 
 #include <cmath>
 #include <limits>
@@ -79,6 +80,37 @@ public:
         list.AddTail(new TestPiece(mDoc, WZVector3(1, 0, 0), WZVector3(2, 0, 0)));
         list.AddTail(new TestPiece(mDoc, WZVector3(5, 0, 0), WZVector3(6, 0, 0)));
     }
+};
+
+// A line whose solid (when it is drawn as lumber, style 10 or above) is a group holding a copy.
+class WoodLine : public TestPiece, public qvx::IWoodLine {
+public:
+    WoodLine(IDocumentModel* doc, int style) : TestPiece(doc, WZVector3(0, 0, 0), WZVector3(1, 0, 0))
+    {
+        mStyle = static_cast<BYTE>(style);
+    }
+    WZObject* CreateSame() const override
+    {
+        auto* copy = new WoodLine(mDoc, mStyle);
+        copy->mNumber = mNumber;
+        return copy;
+    }
+    WZObject* ConvertWoodLines() override
+    {
+        if (mStyle < 10)
+            return nullptr;
+        auto* solid = new WZGroup(mDoc);
+        solid->AddMember(new TestPiece(mDoc, mStart, mEnd));
+        return solid;
+    }
+};
+
+// The object list window stands open.
+class OpenObjectList : public IDocWindows {
+public:
+    bool IsOpen(DocWindow window) override { return window == DocWindow::ObjectList; }
+    void Send(DocWindow, UINT, WPARAM, LPARAM) override {}
+    void Post(DocWindow, UINT, WPARAM, LPARAM) override {}
 };
 
 } // namespace
@@ -479,4 +511,94 @@ TEST_F(EditServices, FlexTrackJoinsCollinearLinesThatMeetAsOneUndoStep)
         EXPECT_EQ(doc->UndoAction(), 0);
         EXPECT_EQ(ListOf(doc->mObjects), std::vector<WZObject*>{route});
     }
+}
+
+TEST_F(EditServices, ResizeIsOneUndoStepEachWayOrAsAGroup)
+{
+    for (bool asGroup : {false, true}) {
+        SCOPED_TRACE(asGroup);
+        auto doc = NewDoc();
+        doc->mResizeObjectsAsGroup = asGroup;
+        TestPiece* a = AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(1, 0, 0));
+        TestPiece* b = AddPiece(*doc, WZVector3(3, 0, 0), WZVector3(4, 0, 0));
+        doc->SelectObject(a, FALSE, TRUE, FALSE);
+        doc->SelectObject(b, FALSE, TRUE, FALSE);
+        doc->ResizeSelection(2.0);
+        const std::vector<WZObject*> after = ListOf(doc->mObjects);
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_EQ(ListOf(doc->mSelection).size(), 2u);
+        // Each about its own centre, or both about their common centre (2, 0).
+        EXPECT_DOUBLE_EQ(after[0]->GetStartPoint().x, asGroup ? -2.0 : -0.5);
+        EXPECT_DOUBLE_EQ(after[1]->GetEndPoint().x, asGroup ? 6.0 : 4.5);
+        EXPECT_EQ(doc->UndoAction(), 0);
+        EXPECT_EQ(ListOf(doc->mObjects), (std::vector<WZObject*>{a, b}));
+        EXPECT_EQ(a->GetStartPoint().x, 0.0);
+    }
+}
+
+TEST_F(EditServices, ReplaceWithCopyReplacesTheTopLevelHolder)
+{
+    auto doc = NewDoc();
+    TestPiece* loose = AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(1, 0, 0));
+    WZObject* copy = doc->ReplaceWithCopy(loose, nullptr, true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ListOf(doc->mObjects), std::vector<WZObject*>{copy});
+
+    WZGroup* group = NestedGroup(*doc, 2);
+    auto* inner = static_cast<WZGroup*>(group->Members().GetHead());
+    auto* member = static_cast<WZObject*>(inner->Members().GetHead());
+    WZObject* newTop = nullptr;
+    WZObject* memberCopy = doc->ReplaceWithCopy(member, &newTop, true);
+    ASSERT_NE(newTop, nullptr);
+    ASSERT_NE(memberCopy, nullptr);
+    EXPECT_NE(memberCopy, member);
+    EXPECT_EQ(memberCopy->GetNumber(), member->GetNumber());
+    EXPECT_EQ(ListOf(doc->mObjects), (std::vector<WZObject*>{copy, newTop}));
+    EXPECT_TRUE(newTop->ContainsObject(memberCopy));
+
+    EXPECT_EQ(doc->UndoAction(), 0);
+    EXPECT_EQ(ListOf(doc->mObjects), (std::vector<WZObject*>{copy, group}));
+    TestPiece stranger(doc.get(), WZVector3(), WZVector3());
+    stranger.mNumber = 999;
+    EXPECT_EQ(doc->ReplaceWithCopy(&stranger, &newTop, true), nullptr);
+}
+
+TEST_F(EditServices, WoodLinesBecomeSolidsInAFreshlyNumberedCopy)
+{
+    auto doc = NewDoc();
+    WZGroup plain(doc.get());
+    plain.AddMember(new WoodLine(doc.get(), 3));
+    doc->AssignObjectNumber(&plain, TRUE, nullptr);
+    EXPECT_EQ(plain.ConvertWoodLines(), nullptr);
+
+    WZGroup group(doc.get());
+    for (int i = 0; i < 3; ++i)
+        group.AddMember(new WoodLine(doc.get(), 10));
+    doc->AssignObjectNumber(&group, TRUE, nullptr);
+    std::unique_ptr<WZObject> converted(group.ConvertWoodLines());
+    ASSERT_NE(converted, nullptr);
+    auto& result = static_cast<WZGroup&>(*converted);
+    ASSERT_EQ(result.GetMemberCount(), 3);
+    for (WZObject* m : ListOf(result.Members())) {
+        EXPECT_EQ(m->GetKind(), qvx::kKindGroup);
+        EXPECT_EQ(group.FindByNumber(m->GetNumber()), nullptr) << "new numbers";
+    }
+    EXPECT_NE(result.GetNumber(), group.GetNumber());
+}
+
+TEST_F(EditServices, DissolvingWithTheObjectListOpenSelectsNothing)
+{
+    auto doc = NewDoc();
+    qvx::test::RecordingProgramServices services;
+    OpenObjectList windows;
+    services.windows = &windows;
+    doc->SetServices(&services);
+    WZGroup group(doc.get());
+    group.AddMember(new TestPiece(doc.get(), WZVector3(0, 0, 0), WZVector3(1, 0, 0)));
+    group.AddMember(new TestPiece(doc.get(), WZVector3(1, 0, 0), WZVector3(2, 0, 0)));
+    group.Dissolve(TRUE, FALSE);
+    EXPECT_EQ(doc->mObjects.GetCount(), 2);
+    EXPECT_TRUE(doc->mSelection.IsEmpty());
+    EXPECT_EQ(group.GetMemberCount(), 2) << "the group keeps its own members";
+    doc->SetServices(nullptr);
 }
