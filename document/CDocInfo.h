@@ -511,6 +511,91 @@ public:
     WZGroup* mAnimatingGroup = nullptr;
     bool mTextsPickable = true;
 
+    // ---------------------------------------------------------------- picking and finding (DocPicking.cpp)
+    using IDocumentModel::FindObjectAt;
+    using IDocumentModel::FindObjectByNumber;
+    // The object under a world point in the plan mapping: the hover object, then the selection, the
+    // path and the current list from its top; null when none lies within the pick tolerance.
+    WZObject* FindObjectAt(const WZVector3& point, bool handleMode, WZObject* exclude, bool includeTexts,
+                           bool flaggedPolygonsOnly, bool descendIntoGroups, bool edgeDistance,
+                           bool excludeByIdentity);
+    WZObject* FindObjectAtScreen(CPoint device, bool handleMode, WZObject* exclude, bool includeTexts,
+                                 bool flaggedPolygonsOnly, bool descendIntoGroups, bool edgeDistance,
+                                 bool excludeByIdentity);
+    // The innermost non-group object under the device point.
+    WZObject* FindObjectAtScreenDeep(CPoint device);
+    // By kind (kKindAny: any) and number; with deep also inside groups and turnouts, reporting the
+    // top-level object that holds it.
+    WZObject* FindObjectByNumber(int kind, int number, bool deep, WZObject** container, const WZSphere* filter,
+                                 WZObject** topContainer) const;
+    static WZObject* FindObjectInContainer(WZObject* container, int number, int kind, const WZSphere* filter,
+                                           WZObject** topContainer);
+    WZObject* FindNearestObjectOfType(int kind, const WZVector3& point) const;
+    WZObject* FindWaterFor(const WZObject* object) const;
+    WZObject* FindMeshAt(const WZVector3& point) const;
+    WZObject* FindObjectWithEndAt(const WZObject* other, const WZVector3& point) const;
+    WZObject* FindGroupByName(const CString& name) const;
+    // Objects picking passes over; the select tool empties it when a pick finds nothing.
+    CObList mPickExclusions;
+
+    // ---------------------------------------------------------------- track links (DocTrackLinks.cpp)
+    void CollectTrackObjects(bool keepAttach, int conformArg1, int conformArg2);
+    // Links the ends of the track pieces that meet (plan, height within the gauge or anyHeight,
+    // opposed directions); only while the links are stale.
+    void ConnectTrackEnds(bool anyHeight);
+    // The same links by pairing every piece with every later one; the spatial search must agree.
+    void ConnectTrackEndsByPairs(bool anyHeight);
+    void RelinkSelection();
+    void SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip);
+    void CollectFlaggedPolygons();
+    CObList mTrackObjects;
+    CObList mFlaggedPolygons;
+    bool mLinksStale = true;
+    bool mTrackListDirty = true;
+    bool mConformListDirty = true;
+    WZObject* mEngineerTrack = nullptr;
+    WZSphere mChangedSphere;
+    bool mAutoElevation = false;
+
+    // ---------------------------------------------------------------- grouping and selection-wide edits (DocGrouping.cpp)
+    static constexpr int kMaxGroupNesting = 21;
+    // A group of the selected objects (copies unless moveObjects); null after message 5683 when a
+    // selected group is nested too deeply, or when nothing could be grouped.
+    WZGroup* GroupSelection(bool selectNewGroup, bool recordUndo, bool moveObjects);
+    void Ungroup(bool selectMembers, bool recordUndo);
+    void ResizeSelection(double factor);
+    // A copy of the object to edit in its place (or of the top-level object holding it, newTop).
+    WZObject* ReplaceWithCopy(WZObject* object, WZObject** newTop, bool recordUndo);
+    // Back to front along the view axis of orientation 0..5.
+    void SortAlongViewAxis(int orientation);
+    // Each selected route becomes the objects it stands for (curves, or pieces with collinear
+    // lines that meet joined into one), as one undo step.
+    void RouteToCurves();
+    void FlexTrackToObjects();
+    // Each selected polygon becomes a spline (cubic or rounded) in its place, as one undo step.
+    void ConvertPolygonsToSplines(bool cubic);
+    bool mResizeObjectsAsGroup = false;
+    bool mResizeAboutPoint = false;
+    WZVector3 mResizePoint;
+
+private:
+    void ConvertRoutes(bool toObjects);
+
+public:
+
+    // ---------------------------------------------------------------- marker objects (DocMarkers.cpp)
+    // Ready-made objects for diagnostics, on the first editable layer in the marker colour; null
+    // when the kind's class is not linked in.
+    WZObject* AddTestLine(const WZVector3& start, const WZVector3& end);
+    WZObject* AddTestPoint(const WZVector3& at);
+    WZObject* AddTestMath(int shape, double size);
+    // Shows the 3D target and eye as origin and camera objects in the plan, or takes them away
+    // (their places go back to the target and the eye).
+    void MakeOriginAndCamera(bool show);
+    int mOriginNumber = 0;
+    int mCameraNumber = 0;
+    COLORREF mMarkerColour = 0x0000FF;
+
 private:
     void LinkNeighbours(WZObject* object);
     void NoteNumberEntering(const WZObject* object);

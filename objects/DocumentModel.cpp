@@ -11,6 +11,12 @@ IProgramServices& IDocumentModel::Services() const
     return mServices != nullptr ? *mServices : NullServices();
 }
 
+bool IDocumentModel::IsObjectListOpen() const
+{
+    IDocWindows* windows = Services().WindowsOf(*this);
+    return windows != nullptr && windows->IsOpen(DocWindow::ObjectList);
+}
+
 WZObject* IDocumentModel::AddObject(WZObject* object, BOOL link, BOOL markModified)
 {
     if (object != nullptr)

@@ -112,6 +112,11 @@ public:
     // Whether circles count among the members that keep a group from being dissolved.
     virtual bool AreCirclesSpecial() const { return false; }
 
+    // Whether the document's object list window is open (new objects are then not selected).
+    bool IsObjectListOpen() const;
+    // The notice about objects added to hidden layers: shown at most once until re-armed.
+    bool mHiddenLayerNoticeShown = false;
+
     // --- what the data bar and the select tool keep in the document ---
     // Data bar: the object it shows and the point being moved (the document keeps them for the bar).
     virtual void SetCurrentObject(WZObject* object, int kindCode) {}

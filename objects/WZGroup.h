@@ -5,6 +5,8 @@
 #include "objects/GroupInterfaces.h"
 #include "objects/WZObject.h"
 
+#include <vector>
+
 class WZTextureRef;
 
 class WZGroup : public WZObject {
@@ -478,6 +480,43 @@ public:
     // A car's couplings cleared and its coupler lines re-aimed by its rolling-stock record; nothing
     // for other groups.
     void ResetCouplers();
+
+    // ---------------------------------------------------------------- tilting (WZGroupTilt.cpp)
+    // Rolls the group by angle (radians) about one of its lines (kind 1): 0, or 5007 after message
+    // 5109 when the object is not a line.
+    int TiltAboutLine(double angle, WZObject* line);
+    // The same about the line (or polygon edge) under the point, or the line the last tilt of this
+    // group used. The roll outs get atan2(z, y) of the reference object's start before and after the
+    // turn about the line. 0, or 5007 with the group unchanged.
+    int TiltAboutPickedLine(double angle, const WZVector3& p, const WZObject* reference, double* rollAfter,
+                            double* rollBefore);
+    // The line and polygon edge the last tilt used (kept in the base's two link numbers, which a
+    // group does not otherwise use, so they are stored with it); 0: none.
+    int GetTiltLineNumber() const { return mStartLink; }
+    int GetTiltSegment() const { return mEndLink; }
+
+    // ---------------------------------------------------------------- group-wide operations (WZGroupWide.cpp)
+    // Reorders members (and, apart, attached objects) back to front along view direction d (0..5),
+    // member groups first.
+    void SortAlongViewAxis(int d);
+    // One entry per colour in the order first met, with the marked objects that use it.
+    struct ColorEntry {
+        COLORREF colour = 0;
+        std::vector<WZObject*> objects;
+    };
+    void CollectMarkedColors(std::vector<ColorEntry>& table, BOOL lines, BOOL fronts, BOOL backs) const;
+    // A copy of the group with every wood line replaced by its solid, freshly numbered; null when
+    // no member has one.
+    WZObject* ConvertWoodLines();
+    // Copies of the members go into the document, selected and recorded as added on request.
+    void Dissolve(BOOL selectMembers, BOOL recordUndo);
+    void MoveToLayer(const CString* name) override;
+    CString& SetPartNumber(const CString& text)
+    {
+        mPartNumber = text;
+        return mPartNumber;
+    }
+    void SetName(const CString& text) { mName = text; }
 
 private:
     void InitGroup();

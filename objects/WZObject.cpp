@@ -997,7 +997,15 @@ void WZObject::SetSelected(BOOL on)
 {
     if (mDoc == nullptr || IsShuttingDown() || IsClosingAll())
         return;
+    const bool wasMarked = (mFlags4 & qvx::kFlag4Selected) != 0;
     SetBit(mFlags4, qvx::kFlag4Selected, on);
+    // An object leaves the list whenever its mark is cleared, so an unmarked one needs no search:
+    // selecting, grouping and deleting many objects stays linear.
+    if (!wasMarked) {
+        if (on)
+            mDoc->mSelection.AddTail(this);
+        return;
+    }
     POSITION pos = mDoc->mSelection.Find(this);
     if (on && pos == nullptr)
         mDoc->mSelection.AddTail(this);

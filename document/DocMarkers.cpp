@@ -1,0 +1,136 @@
+// Ready-made objects put into the document: diagnostic markers and the origin and camera objects
+// that stand for the 3D view point in the plan.
+
+#include "document/CDocInfo.h"
+
+#include "objects/CreateObjectOfKind.h"
+#include "objects/WZMath.h"
+#include "objects/WZPoint.h"
+
+namespace {
+
+WZObject* MakeOfKind(CDocInfo& doc, int kind)
+{
+    ObjectFactory factory = FindObjectFactory(kind);
+    return factory != nullptr ? factory(&doc) : nullptr;
+}
+
+WZObject* FirstOfKind(const CObList& list, int kind)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(list.GetNext(pos));
+        if (o->GetKind() == kind)
+            return o;
+    }
+    return nullptr;
+}
+
+// The frame every marker shares: built with the track and 3D switches off, then shown.
+WZObject* PlaceMarker(CDocInfo& doc, WZObject* object, bool atHead, bool refreshIn3DView)
+{
+    if (object == nullptr)
+        return nullptr;
+    const bool connections = doc.mConnectionsDirty;
+    const bool in3D = doc.mIn3DMode;
+    doc.mConnectionsDirty = false;
+    doc.mIn3DMode = false;
+    object->SetDocument(&doc, TRUE);
+    object->SetLayer(doc.GetFirstEditableLayer(), TRUE);
+    doc.AssignObjectNumber(object, TRUE, nullptr);
+    object->SetLineColor(doc.mMarkerColour);
+    object->RefreshPlanBounds();
+    if (atHead)
+        doc.AddObjectAtHead(object);
+    else
+        doc.AddObject(object, FALSE, FALSE);
+    doc.mConnectionsDirty = connections;
+    doc.mIn3DMode = in3D;
+    if (in3D || (refreshIn3DView && doc.mHas3DView))
+        object->Refresh3D();
+    if (!in3D)
+        object->Invalidate(doc.PlanContext(), nullptr, -1);
+    return object;
+}
+
+} // namespace
+
+WZObject* CDocInfo::AddTestLine(const WZVector3& start, const WZVector3& end)
+{
+    WZObject* line = MakeOfKind(*this, qvx::kKindLine);
+    if (line == nullptr)
+        return nullptr;
+    line->SetStartPoint(start);
+    line->SetEndPoint(end);
+    line->SetTrack(FALSE, TRUE);
+    line->SetStyleIndex(0);
+    return PlaceMarker(*this, line, false, false);
+}
+
+WZObject* CDocInfo::AddTestPoint(const WZVector3& at)
+{
+    auto* point = new WZPoint(this);
+    point->SetStartPoint(at);
+    point->SetEndPoint(at);
+    return PlaceMarker(*this, point, false, true);
+}
+
+WZObject* CDocInfo::AddTestMath(int shape, double size)
+{
+    auto* body = new WZMath(this);
+    body->SetKind(shape);
+    body->mSize = size;
+    body->SetSegments(24);
+    body->SetFillColor(0xE0E0E0);
+    body->SetFillStyle(4);
+    body->SetOpacity(255 - 20);
+    return PlaceMarker(*this, body, true, true);
+}
+
+void CDocInfo::MakeOriginAndCamera(bool show)
+{
+    WZObject* origin = FirstOfKind(*mCurrentList, qvx::kKindOrigin);
+    WZObject* camera = FirstOfKind(*mCurrentList, qvx::kKindCamera);
+    if (!show) {
+        if (origin != nullptr) {
+            mCameraTarget = origin->GetStartPoint();
+            ClearHoverIfSame(origin);
+            UpdateAllViews(1, origin);
+            RemoveObject(origin, FALSE, TRUE);
+            delete origin;
+        }
+        mOriginNumber = 0;
+        if (camera != nullptr) {
+            mCameraEye = camera->GetStartPoint();
+            ClearHoverIfSame(camera);
+            UpdateAllViews(1, camera);
+            RemoveObject(camera, FALSE, TRUE);
+            delete camera;
+        }
+        mCameraNumber = 0;
+        return;
+    }
+    const auto place = [&](WZObject* object, const WZVector3& at) {
+        object->SetStartPoint(at);
+        object->SetEndPoint(at);
+        object->SetTrack(FALSE, TRUE);
+        object->SetLayer(GetFirstEditableLayer(), TRUE);
+        AssignObjectNumber(object, TRUE, nullptr);
+        object->RefreshPlanBounds();
+        AddObject(object, FALSE, TRUE);
+        UpdateAllViews(1, object);
+        return object->GetNumber();
+    };
+    if (origin == nullptr) {
+        auto* point = new WZPoint(this);
+        point->mKind = qvx::kKindOrigin;
+        origin = point;
+        place(origin, mCameraTarget);
+    }
+    if (camera == nullptr) {
+        camera = MakeOfKind(*this, qvx::kKindCamera);
+        if (camera != nullptr)
+            place(camera, mCameraEye);
+    }
+    mOriginNumber = origin->GetNumber();
+    mCameraNumber = camera != nullptr ? camera->GetNumber() : 0;
+}

@@ -1,0 +1,417 @@
+// The document's track work lists and the links between track ends that meet, the neighbour
+// numbers among selected pieces and end heights carried over to touching pieces.
+
+#include "document/CDocInfo.h"
+
+#include "objects/EditInterfaces.h"
+#include "objects/WZLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr double kSamePointSq = 1e-16;
+constexpr double kEndsMeetSq = 1e-14;
+constexpr double kAngleMatch = 0.001;
+constexpr double kAnyHeight = 9999999999.9;
+// Ends meet within 1e-7 m in plan, so a neighbour is always in the same or an adjacent cell.
+constexpr double kCellSize = 0.01;
+constexpr double kCellLimit = 4e18;
+
+qvx::ITrackEnds* EndsOf(WZObject* o)
+{
+    return dynamic_cast<qvx::ITrackEnds*>(o);
+}
+
+bool IsKind(const WZObject* o, int kind)
+{
+    return o->GetKind() == kind;
+}
+
+// Circles, helices, tracks and curves whose ends coincide link to themselves.
+bool IsClosedLoop(WZObject& o, const qvx::ITrackEnds& ends)
+{
+    const int kind = o.GetKind();
+    if (kind != qvx::kKindCircle && kind != qvx::kKindHelix && kind != qvx::kKindTrack && kind != qvx::kKindCurve)
+        return false;
+    return WZVector3::DistanceSq(ends.GetEndPointAt(0), ends.GetEndPointAt(1)) < kSamePointSq;
+}
+
+// Spheres overlap in the plane the view direction looks at.
+bool SpheresOverlap(const WZVector3& ca, double ra, const WZVector3& cb, double rb, int viewDirection)
+{
+    const WZVector3 d = ca - cb;
+    double distSq = 0.0;
+    switch (viewDirection) {
+    case 0:
+    case 3: distSq = d.y * d.y + d.z * d.z; break;
+    case 1:
+    case 4: distSq = d.x * d.x + d.z * d.z; break;
+    default: distSq = d.x * d.x + d.y * d.y; break;
+    }
+    const double reach = ra + rb;
+    return distSq <= reach * reach;
+}
+
+bool SpheresOverlap(const WZObject& a, const WZObject& b, int viewDirection)
+{
+    return SpheresOverlap(a.mCenter, a.mRadius, b.mCenter, b.mRadius, viewDirection);
+}
+
+double Normalised(double a, double low)
+{
+    constexpr double kTwoPi = 2.0 * std::numbers::pi;
+    double r = std::fmod(a - low, kTwoPi);
+    if (r < 0.0)
+        r += kTwoPi;
+    return r + low;
+}
+
+bool DirectionsOpposed(double a, double b)
+{
+    if (std::fabs(a - b) < kAngleMatch)
+        return true;
+    const auto signedForm = [](double x) {
+        // (-pi, pi]
+        const double r = Normalised(x, -std::numbers::pi);
+        return r == -std::numbers::pi ? std::numbers::pi : r;
+    };
+    if (std::fabs(signedForm(a) - signedForm(b)) < kAngleMatch)
+        return true;
+    return std::fabs(Normalised(a, 0.0) - Normalised(b, 0.0)) < kAngleMatch;
+}
+
+// One track piece of the work list with what linking reads of it.
+struct Piece {
+    WZObject* object;
+    qvx::ITrackEnds* ends;
+    int index;
+};
+
+struct Linker {
+    CDocInfo& doc;
+    bool anyHeight;
+
+    double HeightTolerance(const WZObject& a) const
+    {
+        if (anyHeight)
+            return kAnyHeight;
+        const WZLayer* layer = a.GetLayer();
+        const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, CDocInfo::kTrackStandards - 1)
+                                              : 0;
+        return doc.mTrackDimensionsScaled[0][standard];
+    }
+
+    static bool Pairs(const WZObject& b)
+    {
+        return !IsKind(&b, qvx::kKindMesh) && !IsKind(&b, qvx::kKindText);
+    }
+
+    // Links every matching pair of ends of a and b both ways; a later match overwrites.
+    void LinkPair(Piece& a, Piece& b, double tolerance) const
+    {
+        if (a.object == b.object || !Pairs(*b.object) || !SpheresOverlap(*a.object, *b.object, doc.mViewDirection))
+            return;
+        const int aEnds = a.ends->CountEnds();
+        const int bEnds = b.ends->CountEnds();
+        for (int i = 0; i < aEnds; ++i) {
+            for (int j = 0; j < bEnds; ++j) {
+                if (a.ends->GetLinkAt(i) != nullptr && b.ends->GetLinkAt(j) != nullptr)
+                    continue;
+                const WZVector3 pa = a.ends->GetEndPointAt(i);
+                const WZVector3 pb = b.ends->GetEndPointAt(j);
+                if (!(WZVector3::PlanDistanceSq(pa, pb) < kEndsMeetSq) || !(std::fabs(pa.z - pb.z) < tolerance))
+                    continue;
+                const double angleA = a.object->AngleAtPoint(pa);
+                const double angleB = b.object->AngleAtPoint(pb) + std::numbers::pi;
+                if (!DirectionsOpposed(angleA, angleB) && !(a.ends->LinksAtAnyAngle() && b.ends->LinksAtAnyAngle()))
+                    continue;
+                a.ends->SetLinkAt(i, b.object);
+                b.ends->SetLinkAt(j, a.object);
+            }
+        }
+    }
+
+    // The start of a piece's turn: a closed loop links to itself and pairs with nothing.
+    bool TakesPart(Piece& a) const
+    {
+        if (IsKind(a.object, qvx::kKindMesh))
+            return false;
+        if (IsClosedLoop(*a.object, *a.ends)) {
+            a.ends->SetLinkAt(0, a.object);
+            a.ends->SetLinkAt(1, a.object);
+            return false;
+        }
+        return true;
+    }
+};
+
+std::vector<Piece> PiecesOf(const CObList& list)
+{
+    std::vector<Piece> pieces;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(list.GetNext(pos));
+        if (qvx::ITrackEnds* ends = EndsOf(o))
+            pieces.push_back({o, ends, static_cast<int>(pieces.size())});
+    }
+    return pieces;
+}
+
+void ResetLinks(std::vector<Piece>& pieces)
+{
+    for (Piece& p : pieces) {
+        const RECT& r = p.object->GetScreenRect();
+        if (r.right == r.left || r.bottom == r.top)
+            p.object->RefreshPlanBounds();
+        if (IsKind(p.object, qvx::kKindMesh))
+            continue;
+        for (int i = 0; i < p.ends->CountEnds(); ++i)
+            p.ends->SetLinkAt(i, nullptr);
+        p.ends->LinksReset();
+    }
+}
+
+bool LacksLayerSwitch(const WZObject* neighbour, BYTE WZLayer::*flag)
+{
+    const WZLayer* layer = neighbour != nullptr ? neighbour->GetLayer() : nullptr;
+    return layer == nullptr || !(layer->*flag);
+}
+
+void MarkEndCaps(std::vector<Piece>& pieces)
+{
+    for (Piece& p : pieces) {
+        if (IsKind(p.object, qvx::kKindMesh))
+            continue;
+        WZObject* start = p.ends->GetLinkAt(0);
+        WZObject* end = p.ends->GetLinkAt(1);
+        bool mark = start == nullptr || end == nullptr;
+        const WZLayer* own = p.object->GetLayer();
+        if (!mark && own != nullptr && own->mBallast)
+            mark = LacksLayerSwitch(start, &WZLayer::mBallast) || LacksLayerSwitch(end, &WZLayer::mBallast);
+        if (!mark && own != nullptr && own->mRoadbed)
+            mark = LacksLayerSwitch(start, &WZLayer::mRoadbed) || LacksLayerSwitch(end, &WZLayer::mRoadbed);
+        p.ends->SetConnectedFlag(mark);
+    }
+}
+
+// A grid of plan cells holding the pieces with an end in them.
+class EndGrid {
+public:
+    explicit EndGrid(const std::vector<Piece>& pieces)
+    {
+        for (const Piece& p : pieces) {
+            for (int i = 0; i < p.ends->CountEnds(); ++i) {
+                const WZVector3 e = p.ends->GetEndPointAt(i);
+                if (!std::isfinite(e.x) || !std::isfinite(e.y))
+                    continue;
+                auto& cell = mCells[Key(Cell(e.x), Cell(e.y))];
+                if (cell.empty() || cell.back() != p.index)
+                    cell.push_back(p.index);
+            }
+        }
+    }
+
+    // The pieces after a in list order with an end in a cell next to one of a's ends.
+    void Neighbours(const Piece& a, std::vector<int>& out) const
+    {
+        out.clear();
+        for (int i = 0; i < a.ends->CountEnds(); ++i) {
+            const WZVector3 e = a.ends->GetEndPointAt(i);
+            if (!std::isfinite(e.x) || !std::isfinite(e.y))
+                continue;
+            const long long cx = Cell(e.x), cy = Cell(e.y);
+            for (long long dx = -1; dx <= 1; ++dx) {
+                for (long long dy = -1; dy <= 1; ++dy) {
+                    const auto it = mCells.find(Key(cx + dx, cy + dy));
+                    if (it == mCells.end())
+                        continue;
+                    for (int index : it->second) {
+                        if (index > a.index)
+                            out.push_back(index);
+                    }
+                }
+            }
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+
+private:
+    static long long Cell(double v)
+    {
+        const double c = std::floor(v / kCellSize);
+        return static_cast<long long>(std::clamp(c, -kCellLimit, kCellLimit));
+    }
+    static unsigned long long Key(long long x, long long y)
+    {
+        return static_cast<unsigned long long>(x) * 0x9E3779B97F4A7C15ULL ^ static_cast<unsigned long long>(y);
+    }
+    std::unordered_map<unsigned long long, std::vector<int>> mCells;
+};
+
+} // namespace
+
+void CDocInfo::CollectTrackObjects(bool keepAttach, int conformArg1, int conformArg2)
+{
+    mConnectionsDirty = mTrackListDirty = mConformListDirty = false;
+    mLinksStale = true;
+    mTrackObjects.RemoveAll();
+    mConformList.RemoveAll();
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mCurrentList->GetNext(pos))->CollectForConform(conformArg1, conformArg2, nullptr);
+    for (POSITION pos = mConformList.GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(mConformList.GetNext(pos));
+        if (o->CanCarryTrains() && !IsKind(o, qvx::kKindMesh))
+            mTrackObjects.AddTail(o);
+    }
+    if (!keepAttach || mTrackObjects.Find(mEngineerTrack) == nullptr)
+        mEngineerTrack = nullptr;
+}
+
+void CDocInfo::ConnectTrackEnds(bool anyHeight)
+{
+    if (mConnectionsDirty || mTrackListDirty || mConformListDirty)
+        CollectTrackObjects(true, 0, 0);
+    if (!mLinksStale)
+        return;
+    mLinksStale = false;
+    std::vector<Piece> pieces = PiecesOf(mTrackObjects);
+    ResetLinks(pieces);
+    const EndGrid grid(pieces);
+    const Linker linker{*this, anyHeight};
+    std::vector<int> near;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Piece& a : pieces) {
+            if (!linker.TakesPart(a))
+                continue;
+            const double tolerance = linker.HeightTolerance(*a.object);
+            grid.Neighbours(a, near);
+            for (int index : near) {
+                Piece& b = pieces[index];
+                if (pass == 0 && b.object->GetLayer() != a.object->GetLayer())
+                    continue;
+                linker.LinkPair(a, b, tolerance);
+            }
+        }
+    }
+    MarkEndCaps(pieces);
+}
+
+void CDocInfo::ConnectTrackEndsByPairs(bool anyHeight)
+{
+    if (mConnectionsDirty || mTrackListDirty || mConformListDirty)
+        CollectTrackObjects(true, 0, 0);
+    if (!mLinksStale)
+        return;
+    mLinksStale = false;
+    std::vector<Piece> pieces = PiecesOf(mTrackObjects);
+    ResetLinks(pieces);
+    const Linker linker{*this, anyHeight};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Piece& a : pieces) {
+            if (!linker.TakesPart(a))
+                continue;
+            const double tolerance = linker.HeightTolerance(*a.object);
+            for (size_t j = a.index + 1; j < pieces.size(); ++j) {
+                Piece& b = pieces[j];
+                if (pass == 0 && b.object->GetLayer() != a.object->GetLayer())
+                    continue;
+                linker.LinkPair(a, b, tolerance);
+            }
+        }
+    }
+    MarkEndCaps(pieces);
+}
+
+void CDocInfo::RelinkSelection()
+{
+    std::vector<WZObject*> selected;
+    for (POSITION pos = mSelection.GetHeadPosition(); pos != nullptr;)
+        selected.push_back(static_cast<WZObject*>(mSelection.GetNext(pos)));
+    const auto meets = [](const WZVector3& a, const WZVector3& b) { return WZVector3::PlanDistanceSq(a, b) < kSamePointSq; };
+    for (size_t i = 0; i < selected.size(); ++i) {
+        WZObject* a = selected[i];
+        const int kind = a->GetKind();
+        const bool loopKind = kind == qvx::kKindCircle || kind == qvx::kKindHelix || kind == qvx::kKindSpline ||
+                              kind == qvx::kKindTrack;
+        if (loopKind && WZVector3::DistanceSq(a->GetStartPoint(), a->GetEndPoint()) < kSamePointSq) {
+            a->SetStartLink(a->GetNumber());
+            a->SetEndLink(a->GetNumber());
+        }
+        if (IsKind(a, qvx::kKindText))
+            continue;
+        for (size_t j = i + 1; j < selected.size(); ++j) {
+            WZObject* b = selected[j];
+            if (IsKind(b, qvx::kKindText) || !SpheresOverlap(*a, *b, mViewDirection))
+                continue;
+            const WZVector3 as = a->GetStartPoint(), ae = a->GetEndPoint();
+            const WZVector3 bs = b->GetStartPoint(), be = b->GetEndPoint();
+            if (meets(as, bs)) {
+                a->SetStartLink(b->GetNumber());
+                b->SetStartLink(a->GetNumber());
+            }
+            if (meets(as, be)) {
+                a->SetStartLink(b->GetNumber());
+                b->SetEndLink(a->GetNumber());
+            }
+            if (meets(ae, bs)) {
+                a->SetEndLink(b->GetNumber());
+                b->SetStartLink(a->GetNumber());
+            }
+            if (meets(ae, be)) {
+                a->SetEndLink(b->GetNumber());
+                b->SetEndLink(a->GetNumber());
+            }
+        }
+    }
+}
+
+void CDocInfo::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
+{
+    if (!mAutoElevation || changed == nullptr)
+        return;
+    const int changedNumber = changed->GetNumber();
+    const int skipNumber = alsoSkip != nullptr ? alsoSkip->GetNumber() : 0;
+    const WZVector3 start = changed->GetStartPoint();
+    const WZVector3 end = changed->GetEndPoint();
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+        const WZLayer* layer = o->GetLayer();
+        if (!o->CanCarryTrains() || o->IsSelected() || o->GetNumber() == changedNumber)
+            continue;
+        if (alsoSkip != nullptr && o->GetNumber() == skipNumber)
+            continue;
+        if (layer != nullptr && (!layer->mVisible || layer->mFrozen))
+            continue;
+        if (mOnlyCurrentLayerEditable && layer != mCurrentLayer)
+            continue;
+        if (IsKind(o, qvx::kKindOrigin) || IsKind(o, qvx::kKindText))
+            continue;
+        if (!SpheresOverlap(o->mCenter, o->mRadius, mChangedSphere.center, mChangedSphere.radius, mViewDirection))
+            continue;
+        if (qvx::ITrackEnds* ends = EndsOf(o)) {
+            ends->SnapEndsTo(start);
+            ends->SnapEndsTo(end);
+        }
+    }
+}
+
+void CDocInfo::CollectFlaggedPolygons()
+{
+    mFlaggedPolygons.RemoveAll();
+    std::vector<std::pair<double, WZObject*>> found;
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+        const WZLayer* layer = o->GetLayer();
+        if (!IsKind(o, qvx::kKindPolygon) || !o->IsLineOnly() || (layer != nullptr && !layer->mVisible))
+            continue;
+        found.emplace_back((o->GetStartPoint().y + o->GetEndPoint().y) * 0.5, o);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : found)
+        mFlaggedPolygons.AddTail(entry.second);
+}

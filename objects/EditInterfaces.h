@@ -1,0 +1,58 @@
+#pragma once
+// What the document's editing services and the group-wide operations ask of object classes that
+// come later (track pieces, polygons, splines, lines with lumber). A class answers by deriving from
+// the interface; an object that does not gives the neutral answer (no ends to link, no segments, no
+// spline, no solid), so the services run on any document.
+
+#include "foundation/WZVector3.h"
+#include "platform/core/Afx.h"
+
+class WZObject;
+
+namespace qvx {
+
+// The ends of a piece of track and the pieces they join. Links are pointers valid until the next
+// relinking; index 1 is the end point, any other the start point.
+class ITrackEnds {
+public:
+    virtual ~ITrackEnds() = default;
+    virtual int CountEnds() const { return 2; }
+    virtual WZVector3 GetEndPointAt(int index) const = 0;
+    virtual WZObject* GetLinkAt(int index) const = 0;
+    virtual void SetLinkAt(int index, WZObject* object) = 0;
+    // After every link was cleared.
+    virtual void LinksReset() {}
+    // Joins other pieces whatever the angle between the ends.
+    virtual bool LinksAtAnyAngle() const { return false; }
+    // The end-cap mark the 3D track body closes ballast and roadbed at.
+    virtual void SetConnectedFlag(bool on) = 0;
+    // Each end within 1e-7 m in plan of the point takes its height; true when one did.
+    virtual bool SnapEndsTo(const WZVector3& p) { return false; }
+};
+
+// The edges of a polygon, in order.
+class IPolygonEdges {
+public:
+    virtual ~IPolygonEdges() = default;
+    virtual int SegmentCount() const = 0;
+    virtual void GetSegment(int index, WZVector3& start, WZVector3& end) const = 0;
+    // A new spline of the polygon's outline (rounded or cubic curves), or null.
+    virtual WZObject* MakeSpline(bool cubic) const { return nullptr; }
+};
+
+// A line drawn as lumber: its solid as a new group, or null when it is no wood line.
+class IWoodLine {
+public:
+    virtual ~IWoodLine() = default;
+    virtual WZObject* ConvertWoodLines() = 0;
+};
+
+// A flexible-track route: the objects it stands for, appended to the list (new, owned by the caller).
+class IRoute {
+public:
+    virtual ~IRoute() = default;
+    virtual void ConvertRouteToCurves(CObList& list) = 0;
+    virtual void ConvertRouteToObjects(CObList& list) = 0;
+};
+
+} // namespace qvx
