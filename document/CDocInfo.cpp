@@ -314,6 +314,8 @@ void CDocInfo::DeleteContents()
     StopCalcThread();
     FreeHousekeeping();
     mEmptying = true;
+    for (POSITION pos = mSelection.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mSelection.GetNext(pos))->ForgetSelectionListing();
     mSelection.RemoveAll();
     mSecondaryObjects.RemoveAll();
     mPath.RemoveAll();

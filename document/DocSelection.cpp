@@ -135,6 +135,7 @@ void CDocInfo::DeselectAll(BOOL clearPath, const CDrawContext* view, CDC* dc, BO
         mPath.RemoveAll();
     while (!mSelection.IsEmpty()) {
         WZObject* object = static_cast<WZObject*>(mSelection.RemoveHead());
+        object->ForgetSelectionListing();
         const bool handle = object->GetKind() == qvx::kKindHandle;
         const bool drawOff = handle && view != nullptr && dc != nullptr && !mIn3DMode;
         if (drawOff)

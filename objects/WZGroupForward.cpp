@@ -692,13 +692,8 @@ void WZGroup::SetSelectionMark(BOOL on, BOOL recurse, BOOL updateList)
     if (IsShuttingDown())
         return;
     StoreBit(mFlags4, qvx::kFlag4Selected, on);
-    if (updateList && mDoc != nullptr && !IsClosingAll()) {
-        POSITION pos = mDoc->mSelection.Find(this);
-        if (on && pos == nullptr)
-            mDoc->mSelection.AddTail(this);
-        else if (!on && pos != nullptr)
-            mDoc->mSelection.RemoveAt(pos);
-    }
+    if (updateList && mDoc != nullptr && !IsClosingAll())
+        ListInSelection(on);
     if (recurse)
         Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetSelectionMark(on, recurse, updateList); });
 }

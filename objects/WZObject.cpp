@@ -997,20 +997,25 @@ void WZObject::SetSelected(BOOL on)
 {
     if (mDoc == nullptr || IsShuttingDown() || IsClosingAll())
         return;
-    const bool wasMarked = (mFlags4 & qvx::kFlag4Selected) != 0;
     SetBit(mFlags4, qvx::kFlag4Selected, on);
-    // An object leaves the list whenever its mark is cleared, so an unmarked one needs no search:
-    // selecting, grouping and deleting many objects stays linear.
-    if (!wasMarked) {
-        if (on)
-            mDoc->mSelection.AddTail(this);
+    ListInSelection(on);
+}
+
+void WZObject::ListInSelection(bool on)
+{
+    // The mark bit can be cleared by records and copies while the object stays listed, so
+    // membership is kept apart from it; only a listed object is searched for.
+    if (on == mInSelectionList)
+        return;
+    if (on) {
+        mDoc->mSelection.AddTail(this);
+        mInSelectionList = true;
         return;
     }
     POSITION pos = mDoc->mSelection.Find(this);
-    if (on && pos == nullptr)
-        mDoc->mSelection.AddTail(this);
-    else if (!on && pos != nullptr)
+    if (pos != nullptr)
         mDoc->mSelection.RemoveAt(pos);
+    mInSelectionList = false;
 }
 
 void WZObject::SetSelectionMark(BOOL on, BOOL isEditorObject, BOOL updateList)

@@ -548,6 +548,10 @@ public:
     virtual int ApplyPropertyEdit(int row, const CString& text) { return 0; }
     virtual BOOL IsSelected() const { return (mFlags4 & qvx::kFlag4Selected) != 0; }
     virtual void SetSelected(BOOL on);
+    // Adds to or removes from the document's selection list; the list's only writer besides the
+    // document's own clearing, which calls ForgetSelectionListing.
+    void ListInSelection(bool on);
+    void ForgetSelectionListing() { mInSelectionList = false; }
     virtual BOOL IsTrack() const { return (mFlags & qvx::kFlagTrack) != 0; }
     virtual void SetTrack(BOOL on, BOOL recurse) { SetBit(mFlags, qvx::kFlagTrack, on && CanBeTrack()); }
     virtual BOOL IsCoupler() const { return (mFlags & qvx::kFlagCoupler) != 0; }
@@ -757,6 +761,7 @@ public:
     WZVector3 mCenter;
     double mRadius = 0.0;
     double mRadiusSq = -1e-9;
+    bool mInSelectionList = false;
     float mModelView[16] = {};
     WZVector3 mStart;
     WZVector3 mEnd;

@@ -101,6 +101,20 @@ TEST(ObjectLifecycle, DestroyingDeselectsAndLeavesSecondaryList)
     EXPECT_TRUE(doc.mSecondaryObjects.IsEmpty());
 }
 
+TEST(ObjectLifecycle, ListedObjectWhoseMarkWasClearedStillLeavesTheList)
+{
+    // A state record read into a selected object clears its mark but not its place in the list.
+    Doc doc;
+    auto* p = new WZPoint(&doc);
+    p->SetSelected(TRUE);
+    p->SetSelectionMark(FALSE, FALSE, FALSE);
+    p->SetSelected(TRUE);
+    EXPECT_EQ(doc.mSelection.GetCount(), 1);
+    p->SetSelectionMark(FALSE, FALSE, FALSE);
+    delete p;
+    EXPECT_TRUE(doc.mSelection.IsEmpty());
+}
+
 TEST(BoundingSphere, AccumulatesPointsAndMergesSpheres)
 {
     Doc doc;
