@@ -77,6 +77,12 @@ void SECColorWell::SetGridSize()
     m_rows = 5;
 }
 
+void SECColorWell::SetMargins(DWORD style)
+{
+    const int margin = ((style & kRaisedBorder) ? 4 : 2) + (HasFocusFrame() ? 1 : 0);
+    m_marginX = m_marginY = margin;
+}
+
 void SECColorWell::CalcWindowRect(CRect& out, CWnd* parent, int x, int y, BOOL inDialogUnits)
 {
     out.SetRect(x, y, x, y);
@@ -127,12 +133,7 @@ BOOL SECColorWell::Create(DWORD style, int x, int y, CWnd* parent, UINT id, BOOL
     m_customIndex = m_rows * m_columns;
     m_hasOtherButton = withOtherButton != FALSE;
     m_customShown = false;
-    if (style & kRaisedBorder)
-        m_marginX = m_marginY = 4;
-    if (HasFocusFrame()) {
-        ++m_marginX;
-        ++m_marginY;
-    }
+    SetMargins(style);
     CRect rect;
     CalcWindowRect(rect, parent, x, y, inDialogUnits);
     CreateCellPalette();

@@ -100,6 +100,8 @@ protected:
 protected:
     // Arrow keys move the selection; Tab moves the focus. False for other keys.
     bool Navigate(UINT key);
+    // The grid's distance from the edge for a window of this style.
+    void SetMargins(DWORD style);
     bool CustomAvailable() const { return m_hasOtherButton && m_customShown; }
     bool IsCustomCell(int column, int row) const { return column == m_customColumn && row == m_customRow; }
     void Paint(CDC& dc, CDC& paintDC);

@@ -37,6 +37,9 @@ BOOL SECPopupColorWell::CreatePopup(DWORD style, const CRect& buttonRect, CWnd* 
 {
     m_hasOtherButton = withOtherButton != FALSE;
     SetGridSize();
+    // Measured with the margins the window will have, so that it lines up with the button.
+    const DWORD windowStyle = style | WS_POPUP | kRaisedBorder;
+    SetMargins(windowStyle);
     CRect size;
     CalcWindowRect(size, parent, 0, 0, FALSE);
     const int w = size.Width(), h = size.Height();
@@ -45,7 +48,7 @@ BOOL SECPopupColorWell::CreatePopup(DWORD style, const CRect& buttonRect, CWnd* 
         y = buttonRect.top - h;
     if (x + w >= ::GetSystemMetrics(SM_CXSCREEN))
         x = buttonRect.right - w;
-    if (!Create(style | WS_POPUP | kRaisedBorder, x, y, parent, 0, FALSE, withOtherButton, createParam))
+    if (!Create(windowStyle, x, y, parent, 0, FALSE, withOtherButton, createParam))
         return FALSE;
     SetFocus();
     m_trackMouse = true;
