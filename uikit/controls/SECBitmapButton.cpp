@@ -221,7 +221,7 @@ CFont* SECBitmapButton::CaptionFont() const
 {
     if (CFont* font = GetFont())
         return font;
-    return static_cast<CFont*>(CGdiObject::FromHandle(::GetStockObject(DEFAULT_GUI_FONT)));
+    return CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
 }
 
 CSize SECBitmapButton::CaptionExtent(CDC* dc) const

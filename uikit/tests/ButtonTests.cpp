@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/mfc/tests/WindowSystemTest.h"
@@ -208,6 +209,65 @@ TEST_F(ButtonTest, FocusTakesTheDefaultLookAndGivesItBack)
     EXPECT_EQ(ok.GetStyle() & 0xF, static_cast<DWORD>(BS_DEFPUSHBUTTON));
     button.DestroyWindow();
     ok.DestroyWindow();
+}
+
+// Counts the menus it opens; the first message of each menu loop injects the input that closes it.
+class ClosingMenuButton : public SECMenuButton {
+public:
+    void OnClicked() override
+    {
+        ++opened;
+        armed = true;
+        user::InjectMouseMove(40 + opened, 22);  // something for the menu's loop to take
+        SECMenuButton::OnClicked();
+    }
+    static LRESULT CALLBACK Filter(int code, WPARAM, LPARAM)
+    {
+        if (code == MSGF_MENU && current && current->armed) {
+            current->armed = false;
+            current->closeMenu();
+            // A menu opened again by mistake closes with Escape, so a fault fails the count, never hangs.
+            current->closeMenu = [] { user::TypeKey(VK_ESCAPE); };
+        }
+        return 0;
+    }
+    static inline ClosingMenuButton* current = nullptr;
+    std::function<void()> closeMenu;
+    int opened = 0;
+    bool armed = false;
+};
+
+TEST_F(ButtonTest, ClosingTheMenuWithTheButtonOrItsKeyDoesNotOpenItAgain)
+{
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenu(menu, MF_STRING, 4200, "Item");
+    ClosingMenuButton button;
+    ClosingMenuButton::current = &button;
+    HHOOK hook = ::SetWindowsHookEx(WH_MSGFILTER, ClosingMenuButton::Filter, nullptr, 0);
+    ASSERT_TRUE(button.CreateWithMenu("More", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 90, 34), &host, 44, menu));
+
+    button.closeMenu = [] { user::Click(50, 22); };
+    user::Click(50, 22);
+    user::PumpPending();
+    EXPECT_EQ(button.opened, 1);
+    EXPECT_FALSE(button.IsMenuOpen());
+
+    button.SetFocus();
+    button.closeMenu = [] {
+        user::TypeKey(VK_DOWN);
+        user::TypeKey(VK_RETURN);  // chooses the item; its release reaches the button
+    };
+    user::TypeKey(VK_SPACE);
+    user::PumpPending();
+    EXPECT_EQ(button.opened, 2);
+    user::TypeKey(VK_SPACE);  // a fresh key opens it again
+    user::PumpPending();
+    EXPECT_EQ(button.opened, 3);
+
+    ::UnhookWindowsHookEx(hook);
+    ClosingMenuButton::current = nullptr;
+    button.DestroyWindow();
+    ::DestroyMenu(menu);
 }
 
 }  // namespace
