@@ -115,7 +115,7 @@ void WZLine::SetKindPropertyValue(int row, const CString& text, IDocumentModel* 
     CString formatted;
     formatted.Format("%.17g", value);
     IDocumentModel plain;
-    WZObject::SetKindPropertyValue(row, formatted, doc != nullptr ? doc : &plain);
+    WZObject::SetKindPropertyValue(row, formatted, &plain);
 }
 
 // ------------------------------------------------------------------------------------------- grid
