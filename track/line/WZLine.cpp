@@ -789,3 +789,10 @@ void RegisterLineKind()
 {
     RegisterObjectFactory(qvx::kKindLine, [](IDocumentModel* d) -> WZObject* { return new WZLine(d); });
 }
+
+namespace {
+
+// Programs that link the track objects whole read kind 1 from state records without asking.
+[[maybe_unused]] const bool kLineKindRegistered = (RegisterLineKind(), true);
+
+} // namespace
