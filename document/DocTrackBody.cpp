@@ -150,6 +150,14 @@ void DrawTieBox(const WZVector3& m, const Segment& g, double w, double l, double
     glEnd();
 }
 
+// A world segment in the plan mapping DrawQuad uses (logical y up, less the scroll origin).
+void PlanLine(const CDrawContext& view, CDC* dc, const WZVector3& a, const WZVector3& b)
+{
+    const POINT pa = view.WorldToPlan(a), pb = view.WorldToPlan(b);
+    dc->MoveTo(pa.x - view.mScrollOrigin.x, pa.y - view.mScrollOrigin.y);
+    dc->LineTo(pb.x - view.mScrollOrigin.x, pb.y - view.mScrollOrigin.y);
+}
+
 void RailQuads(const Segment& g, double offset, double halfWidth, double depth)
 {
     const WZVector3 a = g.p0 + g.n * (offset + halfWidth), b = g.p1 + g.n * (offset + halfWidth);
@@ -349,7 +357,7 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
         return;
     if (!((mShowTrackDetail[0] && halfRailUnits >= mDetailThresholds[0]) || preview)) {
         mTrackDetailDrawn = false;
-        DrawPlanSegment(view, p1, p0, dc);
+        PlanLine(view, dc, p1, p0);
         return;
     }
     mTrackDetailDrawn = true;
@@ -370,20 +378,20 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
                                         m - g.t * hw - g.n * hl};
                 DrawQuad(view, dc, q);
             } else {
-                DrawPlanSegment(view, m + g.n * hl, m - g.n * hl, dc);
+                PlanLine(view, dc, m + g.n * hl, m - g.n * hl);
             }
         }
         dc->SelectObject(oldBrush);
         dc->SelectObject(oldPen);
     }
     if (hidden) {
-        DrawPlanSegment(view, p1, p0, dc);
+        PlanLine(view, dc, p1, p0);
         return;
     }
-    DrawPlanSegment(view, p1 + g.n * halfRail, p0 + g.n * halfRail, dc);
-    DrawPlanSegment(view, p1 - g.n * halfRail, p0 - g.n * halfRail, dc);
+    PlanLine(view, dc, p1 + g.n * halfRail, p0 + g.n * halfRail);
+    PlanLine(view, dc, p1 - g.n * halfRail, p0 - g.n * halfRail);
     if (object->HasThirdRail() || (layer != nullptr && layer->mThirdRail))
-        DrawPlanSegment(view, p1, p0, dc);
+        PlanLine(view, dc, p1, p0);
 }
 
 void CDocInfo::DrawTrackEdges2D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b,
@@ -393,13 +401,13 @@ void CDocInfo::DrawTrackEdges2D(const CDrawContext& view, WZObject* object, cons
         return;
     const int type = object->GetTrackDrawMode();
     if (type == 0 || type == 2)
-        DrawPlanSegment(view, b, a, dc);
+        PlanLine(view, dc, b, a);
     if (type == 0)
         return;
     const double angle = std::atan2(b.y - a.y, b.x - a.x);
     const double half = object->GetWidth() / 2.0;
     for (double side : {qvx::kPi / 2.0, -qvx::kPi / 2.0}) {
         const WZVector3 o(std::cos(angle + side) * half, std::sin(angle + side) * half, 0.0);
-        DrawPlanSegment(view, b + o, a + o, dc);
+        PlanLine(view, dc, b + o, a + o);
     }
 }

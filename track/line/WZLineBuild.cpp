@@ -427,54 +427,60 @@ WZObject* WZLine::InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p)
     NearestPointOnObject(footA, a);
     turnout.TranslatePlan(footA.x - a.x, footA.y - a.y);
 
+    // The document may free this line when it records the replacement: that happens last.
+    IDocumentModel* doc = mDoc;
     auto* kept = static_cast<WZLine*>(CreateSame());
-    const bool inDocument = mDoc != nullptr && mDoc->RemoveObject(this, FALSE, TRUE) != nullptr;
-    if (!inDocument && mDoc != nullptr)
-        mDoc->AssignObjectNumber(kept, FALSE, nullptr);
+    const bool inDocument = doc != nullptr && doc->RemoveObject(this, FALSE, TRUE) != nullptr;
+    if (!inDocument && doc != nullptr)
+        doc->AssignObjectNumber(kept, FALSE, nullptr);
     WZObject* second = kept->SplitAt(f);
-    auto finish = [&](WZLine* piece, bool replaces) {
+    const WZLine span(leg->GetStartPoint(), leg->GetEndPoint(), nullptr);
+    auto atLegEnd = [&](const WZVector3& v) {
+        return WZVector3::CoincidePlan(v, span.mStart) || WZVector3::CoincidePlan(v, span.mEnd);
+    };
+    auto covered = [&](const WZLine* piece) {
+        return (span.Length2D() > piece->Length2D() && span.IsWithinPlanSpan(piece->mStart) && atLegEnd(piece->mEnd)) ||
+               (span.IsWithinPlanSpan(piece->mEnd) && atLegEnd(piece->mStart));
+    };
+    auto trim = [&](WZLine* piece) {
+        if (span.IsWithinPlanSpan(piece->mStart) || atLegEnd(piece->mStart))
+            piece->mStart = span.NearestVertex(piece->mEnd);
+        else
+            piece->mEnd = span.NearestVertex(piece->mStart);
+    };
+    WZLine* pieces[2] = {kept, nullptr};
+    WZLine* answer = kept;
+    if (auto* q = static_cast<WZLine*>(second)) {
+        WZLine* coveredPiece = covered(q) ? q : covered(kept) ? kept : nullptr;
+        if (coveredPiece != nullptr) {
+            answer = coveredPiece == q ? kept : q;
+            delete coveredPiece;
+            trim(answer);
+            pieces[0] = answer;
+        } else {
+            trim(q);
+            trim(kept);
+            pieces[1] = answer = q;
+        }
+    }
+    for (WZLine* piece : pieces) {
+        if (piece == nullptr)
+            continue;
         piece->RefreshPlanBounds();
         WZVector3 mid;
         leg->GetMidPoint(mid);
         turnout.MatchHeightsAndRefit(piece->NearestVertex(mid));
-        if (mDoc != nullptr) {
-            mDoc->AddObject(piece, TRUE, TRUE);
-            mDoc->RecordChange(replaces ? this : nullptr, piece, TRUE);
-            mDoc->UpdateAllViews(1, piece);
+        if (doc != nullptr)
+            doc->AddObject(piece, TRUE, TRUE);
+    }
+    if (doc != nullptr) {
+        if (pieces[1] != nullptr)
+            doc->RecordChange(nullptr, pieces[1], TRUE);
+        for (WZLine* piece : pieces) {
+            if (piece != nullptr)
+                doc->UpdateAllViews(1, piece);
         }
-    };
-    if (second == nullptr) {
-        finish(kept, true);
-        return kept;
+        doc->RecordChange(inDocument ? this : nullptr, pieces[0], FALSE);
     }
-    auto* q = static_cast<WZLine*>(second);
-    auto covered = [&](const WZLine* piece) {
-        const WZVector3 l0 = leg->GetStartPoint(), l1 = leg->GetEndPoint();
-        auto atLegEnd = [&](const WZVector3& v) { return WZVector3::CoincidePlan(v, l0) || WZVector3::CoincidePlan(v, l1); };
-        WZLine span(l0, l1, nullptr);
-        return (leg->Length2D() > piece->Length2D() && span.IsWithinPlanSpan(piece->mStart) && atLegEnd(piece->mEnd)) ||
-               (span.IsWithinPlanSpan(piece->mEnd) && atLegEnd(piece->mStart));
-    };
-    auto trim = [&](WZLine* piece) {
-        WZLine span(leg->GetStartPoint(), leg->GetEndPoint(), nullptr);
-        const bool startOnLeg = span.IsWithinPlanSpan(piece->mStart) || WZVector3::CoincidePlan(piece->mStart, span.mStart) ||
-                                WZVector3::CoincidePlan(piece->mStart, span.mEnd);
-        if (startOnLeg)
-            piece->mStart = leg->NearestVertex(piece->mEnd);
-        else
-            piece->mEnd = leg->NearestVertex(piece->mStart);
-    };
-    WZLine* coveredPiece = covered(q) ? q : covered(kept) ? kept : nullptr;
-    if (coveredPiece != nullptr) {
-        WZLine* other = coveredPiece == q ? kept : q;
-        trim(other);
-        finish(other, true);
-        delete coveredPiece;
-        return other;
-    }
-    trim(q);
-    trim(kept);
-    finish(kept, true);
-    finish(q, false);
-    return q;
+    return answer;
 }

@@ -253,7 +253,7 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         else
             doc->DrawTrackEdges2D(view, this, mStart, mEnd, dc);
     } else {
-        view.DrawLine2D(dc, mStartPlan.x, -mStartPlan.y, mEndPlan.x, -mEndPlan.y);
+        view.DrawLine2D(dc, mStartPlan.x, mStartPlan.y, mEndPlan.x, mEndPlan.y);
     }
     if (view.mDrawingPass < 2) {
         const bool emphasised = this == GetHoverObject();
