@@ -302,18 +302,17 @@ int WZLine::WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) co
 
 const BYTE* WZLine::ReadState(const BYTE* pos, const BYTE* end)
 {
-    WZVector3 oldStart = mStart, oldEnd = mEnd;
+    // Whole or not at all: a record cut inside the line's part leaves the base untouched too.
+    if (pos == nullptr || end == nullptr || end - pos < kStateImageSize + kStatePartSize)
+        return nullptr;
     const BYTE* p = WZObject::ReadState(pos, end);
     float depth = 0.0f, rotation = 0.0f;
     unsigned int word = 0;
     p = ReadFloat(p, end, depth);
     p = ReadFloat(p, end, rotation);
     p = ReadUInt(p, end, word);
-    if (p == nullptr) {
-        mStart = oldStart;
-        mEnd = oldEnd;
+    if (p == nullptr)
         return nullptr;
-    }
     mDepth = Finite(depth);
     mRotation = Finite(rotation);
     TakeCutAndFillWord(word);
