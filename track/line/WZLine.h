@@ -35,6 +35,21 @@ enum LineRow : int {
 };
 } // namespace qvx
 
+// What the connection tool hands a straight it lays between two picked objects: its family (27
+// "Connect", 29 its fixed-radius variant, 31 "Connect ends"), the picked objects and their pick points.
+struct LineConnection {
+    static constexpr int kConnect = 27;
+    static constexpr int kConnectFixedRadius = 29;
+    static constexpr int kConnectEnds = 31;
+    int family = kConnect;
+    WZObject* first = nullptr;
+    WZObject* second = nullptr;
+    WZVector3 firstPick;
+    WZVector3 secondPick;
+    // Tangent on the far side of the first arc.
+    bool farSide = false;
+};
+
 class WZLine : public WZObject {
     DECLARE_SERIAL(WZLine)
 public:
@@ -200,6 +215,11 @@ public:
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // The connection tool's drag: lays the straight between the picked objects (m: the model point
+    // under the cursor); 0, or 3 when no tangent exists.
+    int ConnectDrag(const LineConnection& c, const WZVector3& m);
+    // The release: family 31 adds the straight alone; the others also join it to the picked objects.
+    void ConnectRelease(const LineConnection& c);
     // The fixed creation options applied to E (and S for a fixed end height with a grade); m is the
     // model point under the cursor.
     void ApplyCreationOptions(const WZVector3& m);

@@ -339,3 +339,66 @@ void WZLine::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT fla
     if (mDoc != nullptr)
         mDoc->UpdateAllViews(1, this);
 }
+
+// ------------------------------------------------------------------------------------------- connections
+
+namespace {
+
+bool IsArcKind(const WZObject* o)
+{
+    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
+}
+
+bool IsLineKind(const WZObject* o)
+{
+    return o != nullptr && (o->GetKind() == qvx::kKindLine || o->GetKind() == qvx::kKindTunnelOpening);
+}
+
+} // namespace
+
+int WZLine::ConnectDrag(const LineConnection& c, const WZVector3& m)
+{
+    if (c.family == LineConnection::kConnectEnds) {
+        mEnd = c.second != nullptr ? c.second->SnapEnd(m) : m;
+        return 0;
+    }
+    if (IsLineKind(c.first) && IsLineKind(c.second)) {
+        WZVector3 firstMid, secondMid;
+        c.first->GetMidPoint(firstMid);
+        c.second->GetMidPoint(secondMid);
+        mStart = c.first->NearestVertex(secondMid);
+        mEnd = c.second->NearestVertex(firstMid);
+        return 0;
+    }
+    mEnd = c.second != nullptr ? c.secondPick : m;
+    const bool arcA = IsArcKind(c.first), arcB = IsArcKind(c.second);
+    int answer = 0;
+    if (arcA)
+        answer = SetTangentFromEnd(c.first, 0.0, c.farSide);
+    if (arcB && answer == 0)
+        answer = SetTangentFromStart(c.second, 0.0);
+    // Each tangent moves the end the other one starts from: once more with the final ends.
+    if (arcA && arcB && answer == 0) {
+        answer = SetTangentFromEnd(c.first, 0.0, FALSE);
+        if (answer == 0)
+            answer = SetTangentFromStart(c.second, 0.0);
+    }
+    return answer;
+}
+
+void WZLine::ConnectRelease(const LineConnection& c)
+{
+    mFlags2 &= static_cast<unsigned short>(~(qvx::kLineCreating | qvx::kLineRubberBand));
+    RefreshPlanBounds();
+    if (mDoc == nullptr)
+        return;
+    if (c.family != LineConnection::kConnectEnds) {
+        for (WZObject* picked : {c.first, c.second}) {
+            if (picked != nullptr)
+                LinkEnds(picked);
+        }
+    }
+    mDoc->AddObject(this, c.family != LineConnection::kConnectEnds, TRUE);
+    mDoc->RecordChange(nullptr, this, FALSE);
+    mDoc->SetCurrentObject(this, 72);
+}

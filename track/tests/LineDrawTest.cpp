@@ -172,3 +172,54 @@ TEST_F(LineDrawTest, TurnoutTypesTwoAndThreeAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// What the connection tool does with a straight: press, drag to the second object, release.
+class ConnectDriver {
+public:
+    explicit ConnectDriver(CDocInfo& doc) : mDoc(doc) {}
+    WZLine* Connect(const LineConnection& c, const WZVector3& press, const WZVector3& release)
+    {
+        auto* line = new WZLine(&mDoc);
+        line->mStart = press;
+        line->mEnd = press;
+        line->ConnectDrag(c, release);
+        line->ConnectRelease(c);
+        return line;
+    }
+    CDocInfo& mDoc;
+};
+
+TEST_F(LineDrawTest, ConnectJoinsTheNearEndsOfTwoLines)
+{
+    auto* a = new WZLine(WZVector3(0, 0, 0), WZVector3(4, 0, 0), doc.get());
+    auto* b = new WZLine(WZVector3(6, 1, 0), WZVector3(10, 1, 0), doc.get());
+    for (WZLine* l : {a, b}) {
+        doc->AssignObjectNumber(l, FALSE, nullptr);
+        doc->AddObject(l, FALSE, FALSE);
+    }
+    ConnectDriver tool(*doc);
+    LineConnection c;
+    c.first = a;
+    c.second = b;
+    WZLine* joint = tool.Connect(c, WZVector3(3, 0, 0), WZVector3(7, 1, 0));
+    EXPECT_DOUBLE_EQ(joint->mStart.x, 4.0);
+    EXPECT_DOUBLE_EQ(joint->mEnd.x, 6.0);
+    EXPECT_TRUE(doc->ContainsObject(joint));
+    EXPECT_NE(joint->GetStartLink() | joint->GetEndLink(), 0);
+}
+
+TEST_F(LineDrawTest, ConnectEndsAddsTheStraightAlone)
+{
+    ConnectDriver tool(*doc);
+    LineConnection c;
+    c.family = LineConnection::kConnectEnds;
+    WZLine* alone = tool.Connect(c, WZVector3(0, 0, 0), WZVector3(2, 2, 0));
+    EXPECT_DOUBLE_EQ(alone->mEnd.y, 2.0);
+    EXPECT_TRUE(doc->ContainsObject(alone));
+    EXPECT_EQ(alone->GetStartLink(), 0);
+    EXPECT_EQ(doc->mCurrentObject, alone);
+}
+
+} // namespace
