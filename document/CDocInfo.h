@@ -476,6 +476,39 @@ public:
     void DrawQuad(const CDrawContext& view, CDC* dc, const WZVector3 points[4]) const;
     void DrawPlanSegment(const CDrawContext& view, const WZVector3& a, const WZVector3& b, CDC* dc) const;
 
+    // ---------------------------------------------------------------- the shared track body
+    // One segment of track in the plan view: courses in the ballast passes, ties and rails below
+    // pass 2. carry (below -5 before an object's first segment) keeps ties running on evenly over
+    // the segments of one object; mitre turns the cross-sections at the ends.
+    void DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p0, const WZVector3& p1, WZObject* object,
+                     double* carry, const double* mitre);
+    // A track object without a body: centre line, edge lines or both by its line mode.
+    void DrawTrackEdges2D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b,
+                          CDC* dc) const;
+    // One segment of track in 3D: ballast and roadbed into the object's strips, ties and rails now.
+    // colour kTrackObjectColour stands for the object's own colour.
+    void BuildTrack3D(const CDrawContext& view, const WZVector3& p0, const double* mitre, COLORREF colour,
+                      const WZVector3& p1, WZObject* object, CQuadStrip* strips, double* carry);
+    // A track object as plain coloured lines.
+    void DrawTrackLine3D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b) const;
+    // One tie as a line inside an open GL_LINES block (only while ties are drawn as lines).
+    void EmitTieVertices(const WZVector3& centre, WZObject* object, const WZVector3& across) const;
+    static constexpr COLORREF kTrackObjectColour = 0x54545454;
+    static constexpr COLORREF kNoRails = 0x54545456;
+    // Ties and segments one call draws at most, so that damaged or absurd track cannot hang drawing.
+    static constexpr int kMaxTies = 100000;
+    // The tie spacing the object being drawn evened over its length.
+    double mSegmentTieSpacing = 0.0;
+    // Set while the object emits its own ties as lines.
+    bool mTiesAsLines = false;
+    COLORREF mRailDrawColor = 0;
+    // Whether the last plan segment drew rails and ties.
+    bool mTrackDetailDrawn = false;
+    // Ballast and roadbed at all (from the preference AutoBallast).
+    bool mShowBallast = true;
+    // How often the zero-length repair of lines was reported.
+    int mIllegalLineReports = 0;
+
     // The stored zoom, direction and colour mode as the plan mapping objects keep their rectangles in.
     const CDrawContext& PlanContext() const override;
     // What every view of the document takes from it before a pass: the colour mode.

@@ -1,0 +1,413 @@
+// The shared track body: one straight segment of track drawn in the plan view with GDI and in 3D
+// with OpenGL, for every kind of track piece.
+
+#include "document/CDocInfo.h"
+#include "document/TrackTies.h"
+
+#include "objects/WZLayer.h"
+#include "platform/gdi/CDC.h"
+#include "preferences/CWZPreferences.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum TrackRow { kGauge = 0, kRailWidth = 1, kRailHeight = 2, kTieSpacing = 3, kTieLength = 4, kTieWidth = 5,
+                kTieAboveBallast = 6 };
+
+struct Segment {
+    WZVector3 p0, p1, d, n, nS, nE, t;
+    double length = 0.0;
+};
+
+WZVector3 Normalised(const WZVector3& v)
+{
+    double l = 0.0;
+    return v.NormalizeWithLength(l);
+}
+
+WZVector3 Turned(const WZVector3& v, double a)
+{
+    const double c = std::cos(a), s = std::sin(a);
+    return WZVector3(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
+}
+
+Segment MakeSegment(const WZVector3& p0, const WZVector3& p1, const double* mitre)
+{
+    Segment g;
+    g.p0 = p0;
+    g.p1 = p1;
+    g.d = (p1 - p0).NormalizeWithLength(g.length);
+    g.n = Normalised(WZVector3(-(p1.y - p0.y), p1.x - p0.x, 0.0));
+    g.t = Normalised(WZVector3(p1.x - p0.x, p1.y - p0.y, 0.0));
+    g.nS = g.nE = g.n;
+    if (mitre != nullptr && std::isfinite(*mitre)) {
+        g.nS = Turned(g.n, -*mitre);
+        g.nE = Turned(g.n, *mitre);
+    }
+    return g;
+}
+
+WZVector3 Lowered(const WZVector3& p, double by)
+{
+    return WZVector3(p.x, p.y, p.z - by);
+}
+
+void GlColour(COLORREF c)
+{
+    glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+void GlVertex(const WZVector3& p)
+{
+    glVertex3d(p.x, p.y, p.z);
+}
+
+void GlNormal(const WZVector3& n)
+{
+    glNormal3d(n.x, n.y, n.z);
+}
+
+COLORREF ForDisplay(const CDrawContext& view, COLORREF c)
+{
+    return view.mColorMode == 0 ? GreyOf(c) : c;
+}
+
+COLORREF TieColour(const CDrawContext& view)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return ForDisplay(view, prefs != nullptr ? prefs->mRailroadTieColor : RGB(119, 61, 2));
+}
+
+// Appends the start pair of an empty strip and the end pair.
+void AppendPairs(CQuadStrip& strip, const WZVector3& s0, const WZVector3& s1, const WZVector3& e0,
+                 const WZVector3& e1, const WZVector3& normal)
+{
+    const WZVector3f nf(static_cast<float>(normal.x), static_cast<float>(normal.y), static_cast<float>(normal.z));
+    auto f = [](const WZVector3& p) {
+        return WZVector3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+    };
+    if (strip.mCount == 0) {
+        strip.AddVertex(f(s0), nf);
+        strip.AddVertex(f(s1), nf);
+    }
+    strip.AddVertex(f(e0), nf);
+    strip.AddVertex(f(e1), nf);
+}
+
+// One sloped course (ballast): top at depth, bottom at depth + height, into four strips.
+void BuildCourse(const Segment& g, double depth, double innerHalf, double outerHalf, double height, bool bottom,
+                 CQuadStrip* strips)
+{
+    const WZVector3 tls = Lowered(g.p0 + g.nS * innerHalf, depth), trs = Lowered(g.p0 - g.nS * innerHalf, depth);
+    const WZVector3 tle = Lowered(g.p1 + g.nE * innerHalf, depth), tre = Lowered(g.p1 - g.nE * innerHalf, depth);
+    const double low = depth + height;
+    const WZVector3 bls = Lowered(g.p0 + g.nS * outerHalf, low), brs = Lowered(g.p0 - g.nS * outerHalf, low);
+    const WZVector3 ble = Lowered(g.p1 + g.nE * outerHalf, low), bre = Lowered(g.p1 - g.nE * outerHalf, low);
+    const WZVector3 left = Normalised(WZVector3::Cross(tls - bls, tle - tls));
+    const WZVector3 right = Normalised(WZVector3::Cross(brs - trs, bre - brs));
+    AppendPairs(strips[0], tls, trs, tle, tre, WZVector3(0.0, 0.0, 1.0));
+    AppendPairs(strips[1], bls, tls, ble, tle, left);
+    AppendPairs(strips[2], trs, brs, tre, bre, right);
+    if (bottom)
+        AppendPairs(strips[3], brs, bls, bre, ble, WZVector3(0.0, 0.0, -1.0));
+}
+
+void BuildRoadbed(const Segment& g, double depth, double half, double height, bool bottom, CQuadStrip* strips)
+{
+    const WZVector3 tls = Lowered(g.p0 + g.nS * half, depth), trs = Lowered(g.p0 - g.nS * half, depth);
+    const WZVector3 tle = Lowered(g.p1 + g.nE * half, depth), tre = Lowered(g.p1 - g.nE * half, depth);
+    const WZVector3 bls = Lowered(tls, height), brs = Lowered(trs, height);
+    const WZVector3 ble = Lowered(tle, height), bre = Lowered(tre, height);
+    AppendPairs(strips[0], tls, trs, tle, tre, WZVector3(0.0, 0.0, 1.0));
+    AppendPairs(strips[1], bls, tls, ble, tle, g.nS);
+    AppendPairs(strips[2], trs, brs, tre, bre, g.n * -1.0);
+    if (bottom)
+        AppendPairs(strips[3], brs, bls, bre, ble, WZVector3(0.0, 0.0, -1.0));
+}
+
+void DrawTieBox(const WZVector3& m, const Segment& g, double w, double l, double h, bool sides)
+{
+    const WZVector3 t1 = m - g.t * w + g.n * l, t2 = m - g.t * w - g.n * l;
+    const WZVector3 t3 = m + g.t * w + g.n * l, t4 = m + g.t * w - g.n * l;
+    if (sides) {
+        glBegin(GL_TRIANGLE_STRIP);
+        const WZVector3 corners[5] = {t2, t1, t3, t4, t2};
+        const WZVector3 normals[5] = {g.d * -1.0, g.d * -1.0, g.n, g.d, g.n * -1.0};
+        for (int i = 0; i < 5; ++i) {
+            GlNormal(normals[i]);
+            GlVertex(Lowered(corners[i], h));
+            GlVertex(corners[i]);
+        }
+        glEnd();
+    }
+    glBegin(GL_QUADS);
+    GlNormal(WZVector3(0.0, 0.0, 1.0));
+    for (const WZVector3& p : {t2, t4, t3, t1})
+        GlVertex(p);
+    glEnd();
+}
+
+// A world segment in the plan mapping DrawQuad uses (logical y up, less the scroll origin).
+void PlanLine(const CDrawContext& view, CDC* dc, const WZVector3& a, const WZVector3& b)
+{
+    const POINT pa = view.WorldToPlan(a), pb = view.WorldToPlan(b);
+    dc->MoveTo(pa.x - view.mScrollOrigin.x, pa.y - view.mScrollOrigin.y);
+    dc->LineTo(pb.x - view.mScrollOrigin.x, pb.y - view.mScrollOrigin.y);
+}
+
+void RailQuads(const Segment& g, double offset, double halfWidth, double depth)
+{
+    const WZVector3 a = g.p0 + g.n * (offset + halfWidth), b = g.p1 + g.n * (offset + halfWidth);
+    const WZVector3 c = g.p1 + g.n * (offset - halfWidth), e = g.p0 + g.n * (offset - halfWidth);
+    for (const WZVector3& p : {a, b, c, e})
+        GlVertex(Lowered(p, depth));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------- 3D
+
+void CDocInfo::BuildTrack3D(const CDrawContext& view, const WZVector3& p0, const double* mitre, COLORREF colour,
+                            const WZVector3& p1, WZObject* object, CQuadStrip* strips, double* carry)
+{
+    if (object == nullptr)
+        return;
+    const WZLayer* layer = object->GetLayer();
+    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, kTrackStandards - 1) : 0;
+    auto dim = [&](int row) { return mTrackDimensionsScaled[row][standard]; };
+    if ((p1 - p0).PlanLengthSq() < 1e-8)
+        return;
+    const Segment g = MakeSegment(p0, p1, mitre);
+    const double halfRail = (dim(kGauge) + dim(kRailWidth)) / 2.0;
+    const bool thirdRail = object->HasThirdRail() || (layer != nullptr && layer->mThirdRail);
+    const bool hasBody = layer != nullptr && (layer->mBallast || layer->mRoadbed);
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (strips != nullptr && layer != nullptr && ((mShowBallast && hasBody) || view.mPicking)) {
+        double depth = dim(kRailHeight) + dim(kTieAboveBallast);
+        if (layer->mBallast || view.mPicking) {
+            const double inner = layer->mBallastInnerWidth / (view.mPicking ? 4.0 : 2.0);
+            BuildCourse(g, depth, inner, layer->mBallastOuterWidth / 2.0, layer->mBallastHeight,
+                        layer->mBottomSurface && !layer->mRoadbed && !layer->mSecondBallast, strips);
+            depth += layer->mBallastHeight;
+            if (layer->mSecondBallast) {
+                BuildCourse(g, depth, layer->mLowerBallastInnerWidth / 2.0, layer->mLowerBallastOuterWidth / 2.0,
+                            layer->mLowerBallastHeight, layer->mBottomSurface && !layer->mRoadbed, strips + 4);
+                depth += layer->mLowerBallastHeight;
+            }
+        }
+        if (layer->mRoadbed && (prefs == nullptr || prefs->mAutoRoadbed))
+            BuildRoadbed(g, depth, layer->mRoadbedWidth / 2.0, layer->mRoadbedHeight, layer->mBottomSurface != 0,
+                         strips + 8);
+    }
+    const int level = std::clamp(mTieMode, 0, 4);
+    const bool detail = mShowTrackDetail[0];
+    const bool hidden = layer != nullptr && layer->mHideRailsAndTies;
+    const COLORREF ties = TieColour(view);
+    if (level >= 2 && !hidden && !(layer != nullptr && layer->mHideTies) && detail && !view.mPicking &&
+        view.mColorMode != 5) {
+        const qvx::TieRun run = qvx::PlaceTies3D(g.length, mSegmentTieSpacing, carry, kMaxTies);
+        const double l = dim(kTieLength) / 2.0, w = dim(kTieWidth) / 2.0;
+        if (run.count > 0 && !mTiesAsLines) {
+            GlColour(ties);
+            if (level == 2 && (run.count > 1 || run.firstDrawn)) {
+                glBegin(GL_LINES);
+                GlNormal(WZVector3(0.0, 0.0, 1.0));
+            }
+            for (int i = run.firstDrawn ? 0 : 1; i < run.count; ++i) {
+                const WZVector3 m = Lowered(g.p0 + g.d * (run.first + i * run.spacing), dim(kRailHeight));
+                const WZVector3 level0(m.x, m.y, m.z);
+                if (level == 2) {
+                    GlVertex(level0 + g.n * l);
+                    GlVertex(level0 - g.n * l);
+                } else {
+                    DrawTieBox(level0, g, w, l, dim(kTieAboveBallast), level == 4);
+                }
+            }
+            if (level == 2 && (run.count > 1 || run.firstDrawn))
+                glEnd();
+        }
+    }
+    if (mRailDrawColor == kNoRails)
+        return;
+    const COLORREF rails = colour == kTrackObjectColour ? object->GetColor() : colour;
+    mRailDrawColor = rails;
+    GlColour(ForDisplay(view, rails));
+    if (level == 0 || (!detail && !hidden)) {
+        glBegin(GL_LINES);
+        GlNormal(WZVector3(0.0, 0.0, 1.0));
+        GlVertex(g.p0);
+        GlVertex(g.p1);
+        glEnd();
+    }
+    if (!detail || view.mPicking || hidden || level < 1)
+        return;
+    if (level < 4) {
+        glBegin(GL_LINES);
+        GlNormal(WZVector3(0.0, 0.0, 1.0));
+        GlVertex(g.p0 + g.nS * halfRail);
+        GlVertex(g.p1 + g.nE * halfRail);
+        GlVertex(g.p0 - g.nS * halfRail);
+        GlVertex(g.p1 - g.nE * halfRail);
+        if (thirdRail) {
+            GlVertex(g.p0);
+            GlVertex(g.p1);
+        }
+        glEnd();
+        return;
+    }
+    // Solid rails: feet and heads as horizontal quads (the webs are hidden between them at plan zoom).
+    const double width = dim(kRailWidth);
+    glBegin(GL_QUADS);
+    GlNormal(WZVector3(0.0, 0.0, 1.0));
+    for (double offset : {halfRail, -halfRail}) {
+        RailQuads(g, offset, width / 2.0, 0.9 * dim(kRailHeight));
+        RailQuads(g, offset, width / 4.0, 0.0);
+    }
+    if (thirdRail) {
+        RailQuads(g, 0.0, width / 2.0, 0.9 * dim(kRailHeight));
+        RailQuads(g, 0.0, width / 4.0, 0.0);
+    }
+    glEnd();
+}
+
+void CDocInfo::DrawTrackLine3D(const CDrawContext& view, WZObject* object, const WZVector3& a,
+                               const WZVector3& b) const
+{
+    if (object == nullptr)
+        return;
+    const int style = object->GetStyleIndex();
+    const bool wide = mNativeLineWidths3D && style >= 1 && style <= 4 && object->GetWidth() > 1e-5;
+    if (wide)
+        glLineWidth(static_cast<GLfloat>(object->GetWidth() * view.mLineWidthFactor));
+    GlColour(ForDisplay(view, object->GetColor()));
+    glBegin(GL_LINES);
+    GlNormal(WZVector3(0.0, 0.0, 1.0));
+    const int type = object->GetTrackDrawMode();
+    if (type == 0 || type == 2) {
+        GlVertex(b);
+        GlVertex(a);
+    }
+    if (type != 0) {
+        const WZVector3 n = Normalised(WZVector3(-(b.y - a.y), b.x - a.x, 0.0)) * (object->GetWidth() / 2.0);
+        for (double side : {1.0, -1.0}) {
+            GlVertex(b + n * side);
+            GlVertex(a + n * side);
+        }
+    }
+    glEnd();
+    if (wide)
+        glLineWidth(1.0f);
+}
+
+void CDocInfo::EmitTieVertices(const WZVector3& centre, WZObject* object, const WZVector3& across) const
+{
+    if (mTieMode != 2)
+        return;
+    const WZLayer* layer = object != nullptr ? object->GetLayer() : nullptr;
+    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, kTrackStandards - 1) : 0;
+    const double half = mTrackDimensionsScaled[kTieLength][standard] / 2.0;
+    GlVertex(centre + across * half);
+    GlVertex(centre - across * half);
+}
+
+// ------------------------------------------------------------------------------------------- plan
+
+void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p0, const WZVector3& p1,
+                           WZObject* object, double* carry, const double* mitre)
+{
+    if (dc == nullptr || object == nullptr || (p1 - p0).PlanLengthSq() < 1e-24)
+        return;
+    const WZLayer* layer = object->GetLayer();
+    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, kTrackStandards - 1) : 0;
+    auto dim = [&](int row) { return mTrackDimensionsScaled[row][standard]; };
+    const Segment g = MakeSegment(p0, p1, mitre);
+    const double halfRail = (dim(kGauge) + dim(kRailWidth)) / 2.0;
+    const int halfRailUnits = WZObject::ToLogical(halfRail * view.Zoom());
+    const double hl = dim(kTieLength) / 2.0, hw = dim(kTieWidth) / 2.0;
+    const bool preview = view.mPreviewA || view.mPreviewB;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+
+    const int pass = view.mDrawingPass;
+    if (layer != nullptr && (layer->mRoadbed || layer->mBallast) && mShowBallast &&
+        (pass == 0 || pass == 2 || pass == 3 || pass == 5) && (view.mViewDirection == 2 || view.mViewDirection == 5)) {
+        auto course = [&](double half, COLORREF colour, int minWidth) {
+            const WZVector3 q[4] = {g.p0 + g.nS * half, g.p1 + g.nE * half, g.p1 - g.nE * half, g.p0 - g.nS * half};
+            CPen pen(PS_SOLID, std::max(minWidth, 1), ForDisplay(view, colour));
+            CBrush brush(ForDisplay(view, colour));
+            CPen* oldPen = dc->SelectObject(&pen);
+            CBrush* oldBrush = dc->SelectObject(&brush);
+            DrawQuad(view, dc, q);
+            dc->SelectObject(oldBrush);
+            dc->SelectObject(oldPen);
+        };
+        const bool roadbedShown = layer->mRoadbed && (prefs == nullptr || prefs->mAutoRoadbed) &&
+                                  !(layer->mBallast && layer->mBallastOuterWidth >= layer->mRoadbedWidth) &&
+                                  !(layer->mSecondBallast && layer->mLowerBallastOuterWidth >= layer->mRoadbedWidth);
+        if (pass == 5 && roadbedShown)
+            course(layer->mRoadbedWidth / 2.0, layer->mRoadbedColor, 1);
+        if (view.mViewDirection == 2 && pass == 3 && layer->mSecondBallast)
+            course(layer->mLowerBallastOuterWidth / 2.0, layer->mLowerBallastColor, 30);
+        if (view.mViewDirection == 2 && pass == 2 && layer->mBallast)
+            course(layer->mBallastOuterWidth / 2.0, layer->mBallastColor, 30);
+    }
+    if (pass >= 2)
+        return;
+    if (!((mShowTrackDetail[0] && halfRailUnits >= mDetailThresholds[0]) || preview)) {
+        mTrackDetailDrawn = false;
+        PlanLine(view, dc, p1, p0);
+        return;
+    }
+    mTrackDetailDrawn = true;
+    const bool hidden = layer != nullptr && layer->mHideRailsAndTies;
+    if (!hidden && !(layer != nullptr && layer->mHideTies) && !object->IsEditHighlighted() &&
+        (halfRailUnits >= mDetailThresholds[1] || preview)) {
+        const COLORREF tieColour = TieColour(view);
+        CPen tiePen(PS_SOLID, 1, tieColour);
+        CBrush tieBrush(tieColour);
+        CPen* oldPen = dc->SelectObject(&tiePen);
+        CBrush* oldBrush = dc->SelectObject(&tieBrush);
+        const qvx::TieRun run = qvx::PlaceTies2D(g.length, mSegmentTieSpacing, carry, kMaxTies);
+        const bool wide = halfRailUnits >= 2 * mDetailThresholds[2];
+        for (int i = run.firstDrawn ? 0 : 1; i < run.count; ++i) {
+            const WZVector3 m = g.p0 + g.d * (run.first + i * run.spacing);
+            if (wide) {
+                const WZVector3 q[4] = {m - g.t * hw + g.n * hl, m + g.t * hw + g.n * hl, m + g.t * hw - g.n * hl,
+                                        m - g.t * hw - g.n * hl};
+                DrawQuad(view, dc, q);
+            } else {
+                PlanLine(view, dc, m + g.n * hl, m - g.n * hl);
+            }
+        }
+        dc->SelectObject(oldBrush);
+        dc->SelectObject(oldPen);
+    }
+    if (hidden) {
+        PlanLine(view, dc, p1, p0);
+        return;
+    }
+    PlanLine(view, dc, p1 + g.n * halfRail, p0 + g.n * halfRail);
+    PlanLine(view, dc, p1 - g.n * halfRail, p0 - g.n * halfRail);
+    if (object->HasThirdRail() || (layer != nullptr && layer->mThirdRail))
+        PlanLine(view, dc, p1, p0);
+}
+
+void CDocInfo::DrawTrackEdges2D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b,
+                                CDC* dc) const
+{
+    if (object == nullptr || dc == nullptr)
+        return;
+    const int type = object->GetTrackDrawMode();
+    if (type == 0 || type == 2)
+        PlanLine(view, dc, b, a);
+    if (type == 0)
+        return;
+    const double angle = std::atan2(b.y - a.y, b.x - a.x);
+    const double half = object->GetWidth() / 2.0;
+    for (double side : {qvx::kPi / 2.0, -qvx::kPi / 2.0}) {
+        const WZVector3 o(std::cos(angle + side) * half, std::sin(angle + side) * half, 0.0);
+        PlanLine(view, dc, b + o, a + o);
+    }
+}

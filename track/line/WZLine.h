@@ -1,0 +1,253 @@
+#pragma once
+// WZLine: a straight piece: track, a drawn line in one of the line styles, or benchwork shown as a
+// solid. The tunnel opening derives from it, so its operations are virtual where a subclass may
+// answer differently.
+
+#include "objects/WZGroup.h"
+#include "objects/WZHandle.h"
+#include "objects/WZObject.h"
+
+#include <memory>
+
+class CDocInfo;
+class WZCutAndFill;
+class ITurnoutPlacement;
+
+namespace qvx {
+// First-flag-word (mFlags2) bits of the plan creation.
+constexpr unsigned short kLineRubberBand = 0x0001;
+constexpr unsigned short kLineAltMode = 0x0002;
+constexpr unsigned short kLinePickedAtPress = 0x0004;
+constexpr unsigned short kLineCreating = 0x0020;
+constexpr unsigned short kLineFarSide = 0x0200;
+constexpr unsigned short kLinePreview = 0x2000;
+// Second-flag-word (mFlags) bit: bounds and sphere reach beyond the end (couplers).
+constexpr unsigned short kLineExtendedEnd = 0x0020;
+// The cut-and-fill reference of files and state records carries the show-length flag in bit 31.
+constexpr unsigned int kShowLengthBit = 0x80000000u;
+// Coordinates beyond this are damage and become 0.
+constexpr double kLineCoordinateLimit = 999999999.9;
+// Creation option rows of the line kind.
+enum LineRow : int {
+    kRowName = 0, kRowLayer = 1, kRowLength = 2, kRowExtentX = 3, kRowExtentY = 4, kRowExtentZ = 5,
+    kRowHeading = 6, kRowGrade = 7, kRowStartX = 8, kRowStartY = 9, kRowStartZ = 10, kRowEndX = 11,
+    kRowEndY = 12, kRowEndZ = 13, kRowCutAndFill = 14, kLineRows = 15
+};
+} // namespace qvx
+
+// What the connection tool hands a straight it lays between two picked objects: its family (27
+// "Connect", 29 its fixed-radius variant, 31 "Connect ends"), the picked objects and their pick points.
+struct LineConnection {
+    static constexpr int kConnect = 27;
+    static constexpr int kConnectFixedRadius = 29;
+    static constexpr int kConnectEnds = 31;
+    int family = kConnect;
+    WZObject* first = nullptr;
+    WZObject* second = nullptr;
+    WZVector3 firstPick;
+    WZVector3 secondPick;
+    // Tangent on the far side of the first arc.
+    bool farSide = false;
+};
+
+class WZLine : public WZObject {
+    DECLARE_SERIAL(WZLine)
+public:
+    WZLine();
+    explicit WZLine(IDocumentModel* doc);
+    WZLine(const WZVector3& start, double heading, IDocumentModel* doc);
+    WZLine(const WZVector3& start, const WZVector3& end, IDocumentModel* doc);
+    WZLine(const WZLine& source);
+    WZLine& operator=(const WZLine& source);
+    ~WZLine() override;
+
+    // ---------------------------------------------------------------- records
+    void Serialize(CArchive& ar) override;
+    void CopyFrom(const WZObject* source) override;
+    WZObject* CreateSame() const override { return new WZLine(*this); }
+    int GetObjectSize() const override { return static_cast<int>(sizeof(WZLine)); }
+    int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
+    // The bytes the line adds to the base state record.
+    static constexpr int kStatePartSize = 12;
+
+    // ---------------------------------------------------------------- data
+    double GetRotation() const { return mRotation; }
+    void SetRotation(double r) { mRotation = static_cast<float>(r); }
+    double GetDepth() const { return mDepth; }
+    void SetDepth(double d) { mDepth = static_cast<float>(d); }
+    WZGroup* GetSolid() const { return mSolid.get(); }
+    WZObject* GetShapeSource() const { return mShapeSource; }
+    void SetShapeSource(WZObject* o) { mShapeSource = o; }
+    WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
+    void SetCutAndFill(WZCutAndFill* record) override { mCutAndFill = record; }
+    void ForgetCutAndFill(WZCutAndFill* record) override;
+    // The objects joined at the start (0) and the end (1); not stored, not copied.
+    WZObject* GetJoined(int index) const { return index == 1 ? mEndObject : mStartObject; }
+    void SetJoined(int index, WZObject* o) { (index == 1 ? mEndObject : mStartObject) = o; }
+    BOOL IsSolidStyle() const { return mStyle > 9; }
+    void SetStyleIndex(int style) override;
+    double GetSolidWidth() const;
+    double GetSolidDepth() const;
+    BOOL IsExtendedEnd() const { return (mFlags & qvx::kLineExtendedEnd) != 0; }
+    void SetExtendedEnd(BOOL on) { SetBit(mFlags, qvx::kLineExtendedEnd, on); }
+
+    // ---------------------------------------------------------------- kind queries
+    BOOL CanBeTrack() const override { return TRUE; }
+    BOOL IsTrackPiece() const override { return TRUE; }
+    BOOL IsLineLike() const override { return TRUE; }
+    double GetTrackLength() const override { return IsTrack() ? Length3D() : 0.0; }
+    BOOL IsVertical() const override;
+    BOOL IsNearEnd(const WZObject* object, const WZVector3& p, BOOL exact) const override;
+    void GetCorners(WZVector3& maximum, WZVector3& minimum) const override;
+
+    // ---------------------------------------------------------------- measures
+    double LengthSquared3D() const override { return (mEnd - mStart).LengthSq(); }
+    double Length3D() const override { return (mEnd - mStart).Length(); }
+    double LengthSquared2D() const override;
+    double Length2D() const override;
+    void GetMidPoint(WZVector3& out) const override { out = (mStart + mEnd) * 0.5; }
+    double GetHeading() const;
+    double GetGradeAngle() const;
+    double GetEndAngle(BOOL atEnd) const override;
+    double AngleAtPoint(const WZVector3& p) const override;
+    void UnitDirection3D(WZVector3& out) const override;
+    void UnitDirection2D(WZVector3& out) const override;
+    void TangentAtEnd(WZVector3& out, int whichEnd) const override;
+    // Rise over run in a view kind; 3 when the run is below 1e-7.
+    int GetSlope(double& out, int kind) const;
+    double GetIntercept(double slope, int kind) const;
+    int GetInterceptChecked(double& out, int kind) const;
+    BOOL IsParallel(const WZLine& other) const;
+
+    double DistanceSquared3D(const WZVector3& p, BOOL clamp) const override;
+    double Distance3D(const WZVector3& p, BOOL clamp) const override;
+    double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
+    double Distance2D(const WZVector3& p, BOOL clamp) const override;
+    double DistanceSquaredInView(const WZVector3& p, int kind, BOOL clamp) const;
+
+    WZVector3 NearestVertex(const WZVector3& p) const override;
+    WZVector3 FarthestVertex(const WZVector3& p) const override;
+    void FarthestPoint(WZVector3& out, const WZVector3& p) const override { out = FarthestVertex(p); }
+    WZVector3 NearestEndOrMiddle(const WZVector3& p) const;
+    WZVector3 SnapEnd(const WZVector3& p) const override { return NearestEndOrMiddle(p); }
+    void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override;
+    void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override;
+    void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* segment,
+                                 double* parameter) const override;
+    void PointAtParameter(WZVector3& out, double t) const override { out = mStart + (mEnd - mStart) * t; }
+    double ParameterOfPoint(const WZVector3& p) const override;
+    BOOL IsPointInside(const WZVector3& p) const override;
+    BOOL IsWithinPlanSpan(const WZVector3& p) const;
+    void CollectPieces(CObList& list) override;
+
+    // ---------------------------------------------------------------- transforms
+    void Translate(const WZVector3& v) override;
+    void Translate2D(double dx, double dy) override;
+    void TranslatePixels(const CDrawContext& view, double dx, double dy) override;
+    void ScaleAbout(double factor, const WZVector3* center) override;
+    void ScaleX(double factor, const WZVector3* center) override;
+    void ScaleY(double factor, const WZVector3* center) override;
+    void ScaleZ(double factor, const WZVector3* center) override;
+    void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) override;
+    void MirrorX(const WZVector3& p) override;
+    void MirrorY(const WZVector3& p) override;
+    void MirrorZ(const WZVector3& p) override;
+    void RotateZ(const WZRotation& r) override;
+    void RotateX(const WZRotation& r) override;
+    void RotateY(const WZRotation& r) override;
+    void TransformByMatrix(const WZMatrix& m) override;
+    void Reverse();
+    void SetEnds(const WZVector3& start, const WZVector3& end, BOOL bumpNumber);
+    // A point standing upright on the solid's cross-section, turned by the rotation; rotating it
+    // with the ends keeps the rotation meaningful.
+    WZVector3 GetRotationReference() const;
+    double RotationFromReference(const WZVector3& r) const;
+
+    // ---------------------------------------------------------------- bounds and drawing
+    void GetBounds(const CDrawContext& view) override;
+    void ComputeBoundingSphere(WZSphere* accumulate) override;
+    void MergeBoundingSphere(WZSphere* accumulate) const override;
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    int BuildDisplayList(CDrawContext& view, int mode, BOOL rebuild) override;
+    // drawing: DwgKitDrawing, record: the block's DwgKitRecordList, entity: DwgKitEntityRecord,
+    // common: DwgKitEntityData.
+    int ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale) override;
+    // The end the bounds and the sphere use: beyond E for an extended-end line.
+    WZVector3 DrawnEnd() const;
+    // Tie spacing evened over the line: the standard's spacing s0 when fewer than 2 fit, else L/n.
+    static double EvenTieSpacing(double length, double standardSpacing);
+
+    // ---------------------------------------------------------------- constructions
+    int Intersect(WZVector3& out, WZObject* other, BOOL check) override;
+    int SetToBisector(WZLine* a, WZLine* b, BOOL usePickPoints, WZVector3* out);
+    int SetPerpendicularThrough(WZObject* object, const WZVector3& p);
+    int MakeParallel(WZObject* source, double distance, const WZVector3* reference);
+    int PlaceChordOnTrack(WZObject* object, const WZVector3& p, double offset);
+    int SetTangentFromEnd(WZObject* circle, double offset, BOOL farSide);
+    int SetTangentFromStart(WZObject* circle, double offset);
+    int AimAtObject(WZObject* object, const WZVector3& q, BOOL reverse);
+    int FitSpiralToCircle(WZObject* circle, double& length);
+    WZObject* CopyPickedPiece(WZObject*& object, const WZVector3& p);
+    WZObject* SplitAt(const WZVector3& p) override;
+    // The radial shift a clothoid easement of that length makes against an arc of that radius.
+    static double EasementShift(double length, double radius);
+
+    // ---------------------------------------------------------------- handles and turnouts
+    void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // Moves the end handle index stands for to p; without slide the end may leave the line.
+    void DragHandle(int index, const WZVector3& p, BOOL slide);
+    WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p);
+    WZHandle* GetHandle(int index) const { return mHandles[index == 1 ? 1 : 0].get(); }
+
+    // ---------------------------------------------------------------- properties grid and options
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override { return row >= 2 && row <= 13; }
+    int ApplyPropertyEdit(int row, const CString& text) override;
+    int SetPropertyFlag(int row, int value) override;
+    void SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc) override;
+    static void ClearConflictingPropertyFlags(int row);
+    // Compass degrees of a heading and back ("RotationDirection" m).
+    static double CompassFromHeading(double heading);
+
+    // ---------------------------------------------------------------- creation in the plan view
+    int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // The connection tool's drag: lays the straight between the picked objects (m: the model point
+    // under the cursor); 0, or 3 when no tangent exists.
+    int ConnectDrag(const LineConnection& c, const WZVector3& m);
+    // The release: family 31 adds the straight alone; the others also join it to the picked objects.
+    void ConnectRelease(const LineConnection& c);
+    // The fixed creation options applied to E (and S for a fixed end height with a grade); m is the
+    // model point under the cursor.
+    void ApplyCreationOptions(const WZVector3& m);
+
+    // ---------------------------------------------------------------- data
+    float mRotation = 0.0f;
+    float mDepth = 0.0f;
+    WZObject* mShapeSource = nullptr;
+    WZObject* mStartObject = nullptr;
+    WZObject* mEndObject = nullptr;
+    std::unique_ptr<WZGroup> mSolid;
+    WZCutAndFill* mCutAndFill = nullptr;
+    std::unique_ptr<WZHandle> mHandles[2];
+    // The line as it was when its handles were made: ends dragged without Shift slide along it.
+    WZVector3 mHandleLine[2];
+
+protected:
+    void InitLine(IDocumentModel* doc);
+    CDocInfo* Doc() const;
+    // The document's spiral-length factor (the medium choice of its spiral lengths, a fraction).
+    double SpiralLengthFactor() const;
+    WZCutAndFill* AttachedCutAndFill();
+    unsigned int CutAndFillWord() const;
+    void TakeCutAndFillWord(unsigned int word);
+    // Every non-finite or out-of-range coordinate of both ends to 0; true when one was.
+    bool RepairCoordinates();
+    void RotatePoints(const WZRotation& r, int axis);
+};
+
+// Registers kind 1 with the state-record factory (and keeps the archive's class in the program).
+void RegisterLineKind();

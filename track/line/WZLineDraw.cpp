@@ -1,0 +1,361 @@
+// WZLine: bounds, bounding sphere, plan and 3D drawing and the drawing export.
+
+#include "track/line/WZLine.h"
+
+#include "document/CDocInfo.h"
+#include "dwgkit/core/DwgKitDrawing.h"
+#include "objects/WZLayer.h"
+#include "preferences/CWZPreferences.h"
+#include "track/DrawingPalette.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kTieSpacingRow = 3;
+constexpr int kTrackWidthRow = 4;
+
+RECT Normalised(RECT r)
+{
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    return r;
+}
+
+RECT Grown(const RECT& r, LONG by)
+{
+    return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+int PenWidthOfStyle(int style)
+{
+    return style >= 1 && style <= 4 ? style + 1 : 0;
+}
+
+double StandardValue(const CDocInfo* doc, const WZLayer* layer, int row)
+{
+    if (doc == nullptr)
+        return 0.0;
+    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, CDocInfo::kTrackStandards - 1) : 0;
+    return doc->mTrackDimensionsScaled[row][standard];
+}
+
+void GrowSphere(WZSphere& s, const WZVector3& x)
+{
+    if (s.IsEmpty()) {
+        s.center = x;
+        s.radius = 0.0;
+        s.radiusSq = 0.0;
+        return;
+    }
+    const WZVector3 d = x - s.center;
+    const double dd = d.LengthSq();
+    if (dd < s.radiusSq)
+        return;
+    const double l = std::sqrt(dd);
+    const WZVector3 far = s.radius < 1e-11 || l == 0.0 ? s.center : s.center - d * (s.radius / l);
+    s.center = (far + x) * 0.5;
+    s.radiusSq = dd;
+    s.radius = l;
+}
+
+} // namespace
+
+double WZLine::EvenTieSpacing(double length, double standardSpacing)
+{
+    if (!(standardSpacing > 0.0) || !std::isfinite(length))
+        return standardSpacing;
+    const double n = std::round(length / standardSpacing);
+    return n < 2.0 ? standardSpacing : length / n;
+}
+
+WZVector3 WZLine::DrawnEnd() const
+{
+    const WZVector3 d = mEnd - mStart;
+    const double l = d.Length();
+    if (!IsExtendedEnd() || l <= 0.0)
+        return mEnd;
+    return mStart + d * ((l + 0.2) / l);
+}
+
+void WZLine::GetBounds(const CDrawContext& view)
+{
+    if ((mFlags & qvx::kFlagPrepared3D) && mDoc != nullptr && mDoc->mIn3DMode && mDoc->m3DBoundsFrozen)
+        return;
+    if (mLayer == nullptr && mDoc != nullptr)
+        mLayer = mDoc->mCurrentLayer;
+    if (mLayer == nullptr)
+        return;
+    CDocInfo* doc = Doc();
+    // Repairs come first so that no damaged value reaches the mapping or the document.
+    if (RepairCoordinates()) {
+        CWZPreferences* prefs = CWZPreferences::Instance();
+        if (prefs != nullptr)
+            prefs->SetHighlightZeroLengthLines(1);
+        if (doc != nullptr && doc->mIllegalLineReports < 4) {
+            ++doc->mIllegalLineReports;
+            CString text;
+            text.Format("An illegal line with zero length was found.\nIt has been made visible as Object Number %d.\n",
+                        mNumber);
+            doc->Services().MessageBox(text, MB_OK, 5345);
+        }
+    }
+    const bool zero = LengthSquared3D() < 1e-24;
+    SetBit(mFlags4, qvx::kFlag4Degenerate, zero);
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (zero && prefs != nullptr && prefs->mHighlightZeroLengthLines && !(mFlags2 & qvx::kLineCreating)) {
+        mEnd.x = mStart.x + 0.5;
+        mEnd.y = mStart.y + 0.5;
+    }
+    if (LengthSquared2D() < 1e-7 && mEnd.z - mStart.z > 0.01)
+        SetBit(mFlags, qvx::kFlagTrack, FALSE);
+    if (IsTrack())
+        mLayer->mHasTrackMark = 1;
+
+    const WZVector3 drawn = DrawnEnd();
+    mStartPlan = view.WorldToPlan(mStart);
+    mEndPlan = view.WorldToPlan(drawn);
+    mScreenRect = Normalised(RECT{mStartPlan.x, mStartPlan.y, mEndPlan.x, mEndPlan.y});
+    const double zoom = view.Zoom();
+    LONG g = ToLogical(PenWidthOfStyle(mStyle) * zoom * view.mLineWidthFactor + 0.1);
+    if (mTrackDrawMode != 0)
+        g += ToLogical(0.5 * (0.5 + zoom) * mWidth);
+    g = std::max<LONG>(g, 28);
+    if (IsTrack()) {
+        const LONG o = ToLogical(0.5 * StandardValue(doc, mLayer, kTrackWidthRow) * zoom + 0.9);
+        g = std::max<LONG>(g, o >= 26 ? o + 14 : 40);
+    }
+    mScreenRect = Grown(mScreenRect, g);
+    mPaintRect = Grown(mScreenRect, 20);
+    if (mStartMarker != 0 || mEndMarker != 0)
+        mPaintRect = Grown(mPaintRect, ToLogical(zoom * std::sqrt(LengthSquared3D())) / 10);
+    mPaintRect = Normalised(mPaintRect);
+    if (mStyle < 10)
+        mSolid.reset();
+    if (mSolid) {
+        mSolid->GetBounds(view);
+        mScreenRect = mSolid->GetScreenRect();
+        mPaintRect = mSolid->GetPaintRect();
+    }
+    if (mDoc != nullptr && mDoc->mIn3DMode)
+        mFlags |= qvx::kFlagPrepared3D;
+    if (mFlags & qvx::kFlagMidPending) {
+        mFlags &= static_cast<unsigned short>(~qvx::kFlagMidPending);
+        mMid = (mStart + mEnd) * 0.5;
+    }
+    if (mDoc != nullptr && mDoc->mIn3DMode)
+        return;
+    const double l = mPaintRect.left / zoom, r = mPaintRect.right / zoom;
+    const double t = mPaintRect.top / zoom, b = mPaintRect.bottom / zoom;
+    const double u = (l + r) / 2.0, v = (t + b) / 2.0;
+    switch (view.mViewDirection) {
+    case 2:
+    case 5: mCenter = WZVector3(u, v, 0.0); break;
+    case 0:
+    case 3: mCenter = WZVector3(0.0, u, v); break;
+    default: mCenter = WZVector3(u, 0.0, v); break;
+    }
+    mRadiusSq = ((l - r) * (l - r) + (t - b) * (t - b)) / 4.0;
+    mRadius = std::sqrt(mRadiusSq);
+}
+
+void WZLine::ComputeBoundingSphere(WZSphere* accumulate)
+{
+    const bool hiddenLayer = mLayer != nullptr && !mLayer->mVisible;
+    if (hiddenLayer) {
+        mCenter = (mStart + mEnd) * 0.5;
+        mRadius = 0.0;
+        mRadiusSq = -1e-7;
+        return;
+    }
+    if (mSolid) {
+        if (accumulate != nullptr) {
+            mSolid->MergeBoundingSphere(accumulate);
+        } else {
+            mSolid->ComputeBoundingSphere(nullptr);
+            mCenter = mSolid->mCenter;
+            mRadius = mSolid->mRadius;
+            mRadiusSq = mSolid->mRadiusSq;
+        }
+        return;
+    }
+    WZSphere own;
+    WZSphere& s = accumulate != nullptr ? *accumulate : own;
+    if (accumulate == nullptr) {
+        own.center = (mStart + mEnd) * 0.5;
+        own.radius = std::sqrt(LengthSquared3D()) / 4.0;
+        own.radiusSq = own.radius * own.radius;
+    }
+    GrowSphere(s, mStart);
+    GrowSphere(s, DrawnEnd());
+    if (accumulate == nullptr) {
+        mCenter = own.center;
+        mRadius = own.radius;
+        mRadiusSq = own.radiusSq;
+    }
+}
+
+void WZLine::MergeBoundingSphere(WZSphere* accumulate) const
+{
+    if (accumulate == nullptr)
+        return;
+    if (mSolid)
+        mSolid->MergeBoundingSphere(accumulate);
+    if (mRadiusSq < 0.0)
+        return;
+    if (accumulate->IsEmpty()) {
+        accumulate->center = mCenter;
+        accumulate->radius = mRadius;
+        accumulate->radiusSq = mRadiusSq;
+        return;
+    }
+    const double d = WZVector3::Distance(mCenter, accumulate->center);
+    const double big = accumulate->radius;
+    if (d + mRadius <= big)
+        return;
+    if (d * d < 1e-32) {
+        accumulate->radius = std::max(big, mRadius);
+        accumulate->radiusSq = accumulate->radius * accumulate->radius;
+        return;
+    }
+    const WZVector3 u = (mCenter - accumulate->center) * (1.0 / d);
+    const double f = std::max(big, mRadius - d);
+    const WZVector3 p1 = accumulate->center - u * f;
+    const WZVector3 p2 = accumulate->center + u * (d + mRadius);
+    accumulate->center = (p1 + p2) * 0.5;
+    accumulate->radius = WZVector3::Distance(accumulate->center, p1);
+    accumulate->radiusSq = accumulate->radius * accumulate->radius;
+}
+
+int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
+{
+    if (dc == nullptr)
+        return 0;
+    if (!IsTrack() && view.mViewMode == 5)
+        return 0;
+    if (mLayer == nullptr && mDoc != nullptr)
+        mLayer = mDoc->mCurrentLayer;
+    const double length = Length3D();
+    if (!(length >= 1e-12))
+        return 0;
+    CPen own;
+    CPen* previous = dc->SelectObject(pen != nullptr ? pen : GetPen(view, nullptr, &own));
+    CDocInfo* doc = Doc();
+    if (doc != nullptr) {
+        doc->mSegmentTieSpacing = EvenTieSpacing(length, StandardValue(doc, mLayer, kTieSpacingRow));
+        if (IsTrack() && mTrackDrawMode == 0 && !(mFlags2 & qvx::kLinePreview))
+            doc->DrawTrack2D(view, dc, mStart, mEnd, this, nullptr, nullptr);
+        else
+            doc->DrawTrackEdges2D(view, this, mStart, mEnd, dc);
+    } else {
+        view.DrawLine2D(dc, mStartPlan.x, mStartPlan.y, mEndPlan.x, mEndPlan.y);
+    }
+    if (view.mDrawingPass < 2) {
+        const bool emphasised = this == GetHoverObject();
+        if (!HasNoStartMark() && (mStartMarker != 0 || emphasised))
+            DrawEndMarker2D(view, dc, 0, emphasised ? 8 : mStartMarker, GetHeading());
+        if (!(mFlags & qvx::kFlagTurnoutPart) && (mEndMarker != 0 || emphasised))
+            DrawEndMarker2D(view, dc, 1, emphasised ? 8 : mEndMarker, GetHeading() + qvx::kPi);
+        if (view.mViewMode == 5) {
+            if (mStartObject == nullptr && mStartLink == 0)
+                DrawEndMarker2D(view, dc, 0, 12, GetHeading());
+            if (mEndObject == nullptr && mEndLink == 0)
+                DrawEndMarker2D(view, dc, 1, 12, GetHeading() + qvx::kPi);
+        }
+    }
+    dc->SelectObject(previous);
+    return 1;
+}
+
+void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
+{
+    if (!(mFlags & qvx::kFlagPrepared3D))
+        PrepareFor3D();
+    if (!IsTrack() && view.mViewMode == 5)
+        return;
+    const double lengthSq = LengthSquared3D();
+    if (!(lengthSq >= 1e-13))
+        return;
+    if (view.mPicking)
+        glPushName(static_cast<GLuint>(mNumber));
+    SetGlColor(view, colour);
+    CDocInfo* doc = Doc();
+    if (doc != nullptr && IsTrack() && mTrackDrawMode == 0 && !(mFlags2 & qvx::kLinePreview)) {
+        const double length = std::sqrt(lengthSq);
+        const double spacing = EvenTieSpacing(length, StandardValue(doc, mLayer, kTieSpacingRow));
+        doc->mSegmentTieSpacing = spacing;
+        glEnable(GL_CULL_FACE);
+        CQuadStrip* strips = GetStrips();
+        doc->mTiesAsLines = doc->mTieMode == 2;
+        doc->BuildTrack3D(view, mStart, nullptr, CDocInfo::kTrackObjectColour, mEnd, this, strips, nullptr);
+        doc->mTiesAsLines = false;
+        DrawTrackStrips(view);
+        const bool showTies = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
+                              doc->mShowTrackDetail[0] && !view.mPicking && view.mColorMode != 5;
+        const double n = spacing > 0.0 ? std::round(length / spacing) : 0.0;
+        if (showTies && doc->mTieMode == 2 && n >= 1.0) {
+            const int count = static_cast<int>(std::min<double>(n, CDocInfo::kMaxTies));
+            const WZVector3 d = (mEnd - mStart) * (1.0 / length);
+            WZVector3 across(-d.y, d.x, 0.0);
+            double l = 0.0;
+            across = across.NormalizeWithLength(l);
+            const COLORREF ties = CWZPreferences::Instance() ? CWZPreferences::Instance()->mRailroadTieColor : 0;
+            glColor3ub(GetRValue(ties), GetGValue(ties), GetBValue(ties));
+            glBegin(GL_LINES);
+            glNormal3d(0.0, 0.0, 1.0);
+            const double railHeight = StandardValue(doc, mLayer, 2);
+            for (int i = 0; i < count; ++i) {
+                WZVector3 centre = mStart + d * (spacing / 2.0 + i * spacing);
+                centre.z -= railHeight;
+                doc->EmitTieVertices(centre, this, across);
+            }
+            glEnd();
+        }
+        glDisable(GL_CULL_FACE);
+    } else if (doc != nullptr) {
+        doc->DrawTrackLine3D(view, this, mEnd, mStart);
+    } else {
+        glBegin(GL_LINES);
+        glVertex3d(mStart.x, mStart.y, mStart.z);
+        glVertex3d(mEnd.x, mEnd.y, mEnd.z);
+        glEnd();
+    }
+    if (view.mPicking)
+        glPopName();
+}
+
+int WZLine::BuildDisplayList(CDrawContext& view, int mode, BOOL rebuild)
+{
+    if (IsExtendedEnd())
+        return 0;
+    if (mSolid)
+        mSolid->BuildDisplayList(view, mode, rebuild);
+    return WZObject::BuildDisplayList(view, mode, rebuild);
+}
+
+int WZLine::ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale)
+{
+    auto* d = static_cast<DwgKitDrawing*>(drawing);
+    auto* list = static_cast<DwgKitRecordList*>(record);
+    auto* e = static_cast<DwgKitEntityRecord*>(entity);
+    auto* data = static_cast<DwgKitEntityData*>(common);
+    if (d == nullptr || list == nullptr || e == nullptr || data == nullptr)
+        return 0;
+    DwgKitEntityDefaults(d, e, data);
+    e->type = 1;
+    data->line.start = DwgKitPoint3{mStart.x * scale, mStart.y * scale, mStart.z * scale};
+    data->line.end = DwgKitPoint3{mEnd.x * scale, mEnd.y * scale, mEnd.z * scale};
+    e->colour = static_cast<int16_t>(NearestPaletteIndex(mColor, qvx::DrawingPalette()));
+    DwgKitNextHandle(d, &e->handle);
+    DwgKitHandle layer;
+    if (mLayer != nullptr)
+        std::memcpy(layer.b, mLayer->mDwgHandle, sizeof(layer.b));
+    if (!layer.IsNull())
+        e->layer = layer;
+    return DwgKitAddEntity(d, list, e, data);
+}

@@ -1,0 +1,404 @@
+// WZLine: the properties grid rows, the class-wide creation options and creation with the mouse.
+
+#include "track/line/WZLine.h"
+
+#include "document/CDocInfo.h"
+#include "objects/WZLayer.h"
+#include "preferences/CWZPreferences.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kDegrees = 57.29577951308232;
+
+double RotationSense()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return prefs != nullptr ? prefs->mRotationDirection : -1.0;
+}
+
+bool FixedStart()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return prefs == nullptr || prefs->mFixedStart != 0;
+}
+
+double HeadingFromCompass(double compass)
+{
+    const double m = RotationSense();
+    return -(qvx::kTwoPi - m * (compass + 90.0 * m) * 0.017453292519943295);
+}
+
+} // namespace
+
+double WZLine::CompassFromHeading(double heading)
+{
+    const double m = RotationSense();
+    double a = -((qvx::kTwoPi - heading * m) * kDegrees + 90.0 * m);
+    for (int i = 0; i < 2 && a < 0.0; ++i)
+        a += 360.0;
+    for (int i = 0; i < 2 && a > 360.0; ++i)
+        a -= 360.0;
+    return a;
+}
+
+// ------------------------------------------------------------------------------------------- options
+
+void WZLine::ClearConflictingPropertyFlags(int row)
+{
+    WZLine probe;
+    auto on = [&](int r) { return probe.GetPropertyFlag(r) != 0; };
+    auto off = [&](int r) { probe.WZObject::SetPropertyFlag(r, 0); };
+    switch (row) {
+    case qvx::kRowLength:
+        if (on(qvx::kRowExtentX)) {
+            off(qvx::kRowHeading);
+            off(qvx::kRowExtentY);
+        } else if (on(qvx::kRowExtentZ)) {
+            off(qvx::kRowExtentY);
+            off(qvx::kRowExtentX);
+        }
+        break;
+    case qvx::kRowExtentX:
+    case qvx::kRowExtentY: {
+        const int otherAxis = row == qvx::kRowExtentX ? qvx::kRowExtentY : qvx::kRowExtentX;
+        off(qvx::kRowHeading);
+        if (on(qvx::kRowLength))
+            off(otherAxis);
+        else if (on(otherAxis))
+            off(qvx::kRowLength);
+        break;
+    }
+    case qvx::kRowHeading:
+        off(qvx::kRowExtentX);
+        off(qvx::kRowExtentY);
+        break;
+    case qvx::kRowGrade:
+        if (on(qvx::kRowStartZ))
+            off(qvx::kRowEndZ);
+        break;
+    case qvx::kRowStartZ:
+        if (on(qvx::kRowGrade))
+            off(qvx::kRowEndZ);
+        break;
+    case qvx::kRowEndZ:
+        if (on(qvx::kRowGrade))
+            off(qvx::kRowStartZ);
+        break;
+    default: break;
+    }
+}
+
+int WZLine::SetPropertyFlag(int row, int value)
+{
+    const int answer = WZObject::SetPropertyFlag(row, value);
+    if (value != 0)
+        ClearConflictingPropertyFlags(row);
+    return answer;
+}
+
+void WZLine::SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc)
+{
+    if (row <= qvx::kRowLayer)
+        return;
+    if (row != qvx::kRowHeading && row != qvx::kRowGrade) {
+        WZObject::SetKindPropertyValue(row, text, doc);
+        return;
+    }
+    // The base table takes lengths only; headings and grades are plain numbers.
+    char* end = nullptr;
+    const double value = std::strtod(text.GetString(), &end);
+    if (end == text.GetString() || !std::isfinite(value))
+        return;
+    CString formatted;
+    formatted.Format("%.17g", value);
+    IDocumentModel plain;
+    WZObject::SetKindPropertyValue(row, formatted, &plain);
+}
+
+// ------------------------------------------------------------------------------------------- grid
+
+int WZLine::FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly)
+{
+    if (row < 0 || row >= qvx::kLineRows)
+        return qvx::kErrNotFound;
+    readOnly = !IsPropertyEditable(row, 0);
+    const bool optionMode = IsTemplate() || (mFlags2 & qvx::kLineCreating) != 0;
+    auto fixed = [&](int r) { return optionMode && GetPropertyFlag(r) != 0; };
+    auto length = [&](double metres) { return mDoc != nullptr ? mDoc->FormatLength(metres) : CString(); };
+    const WZVector3 offset = mDoc != nullptr ? mDoc->mDisplayOffset : WZVector3();
+    static const int kIcons[qvx::kLineRows] = {0, 24, 1, 4, 5, 19, 6, 7, 8, 9, 10, 11, 12, 13, 29};
+    static const char* const kNames[qvx::kLineRows] = {"Name", "Layer", "Length", "X extent", "Y extent",
+        "Z extent", "Heading", "Grade", "Start X", "Start Y", "Start Z", "End X", "End Y", "End Z", "Cut and fill"};
+    text = kNames[row];
+    rowKind = kIcons[row];
+    if (row == qvx::kRowCutAndFill && !IsTrack())
+        rowKind = 37;
+    const double option = GetKindPropertyValue(row);
+    switch (row) {
+    case qvx::kRowName: GetDisplayName(value); break;
+    case qvx::kRowLayer: {
+        const WZLayer* layer = IsTemplate() && mDoc != nullptr ? mDoc->mCurrentLayer : mLayer;
+        value = layer != nullptr ? layer->mName : CString("<Missing>");
+        break;
+    }
+    case qvx::kRowLength: value = length(fixed(row) ? option : Length3D()); break;
+    case qvx::kRowExtentX: value = length(fixed(row) ? option : std::fabs(mEnd.x - mStart.x)); break;
+    case qvx::kRowExtentY: value = length(fixed(row) ? option : std::fabs(mEnd.y - mStart.y)); break;
+    case qvx::kRowExtentZ: value = IsTemplate() ? CString() : length(std::fabs(mEnd.z - mStart.z)); break;
+    case qvx::kRowHeading: value.Format("%.4f", fixed(row) ? option : CompassFromHeading(GetHeading())); break;
+    case qvx::kRowGrade:
+        if (fixed(row) && mDoc != nullptr)
+            value = mDoc->FormatPercent(option);
+        else
+            FormatGrade(value);
+        break;
+    case qvx::kRowStartX: value = IsTemplate() ? CString() : length(mStart.x + offset.x); break;
+    case qvx::kRowStartY: value = IsTemplate() ? CString() : length(mStart.y + offset.y); break;
+    case qvx::kRowEndX: value = IsTemplate() ? CString() : length(mEnd.x + offset.x); break;
+    case qvx::kRowEndY: value = IsTemplate() ? CString() : length(mEnd.y + offset.y); break;
+    case qvx::kRowStartZ: value = length(fixed(row) ? option : mStart.z + offset.z); break;
+    case qvx::kRowEndZ: value = length(fixed(row) ? option : mEnd.z + offset.z); break;
+    default: value = " "; break;
+    }
+    return 0;
+}
+
+int WZLine::ApplyPropertyEdit(int row, const CString& text)
+{
+    double v = 0.0;
+    bool parsed = false;
+    if (row == qvx::kRowName || row == qvx::kRowHeading || row == qvx::kRowGrade) {
+        char* end = nullptr;
+        v = std::strtod(text.GetString(), &end);
+        parsed = end != text.GetString() && std::isfinite(v);
+    } else {
+        parsed = mDoc != nullptr && mDoc->ParseLength(text, v) && std::isfinite(v);
+    }
+    if (!parsed) {
+        (mDoc != nullptr ? mDoc->Services() : NullServices()).MessageBoxOf(5364u, MB_OK);
+        return 0;
+    }
+    if (IsTemplate()) {
+        SetKindPropertyValue(row, text, mDoc);
+        SetPropertyFlag(row, 1);
+        return 1;
+    }
+    const WZVector3 offset = mDoc != nullptr ? mDoc->mDisplayOffset : WZVector3();
+    switch (row) {
+    case qvx::kRowLength: {
+        const double current = Length3D();
+        if (v < 1e-12 || current < 1e-12) {
+            if (FixedStart())
+                mEnd = mStart;
+            else
+                mStart = mEnd;
+            break;
+        }
+        const bool startJoined = mStartLink != 0 || mStartObject != nullptr;
+        const bool endJoined = mEndLink != 0 || mEndObject != nullptr;
+        const WZVector3 anchor = startJoined ? mStart : endJoined ? mEnd : FixedStart() ? mStart : mEnd;
+        ScaleAbout(v / current, &anchor);
+        break;
+    }
+    case qvx::kRowExtentX:
+    case qvx::kRowExtentY:
+    case qvx::kRowExtentZ: {
+        const int axis = row - qvx::kRowExtentX;
+        const double e = std::fabs(axis == 0 ? mEnd.x - mStart.x : axis == 1 ? mEnd.y - mStart.y : mEnd.z - mStart.z);
+        if (e < 1e-12)
+            return 0;
+        const WZVector3 anchor = FixedStart() ? mStart : mEnd;
+        const CWZPreferences* prefs = CWZPreferences::Instance();
+        if (prefs != nullptr && prefs->mNonproportionalResizing) {
+            if (axis == 0)
+                ScaleX(v / e, &anchor);
+            else if (axis == 1)
+                ScaleY(v / e, &anchor);
+            else
+                ScaleZ(v / e, &anchor);
+        } else {
+            ScaleAbout(v / e, &anchor);
+        }
+        break;
+    }
+    case qvx::kRowHeading: {
+        const double theta = HeadingFromCompass(v);
+        const double l = Length2D();
+        mEnd.x = mStart.x + l * std::cos(theta);
+        mEnd.y = mStart.y + l * std::sin(theta);
+        break;
+    }
+    case qvx::kRowGrade:
+        if (FixedStart())
+            mEnd.z = mStart.z + Length2D() * v / 100.0;
+        else
+            mStart.z = mEnd.z - Length2D() * v / 100.0;
+        break;
+    case qvx::kRowStartX: mStart.x = v - offset.x; break;
+    case qvx::kRowStartY: mStart.y = v - offset.y; break;
+    case qvx::kRowStartZ: mStart.z = v - offset.z; break;
+    case qvx::kRowEndX: mEnd.x = v - offset.x; break;
+    case qvx::kRowEndY: mEnd.y = v - offset.y; break;
+    case qvx::kRowEndZ: mEnd.z = v - offset.z; break;
+    default: return 0;
+    }
+    RefreshPlanBounds();
+    return 1;
+}
+
+// ------------------------------------------------------------------------------------------- creation
+
+void WZLine::ApplyCreationOptions(const WZVector3& m)
+{
+    WZLine model;
+    auto fixed = [&](int r) { return model.GetPropertyFlag(r) != 0; };
+    auto option = [&](int r) { return model.GetKindPropertyValue(r); };
+    const bool fixedX = fixed(qvx::kRowExtentX), fixedY = fixed(qvx::kRowExtentY);
+    if (fixedX)
+        mEnd.x = mStart.x + option(qvx::kRowExtentX);
+    if (fixedY)
+        mEnd.y = mStart.y + option(qvx::kRowExtentY);
+    if (fixed(qvx::kRowHeading)) {
+        const double alpha = HeadingFromCompass(option(qvx::kRowHeading));
+        const double l = Length3D();
+        mEnd = mStart + WZVector3(l * std::cos(alpha), l * std::sin(alpha), 0.0);
+        WZVector3 foot;
+        NearestPointOnObject(foot, m);
+        mEnd = foot;
+    }
+    if (fixed(qvx::kRowLength)) {
+        const double l = option(qvx::kRowLength);
+        if ((fixedX || fixedY) && std::fabs(l) >= 1e-12) {
+            const double known = fixedX ? option(qvx::kRowExtentX) : option(qvx::kRowExtentY);
+            const double other = std::sqrt(std::fabs(l * l - known * known));
+            WZVector3 plus = mEnd, minus = mEnd;
+            if (fixedX) {
+                plus.y = mStart.y + other;
+                minus.y = mStart.y - other;
+            } else {
+                plus.x = mStart.x + other;
+                minus.x = mStart.x - other;
+            }
+            mEnd = WZVector3::PlanDistanceSq(plus, m) < WZVector3::PlanDistanceSq(minus, m) ? plus : minus;
+        } else {
+            const double alpha = fixed(qvx::kRowHeading) ? HeadingFromCompass(option(qvx::kRowHeading)) : GetHeading();
+            mEnd = mStart + WZVector3(l * std::cos(alpha), l * std::sin(alpha), 0.0);
+        }
+    }
+    if (fixed(qvx::kRowStartZ))
+        mStart.z = option(qvx::kRowStartZ);
+    if (fixed(qvx::kRowEndZ))
+        mEnd.z = option(qvx::kRowEndZ);
+    if (fixed(qvx::kRowGrade)) {
+        const double rise = std::sqrt((mEnd - mStart).PlanLengthSq()) * option(qvx::kRowGrade) / 100.0;
+        if (fixed(qvx::kRowEndZ))
+            mStart.z = mEnd.z - rise;
+        else
+            mEnd.z = mStart.z + rise;
+    }
+}
+
+int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+{
+    if (mDoc != nullptr)
+        mDoc->AssignObjectNumber(this, FALSE, nullptr);
+    mFlags2 |= qvx::kLineCreating;
+    mFlags2 &= static_cast<unsigned short>(~(qvx::kLineRubberBand | qvx::kLinePickedAtPress));
+    const double height = mLayer != nullptr ? mLayer->mDefaultElevation : mStart.z;
+    mStart = view.DeviceToWorld(CPoint(x, y));
+    mStart.z = height;
+    mStartPlan = view.WorldToPlan(mStart);
+    mEnd = mStart - WZVector3(1e-12, 0.0, 0.0);
+    return OnPlanDrag(view, code, dc, flags, x, y);
+}
+
+int WZLine::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+{
+    WZVector3 m = view.DeviceToWorld(CPoint(x, y));
+    if (WZVector3::PlanDistanceSq(m, mStart) < 1e-24)
+        m = view.DeviceToWorld(CPoint(x + 1, y));
+    m.z = mStart.z;
+    mEnd = m;
+    ApplyCreationOptions(m);
+    mEndPlan = view.WorldToPlan(mEnd);
+    mFlags2 |= qvx::kLineRubberBand;
+    mFlags2 &= static_cast<unsigned short>(~(qvx::kLinePickedAtPress | qvx::kLineFarSide));
+    return 0;
+}
+
+void WZLine::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+{
+    OnPlanDrag(view, code, dc, flags, x, y);
+    mFlags2 &= static_cast<unsigned short>(~(qvx::kLineCreating | qvx::kLineRubberBand));
+    if (LengthSquared3D() < 1e-24)
+        return;
+    GetBounds(view);
+    if (mDoc != nullptr)
+        mDoc->UpdateAllViews(1, this);
+}
+
+// ------------------------------------------------------------------------------------------- connections
+
+namespace {
+
+bool IsArcKind(const WZObject* o)
+{
+    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
+}
+
+bool IsLineKind(const WZObject* o)
+{
+    return o != nullptr && (o->GetKind() == qvx::kKindLine || o->GetKind() == qvx::kKindTunnelOpening);
+}
+
+} // namespace
+
+int WZLine::ConnectDrag(const LineConnection& c, const WZVector3& m)
+{
+    if (c.family == LineConnection::kConnectEnds) {
+        mEnd = c.second != nullptr ? c.second->SnapEnd(m) : m;
+        return 0;
+    }
+    if (IsLineKind(c.first) && IsLineKind(c.second)) {
+        WZVector3 firstMid, secondMid;
+        c.first->GetMidPoint(firstMid);
+        c.second->GetMidPoint(secondMid);
+        mStart = c.first->NearestVertex(secondMid);
+        mEnd = c.second->NearestVertex(firstMid);
+        return 0;
+    }
+    mEnd = c.second != nullptr ? c.secondPick : m;
+    const bool arcA = IsArcKind(c.first), arcB = IsArcKind(c.second);
+    int answer = 0;
+    if (arcA)
+        answer = SetTangentFromEnd(c.first, 0.0, c.farSide);
+    if (arcB && answer == 0)
+        answer = SetTangentFromStart(c.second, 0.0);
+    // Each tangent moves the end the other one starts from: once more with the final ends.
+    if (arcA && arcB && answer == 0) {
+        answer = SetTangentFromEnd(c.first, 0.0, FALSE);
+        if (answer == 0)
+            answer = SetTangentFromStart(c.second, 0.0);
+    }
+    return answer;
+}
+
+void WZLine::ConnectRelease(const LineConnection& c)
+{
+    mFlags2 &= static_cast<unsigned short>(~(qvx::kLineCreating | qvx::kLineRubberBand));
+    RefreshPlanBounds();
+    if (mDoc == nullptr)
+        return;
+    if (c.family != LineConnection::kConnectEnds) {
+        for (WZObject* picked : {c.first, c.second}) {
+            if (picked != nullptr)
+                LinkEnds(picked);
+        }
+    }
+    mDoc->AddObject(this, c.family != LineConnection::kConnectEnds, TRUE);
+    mDoc->RecordChange(nullptr, this, FALSE);
+    mDoc->SetCurrentObject(this, 72);
+}

@@ -1,0 +1,225 @@
+// Track lines drawn in the plan view (pixels of a GDI surface) and in 3D (pixels read back from an
+// off-screen OpenGL context), end handles, and a turnout placed on a line through a stand-in.
+
+#include "document/tests/DocFixture.h"
+#include "objects/tests/WhiteSurface.h"
+#include "platform/gl/OffscreenGLContext.h"
+#include "track/line/TurnoutPlacement.h"
+#include "track/line/WZLine.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+class LineDrawTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        doc = NewDoc();
+        // Standard 0 in model metres: gauge 0.3, rail width 0.02, rail height 0.02, ties every 0.1,
+        // 0.5 long and 0.04 wide.
+        const double rows[CDocInfo::kTrackRows] = {0.3, 0.02, 0.02, 0.1, 0.5, 0.04, 0.01};
+        for (int r = 0; r < CDocInfo::kTrackRows; ++r)
+            doc->mTrackDimensionsScaled[r][0] = rows[r];
+        doc->mDetailThresholds[0] = 5;
+        doc->mDetailThresholds[1] = 10;
+        doc->mDetailThresholds[2] = 1000;
+        doc->mCurrentLayer->mBallast = 0;
+        view.mZoom = 100.0;
+    }
+    WZLine* Track(WZVector3 s, WZVector3 e)
+    {
+        auto* line = new WZLine(s, e, doc.get());
+        line->mLayer = doc->mCurrentLayer;
+        line->SetTrack(TRUE, FALSE);
+        line->mColor = RGB(0, 0, 0);
+        owned.emplace_back(line);
+        return line;
+    }
+    std::unique_ptr<CDocInfo> doc;
+    CDrawContext view;
+    std::vector<std::unique_ptr<WZLine>> owned;
+};
+
+TEST_F(LineDrawTest, PlanShowsTwoRailsAndEvenTies)
+{
+    qvx::test::WhiteSurface surface;
+    WZLine* line = Track({0.05, 0.5, 0}, {0.95, 0.5, 0});
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    EXPECT_EQ(line->Draw2D(view, &pen, &surface.dc), 1);
+    EXPECT_TRUE(doc->mTrackDetailDrawn);
+    EXPECT_DOUBLE_EQ(doc->mSegmentTieSpacing, 0.9 / 9);
+    // Rails 0.16 m either side of the centre line; the centre line itself is not drawn.
+    EXPECT_TRUE(surface.Dark(50, 34));
+    EXPECT_TRUE(surface.Dark(50, 66));
+    // Ties cross the centre at 0.05 + (i + 0.5) * 0.1 m: pixels 10, 20, ... 90.
+    EXPECT_TRUE(surface.Dark(20, 50));
+    EXPECT_TRUE(surface.Dark(60, 50));
+    EXPECT_FALSE(surface.Dark(15, 50));
+    EXPECT_FALSE(surface.Dark(55, 50));
+}
+
+TEST_F(LineDrawTest, BelowTheRailThresholdOnlyTheCentreLine)
+{
+    doc->mDetailThresholds[0] = 50;
+    qvx::test::WhiteSurface surface;
+    WZLine* line = Track({0.05, 0.5, 0}, {0.95, 0.5, 0});
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    line->Draw2D(view, &pen, &surface.dc);
+    EXPECT_FALSE(doc->mTrackDetailDrawn);
+    EXPECT_TRUE(surface.Dark(50, 50));
+    EXPECT_FALSE(surface.Dark(50, 34));
+}
+
+TEST_F(LineDrawTest, ThreeDShowsRailsAndTieLines)
+{
+    COffscreenGLContext context;
+    constexpr int kSize = 100;
+    if (!context.Create(kSize, kSize))
+        GTEST_SKIP() << context.LastError();
+    context.MakeCurrent();
+    glViewport(0, 0, kSize, kSize);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    prefs->mRailroadTieColor = RGB(255, 0, 0);
+    doc->mTieMode = 2;
+    WZLine* line = Track({0.05, 0.5, 0}, {0.95, 0.5, 0});
+    line->mColor = RGB(0, 255, 0);
+    view.mColorMode = 3;
+    line->Draw3D(view, 0, RGB(0, 255, 0));
+    const auto px = context.ReadPixels();
+    auto at = [&](int x, int y) { return px[static_cast<size_t>((kSize - 1 - y) * kSize + x)] & 0x00FFFFFF; };
+    auto lit = [&](int x, int y) { return at(x, y) != 0; };
+    // A line on a pixel boundary lights the pixel on one side of it.
+    auto near = [&](int x, int y) { return lit(x, y) || lit(x - 1, y) || lit(x, y - 1); };
+    EXPECT_TRUE(near(50, 66));
+    EXPECT_TRUE(near(50, 34));
+    EXPECT_TRUE(near(60, 50));
+    EXPECT_FALSE(near(55, 50));
+    // Ties and rails in their own colours.
+    const std::uint32_t tie = lit(60, 50) ? at(60, 50) : at(59, 50);
+    const std::uint32_t rail = lit(50, 34) ? at(50, 34) : at(50, 33);
+    EXPECT_NE(tie, rail);
+    EXPECT_FALSE(lit(50, 80));
+}
+
+TEST_F(LineDrawTest, EndHandleSlidesAlongTheLineUnlessFree)
+{
+    WZLine* line = Track({0, 0, 0}, {10, 0, 0});
+    line->CreateHandles(view, 0, nullptr, 0, 0, 0);
+    ASSERT_NE(line->GetHandle(1), nullptr);
+    line->DragHandle(1, WZVector3(12, 3, 0), TRUE);
+    EXPECT_DOUBLE_EQ(line->mEnd.x, 12.0);
+    EXPECT_DOUBLE_EQ(line->mEnd.y, 0.0);
+    EXPECT_DOUBLE_EQ(line->GetHandle(1)->mStart.x, 12.0);
+    line->DragHandle(0, WZVector3(1, 2, 0), FALSE);
+    EXPECT_DOUBLE_EQ(line->mStart.y, 2.0);
+}
+
+// A turnout standing in for the real one: a straight leg from its start along +x.
+struct StandIn : ITurnoutPlacement {
+    explicit StandIn(int type, WZVector3 start, double length) : type(type), leg(start, start + WZVector3(length, 0, 0), nullptr) {}
+    int GetTypeCode() const override { return type; }
+    WZObject* MainLeg() override { return &leg; }
+    WZObject* DivergingLeg() override { return nullptr; }
+    WZVector3 FirstConnection() const override { return leg.mStart; }
+    void RotateAboutStart(double angle) override { ++rotations; }
+    void TranslatePlan(double dx, double dy) override { leg.Translate2D(dx, dy); }
+    void MatchHeightsAndRefit(const WZVector3& p) override { ++refits; }
+    int type;
+    WZLine leg;
+    int rotations = 0;
+    int refits = 0;
+};
+
+TEST_F(LineDrawTest, TurnoutInTheMiddleLeavesTwoPiecesMeetingItsLeg)
+{
+    auto* line = new WZLine(WZVector3(0, 0, 0), WZVector3(10, 0, 0), doc.get());
+    doc->AssignObjectNumber(line, FALSE, nullptr);
+    doc->AddObject(line, FALSE, FALSE);
+    StandIn turnout(1, WZVector3(4, 0.5, 0), 2.0);
+    WZObject* answer = line->InsertTurnout(turnout, WZVector3(5.8, 0, 0));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(turnout.rotations, 0);
+    EXPECT_DOUBLE_EQ(turnout.leg.mStart.y, 0.0);
+    EXPECT_DOUBLE_EQ(answer->GetStartPoint().x, 6.0);
+    EXPECT_DOUBLE_EQ(answer->GetEndPoint().x, 10.0);
+    EXPECT_FALSE(doc->ContainsObject(line));
+    int pieces = 0;
+    for (POSITION pos = doc->mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(doc->mObjects.GetNext(pos));
+        ++pieces;
+        EXPECT_TRUE(o->GetEndPoint().x <= 4.0 + 1e-9 || o->GetStartPoint().x >= 6.0 - 1e-9);
+    }
+    EXPECT_EQ(pieces, 2);
+    EXPECT_EQ(turnout.refits, 2);
+}
+
+TEST_F(LineDrawTest, TurnoutTypesTwoAndThreeAreRefused)
+{
+    WZLine* line = Track({0, 0, 0}, {10, 0, 0});
+    for (int type : {2, 3}) {
+        StandIn turnout(type, WZVector3(4, 0, 0), 2.0);
+        EXPECT_EQ(line->InsertTurnout(turnout, WZVector3(5, 0, 0)), nullptr);
+        EXPECT_DOUBLE_EQ(line->mEnd.x, 10.0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What the connection tool does with a straight: press, drag to the second object, release.
+class ConnectDriver {
+public:
+    explicit ConnectDriver(CDocInfo& doc) : mDoc(doc) {}
+    WZLine* Connect(const LineConnection& c, const WZVector3& press, const WZVector3& release)
+    {
+        auto* line = new WZLine(&mDoc);
+        line->mStart = press;
+        line->mEnd = press;
+        line->ConnectDrag(c, release);
+        line->ConnectRelease(c);
+        return line;
+    }
+    CDocInfo& mDoc;
+};
+
+TEST_F(LineDrawTest, ConnectJoinsTheNearEndsOfTwoLines)
+{
+    auto* a = new WZLine(WZVector3(0, 0, 0), WZVector3(4, 0, 0), doc.get());
+    auto* b = new WZLine(WZVector3(6, 1, 0), WZVector3(10, 1, 0), doc.get());
+    for (WZLine* l : {a, b}) {
+        doc->AssignObjectNumber(l, FALSE, nullptr);
+        doc->AddObject(l, FALSE, FALSE);
+    }
+    ConnectDriver tool(*doc);
+    LineConnection c;
+    c.first = a;
+    c.second = b;
+    WZLine* joint = tool.Connect(c, WZVector3(3, 0, 0), WZVector3(7, 1, 0));
+    EXPECT_DOUBLE_EQ(joint->mStart.x, 4.0);
+    EXPECT_DOUBLE_EQ(joint->mEnd.x, 6.0);
+    EXPECT_TRUE(doc->ContainsObject(joint));
+    EXPECT_NE(joint->GetStartLink() | joint->GetEndLink(), 0);
+}
+
+TEST_F(LineDrawTest, ConnectEndsAddsTheStraightAlone)
+{
+    ConnectDriver tool(*doc);
+    LineConnection c;
+    c.family = LineConnection::kConnectEnds;
+    WZLine* alone = tool.Connect(c, WZVector3(0, 0, 0), WZVector3(2, 2, 0));
+    EXPECT_DOUBLE_EQ(alone->mEnd.y, 2.0);
+    EXPECT_TRUE(doc->ContainsObject(alone));
+    EXPECT_EQ(alone->GetStartLink(), 0);
+    EXPECT_EQ(doc->mCurrentObject, alone);
+}
+
+} // namespace
