@@ -373,7 +373,11 @@ int WZCircle::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags
     COLORREF colour = static_cast<COLORREF>(code);
     if (layer != nullptr && layer->mMinRadius > mArcRadius)
         colour = kTooTightColour;
+    // The rubber band keeps the radius the mouse gives, zero included, so that the release sees it.
+    const unsigned short exempt = mFlags2 & kSizeExempt;
+    mFlags2 |= kSizeExempt;
     GetBounds(view);
+    mFlags2 = static_cast<unsigned short>((mFlags2 & ~kSizeExempt) | exempt);
     if (dc != nullptr && (!shift || c.method == kMethodProjecting))
         DrawFeedback(view, colour, dc);
     c.lastFeedback = colour;

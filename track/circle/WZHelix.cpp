@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 IMPLEMENT_SERIAL(WZHelix, CObject, 2)
 
@@ -30,6 +31,12 @@ int VisibilityFactor()
 }
 
 } // namespace
+
+int WZHelix::CoilCount(const WZVector3& q) const
+{
+    const long long coils = std::max(0, mWholeTurns) + (IsPointInside(q) ? 1LL : 0LL);
+    return static_cast<int>(std::min<long long>(coils, std::numeric_limits<int>::max()));
+}
 
 void WZHelix::InitHelix(IDocumentModel* doc)
 {
@@ -206,7 +213,7 @@ void WZHelix::ClosestPoint3D(WZVector3& out, const WZVector3& q) const
         l -= kTwoPi;
     const double angle = l - f + mWholeTurns * kTwoPi;
     const double w = std::fabs(angle) > kNoAngle ? (mEnd.z - mStart.z) / angle : 0.0;
-    const int coils = std::max(0, mWholeTurns) + (IsPointInside(q) ? 1 : 0);
+    const int coils = CoilCount(q);
     const double z = NearestCoilElevation(mStart.z + w * (a - f), w * kTwoPi, coils, q.z);
     out = WZVector3(mArcCenter.x + mArcRadius * u.x, mArcCenter.y + mArcRadius * u.y, z);
 }
@@ -226,7 +233,7 @@ void WZHelix::NearestPointWithSegment(WZVector3& out, const WZVector3& q, WZVect
     const double angle = SingleSweep() + mWholeTurns * kTwoPi;
     const double d = std::fabs(angle) > kNoAngle ? (mEnd.z - mStart.z) / angle : 0.0;
     const double a1 = a <= mStartAngle ? a + kTwoPi : a;
-    const int coils = std::max(0, mWholeTurns) + (IsPointInside(q) ? 1 : 0);
+    const int coils = CoilCount(q);
     const double z = NearestCoilElevation(mStart.z + d * (a1 - mStartAngle), kTwoPi * d, coils, q.z);
     out = WZVector3(mArcCenter.x + rho * u.x, mArcCenter.y + rho * u.y, z);
     if (tangent != nullptr)

@@ -67,5 +67,7 @@ public:
 private:
     void InitHelix(IDocumentModel* doc);
     // The elevation among the coils under a plan angle that is nearest to a wanted one.
+    // The coils under a plan point: the whole turns, and one more on the arc's own part.
+    int CoilCount(const WZVector3& q) const;
     double NearestCoilElevation(double firstElevation, double climbPerTurn, int coils, double wanted) const;
 };
