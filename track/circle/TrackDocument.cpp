@@ -1,0 +1,91 @@
+#include "track/circle/TrackDocument.h"
+
+#include "objects/WZLayer.h"
+#include "objects/WZObject.h"
+
+#include <algorithm>
+
+namespace qvx::track {
+
+CDocInfo* DocInfoOf(IDocumentModel* doc)
+{
+    return dynamic_cast<CDocInfo*>(doc);
+}
+
+const CDocInfo* DocInfoOf(const IDocumentModel* doc)
+{
+    return dynamic_cast<const CDocInfo*>(doc);
+}
+
+double Dimension(const IDocumentModel* doc, const WZLayer* layer, DimensionRow row)
+{
+    const CDocInfo* info = DocInfoOf(doc);
+    if (info == nullptr)
+        return 0.0;
+    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, CDocInfo::kTrackStandards - 1) : 0;
+    return info->mTrackDimensionsScaled[row][standard];
+}
+
+WZCutAndFill* CurrentCutAndFill(const IDocumentModel* doc)
+{
+    const CDocInfo* info = DocInfoOf(doc);
+    if (info != nullptr && info->mCurrentCutAndFill != nullptr)
+        return info->mCurrentCutAndFill;
+    return doc != nullptr ? doc->FirstCutAndFill() : nullptr;
+}
+
+ConnectionSettings ConnectionSettingsOf(const IDocumentModel* doc)
+{
+    ConnectionSettings s;
+    const CDocInfo* info = DocInfoOf(doc);
+    if (info == nullptr)
+        return s;
+    s.spiralMode = static_cast<int>(info->mSpiralLength);
+    s.percentage = info->mCurveAngle;
+    s.maxFactor = info->mCurveAngleLimit;
+    s.fixedLength = info->mCurveLength;
+    s.fixedRadius = info->mMinimumRadius;
+    s.leadLength = info->mCurveSetting;
+    return s;
+}
+
+CString CutAndFillName(const WZCutAndFill* record)
+{
+    return record != nullptr ? record->mName : CString();
+}
+
+WZObject* FindObjectWithEndAt(const IDocumentModel* doc, const WZObject* self, const WZVector3& p)
+{
+    if (doc == nullptr || doc->mCurrentList == nullptr)
+        return nullptr;
+    for (POSITION pos = doc->mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* object = dynamic_cast<WZObject*>(doc->mCurrentList->GetNext(pos));
+        if (object == nullptr || object == self)
+            continue;
+        if (WZVector3::Coincide(object->GetStartPoint(), p) || WZVector3::Coincide(object->GetEndPoint(), p))
+            return object;
+    }
+    return nullptr;
+}
+
+namespace {
+double (&PresetTable(int kind))[kPresetRows]
+{
+    static double circle[kPresetRows] = {};
+    static double helix[kPresetRows] = {};
+    return kind == kKindHelix ? helix : circle;
+}
+} // namespace
+
+double PresetValue(int kind, int row)
+{
+    return row >= 0 && row < kPresetRows ? PresetTable(kind)[row] : 0.0;
+}
+
+void SetPresetValue(int kind, int row, double value)
+{
+    if (row >= 0 && row < kPresetRows)
+        PresetTable(kind)[row] = value;
+}
+
+} // namespace qvx::track

@@ -1,0 +1,57 @@
+#pragma once
+// What track pieces read of their document beyond the object model: the track dimension table, the
+// current cut-and-fill record and the connection settings. A piece outside a document (tests,
+// toolkit templates made before the document) gets the program's defaults.
+
+#include "document/CDocInfo.h"
+
+class IDocumentModel;
+class WZLayer;
+class WZCutAndFill;
+class WZObject;
+
+namespace qvx::track {
+
+// Rows of the document's scaled track dimension table, one column per track standard.
+enum DimensionRow : int {
+    kRailGauge = 0,
+    kRailWidth = 1,
+    kRailHeight = 2,
+    kTieSpacing = 3,
+    kTieLength = 4,
+    kTieWidth = 5,
+    kTieHeight = 6,
+};
+
+// The spiral-length setting that means "fixed length".
+constexpr int kSpiralLengthFixed = 3;
+
+// The easement and connection settings of a document.
+struct ConnectionSettings {
+    int spiralMode = 1;          // 0 short, 1 medium, 2 long, 3 fixed
+    double percentage = 50.0;    // of the current setting, 1..100
+    double maxFactor = 1.5;      // longest easement as a multiple of the radius (1.5 or pi)
+    double fixedLength = 2.0;    // with the fixed setting
+    double fixedRadius = 0.75;   // radius of projecting curves without a fixed radius
+    double leadLength = 0.3;     // straight lead of a projecting curve
+};
+
+CDocInfo* DocInfoOf(IDocumentModel* doc);
+const CDocInfo* DocInfoOf(const IDocumentModel* doc);
+
+// A value of the scaled dimension table for the layer's track standard (0 without a document).
+double Dimension(const IDocumentModel* doc, const WZLayer* layer, DimensionRow row);
+// The document's current cut-and-fill record, else its first one, else none.
+WZCutAndFill* CurrentCutAndFill(const IDocumentModel* doc);
+ConnectionSettings ConnectionSettingsOf(const IDocumentModel* doc);
+CString CutAndFillName(const WZCutAndFill* record);
+// Another object of the document's current list with an end on p (plan and height), or none.
+WZObject* FindObjectWithEndAt(const IDocumentModel* doc, const WZObject* self, const WZVector3& p);
+
+// The class-wide preset values of the data bar's rows of circles (kind 2) and helices (kind 9); the
+// flags are the object model's.
+constexpr int kPresetRows = 18;
+double PresetValue(int kind, int row);
+void SetPresetValue(int kind, int row, double value);
+
+} // namespace qvx::track

@@ -1,0 +1,238 @@
+#pragma once
+// WZCircle: a circular arc of track, or a whole circle, held by centre, radius and two angles. The arc
+// runs counter-clockwise from the start angle to the end angle (equal angles: a full turn); the
+// elevation varies linearly with the swept angle between the z of the start and end points.
+
+#include "objects/FieldTable.h"
+#include "objects/WZObject.h"
+#include "track/circle/TrackDocument.h"
+
+#include <vector>
+
+class WZCutAndFill;
+
+class WZCircle : public WZObject {
+    DECLARE_SERIAL(WZCircle)
+public:
+    static constexpr double kMinRadius = 0.0001;
+    // Bits of the edit word (mFlags2) used by plan editing and creation.
+    static constexpr unsigned short kPickedAtEnd = 0x0002;
+    static constexpr unsigned short kSideBit = 0x0008;
+    static constexpr unsigned short kToggleRequest = 0x0010;
+    static constexpr unsigned short kSizeExempt = 0x1000;
+    // A piece is cut into at most this many segments, whatever its size or turns.
+    static constexpr int kMaxSegments = 100000;
+    // The state record's part after the base record.
+    static constexpr int kStateSize = 100;
+
+    explicit WZCircle(IDocumentModel* doc);
+    WZCircle();
+    WZCircle(const WZCircle& source);
+    WZCircle& operator=(const WZCircle& source)
+    {
+        CopyFrom(&source);
+        return *this;
+    }
+
+    static const qvx::fields::Table<WZCircle>& Fields();
+
+    // ---------------------------------------------------------------- records
+    void Serialize(CArchive& ar) override;
+    void CopyFrom(const WZObject* source) override;
+    WZObject* CreateSame() const override { return new WZCircle(*this); }
+    int GetObjectSize() const override { return static_cast<int>(sizeof(WZCircle)); }
+    int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
+
+    // ---------------------------------------------------------------- accessors
+    double GetRadius() const override { return mArcRadius; }
+    double GetMinRadius() const override { return mArcRadius; }
+    double CurvatureAt(const WZVector3& p) const override { return mArcRadius == 0.0 ? 0.0 : 1.0 / mArcRadius; }
+    void SetRadius(double r) { mArcRadius = r; }
+    void SetCentre(const WZVector3& c) { mArcCenter = c; }
+    const WZVector3& GetCentre() const { return mArcCenter; }
+    double GetArcStartAngle() const { return mStartAngle; }
+    double GetArcEndAngle() const { return mEndAngle; }
+    void SetArcStartAngle(double a) { mStartAngle = a; }
+    void SetArcEndAngle(double a) { mEndAngle = a; }
+    // End angle raised by 2 pi until above the start angle, less the start angle: (0, 2 pi].
+    double GetSweepAngle() const;
+    // End angle raised by 2 pi once when not above the start angle, less the start angle.
+    double SingleSweep() const;
+    POINT GetStartScreenPoint() const { return mStartScreen; }
+    POINT GetEndScreenPoint() const { return mEndScreen; }
+    WZObject* GetNeighbour(int whichEnd) const { return whichEnd == 1 ? mEndNeighbour : mStartNeighbour; }
+    void SetNeighbour(int whichEnd, WZObject* piece) { (whichEnd == 1 ? mEndNeighbour : mStartNeighbour) = piece; }
+    BOOL HasCutAndFill() const override { return mCutAndFill != nullptr; }
+    WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
+    void SetCutAndFill(WZCutAndFill* record) override { mCutAndFill = record; }
+    void ForgetCutAndFill(WZCutAndFill* record) override;
+    // The 16-bit number of the record (the document's first when the circle has none), sign-extended.
+    int CutAndFillNumberOf() const;
+
+    BOOL CanBeTrack() const override { return TRUE; }
+    BOOL IsStraight() const override { return FALSE; }
+    BOOL IsTrackPiece() const override { return TRUE; }
+
+    // ---------------------------------------------------------------- measures and points
+    double Length2D() const override;
+    double LengthSquared2D() const override;
+    double LengthSquared3D() const override;
+    double Length3D() const override;
+    double GetTrackLength() const override;
+    void GetMidPoint(WZVector3& out) const override { out = mArcCenter; }
+    void GetCenter(WZVector3& out) const override;
+    void GetMinCorner(WZVector3& out) const override { out = mBoxMin; }
+    void GetMaxCorner(WZVector3& out) const override { out = mBoxMax; }
+    WZVector3 NearestVertex(const WZVector3& p) const override;
+    WZVector3 FarthestVertex(const WZVector3& p) const override;
+    WZVector3 SnapEnd(const WZVector3& p) const override { return NearestEndOrMiddle(p); }
+    virtual WZVector3 NearestEndOrMiddle(const WZVector3& p) const;
+    void FarthestPoint(WZVector3& out, const WZVector3& p) const override;
+    void FarthestPointPixels(const CDrawContext& view, WZVector3& out, CPoint device) const override;
+    void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override;
+    void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override { ClosestPoint3D(out, p); }
+    void NearestPointOnObjectPixels(const CDrawContext& view, WZVector3& out, CPoint device) const override;
+    // tangent: in, the reference direction; out, the unit tangent there. curvature: out, signed.
+    void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* tangent,
+                                 double* curvature) const override;
+    void PointAtParameter(WZVector3& out, double t) const override;
+    double GetEndAngle(BOOL atEnd) const override;
+    double AngleAtPoint(const WZVector3& p) const override;
+    double ParameterOfPoint(const WZVector3& p) const override;
+    void TangentAtEnd(WZVector3& out, int whichEnd) const override;
+    void TangentAtPoint(WZVector3& out, const WZVector3& p) const override;
+    BOOL IsPointInside(const WZVector3& p) const override;
+    double DistanceSquared3D(const WZVector3& p, BOOL clamp) const override;
+    double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
+    double Distance3D(const WZVector3& p, BOOL clamp) const override;
+    double Distance2D(const WZVector3& p, BOOL clamp) const override;
+
+    // ---------------------------------------------------------------- transforms
+    void Translate(const WZVector3& v) override;
+    void Translate2D(double dx, double dy) override;
+    void TranslatePixels(const CDrawContext& view, double dx, double dy) override;
+    void RaiseBy(double dz) override;
+    void Flatten() override;
+    void SetElevation(double z) override;
+    void ScaleAbout(double factor, const WZVector3* center) override;
+    void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) override;
+    void ScaleX(double factor, const WZVector3* center) override;
+    void ScaleY(double factor, const WZVector3* center) override;
+    void ScaleZ(double factor, const WZVector3* center) override;
+    void MirrorX(const WZVector3& p) override;
+    void MirrorY(const WZVector3& p) override;
+    void RotateZ(const WZRotation& rotation) override;
+    void TransformByMatrix(const WZMatrix& m) override;
+    void SetStartPoint(const WZVector3& p) override;
+    void SetEndPoint(const WZVector3& p) override;
+
+    // ---------------------------------------------------------------- bounds
+    void GetBounds(const CDrawContext& view) override;
+    void ComputeBoundingSphere(WZSphere* accumulate) override;
+    void MergeBoundingSphere(WZSphere* accumulate) const override;
+
+    // ---------------------------------------------------------------- drawing and export
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    // context: the toolkit drawing; record: its entity list; entity: the common entity record;
+    // common: the entity data. Answers the toolkit's result.
+    int ExportToDwg(void* context, void* record, void* entity, void* common, double scale) override;
+    // The points the arc is drawn through (start, n inner points, end) for a plan or a 3D pass.
+    std::vector<WZVector3> SegmentPoints(const CDrawContext& view, bool plan) const;
+    // The evened tie spacing of a piece of length L for the layer's standard spacing t.
+    static double EvenTieSpacing(double length, double spacing);
+
+    // ---------------------------------------------------------------- properties grid
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override { return row >= 2 && row <= 15; }
+    int ApplyPropertyEdit(int row, const CString& text) override;
+    int SetPropertyFlag(int row, int value) override;
+    void SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc) override;
+    double GetKindPropertyValue(int row) const override;
+    // Clears preset flags that would over-determine the arc with the row just fixed.
+    virtual int ClearConflictingPropertyFlags(int row);
+
+    // ---------------------------------------------------------------- intersections and constructions
+    int Intersect(WZVector3& out, WZObject* other, BOOL inside) override;
+    int OffsetFrom(WZObject* other, double distance, int flag, const WZVector3* reference) override;
+    WZObject* SplitAt(const WZVector3& p) override;
+    // Moves the end nearer the reference point onto the other object, as seen from the centre.
+    int TrimEndToObject(WZObject* other, const WZVector3& reference, BOOL flag);
+    // The easement length an arc of the given length allows under the document's spiral settings.
+    double LimitEasementLength(double arcLength) const;
+    double LimitEasementLength(double arcLength, const qvx::track::ConnectionSettings& s) const;
+    // Shift of this radius's circle when an easement of the length leads into it.
+    double GetEasementShift(double length) const;
+    // Replaces object by a short new piece of the part of it under p; false (nothing changed) when no
+    // part lies under p.
+    static bool StartContinuationPiece(WZObject*& object, const WZVector3& p);
+
+    // ---------------------------------------------------------------- plan-view creation
+    int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanToggle(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y);
+    // Deletes the scratch objects of creation; the only place that frees them.
+    static void FreeDragScratchObjects();
+
+    // ---------------------------------------------------------------- data
+    double mArcRadius;
+    double mStartAngle;
+    double mEndAngle;
+    WZVector3 mArcCenter;
+    WZVector3 mBoxMin;
+    WZVector3 mBoxMax;
+    POINT mStartScreen{0, 0};
+    POINT mEndScreen{0, 0};
+    WZObject* mStartNeighbour = nullptr;
+    WZObject* mEndNeighbour = nullptr;
+    WZCutAndFill* mCutAndFill = nullptr;
+
+protected:
+    void InitCircle(IDocumentModel* doc);
+    // The style index of the drawing tool's template for a kind, or -1 when there is none.
+    int TemplateStyle(int kind) const;
+    // Repairs what a file or state record may carry: not-a-number and out-of-range values.
+    void RepairLoaded();
+    // Not-a-number and out-of-range coordinates and angles become 0.
+    void RepairNonFinite();
+    // Puts the angles into [-pi, pi] without looping over huge values.
+    static double NormaliseAngle(double a);
+    void AddAnglePointToBounds(const CDrawContext& view, double angle, RECT& rect);
+    WZVector3 ArcPoint(double angle) const;
+    void SetEndsFromAngles();
+    void FinishPlanBounds(const CDrawContext& view, RECT rect);
+    bool IsNormalObject() const { return (mFlags2 & (qvx::kFlag2Template | qvx::kFlag2ToolFeedback)) == 0; }
+    // Segment drawing shared with the helix: one plan segment and one 3D segment.
+    void DrawPlanSegment(const CDrawContext& view, CDC* dc, const WZVector3& from, const WZVector3& to) const;
+    void DrawEndMarkers2D(const CDrawContext& view, CDC* dc);
+    int ExportEntity(void* context, void* record, void* entity, void* common, double scale, bool fullCircle) const;
+    // Creation steps shared by the methods.
+    WZVector3 PlanPoint(const CDrawContext& view, CDC* dc, int x, int y) const;
+    void ApplyCreationPresets(int method, bool fixedRadiusMoves);
+    void ApplyCreationElevations(int method);
+    void MethodStep(const CDrawContext& view, int method, const WZVector3& mouse, UINT flags);
+    void ProjectingStep(const WZVector3& mouse, UINT flags);
+};
+
+// The process-wide state of one plan creation of a circle or helix.
+struct CircleCreation {
+    WZObject* firstPicked = nullptr;
+    WZObject* secondPicked = nullptr;
+    WZVector3 pressPoint;
+    WZVector3 anchor;
+    WZVector3 normalEnd; // the far end of the picked object's normal through the anchor
+    POINT pressScreen{0, 0};
+    WZObject* scratch[4] = {};
+    bool leadIn = false;
+    int method = 0;
+    int subItem = 0;
+    COLORREF lastFeedback = 0;
+};
+CircleCreation& TheCircleCreation();
+
+namespace qvx::track {
+// The kinds of this folder, for documents and state records.
+void RegisterCircleKinds();
+} // namespace qvx::track

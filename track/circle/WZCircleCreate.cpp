@@ -1,0 +1,421 @@
+// Drawing a new circle or helix with the mouse: press, drags with an exclusive-or rubber band and
+// the release, for the centre-outward (7), toward-the-centre (8), tangent (3) and projecting (49)
+// methods.
+
+#include "foundation/Angles.h"
+#include "objects/WZLayer.h"
+#include "preferences/CWZPreferences.h"
+#include "track/circle/WZHelix.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMethodTangent = 3;
+constexpr int kMethodFromCentre = 7;
+constexpr int kMethodTowardCentre = 8;
+constexpr int kMethodProjecting = 49;
+constexpr int kSubItemTouching = 233;
+constexpr UINT kShiftFlag = 0x0004;
+constexpr UINT kRepaintedFlag = 0x8000;
+constexpr int kDraggingCode = 70;
+constexpr int kReleasedCode = 72;
+constexpr COLORREF kTooTightColour = RGB(0, 210, 255);
+constexpr COLORREF kPickedColour = RGB(0, 255, 255);
+constexpr double kDegreesToRadians = M_PI / 180.0;
+constexpr double kTwoPi = 2.0 * M_PI;
+
+// Preset rows that read differently for the two kinds.
+struct PresetRows {
+    int startElevation;
+    int endElevation;
+};
+
+PresetRows RowsOf(int kind)
+{
+    return kind == qvx::kKindHelix ? PresetRows{12, 15} : PresetRows{10, 13};
+}
+
+double HeadingToRadians(double degrees)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return HeadingToAngle(degrees, prefs != nullptr ? prefs->mRotationDirection : -1.0);
+}
+
+double PlanAngle(const WZVector3& from, const WZVector3& to)
+{
+    return std::atan2(to.y - from.y, to.x - from.x);
+}
+
+double PlanDistance(const WZVector3& a, const WZVector3& b)
+{
+    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
+}
+
+// The unit plan normal of an object at one of its points.
+WZVector3 NormalAt(const WZObject& object, const WZVector3& p)
+{
+    WZVector3 t;
+    object.TangentAtPoint(t, p);
+    WZVector3 n(-t.y, t.x, 0.0);
+    const double len = std::sqrt(n.x * n.x + n.y * n.y);
+    return len > 0.0 ? n * (1.0 / len) : WZVector3(1.0, 0.0, 0.0);
+}
+
+bool IsCircleLike(const WZObject* object)
+{
+    return object != nullptr && (object->GetKind() == qvx::kKindCircle || object->GetKind() == qvx::kKindHelix);
+}
+
+bool CanBeProjectedFrom(const WZObject* object)
+{
+    switch (object->GetKind()) {
+    case qvx::kKindLine:
+    case qvx::kKindSpiral:
+    case qvx::kKindPolygon:
+    case qvx::kKindHelix:
+    case qvx::kKindCircle: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+CircleCreation& TheCircleCreation()
+{
+    static CircleCreation state;
+    return state;
+}
+
+void WZCircle::FreeDragScratchObjects()
+{
+    for (WZObject*& scratch : TheCircleCreation().scratch) {
+        delete scratch;
+        scratch = nullptr;
+    }
+}
+
+WZVector3 WZCircle::PlanPoint(const CDrawContext& view, CDC* dc, int x, int y) const
+{
+    POINT p{x, y};
+    if (dc != nullptr)
+        dc->DPtoLP(&p, 1);
+    const double z = view.Zoom();
+    return WZVector3((p.x + view.mScrollOrigin.x) / z, (p.y + view.mScrollOrigin.y) / z, 0.0);
+}
+
+int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+{
+    CircleCreation& c = TheCircleCreation();
+    if (mDoc != nullptr)
+        mDoc->AssignObjectNumber(this, FALSE, nullptr);
+    // Scratch objects of an earlier creation that never finished are its own to free.
+    FreeDragScratchObjects();
+    c.leadIn = false;
+    mFlags2 = static_cast<unsigned short>((mFlags2 & ~(kToggleRequest | 0x0080 | 0x0100)) | kSideBit);
+    c.pressScreen = POINT{x, y};
+    IProgramServices& services = mDoc != nullptr ? mDoc->Services() : NullServices();
+    const bool alt = services.IsAltHeld();
+    SetBit(mFlags2, kPickedAtEnd, alt);
+    c.method = mDoc != nullptr ? services.CurrentDrawMethod(*mDoc) : kMethodFromCentre;
+    c.subItem = mDoc != nullptr ? services.CurrentSubItem(*mDoc) : 0;
+    const WZVector3 p = PlanPoint(view, dc, x, y);
+    services.EndHoverHighlight();
+    const double elevation = mDoc != nullptr && mDoc->mCurrentLayer != nullptr ? mDoc->mCurrentLayer->mDefaultElevation : 0.0;
+    const qvx::track::ConnectionSettings settings = qvx::track::ConnectionSettingsOf(mDoc);
+
+    if (c.method == kMethodTangent || alt) {
+        WZObject* picked = mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
+        if (picked == nullptr || ((c.method == kMethodTangent || c.method == kMethodProjecting) &&
+                                  !CanBeProjectedFrom(picked))) {
+            services.Beep();
+            services.ReleaseCapture();
+            c.firstPicked = nullptr;
+            return 0;
+        }
+        c.firstPicked = picked;
+        const bool atEnd = alt || c.method == kMethodProjecting || picked->GetKind() == qvx::kKindSpiral;
+        SetBit(mFlags2, kPickedAtEnd, atEnd);
+        WZVector3 q;
+        if (atEnd)
+            q = picked->SnapEnd(p);
+        else
+            picked->NearestPointOnObjectPixels(view, q, CPoint(x + view.mScrollOrigin.x, y + view.mScrollOrigin.y));
+        mArcCenter = q;
+        mStart = q;
+        if (c.method == kMethodProjecting) {
+            CopyStyleFrom(picked);
+            if (GetPropertyFlag(2))
+                mArcRadius = GetKindPropertyValue(2);
+            else if (IsCircleLike(picked))
+                mArcRadius = picked->GetRadius();
+            else if (picked->GetKind() == qvx::kKindSpiral)
+                mArcRadius = picked->GetRadius() < 0.0001 ? settings.fixedRadius : picked->GetRadius();
+            else if (picked->GetKind() == qvx::kKindLine)
+                mArcRadius = settings.fixedRadius;
+        }
+        c.anchor = q;
+        c.normalEnd = q + NormalAt(*picked, q);
+        if (alt && c.method != kMethodProjecting)
+            services.ShowShrinkingCircle(q, kPickedColour);
+    } else {
+        mArcCenter = WZVector3(p.x, p.y, elevation);
+        if (c.method == kMethodProjecting) {
+            CopyStyleFrom(c.firstPicked);
+            c.anchor = mArcCenter;
+            mArcRadius = GetPropertyFlag(2) ? GetKindPropertyValue(2) : settings.fixedRadius;
+        }
+    }
+    c.pressPoint = mArcCenter;
+    if (c.method != kMethodProjecting)
+        mArcRadius = 0.0;
+    SetFeedbackDrawn(FALSE);
+    return OnPlanDrag(view, code, dc, flags, x, y);
+}
+
+void WZCircle::MethodStep(const CDrawContext& view, int method, const WZVector3& mouse, UINT flags)
+{
+    CircleCreation& c = TheCircleCreation();
+    const bool alt = mDoc != nullptr && mDoc->Services().IsAltHeld();
+    const bool radiusFixed = GetPropertyFlag(2) != 0;
+    const double fixedRadius = GetKindPropertyValue(2);
+    switch (method) {
+    case kMethodFromCentre:
+        if (radiusFixed && !alt)
+            Translate2D(mouse.x - mArcCenter.x, mouse.y - mArcCenter.y);
+        c.pressPoint = mouse;
+        if (c.subItem == kSubItemTouching && mDoc != nullptr) {
+            WZObject* under = mDoc->FindObjectAt(view, mouse);
+            if (under != nullptr && under != c.firstPicked && under != this)
+                under->NearestPointOnObject(c.pressPoint, mArcCenter);
+        }
+        break;
+    case kMethodTowardCentre:
+        if (!radiusFixed) {
+            mArcCenter.x = mouse.x;
+            mArcCenter.y = mouse.y;
+        } else if (!IsFeedbackDrawn()) {
+            const double a = c.firstPicked != nullptr ? c.firstPicked->AngleAtPoint(mStart) : 0.0;
+            mArcCenter.x = mStart.x + fixedRadius * std::cos(a);
+            mArcCenter.y = mStart.y + fixedRadius * std::sin(a);
+        }
+        break;
+    case kMethodTangent: {
+        WZObject* picked = c.firstPicked;
+        mArcCenter.x = mouse.x;
+        mArcCenter.y = mouse.y;
+        if (picked == nullptr)
+            break;
+        WZVector3 rim = c.pressPoint;
+        if (!(mFlags2 & kPickedAtEnd)) {
+            picked->NearestPointOnObject(rim, mArcCenter);
+            if (!picked->IsPointInside(rim))
+                rim = picked->NearestVertex(mArcCenter);
+        }
+        const WZVector3 n = NormalAt(*picked, rim);
+        const double along = (mArcCenter.x - rim.x) * n.x + (mArcCenter.y - rim.y) * n.y;
+        mArcCenter.x = rim.x + n.x * along;
+        mArcCenter.y = rim.y + n.y * along;
+        if (radiusFixed) {
+            const double b = PlanAngle(rim, mArcCenter);
+            mArcCenter.x = rim.x + fixedRadius * std::cos(b);
+            mArcCenter.y = rim.y + fixedRadius * std::sin(b);
+        }
+        c.pressPoint = rim;
+        mStartAngle = mEndAngle = PlanAngle(mArcCenter, rim);
+        break;
+    }
+    case kMethodProjecting: ProjectingStep(mouse, flags); break;
+    default: break;
+    }
+}
+
+// The projecting curve: an arc that leaves the picked object tangentially at the anchor, on the
+// mouse's side; without an object, an arc of the radius from the anchor to the mouse.
+void WZCircle::ProjectingStep(const WZVector3& mouse, UINT flags)
+{
+    CircleCreation& c = TheCircleCreation();
+    if (mFlags2 & kToggleRequest)
+        c.leadIn = !c.leadIn;
+    const double r = mArcRadius;
+    if (c.firstPicked != nullptr) {
+        WZVector3 toward = c.normalEnd;
+        if (IsCircleLike(c.firstPicked)) {
+            WZVector3 centre;
+            c.firstPicked->GetMidPoint(centre);
+            toward = centre;
+        }
+        WZVector3 u(toward.x - c.anchor.x, toward.y - c.anchor.y, 0.0);
+        const double len = std::sqrt(u.x * u.x + u.y * u.y);
+        u = len > 0.0 ? u * (1.0 / len) : WZVector3(1.0, 0.0, 0.0);
+        const WZVector3 plus(c.anchor.x + r * u.x, c.anchor.y + r * u.y, mArcCenter.z);
+        const WZVector3 minus(c.anchor.x - r * u.x, c.anchor.y - r * u.y, mArcCenter.z);
+        const bool firstSide = WZVector3::PlanDistanceSq(mouse, plus) <= WZVector3::PlanDistanceSq(mouse, minus);
+        mArcCenter.x = firstSide ? plus.x : minus.x;
+        mArcCenter.y = firstSide ? plus.y : minus.y;
+        const double anchorAngle = PlanAngle(mArcCenter, c.anchor);
+        const double mouseAngle = PlanAngle(mArcCenter, mouse);
+        mStartAngle = firstSide ? anchorAngle : mouseAngle;
+        mEndAngle = firstSide ? mouseAngle : anchorAngle;
+        // An arc that would double back over the object runs the other way round.
+        const double own = firstSide ? mStartAngle - M_PI_2 : mEndAngle + M_PI_2;
+        double difference = std::fmod(own - c.firstPicked->AngleAtPoint(c.anchor), kTwoPi);
+        if (difference < 0.0)
+            difference += kTwoPi;
+        if (difference < 0.01 || difference > kTwoPi - 0.01)
+            std::swap(mStartAngle, mEndAngle);
+        c.pressPoint = c.anchor;
+        return;
+    }
+    const WZVector3 m((c.anchor.x + mouse.x) * 0.5, (c.anchor.y + mouse.y) * 0.5, 0.0);
+    const double h = std::min(PlanDistance(c.anchor, m), r);
+    WZVector3 perpendicular(-(mouse.y - c.anchor.y), mouse.x - c.anchor.x, 0.0);
+    const double len = std::sqrt(perpendicular.LengthSq());
+    perpendicular = len * len >= 1e-16 ? perpendicular * (1.0 / len) : WZVector3(0.0, 1.0, 0.0);
+    const double side = c.leadIn ? 1.0 : -1.0;
+    const double offset = std::sqrt(std::max(0.0, r * r - h * h)) * side;
+    mArcCenter.x = m.x + perpendicular.x * offset;
+    mArcCenter.y = m.y + perpendicular.y * offset;
+    const double anchorAngle = PlanAngle(mArcCenter, c.anchor);
+    const double mouseAngle = PlanAngle(mArcCenter, mouse);
+    mStartAngle = c.leadIn ? anchorAngle : mouseAngle;
+    mEndAngle = c.leadIn ? mouseAngle : anchorAngle;
+    if (std::fabs(mEndAngle - mStartAngle) < 0.001)
+        mEndAngle = mStartAngle + 1e-7;
+}
+
+// Fixed values of the data bar's rows shape the new object (only while drawing, never for the
+// connection tool's arcs).
+void WZCircle::ApplyCreationPresets(int method, bool fixedRadiusMoves)
+{
+    const auto fixed = [this](int row) { return GetPropertyFlag(row) != 0; };
+    const auto value = [this](int row) { return GetKindPropertyValue(row); };
+    if (fixed(2) && method != kMethodTangent && method != kMethodProjecting)
+        mArcRadius = value(2);
+    if (!(mArcRadius > 1e-10))
+        return;
+    if (fixed(5))
+        mStartAngle = HeadingToRadians(value(5));
+    if (fixed(3)) {
+        if (fixed(4) && std::fabs(value(4)) > 0.0)
+            mArcRadius = value(3) / (value(4) * kDegreesToRadians);
+        if (mArcRadius > 1e-10) {
+            const double sweep = value(3) / mArcRadius;
+            mEndAngle = mStartAngle + sweep;
+            if (auto* helix = dynamic_cast<WZHelix*>(this))
+                helix->SetWholeTurns(static_cast<int>(std::clamp(std::trunc(sweep / kTwoPi), -1e9, 1e9)));
+        }
+    }
+    if (fixed(4) && !fixed(3))
+        mEndAngle = mStartAngle + value(4) * kDegreesToRadians;
+    if (fixed(6)) {
+        mEndAngle = HeadingToRadians(value(6));
+        if (fixed(3) && mArcRadius > 1e-10)
+            mStartAngle = mEndAngle - value(3) / mArcRadius;
+    }
+    if (method == kMethodTowardCentre && fixedRadiusMoves && !fixed(2)) {
+        const WZVector3 press = TheCircleCreation().pressPoint;
+        RefreshPlanBounds();
+        Translate2D(press.x - mStart.x, press.y - mStart.y);
+    }
+}
+
+void WZCircle::ApplyCreationElevations(int method)
+{
+    const PresetRows rows = RowsOf(mKind);
+    const double layer = mDoc != nullptr && mDoc->mCurrentLayer != nullptr ? mDoc->mCurrentLayer->mDefaultElevation : 0.0;
+    mStart.z = mEnd.z = layer;
+    if (GetPropertyFlag(rows.startElevation))
+        mStart.z = GetKindPropertyValue(rows.startElevation);
+    if (GetPropertyFlag(rows.endElevation))
+        mEnd.z = GetKindPropertyValue(rows.endElevation);
+    if (GetPropertyFlag(7)) {
+        const double plan = Length2D();
+        const bool endFixed = GetPropertyFlag(rows.endElevation) != 0;
+        if (plan > 1e-7) {
+            const double rise = GetKindPropertyValue(7) / 100.0 * plan;
+            if (endFixed)
+                mStart.z = mEnd.z - rise;
+            else
+                mEnd.z = mStart.z + rise;
+        } else if (endFixed) {
+            mStart.z = mEnd.z;
+        } else {
+            mEnd.z = mStart.z;
+        }
+    }
+    mArcCenter.z = (mStart.z + mEnd.z) * 0.5;
+}
+
+int WZCircle::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+{
+    CircleCreation& c = TheCircleCreation();
+    WZVector3 mouse = PlanPoint(view, dc, x, y);
+    WZLayer* layer = mDoc != nullptr ? mDoc->mCurrentLayer : nullptr;
+    mouse.z = layer != nullptr ? layer->mDefaultElevation : 0.0;
+    const bool shift = (flags & kShiftFlag) != 0;
+    int oldRop = 0;
+    if (dc != nullptr)
+        oldRop = dc->SetROP2(R2_XORPEN);
+    if (dc != nullptr && IsFeedbackDrawn() && (!shift || c.method == kMethodProjecting) && !(flags & kRepaintedFlag))
+        DrawFeedback(view, c.lastFeedback, dc);
+
+    MethodStep(view, c.method, mouse, flags);
+    const bool radiusFromRim = c.method == kMethodFromCentre || c.method == kMethodTowardCentre ||
+                               c.method == kMethodTangent || (c.method == kMethodProjecting && c.firstPicked != nullptr);
+    if (radiusFromRim)
+        mArcRadius = PlanDistance(mArcCenter, c.pressPoint);
+    const bool radiusProducing = GetPropertyFlag(2) || (GetPropertyFlag(3) && GetPropertyFlag(4));
+    ApplyCreationPresets(c.method, radiusProducing);
+    ApplyCreationElevations(c.method);
+
+    COLORREF colour = static_cast<COLORREF>(code);
+    if (layer != nullptr && layer->mMinRadius > mArcRadius)
+        colour = kTooTightColour;
+    // The rubber band keeps the radius the mouse gives, zero included, so that the release sees it.
+    const unsigned short exempt = mFlags2 & kSizeExempt;
+    mFlags2 |= kSizeExempt;
+    GetBounds(view);
+    mFlags2 = static_cast<unsigned short>((mFlags2 & ~kSizeExempt) | exempt);
+    if (dc != nullptr && (!shift || c.method == kMethodProjecting))
+        DrawFeedback(view, colour, dc);
+    c.lastFeedback = colour;
+    if (dc != nullptr)
+        dc->SetROP2(oldRop != 0 ? oldRop : R2_COPYPEN);
+    SetFeedbackDrawn(TRUE);
+    mFlags2 &= static_cast<unsigned short>(~kToggleRequest);
+    if (mDoc != nullptr) {
+        mDoc->SetMovedPoint(c.pressPoint);
+        mDoc->SetCurrentObject(this, kDraggingCode);
+    }
+    return 0;
+}
+
+void WZCircle::OnPlanToggle(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+{
+    mFlags2 ^= kSideBit;
+    mFlags2 |= kToggleRequest;
+    OnPlanDrag(view, code, dc, flags, x, y);
+}
+
+void WZCircle::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+{
+    CircleCreation& c = TheCircleCreation();
+    if (!(Length3D() >= 1e-10) || !(mArcRadius >= 1e-7)) {
+        // Nothing to keep: the drawing tool drops the object it made.
+        mFlags4 |= qvx::kFlag4Degenerate;
+        return;
+    }
+    mFlags4 &= static_cast<BYTE>(~qvx::kFlag4Degenerate);
+    GetBounds(view);
+    if (mDoc == nullptr)
+        return;
+    mDoc->UpdateAllViews(1, this);
+    if (c.firstPicked != nullptr)
+        mDoc->UpdateAllViews(1, c.firstPicked);
+    if (c.secondPicked != nullptr)
+        mDoc->UpdateAllViews(1, c.secondPicked);
+    FreeDragScratchObjects();
+    mDoc->SetCurrentObject(this, kReleasedCode);
+}

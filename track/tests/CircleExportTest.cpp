@@ -1,0 +1,85 @@
+// Arcs, circles and helices exported into a toolkit drawing, written as DXF and read by ezdxf.
+
+#include "dwgkit/core/DwgKitContext.h"
+#include "dwgkit/core/DwgKitDrawing.h"
+#include "testsupport/TempFolder.h"
+#include "track/circle/WZHelix.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kPython = "/usr/bin/python3";
+
+bool EzdxfAvailable()
+{
+    const std::string cmd = std::string(kPython) + " -c 'import ezdxf' 2>/dev/null";
+    return std::system(cmd.c_str()) == 0;
+}
+
+std::vector<std::string> EzdxfEntities(const std::string& path)
+{
+    std::vector<std::string> lines;
+    const std::string cmd = std::string(kPython) + " " + DWGKIT_CHECK_SCRIPT + " read " + path;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (p == nullptr)
+        return lines;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    EXPECT_EQ(::pclose(p), 0);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+} // namespace
+
+TEST(CircleExportTest, EzdxfReadsArcsCirclesAndHelices)
+{
+    if (!EzdxfAvailable())
+        GTEST_SKIP() << "ezdxf is not installed";
+    int16_t error = -1;
+    ASSERT_EQ(DwgKitInit(DWGKIT_ADINIT_PATH, 0, &error), 1) << error;
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    ASSERT_NE(d, nullptr);
+
+    WZCircle arc;
+    arc.mArcRadius = 2.0;
+    arc.mStartAngle = 0.0;
+    arc.mEndAngle = M_PI_2;
+    arc.mArcCenter = WZVector3(1.0, 1.0, 0.0);
+    arc.mColor = RGB(255, 0, 0);
+    WZCircle full;
+    full.mArcRadius = 1.0;
+    full.mArcCenter = WZVector3(-1.0, 0.0, 0.0);
+    WZHelix helix;
+    helix.mArcRadius = 0.5;
+    helix.mStartAngle = 0.0;
+    helix.mEndAngle = 1.0;
+    helix.mArcCenter = WZVector3(3.0, 0.0, 0.0);
+    for (WZCircle* c : {&arc, &full, static_cast<WZCircle*>(&helix)}) {
+        DwgKitEntityRecord record;
+        DwgKitEntityData data{};
+        ASSERT_EQ(c->ExportToDwg(d, d->modelSpace, &record, &data, 10.0), 1);
+    }
+    qvx::test::TempFolder temp("circle_export_");
+    const std::string path = temp.File("circles.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, 4, 0, 6, 1, 1), 1);
+    DwgKitFreeDrawing(d);
+    DwgKitTerm();
+
+    const std::vector<std::string> lines = EzdxfEntities(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "0 ARC (10,10,0)20 0 90");
+    EXPECT_EQ(lines[1], "0 CIRCLE (-10,0,0)10");
+    EXPECT_EQ(lines[2], "0 CIRCLE (30,0,0)5");
+}

@@ -1,0 +1,447 @@
+// Circles and helices: records and their repairs, geometry, grid edits, constructions and creation.
+
+#include "document/CDocInfo.h"
+#include "objects/ByteBuffer.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/tests/RecordBytes.h"
+#include "objects/tests/RecordingProgramServices.h"
+#include "track/circle/WZHelix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using qvx::test::Bytes;
+using qvx::test::ReadBytes;
+using qvx::test::WriteBytes;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The file form of a circle after the base part: radius, angles, centre x and y, elevations and,
+// from version 97, the cut-and-fill number.
+Bytes CircleFields(double r, double a0, double a1, double cx, double cy, double z0, double z1, bool withNumber)
+{
+    Bytes b;
+    b.Doubles({r, a0, a1, cx, cy, z0, z1});
+    if (withNumber)
+        b.Put(static_cast<int>(0));
+    return b;
+}
+
+// A whole circle record: the base part written by a fresh circle, then the given fields.
+std::string CircleRecord(qvx::TransferContext& transfer, const Bytes& fields)
+{
+    WZCircle base;
+    const std::string whole = WriteBytes(transfer, base);
+    const size_t basePart = whole.size() - 7 * sizeof(double) - sizeof(int);
+    return whole.substr(0, basePart) + fields.data;
+}
+
+WZCircle Arc(double r, double a0, double a1, double z0 = 0.0, double z1 = 0.0)
+{
+    WZCircle c;
+    c.mArcRadius = r;
+    c.mStartAngle = a0;
+    c.mEndAngle = a1;
+    c.mStart.z = z0;
+    c.mEnd.z = z1;
+    c.RefreshPlanBounds();
+    return c;
+}
+
+} // namespace
+
+TEST(CircleRecordTest, LoadRepairsEveryDamagedValue)
+{
+    CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
+    struct Case {
+        double radius, endElevation, wantRadius, wantEnd;
+    } cases[] = {
+        {0.0, 1.0, 1.0, 1.0},
+        {-5.0, 1.0, 0.01, 1.0},
+        {kNaN, kNaN, 0.0, 0.0},
+        {std::numeric_limits<double>::infinity(), 2e12, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        const std::string bytes = CircleRecord(transfer, CircleFields(c.radius, 7.0, -7.0, 1.0, 2.0, 0.5, c.endElevation, true));
+        WZCircle back;
+        size_t unread = 99;
+        ASSERT_EQ(ReadBytes(transfer, bytes, back, &unread), 0);
+        EXPECT_EQ(unread, 0u);
+        EXPECT_DOUBLE_EQ(back.mArcRadius, c.wantRadius);
+        EXPECT_DOUBLE_EQ(back.mEnd.z, c.wantEnd);
+        EXPECT_DOUBLE_EQ(back.mArcCenter.z, (0.5 + c.wantEnd) * 0.5);
+        back.RefreshPlanBounds();
+        EXPECT_GE(back.mArcRadius, WZCircle::kMinRadius);
+        EXPECT_NEAR(back.mStartAngle, 7.0 - 2.0 * M_PI, 1e-12);
+        EXPECT_NEAR(back.mEndAngle, -7.0 + 2.0 * M_PI, 1e-12);
+    }
+}
+
+TEST(CircleRecordTest, FilesBefore97CarryNoCutAndFillNumber)
+{
+    CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
+    transfer.mFileVersion = 96;
+    const std::string bytes = CircleRecord(transfer, CircleFields(2.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, false)) + "next";
+    WZCircle back;
+    size_t unread = 0;
+    ASSERT_EQ(ReadBytes(transfer, bytes, back, &unread), 0);
+    EXPECT_EQ(unread, 4u);
+    EXPECT_DOUBLE_EQ(back.mArcRadius, 2.0);
+}
+
+TEST(CircleRecordTest, FileAndStateRoundTripsAndCutRecordsFail)
+{
+    CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
+    WZHelix helix;
+    helix.mArcRadius = 1.5;
+    helix.mStartAngle = 0.25;
+    helix.mEndAngle = 2.0;
+    helix.mArcCenter = WZVector3(3.0, 4.0, 0.5);
+    helix.mStart.z = 0.25;
+    helix.mEnd.z = 0.75;
+    helix.mWholeTurns = 3;
+    WZHelix fromFile;
+    ASSERT_EQ(ReadBytes(transfer, WriteBytes(transfer, helix), fromFile), 0);
+
+    ByteBuffer buffer;
+    ASSERT_TRUE(helix.WriteState(buffer, 0, 0));
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
+    EXPECT_EQ(buffer.GetLength(),
+              static_cast<UINT>(WZObject::kStateHeaderSize + WZObject::kStateImageSize + WZHelix::kStateSize));
+    WZHelix fromState;
+    EXPECT_EQ(fromState.ReadState(begin + WZObject::kStateHeaderSize, end), end);
+
+    for (const WZHelix* back : {&fromFile, &fromState}) {
+        EXPECT_DOUBLE_EQ(back->mArcRadius, 1.5);
+        EXPECT_DOUBLE_EQ(back->mStartAngle, 0.25);
+        EXPECT_DOUBLE_EQ(back->mEndAngle, 2.0);
+        EXPECT_DOUBLE_EQ(back->mArcCenter.x, 3.0);
+        EXPECT_DOUBLE_EQ(back->mArcCenter.y, 4.0);
+        EXPECT_DOUBLE_EQ(back->mEnd.z, 0.75);
+        EXPECT_EQ(back->mWholeTurns, 3);
+    }
+    for (const BYTE* cut = end - 1; cut > begin + WZObject::kStateHeaderSize + WZObject::kStateImageSize; --cut) {
+        WZHelix damaged;
+        ASSERT_EQ(damaged.ReadState(begin + WZObject::kStateHeaderSize, cut), nullptr);
+    }
+}
+
+TEST(CircleRecordTest, KindsAreMadeByNameAndByStateRecord)
+{
+    for (const char* name : {"WZCircle", "WZHelix"}) {
+        std::unique_ptr<CObject> made(CRuntimeClass::CreateObject(name));
+        ASSERT_NE(made, nullptr) << name;
+    }
+    WZHelix helix;
+    helix.mArcRadius = 2.0;
+    helix.mWholeTurns = 4;
+    ByteBuffer buffer;
+    ASSERT_TRUE(helix.WriteState(buffer, 0, 0));
+    WZObject* made = nullptr;
+    const BYTE* begin = buffer.GetData();
+    bool failed = true;
+    CreateObjectOfKind(begin, begin + buffer.GetLength(), WZVector3(), nullptr, &made, nullptr, &failed);
+    std::unique_ptr<WZObject> owner(made);
+    ASSERT_FALSE(failed);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetKind(), qvx::kKindHelix);
+    EXPECT_EQ(static_cast<WZHelix*>(made)->mWholeTurns, 4);
+}
+
+TEST(CircleGeometryTest, MeasuresPointsAndAngles)
+{
+    WZCircle quarter = Arc(2.0, 0.0, M_PI_2, 0.0, 1.0);
+    EXPECT_NEAR(quarter.Length2D(), M_PI, 1e-12);
+    EXPECT_NEAR(quarter.Length3D(), std::sqrt(M_PI * M_PI + 1.0), 1e-12);
+    EXPECT_NEAR(quarter.mEnd.y, 2.0, 1e-12);
+    EXPECT_TRUE(quarter.IsPointInside(WZVector3(1.0, 1.0, 0.0)));
+    EXPECT_FALSE(quarter.IsPointInside(quarter.mStart));
+    EXPECT_DOUBLE_EQ(quarter.DistanceSquared3D(quarter.mArcCenter, FALSE), 4.0);
+    // Equal distance from both ends: the end's outward heading.
+    EXPECT_NEAR(quarter.AngleAtPoint(WZVector3(5.0, 5.0, 0.0)), M_PI, 1e-12);
+    // Beyond the end of a rising arc the elevation keeps rising.
+    WZVector3 beyond;
+    quarter.ClosestPoint3D(beyond, WZVector3(-1.0, 1.0, 0.0));
+    EXPECT_GT(beyond.z, 1.0);
+
+    WZCircle full = Arc(1.0, 0.5, 0.5 + 1e-13);
+    EXPECT_DOUBLE_EQ(full.mStartAngle, 0.0);
+    EXPECT_NEAR(full.GetSweepAngle(), 2.0 * M_PI, 1e-12);
+    EXPECT_NEAR(full.mStart.x, 1.0, 1e-12);
+    EXPECT_TRUE(full.IsPointInside(WZVector3(-3.0, 0.2, 0.0)));
+
+    // Angles of any size are normalised at once.
+    WZCircle far = Arc(1.0, 1e300, -1e300);
+    EXPECT_LE(std::fabs(far.mStartAngle), M_PI);
+    EXPECT_LE(std::fabs(far.mEndAngle), M_PI);
+}
+
+TEST(CircleGeometryTest, ScaleZMovesElevationsOnly)
+{
+    WZCircle c = Arc(2.0, 0.0, 1.0, 1.0, 3.0);
+    const WZVector3 pivot;
+    c.ScaleZ(2.0, &pivot);
+    EXPECT_DOUBLE_EQ(c.mArcRadius, 2.0);
+    EXPECT_DOUBLE_EQ(c.mStart.z, 2.0);
+    EXPECT_DOUBLE_EQ(c.mEnd.z, 6.0);
+    c.ScaleX(2.0, &pivot);
+    EXPECT_DOUBLE_EQ(c.mArcRadius, 4.0);
+}
+
+TEST(CircleConstructionTest, IntersectionsAndEasements)
+{
+    WZCircle a = Arc(3.0, 0.0, 0.0);
+    WZCircle b = Arc(4.0, 0.0, 0.0);
+    b.Translate2D(5.0, 0.0);
+    WZVector3 p(0.0, 10.0, 0.0);
+    ASSERT_EQ(a.Intersect(p, &b, FALSE), 0);
+    EXPECT_NEAR(p.x, 1.8, 1e-12);
+    EXPECT_NEAR(p.y, 2.4, 1e-12);
+    p = WZVector3(0.0, -10.0, 0.0);
+    ASSERT_EQ(a.Intersect(p, &b, FALSE), 0);
+    EXPECT_NEAR(p.y, -2.4, 1e-12);
+    b.Translate2D(10.0, 0.0);
+    EXPECT_EQ(a.Intersect(p, &b, FALSE), qvx::kErrNotFound);
+
+    qvx::track::ConnectionSettings fixed;
+    fixed.spiralMode = qvx::track::kSpiralLengthFixed;
+    fixed.fixedLength = 2.0;
+    fixed.maxFactor = 1.5;
+    const WZCircle unit = Arc(1.0, 0.0, 1.0);
+    EXPECT_DOUBLE_EQ(unit.LimitEasementLength(10.0, fixed), 1.5);
+    qvx::track::ConnectionSettings share;
+    share.percentage = 50.0;
+    share.maxFactor = M_PI;
+    EXPECT_DOUBLE_EQ(unit.LimitEasementLength(4.0, share), 2.0);
+    // The shift of a clothoid: about L^2 / (24 R) for a short easement.
+    const WZCircle wide = Arc(10.0, 0.0, 1.0);
+    EXPECT_NEAR(wide.GetEasementShift(1.0), 1.0 / 240.0, 1e-5);
+    EXPECT_DOUBLE_EQ(wide.GetEasementShift(0.0), 0.0);
+}
+
+TEST(CircleConstructionTest, ContinuationPieceNeedsAPieceUnderThePoint)
+{
+    struct Whole : WZCircle {
+        WZObject* HitTest(const WZVector3&, WZVector3*, BOOL) override { return this; }
+    } arc;
+    arc.mArcRadius = 1.0;
+    arc.mEndAngle = 1.0;
+    arc.RefreshPlanBounds();
+    WZObject* object = &arc;
+    struct Nothing : WZCircle {
+        WZObject* HitTest(const WZVector3&, WZVector3*, BOOL) override { return nullptr; }
+    } empty;
+    WZObject* none = &empty;
+    EXPECT_FALSE(WZCircle::StartContinuationPiece(none, WZVector3()));
+    EXPECT_EQ(none, &empty);
+    ASSERT_TRUE(WZCircle::StartContinuationPiece(object, arc.mStart));
+    std::unique_ptr<WZObject> piece(object);
+    EXPECT_NE(object, &arc);
+}
+
+TEST(CircleGeometryTest, TieSpacingIsEvenedOverTheLength)
+{
+    EXPECT_NEAR(WZCircle::EvenTieSpacing(10.0, 0.3), 10.0 / 33.0, 1e-12);
+    EXPECT_DOUBLE_EQ(WZCircle::EvenTieSpacing(0.4, 0.3), 0.3);
+}
+
+TEST(HelixTest, TurnsLengthsAndRise)
+{
+    WZHelix h;
+    h.mArcRadius = 1.0;
+    h.RefreshPlanBounds();
+    EXPECT_DOUBLE_EQ(h.GetTurns(), 2.0);
+    EXPECT_NEAR(h.Length2D(), 4.0 * M_PI, 1e-12);
+    h.mEnd.z = 0.2;
+    EXPECT_NEAR(h.GetRisePerTurn(), 0.1, 1e-12);
+
+    // A point above the middle coil of three takes that coil's elevation.
+    WZHelix three;
+    three.mArcRadius = 1.0;
+    three.mWholeTurns = 2;
+    three.mEnd.z = 3.0;
+    three.RefreshPlanBounds();
+    WZVector3 p;
+    three.ClosestPoint3D(p, WZVector3(1.0, 0.0, 1.2));
+    EXPECT_NEAR(p.z, 1.0, 1e-12);
+}
+
+TEST(HelixTest, NoTurnsAndHugeTurnsStayFiniteAndBounded)
+{
+    WZHelix h;
+    h.mArcRadius = 1.0;
+    h.mStartAngle = 1.0;
+    h.mEndAngle = 2.0;
+    h.mEnd.z = 1.0;
+    for (int turns : {-1, -1000, std::numeric_limits<int>::min() / 2}) {
+        SCOPED_TRACE(turns);
+        h.mWholeTurns = turns;
+        h.RefreshPlanBounds();
+        WZVector3 p, t(1.0, 0.0, 0.0);
+        double k = 0.0;
+        h.ClosestPoint3D(p, WZVector3(2.0, 2.0, 0.5));
+        EXPECT_TRUE(std::isfinite(p.z));
+        h.NearestPointWithSegment(p, WZVector3(2.0, 2.0, 0.5), &t, &k);
+        EXPECT_TRUE(std::isfinite(p.z));
+        EXPECT_TRUE(std::isfinite(h.ParameterOfPoint(WZVector3(0.0, 2.0, 0.0))));
+        EXPECT_TRUE(h.PathPoints().empty());
+    }
+    h.mWholeTurns = std::numeric_limits<int>::max();
+    h.RefreshPlanBounds();
+    EXPECT_LE(h.PathPoints().size(), static_cast<size_t>(WZCircle::kMaxSegments) + 1);
+    WZVector3 p;
+    h.ClosestPoint3D(p, WZVector3(2.0, 2.0, 0.5));
+    EXPECT_TRUE(std::isfinite(p.z));
+}
+
+TEST(HelixTest, GridEditsOfTurnsRiseAndRadius)
+{
+    CDocInfo doc;
+    WZHelix h(&doc);
+    h.mArcRadius = 1.0;
+    h.mEnd.z = 0.2;
+    h.mWholeTurns = 1;
+    h.RefreshPlanBounds();
+    // Rise per turn with a fixed start: over two turns.
+    ASSERT_EQ(h.ApplyPropertyEdit(9, doc.FormatLength(0.15)), 1);
+    EXPECT_NEAR(h.mEnd.z, 0.3, 1e-4);
+
+    struct Case {
+        const char* turns;
+        int whole;
+        double sweep;
+    } cases[] = {{"2.25", 2, M_PI_2}, {"-1.5", -1, -M_PI}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turns);
+        h.mStartAngle = h.mEndAngle = 0.0;
+        ASSERT_EQ(h.ApplyPropertyEdit(8, c.turns), 1);
+        EXPECT_EQ(h.mWholeTurns, c.whole);
+        EXPECT_NEAR(std::remainder(h.mEndAngle - h.mStartAngle - c.sweep, 2.0 * M_PI), 0.0, 1e-9);
+    }
+    for (const char* radius : {"0", "-5", "0.000000001"}) {
+        SCOPED_TRACE(radius);
+        h.ApplyPropertyEdit(2, radius);
+        EXPECT_DOUBLE_EQ(h.mArcRadius, 1.0);
+    }
+    WZCircle c(&doc);
+    c.mArcRadius = 2.0;
+    c.ApplyPropertyEdit(2, "-5");
+    EXPECT_DOUBLE_EQ(c.mArcRadius, 2.0);
+}
+
+TEST(HelixTest, DestroyingAHelixLeavesTheCreationScratchObjects)
+{
+    CircleCreation& creation = TheCircleCreation();
+    creation.scratch[0] = new WZCircle();
+    creation.scratch[2] = new WZCircle();
+    { WZHelix doomed; }
+    ASSERT_NE(creation.scratch[0], nullptr);
+    EXPECT_EQ(creation.scratch[0]->GetKind(), qvx::kKindCircle);
+    WZCircle::FreeDragScratchObjects();
+    for (WZObject* scratch : creation.scratch)
+        EXPECT_EQ(scratch, nullptr);
+}
+
+// ------------------------------------------------------------------------------------------- creation
+
+namespace {
+
+// Presses at a, drags and releases at b (device units at zoom 100 through the plan mapping).
+template <class T>
+void Drag(T& object, CDocInfo& doc, POINT a, POINT b)
+{
+    CDrawContext view;
+    view.mZoom = 100.0;
+    object.OnPlanButton(view, 0, nullptr, 0, a.x, a.y);
+    object.OnPlanDrag(view, 0, nullptr, 0, b.x, b.y);
+    object.OnPlanRelease(view, 0, nullptr, 0, b.x, b.y);
+}
+
+struct PresetScope {
+    explicit PresetScope(WZObject& object) : object(object) {}
+    ~PresetScope()
+    {
+        for (int row = 0; row < qvx::track::kPresetRows; ++row)
+            object.WZObject::SetPropertyFlag(row, 0);
+    }
+    void Fix(int row, double value)
+    {
+        object.WZObject::SetPropertyFlag(row, 1);
+        qvx::track::SetPresetValue(object.GetKind(), row, value);
+    }
+    WZObject& object;
+};
+
+} // namespace
+
+TEST(CircleCreationTest, FromTheCentreOutward)
+{
+    CDocInfo doc;
+    qvx::test::RecordingProgramServices services;
+    services.drawMethod = 7;
+    doc.SetServices(&services);
+    WZCircle c(&doc);
+    Drag(c, doc, POINT{100, 100}, POINT{400, 500});
+    EXPECT_NEAR(c.mArcCenter.x, 1.0, 1e-12);
+    EXPECT_NEAR(c.mArcRadius, 5.0, 1e-12);
+    EXPECT_FALSE(c.IsDegenerate());
+
+    // Released where it was pressed: radius 0, the tool drops it.
+    WZCircle nothing(&doc);
+    Drag(nothing, doc, POINT{100, 100}, POINT{100, 100});
+    EXPECT_TRUE(nothing.IsDegenerate());
+}
+
+TEST(CircleCreationTest, FixedValuesShapeTheNewObject)
+{
+    CDocInfo doc;
+    qvx::test::RecordingProgramServices services;
+    services.drawMethod = 7;
+    doc.SetServices(&services);
+    {
+        WZCircle c(&doc);
+        PresetScope presets(c);
+        presets.Fix(3, 3.0);
+        presets.Fix(4, 90.0);
+        Drag(c, doc, POINT{0, 0}, POINT{100, 0});
+        EXPECT_NEAR(c.mArcRadius, 1.909859, 1e-6);
+        EXPECT_NEAR(c.Length2D(), 3.0, 1e-9);
+    }
+    {
+        WZHelix h(&doc);
+        PresetScope presets(h);
+        presets.Fix(2, 1.0);
+        presets.Fix(3, 20.0);
+        Drag(h, doc, POINT{0, 0}, POINT{100, 0});
+        EXPECT_EQ(h.GetWholeTurns(), 3);
+    }
+    {
+        WZCircle c(&doc);
+        PresetScope presets(c);
+        presets.Fix(2, 10.0 / M_PI);
+        presets.Fix(4, 180.0);
+        presets.Fix(7, 2.0);
+        presets.Fix(10, 1.0);
+        Drag(c, doc, POINT{0, 0}, POINT{100, 0});
+        EXPECT_NEAR(c.Length2D(), 10.0, 1e-9);
+        EXPECT_NEAR(c.mEnd.z, 1.2, 1e-9);
+    }
+    for (double radius : {1e-7, 0.9e-7}) {
+        SCOPED_TRACE(radius);
+        WZCircle c(&doc);
+        PresetScope presets(c);
+        presets.Fix(2, radius);
+        Drag(c, doc, POINT{0, 0}, POINT{100, 0});
+        EXPECT_EQ(c.IsDegenerate() != FALSE, radius < 1e-7);
+    }
+}
