@@ -74,14 +74,6 @@ public:
     virtual std::unique_ptr<IScriptManager> CreateScriptManager(CDocInfo& doc) = 0;
 
     // ---------------------------------------------------------------- tools and the toolkit
-    // The four tools (appended to the document's tool list and entered in the tool table), their
-    // deactivation and the toolkit entries.
-    virtual void CreateTools(CQvxDoc& doc) = 0;
-    virtual void DeactivateTools(CQvxDoc& doc) = 0;
-    virtual void CreateToolkitEntries(CQvxDoc& doc) = 0;
-    // A drawing prototype's template object by kind; null when there is none.
-    virtual WZObject* PrototypeTemplate(CQvxDoc& doc, int kind) = 0;
-    virtual void SelectTool(CQvxDoc& doc, int kind, int method) = 0;
     // The zoom tool's view centre and plan scale for its current view direction; false without one.
     virtual bool ZoomToolView(CQvxDoc& doc, WZVector3& centre, double& planScale) = 0;
     // These four are answered by the document's tools (0 or null without them).
@@ -154,11 +146,6 @@ public:
     void CallScript(CQvxDoc& doc, const char* function) override {}
     std::unique_ptr<IScriptManager> CreateScriptManager(CDocInfo& doc) override;
 
-    void CreateTools(CQvxDoc& doc) override {}
-    void DeactivateTools(CQvxDoc& doc) override {}
-    void CreateToolkitEntries(CQvxDoc& doc) override {}
-    WZObject* PrototypeTemplate(CQvxDoc& doc, int kind) override { return nullptr; }
-    void SelectTool(CQvxDoc& doc, int kind, int method) override {}
     bool ZoomToolView(CQvxDoc& doc, WZVector3& centre, double& planScale) override { return false; }
     bool IsAltHeld() override { return false; }
     void ReleaseCapture() override {}

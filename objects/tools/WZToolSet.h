@@ -36,6 +36,10 @@ struct ToolInputState {
     WZObject* snapObject = nullptr;
     WZObject* lastCreated = nullptr;
     WZObject* hoverObject = nullptr;
+    // Non-null while an object is dragged or edited in the plan view.
+    WZObject* editedObject = nullptr;
+    // Set by the connection tool while it computes.
+    bool connectionBusy = false;
     WZVector3 anchorPoint;
     double anchorFactor = 1.0;
     WZVector3 cursorPoint;
