@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 using namespace qvx::test;
 
@@ -429,6 +430,49 @@ TEST_F(ToolsTest, TheModelAsksTheCurrentToolForItsSubItemAndVariant)
     EXPECT_EQ(doc.Services().CurrentSubItem(doc), 9);
     EXPECT_EQ(doc.Services().CurrentDrawMethod(doc), 232);
     EXPECT_EQ(doc.Services().RegisterHandle(doc, nullptr), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Random presses, moves, releases, double clicks and cancels in any order with every drawing method:
+// every object in the document is one undo step, none is left half made, and a cancel frees the mouse.
+TEST_F(ToolsTest, RandomEventsKeepTheDocumentAndItsUndoStepsInStep)
+{
+    std::mt19937 random(1234);
+    const int coordinates[] = {0, 1, 5, 100, 400, 799, 800, -1, INT32_MAX, INT32_MIN};
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto coordinate = [&] { return pick(3) == 0 ? coordinates[pick(10)] : pick(900) - 50; };
+    WZDrawTool& draw = Draw();
+    draw.Activate();
+    for (int step = 0; step < 3000; ++step) {
+        const int x = coordinate();
+        const int y = coordinate();
+        switch (pick(9)) {
+        case 0: draw.OnLButtonDown(view, 0, x, y); break;
+        case 1: draw.OnLButtonUp(view, 0, x, y); break;
+        case 2:
+        case 3: draw.OnMouseMove(view, 0, x, y); break;
+        case 4: draw.OnLButtonDblClk(view, 0, x, y); break;
+        case 5: draw.OnAlternateAction(view, 0, x, y); break;
+        case 6: draw.Cancel(view); break;
+        case 7: clock.Advance(pick(300)); break;
+        default: {
+            const int* methods = qvx::kDrawMethods;
+            if (WZPrototypeObject* entry = draw.SelectPrototype(methods[pick(13)]))
+                entry->SelectSubItem(entry->GetSubItem(), 0);
+            prefs->mCMCOption = pick(3);
+        }
+        }
+    }
+    draw.Cancel(view);
+    EXPECT_FALSE(view.captured);
+    ASSERT_EQ(static_cast<size_t>(Added()), doc.changes.size());
+    for (POSITION pos = doc.mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(doc.mObjects.GetNext(pos));
+        EXPECT_FALSE(object->IsToolFeedback());
+    }
 }
 
 } // namespace

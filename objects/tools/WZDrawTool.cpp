@@ -8,6 +8,7 @@
 #include "objects/tools/WZPrototypeObject.h"
 #include "preferences/CWZPreferences.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -63,6 +64,24 @@ bool WantsHoverSnap(int method, int subItem)
     case qvx::kKindTurnout: return subItem != 13;
     default: return false;
     }
+}
+
+// In doubles: device points may lie anywhere in the int range.
+double SquaredDistance(CPoint from, int x, int y)
+{
+    const double dx = static_cast<double>(x) - from.x;
+    const double dy = static_cast<double>(y) - from.y;
+    return dx * dx + dy * dy;
+}
+
+// The logical point of a device point, clamped to the int range.
+CPoint Logical(const CDrawContext& ctx, int x, int y)
+{
+    const auto clamp = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return CPoint(clamp(static_cast<std::int64_t>(x) + ctx.mScrollOrigin.x),
+                  clamp(static_cast<std::int64_t>(y) + ctx.mScrollOrigin.y));
 }
 
 } // namespace
@@ -130,13 +149,14 @@ bool WZDrawTool::StartObject(IToolView& view, UINT flags, int x, int y)
     }
     view.SetCapture();
     mPressPoint = CPoint(x, y);
-    const WZVector3 anchor = ctx.DeviceToWorld(CPoint(x + ctx.mScrollOrigin.x, y + ctx.mScrollOrigin.y));
+    const WZVector3 anchor = ctx.DeviceToWorld(Logical(ctx, x, y));
     mTools.mInput.anchorPoint = anchor;
     mTools.mInput.anchorFactor = 1.0;
     doc.SetMovedPoint(anchor);
     mTools.Host().DeselectAll();
     const bool ctrl = Services().IsCtrlHeld();
     mCurrentEntry->UpdateCursor(&doc, 0);
+    DropObject();
     mObject = mCurrentEntry->CreateFromTemplate(&doc);
     if (mObject == nullptr) {
         view.ReleaseCapture();
@@ -223,7 +243,7 @@ int WZDrawTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     const int method = mCurrentEntry != nullptr ? mCurrentEntry->GetMethodId() : 0;
     const int subItem = mCurrentEntry != nullptr ? mCurrentEntry->GetSubItem() : 0;
     const CDrawContext& ctx = view.Context();
-    const CPoint logical(x + ctx.mScrollOrigin.x, y + ctx.mScrollOrigin.y);
+    const CPoint logical = Logical(ctx, x, y);
     UpdateHover(view, method, subItem, logical);
     if (!view.HasCapture()) {
         mTools.mInput.cursorPoint = ctx.DeviceToWorld(logical);
@@ -250,15 +270,13 @@ int WZDrawTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
 
 bool WZDrawTool::IsClick(int x, int y) const
 {
-    const std::int64_t dx = static_cast<std::int64_t>(x) - mPressPoint.x;
-    const std::int64_t dy = static_cast<std::int64_t>(y) - mPressPoint.y;
-    const std::int64_t moved = dx * dx + dy * dy;
+    const double moved = SquaredDistance(mPressPoint, x, y);
     const int option = Pref(&CWZPreferences::mCMCOption, 0);
     if (option == 0)
-        return moved == 0;
+        return moved == 0.0;
     if (option == 1)
         return true;
-    const std::int64_t distance = Pref(&CWZPreferences::mCMCDistance, 3);
+    const double distance = Pref(&CWZPreferences::mCMCDistance, 3);
     return moved < distance * distance;
 }
 
@@ -398,15 +416,17 @@ void WZDrawTool::Chain(IToolView& view, UINT flags)
     const CDrawContext& ctx = view.Context();
     const POINT end = ctx.WorldToPlan(mObject->GetEndPoint());
     mObject = nullptr;
-    OnLButtonDown(view, flags, end.x - ctx.mScrollOrigin.x, end.y - ctx.mScrollOrigin.y);
+    const auto clamp = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    OnLButtonDown(view, flags, clamp(static_cast<std::int64_t>(end.x) - ctx.mScrollOrigin.x),
+                  clamp(static_cast<std::int64_t>(end.y) - ctx.mScrollOrigin.y));
     mChainedStart = mObject != nullptr;
 }
 
 int WZDrawTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)
 {
-    const std::int64_t dx = static_cast<std::int64_t>(x) - mPressPoint.x;
-    const std::int64_t dy = static_cast<std::int64_t>(y) - mPressPoint.y;
-    const bool away = dx * dx + dy * dy > kDoubleClickSlack * kDoubleClickSlack;
+    const bool away = SquaredDistance(mPressPoint, x, y) > kDoubleClickSlack * kDoubleClickSlack;
     if (mMultiClick && mObject != nullptr && mObject->GetVertexCount() > 2 && away) {
         mTools.mInput.coordinatesFollowTool = false;
         mBusy = false;
@@ -448,7 +468,10 @@ int WZDrawTool::Cancel(IToolView& view)
 {
     mTools.mInput.objectInCreation = nullptr;
     mMultiClick = false;
-    if (!mBusy || (mObject != nullptr && !mObject->IsToolFeedback()))
+    // An unfinished object is dropped even when the tool is no longer busy (a double click that
+    // ended creation and then found only a click).
+    const bool unfinished = mObject != nullptr && mObject->IsToolFeedback();
+    if (mObject != nullptr ? !unfinished : !mBusy)
         return 0;
     mTools.Host().PaintAnimations();
     mChainedStart = false;

@@ -85,8 +85,11 @@ void WZToolSet::CreateTools()
     mCurrent = nullptr;
     mPrevious = nullptr;
     mTools.clear();
-    for (int kind = 0; kind < qvx::kToolKinds; ++kind)
-        mTools.emplace_back(FactoryOf(kind)(*this));
+    mTools.reserve(qvx::kToolKinds);
+    for (int kind = 0; kind < qvx::kToolKinds; ++kind) {
+        std::unique_ptr<WZTool> tool(FactoryOf(kind)(*this));
+        mTools.push_back(std::move(tool));
+    }
 }
 
 void WZToolSet::CreateEntries()
