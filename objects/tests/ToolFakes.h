@@ -82,6 +82,13 @@ public:
     int ButtonCount() const override { return static_cast<int>(buttons.size()); }
     bool HasWindow() const override { return window; }
     void CalcDynamicLayout() override {}
+    int AddBitmap(int bitmapId) override
+    {
+        bitmaps.push_back(bitmapId);
+        return static_cast<int>(bitmaps.size());
+    }
+    void AddButton(int, int commandId, bool, bool separator) override { buttons.push_back(separator ? 0 : commandId); }
+    std::vector<int> bitmaps;
 };
 
 class ToolServices : public RecordingProgramServices {

@@ -150,6 +150,24 @@ TEST_F(ToolsTest, TheDrawToolShowsTwelveMethodsAndDeactivationKeepsFourButtons)
     EXPECT_EQ(host.deselects, 1);
 }
 
+TEST_F(ToolsTest, ButtonsTakeTheirImageOnceAndTheStatusLineShowsTheToolsHint)
+{
+    FakeToolKitBar bar;
+    WZPrototypeObject& line = Entry(qvx::kKindLine);
+    line.AddToolbarButton(bar, true);
+    line.AddToolbarButton(bar, false);
+    Draw().AddToolbarButton(bar);
+    EXPECT_EQ(bar.bitmaps, (std::vector<int>{225, 223}));
+    EXPECT_EQ(bar.buttons, (std::vector<int>{33004, 0, 33004, 33000}));
+
+    UpdateToolStatusText(doc);
+    EXPECT_TRUE(services.calls.empty()) << "no current tool";
+    Draw().Activate();
+    UpdateToolStatusText(doc);
+    ASSERT_FALSE(services.calls.empty());
+    EXPECT_EQ(services.calls.back().rfind("status", 0), 0u);
+}
+
 TEST_F(ToolsTest, EventsLessThan200MsApartAreTooSoon)
 {
     WZTool& draw = Draw();

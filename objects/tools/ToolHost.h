@@ -24,6 +24,8 @@ public:
     // Set-up has finished (the bar is laid out after the last button only then).
     virtual bool IsFullySetUp() const { return true; }
     virtual bool AutoScrollAllowed() const { return true; }
+    // The animation runs or the document blocks plan-view input.
+    virtual bool BlocksToolInput() const { return false; }
     virtual bool FullRepaintMode() const { return false; }
 
     // Empties the selection, the temporary one too.

@@ -18,4 +18,8 @@ public:
     virtual bool HasWindow() const = 0;
     // Lays the bar out again at its most recently used width.
     virtual void CalcDynamicLayout() = 0;
+    // Adds one button image to the bar's image list; answers its index.
+    virtual int AddBitmap(int bitmapId) = 0;
+    // Adds a button with an image of the list (enabled at once), or a separator, at the end.
+    virtual void AddButton(int imageIndex, int commandId, bool hidden, bool separator) = 0;
 };

@@ -142,6 +142,16 @@ void WZPrototypeObject::RestoreToolbar(IDocumentModel*)
     }
 }
 
+int WZPrototypeObject::AddToolbarButton(IToolKitBar& bar, bool separator)
+{
+    if (mImageIndex == 0)
+        mImageIndex = static_cast<short>(bar.AddBitmap(mBitmapId));
+    bar.AddButton(mImageIndex, mCommandId, true, false);
+    if (separator)
+        bar.AddButton(0, 0, true, true);
+    return 0;
+}
+
 void WZPrototypeObject::CopySettings(const WZPrototypeObject& other)
 {
     mMethodId = other.mMethodId;

@@ -8,6 +8,7 @@
 
 class IDocumentModel;
 class IProgramServices;
+class IToolKitBar;
 class WZObject;
 
 // One record of an entry's sub-item table. A record with variant 0 ends the table.
@@ -26,6 +27,7 @@ constexpr int kCursorArrow = 32512;
 constexpr int kMethodSelect = 14;
 constexpr int kMethodCopy = 15;
 constexpr int kMethodParallel = 16;
+constexpr int kMethodEyedropper = 49;
 constexpr int kVariantSelectPlain = 227;
 constexpr int kVariantCopy = 228;
 constexpr int kVariantParallel = 245;
@@ -89,6 +91,8 @@ public:
     void Activate(IDocumentModel* doc);
     // Takes them off again.
     void RestoreToolbar(IDocumentModel* doc);
+    // Adds the entry's own button, hidden until the tool kit shows it, and a separator when asked.
+    int AddToolbarButton(IToolKitBar& bar, bool separator);
     void CopySettings(const WZPrototypeObject& other);
     // A new object made from the template (null when the entry makes none or creation failed).
     virtual WZObject* CreateFromTemplate(IDocumentModel* doc) = 0;

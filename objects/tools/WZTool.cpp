@@ -7,6 +7,7 @@
 #include "objects/WZObject.h"
 #include "objects/tools/ToolKitBar.h"
 #include "objects/tools/WZPrototypeObject.h"
+#include "platform/core/StringTable.h"
 
 namespace qvx {
 
@@ -200,4 +201,25 @@ void WZTool::Deactivate(bool clearSelection)
     Services().RecalcLayout();
     mActive = false;
     mObject = nullptr;
+}
+
+void WZTool::AddToolbarButton(IToolKitBar& bar)
+{
+    if (mImageIndex == 0)
+        mImageIndex = bar.AddBitmap(mBitmapId);
+    bar.AddButton(mImageIndex, mCommandId, false, false);
+}
+
+void UpdateToolStatusText(IDocumentModel& doc)
+{
+    const WZToolSet* tools = doc.Tools();
+    const WZTool* tool = tools != nullptr ? tools->CurrentTool() : nullptr;
+    if (tool == nullptr || tools->Host().BlocksToolInput() || tool->GetStatusTextId() == 0)
+        return;
+    const WZPrototypeObject* entry = tool->GetCurrentPrototype();
+    if (entry != nullptr && entry->GetMethodId() == qvx::kMethodEyedropper)
+        return;
+    CString text;
+    StringTable::Lookup(static_cast<UINT>(tool->GetStatusTextId()), text);
+    doc.Services().ShowStatusText(text, 0);
 }

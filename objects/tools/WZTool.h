@@ -15,6 +15,7 @@ class IDocumentModel;
 class WZObject;
 class WZPrototypeObject;
 class IProgramServices;
+class IToolKitBar;
 
 // What the tool's constructor fixes.
 struct ToolConstants {
@@ -103,6 +104,8 @@ public:
     // Puts the methods' buttons on the bar and makes the tool current; answers the current entry.
     virtual WZPrototypeObject* Activate();
     virtual void Deactivate(bool clearSelection);
+    // The tool's own button on a tool bar.
+    void AddToolbarButton(IToolKitBar& bar);
 
     // Program answers that belong to the current tool (the select tool registers handles).
     virtual WZObject* RegisterHandle(WZObject* handle) { return nullptr; }
@@ -131,6 +134,7 @@ protected:
     CPoint mPressPoint{0, 0};
     CPoint mLastPoint{0, 0};
     int mBitmapId = 0;
+    int mImageIndex = 0;
     int mCommandId = 0;
     int mKind = 0;
     const char* mName = "";
@@ -156,3 +160,7 @@ public:
 
 // The constants of each family's tool.
 const ToolConstants& ToolConstantsOf(int kind);
+
+// Shows the current tool's hint in the status line, unless the document has no current tool, blocks
+// tool input, or its current method writes its own (the eyedropper).
+void UpdateToolStatusText(IDocumentModel& doc);
