@@ -84,6 +84,8 @@ void WZToolSet::CreateTools()
 {
     mCurrent = nullptr;
     mPrevious = nullptr;
+    // The objects it named went with the previous contents.
+    mInput = ToolInputState();
     mTools.clear();
     mTools.reserve(qvx::kToolKinds);
     for (int kind = 0; kind < qvx::kToolKinds; ++kind) {

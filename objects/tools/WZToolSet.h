@@ -65,8 +65,8 @@ public:
     WZToolSet(const WZToolSet&) = delete;
     WZToolSet& operator=(const WZToolSet&) = delete;
 
-    // The four tools, then the entries in their set-up order (a drawing kind without a class yet has
-    // none). Earlier ones are freed first.
+    // The four tools (with a fresh input state), then the entries in their set-up order (a drawing
+    // kind without a class yet has none). Earlier ones are freed first.
     void CreateTools();
     void CreateEntries();
     // Frees entries (last first), then tools.
