@@ -85,6 +85,7 @@ public:
     void DeselectAll() override;
     void ClearHighlight() override;
     void HighlightObject(WZObject* object) override;
+    WZObject* HoverObject() const override { return mDocInfo.mHoverObject; }
     WZCutAndFill* CurrentCutAndFill() const override { return mDocInfo.mCurrentCutAndFill; }
     const CObject* RememberedTurnoutData(int index) const override;
 

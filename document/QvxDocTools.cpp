@@ -37,21 +37,21 @@ void CQvxDoc::DeselectAll()
 
 void CQvxDoc::ClearHighlight()
 {
-    CObList& highlighted = mDocInfo.mHighlighted;
-    while (!highlighted.IsEmpty()) {
-        auto* object = static_cast<WZObject*>(highlighted.RemoveHead());
-        object->SetTemporaryHighlight(FALSE);
-        mDocInfo.UpdateAllViews(1, object);
-    }
-    mToolSet->mInput.hoverObject = nullptr;
+    WZObject* hover = mDocInfo.mHoverObject;
+    if (hover == nullptr)
+        return;
+    mDocInfo.mHoverObject = nullptr;
+    hover->SetTemporaryHighlight(FALSE);
+    mDocInfo.UpdateAllViews(1, hover);
 }
 
 void CQvxDoc::HighlightObject(WZObject* object)
 {
-    if (object == nullptr || mDocInfo.mHighlighted.Find(object) != nullptr)
+    if (object == nullptr || object == mDocInfo.mHoverObject)
         return;
+    ClearHighlight();
+    mDocInfo.mHoverObject = object;
     object->SetTemporaryHighlight(TRUE);
-    mDocInfo.mHighlighted.AddTail(object);
     mDocInfo.UpdateAllViews(1, object);
 }
 

@@ -1,6 +1,7 @@
 #include "document/QvxDoc.h"
 #include "document/ToolCommands.h"
 #include "document/tests/QvxTestFolder.h"
+#include "objects/WZPoint.h"
 #include "objects/tests/ToolFakes.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
@@ -148,6 +149,23 @@ TEST_F(ToolSelectionTest, EveryTableCommandSelectsItsMethod)
             EXPECT_EQ(entry.CommandForKey(entry.GetSubItem()), row.subCommand);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ToolSelectionTest, AHighlightedObjectThatLeavesTheDocumentIsForgotten)
+{
+    auto* point = new WZPoint(&doc->mDocInfo);
+    doc->mDocInfo.AddObject(point, TRUE, TRUE);
+    doc->HighlightObject(point);
+    EXPECT_EQ(doc->HoverObject(), point);
+    EXPECT_TRUE(point->IsEditHighlighted());
+    doc->mDocInfo.RemoveObject(point, TRUE, TRUE);
+    delete point;
+    doc->ClearHighlight();
+    EXPECT_EQ(doc->HoverObject(), nullptr);
 }
 
 } // namespace

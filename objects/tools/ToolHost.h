@@ -30,8 +30,10 @@ public:
 
     // Empties the selection, the temporary one too.
     virtual void DeselectAll() {}
+    // The hover highlight: one object of the document at most, forgotten when it leaves the document.
     virtual void ClearHighlight() {}
     virtual void HighlightObject(WZObject* object) {}
+    virtual WZObject* HoverObject() const { return nullptr; }
     virtual void HideAnimations() {}
     virtual void ShowAnimations() {}
     virtual void PaintAnimations() {}

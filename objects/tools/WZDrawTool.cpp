@@ -195,7 +195,6 @@ void WZDrawTool::UpdateHover(IToolView& view, int method, int subItem, CPoint de
     const bool wanted = WantsHoverSnap(method, subItem) && !Services().IsAltHeld();
     if (!wanted || mBusy) {
         host.ClearHighlight();
-        input.hoverObject = nullptr;
         input.snapObject = nullptr;
         return;
     }
@@ -208,14 +207,12 @@ void WZDrawTool::UpdateHover(IToolView& view, int method, int subItem, CPoint de
     if (hit == nullptr) {
         anyObject->SetEditedObject(nullptr);
         host.ClearHighlight();
-        input.hoverObject = nullptr;
         return;
     }
-    if (hit == input.hoverObject)
+    if (hit == host.HoverObject())
         return;
     input.snapObject = nullptr;
     host.ClearHighlight();
-    input.hoverObject = hit;
     host.HighlightObject(hit);
     if (method == qvx::kKindTurnout && view.HasCapture())
         anyObject->SetEditedObject(hit);

@@ -35,7 +35,6 @@ struct ToolInputState {
     WZObject* objectInCreation = nullptr;
     WZObject* snapObject = nullptr;
     WZObject* lastCreated = nullptr;
-    WZObject* hoverObject = nullptr;
     // Non-null while an object is dragged or edited in the plan view.
     WZObject* editedObject = nullptr;
     // Set by the connection tool while it computes.
