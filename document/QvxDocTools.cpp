@@ -68,6 +68,10 @@ void CQvxDoc::SetCurrentTool(WZTool* tool, bool refreshToolKit)
         return;
     WZToolSet& tools = *mToolSet;
     WZTool* current = tools.CurrentTool();
+    // A running mouse action ends first (release, Escape or the right button): switching away would
+    // leave its object unfinished and the mouse captured.
+    if (current != nullptr && current->IsBusy())
+        return;
     if (tool->GetKind() == qvx::kToolZoom && (current == nullptr || current->GetKind() != qvx::kToolZoom))
         tools.SetPreviousTool(current);
     if (current != nullptr)
@@ -118,17 +122,19 @@ void CQvxDoc::SelectTool(int kind, int method, int subCommand)
 {
     WZToolSet& tools = *mToolSet;
     for (;;) {
-        if (HasEditedObject() || IsConnectionBusy())
+        WZTool* current = tools.CurrentTool();
+        if (HasEditedObject() || IsConnectionBusy() || (current != nullptr && current->IsBusy()))
             return;
         IProgramServices& services = Services();
         if (services.IsToolKitVisible())
             services.HideToolKit();
-        WZTool* current = tools.CurrentTool();
         if (current == nullptr || current->GetKind() != kind) {
             WZTool* family = tools.ToolOfKind(kind);
             if (family == nullptr)
                 return;
             SetCurrentTool(family, false);
+            if (tools.CurrentTool() != family)
+                return;
         }
         // A method no tool holds (a close cancelled with a sub-item command, say) changes nothing.
         WZPrototypeObject* entry = tools.CurrentTool()->GetPrototype(method, true);

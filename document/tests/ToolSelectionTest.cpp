@@ -169,3 +169,25 @@ TEST_F(ToolSelectionTest, AHighlightedObjectThatLeavesTheDocumentIsForgotten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ToolSelectionTest, ToolsStayWhileAMouseActionRuns)
+{
+    FakeToolView view;
+    WZTool& draw = Current();
+    draw.OnLButtonDown(view, 0, 10, 10);
+    ASSERT_TRUE(draw.IsBusy());
+    for (int command : {34343, 33000, 33030, 34344}) {
+        doc->RunToolCommand(command);
+        EXPECT_EQ(&Current(), &draw) << command;
+        EXPECT_TRUE(draw.IsBusy()) << command;
+        EXPECT_TRUE(view.captured) << command;
+    }
+    draw.Cancel(view);
+    EXPECT_FALSE(view.captured);
+    doc->RunToolCommand(34343);
+    EXPECT_EQ(Current().GetKind(), qvx::kToolSelect);
+}
+
+} // namespace

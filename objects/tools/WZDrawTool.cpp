@@ -96,6 +96,16 @@ WZDrawTool::~WZDrawTool()
     DropObject();
 }
 
+void WZDrawTool::Deactivate(bool clearSelection)
+{
+    DropObject();
+    mBusy = false;
+    mSubclassFlag = false;
+    mChainedStart = false;
+    mMultiClick = false;
+    WZTool::Deactivate(clearSelection);
+}
+
 void WZDrawTool::DropObject()
 {
     if (mObject != nullptr && mObject->IsToolFeedback()) {

@@ -20,6 +20,8 @@ public:
     int OnMouseMove(IToolView& view, UINT flags, int x, int y) override;
     int Cancel(IToolView& view) override;
     void RepeatMouseMove(IToolView& view) override;
+    // Also drops an object left unfinished.
+    void Deactivate(bool clearSelection) override;
 
     bool GetJustCreated() const { return mJustCreated; }
     void SetJustCreated(bool on) { mJustCreated = on; }
