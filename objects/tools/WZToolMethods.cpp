@@ -50,7 +50,7 @@ const WZPrototypeKey kMethodKeys[] = {
     {32, 1, "", 236, 0, 251}, {}, // WZConnectSetRadius
 };
 
-const ToolMethodSpec kMethodSpecs[] = {
+const ToolMethodRow kMethodRows[] = {
     {{"WZSelector", 14, 33009, "Select", 226, 227, {227, 228, 227, 228}, 1, 0, kMethodKeys + 0, qvx::kCursorArrow}, ImmediateAction::None, Availability::Always},
     {{"WZCopier", 15, 33010, "Copy", 222, 228, {228, 228, 228, 228}, 1, 0, kMethodKeys + 5, 256}, ImmediateAction::None, Availability::Always},
     {{"WZParallel", 16, 33011, "Copy parallel", 246, 245, {245, 245, 245, 245}, 1, 0, kMethodKeys + 7, 281}, ImmediateAction::None, Availability::Always},
@@ -99,16 +99,16 @@ IZoomMethods* ZoomToolOf(IDocumentModel* doc)
 
 } // namespace
 
-WZToolMethods::WZToolMethods(const ToolMethodSpec& spec, IDocumentModel* doc)
-    : WZPrototypeObject(spec.constants, doc), mSpec(spec)
+WZToolMethods::WZToolMethods(const ToolMethodRow& row, IDocumentModel* doc)
+    : WZPrototypeObject(row.constants, doc), mRow(row)
 {
 }
 
 bool WZToolMethods::RunImmediate(IDocumentModel* doc)
 {
-    if (mSpec.action == ImmediateAction::None)
+    if (mRow.action == ImmediateAction::None)
         return false;
-    if (mSpec.action == ImmediateAction::SetFixedRadius) {
+    if (mRow.action == ImmediateAction::SetFixedRadius) {
         if (doc != nullptr)
             doc->Services().ShowFixedRadiusDialog(*doc);
         return true;
@@ -116,7 +116,7 @@ bool WZToolMethods::RunImmediate(IDocumentModel* doc)
     IZoomMethods* zoom = ZoomToolOf(doc);
     if (zoom == nullptr)
         return true;
-    switch (mSpec.action) {
+    switch (mRow.action) {
     case ImmediateAction::ZoomBack: zoom->StepBack(); break;
     case ImmediateAction::ZoomForward: zoom->StepForward(); break;
     case ImmediateAction::ZoomOut: zoom->ZoomByFactor(0.5); break;
@@ -131,12 +131,12 @@ bool WZToolMethods::RunImmediate(IDocumentModel* doc)
 
 bool WZToolMethods::IsAvailable(IDocumentModel* doc)
 {
-    if (mSpec.availability == Availability::Always)
+    if (mRow.availability == Availability::Always)
         return true;
     const IZoomMethods* zoom = ZoomToolOf(doc);
     if (zoom == nullptr)
-        return mSpec.availability == Availability::ZoomIn;
-    switch (mSpec.availability) {
+        return mRow.availability == Availability::ZoomIn;
+    switch (mRow.availability) {
     case Availability::ZoomIn: return zoom->IsZoomInAvailable();
     case Availability::ZoomBack: return zoom->CanStepBack();
     case Availability::ZoomForward: return zoom->CanStepForward();
@@ -144,24 +144,24 @@ bool WZToolMethods::IsAvailable(IDocumentModel* doc)
     }
 }
 
-const ToolMethodSpec* FindToolMethodSpec(int methodId)
+const ToolMethodRow* FindToolMethodRow(int methodId)
 {
-    for (const ToolMethodSpec& spec : kMethodSpecs) {
-        if (spec.constants.methodId == methodId)
-            return &spec;
+    for (const ToolMethodRow& row : kMethodRows) {
+        if (row.constants.methodId == methodId)
+            return &row;
     }
     return nullptr;
 }
 
 bool IsToolMethodId(int methodId)
 {
-    return FindToolMethodSpec(methodId) != nullptr;
+    return FindToolMethodRow(methodId) != nullptr;
 }
 
 std::unique_ptr<WZPrototypeObject> CreateToolMethodEntry(int methodId, IDocumentModel* doc)
 {
-    const ToolMethodSpec* spec = FindToolMethodSpec(methodId);
-    if (spec == nullptr)
+    const ToolMethodRow* row = FindToolMethodRow(methodId);
+    if (row == nullptr)
         return nullptr;
-    return std::make_unique<WZToolMethods>(*spec, doc);
+    return std::make_unique<WZToolMethods>(*row, doc);
 }

@@ -14,7 +14,7 @@ enum class ImmediateAction { None, ZoomBack, ZoomForward, ZoomOut, ZoomToMin, Zo
                              ZoomFullPage, SetFixedRadius };
 enum class Availability { Always, ZoomIn, ZoomBack, ZoomForward };
 
-struct ToolMethodSpec {
+struct ToolMethodRow {
     PrototypeConstants constants;
     ImmediateAction action = ImmediateAction::None;
     Availability availability = Availability::Always;
@@ -22,7 +22,7 @@ struct ToolMethodSpec {
 
 class WZToolMethods : public WZPrototypeObject {
 public:
-    WZToolMethods(const ToolMethodSpec& spec, IDocumentModel* doc);
+    WZToolMethods(const ToolMethodRow& row, IDocumentModel* doc);
 
     bool RunImmediate(IDocumentModel* doc) override;
     bool IsAvailable(IDocumentModel* doc) override;
@@ -32,12 +32,12 @@ public:
     const WZVector3& GetPoint() const { return mPoint; }
 
 private:
-    const ToolMethodSpec& mSpec;
+    const ToolMethodRow& mRow;
     WZVector3 mPoint;
 };
 
 // Whether a method id names a tool method (not a drawing kind).
 bool IsToolMethodId(int methodId);
-// The spec of a tool method; null when the id is none.
-const ToolMethodSpec* FindToolMethodSpec(int methodId);
+// The constants of a tool method; null when the id is none.
+const ToolMethodRow* FindToolMethodRow(int methodId);
 std::unique_ptr<WZPrototypeObject> CreateToolMethodEntry(int methodId, IDocumentModel* doc);
