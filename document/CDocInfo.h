@@ -78,13 +78,6 @@ public:
     std::vector<int> mLayerNumbers;
 };
 
-// A simple tool record as far as the document state needs it: the kind (0 draw, 1 select ...)
-// and the template object of the current drawing method.
-struct DocToolInfo {
-    int kind = 0;
-    WZObject* templateObject = nullptr;
-};
-
 class CDocInfo : public IDocumentModel, public QvxSettingsValues {
 public:
     static constexpr int kUndoLevels = 22;
@@ -290,7 +283,6 @@ public:
     bool mDataBarRefresh = false;
     WZObject* mPropertyObject = nullptr;
     CString mLockPassword;
-    std::vector<DocToolInfo> mTools;
     CObList mPath;
     CObList mUniqueObjects;
     bool mSelectionNoticePending = false;
@@ -373,10 +365,12 @@ public:
     // Moves every top-level object by v and recomputes its bounds.
     void TranslateAllObjects(const WZVector3& v);
     void ShiftSnapshotsY(double dy);
-    // Set by the document's set-up: the owning document, its tool list, the track-detail switches
+    // Set by the document's set-up: the owning document, its tools, the track-detail switches
     // (two from the ShowTrack preference, the third on) and the HighlightEndPoints preference.
     CQvxDoc* mDocument = nullptr;
-    CObList* mToolList = nullptr;
+    // The owning document's tools and toolkit entries (null for a state record on its own).
+    WZToolSet* mToolSet = nullptr;
+    WZToolSet* Tools() const override { return mToolSet; }
     bool mShowTrackDetail[3] = {true, true, true};
     bool mHighlightEndPoints = false;
     // Records of other parts of the program, created by their class name when read.

@@ -4,6 +4,8 @@
 
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
 
 #include <algorithm>
 
@@ -39,16 +41,14 @@ void CDocInfo::Notify(DocWindow window, UINT message, WPARAM wParam, LPARAM lPar
 
 bool CDocInfo::HasDrawTool() const
 {
-    return std::any_of(mTools.begin(), mTools.end(), [](const DocToolInfo& t) { return t.kind == 0; });
+    return mToolSet != nullptr && mToolSet->ToolOfKind(qvx::kToolDraw) != nullptr;
 }
 
 WZObject* CDocInfo::DrawToolTemplate() const
 {
-    for (const DocToolInfo& t : mTools) {
-        if (t.kind == 0)
-            return t.templateObject;
-    }
-    return nullptr;
+    const WZTool* draw = mToolSet != nullptr ? mToolSet->ToolOfKind(qvx::kToolDraw) : nullptr;
+    const WZPrototypeObject* entry = draw != nullptr ? draw->GetCurrentPrototype() : nullptr;
+    return entry != nullptr ? entry->GetTemplate() : nullptr;
 }
 
 WZObject* CDocInfo::SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL invalidate)

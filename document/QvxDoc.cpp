@@ -10,6 +10,8 @@
 #include "objects/WZGroupOps.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/StringTable.h"
@@ -85,17 +87,16 @@ bool HeaderLooksValid(const BYTE (&head)[16], size_t length)
 
 } // namespace
 
-CQvxDoc::CQvxDoc()
+CQvxDoc::CQvxDoc() : mToolSet(std::make_unique<WZToolSet>(mDocInfo, *this))
 {
     qvx::EnsureDocumentFileStrings();
+    mDocInfo.mToolSet = mToolSet.get();
 }
 
 CQvxDoc::~CQvxDoc()
 {
-    while (!mToolkitEntries.IsEmpty())
-        delete mToolkitEntries.RemoveTail();
-    while (!mTools.IsEmpty())
-        delete mTools.RemoveTail();
+    // Entries and tools go before the objects they refer to.
+    mToolSet->Clear();
 }
 
 IProgramServices& CQvxDoc::Services() const
@@ -345,7 +346,7 @@ BOOL CQvxDoc::SaveModified()
         Services().CallScript(*this, "onClose");
     const BOOL result = CDocument::SaveModified();
     if (!result)
-        Services().SelectTool(*this, 1, 34000);
+        SelectTool(qvx::kToolSelect, qvx::kMethodSelect, 0);
     return result;
 }
 
@@ -415,7 +416,7 @@ void CQvxDoc::ResetForSetUp()
     Services().ClearViewStates();
     mDocInfo.mOrigin3D = WZVector3();
     mDocInfo.mDocument = this;
-    mDocInfo.mToolList = &mTools;
+    mDocInfo.mToolSet = mToolSet.get();
     const bool showTrack = Prefs() == nullptr || Prefs()->mShowTrack != 0;
     mDocInfo.mShowTrackDetail[0] = mDocInfo.mShowTrackDetail[1] = showTrack;
     mDocInfo.mShowTrackDetail[2] = true;
@@ -429,20 +430,21 @@ void CQvxDoc::CreateToolsAndEntries()
         mDocInfo.mScriptManager = services.CreateScriptManager(mDocInfo);
     // Template objects take object numbers; the document's numbering must not depend on them.
     const int nextNumber = mDocInfo.mNextObjectNumber;
-    services.CreateTools(*this);
+    mToolSet->CreateTools();
     SetSpiralLength(Prefs() != nullptr ? Prefs()->mSpiralLength : static_cast<int>(mDocInfo.mSpiralLength));
-    services.DeactivateTools(*this);
-    services.CreateToolkitEntries(*this);
+    for (const auto& tool : mToolSet->Tools())
+        tool->Deactivate(false);
+    mToolSet->CreateEntries();
     const int kinds[] = {qvx::kKindLine, qvx::kKindCircle, qvx::kKindHelix, qvx::kKindTurnout, qvx::kKindPolygon,
                          qvx::kKindSpline};
     WZCutAndFill* first =
         mDocInfo.mCutAndFills.IsEmpty() ? nullptr : static_cast<WZCutAndFill*>(mDocInfo.mCutAndFills.GetHead());
     for (int kind : kinds) {
-        if (WZObject* object = services.PrototypeTemplate(*this, kind))
+        if (WZObject* object = mToolSet->PrototypeTemplate(kind))
             object->SetCutAndFill(first);
     }
     for (int kind : kinds) {
-        if (WZObject* object = services.PrototypeTemplate(*this, kind))
+        if (WZObject* object = mToolSet->PrototypeTemplate(kind))
             object->SetClearanceConflict(TRUE);
     }
     mDocInfo.mNextObjectNumber = nextNumber;

@@ -5,16 +5,19 @@
 
 #include "document/CDocInfo.h"
 #include "foundation/Locks.h"
+#include "objects/tools/ToolHost.h"
+#include "objects/tools/WZToolSet.h"
 #include "platform/mfc/Document.h"
 
 #include <memory>
+#include <optional>
 
 class IDocumentReadSteps;
 namespace qvx {
 class TransferContext;
 }
 
-class CQvxDoc : public CDocument {
+class CQvxDoc : public CDocument, public IToolHost {
 public:
     CQvxDoc();
     ~CQvxDoc() override;
@@ -54,13 +57,43 @@ public:
     // The name of a new document's only layer when there is no template.
     static CString sDefaultLayerName;
 
+    // ---------------------------------------------------------------- tools
+    // Puts a tool family on with one of its methods and the method's sub-item command (0: none).
+    void SelectTool(int kind, int method, int subCommand);
+    // Makes a tool current (the zoom tool remembers the one it replaces); null changes nothing.
+    void SetCurrentTool(WZTool* tool, bool refreshToolKit);
+    void SelectToolFamily(int kind, bool refreshToolKit) override;
+    // Back from the zoom tool to the tool it replaced.
+    void RestorePreviousTool();
+    void ShowToolPrototype(WZPrototypeObject* entry) override;
+    WZToolSet& Tools() { return *mToolSet; }
+    // Routes tool selection, tool family, entry and sub-item button commands; false for other commands.
+    bool RunToolCommand(int commandId);
+    // Their states (menu items and buttons); nothing for other commands.
+    struct CommandState {
+        bool enabled = true;
+        bool checked = false;
+    };
+    std::optional<CommandState> ToolCommandState(int commandId);
+
+    // What tools ask of the document.
+    bool IsEditingHandles() const override { return mDocInfo.mHandleEditObject != 0; }
+    bool HasEditedObject() const override { return mToolSet->mInput.editedObject != nullptr; }
+    bool IsConnectionBusy() const override { return mToolSet->mInput.connectionBusy; }
+    bool IsLockedForEditing() const override { return mDocInfo.IsLocked(); }
+    bool IsFullySetUp() const override { return mSetUpDone != 0; }
+    void DeselectAll() override;
+    void ClearHighlight() override;
+    void HighlightObject(WZObject* object) override;
+    WZObject* HoverObject() const override { return mDocInfo.mHoverObject; }
+    WZCutAndFill* CurrentCutAndFill() const override { return mDocInfo.mCurrentCutAndFill; }
+    const CObject* RememberedTurnoutData(int index) const override;
+
     CDocInfo& Info() { return mDocInfo; }
     Mutex& DocumentMutex() { return mDocMutex; }
     const CString& GetAutoSavePath() const { return mAutoSavePath; }
 
     CDocInfo mDocInfo;
-    CObList mTools{10};
-    CObList mToolkitEntries{10};
     int mToolHistory = 0;
     int mToolSelectionMode = 0;
     int mSetUpDone = 0;
@@ -115,6 +148,7 @@ private:
     void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
 
     Mutex mDocMutex;
+    std::unique_ptr<WZToolSet> mToolSet;
     CString mStatusText;
     IDocumentReadSteps* mReadSteps = nullptr;
     // What the last read told about the file: the refusal the user is shown instead of the archive's

@@ -18,6 +18,7 @@ class WZLayer;
 class WZGroup;
 class WZTextureBase;
 class WZCutAndFill;
+class WZToolSet;
 
 // Private window messages of documents.
 namespace qvx {
@@ -121,6 +122,8 @@ public:
     // Data bar: the object it shows and the point being moved (the document keeps them for the bar).
     virtual void SetCurrentObject(WZObject* object, int kindCode) {}
     virtual void SetMovedPoint(const WZVector3& p) {}
+    // The document's tools and toolkit entries; null for a document without them.
+    virtual WZToolSet* Tools() const { return nullptr; }
     // The select tool's highlight switch and handle mode choose the handles' fill.
     bool mHandleHighlight = false;
     int mHandleMode = 0;

@@ -17,6 +17,7 @@ class CQvxDoc;
 class IScriptManager;
 class WZGroup;
 class WZObject;
+class IToolKitBar;
 
 // Windows of a document that objects, the selection and the undo rings tell about changes.
 enum class DocWindow { MainFrame, PlanView, ObjectList, ReferencePointList, MapWindow };
@@ -73,24 +74,18 @@ public:
     virtual std::unique_ptr<IScriptManager> CreateScriptManager(CDocInfo& doc) = 0;
 
     // ---------------------------------------------------------------- tools and the toolkit
-    // The four tools (appended to the document's tool list and entered in the tool table), their
-    // deactivation and the toolkit entries.
-    virtual void CreateTools(CQvxDoc& doc) = 0;
-    virtual void DeactivateTools(CQvxDoc& doc) = 0;
-    virtual void CreateToolkitEntries(CQvxDoc& doc) = 0;
-    // A drawing prototype's template object by kind; null when there is none.
-    virtual WZObject* PrototypeTemplate(CQvxDoc& doc, int kind) = 0;
-    virtual void SelectTool(CQvxDoc& doc, int kind, int method) = 0;
     // The zoom tool's view centre and plan scale for its current view direction; false without one.
     virtual bool ZoomToolView(CQvxDoc& doc, WZVector3& centre, double& planScale) = 0;
+    // These four are answered by the document's tools (0 or null without them).
     // The current sub-item of the current tool's entry (9: "Draw at center").
-    virtual int CurrentSubItem(const IDocumentModel& doc) = 0;
-    // The method id of the current tool's current entry (221 snaps ends by projection only).
-    virtual int CurrentDrawMethod(const IDocumentModel& doc) = 0;
+    virtual int CurrentSubItem(const IDocumentModel& doc);
+    // The variant of the current tool's current entry (221, the line's Alt variant, snaps ends by
+    // projection only).
+    virtual int CurrentDrawMethod(const IDocumentModel& doc);
     // The style of the point toolkit entry's template, which new points take.
-    virtual int PointTemplateStyle(const IDocumentModel& doc) = 0;
+    virtual int PointTemplateStyle(const IDocumentModel& doc);
     // The select tool's side of handles: takes a new handle into its list and answers the object it edits.
-    virtual WZObject* RegisterHandle(const IDocumentModel& doc, WZObject* handle) = 0;
+    virtual WZObject* RegisterHandle(const IDocumentModel& doc, WZObject* handle);
     // Whether Alt is held (the snap gesture of the drawing tools).
     virtual bool IsAltHeld() = 0;
     virtual void ReleaseCapture() = 0;
@@ -98,6 +93,25 @@ public:
     virtual void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) = 0;
     // Data bar: a refresh of the rows of the object kind.
     virtual void RefreshDataBar(int kindCode, const CString& text) = 0;
+
+    // ---------------------------------------------------------------- what tools and toolkit entries use
+    // The application's other two key-state bytes (Alt is IsAltHeld).
+    virtual bool IsShiftHeld() { return false; }
+    virtual bool IsCtrlHeld() { return false; }
+    // Loads a cursor resource and makes it the screen's cursor; false when it does not load.
+    virtual bool SetCursorResource(int cursorId) { return true; }
+    // Whether the main frame exists; its tool kit bar (null without a window); whether the tool kit
+    // window is shown; showing it; re-laying out the frame's bars.
+    virtual bool HasMainFrame() { return false; }
+    virtual IToolKitBar* ToolKitBar() { return nullptr; }
+    virtual bool IsToolKitVisible() { return false; }
+    virtual void ShowToolKit() {}
+    virtual void RecalcLayout() {}
+    // The integer prompt dialog with a string-table prompt; false on Cancel, value left as it was.
+    virtual bool PromptInteger(UINT promptId, int& value) { return false; }
+    // The fixed-radius and mesh-defaults dialogs, shown modally for the document.
+    virtual void ShowFixedRadiusDialog(IDocumentModel& doc) {}
+    virtual void ShowMeshDefaultsDialog(IDocumentModel& doc) {}
 
     // ---------------------------------------------------------------- the sectional-track palette
     virtual bool IsSectionalPaletteOpen() = 0;
@@ -132,16 +146,7 @@ public:
     void CallScript(CQvxDoc& doc, const char* function) override {}
     std::unique_ptr<IScriptManager> CreateScriptManager(CDocInfo& doc) override;
 
-    void CreateTools(CQvxDoc& doc) override {}
-    void DeactivateTools(CQvxDoc& doc) override {}
-    void CreateToolkitEntries(CQvxDoc& doc) override {}
-    WZObject* PrototypeTemplate(CQvxDoc& doc, int kind) override { return nullptr; }
-    void SelectTool(CQvxDoc& doc, int kind, int method) override {}
     bool ZoomToolView(CQvxDoc& doc, WZVector3& centre, double& planScale) override { return false; }
-    int CurrentSubItem(const IDocumentModel& doc) override { return 0; }
-    int CurrentDrawMethod(const IDocumentModel& doc) override { return 0; }
-    int PointTemplateStyle(const IDocumentModel& doc) override { return 0; }
-    WZObject* RegisterHandle(const IDocumentModel& doc, WZObject* handle) override { return nullptr; }
     bool IsAltHeld() override { return false; }
     void ReleaseCapture() override {}
     void EndHoverHighlight() override {}

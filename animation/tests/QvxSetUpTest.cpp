@@ -7,7 +7,10 @@
 #include "document/tests/QvxTestFolder.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "objects/WZLayer.h"
+#include "objects/CreateObjectOfKind.h"
 #include "objects/WZPoint.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
 #include "platform/core/Profile.h"
 
 #include <gtest/gtest.h>
@@ -149,9 +152,6 @@ public:
         return true;
     }
     void RedrawMainFrame() override { Log().push_back("redraw"); }
-    void CreateTools(CQvxDoc&) override { Log().push_back("tools"); }
-    void DeactivateTools(CQvxDoc&) override { Log().push_back("deactivate"); }
-    void CreateToolkitEntries(CQvxDoc&) override { Log().push_back("entries"); }
     void ShowBar(DocBar, bool) override { Log().push_back("bar"); }
     void PostToMainFrame(UINT message, WPARAM, LPARAM, double) override
     {
@@ -159,11 +159,8 @@ public:
         std::snprintf(text, sizeof text, "post %X", message);
         Log().push_back(text);
     }
-    void SelectTool(CQvxDoc&, int kind, int method) override { selected.emplace_back(kind, method); }
     void ConvertOldTrains(CDocInfo&) override { Log().push_back("trains"); }
     void ConnectTrackEnds(CDocInfo&) override { Log().push_back("connect"); }
-
-    std::vector<std::pair<int, int>> selected;
 };
 
 class QvxSetUpTest : public QvxTestFolder {
@@ -199,7 +196,7 @@ TEST_F(QvxSetUpTest, OpeningRunsEveryStepInOrder)
         "view states",                                        // open: the previous document's views
         "mesh", "spline",                                     // reading drops and converts
         "texts", "trains", "connect",                         // then links texts, old trains, track ends
-        "view states", "tools", "post 8836", "deactivate", "entries", // set-up
+        "view states", "post 8836",                           // set-up
         "view states", "post 8834", "bar", "bar",             // set-up done, bars
         "redraw", "priority"};
     EXPECT_EQ(Log(), expected);
@@ -239,34 +236,34 @@ TEST_F(QvxSetUpTest, VeryOldFilesAreConvertedOnceWithTheirNotice)
 
 TEST_F(QvxSetUpTest, ToolkitTemplatesDoNotUseUpObjectNumbers)
 {
-    // The toolkit's entries take template objects; the line prototype answers the first.
-    struct Toolkit : NullProgramServices {
-        void CreateToolkitEntries(CQvxDoc& doc) override
+    // The line entry's template comes from the kind's factory; this one takes an object number.
+    struct LineFactory {
+        ObjectFactory before = FindObjectFactory(qvx::kKindLine);
+        LineFactory()
         {
-            for (int i = 0; i < 51; ++i) {
-                templates->push_back(std::make_unique<TemplateObject>(&doc.mDocInfo));
-                doc.mDocInfo.AssignObjectNumber(templates->back().get(), FALSE, nullptr);
-            }
+            RegisterObjectFactory(qvx::kKindLine, [](IDocumentModel* d) -> WZObject* {
+                auto* line = new TemplateObject(d);
+                if (d != nullptr)
+                    d->AssignObjectNumber(line, FALSE, nullptr);
+                return line;
+            });
         }
-        WZObject* PrototypeTemplate(CQvxDoc&, int kind) override
-        {
-            return kind == qvx::kKindLine ? templates->front().get() : nullptr;
-        }
-        std::vector<std::unique_ptr<TemplateObject>>* templates = nullptr;
-    } toolkit;
-    CQvxDoc doc;  // outlives the templates, which leave it as they go
-    std::vector<std::unique_ptr<TemplateObject>> templates;
-    toolkit.templates = &templates;
-    doc.mDocInfo.SetServices(&toolkit);
+        ~LineFactory() { RegisterObjectFactory(qvx::kKindLine, before); }
+    } factory;
+    CQvxDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
     const int next = doc.mDocInfo.mNextObjectNumber;
-    templates.clear();
     doc.SetUpDocument();
     EXPECT_EQ(doc.mDocInfo.mNextObjectNumber, next);
-    EXPECT_EQ(templates.front()->mRecord, doc.mDocInfo.mCutAndFills.GetHead());
-    EXPECT_TRUE(templates.front()->IsClearanceConflict());
+    auto* line = dynamic_cast<TemplateObject*>(doc.Tools().PrototypeTemplate(qvx::kKindLine));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->mRecord, doc.mDocInfo.mCutAndFills.GetHead());
+    EXPECT_TRUE(line->IsClearanceConflict());
+    EXPECT_TRUE(line->IsTemplate());
     EXPECT_EQ(doc.mDocInfo.mDocument, &doc);
-    EXPECT_EQ(doc.mDocInfo.mToolList, &doc.mTools);
+    EXPECT_EQ(doc.mDocInfo.Tools(), &doc.Tools());
+    for (int kind = 0; kind < qvx::kToolKinds; ++kind)
+        EXPECT_NE(doc.Tools().ToolOfKind(kind), nullptr) << kind;
 }
 
 TEST_F(QvxSetUpTest, OnOpenWaitsOnlyWhenScriptsRun)
@@ -338,7 +335,11 @@ TEST_F(QvxSetUpTest, NewDocumentHidesTheToolKitAndCancelledCloseReselectsTheSele
     doc.SetModifiedFlag(TRUE);
     AnswerWith(IDCANCEL);
     EXPECT_FALSE(doc.SaveModified());
-    EXPECT_EQ(services.selected, (std::vector<std::pair<int, int>>{{1, 34000}}));
+    // The cancelled close puts the selection tool on with its "Select" method.
+    ASSERT_NE(doc.Tools().CurrentTool(), nullptr);
+    EXPECT_EQ(doc.Tools().CurrentTool()->GetKind(), qvx::kToolSelect);
+    ASSERT_NE(doc.Tools().CurrentTool()->GetCurrentPrototype(), nullptr);
+    EXPECT_EQ(doc.Tools().CurrentTool()->GetCurrentPrototype()->GetMethodId(), qvx::kMethodSelect);
 }
 
 TEST_F(QvxSetUpTest, TheDocumentKeepsItsOwnPathThroughAutomaticSavesAndExports)

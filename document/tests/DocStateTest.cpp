@@ -5,6 +5,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
 #include "objects/tests/RecordingProgramServices.h"
+#include "objects/tools/WZTool.h"
 #include "platform/core/Profile.h"
 
 #include <set>
@@ -265,9 +266,13 @@ TEST_F(DocStateTest, SelectingAListNotifiesOnceForTheDataBar)
     qvx::test::RecordingProgramServices services;
     services.windows = &windows;
     doc->SetServices(&services);
-    WZPoint tmpl(doc.get());
-    tmpl.SetTemplate(TRUE);
-    doc->mTools.push_back({0, &tmpl});
+    IToolHost host;
+    WZToolSet tools(*doc, host);
+    tools.CreateTools();
+    tools.CreateEntries();
+    doc->mToolSet = &tools;
+    ASSERT_NE(tools.ToolOfKind(qvx::kToolDraw)->SelectPrototype(qvx::kKindPoint), nullptr);
+    WZObject& tmpl = *tools.PrototypeTemplate(qvx::kKindPoint);
     CObList list;
     for (int i = 0; i < 3; ++i) {
         WZPoint* p = NewPoint(*doc, i);
@@ -288,6 +293,7 @@ TEST_F(DocStateTest, SelectingAListNotifiesOnceForTheDataBar)
     EXPECT_EQ(windows.Count(DocWindow::ObjectList, qvx::kMsgAllDeselected), 1);
     EXPECT_EQ(doc->mCurrentObject, &tmpl);
     doc->SetServices(nullptr);
+    doc->mToolSet = nullptr;
 }
 
 TEST_F(DocStateTest, SelectAllSkipsFrozenHiddenAndOtherLayers)

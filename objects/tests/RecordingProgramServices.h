@@ -23,7 +23,6 @@ public:
     };
     std::vector<Posted> posted;
     std::vector<std::pair<DocBar, bool>> bars;
-    std::vector<std::pair<int, int>> selectedTools;
     // The objects the sectional palette was asked to attach to.
     std::vector<WZObject*> attachedTo;
 
@@ -70,14 +69,6 @@ public:
     void ShowComments(CQvxDoc& doc) override { Note("comments"); }
     void CallScript(CQvxDoc& doc, const char* function) override { Note(std::string("script ") + function); }
 
-    void CreateTools(CQvxDoc& doc) override { Note("tools"); }
-    void DeactivateTools(CQvxDoc& doc) override { Note("deactivate"); }
-    void CreateToolkitEntries(CQvxDoc& doc) override { Note("entries"); }
-    void SelectTool(CQvxDoc& doc, int kind, int method) override
-    {
-        Note("select tool");
-        selectedTools.emplace_back(kind, method);
-    }
     int CurrentSubItem(const IDocumentModel& doc) override { return subItem; }
     int CurrentDrawMethod(const IDocumentModel& doc) override { return drawMethod; }
     int PointTemplateStyle(const IDocumentModel& doc) override { return pointStyle; }

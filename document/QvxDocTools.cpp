@@ -1,0 +1,226 @@
+// The document's side of its tools: making a tool current, selecting tools, methods and sub-items by
+// command, and the states of those commands.
+
+#include "document/QvxDoc.h"
+#include "document/ToolCommands.h"
+#include "objects/WZObject.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
+#include "preferences/CWZPreferences.h"
+
+namespace {
+
+constexpr int kDataBarObject = 70;
+constexpr int kMethodSetFixedRadius = 32;
+constexpr int kMethodFixedRadiusEasements = 30;
+
+// Methods whose showing tells the main frame the tool changed.
+bool AnnouncesToolChange(int methodId)
+{
+    switch (methodId) {
+    case 1: case 2: case 4: case 6: case 9: case 11: case 33: return true;
+    default: return false;
+    }
+}
+
+bool IsSubItemCommand(int commandId)
+{
+    return commandId >= qvx::kFirstSubCommand && commandId <= qvx::kLastSubCommand;
+}
+
+} // namespace
+
+void CQvxDoc::DeselectAll()
+{
+    mDocInfo.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+}
+
+void CQvxDoc::ClearHighlight()
+{
+    WZObject* hover = mDocInfo.mHoverObject;
+    if (hover == nullptr)
+        return;
+    mDocInfo.mHoverObject = nullptr;
+    hover->SetTemporaryHighlight(FALSE);
+    mDocInfo.UpdateAllViews(1, hover);
+}
+
+void CQvxDoc::HighlightObject(WZObject* object)
+{
+    if (object == nullptr || object == mDocInfo.mHoverObject)
+        return;
+    ClearHighlight();
+    mDocInfo.mHoverObject = object;
+    object->SetTemporaryHighlight(TRUE);
+    mDocInfo.UpdateAllViews(1, object);
+}
+
+const CObject* CQvxDoc::RememberedTurnoutData(int index) const
+{
+    if (index < 0 || index >= 9)
+        return nullptr;
+    return mDocInfo.mTurnoutSettings[index].get();
+}
+
+void CQvxDoc::SetCurrentTool(WZTool* tool, bool refreshToolKit)
+{
+    if (tool == nullptr)
+        return;
+    WZToolSet& tools = *mToolSet;
+    WZTool* current = tools.CurrentTool();
+    // A running mouse action ends first (release, Escape or the right button): switching away would
+    // leave its object unfinished and the mouse captured.
+    if (current != nullptr && current->IsBusy())
+        return;
+    if (tool->GetKind() == qvx::kToolZoom && (current == nullptr || current->GetKind() != qvx::kToolZoom))
+        tools.SetPreviousTool(current);
+    if (current != nullptr)
+        current->Deactivate(false);
+    tools.SetCurrentTool(tool);
+    tool->Activate();
+    if (!HasEditedObject())
+        ShowToolPrototype(tool->GetCurrentPrototype());
+    IProgramServices& services = Services();
+    if (refreshToolKit && services.IsToolKitVisible())
+        services.ShowToolKit();
+    services.PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&mDocInfo), 0.0);
+}
+
+void CQvxDoc::ShowToolPrototype(WZPrototypeObject* entry)
+{
+    if (entry == nullptr || IsConnectionBusy())
+        return;
+    if (WZObject* templ = entry->GetTemplate())
+        mDocInfo.SetCurrentObject(templ, kDataBarObject);
+    if (WZTool* tool = mToolSet->CurrentTool()) {
+        tool->SelectPrototype(entry->GetMethodId());
+        if (WZPrototypeObject* current = mToolSet->CurrentTool()->GetCurrentPrototype())
+            current->SelectSubItem(current->GetSubItem(), 0);
+    }
+    if (AnnouncesToolChange(entry->GetMethodId()))
+        Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&mDocInfo), 0.0);
+    Services().RecalcLayout();
+}
+
+void CQvxDoc::SelectToolFamily(int kind, bool refreshToolKit)
+{
+    SetCurrentTool(mToolSet->ToolOfKind(kind), refreshToolKit);
+}
+
+void CQvxDoc::RestorePreviousTool()
+{
+    WZTool* previous = mToolSet->PreviousTool();
+    WZTool* current = mToolSet->CurrentTool();
+    if (previous == nullptr || current == nullptr || current->GetKind() != qvx::kToolZoom)
+        return;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool removeFloating = prefs != nullptr && prefs->mRemoveFloatingToolkit != 0;
+    SetCurrentTool(previous, !(removeFloating && Services().IsToolKitVisible()));
+}
+
+void CQvxDoc::SelectTool(int kind, int method, int subCommand)
+{
+    WZToolSet& tools = *mToolSet;
+    for (;;) {
+        WZTool* current = tools.CurrentTool();
+        if (HasEditedObject() || IsConnectionBusy() || (current != nullptr && current->IsBusy()))
+            return;
+        IProgramServices& services = Services();
+        if (services.IsToolKitVisible())
+            services.HideToolKit();
+        if (current == nullptr || current->GetKind() != kind) {
+            WZTool* family = tools.ToolOfKind(kind);
+            if (family == nullptr)
+                return;
+            SetCurrentTool(family, false);
+            if (tools.CurrentTool() != family)
+                return;
+        }
+        // A method no tool holds (a close cancelled with a sub-item command, say) changes nothing.
+        WZPrototypeObject* entry = tools.CurrentTool()->GetPrototype(method, true);
+        if (entry == nullptr)
+            return;
+        if (entry->RunImmediate(&mDocInfo)) {
+            const int toolKind = tools.CurrentTool()->GetKind();
+            if (toolKind == qvx::kToolZoom) {
+                RestorePreviousTool();
+                return;
+            }
+            if (toolKind != qvx::kToolConnect || method != kMethodSetFixedRadius)
+                return;
+            kind = qvx::kToolConnect;
+            method = kMethodFixedRadiusEasements;
+            subCommand = 0;
+            continue;
+        }
+        WZTool* tool = tools.CurrentTool();
+        if (WZPrototypeObject* old = tool->GetCurrentPrototype())
+            old->RestoreToolbar(&mDocInfo);
+        entry = tools.CurrentTool()->GetPrototype(method, true);
+        if (entry != nullptr && !HasEditedObject())
+            ShowToolPrototype(entry);
+        WZPrototypeObject* chosen = tools.CurrentTool()->GetCurrentPrototype();
+        if (chosen == nullptr)
+            return;
+        chosen->Activate(&mDocInfo);
+        chosen->UpdateCursor(&mDocInfo, 0);
+        if (chosen->GetKeyCount() != 0) {
+            chosen->SelectByCommand(subCommand);
+            services.RecalcLayout();
+        }
+        return;
+    }
+}
+
+bool CQvxDoc::RunToolCommand(int commandId)
+{
+    WZToolSet& tools = *mToolSet;
+    if (const ToolCommand* row = FindToolCommand(commandId)) {
+        SelectTool(row->toolKind, row->methodId, row->subCommand);
+        return true;
+    }
+    for (int kind = 0; kind < qvx::kToolKinds; ++kind) {
+        if (ToolConstantsOf(kind).commandId == commandId) {
+            SelectToolFamily(kind, true);
+            return true;
+        }
+    }
+    if (IsSubItemCommand(commandId)) {
+        WZTool* tool = tools.CurrentTool();
+        WZPrototypeObject* entry = tool != nullptr ? tool->GetCurrentPrototype() : nullptr;
+        if (entry != nullptr && !entry->HandleSubCommand(commandId, &mDocInfo))
+            entry->SelectByCommand(commandId);
+        return true;
+    }
+    for (const auto& entry : tools.Entries()) {
+        if (entry->GetCommandId() != commandId)
+            continue;
+        if (WZTool* owner = tools.ToolForMethod(entry->GetMethodId()))
+            SelectTool(owner->GetKind(), entry->GetMethodId(), 0);
+        return true;
+    }
+    return false;
+}
+
+std::optional<CQvxDoc::CommandState> CQvxDoc::ToolCommandState(int commandId)
+{
+    const WZToolSet& tools = *mToolSet;
+    const WZTool* current = tools.CurrentTool();
+    if (IsSubItemCommand(commandId)) {
+        const WZPrototypeObject* entry = current != nullptr ? current->GetCurrentPrototype() : nullptr;
+        return CommandState{entry != nullptr, entry != nullptr && entry->CommandForKey(entry->GetSubItem()) == commandId};
+    }
+    for (int kind = 0; kind < qvx::kToolKinds; ++kind) {
+        if (ToolConstantsOf(kind).commandId == commandId)
+            return CommandState{tools.ToolOfKind(kind) != nullptr, current != nullptr && current->GetKind() == kind};
+    }
+    const ToolCommand* row = FindToolCommand(commandId);
+    for (const auto& entry : tools.Entries()) {
+        if (entry->GetCommandId() == commandId || (row != nullptr && entry->GetMethodId() == row->methodId))
+            return CommandState{entry->IsAvailable(&mDocInfo), false};
+    }
+    if (row == nullptr)
+        return std::nullopt;
+    // A method whose class is not there yet.
+    return CommandState{false, false};
+}

@@ -1,0 +1,118 @@
+#include "document/ToolCommands.h"
+
+namespace {
+
+const ToolCommand kToolCommands[] = {
+    {34304, "&Freehand\tL", 0, 1, 34000},
+    {34305, "&Multi-segment", 0, 1, 34001},
+    {34306, "&Rectangle", 0, 1, 34002},
+    {34307, "&Vertical", 0, 1, 34003},
+    {34308, "Perpe&ndicular\tQ", 0, 1, 34004},
+    {34309, "&Tangent\tD", 0, 1, 34005},
+    {34537, "&Projecting", 0, 1, 34006},
+    {34538, "&Easement and line", 0, 1, 34007},
+    {34539, "&Coupler", 0, 1, 34008},
+    {34310, "From &Center\tO", 0, 2, 34009},
+    {34311, "From &Tangent", 0, 2, 34010},
+    {34312, "Tangent to &Object", 0, 2, 34011},
+    {34540, "&Projecting", 0, 2, 34012},
+    {34541, "&Easement and curve", 0, 2, 34013},
+    {34316, "&Freehand\tP", 0, 4, 34014},
+    {34317, "&Centered", 0, 4, 34015},
+    {34568, "&Reference point", 0, 4, 34016},
+    {34569, "&Light", 0, 4, 34017},
+    {34570, "&View point", 0, 4, 34071},
+    {34318, "&Box text\tA", 0, 6, 34021},
+    {34319, "&Elevation Marker", 0, 6, 34022},
+    {34551, "&Coordinate Marker", 0, 6, 34023},
+    {35259, "&Grade Marker", 0, 6, 34078},
+    {35260, "&Radius Marker", 0, 6, 34077},
+    {34313, "From &Center", 0, 9, 34033},
+    {34314, "From &Tangent", 0, 9, 34034},
+    {34315, "Tangent to &Object", 0, 9, 34035},
+    {34332, "&Freehand", 0, 11, 34048},
+    {34333, "&Triangle", 0, 11, 34036},
+    {34334, "&Rectangle", 0, 11, 34037},
+    {34335, "&Pentagon", 0, 11, 34038},
+    {34336, "&Star", 0, 11, 34039},
+    {34337, "&Hexagon", 0, 11, 34040},
+    {34338, "&6-star", 0, 11, 34041},
+    {34339, "&Octagon", 0, 11, 34042},
+    {34340, "&8-Star", 0, 11, 34043},
+    {34341, "N-sided &Circle", 0, 11, 34046},
+    {34342, "Conto&ur line", 0, 11, 34050},
+    {34553, "Sp&here", 0, 11, 34044},
+    {34921, "T&errain Sheet", 0, 11, 34045},
+    {34922, "Pol&yline", 0, 11, 34049},
+    {34320, "S&traight", 0, 33, 34024},
+    {34321, "&Curved", 0, 33, 34026},
+    {34322, "&Wye", 0, 33, 34028},
+    {34323, "&3-Way", 0, 33, 34029},
+    {34324, "C&rossing", 0, 33, 34030},
+    {34325, "&Single-slip", 0, 33, 34031},
+    {34326, "&Double-slip", 0, 33, 34032},
+    {34542, "S&nap", 0, 33, 34025},
+    {34543, "&Offset", 0, 33, 34027},
+    {33037, "&Place image\tI", 0, 40, 34064},
+    {34506, "&Rectangle", 0, 41, 34065},
+    {34507, "&Ellipse", 0, 41, 34066},
+    {34508, "&Freehand", 0, 41, 34067},
+    {34529, "&Point-to-point", 0, 42, 34069},
+    {34530, "Perpe&ndicular", 0, 42, 34070},
+    {34923, "&Oak", 0, 43, 34051},
+    {34924, "&Birch", 0, 43, 34052},
+    {34925, "&Pittosporum", 0, 43, 34053},
+    {34926, "&Weed", 0, 43, 34054},
+    {34927, "Pine", 0, 43, 34055},
+    {34928, "W&illow", 0, 43, 34056},
+    {34929, "&Bamboo", 0, 43, 34057},
+    {34930, "&Ginkgo", 0, 43, 34058},
+    {34931, "&Cherry", 0, 43, 34059},
+    {34932, "&Juniper", 0, 43, 34060},
+    {34933, "Honey loc&ust", 0, 43, 34061},
+    {34934, "&Dogwood", 0, 43, 34062},
+    {34935, "&Redwood", 0, 43, 34063},
+    {34343, "&Select", 1, 14, 0},
+    {34344, "&Copy", 1, 15, 0},
+    {34345, "&Parallel", 1, 16, 0},
+    {34346, "&Align", 1, 17, 0},
+    {34623, "&Eyedropper", 1, 49, 0},
+    {34624, "Paintb&ucket", 1, 50, 0},
+    {34625, "Paintbucket &Fill", 1, 51, 0},
+    {34717, "Paintbucket &Back", 1, 52, 0},
+    {34351, "Path\tU", 2, 18, 0},
+    {34352, "Crooked path\tW", 2, 19, 0},
+    {34347, "No easements\tC", 2, 27, 0},
+    {34348, "Easements\tE", 2, 28, 0},
+    {34349, "Fixed radius", 2, 29, 0},
+    {34350, "Fixed radius, easements", 2, 30, 0},
+    {34353, "Connect endpoints", 2, 31, 0},
+    {34354, "Set fixed radius...", 2, 32, 0},
+    {34355, "Connect Crossover", 2, 34, 0},
+    {34356, "Connect with Turnout", 2, 35, 0},
+    {34357, "Connect Polygons", 2, 37, 0},
+    {33035, "", 2, 38, 0},
+    {34567, "Connect Terrain", 2, 38, 0},
+    {35314, "Vindral Vertical Easement", 2, 64, 0},
+    {35315, "Vindral Vertical Easement, Fixed radius", 2, 65, 0},
+    {35316, "Vindral Easement", 2, 66, 0},
+    {35317, "Vindral Easement, Fixed radius", 2, 67, 0},
+    {35318, "Vindral Easement, Between ends", 2, 68, 0},
+    {35319, "Vindral Easement, Single", 2, 69, 0},
+};
+
+} // namespace
+
+std::span<const ToolCommand> ToolCommands()
+{
+    return kToolCommands;
+}
+
+const ToolCommand* FindToolCommand(int commandId)
+{
+    for (const ToolCommand& row : kToolCommands) {
+        if (row.commandId == commandId)
+            return &row;
+    }
+    return nullptr;
+}

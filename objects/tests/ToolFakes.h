@@ -1,0 +1,294 @@
+#pragma once
+// Fakes for tool tests: a headless view, a tool kit bar that keeps its buttons, program services
+// with key states and dialog answers, a document that records additions and undo steps, and object
+// classes of every drawing kind that note the plan hooks they get.
+
+#include "foundation/HiResClock.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/DocumentModel.h"
+#include "objects/WZLayer.h"
+#include "objects/WZObject.h"
+#include "objects/tests/RecordingProgramServices.h"
+#include "objects/tools/DrawingHooks.h"
+#include "objects/tools/ToolKitBar.h"
+#include "objects/tools/ToolView.h"
+#include "objects/tools/WZToolSet.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qvx::test {
+
+// Windows that are open and note every message.
+struct RecordingWindows : IDocWindows {
+    struct Message {
+        DocWindow window;
+        UINT message;
+        WPARAM wParam;
+    };
+    bool IsOpen(DocWindow) override { return true; }
+    void Send(DocWindow w, UINT m, WPARAM wp, LPARAM) override { messages.push_back({w, m, wp}); }
+    void Post(DocWindow w, UINT m, WPARAM wp, LPARAM) override { messages.push_back({w, m, wp}); }
+    int Count(DocWindow w, UINT m) const
+    {
+        int n = 0;
+        for (const Message& x : messages)
+            n += x.window == w && x.message == m;
+        return n;
+    }
+    std::vector<Message> messages;
+};
+
+class FakeToolView : public IToolView {
+public:
+    CDrawContext context;
+    bool captured = false;
+    CRect client{0, 0, 800, 600};
+    std::vector<CPoint> scrolls;
+    int paints = 0;
+
+    const CDrawContext& Context() const override { return context; }
+    CDC* DeviceContext() override { return nullptr; }
+    void SetCapture() override { captured = true; }
+    bool HasCapture() const override { return captured; }
+    void ReleaseCapture() override { captured = false; }
+    CRect ClientRect() const override { return client; }
+    void PaintNow(bool) override { ++paints; }
+    void PostPaint() override { ++paints; }
+    void Scroll(int dx, int dy) override { scrolls.emplace_back(dx, dy); }
+    bool TrackRubberBand(CPoint, CRect&) override { return false; }
+    COLORREF ReadPixel(CPoint) override { return 0; }
+    void SetCursor(int) override {}
+};
+
+// Buttons by command id; 0 is a separator.
+class FakeToolKitBar : public IToolKitBar {
+public:
+    std::vector<int> buttons;
+    bool window = true;
+
+    void InsertButton(int position, int commandId, bool separator, bool) override
+    {
+        const size_t at = std::min(static_cast<size_t>(std::max(position, 0)), buttons.size());
+        buttons.insert(buttons.begin() + static_cast<std::ptrdiff_t>(at), separator ? 0 : commandId);
+    }
+    void RemoveButton(int index) override
+    {
+        if (index >= 0 && index < static_cast<int>(buttons.size()))
+            buttons.erase(buttons.begin() + index);
+    }
+    int ButtonCount() const override { return static_cast<int>(buttons.size()); }
+    bool HasWindow() const override { return window; }
+    void CalcDynamicLayout() override {}
+    int AddBitmap(int bitmapId) override
+    {
+        bitmaps.push_back(bitmapId);
+        return static_cast<int>(bitmaps.size());
+    }
+    void AddButton(int, int commandId, bool, bool separator) override { buttons.push_back(separator ? 0 : commandId); }
+    std::vector<int> bitmaps;
+};
+
+class ToolServices : public RecordingProgramServices {
+public:
+    bool shift = false;
+    bool ctrl = false;
+    bool mainFrame = true;
+    FakeToolKitBar bar;
+    std::vector<int> cursors;
+    // The prompt's answer; Cancel when unset.
+    bool promptOk = false;
+    int promptValue = 0;
+    std::vector<CString> boxes;
+    int fixedRadiusDialogs = 0;
+
+    // The real tools answer these four.
+    int CurrentSubItem(const IDocumentModel& doc) override { return IProgramServices::CurrentSubItem(doc); }
+    int CurrentDrawMethod(const IDocumentModel& doc) override { return IProgramServices::CurrentDrawMethod(doc); }
+    int PointTemplateStyle(const IDocumentModel& doc) override { return IProgramServices::PointTemplateStyle(doc); }
+    WZObject* RegisterHandle(const IDocumentModel& doc, WZObject* h) override
+    {
+        return IProgramServices::RegisterHandle(doc, h);
+    }
+    bool IsShiftHeld() override { return shift; }
+    bool IsCtrlHeld() override { return ctrl; }
+    bool IsAltHeld() override { return altHeld; }
+    bool SetCursorResource(int id) override
+    {
+        cursors.push_back(id);
+        return true;
+    }
+    bool HasMainFrame() override { return mainFrame; }
+    IToolKitBar* ToolKitBar() override { return &bar; }
+    bool PromptInteger(UINT, int& value) override
+    {
+        if (promptOk)
+            value = promptValue;
+        return promptOk;
+    }
+    int MessageBox(const CString& text, UINT, UINT) override
+    {
+        boxes.push_back(text);
+        return IDOK;
+    }
+    void ShowFixedRadiusDialog(IDocumentModel&) override { ++fixedRadiusDialogs; }
+};
+
+// An object of any drawing kind that notes its plan hooks; polygons ask for clicks while told to.
+class ToolTestObject : public WZObject, public IMultiClickObject, public ISplineTemplate, public ITurnoutTemplate {
+public:
+    explicit ToolTestObject(IDocumentModel* doc, int kind) : WZObject(doc) { mKind = static_cast<BYTE>(kind); }
+    void CopyFrom(const WZObject* source) override
+    {
+        WZObject::CopyFrom(source);
+        if (auto* other = dynamic_cast<const ToolTestObject*>(source))
+            copiedFrom = other;
+    }
+    int OnPlanButton(const CDrawContext&, int, CDC*, UINT, int x, int y) override
+    {
+        ++presses;
+        ++vertices;
+        return 0;
+    }
+    int OnPlanDrag(const CDrawContext&, int, CDC*, UINT, int, int) override { return ++drags; }
+    void OnPlanRelease(const CDrawContext&, int, CDC*, UINT, int, int) override { ++releases; }
+    void EndCreation(const CDrawContext&, int, CDC*, int, int, UINT) override { wantsClicks = false; }
+    int GetVertexCount() const override { return vertices; }
+    bool WantsMoreClicks() const override { return wantsClicks; }
+    void SetSplineType(int type) override { splineType = type; }
+    void SetRouteFlags(bool a, bool b) override
+    {
+        routeFlags[0] = a;
+        routeFlags[1] = b;
+    }
+    void BuildFromData() override { ++builds; }
+    void TakeTurnoutData(const CObject* record) override { turnoutRecord = record; }
+
+    const ToolTestObject* copiedFrom = nullptr;
+    int presses = 0, drags = 0, releases = 0, vertices = 0, builds = 0;
+    int splineType = -1;
+    bool routeFlags[2] = {false, false};
+    bool wantsClicks = false;
+    const CObject* turnoutRecord = nullptr;
+};
+
+template <int Kind>
+WZObject* MakeToolTestObject(IDocumentModel* doc)
+{
+    auto* object = new ToolTestObject(doc, Kind);
+    if constexpr (Kind == kKindPolygon)
+        object->wantsClicks = true;
+    return object;
+}
+
+// Registers a test class for every drawing kind (and the light and view point) while it lives.
+class DrawingKinds {
+public:
+    DrawingKinds()
+    {
+        Register<kKindLine>();
+        Register<kKindCircle>();
+        Register<kKindSpiral>();
+        Register<kKindPoint>();
+        Register<kKindText>();
+        Register<kKindHelix>();
+        Register<kKindPolygon>();
+        Register<kKindLight>();
+        Register<kKindTurnout>();
+        Register<kKindImage>();
+        Register<kKindMesh>();
+        Register<kKindTunnelOpening>();
+        Register<kKindSprite>();
+        Register<kKindViewPoint>();
+        Register<kKindSpline>();
+    }
+    ~DrawingKinds()
+    {
+        for (auto it = mBefore.rbegin(); it != mBefore.rend(); ++it)
+            RegisterObjectFactory(it->first, it->second);
+    }
+
+private:
+    template <int Kind>
+    void Register()
+    {
+        mBefore.emplace_back(Kind, FindObjectFactory(Kind));
+        RegisterObjectFactory(Kind, &MakeToolTestObject<Kind>);
+    }
+    std::vector<std::pair<int, ObjectFactory>> mBefore;
+};
+
+// A document that owns what it is given and records undo steps and the data bar's object.
+class ToolTestDoc : public IDocumentModel {
+public:
+    ToolTestDoc()
+    {
+        mCurrentLayer = new WZLayer(this);
+        mLayers.AddTail(mCurrentLayer);
+    }
+    ~ToolTestDoc() override
+    {
+        while (!mObjects.IsEmpty())
+            delete static_cast<WZObject*>(mObjects.RemoveHead());
+        while (!mLayers.IsEmpty())
+            delete static_cast<WZLayer*>(mLayers.RemoveHead());
+    }
+    WZObject* AddObject(WZObject* object, BOOL, BOOL) override
+    {
+        mObjects.AddTail(object);
+        return object;
+    }
+    void RecordChange(WZObject* removed, WZObject* added, BOOL) override { changes.emplace_back(removed, added); }
+    void SetCurrentObject(WZObject* object, int kindCode) override
+    {
+        dataBarObject = object;
+        dataBarKind = kindCode;
+    }
+    WZToolSet* Tools() const override { return tools; }
+
+    WZToolSet* tools = nullptr;
+    std::vector<std::pair<WZObject*, WZObject*>> changes;
+    WZObject* dataBarObject = nullptr;
+    int dataBarKind = 0;
+};
+
+class RecordingToolHost : public IToolHost {
+public:
+    std::vector<int> families;
+    int deselects = 0;
+    bool locked = false;
+    const CObject* turnoutRecords[9] = {};
+    bool IsLockedForEditing() const override { return locked; }
+    void DeselectAll() override { ++deselects; }
+    void SelectToolFamily(int kind, bool) override { families.push_back(kind); }
+    const CObject* RememberedTurnoutData(int index) const override { return turnoutRecords[index]; }
+};
+
+// A clock moved by the tests, in milliseconds.
+class ManualClock {
+public:
+    ManualClock() : clock(Sources()) { clock.NowMs(); }
+    void Advance(int ms)
+    {
+        sNow += static_cast<std::int64_t>(ms) * 1000000;
+        sMm += static_cast<DWORD>(ms);
+        clock.NowMs();
+    }
+    HiResClock clock;
+
+private:
+    static HiResClock::Sources Sources()
+    {
+        HiResClock::Sources s;
+        s.counter = [] { return sNow; };
+        s.frequency = 1000000000;
+        s.multimedia = [] { return sMm; };
+        return s;
+    }
+    static inline std::int64_t sNow = 0;
+    static inline DWORD sMm = 0;
+};
+
+} // namespace qvx::test

@@ -1,0 +1,49 @@
+#pragma once
+// What the drawing tool and drawing entries ask of object classes that later issues bring (turnouts,
+// splines, polygons, meshes, lines, texts). A class answers by implementing the interface; an object
+// without it gets the neutral behaviour (nothing rebuilt, one click finishes, no fixed values).
+
+class CObject;
+class CDC;
+class CDrawContext;
+
+// A turnout template: rebuilt from its own turnout data, and taking one of the document's
+// remembered turnout data records.
+class ITurnoutTemplate {
+public:
+    virtual ~ITurnoutTemplate() = default;
+    virtual void BuildFromData() = 0;
+    virtual void TakeTurnoutData(const CObject* record) = 0;
+};
+
+// A new spline: its type (0 rounded, 1 cubic, 2 moving average, 3 route) and the two route flags
+// (without easements, fixed radius).
+class ISplineTemplate {
+public:
+    virtual ~ISplineTemplate() = default;
+    virtual void SetSplineType(int type) = 0;
+    virtual void SetRouteFlags(bool withoutEasements, bool fixedRadius) = 0;
+};
+
+// Objects made with several clicks (polygons, splines, track, meshes): whether the release just
+// made asks for another click.
+class IMultiClickObject {
+public:
+    virtual ~IMultiClickObject() = default;
+    virtual bool WantsMoreClicks() const = 0;
+};
+
+// Classes with fixed-value properties in the data bar (lines, texts, helices, circles): whether any
+// is set, which makes a click finish the object at once.
+class IFixedValueClass {
+public:
+    virtual ~IFixedValueClass() = default;
+    virtual bool HasFixedValue() const = 0;
+};
+
+// The second action during a press (right button or space bar with the left button held).
+class IPlanAlternate {
+public:
+    virtual ~IPlanAlternate() = default;
+    virtual void OnPlanAlternate(const CDrawContext& view, int colour, CDC* dc, unsigned flags, int x, int y) = 0;
+};
