@@ -1,5 +1,7 @@
 #include "track/circle/WZCircle.h"
 
+#include "objects/tools/WZToolSet.h"
+
 #include "document/QvxDoc.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
@@ -60,10 +62,8 @@ const qvx::fields::Table<WZCircle>& WZCircle::Fields()
 
 int WZCircle::TemplateStyle(int kind) const
 {
-    CDocInfo* info = qvx::track::DocInfoOf(mDoc);
-    if (info == nullptr || info->mDocument == nullptr)
-        return -1;
-    const WZObject* prototype = mDoc->Services().PrototypeTemplate(*info->mDocument, kind);
+    const WZToolSet* tools = mDoc != nullptr ? mDoc->Tools() : nullptr;
+    const WZObject* prototype = tools != nullptr ? tools->PrototypeTemplate(kind) : nullptr;
     return prototype != nullptr ? prototype->GetStyleIndex() : -1;
 }
 

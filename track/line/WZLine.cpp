@@ -2,6 +2,8 @@
 
 #include "track/line/WZLine.h"
 
+#include "objects/tools/WZToolSet.h"
+
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
@@ -61,8 +63,8 @@ void WZLine::InitLine(IDocumentModel* doc)
     if (doc == nullptr)
         return;
     CDocInfo* info = dynamic_cast<CDocInfo*>(doc);
-    if (info != nullptr && info->mDocument != nullptr) {
-        if (WZObject* model = doc->Services().PrototypeTemplate(*info->mDocument, qvx::kKindLine))
+    if (const WZToolSet* tools = doc->Tools()) {
+        if (const WZObject* model = tools->PrototypeTemplate(qvx::kKindLine))
             mStyle = static_cast<BYTE>(model->GetStyleIndex());
     }
     if (doc->mCurrentLayer != nullptr)
