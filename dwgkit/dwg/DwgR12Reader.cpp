@@ -30,6 +30,8 @@ struct DwgReaderState : DwgKitReadRefs {
     size_t blockStart = 0, blockEnd = 0, extrasStart = 0, extrasEnd = 0;
     // Positions jumped to in this pass: a jump that comes back to one would loop.
     std::set<size_t> jumpTargets;
+    // The viewport entity header chain: each VIEWPORT's file position and whether it is on.
+    std::vector<std::pair<int32_t, bool>> vpChain;
 };
 
 DwgReaderState& State(DwgKitDrawing* d) { return static_cast<DwgReaderState&>(*d->dwgState); }
@@ -162,6 +164,7 @@ bool CheckVpEntChain(DwgReaderState& s)
         DwgR12VpEntHeaderFields(c, r);
         if (!c.ok || r.next < 0 || r.next > 2000)
             return false;
+        s.vpChain.emplace_back(r.entityPosition, (r.flags & 1) != 0);
         if (r.next == 0 || r.next == n)
             break;
         n = r.next;
@@ -439,6 +442,20 @@ bool ConvertXdata(DwgKitDrawing* d, const std::vector<uint8_t>& in, std::vector<
     return true;
 }
 
+// A VIEWPORT's number is its place in the viewport entity header chain (0 when it is off, -1 when
+// the chain does not hold it).
+void NumberViewport(const DwgReaderState& s, int32_t position, DwgKitViewportData& v)
+{
+    v.status = -1;
+    for (size_t i = 0; i < s.vpChain.size(); ++i) {
+        if (s.vpChain[i].first != position)
+            continue;
+        v.onFlag = s.vpChain[i].second ? 1 : 0;
+        v.status = v.onFlag ? static_cast<int16_t>(i + 1) : 0;
+        return;
+    }
+}
+
 bool AcceptedType(int type)
 {
     return (type >= 1 && type <= 4) || (type >= 7 && type <= 9) || (type >= 11 && type <= 24);
@@ -509,6 +526,8 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
             continue;
         if (type == kDwgKit3dLine)
             e->type = kDwgKitLine;
+        if (type == kDwgKitViewport)
+            NumberViewport(s, static_cast<int32_t>(p), data->viewport);
         if (type == kDwgKitBlock && refs.layer < 0)
             refs.layer = 0;
         s.entLayerIndex = refs.layer;

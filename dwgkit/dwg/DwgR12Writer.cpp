@@ -121,7 +121,13 @@ private:
     DwgR12HeaderRefs hdr_;
     DwgR12EntityState state_;
     IndexMap layers_, linetypes_, styles_, blocks_, dimStyles_, ucses_, regApps_;
-    std::vector<std::pair<uint64_t, int32_t>> viewportPositions_;
+    // Each VIEWPORT written: its handle, file position and number.
+    struct ViewportWritten {
+        uint64_t handle;
+        int32_t position;
+        int16_t number;
+    };
+    std::vector<ViewportWritten> viewports_;
     std::vector<size_t> blockRecords_;
     bool inBlocks_ = false;
     int lastPercent_ = -1;
@@ -286,7 +292,7 @@ bool R12Writer::WriteEntity(DwgKitEntityRecord& e, DwgKitEntityData& d, const Dw
         state_.followsPosition = Pos() - (inBlocks_ ? hdr_.blockStart : 0);
     if (type == kDwgKitViewport) {
         d.viewport.id = state_.viewportNumber++;
-        viewportPositions_.emplace_back(e.handle.Value(), Pos());
+        viewports_.push_back({e.handle.Value(), Pos(), d.viewport.id});
     }
     DwgR12Out c(file_, v_);
     c.Skip(8);
@@ -490,10 +496,11 @@ void R12Writer::WriteVpEntHeaders()
         if (isFirst)
             DwgKitCopyText(r.name, sizeof r.name, "1");
         isFirst = false;
-        for (const auto& [handle, position] : viewportPositions_)
-            if (handle == ref.handle.Value())
-                r.entityPosition = position;
-        r.next = d.viewport.id;
+        for (const ViewportWritten& w : viewports_)
+            if (w.handle == ref.handle.Value()) {
+                r.entityPosition = w.position;
+                r.next = w.number;
+            }
         put(r);
     }
 }
