@@ -2,10 +2,13 @@
 #include "DwgKitTestSupport.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dwg/DwgKitBitWriter.h"
+#include "dwgkit/dwg/DwgR12Entities.h"
 #include "dwgkit/dwg/DwgR12Reader.h"
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace {
 
@@ -319,3 +322,303 @@ TEST_P(DwgKitDwgEveryEntity, RoundTripMatchesTheDxfOfTheSameVersion)
 
 INSTANTIATE_TEST_SUITE_P(R12Versions, DwgKitDwgEveryEntity, ::testing::Range(0, 5),
                          [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
+
+namespace {
+
+uint32_t LongAt(const std::vector<uint8_t>& b, size_t at)
+{
+    uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+int16_t ShortAt(const std::vector<uint8_t>& b, size_t at)
+{
+    int16_t v;
+    std::memcpy(&v, b.data() + at, 2);
+    return v;
+}
+
+void PutShort(std::vector<uint8_t>& b, size_t at, int16_t v) { std::memcpy(b.data() + at, &v, 2); }
+
+// Stores the header image's CRC again after a change (AC1009).
+void RestoreHeaderCrc(std::vector<uint8_t>& b) { DwgKitStoreCrc(b.data(), 1727, 0x6718); }
+
+class DwgKitDwgFile : public DwgKitTest {
+protected:
+    std::vector<uint8_t> Save(DwgKitDrawing* d, int version)
+    {
+        std::string path = Path("file.dwg");
+        EXPECT_EQ(DwgKitSaveDrawing(d, path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+        return ReadFile(path);
+    }
+    std::vector<uint8_t> SaveSample(int version)
+    {
+        DrawingPtr d(BuildSampleDrawing());
+        return Save(d.get(), version);
+    }
+    DrawingPtr Load(const std::vector<uint8_t>& bytes)
+    {
+        return DrawingPtr(DwgKitLoadDrawingFromMemory(bytes.data(), bytes.size()));
+    }
+};
+
+} // namespace
+
+TEST_F(DwgKitDwgFile, HeaderImageLengthsAndVersionBytes)
+{
+    const int lengths[5] = {929, 981, 1007, 1310, 1727};
+    const uint8_t variant[5] = {0x72, 0x7A, 0x81, 0xA0, 0xCD};
+    for (int v = 0; v < 5; ++v) {
+        SCOPED_TRACE(v);
+        std::vector<uint8_t> b = SaveSample(v);
+        EXPECT_EQ(LongAt(b, 0x14), static_cast<uint32_t>(lengths[v] + (v == 4 ? 16 : 0)));
+        EXPECT_EQ(b[0x11], variant[v]);
+    }
+}
+
+TEST_F(DwgKitDwgFile, MenuIsSplitAcrossTheImage)
+{
+    DrawingPtr d(BuildSampleDrawing());
+    DwgKitSetText(d->header->MENU, "ABCDEFGHIJKLMNOPQRST");
+    std::vector<uint8_t> b = Save(d.get(), 4);
+    EXPECT_EQ(std::string(b.begin() + 404, b.begin() + 418), "ABCDEFGHIJKLMN");
+    EXPECT_EQ(b[418], 0);
+    EXPECT_EQ(std::string(b.begin() + 508, b.begin() + 514), "OPQRST");
+    EXPECT_EQ(b[514], 0);
+    DrawingPtr back = Load(b);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->header->MENU, "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST_F(DwgKitDwgFile, CurrentLinetypeByLayerCodePerVersion)
+{
+    for (auto [version, code] : {std::pair{3, 256}, std::pair{4, 0x7FFF}}) {
+        DrawingPtr d(BuildSampleDrawing());
+        d->header->CELTYPE = d->bylayerLinetype;
+        std::vector<uint8_t> b = Save(d.get(), version);
+        EXPECT_EQ(ShortAt(b, 797), code);
+        DrawingPtr back = Load(b);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->header->CELTYPE, back->bylayerLinetype);
+    }
+}
+
+TEST_F(DwgKitDwgFile, AnonymousAndErasedBlocks)
+{
+    DrawingPtr d(BuildSampleDrawing());
+    DwgKitBlockHeaderRecord u;
+    DwgKitSetText(u.name, "*U5");
+    DwgKitNextHandle(d.get(), &u.handle);
+    ASSERT_EQ(DwgKitAddBlockHeader(d.get(), &u), 1);
+    DwgKitBlockHeaderRecord gone;
+    DwgKitSetText(gone.name, "GONE");
+    gone.erased = 1;
+    DwgKitNextHandle(d.get(), &gone.handle);
+    ASSERT_EQ(DwgKitAddBlockHeader(d.get(), &gone), 1);
+    std::vector<uint8_t> b = Save(d.get(), 4);
+    uint32_t start = LongAt(b, 44 + 6);
+    int16_t size = ShortAt(b, 44);
+    int16_t count = ShortAt(b, 46);
+    ASSERT_EQ(count, 3);
+    // Records: SIGNAL, *U (flag 0x01), GONE; the erased one's blocks section entry is a fake block.
+    EXPECT_EQ(b[start + size] & 0x01, 0x01);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + start + size + 1)), "*U");
+    std::string all(b.begin(), b.end());
+    EXPECT_NE(all.find("FAKE2"), std::string::npos);
+    EXPECT_EQ(DwgKitAuditDwg(b.data(), b.size(), kDwgKitAuditFull), 0);
+}
+
+TEST_F(DwgKitDwgFile, EntityOnAnUnknownLayerStopsTheSave)
+{
+    DrawingPtr d(BuildSampleDrawing());
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    c.type = kDwgKitLine;
+    DwgKitEntityDefaults(d.get(), &c, &data);
+    c.layer = DwgKitHandle::FromValue(0xABCDEF);
+    DwgKitNextHandle(d.get(), &c.handle);
+    ASSERT_EQ(DwgKitAddEntity(d.get(), d->modelSpace, &c, &data), 1);
+    EXPECT_EQ(DwgKitSaveDrawing(d.get(), Path("bad.dwg").c_str(), kDwgKitDwg, 4, 0, 6, 1, 1), 0);
+    EXPECT_EQ(DwgKitLastError(), 66);
+}
+
+TEST_F(DwgKitDwgFile, FlatLineAndSeqendBackPointer)
+{
+    DrawingPtr d(DwgKitNewDrawing(nullptr));
+    DwgKitHandle layer0;
+    DwgKitFindLayerByName(d.get(), "0", &layer0);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    auto add = [&](int16_t type) {
+        c.type = type;
+        DwgKitEntityDefaults(d.get(), &c, &data);
+        c.layer = layer0;
+        if (type == kDwgKitLine)
+            data.line.end = {3, 4, 0};
+        if (type == kDwgKitPolyline)
+            data.polyline.flags = 8;
+        DwgKitNextHandle(d.get(), &c.handle);
+        ASSERT_EQ(DwgKitAddEntity(d.get(), d->modelSpace, &c, &data), 1);
+    };
+    add(kDwgKitLine);
+    add(kDwgKitPolyline);
+    add(kDwgKitVertex);
+    add(kDwgKitSeqend);
+    std::vector<uint8_t> b = Save(d.get(), 4);
+    size_t at = LongAt(b, 0x14);
+    ASSERT_EQ(b[at], kDwgKitLine);
+    EXPECT_EQ(b[at + 1] & 0x04, 0x04);
+    size_t handleBytes = b[at + 8];
+    uint16_t length = static_cast<uint16_t>(ShortAt(b, at + 2));
+    EXPECT_EQ(length, 8 + 1 + handleBytes + 4 * 8 + 2);
+    size_t polyline = at + length;
+    ASSERT_EQ(b[polyline], kDwgKitPolyline);
+    size_t vertex = polyline + static_cast<uint16_t>(ShortAt(b, polyline + 2));
+    size_t seqend = vertex + static_cast<uint16_t>(ShortAt(b, vertex + 2));
+    ASSERT_EQ(b[seqend], kDwgKitSeqend);
+    size_t seqLength = static_cast<uint16_t>(ShortAt(b, seqend + 2));
+    EXPECT_EQ(LongAt(b, seqend + seqLength - 6), polyline);
+}
+
+// The reading of values that depend on the version and the header variant.
+TEST_F(DwgKitDwgFile, VariantGatedHeaderValues)
+{
+    DrawingPtr d(BuildSampleDrawing());
+    d->header->WORLDVIEW = 0;
+    std::vector<uint8_t> b = Save(d.get(), 3);
+    PutShort(b, 0x11, 140);
+    DrawingPtr back = Load(b);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    EXPECT_EQ(back->header->WORLDVIEW, 0);
+
+    b = SaveSample(2);
+    PutShort(b, 1005, 7);
+    back = Load(b);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->header->MIRRTEXT, 0);
+    PutShort(b, 1005, 1);
+    back = Load(b);
+    EXPECT_EQ(back->header->MIRRTEXT, 1);
+    PutShort(b, 0x11, 80);
+    back = Load(b);
+    EXPECT_EQ(back->header->MIRRTEXT, 0);
+
+    // AC1002 counts keep their low 16 bits.
+    b = SaveSample(0);
+    uint32_t layers = LongAt(b, 54 + 2);
+    uint32_t wide = layers | 0x00010000;
+    std::memcpy(b.data() + 56, &wide, 4);
+    back = Load(b);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    EXPECT_EQ(DwgKitLayerCount(back.get()), layers);
+}
+
+TEST(DwgKitDwgCodec, InsertCountsAndScalesReadSanely)
+{
+    std::vector<uint8_t> bytes;
+    DwgR12Out out(bytes, 4);
+    int16_t block = 0;
+    DwgKitPoint3 p{1, 2, 0};
+    out.RS(block);
+    out.P2(p);
+    double tiny = 1e-15;
+    out.RD(tiny);
+    int16_t columns = 0;
+    out.RS(columns);
+    DwgR12In in(bytes.data(), bytes.size(), 4);
+    in.opt = 0x01 | 0x10;
+    DwgKitEntityRecord e;
+    DwgKitEntityData d;
+    DwgR12EntityRefs refs;
+    DwgR12Insert(in, e, d.insert, refs, 0.0);
+    ASSERT_TRUE(in.ok);
+    EXPECT_EQ(d.insert.xScale, 1);
+    EXPECT_EQ(d.insert.columnCount, 1);
+    EXPECT_EQ(d.insert.rowCount, 1);
+}
+
+TEST_F(DwgKitDwgFile, AuditByVersionAndVariant)
+{
+    std::vector<uint8_t> b = SaveSample(3);
+    EXPECT_EQ(DwgKitAuditDwg(b.data(), b.size(), kDwgKitAuditFull), -1);
+    EXPECT_EQ(DwgKitLastError(), 0);
+    b = SaveSample(4);
+    ASSERT_EQ(DwgKitAuditDwg(b.data(), b.size(), kDwgKitAuditFull), 0);
+    // A flipped byte of the last table record's CRC is found; with another variant nothing is checked.
+    uint32_t vports = LongAt(b, 1280 + 6);
+    b[vports + 100] ^= 0x10;
+    EXPECT_EQ(DwgKitAuditDwg(b.data(), b.size(), kDwgKitAuditFull), 1);
+    EXPECT_EQ(DwgKitLastError(), 193);
+    PutShort(b, 0x11, 204);
+    EXPECT_EQ(DwgKitAuditDwg(b.data(), b.size(), kDwgKitAuditFull), 0);
+}
+
+// Files that would loop, run off their end or overflow a field fail the load with an error.
+TEST_F(DwgKitDwgFile, MendedFaultsFailWithAnError)
+{
+    std::vector<uint8_t> b = SaveSample(0);
+    uint32_t start = LongAt(b, 0x14);
+    std::vector<uint8_t> loop = b;
+    const uint8_t jump[8] = {18, 0, 8, 0, 0, 0, 0, 0};
+    std::memcpy(loop.data() + start, jump, 8);
+    std::memcpy(loop.data() + start + 4, &start, 4);
+    EXPECT_EQ(Load(loop), nullptr);
+    EXPECT_EQ(DwgKitLastError(), 282);
+
+    std::vector<uint8_t> far = b;
+    std::memcpy(far.data() + start, jump, 8);
+    uint32_t beyond = static_cast<uint32_t>(b.size() + 10);
+    std::memcpy(far.data() + start + 4, &beyond, 4);
+    EXPECT_EQ(Load(far), nullptr);
+    EXPECT_EQ(DwgKitLastError(), 282);
+
+    std::vector<uint8_t> cut(b.begin(), b.begin() + start + 5);
+    EXPECT_EQ(Load(cut), nullptr);
+    EXPECT_NE(DwgKitLastError(), 0);
+
+    EXPECT_EQ(DwgKitLoadDrawingFromMemory(reinterpret_cast<const uint8_t*>("AC1015\0\0\0\0\0\0\0\0"), 14), nullptr);
+    EXPECT_EQ(DwgKitLastError(), 8);
+}
+
+TEST_F(DwgKitDwgFile, ViewportChainIndexAndBrokenChain)
+{
+    DrawingPtr d(BuildEveryR12Entity());
+    std::vector<uint8_t> b = Save(d.get(), 4);
+    ASSERT_NE(ShortAt(b, 1589), 0);
+    PutShort(b, 1589, -1);
+    RestoreHeaderCrc(b);
+    EXPECT_NE(Load(b), nullptr) << DwgKitLastError();
+    uint32_t table = LongAt(b, 1695 + 6);
+    int16_t size = ShortAt(b, 1695);
+    PutShort(b, table + size + 39, 3000);
+    PutShort(b, 1589, 1);
+    RestoreHeaderCrc(b);
+    EXPECT_EQ(Load(b), nullptr);
+    EXPECT_EQ(DwgKitLastError(), 300);
+}
+
+TEST_F(DwgKitDwgFile, CutAndMutatedFilesFailCleanly)
+{
+    for (int v : {0, 4}) {
+        DrawingPtr d(BuildEveryR12Entity());
+        std::vector<uint8_t> b = Save(d.get(), v);
+        for (size_t n = 0; n < b.size(); n += (n < 2000 ? 1 : 7)) {
+            DrawingPtr back(DwgKitLoadDrawingFromMemory(b.data(), n));
+            if (!back) {
+                EXPECT_NE(DwgKitLastError(), 0) << n;
+            }
+        }
+        std::mt19937 random(1234 + static_cast<unsigned>(v));
+        for (int i = 0; i < 1500; ++i) {
+            std::vector<uint8_t> m = b;
+            for (int k = 0; k < 4; ++k)
+                m[random() % m.size()] = static_cast<uint8_t>(random());
+            DrawingPtr back(DwgKitLoadDrawingFromMemory(m.data(), m.size()));
+            if (!back) {
+                EXPECT_NE(DwgKitLastError(), 0) << i;
+            }
+            DwgKitAuditDwg(m.data(), m.size(), kDwgKitAuditFull);
+        }
+    }
+}
