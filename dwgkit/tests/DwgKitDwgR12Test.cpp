@@ -622,3 +622,40 @@ TEST_F(DwgKitDwgFile, CutAndMutatedFilesFailCleanly)
         }
     }
 }
+
+TEST_F(DwgKitDwgFile, LinetypeKeepsTheDashesItsRecordHolds)
+{
+    DrawingPtr d(BuildSampleDrawing());
+    DwgKitLinetypeRecord many;
+    DwgKitSetText(many.name, "MANY");
+    many.dashCount = 15;
+    for (int i = 0; i < 15; ++i)
+        many.dashes[i].length = i % 2 ? -0.1 * (i + 1) : 0.1 * (i + 1);
+    DwgKitNextHandle(d.get(), &many.handle);
+    ASSERT_EQ(DwgKitAddLinetype(d.get(), &many), 1);
+    DrawingPtr back = Load(Save(d.get(), 4));
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    DwgKitHandle h;
+    ASSERT_EQ(DwgKitFindLinetypeByName(back.get(), "MANY", &h), 1);
+    DwgKitLinetypeRecord r;
+    ASSERT_EQ(DwgKitFindLinetypeByHandle(back.get(), h, &r), 1);
+    ASSERT_EQ(r.dashCount, 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_DOUBLE_EQ(r.dashes[i].length, many.dashes[i].length) << i;
+}
+
+TEST(DwgKitDwgCodec, CountedTextLongerThanItsFieldFailsTheRecord)
+{
+    std::vector<uint8_t> bytes;
+    DwgR12Out out(bytes, 4);
+    std::string text(600, 'x');
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    out.TV(buffer.data(), buffer.size());
+    DwgR12In in(bytes.data(), bytes.size(), 4);
+    char field[513];
+    in.TV(field, sizeof field);
+    EXPECT_FALSE(in.ok);
+    EXPECT_TRUE(in.textTooLong);
+    EXPECT_EQ(field[0], 0);
+}
