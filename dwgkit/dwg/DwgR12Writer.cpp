@@ -412,7 +412,7 @@ void R12Writer::WriteTables()
         if (v_ < 4)
             r.flags &= static_cast<uint8_t>(~0x30);
         blockRecords_.push_back(file_.size());
-        return record(kR12Block, r.flags, 0, [&](DwgR12Out& c) {
+        return record(kR12Block, r.flags, r.erased, [&](DwgR12Out& c) {
             int32_t offset = 0;
             DwgR12BlockFields(c, r, offset);
         });

@@ -426,7 +426,13 @@ TEST_F(DwgKitDwgFile, AnonymousAndErasedBlocks)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + start + size + 1)), "*U");
     std::string all(b.begin(), b.end());
     EXPECT_NE(all.find("FAKE2"), std::string::npos);
+    EXPECT_EQ(b[start + 2 * size] & 0x80, 0x80);
     EXPECT_EQ(DwgKitAuditDwg(b.data(), b.size(), kDwgKitAuditFull), 0);
+    DrawingPtr back = Load(b);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    DwgKitHandle h;
+    EXPECT_EQ(DwgKitFindBlockHeader(back.get(), "SIGNAL", &h), 1);
+    EXPECT_EQ(DwgKitFindBlockHeader(back.get(), "GONE", &h), 0);
 }
 
 TEST_F(DwgKitDwgFile, EntityOnAnUnknownLayerStopsTheSave)
