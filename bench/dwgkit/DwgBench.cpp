@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kEntities = 1000000;
+constexpr int kEntities = 1150000;
 
 struct Files {
     std::filesystem::path dir;

@@ -131,6 +131,7 @@ private:
     std::vector<size_t> blockRecords_;
     bool inBlocks_ = false;
     int lastPercent_ = -1;
+    int16_t lwType_ = 0;
     uint64_t entitiesDone_ = 0, entitiesTotal_ = 0;
 };
 
@@ -142,6 +143,7 @@ void R12Writer::BuildIndices()
     dimStyles_ = IndexOf<DwgKitDimStyleRecord>(src_->dimStyles);
     ucses_ = IndexOf<DwgKitUcsRecord>(src_->ucses);
     regApps_ = IndexOf<DwgKitRegAppRecord>(src_->regApps);
+    lwType_ = DwgKitLwPolylineTypeCode(src_);
     int16_t i = 0;
     for (DwgKitListNode* n = src_->blockHeaders->first; n; n = n->next) {
         const auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
@@ -333,8 +335,7 @@ bool R12Writer::WriteSourceEntity(DwgKitEntityRecord& e, DwgKitEntityData& d, bo
         return false;
     if (!DwgKitEntityFitsVersion(&e, &d, src_, v_))
         return true;
-    int16_t lw = DwgKitLwPolylineTypeCode(src_);
-    if (lw == 0 || e.type != lw)
+    if (lwType_ == 0 || e.type != lwType_)
         return WriteEntity(e, d, refs, xdata);
     std::vector<uint8_t> none;
     bool first = true;
@@ -643,6 +644,8 @@ int R12Writer::Run()
     Sentinel(kR12EntitiesSentinel, 16);
     hdr_.entitiesStart = Pos();
     entitiesTotal_ = DwgKitListCount(src_->paperSpace) + DwgKitListCount(src_->modelSpace);
+    // Most records of a plan are a few dozen bytes; one reservation saves the regrowth of a large file.
+    file_.reserve(file_.size() + entitiesTotal_ * 48 + 65536);
     if (!WriteEntityList(src_->paperSpace, true, false) || !WriteEntityList(src_->modelSpace, false, false))
         return 0;
     hdr_.entitiesEnd = Pos();

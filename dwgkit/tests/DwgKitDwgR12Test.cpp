@@ -665,3 +665,62 @@ TEST(DwgKitDwgCodec, CountedTextLongerThanItsFieldFailsTheRecord)
     EXPECT_TRUE(in.textTooLong);
     EXPECT_EQ(field[0], 0);
 }
+
+namespace {
+
+// The CRC-16 of the DWG layout bit by bit (reflected polynomial 0xA001), as an independent oracle.
+uint16_t BitwiseCrc16(uint16_t crc, const uint8_t* data, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+} // namespace
+
+TEST(DwgKitDwgCodec, CrcMatchesTheBitwiseDefinition)
+{
+    std::mt19937 random(7);
+    std::vector<uint8_t> bytes(1031);
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(random());
+    for (size_t n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 1030, 1031})
+        for (uint16_t seed : {0x0000, 0xC0C1, 0xFFFF}) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(DwgKitCrc16(seed, bytes.data(), n), BitwiseCrc16(seed, bytes.data(), n));
+        }
+}
+
+// Every record our writer makes carries the CRC that the bitwise definition gives.
+TEST_F(DwgKitDwgFile, EveryCrcOfAnAc1009FileChecksBitwise)
+{
+    DrawingPtr d(BuildEveryR12Entity());
+    std::vector<uint8_t> b = Save(d.get(), 4);
+    auto stored = [&](size_t end) { return static_cast<uint16_t>(b[end - 2] | (b[end - 1] << 8)); };
+    EXPECT_EQ(BitwiseCrc16(0, b.data(), 1725) ^ 0x6718, stored(1727));
+    size_t at = LongAt(b, 0x14);
+    const size_t end = LongAt(b, 0x18);
+    int entities = 0;
+    for (; at < end; ++entities) {
+        size_t n = static_cast<uint16_t>(ShortAt(b, at + 2));
+        ASSERT_GE(n, 10u);
+        EXPECT_EQ(BitwiseCrc16(0xC0C1, b.data() + at, n - 2), stored(at + n)) << entities;
+        at += n;
+    }
+    EXPECT_GT(entities, 20);
+    const uint16_t xors[10] = {0x91C0, 0xC6AD, 0x79D4, 0xF4D1, 0xAAAD, 0xB4E0, 0x83FF, 0xDDC1, 0x33F8, 0xC2FC};
+    const size_t entries[10] = {44, 54, 64, 74, 84, 1007, 1280, 1298, 1314, 1695};
+    for (int t = 0; t < 10; ++t) {
+        size_t size = static_cast<uint16_t>(ShortAt(b, entries[t]));
+        size_t count = LongAt(b, entries[t] + 2);
+        size_t start = LongAt(b, entries[t] + 6);
+        for (size_t i = 0; i < count; ++i) {
+            size_t r = start + i * size;
+            EXPECT_EQ(BitwiseCrc16(0, b.data() + r, size - 2) ^ xors[t], stored(r + size)) << t << " " << i;
+        }
+    }
+    EXPECT_EQ(BitwiseCrc16(0, b.data() + b.size() - 154, 136) ^ 0xA904, stored(b.size() - 16));
+}
