@@ -13,6 +13,7 @@
 #include <vector>
 
 struct DwgKitDxfReaderState;
+struct DwgKitReadRefs;
 struct DwgKitOutputState;
 struct DwgKitProxyReadState;
 
@@ -188,6 +189,8 @@ struct DwgKitDrawing {
     size_t shapeCacheNext = 0;
 
     std::unique_ptr<DwgKitDxfReaderState> dxfState;
+    // The DWG reader's state over the file image while a DWG file is loaded.
+    std::unique_ptr<DwgKitReadRefs> dwgState;
     std::unique_ptr<DwgKitOutputState> out;
     std::unique_ptr<DwgKitProxyReadState> proxyRead;
 

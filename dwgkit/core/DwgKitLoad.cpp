@@ -1,7 +1,9 @@
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/core/DwgKitReadRefs.h"
 #include "dwgkit/core/DwgKitOutput.h"
 #include "dwgkit/core/DwgKitShapes.h"
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dwg/DwgR12Reader.h"
 #include "dwgkit/dxf/DxfReader.h"
 
 #include <algorithm>
@@ -31,6 +33,51 @@ struct LoadState {
 thread_local LoadState* gLoad = nullptr;
 
 DwgKitContext& Ctx() { return *DwgKitCtx(); }
+
+// The reader's references, whichever reader runs.
+DwgKitReadRefs& Refs(DwgKitDrawing* d)
+{
+    if (d->dxfState)
+        return *d->dxfState;
+    return *d->dwgState;
+}
+
+// Notes the handle of the record at the next position of a file table (readers that give indices).
+void NoteIndex(DwgKitDrawing* d, int table, const DwgKitHandle& h)
+{
+    DwgKitReadRefs& s = Refs(d);
+    if (s.byIndex)
+        s.tableHandles[table].push_back(h);
+}
+
+// The handle of the record at a position of a file table; null when there is none.
+DwgKitHandle IndexHandle(DwgKitDrawing* d, int table, int32_t index)
+{
+    const auto& handles = Refs(d).tableHandles[table];
+    if (index < 0 || static_cast<size_t>(index) >= handles.size())
+        return DwgKitHandle();
+    return handles[static_cast<size_t>(index)];
+}
+
+// A linetype index of a file before R13: BYLAYER and BYBLOCK have their own values.
+DwgKitHandle IndexLinetype(DwgKitDrawing* d, int32_t index)
+{
+    if (index == 0x7FFF)
+        return d->bylayerLinetype;
+    if (index == 0x7FFE)
+        return d->byblockLinetype;
+    DwgKitHandle h = IndexHandle(d, kDwgKitTableLtype, index);
+    return h.IsNull() ? d->bylayerLinetype : h;
+}
+
+template <class R>
+DwgKitHandle HandleByName(DwgKitRecordList* list, const char* name)
+{
+    for (DwgKitListNode* n = list->first; n; n = n->next)
+        if (std::strcmp(DwgKitNodeRecord<R>(n).name, name) == 0)
+            return DwgKitNodeRecord<R>(n).handle;
+    return DwgKitHandle();
+}
 
 bool Continue() { return Ctx().continueLoad; }
 
@@ -103,7 +150,8 @@ bool LoadLinetypes(DwgKitDrawing* d)
                 DropRecordBlobs(*r);
                 return false;
             }
-            if (NameExists<DwgKitLinetypeRecord>(d->linetypes, r->name)) {
+            if (r->erased || NameExists<DwgKitLinetypeRecord>(d->linetypes, r->name)) {
+                NoteIndex(d, kDwgKitTableLtype, r->erased ? DwgKitHandle() : HandleByName<DwgKitLinetypeRecord>(d->linetypes, r->name));
                 DropRecordBlobs(*r);
                 continue;
             }
@@ -117,6 +165,7 @@ bool LoadLinetypes(DwgKitDrawing* d)
                 DropRecordBlobs(*r);
                 return false;
             }
+            NoteIndex(d, kDwgKitTableLtype, r->handle);
             if (std::strcmp(r->name, "CONTINUOUS") == 0)
                 continuous = true;
         }
@@ -136,7 +185,7 @@ bool LoadLinetypes(DwgKitDrawing* d)
 bool LoadLayers(DwgKitDrawing* d)
 {
     DwgKitReaderOps& ops = *d->ops;
-    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    DwgKitReadRefs& s = Refs(d);
     uint32_t count = d->tableCount[kDwgKitTableLayer];
     if (count) {
         ops.beginLayers(d);
@@ -147,20 +196,27 @@ bool LoadLayers(DwgKitDrawing* d)
                 DropRecordBlobs(r);
                 return false;
             }
-            if (NameExists<DwgKitLayerRecord>(d->layers, r.name)) {
+            if (r.erased || NameExists<DwgKitLayerRecord>(d->layers, r.name)) {
+                NoteIndex(d, kDwgKitTableLayer, r.erased ? DwgKitHandle() : HandleByName<DwgKitLayerRecord>(d->layers, r.name));
                 DropRecordBlobs(r);
                 continue;
             }
             r.linetype = FirstHandle<DwgKitLinetypeRecord>(d->linetypes);
-            std::string wanted = s.layerLinetype;
-            if (d->visretain == 0 && std::strchr(r.name, '|'))
-                wanted = "CONTINUOUS";
-            for (DwgKitListNode* n = d->linetypes->first; n; n = n->next) {
-                const auto& lt = DwgKitNodeRecord<DwgKitLinetypeRecord>(n);
-                if (DwgKitCompareNoCase(wanted.c_str(), lt.name) == 0 && lt.handle != d->byblockLinetype &&
-                    lt.handle != d->bylayerLinetype) {
-                    r.linetype = lt.handle;
-                    break;
+            if (s.byIndex) {
+                DwgKitHandle lt = IndexLinetype(d, s.layerLinetypeIndex);
+                if (lt != d->bylayerLinetype && lt != d->byblockLinetype)
+                    r.linetype = lt;
+            } else {
+                std::string wanted = s.layerLinetype;
+                if (d->visretain == 0 && std::strchr(r.name, '|'))
+                    wanted = "CONTINUOUS";
+                for (DwgKitListNode* n = d->linetypes->first; n; n = n->next) {
+                    const auto& lt = DwgKitNodeRecord<DwgKitLinetypeRecord>(n);
+                    if (DwgKitCompareNoCase(wanted.c_str(), lt.name) == 0 && lt.handle != d->byblockLinetype &&
+                        lt.handle != d->bylayerLinetype) {
+                        r.linetype = lt.handle;
+                        break;
+                    }
                 }
             }
             r.drawing = d;
@@ -168,6 +224,7 @@ bool LoadLayers(DwgKitDrawing* d)
                 DropRecordBlobs(r);
                 return false;
             }
+            NoteIndex(d, kDwgKitTableLayer, r.handle);
         }
     }
     if (!NameExists<DwgKitLayerRecord>(d->layers, "0"))
@@ -189,7 +246,8 @@ bool LoadSimpleTable(DwgKitDrawing* d, int table, int (*begin)(DwgKitDrawing*), 
             DropRecordBlobs(*r);
             return false;
         }
-        if (NameExists<R>(add.list(d), r->name)) {
+        if (r->erased || NameExists<R>(add.list(d), r->name)) {
+            NoteIndex(d, table, r->erased ? DwgKitHandle() : HandleByName<R>(add.list(d), r->name));
             DropRecordBlobs(*r);
             continue;
         }
@@ -197,6 +255,7 @@ bool LoadSimpleTable(DwgKitDrawing* d, int table, int (*begin)(DwgKitDrawing*), 
             DropRecordBlobs(*r);
             return false;
         }
+        NoteIndex(d, table, r->handle);
     }
     return true;
 }
@@ -213,8 +272,7 @@ struct Adder {
 bool LoadClasses(DwgKitDrawing* d)
 {
     d->zombieEntityClass = d->zombieObjectClass = 0;
-    DwgKitDxfReaderState& s = DwgKitDxf(d);
-    if (d->version >= 5 && s.classesPos) {
+    if (d->version >= 5 && d->dxfState && d->dxfState->classesPos) {
         d->ops->beginClasses(d);
         DwgKitClassRecord r;
         uint8_t hasXdata = 0;
@@ -254,7 +312,9 @@ bool LoadDimStyles(DwgKitDrawing* d)
             DropRecordBlobs(*r);
             return false;
         }
-        if (NameExists<DwgKitDimStyleRecord>(d->dimStyles, r->name)) {
+        if (r->erased || NameExists<DwgKitDimStyleRecord>(d->dimStyles, r->name)) {
+            NoteIndex(d, kDwgKitTableDimstyle,
+                      r->erased ? DwgKitHandle() : HandleByName<DwgKitDimStyleRecord>(d->dimStyles, r->name));
             DropRecordBlobs(*r);
             continue;
         }
@@ -264,6 +324,7 @@ bool LoadDimStyles(DwgKitDrawing* d)
             DropRecordBlobs(*r);
             return false;
         }
+        NoteIndex(d, kDwgKitTableDimstyle, r->handle);
     }
     return true;
 }
@@ -288,7 +349,7 @@ void DwgKitLoadProgress(int percent)
 
 int DwgKitReadXdataToBlob(DwgKitDrawing* d, DwgKitBlob** out)
 {
-    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    DwgKitReadRefs& s = Refs(d);
     const std::vector<uint8_t>& x = s.xdata;
     DwgKitBlob* blob = DwgKitBlobNew();
     DwgKitBlobCursor* c = DwgKitBlobOpenWrite(blob);
@@ -448,6 +509,64 @@ DwgKitHandle CachedLookup(DwgKitDrawing* d, int kind, const std::string& name, F
     return h;
 }
 
+// Resolves the names the DXF reader gave for the entity's records.
+void ResolveEntityNames(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityData& data)
+{
+    DwgKitReadRefs& s = Refs(d);
+    auto style = [&]() { return CachedLookup(d, 2, s.entStyle, DwgKitFindShapeFileByName); };
+    switch (c.type) {
+    case kDwgKitText: data.text.style = style(); break;
+    case kDwgKitAttdef:
+    case kDwgKitAttrib: data.attrib.style = style(); break;
+    case kDwgKitMtext: data.mtext.style = style(); break;
+    case kDwgKitShape:
+        if (!DwgKitLookupShapeNumber(d, s.entShape.c_str(), &data.shape.style, &data.shape.shapeNumber))
+            data.shape.shapeNumber = 255;
+        break;
+    case kDwgKitInsert: data.insert.block = CachedLookup(d, 3, s.entBlock, DwgKitFindBlockHeader); break;
+    case kDwgKitTolerance:
+    case kDwgKitLeader: {
+        std::string name = s.entDimStyle.empty() ? std::string("STANDARD") : s.entDimStyle;
+        (c.type == kDwgKitLeader ? data.leader.dimStyle : data.tolerance.dimStyle) =
+            CachedLookup(d, 4, name, DwgKitFindDimStyleByName);
+        break;
+    }
+    case kDwgKitDimension:
+        data.dimension.block = CachedLookup(d, 3, s.entBlock, DwgKitFindBlockHeader);
+        if (!s.entDimStyle.empty() && s.entDimStyle != "*UNNAMED")
+            data.dimension.dimStyle = CachedLookup(d, 4, s.entDimStyle, DwgKitFindDimStyleByName);
+        break;
+    default: break;
+    }
+}
+
+// Resolves the table indices a DWG file before R13 gave for the entity's records. A layer that is
+// not in the table falls back to the first layer, a text style to the first style.
+void ResolveEntityIndices(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityData& data)
+{
+    DwgKitReadRefs& s = Refs(d);
+    c.layer = IndexHandle(d, kDwgKitTableLayer, s.entLayerIndex);
+    if (c.layer.IsNull())
+        c.layer = FirstHandle<DwgKitLayerRecord>(d->layers);
+    c.linetype = IndexLinetype(d, s.entLinetypeIndex);
+    DwgKitHandle style = IndexHandle(d, kDwgKitTableStyle, s.entStyleIndex);
+    if (style.IsNull())
+        style = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    DwgKitHandle block = IndexHandle(d, kDwgKitTableBlockRecord, s.entBlockIndex);
+    switch (c.type) {
+    case kDwgKitText: data.text.style = style; break;
+    case kDwgKitAttdef:
+    case kDwgKitAttrib: data.attrib.style = style; break;
+    case kDwgKitShape: data.shape.style = style; break;
+    case kDwgKitInsert: data.insert.block = block; break;
+    case kDwgKitDimension:
+        data.dimension.block = block;
+        data.dimension.dimStyle = IndexHandle(d, kDwgKitTableDimstyle, s.entDimStyleIndex);
+        break;
+    default: break;
+    }
+}
+
 bool StoreEntity(DwgKitDrawing* d, DwgKitRecordList* list, DwgKitEntityRecord& c, DwgKitEntityData& data)
 {
     if (DwgKitAddEntity(d, list, &c, &data)) {
@@ -568,15 +687,18 @@ bool ConvertGather(DwgKitDrawing* d, DwgKitRecordList* list)
 int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordList* paperList, bool assignHandles,
                    bool blockPass)
 {
-    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    DwgKitReadRefs& s = Refs(d);
     DwgKitEntityRecord c;
     DwgKitEntityData data;
     uint8_t hasXdata = 0;
     if (!d->ops->nextEntity(d, &c, &data, &hasXdata))
-        return 0;
+        return d->entityError ? -1 : 0;
     int type = c.type;
-    if (blockPass)
+    if (blockPass) {
         c.flags &= static_cast<uint8_t>(~kDwgKitEntityPaperSpace);
+        if (type == kDwgKitBlock && data.block.name[0] == 0)
+            DwgKitSetText(data.block.name, s.blockName.c_str());
+    }
     if (type == kDwgKitViewport && (c.flags & kDwgKitEntityPaperSpace) && !hasXdata && !d->readAsOlder &&
         d->version >= 4) {
         d->entityError = 286;
@@ -585,32 +707,12 @@ int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordLi
     }
     if (assignHandles || c.handle.IsNull())
         c.handle = DwgKitTakeHandle(d);
-    c.layer = LayerByName(d, s.entLayer);
-    c.linetype = LinetypeByName(d, s.entLinetype);
-    auto style = [&]() { return CachedLookup(d, 2, s.entStyle, DwgKitFindShapeFileByName); };
-    switch (type) {
-    case kDwgKitText: data.text.style = style(); break;
-    case kDwgKitAttdef:
-    case kDwgKitAttrib: data.attrib.style = style(); break;
-    case kDwgKitMtext: data.mtext.style = style(); break;
-    case kDwgKitShape:
-        if (!DwgKitLookupShapeNumber(d, s.entShape.c_str(), &data.shape.style, &data.shape.shapeNumber))
-            data.shape.shapeNumber = 255;
-        break;
-    case kDwgKitInsert: data.insert.block = CachedLookup(d, 3, s.entBlock, DwgKitFindBlockHeader); break;
-    case kDwgKitTolerance:
-    case kDwgKitLeader: {
-        std::string style = s.entDimStyle.empty() ? std::string("STANDARD") : s.entDimStyle;
-        (type == kDwgKitLeader ? data.leader.dimStyle : data.tolerance.dimStyle) =
-            CachedLookup(d, 4, style, DwgKitFindDimStyleByName);
-        break;
-    }
-    case kDwgKitDimension:
-        data.dimension.block = CachedLookup(d, 3, s.entBlock, DwgKitFindBlockHeader);
-        if (!s.entDimStyle.empty() && s.entDimStyle != "*UNNAMED")
-            data.dimension.dimStyle = CachedLookup(d, 4, s.entDimStyle, DwgKitFindDimStyleByName);
-        break;
-    default: break;
+    if (s.byIndex) {
+        ResolveEntityIndices(d, c, data);
+    } else {
+        c.layer = LayerByName(d, s.entLayer);
+        c.linetype = LinetypeByName(d, s.entLinetype);
+        ResolveEntityNames(d, c, data);
     }
     if (hasXdata && !DwgKitReadXdataToBlob(d, &c.xdata)) {
         d->entityError = 287;
@@ -668,7 +770,7 @@ bool LoadEntityList(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordL
     d->entityError = 0;
     DwgKitClearLookupCache(d);
     ClearGather(d, true);
-    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    DwgKitReadRefs& s = Refs(d);
     uint64_t count = 0;
     int lastPercent = -1;
     while (true) {
@@ -681,7 +783,7 @@ bool LoadEntityList(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordL
         if (type == 0)
             break;
         if (!blockPass && ++count % 10 == 0 && Ctx().loadProgressHook && s.entitiesEnd > s.entitiesStart) {
-            int percent = static_cast<int>((s.pos - s.entitiesStart) * 100.0 / (s.entitiesEnd - s.entitiesStart));
+            int percent = static_cast<int>((static_cast<double>(s.Position()) - s.entitiesStart) * 100.0 / (s.entitiesEnd - s.entitiesStart));
             percent = std::min(percent / 5 * 5, 100);
             if (percent != lastPercent) {
                 lastPercent = percent;
@@ -702,12 +804,11 @@ bool LoadEntityList(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordL
 
 bool LoadBlockHeaders(DwgKitDrawing* d)
 {
-    DwgKitDxfReaderState& s = DwgKitDxf(d);
     // R13 and later: the block records' handles come from the BLOCK_RECORD table.
     std::vector<std::pair<std::string, DwgKitHandle>> records;
-    if (d->version >= 5 && DwgKitDxfSeekBlocks(d)) {
+    if (d->version >= 5 && d->dxfState && DwgKitDxfSeekBlocks(d)) {
         DwgKitBlockHeaderRecord r;
-        for (uint32_t i = 0; i < s.tableCount[kDwgKitTableBlockRecord]; ++i) {
+        for (uint32_t i = 0; i < d->dxfState->tableCount[kDwgKitTableBlockRecord]; ++i) {
             int ok = d->ops->readBlockName(d, &r);
             DropRecordBlobs(r);
             if (!ok)
@@ -723,11 +824,20 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
     };
     d->ops->beginBlockHeaders(d);
     auto r = std::make_unique<DwgKitBlockHeaderRecord>();
-    for (size_t i = 0; i < s.blockPositions.size(); ++i) {
+    size_t count = d->dxfState ? d->dxfState->blockPositions.size() : d->tableCount[kDwgKitTableBlockRecord];
+    for (size_t i = 0; i < count; ++i) {
         uint8_t hasXdata = 0;
         if (!d->ops->nextBlockHeader(d, r.get(), &hasXdata)) {
             DropRecordBlobs(*r);
             return false;
+        }
+        // Anonymous blocks of DWG files before R13 are all named by their kind ("*U"): number them.
+        if (Refs(d).byIndex && r->name[0] == '*' && std::strlen(r->name) == 2)
+            std::snprintf(r->name + 2, kDwgKitNameSize - 2, "%zu", i);
+        if (r->erased) {
+            NoteIndex(d, kDwgKitTableBlockRecord, DwgKitHandle());
+            DropRecordBlobs(*r);
+            continue;
         }
         bool model = false;
         if (IsSpaceName(r->name, d->version, model)) {
@@ -737,6 +847,7 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
             continue;
         }
         if (NameExists<DwgKitBlockHeaderRecord>(d->blockHeaders, r->name)) {
+            NoteIndex(d, kDwgKitTableBlockRecord, HandleByName<DwgKitBlockHeaderRecord>(d->blockHeaders, r->name));
             DropRecordBlobs(*r);
             continue;
         }
@@ -759,6 +870,7 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
             DropRecordBlobs(*r);
             return false;
         }
+        NoteIndex(d, kDwgKitTableBlockRecord, r->handle);
     }
     DwgKitHandle model = recordHandle("*MODEL_SPACE");
     DwgKitHandle paper = recordHandle("*PAPER_SPACE");
@@ -779,7 +891,7 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
 // Reads the BLOCK and ENDBLK of a space block of an R13/R14 file for their handles.
 void ReadSpaceBlockHandles(DwgKitDrawing* d, uint32_t offset, DwgKitHandle& begin, DwgKitHandle& end)
 {
-    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    DwgKitReadRefs& s = Refs(d);
     s.blockOffset = offset;
     d->ops->beginBlockEntities(d);
     DwgKitEntityRecord c;
@@ -798,7 +910,7 @@ void ReadSpaceBlockHandles(DwgKitDrawing* d, uint32_t offset, DwgKitHandle& begi
 
 bool LoadBlockEntities(DwgKitDrawing* d)
 {
-    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    DwgKitReadRefs& s = Refs(d);
     if (d->version >= 5) {
         if (gLoad->haveModelOffset)
             ReadSpaceBlockHandles(d, gLoad->modelBlockOffset, d->modelBlockEntity, d->modelEndblkEntity);
@@ -820,6 +932,7 @@ bool LoadBlockEntities(DwgKitDrawing* d)
             continue;
         DwgKitLoadProgress(71 + static_cast<int>(25 * i / (count ? count : 1)));
         s.blockOffset = r.fileOffset;
+        s.blockName = r.name;
         d->ops->beginBlockEntities(d);
         if (!LoadEntityList(d, r.entities, r.entities, d->assignBlockEntityHandles, true))
             return false;
@@ -832,10 +945,7 @@ bool LoadBlockEntities(DwgKitDrawing* d)
 
 bool LoadObjects(DwgKitDrawing* d)
 {
-    if (d->version < 5)
-        return true;
-    DwgKitDxfReaderState& s = DwgKitDxf(d);
-    if (!s.objectsStart)
+    if (d->version < 5 || !d->dxfState || !d->dxfState->objectsStart)
         return true;
     d->ops->beginObjects(d);
     while (true) {
@@ -876,9 +986,32 @@ bool LoadObjects(DwgKitDrawing* d)
     }
 }
 
+// The header's current records given by table index (DWG before R13).
+bool ResolveHeaderIndices(DwgKitDrawing* d)
+{
+    DwgKitReadRefs& s = Refs(d);
+    DwgKitHeaderRecord& h = *d->header;
+    h.CLAYER = IndexHandle(d, kDwgKitTableLayer, s.curLayerIndex);
+    if (h.CLAYER.IsNull())
+        h.CLAYER = FirstHandle<DwgKitLayerRecord>(d->layers);
+    h.CELTYPE = IndexLinetype(d, s.curLinetypeIndex);
+    h.DIMSTYLE = IndexHandle(d, kDwgKitTableDimstyle, s.dimStyleIndex);
+    h.UCSNAME = IndexHandle(d, kDwgKitTableUcs, s.ucsIndex);
+    h.PUCSNAME = IndexHandle(d, kDwgKitTableUcs, s.pucsIndex);
+    DwgKitHandle firstStyle = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    h.TEXTSTYLE = IndexHandle(d, kDwgKitTableStyle, s.curTextStyleIndex);
+    if (h.TEXTSTYLE.IsNull())
+        h.TEXTSTYLE = firstStyle;
+    if (!DwgKitFindShapeFileByName(d, "STANDARD", &h.DIMTXSTY))
+        h.DIMTXSTY = firstStyle;
+    return !h.CLAYER.IsNull();
+}
+
 bool ResolveHeaderRefs(DwgKitDrawing* d)
 {
-    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    DwgKitReadRefs& s = Refs(d);
+    if (s.byIndex)
+        return ResolveHeaderIndices(d);
     DwgKitHeaderRecord& h = *d->header;
     h.CLAYER = LayerByName(d, s.curLayer);
     std::string lt = s.curLinetype;
@@ -902,7 +1035,7 @@ bool ResolveHeaderRefs(DwgKitDrawing* d)
 
 void FindCurrentMlineStyle(DwgKitDrawing* d)
 {
-    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    DwgKitReadRefs& s = Refs(d);
     for (DwgKitListNode* n = d->objects->first; n; n = n->next) {
         auto* node = static_cast<DwgKitObjectNode*>(n);
         if (node->common.kind == kDwgKitObjMlineStyle && DwgKitCompareNoCase(s.mlineStyle.c_str(), node->data.name) == 0) {
@@ -979,6 +1112,8 @@ DwgKitDrawing* LoadFromBytesUnguarded(DwgKitDrawing* d, std::vector<uint8_t> byt
         d->dxfState = std::make_unique<DwgKitDxfReaderState>();
         d->dxfState->data = std::move(bytes);
         d->dxfState->binary = d->fileKind == kDwgKitBinaryDxf;
+    } else {
+        d->dwgState = DwgKitNewDwgReaderState(std::move(bytes));
     }
     if (!d->ops->readFileHeader(d))
         return Fail(d);
@@ -1088,6 +1223,7 @@ DwgKitDrawing* LoadFromBytesUnguarded(DwgKitDrawing* d, std::vector<uint8_t> byt
     d->loading = false;
     // The file image is no longer needed once every table is loaded.
     d->dxfState.reset();
+    d->dwgState.reset();
     return d;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dwg/DwgKitBitWriter.h"
 
 #include <string>
@@ -53,3 +54,44 @@ void DwgKitLwPolylineHeader(const DwgKitEntityRecord& lw, const DwgKitEntityData
 // Reads the next vertex of a lightweight polyline into a VERTEX.
 int DwgKitReadLwPolylineVertex(DwgKitBlobCursor* c, DwgKitEntityData* vertexData, const DwgKitEntityData& lwData,
                                double defaultStart, double defaultEnd);
+
+// Writes a lightweight polyline as POLYLINE, VERTEX and SEQEND through writeOne (entity, data) -> bool;
+// the vertices and the SEQEND take handles reserved for the conversion.
+template <class WriteOne>
+bool DwgKitWriteLwPolylineR12(DwgKitDrawing* out, const DwgKitEntityRecord& common, const DwgKitEntityData& data,
+                              WriteOne writeOne)
+{
+    DwgKitEntityRecord polyCommon;
+    DwgKitEntityData polyData;
+    DwgKitLwPolylineHeader(common, data, &polyCommon, &polyData);
+    if (!writeOne(polyCommon, polyData))
+        return false;
+    DwgKitEntityRecord vertexCommon = common;
+    vertexCommon.type = kDwgKitVertex;
+    vertexCommon.xdata = nullptr;
+    vertexCommon.reactors = nullptr;
+    vertexCommon.reactorCount = 0;
+    vertexCommon.xdictionary = DwgKitHandle();
+    vertexCommon.extrusion = {0, 0, 1};
+    vertexCommon.flags &= static_cast<uint8_t>(~kDwgKitEntityHasExtrusion);
+    DwgKitEntityData vertexData;
+    DwgKitBlobCursor* c = DwgKitBlobOpenRead(data.lwpolyline.vertices);
+    bool ok = true;
+    for (int32_t i = 0; ok && i < data.lwpolyline.vertexCount; ++i) {
+        if (!DwgKitReadLwPolylineVertex(c, &vertexData, data, polyData.polyline.startWidth,
+                                        polyData.polyline.endWidth))
+            break;
+        vertexData.vertex.location.z = polyData.polyline.elevation;
+        vertexCommon.handle = out->out->lwCounter;
+        DwgKitHandleIncrement(out->out->lwCounter);
+        ok = writeOne(vertexCommon, vertexData);
+    }
+    DwgKitBlobClose(c);
+    if (!ok)
+        return false;
+    vertexCommon.type = kDwgKitSeqend;
+    vertexCommon.handle = out->out->lwCounter;
+    DwgKitHandleIncrement(out->out->lwCounter);
+    vertexData.Clear();
+    return writeOne(vertexCommon, vertexData);
+}

@@ -1,6 +1,7 @@
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "dwgkit/core/DwgKitOutput.h"
 #include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dwg/DwgR12Writer.h"
 #include "dwgkit/dxf/DxfWriter.h"
 
 #include <cstdlib>
@@ -267,8 +268,8 @@ int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, 
         DwgKitSetError(21);
         return 0;
     }
-    if (form == kDwgKitDwg) {
-        // The DWG writers come with the DWG layer; until then a DWG save is refused cleanly.
+    if (form == kDwgKitDwg && versionIndex > kDwgKitAC1009) {
+        // R13/R14 DWG output is not written yet: refused cleanly.
         DwgKitSetError(21);
         return 0;
     }
@@ -296,8 +297,13 @@ int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, 
     } else {
         out->header->HANDSEED = d->nextHandle;
     }
-    int ok = versionIndex < 5 ? DwgKitWriteDxfR12(d, out, r12Extras, negativeZero, precision, zAlways)
-                              : DwgKitWriteDxfR13(d, out, negativeZero, precision, zAlways);
+    int ok = 0;
+    if (form == kDwgKitDwg)
+        ok = DwgKitWriteDwgR12(d, out);
+    else if (versionIndex < 5)
+        ok = DwgKitWriteDxfR12(d, out, r12Extras, negativeZero, precision, zAlways);
+    else
+        ok = DwgKitWriteDxfR13(d, out, negativeZero, precision, zAlways);
     int16_t error = DwgKitLastError();
     guard.out = nullptr;
     if (!DwgKitFinishOutput(out, ok != 0))

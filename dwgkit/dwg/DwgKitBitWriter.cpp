@@ -8,19 +8,23 @@
 
 namespace {
 
-std::array<uint16_t, 256> MakeCrcTable()
+// Table k gives the CRC of a byte followed by k zero bytes, so four bytes are taken per step.
+std::array<std::array<uint16_t, 256>, 4> MakeCrcTables()
 {
-    std::array<uint16_t, 256> table{};
+    std::array<std::array<uint16_t, 256>, 4> tables{};
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t crc = static_cast<uint16_t>(i);
         for (int k = 0; k < 8; ++k)
             crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-        table[i] = crc;
+        tables[0][i] = crc;
     }
-    return table;
+    for (size_t k = 1; k < 4; ++k)
+        for (unsigned i = 0; i < 256; ++i)
+            tables[k][i] = static_cast<uint16_t>((tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF]);
+    return tables;
 }
 
-const std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
+const std::array<std::array<uint16_t, 256>, 4> kCrcTables = MakeCrcTables();
 
 void PutBits(DwgKitBitWriter& w, uint32_t value, int count)
 {
@@ -33,8 +37,14 @@ void PutBits(DwgKitBitWriter& w, uint32_t value, int count)
 uint16_t DwgKitCrc16(uint16_t seed, const uint8_t* data, size_t count)
 {
     uint16_t crc = seed;
-    for (size_t i = 0; i < count; ++i)
-        crc = static_cast<uint16_t>(kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        unsigned x = crc ^ (data[i] | (data[i + 1] << 8));
+        crc = static_cast<uint16_t>(kCrcTables[3][x & 0xFF] ^ kCrcTables[2][x >> 8] ^ kCrcTables[1][data[i + 2]] ^
+                                    kCrcTables[0][data[i + 3]]);
+    }
+    for (; i < count; ++i)
+        crc = static_cast<uint16_t>(kCrcTables[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
     return crc;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/core/DwgKitReadRefs.h"
 
 #include <string>
 #include <string_view>
@@ -15,7 +16,9 @@ enum class DwgKitGroupClass : uint8_t { String, Double, Int16, Int32, Int64, Boo
 
 DwgKitGroupClass DwgKitDxfGroupClass(int code);
 
-struct DwgKitDxfReaderState {
+struct DwgKitDxfReaderState : DwgKitReadRefs {
+    size_t Position() const override { return pos; }
+
     // The whole file, read once; positions are offsets into it.
     std::vector<uint8_t> data;
     size_t pos = 0;
@@ -42,7 +45,7 @@ struct DwgKitDxfReaderState {
     // Scan results.
     uint32_t tablePos[kDwgKitTableCount] = {};
     uint32_t tableCount[kDwgKitTableCount] = {};
-    uint32_t classesPos = 0, blocksStart = 0, entitiesStart = 0, entitiesEnd = 0, objectsStart = 0;
+    uint32_t classesPos = 0, blocksStart = 0, objectsStart = 0;
     uint32_t firstMlinePos = 0, mlineCount = 0;
     std::vector<uint32_t> blockPositions;
     size_t blockCursor = 0;
@@ -53,22 +56,10 @@ struct DwgKitDxfReaderState {
     uint64_t highestHandle = 0;
     // Inside a DIMSTYLE record group 5 names the arrow block, it is not a handle.
     bool inDimstyleRecord = false;
-    bool insideBlock = false;
-    uint32_t blockOffset = 0;
     // Scan progress.
     size_t progressStep = 0, nextThreshold = 0;
     int16_t percent = 0;
     uint16_t groupCounter = 0;
-
-    // Header names, resolved by the loaders.
-    std::string curLayer, curLinetype, curTextStyle, dimStyle, dimTextStyle, mlineStyle, ucsName, pucsName;
-    std::string layerLinetype;
-    // Names of the entity being read.
-    std::string entLayer, entLinetype, entStyle, entShape, entBlock, entDimStyle, entMlineStyle;
-
-    // Extended data collected from the record being read.
-    std::vector<uint8_t> xdata;
-    bool xdataOverflow = false;
 };
 
 // Group reader.

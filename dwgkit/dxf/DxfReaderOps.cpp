@@ -59,14 +59,7 @@ int BeginVpEntHeaders(DwgKitDrawing* d)
 // Viewport entity headers matter to DWG files only; a DXF file has none to resolve.
 int NextVpEntHeader(DwgKitDrawing*, DwgKitVpEntHeaderRecord*) { return 0; }
 
-int FailDwg(DwgKitDrawing*)
-{
-    DwgKitSetError(8);
-    return 0;
-}
-
 DwgKitReaderOps gDxfOps;
-DwgKitReaderOps gDwgOps;
 
 } // namespace
 
@@ -111,11 +104,3 @@ void DwgKitInstallDxfReader()
         c->dxfOps = &gDxfOps;
 }
 
-void DwgKitInstallDwgReader()
-{
-    // The DWG readers plug in here; until they do, a DWG file is refused at its header.
-    gDwgOps = DwgKitReaderOps();
-    gDwgOps.readFileHeader = FailDwg;
-    if (DwgKitContext* c = DwgKitCtx())
-        c->dwgOps = &gDwgOps;
-}

@@ -930,39 +930,9 @@ bool WriteEntityStep(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitEntityReco
     int16_t lw = DwgKitLwPolylineTypeCode(source);
     if (!(Version(out) < 6 && lw != 0 && common.type == lw))
         return DwgKitWriteDxfEntity(source, out, &common, &data) != 0;
-    DwgKitEntityRecord polyCommon;
-    DwgKitEntityData polyData;
-    DwgKitLwPolylineHeader(common, data, &polyCommon, &polyData);
-    if (!DwgKitWriteDxfEntity(source, out, &polyCommon, &polyData))
-        return false;
-    DwgKitEntityRecord vertexCommon = common;
-    vertexCommon.type = kDwgKitVertex;
-    vertexCommon.xdata = nullptr;
-    vertexCommon.reactors = nullptr;
-    vertexCommon.reactorCount = 0;
-    vertexCommon.xdictionary = DwgKitHandle();
-    vertexCommon.extrusion = {0, 0, 1};
-    vertexCommon.flags &= static_cast<uint8_t>(~kDwgKitEntityHasExtrusion);
-    DwgKitEntityData vertexData;
-    DwgKitBlobCursor* c = DwgKitBlobOpenRead(data.lwpolyline.vertices);
-    bool ok = true;
-    for (int32_t i = 0; ok && i < data.lwpolyline.vertexCount; ++i) {
-        if (!DwgKitReadLwPolylineVertex(c, &vertexData, data, polyData.polyline.startWidth,
-                                        polyData.polyline.endWidth))
-            break;
-        vertexData.vertex.location.z = polyData.polyline.elevation;
-        vertexCommon.handle = out->out->lwCounter;
-        DwgKitHandleIncrement(out->out->lwCounter);
-        ok = DwgKitWriteDxfEntity(source, out, &vertexCommon, &vertexData) != 0;
-    }
-    DwgKitBlobClose(c);
-    if (!ok)
-        return false;
-    vertexCommon.type = kDwgKitSeqend;
-    vertexCommon.handle = out->out->lwCounter;
-    DwgKitHandleIncrement(out->out->lwCounter);
-    vertexData.Clear();
-    return DwgKitWriteDxfEntity(source, out, &vertexCommon, &vertexData) != 0;
+    return DwgKitWriteLwPolylineR12(out, common, data, [&](DwgKitEntityRecord& c, DwgKitEntityData& d) {
+        return DwgKitWriteDxfEntity(source, out, &c, &d) != 0;
+    });
 }
 
 bool WriteEntityList(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitRecordList* list, bool stopAtEndblk,

@@ -306,3 +306,26 @@ TEST_F(DwgKitTest, AttachedImagesShareTheirDefinition)
     EXPECT_EQ(Sorted(lines), (std::vector<std::string>{"0 IMAGE (0,0,0) plans/layout.png",
                                                        "0 IMAGE (100,0,0) plans/layout.png"}));
 }
+
+class DwgKitEzdxfDwg : public DwgKitTest, public ::testing::WithParamInterface<int> {};
+
+// Our DWG file, read by our reader and written as DXF, is what strict ezdxf reads.
+TEST_P(DwgKitEzdxfDwg, OurDwgThroughOurReaderGivesTheDxfEzdxfReads)
+{
+    if (!EzdxfAvailable())
+        GTEST_SKIP() << "ezdxf is not installed";
+    int version = GetParam();
+    DrawingPtr d(BuildSampleDrawing());
+    std::string dwg = Path("ours.dwg");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), dwg.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DrawingPtr back(DwgKitLoadDrawing(dwg.c_str(), 1));
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    std::string dxf = Path("from_dwg.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(back.get(), dxf.c_str(), kDwgKitAsciiDxf, kDwgKitAC1009, 0, 6, 1, 1), 1);
+    std::vector<std::string> lines;
+    ASSERT_EQ(RunScript("read " + dxf, &lines), 0);
+    EXPECT_EQ(Sorted(lines), Canonical(back.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(R12Versions, DwgKitEzdxfDwg, ::testing::Range(0, 5),
+                         [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });

@@ -1,0 +1,40 @@
+// What a reader hands the loader beside each record: the records it refers to, by name (DXF) or by
+// table index (DWG before R13), the extended data it collected and where the entities run.
+#pragma once
+
+#include "dwgkit/core/DwgKitDrawing.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DwgKitReadRefs {
+    virtual ~DwgKitReadRefs() = default;
+    // The reading position, for the load progress over the entities.
+    virtual size_t Position() const = 0;
+
+    // Header names, resolved by the loaders.
+    std::string curLayer, curLinetype, curTextStyle, dimStyle, dimTextStyle, mlineStyle, ucsName, pucsName;
+    std::string layerLinetype;
+    // Names of the entity being read.
+    std::string entLayer, entLinetype, entStyle, entShape, entBlock, entDimStyle, entMlineStyle;
+
+    // Set when the reader refers to records by their position in the file's tables; the loader then
+    // notes the handle of every record it reads (a null handle for an erased one) and resolves these.
+    bool byIndex = false;
+    std::vector<DwgKitHandle> tableHandles[kDwgKitTableCount];
+    int32_t curLayerIndex = 0, curLinetypeIndex = 0x7FFF, curTextStyleIndex = 0, dimStyleIndex = -1, ucsIndex = -1,
+            pucsIndex = -1;
+    int32_t layerLinetypeIndex = 0x7FFF;
+    int32_t entLayerIndex = 0, entLinetypeIndex = 0x7FFF, entStyleIndex = 0, entBlockIndex = 0, entDimStyleIndex = -1;
+
+    // Extended data collected from the record being read, in the loader's item form.
+    std::vector<uint8_t> xdata;
+    bool xdataOverflow = false;
+
+    uint32_t entitiesStart = 0, entitiesEnd = 0;
+    bool insideBlock = false;
+    uint32_t blockOffset = 0;
+    // The name of the block whose entities are read: a BLOCK entity that carries none takes it.
+    std::string blockName;
+};

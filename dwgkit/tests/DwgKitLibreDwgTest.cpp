@@ -1,0 +1,114 @@
+// Outside check of the DWG files we write: an independent reader (an npm package, installed by
+// scripts/install-deps, run offline with Node) reads them without error and finds our lines and layers.
+#include "DwgKitDrawingBuilder.h"
+#include "DwgKitTestSupport.h"
+
+#include "dwgkit/core/DwgKitUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sys/wait.h>
+
+namespace {
+
+const char* const kNode = "/usr/bin/node";
+
+std::string HelperDir() { return std::string(DWGKIT_TEST_DIR) + "/libredwg"; }
+
+bool ReaderInstalled()
+{
+    return std::filesystem::exists(kNode) &&
+           std::filesystem::exists(HelperDir() + "/node_modules/@mlightcad/libredwg-web/package.json");
+}
+
+// Runs the helper on a file; returns its output lines, or nothing when it did not exit cleanly.
+std::vector<std::string> RunHelper(const std::string& path, bool flat)
+{
+    std::string cmd = std::string(kNode) + " " + HelperDir() + "/read_dwg.mjs '" + path + "'" + (flat ? " flat" : "");
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::vector<std::string> lines;
+    if (!p)
+        return lines;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) {
+        std::string line = buf;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    int status = ::pclose(p);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        lines.clear();
+    return lines;
+}
+
+std::string Num(double v)
+{
+    v = std::round(v * 10000.0) / 10000.0;
+    if (v == 0)
+        return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string Pt(const DwgKitPoint3& p, bool flat)
+{
+    return "(" + Num(p.x) + "," + Num(p.y) + "," + (flat ? "0" : Num(p.z)) + ")";
+}
+
+void AddLines(DwgKitRecordList* list, bool flat, std::set<std::string>& out)
+{
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    for (DwgKitListNode* n = list ? list->first : nullptr; n; n = n->next)
+        if (DwgKitUnpackEntity(n, &c, &data) && c.type == kDwgKitLine)
+            out.insert("LINE " + Pt(data.line.start, flat) + Pt(data.line.end, flat));
+}
+
+} // namespace
+
+class DwgKitLibreDwg : public DwgKitTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DwgKitLibreDwg, OutsideReaderReadsOurFile)
+{
+    if (!ReaderInstalled())
+        GTEST_SKIP() << "the outside DWG reader is not installed (scripts/install-deps)";
+    int version = GetParam();
+    bool flat = version < kDwgKitAC1006;
+    DrawingPtr d(BuildSampleDrawing());
+    std::string path = Path("ours.dwg");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DrawingPtr back(DwgKitLoadDrawing(path.c_str(), 1));
+    ASSERT_NE(back, nullptr);
+    std::set<std::string> modelLines, allLines, layers;
+    AddLines(back->modelSpace, flat, modelLines);
+    allLines = modelLines;
+    for (DwgKitListNode* n = back->blockHeaders->first; n; n = n->next)
+        AddLines(DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n).entities, flat, allLines);
+    for (DwgKitListNode* n = back->layers->first; n; n = n->next)
+        layers.insert(std::string("LAYER ") + DwgKitNodeRecord<DwgKitLayerRecord>(n).name);
+
+    std::vector<std::string> lines = RunHelper(path, flat);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "error 0");
+    std::set<std::string> theirLines, theirLayers;
+    for (const std::string& l : lines) {
+        if (l.rfind("LINE ", 0) == 0)
+            theirLines.insert(l);
+        if (l.rfind("LAYER ", 0) == 0)
+            theirLayers.insert(l);
+    }
+    EXPECT_EQ(theirLayers, layers);
+    EXPECT_FALSE(modelLines.empty());
+    for (const std::string& l : modelLines)
+        EXPECT_TRUE(theirLines.count(l)) << l;
+    for (const std::string& l : theirLines)
+        EXPECT_TRUE(allLines.count(l)) << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(R12Versions, DwgKitLibreDwg, ::testing::Range(0, 5),
+                         [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
