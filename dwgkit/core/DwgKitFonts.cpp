@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <dirent.h>
 #include <filesystem>
 #include <new>
 
@@ -34,21 +35,43 @@ bool EndsWithShx(const std::string& path)
     return path.find(".shx") != std::string::npos || path.find(".SHX") != std::string::npos;
 }
 
-// This system's file names are case-sensitive while drawings name fonts in any case: a path that
-// does not exist as given is matched against the names in its folder regardless of case.
+struct CloseFolder {
+    void operator()(DIR* folder) const { closedir(folder); }
+};
+
+// The entry of a folder named like `name` in any case; empty when there is none. (Plain directory
+// reading: the library's iterator ends the process when memory runs out.)
+std::string FindInFolderNoCase(const std::string& folder, const std::string& name)
+{
+    std::unique_ptr<DIR, CloseFolder> dir(opendir(folder.c_str()));
+    if (!dir)
+        return {};
+    std::string wanted = Upper(name);
+    while (const dirent* entry = readdir(dir.get()))
+        if (Upper(entry->d_name) == wanted)
+            return entry->d_name;
+    return {};
+}
+
+// This system's file names are case-sensitive while drawings name fonts in any case (and upper-case
+// them): each part of a path that does not exist as given is matched in its folder regardless of case.
 std::string ResolveCase(const std::string& path)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::exists(path, ec))
         return path;
-    fs::path p(path);
-    fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    std::string wanted = Upper(p.filename().string());
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (Upper(it->path().filename().string()) == wanted)
-            return (p.has_parent_path() ? it->path() : it->path().filename()).string();
-    return path;
+    fs::path resolved;
+    for (const fs::path& part : fs::path(path)) {
+        fs::path next = resolved / part;
+        if (!part.has_filename() || part == "." || part == ".." || fs::exists(next, ec)) {
+            resolved = next;
+            continue;
+        }
+        std::string match = FindInFolderNoCase(resolved.empty() ? "." : resolved.string(), part.string());
+        resolved = match.empty() ? next : resolved / match;
+    }
+    return resolved.string();
 }
 
 std::unique_ptr<DwgKitFont> MakeBuiltin(const char* name, const std::vector<uint8_t>& index, size_t count,
@@ -209,18 +232,21 @@ void DwgKitNoteFailedFont(DwgKitDrawing* d, const char* name)
     set.failedCount = std::min(set.failedCount + 1, kDwgKitFailedFontRing);
 }
 
-DwgKitFont* DwgKitLoadShapeFile(DwgKitDrawing* d, const char* name, int kindMask, DwgKitFont* fallback)
+namespace {
+
+// Loads into `font` (moved into the drawing's list on success). `stepError` follows the steps that
+// take memory.
+DwgKitFont* LoadShapeFile(DwgKitDrawing* d, const char* name, int kindMask, DwgKitFont* fallback,
+                          std::unique_ptr<DwgKitFont>& font, int& stepError)
 {
-    if (!d || !name)
-        return fallback;
     if (DwgKitFontFailedBefore(d, name))
         return fallback;
     std::string requested = DwgKitAddShxExtension(name);
     if (requested == "GDT.SHX")
         return DwgKitBuiltinGdt();
-    for (auto& font : d->fonts.fonts)
-        if (font->name == requested && KindMatches(*font, kindMask))
-            return font.get();
+    for (auto& loaded : d->fonts.fonts)
+        if (loaded->name == requested && KindMatches(*loaded, kindMask))
+            return loaded.get();
 
     const int openError = kindMask == kDwgKitFontBig ? kErrorOpenBigFont : kErrorOpenFont;
     char found[kPathSize] = {};
@@ -232,9 +258,9 @@ DwgKitFont* DwgKitLoadShapeFile(DwgKitDrawing* d, const char* name, int kindMask
     std::string path = found;
     if (path.empty() || (path.find('.') != std::string::npos && !EndsWithShx(path)))
         return Failed(d, name, openError, fallback);
-    for (auto& font : d->fonts.fonts)
-        if (Upper(font->path) == Upper(path) && KindMatches(*font, kindMask))
-            return font.get();
+    for (auto& loaded : d->fonts.fonts)
+        if (Upper(loaded->path) == Upper(path) && KindMatches(*loaded, kindMask))
+            return loaded.get();
 
     path = ResolveCase(path);
     std::unique_ptr<DwgKitHostFile, CloseFile> file(DwgKitHostOpenRead(path.c_str()));
@@ -243,22 +269,33 @@ DwgKitFont* DwgKitLoadShapeFile(DwgKitDrawing* d, const char* name, int kindMask
             c->missingFontHook(name, d->userValue);
         return Failed(d, name, openError, fallback);
     }
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(file.get(), bytes))
+        return Failed(d, name, kErrorShapeFileInvalid, fallback);
+    file.reset();
+    if (!DwgKitReadShxImage(bytes.data(), bytes.size(), kindMask, font.get(), &stepError))
+        return Failed(d, name, kErrorShapeFileInvalid, fallback);
+    font->path = path;
+    font->name = requested;
+    stepError = kErrorBuiltinFonts;
+    d->fonts.fonts.push_back(std::move(font));
+    return d->fonts.fonts.back().get();
+}
+
+} // namespace
+
+DwgKitFont* DwgKitLoadShapeFile(DwgKitDrawing* d, const char* name, int kindMask, DwgKitFont* fallback)
+{
+    if (!d || !name)
+        return fallback;
+    std::unique_ptr<DwgKitFont> font;
     int stepError = kErrorBuiltinFonts;
-    auto font = std::make_unique<DwgKitFont>();
     try {
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(file.get(), bytes))
-            return Failed(d, name, kErrorShapeFileInvalid, fallback);
-        file.reset();
-        if (!DwgKitReadShxImage(bytes.data(), bytes.size(), kindMask, font.get(), &stepError))
-            return Failed(d, name, kErrorShapeFileInvalid, fallback);
-        font->path = path;
-        font->name = requested;
-        stepError = kErrorBuiltinFonts;
-        d->fonts.fonts.push_back(std::move(font));
-        return d->fonts.fonts.back().get();
+        font = std::make_unique<DwgKitFont>();
+        return LoadShapeFile(d, name, kindMask, fallback, font, stepError);
     } catch (const std::bad_alloc&) {
-        bool big = font->kind == kDwgKitFontBig;
+        // Memory ran out while the font was read: big fonts give none, the others the built-in font.
+        bool big = kindMask == kDwgKitFontBig || (font && font->kind == kDwgKitFontBig);
         font.reset();
         DwgKitSetError(static_cast<uint32_t>(stepError));
         DwgKitCallFatal(2);
