@@ -452,6 +452,11 @@ int DwgKitInit(const char* path, int memoryFlag, int16_t* errorOut)
     c.xdataWriteBuffer.resize(kDwgKitXdataBufferSize);
     if (!DwgKitLoadInitFile(path, memoryFlag))
         return abandon(static_cast<int>(c.error));
+    c.error = 293;
+    if (!DwgKitInitBuiltinFonts()) {
+        DwgKitFreeInitData();
+        return abandon(293);
+    }
     c.error = 0;
     c.optionA = 0;
     c.optionB = 1;
@@ -474,6 +479,7 @@ int DwgKitTerm()
         return DwgKitHostTermMemory();
     DwgKitFreeInitData();
     FreeBuffers(*gContext);
+    DwgKitFreeBuiltinFonts();
     delete gContext;
     gContext = nullptr;
     return DwgKitHostTermMemory();

@@ -1,9 +1,11 @@
 // The toolkit's one global context: start-up and shut-down, the init data, error numbers and hooks.
 #pragma once
 
+#include "dwgkit/core/DwgKitFonts.h"
 #include "dwgkit/core/DwgKitTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct DwgKitDrawing;
@@ -65,6 +67,8 @@ struct DwgKitContext {
     bool initLoaded = false;
     std::vector<uint8_t> shapeIndexA, shapeIndexB, shapeDataA, shapeDataB;
     std::vector<DwgKitCodePage> codePages;
+    // The built-in fonts, made from the init data's shape tables.
+    std::unique_ptr<DwgKitFont> simplexFont, gdtFont;
 
     DwgKitHandle nullHandle;
     DwgKitHandle writerHandle;

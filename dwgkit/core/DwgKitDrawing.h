@@ -3,6 +3,7 @@
 
 #include "dwgkit/core/DwgKitBlob.h"
 #include "dwgkit/core/DwgKitContext.h"
+#include "dwgkit/core/DwgKitFonts.h"
 #include "dwgkit/core/DwgKitHeader.h"
 #include "dwgkit/core/DwgKitHost.h"
 #include "dwgkit/core/DwgKitRecords.h"
@@ -187,6 +188,9 @@ struct DwgKitDrawing {
     };
     std::vector<ShapeCacheEntry> shapeCache;
     size_t shapeCacheNext = 0;
+
+    // Shape fonts loaded for the drawing's text styles.
+    DwgKitFontSet fonts;
 
     std::unique_ptr<DwgKitDxfReaderState> dxfState;
     // The DWG reader's state over the file image while a DWG file is loaded.

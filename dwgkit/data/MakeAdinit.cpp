@@ -1,5 +1,7 @@
-// Writes the toolkit's init data file: the leading version text, two empty built-in shape tables
-// and the code-page tables (character codes of bytes 0-255), built with iconv where it knows the page.
+// Writes the toolkit's init data file: the leading version text, the shape tables of the two built-in
+// fonts and the code-page tables (character codes of bytes 0-255), built with iconv where it knows the page.
+#include "BuiltinFontShapes.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <iconv.h>
@@ -50,6 +52,25 @@ void PageTable(const char* name, uint16_t table[256])
     iconv_close(cd);
 }
 
+// A shape table of the init data: `entries` index entries (number, offset into the data) and `size`
+// bytes of shape data, padded with zeros. False when the shapes do not fit.
+bool PutShapeTable(std::vector<uint8_t>& out, const std::vector<BuiltinShape>& shapes, size_t entries, size_t size)
+{
+    if (shapes.size() != entries)
+        return false;
+    std::vector<uint8_t> data;
+    for (const BuiltinShape& shape : shapes) {
+        Put16(out, shape.number);
+        Put32(out, static_cast<uint32_t>(data.size()));
+        data.insert(data.end(), shape.bytes.begin(), shape.bytes.end());
+    }
+    if (data.size() > size)
+        return false;
+    data.resize(size, 0);
+    out.insert(out.end(), data.begin(), data.end());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,16 +85,10 @@ int main(int argc, char** argv)
     out.push_back(0);
     Put32(out, 0);
     Put32(out, 0);
-    for (int i = 0; i < 100; ++i) {
-        Put16(out, 0);
-        Put32(out, 0);
+    if (!PutShapeTable(out, SimplexShapes(), 100, 4998) || !PutShapeTable(out, GdtShapes(), 103, 4832)) {
+        std::fprintf(stderr, "%s: the built-in font shapes do not fit their tables\n", argv[0]);
+        return 1;
     }
-    out.insert(out.end(), 4998, 0);
-    for (int i = 0; i < 103; ++i) {
-        Put16(out, 0);
-        Put32(out, 0);
-    }
-    out.insert(out.end(), 4832, 0);
     Put16(out, 40);
     for (int k = 0; k < 40; ++k) {
         Put32(out, 0);
