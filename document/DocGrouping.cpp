@@ -5,6 +5,7 @@
 #include "document/CDocInfo.h"
 
 #include "objects/EditInterfaces.h"
+#include "objects/ObjectHelpers.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 
@@ -28,24 +29,6 @@ std::vector<WZObject*> ListCopy(const CObList& list)
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
         out.push_back(static_cast<WZObject*>(list.GetNext(pos)));
     return out;
-}
-
-double SortKey(const WZObject& object, int orientation)
-{
-    WZVector3 lower, upper;
-    object.GetMinCorner(lower);
-    object.GetMaxCorner(upper);
-    const WZVector3 e = (upper - lower) * 0.01;
-    lower += e;
-    upper -= e;
-    switch (orientation) {
-    case 0: return upper.x;
-    case 1: return lower.y;
-    case 2: return upper.z;
-    case 3: return lower.x;
-    case 4: return upper.y;
-    default: return lower.z;
-    }
 }
 
 // An end of line meets an end of previous in plan: previous is extended over line; true when joined.
@@ -295,7 +278,7 @@ void CDocInfo::SortAlongViewAxis(int orientation)
     std::multimap<double, WZObject*> byKey;
     for (WZObject* o : ListCopy(*mCurrentList)) {
         o->RefreshPlanBounds();
-        byKey.emplace(SortKey(*o, orientation), o);
+        byKey.emplace(qvx::ViewAxisSortKey(*o, orientation), o);
     }
     mCurrentList->RemoveAll();
     if (orientation <= 2) {

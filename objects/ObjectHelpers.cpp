@@ -3,6 +3,7 @@
 #include "foundation/RandomMT.h"
 #include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZObject.h"
 
 #include <GL/gl.h>
 
@@ -80,6 +81,24 @@ bool ScaleMarkerToViewPlane(const CDrawContext& view)
     case 2:
     case 5: glScaled(a, b, 1.0); return true;
     default: return false;
+    }
+}
+
+double ViewAxisSortKey(const WZObject& object, int direction)
+{
+    WZVector3 lower, upper;
+    object.GetMinCorner(lower);
+    object.GetMaxCorner(upper);
+    const WZVector3 e = (upper - lower) * 0.01;
+    lower += e;
+    upper -= e;
+    switch (direction) {
+    case 0: return upper.x;
+    case 1: return lower.y;
+    case 2: return upper.z;
+    case 3: return lower.x;
+    case 4: return upper.y;
+    default: return lower.z;
     }
 }
 

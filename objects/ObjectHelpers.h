@@ -6,6 +6,7 @@
 #include "platform/core/Afx.h"
 
 class CDrawContext;
+class WZObject;
 class IDocumentModel;
 class IProgramServices;
 
@@ -22,6 +23,9 @@ float DotF(const WZVector3f& a, const WZVector3f& b);
 double RandomFraction(double x);
 // Unit vector from the first to the second point of a segment; the x axis for a point.
 WZVector3 SegmentDirection(const WZVector3* segment);
+
+// The back-to-front sort key of an object for view direction 0-5: a face of its box shrunk by 1 % per axis.
+double ViewAxisSortKey(const WZObject& object, int direction);
 
 // Shows a string-table text with its "%1" replaced by the number (turnout-library reader).
 void ShowLineError(IProgramServices& services, UINT stringId, int number);

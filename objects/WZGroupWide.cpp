@@ -2,6 +2,7 @@
 // marked members' colours, wood lines to solids, dissolving into the document, moving to a layer.
 
 #include "objects/EditInterfaces.h"
+#include "objects/ObjectHelpers.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 
@@ -11,25 +12,6 @@ namespace {
 
 constexpr int kHiddenLayerNotice = 5633;
 
-// The sort key of an object for view direction d: a face of its box shrunk by 1 % per axis.
-double SortKey(const WZObject& object, int d)
-{
-    WZVector3 lower, upper;
-    object.GetMinCorner(lower);
-    object.GetMaxCorner(upper);
-    const WZVector3 e = (upper - lower) * 0.01;
-    lower += e;
-    upper -= e;
-    switch (d) {
-    case 0: return upper.x;
-    case 1: return lower.y;
-    case 2: return upper.z;
-    case 3: return lower.x;
-    case 4: return upper.y;
-    default: return lower.z;
-    }
-}
-
 // Rebuilds list in key order (descending for directions 1, 3 and 5, equal keys then reversed).
 void SortList(CObList& list, int d, WZGroup* parent)
 {
@@ -38,7 +20,7 @@ void SortList(CObList& list, int d, WZGroup* parent)
         auto* object = static_cast<WZObject*>(list.GetNext(pos));
         if (object->GetKind() == qvx::kKindGroup)
             static_cast<WZGroup*>(object)->SortAlongViewAxis(d);
-        byKey.emplace(SortKey(*object, d), object);
+        byKey.emplace(qvx::ViewAxisSortKey(*object, d), object);
     }
     list.RemoveAll();
     const auto append = [&](WZObject* object) {
