@@ -3,6 +3,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/gdi/SysColors.h"
 #include "platform/mfc/DC.h"
+#include "platform/user/Controls.h"
 #include "uikit/controls/ListBoxEditorResources.h"
 #include "uikit/controls/SECListBoxDragWnd.h"
 #include "uikit/controls/SECListBoxEditorHelper.h"
@@ -15,6 +16,7 @@ BEGIN_MESSAGE_MAP(SECListBoxEditor, CWnd)
     ON_WM_ERASEBKGND()
     ON_WM_NCHITTEST()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_SIZE()
     ON_WM_MOVE()
 END_MESSAGE_MAP()
@@ -71,6 +73,7 @@ BOOL SECListBoxEditor::Initialize(CWnd* parent, UINT id, UINT style)
     if (list == nullptr)
         return FALSE;
     mStyle = style;
+    user::RegisterControlClasses();
     int freeId = 32767;
     while (freeId > 1 && parent->GetDlgItem(freeId) != nullptr)
         --freeId;
@@ -265,6 +268,12 @@ void SECListBoxEditor::OnLButtonDown(UINT, CPoint point)
             RunButton(i);
         return;
     }
+}
+
+void SECListBoxEditor::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    // A quick second click on a button is a second press.
+    OnLButtonDown(flags, point);
 }
 
 void SECListBoxEditor::RunButton(int button)

@@ -106,6 +106,7 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnMove(int x, int y);
     DECLARE_MESSAGE_MAP()
