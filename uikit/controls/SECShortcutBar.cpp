@@ -132,10 +132,7 @@ CWnd* SECShortcutBar::CreateClientWindow(CRuntimeClass* paneClass, CCreateContex
         return nullptr;
     }
     if (!OnCreateClient(pane)) {
-        SECBar holder;
-        holder.SetClient(pane);
-        holder.SetOwnedClient(pane);
-        DestroyBar(&holder);
+        DiscardPane(pane);
         return nullptr;
     }
     return pane;
@@ -198,10 +195,7 @@ SECBar* SECShortcutBar::InsertBar(int index, CWnd* pane, LPCTSTR label, BOOL red
 SECBar* SECShortcutBar::AdoptPane(SECBar* bar, CWnd* pane)
 {
     if (bar == nullptr) {
-        SECBar holder;
-        holder.SetClient(pane);
-        holder.SetOwnedClient(pane);
-        DestroyBar(&holder);
+        DiscardPane(pane);
         return nullptr;
     }
     bar->SetOwnedClient(pane);
@@ -235,6 +229,15 @@ void SECShortcutBar::DestroyBar(SECBar* bar)
     bar->DeleteOwnedClient();
     if (bar->IsAutoDelete())
         delete bar;
+}
+
+void SECShortcutBar::DiscardPane(CWnd* pane)
+{
+    SECBar holder;
+    holder.SetAutoDelete(FALSE);
+    holder.SetClient(pane);
+    holder.SetOwnedClient(pane);
+    DestroyBar(&holder);
 }
 
 void SECShortcutBar::DestroyAllBars()
@@ -645,6 +648,12 @@ void SECShortcutBar::SetBarMenu(HMENU menu, int index)
         if (index == -1 || i == index)
             mBars[static_cast<size_t>(i)]->SetMenu(menu);
     }
+}
+
+void SECShortcutBar::SetBarMenu(CMenu* menu, int index, int subMenu)
+{
+    CMenu* shown = menu != nullptr && subMenu >= 0 ? menu->GetSubMenu(subMenu) : menu;
+    SetBarMenu(shown != nullptr ? shown->GetSafeHmenu() : nullptr, index);
 }
 
 void SECShortcutBar::SetFlatLook(BOOL flat)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/AfxGdi.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/Wnd.h"
 #include "uikit/controls/SECBar.h"
@@ -97,6 +98,8 @@ public:
     void SetBarFrameColor(COLORREF colour, int index = -1);
     COLORREF GetBarFrameColor(int index = -1) const;
     void SetBarMenu(HMENU menu, int index = -1);
+    // The menu itself, or its sub-menu at that position.
+    void SetBarMenu(CMenu* menu, int index = -1, int subMenu = -1);
     void SetFlatLook(BOOL flat);
     BOOL GetFlatLook() const { return mFlatLook; }
     // A copy of the brush; none: the face colour in the flat look, else the window colour.
@@ -153,6 +156,8 @@ private:
     SECBar* AdoptPane(SECBar* bar, CWnd* pane);
     void MeasureBars();
     void DestroyBar(SECBar* bar);
+    // A pane made for an entry that was not added: its window destroyed, its object deleted.
+    void DiscardPane(CWnd* pane);
     void DestroyAllBars();
     void ActivatePane(SECBar& bar);
     void WaitForAnimationStep(DWORD& lastStep);

@@ -52,6 +52,7 @@ public:
         calls.push_back("moved " + std::to_string(source) + ">" + std::to_string(target) + " " + text.str());
         SECListBoxEditor::OnItemMoved(source, target, text);
     }
+    void OnBrowse() override { calls.push_back("browse"); }
     BOOL OnItemDeleting(int index, const CString& text) override
     {
         calls.push_back("deleting " + std::to_string(index) + " " + text.str());
@@ -310,4 +311,34 @@ TEST_F(ListBoxEditor, SpaceAtTheEndMovesOnWhenSpaceAdvanceIsOn)
     EXPECT_FALSE(editor.IsEditing());
     EXPECT_EQ(CWnd::GetFocus(), &next);
     EXPECT_EQ(Rows()[0], "al pha ");
+}
+
+TEST_F(ListBoxEditor, TheBrowseButtonSitsBesideTheEditAndF2ReachesIt)
+{
+    Make(SECListBoxEditor::kBrowseButton | SECListBoxEditor::kNoPlaceholder);
+    List().SetCurSel(1);
+    List().SetFocus();
+    user::TypeKey(VK_F2);
+    user::PumpPending();
+    ASSERT_TRUE(editor.IsEditing());
+    ASSERT_NE(editor.mBrowseButton.m_hWnd, nullptr);
+    CRect edit, browse;
+    editor.GetEdit()->GetWindowRect(&edit);
+    editor.mBrowseButton.GetWindowRect(&browse);
+    EXPECT_EQ(browse.left, edit.right);
+    EXPECT_EQ(editor.mBrowseButton.GetDlgCtrlID(), SECListBoxEditor::kBrowseId);
+
+    user::TypeKey(VK_F2);
+    user::PumpPending();
+    EXPECT_EQ(editor.calls, std::vector<std::string>{"browse"});
+    EXPECT_TRUE(editor.IsEditing()) << "the focus went to the browse button, not elsewhere";
+    EXPECT_EQ(CWnd::GetFocus(), &editor.mBrowseButton);
+    next.SetFocus();
+    user::PumpPending();
+    editor.GetEdit()->SetFocus();
+    next.SetFocus();
+    user::PumpPending();
+    EXPECT_FALSE(editor.IsEditing()) << "losing the focus elsewhere ends the edit";
+    EXPECT_EQ(editor.mBrowseButton.m_hWnd, nullptr);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
 }

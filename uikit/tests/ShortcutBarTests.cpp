@@ -18,6 +18,8 @@ namespace {
 class CountingBar : public SECShortcutBar {
 public:
     int selects = 0;
+    bool refuse = false;
+    BOOL OnAddBar(SECBar*) override { return !refuse; }
     void SelectBar(int index) override
     {
         ++selects;
@@ -209,6 +211,11 @@ TEST_F(ShortcutBar, ColoursBackgroundAndPanesTheBarMakesItself)
     EXPECT_EQ(made->GetClientWnd()->GetDlgCtrlID(), static_cast<int>(SECShortcutBar::kFirstPaneId) + 3);
     EXPECT_NE(made->GetOwnedClient(), nullptr);
     EXPECT_TRUE(bar.RemoveBar(bar.GetBarCount() - 1)) << "the pane object goes with its entry";
+    bar.refuse = true;
+    const int count = bar.GetBarCount();
+    EXPECT_EQ(bar.AddBar(RUNTIME_CLASS(CWnd), "Refused"), nullptr) << "its pane goes too";
+    EXPECT_EQ(bar.GetBarCount(), count);
+    bar.refuse = false;
     EXPECT_TRUE(bar.RenameBar(0, "Renamed"));
     EXPECT_STREQ(bar.GetBar(0)->GetLabel(), "Renamed");
 }
