@@ -189,11 +189,11 @@ void SECListBoxDragWnd::TrackTarget(CPoint listPoint)
     mListBox.GetItemRect(row, &rect);
     if (listPoint.y < rect.top + rect.Height() / 2) {
         mTargetIndex = row;
-        SetLine(rect.top);
+        SetLineAt(rect.top);
         return;
     }
     mTargetIndex = row + 1 == count ? kTargetEnd : row + 1;
-    SetLine(rect.bottom);
+    SetLineAt(rect.bottom);
 }
 
 void SECListBoxDragWnd::TrackScrollDirection()
@@ -260,13 +260,19 @@ bool SECListBoxDragWnd::ScrollOneRow(bool up)
     if (up) {
         mTargetIndex = top - 1;
         mListBox.GetItemRect(mTargetIndex, &rect);
-        SetLine(rect.top);
+        SetLineAt(rect.top);
     } else {
         mTargetIndex = lastVisible >= 0 ? lastVisible : count - 2;
         mListBox.GetItemRect(mTargetIndex, &rect);
-        SetLine(rect.bottom);
+        SetLineAt(rect.bottom);
     }
     return true;
+}
+
+void SECListBoxDragWnd::SetLineAt(int edge)
+{
+    // One pixel below the edge: the lower half of a row and the upper half of the next agree.
+    SetLine(edge + 1);
 }
 
 void SECListBoxDragWnd::SetLine(int y)

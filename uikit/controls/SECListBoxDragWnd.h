@@ -58,6 +58,7 @@ private:
     void ScrollStep();
     bool ScrollOneRow(bool up);
     int LastFullyVisibleRow() const;
+    void SetLineAt(int edge);
     void SetLine(int y);
     void DrawLine(int y);
 };
