@@ -292,7 +292,9 @@ bool takeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove)
             if (it == s.queue.end())
                 return false;
             q = *it;
-            if (remove || q.raw != RawKind::None)
+            // A message of a destroyed window goes even when only peeked at, or peeking finds it forever.
+            const bool orphaned = q.raw == RawKind::None && q.msg.hwnd && !find(q.msg.hwnd);
+            if (remove || q.raw != RawKind::None || orphaned)
                 s.queue.erase(it);
         }
         if (q.raw == RawKind::None) {

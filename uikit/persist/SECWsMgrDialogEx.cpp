@@ -69,6 +69,8 @@ void SECWSLBEditorEx::RestoreRow(int index, const CString& text)
 
 void SECWSLBEditorEx::DeleteRow(int index)
 {
+    // Not through the deletion hook: a refused new name must not enter the deleted list, where it
+    // would take the stored workspace of the same name with it.
     mDialog.List().DeleteString(static_cast<UINT>(index));
 }
 
@@ -110,14 +112,17 @@ void SECWSLBEditorEx::OnItemAdded(int index, const CString& name)
         DeleteRow(index);
 }
 
-void SECWSLBEditorEx::OnItemMoved(int source, int target)
+void SECWSLBEditorEx::OnItemMoved(int source, int target, const CString&)
 {
     if (source == target)
         return;
+    // The entry moves as its row did (for neighbours, as Move Up and Move Down do, an exchange).
     for (CStringArray* list : {&mStoredNames, &mEditedNames}) {
         if (source < 0 || target < 0 || source >= list->GetSize() || target >= list->GetSize())
             continue;
-        std::swap((*list)[source], (*list)[target]);
+        const CString moved = (*list)[source];
+        list->RemoveAt(source);
+        list->InsertAt(target, moved);
     }
 }
 
@@ -144,14 +149,16 @@ SECWsMgrDialogEx::~SECWsMgrDialogEx() = default;
 BOOL SECWsMgrDialogEx::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    mList.SubclassDlgItem(kIdList, this);
     for (INT_PTR index = 0; index < mStoredNames.GetSize(); ++index)
-        mList.InsertString(-1, mStoredNames[index]);
+        SendDlgItemMessage(kIdList, LB_INSERTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(mStoredNames[index].GetString()));
     EnableChoices(TRUE);
+    mEditor->Initialize(this, kIdList, EditorStyle());
     const UINT caption = mOpenMode ? uikit::kIdsOpenWorkspace
                          : mSaveMode ? uikit::kIdsSaveWorkspace
                                      : uikit::kIdsWorkspaceManager;
     SetWindowText(Text(caption));
+    mEditor->SetWindowText(Text(uikit::kIdsWorkspaces));
     SetDlgItemText(kIdActiveName, mChosenName.IsEmpty() ? Text(uikit::kIdsNoActiveWorkspace) : mChosenName);
     return TRUE;
 }
@@ -177,13 +184,13 @@ void SECWsMgrDialogEx::OnOK()
 
 void SECWsMgrDialogEx::OnChoose()
 {
-    const int selected = mList.GetCurSel();
+    const int selected = List().GetCurSel();
     if (selected < 0) {
         MessageBox(Text(uikit::kIdsSelectAnItem), Text(uikit::kIdsWorkspaceManager), MB_OK);
         return;
     }
     CString name;
-    mList.GetText(selected, name);
+    List().GetText(selected, name);
     if (!workspace::IsValidRegistryName(name)) {
         MessageBox(Text(uikit::kIdsInvalidName), Text(uikit::kIdsWorkspaceManager), MB_OK);
         return;

@@ -7,24 +7,24 @@
 
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
+#include "uikit/controls/SECListBoxEditor.h"
 
 class SECWsMgrDialogEx;
 
-// The list editor's hooks: what renames, additions, moves and deletions do to the three lists.
-class SECWSLBEditorEx {
+// The list editor of the dialog: what renames, additions, moves and deletions do to the three lists.
+class SECWSLBEditorEx : public SECListBoxEditor {
 public:
     SECWSLBEditorEx(CStringArray& stored, CStringArray& edited, CStringArray& deleted, SECWsMgrDialogEx& dialog);
-    virtual ~SECWSLBEditorEx() = default;
     SECWSLBEditorEx(const SECWSLBEditorEx&) = delete;
     SECWSLBEditorEx& operator=(const SECWSLBEditorEx&) = delete;
 
-    virtual void OnEditStarted();
-    virtual void OnEditEnded();
-    virtual void OnItemRenamed(int index, const CString& oldName, const CString& newName);
-    virtual void OnItemAdded(int index, const CString& name);
-    virtual void OnItemMoved(int source, int target);
+    void OnEditStarted() override;
+    void OnEditEnded() override;
+    void OnItemRenamed(int index, const CString& oldName, const CString& newName) override;
+    void OnItemAdded(int index, const CString& name) override;
+    void OnItemMoved(int source, int target, const CString& name) override;
     // True: the row may go.
-    virtual BOOL OnItemDeleting(int index, const CString& name);
+    BOOL OnItemDeleting(int index, const CString& name) override;
 
     CStringArray& mStoredNames;
     CStringArray& mEditedNames;
@@ -60,7 +60,7 @@ public:
     void OnOK() override;
     // Enables Open, Save and Done (Open and Save by mode), or disables all three.
     void EnableChoices(BOOL enable);
-    CListBox& List() { return mList; }
+    CListBox& List() { return mEditor->GetListBox(); }
     SECWSLBEditorEx& Editor() { return *mEditor; }
     unsigned EditorStyle() const { return mSaveMode ? kSaveModeStyle : kOtherModeStyle; }
 
@@ -75,7 +75,4 @@ protected:
     afx_msg void OnChoose();
     afx_msg void OnDone();
     DECLARE_MESSAGE_MAP()
-
-private:
-    CListBox mList;
 };

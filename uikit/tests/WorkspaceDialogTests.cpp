@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/Desktop.h"
+#include "uikit/controls/SECListBoxEditorHelper.h"
 #include "uikit/persist/SECWsMgrDialogEx.h"
 #include "uikit/persist/WorkspaceResources.h"
 #include "uikit/tests/WorkspaceTestSupport.h"
@@ -85,6 +87,7 @@ TEST_F(WorkspaceDialog, RenamesAreRefusedOntoAnyCaseOfAnotherNameAndWhenInvalid)
     Fill({"Primary", "Second"});
     SECWsMgrDialogEx dialog(stored, edited, deleted, chosen, FALSE, TRUE, nullptr);
     ASSERT_TRUE(dialog.Create(uikit::kWorkspaceDialog));
+    dialog.ShowWindow(SW_SHOW);  // keys reach a shown dialog only
     SECWSLBEditorEx& editor = dialog.Editor();
     CListBox& list = dialog.List();
     const auto row = [&list](int i) {
@@ -102,30 +105,46 @@ TEST_F(WorkspaceDialog, RenamesAreRefusedOntoAnyCaseOfAnotherNameAndWhenInvalid)
         {"a\\b", "Invalid workspace name."},
         {"  ", "Invalid workspace name."},
     };
+    // Types a new text over row 0 and confirms it with Enter.
+    const auto rename = [&](const char* to) {
+        list.SetCurSel(0);
+        editor.EditSelected(0);
+        ASSERT_NE(editor.GetEdit(), nullptr);
+        editor.GetEdit()->SetWindowText(to);
+        user::TypeKey(VK_RETURN);
+        user::PumpPending();
+        EXPECT_FALSE(editor.IsEditing());
+    };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.to);
         boxes.clear();
-        list.DeleteString(0);
-        list.InsertString(0, c.to);  // what the user typed
-        list.SetCurSel(0);
-        editor.OnItemRenamed(0, "Primary", c.to);
+        rename(c.to);
         EXPECT_EQ(boxes, std::vector<std::string>{c.message});
         EXPECT_EQ(row(0), "Primary");
         EXPECT_EQ(list.GetCurSel(), 0);
         EXPECT_EQ(Names(edited), (std::vector<std::string>{"Primary", "Second"}));
     }
     boxes.clear();
-    editor.OnItemRenamed(0, "Primary", "PRIMARY");
+    rename("PRIMARY");
     EXPECT_EQ(Names(edited), (std::vector<std::string>{"PRIMARY", "Second"})) << "a case-only rename is allowed";
-    editor.OnItemRenamed(1, "Second", "Third");
+    list.SetCurSel(1);
+    editor.EditSelected(0);
+    editor.GetEdit()->SetWindowText("Third");
+    user::TypeKey(VK_RETURN);
+    user::PumpPending();
     EXPECT_EQ(Names(edited), (std::vector<std::string>{"PRIMARY", "Third"}));
     EXPECT_EQ(Names(stored), (std::vector<std::string>{"Primary", "Second"}));
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(list.GetCount(), 3) << "the rows and the empty row for a new name";
 
-    editor.OnItemMoved(0, 1);
+    list.SetCurSel(0);
+    list.SetFocus();
+    user::TypeKey(VK_DOWN, false, false, true);  // Alt+Down
+    user::PumpPending();
+    EXPECT_EQ(row(1), "PRIMARY");
     EXPECT_EQ(Names(stored), (std::vector<std::string>{"Second", "Primary"}));
     EXPECT_EQ(Names(edited), (std::vector<std::string>{"Third", "PRIMARY"}));
-    editor.OnItemMoved(0, 5);
+    editor.OnItemMoved(0, 5, "Third");
     EXPECT_EQ(Names(stored), (std::vector<std::string>{"Second", "Primary"}));
     EXPECT_TRUE(editor.OnItemDeleting(0, "Third"));
     EXPECT_EQ(Names(deleted), std::vector<std::string>{"Third"});
@@ -144,26 +163,29 @@ TEST_F(WorkspaceDialog, ANewNameIsSavedOnYesAndItsRowGoesOnNoOrWhenTaken)
     Fill({"Primary"});
     SECWsMgrDialogEx dialog(stored, edited, deleted, chosen, FALSE, TRUE, nullptr);
     ASSERT_TRUE(dialog.Create(uikit::kWorkspaceDialog));
+    dialog.ShowWindow(SW_SHOW);
     CListBox& list = dialog.List();
-    const auto addRow = [&list](const char* text) {
-        const int index = list.InsertString(-1, text);
-        list.SetCurSel(index);
-        return index;
+    ASSERT_EQ(list.GetCount(), 2) << "an empty row stands for a new name";
+    // Types a name into the empty last row.
+    const auto type = [&](const char* name) {
+        list.SetCurSel(list.GetCount() - 1);
+        dialog.Editor().EditSelected(0);
+        user::TypeText(name);
+        user::TypeKey(VK_RETURN);
+        user::PumpPending();
     };
     answer = IDNO;
-    dialog.Editor().OnItemAdded(addRow("Fresh"), "Fresh");
-    EXPECT_EQ(list.GetCount(), 1);
-    dialog.Editor().OnItemAdded(addRow("primary"), "primary");
-    EXPECT_EQ(list.GetCount(), 1);
+    type("Fresh");
+    EXPECT_EQ(list.GetCount(), 2);
+    type("primary");
+    EXPECT_EQ(list.GetCount(), 2);
     EXPECT_EQ(boxes, (std::vector<std::string>{
                          "Save new workspace 'Fresh'?\n",
                          "Workspace 'primary' already exists. Please enter a unique workspace name.",
                      }));
+    EXPECT_TRUE(deleted.GetSize() == 0) << "a refused name deletes nothing";
     answer = IDYES;
-    dialog.Editor().OnItemAdded(addRow("Fresh"), "Fresh");
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessage(&msg);
+    type("Fresh");
     EXPECT_STREQ(chosen, "Fresh") << "Yes saves into the new row";
     EXPECT_EQ(Names(edited), std::vector<std::string>{"Primary"}) << "a new name enters no list";
 }

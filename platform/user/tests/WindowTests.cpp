@@ -217,6 +217,15 @@ TEST_F(UserTest, QuitEndsTheLoopAfterWaitingMessagesAndDeadWindowsGetNothing)
     EXPECT_FALSE(PostMessage(gone, WM_APP, 0, 0));
 }
 
+TEST_F(UserTest, PeekingPastAMessageOfADestroyedWindowEnds)
+{
+    HWND gone = Make(WS_POPUP, 0, 0, 10, 10);
+    PostMessage(gone, WM_APP, 2, 0);
+    DestroyWindow(gone);
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_APP, WM_APP, PM_NOREMOVE));
+}
+
 TEST_F(UserTest, TimersFireAtTheirPeriodAndStopWhenKilled)
 {
     HWND w = Make(WS_POPUP, 0, 0, 10, 10);
