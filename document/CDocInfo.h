@@ -91,6 +91,16 @@ public:
     static constexpr int kMaxUndoLevel = 21;
     static constexpr int kTrackRows = 7;
     static constexpr int kTrackStandards = 4;
+    // Rows of the track dimension table, one column per track standard.
+    enum TrackRow : int {
+        kRailGauge = 0,
+        kRailWidth = 1,
+        kRailHeight = 2,
+        kTieSpacing = 3,
+        kTieLength = 4,
+        kTieWidth = 5,
+        kTieAboveBallast = 6,
+    };
 
     CDocInfo();
     ~CDocInfo() override;
@@ -105,6 +115,8 @@ public:
     void ApplyScale();
     void UnscaleTrackStandards();
     double RailCentreOffset(int standard) const;
+    // A row of the scaled table in the column of the layer's track standard (standard 0 without one).
+    double TrackDimension(const WZLayer* layer, TrackRow row) const;
     int LengthToPixels(double length) const { return static_cast<int>(length * mZoom); }
     void UpdateZoomStep() { mZoomStep = mZoom * 0.01; }
     int DetailLevelForPixels(int pixels) const;

@@ -14,9 +14,6 @@
 
 namespace {
 
-enum TrackRow { kGauge = 0, kRailWidth = 1, kRailHeight = 2, kTieSpacing = 3, kTieLength = 4, kTieWidth = 5,
-                kTieAboveBallast = 6 };
-
 struct Segment {
     WZVector3 p0, p1, d, n, nS, nE, t;
     double length = 0.0;
@@ -176,12 +173,11 @@ void CDocInfo::BuildTrack3D(const CDrawContext& view, const WZVector3& p0, const
     if (object == nullptr)
         return;
     const WZLayer* layer = object->GetLayer();
-    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, kTrackStandards - 1) : 0;
-    auto dim = [&](int row) { return mTrackDimensionsScaled[row][standard]; };
+    auto dim = [&](TrackRow row) { return TrackDimension(layer, row); };
     if ((p1 - p0).PlanLengthSq() < 1e-8)
         return;
     const Segment g = MakeSegment(p0, p1, mitre);
-    const double halfRail = (dim(kGauge) + dim(kRailWidth)) / 2.0;
+    const double halfRail = (dim(kRailGauge) + dim(kRailWidth)) / 2.0;
     const bool thirdRail = object->HasThirdRail() || (layer != nullptr && layer->mThirdRail);
     const bool hasBody = layer != nullptr && (layer->mBallast || layer->mRoadbed);
     const CWZPreferences* prefs = CWZPreferences::Instance();
@@ -306,9 +302,7 @@ void CDocInfo::EmitTieVertices(const WZVector3& centre, WZObject* object, const 
 {
     if (mTieMode != 2)
         return;
-    const WZLayer* layer = object != nullptr ? object->GetLayer() : nullptr;
-    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, kTrackStandards - 1) : 0;
-    const double half = mTrackDimensionsScaled[kTieLength][standard] / 2.0;
+    const double half = TrackDimension(object != nullptr ? object->GetLayer() : nullptr, kTieLength) / 2.0;
     GlVertex(centre + across * half);
     GlVertex(centre - across * half);
 }
@@ -321,10 +315,9 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
     if (dc == nullptr || object == nullptr || (p1 - p0).PlanLengthSq() < 1e-24)
         return;
     const WZLayer* layer = object->GetLayer();
-    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, kTrackStandards - 1) : 0;
-    auto dim = [&](int row) { return mTrackDimensionsScaled[row][standard]; };
+    auto dim = [&](TrackRow row) { return TrackDimension(layer, row); };
     const Segment g = MakeSegment(p0, p1, mitre);
-    const double halfRail = (dim(kGauge) + dim(kRailWidth)) / 2.0;
+    const double halfRail = (dim(kRailGauge) + dim(kRailWidth)) / 2.0;
     const int halfRailUnits = WZObject::ToLogical(halfRail * view.Zoom());
     const double hl = dim(kTieLength) / 2.0, hw = dim(kTieWidth) / 2.0;
     const bool preview = view.mPreviewA || view.mPreviewB;

@@ -17,13 +17,10 @@ const CDocInfo* DocInfoOf(const IDocumentModel* doc)
     return dynamic_cast<const CDocInfo*>(doc);
 }
 
-double Dimension(const IDocumentModel* doc, const WZLayer* layer, DimensionRow row)
+double Dimension(const IDocumentModel* doc, const WZLayer* layer, CDocInfo::TrackRow row)
 {
     const CDocInfo* info = DocInfoOf(doc);
-    if (info == nullptr)
-        return 0.0;
-    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, CDocInfo::kTrackStandards - 1) : 0;
-    return info->mTrackDimensionsScaled[row][standard];
+    return info != nullptr ? info->TrackDimension(layer, row) : 0.0;
 }
 
 WZCutAndFill* CurrentCutAndFill(const IDocumentModel* doc)

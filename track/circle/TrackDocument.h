@@ -12,17 +12,6 @@ class WZObject;
 
 namespace qvx::track {
 
-// Rows of the document's scaled track dimension table, one column per track standard.
-enum DimensionRow : int {
-    kRailGauge = 0,
-    kRailWidth = 1,
-    kRailHeight = 2,
-    kTieSpacing = 3,
-    kTieLength = 4,
-    kTieWidth = 5,
-    kTieHeight = 6,
-};
-
 // The spiral-length setting that means "fixed length".
 constexpr int kSpiralLengthFixed = 3;
 
@@ -40,7 +29,7 @@ CDocInfo* DocInfoOf(IDocumentModel* doc);
 const CDocInfo* DocInfoOf(const IDocumentModel* doc);
 
 // A value of the scaled dimension table for the layer's track standard (0 without a document).
-double Dimension(const IDocumentModel* doc, const WZLayer* layer, DimensionRow row);
+double Dimension(const IDocumentModel* doc, const WZLayer* layer, CDocInfo::TrackRow row);
 // The document's current cut-and-fill record, else its first one, else none.
 WZCutAndFill* CurrentCutAndFill(const IDocumentModel* doc);
 ConnectionSettings ConnectionSettingsOf(const IDocumentModel* doc);

@@ -138,10 +138,9 @@ public:
     // context: the toolkit drawing; record: its entity list; entity: the common entity record;
     // common: the entity data. Answers the toolkit's result.
     int ExportToDwg(void* context, void* record, void* entity, void* common, double scale) override;
-    // The points the arc is drawn through (start, n inner points, end) for a plan or a 3D pass.
-    std::vector<WZVector3> SegmentPoints(const CDrawContext& view, bool plan) const;
-    // The evened tie spacing of a piece of length L for the layer's standard spacing t.
-    static double EvenTieSpacing(double length, double spacing);
+    // The points the arc is drawn through (start, n inner points, end) for a plan or a 3D pass;
+    // step: out, the angle between them.
+    std::vector<WZVector3> SegmentPoints(const CDrawContext& view, bool plan, double* step = nullptr) const;
 
     // ---------------------------------------------------------------- properties grid
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
@@ -204,8 +203,26 @@ protected:
     void SetEndsFromAngles();
     void FinishPlanBounds(const CDrawContext& view, RECT rect);
     bool IsNormalObject() const { return (mFlags2 & (qvx::kFlag2Template | qvx::kFlag2ToolFeedback)) == 0; }
-    // Segment drawing shared with the helix: one plan segment and one 3D segment.
-    void DrawPlanSegment(const CDrawContext& view, CDC* dc, const WZVector3& from, const WZVector3& to) const;
+    // Ties the body leaves to the object (drawn as lines): count, first angle past the start, step.
+    struct TieLayout {
+        int count = 0;
+        double firstAngle = 0.0;
+        double angleStep = 0.0;
+    };
+    // Segment drawing shared with the helix, through the document's track body.
+    bool DrawsTrackBody() const;
+    // Writes the tie spacing evened over the length into the document, before the first segment.
+    void StoreTieSpacing(double length) const;
+    void DrawSegments2D(const CDrawContext& view, CDC* dc, const std::vector<WZVector3>& points, double bend);
+    void DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& points, double bend, COLORREF colour,
+                        const TieLayout& ties);
+    void DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, const TieLayout& ties) const;
+    // The ties of the stored spacing along a path of the 3D length; the first lies that share of a step past the start.
+    TieLayout TiesAlong(double length, double firstStepShare) const;
+    // Replays the compiled display list when it is current.
+    bool CallDisplayList(const CDrawContext& view);
+    // Starts compiling the display list where the pass allows one; false when it does not.
+    bool BeginDisplayList(const CDrawContext& view);
     void DrawEndMarkers2D(const CDrawContext& view, CDC* dc);
     int ExportEntity(void* context, void* record, void* entity, void* common, double scale, bool fullCircle) const;
     // Creation steps shared by the methods.

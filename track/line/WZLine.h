@@ -176,8 +176,6 @@ public:
     int ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale) override;
     // The end the bounds and the sphere use: beyond E for an extended-end line.
     WZVector3 DrawnEnd() const;
-    // Tie spacing evened over the line: the standard's spacing s0 when fewer than 2 fit, else L/n.
-    static double EvenTieSpacing(double length, double standardSpacing);
 
     // ---------------------------------------------------------------- constructions
     int Intersect(WZVector3& out, WZObject* other, BOOL check) override;

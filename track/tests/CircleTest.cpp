@@ -1,6 +1,7 @@
 // Circles and helices: records and their repairs, geometry, grid edits, constructions and creation.
 
 #include "document/CDocInfo.h"
+#include "document/TrackTies.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
@@ -251,8 +252,8 @@ TEST(CircleConstructionTest, ContinuationPieceNeedsAPieceUnderThePoint)
 
 TEST(CircleGeometryTest, TieSpacingIsEvenedOverTheLength)
 {
-    EXPECT_NEAR(WZCircle::EvenTieSpacing(10.0, 0.3), 10.0 / 33.0, 1e-12);
-    EXPECT_DOUBLE_EQ(WZCircle::EvenTieSpacing(0.4, 0.3), 0.3);
+    EXPECT_NEAR(qvx::EvenTieSpacing(10.0, 0.3), 10.0 / 33.0, 1e-12);
+    EXPECT_DOUBLE_EQ(qvx::EvenTieSpacing(0.4, 0.3), 0.3);
 }
 
 TEST(HelixTest, TurnsLengthsAndRise)

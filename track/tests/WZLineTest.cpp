@@ -216,9 +216,9 @@ TEST_F(LineTest, SplitAtTheStartChangesNothing)
 
 TEST_F(LineTest, TieSpacingIsEvenedOverTheLine)
 {
-    EXPECT_DOUBLE_EQ(WZLine::EvenTieSpacing(10.5, 0.5), 0.5);
-    EXPECT_DOUBLE_EQ(WZLine::EvenTieSpacing(0.7, 0.5), 0.5);
-    EXPECT_DOUBLE_EQ(WZLine::EvenTieSpacing(10.6, 0.5), 10.6 / 21);
+    EXPECT_DOUBLE_EQ(qvx::EvenTieSpacing(10.5, 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(qvx::EvenTieSpacing(0.7, 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(qvx::EvenTieSpacing(10.6, 0.5), 10.6 / 21);
 }
 
 TEST_F(LineTest, TiesRunOnAcrossChords)
