@@ -4,11 +4,15 @@
 // elevation varies linearly with the swept angle between the z of the start and end points.
 
 #include "objects/FieldTable.h"
+#include "objects/WZHandle.h"
 #include "objects/WZObject.h"
 #include "track/circle/TrackDocument.h"
 
+#include <array>
+#include <memory>
 #include <vector>
 
+class WZLine;
 class WZCutAndFill;
 
 class WZCircle : public WZObject {
@@ -166,6 +170,27 @@ public:
     // Replaces object by a short new piece of the part of it under p; false (nothing changed) when no
     // part lies under p.
     static bool StartContinuationPiece(WZObject*& object, const WZVector3& p);
+    // Straight pieces along the arc, as many as the preference LineConversion asks (at least 3).
+    void CollectPieces(CObList& list) override;
+    std::vector<WZVector3> PiecePoints() const;
+    // Moves the arc end nearer the other object's chosen end (1: its end, else its start) onto the
+    // circle there and links the two.
+    int JoinEndToObject(WZObject* other, int whichEnd);
+    // Segments of the lines touching this circle and the other: the two outer ones, then the two
+    // crossing ones. Answers how many (4, 2 when the circles overlap, 0 when one holds the other).
+    using TangentSegments = std::array<std::array<WZVector3, 2>, 4>;
+    int GetTangentLinesToCircle(const WZCircle& other, TangentSegments& out) const;
+    // Places the arc of the radius between two straights, moved off their corner by the shift an
+    // easement needs; the side nearer the reference point. Answers the easement length.
+    double MakeFillet(double radius, WZLine* first, WZLine* second, const WZVector3& reference, WZLine* bisector);
+    // The corner of the two straights of the last fillet.
+    static WZVector3 GetFilletCorner();
+
+    // ---------------------------------------------------------------- end handles
+    void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // One step of dragging handle index (0 start, 1 end, others change nothing) to p; flags carry Shift.
+    void DragHandle(const CDrawContext& view, int index, const WZVector3& p, UINT flags);
+    WZHandle* GetHandle(int index) const { return mHandles[index == 1 ? 1 : 0].get(); }
 
     // ---------------------------------------------------------------- plan-view creation
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
@@ -189,6 +214,12 @@ public:
     WZCutAndFill* mCutAndFill = nullptr;
 
 protected:
+    // With Alt held, the crossing with the object under p; else p.
+    WZVector3 AltPickTarget(const CDrawContext& view, const WZVector3& p);
+    std::unique_ptr<WZHandle> mHandles[2];
+    // The arc as it was when its handles were made.
+    std::unique_ptr<WZCircle> mHandleOrigin;
+
     void InitCircle(IDocumentModel* doc);
     // The style index of the drawing tool's template for a kind, or -1 when there is none.
     int TemplateStyle(int kind) const;
@@ -246,6 +277,7 @@ struct CircleCreation {
     int method = 0;
     int subItem = 0;
     COLORREF lastFeedback = 0;
+    WZVector3 filletCorner;
 };
 CircleCreation& TheCircleCreation();
 
