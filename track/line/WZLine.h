@@ -37,6 +37,8 @@ enum LineRow : int {
 
 // What the connection tool hands a straight it lays between two picked objects: its family (27
 // "Connect", 29 its fixed-radius variant, 31 "Connect ends"), the picked objects and their pick points.
+class WZCircle;
+
 struct LineConnection {
     static constexpr int kConnect = 27;
     static constexpr int kConnectFixedRadius = 29;
@@ -218,6 +220,7 @@ public:
     int ConnectDrag(const LineConnection& c, const WZVector3& m);
     // The release: family 31 adds the straight alone; the others also join it to the picked objects.
     void ConnectRelease(const LineConnection& c);
+    WZObject* ReplaceByJoinedArc(WZCircle* arc, int end);
     // The fixed creation options applied to E (and S for a fixed end height with a grade); m is the
     // model point under the cursor.
     void ApplyCreationOptions(const WZVector3& m);

@@ -5,9 +5,11 @@
 #include "document/CDocInfo.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/circle/WZCircle.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -393,12 +395,34 @@ void WZLine::ConnectRelease(const LineConnection& c)
     if (mDoc == nullptr)
         return;
     if (c.family != LineConnection::kConnectEnds) {
-        for (WZObject* picked : {c.first, c.second}) {
-            if (picked != nullptr)
-                LinkEnds(picked);
+        WZObject* picked[2] = {c.first, c.second};
+        for (int end = 0; end < 2; ++end) {
+            if (IsArcKind(picked[end]))
+                picked[end] = ReplaceByJoinedArc(static_cast<WZCircle*>(picked[end]), end);
+            else if (picked[end] != nullptr)
+                LinkEnds(picked[end]);
         }
     }
     mDoc->AddObject(this, c.family != LineConnection::kConnectEnds, TRUE);
     mDoc->RecordChange(nullptr, this, FALSE);
     mDoc->SetCurrentObject(this, 72);
+}
+
+// A copy of the picked arc with its end moved onto this line's end (0 start, 1 end) takes the arc's
+// place in the document; that end of the line takes the copy's height there.
+WZObject* WZLine::ReplaceByJoinedArc(WZCircle* arc, int end)
+{
+    std::unique_ptr<WZCircle> copy(static_cast<WZCircle*>(arc->CreateSame()));
+    copy->JoinEndToObject(this, end);
+    WZVector3& joined = end == 0 ? mStart : mEnd;
+    WZVector3 onCopy;
+    copy->ClosestPoint3D(onCopy, joined);
+    joined.z = onCopy.z;
+    RefreshPlanBounds();
+    mDoc->UpdateAllViews(1, arc);
+    mDoc->RemoveObject(arc, TRUE, TRUE);
+    WZCircle* placed = copy.release();
+    mDoc->AddObject(placed, FALSE, TRUE);
+    mDoc->RecordChange(arc, placed, TRUE);
+    return placed;
 }

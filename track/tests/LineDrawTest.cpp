@@ -5,6 +5,7 @@
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "track/line/TurnoutPlacement.h"
+#include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 
 #include <GL/gl.h>
@@ -220,6 +221,37 @@ TEST_F(LineDrawTest, ConnectEndsAddsTheStraightAlone)
     EXPECT_TRUE(doc->ContainsObject(alone));
     EXPECT_EQ(alone->GetStartLink(), 0);
     EXPECT_EQ(doc->mCurrentObject, alone);
+}
+
+TEST_F(LineDrawTest, ConnectReplacesAPickedArcByACopyEndingOnTheStraight)
+{
+    // A quarter arc round the origin, radius 2, climbing to 1; a straight from its top eastwards.
+    auto* arc = new WZCircle(doc.get());
+    arc->mArcRadius = 2.0;
+    arc->mStartAngle = 0.0;
+    arc->mEndAngle = 1.0;
+    arc->mEnd.z = 1.0;
+    auto* b = new WZLine(WZVector3(3, 2, 0), WZVector3(6, 2, 0), doc.get());
+    for (WZObject* o : {static_cast<WZObject*>(arc), static_cast<WZObject*>(b)}) {
+        doc->AssignObjectNumber(o, FALSE, nullptr);
+        doc->AddObject(o, FALSE, FALSE);
+        o->RefreshPlanBounds();
+    }
+    const int arcNumber = arc->mNumber;
+    ConnectDriver tool(*doc);
+    LineConnection c;
+    c.first = arc;
+    c.second = b;
+    WZLine* joint = tool.Connect(c, WZVector3(0, 2, 0), WZVector3(3, 2, 0));
+    EXPECT_FALSE(doc->ContainsObject(arc)) << "the picked arc left the document for the undo ring";
+    auto* copy = dynamic_cast<WZCircle*>(doc->FindObjectByNumber(arcNumber));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, static_cast<WZObject*>(arc));
+    // The copy's end lies on the straight's start, which takes the copy's height there.
+    EXPECT_NEAR(copy->mEnd.x, joint->mStart.x, 1e-9);
+    EXPECT_NEAR(copy->mEnd.y, joint->mStart.y, 1e-9);
+    EXPECT_NEAR(joint->mStart.z, copy->mEnd.z, 1e-9);
+    EXPECT_TRUE(joint->GetStartLink() == arcNumber || joint->GetEndLink() == arcNumber);
 }
 
 } // namespace
