@@ -557,8 +557,9 @@ public:
     bool mTextsPickable = true;
 
     // ---------------------------------------------------------------- picking and finding (DocPicking.cpp)
-    using IDocumentModel::FindObjectAt;
     using IDocumentModel::FindObjectByNumber;
+    // The object an object's own mouse handling finds under a world point (texts included).
+    WZObject* FindObjectAt(const CDrawContext& view, const WZVector3& p) const override;
     // The object under a world point in the plan mapping: the hover object, then the selection, the
     // path and the current list from its top; null when none lies within the pick tolerance.
     WZObject* FindObjectAt(const WZVector3& point, bool handleMode, WZObject* exclude, bool includeTexts,

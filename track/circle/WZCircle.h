@@ -262,6 +262,8 @@ protected:
     void ApplyCreationElevations(int method);
     void MethodStep(const CDrawContext& view, int method, const WZVector3& mouse, UINT flags);
     void ProjectingStep(const WZVector3& mouse, UINT flags);
+    void PlaceLeadIn(const CDrawContext& view, CDC* dc, COLORREF colour);
+    void KeepLeadIn();
 };
 
 // The process-wide state of one plan creation of a circle or helix.
