@@ -37,6 +37,13 @@ CString CutAndFillName(const WZCutAndFill* record);
 // Another object of the document's current list with an end on p (plan and height), or none.
 WZObject* FindObjectWithEndAt(const IDocumentModel* doc, const WZObject* self, const WZVector3& p);
 
+// The model point of a device point of a plan view: through the DC's mapping (when there is one),
+// plus the scroll origin, divided by the zoom and unfolded by the view direction; the coordinate
+// along the view's depth axis is taken from depth.
+WZVector3 DeviceToModel(const CDrawContext& view, CDC* dc, int x, int y, const WZVector3& depth);
+// The coordinate along the view's depth axis (x looking along x, y along y, else z).
+double& DepthOf(WZVector3& p, int viewDirection);
+
 // The class-wide preset values of the data bar's rows of circles (kind 2) and helices (kind 9); the
 // flags are the object model's.
 constexpr int kPresetRows = 18;

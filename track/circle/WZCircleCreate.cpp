@@ -100,11 +100,7 @@ void WZCircle::FreeDragScratchObjects()
 
 WZVector3 WZCircle::PlanPoint(const CDrawContext& view, CDC* dc, int x, int y) const
 {
-    POINT p{x, y};
-    if (dc != nullptr)
-        dc->DPtoLP(&p, 1);
-    const double z = view.Zoom();
-    return WZVector3((p.x + view.mScrollOrigin.x) / z, (p.y + view.mScrollOrigin.y) / z, 0.0);
+    return qvx::track::DeviceToModel(view, dc, x, y, WZVector3());
 }
 
 int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)

@@ -303,45 +303,6 @@ void WZLine::ApplyCreationOptions(const WZVector3& m)
     }
 }
 
-int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
-{
-    if (mDoc != nullptr)
-        mDoc->AssignObjectNumber(this, FALSE, nullptr);
-    mFlags2 |= qvx::kLineCreating;
-    mFlags2 &= static_cast<unsigned short>(~(qvx::kLineRubberBand | qvx::kLinePickedAtPress));
-    const double height = mLayer != nullptr ? mLayer->mDefaultElevation : mStart.z;
-    mStart = view.DeviceToWorld(CPoint(x, y));
-    mStart.z = height;
-    mStartPlan = view.WorldToPlan(mStart);
-    mEnd = mStart - WZVector3(1e-12, 0.0, 0.0);
-    return OnPlanDrag(view, code, dc, flags, x, y);
-}
-
-int WZLine::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
-{
-    WZVector3 m = view.DeviceToWorld(CPoint(x, y));
-    if (WZVector3::PlanDistanceSq(m, mStart) < 1e-24)
-        m = view.DeviceToWorld(CPoint(x + 1, y));
-    m.z = mStart.z;
-    mEnd = m;
-    ApplyCreationOptions(m);
-    mEndPlan = view.WorldToPlan(mEnd);
-    mFlags2 |= qvx::kLineRubberBand;
-    mFlags2 &= static_cast<unsigned short>(~(qvx::kLinePickedAtPress | qvx::kLineFarSide));
-    return 0;
-}
-
-void WZLine::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
-{
-    OnPlanDrag(view, code, dc, flags, x, y);
-    mFlags2 &= static_cast<unsigned short>(~(qvx::kLineCreating | qvx::kLineRubberBand));
-    if (LengthSquared3D() < 1e-24)
-        return;
-    GetBounds(view);
-    if (mDoc != nullptr)
-        mDoc->UpdateAllViews(1, this);
-}
-
 // ------------------------------------------------------------------------------------------- connections
 
 namespace {

@@ -5,6 +5,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
+#include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 
 #include <cmath>
@@ -305,12 +306,10 @@ TEST_F(LineTest, GridRowsEditTheLine)
 
 TEST_F(LineTest, TangentsToACircle)
 {
-    // A circle of radius 1 at the origin stands in through a line's radius and centre answers.
-    struct Arc : WZLine {
-        Arc() { mKind = qvx::kKindCircle; }
-        double GetRadius() const override { return 1.0; }
-        void GetCenter(WZVector3& out) const override { out = WZVector3(); }
-    } arc;
+    // A circle of radius 1 at the origin.
+    WZCircle arc;
+    arc.mArcRadius = 1.0;
+    arc.RefreshPlanBounds();
     WZLine line = Line({0, 3, 0}, {2, 0, 0});
     ASSERT_EQ(line.SetTangentFromEnd(&arc, 0.0, FALSE), 0);
     EXPECT_NEAR(line.mStart.x, 0.5, 1e-12);
