@@ -250,10 +250,6 @@ protected:
     void DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, const TieLayout& ties) const;
     // The ties of the stored spacing along a path of the 3D length; the first lies that share of a step past the start.
     TieLayout TiesAlong(double length, double firstStepShare) const;
-    // Replays the compiled display list when it is current.
-    bool CallDisplayList(const CDrawContext& view);
-    // Starts compiling the display list where the pass allows one; false when it does not.
-    bool BeginDisplayList(const CDrawContext& view);
     void DrawEndMarkers2D(const CDrawContext& view, CDC* dc);
     int ExportEntity(void* context, void* record, void* entity, void* common, double scale, bool fullCircle) const;
     // Creation steps shared by the methods.

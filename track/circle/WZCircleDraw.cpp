@@ -6,6 +6,7 @@
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/DrawingPalette.h"
+#include "track/TrackDisplayList.h"
 #include "track/circle/WZCircle.h"
 
 #include <GL/gl.h>
@@ -181,31 +182,6 @@ WZCircle::TieLayout WZCircle::TiesAlong(double length, double firstStepShare) co
     return ties;
 }
 
-bool WZCircle::CallDisplayList(const CDrawContext& view)
-{
-    if (mDisplayList == 0 || IsDisplayListStale() || view.mNoListState || view.mCompiling)
-        return false;
-    if (view.mPicking)
-        glPushName(static_cast<GLuint>(mNumber));
-    glCallList(mDisplayList);
-    if (view.mPicking)
-        glPopName();
-    return true;
-}
-
-bool WZCircle::BeginDisplayList(const CDrawContext& view)
-{
-    if (view.mPicking || view.mPrinting || view.mNoListState || view.mCompiling)
-        return false;
-    if (mDisplayList == 0)
-        mDisplayList = glGenLists(1);
-    if (mDisplayList == 0)
-        return false;
-    glNewList(mDisplayList, GL_COMPILE_AND_EXECUTE);
-    mFlags3 &= static_cast<unsigned char>(~qvx::kFlag3ListStale);
-    return true;
-}
-
 void WZCircle::DrawEndMarkers2D(const CDrawContext& view, CDC* dc)
 {
     const CWZPreferences* prefs = CWZPreferences::Instance();
@@ -248,7 +224,7 @@ int WZCircle::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 
 void WZCircle::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 {
-    if (!(mArcRadius >= 1e-10) || CallDisplayList(view))
+    if (!(mArcRadius >= 1e-10) || qvx::track::CallDisplayList(*this, view))
         return;
     const double l = Length3D();
     if (!(mArcRadius >= 1e-7) || !(l >= 1e-7))
@@ -262,7 +238,7 @@ void WZCircle::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     const std::vector<WZVector3> points = SegmentPoints(view, false, &step);
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
-    const bool compiling = BeginDisplayList(view);
+    const bool compiling = qvx::track::BeginDisplayList(*this, view);
     if ((mFlags2 & qvx::kFlag2ToolFeedback) && mLayer != nullptr && mLayer->mMinRadius > mArcRadius)
         colour = 255;
     const COLORREF shown = SetGlColor(view, colour);

@@ -3,6 +3,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/TrackDisplayList.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -432,7 +433,7 @@ std::vector<WZVector3> WZHelix::PathPoints(double* step) const
 
 void WZHelix::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 {
-    if (CallDisplayList(view))
+    if (qvx::track::CallDisplayList(*this, view))
         return;
     if (!IsTrack() && view.mViewMode == 5)
         return;
@@ -446,7 +447,7 @@ void WZHelix::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     StoreTieSpacing(l);
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
-    const bool compiling = BeginDisplayList(view);
+    const bool compiling = qvx::track::BeginDisplayList(*this, view);
     const COLORREF shown = SetGlColor(view, colour);
     DrawSegments3D(view, points, step / 2.0, shown, TiesAlong(l, 0.5));
     if (compiling)

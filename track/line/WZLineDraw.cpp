@@ -8,6 +8,7 @@
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/DrawingPalette.h"
+#include "track/TrackDisplayList.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -265,11 +266,14 @@ void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         PrepareFor3D();
     if (!IsTrack() && view.mViewMode == 5)
         return;
+    if (qvx::track::CallDisplayList(*this, view))
+        return;
     const double lengthSq = LengthSquared3D();
     if (!(lengthSq >= 1e-13))
         return;
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
+    const bool compiling = qvx::track::BeginDisplayList(*this, view);
     SetGlColor(view, colour);
     CDocInfo* doc = Doc();
     if (doc != nullptr && IsTrack() && mTrackDrawMode == 0 && !(mFlags2 & qvx::kLinePreview)) {
@@ -312,6 +316,8 @@ void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         glVertex3d(mEnd.x, mEnd.y, mEnd.z);
         glEnd();
     }
+    if (compiling)
+        glEndList();
     if (view.mPicking)
         glPopName();
 }

@@ -108,6 +108,18 @@ TEST_F(LineDrawTest, ThreeDShowsRailsAndTieLines)
     const std::uint32_t rail = lit(50, 34) ? at(50, 34) : at(50, 33);
     EXPECT_NE(tie, rail);
     EXPECT_FALSE(lit(50, 80));
+
+    // Drawn again from its display list until a change marks the list stale.
+    ASSERT_NE(line->mDisplayList, 0u);
+    line->mEnd.y = 0.9;
+    glClear(GL_COLOR_BUFFER_BIT);
+    line->Draw3D(view, 0, RGB(0, 255, 0));
+    EXPECT_EQ(context.ReadPixels(), px);
+    line->MarkDisplayListStale();
+    glClear(GL_COLOR_BUFFER_BIT);
+    line->Draw3D(view, 0, RGB(0, 255, 0));
+    EXPECT_NE(context.ReadPixels(), px);
+    line->DeleteDisplayList();
 }
 
 TEST_F(LineDrawTest, EndHandleSlidesAlongTheLineUnlessFree)
