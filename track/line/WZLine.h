@@ -199,6 +199,7 @@ public:
     int ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale) override;
     // The end the bounds and the sphere use: beyond E for an extended-end line.
     WZVector3 DrawnEnd() const;
+    void DrawLengthLabel2D(const CDrawContext& view, CDC* dc, double length) const;
 
     // ---------------------------------------------------------------- constructions
     int Intersect(WZVector3& out, WZObject* other, BOOL check) override;

@@ -257,7 +257,23 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         }
     }
     dc->SelectObject(previous);
+    if (GetShowLength() && view.mOutputOrigin.x == 0 && view.mOutputOrigin.y == 0)
+        DrawLengthLabel2D(view, dc, length);
     return 1;
+}
+
+// The length as the document formats it, centred above the middle of the line.
+void WZLine::DrawLengthLabel2D(const CDrawContext& view, CDC* dc, double length) const
+{
+    if (mDoc == nullptr)
+        return;
+    const CString text = mDoc->FormatLength(length);
+    const POINT at = view.WorldToPlan((mStart + mEnd) * 0.5);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_BOTTOM);
+    dc->TextOut(at.x - view.mScrollOrigin.x, at.y - view.mScrollOrigin.y, text);
+    dc->SetTextAlign(oldAlign);
+    dc->SetBkMode(oldMode);
 }
 
 void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)

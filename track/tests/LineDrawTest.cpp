@@ -122,6 +122,27 @@ TEST_F(LineDrawTest, ThreeDShowsRailsAndTieLines)
     line->DeleteDisplayList();
 }
 
+TEST_F(LineDrawTest, ShownLengthIsWrittenAboveTheMiddle)
+{
+    auto darkAbove = [](qvx::test::WhiteSurface& surface) {
+        int dark = 0;
+        for (int x = 20; x < 80; ++x)
+            for (int y = 55; y < 78; ++y)
+                dark += surface.Dark(x, y) ? 1 : 0;
+        return dark;
+    };
+    WZLine* line = Track({0.1, 0.8, 0}, {0.9, 0.8, 0});
+    line->SetTrack(FALSE, FALSE);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    qvx::test::WhiteSurface plain;
+    line->Draw2D(view, &pen, &plain.dc);
+    EXPECT_EQ(darkAbove(plain), 0);
+    line->SetShowLength(TRUE);
+    qvx::test::WhiteSurface labelled;
+    line->Draw2D(view, &pen, &labelled.dc);
+    EXPECT_GT(darkAbove(labelled), 10);
+}
+
 TEST_F(LineDrawTest, EndHandleSlidesAlongTheLineUnlessFree)
 {
     WZLine* line = Track({0, 0, 0}, {10, 0, 0});
