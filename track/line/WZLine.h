@@ -269,6 +269,7 @@ public:
     void SetRectangleFeedback() const;
     void DrawRubberBand(const CDrawContext& view, CDC* dc, COLORREF colour);
     void AddRectangleSides();
+    bool AskEndHeights();
     void CancelCreation();
     // The fixed creation options applied to E (and S for a fixed end height with a grade); m is the
     // model point under the cursor.

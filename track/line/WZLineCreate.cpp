@@ -8,6 +8,7 @@
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/TrackDocument.h"
+#include "track/line/CZInputDlg.h"
 #include "track/line/WZLine.h"
 
 #include <cmath>
@@ -21,6 +22,9 @@ constexpr UINT kControlKey = 0x0008;
 constexpr UINT kRepainted = 0x8000;
 constexpr COLORREF kPickedColour = RGB(0, 255, 255);
 constexpr int kDraggingCode = 70;
+constexpr int kReleasedCode = 72;
+// Tells the main window that the data of the current object changed.
+constexpr UINT kObjectDataChanged = 0x8841;
 constexpr int kCouplerStartMarker = 10;
 constexpr int kCouplerEndMarker = 11;
 
@@ -342,6 +346,8 @@ void WZLine::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT fla
                                                                                   : mStart.z;
         mStart.z = mEnd.z = h;
         ServicesOf(mDoc).ReleaseCapture();
+        if (!AskEndHeights())
+            return;
     }
     if (LengthSquared3D() < 1e-24)
         return;
@@ -350,6 +356,22 @@ void WZLine::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT fla
     GetBounds(view);
     if (mDoc != nullptr)
         mDoc->UpdateAllViews(1, this);
+}
+
+// A vertical line gets its heights typed; cancelled, or still without length, it is dropped.
+bool WZLine::AskEndHeights()
+{
+    CDocInfo* doc = Doc();
+    if (doc == nullptr)
+        return true;
+    CZInputDlg dialog(doc, this);
+    if (dialog.DoModal() != IDOK || LengthSquared3D() < 1e-24) {
+        mEnd = mStart;
+        return false;
+    }
+    doc->SetCurrentObject(this, kReleasedCode);
+    doc->Services().PostToMainFrame(kObjectDataChanged, 0, 0, 0.0);
+    return true;
 }
 
 // Three copies take the rectangle's other sides and join the document; this line keeps the first.
