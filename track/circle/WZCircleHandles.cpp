@@ -26,7 +26,7 @@ void WZCircle::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT f
         mHandles[i]->mStart = mHandles[i]->mEnd = WZVector3(ArcPoint(angles[i]).x, ArcPoint(angles[i]).y, 0.0);
         mHandles[i]->SetValue(i);
     }
-    mHandleOrigin = std::make_unique<WZCircle>(*this);
+    mHandleOrigin.reset(static_cast<WZCircle*>(CreateSame()));
     if (mDoc != nullptr)
         mDoc->SetCurrentObject(this, 70);
 }
