@@ -6,6 +6,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "platform/core/Profile.h"
+#include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
 
 #include <algorithm>

@@ -20,6 +20,8 @@
 #include <vector>
 
 class CAppProfile;
+class CBrush;
+class CPen;
 class WZPoint;
 class WZGroup;
 class WZTool;
@@ -494,6 +496,11 @@ public:
     // the segments of one object; mitre turns the cross-sections at the ends.
     void DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p0, const WZVector3& p1, WZObject* object,
                      double* carry, const double* mitre);
+    // Whether plan segments of track on the layer get courses in this pass, and rails and ties.
+    bool DrawsCourses(const CDrawContext& view, const WZLayer* layer) const;
+    bool DrawsTrackDetail(const CDrawContext& view, const WZLayer* layer) const;
+    // A chain of segments that DrawTrack2D would draw as bare centre lines, in one stroke.
+    void DrawTrackCentreLine2D(const CDrawContext& view, CDC* dc, const WZVector3* points, int count);
     // A track object without a body: centre line, edge lines or both by its line mode.
     void DrawTrackEdges2D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b,
                           CDC* dc) const;
@@ -516,6 +523,10 @@ public:
     COLORREF mRailDrawColor = 0;
     // Whether the last plan segment drew rails and ties.
     bool mTrackDetailDrawn = false;
+    // The pen and brush plan ties are drawn with, made again when the tie colour changes.
+    std::unique_ptr<CPen> mTiePen;
+    std::unique_ptr<CBrush> mTieBrush;
+    COLORREF mTiePenColour = 0;
     // Ballast and roadbed at all (from the preference AutoBallast).
     bool mShowBallast = true;
     // How often the zero-length repair of lines was reported.

@@ -247,7 +247,7 @@ protected:
     void DrawSegments2D(const CDrawContext& view, CDC* dc, const std::vector<WZVector3>& points, double bend);
     void DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& points, double bend, COLORREF colour,
                         const TieLayout& ties);
-    void DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, const TieLayout& ties) const;
+    void DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, const TieLayout& ties);
     // The ties of the stored spacing along a path of the 3D length; the first lies that share of a step past the start.
     TieLayout TiesAlong(double length, double firstStepShare) const;
     void DrawEndMarkers2D(const CDrawContext& view, CDC* dc);

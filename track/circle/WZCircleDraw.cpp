@@ -91,6 +91,10 @@ void WZCircle::DrawSegments2D(const CDrawContext& view, CDC* dc, const std::vect
 {
     CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
     const bool body = DrawsTrackBody();
+    if (doc != nullptr && body && !doc->DrawsCourses(view, mLayer) && !doc->DrawsTrackDetail(view, mLayer)) {
+        doc->DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
+        return;
+    }
     double carry = kFirstSegment;
     for (size_t i = 1; i < points.size(); ++i) {
         if (doc == nullptr) {
@@ -141,7 +145,7 @@ void WZCircle::DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& 
 }
 
 // Ties drawn as lines across the track while the document shows them so: the body leaves them out.
-void WZCircle::DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, const TieLayout& ties) const
+void WZCircle::DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, const TieLayout& ties)
 {
     const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
                        doc.mShowTrackDetail[0] && doc.mTieMode == 2 && !view.mPicking &&
@@ -160,7 +164,7 @@ void WZCircle::DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, con
         const double angle = mStartAngle + ties.firstAngle + j * ties.angleStep;
         WZVector3 centre = ArcPoint(angle);
         centre.z = (j + 0.5) / ties.count * dz + mStart.z - railHeight;
-        doc.EmitTieVertices(centre, const_cast<WZCircle*>(this), WZVector3(std::cos(angle), std::sin(angle), 0.0));
+        doc.EmitTieVertices(centre, this, WZVector3(std::cos(angle), std::sin(angle), 0.0));
     }
     glEnd();
 }
