@@ -6,8 +6,10 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "platform/core/Profile.h"
+#include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -266,6 +268,12 @@ double CDocInfo::RailCentreOffset(int standard) const
     if (standard < 0 || standard >= kTrackStandards)
         standard = 0;
     return (mTrackDimensionsScaled[0][standard] + mTrackDimensionsScaled[1][standard]) / 2.0;
+}
+
+double CDocInfo::TrackDimension(const WZLayer* layer, TrackRow row) const
+{
+    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, kTrackStandards - 1) : 0;
+    return mTrackDimensionsScaled[row][standard];
 }
 
 int CDocInfo::DetailLevelForPixels(int pixels) const

@@ -20,6 +20,8 @@
 #include <vector>
 
 class CAppProfile;
+class CBrush;
+class CPen;
 class WZPoint;
 class WZGroup;
 class WZTool;
@@ -84,6 +86,16 @@ public:
     static constexpr int kMaxUndoLevel = 21;
     static constexpr int kTrackRows = 7;
     static constexpr int kTrackStandards = 4;
+    // Rows of the track dimension table, one column per track standard.
+    enum TrackRow : int {
+        kRailGauge = 0,
+        kRailWidth = 1,
+        kRailHeight = 2,
+        kTieSpacing = 3,
+        kTieLength = 4,
+        kTieWidth = 5,
+        kTieAboveBallast = 6,
+    };
 
     CDocInfo();
     ~CDocInfo() override;
@@ -98,6 +110,8 @@ public:
     void ApplyScale();
     void UnscaleTrackStandards();
     double RailCentreOffset(int standard) const;
+    // A row of the scaled table in the column of the layer's track standard (standard 0 without one).
+    double TrackDimension(const WZLayer* layer, TrackRow row) const;
     int LengthToPixels(double length) const { return static_cast<int>(length * mZoom); }
     void UpdateZoomStep() { mZoomStep = mZoom * 0.01; }
     int DetailLevelForPixels(int pixels) const;
@@ -476,6 +490,11 @@ public:
     // the segments of one object; mitre turns the cross-sections at the ends.
     void DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p0, const WZVector3& p1, WZObject* object,
                      double* carry, const double* mitre);
+    // Whether plan segments of track on the layer get courses in this pass, and rails and ties.
+    bool DrawsCourses(const CDrawContext& view, const WZLayer* layer) const;
+    bool DrawsTrackDetail(const CDrawContext& view, const WZLayer* layer) const;
+    // A chain of segments that DrawTrack2D would draw as bare centre lines, in one stroke.
+    void DrawTrackCentreLine2D(const CDrawContext& view, CDC* dc, const WZVector3* points, int count);
     // A track object without a body: centre line, edge lines or both by its line mode.
     void DrawTrackEdges2D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b,
                           CDC* dc) const;
@@ -498,6 +517,10 @@ public:
     COLORREF mRailDrawColor = 0;
     // Whether the last plan segment drew rails and ties.
     bool mTrackDetailDrawn = false;
+    // The pen and brush plan ties are drawn with, made again when the tie colour changes.
+    std::unique_ptr<CPen> mTiePen;
+    std::unique_ptr<CBrush> mTieBrush;
+    COLORREF mTiePenColour = 0;
     // Ballast and roadbed at all (from the preference AutoBallast).
     bool mShowBallast = true;
     // How often the zero-length repair of lines was reported.
@@ -539,8 +562,9 @@ public:
     bool mTextsPickable = true;
 
     // ---------------------------------------------------------------- picking and finding (DocPicking.cpp)
-    using IDocumentModel::FindObjectAt;
     using IDocumentModel::FindObjectByNumber;
+    // The object an object's own mouse handling finds under a world point (texts included).
+    WZObject* FindObjectAt(const CDrawContext& view, const WZVector3& p) const override;
     // The object under a world point in the plan mapping: the hover object, then the selection, the
     // path and the current list from its top; null when none lies within the pick tolerance.
     WZObject* FindObjectAt(const WZVector3& point, bool handleMode, WZObject* exclude, bool includeTexts,

@@ -185,6 +185,12 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
     return result;
 }
 
+WZObject* CDocInfo::FindObjectAt(const CDrawContext& view, const WZVector3& p) const
+{
+    // The search notes whether texts count while it runs; it changes nothing an object can see.
+    return const_cast<CDocInfo*>(this)->FindObjectAt(p, false, nullptr, true, false, false, false, false);
+}
+
 WZObject* CDocInfo::FindObjectAtScreen(CPoint device, bool handleMode, WZObject* exclude, bool includeTexts,
                                        bool flaggedPolygonsOnly, bool descendIntoGroups, bool edgeDistance,
                                        bool excludeByIdentity)

@@ -114,7 +114,7 @@ void CDocInfo::DrawPlanSegment(const CDrawContext& view, const WZVector3& a, con
     LONG y[2];
     for (int i = 0; i < 2; ++i) {
         x[i] = WZObject::ToLogical(u[i] * view.mZoom);
-        y[i] = WZObject::ToLogical(-v[i] * view.mZoom);
+        y[i] = WZObject::ToLogical(v[i] * view.mZoom);
         if (mPanOffsetSet) {
             x[i] += mPanOffset.x;
             y[i] += mPanOffset.y;

@@ -11,11 +11,9 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
-
-enum TrackRow { kGauge = 0, kRailWidth = 1, kRailHeight = 2, kTieSpacing = 3, kTieLength = 4, kTieWidth = 5,
-                kTieAboveBallast = 6 };
 
 struct Segment {
     WZVector3 p0, p1, d, n, nS, nE, t;
@@ -166,6 +164,26 @@ void RailQuads(const Segment& g, double offset, double halfWidth, double depth)
         GlVertex(Lowered(p, depth));
 }
 
+// The ties of one plan segment, with the document's tie pen and brush.
+void DrawTies2D(const CDocInfo& doc, const CDrawContext& view, CDC* dc, const Segment& g, const qvx::TieRun& run,
+                bool wide, double hl, double hw, CPen& pen, CBrush& brush)
+{
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    for (int i = run.firstDrawn ? 0 : 1; i < run.count; ++i) {
+        const WZVector3 m = g.p0 + g.d * (run.first + i * run.spacing);
+        if (wide) {
+            const WZVector3 q[4] = {m - g.t * hw + g.n * hl, m + g.t * hw + g.n * hl, m + g.t * hw - g.n * hl,
+                                    m - g.t * hw - g.n * hl};
+            doc.DrawQuad(view, dc, q);
+        } else {
+            PlanLine(view, dc, m + g.n * hl, m - g.n * hl);
+        }
+    }
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------- 3D
@@ -176,12 +194,11 @@ void CDocInfo::BuildTrack3D(const CDrawContext& view, const WZVector3& p0, const
     if (object == nullptr)
         return;
     const WZLayer* layer = object->GetLayer();
-    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, kTrackStandards - 1) : 0;
-    auto dim = [&](int row) { return mTrackDimensionsScaled[row][standard]; };
+    auto dim = [&](TrackRow row) { return TrackDimension(layer, row); };
     if ((p1 - p0).PlanLengthSq() < 1e-8)
         return;
     const Segment g = MakeSegment(p0, p1, mitre);
-    const double halfRail = (dim(kGauge) + dim(kRailWidth)) / 2.0;
+    const double halfRail = (dim(kRailGauge) + dim(kRailWidth)) / 2.0;
     const bool thirdRail = object->HasThirdRail() || (layer != nullptr && layer->mThirdRail);
     const bool hasBody = layer != nullptr && (layer->mBallast || layer->mRoadbed);
     const CWZPreferences* prefs = CWZPreferences::Instance();
@@ -306,14 +323,39 @@ void CDocInfo::EmitTieVertices(const WZVector3& centre, WZObject* object, const 
 {
     if (mTieMode != 2)
         return;
-    const WZLayer* layer = object != nullptr ? object->GetLayer() : nullptr;
-    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, kTrackStandards - 1) : 0;
-    const double half = mTrackDimensionsScaled[kTieLength][standard] / 2.0;
+    const double half = TrackDimension(object != nullptr ? object->GetLayer() : nullptr, kTieLength) / 2.0;
     GlVertex(centre + across * half);
     GlVertex(centre - across * half);
 }
 
 // ------------------------------------------------------------------------------------------- plan
+
+bool CDocInfo::DrawsCourses(const CDrawContext& view, const WZLayer* layer) const
+{
+    const int pass = view.mDrawingPass;
+    return layer != nullptr && (layer->mRoadbed || layer->mBallast) && mShowBallast &&
+           (pass == 0 || pass == 2 || pass == 3 || pass == 5) && (view.mViewDirection == 2 || view.mViewDirection == 5);
+}
+
+bool CDocInfo::DrawsTrackDetail(const CDrawContext& view, const WZLayer* layer) const
+{
+    const double halfRail = (TrackDimension(layer, kRailGauge) + TrackDimension(layer, kRailWidth)) / 2.0;
+    const int halfRailUnits = WZObject::ToLogical(halfRail * view.Zoom());
+    return (mShowTrackDetail[0] && halfRailUnits >= mDetailThresholds[0]) || view.mPreviewA || view.mPreviewB;
+}
+
+void CDocInfo::DrawTrackCentreLine2D(const CDrawContext& view, CDC* dc, const WZVector3* points, int count)
+{
+    if (dc == nullptr || count < 2 || view.mDrawingPass >= 2)
+        return;
+    mTrackDetailDrawn = false;
+    std::vector<POINT> plan(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const POINT p = view.WorldToPlan(points[i]);
+        plan[static_cast<size_t>(i)] = POINT{p.x - view.mScrollOrigin.x, p.y - view.mScrollOrigin.y};
+    }
+    dc->Polyline(plan.data(), count);
+}
 
 void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p0, const WZVector3& p1,
                            WZObject* object, double* carry, const double* mitre)
@@ -321,18 +363,26 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
     if (dc == nullptr || object == nullptr || (p1 - p0).PlanLengthSq() < 1e-24)
         return;
     const WZLayer* layer = object->GetLayer();
-    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, kTrackStandards - 1) : 0;
-    auto dim = [&](int row) { return mTrackDimensionsScaled[row][standard]; };
-    const Segment g = MakeSegment(p0, p1, mitre);
-    const double halfRail = (dim(kGauge) + dim(kRailWidth)) / 2.0;
+    auto dim = [&](TrackRow row) { return TrackDimension(layer, row); };
+    const double halfRail = (dim(kRailGauge) + dim(kRailWidth)) / 2.0;
     const int halfRailUnits = WZObject::ToLogical(halfRail * view.Zoom());
     const double hl = dim(kTieLength) / 2.0, hw = dim(kTieWidth) / 2.0;
     const bool preview = view.mPreviewA || view.mPreviewB;
     const CWZPreferences* prefs = CWZPreferences::Instance();
 
     const int pass = view.mDrawingPass;
-    if (layer != nullptr && (layer->mRoadbed || layer->mBallast) && mShowBallast &&
-        (pass == 0 || pass == 2 || pass == 3 || pass == 5) && (view.mViewDirection == 2 || view.mViewDirection == 5)) {
+    const bool courses = DrawsCourses(view, layer);
+    const bool detail = DrawsTrackDetail(view, layer);
+    // A centre line needs no cross-section: the chords of curves at plan zoom mostly end here.
+    if (!courses && !detail) {
+        if (pass < 2) {
+            mTrackDetailDrawn = false;
+            PlanLine(view, dc, p1, p0);
+        }
+        return;
+    }
+    const Segment g = MakeSegment(p0, p1, mitre);
+    if (courses) {
         auto course = [&](double half, COLORREF colour, int minWidth) {
             const WZVector3 q[4] = {g.p0 + g.nS * half, g.p1 + g.nE * half, g.p1 - g.nE * half, g.p0 - g.nS * half};
             CPen pen(PS_SOLID, std::max(minWidth, 1), ForDisplay(view, colour));
@@ -355,7 +405,7 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
     }
     if (pass >= 2)
         return;
-    if (!((mShowTrackDetail[0] && halfRailUnits >= mDetailThresholds[0]) || preview)) {
+    if (!detail) {
         mTrackDetailDrawn = false;
         PlanLine(view, dc, p1, p0);
         return;
@@ -364,25 +414,17 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
     const bool hidden = layer != nullptr && layer->mHideRailsAndTies;
     if (!hidden && !(layer != nullptr && layer->mHideTies) && !object->IsEditHighlighted() &&
         (halfRailUnits >= mDetailThresholds[1] || preview)) {
-        const COLORREF tieColour = TieColour(view);
-        CPen tiePen(PS_SOLID, 1, tieColour);
-        CBrush tieBrush(tieColour);
-        CPen* oldPen = dc->SelectObject(&tiePen);
-        CBrush* oldBrush = dc->SelectObject(&tieBrush);
         const qvx::TieRun run = qvx::PlaceTies2D(g.length, mSegmentTieSpacing, carry, kMaxTies);
-        const bool wide = halfRailUnits >= 2 * mDetailThresholds[2];
-        for (int i = run.firstDrawn ? 0 : 1; i < run.count; ++i) {
-            const WZVector3 m = g.p0 + g.d * (run.first + i * run.spacing);
-            if (wide) {
-                const WZVector3 q[4] = {m - g.t * hw + g.n * hl, m + g.t * hw + g.n * hl, m + g.t * hw - g.n * hl,
-                                        m - g.t * hw - g.n * hl};
-                DrawQuad(view, dc, q);
-            } else {
-                PlanLine(view, dc, m + g.n * hl, m - g.n * hl);
+        if ((run.firstDrawn ? 0 : 1) < run.count) {
+            const COLORREF colour = TieColour(view);
+            if (!mTiePen || colour != mTiePenColour) {
+                mTiePen = std::make_unique<CPen>(PS_SOLID, 1, colour);
+                mTieBrush = std::make_unique<CBrush>(colour);
+                mTiePenColour = colour;
             }
+            DrawTies2D(*this, view, dc, g, run, halfRailUnits >= 2 * mDetailThresholds[2], hl, hw, *mTiePen,
+                       *mTieBrush);
         }
-        dc->SelectObject(oldBrush);
-        dc->SelectObject(oldPen);
     }
     if (hidden) {
         PlanLine(view, dc, p1, p0);

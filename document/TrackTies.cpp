@@ -28,6 +28,14 @@ bool Usable(double length, double spacing)
 
 } // namespace
 
+double EvenTieSpacing(double length, double standardSpacing)
+{
+    if (!(standardSpacing > 0.0) || !std::isfinite(length))
+        return standardSpacing;
+    const double n = std::round(length / standardSpacing);
+    return n < 2.0 ? standardSpacing : length / n;
+}
+
 TieRun PlaceTies3D(double length, double spacing, double* carry, int cap)
 {
     if (!Usable(length, spacing))

@@ -14,6 +14,9 @@ struct TieRun {
     bool firstDrawn = true; // the tie at index 0 belongs to this segment (not an earlier one)
 };
 
+// The spacing an object of the length uses for a standard spacing: the length shared out evenly
+// among the whole number of spacings nearest to it, or the standard spacing below two.
+double EvenTieSpacing(double length, double standardSpacing);
 // The 3D rule: a chain may place its last tie a little beyond a segment's end.
 TieRun PlaceTies3D(double length, double spacing, double* carry, int cap);
 // The plan rule, which places a little more sparingly.

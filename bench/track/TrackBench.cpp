@@ -1,5 +1,6 @@
-// Straight track at plan scale: redrawing 10,000 pieces as centre lines and as rails with ties on a
-// 1920 by 1080 surface, compiling their display lists, and saving and reading 20,000 line records.
+// Track at plan scale: redrawing 10,000 pieces (half straights, half 30 degree arcs) as centre lines
+// and as rails with ties on a 1920 by 1080 surface, compiling their display lists, and saving and
+// reading 20,000 line and arc records.
 
 #include "document/CDocInfo.h"
 #include "objects/TransferContext.h"
@@ -9,6 +10,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "preferences/CWZPreferences.h"
+#include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 
 #include <benchmark/benchmark.h>
@@ -34,13 +36,24 @@ struct Plan {
         const double rows[CDocInfo::kTrackRows] = {0.0165, 0.001, 0.002, 0.007, 0.03, 0.003, 0.0015};
         for (int r = 0; r < CDocInfo::kTrackRows; ++r)
             doc->mTrackDimensionsScaled[r][0] = rows[r];
-        // 100 by 100 pieces of 0.1 m across a 10 m square.
+        // 100 by 100 pieces of about 0.1 m across a 10 m square: straights and arcs in turn.
         for (int i = 0; i < 10000; ++i) {
             const double x = (i % 100) * 0.1, y = (i / 100) * 0.1;
-            auto line = std::make_unique<WZLine>(WZVector3(x, y, 0), WZVector3(x + 0.09, y + 0.03, 0), doc.get());
-            line->mLayer = layer;
-            line->SetTrack(TRUE, FALSE);
-            lines.push_back(std::move(line));
+            std::unique_ptr<WZObject> piece;
+            if (i % 2 == 0) {
+                piece = std::make_unique<WZLine>(WZVector3(x, y, 0), WZVector3(x + 0.09, y + 0.03, 0), doc.get());
+            } else {
+                auto arc = std::make_unique<WZCircle>(doc.get());
+                arc->mArcCenter = WZVector3(x, y - 0.15, 0);
+                arc->mArcRadius = 0.18;
+                arc->mStartAngle = 1.2;
+                arc->mEndAngle = 1.2 + M_PI / 6;
+                piece = std::move(arc);
+            }
+            piece->SetLayer(layer, FALSE);
+            piece->SetTrack(TRUE, FALSE);
+            piece->RefreshPlanBounds();
+            lines.push_back(std::move(piece));
         }
         dc.CreateCompatibleDC(nullptr);
         screen.Attach(CreateScreenIC());
@@ -58,7 +71,7 @@ struct Plan {
     }
     std::unique_ptr<CWZPreferences> prefs;
     std::unique_ptr<CDocInfo> doc;
-    std::vector<std::unique_ptr<WZLine>> lines;
+    std::vector<std::unique_ptr<WZObject>> lines;
     CDrawContext view;
     CDC dc;
     CDC screen;
@@ -106,6 +119,8 @@ void BM_CompileAndReplay3D(benchmark::State& state)
     glLoadIdentity();
     glOrtho(0, 10, 0, 10, -10, 10);
     GLuint list = glGenLists(1);
+    // The pieces are compiled into one list around them, as a view compiling its scene does.
+    plan.view.mCompiling = true;
     for (auto _ : state) {
         glNewList(list, GL_COMPILE);
         for (auto& line : plan.lines)
@@ -115,6 +130,7 @@ void BM_CompileAndReplay3D(benchmark::State& state)
         glCallList(list);
         glFinish();
     }
+    plan.view.mCompiling = false;
     glDeleteLists(list, 1);
 }
 BENCHMARK(BM_CompileAndReplay3D)->Unit(benchmark::kMillisecond);
@@ -137,10 +153,13 @@ void BM_SaveAndReadLines(benchmark::State& state)
         memory.SeekToBegin();
         CArchive ar(&memory, CArchive::load);
         ar.SetContext(&transfer);
-        WZLine back;
-        for (int i = 0; i < 20000; ++i)
+        WZLine line;
+        WZCircle arc;
+        for (int i = 0; i < 20000; ++i) {
+            WZObject& back = i % 2 == 0 ? static_cast<WZObject&>(line) : static_cast<WZObject&>(arc);
             back.Serialize(ar);
-        benchmark::DoNotOptimize(back.mEnd);
+        }
+        benchmark::DoNotOptimize(arc.mEnd);
     }
 }
 BENCHMARK(BM_SaveAndReadLines)->Unit(benchmark::kMillisecond);

@@ -329,16 +329,27 @@ TEST_F(DocumentServicesTest, QuadsAndSegmentsAreDrawnInTheViewDirection)
     doc->DrawQuad(view, &far.dc, huge);
     EXPECT_TRUE(far.Dark(50, 50));
 
-    // Side view 0 shows (y, z); the second coordinate grows downwards on the surface.
+    // Side view 0 shows (y, z); segments and quads share the plan mapping, logical y growing with
+    // the second coordinate (this surface maps logical units to pixels one to one).
     Surface side;
     view.mViewDirection = 0;
-    doc->DrawPlanSegment(view, WZVector3(0, 1, -3), WZVector3(0, 5, -3), &side.dc);
+    doc->DrawPlanSegment(view, WZVector3(0, 1, 3), WZVector3(0, 5, 3), &side.dc);
     EXPECT_TRUE(side.Dark(30, 30));
     EXPECT_FALSE(side.Dark(30, 40));
+    const WZVector3 band[4] = {WZVector3(0, 1, 6.9), WZVector3(0, 5, 6.9), WZVector3(0, 5, 7.1),
+                               WZVector3(0, 1, 7.1)};
+    doc->DrawQuad(view, &side.dc, band);
     doc->mPanOffsetSet = true;
     doc->mPanOffset = POINT{0, 10};
-    doc->DrawPlanSegment(view, WZVector3(0, 1, -3), WZVector3(0, 5, -3), &side.dc);
+    doc->DrawPlanSegment(view, WZVector3(0, 1, 3), WZVector3(0, 5, 3), &side.dc);
     EXPECT_TRUE(side.Dark(30, 40));
+    EXPECT_TRUE(side.Dark(30, 70)) << "the quad lies where a segment at the same height lies";
+    Surface top;
+    view.mViewDirection = 2;
+    doc->mPanOffsetSet = false;
+    doc->DrawPlanSegment(view, WZVector3(1, 7, 0), WZVector3(5, 7, 0), &top.dc);
+    EXPECT_TRUE(top.Dark(30, 70));
+    EXPECT_FALSE(top.Dark(30, 30));
 }
 
 TEST_F(DocumentServicesTest, ExportedTexturesGoBesideTheDocument)

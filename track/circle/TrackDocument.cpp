@@ -2,6 +2,7 @@
 
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "platform/gdi/CDC.h"
 
 #include <algorithm>
 
@@ -17,13 +18,10 @@ const CDocInfo* DocInfoOf(const IDocumentModel* doc)
     return dynamic_cast<const CDocInfo*>(doc);
 }
 
-double Dimension(const IDocumentModel* doc, const WZLayer* layer, DimensionRow row)
+double Dimension(const IDocumentModel* doc, const WZLayer* layer, CDocInfo::TrackRow row)
 {
     const CDocInfo* info = DocInfoOf(doc);
-    if (info == nullptr)
-        return 0.0;
-    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, CDocInfo::kTrackStandards - 1) : 0;
-    return info->mTrackDimensionsScaled[row][standard];
+    return info != nullptr ? info->TrackDimension(layer, row) : 0.0;
 }
 
 WZCutAndFill* CurrentCutAndFill(const IDocumentModel* doc)
@@ -86,6 +84,37 @@ void SetPresetValue(int kind, int row, double value)
 {
     if (row >= 0 && row < kPresetRows)
         PresetTable(kind)[row] = value;
+}
+
+double& DepthOf(WZVector3& p, int viewDirection)
+{
+    switch (viewDirection) {
+    case 0:
+    case 3: return p.x;
+    case 1:
+    case 4: return p.y;
+    default: return p.z;
+    }
+}
+
+WZVector3 DeviceToModel(const CDrawContext& view, CDC* dc, int x, int y, const WZVector3& depth)
+{
+    POINT p{x, y};
+    if (dc != nullptr)
+        dc->DPtoLP(&p, 1);
+    const double z = view.Zoom();
+    const double u = (p.x + view.mScrollOrigin.x) / z;
+    const double v = (p.y + view.mScrollOrigin.y) / z;
+    WZVector3 out = depth;
+    switch (view.mViewDirection) {
+    case 0: out.y = u, out.z = v; break;
+    case 1: out.x = -u, out.z = v; break;
+    case 3: out.y = -u, out.z = v; break;
+    case 4: out.x = u, out.z = v; break;
+    case 5: out.x = -u, out.y = v; break;
+    default: out.x = u, out.y = v; break;
+    }
+    return out;
 }
 
 } // namespace qvx::track

@@ -12,17 +12,6 @@ class WZObject;
 
 namespace qvx::track {
 
-// Rows of the document's scaled track dimension table, one column per track standard.
-enum DimensionRow : int {
-    kRailGauge = 0,
-    kRailWidth = 1,
-    kRailHeight = 2,
-    kTieSpacing = 3,
-    kTieLength = 4,
-    kTieWidth = 5,
-    kTieHeight = 6,
-};
-
 // The spiral-length setting that means "fixed length".
 constexpr int kSpiralLengthFixed = 3;
 
@@ -40,13 +29,20 @@ CDocInfo* DocInfoOf(IDocumentModel* doc);
 const CDocInfo* DocInfoOf(const IDocumentModel* doc);
 
 // A value of the scaled dimension table for the layer's track standard (0 without a document).
-double Dimension(const IDocumentModel* doc, const WZLayer* layer, DimensionRow row);
+double Dimension(const IDocumentModel* doc, const WZLayer* layer, CDocInfo::TrackRow row);
 // The document's current cut-and-fill record, else its first one, else none.
 WZCutAndFill* CurrentCutAndFill(const IDocumentModel* doc);
 ConnectionSettings ConnectionSettingsOf(const IDocumentModel* doc);
 CString CutAndFillName(const WZCutAndFill* record);
 // Another object of the document's current list with an end on p (plan and height), or none.
 WZObject* FindObjectWithEndAt(const IDocumentModel* doc, const WZObject* self, const WZVector3& p);
+
+// The model point of a device point of a plan view: through the DC's mapping (when there is one),
+// plus the scroll origin, divided by the zoom and unfolded by the view direction; the coordinate
+// along the view's depth axis is taken from depth.
+WZVector3 DeviceToModel(const CDrawContext& view, CDC* dc, int x, int y, const WZVector3& depth);
+// The coordinate along the view's depth axis (x looking along x, y along y, else z).
+double& DepthOf(WZVector3& p, int viewDirection);
 
 // The class-wide preset values of the data bar's rows of circles (kind 2) and helices (kind 9); the
 // flags are the object model's.

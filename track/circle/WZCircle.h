@@ -4,11 +4,15 @@
 // elevation varies linearly with the swept angle between the z of the start and end points.
 
 #include "objects/FieldTable.h"
+#include "objects/WZHandle.h"
 #include "objects/WZObject.h"
 #include "track/circle/TrackDocument.h"
 
+#include <array>
+#include <memory>
 #include <vector>
 
+class WZLine;
 class WZCutAndFill;
 
 class WZCircle : public WZObject {
@@ -138,10 +142,9 @@ public:
     // context: the toolkit drawing; record: its entity list; entity: the common entity record;
     // common: the entity data. Answers the toolkit's result.
     int ExportToDwg(void* context, void* record, void* entity, void* common, double scale) override;
-    // The points the arc is drawn through (start, n inner points, end) for a plan or a 3D pass.
-    std::vector<WZVector3> SegmentPoints(const CDrawContext& view, bool plan) const;
-    // The evened tie spacing of a piece of length L for the layer's standard spacing t.
-    static double EvenTieSpacing(double length, double spacing);
+    // The points the arc is drawn through (start, n inner points, end) for a plan or a 3D pass;
+    // step: out, the angle between them.
+    std::vector<WZVector3> SegmentPoints(const CDrawContext& view, bool plan, double* step = nullptr) const;
 
     // ---------------------------------------------------------------- properties grid
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
@@ -167,6 +170,27 @@ public:
     // Replaces object by a short new piece of the part of it under p; false (nothing changed) when no
     // part lies under p.
     static bool StartContinuationPiece(WZObject*& object, const WZVector3& p);
+    // Straight pieces along the arc, as many as the preference LineConversion asks (at least 3).
+    void CollectPieces(CObList& list) override;
+    std::vector<WZVector3> PiecePoints() const;
+    // Moves the arc end nearer the other object's chosen end (1: its end, else its start) onto the
+    // circle there and links the two.
+    int JoinEndToObject(WZObject* other, int whichEnd);
+    // Segments of the lines touching this circle and the other: the two outer ones, then the two
+    // crossing ones. Answers how many (4, 2 when the circles overlap, 0 when one holds the other).
+    using TangentSegments = std::array<std::array<WZVector3, 2>, 4>;
+    int GetTangentLinesToCircle(const WZCircle& other, TangentSegments& out) const;
+    // Places the arc of the radius between two straights, moved off their corner by the shift an
+    // easement needs; the side nearer the reference point. Answers the easement length.
+    double MakeFillet(double radius, WZLine* first, WZLine* second, const WZVector3& reference, WZLine* bisector);
+    // The corner of the two straights of the last fillet.
+    static WZVector3 GetFilletCorner();
+
+    // ---------------------------------------------------------------- end handles
+    void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // One step of dragging handle index (0 start, 1 end, others change nothing) to p; flags carry Shift.
+    void DragHandle(const CDrawContext& view, int index, const WZVector3& p, UINT flags);
+    WZHandle* GetHandle(int index) const { return mHandles[index == 1 ? 1 : 0].get(); }
 
     // ---------------------------------------------------------------- plan-view creation
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
@@ -190,6 +214,12 @@ public:
     WZCutAndFill* mCutAndFill = nullptr;
 
 protected:
+    // With Alt held, the crossing with the object under p; else p.
+    WZVector3 AltPickTarget(const CDrawContext& view, const WZVector3& p);
+    std::unique_ptr<WZHandle> mHandles[2];
+    // The arc as it was when its handles were made.
+    std::unique_ptr<WZCircle> mHandleOrigin;
+
     void InitCircle(IDocumentModel* doc);
     // The style index of the drawing tool's template for a kind, or -1 when there is none.
     int TemplateStyle(int kind) const;
@@ -204,8 +234,22 @@ protected:
     void SetEndsFromAngles();
     void FinishPlanBounds(const CDrawContext& view, RECT rect);
     bool IsNormalObject() const { return (mFlags2 & (qvx::kFlag2Template | qvx::kFlag2ToolFeedback)) == 0; }
-    // Segment drawing shared with the helix: one plan segment and one 3D segment.
-    void DrawPlanSegment(const CDrawContext& view, CDC* dc, const WZVector3& from, const WZVector3& to) const;
+    // Ties the body leaves to the object (drawn as lines): count, first angle past the start, step.
+    struct TieLayout {
+        int count = 0;
+        double firstAngle = 0.0;
+        double angleStep = 0.0;
+    };
+    // Segment drawing shared with the helix, through the document's track body.
+    bool DrawsTrackBody() const;
+    // Writes the tie spacing evened over the length into the document, before the first segment.
+    void StoreTieSpacing(double length) const;
+    void DrawSegments2D(const CDrawContext& view, CDC* dc, const std::vector<WZVector3>& points, double bend);
+    void DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& points, double bend, COLORREF colour,
+                        const TieLayout& ties);
+    void DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, const TieLayout& ties);
+    // The ties of the stored spacing along a path of the 3D length; the first lies that share of a step past the start.
+    TieLayout TiesAlong(double length, double firstStepShare) const;
     void DrawEndMarkers2D(const CDrawContext& view, CDC* dc);
     int ExportEntity(void* context, void* record, void* entity, void* common, double scale, bool fullCircle) const;
     // Creation steps shared by the methods.
@@ -214,6 +258,8 @@ protected:
     void ApplyCreationElevations(int method);
     void MethodStep(const CDrawContext& view, int method, const WZVector3& mouse, UINT flags);
     void ProjectingStep(const WZVector3& mouse, UINT flags);
+    void PlaceLeadIn(const CDrawContext& view, CDC* dc, COLORREF colour);
+    void KeepLeadIn();
 };
 
 // The process-wide state of one plan creation of a circle or helix.
@@ -229,6 +275,7 @@ struct CircleCreation {
     int method = 0;
     int subItem = 0;
     COLORREF lastFeedback = 0;
+    WZVector3 filletCorner;
 };
 CircleCreation& TheCircleCreation();
 

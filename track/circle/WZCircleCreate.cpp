@@ -6,9 +6,11 @@
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZHelix.h"
+#include "track/line/WZLine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -98,11 +100,7 @@ void WZCircle::FreeDragScratchObjects()
 
 WZVector3 WZCircle::PlanPoint(const CDrawContext& view, CDC* dc, int x, int y) const
 {
-    POINT p{x, y};
-    if (dc != nullptr)
-        dc->DPtoLP(&p, 1);
-    const double z = view.Zoom();
-    return WZVector3((p.x + view.mScrollOrigin.x) / z, (p.y + view.mScrollOrigin.y) / z, 0.0);
+    return qvx::track::DeviceToModel(view, dc, x, y, WZVector3());
 }
 
 int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
@@ -369,6 +367,8 @@ int WZCircle::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags
     const bool radiusProducing = GetPropertyFlag(2) || (GetPropertyFlag(3) && GetPropertyFlag(4));
     ApplyCreationPresets(c.method, radiusProducing);
     ApplyCreationElevations(c.method);
+    if (c.method == kMethodProjecting)
+        PlaceLeadIn(view, dc, static_cast<COLORREF>(code));
 
     COLORREF colour = static_cast<COLORREF>(code);
     if (layer != nullptr && layer->mMinRadius > mArcRadius)
@@ -392,6 +392,62 @@ int WZCircle::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags
     return 0;
 }
 
+// A straight lead of the document's lead length leaves the picked arc's end outward, and the new arc
+// starts at its far end. The lead is feedback until the release keeps it.
+void WZCircle::PlaceLeadIn(const CDrawContext& view, CDC* dc, COLORREF colour)
+{
+    CircleCreation& c = TheCircleCreation();
+    WZObject*& lead = c.scratch[0];
+    const bool leadsOut = c.firstPicked != nullptr && c.leadIn &&
+                          (IsCircleLike(c.firstPicked) ||
+                           (c.firstPicked->GetKind() == qvx::kKindSpiral &&
+                            WZVector3::PlanDistanceSq(c.firstPicked->GetEndPoint(), c.anchor) < qvx::kCoincideSq));
+    if (lead != nullptr && dc != nullptr && lead->IsFeedbackDrawn()) {
+        lead->DrawFeedback(view, colour, dc);
+        lead->SetFeedbackDrawn(FALSE);
+    }
+    if (!leadsOut)
+        return;
+    if (lead == nullptr) {
+        auto line = std::make_unique<WZLine>(mDoc);
+        line->mFlags2 |= mFlags2 & qvx::kFlag2ToolFeedback;
+        if (mDoc != nullptr) {
+            mDoc->AssignObjectNumber(line.get(), FALSE, nullptr);
+            line->mLayer = mDoc->mCurrentLayer;
+        }
+        lead = line.release();
+    }
+    const double a = c.firstPicked->AngleAtPoint(c.anchor);
+    const double length = qvx::track::ConnectionSettingsOf(mDoc).leadLength;
+    const WZVector3 step(length * std::cos(a), length * std::sin(a), 0.0);
+    lead->SetStartPoint(c.anchor);
+    lead->SetEndPoint(c.anchor + step);
+    lead->RefreshPlanBounds();
+    mArcCenter.x += step.x;
+    mArcCenter.y += step.y;
+    if (dc != nullptr) {
+        lead->DrawFeedback(view, colour, dc);
+        lead->SetFeedbackDrawn(TRUE);
+    }
+}
+
+// The release hands a wanted lead to the document (undoably); an unwanted one is dropped with the
+// other scratch objects.
+void WZCircle::KeepLeadIn()
+{
+    CircleCreation& c = TheCircleCreation();
+    WZObject*& lead = c.scratch[0];
+    if (lead == nullptr || !c.leadIn || mDoc == nullptr)
+        return;
+    lead->mFlags2 &= static_cast<unsigned short>(~qvx::kFlag2ToolFeedback);
+    lead->SetFeedbackDrawn(FALSE);
+    WZObject* kept = lead;
+    lead = nullptr;
+    mDoc->AddObject(kept, TRUE, TRUE);
+    mDoc->RecordChange(nullptr, kept, TRUE);
+    mDoc->UpdateAllViews(1, kept);
+}
+
 void WZCircle::OnPlanToggle(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
     mFlags2 ^= kSideBit;
@@ -411,6 +467,8 @@ void WZCircle::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT f
     GetBounds(view);
     if (mDoc == nullptr)
         return;
+    if (c.method == kMethodProjecting)
+        KeepLeadIn();
     mDoc->UpdateAllViews(1, this);
     if (c.firstPicked != nullptr)
         mDoc->UpdateAllViews(1, c.firstPicked);

@@ -1,14 +1,16 @@
 // Plan and 3D drawing of arcs, and their export as drawing entities.
 
+#include "document/TrackTies.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "dwgkit/core/DwgKitRecords.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/DrawingPalette.h"
+#include "track/TrackDisplayList.h"
 #include "track/circle/WZCircle.h"
 
 #include <GL/gl.h>
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -16,44 +18,9 @@ namespace {
 constexpr int kFreeEndMarker = 12;
 constexpr int kEmphasisedMarker = 8;
 constexpr int kTrackOnlyMode = 5;
-
-// The 256 drawing colours of exported entities as R, G, B: seven named colours, a hue wheel of 24
-// hues in five shades at full and half saturation, and six greys.
-const BYTE (*DrawingPalette())[3]
-{
-    static const auto table = [] {
-        std::array<std::array<BYTE, 3>, 256> t{};
-        const BYTE named[10][3] = {{0, 0, 0}, {255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255},
-                                   {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
-        for (int i = 0; i < 10; ++i)
-            t[i] = {named[i][0], named[i][1], named[i][2]};
-        const double shades[5] = {1.0, 0.65, 0.5, 0.3, 0.15};
-        for (int i = 10; i < 250; ++i) {
-            const double hue = (i - 10) / 10 * 15.0;
-            const int step = (i - 10) % 10;
-            const double value = shades[step / 2];
-            const double saturation = step % 2 == 0 ? 1.0 : 0.5;
-            const double h = hue / 60.0;
-            const double c = value * saturation;
-            const double x = c * (1.0 - std::fabs(std::fmod(h, 2.0) - 1.0));
-            double r = 0, g = 0, b = 0;
-            if (h < 1) r = c, g = x;
-            else if (h < 2) r = x, g = c;
-            else if (h < 3) g = c, b = x;
-            else if (h < 4) g = x, b = c;
-            else if (h < 5) r = x, b = c;
-            else r = c, b = x;
-            const double m = value - c;
-            t[static_cast<size_t>(i)] = {static_cast<BYTE>((r + m) * 255 + 0.5), static_cast<BYTE>((g + m) * 255 + 0.5),
-                                         static_cast<BYTE>((b + m) * 255 + 0.5)};
-        }
-        const BYTE greys[6] = {51, 91, 132, 173, 214, 255};
-        for (int i = 0; i < 6; ++i)
-            t[static_cast<size_t>(250 + i)] = {greys[i], greys[i], greys[i]};
-        return t;
-    }();
-    return reinterpret_cast<const BYTE(*)[3]>(table.data());
-}
+constexpr double kFirstSegment = -10.0;
+// The strips of the 3D body are drawn and begun again after this many segments.
+constexpr int kStripBatch = 125;
 
 int Visibility()
 {
@@ -63,17 +30,9 @@ int Visibility()
 
 } // namespace
 
-double WZCircle::EvenTieSpacing(double length, double spacing)
-{
-    if (!(spacing > 0.0))
-        return spacing;
-    const double k = std::round(length / spacing);
-    return k >= 2.0 ? length / k : spacing;
-}
-
 // The points of the arc for one pass: the count follows the detail scale (the zoom in plan, the
-// 3D detail preference in 3D) and is held within the pass's bounds.
-std::vector<WZVector3> WZCircle::SegmentPoints(const CDrawContext& view, bool plan) const
+// 3D detail preference in 3D) and is held within the pass's bounds. step: out, the angular step.
+std::vector<WZVector3> WZCircle::SegmentPoints(const CDrawContext& view, bool plan, double* step) const
 {
     const double r = mArcRadius;
     const double dz = mEnd.z - mStart.z;
@@ -98,12 +57,14 @@ std::vector<WZVector3> WZCircle::SegmentPoints(const CDrawContext& view, bool pl
         n = std::clamp(static_cast<int>(std::min(1.0 + 1.0 / f, 1e6)) & ~1, 4, 3600);
     else
         n = std::clamp(static_cast<int>(std::min(1.0 / f, 1e6)), 3, 1440);
-    const double step = std::atan2(l / n, r) * std::cos(std::atan2(dz, l2));
+    const double delta = std::atan2(l / n, r) * std::cos(std::atan2(dz, l2));
+    if (step != nullptr)
+        *step = delta;
     std::vector<WZVector3> points;
     points.reserve(static_cast<size_t>(n) + 1);
     points.push_back(mStart);
     for (int i = 1; i < n; ++i) {
-        const double angle = mStartAngle + i * step;
+        const double angle = mStartAngle + i * delta;
         WZVector3 p = ArcPoint(angle);
         p.z = mStart.z + static_cast<double>(i) / n * dz;
         points.push_back(p);
@@ -112,13 +73,117 @@ std::vector<WZVector3> WZCircle::SegmentPoints(const CDrawContext& view, bool pl
     return points;
 }
 
-// Track body call point: until the document's shared track body (rails, ties, ballast) is in,
-// every segment is drawn as its centre line in the view's mapping.
-void WZCircle::DrawPlanSegment(const CDrawContext& view, CDC* dc, const WZVector3& from, const WZVector3& to) const
+bool WZCircle::DrawsTrackBody() const
 {
-    const POINT a = view.WorldToPlan(from);
-    const POINT b = view.WorldToPlan(to);
-    view.DrawLine2D(dc, a.x, a.y, b.x, b.y);
+    return IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
+}
+
+void WZCircle::StoreTieSpacing(double length) const
+{
+    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    if (doc != nullptr)
+        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(length, doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
+}
+
+// Every segment goes to the document's track body, with the ties running on across the joints and
+// both ends of each segment mitred by the bend.
+void WZCircle::DrawSegments2D(const CDrawContext& view, CDC* dc, const std::vector<WZVector3>& points, double bend)
+{
+    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const bool body = DrawsTrackBody();
+    if (doc != nullptr && body && !doc->DrawsCourses(view, mLayer) && !doc->DrawsTrackDetail(view, mLayer)) {
+        doc->DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
+        return;
+    }
+    double carry = kFirstSegment;
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (doc == nullptr) {
+            const POINT a = view.WorldToPlan(points[i - 1]);
+            const POINT b = view.WorldToPlan(points[i]);
+            view.DrawLine2D(dc, a.x, a.y, b.x, b.y);
+        } else if (body) {
+            doc->DrawTrack2D(view, dc, points[i - 1], points[i], this, &carry, &bend);
+        } else {
+            doc->DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
+        }
+    }
+}
+
+void WZCircle::DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& points, double bend,
+                              COLORREF colour, const TieLayout& ties)
+{
+    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    if (doc == nullptr || !DrawsTrackBody()) {
+        for (size_t i = 1; i < points.size(); ++i) {
+            if (doc != nullptr) {
+                doc->DrawTrackLine3D(view, this, points[i - 1], points[i]);
+                continue;
+            }
+            glBegin(GL_LINES);
+            glVertex3d(points[i - 1].x, points[i - 1].y, points[i - 1].z);
+            glVertex3d(points[i].x, points[i].y, points[i].z);
+            glEnd();
+        }
+        return;
+    }
+    doc->mTiesAsLines = doc->mTieMode == 2;
+    glEnable(GL_CULL_FACE);
+    CQuadStrip* strips = GetStrips();
+    double carry = kFirstSegment;
+    bend = std::fabs(bend);
+    for (size_t i = 1; i < points.size(); ++i) {
+        doc->BuildTrack3D(view, points[i - 1], &bend, colour, points[i], this, strips, &carry);
+        if (i % kStripBatch == 0) {
+            DrawTrackStrips(view);
+            strips = GetStrips();
+        }
+    }
+    doc->mTiesAsLines = false;
+    DrawTrackStrips(view);
+    DrawTieLines3D(view, *doc, ties);
+    glDisable(GL_CULL_FACE);
+}
+
+// Ties drawn as lines across the track while the document shows them so: the body leaves them out.
+void WZCircle::DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, const TieLayout& ties)
+{
+    const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
+                       doc.mShowTrackDetail[0] && doc.mTieMode == 2 && !view.mPicking &&
+                       view.mViewMode != kTrackOnlyMode;
+    if (!shown || ties.count < 1)
+        return;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const COLORREF colour = prefs != nullptr ? prefs->mRailroadTieColor : RGB(119, 61, 2);
+    glColor3ub(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    glBegin(GL_LINES);
+    glNormal3d(0.0, 0.0, 1.0);
+    const double dz = mEnd.z - mStart.z;
+    const double railHeight = doc.TrackDimension(mLayer, CDocInfo::kRailHeight);
+    const int count = std::min(ties.count, CDocInfo::kMaxTies);
+    for (int j = 0; j < count; ++j) {
+        const double angle = mStartAngle + ties.firstAngle + j * ties.angleStep;
+        WZVector3 centre = ArcPoint(angle);
+        centre.z = (j + 0.5) / ties.count * dz + mStart.z - railHeight;
+        doc.EmitTieVertices(centre, this, WZVector3(std::cos(angle), std::sin(angle), 0.0));
+    }
+    glEnd();
+}
+
+WZCircle::TieLayout WZCircle::TiesAlong(double length, double firstStepShare) const
+{
+    TieLayout ties;
+    const CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    if (doc == nullptr || !(mArcRadius > 0.0))
+        return ties;
+    const double spacing = doc->mSegmentTieSpacing;
+    if (!(spacing > 0.0) || !std::isfinite(length))
+        return ties;
+    const double dz = mEnd.z - mStart.z;
+    const double l2 = std::sqrt(std::max(length * length - dz * dz, 0.0));
+    ties.count = static_cast<int>(std::min(std::round(length / spacing), static_cast<double>(CDocInfo::kMaxTies)));
+    ties.angleStep = std::atan2(spacing, mArcRadius) * std::cos(std::atan2(dz, l2));
+    ties.firstAngle = ties.angleStep * firstStepShare;
+    return ties;
 }
 
 void WZCircle::DrawEndMarkers2D(const CDrawContext& view, CDC* dc)
@@ -147,13 +212,14 @@ int WZCircle::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     const double l = Length3D();
     if (!(mArcRadius >= 1e-9) || !(l >= 1e-9) || l > 1e30)
         return 0;
+    StoreTieSpacing(l);
+    double step = 0.0;
+    const std::vector<WZVector3> points = SegmentPoints(view, true, &step);
     CPen own;
     if (pen == nullptr)
         pen = GetPen(view, nullptr, &own);
     CPen* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
-    const std::vector<WZVector3> points = SegmentPoints(view, true);
-    for (size_t i = 1; i < points.size(); ++i)
-        DrawPlanSegment(view, dc, points[i - 1], points[i]);
+    DrawSegments2D(view, dc, points, step / 2.0);
     DrawEndMarkers2D(view, dc);
     if (previous != nullptr)
         dc->SelectObject(previous);
@@ -162,22 +228,29 @@ int WZCircle::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 
 void WZCircle::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 {
-    if (!(mArcRadius >= 1e-7) || !(Length3D() >= 1e-7))
+    if (!(mArcRadius >= 1e-10) || qvx::track::CallDisplayList(*this, view))
+        return;
+    const double l = Length3D();
+    if (!(mArcRadius >= 1e-7) || !(l >= 1e-7))
         return;
     if (!IsTrack() && view.mViewMode == kTrackOnlyMode)
         return;
     if (mLayer != nullptr && mLayer->mNeverVisible3D && mParent == nullptr)
         return;
+    StoreTieSpacing(l);
+    double step = 0.0;
+    const std::vector<WZVector3> points = SegmentPoints(view, false, &step);
+    if (view.mPicking)
+        glPushName(static_cast<GLuint>(mNumber));
+    const bool compiling = qvx::track::BeginDisplayList(*this, view);
     if ((mFlags2 & qvx::kFlag2ToolFeedback) && mLayer != nullptr && mLayer->mMinRadius > mArcRadius)
         colour = 255;
-    SetGlColor(view, colour);
-    const std::vector<WZVector3> points = SegmentPoints(view, false);
-    // Track body call point: centre lines until the document's shared 3D track body is in.
-    glNormal3d(0.0, 0.0, 1.0);
-    glBegin(GL_LINE_STRIP);
-    for (const WZVector3& p : points)
-        glVertex3d(p.x, p.y, p.z);
-    glEnd();
+    const COLORREF shown = SetGlColor(view, colour);
+    DrawSegments3D(view, points, step / 2.0, shown, TiesAlong(l, 0.0));
+    if (compiling)
+        glEndList();
+    if (view.mPicking)
+        glPopName();
 }
 
 int WZCircle::ExportEntity(void* context, void* record, void* entity, void* common, double scale,
@@ -202,7 +275,7 @@ int WZCircle::ExportEntity(void* context, void* record, void* entity, void* comm
         data->arc.startAngle = mStartAngle;
         data->arc.endAngle = mEndAngle;
     }
-    head->colour = static_cast<int16_t>(NearestPaletteIndex(mColor, DrawingPalette()));
+    head->colour = static_cast<int16_t>(NearestPaletteIndex(mColor, qvx::DrawingPalette()));
     DwgKitNextHandle(drawing, &head->handle);
     DwgKitHandle layer;
     if (mLayer != nullptr)

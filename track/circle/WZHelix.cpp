@@ -3,6 +3,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/TrackDisplayList.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -149,7 +150,7 @@ double WZHelix::GetTrackLength() const
 {
     if (!IsTrack())
         return 0.0;
-    const double g = qvx::track::Dimension(mDoc, mLayer, qvx::track::kRailGauge);
+    const double g = qvx::track::Dimension(mDoc, mLayer, CDocInfo::kRailGauge);
     const double dz = mEnd.z - mStart.z;
     const double l = (g * 0.5 + mArcRadius) * TotalAngle();
     return std::sqrt(dz * dz + l * l);
@@ -343,25 +344,43 @@ int WZHelix::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     if (pen == nullptr)
         pen = GetPen(view, nullptr, &own);
     CPen* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
-    if (view.mViewDirection != 2 && view.mViewDirection != 5) {
+    const bool plan = view.mViewDirection == 2 || view.mViewDirection == 5;
+    if (!plan)
         DrawSideView2D(view, dc);
-    } else if (std::fabs(Length2D()) >= 1e-5) {
-        const double e = std::clamp(mArcRadius * kTwoPi * view.Zoom() / 50.0, 40.0, 1000.0);
-        const double step = kTwoPi / e;
-        const double dz = mEnd.z - mStart.z;
-        WZVector3 from = mStart;
-        for (int i = 1; i < e; ++i) {
-            WZVector3 to = ArcPoint(mStartAngle + i * step);
-            to.z = mStart.z + i / e * dz;
-            DrawPlanSegment(view, dc, from, to);
-            from = to;
-        }
-        DrawPlanSegment(view, dc, from, mStart);
-        WZCircle::Draw2D(view, pen, dc);
-    }
+    else if (std::fabs(Length2D()) >= 1e-5)
+        DrawPlanCircle2D(view, dc);
     if (previous != nullptr)
         dc->SelectObject(previous);
+    if (plan && std::fabs(Length2D()) >= 1e-5)
+        DrawArcOverCircle2D(view, pen, dc);
     return 1;
+}
+
+// The plan shows one whole circle whatever the turns and the arc.
+void WZHelix::DrawPlanCircle2D(const CDrawContext& view, CDC* dc)
+{
+    StoreTieSpacing(Length2D());
+    const double e = std::clamp(mArcRadius * kTwoPi * view.Zoom() / 50.0, 40.0, 1000.0);
+    const double step = kTwoPi / e;
+    const double dz = mEnd.z - mStart.z;
+    std::vector<WZVector3> points{mStart};
+    for (int i = 1; i < e; ++i) {
+        WZVector3 p = ArcPoint(mStartAngle + i * step);
+        p.z = mStart.z + i / e * dz;
+        points.push_back(p);
+    }
+    points.push_back(mStart);
+    DrawSegments2D(view, dc, points, step / 2.0);
+}
+
+// The arc from start to end over the circle, with its markers, drawn as an arc when its ends differ.
+void WZHelix::DrawArcOverCircle2D(const CDrawContext& view, CPen* pen, CDC* dc)
+{
+    const bool open = WZVector3::PlanDistanceSq(mStart, mEnd) >= qvx::kCoincideSq;
+    if (open)
+        mKind = qvx::kKindCircle;
+    WZCircle::Draw2D(view, pen, dc);
+    mKind = qvx::kKindHelix;
 }
 
 void WZHelix::DrawSideView2D(const CDrawContext& view, CDC* dc)
@@ -375,17 +394,17 @@ void WZHelix::DrawSideView2D(const CDrawContext& view, CDC* dc)
         return;
     const double step = l2 / e / mArcRadius;
     const double dz = mEnd.z - mStart.z;
-    WZVector3 from = mStart;
+    std::vector<WZVector3> points{mStart};
     for (int i = 1; i < e; ++i) {
-        WZVector3 to = ArcPoint(mStartAngle + i * step);
-        to.z = mStart.z + i / e * dz;
-        DrawPlanSegment(view, dc, from, to);
-        from = to;
+        WZVector3 p = ArcPoint(mStartAngle + i * step);
+        p.z = mStart.z + i / e * dz;
+        points.push_back(p);
     }
-    DrawPlanSegment(view, dc, from, mEnd);
+    points.push_back(mEnd);
+    DrawSegments2D(view, dc, points, step / 2.0);
 }
 
-std::vector<WZVector3> WZHelix::PathPoints() const
+std::vector<WZVector3> WZHelix::PathPoints(double* step) const
 {
     std::vector<WZVector3> points;
     const double l = Length3D();
@@ -398,11 +417,13 @@ std::vector<WZVector3> WZHelix::PathPoints() const
     if (!(n >= 1.0))
         return points;
     const double dz = mEnd.z - mStart.z;
-    const double step = std::atan2(l / n, r) * std::cos(std::atan2(dz, Length2D()));
+    const double delta = std::atan2(l / n, r) * std::cos(std::atan2(dz, Length2D()));
+    if (step != nullptr)
+        *step = delta;
     points.reserve(static_cast<size_t>(n) + 2);
     points.push_back(mStart);
     for (int i = 1; i < n; ++i) {
-        WZVector3 p = ArcPoint(mStartAngle + i * step);
+        WZVector3 p = ArcPoint(mStartAngle + i * delta);
         p.z = mStart.z + i / n * dz;
         points.push_back(p);
     }
@@ -412,20 +433,27 @@ std::vector<WZVector3> WZHelix::PathPoints() const
 
 void WZHelix::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 {
+    if (qvx::track::CallDisplayList(*this, view))
+        return;
     if (!IsTrack() && view.mViewMode == 5)
         return;
     if (mLayer != nullptr && mLayer->mNeverVisible3D && mParent == nullptr)
         return;
-    const std::vector<WZVector3> points = PathPoints();
+    double step = 0.0;
+    const std::vector<WZVector3> points = PathPoints(&step);
     if (points.empty())
         return;
-    SetGlColor(view, colour);
-    // Track body call point: centre lines until the document's shared 3D track body is in.
-    glNormal3d(0.0, 0.0, 1.0);
-    glBegin(GL_LINE_STRIP);
-    for (const WZVector3& p : points)
-        glVertex3d(p.x, p.y, p.z);
-    glEnd();
+    const double l = Length3D();
+    StoreTieSpacing(l);
+    if (view.mPicking)
+        glPushName(static_cast<GLuint>(mNumber));
+    const bool compiling = qvx::track::BeginDisplayList(*this, view);
+    const COLORREF shown = SetGlColor(view, colour);
+    DrawSegments3D(view, points, step / 2.0, shown, TiesAlong(l, 0.5));
+    if (compiling)
+        glEndList();
+    if (view.mPicking)
+        glPopName();
 }
 
 int WZHelix::ExportToDwg(void* context, void* record, void* entity, void* common, double scale)

@@ -53,8 +53,8 @@ public:
     int ExportToDwg(void* context, void* record, void* entity, void* common, double scale) override;
     // The coils in the side views.
     void DrawSideView2D(const CDrawContext& view, CDC* dc);
-    // The points of the path for 3D: at most kMaxSegments segments.
-    std::vector<WZVector3> PathPoints() const;
+    // The points of the path for 3D: at most kMaxSegments segments; step: out, the angle between them.
+    std::vector<WZVector3> PathPoints(double* step = nullptr) const;
 
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     BOOL IsPropertyEditable(int row, int ignored) const override { return row >= 2 && row <= 17; }
@@ -66,6 +66,8 @@ public:
 
 private:
     void InitHelix(IDocumentModel* doc);
+    void DrawPlanCircle2D(const CDrawContext& view, CDC* dc);
+    void DrawArcOverCircle2D(const CDrawContext& view, CPen* pen, CDC* dc);
     // The elevation among the coils under a plan angle that is nearest to a wanted one.
     // The coils under a plan point: the whole turns, and one more on the arc's own part.
     int CoilCount(const WZVector3& q) const;

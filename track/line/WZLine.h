@@ -37,6 +37,29 @@ enum LineRow : int {
 
 // What the connection tool hands a straight it lays between two picked objects: its family (27
 // "Connect", 29 its fixed-radius variant, 31 "Connect ends"), the picked objects and their pick points.
+class WZCircle;
+class WZLine;
+
+// The process-wide state of one plan creation of a line.
+struct LineCreation {
+    int method = 1;
+    int subItem = 0;
+    // The object under the press, for the methods that start on one.
+    WZObject* firstPicked = nullptr;
+    // The press point (or S), which the horizontal and vertical constraint keep to.
+    WZVector3 reference;
+    WZVector3 pickPoint;
+    // The press was on track while the new line is track: it runs on from it.
+    bool continueTrack = false;
+    // Nothing was under the press: the release keeps nothing.
+    bool cancelled = false;
+    // Feedback lines: the first marks the direction a line from an object keeps; a rectangle uses
+    // all four for its sides.
+    std::unique_ptr<WZLine> feedback[4];
+    WZLine& Feedback(int index);
+};
+LineCreation& TheLineCreation();
+
 struct LineConnection {
     static constexpr int kConnect = 27;
     static constexpr int kConnectFixedRadius = 29;
@@ -176,8 +199,7 @@ public:
     int ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale) override;
     // The end the bounds and the sphere use: beyond E for an extended-end line.
     WZVector3 DrawnEnd() const;
-    // Tie spacing evened over the line: the standard's spacing s0 when fewer than 2 fit, else L/n.
-    static double EvenTieSpacing(double length, double standardSpacing);
+    void DrawLengthLabel2D(const CDrawContext& view, CDC* dc, double length) const;
 
     // ---------------------------------------------------------------- constructions
     int Intersect(WZVector3& out, WZObject* other, BOOL check) override;
@@ -212,14 +234,43 @@ public:
     static double CompassFromHeading(double heading);
 
     // ---------------------------------------------------------------- creation in the plan view
+    // The draw tool's line methods.
+    static constexpr int kMethodFreehand = 1;
+    static constexpr int kMethodPerpendicular = 2;
+    static constexpr int kMethodTangent = 3;
+    static constexpr int kMethodRectangle = 4;
+    static constexpr int kMethodMultiSegment = 5;
+    static constexpr int kMethodVertical = 6;
+    static constexpr int kMethodCoupler = 35;
+    static constexpr int kMethodProjecting = 49;
+    // Messages of two curves that cannot be joined by a tangent straight.
+    static constexpr int kFirstCurveInside = 5387;
+    static constexpr int kSecondCurveInside = 5388;
+
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // The tool's event while it holds the capture: the tangent to a picked arc on its far side.
+    void OnPlanToggle(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y);
+    // Forgets the picked object and frees the feedback lines (the tool is switched off).
+    static void FreeDragScratchObjects();
+    // The connection tool's press check of two picked curves: 0, or the message shown.
+    int CheckCurvesApart(const LineConnection& c);
     // The connection tool's drag: lays the straight between the picked objects (m: the model point
     // under the cursor); 0, or 3 when no tangent exists.
     int ConnectDrag(const LineConnection& c, const WZVector3& m);
     // The release: family 31 adds the straight alone; the others also join it to the picked objects.
     void ConnectRelease(const LineConnection& c);
+    WZObject* ReplaceByJoinedArc(WZCircle* arc, int end);
+    static bool UsesPickedObject(const LineCreation& c);
+    static bool FixedHeadingOption();
+    bool StartOnPickedObject(const CDrawContext& view, const WZVector3& m, bool alt);
+    void ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UINT flags);
+    void SetRectangleFeedback() const;
+    void DrawRubberBand(const CDrawContext& view, CDC* dc, COLORREF colour);
+    void AddRectangleSides();
+    bool AskEndHeights();
+    void CancelCreation();
     // The fixed creation options applied to E (and S for a fixed end height with a grade); m is the
     // model point under the cursor.
     void ApplyCreationOptions(const WZVector3& m);

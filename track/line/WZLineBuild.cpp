@@ -46,10 +46,11 @@ double ArcRadius(const WZObject* arc)
     return arc->GetRadius();
 }
 
+// An arc answers its centre as its third point (its own GetCenter is the middle of the arc).
 WZVector3 ArcCentre(const WZObject* arc)
 {
     WZVector3 c;
-    arc->GetCenter(c);
+    arc->GetMidPoint(c);
     return c;
 }
 

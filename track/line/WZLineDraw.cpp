@@ -3,10 +3,12 @@
 #include "track/line/WZLine.h"
 
 #include "document/CDocInfo.h"
+#include "document/TrackTies.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/DrawingPalette.h"
+#include "track/TrackDisplayList.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -14,9 +16,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int kTieSpacingRow = 3;
-constexpr int kTrackWidthRow = 4;
 
 RECT Normalised(RECT r)
 {
@@ -37,12 +36,9 @@ int PenWidthOfStyle(int style)
     return style >= 1 && style <= 4 ? style + 1 : 0;
 }
 
-double StandardValue(const CDocInfo* doc, const WZLayer* layer, int row)
+double StandardValue(const CDocInfo* doc, const WZLayer* layer, CDocInfo::TrackRow row)
 {
-    if (doc == nullptr)
-        return 0.0;
-    const int standard = layer != nullptr ? std::clamp<int>(layer->mTrackStandard, 0, CDocInfo::kTrackStandards - 1) : 0;
-    return doc->mTrackDimensionsScaled[row][standard];
+    return doc != nullptr ? doc->TrackDimension(layer, row) : 0.0;
 }
 
 void GrowSphere(WZSphere& s, const WZVector3& x)
@@ -65,14 +61,6 @@ void GrowSphere(WZSphere& s, const WZVector3& x)
 }
 
 } // namespace
-
-double WZLine::EvenTieSpacing(double length, double standardSpacing)
-{
-    if (!(standardSpacing > 0.0) || !std::isfinite(length))
-        return standardSpacing;
-    const double n = std::round(length / standardSpacing);
-    return n < 2.0 ? standardSpacing : length / n;
-}
 
 WZVector3 WZLine::DrawnEnd() const
 {
@@ -127,7 +115,7 @@ void WZLine::GetBounds(const CDrawContext& view)
         g += ToLogical(0.5 * (0.5 + zoom) * mWidth);
     g = std::max<LONG>(g, 28);
     if (IsTrack()) {
-        const LONG o = ToLogical(0.5 * StandardValue(doc, mLayer, kTrackWidthRow) * zoom + 0.9);
+        const LONG o = ToLogical(0.5 * StandardValue(doc, mLayer, CDocInfo::kTieLength) * zoom + 0.9);
         g = std::max<LONG>(g, o >= 26 ? o + 14 : 40);
     }
     mScreenRect = Grown(mScreenRect, g);
@@ -247,7 +235,7 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     CPen* previous = dc->SelectObject(pen != nullptr ? pen : GetPen(view, nullptr, &own));
     CDocInfo* doc = Doc();
     if (doc != nullptr) {
-        doc->mSegmentTieSpacing = EvenTieSpacing(length, StandardValue(doc, mLayer, kTieSpacingRow));
+        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(length, StandardValue(doc, mLayer, CDocInfo::kTieSpacing));
         if (IsTrack() && mTrackDrawMode == 0 && !(mFlags2 & qvx::kLinePreview))
             doc->DrawTrack2D(view, dc, mStart, mEnd, this, nullptr, nullptr);
         else
@@ -269,7 +257,23 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         }
     }
     dc->SelectObject(previous);
+    if (GetShowLength() && view.mOutputOrigin.x == 0 && view.mOutputOrigin.y == 0)
+        DrawLengthLabel2D(view, dc, length);
     return 1;
+}
+
+// The length as the document formats it, centred above the middle of the line.
+void WZLine::DrawLengthLabel2D(const CDrawContext& view, CDC* dc, double length) const
+{
+    if (mDoc == nullptr)
+        return;
+    const CString text = mDoc->FormatLength(length);
+    const POINT at = view.WorldToPlan((mStart + mEnd) * 0.5);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_BOTTOM);
+    dc->TextOut(at.x - view.mScrollOrigin.x, at.y - view.mScrollOrigin.y, text);
+    dc->SetTextAlign(oldAlign);
+    dc->SetBkMode(oldMode);
 }
 
 void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
@@ -278,16 +282,19 @@ void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         PrepareFor3D();
     if (!IsTrack() && view.mViewMode == 5)
         return;
+    if (qvx::track::CallDisplayList(*this, view))
+        return;
     const double lengthSq = LengthSquared3D();
     if (!(lengthSq >= 1e-13))
         return;
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
+    const bool compiling = qvx::track::BeginDisplayList(*this, view);
     SetGlColor(view, colour);
     CDocInfo* doc = Doc();
     if (doc != nullptr && IsTrack() && mTrackDrawMode == 0 && !(mFlags2 & qvx::kLinePreview)) {
         const double length = std::sqrt(lengthSq);
-        const double spacing = EvenTieSpacing(length, StandardValue(doc, mLayer, kTieSpacingRow));
+        const double spacing = qvx::EvenTieSpacing(length, StandardValue(doc, mLayer, CDocInfo::kTieSpacing));
         doc->mSegmentTieSpacing = spacing;
         glEnable(GL_CULL_FACE);
         CQuadStrip* strips = GetStrips();
@@ -308,7 +315,7 @@ void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
             glColor3ub(GetRValue(ties), GetGValue(ties), GetBValue(ties));
             glBegin(GL_LINES);
             glNormal3d(0.0, 0.0, 1.0);
-            const double railHeight = StandardValue(doc, mLayer, 2);
+            const double railHeight = StandardValue(doc, mLayer, CDocInfo::kRailHeight);
             for (int i = 0; i < count; ++i) {
                 WZVector3 centre = mStart + d * (spacing / 2.0 + i * spacing);
                 centre.z -= railHeight;
@@ -325,6 +332,8 @@ void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         glVertex3d(mEnd.x, mEnd.y, mEnd.z);
         glEnd();
     }
+    if (compiling)
+        glEndList();
     if (view.mPicking)
         glPopName();
 }

@@ -5,9 +5,11 @@
 #include "document/CDocInfo.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/circle/WZCircle.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -301,45 +303,6 @@ void WZLine::ApplyCreationOptions(const WZVector3& m)
     }
 }
 
-int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
-{
-    if (mDoc != nullptr)
-        mDoc->AssignObjectNumber(this, FALSE, nullptr);
-    mFlags2 |= qvx::kLineCreating;
-    mFlags2 &= static_cast<unsigned short>(~(qvx::kLineRubberBand | qvx::kLinePickedAtPress));
-    const double height = mLayer != nullptr ? mLayer->mDefaultElevation : mStart.z;
-    mStart = view.DeviceToWorld(CPoint(x, y));
-    mStart.z = height;
-    mStartPlan = view.WorldToPlan(mStart);
-    mEnd = mStart - WZVector3(1e-12, 0.0, 0.0);
-    return OnPlanDrag(view, code, dc, flags, x, y);
-}
-
-int WZLine::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
-{
-    WZVector3 m = view.DeviceToWorld(CPoint(x, y));
-    if (WZVector3::PlanDistanceSq(m, mStart) < 1e-24)
-        m = view.DeviceToWorld(CPoint(x + 1, y));
-    m.z = mStart.z;
-    mEnd = m;
-    ApplyCreationOptions(m);
-    mEndPlan = view.WorldToPlan(mEnd);
-    mFlags2 |= qvx::kLineRubberBand;
-    mFlags2 &= static_cast<unsigned short>(~(qvx::kLinePickedAtPress | qvx::kLineFarSide));
-    return 0;
-}
-
-void WZLine::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
-{
-    OnPlanDrag(view, code, dc, flags, x, y);
-    mFlags2 &= static_cast<unsigned short>(~(qvx::kLineCreating | qvx::kLineRubberBand));
-    if (LengthSquared3D() < 1e-24)
-        return;
-    GetBounds(view);
-    if (mDoc != nullptr)
-        mDoc->UpdateAllViews(1, this);
-}
-
 // ------------------------------------------------------------------------------------------- connections
 
 namespace {
@@ -393,12 +356,34 @@ void WZLine::ConnectRelease(const LineConnection& c)
     if (mDoc == nullptr)
         return;
     if (c.family != LineConnection::kConnectEnds) {
-        for (WZObject* picked : {c.first, c.second}) {
-            if (picked != nullptr)
-                LinkEnds(picked);
+        WZObject* picked[2] = {c.first, c.second};
+        for (int end = 0; end < 2; ++end) {
+            if (IsArcKind(picked[end]))
+                picked[end] = ReplaceByJoinedArc(static_cast<WZCircle*>(picked[end]), end);
+            else if (picked[end] != nullptr)
+                LinkEnds(picked[end]);
         }
     }
     mDoc->AddObject(this, c.family != LineConnection::kConnectEnds, TRUE);
     mDoc->RecordChange(nullptr, this, FALSE);
     mDoc->SetCurrentObject(this, 72);
+}
+
+// A copy of the picked arc with its end moved onto this line's end (0 start, 1 end) takes the arc's
+// place in the document; that end of the line takes the copy's height there.
+WZObject* WZLine::ReplaceByJoinedArc(WZCircle* arc, int end)
+{
+    std::unique_ptr<WZCircle> copy(static_cast<WZCircle*>(arc->CreateSame()));
+    copy->JoinEndToObject(this, end);
+    WZVector3& joined = end == 0 ? mStart : mEnd;
+    WZVector3 onCopy;
+    copy->ClosestPoint3D(onCopy, joined);
+    joined.z = onCopy.z;
+    RefreshPlanBounds();
+    mDoc->UpdateAllViews(1, arc);
+    mDoc->RemoveObject(arc, TRUE, TRUE);
+    WZCircle* placed = copy.release();
+    mDoc->AddObject(placed, FALSE, TRUE);
+    mDoc->RecordChange(arc, placed, TRUE);
+    return placed;
 }

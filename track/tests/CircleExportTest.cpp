@@ -22,10 +22,9 @@ bool EzdxfAvailable()
     return std::system(cmd.c_str()) == 0;
 }
 
-std::vector<std::string> EzdxfEntities(const std::string& path)
+std::vector<std::string> Lines(const std::string& cmd)
 {
     std::vector<std::string> lines;
-    const std::string cmd = std::string(kPython) + " " + DWGKIT_CHECK_SCRIPT + " read " + path;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (p == nullptr)
         return lines;
@@ -39,6 +38,20 @@ std::vector<std::string> EzdxfEntities(const std::string& path)
     EXPECT_EQ(::pclose(p), 0);
     std::sort(lines.begin(), lines.end());
     return lines;
+}
+
+std::vector<std::string> EzdxfEntities(const std::string& path)
+{
+    return Lines(std::string(kPython) + " " + DWGKIT_CHECK_SCRIPT + " read " + path);
+}
+
+// Each entity's type, radius and colour index.
+std::vector<std::string> EzdxfColours(const std::string& path)
+{
+    return Lines(std::string(kPython) +
+                 " -c 'import sys, ezdxf\n"
+                 "for e in ezdxf.readfile(sys.argv[1]).modelspace(): print(e.dxftype(), e.dxf.radius, e.dxf.color)' " +
+                 path);
 }
 
 } // namespace
@@ -61,11 +74,13 @@ TEST(CircleExportTest, EzdxfReadsArcsCirclesAndHelices)
     WZCircle full;
     full.mArcRadius = 1.0;
     full.mArcCenter = WZVector3(-1.0, 0.0, 0.0);
+    full.mColor = RGB(0, 0, 250);
     WZHelix helix;
     helix.mArcRadius = 0.5;
     helix.mStartAngle = 0.0;
     helix.mEndAngle = 1.0;
     helix.mArcCenter = WZVector3(3.0, 0.0, 0.0);
+    helix.mColor = RGB(255, 255, 0);
     for (WZCircle* c : {&arc, &full, static_cast<WZCircle*>(&helix)}) {
         DwgKitEntityRecord record;
         DwgKitEntityData data{};
@@ -82,4 +97,6 @@ TEST(CircleExportTest, EzdxfReadsArcsCirclesAndHelices)
     EXPECT_EQ(lines[0], "0 ARC (10,10,0)20 0 90");
     EXPECT_EQ(lines[1], "0 CIRCLE (-10,0,0)10");
     EXPECT_EQ(lines[2], "0 CIRCLE (30,0,0)5");
+    const std::vector<std::string> expected = {"ARC 20.0 1", "CIRCLE 10.0 5", "CIRCLE 5.0 2"};
+    EXPECT_EQ(EzdxfColours(path), expected);
 }

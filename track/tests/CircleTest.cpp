@@ -1,11 +1,13 @@
 // Circles and helices: records and their repairs, geometry, grid edits, constructions and creation.
 
 #include "document/CDocInfo.h"
+#include "document/TrackTies.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "track/circle/WZHelix.h"
+#include "track/line/WZLine.h"
 
 #include <gtest/gtest.h>
 
@@ -251,8 +253,8 @@ TEST(CircleConstructionTest, ContinuationPieceNeedsAPieceUnderThePoint)
 
 TEST(CircleGeometryTest, TieSpacingIsEvenedOverTheLength)
 {
-    EXPECT_NEAR(WZCircle::EvenTieSpacing(10.0, 0.3), 10.0 / 33.0, 1e-12);
-    EXPECT_DOUBLE_EQ(WZCircle::EvenTieSpacing(0.4, 0.3), 0.3);
+    EXPECT_NEAR(qvx::EvenTieSpacing(10.0, 0.3), 10.0 / 33.0, 1e-12);
+    EXPECT_DOUBLE_EQ(qvx::EvenTieSpacing(0.4, 0.3), 0.3);
 }
 
 TEST(HelixTest, TurnsLengthsAndRise)
@@ -445,3 +447,49 @@ TEST(CircleCreationTest, FixedValuesShapeTheNewObject)
         EXPECT_EQ(c.IsDegenerate() != FALSE, radius < 1e-7);
     }
 }
+
+TEST(CircleCreationTest, ProjectingCurveLeavesAnArcThroughAStraightLead)
+{
+    CDocInfo doc;
+    doc.mZoom = 100.0;
+    qvx::test::RecordingProgramServices services;
+    services.drawMethod = 49;
+    services.altHeld = true;
+    doc.SetServices(&services);
+    auto* picked = new WZCircle(&doc);
+    picked->mArcRadius = 2.0;
+    picked->mStartAngle = 0.0;
+    picked->mEndAngle = M_PI_2;
+    doc.AssignObjectNumber(picked, FALSE, nullptr);
+    doc.AddObject(picked, FALSE, FALSE);
+    picked->RefreshPlanBounds();
+    const int before = doc.mObjects.GetCount();
+
+    CDrawContext view;
+    view.mZoom = 100.0;
+    auto arc = std::make_unique<WZCircle>(&doc);
+    arc->OnPlanButton(view, 0, nullptr, 0, 0, 200);
+    ASSERT_EQ(TheCircleCreation().firstPicked, picked);
+    arc->OnPlanToggle(view, 0, nullptr, 0, -100, 300);
+    ASSERT_TRUE(TheCircleCreation().leadIn);
+    arc->OnPlanRelease(view, 0, nullptr, 0, -100, 300);
+
+    ASSERT_EQ(doc.mObjects.GetCount(), before + 1) << "the lead joined the document";
+    auto* lead = dynamic_cast<WZLine*>(doc.mObjects.GetTail());
+    ASSERT_NE(lead, nullptr);
+    EXPECT_NEAR(lead->mStart.x, 0.0, 1e-9);
+    EXPECT_NEAR(lead->mStart.y, 2.0, 1e-9);
+    EXPECT_NEAR(lead->Length2D(), doc.mCurveSetting, 1e-9);
+    EXPECT_NEAR(std::fabs(lead->mEnd.x), doc.mCurveSetting, 1e-9) << "the lead runs on along the arc's tangent";
+    // The new arc leaves the lead's far end.
+    EXPECT_NEAR(std::sqrt(WZVector3::PlanDistanceSq(arc->mArcCenter, lead->mEnd)), arc->mArcRadius, 1e-9);
+    for (WZObject* scratch : TheCircleCreation().scratch)
+        EXPECT_EQ(scratch, nullptr);
+
+    // Without the toggle there is no lead.
+    auto plain = std::make_unique<WZCircle>(&doc);
+    plain->OnPlanButton(view, 0, nullptr, 0, 0, 200);
+    plain->OnPlanRelease(view, 0, nullptr, 0, -100, 300);
+    EXPECT_EQ(doc.mObjects.GetCount(), before + 1);
+}
+

@@ -5,6 +5,7 @@
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "track/line/TurnoutPlacement.h"
+#include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 
 #include <GL/gl.h>
@@ -107,6 +108,39 @@ TEST_F(LineDrawTest, ThreeDShowsRailsAndTieLines)
     const std::uint32_t rail = lit(50, 34) ? at(50, 34) : at(50, 33);
     EXPECT_NE(tie, rail);
     EXPECT_FALSE(lit(50, 80));
+
+    // Drawn again from its display list until a change marks the list stale.
+    ASSERT_NE(line->mDisplayList, 0u);
+    line->mEnd.y = 0.9;
+    glClear(GL_COLOR_BUFFER_BIT);
+    line->Draw3D(view, 0, RGB(0, 255, 0));
+    EXPECT_EQ(context.ReadPixels(), px);
+    line->MarkDisplayListStale();
+    glClear(GL_COLOR_BUFFER_BIT);
+    line->Draw3D(view, 0, RGB(0, 255, 0));
+    EXPECT_NE(context.ReadPixels(), px);
+    line->DeleteDisplayList();
+}
+
+TEST_F(LineDrawTest, ShownLengthIsWrittenAboveTheMiddle)
+{
+    auto darkAbove = [](qvx::test::WhiteSurface& surface) {
+        int dark = 0;
+        for (int x = 20; x < 80; ++x)
+            for (int y = 55; y < 78; ++y)
+                dark += surface.Dark(x, y) ? 1 : 0;
+        return dark;
+    };
+    WZLine* line = Track({0.1, 0.8, 0}, {0.9, 0.8, 0});
+    line->SetTrack(FALSE, FALSE);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    qvx::test::WhiteSurface plain;
+    line->Draw2D(view, &pen, &plain.dc);
+    EXPECT_EQ(darkAbove(plain), 0);
+    line->SetShowLength(TRUE);
+    qvx::test::WhiteSurface labelled;
+    line->Draw2D(view, &pen, &labelled.dc);
+    EXPECT_GT(darkAbove(labelled), 10);
 }
 
 TEST_F(LineDrawTest, EndHandleSlidesAlongTheLineUnlessFree)
@@ -220,6 +254,37 @@ TEST_F(LineDrawTest, ConnectEndsAddsTheStraightAlone)
     EXPECT_TRUE(doc->ContainsObject(alone));
     EXPECT_EQ(alone->GetStartLink(), 0);
     EXPECT_EQ(doc->mCurrentObject, alone);
+}
+
+TEST_F(LineDrawTest, ConnectReplacesAPickedArcByACopyEndingOnTheStraight)
+{
+    // A quarter arc round the origin, radius 2, climbing to 1; a straight from its top eastwards.
+    auto* arc = new WZCircle(doc.get());
+    arc->mArcRadius = 2.0;
+    arc->mStartAngle = 0.0;
+    arc->mEndAngle = 1.0;
+    arc->mEnd.z = 1.0;
+    auto* b = new WZLine(WZVector3(3, 2, 0), WZVector3(6, 2, 0), doc.get());
+    for (WZObject* o : {static_cast<WZObject*>(arc), static_cast<WZObject*>(b)}) {
+        doc->AssignObjectNumber(o, FALSE, nullptr);
+        doc->AddObject(o, FALSE, FALSE);
+        o->RefreshPlanBounds();
+    }
+    const int arcNumber = arc->mNumber;
+    ConnectDriver tool(*doc);
+    LineConnection c;
+    c.first = arc;
+    c.second = b;
+    WZLine* joint = tool.Connect(c, WZVector3(0, 2, 0), WZVector3(3, 2, 0));
+    EXPECT_FALSE(doc->ContainsObject(arc)) << "the picked arc left the document for the undo ring";
+    auto* copy = dynamic_cast<WZCircle*>(doc->FindObjectByNumber(arcNumber));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, static_cast<WZObject*>(arc));
+    // The copy's end lies on the straight's start, which takes the copy's height there.
+    EXPECT_NEAR(copy->mEnd.x, joint->mStart.x, 1e-9);
+    EXPECT_NEAR(copy->mEnd.y, joint->mStart.y, 1e-9);
+    EXPECT_NEAR(joint->mStart.z, copy->mEnd.z, 1e-9);
+    EXPECT_TRUE(joint->GetStartLink() == arcNumber || joint->GetEndLink() == arcNumber);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
+#include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 
 #include <cmath>
@@ -216,9 +217,9 @@ TEST_F(LineTest, SplitAtTheStartChangesNothing)
 
 TEST_F(LineTest, TieSpacingIsEvenedOverTheLine)
 {
-    EXPECT_DOUBLE_EQ(WZLine::EvenTieSpacing(10.5, 0.5), 0.5);
-    EXPECT_DOUBLE_EQ(WZLine::EvenTieSpacing(0.7, 0.5), 0.5);
-    EXPECT_DOUBLE_EQ(WZLine::EvenTieSpacing(10.6, 0.5), 10.6 / 21);
+    EXPECT_DOUBLE_EQ(qvx::EvenTieSpacing(10.5, 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(qvx::EvenTieSpacing(0.7, 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(qvx::EvenTieSpacing(10.6, 0.5), 10.6 / 21);
 }
 
 TEST_F(LineTest, TiesRunOnAcrossChords)
@@ -305,12 +306,10 @@ TEST_F(LineTest, GridRowsEditTheLine)
 
 TEST_F(LineTest, TangentsToACircle)
 {
-    // A circle of radius 1 at the origin stands in through a line's radius and centre answers.
-    struct Arc : WZLine {
-        Arc() { mKind = qvx::kKindCircle; }
-        double GetRadius() const override { return 1.0; }
-        void GetCenter(WZVector3& out) const override { out = WZVector3(); }
-    } arc;
+    // A circle of radius 1 at the origin.
+    WZCircle arc;
+    arc.mArcRadius = 1.0;
+    arc.RefreshPlanBounds();
     WZLine line = Line({0, 3, 0}, {2, 0, 0});
     ASSERT_EQ(line.SetTangentFromEnd(&arc, 0.0, FALSE), 0);
     EXPECT_NEAR(line.mStart.x, 0.5, 1e-12);
@@ -320,4 +319,31 @@ TEST_F(LineTest, TangentsToACircle)
     EXPECT_EQ(through.FitSpiralToCircle(&arc, length), 5101);
 }
 
+TEST_F(LineTest, NormalsAndChordsOfARealArc)
+{
+    // An arc of radius 2 round (1, 1), climbing 0.5 over its quarter.
+    WZCircle arc;
+    arc.mArcCenter = WZVector3(1, 1, 0);
+    arc.mArcRadius = 2.0;
+    arc.mStartAngle = 0.0;
+    arc.mEndAngle = M_PI_2;
+    arc.mEnd.z = 0.5;
+    arc.RefreshPlanBounds();
+    const WZVector3 p(1 + std::sqrt(2.0), 1 + std::sqrt(2.0), 0);
+    WZLine normal;
+    EXPECT_EQ(normal.SetPerpendicularThrough(&arc, p), 0);
+    EXPECT_NEAR(normal.mStart.x, 1.0, 1e-12);
+    EXPECT_NEAR(normal.mStart.y, 1.0, 1e-12);
+    EXPECT_NEAR(normal.mEnd.x, p.x, 1e-12);
+    EXPECT_NEAR(normal.mEnd.y, p.y, 1e-12);
+
+    WZLine chord;
+    EXPECT_EQ(chord.PlaceChordOnTrack(&arc, p, 0.1), 0);
+    EXPECT_NEAR(std::hypot(chord.mStart.x - 1.0, chord.mStart.y - 1.0), 2.1, 1e-12);
+    // Along the arc's tangent there: square to the radius.
+    EXPECT_NEAR((chord.mEnd.x - chord.mStart.x) * (p.x - 1.0) + (chord.mEnd.y - chord.mStart.y) * (p.y - 1.0), 0.0,
+                1e-12);
+}
+
 } // namespace
+

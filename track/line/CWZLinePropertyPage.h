@@ -1,0 +1,14 @@
+#pragma once
+// The "Data" page of a straight piece: its ends, length, heading and grade, read only.
+
+#include "track/TrackDataPage.h"
+
+class CWZLinePropertyPage : public CTrackDataPage {
+    DECLARE_DYNAMIC(CWZLinePropertyPage)
+public:
+    CWZLinePropertyPage() = default;
+    CWZLinePropertyPage(WZObject* line, CDocInfo* doc);
+
+protected:
+    BOOL OnInitDialog() override;
+};

@@ -1,0 +1,182 @@
+// Arcs and helices drawn as track through the document's track body: plan pixels of a GDI surface
+// and 3D pixels read back from an off-screen OpenGL context, with the tie spacing they store.
+
+#include "document/tests/DocFixture.h"
+#include "objects/tests/WhiteSurface.h"
+#include "platform/gl/OffscreenGLContext.h"
+#include "track/circle/WZHelix.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+class CircleDrawTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        doc = NewDoc();
+        // Standard 0 in model metres: gauge 0.3, rail width 0.02, rail height 0.02, ties every 0.1,
+        // 0.2 long and 0.04 wide.
+        const double rows[CDocInfo::kTrackRows] = {0.3, 0.02, 0.02, 0.1, 0.2, 0.04, 0.01};
+        for (int r = 0; r < CDocInfo::kTrackRows; ++r)
+            doc->mTrackDimensionsScaled[r][0] = rows[r];
+        doc->mDetailThresholds[0] = 5;
+        doc->mDetailThresholds[1] = 10;
+        doc->mDetailThresholds[2] = 1000;
+        doc->mCurrentLayer->mBallast = 0;
+        view.mZoom = 100.0;
+    }
+    // An arc round (0.5, 0.5) of radius 0.3 from a0 to a1, as black track.
+    template <class T = WZCircle>
+    std::unique_ptr<T> Track(double a0, double a1)
+    {
+        auto c = std::make_unique<T>(doc.get());
+        c->mLayer = doc->mCurrentLayer;
+        c->mArcCenter = WZVector3(0.5, 0.5, 0.0);
+        c->mArcRadius = 0.3;
+        c->mStartAngle = a0;
+        c->mEndAngle = a1;
+        c->SetTrack(TRUE, FALSE);
+        c->mColor = RGB(0, 0, 0);
+        c->RefreshPlanBounds();
+        return c;
+    }
+    std::unique_ptr<CDocInfo> doc;
+    CDrawContext view;
+};
+
+// The surface shows logical units as pixels, the world point (x, y) at pixel (100 x, 100 y).
+TEST_F(CircleDrawTest, PlanShowsRailsEitherSideOfTheArcAndStoresEvenTies)
+{
+    auto arc = Track(0.0, M_PI);
+    qvx::test::WhiteSurface surface;
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    EXPECT_EQ(arc->Draw2D(view, &pen, &surface.dc), 1);
+    EXPECT_TRUE(doc->mTrackDetailDrawn);
+    const double length = 0.3 * M_PI;
+    EXPECT_DOUBLE_EQ(doc->mSegmentTieSpacing, length / std::round(length / 0.1));
+    // Rails 0.16 either side of the centre line at the arc's top: radii 0.14 and 0.46.
+    auto near = [&](int x, int y) { return surface.Dark(x, y) || surface.Dark(x, y - 1) || surface.Dark(x, y + 1); };
+    EXPECT_TRUE(near(50, 64));
+    EXPECT_TRUE(near(50, 96));
+    // Ties reach 0.1 either side of the centre line only: nothing inside radius 0.2, nor below the arc.
+    EXPECT_FALSE(surface.Dark(50, 55));
+    EXPECT_FALSE(surface.Dark(50, 35));
+}
+
+TEST_F(CircleDrawTest, PlainArcAndTheCentreLineBelowTheRailThreshold)
+{
+    doc->mDetailThresholds[0] = 50;
+    auto arc = Track(0.0, M_PI);
+    qvx::test::WhiteSurface surface;
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    arc->Draw2D(view, &pen, &surface.dc);
+    EXPECT_FALSE(doc->mTrackDetailDrawn);
+    EXPECT_TRUE(surface.Dark(50, 80) || surface.Dark(50, 79));
+    EXPECT_FALSE(surface.Dark(50, 64));
+}
+
+TEST_F(CircleDrawTest, HelixPlanShowsTheWholeCircleAsTrack)
+{
+    auto helix = Track<WZHelix>(0.0, M_PI_2);
+    qvx::test::WhiteSurface surface;
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    helix->Draw2D(view, &pen, &surface.dc);
+    // Chords lie inside the circle they cut: a rail is found within a few pixels inwards.
+    auto inward = [&](int x, int y) {
+        for (int dy = -1; dy <= 3; ++dy)
+            if (surface.Dark(x, y + dy))
+                return true;
+        return false;
+    };
+    // Below the centre, outside the arc's quarter: the circle's rails, at the middle of a chord (the
+    // rails of neighbouring chords leave small gaps at their outer corners).
+    EXPECT_TRUE(inward(54, 35));
+    EXPECT_TRUE(inward(54, 4));
+    EXPECT_EQ(helix->GetKind(), qvx::kKindHelix);
+}
+
+class CircleDraw3DTest : public CircleDrawTest {
+protected:
+    static constexpr int kSize = 100;
+    void SetUp() override
+    {
+        CircleDrawTest::SetUp();
+        if (!context.Create(kSize, kSize))
+            GTEST_SKIP() << context.LastError();
+        context.MakeCurrent();
+        glViewport(0, 0, kSize, kSize);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, 0, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        prefs->mRailroadTieColor = RGB(255, 0, 0);
+        view.mColorMode = 3;
+    }
+    std::vector<std::uint32_t> Pixels() { return context.ReadPixels(); }
+    static bool LitNear(const std::vector<std::uint32_t>& px, int x, int y)
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if ((px[static_cast<size_t>((kSize - 1 - (y + dy)) * kSize + x + dx)] & 0x00FFFFFF) != 0)
+                    return true;
+        return false;
+    }
+    static void Clear()
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    COffscreenGLContext context;
+};
+
+TEST_F(CircleDraw3DTest, RailsAndTieLinesAndACompiledListThatReplays)
+{
+    doc->mTieMode = 2;
+    auto arc = Track(0.0, M_PI);
+    arc->mColor = RGB(0, 255, 0);
+    Clear();
+    arc->Draw3D(view, 0, RGB(0, 255, 0));
+    const auto first = Pixels();
+    EXPECT_TRUE(LitNear(first, 50, 64));
+    EXPECT_TRUE(LitNear(first, 50, 96));
+    EXPECT_FALSE(LitNear(first, 50, 67)) << "nothing between the rails away from the ties";
+    EXPECT_FALSE(LitNear(first, 50, 30));
+    ASSERT_NE(arc->mDisplayList, 0u);
+    EXPECT_FALSE(arc->IsDisplayListStale());
+
+    // The second call replays the list: moving the arc without marking the list changes nothing.
+    arc->mArcCenter.y = 0.2;
+    arc->RefreshPlanBounds();
+    Clear();
+    arc->Draw3D(view, 0, RGB(0, 255, 0));
+    EXPECT_EQ(Pixels(), first);
+    arc->MarkDisplayListStale();
+    Clear();
+    arc->Draw3D(view, 0, RGB(0, 255, 0));
+    EXPECT_NE(Pixels(), first);
+    arc->DeleteDisplayList();
+}
+
+TEST_F(CircleDraw3DTest, HelixCoilsAreDrawnAsTrack)
+{
+    doc->mTieMode = 1;
+    auto helix = Track<WZHelix>(0.0, M_PI);
+    helix->mEnd.z = 0.5;
+    helix->RefreshPlanBounds();
+    Clear();
+    view.mNoListState = true;
+    helix->Draw3D(view, 0, RGB(0, 255, 0));
+    const auto px = Pixels();
+    // Seen from above, both rails of the coil at the far side of the circle.
+    EXPECT_TRUE(LitNear(px, 50, 36));
+    EXPECT_TRUE(LitNear(px, 50, 4));
+    EXPECT_FALSE(LitNear(px, 50, 20));
+    EXPECT_EQ(helix->mDisplayList, 0u);
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// The "Data" pages of lines, arcs and helices and the line's height entry, run on the headless
+// desktop with typed input.
+
+#include "document/tests/DocFixture.h"
+#include "objects/tests/RecordingProgramServices.h"
+#include "platform/user/tests/HeadlessDesktop.h"
+#include "track/circle/CWZCirclePropertyPage.h"
+#include "track/circle/WZHelix.h"
+#include "track/line/CWZLinePropertyPage.h"
+#include "track/line/CZInputDlg.h"
+#include "track/line/WZLine.h"
+
+#include <map>
+#include <optional>
+
+namespace {
+
+// Texts a page showed, read while its sheet is open.
+class ShownPage {
+public:
+    explicit ShownPage(CPropertyPage& page) : mPage(page) {}
+    CString Text(int id) const
+    {
+        CString text;
+        mPage.GetDlgItemText(id, text);
+        return text;
+    }
+    bool Visible(int id) const
+    {
+        CWnd* item = mPage.GetDlgItem(id);
+        return item != nullptr && (item->GetStyle() & WS_VISIBLE) != 0;
+    }
+
+private:
+    CPropertyPage& mPage;
+};
+
+class TrackPagesTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        desktop.emplace();
+        doc = NewDoc();
+        prefs->mRotationDirection = -1.0;
+    }
+    void TearDown() override
+    {
+        desktop.reset();
+        CWnd::DeleteTempMap();
+        DocTest::TearDown();
+    }
+    // Opens a modeless sheet with the page, types into it, hands the open page to look and presses
+    // OK; true when the sheet closed.
+    template <class Look>
+    bool RunSheet(CPropertyPage& page, Look look, const char* typed = nullptr)
+    {
+        CPropertySheet sheet("Properties");
+        sheet.AddPage(&page);
+        if (!sheet.Create())
+            return false;
+        user::PumpPending();
+        if (typed != nullptr) {
+            user::TypeText(typed);
+            user::PumpPending();
+        }
+        look(ShownPage(page));
+        sheet.PressButton(PSBTN_OK);
+        user::PumpPending();
+        const bool closed = sheet.m_hWnd == nullptr;
+        if (!closed)
+            sheet.PressButton(PSBTN_CANCEL);
+        return closed;
+    }
+    std::optional<qvx::test::HeadlessDesktop> desktop;
+    std::unique_ptr<CDocInfo> doc;
+};
+
+TEST_F(TrackPagesTest, LinePageShowsEndsLengthHeadingAndGrade)
+{
+    WZLine line(WZVector3(1, 2, 0), WZVector3(4, 6, 0.1), doc.get());
+    CWZLinePropertyPage page(&line, doc.get());
+    std::map<int, CString> shown;
+    RunSheet(page, [&](const ShownPage& p) {
+        for (int id : {2659, 2661, 2663, 2665, 2667, 2669, 2672, 2674, 2679})
+            shown[id] = p.Text(id);
+    });
+    EXPECT_EQ(shown[2659], doc->FormatLength(1.0));
+    EXPECT_EQ(shown[2665], doc->FormatLength(6.0));
+    EXPECT_EQ(shown[2669], doc->FormatLength(0.1));
+    EXPECT_EQ(shown[2672], doc->FormatLength(line.Length3D()));
+    // Heading: north is 0, clockwise; (3, 4) points 36.87 degrees east of north.
+    EXPECT_EQ(shown[2679], doc->FormatAngle(std::atan2(3.0, 4.0) * 180.0 / M_PI));
+    CString grade;
+    line.FormatGrade(grade);
+    EXPECT_EQ(shown[2674], grade);
+}
+
+TEST_F(TrackPagesTest, CirclePageHidesTheHelixRowsAndWritesNothing)
+{
+    WZCircle arc(doc.get());
+    arc.mArcCenter = WZVector3(5, 5, 0);
+    arc.mArcRadius = 2.0;
+    arc.mStartAngle = 0.0;
+    arc.mEndAngle = M_PI_2;
+    arc.RefreshPlanBounds();
+    CWZCirclePropertyPage page(&arc, doc.get());
+    doc->mModified = false;
+    bool turnsShown = true;
+    CString radius, centre;
+    EXPECT_TRUE(RunSheet(page, [&](const ShownPage& p) {
+        turnsShown = p.Visible(3243);
+        radius = p.Text(2676);
+        centre = p.Text(3195);
+    }));
+    EXPECT_FALSE(turnsShown);
+    EXPECT_EQ(radius, doc->FormatLength(2.0));
+    EXPECT_EQ(centre, doc->FormatLength(5.0));
+    EXPECT_FALSE(doc->mModified);
+}
+
+TEST_F(TrackPagesTest, HelixTurnsPreviewWhileTypingAndApplyOnOk)
+{
+    WZHelix helix(doc.get());
+    helix.mArcRadius = 1.0;
+    helix.mStartAngle = 0.0;
+    helix.mEndAngle = M_PI;
+    helix.mEnd.z = 0.3;
+    helix.RefreshPlanBounds();
+    ASSERT_EQ(helix.GetWholeTurns(), 1);
+    CWZCirclePropertyPage page(&helix, doc.get());
+    CString total;
+    bool turnsShown = false;
+    // The edit has the focus with its text selected: typing replaces it.
+    EXPECT_TRUE(RunSheet(page, [&](const ShownPage& p) {
+        turnsShown = p.Visible(3243);
+        total = p.Text(3248);
+    }, "3"));
+    EXPECT_TRUE(turnsShown);
+    EXPECT_EQ(total, CString("3.500000")) << "the preview shows the copy's turns";
+    EXPECT_EQ(helix.GetWholeTurns(), 3);
+    EXPECT_TRUE(doc->mModified);
+}
+
+TEST_F(TrackPagesTest, HelixTurnsOutsideTheRangeAreRefused)
+{
+    WZHelix helix(doc.get());
+    helix.mArcRadius = 1.0;
+    helix.RefreshPlanBounds();
+    CWZCirclePropertyPage page(&helix, doc.get());
+    EXPECT_FALSE(RunSheet(page, [](const ShownPage&) {}, "500"));
+    EXPECT_FALSE(boxes.empty()) << "the range message";
+    EXPECT_EQ(helix.GetWholeTurns(), 1);
+}
+
+TEST_F(TrackPagesTest, HeightEntrySetsBothEndsFromTheGridOrigin)
+{
+    doc->mGridOrigin = WZVector3(0, 0, 0.5);
+    WZLine line(WZVector3(1, 1, 0.5), WZVector3(1, 1, 0.5), doc.get());
+    CZInputDlg dialog(doc.get(), &line);
+    // The start edit has the focus: its text is replaced; Tab to the end's edit. Heights are typed
+    // in the document's units.
+    user::TypeText(doc->FormatLength(0.25).str());
+    user::TypeKey(VK_TAB);
+    user::TypeText(doc->FormatLength(2.0).str());
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_DOUBLE_EQ(line.mStart.z, 0.75);
+    EXPECT_DOUBLE_EQ(line.mEnd.z, 2.5);
+    EXPECT_DOUBLE_EQ(line.mEnd.x, 1.0);
+    EXPECT_TRUE(doc->mModified);
+}
+
+TEST_F(TrackPagesTest, VerticalLineTakesItsHeightsFromTheEntry)
+{
+    qvx::test::RecordingProgramServices services;
+    services.drawMethod = WZLine::kMethodVertical;
+    doc->SetServices(&services);
+    CDrawContext view;
+    view.mZoom = 100.0;
+    WZLine line(doc.get());
+    line.mLayer = doc->mCurrentLayer;
+    line.OnPlanButton(view, 0, nullptr, 0, 100, 200);
+    user::TypeText(doc->FormatLength(0.0).str());
+    user::TypeKey(VK_TAB);
+    user::TypeText(doc->FormatLength(1.5).str());
+    user::TypeKey(VK_RETURN);
+    line.OnPlanRelease(view, 0, nullptr, 0, 100, 200);
+    EXPECT_NEAR(line.mEnd.z - line.mStart.z, 1.5, 1e-9);
+    EXPECT_NEAR(line.Length2D(), 0.0, 1e-9);
+    EXPECT_EQ(doc->mCurrentObject, &line);
+
+    // Cancelled: the line is left without length, which the tool drops.
+    WZLine cancelled(doc.get());
+    cancelled.mLayer = doc->mCurrentLayer;
+    cancelled.OnPlanButton(view, 0, nullptr, 0, 100, 200);
+    user::TypeKey(VK_ESCAPE);
+    cancelled.OnPlanRelease(view, 0, nullptr, 0, 100, 200);
+    EXPECT_LT(cancelled.LengthSquared3D(), 1e-24);
+    doc->SetServices(nullptr);
+}
+
+} // namespace
+
