@@ -6,6 +6,7 @@
 #include "objects/EditInterfaces.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
+#include "track/polygon/SurfaceTriangleRecord.h"
 #include "track/polygon/WZColorVertex.h"
 
 #include <array>
@@ -14,7 +15,6 @@
 
 class CDocInfo;
 class WZLine;
-struct SurfaceTriangleRecord;
 class WZCutAndFill;
 
 namespace qvx {
@@ -314,7 +314,12 @@ public:
     // ---------------------------------------------------------------- shapes
     // The vertices of a shape of the given sides between s and e in the view direction.
     void BuildShape(int method, int sides, const WZVector3& s, const WZVector3& e, int direction);
-    static CString GetShapeCaption(int method, const IDocumentModel* doc);
+    // The caption of a creation method: the text after the first line break of its resource text.
+    static CString GetShapeCaption(int method);
+    // The cells of a terrain sheet between s and e, copies of this polygon, each a contour plane
+    // facing up.
+    std::vector<std::unique_ptr<WZPolygon>> MakeTerrainSheet(const WZVector3& s, const WZVector3& e,
+                                                             double cellSize) const;
 
     // ---------------------------------------------------------------- data
     WZVector3 mAnchor;

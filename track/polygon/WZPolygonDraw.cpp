@@ -517,9 +517,13 @@ void WZPolygon::Draw3D(CDrawContext& view, int, COLORREF colour)
         if (frontAndBack) {
             mFillStyle == 4 ? GlColourAlpha(front, mAlpha) : GlColour(front);
         } else {
+            // The back faces' material is set at once: drivers may take a tracked colour into a
+            // material only when the next primitive is drawn.
+            const COLORREF back = AdjustColor(view, mBackColor);
+            const GLfloat backMaterial[4] = {GetRValue(back) / 255.0f, GetGValue(back) / 255.0f,
+                                             GetBValue(back) / 255.0f, mFillStyle == 4 ? mAlpha / 255.0f : 1.0f};
+            glMaterialfv(GL_BACK, GL_AMBIENT_AND_DIFFUSE, backMaterial);
             glEnable(GL_COLOR_MATERIAL);
-            glColorMaterial(GL_BACK, GL_AMBIENT_AND_DIFFUSE);
-            GlColour(AdjustColor(view, mBackColor));
             glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
             mFillStyle == 4 ? GlColourAlpha(front, mAlpha) : GlColour(front);
         }

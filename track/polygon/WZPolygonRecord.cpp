@@ -259,6 +259,7 @@ void WZPolygon::Serialize(CArchive& ar)
     ClearVertices();
     mAttachedGroups.clear();
     mTextureRef.reset();
+    mBackColor = qvx::kPolyDefaultBackColor;
     DWORD header = 0;
     ar >> mStart.x >> mStart.y >> mStart.z >> mEnd.x >> mEnd.y >> mEnd.z >> header;
     SetBit(mStorageFlags, qvx::kPolyLegacy, (header & kHeaderLegacy) != 0 || version <= kVersionLastLegacy);
