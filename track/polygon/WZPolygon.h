@@ -14,6 +14,7 @@
 #include <vector>
 
 class CDocInfo;
+class WZGroup;
 class WZLine;
 class WZCutAndFill;
 
@@ -310,6 +311,19 @@ public:
     // 3 polygon; setting one makes the outline open or closed to match.
     int GetPolygonType() const;
     void SetPolygonType(int type);
+
+    // ---------------------------------------------------------------- smoothing and contour skins
+    // A new open, plain polyline sampled along a spline through the vertices, or null.
+    WZPolygon* FitSpline(int mode) const;
+    // The proportional skin between this contour and the other (smoothChoice: negative asks, 0 no,
+    // positive yes); the group it builds, or null.
+    WZGroup* ConnectContours(WZPolygon& other, int smoothChoice, BOOL fixedPairing);
+    // The careful skin by the two-front walk; failure becomes 5032 when the faces fall short.
+    WZGroup* ConnectVertexLists(WZPolygon& other, BOOL closing, int& failure, COLORREF faceColour);
+    // The terrain connection with interpolation and retries; the skin group added to the document.
+    WZGroup* ConnectContoursInterpolated(WZPolygon& other);
+    // The smallest step value of the last careful connection.
+    double mSmallestStep = 99999999.9;
 
     // ---------------------------------------------------------------- shapes
     // The vertices of a shape of the given sides between s and e in the view direction.
