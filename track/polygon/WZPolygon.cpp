@@ -6,6 +6,7 @@
 #include "objects/CreateObjectOfKind.h"
 #include "objects/WZGroup.h"
 #include "objects/WZTextureRef.h"
+#include "track/polygon/GroupPolygonOps.h"
 #include "track/circle/TrackDocument.h"
 
 #include <algorithm>
@@ -321,9 +322,10 @@ void WZPolygon::RenewAttachedGroups()
 void RegisterPolygonKind()
 {
     RegisterObjectFactory(qvx::kKindPolygon, [](IDocumentModel* d) -> WZObject* { return new WZPolygon(d); });
+    qvx::RegisterGroupPolygonOperations(&qvx::poly::GroupOperations());
 }
 
 namespace {
-// State records of polygons are read wherever this folder is linked.
+// State records of polygons and the groups' polygon operations work wherever this folder is linked.
 [[maybe_unused]] const bool sPolygonKindRegistered = (RegisterPolygonKind(), true);
 } // namespace

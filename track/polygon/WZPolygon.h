@@ -295,6 +295,9 @@ public:
     void AppendClosingVertex();
     void AppendReversed();
     void Reverse();
+    void FlipFace() override { Reverse(); }
+    // The vertex normals count in 3D (the solid's round sides are shaded smoothly).
+    void SetSmoothShaded(BOOL on) { SetPolyFlag(qvx::kPolyNoVertexNormals, !on); }
     void RemoveDuplicateVertices();
     void RemoveRedundantVertices();
     void Close();
@@ -368,5 +371,5 @@ protected:
     void WriteVertices(CArchive& ar, int exportVersion, bool longRecords) const;
 };
 
-// Registers kind 11 with the state-record factory.
+// Registers kind 11 with the state-record factory and the polygon operations of groups.
 void RegisterPolygonKind();
