@@ -328,6 +328,18 @@ public:
     // The smallest step value of the last careful connection.
     double mSmallestStep = 99999999.9;
 
+    // ---------------------------------------------------------------- creation in the plan view
+    int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void EndCreation(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) override;
+    // The creation method used instead of the current tool's (0: the tool's).
+    void SetCreationMethod(int method) { mCreationMethod = method; }
+    static bool IsClickByClick(int method);
+    static int SidesOf(int method);
+    int mCreationMethod = 0;
+    int mSides = 2;
+
     // ---------------------------------------------------------------- shapes
     // The vertices of a shape of the given sides between s and e in the view direction.
     void BuildShape(int method, int sides, const WZVector3& s, const WZVector3& e, int direction);
@@ -368,6 +380,9 @@ protected:
     // Every non-finite or far coordinate to 0.
     void RepairVertices();
     void ReadVertices(CArchive& ar, int version, DWORD header, int count);
+    int CreationMethod() const;
+    // The world point under a device point at the layer's elevation, on the grid when snapping.
+    WZVector3 CreationPoint(const CDrawContext& view, int x, int y) const;
     void WriteVertices(CArchive& ar, int exportVersion, bool longRecords) const;
 };
 

@@ -315,3 +315,34 @@ TEST(PolygonShapeTest, FirstVerticesOfDraggedShapes)
     EXPECT_EQ(WZPolygon::GetShapeCaption(24), "N-sided polygon");
     EXPECT_EQ(WZPolygon::GetShapeCaption(99), "Not used");
 }
+
+TEST(PolygonCreationTest, ClickByClickAndOneDrag)
+{
+    CDrawContext view;
+    view.mZoom = 1.0;
+    WZPolygon polyline;
+    polyline.SetCreationMethod(28);
+    polyline.OnPlanButton(view, 0, nullptr, 0, 0, 0);
+    polyline.OnPlanDrag(view, 0, nullptr, 0, 1, 0);
+    polyline.OnPlanRelease(view, 0, nullptr, 0, 1, 0);
+    polyline.OnPlanDrag(view, 0, nullptr, 0, 1, 1);
+    polyline.OnPlanRelease(view, 0, nullptr, 0, 1, 1);
+    polyline.EndCreation(view, 0, nullptr, 1, 1, 0);
+    ASSERT_EQ(polyline.GetVertexCount(), 3);
+    EXPECT_TRUE(polyline.IsOpen() && polyline.IsPlain());
+    EXPECT_FALSE(polyline.IsBeingCreated());
+    ExpectPoint(polyline.mVertices[2].pos, 1.0, 1.0);
+
+    WZPolygon twice;
+    twice.SetCreationMethod(1);
+    twice.OnPlanButton(view, 0, nullptr, 0, 3, 3);
+    EXPECT_NEAR(twice.mVertices[1].pos.x - twice.mVertices[0].pos.x, 0.00001, 1e-12);
+
+    WZPolygon hexagon;
+    hexagon.SetCreationMethod(20);
+    hexagon.OnPlanButton(view, 0, nullptr, 0, 0, 0);
+    hexagon.OnPlanDrag(view, 0, nullptr, 0, 2, 2);
+    hexagon.OnPlanRelease(view, 0, nullptr, 0, 2, 2);
+    ASSERT_EQ(hexagon.GetVertexCount(), 6);
+    EXPECT_TRUE(hexagon.IsFrontFacing());
+}
