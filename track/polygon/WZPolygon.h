@@ -254,6 +254,10 @@ public:
     void ResetVertexNormals(int* counter, BOOL count);
     void AddNormalsFromPolygon(WZPolygon& other);
     void NormalizeVertexNormals(BOOL flag);
+    // Smooth shading: vertex normals from the neighbours that touch the polygon.
+    void PrepareSmoothShading(int force) override;
+    void ShareShadingWith(WZObject* other) override;
+    void ResetShading(int flag) override;
     void GetFacingNormal(float normal[3]) const override;
     int ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale) override;
     int WriteDwgFace(const WZVector3& a, const WZVector3& b, const WZVector3& c, void* drawing, void* record,

@@ -3,6 +3,7 @@
 
 #include "track/polygon/WZPolygon.h"
 
+#include "document/CDocInfo.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "dwgkit/core/DwgKitRecords.h"
 #include "foundation/CoordGuard.h"
@@ -425,6 +426,35 @@ void WZPolygon::NormalizeVertexNormals(BOOL flag)
             v.SetNormal(n * (1.0 / n.Length()));
     }
     SetPolyFlag(qvx::kPolyNoVertexNormals, FALSE);
+}
+
+void WZPolygon::PrepareSmoothShading(int force)
+{
+    if (IsOpen() || mVertices.size() < 3)
+        return;
+    const bool layerShades = mLayer != nullptr && mLayer->mSmoothShadeAll != 0;
+    if (!layerShades && !force) {
+        SetPolyFlag(qvx::kPolyNoVertexNormals, TRUE);
+        return;
+    }
+    SetPolyFlag(qvx::kPolyNoVertexNormals, FALSE);
+    auto* doc = dynamic_cast<CDocInfo*>(mDoc);
+    if (doc == nullptr)
+        return;
+    doc->ShareShadingWithNeighbours(this, false);
+    doc->mProgressCount += GetVertexCount();
+}
+
+void WZPolygon::ShareShadingWith(WZObject* other)
+{
+    if (auto* polygon = dynamic_cast<WZPolygon*>(other); polygon != nullptr && polygon != this)
+        AddNormalsFromPolygon(*polygon);
+}
+
+void WZPolygon::ResetShading(int flag)
+{
+    int counted = 0;
+    ResetVertexNormals(&counted, flag);
 }
 
 WZVector3 WZPolygon::PrimitiveNormal(int k, const WZVector3& current) const

@@ -203,3 +203,29 @@ TEST_F(PolygonGroupTest, ModelFacesBecomePolygonsAndBadIndicesAreSkipped)
     EXPECT_DOUBLE_EQ(face->mVertices[1].pos.x, 1.0);
     EXPECT_EQ(face->mVertices[2].colour, RGB(10, 20, 30));
 }
+
+TEST_F(PolygonGroupTest, NeighboursShareNormalsWhenTheLayerShadesAll)
+{
+    WZPolygon* flat = Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    WZPolygon* tilted = Face({{1, 0, 0}, {2, 0, 1}, {2, 1, 1}, {1, 1, 0}});
+    auto* group = new WZGroup(doc.get());
+    group->mLayer = doc->mCurrentLayer;
+    group->AddMember(tilted);
+    doc->AddObject(group, FALSE, FALSE);
+    for (WZObject* o : {static_cast<WZObject*>(flat), static_cast<WZObject*>(tilted), static_cast<WZObject*>(group)}) {
+        o->mCenter = WZVector3(1.0, 0.5, 0.0);
+        o->mRadius = 1.0;
+    }
+    // Spheres that only touch still count.
+    group->mCenter = WZVector3(3.0, 0.5, 0.0);
+    doc->mCurrentLayer->mSmoothShadeAll = 0;
+    flat->PrepareSmoothShading(TRUE);
+    EXPECT_FLOAT_EQ(flat->mVertices[1].normal[0], 0.0f);
+    EXPECT_EQ(doc->mProgressCount, 4);
+    doc->mCurrentLayer->mSmoothShadeAll = 1;
+    flat->PrepareSmoothShading(FALSE);
+    EXPECT_NE(flat->mVertices[1].normal[0], 0.0f);
+    EXPECT_FLOAT_EQ(flat->mVertices[0].normal[0], 0.0f);
+    EXPECT_EQ(doc->mProgressCount, 8);
+    delete flat;
+}
