@@ -332,6 +332,15 @@ public:
     // The smallest step value of the last careful connection.
     double mSmallestStep = 99999999.9;
 
+    // ---------------------------------------------------------------- properties grid
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override;
+    int ApplyPropertyEdit(int row, const CString& text) override;
+    void SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc) override;
+    // The first (0) or second reference point of the grid: the end vertices of an open polygon,
+    // else the corners of the box.
+    WZVector3* ReferencePoint(int which);
+
     // ---------------------------------------------------------------- creation in the plan view
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;

@@ -229,3 +229,39 @@ TEST_F(PolygonGroupTest, NeighboursShareNormalsWhenTheLayerShadesAll)
     EXPECT_EQ(doc->mProgressCount, 8);
     delete flat;
 }
+
+TEST_F(PolygonGroupTest, GridEditsScaleMoveAndRaise)
+{
+    auto* open = new WZPolygon(doc.get());
+    open->mLayer = doc->mCurrentLayer;
+    open->AppendPoint(WZVector3(0, 0, 0));
+    open->AppendPoint(WZVector3(1, 0, 0));
+    open->SetOpen(TRUE);
+    open->RefreshPlanBounds();
+    doc->AddObject(open, FALSE, FALSE);
+    // Another object ends at the first vertex: the length grows away from it.
+    auto* neighbour = new WZLine(WZVector3(-1, 0, 0), WZVector3(0, 0, 0), doc.get());
+    doc->AddObject(neighbour, FALSE, FALSE);
+    EXPECT_EQ(open->ApplyPropertyEdit(2, doc->FormatLength(2.0)), 1);
+    EXPECT_DOUBLE_EQ(open->mVertices[1].pos.x, 2.0);
+    EXPECT_DOUBLE_EQ(open->mVertices[0].pos.x, 0.0);
+    EXPECT_EQ(open->ApplyPropertyEdit(4, doc->FormatLength(1.0)), 0);
+    EXPECT_FALSE(open->IsPropertyEditable(12, 0));
+    EXPECT_EQ(open->ApplyPropertyEdit(12, "1"), 0);
+    EXPECT_EQ(open->ApplyPropertyEdit(11, doc->FormatLength(2.0)), 1);
+    EXPECT_DOUBLE_EQ(open->mVertices[1].pos.z, 2.0);
+    EXPECT_DOUBLE_EQ(open->mVertices[0].pos.z, 0.0);
+
+    WZPolygon* closed = Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    closed->RefreshPlanBounds();
+    EXPECT_EQ(closed->ApplyPropertyEdit(8, doc->FormatLength(0.5)), 1);
+    for (const WZColorVertex& v : closed->mVertices)
+        EXPECT_DOUBLE_EQ(v.pos.z, 0.5);
+    CString text, value;
+    int icon = 0;
+    BOOL readOnly = FALSE;
+    EXPECT_EQ(closed->FillPropertyGrid(3, text, value, icon, readOnly), 0);
+    EXPECT_EQ(icon, 4);
+    EXPECT_EQ(closed->FillPropertyGrid(13, text, value, icon, readOnly), qvx::kErrNotFound);
+    delete closed;
+}
