@@ -4,12 +4,15 @@
 // derive from it, so the operations they answer differently are virtual.
 
 #include "objects/EditInterfaces.h"
+#include "objects/GroupPolygonOperations.h"
+#include "objects/WZHandle.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
 #include "track/polygon/SurfaceTriangleRecord.h"
 #include "track/polygon/WZColorVertex.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -314,6 +317,24 @@ public:
     WZObject* SplitAt(const WZVector3& p) override;
     WZPolygon* SplitInHalves();
     void Join(WZPolygon& other, const WZVector3& p);
+    // Handles on the vertices (value: the vertex index); dragging one moves its vertex.
+    void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void DragHandle(int index, const WZVector3& p);
+    // Removes the vertices whose handles are selected, keeping at least one; how many went.
+    int DeleteSelectedVertices();
+    int InsertVertexWithHandle(const WZVector3& p, int index);
+    const std::vector<std::unique_ptr<WZHandle>>& GetHandles() const { return mHandles; }
+    // A raised, offset section of the given length, offset and rise at the segment nearest p.
+    void InsertNotch(const WZVector3& p, double length, double offset, double rise);
+    // This outline moves to the left offset and a new polygon at the right one is answered.
+    WZPolygon* MakeOffsetCopy(double leftOffset, double rightOffset, double leftRise, double rightRise);
+    // Splits at every intersection with the other object: new pieces go to the list, the points to
+    // the map by the other object's parameter.
+    void SplitAtIntersections(WZObject* other, CObList& pieces, std::map<double, WZVector3>& points, int depth = 0);
+    // Adds the four corners of a square of the size about the centre, turned along the direction.
+    int MakeSquareAbout(const WZVector3& direction, const WZVector3& centre, double size);
+    // Every vertex takes the highest elevation of the linked terrain faces under it.
+    void ConformToMeshes(qvx::IProgress* progress);
     // Which of the four type rows the flags read as: 0 contour plane, 1 polyline, 2 contour line,
     // 3 polygon; setting one makes the outline open or closed to match.
     int GetPolygonType() const;
@@ -381,6 +402,7 @@ public:
     WORD mActiveSegmentEnd = 0;
     WORD mPolygonFlags = 0;
     BYTE mStorageFlags = 0;
+    std::vector<std::unique_ptr<WZHandle>> mHandles;
 
 protected:
     void InitPolygon(IDocumentModel* doc);

@@ -265,3 +265,40 @@ TEST_F(PolygonGroupTest, GridEditsScaleMoveAndRaise)
     EXPECT_EQ(closed->FillPropertyGrid(13, text, value, icon, readOnly), qvx::kErrNotFound);
     delete closed;
 }
+
+TEST_F(PolygonGroupTest, HandlesNotchesAndOffsetCopies)
+{
+    WZPolygon* p = Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+    CDrawContext view;
+    p->CreateHandles(view, 0, nullptr, 0, 0, 0);
+    ASSERT_EQ(p->GetHandles().size(), 4u);
+    p->DragHandle(2, WZVector3(5, 5, 0));
+    EXPECT_DOUBLE_EQ(p->mVertices[2].pos.x, 5.0);
+    EXPECT_DOUBLE_EQ(p->GetHandles()[2]->mStart.x, 5.0);
+    p->GetHandles()[1]->SetSelected(TRUE);
+    p->GetHandles()[3]->SetSelected(TRUE);
+    EXPECT_EQ(p->DeleteSelectedVertices(), 2);
+    ASSERT_EQ(p->GetVertexCount(), 2);
+    EXPECT_DOUBLE_EQ(p->mVertices[1].pos.x, 5.0);
+    EXPECT_EQ(p->GetHandles()[1]->GetValue(), 1);
+    for (const auto& h : p->GetHandles())
+        h->SetSelected(TRUE);
+    EXPECT_EQ(p->DeleteSelectedVertices(), 1);
+    EXPECT_EQ(p->GetVertexCount(), 1);
+    delete p;
+
+    WZPolygon* edge = Face({{0, 0, 0}, {10, 0, 0}});
+    edge->SetOpen(TRUE);
+    edge->InsertNotch(WZVector3(5, 1, 0), 2.0, 0.5, 0.1);
+    ASSERT_EQ(edge->GetVertexCount(), 9);
+    EXPECT_DOUBLE_EQ(edge->mVertices[1].pos.x, 4.0);
+    EXPECT_DOUBLE_EQ(edge->mVertices[2].pos.y, 0.5);
+    EXPECT_DOUBLE_EQ(edge->mVertices[4].pos.z, 0.1);
+    EXPECT_DOUBLE_EQ(edge->mVertices[7].pos.x, 6.0);
+
+    std::unique_ptr<WZPolygon> right(edge->MakeOffsetCopy(1.0, 2.0, 0.0, 0.0));
+    EXPECT_EQ(right->GetVertexCount(), 9);
+    EXPECT_DOUBLE_EQ(right->mVertices[0].pos.y, -2.0);
+    EXPECT_DOUBLE_EQ(edge->mVertices[0].pos.y, 1.0);
+    delete edge;
+}
