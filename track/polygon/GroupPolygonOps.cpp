@@ -14,11 +14,40 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-constexpr double kCornerTolerance = 1e-9;
+
+// A polygon's box in world coordinates, widened by the tolerance of shared vertices.
+struct Box {
+    WZVector3 low{1e300, 1e300, 1e300};
+    WZVector3 high{-1e300, -1e300, -1e300};
+    bool Touches(const Box& o) const
+    {
+        return !(o.low.x > high.x || low.x > o.high.x || o.low.y > high.y || low.y > o.high.y || o.low.z > high.z ||
+                 low.z > o.high.z);
+    }
+    void Grow(const Box& o)
+    {
+        low = WZVector3(std::min(low.x, o.low.x), std::min(low.y, o.low.y), std::min(low.z, o.low.z));
+        high = WZVector3(std::max(high.x, o.high.x), std::max(high.y, o.high.y), std::max(high.z, o.high.z));
+    }
+};
+
+Box BoxOf(const WZPolygon& p)
+{
+    Box b;
+    for (const WZColorVertex& v : p.mVertices) {
+        b.low = WZVector3(std::min(b.low.x, v.pos.x), std::min(b.low.y, v.pos.y), std::min(b.low.z, v.pos.z));
+        b.high = WZVector3(std::max(b.high.x, v.pos.x), std::max(b.high.y, v.pos.y), std::max(b.high.z, v.pos.z));
+    }
+    const WZVector3 widen(1e-4, 1e-4, 1e-4);
+    b.low -= widen;
+    b.high += widen;
+    return b;
+}
 
 bool RectsIntersect(const RECT& a, const RECT& b)
 {
@@ -172,15 +201,21 @@ public:
         const bool angleTest = angle >= 0.0 || angle <= -5.0;
         const double limit = std::cos(std::fabs(angle));
         int own = 0;
+        // Faces that share vertices have touching boxes: a cheap test before any vertex test.
+        std::unordered_map<const WZPolygon*, Box> boxes;
+        for (const WZPolygon* f : faces)
+            boxes[f] = BoxOf(*f);
         std::vector<WZPolygon*> remaining = faces;
         while (!remaining.empty() && !Cancelled(progress)) {
             std::vector<WZPolygon*> piece{remaining.front()};
             RECT r = remaining.front()->GetScreenRect();
+            Box pieceBox = boxes[remaining.front()];
             const auto joins = [&](WZPolygon* f) {
-                if (!RectsIntersect(f->GetScreenRect(), r))
+                if (!RectsIntersect(f->GetScreenRect(), r) || !pieceBox.Touches(boxes[f]))
                     return false;
                 for (WZPolygon* m : piece) {
-                    if (RectsIntersect(f->GetScreenRect(), m->GetScreenRect()) && m->SharesVerticesWith(*f) &&
+                    if (RectsIntersect(f->GetScreenRect(), m->GetScreenRect()) && boxes[m].Touches(boxes[f]) &&
+                        m->SharesVerticesWith(*f) &&
                         !LiesOver(*m, *f) &&
                         (!angleTest || std::fabs(WZVector3::Dot(UnitNormal(*m), UnitNormal(*f))) > limit))
                         return true;
@@ -195,6 +230,7 @@ public:
                     if (joins(f)) {
                         piece.push_back(f);
                         r = Union(r, f->GetScreenRect());
+                        pieceBox.Grow(boxes[f]);
                         grew = true;
                         if (progress != nullptr)
                             progress->Update(++steps);
