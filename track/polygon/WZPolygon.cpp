@@ -254,34 +254,6 @@ void WZPolygon::CollectPolygonsIf(CObList& list, BOOL include)
         CollectPolygons(list, FALSE);
 }
 
-int WZPolygon::GetPolygonType() const
-{
-    const bool open = IsOpen(), plain = IsPlain(), plane = IsContourPlane();
-    if (!open && !plain && plane)
-        return 0;
-    if (open && plain && !plane)
-        return 1;
-    if (open && !plain && !plane)
-        return 2;
-    return 3;
-}
-
-void WZPolygon::SetPolygonType(int type)
-{
-    static constexpr bool kFlags[4][3] = {{false, false, true}, {true, true, false}, {true, false, false},
-                                          {false, true, false}};
-    const int t = std::clamp(type, 0, 3);
-    const bool wasOpen = IsOpen();
-    const bool open = kFlags[t][0];
-    if (open && !wasOpen)
-        AppendClosingVertex();
-    if (!open && wasOpen && mVertices.size() > 1 && WZVector3::Coincide(mVertices.front().pos, mVertices.back().pos))
-        DropLastVertex();
-    SetOpen(open);
-    SetPlain(kFlags[t][1]);
-    SetContourPlane(kFlags[t][2]);
-}
-
 void WZPolygon::RenewAttachedGroups()
 {
     std::vector<int> renewed;
@@ -315,6 +287,13 @@ void WZPolygon::RenewAttachedGroups()
         mDoc->UpdateAllViews(1, copy);
     }
     mAttachedGroups = std::move(renewed);
+}
+
+void WZPolygon::CollectForConform(BOOL flag, BOOL force, const WZObject* object)
+{
+    if (!force && (IsOpen() || !IsPlain()))
+        return;
+    WZObject::CollectForConform(flag, force, object);
 }
 
 // ------------------------------------------------------------------------------------------- kind 11

@@ -161,6 +161,8 @@ public:
     // The object numbers of linked groups become those of linked copies that take this polygon's
     // vertex data; numbers of groups no longer found are dropped.
     void RenewAttachedGroups();
+    // Only closed, plain track polygons follow the terrain unless forced.
+    void CollectForConform(BOOL flag, BOOL force, const WZObject* object) override;
 
     // ---------------------------------------------------------------- measures and nearest points
     double Length3D() const override;
@@ -335,10 +337,6 @@ public:
     int MakeSquareAbout(const WZVector3& direction, const WZVector3& centre, double size);
     // Every vertex takes the highest elevation of the linked terrain faces under it.
     void ConformToMeshes(qvx::IProgress* progress);
-    // Which of the four type rows the flags read as: 0 contour plane, 1 polyline, 2 contour line,
-    // 3 polygon; setting one makes the outline open or closed to match.
-    int GetPolygonType() const;
-    void SetPolygonType(int type);
 
     // ---------------------------------------------------------------- smoothing and contour skins
     // A new open, plain polyline sampled along a spline through the vertices, or null.

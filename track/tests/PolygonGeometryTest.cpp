@@ -1,8 +1,9 @@
 // Polygons: triangulation and containment, normals, measures, intersections, parallel copies,
-// vertex editing and shapes.
+// vertex editing, shapes, creation with the mouse and the property page's model.
 
 #include "document/CDocInfo.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/PolygonPageModel.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
@@ -345,4 +346,34 @@ TEST(PolygonCreationTest, ClickByClickAndOneDrag)
     hexagon.OnPlanRelease(view, 0, nullptr, 0, 2, 2);
     ASSERT_EQ(hexagon.GetVertexCount(), 6);
     EXPECT_TRUE(hexagon.IsFrontFacing());
+}
+
+TEST(PolygonPageTest, TypesRowsAndApply)
+{
+    WZPolygon square = Outline({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    square.SetPlain(TRUE);
+    PolygonPageModel page(square, nullptr);
+    page.Load();
+    EXPECT_EQ(page.type, PolygonPageModel::kPolygon);
+    ASSERT_EQ(page.rows.size(), 4u);
+    EXPECT_EQ(page.CountText(), "4 vertices");
+    EXPECT_DOUBLE_EQ(page.RowPoint(2).y, 1.0);
+    // A polyline still runs along every side.
+    page.type = PolygonPageModel::kPolyline;
+    page.colorBlending = TRUE;
+    page.Apply();
+    EXPECT_TRUE(square.IsOpen() && square.IsPlain() && square.IsColorBlending());
+    ASSERT_EQ(square.GetVertexCount(), 5);
+    ExpectPoint(square.mVertices[4].pos, 0.0, 0.0);
+    square.SetClosedOutline(TRUE);
+    PolygonPageModel::SetType(square, PolygonPageModel::kPolygon);
+    EXPECT_EQ(square.GetVertexCount(), 4);
+    square.SetContourPlane(TRUE);
+    EXPECT_EQ(PolygonPageModel::TypeOf(square), PolygonPageModel::kContourPlane);
+    WZPolygon contour = Outline({{0, 0}, {1, 0}}, true);
+    EXPECT_EQ(PolygonPageModel::TypeOf(contour), PolygonPageModel::kContourLine);
+    WZPolygon empty;
+    PolygonPageModel none(empty, nullptr);
+    none.Load();
+    EXPECT_EQ(none.CountText(), "0 vertices");
 }
