@@ -189,7 +189,8 @@ void WZPolygon::GetBounds(const CDrawContext& view)
     int counted = 0;
     for (size_t i = 0; i < mVertices.size(); ++i) {
         const WZVector3& p = mVertices[i].pos;
-        if (!IsTrack()) {
+        // A plain polygon's box was reset above: it takes its vertices whether it is track or not.
+        if (plain || !IsTrack()) {
             mStart = WZVector3(std::min(mStart.x, p.x), std::min(mStart.y, p.y), std::min(mStart.z, p.z));
             mEnd = WZVector3(std::max(mEnd.x, p.x), std::max(mEnd.y, p.y), std::max(mEnd.z, p.z));
         }

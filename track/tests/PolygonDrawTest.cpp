@@ -215,3 +215,13 @@ TEST_F(PolygonDrawTest, EzdxfReadsFacesAndPolylines)
     EXPECT_EQ(lines[3].find("PLINE"), 2u) << lines[3];
     EXPECT_NE(lines[3].find("(0,0,0)b0(1,0,0)b0(1,1,0)b0"), std::string::npos) << lines[3];
 }
+
+TEST_F(PolygonDrawTest, TrackPolygonsKeepTheirBox)
+{
+    auto p = Square(1.0, 2.0, 3.0, 4.0);
+    p->SetTrack(TRUE, FALSE);
+    p->mFlags |= qvx::kFlagTrack;
+    p->GetBounds(view);
+    EXPECT_DOUBLE_EQ(p->mStart.x, 1.0);
+    EXPECT_DOUBLE_EQ(p->mEnd.y, 4.0);
+}
