@@ -348,6 +348,9 @@ public:
     WZGroup* ConnectVertexLists(WZPolygon& other, BOOL closing, int& failure, COLORREF faceColour);
     // The terrain connection with interpolation and retries; the skin group added to the document.
     WZGroup* ConnectContoursInterpolated(WZPolygon& other);
+    // Stands the profile upright as a half meridian and builds the sphere's strips round the anchor;
+    // the number of strip groups made.
+    int BuildSphere(int sides);
     // The smallest step value of the last careful connection.
     double mSmallestStep = 99999999.9;
 

@@ -167,7 +167,7 @@ WZGroup* WZPolygon::ConnectContours(WZPolygon& other, int smoothChoice, BOOL fix
     if (!fixedPairing)
         doc->RecordChange(nullptr, group, FALSE);
     for (WZPolygon* c : {this, &other}) {
-        if (!c->IsOpen())
+        if (!c->IsOpen() || !doc->ContainsObject(c))
             continue;
         if (doc->RemoveObject(c, FALSE, FALSE) != nullptr) {
             c->LeaveFor3D();
@@ -293,4 +293,41 @@ WZGroup* WZPolygon::ConnectContoursInterpolated(WZPolygon& other)
         other.mAttachedGroups.push_back(group->GetNumber());
     doc->RecordChange(nullptr, group, FALSE);
     return group;
+}
+
+// ------------------------------------------------------------------------------------------- sphere
+
+int WZPolygon::BuildSphere(int sides)
+{
+    if (mVertices.size() < 3 || sides < 3)
+        return 0;
+    const double middleY = (mStart.y + mEnd.y) / 2.0;
+    for (WZColorVertex& v : mVertices) {
+        v.pos.z = v.pos.y - mStart.y;
+        v.pos.y = middleY;
+    }
+    SetOpen(TRUE);
+    mVertices.resize(std::min(mVertices.size(), static_cast<size_t>(sides / 2 + 1)));
+    DropTriangles();
+    const double step = 2.0 * qvx::kPi / sides;
+    const WZVector3 centre = mAnchor;
+    std::unique_ptr<WZPolygon> copy(static_cast<WZPolygon*>(CreateSame()));
+    copy->RotateZ(WZRotation::FromAngle(-step, centre));
+    int groups = 0;
+    for (int k = 0; k < sides; ++k) {
+        WZGroup* strip = copy->ConnectContours(*this, 1, TRUE);
+        if (strip != nullptr) {
+            ++groups;
+            CObList faces;
+            strip->CollectPolygons(faces, TRUE);
+            for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;)
+                static_cast<WZPolygon*>(faces.GetNext(pos))->RemoveDuplicateVertices();
+            if (auto* doc = qvx::track::DocInfoOf(mDoc))
+                doc->MarkSelectedState(strip);
+        }
+        const WZRotation turn = WZRotation::FromAngle(step, centre);
+        copy->RotateZ(turn);
+        RotateZ(turn);
+    }
+    return groups;
 }

@@ -141,8 +141,10 @@ void WZPolygon::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
             doc->MarkSelectedState(added);
         }
     }
+    if (method == 27)
+        BuildSphere(mSides);
     GetBounds(view);
-    if (method != 26 && !IsFrontFacing()) {
+    if (method != 26 && method != 27 && !IsFrontFacing()) {
         Reverse();
         GetBounds(view);
     }

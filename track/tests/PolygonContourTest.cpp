@@ -108,3 +108,29 @@ TEST(PolygonSmoothingTest, ClosedSquareBecomesAnOpenPolylineThroughItsFirstVerte
     EXPECT_TRUE(WZVector3::Coincide(smooth->mVertices.back().pos, square.mVertices[0].pos));
     EXPECT_EQ(smooth->mVertices[5].colour, 0x00FF00u);
 }
+
+TEST_F(PolygonSkinTest, SphereIsBuiltFromMeridianStrips)
+{
+    auto doc = NewDoc();
+    prefs->mPolygonSides = 8;
+    CDrawContext view;
+    view.mZoom = 1.0;
+    WZPolygon sphere(doc.get());
+    sphere.mLayer = doc->mCurrentLayer;
+    sphere.SetCreationMethod(27);
+    sphere.OnPlanButton(view, 0, nullptr, 0, 0, 0);
+    sphere.OnPlanDrag(view, 0, nullptr, 0, 2, 2);
+    sphere.OnPlanRelease(view, 0, nullptr, 0, 2, 2);
+    int groups = 0, faces = 0;
+    for (POSITION pos = doc->mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* group = dynamic_cast<WZGroup*>(static_cast<WZObject*>(doc->mObjects.GetNext(pos)));
+        if (group == nullptr)
+            continue;
+        ++groups;
+        CObList polygons;
+        group->CollectPolygons(polygons, TRUE);
+        faces += static_cast<int>(polygons.GetCount());
+    }
+    EXPECT_EQ(groups, 8);
+    EXPECT_EQ(faces, 32);
+}
