@@ -134,3 +134,30 @@ TEST_F(PolygonSkinTest, SphereIsBuiltFromMeridianStrips)
     EXPECT_EQ(groups, 8);
     EXPECT_EQ(faces, 32);
 }
+
+TEST_F(PolygonSkinTest, LinkedGroupsAreRenewedFromTheContour)
+{
+    auto doc = NewDoc();
+    auto* face = new WZPolygon(doc.get());
+    *face = Ring(3, 1.0, 0.0);
+    face->mDoc = doc.get();
+    auto* group = new WZGroup(doc.get());
+    group->mLayer = doc->mCurrentLayer;
+    group->AddMember(face);
+    group->SetFollowsLinkedGroup(TRUE);
+    doc->AssignObjectNumber(group, TRUE, nullptr);
+    doc->AddObject(group, FALSE, FALSE);
+    WZPolygon contour = Ring(3, 1.0, 2.0);
+    contour.mDoc = doc.get();
+    contour.mAttachedGroups = {group->GetNumber(), 99999};
+    contour.RenewAttachedGroups();
+    ASSERT_EQ(contour.mAttachedGroups.size(), 1u);
+    auto* renewed = dynamic_cast<WZGroup*>(doc->FindObjectByNumber(contour.mAttachedGroups[0]));
+    ASSERT_NE(renewed, nullptr);
+    CObList polygons;
+    renewed->CollectPolygons(polygons, TRUE);
+    ASSERT_EQ(polygons.GetCount(), 1);
+    auto* taken = static_cast<WZPolygon*>(polygons.GetHead());
+    EXPECT_DOUBLE_EQ(taken->mVertices[0].pos.z, 2.0);
+    EXPECT_TRUE(taken->IsColorBlending());
+}
