@@ -161,3 +161,23 @@ TEST_F(PolygonSkinTest, LinkedGroupsAreRenewedFromTheContour)
     EXPECT_DOUBLE_EQ(taken->mVertices[0].pos.z, 2.0);
     EXPECT_TRUE(taken->IsColorBlending());
 }
+
+TEST_F(PolygonSkinTest, InterpolatedConnectionLinksTheSkinToBothContours)
+{
+    auto doc = NewDoc();
+    doc->mInterpolationDistance = 0.5;
+    WZPolygon outer = Ring(12, 3.0, 0.0);
+    WZPolygon inner = Ring(8, 1.5, 1.0);
+    for (WZPolygon* p : {&outer, &inner}) {
+        p->mDoc = doc.get();
+        p->mLayer = doc->mCurrentLayer;
+    }
+    WZGroup* skin = outer.ConnectContoursInterpolated(inner);
+    ASSERT_NE(skin, nullptr);
+    CObList faces;
+    skin->CollectPolygons(faces, TRUE);
+    EXPECT_GT(faces.GetCount(), 20);
+    ASSERT_EQ(outer.mAttachedGroups.size(), 1u);
+    EXPECT_EQ(inner.mAttachedGroups, outer.mAttachedGroups);
+    EXPECT_TRUE(doc->ContainsObject(skin));
+}
