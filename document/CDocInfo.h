@@ -8,6 +8,7 @@
 #include "foundation/Locks.h"
 #include "objects/DocumentModel.h"
 #include "objects/GroupInterfaces.h"
+#include "objects/GroupPolygonOperations.h"
 #include "objects/OwningObList.h"
 #include "objects/ScriptManager.h"
 #include "objects/Undo.h"
@@ -452,6 +453,13 @@ public:
     // Corners of the whole drawing (see Housekeeping.h).
     WZVector3 GetUpperCorner() { return qvx::GetUpperCorner(*this); }
     WZVector3 GetLowerCorner() { return qvx::GetLowerCorner(*this); }
+
+    // Smooth shading: the groups and meshes that may touch a polygon share vertex normals with it.
+    void ShareShadingWithNeighbours(WZObject* object, bool anyLayer);
+    // The running shading pass: its progress (steps done) and the cancel its wait dialog sets.
+    qvx::IProgress* mProgressWindow = nullptr;
+    int mProgressCount = 0;
+    bool mCancelRequested = false;
 
     // List utilities.
     bool ContainsObject(const WZObject* object) const;

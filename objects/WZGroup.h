@@ -3,6 +3,7 @@
 // transform, animation state, an optional rolling-stock record and the group switches.
 
 #include "objects/GroupInterfaces.h"
+#include "objects/GroupPolygonOperations.h"
 #include "objects/WZObject.h"
 
 #include <vector>
@@ -22,6 +23,15 @@ public:
     // Makes the object a member (origins and cameras never become members); answers the object.
     WZObject* AddMember(WZObject* object);
     int GetNestingDepth(int depth) const;
+    // Polygon operations (registered by the polygons' folder; nothing happens without it): splits
+    // the faces into subgroups of connected pieces and answers how many; turns faces outward; fills
+    // the group with a lumber line's solid; cuts faces into triangles; fills it from a loaded model.
+    virtual int BuildSubgroups(double angle, int count, qvx::IProgress* progress, BOOL topLevel);
+    virtual void HarmonizeFaces(qvx::IProgress* progress, int* changed, int* steps, BOOL flatten, BOOL copy);
+    virtual void OrientFacesFromCentre(WZGroup* reference, qvx::IProgress* progress, int* changed, int* steps);
+    virtual void BuildLumberSolid(WZObject* line, int flange, int sides, double endSize);
+    virtual void Tessellate(int flag);
+    virtual void FillFromModel(const qvx::LoadedModel& model);
     CObList& Members() { return mMembers; }
     const CObList& Members() const { return mMembers; }
 

@@ -14,6 +14,7 @@
 
 class WZLine;
 class WZCutAndFill;
+class WZPolygon;
 
 class WZCircle : public WZObject {
     DECLARE_SERIAL(WZCircle)
@@ -101,6 +102,10 @@ public:
     void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* tangent,
                                  double* curvature) const override;
     void PointAtParameter(WZVector3& out, double t) const override;
+    // An open polygon through points of the arc at the zoom's conversion steps.
+    void ConvertToPolygons(CObList& list) override;
+    // The arc's points for the track-sides outline, from the end away from the third point.
+    void AppendSideOutline(WZPolygon& target) const;
     double GetEndAngle(BOOL atEnd) const override;
     double AngleAtPoint(const WZVector3& p) const override;
     double ParameterOfPoint(const WZVector3& p) const override;

@@ -163,6 +163,10 @@ public:
     BOOL IsPointInside(const WZVector3& p) const override;
     BOOL IsWithinPlanSpan(const WZVector3& p) const;
     void CollectPieces(CObList& list) override;
+    // An open polygon of the two ends.
+    void ConvertToPolygons(CObList& list) override;
+    // The solid of a lumber style, built anew into the line's own group (none for line styles).
+    WZGroup* BuildSolid(int sides, double endSize);
 
     // ---------------------------------------------------------------- transforms
     void Translate(const WZVector3& v) override;

@@ -5,11 +5,19 @@
 
 #include "document/CDocInfo.h"
 #include "objects/WZHandle.h"
+#include "track/line/LinePolygonCases.h"
 #include "track/line/TurnoutPlacement.h"
 
 #include <cmath>
 
 namespace {
+
+// A polygon's outline (kind 11; routes and splines answer their own way).
+const qvx::IPolygonEdges* PolygonEdgesOf(const WZObject* object)
+{
+    return object != nullptr && object->GetKind() == qvx::kKindPolygon ? dynamic_cast<const qvx::IPolygonEdges*>(object)
+                                                                         : nullptr;
+}
 
 bool IsArc(const WZObject* o)
 {
@@ -183,6 +191,18 @@ int WZLine::SetPerpendicularThrough(WZObject* object, const WZVector3& p)
         mStart = k;
         mEnd = k + WZVector3(ArcRadius(object) * std::cos(theta), ArcRadius(object) * std::sin(theta), 0.0);
     }
+    WZVector3 s, e;
+    if (const auto* edges = PolygonEdgesOf(object); edges != nullptr && qvx::track::NearestSegment(*edges, p, s, e)) {
+        mStart = qvx::track::PlanFoot(s, e, p);
+        const double run = e.x - s.x;
+        const double m = std::fabs(run) < 1e-7 ? 0.0 : (e.y - s.y) / run;
+        if (std::fabs(run) < 1e-7)
+            mEnd = mStart + WZVector3(1.0, 0.0, 0.0);
+        else if (std::fabs(m) < 0.0001)
+            mEnd = mStart + WZVector3(0.0, 1.0, 0.0);
+        else
+            mEnd = WZVector3(mStart.x + 1.0, mStart.y - 1.0 / m, mStart.z);
+    }
     return 0;
 }
 
@@ -221,6 +241,11 @@ int WZLine::PlaceChordOnTrack(WZObject* object, const WZVector3& p, double offse
         mStart = k + u * (ArcRadius(object) + offset);
         mStart.z = k.z;
         mEnd = mStart + WZVector3(-u.y, u.x, length > 0.0 ? dz0 / length / qvx::kTwoPi : 0.0);
+    }
+    WZVector3 s, e;
+    if (const auto* edges = PolygonEdgesOf(object); edges != nullptr && qvx::track::NearestSegment(*edges, p, s, e)) {
+        mStart = s;
+        mEnd = e;
     }
     return 0;
 }

@@ -1,0 +1,43 @@
+// CDocInfo: the neighbours a polygon shares its vertex normals with during smooth shading.
+
+#include "document/CDocInfo.h"
+
+#include "objects/WZLayer.h"
+
+namespace {
+
+bool SpheresOverlap(const WZObject& a, const WZObject& b)
+{
+    return WZVector3::Distance(a.mCenter, b.mCenter) <= a.mRadius + b.mRadius;
+}
+
+} // namespace
+
+void CDocInfo::ShareShadingWithNeighbours(WZObject* object, bool anyLayer)
+{
+    if (mCancelRequested || object == nullptr)
+        return;
+    if (mProgressWindow != nullptr)
+        mProgressWindow->Update(mProgressCount);
+    const WZLayer* layer = object->GetLayer();
+    if (layer == nullptr || mCurrentList == nullptr)
+        return;
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* neighbour = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+        if (neighbour == nullptr || neighbour == object)
+            continue;
+        const WZLayer* other = neighbour->GetLayer();
+        if (other == nullptr || !(other->mVisible || other->mAlwaysVisible3D))
+            continue;
+        const int kind = neighbour->GetKind();
+        if (kind != qvx::kKindGroup && kind != qvx::kKindMesh)
+            continue;
+        if (other != layer && !anyLayer)
+            continue;
+        if (!other->mSmoothShadeAll && !neighbour->ContainsObject(object))
+            continue;
+        if (!SpheresOverlap(*neighbour, *object))
+            continue;
+        neighbour->ShareShadingWith(object);
+    }
+}

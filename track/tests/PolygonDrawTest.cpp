@@ -1,0 +1,227 @@
+// Polygons drawn in the plan view (pixels of a GDI surface) and in 3D (pixels read back from an
+// off-screen OpenGL context), and exported into a toolkit drawing read back by ezdxf.
+
+#include "document/tests/DocFixture.h"
+#include "dwgkit/core/DwgKitContext.h"
+#include "dwgkit/core/DwgKitDrawing.h"
+#include "objects/tests/WhiteSurface.h"
+#include "platform/gl/OffscreenGLContext.h"
+#include "testsupport/TempFolder.h"
+#include "track/polygon/WZPolygon.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+class PolygonDrawTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        doc = NewDoc();
+        view.mZoom = 100.0;
+        view.mColorMode = 3;
+    }
+    std::unique_ptr<WZPolygon> Square(double x0, double y0, double x1, double y1)
+    {
+        auto p = std::make_unique<WZPolygon>(doc.get());
+        p->mLayer = doc->mCurrentLayer;
+        for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
+            p->AppendPoint(WZVector3(x, y, 0.0));
+        p->GetBounds(view);
+        return p;
+    }
+    std::unique_ptr<CDocInfo> doc;
+    CDrawContext view;
+};
+
+std::vector<std::string> EzdxfEntities(const std::string& path)
+{
+    std::vector<std::string> lines;
+    const std::string cmd = std::string("/usr/bin/python3 ") + DWGKIT_CHECK_SCRIPT + " read " + path;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (p == nullptr)
+        return lines;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    EXPECT_EQ(::pclose(p), 0);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(PolygonDrawTest, VertexLimitOfPlanDrawing)
+{
+    qvx::test::WhiteSurface surface;
+    WZPolygon many;
+    for (int i = 0; i < qvx::kPolyMaxDrawnVertices; ++i)
+        many.AppendPoint(WZVector3(0.1 + 0.8 * i / qvx::kPolyMaxDrawnVertices, 0.5, 0.0));
+    many.SetOpen(TRUE);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    EXPECT_EQ(many.Draw2D(view, &pen, &surface.dc), 1);
+    many.AppendPoint(WZVector3(0.95, 0.5, 0.0));
+    EXPECT_EQ(many.Draw2D(view, &pen, &surface.dc), 0);
+    WZPolygon none;
+    EXPECT_EQ(none.Draw2D(view, &pen, &surface.dc), 0);
+}
+
+TEST_F(PolygonDrawTest, FillColourFollowsFacingAndBlending)
+{
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    {
+        qvx::test::WhiteSurface surface;
+        auto p = Square(0.2, 0.2, 0.8, 0.8);
+        p->mColor = RGB(255, 0, 0);
+        p->mVertices[0].colour = 0x0000FF;
+        p->mVertices[1].colour = 0x00FF00;
+        p->mVertices[2].colour = 0x0000FF;
+        p->mVertices[3].colour = 0x00FF00;
+        p->SetColorBlending(TRUE);
+        ASSERT_EQ(p->Draw2D(view, &pen, &surface.dc), 1);
+        EXPECT_EQ(surface.dc.GetPixel(50, 50), static_cast<COLORREF>(0x007F7F));
+    }
+    {
+        qvx::test::WhiteSurface surface;
+        auto p = Square(0.2, 0.2, 0.8, 0.8);
+        p->mColor = RGB(255, 0, 0);
+        p->mBackColor = RGB(0, 0, 255);
+        p->Reverse();
+        p->GetBounds(view);
+        EXPECT_FALSE(p->IsFrontFacing());
+        ASSERT_EQ(p->Draw2D(view, &pen, &surface.dc), 1);
+        EXPECT_EQ(surface.dc.GetPixel(50, 50), RGB(0, 0, 255));
+        view.mViewDirection = 5;
+        p->GetBounds(view);
+        EXPECT_TRUE(p->IsFrontFacing());
+    }
+}
+
+TEST_F(PolygonDrawTest, ClosedOutlineLosesItsRepeatedVertex)
+{
+    auto p = Square(0.0, 0.0, 1.0, 1.0);
+    p->AppendPoint(WZVector3(0.0, 0.0, 0.0));
+    p->GetBounds(view);
+    EXPECT_EQ(p->GetVertexCount(), 4);
+    EXPECT_TRUE(p->IsClosedOutline());
+    WZPolygon empty;
+    empty.mStart = WZVector3(2.0, 2.0, 0.0);
+    empty.mEnd = WZVector3(4.0, 4.0, 0.0);
+    empty.ComputeBoundingSphere(nullptr);
+    EXPECT_DOUBLE_EQ(empty.mCenter.x, 3.0);
+    EXPECT_DOUBLE_EQ(empty.mRadius, 0.0);
+}
+
+TEST_F(PolygonDrawTest, ThreeDFillUsesTheBackColourFromBehindAndQueuesTranslucency)
+{
+    COffscreenGLContext context;
+    constexpr int kSize = 100;
+    if (!context.Create(kSize, kSize))
+        GTEST_SKIP() << context.LastError();
+    context.MakeCurrent();
+    prefs->mFrontAndBack = 0;
+    prefs->mSmoothShading = 0;
+    const auto draw = [&](WZPolygon& p) {
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, 0, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+        const GLfloat ambient[] = {1, 1, 1, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        const GLfloat dark[] = {0, 0, 0, 1};
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, dark);
+        p.Draw3D(view, 0, qvx::kDocumentColour);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_COLOR_MATERIAL);
+        const auto px = context.ReadPixels();
+        return px[static_cast<size_t>(50 * kSize + 50)] & 0x00FFFFFF;
+    };
+    auto front = Square(0.2, 0.2, 0.8, 0.8);
+    front->mColor = RGB(255, 0, 0);
+    front->mBackColor = RGB(0, 0, 255);
+    const std::uint32_t seenFront = draw(*front);
+    auto back = Square(0.2, 0.2, 0.8, 0.8);
+    back->mColor = RGB(255, 0, 0);
+    back->mBackColor = RGB(0, 0, 255);
+    back->Reverse();
+    const std::uint32_t seenBack = draw(*back);
+    EXPECT_NE(seenFront, 0u);
+    EXPECT_NE(seenBack, 0u);
+    EXPECT_NE(seenFront, seenBack);
+
+    auto glass = Square(0.2, 0.2, 0.8, 0.8);
+    glass->mFillStyle = 4;
+    glass->mAlpha = 100;
+    glass->GetBounds(view);
+    EXPECT_EQ(draw(*glass), 0u);
+    EXPECT_EQ(view.mTransparentList.GetCount(), 1);
+    view.mDeferredSwitch = true;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const std::uint32_t blended = draw(*glass);
+    glDisable(GL_BLEND);
+    EXPECT_NE(blended, 0u);
+    EXPECT_LT(blended & 0xFF, 0xFFu);
+}
+
+TEST_F(PolygonDrawTest, EzdxfReadsFacesAndPolylines)
+{
+    const std::string check = std::string("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null");
+    if (std::system(check.c_str()) != 0)
+        GTEST_SKIP() << "ezdxf is not installed";
+    int16_t error = -1;
+    ASSERT_EQ(DwgKitInit(DWGKIT_ADINIT_PATH, 0, &error), 1) << error;
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    ASSERT_NE(d, nullptr);
+    WZPolygon pentagon;
+    pentagon.BuildShape(18, 5, WZVector3(0, 0, 0), WZVector3(2, 2, 0), 2);
+    WZPolygon polyline;
+    for (const WZVector3& p : {WZVector3(0, 0, 0), WZVector3(1, 0, 0), WZVector3(1, 1, 0)})
+        polyline.AppendPoint(p);
+    polyline.SetOpen(TRUE);
+    for (WZPolygon* p : {&pentagon, &polyline}) {
+        DwgKitEntityRecord record;
+        DwgKitEntityData data{};
+        ASSERT_EQ(p->ExportToDwg(d, d->modelSpace, &record, &data, 1.0), 1);
+    }
+    qvx::test::TempFolder temp("polygon_export_");
+    const std::string path = temp.File("polygons.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, 4, 0, 6, 1, 1), 1);
+    DwgKitFreeDrawing(d);
+    DwgKitTerm();
+
+    const std::vector<std::string> lines = EzdxfEntities(path);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::string first = "(1,2,0)";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[static_cast<size_t>(i)].rfind("0 3DFACE " + first, 0), 0u) << lines[static_cast<size_t>(i)];
+        EXPECT_EQ(lines[static_cast<size_t>(i)].substr(lines[static_cast<size_t>(i)].size() - first.size()), first);
+    }
+    EXPECT_EQ(lines[3].find("PLINE"), 2u) << lines[3];
+    EXPECT_NE(lines[3].find("(0,0,0)b0(1,0,0)b0(1,1,0)b0"), std::string::npos) << lines[3];
+}
+
+TEST_F(PolygonDrawTest, TrackPolygonsKeepTheirBox)
+{
+    auto p = Square(1.0, 2.0, 3.0, 4.0);
+    p->SetTrack(TRUE, FALSE);
+    p->mFlags |= qvx::kFlagTrack;
+    p->GetBounds(view);
+    EXPECT_DOUBLE_EQ(p->mStart.x, 1.0);
+    EXPECT_DOUBLE_EQ(p->mEnd.y, 4.0);
+}
