@@ -1,7 +1,5 @@
 #include "track/circle/WZCircle.h"
 
-#include "objects/tools/WZToolSet.h"
-
 #include "document/QvxDoc.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
@@ -62,8 +60,7 @@ const qvx::fields::Table<WZCircle>& WZCircle::Fields()
 
 int WZCircle::TemplateStyle(int kind) const
 {
-    const WZToolSet* tools = mDoc != nullptr ? mDoc->Tools() : nullptr;
-    const WZObject* prototype = tools != nullptr ? tools->PrototypeTemplate(kind) : nullptr;
+    const WZObject* prototype = qvx::track::TemplateOf(mDoc, kind);
     return prototype != nullptr ? prototype->GetStyleIndex() : -1;
 }
 

@@ -6,7 +6,7 @@
 #include "objects/FieldTable.h"
 #include "objects/WZHandle.h"
 #include "objects/WZObject.h"
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "track/line/WZLine.h"
 
-#include "objects/tools/WZToolSet.h"
+#include "track/TrackDocument.h"
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
@@ -63,10 +63,8 @@ void WZLine::InitLine(IDocumentModel* doc)
     if (doc == nullptr)
         return;
     CDocInfo* info = dynamic_cast<CDocInfo*>(doc);
-    if (const WZToolSet* tools = doc->Tools()) {
-        if (const WZObject* model = tools->PrototypeTemplate(qvx::kKindLine))
-            mStyle = static_cast<BYTE>(model->GetStyleIndex());
-    }
+    if (const WZObject* model = qvx::track::TemplateOf(doc, qvx::kKindLine))
+        mStyle = static_cast<BYTE>(model->GetStyleIndex());
     if (doc->mCurrentLayer != nullptr)
         SetBit(mFlags, qvx::kFlagTrack, (doc->mCurrentLayer->mNewObjectsAsTrack & 1) != 0);
     if (info != nullptr)

@@ -6,7 +6,7 @@
 #include "objects/GroupPolygonOperations.h"
 #include "objects/WZGroup.h"
 #include "preferences/CWZPreferences.h"
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/GroupPolygonOps.h"
 #include "track/polygon/WZPolygon.h"

@@ -7,7 +7,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZTextureRef.h"
 #include "track/polygon/GroupPolygonOps.h"
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 
 #include <algorithm>
 
@@ -36,11 +36,8 @@ void WZPolygon::InitPolygon(IDocumentModel* doc)
     mCutAndFill = nullptr;
     if (doc == nullptr)
         return;
-    CDocInfo* info = qvx::track::DocInfoOf(doc);
-    if (info != nullptr && info->mDocument != nullptr) {
-        if (const WZObject* model = doc->Services().PrototypeTemplate(*info->mDocument, qvx::kKindPolygon))
-            mStyle = static_cast<BYTE>(model->GetStyleIndex());
-    }
+    if (const WZObject* model = qvx::track::TemplateOf(doc, qvx::kKindPolygon))
+        mStyle = static_cast<BYTE>(model->GetStyleIndex());
     mCutAndFill = qvx::track::CurrentCutAndFill(doc);
 }
 

@@ -9,7 +9,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +23,9 @@ constexpr COLORREF kTightCurve = 0x0000FF;
 // The draw tool's polygon template, or a fresh polygon of the document.
 std::unique_ptr<WZPolygon> FaceModel(IDocumentModel* doc)
 {
-    CDocInfo* info = qvx::track::DocInfoOf(doc);
-    if (info != nullptr && info->mDocument != nullptr) {
-        const auto* model =
-            dynamic_cast<const WZPolygon*>(doc->Services().PrototypeTemplate(*info->mDocument, qvx::kKindPolygon));
-        if (model != nullptr)
-            return std::unique_ptr<WZPolygon>(static_cast<WZPolygon*>(model->CreateSame()));
-    }
+    const auto* model = dynamic_cast<const WZPolygon*>(qvx::track::TemplateOf(doc, qvx::kKindPolygon));
+    if (model != nullptr)
+        return std::unique_ptr<WZPolygon>(static_cast<WZPolygon*>(model->CreateSame()));
     return std::make_unique<WZPolygon>(doc);
 }
 

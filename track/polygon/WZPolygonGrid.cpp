@@ -5,7 +5,7 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 
 #include <cmath>
 #include <cstdlib>

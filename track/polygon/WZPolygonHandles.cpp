@@ -8,7 +8,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
 #include "objects/WZLayer.h"
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 
 #include <algorithm>
 #include <cmath>

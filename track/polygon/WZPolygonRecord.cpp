@@ -6,7 +6,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/TransferContext.h"
 #include "objects/WZTextureRef.h"
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 #include "track/polygon/WZVertex.h"
 
 #include <cmath>

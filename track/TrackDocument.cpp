@@ -1,4 +1,6 @@
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
+
+#include "objects/tools/WZToolSet.h"
 
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
@@ -22,6 +24,12 @@ double Dimension(const IDocumentModel* doc, const WZLayer* layer, CDocInfo::Trac
 {
     const CDocInfo* info = DocInfoOf(doc);
     return info != nullptr ? info->TrackDimension(layer, row) : 0.0;
+}
+
+const WZObject* TemplateOf(const IDocumentModel* doc, int kind)
+{
+    const WZToolSet* tools = doc != nullptr ? doc->Tools() : nullptr;
+    return tools != nullptr ? tools->PrototypeTemplate(kind) : nullptr;
 }
 
 WZCutAndFill* CurrentCutAndFill(const IDocumentModel* doc)

@@ -30,6 +30,8 @@ const CDocInfo* DocInfoOf(const IDocumentModel* doc);
 
 // A value of the scaled dimension table for the layer's track standard (0 without a document).
 double Dimension(const IDocumentModel* doc, const WZLayer* layer, CDocInfo::TrackRow row);
+// The draw tool's template object of a kind, whose style new pieces take (none outside a document).
+const WZObject* TemplateOf(const IDocumentModel* doc, int kind);
 // The document's current cut-and-fill record, else its first one, else none.
 WZCutAndFill* CurrentCutAndFill(const IDocumentModel* doc);
 ConnectionSettings ConnectionSettingsOf(const IDocumentModel* doc);
