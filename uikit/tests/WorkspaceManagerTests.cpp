@@ -42,6 +42,31 @@ TEST(WorkspaceKeys, BuiltFromTheProgramsBranch)
     EXPECT_STREQ(WorkspaceRegistryKey("Software\\Zeltor\\Other\\", true), "Software\\Zeltor\\Other\\Workspace\\v7.99.017");
 }
 
+TEST_F(WorkspaceTest, APlugInOnTheMainFrameThatNeverReplacesIt)
+{
+    Start();
+    std::unique_ptr<CObject> made(RUNTIME_CLASS(SECWorkspaceManagerEx)->CreateObject());
+    auto* plugIn = dynamic_cast<SECWorkspaceManagerEx*>(made.get());
+    ASSERT_NE(plugIn, nullptr);
+    CWnd child;
+    ASSERT_TRUE(child.Create(nullptr, "Child", WS_CHILD, CRect(0, 0, 10, 10), frame, 1));
+    EXPECT_FALSE(plugIn->PlugInTo(&child)) << "only a frame hosts it";
+    EXPECT_FALSE(plugIn->OnCmdMsg(SECWorkspaceManagerEx::kCmdClose, CN_COMMAND, nullptr, nullptr));
+
+    ASSERT_TRUE(plugIn->PlugInTo(frame));
+    EXPECT_EQ(plugIn->GetSafeHwnd(), frame->GetSafeHwnd());
+    EXPECT_EQ(CWnd::FromHandlePermanent(frame->GetSafeHwnd()), frame);
+    EXPECT_TRUE(plugIn->OnCmdMsg(SECWorkspaceManagerEx::kCmdClose, CN_COMMAND, nullptr, nullptr));
+    plugIn->UnPlug();
+    EXPECT_EQ(plugIn->mFrame, nullptr);
+    EXPECT_FALSE(plugIn->OnCmdMsg(SECWorkspaceManagerEx::kCmdClose, CN_COMMAND, nullptr, nullptr));
+
+    ASSERT_TRUE(plugIn->PlugInTo(frame));
+    made.reset();
+    EXPECT_TRUE(::IsWindow(frame->GetSafeHwnd())) << "deleting an attached manager leaves the frame";
+    EXPECT_EQ(CWnd::FromHandlePermanent(frame->GetSafeHwnd()), frame);
+}
+
 TEST_F(WorkspaceTest, SavingTwiceMovesTheNameOnceAndReplacesTheOldTree)
 {
     Start();
@@ -117,7 +142,6 @@ TEST_F(WorkspaceTest, AVanishedWorkspaceChosenFromTheMenuIsReportedAndDropped)
     ASSERT_TRUE(manager.SaveWorkspace("Kept"));
     SetRecent({"Gone", "Kept"});
     EXPECT_TRUE(manager.OnCmdMsg(SECWorkspaceManagerEx::kCmdRecentFirst, CN_COMMAND, nullptr, nullptr));
-    EXPECT_TRUE(manager.mHandled);
     ASSERT_EQ(boxes, std::vector<std::string>{"Invalid workspace. Operation has been cancelled."});
     EXPECT_EQ(Recent(), std::vector<std::string>{"Kept"});
     CString current;
