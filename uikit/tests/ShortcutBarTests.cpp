@@ -255,12 +255,7 @@ TEST_F(ShortcutBar, AnEntryMeasuresItsLabelAndShrinksATallIcon)
 TEST(ShortcutBarEntry, TheIconIsDrawnBesideTheLabelShrunkWhenTallerAndMovedWhenPressed)
 {
     // A solid red 32 by 32 icon; the entry draws into a white picture and the red box is found.
-    std::vector<DWORD> red(32 * 32, 0x00FF0000);
-    CBitmap colour, mask;
-    colour.CreateBitmap(32, 32, 1, 32, red.data());
-    mask.CreateBitmap(32, 32, 1, 1, nullptr);
-    ICONINFO info{TRUE, 16, 16, static_cast<HBITMAP>(mask.m_hObject), static_cast<HBITMAP>(colour.m_hObject)};
-    HICON icon = ::CreateIconIndirect(&info);
+    HICON icon = MakeSquareIcon(32, RGB(255, 0, 0));
     ASSERT_NE(icon, nullptr);
 
     struct Case {
