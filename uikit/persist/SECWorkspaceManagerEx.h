@@ -136,8 +136,8 @@ private:
     void ActivateAfterOpen(CFrameWnd* activeFrame);
     void MoveToFrontOfRecentList(const CString& name);
     CString WorkspaceKey(const CString& name) const;
-    BOOL RenameWorkspaces(const std::vector<std::pair<CString, CString>>& renames,
-                          std::vector<bool>& done);
+    // All renames, or none when a copy does not read back.
+    BOOL RenameWorkspaces(const std::vector<std::pair<CString, CString>>& renames);
     CDocTemplate* FindTemplateFor(SECPersistentTreeNode* node, CString& path);
     void ShowFrameByNode(CFrameWnd* frame, SECPersistentTreeNode* node, CDocTemplate* docTemplate, CDocument* doc,
                          CFrameWnd*& activeFrame);

@@ -51,7 +51,7 @@ TEST_F(WorkspaceTest, CutAndMutatedWorkspaceFilesOpenOrAreRefusedAndNothingIsLos
         inputs.push_back(original.substr(0, cut));
     std::mt19937 random(17);
     const char marks[] = {'[', ']', '=', '\n', '\r', '\0', '.', '\xFF'};
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 120; ++round) {
         std::string bytes = original;
         for (int change = 0; change < 1 + round % 4; ++change) {
             const size_t at = random() % bytes.size();

@@ -360,6 +360,86 @@ TEST_F(WorkspaceTest, DialogEditsRenameAndDeleteWithoutLosingAWorkspace)
     }
 }
 
+namespace {
+
+// Its first write below one workspace fails, as a store that ran out of room would.
+class FirstWriteFails : public SECPTNStrategyRegistry {
+public:
+    FirstWriteFails(const CString& key, bool& armed) : SECPTNStrategyRegistry(key), mArmed(armed) {}
+    BOOL WriteValue(const SECPTNPath& path, const CString& name, const CString& text) override
+    {
+        if (mArmed) {
+            mArmed = false;
+            return FALSE;
+        }
+        return SECPTNStrategyRegistry::WriteValue(path, name, text);
+    }
+
+private:
+    bool& mArmed;
+};
+
+class FailingCopies : public SECWorkspaceManagerEx {
+public:
+    SECPTNStrategy* CreateStrategy(const CString& name) override
+    {
+        if (name == failing)
+            return new FirstWriteFails(mBaseKey + name, armed);
+        return SECWorkspaceManagerEx::CreateStrategy(name);
+    }
+    CString failing;
+    bool armed = true;
+};
+
+CString StoredTitle(const CString& key)
+{
+    SECPTNFactory factory;
+    SECPersistentTreeNode* root = factory.CreateNode("WorkState_v1_2", nullptr);
+    SECPTNStrategyRegistry strategy(key);
+    CString title;
+    if (root->LoadTree(&strategy))
+        root->FindChild("Frames")->FindChild("MainFrame")->GetValue("Title", title, "");
+    return title;
+}
+
+}  // namespace
+
+TEST_F(WorkspaceTest, ARenameWhoseCopyFailsPutsEveryWorkspaceBack)
+{
+    Start();
+    struct Case {
+        const char* label;
+        std::vector<std::string> stored, edited;
+        const char* failing;
+    };
+    const Case cases[] = {
+        {"a plain rename", {"A", "B"}, {"C", "B"}, "C"},
+        {"a swap whose second copy fails", {"A", "B"}, {"B", "A"}, "A"},
+        {"a swap whose first copy fails", {"A", "B"}, {"B", "A"}, "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RegDeleteTree(HKEY_CURRENT_USER, SECRegistry::TrimKeyPath(manager.mBaseKey));
+        StoreTree(Key("A"), "WorkState_v1_2", "A");
+        StoreTree(Key("B"), "WorkState_v1_2", "B");
+        FailingCopies failing;
+        failing.Initialize(manager.mBaseKey, TRUE, HKEY_CURRENT_USER, FALSE);
+        failing.failing = c.failing;
+        CStringArray stored, edited, deleted;
+        for (size_t i = 0; i < c.stored.size(); ++i) {
+            stored.Add(CString(c.stored[i]));
+            edited.Add(CString(c.edited[i]));
+        }
+        failing.ApplyWorkspaceEdits(stored, edited, deleted);
+        EXPECT_FALSE(failing.armed) << "the failure was met";
+        EXPECT_STREQ(edited[0], "A") << "the list keeps the old names";
+        EXPECT_STREQ(edited[1], "B");
+        EXPECT_STREQ(StoredTitle(Key("A")), "A");
+        EXPECT_STREQ(StoredTitle(Key("B")), "B");
+        EXPECT_FALSE(Exists(Key("C")));
+    }
+}
+
 TEST(WorkspacePlacement, ShortOrInsideOutRecordsAreIgnoredAndOffDesktopOnesMovedOnto)
 {
     WINDOWPLACEMENT placement{};
