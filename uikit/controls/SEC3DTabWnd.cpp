@@ -180,17 +180,18 @@ BOOL SEC3DTabWnd::IsPageEnabled(CWnd* page) const
 
 BOOL SEC3DTabWnd::SetActiveTabFont(CFont* font, BOOL redraw)
 {
-    SEC3DTabControl* control = Get3DTabControl();
-    const BOOL set = control && control->SetTabFont(font, 1, redraw);
-    if (set && redraw)
-        Invalidate(TRUE);
-    return set;
+    return SetControlFont(font, 1, redraw);
 }
 
 BOOL SEC3DTabWnd::SetTabFont(CFont* font, BOOL redraw)
 {
+    return SetControlFont(font, 0, redraw);
+}
+
+BOOL SEC3DTabWnd::SetControlFont(CFont* font, int kind, BOOL redraw)
+{
     SEC3DTabControl* control = Get3DTabControl();
-    const BOOL set = control && control->SetTabFont(font, 0, redraw);
+    const BOOL set = control && control->SetTabFont(font, kind, redraw);
     if (set && redraw)
         Invalidate(TRUE);
     return set;

@@ -40,6 +40,8 @@ protected:
     void DrawFrame(CDC* dc, const CRect& inside);
     bool FocusInsidePage(CWnd* focus) const;
     BOOL TranslateTab(MSG* msg, CWnd* focus, bool shift);
+    // The control's font of one kind (0 normal, 1 active), and the window drawn again when asked.
+    BOOL SetControlFont(CFont* font, int kind, BOOL redraw);
 
     afx_msg BOOL OnNcCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);

@@ -1,8 +1,6 @@
 #include "uikit/controls/SECBar.h"
 
 #include "platform/gdi/SysColors.h"
-#include "platform/mfc/WinApp.h"
-#include "platform/user/Cursor.h"
 
 IMPLEMENT_DYNCREATE(SECBar, CObject)
 
@@ -62,8 +60,6 @@ void SECBar::Copy(const SECBar& other)
     mTextColor = other.mTextColor;
     mBackColor = other.mBackColor;
     mIcon = other.mIcon;
-    mIconWidth = other.mIconWidth;
-    mIconHeight = other.mIconHeight;
     mState = other.mState;
     mFont = other.mFont;
     mButtonRect = other.mButtonRect;
@@ -127,27 +123,12 @@ BOOL SECBar::SetIcon(UINT resourceId, int cx, int cy)
         cx = 16;
         cy = 16;
     }
-    HICON icon = ::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(resourceId));
-    if (icon == nullptr)
-        return FALSE;
-    mIcon = icon;
-    mIconWidth = cx;
-    mIconHeight = cy;
-    return TRUE;
+    return mIcon.LoadIcon(resourceId, cx, cy);
 }
 
 void SECBar::SetIcon(HICON icon)
 {
-    mIcon = icon;
-    ICONINFO info{};
-    if (icon != nullptr && ::GetIconInfo(icon, &info)) {
-        mIconWidth = 2 * static_cast<int>(info.xHotspot);
-        mIconHeight = 2 * static_cast<int>(info.yHotspot);
-        if (info.hbmMask != nullptr)
-            ::DeleteObject(info.hbmMask);
-        if (info.hbmColor != nullptr)
-            ::DeleteObject(info.hbmColor);
-    }
+    mIcon.SetIcon(icon);
 }
 
 void SECBar::CalcSize(CDC& dc, BOOL vertical)
@@ -190,20 +171,20 @@ void SECBar::DrawButton(CDC& dc, BOOL pressed)
 
 void SECBar::DrawIcon(CDC& dc, BOOL pressed, BOOL)
 {
-    if (mIcon == nullptr)
+    if (mIcon.GetIcon() == nullptr)
         return;
     const CRect& r = mButtonRect;
     const int shift = pressed ? 1 : 0;
     const int x = r.left + 4 + shift;
-    const int y = r.top + (r.Height() - mIconHeight) / 2 + shift;
+    const int y = r.top + (r.Height() - mIcon.GetHeight()) / 2 + shift;
     if (y >= r.top) {
-        ::DrawIconEx(dc.m_hDC, x, y, mIcon, mIconWidth, mIconHeight, 0, nullptr, DI_NORMAL);
+        mIcon.Draw(&dc, x, y, nullptr);
         return;
     }
     // Taller than the button: shrunk to it with a 2-pixel margin, the width by the same factor.
     const int height = std::max(1, r.Height() - 4);
-    const int width = mIconHeight > 0 ? mIconWidth * height / mIconHeight : mIconWidth;
-    ::DrawIconEx(dc.m_hDC, x, r.top + 2, mIcon, width, height, 0, nullptr, DI_NORMAL);
+    const int width = mIcon.GetHeight() > 0 ? mIcon.GetWidth() * height / mIcon.GetHeight() : mIcon.GetWidth();
+    mIcon.Draw(&dc, x, r.top + 2, width, height, nullptr);
 }
 
 void SECBar::DrawLabel(CDC& dc, BOOL, BOOL rotated)

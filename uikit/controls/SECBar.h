@@ -4,6 +4,7 @@
 
 #include "platform/gdi/AfxGdi.h"
 #include "platform/mfc/Wnd.h"
+#include "uikit/controls/SECIcon.h"
 
 class SECBar : public CObject {
     DECLARE_DYNCREATE(SECBar)
@@ -58,8 +59,8 @@ public:
     BOOL SetIcon(UINT resourceId, int cx, int cy);
     // The drawing size is twice the icon's hot spot.
     void SetIcon(HICON icon);
-    HICON GetIcon() const { return mIcon; }
-    CSize GetIconSize() const { return CSize(mIconWidth, mIconHeight); }
+    HICON GetIcon() const { return mIcon.GetIcon(); }
+    CSize GetIconSize() const { return CSize(mIcon.GetWidth(), mIcon.GetHeight()); }
     const CRect& GetButtonRect() const { return mButtonRect; }
     void SetButtonRect(const CRect& rect) { mButtonRect = rect; }
     const CRect& GetPaneRect() const { return mPaneRect; }
@@ -92,9 +93,7 @@ protected:
     CBrush mBackBrush;
     CBrush mFrameBrush;
     // The icon and its drawing size; the handle belongs to whoever loaded it.
-    HICON mIcon = nullptr;
-    int mIconWidth = -1;
-    int mIconHeight = -1;
+    SECIcon mIcon;
     UINT mState = 0;
     BOOL mEnabled = TRUE;
     int mAlignment = kAlignCentre;

@@ -428,16 +428,7 @@ BOOL SECListBoxEditor::MoveSelectedUp()
     if (index < 1 || index >= movable)
         return FALSE;
     mListBox->SetRedraw(FALSE);
-    const int placed = MoveItemUp(index);
-    if (IsMultipleSelection(*mListBox))
-        mListBox->SetSel(placed);
-    else
-        mListBox->SetCurSel(placed);
-    mListBox->SetRedraw(TRUE);
-    mListBox->Invalidate();
-    CString text;
-    mListBox->GetText(placed, text);
-    OnItemMoved(index, placed, text);
+    SelectMovedItem(index, MoveItemUp(index));
     return TRUE;
 }
 
@@ -448,8 +439,14 @@ BOOL SECListBoxEditor::MoveSelectedDown()
     if (index < 0 || index >= movable - 1)
         return FALSE;
     mListBox->SetRedraw(FALSE);
+    // Moving the row below up one places this one below it.
     MoveItemUp(index + 1);
-    const int placed = index + 1;
+    SelectMovedItem(index, index + 1);
+    return TRUE;
+}
+
+void SECListBoxEditor::SelectMovedItem(int from, int placed)
+{
     if (IsMultipleSelection(*mListBox))
         mListBox->SetSel(placed);
     else
@@ -458,8 +455,7 @@ BOOL SECListBoxEditor::MoveSelectedDown()
     mListBox->Invalidate();
     CString text;
     mListBox->GetText(placed, text);
-    OnItemMoved(index, placed, text);
-    return TRUE;
+    OnItemMoved(from, placed, text);
 }
 
 void SECListBoxEditor::EditSelected(UINT character)

@@ -115,6 +115,8 @@ private:
     void EnsureEmptyLastRow();
     bool IsPlaceholderRow(int index);
     int SingleSelection();
+    // Selects a row that a move placed, draws the list again and reports the move.
+    void SelectMovedItem(int from, int placed);
     void PlaceBrowseButton(CRect& editRect);
     void AddTools();
     void RemoveTools();

@@ -583,10 +583,7 @@ void SECShortcutBar::SetBarFont(CFont* font, int index)
 {
     if (index != -1 && !IsValid(index))
         return;
-    for (int i = 0; i < GetBarCount(); ++i) {
-        if (index == -1 || i == index)
-            mBars[static_cast<size_t>(i)]->SetFont(font);
-    }
+    ForBars(index, [&](SECBar& bar) { bar.SetFont(font); });
     MeasureBars();
     if (RecalcLayout())
         Invalidate();
@@ -595,10 +592,7 @@ void SECShortcutBar::SetBarFont(CFont* font, int index)
 void SECShortcutBar::SetBarTextColor(COLORREF colour, int index)
 {
     mBarTextColor = colour;
-    for (int i = 0; i < GetBarCount(); ++i) {
-        if (index == -1 || i == index)
-            mBars[static_cast<size_t>(i)]->SetTextColor(colour);
-    }
+    ForBars(index, [&](SECBar& bar) { bar.SetTextColor(colour); });
     if (m_hWnd != nullptr)
         Invalidate();
 }
@@ -612,10 +606,7 @@ COLORREF SECShortcutBar::GetBarTextColor(int index) const
 void SECShortcutBar::SetBarBackColor(COLORREF colour, int index)
 {
     mBarBackColor = colour;
-    for (int i = 0; i < GetBarCount(); ++i) {
-        if (index == -1 || i == index)
-            mBars[static_cast<size_t>(i)]->SetBackColor(colour);
-    }
+    ForBars(index, [&](SECBar& bar) { bar.SetBackColor(colour); });
     if (m_hWnd != nullptr)
         Invalidate();
 }
@@ -628,10 +619,7 @@ COLORREF SECShortcutBar::GetBarBackColor(int index) const
 
 void SECShortcutBar::SetBarFrameColor(COLORREF colour, int index)
 {
-    for (int i = 0; i < GetBarCount(); ++i) {
-        if (index == -1 || i == index)
-            mBars[static_cast<size_t>(i)]->SetFrameColor(colour);
-    }
+    ForBars(index, [&](SECBar& bar) { bar.SetFrameColor(colour); });
     if (m_hWnd != nullptr)
         Invalidate();
 }
@@ -644,10 +632,7 @@ COLORREF SECShortcutBar::GetBarFrameColor(int index) const
 
 void SECShortcutBar::SetBarMenu(HMENU menu, int index)
 {
-    for (int i = 0; i < GetBarCount(); ++i) {
-        if (index == -1 || i == index)
-            mBars[static_cast<size_t>(i)]->SetMenu(menu);
-    }
+    ForBars(index, [&](SECBar& bar) { bar.SetMenu(menu); });
 }
 
 void SECShortcutBar::SetBarMenu(CMenu* menu, int index, int subMenu)

@@ -150,6 +150,15 @@ protected:
 
 private:
     bool IsValid(int index) const { return index >= 0 && index < GetBarCount(); }
+    // Every entry for index -1, else the entry at index.
+    template <typename Apply>
+    void ForBars(int index, Apply apply)
+    {
+        for (int i = 0; i < GetBarCount(); ++i) {
+            if (index == -1 || i == index)
+                apply(*mBars[static_cast<size_t>(i)]);
+        }
+    }
     bool IsVertical() const { return (mOrientation & BAR_VERTICAL) != 0; }
     CFont* OrientationFont() { return IsVertical() ? &mFont : &mRotatedFont; }
     SECBar* PlaceBar(int index, CWnd* pane, LPCTSTR label, bool askHook);

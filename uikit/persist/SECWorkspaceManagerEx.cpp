@@ -12,9 +12,9 @@
 #include "uikit/persist/WorkspacePlacement.h"
 #include "uikit/persist/WorkspaceResources.h"
 
-IMPLEMENT_DYNCREATE(SECWorkspaceManagerEx, CCmdTarget)
+IMPLEMENT_DYNCREATE(SECWorkspaceManagerEx, SECWndPlugIn)
 
-BEGIN_MESSAGE_MAP(SECWorkspaceManagerEx, CCmdTarget)
+BEGIN_MESSAGE_MAP(SECWorkspaceManagerEx, SECWndPlugIn)
     ON_COMMAND(SECWorkspaceManagerEx::kCmdNew, OnWorkspaceNew)
     ON_COMMAND(SECWorkspaceManagerEx::kCmdOpen, OnWorkspaceOpen)
     ON_COMMAND(SECWorkspaceManagerEx::kCmdSave, OnWorkspaceSave)
@@ -60,10 +60,16 @@ SECWorkspaceManagerEx::~SECWorkspaceManagerEx() = default;
 BOOL SECWorkspaceManagerEx::PlugInTo(CWnd* host)
 {
     auto* frame = dynamic_cast<CFrameWnd*>(host);
-    if (frame == nullptr)
+    if (frame == nullptr || !SECWndPlugIn::PlugInTo(frame))
         return FALSE;
     mFrame = frame;
     return TRUE;
+}
+
+void SECWorkspaceManagerEx::UnPlug()
+{
+    SECWndPlugIn::UnPlug();
+    mFrame = nullptr;
 }
 
 void SECWorkspaceManagerEx::SetStorageMode(BOOL useRegistry, BOOL useAppSection)
@@ -399,16 +405,6 @@ BOOL SECWorkspaceManagerEx::AskWorkspaceFile(CString& path, BOOL forSaving)
         return FALSE;
     path = dialog.GetPathName();
     return TRUE;
-}
-
-BOOL SECWorkspaceManagerEx::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    if (!IsPluggedIn())
-        return FALSE;
-    const BOOL handled = CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (handled && pHandlerInfo == nullptr && nCode == CN_COMMAND)
-        mHandled = TRUE;
-    return handled;
 }
 
 void SECWorkspaceManagerEx::OnWorkspaceOpen()

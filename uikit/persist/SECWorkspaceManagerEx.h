@@ -9,6 +9,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/mfc/AfxWin.h"
+#include "uikit/controls/SECWndPlugIn.h"
 
 class SECPTNFactory;
 class SECPTNStrategy;
@@ -19,7 +20,7 @@ class SECWorkspaceDockingLink;
 // /reg= chose): "<branch>\Workspace\v9.00.000", or "...\v7.99.017" for the older docking windows.
 CString WorkspaceRegistryKey(const CString& branch, bool useDockingWindow1);
 
-class SECWorkspaceManagerEx : public CCmdTarget {
+class SECWorkspaceManagerEx : public SECWndPlugIn {
     DECLARE_DYNCREATE(SECWorkspaceManagerEx)
 public:
     enum : UINT {
@@ -40,11 +41,9 @@ public:
     SECWorkspaceManagerEx();
     ~SECWorkspaceManagerEx() override;
 
-    // Attaches to the main frame; false without a frame.
-    virtual BOOL PlugInTo(CWnd* host);
-    BOOL IsPluggedIn() const { return mFrame != nullptr; }
-    // Set by a command this manager consumed; the frame clears it.
-    BOOL mHandled = FALSE;
+    // Attaches to the main frame only; the frame is remembered while attached.
+    BOOL PlugInTo(CWnd* host) override;
+    void UnPlug() override;
     // The docking and toolbar libraries, when the program has them; not owned.
     void SetDockingLink(SECWorkspaceDockingLink* link) { mLink = link; }
 
@@ -129,9 +128,6 @@ protected:
     afx_msg void OnUpdateRecentMenu(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
-public:
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-
 private:
     // Reading a tree of either version; null when neither reads.
     SECPersistentTreeNode* LoadWorkspaceTree(SECPTNFactory& factory, SECPTNStrategy& strategy);
@@ -140,8 +136,8 @@ private:
     void ActivateAfterOpen(CFrameWnd* activeFrame);
     void MoveToFrontOfRecentList(const CString& name);
     CString WorkspaceKey(const CString& name) const;
-    BOOL RenameWorkspaces(const std::vector<std::pair<CString, CString>>& renames,
-                          std::vector<bool>& done);
+    // All renames, or none when a copy does not read back.
+    BOOL RenameWorkspaces(const std::vector<std::pair<CString, CString>>& renames);
     CDocTemplate* FindTemplateFor(SECPersistentTreeNode* node, CString& path);
     void ShowFrameByNode(CFrameWnd* frame, SECPersistentTreeNode* node, CDocTemplate* docTemplate, CDocument* doc,
                          CFrameWnd*& activeFrame);

@@ -29,6 +29,16 @@ CString Numbered(const char* prefix, int number)
     return prefix + CString(std::to_string(number));
 }
 
+// A view is reopened through the template named by its string, and its ordinal among templates of that name.
+void AddTemplateNaming(SECPersistentTreeNode& node, SECDocTemplateUtils& utils, CDocTemplate* docTemplate)
+{
+    const CString name = utils.TemplateName(docTemplate);
+    node.AddValue(kDocStringValue, name, TRUE);
+    const int ordinal = utils.GetTemplateOrdinal(docTemplate, name);
+    if (ordinal >= 0)
+        node.AddValue(kTemplateIndexValue, ordinal, TRUE);
+}
+
 void AddPlacement(SECPersistentTreeNode& node, const char* name, CWnd* window)
 {
     WINDOWPLACEMENT placement{};
@@ -136,12 +146,8 @@ SECPersistentTreeNode* SECWorkspaceManagerEx::SaveViewFrame(CDocument* doc, CVie
     SECPersistentTreeNode* node = factory->CreateNode(Numbered("ViewFrame-", number), docNode);
     if (node == nullptr)
         return nullptr;
-    const CString name = utils.TemplateName(docTemplate);
     node->AddValue(kPathValue, path, TRUE);
-    node->AddValue(kDocStringValue, name, TRUE);
-    const int ordinal = utils.GetTemplateOrdinal(docTemplate, name);
-    if (ordinal >= 0)
-        node->AddValue(kTemplateIndexValue, ordinal, TRUE);
+    AddTemplateNaming(*node, utils, docTemplate);
     if (mLink == nullptr || mLink->DockedViewBarId(frame) == 0)
         AddPlacement(*node, kPlacementValue, frame);
     SaveDockedView(frame, node);
@@ -185,11 +191,7 @@ SECPersistentTreeNode* SECWorkspaceManagerEx::SaveAdditionalView(CDocument* doc,
     SECPersistentTreeNode* node = factory->CreateNode(Numbered("AdditionalViewPerFrame-", number), frameNode);
     if (node == nullptr)
         return nullptr;
-    const CString name = utils.TemplateName(docTemplate);
-    node->AddValue(kDocStringValue, name, TRUE);
-    const int ordinal = utils.GetTemplateOrdinal(docTemplate, name);
-    if (ordinal >= 0)
-        node->AddValue(kTemplateIndexValue, ordinal, TRUE);
+    AddTemplateNaming(*node, utils, docTemplate);
     return node;
 }
 

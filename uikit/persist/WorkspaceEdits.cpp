@@ -1,6 +1,7 @@
-// The edits of the workspace manager dialog applied to the stored workspaces: deletions, then
-// renames. A rename reads every tree it moves before it writes any, and removes an old key only
-// after its copy has read back the same; nothing here may lose a workspace.
+// The edits of the workspace manager dialog applied to the stored workspaces (registry mode):
+// deletions, then renames. The renames read every tree they move before they write any, and remove
+// old keys only after every copy has read back the same; when one does not, every workspace is put
+// back under its old name. Nothing here may lose a workspace.
 
 #include <algorithm>
 #include <memory>
@@ -59,9 +60,8 @@ namespace {
 
 constexpr const char* kTreeNames[] = {SECWorkspaceManagerEx::kRootName, SECWorkspaceManagerEx::kOldRootName};
 
-void ReadStored(const CString& key, HKEY root, StoredWorkspace& stored)
+void ReadStored(SECPTNStrategy& strategy, StoredWorkspace& stored)
 {
-    SECPTNStrategyRegistry strategy(key, root);
     for (const char* treeName : kTreeNames) {
         SECPersistentTreeNode* tree = stored.factory.CreateNode(treeName, nullptr);
         if (tree->LoadTree(&strategy))
@@ -85,10 +85,9 @@ bool KeyExists(HKEY root, const CString& key)
     return true;
 }
 
-// Writes the trees below the key and reads them back; true when every one came back the same.
-bool CopyTrees(StoredWorkspace& from, const CString& key, HKEY root)
+// Writes the trees through the strategy and reads them back; true when every one came back the same.
+bool CopyTrees(StoredWorkspace& from, SECPTNStrategy& strategy)
 {
-    SECPTNStrategyRegistry strategy(key, root);
     for (SECPersistentTreeNode* tree : from.trees) {
         if (!tree->SaveTree(&strategy))
             return false;
@@ -102,40 +101,51 @@ bool CopyTrees(StoredWorkspace& from, const CString& key, HKEY root)
 
 }  // namespace
 
-BOOL SECWorkspaceManagerEx::RenameWorkspaces(const std::vector<std::pair<CString, CString>>& renames,
-                                             std::vector<bool>& done)
+BOOL SECWorkspaceManagerEx::RenameWorkspaces(const std::vector<std::pair<CString, CString>>& renames)
 {
-    done.assign(renames.size(), false);
     std::vector<std::unique_ptr<StoredWorkspace>> stored;
     for (const auto& rename : renames) {
         stored.push_back(std::make_unique<StoredWorkspace>());
-        ReadStored(WorkspaceKey(rename.first), mRootKey, *stored.back());
+        const std::unique_ptr<SECPTNStrategy> strategy(CreateStrategy(rename.first));
+        ReadStored(*strategy, *stored.back());
     }
     const auto isSource = [&](const CString& name) {
         return std::ranges::any_of(renames, [&](const auto& r) { return SameWorkspace(r.first, name); });
+    };
+    const auto isTarget = [&](const CString& name) {
+        return std::ranges::any_of(renames, [&](const auto& r) { return SameWorkspace(r.second, name); });
     };
     // Whatever a key that is also moving away holds is in memory now: it makes room for what arrives.
     for (const auto& rename : renames) {
         if (isSource(rename.second))
             DeleteKeyTree(mRootKey, WorkspaceKey(rename.second));
     }
-    BOOL all = TRUE;
-    for (size_t index = 0; index < renames.size(); ++index) {
-        done[index] = CopyTrees(*stored[index], WorkspaceKey(renames[index].second), mRootKey);
-        all = all && done[index];
+    bool all = true;
+    for (size_t index = 0; index < renames.size() && all; ++index) {
+        const std::unique_ptr<SECPTNStrategy> strategy(CreateStrategy(renames[index].second));
+        all = CopyTrees(*stored[index], *strategy);
     }
-    const auto isDoneTarget = [&](const CString& name) {
+    if (!all) {
+        // A copy did not read back. New keys go; a workspace whose key took another's copy goes back
+        // under its name as read; the others were never touched.
         for (size_t index = 0; index < renames.size(); ++index) {
-            if (done[index] && SameWorkspace(renames[index].second, name))
-                return true;
+            if (!isSource(renames[index].second))
+                DeleteKeyTree(mRootKey, WorkspaceKey(renames[index].second));
         }
-        return false;
-    };
-    for (size_t index = 0; index < renames.size(); ++index) {
-        if (done[index] && !isDoneTarget(renames[index].first))
+        for (size_t index = 0; index < renames.size(); ++index) {
+            if (!isTarget(renames[index].first))
+                continue;
             DeleteKeyTree(mRootKey, WorkspaceKey(renames[index].first));
+            const std::unique_ptr<SECPTNStrategy> strategy(CreateStrategy(renames[index].first));
+            CopyTrees(*stored[index], *strategy);
+        }
+        return FALSE;
     }
-    return all;
+    for (const auto& rename : renames) {
+        if (!isTarget(rename.first))
+            DeleteKeyTree(mRootKey, WorkspaceKey(rename.first));
+    }
+    return TRUE;
 }
 
 void SECWorkspaceManagerEx::ApplyWorkspaceEdits(CStringArray& stored, CStringArray& edited, CStringArray& deleted)
@@ -194,10 +204,8 @@ void SECWorkspaceManagerEx::ApplyWorkspaceEdits(CStringArray& stored, CStringArr
             refused = true;
         }
     }
-    std::vector<bool> done;
-    RenameWorkspaces(renames, done);
-    for (size_t index = 0; index < renames.size(); ++index) {
-        if (!done[index])
+    if (!RenameWorkspaces(renames)) {
+        for (size_t index = 0; index < renames.size(); ++index)
             edited[renamedEntries[index]] = renames[index].first;
     }
     for (INT_PTR index = edited.GetSize() - 1; index >= 0; --index) {

@@ -19,34 +19,23 @@ struct ColourMessage {
     COLORREF colour;
 };
 
-// A top-level window that keeps every SECWM_COLORCHANGED it gets.
-class RecordingHost : public CWnd {
+// A window of the given class that keeps every SECWM_COLORCHANGED it gets.
+template <class Window>
+class Recording : public Window {
 public:
-    explicit RecordingHost(std::vector<ColourMessage>& log) : m_log(log) {}
+    explicit Recording(std::vector<ColourMessage>& log) : m_log(log) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == SECWM_COLORCHANGED)
-            m_log.push_back({m_hWnd, wParam, static_cast<COLORREF>(lParam)});
-        return CWnd::WindowProc(message, wParam, lParam);
+            m_log.push_back({this->m_hWnd, wParam, static_cast<COLORREF>(lParam)});
+        return Window::WindowProc(message, wParam, lParam);
     }
 
 private:
     std::vector<ColourMessage>& m_log;
 };
-
-class RecordingWellButton : public SECWellButton {
-public:
-    explicit RecordingWellButton(std::vector<ColourMessage>& log) : m_log(log) {}
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == SECWM_COLORCHANGED)
-            m_log.push_back({m_hWnd, wParam, static_cast<COLORREF>(lParam)});
-        return SECWellButton::WindowProc(message, wParam, lParam);
-    }
-
-private:
-    std::vector<ColourMessage>& m_log;
-};
+using RecordingHost = Recording<CWnd>;
+using RecordingWellButton = Recording<SECWellButton>;
 
 class ColorWellTest : public WindowSystemTest {
 protected:

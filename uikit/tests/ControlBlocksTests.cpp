@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mfc/tests/WindowSystemTest.h"
-#include "platform/user/Cursor.h"
+#include "uikit/tests/ControlsTestSupport.h"
 #include "uikit/controls/SECIcon.h"
 #include "uikit/controls/SECMemDC.h"
 #include "uikit/controls/SECWndPlugIn.h"
@@ -113,11 +113,7 @@ TEST(MemDC, PaintsTheRectangleOffScreenAndCopiesItToTheSameLogicalPlace)
 
 TEST(Icon, SizeComesFromTheHotSpotOrTheRequest)
 {
-    CBitmap colour, mask;
-    colour.CreateBitmap(32, 32, 1, 32, nullptr);
-    mask.CreateBitmap(32, 32, 1, 1, nullptr);
-    ICONINFO info{TRUE, 16, 16, static_cast<HBITMAP>(mask.m_hObject), static_cast<HBITMAP>(colour.m_hObject)};
-    HICON icon = ::CreateIconIndirect(&info);
+    HICON icon = MakeSquareIcon(32, RGB(0, 0, 0));
     ASSERT_NE(icon, nullptr);
     SECIcon holder;
     EXPECT_EQ(holder.GetWidth(), -1);

@@ -6,8 +6,23 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/AfxGdi.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/user/Cursor.h"
 #include "platform/mfc/tests/WindowSystemTest.h"
+
+// An opaque square icon of one colour with its hot spot in the middle; the caller destroys it.
+inline HICON MakeSquareIcon(int size, COLORREF colour)
+{
+    const DWORD pixel = (static_cast<DWORD>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    std::vector<DWORD> bits(static_cast<size_t>(size) * static_cast<size_t>(size), pixel);
+    CBitmap bitmap, mask;
+    bitmap.CreateBitmap(size, size, 1, 32, bits.data());
+    mask.CreateBitmap(size, size, 1, 1, nullptr);
+    ICONINFO info{TRUE, static_cast<DWORD>(size / 2), static_cast<DWORD>(size / 2),
+                  static_cast<HBITMAP>(mask.m_hObject), static_cast<HBITMAP>(bitmap.m_hObject)};
+    return ::CreateIconIndirect(&info);
+}
 
 // Runs each action after its delay (milliseconds after the previous one) from a timer.
 class InputScript : public CWnd {

@@ -251,3 +251,43 @@ TEST_F(ShortcutBar, AnEntryMeasuresItsLabelAndShrinksATallIcon)
     EXPECT_EQ(copy.GetBackColor(), RGB(1, 2, 3));
     EXPECT_EQ(copy.GetButtonSize(), 0) << "sizes are not copied";
 }
+
+TEST(ShortcutBarEntry, TheIconIsDrawnBesideTheLabelShrunkWhenTallerAndMovedWhenPressed)
+{
+    // A solid red 32 by 32 icon; the entry draws into a white picture and the red box is found.
+    HICON icon = MakeSquareIcon(32, RGB(255, 0, 0));
+    ASSERT_NE(icon, nullptr);
+
+    struct Case {
+        int buttonHeight;
+        UINT state;
+        CRect box;
+    };
+    const Case cases[] = {
+        {40, 0, CRect(4, 4, 36, 36)},
+        {40, SECBar::kPressed, CRect(5, 5, 37, 37)},
+        {20, 0, CRect(4, 2, 20, 18)},  // shrunk to the button with a 2-pixel margin
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttonHeight + c.state);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap picture;
+        picture.CreateBitmap(100, 50, 1, 32, nullptr);
+        CBitmap* old = dc.SelectObject(&picture);
+        dc.FillSolidRect(0, 0, 100, 50, RGB(255, 255, 255));
+        SECBar entry;
+        entry.SetIcon(icon);
+        EXPECT_EQ(entry.GetIconSize(), CSize(32, 32)) << "twice the hot spot";
+        entry.SetButtonRect(CRect(0, 0, 100, c.buttonHeight));
+        entry.DrawIcon(dc, (c.state & SECBar::kPressed) != 0, FALSE);
+        CRect box;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (dc.GetPixel(x, y) == RGB(255, 0, 0))
+                    box.UnionRect(box, CRect(x, y, x + 1, y + 1));
+        EXPECT_EQ(box, c.box);
+        dc.SelectObject(old);
+    }
+    ::DestroyIcon(icon);
+}

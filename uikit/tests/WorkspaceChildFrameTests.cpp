@@ -108,6 +108,15 @@ protected:
         ASSERT_TRUE(docs.PlugInTo(main));
     }
 
+    // A second template of the same document type, shown in its own kind of frame.
+    static CMultiDocTemplate* AddSketchTemplate(CWinApp& app)
+    {
+        auto* sketches =
+            new CMultiDocTemplate(IDR_SKETCH, RUNTIME_CLASS(CWsDoc), RUNTIME_CLASS(CWsFrame), RUNTIME_CLASS(CWsView));
+        app.AddDocTemplate(sketches);
+        return sketches;
+    }
+
     CDocument* OpenPlan(CWinApp& app, const char* name)
     {
         const CString path = folder.File(name);
@@ -191,9 +200,7 @@ TEST_F(WorkspaceDocuments, OldTreesNameTemplatesByTypeNameAndMissingPartsAreSkip
 {
     CWinApp app;
     StartMdi(app);
-    auto* sketches =
-        new CMultiDocTemplate(IDR_SKETCH, RUNTIME_CLASS(CWsDoc), RUNTIME_CLASS(CWsFrame), RUNTIME_CLASS(CWsView));
-    app.AddDocTemplate(sketches);
+    CMultiDocTemplate* sketches = AddSketchTemplate(app);
     std::ofstream(folder.File("s.qvx")) << "";
     {
         SECPTNFactory factory;
@@ -255,9 +262,7 @@ TEST_F(WorkspaceDocuments, TemplatesAreNamedByStringAndOrdinal)
 {
     CWinApp app;
     StartMdi(app);
-    auto* sketches =
-        new CMultiDocTemplate(IDR_SKETCH, RUNTIME_CLASS(CWsDoc), RUNTIME_CLASS(CWsFrame), RUNTIME_CLASS(CWsView));
-    app.AddDocTemplate(sketches);
+    CMultiDocTemplate* sketches = AddSketchTemplate(app);
     SECDocTemplateUtils byId;
     EXPECT_EQ(byId.GetTemplateOrdinal(plans, "Qvx.Doc"), 0);
     EXPECT_EQ(byId.GetTemplateOrdinal(sketches, "Qvx.Doc"), 1);

@@ -42,6 +42,31 @@ TEST(WorkspaceKeys, BuiltFromTheProgramsBranch)
     EXPECT_STREQ(WorkspaceRegistryKey("Software\\Zeltor\\Other\\", true), "Software\\Zeltor\\Other\\Workspace\\v7.99.017");
 }
 
+TEST_F(WorkspaceTest, APlugInOnTheMainFrameThatNeverReplacesIt)
+{
+    Start();
+    std::unique_ptr<CObject> made(RUNTIME_CLASS(SECWorkspaceManagerEx)->CreateObject());
+    auto* plugIn = dynamic_cast<SECWorkspaceManagerEx*>(made.get());
+    ASSERT_NE(plugIn, nullptr);
+    CWnd child;
+    ASSERT_TRUE(child.Create(nullptr, "Child", WS_CHILD, CRect(0, 0, 10, 10), frame, 1));
+    EXPECT_FALSE(plugIn->PlugInTo(&child)) << "only a frame hosts it";
+    EXPECT_FALSE(plugIn->OnCmdMsg(SECWorkspaceManagerEx::kCmdClose, CN_COMMAND, nullptr, nullptr));
+
+    ASSERT_TRUE(plugIn->PlugInTo(frame));
+    EXPECT_EQ(plugIn->GetSafeHwnd(), frame->GetSafeHwnd());
+    EXPECT_EQ(CWnd::FromHandlePermanent(frame->GetSafeHwnd()), frame);
+    EXPECT_TRUE(plugIn->OnCmdMsg(SECWorkspaceManagerEx::kCmdClose, CN_COMMAND, nullptr, nullptr));
+    plugIn->UnPlug();
+    EXPECT_EQ(plugIn->mFrame, nullptr);
+    EXPECT_FALSE(plugIn->OnCmdMsg(SECWorkspaceManagerEx::kCmdClose, CN_COMMAND, nullptr, nullptr));
+
+    ASSERT_TRUE(plugIn->PlugInTo(frame));
+    made.reset();
+    EXPECT_TRUE(::IsWindow(frame->GetSafeHwnd())) << "deleting an attached manager leaves the frame";
+    EXPECT_EQ(CWnd::FromHandlePermanent(frame->GetSafeHwnd()), frame);
+}
+
 TEST_F(WorkspaceTest, SavingTwiceMovesTheNameOnceAndReplacesTheOldTree)
 {
     Start();
@@ -117,7 +142,6 @@ TEST_F(WorkspaceTest, AVanishedWorkspaceChosenFromTheMenuIsReportedAndDropped)
     ASSERT_TRUE(manager.SaveWorkspace("Kept"));
     SetRecent({"Gone", "Kept"});
     EXPECT_TRUE(manager.OnCmdMsg(SECWorkspaceManagerEx::kCmdRecentFirst, CN_COMMAND, nullptr, nullptr));
-    EXPECT_TRUE(manager.mHandled);
     ASSERT_EQ(boxes, std::vector<std::string>{"Invalid workspace. Operation has been cancelled."});
     EXPECT_EQ(Recent(), std::vector<std::string>{"Kept"});
     CString current;
@@ -333,6 +357,86 @@ TEST_F(WorkspaceTest, DialogEditsRenameAndDeleteWithoutLosingAWorkspace)
                     expected += "[" + std::string(name) + "]";
         }
         EXPECT_EQ(present, expected);
+    }
+}
+
+namespace {
+
+// Its first write below one workspace fails, as a store that ran out of room would.
+class FirstWriteFails : public SECPTNStrategyRegistry {
+public:
+    FirstWriteFails(const CString& key, bool& armed) : SECPTNStrategyRegistry(key), mArmed(armed) {}
+    BOOL WriteValue(const SECPTNPath& path, const CString& name, const CString& text) override
+    {
+        if (mArmed) {
+            mArmed = false;
+            return FALSE;
+        }
+        return SECPTNStrategyRegistry::WriteValue(path, name, text);
+    }
+
+private:
+    bool& mArmed;
+};
+
+class FailingCopies : public SECWorkspaceManagerEx {
+public:
+    SECPTNStrategy* CreateStrategy(const CString& name) override
+    {
+        if (name == failing)
+            return new FirstWriteFails(mBaseKey + name, armed);
+        return SECWorkspaceManagerEx::CreateStrategy(name);
+    }
+    CString failing;
+    bool armed = true;
+};
+
+CString StoredTitle(const CString& key)
+{
+    SECPTNFactory factory;
+    SECPersistentTreeNode* root = factory.CreateNode("WorkState_v1_2", nullptr);
+    SECPTNStrategyRegistry strategy(key);
+    CString title;
+    if (root->LoadTree(&strategy))
+        root->FindChild("Frames")->FindChild("MainFrame")->GetValue("Title", title, "");
+    return title;
+}
+
+}  // namespace
+
+TEST_F(WorkspaceTest, ARenameWhoseCopyFailsPutsEveryWorkspaceBack)
+{
+    Start();
+    struct Case {
+        const char* label;
+        std::vector<std::string> stored, edited;
+        const char* failing;
+    };
+    const Case cases[] = {
+        {"a plain rename", {"A", "B"}, {"C", "B"}, "C"},
+        {"a swap whose second copy fails", {"A", "B"}, {"B", "A"}, "A"},
+        {"a swap whose first copy fails", {"A", "B"}, {"B", "A"}, "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RegDeleteTree(HKEY_CURRENT_USER, SECRegistry::TrimKeyPath(manager.mBaseKey));
+        StoreTree(Key("A"), "WorkState_v1_2", "A");
+        StoreTree(Key("B"), "WorkState_v1_2", "B");
+        FailingCopies failing;
+        failing.Initialize(manager.mBaseKey, TRUE, HKEY_CURRENT_USER, FALSE);
+        failing.failing = c.failing;
+        CStringArray stored, edited, deleted;
+        for (size_t i = 0; i < c.stored.size(); ++i) {
+            stored.Add(CString(c.stored[i]));
+            edited.Add(CString(c.edited[i]));
+        }
+        failing.ApplyWorkspaceEdits(stored, edited, deleted);
+        EXPECT_FALSE(failing.armed) << "the failure was met";
+        EXPECT_STREQ(edited[0], "A") << "the list keeps the old names";
+        EXPECT_STREQ(edited[1], "B");
+        EXPECT_STREQ(StoredTitle(Key("A")), "A");
+        EXPECT_STREQ(StoredTitle(Key("B")), "B");
+        EXPECT_FALSE(Exists(Key("C")));
     }
 }
 
