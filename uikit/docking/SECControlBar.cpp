@@ -8,6 +8,7 @@
 #include "uikit/docking/DockingResources.h"
 #include "uikit/docking/SECDockBar.h"
 #include "uikit/docking/SECDockContext.h"
+#include "uikit/docking/SECMiniDockFrameWnd.h"
 
 namespace {
 
@@ -98,11 +99,10 @@ void SECControlBar::SetExBarStyle(DWORD dwExStyle, BOOL bRedraw)
 {
     DWORD old = m_dwExStyle;
     if (IsFloating() && m_pDockBar && m_pDockBar->m_hWnd) {
-        if (CWnd* frame = m_pDockBar->GetParent()) {
-            if (dwExStyle & BAREX_FIXED_SIZE)
-                frame->ModifyStyle(0, FWS_SNAPTOBARS, SWP_NOSIZE | SWP_NOMOVE);
-            else
-                frame->ModifyStyle(FWS_SNAPTOBARS, WS_THICKFRAME | MFS_THICKFRAME, SWP_NOSIZE | SWP_NOMOVE);
+        if (auto* frame = dynamic_cast<SECMiniDockFrameWnd*>(m_pDockBar->GetParent())) {
+            frame->m_bSnapToBars = (dwExStyle & BAREX_FIXED_SIZE) != 0;
+            if (!frame->m_bSnapToBars)
+                frame->ModifyStyle(0, WS_THICKFRAME, SWP_NOSIZE | SWP_NOMOVE);
         }
     }
     if (!((old & BAREX_KEEP_PROPORTIONS) && (dwExStyle & BAREX_KEEP_PROPORTIONS))) {

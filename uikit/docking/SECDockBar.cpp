@@ -650,17 +650,18 @@ BOOL SECDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPl
         m_bRowsChanged = TRUE;
     }
     ForgetRedraw(pBar);
-    // A floating frame whose last visible bar leaves hides; with no bar left it goes (the base).
+    // The last bar leaving a floating frame takes the frame, and this dock bar with it.
+    bool last = m_bFloating && GetDockedCount() == 1 && nAddPlaceHolder != 1;
+    CWnd* parent = GetParent();
+    bool mdiChild = m_bMDIChild;
     BOOL result = CDockBar::RemoveControlBar(pBar, nPosExclude, nAddPlaceHolder);
-    // An MDI child that hosted the bar goes with its last bar, as a floating frame does.
-    if (m_bMDIChild && m_bFloating && m_hWnd && GetDockedCount() == 0) {
-        if (CWnd* child = GetParent()) {
-            child->DestroyWindow();
-            return result;
-        }
+    if (last) {
+        if (mdiChild && parent)
+            parent->DestroyWindow();
+        return result;
     }
-    if (m_bFloating && m_hWnd && GetDockedCount() > 0 && GetDockedVisibleCount() == 0)
-        if (CWnd* frame = GetParent())
-            frame->ShowWindow(SW_HIDE);
+    // A floating frame whose last visible bar leaves hides.
+    if (m_bFloating && m_hWnd && GetDockedVisibleCount() == 0 && parent)
+        parent->ShowWindow(SW_HIDE);
     return result;
 }

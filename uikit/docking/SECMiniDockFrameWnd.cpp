@@ -36,7 +36,7 @@ BOOL SECMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
                   FWS_SNAPTOBARS;
     if (!(dwBarStyle & CBRS_SIZE_DYNAMIC))
         style |= MFS_MOVEFRAME;
-    if (!CMiniFrameWnd::CreateEx(0, nullptr, "", style, rectDefault, pParent)) {
+    if (!CMiniFrameWnd::CreateEx(0, nullptr, "", style, CRect(0, 0, 0, 0), pParent)) {
         m_bInRecalcLayout = FALSE;
         return FALSE;
     }
@@ -81,7 +81,7 @@ void SECMiniDockFrameWnd::RecalcLayout(BOOL)
 {
     if (m_bInRecalcLayout || !m_hWnd || !m_wndSECDockBar.m_hWnd)
         return;
-    if (GetStyle() & FWS_SNAPTOBARS) {
+    if (m_bSnapToBars) {
         CRect window;
         GetWindowRect(&window);
         RecalcLayoutAt(window.left, window.top);

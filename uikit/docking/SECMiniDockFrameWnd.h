@@ -12,6 +12,8 @@ public:
 
     // Stands in for the class library's dock bar member, which this frame never creates.
     SECDockBar m_wndSECDockBar;
+    // The frame fits its bars (fixed-size bars) rather than sizing them (FWS_SNAPTOBARS).
+    BOOL m_bSnapToBars = TRUE;
 
     BOOL Create(CWnd* pParent, DWORD dwBarStyle) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
