@@ -324,7 +324,9 @@ CRect SECDockBar::CalcDropRect(CControlBar* pBar, CRect rectDrag, CPoint ptMouse
                 result.bottom = dock.bottom;
             }
         } else if (!draggedInRow && shares > 0) {
-            int newLen = static_cast<int>(static_cast<float>(length) * (sec->m_fShare / (shares + sec->m_fShare)));
+            // A floating bar brings the share it kept from its last dock bar.
+            float own = sec->IsFloating() ? sec->m_fSavedShare : sec->m_fShare;
+            int newLen = static_cast<int>(static_cast<float>(length) * (own / (shares + own)));
             auto resize = [](LONG& lo, LONG& hi, int point, int size) {
                 int old = hi - lo;
                 double fraction = old > 0 ? static_cast<double>(point - lo) / old : 0.5;

@@ -148,6 +148,8 @@ SECMiniDockFrameWnd* SECFrameDocking::FloatControlBar(CControlBar* pBar, CPoint 
         }
     }
     SECControlBar* sec = AsSECBar(pBar);
+    if (sec && !sec->IsFloating())
+        sec->m_fSavedShare = sec->m_fShare;
     if (sec)
         sec->PreFloat();
     if (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {

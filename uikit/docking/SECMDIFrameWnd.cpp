@@ -309,11 +309,13 @@ void SECControlBarMDIChildWnd::RecalcLayout(BOOL)
     ::AdjustWindowRectEx(&window, GetStyle(), FALSE, GetExStyle());
     SetWindowPos(nullptr, 0, 0, window.Width(), window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_wndDockBar.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (CControlBar* bar = m_wndDockBar.GetDockedControlBar(1)) {
-        CString title;
-        bar->GetWindowText(title);
-        SetWindowText(title);
-    }
+    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+        if (CControlBar* bar = m_wndDockBar.GetDockedControlBar(i)) {
+            CString title;
+            bar->GetWindowText(title);
+            SetWindowText(title);
+            break;
+        }
     m_bInRecalcLayout = FALSE;
 }
 

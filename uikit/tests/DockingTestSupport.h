@@ -41,6 +41,18 @@ public:
     std::unique_ptr<CWnd> child;
 };
 
+// Records the status prompts it is asked to show.
+class RecordingFrame : public SECFrameWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SETMESSAGESTRING)
+            prompts.push_back(static_cast<UINT>(wParam));
+        return SECFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<UINT> prompts;
+};
+
 class DockTestApp : public CWinApp {
 public:
     DockTestApp() : CWinApp("QvxDockingTest") {}
@@ -73,7 +85,7 @@ protected:
         user::UseVirtualClock(true);
         user::SetDesktopSize(1024, 768);
         app = std::make_unique<DockTestApp>();
-        frame = new SECFrameWnd;
+        frame = new RecordingFrame;
         ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(100, 50, 900, 650)));
         app->m_pMainWnd = frame;
         frame->EnableDocking(CBRS_ALIGN_ANY);
@@ -111,6 +123,6 @@ protected:
     }
 
     std::unique_ptr<DockTestApp> app;
-    SECFrameWnd* frame = nullptr;
+    RecordingFrame* frame = nullptr;
     std::vector<std::unique_ptr<ChildBar>> bars;
 };

@@ -1,0 +1,231 @@
+// Dragging bars between dock bars and floating frames, and the frames that dock, float and host
+// bars as MDI children.
+
+#include <gtest/gtest.h>
+
+#include "platform/mfc/DockContext.h"
+#include "uikit/docking/SECDockContext.h"
+#include "uikit/docking/SECMiniDockFrameWnd.h"
+#include "uikit/docking/SECSystemData.h"
+#include "uikit/tests/DockingTestSupport.h"
+
+namespace {
+
+class DragToDock : public DockingTest {
+protected:
+    // A docked bar fills the top row; the second floats over it.
+    void SetUp() override
+    {
+        DockingTest::SetUp();
+        ChildBar& top = NewBar(8000);
+        frame->DockControlBar(&top, AFX_IDW_DOCKBAR_TOP);
+        ChildBar& floating = NewBar(8001);
+        frame->DockControlBar(&floating, AFX_IDW_DOCKBAR_TOP);
+        frame->RecalcLayout();
+        floating.m_fShare = 0.3f;
+        frame->FloatControlBar(&floating, 300, 100);
+        frame->RecalcLayout();
+        user::PumpPending();
+    }
+    ChildBar& Floating() { return *bars[1]; }
+    // Drags the floating frame's caption by (dx, dy) and lets go.
+    void DragCaption(int dx, int dy, bool ctrl = false)
+    {
+        CRect r;
+        Floating().GetParentFrame()->GetWindowRect(&r);
+        CPoint at(r.left + 20, r.top + 5);
+        user::InjectMouseButton(user::LeftButton, true, at.x, at.y);
+        if (ctrl)
+            user::InjectKey(VK_CONTROL, true);
+        user::InjectMouseMove(at.x + dx, at.y + dy);
+        user::InjectMouseButton(user::LeftButton, false, at.x + dx, at.y + dy);
+        if (ctrl)
+            user::InjectKey(VK_CONTROL, false);
+        user::PumpPending();
+        user::ResetInputState();
+    }
+};
+
+TEST_F(DragToDock, DockingNeedsMoreThanFourPixels)
+{
+    ASSERT_TRUE(Floating().IsFloating());
+    ASSERT_TRUE(Floating().GetParentFrame()->IsKindOf(RUNTIME_CLASS(SECMiniDockFrameWnd)));
+    frame->prompts.clear();
+    DragCaption(0, 3);
+    EXPECT_TRUE(Floating().IsFloating());
+    EXPECT_EQ(frame->prompts, (std::vector<UINT>{20535, AFX_IDS_IDLEMESSAGE}));
+
+    DragCaption(0, 5, true);
+    EXPECT_TRUE(Floating().IsFloating()) << "Ctrl keeps it floating";
+
+    DragCaption(0, 5);
+    EXPECT_FALSE(Floating().IsFloating());
+    EXPECT_EQ(Floating().m_pDockBar->GetDlgCtrlID(), static_cast<int>(AFX_IDW_DOCKBAR_TOP));
+    EXPECT_NEAR(Floating().m_fShare, 0.3f, 0.01f) << "the share it floated with";
+}
+
+TEST_F(DragToDock, OutlineOverADockBarHasTheShareSize)
+{
+    auto* context = dynamic_cast<SECDockContext*>(Floating().m_pDockContext);
+    ASSERT_NE(context, nullptr);
+    SECDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    CRect dock;
+    top->GetWindowRect(&dock);
+    CRect drag(dock.left + 50, dock.top + 10, dock.left + 250, dock.top + 60);
+    int row = -1;
+    CRect cached;
+    CPoint cachedPoint;
+    CRect outline = top->CalcDropRect(&Floating(), drag, drag.CenterPoint(), row, cached, cachedPoint);
+    // Its share of a row whose other bar has share 1: 0.3 / 1.3 of the length, the row's thickness.
+    EXPECT_EQ(outline.Width(), static_cast<int>(dock.Width() * (0.3f / 1.3f)));
+    EXPECT_EQ(outline.Height(), bars[0]->m_szDockHorz.cy);
+    EXPECT_TRUE(outline.PtInRect(drag.CenterPoint()));
+    // The same row again: the cached outline follows the mouse.
+    CRect again = top->CalcDropRect(&Floating(), drag + CPoint(7, 0), drag.CenterPoint() + CPoint(7, 0), row,
+                                    cached, cachedPoint);
+    EXPECT_EQ(again, outline + CPoint(7, 0));
+}
+
+TEST_F(DragToDock, DoubleClicksGoBackAndForth)
+{
+    // Two bars share a left row 0.6 : 0.4.
+    ChildBar& bar = Floating();
+    frame->DockControlBarEx(bars[0].get(), AFX_IDW_DOCKBAR_LEFT, 0, 0, 0.6f, 100);
+    frame->DockControlBarEx(&bar, AFX_IDW_DOCKBAR_LEFT, 9, 0, 0.4f, 100);
+    frame->RecalcLayout();
+    ASSERT_NEAR(bar.m_fShare, 0.4f, 1e-5);
+    CRect before = RectIn(bar, *Dock(AFX_IDW_DOCKBAR_LEFT));
+    bar.m_pDockContext->m_uMRUDockID = AFX_IDW_DOCKBAR_LEFT;
+    bar.m_pDockContext->m_rectMRUDockPos = before;
+    bar.m_pDockContext->ToggleDocking();
+    ASSERT_TRUE(bar.IsFloating());
+    bar.m_fShare = 1.0f;
+    bar.m_pDockContext->ToggleDocking();
+    frame->RecalcLayout();
+    ASSERT_FALSE(bar.IsFloating());
+    EXPECT_EQ(bar.m_pDockBar, Dock(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_NEAR(bar.m_fShare, 0.4f, 1e-5);
+    EXPECT_EQ(RectIn(bar, *Dock(AFX_IDW_DOCKBAR_LEFT)).TopLeft(), before.TopLeft());
+}
+
+class LibraryFrame : public DockingTest {};
+
+TEST_F(LibraryFrame, DockBarsOnceAndFloatingKeepsTenPixels)
+{
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    std::vector<int> ids;
+    for (CWnd* c = frame->GetTopWindow(); c; c = c->GetNextWindow())
+        if (dynamic_cast<SECDockBar*>(c))
+            ids.push_back(c->GetDlgCtrlID());
+    EXPECT_EQ(ids, (std::vector<int>{59419, 59422, 59420, 59421}));
+
+    ChildBar& bar = NewBar(8000);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    for (CPoint far : {CPoint(50000, 50000), CPoint(-50000, -50000)}) {
+        frame->FloatControlBar(&bar, far.x, far.y);
+        CRect r;
+        bar.GetParentFrame()->GetWindowRect(&r);
+        CRect visible;
+        EXPECT_TRUE(visible.IntersectRect(r, CRect(0, 0, 1024, 768)));
+        EXPECT_GE(std::min(visible.Width(), visible.Height()), 10);
+        EXPECT_GE(r.top, 0) << "the caption stays on the screen";
+    }
+}
+
+class MdiLibraryFrame : public TempRegistry {
+protected:
+    void SetUp() override
+    {
+        TempRegistry::SetUp();
+        user::ResetWindowSystem();
+        user::UseVirtualClock(true);
+        user::SetDesktopSize(1024, 768);
+        app = std::make_unique<DockTestApp>();
+        frame = new SECMDIFrameWnd;
+        ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700)));
+        app->m_pMainWnd = frame;
+        frame->EnableDocking(CBRS_ALIGN_ANY);
+    }
+    void TearDown() override
+    {
+        bars.clear();
+        if (::IsWindow(frame->m_hWnd))
+            frame->DestroyWindow();
+        app.reset();
+        user::ResetWindowSystem();
+        user::UseVirtualClock(false);
+        CWnd::DeleteTempMap();
+        TempRegistry::TearDown();
+    }
+    std::unique_ptr<DockTestApp> app;
+    SECMDIFrameWnd* frame = nullptr;
+    std::vector<std::unique_ptr<ChildBar>> bars;
+};
+
+TEST_F(MdiLibraryFrame, BarsFloatInTheMainWindowInCascade)
+{
+    std::vector<CPoint> places;
+    for (UINT id = 8000; id < 8003; ++id) {
+        bars.push_back(std::make_unique<ChildBar>());
+        ASSERT_TRUE(bars.back()->Make(frame, id, ChildBar::kExStyle | BAREX_MDI_FLOAT));
+        frame->DockControlBar(bars.back().get(), AFX_IDW_DOCKBAR_LEFT);
+        frame->FloatControlBarInMDIChild(bars.back().get(), CPoint(-1, -1));
+        ASSERT_TRUE(bars.back()->IsDockedAsMDIChild());
+        CRect r;
+        bars.back()->GetParentFrame()->GetWindowRect(&r);
+        ::ScreenToClient(frame->m_hWndMDIClient, reinterpret_cast<POINT*>(&r.left));
+        places.push_back(r.TopLeft());
+    }
+    EXPECT_EQ(places, (std::vector<CPoint>{CPoint(30, 30), CPoint(50, 53), CPoint(70, 76)}));
+}
+
+TEST_F(MdiLibraryFrame, FloatInMainWindowTwiceReturns)
+{
+    bars.push_back(std::make_unique<ChildBar>());
+    ChildBar& bar = *bars.back();
+    ASSERT_TRUE(bar.Make(frame, 8000, ChildBar::kExStyle | BAREX_MDI_FLOAT));
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    frame->RecalcLayout();
+    bar.m_pDockContext->m_uMRUDockID = AFX_IDW_DOCKBAR_LEFT;
+    bar.m_pDockContext->m_rectMRUDockPos = CRect(0, 0, 100, 100);
+    bar.SendMessage(WM_COMMAND, 43042);
+    EXPECT_TRUE(bar.IsDockedAsMDIChild());
+    EXPECT_FALSE(frame->m_bTogglingBar);
+    bar.SendMessage(WM_COMMAND, 43042);
+    EXPECT_FALSE(bar.IsDockedAsMDIChild());
+    EXPECT_EQ(bar.m_pDockBar->GetDlgCtrlID(), static_cast<int>(AFX_IDW_DOCKBAR_LEFT));
+
+    frame->FloatControlBar(&bar, 300, 300);
+    bar.SendMessage(WM_COMMAND, 43042);
+    EXPECT_TRUE(bar.IsDockedAsMDIChild());
+    bar.SendMessage(WM_COMMAND, 43042);
+    EXPECT_TRUE(bar.IsFloating());
+    EXPECT_FALSE(bar.IsDockedAsMDIChild());
+}
+
+TEST_F(MdiLibraryFrame, NextDockPositionsCycleBottomLeftRight)
+{
+    struct Expect {
+        UINT id;
+        UINT flags;
+        int row;
+    };
+    const Expect expected[] = {
+        {59422, 2 | 4, 0}, {59420, 2 | 1 | 4, 1}, {59421, 2 | 4, 0}, {59422, 2, 0}, {59420, 2 | 1, 0},
+        {59421, 2, 0},     {59422, 2, 0},         {59420, 2 | 1 | 4, 1}, {59421, 2 | 4, 0},
+    };
+    for (const Expect& e : expected) {
+        UINT id = 0;
+        SECDockPos pos;
+        SECDockSize size;
+        frame->GetNextDockPosition(&id, &pos, &size);
+        EXPECT_EQ(id, e.id);
+        EXPECT_EQ(pos.m_dwFlags, e.flags);
+        EXPECT_EQ(pos.m_nRow, e.row);
+        EXPECT_EQ(pos.m_nCol, 1);
+        EXPECT_FLOAT_EQ(size.m_fPctWidth, 1.0f);
+        EXPECT_EQ(size.m_nLength, 150);
+    }
+}
+
+}  // namespace
