@@ -110,7 +110,7 @@ void SECControlBarInfo::CreateExtension()
     delete m_pExtension;
     m_pExtension = nullptr;
     if (auto* manager = dynamic_cast<SECControlBarManager*>(m_pOwner))
-        m_pExtension = manager->CreateBarInfo(this);
+        m_pExtension = manager->CreateBarInfo(m_nTypeID);
 }
 
 // Profile form.

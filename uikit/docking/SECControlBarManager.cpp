@@ -1,3 +1,3 @@
 #include "uikit/docking/SECControlBarManager.h"
 
-IMPLEMENT_DYNAMIC(SECControlBarManager, CCmdTarget)
+IMPLEMENT_DYNAMIC(SECControlBarManager, CObject)

@@ -3,7 +3,8 @@
 // supplies extension records for them and may re-create bars a stored layout names; this base
 // knows no types, adds no records and creates nothing.
 
-#include "platform/mfc/CmdTarget.h"
+#include "platform/core/CObject.h"
+#include "platform/core/Types.h"
 
 class CControlBar;
 class CFrameWnd;
@@ -11,7 +12,7 @@ class SECControlBarInfo;
 class SECControlBarInfoEx;
 class SECPersistentTreeNode;
 
-class SECControlBarManager : public CCmdTarget {
+class SECControlBarManager : public CObject {
     DECLARE_DYNAMIC(SECControlBarManager)
 public:
     SECControlBarManager() = default;
@@ -20,7 +21,7 @@ public:
     CFrameWnd* m_pFrameWnd = nullptr;
 
     virtual UINT GetBarTypeID(CControlBar*) { return 0; }
-    virtual SECControlBarInfoEx* CreateBarInfo(SECControlBarInfo*) { return nullptr; }
+    virtual SECControlBarInfoEx* CreateBarInfo(UINT nTypeID) { return nullptr; }
     // Re-creates a bar a stored layout names; null when this manager does not know it.
     virtual CControlBar* CreateBar(SECControlBarInfo*, CFrameWnd*) { return nullptr; }
     virtual void LoadState(LPCTSTR) {}

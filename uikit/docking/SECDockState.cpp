@@ -5,6 +5,7 @@
 #include "platform/mfc/WinApp.h"
 #include "uikit/docking/SECControlBar.h"
 #include "uikit/docking/SECControlBarManager.h"
+#include "uikit/docking/SECDialogBar.h"
 #include "uikit/docking/SECFrameDocking.h"
 #include "uikit/docking/SECFrameWnd.h"
 #include "uikit/docking/SECMDIFrameWnd.h"
@@ -172,6 +173,12 @@ BOOL SECDockState::GetState(CFrameWnd* pFrame)
         auto* bar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
         if (!bar->m_hWnd || !(dynamic_cast<SECControlBar*>(bar) || dynamic_cast<SECDockBar*>(bar)))
             continue;
+        // A frame bar floating on its own is the frame's business, not the layout's.
+        bool inMini = dynamic_cast<SECMiniDockFrameWnd*>(bar->GetParentFrame()) != nullptr;
+        CWnd* first = bar->GetTopWindow();
+        if (inMini && (dynamic_cast<SECFrameBar*>(bar) ||
+                       (dynamic_cast<SECDockBar*>(bar) && dynamic_cast<SECFrameBar*>(first))))
+            continue;
         SECControlBarInfo* info = NewBarInfo(m_pBarInfoOwner);
         bar->GetBarInfo(info);
         m_arrBarInfo.Add(info);
@@ -196,7 +203,13 @@ CControlBar* SECDockState::CreateBar(LPCTSTR lpszClassName, CFrameWnd* pFrame, S
     auto* bar = dynamic_cast<SECControlBar*>(cls->CreateObject());
     if (!bar)
         return nullptr;
-    if (!bar->Create(pFrame, pInfo->m_strWindowName, pInfo->m_dwStyle | WS_CHILD, pInfo->m_dwExStyle, pInfo->m_nBarID)) {
+    BOOL created = FALSE;
+    if (auto* dialogBar = dynamic_cast<SECDialogBar*>(bar))
+        created = dialogBar->Create(pFrame, pInfo->m_nResourceID, pInfo->m_dwStyle, pInfo->m_dwExStyle, pInfo->m_nBarID);
+    else
+        created = bar->Create(pFrame, pInfo->m_strWindowName, pInfo->m_dwStyle | WS_CHILD, pInfo->m_dwExStyle,
+                              pInfo->m_nBarID);
+    if (!created) {
         delete bar;
         return nullptr;
     }

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/mfc/DockContext.h"
+#include "uikit/docking/SECControlBarManager.h"
+#include "uikit/docking/SECDialogBar.h"
 #include "uikit/docking/SECDockContext.h"
+#include "uikit/docking/SECDockState.h"
+#include "platform/user/Resources.h"
 #include "uikit/docking/SECMiniDockFrameWnd.h"
 #include "uikit/docking/SECSystemData.h"
 #include "uikit/tests/DockingTestSupport.h"
@@ -226,6 +230,42 @@ TEST_F(MdiLibraryFrame, NextDockPositionsCycleBottomLeftRight)
         EXPECT_FLOAT_EQ(size.m_fPctWidth, 1.0f);
         EXPECT_EQ(size.m_nLength, 150);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class DialogBar : public DockingTest {};
+
+TEST_F(DialogBar, KeepsItsTemplateSizeInEveryState)
+{
+    std::string error;
+    ASSERT_TRUE(user::LoadResourceScript(
+        "24310 DIALOG 0, 0, 100, 60\nSTYLE WS_CHILD\nBEGIN\n PUSHBUTTON \"Go\", 100, 2, 2, 40, 14\nEND\n", &error))
+        << error;
+    SECDialogBar bar;
+    EXPECT_FALSE(bar.Create(frame, 24311, WS_VISIBLE | CBRS_TOP, 0, 8050));
+    EXPECT_EQ(bar.m_hWnd, nullptr);
+    ASSERT_TRUE(bar.Create(frame, 24310, WS_VISIBLE | CBRS_TOP, 0, 8050));
+    CRect r;
+    bar.GetWindowRect(&r);
+    CSize size = r.Size();
+    EXPECT_EQ(bar.m_sizeDefault, size);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    EXPECT_EQ(bar.CalcFixedLayout(FALSE, TRUE), size);
+    EXPECT_EQ(bar.CalcFixedLayout(FALSE, FALSE), size);
+    EXPECT_EQ(bar.CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH), size);
+
+    // Stored, it names its template; a manager without overrides knows no type and makes nothing.
+    SECControlBarInfo info;
+    bar.GetBarInfo(&info);
+    EXPECT_EQ(info.m_nResourceID, 24310u);
+    EXPECT_EQ(info.m_strClassName, CString("SECDialogBar"));
+    SECControlBarManager manager(frame);
+    EXPECT_EQ(manager.GetBarTypeID(&bar), 0u);
+    EXPECT_EQ(manager.CreateBar(&info, frame), nullptr);
+    EXPECT_EQ(manager.CreateBarInfo(0), nullptr);
 }
 
 }  // namespace
