@@ -7,6 +7,7 @@
 #include "platform/core/CMemFile.h"
 #include "platform/mfc/DockContext.h"
 #include "uikit/docking/SECDockState.h"
+#include "uikit/docking/SECDockingWorkspaceLink.h"
 #include "uikit/docking/SECMiniDockFrameWnd.h"
 #include "uikit/persist/SECPersistentTreeNode.h"
 #include "uikit/tests/DockingTestSupport.h"
@@ -88,6 +89,24 @@ TEST_F(DockState, RoundTripsInAllThreeForms)
     ASSERT_TRUE(loaded.LoadState(root));
     loaded.SetState(frame);
     ExpectThreeBarsBack();
+}
+
+TEST_F(DockState, WorkspacesCarryTheLayout)
+{
+    ThreeBars();
+    SECDockingWorkspaceLink link;
+    SECPTNFactory tree;
+    SECPersistentTreeNode* root = tree.CreateNode("Workspace", nullptr);
+    link.SaveDockingState(frame, tree, *root);
+    ASSERT_NE(root->FindChild("DockState"), nullptr);
+    link.HideControlBars(frame);
+    for (auto& bar : bars)
+        EXPECT_FALSE(bar->IsVisible());
+    Scramble();
+    link.LoadDockingState(frame, *root);
+    ExpectThreeBarsBack();
+    for (auto& bar : bars)
+        EXPECT_TRUE(bar->IsVisible());
 }
 
 TEST_F(DockState, SharesAsTextAndEmptyDockBarsLeftOut)
