@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mfc/DC.h"
 #include "platform/mfc/DockContext.h"
 #include "uikit/controls/ColorMath.h"
 #include "uikit/docking/SECDockContext.h"
@@ -297,6 +298,59 @@ TEST_F(DockBar, InsertingAtRowsAndColumns)
     ChildBar& own = NewBar(6, ChildBar::kExStyle | BAREX_OWN_ROW);
     top->DockControlBarAt(&own, 1, 0);
     EXPECT_EQ(Rows(top), (std::vector<UINT>{0, 1, 0, 6, 0, 2, 5, 0, 4, 0, 3, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// Paints into a white 200 x 100 bitmap.
+class Canvas {
+public:
+    Canvas()
+    {
+        CClientDC screen(nullptr);
+        dc.CreateCompatibleDC(&screen);
+        bitmap.CreateCompatibleBitmap(&screen, 200, 100);
+        old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 200, 100, RGB(255, 255, 255));
+    }
+    ~Canvas() { dc.SelectObject(old); }
+    COLORREF At(int x, int y) { return dc.GetPixel(x, y); }
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
+};
+
+TEST_F(ControlBar, GripLinesCloseButtonAndSplitterPixels)
+{
+    ChildBar& bar = NewBar(8000, BAREX_FLAT_BORDERS | BAREX_GRIPPER | BAREX_CLOSE_BUTTON);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    Canvas canvas;
+    CRect rect(0, 0, 200, 100);
+    bar.DrawGripperArea(&canvas.dc, rect);
+    // The strip starts one pixel in; the close button takes its top, the lines run below it.
+    EXPECT_EQ(bar.m_rcClose.Width(), 11);
+    EXPECT_EQ(bar.m_rcClose.Height(), 11);
+    int y = bar.m_rcClose.bottom + 10;
+    COLORREF hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    const SECGripperInfo& g = bar.m_gripper;
+    int first = 1 + g.m_nHorzLead, second = first + g.m_nHorzLine1 + g.m_nHorzGap;
+    EXPECT_EQ(canvas.At(first, y), hilite);
+    EXPECT_EQ(canvas.At(first + g.m_nHorzLine1 - 1, y), shadow);
+    EXPECT_EQ(canvas.At(second, y), hilite);
+    EXPECT_EQ(canvas.At(second + g.m_nHorzLine2 - 1, y), shadow);
+    EXPECT_EQ(canvas.At(first - 1, y), RGB(255, 255, 255));
+
+    SECDockBar::Splitter splitter;
+    splitter.m_nOrientation = 1;
+    splitter.m_rect = CRect(100, 0, 106, 50);
+    splitter.Draw(&canvas.dc);
+    EXPECT_EQ(canvas.At(100, 10), secSystemData.clrBtnHilite);
+    EXPECT_EQ(canvas.At(102, 10), secSystemData.clrBtnFace);
+    EXPECT_EQ(canvas.At(104, 10), secSystemData.clrBtnShadow);
+    EXPECT_EQ(canvas.At(105, 10), secSystemData.clrWindowFrame);
 }
 
 }  // namespace
