@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mfc/DockContext.h"
+#include "uikit/docking/SECAutoHideSlide.h"
 #include "uikit/docking/SECControlBarManager.h"
 #include "uikit/docking/SECDialogBar.h"
 #include "uikit/docking/SECDockContext.h"
@@ -266,6 +267,28 @@ TEST_F(DialogBar, KeepsItsTemplateSizeInEveryState)
     EXPECT_EQ(manager.GetBarTypeID(&bar), 0u);
     EXPECT_EQ(manager.CreateBar(&info, frame), nullptr);
     EXPECT_EQ(manager.CreateBarInfo(0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoHideSlide, RightSideInFiveSteps)
+{
+    CRect anchor(900, 100, 924, 600);
+    CSize size(300, 0);
+    CRect target = SECAutoHideSlideTarget(CBRS_ALIGN_RIGHT, anchor, size);
+    EXPECT_EQ(target, CRect(924 - 329, 102, 924 - 29, 598));
+    EXPECT_EQ(size, CSize(300, 496));
+    std::vector<CRect> out = SECAutoHideSlideSteps(CBRS_ALIGN_RIGHT, target, size, FALSE);
+    ASSERT_EQ(out.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(out[static_cast<size_t>(i)].left, target.left + (4 - i) * 60);
+        EXPECT_EQ(out[static_cast<size_t>(i)].right, target.right);
+    }
+    std::vector<CRect> in = SECAutoHideSlideSteps(CBRS_ALIGN_RIGHT, target, size, TRUE);
+    EXPECT_EQ(in[0].left, target.left + 60);
+    EXPECT_TRUE(in[4].IsRectEmpty());
 }
 
 }  // namespace
