@@ -1,5 +1,6 @@
 #include "uikit/docking/SECDockContext.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/gdi/CDC.h"
@@ -148,6 +149,8 @@ DWORD SECDockContext::CanDock()
         if (dock && found) {
             CRect r;
             found->GetWindowRect(&r);
+            // An empty dock bar has no width: its edge counts, as it does for finding it.
+            r.right = std::max(r.right, r.left + 1);
             if (!r.PtInRect(m_ptLast))
                 dock = 0;
         }
