@@ -136,6 +136,126 @@ void SECDockContext::StartDrag(CPoint pt)
     TrackDrag();
 }
 
+void SECDockContext::StartResize(int nHitTest, CPoint pt)
+{
+    SECControlBar* bar = AsSECBar(m_pBar);
+    if (!bar || (bar->m_dwExStyle & BAREX_FIXED_SIZE)) {
+        CDockContext::StartResize(nHitTest, pt);
+        return;
+    }
+    m_bDragging = FALSE;
+    InitLoop();
+    m_ptLast = pt;
+    m_nHitTest = nHitTest;
+    m_sizeFloatBefore = bar->m_szFloat;
+    CRect rect;
+    m_pBar->GetWindowRect(&rect);
+    CSize size = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
+    requested() = actual() = actualFrame() = CRect(rect.TopLeft(), size);
+    if (!inCaptionlessMiniFrame(m_pBar))
+        growToFrame(actualFrame());
+    m_dwOverDockStyle = 0;
+    Stretch(pt);
+    TrackResize();
+}
+
+void SECDockContext::Stretch(CPoint pt)
+{
+    CPoint moved = pt;
+    int dx = pt.x - m_ptLast.x, dy = pt.y - m_ptLast.y;
+    bool left = m_nHitTest == HTLEFT || m_nHitTest == HTTOPLEFT || m_nHitTest == HTBOTTOMLEFT;
+    bool right = m_nHitTest == HTRIGHT || m_nHitTest == HTTOPRIGHT || m_nHitTest == HTBOTTOMRIGHT;
+    bool top = m_nHitTest == HTTOP || m_nHitTest == HTTOPLEFT || m_nHitTest == HTTOPRIGHT;
+    bool bottom = m_nHitTest == HTBOTTOM || m_nHitTest == HTBOTTOMLEFT || m_nHitTest == HTBOTTOMRIGHT;
+    CRect want = requested();
+    if (left || right) {
+        (left ? want.left : want.right) += dx;
+        if (want.Width() < m_nMinWidth || want.Width() > m_nMaxWidth) {
+            want.left = requested().left;
+            want.right = requested().right;
+            moved.x = m_ptLast.x;
+        } else {
+            m_pBar->CalcDynamicLayout(want.Width(), LM_HORZ | LM_COMMIT);
+        }
+    }
+    if (top || bottom) {
+        (top ? want.top : want.bottom) += dy;
+        if (want.Height() < m_nMinHeight || want.Height() > m_nMaxHeight) {
+            want.top = requested().top;
+            want.bottom = requested().bottom;
+            moved.y = m_ptLast.y;
+        } else {
+            m_pBar->CalcDynamicLayout(want.Height(), LM_HORZ | LM_LENGTHY | LM_COMMIT);
+        }
+    }
+    requested() = want;
+    CSize size = m_pBar->CalcDynamicLayout(-1, LM_HORZ);
+    CSize borders(actualFrame().Width() - actual().Width(), actualFrame().Height() - actual().Height());
+    CSize frameOffset(actual().left - actualFrame().left, actual().top - actualFrame().top);
+    CRect next(actual().TopLeft(), size);
+    if (left)
+        next.OffsetRect(actual().right - next.right, 0);
+    if (top)
+        next.OffsetRect(0, actual().bottom - next.bottom);
+    actual() = next;
+    actualFrame() = CRect(CPoint(next.left - frameOffset.cx, next.top - frameOffset.cy), next.Size() + borders);
+    m_ptLast = moved;
+    DrawFocusRect(FALSE);
+}
+
+BOOL SECDockContext::TrackResize()
+{
+    auto cancel = [this] {
+        EndLoop();
+        // Each step committed its size: the bar takes back the one it had.
+        if (SECControlBar* bar = AsSECBar(m_pBar))
+            bar->m_szFloat = m_sizeFloatBefore;
+        return FALSE;
+    };
+    if (::GetCapture())
+        return cancel();
+    m_pBar->SetCapture();
+    while (::GetCapture() == m_pBar->m_hWnd) {
+        MSG msg;
+        if (!::GetMessage(&msg, nullptr, 0, 0)) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        switch (msg.message) {
+        case WM_LBUTTONUP:
+            EndResize();
+            return TRUE;
+        case WM_MOUSEMOVE: {
+            POINT p{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+            ::ClientToScreen(msg.hwnd, &p);
+            Stretch(p);
+            break;
+        }
+        case WM_KEYDOWN:
+            if (msg.wParam == VK_ESCAPE)
+                return cancel();
+            break;
+        case WM_KEYUP:
+            break;
+        case WM_RBUTTONDOWN:
+            return cancel();
+        default:
+            ::DispatchMessage(&msg);
+            break;
+        }
+    }
+    return cancel();
+}
+
+void SECDockContext::EndResize()
+{
+    EndLoop();
+    m_pBar->CalcDynamicLayout(actual().Width(), LM_HORZ | LM_COMMIT);
+    m_pBar->CalcDynamicLayout(actual().Height(), LM_HORZ | LM_LENGTHY | LM_COMMIT);
+    DWORD style = CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | (m_pBar->m_dwStyle & CBRS_FLOAT_MULTI);
+    SECFrameFloatControlBar(m_pDockSite, m_pBar, actualFrame().TopLeft(), style);
+}
+
 DWORD SECDockContext::CanDock()
 {
     bool horz = isHorz(m_dwStyle) != static_cast<bool>(m_bFlip);

@@ -20,6 +20,9 @@ public:
     int m_nMinWidth, m_nMinHeight, m_nMaxWidth, m_nMaxHeight;
 
     void StartDrag(CPoint pt) override;
+    // A sized library bar is resized at its sides and corners within the limits; others as the
+    // class library resizes them.
+    void StartResize(int nHitTest, CPoint pt) override;
     void ToggleDocking() override;
     virtual void ToggleMDIChild();
     virtual void DrawFocusRect(BOOL bRemoveRect = FALSE);
@@ -32,7 +35,17 @@ public:
 
 protected:
     BOOL TrackDrag();
+    BOOL TrackResize();
+    void Stretch(CPoint pt);
+    void EndResize();
     void EndLoop();
+
+private:
+    // While resizing: the requested and actual bar rectangles, the frame's, and its border widths.
+    CRect& requested() { return m_rectDragHorz; }
+    CRect& actual() { return m_rectDragVert; }
+    CRect& actualFrame() { return m_rectFrameDragHorz; }
+    CSize m_sizeFloatBefore;
 };
 
 // The rubber band of a toolbar button being resized: drawn on the desktop so it can leave the bar.

@@ -292,3 +292,47 @@ TEST(AutoHideSlide, RightSideInFiveSteps)
 }
 
 }  // namespace
+
+namespace {
+
+class FloatingResize : public DockingTest {};
+
+TEST_F(FloatingResize, SidesAndCornersWithinTheLimits)
+{
+    ChildBar& bar = NewBar(8000);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    frame->FloatControlBar(&bar, 300, 200);
+    ASSERT_TRUE(bar.IsFloating());
+    ASSERT_EQ(bar.m_szFloat, CSize(300, 180));
+    auto* context = dynamic_cast<SECDockContext*>(bar.m_pDockContext);
+    ASSERT_NE(context, nullptr);
+    CRect frameRect;
+    bar.GetParentFrame()->GetWindowRect(&frameRect);
+
+    // Far past the minimum width: refused, the width stays; then 50 pixels narrower is taken.
+    CPoint edge(frameRect.right - 1, frameRect.top + 40);
+    user::InjectMouseMove(edge.x - 290, edge.y);
+    user::InjectMouseMove(edge.x - 50, edge.y);
+    user::InjectMouseButton(user::LeftButton, false, edge.x - 50, edge.y);
+    context->StartResize(HTRIGHT, edge);
+    EXPECT_EQ(bar.m_szFloat, CSize(250, 180));
+    CRect after;
+    bar.GetParentFrame()->GetWindowRect(&after);
+    EXPECT_EQ(after.Width(), frameRect.Width() - 50);
+    frameRect = after;
+
+    // A corner moves both edges; Escape puts the size back.
+    user::ResetInputState();
+    CPoint corner(frameRect.left, frameRect.bottom - 1);
+    user::InjectMouseMove(corner.x - 30, corner.y + 20);
+    user::InjectMouseButton(user::LeftButton, false, corner.x - 30, corner.y + 20);
+    context->StartResize(HTBOTTOMLEFT, corner);
+    EXPECT_EQ(bar.m_szFloat, CSize(280, 200));
+    user::ResetInputState();
+    user::InjectMouseMove(corner.x - 100, corner.y);
+    user::TypeKey(VK_ESCAPE);
+    context->StartResize(HTLEFT, corner);
+    EXPECT_EQ(bar.m_szFloat, CSize(280, 200));
+}
+
+}  // namespace
