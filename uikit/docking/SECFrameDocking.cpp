@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/mfc/DockContext.h"
-#include "platform/user/System.h"
 #include "uikit/docking/SECControlBar.h"
 #include "uikit/docking/SECFrameWnd.h"
 #include "uikit/docking/SECMDIFrameWnd.h"
@@ -118,18 +117,6 @@ void SECFrameDocking::ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LP
         DockControlBar(pBar, nullptr, lpRect);
     if (sec)
         sec->PostDock();
-}
-
-CPoint SECFrameDocking::KeepOnWorkArea(CPoint pt, CSize size)
-{
-    RECT work{};
-    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    pt.x = std::min<LONG>(pt.x, work.right - 10);
-    pt.x = std::max<LONG>(pt.x, work.left + 10 - size.cx);
-    pt.y = std::min<LONG>(pt.y, work.bottom - 10);
-    // The caption stays reachable: never above the work area.
-    pt.y = std::max<LONG>(pt.y, work.top);
-    return pt;
 }
 
 SECMiniDockFrameWnd* SECFrameDocking::FloatControlBar(CControlBar* pBar, CPoint pt, DWORD dwStyle)

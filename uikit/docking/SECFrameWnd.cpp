@@ -10,7 +10,14 @@
 
 IMPLEMENT_DYNCREATE(SECFrameWnd, CFrameWnd)
 
+namespace {
+
+const UINT kGetMenuMessage = SECFrameServices::GetMenuMessage();
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(SECFrameWnd, CFrameWnd)
+    ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
     ON_WM_SYSCOLORCHANGE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
@@ -20,6 +27,8 @@ SECFrameWnd::SECFrameWnd() { m_hAccelTable = nullptr; }
 
 SECFrameWnd::~SECFrameWnd()
 {
+    if (m_hMenuBarMenu)
+        ::DestroyMenu(m_hMenuBarMenu);
     while (!m_listDynamicBars.IsEmpty())
         delete static_cast<CControlBar*>(m_listDynamicBars.RemoveHead());
 }
@@ -138,4 +147,18 @@ void SECFrameWnd::OnDestroy()
 {
     SECDestroyFrameBars(*this, true);
     CFrameWnd::OnDestroy();
+}
+
+BOOL SECFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    BOOL result = FALSE;
+    if (m_services.RouteToWorkspace(nID, nCode, pExtra, pHandlerInfo, result))
+        return result;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+LRESULT SECFrameWnd::OnGetMenu(WPARAM wParam, LPARAM lParam)
+{
+    HMENU menu = GetMenuForID(static_cast<UINT>(wParam));
+    return menu ? reinterpret_cast<LRESULT>(::GetSubMenu(menu, static_cast<int>(lParam))) : 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/CObList.h"
 #include "platform/mfc/FrameWnd.h"
 #include "uikit/docking/SECFrameDocking.h"
+#include "uikit/docking/SECFrameServices.h"
 
 class SECDockState;
 class SECControlBarManager;
@@ -43,14 +44,32 @@ public:
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     SECControlBar* GetControlBarByID(UINT nID) const { return m_docking.GetControlBarByID(nID); }
 
+    // The menu bar the toolbar library gives the frame (not owned), and the menu it shows.
+    CControlBar* m_pMenuBar = nullptr;
+    HMENU m_hMenuBarMenu = nullptr;  // owned
+    UINT m_nMenuID = 0;
+    virtual HMENU GetMenuForID(UINT nID) { return nID == m_nMenuID ? m_hMenuBarMenu : nullptr; }
+    BOOL HasMenuBar() const { return m_pMenuBar != nullptr; }
+
+    virtual SECWorkspaceManagerEx* CreateWorkspaceManager(LPCTSTR lpszKey, UINT nFlag, CRuntimeClass* pManagerClass,
+                                                          UINT nOption)
+    {
+        return m_services.CreateWorkspaceManager(lpszKey, nFlag, pManagerClass, nOption);
+    }
+    SECWorkspaceManagerEx* GetWorkspaceManager() const { return m_services.GetWorkspaceManager(); }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
     SECFrameDocking& Docking() { return m_docking; }
+    SECFrameServices& Services() { return m_services; }
 
 protected:
+    afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysColorChange();
     afx_msg void OnClose();
     afx_msg void OnDestroy();
 
     SECFrameDocking m_docking{*this};
+    SECFrameServices m_services{*this};
 
     DECLARE_MESSAGE_MAP()
 };

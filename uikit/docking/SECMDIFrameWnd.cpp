@@ -16,7 +16,14 @@ IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
 IMPLEMENT_DYNCREATE(SECMDIChildWnd, CMDIChildWnd)
 IMPLEMENT_DYNCREATE(SECControlBarMDIChildWnd, SECMDIChildWnd)
 
+namespace {
+
+const UINT kGetMenuMessage = SECFrameServices::GetMenuMessage();
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
+    ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
     ON_WM_SYSCOLORCHANGE()
     ON_MESSAGE(WM_EXTENDBARMENU, OnExtendBarMenu)
     ON_WM_DESTROY()
@@ -40,6 +47,10 @@ SECMDIFrameWnd::SECMDIFrameWnd()
 
 SECMDIFrameWnd::~SECMDIFrameWnd()
 {
+    if (m_hMenuDefault2)
+        ::DestroyMenu(m_hMenuDefault2);
+    for (auto& [id, menu] : m_mapMenus)
+        ::DestroyMenu(menu);
     while (!m_listDynamicBars.IsEmpty())
         delete static_cast<CControlBar*>(m_listDynamicBars.RemoveHead());
 }
@@ -260,6 +271,41 @@ LRESULT SECMDIFrameWnd::OnExtendBarMenu(WPARAM wParam, LPARAM lParam)
         menu->AppendMenu(MF_STRING | (inMain ? MF_CHECKED : 0), uikit::ID_SEC_MDIFLOAT, text);
     }
     return 0;
+}
+
+BOOL SECMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    BOOL result = FALSE;
+    if (m_services.RouteToWorkspace(nID, nCode, pExtra, pHandlerInfo, result))
+        return result;
+    return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+HMENU SECMDIFrameWnd::GetMenuForID(UINT nMenuID)
+{
+    if (nMenuID == m_nDefaultMenuID && m_hMenuDefault2)
+        return m_hMenuDefault2;
+    auto it = m_mapMenus.find(nMenuID);
+    return it == m_mapMenus.end() ? nullptr : it->second;
+}
+
+BOOL SECMDIFrameWnd::LoadMenus(std::initializer_list<UINT> ids)
+{
+    for (UINT id : ids) {
+        HMENU menu = ::LoadMenu(nullptr, MAKEINTRESOURCE(id));
+        if (!menu)
+            return FALSE;
+        if (HMENU old = m_mapMenus[id])
+            ::DestroyMenu(old);
+        m_mapMenus[id] = menu;
+    }
+    return TRUE;
+}
+
+LRESULT SECMDIFrameWnd::OnGetMenu(WPARAM wParam, LPARAM lParam)
+{
+    HMENU menu = GetMenuForID(static_cast<UINT>(wParam));
+    return menu ? reinterpret_cast<LRESULT>(::GetSubMenu(menu, static_cast<int>(lParam))) : 0;
 }
 
 void SECMDIFrameWnd::OnSysColorChange()

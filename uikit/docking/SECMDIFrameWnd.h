@@ -9,6 +9,9 @@
 #include "platform/core/CObList.h"
 #include "platform/mfc/MdiFrame.h"
 #include "uikit/docking/SECFrameDocking.h"
+#include "uikit/docking/SECFrameServices.h"
+
+#include <map>
 
 class SECDockState;
 
@@ -77,14 +80,36 @@ public:
     void ReFloatControlBar(CControlBar* pBar, CPoint pt, DWORD dwStyle = CBRS_ALIGN_TOP);
     SECControlBar* GetControlBarByID(UINT nID) const { return m_docking.GetControlBarByID(nID); }
 
+    // The menu bar the toolbar library gives the frame (not owned), and the menus it may show.
+    CControlBar* m_pMenuBar = nullptr;
+    HMENU m_hMenuDefault2 = nullptr;           // owned
+    std::map<UINT, HMENU> m_mapMenus;          // owned
+    UINT m_nCurMenuID = 0;
+    UINT m_nDefaultMenuID = 0;
+    virtual HMENU GetMenuForID(UINT nMenuID);
+    // Loads each menu resource into the map; FALSE at the first that does not load.
+    BOOL LoadMenus(std::initializer_list<UINT> ids);
+    BOOL HasMenuBar() const { return m_pMenuBar != nullptr; }
+
+    virtual SECWorkspaceManagerEx* CreateWorkspaceManager(LPCTSTR lpszKey, UINT nFlag, CRuntimeClass* pManagerClass,
+                                                          UINT nOption)
+    {
+        return m_services.CreateWorkspaceManager(lpszKey, nFlag, pManagerClass, nOption);
+    }
+    SECWorkspaceManagerEx* GetWorkspaceManager() const { return m_services.GetWorkspaceManager(); }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
     SECFrameDocking& Docking() { return m_docking; }
+    SECFrameServices& Services() { return m_services; }
 
 protected:
+    afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnExtendBarMenu(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysColorChange();
     afx_msg void OnDestroy();
 
     SECFrameDocking m_docking{*this};
+    SECFrameServices m_services{*this};
 
     DECLARE_MESSAGE_MAP()
 };

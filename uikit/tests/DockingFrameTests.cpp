@@ -12,6 +12,7 @@
 #include "platform/user/Resources.h"
 #include "uikit/docking/SECMiniDockFrameWnd.h"
 #include "uikit/docking/SECSystemData.h"
+#include "uikit/persist/SECWorkspaceManagerEx.h"
 #include "uikit/tests/DockingTestSupport.h"
 
 namespace {
@@ -333,6 +334,30 @@ TEST_F(FloatingResize, SidesAndCornersWithinTheLimits)
     user::TypeKey(VK_ESCAPE);
     context->StartResize(HTLEFT, corner);
     EXPECT_EQ(bar.m_szFloat, CSize(280, 200));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibraryFrame, WorkspaceManagerAndMenusForTheMenuBar)
+{
+    EXPECT_EQ(frame->CreateWorkspaceManager("Software\\Zeltor\\Quorvantis", 1, nullptr, 0), nullptr);
+    SECWorkspaceManagerEx* manager =
+        frame->CreateWorkspaceManager("Software\\Zeltor\\Quorvantis", 1, RUNTIME_CLASS(SECWorkspaceManagerEx), 0);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(frame->GetWorkspaceManager(), manager);
+    EXPECT_TRUE(manager->IsPluggedIn());
+
+    HMENU bar = ::CreateMenu();
+    HMENU popup = ::CreatePopupMenu();
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&File");
+    frame->m_hMenuBarMenu = bar;
+    frame->m_nMenuID = 20514;
+    UINT message = SECFrameServices::GetMenuMessage();
+    EXPECT_EQ(message, SECFrameServices::GetMenuMessage());
+    EXPECT_EQ(reinterpret_cast<HMENU>(frame->SendMessage(message, 20514, 0)), popup);
+    EXPECT_EQ(frame->SendMessage(message, 20515, 0), 0);
 }
 
 }  // namespace
