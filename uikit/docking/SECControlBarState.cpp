@@ -1,5 +1,7 @@
 // SECControlBar's part of a stored layout.
 
+#include <vector>
+
 #include "platform/mfc/DockContext.h"
 #include "uikit/docking/SECControlBar.h"
 #include "uikit/docking/SECControlBarManager.h"
@@ -89,5 +91,24 @@ void SECDockBar::GetBarInfo(CControlBarInfo* pInfo)
         info->m_pointPos = CPoint(0, 0);
         if (CWnd* child = GetParent())
             child->GetWindowPlacement(&info->m_wpMDIChild);
+    }
+}
+
+void SECDockBar::SetBarInfo(CControlBarInfo* pInfo, CFrameWnd* pFrameWnd)
+{
+    std::vector<CControlBar*> before;
+    for (int i = 1; i < m_arrBars.GetSize(); ++i)
+        if (CControlBar* bar = GetDockedControlBar(i))
+            before.push_back(bar);
+    CDockBar::SetBarInfo(pInfo, pFrameWnd);
+    // Stored rows are outside data: a bar they leave out would otherwise point at a dock bar that
+    // no longer lists it.
+    for (CControlBar* bar : before) {
+        if (FindBar(bar) > 0 || bar->m_pDockBar != this)
+            continue;
+        if (m_arrBars[m_arrBars.GetSize() - 1] != nullptr)
+            m_arrBars.Add(nullptr);
+        m_arrBars.Add(bar);
+        m_arrBars.Add(nullptr);
     }
 }

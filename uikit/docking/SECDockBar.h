@@ -78,6 +78,8 @@ public:
     void DoPaint(CDC* pDC) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void GetBarInfo(CControlBarInfo* pInfo) override;
+    // The stored rows; a bar docked here that the record does not list keeps a row at the end.
+    void SetBarInfo(CControlBarInfo* pInfo, CFrameWnd* pFrameWnd) override;
 
     virtual BOOL IsBarExpanded(CControlBar* pBar);
     virtual BOOL IsBarAloneInRow(CControlBar* pBar);

@@ -26,6 +26,28 @@ CDockBar* SECFrameDocking::createDockBar(SECDockBar* dock, const Side& side, DWO
     return dock;
 }
 
+void SECFrameDocking::createAutoHideBar(int index)
+{
+    SECAutoHideBar& bar = m_autoHide[index];
+    if (bar.m_hWnd)
+        return;
+    DWORD align = kSides[index].style & CBRS_ALIGN_ANY;
+    if (!bar.Create(&m_frame, align | CBRS_SIZE_FIXED))
+        AfxThrowResourceException();
+    bar.EnableDocking(align);
+    SECDockPos pos;
+    DockControlBarEx(&bar, kSides[index].id, pos, 1.0f, 150);
+    ShowControlBar(&bar, FALSE, FALSE);
+}
+
+SECAutoHideBar* SECFrameDocking::AutoHideBar(DWORD dwSide)
+{
+    for (int i = 0; i < 4; ++i)
+        if ((kSides[i].style & CBRS_ALIGN_ANY) == dwSide)
+            return &m_autoHide[i];
+    return nullptr;
+}
+
 CDockBar* SECFrameDocking::DockBarFor(CControlBar* pBar) const
 {
     for (const Side& side : kSides)

@@ -5,6 +5,7 @@
 // whose frames changed.
 
 #include "platform/mfc/FrameWnd.h"
+#include "uikit/docking/SECAutoHideBar.h"
 #include "uikit/docking/SECDockBar.h"
 
 class SECControlBar;
@@ -21,7 +22,7 @@ public:
     };
     static const Side kSides[4];
 
-    // Creates each side's dock bar once; newDockBar makes the not yet created dock bar.
+    // Creates each side's dock bar and auto-hide bar once; newDockBar makes the not yet created dock bar.
     template <typename NewDockBar>
     void EnableDocking(DWORD dwDockStyle, DWORD dwDockBarExStyle, NewDockBar newDockBar);
 
@@ -39,19 +40,28 @@ public:
     // The work area point at which a window of this size keeps 10 pixels visible.
     static CPoint KeepOnWorkArea(CPoint pt, CSize size);
 
+    // The auto-hide bar of a side (CBRS_ALIGN_TOP, _BOTTOM, _LEFT or _RIGHT); null for any other value.
+    SECAutoHideBar* AutoHideBar(DWORD dwSide);
+
     CRect m_rectLastClient;
 
 private:
     CDockBar* createDockBar(SECDockBar* dock, const Side& side, DWORD dwDockBarExStyle);
+    void createAutoHideBar(int index);
+    SECAutoHideBar m_autoHide[4];  // in the order of kSides
     CFrameWnd& m_frame;
 };
 
 template <typename NewDockBar>
 void SECFrameDocking::EnableDocking(DWORD dwDockStyle, DWORD dwDockBarExStyle, NewDockBar newDockBar)
 {
-    for (const Side& side : kSides)
-        if ((side.style & dwDockStyle & CBRS_ALIGN_ANY) && !m_frame.GetControlBar(side.id))
-            createDockBar(newDockBar(), side, dwDockBarExStyle);
+    for (int i = 0; i < 4; ++i) {
+        const Side& side = kSides[i];
+        if (!(side.style & dwDockStyle & CBRS_ALIGN_ANY) || m_frame.GetControlBar(side.id))
+            continue;
+        createDockBar(newDockBar(), side, dwDockBarExStyle);
+        createAutoHideBar(i);
+    }
 }
 
 // The docking operations of a library frame when the frame is one, else the class library's.

@@ -124,6 +124,30 @@ TEST_F(LibraryFrame, DockBarsOnceAndFloatingKeepsTenPixels)
         if (dynamic_cast<SECDockBar*>(c))
             ids.push_back(c->GetDlgCtrlID());
     EXPECT_EQ(ids, (std::vector<int>{59419, 59422, 59420, 59421}));
+    // One hidden auto-hide bar per side, in that side's dock bar, ids from 256.
+    std::vector<UINT> autoHide;
+    for (DWORD side : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT}) {
+        SECAutoHideBar* bar = frame->Docking().AutoHideBar(side);
+        ASSERT_NE(bar, nullptr);
+        autoHide.push_back(static_cast<UINT>(bar->GetDlgCtrlID()));
+        EXPECT_FALSE(bar->IsVisible());
+        EXPECT_EQ(bar->m_dwStyle & CBRS_ALIGN_ANY, side);
+    }
+    EXPECT_EQ(autoHide, (std::vector<UINT>{256, 257, 258, 259}));
+    int count = 0;
+    for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;)
+        count += dynamic_cast<SECAutoHideBar*>(static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos))) != nullptr;
+    EXPECT_EQ(count, 4);
+
+    // It shows while it holds a tab, 24 pixels thick.
+    SECAutoHideBar* left = frame->Docking().AutoHideBar(CBRS_ALIGN_LEFT);
+    ChildBar& hidden = NewBar(8100);
+    left->AddBar(&hidden);
+    frame->RecalcLayout();
+    EXPECT_TRUE(left->IsVisible());
+    EXPECT_EQ(left->CalcFixedLayout(FALSE, FALSE).cx, 24);
+    left->RemoveBar(&hidden);
+    EXPECT_FALSE(left->IsVisible());
 
     ChildBar& bar = NewBar(8000);
     frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);

@@ -10,6 +10,7 @@
 #include "platform/core/tests/RegistryTestSupport.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/Desktop.h"
+#include "uikit/docking/SECAutoHideBar.h"
 #include "uikit/docking/SECControlBar.h"
 #include "uikit/docking/SECDockBar.h"
 #include "uikit/docking/SECFrameWnd.h"
@@ -58,18 +59,29 @@ public:
     DockTestApp() : CWinApp("QvxDockingTest") {}
 };
 
-// Rows of a dock bar: bars by id, placeholders as id | 0x10000, row ends as 0.
+// Rows of a dock bar: bars by id, placeholders as id | 0x10000, row ends as 0. The frame's hidden
+// auto-hide bars are left out, with the rows they alone fill.
 inline std::vector<UINT> Rows(const CDockBar* dock)
 {
-    std::vector<UINT> out;
-    for (INT_PTR i = 0; i < dock->m_arrBars.GetSize(); ++i) {
+    std::vector<UINT> out{0};
+    std::vector<UINT> row;
+    bool rowHadEntries = false;
+    for (INT_PTR i = 1; i < dock->m_arrBars.GetSize(); ++i) {
         void* p = dock->m_arrBars[i];
-        if (!p)
-            out.push_back(0);
-        else if (CDockBar::IsPlaceHolder(p))
-            out.push_back(static_cast<UINT>(reinterpret_cast<UINT_PTR>(p)) | 0x10000);
-        else
-            out.push_back(static_cast<UINT>(static_cast<CControlBar*>(p)->GetDlgCtrlID()));
+        if (!p) {
+            if (!row.empty() || !rowHadEntries) {
+                out.insert(out.end(), row.begin(), row.end());
+                out.push_back(0);
+            }
+            row.clear();
+            rowHadEntries = false;
+            continue;
+        }
+        rowHadEntries = true;
+        if (CDockBar::IsPlaceHolder(p))
+            row.push_back(static_cast<UINT>(reinterpret_cast<UINT_PTR>(p)) | 0x10000);
+        else if (!dynamic_cast<SECAutoHideBar*>(static_cast<CControlBar*>(p)))
+            row.push_back(static_cast<UINT>(static_cast<CControlBar*>(p)->GetDlgCtrlID()));
     }
     return out;
 }
