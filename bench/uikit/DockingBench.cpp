@@ -13,6 +13,7 @@
 #include "uikit/docking/SECDockBar.h"
 #include "uikit/docking/SECDockState.h"
 #include "uikit/docking/SECFrameWnd.h"
+#include "uikit/docking/SECWorkbookWnd.h"
 
 namespace {
 
@@ -137,5 +138,36 @@ void BM_SaveAndRestoreThirtyBars(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveAndRestoreThirtyBars)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A workbook of 50 sheets in workbook mode: the tab strip painted afresh.
+void BM_TabStripFiftySheets(benchmark::State& state)
+{
+    user::ResetWindowSystem();
+    user::SetDesktopSize(1920, 1080);
+    CWinApp app("QvxTabBench");
+    auto* book = new SECWorkbookWnd;
+    book->Create(nullptr, "Bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1600, 1000));
+    app.m_pMainWnd = book;
+    book->EnableDocking(CBRS_ALIGN_ANY);
+    book->SetWorkbookMode(TRUE);
+    for (int i = 0; i < 50; ++i) {
+        auto* sheet = new SECWorksheetWnd;
+        CString title;
+        title.Format("Layout sheet %d with a long name", i + 1);
+        sheet->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, book);
+    }
+    user::PumpPending();
+    for (auto _ : state) {
+        book->InvalidateTabStrip();
+        book->UpdateWindow();
+    }
+    book->DestroyWindow();
+    user::ResetWindowSystem();
+}
+BENCHMARK(BM_TabStripFiftySheets)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
