@@ -161,8 +161,11 @@ public:
 
     void SetSlideSpeed(int nSpeed) { m_nSlideTime = 5 * nSpeed; }
     void EnableAutoHide(BOOL bEnable);
-    // Attaches the bar to its side's auto-hide bar; nothing until the frames provide one.
-    virtual void PrepareAutoHide() { m_bAutoHideReady = TRUE; }
+    // Attaches an auto-hidden bar to its side's auto-hide bar; FALSE while auto-hide is off.
+    virtual BOOL PrepareAutoHide();
+    // The pin button: a pinned bar leaves its dock bar for a tab on its side's auto-hide bar, an
+    // auto-hidden one goes back to its side's dock bar.
+    void TogglePin();
 
     // Frame-level helpers.
     static UINT FindFreeBarID(CFrameWnd* pFrame, UINT nFirst);

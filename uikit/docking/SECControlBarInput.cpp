@@ -8,6 +8,7 @@
 #include "uikit/docking/SECDockBar.h"
 #include "uikit/docking/SECDockContext.h"
 #include "uikit/docking/SECFrameWnd.h"
+#include "uikit/docking/SECMiniDockFrameWnd.h"
 
 BOOL SECControlBar::IsOwnedByLibraryFrame() const { return IsSECFrame(m_pCreateParent); }
 
@@ -120,10 +121,89 @@ void SECControlBar::OnLButtonUp(UINT, CPoint point)
                 dock->ExpandBar(this, m_bNotExpanded ? 1 : 2);
         }
     }
+    if (m_bAutoHideEnabled && m_rcPin.PtInRect(point) && IsOwnedByLibraryFrame())
+        TogglePin();
     releaseButtons();
     if (m_bAutoHideEnabled && m_pDockSite)
         m_pDockSite->RecalcLayout();
     Default();
+}
+
+BOOL SECControlBar::PrepareAutoHide()
+{
+    if (m_bAutoHideReady)
+        return TRUE;
+    if (!m_bAutoHideEnabled)
+        return FALSE;
+    SECFrameDocking* docking = SECFrameDockingOf(m_pCreateParent);
+    if (m_dwAutoHideSide && docking) {
+        if (SECAutoHideBar* side = docking->AutoHideBar(m_dwAutoHideSide))
+            side->AddBar(this);
+        docking->ShowControlBar(this, TRUE, FALSE);
+        m_bAutoHideReady = TRUE;
+    }
+    return TRUE;
+}
+
+namespace {
+
+// The side a docked bar lies on, by its dock bar: right, left, top, bottom.
+DWORD sideOf(const SECControlBar& bar)
+{
+    if (bar.IsDockedRight())
+        return CBRS_ALIGN_RIGHT;
+    if (bar.IsDockedLeft())
+        return CBRS_ALIGN_LEFT;
+    if (bar.IsDockedTop())
+        return CBRS_ALIGN_TOP;
+    if (bar.IsDockedBottom())
+        return CBRS_ALIGN_BOTTOM;
+    return 0;
+}
+
+UINT dockBarIdOf(DWORD side)
+{
+    switch (side) {
+    case CBRS_ALIGN_LEFT:
+        return AFX_IDW_DOCKBAR_LEFT;
+    case CBRS_ALIGN_TOP:
+        return AFX_IDW_DOCKBAR_TOP;
+    case CBRS_ALIGN_RIGHT:
+        return AFX_IDW_DOCKBAR_RIGHT;
+    default:
+        return AFX_IDW_DOCKBAR_BOTTOM;
+    }
+}
+
+}  // namespace
+
+void SECControlBar::TogglePin()
+{
+    SECFrameDocking* docking = SECFrameDockingOf(m_pCreateParent);
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pCreateParent);
+    if (!docking || !frame)
+        return;
+    if (m_bPinned) {
+        DWORD side = sideOf(*this);
+        SECAutoHideBar* autoHide = docking->AutoHideBar(side);
+        if (!autoHide)
+            return;
+        m_bPinned = FALSE;
+        m_dwAutoHideSide = side;
+        autoHide->AddBar(this);
+        docking->ShowControlBar(this, FALSE, FALSE);
+        if (SECMiniDockFrameWnd* floating = docking->FloatControlBar(this, CPoint(400, 400), CBRS_ALIGN_TOP))
+            floating->ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
+    } else {
+        if (SECAutoHideBar* autoHide = docking->AutoHideBar(m_dwAutoHideSide))
+            autoHide->RemoveBar(this);
+        CDockBar* dock = dynamic_cast<CDockBar*>(frame->GetControlBar(dockBarIdOf(m_dwAutoHideSide)));
+        docking->ReDockControlBar(this, dock, nullptr);
+        docking->ShowControlBar(this, TRUE, TRUE);
+        m_bPinned = TRUE;
+        m_dwAutoHideSide = 0;
+    }
+    frame->RecalcLayout();
 }
 
 CPoint SECControlBar::ContextMenuPoint(CWnd* pWnd, CPoint point)

@@ -217,9 +217,7 @@ void SECFrameDocking::AfterRecalcLayout()
     m_rectLastClient = free;
 }
 
-namespace {
-
-SECFrameDocking* dockingOf(CFrameWnd* pFrame)
+SECFrameDocking* SECFrameDockingOf(CWnd* pFrame)
 {
     if (auto* sdi = dynamic_cast<SECFrameWnd*>(pFrame))
         return &sdi->Docking();
@@ -228,8 +226,6 @@ SECFrameDocking* dockingOf(CFrameWnd* pFrame)
     return nullptr;
 }
 
-}  // namespace
-
 BOOL IsSECFrame(const CWnd* pWnd)
 {
     return dynamic_cast<const SECFrameWnd*>(pWnd) || dynamic_cast<const SECMDIFrameWnd*>(pWnd);
@@ -237,7 +233,7 @@ BOOL IsSECFrame(const CWnd* pWnd)
 
 void SECFrameDockControlBar(CFrameWnd* pFrame, CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect)
 {
-    if (SECFrameDocking* docking = dockingOf(pFrame))
+    if (SECFrameDocking* docking = SECFrameDockingOf(pFrame))
         docking->DockControlBar(pBar, pDockBar, lpRect);
     else if (auto* dock = dynamic_cast<SECDockBar*>(pDockBar))
         dock->DockControlBar(pBar, lpRect);
@@ -247,7 +243,7 @@ void SECFrameDockControlBar(CFrameWnd* pFrame, CControlBar* pBar, CDockBar* pDoc
 
 void SECFrameReDockControlBar(CFrameWnd* pFrame, CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect)
 {
-    if (SECFrameDocking* docking = dockingOf(pFrame))
+    if (SECFrameDocking* docking = SECFrameDockingOf(pFrame))
         docking->ReDockControlBar(pBar, pDockBar, lpRect);
     else if (auto* dock = dynamic_cast<SECDockBar*>(pDockBar))
         dock->ReDockControlBar(pBar, lpRect);
@@ -257,7 +253,7 @@ void SECFrameReDockControlBar(CFrameWnd* pFrame, CControlBar* pBar, CDockBar* pD
 
 void SECFrameFloatControlBar(CFrameWnd* pFrame, CControlBar* pBar, CPoint pt, DWORD dwStyle)
 {
-    if (SECFrameDocking* docking = dockingOf(pFrame)) {
+    if (SECFrameDocking* docking = SECFrameDockingOf(pFrame)) {
         docking->FloatControlBar(pBar, pt, dwStyle);
         pFrame->RecalcLayout();
     } else {

@@ -68,5 +68,7 @@ void SECFrameDocking::EnableDocking(DWORD dwDockStyle, DWORD dwDockBarExStyle, N
 void SECFrameDockControlBar(CFrameWnd* pFrame, CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect);
 void SECFrameReDockControlBar(CFrameWnd* pFrame, CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect);
 void SECFrameFloatControlBar(CFrameWnd* pFrame, CControlBar* pBar, CPoint pt, DWORD dwStyle);
+// The docking of a library frame, or null for any other window.
+SECFrameDocking* SECFrameDockingOf(CWnd* pFrame);
 // A frame of the library (single- or multiple-document).
 BOOL IsSECFrame(const CWnd* pWnd);

@@ -385,3 +385,33 @@ TEST_F(LibraryFrame, WorkspaceManagerAndMenusForTheMenuBar)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LibraryFrame, PinMovesABarToItsSidesTabAndBack)
+{
+    ChildBar& bar = NewBar(8000);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    frame->RecalcLayout();
+    bar.EnableAutoHide(TRUE);
+    SECAutoHideBar* left = frame->Docking().AutoHideBar(CBRS_ALIGN_LEFT);
+
+    bar.TogglePin();
+    EXPECT_FALSE(bar.m_bPinned);
+    EXPECT_TRUE(bar.IsAutoHiddenLeft());
+    EXPECT_EQ(left->GetButtonCount(), 1);
+    EXPECT_TRUE(left->IsVisible());
+    EXPECT_TRUE(bar.IsFloating());
+    EXPECT_FALSE(bar.IsVisible());
+
+    bar.TogglePin();
+    frame->RecalcLayout();
+    EXPECT_TRUE(bar.m_bPinned);
+    EXPECT_EQ(bar.m_dwAutoHideSide, 0u);
+    EXPECT_EQ(left->GetButtonCount(), 0);
+    EXPECT_FALSE(left->IsVisible());
+    EXPECT_TRUE(bar.IsDockedLeft());
+    EXPECT_TRUE(bar.IsVisible());
+}
+
+}  // namespace
