@@ -5,13 +5,6 @@
 #include "platform/mfc/DockContext.h"
 #include "platform/mfc/Menu.h"
 
-namespace {
-
-// The class library's "Hide" text for the system menu's Close item, when the resources have it.
-constexpr UINT kIdsHide = 0xF11D;
-
-}  // namespace
-
 IMPLEMENT_DYNCREATE(SECMiniDockFrameWnd, CMiniDockFrameWnd)
 
 BEGIN_MESSAGE_MAP(SECMiniDockFrameWnd, CMiniDockFrameWnd)
@@ -43,9 +36,6 @@ BOOL SECMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
     if (CMenu* menu = GetSystemMenu(FALSE)) {
         for (UINT cmd : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE})
             menu->DeleteMenu(cmd, MF_BYCOMMAND);
-        CString hide;
-        if (hide.LoadString(kIdsHide))
-            menu->ModifyMenu(SC_CLOSE, MF_BYCOMMAND | MF_STRING, SC_CLOSE, hide);
     }
     DWORD align = (dwBarStyle & CBRS_ORIENT_VERT) ? CBRS_ALIGN_LEFT : CBRS_ALIGN_TOP;
     BOOL created =
