@@ -10,6 +10,8 @@ IMPLEMENT_DYNCREATE(SECAutoHideBar, SECControlBar)
 BEGIN_MESSAGE_MAP(SECAutoHideBar, SECControlBar)
     ON_WM_ERASEBKGND()
     ON_WM_PAINT()
+    ON_WM_MOUSEMOVE()
+    ON_WM_TIMER()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
@@ -158,4 +160,59 @@ void SECAutoHideBar::OnPaint()
             dc.DrawText(t.title, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
     dc.SelectObject(old);
+}
+
+namespace {
+
+SECControlBar* barOf(const SECAutoHideBar::Tab& tab)
+{
+    return dynamic_cast<SECControlBar*>(CWnd::FromHandlePermanent(tab.hWndBar));
+}
+
+}  // namespace
+
+void SECAutoHideBar::OnMouseMove(UINT, CPoint point)
+{
+    int index = TabAt(point);
+    if (index < 0 || m_nTracking == index) {
+        Default();
+        return;
+    }
+    for (size_t i = 0; i < m_tabs.size(); ++i)
+        m_tabs[i].active = static_cast<int>(i) == index;
+    SECControlBar* bar = barOf(m_tabs[static_cast<size_t>(index)]);
+    if (bar && bar->IsVisible() && bar->m_bAutoHideEnabled) {
+        bar->SlideIn();
+    } else if (bar) {
+        if (m_nTracking >= 0)
+            if (SECControlBar* other = barOf(m_tabs[static_cast<size_t>(m_nTracking)]); other && other->IsVisible())
+                other->SlideIn();
+        bar->SlideOut();
+        m_nTracking = index;
+        SetTimer(kLeaveTimer, 500, nullptr);
+    }
+    Invalidate();
+    Default();
+}
+
+void SECAutoHideBar::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kLeaveTimer || m_nTracking < 0 || m_nTracking >= GetButtonCount()) {
+        Default();
+        return;
+    }
+    SECControlBar* bar = barOf(m_tabs[static_cast<size_t>(m_nTracking)]);
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    CRect tab = m_tabs[static_cast<size_t>(m_nTracking)].rect, barRect;
+    ClientToScreen(&tab);
+    if (bar)
+        bar->GetWindowRect(&barRect);
+    if (tab.PtInRect(pt) || barRect.PtInRect(pt))
+        return;
+    KillTimer(kLeaveTimer);
+    m_nTracking = -1;
+    if (bar && bar->IsVisible())
+        bar->SlideIn();
+    Invalidate();
 }

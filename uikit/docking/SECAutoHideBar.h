@@ -22,6 +22,8 @@ public:
 
     std::vector<Tab> m_tabs;
     int m_nThickness = kThickness;
+    int m_nTracking = -1;  // the tab whose bar is out, while the leave check runs
+    static constexpr UINT_PTR kLeaveTimer = 1;
 
     using SECControlBar::Create;
     virtual BOOL Create(CWnd* pFrame, DWORD dwBarStyle);
@@ -43,6 +45,10 @@ protected:
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
+    // Over a tab: its bar slides out (another one out slides in), or in when it is out.
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    // The leave check: the bar slides in once the mouse is off both the tab and the bar.
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point) {}
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point) {}
     DECLARE_MESSAGE_MAP()

@@ -166,6 +166,10 @@ public:
     // The pin button: a pinned bar leaves its dock bar for a tab on its side's auto-hide bar, an
     // auto-hidden one goes back to its side's dock bar.
     void TogglePin();
+    // An auto-hidden bar slides out of its side's auto-hide bar, or back in.
+    void SlideOut();
+    void SlideIn();
+    virtual void Slide(BOOL bHide);
 
     // Frame-level helpers.
     static UINT FindFreeBarID(CFrameWnd* pFrame, UINT nFirst);

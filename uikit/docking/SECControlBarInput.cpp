@@ -7,6 +7,8 @@
 #include "uikit/docking/SECControlBar.h"
 #include "uikit/docking/SECDockBar.h"
 #include "uikit/docking/SECDockContext.h"
+#include "platform/core/Thread.h"
+#include "uikit/docking/SECAutoHideSlide.h"
 #include "uikit/docking/SECFrameWnd.h"
 #include "uikit/docking/SECMiniDockFrameWnd.h"
 
@@ -308,4 +310,53 @@ void SECControlBar::HandleTimer(UINT_PTR nIDEvent)
             SendMessage(WM_NCPAINT);
     }
     Default();
+}
+
+void SECControlBar::SlideOut()
+{
+    if (CFrameWnd* site = m_pDockSite)
+        site->ShowControlBar(this, TRUE, TRUE);
+    Slide(FALSE);
+}
+
+void SECControlBar::SlideIn()
+{
+    if (CFrameWnd* site = m_pDockSite)
+        site->ShowControlBar(this, FALSE, TRUE);
+    Slide(TRUE);
+}
+
+void SECControlBar::Slide(BOOL bHide)
+{
+    auto* floating = m_pDockBar ? dynamic_cast<SECMiniDockFrameWnd*>(m_pDockBar->GetParent()) : nullptr;
+    SECFrameDocking* docking = SECFrameDockingOf(m_pCreateParent);
+    SECAutoHideBar* anchorBar = docking ? docking->AutoHideBar(m_dwAutoHideSide) : nullptr;
+    if (!floating || !anchorBar || !anchorBar->m_hWnd)
+        return;
+    floating->ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
+    floating->ModifyStyleEx(WS_EX_STATICEDGE | WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME, 0);
+    CSize size = m_szFloat;
+    CRect anchor;
+    anchorBar->GetWindowRect(&anchor);
+    CRect target = SECAutoHideSlideTarget(m_dwAutoHideSide, anchor, size);
+    auto place = [floating](const CRect& r) {
+        if (r.IsRectEmpty()) {
+            floating->ShowWindow(SW_HIDE);
+            return;
+        }
+        floating->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(),
+                               SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
+    };
+    if (m_nSlideTime > 0) {
+        for (const CRect& r : SECAutoHideSlideSteps(m_dwAutoHideSide, target, size, bHide)) {
+            place(r);
+            floating->UpdateWindow();
+            ::Sleep(static_cast<DWORD>(m_nSlideTime / 5));
+        }
+    } else {
+        place(bHide ? CRect() : target);
+        Invalidate();
+        UpdateWindow();
+    }
+    m_szFloat = size;
 }

@@ -404,6 +404,25 @@ TEST_F(LibraryFrame, PinMovesABarToItsSidesTabAndBack)
     EXPECT_TRUE(bar.IsFloating());
     EXPECT_FALSE(bar.IsVisible());
 
+    // Hovering the tab slides the bar out beside the auto-hide bar; leaving both slides it back in.
+    bar.m_nSlideTime = 0;
+    frame->RecalcLayout();
+    user::PumpPending();
+    CRect tab = left->m_tabs.front().rect;
+    left->ClientToScreen(&tab);
+    user::InjectMouseMove(tab.CenterPoint().x, tab.CenterPoint().y);
+    user::PumpPending();
+    EXPECT_TRUE(bar.IsVisible());
+    CRect anchor, out;
+    left->GetWindowRect(&anchor);
+    bar.GetParentFrame()->GetWindowRect(&out);
+    EXPECT_EQ(out.left, anchor.left + 30);
+    EXPECT_EQ(out.top, anchor.top + 2);
+    user::InjectMouseMove(900, 600);
+    user::AdvanceClock(600);
+    user::PumpPending();
+    EXPECT_FALSE(bar.IsVisible());
+
     bar.TogglePin();
     frame->RecalcLayout();
     EXPECT_TRUE(bar.m_bPinned);
