@@ -221,6 +221,27 @@ TEST_F(DockState, BadStoredLayoutsDropRecordsAndPlaceTheRest)
     EXPECT_EQ(Rows(Dock(AFX_IDW_DOCKBAR_TOP)).size(), 4u);
 }
 
+TEST_F(DockState, FloatingFramesComeBackOnTheScreen)
+{
+    ThreeBars();
+    SECDockState saved;
+    saved.GetState(frame);
+    // The floating frame's record moved far off the screen, above and right of it.
+    for (INT_PTR i = 0; i < saved.m_arrBarInfo.GetSize(); ++i)
+        if (saved.Record(i)->m_bFloating)
+            saved.Record(i)->m_pointPos = CPoint(5000, -300);
+    saved.m_bScaling = FALSE;
+    Scramble();
+    saved.SetState(frame);
+    ASSERT_TRUE(bars[2]->IsFloating());
+    CRect r;
+    bars[2]->GetParentFrame()->GetWindowRect(&r);
+    EXPECT_GE(r.top, 0) << "the caption stays reachable";
+    CRect visible;
+    EXPECT_TRUE(visible.IntersectRect(r, CRect(0, 0, 1024, 768)));
+    EXPECT_GE(visible.Width(), 10);
+}
+
 TEST_F(DockState, LibraryBarsComeBackByClassName)
 {
     SECDockState state;
