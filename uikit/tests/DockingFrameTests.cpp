@@ -233,6 +233,37 @@ TEST_F(MdiLibraryFrame, FloatInMainWindowTwiceReturns)
     EXPECT_FALSE(bar.IsDockedAsMDIChild());
 }
 
+TEST_F(MdiLibraryFrame, BarsInTheMainWindowComeBackInsideIt)
+{
+    bars.push_back(std::make_unique<ChildBar>());
+    ChildBar& bar = *bars.back();
+    ASSERT_TRUE(bar.Make(frame, 8000, ChildBar::kExStyle | BAREX_MDI_FLOAT));
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    frame->FloatControlBarInMDIChild(&bar, CPoint(-1, -1));
+    ASSERT_TRUE(bar.IsDockedAsMDIChild());
+    SECDockState saved;
+    saved.GetState(frame);
+    bool found = false;
+    for (INT_PTR i = 0; i < saved.m_arrBarInfo.GetSize(); ++i) {
+        SECControlBarInfo* info = saved.Record(i);
+        if (!info->m_bMDIChild)
+            continue;
+        found = true;
+        info->m_wpMDIChild.rcNormalPosition = RECT{5000, 5000, 5200, 5100};
+    }
+    ASSERT_TRUE(found);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_FALSE(bar.IsDockedAsMDIChild());
+    saved.SetState(frame);
+    ASSERT_TRUE(bar.IsDockedAsMDIChild());
+    CRect r, client;
+    bar.GetParentFrame()->GetWindowRect(&r);
+    ::GetWindowRect(frame->m_hWndMDIClient, &client);
+    EXPECT_LE(r.left, client.right - 10);
+    EXPECT_LE(r.top, client.bottom - 10);
+    EXPECT_GE(r.top, client.top);
+}
+
 TEST_F(MdiLibraryFrame, NextDockPositionsCycleBottomLeftRight)
 {
     struct Expect {
