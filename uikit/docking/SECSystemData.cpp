@@ -8,8 +8,10 @@ SECSystemData secSystemData;
 
 SECSystemData::SECSystemData()
 {
+    // Built before main: only the system colours here; the blended and theme colours, which other
+    // files' statics hold, are refreshed by the frames (UpdateSysColors).
     bIsWin4 = IsWin4();
-    UpdateSysColors();
+    readSysColors();
     hcurArrow = ::LoadCursor(nullptr, IDC_ARROW);
     cxBorder2 = cyBorder2 = bIsWin4 ? 2 : 1;
 }
@@ -20,6 +22,11 @@ void SECSystemData::UpdateSysColors()
     CWinApp* app = AfxGetApp();
     CWnd* main = app ? app->m_pMainWnd : nullptr;
     SECInitThemeColors(main ? main->m_hWnd : nullptr);
+    readSysColors();
+}
+
+void SECSystemData::readSysColors()
+{
     clrBtnFace = ::GetSysColor(COLOR_BTNFACE);
     clrBtnShadow = ::GetSysColor(COLOR_BTNSHADOW);
     clrBtnHilite = ::GetSysColor(COLOR_BTNHIGHLIGHT);

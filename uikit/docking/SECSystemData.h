@@ -25,6 +25,9 @@ struct SECSystemData {
     // Re-reads the blended and theme colours, then the ten system colours.
     void UpdateSysColors();
     static BOOL IsWin4() { return TRUE; }
+
+private:
+    void readSysColors();
 };
 
 // The one record of the process, used from the user-interface thread only.
