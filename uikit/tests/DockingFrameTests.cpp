@@ -465,3 +465,34 @@ TEST_F(LibraryFrame, PinMovesABarToItsSidesTabAndBack)
 }
 
 }  // namespace
+
+namespace {
+
+class ToolBarRectTracker : public DockingTest {};
+
+TEST_F(ToolBarRectTracker, RightEdgeFollowsTheMouseAndLeavesNoTrace)
+{
+    user::PaintAll();
+    int w = 0, h = 0;
+    const uint32_t* px = user::DesktopPixels(&w, &h);
+    std::vector<uint32_t> before(px, px + static_cast<size_t>(w) * h);
+    SECToolBarRectTracker tracker;
+    tracker.m_rect = CRect(10, 10, 50, 30);
+    CPoint grab(50, 20);
+    CPoint screen = grab;
+    frame->ClientToScreen(&screen);
+    user::InjectMouseMove(screen.x + 20, screen.y);
+    user::InjectMouseButton(user::LeftButton, false, screen.x + 20, screen.y);
+    EXPECT_TRUE(tracker.TrackRightEdge(frame, grab));
+    EXPECT_EQ(tracker.m_rect, CRect(10, 10, 70, 30));
+    px = user::DesktopPixels(&w, &h);
+    EXPECT_EQ(std::vector<uint32_t>(px, px + static_cast<size_t>(w) * h), before);
+
+    user::ResetInputState();
+    user::InjectMouseMove(screen.x + 60, screen.y);
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_FALSE(tracker.TrackRightEdge(frame, CPoint(70, 20)));
+    EXPECT_EQ(tracker.m_rect, CRect(10, 10, 70, 30));
+}
+
+}  // namespace
