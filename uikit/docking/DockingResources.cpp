@@ -1,0 +1,72 @@
+#include "uikit/docking/DockingResources.h"
+
+#include "platform/user/Cursor.h"
+#include "platform/user/ResourceData.h"
+#include "platform/user/Resources.h"
+
+namespace uikit {
+
+namespace {
+
+// Two bars with arrows across them: the splitter moves along the arrows.
+const char kScript[] = R"(30980 CURSOR 16, 16, 7, 7
+BEGIN
+    "......#.#......."
+    "......#.#......."
+    "......#.#......."
+    "......#.#......."
+    "......#.#......."
+    "...#..#.#..#...."
+    "..##..#.#..##..."
+    ".#####o.o#####.."
+    "..##..#.#..##..."
+    "...#..#.#..#...."
+    "......#.#......."
+    "......#.#......."
+    "......#.#......."
+    "......#.#......."
+    "......#.#......."
+    "................"
+END
+
+30981 CURSOR 16, 16, 7, 7
+BEGIN
+    ".......#........"
+    "......###......."
+    ".....#####......"
+    ".......#........"
+    ".......#........"
+    "...............o"
+    "###############."
+    "................"
+    "###############."
+    ".......#........"
+    ".......#........"
+    ".....#####......"
+    "......###......."
+    ".......#........"
+    "................"
+    "................"
+END
+
+STRINGTABLE
+BEGIN
+    20535 "Press the Ctrl key to prevent docking."
+    20655 "Hide docked window"
+    20657 "Expand docked window"
+    20658 "Contract docked window"
+    43040 "Allow Docking"
+    43041 "Hide"
+    43042 "Float In Main Window"
+END
+)";
+
+}  // namespace
+
+bool LoadDockingResources()
+{
+    return user::LoadImageResource(MAKEINTRESOURCE(kIdCursorSplitVert), true) != nullptr ||
+           user::LoadResourceScript(kScript);
+}
+
+}  // namespace uikit

@@ -1,0 +1,3 @@
+#include "uikit/docking/SECControlBarManager.h"
+
+IMPLEMENT_DYNAMIC(SECControlBarManager, CObject)

@@ -1,0 +1,164 @@
+#include "uikit/docking/SECFrameWnd.h"
+
+#include <vector>
+
+#include "platform/mfc/WinApp.h"
+#include "uikit/docking/SECControlBar.h"
+#include "uikit/docking/SECDockState.h"
+#include "uikit/docking/SECMiniDockFrameWnd.h"
+#include "uikit/docking/SECSystemData.h"
+
+IMPLEMENT_DYNCREATE(SECFrameWnd, CFrameWnd)
+
+namespace {
+
+const UINT kGetMenuMessage = SECFrameServices::GetMenuMessage();
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(SECFrameWnd, CFrameWnd)
+    ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+SECFrameWnd::SECFrameWnd() { m_hAccelTable = nullptr; }
+
+SECFrameWnd::~SECFrameWnd()
+{
+    if (m_hMenuBarMenu)
+        ::DestroyMenu(m_hMenuBarMenu);
+    while (!m_listDynamicBars.IsEmpty())
+        delete static_cast<CControlBar*>(m_listDynamicBars.RemoveHead());
+}
+
+void SECFrameWnd::EnableDockBarMenu(BOOL bEnable) { secSystemData.secDockBarMenu = bEnable; }
+
+void SECFrameWnd::EnableDocking(DWORD dwDockStyle, DWORD dwDockBarExStyle)
+{
+    if (!m_pFloatingFrameClass)
+        m_pFloatingFrameClass = RUNTIME_CLASS(SECMiniDockFrameWnd);
+    m_docking.EnableDocking(dwDockStyle, dwDockBarExStyle, [this] { return NewDockBar(); });
+}
+
+void SECFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect)
+{
+    m_docking.DockControlBar(pBar, pDockBar, lpRect);
+}
+
+void SECFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect)
+{
+    auto* dock = nDockBarID ? dynamic_cast<CDockBar*>(GetControlBar(nDockBarID)) : nullptr;
+    m_docking.DockControlBar(pBar, dock, lpRect);
+}
+
+void SECFrameWnd::ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect)
+{
+    m_docking.ReDockControlBar(pBar, pDockBar, lpRect);
+}
+
+void SECFrameWnd::DockControlBarEx(CControlBar* pBar, UINT nDockBarID, int nCol, int nRow, float fPctWidth,
+                                   int nLength)
+{
+    SECDockPos pos;
+    pos.m_nRow = nRow;
+    pos.m_nCol = nCol;
+    m_docking.DockControlBarEx(pBar, nDockBarID, pos, fPctWidth, nLength);
+}
+
+void SECFrameWnd::FloatControlBar(CControlBar* pBar, int x, int y, DWORD dwStyle)
+{
+    m_docking.FloatControlBar(pBar, CPoint(x, y), dwStyle);
+}
+
+void SECFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
+{
+    m_docking.ShowControlBar(pBar, bShow, bDelay);
+}
+
+void SECFrameWnd::RecalcLayout(BOOL bNotify)
+{
+    CFrameWnd::RecalcLayout(bNotify);
+    m_docking.AfterRecalcLayout();
+}
+
+void SECFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
+{
+    SECDockState state(m_pToolBarMgr);
+    state.m_pCreatedBars = &m_listDynamicBars;
+    state.LoadState(lpszProfileName);
+    if (CWinApp* app = AfxGetApp(); app && !app->m_pMainWnd)
+        app->m_pMainWnd = this;
+    SetDockState(state);
+}
+
+void SECFrameWnd::SaveBarState(LPCTSTR lpszProfileName)
+{
+    SECDockState state(m_pToolBarMgr);
+    if (state.GetState(this))
+        state.SaveState(lpszProfileName);
+}
+
+void SECFrameWnd::SetDockState(SECDockState& state) { state.SetState(this); }
+
+void SECFrameWnd::GetDockState(SECDockState& state) { state.GetState(this); }
+
+void SECFrameWnd::OnSysColorChange()
+{
+    secSystemData.UpdateSysColors();
+    Default();
+}
+
+void SECFrameWnd::OnClose()
+{
+    m_bClosing = TRUE;
+    CFrameWnd::OnClose();
+}
+
+void SECDestroyFrameBars(CFrameWnd& frame, bool destroyFloating)
+{
+    std::vector<HWND> bars, docks, floating;
+    for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos;) {
+        auto* bar = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
+        if (!bar->m_hWnd)
+            continue;
+        auto* dock = dynamic_cast<CDockBar*>(bar);
+        if (!dock)
+            bars.push_back(bar->m_hWnd);
+        else if (dock->m_bFloating && dock->GetParent())
+            floating.push_back(dock->GetParent()->m_hWnd);
+        else
+            docks.push_back(dock->m_hWnd);
+    }
+    for (HWND h : bars)
+        if (::IsWindow(h))
+            ::DestroyWindow(h);
+    if (destroyFloating)
+        for (HWND h : floating)
+            if (::IsWindow(h))
+                ::DestroyWindow(h);
+    for (HWND h : docks)
+        if (::IsWindow(h))
+            ::DestroyWindow(h);
+}
+
+void SECFrameWnd::OnDestroy()
+{
+    SECDestroyFrameBars(*this, true);
+    CFrameWnd::OnDestroy();
+}
+
+BOOL SECFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    BOOL result = FALSE;
+    if (m_services.RouteToWorkspace(nID, nCode, pExtra, pHandlerInfo, result))
+        return result;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+LRESULT SECFrameWnd::OnGetMenu(WPARAM wParam, LPARAM lParam)
+{
+    HMENU menu = GetMenuForID(static_cast<UINT>(wParam));
+    return menu ? reinterpret_cast<LRESULT>(::GetSubMenu(menu, static_cast<int>(lParam))) : 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// SECFrameWnd: the single-document frame of the library. Its bars dock on all sides in library
+// dock bars, float in library floating frames and keep their layout through SECDockState.
+
+#include "platform/core/CObList.h"
+#include "platform/mfc/FrameWnd.h"
+#include "uikit/docking/SECFrameDocking.h"
+#include "uikit/docking/SECFrameServices.h"
+
+class SECDockState;
+class SECControlBarManager;
+
+class SECFrameWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(SECFrameWnd)
+public:
+    SECFrameWnd();
+    ~SECFrameWnd() override;
+
+    BOOL m_bIsWin4 = TRUE;
+    BOOL m_bClosing = FALSE;
+    CObject* m_pToolBarMgr = nullptr;
+    CPtrList m_listDynamicBars;  // bars a stored layout created; deleted with the frame
+
+    static BOOL IsWin4() { return TRUE; }
+    static void EnableDockBarMenu(BOOL bEnable);
+
+    virtual SECDockBar* NewDockBar() { return new SECDockBar; }
+    virtual void FloatControlBar(CControlBar* pBar, int x, int y, DWORD dwStyle = CBRS_ALIGN_TOP);
+    virtual void DockControlBarEx(CControlBar* pBar, UINT nDockBarID = 0, int nCol = 0, int nRow = 0,
+                                  float fPctWidth = 1.0f, int nLength = 150);
+    virtual void LoadBarState(LPCTSTR lpszProfileName);
+    virtual void SaveBarState(LPCTSTR lpszProfileName);
+    virtual void SetDockState(SECDockState& state);
+    virtual void GetDockState(SECDockState& state);
+    virtual CObject* GetToolBarManager() const { return m_pToolBarMgr; }
+    virtual void SetToolBarManager(CObject* pManager) { m_pToolBarMgr = pManager; }
+
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
+    void EnableDocking(DWORD dwDockStyle, DWORD dwDockBarExStyle = 0);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    SECControlBar* GetControlBarByID(UINT nID) const { return m_docking.GetControlBarByID(nID); }
+
+    // The menu bar the toolbar library gives the frame (not owned), and the menu it shows.
+    CControlBar* m_pMenuBar = nullptr;
+    HMENU m_hMenuBarMenu = nullptr;  // owned
+    UINT m_nMenuID = 0;
+    virtual HMENU GetMenuForID(UINT nID) { return nID == m_nMenuID ? m_hMenuBarMenu : nullptr; }
+    BOOL HasMenuBar() const { return m_pMenuBar != nullptr; }
+
+    virtual SECWorkspaceManagerEx* CreateWorkspaceManager(LPCTSTR lpszKey, UINT nFlag, CRuntimeClass* pManagerClass,
+                                                          UINT nOption)
+    {
+        return m_services.CreateWorkspaceManager(lpszKey, nFlag, pManagerClass, nOption);
+    }
+    SECWorkspaceManagerEx* GetWorkspaceManager() const { return m_services.GetWorkspaceManager(); }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    SECFrameDocking& Docking() { return m_docking; }
+    SECFrameServices& Services() { return m_services; }
+
+protected:
+    afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSysColorChange();
+    afx_msg void OnClose();
+    afx_msg void OnDestroy();
+
+    SECFrameDocking m_docking{*this};
+    SECFrameServices m_services{*this};
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// Destroys a frame's bars: the others first, then the dock bars (a floating one with its frame).
+void SECDestroyFrameBars(CFrameWnd& frame, bool destroyFloating);

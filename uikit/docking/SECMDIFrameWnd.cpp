@@ -1,0 +1,375 @@
+#include "uikit/docking/SECMDIFrameWnd.h"
+
+#include <algorithm>
+
+#include "platform/mfc/DockContext.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/WinApp.h"
+#include "uikit/docking/DockingResources.h"
+#include "uikit/docking/SECControlBar.h"
+#include "uikit/docking/SECDockState.h"
+#include "uikit/docking/SECFrameWnd.h"
+#include "uikit/docking/SECMiniDockFrameWnd.h"
+#include "uikit/docking/SECSystemData.h"
+
+IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
+IMPLEMENT_DYNCREATE(SECMDIChildWnd, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(SECControlBarMDIChildWnd, SECMDIChildWnd)
+
+namespace {
+
+const UINT kGetMenuMessage = SECFrameServices::GetMenuMessage();
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
+    ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
+    ON_WM_SYSCOLORCHANGE()
+    ON_MESSAGE(WM_EXTENDBARMENU, OnExtendBarMenu)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+SECMDIFrameWnd::SECMDIFrameWnd()
+{
+    // Bottom, left and right in turn; a 0 starts a new row.
+    for (int p = 0; p < 6; ++p) {
+        if (p % 3 == 0)
+            m_arrDefaultDockIDs.push_back(0);
+        m_arrDefaultDockIDs.push_back(AFX_IDW_DOCKBAR_BOTTOM);
+        if (p % 2 == 0)
+            m_arrDefaultDockIDs.push_back(0);
+        m_arrDefaultDockIDs.push_back(AFX_IDW_DOCKBAR_LEFT);
+        if (p % 2 == 0)
+            m_arrDefaultDockIDs.push_back(0);
+        m_arrDefaultDockIDs.push_back(AFX_IDW_DOCKBAR_RIGHT);
+    }
+}
+
+SECMDIFrameWnd::~SECMDIFrameWnd()
+{
+    if (m_hMenuDefault2)
+        ::DestroyMenu(m_hMenuDefault2);
+    for (auto& [id, menu] : m_mapMenus)
+        ::DestroyMenu(menu);
+    while (!m_listDynamicBars.IsEmpty())
+        delete static_cast<CControlBar*>(m_listDynamicBars.RemoveHead());
+}
+
+SECDockBar* SECMDIFrameWnd::NewDockBar()
+{
+    CObject* object = m_pDockBarClass ? m_pDockBarClass->CreateObject() : nullptr;
+    if (auto* dock = dynamic_cast<SECDockBar*>(object))
+        return dock;
+    delete object;
+    return new SECDockBar;
+}
+
+void SECMDIFrameWnd::EnableDocking(DWORD dwDockStyle, DWORD dwDockBarExStyle)
+{
+    if (!m_pFloatingFrameClass)
+        m_pFloatingFrameClass = RUNTIME_CLASS(SECMiniDockFrameWnd);
+    if (!m_pMDIChildBarClass)
+        m_pMDIChildBarClass = RUNTIME_CLASS(SECControlBarMDIChildWnd);
+    if (!m_pDockBarClass)
+        m_pDockBarClass = RUNTIME_CLASS(SECDockBar);
+    m_docking.EnableDocking(dwDockStyle, dwDockBarExStyle, [this] { return NewDockBar(); });
+}
+
+void SECMDIFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect)
+{
+    m_docking.DockControlBar(pBar, pDockBar, lpRect);
+}
+
+void SECMDIFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect)
+{
+    auto* dock = nDockBarID ? dynamic_cast<CDockBar*>(GetControlBar(nDockBarID)) : nullptr;
+    m_docking.DockControlBar(pBar, dock, lpRect);
+}
+
+void SECMDIFrameWnd::ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect)
+{
+    m_docking.ReDockControlBar(pBar, pDockBar, lpRect);
+}
+
+void SECMDIFrameWnd::DockControlBarEx(CControlBar* pBar, const SECDockPos* pPos, UINT nDockBarID,
+                                      const SECDockSize* pSize)
+{
+    SECDockPos pos = pPos ? *pPos : SECDockPos{};
+    SECDockSize size = pSize ? *pSize : SECDockSize{};
+    m_docking.DockControlBarEx(pBar, nDockBarID, pos, size.m_fPctWidth, size.m_nLength);
+}
+
+void SECMDIFrameWnd::DockControlBarEx(CControlBar* pBar, UINT nDockBarID, int nCol, int nRow, float fPctWidth,
+                                      int nLength)
+{
+    SECDockPos pos;
+    pos.m_nRow = nRow;
+    pos.m_nCol = nCol;
+    SECDockSize size{fPctWidth, nLength, 0};
+    DockControlBarEx(pBar, &pos, nDockBarID, &size);
+}
+
+void SECMDIFrameWnd::FloatControlBar(CControlBar* pBar, int x, int y, DWORD dwStyle)
+{
+    m_docking.FloatControlBar(pBar, CPoint(x, y), dwStyle);
+}
+
+void SECMDIFrameWnd::ReFloatControlBar(CControlBar* pBar, CPoint pt, DWORD dwStyle)
+{
+    m_docking.FloatControlBar(pBar, pt, dwStyle);
+    RecalcLayout();
+}
+
+void SECMDIFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
+{
+    if (pBar && pBar->m_hWnd && pBar->IsVisible() == bShow)
+        return;
+    m_docking.ShowControlBar(pBar, bShow, bDelay);
+}
+
+void SECMDIFrameWnd::RecalcLayout(BOOL bNotify)
+{
+    CMDIFrameWnd::RecalcLayout(bNotify);
+    m_docking.AfterRecalcLayout();
+}
+
+CFrameWnd* SECMDIFrameWnd::CreateMDIChildBarFrame(DWORD, CControlBar* pBar)
+{
+    CRuntimeClass* cls = m_pMDIChildBarClass ? m_pMDIChildBarClass : RUNTIME_CLASS(SECControlBarMDIChildWnd);
+    auto* child = dynamic_cast<SECControlBarMDIChildWnd*>(cls->CreateObject());
+    if (!child)
+        AfxThrowMemoryException();
+    CString title;
+    if (pBar)
+        pBar->GetWindowText(title);
+    if (!child->Create(nullptr, title, WS_CHILD | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, rectDefault,
+                       this)) {
+        return nullptr;
+    }
+    return child;
+}
+
+void SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, CPoint pt, DWORD dwStyle)
+{
+    SECControlBar* sec = AsSECBar(pBar);
+    if (!pBar || !pBar->m_hWnd || !m_hWndMDIClient)
+        return;
+    if (sec)
+        sec->PreMDIFloat();
+    CRect client;
+    ::GetWindowRect(m_hWndMDIClient, &client);
+    int width = client.Width(), height = client.Height();
+    if (pt.x < 0 || pt.y < 0) {
+        pt = m_ptNextMDIFloat;
+        m_ptNextMDIFloat += CPoint(20, 23);
+        if (m_ptNextMDIFloat.x > width - 30)
+            m_ptNextMDIFloat.x = 30;
+        if (m_ptNextMDIFloat.y > height - 30)
+            m_ptNextMDIFloat.y = 30;
+    } else {
+        ::ScreenToClient(m_hWndMDIClient, &pt);
+    }
+    pt.x = std::clamp<LONG>(pt.x, 0, std::max(0, width));
+    pt.y = std::clamp<LONG>(pt.y, 0, std::max(0, height - 30));
+    if (auto* dock = dynamic_cast<SECDockBar*>(pBar->m_pDockBar);
+        dock && dock->m_bMDIChild && dock->GetDockedCount() == 1 && (dwStyle & dock->m_dwStyle & CBRS_ALIGN_ANY)) {
+        if (auto* child = dynamic_cast<CFrameWnd*>(dock->GetParent())) {
+            child->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            child->RecalcLayout();
+            child->UpdateWindow();
+        }
+        return;
+    }
+    if (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
+        dwStyle |= CBRS_SIZE_DYNAMIC;
+        if (dwStyle & CBRS_ORIENT_VERT)
+            dwStyle = (dwStyle & ~(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)) | CBRS_ALIGN_TOP;
+    }
+    auto* child = dynamic_cast<SECControlBarMDIChildWnd*>(CreateMDIChildBarFrame(dwStyle, pBar));
+    if (!child)
+        return;
+    if (!::GetWindow(pBar->m_hWnd, GW_OWNER))
+        pBar->SetOwner(this);
+    child->m_wndDockBar.DockControlBar(pBar);
+    child->RecalcLayout();
+    child->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    child->ShowWindow(SW_SHOWNA);
+    child->UpdateWindow();
+    if (HICON icon = reinterpret_cast<HICON>(pBar->SendMessage(WM_GETICON, ICON_BIG)))
+        child->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    if (sec)
+        sec->PostMDIFloat();
+    RecalcLayout();
+}
+
+void SECMDIFrameWnd::GetNextDockPosition(UINT* pnDockBarID, SECDockPos* pPos, SECDockSize* pSize)
+{
+    if (pSize)
+        *pSize = SECDockSize{1.0f, 150, 0};
+    SECDockPos pos;
+    UINT id = AFX_IDW_DOCKBAR_BOTTOM;
+    pos.m_dwFlags = SECDockPos::kNewRow;
+    int n = static_cast<int>(m_arrDefaultDockIDs.size());
+    for (int step = 0; step < n; ++step) {
+        int i = (m_nNextDockIndex + step) % n;
+        if (m_arrDefaultDockIDs[static_cast<size_t>(i)] == 0)
+            continue;
+        id = m_arrDefaultDockIDs[static_cast<size_t>(i)];
+        pos = SECDockPos{};
+        pos.m_nCol = 1;
+        pos.m_dwFlags = SECDockPos::kColFromEnd;
+        if (id == AFX_IDW_DOCKBAR_TOP || id == AFX_IDW_DOCKBAR_LEFT)
+            pos.m_dwFlags |= SECDockPos::kRowFromEnd;
+        if (n > 1 && m_arrDefaultDockIDs[static_cast<size_t>((i + n - 1) % n)] == 0) {
+            pos.m_dwFlags |= SECDockPos::kNewRow;
+            if (pos.m_dwFlags & SECDockPos::kRowFromEnd)
+                pos.m_nRow = 1;
+        }
+        m_nNextDockIndex = (i + 1) % n;
+        break;
+    }
+    if (pnDockBarID)
+        *pnDockBarID = id;
+    if (pPos)
+        *pPos = pos;
+}
+
+void SECMDIFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
+{
+    if (CWinApp* app = AfxGetApp(); app && !app->m_pMainWnd)
+        app->m_pMainWnd = this;
+    SECDockState state(m_pToolBarMgr);
+    state.m_pCreatedBars = &m_listDynamicBars;
+    state.LoadState(lpszProfileName);
+    SetDockState(state);
+}
+
+void SECMDIFrameWnd::SaveBarState(LPCTSTR lpszProfileName)
+{
+    SECDockState state(m_pToolBarMgr);
+    if (state.GetState(this))
+        state.SaveState(lpszProfileName);
+}
+
+void SECMDIFrameWnd::SetDockState(SECDockState& state) { state.SetState(this); }
+
+void SECMDIFrameWnd::GetDockState(SECDockState& state) { state.GetState(this); }
+
+LRESULT SECMDIFrameWnd::OnExtendBarMenu(WPARAM wParam, LPARAM lParam)
+{
+    auto* bar = AsSECBar(reinterpret_cast<CControlBar*>(wParam));
+    auto* menu = reinterpret_cast<CMenu*>(lParam);
+    if (!bar || !menu)
+        return 0;
+    BOOL inMain = bar->IsDockedAsMDIChild();
+    if (inMain)
+        menu->EnableMenuItem(uikit::ID_SEC_ALLOWDOCKING, MF_BYCOMMAND | MF_GRAYED);
+    if (bar->m_dwExStyle & BAREX_MDI_FLOAT) {
+        CString text;
+        text.LoadString(uikit::ID_SEC_MDIFLOAT);
+        menu->AppendMenu(MF_SEPARATOR);
+        menu->AppendMenu(MF_STRING | (inMain ? MF_CHECKED : 0), uikit::ID_SEC_MDIFLOAT, text);
+    }
+    return 0;
+}
+
+BOOL SECMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    BOOL result = FALSE;
+    if (m_services.RouteToWorkspace(nID, nCode, pExtra, pHandlerInfo, result))
+        return result;
+    return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+HMENU SECMDIFrameWnd::GetMenuForID(UINT nMenuID)
+{
+    if (nMenuID == m_nDefaultMenuID && m_hMenuDefault2)
+        return m_hMenuDefault2;
+    auto it = m_mapMenus.find(nMenuID);
+    return it == m_mapMenus.end() ? nullptr : it->second;
+}
+
+BOOL SECMDIFrameWnd::LoadMenus(std::initializer_list<UINT> ids)
+{
+    for (UINT id : ids) {
+        HMENU menu = ::LoadMenu(nullptr, MAKEINTRESOURCE(id));
+        if (!menu)
+            return FALSE;
+        if (HMENU old = m_mapMenus[id])
+            ::DestroyMenu(old);
+        m_mapMenus[id] = menu;
+    }
+    return TRUE;
+}
+
+LRESULT SECMDIFrameWnd::OnGetMenu(WPARAM wParam, LPARAM lParam)
+{
+    HMENU menu = GetMenuForID(static_cast<UINT>(wParam));
+    return menu ? reinterpret_cast<LRESULT>(::GetSubMenu(menu, static_cast<int>(lParam))) : 0;
+}
+
+void SECMDIFrameWnd::OnSysColorChange()
+{
+    secSystemData.UpdateSysColors();
+    Default();
+}
+
+void SECMDIFrameWnd::OnDestroy()
+{
+    SECDestroyFrameBars(*this, false);
+    CMDIFrameWnd::OnDestroy();
+}
+
+// The child frame that hosts a bar floated in the main window.
+
+BEGIN_MESSAGE_MAP(SECControlBarMDIChildWnd, SECMDIChildWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+SECControlBarMDIChildWnd::SECControlBarMDIChildWnd() : m_wndDockBar(TRUE, TRUE) {}
+
+int SECControlBarMDIChildWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (SECMDIChildWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (!m_wndDockBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_FLOAT))
+        return -1;
+    if (auto* main = dynamic_cast<CFrameWnd*>(GetMDIFrame())) {
+        RemoveControlBar(&m_wndDockBar);
+        m_wndDockBar.m_pDockSite = main;
+        main->AddControlBar(&m_wndDockBar);
+    }
+    return 0;
+}
+
+void SECControlBarMDIChildWnd::RecalcLayout(BOOL)
+{
+    if (m_bInRecalcLayout || !m_hWnd || !m_wndDockBar.m_hWnd)
+        return;
+    m_bInRecalcLayout = TRUE;
+    CSize size = m_wndDockBar.CalcFixedLayout(FALSE, TRUE);
+    size.cx = std::max<LONG>(size.cx, 1);
+    size.cy = std::max<LONG>(size.cy, 1);
+    CRect window(0, 0, size.cx, size.cy);
+    ::AdjustWindowRectEx(&window, GetStyle(), FALSE, GetExStyle());
+    SetWindowPos(nullptr, 0, 0, window.Width(), window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_wndDockBar.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+        if (CControlBar* bar = m_wndDockBar.GetDockedControlBar(i)) {
+            CString title;
+            bar->GetWindowText(title);
+            SetWindowText(title);
+            break;
+        }
+    m_bInRecalcLayout = FALSE;
+}
+
+void SECControlBarMDIChildWnd::OnClose()
+{
+    // Closing the child hides its bar; the child goes when the bar leaves.
+    CFrameWnd* site = m_wndDockBar.m_pDockSite;
+    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+        if (CControlBar* bar = m_wndDockBar.GetDockedControlBar(i); bar && site)
+            site->ShowControlBar(bar, FALSE, FALSE);
+}

@@ -1,0 +1,145 @@
+#pragma once
+// SECMDIFrameWnd: the multiple-document frame of the library. It docks, floats and stores bars
+// like SECFrameWnd and adds bars that float inside the main window as MDI children ("Float In
+// Main Window") and default places for newly docked views. SECMDIChildWnd is its child frame;
+// SECControlBarMDIChildWnd hosts a bar floated in the main window.
+
+#include <vector>
+
+#include "platform/core/CObList.h"
+#include "platform/mfc/MdiFrame.h"
+#include "uikit/docking/SECFrameDocking.h"
+#include "uikit/docking/SECFrameServices.h"
+
+#include <map>
+
+class SECDockState;
+
+// How much of its row a bar docked at an SECDockPos takes, and how long it is.
+struct SECDockSize {
+    float m_fPctWidth = 1.0f;
+    int m_nLength = 150;
+    int m_nReserved = 0;
+};
+
+class SECMDIFrameWnd : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(SECMDIFrameWnd)
+public:
+    SECMDIFrameWnd();
+    ~SECMDIFrameWnd() override;
+
+    CRuntimeClass* m_pDockBarClass = nullptr;
+    CRuntimeClass* m_pMDIChildBarClass = nullptr;
+    CPoint m_ptNextMDIFloat{30, 30};
+    CObject* m_pToolBarMgr = nullptr;
+    BOOL m_bTogglingBar = FALSE;
+    CPtrList m_listDynamicBars;
+    BOOL m_bIsWin4 = TRUE;
+    std::vector<UINT> m_arrDefaultDockIDs;
+    int m_nNextDockIndex = 0;
+
+    // Holds the busy flag while a bar moves into or out of an MDI child.
+    class BusyGuard {
+    public:
+        explicit BusyGuard(SECMDIFrameWnd& frame) : m_frame(frame), m_previous(frame.m_bTogglingBar)
+        {
+            frame.m_bTogglingBar = TRUE;
+        }
+        ~BusyGuard() { m_frame.m_bTogglingBar = m_previous; }
+        BusyGuard(const BusyGuard&) = delete;
+        BusyGuard& operator=(const BusyGuard&) = delete;
+
+    private:
+        SECMDIFrameWnd& m_frame;
+        BOOL m_previous;
+    };
+
+    virtual SECDockBar* NewDockBar();
+    virtual void DockControlBarEx(CControlBar* pBar, const SECDockPos* pPos, UINT nDockBarID, const SECDockSize* pSize);
+    virtual void DockControlBarEx(CControlBar* pBar, UINT nDockBarID = 0, int nCol = 0, int nRow = 0,
+                                  float fPctWidth = 1.0f, int nLength = 150);
+    virtual void FloatControlBar(CControlBar* pBar, int x, int y, DWORD dwStyle = CBRS_ALIGN_TOP);
+    virtual void FloatControlBarInMDIChild(CControlBar* pBar, CPoint pt, DWORD dwStyle = CBRS_ALIGN_TOP);
+    virtual CFrameWnd* CreateMDIChildBarFrame(DWORD dwStyle, CControlBar* pBar);
+    virtual void LoadBarState(LPCTSTR lpszProfileName);
+    virtual void SaveBarState(LPCTSTR lpszProfileName);
+    virtual void SetDockState(SECDockState& state);
+    virtual void GetDockState(SECDockState& state);
+    virtual CObject* GetToolBarManager() const { return m_pToolBarMgr; }
+    virtual void SetToolBarManager(CObject* pManager) { m_pToolBarMgr = pManager; }
+    virtual void GetNextDockPosition(UINT* pnDockBarID, SECDockPos* pPos, SECDockSize* pSize);
+
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
+    void EnableDocking(DWORD dwDockStyle, DWORD dwDockBarExStyle = 0);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    // Floats a bar that lives in an MDI child back into a floating frame.
+    void ReFloatControlBar(CControlBar* pBar, CPoint pt, DWORD dwStyle = CBRS_ALIGN_TOP);
+    SECControlBar* GetControlBarByID(UINT nID) const { return m_docking.GetControlBarByID(nID); }
+
+    // The menu bar the toolbar library gives the frame (not owned), and the menus it may show.
+    CControlBar* m_pMenuBar = nullptr;
+    HMENU m_hMenuDefault2 = nullptr;           // owned
+    std::map<UINT, HMENU> m_mapMenus;          // owned
+    UINT m_nCurMenuID = 0;
+    UINT m_nDefaultMenuID = 0;
+    virtual HMENU GetMenuForID(UINT nMenuID);
+    // Loads each menu resource into the map; FALSE at the first that does not load.
+    BOOL LoadMenus(std::initializer_list<UINT> ids);
+    BOOL HasMenuBar() const { return m_pMenuBar != nullptr; }
+
+    virtual SECWorkspaceManagerEx* CreateWorkspaceManager(LPCTSTR lpszKey, UINT nFlag, CRuntimeClass* pManagerClass,
+                                                          UINT nOption)
+    {
+        return m_services.CreateWorkspaceManager(lpszKey, nFlag, pManagerClass, nOption);
+    }
+    SECWorkspaceManagerEx* GetWorkspaceManager() const { return m_services.GetWorkspaceManager(); }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    SECFrameDocking& Docking() { return m_docking; }
+    SECFrameServices& Services() { return m_services; }
+
+protected:
+    afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnExtendBarMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSysColorChange();
+    afx_msg void OnDestroy();
+
+    SECFrameDocking m_docking{*this};
+    SECFrameServices m_services{*this};
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class SECMDIChildWnd : public CMDIChildWnd {
+    DECLARE_DYNCREATE(SECMDIChildWnd)
+public:
+    UINT m_nMenuID = 0;
+    BOOL m_bHasMenuID = FALSE;
+    HMENU m_hMenuAlt = nullptr;
+
+    void SetMenuID(UINT nMenuID)
+    {
+        m_nMenuID = nMenuID;
+        m_bHasMenuID = TRUE;
+    }
+};
+
+class SECControlBarMDIChildWnd : public SECMDIChildWnd {
+    DECLARE_DYNCREATE(SECControlBarMDIChildWnd)
+public:
+    SECControlBarMDIChildWnd();
+
+    SECDockBar m_wndDockBar;
+
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnClose();
+
+    DECLARE_MESSAGE_MAP()
+};
