@@ -190,6 +190,8 @@ public:
     virtual int GetSelectedCount() const { return static_cast<int>(m_arrSelected.size()); }
     virtual BOOL GetLabelIconRect(int item, RECT* rect, int part);
     virtual int InsertRow(int index, SECListItem* row);
+    // Puts several new rows at `index` in one step (the list takes them); answers the index.
+    int InsertRows(int index, std::vector<std::unique_ptr<SECListItem>> rows);
     int InsertItem(UINT mask, int index, LPCSTR text, UINT state, UINT stateMask, int image, LPARAM data);
     int InsertItem(int index, LPCSTR text, int image);
     int InsertItem(int index, LPCSTR text);

@@ -149,6 +149,30 @@ int SECListBase<TWnd>::InsertRow(int index, SECListItem* row)
 }
 
 template <class TWnd>
+int SECListBase<TWnd>::InsertRows(int index, std::vector<std::unique_ptr<SECListItem>> rows)
+{
+    if (index < 0)
+        return -1;
+    index = std::min(index, GetItemCount());
+    const int n = static_cast<int>(rows.size());
+    if (n == 0)
+        return index;
+    const int cells = GetColumnCount() - 1;
+    for (auto& row : rows)
+        while (row->GetSubItemCount() < cells)
+            row->AddSubItem();
+    m_arrItems.insert(m_arrItems.begin() + index, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    for (int* at : {&m_nFocusItem, &m_nDropHilite, &m_nAnchorItem})
+        if (*at >= index)
+            *at += n;
+    for (auto it = m_arrSelected.begin() + SelectedPosition(index); it != m_arrSelected.end(); ++it)
+        *it += n;
+    if (m_nFocusItem < 0)
+        SetFocusItem(0, true);
+    return index;
+}
+
+template <class TWnd>
 int SECListBase<TWnd>::InsertItem(const LVITEMA* item)
 {
     if (!item || item->iItem < 0)

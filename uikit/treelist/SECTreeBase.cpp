@@ -1,0 +1,16 @@
+// The tree base, compiled once for each list base it is used on.
+
+#include "uikit/treelist/SECTreeBase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "uikit/treelist/ListText.h"
+
+#include "uikit/treelist/SECTreeModel.inl"
+#include "uikit/treelist/SECTreePaint.inl"
+
+template class SECTreeBase<SECListCtrl>;
+
+IMPLEMENT_DYNCREATE(SECTreeCtrl, SECTreeBaseC)
