@@ -472,7 +472,10 @@ BOOL SECListBase<TWnd>::ChangeSelection(int index, UINT /*hitFlags*/, UINT keyFl
     if (!IsMultipleSelection() || (!shift && !ctrl)) {
         if (index == m_nFocusItem && IsSelectedRow(index))
             return TRUE;
-        if ((keyFlags & MK_RBUTTON) && IsSelectedRow(index)) {
+        // A press on a row of a multiple selection waits for the release, so the selection can be
+        // dragged; the right button keeps the selection as well.
+        const bool keep = (keyFlags & MK_RBUTTON) || (byMouse && m_bClickPending && GetSelectedCount() > 1);
+        if (keep && IsSelectedRow(index)) {
             HideTip();
             const int anchor = m_nAnchorItem;
             MoveFocus(index);

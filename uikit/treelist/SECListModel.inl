@@ -343,7 +343,8 @@ BOOL SECListBase<TWnd>::SetItem(int item, int subItem, UINT mask, LPCSTR text, i
 template <class TWnd>
 BOOL SECListBase<TWnd>::SetItemText(int item, int subItem, LPCSTR text)
 {
-    return SetItem(item, subItem, LVIF_TEXT, text, 0, 0, 0, 0);
+    // Stored even over a cell that asks the parent: a text set by name is the cell's text from now on.
+    return SetItem(item, subItem, LVIF_TEXT | LVIF_DI_SETITEM, text, 0, 0, 0, 0);
 }
 
 template <class TWnd>
