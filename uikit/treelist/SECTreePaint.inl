@@ -333,7 +333,7 @@ void SECTreeBase<TList>::DrawButton(SECTreePaintContext* context)
     const bool enabled = !this->m_hWnd || this->IsWindowEnabled();
     dc->FillSolidRect(&box, enabled ? RGB(255, 255, 255) : this->GetBkColor());
     CPen* old = dc->SelectObject(&treelist::detail::ButtonFramePen());
-    CBrush* oldBrush = static_cast<CBrush*>(dc->SelectStockObject(NULL_BRUSH));
+    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
     dc->Rectangle(&box);
     dc->SelectObject(&treelist::detail::ButtonSignPen());
     const int width = box.right - box.left;
