@@ -21,5 +21,7 @@ std::string FirstLine(std::string_view text, size_t maxChars);
 
 // ASCII case folding, for type-ahead and label comparison.
 std::string FoldCase(std::string_view text);
+// Whether `text` starts with `prefix`, which is already folded, ignoring ASCII case.
+bool StartsWithFolded(std::string_view text, std::string_view prefix);
 
 }  // namespace treelist

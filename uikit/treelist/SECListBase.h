@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/mfc/Controls.h"
@@ -183,6 +184,8 @@ public:
     int GetItemText(int item, int subItem, LPSTR buffer, int size);
     // The whole cell text, at any length.
     CString GetItemText(int item, int subItem);
+    // The stored text of a cell without copying it; false when the parent supplies it.
+    virtual bool PeekCellText(int item, int subItem, std::string_view* out);
     virtual BOOL DeleteItemByRecord(SECListItem* row);
     virtual BOOL DeleteItems(int first, int count);
     BOOL DeleteItem(int index) { return DeleteItems(index, 1); }

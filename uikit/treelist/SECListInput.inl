@@ -966,12 +966,20 @@ int SECListBase<TWnd>::FindItemByPrefix(int start, const std::string& text)
         return -1;
     start = std::clamp(start, 0, count - 1);
     const std::string wanted = treelist::FoldCase(text);
+    const auto matches = [&](std::string_view label) {
+        return treelist::StartsWithFolded(label, wanted);
+    };
     int i = start;
     do {
-        const CString cell = GetCellText(i, 0);
-        const std::string_view view(cell.GetString(), static_cast<size_t>(cell.GetLength()));
-        if (view.size() >= wanted.size() && treelist::FoldCase(view.substr(0, wanted.size())) == wanted)
-            return i;
+        std::string_view label;
+        if (PeekCellText(i, 0, &label)) {
+            if (matches(label))
+                return i;
+        } else {
+            const CString cell = GetCellText(i, 0);
+            if (matches(std::string_view(cell.GetString(), static_cast<size_t>(cell.GetLength()))))
+                return i;
+        }
         i = GetNextItem(i, LVNI_BELOW);
         if (i < 0)
             i = 0;

@@ -455,8 +455,29 @@ BOOL SECListBase<TWnd>::GetItem(LVITEMA* item, bool copy, bool notify)
 }
 
 template <class TWnd>
+bool SECListBase<TWnd>::PeekCellText(int item, int subItem, std::string_view* out)
+{
+    const SECListItem* row = GetRow(item);
+    const SECListText* cell = row && subItem == 0 ? &row->m_text : nullptr;
+    if (row && subItem > 0)
+        if (const SECListSubItem* sub = row->GetSubItem(subItem))
+            cell = &sub->m_text;
+    if (!cell || cell->callback)
+        return false;
+    *out = cell->text;
+    return true;
+}
+
+template <class TWnd>
 CString SECListBase<TWnd>::GetItemText(int item, int subItem)
 {
+    LVITEMA peek{};
+    peek.mask = LVIF_TEXT;
+    peek.iItem = item;
+    peek.iSubItem = subItem;
+    // A stored text comes back through its own pointer; only texts the parent supplies need a buffer.
+    if (GetItem(&peek, false, false) && peek.pszText && !treelist::detail::IsCallback(peek.pszText))
+        return CString(peek.pszText);
     std::vector<char> buffer(treelist::kDispInfoCapacity, '\0');
     LVITEMA record{};
     record.mask = LVIF_TEXT;

@@ -749,7 +749,8 @@ void SECListBase<TWnd>::UpdateRows(int row, bool labelOnly, bool erase, bool toB
         top += PitchOf(i);
     if (top >= area.bottom)
         return;
-    RECT rect{-m_ptScrollOrigin.x, top, std::max(GetContentWidth(), static_cast<int>(area.right - area.left)), top + PitchOf(row)};
+    // Only the visible part matters: the strip ends at the list area's right edge.
+    RECT rect{-m_ptScrollOrigin.x, top, area.right, top + PitchOf(row)};
     if (toBottom)
         rect.bottom = area.bottom;
     if (labelOnly && !HasListExStyle(treelist::kExFullRowSelect) && GetRow(row)) {
@@ -1076,9 +1077,10 @@ void SECListBase<TWnd>::DrawRows(SECListPaintContext* context)
     int drawn = 0;
     if (view == treelist::kReportView) {
         int y = area.top;
+        const int right = (GetColumnCount() >= 2 ? GetContentWidth(dc) : std::max(GetColumnWidth(0), static_cast<int>(area.right))) - m_ptScrollOrigin.x;
         for (int i = m_nTopIndex; i < end; ++i) {
             const int height = MeasuredHeight(i);
-            RECT strip{-m_ptScrollOrigin.x, y + GetRowSpacing(), GetContentWidth(dc) - m_ptScrollOrigin.x, y + GetRowSpacing() + height};
+            RECT strip{-m_ptScrollOrigin.x, y + GetRowSpacing(), right, y + GetRowSpacing() + height};
             if (printing || dc->RectVisible(&strip)) {
                 context->m_rcCell = strip;
                 context->m_item = LVITEMA{};

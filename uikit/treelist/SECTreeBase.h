@@ -258,6 +258,7 @@ public:
     void NotifyGetDispInfo(LVITEMA* item) override;
     void NotifySetDispInfo(LVITEMA* item) override;
     UINT GetRowState(int item, UINT mask) const override;
+    bool PeekCellText(int item, int subItem, std::string_view* out) override;
 
     // Checks that rows and items agree: every visible item has exactly one row, in pre-order, whose
     // data is its handle. For tests and the fuzz target.

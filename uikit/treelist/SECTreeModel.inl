@@ -2031,6 +2031,18 @@ BOOL SECTreeBase<TList>::GetItemEx(LVITEMA* item, UINT* exRecord, bool notify)
 }
 
 template <class TList>
+bool SECTreeBase<TList>::PeekCellText(int item, int subItem, std::string_view* out)
+{
+    if (subItem != 0)
+        return m_pStorage ? false : TList::PeekCellText(item, subItem, out);
+    const _Node* node = GetNode(GetItemAt(item));
+    if (!node || node->IsTextCallback())
+        return false;
+    *out = node->GetText();
+    return true;
+}
+
+template <class TList>
 UINT SECTreeBase<TList>::GetRowState(int item, UINT mask) const
 {
     return GetItemState(GetItemAt(item), mask);
