@@ -12,5 +12,7 @@
 #include "uikit/treelist/SECTreePaint.inl"
 
 template class SECTreeBase<SECListCtrl>;
+template class SECTreeBase<SECListView>;
 
 IMPLEMENT_DYNCREATE(SECTreeCtrl, SECTreeBaseC)
+IMPLEMENT_DYNCREATE(SECTreeView, SECTreeBaseV)

@@ -13,6 +13,7 @@
 
 #include "platform/user/TreeView.h"
 #include "uikit/treelist/SECListBase.h"
+#include "uikit/treelist/SECListView.h"
 #include "uikit/treelist/SECSubItemTextStorage.h"
 #include "uikit/treelist/SECTreeNode.h"
 
@@ -319,4 +320,13 @@ class SECTreeCtrl : public SECTreeBaseC {
     DECLARE_DYNCREATE(SECTreeCtrl)
 public:
     SECTreeCtrl() = default;
+};
+
+using SECTreeBaseV = SECTreeBase<SECListView>;
+
+// The tree as a document view, printable like the list view.
+class SECTreeView : public SECTreeBaseV {
+    DECLARE_DYNCREATE(SECTreeView)
+public:
+    SECTreeView() = default;
 };
