@@ -320,4 +320,23 @@ TEST_F(ListTest, FourPixelMoveStartsADragAndKeepsTheSelection)
     EXPECT_EQ(Selected(), std::vector<int>{1});
 }
 
+TEST_F(ListTest, DividerKeepsTenPixelsAndEscapeRestores)
+{
+    Make(LVS_REPORT);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "Size", LVCFMT_LEFT, 80);
+    const int divider = list.GetColumnRight(0);
+    // The tracking loop reads what is queued: a drag far to the left, then the release.
+    list.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 10));
+    list.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 10));
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(divider, 10));
+    EXPECT_EQ(list.GetColumnWidth(0), 10);
+    const int narrowDivider = list.GetColumnRight(0);
+    list.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(150, 10));
+    list.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(narrowDivider, 10));
+    EXPECT_EQ(list.GetColumnWidth(0), 10);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
 }  // namespace

@@ -237,4 +237,57 @@ TEST_F(TreeTest, ButtonSizesFollowTheImage)
     }
 }
 
+TEST_F(TreeTest, SingleLineLabelsShowAtMost259Characters)
+{
+    const HTREEITEM longItem = tree.InsertItem(std::string(300, 'W').c_str());
+    const HTREEITEM cutItem = tree.InsertItem(std::string(259, 'W').c_str());
+    const HTREEITEM twoLines = tree.InsertItem("WW\nsecond line");
+    const HTREEITEM oneLine = tree.InsertItem("WW");
+    tree.RecalcLayout();
+    const auto labelWidth = [&](HTREEITEM item) {
+        tree.GetRowsExtent(tree.ItemIndex(item), tree.ItemIndex(item), true);
+        const RECT& label = tree.GetRow(tree.ItemIndex(item))->m_rcLabel;
+        return label.right - label.left;
+    };
+    EXPECT_EQ(labelWidth(longItem), labelWidth(cutItem));
+    EXPECT_EQ(labelWidth(twoLines), labelWidth(oneLine));
+}
+
+TEST_F(TreeTest, HangingIndentMarkerSplitsTheLabel)
+{
+    tree.SetLabelWrap(true);
+    const HTREEITEM item = tree.InsertItem("Head:\\{HI}tail that wraps");
+    tree.RecalcLayout();
+    tree.GetRowsExtent(0, 0, true);
+    const _Node* node = tree.GetNode(item);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_bHeadMarked, 1);
+    EXPECT_EQ(node->m_strHead, "Head:\\");  // up to the marker's first character, which is not drawn
+    EXPECT_EQ(node->m_strTail, "tail that wraps");
+    EXPECT_GT(node->m_nHeadWidth, 0);
+}
+
+TEST_F(TreeTest, FirstRowDrawsNoUpwardLine)
+{
+    tree.InsertItem("a");
+    tree.InsertItem("b");
+    tree.RecalcLayout();
+    RECT first{};
+    RECT second{};
+    ASSERT_TRUE(tree.GetCellRect(0, 0, &first, LVIR_BOUNDS));
+    ASSERT_TRUE(tree.GetCellRect(1, 0, &second, LVIR_BOUNDS));
+    const int x = 8;  // the connector with root lines and no images
+    const COLORREF dot = ::GetSysColor(COLOR_BTNSHADOW);
+    const auto dotsBetween = [&](int top, int bottom) {
+        tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        CClientDC dc(&tree);
+        int dots = 0;
+        for (int y = top; y < bottom; ++y)
+            dots += dc.GetPixel(x, y) == dot;
+        return dots;
+    };
+    EXPECT_EQ(dotsBetween(first.top, first.top + 3), 0);
+    EXPECT_GT(dotsBetween(second.top, second.top + 3), 0);
+}
+
 }  // namespace

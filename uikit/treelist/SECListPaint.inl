@@ -1282,7 +1282,7 @@ void SECListBase<TWnd>::DrawRowLine(CDC* dc, int /*row*/, const RECT& strip)
 }
 
 template <class TWnd>
-int SECListBase<TWnd>::TrackColumnDivider(int x, int /*y*/, int column)
+int SECListBase<TWnd>::TrackColumnDivider(int /*x*/, int /*y*/, int column)
 {
     if (CWnd::GetCapture() || !this->m_hWnd)
         return 0;
@@ -1324,6 +1324,5 @@ int SECListBase<TWnd>::TrackColumnDivider(int x, int /*y*/, int column)
     }
     if (CWnd::GetCapture() == this)
         ::ReleaseCapture();
-    (void)x;
     return std::max(end, left + 10) - start;
 }

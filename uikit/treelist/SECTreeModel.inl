@@ -1243,8 +1243,6 @@ BOOL SECTreeBase<TList>::ExpandRecursive(_Node* node)
 {
     const HTREEITEM handle = node == m_pRoot ? TVI_ROOT : node->m_item.hItem;
     // Rows are brought in step once at the end, so each expansion only changes the item.
-    const bool wasVisible = false;
-    (void)wasVisible;
     if (!node->GetFirstChild() && !ItemReportsChildren(handle))
         return TRUE;
     if (!node->IsExpanded()) {
