@@ -9,6 +9,7 @@
 #include "platform/user/Desktop.h"
 #include "uikit/tests/ListTestSupport.h"
 #include "uikit/treelist/SECListBase.h"
+#include "uikit/treelist/SECListTip.h"
 
 namespace {
 
@@ -337,6 +338,25 @@ TEST_F(ListTest, DividerKeepsTenPixelsAndEscapeRestores)
     list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(narrowDivider, 10));
     EXPECT_EQ(list.GetColumnWidth(0), 10);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+TEST_F(ListTest, TipsShowOnlyOverCutLabels)
+{
+    Make(LVS_REPORT | LVS_NOLABELWRAP, CRect(0, 0, 300, 200), treelist::kExItemTips);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 60);
+    list.InsertColumn(1, "Size", LVCFMT_LEFT, 60);
+    list.InsertItem(0, "Curved track piece R2 30 degrees");
+    list.InsertItem(1, "R1");
+    list.RecalcLayout();
+    const auto hover = [&](int row) {
+        RECT label{};
+        EXPECT_TRUE(list.GetCellRect(row, 0, &label, LVIR_LABEL));
+        list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(label.left + 2, (label.top + label.bottom) / 2));
+        return list.GetTip()->m_hWnd && list.GetTip()->IsWindowVisible();
+    };
+    EXPECT_TRUE(hover(0));
+    EXPECT_EQ(list.GetTip()->GetText(), CString("Curved track piece R2 30 degrees"));
+    EXPECT_FALSE(hover(1));
 }
 
 }  // namespace
