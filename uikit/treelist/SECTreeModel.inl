@@ -1172,7 +1172,8 @@ BOOL SECTreeBase<TList>::Expand(HTREEITEM item, UINT code, bool updateDisplay, b
         return FALSE;
     const bool collapse = (code & 0x7FFF) == TVE_COLLAPSE || code == treelist::kCollapseReset || code == (treelist::kCollapseReset | TVE_COLLAPSE);
     if (collapse) {
-        if (node->IsExpanded()) {
+        // The invisible root stays expanded, so the top-level items always have rows.
+        if (node->IsExpanded() && node != m_pRoot) {
             const HTREEITEM caret = GetSelectedItem();
             _Node* caretNode = GetNode(caret);
             if (caretNode && node != m_pRoot && node->IsAncestorOf(caretNode)) {
@@ -1292,22 +1293,9 @@ BOOL SECTreeBase<TList>::CollapseAll(HTREEITEM item, bool redraw)
     for (HTREEITEM child : children)
         if (GetNode(child))
             CollapseAll(child, false);
-    if (handle != TVI_ROOT) {
+    // The invisible root stays expanded: collapsing everything leaves the top-level items.
+    if (handle != TVI_ROOT)
         Expand(handle, TVE_COLLAPSE, false);
-    } else {
-        // The root has no row: collapsing it removes every row at once.
-        if (NotifyItemExpanding(TVI_ROOT, TVE_COLLAPSE) == 1)
-            return FALSE;
-        if (_Node* root = GetNode(TVI_ROOT); root) {
-            root->SetExpanded(FALSE);
-            for (int index : std::vector<int>(this->m_arrSelected))
-                if (_Node* selected = GetNode(GetItemAt(index)))
-                    selected->m_item.state &= ~TVIS_SELECTED;
-            if (this->GetItemCount() > 0)
-                this->DeleteItems(0, this->GetItemCount());
-            NotifyItemExpanded(TVI_ROOT, TVE_COLLAPSE);
-        }
-    }
     if (redraw)
         LayoutAndRepaint();
     return TRUE;
