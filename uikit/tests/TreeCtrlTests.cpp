@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,52 @@ TEST_F(TreeTest, FirstRowDrawsNoUpwardLine)
     };
     EXPECT_EQ(dotsBetween(first.top, first.top + 3), 0);
     EXPECT_GT(dotsBetween(second.top, second.top + 3), 0);
+}
+
+TEST_F(TreeTest, PlaceholderIsReplacedInPlace)
+{
+    CStatic placeholder;
+    ASSERT_TRUE(placeholder.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 20, 210, 170), &host, 4711));
+    SECTreeCtrl replacement;
+    ASSERT_TRUE(replacement.CreateFromPlaceholder(4711, &host));
+    EXPECT_EQ(host.GetDlgItem(4711), &replacement);
+    CRect rect;
+    replacement.GetWindowRect(&rect);
+    host.ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(10, 20, 210, 170));
+    EXPECT_FALSE(replacement.CreateFromPlaceholder(4712, &host));
+    replacement.DestroyWindow();
+}
+
+TEST_F(TreeTest, DragImagesOfOneAndOfSeveralItems)
+{
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 1, 1));
+    CBitmap bitmap;
+    CClientDC dc(&tree);
+    bitmap.CreateCompatibleBitmap(&dc, 16, 16);
+    images.Add(&bitmap, static_cast<CBitmap*>(nullptr));
+    tree.SetImageList(&images, TVSIL_NORMAL);
+    tree.SetMultipleSelection(true);
+    const HTREEITEM a = tree.InsertItem("first", 0, 0);
+    const HTREEITEM b = tree.InsertItem("second", 0, 0);
+    tree.RecalcLayout();
+    POINT at{-1, -1};
+    std::unique_ptr<CImageList> one(tree.CreateDragImageEx(a, &at));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->GetImageCount(), 1);
+    tree.SelectItem(b);
+    ASSERT_EQ(tree.GetSelectedCount(), 2);
+    std::unique_ptr<CImageList> both(tree.CreateDragImageEx(a, &at));
+    ASSERT_NE(both, nullptr);
+    IMAGEINFO info{};
+    ASSERT_TRUE(both->GetImageInfo(0, &info));
+    EXPECT_EQ(info.rcImage.bottom - info.rcImage.top, tree.GetRowsExtent(0, 1, true));
+    std::vector<SECTreeCtrl::DragRect> rects;
+    const RECT all = tree.GetSelectionDragRects(&rects, &at);
+    EXPECT_EQ(rects.size(), 2U);
+    EXPECT_EQ(all.top, 0);
+    EXPECT_EQ(rects[0].row.top, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/mfc/Dialog.h"
 #include "uikit/treelist/ListText.h"
 
 #include "uikit/treelist/SECTreeModel.inl"

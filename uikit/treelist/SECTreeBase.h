@@ -82,6 +82,10 @@ public:
     BOOL CreateEx(DWORD style, DWORD exStyle, const RECT& rect, CWnd* parent, UINT id) override;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) override { return CreateEx(style, 0, rect, parent, id); }
     void SplitCreateStyles(CREATESTRUCT* cs) override;
+    // Replaces a dialog's control of that id, keeping its styles, place and z-order.
+    BOOL CreateFromPlaceholder(UINT id, CWnd* dialog) override;
+    // Dialog data exchange: makes the tree from its placeholder the first time.
+    void DDXTreeControl(CDataExchange* dx, UINT id);
 
     // Handles.
     BOOL IsValidItem(HTREEITEM item) const;
@@ -221,6 +225,15 @@ public:
     virtual void DrawVertLine(CDC* dc, bool selected, int y1, int y2, int x);
     virtual void MeasureLabel(CDC* dc, _Node* node, const std::string& text, RECT* rect);
     virtual CImageList* CreateDragImage(HTREEITEM item);
+    // The drag image of the item, or of every selected row; `point` gets its top-left corner.
+    CImageList* CreateDragImageEx(HTREEITEM item, POINT* point);
+    // One record per selected row: its rectangle moved by its indentation, relative to the union.
+    struct DragRect {
+        RECT row;
+        RECT label;
+        int offset;
+    };
+    RECT GetSelectionDragRects(std::vector<DragRect>* rects, POINT* point);
 
     // Notifications.
     virtual void NotifyTreeGetDispInfo(TVITEMA* item);

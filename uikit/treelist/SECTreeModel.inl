@@ -1897,6 +1897,36 @@ BOOL SECTreeBase<TList>::CreateEx(DWORD style, DWORD exStyle, const RECT& rect, 
 }
 
 template <class TList>
+BOOL SECTreeBase<TList>::CreateFromPlaceholder(UINT id, CWnd* dialog)
+{
+    CWnd* placeholder = dialog ? dialog->GetDlgItem(static_cast<int>(id)) : nullptr;
+    if (!placeholder)
+        return FALSE;
+    const DWORD style = placeholder->GetStyle();
+    DWORD exStyle = placeholder->GetExStyle();
+    if (!(style & 0x80))
+        exStyle |= treelist::kTreeExTips;
+    CRect rect;
+    placeholder->GetWindowRect(&rect);
+    dialog->ScreenToClient(&rect);
+    const HWND before = ::GetWindow(placeholder->m_hWnd, GW_HWNDPREV);
+    placeholder->DestroyWindow();
+    if (!CreateEx(style, exStyle, rect, dialog, id))
+        return FALSE;
+    this->SetWindowPos(before ? CWnd::FromHandle(before) : nullptr, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    return TRUE;
+}
+
+template <class TList>
+void SECTreeBase<TList>::DDXTreeControl(CDataExchange* dx, UINT id)
+{
+    if (this->m_hWnd || !dx)
+        return;
+    if (!CreateFromPlaceholder(id, dx->m_pDlgWnd))
+        dx->Fail();
+}
+
+template <class TList>
 void SECTreeBase<TList>::SplitCreateStyles(CREATESTRUCT* cs)
 {
     const DWORD treeBits = static_cast<DWORD>(cs->style) & treelist::kTreeSplitBits;

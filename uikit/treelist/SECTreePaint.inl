@@ -654,3 +654,87 @@ CImageList* SECTreeBase<TList>::CreateDragImage(HTREEITEM item)
     list->Add(&bitmap, this->GetBkColor());
     return list.release();
 }
+
+template <class TList>
+RECT SECTreeBase<TList>::GetSelectionDragRects(std::vector<DragRect>* rects, POINT* point)
+{
+    RECT all{};
+    std::vector<DragRect> found;
+    for (int row : this->m_arrSelected) {
+        const HTREEITEM item = GetItemAt(row);
+        RECT bounds{};
+        RECT label{};
+        if (!GetItemRect(item, &bounds, LVIR_BOUNDS) || !GetItemRect(item, &label, LVIR_LABEL))
+            continue;
+        const int offset = (Level(GetNode(item)) - 1) * static_cast<int>(m_nIndent) + RootIndent();
+        ::OffsetRect(&bounds, offset, 0);
+        ::OffsetRect(&label, offset, 0);
+        found.push_back(DragRect{bounds, label, offset});
+        if (found.size() == 1)
+            all = bounds;
+        else
+            ::UnionRect(&all, &all, &bounds);
+    }
+    for (DragRect& r : found) {
+        ::OffsetRect(&r.row, -all.left, -all.top);
+        ::OffsetRect(&r.label, -all.left, -all.top);
+    }
+    if (point)
+        *point = POINT{all.left, all.top};
+    if (rects)
+        *rects = std::move(found);
+    ::OffsetRect(&all, -all.left, -all.top);
+    return all;
+}
+
+template <class TList>
+CImageList* SECTreeBase<TList>::CreateDragImageEx(HTREEITEM item, POINT* point)
+{
+    if (this->GetSelectedCount() <= 1) {
+        RECT image{};
+        if (point && GetItemRect(item, &image, LVIR_ICON))
+            *point = POINT{image.left, image.top};
+        return CreateDragImage(item);
+    }
+    if (!this->m_hWnd)
+        return nullptr;
+    RECT all{};
+    bool first = true;
+    for (int row : this->m_arrSelected) {
+        RECT bounds{};
+        if (!GetItemRect(GetItemAt(row), &bounds, LVIR_BOUNDS))
+            continue;
+        if (first)
+            all = bounds;
+        else
+            ::UnionRect(&all, &all, &bounds);
+        first = false;
+    }
+    const int width = std::max(1, static_cast<int>(all.right - all.left));
+    const int height = std::max(1, static_cast<int>(all.bottom - all.top));
+    if (point)
+        *point = POINT{all.left, all.top};
+    CClientDC client(this);
+    CDC memory;
+    memory.CreateCompatibleDC(&client);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&client, width, height);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    const RECT fill{0, 0, width, height};
+    memory.FillSolidRect(&fill, this->GetBkColor());
+    for (int row : std::vector<int>(this->m_arrSelected)) {
+        const HTREEITEM selected = GetItemAt(row);
+        RECT bounds{};
+        if (!GetItemRect(selected, &bounds, LVIR_BOUNDS))
+            continue;
+        std::unique_ptr<CImageList> part(CreateDragImage(selected));
+        if (part)
+            part->Draw(&memory, 0, CPoint(bounds.left - all.left + (Level(GetNode(selected)) - 1) * static_cast<int>(m_nIndent), bounds.top - all.top), ILD_NORMAL);
+    }
+    memory.SelectObject(old);
+    auto list = std::make_unique<CImageList>();
+    if (!list->Create(width, height, ILC_COLOR32 | ILC_MASK, 1, 1))
+        return nullptr;
+    list->Add(&bitmap, this->GetBkColor());
+    return list.release();
+}
