@@ -359,4 +359,27 @@ TEST_F(ListTest, TipsShowOnlyOverCutLabels)
     EXPECT_FALSE(hover(1));
 }
 
+TEST_F(ListTest, KeysExtendMoveAndToggle)
+{
+    Make(LVS_REPORT);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 150);
+    Fill(6);
+    list.SetFocus();
+    user::TypeKey(VK_DOWN, true);
+    user::TypeKey(VK_DOWN, true);
+    user::PumpPending();
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(list.GetAnchorItem(), 0);
+    user::TypeKey(VK_DOWN, false, true);
+    user::PumpPending();
+    EXPECT_EQ(list.GetFocusItem(), 3);
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2}));
+    user::TypeKey(VK_SPACE, false, true);
+    user::PumpPending();
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2, 3}));
+    user::TypeKey(VK_DOWN);
+    user::PumpPending();
+    EXPECT_EQ(Selected(), std::vector<int>{4});
+}
+
 }  // namespace

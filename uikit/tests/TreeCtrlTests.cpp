@@ -138,8 +138,13 @@ TEST_F(TreeTest, DeletingASubtreeNotifiesDeepestFirst)
             deleted.push_back(reinterpret_cast<NMTREEVIEWA*>(header)->itemOld.hItem);
         return 0;
     };
+    const HTREEITEM b = tree.InsertItem("b");
     ASSERT_TRUE(tree.DeleteItem(a));
     EXPECT_EQ(deleted, (std::vector<HTREEITEM>{a11, a1, a2, a}));
+    // The row that takes the caret is selected, and its item says so.
+    EXPECT_EQ(tree.GetSelectedItem(), b);
+    EXPECT_EQ(tree.GetItemState(b, TVIS_SELECTED), TVIS_SELECTED);
+    ASSERT_TRUE(tree.DeleteItem(b));
     EXPECT_EQ(tree.GetCount(), 0);
     EXPECT_EQ(tree.GetItemCount(), 0);
 }

@@ -572,7 +572,7 @@ BOOL SECListBase<TWnd>::DeleteItems(int first, int count)
     }
     m_arrSelected.swap(kept);
     if (m_arrSelected.empty() && m_nFocusItem >= 0)
-        AddSelected(m_nFocusItem);
+        SetItemState(m_nFocusItem, LVIS_SELECTED, LVIS_SELECTED);
     UpdateScrollBars();
     return TRUE;
 }
