@@ -59,9 +59,9 @@ BOOL SECFrameServices::RouteToWorkspace(UINT nID, int nCode, void* pExtra, AFX_C
             manager = top->m_pWorkspaceMgr.get();
     if (!manager)
         return FALSE;
-    bResult = manager->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (!manager->mHandled)
+    // The plugged-in manager answers TRUE only for commands it handled.
+    if (!manager->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return FALSE;
-    manager->mHandled = FALSE;
+    bResult = TRUE;
     return TRUE;
 }
