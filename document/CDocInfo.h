@@ -84,6 +84,9 @@ public:
     static constexpr int kMaxUndoLevel = 21;
     static constexpr int kTrackRows = 7;
     static constexpr int kTrackStandards = 4;
+    // Rows of the track dimensions the build-up below the rails counts.
+    static constexpr int kTrackRowRailHeight = 2;
+    static constexpr int kTrackRowTieAboveBallast = 6;
 
     CDocInfo();
     ~CDocInfo() override;
@@ -526,11 +529,9 @@ public:
 
     // ---------------------------------------------------------------- what groups read
     WZGroup* GetAnimatingGroup() const override { return mAnimatingGroup; }
-    // Half a pixel at the plan zoom (a whole one in handle mode while handles are edited).
-    double GetPickTolerance(bool handleMode) const override
-    {
-        return PlanContext().PickTolerance(handleMode && mHandleEditObject != 0);
-    }
+    // Half a pixel at the zoom of the view in use (the zoom tool's, else the document's; a whole one
+    // in handle mode while handles are edited).
+    double GetPickTolerance(bool handleMode) const override;
     bool AreTextsPickable() const override { return mTextsPickable; }
     double GetDocumentRadius() const override { return mBoundingSphere.radius; }
     bool AreCirclesSpecial() const override { return mCircleOption; }
