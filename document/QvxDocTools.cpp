@@ -231,8 +231,17 @@ std::optional<CQvxDoc::CommandState> CQvxDoc::ToolCommandState(int commandId)
 
 WZObject* CQvxDoc::PickObject(const CDrawContext& view, CPoint logical, WZObject* exclude, bool byIdentity)
 {
-    return mDocInfo.FindObjectAt(view.DeviceToWorld(logical), IsEditingHandles(), exclude, true, false, false, false,
-                                 byIdentity);
+    // The hover highlight shares its mark with dragging, which picking passes over: the object under
+    // the mouse stays pickable while it is highlighted.
+    WZObject* hover = mDocInfo.mHoverObject;
+    const bool lit = hover != nullptr && hover->IsTemporarilyHighlighted();
+    if (lit)
+        hover->SetTemporaryHighlight(FALSE);
+    WZObject* found = mDocInfo.FindObjectAt(view.DeviceToWorld(logical), IsEditingHandles(), exclude, true, false,
+                                            false, false, byIdentity);
+    if (lit)
+        hover->SetTemporaryHighlight(TRUE);
+    return found;
 }
 
 WZObject* CQvxDoc::ReplaceObject(WZObject* newObject, WZObject* oldObject)

@@ -49,8 +49,16 @@ public:
     std::vector<CPoint> scrolls;
     int paints = 0;
 
+    // What the modal rubber band answers: the band, or abandoned without one.
+    bool bandTracked = false;
+    CRect band;
+    CDC* dc = nullptr;
+    COLORREF pixel = 0;
+    // The mappings the zoom tool showed.
+    int shows = 0;
+
     const CDrawContext& Context() const override { return context; }
-    CDC* DeviceContext() override { return nullptr; }
+    CDC* DeviceContext() override { return dc; }
     void SetCapture() override { captured = true; }
     bool HasCapture() const override { return captured; }
     void ReleaseCapture() override { captured = false; }
@@ -58,9 +66,19 @@ public:
     void PaintNow(bool) override { ++paints; }
     void PostPaint() override { ++paints; }
     void Scroll(int dx, int dy) override { scrolls.emplace_back(dx, dy); }
-    bool TrackRubberBand(CPoint, CRect&) override { return false; }
-    COLORREF ReadPixel(CPoint) override { return 0; }
+    bool TrackRubberBand(CPoint, CRect& out) override
+    {
+        out = band;
+        return bandTracked;
+    }
+    COLORREF ReadPixel(CPoint) override { return pixel; }
     void SetCursor(int) override {}
+    void ShowAt(double zoom, CPoint scrollOrigin) override
+    {
+        context.mZoom = zoom;
+        context.mScrollOrigin = scrollOrigin;
+        ++shows;
+    }
 };
 
 // Buttons by command id; 0 is a separator.
@@ -111,6 +129,18 @@ public:
     WZObject* RegisterHandle(const IDocumentModel& doc, WZObject* h) override
     {
         return IProgramServices::RegisterHandle(doc, h);
+    }
+    bool toolKitFloating = false;
+    bool toolKitVisible = false;
+    bool textOk = false;
+    CString text;
+    bool IsToolKitFloating() override { return toolKitFloating; }
+    bool IsToolKitVisible() override { return toolKitVisible; }
+    bool PromptText(UINT, UINT, CString& value) override
+    {
+        if (textOk)
+            value = text;
+        return textOk;
     }
     bool IsShiftHeld() override { return shift; }
     bool IsCtrlHeld() override { return ctrl; }

@@ -85,9 +85,14 @@ WZVector3 WZSelectTool::SnapToObjectUnder(IToolView& view, CPoint logical, const
     const int method = Method();
     const bool alt = Services().IsAltHeld();
     const bool autoAlign = Pref(&CWZPreferences::mAutoAlign, 1) != 0;
-    // Lumber over lumber is aligned at the drop.
-    if (mMoving.size() == 1 && method != kMethodAlign && IsLumber(mObject) && IsLumber(host.HoverObject()))
-        return model;
+    // Lumber over lumber is aligned at the drop, against the lumber under the cursor.
+    if (mMoving.size() == 1 && method != kMethodAlign && IsLumber(mObject)) {
+        WZObject* under = host.PickObject(view.Context(), logical, mObject, false);
+        if (IsLumber(under)) {
+            host.HighlightObject(under);
+            return model;
+        }
+    }
     if (!(alt || (mObject->IsTrack() && autoAlign) || method == kMethodAlign))
         return model;
     const bool copyMode = mCurrentEntry != nullptr && mCurrentEntry->IsCopyMode();

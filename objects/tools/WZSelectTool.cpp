@@ -50,9 +50,10 @@ bool IsCurveState(const WZObject* object)
     return (kind == kKindCurve || kind == kKindSpline) && object->IsCurveTrack();
 }
 
+// Not-XOR: a dark feedback colour shows on a light plan, and a second drawing restores it.
 void SetXor(CDC* dc, int& oldMode)
 {
-    oldMode = dc != nullptr ? dc->SetROP2(R2_XORPEN) : 0;
+    oldMode = dc != nullptr ? dc->SetROP2(R2_NOTXORPEN) : 0;
 }
 
 void RestoreRop(CDC* dc, int oldMode)
@@ -204,7 +205,7 @@ int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
         Slice(view, logical);
         return 1;
     }
-    mMoveReleaseTime = mTools.Clock().GetLastReading() + kMoveDelayMs;
+    mMoveReleaseTime = mTools.Clock().NowMs() + kMoveDelayMs;
     mDeselectOthers = false;
     mPicked = hit != nullptr;
     mBandPending = hit == nullptr;
@@ -302,7 +303,7 @@ int WZSelectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     }
     if (!mPicked || mObject == nullptr)
         return 0;
-    if (mTools.Clock().GetLastReading() < mMoveReleaseTime)
+    if (mTools.Clock().NowMs() < mMoveReleaseTime)
         return 0;
     if (logical == mPressLogical)
         return 0;

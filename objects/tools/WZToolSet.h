@@ -75,6 +75,8 @@ public:
     IDocumentModel& Document() const { return mDoc; }
     IToolHost& Host() const { return mHost; }
     HiResClock& Clock() const { return *mClock; }
+    // Tests move a clock of their own.
+    void UseClock(HiResClock& clock) { mClock = &clock; }
 
     // The first entry of the list with the method id; null when none.
     WZPrototypeObject* FindPrototype(int methodId) const;
