@@ -176,13 +176,39 @@ public:
         if (auto* other = dynamic_cast<const ToolTestObject*>(source))
             copiedFrom = other;
     }
-    int OnPlanButton(const CDrawContext&, int, CDC*, UINT, int x, int y) override
+    // The press and the latest drag point are its ends (the select tool picks and moves them).
+    int OnPlanButton(const CDrawContext& view, int, CDC*, UINT, int x, int y) override
     {
         ++presses;
         ++vertices;
+        mStart = mEnd = view.DeviceToWorld(CPoint(x, y));
         return 0;
     }
-    int OnPlanDrag(const CDrawContext&, int, CDC*, UINT, int, int) override { return ++drags; }
+    int OnPlanDrag(const CDrawContext& view, int, CDC*, UINT, int x, int y) override
+    {
+        mEnd = view.DeviceToWorld(CPoint(x, y));
+        return ++drags;
+    }
+    WZObject* CreateSame() const override
+    {
+        auto* copy = new ToolTestObject(mDoc, mKind);
+        copy->CopyFrom(this);
+        copy->mStart = mStart;
+        copy->mEnd = mEnd;
+        copy->mNumber = mNumber;
+        return copy;
+    }
+    void Translate2D(double dx, double dy) override
+    {
+        mStart += WZVector3(dx, dy, 0.0);
+        mEnd += WZVector3(dx, dy, 0.0);
+    }
+    void GetBounds(const CDrawContext& view) override
+    {
+        const POINT a = view.WorldToPlan(mStart);
+        const POINT b = view.WorldToPlan(mEnd);
+        mScreenRect = RECT{std::min(a.x, b.x) - 2, std::min(a.y, b.y) - 2, std::max(a.x, b.x) + 2, std::max(a.y, b.y) + 2};
+    }
     void OnPlanRelease(const CDrawContext&, int, CDC*, UINT, int, int) override { ++releases; }
     void EndCreation(const CDrawContext&, int, CDC*, int, int, UINT) override { wantsClicks = false; }
     int GetVertexCount() const override { return vertices; }

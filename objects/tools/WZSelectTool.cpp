@@ -342,14 +342,14 @@ void WZSelectTool::RunRubberBand(IToolView& view)
     IToolHost& host = mTools.Host();
     if (!Services().IsShiftHeld())
         host.DeselectAll();
-    band.NormalizeRect();
-    band.OffsetRect(ctx.mScrollOrigin.x, ctx.mScrollOrigin.y);
-    // Rectangles are kept in the document's plan mapping; the band is in the view's.
+    // In logical units (doubles: the band may reach the ends of the int range); rectangles are kept
+    // in the document's plan mapping, the band is in the view's.
     const double scale = ctx.Zoom() / doc.PlanContext().Zoom();
-    const double left = static_cast<double>(band.left) + kBandMargin;
-    const double top = static_cast<double>(band.top) + kBandMargin;
-    const double right = static_cast<double>(band.right) - kBandMargin;
-    const double bottom = static_cast<double>(band.bottom) - kBandMargin;
+    const double ox = ctx.mScrollOrigin.x, oy = ctx.mScrollOrigin.y;
+    const double left = std::min<double>(band.left, band.right) + ox + kBandMargin;
+    const double top = std::min<double>(band.top, band.bottom) + oy + kBandMargin;
+    const double right = std::max<double>(band.left, band.right) + ox - kBandMargin;
+    const double bottom = std::max<double>(band.top, band.bottom) + oy - kBandMargin;
     const bool handlesOnly = host.IsEditingHandles();
     WZObject* lastSelected = nullptr;
     std::vector<WZObject*> inside;
