@@ -44,14 +44,31 @@ struct Scene {
     void SelectAll()
     {
         for (POSITION pos = doc.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
-            doc.mDocInfo.SelectObject(static_cast<WZObject*>(doc.mDocInfo.mObjects.GetNext(pos)), TRUE, FALSE, TRUE);
+            doc.mDocInfo.SelectObject(static_cast<WZObject*>(doc.mDocInfo.mObjects.GetNext(pos)), TRUE, TRUE, TRUE);
     }
-    // Picks the first line and moves far enough for the copies to be made.
-    void StartDrag()
+    // Picks the first line where it is now and moves far enough (by dx) for the copies to be made.
+    void StartDrag(int dx)
     {
-        tool->OnLButtonDown(view, 0, 32, 30);
+        const WZVector3 start = static_cast<WZObject*>(doc.mDocInfo.mObjects.GetHead())->GetStartPoint();
+        press = CPoint(static_cast<int>(start.x) + 2, static_cast<int>(start.y));
+        tool->OnLButtonDown(view, 0, press.x, press.y);
         clock.Advance(200);
-        tool->OnMouseMove(view, 0, 42, 30);
+        tool->OnMouseMove(view, 0, press.x + dx, press.y);
+    }
+    // A surface the moving copies draw on.
+    void UseSurface()
+    {
+        dc.CreateCompatibleDC(nullptr);
+        screen.Attach(CreateScreenIC());
+        bitmap.CreateCompatibleBitmap(&screen, 1200, 1200);
+        old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 1200, 1200, RGB(255, 255, 255));
+        view.dc = &dc;
+    }
+    ~Scene()
+    {
+        if (old != nullptr)
+            dc.SelectObject(old);
     }
 
     CWZPreferences prefs;
@@ -60,6 +77,11 @@ struct Scene {
     qvx::test::FakeToolView view;
     CQvxDoc doc;
     WZSelectTool* tool = nullptr;
+    CPoint press;
+    CDC dc;
+    CDC screen;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
 };
 
 void BM_RubberBandOver10000(benchmark::State& state)
@@ -67,23 +89,25 @@ void BM_RubberBandOver10000(benchmark::State& state)
     Scene scene(10000, 50);
     scene.view.band = CRect(0, 0, 1100, 1100);
     scene.view.bandTracked = true;
-    scene.services.shift = true;
     for (auto _ : state) {
-        scene.tool->OnLButtonDown(scene.view, 0x0004, 5, 5);
-        scene.tool->OnMouseMove(scene.view, 0x0004, 900, 900);
+        scene.tool->OnLButtonDown(scene.view, 0, 5, 5);
+        scene.tool->OnMouseMove(scene.view, 0, 900, 900);
     }
+    state.counters["selected"] = static_cast<double>(scene.doc.mDocInfo.mSelection.GetCount());
 }
 BENCHMARK(BM_RubberBandOver10000)->Unit(benchmark::kMillisecond);
 
 void MoveOf1000(benchmark::State& state, int liveLimit)
 {
     Scene scene(1000, liveLimit);
+    scene.UseSurface();
     scene.SelectAll();
-    scene.StartDrag();
+    scene.StartDrag(10);
+    state.counters["copies"] = static_cast<double>(scene.tool->MovingCopies().size());
     int step = 0;
     for (auto _ : state) {
         ++step;
-        scene.tool->OnMouseMove(scene.view, 0, 42 + step % 2, 30);
+        scene.tool->OnMouseMove(scene.view, 0, scene.press.x + 10 + step % 2, scene.press.y);
     }
     scene.tool->Cancel(scene.view);
 }
@@ -100,17 +124,20 @@ void BM_MoveOf1000AsOutline(benchmark::State& state)
 }
 BENCHMARK(BM_MoveOf1000AsOutline)->Unit(benchmark::kMicrosecond);
 
+// Back and forth: each drop moves the 1,000 lines 10 units and is one undo step.
 void BM_DropOf1000Copies(benchmark::State& state)
 {
     Scene scene(1000, 2000);
+    int direction = 10;
     for (auto _ : state) {
         state.PauseTiming();
         scene.SelectAll();
-        scene.StartDrag();
+        scene.StartDrag(direction);
         state.ResumeTiming();
-        scene.tool->OnLButtonUp(scene.view, 0, 42, 30);
+        scene.tool->OnLButtonUp(scene.view, 0, scene.press.x + direction, scene.press.y);
+        direction = -direction;
     }
 }
-BENCHMARK(BM_DropOf1000Copies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropOf1000Copies)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -320,8 +320,9 @@ void WZSelectTool::Commit()
     mMoving.clear();
     mSources.clear();
     mObject = nullptr;
-    for (WZObject* object : placed)
-        doc.SelectObject(object, TRUE, FALSE, TRUE);
+    // Quietly but for the last, which becomes the current object.
+    for (size_t i = 0; i < placed.size(); ++i)
+        doc.SelectObject(placed[i], TRUE, i + 1 < placed.size(), TRUE);
 }
 
 WZObject* WZSelectTool::JoinedPiece(WZObject* moved) const

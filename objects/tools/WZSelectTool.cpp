@@ -370,7 +370,8 @@ void WZSelectTool::RunRubberBand(IToolView& view)
         if (object->IsSelected()) {
             host.DeselectObject(object);
         } else {
-            doc.SelectObject(object, TRUE, FALSE, TRUE);
+            // Quietly: the last one becomes the current object below.
+            doc.SelectObject(object, TRUE, TRUE, TRUE);
             lastSelected = object;
         }
     }
