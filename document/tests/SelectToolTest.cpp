@@ -268,6 +268,74 @@ TEST_F(SelectToolTest, LumberGrabbedAtItsEndStandsAtARightAngleOnTheCursorsSide)
     ExpectNear(placed->GetEndPoint(), 50, 30.02);
 }
 
+TEST_F(SelectToolTest, LumberDroppedThroughARisersFootTakesNoSideStep)
+{
+    SelectLine* riser = AddLine(Info(), {50, 0, 0}, {50, 0, 2});
+    SelectLine* beam = AddLine(Info(), {100, 50, 0}, {120, 50, 0});
+    riser->mStyle = beam->mStyle = 10;
+    Press(110, 50);
+    tool->OnMouseMove(view, 0, 80, 30);
+    tool->OnMouseMove(view, 0, 50, 0);
+    EXPECT_EQ(doc->HoverObject(), riser);
+    tool->OnLButtonUp(view, 0, 50, 0);
+    ASSERT_EQ(Count(), 2);
+    // Its side vector has no length: no step aside, and no number that is not one.
+    ExpectNear(At(1)->GetStartPoint(), 40, 0);
+    ExpectNear(At(1)->GetEndPoint(), 60, 0);
+}
+
+double Heading(const WZObject* object)
+{
+    return std::atan2(object->GetEndPoint().y - object->GetStartPoint().y,
+                      object->GetEndPoint().x - object->GetStartPoint().x);
+}
+
+TEST_F(SelectToolTest, TheTurningArmTakes15DegreeStepsWithShiftAndTheTurnIsOneUndoStep)
+{
+    constexpr double kDegree = std::numbers::pi / 180.0;
+    SelectLine* line = AddLine(Info(), {0, 0, 0}, {100, 0, 0});
+    Info().SelectObject(line, TRUE, FALSE, TRUE);
+    services.altHeld = true;
+    tool->OnLButtonDblClk(view, 0, 500, 500);
+    services.altHeld = false;
+    ASSERT_TRUE(tool->IsTurning());
+    EXPECT_TRUE(view.captured);
+    tool->OnLButtonUp(view, 0, 500, 500);
+    EXPECT_TRUE(tool->IsTurning()) << "the release of the double click keeps the arm";
+    const int x = 50 + static_cast<int>(std::lround(100 * std::cos(37 * kDegree)));
+    const int y = static_cast<int>(std::lround(100 * std::sin(37 * kDegree)));
+    tool->OnMouseMove(view, kShift, x, y);
+    EXPECT_NEAR(std::remainder(Heading(Head()) - (30 - 90) * kDegree, std::numbers::pi), 0.0, 1e-9);
+    tool->OnMouseMove(view, 0, x, y);
+    const double free = std::atan2(y, x - 50.0) - std::numbers::pi / 2;
+    EXPECT_NEAR(std::remainder(Heading(Head()) - free, std::numbers::pi), 0.0, 1e-9);
+    EXPECT_NEAR(Head()->GetStartPoint().x + Head()->GetEndPoint().x, 100.0, 1e-9) << "about the centre";
+    tool->OnLButtonUp(view, 0, x, y);
+    EXPECT_FALSE(tool->IsTurning());
+    EXPECT_FALSE(view.captured);
+    ASSERT_NE(Head(), line);
+    EXPECT_TRUE(Head()->IsSelected());
+
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(Head(), line);
+    ExpectNear(line->GetEndPoint(), 100, 0);
+}
+
+TEST_F(SelectToolTest, ACancelledTurnPutsTheObjectsBack)
+{
+    SelectLine* line = AddLine(Info(), {0, 0, 0}, {100, 0, 0});
+    Info().SelectObject(line, TRUE, FALSE, TRUE);
+    tool->StartRotation(view, 1, 500, 500);
+    tool->OnMouseMove(view, 0, 90, 40);
+    EXPECT_NE(Head(), line);
+    tool->Cancel(view);
+    EXPECT_FALSE(tool->IsTurning());
+    EXPECT_EQ(Head(), line);
+    EXPECT_TRUE(line->IsSelected());
+    EXPECT_EQ(Count(), 1);
+    EXPECT_NE(Info().UndoAction(), 0) << "nothing was recorded";
+}
+
 TEST_F(SelectToolTest, XorFeedbackDrawnTwiceLeavesTheSurfaceAsItWas)
 {
     WhiteSurface surface;

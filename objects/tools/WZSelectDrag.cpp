@@ -191,6 +191,11 @@ void WZSelectTool::MoveCopies(IToolView& view, const WZVector3& offset)
 
 int WZSelectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
 {
+    if (mTurning) {
+        if (mTurnMoved)
+            EndTurning(view, true);
+        return 0;
+    }
     if (!view.HasCapture() || mBlocked || !mBusy) {
         mSubclassFlag = false;
         return 0;

@@ -84,6 +84,9 @@ WZSelectTool::WZSelectTool(WZToolSet& tools) : WZTool(tools, ToolConstantsOf(qvx
 WZSelectTool::~WZSelectTool()
 {
     DropCopies();
+    // Turned copies stand in the document for sources that are nobody's but the tool's.
+    for (WZObject* source : mTurnSources)
+        delete source;
 }
 
 void WZSelectTool::Deactivate(bool clearSelection)
@@ -162,7 +165,7 @@ void WZSelectTool::DropCopies()
 int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
 {
     IToolHost& host = mTools.Host();
-    if (host.IsLockedForEditing())
+    if (host.IsLockedForEditing() || mTurning)
         return 1;
     mKeys.shift = (flags & kMouseShift) != 0;
     mKeys.ctrl = (flags & kMouseCtrl) != 0;
@@ -295,6 +298,10 @@ int WZSelectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
         Hover(view, logical);
         return 0;
     }
+    if (mTurning) {
+        TurnTo(view, ModelOf(view, logical), (flags & kMouseShift) != 0 || Services().IsShiftHeld());
+        return 1;
+    }
     if (mBlocked || !mBusy)
         return 0;
     if (mBandPending) {
@@ -387,12 +394,18 @@ void WZSelectTool::RunRubberBand(IToolView& view)
 
 int WZSelectTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)
 {
+    if (mTurning)
+        return 1;
     mTools.Host().ClearHighlight();
     DropCopies();
     mPicked = false;
     mBandPending = false;
     mSubclassFlag = false;
     ReleaseMouse(view);
+    if (Services().IsAltHeld() && !mTools.Host().IsEditingHandles()) {
+        StartRotation(view, 0, x, y);
+        return 1;
+    }
     return 0;
 }
 
@@ -405,6 +418,10 @@ void WZSelectTool::RepeatMouseMove(IToolView& view)
 
 int WZSelectTool::Cancel(IToolView& view)
 {
+    if (mTurning) {
+        EndTurning(view, false);
+        return 1;
+    }
     if (mObject == nullptr && !mBusy && mMoving.empty() && !mSubclassFlag)
         return 0;
     SetModifierState(1);
@@ -413,6 +430,10 @@ int WZSelectTool::Cancel(IToolView& view)
 
 void WZSelectTool::OnEscape(IToolView& view)
 {
+    if (mTurning) {
+        EndTurning(view, false);
+        return;
+    }
     SetModifierState(Services().IsShiftHeld() ? 1 : 0);
     EndAction(view);
 }

@@ -38,6 +38,12 @@ public:
     // Stands the dragged lumber line against the hover object (a lumber line too).
     bool AlignDroppedObject(IToolView& view, WZObject* target, int x, int y);
 
+    // Turns the selection with an arm from its centre that follows the mouse until the release (one
+    // undo step) or a cancel; axis 0 about the vertical, 1 about x, 2 about y. With Shift the arm
+    // takes 15-degree steps.
+    void StartRotation(IToolView& view, int axisMode, int x, int y);
+    bool IsTurning() const { return mTurning; }
+
     const std::vector<WZObject*>& MovingCopies() const { return mMoving; }
     bool IsWaitingForSecondClick() const { return mSubclassFlag; }
     // More objects move than the live limit allows: an outline rectangle follows the mouse instead.
@@ -83,6 +89,9 @@ private:
     bool SplitAndReplace(IToolView& view, WZObject* s, WZObject* a, WZObject* cutter, const WZVector3& p);
     void SliceFails(IToolView& view, WZObject* a, bool tellNoCrossing);
 
+    void TurnTo(IToolView& view, const WZVector3& cursor, bool shift);
+    void EndTurning(IToolView& view, bool keep);
+
     void DropCopies();
     int EndAction(IToolView& view);
     void ReleaseMouse(IToolView& view);
@@ -106,6 +115,15 @@ private:
     bool mPicked = false;
     bool mBandPending = false;
     double mMoveReleaseTime = 0.0;
+    // Turning: the sources left the document for their turned copies.
+    bool mTurning = false;
+    // The arm has moved: the next release keeps the turn.
+    bool mTurnMoved = false;
+    int mAxisMode = 0;
+    double mTurnAngle = 0.0;
+    WZVector3 mTurnCentre;
+    std::vector<WZObject*> mTurnSources;
+    std::vector<WZObject*> mTurnCopies;
     // Each hint of an empty document is shown once.
     mutable int mHintCounts[3] = {0, 0, 0};
 };
