@@ -557,11 +557,9 @@ public:
 
     // ---------------------------------------------------------------- what groups read
     WZGroup* GetAnimatingGroup() const override { return mAnimatingGroup; }
-    // Half a pixel at the plan zoom (a whole one in handle mode while handles are edited).
-    double GetPickTolerance(bool handleMode) const override
-    {
-        return PlanContext().PickTolerance(handleMode && mHandleEditObject != 0);
-    }
+    // Half a pixel at the zoom of the view in use (the zoom tool's, else the document's; a whole one
+    // in handle mode while handles are edited).
+    double GetPickTolerance(bool handleMode) const override;
     bool AreTextsPickable() const override { return mTextsPickable; }
     double GetDocumentRadius() const override { return mBoundingSphere.radius; }
     bool AreCirclesSpecial() const override { return mCircleOption; }

@@ -6,6 +6,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZMath.h"
+#include "objects/tools/WZZoomTool.h"
 
 #include <cmath>
 
@@ -64,6 +65,16 @@ bool Replaces(const WZObject* r, double b, const WZObject* n, double d)
 }
 
 } // namespace
+
+double CDocInfo::GetPickTolerance(bool handleMode) const
+{
+    double zoom = mZoom;
+    WZVector3 position;
+    const WZTool* tool = mToolSet != nullptr ? mToolSet->ToolOfKind(qvx::kToolZoom) : nullptr;
+    if (const auto* zoomTool = dynamic_cast<const WZZoomTool*>(tool))
+        zoomTool->CurrentView(mViewDirection, zoom, position);
+    return HalfPixelPickTolerance(zoom, handleMode && mHandleEditObject != 0);
+}
 
 WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObject* exclude, bool includeTexts,
                                  bool flaggedPolygonsOnly, bool descendIntoGroups, bool edgeDistance,

@@ -204,7 +204,7 @@ void CQvxDoc::WriteBody(CArchive& ar)
 {
     WZVector3 centre;
     double planScale = 1.0;
-    if (Services().ZoomToolView(*this, centre, planScale)) {
+    if (ZoomToolView(centre, planScale)) {
         mDocInfo.mViewCentre[2] = centre;
         mDocInfo.mPlanScale[2] = planScale;
     }

@@ -64,7 +64,7 @@ public:
     void SetCurrentTool(WZTool* tool, bool refreshToolKit);
     void SelectToolFamily(int kind, bool refreshToolKit) override;
     // Back from the zoom tool to the tool it replaced.
-    void RestorePreviousTool();
+    void RestorePreviousTool() override;
     void ShowToolPrototype(WZPrototypeObject* entry) override;
     WZToolSet& Tools() { return *mToolSet; }
     // Routes tool selection, tool family, entry and sub-item button commands; false for other commands.
@@ -88,6 +88,22 @@ public:
     WZObject* HoverObject() const override { return mDocInfo.mHoverObject; }
     WZCutAndFill* CurrentCutAndFill() const override { return mDocInfo.mCurrentCutAndFill; }
     const CObject* RememberedTurnoutData(int index) const override;
+    WZObject* PickObject(const CDrawContext& view, CPoint logical, WZObject* exclude, bool byIdentity) override;
+    WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject) override;
+    void DeselectObject(WZObject* object) override;
+    void ConnectTrackEnds() override;
+    double RiserClearance() const override;
+    double TrackBuildUp(const WZObject* track) const override;
+    COLORREF PaintColour() const override { return mPaintColour; }
+    void SetPaintColour(COLORREF colour) override { mPaintColour = colour; }
+    double ParallelOffset() const override { return mDocInfo.mParallelDistance; }
+    void SetParallelOffset(double metres) override;
+    void SetDocumentZoom(double zoom) override;
+    void SetViewPosition(int direction, const WZVector3& position) override;
+    WZVector3 ViewPosition(int direction) const override;
+    // The zoom tool's view of direction 2 (scroll position and plan scale); false while its history
+    // is empty, when the document's own stored view stands.
+    bool ZoomToolView(WZVector3& centre, double& planScale) const;
 
     CDocInfo& Info() { return mDocInfo; }
     Mutex& DocumentMutex() { return mDocMutex; }
@@ -98,6 +114,8 @@ public:
     int mToolSelectionMode = 0;
     int mSetUpDone = 0;
     CString mAutoSavePath;
+    // The colour the eyedropper took and the paint buckets give.
+    COLORREF mPaintColour = 0;
     int mCommandValues[2] = {0, 0};
     int mCommandState = 0;
     int m3DToggleState[4] = {0, 0, 0, 0};

@@ -3,10 +3,14 @@
 
 #include "document/QvxDoc.h"
 #include "document/ToolCommands.h"
+#include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
+#include "objects/tools/WZZoomTool.h"
 #include "preferences/CWZPreferences.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -223,4 +227,87 @@ std::optional<CQvxDoc::CommandState> CQvxDoc::ToolCommandState(int commandId)
         return std::nullopt;
     // A method whose class is not there yet.
     return CommandState{false, false};
+}
+
+WZObject* CQvxDoc::PickObject(const CDrawContext& view, CPoint logical, WZObject* exclude, bool byIdentity)
+{
+    // The hover highlight shares its mark with dragging, which picking passes over: the object under
+    // the mouse stays pickable while it is highlighted.
+    WZObject* hover = mDocInfo.mHoverObject;
+    const bool lit = hover != nullptr && hover->IsTemporarilyHighlighted();
+    if (lit)
+        hover->SetTemporaryHighlight(FALSE);
+    WZObject* found = mDocInfo.FindObjectAt(view.DeviceToWorld(logical), IsEditingHandles(), exclude, true, false,
+                                            false, false, byIdentity);
+    if (lit)
+        hover->SetTemporaryHighlight(TRUE);
+    return found;
+}
+
+WZObject* CQvxDoc::ReplaceObject(WZObject* newObject, WZObject* oldObject)
+{
+    return mDocInfo.ReplaceObject(newObject, oldObject, TRUE);
+}
+
+void CQvxDoc::DeselectObject(WZObject* object)
+{
+    mDocInfo.DeselectObject(object, TRUE);
+}
+
+void CQvxDoc::ConnectTrackEnds()
+{
+    mDocInfo.mLinksStale = true;
+    mDocInfo.mTrackListDirty = true;
+    mDocInfo.ConnectTrackEnds(false);
+}
+
+double CQvxDoc::RiserClearance() const
+{
+    return mDocInfo.mRiserClearance;
+}
+
+double CQvxDoc::TrackBuildUp(const WZObject* track) const
+{
+    const WZLayer* layer = track != nullptr ? track->GetLayer() : nullptr;
+    if (layer == nullptr)
+        return 0.0;
+    double height = mDocInfo.TrackDimension(layer, CDocInfo::kRailHeight) +
+                    mDocInfo.TrackDimension(layer, CDocInfo::kTieAboveBallast);
+    if (layer->mBallast != 0)
+        height += layer->mBallastHeight;
+    if (layer->mSecondBallast != 0)
+        height += layer->mLowerBallastHeight;
+    if (layer->mRoadbed != 0)
+        height += layer->mRoadbedHeight;
+    return height;
+}
+
+void CQvxDoc::SetParallelOffset(double metres)
+{
+    mDocInfo.mParallelDistance = metres;
+    mDocInfo.MarkModified();
+}
+
+void CQvxDoc::SetDocumentZoom(double zoom)
+{
+    mDocInfo.SetZoom(zoom);
+}
+
+void CQvxDoc::SetViewPosition(int direction, const WZVector3& position)
+{
+    if (direction < 0 || direction >= 6)
+        return;
+    mDocInfo.mViewCentre[direction] = position;
+    mDocInfo.mPlanScale[direction] = mDocInfo.mZoom;
+}
+
+WZVector3 CQvxDoc::ViewPosition(int direction) const
+{
+    return direction >= 0 && direction < 6 ? mDocInfo.mViewCentre[direction] : WZVector3();
+}
+
+bool CQvxDoc::ZoomToolView(WZVector3& centre, double& planScale) const
+{
+    const auto* zoom = dynamic_cast<const WZZoomTool*>(mToolSet->ToolOfKind(qvx::kToolZoom));
+    return zoom != nullptr && zoom->CurrentView(2, planScale, centre);
 }

@@ -55,4 +55,24 @@ public:
     virtual void ConvertRouteToObjects(CObList& list) = 0;
 };
 
+// A line drawn as lumber (the select tool aligns one against another): its heading, the stored
+// angle of a vertical line, and its body's size.
+class ILumberLine {
+public:
+    virtual ~ILumberLine() = default;
+    virtual double GetHeading() const = 0;
+    virtual double GetLineFloatA() const = 0;
+    virtual void SetLineFloatA(double angle) = 0;
+    virtual void RebuildBody() {}
+    virtual double GetBodyWidth() const = 0;
+    virtual double GetBodyHeight() const = 0;
+};
+
+// A closed outline that a slice opens at a point.
+class IClosedOutline {
+public:
+    virtual ~IClosedOutline() = default;
+    virtual void OpenAt(const WZVector3& p) = 0;
+};
+
 } // namespace qvx

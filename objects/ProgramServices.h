@@ -74,8 +74,6 @@ public:
     virtual std::unique_ptr<IScriptManager> CreateScriptManager(CDocInfo& doc) = 0;
 
     // ---------------------------------------------------------------- tools and the toolkit
-    // The zoom tool's view centre and plan scale for its current view direction; false without one.
-    virtual bool ZoomToolView(CQvxDoc& doc, WZVector3& centre, double& planScale) = 0;
     // These four are answered by the document's tools (0 or null without them).
     // The current sub-item of the current tool's entry (9: "Draw at center").
     virtual int CurrentSubItem(const IDocumentModel& doc);
@@ -105,10 +103,14 @@ public:
     virtual bool HasMainFrame() { return false; }
     virtual IToolKitBar* ToolKitBar() { return nullptr; }
     virtual bool IsToolKitVisible() { return false; }
+    // The tool kit bar floats (not docked).
+    virtual bool IsToolKitFloating() { return false; }
     virtual void ShowToolKit() {}
     virtual void RecalcLayout() {}
     // The integer prompt dialog with a string-table prompt; false on Cancel, value left as it was.
     virtual bool PromptInteger(UINT promptId, int& value) { return false; }
+    // A one-line text entry with a title and a prompt (string ids); false when cancelled.
+    virtual bool PromptText(UINT titleId, UINT promptId, CString& text) { return false; }
     // The fixed-radius and mesh-defaults dialogs, shown modally for the document.
     virtual void ShowFixedRadiusDialog(IDocumentModel& doc) {}
     virtual void ShowMeshDefaultsDialog(IDocumentModel& doc) {}
@@ -146,7 +148,6 @@ public:
     void CallScript(CQvxDoc& doc, const char* function) override {}
     std::unique_ptr<IScriptManager> CreateScriptManager(CDocInfo& doc) override;
 
-    bool ZoomToolView(CQvxDoc& doc, WZVector3& centre, double& planScale) override { return false; }
     bool IsAltHeld() override { return false; }
     void ReleaseCapture() override {}
     void EndHoverHighlight() override {}

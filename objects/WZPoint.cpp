@@ -387,8 +387,9 @@ int WZPoint::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags,
 {
     const double z = view.Zoom();
     const POINT scroll = view.mScrollOrigin;
-    const double px = (x + scroll.x) / z;
-    const double py = (y + scroll.y) / z;
+    // In doubles: a device point at the end of the int range plus the scroll origin overflows int.
+    const double px = (static_cast<double>(x) + scroll.x) / z;
+    const double py = (static_cast<double>(y) + scroll.y) / z;
     const int subItem = mDoc ? mDoc->Services().CurrentSubItem(*mDoc) : 0;
     const bool alt = mDoc != nullptr && mDoc->Services().IsAltHeld();
     if (dc != nullptr && (mFlags2 & qvx::kFlag2FeedbackDrawn) && !(flags & 0x8000))
@@ -406,13 +407,13 @@ int WZPoint::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags,
         if (subItem == 9)
             under->GetMidPoint(position);
         else
-            under->ProjectPixelOntoObject(view, position, CPoint(x + scroll.x, y + scroll.y));
+            under->ProjectPixelOntoObject(view, position, CPoint(ToLogical(px * z), ToLogical(py * z)));
         mDoc->Services().EndHoverHighlight();
         if (alt)
             mDoc->Services().ShowShrinkingCircle(position, 0xFFFF00);
     } else if (alt) {
         if (WZObject* under = mDoc ? mDoc->FindObjectAt(view, WZVector3(px, py, 0.0)) : nullptr)
-            under->ProjectPixelOntoObject(view, position, CPoint(x + scroll.x, y + scroll.y));
+            under->ProjectPixelOntoObject(view, position, CPoint(ToLogical(px * z), ToLogical(py * z)));
     } else {
         RoundToGrid(position);
     }

@@ -13,6 +13,8 @@
 #include "objects/tools/WZTool.h"
 #include "platform/core/Profile.h"
 
+#include "objects/tools/WZZoomTool.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -303,24 +305,25 @@ TEST_F(QvxSetUpTest, BarsShowAsTheyWereAtClose)
 
 TEST_F(QvxSetUpTest, SavingTakesTheZoomToolsViewIntoDirectionTwo)
 {
-    struct ZoomTool : NullProgramServices {
-        bool ZoomToolView(CQvxDoc&, WZVector3& centre, double& scale) override
-        {
-            centre = WZVector3(7.0, 8.0, 0.0);
-            scale = 2.5;
-            return true;
-        }
-    } zoomTool;
     CQvxDoc doc;
-    doc.mDocInfo.SetServices(&zoomTool);
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.mDocInfo.mViewDirection = 4;
+    doc.mDocInfo.mViewCentre[2] = WZVector3(7.0, 8.0, 0.0);
+    doc.mDocInfo.mPlanScale[2] = 3.0;
+    ASSERT_TRUE(doc.OnSaveDocument(Path("stored.qvx")));
+    CQvxDoc stored;
+    ASSERT_TRUE(stored.OnOpenDocument(Path("stored.qvx")));
+    EXPECT_EQ(stored.mDocInfo.mViewCentre[2].x, 7.0) << "an empty zoom history keeps the stored view";
+    EXPECT_EQ(stored.mDocInfo.mPlanScale[2], 3.0);
+
+    auto* zoom = dynamic_cast<WZZoomTool*>(doc.Tools().ToolOfKind(qvx::kToolZoom));
+    ASSERT_NE(zoom, nullptr);
+    doc.mDocInfo.SetZoom(2.0);
+    zoom->ZoomByFactor(2.5);
     ASSERT_TRUE(doc.OnSaveDocument(Path("plan.qvx")));
     CQvxDoc read;
     ASSERT_TRUE(read.OnOpenDocument(Path("plan.qvx")));
-    EXPECT_EQ(read.mDocInfo.mViewCentre[2].x, 7.0);
-    EXPECT_EQ(read.mDocInfo.mViewCentre[2].y, 8.0);
-    EXPECT_EQ(read.mDocInfo.mPlanScale[2], 2.5);
+    EXPECT_EQ(read.mDocInfo.mPlanScale[2], 5.0);
+    EXPECT_EQ(read.mDocInfo.mViewCentre[2].x, 7.0) << "no view moved it";
 }
 
 TEST_F(QvxSetUpTest, NewDocumentHidesTheToolKitAndCancelledCloseReselectsTheSelectTool)

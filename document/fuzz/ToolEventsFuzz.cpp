@@ -1,6 +1,6 @@
-// Plays the input as mouse events, tool commands and modifier keys on a new document's tools, then
-// cancels, undoes everything and requires the document to be as it started: no object left, the
-// mouse free.
+// Plays the input as mouse events, tool commands and modifier keys on a new document's tools (the
+// drawing, select and zoom tools, with rubber bands the input shapes), then cancels, undoes
+// everything and requires the document to be as it started: no object left, the mouse free.
 
 #include "document/QvxDoc.h"
 #include "document/ToolCommands.h"
@@ -40,24 +40,29 @@ private:
     size_t mPos = 0;
 };
 
-void Play(CQvxDoc& doc, qvx::test::ToolServices& services, qvx::test::FakeToolView& view, Reader& in)
+void Play(CQvxDoc& doc, qvx::test::ToolServices& services, qvx::test::FakeToolView& view, qvx::test::ManualClock& clock,
+          Reader& in)
 {
     const auto commands = ToolCommands();
     while (in.More() && doc.mDocInfo.mObjects.GetCount() < kMostObjects) {
+        // Events 40 ms apart: drags start after a few moves.
+        clock.Advance(40);
         WZTool* tool = doc.Tools().CurrentTool();
-        const int op = in.Byte() % 11;
+        const int op = in.Byte() % 14;
         const int x = in.Coordinate();
         const int y = in.Coordinate();
+        // Shift in the mouse flags half of the time it is held.
+        const UINT flags = services.shift && (x & 4) != 0 ? 0x0004 : 0;
         if (tool == nullptr && op < 7) {
             doc.SelectToolFamily(qvx::kToolDraw, false);
             continue;
         }
         switch (op) {
-        case 0: tool->OnLButtonDown(view, 0, x, y); break;
-        case 1: tool->OnLButtonUp(view, 0, x, y); break;
-        case 2: tool->OnMouseMove(view, 0, x, y); break;
-        case 3: tool->OnLButtonDblClk(view, 0, x, y); break;
-        case 4: tool->OnAlternateAction(view, 0, x, y); break;
+        case 0: tool->OnLButtonDown(view, flags, x, y); break;
+        case 1: tool->OnLButtonUp(view, flags, x, y); break;
+        case 2: tool->OnMouseMove(view, flags, x, y); break;
+        case 3: tool->OnLButtonDblClk(view, flags, x, y); break;
+        case 4: tool->OnAlternateAction(view, flags, x, y); break;
         case 5: tool->Cancel(view); break;
         case 6: tool->RepeatMouseMove(view); break;
         case 7: doc.RunToolCommand(commands[static_cast<size_t>(x & 0xFFFF) % commands.size()].commandId); break;
@@ -65,8 +70,19 @@ void Play(CQvxDoc& doc, qvx::test::ToolServices& services, qvx::test::FakeToolVi
         case 9:
             services.ctrl = (x & 1) != 0;
             services.altHeld = (x & 2) != 0;
+            services.shift = (x & 8) != 0;
             if (tool != nullptr && tool->GetCurrentPrototype() != nullptr)
                 tool->GetCurrentPrototype()->UpdateCursor(&doc.mDocInfo, 0);
+            break;
+        case 10:
+            // The next rubber band: from the press to this point, or abandoned.
+            view.band = CRect(x, y, in.Coordinate(), in.Coordinate());
+            view.bandTracked = (y & 1) != 0;
+            break;
+        case 11: view.context.mViewDirection = (x & 0xFF) % 6; break;
+        case 12:
+            if (tool != nullptr)
+                tool->OnEscape(view);
             break;
         default: doc.RunToolCommand(qvx::kFirstToolCommand + (x & 0xFFFF) % 57); break;
         }
@@ -92,9 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     doc->mDocInfo.SetServices(&services);
     if (!doc->OnNewDocument())
         return 0;
+    doc->Tools().SetPlanView(&view);
+    static qvx::test::ManualClock clock;
+    doc->Tools().UseClock(clock.clock);
     const int start = doc->mDocInfo.mObjects.GetCount();
     Reader in(data, size);
-    Play(*doc, services, view, in);
+    Play(*doc, services, view, clock, in);
     if (WZTool* tool = doc->Tools().CurrentTool())
         tool->Cancel(view);
     if (view.captured) {

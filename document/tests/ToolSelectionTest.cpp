@@ -5,6 +5,7 @@
 #include "objects/tests/ToolFakes.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
+#include "objects/tools/WZZoomTool.h"
 #include "objects/tools/ZoomMethods.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,7 @@ protected:
     void TearDown() override
     {
         doc.reset();
-        RegisterToolFactory(qvx::kToolZoom,
-                            [](WZToolSet& t) -> WZTool* { return new WZPlainTool(t, ToolConstantsOf(qvx::kToolZoom)); });
+        RegisterToolFactory(qvx::kToolZoom, [](WZToolSet& t) -> WZTool* { return new WZZoomTool(t); });
         QvxTestFolder::TearDown();
     }
     WZTool& Current() { return *doc->Tools().CurrentTool(); }

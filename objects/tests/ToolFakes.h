@@ -49,8 +49,16 @@ public:
     std::vector<CPoint> scrolls;
     int paints = 0;
 
+    // What the modal rubber band answers: the band, or abandoned without one.
+    bool bandTracked = false;
+    CRect band;
+    CDC* dc = nullptr;
+    COLORREF pixel = 0;
+    // The mappings the zoom tool showed.
+    int shows = 0;
+
     const CDrawContext& Context() const override { return context; }
-    CDC* DeviceContext() override { return nullptr; }
+    CDC* DeviceContext() override { return dc; }
     void SetCapture() override { captured = true; }
     bool HasCapture() const override { return captured; }
     void ReleaseCapture() override { captured = false; }
@@ -58,9 +66,19 @@ public:
     void PaintNow(bool) override { ++paints; }
     void PostPaint() override { ++paints; }
     void Scroll(int dx, int dy) override { scrolls.emplace_back(dx, dy); }
-    bool TrackRubberBand(CPoint, CRect&) override { return false; }
-    COLORREF ReadPixel(CPoint) override { return 0; }
+    bool TrackRubberBand(CPoint, CRect& out) override
+    {
+        out = band;
+        return bandTracked;
+    }
+    COLORREF ReadPixel(CPoint) override { return pixel; }
     void SetCursor(int) override {}
+    void ShowAt(double zoom, CPoint scrollOrigin) override
+    {
+        context.mZoom = zoom;
+        context.mScrollOrigin = scrollOrigin;
+        ++shows;
+    }
 };
 
 // Buttons by command id; 0 is a separator.
@@ -112,6 +130,18 @@ public:
     {
         return IProgramServices::RegisterHandle(doc, h);
     }
+    bool toolKitFloating = false;
+    bool toolKitVisible = false;
+    bool textOk = false;
+    CString text;
+    bool IsToolKitFloating() override { return toolKitFloating; }
+    bool IsToolKitVisible() override { return toolKitVisible; }
+    bool PromptText(UINT, UINT, CString& value) override
+    {
+        if (textOk)
+            value = text;
+        return textOk;
+    }
     bool IsShiftHeld() override { return shift; }
     bool IsCtrlHeld() override { return ctrl; }
     bool IsAltHeld() override { return altHeld; }
@@ -146,13 +176,39 @@ public:
         if (auto* other = dynamic_cast<const ToolTestObject*>(source))
             copiedFrom = other;
     }
-    int OnPlanButton(const CDrawContext&, int, CDC*, UINT, int x, int y) override
+    // The press and the latest drag point are its ends (the select tool picks and moves them).
+    int OnPlanButton(const CDrawContext& view, int, CDC*, UINT, int x, int y) override
     {
         ++presses;
         ++vertices;
+        mStart = mEnd = view.DeviceToWorld(CPoint(x, y));
         return 0;
     }
-    int OnPlanDrag(const CDrawContext&, int, CDC*, UINT, int, int) override { return ++drags; }
+    int OnPlanDrag(const CDrawContext& view, int, CDC*, UINT, int x, int y) override
+    {
+        mEnd = view.DeviceToWorld(CPoint(x, y));
+        return ++drags;
+    }
+    WZObject* CreateSame() const override
+    {
+        auto* copy = new ToolTestObject(mDoc, mKind);
+        copy->CopyFrom(this);
+        copy->mStart = mStart;
+        copy->mEnd = mEnd;
+        copy->mNumber = mNumber;
+        return copy;
+    }
+    void Translate2D(double dx, double dy) override
+    {
+        mStart += WZVector3(dx, dy, 0.0);
+        mEnd += WZVector3(dx, dy, 0.0);
+    }
+    void GetBounds(const CDrawContext& view) override
+    {
+        const POINT a = view.WorldToPlan(mStart);
+        const POINT b = view.WorldToPlan(mEnd);
+        mScreenRect = RECT{std::min(a.x, b.x) - 2, std::min(a.y, b.y) - 2, std::max(a.x, b.x) + 2, std::max(a.y, b.y) + 2};
+    }
     void OnPlanRelease(const CDrawContext&, int, CDC*, UINT, int, int) override { ++releases; }
     void EndCreation(const CDrawContext&, int, CDC*, int, int, UINT) override { wantsClicks = false; }
     int GetVertexCount() const override { return vertices; }

@@ -4,6 +4,11 @@
 // families and showing an entry. The document (CQvxDoc) implements it; the answers here are those of
 // a document without views or bars.
 
+#include "foundation/WZVector3.h"
+#include "platform/core/Types.h"
+#include "platform/gdi/Geometry.h"
+
+class CDrawContext;
 class WZObject;
 class WZCutAndFill;
 class WZPrototypeObject;
@@ -39,10 +44,41 @@ public:
     virtual void PaintAnimations() {}
 
     virtual void SelectToolFamily(int kind, bool refreshToolKit) {}
+    // Back from the zoom tool to the tool it replaced.
+    virtual void RestorePreviousTool() {}
     virtual void ShowToolPrototype(WZPrototypeObject* entry) {}
     virtual WZCutAndFill* CurrentCutAndFill() const { return nullptr; }
     // The document's remembered turnout data record (0 .. 8); null when there is none.
     virtual const CObject* RememberedTurnoutData(int index) const { return nullptr; }
     // Ungroups the selection, then groups it again; the group made, or null when none was made.
     virtual WZObject* RegroupSelection() { return nullptr; }
+
+    // ---------------------------------------------------------------- what the select tool edits
+    // The object under a logical plan point of the view, passing over exclude (every object with its
+    // number, or with byIdentity that object alone); null when none.
+    virtual WZObject* PickObject(const CDrawContext& view, CPoint logical, WZObject* exclude, bool byIdentity)
+    {
+        return nullptr;
+    }
+    // Puts newObject in oldObject's place in its list; answers the object that left.
+    virtual WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject) { return nullptr; }
+    virtual void DeselectObject(WZObject* object) {}
+    // Relinks the ends of the track pieces that meet.
+    virtual void ConnectTrackEnds() {}
+    // How far a riser stays below the track's roadbed, and the height the track's layer builds up
+    // below the rails.
+    virtual double RiserClearance() const { return 0.02; }
+    virtual double TrackBuildUp(const WZObject* track) const { return 0.0; }
+    virtual COLORREF PaintColour() const { return 0; }
+    virtual void SetPaintColour(COLORREF colour) {}
+    // The distance between parallel copies.
+    virtual double ParallelOffset() const { return 0.0; }
+    virtual void SetParallelOffset(double metres) {}
+
+    // ---------------------------------------------------------------- what the zoom tool sets
+    // The document's zoom (pixels per metre) and its view position (scroll origin in metres) for a
+    // view direction.
+    virtual void SetDocumentZoom(double zoom) {}
+    virtual void SetViewPosition(int direction, const WZVector3& position) {}
+    virtual WZVector3 ViewPosition(int direction) const { return WZVector3(); }
 };

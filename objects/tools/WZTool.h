@@ -62,7 +62,8 @@ public:
     virtual void OnEscape(IToolView& view) {}
     // Replays the last mouse move.
     virtual void RepeatMouseMove(IToolView& view) {}
-    int GetStatusTextId() const { return mStatusTextId; }
+    // The status-line hint (string id) while the tool is current; 0: none.
+    virtual int GetStatusTextId() const { return mStatusTextId; }
 
     int GetCommandId() const { return mCommandId; }
     void SetCommandId(int id) { mCommandId = id; }

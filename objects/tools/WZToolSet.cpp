@@ -3,7 +3,9 @@
 #include "foundation/HiResClock.h"
 #include "objects/tools/WZDrawTool.h"
 #include "objects/tools/WZPrototypeDrawing.h"
+#include "objects/tools/WZSelectTool.h"
 #include "objects/tools/WZToolMethods.h"
+#include "objects/tools/WZZoomTool.h"
 
 #include <mutex>
 
@@ -28,9 +30,9 @@ struct ToolFactories {
     std::mutex lock;
     ToolFactory table[qvx::kToolKinds] = {
         MakeDrawTool,
-        [](WZToolSet& t) { return MakePlainTool(t, qvx::kToolSelect); },
+        [](WZToolSet& t) -> WZTool* { return new WZSelectTool(t); },
         [](WZToolSet& t) { return MakePlainTool(t, qvx::kToolConnect); },
-        [](WZToolSet& t) { return MakePlainTool(t, qvx::kToolZoom); },
+        [](WZToolSet& t) -> WZTool* { return new WZZoomTool(t); },
     };
 };
 

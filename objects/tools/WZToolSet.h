@@ -15,6 +15,7 @@
 #include <vector>
 
 class HiResClock;
+class IToolView;
 class IDocumentModel;
 class WZObject;
 class WZPrototypeObject;
@@ -74,6 +75,8 @@ public:
     IDocumentModel& Document() const { return mDoc; }
     IToolHost& Host() const { return mHost; }
     HiResClock& Clock() const { return *mClock; }
+    // Tests move a clock of their own.
+    void UseClock(HiResClock& clock) { mClock = &clock; }
 
     // The first entry of the list with the method id; null when none.
     WZPrototypeObject* FindPrototype(int methodId) const;
@@ -96,9 +99,14 @@ public:
     // The tool whose method-id table names the method; null when none.
     WZTool* ToolForMethod(int methodId) const;
 
+    // The plan view that tools act on outside a mouse event (the zoom methods); null without one.
+    IToolView* PlanView() const { return mPlanView; }
+    void SetPlanView(IToolView* view) { mPlanView = view; }
+
     ToolInputState mInput;
 
 private:
+    IToolView* mPlanView = nullptr;
     IDocumentModel& mDoc;
     IToolHost& mHost;
     HiResClock* mClock;

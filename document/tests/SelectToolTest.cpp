@@ -1,0 +1,399 @@
+#include "document/QvxDoc.h"
+#include "document/tests/QvxTestFolder.h"
+#include "document/tests/SelectToolObjects.h"
+#include "objects/tests/ToolFakes.h"
+#include "objects/tests/WhiteSurface.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZSelectTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace qvx::test;
+
+namespace {
+
+constexpr UINT kShift = 0x0004;
+
+class SelectToolTest : public QvxTestFolder {
+protected:
+    void SetUp() override
+    {
+        QvxTestFolder::SetUp();
+        UsePreferences(1, 10);
+        Prefs().mUndoLevels = 50;
+        Prefs().mMouseSensitivity = 20;
+        Prefs().mMovingObjectLimit = 50;
+        Prefs().mAutoAlign = 1;
+        Prefs().mHighlightSelectObjects = 1;
+        doc = std::make_unique<CQvxDoc>();
+        doc->mDocInfo.SetServices(&services);
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->Tools().UseClock(clock.clock);
+        doc->Tools().SetPlanView(&view);
+        doc->mDocInfo.SetZoom(1.0);
+        view.context.mZoom = 1.0;
+        doc->SelectTool(qvx::kToolSelect, qvx::kMethodSelect, 0);
+        tool = dynamic_cast<WZSelectTool*>(doc->Tools().CurrentTool());
+        ASSERT_NE(tool, nullptr);
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        QvxTestFolder::TearDown();
+    }
+    CDocInfo& Info() { return doc->mDocInfo; }
+    CWZPreferences& Prefs() { return *CWZPreferences::Instance(); }
+    // A press, then time enough for the drag to start.
+    void Press(int x, int y, UINT flags = 0)
+    {
+        tool->OnLButtonDown(view, flags, x, y);
+        clock.Advance(200);
+    }
+    SelectLine* Head() { return static_cast<SelectLine*>(Info().mObjects.GetHead()); }
+    int Count() { return static_cast<int>(Info().mObjects.GetCount()); }
+    WZObject* At(int index) { return static_cast<WZObject*>(Info().mObjects.GetAt(Info().mObjects.FindIndex(index))); }
+
+    ManualClock clock;
+    ToolServices services;
+    FakeToolView view;
+    std::unique_ptr<CQvxDoc> doc;
+    WZSelectTool* tool = nullptr;
+};
+
+void ExpectNear(const WZVector3& p, double x, double y, double z = 0.0)
+{
+    EXPECT_NEAR(p.x, x, 1e-9);
+    EXPECT_NEAR(p.y, y, 1e-9);
+    EXPECT_NEAR(p.z, z, 1e-9);
+}
+
+TEST_F(SelectToolTest, ADragStartsBeyondTheMouseSensitivityAndItsDropIsOneUndoStep)
+{
+    SelectLine* line = AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+    Prefs().mMouseSensitivity = 20;
+    tool->OnLButtonDown(view, 0, 150, 100);
+    EXPECT_TRUE(line->IsSelected());
+    tool->OnMouseMove(view, 0, 160, 100);
+    EXPECT_TRUE(tool->MovingCopies().empty()) << "within 150 ms of the press";
+    clock.Advance(200);
+    tool->OnMouseMove(view, 0, 154, 100);
+    EXPECT_TRUE(tool->MovingCopies().empty()) << "4 units: 16 is not above 20";
+    tool->OnMouseMove(view, 0, 155, 100);
+    ASSERT_EQ(tool->MovingCopies().size(), 1u) << "5 units: 25 is";
+    tool->OnLButtonUp(view, 0, 155, 100);
+    EXPECT_FALSE(view.captured);
+    ASSERT_EQ(Count(), 1);
+    ASSERT_NE(Head(), line);
+    ExpectNear(Head()->GetStartPoint(), 105, 100);
+    EXPECT_TRUE(Head()->IsSelected());
+
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(Head(), line);
+    ExpectNear(line->GetStartPoint(), 100, 100);
+}
+
+TEST_F(SelectToolTest, MoreObjectsThanTheLimitMoveAsAnOutline)
+{
+    Prefs().mMovingObjectLimit = 50;
+    for (int count : {51, 50}) {
+        SCOPED_TRACE(count);
+        while (!Info().mObjects.IsEmpty()) {
+            doc->DeselectAll();
+            WZObject* object = static_cast<WZObject*>(Info().mObjects.GetHead());
+            Info().RemoveObject(object, TRUE, FALSE);
+            delete object;
+        }
+        for (int i = 0; i < count; ++i)
+            Info().SelectObject(AddLine(Info(), {0, 10.0 + 5 * i, 0}, {50, 10.0 + 5 * i, 0}), TRUE, FALSE, TRUE);
+        Press(25, 10);
+        tool->OnMouseMove(view, 0, 35, 10);
+        ASSERT_EQ(static_cast<int>(tool->MovingCopies().size()), count);
+        EXPECT_EQ(tool->UsesOutline(), count > 50);
+        const double liveX = count > 50 ? 0.0 : 10.0;
+        EXPECT_NEAR(tool->MovingCopies().back()->GetStartPoint().x, liveX, 1e-9);
+        if (count > 50)
+            ExpectNear(tool->FeedbackRectangle()[0], 10, 10);
+        tool->OnLButtonUp(view, 0, 35, 10);
+        for (int i = 0; i < count; ++i)
+            ExpectNear(At(i)->GetStartPoint(), 10, 10.0 + 5 * i);
+        EXPECT_EQ(Info().UndoAction(), 0);
+        for (int i = 0; i < count; ++i)
+            ExpectNear(At(i)->GetStartPoint(), 0, 10.0 + 5 * i);
+    }
+}
+
+TEST_F(SelectToolTest, ShiftHoldsADragOnItsLongerAxis)
+{
+    AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+    Press(150, 100);
+    tool->OnMouseMove(view, kShift, 180, 110);
+    tool->OnLButtonUp(view, kShift, 180, 110);
+    ExpectNear(Head()->GetStartPoint(), 130, 100);
+}
+
+TEST_F(SelectToolTest, AShiftRubberBandTogglesWhatLiesWellInsideIt)
+{
+    SelectLine* selected = AddLine(Info(), {50, 100, 0}, {150, 100, 0});
+    SelectLine* unselected = AddLine(Info(), {50, 200, 0}, {150, 200, 0});
+    SelectLine* nearEdge = AddLine(Info(), {250, 200, 0}, {385, 200, 0});
+    Info().SelectObject(selected, TRUE, FALSE, TRUE);
+    services.shift = true;
+    view.band = CRect(0, 0, 400, 400);
+    view.bandTracked = true;
+    Press(10, 10, kShift);
+    tool->OnMouseMove(view, kShift, 300, 300);
+    EXPECT_FALSE(view.captured);
+    EXPECT_FALSE(selected->IsSelected());
+    EXPECT_TRUE(unselected->IsSelected());
+    EXPECT_FALSE(nearEdge->IsSelected()) << "its rectangle reaches within 20 pixels of the edge";
+    EXPECT_EQ(Count(), 3);
+}
+
+TEST_F(SelectToolTest, AnEmptyDocumentShowsEachHintOnce)
+{
+    services.toolKitFloating = true;
+    services.toolKitVisible = true;
+    EXPECT_EQ(tool->GetStatusTextId(), 5425);
+    EXPECT_EQ(tool->GetStatusTextId(), 5421);
+    services.toolKitVisible = false;
+    EXPECT_EQ(tool->GetStatusTextId(), 5426);
+    AddLine(Info(), {0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(tool->GetStatusTextId(), 5421);
+}
+
+TEST_F(SelectToolTest, SlicingAtACrossingSplitsTheLineInOneUndoStep)
+{
+    SelectLine* line = AddLine(Info(), {0, 0, 0}, {100, 0, 0});
+    SelectLine* cutter = AddLine(Info(), {50, -50, 0}, {50, 50, 0});
+    tool->OnLButtonDown(view, 0, 30, 0);
+    tool->OnLButtonUp(view, 0, 30, 0);
+    ASSERT_TRUE(line->IsSelected());
+    tool->GetCurrentPrototype()->SelectSubItem(1, qvx::kVariantSliceAtCrossing);
+    tool->OnLButtonDown(view, 0, 50, 20);
+    EXPECT_FALSE(view.captured);
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(Info().mObjects.Find(line), nullptr);
+    WZObject* first = At(1);
+    WZObject* second = At(2);
+    ExpectNear(second->GetStartPoint(), 0, 0);
+    ExpectNear(second->GetEndPoint(), 50, 0);
+    ExpectNear(first->GetStartPoint(), 50, 0);
+    ExpectNear(first->GetEndPoint(), 100, 0);
+    EXPECT_TRUE(second->IsSelected()) << "the piece the line was picked by";
+    EXPECT_FALSE(first->IsSelected());
+
+    EXPECT_EQ(Info().UndoAction(), 0);
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(Head(), line);
+    EXPECT_NE(Info().mObjects.Find(cutter), nullptr);
+    ExpectNear(line->GetEndPoint(), 100, 0);
+}
+
+TEST_F(SelectToolTest, SlicingWithAParallelLineChangesNothing)
+{
+    SelectLine* line = AddLine(Info(), {0, 0, 0}, {100, 0, 0});
+    AddLine(Info(), {0, 10, 0}, {100, 10, 0});
+    Info().SelectObject(line, TRUE, FALSE, TRUE);
+    tool->GetCurrentPrototype()->SelectSubItem(1, qvx::kVariantSliceAtCrossing);
+    tool->OnLButtonDown(view, 0, 50, 10);
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0], CString("The objects do not intersect."));
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(Head(), line);
+    ExpectNear(line->GetEndPoint(), 100, 0);
+    EXPECT_FALSE(view.captured);
+    EXPECT_NE(Info().UndoAction(), 0) << "nothing was recorded";
+}
+
+TEST_F(SelectToolTest, ALumberRiserIsCutBelowTheTrackByItsBuildUpAndClearance)
+{
+    SelectLine* track = AddLine(Info(), {0, 0, 1}, {100, 0, 1}, true);
+    SelectLine* riser = AddLine(Info(), {50, 0, 0}, {50, 0, 2});
+    riser->mStyle = 10;
+    Info().mRiserClearance = 0.02;
+    Info().SelectObject(riser, TRUE, FALSE, TRUE);
+    const double buildUp = doc->TrackBuildUp(track);
+    EXPECT_GT(buildUp, 0.0);
+    tool->GetCurrentPrototype()->SelectSubItem(1, qvx::kVariantSliceAtCrossing);
+    tool->OnLButtonDown(view, 0, 30, 0);
+    ASSERT_EQ(Count(), 2);
+    const WZObject* cut = At(1);
+    ExpectNear(cut->GetStartPoint(), 50, 0, 0);
+    ExpectNear(cut->GetEndPoint(), 50, 0, 1.0 - buildUp - 0.02);
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(At(1), riser);
+}
+
+TEST_F(SelectToolTest, ATrackEndDroppedNearAFreeEndLandsOnItTurnedToRunOnAsOneUndoStep)
+{
+    SelectLine* target = AddLine(Info(), {0, 0, 0}, {100, 0, 0}, true);
+    SelectLine* moved = AddLine(Info(), {200, 50, 0}, {230, 90, 0}, true);
+    Press(200, 50);
+    tool->OnMouseMove(view, 0, 150, 20);
+    tool->OnMouseMove(view, 0, 99, 0);
+    tool->OnLButtonUp(view, 0, 99, 0);
+    ASSERT_EQ(Count(), 2);
+    WZObject* placed = At(1);
+    WZObject* joined = At(0);
+    EXPECT_NE(placed, moved);
+    EXPECT_NE(joined, target) << "the joined piece is replaced so the joint undoes with the drop";
+    ExpectNear(placed->GetStartPoint(), 100, 0);
+    // Turned by the target's angle there (0) - its own (its heading + pi) - pi: it runs on along x.
+    ExpectNear(placed->GetEndPoint(), 150, 0);
+
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(At(0), target);
+    EXPECT_EQ(At(1), moved);
+    ExpectNear(moved->GetStartPoint(), 200, 50);
+}
+
+TEST_F(SelectToolTest, LumberGrabbedAtItsEndStandsAtARightAngleOnTheCursorsSide)
+{
+    SelectLine* beam = AddLine(Info(), {0, 0, 0}, {100, 0, 0});
+    SelectLine* post = AddLine(Info(), {200, 50, 0}, {200, 80, 0});
+    beam->mStyle = post->mStyle = 10;
+    beam->width = 0.04;
+    Press(200, 50);
+    tool->OnMouseMove(view, 0, 120, 30);
+    tool->OnMouseMove(view, 0, 50, 0);
+    EXPECT_EQ(doc->HoverObject(), beam);
+    tool->OnMouseMove(view, 0, 50, 1);
+    tool->OnLButtonUp(view, 0, 50, 1);
+    ASSERT_EQ(Count(), 2);
+    const WZObject* placed = At(1);
+    ExpectNear(placed->GetStartPoint(), 50, 0.02);
+    ExpectNear(placed->GetEndPoint(), 50, 30.02);
+}
+
+TEST_F(SelectToolTest, LumberDroppedThroughARisersFootTakesNoSideStep)
+{
+    SelectLine* riser = AddLine(Info(), {50, 0, 0}, {50, 0, 2});
+    SelectLine* beam = AddLine(Info(), {100, 50, 0}, {120, 50, 0});
+    riser->mStyle = beam->mStyle = 10;
+    Press(110, 50);
+    tool->OnMouseMove(view, 0, 80, 30);
+    tool->OnMouseMove(view, 0, 50, 0);
+    EXPECT_EQ(doc->HoverObject(), riser);
+    tool->OnLButtonUp(view, 0, 50, 0);
+    ASSERT_EQ(Count(), 2);
+    // Its side vector has no length: no step aside, and no number that is not one.
+    ExpectNear(At(1)->GetStartPoint(), 40, 0);
+    ExpectNear(At(1)->GetEndPoint(), 60, 0);
+}
+
+double Heading(const WZObject* object)
+{
+    return std::atan2(object->GetEndPoint().y - object->GetStartPoint().y,
+                      object->GetEndPoint().x - object->GetStartPoint().x);
+}
+
+TEST_F(SelectToolTest, TheTurningArmTakes15DegreeStepsWithShiftAndTheTurnIsOneUndoStep)
+{
+    constexpr double kDegree = std::numbers::pi / 180.0;
+    SelectLine* line = AddLine(Info(), {0, 0, 0}, {100, 0, 0});
+    Info().SelectObject(line, TRUE, FALSE, TRUE);
+    services.altHeld = true;
+    tool->OnLButtonDblClk(view, 0, 500, 500);
+    services.altHeld = false;
+    ASSERT_TRUE(tool->IsTurning());
+    EXPECT_TRUE(view.captured);
+    tool->OnLButtonUp(view, 0, 500, 500);
+    EXPECT_TRUE(tool->IsTurning()) << "the release of the double click keeps the arm";
+    const int x = 50 + static_cast<int>(std::lround(100 * std::cos(37 * kDegree)));
+    const int y = static_cast<int>(std::lround(100 * std::sin(37 * kDegree)));
+    tool->OnMouseMove(view, kShift, x, y);
+    EXPECT_NEAR(std::remainder(Heading(Head()) - (30 - 90) * kDegree, std::numbers::pi), 0.0, 1e-9);
+    tool->OnMouseMove(view, 0, x, y);
+    const double free = std::atan2(y, x - 50.0) - std::numbers::pi / 2;
+    EXPECT_NEAR(std::remainder(Heading(Head()) - free, std::numbers::pi), 0.0, 1e-9);
+    EXPECT_NEAR(Head()->GetStartPoint().x + Head()->GetEndPoint().x, 100.0, 1e-9) << "about the centre";
+    tool->OnLButtonUp(view, 0, x, y);
+    EXPECT_FALSE(tool->IsTurning());
+    EXPECT_FALSE(view.captured);
+    ASSERT_NE(Head(), line);
+    EXPECT_TRUE(Head()->IsSelected());
+
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(Head(), line);
+    ExpectNear(line->GetEndPoint(), 100, 0);
+}
+
+TEST_F(SelectToolTest, ACancelledTurnPutsTheObjectsBack)
+{
+    SelectLine* line = AddLine(Info(), {0, 0, 0}, {100, 0, 0});
+    Info().SelectObject(line, TRUE, FALSE, TRUE);
+    tool->StartRotation(view, 1, 500, 500);
+    tool->OnMouseMove(view, 0, 90, 40);
+    EXPECT_NE(Head(), line);
+    tool->Cancel(view);
+    EXPECT_FALSE(tool->IsTurning());
+    EXPECT_EQ(Head(), line);
+    EXPECT_TRUE(line->IsSelected());
+    EXPECT_EQ(Count(), 1);
+    EXPECT_NE(Info().UndoAction(), 0) << "nothing was recorded";
+}
+
+TEST_F(SelectToolTest, XorFeedbackDrawnTwiceLeavesTheSurfaceAsItWas)
+{
+    WhiteSurface surface;
+    view.dc = &surface.dc;
+    AddLine(Info(), {10, 10, 0}, {60, 10, 0});
+    Press(20, 10);
+    tool->OnMouseMove(view, 0, 30, 40);
+    EXPECT_TRUE(surface.Dark(20, 40)) << "the moving copy is drawn";
+    tool->OnMouseMove(view, 0, 35, 50);
+    EXPECT_FALSE(surface.Dark(20, 40)) << "and erased before it moves on";
+    tool->Cancel(view);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x)
+            ASSERT_FALSE(surface.Dark(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(Count(), 1);
+    ExpectNear(Head()->GetStartPoint(), 10, 10);
+}
+
+TEST_F(SelectToolTest, TheEyedropperTakesThePixelAndAPaintBucketIsOneUndoStep)
+{
+    view.pixel = RGB(255, 0, 0);
+    doc->SelectTool(qvx::kToolSelect, qvx::kMethodEyedropper, 0);
+    tool->OnMouseMove(view, 0, 5, 5);
+    EXPECT_EQ(services.calls.back(), "status R: 255   G: 0   B: 0");
+    tool->OnLButtonDown(view, 0, 5, 5);
+    EXPECT_EQ(doc->PaintColour(), RGB(255, 0, 0));
+    EXPECT_EQ(Prefs().mEyedropperColor, RGB(255, 0, 0));
+    EXPECT_EQ(tool->GetCurrentPrototype()->GetMethodId(), qvx::kMethodSelect);
+
+    SelectLine* line = AddLine(Info(), {0, 0, 0}, {100, 0, 0});
+    doc->SelectTool(qvx::kToolSelect, 50, 0);
+    tool->OnLButtonDown(view, 0, 40, 0);
+    ASSERT_NE(Head(), line);
+    EXPECT_EQ(Head()->GetColor(), RGB(255, 0, 0));
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(Head(), line);
+}
+
+TEST_F(SelectToolTest, EventsInAnyOrderLeaveTheMouseFreeAndTheDocumentAsItWas)
+{
+    SelectLine* line = AddLine(Info(), {0, 0, 0}, {100, 0, 0});
+    tool->OnLButtonUp(view, 0, 10, 0);
+    tool->OnEscape(view);
+    tool->OnMouseMove(view, 0, INT32_MAX, INT32_MIN);
+    Press(INT32_MIN, INT32_MAX);
+    tool->OnMouseMove(view, 0, INT32_MAX, INT32_MAX);
+    tool->OnAlternateAction(view, 0, 0, 0);
+    Press(50, 0);
+    tool->OnMouseMove(view, 0, INT32_MAX, INT32_MIN);
+    tool->OnLButtonDblClk(view, 0, 50, 0);
+    tool->Cancel(view);
+    EXPECT_FALSE(view.captured);
+    while (Info().UndoAction() == 0) {
+    }
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Head(), line);
+    ExpectNear(line->GetStartPoint(), 0, 0);
+}
+
+} // namespace

@@ -1,0 +1,473 @@
+// The select tool's press, hover, rubber band, status hints and the end of an action.
+
+#include "objects/tools/WZSelectTool.h"
+
+#include "foundation/HiResClock.h"
+#include "objects/DocumentModel.h"
+#include "objects/ObjectKinds.h"
+#include "objects/WZLayer.h"
+#include "objects/WZObject.h"
+#include "objects/tools/SelectToolShared.h"
+#include "objects/tools/ToolKitBar.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "platform/core/StringTable.h"
+#include "platform/gdi/CDC.h"
+
+#include <algorithm>
+#include <cstdint>
+
+using namespace qvx;
+using namespace qvx::select;
+
+namespace {
+
+constexpr int kSelectActive = 5421;
+constexpr int kHintNoToolKit = 5420;
+constexpr int kHintHideToolKit = 5425;
+constexpr int kHintShowToolKit = 5426;
+// How far inside the band an object's rectangle must stay, in pixels.
+constexpr int kBandMargin = 20;
+
+} // namespace
+
+namespace qvx::select {
+
+int Pref(int CWZPreferences::*member, int fallback)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return prefs != nullptr ? prefs->*member : fallback;
+}
+
+bool IsLumber(const WZObject* object)
+{
+    return object != nullptr && object->GetKind() == kKindLine && object->GetStyleIndex() >= kFirstLumberStyle &&
+           dynamic_cast<const ILumberLine*>(object) != nullptr;
+}
+
+bool IsCurveState(const WZObject* object)
+{
+    const int kind = object->GetKind();
+    return (kind == kKindCurve || kind == kKindSpline) && object->IsCurveTrack();
+}
+
+// Not-XOR: a dark feedback colour shows on a light plan, and a second drawing restores it.
+void SetXor(CDC* dc, int& oldMode)
+{
+    oldMode = dc != nullptr ? dc->SetROP2(R2_NOTXORPEN) : 0;
+}
+
+void RestoreRop(CDC* dc, int oldMode)
+{
+    if (dc != nullptr)
+        dc->SetROP2(oldMode);
+}
+
+} // namespace qvx::select
+
+WZSelectTool::WZSelectTool(WZToolSet& tools) : WZTool(tools, ToolConstantsOf(qvx::kToolSelect))
+{
+    mStatusTextId = kSelectActive;
+    StringTable::Set({
+        {kSelectActive, "The Select Tool is active"},
+        {kHintNoToolKit, "Press the Right Mouse Button to display the document Context Menu"},
+        {kHintHideToolKit,
+         "Click the Right Mouse Button to hide the ToolKit, or double-click it to display the document Context Menu"},
+        {kHintShowToolKit,
+         "Click the Right Mouse Button to show the ToolKit, or double-click it to display the document Context Menu"},
+        {kNoCrossing, "The objects do not intersect."},
+        {kNoParallelGroups, "The parallel tool can not be used with groups"},
+        {kParallelTitle, "Parallel offset"},
+        {kParallelPrompt, "Enter the distance between parallel objects"},
+    });
+}
+
+WZSelectTool::~WZSelectTool()
+{
+    DropCopies();
+    // Turned copies stand in the document for sources that are nobody's but the tool's.
+    for (WZObject* source : mTurnSources)
+        delete source;
+}
+
+void WZSelectTool::Deactivate(bool clearSelection)
+{
+    DropCopies();
+    mBusy = false;
+    mSubclassFlag = false;
+    mBandPending = false;
+    mPicked = false;
+    WZTool::Deactivate(clearSelection);
+}
+
+int WZSelectTool::Method() const
+{
+    return mCurrentEntry != nullptr ? mCurrentEntry->GetMethodId() : qvx::kMethodSelect;
+}
+
+bool WZSelectTool::InSliceMode() const
+{
+    if (mCurrentEntry == nullptr || mCurrentEntry->GetMethodId() != qvx::kMethodSelect)
+        return false;
+    const int variant = mCurrentEntry->GetVariant();
+    return variant == qvx::kVariantSliceAtEnd || variant == qvx::kVariantSliceAtCrossing;
+}
+
+CPoint WZSelectTool::Logical(const IToolView& view, int x, int y) const
+{
+    return LogicalOf(view.Context(), x, y);
+}
+
+WZVector3 WZSelectTool::ModelOf(const IToolView& view, CPoint logical) const
+{
+    return view.Context().DeviceToWorld(logical);
+}
+
+int WZSelectTool::GetStatusTextId() const
+{
+    const IDocumentModel& doc = Document();
+    if (!doc.mCurrentList->IsEmpty())
+        return kSelectActive;
+    IProgramServices& services = Services();
+    IToolKitBar* bar = services.ToolKitBar();
+    int slot = 2;
+    int hint = kHintNoToolKit;
+    if (bar != nullptr && bar->HasWindow() && services.IsToolKitFloating()) {
+        const bool shown = services.IsToolKitVisible();
+        slot = shown ? 0 : 1;
+        hint = shown ? kHintHideToolKit : kHintShowToolKit;
+    }
+    if (mHintCounts[slot]++ != 0)
+        return kSelectActive;
+    return hint;
+}
+
+void WZSelectTool::ReleaseMouse(IToolView& view)
+{
+    view.ReleaseCapture();
+    mBusy = false;
+}
+
+void WZSelectTool::DropCopies()
+{
+    for (size_t i = 0; i < mMoving.size(); ++i) {
+        // The tool object was the moving copy of its source.
+        if (mMoving[i] == mObject)
+            mObject = mSources[i];
+        delete mMoving[i];
+    }
+    mMoving.clear();
+    mSources.clear();
+    mOutline = false;
+    mRectangleDrawn = false;
+    mCopiesDrawn = false;
+}
+
+int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
+{
+    IToolHost& host = mTools.Host();
+    if (host.IsLockedForEditing() || mTurning)
+        return 1;
+    mKeys.shift = (flags & kMouseShift) != 0;
+    mKeys.ctrl = (flags & kMouseCtrl) != 0;
+    mKeys.alt = Services().IsAltHeld();
+    mDragVector = WZVector3();
+    const CPoint logical = Logical(view, x, y);
+    const WZVector3 model = ModelOf(view, logical);
+    mPressLogical = logical;
+    mPressModel = model;
+    mTools.mInput.anchorPoint = model;
+    mTools.mInput.cursorPoint = model;
+    mTools.mInput.anchorFactor = 1.0;
+    if (mSubclassFlag)
+        return OnLButtonUp(view, flags, x, y);
+    const int method = Method();
+    if (method >= qvx::kMethodEyedropper && method <= kMethodPaintBack) {
+        ColourPress(view, logical);
+        return 1;
+    }
+    if (view.Context().mViewDirection != kPlanFromAbove) {
+        Services().Beep();
+        return 1;
+    }
+    mLastPoint = CPoint(x, y);
+    DropCopies();
+    WZObject* hit = host.PickObject(view.Context(), logical, nullptr, false);
+    if (hit != nullptr) {
+        WZVector3 near;
+        hit->NearestPointOnObjectPixels(view.Context(), near, logical);
+        hit->SetMidPoint(near);
+    }
+    view.SetCapture();
+    mBusy = true;
+    mGrab = model;
+    if (hit != nullptr && hit->GetKind() != kKindText && !host.IsEditingHandles())
+        SnapGrabPoint(view, hit);
+    mLastModel = mGrab;
+    Document().SetMovedPoint(mGrab);
+    if (InSliceMode()) {
+        Slice(view, logical);
+        return 1;
+    }
+    mMoveReleaseTime = mTools.Clock().NowMs() + kMoveDelayMs;
+    mDeselectOthers = false;
+    mPicked = hit != nullptr;
+    mBandPending = hit == nullptr;
+    if (hit == nullptr) {
+        const bool anySelected = !Document().mSelection.IsEmpty();
+        mDeselectOthers = host.HoverObject() != nullptr && !mKeys.shift && anySelected;
+        host.ClearHighlight();
+        if (!mDeselectOthers && !mKeys.shift)
+            host.DeselectAll();
+        mObject = nullptr;
+        return 1;
+    }
+    PickPressed(view, hit);
+    return 1;
+}
+
+void WZSelectTool::SnapGrabPoint(const IToolView& view, WZObject* hit)
+{
+    const int method = Method();
+    const bool autoAlign = Pref(&CWZPreferences::mAutoAlign, 1) != 0;
+    const bool wanted = mKeys.alt || (autoAlign && hit->IsTrack() && method != qvx::kMethodParallel && !InSliceMode()) ||
+                        method == kMethodAlign;
+    if (!wanted)
+        return;
+    WZVector3 snapped = mGrab;
+    if (hit->IsTrack() && hit->GetKind() != kKindGroup)
+        snapped = hit->NearestVertex(mGrab);
+    else
+        hit->ProjectOntoLine(snapped, mGrab);
+    if (!IsSanePoint(snapped))
+        return;
+    mGrab = snapped;
+    mPressModel = snapped;
+    if (!autoAlign && mKeys.alt)
+        Services().ShowShrinkingCircle(snapped, kShrinkingCircleColour);
+}
+
+void WZSelectTool::PickPressed(IToolView& view, WZObject* hit)
+{
+    IDocumentModel& doc = Document();
+    IToolHost& host = mTools.Host();
+    mWasSelected = hit->IsSelected() != FALSE;
+    mTools.mInput.coordinatesFollowTool = true;
+    mDeselectOthers = !mKeys.shift && !mWasSelected;
+    if (mDeselectOthers)
+        host.DeselectAll();
+    mObject = hit;
+    if (!mWasSelected) {
+        doc.SelectObject(hit, TRUE, FALSE, TRUE);
+        mTools.mInput.snapObject = hit;
+        return;
+    }
+    if (doc.mSelection.GetCount() > 1 && mKeys.shift) {
+        host.DeselectObject(hit);
+        mObject = nullptr;
+        mPicked = false;
+    }
+}
+
+void WZSelectTool::Hover(IToolView& view, CPoint logical)
+{
+    IToolHost& host = mTools.Host();
+    if (mBlocked || host.BlocksToolInput() || host.IsEditingHandles())
+        return;
+    if (Pref(&CWZPreferences::mHighlightSelectObjects, 1) == 0)
+        return;
+    WZObject* under = host.PickObject(view.Context(), logical, nullptr, false);
+    if (under == nullptr) {
+        host.ClearHighlight();
+        return;
+    }
+    if (under != host.HoverObject())
+        host.HighlightObject(under);
+}
+
+int WZSelectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
+{
+    mLastPoint = CPoint(x, y);
+    const CPoint logical = Logical(view, x, y);
+    const int method = Method();
+    if (method == qvx::kMethodEyedropper) {
+        ShowPixel(view, x, y);
+        return 0;
+    }
+    if (!view.HasCapture()) {
+        mTools.mInput.cursorPoint = ModelOf(view, logical);
+        Hover(view, logical);
+        return 0;
+    }
+    if (mTurning) {
+        TurnTo(view, ModelOf(view, logical), (flags & kMouseShift) != 0 || Services().IsShiftHeld());
+        return 1;
+    }
+    if (mBlocked || !mBusy)
+        return 0;
+    if (mBandPending) {
+        RunRubberBand(view);
+        return 1;
+    }
+    if (!mPicked || mObject == nullptr)
+        return 0;
+    if (mTools.Clock().NowMs() < mMoveReleaseTime)
+        return 0;
+    if (logical == mPressLogical)
+        return 0;
+    mTools.mInput.coordinatesFollowTool = true;
+    WZVector3 model = ModelOf(view, logical);
+    const bool shift = (flags & kMouseShift) != 0 || Services().IsShiftHeld();
+    if (shift && !Services().IsAltHeld()) {
+        // Along the axis the mouse has moved furthest on.
+        if (std::fabs(model.y - mPressModel.y) > std::fabs(model.x - mPressModel.x))
+            model.x = mPressModel.x;
+        else
+            model.y = mPressModel.y;
+        Document().SetMovedPoint(model);
+    }
+    if (mMoving.empty() && !StartDrag(view, logical))
+        return 0;
+    model = SnapToObjectUnder(view, logical, model);
+    MoveCopies(view, model - mLastModel);
+    mLastModel = model;
+    return 1;
+}
+
+void WZSelectTool::RunRubberBand(IToolView& view)
+{
+    mBandPending = false;
+    ReleaseMouse(view);
+    const CDrawContext& ctx = view.Context();
+    const CPoint from(ToInt(static_cast<double>(mPressLogical.x) - ctx.mScrollOrigin.x),
+                      ToInt(static_cast<double>(mPressLogical.y) - ctx.mScrollOrigin.y));
+    CRect band;
+    const bool tracked = view.TrackRubberBand(from, band);
+    mSubclassFlag = false;
+    if (!tracked)
+        return;
+    IDocumentModel& doc = Document();
+    IToolHost& host = mTools.Host();
+    if (!Services().IsShiftHeld())
+        host.DeselectAll();
+    // In logical units (doubles: the band may reach the ends of the int range); rectangles are kept
+    // in the document's plan mapping, the band is in the view's.
+    const double scale = ctx.Zoom() / doc.PlanContext().Zoom();
+    const double ox = ctx.mScrollOrigin.x, oy = ctx.mScrollOrigin.y;
+    const double left = std::min<double>(band.left, band.right) + ox + kBandMargin;
+    const double top = std::min<double>(band.top, band.bottom) + oy + kBandMargin;
+    const double right = std::max<double>(band.left, band.right) + ox - kBandMargin;
+    const double bottom = std::max<double>(band.top, band.bottom) + oy - kBandMargin;
+    const bool handlesOnly = host.IsEditingHandles();
+    WZObject* lastSelected = nullptr;
+    std::vector<WZObject*> inside;
+    for (POSITION pos = doc.mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(doc.mCurrentList->GetNext(pos));
+        const WZLayer* layer = object->GetLayer();
+        if (layer != nullptr && (!layer->mVisible || layer->IsEditLocked()))
+            continue;
+        if (handlesOnly && object->GetKind() != kKindHandle)
+            continue;
+        const RECT& r = object->GetScreenRect();
+        const double l = std::min(r.left, r.right) * scale, rr = std::max(r.left, r.right) * scale;
+        const double t = std::min(r.top, r.bottom) * scale, b = std::max(r.top, r.bottom) * scale;
+        if (l >= left && rr <= right && t >= top && b <= bottom)
+            inside.push_back(object);
+    }
+    for (WZObject* object : inside) {
+        if (object->IsSelected()) {
+            host.DeselectObject(object);
+        } else {
+            // Quietly: the last one becomes the current object below.
+            doc.SelectObject(object, TRUE, TRUE, TRUE);
+            lastSelected = object;
+        }
+    }
+    // The last one chosen becomes the document's current object.
+    if (lastSelected != nullptr && lastSelected->GetKind() != kKindHandle) {
+        host.DeselectObject(lastSelected);
+        doc.SelectObject(lastSelected, TRUE, FALSE, TRUE);
+    }
+    mTools.mInput.finished = true;
+    if (IDocWindows* windows = Services().WindowsOf(doc))
+        windows->Send(DocWindow::PlanView, qvx::kMsgSelectionChanged, 0, 1);
+}
+
+int WZSelectTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)
+{
+    if (mTurning)
+        return 1;
+    mTools.Host().ClearHighlight();
+    DropCopies();
+    mPicked = false;
+    mBandPending = false;
+    mSubclassFlag = false;
+    ReleaseMouse(view);
+    if (Services().IsAltHeld() && !mTools.Host().IsEditingHandles()) {
+        StartRotation(view, 0, x, y);
+        return 1;
+    }
+    return 0;
+}
+
+void WZSelectTool::RepeatMouseMove(IToolView& view)
+{
+    if (mObject == nullptr || !mBusy)
+        return;
+    OnMouseMove(view, 0, mLastPoint.x, mLastPoint.y);
+}
+
+int WZSelectTool::Cancel(IToolView& view)
+{
+    if (mTurning) {
+        EndTurning(view, false);
+        return 1;
+    }
+    if (mObject == nullptr && !mBusy && mMoving.empty() && !mSubclassFlag)
+        return 0;
+    SetModifierState(1);
+    return EndAction(view);
+}
+
+void WZSelectTool::OnEscape(IToolView& view)
+{
+    if (mTurning) {
+        EndTurning(view, false);
+        return;
+    }
+    SetModifierState(Services().IsShiftHeld() ? 1 : 0);
+    EndAction(view);
+}
+
+int WZSelectTool::EndAction(IToolView& view)
+{
+    IToolHost& host = mTools.Host();
+    if (mObject != nullptr)
+        mObject->SetPicked(FALSE);
+    if (mOutline && mRectangleDrawn)
+        DrawFeedbackRectangle(view.DeviceContext(), view.Context());
+    else if (mCopiesDrawn)
+        DrawMoving(view);
+    DropCopies();
+    view.PostPaint();
+    mSubclassFlag = false;
+    mBandPending = false;
+    mPicked = false;
+    mDragVector = WZVector3();
+    mTools.mInput.coordinatesFollowTool = false;
+    const int method = Method();
+    if (method >= qvx::kMethodEyedropper && method <= kMethodPaintBack) {
+        ReleaseMouse(view);
+        SelectPrototype(qvx::kMethodSelect);
+        host.ShowToolPrototype(mCurrentEntry);
+        mObject = nullptr;
+        return 0;
+    }
+    host.PaintAnimations();
+    if (InSliceMode())
+        mCurrentEntry->SelectSubItem(1, qvx::kVariantSelectPlain);
+    else if (!Document().mSelection.IsEmpty())
+        host.DeselectAll();
+    mObject = nullptr;
+    ReleaseMouse(view);
+    return 1;
+}

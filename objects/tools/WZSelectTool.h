@@ -1,0 +1,129 @@
+#pragma once
+// WZSelectTool: the tool of kind 1. A press picks an object (or starts a rubber band on empty
+// space), a drag moves copies of the selection, and the release puts them in place as one undo step:
+// replacing the objects, or adding them in copy mode, after snapping track onto track and aligning
+// the drop against the object under the cursor. Its other methods sample a colour (eyedropper) or
+// paint an object, and two variants of the Select entry slice the selected object.
+//
+// Moving copies belong to the tool until the drop hands them to the document.
+
+#include "objects/tools/WZTool.h"
+
+#include "foundation/WZVector3.h"
+
+#include <vector>
+
+class CDC;
+
+class WZSelectTool : public WZTool {
+public:
+    explicit WZSelectTool(WZToolSet& tools);
+    ~WZSelectTool() override;
+
+    int OnLButtonDown(IToolView& view, UINT flags, int x, int y) override;
+    int OnLButtonUp(IToolView& view, UINT flags, int x, int y) override;
+    int OnLButtonDblClk(IToolView& view, UINT flags, int x, int y) override;
+    int OnAlternateAction(IToolView& view, UINT flags, int x, int y) override;
+    int OnRButtonUp(IToolView&, UINT, int, int) override { return 0; }
+    int OnMouseMove(IToolView& view, UINT flags, int x, int y) override;
+    int Cancel(IToolView& view) override;
+    void OnEscape(IToolView& view) override;
+    void RepeatMouseMove(IToolView& view) override;
+    int GetStatusTextId() const override;
+    void Deactivate(bool clearSelection) override;
+
+    // Drops the moving copies onto the object under the device point: moved onto it and turned to
+    // run on from it (noTurn: moved only). False when nothing was there to align with.
+    bool AutoAlignOnDrop(IToolView& view, bool noTurn, int x, int y);
+    // Stands the dragged lumber line against the hover object (a lumber line too).
+    bool AlignDroppedObject(IToolView& view, WZObject* target, int x, int y);
+
+    // Turns the selection with an arm from its centre that follows the mouse until the release (one
+    // undo step) or a cancel; axis 0 about the vertical, 1 about x, 2 about y. With Shift the arm
+    // takes 15-degree steps.
+    void StartRotation(IToolView& view, int axisMode, int x, int y);
+    bool IsTurning() const { return mTurning; }
+
+    const std::vector<WZObject*>& MovingCopies() const { return mMoving; }
+    bool IsWaitingForSecondClick() const { return mSubclassFlag; }
+    // More objects move than the live limit allows: an outline rectangle follows the mouse instead.
+    bool UsesOutline() const { return mOutline; }
+    const WZVector3* FeedbackRectangle() const { return mFeedbackRect; }
+
+private:
+    struct Press {
+        bool shift = false;
+        bool ctrl = false;
+        bool alt = false;
+    };
+
+    int Method() const;
+    bool InSliceMode() const;
+    CPoint Logical(const IToolView& view, int x, int y) const;
+    WZVector3 ModelOf(const IToolView& view, CPoint logical) const;
+    void SnapGrabPoint(const IToolView& view, WZObject* hit);
+    void PickPressed(IToolView& view, WZObject* hit);
+
+    // Hovering, the rubber band and dragging.
+    void Hover(IToolView& view, CPoint logical);
+    void RunRubberBand(IToolView& view);
+    bool StartDrag(IToolView& view, CPoint logical);
+    WZVector3 SnapToObjectUnder(IToolView& view, CPoint logical, const WZVector3& model);
+    void MoveCopies(IToolView& view, const WZVector3& offset);
+    void DrawMoving(IToolView& view);
+    void DrawFeedbackRectangle(CDC* dc, const CDrawContext& ctx);
+
+    // The drop.
+    void Drop(IToolView& view, UINT flags, int x, int y);
+    bool RunsAutoAlign(bool& noTurn, UINT flags) const;
+    void Commit();
+    WZObject* JoinedPiece(WZObject* moved) const;
+
+    // The colour methods.
+    void ColourPress(IToolView& view, CPoint logical);
+    void ShowPixel(IToolView& view, int x, int y);
+
+    // Slicing the first selected object with the object at the press.
+    void Slice(IToolView& view, CPoint logical);
+    bool SliceRiser(WZObject* s, WZObject* a, WZObject* cutter, WZVector3 p);
+    bool SplitAndReplace(IToolView& view, WZObject* s, WZObject* a, WZObject* cutter, const WZVector3& p);
+    void SliceFails(IToolView& view, WZObject* a, bool tellNoCrossing);
+
+    void TurnTo(IToolView& view, const WZVector3& cursor, bool shift);
+    void EndTurning(IToolView& view, bool keep);
+
+    void DropCopies();
+    int EndAction(IToolView& view);
+    void ReleaseMouse(IToolView& view);
+
+    Press mKeys;
+    WZVector3 mPressModel;
+    WZVector3 mGrab;
+    WZVector3 mLastModel;
+    WZVector3 mDragVector;
+    WZVector3 mFeedbackRect[4];
+    CPoint mPressLogical{0, 0};
+    std::vector<WZObject*> mMoving;
+    // The selected objects the copies stand for, in the same order.
+    std::vector<WZObject*> mSources;
+    bool mDeselectOthers = false;
+    bool mBlocked = false;
+    bool mWasSelected = false;
+    bool mOutline = false;
+    bool mRectangleDrawn = false;
+    bool mCopiesDrawn = false;
+    bool mPicked = false;
+    bool mBandPending = false;
+    double mMoveReleaseTime = 0.0;
+    // Turning: the sources left the document for their turned copies.
+    bool mTurning = false;
+    // The arm has moved: the next release keeps the turn.
+    bool mTurnMoved = false;
+    int mAxisMode = 0;
+    double mTurnAngle = 0.0;
+    WZVector3 mTurnCentre;
+    std::vector<WZObject*> mTurnSources;
+    std::vector<WZObject*> mTurnCopies;
+    // Each hint of an empty document is shown once.
+    mutable int mHintCounts[3] = {0, 0, 0};
+};
