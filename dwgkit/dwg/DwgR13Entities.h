@@ -1,0 +1,529 @@
+// Entity objects of AC1012/AC1014 files: the type mapping and one description per layout for the
+// writer and the reader.
+#pragma once
+
+#include "dwgkit/core/DwgKitRecords.h"
+#include "dwgkit/dwg/DwgR13Codec.h"
+
+#include <cmath>
+
+// DWG object types of entities.
+enum DwgR13EntityType : int16_t {
+    kR13Text = 1,
+    kR13Attrib = 2,
+    kR13Attdef = 3,
+    kR13Block = 4,
+    kR13Endblk = 5,
+    kR13Seqend = 6,
+    kR13Insert = 7,
+    kR13Minsert = 8,
+    kR13Vertex2d = 10,
+    kR13Vertex3d = 11,
+    kR13VertexMesh = 12,
+    kR13VertexPface = 13,
+    kR13PfaceFace = 14,
+    kR13Polyline2d = 15,
+    kR13Polyline3d = 16,
+    kR13Arc = 17,
+    kR13Circle = 18,
+    kR13Line = 19,
+    kR13Point = 27,
+    kR13Face3d = 28,
+    kR13PolylinePface = 29,
+    kR13PolylineMesh = 30,
+    kR13Solid = 31,
+    kR13Trace = 32,
+    kR13Shape = 33,
+    kR13Viewport = 34,
+    kR13Ellipse = 35,
+    kR13Ray = 40,
+    kR13Xline = 41,
+    kR13Mtext = 44,
+};
+
+// What an entity refers to beside its data: the handles a complex entity or a viewport adds.
+struct DwgR13EntityLinks {
+    DwgKitHandle firstOwned, lastOwned, seqend;
+    DwgKitHandle vpEntHeader;
+    // Default widths of the 2D polyline whose vertices are being written.
+    double polyStartWidth = 0, polyEndWidth = 0;
+};
+
+// The DWG type of an entity, 0 for a type without an R13 layout here.
+inline int16_t DwgR13TypeOf(const DwgKitEntityRecord& e, const DwgKitEntityData& d, int16_t lwCode)
+{
+    switch (e.type) {
+    case kDwgKitLine:
+    case kDwgKit3dLine: return kR13Line;
+    case kDwgKitPoint: return kR13Point;
+    case kDwgKitCircle: return kR13Circle;
+    case kDwgKitShape: return kR13Shape;
+    case kDwgKitEllipse: return kR13Ellipse;
+    case kDwgKitText: return kR13Text;
+    case kDwgKitArc: return kR13Arc;
+    case kDwgKitTrace: return kR13Trace;
+    case kDwgKitSolid: return kR13Solid;
+    case kDwgKitBlock: return kR13Block;
+    case kDwgKitEndblk: return kR13Endblk;
+    case kDwgKitInsert:
+        return d.insert.columnCount <= 1 && d.insert.rowCount <= 1 ? kR13Insert : kR13Minsert;
+    case kDwgKitAttdef: return kR13Attdef;
+    case kDwgKitAttrib: return kR13Attrib;
+    case kDwgKitSeqend: return kR13Seqend;
+    case kDwgKitPolyline: {
+        int16_t f = d.polyline.flags;
+        return (f & 0x40) ? kR13PolylinePface : (f & 0x10) ? kR13PolylineMesh : (f & 0x08) ? kR13Polyline3d : kR13Polyline2d;
+    }
+    case kDwgKitVertex: {
+        int16_t f = d.vertex.flags;
+        if ((f & 0x80) && !(f & 0x40))
+            return kR13PfaceFace;
+        return (f & 0x20) ? kR13Vertex3d : ((f & 0x40) && (f & 0x80)) ? kR13VertexPface : (f & 0x40) ? kR13VertexMesh : kR13Vertex2d;
+    }
+    case kDwgKit3dFace: return kR13Face3d;
+    case kDwgKitViewport: return kR13Viewport;
+    case kDwgKitRay: return kR13Ray;
+    case kDwgKitXline: return kR13Xline;
+    case kDwgKitMtext: return kR13Mtext;
+    default: break;
+    }
+    return e.type == lwCode && lwCode != 0 ? lwCode : 0;
+}
+
+// The toolkit type of a DWG entity type, 0 when it is not one read here.
+inline int16_t DwgR13ToolkitType(int dwgType, int16_t lwCode)
+{
+    switch (dwgType) {
+    case kR13Text: return kDwgKitText;
+    case kR13Attrib: return kDwgKitAttrib;
+    case kR13Attdef: return kDwgKitAttdef;
+    case kR13Block: return kDwgKitBlock;
+    case kR13Endblk: return kDwgKitEndblk;
+    case kR13Seqend: return kDwgKitSeqend;
+    case kR13Insert:
+    case kR13Minsert: return kDwgKitInsert;
+    case kR13Vertex2d:
+    case kR13Vertex3d:
+    case kR13VertexMesh:
+    case kR13VertexPface:
+    case kR13PfaceFace: return kDwgKitVertex;
+    case kR13Polyline2d:
+    case kR13Polyline3d:
+    case kR13PolylinePface:
+    case kR13PolylineMesh: return kDwgKitPolyline;
+    case kR13Arc: return kDwgKitArc;
+    case kR13Circle: return kDwgKitCircle;
+    case kR13Line: return kDwgKitLine;
+    case kR13Point: return kDwgKitPoint;
+    case kR13Face3d: return kDwgKit3dFace;
+    case kR13Solid: return kDwgKitSolid;
+    case kR13Trace: return kDwgKitTrace;
+    case kR13Shape: return kDwgKitShape;
+    case kR13Viewport: return kDwgKitViewport;
+    case kR13Ellipse: return kDwgKitEllipse;
+    case kR13Ray: return kDwgKitRay;
+    case kR13Xline: return kDwgKitXline;
+    case kR13Mtext: return kDwgKitMtext;
+    default: break;
+    }
+    return dwgType == lwCode && lwCode != 0 ? lwCode : 0;
+}
+
+// An extrusion read back is a unit vector; a zero one is the default.
+inline void DwgR13NormaliseExtrusion(DwgKitEntityRecord& e)
+{
+    DwgKitPoint3& x = e.extrusion;
+    double length = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
+    if (!(length > 0) || !std::isfinite(length))
+        x = {0, 0, 1};
+    else
+        x = {x.x / length, x.y / length, x.z / length};
+    bool standard = x.x == 0 && x.y == 0 && x.z == 1;
+    e.flags = static_cast<uint8_t>(standard ? (e.flags & ~kDwgKitEntityHasExtrusion) : (e.flags | kDwgKitEntityHasExtrusion));
+}
+
+// TEXT, ATTRIB and ATTDEF share their first part.
+template <class C, class T>
+void DwgR13TextHead(C& c, DwgKitEntityRecord& e, T& t, char* text)
+{
+    double elevation = t.insertion.z;
+    c.BD(elevation);
+    c.RD2(t.insertion);
+    c.RD2(t.alignment);
+    t.insertion.z = elevation;
+    c.BD3(e.extrusion);
+    c.BD(e.thickness);
+    c.BD(t.oblique);
+    c.BD(t.rotation);
+    c.BD(t.height);
+    c.BD(t.widthFactor);
+    c.TV(text, kDwgKitTextSize);
+    int16_t generation = t.generation, h = t.hJustify, v = t.vJustify;
+    c.BS(generation);
+    c.BS(h);
+    c.BS(v);
+    t.generation = static_cast<uint8_t>(generation);
+    t.hJustify = static_cast<uint8_t>(h);
+    t.vJustify = static_cast<uint8_t>(v);
+}
+
+template <class C>
+void DwgR13InsertFields(C& c, int type, DwgKitEntityRecord& e, DwgKitInsertData& i)
+{
+    c.BD3(i.insertion);
+    c.BD(i.xScale);
+    c.BD(i.yScale);
+    c.BD(i.zScale);
+    c.BD(i.rotation);
+    c.BD3(e.extrusion);
+    c.B(i.attributesFollow);
+    if (type == kR13Minsert) {
+        int16_t columns = i.columnCount == 1 ? 0 : i.columnCount, rows = i.rowCount == 1 ? 0 : i.rowCount;
+        c.BS(columns);
+        c.BS(rows);
+        c.BD(i.columnSpacing);
+        c.BD(i.rowSpacing);
+        if constexpr (!C::kWriting) {
+            i.columnCount = columns == 0 ? 1 : columns;
+            i.rowCount = rows == 0 ? 1 : rows;
+        }
+    } else if constexpr (!C::kWriting) {
+        i.columnCount = i.rowCount = 1;
+    }
+}
+
+// 2D vertex widths: equal non-zero widths are one negated value; widths are kept as magnitudes.
+template <class C>
+void DwgR13VertexWidths(C& c, DwgKitVertexData& v, const DwgR13EntityLinks& links)
+{
+    if constexpr (C::kWriting) {
+        double s = std::fabs(v.startGiven ? v.startWidth : links.polyStartWidth);
+        double e = std::fabs(v.endGiven ? v.endWidth : links.polyEndWidth);
+        if (s == e && s != 0) {
+            double negated = -s;
+            c.BD(negated);
+        } else {
+            c.BD(s);
+            c.BD(e);
+        }
+    } else {
+        double s = 0, e = 0;
+        c.BD(s);
+        if (s < 0)
+            e = s = -s;
+        else
+            c.BD(e);
+        v.startWidth = s;
+        v.endWidth = e;
+        v.startGiven = v.endGiven = 1;
+    }
+}
+
+template <class C>
+void DwgR13LwPolylineFields(C& c, DwgKitEntityRecord& e, DwgKitLwPolylineData& l)
+{
+    int16_t flags = l.flags;
+    if constexpr (C::kWriting) {
+        flags = static_cast<int16_t>(flags & ~(0x8 | 0x2 | 0x1));
+        if (std::fabs(l.elevation) >= 1e-10)
+            flags |= 0x8;
+        if (std::fabs(e.thickness) >= 1e-10)
+            flags |= 0x2;
+        if (!(e.extrusion.x == 0 && e.extrusion.y == 0 && e.extrusion.z == 1))
+            flags |= 0x1;
+    }
+    c.BS(flags);
+    l.flags = flags;
+    if (flags & kDwgKitLwConstantWidth)
+        c.BD(l.constantWidth);
+    if (flags & kDwgKitLwElevation)
+        c.BD(l.elevation);
+    if (flags & 0x2)
+        c.BD(e.thickness);
+    if (flags & 0x1)
+        c.BD3(e.extrusion);
+    int32_t n = l.vertexCount, bulges = n, widths = n;
+    c.BL(n);
+    if (flags & kDwgKitLwBulges)
+        c.BL(bulges);
+    if (flags & kDwgKitLwWidths)
+        c.BL(widths);
+    if (!c.Count(n, 128) || bulges != n || widths != n) {
+        c.ok = false;
+        return;
+    }
+    l.vertexCount = n;
+    const bool hasBulges = flags & kDwgKitLwBulges, hasWidths = flags & kDwgKitLwWidths;
+    const size_t stride = 2 + (hasBulges ? 1 : 0) + (hasWidths ? 2 : 0);
+    std::vector<double> v(stride * static_cast<size_t>(n));
+    if constexpr (C::kWriting) {
+        if (l.vertices && l.vertices->bytes.size() >= v.size() * 8)
+            std::memcpy(v.data(), l.vertices->bytes.data(), v.size() * 8);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        c.RD(v[i * stride]);
+        c.RD(v[i * stride + 1]);
+    }
+    if (hasBulges)
+        for (int32_t i = 0; i < n; ++i)
+            c.BD(v[i * stride + 2]);
+    if (hasWidths)
+        for (int32_t i = 0; i < n; ++i) {
+            c.BD(v[i * stride + stride - 2]);
+            c.BD(v[i * stride + stride - 1]);
+        }
+    if constexpr (!C::kWriting) {
+        l.vertices = DwgKitBlobNew();
+        l.vertices->bytes.resize(v.size() * 8);
+        if (!v.empty())
+            std::memcpy(l.vertices->bytes.data(), v.data(), v.size() * 8);
+    }
+}
+
+// MTEXT text: a chunked blob or the record's own text.
+template <class C>
+void DwgR13MtextText(C& c, DwgKitEntityData& d)
+{
+    if constexpr (C::kWriting) {
+        std::string text;
+        if (d.mtext.textBlob)
+            text.assign(d.mtext.textBlob->bytes.begin(), d.mtext.textBlob->bytes.end());
+        else
+            text = d.textValue;
+        if (text.size() > 0x7FFF)
+            text.resize(0x7FFF);
+        DwgKitWriteBitText(c.w, text.c_str());
+    } else {
+        uint16_t n = static_cast<uint16_t>(DwgKitReadBitShort(c.r));
+        if (DwgKitBitsLeft(c.r) < static_cast<uint64_t>(n) * 8) {
+            c.ok = false;
+            return;
+        }
+        std::vector<uint8_t> bytes(n);
+        DwgKitReadRawBytes(c.r, bytes.data(), n);
+        DwgKitCopyText(d.textValue, sizeof d.textValue, reinterpret_cast<const char*>(bytes.data()), n);
+        if (n >= sizeof d.textValue) {
+            d.mtext.textBlob = DwgKitBlobNew();
+            d.mtext.textBlob->bytes = std::move(bytes);
+        }
+    }
+}
+
+// The data part of an entity by its DWG type.
+template <class C>
+void DwgR13EntityFields(C& c, int type, int16_t lwCode, DwgKitEntityRecord& e, DwgKitEntityData& d,
+                        DwgR13EntityLinks& links)
+{
+    switch (type) {
+    case kR13Text: DwgR13TextHead(c, e, d.text, d.textValue); break;
+    case kR13Attrib:
+    case kR13Attdef: {
+        DwgR13TextHead(c, e, d.attrib, d.textValue);
+        c.TV(d.tag, sizeof d.tag);
+        c.BS(d.attrib.fieldLength);
+        c.RC(d.attrib.flags);
+        if (type == kR13Attdef)
+            c.TV(d.prompt, sizeof d.prompt);
+        break;
+    }
+    case kR13Block: c.TV(d.block.name, sizeof d.block.name); break;
+    case kR13Endblk:
+    case kR13Seqend: break;
+    case kR13Insert:
+    case kR13Minsert: DwgR13InsertFields(c, type, e, d.insert); break;
+    case kR13Vertex2d: {
+        DwgKitVertexData& v = d.vertex;
+        c.RC(v.flags);
+        double z = 0;
+        c.BD(v.location.x);
+        c.BD(v.location.y);
+        c.BD(z);
+        DwgR13VertexWidths(c, v, links);
+        c.BD(v.bulge);
+        c.BD(v.tangent);
+        break;
+    }
+    case kR13Vertex3d:
+    case kR13VertexMesh:
+    case kR13VertexPface:
+        c.RC(d.vertex.flags);
+        c.BD3(d.vertex.location);
+        break;
+    case kR13PfaceFace:
+        for (int16_t& f : d.vertex.face)
+            c.BS(f);
+        if constexpr (!C::kWriting)
+            d.vertex.flags = 0x80;
+        break;
+    case kR13Polyline2d: {
+        DwgKitPolylineData& p = d.polyline;
+        c.BS(p.flags);
+        c.BS(p.curveType);
+        c.BD(p.startWidth);
+        c.BD(p.endWidth);
+        c.BD(e.thickness);
+        c.BD(p.elevation);
+        c.BD3(e.extrusion);
+        links.polyStartWidth = p.startWidth;
+        links.polyEndWidth = p.endWidth;
+        break;
+    }
+    case kR13Polyline3d: {
+        DwgKitPolylineData& p = d.polyline;
+        uint8_t spline = p.curveType == 5 ? 1 : p.curveType == 6 ? 2 : 0;
+        uint8_t flags = static_cast<uint8_t>(p.flags & ~0x0C);
+        c.RC(spline);
+        c.RC(flags);
+        if constexpr (!C::kWriting) {
+            p.curveType = spline == 1 ? 5 : spline == 2 ? 6 : 0;
+            p.flags = static_cast<int16_t>(flags | 0x08);
+        }
+        break;
+    }
+    case kR13PolylinePface: {
+        DwgKitPolylineData& p = d.polyline;
+        c.BS(p.mCount);
+        c.BS(p.nCount);
+        if constexpr (!C::kWriting)
+            p.flags = 0x40;
+        break;
+    }
+    case kR13PolylineMesh: {
+        DwgKitPolylineData& p = d.polyline;
+        c.BS(p.flags);
+        c.BS(p.curveType);
+        c.BS(p.mCount);
+        c.BS(p.nCount);
+        c.BS(p.mSmooth);
+        c.BS(p.nSmooth);
+        break;
+    }
+    case kR13Arc:
+        c.BD3(d.arc.centre);
+        c.BD(d.arc.radius);
+        c.BD(e.thickness);
+        c.BD3(e.extrusion);
+        c.BD(d.arc.startAngle);
+        c.BD(d.arc.endAngle);
+        break;
+    case kR13Circle:
+        c.BD3(d.circle.centre);
+        c.BD(d.circle.radius);
+        c.BD(e.thickness);
+        c.BD3(e.extrusion);
+        break;
+    case kR13Line:
+        c.BD3(d.line.start);
+        c.BD3(d.line.end);
+        c.BD(e.thickness);
+        c.BD3(e.extrusion);
+        break;
+    case kR13Point:
+        c.BD3(d.point.position);
+        c.BD(e.thickness);
+        c.BD3(e.extrusion);
+        c.BD(d.point.xAngle);
+        break;
+    case kR13Face3d:
+        for (DwgKitPoint3& p : d.face.corner)
+            c.BD3(p);
+        c.BS(d.face.invisible);
+        break;
+    case kR13Solid:
+    case kR13Trace: {
+        c.BD(e.thickness);
+        double elevation = d.corners.corner[3].z;
+        c.BD(elevation);
+        for (DwgKitPoint3& p : d.corners.corner) {
+            c.RD2(p);
+            p.z = elevation;
+        }
+        c.BD3(e.extrusion);
+        break;
+    }
+    case kR13Shape:
+        c.BD3(d.shape.insertion);
+        c.BD(d.shape.size);
+        c.BD(d.shape.rotation);
+        c.BD(d.shape.xScale);
+        c.BD(d.shape.oblique);
+        c.BD(e.thickness);
+        c.BS(d.shape.shapeNumber);
+        c.BD3(e.extrusion);
+        break;
+    case kR13Viewport:
+        c.BD3(d.viewport.centre);
+        c.BD(d.viewport.width);
+        c.BD(d.viewport.height);
+        break;
+    case kR13Ellipse:
+        c.BD3(d.ellipse.centre);
+        c.BD3(d.ellipse.majorEnd);
+        c.BD3(e.extrusion);
+        c.BD(d.ellipse.ratio);
+        c.BD(d.ellipse.startParam);
+        c.BD(d.ellipse.endParam);
+        break;
+    case kR13Ray:
+    case kR13Xline:
+        c.BD3(d.ray.base);
+        c.BD3(d.ray.direction);
+        break;
+    case kR13Mtext: {
+        DwgKitMtextData& m = d.mtext;
+        c.BD3(m.insertion);
+        c.BD3(e.extrusion);
+        c.BD3(m.direction);
+        c.BD(m.referenceWidth);
+        c.BD(m.height);
+        int16_t attachment = m.attachment, direction = m.drawingDirection;
+        c.BS(attachment);
+        c.BS(direction);
+        m.attachment = static_cast<uint8_t>(attachment);
+        m.drawingDirection = static_cast<uint8_t>(direction);
+        double extents = 0;
+        c.BD(extents);
+        c.BD(extents);
+        DwgR13MtextText(c, d);
+        break;
+    }
+    default:
+        if (type == lwCode && lwCode != 0)
+            DwgR13LwPolylineFields(c, e, d.lwpolyline);
+        else
+            c.ok = false;
+        break;
+    }
+}
+
+// The handles after the common part, by DWG type.
+template <class C>
+void DwgR13EntityTypeHandles(C& c, int type, DwgKitEntityData& d, DwgR13EntityLinks& links)
+{
+    switch (type) {
+    case kR13Text: c.H(d.text.style, 5); break;
+    case kR13Attrib:
+    case kR13Attdef: c.H(d.attrib.style, 5); break;
+    case kR13Shape: c.H(d.shape.style, 5); break;
+    case kR13Mtext: c.H(d.mtext.style, 5); break;
+    case kR13Insert:
+    case kR13Minsert:
+        c.H(d.insert.block, 5);
+        if (d.insert.attributesFollow) {
+            c.H(links.firstOwned, 4);
+            c.H(links.lastOwned, 4);
+            c.H(links.seqend, 3);
+        }
+        break;
+    case kR13Polyline2d:
+    case kR13Polyline3d:
+    case kR13PolylinePface:
+    case kR13PolylineMesh:
+        c.H(links.firstOwned, 4);
+        c.H(links.lastOwned, 4);
+        c.H(links.seqend, 3);
+        break;
+    case kR13Viewport: c.H(links.vpEntHeader, 5); break;
+    default: break;
+    }
+}
