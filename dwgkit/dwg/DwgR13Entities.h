@@ -213,9 +213,10 @@ void DwgR13VertexWidths(C& c, DwgKitVertexData& v, const DwgR13EntityLinks& link
             e = s = -s;
         else
             c.BD(e);
-        v.startWidth = s;
-        v.endWidth = e;
-        v.startGiven = v.endGiven = 1;
+        v.startGiven = s != links.polyStartWidth ? 1 : 0;
+        v.endGiven = e != links.polyEndWidth ? 1 : 0;
+        v.startWidth = v.startGiven ? s : 0;
+        v.endWidth = v.endGiven ? e : 0;
     }
 }
 
@@ -242,8 +243,9 @@ void DwgR13LwPolylineFields(C& c, DwgKitEntityRecord& e, DwgKitLwPolylineData& l
         c.BD(e.thickness);
     if (flags & 0x1)
         c.BD3(e.extrusion);
-    int32_t n = l.vertexCount, bulges = n, widths = n;
+    int32_t n = l.vertexCount;
     c.BL(n);
+    int32_t bulges = n, widths = n;
     if (flags & kDwgKitLwBulges)
         c.BL(bulges);
     if (flags & kDwgKitLwWidths)
