@@ -210,15 +210,15 @@ int DwgKitReadModularChar(const uint8_t* data, size_t size, DwgKitHandle* out)
 
 int DwgKitReadSignedModularChar(const uint8_t* data, size_t size, int32_t* out)
 {
-    uint32_t v = 0;
+    uint64_t v = 0;
     for (size_t i = 0; i < size && i < 6; ++i) {
         if (data[i] & 0x80) {
-            v |= static_cast<uint32_t>(data[i] & 0x7F) << (i * 7);
+            v |= static_cast<uint64_t>(data[i] & 0x7F) << (i * 7);
             continue;
         }
-        v |= static_cast<uint32_t>(data[i] & 0x3F) << (i * 7);
-        int32_t value = static_cast<int32_t>(v);
-        *out = (data[i] & 0x40) ? -value : value;
+        v |= static_cast<uint64_t>(data[i] & 0x3F) << (i * 7);
+        int32_t value = static_cast<int32_t>(static_cast<uint32_t>(v));
+        *out = (data[i] & 0x40) ? static_cast<int32_t>(0u - static_cast<uint32_t>(value)) : value;
         return static_cast<int>(i + 1);
     }
     return 0;

@@ -719,6 +719,8 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
         c.BD(e->linetypeScale);
         c.BS(invisible);
         const int16_t type = DwgR13ToolkitType(f.type, lw);
+        // The type goes in first: freeing the record on a failure looks at it.
+        e->type = type;
         if (type != 0)
             DwgR13EntityFields(c, f.type, lw, *e, *data, s.links);
         ToHandles(f);
