@@ -19,6 +19,7 @@ struct DwgR13Out {
 
     DwgR13Out(DwgKitBitWriter& writer, int v) : w(writer), version(v) {}
 
+    bool Good() const { return ok; }
     template <class T>
     void B(T& v)
     {

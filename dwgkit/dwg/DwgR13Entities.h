@@ -2,10 +2,13 @@
 // writer and the reader.
 #pragma once
 
+#include "dwgkit/core/DwgKitDrawing.h"
 #include "dwgkit/core/DwgKitRecords.h"
 #include "dwgkit/dwg/DwgR13Codec.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 // DWG object types of entities.
 enum DwgR13EntityType : int16_t {
@@ -27,6 +30,13 @@ enum DwgR13EntityType : int16_t {
     kR13Arc = 17,
     kR13Circle = 18,
     kR13Line = 19,
+    kR13DimOrdinate = 20,
+    kR13DimLinear = 21,
+    kR13DimAligned = 22,
+    kR13DimAngular3 = 23,
+    kR13DimAngular2 = 24,
+    kR13DimRadius = 25,
+    kR13DimDiameter = 26,
     kR13Point = 27,
     kR13Face3d = 28,
     kR13PolylinePface = 29,
@@ -36,10 +46,16 @@ enum DwgR13EntityType : int16_t {
     kR13Shape = 33,
     kR13Viewport = 34,
     kR13Ellipse = 35,
+    kR13Spline = 36,
     kR13Ray = 40,
     kR13Xline = 41,
     kR13Mtext = 44,
+    kR13Leader = 45,
+    kR13Tolerance = 46,
+    kR13Mline = 47,
 };
+
+inline bool DwgR13IsDimension(int t) { return t >= kR13DimOrdinate && t <= kR13DimDiameter; }
 
 // What an entity refers to beside its data: the handles a complex entity or a viewport adds.
 struct DwgR13EntityLinks {
@@ -47,6 +63,9 @@ struct DwgR13EntityLinks {
     DwgKitHandle vpEntHeader;
     // Default widths of the 2D polyline whose vertices are being written.
     double polyStartWidth = 0, polyEndWidth = 0;
+    // The dimension values a leader or tolerance is written with.
+    DwgKitDimValues dimValues;
+    double textHeight = 0.18;
 };
 
 // The DWG type of an entity, 0 for a type without an R13 layout here.
@@ -85,6 +104,15 @@ inline int16_t DwgR13TypeOf(const DwgKitEntityRecord& e, const DwgKitEntityData&
     case kDwgKitRay: return kR13Ray;
     case kDwgKitXline: return kR13Xline;
     case kDwgKitMtext: return kR13Mtext;
+    case kDwgKitSpline: return kR13Spline;
+    case kDwgKitLeader: return kR13Leader;
+    case kDwgKitTolerance: return kR13Tolerance;
+    case kDwgKitMline: return kR13Mline;
+    case kDwgKitDimension: {
+        static const int16_t kinds[8] = {kR13DimLinear, kR13DimAligned, kR13DimAngular2, kR13DimDiameter,
+                                         kR13DimRadius, kR13DimAngular3, kR13DimOrdinate, kR13DimLinear};
+        return kinds[d.dimension.dimType & 7];
+    }
     default: break;
     }
     return e.type == lwCode && lwCode != 0 ? lwCode : 0;
@@ -124,8 +152,14 @@ inline int16_t DwgR13ToolkitType(int dwgType, int16_t lwCode)
     case kR13Ray: return kDwgKitRay;
     case kR13Xline: return kDwgKitXline;
     case kR13Mtext: return kDwgKitMtext;
+    case kR13Spline: return kDwgKitSpline;
+    case kR13Leader: return kDwgKitLeader;
+    case kR13Tolerance: return kDwgKitTolerance;
+    case kR13Mline: return kDwgKitMline;
     default: break;
     }
+    if (DwgR13IsDimension(dwgType))
+        return kDwgKitDimension;
     return dwgType == lwCode && lwCode != 0 ? lwCode : 0;
 }
 
@@ -140,6 +174,28 @@ inline void DwgR13NormaliseExtrusion(DwgKitEntityRecord& e)
         x = {x.x / length, x.y / length, x.z / length};
     bool standard = x.x == 0 && x.y == 0 && x.z == 1;
     e.flags = static_cast<uint8_t>(standard ? (e.flags & ~kDwgKitEntityHasExtrusion) : (e.flags | kDwgKitEntityHasExtrusion));
+}
+
+// Data bits kept as they were read: whole bytes, then the last bits.
+template <class C>
+void DwgR13DataBits(C& c, DwgKitBlob*& blob, int32_t& bits, uint64_t available)
+{
+    if constexpr (C::kWriting) {
+        const std::vector<uint8_t> none;
+        const std::vector<uint8_t>& bytes = blob ? blob->bytes : none;
+        uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(std::max(bits, 0)), bytes.size() * 8ull);
+        DwgKitWriteRawBytes(c.w, bytes.data(), static_cast<size_t>(n / 8));
+        for (uint64_t i = 0; i < n % 8; ++i)
+            DwgKitWriteBit(c.w, (bytes[n / 8] >> (7 - i)) & 1);
+    } else {
+        blob = DwgKitBlobNew();
+        blob->bytes.assign(static_cast<size_t>((available + 7) / 8), 0);
+        DwgKitReadRawBytes(c.r, blob->bytes.data(), static_cast<size_t>(available / 8));
+        for (uint64_t i = 0; i < available % 8; ++i)
+            if (DwgKitReadBit(c.r))
+                blob->bytes[available / 8] |= static_cast<uint8_t>(0x80 >> i);
+        bits = static_cast<int32_t>(available);
+    }
 }
 
 // TEXT, ATTRIB and ATTDEF share their first part.
@@ -311,11 +367,291 @@ void DwgR13MtextText(C& c, DwgKitEntityData& d)
     }
 }
 
+// Doubles held in a blob, read into a vector (writing) or stored from it (reading).
+inline std::vector<double> DwgR13BlobDoubles(const DwgKitBlob* blob)
+{
+    std::vector<double> v(blob ? blob->bytes.size() / 8 : 0);
+    if (!v.empty())
+        std::memcpy(v.data(), blob->bytes.data(), v.size() * 8);
+    return v;
+}
+
+inline DwgKitBlob* DwgR13DoublesBlob(const std::vector<double>& v)
+{
+    DwgKitBlob* blob = DwgKitBlobNew();
+    blob->bytes.resize(v.size() * 8);
+    if (!v.empty())
+        std::memcpy(blob->bytes.data(), v.data(), v.size() * 8);
+    return blob;
+}
+
+template <class C>
+void DwgR13Point3(C& c, std::vector<double>& v, size_t at)
+{
+    if (v.size() < at + 3)
+        v.resize(at + 3);
+    DwgKitPoint3 p{v[at], v[at + 1], v[at + 2]};
+    c.BD3(p);
+    v[at] = p.x;
+    v[at + 1] = p.y;
+    v[at + 2] = p.z;
+}
+
+// Dimensions: a common head, then the points of each kind.
+template <class C>
+void DwgR13DimensionFields(C& c, int type, DwgKitEntityRecord& e, DwgKitDimensionData& m, char* text)
+{
+    c.BD3(e.extrusion);
+    c.RD2(m.textMiddle);
+    double elevation = m.textMiddle.z;
+    c.BD(elevation);
+    m.textMiddle.z = elevation;
+    uint8_t flags = static_cast<uint8_t>(2 + ((m.dimType & 128) ? 0 : 1));
+    c.RC(flags);
+    c.TV(text, kDwgKitTextSize);
+    c.BD(m.textRotation);
+    c.BD(m.horizontalDirection);
+    double scale = 1, rotation = 0;
+    c.BD(scale);
+    c.BD(scale);
+    c.BD(scale);
+    c.BD(rotation);
+    c.RD2(m.insertion);
+    uint8_t xType = (m.dimType & 64) ? 1 : 0;
+    switch (type) {
+    case kR13DimOrdinate:
+        c.BD3(m.def10);
+        c.BD3(m.def13);
+        c.BD3(m.def14);
+        c.RC(xType);
+        break;
+    case kR13DimLinear:
+    case kR13DimAligned:
+        c.BD3(m.def13);
+        c.BD3(m.def14);
+        c.BD3(m.def10);
+        c.BD(m.oblique);
+        if (type == kR13DimLinear)
+            c.BD(m.rotation);
+        break;
+    case kR13DimAngular3:
+        c.BD3(m.def10);
+        c.BD3(m.def13);
+        c.BD3(m.def14);
+        c.BD3(m.def15);
+        break;
+    case kR13DimAngular2:
+        c.RD2(m.def16);
+        c.BD3(m.def13);
+        c.BD3(m.def14);
+        c.BD3(m.def15);
+        c.BD3(m.def10);
+        break;
+    case kR13DimRadius:
+        c.BD3(m.def10);
+        c.BD3(m.def15);
+        c.BD(m.leaderLength);
+        break;
+    default:
+        c.BD3(m.def15);
+        c.BD3(m.def10);
+        c.BD(m.leaderLength);
+        break;
+    }
+    if constexpr (!C::kWriting) {
+        static const uint8_t kinds[7] = {6, 0, 1, 5, 2, 4, 3};
+        m.dimType = static_cast<uint8_t>(kinds[type - kR13DimOrdinate] | ((flags & 1) ? 0 : 128) | (xType ? 64 : 0));
+        m.insertionGiven = m.insertion.x != 0 || m.insertion.y != 0 ? 1 : 0;
+    }
+}
+
+// Splines: fit points alone, or knots and control points.
+template <class C>
+void DwgR13SplineFields(C& c, DwgKitSplineData& sp)
+{
+    std::vector<double> v;
+    if constexpr (C::kWriting)
+        v = DwgR13BlobDoubles(sp.data);
+    const size_t perControl = (sp.flags & 4) ? 4 : 3;
+    int16_t scenario = sp.fitCount > 0 ? 2 : 1;
+    c.BS(scenario);
+    c.BS(sp.degree);
+    if (scenario == 2) {
+        c.BD(sp.fitTolerance);
+        c.BD3(sp.startTangent);
+        c.BD3(sp.endTangent);
+        int32_t n = sp.fitCount;
+        c.BL(n);
+        if (!c.Count(n, 6) || n > 0x7FFF) {
+            c.ok = false;
+            return;
+        }
+        const size_t at = C::kWriting ? static_cast<size_t>(std::max<int>(sp.knotCount, 0)) +
+                                            static_cast<size_t>(std::max<int>(sp.controlCount, 0)) * perControl
+                                      : 0;
+        for (int32_t i = 0; i < n; ++i)
+            DwgR13Point3(c, v, at + static_cast<size_t>(i) * 3);
+        if constexpr (!C::kWriting) {
+            sp.fitCount = static_cast<int16_t>(n);
+            sp.knotCount = sp.controlCount = 0;
+        }
+    } else {
+        int16_t rational = (sp.flags & 4) ? 1 : 0, closed = sp.flags & 1, periodic = (sp.flags & 2) ? 1 : 0;
+        c.B(rational);
+        c.B(closed);
+        c.B(periodic);
+        c.BD(sp.knotTolerance);
+        c.BD(sp.controlTolerance);
+        int32_t knots = sp.knotCount, controls = sp.controlCount;
+        c.BL(knots);
+        c.BL(controls);
+        int16_t weighted = rational;
+        c.B(weighted);
+        if (!c.Count(knots, 2) || !c.Count(controls, 6) || knots > 0x7FFF || controls > 0x7FFF) {
+            c.ok = false;
+            return;
+        }
+        if constexpr (!C::kWriting) {
+            sp.flags = static_cast<int16_t>((sp.flags & ~7) | (closed ? 1 : 0) | (periodic ? 2 : 0) | (weighted ? 4 : 0));
+            sp.knotCount = static_cast<int16_t>(knots);
+            sp.controlCount = static_cast<int16_t>(controls);
+            sp.fitCount = 0;
+        }
+        const size_t per = weighted ? 4 : 3;
+        if (v.size() < static_cast<size_t>(knots) + static_cast<size_t>(controls) * per)
+            v.resize(static_cast<size_t>(knots) + static_cast<size_t>(controls) * per);
+        for (int32_t i = 0; i < knots; ++i)
+            c.BD(v[static_cast<size_t>(i)]);
+        for (int32_t i = 0; i < controls; ++i) {
+            const size_t at = static_cast<size_t>(knots) + static_cast<size_t>(i) * per;
+            DwgR13Point3(c, v, at);
+            if (weighted)
+                c.BD(v[at + 3]);
+        }
+    }
+    if constexpr (!C::kWriting)
+        sp.data = DwgR13DoublesBlob(v);
+}
+
+// Leaders: the drawing values the writer takes from the dimension style are read and passed over.
+template <class C>
+void DwgR13LeaderFields(C& c, DwgKitEntityRecord& e, DwgKitLeaderData& l, const DwgKitDimValues& values)
+{
+    int16_t zero = 0;
+    c.B(zero);
+    c.BS(l.creation);
+    int16_t path = l.pathType;
+    c.BS(path);
+    l.pathType = static_cast<uint8_t>(path);
+    std::vector<double> v;
+    if constexpr (C::kWriting)
+        v = DwgR13BlobDoubles(l.vertices);
+    int32_t n = l.vertexCount;
+    if constexpr (C::kWriting)
+        n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(std::max<int16_t>(n, 0)), v.size() / 3));
+    c.BL(n);
+    if (!c.Count(n, 6) || n > 0x7FFF) {
+        c.ok = false;
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        DwgR13Point3(c, v, static_cast<size_t>(i) * 3);
+    c.BD3(l.annotationOffset);
+    c.BD3(e.extrusion);
+    c.BD3(l.horizontalDirection);
+    c.BD3(l.blockOffset);
+    if (c.version >= 6) {
+        DwgKitPoint3 origin;
+        c.BD3(origin);
+    }
+    double gap = values.gap * values.scale, size = values.arrowSize * values.scale;
+    c.BD(gap);
+    c.BD(l.textHeight);
+    c.BD(l.textWidth);
+    c.B(l.hookDirection);
+    c.B(l.arrowhead);
+    int16_t arrow = values.arrowCode, lineColour = values.lineColour;
+    c.BS(arrow);
+    c.BD(size);
+    c.B(zero);
+    c.B(zero);
+    c.BS(lineColour);
+    c.BS(l.colour);
+    c.B(zero);
+    c.B(zero);
+    if constexpr (!C::kWriting) {
+        l.vertexCount = static_cast<int16_t>(n);
+        l.vertices = DwgR13DoublesBlob(v);
+    }
+}
+
+// Multilines: per vertex its point, direction and miter, then per line the segment and fill
+// parameters; the blob keeps the counts as shorts.
+template <class C>
+void DwgR13MlineFields(C& c, DwgKitEntityRecord& e, DwgKitMlineData& m)
+{
+    c.BD(m.scale);
+    uint8_t justification = static_cast<uint8_t>(m.justification);
+    c.RC(justification);
+    m.justification = justification;
+    c.BD3(m.start);
+    c.BD3(e.extrusion);
+    c.BS(m.flags);
+    uint8_t lines = static_cast<uint8_t>(m.elementCount);
+    c.RC(lines);
+    m.elementCount = lines;
+    c.BS(m.vertexCount);
+    if (m.vertexCount < 0 || !c.Count(m.vertexCount, 18)) {
+        c.ok = false;
+        return;
+    }
+    DwgKitBlobCursor* in = C::kWriting && m.vertices ? DwgKitBlobOpenRead(m.vertices) : nullptr;
+    DwgKitBlob* out = C::kWriting ? nullptr : DwgKitBlobNew();
+    DwgKitBlobCursor* o = out ? DwgKitBlobOpenWrite(out) : nullptr;
+    for (int v = 0; v < m.vertexCount && c.Good(); ++v) {
+        for (int k = 0; k < 3; ++k) {
+            DwgKitPoint3 p;
+            if (in)
+                DwgKitBlobReadPoint3(in, &p);
+            c.BD3(p);
+            if (o)
+                DwgKitBlobWritePoint3(o, p);
+        }
+        for (int el = 0; el < lines && c.Good(); ++el)
+            for (int pair = 0; pair < 2 && c.Good(); ++pair) {
+                int16_t count = 0;
+                if (in)
+                    DwgKitBlobReadShort(in, &count);
+                c.BS(count);
+                if (!c.Count(count, 2))
+                    break;
+                if (o)
+                    DwgKitBlobWriteShort(o, count);
+                for (int16_t k = 0; k < count; ++k) {
+                    double value = 0;
+                    if (in)
+                        DwgKitBlobReadDouble(in, &value);
+                    c.BD(value);
+                    if (o)
+                        DwgKitBlobWriteDouble(o, value);
+                }
+            }
+    }
+    DwgKitBlobClose(in);
+    DwgKitBlobClose(o);
+    if (out)
+        m.vertices = out;
+}
+
 // The data part of an entity by its DWG type.
 template <class C>
 void DwgR13EntityFields(C& c, int type, int16_t lwCode, DwgKitEntityRecord& e, DwgKitEntityData& d,
                         DwgR13EntityLinks& links)
 {
+    if (DwgR13IsDimension(type)) {
+        DwgR13DimensionFields(c, type, e, d.dimension, d.textValue);
+        return;
+    }
     switch (type) {
     case kR13Text: DwgR13TextHead(c, e, d.text, d.textValue); break;
     case kR13Attrib:
@@ -489,6 +825,21 @@ void DwgR13EntityFields(C& c, int type, int16_t lwCode, DwgKitEntityRecord& e, D
         DwgR13MtextText(c, d);
         break;
     }
+    case kR13Spline: DwgR13SplineFields(c, d.spline); break;
+    case kR13Leader: DwgR13LeaderFields(c, e, d.leader, links.dimValues); break;
+    case kR13Tolerance: {
+        int16_t zero = 0;
+        c.BS(zero);
+        double height = links.textHeight, gap = links.dimValues.gap;
+        c.BD(height);
+        c.BD(gap);
+        c.BD3(d.tolerance.insertion);
+        c.BD3(d.tolerance.direction);
+        c.BD3(e.extrusion);
+        c.TV(d.textValue, sizeof d.textValue);
+        break;
+    }
+    case kR13Mline: DwgR13MlineFields(c, e, d.mline); break;
     default:
         if (type == lwCode && lwCode != 0)
             DwgR13LwPolylineFields(c, e, d.lwpolyline);
@@ -526,6 +877,17 @@ void DwgR13EntityTypeHandles(C& c, int type, DwgKitEntityData& d, DwgR13EntityLi
         c.H(links.seqend, 3);
         break;
     case kR13Viewport: c.H(links.vpEntHeader, 5); break;
-    default: break;
+    case kR13Leader:
+        c.H(d.leader.annotation, 5);
+        c.H(d.leader.dimStyle, 5);
+        break;
+    case kR13Tolerance: c.H(d.tolerance.dimStyle, 5); break;
+    case kR13Mline: c.H(d.mline.style, 5); break;
+    default:
+        if (DwgR13IsDimension(type)) {
+            c.H(d.dimension.dimStyle, 5);
+            c.H(d.dimension.block, 5);
+        }
+        break;
     }
 }

@@ -67,9 +67,11 @@ struct R13State : DwgKitReadRefs {
     std::unordered_map<int, bool> classIsEntity;
     std::vector<DwgKitClassRecord> classes;
     size_t classCursor = 0;
-    int16_t zombieObject = 0;
+    int16_t zombieObject = 0, zombieEntity = 0;
     std::vector<Block> blocks;
     size_t blockCursor = 0;
+    // Viewport entities by handle: on, and their number in the viewport entity header chain.
+    std::unordered_map<uint64_t, std::pair<bool, int16_t>> viewports;
 
     // The entity walk: chains still to read (first, last), the owned entities of the current parent.
     std::vector<std::pair<DwgKitHandle, DwgKitHandle>> chains;
@@ -210,7 +212,8 @@ bool OpenObject(R13State& s, uint32_t offset, Frame& f)
             f.xdata.insert(f.xdata.end(), items.begin(), items.end());
     }
     auto cls = s.classIsEntity.find(f.type);
-    const bool entity = f.type < 48 || f.type == kDwgKitProxyEntity || (cls != s.classIsEntity.end() && cls->second);
+    // Types below 48 are entities, the dictionary (42) aside.
+    const bool entity = (f.type < 48 && f.type != kR13Dictionary) || f.type == kDwgKitProxyEntity || (cls != s.classIsEntity.end() && cls->second);
     if (entity && DwgKitReadBit(f.r)) {
         uint32_t graphics = static_cast<uint32_t>(DwgKitReadRawLong(f.r));
         DwgKitSkipBits(f.r, static_cast<uint64_t>(graphics) * 8);
@@ -297,6 +300,8 @@ bool ReadClasses(R13State& s, uint32_t address, uint32_t sectionSize)
         s.classIsEntity[k.number] = id == 0x1F2;
         if (std::strcmp(k.className, "AcDbDxfZombieObject") == 0)
             s.zombieObject = k.number;
+        if (std::strcmp(k.className, "AcDbDxfZombieEntity") == 0)
+            s.zombieEntity = k.number;
         s.classes.push_back(k);
     }
     return true;
@@ -382,6 +387,46 @@ bool ReadBlockList(R13State& s)
     return true;
 }
 
+// The viewport entity header chain from its leading entry; it stops at a repeated header, a broken
+// link or the 49th step.
+void ReadVpChain(R13State& s)
+{
+    if (s.entries[9].empty())
+        return;
+    std::set<uint64_t> met;
+    DwgKitHandle h = s.entries[9][0];
+    int16_t number = 0;
+    for (int step = 0; step < 49 && !h.IsNull() && met.insert(h.Value()).second; ++step) {
+        Frame f;
+        if (!OpenByHandle(s, h, f) || f.type != kR13VpEntHeader)
+            return;
+        ToRecord(f);
+        DwgR13In c(f.r, s.version);
+        c.self = f.handle;
+        int32_t reactors = 0;
+        char name[kDwgKitNameSize];
+        int16_t flag64 = 0, xref = 0, dependent = 0, on = 0;
+        c.BL(reactors);
+        c.TV(name, sizeof name);
+        c.B(flag64);
+        c.BS(xref);
+        c.B(dependent);
+        c.B(on);
+        ToHandles(f);
+        DwgKitHandle owner, none, entity, next;
+        c.Rel(owner, 4);
+        c.H(none, 3);
+        c.H(none, 5);
+        c.H(entity, 4);
+        c.H(next, 5);
+        if (!c.Good())
+            return;
+        if (!entity.IsNull())
+            s.viewports[entity.Value()] = {on != 0, ++number};
+        h = next;
+    }
+}
+
 int ReadFileHeaderR13(DwgKitDrawing* d)
 {
     R13State& s = State(d);
@@ -447,6 +492,7 @@ int ReadFileHeaderR13(DwgKitDrawing* d)
     for (int i = 0; i < 10; ++i)
         if (!ReadControl(s, i) && i != 9)
             return Fail(299);
+    ReadVpChain(s);
     ReadNames(s, 7, s.appNames);
     ReadNames(s, 1, s.layerNames);
     if (!ReadBlockList(s))
@@ -682,6 +728,15 @@ DwgKitHandle NextToRead(R13State& s, bool& owned)
     return s.mainNext;
 }
 
+bool IsGenericEntity(const R13State& s, int type, DwgKitDrawing* d)
+{
+    if (type == kDwgKitProxyEntity)
+        return true;
+    auto it = s.classIsEntity.find(type);
+    return it != s.classIsEntity.end() && it->second && type != DwgKitHatchTypeCode(d) &&
+           type != DwgKitImageTypeCode(d) && type != DwgKitOle2FrameTypeCode(d);
+}
+
 int EntityError(DwgKitDrawing* d)
 {
     d->entityError = State(d).insideBlock ? 129 : 55;
@@ -718,11 +773,20 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
         c.BS(e->colour);
         c.BD(e->linetypeScale);
         c.BS(invisible);
-        const int16_t type = DwgR13ToolkitType(f.type, lw);
+        int16_t type = DwgR13ToolkitType(f.type, lw);
+        // Proxy entities and classes without a layout here keep their data bits and references.
+        const bool generic = type == 0 && IsGenericEntity(s, f.type, d);
+        if (generic)
+            type = f.type == s.zombieEntity || f.type == kDwgKitProxyEntity ? static_cast<int16_t>(kDwgKitProxyEntity) : static_cast<int16_t>(f.type);
         // The type goes in first: freeing the record on a failure looks at it.
         e->type = type;
-        if (type != 0)
+        if (generic) {
+            data->proxy.proxyClassId = kDwgKitProxyEntity;
+            data->proxy.classNumber = static_cast<int16_t>(f.type);
+            DwgR13DataBits(c, data->proxy.stream, data->proxy.dataBits, f.handleBits - f.r.bit);
+        } else if (type != 0) {
             DwgR13EntityFields(c, f.type, lw, *e, *data, s.links);
+        }
         ToHandles(f);
         DwgKitHandle owner, prev, next;
         if (mode == 0)
@@ -744,6 +808,17 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
         }
         DwgR13EntityLinks links = s.links;
         DwgR13EntityTypeHandles(c, f.type, *data, links);
+        if (generic) {
+            data->proxy.ids = DwgKitBlobNew();
+            DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(data->proxy.ids);
+            while (DwgKitBitsLeft(f.r) >= 8 && c.Good()) {
+                DwgKitHandleRef ref;
+                DwgKitReadHandleKind(f.r, &ref);
+                DwgKitBlobWriteHandleRef(cur, ref);
+                ++data->proxy.idCount;
+            }
+            DwgKitBlobClose(cur);
+        }
         if (!c.Good()) {
             DwgKitFreeEntityData(d, e, data);
             if (c.textTooLong)
@@ -784,6 +859,16 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
         if (type == kDwgKitBlock && s.currentBlock) {
             data->block.base = s.currentBlock->base;
             DwgKitSetText(data->block.xrefPath, s.currentBlock->path.c_str());
+        }
+        if (type == kDwgKitViewport) {
+            // Its number is its place in the header chain (0 when off, -1 when the chain lacks it).
+            auto it = s.viewports.find(f.handle.Value());
+            data->viewport.dependency = -1;
+            data->viewport.status = -1;
+            if (it != s.viewports.end()) {
+                data->viewport.onFlag = it->second.first ? 1 : 0;
+                data->viewport.status = it->second.first ? it->second.second : 0;
+            }
         }
         if (type == kDwgKitPolyline && f.type == kR13Polyline2d) {
             s.links.polyStartWidth = data->polyline.startWidth;

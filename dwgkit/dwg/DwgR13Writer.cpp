@@ -49,6 +49,8 @@ struct Item {
     DwgKitEntityRecord e;
     DwgKitEntityData d;
     int16_t dwgType = 0;
+    // Kept as data bits and handle references (proxy entities and classes without a layout here).
+    bool generic = false;
     int mode = 0;
     DwgKitHandle owner, prev, next;
     DwgR13EntityLinks links;
@@ -86,6 +88,13 @@ private:
     bool WriteControl(int16_t type, const DwgKitHandle& handle, int32_t count, const std::vector<DwgKitHandle>& entries,
                       size_t hardOwnedTail, bool nullEntry);
     bool WriteControls(bool blockOnly);
+    std::vector<DwgKitHandle> VpHeaders() const
+    {
+        std::vector<DwgKitHandle> v;
+        for (const VpEntry& entry : vp_)
+            v.push_back(entry.header);
+        return v;
+    }
     bool WriteRecords();
     template <class R, class Fields, class Handles>
     bool WriteRecordList(int16_t type, int table, DwgKitRecordList* list, Fields fields, Handles handles);
@@ -96,6 +105,12 @@ private:
     bool WriteBlockHeader(DwgKitBlockHeaderRecord& r, const Item& block, const Item& endblk,
                           const std::vector<Item>& items);
     bool WriteEntity(Item& item);
+    bool IsGenericClass(int type) const
+    {
+        return type >= kDwgKitProxyEntity && type != DwgKitHatchTypeCode(src_) && type != DwgKitImageTypeCode(src_) &&
+               type != DwgKitOle2FrameTypeCode(src_) && type != lwCode_;
+    }
+    bool PrepareDimValues(Item& item);
     bool WriteObjectList();
     bool WriteDictionary(DwgKitObjectRecord& o, DwgKitObjectData& d, const DwgKitHandle& parent);
     bool WriteOther(DwgKitObjectRecord& o, DwgKitObjectData& d, const DwgKitHandle& parent);
@@ -128,6 +143,13 @@ private:
     int16_t zombieEntity_ = 0, zombieObject_ = 0;
     // The dictionary that holds each object, by handle.
     std::map<uint64_t, DwgKitHandle> parents_;
+    // Viewport entity headers: one leading entry, then one per paper-space VIEWPORT.
+    struct VpEntry {
+        DwgKitHandle entity, header, next;
+        int16_t status = 0, on = 0;
+    };
+    std::vector<VpEntry> vp_;
+    bool WriteVpEntHeaders();
     int anonymousBlocks_ = 0;
 };
 
@@ -168,6 +190,33 @@ void R13Writer::Prepare()
     refs_.byblock = src_->byblockLinetype;
     if (src_->linetypes && src_->linetypes->first)
         refs_.continuous = DwgKitNodeRecord<DwgKitLinetypeRecord>(src_->linetypes->first).handle;
+    DwgKitEntityRecord e;
+    DwgKitEntityData d;
+    for (DwgKitListNode* n = src_->paperSpace ? src_->paperSpace->first : nullptr; n; n = n->next) {
+        if (!DwgKitUnpackEntity(n, &e, &d) || e.type != kDwgKitViewport)
+            continue;
+        if (vp_.empty())
+            vp_.emplace_back();
+        VpEntry entry;
+        entry.entity = e.handle;
+        entry.status = d.viewport.status;
+        entry.on = d.viewport.onFlag;
+        vp_.push_back(entry);
+    }
+    for (VpEntry& entry : vp_)
+        DwgKitNextHandle(src_, &entry.header);
+    // The chain runs by status: the leading entry, then status 1, 2 and on.
+    auto byStatus = [&](int16_t status) {
+        for (const VpEntry& entry : vp_)
+            if (!entry.entity.IsNull() && entry.status == status)
+                return entry.header;
+        return DwgKitHandle();
+    };
+    for (size_t i = 0; i < vp_.size(); ++i)
+        vp_[i].next = byStatus(static_cast<int16_t>(i == 0 ? 1 : (vp_[i].status >= 1 && vp_[i].status <= 50 ? vp_[i].status + 1 : -1)));
+    if (vp_.size() > 2)
+        refs_.vpEntHeader = byStatus(1);
+    refs_.control[9] = src_->tableControl[9];
     DwgKitHandle seed = src_->nextHandle;
     if (v_ == kDwgKitAC1012)
         DwgKitReserveLwPolylineHandles(src_, out_, &seed);
@@ -331,7 +380,37 @@ bool R13Writer::WriteControls(bool blockOnly)
            WriteControl(kR13VportControl, refs_.control[6], count(vports) + 1, vports, 0, true) &&
            WriteControl(kR13AppidControl, refs_.control[7], count(apps), apps, 0, false) &&
            WriteControl(kR13DimStyleControl, refs_.control[8], count(dims), dims, 0, false) &&
-           WriteControl(kR13VpEntHeaderControl, refs_.control[9], 0, {}, 0, false);
+           WriteControl(kR13VpEntHeaderControl, refs_.control[9], static_cast<int32_t>(vp_.size()), VpHeaders(), 0,
+                        false);
+}
+
+bool R13Writer::WriteVpEntHeaders()
+{
+    for (VpEntry& entry : vp_) {
+        bool ok = Object(kR13VpEntHeader, entry.header, nullptr, nullptr, false, [&](DwgR13Out& c) {
+            int32_t reactors = 0;
+            c.BL(reactors);
+            char name[2] = {};
+            if (!entry.entity.IsNull() && entry.header == refs_.vpEntHeader)
+                name[0] = '1';
+            c.TV(name, sizeof name);
+            int16_t zero = 0, on = entry.on ? 1 : 0;
+            c.B(zero);
+            c.BS(zero);
+            c.B(zero);
+            c.B(on);
+            DwgKitMarkHandleStream(out_);
+            DwgKitHandle owner = refs_.control[9], none;
+            c.Rel(owner, 4);
+            c.H(none, 3);
+            c.H(none, 5);
+            c.H(entry.entity, 4);
+            c.H(entry.next, 5);
+        });
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 template <class R, class Fields, class Handles>
@@ -430,6 +509,14 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, s
             piece.d = d;
             piece.dwgType = DwgR13TypeOf(e, d, v_ >= kDwgKitAC1014 ? lwCode_ : 0);
             piece.mode = mode;
+            if (piece.dwgType == 0 && IsGenericClass(e.type)) {
+                piece.generic = true;
+                piece.dwgType = e.type;
+                if (e.type == kDwgKitProxyEntity)
+                    piece.dwgType = v_ == kDwgKitAC1012 ? zombieEntity_
+                                    : d.proxy.classNumber >= 500 ? d.proxy.classNumber
+                                                                 : e.type;
+            }
             // Types without a layout of their own here are left out.
             if (piece.dwgType != 0)
                 items.push_back(piece);
@@ -535,6 +622,15 @@ bool R13Writer::WriteBlockHeader(DwgKitBlockHeaderRecord& r, const Item& block, 
 
 bool R13Writer::WriteEntity(Item& item)
 {
+    if (!PrepareDimValues(item))
+        return false;
+    if (item.dwgType == kR13Viewport && item.mode == 1) {
+        for (const VpEntry& entry : vp_)
+            if (entry.entity == item.e.handle && !entry.entity.IsNull())
+                item.links.vpEntHeader = entry.header;
+        if (item.links.vpEntHeader.IsNull())
+            return Fail(148);
+    }
     DwgKitEntityRecord& e = item.e;
     const DwgKitHandle own = e.handle;
     const bool bylayer = e.linetype == src_->bylayerLinetype;
@@ -554,7 +650,10 @@ bool R13Writer::WriteEntity(Item& item)
         c.BD(e.linetypeScale);
         int16_t invisible = (e.flags & kDwgKitEntityInvisible) ? 1 : 0;
         c.BS(invisible);
-        DwgR13EntityFields(c, item.dwgType, v_ >= kDwgKitAC1014 ? lwCode_ : 0, e, item.d, item.links);
+        if (item.generic)
+            DwgR13DataBits(c, item.d.proxy.stream, item.d.proxy.dataBits, 0);
+        else
+            DwgR13EntityFields(c, item.dwgType, v_ >= kDwgKitAC1014 ? lwCode_ : 0, e, item.d, item.links);
         DwgKitMarkHandleStream(out_);
         if (item.mode == 0)
             c.Rel(item.owner, 3);
@@ -569,7 +668,30 @@ bool R13Writer::WriteEntity(Item& item)
             DwgKitWriteRelativeHandle(c.w, next, own, 4);
         }
         DwgR13EntityTypeHandles(c, item.dwgType, item.d, item.links);
+        if (item.generic && item.d.proxy.ids) {
+            DwgKitBlobCursor* cur = DwgKitBlobOpenRead(item.d.proxy.ids);
+            DwgKitHandleRef ref;
+            for (int32_t i = 0; i < item.d.proxy.idCount && DwgKitBlobReadHandleRef(cur, &ref); ++i)
+                DwgKitWriteHandleRef(c.w, ref);
+            DwgKitBlobClose(cur);
+        }
     });
+}
+
+// Leaders and tolerances are written with their dimension style's values.
+bool R13Writer::PrepareDimValues(Item& item)
+{
+    if (item.dwgType == kR13Leader &&
+        !DwgKitResolveDimensionStyle(src_, &item.e, &item.links.dimValues, item.d.leader.dimStyle))
+        return Fail(170);
+    if (item.dwgType == kR13Tolerance) {
+        DwgKitDimStyleRecord style;
+        if (!DwgKitFindDimStyleByHandle(src_, item.d.tolerance.dimStyle, &style))
+            return Fail(173);
+        item.links.dimValues.gap = style.DIMGAP;
+        item.links.textHeight = style.DIMTXT;
+    }
+    return true;
 }
 
 bool R13Writer::WriteBlocks()
@@ -904,7 +1026,7 @@ int R13Writer::Run()
         return 0;
     if (v_ == kDwgKitAC1012 && !WriteControls(false))
         return 0;
-    if (!WriteRecords() || !WriteObjectList())
+    if (!WriteRecords() || !WriteVpEntHeaders() || !WriteObjectList())
         return 0;
     map_.address = static_cast<uint32_t>(Tell());
     if (!WriteObjectMap()) {

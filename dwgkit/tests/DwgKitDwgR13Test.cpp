@@ -463,3 +463,216 @@ TEST_F(DwgKitDwgR13File, CutAndMutatedFilesFailCleanly)
         }
     }
 }
+
+namespace {
+
+// An ASCII DXF of the drawing without the handle groups and the handle seed.
+std::vector<std::string> DxfLines(DwgKitDrawing* d, const std::string& path, int version)
+{
+    EXPECT_EQ(DwgKitSaveDrawing(d, path.c_str(), kDwgKitAsciiDxf, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string code, value;
+    bool skipValue = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        if (!value.empty() && value.back() == '\r')
+            value.pop_back();
+        const int group = std::atoi(code.c_str());
+        if (skipValue) {
+            skipValue = false;
+            continue;
+        }
+        skipValue = group == 9 && value == "$HANDSEED";
+        lines.push_back(std::to_string(group) + "|" + value);
+    }
+    return lines;
+}
+
+// The R12 drawing plus every entity type that R13 adds, an unnamed proxy entity among them.
+DwgKitDrawing* BuildEveryR13Entity()
+{
+    DwgKitDrawing* d = BuildEveryR12Entity();
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    auto start = [&](int16_t type) {
+        c = DwgKitEntityRecord();
+        data.Clear();
+        c.type = type;
+        DwgKitEntityDefaults(d, &c, &data);
+    };
+    auto add = [&] {
+        DwgKitNextHandle(d, &c.handle);
+        c.layer = DwgKitNodeRecord<DwgKitLayerRecord>(d->layers->first).handle;
+        EXPECT_EQ(DwgKitAddEntity(d, d->modelSpace, &c, &data), 1) << c.type << " " << DwgKitLastError();
+    };
+    auto doubles = [](std::initializer_list<double> v) {
+        DwgKitBlob* b = DwgKitBlobNew();
+        DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(b);
+        for (double x : v)
+            DwgKitBlobWriteDouble(cur, x);
+        DwgKitBlobClose(cur);
+        return b;
+    };
+    DwgKitHandle dimStyle;
+    DwgKitFindDimStyleByName(d, "STANDARD", &dimStyle);
+    start(kDwgKitEllipse);
+    data.ellipse.centre = {1, 1, 0};
+    data.ellipse.majorEnd = {2, 0, 0};
+    data.ellipse.ratio = 0.5;
+    data.ellipse.endParam = 2 * M_PI;
+    add();
+    start(kDwgKitSpline);
+    data.spline.flags = 4;
+    data.spline.degree = 3;
+    data.spline.knotCount = 8;
+    data.spline.controlCount = 4;
+    data.spline.data = doubles({0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0.5, 2, 0, 0, 1, 3, 1, 0, 1});
+    add();
+    start(kDwgKitSpline);
+    data.spline.degree = 3;
+    data.spline.fitCount = 3;
+    data.spline.fitTolerance = 1e-10;
+    data.spline.data = doubles({0, 0, 0, 5, 5, 0, 10, 0, 0});
+    add();
+    for (DwgKitPoint3 dir : {DwgKitPoint3{1, 0, 0}, DwgKitPoint3{0, 1, 0}}) {
+        start(dir.x == 1 ? kDwgKitRay : kDwgKitXline);
+        data.ray.base = {3, 4, 0};
+        data.ray.direction = dir;
+        add();
+    }
+    start(kDwgKitMtext);
+    data.mtext.insertion = {5, 5, 0};
+    data.mtext.direction = {1, 0, 0};
+    data.mtext.height = 0.4;
+    data.mtext.referenceWidth = 10;
+    data.mtext.attachment = 1;
+    data.mtext.drawingDirection = 1;
+    DwgKitSetText(data.textValue, "Two\\Plines");
+    add();
+    start(kDwgKitLeader);
+    data.leader.dimStyle = dimStyle;
+    data.leader.vertexCount = 3;
+    data.leader.vertices = doubles({0, 0, 0, 2, 2, 0, 4, 2, 0});
+    data.leader.arrowhead = 1;
+    data.leader.creation = 3;
+    data.leader.textHeight = 0.2;
+    data.leader.horizontalDirection = {1, 0, 0};
+    add();
+    start(kDwgKitTolerance);
+    data.tolerance.dimStyle = dimStyle;
+    data.tolerance.insertion = {7, 7, 0};
+    data.tolerance.direction = {1, 0, 0};
+    DwgKitSetText(data.textValue, "{\\Fgdt;j}%%v0.1");
+    add();
+    start(kDwgKitDimension);
+    data.dimension.dimStyle = dimStyle;
+    DwgKitFindBlockHeader(d, "STATION", &data.dimension.block);
+    data.dimension.dimType = 4;
+    data.dimension.def10 = {1, 1, 0};
+    data.dimension.def15 = {2, 2, 0};
+    data.dimension.textMiddle = {1.5, 1.5, 0};
+    data.dimension.leaderLength = 0.5;
+    add();
+    start(kDwgKitMline);
+    data.mline.style = d->header->CMLSTYLE;
+    data.mline.scale = 1;
+    data.mline.elementCount = 2;
+    data.mline.vertexCount = 2;
+    data.mline.vertices = DwgKitBlobNew();
+    {
+        DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(data.mline.vertices);
+        for (int v = 0; v < 2; ++v) {
+            DwgKitBlobWritePoint3(cur, {double(v) * 5, 0, 0});
+            DwgKitBlobWritePoint3(cur, {1, 0, 0});
+            DwgKitBlobWritePoint3(cur, {0, 1, 0});
+            for (int e = 0; e < 2; ++e) {
+                DwgKitBlobWriteShort(cur, 2);
+                DwgKitBlobWriteDouble(cur, e ? -0.5 : 0.5);
+                DwgKitBlobWriteDouble(cur, 0);
+                DwgKitBlobWriteShort(cur, 0);
+            }
+        }
+        DwgKitBlobClose(cur);
+    }
+    add();
+    // A polyface mesh and a polygon mesh.
+    start(kDwgKitPolyline);
+    data.polyline.flags = 64;
+    data.polyline.mCount = 3;
+    data.polyline.nCount = 1;
+    add();
+    for (DwgKitPoint3 p : {DwgKitPoint3{0, 0, 0}, DwgKitPoint3{1, 0, 0}, DwgKitPoint3{0, 1, 0}}) {
+        start(kDwgKitVertex);
+        data.vertex.location = p;
+        data.vertex.flags = 64 | 128;
+        add();
+    }
+    start(kDwgKitVertex);
+    data.vertex.flags = 128;
+    data.vertex.face[0] = 1;
+    data.vertex.face[1] = 2;
+    data.vertex.face[2] = -3;
+    add();
+    start(kDwgKitSeqend);
+    add();
+    start(kDwgKitPolyline);
+    data.polyline.flags = 16;
+    data.polyline.mCount = 2;
+    data.polyline.nCount = 2;
+    add();
+    for (int i = 0; i < 4; ++i) {
+        start(kDwgKitVertex);
+        data.vertex.location = {double(i / 2), double(i % 2), double(i)};
+        data.vertex.flags = 64;
+        add();
+    }
+    start(kDwgKitSeqend);
+    add();
+    return d;
+}
+
+} // namespace
+
+class DwgKitDwgR13EveryEntity : public DwgKitTest, public ::testing::WithParamInterface<int> {};
+
+// Written as DWG and read back, the drawing gives the same DXF as the original, handles aside.
+TEST_P(DwgKitDwgR13EveryEntity, RoundTripMatchesTheDxfOfTheOriginal)
+{
+    int version = GetParam();
+    DrawingPtr d(BuildEveryR13Entity());
+    std::vector<std::string> expected = DxfLines(d.get(), Path("original.dxf"), version);
+    std::string path = Path("every.dwg");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    std::vector<uint8_t> bytes = ReadFile(path);
+    EXPECT_EQ(DwgKitAuditDwg(bytes.data(), bytes.size(), kDwgKitAuditFull), 0) << DwgKitLastError();
+    DrawingPtr back(DwgKitLoadDrawing(path.c_str(), 1));
+    ASSERT_NE(back, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+    std::vector<std::string> got = DxfLines(back.get(), Path("back.dxf"), version);
+    if (version == kDwgKitAC1012) {
+        // R13 files carry the zombie classes besides the drawing's own.
+        auto classes = [](const std::vector<std::string>& lines) {
+            auto at = std::find(lines.begin(), lines.end(), "2|CLASSES");
+            return std::vector<std::string>(at, std::find(at, lines.end(), "0|ENDSEC"));
+        };
+        auto withoutClasses = [&](std::vector<std::string>& lines) {
+            auto at = std::find(lines.begin(), lines.end(), "2|CLASSES");
+            lines.erase(at, std::find(at, lines.end(), "0|ENDSEC"));
+        };
+        const auto added = classes(got);
+        EXPECT_NE(std::find(added.begin(), added.end(), "1|DxfZombieEntity"), added.end());
+        EXPECT_NE(std::find(added.begin(), added.end(), "1|DxfZombieObject"), added.end());
+        withoutClasses(got);
+        withoutClasses(expected);
+    }
+    auto differ = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(differ.first == got.end() && differ.second == expected.end())
+        << "line " << (differ.first - got.begin()) << ": "
+        << (differ.first == got.end() ? std::string("end") : *differ.first) << " expected "
+        << (differ.second == expected.end() ? std::string("end") : *differ.second);
+    for (const char* type : {"0|SPLINE", "0|MLINE", "0|LEADER", "0|TOLERANCE", "0|MTEXT", "0|ELLIPSE", "0|RAY",
+                             "0|XLINE", "0|DIMENSION", "0|VIEWPORT", "1|Oberndorf", "1000|Gleis 3"})
+        EXPECT_NE(std::find(got.begin(), got.end(), type), got.end()) << type;
+}
+
+INSTANTIATE_TEST_SUITE_P(R13Versions, DwgKitDwgR13EveryEntity, ::testing::Values(5, 6),
+                         [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
