@@ -545,3 +545,146 @@ DwgKitDrawing* BuildEveryR12Entity()
     add(d->paperSpace);
     return d;
 }
+
+// The R12 drawing plus every entity type that R13 adds, an unnamed proxy entity among them.
+DwgKitDrawing* BuildEveryR13Entity()
+{
+    DwgKitDrawing* d = BuildEveryR12Entity();
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    auto start = [&](int16_t type) {
+        c = DwgKitEntityRecord();
+        data.Clear();
+        c.type = type;
+        DwgKitEntityDefaults(d, &c, &data);
+    };
+    auto add = [&] {
+        DwgKitNextHandle(d, &c.handle);
+        c.layer = DwgKitNodeRecord<DwgKitLayerRecord>(d->layers->first).handle;
+        EXPECT_EQ(DwgKitAddEntity(d, d->modelSpace, &c, &data), 1) << c.type << " " << DwgKitLastError();
+    };
+    auto doubles = [](std::initializer_list<double> v) {
+        DwgKitBlob* b = DwgKitBlobNew();
+        DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(b);
+        for (double x : v)
+            DwgKitBlobWriteDouble(cur, x);
+        DwgKitBlobClose(cur);
+        return b;
+    };
+    DwgKitHandle dimStyle;
+    DwgKitFindDimStyleByName(d, "STANDARD", &dimStyle);
+    start(kDwgKitEllipse);
+    data.ellipse.centre = {1, 1, 0};
+    data.ellipse.majorEnd = {2, 0, 0};
+    data.ellipse.ratio = 0.5;
+    data.ellipse.endParam = 2 * M_PI;
+    add();
+    start(kDwgKitSpline);
+    data.spline.flags = 4;
+    data.spline.degree = 3;
+    data.spline.knotCount = 8;
+    data.spline.controlCount = 4;
+    data.spline.data = doubles({0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0.5, 2, 0, 0, 1, 3, 1, 0, 1});
+    add();
+    start(kDwgKitSpline);
+    data.spline.degree = 3;
+    data.spline.fitCount = 3;
+    data.spline.fitTolerance = 1e-10;
+    data.spline.data = doubles({0, 0, 0, 5, 5, 0, 10, 0, 0});
+    add();
+    for (DwgKitPoint3 dir : {DwgKitPoint3{1, 0, 0}, DwgKitPoint3{0, 1, 0}}) {
+        start(dir.x == 1 ? kDwgKitRay : kDwgKitXline);
+        data.ray.base = {3, 4, 0};
+        data.ray.direction = dir;
+        add();
+    }
+    start(kDwgKitMtext);
+    data.mtext.insertion = {5, 5, 0};
+    data.mtext.direction = {1, 0, 0};
+    data.mtext.height = 0.4;
+    data.mtext.referenceWidth = 10;
+    data.mtext.attachment = 1;
+    data.mtext.drawingDirection = 1;
+    DwgKitSetText(data.textValue, "Two\\Plines");
+    add();
+    start(kDwgKitLeader);
+    data.leader.dimStyle = dimStyle;
+    data.leader.vertexCount = 3;
+    data.leader.vertices = doubles({0, 0, 0, 2, 2, 0, 4, 2, 0});
+    data.leader.arrowhead = 1;
+    data.leader.creation = 3;
+    data.leader.textHeight = 0.2;
+    data.leader.horizontalDirection = {1, 0, 0};
+    add();
+    start(kDwgKitTolerance);
+    data.tolerance.dimStyle = dimStyle;
+    data.tolerance.insertion = {7, 7, 0};
+    data.tolerance.direction = {1, 0, 0};
+    DwgKitSetText(data.textValue, "{\\Fgdt;j}%%v0.1");
+    add();
+    start(kDwgKitDimension);
+    data.dimension.dimStyle = dimStyle;
+    DwgKitFindBlockHeader(d, "STATION", &data.dimension.block);
+    data.dimension.dimType = 4;
+    data.dimension.def10 = {1, 1, 0};
+    data.dimension.def15 = {2, 2, 0};
+    data.dimension.textMiddle = {1.5, 1.5, 0};
+    data.dimension.leaderLength = 0.5;
+    add();
+    start(kDwgKitMline);
+    data.mline.style = d->header->CMLSTYLE;
+    data.mline.scale = 1;
+    data.mline.elementCount = 2;
+    data.mline.vertexCount = 2;
+    data.mline.vertices = DwgKitBlobNew();
+    {
+        DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(data.mline.vertices);
+        for (int v = 0; v < 2; ++v) {
+            DwgKitBlobWritePoint3(cur, {double(v) * 5, 0, 0});
+            DwgKitBlobWritePoint3(cur, {1, 0, 0});
+            DwgKitBlobWritePoint3(cur, {0, 1, 0});
+            for (int e = 0; e < 2; ++e) {
+                DwgKitBlobWriteShort(cur, 2);
+                DwgKitBlobWriteDouble(cur, e ? -0.5 : 0.5);
+                DwgKitBlobWriteDouble(cur, 0);
+                DwgKitBlobWriteShort(cur, 0);
+            }
+        }
+        DwgKitBlobClose(cur);
+    }
+    add();
+    // A polyface mesh and a polygon mesh.
+    start(kDwgKitPolyline);
+    data.polyline.flags = 64;
+    data.polyline.mCount = 3;
+    data.polyline.nCount = 1;
+    add();
+    for (DwgKitPoint3 p : {DwgKitPoint3{0, 0, 0}, DwgKitPoint3{1, 0, 0}, DwgKitPoint3{0, 1, 0}}) {
+        start(kDwgKitVertex);
+        data.vertex.location = p;
+        data.vertex.flags = 64 | 128;
+        add();
+    }
+    start(kDwgKitVertex);
+    data.vertex.flags = 128;
+    data.vertex.face[0] = 1;
+    data.vertex.face[1] = 2;
+    data.vertex.face[2] = -3;
+    add();
+    start(kDwgKitSeqend);
+    add();
+    start(kDwgKitPolyline);
+    data.polyline.flags = 16;
+    data.polyline.mCount = 2;
+    data.polyline.nCount = 2;
+    add();
+    for (int i = 0; i < 4; ++i) {
+        start(kDwgKitVertex);
+        data.vertex.location = {double(i / 2), double(i % 2), double(i)};
+        data.vertex.flags = 64;
+        add();
+    }
+    start(kDwgKitSeqend);
+    add();
+    return d;
+}
