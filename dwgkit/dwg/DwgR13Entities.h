@@ -66,6 +66,9 @@ struct DwgR13EntityLinks {
     // The dimension values a leader or tolerance is written with.
     DwgKitDimValues dimValues;
     double textHeight = 0.18;
+    // The drawing's class codes of hatches and images, and the boundary objects of the hatch read last.
+    int16_t hatchCode = 0, imageCode = 0;
+    int32_t sourceCount = 0;
 };
 
 // The DWG type of an entity, 0 for a type without an R13 layout here.
@@ -643,6 +646,236 @@ void DwgR13MlineFields(C& c, DwgKitEntityRecord& e, DwgKitMlineData& m)
         m.vertices = out;
 }
 
+// Values that the writer takes from a blob and the reader puts into one, in the same order.
+template <class C>
+struct DwgR13BlobFields {
+    C& c;
+    DwgKitBlobCursor* cur;
+
+    template <class T>
+    T From()
+    {
+        T v{};
+        if constexpr (C::kWriting)
+            DwgKitBlobRead(cur, &v, sizeof v);
+        return v;
+    }
+    template <class T>
+    T To(T v)
+    {
+        if constexpr (!C::kWriting)
+            DwgKitBlobWrite(cur, &v, sizeof v);
+        return v;
+    }
+    double BD()
+    {
+        double v = From<double>();
+        c.BD(v);
+        return To(v);
+    }
+    double RD()
+    {
+        double v = From<double>();
+        c.RD(v);
+        return To(v);
+    }
+    int32_t BL()
+    {
+        int32_t v = From<int32_t>();
+        c.BL(v);
+        return To(v);
+    }
+    int16_t BS()
+    {
+        int16_t v = From<int16_t>();
+        c.BS(v);
+        return To(v);
+    }
+    int16_t B()
+    {
+        int16_t v = From<int16_t>();
+        c.B(v);
+        return To(v);
+    }
+    uint8_t RC()
+    {
+        uint8_t v = From<uint8_t>();
+        c.RC(v);
+        return To(v);
+    }
+    // A count read from the file, checked against the bits left.
+    int32_t Count(int32_t v, uint64_t minBits)
+    {
+        if (!c.Count(v, minBits))
+            return 0;
+        return v;
+    }
+};
+
+// Opens a blob for the writer's reading or the reader's writing.
+template <class C>
+DwgKitBlobCursor* DwgR13OpenBlob(DwgKitBlob*& blob)
+{
+    if constexpr (C::kWriting)
+        return blob ? DwgKitBlobOpenRead(blob) : nullptr;
+    blob = DwgKitBlobNew();
+    return DwgKitBlobOpenWrite(blob);
+}
+
+template <class C>
+void DwgR13HatchEdges(DwgR13BlobFields<C>& f, int32_t flags, bool& pixelSize)
+{
+    pixelSize = pixelSize || (flags & 4);
+    if (flags & 2) {
+        const int16_t bulges = f.B();
+        f.B();
+        const int32_t count = f.Count(f.BL(), 128);
+        for (int32_t v = 0; v < count && f.c.Good(); ++v) {
+            f.RD();
+            f.RD();
+            if (bulges)
+                f.BD();
+        }
+        return;
+    }
+    const int32_t edges = f.Count(f.BL(), 8);
+    for (int32_t e = 0; e < edges && f.c.Good(); ++e) {
+        const uint8_t type = f.RC();
+        if (type == 1) {
+            for (int k = 0; k < 4; ++k)
+                f.RD();
+        } else if (type == 2 || type == 3) {
+            for (int k = 0; k < (type == 2 ? 2 : 4); ++k)
+                f.RD();
+            for (int k = 0; k < 3; ++k)
+                f.BD();
+            f.B();
+        } else if (type == 4) {
+            f.BL();
+            const int16_t rational = f.B();
+            f.B();
+            const int32_t knots = f.Count(f.BL(), 2);
+            const int32_t controls = f.Count(f.BL(), 128);
+            for (int32_t k = 0; k < knots && f.c.Good(); ++k)
+                f.BD();
+            for (int32_t k = 0; k < controls && f.c.Good(); ++k) {
+                f.RD();
+                f.RD();
+                if (rational)
+                    f.BD();
+            }
+        }
+    }
+}
+
+// Hatches: boundary paths, pattern lines and seed points, each kept in its blob.
+template <class C>
+void DwgR13HatchFields(C& c, DwgKitEntityRecord& e, DwgKitHatchData& h, int32_t& sourceCount)
+{
+    c.BD(h.elevation.z);
+    c.BD3(e.extrusion);
+    c.TV(h.pattern, sizeof h.pattern);
+    c.B(h.solid);
+    c.B(h.associative);
+    c.BL(h.pathCount);
+    if (!c.Count(h.pathCount, 8))
+        return;
+    bool pixelSize = false;
+    DwgKitBlobCursor* paths = DwgR13OpenBlob<C>(h.paths);
+    DwgR13BlobFields<C> p{c, paths};
+    sourceCount = 0;
+    for (int32_t i = 0; i < h.pathCount && c.Good(); ++i) {
+        DwgR13HatchEdges(p, p.BL(), pixelSize);
+        const int32_t sources = p.BL();
+        if (sources < 0 || sources > 0x7FFFFFF)
+            c.ok = false;
+        else
+            sourceCount += sources;
+    }
+    DwgKitBlobClose(paths);
+    c.BS(h.style);
+    c.BS(h.patternType);
+    if (!h.solid) {
+        c.BD(h.angle);
+        c.BD(h.scale);
+        c.B(h.doubleFlag);
+        c.BS(h.lineCount);
+        if (!c.Count(h.lineCount, 12))
+            return;
+        DwgKitBlobCursor* lines = DwgR13OpenBlob<C>(h.lines);
+        DwgR13BlobFields<C> l{c, lines};
+        for (int16_t i = 0; i < h.lineCount && c.Good(); ++i) {
+            for (int k = 0; k < 5; ++k)
+                l.BD();
+            const int16_t dashes = static_cast<int16_t>(l.Count(l.BS(), 2));
+            for (int16_t k = 0; k < dashes && c.Good(); ++k)
+                l.BD();
+        }
+        DwgKitBlobClose(lines);
+    }
+    if (pixelSize)
+        c.BD(h.pixelSize);
+    c.BL(h.seedCount);
+    if (!c.Count(h.seedCount, 128))
+        return;
+    DwgKitBlobCursor* seeds = DwgR13OpenBlob<C>(h.seeds);
+    DwgR13BlobFields<C> sd{c, seeds};
+    for (int32_t i = 0; i < h.seedCount && c.Good(); ++i) {
+        sd.RD();
+        sd.RD();
+    }
+    DwgKitBlobClose(seeds);
+}
+
+template <class C>
+void DwgR13ImageFields(C& c, DwgKitImageData& m)
+{
+    c.BL(m.classVersion);
+    c.BD3(m.insertion);
+    c.BD3(m.u);
+    c.BD3(m.v);
+    c.RD(m.width);
+    c.RD(m.height);
+    c.BS(m.display);
+    c.B(m.clipping);
+    uint8_t brightness = static_cast<uint8_t>(m.brightness), contrast = static_cast<uint8_t>(m.contrast),
+            fade = static_cast<uint8_t>(m.fade);
+    c.RC(brightness);
+    c.RC(contrast);
+    c.RC(fade);
+    m.brightness = brightness;
+    m.contrast = contrast;
+    m.fade = fade;
+    c.BS(m.clipType);
+    if (m.clipType == 1) {
+        c.RD2(m.corner1);
+        c.RD2(m.corner2);
+        return;
+    }
+    // The stored closing vertex is not written.
+    int32_t stored = m.clipBoundary ? static_cast<int32_t>(m.clipBoundary->bytes.size() / 16) : 0;
+    int32_t n = stored > 0 ? stored - 1 : 0;
+    c.BL(n);
+    if (!c.Count(n, 128))
+        return;
+    std::vector<DwgKitPoint2> points(static_cast<size_t>(n) + 1);
+    if constexpr (C::kWriting) {
+        if (stored > 0)
+            std::memcpy(points.data(), m.clipBoundary->bytes.data(), static_cast<size_t>(stored) * 16);
+    }
+    for (int32_t i = 0; i < n; ++i)
+        c.RD2(points[static_cast<size_t>(i)]);
+    if constexpr (!C::kWriting) {
+        m.clipCount = n > 0 ? n + 1 : 0;
+        if (n > 0) {
+            points[static_cast<size_t>(n)] = points[0];
+            m.clipBoundary = DwgKitBlobNew();
+            m.clipBoundary->bytes.resize(points.size() * 16);
+            std::memcpy(m.clipBoundary->bytes.data(), points.data(), points.size() * 16);
+        }
+    }
+}
+
 // The data part of an entity by its DWG type.
 template <class C>
 void DwgR13EntityFields(C& c, int type, int16_t lwCode, DwgKitEntityRecord& e, DwgKitEntityData& d,
@@ -843,6 +1076,10 @@ void DwgR13EntityFields(C& c, int type, int16_t lwCode, DwgKitEntityRecord& e, D
     default:
         if (type == lwCode && lwCode != 0)
             DwgR13LwPolylineFields(c, e, d.lwpolyline);
+        else if (type == links.hatchCode && type != 0)
+            DwgR13HatchFields(c, e, d.hatch, links.sourceCount);
+        else if (type == links.imageCode && type != 0)
+            DwgR13ImageFields(c, d.image);
         else
             c.ok = false;
         break;
@@ -884,6 +1121,22 @@ void DwgR13EntityTypeHandles(C& c, int type, DwgKitEntityData& d, DwgR13EntityLi
     case kR13Tolerance: c.H(d.tolerance.dimStyle, 5); break;
     case kR13Mline: c.H(d.mline.style, 5); break;
     default:
+        if (type == links.hatchCode && type != 0) {
+            DwgKitBlobCursor* cur = DwgR13OpenBlob<C>(d.hatch.boundaryHandles);
+            for (int32_t i = 0; i < links.sourceCount && c.Good(); ++i) {
+                DwgKitHandle h;
+                if constexpr (C::kWriting)
+                    DwgKitBlobReadHandle(cur, &h);
+                c.H(h, 4);
+                if constexpr (!C::kWriting)
+                    DwgKitBlobWriteHandle(cur, h);
+            }
+            DwgKitBlobClose(cur);
+        }
+        if (type == links.imageCode && type != 0) {
+            c.H(d.image.imageDef, 5);
+            c.H(d.image.imageDefReactor, 3);
+        }
         if (DwgR13IsDimension(type)) {
             c.H(d.dimension.dimStyle, 5);
             c.H(d.dimension.block, 5);

@@ -49,6 +49,8 @@ struct Frame {
     uint64_t reactorsBit = 0;
     int32_t reactors = 0;
     std::vector<uint8_t> xdata;
+    // An entity's graphics, as its proxy graphics: the size, the count and the commands.
+    std::vector<uint8_t> graphics;
 };
 
 struct R13State : DwgKitReadRefs {
@@ -214,9 +216,13 @@ bool OpenObject(R13State& s, uint32_t offset, Frame& f)
     auto cls = s.classIsEntity.find(f.type);
     // Types below 48 are entities, the dictionary (42) aside.
     const bool entity = (f.type < 48 && f.type != kR13Dictionary) || f.type == kDwgKitProxyEntity || (cls != s.classIsEntity.end() && cls->second);
+    f.graphics.clear();
     if (entity && DwgKitReadBit(f.r)) {
         uint32_t graphics = static_cast<uint32_t>(DwgKitReadRawLong(f.r));
-        DwgKitSkipBits(f.r, static_cast<uint64_t>(graphics) * 8);
+        if (DwgKitBitsLeft(f.r) < static_cast<uint64_t>(graphics) * 8)
+            return false;
+        f.graphics.resize(graphics);
+        DwgKitReadRawBytes(f.r, f.graphics.data(), graphics);
     }
     f.handleBits = static_cast<uint32_t>(DwgKitReadRawLong(f.r));
     f.reactorsBit = f.r.bit;
@@ -774,6 +780,10 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
         c.BD(e->linetypeScale);
         c.BS(invisible);
         int16_t type = DwgR13ToolkitType(f.type, lw);
+        s.links.hatchCode = DwgKitHatchTypeCode(d);
+        s.links.imageCode = DwgKitImageTypeCode(d);
+        if (type == 0 && f.type != 0 && (f.type == s.links.hatchCode || f.type == s.links.imageCode))
+            type = static_cast<int16_t>(f.type);
         // Proxy entities and classes without a layout here keep their data bits and references.
         const bool generic = type == 0 && IsGenericEntity(s, f.type, d);
         if (generic)
@@ -856,6 +866,13 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
         if (invisible & 1)
             e->flags |= kDwgKitEntityInvisible;
         DwgR13NormaliseExtrusion(*e);
+        if (!f.graphics.empty() && (generic || type == s.links.imageCode)) {
+            DwgKitBlob*& graphics = generic ? data->proxy.graphics : data->image.graphics;
+            graphics = DwgKitBlobNew();
+            graphics->bytes = f.graphics;
+            // The toolkit keeps the head of its graphics as zeros; writers fill in size and count.
+            std::fill(graphics->bytes.begin(), graphics->bytes.begin() + std::min<size_t>(8, graphics->bytes.size()), 0);
+        }
         if (type == kDwgKitBlock && s.currentBlock) {
             data->block.base = s.currentBlock->base;
             DwgKitSetText(data->block.xrefPath, s.currentBlock->path.c_str());
@@ -906,20 +923,25 @@ bool IsObjectType(const R13State& s, int type)
     return type >= 500 && it != s.classIsEntity.end() && !it->second;
 }
 
-// The named-object dictionary first, then the other objects in handle order.
+// The named-object dictionary first, then the other objects in file order (the order of the
+// drawing's object list when we wrote the file).
 int BeginObjects(DwgKitDrawing* d)
 {
     R13State& s = State(d);
     s.objects.clear();
     s.objectCursor = 0;
     s.objects.push_back(s.hdr.namedDict);
+    std::vector<std::pair<uint32_t, uint64_t>> found;
     for (const auto& [handle, offset] : s.map) {
         Frame f;
         if (handle == s.hdr.namedDict.Value() || !OpenObject(s, offset, f))
             continue;
         if (IsObjectType(s, f.type))
-            s.objects.push_back(DwgKitHandle::FromValue(handle));
+            found.emplace_back(offset, handle);
     }
+    std::sort(found.begin(), found.end());
+    for (const auto& [offset, handle] : found)
+        s.objects.push_back(DwgKitHandle::FromValue(handle));
     return 1;
 }
 
@@ -1081,6 +1103,27 @@ int ReadClassObject(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* d
     DwgR13In c(f.r, State(d).version);
     c.self = f.handle;
     data->classNumber = static_cast<int16_t>(f.type);
+    auto is = [&](int code) { return o->kind == d->classCodes[code] && o->kind != 0; };
+    if (is(kDwgKitClassImageDef) || is(kDwgKitClassRasterVariables)) {
+        if (is(kDwgKitClassImageDef))
+            DwgR13ImageDefFields(c, *data);
+        else
+            DwgR13RasterVariablesFields(c, *data);
+        return c.Good() && ObjectHandles(c, f, o) ? 1 : 0;
+    }
+    if (is(kDwgKitClassImageDefReactor)) {
+        c.BL(data->classVersion);
+        ToHandles(f);
+        DwgKitHandle image;
+        c.Rel(image, 4);
+        data->data = DwgKitBlobNew();
+        data->data->bytes.assign(image.b, image.b + 8);
+        // Its owner, the image, is its reactor in the drawing.
+        o->reactors = DwgKitBlobNew();
+        o->reactors->bytes.assign(image.b, image.b + 8);
+        o->reactorCount = 1;
+        return c.Good() ? 1 : 0;
+    }
     data->data = DwgKitBlobNew();
     if (o->kind == DwgKitXrecordTypeCode(d) && o->kind != 0) {
         int32_t size = 0;

@@ -244,3 +244,27 @@ void DwgR13BlockHeaderFields(C& c, DwgKitBlockHeaderRecord& r, DwgKitPoint3& bas
     c.BD3(base);
     c.TV(path, pathSize);
 }
+
+// Image definitions, their reactors and the raster variables: objects of classes with fields of
+// their own. The reactor's image is the first handle of its data blob.
+template <class C>
+void DwgR13ImageDefFields(C& c, DwgKitObjectData& d)
+{
+    c.BL(d.classVersion);
+    c.RD2(d.imageSize);
+    c.TV(d.filePath, sizeof d.filePath);
+    c.B(d.loaded);
+    uint8_t units = static_cast<uint8_t>(d.resolutionUnits);
+    c.RC(units);
+    d.resolutionUnits = units;
+    c.RD2(d.pixelSize);
+}
+
+template <class C>
+void DwgR13RasterVariablesFields(C& c, DwgKitObjectData& d)
+{
+    c.BL(d.classVersion);
+    c.BS(d.displayFrame);
+    c.BS(d.displayQuality);
+    c.BS(d.units);
+}

@@ -509,6 +509,11 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, s
             piece.d = d;
             piece.dwgType = DwgR13TypeOf(e, d, v_ >= kDwgKitAC1014 ? lwCode_ : 0);
             piece.mode = mode;
+            piece.links.hatchCode = DwgKitHatchTypeCode(src_);
+            piece.links.imageCode = DwgKitImageTypeCode(src_);
+            if (piece.dwgType == 0 && e.type != 0 &&
+                (e.type == piece.links.hatchCode || e.type == piece.links.imageCode))
+                piece.dwgType = e.type;
             if (piece.dwgType == 0 && IsGenericClass(e.type)) {
                 piece.generic = true;
                 piece.dwgType = e.type;
@@ -640,7 +645,12 @@ bool R13Writer::WriteEntity(Item& item)
     DwgKitHandleSubtract(next, own, &d2);
     const bool noLinks = d1.Value() == 1 && d2.Value() == 1;
     int32_t reactors = (v_ == kDwgKitAC1012 && item.dwgType < kDwgKitProxyEntity) ? 0 : e.reactorCount;
-    return Object(item.dwgType, own, e.xdata, nullptr, true, [&](DwgR13Out& c) {
+    DwgKitBlob* graphics = item.generic ? item.d.proxy.graphics
+                           : item.dwgType == item.links.imageCode && item.dwgType != 0 ? item.d.image.graphics
+                                                                                       : nullptr;
+    if (graphics && graphics->bytes.size() < 8)
+        graphics = nullptr;
+    return Object(item.dwgType, own, e.xdata, graphics, true, [&](DwgR13Out& c) {
         DwgKitWriteBit(c.w, (item.mode >> 1) & 1);
         DwgKitWriteBit(c.w, item.mode & 1);
         c.BL(reactors);
@@ -808,6 +818,32 @@ bool R13Writer::WriteOther(DwgKitObjectRecord& o, DwgKitObjectData& d, const Dwg
             DwgKitBlobClose(cur);
             DwgKitMarkHandleStream(out_);
             ObjectHandles(c, o, parent);
+        });
+    }
+    auto is = [&](int code) { return o.kind == src_->classCodes[code] && o.kind != 0; };
+    if (is(kDwgKitClassImageDef) || is(kDwgKitClassRasterVariables)) {
+        return Object(o.kind, o.handle, o.xdata, nullptr, false, [&](DwgR13Out& c) {
+            c.BL(o.reactorCount);
+            if (is(kDwgKitClassImageDef))
+                DwgR13ImageDefFields(c, d);
+            else
+                DwgR13RasterVariablesFields(c, d);
+            DwgKitMarkHandleStream(out_);
+            ObjectHandles(c, o, parent);
+        });
+    }
+    if (is(kDwgKitClassImageDefReactor)) {
+        // The reactor names its image and nothing else.
+        return Object(o.kind, o.handle, o.xdata, nullptr, false, [&](DwgR13Out& c) {
+            int32_t none = 0;
+            c.BL(none);
+            c.BL(d.classVersion);
+            DwgKitMarkHandleStream(out_);
+            DwgKitHandle image;
+            if (d.data && d.data->bytes.size() >= 8)
+                std::memcpy(image.b, d.data->bytes.data(), 8);
+            c.Rel(image, 4);
+            DwgKitWriteRawChar(c.w, 0x30);
         });
     }
     if (type == kDwgKitProxyObject && v_ == kDwgKitAC1012)

@@ -686,5 +686,70 @@ DwgKitDrawing* BuildEveryR13Entity()
     }
     start(kDwgKitSeqend);
     add();
+    // A hatch with a polyline path and an edge path, pattern lines and a seed point.
+    start(DwgKitHatchTypeCode(d));
+    {
+        DwgKitHatchData& h = data.hatch;
+        DwgKitSetText(h.pattern, "ANSI31");
+        h.pathCount = 2;
+        h.patternType = 1;
+        h.angle = 0.5;
+        h.scale = 2;
+        h.lineCount = 1;
+        h.seedCount = 1;
+        h.paths = DwgKitBlobNew();
+        DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(h.paths);
+        auto i32 = [&](int32_t v) { DwgKitBlobWrite(cur, &v, 4); };
+        auto i16 = [&](int16_t v) { DwgKitBlobWrite(cur, &v, 2); };
+        auto dbl = [&](double v) { DwgKitBlobWrite(cur, &v, 8); };
+        i32(2 | 1);
+        i16(1);
+        i16(1);
+        i32(3);
+        for (double v : {0.0, 0.0, 0.0, 4.0, 0.0, 0.5, 4.0, 4.0, 0.0})
+            dbl(v);
+        i32(0);
+        i32(1);
+        i32(2);
+        uint8_t line = 1, arc = 2;
+        DwgKitBlobWrite(cur, &line, 1);
+        for (double v : {10.0, 10.0, 14.0, 10.0})
+            dbl(v);
+        DwgKitBlobWrite(cur, &arc, 1);
+        for (double v : {12.0, 10.0, 2.0, 0.0, 3.14159})
+            dbl(v);
+        i16(1);
+        i32(0);
+        DwgKitBlobClose(cur);
+        h.lines = DwgKitBlobNew();
+        cur = DwgKitBlobOpenWrite(h.lines);
+        for (double v : {0.785398, 0.0, 0.0, -0.0883883, 0.0883883})
+            dbl(v);
+        i16(2);
+        dbl(0.25);
+        dbl(-0.125);
+        DwgKitBlobClose(cur);
+        h.seeds = DwgKitBlobNew();
+        cur = DwgKitBlobOpenWrite(h.seeds);
+        dbl(1);
+        dbl(1);
+        DwgKitBlobClose(cur);
+    }
+    add();
+    // A picture with its definition.
+    start(DwgKitImageTypeCode(d));
+    data.image.insertion = {30, 30, 0};
+    data.image.u = {0.01, 0, 0};
+    data.image.v = {0, 0.01, 0};
+    data.image.display = 7;
+    data.image.brightness = 50;
+    data.image.contrast = 50;
+    data.image.clipType = 1;
+    data.image.corner2 = {640, 480};
+    DwgKitNextHandle(d, &c.handle);
+    c.layer = DwgKitNodeRecord<DwgKitLayerRecord>(d->layers->first).handle;
+    EXPECT_EQ(DwgKitAttachImage(d, d->modelSpace, &c, &data, "layout", "/pictures/layout.png", {640, 480}, {0.01, 0.01}, 2),
+              1)
+        << DwgKitLastError();
     return d;
 }

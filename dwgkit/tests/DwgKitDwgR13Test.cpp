@@ -529,6 +529,9 @@ TEST_P(DwgKitDwgR13EveryEntity, RoundTripMatchesTheDxfOfTheOriginal)
     for (const char* type : {"0|SPLINE", "0|MLINE", "0|LEADER", "0|TOLERANCE", "0|MTEXT", "0|ELLIPSE", "0|RAY",
                              "0|XLINE", "0|DIMENSION", "0|VIEWPORT", "1|Oberndorf", "1000|Gleis 3"})
         EXPECT_NE(std::find(got.begin(), got.end(), type), got.end()) << type;
+    // Hatches and images exist from R14 on.
+    for (const char* type : {"0|HATCH", "0|IMAGE", "0|IMAGEDEF"})
+        EXPECT_EQ(std::find(got.begin(), got.end(), type) != got.end(), version == kDwgKitAC1014) << type;
 }
 
 INSTANTIATE_TEST_SUITE_P(R13Versions, DwgKitDwgR13EveryEntity, ::testing::Values(5, 6),
