@@ -786,13 +786,16 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
             type = static_cast<int16_t>(f.type);
         // Proxy entities and classes without a layout here keep their data bits and references.
         const bool generic = type == 0 && IsGenericEntity(s, f.type, d);
+        // They are proxy entities of their class, as the DXF reader keeps entities of classes it has
+        // no reader for.
         if (generic)
-            type = f.type == s.zombieEntity || f.type == kDwgKitProxyEntity ? static_cast<int16_t>(kDwgKitProxyEntity) : static_cast<int16_t>(f.type);
+            type = kDwgKitProxyEntity;
         // The type goes in first: freeing the record on a failure looks at it.
         e->type = type;
         if (generic) {
             data->proxy.proxyClassId = kDwgKitProxyEntity;
-            data->proxy.classNumber = static_cast<int16_t>(f.type);
+            data->proxy.classNumber =
+                f.type == s.zombieEntity || f.type == kDwgKitProxyEntity ? 0 : static_cast<int16_t>(f.type);
             DwgR13DataBits(c, data->proxy.stream, data->proxy.dataBits, f.handleBits - f.r.bit);
         } else if (type != 0) {
             DwgR13EntityFields(c, f.type, lw, *e, *data, s.links);

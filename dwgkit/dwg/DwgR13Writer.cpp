@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct Item {
     int mode = 0;
     DwgKitHandle owner, prev, next;
     DwgR13EntityLinks links;
+    // Extended data made for the write (a paper-space viewport's view).
+    std::shared_ptr<DwgKitBlob> madeXdata;
 };
 
 struct Section {
@@ -150,7 +153,6 @@ private:
     };
     std::vector<VpEntry> vp_;
     bool WriteVpEntHeaders();
-    int anonymousBlocks_ = 0;
 };
 
 bool R13Writer::Patch(long at, const void* p, size_t n)
@@ -164,6 +166,15 @@ bool R13Writer::Patch(long at, const void* p, size_t n)
 // mline style dictionaries.
 void R13Writer::Prepare()
 {
+    // Control objects and the space blocks' BLOCK and ENDBLK entities exist in the file only: a
+    // drawing that has no handles for them (one read from a DXF file without) gets new ones.
+    for (DwgKitHandle& h : src_->tableControl)
+        if (h.IsNull())
+            DwgKitNextHandle(src_, &h);
+    for (DwgKitHandle* h : {&src_->modelBlockEntity, &src_->modelEndblkEntity, &src_->paperBlockEntity,
+                            &src_->paperEndblkEntity})
+        if (h->IsNull())
+            DwgKitNextHandle(src_, h);
     // The drawing keeps its controls in table order; the file wants block, layer, style, linetype,
     // view, UCS, viewport, application, dimension style, viewport entity header.
     const int order[10] = {kDwgKitTableBlockRecord, kDwgKitTableLayer, kDwgKitTableStyle, kDwgKitTableLtype,
@@ -514,6 +525,16 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, s
             if (piece.dwgType == 0 && e.type != 0 &&
                 (e.type == piece.links.hatchCode || e.type == piece.links.imageCode))
                 piece.dwgType = e.type;
+            // Readers refuse a paper-space viewport without its view.
+            if (piece.dwgType == kR13Viewport && mode == 1 && !DwgKitHasAcadXdata(src_, e.xdata)) {
+                piece.madeXdata.reset(DwgKitViewportXdata(src_, d.viewport), DwgKitBlobFree);
+                if (!piece.madeXdata) {
+                    if (DwgKitCtx()->warningHook)
+                        DwgKitCtx()->warningHook(286, 0);
+                    return true;
+                }
+                piece.e.xdata = piece.madeXdata.get();
+            }
             if (piece.dwgType == 0 && IsGenericClass(e.type)) {
                 piece.generic = true;
                 piece.dwgType = e.type;
