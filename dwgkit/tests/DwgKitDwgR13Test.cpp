@@ -5,6 +5,7 @@
 #include "dwgkit/dwg/DwgKitBitReader.h"
 #include "dwgkit/dwg/DwgKitBitWriter.h"
 #include "dwgkit/dwg/DwgR12Reader.h"
+#include "dwgkit/dwg/DwgR13Header.h"
 #include "dwgkit/dwg/DwgR13Writer.h"
 
 #include <fstream>
@@ -393,8 +394,26 @@ TEST_F(DwgKitDwgR13File, BetaTagReadsAsR14AndBadRootsFail)
     EXPECT_EQ(back->version, 6);
     EXPECT_STREQ(back->header->ACADVER, "AC1014");
 
-    d->tableControl[kDwgKitTableDimstyle] = DwgKitHandle();
-    EXPECT_EQ(Load(Save(d.get(), 6)), nullptr);
+    // The header variables re-encoded with a null dimension-style control, padded to their length.
+    b[5] = '4';
+    const uint32_t at = LongAt(b, 26) + 20;
+    const uint32_t size = LongAt(b, at - 4);
+    DwgKitBitReader r;
+    DwgKitBitReaderOpen(r, b.data() + at, size);
+    DwgR13In in(r, 6);
+    DwgKitHeaderRecord header;
+    DwgR13HeaderRefs refs;
+    DwgR13HeaderVars(in, header, refs);
+    ASSERT_TRUE(in.Good());
+    refs.control[8] = DwgKitHandle();
+    DwgKitBitWriter w;
+    DwgKitBitWriterReset(w);
+    DwgR13Out out(w, 6);
+    DwgR13HeaderVars(out, header, refs);
+    ASSERT_LE(w.bytes.size(), size);
+    w.bytes.resize(size, 0);
+    std::copy(w.bytes.begin(), w.bytes.end(), b.begin() + at);
+    EXPECT_EQ(Load(b), nullptr);
     EXPECT_EQ(DwgKitLastError(), 299);
 }
 
