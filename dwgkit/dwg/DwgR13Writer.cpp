@@ -59,6 +59,15 @@ struct Item {
     std::shared_ptr<DwgKitBlob> madeXdata;
 };
 
+// What the links of an entity need to know of it; a block's entities are walked twice, first for
+// these, then to write them.
+struct Slot {
+    DwgKitHandle handle, owner, prev, next, firstOwned, lastOwned, seqend;
+    int16_t dwgType = 0;
+    int mode = 0;
+    double startWidth = 0, endWidth = 0;
+};
+
 struct Section {
     uint32_t address = 0, size = 0;
 };
@@ -102,11 +111,11 @@ private:
     template <class R, class Fields, class Handles>
     bool WriteRecordList(int16_t type, int table, DwgKitRecordList* list, Fields fields, Handles handles);
     bool WriteBlocks();
-    bool CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, std::vector<Item>& items, Item& block,
-                      Item& endblk);
-    void Link(std::vector<Item>& items, const DwgKitHandle& blockHeader);
+    template <class Visit>
+    bool CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk, Visit visit);
+    void Link(std::vector<Slot>& slots, const DwgKitHandle& blockHeader);
     bool WriteBlockHeader(DwgKitBlockHeaderRecord& r, const Item& block, const Item& endblk,
-                          const std::vector<Item>& items);
+                          const std::vector<Slot>& slots);
     bool WriteEntity(Item& item);
     bool IsGenericClass(int type) const
     {
@@ -480,8 +489,8 @@ bool IsComplexParent(int t)
            t == kR13PolylinePface || t == kR13PolylineMesh;
 }
 
-bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, std::vector<Item>& items, Item& block,
-                             Item& endblk)
+template <class Visit>
+bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk, Visit visit)
 {
     block.e.type = kDwgKitBlock;
     endblk.e.type = kDwgKitEndblk;
@@ -514,7 +523,8 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, s
             continue;
         if (!DwgKitEntityFitsVersion(&item.e, &item.d, src_, v_))
             continue;
-        DwgKitWriteLwPolylineR13(src_, out_, item.e, item.d, [&](const DwgKitEntityRecord& e, const DwgKitEntityData& d) {
+        bool ok = DwgKitWriteLwPolylineR13(src_, out_, item.e, item.d, [&](const DwgKitEntityRecord& e,
+                                                                            const DwgKitEntityData& d) {
             Item piece;
             piece.e = e;
             piece.d = d;
@@ -544,10 +554,10 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, s
                                                                  : e.type;
             }
             // Types without a layout of their own here are left out.
-            if (piece.dwgType != 0)
-                items.push_back(piece);
-            return true;
+            return piece.dwgType == 0 || visit(piece);
         });
+        if (!ok)
+            return false;
     }
     if (!haveBlock)
         return Fail(144);
@@ -560,60 +570,60 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, s
 
 // Main entities chain through their previous and next links; attributes and vertices chain under
 // their parent, which the SEQEND closes.
-void R13Writer::Link(std::vector<Item>& items, const DwgKitHandle& blockHeader)
+void R13Writer::Link(std::vector<Slot>& slots, const DwgKitHandle& blockHeader)
 {
-    Item* lastMain = nullptr;
-    Item* parent = nullptr;
-    Item* lastChild = nullptr;
-    for (Item& item : items) {
-        const int t = item.dwgType;
+    Slot* lastMain = nullptr;
+    Slot* parent = nullptr;
+    Slot* lastChild = nullptr;
+    for (Slot& slot : slots) {
+        const int t = slot.dwgType;
         if (IsChildType(t) || t == kR13Seqend) {
             if (!parent && lastMain && IsComplexParent(lastMain->dwgType)) {
                 parent = lastMain;
                 lastChild = nullptr;
             }
-            item.mode = 0;
-            item.owner = parent ? parent->e.handle : blockHeader;
+            slot.mode = 0;
+            slot.owner = parent ? parent->handle : blockHeader;
             if (t == kR13Seqend) {
                 if (parent)
-                    parent->links.seqend = item.e.handle;
+                    parent->seqend = slot.handle;
                 parent = nullptr;
                 continue;
             }
             if (parent) {
                 if (!lastChild)
-                    parent->links.firstOwned = item.e.handle;
-                parent->links.lastOwned = item.e.handle;
-                item.links.polyStartWidth = parent->d.polyline.startWidth;
-                item.links.polyEndWidth = parent->d.polyline.endWidth;
+                    parent->firstOwned = slot.handle;
+                parent->lastOwned = slot.handle;
+                slot.startWidth = parent->startWidth;
+                slot.endWidth = parent->endWidth;
             }
             if (lastChild) {
-                item.prev = lastChild->e.handle;
-                lastChild->next = item.e.handle;
+                slot.prev = lastChild->handle;
+                lastChild->next = slot.handle;
             }
-            lastChild = &item;
+            lastChild = &slot;
             continue;
         }
         parent = nullptr;
-        item.owner = blockHeader;
+        slot.owner = blockHeader;
         if (lastMain) {
-            item.prev = lastMain->e.handle;
-            lastMain->next = item.e.handle;
+            slot.prev = lastMain->handle;
+            lastMain->next = slot.handle;
         }
-        lastMain = &item;
+        lastMain = &slot;
     }
 }
 
 bool R13Writer::WriteBlockHeader(DwgKitBlockHeaderRecord& r, const Item& block, const Item& endblk,
-                                 const std::vector<Item>& items)
+                                 const std::vector<Slot>& slots)
 {
     DwgKitHandle first, last;
-    for (const Item& item : items) {
-        if (IsChildType(item.dwgType) || item.dwgType == kR13Seqend)
+    for (const Slot& slot : slots) {
+        if (IsChildType(slot.dwgType) || slot.dwgType == kR13Seqend)
             continue;
         if (first.IsNull())
-            first = item.e.handle;
-        last = item.e.handle;
+            first = slot.handle;
+        last = slot.handle;
     }
     DwgKitPoint3 base = block.d.block.base;
     std::string path = block.d.block.xrefPath;
@@ -733,17 +743,45 @@ bool R13Writer::WriteBlocks()
             continue;
         const bool space = r.entities == src_->modelSpace || r.entities == src_->paperSpace;
         const int mode = r.entities == src_->modelSpace ? 2 : r.entities == src_->paperSpace ? 1 : 0;
-        std::vector<Item> items;
+        std::vector<Slot> slots;
         Item block, endblk;
-        if (!CollectBlock(r, space, mode, items, block, endblk))
+        // The lightweight polylines' handles are handed out again in the second walk.
+        const DwgKitHandle lwCounter = out_->out->lwCounter;
+        bool ok = CollectBlock(r, space, mode, block, endblk, [&](Item& item) {
+            Slot slot;
+            slot.handle = item.e.handle;
+            slot.dwgType = item.dwgType;
+            slot.mode = item.mode;
+            if (item.dwgType == kR13Polyline2d) {
+                slot.startWidth = item.d.polyline.startWidth;
+                slot.endWidth = item.d.polyline.endWidth;
+            }
+            slots.push_back(slot);
+            return true;
+        });
+        if (!ok)
             return false;
-        Link(items, r.handle);
-        if (!WriteBlockHeader(r, block, endblk, items))
+        Link(slots, r.handle);
+        if (!WriteBlockHeader(r, block, endblk, slots))
             return false;
-        for (Item& item : items)
-            if (!WriteEntity(item))
-                return false;
-        if (!WriteEntity(block) || !WriteEntity(endblk))
+        out_->out->lwCounter = lwCounter;
+        size_t next = 0;
+        ok = CollectBlock(r, space, mode, block, endblk, [&](Item& item) {
+            if (next >= slots.size() || slots[next].handle != item.e.handle)
+                return Fail(2);
+            const Slot& slot = slots[next++];
+            item.owner = slot.owner;
+            item.prev = slot.prev;
+            item.next = slot.next;
+            item.mode = slot.mode;
+            item.links.firstOwned = slot.firstOwned;
+            item.links.lastOwned = slot.lastOwned;
+            item.links.seqend = slot.seqend;
+            item.links.polyStartWidth = slot.startWidth;
+            item.links.polyEndWidth = slot.endWidth;
+            return WriteEntity(item);
+        });
+        if (!ok || !WriteEntity(block) || !WriteEntity(endblk))
             return false;
     }
     return true;
