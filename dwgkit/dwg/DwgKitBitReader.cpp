@@ -31,7 +31,17 @@ uint32_t Bits(DwgKitBitReader& r, int count)
 
 } // namespace
 
-uint8_t DwgKitReadRawChar(DwgKitBitReader& r) { return static_cast<uint8_t>(Bits(r, 8)); }
+uint8_t DwgKitReadRawChar(DwgKitBitReader& r)
+{
+    if (r.bit + 8 > static_cast<uint64_t>(r.size) * 8)
+        return static_cast<uint8_t>(Bits(r, 8));
+    const size_t at = static_cast<size_t>(r.bit / 8);
+    const unsigned shift = static_cast<unsigned>(r.bit % 8);
+    r.bit += 8;
+    if (shift == 0)
+        return r.data[at];
+    return static_cast<uint8_t>((r.data[at] << shift) | (r.data[at + 1] >> (8 - shift)));
+}
 
 int32_t DwgKitReadRawLong(DwgKitBitReader& r)
 {

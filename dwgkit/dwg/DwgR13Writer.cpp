@@ -504,57 +504,55 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
         block.e.linetype = endblk.e.linetype = src_->bylayerLinetype;
         DwgKitSetText(block.d.block.name, paper ? "*PAPER_SPACE" : "*MODEL_SPACE");
     }
+    // One record pair for the whole walk: entity data are large.
+    auto unpacked = std::make_unique<Item>();
+    DwgKitEntityRecord& ue = unpacked->e;
+    DwgKitEntityData& ud = unpacked->d;
+    const int16_t hatchCode = DwgKitHatchTypeCode(src_), imageCode = DwgKitImageTypeCode(src_);
+    DwgKitHandle acad;
+    const bool haveAcad = DwgKitFindRegAppByName(src_, "ACAD", &acad) != 0;
     for (DwgKitListNode* n = r.entities ? r.entities->first : nullptr; n; n = n->next) {
-        Item item;
-        if (!DwgKitUnpackEntity(n, &item.e, &item.d))
+        if (!DwgKitUnpackEntity(n, &ue, &ud))
             return Fail(2);
         if (!haveBlock) {
-            if (item.e.type != kDwgKitBlock)
+            if (ue.type != kDwgKitBlock)
                 return Fail(144);
-            block = item;
+            block.e = ue;
+            block.d = ud;
             haveBlock = true;
             continue;
         }
-        if (item.e.type == kDwgKitEndblk) {
-            endblk = item;
+        if (ue.type == kDwgKitEndblk) {
+            endblk.e = ue;
+            endblk.d = ud;
             break;
         }
-        if (item.e.type == kDwgKitShape && item.d.shape.shapeNumber == -1)
+        if (ue.type == kDwgKitShape && ud.shape.shapeNumber == -1)
             continue;
-        if (!DwgKitEntityFitsVersion(&item.e, &item.d, src_, v_))
+        if (!DwgKitEntityFitsVersion(&ue, &ud, src_, v_))
             continue;
-        bool ok = DwgKitWriteLwPolylineR13(src_, out_, item.e, item.d, [&](const DwgKitEntityRecord& e,
-                                                                            const DwgKitEntityData& d) {
-            Item piece;
-            piece.e = e;
-            piece.d = d;
-            piece.dwgType = DwgR13TypeOf(e, d, v_ >= kDwgKitAC1014 ? lwCode_ : 0);
-            piece.mode = mode;
-            piece.links.hatchCode = DwgKitHatchTypeCode(src_);
-            piece.links.imageCode = DwgKitImageTypeCode(src_);
-            if (piece.dwgType == 0 && e.type != 0 &&
-                (e.type == piece.links.hatchCode || e.type == piece.links.imageCode))
-                piece.dwgType = e.type;
-            // Readers refuse a paper-space viewport without its view.
-            if (piece.dwgType == kR13Viewport && mode == 1 && !DwgKitHasAcadXdata(src_, e.xdata)) {
-                piece.madeXdata.reset(DwgKitViewportXdata(src_, d.viewport), DwgKitBlobFree);
-                if (!piece.madeXdata) {
-                    if (DwgKitCtx()->warningHook)
-                        DwgKitCtx()->warningHook(286, 0);
-                    return true;
-                }
-                piece.e.xdata = piece.madeXdata.get();
+        bool ok = DwgKitWriteLwPolylineR13(src_, out_, ue, ud, [&](const DwgKitEntityRecord& e,
+                                                                    const DwgKitEntityData& d) {
+            int16_t dwgType = DwgR13TypeOf(e, d, v_ >= kDwgKitAC1014 ? lwCode_ : 0);
+            bool generic = false;
+            if (dwgType == 0 && e.type != 0 && (e.type == hatchCode || e.type == imageCode))
+                dwgType = e.type;
+            // Readers refuse a paper-space viewport without its view, which needs the "ACAD" application.
+            if (dwgType == kR13Viewport && mode == 1 && !haveAcad && !DwgKitHasAcadXdata(src_, e.xdata)) {
+                if (DwgKitCtx()->warningHook)
+                    DwgKitCtx()->warningHook(286, 0);
+                return true;
             }
-            if (piece.dwgType == 0 && IsGenericClass(e.type)) {
-                piece.generic = true;
-                piece.dwgType = e.type;
+            if (dwgType == 0 && IsGenericClass(e.type)) {
+                generic = true;
+                dwgType = e.type;
                 if (e.type == kDwgKitProxyEntity)
-                    piece.dwgType = v_ == kDwgKitAC1012 ? zombieEntity_
-                                    : d.proxy.classNumber >= 500 ? d.proxy.classNumber
-                                                                 : e.type;
+                    dwgType = v_ == kDwgKitAC1012 ? zombieEntity_
+                              : d.proxy.classNumber >= 500 ? d.proxy.classNumber
+                                                           : e.type;
             }
             // Types without a layout of their own here are left out.
-            return piece.dwgType == 0 || visit(piece);
+            return dwgType == 0 || visit(e, d, dwgType, generic);
         });
         if (!ok)
             return false;
@@ -747,18 +745,19 @@ bool R13Writer::WriteBlocks()
         Item block, endblk;
         // The lightweight polylines' handles are handed out again in the second walk.
         const DwgKitHandle lwCounter = out_->out->lwCounter;
-        bool ok = CollectBlock(r, space, mode, block, endblk, [&](Item& item) {
-            Slot slot;
-            slot.handle = item.e.handle;
-            slot.dwgType = item.dwgType;
-            slot.mode = item.mode;
-            if (item.dwgType == kR13Polyline2d) {
-                slot.startWidth = item.d.polyline.startWidth;
-                slot.endWidth = item.d.polyline.endWidth;
-            }
-            slots.push_back(slot);
-            return true;
-        });
+        bool ok = CollectBlock(r, space, mode, block, endblk,
+                               [&](const DwgKitEntityRecord& e, const DwgKitEntityData& d, int16_t dwgType, bool) {
+                                   Slot slot;
+                                   slot.handle = e.handle;
+                                   slot.dwgType = dwgType;
+                                   slot.mode = mode;
+                                   if (dwgType == kR13Polyline2d) {
+                                       slot.startWidth = d.polyline.startWidth;
+                                       slot.endWidth = d.polyline.endWidth;
+                                   }
+                                   slots.push_back(slot);
+                                   return true;
+                               });
         if (!ok)
             return false;
         Link(slots, r.handle);
@@ -766,20 +765,33 @@ bool R13Writer::WriteBlocks()
             return false;
         out_->out->lwCounter = lwCounter;
         size_t next = 0;
-        ok = CollectBlock(r, space, mode, block, endblk, [&](Item& item) {
-            if (next >= slots.size() || slots[next].handle != item.e.handle)
+        auto item = std::make_unique<Item>();
+        ok = CollectBlock(r, space, mode, block, endblk,
+                          [&](const DwgKitEntityRecord& e, const DwgKitEntityData& d, int16_t dwgType, bool generic) {
+            if (next >= slots.size() || slots[next].handle != e.handle)
                 return Fail(2);
             const Slot& slot = slots[next++];
-            item.owner = slot.owner;
-            item.prev = slot.prev;
-            item.next = slot.next;
-            item.mode = slot.mode;
-            item.links.firstOwned = slot.firstOwned;
-            item.links.lastOwned = slot.lastOwned;
-            item.links.seqend = slot.seqend;
-            item.links.polyStartWidth = slot.startWidth;
-            item.links.polyEndWidth = slot.endWidth;
-            return WriteEntity(item);
+            *item = Item();
+            item->e = e;
+            item->d = d;
+            item->dwgType = dwgType;
+            item->generic = generic;
+            item->links.hatchCode = DwgKitHatchTypeCode(src_);
+            item->links.imageCode = DwgKitImageTypeCode(src_);
+            if (dwgType == kR13Viewport && mode == 1 && !DwgKitHasAcadXdata(src_, e.xdata)) {
+                item->madeXdata.reset(DwgKitViewportXdata(src_, d.viewport), DwgKitBlobFree);
+                item->e.xdata = item->madeXdata.get();
+            }
+            item->owner = slot.owner;
+            item->prev = slot.prev;
+            item->next = slot.next;
+            item->mode = slot.mode;
+            item->links.firstOwned = slot.firstOwned;
+            item->links.lastOwned = slot.lastOwned;
+            item->links.seqend = slot.seqend;
+            item->links.polyStartWidth = slot.startWidth;
+            item->links.polyEndWidth = slot.endWidth;
+            return WriteEntity(*item);
         });
         if (!ok || !WriteEntity(block) || !WriteEntity(endblk))
             return false;
@@ -1133,7 +1145,7 @@ int R13Writer::Run()
     map_.size = locator3_.address - map_.address;
     std::vector<uint8_t> l3;
     PutLong(l3, 0);
-    PutLong(l3, static_cast<uint32_t>(DwgKitObjectMapEntries(out_).size() + 3));
+    PutLong(l3, static_cast<uint32_t>(out_->out->objectMap.size() + 3));
     const uint8_t mark[8] = {0xa7, 0x62, 0x25, 0x00, 0xf6, 0xaf, 0x25, 0x02};
     l3.insert(l3.end(), mark, mark + 8);
     PutLong(l3, objectsStart_);
