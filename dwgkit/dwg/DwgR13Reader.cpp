@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -82,8 +83,7 @@ struct R13State : DwgKitReadRefs {
     bool mainDone = true;
     DwgKitHandle childNext, childLast, seqend;
     bool inChildren = false;
-    std::vector<DwgKitHandle> tail;
-    std::set<uint64_t> seen;
+    std::unordered_set<uint64_t> seen;
     DwgR13EntityLinks links;
     const Block* currentBlock = nullptr;
 
@@ -228,6 +228,20 @@ bool OpenObject(R13State& s, uint32_t offset, Frame& f)
     f.reactorsBit = f.r.bit;
     f.reactors = entity ? 0 : DwgKitReadBitLong(f.r);
     return !f.r.overrun && f.handleBits <= static_cast<uint64_t>(size) * 8 && f.handleBits >= f.r.bit;
+}
+
+// The type of the object at a file offset, -1 when it cannot be read.
+int PeekType(const R13State& s, uint32_t offset)
+{
+    const std::vector<uint8_t>& b = s.data;
+    if (static_cast<size_t>(offset) + 4 > b.size())
+        return -1;
+    const size_t head = (Short(b.data() + offset) & 0x8000) ? 4 : 2;
+    if (static_cast<size_t>(offset) + head + 3 > b.size())
+        return -1;
+    DwgKitBitReader r;
+    DwgKitBitReaderOpen(r, b.data() + offset + head, 3);
+    return static_cast<uint16_t>(DwgKitReadBitShort(r));
 }
 
 bool OpenByHandle(R13State& s, const DwgKitHandle& h, Frame& f)
@@ -664,7 +678,6 @@ void StartWalk(R13State& s)
     s.chainIndex = 0;
     s.mainDone = true;
     s.inChildren = false;
-    s.tail.clear();
     s.seen.clear();
     s.links = DwgR13EntityLinks();
 }
@@ -935,13 +948,9 @@ int BeginObjects(DwgKitDrawing* d)
     s.objectCursor = 0;
     s.objects.push_back(s.hdr.namedDict);
     std::vector<std::pair<uint32_t, uint64_t>> found;
-    for (const auto& [handle, offset] : s.map) {
-        Frame f;
-        if (handle == s.hdr.namedDict.Value() || !OpenObject(s, offset, f))
-            continue;
-        if (IsObjectType(s, f.type))
+    for (const auto& [handle, offset] : s.map)
+        if (handle != s.hdr.namedDict.Value() && IsObjectType(s, PeekType(s, offset)))
             found.emplace_back(offset, handle);
-    }
     std::sort(found.begin(), found.end());
     for (const auto& [offset, handle] : found)
         s.objects.push_back(DwgKitHandle::FromValue(handle));
