@@ -47,6 +47,9 @@ enum DwgR13EntityType : int16_t {
     kR13Viewport = 34,
     kR13Ellipse = 35,
     kR13Spline = 36,
+    kR13Region = 37,
+    kR13Solid3d = 38,
+    kR13Body = 39,
     kR13Ray = 40,
     kR13Xline = 41,
     kR13Mtext = 44,
@@ -69,6 +72,8 @@ struct DwgR13EntityLinks {
     // The drawing's class codes of hatches and images, and the boundary objects of the hatch read last.
     int16_t hatchCode = 0, imageCode = 0;
     int32_t sourceCount = 0;
+    // Reading: where the object's data part ends.
+    uint64_t dataEndBit = 0;
 };
 
 // The DWG type of an entity, 0 for a type without an R13 layout here.
@@ -108,6 +113,9 @@ inline int16_t DwgR13TypeOf(const DwgKitEntityRecord& e, const DwgKitEntityData&
     case kDwgKitXline: return kR13Xline;
     case kDwgKitMtext: return kR13Mtext;
     case kDwgKitSpline: return kR13Spline;
+    case kDwgKitRegion: return kR13Region;
+    case kDwgKit3dSolid: return kR13Solid3d;
+    case kDwgKitBody: return kR13Body;
     case kDwgKitLeader: return kR13Leader;
     case kDwgKitTolerance: return kR13Tolerance;
     case kDwgKitMline: return kR13Mline;
@@ -156,6 +164,9 @@ inline int16_t DwgR13ToolkitType(int dwgType, int16_t lwCode)
     case kR13Xline: return kDwgKitXline;
     case kR13Mtext: return kDwgKitMtext;
     case kR13Spline: return kDwgKitSpline;
+    case kR13Region: return kDwgKitRegion;
+    case kR13Solid3d: return kDwgKit3dSolid;
+    case kR13Body: return kDwgKitBody;
     case kR13Leader: return kDwgKitLeader;
     case kR13Tolerance: return kDwgKitTolerance;
     case kR13Mline: return kDwgKitMline;
@@ -876,6 +887,81 @@ void DwgR13ImageFields(C& c, DwgKitImageData& m)
     }
 }
 
+// Modeler data (regions, solids, bodies): the text in blocks, printable characters stored as 159
+// minus their value, then the rest of the data part as it was read. The second blob keeps that rest:
+// a byte that tells whether modeler text came first, the bit count (4 bytes), the bits.
+inline uint8_t DwgR13ModelerByte(uint8_t v) { return v >= 33 && v <= 126 ? static_cast<uint8_t>(159 - v) : v; }
+
+template <class C>
+void DwgR13ModelerFields(C& c, DwgKitModelerData& m, uint64_t dataEndBit)
+{
+    if constexpr (C::kWriting) {
+        const bool rest = m.second && m.second->bytes.size() >= 5;
+        const bool text = !rest || m.second->bytes[0] != 0;
+        if (!text) {
+            int16_t none = 256;
+            c.BS(none);
+        } else {
+            int16_t empty = 0, unknown = 1, version = 1;
+            c.B(empty);
+            c.B(unknown);
+            c.BS(version);
+            const std::vector<uint8_t> none;
+            const std::vector<uint8_t>& bytes = m.data ? m.data->bytes : none;
+            for (size_t at = 0; at < bytes.size(); at += 4096) {
+                const size_t n = std::min<size_t>(4096, bytes.size() - at);
+                int32_t length = static_cast<int32_t>(n);
+                c.BL(length);
+                for (size_t i = 0; i < n; ++i)
+                    DwgKitWriteRawChar(c.w, DwgR13ModelerByte(bytes[at + i]));
+            }
+            int32_t end = 0;
+            c.BL(end);
+        }
+        if (rest) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, m.second->bytes.data() + 1, 4);
+            DwgKitBlob tail;
+            tail.bytes.assign(m.second->bytes.begin() + 5, m.second->bytes.end());
+            DwgKitBlob* p = &tail;
+            int32_t count = static_cast<int32_t>(bits);
+            DwgR13DataBits(c, p, count, 0);
+        }
+    } else {
+        int16_t empty = 0, unknown = 0, version = 0;
+        c.B(empty);
+        c.B(unknown);
+        std::vector<uint8_t> text;
+        if (!empty) {
+            c.BS(version);
+            while (version == 1 && c.Good()) {
+                int32_t length = 0;
+                c.BL(length);
+                if (length == 0 || !c.Count(length, 8))
+                    break;
+                const size_t at = text.size();
+                text.resize(at + static_cast<size_t>(length));
+                c.Raw(text.data() + at, static_cast<size_t>(length));
+                for (size_t i = at; i < text.size(); ++i)
+                    text[i] = DwgR13ModelerByte(text[i]);
+            }
+        }
+        m.data = DwgKitBlobNew();
+        m.data->bytes = std::move(text);
+        DwgKitBlob* rest = nullptr;
+        int32_t bits = 0;
+        DwgR13DataBits(c, rest, bits, dataEndBit > c.r.bit ? dataEndBit - c.r.bit : 0);
+        m.second = DwgKitBlobNew();
+        m.second->bytes.push_back(empty ? 0 : 1);
+        const uint32_t count = static_cast<uint32_t>(bits);
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&count);
+        m.second->bytes.insert(m.second->bytes.end(), p, p + 4);
+        m.second->bytes.insert(m.second->bytes.end(), rest->bytes.begin(), rest->bytes.end());
+        DwgKitBlobFree(rest);
+        m.fromDwg = 1;
+    }
+}
+
 // The data part of an entity by its DWG type.
 template <class C>
 void DwgR13EntityFields(C& c, int type, int16_t lwCode, DwgKitEntityRecord& e, DwgKitEntityData& d,
@@ -1059,6 +1145,9 @@ void DwgR13EntityFields(C& c, int type, int16_t lwCode, DwgKitEntityRecord& e, D
         break;
     }
     case kR13Spline: DwgR13SplineFields(c, d.spline); break;
+    case kR13Region:
+    case kR13Solid3d:
+    case kR13Body: DwgR13ModelerFields(c, d.modeler, links.dataEndBit); break;
     case kR13Leader: DwgR13LeaderFields(c, e, d.leader, links.dimValues); break;
     case kR13Tolerance: {
         int16_t zero = 0;

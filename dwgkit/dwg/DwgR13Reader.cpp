@@ -811,6 +811,7 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
                 f.type == s.zombieEntity || f.type == kDwgKitProxyEntity ? 0 : static_cast<int16_t>(f.type);
             DwgR13DataBits(c, data->proxy.stream, data->proxy.dataBits, f.handleBits - f.r.bit);
         } else if (type != 0) {
+            s.links.dataEndBit = f.handleBits;
             DwgR13EntityFields(c, f.type, lw, *e, *data, s.links);
         }
         ToHandles(f);

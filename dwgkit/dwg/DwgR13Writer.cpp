@@ -112,7 +112,8 @@ private:
     bool WriteRecordList(int16_t type, int table, DwgKitRecordList* list, Fields fields, Handles handles);
     bool WriteBlocks();
     template <class Visit>
-    bool CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk, Visit visit);
+    bool CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk, bool warnModeler,
+                      Visit visit);
     void Link(std::vector<Slot>& slots, const DwgKitHandle& blockHeader);
     bool WriteBlockHeader(DwgKitBlockHeaderRecord& r, const Item& block, const Item& endblk,
                           const std::vector<Slot>& slots);
@@ -490,7 +491,8 @@ bool IsComplexParent(int t)
 }
 
 template <class Visit>
-bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk, Visit visit)
+bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk,
+                             bool warnModeler, Visit visit)
 {
     block.e.type = kDwgKitBlock;
     endblk.e.type = kDwgKitEndblk;
@@ -531,6 +533,17 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
             continue;
         if (!DwgKitEntityFitsVersion(&ue, &ud, src_, v_))
             continue;
+        // Modeler data that were not read from a DWG file lack the part that follows them there: the
+        // entity goes out as a POINT at its first point.
+        if ((ue.type == kDwgKitRegion || ue.type == kDwgKit3dSolid || ue.type == kDwgKitBody) && !ud.modeler.second &&
+            !ud.modeler.fromDwg) {
+            if (warnModeler && DwgKitCtx()->warningHook)
+                DwgKitCtx()->warningHook(153, 0);
+            const DwgKitPoint3 at = ud.modeler.point;
+            ue.type = kDwgKitPoint;
+            ud.Clear();
+            ud.point.position = at;
+        }
         bool ok = DwgKitWriteLwPolylineR13(src_, out_, ue, ud, [&](const DwgKitEntityRecord& e,
                                                                     const DwgKitEntityData& d) {
             int16_t dwgType = DwgR13TypeOf(e, d, v_ >= kDwgKitAC1014 ? lwCode_ : 0);
@@ -745,7 +758,7 @@ bool R13Writer::WriteBlocks()
         Item block, endblk;
         // The lightweight polylines' handles are handed out again in the second walk.
         const DwgKitHandle lwCounter = out_->out->lwCounter;
-        bool ok = CollectBlock(r, space, mode, block, endblk,
+        bool ok = CollectBlock(r, space, mode, block, endblk, false,
                                [&](const DwgKitEntityRecord& e, const DwgKitEntityData& d, int16_t dwgType, bool) {
                                    Slot slot;
                                    slot.handle = e.handle;
@@ -766,7 +779,7 @@ bool R13Writer::WriteBlocks()
         out_->out->lwCounter = lwCounter;
         size_t next = 0;
         auto item = std::make_unique<Item>();
-        ok = CollectBlock(r, space, mode, block, endblk,
+        ok = CollectBlock(r, space, mode, block, endblk, true,
                           [&](const DwgKitEntityRecord& e, const DwgKitEntityData& d, int16_t dwgType, bool generic) {
             if (next >= slots.size() || slots[next].handle != e.handle)
                 return Fail(2);

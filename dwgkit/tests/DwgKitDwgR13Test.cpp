@@ -555,3 +555,47 @@ TEST_P(DwgKitDwgR13EveryEntity, RoundTripMatchesTheDxfOfTheOriginal)
 
 INSTANTIATE_TEST_SUITE_P(R13Versions, DwgKitDwgR13EveryEntity, ::testing::Values(5, 6),
                          [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
+
+namespace {
+
+int gLastWarning = 0;
+
+} // namespace
+
+TEST_F(DwgKitDwgR13File, ModelerDataKeptFromDwgAndPointsOtherwise)
+{
+    DrawingPtr d(DwgKitNewDrawing(nullptr));
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    const std::string text = "400 0 1 0\r\nbody $-1 $1 $-1 $-1 #\r\n";
+    // One as a DWG file gives it (modeler text and the rest of its data), one as DXF does.
+    for (int fromDwg : {1, 0}) {
+        Start(d.get(), kDwgKit3dSolid, c, data);
+        data.modeler.point = {1, 2, 3};
+        data.modeler.data = DwgKitBlobNew();
+        data.modeler.data->bytes.assign(text.begin(), text.end());
+        if (fromDwg) {
+            data.modeler.second = DwgKitBlobNew();
+            data.modeler.second->bytes = {1, 11, 0, 0, 0, 0xA5, 0x40};
+            data.modeler.fromDwg = 1;
+        }
+        AddEntity(d.get(), c, data);
+    }
+    DwgKitContext* ctx = DwgKitCtx();
+    ctx->warningHook = [](int code, long) { gLastWarning = code; };
+    std::vector<uint8_t> b = Save(d.get(), 6);
+    ctx->warningHook = nullptr;
+    EXPECT_EQ(gLastWarning, 153);
+    DrawingPtr back = Load(b);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    DwgKitEntityRewind(back->modelSpace);
+    ASSERT_EQ(DwgKitEntityNext(back->modelSpace, &c, &data), 1);
+    EXPECT_EQ(c.type, kDwgKit3dSolid);
+    ASSERT_NE(data.modeler.data, nullptr);
+    EXPECT_EQ(std::string(data.modeler.data->bytes.begin(), data.modeler.data->bytes.end()), text);
+    ASSERT_NE(data.modeler.second, nullptr);
+    EXPECT_EQ(data.modeler.second->bytes, (std::vector<uint8_t>{1, 11, 0, 0, 0, 0xA5, 0x40}));
+    ASSERT_EQ(DwgKitEntityNext(back->modelSpace, &c, &data), 1);
+    EXPECT_EQ(c.type, kDwgKitPoint);
+    EXPECT_EQ(data.point.position.z, 3);
+}
