@@ -531,6 +531,10 @@ int ReadFileHeaderR13(DwgKitDrawing* d)
     d->fileHasHandles = true;
     d->fileHandseed = h.HANDSEED;
     d->visretain = h.VISRETAIN;
+    s.entitiesStart = s.map.empty() ? 0 : std::min_element(s.map.begin(), s.map.end(), [](const auto& a, const auto& b) {
+                                                  return a.second < b.second;
+                                              })->second;
+    s.entitiesEnd = s.mapAddress;
     s.byHandle = true;
     return 1;
 }
@@ -776,8 +780,11 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
         if (!s.seen.insert(h.Value()).second)
             return EntityError(d);
         Frame f;
-        if (!OpenByHandle(s, h, f))
+        uint32_t offset = 0;
+        if (!Find(s, h, &offset) || !OpenObject(s, offset, f))
             return EntityError(d);
+        // The load progress follows the entities through the object data.
+        s.pos = offset;
         *e = DwgKitEntityRecord();
         data->Clear();
         DwgR13In c(f.r, s.version);

@@ -143,8 +143,21 @@ private:
         DwgR13Out c(w, v_);
         c.self = handle;
         body(c);
+        Advance();
         return c.ok && DwgKitEndObject(out_) && DwgKitObjectMapAdd(out_, handle, start);
     }
+    // Save progress in steps of 5 percent over the records, entities and objects written.
+    void CountWork();
+    void Advance()
+    {
+        if (step_ == 0 || ++done_ < nextReport_)
+            return;
+        nextReport_ += step_;
+        percent_ = std::min(percent_ + 5, 100);
+        DwgKitReportProgress(percent_);
+    }
+    uint64_t step_ = 0, done_ = 0, nextReport_ = 0;
+    int percent_ = 0;
 
     DwgKitDrawing* src_;
     DwgKitDrawing* out_;
@@ -1112,8 +1125,26 @@ bool R13Writer::PatchFileHeader()
     return Patch(0, b.data(), b.size());
 }
 
+void R13Writer::CountWork()
+{
+    DwgKitContext* c = DwgKitCtx();
+    if (!c || !c->saveProgressHook)
+        return;
+    uint64_t total = 0;
+    for (DwgKitRecordList* list : {src_->vports, src_->views, src_->ucses, src_->shapeFiles, src_->regApps, src_->objects,
+                                   src_->linetypes, src_->layers, src_->dimStyles, src_->blockHeaders})
+        total += list ? list->count : 0;
+    for (DwgKitListNode* n = src_->blockHeaders->first; n; n = n->next) {
+        const DwgKitRecordList* list = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n).entities;
+        total += list ? list->count : 0;
+    }
+    step_ = std::max<uint64_t>(total / 20, 1);
+    nextReport_ = step_;
+}
+
 int R13Writer::Run()
 {
+    CountWork();
     Prepare();
     if (!WriteFileHeader())
         return 0;
