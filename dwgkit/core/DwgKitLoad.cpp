@@ -990,11 +990,19 @@ bool LoadObjects(DwgKitDrawing* d)
                 return false;
             continue;
         }
-        if (hasXdata && !DwgKitReadXdataToBlob(d, &o.xdata)) {
+        // Running out of memory here leaves the record's blobs to this loop.
+        int added = 0;
+        try {
+            if (hasXdata && !DwgKitReadXdataToBlob(d, &o.xdata)) {
+                DwgKitFreeObjectData(&o, &data);
+                return false;
+            }
+            added = DwgKitAddObject(d, &o, &data);
+        } catch (...) {
             DwgKitFreeObjectData(&o, &data);
-            return false;
+            throw;
         }
-        if (!DwgKitAddObject(d, &o, &data)) {
+        if (!added) {
             DropPendingRefs(o.xdata);
             DwgKitFreeObjectData(&o, &data);
             return false;

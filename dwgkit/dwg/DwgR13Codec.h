@@ -2,11 +2,21 @@
 // over the codec) drives both the writer and the bounded reader.
 #pragma once
 
+#include "dwgkit/core/DwgKitBlob.h"
 #include "dwgkit/core/DwgKitTypes.h"
 #include "dwgkit/dwg/DwgKitBitReader.h"
 #include "dwgkit/dwg/DwgKitBitWriter.h"
 
 #include <cstring>
+
+// Closes a blob cursor however its scope ends (running out of memory included).
+struct DwgR13Cursor {
+    DwgKitBlobCursor* c = nullptr;
+    explicit DwgR13Cursor(DwgKitBlobCursor* cursor) : c(cursor) {}
+    ~DwgR13Cursor() { DwgKitBlobClose(c); }
+    DwgR13Cursor(const DwgR13Cursor&) = delete;
+    DwgR13Cursor& operator=(const DwgR13Cursor&) = delete;
+};
 
 // Writes fields to the bit writer of the object being written.
 struct DwgR13Out {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 // DWG object types of entities.
@@ -619,9 +620,11 @@ void DwgR13MlineFields(C& c, DwgKitEntityRecord& e, DwgKitMlineData& m)
         c.ok = false;
         return;
     }
-    DwgKitBlobCursor* in = C::kWriting && m.vertices ? DwgKitBlobOpenRead(m.vertices) : nullptr;
+    DwgR13Cursor inScope(C::kWriting && m.vertices ? DwgKitBlobOpenRead(m.vertices) : nullptr);
+    DwgKitBlobCursor* in = inScope.c;
     DwgKitBlob* out = C::kWriting ? nullptr : DwgKitBlobNew();
-    DwgKitBlobCursor* o = out ? DwgKitBlobOpenWrite(out) : nullptr;
+    DwgR13Cursor oScope(out ? DwgKitBlobOpenWrite(out) : nullptr);
+    DwgKitBlobCursor* o = oScope.c;
     for (int v = 0; v < m.vertexCount && c.Good(); ++v) {
         for (int k = 0; k < 3; ++k) {
             DwgKitPoint3 p;
@@ -651,8 +654,6 @@ void DwgR13MlineFields(C& c, DwgKitEntityRecord& e, DwgKitMlineData& m)
                 }
             }
     }
-    DwgKitBlobClose(in);
-    DwgKitBlobClose(o);
     if (out)
         m.vertices = out;
 }
@@ -792,7 +793,8 @@ void DwgR13HatchFields(C& c, DwgKitEntityRecord& e, DwgKitHatchData& h, int32_t&
     if (!c.Count(h.pathCount, 8))
         return;
     bool pixelSize = false;
-    DwgKitBlobCursor* paths = DwgR13OpenBlob<C>(h.paths);
+    DwgR13Cursor pathsScope(DwgR13OpenBlob<C>(h.paths));
+    DwgKitBlobCursor* paths = pathsScope.c;
     DwgR13BlobFields<C> p{c, paths};
     sourceCount = 0;
     for (int32_t i = 0; i < h.pathCount && c.Good(); ++i) {
@@ -803,7 +805,6 @@ void DwgR13HatchFields(C& c, DwgKitEntityRecord& e, DwgKitHatchData& h, int32_t&
         else
             sourceCount += sources;
     }
-    DwgKitBlobClose(paths);
     c.BS(h.style);
     c.BS(h.patternType);
     if (!h.solid) {
@@ -813,7 +814,8 @@ void DwgR13HatchFields(C& c, DwgKitEntityRecord& e, DwgKitHatchData& h, int32_t&
         c.BS(h.lineCount);
         if (!c.Count(h.lineCount, 12))
             return;
-        DwgKitBlobCursor* lines = DwgR13OpenBlob<C>(h.lines);
+        DwgR13Cursor linesScope(DwgR13OpenBlob<C>(h.lines));
+        DwgKitBlobCursor* lines = linesScope.c;
         DwgR13BlobFields<C> l{c, lines};
         for (int16_t i = 0; i < h.lineCount && c.Good(); ++i) {
             for (int k = 0; k < 5; ++k)
@@ -822,20 +824,19 @@ void DwgR13HatchFields(C& c, DwgKitEntityRecord& e, DwgKitHatchData& h, int32_t&
             for (int16_t k = 0; k < dashes && c.Good(); ++k)
                 l.BD();
         }
-        DwgKitBlobClose(lines);
     }
     if (pixelSize)
         c.BD(h.pixelSize);
     c.BL(h.seedCount);
     if (!c.Count(h.seedCount, 128))
         return;
-    DwgKitBlobCursor* seeds = DwgR13OpenBlob<C>(h.seeds);
+    DwgR13Cursor seedsScope(DwgR13OpenBlob<C>(h.seeds));
+    DwgKitBlobCursor* seeds = seedsScope.c;
     DwgR13BlobFields<C> sd{c, seeds};
     for (int32_t i = 0; i < h.seedCount && c.Good(); ++i) {
         sd.RD();
         sd.RD();
     }
-    DwgKitBlobClose(seeds);
 }
 
 template <class C>
@@ -948,16 +949,16 @@ void DwgR13ModelerFields(C& c, DwgKitModelerData& m, uint64_t dataEndBit)
         }
         m.data = DwgKitBlobNew();
         m.data->bytes = std::move(text);
+        m.second = DwgKitBlobNew();
+        m.second->bytes.push_back(empty ? 0 : 1);
+        m.second->bytes.resize(5);
         DwgKitBlob* rest = nullptr;
         int32_t bits = 0;
         DwgR13DataBits(c, rest, bits, dataEndBit > c.r.bit ? dataEndBit - c.r.bit : 0);
-        m.second = DwgKitBlobNew();
-        m.second->bytes.push_back(empty ? 0 : 1);
+        std::unique_ptr<DwgKitBlob, int (*)(DwgKitBlob*)> owned(rest, DwgKitBlobFree);
         const uint32_t count = static_cast<uint32_t>(bits);
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(&count);
-        m.second->bytes.insert(m.second->bytes.end(), p, p + 4);
+        std::memcpy(m.second->bytes.data() + 1, &count, 4);
         m.second->bytes.insert(m.second->bytes.end(), rest->bytes.begin(), rest->bytes.end());
-        DwgKitBlobFree(rest);
         m.fromDwg = 1;
     }
 }
@@ -1211,7 +1212,8 @@ void DwgR13EntityTypeHandles(C& c, int type, DwgKitEntityData& d, DwgR13EntityLi
     case kR13Mline: c.H(d.mline.style, 5); break;
     default:
         if (type == links.hatchCode && type != 0) {
-            DwgKitBlobCursor* cur = DwgR13OpenBlob<C>(d.hatch.boundaryHandles);
+            DwgR13Cursor curScope(DwgR13OpenBlob<C>(d.hatch.boundaryHandles));
+            DwgKitBlobCursor* cur = curScope.c;
             for (int32_t i = 0; i < links.sourceCount && c.Good(); ++i) {
                 DwgKitHandle h;
                 if constexpr (C::kWriting)
@@ -1220,7 +1222,6 @@ void DwgR13EntityTypeHandles(C& c, int type, DwgKitEntityData& d, DwgR13EntityLi
                 if constexpr (!C::kWriting)
                     DwgKitBlobWriteHandle(cur, h);
             }
-            DwgKitBlobClose(cur);
         }
         if (type == links.imageCode && type != 0) {
             c.H(d.image.imageDef, 5);

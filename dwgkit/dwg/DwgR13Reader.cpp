@@ -49,6 +49,7 @@ struct Frame {
     // Where an object's reactor count starts: table records read it as part of their common fields.
     uint64_t reactorsBit = 0;
     int32_t reactors = 0;
+    bool entity = false;
     std::vector<uint8_t> xdata;
     // An entity's graphics, as its proxy graphics: the size, the count and the commands.
     std::vector<uint8_t> graphics;
@@ -215,7 +216,7 @@ bool OpenObject(R13State& s, uint32_t offset, Frame& f)
     }
     auto cls = s.classIsEntity.find(f.type);
     // Types below 48 are entities, the dictionary (42) aside.
-    const bool entity = (f.type < 48 && f.type != kR13Dictionary) || f.type == kDwgKitProxyEntity || (cls != s.classIsEntity.end() && cls->second);
+    const bool entity = f.entity = (f.type < 48 && f.type != kR13Dictionary) || f.type == kDwgKitProxyEntity || (cls != s.classIsEntity.end() && cls->second);
     f.graphics.clear();
     if (entity && DwgKitReadBit(f.r)) {
         uint32_t graphics = static_cast<uint32_t>(DwgKitReadRawLong(f.r));
@@ -542,7 +543,24 @@ int ReadFileHeaderR13(DwgKitDrawing* d)
 // ---- Tables -------------------------------------------------------------------------------------
 
 template <class R, class Fields, class Handles>
+int NextRecordUnguarded(DwgKitDrawing* d, int index, int16_t type, R* r, uint8_t* hasXdata, Fields fields,
+                        Handles handles);
+
+template <class R, class Fields, class Handles>
 int NextRecord(DwgKitDrawing* d, int index, int16_t type, R* r, uint8_t* hasXdata, Fields fields, Handles handles)
+{
+    try {
+        return NextRecordUnguarded(d, index, type, r, hasXdata, fields, handles);
+    } catch (...) {
+        DwgKitBlobFree(r->reactors);
+        r->reactors = nullptr;
+        throw;
+    }
+}
+
+template <class R, class Fields, class Handles>
+int NextRecordUnguarded(DwgKitDrawing* d, int index, int16_t type, R* r, uint8_t* hasXdata, Fields fields,
+                        Handles handles)
 {
     R13State& s = State(d);
     *hasXdata = 0;
@@ -766,7 +784,7 @@ int EntityError(DwgKitDrawing* d)
     return 0;
 }
 
-int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, uint8_t* hasXdata)
+int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, uint8_t* hasXdata)
 {
     R13State& s = State(d);
     *hasXdata = 0;
@@ -781,7 +799,8 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
             return EntityError(d);
         Frame f;
         uint32_t offset = 0;
-        if (!Find(s, h, &offset) || !OpenObject(s, offset, f))
+        // A link to an object that is no entity fails the walk, as a broken link does.
+        if (!Find(s, h, &offset) || !OpenObject(s, offset, f) || !f.entity)
             return EntityError(d);
         // The load progress follows the entities through the object data.
         s.pos = offset;
@@ -844,14 +863,14 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
         DwgR13EntityTypeHandles(c, f.type, *data, links);
         if (generic) {
             data->proxy.ids = DwgKitBlobNew();
-            DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(data->proxy.ids);
+            DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->proxy.ids));
+            DwgKitBlobCursor* cur = curScope.c;
             while (DwgKitBitsLeft(f.r) >= 8 && c.Good()) {
                 DwgKitHandleRef ref;
                 DwgKitReadHandleKind(f.r, &ref);
                 DwgKitBlobWriteHandleRef(cur, ref);
                 ++data->proxy.idCount;
             }
-            DwgKitBlobClose(cur);
         }
         if (!c.Good()) {
             DwgKitFreeEntityData(d, e, data);
@@ -1015,7 +1034,7 @@ bool ObjectHandles(DwgR13In& c, Frame& f, DwgKitObjectRecord* o)
     return c.Good();
 }
 
-int ReadDictionary(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
+int ReadDictionaryUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
 {
     Frame f;
     if (!OpenCurrent(d, o, data, x, f) || f.type != kR13Dictionary)
@@ -1041,14 +1060,14 @@ int ReadDictionary(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* da
         return 0;
     data->entryCount = count;
     data->items = DwgKitBlobNew();
-    DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(data->items);
+    DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->items));
+    DwgKitBlobCursor* cur = curScope.c;
     for (DwgKitDicItem& i : items)
         DwgKitBlobWriteDicItem(cur, i);
-    DwgKitBlobClose(cur);
     return 1;
 }
 
-int ReadGroup(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
+int ReadGroupUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
 {
     Frame f;
     if (!OpenCurrent(d, o, data, x, f) || f.type != kR13Group)
@@ -1062,13 +1081,13 @@ int ReadGroup(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, u
     if (!c.Good() || !ObjectHandles(c, f, o) || !c.Count(data->memberCount, 8))
         return 0;
     data->members = DwgKitBlobNew();
-    DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(data->members);
+    DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->members));
+    DwgKitBlobCursor* cur = curScope.c;
     for (int32_t i = 0; i < data->memberCount; ++i) {
         DwgKitHandle h;
         c.H(h, 5);
         DwgKitBlobWriteHandle(cur, h);
     }
-    DwgKitBlobClose(cur);
     return c.Good() ? 1 : 0;
 }
 
@@ -1082,7 +1101,7 @@ int16_t MlineFlagsFromDwg(int16_t f)
     return out;
 }
 
-int ReadMlineStyle(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
+int ReadMlineStyleUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
 {
     Frame f;
     if (!OpenCurrent(d, o, data, x, f) || f.type != kR13MlineStyle)
@@ -1101,7 +1120,8 @@ int ReadMlineStyle(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* da
     if (!c.Count(data->elementCount, 6))
         return 0;
     data->elements = DwgKitBlobNew();
-    DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(data->elements);
+    DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->elements));
+    DwgKitBlobCursor* cur = curScope.c;
     for (int i = 0; i < data->elementCount; ++i) {
         DwgKitMlineElement el{};
         c.BD(el.offset);
@@ -1109,13 +1129,12 @@ int ReadMlineStyle(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* da
         c.BS(el.linetypeIndex);
         DwgKitBlobWrite(cur, &el, sizeof el);
     }
-    DwgKitBlobClose(cur);
     return c.Good() && ObjectHandles(c, f, o) ? 1 : 0;
 }
 
 // Extended records keep their bytes; other objects keep their data part as a bit string and their
 // further handles as identifiers.
-int ReadClassObject(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
+int ReadClassObjectUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
 {
     Frame f;
     if (!OpenCurrent(d, o, data, x, f))
@@ -1165,16 +1184,47 @@ int ReadClassObject(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* d
     if (!ObjectHandles(c, f, o))
         return 0;
     data->ids = DwgKitBlobNew();
-    DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(data->ids);
+    DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->ids));
+    DwgKitBlobCursor* cur = curScope.c;
     while (DwgKitBitsLeft(f.r) >= 8 && c.Good()) {
         DwgKitHandleRef ref;
         DwgKitReadHandleKind(f.r, &ref);
         DwgKitBlobWriteHandleRef(cur, ref);
         ++data->idCount;
     }
-    DwgKitBlobClose(cur);
     return c.Good() ? 1 : 0;
 }
+
+// Running out of memory in the middle of a record frees what the record holds before the load
+// unwinds.
+template <class Fn, class Cleanup>
+int FreeOnThrow(Fn fn, Cleanup cleanup)
+{
+    try {
+        return fn();
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+}
+
+int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, uint8_t* x)
+{
+    return FreeOnThrow([&] { return NextEntityUnguarded(d, e, data, x); },
+                       [&] { DwgKitFreeEntityData(d, e, data); });
+}
+
+#define DWGKIT_GUARDED_OBJECT_READER(Name)                                                                \
+    int Name(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)                 \
+    {                                                                                                     \
+        return FreeOnThrow([&] { return Name##Unguarded(d, o, data, x); },                               \
+                           [&] { DwgKitFreeObjectData(o, data); });                                       \
+    }
+DWGKIT_GUARDED_OBJECT_READER(ReadDictionary)
+DWGKIT_GUARDED_OBJECT_READER(ReadGroup)
+DWGKIT_GUARDED_OBJECT_READER(ReadMlineStyle)
+DWGKIT_GUARDED_OBJECT_READER(ReadClassObject)
+#undef DWGKIT_GUARDED_OBJECT_READER
 
 DwgKitReaderOps gR13Ops;
 

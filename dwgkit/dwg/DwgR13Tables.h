@@ -57,25 +57,25 @@ template <class C>
 void DwgR13Reactors(C& c, int32_t count, DwgKitBlob*& reactors)
 {
     if constexpr (C::kWriting) {
-        DwgKitBlobCursor* cur = reactors ? DwgKitBlobOpenRead(reactors) : nullptr;
+        DwgR13Cursor curScope(reactors ? DwgKitBlobOpenRead(reactors) : nullptr);
+        DwgKitBlobCursor* cur = curScope.c;
         for (int32_t i = 0; i < count; ++i) {
             DwgKitHandle h;
             if (cur)
                 DwgKitBlobReadHandle(cur, &h);
             c.H(h, 4);
         }
-        DwgKitBlobClose(cur);
     } else {
         if (count <= 0)
             return;
         reactors = DwgKitBlobNew();
-        DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(reactors);
+        DwgR13Cursor curScope(DwgKitBlobOpenWrite(reactors));
+        DwgKitBlobCursor* cur = curScope.c;
         for (int32_t i = 0; i < count && c.Good(); ++i) {
             DwgKitHandle h;
             c.H(h, 4);
             DwgKitBlobWriteHandle(cur, h);
         }
-        DwgKitBlobClose(cur);
     }
 }
 

@@ -208,7 +208,8 @@ void R13Writer::Prepare()
     if (src_->objects && src_->objects->first) {
         auto* first = static_cast<DwgKitObjectNode*>(src_->objects->first);
         refs_.namedDict = first->common.handle;
-        DwgKitBlobCursor* c = first->data.items ? DwgKitBlobOpenRead(first->data.items) : nullptr;
+        DwgR13Cursor cScope(first->data.items ? DwgKitBlobOpenRead(first->data.items) : nullptr);
+        DwgKitBlobCursor* c = cScope.c;
         DwgKitDicItem item;
         for (int32_t i = 0; c && i < first->data.entryCount && DwgKitBlobReadDicItem(c, &item); ++i) {
             if (std::strcmp(item.name, "ACAD_GROUP") == 0)
@@ -216,7 +217,6 @@ void R13Writer::Prepare()
             if (std::strcmp(item.name, "ACAD_MLINESTYLE") == 0)
                 refs_.mlineDict = item.handle;
         }
-        DwgKitBlobClose(c);
     }
     refs_.paperBlock = src_->paperSpaceBlock;
     refs_.modelBlock = src_->modelSpaceBlock;
@@ -260,11 +260,11 @@ void R13Writer::Prepare()
         auto* o = static_cast<DwgKitObjectNode*>(n);
         if (o->common.kind != kDwgKitObjDictionary || !o->data.items)
             continue;
-        DwgKitBlobCursor* c = DwgKitBlobOpenRead(o->data.items);
+        DwgR13Cursor cScope(DwgKitBlobOpenRead(o->data.items));
+        DwgKitBlobCursor* c = cScope.c;
         DwgKitDicItem item;
         for (int32_t i = 0; i < o->data.entryCount && DwgKitBlobReadDicItem(c, &item); ++i)
             parents_[item.handle.Value()] = o->common.handle;
-        DwgKitBlobClose(c);
     }
 }
 
@@ -734,11 +734,11 @@ bool R13Writer::WriteEntity(Item& item)
         }
         DwgR13EntityTypeHandles(c, item.dwgType, item.d, item.links);
         if (item.generic && item.d.proxy.ids) {
-            DwgKitBlobCursor* cur = DwgKitBlobOpenRead(item.d.proxy.ids);
+            DwgR13Cursor curScope(DwgKitBlobOpenRead(item.d.proxy.ids));
+            DwgKitBlobCursor* cur = curScope.c;
             DwgKitHandleRef ref;
             for (int32_t i = 0; i < item.d.proxy.idCount && DwgKitBlobReadHandleRef(cur, &ref); ++i)
                 DwgKitWriteHandleRef(c.w, ref);
-            DwgKitBlobClose(cur);
         }
     });
 }
@@ -837,11 +837,11 @@ void ObjectHandles(DwgR13Out& c, DwgKitObjectRecord& o, const DwgKitHandle& pare
 bool R13Writer::WriteDictionary(DwgKitObjectRecord& o, DwgKitObjectData& d, const DwgKitHandle& parent)
 {
     std::vector<DwgKitDicItem> items;
-    DwgKitBlobCursor* cur = d.items ? DwgKitBlobOpenRead(d.items) : nullptr;
+    DwgR13Cursor curScope(d.items ? DwgKitBlobOpenRead(d.items) : nullptr);
+    DwgKitBlobCursor* cur = curScope.c;
     DwgKitDicItem item;
     for (int32_t i = 0; cur && i < d.entryCount && DwgKitBlobReadDicItem(cur, &item); ++i)
         items.push_back(item);
-    DwgKitBlobClose(cur);
     return Object(kR13Dictionary, o.handle, o.xdata, nullptr, false, [&](DwgR13Out& c) {
         c.BL(o.reactorCount);
         int32_t count = static_cast<int32_t>(items.size());
@@ -882,14 +882,14 @@ bool R13Writer::WriteOther(DwgKitObjectRecord& o, DwgKitObjectData& d, const Dwg
             c.BL(d.memberCount);
             DwgKitMarkHandleStream(out_);
             ObjectHandles(c, o, parent);
-            DwgKitBlobCursor* cur = d.members ? DwgKitBlobOpenRead(d.members) : nullptr;
+            DwgR13Cursor curScope(d.members ? DwgKitBlobOpenRead(d.members) : nullptr);
+            DwgKitBlobCursor* cur = curScope.c;
             for (int32_t i = 0; i < d.memberCount; ++i) {
                 DwgKitHandle h;
                 if (cur)
                     DwgKitBlobReadHandle(cur, &h);
                 c.H(h, 5);
             }
-            DwgKitBlobClose(cur);
         });
     }
     if (o.kind == kDwgKitObjMlineStyle) {
@@ -903,7 +903,8 @@ bool R13Writer::WriteOther(DwgKitObjectRecord& o, DwgKitObjectData& d, const Dwg
             c.BD(d.startAngle);
             c.BD(d.endAngle);
             c.RC(d.elementCount);
-            DwgKitBlobCursor* cur = d.elements ? DwgKitBlobOpenRead(d.elements) : nullptr;
+            DwgR13Cursor curScope(d.elements ? DwgKitBlobOpenRead(d.elements) : nullptr);
+            DwgKitBlobCursor* cur = curScope.c;
             for (int i = 0; i < d.elementCount; ++i) {
                 DwgKitMlineElement el{};
                 if (cur)
@@ -912,7 +913,6 @@ bool R13Writer::WriteOther(DwgKitObjectRecord& o, DwgKitObjectData& d, const Dwg
                 c.BS(el.colour);
                 c.BS(el.linetypeIndex);
             }
-            DwgKitBlobClose(cur);
             DwgKitMarkHandleStream(out_);
             ObjectHandles(c, o, parent);
         });
@@ -963,11 +963,11 @@ bool R13Writer::WriteOther(DwgKitObjectRecord& o, DwgKitObjectData& d, const Dwg
         DwgKitMarkHandleStream(out_);
         ObjectHandles(c, o, parent);
         if (!xrecord && d.ids) {
-            DwgKitBlobCursor* cur = DwgKitBlobOpenRead(d.ids);
+            DwgR13Cursor curScope(DwgKitBlobOpenRead(d.ids));
+            DwgKitBlobCursor* cur = curScope.c;
             DwgKitHandleRef ref;
             for (int32_t i = 0; i < d.idCount && DwgKitBlobReadHandleRef(cur, &ref); ++i)
                 DwgKitWriteHandleRef(c.w, ref);
-            DwgKitBlobClose(cur);
         }
     });
 }
