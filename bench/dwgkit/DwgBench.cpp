@@ -1,4 +1,5 @@
-// Load, save and full audit of a large DWG R12 (AC1009) file: the DXF benchmark's plan, about 50 MB.
+// Load, save and full audit of large DWG R12 (AC1009) and R14 (AC1014) files: the DXF benchmark's plan,
+// about 50 MB.
 #include "LargePlan.h"
 
 #include "dwgkit/core/DwgKitContext.h"
@@ -31,10 +32,10 @@ struct Files {
     }
 };
 
-Files& TheFiles()
+Files& TheFiles(int version)
 {
-    static Files files;
-    return files;
+    static Files files[7];
+    return files[version];
 }
 
 void Start()
@@ -46,10 +47,10 @@ void Start()
     (void)started;
 }
 
-bool Prepare(benchmark::State& state)
+bool Prepare(benchmark::State& state, int version)
 {
     Start();
-    Files& f = TheFiles();
+    Files& f = TheFiles(version);
     if (f.ready)
         return true;
     char pattern[] = "/tmp/dwgkit_dwg_bench_XXXXXX";
@@ -61,7 +62,7 @@ bool Prepare(benchmark::State& state)
     f.dwg = (f.dir / "large.dwg").string();
     f.out = (f.dir / "saved.dwg").string();
     DwgKitDrawing* d = BuildLargePlan(kEntities);
-    bool ok = DwgKitSaveDrawing(d, f.dwg.c_str(), kDwgKitDwg, kDwgKitAC1009, 0, 6, 1, 1) != 0;
+    bool ok = DwgKitSaveDrawing(d, f.dwg.c_str(), kDwgKitDwg, version, 0, 6, 1, 1) != 0;
     DwgKitFreeDrawing(d);
     if (!ok) {
         state.SkipWithError("could not write the test file");
@@ -71,11 +72,12 @@ bool Prepare(benchmark::State& state)
     return true;
 }
 
-void BM_LoadDwgR12(benchmark::State& state)
+template <int Version>
+void BM_LoadDwg(benchmark::State& state)
 {
-    if (!Prepare(state))
+    if (!Prepare(state, Version))
         return;
-    const std::string& path = TheFiles().dwg;
+    const std::string& path = TheFiles(Version).dwg;
     for (auto _ : state) {
         DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
         if (!d) {
@@ -89,18 +91,19 @@ void BM_LoadDwgR12(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(path)) * state.iterations());
 }
 
-void BM_SaveDwgR12(benchmark::State& state)
+template <int Version>
+void BM_SaveDwg(benchmark::State& state)
 {
-    if (!Prepare(state))
+    if (!Prepare(state, Version))
         return;
-    DwgKitDrawing* d = DwgKitLoadDrawing(TheFiles().dwg.c_str(), 1);
+    DwgKitDrawing* d = DwgKitLoadDrawing(TheFiles(Version).dwg.c_str(), 1);
     if (!d) {
         state.SkipWithError("load failed");
         return;
     }
-    const std::string& out = TheFiles().out;
+    const std::string& out = TheFiles(Version).out;
     for (auto _ : state) {
-        if (!DwgKitSaveDrawing(d, out.c_str(), kDwgKitDwg, kDwgKitAC1009, 0, 6, 1, 1)) {
+        if (!DwgKitSaveDrawing(d, out.c_str(), kDwgKitDwg, Version, 0, 6, 1, 1)) {
             state.SkipWithError("save failed");
             break;
         }
@@ -109,11 +112,12 @@ void BM_SaveDwgR12(benchmark::State& state)
     DwgKitFreeDrawing(d);
 }
 
-void BM_AuditDwgR12(benchmark::State& state)
+template <int Version>
+void BM_AuditDwg(benchmark::State& state)
 {
-    if (!Prepare(state))
+    if (!Prepare(state, Version))
         return;
-    std::ifstream in(TheFiles().dwg, std::ios::binary);
+    std::ifstream in(TheFiles(Version).dwg, std::ios::binary);
     std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
     for (auto _ : state) {
         if (DwgKitAuditDwg(bytes.data(), bytes.size(), kDwgKitAuditFull) != 0) {
@@ -126,6 +130,9 @@ void BM_AuditDwgR12(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LoadDwgR12)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveDwgR12)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AuditDwgR12)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_LoadDwg, kDwgKitAC1009)->Name("BM_LoadDwgR12")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_SaveDwg, kDwgKitAC1009)->Name("BM_SaveDwgR12")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_AuditDwg, kDwgKitAC1009)->Name("BM_AuditDwgR12")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_LoadDwg, kDwgKitAC1014)->Name("BM_LoadDwgR14")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_SaveDwg, kDwgKitAC1014)->Name("BM_SaveDwgR14")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_AuditDwg, kDwgKitAC1014)->Name("BM_AuditDwgR14")->Unit(benchmark::kMillisecond)->Iterations(3);

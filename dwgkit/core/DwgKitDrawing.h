@@ -296,6 +296,11 @@ struct DwgKitDimValues {
 };
 int DwgKitResolveDimensionStyle(DwgKitDrawing* d, const DwgKitEntityRecord* common, DwgKitDimValues* out,
                                 const DwgKitHandle& dimStyle);
+// 1 when the extended data hold items of the "ACAD" application (a paper-space viewport's view).
+int DwgKitHasAcadXdata(DwgKitDrawing* source, DwgKitBlob* xdata);
+// The view a paper-space viewport needs in files before AC1015 ("ACAD" "MVIEW" extended data), for a
+// viewport that came without one; null when the drawing has no "ACAD" application.
+DwgKitBlob* DwgKitViewportXdata(DwgKitDrawing* source, const DwgKitViewportData& v);
 // Size of the fixed per-type part stored for an entity type.
 size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type);
 

@@ -607,3 +607,77 @@ int DwgKitResolveDimensionStyle(DwgKitDrawing* d, const DwgKitEntityRecord* comm
     out->arrowCode = static_cast<int16_t>(sah ? DwgKitArrowCode(out->arrowBlock) : 0);
     return 1;
 }
+
+// True when the extended data holds items of the "ACAD" application (a paper-space viewport's view).
+int DwgKitHasAcadXdata(DwgKitDrawing* source, DwgKitBlob* xdata)
+{
+    DwgKitHandle acad;
+    if (!xdata || !DwgKitFindRegAppByName(source, "ACAD", &acad))
+        return 0;
+    DwgKitBlobCursor* cur = DwgKitBlobOpenRead(xdata);
+    DwgKitEedItem item;
+    bool found = false;
+    while (!found && DwgKitBlobReadEedItem(cur, &item))
+        found = item.code == 1001 && item.Handle() == acad;
+    DwgKitBlobClose(cur);
+    return found ? 1 : 0;
+}
+
+// The view a paper-space viewport needs in files before AC1015 ("ACAD" "MVIEW" extended data), for a
+// viewport that came without one: it shows the paper area it covers, seen from above. Null when the
+// drawing has no "ACAD" application.
+DwgKitBlob* DwgKitViewportXdata(DwgKitDrawing* source, const DwgKitViewportData& v)
+{
+    DwgKitHandle acad;
+    if (!DwgKitFindRegAppByName(source, "ACAD", &acad))
+        return nullptr;
+    DwgKitBlob* blob = DwgKitBlobNew();
+    DwgKitBlobCursor* cur = DwgKitBlobOpenWrite(blob);
+    DwgKitEedItem item;
+    auto add = [&](int16_t code) {
+        item.code = code;
+        DwgKitBlobWriteEedItem(cur, &item);
+        item = DwgKitEedItem();
+    };
+    auto real = [&](double value) {
+        item.SetReal(value);
+        add(1040);
+    };
+    auto integer = [&](int16_t value) {
+        std::memcpy(item.value, &value, 2);
+        add(1070);
+    };
+    auto point = [&](double x, double y, double z) {
+        item.SetReal(x, 0);
+        item.SetReal(y, 1);
+        item.SetReal(z, 2);
+        add(1010);
+    };
+    item.SetHandle(acad);
+    add(1001);
+    std::memcpy(item.value, "MVIEW", 6);
+    add(1000);
+    add(1002);
+    integer(16);
+    point(0, 0, 0);
+    point(0, 0, 1);
+    real(0);
+    real(v.height > 0 ? v.height : 1);
+    real(v.centre.x);
+    real(v.centre.y);
+    real(50);
+    real(0);
+    real(0);
+    for (int16_t value : {0, 100, 1, 3, 0, 0, 0, 0})
+        integer(value);
+    for (double value : {0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0})
+        real(value);
+    integer(0);
+    add(1002);
+    item.value[0] = 1;
+    add(1002);
+    item.value[0] = 1;
+    add(1002);
+    DwgKitBlobClose(cur);
+    return blob;
+}

@@ -202,7 +202,11 @@ bool LoadLayers(DwgKitDrawing* d)
                 continue;
             }
             r.linetype = FirstHandle<DwgKitLinetypeRecord>(d->linetypes);
-            if (s.byIndex) {
+            if (s.byHandle) {
+                DwgKitHandle lt = s.layerLinetypeHandle;
+                if (DwgKitIndexLookup(d, lt) && lt != d->bylayerLinetype && lt != d->byblockLinetype)
+                    r.linetype = lt;
+            } else if (s.byIndex) {
                 DwgKitHandle lt = IndexLinetype(d, s.layerLinetypeIndex);
                 if (lt != d->bylayerLinetype && lt != d->byblockLinetype)
                     r.linetype = lt;
@@ -272,7 +276,7 @@ struct Adder {
 bool LoadClasses(DwgKitDrawing* d)
 {
     d->zombieEntityClass = d->zombieObjectClass = 0;
-    if (d->version >= 5 && d->dxfState && d->dxfState->classesPos) {
+    if (d->version >= 5 && (d->dxfState ? d->dxfState->classesPos != 0 : Refs(d).byHandle)) {
         d->ops->beginClasses(d);
         DwgKitClassRecord r;
         uint8_t hasXdata = 0;
@@ -567,6 +571,16 @@ void ResolveEntityIndices(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityD
     }
 }
 
+// Keeps the handles a DWG file from R13 on gave; a layer or linetype that is not there falls back to
+// the first layer or BYLAYER.
+void KeepEntityHandles(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityData&)
+{
+    if (!DwgKitIndexLookup(d, c.layer))
+        c.layer = FirstHandle<DwgKitLayerRecord>(d->layers);
+    if (!DwgKitIndexLookup(d, c.linetype))
+        c.linetype = d->bylayerLinetype;
+}
+
 bool StoreEntity(DwgKitDrawing* d, DwgKitRecordList* list, DwgKitEntityRecord& c, DwgKitEntityData& data)
 {
     if (DwgKitAddEntity(d, list, &c, &data)) {
@@ -707,7 +721,9 @@ int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordLi
     }
     if (assignHandles || c.handle.IsNull())
         c.handle = DwgKitTakeHandle(d);
-    if (s.byIndex) {
+    if (s.byHandle) {
+        KeepEntityHandles(d, c, data);
+    } else if (s.byIndex) {
         ResolveEntityIndices(d, c, data);
     } else {
         c.layer = LayerByName(d, s.entLayer);
@@ -806,6 +822,8 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
 {
     // R13 and later: the block records' handles come from the BLOCK_RECORD table.
     std::vector<std::pair<std::string, DwgKitHandle>> records;
+    if (d->version >= 5 && !d->dxfState)
+        records = Refs(d).blockRecords;
     if (d->version >= 5 && d->dxfState && DwgKitDxfSeekBlocks(d)) {
         DwgKitBlockHeaderRecord r;
         for (uint32_t i = 0; i < d->dxfState->tableCount[kDwgKitTableBlockRecord]; ++i) {
@@ -945,7 +963,7 @@ bool LoadBlockEntities(DwgKitDrawing* d)
 
 bool LoadObjects(DwgKitDrawing* d)
 {
-    if (d->version < 5 || !d->dxfState || !d->dxfState->objectsStart)
+    if (d->version < 5 || (d->dxfState ? d->dxfState->objectsStart == 0 : !Refs(d).byHandle))
         return true;
     d->ops->beginObjects(d);
     while (true) {
@@ -972,11 +990,19 @@ bool LoadObjects(DwgKitDrawing* d)
                 return false;
             continue;
         }
-        if (hasXdata && !DwgKitReadXdataToBlob(d, &o.xdata)) {
+        // Running out of memory here leaves the record's blobs to this loop.
+        int added = 0;
+        try {
+            if (hasXdata && !DwgKitReadXdataToBlob(d, &o.xdata)) {
+                DwgKitFreeObjectData(&o, &data);
+                return false;
+            }
+            added = DwgKitAddObject(d, &o, &data);
+        } catch (...) {
             DwgKitFreeObjectData(&o, &data);
-            return false;
+            throw;
         }
-        if (!DwgKitAddObject(d, &o, &data)) {
+        if (!added) {
             DropPendingRefs(o.xdata);
             DwgKitFreeObjectData(&o, &data);
             return false;
@@ -1007,11 +1033,33 @@ bool ResolveHeaderIndices(DwgKitDrawing* d)
     return !h.CLAYER.IsNull();
 }
 
+// The header's current records given by handle (DWG from R13 on); those that name no record fall
+// back as names do.
+bool KeepHeaderHandles(DwgKitDrawing* d)
+{
+    DwgKitHeaderRecord& h = *d->header;
+    auto known = [&](DwgKitHandle& v, const DwgKitHandle& fallback) {
+        if (!DwgKitIndexLookup(d, v))
+            v = fallback;
+    };
+    const DwgKitHandle firstStyle = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    known(h.CLAYER, FirstHandle<DwgKitLayerRecord>(d->layers));
+    known(h.CELTYPE, d->bylayerLinetype);
+    known(h.DIMSTYLE, DwgKitHandle());
+    known(h.UCSNAME, DwgKitHandle());
+    known(h.PUCSNAME, DwgKitHandle());
+    known(h.TEXTSTYLE, firstStyle);
+    known(h.DIMTXSTY, firstStyle);
+    return !h.CLAYER.IsNull();
+}
+
 bool ResolveHeaderRefs(DwgKitDrawing* d)
 {
     DwgKitReadRefs& s = Refs(d);
     if (s.byIndex)
         return ResolveHeaderIndices(d);
+    if (s.byHandle)
+        return KeepHeaderHandles(d);
     DwgKitHeaderRecord& h = *d->header;
     h.CLAYER = LayerByName(d, s.curLayer);
     std::string lt = s.curLinetype;
@@ -1132,7 +1180,7 @@ DwgKitDrawing* LoadFromBytesUnguarded(DwgKitDrawing* d, std::vector<uint8_t> byt
         d->nextHandle = DwgKitHandle::FromValue(d->dxfState->highestHandle + 1);
     if (d->version < 5)
         DwgKitAssignR12Handles(d, nullptr);
-    else
+    else if (!d->dwgState || !d->dwgState->byHandle || d->tableControl[9].IsNull())
         d->tableControl[9] = DwgKitTakeHandle(d);
 
     LoadState load;
@@ -1203,7 +1251,7 @@ DwgKitDrawing* LoadFromBytesUnguarded(DwgKitDrawing* d, std::vector<uint8_t> byt
         step(130, 96, [&] { return ResolveHeaderRefs(d); }) &&
         step(131, -1,
              [&] {
-                 if (d->version >= 5)
+                 if (d->version >= 5 && !Refs(d).byHandle)
                      FindCurrentMlineStyle(d);
                  return true;
              }) &&

@@ -95,3 +95,15 @@ bool DwgKitWriteLwPolylineR12(DwgKitDrawing* out, const DwgKitEntityRecord& comm
     vertexData.Clear();
     return writeOne(vertexCommon, vertexData);
 }
+
+// R13 output has no lightweight polylines: they go out as POLYLINE, VERTEX and SEQEND; every other
+// entity, and every entity of R14 output, is handed to writeOne as it is.
+template <class WriteOne>
+bool DwgKitWriteLwPolylineR13(DwgKitDrawing* source, DwgKitDrawing* out, const DwgKitEntityRecord& common,
+                              const DwgKitEntityData& data, WriteOne writeOne)
+{
+    int16_t lw = DwgKitLwPolylineTypeCode(source);
+    if (out->out->version >= kDwgKitAC1014 || lw == 0 || common.type != lw)
+        return writeOne(common, data);
+    return DwgKitWriteLwPolylineR12(out, common, data, writeOne);
+}

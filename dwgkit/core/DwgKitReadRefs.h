@@ -32,6 +32,13 @@ struct DwgKitReadRefs {
     std::vector<uint8_t> xdata;
     bool xdataOverflow = false;
 
+    // Set when the reader gives the records' handles themselves (DWG from R13 on): the loader keeps
+    // them and only falls back where a handle names no record.
+    bool byHandle = false;
+    DwgKitHandle layerLinetypeHandle;
+    // Block records by name, for the BLOCK entities that the block headers start with.
+    std::vector<std::pair<std::string, DwgKitHandle>> blockRecords;
+
     uint32_t entitiesStart = 0, entitiesEnd = 0;
     bool insideBlock = false;
     uint32_t blockOffset = 0;

@@ -2,6 +2,7 @@
 #include "dwgkit/core/DwgKitOutput.h"
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dwg/DwgR12Writer.h"
+#include "dwgkit/dwg/DwgR13Writer.h"
 #include "dwgkit/dxf/DxfWriter.h"
 
 #include <cstdlib>
@@ -268,11 +269,6 @@ int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, 
         DwgKitSetError(21);
         return 0;
     }
-    if (form == kDwgKitDwg && versionIndex > kDwgKitAC1009) {
-        // R13/R14 DWG output is not written yet: refused cleanly.
-        DwgKitSetError(21);
-        return 0;
-    }
     DwgKitSetError(0);
     DwgKitDrawing* out = DwgKitCreateOutput(path, versionIndex, form);
     if (!out)
@@ -298,7 +294,9 @@ int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, 
         out->header->HANDSEED = d->nextHandle;
     }
     int ok = 0;
-    if (form == kDwgKitDwg)
+    if (form == kDwgKitDwg && versionIndex >= kDwgKitAC1012)
+        ok = DwgKitWriteDwgR13(d, out);
+    else if (form == kDwgKitDwg)
         ok = DwgKitWriteDwgR12(d, out);
     else if (versionIndex < 5)
         ok = DwgKitWriteDxfR12(d, out, r12Extras, negativeZero, precision, zAlways);

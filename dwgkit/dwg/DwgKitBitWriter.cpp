@@ -78,12 +78,15 @@ int DwgKitWriteBit(DwgKitBitWriter& w, int bit)
 
 int DwgKitWriteRawChar(DwgKitBitWriter& w, uint8_t v)
 {
-    if (w.bits % 8 == 0) {
+    const unsigned used = static_cast<unsigned>(w.bits % 8);
+    if (used == 0) {
         w.bytes.push_back(v);
-        w.bits += 8;
-        return 1;
+    } else {
+        // The byte straddles two: its top bits finish the current byte, the rest start the next.
+        w.bytes.back() |= static_cast<uint8_t>(v >> used);
+        w.bytes.push_back(static_cast<uint8_t>(v << (8 - used)));
     }
-    PutBits(w, v, 8);
+    w.bits += 8;
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "dwgkit/dwg/DwgR12Entities.h"
 #include "dwgkit/dwg/DwgR12Header.h"
 #include "dwgkit/dwg/DwgR12Tables.h"
+#include "dwgkit/dwg/DwgR13Reader.h"
 
 #include <set>
 
@@ -190,7 +191,11 @@ int ReadFileHeader(DwgKitDrawing* d)
     if (data.size() >= 6)
         std::memcpy(tag, data.data(), 6);
     int v = DwgKitLookupVersionTag(tag);
-    // R13 and later are read by their own reader.
+    // R13 and R14 (and their beta tag) are read by their own reader.
+    if (v == kDwgKitAC1012 || v == kDwgKitAC1014 || std::strcmp(tag, "AC1013") == 0) {
+        std::vector<uint8_t> bytes = std::move(s.data);
+        return DwgKitReadDwgR13FileHeader(d, std::move(bytes));
+    }
     if (v < 0 || v > kDwgKitAC1009)
         return Fail(std::strcmp(tag, "AC1013") == 0 && !DwgKitCtx()->betaFlag ? 285 : 8);
     d->version = s.version = v;
@@ -565,7 +570,7 @@ int DwgKitAuditDwg(const uint8_t* data, size_t size, int mode)
         DwgKitSetError(0);
         return -1;
     }
-    int error = v == kDwgKitAC1009 ? AuditR12(data, size, mode) : 0;
+    int error = v == kDwgKitAC1009 ? AuditR12(data, size, mode) : DwgKitAuditDwgR13(data, size, mode);
     DwgKitSetError(static_cast<uint32_t>(error));
     return error != 0 ? 1 : 0;
 }

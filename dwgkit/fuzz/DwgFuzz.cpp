@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the DWG reader (files up to R12 and the audit): it must fail cleanly or
+// Feeds arbitrary bytes to the DWG reader (every version and the audit): it must fail cleanly or
 // load, never crash or hang.
 #include "FuzzInit.h"
 

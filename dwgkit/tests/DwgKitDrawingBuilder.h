@@ -9,6 +9,12 @@
 // A new drawing with layers, a dashed linetype, a block and one entity of every common kind.
 DwgKitDrawing* BuildSampleDrawing();
 
+// A drawing with every R12 entity type, all ten tables, a block with attributes and extended data.
+DwgKitDrawing* BuildEveryR12Entity();
+
+// The R12 drawing plus every entity type that R13 adds.
+DwgKitDrawing* BuildEveryR13Entity();
+
 // One line per entity (lightweight and plain 2D polylines described alike), in list order.
 std::vector<std::string> DescribeEntities(DwgKitDrawing* d, DwgKitRecordList* list);
 // Layers with colour, flags and linetype; linetypes with their dashes; user blocks with entities.

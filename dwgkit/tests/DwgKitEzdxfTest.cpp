@@ -327,5 +327,5 @@ TEST_P(DwgKitEzdxfDwg, OurDwgThroughOurReaderGivesTheDxfEzdxfReads)
     EXPECT_EQ(Sorted(lines), Canonical(back.get()));
 }
 
-INSTANTIATE_TEST_SUITE_P(R12Versions, DwgKitEzdxfDwg, ::testing::Range(0, 5),
+INSTANTIATE_TEST_SUITE_P(Versions, DwgKitEzdxfDwg, ::testing::Range(0, 7),
                          [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });

@@ -129,14 +129,19 @@ std::string Describe(const Counts& counts)
 
 class DwgKitEveryDrawing : public DwgKitTest {
 protected:
-    // Saves `d` in every version and form; each output must load with the entities the version keeps.
+    // Saves `d` in every version and form, DWG included; each output must load with the entities the
+    // version keeps.
     void SaveEveryWay(DwgKitDrawing* d, const std::string& name)
     {
         for (int version = 0; version <= 6; ++version) {
             Counts expected = CountEntities(d, version);
-            for (int form : {1, 2}) {
-                SCOPED_TRACE(name + " " + DwgKitVersionTag(version) + (form == 1 ? " ascii" : " binary"));
-                std::string path = Path(name + "_" + std::to_string(version) + "_" + std::to_string(form) + ".dxf");
+            // DWG from R13 on; DWG files before R13 have their own tests.
+            for (int form : {0, 1, 2}) {
+                if (form == 0 && version < kDwgKitAC1012)
+                    continue;
+                SCOPED_TRACE(name + " " + DwgKitVersionTag(version) + (form == 0 ? " dwg" : form == 1 ? " ascii" : " binary"));
+                std::string path = Path(name + "_" + std::to_string(version) + "_" + std::to_string(form) +
+                                        (form == 0 ? ".dwg" : ".dxf"));
                 ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), form, version, 0, 6, 1, 1), 1)
                     << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
                 DwgKitDrawing* back = DwgKitLoadDrawing(path.c_str(), 1);
@@ -145,7 +150,8 @@ protected:
                 DwgKitFreeDrawing(back);
                 if (form == 1)
                     CheckHandles(path);
-                outputs.push_back(path);
+                if (form != 0)
+                    outputs.push_back(path);
             }
         }
     }

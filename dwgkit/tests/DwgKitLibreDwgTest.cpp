@@ -110,5 +110,32 @@ TEST_P(DwgKitLibreDwg, OutsideReaderReadsOurFile)
         EXPECT_TRUE(allLines.count(l)) << l;
 }
 
-INSTANTIATE_TEST_SUITE_P(R12Versions, DwgKitLibreDwg, ::testing::Range(0, 5),
+INSTANTIATE_TEST_SUITE_P(Versions, DwgKitLibreDwg, ::testing::Range(0, 7),
+                         [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
+
+// Every entity type of R13 and R14: the outside reader takes the file without error and finds all
+// of our layers.
+class DwgKitLibreDwgR13 : public DwgKitLibreDwg {};
+
+TEST_P(DwgKitLibreDwgR13, OutsideReaderReadsEveryEntityType)
+{
+    if (!ReaderInstalled())
+        GTEST_SKIP() << "the outside DWG reader is not installed (scripts/install-deps)";
+    int version = GetParam();
+    DrawingPtr d(BuildEveryR13Entity());
+    std::string path = Path("every.dwg");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    std::vector<std::string> lines = RunHelper(path, false);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "error 0");
+    std::set<std::string> layers, theirLayers;
+    for (DwgKitListNode* n = d->layers->first; n; n = n->next)
+        layers.insert(std::string("LAYER ") + DwgKitNodeRecord<DwgKitLayerRecord>(n).name);
+    for (const std::string& l : lines)
+        if (l.rfind("LAYER ", 0) == 0)
+            theirLayers.insert(l);
+    EXPECT_EQ(theirLayers, layers);
+}
+
+INSTANTIATE_TEST_SUITE_P(R13Versions, DwgKitLibreDwgR13, ::testing::Values(5, 6),
                          [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });

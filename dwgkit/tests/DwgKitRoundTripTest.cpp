@@ -191,8 +191,9 @@ TEST_P(DwgKitObjectRoundTrip, GroupsAndExtendedRecordsSurvive)
     DwgKitFreeDrawing(back);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, DwgKitObjectRoundTrip, ::testing::Values(1, 2),
-                         [](const auto& info) { return std::string(info.param == 1 ? "ascii" : "binary"); });
+INSTANTIATE_TEST_SUITE_P(Forms, DwgKitObjectRoundTrip, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 0 ? "dwg" : info.param == 1 ? "ascii" : "binary");
+});
 
 TEST_F(DwgKitTest, SplinesAndEllipsesFromR13On)
 {

@@ -51,7 +51,8 @@ TEST(DxfOutOfMemory, EveryFailedAllocationFailsTheLoadWithTheMemoryError)
     DwgKitTerm();
 }
 
-// The same for a small DWG file of our own: written first, then loaded under every failure.
+// The same for small DWG files of our own, R12, R13 and R14: written first, then loaded under every
+// failure.
 TEST(DwgOutOfMemory, EveryFailedAllocationFailsTheLoadWithTheMemoryError)
 {
     qvx::test::TempFolder folder("dwgkit-memory-");
@@ -60,30 +61,33 @@ TEST(DwgOutOfMemory, EveryFailedAllocationFailsTheLoadWithTheMemoryError)
     std::ofstream(dxf, std::ios::binary) << kSmallDxf;
     int16_t error = -1;
     ASSERT_EQ(DwgKitInit(DWGKIT_ADINIT_PATH, 0, &error), 1) << error;
-    {
-        DrawingPtr source(DwgKitLoadDrawing(dxf.c_str(), 1));
-        ASSERT_NE(source, nullptr);
-        ASSERT_EQ(DwgKitSaveDrawing(source.get(), dwg.c_str(), kDwgKitDwg, kDwgKitAC1009, 0, 6, 1, 1), 1);
-    }
-    long n = 1;
-    for (bool failed = true; failed; ++n) {
-        SCOPED_TRACE(n);
-        DwgKitClearError();
-        DrawingPtr d;
+    for (int version : {kDwgKitAC1009, kDwgKitAC1012, kDwgKitAC1014}) {
+        SCOPED_TRACE(version);
         {
-            FailNthAllocation fail(n);
-            d.reset(DwgKitLoadDrawing(dwg.c_str(), 1));
-            failed = fail.Failed();
+            DrawingPtr source(DwgKitLoadDrawing(dxf.c_str(), 1));
+            ASSERT_NE(source, nullptr);
+            ASSERT_EQ(DwgKitSaveDrawing(source.get(), dwg.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1);
         }
-        if (!failed || d != nullptr) {
-            EXPECT_NE(d, nullptr) << DwgKitLastError();
-        } else {
-            EXPECT_EQ(DwgKitLastError(), 2);
+        long n = 1;
+        for (bool failed = true; failed; ++n) {
+            SCOPED_TRACE(n);
+            DwgKitClearError();
+            DrawingPtr d;
+            {
+                FailNthAllocation fail(n);
+                d.reset(DwgKitLoadDrawing(dwg.c_str(), 1));
+                failed = fail.Failed();
+            }
+            if (!failed || d != nullptr) {
+                EXPECT_NE(d, nullptr) << DwgKitLastError();
+            } else {
+                EXPECT_EQ(DwgKitLastError(), 2);
+            }
+            d.reset();
+            ASSERT_FALSE(qvx::test::LeaksFound());
         }
-        d.reset();
-        ASSERT_FALSE(qvx::test::LeaksFound());
+        EXPECT_GT(n, 20);
     }
-    EXPECT_GT(n, 20);
     DwgKitTerm();
 }
 

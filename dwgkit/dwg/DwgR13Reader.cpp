@@ -1,0 +1,1330 @@
+#include "dwgkit/dwg/DwgR13Reader.h"
+
+#include "dwgkit/core/DwgKitContext.h"
+#include "dwgkit/core/DwgKitDrawing.h"
+#include "dwgkit/core/DwgKitUtil.h"
+#include "dwgkit/dwg/DwgKitBitReader.h"
+#include "dwgkit/dwg/DwgKitBitWriter.h"
+#include "dwgkit/dwg/DwgR13Entities.h"
+#include "dwgkit/dwg/DwgR13Header.h"
+#include "dwgkit/dwg/DwgR13Tables.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Extended data of one object are kept up to this many bytes, as the DXF reader keeps them.
+constexpr size_t kXdataLimit = 16384;
+
+uint32_t Long(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+uint16_t Short(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+struct Block {
+    DwgKitHandle header, block, first, last, endblk;
+    bool space = false;
+    DwgKitPoint3 base;
+    std::string path;
+};
+
+// One object opened for reading: its frame read, the reader on its data part.
+struct Frame {
+    int type = 0;
+    DwgKitHandle handle;
+    DwgKitBitReader r;
+    uint64_t handleBits = 0;
+    // Where an object's reactor count starts: table records read it as part of their common fields.
+    uint64_t reactorsBit = 0;
+    int32_t reactors = 0;
+    bool entity = false;
+    std::vector<uint8_t> xdata;
+    // An entity's graphics, as its proxy graphics: the size, the count and the commands.
+    std::vector<uint8_t> graphics;
+};
+
+struct R13State : DwgKitReadRefs {
+    size_t Position() const override { return pos; }
+
+    std::vector<uint8_t> data;
+    size_t pos = 0;
+    int version = 6;
+    DwgR13HeaderRefs hdr;
+    uint32_t classesAddress = 0, mapAddress = 0;
+    // Object map: handle value and file offset, sorted by handle.
+    std::vector<std::pair<uint64_t, uint32_t>> map;
+    std::vector<DwgKitHandle> entries[10];
+    size_t cursor[10] = {};
+    std::unordered_map<uint64_t, std::string> appNames, layerNames;
+    std::unordered_map<int, bool> classIsEntity;
+    std::vector<DwgKitClassRecord> classes;
+    size_t classCursor = 0;
+    int16_t zombieObject = 0, zombieEntity = 0;
+    std::vector<Block> blocks;
+    size_t blockCursor = 0;
+    // Viewport entities by handle: on, and their number in the viewport entity header chain.
+    std::unordered_map<uint64_t, std::pair<bool, int16_t>> viewports;
+
+    // The entity walk: chains still to read (first, last), the owned entities of the current parent.
+    std::vector<std::pair<DwgKitHandle, DwgKitHandle>> chains;
+    size_t chainIndex = 0;
+    DwgKitHandle mainNext, mainLast;
+    bool mainDone = true;
+    DwgKitHandle childNext, childLast, seqend;
+    bool inChildren = false;
+    std::unordered_set<uint64_t> seen;
+    DwgR13EntityLinks links;
+    const Block* currentBlock = nullptr;
+
+    std::vector<DwgKitHandle> objects;
+    size_t objectCursor = 0;
+};
+
+R13State& State(DwgKitDrawing* d) { return static_cast<R13State&>(*d->dwgState); }
+
+int Fail(uint32_t error)
+{
+    DwgKitSetError(error);
+    return 0;
+}
+
+bool Find(const R13State& s, const DwgKitHandle& h, uint32_t* offset)
+{
+    if (h.IsNull())
+        return false;
+    auto it = std::lower_bound(s.map.begin(), s.map.end(), std::make_pair(h.Value(), uint32_t{0}));
+    if (it == s.map.end() || it->first != h.Value())
+        return false;
+    *offset = it->second;
+    return true;
+}
+
+// Turns one application's extended data into the loader's item form, where applications and layers
+// are named.
+bool ConvertXdata(R13State& s, const DwgKitHandle& app, const uint8_t* p, size_t n, std::vector<uint8_t>& out)
+{
+    auto name = [&](const std::unordered_map<uint64_t, std::string>& names, const DwgKitHandle& h) {
+        auto it = names.find(h.Value());
+        std::string text = it == names.end() ? std::string() : it->second;
+        out.push_back(static_cast<uint8_t>(std::min<size_t>(text.size(), 255)));
+        out.insert(out.end(), text.begin(), text.begin() + static_cast<ptrdiff_t>(std::min<size_t>(text.size(), 255)));
+    };
+    out.push_back(1);
+    name(s.appNames, app);
+    size_t i = 0;
+    auto copy = [&](size_t k) {
+        if (n - i < k)
+            return false;
+        out.insert(out.end(), p + i, p + i + k);
+        i += k;
+        return true;
+    };
+    while (i < n) {
+        uint8_t code = p[i++];
+        out.push_back(code);
+        bool ok = true;
+        switch (code + 1000) {
+        case 1000: {
+            if (n - i < 3)
+                return false;
+            uint8_t len = p[i];
+            i += 3;
+            out.push_back(len);
+            ok = copy(len);
+            break;
+        }
+        case 1003: {
+            if (n - i < 8)
+                return false;
+            DwgKitHandle h;
+            std::memcpy(h.b, p + i, 8);
+            i += 8;
+            name(s.layerNames, h);
+            break;
+        }
+        case 1002: ok = copy(1); break;
+        case 1004: ok = i < n && copy(size_t{1} + p[i]); break;
+        case 1005:
+        case 1040:
+        case 1041:
+        case 1042: ok = copy(8); break;
+        case 1010:
+        case 1011:
+        case 1012:
+        case 1013: ok = copy(24); break;
+        case 1070: ok = copy(2); break;
+        case 1071: ok = copy(4); break;
+        default: return false;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// Reads the frame of the object at a file offset: size, type, handle, extended data, graphics, size
+// in bits and (objects) the reactor count. The object is read at its true size from the image.
+bool OpenObject(R13State& s, uint32_t offset, Frame& f)
+{
+    const std::vector<uint8_t>& b = s.data;
+    if (offset < 2 || static_cast<size_t>(offset) + 2 > b.size())
+        return false;
+    size_t head = 2;
+    size_t size = Short(b.data() + offset);
+    if (size & 0x8000) {
+        if (static_cast<size_t>(offset) + 4 > b.size())
+            return false;
+        size = (size & 0x7FFF) + static_cast<size_t>(Short(b.data() + offset + 2)) * 0x8000;
+        head = 4;
+    }
+    if (size > b.size() - offset - head)
+        return false;
+    DwgKitBitReaderOpen(f.r, b.data() + offset + head, size);
+    f.type = static_cast<uint16_t>(DwgKitReadBitShort(f.r));
+    DwgKitReadHandle(f.r, &f.handle, nullptr);
+    f.xdata.clear();
+    bool overflow = false;
+    while (!f.r.overrun) {
+        uint16_t n = static_cast<uint16_t>(DwgKitReadBitShort(f.r));
+        if (n == 0)
+            break;
+        DwgKitHandle app;
+        DwgKitReadHandle(f.r, &app, nullptr);
+        if (DwgKitBitsLeft(f.r) < static_cast<uint64_t>(n) * 8)
+            return false;
+        std::vector<uint8_t> bytes(n);
+        DwgKitReadRawBytes(f.r, bytes.data(), n);
+        std::vector<uint8_t> items;
+        if (!ConvertXdata(s, app, bytes.data(), n, items))
+            return false;
+        if (f.xdata.size() + items.size() > kXdataLimit)
+            overflow = true;
+        if (!overflow)
+            f.xdata.insert(f.xdata.end(), items.begin(), items.end());
+    }
+    auto cls = s.classIsEntity.find(f.type);
+    // Types below 48 are entities, the dictionary (42) aside.
+    const bool entity = f.entity = (f.type < 48 && f.type != kR13Dictionary) || f.type == kDwgKitProxyEntity || (cls != s.classIsEntity.end() && cls->second);
+    f.graphics.clear();
+    if (entity && DwgKitReadBit(f.r)) {
+        uint32_t graphics = static_cast<uint32_t>(DwgKitReadRawLong(f.r));
+        if (DwgKitBitsLeft(f.r) < static_cast<uint64_t>(graphics) * 8)
+            return false;
+        f.graphics.resize(graphics);
+        DwgKitReadRawBytes(f.r, f.graphics.data(), graphics);
+    }
+    f.handleBits = static_cast<uint32_t>(DwgKitReadRawLong(f.r));
+    f.reactorsBit = f.r.bit;
+    f.reactors = entity ? 0 : DwgKitReadBitLong(f.r);
+    return !f.r.overrun && f.handleBits <= static_cast<uint64_t>(size) * 8 && f.handleBits >= f.r.bit;
+}
+
+// The type of the object at a file offset, -1 when it cannot be read.
+int PeekType(const R13State& s, uint32_t offset)
+{
+    const std::vector<uint8_t>& b = s.data;
+    if (static_cast<size_t>(offset) + 4 > b.size())
+        return -1;
+    const size_t head = (Short(b.data() + offset) & 0x8000) ? 4 : 2;
+    if (static_cast<size_t>(offset) + head + 3 > b.size())
+        return -1;
+    DwgKitBitReader r;
+    DwgKitBitReaderOpen(r, b.data() + offset + head, 3);
+    return static_cast<uint16_t>(DwgKitReadBitShort(r));
+}
+
+bool OpenByHandle(R13State& s, const DwgKitHandle& h, Frame& f)
+{
+    uint32_t offset = 0;
+    return Find(s, h, &offset) && OpenObject(s, offset, f);
+}
+
+void ToHandles(Frame& f) { f.r.bit = f.handleBits; }
+void ToRecord(Frame& f) { f.r.bit = f.reactorsBit; }
+
+// ---- File header --------------------------------------------------------------------------------
+
+bool ReadMap(R13State& s)
+{
+    const std::vector<uint8_t>& b = s.data;
+    size_t pos = s.mapAddress;
+    s.map.clear();
+    while (pos + 2 <= b.size()) {
+        size_t size = (static_cast<size_t>(b[pos]) << 8) | b[pos + 1];
+        if (size <= 2)
+            break;
+        if (size > b.size() - pos)
+            return false;
+        size_t end = pos + size;
+        size_t at = pos + 2;
+        DwgKitHandle handle;
+        int64_t offset = 0;
+        while (at < end) {
+            DwgKitHandle delta;
+            int32_t step = 0;
+            int n = DwgKitReadModularChar(b.data() + at, end - at, &delta);
+            if (n == 0)
+                return false;
+            at += static_cast<size_t>(n);
+            n = DwgKitReadSignedModularChar(b.data() + at, end - at, &step);
+            if (n == 0)
+                return false;
+            at += static_cast<size_t>(n);
+            DwgKitHandleAdd(handle, delta, &handle);
+            offset += step;
+            if (offset < 0 || offset > static_cast<int64_t>(b.size()))
+                return false;
+            s.map.emplace_back(handle.Value(), static_cast<uint32_t>(offset));
+        }
+        pos = end + 2;
+    }
+    std::sort(s.map.begin(), s.map.end());
+    return true;
+}
+
+bool ReadClasses(R13State& s, uint32_t address, uint32_t sectionSize)
+{
+    const std::vector<uint8_t>& b = s.data;
+    if (static_cast<size_t>(address) + 20 > b.size() || sectionSize < 20)
+        return true;
+    uint32_t size = Long(b.data() + address + 16);
+    if (size > b.size() - address - 20)
+        return false;
+    DwgKitBitReader r;
+    DwgKitBitReaderOpen(r, b.data() + address + 20, size);
+    DwgR13In c(r, s.version);
+    while (DwgKitBitsLeft(r) >= 32 && c.Good()) {
+        DwgKitClassRecord k;
+        c.BS(k.number);
+        c.BS(k.proxyFlags);
+        c.TV(k.appName, sizeof k.appName);
+        c.TV(k.className, sizeof k.className);
+        c.TV(k.dxfName, sizeof k.dxfName);
+        c.B(k.wasProxy);
+        int16_t id = 0;
+        c.BS(id);
+        if (!c.Good())
+            return !c.textTooLong;
+        k.itemKind = id == 0x1F2 ? kDwgKitProxyEntity : kDwgKitProxyObject;
+        s.classIsEntity[k.number] = id == 0x1F2;
+        if (std::strcmp(k.className, "AcDbDxfZombieObject") == 0)
+            s.zombieObject = k.number;
+        if (std::strcmp(k.className, "AcDbDxfZombieEntity") == 0)
+            s.zombieEntity = k.number;
+        s.classes.push_back(k);
+    }
+    return true;
+}
+
+// The entry handles of a control object, null entries left out.
+bool ReadControl(R13State& s, int index)
+{
+    Frame f;
+    if (!OpenByHandle(s, s.hdr.control[index], f))
+        return false;
+    int32_t count = DwgKitReadBitLong(f.r);
+    ToHandles(f);
+    DwgR13In c(f.r, s.version);
+    c.self = f.handle;
+    DwgKitHandle owner, xdict;
+    c.Rel(owner, 4);
+    for (int32_t i = 0; i < f.reactors && c.Good(); ++i)
+        c.H(xdict, 4);
+    c.H(xdict, 3);
+    // The viewport control lists a null entry first; the block and linetype controls add their
+    // hard-owned entries after the counted ones.
+    while (DwgKitBitsLeft(f.r) >= 8 && c.Good()) {
+        DwgKitHandle h;
+        c.H(h, 2);
+        if (!h.IsNull())
+            s.entries[index].push_back(h);
+    }
+    (void)count;
+    return c.Good();
+}
+
+// Names of applications and layers, which extended data refer to by handle.
+void ReadNames(R13State& s, int index, std::unordered_map<uint64_t, std::string>& names)
+{
+    for (const DwgKitHandle& h : s.entries[index]) {
+        Frame f;
+        if (!OpenByHandle(s, h, f))
+            continue;
+        ToRecord(f);
+        DwgR13In c(f.r, s.version);
+        int32_t reactors = 0;
+        c.BL(reactors);
+        char name[kDwgKitNameSize];
+        c.TV(name, sizeof name);
+        if (c.Good())
+            names[h.Value()] = name;
+    }
+}
+
+bool ReadBlockList(R13State& s)
+{
+    for (const DwgKitHandle& h : s.entries[0]) {
+        Frame f;
+        if (!OpenByHandle(s, h, f) || f.type != kR13BlockHeader)
+            return false;
+        ToRecord(f);
+        DwgR13In c(f.r, s.version);
+        c.self = f.handle;
+        DwgKitBlockHeaderRecord r;
+        Block b;
+        char path[kDwgKitPathSize];
+        DwgR13RecordPrefix(c, r, r.name, sizeof r.name);
+        DwgR13BlockHeaderFields(c, r, b.base, path, sizeof path);
+        ToHandles(f);
+        DwgKitHandle owner, xrefBlock;
+        DwgR13RecordHandles(c, r, owner, xrefBlock);
+        DwgKitBlobFree(r.reactors);
+        c.H(b.block, 3);
+        if (!(r.flags & (4 | 8))) {
+            c.H(b.first, 4);
+            c.H(b.last, 4);
+        }
+        c.H(b.endblk, 3);
+        if (!c.Good())
+            return false;
+        b.header = f.handle;
+        b.space = h == s.hdr.modelBlock || h == s.hdr.paperBlock;
+        b.path = path;
+        s.blocks.push_back(b);
+        s.blockRecords.emplace_back(r.name, f.handle);
+    }
+    return true;
+}
+
+// The viewport entity header chain from its leading entry; it stops at a repeated header, a broken
+// link or the 49th step.
+void ReadVpChain(R13State& s)
+{
+    if (s.entries[9].empty())
+        return;
+    std::set<uint64_t> met;
+    DwgKitHandle h = s.entries[9][0];
+    int16_t number = 0;
+    for (int step = 0; step < 49 && !h.IsNull() && met.insert(h.Value()).second; ++step) {
+        Frame f;
+        if (!OpenByHandle(s, h, f) || f.type != kR13VpEntHeader)
+            return;
+        ToRecord(f);
+        DwgR13In c(f.r, s.version);
+        c.self = f.handle;
+        int32_t reactors = 0;
+        char name[kDwgKitNameSize];
+        int16_t flag64 = 0, xref = 0, dependent = 0, on = 0;
+        c.BL(reactors);
+        c.TV(name, sizeof name);
+        c.B(flag64);
+        c.BS(xref);
+        c.B(dependent);
+        c.B(on);
+        ToHandles(f);
+        DwgKitHandle owner, none, entity, next;
+        c.Rel(owner, 4);
+        c.H(none, 3);
+        c.H(none, 5);
+        c.H(entity, 4);
+        c.H(next, 5);
+        if (!c.Good())
+            return;
+        if (!entity.IsNull())
+            s.viewports[entity.Value()] = {on != 0, ++number};
+        h = next;
+    }
+}
+
+int ReadFileHeaderR13(DwgKitDrawing* d)
+{
+    R13State& s = State(d);
+    const std::vector<uint8_t>& b = s.data;
+    DwgKitHeaderRecord& h = *d->header;
+    DwgKitHeaderDefaults(&h);
+    char tag[7] = {};
+    std::memcpy(tag, b.data(), 6);
+    const bool beta = std::strcmp(tag, "AC1013") == 0;
+    if (beta && !DwgKitCtx()->betaFlag)
+        return Fail(285);
+    const int v = beta ? kDwgKitAC1014 : DwgKitLookupVersionTag(tag);
+    if (v != kDwgKitAC1012 && v != kDwgKitAC1014)
+        return Fail(8);
+    d->version = s.version = v;
+    DwgKitSetText(h.ACADVER, DwgKitVersionTag(v));
+    if (b.size() < 25)
+        return Fail(185);
+    h.ACADMAINTVER = b[11] & 1;
+    h.DWGCODEPAGE = static_cast<int16_t>(Short(b.data() + 19));
+    const int locators = static_cast<int8_t>(b[21]);
+    if (locators < 3 || b.size() < 25 + static_cast<size_t>(locators) * 9)
+        return Fail(185);
+    uint32_t address[5] = {}, size[5] = {};
+    for (int i = 0; i < locators; ++i) {
+        const uint8_t* p = b.data() + 25 + 9 * i;
+        uint32_t a = Long(p + 1), n = Long(p + 5);
+        if (a > b.size())
+            return Fail(i < 4 ? 185 : DwgKitLastError());
+        if (i < 5) {
+            address[i] = a;
+            size[i] = n;
+        }
+    }
+    // Header variables, read at their true size.
+    if (static_cast<size_t>(address[0]) + 20 > b.size())
+        return Fail(185);
+    uint32_t headerSize = Long(b.data() + address[0] + 16);
+    if (headerSize > b.size() - address[0] - 20)
+        return Fail(185);
+    DwgKitBitReader r;
+    DwgKitBitReaderOpen(r, b.data() + address[0] + 20, headerSize);
+    DwgR13In c(r, v);
+    DwgR13HeaderVars(c, h, s.hdr);
+    if (!c.Good()) {
+        if (c.textTooLong)
+            DwgKitCallFatal(5);
+        return Fail(185);
+    }
+    for (const DwgKitHandle& x : s.hdr.control)
+        if (x.IsNull())
+            return Fail(299);
+    for (const DwgKitHandle* x : {&s.hdr.namedDict, &s.hdr.paperBlock, &s.hdr.modelBlock, &s.hdr.bylayer, &s.hdr.byblock})
+        if (x->IsNull())
+            return Fail(299);
+    if (v == kDwgKitAC1014 && locators >= 5 && static_cast<size_t>(address[4]) + 3 <= b.size())
+        h.MEASUREMENT = b[address[4] + 2];
+    s.mapAddress = address[2];
+    if (!ReadClasses(s, address[1], size[1]))
+        return Fail(47);
+    if (!ReadMap(s))
+        return Fail(185);
+    for (int i = 0; i < 10; ++i)
+        if (!ReadControl(s, i) && i != 9)
+            return Fail(299);
+    ReadVpChain(s);
+    ReadNames(s, 7, s.appNames);
+    ReadNames(s, 1, s.layerNames);
+    if (!ReadBlockList(s))
+        return Fail(54);
+    const int toKit[9] = {kDwgKitTableBlockRecord, kDwgKitTableLayer, kDwgKitTableStyle, kDwgKitTableLtype,
+                          kDwgKitTableView,        kDwgKitTableUcs,   kDwgKitTableVport, kDwgKitTableAppid,
+                          kDwgKitTableDimstyle};
+    for (int i = 0; i < 9; ++i) {
+        d->tableCount[toKit[i]] = static_cast<uint32_t>(s.entries[i].size());
+        d->tableControl[toKit[i]] = s.hdr.control[i];
+    }
+    d->tableControl[9] = s.hdr.control[9];
+    d->groupDict = s.hdr.groupDict;
+    d->mlineStyleDict = s.hdr.mlineDict;
+    d->namedObjectDict = DwgKitHandle();
+    d->fileHasHandles = true;
+    d->fileHandseed = h.HANDSEED;
+    d->visretain = h.VISRETAIN;
+    s.entitiesStart = s.map.empty() ? 0 : std::min_element(s.map.begin(), s.map.end(), [](const auto& a, const auto& b) {
+                                                  return a.second < b.second;
+                                              })->second;
+    s.entitiesEnd = s.mapAddress;
+    s.byHandle = true;
+    return 1;
+}
+
+// ---- Tables -------------------------------------------------------------------------------------
+
+template <class R, class Fields, class Handles>
+int NextRecordUnguarded(DwgKitDrawing* d, int index, int16_t type, R* r, uint8_t* hasXdata, Fields fields,
+                        Handles handles);
+
+template <class R, class Fields, class Handles>
+int NextRecord(DwgKitDrawing* d, int index, int16_t type, R* r, uint8_t* hasXdata, Fields fields, Handles handles)
+{
+    try {
+        return NextRecordUnguarded(d, index, type, r, hasXdata, fields, handles);
+    } catch (...) {
+        DwgKitBlobFree(r->reactors);
+        r->reactors = nullptr;
+        throw;
+    }
+}
+
+template <class R, class Fields, class Handles>
+int NextRecordUnguarded(DwgKitDrawing* d, int index, int16_t type, R* r, uint8_t* hasXdata, Fields fields,
+                        Handles handles)
+{
+    R13State& s = State(d);
+    *hasXdata = 0;
+    if (s.cursor[index] >= s.entries[index].size())
+        return 0;
+    const DwgKitHandle h = s.entries[index][s.cursor[index]++];
+    Frame f;
+    if (!OpenByHandle(s, h, f) || f.type != type)
+        return 0;
+    ToRecord(f);
+    *r = R();
+    DwgR13In c(f.r, s.version);
+    c.self = f.handle;
+    DwgR13RecordPrefix(c, *r, r->name, sizeof r->name);
+    fields(c, *r);
+    ToHandles(f);
+    DwgKitHandle owner, xrefBlock;
+    DwgR13RecordHandles(c, *r, owner, xrefBlock);
+    handles(c, *r);
+    if (!c.Good()) {
+        if (c.textTooLong)
+            DwgKitCallFatal(5);
+        DwgKitBlobFree(r->reactors);
+        r->reactors = nullptr;
+        return 0;
+    }
+    r->handle = f.handle;
+    s.xdata = f.xdata;
+    *hasXdata = s.xdata.empty() ? 0 : 1;
+    return 1;
+}
+
+template <int Index>
+int BeginTable(DwgKitDrawing* d)
+{
+    State(d).cursor[Index] = 0;
+    return 1;
+}
+
+auto NoHandles = [](DwgR13In&, auto&) {};
+
+int NextLayer(DwgKitDrawing* d, DwgKitLayerRecord* r, uint8_t* x)
+{
+    DwgKitHandle linetype;
+    int ok = NextRecord(d, 1, kR13Layer, r, x, DwgR13LayerFields<DwgR13In>,
+                        [&](DwgR13In& c, DwgKitLayerRecord&) { c.H(linetype, 5); });
+    State(d).layerLinetypeHandle = linetype;
+    r->drawing = d;
+    return ok;
+}
+
+int NextStyle(DwgKitDrawing* d, DwgKitShapeFileRecord* r, uint8_t* x)
+{
+    return NextRecord(d, 2, kR13Style, r, x, DwgR13StyleFields<DwgR13In>, NoHandles);
+}
+
+int NextLinetype(DwgKitDrawing* d, DwgKitLinetypeRecord* r, uint8_t* x)
+{
+    return NextRecord(d, 3, kR13Linetype, r, x, DwgR13LinetypeFields<DwgR13In>, DwgR13LinetypeHandles<DwgR13In>);
+}
+
+int NextView(DwgKitDrawing* d, DwgKitViewRecord* r, uint8_t* x)
+{
+    return NextRecord(d, 4, kR13View, r, x, DwgR13ViewFields<DwgR13In>, NoHandles);
+}
+
+int NextUcs(DwgKitDrawing* d, DwgKitUcsRecord* r, uint8_t* x)
+{
+    return NextRecord(d, 5, kR13Ucs, r, x, DwgR13UcsFields<DwgR13In>, NoHandles);
+}
+
+int NextVport(DwgKitDrawing* d, DwgKitVportRecord* r, uint8_t* x)
+{
+    return NextRecord(d, 6, kR13Vport, r, x, DwgR13VportFields<DwgR13In>, NoHandles);
+}
+
+int NextRegApp(DwgKitDrawing* d, DwgKitRegAppRecord* r, uint8_t* x)
+{
+    return NextRecord(
+        d, 7, kR13Appid, r, x,
+        [](DwgR13In& c, DwgKitRegAppRecord&) {
+            uint8_t zero = 0;
+            c.RC(zero);
+        },
+        NoHandles);
+}
+
+int NextDimStyle(DwgKitDrawing* d, DwgKitDimStyleRecord* r, uint8_t* x)
+{
+    return NextRecord(d, 8, kR13DimStyle, r, x, DwgR13DimStyleFields<DwgR13In>,
+                      [](DwgR13In& c, DwgKitDimStyleRecord& rec) { c.H(rec.DIMTXSTY, 5); });
+}
+
+// A block header is given with its BLOCK entity's handle, as the loader expects; the record's own
+// handle goes through the block record list.
+int NextBlockHeader(DwgKitDrawing* d, DwgKitBlockHeaderRecord* r, uint8_t* x)
+{
+    R13State& s = State(d);
+    *x = 0;
+    if (s.blockCursor >= s.blocks.size())
+        return 0;
+    const size_t index = s.blockCursor++;
+    const Block& b = s.blocks[index];
+    Frame f;
+    if (!OpenByHandle(s, b.header, f))
+        return 0;
+    ToRecord(f);
+    *r = DwgKitBlockHeaderRecord();
+    DwgR13In c(f.r, s.version);
+    c.self = f.handle;
+    DwgKitPoint3 base;
+    char path[kDwgKitPathSize];
+    DwgR13RecordPrefix(c, *r, r->name, sizeof r->name);
+    DwgR13BlockHeaderFields(c, *r, base, path, sizeof path);
+    DwgKitBlobFree(r->reactors);
+    r->reactors = nullptr;
+    r->reactorCount = 0;
+    if (!c.Good())
+        return 0;
+    r->handle = b.block;
+    r->fileOffset = static_cast<uint32_t>(index);
+    s.xdata = f.xdata;
+    *x = s.xdata.empty() ? 0 : 1;
+    return 1;
+}
+
+int BeginBlockHeaders(DwgKitDrawing* d)
+{
+    State(d).blockCursor = 0;
+    return 1;
+}
+
+// ---- Entities -----------------------------------------------------------------------------------
+
+void StartWalk(R13State& s)
+{
+    s.chainIndex = 0;
+    s.mainDone = true;
+    s.inChildren = false;
+    s.seen.clear();
+    s.links = DwgR13EntityLinks();
+}
+
+int BeginEntities(DwgKitDrawing* d)
+{
+    R13State& s = State(d);
+    StartWalk(s);
+    s.chains.clear();
+    s.insideBlock = false;
+    s.currentBlock = nullptr;
+    for (const Block& b : s.blocks)
+        if (b.header == s.hdr.modelBlock)
+            s.chains.emplace_back(b.first, b.last);
+    for (const Block& b : s.blocks)
+        if (b.header == s.hdr.paperBlock)
+            s.chains.emplace_back(b.first, b.last);
+    return 1;
+}
+
+// A block's walk: its BLOCK entity, its entities (none for the space blocks, whose entities the main
+// walk reads) and its ENDBLK.
+int BeginBlockEntities(DwgKitDrawing* d)
+{
+    R13State& s = State(d);
+    StartWalk(s);
+    s.chains.clear();
+    s.insideBlock = true;
+    s.currentBlock = nullptr;
+    if (s.blockOffset >= s.blocks.size())
+        return 1;
+    const Block& b = s.blocks[s.blockOffset];
+    s.currentBlock = &b;
+    s.chains.emplace_back(b.block, b.block);
+    if (!b.space)
+        s.chains.emplace_back(b.first, b.last);
+    s.chains.emplace_back(b.endblk, b.endblk);
+    return 1;
+}
+
+// The handle of the next entity to read, null at the end; owned tells whether it belongs to the
+// complex entity read last (an attribute, a vertex or its SEQEND).
+DwgKitHandle NextToRead(R13State& s, bool& owned)
+{
+    owned = true;
+    if (s.inChildren) {
+        if (!s.childNext.IsNull())
+            return s.childNext;
+        s.inChildren = false;
+        if (!s.seqend.IsNull()) {
+            DwgKitHandle h = s.seqend;
+            s.seqend = DwgKitHandle();
+            return h;
+        }
+    }
+    owned = false;
+    while (s.mainDone) {
+        if (s.chainIndex >= s.chains.size())
+            return DwgKitHandle();
+        const auto& [first, last] = s.chains[s.chainIndex++];
+        if (first.IsNull())
+            continue;
+        s.mainNext = first;
+        s.mainLast = last;
+        s.mainDone = false;
+    }
+    return s.mainNext;
+}
+
+bool IsGenericEntity(const R13State& s, int type, DwgKitDrawing* d)
+{
+    if (type == kDwgKitProxyEntity)
+        return true;
+    auto it = s.classIsEntity.find(type);
+    return it != s.classIsEntity.end() && it->second && type != DwgKitHatchTypeCode(d) &&
+           type != DwgKitImageTypeCode(d) && type != DwgKitOle2FrameTypeCode(d);
+}
+
+int EntityError(DwgKitDrawing* d)
+{
+    d->entityError = State(d).insideBlock ? 129 : 55;
+    return 0;
+}
+
+int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, uint8_t* hasXdata)
+{
+    R13State& s = State(d);
+    *hasXdata = 0;
+    const int16_t lw = DwgKitLwPolylineTypeCode(d);
+    while (true) {
+        bool child = false;
+        const DwgKitHandle h = NextToRead(s, child);
+        if (h.IsNull())
+            return 0;
+        // A handle met twice would loop.
+        if (!s.seen.insert(h.Value()).second)
+            return EntityError(d);
+        Frame f;
+        uint32_t offset = 0;
+        // A link to an object that is no entity fails the walk, as a broken link does.
+        if (!Find(s, h, &offset) || !OpenObject(s, offset, f) || !f.entity)
+            return EntityError(d);
+        // The load progress follows the entities through the object data.
+        s.pos = offset;
+        *e = DwgKitEntityRecord();
+        data->Clear();
+        DwgR13In c(f.r, s.version);
+        c.self = f.handle;
+        int mode = DwgKitReadBit(f.r) << 1;
+        mode |= DwgKitReadBit(f.r);
+        c.BL(e->reactorCount);
+        c.Count(e->reactorCount, 8);
+        int16_t bylayer = 0, noLinks = 0, invisible = 0;
+        c.B(bylayer);
+        c.B(noLinks);
+        c.BS(e->colour);
+        c.BD(e->linetypeScale);
+        c.BS(invisible);
+        int16_t type = DwgR13ToolkitType(f.type, lw);
+        s.links.hatchCode = DwgKitHatchTypeCode(d);
+        s.links.imageCode = DwgKitImageTypeCode(d);
+        if (type == 0 && f.type != 0 && (f.type == s.links.hatchCode || f.type == s.links.imageCode))
+            type = static_cast<int16_t>(f.type);
+        // Proxy entities and classes without a layout here keep their data bits and references.
+        const bool generic = type == 0 && IsGenericEntity(s, f.type, d);
+        // They are proxy entities of their class, as the DXF reader keeps entities of classes it has
+        // no reader for.
+        if (generic)
+            type = kDwgKitProxyEntity;
+        // The type goes in first: freeing the record on a failure looks at it.
+        e->type = type;
+        if (generic) {
+            data->proxy.proxyClassId = kDwgKitProxyEntity;
+            data->proxy.classNumber =
+                f.type == s.zombieEntity || f.type == kDwgKitProxyEntity ? 0 : static_cast<int16_t>(f.type);
+            DwgR13DataBits(c, data->proxy.stream, data->proxy.dataBits, f.handleBits - f.r.bit);
+        } else if (type != 0) {
+            s.links.dataEndBit = f.handleBits;
+            DwgR13EntityFields(c, f.type, lw, *e, *data, s.links);
+        }
+        ToHandles(f);
+        DwgKitHandle owner, prev, next;
+        if (mode == 0)
+            c.Rel(owner, 3);
+        DwgR13Reactors(c, e->reactorCount, e->reactors);
+        c.H(e->xdictionary, 3);
+        c.H(e->layer, 5);
+        if (bylayer)
+            e->linetype = s.hdr.bylayer;
+        else
+            c.H(e->linetype, 5);
+        if (noLinks) {
+            DwgKitHandle one = DwgKitHandle::FromValue(1);
+            DwgKitHandleSubtract(f.handle, one, &prev);
+            DwgKitHandleAdd(f.handle, one, &next);
+        } else {
+            c.Rel(prev, 4);
+            c.Rel(next, 4);
+        }
+        DwgR13EntityLinks links = s.links;
+        DwgR13EntityTypeHandles(c, f.type, *data, links);
+        if (generic) {
+            data->proxy.ids = DwgKitBlobNew();
+            DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->proxy.ids));
+            DwgKitBlobCursor* cur = curScope.c;
+            while (DwgKitBitsLeft(f.r) >= 8 && c.Good()) {
+                DwgKitHandleRef ref;
+                DwgKitReadHandleKind(f.r, &ref);
+                DwgKitBlobWriteHandleRef(cur, ref);
+                ++data->proxy.idCount;
+            }
+        }
+        if (!c.Good()) {
+            DwgKitFreeEntityData(d, e, data);
+            if (c.textTooLong)
+                DwgKitCallFatal(5);
+            return EntityError(d);
+        }
+        // Move the walk on.
+        if (child) {
+            if (s.inChildren)
+                s.childNext = f.handle == s.childLast ? DwgKitHandle() : next;
+        } else if (f.handle == s.mainLast || next.IsNull() || next == f.handle) {
+            s.mainDone = true;
+        } else {
+            s.mainNext = next;
+        }
+        const bool parent = (f.type == kR13Insert || f.type == kR13Minsert) ? data->insert.attributesFollow != 0
+                                                                             : (f.type >= kR13Polyline2d && f.type <= kR13Polyline3d) ||
+                                                                                   f.type == kR13PolylinePface ||
+                                                                                   f.type == kR13PolylineMesh;
+        if (parent && !child) {
+            s.inChildren = true;
+            s.childNext = links.firstOwned;
+            s.childLast = links.lastOwned;
+            s.seqend = links.seqend;
+        }
+        if (type == 0) {
+            // An entity type without a layout here is passed over.
+            DwgKitFreeEntityData(d, e, data);
+            continue;
+        }
+        e->type = type;
+        e->handle = f.handle;
+        if (mode == 1)
+            e->flags |= kDwgKitEntityPaperSpace;
+        if (invisible & 1)
+            e->flags |= kDwgKitEntityInvisible;
+        DwgR13NormaliseExtrusion(*e);
+        if (!f.graphics.empty() && (generic || type == s.links.imageCode)) {
+            DwgKitBlob*& graphics = generic ? data->proxy.graphics : data->image.graphics;
+            graphics = DwgKitBlobNew();
+            graphics->bytes = f.graphics;
+            // The toolkit keeps the head of its graphics as zeros; writers fill in size and count.
+            std::fill(graphics->bytes.begin(), graphics->bytes.begin() + std::min<size_t>(8, graphics->bytes.size()), 0);
+        }
+        if (type == kDwgKitBlock && s.currentBlock) {
+            data->block.base = s.currentBlock->base;
+            DwgKitSetText(data->block.xrefPath, s.currentBlock->path.c_str());
+        }
+        if (type == kDwgKitViewport) {
+            // Its number is its place in the header chain (0 when off, -1 when the chain lacks it).
+            auto it = s.viewports.find(f.handle.Value());
+            data->viewport.dependency = -1;
+            data->viewport.status = -1;
+            if (it != s.viewports.end()) {
+                data->viewport.onFlag = it->second.first ? 1 : 0;
+                data->viewport.status = it->second.first ? it->second.second : 0;
+            }
+        }
+        if (type == kDwgKitPolyline && f.type == kR13Polyline2d) {
+            s.links.polyStartWidth = data->polyline.startWidth;
+            s.links.polyEndWidth = data->polyline.endWidth;
+        }
+        s.xdata = f.xdata;
+        *hasXdata = s.xdata.empty() ? 0 : 1;
+        return 1;
+    }
+}
+
+// ---- Classes and objects ------------------------------------------------------------------------
+
+int BeginClasses(DwgKitDrawing* d)
+{
+    State(d).classCursor = 0;
+    return 1;
+}
+
+int NextClass(DwgKitDrawing* d, DwgKitClassRecord* r, uint8_t* x)
+{
+    R13State& s = State(d);
+    *x = 0;
+    if (s.classCursor >= s.classes.size())
+        return 0;
+    *r = s.classes[s.classCursor++];
+    return 1;
+}
+
+bool IsObjectType(const R13State& s, int type)
+{
+    if (type == kR13Dictionary || type == kR13Group || type == kR13MlineStyle || type == kDwgKitProxyObject)
+        return true;
+    auto it = s.classIsEntity.find(type);
+    return type >= 500 && it != s.classIsEntity.end() && !it->second;
+}
+
+// The named-object dictionary first, then the other objects in file order (the order of the
+// drawing's object list when we wrote the file).
+int BeginObjects(DwgKitDrawing* d)
+{
+    R13State& s = State(d);
+    s.objects.clear();
+    s.objectCursor = 0;
+    s.objects.push_back(s.hdr.namedDict);
+    std::vector<std::pair<uint32_t, uint64_t>> found;
+    for (const auto& [handle, offset] : s.map)
+        if (handle != s.hdr.namedDict.Value() && IsObjectType(s, PeekType(s, offset)))
+            found.emplace_back(offset, handle);
+    std::sort(found.begin(), found.end());
+    for (const auto& [offset, handle] : found)
+        s.objects.push_back(DwgKitHandle::FromValue(handle));
+    return 1;
+}
+
+int16_t KindOf(const R13State& s, int type)
+{
+    switch (type) {
+    case kR13Dictionary: return kDwgKitObjDictionary;
+    case kR13Group: return kDwgKitObjGroup;
+    case kR13MlineStyle: return kDwgKitObjMlineStyle;
+    default: return static_cast<int16_t>(type == s.zombieObject && type != 0 ? kDwgKitProxyObject : type);
+    }
+}
+
+int PeekObjectType(DwgKitDrawing* d)
+{
+    R13State& s = State(d);
+    while (s.objectCursor < s.objects.size()) {
+        Frame f;
+        if (OpenByHandle(s, s.objects[s.objectCursor], f))
+            return KindOf(s, f.type);
+        ++s.objectCursor;
+    }
+    return 0;
+}
+
+// Opens the object under the cursor and reads what every object starts and ends its handles with.
+bool OpenCurrent(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* hasXdata, Frame& f)
+{
+    R13State& s = State(d);
+    *hasXdata = 0;
+    if (s.objectCursor >= s.objects.size() || !OpenByHandle(s, s.objects[s.objectCursor++], f))
+        return false;
+    DwgKitObjectDefaults(d, o, data);
+    o->handle = f.handle;
+    o->kind = KindOf(s, f.type);
+    o->reactorCount = f.reactors;
+    s.xdata = f.xdata;
+    *hasXdata = s.xdata.empty() ? 0 : 1;
+    return true;
+}
+
+bool ObjectHandles(DwgR13In& c, Frame& f, DwgKitObjectRecord* o)
+{
+    ToHandles(f);
+    DwgKitHandle owner;
+    c.Rel(owner, 4);
+    if (!c.Count(o->reactorCount, 8))
+        return false;
+    DwgR13Reactors(c, o->reactorCount, o->reactors);
+    c.H(o->xdictionary, 3);
+    return c.Good();
+}
+
+int ReadDictionaryUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
+{
+    Frame f;
+    if (!OpenCurrent(d, o, data, x, f) || f.type != kR13Dictionary)
+        return 0;
+    DwgR13In c(f.r, State(d).version);
+    c.self = f.handle;
+    int32_t count = 0;
+    c.BL(count);
+    if (c.version >= kDwgKitAC1014) {
+        uint8_t cloning = 0;
+        c.RC(cloning);
+    }
+    if (!c.Count(count, 10))
+        return 0;
+    std::vector<DwgKitDicItem> items(static_cast<size_t>(count));
+    for (DwgKitDicItem& i : items)
+        c.TV(i.name, sizeof i.name);
+    if (!c.Good() || !ObjectHandles(c, f, o))
+        return 0;
+    for (DwgKitDicItem& i : items)
+        c.H(i.handle, 2);
+    if (!c.Good())
+        return 0;
+    data->entryCount = count;
+    data->items = DwgKitBlobNew();
+    DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->items));
+    DwgKitBlobCursor* cur = curScope.c;
+    for (DwgKitDicItem& i : items)
+        DwgKitBlobWriteDicItem(cur, i);
+    return 1;
+}
+
+int ReadGroupUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
+{
+    Frame f;
+    if (!OpenCurrent(d, o, data, x, f) || f.type != kR13Group)
+        return 0;
+    DwgR13In c(f.r, State(d).version);
+    c.self = f.handle;
+    c.TV(data->groupDescription, sizeof data->groupDescription);
+    c.BS(data->unnamed);
+    c.BS(data->selectable);
+    c.BL(data->memberCount);
+    if (!c.Good() || !ObjectHandles(c, f, o) || !c.Count(data->memberCount, 8))
+        return 0;
+    data->members = DwgKitBlobNew();
+    DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->members));
+    DwgKitBlobCursor* cur = curScope.c;
+    for (int32_t i = 0; i < data->memberCount; ++i) {
+        DwgKitHandle h;
+        c.H(h, 5);
+        DwgKitBlobWriteHandle(cur, h);
+    }
+    return c.Good() ? 1 : 0;
+}
+
+int16_t MlineFlagsFromDwg(int16_t f)
+{
+    const int pairs[][2] = {{1, 2}, {2, 1}, {16, 16}, {64, 32}, {32, 64}, {256, 256}, {1024, 512}, {512, 1024}};
+    int16_t out = 0;
+    for (const auto& p : pairs)
+        if (f & p[0])
+            out = static_cast<int16_t>(out | p[1]);
+    return out;
+}
+
+int ReadMlineStyleUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
+{
+    Frame f;
+    if (!OpenCurrent(d, o, data, x, f) || f.type != kR13MlineStyle)
+        return 0;
+    DwgR13In c(f.r, State(d).version);
+    c.self = f.handle;
+    c.TV(data->name, sizeof data->name);
+    c.TV(data->description, sizeof data->description);
+    int16_t flags = 0;
+    c.BS(flags);
+    data->flags = MlineFlagsFromDwg(flags);
+    c.BS(data->fillColour);
+    c.BD(data->startAngle);
+    c.BD(data->endAngle);
+    c.RC(data->elementCount);
+    if (!c.Count(data->elementCount, 6))
+        return 0;
+    data->elements = DwgKitBlobNew();
+    DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->elements));
+    DwgKitBlobCursor* cur = curScope.c;
+    for (int i = 0; i < data->elementCount; ++i) {
+        DwgKitMlineElement el{};
+        c.BD(el.offset);
+        c.BS(el.colour);
+        c.BS(el.linetypeIndex);
+        DwgKitBlobWrite(cur, &el, sizeof el);
+    }
+    return c.Good() && ObjectHandles(c, f, o) ? 1 : 0;
+}
+
+// Extended records keep their bytes; other objects keep their data part as a bit string and their
+// further handles as identifiers.
+int ReadClassObjectUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)
+{
+    Frame f;
+    if (!OpenCurrent(d, o, data, x, f))
+        return 0;
+    DwgR13In c(f.r, State(d).version);
+    c.self = f.handle;
+    data->classNumber = static_cast<int16_t>(f.type);
+    auto is = [&](int code) { return o->kind == d->classCodes[code] && o->kind != 0; };
+    if (is(kDwgKitClassImageDef) || is(kDwgKitClassRasterVariables)) {
+        if (is(kDwgKitClassImageDef))
+            DwgR13ImageDefFields(c, *data);
+        else
+            DwgR13RasterVariablesFields(c, *data);
+        return c.Good() && ObjectHandles(c, f, o) ? 1 : 0;
+    }
+    if (is(kDwgKitClassImageDefReactor)) {
+        c.BL(data->classVersion);
+        ToHandles(f);
+        DwgKitHandle image;
+        c.Rel(image, 4);
+        data->data = DwgKitBlobNew();
+        data->data->bytes.assign(image.b, image.b + 8);
+        // Its owner, the image, is its reactor in the drawing.
+        o->reactors = DwgKitBlobNew();
+        o->reactors->bytes.assign(image.b, image.b + 8);
+        o->reactorCount = 1;
+        return c.Good() ? 1 : 0;
+    }
+    data->data = DwgKitBlobNew();
+    if (o->kind == DwgKitXrecordTypeCode(d) && o->kind != 0) {
+        int32_t size = 0;
+        c.BL(size);
+        if (!c.Count(size, 8))
+            return 0;
+        data->data->bytes.resize(static_cast<size_t>(size));
+        c.Raw(data->data->bytes.data(), data->data->bytes.size());
+        data->dataBits = size * 8;
+        return ObjectHandles(c, f, o) ? 1 : 0;
+    }
+    const uint64_t bits = f.handleBits - f.r.bit;
+    data->dataBits = static_cast<int32_t>(bits);
+    data->data->bytes.assign(static_cast<size_t>((bits + 7) / 8), 0);
+    DwgKitReadRawBytes(f.r, data->data->bytes.data(), static_cast<size_t>(bits / 8));
+    for (uint64_t i = 0; i < bits % 8; ++i)
+        if (DwgKitReadBit(f.r))
+            data->data->bytes[bits / 8] |= static_cast<uint8_t>(0x80 >> i);
+    if (!ObjectHandles(c, f, o))
+        return 0;
+    data->ids = DwgKitBlobNew();
+    DwgR13Cursor curScope(DwgKitBlobOpenWrite(data->ids));
+    DwgKitBlobCursor* cur = curScope.c;
+    while (DwgKitBitsLeft(f.r) >= 8 && c.Good()) {
+        DwgKitHandleRef ref;
+        DwgKitReadHandleKind(f.r, &ref);
+        DwgKitBlobWriteHandleRef(cur, ref);
+        ++data->idCount;
+    }
+    return c.Good() ? 1 : 0;
+}
+
+// Running out of memory in the middle of a record frees what the record holds before the load
+// unwinds.
+template <class Fn, class Cleanup>
+int FreeOnThrow(Fn fn, Cleanup cleanup)
+{
+    try {
+        return fn();
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+}
+
+int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, uint8_t* x)
+{
+    return FreeOnThrow([&] { return NextEntityUnguarded(d, e, data, x); },
+                       [&] { DwgKitFreeEntityData(d, e, data); });
+}
+
+#define DWGKIT_GUARDED_OBJECT_READER(Name)                                                                \
+    int Name(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* x)                 \
+    {                                                                                                     \
+        return FreeOnThrow([&] { return Name##Unguarded(d, o, data, x); },                               \
+                           [&] { DwgKitFreeObjectData(o, data); });                                       \
+    }
+DWGKIT_GUARDED_OBJECT_READER(ReadDictionary)
+DWGKIT_GUARDED_OBJECT_READER(ReadGroup)
+DWGKIT_GUARDED_OBJECT_READER(ReadMlineStyle)
+DWGKIT_GUARDED_OBJECT_READER(ReadClassObject)
+#undef DWGKIT_GUARDED_OBJECT_READER
+
+DwgKitReaderOps gR13Ops;
+
+void InstallOps()
+{
+    DwgKitReaderOps& o = gR13Ops;
+    o = DwgKitReaderOps();
+    o.readFileHeader = ReadFileHeaderR13;
+    o.nextLayer = NextLayer;
+    o.nextLinetype = NextLinetype;
+    o.nextShapeFile = NextStyle;
+    o.nextView = NextView;
+    o.nextUcs = NextUcs;
+    o.nextVport = NextVport;
+    o.nextRegApp = NextRegApp;
+    o.nextDimStyle = NextDimStyle;
+    o.nextBlockHeader = NextBlockHeader;
+    o.nextEntity = NextEntity;
+    o.nextClass = NextClass;
+    o.beginLayers = BeginTable<1>;
+    o.beginShapeFiles = BeginTable<2>;
+    o.beginLinetypes = BeginTable<3>;
+    o.beginViews = BeginTable<4>;
+    o.beginUcses = BeginTable<5>;
+    o.beginVports = BeginTable<6>;
+    o.beginRegApps = BeginTable<7>;
+    o.beginDimStyles = BeginTable<8>;
+    o.beginBlockHeaders = BeginBlockHeaders;
+    o.beginEntities = BeginEntities;
+    o.beginBlockEntities = BeginBlockEntities;
+    o.beginClasses = BeginClasses;
+    o.beginObjects = BeginObjects;
+    o.peekObjectType = PeekObjectType;
+    o.readDictionary = ReadDictionary;
+    o.readGroupObject = ReadGroup;
+    o.readMlineStyle = ReadMlineStyle;
+    o.readClassObject = ReadClassObject;
+}
+
+// ---- Audit --------------------------------------------------------------------------------------
+
+int AuditObjects(const uint8_t* data, size_t size, uint32_t mapAddress)
+{
+    if (static_cast<size_t>(mapAddress) + 2 > size)
+        return 200;
+    DwgKitHandle h;
+    int32_t offset = 0;
+    size_t at = mapAddress + 2;
+    int n = DwgKitReadModularChar(data + at, size - at, &h);
+    if (n == 0)
+        return 200;
+    at += static_cast<size_t>(n);
+    if (DwgKitReadSignedModularChar(data + at, size - at, &offset) == 0 || offset < 0)
+        return 200;
+    size_t pos = static_cast<size_t>(offset);
+    while (pos < mapAddress) {
+        if (pos + 2 > size)
+            return 200;
+        size_t head = 2, length = Short(data + pos);
+        if (length & 0x8000) {
+            if (pos + 4 > size)
+                return 200;
+            length = (length & 0x7FFF) + static_cast<size_t>(Short(data + pos + 2)) * 0x8000;
+            head = 4;
+        }
+        if (length > size - pos - head || size - pos - head - length < 2)
+            return 200;
+        const size_t total = head + length;
+        if (DwgKitCrc16(0xC0C1, data + pos, total) != Short(data + pos + total))
+            return 200;
+        pos += total + 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int DwgKitReadDwgR13FileHeader(DwgKitDrawing* d, std::vector<uint8_t> bytes)
+{
+    InstallOps();
+    auto s = std::make_unique<R13State>();
+    s->data = std::move(bytes);
+    d->dwgState = std::move(s);
+    d->ops = &gR13Ops;
+    return ReadFileHeaderR13(d);
+}
+
+int DwgKitAuditDwgR13(const uint8_t* data, size_t size, int mode)
+{
+    if (size < 0x30)
+        return 0;
+    if (mode != 1)
+        return 0;
+    const uint32_t classes = Long(data + 0x23), classesSize = Long(data + 0x27);
+    if (classesSize >= 20 && static_cast<size_t>(classes) + 20 <= size) {
+        uint32_t length = Long(data + classes + 16);
+        if (length > size - classes - 20 || size - classes - 20 - length < 2)
+            return 201;
+        if (DwgKitCrc16(0xC0C1, data + classes + 16, length + 4) != Short(data + classes + 20 + length))
+            return 201;
+    }
+    return AuditObjects(data, size, Long(data + 0x2C));
+}
