@@ -42,6 +42,14 @@ public:
     const BYTE* ReadRecordState(const BYTE* pos, const BYTE* end) override { return ReadState(pos, end); }
     bool HasLabelText() const override { return !mText.IsEmpty(); }
     double LabelSideOffset() const override { return mAbove ? mOffset : mBelow ? -mOffset : 0.0; }
+    void SetOlderLabel(const CString& text, bool above, bool below, bool hidden) override
+    {
+        mText = text;
+        mAbove = above;
+        mBelow = below;
+        mHidden = hidden;
+        mAlignToObject = true;
+    }
 
     double mOffset;
     double mHeight;

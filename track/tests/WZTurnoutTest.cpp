@@ -1,0 +1,239 @@
+#include "track/turnout/WZTurnout.h"
+
+#include "objects/ByteBuffer.h"
+#include "objects/tests/RecordBytes.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+#include "track/turnout/TurnoutGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using qvx::test::ReadBytes;
+using qvx::test::WriteBytes;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+std::unique_ptr<WZTurnout> Built(int type, bool left = false, const WZTurnoutData* record = nullptr)
+{
+    auto t = std::make_unique<WZTurnout>();
+    WZTurnoutData d = record != nullptr ? *record : WZTurnoutData();
+    d.type = type;
+    t->SetLeftHand(left);
+    EXPECT_EQ(t->Rebuild(&d), 0);
+    return t;
+}
+
+void ExpectAt(const WZVector3& p, double x, double y, double tolerance = 1e-9)
+{
+    EXPECT_NEAR(p.x, x, tolerance);
+    EXPECT_NEAR(p.y, y, tolerance);
+}
+
+std::string State(const WZTurnout& t)
+{
+    ByteBuffer buffer;
+    EXPECT_TRUE(t.WriteState(buffer, 0, 0));
+    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
+}
+
+const BYTE* ReadStateOf(WZTurnout& t, const std::string& bytes, size_t length)
+{
+    const auto* begin = reinterpret_cast<const BYTE*>(bytes.data());
+    return t.ReadState(begin + WZObject::kStateHeaderSize, begin + length);
+}
+
+} // namespace
+
+TEST(WZTurnout, StraightRoutesInTheLocalFrame)
+{
+    const WZTurnoutData d;
+    const auto right = Built(WZTurnoutData::Straight);
+    EXPECT_NEAR(right->GetFrogAngle(), 0.16628246, 1e-8);
+    ExpectAt(right->Part(WZTurnout::MainLine)->GetEndPoint(), d.normalLength, 0.0);
+    ExpectAt(right->Part(WZTurnout::DivergingLeg)->GetEndPoint(), d.routingLength, -0.0213147, 1e-7);
+    EXPECT_EQ(right->GetEndCount(), 3);
+    // The closure curve joins the lead's end to the leg's start.
+    const auto* curve = dynamic_cast<const WZCircle*>(right->Part(WZTurnout::ClosureCurve));
+    ASSERT_NE(curve, nullptr);
+    const WZVector3 leadEnd = right->Part(WZTurnout::LeadLine)->GetEndPoint();
+    const WZVector3 legStart = right->Part(WZTurnout::DivergingLeg)->GetStartPoint();
+    EXPECT_NEAR(std::hypot(leadEnd.x - curve->GetCentre().x, leadEnd.y - curve->GetCentre().y), curve->GetRadius(), 1e-9);
+    EXPECT_NEAR(std::hypot(legStart.x - curve->GetCentre().x, legStart.y - curve->GetCentre().y), curve->GetRadius(),
+                1e-9);
+    EXPECT_LT(curve->GetCentre().y, 0.0);
+    EXPECT_GE(right->GetBuiltClosureRadius(), curve->GetRadius());
+
+    const auto left = Built(WZTurnoutData::Straight, true);
+    ExpectAt(left->Part(WZTurnout::DivergingLeg)->GetEndPoint(), d.routingLength, 0.0213147, 1e-7);
+    EXPECT_GT(dynamic_cast<const WZCircle*>(left->Part(WZTurnout::ClosureCurve))->GetCentre().y, 0.0);
+}
+
+TEST(WZTurnout, ClosureFitBisectsAndShrinks)
+{
+    const double alpha = 2.0 * std::atan(1.0 / 12.0);
+    const TurnoutGeometry::Fit fit = TurnoutGeometry::FitClosureCurve(0.05, 0.1, alpha, 1.0, 0.3, 0.0, true);
+    EXPECT_EQ(fit.tries, 1);
+    EXPECT_NEAR(std::atan2(fit.centre.y, fit.centre.x - 0.1), 1.6539376, 1e-7);
+    EXPECT_NEAR(fit.centre.y, 0.05, 1e-12);
+    // Far too large: 0.1 % less a try, and after 998 tries the last one stands.
+    const TurnoutGeometry::Fit big = TurnoutGeometry::FitClosureCurve(1000.0, 0.1, alpha, 1.0, 0.3, 0.01, true);
+    EXPECT_EQ(big.tries, 998);
+    EXPECT_NEAR(big.radius, 3.0, 1e-9);
+}
+
+TEST(WZTurnout, SecondRoutesOfWyeAndThreeWay)
+{
+    WZTurnoutData d;
+    d.routingLength2 = 0.2;
+    const auto wye = Built(WZTurnoutData::Wye, false, &d);
+    EXPECT_NEAR(wye->Part(WZTurnout::MainLine)->GetEndPoint().x, 0.2, 1e-12);
+    EXPECT_GT(wye->Part(WZTurnout::DivergingLeg)->GetEndPoint().y, 0.0);
+    EXPECT_LT(wye->Part(WZTurnout::DivergingLeg2)->GetEndPoint().y, 0.0);
+    EXPECT_EQ(wye->CountParts(), 7);
+    const auto three = Built(WZTurnoutData::ThreeWay, false, &d);
+    EXPECT_NEAR(three->Part(WZTurnout::MainLine)->GetEndPoint().x, d.normalLength, 1e-12);
+    // Ends 0, 2, 1, 3 and back.
+    int end = 0;
+    std::vector<int> visited;
+    for (int i = 0; i < 5; ++i) {
+        visited.push_back(end);
+        end = three->NextEnd(three->GetRouteEndPoint(end));
+    }
+    EXPECT_EQ(visited, (std::vector<int>{0, 2, 1, 3, 0}));
+    EXPECT_EQ(three->GetEndCount(), 4);
+}
+
+TEST(WZTurnout, CrossingsAndSlips)
+{
+    WZTurnoutData d;
+    d.entryLength = 0.15;
+    d.normalLength = 0.3;
+    d.routingLength = 0.3;
+    d.closureRadius = 0.15;
+    const auto crossing = Built(WZTurnoutData::Crossing, false, &d);
+    const WZObject* line = crossing->Part(WZTurnout::DivergingLeg);
+    const WZVector3 mid = (line->GetStartPoint() + line->GetEndPoint()) * 0.5;
+    ExpectAt(mid, 0.15, 0.0);
+    EXPECT_LT(line->GetStartPoint().y, 0.0);
+    EXPECT_EQ(crossing->CountParts(), 2);
+
+    d.normalLength = 0.45;
+    const auto single = Built(WZTurnoutData::SingleSlip, false, &d);
+    ExpectAt(single->Part(WZTurnout::LeadLine)->GetEndPoint(), 0.05, 0.0);
+    const auto* slip = dynamic_cast<const WZCircle*>(single->Part(WZTurnout::ClosureCurve));
+    ASSERT_NE(slip, nullptr);
+    const WZVector3 trail = single->Part(WZTurnout::SlipPiece)->GetStartPoint();
+    EXPECT_NEAR(std::hypot(trail.x - slip->GetCentre().x, trail.y - slip->GetCentre().y), slip->GetRadius(), 1e-9);
+
+    d.entryLength = 0.15;
+    d.normalLength = 0.3;
+    d.closureRadius = 0.15;
+    const auto twin = Built(WZTurnoutData::DoubleSlip, false, &d);
+    EXPECT_EQ(twin->CountParts(), 8);
+    const WZVector3 t1 = twin->Part(WZTurnout::LeadLine)->GetEndPoint();
+    const WZVector3 t2 = twin->Part(WZTurnout::SlipPiece2)->GetStartPoint();
+    EXPECT_NEAR(0.15 - t1.x, 2.0 * 0.15 / 3.0, 1e-12);
+    EXPECT_NEAR(t2.x - 0.15, 2.0 * 0.15 / 3.0, 1e-12);
+    EXPECT_NEAR(dynamic_cast<const WZCircle*>(twin->Part(WZTurnout::ClosureCurve2))->GetCentre().y,
+                -slip->GetCentre().y * (0.1 / 0.1), 1e-9);
+    EXPECT_TRUE(twin->IsLeftRoute());
+}
+
+TEST(WZTurnout, CurvedTurnoutsAndTheirFaults)
+{
+    const WZTurnoutData d;
+    for (bool left : {false, true}) {
+        const auto curved = Built(WZTurnoutData::Curved, left);
+        EXPECT_NEAR(curved->GetData().closureRadius, 0.6666 * d.normalLength, 1e-15);
+        const WZObject* leg = curved->Part(WZTurnout::DivergingLeg);
+        const WZVector3 a = left ? leg->GetStartPoint() : leg->GetEndPoint();
+        const WZVector3 b = left ? leg->GetEndPoint() : leg->GetStartPoint();
+        EXPECT_NEAR(a.x, d.entryLength, 1e-9);
+        EXPECT_NEAR(b.x, d.routingLength, 1e-9);
+        EXPECT_EQ(b.y > 0.0, left);
+        EXPECT_EQ(curved->GetEndCount(), 3);
+    }
+    // A radius the frog cannot reach gives no geometry: the last good parts stay.
+    auto curved = Built(WZTurnoutData::Curved, true);
+    const WZVector3 before = curved->Part(WZTurnout::DivergingLeg)->GetEndPoint();
+    WZTurnoutData bad = curved->GetData();
+    bad.radiusR = 0.001;
+    EXPECT_EQ(curved->Rebuild(&bad), WZTurnout::kNoSolution);
+    ExpectAt(curved->Part(WZTurnout::DivergingLeg)->GetEndPoint(), before.x, before.y);
+    // A new one stands as a straight turnout.
+    WZTurnout fresh;
+    bad.type = WZTurnoutData::Curved;
+    EXPECT_EQ(fresh.Rebuild(&bad), WZTurnout::kNoSolution);
+    ASSERT_NE(fresh.Part(WZTurnout::MainLine), nullptr);
+    EXPECT_NE(dynamic_cast<WZLine*>(fresh.Part(WZTurnout::MainLine)), nullptr);
+}
+
+TEST(WZTurnout, NeighboursAndCopies)
+{
+    auto t = Built(WZTurnoutData::Straight);
+    WZLine other;
+    t->SetNeighbour(7, &other);
+    EXPECT_EQ(t->GetConnection(2), &other);
+    EXPECT_EQ(dynamic_cast<WZLine*>(t->Part(WZTurnout::DivergingLeg))->GetJoined(1), &other);
+    WZTurnout copy(*t);
+    EXPECT_EQ(copy.GetConnection(2), nullptr);
+    for (int s = 0; s < WZTurnout::kSlots; ++s) {
+        const auto slot = static_cast<WZTurnout::Slot>(s);
+        EXPECT_EQ(copy.Part(slot) != nullptr, t->Part(slot) != nullptr);
+        if (copy.Part(slot) != nullptr) {
+            EXPECT_NE(copy.Part(slot), t->Part(slot));
+        }
+    }
+    EXPECT_TRUE(copy.IsOrOwns(copy.Part(WZTurnout::LeadLine)));
+    EXPECT_FALSE(copy.IsOrOwns(t->Part(WZTurnout::LeadLine)));
+}
+
+TEST(WZTurnout, StateRecordsWholeOrNothing)
+{
+    WZTurnoutData d;
+    d.name = "Yard";
+    auto t = Built(WZTurnoutData::ThreeWay, false, &d);
+    t->SetReversedB(true);
+    t->SetFrogOnOutsideRail(true);
+    const std::string bytes = State(*t);
+    WZTurnout back;
+    ASSERT_NE(ReadStateOf(back, bytes, bytes.size()), nullptr);
+    EXPECT_EQ(back.GetData(), t->GetData());
+    EXPECT_TRUE(back.GetReversedB());
+    EXPECT_TRUE(back.GetFrogOnOutsideRail());
+    EXPECT_EQ(back.CountParts(), t->CountParts());
+    EXPECT_EQ(State(back).size(), bytes.size());
+    // Cut anywhere: an error and nothing changed.
+    for (size_t cut = WZObject::kStateHeaderSize; cut < bytes.size(); cut += 37) {
+        WZTurnout plain;
+        ASSERT_EQ(ReadStateOf(plain, bytes, cut), nullptr) << cut;
+        EXPECT_EQ(plain.CountParts(), 0);
+        EXPECT_EQ(plain.GetData().name, "NMRA #6");
+    }
+}
+
+TEST(WZTurnout, FileFormRoundTripAndForeignParts)
+{
+    IDocumentModel doc;
+    WZTurnoutData d;
+    d.name = "Yard";
+    auto t = Built(WZTurnoutData::DoubleSlip, false, &d);
+    const std::string bytes = WriteBytes(doc, *t);
+    WZTurnout back;
+    size_t unread = 99;
+    ASSERT_EQ(ReadBytes(doc, bytes, back, &unread), 0);
+    EXPECT_EQ(unread, 0u);
+    EXPECT_EQ(back.GetData(), t->GetData());
+    EXPECT_EQ(back.CountParts(), 8);
+    EXPECT_EQ(WriteBytes(doc, back), bytes);
+    // Every cut is an archive error.
+    for (size_t cut = 0; cut < bytes.size(); cut += 53) {
+        WZTurnout part;
+        EXPECT_NE(ReadBytes(doc, bytes.substr(0, cut), part), 0) << cut;
+    }
+}

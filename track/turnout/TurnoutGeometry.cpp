@@ -1,0 +1,381 @@
+#include "track/turnout/TurnoutGeometry.h"
+
+#include "track/circle/TrackDocument.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr int kMaxFitTries = 998;
+
+double Clamp1(double v)
+{
+    return std::clamp(v, -1.0, 1.0);
+}
+
+bool AllFinite(std::initializer_list<double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+} // namespace
+
+TurnoutGeometry::TurnoutGeometry(WZTurnout& turnout) : mTurnout(turnout)
+{
+    const WZVector3& s = turnout.GetStartPoint();
+    mX0 = s.x;
+    mY0 = s.y;
+    mZ0 = s.z;
+    mZE = turnout.GetEndPoint().z;
+    mCos = std::cos(turnout.mRotation);
+    mSin = std::sin(turnout.mRotation);
+}
+
+WZVector3 TurnoutGeometry::Place(double x, double y, double z) const
+{
+    return WZVector3(mX0 + x * mCos - y * mSin, mY0 + x * mSin + y * mCos, z);
+}
+
+double TurnoutGeometry::PlaceAngle(double a) const
+{
+    return a + mTurnout.mRotation;
+}
+
+void TurnoutGeometry::Line(int slot, WZVector3 a, WZVector3 b)
+{
+    mTurnout.NewLine(static_cast<WZTurnout::Slot>(slot), a, b);
+}
+
+void TurnoutGeometry::Arc(int slot, WZVector3 centre, double r, double a0, double a1, double z0, double z1)
+{
+    WZCircle* arc = mTurnout.NewArc(static_cast<WZTurnout::Slot>(slot));
+    centre.z = (z0 + z1) * 0.5;
+    arc->SetCentre(centre);
+    arc->SetRadius(r);
+    arc->SetStartPoint(WZVector3(centre.x + r * std::cos(a0), centre.y + r * std::sin(a0), z0));
+    arc->SetEndPoint(WZVector3(centre.x + r * std::cos(a1), centre.y + r * std::sin(a1), z1));
+    arc->SetArcStartAngle(a0);
+    arc->SetArcEndAngle(a1);
+    arc->RefreshPlanBounds();
+}
+
+void TurnoutGeometry::ArcThrough(int slot, WZVector3 centre, double r, WZVector3 start, WZVector3 end)
+{
+    Arc(slot, centre, r, std::atan2(start.y - centre.y, start.x - centre.x),
+        std::atan2(end.y - centre.y, end.x - centre.x), start.z, end.z);
+}
+
+void TurnoutGeometry::Empty(std::initializer_list<int> slots)
+{
+    for (int slot : slots)
+        mTurnout.mParts[static_cast<size_t>(slot)].reset();
+}
+
+TurnoutGeometry::Fit TurnoutGeometry::FitClosureCurve(double r, double x1, double alpha, double side,
+                                                      double legEndX, double minX, bool limitToLeg)
+{
+    const double beta = side > 0.0 ? (kPi + alpha) / 2.0 : (3.0 * kPi - alpha) / 2.0;
+    const double ux = std::cos(side * alpha);
+    const double uy = std::sin(side * alpha);
+    const double legReach = (legEndX - x1) / std::cos(alpha);
+    const double sigma = std::cos(alpha / 2.0);
+    Fit fit{};
+    double g = 0.0;
+    double k = 1.0;
+    for (fit.tries = 1; fit.tries <= kMaxFitTries; ++fit.tries, k -= 0.001) {
+        fit.radius = k * r;
+        if (std::fabs(sigma) > 1e-8)
+            g = std::fabs(fit.radius / sigma);
+        fit.centre = WZVector3(x1 + g * std::cos(beta), g * std::sin(beta), 0.0);
+        fit.onMain = WZVector3(fit.centre.x, 0.0, 0.0);
+        const double along = (fit.centre.x - x1) * ux + fit.centre.y * uy;
+        fit.onLeg = WZVector3(x1 + along * ux, along * uy, 0.0);
+        const bool reachOk = !limitToLeg || std::fabs(along) < 0.9 * legReach;
+        if (fit.onMain.x >= minX && fit.onLeg.x >= minX && reachOk)
+            break;
+    }
+    fit.tries = std::min(fit.tries, kMaxFitTries);
+    return fit;
+}
+
+int TurnoutGeometry::Build(WZTurnoutData& d)
+{
+    switch (d.type) {
+    case WZTurnoutData::Snap: return BuildSnap(d);
+    case WZTurnoutData::Curved: return BuildCurved(d);
+    case WZTurnoutData::Offset: return BuildOffset(d);
+    case WZTurnoutData::Wye:
+    case WZTurnoutData::ThreeWay:
+        BuildStraight(d);
+        BuildSecondRoute(d, d.type == WZTurnoutData::Wye);
+        return 0;
+    case WZTurnoutData::Crossing:
+    case WZTurnoutData::SingleSlip:
+    case WZTurnoutData::DoubleSlip: return BuildCrossing(d, d.type);
+    default: return BuildStraight(d);
+    }
+}
+
+int TurnoutGeometry::BuildStraight(WZTurnoutData& d)
+{
+    using T = WZTurnout;
+    mTurnout.ComputeFrogAngles(&d);
+    Empty({T::DivergingLeg2, T::ClosureCurve2, T::LeadLine2, T::SlipPiece, T::SlipPiece2});
+    const double alpha = mTurnout.mFrogAngle;
+    const double side = d.type == WZTurnoutData::Straight && !mTurnout.mLeftHand ? -1.0 : 1.0;
+    const double l1 = d.entryLength;
+    const double l2 = d.normalLength;
+    const double l3 = d.routingLength;
+    const WZVector3 end = Place(l2, 0.0, mZE);
+    Line(T::MainLine, mTurnout.GetStartPoint(), end);
+    mTurnout.mEnd = end;
+    const WZVector3 legEnd = Place(l3, side * (l3 - l1) * std::tan(alpha), mZ0);
+    WZVector3 onMain = Place(l1, 0.0, mZ0);
+    WZVector3 legStart = onMain;
+    if (d.closureRadius > 0.001) {
+        const Fit fit = FitClosureCurve(d.closureRadius, l1, alpha, side, l3, 0.02 * l2, true);
+        onMain = Place(fit.onMain.x, 0.0, mZ0);
+        legStart = Place(fit.onLeg.x, fit.onLeg.y, mZ0);
+        const WZVector3 centre = Place(fit.centre.x, fit.centre.y, mZ0);
+        if (side > 0.0)
+            ArcThrough(T::ClosureCurve, centre, fit.radius, onMain, legStart);
+        else
+            ArcThrough(T::ClosureCurve, centre, fit.radius, legStart, onMain);
+    } else {
+        // Too small to fit: a default arc, the lead still ends at its nearer end.
+        WZCircle* arc = mTurnout.NewArc(T::ClosureCurve);
+        arc->RefreshPlanBounds();
+        onMain = arc->NearestVertex(mTurnout.GetStartPoint());
+    }
+    Line(T::DivergingLeg, legStart, legEnd);
+    Line(T::LeadLine, mTurnout.GetStartPoint(), onMain);
+    mTurnout.ComputeRouteRadii();
+    return 0;
+}
+
+void TurnoutGeometry::BuildSecondRoute(WZTurnoutData& d, bool wye)
+{
+    using T = WZTurnout;
+    mTurnout.ComputeFrogAngles(&d);
+    const double alpha = mTurnout.mFrogAngle2;
+    const double l5 = d.entryLength2;
+    const double l6 = d.routingLength2;
+    const double l2 = d.normalLength;
+    const double legEndY = -(l6 - l5) * std::tan(alpha);
+    const Fit fit = FitClosureCurve(d.closureRadius2, l5, alpha, -1.0, l6, 0.02 * l2, false);
+    const WZVector3 onMain = Place(fit.onMain.x, 0.0, mZ0);
+    const WZVector3 onLeg = Place(fit.onLeg.x, fit.onLeg.y, mZ0);
+    Line(T::DivergingLeg2, onLeg, Place(l6, legEndY, mZ0));
+    if (wye) {
+        // The stub ends where the shorter leg ends.
+        const double legX = std::min(d.routingLength, l6);
+        const WZVector3 end = Place(legX, 0.0, mZE);
+        static_cast<WZLine*>(mTurnout.Part(T::MainLine))->SetEnds(mTurnout.GetStartPoint(), end, FALSE);
+        mTurnout.Part(T::MainLine)->RefreshPlanBounds();
+        mTurnout.mEnd = end;
+    }
+    ArcThrough(T::ClosureCurve2, Place(fit.centre.x, fit.centre.y, mZ0), fit.radius, onLeg, onMain);
+    Line(T::LeadLine2, mTurnout.GetStartPoint(), onMain);
+    mTurnout.ComputeRouteRadii();
+}
+
+int TurnoutGeometry::BuildSnap(WZTurnoutData& d)
+{
+    using T = WZTurnout;
+    Empty({T::ClosureCurve, T::LeadLine, T::DivergingLeg2, T::ClosureCurve2, T::LeadLine2, T::SlipPiece,
+           T::SlipPiece2});
+    mTurnout.ComputeFrogAngles(&d);
+    const WZVector3 end = Place(d.normalLength, 0.0, mZE);
+    Line(T::MainLine, mTurnout.GetStartPoint(), end);
+    mTurnout.mEnd = end;
+    const double r = d.closureRadius;
+    const double theta = d.routingLength;
+    mTurnout.mBuiltClosureRadius = r;
+    if (mTurnout.mLeftHand)
+        Arc(T::DivergingLeg, Place(0.0, r, mZ0), r, PlaceAngle(-kPi / 2), PlaceAngle(theta - kPi / 2), mZ0, mZ0);
+    else
+        Arc(T::DivergingLeg, Place(0.0, -r, mZ0), r, PlaceAngle(kPi / 2 - theta), PlaceAngle(kPi / 2), mZ0, mZ0);
+    return 0;
+}
+
+int TurnoutGeometry::BuildOffset(WZTurnoutData& d)
+{
+    using T = WZTurnout;
+    Empty({T::LeadLine, T::DivergingLeg2, T::ClosureCurve2, T::LeadLine2, T::SlipPiece, T::SlipPiece2});
+    mTurnout.ComputeFrogAngles(&d);
+    const double rn = d.radiusN;
+    const double rr = d.radiusR;
+    const double thetaN = d.normalLength;
+    const double thetaR = d.routingLength;
+    const double l1 = d.entryLength;
+    const bool left = mTurnout.mLeftHand;
+    mTurnout.mBuiltClosureRadius = rn;
+    if (left)
+        Arc(T::MainLine, Place(0.0, rn, mZ0), rn, PlaceAngle(-kPi / 2), PlaceAngle(thetaN - kPi / 2), mZ0, mZE);
+    else
+        Arc(T::MainLine, Place(0.0, -rn, mZ0), rn, PlaceAngle(kPi / 2 - thetaN), PlaceAngle(kPi / 2), mZE, mZ0);
+    const WZVector3 end = Place(l1, 0.0, mZE);
+    Line(T::ClosureCurve, mTurnout.GetStartPoint(), end);
+    mTurnout.mEnd = end;
+    if (left)
+        Arc(T::DivergingLeg, Place(l1, rr, mZ0), rr, PlaceAngle(-kPi / 2), PlaceAngle(thetaR - kPi / 2), mZ0, mZ0);
+    else
+        Arc(T::DivergingLeg, Place(l1, -rr, mZ0), rr, PlaceAngle(kPi / 2 - thetaR), PlaceAngle(kPi / 2), mZ0, mZ0);
+    mTurnout.mBuiltClosureRadius2 = rr;
+    return 0;
+}
+
+int TurnoutGeometry::BuildCurved(WZTurnoutData& d)
+{
+    using T = WZTurnout;
+    if (d.normalLength < d.closureRadius)
+        d.closureRadius = 0.6666 * d.normalLength;
+    const double gauge = mTurnout.RailGauge();
+    const double w = mTurnout.mFrogOnOutsideRail ? -1.0 : 1.0;
+    const double s = mTurnout.mLeftHand ? 1.0 : -1.0;
+    const double b = w * gauge / 2.0;
+    const double rn = d.radiusN;
+    double l1 = d.entryLength;
+    double l2 = d.normalLength;
+    double l3 = d.routingLength;
+    double f = d.closureRadius;
+    double rr = d.radiusR;
+    mTurnout.ComputeFrogAngles(&d);
+    double alpha = mTurnout.mFrogAngle;
+    const double h = gauge / 2.0;
+    double lf = 0.0;
+    if (mTurnout.mFlexedStraight) {
+        // A straight turnout's lengths along the track, bent onto the normal radius.
+        lf = l1 + h / std::tan(alpha) + h / std::sin(alpha);
+        const double dd = h + rr;
+        const double hh = (gauge - (1.0 - std::cos(alpha)) * dd) / std::tan(alpha);
+        const double r0 = lf - (dd * std::sin(alpha) + hh);
+        l1 = rn * std::sin(std::max(r0, 0.0) / (rn - b));
+        f = (rn - b) * std::sin(lf / (rn - b));
+        l2 = rn * std::sin(l2 / (rn - b));
+        rr = 0.0;
+    }
+    const double theta1 = kPi - std::asin(Clamp1(l1 / rn));
+    const double wy = rn - rn * std::cos(kPi - theta1);
+    const double rail = rn - b;
+    const double thetaF = kPi - std::asin(Clamp1(f / rail));
+    const double fy = rn + rail * std::cos(thetaF);
+    double px = 0.0;
+    double py = 0.0;
+    double c = 0.0;
+    double phi = 0.0;
+    if (rr > 1e-6) {
+        const double k = f - l1;
+        const double m = fy - wy;
+        const double q = std::sqrt(k * k + m * m);
+        const double n = rr + b;
+        const double a = (q * q + n * n - rr * rr) / (2.0 * q);
+        const double hh = std::sqrt(n * n - a * a);
+        px = f - (a / q) * k - (hh / q) * m;
+        py = fy - (a / q) * m + (hh / q) * k;
+        phi = kPi - std::asin(Clamp1((f - px) / n));
+        alpha = std::fabs(phi - thetaF);
+        c = rr;
+    } else {
+        phi = thetaF - w * alpha;
+        const double psi = kPi - phi;
+        const double ex = f - b * std::sin(psi);
+        const double oy = fy + b * std::cos(psi);
+        const double nx = ex - l1;
+        const double cy = oy - wy;
+        const double ld = std::sqrt(nx * nx + cy * cy);
+        const double gamma = kPi - std::atan2(cy, nx) - phi;
+        c = (ld / 2.0) / std::sin(gamma);
+        px = ex - c * std::sin(psi);
+        py = oy + c * std::cos(psi);
+    }
+    if (mTurnout.mFlexedStraight) {
+        const double o = h * std::sin(alpha) + l3 - lf;
+        const double lambda = kPi - (phi - (o / std::cos(alpha)) / (h + c));
+        l3 = c * std::sin(lambda) + px;
+    }
+    const double ly = py - std::sqrt(c * c - (l3 - px) * (l3 - px));
+    const double spY = rn - std::sqrt(rn * rn - l2 * l2);
+    // Circles that do not meet leave the record without a geometry: keep the parts there are.
+    if (!AllFinite({px, py, c, ly, spY, alpha, wy, fy}) || c <= 0.0)
+        return WZTurnout::kNoSolution;
+    if (mTurnout.mFlexedStraight)
+        d.closureRadius = lf;
+    else if (rr <= 1e-6)
+        d.radiusR = c;
+    if (rr > 1e-6)
+        mTurnout.mFrogAngle = alpha;
+    d.routingLength2 = rn - std::sqrt((rn - ly) * (rn - ly) + l3 * l3);
+
+    Empty({T::ClosureCurve, T::DivergingLeg2, T::ClosureCurve2, T::LeadLine2, T::SlipPiece, T::SlipPiece2});
+    const WZVector3 start = mTurnout.GetStartPoint();
+    const WZVector3 centreN = Place(0.0, s * rn, mZ0);
+    const WZVector3 sp = Place(l2, s * spY, mZE);
+    const WZVector3 wp = Place(l1, s * wy, mZ0);
+    const WZVector3 rend = Place(l3, s * ly, mZE);
+    const WZVector3 centreR = Place(px, s * py, (mZ0 + mZE) / 2.0);
+    const bool left = mTurnout.mLeftHand;
+    ArcThrough(T::MainLine, centreN, rn, left ? start : sp, left ? sp : start);
+    ArcThrough(T::LeadLine, centreN, rn, left ? start : wp, left ? wp : start);
+    ArcThrough(T::DivergingLeg, centreR, c, left ? wp : rend, left ? rend : wp);
+    return 0;
+}
+
+void TurnoutGeometry::SlipCurve(int slot, double tangentX, bool below, double alpha, double x1)
+{
+    // The circle touching the through line at tangentX and the crossing line through (x1, 0).
+    const double beta = below ? (3.0 * kPi + alpha) / 2.0 : (kPi + alpha) / 2.0;
+    const double along = (tangentX - x1) / std::cos(beta);
+    const double r = std::fabs(along * std::sin(beta));
+    const double sigma = std::sin(alpha - beta);
+    const double e = std::fabs(sigma) > 1e-8 ? std::fabs(r / sigma) : 1.0;
+    const double cx = x1 + e * std::cos(beta);
+    const double cy = e * std::sin(beta);
+    const double onCrossing = (cx - x1) * std::cos(alpha) + cy * std::sin(alpha);
+    const WZVector3 onMain = Place(cx, 0.0, mZ0);
+    const WZVector3 onLeg = Place(x1 + onCrossing * std::cos(alpha), onCrossing * std::sin(alpha), mZ0);
+    ArcThrough(slot, Place(cx, cy, mZ0), r, onMain, onLeg);
+}
+
+int TurnoutGeometry::BuildCrossing(WZTurnoutData& d, int type)
+{
+    using T = WZTurnout;
+    mTurnout.ComputeFrogAngles(&d);
+    if (type == WZTurnoutData::Crossing)
+        Empty({T::ClosureCurve, T::LeadLine, T::SlipPiece});
+    if (type != WZTurnoutData::DoubleSlip)
+        Empty({T::LeadLine2, T::ClosureCurve2, T::DivergingLeg2, T::SlipPiece2});
+    const double alpha = mTurnout.mFrogAngle;
+    const double l1 = d.entryLength;
+    const double l2 = d.normalLength;
+    const double l3 = d.routingLength;
+    const double l4 = d.closureRadius;
+    const WZVector3 end = Place(l2, 0.0, mZE);
+    Line(T::MainLine, mTurnout.GetStartPoint(), end);
+    mTurnout.mEnd = end;
+    const double ax = l1 - l4 * std::cos(alpha);
+    const double ay = -l4 * std::sin(alpha);
+    const WZVector3 crossStart = Place(ax, ay, mZ0);
+    const WZVector3 crossEnd = Place(ax + l3 * std::cos(alpha), ay + l3 * std::sin(alpha), mZ0);
+    Line(T::DivergingLeg, crossStart, crossEnd);
+    if (type == WZTurnoutData::Crossing)
+        return 0;
+    SlipCurve(T::ClosureCurve, l1 / 3.0, false, alpha, l1);
+    WZObject* slip = mTurnout.Part(T::ClosureCurve);
+    Line(T::LeadLine, mTurnout.GetStartPoint(), Place(l1 / 3.0, 0.0, mZ0));
+    const WZVector3 slipEnd = static_cast<WZCircle*>(slip)->NearestVertex(crossEnd);
+    Line(T::SlipPiece, slipEnd, crossEnd);
+    if (type == WZTurnoutData::SingleSlip)
+        return 0;
+    const double t2 = l2 - l4 / 3.0;
+    SlipCurve(T::ClosureCurve2, t2, true, alpha, l1);
+    const WZVector3 slip2End = static_cast<WZCircle*>(mTurnout.Part(T::ClosureCurve2))->NearestVertex(crossStart);
+    Line(T::LeadLine2, crossStart, slip2End);
+    Line(T::SlipPiece2, Place(t2, 0.0, mZ0), end);
+    return 0;
+}

@@ -1,0 +1,173 @@
+#pragma once
+// WZTurnout: one turnout placed in the plan. Its routes are ordinary lines and arcs that it owns in
+// nine fixed slots and builds again from its geometry record whenever the record, type or hand
+// changes; it never edits them piecemeal.
+
+#include "objects/WZObject.h"
+#include "track/turnout/WZTurnoutData.h"
+
+#include <array>
+#include <memory>
+
+class WZCircle;
+class WZLine;
+
+class WZTurnout : public WZObject {
+    DECLARE_SERIAL(WZTurnout)
+public:
+    // The part slots in their saved order.
+    enum Slot : int {
+        MainLine,
+        DivergingLeg,
+        LeadLine,
+        ClosureCurve,
+        DivergingLeg2,
+        LeadLine2,
+        ClosureCurve2,
+        SlipPiece,
+        SlipPiece2,
+        kSlots
+    };
+    // The order in which operations visit the present parts.
+    static constexpr Slot kVisitOrder[kSlots] = {MainLine,      DivergingLeg, LeadLine,  ClosureCurve, DivergingLeg2,
+                                                 ClosureCurve2, LeadLine2,    SlipPiece, SlipPiece2};
+    static constexpr int kConnections = 5;
+    // A geometry the record cannot give (circles that do not meet).
+    static constexpr int kNoSolution = 5032;
+
+    WZTurnout();
+    explicit WZTurnout(IDocumentModel* doc);
+    WZTurnout(const WZTurnout& source);
+    WZTurnout& operator=(const WZTurnout&) = delete;
+    ~WZTurnout() override;
+
+    void Serialize(CArchive& ar) override;
+    void CopyFrom(const WZObject* source) override;
+    WZObject* CreateSame() const override { return new WZTurnout(*this); }
+    int GetObjectSize() const override { return static_cast<int>(sizeof(WZTurnout)); }
+    int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
+
+    // ---------------------------------------------------------------- record and settings
+    WZTurnoutData& GetData() { return mData; }
+    const WZTurnoutData& GetData() const { return mData; }
+    int GetType() const { return mData.type; }
+    void SetType(int type) { mData.type = type; }
+    WZObject* Part(Slot slot) const { return mParts[slot].get(); }
+    WZObject* GetMainLine() const { return Part(MainLine); }
+    double GetRotation() const { return mRotation; }
+    void SetRotation(double r) { mRotation = r; }
+    double GetFrogAngle() const { return mFrogAngle; }
+    double GetFrogAngle2() const { return mFrogAngle2; }
+    double GetBuiltClosureRadius() const { return mBuiltClosureRadius; }
+    double GetBuiltClosureRadius2() const { return mBuiltClosureRadius2; }
+    bool GetReversedA() const { return mStandReversedA; }
+    void SetReversedA(bool on) { mStandReversedA = on; }
+    bool GetReversedB() const { return mStandReversedB; }
+    void SetReversedB(bool on) { mStandReversedB = on; }
+    bool GetStandSideN() const { return mStandSideN; }
+    void SetStandSideN(bool on) { mStandSideN = on; }
+    bool GetAllowReverseTraffic() const { return mAllowReverseTraffic; }
+    void SetAllowReverseTraffic(bool on) { mAllowReverseTraffic = on; }
+    bool GetFrogOnOutsideRail() const { return mFrogOnOutsideRail; }
+    void SetFrogOnOutsideRail(bool on) { mFrogOnOutsideRail = on; }
+    bool GetFlexedStraight() const { return mFlexedStraight; }
+    void SetFlexedStraight(bool on) { mFlexedStraight = on; }
+    bool IsLeftRoute() const { return mLeftHand || mData.type > 5; }
+    bool SetLeftHand(bool on);
+    double GetCost() const { return mData.cost; }
+    void SetCost(double cost) { mData.cost = cost; }
+    void SetName(const CString& name) { mData.name = name; }
+    void SetPartNumber(const CString& part);
+    CString GetPartNumber() const;
+    CString GetLongName() const;
+    // 0 both switches normal, 1 the first reversed, 2 the second, 3 both.
+    void SetRouteState(int state);
+    const WZVector3* StandPoints(int which) const { return which == 0 ? mStandPointsA : mStandPointsB; }
+    const WZVector3& GetCenterPoint() const { return mCenter; }
+    // The label records (null when the label class is not in the program).
+    CObject* GetSymbol() const { return mSymbol.get(); }
+    CObject* GetSymbol2() const { return mSymbol2.get(); }
+
+    // ---------------------------------------------------------------- building
+    // Builds every part for the record's type, record (when given) copied into the own one first.
+    // kNoSolution, with the previous parts kept, when the record gives no geometry.
+    int Rebuild(const WZTurnoutData* record = nullptr);
+    void ComputeFrogAngles(const WZTurnoutData* record = nullptr);
+    double ComputeRouteRadii();
+    // Puts the end heights of all parts on the plane through one part's chord, level across it.
+    void ConformToPlaneOf(WZObject* part, bool snap);
+
+    // ---------------------------------------------------------------- ends
+    int GetEndCount() const override { return mData.type >= 0 && mData.type <= 2 ? 3 : 4; }
+    WZVector3 GetRouteEndPoint(int index) const;
+    const WZVector3& GetEndByIndex(int index) const override;
+    // The end following the end at p (types 6-8 number their ends 1 to 4).
+    int NextEnd(const WZVector3& p) const;
+    WZObject* GetConnection(int index) const;
+    void SetNeighbour(int index, WZObject* object);
+    // Clears the slot holding object; whether one did.
+    bool ForgetPart(const WZObject* object);
+    bool IsOrOwns(const WZObject* object) const;
+    int CountParts() const;
+
+    // ---------------------------------------------------------------- transforms and bounds
+    void GetBounds(const CDrawContext& view) override;
+    void Translate(const WZVector3& v) override;
+    void Translate2D(double dx, double dy) override;
+    void RotateZ(const WZRotation& r) override;
+    void ScaleAbout(double factor, const WZVector3* center) override;
+    void MirrorX(const WZVector3& p) override;
+    void MirrorY(const WZVector3& p) override;
+    double GetTrackLength() const override { return 0.0; }
+    void SetDocument(IDocumentModel* doc, BOOL all) override;
+    WZLayer* SetLayer(WZLayer* layer, BOOL recurse) override;
+
+private:
+    friend class TurnoutGeometry;
+
+    void InitDefaults();
+    void InitSymbols();
+    void ClearParts();
+    // A new part in the slot, taking the number, width, style and colour of the one it replaces.
+    WZLine* NewLine(Slot slot, const WZVector3& start, const WZVector3& end);
+    WZCircle* NewArc(Slot slot);
+    void EndsFromMainLine();
+    // The heading at the start, from the main line.
+    double MainHeading() const;
+    void AfterMirror();
+    void PlaceStand(WZVector3 (&points)[8], WZVector3 p, const WZVector3& u, double q, double f, double n);
+    void ReadPart(CArchive& ar, Slot slot);
+    void LoadFrom(CArchive& ar);
+    void ReadOldOrNewSymbol(CArchive& ar, int version, BYTE flags);
+    bool PartsAreFinite() const;
+    double TieQuarter() const;
+    double RailGauge() const;
+
+    WZVector3 mCenter;
+    WZVector3 mStandPointsA[8];
+    WZVector3 mStandPointsB[8];
+    double mFrogAngle = 0.0;
+    double mFrogAngle2 = 0.0;
+    double mRotation = 0.0;
+    double mBuiltClosureRadius = 0.0;
+    double mBuiltClosureRadius2 = 0.0;
+    std::array<std::unique_ptr<WZObject>, kSlots> mParts;
+    std::array<WZObject*, kConnections> mConnections{};
+    bool mStandReversedA = false;
+    bool mStandReversedB = false;
+    bool mLeftHand = false;
+    bool mStandSideN = false;
+    bool mAllowReverseTraffic = false;
+    bool mPlacementFlip = false;
+    bool mFrogOnOutsideRail = false;
+    bool mFlexedStraight = false;
+    std::unique_ptr<CObject> mSymbol;
+    std::unique_ptr<CObject> mSymbol2;
+    WZTurnoutData mData;
+    WZCutAndFill* mCutAndFill = nullptr;
+    mutable WZVector3 mEndCache;
+};
+
+// Registers kind 33 with the state-record factory.
+void RegisterTurnoutKind();
