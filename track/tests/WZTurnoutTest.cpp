@@ -5,6 +5,9 @@
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/TurnoutGeometry.h"
+#include "track/turnout/WZTurnoutPoint.h"
+#include "objects/DrawContext.h"
+#include "objects/ObjectKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -236,4 +239,24 @@ TEST(WZTurnout, FileFormRoundTripAndForeignParts)
         WZTurnout part;
         EXPECT_NE(ReadBytes(doc, bytes.substr(0, cut), part), 0) << cut;
     }
+}
+
+TEST(WZTurnoutPoint, KeepsItsPlaceButNotItsLabel)
+{
+    IDocumentModel doc;
+    WZTurnoutPoint point;
+    point.SetStartPoint(WZVector3(1.0, 2.0, 3.0));
+    point.SetLabel("A");
+    EXPECT_EQ(point.GetKind(), qvx::kKindTurnoutPoint);
+    WZTurnoutPoint back;
+    ASSERT_EQ(ReadBytes(doc, WriteBytes(doc, point), back), 0);
+    EXPECT_EQ(back.GetStartPoint().y, 2.0);
+    EXPECT_EQ(back.GetLabel(), "");
+    std::unique_ptr<WZObject> copy(point.CreateSame());
+    EXPECT_EQ(static_cast<WZTurnoutPoint*>(copy.get())->GetLabel(), "");
+    CDrawContext view;
+    view.mZoom = 100.0;
+    back.GetBounds(view);
+    EXPECT_EQ(back.mScreenRect.right - back.mScreenRect.left, 187);
+    EXPECT_EQ(back.mScreenRect.bottom - back.mScreenRect.top, 187);
 }
