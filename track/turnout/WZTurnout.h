@@ -113,6 +113,10 @@ public:
 
     // ---------------------------------------------------------------- transforms and bounds
     void GetBounds(const CDrawContext& view) override;
+    // Moves the turnout so that its start (end) lies at p, keeps the other end's height and builds
+    // it again there.
+    void SetStartPoint(const WZVector3& p) override;
+    void SetEndPoint(const WZVector3& p) override;
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override;
     void RotateZ(const WZRotation& r) override;
@@ -120,6 +124,7 @@ public:
     void MirrorX(const WZVector3& p) override;
     void MirrorY(const WZVector3& p) override;
     double GetTrackLength() const override { return 0.0; }
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     void SetDocument(IDocumentModel* doc, BOOL all) override;
     WZLayer* SetLayer(WZLayer* layer, BOOL recurse) override;
 
@@ -136,6 +141,7 @@ private:
     // The heading at the start, from the main line.
     double MainHeading() const;
     void AfterMirror();
+    void DrawStands(const CDrawContext& view, CDC* dc);
     void PlaceStand(WZVector3 (&points)[8], WZVector3 p, const WZVector3& u, double q, double f, double n);
     void ReadPart(CArchive& ar, Slot slot);
     void LoadFrom(CArchive& ar);

@@ -340,6 +340,24 @@ void WZTurnout::Translate(const WZVector3& v)
     RefreshPlanBounds();
 }
 
+void WZTurnout::SetStartPoint(const WZVector3& p)
+{
+    const double endHeight = mEnd.z;
+    Translate(p - mStart);
+    mEnd.z = endHeight;
+    Rebuild();
+    ConformToPlaneOf(Part(MainLine), true);
+}
+
+void WZTurnout::SetEndPoint(const WZVector3& p)
+{
+    const double startHeight = mStart.z;
+    Translate(p - mEnd);
+    mStart.z = startHeight;
+    Rebuild();
+    ConformToPlaneOf(Part(MainLine), true);
+}
+
 void WZTurnout::Translate2D(double dx, double dy)
 {
     Translate(WZVector3(dx, dy, 0.0));

@@ -1,0 +1,122 @@
+// The turnout in the plan: its parts in the order and colours that show the route set, its switch
+// stands beside the points.
+
+#include "document/CDocInfo.h"
+#include "objects/DrawContext.h"
+#include "platform/gdi/AfxGdi.h"
+#include "preferences/CWZPreferences.h"
+#include "track/turnout/WZTurnout.h"
+
+namespace {
+
+constexpr COLORREF kOffRoute = RGB(190, 190, 190);
+
+COLORREF PenColour(CPen* pen)
+{
+    if (pen == nullptr)
+        return 0;
+    LOGPEN record{};
+    pen->GetLogPen(&record);
+    return record.lopnColor;
+}
+
+} // namespace
+
+int WZTurnout::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
+{
+    if (dc == nullptr || Part(MainLine) == nullptr)
+        return 0;
+    const int type = mData.type;
+    const bool wye = type == WZTurnoutData::Wye;
+    const bool routing = mDoc != nullptr && mDoc->mTurnoutRouting2D;
+    COLORREF u = PenColour(pen);
+    COLORREF v = u;
+    COLORREF w = u;
+    if (routing && type != WZTurnoutData::Crossing && this != GetHoverObject()) {
+        if (mStandReversedA)
+            u = w = kOffRoute;
+        else if (!mStandReversedB && !wye)
+            v = w = kOffRoute;
+        else
+            u = v = kOffRoute;
+    }
+    const auto draw = [&](Slot slot, COLORREF colour) {
+        WZObject* part = Part(slot);
+        if (part == nullptr)
+            return;
+        if (routing)
+            part->DrawFeedback(view, colour, dc);
+        else
+            part->Draw2D(view, pen, dc);
+    };
+    const bool bothNormal = !mStandReversedA && !mStandReversedB;
+    if (!wye && !(routing && bothNormal))
+        draw(MainLine, u);
+    if (routing && type == WZTurnoutData::DoubleSlip && mStandReversedA && mStandReversedB) {
+        for (Slot slot : {ClosureCurve2, DivergingLeg2, LeadLine2, SlipPiece2})
+            draw(slot, w);
+        draw(DivergingLeg, v);
+    } else {
+        if (!mStandReversedA) {
+            draw(ClosureCurve, v);
+            draw(DivergingLeg, type == WZTurnoutData::SingleSlip ? u : v);
+            draw(LeadLine, wye ? v : u);
+        }
+        draw(ClosureCurve2, w);
+        draw(DivergingLeg2, w);
+        draw(LeadLine2, mStandReversedB || wye || type == WZTurnoutData::DoubleSlip ? w : u);
+        if (mStandReversedB || wye)
+            draw(SlipPiece2, w);
+        if (mStandReversedA) {
+            draw(DivergingLeg, type < WZTurnoutData::SingleSlip ? v : u);
+            if (type >= WZTurnoutData::SingleSlip)
+                draw(SlipPiece, v);
+            draw(ClosureCurve, v);
+            draw(LeadLine, v);
+        }
+        if (wye) {
+            Part(LeadLine)->Draw2D(view, pen, dc);
+            if (Part(LeadLine2) != nullptr)
+                Part(LeadLine2)->Draw2D(view, pen, dc);
+        }
+        if (!wye && routing && bothNormal)
+            draw(MainLine, u);
+    }
+    DrawStands(view, dc);
+    return 1;
+}
+
+void WZTurnout::DrawStands(const CDrawContext& view, CDC* dc)
+{
+    const auto* doc = dynamic_cast<const CDocInfo*>(mDoc);
+    const bool preview = view.mPreviewA || view.mPreviewB;
+    if (doc == nullptr || !doc->mSwitchstands || preview || !IsTrack() || mData.type == WZTurnoutData::Crossing)
+        return;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const COLORREF thrown = prefs != nullptr ? prefs->mRoutingColor : RGB(255, 0, 0);
+    const COLORREF normal = prefs != nullptr ? prefs->mNonRoutingColor : RGB(60, 240, 4);
+    const auto stand = [&](const WZVector3 (&p)[8], bool reversed) {
+        CPen pen;
+        pen.CreatePen(PS_SOLID, 0, reversed ? thrown : normal);
+        CPen* previous = dc->SelectObject(&pen);
+        const auto line = [&](int a, int b) { doc->DrawTrackEdges2D(view, this, p[a], p[b], dc); };
+        switch (view.mViewDirection) {
+        case 2:
+        case 5:
+            line(4, 5);
+            line(6, 7);
+            break;
+        case 1:
+        case 4:
+            line(1, 6), line(6, 2), line(2, 7), line(7, 1), line(0, 1);
+            break;
+        default:
+            line(1, 4), line(4, 2), line(2, 5), line(5, 1), line(0, 1);
+            break;
+        }
+        dc->SelectObject(previous);
+    };
+    stand(mStandPointsA, mStandReversedA);
+    if (mData.type == WZTurnoutData::ThreeWay || mData.type == WZTurnoutData::DoubleSlip)
+        stand(mStandPointsB, mStandReversedB);
+}
