@@ -210,6 +210,7 @@ public:
     static void ClearConflictingPropertyFlags(int row);
     // Compass degrees of a heading and back ("RotationDirection" m).
     static double CompassFromHeading(double heading);
+    static double HeadingFromCompassDegrees(double compass);
 
     // ---------------------------------------------------------------- creation in the plan view
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;

@@ -48,3 +48,60 @@ TEST_F(TurnoutDrawTest, TheRouteSetShowsInColour)
     turnout->SetReversedA(true);
     EXPECT_EQ(LegColour(84), RGB(0, 0, 0));
 }
+
+TEST_F(TurnoutDrawTest, GridRowsGiveBackWhatTheyShow)
+{
+    doc->mDisplayOffset = WZVector3(10.0, 20.0, 1.0);
+    const WZVector3 start = turnout->GetStartPoint();
+    for (int row : {5, 6, 7, 8, 9, 10}) {
+        CString text, value;
+        int kind = 0;
+        BOOL readOnly = FALSE;
+        ASSERT_EQ(turnout->FillPropertyGrid(row, text, value, kind, readOnly), 0);
+        ASSERT_EQ(turnout->ApplyPropertyEdit(row, value), 1) << row;
+        EXPECT_NEAR(turnout->GetStartPoint().x, start.x, 1e-4) << row;
+        EXPECT_NEAR(turnout->GetStartPoint().y, start.y, 1e-4) << row;
+        EXPECT_NEAR(turnout->GetStartPoint().z, start.z, 1e-4) << row;
+    }
+    CString text, value;
+    int kind = 0;
+    BOOL readOnly = FALSE;
+    EXPECT_EQ(turnout->FillPropertyGrid(13, text, value, kind, readOnly), WZTurnout::kNoSolution);
+}
+
+TEST_F(TurnoutDrawTest, TheLockedGradeRaisesTheEnd)
+{
+    WZTurnoutData d;
+    d.normalLength = 0.5;
+    turnout->Rebuild(&d);
+    turnout->SetPropertyFlag(7, 0);
+    turnout->SetPropertyFlag(10, 0);
+    turnout->SetKindPropertyValue(4, "2", doc.get());
+    turnout->SetPropertyFlag(4, 1);
+    turnout->ApplyGradeLock();
+    EXPECT_NEAR(turnout->GetEndPoint().z - turnout->GetStartPoint().z, 0.01, 1e-9);
+    // Grade and start height locked: the end height is no longer.
+    turnout->SetPropertyFlag(10, 1);
+    turnout->SetPropertyFlag(7, 1);
+    EXPECT_EQ(turnout->GetPropertyFlag(10), 0);
+    EXPECT_EQ(turnout->GetPropertyFlag(4), 1);
+    turnout->SetPropertyFlag(4, 0);
+    turnout->SetPropertyFlag(7, 0);
+}
+
+TEST_F(TurnoutDrawTest, ClicksThrowThePoints)
+{
+    WZTurnoutData d;
+    d.type = WZTurnoutData::ThreeWay;
+    turnout->Rebuild(&d);
+    const WZVector3 legEnd = turnout->Part(WZTurnout::DivergingLeg2)->GetEndPoint();
+    turnout->ToggleRouteAt(legEnd);
+    EXPECT_FALSE(turnout->GetReversedA());
+    EXPECT_TRUE(turnout->GetReversedB());
+    turnout->ToggleRouteAt(turnout->Part(WZTurnout::DivergingLeg)->GetEndPoint());
+    EXPECT_TRUE(turnout->GetReversedA());
+    EXPECT_FALSE(turnout->GetReversedB());
+    turnout->ToggleRouteAt(turnout->GetEndPoint());
+    EXPECT_FALSE(turnout->GetReversedA());
+    EXPECT_FALSE(turnout->GetReversedB());
+}

@@ -125,6 +125,19 @@ public:
     void MirrorY(const WZVector3& p) override;
     double GetTrackLength() const override { return 0.0; }
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+
+    // ---------------------------------------------------------------- editing
+    // The part under p (the through route when none is near; a wye's first leg).
+    WZObject* HitTest(const WZVector3& p) const;
+    // Throws the points that a click at p means (a stand or a route part).
+    void ToggleRouteAt(const WZVector3& p);
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override { return row != 1 && row != 2 && row != 12; }
+    int ApplyPropertyEdit(int row, const CString& text) override;
+    int SetPropertyFlag(int row, int value) override;
+    void SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc) override;
+    // With the grade locked: the end (or, with the end height locked, the start) takes the grade.
+    void ApplyGradeLock();
     void SetDocument(IDocumentModel* doc, BOOL all) override;
     WZLayer* SetLayer(WZLayer* layer, BOOL recurse) override;
 
@@ -142,6 +155,8 @@ private:
     double MainHeading() const;
     void AfterMirror();
     void DrawStands(const CDrawContext& view, CDC* dc);
+    bool IsSharedValueTurnout() const;
+    void ClearConflictingPropertyFlags(int row);
     void PlaceStand(WZVector3 (&points)[8], WZVector3 p, const WZVector3& u, double q, double f, double n);
     void ReadPart(CArchive& ar, Slot slot);
     void LoadFrom(CArchive& ar);
