@@ -3,6 +3,7 @@
 
 #include "document/tests/DocFixture.h"
 #include "objects/tests/WhiteSurface.h"
+#include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 
 namespace {
@@ -94,14 +95,96 @@ TEST_F(TurnoutDrawTest, ClicksThrowThePoints)
     WZTurnoutData d;
     d.type = WZTurnoutData::ThreeWay;
     turnout->Rebuild(&d);
-    const WZVector3 legEnd = turnout->Part(WZTurnout::DivergingLeg2)->GetEndPoint();
+    const WZVector3 legEnd = turnout->Part(WZTurnout::kDivergingLeg2)->GetEndPoint();
     turnout->ToggleRouteAt(legEnd);
     EXPECT_FALSE(turnout->GetReversedA());
     EXPECT_TRUE(turnout->GetReversedB());
-    turnout->ToggleRouteAt(turnout->Part(WZTurnout::DivergingLeg)->GetEndPoint());
+    turnout->ToggleRouteAt(turnout->Part(WZTurnout::kDivergingLeg)->GetEndPoint());
     EXPECT_TRUE(turnout->GetReversedA());
     EXPECT_FALSE(turnout->GetReversedB());
     turnout->ToggleRouteAt(turnout->GetEndPoint());
     EXPECT_FALSE(turnout->GetReversedA());
     EXPECT_FALSE(turnout->GetReversedB());
+}
+
+namespace {
+
+class SubItemServices : public NullProgramServices {
+public:
+    int subItem = 12;
+    int CurrentSubItem(const IDocumentModel&) override { return subItem; }
+};
+
+// A document whose pick answers the first object within a centimetre of the point.
+class PickingDoc : public CDocInfo {
+public:
+    WZObject* FindObjectAt(const CDrawContext&, const WZVector3& p) const override
+    {
+        for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* o = static_cast<WZObject*>(mObjects.GetNext(pos));
+            if (o->DistanceSquared2D(p, TRUE) < 1e-4)
+                return o;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(TurnoutDrawTest, APressOnAStraightLatchesOntoIt)
+{
+    SubItemServices services;
+    auto picking = std::make_unique<PickingDoc>();
+    auto* layer = new WZLayer(picking.get());
+    picking->AddLayer(nullptr, layer, true);
+    picking->SetCurrentLayer(layer);
+    turnout.reset();
+    doc = std::move(picking);
+    doc->SetServices(&services);
+    view.mZoom = 100.0;
+    auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
+    line->SetTrack(TRUE, FALSE);
+    doc->AddObject(line, FALSE, FALSE);
+    doc->AssignObjectNumber(line, TRUE, nullptr);
+    line->GetBounds(doc->PlanContext());
+    WZTurnout placed(doc.get());
+    placed.SetLayer(doc->mCurrentLayer, TRUE);
+    const auto device = [&](double metres) { return static_cast<int>(metres * view.Zoom()); };
+    placed.OnPlanButton(view, 0, nullptr, 0, device(0.5), device(0.5));
+    ASSERT_EQ(placed.SnapTarget(), line);
+    EXPECT_EQ(placed.GetType(), WZTurnoutData::Straight);
+    EXPECT_NEAR(placed.GetStartPoint().y, 0.5, 1e-9);
+    EXPECT_NEAR(placed.GetEndPoint().y, 0.5, 1e-9);
+    // Centred on the cursor's point of the track.
+    EXPECT_NEAR((placed.GetStartPoint().x + placed.GetEndPoint().x) / 2.0, 0.5, 1e-9);
+    // Crossing the track to the other side flips the hand.
+    placed.OnPlanDrag(view, 0, nullptr, 0, device(0.5), device(0.6));
+    const bool above = placed.IsLeftRoute();
+    placed.OnPlanDrag(view, 0, nullptr, 0, device(0.5), device(0.4));
+    EXPECT_NE(placed.IsLeftRoute(), above);
+    placed.OnPlanDrag(view, 0, nullptr, 0, device(0.5), device(0.6));
+    EXPECT_EQ(placed.IsLeftRoute(), above);
+    // The diverging leg lies on the cursor's side.
+    EXPECT_GT(placed.Part(WZTurnout::kDivergingLeg)->GetEndPoint().y, 0.5);
+    // Once the line has left the document there is nothing to latch onto.
+    doc->RemoveObject(line, FALSE, FALSE);
+    EXPECT_EQ(placed.SnapTarget(), nullptr);
+    delete line;
+    doc->SetServices(nullptr);
+}
+
+TEST_F(TurnoutDrawTest, CurvedTurnoutsNeverLatch)
+{
+    SubItemServices services;
+    services.subItem = 13;
+    doc->SetServices(&services);
+    auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
+    doc->AddObject(line, FALSE, FALSE);
+    line->GetBounds(doc->PlanContext());
+    WZTurnout placed(doc.get());
+    placed.OnPlanButton(view, 0, nullptr, 0, 50, 50);
+    EXPECT_EQ(placed.GetType(), WZTurnoutData::Curved);
+    EXPECT_EQ(placed.SnapTarget(), nullptr);
+    placed.OnPlanRelease(view, 0, nullptr, 0, 50, 50);
+    doc->SetServices(nullptr);
 }

@@ -57,14 +57,14 @@ TEST(WZTurnout, StraightRoutesInTheLocalFrame)
     const WZTurnoutData d;
     const auto right = Built(WZTurnoutData::Straight);
     EXPECT_NEAR(right->GetFrogAngle(), 0.16628246, 1e-8);
-    ExpectAt(right->Part(WZTurnout::MainLine)->GetEndPoint(), d.normalLength, 0.0);
-    ExpectAt(right->Part(WZTurnout::DivergingLeg)->GetEndPoint(), d.routingLength, -0.0213147, 1e-7);
+    ExpectAt(right->Part(WZTurnout::kMainLine)->GetEndPoint(), d.normalLength, 0.0);
+    ExpectAt(right->Part(WZTurnout::kDivergingLeg)->GetEndPoint(), d.routingLength, -0.0213147, 1e-7);
     EXPECT_EQ(right->GetEndCount(), 3);
     // The closure curve joins the lead's end to the leg's start.
-    const auto* curve = dynamic_cast<const WZCircle*>(right->Part(WZTurnout::ClosureCurve));
+    const auto* curve = dynamic_cast<const WZCircle*>(right->Part(WZTurnout::kClosureCurve));
     ASSERT_NE(curve, nullptr);
-    const WZVector3 leadEnd = right->Part(WZTurnout::LeadLine)->GetEndPoint();
-    const WZVector3 legStart = right->Part(WZTurnout::DivergingLeg)->GetStartPoint();
+    const WZVector3 leadEnd = right->Part(WZTurnout::kLeadLine)->GetEndPoint();
+    const WZVector3 legStart = right->Part(WZTurnout::kDivergingLeg)->GetStartPoint();
     EXPECT_NEAR(std::hypot(leadEnd.x - curve->GetCentre().x, leadEnd.y - curve->GetCentre().y), curve->GetRadius(), 1e-9);
     EXPECT_NEAR(std::hypot(legStart.x - curve->GetCentre().x, legStart.y - curve->GetCentre().y), curve->GetRadius(),
                 1e-9);
@@ -72,8 +72,8 @@ TEST(WZTurnout, StraightRoutesInTheLocalFrame)
     EXPECT_GE(right->GetBuiltClosureRadius(), curve->GetRadius());
 
     const auto left = Built(WZTurnoutData::Straight, true);
-    ExpectAt(left->Part(WZTurnout::DivergingLeg)->GetEndPoint(), d.routingLength, 0.0213147, 1e-7);
-    EXPECT_GT(dynamic_cast<const WZCircle*>(left->Part(WZTurnout::ClosureCurve))->GetCentre().y, 0.0);
+    ExpectAt(left->Part(WZTurnout::kDivergingLeg)->GetEndPoint(), d.routingLength, 0.0213147, 1e-7);
+    EXPECT_GT(dynamic_cast<const WZCircle*>(left->Part(WZTurnout::kClosureCurve))->GetCentre().y, 0.0);
 }
 
 TEST(WZTurnout, ClosureFitBisectsAndShrinks)
@@ -94,12 +94,12 @@ TEST(WZTurnout, SecondRoutesOfWyeAndThreeWay)
     WZTurnoutData d;
     d.routingLength2 = 0.2;
     const auto wye = Built(WZTurnoutData::Wye, false, &d);
-    EXPECT_NEAR(wye->Part(WZTurnout::MainLine)->GetEndPoint().x, 0.2, 1e-12);
-    EXPECT_GT(wye->Part(WZTurnout::DivergingLeg)->GetEndPoint().y, 0.0);
-    EXPECT_LT(wye->Part(WZTurnout::DivergingLeg2)->GetEndPoint().y, 0.0);
+    EXPECT_NEAR(wye->Part(WZTurnout::kMainLine)->GetEndPoint().x, 0.2, 1e-12);
+    EXPECT_GT(wye->Part(WZTurnout::kDivergingLeg)->GetEndPoint().y, 0.0);
+    EXPECT_LT(wye->Part(WZTurnout::kDivergingLeg2)->GetEndPoint().y, 0.0);
     EXPECT_EQ(wye->CountParts(), 7);
     const auto three = Built(WZTurnoutData::ThreeWay, false, &d);
-    EXPECT_NEAR(three->Part(WZTurnout::MainLine)->GetEndPoint().x, d.normalLength, 1e-12);
+    EXPECT_NEAR(three->Part(WZTurnout::kMainLine)->GetEndPoint().x, d.normalLength, 1e-12);
     // Ends 0, 2, 1, 3 and back.
     int end = 0;
     std::vector<int> visited;
@@ -119,7 +119,7 @@ TEST(WZTurnout, CrossingsAndSlips)
     d.routingLength = 0.3;
     d.closureRadius = 0.15;
     const auto crossing = Built(WZTurnoutData::Crossing, false, &d);
-    const WZObject* line = crossing->Part(WZTurnout::DivergingLeg);
+    const WZObject* line = crossing->Part(WZTurnout::kDivergingLeg);
     const WZVector3 mid = (line->GetStartPoint() + line->GetEndPoint()) * 0.5;
     ExpectAt(mid, 0.15, 0.0);
     EXPECT_LT(line->GetStartPoint().y, 0.0);
@@ -127,10 +127,10 @@ TEST(WZTurnout, CrossingsAndSlips)
 
     d.normalLength = 0.45;
     const auto single = Built(WZTurnoutData::SingleSlip, false, &d);
-    ExpectAt(single->Part(WZTurnout::LeadLine)->GetEndPoint(), 0.05, 0.0);
-    const auto* slip = dynamic_cast<const WZCircle*>(single->Part(WZTurnout::ClosureCurve));
+    ExpectAt(single->Part(WZTurnout::kLeadLine)->GetEndPoint(), 0.05, 0.0);
+    const auto* slip = dynamic_cast<const WZCircle*>(single->Part(WZTurnout::kClosureCurve));
     ASSERT_NE(slip, nullptr);
-    const WZVector3 trail = single->Part(WZTurnout::SlipPiece)->GetStartPoint();
+    const WZVector3 trail = single->Part(WZTurnout::kSlipPiece)->GetStartPoint();
     EXPECT_NEAR(std::hypot(trail.x - slip->GetCentre().x, trail.y - slip->GetCentre().y), slip->GetRadius(), 1e-9);
 
     d.entryLength = 0.15;
@@ -138,11 +138,11 @@ TEST(WZTurnout, CrossingsAndSlips)
     d.closureRadius = 0.15;
     const auto twin = Built(WZTurnoutData::DoubleSlip, false, &d);
     EXPECT_EQ(twin->CountParts(), 8);
-    const WZVector3 t1 = twin->Part(WZTurnout::LeadLine)->GetEndPoint();
-    const WZVector3 t2 = twin->Part(WZTurnout::SlipPiece2)->GetStartPoint();
+    const WZVector3 t1 = twin->Part(WZTurnout::kLeadLine)->GetEndPoint();
+    const WZVector3 t2 = twin->Part(WZTurnout::kSlipPiece2)->GetStartPoint();
     EXPECT_NEAR(0.15 - t1.x, 2.0 * 0.15 / 3.0, 1e-12);
     EXPECT_NEAR(t2.x - 0.15, 2.0 * 0.15 / 3.0, 1e-12);
-    EXPECT_NEAR(dynamic_cast<const WZCircle*>(twin->Part(WZTurnout::ClosureCurve2))->GetCentre().y,
+    EXPECT_NEAR(dynamic_cast<const WZCircle*>(twin->Part(WZTurnout::kClosureCurve2))->GetCentre().y,
                 -slip->GetCentre().y * (0.1 / 0.1), 1e-9);
     EXPECT_TRUE(twin->IsLeftRoute());
 }
@@ -153,7 +153,7 @@ TEST(WZTurnout, CurvedTurnoutsAndTheirFaults)
     for (bool left : {false, true}) {
         const auto curved = Built(WZTurnoutData::Curved, left);
         EXPECT_NEAR(curved->GetData().closureRadius, 0.6666 * d.normalLength, 1e-15);
-        const WZObject* leg = curved->Part(WZTurnout::DivergingLeg);
+        const WZObject* leg = curved->Part(WZTurnout::kDivergingLeg);
         const WZVector3 a = left ? leg->GetStartPoint() : leg->GetEndPoint();
         const WZVector3 b = left ? leg->GetEndPoint() : leg->GetStartPoint();
         EXPECT_NEAR(a.x, d.entryLength, 1e-9);
@@ -163,17 +163,17 @@ TEST(WZTurnout, CurvedTurnoutsAndTheirFaults)
     }
     // A radius the frog cannot reach gives no geometry: the last good parts stay.
     auto curved = Built(WZTurnoutData::Curved, true);
-    const WZVector3 before = curved->Part(WZTurnout::DivergingLeg)->GetEndPoint();
+    const WZVector3 before = curved->Part(WZTurnout::kDivergingLeg)->GetEndPoint();
     WZTurnoutData bad = curved->GetData();
     bad.radiusR = 0.001;
     EXPECT_EQ(curved->Rebuild(&bad), WZTurnout::kNoSolution);
-    ExpectAt(curved->Part(WZTurnout::DivergingLeg)->GetEndPoint(), before.x, before.y);
+    ExpectAt(curved->Part(WZTurnout::kDivergingLeg)->GetEndPoint(), before.x, before.y);
     // A new one stands as a straight turnout.
     WZTurnout fresh;
     bad.type = WZTurnoutData::Curved;
     EXPECT_EQ(fresh.Rebuild(&bad), WZTurnout::kNoSolution);
-    ASSERT_NE(fresh.Part(WZTurnout::MainLine), nullptr);
-    EXPECT_NE(dynamic_cast<WZLine*>(fresh.Part(WZTurnout::MainLine)), nullptr);
+    ASSERT_NE(fresh.Part(WZTurnout::kMainLine), nullptr);
+    EXPECT_NE(dynamic_cast<WZLine*>(fresh.Part(WZTurnout::kMainLine)), nullptr);
 }
 
 TEST(WZTurnout, NeighboursAndCopies)
@@ -182,7 +182,7 @@ TEST(WZTurnout, NeighboursAndCopies)
     WZLine other;
     t->SetNeighbour(7, &other);
     EXPECT_EQ(t->GetConnection(2), &other);
-    EXPECT_EQ(dynamic_cast<WZLine*>(t->Part(WZTurnout::DivergingLeg))->GetJoined(1), &other);
+    EXPECT_EQ(dynamic_cast<WZLine*>(t->Part(WZTurnout::kDivergingLeg))->GetJoined(1), &other);
     WZTurnout copy(*t);
     EXPECT_EQ(copy.GetConnection(2), nullptr);
     for (int s = 0; s < WZTurnout::kSlots; ++s) {
@@ -192,8 +192,8 @@ TEST(WZTurnout, NeighboursAndCopies)
             EXPECT_NE(copy.Part(slot), t->Part(slot));
         }
     }
-    EXPECT_TRUE(copy.IsOrOwns(copy.Part(WZTurnout::LeadLine)));
-    EXPECT_FALSE(copy.IsOrOwns(t->Part(WZTurnout::LeadLine)));
+    EXPECT_TRUE(copy.IsOrOwns(copy.Part(WZTurnout::kLeadLine)));
+    EXPECT_FALSE(copy.IsOrOwns(t->Part(WZTurnout::kLeadLine)));
 }
 
 TEST(WZTurnout, StateRecordsWholeOrNothing)

@@ -125,14 +125,14 @@ int TurnoutGeometry::BuildStraight(WZTurnoutData& d)
 {
     using T = WZTurnout;
     mTurnout.ComputeFrogAngles(&d);
-    Empty({T::DivergingLeg2, T::ClosureCurve2, T::LeadLine2, T::SlipPiece, T::SlipPiece2});
+    Empty({T::kDivergingLeg2, T::kClosureCurve2, T::kLeadLine2, T::kSlipPiece, T::kSlipPiece2});
     const double alpha = mTurnout.mFrogAngle;
     const double side = d.type == WZTurnoutData::Straight && !mTurnout.mLeftHand ? -1.0 : 1.0;
     const double l1 = d.entryLength;
     const double l2 = d.normalLength;
     const double l3 = d.routingLength;
     const WZVector3 end = Place(l2, 0.0, mZE);
-    Line(T::MainLine, mTurnout.GetStartPoint(), end);
+    Line(T::kMainLine, mTurnout.GetStartPoint(), end);
     mTurnout.mEnd = end;
     const WZVector3 legEnd = Place(l3, side * (l3 - l1) * std::tan(alpha), mZ0);
     WZVector3 onMain = Place(l1, 0.0, mZ0);
@@ -143,17 +143,17 @@ int TurnoutGeometry::BuildStraight(WZTurnoutData& d)
         legStart = Place(fit.onLeg.x, fit.onLeg.y, mZ0);
         const WZVector3 centre = Place(fit.centre.x, fit.centre.y, mZ0);
         if (side > 0.0)
-            ArcThrough(T::ClosureCurve, centre, fit.radius, onMain, legStart);
+            ArcThrough(T::kClosureCurve, centre, fit.radius, onMain, legStart);
         else
-            ArcThrough(T::ClosureCurve, centre, fit.radius, legStart, onMain);
+            ArcThrough(T::kClosureCurve, centre, fit.radius, legStart, onMain);
     } else {
         // Too small to fit: a default arc, the lead still ends at its nearer end.
-        WZCircle* arc = mTurnout.NewArc(T::ClosureCurve);
+        WZCircle* arc = mTurnout.NewArc(T::kClosureCurve);
         arc->RefreshPlanBounds();
         onMain = arc->NearestVertex(mTurnout.GetStartPoint());
     }
-    Line(T::DivergingLeg, legStart, legEnd);
-    Line(T::LeadLine, mTurnout.GetStartPoint(), onMain);
+    Line(T::kDivergingLeg, legStart, legEnd);
+    Line(T::kLeadLine, mTurnout.GetStartPoint(), onMain);
     mTurnout.ComputeRouteRadii();
     return 0;
 }
@@ -170,43 +170,43 @@ void TurnoutGeometry::BuildSecondRoute(WZTurnoutData& d, bool wye)
     const Fit fit = FitClosureCurve(d.closureRadius2, l5, alpha, -1.0, l6, 0.02 * l2, false);
     const WZVector3 onMain = Place(fit.onMain.x, 0.0, mZ0);
     const WZVector3 onLeg = Place(fit.onLeg.x, fit.onLeg.y, mZ0);
-    Line(T::DivergingLeg2, onLeg, Place(l6, legEndY, mZ0));
+    Line(T::kDivergingLeg2, onLeg, Place(l6, legEndY, mZ0));
     if (wye) {
         // The stub ends where the shorter leg ends.
         const double legX = std::min(d.routingLength, l6);
         const WZVector3 end = Place(legX, 0.0, mZE);
-        static_cast<WZLine*>(mTurnout.Part(T::MainLine))->SetEnds(mTurnout.GetStartPoint(), end, FALSE);
-        mTurnout.Part(T::MainLine)->RefreshPlanBounds();
+        static_cast<WZLine*>(mTurnout.Part(T::kMainLine))->SetEnds(mTurnout.GetStartPoint(), end, FALSE);
+        mTurnout.Part(T::kMainLine)->RefreshPlanBounds();
         mTurnout.mEnd = end;
     }
-    ArcThrough(T::ClosureCurve2, Place(fit.centre.x, fit.centre.y, mZ0), fit.radius, onLeg, onMain);
-    Line(T::LeadLine2, mTurnout.GetStartPoint(), onMain);
+    ArcThrough(T::kClosureCurve2, Place(fit.centre.x, fit.centre.y, mZ0), fit.radius, onLeg, onMain);
+    Line(T::kLeadLine2, mTurnout.GetStartPoint(), onMain);
     mTurnout.ComputeRouteRadii();
 }
 
 int TurnoutGeometry::BuildSnap(WZTurnoutData& d)
 {
     using T = WZTurnout;
-    Empty({T::ClosureCurve, T::LeadLine, T::DivergingLeg2, T::ClosureCurve2, T::LeadLine2, T::SlipPiece,
-           T::SlipPiece2});
+    Empty({T::kClosureCurve, T::kLeadLine, T::kDivergingLeg2, T::kClosureCurve2, T::kLeadLine2, T::kSlipPiece,
+           T::kSlipPiece2});
     mTurnout.ComputeFrogAngles(&d);
     const WZVector3 end = Place(d.normalLength, 0.0, mZE);
-    Line(T::MainLine, mTurnout.GetStartPoint(), end);
+    Line(T::kMainLine, mTurnout.GetStartPoint(), end);
     mTurnout.mEnd = end;
     const double r = d.closureRadius;
     const double theta = d.routingLength;
     mTurnout.mBuiltClosureRadius = r;
     if (mTurnout.mLeftHand)
-        Arc(T::DivergingLeg, Place(0.0, r, mZ0), r, PlaceAngle(-kPi / 2), PlaceAngle(theta - kPi / 2), mZ0, mZ0);
+        Arc(T::kDivergingLeg, Place(0.0, r, mZ0), r, PlaceAngle(-kPi / 2), PlaceAngle(theta - kPi / 2), mZ0, mZ0);
     else
-        Arc(T::DivergingLeg, Place(0.0, -r, mZ0), r, PlaceAngle(kPi / 2 - theta), PlaceAngle(kPi / 2), mZ0, mZ0);
+        Arc(T::kDivergingLeg, Place(0.0, -r, mZ0), r, PlaceAngle(kPi / 2 - theta), PlaceAngle(kPi / 2), mZ0, mZ0);
     return 0;
 }
 
 int TurnoutGeometry::BuildOffset(WZTurnoutData& d)
 {
     using T = WZTurnout;
-    Empty({T::LeadLine, T::DivergingLeg2, T::ClosureCurve2, T::LeadLine2, T::SlipPiece, T::SlipPiece2});
+    Empty({T::kLeadLine, T::kDivergingLeg2, T::kClosureCurve2, T::kLeadLine2, T::kSlipPiece, T::kSlipPiece2});
     mTurnout.ComputeFrogAngles(&d);
     const double rn = d.radiusN;
     const double rr = d.radiusR;
@@ -216,16 +216,16 @@ int TurnoutGeometry::BuildOffset(WZTurnoutData& d)
     const bool left = mTurnout.mLeftHand;
     mTurnout.mBuiltClosureRadius = rn;
     if (left)
-        Arc(T::MainLine, Place(0.0, rn, mZ0), rn, PlaceAngle(-kPi / 2), PlaceAngle(thetaN - kPi / 2), mZ0, mZE);
+        Arc(T::kMainLine, Place(0.0, rn, mZ0), rn, PlaceAngle(-kPi / 2), PlaceAngle(thetaN - kPi / 2), mZ0, mZE);
     else
-        Arc(T::MainLine, Place(0.0, -rn, mZ0), rn, PlaceAngle(kPi / 2 - thetaN), PlaceAngle(kPi / 2), mZE, mZ0);
+        Arc(T::kMainLine, Place(0.0, -rn, mZ0), rn, PlaceAngle(kPi / 2 - thetaN), PlaceAngle(kPi / 2), mZE, mZ0);
     const WZVector3 end = Place(l1, 0.0, mZE);
-    Line(T::ClosureCurve, mTurnout.GetStartPoint(), end);
+    Line(T::kClosureCurve, mTurnout.GetStartPoint(), end);
     mTurnout.mEnd = end;
     if (left)
-        Arc(T::DivergingLeg, Place(l1, rr, mZ0), rr, PlaceAngle(-kPi / 2), PlaceAngle(thetaR - kPi / 2), mZ0, mZ0);
+        Arc(T::kDivergingLeg, Place(l1, rr, mZ0), rr, PlaceAngle(-kPi / 2), PlaceAngle(thetaR - kPi / 2), mZ0, mZ0);
     else
-        Arc(T::DivergingLeg, Place(l1, -rr, mZ0), rr, PlaceAngle(kPi / 2 - thetaR), PlaceAngle(kPi / 2), mZ0, mZ0);
+        Arc(T::kDivergingLeg, Place(l1, -rr, mZ0), rr, PlaceAngle(kPi / 2 - thetaR), PlaceAngle(kPi / 2), mZ0, mZ0);
     mTurnout.mBuiltClosureRadius2 = rr;
     return 0;
 }
@@ -312,7 +312,7 @@ int TurnoutGeometry::BuildCurved(WZTurnoutData& d)
         mTurnout.mFrogAngle = alpha;
     d.routingLength2 = rn - std::sqrt((rn - ly) * (rn - ly) + l3 * l3);
 
-    Empty({T::ClosureCurve, T::DivergingLeg2, T::ClosureCurve2, T::LeadLine2, T::SlipPiece, T::SlipPiece2});
+    Empty({T::kClosureCurve, T::kDivergingLeg2, T::kClosureCurve2, T::kLeadLine2, T::kSlipPiece, T::kSlipPiece2});
     const WZVector3 start = mTurnout.GetStartPoint();
     const WZVector3 centreN = Place(0.0, s * rn, mZ0);
     const WZVector3 sp = Place(l2, s * spY, mZE);
@@ -320,9 +320,9 @@ int TurnoutGeometry::BuildCurved(WZTurnoutData& d)
     const WZVector3 rend = Place(l3, s * ly, mZE);
     const WZVector3 centreR = Place(px, s * py, (mZ0 + mZE) / 2.0);
     const bool left = mTurnout.mLeftHand;
-    ArcThrough(T::MainLine, centreN, rn, left ? start : sp, left ? sp : start);
-    ArcThrough(T::LeadLine, centreN, rn, left ? start : wp, left ? wp : start);
-    ArcThrough(T::DivergingLeg, centreR, c, left ? wp : rend, left ? rend : wp);
+    ArcThrough(T::kMainLine, centreN, rn, left ? start : sp, left ? sp : start);
+    ArcThrough(T::kLeadLine, centreN, rn, left ? start : wp, left ? wp : start);
+    ArcThrough(T::kDivergingLeg, centreR, c, left ? wp : rend, left ? rend : wp);
     return 0;
 }
 
@@ -347,35 +347,35 @@ int TurnoutGeometry::BuildCrossing(WZTurnoutData& d, int type)
     using T = WZTurnout;
     mTurnout.ComputeFrogAngles(&d);
     if (type == WZTurnoutData::Crossing)
-        Empty({T::ClosureCurve, T::LeadLine, T::SlipPiece});
+        Empty({T::kClosureCurve, T::kLeadLine, T::kSlipPiece});
     if (type != WZTurnoutData::DoubleSlip)
-        Empty({T::LeadLine2, T::ClosureCurve2, T::DivergingLeg2, T::SlipPiece2});
+        Empty({T::kLeadLine2, T::kClosureCurve2, T::kDivergingLeg2, T::kSlipPiece2});
     const double alpha = mTurnout.mFrogAngle;
     const double l1 = d.entryLength;
     const double l2 = d.normalLength;
     const double l3 = d.routingLength;
     const double l4 = d.closureRadius;
     const WZVector3 end = Place(l2, 0.0, mZE);
-    Line(T::MainLine, mTurnout.GetStartPoint(), end);
+    Line(T::kMainLine, mTurnout.GetStartPoint(), end);
     mTurnout.mEnd = end;
     const double ax = l1 - l4 * std::cos(alpha);
     const double ay = -l4 * std::sin(alpha);
     const WZVector3 crossStart = Place(ax, ay, mZ0);
     const WZVector3 crossEnd = Place(ax + l3 * std::cos(alpha), ay + l3 * std::sin(alpha), mZ0);
-    Line(T::DivergingLeg, crossStart, crossEnd);
+    Line(T::kDivergingLeg, crossStart, crossEnd);
     if (type == WZTurnoutData::Crossing)
         return 0;
-    SlipCurve(T::ClosureCurve, l1 / 3.0, false, alpha, l1);
-    WZObject* slip = mTurnout.Part(T::ClosureCurve);
-    Line(T::LeadLine, mTurnout.GetStartPoint(), Place(l1 / 3.0, 0.0, mZ0));
+    SlipCurve(T::kClosureCurve, l1 / 3.0, false, alpha, l1);
+    WZObject* slip = mTurnout.Part(T::kClosureCurve);
+    Line(T::kLeadLine, mTurnout.GetStartPoint(), Place(l1 / 3.0, 0.0, mZ0));
     const WZVector3 slipEnd = static_cast<WZCircle*>(slip)->NearestVertex(crossEnd);
-    Line(T::SlipPiece, slipEnd, crossEnd);
+    Line(T::kSlipPiece, slipEnd, crossEnd);
     if (type == WZTurnoutData::SingleSlip)
         return 0;
     const double t2 = l2 - l4 / 3.0;
-    SlipCurve(T::ClosureCurve2, t2, true, alpha, l1);
-    const WZVector3 slip2End = static_cast<WZCircle*>(mTurnout.Part(T::ClosureCurve2))->NearestVertex(crossStart);
-    Line(T::LeadLine2, crossStart, slip2End);
-    Line(T::SlipPiece2, Place(t2, 0.0, mZ0), end);
+    SlipCurve(T::kClosureCurve2, t2, true, alpha, l1);
+    const WZVector3 slip2End = static_cast<WZCircle*>(mTurnout.Part(T::kClosureCurve2))->NearestVertex(crossStart);
+    Line(T::kLeadLine2, crossStart, slip2End);
+    Line(T::kSlipPiece2, Place(t2, 0.0, mZ0), end);
     return 0;
 }

@@ -50,10 +50,10 @@ struct StatePart {
     WZTurnout::Slot slot;
     unsigned int bit;
 };
-constexpr StatePart kStateParts[] = {{WZTurnout::LeadLine, kStateLeadLine},
-    {WZTurnout::ClosureCurve, kStateClosureCurve}, {WZTurnout::DivergingLeg2, kStateDivergingLeg2},
-    {WZTurnout::ClosureCurve2, kStateClosureCurve2}, {WZTurnout::LeadLine2, kStateLeadLine2},
-    {WZTurnout::SlipPiece, kStateSlipPiece}, {WZTurnout::SlipPiece2, kStateSlipPiece2}};
+constexpr StatePart kStateParts[] = {{WZTurnout::kLeadLine, kStateLeadLine},
+    {WZTurnout::kClosureCurve, kStateClosureCurve}, {WZTurnout::kDivergingLeg2, kStateDivergingLeg2},
+    {WZTurnout::kClosureCurve2, kStateClosureCurve2}, {WZTurnout::kLeadLine2, kStateLeadLine2},
+    {WZTurnout::kSlipPiece, kStateSlipPiece}, {WZTurnout::kSlipPiece2, kStateSlipPiece2}};
 
 // Parts are lines and arcs only.
 bool IsPartClass(const WZObject* o)
@@ -243,7 +243,7 @@ int WZTurnout::Rebuild(const WZTurnoutData* record)
     mData.entryLength2 = std::max(mData.entryLength2, 1e-10);
     const int result = TurnoutGeometry(*this).Build(mData);
     if (result != 0) {
-        if (mParts[MainLine] != nullptr)
+        if (mParts[kMainLine] != nullptr)
             return result;
         // A new turnout still needs parts: it stands as a straight one until the record is mended.
         WZTurnoutData straight(mData);
@@ -256,7 +256,7 @@ int WZTurnout::Rebuild(const WZTurnoutData* record)
         part->SetTrack(TRUE, FALSE);
         part->SetTurnoutPart(TRUE);
     }
-    ConformToPlaneOf(mParts[MainLine].get(), false);
+    ConformToPlaneOf(mParts[kMainLine].get(), false);
     RefreshPlanBounds();
     return result;
 }
@@ -282,7 +282,7 @@ double WZTurnout::ComputeRouteRadii()
         // The circle touching the through route and the leg at the leg's end bounds it: seen from the
         // crossing X of the two centre lines, its radius is |X D| tan(half the angle between the
         // rays towards the main line's start and the leg's end D).
-        const WZObject* main = Part(MainLine);
+        const WZObject* main = Part(kMainLine);
         if (main == nullptr)
             return true;
         const WZVector3 d = leg->GetEndPoint();
@@ -307,9 +307,9 @@ double WZTurnout::ComputeRouteRadii()
             built = best;
         return true;
     };
-    if (!radius(ClosureCurve, DivergingLeg, mBuiltClosureRadius))
+    if (!radius(kClosureCurve, kDivergingLeg, mBuiltClosureRadius))
         return 0.0;
-    if (radius(ClosureCurve2, DivergingLeg2, mBuiltClosureRadius2))
+    if (radius(kClosureCurve2, kDivergingLeg2, mBuiltClosureRadius2))
         return mBuiltClosureRadius2;
     return mBuiltClosureRadius;
 }
@@ -384,7 +384,7 @@ void WZTurnout::CopyFrom(const WZObject* source)
         }
     }
     mData.CopyFrom(other->mData);
-    if (copied >= 3 && mParts[LeadLine] != nullptr)
+    if (copied >= 3 && mParts[kLeadLine] != nullptr)
         return;
     if (mData.type >= 6)
         return;
@@ -430,9 +430,9 @@ void WZTurnout::Serialize(CArchive& ar)
         if (text2)
             mSymbol2->Serialize(ar);
         mData.Serialize(ar);
-        ar.WriteObject(mParts[MainLine].get());
-        ar.WriteObject(mParts[DivergingLeg].get());
-        for (Slot slot : {LeadLine, ClosureCurve, DivergingLeg2, LeadLine2, ClosureCurve2, SlipPiece, SlipPiece2}) {
+        ar.WriteObject(mParts[kMainLine].get());
+        ar.WriteObject(mParts[kDivergingLeg].get());
+        for (Slot slot : {kLeadLine, kClosureCurve, kDivergingLeg2, kLeadLine2, kClosureCurve2, kSlipPiece, kSlipPiece2}) {
             const WZObject* part = mParts[slot].get();
             ar << static_cast<BYTE>(part != nullptr ? 1 : 0);
             if (part != nullptr)
@@ -493,23 +493,23 @@ void WZTurnout::LoadFrom(CArchive& ar)
     mData.entryLength = std::max(mData.entryLength, 0.0001);
     mData.entryLength2 = std::max(mData.entryLength2, 0.0001);
     if (v >= 16) {
-        ReadPart(ar, MainLine);
-        ReadPart(ar, DivergingLeg);
+        ReadPart(ar, kMainLine);
+        ReadPart(ar, kDivergingLeg);
         BYTE present = 1;
         if (v >= 33)
             ar >> present;
         else
             present = mData.type != WZTurnoutData::Crossing ? 1 : 0;
         if (present != 0)
-            ReadPart(ar, LeadLine);
-        for (Slot slot : {ClosureCurve, DivergingLeg2, LeadLine2, ClosureCurve2}) {
+            ReadPart(ar, kLeadLine);
+        for (Slot slot : {kClosureCurve, kDivergingLeg2, kLeadLine2, kClosureCurve2}) {
             ar >> present;
             if (present != 0)
                 ReadPart(ar, slot);
         }
         ComputeRouteRadii();
         if (v >= 30) {
-            for (Slot slot : {SlipPiece, SlipPiece2}) {
+            for (Slot slot : {kSlipPiece, kSlipPiece2}) {
                 ar >> present;
                 if (present != 0)
                     ReadPart(ar, slot);
@@ -573,9 +573,9 @@ int WZTurnout::WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker)
               buffer.PushDouble(mBuiltClosureRadius) && buffer.PushDouble(mBuiltClosureRadius2) &&
               buffer.PushByte(mStandReversedA ? 1 : 0) && buffer.PushByte(mStandReversedB ? 1 : 0) &&
               buffer.PushByte(mLeftHand ? 1 : 0) && buffer.PushUInt(mask);
-    if (!ok || mParts[MainLine] == nullptr || mParts[DivergingLeg] == nullptr)
+    if (!ok || mParts[kMainLine] == nullptr || mParts[kDivergingLeg] == nullptr)
         return fail();
-    ok = mParts[MainLine]->WriteState(buffer, 1, 1) && mParts[DivergingLeg]->WriteState(buffer, 1, 1);
+    ok = mParts[kMainLine]->WriteState(buffer, 1, 1) && mParts[kDivergingLeg]->WriteState(buffer, 1, 1);
     for (const StatePart& p : kStateParts) {
         if (ok && mParts[p.slot] != nullptr)
             ok = mParts[p.slot]->WriteState(buffer, 1, 1);
@@ -628,7 +628,7 @@ const BYTE* WZTurnout::ReadState(const BYTE* pos, const BYTE* end)
         p = after;
         return true;
     };
-    if (!readPart(MainLine) || !readPart(DivergingLeg))
+    if (!readPart(kMainLine) || !readPart(kDivergingLeg))
         return nullptr;
     for (const StatePart& part : kStateParts) {
         if ((mask & part.bit) != 0 && !readPart(part.slot))
@@ -665,7 +665,7 @@ const BYTE* WZTurnout::ReadState(const BYTE* pos, const BYTE* end)
     mConnections.fill(nullptr);
     SetDocument(mDoc, TRUE);
     Rebuild();
-    ConformToPlaneOf(mParts[MainLine].get(), false);
+    ConformToPlaneOf(mParts[kMainLine].get(), false);
     mCutAndFill = mDoc != nullptr ? mDoc->FindCutAndFill(cutNumber) : nullptr;
     return p;
 }
@@ -675,8 +675,8 @@ void WZTurnout::SetDocument(IDocumentModel* doc, BOOL all)
     mDoc = doc;
     if (!all)
         return;
-    for (Slot slot : {MainLine, ClosureCurve, DivergingLeg, LeadLine, ClosureCurve2, DivergingLeg2, LeadLine2,
-                      SlipPiece, SlipPiece2}) {
+    for (Slot slot : {kMainLine, kClosureCurve, kDivergingLeg, kLeadLine, kClosureCurve2, kDivergingLeg2, kLeadLine2,
+                      kSlipPiece, kSlipPiece2}) {
         if (mParts[slot] != nullptr)
             mParts[slot]->SetDocument(doc, TRUE);
     }

@@ -4,6 +4,8 @@
 // changes; it never edits them piecemeal.
 
 #include "objects/WZObject.h"
+#include "objects/tools/DrawingHooks.h"
+#include "track/line/TurnoutPlacement.h"
 #include "track/turnout/WZTurnoutData.h"
 
 #include <array>
@@ -12,25 +14,25 @@
 class WZCircle;
 class WZLine;
 
-class WZTurnout : public WZObject {
+class WZTurnout : public WZObject, public ITurnoutTemplate, public ITurnoutPlacement {
     DECLARE_SERIAL(WZTurnout)
 public:
     // The part slots in their saved order.
     enum Slot : int {
-        MainLine,
-        DivergingLeg,
-        LeadLine,
-        ClosureCurve,
-        DivergingLeg2,
-        LeadLine2,
-        ClosureCurve2,
-        SlipPiece,
-        SlipPiece2,
+        kMainLine,
+        kDivergingLeg,
+        kLeadLine,
+        kClosureCurve,
+        kDivergingLeg2,
+        kLeadLine2,
+        kClosureCurve2,
+        kSlipPiece,
+        kSlipPiece2,
         kSlots
     };
     // The order in which operations visit the present parts.
-    static constexpr Slot kVisitOrder[kSlots] = {MainLine,      DivergingLeg, LeadLine,  ClosureCurve, DivergingLeg2,
-                                                 ClosureCurve2, LeadLine2,    SlipPiece, SlipPiece2};
+    static constexpr Slot kVisitOrder[kSlots] = {kMainLine,      kDivergingLeg, kLeadLine,  kClosureCurve, kDivergingLeg2,
+                                                 kClosureCurve2, kLeadLine2,    kSlipPiece, kSlipPiece2};
     static constexpr int kConnections = 5;
     // A geometry the record cannot give (circles that do not meet).
     static constexpr int kNoSolution = 5032;
@@ -54,7 +56,7 @@ public:
     int GetType() const { return mData.type; }
     void SetType(int type) { mData.type = type; }
     WZObject* Part(Slot slot) const { return mParts[slot].get(); }
-    WZObject* GetMainLine() const { return Part(MainLine); }
+    WZObject* GetMainLine() const { return Part(kMainLine); }
     double GetRotation() const { return mRotation; }
     void SetRotation(double r) { mRotation = r; }
     double GetFrogAngle() const { return mFrogAngle; }
@@ -138,6 +140,27 @@ public:
     void SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc) override;
     // With the grade locked: the end (or, with the end height locked, the start) takes the grade.
     void ApplyGradeLock();
+
+    // ---------------------------------------------------------------- placing
+    int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // Turns the turnout being placed end for end: the through route stays on its track.
+    void OnPlanFlip();
+    // The track the turnout being placed latches onto, while it is in the document.
+    WZObject* SnapTarget() const;
+
+    // ITurnoutTemplate
+    void BuildFromData() override;
+    void TakeTurnoutData(const CObject* record) override;
+    // ITurnoutPlacement
+    int GetTypeCode() const override { return mData.type; }
+    WZObject* MainLeg() override;
+    WZObject* DivergingLeg() override;
+    WZVector3 FirstConnection() const override;
+    void RotateAboutStart(double angle) override;
+    void TranslatePlan(double dx, double dy) override;
+    void MatchHeightsAndRefit(const WZVector3& p) override;
     void SetDocument(IDocumentModel* doc, BOOL all) override;
     WZLayer* SetLayer(WZLayer* layer, BOOL recurse) override;
 
@@ -156,6 +179,9 @@ private:
     void AfterMirror();
     void DrawStands(const CDrawContext& view, CDC* dc);
     bool IsSharedValueTurnout() const;
+    void LatchOnto(WZObject* target);
+    void TurnAbout(const WZVector3& centre, double angle);
+    void PlaceAt(const WZVector3& start, double endHeight);
     void ClearConflictingPropertyFlags(int row);
     void PlaceStand(WZVector3 (&points)[8], WZVector3 p, const WZVector3& u, double q, double f, double n);
     void ReadPart(CArchive& ar, Slot slot);
@@ -188,6 +214,7 @@ private:
     WZTurnoutData mData;
     WZCutAndFill* mCutAndFill = nullptr;
     mutable WZVector3 mEndCache;
+    int mSnapTargetNumber = 0;
 };
 
 // Registers kind 33 with the state-record factory.

@@ -74,7 +74,7 @@ void WZTurnout::PlaceStand(WZVector3 (&points)[8], WZVector3 p, const WZVector3&
 
 void WZTurnout::EndsFromMainLine()
 {
-    const WZObject* main = Part(MainLine);
+    const WZObject* main = Part(kMainLine);
     if (main == nullptr)
         return;
     const bool backwards = (mData.type == WZTurnoutData::Curved || mData.type == WZTurnoutData::Offset) && !mLeftHand;
@@ -103,7 +103,7 @@ void WZTurnout::GetBounds(const CDrawContext& view)
         part->GetBounds(view);
         WZVector3 c;
         part->GetCenter(c);
-        if (slot != LeadLine2 && slot != SlipPiece && slot != SlipPiece2) {
+        if (slot != kLeadLine2 && slot != kSlipPiece && slot != kSlipPiece2) {
             zMin = std::min(zMin, c.z);
             zMax = std::max(zMax, c.z);
         }
@@ -174,14 +174,14 @@ void WZTurnout::GetBounds(const CDrawContext& view)
                         ((mScreenRect.top + mScreenRect.bottom) / 2) / zoom, (zMin + zMax) / 2.0);
     const WZVector3 end = mEnd;
     EndsFromMainLine();
-    if (Part(MainLine) == nullptr)
+    if (Part(kMainLine) == nullptr)
         mEnd = end;
     mRotation = MainHeading();
 }
 
 double WZTurnout::MainHeading() const
 {
-    const WZObject* main = Part(MainLine);
+    const WZObject* main = Part(kMainLine);
     if (main == nullptr)
         return mRotation;
     if (const auto* arc = dynamic_cast<const WZCircle*>(main)) {
@@ -198,8 +198,8 @@ void WZTurnout::ConformToPlaneOf(WZObject* part, bool snap)
 {
     if (part == nullptr)
         return;
-    const bool chordPart = part == Part(MainLine) || part == Part(DivergingLeg) || part == Part(LeadLine) ||
-                           part == Part(LeadLine2);
+    const bool chordPart = part == Part(kMainLine) || part == Part(kDivergingLeg) || part == Part(kLeadLine) ||
+                           part == Part(kLeadLine2);
     if (!chordPart && mData.type != WZTurnoutData::Offset)
         return;
     const WZVector3 p = part->GetStartPoint();
@@ -219,8 +219,8 @@ void WZTurnout::ConformToPlaneOf(WZObject* part, bool snap)
             return 9999999999.9;
         return p.z - (a.x * (o.x - p.x) + a.y * (o.y - p.y)) / a.z;
     };
-    for (Slot slot : {MainLine, DivergingLeg, ClosureCurve, LeadLine, SlipPiece, DivergingLeg2, ClosureCurve2,
-                      LeadLine2, SlipPiece2}) {
+    for (Slot slot : {kMainLine, kDivergingLeg, kClosureCurve, kLeadLine, kSlipPiece, kDivergingLeg2, kClosureCurve2,
+                      kLeadLine2, kSlipPiece2}) {
         WZObject* other = Part(slot);
         if (other == nullptr || other == part)
             continue;
@@ -235,11 +235,11 @@ void WZTurnout::ConformToPlaneOf(WZObject* part, bool snap)
 
 WZVector3 WZTurnout::GetRouteEndPoint(int index) const
 {
-    const WZObject* main = Part(MainLine);
+    const WZObject* main = Part(kMainLine);
     if (main == nullptr)
         return mStart;
-    const WZObject* leg = Part(DivergingLeg);
-    const WZObject* leg2 = Part(DivergingLeg2);
+    const WZObject* leg = Part(kDivergingLeg);
+    const WZObject* leg2 = Part(kDivergingLeg2);
     const WZVector3 ms = main->GetStartPoint();
     const WZVector3 me = main->GetEndPoint();
     const int type = mData.type;
@@ -304,8 +304,8 @@ void WZTurnout::SetNeighbour(int index, WZObject* object)
     index = std::clamp(index, 0, GetEndCount() - 1);
     mConnections[static_cast<size_t>(index)] = object;
     const WZVector3 end = GetRouteEndPoint(index);
-    for (Slot slot : {MainLine, LeadLine, LeadLine2, DivergingLeg, DivergingLeg2, ClosureCurve, ClosureCurve2,
-                      SlipPiece, SlipPiece2}) {
+    for (Slot slot : {kMainLine, kLeadLine, kLeadLine2, kDivergingLeg, kDivergingLeg2, kClosureCurve, kClosureCurve2,
+                      kSlipPiece, kSlipPiece2}) {
         WZObject* part = Part(slot);
         if (part == nullptr)
             continue;
@@ -346,7 +346,7 @@ void WZTurnout::SetStartPoint(const WZVector3& p)
     Translate(p - mStart);
     mEnd.z = endHeight;
     Rebuild();
-    ConformToPlaneOf(Part(MainLine), true);
+    ConformToPlaneOf(Part(kMainLine), true);
 }
 
 void WZTurnout::SetEndPoint(const WZVector3& p)
@@ -355,7 +355,7 @@ void WZTurnout::SetEndPoint(const WZVector3& p)
     Translate(p - mEnd);
     mStart.z = startHeight;
     Rebuild();
-    ConformToPlaneOf(Part(MainLine), true);
+    ConformToPlaneOf(Part(kMainLine), true);
 }
 
 void WZTurnout::Translate2D(double dx, double dy)

@@ -24,7 +24,7 @@ COLORREF PenColour(CPen* pen)
 
 int WZTurnout::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 {
-    if (dc == nullptr || Part(MainLine) == nullptr)
+    if (dc == nullptr || Part(kMainLine) == nullptr)
         return 0;
     const int type = mData.type;
     const bool wye = type == WZTurnoutData::Wye;
@@ -51,36 +51,36 @@ int WZTurnout::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     };
     const bool bothNormal = !mStandReversedA && !mStandReversedB;
     if (!wye && !(routing && bothNormal))
-        draw(MainLine, u);
+        draw(kMainLine, u);
     if (routing && type == WZTurnoutData::DoubleSlip && mStandReversedA && mStandReversedB) {
-        for (Slot slot : {ClosureCurve2, DivergingLeg2, LeadLine2, SlipPiece2})
+        for (Slot slot : {kClosureCurve2, kDivergingLeg2, kLeadLine2, kSlipPiece2})
             draw(slot, w);
-        draw(DivergingLeg, v);
+        draw(kDivergingLeg, v);
     } else {
         if (!mStandReversedA) {
-            draw(ClosureCurve, v);
-            draw(DivergingLeg, type == WZTurnoutData::SingleSlip ? u : v);
-            draw(LeadLine, wye ? v : u);
+            draw(kClosureCurve, v);
+            draw(kDivergingLeg, type == WZTurnoutData::SingleSlip ? u : v);
+            draw(kLeadLine, wye ? v : u);
         }
-        draw(ClosureCurve2, w);
-        draw(DivergingLeg2, w);
-        draw(LeadLine2, mStandReversedB || wye || type == WZTurnoutData::DoubleSlip ? w : u);
+        draw(kClosureCurve2, w);
+        draw(kDivergingLeg2, w);
+        draw(kLeadLine2, mStandReversedB || wye || type == WZTurnoutData::DoubleSlip ? w : u);
         if (mStandReversedB || wye)
-            draw(SlipPiece2, w);
+            draw(kSlipPiece2, w);
         if (mStandReversedA) {
-            draw(DivergingLeg, type < WZTurnoutData::SingleSlip ? v : u);
+            draw(kDivergingLeg, type < WZTurnoutData::SingleSlip ? v : u);
             if (type >= WZTurnoutData::SingleSlip)
-                draw(SlipPiece, v);
-            draw(ClosureCurve, v);
-            draw(LeadLine, v);
+                draw(kSlipPiece, v);
+            draw(kClosureCurve, v);
+            draw(kLeadLine, v);
         }
         if (wye) {
-            Part(LeadLine)->Draw2D(view, pen, dc);
-            if (Part(LeadLine2) != nullptr)
-                Part(LeadLine2)->Draw2D(view, pen, dc);
+            Part(kLeadLine)->Draw2D(view, pen, dc);
+            if (Part(kLeadLine2) != nullptr)
+                Part(kLeadLine2)->Draw2D(view, pen, dc);
         }
         if (!wye && routing && bothNormal)
-            draw(MainLine, u);
+            draw(kMainLine, u);
     }
     DrawStands(view, dc);
     return 1;

@@ -138,7 +138,7 @@ int WZTurnout::ApplyPropertyEdit(int row, const CString& text)
         Rebuild();
         return 1;
     case kRowGrade: {
-        const double rise = Part(MainLine) != nullptr ? Part(MainLine)->Length2D() * v / 100.0 : 0.0;
+        const double rise = Part(kMainLine) != nullptr ? Part(kMainLine)->Length2D() * v / 100.0 : 0.0;
         if (FixedStart())
             mEnd.z = mStart.z + rise;
         else
@@ -154,7 +154,7 @@ int WZTurnout::ApplyPropertyEdit(int row, const CString& text)
     case kRowEndZ:
         (row == kRowStartZ ? mStart : mEnd).z = v - offset.z;
         Rebuild();
-        ConformToPlaneOf(Part(MainLine), true);
+        ConformToPlaneOf(Part(kMainLine), true);
         return 1;
     case kRowPart: SetPartNumber(text); return 1;
     default: return 0;
@@ -197,7 +197,7 @@ void WZTurnout::ApplyGradeLock()
 {
     if (!GetPropertyFlag(kRowGrade))
         return;
-    const double length = Part(MainLine) != nullptr ? Part(MainLine)->Length2D() : 0.0;
+    const double length = Part(kMainLine) != nullptr ? Part(kMainLine)->Length2D() : 0.0;
     const double rise = length > 1e-7 ? length * GetKindPropertyValue(kRowGrade) / 100.0 : 0.0;
     if (GetPropertyFlag(kRowEndZ)) {
         WZVector3 s = mStart;
@@ -217,10 +217,10 @@ WZObject* WZTurnout::HitTest(const WZVector3& p) const
     // The part nearest p in plan, the through route first; parts of no length do not count.
     WZObject* best = nullptr;
     double bestDistance = 99999.9;
-    for (Slot slot : {MainLine, LeadLine, ClosureCurve, SlipPiece, DivergingLeg, LeadLine2, DivergingLeg2,
-                      ClosureCurve2, SlipPiece2}) {
+    for (Slot slot : {kMainLine, kLeadLine, kClosureCurve, kSlipPiece, kDivergingLeg, kLeadLine2, kDivergingLeg2,
+                      kClosureCurve2, kSlipPiece2}) {
         WZObject* part = Part(slot);
-        if (part == nullptr || (slot == MainLine && mData.type == WZTurnoutData::Wye) || part->Length2D() <= 1e-7)
+        if (part == nullptr || (slot == kMainLine && mData.type == WZTurnoutData::Wye) || part->Length2D() <= 1e-7)
             continue;
         const double d = part->Distance2D(p, TRUE);
         if (d < bestDistance - 1e-9) {
@@ -230,7 +230,7 @@ WZObject* WZTurnout::HitTest(const WZVector3& p) const
     }
     if (best != nullptr)
         return best;
-    return mData.type == WZTurnoutData::Wye ? Part(DivergingLeg) : Part(MainLine);
+    return mData.type == WZTurnoutData::Wye ? Part(kDivergingLeg) : Part(kMainLine);
 }
 
 void WZTurnout::ToggleRouteAt(const WZVector3& p)
@@ -246,16 +246,16 @@ void WZTurnout::ToggleRouteAt(const WZVector3& p)
         }
     }
     const WZObject* part = HitTest(p);
-    if (type == WZTurnoutData::DoubleSlip && part == Part(MainLine)) {
+    if (type == WZTurnoutData::DoubleSlip && part == Part(kMainLine)) {
         bool& which = PlanDistance(p, mStart) < PlanDistance(p, mEnd) ? mStandReversedA : mStandReversedB;
         which = !which;
-    } else if (part == Part(ClosureCurve) || part == Part(LeadLine2)) {
+    } else if (part == Part(kClosureCurve) || part == Part(kLeadLine2)) {
         mStandReversedA = !mStandReversedA;
-    } else if (part == Part(DivergingLeg)) {
+    } else if (part == Part(kDivergingLeg)) {
         bool& which = type == WZTurnoutData::DoubleSlip ? mStandReversedB : mStandReversedA;
         which = !which;
-    } else if (part == Part(ClosureCurve2) || part == Part(DivergingLeg2) || part == Part(SlipPiece) ||
-               part == Part(SlipPiece2)) {
+    } else if (part == Part(kClosureCurve2) || part == Part(kDivergingLeg2) || part == Part(kSlipPiece) ||
+               part == Part(kSlipPiece2)) {
         mStandReversedB = !mStandReversedB;
     } else if (type != WZTurnoutData::ThreeWay) {
         mStandReversedA = !mStandReversedA;
