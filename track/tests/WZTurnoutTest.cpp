@@ -260,3 +260,158 @@ TEST(WZTurnoutPoint, KeepsItsPlaceButNotItsLabel)
     EXPECT_EQ(back.mScreenRect.right - back.mScreenRect.left, 187);
     EXPECT_EQ(back.mScreenRect.bottom - back.mScreenRect.top, 187);
 }
+
+namespace {
+
+// A turnout as an older file holds it, its parts all lines (a point in place of the first part
+// when foreign is set).
+struct OldTurnout {
+    int version;
+    int type = 0;
+    std::string name = "old";
+    double closureRadius = 0.5;
+    bool leadLine = true;
+    bool foreign = false;
+
+    std::string Bytes() const
+    {
+        qvx::test::Bytes b;
+        // The object part: number, two flag words; before version 20 also the width and colour.
+        const auto base = [&] {
+            b.Put(0).Put(static_cast<unsigned short>(0));
+            if (version < 20)
+                b.Put(0.0);
+            b.Put(static_cast<unsigned short>(0));
+            if (version < 20)
+                b.Put(0u);
+        };
+        base();
+        b.Doubles({0.0, 0.0, 0.0});
+        if (version >= 16)
+            b.Doubles({0.2, 0.0, 0.0});
+        if (version < 12) {
+            b.Text(name).Doubles({0.0}).Put(static_cast<unsigned char>(0)).Put(static_cast<unsigned char>(0));
+            b.Doubles({6.0, 0.05, 0.04, 0.2, 0.2, 0.9, 0.8, 0.0});
+            b.Put(static_cast<unsigned char>(type)).Put(static_cast<unsigned char>(1));
+            return b.data;
+        }
+        b.Doubles({0.0}).Put(static_cast<unsigned char>(0)).Put(static_cast<unsigned char>(0));
+        b.Text(name).Doubles({6.0, 0.09, 0.2, 0.2, closureRadius, 0.9, 0.8, 0.0}).Put(type).Put(1);
+        if (version >= 17)
+            b.Put(6.0);
+        if (version >= 16)
+            b.Doubles({0.09, 0.2, 1.0});
+        if (version >= 23)
+            b.Text("").Text("");
+        int index = 0;
+        const auto line = [&] {
+            if (index == 0) {
+                const std::string cls = foreign ? "WZPoint" : "WZLine";
+                b.Put(static_cast<unsigned short>(0xFFFF)).Put(static_cast<unsigned short>(2));
+                b.Put(static_cast<unsigned short>(cls.size()));
+                b.data += cls;
+                index = 1;
+            } else {
+                b.Put(static_cast<unsigned short>(0x8001));
+            }
+            base();
+            b.Doubles({0.0, 0.0, 0.0, 0.1, 0.0, 0.0});
+            // The line's turn: a word, then a double, then a float; the cut-and-fill word.
+            if (version >= 59 && version <= 114)
+                b.Put(static_cast<unsigned short>(0));
+            else if (version >= 115 && version <= 137)
+                b.Put(0.0);
+            else if (version >= 138)
+                b.Put(0.0f);
+            if (version >= 97)
+                b.Put(0);
+        };
+        line();
+        line();
+        if (version >= 33)
+            b.Put(static_cast<unsigned char>(leadLine ? 1 : 0));
+        if (version >= 33 ? leadLine : type != 4)
+            line();
+        for (int i = 0; i < 4; ++i)
+            b.Put(static_cast<unsigned char>(0));
+        if (version >= 30)
+            b.Put(static_cast<unsigned char>(0)).Put(static_cast<unsigned char>(0));
+        if (version >= 97)
+            b.Put(0);
+        return b.data;
+    }
+};
+
+// Objects read keep the document: it outlives them.
+IDocumentModel& OldDocument()
+{
+    static IDocumentModel doc;
+    return doc;
+}
+
+int ReadOld(const OldTurnout& old, WZTurnout& t, size_t* unread)
+{
+    qvx::TransferContext transfer(&OldDocument());
+    transfer.mFileVersion = old.version;
+    return ReadBytes(transfer, old.Bytes(), t, unread);
+}
+
+} // namespace
+
+TEST(WZTurnout, OlderFilesReadByVersion)
+{
+    struct Case {
+        OldTurnout old;
+        const char* what;
+    } cases[] = {
+        {{11}, "oldest form"},
+        {{32, 0}, "lead line without a presence byte"},
+        {{32, 4}, "a crossing (4 in the numbering before Snap and Offset) has no lead line"},
+        {{29, 0}, "no slip pieces"},
+        {{33, 4, "old", 0.5, false}, "presence bytes"},
+        {{123, 0, "Atlas #4 turnout", 0.4826}, "mended closure radius"},
+        {{124, 0, "Atlas #4 turnout", 0.4826}, "kept closure radius"},
+        {{123, 0, "atlas #4 turnout", 0.4826}, "another name"},
+        {{120, 1}, "snap"},
+    };
+    for (const Case& c : cases) {
+        WZTurnout t;
+        size_t unread = 99;
+        ASSERT_EQ(ReadOld(c.old, t, &unread), 0) << c.what;
+        EXPECT_EQ(unread, 0u) << c.what;
+        EXPECT_NE(t.Part(WZTurnout::kMainLine), nullptr) << c.what;
+    }
+    WZTurnout oldest;
+    ReadOld(cases[0].old, oldest, nullptr);
+    EXPECT_NEAR(oldest.GetData().entryLength, 0.09, 1e-15);
+    EXPECT_EQ(oldest.GetData().closureRadius, WZTurnoutData().closureRadius);
+    const auto radius = [](const OldTurnout& old) {
+        WZTurnout t;
+        ReadOld(old, t, nullptr);
+        return t.GetData().closureRadius;
+    };
+    EXPECT_EQ(radius(cases[5].old), 0.4572);
+    EXPECT_EQ(radius(cases[6].old), 0.4826);
+    EXPECT_EQ(radius(cases[7].old), 0.4826);
+    WZTurnout snap;
+    ReadOld(cases[8].old, snap, nullptr);
+    EXPECT_LE(snap.GetData().entryLength, 1e-10);
+    EXPECT_EQ(snap.GetEndCount(), 3);
+}
+
+TEST(WZTurnout, OnlyLinesAndArcsArePartsWhenRead)
+{
+    OldTurnout old{124};
+    old.foreign = true;
+    WZTurnout t;
+    EXPECT_NE(ReadOld(old, t, nullptr), 0);
+    EXPECT_EQ(t.CountParts(), 0);
+    // Cut anywhere, an old record is an error too.
+    const std::string bytes = OldTurnout{124}.Bytes();
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        WZTurnout part;
+        qvx::TransferContext transfer(&OldDocument());
+        transfer.mFileVersion = 124;
+        EXPECT_NE(ReadBytes(transfer, bytes.substr(0, cut), part), 0) << cut;
+    }
+}
