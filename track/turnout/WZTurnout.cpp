@@ -5,6 +5,7 @@
 #include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
 #include "objects/TransferContext.h"
+#include "objects/WZGroupFile.h"
 #include "objects/WZGroupRecord.h"
 #include "platform/core/CArchive.h"
 #include "track/circle/TrackDocument.h"
@@ -398,13 +399,22 @@ void WZTurnout::CopyFrom(const WZObject* source)
 
 void WZTurnout::ReadPart(CArchive& ar, Slot slot)
 {
-    CObject* read = ar.ReadObject(nullptr);
-    auto* object = dynamic_cast<WZObject*>(read);
-    if (!IsPartClass(object)) {
-        if (read != nullptr)
-            qvx::DropReadObject(ar, read);
+    // Only a new line or arc: a class is checked before anything is made, and an object stored
+    // earlier in the file (which something else owns) is refused.
+    UINT schema = 0;
+    CRuntimeClass* type = qvx::ReadRecordClass(ar, schema);
+    if (type != RUNTIME_CLASS(WZLine) && type != RUNTIME_CLASS(WZCircle))
         throw new CArchiveException(CArchiveException::badClass, "A turnout part is neither a line nor an arc.");
+    std::unique_ptr<CObject> read(type->CreateObject());
+    ar.MapObject(read.get());
+    ar.SetObjectSchema(schema);
+    try {
+        read->Serialize(ar);
+    } catch (...) {
+        qvx::DropReadObject(ar, read.release());
+        throw;
     }
+    auto* object = static_cast<WZObject*>(read.release());
     if (object->GetNumber() <= 0 && mDoc != nullptr)
         mDoc->AssignObjectNumber(object, TRUE, nullptr);
     mParts[slot].reset(object);
