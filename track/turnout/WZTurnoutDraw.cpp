@@ -3,7 +3,6 @@
 
 #include "document/CDocInfo.h"
 #include "objects/DrawContext.h"
-#include "platform/gdi/AfxGdi.h"
 #include "preferences/CWZPreferences.h"
 #include "track/turnout/WZTurnout.h"
 
