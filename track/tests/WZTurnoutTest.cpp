@@ -415,3 +415,33 @@ TEST(WZTurnout, OnlyLinesAndArcsArePartsWhenRead)
         EXPECT_NE(ReadBytes(transfer, bytes.substr(0, cut), part), 0) << cut;
     }
 }
+
+TEST(WZTurnout, QueriesAnswerByPartAndEnd)
+{
+    const WZTurnoutData d;
+    const auto t = Built(WZTurnoutData::Straight);
+    const WZVector3 legEnd = t->Part(WZTurnout::kDivergingLeg)->GetEndPoint();
+    WZVector3 end;
+    EXPECT_EQ(t->FindNearestRouteEnd(WZVector3(legEnd.x + 0.01, legEnd.y - 0.01, 0.0), &end),
+              t->Part(WZTurnout::kDivergingLeg));
+    ExpectAt(end, legEnd.x, legEnd.y);
+    EXPECT_EQ(t->NearerEndIndex(legEnd), 2);
+    EXPECT_EQ(t->NearerEndIndex(WZVector3(-0.01, 0.0, 0.0)), 0);
+    EXPECT_EQ(t->NearerEndIndex(WZVector3(0.3, 0.0, 0.0)), 1);
+    EXPECT_NEAR(t->GetRouteOffset(), 0.0213147, 1e-7);
+    // Far from every part the through route answers; a wye's first leg.
+    EXPECT_EQ(t->HitTest(WZVector3(50.0, 50.0, 0.0)), t->Part(WZTurnout::kMainLine));
+    const auto wye = Built(WZTurnoutData::Wye);
+    EXPECT_EQ(wye->HitTest(WZVector3(50.0, 50.0, 0.0)), wye->Part(WZTurnout::kDivergingLeg));
+    EXPECT_NEAR(t->Distance2D(WZVector3(0.1, 0.05, 0.0), TRUE), 0.05 - 0.0, 0.02);
+    EXPECT_EQ(t->FarthestPieceFrom(WZVector3()), t->Part(WZTurnout::kMainLine));
+    EXPECT_FALSE(wye->CanFlex());
+    // Parts that meet are joined.
+    const auto* lead = dynamic_cast<WZLine*>(t->Part(WZTurnout::kLeadLine));
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(lead->GetJoined(1), t->Part(WZTurnout::kClosureCurve));
+    WZVector3 high, low;
+    t->GetCorners(high, low);
+    EXPECT_NEAR(high.x, d.normalLength, 1e-9);
+    EXPECT_NEAR(low.y, -0.0213147, 1e-7);
+}

@@ -113,6 +113,34 @@ public:
     bool IsOrOwns(const WZObject* object) const;
     int CountParts() const;
 
+    // ---------------------------------------------------------------- queries
+    // The part whose end lies nearest p, and that end.
+    WZObject* FindNearestRouteEnd(const WZVector3& p, WZVector3* end) const;
+    // The part reaching farthest from p (the through route when p is one of its ends).
+    WZObject* FarthestPieceFrom(const WZVector3& p) const;
+    int NearerEndIndex(const WZVector3& p) const;
+    // Plan distance from the diverging route's end to the through route.
+    double GetRouteOffset() const;
+    // Whether a straight turnout can be bent into a curved one.
+    bool CanFlex();
+    // Joins the ends of parts that meet.
+    void LinkPartEnds();
+    WZVector3 NearestVertex(const WZVector3& p) const override;
+    WZVector3 FarthestVertex(const WZVector3& p) const override;
+    double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
+    double Distance2D(const WZVector3& p, BOOL clamp) const override;
+    double DistanceSquared3D(const WZVector3& p, BOOL clamp) const override;
+    double Distance3D(const WZVector3& p, BOOL clamp) const override;
+    void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override;
+    double AngleAtPoint(const WZVector3& p) const override;
+    double CurvatureAt(const WZVector3& p) const override;
+    BOOL IsPointInside(const WZVector3& p) const override;
+    void GetCorners(WZVector3& maximum, WZVector3& minimum) const override;
+    BOOL CanBeTrack() const override { return TRUE; }
+    BOOL IsTrackPiece() const override { return TRUE; }
+    int CountObjects() const override { return 1 + CountParts(); }
+    WZObject* SplitAt(const WZVector3& p) override { return nullptr; }
+
     // ---------------------------------------------------------------- transforms and bounds
     void GetBounds(const CDrawContext& view) override;
     // Moves the turnout so that its start (end) lies at p, keeps the other end's height and builds

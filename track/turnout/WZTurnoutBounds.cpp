@@ -177,6 +177,7 @@ void WZTurnout::GetBounds(const CDrawContext& view)
     if (Part(kMainLine) == nullptr)
         mEnd = end;
     mRotation = MainHeading();
+    LinkPartEnds();
 }
 
 double WZTurnout::MainHeading() const
