@@ -3,6 +3,9 @@
 
 #include "document/tests/DocFixture.h"
 #include "objects/tests/WhiteSurface.h"
+#include "platform/gl/OffscreenGLContext.h"
+
+#include <GL/gl.h>
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 
@@ -187,4 +190,45 @@ TEST_F(TurnoutDrawTest, CurvedTurnoutsNeverLatch)
     EXPECT_EQ(placed.SnapTarget(), nullptr);
     placed.OnPlanRelease(view, 0, nullptr, 0, 50, 50);
     doc->SetServices(nullptr);
+}
+
+TEST_F(TurnoutDrawTest, SwitchStandsStandBesideThePointsIn3D)
+{
+    COffscreenGLContext context;
+    constexpr int kSize = 100;
+    if (!context.Create(kSize, kSize))
+        GTEST_SKIP() << context.LastError();
+    context.MakeCurrent();
+    doc->mSwitchstands = true;
+    doc->mTrackDimensionsScaled[4][0] = 0.4; // ties 0.4 long: stand marks of 0.1
+    prefs->mNonRoutingColor = RGB(0, 255, 0);
+    prefs->mRoutingColor = RGB(255, 0, 255);
+    const auto flagColour = [&](int type, bool thrown) {
+        WZTurnoutData d;
+        d.type = type;
+        turnout->SetReversedA(thrown);
+        turnout->Rebuild(&d);
+        turnout->GetBounds(view);
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, -0.5, 0.5, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotated(-90.0, 1.0, 0.0, 0.0); // looking along +y: heights upwards
+        turnout->Draw3D(view, 0, RGB(255, 255, 255));
+        const WZVector3 centre = turnout->StandPoints(0)[3];
+        const auto px = context.ReadPixels();
+        const int x = static_cast<int>(centre.x * kSize);
+        const int y = static_cast<int>((centre.z + 0.5) * kSize);
+        return px[static_cast<size_t>((kSize - 1 - y) * kSize + x)] & 0x00FFFFFF;
+    };
+    const std::uint32_t normal = flagColour(WZTurnoutData::Straight, false);
+    const std::uint32_t thrown = flagColour(WZTurnoutData::Straight, true);
+    EXPECT_NE(normal, 0u);
+    EXPECT_NE(thrown, 0u);
+    EXPECT_NE(normal, thrown);
+    EXPECT_EQ(flagColour(WZTurnoutData::Crossing, false), 0u);
 }

@@ -155,6 +155,10 @@ public:
     void MirrorY(const WZVector3& p) override;
     double GetTrackLength() const override { return 0.0; }
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    void PrepareFor3D() override;
+    void LeaveFor3D() override;
+    void DeleteDisplayList() override;
 
     // ---------------------------------------------------------------- editing
     // The part under p (the through route when none is near; a wye's first leg).
@@ -206,6 +210,7 @@ private:
     double MainHeading() const;
     void AfterMirror();
     void DrawStands(const CDrawContext& view, CDC* dc);
+    void DrawStand3D(const WZVector3 (&p)[8], bool reversed) const;
     bool IsSharedValueTurnout() const;
     void LatchOnto(WZObject* target);
     void TurnAbout(const WZVector3& centre, double angle);

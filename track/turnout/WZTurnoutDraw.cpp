@@ -6,6 +6,8 @@
 #include "preferences/CWZPreferences.h"
 #include "track/turnout/WZTurnout.h"
 
+#include <GL/gl.h>
+
 namespace {
 
 constexpr COLORREF kOffRoute = RGB(190, 190, 190);
@@ -118,4 +120,74 @@ void WZTurnout::DrawStands(const CDrawContext& view, CDC* dc)
     stand(mStandPointsA, mStandReversedA);
     if (mData.type == WZTurnoutData::ThreeWay || mData.type == WZTurnoutData::DoubleSlip)
         stand(mStandPointsB, mStandReversedB);
+}
+
+void WZTurnout::Draw3D(CDrawContext& view, int mode, COLORREF colour)
+{
+    if (view.mPicking)
+        glPushName(static_cast<GLuint>(mNumber));
+    if (mData.type == WZTurnoutData::Crossing)
+        mStandReversedA = mStandReversedB = false;
+    const bool wye = mData.type == WZTurnoutData::Wye;
+    for (Slot slot : kVisitOrder) {
+        WZObject* part = Part(slot);
+        if (part == nullptr || (slot == kMainLine && wye))
+            continue;
+        part->Draw3D(view, mode, colour);
+    }
+    const auto* doc = dynamic_cast<const CDocInfo*>(mDoc);
+    if (doc != nullptr && doc->mSwitchstands && IsTrack() && mData.type != WZTurnoutData::Crossing) {
+        DrawStand3D(mStandPointsA, mStandReversedA);
+        if (mData.type == WZTurnoutData::ThreeWay || mData.type == WZTurnoutData::DoubleSlip)
+            DrawStand3D(mStandPointsB, mStandReversedB);
+    }
+    if (view.mPicking)
+        glPopName();
+}
+
+void WZTurnout::DrawStand3D(const WZVector3 (&p)[8], bool reversed) const
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const COLORREF flag = reversed ? (prefs != nullptr ? prefs->mRoutingColor : RGB(255, 0, 0))
+                                   : (prefs != nullptr ? prefs->mNonRoutingColor : RGB(60, 240, 4));
+    glColor3ub(0, 0, 0);
+    glBegin(GL_LINES);
+    glVertex3d(p[0].x, p[0].y, p[0].z);
+    glVertex3d(p[1].x, p[1].y, p[1].z);
+    glEnd();
+    glColor3ub(GetRValue(flag), GetGValue(flag), GetBValue(flag));
+    static constexpr int kFlags[2][4] = {{1, 4, 2, 5}, {1, 6, 2, 7}};
+    for (const auto& quad : kFlags) {
+        glBegin(GL_POLYGON);
+        for (int i : quad)
+            glVertex3d(p[i].x, p[i].y, p[i].z);
+        glEnd();
+    }
+}
+
+void WZTurnout::PrepareFor3D()
+{
+    WZObject::PrepareFor3D();
+    for (const auto& part : mParts) {
+        if (part != nullptr)
+            part->PrepareFor3D();
+    }
+}
+
+void WZTurnout::LeaveFor3D()
+{
+    WZObject::LeaveFor3D();
+    for (const auto& part : mParts) {
+        if (part != nullptr)
+            part->LeaveFor3D();
+    }
+}
+
+void WZTurnout::DeleteDisplayList()
+{
+    WZObject::DeleteDisplayList();
+    for (Slot slot : kVisitOrder) {
+        if (WZObject* part = Part(slot))
+            part->DeleteDisplayList();
+    }
 }
