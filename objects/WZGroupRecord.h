@@ -32,6 +32,9 @@ public:
     virtual double LabelSideOffset() const { return 0.0; }
     // Label symbols: a label of the oldest files, which held only its text and three placement flags.
     virtual void SetOlderLabel(const CString& text, bool above, bool below, bool hidden) {}
+    // Label symbols: the look of another label (font, size, colour, placement), keeping the own text
+    // and distance.
+    virtual void TakeStyleFrom(const CObject& source) {}
 
     // Transforms of the owning group. Axis: 0 x, 1 y, 2 z. Rotations take the angle, its sine and
     // its cosine and turn about the origin in the sense of the group's rotation about that axis.

@@ -71,3 +71,34 @@ TEST_F(TurnoutDocumentTest, TurnoutsAndTurnoutPointsComeBack)
     EXPECT_EQ(point->GetKind(), qvx::kKindTurnoutPoint);
     EXPECT_EQ(point->GetStartPoint().y, 4.0);
 }
+
+TEST_F(TurnoutDocumentTest, NewTurnoutsTakeTheDocumentsLabelLookAndLabelsWidenTheBounds)
+{
+    CQvxDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    auto* defaults = dynamic_cast<WZSymbol*>(doc.mDocInfo.mDefaultSymbol.get());
+    ASSERT_NE(defaults, nullptr);
+    defaults->mFontName = "Courier";
+    defaults->mBold = true;
+    defaults->mText = "not taken";
+    WZTurnout t(&doc.mDocInfo);
+    t.SetLayer(doc.mDocInfo.mCurrentLayer, TRUE);
+    for (CObject* s : {t.GetSymbol(), t.GetSymbol2()}) {
+        auto* symbol = static_cast<WZSymbol*>(s);
+        EXPECT_EQ(symbol->mFontName, "Courier");
+        EXPECT_TRUE(symbol->mBold);
+        EXPECT_EQ(symbol->mText, "");
+    }
+    t.Rebuild();
+    CDrawContext view;
+    view.mZoom = 1000.0;
+    t.GetBounds(view);
+    const RECT plain = t.mPaintRect;
+    auto* label = static_cast<WZSymbol*>(t.GetSymbol2());
+    label->mText = "A1";
+    label->mAbove = true;
+    label->mOffset = 0.5;
+    t.GetBounds(view);
+    EXPECT_GT(t.mPaintRect.bottom - t.mPaintRect.top, plain.bottom - plain.top);
+    EXPECT_EQ(t.GetLabelSymbol(), t.GetSymbol2());
+}

@@ -99,6 +99,18 @@ WZTurnout::WZTurnout(IDocumentModel* doc) : WZObject(doc)
     mDoc = doc;
     InitDefaults();
     mCutAndFill = qvx::track::CurrentCutAndFill(doc);
+    ApplyDocumentSymbolDefaults();
+}
+
+void WZTurnout::ApplyDocumentSymbolDefaults()
+{
+    const CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    if (doc == nullptr || doc->mDefaultSymbol == nullptr)
+        return;
+    for (CObject* symbol : {mSymbol.get(), mSymbol2.get()}) {
+        if (IGroupRecord* record = AsRecord(symbol))
+            record->TakeStyleFrom(*doc->mDefaultSymbol);
+    }
 }
 
 WZTurnout::WZTurnout(const WZTurnout& source) : WZObject()
@@ -152,6 +164,11 @@ bool WZTurnout::SetLeftHand(bool on)
 void WZTurnout::SetPartNumber(const CString& part)
 {
     (mLeftHand ? mData.partLeft : mData.partRight) = part;
+}
+
+CObject* WZTurnout::GetLabelSymbol() const
+{
+    return mLeftHand || !HasText(mSymbol2.get()) ? mSymbol.get() : mSymbol2.get();
 }
 
 CString WZTurnout::GetPartNumber() const

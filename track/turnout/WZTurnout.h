@@ -90,6 +90,10 @@ public:
     // The label records (null when the label class is not in the program).
     CObject* GetSymbol() const { return mSymbol.get(); }
     CObject* GetSymbol2() const { return mSymbol2.get(); }
+    // Both labels take the look of the document's default label.
+    void ApplyDocumentSymbolDefaults();
+    // The label shown: the left route's when left-handed or the right one has no text.
+    CObject* GetLabelSymbol() const;
 
     // ---------------------------------------------------------------- building
     // Builds every part for the record's type, record (when given) copied into the own one first.

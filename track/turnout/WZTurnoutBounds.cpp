@@ -3,6 +3,7 @@
 #include "objects/DocumentModel.h"
 #include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroupRecord.h"
 #include "track/circle/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
@@ -152,6 +153,17 @@ void WZTurnout::GetBounds(const CDrawContext& view)
             PlaceStand(mStandPointsB, pb, ub, qb, fb, n);
             addMark(mStandPointsB);
         }
+    }
+    // The label's corners reach beyond the parts.
+    const auto* label = dynamic_cast<const IGroupRecord*>(mLeftHand ? mSymbol.get() : mSymbol2.get());
+    if (plan && label != nullptr && label->HasLabelText()) {
+        const double side = label->LabelSideOffset();
+        const double d = std::fabs(side);
+        const double ex = side * std::cos(mRotation + kPi / 2.0);
+        const double ey = side * std::sin(mRotation + kPi / 2.0);
+        const WZVector3 a(2.0 * ex + d * std::cos(mRotation), 2.0 * ey + d * std::sin(mRotation), 0.0);
+        for (const WZVector3& p : {mStart + a, mEnd + a})
+            GrowBy(mPaintRect, ToLogical(p.x * zoom), ToLogical(p.y * zoom));
     }
     if (mDoc == nullptr || !mDoc->mIn3DMode) {
         const double l = mPaintRect.left / zoom;
