@@ -232,3 +232,40 @@ TEST_F(TurnoutDrawTest, SwitchStandsStandBesideThePointsIn3D)
     EXPECT_NE(normal, thrown);
     EXPECT_EQ(flagColour(WZTurnoutData::Crossing, false), 0u);
 }
+
+TEST_F(TurnoutDrawTest, RouteSymbolsFillBetweenTheRoutes)
+{
+    const auto darkPixels = [&](int type) {
+        WZTurnoutData d;
+        d.type = type;
+        d.entryLength = 0.05;
+        turnout->Rebuild(&d);
+        turnout->GetBounds(view);
+        qvx::test::WhiteSurface surface;
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        turnout->Draw2D(view, &pen, &surface.dc);
+        int dark = 0;
+        for (int x = 0; x < 100; ++x) {
+            for (int y = 0; y < 100; ++y)
+                dark += surface.Dark(x, y) ? 1 : 0;
+        }
+        return dark;
+    };
+    for (int type : {WZTurnoutData::Straight, WZTurnoutData::Wye, WZTurnoutData::SingleSlip}) {
+        doc->mGermanStyleTurnouts = false;
+        const int plain = darkPixels(type);
+        doc->mGermanStyleTurnouts = true;
+        EXPECT_GT(darkPixels(type), plain) << type;
+    }
+    qvx::test::WhiteSurface surface;
+    WZTurnoutData crossing;
+    crossing.type = WZTurnoutData::Crossing;
+    turnout->Rebuild(&crossing);
+    EXPECT_EQ(turnout->DrawRouteSymbols(view, &surface.dc, 0), 1);
+    const WZTurnoutData straight;
+    turnout->Rebuild(&straight);
+    CDrawContext side;
+    side.mViewDirection = 0;
+    EXPECT_EQ(turnout->DrawRouteSymbols(side, &surface.dc, 0), 1);
+    EXPECT_EQ(turnout->DrawRouteSymbols(view, &surface.dc, 0), 0);
+}

@@ -9,6 +9,7 @@
 #include "track/turnout/WZTurnoutData.h"
 
 #include <array>
+#include <vector>
 #include <memory>
 
 class WZCircle;
@@ -160,6 +161,12 @@ public:
     double GetTrackLength() const override { return 0.0; }
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    // The filled route symbols of the type in the plan; 1 when the turnout has none here (a crossing,
+    // a side view).
+    int DrawRouteSymbols(const CDrawContext& view, CDC* dc, COLORREF colour) const;
+    // One wedge between a closure curve (or, without one, the leg) and its leg.
+    void FillRouteWedge(const CDrawContext& view, CDC* dc, COLORREF colour, const WZObject* curve,
+                        const WZObject* leg) const;
     void PrepareFor3D() override;
     void LeaveFor3D() override;
     void DeleteDisplayList() override;
@@ -215,6 +222,9 @@ private:
     void AfterMirror();
     void DrawStands(const CDrawContext& view, CDC* dc);
     void DrawStand3D(const WZVector3 (&p)[8], bool reversed) const;
+    void FillShape(const CDrawContext& view, CDC* dc, COLORREF colour, const std::vector<WZVector3>& corners) const;
+    void FillRouteBand(const CDrawContext& view, CDC* dc, COLORREF colour) const;
+    void FillSlipMarks(const CDrawContext& view, CDC* dc, COLORREF colour) const;
     bool IsSharedValueTurnout() const;
     void LatchOnto(WZObject* target);
     void TurnAbout(const WZVector3& centre, double angle);

@@ -51,6 +51,7 @@ int WZTurnout::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
             part->Draw2D(view, pen, dc);
     };
     const bool bothNormal = !mStandReversedA && !mStandReversedB;
+    const bool german = mDoc != nullptr && mDoc->mGermanStyleTurnouts && !routing;
     if (!wye && !(routing && bothNormal))
         draw(kMainLine, u);
     if (routing && type == WZTurnoutData::DoubleSlip && mStandReversedA && mStandReversedB) {
@@ -58,12 +59,18 @@ int WZTurnout::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
             draw(slot, w);
         draw(kDivergingLeg, v);
     } else {
+        if (german)
+            DrawRouteSymbols(view, dc, u);
+        // Slips show their curves as symbols then.
+        const bool curves = type < WZTurnoutData::SingleSlip || !german;
         if (!mStandReversedA) {
-            draw(kClosureCurve, v);
+            if (curves)
+                draw(kClosureCurve, v);
             draw(kDivergingLeg, type == WZTurnoutData::SingleSlip ? u : v);
             draw(kLeadLine, wye ? v : u);
         }
-        draw(kClosureCurve2, w);
+        if (curves)
+            draw(kClosureCurve2, w);
         draw(kDivergingLeg2, w);
         draw(kLeadLine2, mStandReversedB || wye || type == WZTurnoutData::DoubleSlip ? w : u);
         if (mStandReversedB || wye)
@@ -72,7 +79,8 @@ int WZTurnout::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
             draw(kDivergingLeg, type < WZTurnoutData::SingleSlip ? v : u);
             if (type >= WZTurnoutData::SingleSlip)
                 draw(kSlipPiece, v);
-            draw(kClosureCurve, v);
+            if (curves)
+                draw(kClosureCurve, v);
             draw(kLeadLine, v);
         }
         if (wye) {
