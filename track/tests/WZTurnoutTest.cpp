@@ -210,7 +210,7 @@ TEST(WZTurnout, StateRecordsWholeOrNothing)
     EXPECT_TRUE(back.GetReversedB());
     EXPECT_TRUE(back.GetFrogOnOutsideRail());
     EXPECT_EQ(back.CountParts(), t->CountParts());
-    EXPECT_EQ(State(back).size(), bytes.size());
+    EXPECT_TRUE(State(back) == bytes);
     // Cut anywhere: an error and nothing changed.
     for (size_t cut = WZObject::kStateHeaderSize; cut < bytes.size(); cut += 37) {
         WZTurnout plain;

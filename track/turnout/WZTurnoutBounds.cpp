@@ -189,6 +189,10 @@ void WZTurnout::GetBounds(const CDrawContext& view)
     if (Part(kMainLine) == nullptr)
         mEnd = end;
     mRotation = MainHeading();
+    if ((mFlags & qvx::kFlagMidPending) != 0) {
+        mFlags &= static_cast<unsigned short>(~qvx::kFlagMidPending);
+        mMid = mCenter;
+    }
     LinkPartEnds();
 }
 
