@@ -445,3 +445,33 @@ TEST(WZTurnout, QueriesAnswerByPartAndEnd)
     EXPECT_NEAR(high.x, d.normalLength, 1e-9);
     EXPECT_NEAR(low.y, -0.0213147, 1e-7);
 }
+
+TEST(WZTurnout, TransformsKeepTheTurnoutWhole)
+{
+    auto t = Built(WZTurnoutData::Straight);
+    t->RaiseBy(0.1);
+    for (int s = 0; s < WZTurnout::kSlots; ++s) {
+        if (const WZObject* part = t->Part(static_cast<WZTurnout::Slot>(s))) {
+            EXPECT_NEAR(part->GetStartPoint().z, 0.1, 1e-12) << s;
+            EXPECT_NEAR(part->GetEndPoint().z, 0.1, 1e-12) << s;
+        }
+    }
+    EXPECT_NEAR(t->GetMinElevation(), 0.1, 1e-12);
+    EXPECT_NEAR(t->GetStartPoint().z, 0.1, 1e-12);
+    // A mirrored right-hand turnout is left-handed, its leg on the other side.
+    const double legY = t->Part(WZTurnout::kDivergingLeg)->GetEndPoint().y;
+    t->MirrorY(WZVector3());
+    EXPECT_TRUE(t->IsLeftRoute());
+    EXPECT_NEAR(t->Part(WZTurnout::kDivergingLeg)->GetEndPoint().y, -legY, 1e-12);
+    // Turned a quarter about its start, it heads along +y.
+    t = Built(WZTurnoutData::Straight);
+    t->RotateZ(WZRotation::FromAngle(3.141592653589793 / 2.0, WZVector3()));
+    EXPECT_NEAR(t->GetRotation(), 3.141592653589793 / 2.0, 1e-12);
+    ExpectAt(t->GetEndPoint(), 0.0, WZTurnoutData().normalLength, 1e-12);
+    // Scaling leaves arc angles alone.
+    t = Built(WZTurnoutData::Offset);
+    const double angle = t->GetData().routingLength;
+    t->ScaleAbout(2.0, nullptr);
+    EXPECT_EQ(t->GetData().routingLength, angle);
+    EXPECT_EQ(t->GetData().radiusN, 2.0 * WZTurnoutData().radiusN);
+}

@@ -158,6 +158,23 @@ public:
     void ScaleAbout(double factor, const WZVector3* center) override;
     void MirrorX(const WZVector3& p) override;
     void MirrorY(const WZVector3& p) override;
+    void MirrorZ(const WZVector3& p) override;
+    void TranslatePixels(const CDrawContext& view, double dx, double dy) override;
+    void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) override;
+    void TransformByMatrix(const WZMatrix& m) override;
+    // Raises the turnout on its grade: the main line's ends, then the rest on its plane.
+    void RaiseBy(double dz) override;
+    void SetElevation(double z) override;
+    double GetMinElevation() const override;
+    double GetMaxElevation() const override;
+    void SetSelected(BOOL on) override;
+    void SetStyleIndex(int style) override;
+    void SetColor(COLORREF colour) override;
+    void SetWidth(double width) override;
+    BOOL HasCutAndFill() const override { return mCutAndFill != nullptr; }
+    WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
+    void SetCutAndFill(WZCutAndFill* record) override { mCutAndFill = record; }
+    void ForgetCutAndFill(WZCutAndFill* record) override;
     double GetTrackLength() const override { return 0.0; }
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;

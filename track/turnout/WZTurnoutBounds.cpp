@@ -1,6 +1,7 @@
 // The turnout's update after its parts change, its grade plane, its ends and its transforms.
 
 #include "objects/DocumentModel.h"
+#include "foundation/WZMatrix.h"
 #include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroupRecord.h"
@@ -445,4 +446,124 @@ void WZTurnout::AfterMirror()
     // The heading follows from the mirrored main line in the update.
     EndsFromMainLine();
     RefreshPlanBounds();
+}
+
+void WZTurnout::MirrorZ(const WZVector3& p)
+{
+    mLeftHand = !mLeftHand;
+    for (const auto& part : mParts) {
+        if (part != nullptr)
+            part->MirrorZ(p);
+    }
+    AfterMirror();
+}
+
+void WZTurnout::TranslatePixels(const CDrawContext& view, double dx, double dy)
+{
+    Translate2D(dx / view.Zoom(), dy / view.Zoom());
+}
+
+void WZTurnout::ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center)
+{
+    if (oldRect.right - oldRect.left != 0)
+        ScaleAbout(static_cast<double>(newRect.right - newRect.left) / (oldRect.right - oldRect.left), center);
+}
+
+void WZTurnout::TransformByMatrix(const WZMatrix& m)
+{
+    WZMatrix::TransformPoint(mStart, m);
+    WZMatrix::TransformPoint(mEnd, m);
+    WZMatrix::TransformPoint(mCenter, m);
+    WZObject::mCenter = mCenter;
+    for (const auto& part : mParts) {
+        if (part != nullptr)
+            part->TransformByMatrix(m);
+    }
+}
+
+void WZTurnout::RaiseBy(double dz)
+{
+    WZObject* main = Part(kMainLine);
+    if (main == nullptr)
+        return;
+    const WZVector3 s = main->GetStartPoint();
+    const WZVector3 e = main->GetEndPoint();
+    main->SetStartPoint(WZVector3(s.x, s.y, s.z + dz));
+    main->SetEndPoint(WZVector3(e.x, e.y, e.z + dz));
+    main->RefreshPlanBounds();
+    EndsFromMainLine();
+    ConformToPlaneOf(main, false);
+}
+
+void WZTurnout::SetElevation(double z)
+{
+    for (const auto& part : mParts) {
+        if (part != nullptr)
+            part->SetElevation(z);
+    }
+    mStart.z = mEnd.z = z;
+}
+
+double WZTurnout::GetMinElevation() const
+{
+    double z = 999999999999999.0;
+    for (Slot slot : {kMainLine, kDivergingLeg, kClosureCurve, kDivergingLeg2, kLeadLine2, kClosureCurve2, kSlipPiece,
+                      kSlipPiece2}) {
+        if (const WZObject* part = Part(slot))
+            z = std::min(z, part->GetMinElevation());
+    }
+    return z;
+}
+
+double WZTurnout::GetMaxElevation() const
+{
+    double z = -999999999999999.0;
+    for (Slot slot : {kMainLine, kDivergingLeg, kClosureCurve, kDivergingLeg2, kLeadLine2, kClosureCurve2, kSlipPiece,
+                      kSlipPiece2}) {
+        if (const WZObject* part = Part(slot))
+            z = std::max(z, part->GetMaxElevation());
+    }
+    return z;
+}
+
+void WZTurnout::SetSelected(BOOL on)
+{
+    WZObject::SetSelected(on);
+    for (const auto& part : mParts) {
+        if (part != nullptr)
+            part->SetSelected(on);
+    }
+}
+
+void WZTurnout::SetStyleIndex(int style)
+{
+    WZObject::SetStyleIndex(style);
+    for (Slot slot : kVisitOrder) {
+        if (WZObject* part = Part(slot))
+            part->SetStyleIndex(style);
+    }
+}
+
+void WZTurnout::SetColor(COLORREF colour)
+{
+    WZObject::SetColor(colour);
+    for (Slot slot : kVisitOrder) {
+        if (WZObject* part = Part(slot))
+            part->SetColor(colour);
+    }
+}
+
+void WZTurnout::SetWidth(double width)
+{
+    WZObject::SetWidth(width);
+    for (Slot slot : kVisitOrder) {
+        if (WZObject* part = Part(slot))
+            part->SetWidth(width);
+    }
+}
+
+void WZTurnout::ForgetCutAndFill(WZCutAndFill* record)
+{
+    if (mCutAndFill == record)
+        mCutAndFill = qvx::track::CurrentCutAndFill(mDoc);
 }
