@@ -1,6 +1,8 @@
 #include "track/turnout/WZTurnout.h"
 
+#include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
+#include "objects/WZLayer.h"
 #include "objects/tests/RecordBytes.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
@@ -349,9 +351,9 @@ IDocumentModel& OldDocument()
     return doc;
 }
 
-int ReadOld(const OldTurnout& old, WZTurnout& t, size_t* unread)
+int ReadOld(const OldTurnout& old, WZTurnout& t, size_t* unread, IDocumentModel& doc = OldDocument())
 {
-    qvx::TransferContext transfer(&OldDocument());
+    qvx::TransferContext transfer(&doc);
     transfer.mFileVersion = old.version;
     return ReadBytes(transfer, old.Bytes(), t, unread);
 }
@@ -474,4 +476,30 @@ TEST(WZTurnout, TransformsKeepTheTurnoutWhole)
     t->ScaleAbout(2.0, nullptr);
     EXPECT_EQ(t->GetData().routingLength, angle);
     EXPECT_EQ(t->GetData().radiusN, 2.0 * WZTurnoutData().radiusN);
+}
+
+TEST(WZTurnout, OlderCurvedTurnoutsMoveTheirFrogOnce)
+{
+    // HO gauge: 16.5 mm between the rails, rails 1 mm wide.
+    static CDocInfo doc;
+    auto* layer = new WZLayer(&doc);
+    doc.AddLayer(nullptr, layer, true);
+    doc.SetCurrentLayer(layer);
+    doc.mTrackDimensionsScaled[0][0] = 0.0165;
+    doc.mTrackDimensionsScaled[1][0] = 0.001;
+    OldTurnout old{188, WZTurnoutData::Curved};
+    old.closureRadius = 0.13;
+    WZTurnout before;
+    ASSERT_EQ(ReadOld(old, before, nullptr, doc), 0);
+    const double corrected = before.GetData().closureRadius;
+    EXPECT_TRUE(std::isfinite(corrected));
+    EXPECT_GT(corrected, 0.0);
+    EXPECT_NE(corrected, 0.13);
+    old.version = 189;
+    WZTurnout current;
+    ASSERT_EQ(ReadOld(old, current, nullptr, doc), 0);
+    EXPECT_EQ(current.GetData().closureRadius, 0.13);
+    // Building again later keeps the corrected frog.
+    before.Rebuild();
+    EXPECT_EQ(before.GetData().closureRadius, corrected);
 }

@@ -25,7 +25,8 @@ bool AllFinite(std::initializer_list<double> values)
 
 } // namespace
 
-TurnoutGeometry::TurnoutGeometry(WZTurnout& turnout) : mTurnout(turnout)
+TurnoutGeometry::TurnoutGeometry(WZTurnout& turnout, bool olderDocument)
+    : mTurnout(turnout), mOlderDocument(olderDocument)
 {
     const WZVector3& s = turnout.GetStartPoint();
     mX0 = s.x;
@@ -230,6 +231,187 @@ int TurnoutGeometry::BuildOffset(WZTurnoutData& d)
     return 0;
 }
 
+namespace {
+
+// A curved turnout in its own frame, measured towards the side of its curves.
+struct CurvedInput {
+    double rn;    // normal radius
+    double b;     // frog rail offset from the normal centre line
+    double w;     // 1 for the frog on the inner rail, -1 on the outer
+    double gauge;
+    double alpha; // frog angle
+    bool flexed;
+};
+
+struct CurvedSolution {
+    double l1, l2, l3, f, lf;
+    double wy, fy, thetaF, phi;
+    double px, py, c, ly, spY;
+    double alpha;
+    bool radiusGiven;
+};
+
+// The diverging centre at distance c from the branch point and c + b from the frog point.
+void DivergingCentreThroughFrog(CurvedSolution& s, double b)
+{
+    const double k = s.f - s.l1;
+    const double m = s.fy - s.wy;
+    const double q = std::sqrt(k * k + m * m);
+    const double n = s.c + b;
+    const double a = (q * q + n * n - s.c * s.c) / (2.0 * q);
+    const double hh = std::sqrt(n * n - a * a);
+    s.px = s.f - (a / q) * k - (hh / q) * m;
+    s.py = s.fy - (a / q) * m + (hh / q) * k;
+}
+
+void FrogPoint(CurvedSolution& s, const CurvedInput& in)
+{
+    const double rail = in.rn - in.b;
+    s.thetaF = kPi - std::asin(Clamp1(s.f / rail));
+    s.fy = in.rn + rail * std::cos(s.thetaF);
+}
+
+double RoutingExitY(const CurvedSolution& s)
+{
+    return s.py - std::sqrt(s.c * s.c - (s.l3 - s.px) * (s.l3 - s.px));
+}
+
+CurvedSolution SolveCurved(const WZTurnoutData& d, const CurvedInput& in)
+{
+    CurvedSolution s{};
+    s.l1 = d.entryLength;
+    s.l2 = d.normalLength;
+    s.l3 = d.routingLength;
+    s.f = d.closureRadius;
+    s.alpha = in.alpha;
+    double rr = d.radiusR;
+    const double rn = in.rn;
+    const double b = in.b;
+    const double h = in.gauge / 2.0;
+    if (in.flexed) {
+        // A straight turnout's lengths along the track, bent onto the normal radius.
+        const double alpha = in.alpha;
+        s.lf = s.l1 + h / std::tan(alpha) + h / std::sin(alpha);
+        const double dd = h + rr;
+        const double hh = (in.gauge - (1.0 - std::cos(alpha)) * dd) / std::tan(alpha);
+        const double r0 = s.lf - (dd * std::sin(alpha) + hh);
+        s.l1 = rn * std::sin(std::max(r0, 0.0) / (rn - b));
+        s.f = (rn - b) * std::sin(s.lf / (rn - b));
+        s.l2 = rn * std::sin(s.l2 / (rn - b));
+        rr = 0.0;
+    }
+    const double theta1 = kPi - std::asin(Clamp1(s.l1 / rn));
+    s.wy = rn - rn * std::cos(kPi - theta1);
+    FrogPoint(s, in);
+    s.radiusGiven = rr > 1e-6;
+    if (s.radiusGiven) {
+        s.c = rr;
+        DivergingCentreThroughFrog(s, b);
+        s.phi = kPi - std::asin(Clamp1((s.f - s.px) / (rr + b)));
+        s.alpha = std::fabs(s.phi - s.thetaF);
+    } else {
+        s.phi = s.thetaF - in.w * s.alpha;
+        const double psi = kPi - s.phi;
+        const double ex = s.f - b * std::sin(psi);
+        const double oy = s.fy + b * std::cos(psi);
+        const double nx = ex - s.l1;
+        const double cy = oy - s.wy;
+        const double ld = std::sqrt(nx * nx + cy * cy);
+        const double gamma = kPi - std::atan2(cy, nx) - s.phi;
+        s.c = (ld / 2.0) / std::sin(gamma);
+        s.px = ex - s.c * std::sin(psi);
+        s.py = oy + s.c * std::cos(psi);
+    }
+    if (in.flexed) {
+        const double o = h * std::sin(s.alpha) + s.l3 - s.lf;
+        const double lambda = kPi - (s.phi - (o / std::cos(s.alpha)) / (h + s.c));
+        s.l3 = s.c * std::sin(lambda) + s.px;
+    }
+    s.ly = RoutingExitY(s);
+    s.spY = rn - std::sqrt(rn * rn - s.l2 * s.l2);
+    return s;
+}
+
+// Older documents placed the frog differently: the frog distance that gives the routing end they
+// built, found by searching as they did (a reference arc turned until the two centre lines stand
+// the gauge less a rail apart at the frog, then the frog moved until the routing ends agree).
+double OlderFrogDistance(CurvedSolution s, const CurvedInput& in, double railWidth)
+{
+    const double rn = in.rn;
+    const double c = s.c;
+    const double x0 = s.l3;
+    const double ng = in.gauge - railWidth;
+    const double sweep = std::atan2(s.spY - rn, s.l2) + kPi / 2.0;
+    // The diverging circle turned about the branch point and the angle where it meets x = x0.
+    const auto turned = [&](double rot, double& centreX, double& centreY) {
+        const double cr = std::cos(-rot);
+        const double sr = std::sin(-rot);
+        centreX = s.l1 - sr * c;
+        centreY = s.wy + cr * c;
+        const double dx = x0 - centreX;
+        return std::atan2(-std::sqrt(c * c - dx * dx), dx);
+    };
+    double rot = -s.alpha;
+    double e = rot / 5.0;
+    double cx = 0.0;
+    double cy = 0.0;
+    double farEnd = turned(rot, cx, cy);
+    for (int outer = 0; outer < 200; ++outer) {
+        double v = -sweep / 5.0;
+        double g = farEnd = turned(rot, cx, cy);
+        double yx = 0.0;
+        double yy = 0.0;
+        double vx = 0.0;
+        double vy = 0.0;
+        for (int inner = 0; inner < 201; ++inner) {
+            yx = cx + c * std::cos(g);
+            yy = cy + c * std::sin(g);
+            // Along the diverging circle's normal at Y to the normal route's circle.
+            const double ux = std::cos(g);
+            const double uy = std::sin(g);
+            const double ox = yx;
+            const double oy = yy - rn;
+            const double p = ux * ox + uy * oy;
+            const double q = ox * ox + oy * oy - rn * rn;
+            const double root = std::sqrt(p * p - q);
+            const double t1 = -p + root;
+            const double t2 = -p - root;
+            const double t = std::fabs(t1) < std::fabs(t2) ? t1 : t2;
+            vx = yx + t * ux;
+            vy = yy + t * uy;
+            if (std::fabs(v) <= 1e-7)
+                break;
+            const double e1 = ng - std::hypot(vx - yx, vy - yy);
+            if ((e1 < 0.0) != (v < 0.0))
+                v = -v / 2.0;
+            g += v;
+        }
+        const double e2 = s.f - (vx + yx) / 2.0;
+        if (std::fabs(e2) <= 1e-7 || !std::isfinite(e2))
+            break;
+        if ((e2 < 0.0) != (e < 0.0))
+            e = -e / 2.0;
+        rot += e;
+    }
+    const double yOld = cy + c * std::sin(farEnd);
+    double d = std::fabs(yOld - s.ly);
+    double k = 10.0;
+    double previous = 9999999.9;
+    for (int pass = 0; pass < 999 && d > 1e-16; ++pass) {
+        if (d > previous)
+            k = -0.9 * k;
+        previous = d;
+        s.f += (yOld - s.ly) * k * s.f;
+        FrogPoint(s, in);
+        DivergingCentreThroughFrog(s, in.b);
+        s.ly = RoutingExitY(s);
+        d = std::fabs(yOld - s.ly);
+    }
+    return s.f;
+}
+
+} // namespace
+
 int TurnoutGeometry::BuildCurved(WZTurnoutData& d)
 {
     using T = WZTurnout;
@@ -237,92 +419,47 @@ int TurnoutGeometry::BuildCurved(WZTurnoutData& d)
         d.closureRadius = 0.6666 * d.normalLength;
     const double gauge = mTurnout.RailGauge();
     const double w = mTurnout.mFrogOnOutsideRail ? -1.0 : 1.0;
-    const double s = mTurnout.mLeftHand ? 1.0 : -1.0;
-    const double b = w * gauge / 2.0;
-    const double rn = d.radiusN;
-    double l1 = d.entryLength;
-    double l2 = d.normalLength;
-    double l3 = d.routingLength;
-    double f = d.closureRadius;
-    double rr = d.radiusR;
+    const double side = mTurnout.mLeftHand ? 1.0 : -1.0;
     mTurnout.ComputeFrogAngles(&d);
-    double alpha = mTurnout.mFrogAngle;
-    const double h = gauge / 2.0;
-    double lf = 0.0;
-    if (mTurnout.mFlexedStraight) {
-        // A straight turnout's lengths along the track, bent onto the normal radius.
-        lf = l1 + h / std::tan(alpha) + h / std::sin(alpha);
-        const double dd = h + rr;
-        const double hh = (gauge - (1.0 - std::cos(alpha)) * dd) / std::tan(alpha);
-        const double r0 = lf - (dd * std::sin(alpha) + hh);
-        l1 = rn * std::sin(std::max(r0, 0.0) / (rn - b));
-        f = (rn - b) * std::sin(lf / (rn - b));
-        l2 = rn * std::sin(l2 / (rn - b));
-        rr = 0.0;
+    CurvedInput in{d.radiusN, w * gauge / 2.0, w, gauge, mTurnout.mFrogAngle, mTurnout.mFlexedStraight};
+    CurvedSolution s = SolveCurved(d, in);
+    if (mOlderDocument && !in.flexed && std::isfinite(s.ly)) {
+        const double railWidth = qvx::track::Dimension(mTurnout.mDoc, mTurnout.mLayer, qvx::track::kRailWidth);
+        const double f = OlderFrogDistance(s, in, railWidth);
+        if (std::isfinite(f) && f > 0.0) {
+            WZTurnoutData corrected(d);
+            corrected.closureRadius = f;
+            corrected.radiusR = s.c;
+            const CurvedSolution again = SolveCurved(corrected, in);
+            if (AllFinite({again.px, again.py, again.c, again.ly, again.spY})) {
+                d.closureRadius = f;
+                s = again;
+            }
+        }
     }
-    const double theta1 = kPi - std::asin(Clamp1(l1 / rn));
-    const double wy = rn - rn * std::cos(kPi - theta1);
-    const double rail = rn - b;
-    const double thetaF = kPi - std::asin(Clamp1(f / rail));
-    const double fy = rn + rail * std::cos(thetaF);
-    double px = 0.0;
-    double py = 0.0;
-    double c = 0.0;
-    double phi = 0.0;
-    if (rr > 1e-6) {
-        const double k = f - l1;
-        const double m = fy - wy;
-        const double q = std::sqrt(k * k + m * m);
-        const double n = rr + b;
-        const double a = (q * q + n * n - rr * rr) / (2.0 * q);
-        const double hh = std::sqrt(n * n - a * a);
-        px = f - (a / q) * k - (hh / q) * m;
-        py = fy - (a / q) * m + (hh / q) * k;
-        phi = kPi - std::asin(Clamp1((f - px) / n));
-        alpha = std::fabs(phi - thetaF);
-        c = rr;
-    } else {
-        phi = thetaF - w * alpha;
-        const double psi = kPi - phi;
-        const double ex = f - b * std::sin(psi);
-        const double oy = fy + b * std::cos(psi);
-        const double nx = ex - l1;
-        const double cy = oy - wy;
-        const double ld = std::sqrt(nx * nx + cy * cy);
-        const double gamma = kPi - std::atan2(cy, nx) - phi;
-        c = (ld / 2.0) / std::sin(gamma);
-        px = ex - c * std::sin(psi);
-        py = oy + c * std::cos(psi);
-    }
-    if (mTurnout.mFlexedStraight) {
-        const double o = h * std::sin(alpha) + l3 - lf;
-        const double lambda = kPi - (phi - (o / std::cos(alpha)) / (h + c));
-        l3 = c * std::sin(lambda) + px;
-    }
-    const double ly = py - std::sqrt(c * c - (l3 - px) * (l3 - px));
-    const double spY = rn - std::sqrt(rn * rn - l2 * l2);
     // Circles that do not meet leave the record without a geometry: keep the parts there are.
-    if (!AllFinite({px, py, c, ly, spY, alpha, wy, fy}) || c <= 0.0)
+    if (!AllFinite({s.px, s.py, s.c, s.ly, s.spY, s.alpha, s.wy, s.fy}) || s.c <= 0.0)
         return WZTurnout::kNoSolution;
-    if (mTurnout.mFlexedStraight)
-        d.closureRadius = lf;
-    else if (rr <= 1e-6)
-        d.radiusR = c;
-    if (rr > 1e-6)
-        mTurnout.mFrogAngle = alpha;
-    d.routingLength2 = rn - std::sqrt((rn - ly) * (rn - ly) + l3 * l3);
+    if (in.flexed)
+        d.closureRadius = s.lf;
+    else if (!s.radiusGiven)
+        d.radiusR = s.c;
+    if (s.radiusGiven)
+        mTurnout.mFrogAngle = s.alpha;
+    const double rn = in.rn;
+    d.routingLength2 = rn - std::sqrt((rn - s.ly) * (rn - s.ly) + s.l3 * s.l3);
 
     Empty({T::kClosureCurve, T::kDivergingLeg2, T::kClosureCurve2, T::kLeadLine2, T::kSlipPiece, T::kSlipPiece2});
     const WZVector3 start = mTurnout.GetStartPoint();
-    const WZVector3 centreN = Place(0.0, s * rn, mZ0);
-    const WZVector3 sp = Place(l2, s * spY, mZE);
-    const WZVector3 wp = Place(l1, s * wy, mZ0);
-    const WZVector3 rend = Place(l3, s * ly, mZE);
-    const WZVector3 centreR = Place(px, s * py, (mZ0 + mZE) / 2.0);
+    const WZVector3 centreN = Place(0.0, side * rn, mZ0);
+    const WZVector3 sp = Place(s.l2, side * s.spY, mZE);
+    const WZVector3 wp = Place(s.l1, side * s.wy, mZ0);
+    const WZVector3 rend = Place(s.l3, side * s.ly, mZE);
+    const WZVector3 centreR = Place(s.px, side * s.py, (mZ0 + mZE) / 2.0);
     const bool left = mTurnout.mLeftHand;
     ArcThrough(T::kMainLine, centreN, rn, left ? start : sp, left ? sp : start);
     ArcThrough(T::kLeadLine, centreN, rn, left ? start : wp, left ? wp : start);
-    ArcThrough(T::kDivergingLeg, centreR, c, left ? wp : rend, left ? rend : wp);
+    ArcThrough(T::kDivergingLeg, centreR, s.c, left ? wp : rend, left ? rend : wp);
     return 0;
 }
 

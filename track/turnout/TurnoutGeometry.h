@@ -11,7 +11,9 @@ class WZTurnoutData;
 
 class TurnoutGeometry {
 public:
-    explicit TurnoutGeometry(WZTurnout& turnout);
+    // olderDocument: the turnout is being read from a document older than version 189, whose
+    // curved turnouts placed the frog by another rule.
+    explicit TurnoutGeometry(WZTurnout& turnout, bool olderDocument = false);
 
     // Builds the parts of the record's type (an unknown type as Straight); 0, or 5032 with the
     // parts untouched when the record gives no geometry.
@@ -47,6 +49,7 @@ private:
     void SlipCurve(int slot, double tangentX, bool below, double alpha, double x1);
 
     WZTurnout& mTurnout;
+    bool mOlderDocument;
     double mX0 = 0.0;
     double mY0 = 0.0;
     double mZ0 = 0.0;

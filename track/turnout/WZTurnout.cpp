@@ -253,13 +253,13 @@ bool WZTurnout::PartsAreFinite() const
     return true;
 }
 
-int WZTurnout::Rebuild(const WZTurnoutData* record)
+int WZTurnout::Rebuild(const WZTurnoutData* record, bool olderDocument)
 {
     if (record != nullptr && record != &mData)
         mData.CopyFrom(*record);
     mData.entryLength = std::max(mData.entryLength, 1e-10);
     mData.entryLength2 = std::max(mData.entryLength2, 1e-10);
-    const int result = TurnoutGeometry(*this).Build(mData);
+    const int result = TurnoutGeometry(*this, olderDocument).Build(mData);
     if (result != 0) {
         if (mParts[kMainLine] != nullptr)
             return result;
@@ -556,7 +556,7 @@ void WZTurnout::LoadFrom(CArchive& ar)
     }
     if (v < 121 && mData.type == WZTurnoutData::Snap)
         mData.entryLength = 0.0;
-    Rebuild();
+    Rebuild(nullptr, v < 189);
 }
 
 void WZTurnout::ReadOldOrNewSymbol(CArchive& ar, int version, BYTE flags)

@@ -99,7 +99,8 @@ public:
     // ---------------------------------------------------------------- building
     // Builds every part for the record's type, record (when given) copied into the own one first.
     // kNoSolution, with the previous parts kept, when the record gives no geometry.
-    int Rebuild(const WZTurnoutData* record = nullptr);
+    // olderDocument: read from a document before version 189 (curved turnouts correct their frog).
+    int Rebuild(const WZTurnoutData* record = nullptr, bool olderDocument = false);
     void ComputeFrogAngles(const WZTurnoutData* record = nullptr);
     double ComputeRouteRadii();
     // Puts the end heights of all parts on the plane through one part's chord, level across it.
