@@ -156,6 +156,12 @@ public:
     bool mCollectProblems = false;
     bool mHonourNoConform = false;
     bool mOnlyCurrentLayerEditable = false;
+    // The plan shows which route each turnout is set for (parts off the route in grey).
+    bool mTurnoutRouting2D = false;
+    // Turnouts show filled route symbols between their routes (the "German-style" setting).
+    bool mGermanStyleTurnouts = false;
+    // Label symbols are shown in the plan.
+    bool mSymbolDisplay = false;
     double mModelScale = 87.08571428571;
     double mDocumentElevation = 0.0;
     double mSnapDistance[3] = {0.05, 0.05, 0.05};

@@ -541,26 +541,6 @@ int WriteStateList(const CObList& list, ByteBuffer& buffer)
     return 1;
 }
 
-// The state record of a label symbol at its defaults, for groups whose symbol class is not linked in.
-int WriteDefaultSymbolState(ByteBuffer& buffer)
-{
-    return buffer.PushString(CString()) && buffer.PushString(CString("Arial")) && buffer.PushDouble(0.04445) &&
-           buffer.PushDouble(0.0254) && buffer.PushUInt(0) && buffer.PushUInt(1u << 25);
-}
-
-const BYTE* SkipSymbolState(const BYTE* p, const BYTE* end)
-{
-    CString text;
-    double value = 0.0;
-    unsigned int word = 0;
-    p = ReadCountedString(p, end, text);
-    p = ReadCountedString(p, end, text);
-    p = ReadDouble(p, end, value);
-    p = ReadDouble(p, end, value);
-    p = ReadUInt(p, end, word);
-    return ReadUInt(p, end, word);
-}
-
 int WriteRecordList(const CObList* list, ByteBuffer& buffer)
 {
     if (!buffer.PushInt(list->GetCount()))
@@ -639,6 +619,25 @@ const BYTE* ReadStateList(const BYTE* pos, const BYTE* end, IDocumentModel* doc,
 }
 
 } // namespace
+
+int WriteDefaultSymbolState(ByteBuffer& buffer)
+{
+    return buffer.PushString(CString()) && buffer.PushString(CString("Arial")) && buffer.PushDouble(0.04445) &&
+           buffer.PushDouble(0.0254) && buffer.PushUInt(0) && buffer.PushUInt(1u << 25);
+}
+
+const BYTE* SkipSymbolState(const BYTE* p, const BYTE* end)
+{
+    CString text;
+    double value = 0.0;
+    unsigned int word = 0;
+    p = ReadCountedString(p, end, text);
+    p = ReadCountedString(p, end, text);
+    p = ReadDouble(p, end, value);
+    p = ReadDouble(p, end, value);
+    p = ReadUInt(p, end, word);
+    return ReadUInt(p, end, word);
+}
 
 int WriteGroupState(const WZGroup& group, ByteBuffer& buffer, int firstMarker, int secondMarker)
 {

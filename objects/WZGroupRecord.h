@@ -30,6 +30,11 @@ public:
     virtual bool HasLabelText() const { return false; }
     // Label symbols: the label's distance from its object, positive above, negative below, 0 on it.
     virtual double LabelSideOffset() const { return 0.0; }
+    // Label symbols: a label of the oldest files, which held only its text and three placement flags.
+    virtual void SetOlderLabel(const CString& text, bool above, bool below, bool hidden) {}
+    // Label symbols: the look of another label (font, size, colour, placement), keeping the own text
+    // and distance.
+    virtual void TakeStyleFrom(const CObject& source) {}
 
     // Transforms of the owning group. Axis: 0 x, 1 y, 2 z. Rotations take the angle, its sine and
     // its cosine and turn about the origin in the sense of the group's rotation about that axis.
@@ -74,6 +79,11 @@ inline const IGroupRecord* AsGroupRecord(const CObject* object)
 CObject* CreateGroupRecord(const char* className);
 // A new record of the source's class copied from it, or null.
 CObject* CopyGroupRecord(const CObject& source);
+
+// The state record of a label symbol at its defaults, for owners whose symbol class is not linked in,
+// and reading past one.
+int WriteDefaultSymbolState(ByteBuffer& buffer);
+const BYTE* SkipSymbolState(const BYTE* p, const BYTE* end);
 
 // ---------------------------------------------------------------- the group's records under its transforms
 // ScaleAbout: animation records, animation data records and the rolling-stock record.

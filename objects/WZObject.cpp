@@ -1194,6 +1194,13 @@ double WZObject::GetKindPropertyValue(int row) const
     return table->values[row];
 }
 
+void WZObject::SetKindPropertyNumber(int row, double value)
+{
+    KindTable* table = TableOf(mKind);
+    if (table != nullptr && HasValueTable(mKind) && row >= 0 && row < kTableRows)
+        table->values[row] = value;
+}
+
 void WZObject::SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc)
 {
     KindTable* table = TableOf(mKind);

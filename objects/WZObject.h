@@ -593,6 +593,8 @@ public:
     virtual int SetPropertyFlag(int row, int value);
     virtual double GetKindPropertyValue(int row) const;
     virtual void SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc);
+    // The same with a value that is already a number (a grade in percent).
+    void SetKindPropertyNumber(int row, double value);
 
     // ---------------------------------------------------------------- links and cut and fill
     virtual int GetStartLinkCopy() const { return mStartLink; }

@@ -42,6 +42,29 @@ public:
     const BYTE* ReadRecordState(const BYTE* pos, const BYTE* end) override { return ReadState(pos, end); }
     bool HasLabelText() const override { return !mText.IsEmpty(); }
     double LabelSideOffset() const override { return mAbove ? mOffset : mBelow ? -mOffset : 0.0; }
+    void TakeStyleFrom(const CObject& source) override
+    {
+        const auto* other = dynamic_cast<const WZSymbol*>(&source);
+        if (other == nullptr)
+            return;
+        mFontName = other->mFontName;
+        mBold = other->mBold;
+        mItalic = other->mItalic;
+        mOpaque = other->mOpaque;
+        mColor = other->mColor;
+        mHeight = other->mHeight;
+        mAbove = other->mAbove;
+        mBelow = other->mBelow;
+        mAlignToObject = other->mAlignToObject;
+    }
+    void SetOlderLabel(const CString& text, bool above, bool below, bool hidden) override
+    {
+        mText = text;
+        mAbove = above;
+        mBelow = below;
+        mHidden = hidden;
+        mAlignToObject = true;
+    }
 
     double mOffset;
     double mHeight;

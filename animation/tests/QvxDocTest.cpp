@@ -11,7 +11,7 @@
 #include "render3d/WZTexture.h"
 #include "scenery/WZCatenary.h"
 #include "scenery/WZSymbol.h"
-#include "track/WZTurnoutData.h"
+#include "track/turnout/WZTurnoutData.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "render3d/WZSnapshot.h"
 #include "scenery/WZCatenary.h"
 #include "scenery/WZSymbol.h"
-#include "track/WZTurnoutData.h"
+#include "track/turnout/WZTurnoutData.h"
 
 #include <gtest/gtest.h>
 

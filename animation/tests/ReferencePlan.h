@@ -18,7 +18,7 @@
 #include "render3d/WZTexture.h"
 #include "scenery/WZCatenary.h"
 #include "scenery/WZSymbol.h"
-#include "track/WZTurnoutData.h"
+#include "track/turnout/WZTurnoutData.h"
 
 #include <memory>
 

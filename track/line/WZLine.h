@@ -236,6 +236,7 @@ public:
     static void ClearConflictingPropertyFlags(int row);
     // Compass degrees of a heading and back ("RotationDirection" m).
     static double CompassFromHeading(double heading);
+    static double HeadingFromCompassDegrees(double compass);
 
     // ---------------------------------------------------------------- creation in the plan view
     // The draw tool's line methods.

@@ -35,6 +35,11 @@ double HeadingFromCompass(double compass)
 
 } // namespace
 
+double WZLine::HeadingFromCompassDegrees(double compass)
+{
+    return HeadingFromCompass(compass);
+}
+
 double WZLine::CompassFromHeading(double heading)
 {
     const double m = RotationSense();

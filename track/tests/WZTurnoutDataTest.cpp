@@ -1,4 +1,4 @@
-#include "track/WZTurnoutData.h"
+#include "track/turnout/WZTurnoutData.h"
 
 #include "objects/ByteBuffer.h"
 #include "objects/tests/RecordBytes.h"
@@ -180,4 +180,39 @@ TEST(WZTurnoutData, FrogAngleFromNumberOrDegrees)
 {
     EXPECT_DOUBLE_EQ(WZTurnoutData::FrogAngle(6.0, 1), 2.0 * std::atan(1.0 / 12.0));
     EXPECT_DOUBLE_EQ(WZTurnoutData::FrogAngle(90.0, 0), 3.141592653589793 / 2.0);
+}
+
+TEST(WZTurnoutData, FrogAnglesFromNumbersAndDegrees)
+{
+    WZTurnoutData d;
+    double first = 0.0;
+    double second = 0.0;
+    d.ComputeFrogAngles(first, second);
+    EXPECT_NEAR(first, 0.16628246, 1e-8);
+    EXPECT_NEAR(first * 180.0 / 3.141592653589793, 9.527283, 1e-6);
+    // The page's switch to an angle and back gives the number again.
+    const double degrees = WZTurnoutData::FrogAngle(6.0, 1) * 180.0 / 3.141592653589793;
+    EXPECT_NEAR(1.0 / (2.0 * std::tan(WZTurnoutData::FrogAngle(degrees, 0) / 2.0)), 6.0, 1e-12);
+    d.frogIsNumber = 0;
+    d.frogValue = 0.0;
+    d.frogValue2 = std::nan("");
+    d.ComputeFrogAngles(first, second);
+    EXPECT_EQ(first, 0.001);
+    EXPECT_EQ(second, 0.001);
+    d.frogIsNumber = 1;
+    d.frogValue = 1e6;
+    d.ComputeFrogAngles(first, second);
+    EXPECT_EQ(first, 0.001);
+}
+
+TEST(WZTurnoutData, ScalingLeavesArcAnglesAlone)
+{
+    WZTurnoutData d;
+    d.type = WZTurnoutData::Offset;
+    d.ScaleLengths(2.0);
+    EXPECT_EQ(d.normalLength, 0.219075);
+    EXPECT_EQ(d.routingLength, 0.219075);
+    EXPECT_EQ(d.entryLength, 2 * 0.0920748984);
+    EXPECT_EQ(d.radiusR, 2 * 0.8382);
+    EXPECT_EQ(d.frogValue, 6.0);
 }

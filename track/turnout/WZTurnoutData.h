@@ -33,8 +33,15 @@ public:
     // Reads the state form at pos; the position after it, or null when it would pass end.
     const BYTE* ReadState(const BYTE* pos, const BYTE* end);
 
-    // The frog angle in radians of a frog value: a frog number N or an angle in degrees.
+    // The frog angle in radians of a frog value: a frog number N or an angle in degrees. Serves the
+    // page's switch between angle and number.
     static double FrogAngle(double frogValue, int frogIsNumber);
+    // The frog angles of both routes that turnouts are built with (never below 0.001 rad).
+    void ComputeFrogAngles(double& first, double& second) const;
+
+    // Multiplies the nine lengths and radii by factor (not the frog values or cost), leaving the
+    // fields that hold arc angles for this type (routing length of Snap and Offset, normal of Offset).
+    void ScaleLengths(double factor);
 
     double frogValue;
     double entryLength;

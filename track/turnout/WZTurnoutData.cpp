@@ -1,4 +1,4 @@
-#include "track/WZTurnoutData.h"
+#include "track/turnout/WZTurnoutData.h"
 
 #include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
@@ -91,4 +91,34 @@ double WZTurnoutData::FrogAngle(double frogValue, int frogIsNumber)
     if (frogIsNumber == 1)
         return 2.0 * std::atan(1.0 / (2.0 * frogValue));
     return frogValue * 3.141592653589793 / 180.0;
+}
+
+void WZTurnoutData::ComputeFrogAngles(double& first, double& second) const
+{
+    constexpr double kFloor = 0.001;
+    if (frogIsNumber != 0) {
+        first = 2.0 * std::atan2(1.0, 2.0 * frogValue);
+        second = 2.0 * std::atan2(1.0, 2.0 * frogValue2);
+    } else {
+        first = frogValue * 0.017453292519943295;
+        second = frogValue2 * 0.017453292519943295;
+    }
+    // A NaN compares false: the floor takes it too.
+    if (!(first >= kFloor))
+        first = kFloor;
+    if (!(second >= kFloor))
+        second = kFloor;
+}
+
+void WZTurnoutData::ScaleLengths(double factor)
+{
+    using R = WZTurnoutData;
+    static constexpr double R::*kLengths[] = {&R::entryLength, &R::normalLength, &R::routingLength,
+        &R::closureRadius, &R::entryLength2, &R::routingLength2, &R::closureRadius2, &R::radiusN, &R::radiusR};
+    for (double R::*field : kLengths) {
+        const bool isAngle = (field == &WZTurnoutData::routingLength && (type == Snap || type == Offset)) ||
+                             (field == &WZTurnoutData::normalLength && type == Offset);
+        if (!isAngle)
+            this->*field *= factor;
+    }
 }

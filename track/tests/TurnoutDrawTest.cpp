@@ -1,0 +1,271 @@
+// Turnouts in the plan: the diverging route in grey while the plan shows routes and the points lie
+// for the through route, in the pen's colour otherwise.
+
+#include "document/tests/DocFixture.h"
+#include "objects/tests/WhiteSurface.h"
+#include "platform/gl/OffscreenGLContext.h"
+
+#include <GL/gl.h>
+#include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
+
+namespace {
+
+class TurnoutDrawTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        doc = NewDoc();
+        doc->mDetailThresholds[0] = 100000;
+        view.mZoom = 400.0;
+        turnout = std::make_unique<WZTurnout>(doc.get());
+        turnout->SetLayer(doc->mCurrentLayer, TRUE);
+        turnout->SetStartPoint(WZVector3(0.01, 0.125, 0.0));
+        turnout->Rebuild();
+        turnout->GetBounds(view);
+    }
+    // The colour drawn in column x away from the through route, or white.
+    COLORREF LegColour(int x)
+    {
+        qvx::test::WhiteSurface surface;
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        turnout->Draw2D(view, &pen, &surface.dc);
+        for (int y = 0; y < 100; ++y) {
+            if (std::abs(y - 50) > 3 && surface.Dark(x, y))
+                return surface.dc.GetPixel(x, y);
+        }
+        return RGB(255, 255, 255);
+    }
+    std::unique_ptr<CDocInfo> doc;
+    CDrawContext view;
+    std::unique_ptr<WZTurnout> turnout;
+};
+
+} // namespace
+
+TEST_F(TurnoutDrawTest, TheRouteSetShowsInColour)
+{
+    EXPECT_EQ(LegColour(84), RGB(0, 0, 0));
+    doc->mTurnoutRouting2D = true;
+    EXPECT_EQ(LegColour(84), RGB(190, 190, 190));
+    turnout->SetReversedA(true);
+    EXPECT_EQ(LegColour(84), RGB(0, 0, 0));
+}
+
+TEST_F(TurnoutDrawTest, GridRowsGiveBackWhatTheyShow)
+{
+    doc->mDisplayOffset = WZVector3(10.0, 20.0, 1.0);
+    const WZVector3 start = turnout->GetStartPoint();
+    for (int row : {5, 6, 7, 8, 9, 10}) {
+        CString text, value;
+        int kind = 0;
+        BOOL readOnly = FALSE;
+        ASSERT_EQ(turnout->FillPropertyGrid(row, text, value, kind, readOnly), 0);
+        ASSERT_EQ(turnout->ApplyPropertyEdit(row, value), 1) << row;
+        EXPECT_NEAR(turnout->GetStartPoint().x, start.x, 1e-4) << row;
+        EXPECT_NEAR(turnout->GetStartPoint().y, start.y, 1e-4) << row;
+        EXPECT_NEAR(turnout->GetStartPoint().z, start.z, 1e-4) << row;
+    }
+    CString text, value;
+    int kind = 0;
+    BOOL readOnly = FALSE;
+    EXPECT_EQ(turnout->FillPropertyGrid(13, text, value, kind, readOnly), WZTurnout::kNoSolution);
+}
+
+TEST_F(TurnoutDrawTest, TheLockedGradeRaisesTheEnd)
+{
+    WZTurnoutData d;
+    d.normalLength = 0.5;
+    turnout->Rebuild(&d);
+    turnout->SetPropertyFlag(7, 0);
+    turnout->SetPropertyFlag(10, 0);
+    turnout->SetKindPropertyValue(4, "2", doc.get());
+    turnout->SetPropertyFlag(4, 1);
+    turnout->ApplyGradeLock();
+    EXPECT_NEAR(turnout->GetEndPoint().z - turnout->GetStartPoint().z, 0.01, 1e-9);
+    // Grade and start height locked: the end height is no longer.
+    turnout->SetPropertyFlag(10, 1);
+    turnout->SetPropertyFlag(7, 1);
+    EXPECT_EQ(turnout->GetPropertyFlag(10), 0);
+    EXPECT_EQ(turnout->GetPropertyFlag(4), 1);
+    turnout->SetPropertyFlag(4, 0);
+    turnout->SetPropertyFlag(7, 0);
+}
+
+TEST_F(TurnoutDrawTest, ClicksThrowThePoints)
+{
+    WZTurnoutData d;
+    d.type = WZTurnoutData::ThreeWay;
+    turnout->Rebuild(&d);
+    const WZVector3 legEnd = turnout->Part(WZTurnout::kDivergingLeg2)->GetEndPoint();
+    turnout->ToggleRouteAt(legEnd);
+    EXPECT_FALSE(turnout->GetReversedA());
+    EXPECT_TRUE(turnout->GetReversedB());
+    turnout->ToggleRouteAt(turnout->Part(WZTurnout::kDivergingLeg)->GetEndPoint());
+    EXPECT_TRUE(turnout->GetReversedA());
+    EXPECT_FALSE(turnout->GetReversedB());
+    turnout->ToggleRouteAt(turnout->GetEndPoint());
+    EXPECT_FALSE(turnout->GetReversedA());
+    EXPECT_FALSE(turnout->GetReversedB());
+}
+
+namespace {
+
+class SubItemServices : public NullProgramServices {
+public:
+    int subItem = 12;
+    int CurrentSubItem(const IDocumentModel&) override { return subItem; }
+};
+
+// A document whose pick answers the first object within a centimetre of the point.
+class PickingDoc : public CDocInfo {
+public:
+    WZObject* FindObjectAt(const CDrawContext&, const WZVector3& p) const override
+    {
+        for (POSITION pos = mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* o = static_cast<WZObject*>(mObjects.GetNext(pos));
+            if (o->DistanceSquared2D(p, TRUE) < 1e-4)
+                return o;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(TurnoutDrawTest, APressOnAStraightLatchesOntoIt)
+{
+    SubItemServices services;
+    auto picking = std::make_unique<PickingDoc>();
+    auto* layer = new WZLayer(picking.get());
+    picking->AddLayer(nullptr, layer, true);
+    picking->SetCurrentLayer(layer);
+    turnout.reset();
+    doc = std::move(picking);
+    doc->SetServices(&services);
+    view.mZoom = 100.0;
+    auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
+    line->SetTrack(TRUE, FALSE);
+    doc->AddObject(line, FALSE, FALSE);
+    doc->AssignObjectNumber(line, TRUE, nullptr);
+    line->GetBounds(doc->PlanContext());
+    WZTurnout placed(doc.get());
+    placed.SetLayer(doc->mCurrentLayer, TRUE);
+    const auto device = [&](double metres) { return static_cast<int>(metres * view.Zoom()); };
+    placed.OnPlanButton(view, 0, nullptr, 0, device(0.5), device(0.5));
+    ASSERT_EQ(placed.SnapTarget(), line);
+    EXPECT_EQ(placed.GetType(), WZTurnoutData::Straight);
+    EXPECT_NEAR(placed.GetStartPoint().y, 0.5, 1e-9);
+    EXPECT_NEAR(placed.GetEndPoint().y, 0.5, 1e-9);
+    // Centred on the cursor's point of the track.
+    EXPECT_NEAR((placed.GetStartPoint().x + placed.GetEndPoint().x) / 2.0, 0.5, 1e-9);
+    // Crossing the track to the other side flips the hand.
+    placed.OnPlanDrag(view, 0, nullptr, 0, device(0.5), device(0.6));
+    const bool above = placed.IsLeftRoute();
+    placed.OnPlanDrag(view, 0, nullptr, 0, device(0.5), device(0.4));
+    EXPECT_NE(placed.IsLeftRoute(), above);
+    placed.OnPlanDrag(view, 0, nullptr, 0, device(0.5), device(0.6));
+    EXPECT_EQ(placed.IsLeftRoute(), above);
+    // The diverging leg lies on the cursor's side.
+    EXPECT_GT(placed.Part(WZTurnout::kDivergingLeg)->GetEndPoint().y, 0.5);
+    // Once the line has left the document there is nothing to latch onto.
+    doc->RemoveObject(line, FALSE, FALSE);
+    EXPECT_EQ(placed.SnapTarget(), nullptr);
+    delete line;
+    doc->SetServices(nullptr);
+}
+
+TEST_F(TurnoutDrawTest, CurvedTurnoutsNeverLatch)
+{
+    SubItemServices services;
+    services.subItem = 13;
+    doc->SetServices(&services);
+    auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
+    doc->AddObject(line, FALSE, FALSE);
+    line->GetBounds(doc->PlanContext());
+    WZTurnout placed(doc.get());
+    placed.OnPlanButton(view, 0, nullptr, 0, 50, 50);
+    EXPECT_EQ(placed.GetType(), WZTurnoutData::Curved);
+    EXPECT_EQ(placed.SnapTarget(), nullptr);
+    placed.OnPlanRelease(view, 0, nullptr, 0, 50, 50);
+    doc->SetServices(nullptr);
+}
+
+TEST_F(TurnoutDrawTest, SwitchStandsStandBesideThePointsIn3D)
+{
+    COffscreenGLContext context;
+    constexpr int kSize = 100;
+    if (!context.Create(kSize, kSize))
+        GTEST_SKIP() << context.LastError();
+    context.MakeCurrent();
+    doc->mSwitchstands = true;
+    doc->mTrackDimensionsScaled[4][0] = 0.4; // ties 0.4 long: stand marks of 0.1
+    prefs->mNonRoutingColor = RGB(0, 255, 0);
+    prefs->mRoutingColor = RGB(255, 0, 255);
+    const auto flagColour = [&](int type, bool thrown) {
+        WZTurnoutData d;
+        d.type = type;
+        turnout->SetReversedA(thrown);
+        turnout->Rebuild(&d);
+        turnout->GetBounds(view);
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, -0.5, 0.5, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotated(-90.0, 1.0, 0.0, 0.0); // looking along +y: heights upwards
+        turnout->Draw3D(view, 0, RGB(255, 255, 255));
+        const WZVector3 centre = turnout->StandPoints(0)[3];
+        const auto px = context.ReadPixels();
+        const int x = static_cast<int>(centre.x * kSize);
+        const int y = static_cast<int>((centre.z + 0.5) * kSize);
+        return px[static_cast<size_t>((kSize - 1 - y) * kSize + x)] & 0x00FFFFFF;
+    };
+    const std::uint32_t normal = flagColour(WZTurnoutData::Straight, false);
+    const std::uint32_t thrown = flagColour(WZTurnoutData::Straight, true);
+    EXPECT_NE(normal, 0u);
+    EXPECT_NE(thrown, 0u);
+    EXPECT_NE(normal, thrown);
+    EXPECT_EQ(flagColour(WZTurnoutData::Crossing, false), 0u);
+}
+
+TEST_F(TurnoutDrawTest, RouteSymbolsFillBetweenTheRoutes)
+{
+    const auto darkPixels = [&](int type) {
+        WZTurnoutData d;
+        d.type = type;
+        d.entryLength = 0.05;
+        turnout->Rebuild(&d);
+        turnout->GetBounds(view);
+        qvx::test::WhiteSurface surface;
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        turnout->Draw2D(view, &pen, &surface.dc);
+        int dark = 0;
+        for (int x = 0; x < 100; ++x) {
+            for (int y = 0; y < 100; ++y)
+                dark += surface.Dark(x, y) ? 1 : 0;
+        }
+        return dark;
+    };
+    for (int type : {WZTurnoutData::Straight, WZTurnoutData::Wye, WZTurnoutData::SingleSlip}) {
+        doc->mGermanStyleTurnouts = false;
+        const int plain = darkPixels(type);
+        doc->mGermanStyleTurnouts = true;
+        EXPECT_GT(darkPixels(type), plain) << type;
+    }
+    qvx::test::WhiteSurface surface;
+    WZTurnoutData crossing;
+    crossing.type = WZTurnoutData::Crossing;
+    turnout->Rebuild(&crossing);
+    EXPECT_EQ(turnout->DrawRouteSymbols(view, &surface.dc, 0), 1);
+    const WZTurnoutData straight;
+    turnout->Rebuild(&straight);
+    CDrawContext side;
+    side.mViewDirection = 0;
+    EXPECT_EQ(turnout->DrawRouteSymbols(side, &surface.dc, 0), 1);
+    EXPECT_EQ(turnout->DrawRouteSymbols(view, &surface.dc, 0), 0);
+}

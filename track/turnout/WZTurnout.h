@@ -1,0 +1,286 @@
+#pragma once
+// WZTurnout: one turnout placed in the plan. Its routes are ordinary lines and arcs that it owns in
+// nine fixed slots and builds again from its geometry record whenever the record, type or hand
+// changes; it never edits them piecemeal.
+
+#include "objects/WZObject.h"
+#include "objects/tools/DrawingHooks.h"
+#include "track/line/TurnoutPlacement.h"
+#include "track/turnout/WZTurnoutData.h"
+
+#include <array>
+#include <vector>
+#include <memory>
+
+class WZCircle;
+class WZLine;
+
+class WZTurnout : public WZObject, public ITurnoutTemplate, public ITurnoutPlacement {
+    DECLARE_SERIAL(WZTurnout)
+public:
+    // The part slots in their saved order.
+    enum Slot : int {
+        kMainLine,
+        kDivergingLeg,
+        kLeadLine,
+        kClosureCurve,
+        kDivergingLeg2,
+        kLeadLine2,
+        kClosureCurve2,
+        kSlipPiece,
+        kSlipPiece2,
+        kSlots
+    };
+    // The order in which operations visit the present parts.
+    static constexpr Slot kVisitOrder[kSlots] = {kMainLine,      kDivergingLeg, kLeadLine,  kClosureCurve, kDivergingLeg2,
+                                                 kClosureCurve2, kLeadLine2,    kSlipPiece, kSlipPiece2};
+    static constexpr int kConnections = 5;
+    // A geometry the record cannot give (circles that do not meet).
+    static constexpr int kNoSolution = 5032;
+
+    WZTurnout();
+    explicit WZTurnout(IDocumentModel* doc);
+    WZTurnout(const WZTurnout& source);
+    WZTurnout& operator=(const WZTurnout&) = delete;
+    ~WZTurnout() override;
+
+    void Serialize(CArchive& ar) override;
+    void CopyFrom(const WZObject* source) override;
+    WZObject* CreateSame() const override { return new WZTurnout(*this); }
+    int GetObjectSize() const override { return static_cast<int>(sizeof(WZTurnout)); }
+    int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
+
+    // ---------------------------------------------------------------- record and settings
+    WZTurnoutData& GetData() { return mData; }
+    const WZTurnoutData& GetData() const { return mData; }
+    int GetType() const { return mData.type; }
+    void SetType(int type) { mData.type = type; }
+    WZObject* Part(Slot slot) const { return mParts[slot].get(); }
+    WZObject* GetMainLine() const { return Part(kMainLine); }
+    double GetRotation() const { return mRotation; }
+    void SetRotation(double r) { mRotation = r; }
+    double GetFrogAngle() const { return mFrogAngle; }
+    double GetFrogAngle2() const { return mFrogAngle2; }
+    double GetBuiltClosureRadius() const { return mBuiltClosureRadius; }
+    double GetBuiltClosureRadius2() const { return mBuiltClosureRadius2; }
+    bool GetReversedA() const { return mStandReversedA; }
+    void SetReversedA(bool on) { mStandReversedA = on; }
+    bool GetReversedB() const { return mStandReversedB; }
+    void SetReversedB(bool on) { mStandReversedB = on; }
+    bool GetStandSideN() const { return mStandSideN; }
+    void SetStandSideN(bool on) { mStandSideN = on; }
+    bool GetAllowReverseTraffic() const { return mAllowReverseTraffic; }
+    void SetAllowReverseTraffic(bool on) { mAllowReverseTraffic = on; }
+    bool GetFrogOnOutsideRail() const { return mFrogOnOutsideRail; }
+    void SetFrogOnOutsideRail(bool on) { mFrogOnOutsideRail = on; }
+    bool GetFlexedStraight() const { return mFlexedStraight; }
+    void SetFlexedStraight(bool on) { mFlexedStraight = on; }
+    bool IsLeftRoute() const { return mLeftHand || mData.type > 5; }
+    bool SetLeftHand(bool on);
+    double GetCost() const { return mData.cost; }
+    void SetCost(double cost) { mData.cost = cost; }
+    void SetName(const CString& name) { mData.name = name; }
+    void SetPartNumber(const CString& part);
+    CString GetPartNumber() const;
+    CString GetLongName() const;
+    // 0 both switches normal, 1 the first reversed, 2 the second, 3 both.
+    void SetRouteState(int state);
+    const WZVector3* StandPoints(int which) const { return which == 0 ? mStandPointsA : mStandPointsB; }
+    const WZVector3& GetCenterPoint() const { return mCenter; }
+    // The label records (null when the label class is not in the program).
+    CObject* GetSymbol() const { return mSymbol.get(); }
+    CObject* GetSymbol2() const { return mSymbol2.get(); }
+    // Both labels take the look of the document's default label.
+    void ApplyDocumentSymbolDefaults();
+    // The label shown: the left route's when left-handed or the right one has no text.
+    CObject* GetLabelSymbol() const;
+
+    // ---------------------------------------------------------------- building
+    // Builds every part for the record's type, record (when given) copied into the own one first.
+    // kNoSolution, with the previous parts kept, when the record gives no geometry.
+    // olderDocument: read from a document before version 189 (curved turnouts correct their frog).
+    int Rebuild(const WZTurnoutData* record = nullptr, bool olderDocument = false);
+    void ComputeFrogAngles(const WZTurnoutData* record = nullptr);
+    double ComputeRouteRadii();
+    // Puts the end heights of all parts on the plane through one part's chord, level across it.
+    void ConformToPlaneOf(WZObject* part, bool snap);
+
+    // ---------------------------------------------------------------- ends
+    int GetEndCount() const override { return mData.type >= 0 && mData.type <= 2 ? 3 : 4; }
+    WZVector3 GetRouteEndPoint(int index) const;
+    const WZVector3& GetEndByIndex(int index) const override;
+    // The end following the end at p (types 6-8 number their ends 1 to 4).
+    int NextEnd(const WZVector3& p) const;
+    WZObject* GetConnection(int index) const;
+    void SetNeighbour(int index, WZObject* object);
+    // Clears the slot holding object; whether one did.
+    bool ForgetPart(const WZObject* object);
+    bool IsOrOwns(const WZObject* object) const;
+    int CountParts() const;
+
+    // ---------------------------------------------------------------- queries
+    // The part whose end lies nearest p, and that end.
+    WZObject* FindNearestRouteEnd(const WZVector3& p, WZVector3* end) const;
+    // The part reaching farthest from p (the through route when p is one of its ends).
+    WZObject* FarthestPieceFrom(const WZVector3& p) const;
+    int NearerEndIndex(const WZVector3& p) const;
+    // Plan distance from the diverging route's end to the through route.
+    double GetRouteOffset() const;
+    // Whether a straight turnout can be bent into a curved one.
+    bool CanFlex();
+    // Joins the ends of parts that meet.
+    void LinkPartEnds();
+    WZVector3 NearestVertex(const WZVector3& p) const override;
+    WZVector3 FarthestVertex(const WZVector3& p) const override;
+    double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
+    double Distance2D(const WZVector3& p, BOOL clamp) const override;
+    double DistanceSquared3D(const WZVector3& p, BOOL clamp) const override;
+    double Distance3D(const WZVector3& p, BOOL clamp) const override;
+    void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override;
+    double AngleAtPoint(const WZVector3& p) const override;
+    double CurvatureAt(const WZVector3& p) const override;
+    BOOL IsPointInside(const WZVector3& p) const override;
+    void GetCorners(WZVector3& maximum, WZVector3& minimum) const override;
+    BOOL CanBeTrack() const override { return TRUE; }
+    BOOL IsTrackPiece() const override { return TRUE; }
+    int CountObjects() const override { return 1 + CountParts(); }
+    WZObject* SplitAt(const WZVector3& p) override { return nullptr; }
+
+    // ---------------------------------------------------------------- transforms and bounds
+    void GetBounds(const CDrawContext& view) override;
+    // Moves the turnout so that its start (end) lies at p, keeps the other end's height and builds
+    // it again there.
+    void SetStartPoint(const WZVector3& p) override;
+    void SetEndPoint(const WZVector3& p) override;
+    void Translate(const WZVector3& v) override;
+    void Translate2D(double dx, double dy) override;
+    void RotateZ(const WZRotation& r) override;
+    void ScaleAbout(double factor, const WZVector3* center) override;
+    void MirrorX(const WZVector3& p) override;
+    void MirrorY(const WZVector3& p) override;
+    void MirrorZ(const WZVector3& p) override;
+    void TranslatePixels(const CDrawContext& view, double dx, double dy) override;
+    void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) override;
+    void TransformByMatrix(const WZMatrix& m) override;
+    // Raises the turnout on its grade: the main line's ends, then the rest on its plane.
+    void RaiseBy(double dz) override;
+    void SetElevation(double z) override;
+    double GetMinElevation() const override;
+    double GetMaxElevation() const override;
+    void SetSelected(BOOL on) override;
+    void SetStyleIndex(int style) override;
+    void SetColor(COLORREF colour) override;
+    void SetWidth(double width) override;
+    BOOL HasCutAndFill() const override { return mCutAndFill != nullptr; }
+    WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
+    void SetCutAndFill(WZCutAndFill* record) override { mCutAndFill = record; }
+    void ForgetCutAndFill(WZCutAndFill* record) override;
+    double GetTrackLength() const override { return 0.0; }
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    // The filled route symbols of the type in the plan; 1 when the turnout has none here (a crossing,
+    // a side view).
+    int DrawRouteSymbols(const CDrawContext& view, CDC* dc, COLORREF colour) const;
+    // One wedge between a closure curve (or, without one, the leg) and its leg.
+    void FillRouteWedge(const CDrawContext& view, CDC* dc, COLORREF colour, const WZObject* curve,
+                        const WZObject* leg) const;
+    void PrepareFor3D() override;
+    void LeaveFor3D() override;
+    void DeleteDisplayList() override;
+
+    // ---------------------------------------------------------------- editing
+    // The part under p (the through route when none is near; a wye's first leg).
+    WZObject* HitTest(const WZVector3& p) const;
+    // Throws the points that a click at p means (a stand or a route part).
+    void ToggleRouteAt(const WZVector3& p);
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override { return row != 1 && row != 2 && row != 12; }
+    int ApplyPropertyEdit(int row, const CString& text) override;
+    int SetPropertyFlag(int row, int value) override;
+    void SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc) override;
+    // With the grade locked: the end (or, with the end height locked, the start) takes the grade.
+    void ApplyGradeLock();
+
+    // ---------------------------------------------------------------- placing
+    int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // Turns the turnout being placed end for end: the through route stays on its track.
+    void OnPlanFlip();
+    // The track the turnout being placed latches onto, while it is in the document.
+    WZObject* SnapTarget() const;
+
+    // ITurnoutTemplate
+    void BuildFromData() override;
+    void TakeTurnoutData(const CObject* record) override;
+    // ITurnoutPlacement
+    int GetTypeCode() const override { return mData.type; }
+    WZObject* MainLeg() override;
+    WZObject* DivergingLeg() override;
+    WZVector3 FirstConnection() const override;
+    void RotateAboutStart(double angle) override;
+    void TranslatePlan(double dx, double dy) override;
+    void MatchHeightsAndRefit(const WZVector3& p) override;
+    void SetDocument(IDocumentModel* doc, BOOL all) override;
+    WZLayer* SetLayer(WZLayer* layer, BOOL recurse) override;
+
+private:
+    friend class TurnoutGeometry;
+
+    void InitDefaults();
+    void InitSymbols();
+    void ClearParts();
+    // A new part in the slot, taking the number, width, style and colour of the one it replaces.
+    WZLine* NewLine(Slot slot, const WZVector3& start, const WZVector3& end);
+    WZCircle* NewArc(Slot slot);
+    void EndsFromMainLine();
+    // The heading at the start, from the main line.
+    double MainHeading() const;
+    void AfterMirror();
+    void DrawStands(const CDrawContext& view, CDC* dc);
+    void DrawStand3D(const WZVector3 (&p)[8], bool reversed) const;
+    void FillShape(const CDrawContext& view, CDC* dc, COLORREF colour, const std::vector<WZVector3>& corners) const;
+    void FillRouteBand(const CDrawContext& view, CDC* dc, COLORREF colour) const;
+    void FillSlipMarks(const CDrawContext& view, CDC* dc, COLORREF colour) const;
+    bool IsSharedValueTurnout() const;
+    void LatchOnto(WZObject* target);
+    void TurnAbout(const WZVector3& centre, double angle);
+    void PlaceAt(const WZVector3& start, double endHeight);
+    void ClearConflictingPropertyFlags(int row);
+    void PlaceStand(WZVector3 (&points)[8], WZVector3 p, const WZVector3& u, double q, double f, double n);
+    void ReadPart(CArchive& ar, Slot slot);
+    void LoadFrom(CArchive& ar);
+    void ReadOldOrNewSymbol(CArchive& ar, int version, BYTE flags);
+    bool PartsAreFinite() const;
+    double TieQuarter() const;
+    double RailGauge() const;
+
+    WZVector3 mCenter;
+    WZVector3 mStandPointsA[8];
+    WZVector3 mStandPointsB[8];
+    double mFrogAngle = 0.0;
+    double mFrogAngle2 = 0.0;
+    double mRotation = 0.0;
+    double mBuiltClosureRadius = 0.0;
+    double mBuiltClosureRadius2 = 0.0;
+    std::array<std::unique_ptr<WZObject>, kSlots> mParts;
+    std::array<WZObject*, kConnections> mConnections{};
+    bool mStandReversedA = false;
+    bool mStandReversedB = false;
+    bool mLeftHand = false;
+    bool mStandSideN = false;
+    bool mAllowReverseTraffic = false;
+    bool mPlacementFlip = false;
+    bool mFrogOnOutsideRail = false;
+    bool mFlexedStraight = false;
+    std::unique_ptr<CObject> mSymbol;
+    std::unique_ptr<CObject> mSymbol2;
+    WZTurnoutData mData;
+    WZCutAndFill* mCutAndFill = nullptr;
+    mutable WZVector3 mEndCache;
+    int mSnapTargetNumber = 0;
+};
+
+// Registers kind 33 with the state-record factory.
+void RegisterTurnoutKind();

@@ -1,0 +1,267 @@
+// Editing a placed turnout: throwing its points by a click, and its rows in the property grid.
+
+#include "objects/DocumentModel.h"
+#include "objects/ObjectKinds.h"
+#include "objects/ProgramServices.h"
+#include "objects/WZLayer.h"
+#include "preferences/CWZPreferences.h"
+#include "track/circle/TrackDocument.h"
+#include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The rows of the property grid.
+enum Row : int {
+    kRowName,
+    kRowLayer,
+    kRowLength,
+    kRowHeading,
+    kRowGrade,
+    kRowStartX,
+    kRowStartY,
+    kRowStartZ,
+    kRowEndX,
+    kRowEndY,
+    kRowEndZ,
+    kRowPart,
+    kRowCutAndFill,
+    kRows
+};
+
+struct RowInfo {
+    const char* name;
+    int icon;
+    bool plainNumber; // read as a number, not as a length
+};
+constexpr RowInfo kRowInfo[kRows] = {{"Name", 0, false}, {"Layer", 24, true}, {"Length", 1, false},
+    {"Heading", 6, true}, {"Grade", 7, true}, {"Start X", 8, false}, {"Start Y", 9, false}, {"Start Z", 10, false},
+    {"End X", 11, false}, {"End Y", 12, false}, {"End Z", 13, false}, {"Part #", 28, true},
+    {"Cut and fill", 29, false}};
+
+bool FixedStart()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return prefs == nullptr || prefs->mFixedStart != 0;
+}
+
+double PlanDistance(const WZVector3& a, const WZVector3& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+} // namespace
+
+bool WZTurnout::IsSharedValueTurnout() const
+{
+    return IsTemplate() || (mFlags2 & qvx::kFlag2ToolFeedback) != 0;
+}
+
+int WZTurnout::FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly)
+{
+    if (row < 0 || row >= kRows)
+        return kNoSolution;
+    text = kRowInfo[row].name;
+    rowKind = kRowInfo[row].icon;
+    readOnly = row == kRowLayer || row == kRowLength || row == kRowCutAndFill;
+    const bool shared = IsSharedValueTurnout();
+    const bool locked = shared && (row == kRowGrade || row == kRowStartZ || row == kRowEndZ) && GetPropertyFlag(row);
+    const WZVector3 offset = mDoc != nullptr ? mDoc->mDisplayOffset : WZVector3();
+    const auto length = [&](double metres) { return mDoc != nullptr ? mDoc->FormatLength(metres) : CString(); };
+    const bool blank = IsTemplate();
+    switch (row) {
+    case kRowName: GetDisplayName(value); break;
+    case kRowLayer: {
+        const WZLayer* layer = IsTemplate() && mDoc != nullptr ? mDoc->mCurrentLayer : mLayer;
+        value = layer != nullptr ? layer->mName : CString(" ");
+        break;
+    }
+    case kRowLength: value = blank ? CString() : length(GetMainLine() ? GetMainLine()->Length3D() : 0.0); break;
+    case kRowHeading: value.Format("%.4f", WZLine::CompassFromHeading(mRotation)); break;
+    case kRowGrade:
+        if (locked && mDoc != nullptr)
+            value = mDoc->FormatPercent(GetKindPropertyValue(row));
+        else
+            FormatGrade(value);
+        break;
+    case kRowStartX: value = blank ? CString() : length(mStart.x + offset.x); break;
+    case kRowStartY: value = blank ? CString() : length(mStart.y + offset.y); break;
+    case kRowStartZ: value = length(locked ? GetKindPropertyValue(row) : mStart.z + offset.z); break;
+    case kRowEndX: value = blank ? CString() : length(mEnd.x + offset.x); break;
+    case kRowEndY: value = blank ? CString() : length(mEnd.y + offset.y); break;
+    case kRowEndZ: value = length(locked ? GetKindPropertyValue(row) : mEnd.z + offset.z); break;
+    case kRowPart: value = GetPartNumber().IsEmpty() ? CString(" ") : GetPartNumber(); break;
+    default: {
+        const CString name = qvx::track::CutAndFillName(mCutAndFill);
+        value = name.IsEmpty() ? CString(" ") : name;
+        break;
+    }
+    }
+    return 0;
+}
+
+int WZTurnout::ApplyPropertyEdit(int row, const CString& text)
+{
+    if (row < 0 || row >= kRows)
+        return 0;
+    double v = 0.0;
+    if (row != kRowName) {
+        bool parsed = false;
+        if (kRowInfo[row].plainNumber) {
+            char* end = nullptr;
+            v = std::strtod(text.GetString(), &end);
+            parsed = std::isfinite(v);
+            if (end == text.GetString())
+                v = 0.0;
+        } else {
+            parsed = mDoc != nullptr && mDoc->ParseLength(text, v) && std::isfinite(v);
+        }
+        if (!parsed) {
+            (mDoc != nullptr ? mDoc->Services() : NullServices()).MessageBoxOf(5364u, MB_OK);
+            return 0;
+        }
+    }
+    if (IsTemplate()) {
+        SetKindPropertyValue(row, text, mDoc);
+        SetPropertyFlag(row, 1);
+        return 1;
+    }
+    // Shown coordinates carry the display offset: take it off again so the turnout stays put.
+    const WZVector3 offset = mDoc != nullptr ? mDoc->mDisplayOffset : WZVector3();
+    switch (row) {
+    case kRowName: mData.name = text; return 1;
+    case kRowHeading:
+        mRotation = WZLine::HeadingFromCompassDegrees(v);
+        Rebuild();
+        return 1;
+    case kRowGrade: {
+        const double rise = Part(kMainLine) != nullptr ? Part(kMainLine)->Length2D() * v / 100.0 : 0.0;
+        if (FixedStart())
+            mEnd.z = mStart.z + rise;
+        else
+            mStart.z = mEnd.z - rise;
+        Rebuild();
+        return 1;
+    }
+    case kRowStartX: Translate2D(v - offset.x - mStart.x, 0.0); return 1;
+    case kRowStartY: Translate2D(0.0, v - offset.y - mStart.y); return 1;
+    case kRowEndX: Translate2D(v - offset.x - mEnd.x, 0.0); return 1;
+    case kRowEndY: Translate2D(0.0, v - offset.y - mEnd.y); return 1;
+    case kRowStartZ:
+    case kRowEndZ:
+        (row == kRowStartZ ? mStart : mEnd).z = v - offset.z;
+        Rebuild();
+        ConformToPlaneOf(Part(kMainLine), true);
+        return 1;
+    case kRowPart: SetPartNumber(text); return 1;
+    default: return 0;
+    }
+}
+
+int WZTurnout::SetPropertyFlag(int row, int value)
+{
+    const int result = WZObject::SetPropertyFlag(row, value);
+    if (value != 0)
+        ClearConflictingPropertyFlags(row);
+    return result;
+}
+
+void WZTurnout::ClearConflictingPropertyFlags(int row)
+{
+    // Of the grade and the two end elevations only two may be locked at once.
+    const auto locked = [this](int r) { return GetPropertyFlag(r) != 0; };
+    if ((row == kRowGrade && locked(kRowStartZ)) || (row == kRowStartZ && locked(kRowGrade)))
+        WZObject::SetPropertyFlag(kRowEndZ, 0);
+    if (row == kRowEndZ && locked(kRowGrade))
+        WZObject::SetPropertyFlag(kRowStartZ, 0);
+}
+
+void WZTurnout::SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc)
+{
+    if (row == kRowName || row == kRowLayer || row == kRowPart || row == kRowCutAndFill)
+        return;
+    if (row == kRowGrade) {
+        char* end = nullptr;
+        const double v = std::strtod(text.GetString(), &end);
+        if (end != text.GetString() && std::isfinite(v))
+            SetKindPropertyNumber(row, v);
+        return;
+    }
+    WZObject::SetKindPropertyValue(row, text, doc);
+}
+
+void WZTurnout::ApplyGradeLock()
+{
+    if (!GetPropertyFlag(kRowGrade))
+        return;
+    const double length = Part(kMainLine) != nullptr ? Part(kMainLine)->Length2D() : 0.0;
+    const double rise = length > 1e-7 ? length * GetKindPropertyValue(kRowGrade) / 100.0 : 0.0;
+    if (GetPropertyFlag(kRowEndZ)) {
+        WZVector3 s = mStart;
+        s.z = mEnd.z - rise;
+        SetStartPoint(s);
+    } else {
+        WZVector3 e = mEnd;
+        e.z = mStart.z + rise;
+        SetEndPoint(e);
+    }
+}
+
+// ------------------------------------------------------------------------------------------- routes
+
+WZObject* WZTurnout::HitTest(const WZVector3& p) const
+{
+    // The part nearest p in plan, the through route first; parts of no length do not count.
+    WZObject* best = nullptr;
+    double bestDistance = 99999.9;
+    for (Slot slot : {kMainLine, kLeadLine, kClosureCurve, kSlipPiece, kDivergingLeg, kLeadLine2, kDivergingLeg2,
+                      kClosureCurve2, kSlipPiece2}) {
+        WZObject* part = Part(slot);
+        if (part == nullptr || (slot == kMainLine && mData.type == WZTurnoutData::Wye) || part->Length2D() <= 1e-7)
+            continue;
+        const double d = part->Distance2D(p, TRUE);
+        if (d < bestDistance - 1e-9) {
+            bestDistance = d;
+            best = part;
+        }
+    }
+    if (best != nullptr)
+        return best;
+    return mData.type == WZTurnoutData::Wye ? Part(kDivergingLeg) : Part(kMainLine);
+}
+
+void WZTurnout::ToggleRouteAt(const WZVector3& p)
+{
+    const int type = mData.type;
+    if (type == WZTurnoutData::ThreeWay)
+        mStandReversedA = mStandReversedB = false;
+    if (type != WZTurnoutData::Crossing) {
+        const double halfFlag = PlanDistance(mStandPointsA[6], mStandPointsA[7]) / 2.0;
+        if (PlanDistance(p, mStandPointsA[0]) < halfFlag) {
+            mStandReversedA = !mStandReversedA;
+            return;
+        }
+    }
+    const WZObject* part = HitTest(p);
+    if (type == WZTurnoutData::DoubleSlip && part == Part(kMainLine)) {
+        bool& which = PlanDistance(p, mStart) < PlanDistance(p, mEnd) ? mStandReversedA : mStandReversedB;
+        which = !which;
+    } else if (part == Part(kClosureCurve) || part == Part(kLeadLine2)) {
+        mStandReversedA = !mStandReversedA;
+    } else if (part == Part(kDivergingLeg)) {
+        bool& which = type == WZTurnoutData::DoubleSlip ? mStandReversedB : mStandReversedA;
+        which = !which;
+    } else if (part == Part(kClosureCurve2) || part == Part(kDivergingLeg2) || part == Part(kSlipPiece) ||
+               part == Part(kSlipPiece2)) {
+        mStandReversedB = !mStandReversedB;
+    } else if (type != WZTurnoutData::ThreeWay) {
+        mStandReversedA = !mStandReversedA;
+    }
+    if (mStandReversedB && (type == WZTurnoutData::Wye || type == WZTurnoutData::SingleSlip)) {
+        mStandReversedB = false;
+        mStandReversedA = !mStandReversedA;
+    }
+}

@@ -1,0 +1,242 @@
+// Placing a turnout with the mouse: a press makes it from the document's remembered design for the
+// chosen type and may latch it onto the straight under the cursor; dragging slides it along that
+// track and picks its hand from the cursor's side; a flip turns it end for end; the release fits it
+// into the track.
+
+#include "objects/DocumentModel.h"
+#include "objects/DrawContext.h"
+#include "objects/ObjectKinds.h"
+#include "objects/ProgramServices.h"
+#include "objects/WZLayer.h"
+#include "objects/tools/ToolHost.h"
+#include "objects/tools/WZToolSet.h"
+#include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr unsigned short kPlacing = 0x0002; // second flag word: being placed
+
+// The drawing methods of the turnout types, in type order; Curved and Offset never latch.
+constexpr int kTypeMethods[9] = {12, 51, 13, 52, 14, 15, 29, 30, 31};
+
+double Wrap(double a)
+{
+    while (a > 3.141592653689793)
+        a -= 2.0 * kPi;
+    while (a < -3.141592653489793)
+        a += 2.0 * kPi;
+    return a;
+}
+
+double PlanDistanceSq(const WZVector3& a, const WZVector3& b)
+{
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------- templates
+
+void WZTurnout::BuildFromData()
+{
+    Rebuild();
+}
+
+void WZTurnout::TakeTurnoutData(const CObject* record)
+{
+    if (const auto* d = dynamic_cast<const WZTurnoutData*>(record))
+        Rebuild(d);
+}
+
+// ------------------------------------------------------------------------------------------- placing
+
+WZObject* WZTurnout::SnapTarget() const
+{
+    // Held by number: a target that left the document is simply gone.
+    if (mSnapTargetNumber == 0 || mDoc == nullptr)
+        return nullptr;
+    WZObject* target = mDoc->FindObjectByNumber(mSnapTargetNumber);
+    return target != nullptr && (target->GetKind() == qvx::kKindLine || target->GetKind() == qvx::kKindSpline)
+               ? target
+               : nullptr;
+}
+
+void WZTurnout::TurnAbout(const WZVector3& centre, double angle)
+{
+    RotateZ(WZRotation::FromAngle(angle, centre));
+    mRotation = MainHeading();
+}
+
+int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+{
+    const WZVector3 q = view.DeviceToWorld(CPoint(x, y));
+    mSnapTargetNumber = 0;
+    if (mDoc == nullptr)
+        return 0;
+    const int method = mDoc->Services().CurrentSubItem(*mDoc);
+    if (GetNumber() <= 0)
+        mDoc->AssignObjectNumber(this, TRUE, nullptr);
+    mFlags |= kPlacing;
+    mPlacementFlip = false;
+    mRotation = 0.0;
+    const double z = mLayer != nullptr ? mLayer->mDefaultElevation : 0.0;
+    mStart = WZVector3(q.x, q.y, z);
+    mEnd = mStart;
+    if (GetPropertyFlag(7))
+        mStart.z = mEnd.z = GetKindPropertyValue(7);
+    if (GetPropertyFlag(10))
+        mEnd.z = GetKindPropertyValue(10);
+    mDoc->SetCurrentObject(this, mKind);
+    int type = -1;
+    for (int i = 0; i < 9; ++i) {
+        if (kTypeMethods[i] == method)
+            type = i;
+    }
+    if (type >= 0) {
+        const WZToolSet* tools = mDoc->Tools();
+        const CObject* remembered = tools != nullptr ? tools->Host().RememberedTurnoutData(type) : nullptr;
+        WZTurnoutData d = mData;
+        if (const auto* record = dynamic_cast<const WZTurnoutData*>(remembered))
+            d = *record;
+        d.type = type;
+        Rebuild(&d);
+        if (type != WZTurnoutData::Curved && type != WZTurnoutData::Offset)
+            LatchOnto(mDoc->FindObjectAt(view, q));
+    }
+    return OnPlanDrag(view, code, dc, flags, x, y);
+}
+
+void WZTurnout::LatchOnto(WZObject* target)
+{
+    const auto* line = dynamic_cast<const WZLine*>(target);
+    if (line == nullptr || target->GetKind() != qvx::kKindLine)
+        return;
+    mSnapTargetNumber = target->GetNumber();
+    const double a = Wrap(line->GetHeading());
+    const double d = Wrap(mRotation - a);
+    const double d2 = Wrap(d + kPi);
+    const double turn = std::fabs(d2 - a) < std::fabs(d - a) ? d2 : d;
+    TurnAbout(mStart, -turn);
+    Rebuild();
+}
+
+int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+{
+    const WZVector3 q = view.DeviceToWorld(CPoint(x, y));
+    const double layerZ = mLayer != nullptr ? mLayer->mDefaultElevation : 0.0;
+    const bool alt = mDoc != nullptr && mDoc->Services().IsAltHeld();
+    if (WZObject* target = SnapTarget()) {
+        WZVector3 t;
+        if (alt)
+            t = target->NearestVertexPixels(view, CPoint(x, y));
+        else
+            target->NearestPointOnObjectPixels(view, t, CPoint(x, y));
+        WZVector3 start = t;
+        if (!alt) {
+            const double half = Part(kMainLine) != nullptr ? Part(kMainLine)->Length2D() / 2.0 : 0.0;
+            start.x -= half * std::cos(mRotation);
+            start.y -= half * std::sin(mRotation);
+        }
+        PlaceAt(start, start.z);
+        if (alt && (mFlags2 & qvx::kFlag2FeedbackDrawn) == 0) {
+            WZVector3 middle;
+            target->GetMidPoint(middle);
+            if (PlanDistanceSq(mEnd, middle) < PlanDistanceSq(mStart, middle)) {
+                mRotation += kPi;
+                Rebuild();
+            }
+        }
+        // The hand follows the side of the track the cursor is on.
+        const double w = mRotation + kPi / 2.0 - (mLeftHand ? kPi : 0.0);
+        const WZVector3 probe(t.x + 0.001 * std::cos(w), t.y + 0.001 * std::sin(w), t.z);
+        if (PlanDistanceSq(q, probe) < PlanDistanceSq(q, t) && mData.type <= 5) {
+            SetLeftHand(!mLeftHand);
+            Rebuild();
+        }
+        WZVector3 below;
+        target->NearestPointOnObject(below, mEnd);
+        if (std::fabs(below.z - mEnd.z) > 0.0) {
+            mEnd.z = below.z;
+            Rebuild();
+        }
+    } else {
+        WZVector3 start(q.x, q.y, layerZ);
+        PlaceAt(start, mEnd.z);
+        if (mPlacementFlip) {
+            Translate(mStart - mEnd);
+            RefreshPlanBounds();
+        }
+    }
+    ApplyGradeLock();
+    return 0;
+}
+
+void WZTurnout::PlaceAt(const WZVector3& start, double endHeight)
+{
+    const WZVector3 move(start.x - mStart.x, start.y - mStart.y, 0.0);
+    mStart = WZVector3(start.x, start.y, start.z);
+    mEnd = WZVector3(mEnd.x + move.x, mEnd.y + move.y, endHeight);
+    Rebuild();
+}
+
+void WZTurnout::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+{
+    mFlags &= static_cast<unsigned short>(~kPlacing);
+    GetBounds(view);
+    WZObject* target = SnapTarget();
+    mSnapTargetNumber = 0;
+    if (auto* line = dynamic_cast<WZLine*>(target))
+        line->InsertTurnout(*this, mStart);
+    if (mDoc != nullptr)
+        mDoc->SetCurrentObject(nullptr, 70);
+}
+
+void WZTurnout::OnPlanFlip()
+{
+    WZVector3 centre;
+    if (Part(kMainLine) != nullptr)
+        Part(kMainLine)->GetCenter(centre);
+    TurnAbout(centre, kPi);
+    SetLeftHand(!mLeftHand);
+    Rebuild();
+    mPlacementFlip = !mPlacementFlip;
+}
+
+// ------------------------------------------------------------------------------------------- fitting into track
+
+WZObject* WZTurnout::MainLeg()
+{
+    return Part(kMainLine);
+}
+
+WZObject* WZTurnout::DivergingLeg()
+{
+    return Part(kDivergingLeg);
+}
+
+WZVector3 WZTurnout::FirstConnection() const
+{
+    return GetRouteEndPoint(0);
+}
+
+void WZTurnout::RotateAboutStart(double angle)
+{
+    TurnAbout(mStart, angle);
+}
+
+void WZTurnout::TranslatePlan(double dx, double dy)
+{
+    Translate2D(dx, dy);
+}
+
+void WZTurnout::MatchHeightsAndRefit(const WZVector3& p)
+{
+    mStart.z = p.z;
+    mEnd.z = p.z;
+    Rebuild();
+    ConformToPlaneOf(Part(kMainLine), true);
+}
