@@ -1,6 +1,6 @@
 #include "track/turnout/TurnoutGeometry.h"
 
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
@@ -424,7 +424,7 @@ int TurnoutGeometry::BuildCurved(WZTurnoutData& d)
     CurvedInput in{d.radiusN, w * gauge / 2.0, w, gauge, mTurnout.mFrogAngle, mTurnout.mFlexedStraight};
     CurvedSolution s = SolveCurved(d, in);
     if (mOlderDocument && !in.flexed && std::isfinite(s.ly)) {
-        const double railWidth = qvx::track::Dimension(mTurnout.mDoc, mTurnout.mLayer, qvx::track::kRailWidth);
+        const double railWidth = qvx::track::Dimension(mTurnout.mDoc, mTurnout.mLayer, CDocInfo::kRailWidth);
         const double f = OlderFrogDistance(s, in, railWidth);
         if (std::isfinite(f) && f > 0.0) {
             WZTurnoutData corrected(d);

@@ -8,7 +8,7 @@
 #include "objects/WZGroupFile.h"
 #include "objects/WZGroupRecord.h"
 #include "platform/core/CArchive.h"
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/TurnoutGeometry.h"

@@ -5,7 +5,7 @@
 #include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroupRecord.h"
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
@@ -52,12 +52,12 @@ void GrowBy(RECT& r, LONG x, LONG y)
 
 double WZTurnout::RailGauge() const
 {
-    return qvx::track::Dimension(mDoc, mLayer, qvx::track::kRailGauge);
+    return qvx::track::Dimension(mDoc, mLayer, CDocInfo::kRailGauge);
 }
 
 double WZTurnout::TieQuarter() const
 {
-    return qvx::track::Dimension(mDoc, mLayer, qvx::track::kTieLength) / 4.0;
+    return qvx::track::Dimension(mDoc, mLayer, CDocInfo::kTieLength) / 4.0;
 }
 
 void WZTurnout::PlaceStand(WZVector3 (&points)[8], WZVector3 p, const WZVector3& u, double q, double f, double n)

@@ -5,7 +5,7 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 

@@ -2,7 +2,7 @@
 // picks, and by its ends.
 
 #include "objects/ObjectKinds.h"
-#include "track/circle/TrackDocument.h"
+#include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
