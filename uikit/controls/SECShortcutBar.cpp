@@ -40,8 +40,11 @@ LPCTSTR BarWindowClass()
 
 SECShortcutBar::SECShortcutBar()
     : mBarClass(RUNTIME_CLASS(SECBar)),
+      mListBarClass(RUNTIME_CLASS(SECListBar)),
+      mListCtrlClass(RUNTIME_CLASS(SECShortcutListCtrl)),
       mBarTextColor(GetSysColor(COLOR_MENUTEXT)),
-      mBarBackColor(GetSysColor(COLOR_BTNFACE))
+      mBarBackColor(GetSysColor(COLOR_BTNFACE)),
+      mListBkColor(GetSysColor(COLOR_BTNSHADOW))
 {
     uikit::LoadShortcutBarResources();
     if (!mFontFace.LoadString(uikit::kShortcutBarFontFace))
@@ -96,35 +99,34 @@ void SECShortcutBar::DeleteGdiObjects()
     mBackground.DeleteObject();
 }
 
-SECBar* SECShortcutBar::CreateBarObject()
+CObject* SECShortcutBar::CreateKind(CRuntimeClass* runtimeClass, CRuntimeClass* kind)
 {
     try {
-        CObject* object = mBarClass != nullptr ? mBarClass->CreateObject() : nullptr;
-        if (object != nullptr && !object->IsKindOf(RUNTIME_CLASS(SECBar))) {
+        CObject* object = runtimeClass != nullptr ? runtimeClass->CreateObject() : nullptr;
+        if (object != nullptr && !object->IsKindOf(kind)) {
             delete object;
             return nullptr;
         }
-        return static_cast<SECBar*>(object);
+        return object;
     } catch (CException* e) {
         e->Delete();
         return nullptr;
     }
 }
 
+SECBar* SECShortcutBar::CreateBarObject()
+{
+    return static_cast<SECBar*>(CreateKind(mBarClass, RUNTIME_CLASS(SECBar)));
+}
+
+SECBar* SECShortcutBar::CreateListBarObject()
+{
+    return static_cast<SECBar*>(CreateKind(mListBarClass, RUNTIME_CLASS(SECListBar)));
+}
+
 CWnd* SECShortcutBar::CreateClientWindow(CRuntimeClass* paneClass, CCreateContext* context, UINT id)
 {
-    CWnd* pane = nullptr;
-    try {
-        CObject* object = paneClass != nullptr ? paneClass->CreateObject() : nullptr;
-        if (object != nullptr && !object->IsKindOf(RUNTIME_CLASS(CWnd))) {
-            delete object;
-            return nullptr;
-        }
-        pane = static_cast<CWnd*>(object);
-    } catch (CException* e) {
-        e->Delete();
-        return nullptr;
-    }
+    auto* pane = static_cast<CWnd*>(CreateKind(paneClass, RUNTIME_CLASS(CWnd)));
     if (pane == nullptr)
         return nullptr;
     if (!pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id, context)) {
@@ -148,11 +150,11 @@ void SECShortcutBar::MeasureBars()
     }
 }
 
-SECBar* SECShortcutBar::PlaceBar(int index, CWnd* pane, LPCTSTR label, bool askHook)
+SECBar* SECShortcutBar::PlaceBar(int index, CWnd* pane, LPCTSTR label, bool askHook, bool listBar)
 {
     if (index < 0 || index > GetBarCount())
         return nullptr;
-    SECBar* bar = CreateBarObject();
+    SECBar* bar = listBar ? CreateListBarObject() : CreateBarObject();
     if (bar == nullptr)
         return nullptr;
     bar->CreateBrushes();
@@ -217,6 +219,72 @@ SECBar* SECShortcutBar::InsertBar(int index, CRuntimeClass* paneClass, LPCTSTR l
     const UINT paneId = id == -1 ? kFirstPaneId + static_cast<UINT>(GetBarCount()) : static_cast<UINT>(id);
     CWnd* pane = CreateClientWindow(paneClass, context, paneId);
     return pane != nullptr ? AdoptPane(InsertBar(index, pane, label, redraw), pane) : nullptr;
+}
+
+SECShortcutListCtrl* SECShortcutBar::CreateListPane()
+{
+    auto* list = static_cast<SECShortcutListCtrl*>(CreateKind(mListCtrlClass, RUNTIME_CLASS(SECShortcutListCtrl)));
+    if (list == nullptr)
+        return nullptr;
+    const UINT id = kFirstPaneId + static_cast<UINT>(GetBarCount());
+    if (!list->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id)) {
+        delete list;
+        return nullptr;
+    }
+    list->SetFlatLook(mFlatLook);
+    list->SendMessage(WM_SYSCOLORCHANGE);
+    return list;
+}
+
+SECBar* SECShortcutBar::AddListBar(LPCTSTR label, BOOL redraw)
+{
+    SECShortcutListCtrl* list = CreateListPane();
+    if (list == nullptr)
+        return nullptr;
+    SECBar* bar = PlaceBar(GetBarCount(), list, label, true, true);
+    if (bar != nullptr) {
+        bar->SetTextColor(mBarTextColor);
+        bar->SetBackColor(mBarBackColor);
+        if (redraw && RecalcLayout())
+            Invalidate();
+    }
+    return AdoptPane(bar, list);
+}
+
+SECBar* SECShortcutBar::InsertListBar(int index, LPCTSTR label, BOOL redraw)
+{
+    if (index < 0 || index > GetBarCount())
+        return nullptr;
+    SECShortcutListCtrl* list = CreateListPane();
+    if (list == nullptr)
+        return nullptr;
+    SECBar* bar = PlaceBar(index, list, label, false, true);
+    if (bar != nullptr && redraw && RecalcLayout())
+        Invalidate();
+    return AdoptPane(bar, list);
+}
+
+SECShortcutListCtrl* SECShortcutBar::ListOf(const SECBar& bar)
+{
+    CWnd* pane = bar.GetOwnedClient() != nullptr ? bar.GetOwnedClient() : bar.GetClientWnd();
+    return pane != nullptr && pane->IsKindOf(RUNTIME_CLASS(SECShortcutListCtrl)) ? static_cast<SECShortcutListCtrl*>(pane)
+                                                                                  : nullptr;
+}
+
+void SECShortcutBar::SetListBkColor(COLORREF colour, int index)
+{
+    mListBkColor = colour;
+    ForBars(index, [&](SECBar& bar) {
+        if (SECShortcutListCtrl* list = ListOf(bar))
+            list->SetBkColor(colour);
+    });
+}
+
+COLORREF SECShortcutBar::GetListBkColor(int index) const
+{
+    const SECBar* bar = GetBar(index);
+    const SECShortcutListCtrl* list = bar != nullptr ? ListOf(*bar) : nullptr;
+    return list != nullptr ? list->GetBkColor() : mListBkColor;
 }
 
 void SECShortcutBar::DestroyBar(SECBar* bar)
@@ -649,6 +717,12 @@ void SECShortcutBar::SetFlatLook(BOOL flat)
     if (m_hWnd == nullptr)
         return;
     CreateFonts();
+    ForBars(-1, [&](SECBar& bar) {
+        if (SECShortcutListCtrl* list = ListOf(bar)) {
+            list->SetFlatLook(flat);
+            list->SendMessage(WM_SYSCOLORCHANGE);
+        }
+    });
     Invalidate();
     UpdateWindow();
 }

@@ -10,6 +10,7 @@
 #include "platform/mfc/View.h"
 #include "platform/mfc/Wnd.h"
 #include "uikit/controls/SECBar.h"
+#include "uikit/controls/SECListBar.h"
 
 // Style bits given to Create; the window itself gets the style without them.
 enum : DWORD {
@@ -32,6 +33,9 @@ public:
     ~SECShortcutBar() override;
 
     virtual BOOL Create(CWnd* parent, DWORD style, UINT id);
+    // An entry whose pane is a shortcut list made from the list-control class; the entry owns it.
+    virtual SECBar* AddListBar(LPCTSTR label, BOOL redraw = TRUE);
+    virtual SECBar* InsertListBar(int index, LPCTSTR label, BOOL redraw = TRUE);
     BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                 void* context = nullptr) override;
     // A pane made from a runtime class (id -1: 0xEB00 plus the number of entries); the entry owns it.
@@ -64,6 +68,7 @@ public:
     virtual void InvalidateBar(const SECBar* bar);
     virtual void InvalidateBar(int index);
     virtual SECBar* CreateBarObject();
+    virtual SECBar* CreateListBarObject();
     virtual void DrawBars(CDC& dc);
     virtual void ShowBar(int index);
     virtual void AnimateBars(int from, int to);
@@ -85,6 +90,10 @@ public:
     void SetOrientation(DWORD bits);
     CRuntimeClass* GetBarClass() const { return mBarClass; }
     void SetBarClass(CRuntimeClass* barClass) { mBarClass = barClass; }
+    CRuntimeClass* GetListBarClass() const { return mListBarClass; }
+    void SetListBarClass(CRuntimeClass* listBarClass) { mListBarClass = listBarClass; }
+    CRuntimeClass* GetListCtrlClass() const { return mListCtrlClass; }
+    void SetListCtrlClass(CRuntimeClass* listCtrlClass) { mListCtrlClass = listCtrlClass; }
     int GetFontHeight() const { return mFontHeight; }
     void SetFontHeight(int height);
     const CString& GetFontFace() const { return mFontFace; }
@@ -100,6 +109,9 @@ public:
     void SetBarMenu(HMENU menu, int index = -1);
     // The menu itself, or its sub-menu at that position.
     void SetBarMenu(CMenu* menu, int index = -1, int subMenu = -1);
+    // The background of the shortcut list in one entry's pane, or with -1 in every such pane.
+    void SetListBkColor(COLORREF colour, int index = -1);
+    COLORREF GetListBkColor(int index = -1) const;
     void SetFlatLook(BOOL flat);
     BOOL GetFlatLook() const { return mFlatLook; }
     // A copy of the brush; none: the face colour in the flat look, else the window colour.
@@ -137,6 +149,8 @@ protected:
     DWORD mOrientation = BAR_VERTICAL;
     DWORD mBehaviour = 0;
     CRuntimeClass* mBarClass;
+    CRuntimeClass* mListBarClass;
+    CRuntimeClass* mListCtrlClass;
     int mLastWidth = 0;
     int mLastHeight = 0;
     CString mFontFace;
@@ -145,6 +159,7 @@ protected:
     CFont mRotatedFont;
     COLORREF mBarTextColor;
     COLORREF mBarBackColor;
+    COLORREF mListBkColor;
     BOOL mFlatLook = FALSE;
     std::vector<SECBar*> mBars;
 
@@ -161,13 +176,18 @@ private:
     }
     bool IsVertical() const { return (mOrientation & BAR_VERTICAL) != 0; }
     CFont* OrientationFont() { return IsVertical() ? &mFont : &mRotatedFont; }
-    SECBar* PlaceBar(int index, CWnd* pane, LPCTSTR label, bool askHook);
+    SECBar* PlaceBar(int index, CWnd* pane, LPCTSTR label, bool askHook, bool listBar = false);
+    SECShortcutListCtrl* CreateListPane();
+    // The shortcut list in an entry's pane, or null.
+    static SECShortcutListCtrl* ListOf(const SECBar& bar);
     SECBar* AdoptPane(SECBar* bar, CWnd* pane);
     void MeasureBars();
     void DestroyBar(SECBar* bar);
     // A pane made for an entry that was not added: its window destroyed, its object deleted.
     void DiscardPane(CWnd* pane);
     void DestroyAllBars();
+    // An object of the runtime class when it is a `kind`, else none (also on a class-library exception).
+    static CObject* CreateKind(CRuntimeClass* runtimeClass, CRuntimeClass* kind);
     void ActivatePane(SECBar& bar);
     void WaitForAnimationStep(DWORD& lastStep);
 };
