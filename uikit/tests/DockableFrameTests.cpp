@@ -188,6 +188,17 @@ TEST_F(DockableDocuments, OpensDockedAtTheSideAskedAndClearsTheOneShotFields)
     auto* bar = dynamic_cast<SECControlBar*>(docked->GetParent());
     ASSERT_NE(bar, nullptr);
     EXPECT_GE(bar->GetDlgCtrlID(), 256);
+
+    // Floating takes the main window's frame look; docking again gives back the docked styles.
+    const DWORD style = docked->GetStyle(), exStyle = docked->GetExStyle();
+    main->FloatControlBar(bar, 300, 200);
+    ASSERT_TRUE(bar->IsFloating());
+    EXPECT_EQ(docTemplate->GetDockSide(docked), 4);
+    EXPECT_NE(docked->GetStyle(), style);
+    main->DockControlBarEx(bar, AFX_IDW_DOCKBAR_RIGHT);
+    EXPECT_EQ(docTemplate->GetDockSide(docked), 3);
+    EXPECT_EQ(docked->GetStyle(), style);
+    EXPECT_EQ(docked->GetExStyle(), exStyle);
 }
 
 }  // namespace
