@@ -60,6 +60,8 @@ void SECFrameDocking::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCR
 {
     if (!pBar || !pBar->m_hWnd)
         return;
+    if (m_pHost && pBar->IsFloating())
+        m_pHost->BeforeDockFloating(pBar);
     SECControlBar* sec = AsSECBar(pBar);
     if (sec)
         sec->PreDock();
@@ -85,6 +87,8 @@ void SECFrameDocking::DockControlBarEx(CControlBar* pBar, UINT nDockBarID, const
 {
     if (!pBar || !pBar->m_hWnd)
         return;
+    if (m_pHost && pBar->IsFloating())
+        m_pHost->BeforeDockFloating(pBar);
     SECControlBar* sec = AsSECBar(pBar);
     if (sec)
         sec->PreDock();
@@ -111,6 +115,8 @@ void SECFrameDocking::ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LP
 {
     if (!pBar || !pBar->m_hWnd)
         return;
+    if (m_pHost && pBar->IsFloating())
+        m_pHost->BeforeDockFloating(pBar);
     SECControlBar* sec = AsSECBar(pBar);
     if (sec)
         sec->PreDock();
@@ -153,6 +159,8 @@ SECMiniDockFrameWnd* SECFrameDocking::FloatControlBar(CControlBar* pBar, CPoint 
         if (auto* frame = dynamic_cast<SECMiniDockFrameWnd*>(dock->GetParent())) {
             frame->RecalcLayoutAt(pt.x, pt.y);
             frame->UpdateWindow();
+            if (m_pHost)
+                m_pHost->AfterFloat(pBar);
             return frame;
         }
     }
@@ -174,11 +182,15 @@ SECMiniDockFrameWnd* SECFrameDocking::FloatControlBar(CControlBar* pBar, CPoint 
     frame->m_wndSECDockBar.DockControlBar(pBar);
     if (sec && !(sec->m_dwExStyle & BAREX_FIXED_SIZE))
         frame->ModifyStyle(MFS_4THICKFRAME, WS_THICKFRAME | MFS_THICKFRAME);
+    if (m_pHost)
+        m_pHost->BeforeFloatMove(pBar);
     frame->RecalcLayoutAt(pt.x, pt.y);
     if (pBar->GetStyle() & WS_VISIBLE) {
         frame->ShowWindow(SW_SHOWNA);
         frame->UpdateWindow();
     }
+    if (m_pHost)
+        m_pHost->AfterFloat(pBar);
     if (sec)
         sec->PostFloat();
     return frame;

@@ -11,9 +11,20 @@
 class SECControlBar;
 class SECMiniDockFrameWnd;
 
+// A frame whose bars may host dockable frames: told when such a bar leaves or enters a floating frame.
+class SECDockingHost {
+public:
+    virtual ~SECDockingHost() = default;
+    virtual void BeforeDockFloating(CControlBar* pBar) = 0;
+    virtual void BeforeFloatMove(CControlBar* pBar) = 0;
+    virtual void AfterFloat(CControlBar* pBar) = 0;
+};
+
 class SECFrameDocking {
 public:
     explicit SECFrameDocking(CFrameWnd& frame) : m_frame(frame) {}
+
+    SECDockingHost* m_pHost = nullptr;  // not owned
 
     // The four sides in search order: id and the alignment (with its border) each serves.
     struct Side {

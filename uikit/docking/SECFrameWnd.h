@@ -36,6 +36,9 @@ public:
     virtual void SetToolBarManager(CObject* pManager) { m_pToolBarMgr = pManager; }
 
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    // The menu update the MDI main window calls on its active docked frame; nothing here.
+    using CFrameWnd::OnUpdateFrameMenu;
+    virtual void OnUpdateFrameMenu(BOOL, CWnd*, HMENU) {}
 
     void EnableDocking(DWORD dwDockStyle, DWORD dwDockBarExStyle = 0);
     void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);

@@ -8,7 +8,11 @@
 #include "uikit/docking/DockingResources.h"
 #include "uikit/docking/SECControlBar.h"
 #include "uikit/docking/SECDockState.h"
+#include "uikit/docking/SECDockableFrame.h"
 #include "uikit/docking/SECFrameWnd.h"
+#include "uikit/docking/SECMultiDocTemplate.h"
+#include "uikit/docking/SECSysCommandEx.h"
+#include "uikit/persist/SECDocTemplateUtils.h"
 #include "uikit/docking/SECMiniDockFrameWnd.h"
 #include "uikit/docking/SECSystemData.h"
 
@@ -26,11 +30,43 @@ BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
     ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
     ON_WM_SYSCOLORCHANGE()
     ON_MESSAGE(WM_EXTENDBARMENU, OnExtendBarMenu)
+    ON_WM_NCPAINT()
+    ON_WM_ACTIVATEAPP()
     ON_WM_DESTROY()
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_WM_NCLBUTTONDOWN()
+    ON_WM_NCRBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_NCRBUTTONDBLCLK()
 END_MESSAGE_MAP()
+
+namespace {
+
+// The application registers a template that makes dockable frames.
+bool hasDockableTemplate()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return false;
+    for (POSITION pos = app->GetFirstDocTemplatePosition(); pos;)
+        if (app->GetNextDocTemplate(pos)->IsKindOf(RUNTIME_CLASS(SECMultiDocTemplate)))
+            return true;
+    return false;
+}
+
+const char kPreFloatStyle[] = "SECDockableFrame PreFloat Docked Style";
+const char kPreFloatExStyle[] = "SECDockableFrame PreFloat Docked ExStyle";
+
+}  // namespace
 
 SECMDIFrameWnd::SECMDIFrameWnd()
 {
+    m_docking.m_pHost = this;
+    m_pMsgFilter = std::make_unique<SECMsgFilter>(this, -1);
+    nsSysCommandEx::FillMDIFrameTable(m_filterTable);
+    m_pMaxChildCaptionDesc = m_filterTable[1].get();
+    SetCaptionButtons(hasDockableTemplate() ? 1 : 0);
     // Bottom, left and right in turn; a 0 starts a new row.
     for (int p = 0; p < 6; ++p) {
         if (p % 3 == 0)
@@ -275,6 +311,9 @@ LRESULT SECMDIFrameWnd::OnExtendBarMenu(WPARAM wParam, LPARAM lParam)
 
 BOOL SECMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    if (m_pActiveDockedFrame && m_pActiveDockedFrame->m_hWnd &&
+        m_pActiveDockedFrame->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     BOOL result = FALSE;
     if (m_services.RouteToWorkspace(nID, nCode, pExtra, pHandlerInfo, result))
         return result;
@@ -318,6 +357,346 @@ void SECMDIFrameWnd::OnDestroy()
 {
     SECDestroyFrameBars(*this, false);
     CMDIFrameWnd::OnDestroy();
+}
+
+void SECMDIFrameWnd::SetCaptionButtons(DWORD dwFlags)
+{
+    m_pMsgFilter->ApplyDescriptorTable(m_filterTable, std::vector<BOOL>{(dwFlags & 1) != 0, TRUE, TRUE, TRUE});
+    nsSysCommandEx::DisableStandardButtons(*m_pMsgFilter);
+}
+
+BOOL SECMDIFrameWnd::Filter()
+{
+    return (m_pMsgFilter->FilterMessage(static_cast<const MSG*>(nullptr), nullptr) & SECMsgFilter::kHandled) != 0;
+}
+
+LRESULT SECMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != nsSysCommandEx::GetMessageID())
+        return CMDIFrameWnd::DefWindowProc(message, wParam, lParam);
+    LRESULT result = 0;
+    m_pMsgFilter->FilterMessage(message, wParam, lParam, &result);
+    return result;
+}
+
+void SECMDIFrameWnd::OnNcLButtonDown(UINT, CPoint)
+{
+    if (!Filter())
+        Default();
+}
+
+void SECMDIFrameWnd::OnNcRButtonDown(UINT, CPoint)
+{
+    if (!Filter())
+        Default();
+}
+
+void SECMDIFrameWnd::OnNcRButtonDblClk(UINT, CPoint)
+{
+    if (!Filter())
+        Default();
+}
+
+void SECMDIFrameWnd::OnLButtonUp(UINT, CPoint)
+{
+    if (!Filter())
+        Default();
+}
+
+void SECMDIFrameWnd::OnMouseMove(UINT, CPoint)
+{
+    if (!Filter())
+        Default();
+}
+
+void SECMDIFrameWnd::OnNcPaint()
+{
+    Default();
+    Filter();
+}
+
+LRESULT SECMDIFrameWnd::OnSetText(WPARAM, LPARAM)
+{
+    LRESULT result = Default();
+    Filter();
+    return result;
+}
+
+void SECMDIFrameWnd::OnActivateApp(BOOL bActive, DWORD)
+{
+    if (m_pActiveDockedFrame && m_pActiveDockedFrame->m_hWnd) {
+        ::PostMessage(m_hWndMDIClient, WM_MDIACTIVATE, 0, 0);
+        ::PostMessage(m_hWndMDIClient, WM_NCACTIVATE, FALSE, 0);
+        m_pActiveDockedFrame->PostMessage(WM_NCACTIVATE, bActive);
+    }
+    Default();
+}
+
+CFrameWnd* SECMDIFrameWnd::GetActiveFrame()
+{
+    if (m_pActiveDockedFrame)
+        return m_pActiveDockedFrame;
+    return CMDIFrameWnd::GetActiveFrame();
+}
+
+void SECMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
+{
+    if (m_pActiveDockedFrame && m_pActiveDockedFrame->m_hWnd) {
+        m_pActiveDockedFrame->OnUpdateFrameMenu(TRUE, m_pActiveDockedFrame, hMenuAlt);
+        return;
+    }
+    CMDIFrameWnd::OnUpdateFrameMenu(hMenuAlt);
+}
+
+namespace {
+
+// The view of a frame that should get or lose the activation.
+void activateView(CFrameWnd* frame, BOOL bActivate)
+{
+    CView* view = frame ? frame->GetActiveView() : nullptr;
+    if (!view)
+        return;
+    if (bActivate) {
+        HWND focus = ::GetFocus();
+        if (focus != view->m_hWnd && !::IsChild(view->m_hWnd, focus))
+            view->SetFocus();
+        view->OnActivateView(TRUE, view, view);
+    } else {
+        view->OnActivateView(FALSE, view, view);
+    }
+}
+
+}  // namespace
+
+void SECMDIFrameWnd::DeactivateDockedFrame(BOOL bActivateMDI)
+{
+    if (!m_pActiveDockedFrame)
+        return;
+    SECDockableFrame* frame = m_pActiveDockedFrame;
+    m_pActiveDockedFrame = nullptr;
+    if (frame->m_hWnd) {
+        activateView(frame, FALSE);
+        frame->SendMessage(WM_NCACTIVATE, FALSE);
+        HWND focus = ::GetFocus();
+        if (focus && (focus == frame->m_hWnd || ::IsChild(frame->m_hWnd, focus)))
+            ::SetFocus(nullptr);
+    }
+    if (bActivateMDI && m_hWndMDIClient) {
+        if (CMDIChildWnd* child = MDIGetActive()) {
+            ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
+            child->SendMessage(WM_NCACTIVATE, TRUE);
+        }
+    }
+}
+
+void SECMDIFrameWnd::ActivateDockedFrame(SECDockableFrame* pFrame, BOOL bForce)
+{
+    if (pFrame == m_pActiveDockedFrame && !bForce)
+        return;
+    if (pFrame != m_pActiveDockedFrame)
+        DeactivateDockedFrame(pFrame == nullptr);
+    if (pFrame && pFrame->m_hWnd) {
+        pFrame->SendMessage(WM_NCACTIVATE, TRUE);
+        m_pActiveDockedFrame = pFrame;
+        if (CMDIChildWnd* child = MDIGetActive())
+            child->SendMessage(WM_NCACTIVATE, FALSE);
+        activateView(pFrame, TRUE);
+    }
+    OnUpdateFrameTitle(TRUE);
+    if (HasMenuBar()) {
+        CFrameWnd* active = pFrame ? pFrame : GetActiveFrame();
+        SECDocTemplateUtils utils;
+        UINT id = active && active != this ? utils.GetFrameResourceID(active) : 0;
+        m_nCurMenuID = id ? id : m_nCurMenuID;
+        RefreshWindowMenu();
+    } else {
+        OnUpdateFrameMenu(nullptr);
+        DrawMenuBar();
+    }
+}
+
+CFrameWnd* SECMDIFrameWnd::GetDockableFrameChild(CControlBar* pBar) const
+{
+    if (!pBar || !pBar->m_hWnd)
+        return nullptr;
+    return dynamic_cast<SECFrameWnd*>(CWnd::FromHandlePermanent(::GetWindow(pBar->m_hWnd, GW_CHILD)));
+}
+
+void SECMDIFrameWnd::SetDockableFrameStyles(CFrameWnd* pFrame, BOOL bFloating)
+{
+    if (!pFrame || !pFrame->m_hWnd)
+        return;
+    if (!bFloating) {
+        HANDLE style = pFrame->GetProp(kPreFloatStyle);
+        HANDLE exStyle = pFrame->GetProp(kPreFloatExStyle);
+        if (!style)
+            return;
+        ::SetWindowLong(pFrame->m_hWnd, GWL_STYLE, static_cast<LONG>(reinterpret_cast<UINT_PTR>(style)));
+        ::SetWindowLong(pFrame->m_hWnd, GWL_EXSTYLE, static_cast<LONG>(reinterpret_cast<UINT_PTR>(exStyle)));
+        pFrame->SetWindowPos(nullptr, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        return;
+    }
+    pFrame->SetProp(kPreFloatStyle, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(pFrame->GetStyle())));
+    pFrame->SetProp(kPreFloatExStyle, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(pFrame->GetExStyle())));
+    const DWORD mainStyle = GetStyle(), mainExStyle = GetExStyle();
+    if (CFrameWnd* floating = pFrame->GetParentFrame(); floating && floating != this) {
+        floating->ModifyStyle(mainStyle, WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+        floating->ModifyStyleEx(mainExStyle, 0);
+    }
+    pFrame->ModifyStyle(0, (mainStyle & 0x10CFFFFF) | WS_CAPTION);
+    pFrame->ModifyStyleEx(0, mainExStyle & 0x203A9, SWP_FRAMECHANGED);
+}
+
+void SECMDIFrameWnd::FitDockableFrame(CFrameWnd* pFrame)
+{
+    CFrameWnd* floating = pFrame ? pFrame->GetParentFrame() : nullptr;
+    CWnd* parent = pFrame ? pFrame->GetParent() : nullptr;
+    if (!floating || !parent || floating == this)
+        return;
+    CRect rect;
+    floating->GetWindowRect(&rect);
+    parent->ScreenToClient(&rect);
+    pFrame->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void SECMDIFrameWnd::BeforeDockFloating(CControlBar* pBar)
+{
+    if (CFrameWnd* frame = GetDockableFrameChild(pBar))
+        SetDockableFrameStyles(frame, FALSE);
+}
+
+void SECMDIFrameWnd::BeforeFloatMove(CControlBar* pBar)
+{
+    if (CFrameWnd* frame = GetDockableFrameChild(pBar))
+        SetDockableFrameStyles(frame, TRUE);
+}
+
+void SECMDIFrameWnd::AfterFloat(CControlBar* pBar)
+{
+    if (CFrameWnd* frame = GetDockableFrameChild(pBar))
+        FitDockableFrame(frame);
+}
+
+// The document frame: caption filters and the docked frames' share of activation.
+
+BEGIN_MESSAGE_MAP(SECMDIChildWnd, CMDIChildWnd)
+    ON_WM_MOUSEACTIVATE()
+    ON_WM_CHILDACTIVATE()
+    ON_WM_NCPAINT()
+    ON_WM_NCLBUTTONDOWN()
+    ON_WM_NCRBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_NCRBUTTONDBLCLK()
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_WM_SETCURSOR()
+    ON_WM_NCRBUTTONUP()
+END_MESSAGE_MAP()
+
+SECMDIChildWnd::SECMDIChildWnd() : m_pMsgFilter(std::make_unique<SECMsgFilter>(this, -1))
+{
+    nsSysCommandEx::FillMDIChildTable(m_filterTable);
+}
+
+SECMDIChildWnd::~SECMDIChildWnd() = default;
+
+void SECMDIChildWnd::SetCaptionButtons(DWORD dwFlags)
+{
+    nsSysCommandEx::ApplyCaptionOptions(*m_pMsgFilter, m_filterTable, dwFlags);
+}
+
+BOOL SECMDIChildWnd::Filter()
+{
+    return (m_pMsgFilter->FilterMessage(static_cast<const MSG*>(nullptr), nullptr) & SECMsgFilter::kHandled) != 0;
+}
+
+LRESULT SECMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != nsSysCommandEx::GetMessageID())
+        return CMDIChildWnd::DefWindowProc(message, wParam, lParam);
+    LRESULT result = 0;
+    m_pMsgFilter->FilterMessage(message, wParam, lParam, &result);
+    return result;
+}
+
+int SECMDIChildWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+{
+    auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame());
+    if (main)
+        main->DeactivateDockedFrame(FALSE);
+    int result = CMDIChildWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+    if (main && main->MDIGetActive() != this)
+        MDIActivate();
+    SendMessage(WM_NCACTIVATE, TRUE);
+    OnUpdateFrameTitle(TRUE);
+    return result;
+}
+
+void SECMDIChildWnd::OnChildActivate()
+{
+    if (auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame()))
+        main->DeactivateDockedFrame(FALSE);
+    Default();
+    SendMessage(WM_NCACTIVATE, TRUE);
+}
+
+void SECMDIChildWnd::OnNcLButtonDown(UINT, CPoint)
+{
+    if (!Filter())
+        Default();
+}
+
+void SECMDIChildWnd::OnNcRButtonDown(UINT, CPoint)
+{
+    if (!Filter())
+        Default();
+}
+
+void SECMDIChildWnd::OnNcRButtonUp(UINT, CPoint)
+{
+    if (!Filter())
+        Default();
+}
+
+void SECMDIChildWnd::OnNcRButtonDblClk(UINT, CPoint)
+{
+    if (!Filter())
+        Default();
+}
+
+void SECMDIChildWnd::OnLButtonUp(UINT, CPoint)
+{
+    if (!Filter())
+        Default();
+}
+
+void SECMDIChildWnd::OnMouseMove(UINT, CPoint)
+{
+    if (!Filter())
+        Default();
+}
+
+void SECMDIChildWnd::OnNcPaint()
+{
+    Default();
+    Filter();
+}
+
+LRESULT SECMDIChildWnd::OnSetText(WPARAM, LPARAM)
+{
+    LRESULT result = Default();
+    Filter();
+    return result;
+}
+
+BOOL SECMDIChildWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    BOOL result = CMDIChildWnd::OnSetCursor(pWnd, nHitTest, message);
+    if (nHitTest >= HTLEFT && nHitTest <= HTBOTTOMRIGHT)
+        Filter();
+    return result;
 }
 
 // The child frame that hosts a bar floated in the main window.

@@ -4,16 +4,19 @@
 // Main Window") and default places for newly docked views. SECMDIChildWnd is its child frame;
 // SECControlBarMDIChildWnd hosts a bar floated in the main window.
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/CObList.h"
 #include "platform/mfc/MdiFrame.h"
 #include "uikit/docking/SECFrameDocking.h"
 #include "uikit/docking/SECFrameServices.h"
+#include "uikit/docking/SECMsgFilter.h"
 
 #include <map>
 
 class SECDockState;
+class SECDockableFrame;
 
 // How much of its row a bar docked at an SECDockPos takes, and how long it is.
 struct SECDockSize {
@@ -22,7 +25,7 @@ struct SECDockSize {
     int m_nReserved = 0;
 };
 
-class SECMDIFrameWnd : public CMDIFrameWnd {
+class SECMDIFrameWnd : public CMDIFrameWnd, public SECDockingHost {
     DECLARE_DYNCREATE(SECMDIFrameWnd)
 public:
     SECMDIFrameWnd();
@@ -37,6 +40,11 @@ public:
     BOOL m_bIsWin4 = TRUE;
     std::vector<UINT> m_arrDefaultDockIDs;
     int m_nNextDockIndex = 0;
+    SECDockableFrame* m_pActiveDockedFrame = nullptr;
+    BOOL m_bInActivate = FALSE;
+    std::unique_ptr<SECMsgFilter> m_pMsgFilter;
+    SECMsgFilter::DescriptorTable m_filterTable;
+    const SECMsgFilter::Descriptor* m_pMaxChildCaptionDesc = nullptr;
 
     // Holds the busy flag while a bar moves into or out of an MDI child.
     class BusyGuard {
@@ -68,6 +76,24 @@ public:
     virtual CObject* GetToolBarManager() const { return m_pToolBarMgr; }
     virtual void SetToolBarManager(CObject* pManager) { m_pToolBarMgr = pManager; }
     virtual void GetNextDockPosition(UINT* pnDockBarID, SECDockPos* pPos, SECDockSize* pSize);
+
+    // Dockable frames take part in activation next to the active MDI child.
+    virtual void ActivateDockedFrame(SECDockableFrame* pFrame, BOOL bForce);
+    virtual void DeactivateDockedFrame(BOOL bActivateMDI);
+    // The extended caption commands of the maximised child's menu band: on with bit 0.
+    virtual void SetCaptionButtons(DWORD dwFlags);
+    virtual CFrameWnd* GetDockableFrameChild(CControlBar* pBar) const;
+    virtual void SetDockableFrameStyles(CFrameWnd* pFrame, BOOL bFloating);
+    virtual void FitDockableFrame(CFrameWnd* pFrame);
+    CFrameWnd* GetActiveFrame() override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnUpdateFrameMenu(HMENU hMenuAlt) override;
+    // The menu bar's menu; the frame's own one while no child supplies it.
+    virtual void RefreshWindowMenu() {}
+
+    void BeforeDockFloating(CControlBar* pBar) override;
+    void BeforeFloatMove(CControlBar* pBar) override;
+    void AfterFloat(CControlBar* pBar) override;
 
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
@@ -107,6 +133,17 @@ protected:
     afx_msg LRESULT OnExtendBarMenu(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysColorChange();
     afx_msg void OnDestroy();
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonDblClk(UINT nHitTest, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnNcPaint();
+    afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+
+    // Offers the message being handled to the filters; TRUE when they handled it.
+    BOOL Filter();
 
     SECFrameDocking m_docking{*this};
     SECFrameServices m_services{*this};
@@ -117,15 +154,40 @@ protected:
 class SECMDIChildWnd : public CMDIChildWnd {
     DECLARE_DYNCREATE(SECMDIChildWnd)
 public:
+    SECMDIChildWnd();
+    ~SECMDIChildWnd() override;
+
     UINT m_nMenuID = 0;
     BOOL m_bHasMenuID = FALSE;
     HMENU m_hMenuAlt = nullptr;
+    std::unique_ptr<SECMsgFilter> m_pMsgFilter;
+    SECMsgFilter::DescriptorTable m_filterTable;
+
+    // The option word of the extended caption commands (bit 0 on, 2 no button, 4 no right double-
+    // click, 8 no caption menu).
+    virtual void SetCaptionButtons(DWORD dwFlags);
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void SetMenuID(UINT nMenuID)
     {
         m_nMenuID = nMenuID;
         m_bHasMenuID = TRUE;
     }
+
+protected:
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg void OnChildActivate();
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonDblClk(UINT nHitTest, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnNcPaint();
+    afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    BOOL Filter();
+    DECLARE_MESSAGE_MAP()
 };
 
 class SECControlBarMDIChildWnd : public SECMDIChildWnd {
