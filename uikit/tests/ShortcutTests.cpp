@@ -260,7 +260,8 @@ TEST_F(ShortcutTest, TheDialogsAssignAKeyShowItsOwnerAndRefuseReservedOnes)
         const int row = static_cast<int>(SendDlgItemMessage(dlg, uikit::kIdcCommandList, LB_FINDSTRINGEXACT,
                                                             static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("File:Save As")));
         SendDlgItemMessage(dlg, uikit::kIdcCommandList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
-        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(uikit::kIdcCommandList, LBN_SELCHANGE), 0);
+        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(uikit::kIdcCommandList, LBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dlg, uikit::kIdcCommandList)));
         steps = [&](HWND assign) {
             HWND hotKey = GetDlgItem(assign, uikit::kIdcHotKey);
             okState += IsWindowEnabled(GetDlgItem(assign, IDOK)) ? "on" : "off";

@@ -14,7 +14,10 @@
 #include "platform/user/Menu.h"
 #include "testsupport/TempFolder.h"
 #include "uikit/tests/ControlsTestSupport.h"
+#include "platform/mfc/tests/DialogStepsTest.h"
 #include "uikit/toolbars/SECUserTool.h"
+#include "uikit/toolbars/SECUserToolsDlg.h"
+#include "uikit/toolbars/ShortcutResources.h"
 
 namespace {
 
@@ -280,6 +283,116 @@ TEST_F(UserToolRunTest, AToolThatCannotStartAnswersFalseWithTheReason)
     tool.m_strCommand = "true";
     tool.m_strDirectory = folder.File("missing").c_str();
     EXPECT_FALSE(tool.Execute(nullptr, &error));
+}
+
+} // namespace
+
+namespace {
+
+class UserToolsDialogTest : public DialogStepsTest {
+protected:
+    static std::vector<std::string> Rows(HWND dlg)
+    {
+        std::vector<std::string> rows;
+        const int count = static_cast<int>(SendDlgItemMessage(dlg, uikit::kIdcToolList, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[64] = {};
+            SendDlgItemMessage(dlg, uikit::kIdcToolList, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            rows.push_back(text);
+        }
+        return rows;
+    }
+    static void Select(HWND dlg, int row)
+    {
+        SendDlgItemMessage(dlg, uikit::kIdcToolList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        Notify(dlg, uikit::kIdcToolList, LBN_SELCHANGE);
+    }
+    static void Notify(HWND dlg, int id, int code)
+    {
+        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+    }
+    static bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
+    Tools tools;
+};
+
+TEST_F(UserToolsDialogTest, EditsCopiesThatOkHandsOverAndCancelDrops)
+{
+    tools.array.Add(makeTool("First", "a"));
+    tools.array.Add(makeTool("Second", "b", "-x", "/tmp"));
+    std::vector<std::string> shown;
+    std::string command;
+    steps = [&](HWND dlg) {
+        char text[64];
+        GetDlgItemText(dlg, uikit::kIdcCommand, text, sizeof text);
+        command = text;
+        Select(dlg, 1);
+        SetDlgItemText(dlg, uikit::kIdcCommand, "edited");
+        Press(dlg, uikit::kIdcMoveUp);
+        Press(dlg, uikit::kIdcAddTool);
+        Press(dlg, uikit::kIdcRemoveTool); // the new tool goes again
+        shown = Rows(dlg);
+        Press(dlg, IDCANCEL);
+    };
+    SECUserToolsDlg cancelled;
+    cancelled.m_pTools = &tools.array;
+    EXPECT_EQ(IDCANCEL, cancelled.DoModal());
+    EXPECT_EQ("a", command);
+    EXPECT_EQ((std::vector<std::string>{"Second", "First"}), shown);
+    ASSERT_EQ(2, tools.array.GetSize());
+    EXPECT_STREQ("First", tools[0].m_strMenuText);
+    EXPECT_STREQ("b", tools[1].m_strCommand);
+
+    steps = [&](HWND dlg) {
+        Select(dlg, 1);
+        SetDlgItemText(dlg, uikit::kIdcCommand, "edited");
+        SetDlgItemText(dlg, uikit::kIdcMenuText, "Renamed");
+        Notify(dlg, uikit::kIdcMenuText, EN_CHANGE);
+        Press(dlg, uikit::kIdcMoveUp);
+        shown = Rows(dlg);
+        Press(dlg, IDOK);
+    };
+    SECUserToolsDlg accepted;
+    accepted.m_pTools = &tools.array;
+    EXPECT_EQ(IDOK, accepted.DoModal());
+    EXPECT_EQ((std::vector<std::string>{"Renamed", "First"}), shown);
+    ASSERT_EQ(2, tools.array.GetSize());
+    EXPECT_STREQ("Renamed", tools[0].m_strMenuText);
+    EXPECT_STREQ("edited", tools[0].m_strCommand);
+    EXPECT_STREQ("-x", tools[0].m_strArgs);
+    EXPECT_STREQ("First", tools[1].m_strMenuText);
+}
+
+TEST_F(UserToolsDialogTest, AddStopsAtNineAndTheButtonsFollowTheSelection)
+{
+    std::vector<std::string> states;
+    auto state = [&](HWND dlg) {
+        std::string s;
+        for (int id : {uikit::kIdcAddTool, uikit::kIdcRemoveTool, uikit::kIdcMoveUp, uikit::kIdcMoveDown, uikit::kIdcCommand})
+            s += Enabled(dlg, id) ? '1' : '0';
+        states.push_back(s);
+    };
+    size_t rows = 0;
+    std::string blank;
+    steps = [&](HWND dlg) {
+        state(dlg); // empty: only Add
+        for (int i = 0; i < 12; ++i)
+            Press(dlg, uikit::kIdcAddTool);
+        rows = Rows(dlg).size();
+        state(dlg); // the ninth, last, selected
+        Select(dlg, 0);
+        state(dlg);
+        SetDlgItemText(dlg, uikit::kIdcMenuText, "");
+        Notify(dlg, uikit::kIdcMenuText, EN_CHANGE);
+        Notify(dlg, uikit::kIdcMenuText, EN_KILLFOCUS);
+        Press(dlg, IDCANCEL);
+    };
+    SECUserToolsDlg dialog;
+    dialog.m_pTools = &tools.array;
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ(9u, rows);
+    EXPECT_EQ((std::vector<std::string>{"10000", "01101", "01011"}), states);
+    EXPECT_EQ(std::vector<std::string>{"The menu text cannot be blank"}, boxes);
+    EXPECT_EQ(0, tools.array.GetSize());
 }
 
 } // namespace
