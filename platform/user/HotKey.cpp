@@ -52,8 +52,16 @@ const char* namedKey(WORD vk, bool extended)
     }
 }
 
-std::string keyName(WORD vk, bool extended)
+}  // namespace
+
+std::string KeyName(WORD vk, bool extended)
 {
+    switch (vk) {
+    case VK_SHIFT: return "Shift";
+    case VK_CONTROL: return "Ctrl";
+    case VK_MENU: return "Alt";
+    default: break;
+    }
     if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
         return std::string(1, static_cast<char>(vk));
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
@@ -67,8 +75,6 @@ std::string keyName(WORD vk, bool extended)
     return buf;
 }
 
-}  // namespace
-
 std::string HotKeyText(WORD vk, BYTE modifiers)
 {
     std::string text;
@@ -79,7 +85,7 @@ std::string HotKeyText(WORD vk, BYTE modifiers)
     if (modifiers & HOTKEYF_ALT)
         text += "Alt + ";
     if (vk)
-        text += keyName(vk, modifiers & HOTKEYF_EXT);
+        text += KeyName(vk, modifiers & HOTKEYF_EXT);
     return text;
 }
 

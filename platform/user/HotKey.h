@@ -28,6 +28,9 @@ constexpr WORD HKCOMB_SCA = 0x0080;
 
 namespace user {
 
+// The English name of a virtual key ("A", "F4", "Page Up", "Ctrl", "Num 5"); extended picks the
+// extended key where two keys share a code ("Num Enter").
+std::string KeyName(WORD vk, bool extended);
 // The text the control shows for a key and HOTKEYF_ modifiers: "Ctrl + Shift + A", "" for no key.
 std::string HotKeyText(WORD vk, BYTE modifiers);
 
