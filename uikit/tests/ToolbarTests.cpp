@@ -255,3 +255,36 @@ TEST_F(ToolbarRecord, ProfileBlobCutShortKeepsDefaults)
 }
 
 }  // namespace
+
+namespace {
+
+class ToolbarHotTracking : public ToolbarTest {};
+
+TEST_F(ToolbarHotTracking, HotButtonFollowsTheMouseInTheCoolLook)
+{
+    SECCustomToolBar* bar = Bar(0xE800, {101, 0, 102});
+    frame->SetActiveWindow();
+    CPoint over = bar->GetButton(2)->Rect().CenterPoint();
+    bar->ClientToScreen(&over);
+    ::SetCursorPos(over.x, over.y);
+    user::PumpPending();
+    bar->UpdateHotButton(FALSE);
+    EXPECT_EQ(2, bar->GetHotIndex());
+    EXPECT_TRUE(bar->GetButton(2)->TestStyle(SEC_TBBS_HOT));
+
+    CPoint sep = bar->GetButton(1)->Rect().CenterPoint();
+    bar->ClientToScreen(&sep);
+    ::SetCursorPos(sep.x, sep.y);
+    user::PumpPending();
+    bar->UpdateHotButton(FALSE);
+    EXPECT_EQ(-1, bar->GetHotIndex()) << "a separator is never hot";
+    EXPECT_FALSE(bar->GetButton(2)->TestStyle(SEC_TBBS_HOT));
+
+    bar->SetExBarStyle(bar->GetExBarStyle() & ~BAREX_FLAT_BORDERS, FALSE);
+    ::SetCursorPos(over.x, over.y);
+    user::PumpPending();
+    bar->UpdateHotButton(FALSE);
+    EXPECT_EQ(-1, bar->GetHotIndex()) << "no hot tracking without the cool look";
+}
+
+}  // namespace
