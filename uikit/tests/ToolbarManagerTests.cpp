@@ -209,3 +209,31 @@ TEST_F(ToolbarDrop, LockedSourceAndCancelledTrackChangeNothing)
 }
 
 }  // namespace
+
+namespace {
+
+class ToolbarColours : public ToolbarTest {};
+
+class CountingBmpMgr : public SECBmpMgr {
+public:
+    BOOL RefreshBitmap(BmpInfo* info, BOOL reload) override
+    {
+        reloads += reload ? 1 : 0;
+        return SECBmpMgr::RefreshBitmap(info, reload);
+    }
+    int reloads = 0;
+};
+
+TEST_F(ToolbarColours, FrameColourChangeReloadsToolbarImages)
+{
+    SECCustomToolBar* bar = Bar(0xE800, {101});
+    auto* images = new CountingBmpMgr;
+    ASSERT_TRUE(images->LoadToolBarResource(MAKEINTRESOURCE(9101), nullptr));
+    images->reloads = 0;
+    bar->SetBmpMgr(images);
+    images->Release();
+    frame->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(1, images->reloads);
+}
+
+}  // namespace

@@ -323,6 +323,16 @@ CControlBar* SECToolBarManager::FrameMenuBar() const
     return nullptr;
 }
 
+void SECToolBarManager::OnSysColorChange()
+{
+    m_pDrawContext->RebuildDitherBrush();
+    for (SECCustomToolBar* bar : ToolBars()) {
+        if (SECBmpMgr* images = bar->GetBmpMgr())
+            images->ReloadBitmaps(TRUE);
+        bar->Invalidate();
+    }
+}
+
 // Toolbars -------------------------------------------------------------------------------------------
 
 DWORD SECToolBarManager::ToolBarStyle() const

@@ -69,6 +69,7 @@ public:
     UINT GetBarTypeID(CControlBar* pBar) override;
     SECControlBarInfoEx* CreateBarInfo(UINT nTypeID) override;
     CControlBar* CreateBar(SECControlBarInfo* pInfo, CFrameWnd* pFrame) override;
+    void OnSysColorChange() override;
 
     virtual SECCustomToolBar* FindToolBarAt(const CRect& rect);
     virtual SECCustomToolBar* FindToolBar(UINT nID);
