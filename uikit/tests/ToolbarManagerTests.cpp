@@ -237,3 +237,44 @@ TEST_F(ToolbarColours, FrameColourChangeReloadsToolbarImages)
 }
 
 }  // namespace
+
+namespace {
+
+class RefusingBar : public SECCustomToolBar {
+public:
+    BOOL AcceptsDrops() const override { return FALSE; }
+};
+
+class ToolbarRefusedDrop : public ToolbarTest {};
+
+TEST_F(ToolbarRefusedDrop, AMoveOntoARefusingBarRemovesACopyDoesNothing)
+{
+    auto* kit = new RefusingBar;
+    kit->SetManager(mgr.get());
+    kit->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(kit->CreateEx(BAREX_FLAT_BORDERS, frame, mgr->ToolBarStyle(), 0xE805, "Kit"));
+    kit->EnableDocking(CBRS_ALIGN_ANY);
+    const UINT kitIds[] = {105};
+    kit->SetButtons(kitIds, 1);
+    frame->DockControlBar(kit, AFX_IDW_DOCKBAR_LEFT);
+    SECCustomToolBar* source = Bar(0xE800, {101, 102, 103});
+    frame->RecalcLayout();
+    CRect r;
+    kit->GetWindowRect(&r);
+    mgr->SetDragTracker([&](CWnd* capture, CRect& rect, CPoint, BOOL) {
+        CPoint p(r.left + 2, r.top + 2);
+        capture->ScreenToClient(&p);
+        rect.OffsetRect(p - rect.TopLeft());
+        return TRUE;
+    });
+    SECStdBtn* btn = source->GetButton(1);
+    SECCustomToolBar::DragButton(mgr.get(), btn, 1, btn->m_x, btn->m_y, source, source, TRUE);
+    EXPECT_EQ((std::vector<UINT>{101, 102, 103}), Ids(*source));
+    EXPECT_EQ(std::vector<UINT>{105}, Ids(*kit));
+    btn = source->GetButton(1);
+    SECCustomToolBar::DragButton(mgr.get(), btn, 1, btn->m_x, btn->m_y, source, source, FALSE);
+    EXPECT_EQ((std::vector<UINT>{101, 103}), Ids(*source));
+    EXPECT_EQ(std::vector<UINT>{105}, Ids(*kit));
+}
+
+}  // namespace
