@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "uikit/tests/ToolbarTestSupport.h"
 #include "uikit/toolbars/SECToolBarCmdPage.h"
 #include "uikit/toolbars/SECToolBarsDlg.h"
@@ -181,6 +183,69 @@ TEST_F(CommandsPage, DescriptionIsTheFirstLineOfThePrompt)
     page.ShowDescription(-1);
     page.GetDlgItemText(IDC_SEC_DESCRIPTION, text);
     EXPECT_EQ("", std::string(text));
+}
+
+}  // namespace
+
+namespace {
+
+// Steps run one by one inside modal dialog loops, the newest dialog given.
+class ToolbarModal : public ToolbarTest {
+protected:
+    void SetUp() override
+    {
+        ToolbarTest::SetUp();
+        current = this;
+        hook = ::SetWindowsHookEx(WH_MSGFILTER, RunStep, nullptr, 0);
+        user::InjectMouseMove(1, 1);
+    }
+    void TearDown() override
+    {
+        ::UnhookWindowsHookEx(hook);
+        current = nullptr;
+        ToolbarTest::TearDown();
+    }
+    static void Press(HWND dlg, int id)
+    {
+        ::SendMessage(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dlg, id)));
+    }
+    std::vector<std::function<void(HWND)>> steps;
+    HHOOK hook = nullptr;
+
+private:
+    static LRESULT RunStep(int code, WPARAM, LPARAM)
+    {
+        if (code != MSGF_DIALOGBOX || !current || current->steps.empty())
+            return 0;
+        auto step = std::move(current->steps.front());
+        current->steps.erase(current->steps.begin());
+        step(::GetActiveWindow());
+        return 0;
+    }
+    static inline ToolbarModal* current = nullptr;
+};
+
+TEST_F(ToolbarModal, NewToolbarFloatsBelowTheTopDockBarAndEndsTheDialog)
+{
+    Bar(0xE800, {101});
+    bool okEnabledEmpty = true;
+    steps.push_back([](HWND dlg) { Press(dlg, IDC_SEC_NEW); });
+    steps.push_back([&](HWND dlg) {
+        okEnabledEmpty = ::IsWindowEnabled(::GetDlgItem(dlg, IDOK)) != FALSE;
+        ::SetDlgItemText(dlg, IDC_SEC_NEW_NAME, "Tracks");
+        Press(dlg, IDOK);
+    });
+    EXPECT_EQ(IDC_SEC_CUSTOMIZE, mgr->ShowToolBarsDialog());
+    EXPECT_FALSE(okEnabledEmpty) << "OK waits for a name";
+    SECCustomToolBar* made = mgr->FindToolBar(0xE820);
+    ASSERT_NE(nullptr, made);
+    CString title;
+    made->GetWindowText(title);
+    EXPECT_EQ("Tracks", std::string(title));
+    EXPECT_TRUE(made->IsFloating());
+    EXPECT_FALSE(mgr->InCustomizeMode());
+    EXPECT_FALSE(mgr->IsFrameCustomizing());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "uikit/toolbars/SECBtnDrawContext.h"
 #include "uikit/toolbars/SECCustomToolBar.h"
 #include "uikit/toolbars/SECCustomToolBarInfoEx.h"
+#include "uikit/toolbars/SECToolBarsDlg.h"
 #include "uikit/toolbars/ToolBarResources.h"
 
 IMPLEMENT_DYNAMIC(SECToolBarManager, SECControlBarManager)
@@ -540,6 +541,13 @@ void SECToolBarManager::SetCustomizeMode(BOOL bOn)
     m_bCustomizeMode = bOn ? TRUE : FALSE;
     for (SECCustomToolBar* bar : ToolBars())
         bar->SetCustomizeMode(m_bCustomizeMode);
+}
+
+INT_PTR SECToolBarManager::ShowToolBarsDialog()
+{
+    SECToolBarsDlg dialog;
+    dialog.SetManager(this);
+    return dialog.DoModal();
 }
 
 void SECToolBarManager::GetCustomizeDialogRect(CRect& rect) const
