@@ -278,3 +278,32 @@ TEST_F(ToolbarRefusedDrop, AMoveOntoARefusingBarRemovesACopyDoesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+class ToolbarLayoutRestore : public ToolbarTest {};
+
+TEST_F(ToolbarLayoutRestore, UserToolbarComesBackWithItsButtonsAndTitle)
+{
+    SECCustomToolBar* user = mgr->NewToolBar("Tracks");
+    ASSERT_NE(nullptr, user);
+    const UINT ids[] = {103, 0, 101};
+    user->SetButtons(ids, 3);
+    frame->DockControlBar(user, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    frame->SaveBarState("Layout");
+    mgr->SaveState("Layout");
+
+    user->DestroyWindow();
+    ASSERT_EQ(nullptr, mgr->FindToolBar(0xE820));
+    frame->LoadBarState("Layout");
+    mgr->LoadState("Layout");
+    SECCustomToolBar* back = mgr->FindToolBar(0xE820);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ((std::vector<UINT>{103, 0, 101}), Ids(*back));
+    CString title;
+    back->GetWindowText(title);
+    EXPECT_EQ("Tracks", std::string(title));
+}
+
+}  // namespace
