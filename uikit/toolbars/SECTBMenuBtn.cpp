@@ -9,6 +9,21 @@
 
 const SECBtnClass SECTBMenuBtn::classSECTBMenuBtn{&SECCreateButton<SECTBMenuBtn>};
 
+void SECSetMenuBtnInfo(DWORD* classData, const SECTBMenuBtnInfo* info)
+{
+    const auto address = reinterpret_cast<ULONG_PTR>(info);
+    classData[0] = static_cast<DWORD>(address & 0xFFFFFFFFu);
+    classData[1] = static_cast<DWORD>(static_cast<unsigned long long>(address) >> 32);
+}
+
+const SECTBMenuBtnInfo* SECGetMenuBtnInfo(const DWORD* classData)
+{
+    if (!classData)
+        return nullptr;
+    const unsigned long long address = classData[0] | static_cast<unsigned long long>(classData[1]) << 32;
+    return reinterpret_cast<const SECTBMenuBtnInfo*>(static_cast<ULONG_PTR>(address));
+}
+
 int SECMnemonicOf(const CString& text)
 {
     const int amp = text.Find('&');
@@ -20,7 +35,7 @@ int SECMnemonicOf(const CString& text)
 void SECTBMenuBtn::Init(SECCustomToolBar* pToolBar, const DWORD* pData)
 {
     m_pToolBar = pToolBar;
-    if (const auto* info = reinterpret_cast<const SECTBMenuBtnInfo*>(pData)) {
+    if (const SECTBMenuBtnInfo* info = SECGetMenuBtnInfo(pData)) {
         m_hMenu = info->hMenu;
         m_nParam = info->nParam;
         m_nExtra = info->nExtra;

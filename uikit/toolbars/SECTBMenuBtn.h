@@ -5,13 +5,17 @@
 #include "platform/user/Menu.h"
 #include "uikit/toolbars/SECStdBtn.h"
 
-// What a menu button's Init reads (the class data of its map entry points at one).
+// What a menu button's Init reads. A map entry's class data cannot hold it (five 32-bit words), so
+// its first two words hold the record's address, low half first.
 struct SECTBMenuBtnInfo {
     HMENU hMenu = nullptr;
     int nParam = 0;
     LPCTSTR lpszText = nullptr;
     int nExtra = 0;
 };
+
+void SECSetMenuBtnInfo(DWORD* classData, const SECTBMenuBtnInfo* info);
+const SECTBMenuBtnInfo* SECGetMenuBtnInfo(const DWORD* classData);
 
 class SECTBMenuBtn : public SECStdBtn {
 public:
@@ -23,7 +27,7 @@ public:
     int m_nMnemonic = 0;
     int m_nExtra = 0;
 
-    // pData: a SECTBMenuBtnInfo, or null.
+    // pData: class data holding a SECTBMenuBtnInfo's address (SECSetMenuBtnInfo), or null.
     void Init(SECCustomToolBar* pToolBar, const DWORD* pData) override;
     BOOL OnLButtonDown(int x, int y) override;
     void AdjustSize() override;
