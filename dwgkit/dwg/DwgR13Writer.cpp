@@ -87,8 +87,8 @@ private:
             DwgKitSetError(error);
         return false;
     }
-    long Tell() { return DwgKitHostTellOut(out_->out->file); }
-    bool Write(const void* p, size_t n) { return DwgKitWriteBytes(out_, p, n) != 0; }
+    long Tell() { return DwgKitOutputPosition(out_); }
+    bool Write(const void* p, size_t n) { return DwgKitWriteBuffered(out_, p, n) != 0; }
     bool Write(const std::vector<uint8_t>& b) { return Write(b.data(), b.size()); }
     bool Patch(long at, const void* p, size_t n);
 
@@ -112,7 +112,8 @@ private:
     bool WriteRecordList(int16_t type, int table, DwgKitRecordList* list, Fields fields, Handles handles);
     bool WriteBlocks();
     template <class Visit>
-    bool CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk, bool warnModeler,
+    bool CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk, Item& unpacked,
+                      bool warnModeler,
                       Visit visit);
     void Link(std::vector<Slot>& slots, const DwgKitHandle& blockHeader);
     bool WriteBlockHeader(DwgKitBlockHeaderRecord& r, const Item& block, const Item& endblk,
@@ -180,8 +181,11 @@ private:
 
 bool R13Writer::Patch(long at, const void* p, size_t n)
 {
+    if (!DwgKitFlushOutput(out_))
+        return false;
     long end = Tell();
-    return DwgKitHostSeekOut(out_->out->file, at, SEEK_SET) == 0 && Write(p, n) &&
+    out_->out->filePosition = -1;
+    return DwgKitHostSeekOut(out_->out->file, at, SEEK_SET) == 0 && DwgKitWriteBytes(out_, p, n) &&
            DwgKitHostSeekOut(out_->out->file, end, SEEK_SET) == 0;
 }
 
@@ -505,7 +509,7 @@ bool IsComplexParent(int t)
 
 template <class Visit>
 bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk,
-                             bool warnModeler, Visit visit)
+                             Item& unpacked, bool warnModeler, Visit visit)
 {
     block.e.type = kDwgKitBlock;
     endblk.e.type = kDwgKitEndblk;
@@ -519,10 +523,10 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
         block.e.linetype = endblk.e.linetype = src_->bylayerLinetype;
         DwgKitSetText(block.d.block.name, paper ? "*PAPER_SPACE" : "*MODEL_SPACE");
     }
-    // One record pair for the whole walk: entity data are large.
-    auto unpacked = std::make_unique<Item>();
-    DwgKitEntityRecord& ue = unpacked->e;
-    DwgKitEntityData& ud = unpacked->d;
+    // Each entity is unpacked into the caller's item: entity data are large, and most entities are
+    // visited as they stand.
+    DwgKitEntityRecord& ue = unpacked.e;
+    DwgKitEntityData& ud = unpacked.d;
     const int16_t hatchCode = DwgKitHatchTypeCode(src_), imageCode = DwgKitImageTypeCode(src_);
     DwgKitHandle acad;
     const bool haveAcad = DwgKitFindRegAppByName(src_, "ACAD", &acad) != 0;
@@ -768,10 +772,12 @@ bool R13Writer::WriteBlocks()
         const bool space = r.entities == src_->modelSpace || r.entities == src_->paperSpace;
         const int mode = r.entities == src_->modelSpace ? 2 : r.entities == src_->paperSpace ? 1 : 0;
         std::vector<Slot> slots;
+        slots.reserve(r.entities ? r.entities->count : 0);
         Item block, endblk;
+        auto item = std::make_unique<Item>();
         // The lightweight polylines' handles are handed out again in the second walk.
         const DwgKitHandle lwCounter = out_->out->lwCounter;
-        bool ok = CollectBlock(r, space, mode, block, endblk, false,
+        bool ok = CollectBlock(r, space, mode, block, endblk, *item, false,
                                [&](const DwgKitEntityRecord& e, const DwgKitEntityData& d, int16_t dwgType, bool) {
                                    Slot slot;
                                    slot.handle = e.handle;
@@ -791,15 +797,18 @@ bool R13Writer::WriteBlocks()
             return false;
         out_->out->lwCounter = lwCounter;
         size_t next = 0;
-        auto item = std::make_unique<Item>();
-        ok = CollectBlock(r, space, mode, block, endblk, true,
+        ok = CollectBlock(r, space, mode, block, endblk, *item, true,
                           [&](const DwgKitEntityRecord& e, const DwgKitEntityData& d, int16_t dwgType, bool generic) {
             if (next >= slots.size() || slots[next].handle != e.handle)
                 return Fail(2);
             const Slot& slot = slots[next++];
-            *item = Item();
-            item->e = e;
-            item->d = d;
+            // An entity visited as unpacked is in the item already; converted ones are copied in.
+            if (&e != &item->e)
+                item->e = e;
+            if (&d != &item->d)
+                item->d = d;
+            item->links = DwgR13EntityLinks();
+            item->madeXdata.reset();
             item->dwgType = dwgType;
             item->generic = generic;
             item->links.hatchCode = DwgKitHatchTypeCode(src_);
