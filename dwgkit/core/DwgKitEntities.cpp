@@ -251,6 +251,16 @@ DwgKitEntityNode* DwgKitPackEntity(DwgKitDrawing* d, const DwgKitEntityRecord* c
     return node.release();
 }
 
+int DwgKitPeekEntity(const DwgKitListNode* n, int16_t* type, DwgKitHandle* handle)
+{
+    const auto* node = static_cast<const DwgKitEntityNode*>(n);
+    if (node->packed.size() < 10)
+        return 0;
+    std::memcpy(type, node->packed.data(), 2);
+    std::memcpy(handle->b, node->packed.data() + 2, 8);
+    return 1;
+}
+
 int DwgKitUnpackEntity(const DwgKitListNode* n, DwgKitEntityRecord* c, DwgKitEntityData* data)
 {
     const auto* node = static_cast<const DwgKitEntityNode*>(n);

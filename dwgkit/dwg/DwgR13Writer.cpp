@@ -113,7 +113,7 @@ private:
     bool WriteBlocks();
     template <class Visit>
     bool CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk, Item& unpacked,
-                      bool warnModeler,
+                      bool writing,
                       Visit visit);
     void Link(std::vector<Slot>& slots, const DwgKitHandle& blockHeader);
     bool WriteBlockHeader(DwgKitBlockHeaderRecord& r, const Item& block, const Item& endblk,
@@ -507,9 +507,37 @@ bool IsComplexParent(int t)
            t == kR13PolylinePface || t == kR13PolylineMesh;
 }
 
+// Types written whatever their data, in every version this writer serves.
+bool IsPlainType(int16_t type)
+{
+    switch (type) {
+    case kDwgKitLine:
+    case kDwgKit3dLine:
+    case kDwgKitPoint:
+    case kDwgKitCircle:
+    case kDwgKitEllipse:
+    case kDwgKitText:
+    case kDwgKitArc:
+    case kDwgKitTrace:
+    case kDwgKitSolid:
+    case kDwgKitAttdef:
+    case kDwgKitAttrib:
+    case kDwgKitSeqend:
+    case kDwgKit3dFace:
+    case kDwgKitRay:
+    case kDwgKitXline:
+    case kDwgKitMtext:
+    case kDwgKitSpline:
+    case kDwgKitLeader:
+    case kDwgKitTolerance:
+    case kDwgKitMline: return true;
+    default: return false;
+    }
+}
+
 template <class Visit>
 bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk,
-                             Item& unpacked, bool warnModeler, Visit visit)
+                             Item& unpacked, bool writing, Visit visit)
 {
     block.e.type = kDwgKitBlock;
     endblk.e.type = kDwgKitEndblk;
@@ -531,6 +559,22 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
     DwgKitHandle acad;
     const bool haveAcad = DwgKitFindRegAppByName(src_, "ACAD", &acad) != 0;
     for (DwgKitListNode* n = r.entities ? r.entities->first : nullptr; n; n = n->next) {
+        // Before writing, only the handles and DWG types are needed: entities whose type alone gives
+        // them are not unpacked (their data are not looked at).
+        if (!writing && haveBlock) {
+            int16_t type = 0;
+            DwgKitHandle handle;
+            if (!DwgKitPeekEntity(n, &type, &handle))
+                return Fail(2);
+            if (IsPlainType(type)) {
+                ue = DwgKitEntityRecord();
+                ue.type = type;
+                ue.handle = handle;
+                if (!visit(ue, ud, DwgR13TypeOf(ue, ud, 0), false))
+                    return false;
+                continue;
+            }
+        }
         if (!DwgKitUnpackEntity(n, &ue, &ud))
             return Fail(2);
         if (!haveBlock) {
@@ -554,7 +598,7 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
         // entity goes out as a POINT at its first point.
         if ((ue.type == kDwgKitRegion || ue.type == kDwgKit3dSolid || ue.type == kDwgKitBody) && !ud.modeler.second &&
             !ud.modeler.fromDwg) {
-            if (warnModeler && DwgKitCtx()->warningHook)
+            if (writing && DwgKitCtx()->warningHook)
                 DwgKitCtx()->warningHook(153, 0);
             const DwgKitPoint3 at = ud.modeler.point;
             ue.type = kDwgKitPoint;
@@ -774,7 +818,7 @@ bool R13Writer::WriteBlocks()
         std::vector<Slot> slots;
         slots.reserve(r.entities ? r.entities->count : 0);
         Item block, endblk;
-        auto item = std::make_unique<Item>();
+        auto item = std::make_unique<Item>(), spare = std::make_unique<Item>();
         // The lightweight polylines' handles are handed out again in the second walk.
         const DwgKitHandle lwCounter = out_->out->lwCounter;
         bool ok = CollectBlock(r, space, mode, block, endblk, *item, false,
@@ -802,31 +846,34 @@ bool R13Writer::WriteBlocks()
             if (next >= slots.size() || slots[next].handle != e.handle)
                 return Fail(2);
             const Slot& slot = slots[next++];
-            // An entity visited as unpacked is in the item already; converted ones are copied in.
-            if (&e != &item->e)
-                item->e = e;
-            if (&d != &item->d)
-                item->d = d;
-            item->links = DwgR13EntityLinks();
-            item->madeXdata.reset();
-            item->dwgType = dwgType;
-            item->generic = generic;
-            item->links.hatchCode = DwgKitHatchTypeCode(src_);
-            item->links.imageCode = DwgKitImageTypeCode(src_);
-            if (dwgType == kR13Viewport && mode == 1 && !DwgKitHasAcadXdata(src_, e.xdata)) {
-                item->madeXdata.reset(DwgKitViewportXdata(src_, d.viewport), DwgKitBlobFree);
-                item->e.xdata = item->madeXdata.get();
+            // An entity visited as unpacked is in the item already; the parts of a converted one go to
+            // the spare item, as the item still holds what they are made from.
+            Item* it = item.get();
+            if (&e != &item->e || &d != &item->d) {
+                it = spare.get();
+                it->e = e;
+                it->d = d;
             }
-            item->owner = slot.owner;
-            item->prev = slot.prev;
-            item->next = slot.next;
-            item->mode = slot.mode;
-            item->links.firstOwned = slot.firstOwned;
-            item->links.lastOwned = slot.lastOwned;
-            item->links.seqend = slot.seqend;
-            item->links.polyStartWidth = slot.startWidth;
-            item->links.polyEndWidth = slot.endWidth;
-            return WriteEntity(*item);
+            it->links = DwgR13EntityLinks();
+            it->madeXdata.reset();
+            it->dwgType = dwgType;
+            it->generic = generic;
+            it->links.hatchCode = DwgKitHatchTypeCode(src_);
+            it->links.imageCode = DwgKitImageTypeCode(src_);
+            if (dwgType == kR13Viewport && mode == 1 && !DwgKitHasAcadXdata(src_, e.xdata)) {
+                it->madeXdata.reset(DwgKitViewportXdata(src_, d.viewport), DwgKitBlobFree);
+                it->e.xdata = it->madeXdata.get();
+            }
+            it->owner = slot.owner;
+            it->prev = slot.prev;
+            it->next = slot.next;
+            it->mode = slot.mode;
+            it->links.firstOwned = slot.firstOwned;
+            it->links.lastOwned = slot.lastOwned;
+            it->links.seqend = slot.seqend;
+            it->links.polyStartWidth = slot.startWidth;
+            it->links.polyEndWidth = slot.endWidth;
+            return WriteEntity(*it);
         });
         if (!ok || !WriteEntity(block) || !WriteEntity(endblk))
             return false;
