@@ -273,6 +273,8 @@ inline R& DwgKitNodeRecord(DwgKitListNode* n)
 int DwgKitEntityRewind(DwgKitRecordList* list);
 int DwgKitEntityNext(DwgKitRecordList* list, DwgKitEntityRecord* common, DwgKitEntityData* data);
 int DwgKitUnpackEntity(const DwgKitListNode* node, DwgKitEntityRecord* common, DwgKitEntityData* data);
+// The type and handle of a stored entity, without unpacking the rest.
+int DwgKitPeekEntity(const DwgKitListNode* node, int16_t* type, DwgKitHandle* handle);
 int DwgKitFindEntityByHandle(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHandle& h,
                              DwgKitEntityRecord* common, DwgKitEntityData* data);
 DwgKitEntityNode* DwgKitPackEntity(DwgKitDrawing* d, const DwgKitEntityRecord* common, const DwgKitEntityData* data);

@@ -245,8 +245,20 @@ DwgKitEntityNode* DwgKitPackEntity(DwgKitDrawing* d, const DwgKitEntityRecord* c
         PutText(v, data->tag, sizeof(data->tag));
         PutText(v, data->textValue, sizeof(data->textValue));
     }
-    v.shrink_to_fit();
+    // Only a record that outgrew its first guess (long texts) is worth moving to a tight copy.
+    if (v.capacity() - v.size() > 32)
+        v.shrink_to_fit();
     return node.release();
+}
+
+int DwgKitPeekEntity(const DwgKitListNode* n, int16_t* type, DwgKitHandle* handle)
+{
+    const auto* node = static_cast<const DwgKitEntityNode*>(n);
+    if (node->packed.size() < 10)
+        return 0;
+    std::memcpy(type, node->packed.data(), 2);
+    std::memcpy(handle->b, node->packed.data() + 2, 8);
+    return 1;
 }
 
 int DwgKitUnpackEntity(const DwgKitListNode* n, DwgKitEntityRecord* c, DwgKitEntityData* data)
@@ -282,9 +294,13 @@ int DwgKitUnpackEntity(const DwgKitListNode* n, DwgKitEntityRecord* c, DwgKitEnt
     uint16_t stored = 0;
     if (!r.Get(stored) || stored > sizeof(data->raw))
         return 0;
-    data->Clear();
-    if (!r.Get(data->raw, stored))
+    // The stored bytes, then zeros: the same as clearing first, with half the writes.
+    if (!r.Get(data->raw, stored)) {
+        data->Clear();
         return 0;
+    }
+    std::memset(data->raw + stored, 0, sizeof(data->raw) - stored);
+    data->textValue[0] = data->tag[0] = data->prompt[0] = 0;
     int type = c->type;
     if (HasText(type) && !r.GetText(data->textValue, sizeof(data->textValue)))
         return 0;

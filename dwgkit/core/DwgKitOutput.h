@@ -28,6 +28,8 @@ struct DwgKitOutputState {
     // Output buffered in memory and written in large pieces.
     std::vector<char> buffer;
     size_t used = 0;
+    // The file's position as last asked of the host, -1 after a write or seek.
+    long filePosition = -1;
     // DWG output: the bit writer of the object being written and the object map entries.
     DwgKitBitWriter bitWriter;
     std::vector<std::pair<DwgKitHandle, int64_t>> objectMap;
@@ -35,6 +37,10 @@ struct DwgKitOutputState {
 
 // Writes bytes to an output file with the failed-write protocol of the fatal handler.
 int DwgKitWriteBytes(DwgKitDrawing* out, const void* data, size_t count);
+// Adds bytes to the buffered output, writing it out when full; 0 when a write failed.
+int DwgKitWriteBuffered(DwgKitDrawing* out, const void* data, size_t count);
+// The file position the next buffered byte goes to.
+long DwgKitOutputPosition(DwgKitDrawing* out);
 // Writes the buffered output; 0 when a write failed.
 int DwgKitFlushOutput(DwgKitDrawing* out);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +23,7 @@ int DwgKitWriteBytes(DwgKitDrawing* out, const void* data, size_t count)
     DwgKitOutputState& o = *out->out;
     if (!o.file || o.failed)
         return 0;
+    o.filePosition = -1;
     // A handler that keeps asking for a retry gets a bounded number of them.
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (DwgKitHostWrite(data, count, 1, o.file) == 1)
@@ -41,6 +43,31 @@ int DwgKitWriteBytes(DwgKitDrawing* out, const void* data, size_t count)
     DwgKitSetError(27);
     o.failed = true;
     return 0;
+}
+
+int DwgKitWriteBuffered(DwgKitDrawing* out, const void* data, size_t count)
+{
+    DwgKitOutputState& o = *out->out;
+    if (o.failed)
+        return 0;
+    if (o.used + count > o.buffer.size()) {
+        if (!DwgKitFlushOutput(out))
+            return 0;
+        if (count > o.buffer.size())
+            return DwgKitWriteBytes(out, data, count);
+    }
+    if (count)
+        std::memcpy(o.buffer.data() + o.used, data, count);
+    o.used += count;
+    return 1;
+}
+
+long DwgKitOutputPosition(DwgKitDrawing* out)
+{
+    DwgKitOutputState& o = *out->out;
+    if (o.filePosition < 0)
+        o.filePosition = DwgKitHostTellOut(o.file);
+    return o.filePosition + static_cast<long>(o.used);
 }
 
 int DwgKitFlushOutput(DwgKitDrawing* out)

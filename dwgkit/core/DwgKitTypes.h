@@ -34,7 +34,7 @@ struct DwgKitHandle {
     }
     friend bool operator==(const DwgKitHandle& a, const DwgKitHandle& c) { return std::memcmp(a.b, c.b, 8) == 0; }
     friend bool operator!=(const DwgKitHandle& a, const DwgKitHandle& c) { return !(a == c); }
-    friend bool operator<(const DwgKitHandle& a, const DwgKitHandle& c) { return std::memcmp(a.b, c.b, 8) < 0; }
+    friend bool operator<(const DwgKitHandle& a, const DwgKitHandle& c) { return a.Value() < c.Value(); }
 };
 
 // A handle with its reference kind 0-4 (soft owner .. hard pointer), stored as 9 bytes in blobs.

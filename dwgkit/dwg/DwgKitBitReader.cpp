@@ -23,6 +23,16 @@ namespace {
 
 uint32_t Bits(DwgKitBitReader& r, int count)
 {
+    // Two bits (the BS, BL and BD codes) inside the data come from at most two bytes at once.
+    if (count == 2 && r.bit + 2 <= static_cast<uint64_t>(r.size) * 8) {
+        const size_t at = static_cast<size_t>(r.bit / 8);
+        const unsigned shift = static_cast<unsigned>(r.bit % 8);
+        unsigned pair = static_cast<unsigned>(r.data[at]) << 8;
+        if (shift == 7)
+            pair |= r.data[at + 1];
+        r.bit += 2;
+        return (pair >> (14 - shift)) & 3;
+    }
     uint32_t v = 0;
     for (int i = 0; i < count; ++i)
         v = (v << 1) | static_cast<uint32_t>(DwgKitReadBit(r));
@@ -54,8 +64,7 @@ int32_t DwgKitReadRawLong(DwgKitBitReader& r)
 double DwgKitReadRawDouble(DwgKitBitReader& r)
 {
     uint8_t b[8];
-    for (uint8_t& x : b)
-        x = DwgKitReadRawChar(r);
+    DwgKitReadRawBytes(r, b, 8);
     // Zeros and denormals, infinities and NaNs read as 0.
     const int exponent = ((b[7] & 0x7F) << 4) | (b[6] >> 4);
     if (exponent == 0 || exponent == 0x7FF)
@@ -171,10 +180,19 @@ void DwgKitSkipBits(DwgKitBitReader& r, uint64_t count)
 
 void DwgKitReadRawBytes(DwgKitBitReader& r, uint8_t* out, size_t count)
 {
-    if (r.bit % 8 == 0 && DwgKitBitsLeft(r) / 8 >= count) {
-        if (count)
-            std::memcpy(out, r.data + r.bit / 8, count);
+    if (DwgKitBitsLeft(r) / 8 >= count) {
+        const uint8_t* in = r.data + r.bit / 8;
+        const unsigned shift = static_cast<unsigned>(r.bit % 8);
         r.bit += static_cast<uint64_t>(count) * 8;
+        if (shift == 0) {
+            if (count)
+                std::memcpy(out, in, count);
+            return;
+        }
+        // Each byte takes the low bits of one and the high bits of the next; the last next byte
+        // exists because the run ends inside the data.
+        for (size_t i = 0; i < count; ++i)
+            out[i] = static_cast<uint8_t>((in[i] << shift) | (in[i + 1] >> (8 - shift)));
         return;
     }
     for (size_t i = 0; i < count; ++i)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace {
 
@@ -28,6 +29,13 @@ const std::array<std::array<uint16_t, 256>, 4> kCrcTables = MakeCrcTables();
 
 void PutBits(DwgKitBitWriter& w, uint32_t value, int count)
 {
+    // Two bits (the BS, BL and BD codes) that fit in the current byte go in at once.
+    const unsigned used = static_cast<unsigned>(w.bits % 8);
+    if (count == 2 && used != 0 && used <= 6) {
+        w.bytes.back() |= static_cast<uint8_t>((value & 3) << (6 - used));
+        w.bits += 2;
+        return;
+    }
     for (int i = count - 1; i >= 0; --i)
         DwgKitWriteBit(w, static_cast<int>((value >> i) & 1));
 }
@@ -92,8 +100,22 @@ int DwgKitWriteRawChar(DwgKitBitWriter& w, uint8_t v)
 
 int DwgKitWriteRawBytes(DwgKitBitWriter& w, const uint8_t* data, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        DwgKitWriteRawChar(w, data[i]);
+    if (count == 0)
+        return 1;
+    const unsigned used = static_cast<unsigned>(w.bits % 8);
+    w.bits += static_cast<uint64_t>(count) * 8;
+    if (used == 0) {
+        w.bytes.insert(w.bytes.end(), data, data + count);
+        return 1;
+    }
+    // Each byte finishes the current one with its top bits and starts the next with the rest.
+    size_t at = w.bytes.size() - 1;
+    w.bytes.resize(w.bytes.size() + count);
+    uint8_t* b = w.bytes.data() + at;
+    for (size_t i = 0; i < count; ++i) {
+        b[i] |= static_cast<uint8_t>(data[i] >> used);
+        b[i + 1] = static_cast<uint8_t>(data[i] << (8 - used));
+    }
     return 1;
 }
 
@@ -157,10 +179,11 @@ int DwgKitWriteBitLong(DwgKitBitWriter& w, int32_t v)
 
 int DwgKitWriteBitDouble(DwgKitBitWriter& w, double v)
 {
-    const double zero = 0.0, one = 1.0;
-    if (std::memcmp(&v, &zero, 8) == 0) {
+    // Bit patterns, so -0.0 is written in full.
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    if (bits == std::bit_cast<uint64_t>(0.0)) {
         PutBits(w, 2, 2);
-    } else if (std::memcmp(&v, &one, 8) == 0) {
+    } else if (bits == std::bit_cast<uint64_t>(1.0)) {
         PutBits(w, 1, 2);
     } else {
         PutBits(w, 0, 2);
@@ -291,7 +314,7 @@ int DwgKitBeginObject(DwgKitDrawing* out, int16_t type, const DwgKitHandle& hand
 {
     DwgKitBitWriter& w = DwgKitOutputBitWriter(out);
     DwgKitBitWriterReset(w);
-    w.startPosition = DwgKitHostTellOut(out->out->file) + static_cast<int64_t>(out->out->used);
+    w.startPosition = DwgKitOutputPosition(out);
     DwgKitWriteBitShort(w, type);
     DwgKitWriteHandle(w, handle, handleCode);
     DwgKitWriteObjectEed(xdata, out);
@@ -373,16 +396,15 @@ int DwgKitMarkHandleStream(DwgKitDrawing* out)
 int DwgKitEndObject(DwgKitDrawing* out)
 {
     DwgKitBitWriter& w = DwgKitOutputBitWriter(out);
-    // The size in bits goes over its placeholder, an RL laid bit by bit.
+    // The size in bits goes over its placeholder, an RL whose bytes may straddle byte boundaries.
     uint32_t value = static_cast<uint32_t>(w.sizeInBits);
-    for (int i = 0; i < 32; ++i) {
-        uint64_t bit = w.placeholderBit + static_cast<uint64_t>((i / 8) * 8 + (7 - i % 8));
-        uint8_t mask = static_cast<uint8_t>(0x80 >> (bit % 8));
-        uint8_t& byte = w.bytes[bit / 8];
-        if ((value >> i) & 1)
-            byte |= mask;
-        else
-            byte &= static_cast<uint8_t>(~mask);
+    const unsigned shift = static_cast<unsigned>(w.placeholderBit % 8);
+    uint8_t* at = w.bytes.data() + w.placeholderBit / 8;
+    for (int i = 0; i < 4; ++i, ++at) {
+        const uint8_t v = static_cast<uint8_t>(value >> (8 * i));
+        at[0] = static_cast<uint8_t>((at[0] & ~(0xFF >> shift)) | (v >> shift));
+        if (shift)
+            at[1] = static_cast<uint8_t>((at[1] & ~(0xFF << (8 - shift))) | (v << (8 - shift)));
     }
     size_t size = w.bytes.size();
     uint8_t head[4];
@@ -403,10 +425,8 @@ int DwgKitEndObject(DwgKitDrawing* out)
     uint16_t crc = DwgKitCrc16(0xC0C1, head, headSize);
     crc = DwgKitCrc16(crc, w.bytes.data(), size);
     uint8_t tail[2] = {static_cast<uint8_t>(crc & 0xFF), static_cast<uint8_t>(crc >> 8)};
-    if (!DwgKitFlushOutput(out))
-        return 0;
-    return DwgKitWriteBytes(out, head, headSize) && DwgKitWriteBytes(out, w.bytes.data(), size) &&
-           DwgKitWriteBytes(out, tail, 2);
+    return DwgKitWriteBuffered(out, head, headSize) && DwgKitWriteBuffered(out, w.bytes.data(), size) &&
+           DwgKitWriteBuffered(out, tail, 2);
 }
 
 int DwgKitObjectMapAdd(DwgKitDrawing* out, const DwgKitHandle& handle, int64_t position)
@@ -418,7 +438,8 @@ int DwgKitObjectMapAdd(DwgKitDrawing* out, const DwgKitHandle& handle, int64_t p
 std::vector<std::pair<DwgKitHandle, int64_t>> DwgKitObjectMapEntries(DwgKitDrawing* out)
 {
     auto entries = out->out->objectMap;
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto byHandle = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byHandle))
+        std::stable_sort(entries.begin(), entries.end(), byHandle);
     return entries;
 }

@@ -9,6 +9,7 @@
 #include "dwgkit/dwg/DwgR12Tables.h"
 
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 
 const uint8_t kR12EntitiesSentinel[16] = {0xc4, 0x6e, 0x68, 0x54, 0xf8, 0x6e, 0x33, 0x30,
@@ -335,6 +336,22 @@ bool R12Writer::WriteSourceEntity(DwgKitEntityRecord& e, DwgKitEntityData& d, bo
         return false;
     if (!DwgKitEntityFitsVersion(&e, &d, src_, v_))
         return true;
+    // Readers refuse a paper-space viewport without its view; one that came without it gets one made.
+    std::unique_ptr<DwgKitBlob, decltype(&DwgKitBlobFree)> view(nullptr, DwgKitBlobFree);
+    if (e.type == kDwgKitViewport && paper && !DwgKitHasAcadXdata(src_, e.xdata)) {
+        view.reset(DwgKitViewportXdata(src_, d.viewport));
+        if (!view) {
+            if (DwgKitCtx()->warningHook)
+                DwgKitCtx()->warningHook(286, 0);
+            return true;
+        }
+        std::vector<uint8_t> made;
+        if (!EncodeXdata(view.get(), made))
+            return false;
+        xdata.insert(xdata.begin(), made.begin(), made.end());
+        if (xdata.size() > 16384)
+            return Fail(5);
+    }
     if (lwType_ == 0 || e.type != lwType_)
         return WriteEntity(e, d, refs, xdata);
     std::vector<uint8_t> none;

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -65,6 +64,7 @@ struct R13State : DwgKitReadRefs {
     uint32_t classesAddress = 0, mapAddress = 0;
     // Object map: handle value and file offset, sorted by handle.
     std::vector<std::pair<uint64_t, uint32_t>> map;
+    size_t lastEntry = 0;
     std::vector<DwgKitHandle> entries[10];
     size_t cursor[10] = {};
     std::unordered_map<uint64_t, std::string> appNames, layerNames;
@@ -84,7 +84,10 @@ struct R13State : DwgKitReadRefs {
     bool mainDone = true;
     DwgKitHandle childNext, childLast, seqend;
     bool inChildren = false;
-    std::unordered_set<uint64_t> seen;
+    // Objects met by the current walk: entry i tells for map entry i the walk that met it last, so a
+    // new walk forgets them all without clearing anything.
+    std::vector<uint32_t> seenBy;
+    uint32_t walk = 0;
     DwgR13EntityLinks links;
     const Block* currentBlock = nullptr;
 
@@ -100,14 +103,28 @@ int Fail(uint32_t error)
     return 0;
 }
 
-bool Find(const R13State& s, const DwgKitHandle& h, uint32_t* offset)
+// The object map entry of a handle, or the map's size when it has none. The walks mostly go from one
+// handle to the next, so the entry after the last one found is tried first.
+size_t FindEntry(R13State& s, const DwgKitHandle& h)
 {
     if (h.IsNull())
-        return false;
+        return s.map.size();
+    const uint64_t value = h.Value();
+    if (s.lastEntry + 1 < s.map.size() && s.map[s.lastEntry + 1].first == value)
+        return ++s.lastEntry;
     auto it = std::lower_bound(s.map.begin(), s.map.end(), std::make_pair(h.Value(), uint32_t{0}));
-    if (it == s.map.end() || it->first != h.Value())
+    if (it == s.map.end() || it->first != value)
+        return s.map.size();
+    s.lastEntry = static_cast<size_t>(it - s.map.begin());
+    return s.lastEntry;
+}
+
+bool Find(R13State& s, const DwgKitHandle& h, uint32_t* offset)
+{
+    size_t i = FindEntry(s, h);
+    if (i == s.map.size())
         return false;
-    *offset = it->second;
+    *offset = s.map[i].second;
     return true;
 }
 
@@ -214,9 +231,13 @@ bool OpenObject(R13State& s, uint32_t offset, Frame& f)
         if (!overflow)
             f.xdata.insert(f.xdata.end(), items.begin(), items.end());
     }
-    auto cls = s.classIsEntity.find(f.type);
     // Types below 48 are entities, the dictionary (42) aside.
-    const bool entity = f.entity = (f.type < 48 && f.type != kR13Dictionary) || f.type == kDwgKitProxyEntity || (cls != s.classIsEntity.end() && cls->second);
+    auto classEntity = [&] {
+        auto cls = s.classIsEntity.find(f.type);
+        return cls != s.classIsEntity.end() && cls->second;
+    };
+    const bool entity = f.entity =
+        (f.type < 48 && f.type != kR13Dictionary) || f.type == kDwgKitProxyEntity || (f.type >= 48 && classEntity());
     f.graphics.clear();
     if (entity && DwgKitReadBit(f.r)) {
         uint32_t graphics = static_cast<uint32_t>(DwgKitReadRawLong(f.r));
@@ -290,7 +311,9 @@ bool ReadMap(R13State& s)
         }
         pos = end + 2;
     }
-    std::sort(s.map.begin(), s.map.end());
+    // Our own files list the objects in handle order already.
+    if (!std::is_sorted(s.map.begin(), s.map.end()))
+        std::sort(s.map.begin(), s.map.end());
     return true;
 }
 
@@ -510,6 +533,8 @@ int ReadFileHeaderR13(DwgKitDrawing* d)
         return Fail(47);
     if (!ReadMap(s))
         return Fail(185);
+    // Every object may end in the handle index: growing it step by step costs more than the read.
+    d->index.reserve(s.map.size());
     for (int i = 0; i < 10; ++i)
         if (!ReadControl(s, i) && i != 9)
             return Fail(299);
@@ -700,7 +725,9 @@ void StartWalk(R13State& s)
     s.chainIndex = 0;
     s.mainDone = true;
     s.inChildren = false;
-    s.seen.clear();
+    if (s.seenBy.size() != s.map.size())
+        s.seenBy.assign(s.map.size(), 0);
+    ++s.walk;
     s.links = DwgR13EntityLinks();
 }
 
@@ -794,13 +821,15 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
         const DwgKitHandle h = NextToRead(s, child);
         if (h.IsNull())
             return 0;
-        // A handle met twice would loop.
-        if (!s.seen.insert(h.Value()).second)
+        // A link to an object that is no entity fails the walk, as a broken link does; a handle met
+        // twice would loop.
+        const size_t entry = FindEntry(s, h);
+        if (entry == s.map.size() || s.seenBy[entry] == s.walk)
             return EntityError(d);
+        s.seenBy[entry] = s.walk;
+        const uint32_t offset = s.map[entry].second;
         Frame f;
-        uint32_t offset = 0;
-        // A link to an object that is no entity fails the walk, as a broken link does.
-        if (!Find(s, h, &offset) || !OpenObject(s, offset, f) || !f.entity)
+        if (!OpenObject(s, offset, f) || !f.entity)
             return EntityError(d);
         // The load progress follows the entities through the object data.
         s.pos = offset;

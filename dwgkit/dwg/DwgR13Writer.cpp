@@ -87,8 +87,8 @@ private:
             DwgKitSetError(error);
         return false;
     }
-    long Tell() { return DwgKitHostTellOut(out_->out->file); }
-    bool Write(const void* p, size_t n) { return DwgKitWriteBytes(out_, p, n) != 0; }
+    long Tell() { return DwgKitOutputPosition(out_); }
+    bool Write(const void* p, size_t n) { return DwgKitWriteBuffered(out_, p, n) != 0; }
     bool Write(const std::vector<uint8_t>& b) { return Write(b.data(), b.size()); }
     bool Patch(long at, const void* p, size_t n);
 
@@ -112,7 +112,8 @@ private:
     bool WriteRecordList(int16_t type, int table, DwgKitRecordList* list, Fields fields, Handles handles);
     bool WriteBlocks();
     template <class Visit>
-    bool CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk, bool warnModeler,
+    bool CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk, Item& unpacked,
+                      bool writing,
                       Visit visit);
     void Link(std::vector<Slot>& slots, const DwgKitHandle& blockHeader);
     bool WriteBlockHeader(DwgKitBlockHeaderRecord& r, const Item& block, const Item& endblk,
@@ -180,8 +181,11 @@ private:
 
 bool R13Writer::Patch(long at, const void* p, size_t n)
 {
+    if (!DwgKitFlushOutput(out_))
+        return false;
     long end = Tell();
-    return DwgKitHostSeekOut(out_->out->file, at, SEEK_SET) == 0 && Write(p, n) &&
+    out_->out->filePosition = -1;
+    return DwgKitHostSeekOut(out_->out->file, at, SEEK_SET) == 0 && DwgKitWriteBytes(out_, p, n) &&
            DwgKitHostSeekOut(out_->out->file, end, SEEK_SET) == 0;
 }
 
@@ -503,9 +507,37 @@ bool IsComplexParent(int t)
            t == kR13PolylinePface || t == kR13PolylineMesh;
 }
 
+// Types written whatever their data, in every version this writer serves.
+bool IsPlainType(int16_t type)
+{
+    switch (type) {
+    case kDwgKitLine:
+    case kDwgKit3dLine:
+    case kDwgKitPoint:
+    case kDwgKitCircle:
+    case kDwgKitEllipse:
+    case kDwgKitText:
+    case kDwgKitArc:
+    case kDwgKitTrace:
+    case kDwgKitSolid:
+    case kDwgKitAttdef:
+    case kDwgKitAttrib:
+    case kDwgKitSeqend:
+    case kDwgKit3dFace:
+    case kDwgKitRay:
+    case kDwgKitXline:
+    case kDwgKitMtext:
+    case kDwgKitSpline:
+    case kDwgKitLeader:
+    case kDwgKitTolerance:
+    case kDwgKitMline: return true;
+    default: return false;
+    }
+}
+
 template <class Visit>
 bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, Item& block, Item& endblk,
-                             bool warnModeler, Visit visit)
+                             Item& unpacked, bool writing, Visit visit)
 {
     block.e.type = kDwgKitBlock;
     endblk.e.type = kDwgKitEndblk;
@@ -519,14 +551,30 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
         block.e.linetype = endblk.e.linetype = src_->bylayerLinetype;
         DwgKitSetText(block.d.block.name, paper ? "*PAPER_SPACE" : "*MODEL_SPACE");
     }
-    // One record pair for the whole walk: entity data are large.
-    auto unpacked = std::make_unique<Item>();
-    DwgKitEntityRecord& ue = unpacked->e;
-    DwgKitEntityData& ud = unpacked->d;
+    // Each entity is unpacked into the caller's item: entity data are large, and most entities are
+    // visited as they stand.
+    DwgKitEntityRecord& ue = unpacked.e;
+    DwgKitEntityData& ud = unpacked.d;
     const int16_t hatchCode = DwgKitHatchTypeCode(src_), imageCode = DwgKitImageTypeCode(src_);
     DwgKitHandle acad;
     const bool haveAcad = DwgKitFindRegAppByName(src_, "ACAD", &acad) != 0;
     for (DwgKitListNode* n = r.entities ? r.entities->first : nullptr; n; n = n->next) {
+        // Before writing, only the handles and DWG types are needed: entities whose type alone gives
+        // them are not unpacked (their data are not looked at).
+        if (!writing && haveBlock) {
+            int16_t type = 0;
+            DwgKitHandle handle;
+            if (!DwgKitPeekEntity(n, &type, &handle))
+                return Fail(2);
+            if (IsPlainType(type)) {
+                ue = DwgKitEntityRecord();
+                ue.type = type;
+                ue.handle = handle;
+                if (!visit(ue, ud, DwgR13TypeOf(ue, ud, 0), false))
+                    return false;
+                continue;
+            }
+        }
         if (!DwgKitUnpackEntity(n, &ue, &ud))
             return Fail(2);
         if (!haveBlock) {
@@ -550,7 +598,7 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
         // entity goes out as a POINT at its first point.
         if ((ue.type == kDwgKitRegion || ue.type == kDwgKit3dSolid || ue.type == kDwgKitBody) && !ud.modeler.second &&
             !ud.modeler.fromDwg) {
-            if (warnModeler && DwgKitCtx()->warningHook)
+            if (writing && DwgKitCtx()->warningHook)
                 DwgKitCtx()->warningHook(153, 0);
             const DwgKitPoint3 at = ud.modeler.point;
             ue.type = kDwgKitPoint;
@@ -768,10 +816,12 @@ bool R13Writer::WriteBlocks()
         const bool space = r.entities == src_->modelSpace || r.entities == src_->paperSpace;
         const int mode = r.entities == src_->modelSpace ? 2 : r.entities == src_->paperSpace ? 1 : 0;
         std::vector<Slot> slots;
+        slots.reserve(r.entities ? r.entities->count : 0);
         Item block, endblk;
+        auto item = std::make_unique<Item>(), spare = std::make_unique<Item>();
         // The lightweight polylines' handles are handed out again in the second walk.
         const DwgKitHandle lwCounter = out_->out->lwCounter;
-        bool ok = CollectBlock(r, space, mode, block, endblk, false,
+        bool ok = CollectBlock(r, space, mode, block, endblk, *item, false,
                                [&](const DwgKitEntityRecord& e, const DwgKitEntityData& d, int16_t dwgType, bool) {
                                    Slot slot;
                                    slot.handle = e.handle;
@@ -791,33 +841,39 @@ bool R13Writer::WriteBlocks()
             return false;
         out_->out->lwCounter = lwCounter;
         size_t next = 0;
-        auto item = std::make_unique<Item>();
-        ok = CollectBlock(r, space, mode, block, endblk, true,
+        ok = CollectBlock(r, space, mode, block, endblk, *item, true,
                           [&](const DwgKitEntityRecord& e, const DwgKitEntityData& d, int16_t dwgType, bool generic) {
             if (next >= slots.size() || slots[next].handle != e.handle)
                 return Fail(2);
             const Slot& slot = slots[next++];
-            *item = Item();
-            item->e = e;
-            item->d = d;
-            item->dwgType = dwgType;
-            item->generic = generic;
-            item->links.hatchCode = DwgKitHatchTypeCode(src_);
-            item->links.imageCode = DwgKitImageTypeCode(src_);
-            if (dwgType == kR13Viewport && mode == 1 && !DwgKitHasAcadXdata(src_, e.xdata)) {
-                item->madeXdata.reset(DwgKitViewportXdata(src_, d.viewport), DwgKitBlobFree);
-                item->e.xdata = item->madeXdata.get();
+            // An entity visited as unpacked is in the item already; the parts of a converted one go to
+            // the spare item, as the item still holds what they are made from.
+            Item* it = item.get();
+            if (&e != &item->e || &d != &item->d) {
+                it = spare.get();
+                it->e = e;
+                it->d = d;
             }
-            item->owner = slot.owner;
-            item->prev = slot.prev;
-            item->next = slot.next;
-            item->mode = slot.mode;
-            item->links.firstOwned = slot.firstOwned;
-            item->links.lastOwned = slot.lastOwned;
-            item->links.seqend = slot.seqend;
-            item->links.polyStartWidth = slot.startWidth;
-            item->links.polyEndWidth = slot.endWidth;
-            return WriteEntity(*item);
+            it->links = DwgR13EntityLinks();
+            it->madeXdata.reset();
+            it->dwgType = dwgType;
+            it->generic = generic;
+            it->links.hatchCode = DwgKitHatchTypeCode(src_);
+            it->links.imageCode = DwgKitImageTypeCode(src_);
+            if (dwgType == kR13Viewport && mode == 1 && !DwgKitHasAcadXdata(src_, e.xdata)) {
+                it->madeXdata.reset(DwgKitViewportXdata(src_, d.viewport), DwgKitBlobFree);
+                it->e.xdata = it->madeXdata.get();
+            }
+            it->owner = slot.owner;
+            it->prev = slot.prev;
+            it->next = slot.next;
+            it->mode = slot.mode;
+            it->links.firstOwned = slot.firstOwned;
+            it->links.lastOwned = slot.lastOwned;
+            it->links.seqend = slot.seqend;
+            it->links.polyStartWidth = slot.startWidth;
+            it->links.polyEndWidth = slot.endWidth;
+            return WriteEntity(*it);
         });
         if (!ok || !WriteEntity(block) || !WriteEntity(endblk))
             return false;

@@ -18,21 +18,7 @@ DwgKitDxfNames gNames;
 
 DwgKitContext& Ctx() { return *DwgKitCtx(); }
 
-bool Emit(DwgKitDrawing* out, const void* p, size_t n)
-{
-    DwgKitOutputState& o = *out->out;
-    if (o.failed)
-        return false;
-    if (o.used + n > o.buffer.size()) {
-        if (!DwgKitFlushOutput(out))
-            return false;
-        if (n > o.buffer.size())
-            return DwgKitWriteBytes(out, p, n) != 0;
-    }
-    std::memcpy(o.buffer.data() + o.used, p, n);
-    o.used += n;
-    return true;
-}
+bool Emit(DwgKitDrawing* out, const void* p, size_t n) { return DwgKitWriteBuffered(out, p, n) != 0; }
 
 bool EmitLine(DwgKitDrawing* out, const char* p, size_t n)
 {

@@ -61,12 +61,14 @@ void CountList(DwgKitDrawing* d, DwgKitRecordList* list, const std::string& wher
 }
 
 // What a file of `version` keeps of the drawing (-1: everything).
-Counts CountEntities(DwgKitDrawing* d, int version)
+Counts CountEntities(DwgKitDrawing* d, int version, bool dwg = false)
 {
     Counts counts;
     CountList(d, d->modelSpace, "model", version, counts);
-    // Files before AC1006 have no paper space: its entities come back in model space.
-    CountList(d, d->paperSpace, version >= 0 && version < 3 ? "model" : "paper", version, counts);
+    // Files before AC1006 have no paper space, nor DWG files before AC1009: its entities come back in
+    // model space.
+    bool noPaper = version >= 0 && (version < kDwgKitAC1006 || (dwg && version < kDwgKitAC1009));
+    CountList(d, d->paperSpace, noPaper ? "model" : "paper", version, counts);
     for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next) {
         const auto& b = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
         if (b.handle != d->modelSpaceBlock && b.handle != d->paperSpaceBlock)
@@ -134,11 +136,8 @@ protected:
     void SaveEveryWay(DwgKitDrawing* d, const std::string& name)
     {
         for (int version = 0; version <= 6; ++version) {
-            Counts expected = CountEntities(d, version);
-            // DWG from R13 on; DWG files before R13 have their own tests.
             for (int form : {0, 1, 2}) {
-                if (form == 0 && version < kDwgKitAC1012)
-                    continue;
+                Counts expected = CountEntities(d, version, form == 0);
                 SCOPED_TRACE(name + " " + DwgKitVersionTag(version) + (form == 0 ? " dwg" : form == 1 ? " ascii" : " binary"));
                 std::string path = Path(name + "_" + std::to_string(version) + "_" + std::to_string(form) +
                                         (form == 0 ? ".dwg" : ".dxf"));
