@@ -49,6 +49,48 @@ BEGIN
     "................"
 END
 
+// The main frame's own menu, and the icon of a child frame that hosts a floated bar: a window with
+// a title bar.
+20514 MENU
+BEGIN
+    POPUP "&File"
+    BEGIN
+        MENUITEM "&New", 57600
+        MENUITEM SEPARATOR
+        MENUITEM "E&xit", 57665
+    END
+    POPUP "&Window"
+    BEGIN
+        MENUITEM "&Cascade", 57650
+        MENUITEM "&Tile", 57651
+        MENUITEM "&Arrange Icons", 57649
+    END
+    POPUP "&Help"
+    BEGIN
+        MENUITEM "&About", 57664
+    END
+END
+
+20514 ICON 16, 16
+BEGIN
+    "................"
+    "................"
+    ".##############."
+    ".#nnnnnnnnnnnn#."
+    ".#nnnnnnnnnnnn#."
+    ".##############."
+    ".#oooooooooooo#."
+    ".#oooooooooooo#."
+    ".#oo--------oo#."
+    ".#oooooooooooo#."
+    ".#oo--------oo#."
+    ".#oooooooooooo#."
+    ".#oooooooooooo#."
+    ".##############."
+    "................"
+    "................"
+END
+
 STRINGTABLE
 BEGIN
     20535 "Press the Ctrl key to prevent docking."

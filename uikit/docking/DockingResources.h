@@ -1,5 +1,6 @@
 #pragma once
-// Resources of the docking library: its command prompts, button tips and the splitter cursors.
+// Resources of the docking library: its command prompts, button tips, the splitter cursors, the
+// main frame's own menu and the icon of a child frame that hosts a floated bar.
 
 #include "platform/core/Types.h"
 
@@ -22,7 +23,7 @@ enum : UINT {
     ID_SEC_MDIFLOAT = 43042,
 };
 
-// Registers the library's strings and cursors unless they are there already.
+// Registers the library's strings, menu, icon and cursors unless they are there already.
 bool LoadDockingResources();
 
 }  // namespace uikit

@@ -231,8 +231,8 @@ void SECDockState::ResolveBars(CFrameWnd* pFrame, BOOL bMDI)
         if (info->m_bFloating) {
             DWORD style = info->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT;
             if (mdi && info->m_bMDIChild) {
-                if (auto* child = dynamic_cast<SECControlBarMDIChildWnd*>(mdi->CreateMDIChildBarFrame(style, nullptr)))
-                    info->m_pBar = &child->m_wndDockBar;
+                if (auto* child = dynamic_cast<SECMDIChildWnd*>(mdi->CreateMDIChildBarFrame(style, nullptr)))
+                    info->m_pBar = child->GetHostDockBar();
             } else if (SECDockBar* dock = SECFloatingDockBarOf(pFrame->CreateFloatingFrame(style))) {
                 info->m_pBar = dock;
             }

@@ -170,19 +170,18 @@ void SECMDIFrameWnd::RecalcLayout(BOOL bNotify)
     m_docking.AfterRecalcLayout();
 }
 
-CFrameWnd* SECMDIFrameWnd::CreateMDIChildBarFrame(DWORD, CControlBar* pBar)
+CFrameWnd* SECMDIFrameWnd::CreateMDIChildBarFrame(DWORD, CControlBar*)
 {
     CRuntimeClass* cls = m_pMDIChildBarClass ? m_pMDIChildBarClass : RUNTIME_CLASS(SECControlBarMDIChildWnd);
-    auto* child = dynamic_cast<SECControlBarMDIChildWnd*>(cls->CreateObject());
-    if (!child)
+    std::unique_ptr<CObject> object(cls->CreateObject());
+    auto* child = dynamic_cast<SECMDIChildWnd*>(object.get());
+    if (!child || !child->GetHostDockBar())
         AfxThrowMemoryException();
-    CString title;
-    if (pBar)
-        pBar->GetWindowText(title);
-    if (!child->Create(nullptr, title, WS_CHILD | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, rectDefault,
-                       this)) {
+    object.release();
+    // A failed load has already deleted the frame through its final message.
+    constexpr DWORD kStyle = WS_CHILD | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | FWS_SNAPTOBARS;
+    if (!child->LoadFrame(uikit::kIdMainFrameMenu, kStyle, this, nullptr))
         return nullptr;
-    }
     return child;
 }
 
@@ -222,12 +221,12 @@ void SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, CPoint pt, DWO
         if (dwStyle & CBRS_ORIENT_VERT)
             dwStyle = (dwStyle & ~(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)) | CBRS_ALIGN_TOP;
     }
-    auto* child = dynamic_cast<SECControlBarMDIChildWnd*>(CreateMDIChildBarFrame(dwStyle, pBar));
-    if (!child)
+    auto* child = dynamic_cast<SECMDIChildWnd*>(CreateMDIChildBarFrame(dwStyle, pBar));
+    if (!child || !child->GetHostDockBar())
         return;
     if (!::GetWindow(pBar->m_hWnd, GW_OWNER))
         pBar->SetOwner(this);
-    child->m_wndDockBar.DockControlBar(pBar);
+    child->GetHostDockBar()->DockControlBar(pBar);
     child->RecalcLayout();
     child->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     child->ShowWindow(SW_SHOWNA);
@@ -715,43 +714,61 @@ int SECControlBarMDIChildWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (SECMDIChildWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (!m_wndDockBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_FLOAT))
-        return -1;
-    if (auto* main = dynamic_cast<CFrameWnd*>(GetMDIFrame())) {
-        RemoveControlBar(&m_wndDockBar);
-        m_wndDockBar.m_pDockSite = main;
-        main->AddControlBar(&m_wndDockBar);
-    }
-    return 0;
+    return SECMDIChildBarHost::CreateDockBar(*this, m_wndDockBar) ? 0 : -1;
 }
 
 void SECControlBarMDIChildWnd::RecalcLayout(BOOL)
 {
-    if (m_bInRecalcLayout || !m_hWnd || !m_wndDockBar.m_hWnd)
+    if (m_bInRecalcLayout)
         return;
     m_bInRecalcLayout = TRUE;
-    CSize size = m_wndDockBar.CalcFixedLayout(FALSE, TRUE);
-    size.cx = std::max<LONG>(size.cx, 1);
-    size.cy = std::max<LONG>(size.cy, 1);
-    CRect window(0, 0, size.cx, size.cy);
-    ::AdjustWindowRectEx(&window, GetStyle(), FALSE, GetExStyle());
-    SetWindowPos(nullptr, 0, 0, window.Width(), window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_wndDockBar.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
-        if (CControlBar* bar = m_wndDockBar.GetDockedControlBar(i)) {
-            CString title;
-            bar->GetWindowText(title);
-            SetWindowText(title);
-            break;
-        }
+    SECMDIChildBarHost::FitToBar(*this, m_wndDockBar);
     m_bInRecalcLayout = FALSE;
 }
 
-void SECControlBarMDIChildWnd::OnClose()
+void SECControlBarMDIChildWnd::OnClose() { SECMDIChildBarHost::HideBars(m_wndDockBar); }
+
+namespace SECMDIChildBarHost {
+
+BOOL CreateDockBar(CMDIChildWnd& child, SECDockBar& dockBar)
+{
+    if (!dockBar.Create(&child, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_FLOAT))
+        return FALSE;
+    if (auto* main = dynamic_cast<CFrameWnd*>(child.GetMDIFrame())) {
+        child.RemoveControlBar(&dockBar);
+        dockBar.m_pDockSite = main;
+        main->AddControlBar(&dockBar);
+    }
+    return TRUE;
+}
+
+void FitToBar(CMDIChildWnd& child, SECDockBar& dockBar)
+{
+    if (!child.m_hWnd || !dockBar.m_hWnd)
+        return;
+    CSize size = dockBar.CalcFixedLayout(FALSE, TRUE);
+    size.cx = std::max<LONG>(size.cx, 1);
+    size.cy = std::max<LONG>(size.cy, 1);
+    CRect window(0, 0, size.cx, size.cy);
+    ::AdjustWindowRectEx(&window, child.GetStyle(), FALSE, child.GetExStyle());
+    child.SetWindowPos(nullptr, 0, 0, window.Width(), window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    dockBar.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int i = 1; i < dockBar.m_arrBars.GetSize(); ++i)
+        if (CControlBar* bar = dockBar.GetDockedControlBar(i)) {
+            CString title;
+            bar->GetWindowText(title);
+            child.SetWindowText(title);
+            break;
+        }
+}
+
+void HideBars(SECDockBar& dockBar)
 {
     // Closing the child hides its bar; the child goes when the bar leaves.
-    CFrameWnd* site = m_wndDockBar.m_pDockSite;
-    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
-        if (CControlBar* bar = m_wndDockBar.GetDockedControlBar(i); bar && site)
+    CFrameWnd* site = dockBar.m_pDockSite;
+    for (int i = 1; i < dockBar.m_arrBars.GetSize(); ++i)
+        if (CControlBar* bar = dockBar.GetDockedControlBar(i); bar && site)
             site->ShowControlBar(bar, FALSE, FALSE);
 }
+
+}  // namespace SECMDIChildBarHost

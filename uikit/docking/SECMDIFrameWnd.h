@@ -166,6 +166,8 @@ public:
     // The option word of the extended caption commands (bit 0 on, 2 no button, 4 no right double-
     // click, 8 no caption menu).
     virtual void SetCaptionButtons(DWORD dwFlags);
+    // The dock bar of a child that hosts a bar floated in the main window; null for other children.
+    virtual SECDockBar* GetHostDockBar() { return nullptr; }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void SetMenuID(UINT nMenuID)
@@ -197,6 +199,7 @@ public:
 
     SECDockBar m_wndDockBar;
 
+    SECDockBar* GetHostDockBar() override { return &m_wndDockBar; }
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
 protected:
@@ -205,3 +208,13 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The steps shared by every child frame that hosts a bar floated in the main window: its dock bar
+// is made in creation and reported to the main frame, the child fits the bar and takes its title,
+// and closing it hides the bar.
+namespace SECMDIChildBarHost {
+BOOL CreateDockBar(CMDIChildWnd& child, SECDockBar& dockBar);
+void FitToBar(CMDIChildWnd& child, SECDockBar& dockBar);
+void HideBars(SECDockBar& dockBar);
+}  // namespace SECMDIChildBarHost
+

@@ -1,15 +1,19 @@
 #include "uikit/docking/SECWorkbookWnd.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/View.h"
+#include "uikit/controls/ColorMath.h"
 #include "uikit/docking/SECSystemData.h"
 
 IMPLEMENT_DYNCREATE(SECWorkbookClientWnd, CWnd)
 IMPLEMENT_DYNCREATE(SECWorkbookWnd, SECMDIFrameWnd)
 IMPLEMENT_DYNCREATE(SECWorksheetWnd, SECMDIChildWnd)
+IMPLEMENT_DYNCREATE(SECControlBarWorksheet, SECWorksheetWnd)
 
 BEGIN_MESSAGE_MAP(SECWorkbookClientWnd, CWnd)
     ON_MESSAGE(WM_MDISETMENU, OnMDISetMenu)
@@ -62,13 +66,16 @@ BEGIN_MESSAGE_MAP(SECWorkbookWnd, SECMDIFrameWnd)
     ON_WM_ERASEBKGND()
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
     ON_MESSAGE(WM_TABREFRESH, OnTabRefresh)
 END_MESSAGE_MAP()
 
-SECWorkbookWnd::SECWorkbookWnd() { m_pMDIChildBarClass = RUNTIME_CLASS(SECControlBarMDIChildWnd); }
+SECWorkbookWnd::SECWorkbookWnd() { m_pMDIChildBarClass = RUNTIME_CLASS(SECControlBarWorksheet); }
 
 SECWorkbookWnd::~SECWorkbookWnd()
 {
+    delete m_pToolTip;
     if (m_pClientWnd && m_pClientWnd->m_hWnd)
         m_pClientWnd->UnsubclassWindow();
     delete m_pClientWnd;
@@ -134,10 +141,51 @@ void SECWorkbookWnd::AddSheet(SECWorksheetWnd* pSheet)
     m_arrSheets.push_back(pSheet);
     pSheet->m_nTabIndex = GetSheetCount() - 1;
     int width = CalcTabWidth();
-    if (width != m_nTabWidth)
+    if (width != m_nTabWidth) {
         m_nTabWidth = width;
-    if (m_bWorkbookMode)
-        Invalidate();
+        if (m_bWorkbookMode)
+            InvalidateTabStrip();
+    } else if (m_bWorkbookMode && m_hWnd) {
+        if (GetSheetCount() < 2)
+            Invalidate();
+        else
+            InvalidateTab(pSheet, FALSE);
+    }
+    if (!m_pToolTip)
+        CreateToolTip();
+}
+
+void SECWorkbookWnd::CreateToolTip()
+{
+    auto tip = std::make_unique<CToolTipCtrl>();
+    if (!m_hWnd || !tip->Create(this))
+        return;
+    tip->Activate(TRUE);
+    m_pToolTip = tip.release();
+}
+
+void SECWorkbookWnd::InvalidateTab(SECWorksheetWnd* pSheet, BOOL bToRightEdge)
+{
+    if (!m_hWnd || !pSheet)
+        return;
+    CRect r = ClientRectInFrame();
+    int hidden = 0;
+    for (SECWorksheetWnd* sheet : m_arrSheets) {
+        if (sheet == pSheet)
+            break;
+        hidden += (sheet->GetStyle() & WS_VISIBLE) ? 0 : 1;
+    }
+    CRect tab;
+    tab.left = (pSheet->m_nTabIndex - hidden) * m_nTabWidth + r.left - 2;
+    tab.right = tab.left + m_nTabWidth + 4;
+    if (bToRightEdge) {
+        CRect client;
+        GetClientRect(&client);
+        tab.right = client.right;
+    }
+    tab.top = r.bottom + 3 + (m_bFlatTabs ? 0 : 1);
+    tab.bottom = tab.top + m_nTabHeight + 4;
+    InvalidateRect(tab);
 }
 
 void SECWorkbookWnd::RemoveSheet(SECWorksheetWnd* pSheet)
@@ -245,16 +293,184 @@ HICON SECWorkbookWnd::GetSheetIcon(SECWorksheetWnd* pSheet) { return m_bTabIcons
 void SECWorkbookWnd::DrawTab(CDC* pDC, SECWorksheetWnd* pSheet)
 {
     std::vector<CPoint> p = GetTabPoints(pSheet);
-    bool active = pSheet == MDIGetActive();
+    if (m_bFlatTabs)
+        DrawFlatTab(pDC, p, pSheet == MDIGetActive() || pSheet->m_bTabPressed);
+    else
+        DrawClassicTab(pDC, p);
+}
+
+namespace {
+
+void Polyline(CDC* pDC, COLORREF colour, std::initializer_list<CPoint> points)
+{
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, colour);
+    CPen* old = pDC->SelectObject(&pen);
+    auto it = points.begin();
+    pDC->MoveTo(*it);
+    for (++it; it != points.end(); ++it)
+        pDC->LineTo(*it);
+    pDC->SelectObject(old);
+}
+
+// The highlight colour raised by 100 in lightness on the 0..240 scale.
+COLORREF LightenedHighlight()
+{
+    WORD h = 0, l = 0, s = 0;
+    SECRGBToHLS(::GetSysColor(COLOR_BTNHIGHLIGHT), h, l, s);
+    return SECHLSToRGB(h, static_cast<WORD>(std::min(240, l + 100)), s);
+}
+
+}  // namespace
+
+void SECWorkbookWnd::DrawClassicTab(CDC* pDC, const std::vector<CPoint>& p)
+{
     CBrush face;
-    face.CreateSolidBrush(::GetSysColor(active ? COLOR_WINDOW : COLOR_BTNFACE));
-    CPen outline;
-    outline.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    face.CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+    CPen none;
+    none.CreatePen(PS_NULL, 1, RGB(0, 0, 0));
     CBrush* oldBrush = pDC->SelectObject(&face);
-    CPen* oldPen = pDC->SelectObject(&outline);
+    CPen* oldPen = pDC->SelectObject(&none);
     pDC->Polygon(p.data(), static_cast<int>(p.size()));
     pDC->SelectObject(oldPen);
     pDC->SelectObject(oldBrush);
+    Polyline(pDC, ::GetSysColor(COLOR_BTNSHADOW),
+             {CPoint(p[1].x + 1, p[1].y - 1), CPoint(p[2].x, p[2].y - 2), CPoint(p[3].x, p[3].y - 2),
+              CPoint(p[4].x - 2, p[4].y - 1), CPoint(p[5].x - 2, p[5].y), p[5]});
+    Polyline(pDC, ::GetSysColor(COLOR_BTNHIGHLIGHT), {CPoint(p[0].x, p[0].y + 1), CPoint(p[1].x, p[1].y - 1)});
+    Polyline(pDC, RGB(0, 0, 0),
+             {CPoint(p[2].x + 1, p[2].y - 1), CPoint(p[3].x, p[3].y - 1), CPoint(p[4].x - 1, p[4].y - 1),
+              CPoint(p[5].x - 1, p[5].y)});
+}
+
+void SECWorkbookWnd::DrawFlatTab(CDC* pDC, const std::vector<CPoint>& p, bool active)
+{
+    if (!active) {
+        Polyline(pDC, ::GetSysColor(COLOR_BTNSHADOW), {CPoint(p[4].x - 1, p[0].y + 3), CPoint(p[4].x - 1, p[4].y - 3)});
+        return;
+    }
+    CRect tab(p[0].x, p[0].y - 1, p[4].x - 1, p[4].y);
+    pDC->FillSolidRect(tab, ::GetSysColor(COLOR_BTNFACE));
+    Polyline(pDC, ::GetSysColor(COLOR_WINDOWFRAME),
+             {CPoint(tab.left, tab.bottom), CPoint(tab.right, tab.bottom), CPoint(tab.right, tab.top - 1)});
+    Polyline(pDC, ::GetSysColor(COLOR_BTNHIGHLIGHT), {CPoint(tab.left, tab.top), CPoint(tab.left, tab.bottom)});
+    Polyline(pDC, LightenedHighlight(), {CPoint(tab.left - 1, p[0].y + 3), CPoint(tab.left - 1, p[4].y - 3)});
+}
+
+void SECWorkbookWnd::DrawClientBorder(CDC* pDC)
+{
+    CRect r = ClientRectInFrame();
+    if (m_bFlatTabs) {
+        CRect frame = r;
+        frame.InflateRect(1, 1);
+        pDC->Draw3dRect(frame, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNSHADOW));
+        return;
+    }
+    CRect frame = r;
+    frame.InflateRect(5, 5);
+    pDC->Draw3dRect(frame, ::GetSysColor(COLOR_BTNFACE), RGB(0, 0, 0));
+    frame.DeflateRect(1, 1);
+    pDC->Draw3dRect(frame, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+    if (!m_pClientWnd)
+        return;
+    int top = r.top - m_pClientWnd->m_nMarginTop;
+    int left = r.left - m_pClientWnd->m_nMarginLeft, right = r.right + m_pClientWnd->m_nMarginRight;
+    Polyline(pDC, ::GetSysColor(COLOR_BTNSHADOW), {CPoint(left, top), CPoint(right, top)});
+    Polyline(pDC, ::GetSysColor(COLOR_BTNHIGHLIGHT), {CPoint(left, top + 1), CPoint(right, top + 1)});
+}
+
+BOOL SECWorkbookWnd::SetSheetIcon(SECWorksheetWnd* pSheet, HICON hIcon, BOOL bRedraw)
+{
+    if (!pSheet)
+        return FALSE;
+    pSheet->m_hIcon = hIcon;
+    if (bRedraw)
+        InvalidateTab(pSheet, FALSE);
+    return TRUE;
+}
+
+namespace {
+
+int TextWidth(CDC& dc, const std::string& s)
+{
+    SIZE size{};
+    ::GetTextExtentPoint32(dc.m_hDC, s.c_str(), static_cast<int>(s.size()), &size);
+    return static_cast<int>(size.cx);
+}
+
+}  // namespace
+
+BOOL SECWorkbookWnd::IsTabLabelComplete(SECWorksheetWnd* pSheet)
+{
+    CRect text;
+    if (!GetTabTextRect(GetTabPoints(pSheet), 16, text))
+        return FALSE;
+    CClientDC dc(this);
+    HGDIOBJ old = ::SelectObject(dc.m_hDC, ::GetStockObject(DEFAULT_GUI_FONT));
+    int width = TextWidth(dc, std::string(GetSheetTitle(pSheet)));
+    ::SelectObject(dc.m_hDC, old);
+    return width <= text.Width();
+}
+
+INT_PTR SECWorkbookWnd::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
+{
+    auto* self = const_cast<SECWorkbookWnd*>(this);
+    for (int i = 0; i < GetSheetCount(); ++i) {
+        SECWorksheetWnd* sheet = m_arrSheets[static_cast<size_t>(i)];
+        std::vector<CPoint> p = self->GetTabPoints(sheet);
+        CRgn rgn;
+        rgn.CreatePolygonRgn(p.data(), static_cast<int>(p.size()), ALTERNATE);
+        if (!rgn.PtInRegion(point.x, point.y))
+            continue;
+        if (self->IsTabLabelComplete(sheet))
+            return -1;
+        if (pTI) {
+            rgn.GetRgnBox(&pTI->rect);
+            pTI->hwnd = m_hWnd;
+            pTI->uId = static_cast<UINT_PTR>(i + 1);
+            std::string title(self->GetSheetTitle(sheet));
+            pTI->lpszText = new char[title.size() + 1];
+            std::memcpy(pTI->lpszText, title.c_str(), title.size() + 1);
+        }
+        return i + 1;
+    }
+    return -1;
+}
+
+void SECWorkbookWnd::UpdateToolTip(CPoint point)
+{
+    if (!m_pToolTip || !m_pToolTip->m_hWnd)
+        return;
+    TOOLINFO info{};
+    INT_PTR hit = m_bWorkbookMode ? OnToolHitTest(point, &info) : -1;
+    if (hit != m_nLastToolHit) {
+        if (m_nLastToolHit != -1)
+            m_pToolTip->DelTool(this, static_cast<UINT_PTR>(m_nLastToolHit));
+        if (hit != -1)
+            m_pToolTip->AddTool(this, info.lpszText, &info.rect, static_cast<UINT_PTR>(hit));
+        m_nLastToolHit = hit;
+    }
+    delete[] info.lpszText;
+}
+
+void SECWorkbookWnd::OnMouseMove(UINT nFlags, CPoint point)
+{
+    UpdateToolTip(point);
+    if (m_pToolTip && m_pToolTip->m_hWnd) {
+        MSG msg{m_hWnd, WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x, point.y), 0, {}};
+        m_pToolTip->RelayEvent(&msg);
+    }
+    SECMDIFrameWnd::OnMouseMove(nFlags, point);
+}
+
+CFrameWnd* SECWorkbookWnd::CreateMDIChildBarFrame(DWORD dwStyle, CControlBar* pBar)
+{
+    CFrameWnd* frame = SECMDIFrameWnd::CreateMDIChildBarFrame(dwStyle, pBar);
+    auto* sheet = dynamic_cast<SECControlBarWorksheet*>(frame);
+    if (sheet && pBar && pBar->m_hWnd)
+        if (auto icon = reinterpret_cast<HICON>(pBar->SendMessage(WM_GETICON, ICON_BIG)))
+            SetSheetIcon(sheet, icon, TRUE);
+    return frame;
 }
 
 void SECWorkbookWnd::DrawTabLabel(CDC* pDC, SECWorksheetWnd* pSheet)
@@ -262,10 +478,10 @@ void SECWorkbookWnd::DrawTabLabel(CDC* pDC, SECWorksheetWnd* pSheet)
     std::vector<CPoint> p = GetTabPoints(pSheet);
     HICON icon = GetSheetIcon(pSheet);
     CRect text;
-    if (!GetTabTextRect(p, icon ? 16 : 0, text))
+    if (!GetTabTextRect(p, m_bTabIcons ? 16 : 0, text))
         return;
     if (icon)
-        ::DrawIconEx(pDC->m_hDC, p[2].x + 2, p[0].y + (text.Height() - 16) / 2, icon, 16, 16, 0, nullptr, DI_NORMAL);
+        ::DrawIconEx(pDC->m_hDC, p[2].x + 1, p[0].y + 4, icon, 16, 16, 0, nullptr, DI_NORMAL);
     HGDIOBJ font = ::GetStockObject(DEFAULT_GUI_FONT);
     HGDIOBJ old = ::SelectObject(pDC->m_hDC, font);
     std::string label = SECFitLabel(std::string(GetSheetTitle(pSheet)), text.Width(), [pDC](const std::string& s) {
@@ -274,7 +490,8 @@ void SECWorkbookWnd::DrawTabLabel(CDC* pDC, SECWorksheetWnd* pSheet)
         return static_cast<int>(size.cx);
     });
     pDC->SetBkMode(TRANSPARENT);
-    pDC->DrawText(label.c_str(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    pDC->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+    pDC->DrawText(label.c_str(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     ::SelectObject(pDC->m_hDC, old);
 }
 
@@ -287,9 +504,15 @@ void SECWorkbookWnd::OnPaint()
     dc.ExcludeClipRect(&r);
     CRect area;
     GetTabAreaRect(area);
-    dc.FillSolidRect(area, ::GetSysColor(COLOR_BTNFACE));
+    if (m_bFlatTabs && m_bWorkbookMode) {
+        dc.FillSolidRect(CRect(area.left, area.top, area.right, r.bottom + 3), ::GetSysColor(COLOR_BTNFACE));
+        dc.FillSolidRect(CRect(area.left, r.bottom + 3, area.right, area.bottom), LightenedHighlight());
+    } else {
+        dc.FillSolidRect(area, ::GetSysColor(COLOR_BTNFACE));
+    }
     if (!m_bWorkbookMode || r.IsRectEmpty())
         return;
+    DrawClientBorder(&dc);
     for (SECWorksheetWnd* sheet : m_arrSheets)
         if (sheet->GetStyle() & WS_VISIBLE) {
             DrawTab(&dc, sheet);
@@ -301,42 +524,83 @@ void SECWorkbookWnd::OnPaint()
     }
 }
 
-void SECWorkbookWnd::OnLButtonDown(UINT, CPoint point)
+void SECWorkbookWnd::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (!m_bWorkbookMode)
-        return;
-    for (SECWorksheetWnd* sheet : m_arrSheets) {
-        if (!(sheet->GetStyle() & WS_VISIBLE))
-            continue;
-        std::vector<CPoint> p = GetTabPoints(sheet);
-        CRect tab(p[0].x, p[0].y, p[4].x, p[2].y);
-        if (tab.PtInRect(point) && CanActivateSheet(sheet)) {
-            MDIActivate(sheet);
-            return;
+    if (m_bWorkbookMode) {
+        CWnd* active = MDIGetActive();
+        for (SECWorksheetWnd* sheet : m_arrSheets) {
+            if (!(sheet->GetStyle() & WS_VISIBLE) || sheet == active)
+                continue;
+            std::vector<CPoint> p = GetTabPoints(sheet);
+            CRgn rgn;
+            rgn.CreatePolygonRgn(p.data(), static_cast<int>(p.size()), ALTERNATE);
+            if (!rgn.PtInRegion(point.x, point.y))
+                continue;
+            if (CanActivateSheet(sheet)) {
+                sheet->m_bTabPressed = TRUE;
+                UpdateWindow();
+                sheet->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+            }
+            break;
         }
     }
+    SECMDIFrameWnd::OnLButtonDown(nFlags, point);
+}
+
+void SECWorkbookWnd::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_bWorkbookMode)
+        for (SECWorksheetWnd* sheet : m_arrSheets)
+            sheet->m_bTabPressed = FALSE;
+    SECMDIFrameWnd::OnLButtonUp(nFlags, point);
 }
 
 LRESULT SECWorkbookWnd::OnTabRefresh(WPARAM, LPARAM)
 {
-    InvalidateTabStrip();
+    if (SECWorksheetWnd* last = GetSheet(m_nLastActiveTab))
+        InvalidateTab(last, FALSE);
+    CMDIChildWnd* activeChild = MDIGetActive();
+    auto* active = dynamic_cast<SECWorksheetWnd*>(activeChild);
+    if (active)
+        InvalidateTab(active, FALSE);
+    m_nLastActiveTab = active ? active->m_nTabIndex : GetSheetCount();
+    CWnd* activeFrame = activeChild ? static_cast<CWnd*>(activeChild) : this;
+    if (!activeFrame->IsZoomed())
+        UpdateWindow();
     return 0;
 }
 
 BEGIN_MESSAGE_MAP(SECWorksheetWnd, SECMDIChildWnd)
-    ON_WM_CREATE()
     ON_WM_DESTROY()
+    ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 SECWorkbookWnd* SECWorksheetWnd::GetWorkbook() const { return dynamic_cast<SECWorkbookWnd*>(GetMDIFrame()); }
 
-int SECWorksheetWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+BOOL SECWorksheetWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, void* pContext)
 {
-    if (SECMDIChildWnd::OnCreate(lpCreateStruct) == -1)
-        return -1;
+    if (!SECMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+        return FALSE;
     if (SECWorkbookWnd* book = GetWorkbook())
         book->AddSheet(this);
-    return 0;
+    // The tab owns its own copy; the resource's icon is shared.
+    if (HICON icon = ::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(nIDResource)))
+        m_hIcon = ::CopyIcon(icon);
+    return TRUE;
+}
+
+void SECWorksheetWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    SECMDIChildWnd::OnUpdateFrameTitle(bAddToTitle);
+    if (SECWorkbookWnd* book = GetWorkbook())
+        book->InvalidateTab(this, FALSE);
+}
+
+void SECWorksheetWnd::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    SECMDIChildWnd::OnShowWindow(bShow, nStatus);
+    if (SECWorkbookWnd* book = GetWorkbook())
+        book->InvalidateTab(this, TRUE);
 }
 
 void SECWorksheetWnd::OnDestroy()
@@ -344,4 +608,62 @@ void SECWorksheetWnd::OnDestroy()
     if (SECWorkbookWnd* book = GetWorkbook())
         book->RemoveSheet(this);
     SECMDIChildWnd::OnDestroy();
+    if (m_hIcon)
+        ::DestroyIcon(m_hIcon);
+    m_hIcon = nullptr;
 }
+
+// The sheet that hosts a bar floated in the main window.
+
+BEGIN_MESSAGE_MAP(SECControlBarWorksheet, SECWorksheetWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+SECControlBarWorksheet::SECControlBarWorksheet() : m_wndDockBar(TRUE, TRUE) {}
+
+int SECControlBarWorksheet::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (SECWorksheetWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    return SECMDIChildBarHost::CreateDockBar(*this, m_wndDockBar) ? 0 : -1;
+}
+
+BOOL SECControlBarWorksheet::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, void* pContext)
+{
+    if (!SECWorksheetWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+        return FALSE;
+    // The tab shows the bar's icon, found when the title is next updated.
+    if (m_hIcon)
+        ::DestroyIcon(m_hIcon);
+    m_hIcon = nullptr;
+    return TRUE;
+}
+
+void SECControlBarWorksheet::RecalcLayout(BOOL)
+{
+    if (m_bInRecalcLayout)
+        return;
+    m_bInRecalcLayout = TRUE;
+    SECMDIChildBarHost::FitToBar(*this, m_wndDockBar);
+    m_bInRecalcLayout = FALSE;
+}
+
+void SECControlBarWorksheet::OnUpdateFrameTitle(BOOL)
+{
+    // The title stays the bar's; only the icon is looked for.
+    if (m_hIcon)
+        return;
+    HICON icon = nullptr;
+    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize() && !icon; ++i)
+        if (CControlBar* bar = m_wndDockBar.GetDockedControlBar(i))
+            icon = reinterpret_cast<HICON>(bar->SendMessage(WM_GETICON, ICON_BIG));
+    if (icon)
+        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    else
+        icon = ::LoadIcon(nullptr, IDI_WINLOGO);
+    if (icon)
+        m_hIcon = ::CopyIcon(icon);
+}
+
+void SECControlBarWorksheet::OnClose() { SECMDIChildBarHost::HideBars(m_wndDockBar); }

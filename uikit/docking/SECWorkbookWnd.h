@@ -8,6 +8,7 @@
 
 #include "uikit/docking/SECMDIFrameWnd.h"
 
+class CToolTipCtrl;
 class SECWorksheetWnd;
 
 class SECWorkbookClientWnd : public CWnd {
@@ -46,6 +47,8 @@ public:
     int m_nMaxTabWidth = 90;
     CRect m_rectLastLayout;
     BOOL m_bFlatTabs = FALSE;
+    int m_nLastActiveTab = 0;
+    CToolTipCtrl* m_pToolTip = nullptr;  // owned; made with the first sheet
 
     virtual void GetTabAreaRect(CRect& rect);
     virtual BOOL CanActivateSheet(SECWorksheetWnd*) { return TRUE; }
@@ -57,10 +60,17 @@ public:
     virtual BOOL GetTabTextRect(const std::vector<CPoint>& points, int nIconWidth, CRect& rect);
     virtual void DrawTab(CDC* pDC, SECWorksheetWnd* pSheet);
     virtual void DrawTabLabel(CDC* pDC, SECWorksheetWnd* pSheet);
+    virtual void DrawClientBorder(CDC* pDC);
     virtual HICON GetSheetIcon(SECWorksheetWnd* pSheet);
+    virtual BOOL SetSheetIcon(SECWorksheetWnd* pSheet, HICON hIcon, BOOL bRedraw = TRUE);
+    virtual BOOL IsTabLabelComplete(SECWorksheetWnd* pSheet);
+    // A tab whose title is cut is a tool (id index + 1) with the whole title; -1 elsewhere. The
+    // caller deletes pTI->lpszText.
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
 
     BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    CFrameWnd* CreateMDIChildBarFrame(DWORD dwStyle, CControlBar* pBar) override;
 
     void SetWorkbookMode(BOOL bOn);
     void SetFlatTabStyle(BOOL bFlat);
@@ -68,6 +78,7 @@ public:
     int GetSheetCount() const { return static_cast<int>(m_arrSheets.size()); }
     SECWorksheetWnd* GetSheet(int nIndex) const;
     int CalcTabWidth();
+    void InvalidateTab(SECWorksheetWnd* pSheet, BOOL bToRightEdge);
     void InvalidateTabStrip();
     // The MDI client's rectangle in this frame's client coordinates.
     CRect ClientRectInFrame() const;
@@ -76,8 +87,17 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg LRESULT OnTabRefresh(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    void CreateToolTip();
+    void UpdateToolTip(CPoint point);
+    void DrawClassicTab(CDC* pDC, const std::vector<CPoint>& p);
+    void DrawFlatTab(CDC* pDC, const std::vector<CPoint>& p, bool active);
+    INT_PTR m_nLastToolHit = -1;
 };
 
 class SECWorksheetWnd : public SECMDIChildWnd {
@@ -89,9 +109,34 @@ public:
 
     SECWorkbookWnd* GetWorkbook() const;
 
+    // Joins the workbook and takes the resource's icon for its tab.
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, void* pContext = nullptr) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+protected:
+    afx_msg void OnDestroy();
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    DECLARE_MESSAGE_MAP()
+};
+
+// The sheet that hosts a bar floated in the main window; its tab shows the bar's icon.
+class SECControlBarWorksheet : public SECWorksheetWnd {
+    DECLARE_DYNCREATE(SECControlBarWorksheet)
+public:
+    SECControlBarWorksheet();
+
+    SECDockBar m_wndDockBar;
+
+    SECDockBar* GetHostDockBar() override { return &m_wndDockBar; }
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, void* pContext = nullptr) override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnDestroy();
+    afx_msg void OnClose();
     DECLARE_MESSAGE_MAP()
 };
 

@@ -13,6 +13,7 @@
 #include "uikit/controls/SECShortcutBar.h"
 #include "uikit/controls/SECShortcutListCtrl.h"
 #include "uikit/controls/ShortcutListResources.h"
+#include "uikit/controls/XPColors.h"
 #include "uikit/tests/ControlsTestSupport.h"
 #include "uikit/tests/ListTestSupport.h"
 
@@ -177,6 +178,71 @@ TEST_F(ShortcutList, PressReleaseAndHoverLooksWithClickNotifications)
 
     list.DeleteItem(0);
     EXPECT_EQ(list.GetHoverIndex(), -1);
+}
+
+// The flat look frames a hot or pressed icon one pixel closer on the right and bottom, in the
+// menu colours instead of the raised and sunk edges.
+TEST_F(ShortcutList, FlatLookFramesTheIconInMenuColours)
+{
+    Make(list, RECT{0, 0, 200, 280}, {"Track", "Signals", "Scenery"});
+    list.SetFlatLook(TRUE);
+    const CPoint icon = ToDesktop(list, IconPoint(list, 1));
+    const CPoint at = IconPoint(list, 1);
+    const COLORREF back = list.GetBkColor();
+    user::InjectMouseMove(icon.x, icon.y);
+    user::PumpPending();
+    ASSERT_EQ(list.GetItemLook(1), SECShortcutListCtrl::kLookHot);
+    list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(listtest::PixelAt(list, at.x - 17, at.y), SECGetXPColor(6));
+    EXPECT_EQ(listtest::PixelAt(list, at.x + 16, at.y), SECGetXPColor(6));
+    EXPECT_EQ(listtest::PixelAt(list, at.x + 17, at.y), back);
+    EXPECT_EQ(listtest::PixelAt(list, at.x, at.y), RGB(0, 200, 0));
+
+    user::InjectMouseButton(user::LeftButton, true, icon.x, icon.y);
+    user::PumpPending();
+    ASSERT_EQ(list.GetItemLook(1), SECShortcutListCtrl::kLookPressed);
+    list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(listtest::PixelAt(list, at.x - 17, at.y), SECGetXPColor(8));
+    EXPECT_EQ(listtest::PixelAt(list, at.x + 16, at.y), SECGetXPColor(8));
+    user::InjectMouseButton(user::LeftButton, false, icon.x, icon.y);
+    user::PumpPending();
+    // An item that is neither hot nor pressed has no visible frame.
+    const CPoint other = IconPoint(list, 0);
+    EXPECT_EQ(listtest::PixelAt(list, other.x - 17, other.y), back);
+}
+
+// The insertion mark: black triangles at both ends pointing inwards, joined by a line at their
+// tips; at the top of the list the tips sit 9 pixels above the bottom, at its end 9 below the top.
+TEST_F(ShortcutList, InsertionMarkTrianglesAndLine)
+{
+    Make(list, RECT{0, 0, 200, 280}, {"Track"});
+    struct Case {
+        int where, tipY;
+    };
+    const RECT mark{10, 10, 110, 30};
+    for (const Case& c : {Case{0, 20}, Case{SECShortcutListCtrl::kMarkTop, 21}, Case{SECShortcutListCtrl::kMarkEnd, 19}}) {
+        SCOPED_TRACE(c.where);
+        CClientDC screen(nullptr);
+        CDC dc;
+        dc.CreateCompatibleDC(&screen);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&screen, 120, 40);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+        dc.FillSolidRect(0, 0, 120, 40, white);
+        list.DrawDropMarker(&dc, mark, c.where);
+        for (int x : {10, 40, 60, 109})
+            EXPECT_EQ(dc.GetPixel(x, c.tipY), black) << x;
+        EXPECT_EQ(dc.GetPixel(9, c.tipY), white);
+        EXPECT_EQ(dc.GetPixel(110, c.tipY), white);
+        // Only the triangles reach off the line.
+        EXPECT_EQ(dc.GetPixel(60, c.tipY - 2), white);
+        EXPECT_EQ(dc.GetPixel(60, c.tipY + 2), white);
+        const int off = c.where == SECShortcutListCtrl::kMarkEnd ? -2 : 2;
+        EXPECT_EQ(dc.GetPixel(11, c.tipY + off), black);
+        EXPECT_EQ(dc.GetPixel(108, c.tipY + off), black);
+        dc.SelectObject(old);
+    }
 }
 
 TEST_F(ShortcutList, ArrowButtonsShowWhereItemsAreHiddenAndRepeatWhileHeld)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -294,6 +295,47 @@ TEST_F(TreeTest, FirstRowDrawsNoUpwardLine)
     };
     EXPECT_EQ(dotsBetween(first.top, first.top + 3), 0);
     EXPECT_GT(dotsBetween(second.top, second.top + 3), 0);
+}
+
+// The dotted lines keep to the content's even pixels: an odd horizontal origin moves every dot one
+// pixel in the window.
+TEST_F(TreeTest, OddHorizontalOriginShiftsTheDotsByOnePixel)
+{
+    tree.InsertItem(std::string(120, 'W').c_str());
+    tree.InsertItem("b");
+    tree.RecalcLayout();
+    RECT first{};
+    ASSERT_TRUE(tree.GetCellRect(0, 0, &first, LVIR_BOUNDS));
+    const COLORREF dot = ::GetSysColor(COLOR_BTNSHADOW);
+    const auto dotsIn = [&](int y) {
+        tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        CClientDC dc(&tree);
+        std::vector<int> xs;
+        for (int x = 0; x < 40; ++x)
+            if (dc.GetPixel(x, y) == dot)
+                xs.push_back(x);
+        return xs;
+    };
+    // The horizontal connector: the row of the first item with the most dots.
+    int connector = -1;
+    size_t most = 0;
+    for (int y = first.top; y < first.bottom; ++y)
+        if (size_t n = dotsIn(y).size(); n > most) {
+            most = n;
+            connector = y;
+        }
+    ASSERT_GE(most, 3U);
+    const std::vector<int> atZero = dotsIn(connector);
+    tree.ScrollHorz(-1);
+    ASSERT_EQ(tree.GetScrollOffset().x, 1);
+    const std::vector<int> atOne = dotsIn(connector);
+    ASSERT_GE(atOne.size(), 3U);
+    for (int x : atZero)
+        EXPECT_EQ(x % 2, 0) << x;
+    for (int x : atOne) {
+        EXPECT_EQ(x % 2, 1) << x;
+        EXPECT_TRUE(x + 1 >= atZero.back() || std::find(atZero.begin(), atZero.end(), x + 1) != atZero.end()) << x;
+    }
 }
 
 TEST_F(TreeTest, PlaceholderIsReplacedInPlace)

@@ -1,8 +1,10 @@
-// The workbook frame: tab widths, margins of the inset client in each style, tab corners, and
-// labels cut to their tabs on whole UTF-8 characters.
+// The workbook frame: tab widths, margins of the inset client in each style, tab corners, labels
+// cut to their tabs on whole UTF-8 characters, tab icons and tips, flat tabs, and the sheet that
+// hosts a floated bar.
 
 #include <gtest/gtest.h>
 
+#include "uikit/docking/DockingResources.h"
 #include "uikit/docking/SECSystemData.h"
 #include "uikit/docking/SECWorkbookWnd.h"
 #include "uikit/tests/DockingTestSupport.h"
@@ -18,6 +20,7 @@ protected:
         user::UseVirtualClock(true);
         user::SetDesktopSize(1280, 1024);
         app = std::make_unique<DockTestApp>();
+        uikit::LoadDockingResources();
         book = new SECWorkbookWnd;
         // The MDI client's edge reaches 2 pixels past the frame's client on each side: 1000 px in all.
         ASSERT_TRUE(book->Create(nullptr, "Book", WS_POPUP | WS_VISIBLE, CRect(0, 0, 996, 700)));
@@ -36,13 +39,16 @@ protected:
         CWnd::DeleteTempMap();
         TempRegistry::TearDown();
     }
-    SECWorksheetWnd* AddSheet(const char* title)
+    // A sheet loaded from the library's frame resource (which has an icon) or from an id with none.
+    SECWorksheetWnd* AddSheet(const char* title, UINT resource = 20514)
     {
         auto* sheet = new SECWorksheetWnd;
-        EXPECT_TRUE(sheet->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, book));
+        EXPECT_TRUE(sheet->LoadFrame(resource, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, book));
+        sheet->SetWindowText(title);
         return sheet;
     }
     std::unique_ptr<DockTestApp> app;
+    std::vector<std::unique_ptr<ChildBar>> bars;  // outlive the frame, which TearDown destroys
     SECWorkbookWnd* book = nullptr;
 };
 
@@ -102,6 +108,93 @@ TEST_F(Workbook, TabCornersOfTheActiveSheet)
     EXPECT_EQ(text, CRect(p[2].x + 19, p[0].y, p[4].x - 2, p[3].y));
     EXPECT_FALSE(book->GetTabTextRect({}, 16, text));
     EXPECT_TRUE(text.IsRectEmpty());
+}
+
+TEST_F(Workbook, SheetsTakeTheirResourceIconForTheirTabs)
+{
+    SECWorksheetWnd* withIcon = AddSheet("Plan");
+    SECWorksheetWnd* without = AddSheet("Plan", 7);
+    ASSERT_NE(withIcon->m_hIcon, nullptr);
+    EXPECT_EQ(without->m_hIcon, nullptr);
+    EXPECT_EQ(book->GetSheetIcon(withIcon), withIcon->m_hIcon);
+    book->ShowTabIcons(FALSE);
+    EXPECT_EQ(book->GetSheetIcon(withIcon), nullptr);
+    EXPECT_FALSE(book->SetSheetIcon(nullptr, nullptr));
+}
+
+TEST_F(Workbook, CutTitlesGetATipWithTheWholeTitle)
+{
+    book->SetWorkbookMode(TRUE);
+    const std::string longTitle = "Fiddle yard and the branch line to the harbour";
+    AddSheet("Yard");
+    AddSheet(longTitle.c_str());
+    ASSERT_NE(book->m_pToolTip, nullptr);
+    auto tabCentre = [&](int index) {
+        std::vector<CPoint> p = book->GetTabPoints(book->GetSheet(index));
+        return CPoint((p[0].x + p[4].x) / 2, (p[0].y + p[2].y) / 2);
+    };
+    TOOLINFO info{};
+    EXPECT_EQ(book->OnToolHitTest(tabCentre(0), &info), -1);
+    EXPECT_EQ(book->OnToolHitTest(tabCentre(1), &info), 2);
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_EQ(std::string(info.lpszText), longTitle);
+    EXPECT_EQ(info.hwnd, book->m_hWnd);
+    EXPECT_TRUE(CRect(info.rect).PtInRect(tabCentre(1)));
+    delete[] info.lpszText;
+    EXPECT_EQ(book->OnToolHitTest(CPoint(2, 2), nullptr), -1);
+}
+
+TEST_F(Workbook, FlatTabsDrawTheActiveTabFramedAndOthersAsSeparators)
+{
+    book->SetFlatTabStyle(TRUE);
+    book->SetWorkbookMode(TRUE);
+    SECWorksheetWnd* one = AddSheet("One");
+    SECWorksheetWnd* two = AddSheet("Two");
+    book->MDIActivate(one);
+    CClientDC screen(nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 1000, 760);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    const COLORREF white = RGB(255, 255, 255);
+    dc.FillSolidRect(0, 0, 1000, 760, white);
+    book->DrawTab(&dc, one);
+    book->DrawTab(&dc, two);
+    std::vector<CPoint> p = book->GetTabPoints(two);
+    int mid = (p[0].y + p[4].y) / 2;
+    EXPECT_EQ(dc.GetPixel(p[4].x - 1, mid), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(dc.GetPixel(p[4].x - 1, p[0].y + 2), white);
+    EXPECT_EQ(dc.GetPixel(p[4].x - 2, mid), white);
+    // The active tab: a face filled box, framed right and below, highlighted on the left.
+    std::vector<CPoint> q = book->GetTabPoints(one);
+    EXPECT_EQ(q[4].x, p[0].x);
+    EXPECT_EQ(dc.GetPixel(q[4].x - 1, mid), ::GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(dc.GetPixel(q[0].x + 5, q[4].y), ::GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(dc.GetPixel(q[0].x, mid), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(dc.GetPixel(q[0].x + 5, mid), ::GetSysColor(COLOR_BTNFACE));
+    dc.SelectObject(old);
+}
+
+// A bar floated in the main window lives in a sheet of its own, whose tab shows the bar's icon.
+TEST_F(Workbook, FloatedBarBecomesASheetWithTheBarsIcon)
+{
+    book->SetWorkbookMode(TRUE);
+    bars.push_back(std::make_unique<ChildBar>());
+    ChildBar* bar = bars.back().get();
+    ASSERT_TRUE(bar->Make(book, 8000, ChildBar::kExStyle | BAREX_MDI_FLOAT, "Layers"));
+    HICON icon = ::LoadIcon(nullptr, IDI_APPLICATION);
+    bar->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    book->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+    book->FloatControlBarInMDIChild(bar, CPoint(40, 40), CBRS_ALIGN_TOP);
+    ASSERT_EQ(book->GetSheetCount(), 1);
+    auto* sheet = dynamic_cast<SECControlBarWorksheet*>(book->GetSheet(0));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(bar->GetParent(), &sheet->m_wndDockBar);
+    EXPECT_EQ(sheet->m_hIcon, icon);
+    CString title;
+    sheet->GetWindowText(title);
+    EXPECT_EQ(std::string(title), "Layers");
 }
 
 TEST(WorkbookLabel, CutOnWholeCharacters)
