@@ -51,7 +51,8 @@ bool readPackedDib(const BYTE* data, DWORD size, PackedDib& dib)
     if (need > size)
         return false;
     dib.table.resize(colours);
-    std::memcpy(dib.table.data(), data + sizeof h, colours * sizeof(RGBQUAD));
+    if (colours)  // a true-colour picture has no table: no copy from or to nothing
+        std::memcpy(dib.table.data(), data + sizeof h, colours * sizeof(RGBQUAD));
     dib.bits = data + sizeof h + colours * sizeof(RGBQUAD);
     return true;
 }
@@ -90,7 +91,8 @@ HBITMAP AfxLoadSysColorBitmap(HINSTANCE hInst, HRSRC hRsrc)
     mapSysColours(dib.table);
     std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + std::max<size_t>(dib.table.size(), 1) * sizeof(RGBQUAD));
     std::memcpy(info.data(), &dib.header, sizeof dib.header);
-    std::memcpy(info.data() + sizeof dib.header, dib.table.data(), dib.table.size() * sizeof(RGBQUAD));
+    if (!dib.table.empty())
+        std::memcpy(info.data() + sizeof dib.header, dib.table.data(), dib.table.size() * sizeof(RGBQUAD));
     auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
     int width = dib.header.biWidth;
     int height = dib.header.biHeight < 0 ? -dib.header.biHeight : dib.header.biHeight;

@@ -92,7 +92,7 @@ BOOL SECComboBtn::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
         if (m_pToolBar) {
-            if (CWnd* owner = m_pToolBar->GetOwner())
+            if (CWnd* owner = m_pToolBar->GetToolBarOwner())
                 owner->SendMessage(SECToolBarWndNotifyMessage(), MAKELONG(GetDlgCtrlID(), SEC_WNDBTN_ENTER),
                                    reinterpret_cast<LPARAM>(CComboBox::m_hWnd));
         }

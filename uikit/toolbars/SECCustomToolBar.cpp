@@ -669,7 +669,7 @@ void SECCustomToolBar::UpdateButton(int nIndex)
     const SECStdBtn* btn = GetButton(nIndex);
     if (!btn || btn->IsSeparator() || !m_hWnd)
         return;
-    CFrameWnd* target = dynamic_cast<CFrameWnd*>(GetOwner());
+    CFrameWnd* target = dynamic_cast<CFrameWnd*>(GetToolBarOwner());
     if (!target)
         target = GetParentFrame();
     if (!target)
@@ -847,7 +847,7 @@ void SECCustomToolBar::AddGripperSize(CSize& size, BOOL bHorz)
 
 LRESULT SECCustomToolBar::SendToolBarNotify(int nCode)
 {
-    CWnd* owner = GetOwner();
+    CWnd* owner = GetToolBarOwner();
     if (!owner || !m_hWnd)
         return 0;
     SECTBNotify nm{};
@@ -858,8 +858,17 @@ LRESULT SECCustomToolBar::SendToolBarNotify(int nCode)
     return owner->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
 }
 
+CWnd* SECCustomToolBar::GetToolBarOwner() const
+{
+    if (m_pOwnerWnd)
+        return m_pOwnerWnd;
+    if (m_pDockSite)
+        return m_pDockSite;
+    return GetOwner();
+}
+
 void SECCustomToolBar::SetOwnerStatus(UINT nID)
 {
-    if (CWnd* owner = GetOwner())
+    if (CWnd* owner = GetToolBarOwner())
         owner->SendMessage(WM_SETMESSAGESTRING, nID, 0);
 }

@@ -136,6 +136,10 @@ public:
     {
         return (m_dwExStyle & (BAREX_FLAT_BORDERS | BAREX_BLEND_BUTTONS)) == (BAREX_FLAT_BORDERS | BAREX_BLEND_BUTTONS);
     }
+    // Where commands, notifications and prompts go: the owner set here, else the frame the bar docks
+    // in (a docked bar's window parent is its dock bar), else the window owner.
+    CWnd* GetToolBarOwner() const;
+    void SetToolBarOwner(CWnd* pOwner) { m_pOwnerWnd = pOwner; }
     // Sends the toolbar's own notification (index -1).
     LRESULT SendToolBarNotify(int nCode);
 
@@ -196,6 +200,7 @@ protected:
     BOOL m_bMenuMode = FALSE;
     BOOL m_bNoDelayHidePosted = FALSE;
     std::vector<SECStdBtn*> m_btns;  // owned
+    CWnd* m_pOwnerWnd = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };

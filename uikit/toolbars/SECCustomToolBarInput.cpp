@@ -111,7 +111,7 @@ void SECCustomToolBar::OnLButtonUp(UINT nFlags, CPoint point)
         current->m_nState = 1;
     }
     s_bCommandInProgress = TRUE;
-    if (CWnd* owner = GetOwner())
+    if (CWnd* owner = GetToolBarOwner())
         owner->SendMessage(WM_COMMAND, command, 0);
     s_bCommandInProgress = FALSE;
     if (current) {

@@ -136,7 +136,7 @@ LRESULT SECStdBtn::SendNotify(int nCode, LPARAM param1, LPARAM param2)
     nm.nIndex = m_pToolBar->IndexOfButton(this);
     nm.param1 = param1;
     nm.param2 = param2;
-    CWnd* owner = m_pToolBar->GetOwner();
+    CWnd* owner = m_pToolBar->GetToolBarOwner();
     if (!owner)
         return 0;
     return owner->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));

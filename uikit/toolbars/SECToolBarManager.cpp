@@ -67,11 +67,6 @@ SECToolBarManager::SECToolBarManager(CFrameWnd* pFrame, CWnd* pOwner)
 
 SECToolBarManager::~SECToolBarManager()
 {
-    // Toolbars that outlive the manager must not reach back into it.
-    for (SECCustomToolBar* bar : ToolBars()) {
-        if (bar->m_pManager == this)
-            bar->m_pManager = nullptr;
-    }
     m_pBmpMgr->Release();
     m_pCurrentCommand->Release();
 }
@@ -347,14 +342,14 @@ SECCustomToolBar* SECToolBarManager::MakeToolBar(UINT nID, LPCTSTR lpszTitle)
     auto* bar = dynamic_cast<SECCustomToolBar*>(m_pToolBarClass ? m_pToolBarClass->CreateObject() : nullptr);
     if (!bar)
         return nullptr;
-    if (m_pOwner)
-        bar->SetOwner(m_pOwner);
     bar->SetManager(this);
     bar->m_bAutoDelete = TRUE;
     if (!bar->CreateEx(m_bCoolLook ? kCoolLookStyle : 0, m_pFrameWnd, ToolBarStyle(), nID, lpszTitle)) {
         delete bar;
         return nullptr;
     }
+    if (m_pOwner)
+        bar->SetToolBarOwner(m_pOwner);
     bar->SetCustomizeMode(m_bCustomizeMode);
     bar->RecalcButtonSizes();
     bar->EnableDocking(CBRS_ALIGN_ANY);
@@ -371,12 +366,12 @@ CControlBar* SECToolBarManager::CreateBar(SECControlBarInfo* pInfo, CFrameWnd* p
         auto* menuBar = dynamic_cast<SECCustomToolBar*>(FrameMenuBar());
         if (!menuBar)
             return nullptr;
-        if (m_pOwner)
-            menuBar->SetOwner(m_pOwner);
         menuBar->SetManager(this);
         if (!menuBar->m_hWnd &&
             !menuBar->CreateEx(m_bCoolLook ? kCoolLookStyle : 0, m_pFrameWnd, ToolBarStyle(), pInfo->m_nBarID))
             return nullptr;
+        if (m_pOwner)
+            menuBar->SetToolBarOwner(m_pOwner);
         menuBar->RecalcButtonSizes();
         menuBar->EnableDocking(CBRS_ALIGN_ANY);
         return menuBar;

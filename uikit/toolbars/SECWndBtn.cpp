@@ -17,7 +17,7 @@ void SECWndBtn::Init(SECCustomToolBar* pToolBar, const DWORD* pData)
     CRect empty(0, 0, 0, 0);
     if (!CreateWnd(pToolBar, pData[1] | WS_CHILD, empty, id))
         return;
-    if (CWnd* owner = pToolBar->GetOwner())
+    if (CWnd* owner = pToolBar->GetToolBarOwner())
         owner->SendMessage(SECToolBarWndNotifyMessage(), MAKELONG(id, SEC_WNDBTN_CREATED),
                            reinterpret_cast<LPARAM>(GetWnd()->m_hWnd));
 }
