@@ -9,6 +9,7 @@
 #include "uikit/docking/SECDockingWorkspaceLink.h"
 
 class SECWorkspaceManagerEx;
+class SECWndPlugIn;
 
 class SECFrameServices {
 public:
@@ -27,8 +28,27 @@ public:
     // Offers a command to this frame's manager, or the top-level library frame's; TRUE when it took it.
     BOOL RouteToWorkspace(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo, BOOL& bResult);
 
+    // The menu plug-in: the menu-bar feature when the frame has a menu bar, else bitmap menus when they
+    // are switched on; it takes the toolbar manager's images.
+    void CreateMenuPlugIn(CControlBar* pMenuBar, BOOL bBmpMenus, CObject* pToolBarMgr);
+    SECWndPlugIn* GetMenuPlugIn() const { return m_pMenuPlugIn.get(); }
+    void DeleteMenuPlugIn();
+    // The plug-in sees a message before the frame; TRUE with its result when it handled it.
+    BOOL RouteToMenuPlugIn(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The menu bar's keys first; then, while toolbars are customised, the frame cannot be closed.
+    BOOL PreTranslateMenu(MSG* pMsg, CObject* pToolBarMgr);
+    // Switches the menu bar to a menu; FALSE when it has no such menu.
+    static BOOL SwitchMenuBar(CControlBar* pMenuBar, UINT nMenuID);
+    // The maximised child's caption buttons on a multiple-document menu bar; TRUE when they changed.
+    static BOOL UpdateMenuBarCaptions(CControlBar* pMenuBar, BOOL bHide);
+    // The menu the menu bar shows; 0 without one.
+    static UINT MenuBarMenuID(CControlBar* pMenuBar);
+    // The feature's menu switch with the frame's relayout; nothing without the feature.
+    void ActivateMenuBar(UINT nMenuID);
+
 private:
     CFrameWnd& m_frame;
+    std::unique_ptr<SECWndPlugIn> m_pMenuPlugIn;
     std::unique_ptr<SECWorkspaceManagerEx> m_pWorkspaceMgr;
     SECDockingWorkspaceLink m_link;
 };

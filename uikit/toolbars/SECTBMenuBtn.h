@@ -5,13 +5,11 @@
 #include "platform/user/Menu.h"
 #include "uikit/toolbars/SECStdBtn.h"
 
-// What a menu button's Init reads (the class data of its map entry points at one).
-struct SECTBMenuBtnInfo {
-    HMENU hMenu = nullptr;
-    int nParam = 0;
-    LPCTSTR lpszText = nullptr;
-    int nExtra = 0;
-};
+// The class data of a menu button's map entry: [0] the popup (a menu resource id), [1] the item's
+// position in that menu, [3] the further value (the menu bar's bit for the menu), [2] and [4] the low
+// and high halves of the text's address (a pointer does not fit one 32-bit word).
+void SECSetMenuBtnData(DWORD (&data)[5], UINT nMenu, int nParam, LPCTSTR lpszText, DWORD dwExtra);
+LPCTSTR SECMenuBtnDataText(const DWORD* pData);
 
 class SECTBMenuBtn : public SECStdBtn {
 public:
@@ -23,7 +21,7 @@ public:
     int m_nMnemonic = 0;
     int m_nExtra = 0;
 
-    // pData: a SECTBMenuBtnInfo, or null.
+    // pData: the class data above, or null.
     void Init(SECCustomToolBar* pToolBar, const DWORD* pData) override;
     BOOL OnLButtonDown(int x, int y) override;
     void AdjustSize() override;
