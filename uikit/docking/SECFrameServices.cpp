@@ -8,6 +8,7 @@
 #include "uikit/toolbars/SECMenuBarFeature.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
+#include "uikit/toolbars/SECUserTool.h"
 
 SECFrameServices::SECFrameServices(CFrameWnd& frame) : m_frame(frame) {}
 
@@ -141,4 +142,10 @@ void SECFrameServices::ActivateMenuBar(UINT nMenuID)
 {
     if (auto* feature = dynamic_cast<SECMenuBarFeature*>(m_pMenuPlugIn.get()))
         feature->ActivateMenu(nMenuID);
+}
+
+void SECFrameServices::OnUserToolEnded(WPARAM pid)
+{
+    if (m_pUserTools)
+        SECUserToolEnded(*m_pUserTools, pid);
 }

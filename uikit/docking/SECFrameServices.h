@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/core/CObArray.h"
 #include "platform/mfc/FrameWnd.h"
 #include "uikit/docking/SECDockingWorkspaceLink.h"
 
@@ -43,12 +44,18 @@ public:
     static BOOL UpdateMenuBarCaptions(CControlBar* pMenuBar, BOOL bHide);
     // The menu the menu bar shows; 0 without one.
     static UINT MenuBarMenuID(CControlBar* pMenuBar);
+    // The user tools whose ends this frame receives (not owned; null when none).
+    void SetUserTools(CObArray* pTools) { m_pUserTools = pTools; }
+    CObArray* GetUserTools() const { return m_pUserTools; }
+    // A waited-for tool's process ended: its command is enabled again.
+    void OnUserToolEnded(WPARAM pid);
     // The feature's menu switch with the frame's relayout; nothing without the feature.
     void ActivateMenuBar(UINT nMenuID);
 
 private:
     CFrameWnd& m_frame;
     std::unique_ptr<SECWndPlugIn> m_pMenuPlugIn;
+    CObArray* m_pUserTools = nullptr;
     std::unique_ptr<SECWorkspaceManagerEx> m_pWorkspaceMgr;
     SECDockingWorkspaceLink m_link;
 };

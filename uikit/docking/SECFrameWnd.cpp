@@ -7,17 +7,20 @@
 #include "uikit/docking/SECDockState.h"
 #include "uikit/docking/SECMiniDockFrameWnd.h"
 #include "uikit/docking/SECSystemData.h"
+#include "uikit/toolbars/SECUserTool.h"
 
 IMPLEMENT_DYNCREATE(SECFrameWnd, CFrameWnd)
 
 namespace {
 
 const UINT kGetMenuMessage = SECFrameServices::GetMenuMessage();
+const UINT kUserToolEndedMessage = SECUserToolEndedMessage();
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(SECFrameWnd, CFrameWnd)
     ON_WM_CREATE()
+    ON_REGISTERED_MESSAGE(kUserToolEndedMessage, OnUserToolEnded)
     ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
     ON_WM_SYSCOLORCHANGE()
     ON_WM_CLOSE()
@@ -217,6 +220,12 @@ BOOL SECFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
     if (m_services.RouteToWorkspace(nID, nCode, pExtra, pHandlerInfo, result))
         return result;
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+LRESULT SECFrameWnd::OnUserToolEnded(WPARAM wParam, LPARAM)
+{
+    m_services.OnUserToolEnded(wParam);
+    return 0;
 }
 
 LRESULT SECFrameWnd::OnGetMenu(WPARAM wParam, LPARAM lParam)

@@ -79,6 +79,7 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUserToolEnded(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysColorChange();
     afx_msg void OnClose();
     afx_msg void OnDestroy();

@@ -15,6 +15,7 @@
 #include "uikit/persist/SECDocTemplateUtils.h"
 #include "uikit/docking/SECMiniDockFrameWnd.h"
 #include "uikit/docking/SECSystemData.h"
+#include "uikit/toolbars/SECUserTool.h"
 
 IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
 IMPLEMENT_DYNCREATE(SECMDIChildWnd, CMDIChildWnd)
@@ -23,11 +24,13 @@ IMPLEMENT_DYNCREATE(SECControlBarMDIChildWnd, SECMDIChildWnd)
 namespace {
 
 const UINT kGetMenuMessage = SECFrameServices::GetMenuMessage();
+const UINT kUserToolEndedMessage = SECUserToolEndedMessage();
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
     ON_WM_CREATE()
+    ON_REGISTERED_MESSAGE(kUserToolEndedMessage, OnUserToolEnded)
     ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
     ON_WM_SYSCOLORCHANGE()
     ON_MESSAGE(WM_EXTENDBARMENU, OnExtendBarMenu)
@@ -439,6 +442,12 @@ void SECMDIFrameWnd::SetMenuID(UINT nMenuID)
     RecalcLayout(TRUE);
     if (m_pMenuBar->m_hWnd)
         m_pMenuBar->Invalidate();
+}
+
+LRESULT SECMDIFrameWnd::OnUserToolEnded(WPARAM wParam, LPARAM)
+{
+    m_services.OnUserToolEnded(wParam);
+    return 0;
 }
 
 LRESULT SECMDIFrameWnd::OnGetMenu(WPARAM wParam, LPARAM lParam)

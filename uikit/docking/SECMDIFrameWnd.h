@@ -146,6 +146,7 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUserToolEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnExtendBarMenu(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysColorChange();
     afx_msg void OnDestroy();
