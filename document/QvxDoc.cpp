@@ -87,6 +87,8 @@ bool HeaderLooksValid(const BYTE (&head)[16], size_t length)
 
 } // namespace
 
+IMPLEMENT_DYNCREATE(CQvxDoc, CDocument)
+
 CQvxDoc::CQvxDoc() : mToolSet(std::make_unique<WZToolSet>(mDocInfo, *this))
 {
     qvx::EnsureDocumentFileStrings();

@@ -18,13 +18,12 @@ class TransferContext;
 }
 
 class CQvxDoc : public CDocument, public IToolHost {
+    DECLARE_DYNCREATE(CQvxDoc)
 public:
     CQvxDoc();
     ~CQvxDoc() override;
     CQvxDoc(const CQvxDoc&) = delete;
     CQvxDoc& operator=(const CQvxDoc&) = delete;
-
-    static CObject* CreateObject() { return new CQvxDoc; }
 
     // ---------------------------------------------------------------- life
     BOOL OnNewDocument() override;

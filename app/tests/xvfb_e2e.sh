@@ -1,6 +1,6 @@
 #!/bin/bash
-# qvx on a real X display: a window appears, a click and a key arrive, a screenshot shows the frame,
-# and the program closes cleanly when its window is closed.
+# qvx on a real X display: the main window appears, a screenshot shows the frame, and Alt+F4 ends
+# the program cleanly, keeping the window placement.
 set -u
 qvx="$1"
 work=$(mktemp -d)
@@ -25,35 +25,30 @@ wait_for() {  # wait_for <seconds> <command...>
 # The X, D-Bus and driver libraries keep allocations for the life of the process; leaks of our
 # own code are the unit tests' business, so the sanitizer's leak report is off for this run.
 export ASAN_OPTIONS="detect_leaks=0"
-SDL_VIDEODRIVER=x11 "$qvx" --trace-input >"$work/out.log" 2>"$work/err.log" &
+export QVX_REGISTRY="$work/registry" XDG_DOCUMENTS_DIR="$work/docs"
+SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
 qvx_pid=$!
 
-wait_for 30 xdotool search --name '^Quorvantis$' >/dev/null 2>&1 || { echo "no window"; cat "$work/err.log"; exit 1; }
-win=$(xdotool search --name '^Quorvantis$' | head -1)
-wait_for 30 grep -q "not available yet" "$work/out.log" || { echo "no start note"; exit 1; }
-
-# The frame fills the SDL window; its client area starts below the caption and the menu bar.
+wait_for 30 xdotool search --name '^Quorvantis' >/dev/null 2>&1 || { echo "no window"; cat "$work/err.log"; exit 1; }
+win=$(xdotool search --name '^Quorvantis' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$win")"
-xdotool mousemove --window "$win" 400 300 click 1
-wait_for 20 grep -q "qvx: click at" "$work/out.log" || { echo "click did not arrive"; cat "$work/out.log"; exit 1; }
-xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key --window "$win" q
-wait_for 20 grep -q "qvx: key q" "$work/out.log" || { echo "key did not arrive"; cat "$work/out.log"; exit 1; }
 
-# The screenshot shows our frame: the active caption colour across the top of the window.
-sleep 0.5
+# The screenshot shows our frame (placed at 40,30 on a first start): its active caption colour.
+sleep 1
 import -window root "$work/shot.png" || { echo "screenshot failed"; exit 1; }
-pixel=$(/usr/bin/convert "$work/shot.png" -format "%[pixel:p{$((X + 200)),$((Y + 10))}]" info:)
+pixel=$(/usr/bin/convert "$work/shot.png" -format "%[pixel:p{$((X + 240)),$((Y + 40))}]" info:)
 case "$pixel" in
     *"10,36,106"*|*"0A246A"*|*"0a246a"*) ;;
     *) echo "caption colour not found: $pixel"; exit 1 ;;
 esac
 
-# Alt+F4 closes the frame, which ends the program with exit code 0.
+# Alt+F4 closes the frame, which ends the program with exit code 0 and keeps its placement.
+xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 for _ in $(seq 1 200); do kill -0 $qvx_pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 $qvx_pid 2>/dev/null; then echo "qvx did not exit"; exit 1; fi
 wait $qvx_pid
 code=$?
 [ $code -eq 0 ] || { echo "qvx exit code $code"; cat "$work/err.log"; exit 1; }
+grep -q '"WindowPos"' "$work/registry" || { echo "no WindowPos kept"; exit 1; }
 echo "ok"

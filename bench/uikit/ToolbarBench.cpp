@@ -111,8 +111,9 @@ void BM_HotTrackingStep(benchmark::State& state)
     bar->GetWindowRect(&r);
     int i = 0;
     for (auto _ : state) {
+        // The mouse move reaches the toolbar, which updates its hot button.
         ::SetCursorPos(r.left + 10 + (i % 10) * 23, r.top + r.Height() / 2);
-        bar->UpdateHotButton(FALSE);
+        user::PumpPending();
         ++i;
     }
 }

@@ -29,4 +29,6 @@ public:
     virtual BOOL LoadState(SECPersistentTreeNode* pNode) { return pNode != nullptr; }
     virtual BOOL SaveState(SECPersistentTreeNode* pNode) { return pNode != nullptr; }
     CFrameWnd* GetFrameWnd() const { return m_pFrameWnd; }
+    // The frame's system colours changed: bars the manager keeps images for rebuild them.
+    virtual void OnSysColorChange() {}
 };

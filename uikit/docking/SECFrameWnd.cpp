@@ -4,6 +4,7 @@
 
 #include "platform/mfc/WinApp.h"
 #include "uikit/docking/SECControlBar.h"
+#include "uikit/docking/SECControlBarManager.h"
 #include "uikit/docking/SECDockState.h"
 #include "uikit/docking/SECMiniDockFrameWnd.h"
 #include "uikit/docking/SECSystemData.h"
@@ -112,6 +113,8 @@ void SECFrameWnd::OnSysColorChange()
 {
     secSystemData.UpdateSysColors();
     Default();
+    if (auto* manager = dynamic_cast<SECControlBarManager*>(m_pToolBarMgr))
+        manager->OnSysColorChange();
 }
 
 void SECFrameWnd::OnClose()

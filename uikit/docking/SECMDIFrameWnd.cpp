@@ -7,6 +7,7 @@
 #include "platform/mfc/WinApp.h"
 #include "uikit/docking/DockingResources.h"
 #include "uikit/docking/SECControlBar.h"
+#include "uikit/docking/SECControlBarManager.h"
 #include "uikit/docking/SECDockState.h"
 #include "uikit/docking/SECDockableFrame.h"
 #include "uikit/docking/SECFrameWnd.h"
@@ -460,6 +461,8 @@ void SECMDIFrameWnd::OnSysColorChange()
 {
     secSystemData.UpdateSysColors();
     Default();
+    if (auto* manager = dynamic_cast<SECControlBarManager*>(m_pToolBarMgr))
+        manager->OnSysColorChange();
 }
 
 void SECMDIFrameWnd::OnDestroy()

@@ -209,3 +209,101 @@ TEST_F(ToolbarDrop, LockedSourceAndCancelledTrackChangeNothing)
 }
 
 }  // namespace
+
+namespace {
+
+class ToolbarColours : public ToolbarTest {};
+
+class CountingBmpMgr : public SECBmpMgr {
+public:
+    BOOL RefreshBitmap(BmpInfo* info, BOOL reload) override
+    {
+        reloads += reload ? 1 : 0;
+        return SECBmpMgr::RefreshBitmap(info, reload);
+    }
+    int reloads = 0;
+};
+
+TEST_F(ToolbarColours, FrameColourChangeReloadsToolbarImages)
+{
+    SECCustomToolBar* bar = Bar(0xE800, {101});
+    auto* images = new CountingBmpMgr;
+    ASSERT_TRUE(images->LoadToolBarResource(MAKEINTRESOURCE(9101), nullptr));
+    images->reloads = 0;
+    bar->SetBmpMgr(images);
+    images->Release();
+    frame->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(1, images->reloads);
+}
+
+}  // namespace
+
+namespace {
+
+class RefusingBar : public SECCustomToolBar {
+public:
+    BOOL AcceptsDrops() const override { return FALSE; }
+};
+
+class ToolbarRefusedDrop : public ToolbarTest {};
+
+TEST_F(ToolbarRefusedDrop, AMoveOntoARefusingBarRemovesACopyDoesNothing)
+{
+    auto* kit = new RefusingBar;
+    kit->SetManager(mgr.get());
+    kit->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(kit->CreateEx(BAREX_FLAT_BORDERS, frame, mgr->ToolBarStyle(), 0xE805, "Kit"));
+    kit->EnableDocking(CBRS_ALIGN_ANY);
+    const UINT kitIds[] = {105};
+    kit->SetButtons(kitIds, 1);
+    frame->DockControlBar(kit, AFX_IDW_DOCKBAR_LEFT);
+    SECCustomToolBar* source = Bar(0xE800, {101, 102, 103});
+    frame->RecalcLayout();
+    CRect r;
+    kit->GetWindowRect(&r);
+    mgr->SetDragTracker([&](CWnd* capture, CRect& rect, CPoint, BOOL) {
+        CPoint p(r.left + 2, r.top + 2);
+        capture->ScreenToClient(&p);
+        rect.OffsetRect(p - rect.TopLeft());
+        return TRUE;
+    });
+    SECStdBtn* btn = source->GetButton(1);
+    SECCustomToolBar::DragButton(mgr.get(), btn, 1, btn->m_x, btn->m_y, source, source, TRUE);
+    EXPECT_EQ((std::vector<UINT>{101, 102, 103}), Ids(*source));
+    EXPECT_EQ(std::vector<UINT>{105}, Ids(*kit));
+    btn = source->GetButton(1);
+    SECCustomToolBar::DragButton(mgr.get(), btn, 1, btn->m_x, btn->m_y, source, source, FALSE);
+    EXPECT_EQ((std::vector<UINT>{101, 103}), Ids(*source));
+    EXPECT_EQ(std::vector<UINT>{105}, Ids(*kit));
+}
+
+}  // namespace
+
+namespace {
+
+class ToolbarLayoutRestore : public ToolbarTest {};
+
+TEST_F(ToolbarLayoutRestore, UserToolbarComesBackWithItsButtonsAndTitle)
+{
+    SECCustomToolBar* user = mgr->NewToolBar("Tracks");
+    ASSERT_NE(nullptr, user);
+    const UINT ids[] = {103, 0, 101};
+    user->SetButtons(ids, 3);
+    frame->DockControlBar(user, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    frame->SaveBarState("Layout");
+    mgr->SaveState("Layout");
+
+    user->DestroyWindow();
+    ASSERT_EQ(nullptr, mgr->FindToolBar(0xE820));
+    frame->LoadBarState("Layout");
+    mgr->LoadState("Layout");
+    SECCustomToolBar* back = mgr->FindToolBar(0xE820);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ((std::vector<UINT>{103, 0, 101}), Ids(*back));
+    CString title;
+    back->GetWindowText(title);
+    EXPECT_EQ("Tracks", std::string(title));
+}
+
+}  // namespace

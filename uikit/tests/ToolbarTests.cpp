@@ -255,3 +255,89 @@ TEST_F(ToolbarRecord, ProfileBlobCutShortKeepsDefaults)
 }
 
 }  // namespace
+
+namespace {
+
+class ToolbarHotTracking : public ToolbarTest {};
+
+TEST_F(ToolbarHotTracking, HotButtonFollowsTheMouseInTheCoolLook)
+{
+    SECCustomToolBar* bar = Bar(0xE800, {101, 0, 102});
+    frame->SetActiveWindow();
+    CPoint over = bar->GetButton(2)->Rect().CenterPoint();
+    bar->ClientToScreen(&over);
+    ::SetCursorPos(over.x, over.y);
+    user::PumpPending();
+    bar->UpdateHotButton(FALSE);
+    EXPECT_EQ(2, bar->GetHotIndex());
+    EXPECT_TRUE(bar->GetButton(2)->TestStyle(SEC_TBBS_HOT));
+
+    CPoint sep = bar->GetButton(1)->Rect().CenterPoint();
+    bar->ClientToScreen(&sep);
+    ::SetCursorPos(sep.x, sep.y);
+    user::PumpPending();
+    bar->UpdateHotButton(FALSE);
+    EXPECT_EQ(-1, bar->GetHotIndex()) << "a separator is never hot";
+    EXPECT_FALSE(bar->GetButton(2)->TestStyle(SEC_TBBS_HOT));
+
+    bar->SetExBarStyle(bar->GetExBarStyle() & ~BAREX_FLAT_BORDERS, FALSE);
+    ::SetCursorPos(over.x, over.y);
+    user::PumpPending();
+    bar->UpdateHotButton(FALSE);
+    EXPECT_EQ(-1, bar->GetHotIndex()) << "no hot tracking without the cool look";
+}
+
+}  // namespace
+
+namespace {
+
+class NoBalanceBar : public SECCustomToolBar {
+public:
+    void BalanceRows(int, SECBtnRow*) override {}
+};
+
+class CaptionLikeBtn : public SECStdBtn {
+public:
+    CaptionLikeBtn() { m_nType = kSECBtnCaption; }
+    const SECBtnClass* GetButtonClass() const override { return &kClass; }
+    static const SECBtnClass kClass;
+};
+const SECBtnClass CaptionLikeBtn::kClass{&SECCreateButton<CaptionLikeBtn>};
+
+class ToolbarRows : public ToolbarTest {};
+
+TEST_F(ToolbarRows, RowsAreEvenedOutUnlessSwitchedOff)
+{
+    SECCustomToolBar* bar = Bar(0xE800, {101, 102, 103, 104, 105});
+    CSize size;
+    bar->SizeToolBar(size, 100, FALSE);
+    EXPECT_TRUE(bar->GetButton(2)->IsWrapped()) << "four and one become three and two";
+    EXPECT_FALSE(bar->GetButton(3)->IsWrapped());
+    EXPECT_EQ(69, size.cx);
+
+    auto* plain = new NoBalanceBar;
+    plain->SetManager(mgr.get());
+    plain->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(plain->CreateEx(0, frame, mgr->ToolBarStyle(), 0xE809, "Kit"));
+    const UINT ids[] = {101, 102, 103, 104, 105};
+    plain->SetButtons(ids, 5);
+    plain->SizeToolBar(size, 100, FALSE);
+    EXPECT_TRUE(plain->GetButton(3)->IsWrapped());
+    EXPECT_EQ(92, size.cx);
+}
+
+TEST_F(ToolbarRows, CaptionButtonsSitAtTheFarEndOfAStretchedBar)
+{
+    const SECBtnMapEntry map[] = {{&CaptionLikeBtn::kClass, 150, 0, {0, 0, 0, 0, 0}}, {nullptr, 0, 0, {0, 0, 0, 0, 0}}};
+    mgr->SetButtonMap(map);
+    SECCustomToolBar* bar = Bar(0xE800, {101, 102, 150});
+    bar->SetExBarStyle(bar->GetExBarStyle() | BAREX_OWN_ROW, FALSE);
+    const CSize size = bar->CalcDynamicLayout(0x7FFF, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    CRect owner;
+    bar->GetOwner()->GetClientRect(&owner);
+    EXPECT_EQ(owner.Width(), size.cx) << "the bar takes its whole side";
+    const SECStdBtn* caption = bar->GetButton(2);
+    EXPECT_EQ(owner.Width() - caption->m_cx - 2, caption->m_x);
+}
+
+}  // namespace

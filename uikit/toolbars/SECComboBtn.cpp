@@ -35,10 +35,25 @@ BOOL SECWndBtnFilterMouse(SECWndBtn& btn, CWnd& wnd, UINT message, WPARAM, LPARA
     }
 }
 
+namespace {
+
+// The cursor position in a window's client coordinates.
+int cursorX(CWnd& wnd)
+{
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    wnd.ScreenToClient(&pt);
+    return pt.x;
+}
+
+}  // namespace
+
 LRESULT SECComboBtnEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_pBtn && SECWndBtnFilterMouse(*m_pBtn, *this, message, wParam, lParam))
         return 0;
+    if (m_pBtn && message == WM_SETCURSOR && m_pBtn->OnWindowSetCursor(cursorX(*m_pBtn->GetWnd())))
+        return TRUE;
     return CEdit::WindowProc(message, wParam, lParam);
 }
 
@@ -46,7 +61,14 @@ LRESULT SECComboBtn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (SECWndBtnFilterMouse(*this, *this, message, wParam, lParam))
         return 0;
-    return CComboBox::WindowProc(message, wParam, lParam);
+    if (message == WM_SETCURSOR && OnWindowSetCursor(cursorX(*this)))
+        return TRUE;
+    if (message != WM_PAINT || !(m_nStyle & SEC_TBBS_SELECTED))
+        return CComboBox::WindowProc(message, wParam, lParam);
+    CComboBox::Invalidate();
+    const LRESULT result = CComboBox::WindowProc(message, wParam, lParam);
+    FrameSelection();
+    return result;
 }
 
 BOOL SECComboBtn::CreateWnd(CWnd* pParent, DWORD dwStyle, CRect& rect, int nID)

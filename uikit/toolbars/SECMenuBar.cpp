@@ -63,6 +63,7 @@ BOOL SECMenuBar::BuildButtonMap(int nCount, const UINT* pMenuIDs, std::vector<SE
 {
     map.clear();
     m_itemTexts.clear();
+    m_itemInfos.clear();
     m_menuMap.clear();
     std::vector<std::vector<CString>> menus;
     std::vector<bool> readable;
@@ -79,16 +80,22 @@ BOOL SECMenuBar::BuildButtonMap(int nCount, const UINT* pMenuIDs, std::vector<SE
     m_itemTexts.reserve(total);
     for (const auto& texts : menus)
         m_itemTexts.insert(m_itemTexts.end(), texts.begin(), texts.end());
+    m_itemInfos.reserve(total);
     map.reserve(total + 1);
     UINT nID = SEC_MENUBTN_FIRST_ID;
     DWORD bit = 1;
-    size_t textIndex = 0;
     for (size_t m = 0; m < menus.size(); ++m) {
         if (!readable[m])
             continue;
-        for (size_t item = 0; item < menus[m].size(); ++item, ++textIndex) {
+        for (size_t item = 0; item < menus[m].size(); ++item) {
+            // The popup field holds the menu's resource id, which the frame turns into its popup.
+            SECTBMenuBtnInfo& info = m_itemInfos.emplace_back();
+            info.hMenu = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(pMenuIDs[m]));
+            info.nParam = static_cast<int>(item);
+            info.lpszText = m_itemTexts[m_itemInfos.size() - 1];
+            info.nExtra = static_cast<int>(bit);
             SECBtnMapEntry entry{&SECTBMenuBtn::classSECTBMenuBtn, nID++, SEC_MENUBTN_STYLE, {}};
-            SECSetMenuBtnData(entry.classData, pMenuIDs[m], static_cast<int>(item), m_itemTexts[textIndex], bit);
+            SECSetMenuBtnInfo(entry.classData, &info);
             map.push_back(entry);
         }
         // A 33rd menu gets no bit of its own: switching to it hides every menu button.

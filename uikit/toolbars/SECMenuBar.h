@@ -12,6 +12,7 @@
 
 #include "platform/core/CString.h"
 #include "uikit/toolbars/SECCustomToolBar.h"
+#include "uikit/toolbars/SECTBMenuBtn.h"
 
 // The menu id that stands for the main frame's own menu.
 constexpr UINT SEC_IDR_MAINFRAME_MENU = 20514;
@@ -69,6 +70,8 @@ protected:
 
     std::map<UINT, DWORD> m_menuMap;
     std::vector<CString> m_itemTexts;
+    // The records the button-map entries point at, one per item text.
+    std::vector<SECTBMenuBtnInfo> m_itemInfos;
     BOOL m_bFloated = FALSE;
     HFONT m_hMenuFont = nullptr;
     DWORD m_dwCurMask = 0xFFFFFFFF;

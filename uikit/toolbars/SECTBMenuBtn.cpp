@@ -1,7 +1,6 @@
 #include "uikit/toolbars/SECTBMenuBtn.h"
 
 #include <cctype>
-#include <cstdint>
 
 #include "platform/user/Paint.h"
 #include "platform/gdi/SysColors.h"
@@ -9,6 +8,21 @@
 #include "uikit/toolbars/SECCustomToolBar.h"
 
 const SECBtnClass SECTBMenuBtn::classSECTBMenuBtn{&SECCreateButton<SECTBMenuBtn>};
+
+void SECSetMenuBtnInfo(DWORD* classData, const SECTBMenuBtnInfo* info)
+{
+    const auto address = reinterpret_cast<ULONG_PTR>(info);
+    classData[0] = static_cast<DWORD>(address & 0xFFFFFFFFu);
+    classData[1] = static_cast<DWORD>(static_cast<unsigned long long>(address) >> 32);
+}
+
+const SECTBMenuBtnInfo* SECGetMenuBtnInfo(const DWORD* classData)
+{
+    if (!classData)
+        return nullptr;
+    const unsigned long long address = classData[0] | static_cast<unsigned long long>(classData[1]) << 32;
+    return reinterpret_cast<const SECTBMenuBtnInfo*>(static_cast<ULONG_PTR>(address));
+}
 
 int SECMnemonicOf(const CString& text)
 {
@@ -18,31 +32,14 @@ int SECMnemonicOf(const CString& text)
     return std::toupper(static_cast<unsigned char>(text[amp + 1]));
 }
 
-void SECSetMenuBtnData(DWORD (&data)[5], UINT nMenu, int nParam, LPCTSTR lpszText, DWORD dwExtra)
-{
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(lpszText));
-    data[0] = nMenu;
-    data[1] = static_cast<DWORD>(nParam);
-    data[2] = static_cast<DWORD>(address & 0xFFFFFFFFu);
-    data[3] = dwExtra;
-    data[4] = static_cast<DWORD>(address >> 32);
-}
-
-LPCTSTR SECMenuBtnDataText(const DWORD* pData)
-{
-    const std::uint64_t address = (static_cast<std::uint64_t>(pData[4]) << 32) | pData[2];
-    return reinterpret_cast<LPCTSTR>(static_cast<std::uintptr_t>(address));
-}
-
 void SECTBMenuBtn::Init(SECCustomToolBar* pToolBar, const DWORD* pData)
 {
     m_pToolBar = pToolBar;
-    if (pData) {
-        m_hMenu = reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(pData[0]));
-        m_nParam = static_cast<int>(pData[1]);
-        m_nExtra = static_cast<int>(pData[3]);
-        LPCTSTR text = SECMenuBtnDataText(pData);
-        m_strText = text ? text : "";
+    if (const SECTBMenuBtnInfo* info = SECGetMenuBtnInfo(pData)) {
+        m_hMenu = info->hMenu;
+        m_nParam = info->nParam;
+        m_nExtra = info->nExtra;
+        m_strText = info->lpszText ? info->lpszText : "";
         UpdateMnemonic();
     }
     AdjustSize();

@@ -5,11 +5,17 @@
 #include "platform/user/Menu.h"
 #include "uikit/toolbars/SECStdBtn.h"
 
-// The class data of a menu button's map entry: [0] the popup (a menu resource id), [1] the item's
-// position in that menu, [3] the further value (the menu bar's bit for the menu), [2] and [4] the low
-// and high halves of the text's address (a pointer does not fit one 32-bit word).
-void SECSetMenuBtnData(DWORD (&data)[5], UINT nMenu, int nParam, LPCTSTR lpszText, DWORD dwExtra);
-LPCTSTR SECMenuBtnDataText(const DWORD* pData);
+// What a menu button's Init reads. A map entry's class data cannot hold it (five 32-bit words), so
+// its first two words hold the record's address, low half first.
+struct SECTBMenuBtnInfo {
+    HMENU hMenu = nullptr;
+    int nParam = 0;
+    LPCTSTR lpszText = nullptr;
+    int nExtra = 0;
+};
+
+void SECSetMenuBtnInfo(DWORD* classData, const SECTBMenuBtnInfo* info);
+const SECTBMenuBtnInfo* SECGetMenuBtnInfo(const DWORD* classData);
 
 class SECTBMenuBtn : public SECStdBtn {
 public:
@@ -21,7 +27,7 @@ public:
     int m_nMnemonic = 0;
     int m_nExtra = 0;
 
-    // pData: the class data above, or null.
+    // pData: class data holding a SECTBMenuBtnInfo's address (SECSetMenuBtnInfo), or null.
     void Init(SECCustomToolBar* pToolBar, const DWORD* pData) override;
     BOOL OnLButtonDown(int x, int y) override;
     void AdjustSize() override;

@@ -13,6 +13,7 @@
 #include "uikit/toolbars/SECBtnDrawContext.h"
 #include "uikit/toolbars/SECCustomToolBar.h"
 #include "uikit/toolbars/SECCustomToolBarInfoEx.h"
+#include "uikit/toolbars/SECToolBarsDlg.h"
 #include "uikit/toolbars/ToolBarResources.h"
 
 IMPLEMENT_DYNAMIC(SECToolBarManager, SECControlBarManager)
@@ -323,6 +324,16 @@ CControlBar* SECToolBarManager::FrameMenuBar() const
     return nullptr;
 }
 
+void SECToolBarManager::OnSysColorChange()
+{
+    m_pDrawContext->RebuildDitherBrush();
+    for (SECCustomToolBar* bar : ToolBars()) {
+        if (SECBmpMgr* images = bar->GetBmpMgr())
+            images->ReloadBitmaps(TRUE);
+        bar->Invalidate();
+    }
+}
+
 // Toolbars -------------------------------------------------------------------------------------------
 
 DWORD SECToolBarManager::ToolBarStyle() const
@@ -530,6 +541,13 @@ void SECToolBarManager::SetCustomizeMode(BOOL bOn)
     m_bCustomizeMode = bOn ? TRUE : FALSE;
     for (SECCustomToolBar* bar : ToolBars())
         bar->SetCustomizeMode(m_bCustomizeMode);
+}
+
+INT_PTR SECToolBarManager::ShowToolBarsDialog()
+{
+    SECToolBarsDlg dialog;
+    dialog.SetManager(this);
+    return dialog.DoModal();
 }
 
 void SECToolBarManager::GetCustomizeDialogRect(CRect& rect) const

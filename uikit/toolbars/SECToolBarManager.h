@@ -69,6 +69,7 @@ public:
     UINT GetBarTypeID(CControlBar* pBar) override;
     SECControlBarInfoEx* CreateBarInfo(UINT nTypeID) override;
     CControlBar* CreateBar(SECControlBarInfo* pInfo, CFrameWnd* pFrame) override;
+    void OnSysColorChange() override;
 
     virtual SECCustomToolBar* FindToolBarAt(const CRect& rect);
     virtual SECCustomToolBar* FindToolBar(UINT nID);
@@ -130,6 +131,8 @@ public:
     void SetCustomizeDialog(CWnd* pDlg) { m_pCustomizeDlg = pDlg; }
     CWnd* GetCustomizeDialog() const { return m_pCustomizeDlg; }
     void GetCustomizeDialogRect(CRect& rect) const;
+    // Runs the toolbars dialog; answers how it ended (IDOK, IDCANCEL or its "Customize..." button).
+    INT_PTR ShowToolBarsDialog();
     SECCustomToolBar* GetSelectedToolBar() const { return m_pSelectedToolBar; }
     void SetSelectedToolBar(SECCustomToolBar* pBar) { m_pSelectedToolBar = pBar; }
 

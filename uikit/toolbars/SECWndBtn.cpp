@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "platform/mfc/DC.h"
 #include "platform/user/Paint.h"
+#include "uikit/docking/SECDockContext.h"
 #include "uikit/toolbars/SECCustomToolBar.h"
+#include "uikit/toolbars/SECToolBarCmdPage.h"
+#include "uikit/toolbars/ToolBarResources.h"
 
 void SECWndBtn::Init(SECCustomToolBar* pToolBar, const DWORD* pData)
 {
@@ -143,6 +147,13 @@ void SECWndBtn::SetStateData(int nSize, const BYTE* pData)
         wnd->SetWindowPos(nullptr, 0, 0, m_nWidth, m_nCreateHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+BOOL SECWndBtn::IsOnResizeEdge(int x) const
+{
+    const bool palette = m_pToolBar && m_pToolBar->IsKindOf(RUNTIME_CLASS(SECCustomizeToolBar));
+    return m_bShown && m_nMinWidth != 0 && (m_nStyle & SEC_TBBS_SELECTED) && !palette && x >= m_cx - 3 &&
+           x <= m_cx;
+}
+
 BOOL SECWndBtn::OnWindowLButtonDown(UINT, int x, int y)
 {
     const bool alt = ::GetKeyState(VK_MENU) < 0;
@@ -151,9 +162,50 @@ BOOL SECWndBtn::OnWindowLButtonDown(UINT, int x, int y)
     CWnd* wnd = GetWnd();
     if (!wnd)
         return FALSE;
+    if (!alt && IsOnResizeEdge(x)) {
+        SECToolBarRectTracker tracker;
+        tracker.m_rect = CRect(0, 0, m_nWidth, m_nWndHeight);
+        tracker.m_sizeMin = CSize(m_nMinWidth, m_nWndHeight);
+        if (tracker.TrackRightEdge(wnd, CPoint(x, y))) {
+            m_nWidth = m_cx = tracker.m_rect.Width();
+            if (CFrameWnd* frame = m_pToolBar->GetParentFrame())
+                frame->RecalcLayout();
+            wnd->SetWindowPos(nullptr, 0, 0, m_nWidth, m_nCreateHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return TRUE;
+    }
     CPoint pt(x, y);
     wnd->ClientToScreen(&pt);
     m_pToolBar->ScreenToClient(&pt);
     m_pToolBar->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(pt.x, pt.y));
     return TRUE;
+}
+
+BOOL SECWndBtn::OnWindowSetCursor(int x)
+{
+    if (IsOnResizeEdge(x)) {
+        if (HCURSOR edge = ::LoadCursor(nullptr, MAKEINTRESOURCE(IDC_SEC_RESIZE_EDGE))) {
+            ::SetCursor(edge);
+            return TRUE;
+        }
+    }
+    if (m_bShown && m_pToolBar && m_pToolBar->InCustomizeMode()) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void SECWndBtn::FrameSelection()
+{
+    CWnd* wnd = GetWnd();
+    if (!(m_nStyle & SEC_TBBS_SELECTED) || !wnd || !wnd->m_hWnd)
+        return;
+    CWindowDC dc(wnd);
+    CRect r;
+    wnd->GetWindowRect(&r);
+    r.OffsetRect(-r.left, -r.top);
+    dc.SetBkColor(RGB(255, 255, 255));
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.DrawDragRect(&r, CSize(3, 3), nullptr, CSize(0, 0));
 }

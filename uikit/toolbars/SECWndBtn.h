@@ -29,6 +29,10 @@ public:
     void GetStateData(int& nSize, BYTE*& pData) override;
     void SetStateData(int nSize, const BYTE* pData) override;
     virtual BOOL OnWindowLButtonDown(UINT nFlags, int x, int y);
+    // The hosted window's cursor: the resize cursor on a selected, resizable right edge; TRUE when set.
+    BOOL OnWindowSetCursor(int x);
+    // The selection frame around the hosted window, drawn after its own painting.
+    void FrameSelection();
     virtual CWnd* GetWnd() = 0;
     virtual BOOL CreateWnd(CWnd* pParent, DWORD dwStyle, CRect& rect, int nID) = 0;
 
@@ -36,5 +40,7 @@ public:
 
 protected:
     void MoveWnd();
+    // Within 3 pixels left of the right edge of a shown, selected and resizable window.
+    BOOL IsOnResizeEdge(int x) const;
     BYTE m_stateData[2] = {0, 0};
 };

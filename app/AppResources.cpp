@@ -1,0 +1,74 @@
+#include "app/AppResources.h"
+
+#include "platform/user/Resources.h"
+
+namespace {
+
+const char* const kScript = R"(
+128 MENU
+BEGIN
+    POPUP "&File"
+    BEGIN
+        MENUITEM "&New\tCtrl+N", 57600
+        MENUITEM "&Open...\tCtrl+O", 57601
+        MENUITEM SEPARATOR
+        MENUITEM "Print Set&up...", 57606
+        MENUITEM SEPARATOR
+        MENUITEM "Recent File", 57616
+        MENUITEM SEPARATOR
+        MENUITEM "E&xit", 57665
+    END
+    POPUP "&Help"
+    BEGIN
+        MENUITEM "&About Quorvantis...", 57664
+    END
+END
+
+7063 MENU
+BEGIN
+    POPUP "&File"
+    BEGIN
+        MENUITEM "&New\tCtrl+N", 57600
+        MENUITEM "&Open...\tCtrl+O", 57601
+        MENUITEM "&Close", 57602
+        MENUITEM "&Save\tCtrl+S", 57603
+        MENUITEM "Save &As...", 57604
+        MENUITEM SEPARATOR
+        MENUITEM "Print Set&up...", 57606
+        MENUITEM SEPARATOR
+        MENUITEM "Recent File", 57616
+        MENUITEM SEPARATOR
+        MENUITEM "E&xit", 57665
+    END
+    POPUP "&Window"
+    BEGIN
+        MENUITEM "&Cascade", 57650
+        MENUITEM "&Tile", 57651
+    END
+    POPUP "&Help"
+    BEGIN
+        MENUITEM "&About Quorvantis...", 57664
+    END
+END
+
+STRINGTABLE
+BEGIN
+    128 "Quorvantis"
+    7063 "Quorvantis\nPlan\nPlan\nQuorvantis Files (*.qvx)\n.qvx\nQuorvantis.Document\nQuorvantis Document"
+    5168 "Main layer"
+    5443 " "
+    35196 "View 3D"
+    34259 "X Position"
+    34260 "Y Position"
+    34261 "X Distance"
+    34262 "Y Distance"
+END
+)";
+
+} // namespace
+
+bool LoadAppResources()
+{
+    static const bool loaded = user::LoadResourceScript(kScript);
+    return loaded;
+}

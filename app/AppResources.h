@@ -1,0 +1,10 @@
+#pragma once
+// The shell's menus and strings.
+
+#include "platform/core/Types.h"
+
+constexpr UINT kMainResource = 128;
+constexpr UINT kPlanResource = 7063;
+
+// Registers the resources once; false when the script does not load.
+bool LoadAppResources();

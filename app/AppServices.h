@@ -1,0 +1,26 @@
+#pragma once
+// The program's side of what documents and objects ask of it: status texts, messages to the main
+// frame, message boxes and beeps, through the application and its window layer.
+
+#include "objects/ProgramServices.h"
+
+class CQvxApp;
+
+class CAppProgramServices : public NullProgramServices {
+public:
+    explicit CAppProgramServices(CQvxApp& app) : mApp(app) {}
+
+    void ShowStatusText(const CString& text, int durationMs) override;
+    void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds) override;
+    void RedrawMainFrame() override;
+    int MessageBox(const CString& text, UINT type, UINT helpId) override;
+    void Beep() override;
+    bool IsAltHeld() override;
+    bool IsShiftHeld() override;
+    bool IsCtrlHeld() override;
+    bool HasMainFrame() override;
+    void RecalcLayout() override;
+
+private:
+    CQvxApp& mApp;
+};

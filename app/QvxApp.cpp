@@ -1,0 +1,436 @@
+#include "app/QvxApp.h"
+
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/AppMessages.h"
+#include "app/AppResources.h"
+#include "app/VersionText.h"
+#include "app/frame/ChildFrame.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/QvxView.h"
+#include "document/QvxDoc.h"
+#include "dwgkit/core/DwgKitContext.h"
+#include "foundation/DateTime.h"
+#include "foundation/LogFile.h"
+#include "foundation/RandomMT.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Registry.h"
+#include "platform/mfc/DocTemplate.h"
+#include "preferences/CWZPreferences.h"
+
+namespace {
+
+// The data folders start-up checks, by preference, with their default below the documents folder.
+struct DataFolder {
+    CString CWZPreferences::*path;
+    const char* valueName;
+    const char* folder;
+};
+constexpr DataFolder kDataFolders[] = {
+    {&CWZPreferences::mSoundPath, "SoundPath", "Sounds"},
+    {&CWZPreferences::mDocumentationPath, "DocumentationPath", "Documentation"},
+    {&CWZPreferences::mObjectLibraryPath, "ObjectLibraryPath2", "Standard Library"},
+    {&CWZPreferences::mIncludePath, "IncludePath", "include"},
+    {&CWZPreferences::mSectionalLibraryPath, "SectionalLibraryPath", "Standard Library"},
+    {&CWZPreferences::mTextureLibraryPath, "TextureLibraryPath", "Textures"},
+    {&CWZPreferences::mPaintColorPath, "PaintColorPath", "Support Files"},
+    {&CWZPreferences::mAVIPath, "AVIPath", "AVI"},
+    {&CWZPreferences::mBmpPath, "BmpPath", "bmp"},
+    {&CWZPreferences::mFontPath, "FontPath", "Fonts"},
+    {&CWZPreferences::mRecordPath, "RecordPath", "Recordings"},
+    {&CWZPreferences::mGifPath, "GifPath", "gif"},
+};
+
+CString WithSlash(CString folder)
+{
+    if (folder.IsEmpty() || folder[folder.GetLength() - 1] != '/')
+        folder += '/';
+    return folder;
+}
+
+bool FolderExists(const CString& path)
+{
+    std::error_code error;
+    return !path.IsEmpty() && std::filesystem::is_directory(path.GetString(), error);
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CQvxApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+END_MESSAGE_MAP()
+
+CQvxApp::CQvxApp() : CWinApp("Quorvantis")
+{
+    mLastViewTickTime = Now();
+    mLastIdleTime = mLastViewTickTime;
+}
+
+CQvxApp::~CQvxApp() = default;
+
+void CQvxApp::OnAppAbout()
+{
+    CString version;
+    GetProgramVersionString(version);
+    AfxMessageBox("Quorvantis version " + version, MB_OK | MB_ICONINFORMATION);
+}
+
+CQvxApp* QvxApp()
+{
+    return dynamic_cast<CQvxApp*>(AfxGetApp());
+}
+
+double CQvxApp::Now()
+{
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return duration<double, std::milli>(steady_clock::now() - start).count() + 1.0;
+}
+
+CMainFrame* CQvxApp::NewMainFrame()
+{
+    return new CMainFrame;
+}
+
+void CQvxApp::ChooseRegistryBranch(const CCommandLineInfoEx& commandLine)
+{
+    CString company = kDefaultCompany;
+    CString requested;
+    if (commandLine.GetOption("reg", requested) && IsValidRegistryCompany(requested))
+        company = requested;
+    else if (!requested.IsEmpty())
+        mRefusedCompany = requested.Left(64);
+    SetRegistryKey(company);
+    mProfile.SetRegistryKey(company);
+    mRegistryPath = "Software\\" + company + "\\" + m_pszProfileName;
+    SetProductRegistryBranch(mRegistryPath);
+}
+
+void CQvxApp::OpenLog()
+{
+    std::error_code error;
+    std::filesystem::create_directories(mDocumentFolder.GetString(), error);
+    mLog = std::make_unique<CLogFile>((mDocumentFolder + "qvx.log").GetString(), false);
+    CString version;
+    GetProgramVersionString(version);
+    LogPrintf("Quorvantis version %s started, %s", version.GetString(), DateTime::Now().Format(0).c_str());
+    if (!mRefusedCompany.IsEmpty())
+        LogPrintf("Registry company \"%s\" refused; using %s", mRefusedCompany.GetString(), kDefaultCompany);
+}
+
+CString CQvxApp::GetDefaultFolder(const char* folderName) const
+{
+    return WithSlash(mDocumentFolder + folderName);
+}
+
+void CQvxApp::CheckDataFolders()
+{
+    for (const DataFolder& entry : kDataFolders) {
+        CString& path = mPreferences.get()->*entry.path;
+        if (FolderExists(path))
+            continue;
+        path = GetDefaultFolder(entry.folder);
+        mProfile.WriteProfileString(CWZPreferences::kPreferencesSection, entry.valueName, path);
+        std::error_code error;
+        std::filesystem::create_directory(path.GetString(), error);
+    }
+}
+
+void CQvxApp::ApplyUpgradeMarker()
+{
+    const CWZPreferences::MenuBarReset reset = mPreferences->ApplyResetMenuBars();
+    if (reset.dropWorkspace) {
+        // The stored docking layout of this branch, not of a fixed company.
+        const CString key = mRegistryPath + "\\Workspace\\" +
+                            (mPreferences->mUseDockingWindow1 ? "v7.99.017" : "v9.00.000");
+        ::RegDeleteTree(HKEY_CURRENT_USER, key);
+    }
+    if (reset.deleteMacroFile) {
+        std::error_code error;
+        std::filesystem::remove((qvx::UserConfigFolder() + "qvx.MAC").c_str(), error);
+    }
+}
+
+BOOL CQvxApp::InitInstance()
+{
+    CWinApp::InitInstance();
+    LoadAppResources();
+
+    CCommandLineInfoEx commandLine;
+    ParseCommandLine(commandLine);
+    // Paths are made absolute before the current directory becomes the program folder.
+    if (!commandLine.m_strFileName.IsEmpty()) {
+        std::error_code error;
+        auto absolute = std::filesystem::absolute(commandLine.m_strFileName.GetString(), error);
+        if (!error)
+            commandLine.m_strFileName = absolute.string().c_str();
+    }
+    ChooseRegistryBranch(commandLine);
+
+    mDocumentFolder = WithSlash(qvx::DocumentFolder(mRegistryPath.GetString()).c_str());
+    OpenLog();
+
+    mPreferences = std::make_unique<CWZPreferences>(mProfile);
+    mPreferences->Load();
+    mPreferences->MigratePaths();
+    LoadStdProfileSettings(mPreferences->mFilesInMRU > 0 ? mPreferences->mFilesInMRU : 8);
+
+    AddDocTemplate(new CMultiDocTemplate(kPlanResource, RUNTIME_CLASS(CQvxDoc), RUNTIME_CLASS(CChildFrame),
+                                         RUNTIME_CLASS(CQvxView)));
+    CRandomMT::Seed(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    mAutoSaveBaseTime = Now();
+
+    mProgramFolder = qvx::ProgramFolder().c_str();
+    mPreferences->mInstallPath = mProgramFolder;
+    mPreferences->mDocumentFolder = mDocumentFolder;
+    if (::chdir(mProgramFolder.GetString()) != 0)
+        LogPrintf("Cannot enter the program folder \"%s\"", mProgramFolder.GetString());
+
+    int16_t dwgError = 0;
+    mDwgKitStarted = DwgKitInit((qvx::DataFolder() + "adinit.dat").c_str(), 0, &dwgError) == 1;
+
+    CheckDataFolders();
+    ApplyUpgradeMarker();
+    mPreferences->mIsWinNT = 1;
+    mPreferences->mIsWin2K = 1;
+    mPreferences->mIsWinXP = 1;
+    mClipboardFormat = ::RegisterClipboardFormat(kClipboardFormat);
+
+    mLastIdleTime = Now();
+    mAutoSaveBaseTime = mLastIdleTime;
+    if (mStartupGraceTime == 0)
+        mStartupGraceTime = mLastIdleTime + 5000;
+
+    mMainFrame = NewMainFrame();
+    if (!mMainFrame || !mMainFrame->LoadFrame(kMainResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        delete mMainFrame;
+        mMainFrame = nullptr;
+        return FALSE;
+    }
+    m_pMainWnd = mMainFrame;
+    LogPrintf("Application directory is \"%s\"", mProgramFolder.GetString());
+    LogPrintf("Public document directory is \"%s\"", mDocumentFolder.GetString());
+
+    if (GetProfileInt(CWZPreferences::kPreferencesSection, "WasMaximized", 0) != 0)
+        m_nCmdShow = SW_SHOWMAXIMIZED;
+    mMainFrame->ShowWindow(m_nCmdShow);
+    mMainFrame->UpdateWindow();
+    mMainFrame->CreateSplash();
+
+    mMainFrame->SendMessage(appmsg::kReloadLibraryBar);
+    mLibraryBarRequested = true;
+    mMainFrame->SendMessage(appmsg::kStartupStep);
+
+    if (!OpenFirstDocument(commandLine))
+        return FALSE;
+    ShowStatusMessage("", 0);
+    return TRUE;
+}
+
+BOOL CQvxApp::OpenFirstDocument(CCommandLineInfoEx& commandLine)
+{
+    const int startupMode = static_cast<int>(GetProfileInt(CWZPreferences::kSettingsSection, "StartupMode", 0));
+    if (startupMode == 2 && !mPreferences->mStartupWizard && commandLine.m_strFileName.IsEmpty()) {
+        CString recent = GetProfileString("Recent File List", "File1", "");
+        if (!recent.IsEmpty()) {
+            commandLine.m_nShellCommand = CCommandLineInfo::FileOpen;
+            commandLine.m_strFileName = recent;
+        }
+    }
+    if (commandLine.m_nShellCommand == CCommandLineInfo::FileNew && mPreferences->mStartupWizard)
+        return TRUE;
+    if (commandLine.m_nShellCommand != CCommandLineInfo::FileNew)
+        mFirstDocumentSettled = true;
+    if (ProcessShellCommand(commandLine))
+        return TRUE;
+    if (startupMode != 2 && commandLine.m_nShellCommand == CCommandLineInfo::FileNew)
+        return FALSE;
+    // A document that cannot be opened is reported by the document; the program starts without it.
+    mStartupActionTime = 0;
+    mFirstDocumentSettled = false;
+    mStartupTimersQueued = false;
+    return TRUE;
+}
+
+void CQvxApp::PostToFrame(UINT message)
+{
+    if (mMainFrame && mMainFrame->m_hWnd)
+        mMainFrame->PostMessage(message);
+}
+
+BOOL CQvxApp::IsIdleMessage(MSG* pMsg)
+{
+    if (!CWinApp::IsIdleMessage(pMsg))
+        return FALSE;
+    if (mAllMessagesRestartIdle)
+        return TRUE;
+    const UINT m = pMsg->message;
+    return !((m >= 0x200 && m <= 0x20E) || (m >= 0xA0 && m <= 0xA9));
+}
+
+BOOL CQvxApp::OnIdle(LONG lCount)
+{
+    const BOOL base = CWinApp::OnIdle(lCount);
+    mLastIdleTime = Now();
+    if (!mStartupDone)
+        return IdleStartupStep();
+    IdleSteadyStep(GetActiveDocInfo());
+    return base;
+}
+
+BOOL CQvxApp::IdleStartupStep()
+{
+    const double now = mLastIdleTime;
+    if (mStartupGraceTime > 1 && mStartupGraceTime < now)
+        mStartupGraceTime = 0;
+    if (!mMainFrame)
+        return TRUE;
+    if (mSessionEnding) {
+        PostToFrame(appmsg::kStartupStep);
+        mStartupActionPosted = true;
+        mLibraryLoading = false;
+        return TRUE;
+    }
+    if (!mLibraryBarRequested) {
+        PostToFrame(appmsg::kReloadLibraryBar);
+        PostToFrame(appmsg::kHandCursor);
+        mLibraryBarRequested = true;
+        return TRUE;
+    }
+    if (mLibraryLoading)
+        return TRUE;
+    const bool splashGone = mMainFrame->mSplashCloseTime <= 0 && !mMainFrame->mSplash;
+    if (!mStartupActionPosted) {
+        if (mMainFrame->mSplashCloseTime <= now) {
+            PostToFrame(appmsg::kStartupStep);
+            PostToFrame(appmsg::kStartupAction);
+            mStartupActionPosted = true;
+        }
+        return TRUE;
+    }
+    if (!mStartupWaitArmed || mStartupActionTime == 0) {
+        mStartupActionTime = 0;
+        mStartupWaitArmed = 1;
+        if (!GetActiveDocInfo())
+            return TRUE;
+        if (splashGone)
+            mStartupActionTime = now + 100;
+    }
+    CQvxDoc* doc = GetActiveDocument();
+    if (!mStartupTimersQueued && splashGone && doc && mStartupActionTime > 0 && mStartupActionTime < now) {
+        if (mPreferences->mRequestRelease || mPreferences->mRequestBeta)
+            mTimedMessages.PostTimedMessage(mMainFrame->m_hWnd, appmsg::kVersionCheck, 500, 0, 0);
+        const int startupMode = static_cast<int>(GetProfileInt(CWZPreferences::kSettingsSection, "StartupMode", 0));
+        if (mPreferences->mSectionalBuilder || startupMode == 4)
+            if (CView* view = mMainFrame->ActivePlanView())
+                view->PostMessage(appmsg::kSectionalBuilder);
+        mStartupPhase |= 1;
+        mStartupDone = 1;
+        mStartupTimersQueued = true;
+    }
+    return TRUE;
+}
+
+void CQvxApp::IdleSteadyStep(CDocInfo* doc)
+{
+    const double now = mLastIdleTime;
+    if (now - mLastViewTickTime <= 100 && now >= mLastViewTickTime)
+        return;
+    mLastViewTickTime = now;
+    if (doc && mMainFrame)
+        if (CView* view = mMainFrame->ActivePlanView())
+            view->PostMessage(appmsg::kPlanTick);
+}
+
+CQvxDoc* CQvxApp::GetActiveDocument()
+{
+    if (!mMainFrame || !mMainFrame->m_hWnd)
+        return nullptr;
+    CFrameWnd* child = mMainFrame->GetActiveFrame();
+    if (!child || child == mMainFrame)
+        return nullptr;
+    CView* view = child->GetActiveView();
+    return view ? dynamic_cast<CQvxDoc*>(view->GetDocument()) : nullptr;
+}
+
+CDocInfo* CQvxApp::GetActiveDocInfo()
+{
+    CQvxDoc* doc = GetActiveDocument();
+    return doc ? &doc->Info() : nullptr;
+}
+
+void CQvxApp::ShowStatusMessage(const CString& text, int durationMs)
+{
+    const double now = Now();
+    const bool sticky = durationMs < 0;
+    if (!sticky && mStatusDuration < 0 && now < mStatusExpiry)
+        return;
+    mStatusDuration = durationMs;
+    mStatusExpiry = durationMs == 0 ? 0 : now + (sticky ? -durationMs : durationMs);
+    if (sticky)
+        mLastStickyText = text;
+    if (mMainFrame)
+        mMainFrame->SetStatusText(text);
+}
+
+void CQvxApp::ShowStatusMessageId(UINT id, int durationMs)
+{
+    const double now = Now();
+    const CString shown = mMainFrame ? mMainFrame->GetStatusText() : CString();
+    if (id == mStatusMessageId && now < mStatusRepeatTime && shown != " ")
+        return;
+    CString text;
+    if (!text.LoadString(id))
+        return;
+    mStatusMessageId = id;
+    mStatusRepeatTime = now + 5000;
+    ShowStatusMessage(text, durationMs);
+}
+
+void CQvxApp::ReleaseOurClipboardData()
+{
+    // Only our own records go; what other programs put on the clipboard stays.
+    if (mClipboardFormat == 0 || !::IsClipboardFormatAvailable(mClipboardFormat))
+        return;
+    if (!::OpenClipboard(nullptr))
+        return;
+    ::EmptyClipboard();
+    ::CloseClipboard();
+}
+
+BOOL CQvxApp::SaveAllModified()
+{
+    if (mMainFrame && mMainFrame->m_hWnd)
+        mMainFrame->KillTimer(1);
+    mShuttingDown = true;
+    if (!CWinApp::SaveAllModified() && !mSessionEnding) {
+        mShuttingDown = false;
+        if (mMainFrame && mMainFrame->m_hWnd)
+            mMainFrame->PostMessage(appmsg::kRestartTimer);
+        return FALSE;
+    }
+    if (mMainFrame)
+        mMainFrame->SaveFrameStateAtClose();
+    mTimedMessages.Clear();
+    ReleaseOurClipboardData();
+    return TRUE;
+}
+
+int CQvxApp::ExitInstance()
+{
+    mStartupDone = 0;
+    mShuttingDown = true;
+    if (mDwgKitStarted)
+        DwgKitTerm();
+    mDwgKitStarted = false;
+    LogPrintf("Normal shutdown");
+    mPreferences.reset();
+    const int code = CWinApp::ExitInstance();
+    mLog.reset();
+    return code;
+}

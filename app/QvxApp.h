@@ -1,0 +1,107 @@
+#pragma once
+// The application object: start-up in a fixed order, the idle steps that finish it, the status
+// line, and shut-down that keeps the settings. Constructing it touches neither the display nor
+// the registry, so it can exist before the window system is set up.
+
+#include "app/AppServices.h"
+#include "app/CommandLineInfoEx.h"
+#include "foundation/TimedMsg.h"
+#include "platform/core/Profile.h"
+#include "platform/mfc/WinApp.h"
+
+#include <memory>
+
+class CDocInfo;
+class CLogFile;
+class CMainFrame;
+class CQvxDoc;
+class CWZPreferences;
+
+class CQvxApp : public CWinApp {
+public:
+    static constexpr const char* kDefaultCompany = "Zeltor";
+    static constexpr const char* kClipboardFormat = "qvx Object v8";
+
+    CQvxApp();
+    ~CQvxApp() override;
+
+    BOOL InitInstance() override;
+    BOOL OnIdle(LONG lCount) override;
+    BOOL IsIdleMessage(MSG* pMsg) override;
+    int ExitInstance() override;
+    BOOL SaveAllModified() override;
+
+    // Status line: a negative duration makes the text sticky for that many milliseconds.
+    void ShowStatusMessage(const CString& text, int durationMs);
+    // The same by string id; an id shown less than 5000 ms ago shows once, unless the pane was
+    // cleared to a single blank meanwhile.
+    void ShowStatusMessageId(UINT id, int durationMs);
+
+    CQvxDoc* GetActiveDocument();
+    CDocInfo* GetActiveDocInfo();
+    IProgramServices& Services() { return mServices; }
+    CWZPreferences* Preferences() { return mPreferences.get(); }
+    const CAppProfile& Profile() const { return mProfile; }
+    // mDocumentFolder + the folder name + a trailing slash.
+    CString GetDefaultFolder(const char* folderName) const;
+    // Milliseconds of the process clock.
+    static double Now();
+
+    CMainFrame* mMainFrame = nullptr;
+    TimedMessageQueue mTimedMessages;
+    CString mRegistryPath;
+    CString mDocumentFolder;
+    CString mProgramFolder;
+    CString mLastStickyText;
+
+    double mStatusExpiry = 0;
+    double mLastIdleTime = 0;
+    double mStartupActionTime = 1.0;
+    double mLastViewTickTime = 0;
+    double mStatusRepeatTime = 0;
+    double mAutoSaveBaseTime = 0;
+    double mStartupGraceTime = 0;
+    int mStatusDuration = 0;
+    UINT mStatusMessageId = 0;
+    int mAllMessagesRestartIdle = 1;
+    int mStartupPhase = 0;
+    int mStartupDone = 0;
+    int mStartupWaitArmed = 0;
+    int mSessionEnding = 0;
+    bool mShuttingDown = false;
+    bool mStartupTimersQueued = false;
+    bool mFirstDocumentSettled = false;
+    bool mLibraryBarRequested = false;
+    bool mLibraryLoading = true;
+    bool mStartupActionPosted = false;
+    bool mRepaintPlanOnce = false;
+    bool mDwgKitStarted = false;
+    UINT mClipboardFormat = 0;
+
+    // The About box's first form: the version line in a message box.
+    afx_msg void OnAppAbout();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    // The main frame start-up creates; tests put a recording frame in its place.
+    virtual CMainFrame* NewMainFrame();
+
+private:
+    void ChooseRegistryBranch(const CCommandLineInfoEx& commandLine);
+    void OpenLog();
+    void CheckDataFolders();
+    void ApplyUpgradeMarker();
+    BOOL OpenFirstDocument(CCommandLineInfoEx& commandLine);
+    BOOL IdleStartupStep();
+    void IdleSteadyStep(CDocInfo* doc);
+    void PostToFrame(UINT message);
+    void ReleaseOurClipboardData();
+
+    CString mRefusedCompany;
+    CAppProfile mProfile{"Quorvantis"};
+    std::unique_ptr<CWZPreferences> mPreferences;
+    std::unique_ptr<CLogFile> mLog;
+    CAppProgramServices mServices{*this};
+};
+
+CQvxApp* QvxApp();

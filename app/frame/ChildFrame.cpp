@@ -1,0 +1,3 @@
+#include "app/frame/ChildFrame.h"
+
+IMPLEMENT_DYNCREATE(CChildFrame, SECMDIChildWnd)

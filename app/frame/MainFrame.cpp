@@ -1,0 +1,227 @@
+#include "app/frame/MainFrame.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/AppMessages.h"
+#include "app/QvxApp.h"
+#include "document/QvxDoc.h"
+#include "preferences/CWZPreferences.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, SECMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, SECMDIFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_TIMER()
+    ON_MESSAGE(appmsg::kReloadLibraryBar, OnReloadLibraryBar)
+    ON_MESSAGE(appmsg::kStartupStep, OnStartupStep)
+    ON_MESSAGE(appmsg::kStartupAction, OnStartupAction)
+    ON_MESSAGE(appmsg::kRestartTimer, OnRestartTimer)
+    ON_MESSAGE(appmsg::kHandCursor, OnHandCursor)
+    ON_MESSAGE(appmsg::kVersionCheck, OnVersionCheck)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kStatusIndicators[CMainFrame::kStatusPanes] = {0, 35196, 35197, 34259, 34260, 34261, 34262};
+constexpr UINT kStatusBarId = 59393;
+
+class FramePoster : public IMessagePoster {
+public:
+    bool IsWindow(HWND window) override { return ::IsWindow(window); }
+    bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return ::PostMessage(window, message, wParam, lParam);
+    }
+    LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return ::SendMessage(window, message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+CMainFrame::CMainFrame()
+{
+    mSplashCloseTime = CQvxApp::Now() + 2000;
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (CQvxApp* app = QvxApp(); app && app->mMainFrame == this)
+        app->mMainFrame = nullptr;
+}
+
+int CMainFrame::PositionPaneWidth(int statusWidth)
+{
+    return std::max(10, statusWidth * 3 / 4);
+}
+
+bool CMainFrame::ParseWindowPlacement(const CString& text, WINDOWPLACEMENT& placement)
+{
+    unsigned flags = 0, show = 0;
+    int v[8] = {};
+    char tail = 0;
+    if (std::sscanf(text.GetString(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &flags, &show, &v[0], &v[1], &v[2], &v[3],
+                    &v[4], &v[5], &v[6], &v[7], &tail) != 10)
+        return false;
+    placement = {};
+    placement.length = 44;
+    placement.flags = flags;
+    placement.showCmd = show;
+    placement.ptMinPosition = {v[0], v[1]};
+    placement.ptMaxPosition = {v[2], v[3]};
+    placement.rcNormalPosition = {v[4], v[5], v[6], v[7]};
+    return true;
+}
+
+CString CMainFrame::FormatWindowPlacement(const WINDOWPLACEMENT& p)
+{
+    CString text;
+    text.Format("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", 0u, static_cast<unsigned>(p.showCmd),
+                static_cast<int>(p.ptMinPosition.x), static_cast<int>(p.ptMinPosition.y),
+                static_cast<int>(p.ptMaxPosition.x), static_cast<int>(p.ptMaxPosition.y),
+                static_cast<int>(p.rcNormalPosition.left), static_cast<int>(p.rcNormalPosition.top),
+                static_cast<int>(p.rcNormalPosition.right), static_cast<int>(p.rcNormalPosition.bottom));
+    return text;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (SECMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (!mStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kStatusBarId) ||
+        !mStatusBar.SetIndicators(kStatusIndicators, kStatusPanes))
+        return -1;
+    CWinApp* app = AfxGetApp();
+    const int width = PositionPaneWidth(static_cast<int>(app->GetProfileInt("Settings", "StatusWidth", 75)));
+    mStatusBar.SetPaneInfo(0, 0, SBPS_STRETCH, 10);
+    for (int pane = 3; pane < kStatusPanes; ++pane)
+        mStatusBar.SetPaneInfo(pane, kStatusIndicators[pane], 0, width);
+    WINDOWPLACEMENT placement{};
+    if (ParseWindowPlacement(app->GetProfileString("Settings", "WindowPos", ""), placement))
+        SetWindowPlacement(&placement);
+    EnableDocking(CBRS_ALIGN_ANY);
+    mCreated = true;
+    PostMessage(appmsg::kRestartTimer);
+    return 0;
+}
+
+void CMainFrame::CreateSplash()
+{
+    mSplashWindow = std::make_unique<CWnd>();
+    mSplash = mSplashWindow.get();
+}
+
+void CMainFrame::CloseSplash()
+{
+    if (mSplash) {
+        mSplashCloseTime = 1.0;
+        mSplashWindow.reset();
+        mSplash = nullptr;
+    }
+    if (CQvxApp* app = QvxApp(); app && app->mRepaintPlanOnce) {
+        app->mRepaintPlanOnce = false;
+        Invalidate();
+    }
+    mSplashCloseTime = 0;
+}
+
+void CMainFrame::SetStatusText(const CString& text)
+{
+    if (mCreated && mStatusBar.m_hWnd)
+        mStatusBar.SetPaneText(0, text);
+}
+
+CString CMainFrame::GetStatusText() const
+{
+    return mStatusBar.m_hWnd ? mStatusBar.GetPaneText(0) : CString();
+}
+
+CView* CMainFrame::ActivePlanView()
+{
+    CFrameWnd* child = GetActiveFrame();
+    if (!child || child == this)
+        return nullptr;
+    return child->GetActiveView();
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kTimerId || !mCreated) {
+        SECMDIFrameWnd::OnTimer(nIDEvent);
+        return;
+    }
+    FramePoster poster;
+    if (CQvxApp* app = QvxApp())
+        app->mTimedMessages.PostDue(poster, CQvxApp::Now());
+}
+
+LRESULT CMainFrame::OnReloadLibraryBar(WPARAM, LPARAM)
+{
+    // The library bar is a later issue; what waits for it must not wait forever.
+    if (CQvxApp* app = QvxApp())
+        app->mLibraryLoading = false;
+    return 0;
+}
+
+LRESULT CMainFrame::OnStartupStep(WPARAM, LPARAM)
+{
+    CloseSplash();
+    SetFocus();
+    OnRestartTimer(0, 0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnRestartTimer(WPARAM, LPARAM)
+{
+    KillTimer(kTimerId);
+    SetTimer(kTimerId, mTimerInterval, nullptr);
+    return 0;
+}
+
+LRESULT CMainFrame::OnHandCursor(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+LRESULT CMainFrame::OnStartupAction(WPARAM, LPARAM)
+{
+    CQvxApp* app = QvxApp();
+    if (!app || app->mShuttingDown)
+        return 0;
+    CQvxDoc* doc = app->GetActiveDocument();
+    if (doc && doc->Info().mCurrentList && !doc->Info().mCurrentList->IsEmpty())
+        return 0;
+    PostMessage(appmsg::kStartupStep);
+    if (app->mFirstDocumentSettled)
+        return 0;
+    // Without the wizard dialog the start-up takes the wizard's Cancel: a new document.
+    if (app->Preferences() && app->Preferences()->mStartupWizard)
+        PostMessage(WM_COMMAND, ID_FILE_NEW);
+    app->mFirstDocumentSettled = true;
+    return 0;
+}
+
+LRESULT CMainFrame::OnVersionCheck(WPARAM, LPARAM)
+{
+    // Deferred once more, so the frame is settled before the check runs.
+    if (!mVersionCheckDeferred) {
+        mVersionCheckDeferred = true;
+        if (CQvxApp* app = QvxApp())
+            app->mTimedMessages.PostTimedMessage(m_hWnd, appmsg::kVersionCheck, 500, 0, 0);
+    }
+    return 0;
+}
+
+void CMainFrame::SaveFrameStateAtClose()
+{
+    CWinApp* app = AfxGetApp();
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    GetWindowPlacement(&placement);
+    const bool maximized = IsZoomed();
+    app->WriteProfileInt("Preferences", "WasMaximized", maximized ? 1 : 0);
+    if (!maximized && !IsIconic())
+        app->WriteProfileString("Settings", "WindowPos", FormatWindowPlacement(placement));
+}

@@ -1,0 +1,21 @@
+#include "app/frame/QvxView.h"
+
+#include "app/QvxApp.h"
+#include "document/QvxDoc.h"
+#include "platform/mfc/DC.h"
+
+IMPLEMENT_DYNCREATE(CQvxView, CView)
+
+void CQvxView::OnInitialUpdate()
+{
+    if (auto* doc = dynamic_cast<CQvxDoc*>(GetDocument()); doc && QvxApp())
+        doc->Info().SetServices(&QvxApp()->Services());
+    CView::OnInitialUpdate();
+}
+
+void CQvxView::OnDraw(CDC* pDC)
+{
+    CRect r;
+    GetClientRect(&r);
+    pDC->FillSolidRect(r, RGB(255, 255, 255));
+}

@@ -1,0 +1,253 @@
+// The shell without a display: command line, registry branch, version text, compass, placement
+// text, and start-up and shut-down on the memory desktop.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+#include "app/AppMessages.h"
+#include "app/CommandLineInfoEx.h"
+#include "app/Compass.h"
+#include "app/QvxApp.h"
+#include "app/VersionText.h"
+#include "app/frame/MainFrame.h"
+#include "platform/backend/Backends.h"
+#include "platform/core/Registry.h"
+#include "platform/user/Desktop.h"
+#include "testsupport/TempFolder.h"
+
+namespace {
+
+struct Arg {
+    const char* text;
+    bool flag;
+};
+
+void Parse(CCommandLineInfoEx& info, const std::vector<Arg>& args)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+        info.ParseParam(args[i].text, args[i].flag, i + 1 == args.size());
+}
+
+TEST(CommandLine, SwitchesByKey)
+{
+    struct Case {
+        std::vector<Arg> args;
+        const char* key;
+        const char* value; // null: absent
+        const char* file;
+    } cases[] = {
+        {{{"reg=Acme", true}}, "reg", "Acme", ""},
+        {{{"reg", true}}, "reg", "TRUE", ""},
+        {{{"reg", true}, {"Acme", false}}, "reg", "Acme", "Acme"},
+        {{{"reg=Acme", true}, {"x.qvx", false}}, "reg=Acme", "x.qvx", "x.qvx"},
+        {{{"=v", true}}, "", "v", ""},
+        {{{"k=", true}}, "k", "", ""},
+        {{{"k=1", true}, {"k=2", true}}, "k", "2", ""},
+        {{{"REG=Acme", true}}, "reg", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        CCommandLineInfoEx info;
+        Parse(info, c.args);
+        CString value;
+        const bool found = info.GetOption(c.key, value);
+        EXPECT_EQ(found, c.value != nullptr) << c.key;
+        if (c.value) {
+            EXPECT_STREQ(value.GetString(), c.value) << c.key;
+        }
+        EXPECT_STREQ(info.m_strFileName.GetString(), c.file) << c.key;
+    }
+}
+
+TEST(CommandLine, HugeSwitchKeyIsCut)
+{
+    const std::string key(5000, 'k');
+    CCommandLineInfoEx info;
+    Parse(info, {{(key + "=v").c_str(), true}});
+    CString value;
+    EXPECT_FALSE(info.GetOption(key.c_str(), value));
+    EXPECT_TRUE(info.GetOption(key.substr(0, 255).c_str(), value));
+    EXPECT_STREQ(value.GetString(), "v");
+}
+
+TEST(CommandLine, RegistryCompanyMustBeOneKeyName)
+{
+    for (const char* good : {"Acme", "Acme Ltd.", "a_b-c", "x"})
+        EXPECT_TRUE(IsValidRegistryCompany(good)) << good;
+    const std::string tooLong(65, 'a');
+    for (const char* bad : {"", ".", "..", "a\\b", "a/b", "..\\..\\Other", "a\"b", "TRUE\n", tooLong.c_str()})
+        EXPECT_FALSE(IsValidRegistryCompany(bad)) << bad;
+}
+
+TEST(VersionText, FourNumbers)
+{
+    EXPECT_STREQ(FormatProgramVersion({9, 0, 14, 0}).GetString(), "9.00.014");
+    EXPECT_STREQ(FormatProgramVersion({9, 0, 14, 3}).GetString(), "9.00.014.0003");
+}
+
+TEST(Compass, HeadingsAndRadians)
+{
+    EXPECT_DOUBLE_EQ(HeadingToRadians(0, -1), std::numbers::pi / 2);
+    EXPECT_NEAR(HeadingToRadians(90, -1), 0.0, 1e-12);
+    for (double h : {0.0, 45.0, 90.0, 180.0, 270.0})
+        EXPECT_NEAR(std::fmod(RadiansToHeading(HeadingToRadians(h, -1), -1), 360.0), h, 1e-9) << h;
+}
+
+TEST(MainFrame, PlacementTextAndPaneWidth)
+{
+    WINDOWPLACEMENT p{};
+    ASSERT_TRUE(CMainFrame::ParseWindowPlacement("0,1,-1,-1,-1,-1,10,20,810,620", p));
+    EXPECT_EQ(p.length, 44u);
+    EXPECT_EQ(p.rcNormalPosition.right, 810);
+    EXPECT_STREQ(CMainFrame::FormatWindowPlacement(p).GetString(), "0,1,-1,-1,-1,-1,10,20,810,620");
+    for (const char* bad : {"0,1,-1,-1,-1,-1,10,20,810", "", "garbage", "0,1,-1,-1,-1,-1,10,20,810,620,7"})
+        EXPECT_FALSE(CMainFrame::ParseWindowPlacement(bad, p)) << bad;
+    EXPECT_EQ(CMainFrame::PositionPaneWidth(14), 10);
+    EXPECT_EQ(CMainFrame::PositionPaneWidth(20), 15);
+    EXPECT_EQ(CMainFrame::PositionPaneWidth(-5), 10);
+}
+
+// Records the start-up messages the frame receives, in order.
+class CRecordingFrame : public CMainFrame {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == appmsg::kReloadLibraryBar || message == appmsg::kStartupStep ||
+            message == appmsg::kStartupAction || message == appmsg::kHandCursor)
+            received.push_back(message);
+        return CMainFrame::WindowProc(message, wParam, lParam);
+    }
+    std::vector<UINT> received;
+};
+
+class CTestApp : public CQvxApp {
+public:
+    CRecordingFrame* frame = nullptr;
+
+protected:
+    CMainFrame* NewMainFrame() override { return frame = new CRecordingFrame; }
+};
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("QVX_REGISTRY", folder.File("registry").c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", folder.File("docs").c_str(), 1);
+        qvx::TakeRegistryProblem();
+        user::SetBackend(&desktop);
+    }
+    void TearDown() override
+    {
+        user::ResetWindowSystem();
+        user::SetBackend(nullptr);
+        unsetenv("QVX_REGISTRY");
+        unsetenv("XDG_DOCUMENTS_DIR");
+    }
+    // Runs the loop's idle and dispatch steps until start-up is done (or a limit is hit).
+    static void RunStartup(CQvxApp& app)
+    {
+        for (int round = 0; round < 2000 && !app.mStartupDone; ++round) {
+            MSG msg;
+            while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+            app.OnIdle(round);
+            if (round % 10 == 9)
+                usleep(2000);
+        }
+    }
+    static void WriteSetting(const char* key, const char* name, DWORD value)
+    {
+        HKEY h = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueEx(h, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+        RegCloseKey(h);
+    }
+    static bool ReadString(const char* key, const char* name, std::string& out)
+    {
+        HKEY h = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, key, 0, KEY_READ, &h) != ERROR_SUCCESS)
+            return false;
+        char buffer[512] = {};
+        DWORD size = sizeof(buffer) - 1;
+        DWORD type = 0;
+        const bool ok = RegQueryValueEx(h, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) == ERROR_SUCCESS;
+        RegCloseKey(h);
+        out = buffer;
+        return ok;
+    }
+
+    qvx::test::TempFolder folder{"qvx-app-"};
+    backend::HeadlessBackend desktop;
+};
+
+TEST_F(Startup, MessagesInOrderAndSettingsKeptAtExit)
+{
+    const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+    WriteSetting(prefs, "StartupWizard1", 0);
+    WriteSetting(prefs, "EnableTip", 0);
+    WriteSetting(prefs, "RequestRelease", 1);
+    CTestApp app;
+    char name[] = "qvx";
+    char* argv[] = {name};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(app.frame);
+    EXPECT_STREQ(app.mRegistryPath.GetString(), "Software\\Zeltor\\Quorvantis");
+    // Without the wizard and without a file, start-up opens a new document itself.
+    RunStartup(app);
+    ASSERT_EQ(app.mStartupDone, 1);
+    ASSERT_GE(app.frame->received.size(), 4u);
+    const std::vector<UINT> first(app.frame->received.begin(), app.frame->received.begin() + 4);
+    EXPECT_EQ(first, (std::vector<UINT>{appmsg::kReloadLibraryBar, appmsg::kStartupStep, appmsg::kStartupStep,
+                                        appmsg::kStartupAction}));
+    for (UINT m : app.frame->received)
+        EXPECT_NE(m, appmsg::kHandCursor);
+    EXPECT_EQ(app.mTimedMessages.Size(), 1u); // the version check, queued once
+
+    EXPECT_TRUE(app.SaveAllModified());
+    app.mMainFrame->DestroyWindow();
+    app.ExitInstance();
+    std::string pos;
+    EXPECT_TRUE(ReadString("Software\\Zeltor\\Quorvantis\\Settings", "WindowPos", pos));
+    WINDOWPLACEMENT p{};
+    EXPECT_TRUE(CMainFrame::ParseWindowPlacement(pos.c_str(), p)) << pos;
+}
+
+TEST_F(Startup, RegSwitchChoosesBranchAndOpensFile)
+{
+    CTestApp app;
+    char a0[] = "qvx", a1[] = "/reg=Acme", a2[] = "missing-plan.qvx";
+    char* argv[] = {a0, a1, a2};
+    app.SetCommandLine(3, argv);
+    app.InitInstance();
+    EXPECT_STREQ(app.mRegistryPath.GetString(), "Software\\Acme\\Quorvantis");
+    EXPECT_TRUE(app.mFirstDocumentSettled || app.GetOpenDocumentCount() == 0);
+    if (app.mMainFrame)
+        app.mMainFrame->DestroyWindow();
+    app.ExitInstance();
+}
+
+TEST_F(Startup, BadRegSwitchKeepsDefaultBranch)
+{
+    for (const char* arg : {"/REG=Acme", "/reg=..\\..\\Other", "/reg="}) {
+        CTestApp app;
+        char a0[] = "qvx";
+        std::string copy = arg;
+        char* argv[] = {a0, copy.data()};
+        app.SetCommandLine(2, argv);
+        ASSERT_TRUE(app.InitInstance()) << arg;
+        EXPECT_STREQ(app.mRegistryPath.GetString(), "Software\\Zeltor\\Quorvantis") << arg;
+        app.mMainFrame->DestroyWindow();
+        app.ExitInstance();
+        user::ResetWindowSystem();
+    }
+}
+
+} // namespace
