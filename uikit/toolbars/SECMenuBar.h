@@ -14,6 +14,8 @@
 #include "uikit/toolbars/SECCustomToolBar.h"
 #include "uikit/toolbars/SECTBMenuBtn.h"
 
+class SECToolBarManager;
+
 // The menu id that stands for the main frame's own menu.
 constexpr UINT SEC_IDR_MAINFRAME_MENU = 20514;
 // The command id of the first menu button; the caption buttons take the one before.
@@ -83,7 +85,6 @@ protected:
 
 // Registers a frame's menus with its toolbar manager (the manager makes the menu bar's buttons from
 // them); FALSE when the manager's frame has no menu bar or the menus have no items.
-class SECToolBarManager;
 BOOL SECSetMenuBarMenus(SECToolBarManager* pMgr, int nCount, const UINT* pMenuIDs);
 inline BOOL SECSetMenuBarMenus(SECToolBarManager* pMgr, std::initializer_list<UINT> ids)
 {
