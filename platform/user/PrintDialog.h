@@ -8,9 +8,9 @@
 
 #include "platform/gdi/GdiTypes.h"
 #include "platform/user/Clipboard.h"
+#include "platform/user/System.h"
 #include "platform/user/WinUser.h"
 
-constexpr int CCHDEVICENAME = 32;
 constexpr int CCHFORMNAME = 32;
 
 // dmFields

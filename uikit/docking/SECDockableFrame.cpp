@@ -159,6 +159,8 @@ void SECDockableFrame::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HME
 
 BOOL SECDockableFrame::PreTranslateMessage(MSG* pMsg)
 {
+    if (m_services.PreTranslateMenu(pMsg, m_pToolBarMgr))
+        return TRUE;
     if (CWnd::PreTranslateMessage(pMsg))
         return TRUE;
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || !m_hAccelTable)

@@ -4,6 +4,11 @@
 #include "uikit/docking/SECFrameWnd.h"
 #include "uikit/docking/SECMDIFrameWnd.h"
 #include "uikit/persist/SECWorkspaceManagerEx.h"
+#include "uikit/toolbars/SECMenuBar.h"
+#include "uikit/toolbars/SECMenuBarFeature.h"
+#include "uikit/toolbars/SECMDIMenuBar.h"
+#include "uikit/toolbars/SECToolBarManager.h"
+#include "uikit/toolbars/SECUserTool.h"
 
 SECFrameServices::SECFrameServices(CFrameWnd& frame) : m_frame(frame) {}
 
@@ -64,4 +69,83 @@ BOOL SECFrameServices::RouteToWorkspace(UINT nID, int nCode, void* pExtra, AFX_C
         return FALSE;
     bResult = TRUE;
     return TRUE;
+}
+
+// Menu plug-in -------------------------------------------------------------------------------------
+
+void SECFrameServices::CreateMenuPlugIn(CControlBar* pMenuBar, BOOL bBmpMenus, CObject* pToolBarMgr)
+{
+    m_pMenuPlugIn.reset();
+    SECBmpMenuPlugIn* plugIn = nullptr;
+    if (auto* bar = dynamic_cast<SECMenuBar*>(pMenuBar)) {
+        auto feature = std::make_unique<SECMenuBarFeature>();
+        feature->SetMenuBar(bar);
+        plugIn = feature.get();
+        m_pMenuPlugIn = std::move(feature);
+    } else if (bBmpMenus) {
+        auto bitmaps = std::make_unique<SECBmpMenuPlugIn>(TRUE);
+        plugIn = bitmaps.get();
+        m_pMenuPlugIn = std::move(bitmaps);
+    }
+    if (!plugIn)
+        return;
+    if (!plugIn->PlugInTo(&m_frame)) {
+        m_pMenuPlugIn.reset();
+        return;
+    }
+    if (auto* mgr = dynamic_cast<SECToolBarManager*>(pToolBarMgr); mgr && bBmpMenus)
+        plugIn->SetBmpMgr(mgr->GetBmpMgr());
+}
+
+void SECFrameServices::DeleteMenuPlugIn() { m_pMenuPlugIn.reset(); }
+
+BOOL SECFrameServices::RouteToMenuPlugIn(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (!m_pMenuPlugIn || !m_pMenuPlugIn->IsPluggedIn())
+        return FALSE;
+    // Commands reach plug-ins through command routing; only the feature answers notifications.
+    if (message == WM_COMMAND || (message == WM_NOTIFY && !dynamic_cast<SECMenuBarFeature*>(m_pMenuPlugIn.get())))
+        return FALSE;
+    // Popups the menu bar opens for the system menu are not bitmap menus.
+    if (message == WM_INITMENUPOPUP && SECIsMenuBarActive())
+        lParam = MAKELPARAM(LOWORD(lParam), 1);
+    return m_pMenuPlugIn->OnWndMsg(message, wParam, lParam, &result);
+}
+
+BOOL SECFrameServices::PreTranslateMenu(MSG* pMsg, CObject* pToolBarMgr)
+{
+    if (m_pMenuPlugIn && m_pMenuPlugIn->IsPluggedIn() && m_pMenuPlugIn->PreTranslateMessage(pMsg))
+        return TRUE;
+    auto* mgr = dynamic_cast<SECToolBarManager*>(pToolBarMgr);
+    return mgr && mgr->InCustomizeMode() && pMsg->message == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == SC_CLOSE;
+}
+
+BOOL SECFrameServices::SwitchMenuBar(CControlBar* pMenuBar, UINT nMenuID)
+{
+    auto* bar = dynamic_cast<SECMenuBar*>(pMenuBar);
+    return bar && bar->SwitchMenu(nMenuID);
+}
+
+BOOL SECFrameServices::UpdateMenuBarCaptions(CControlBar* pMenuBar, BOOL bHide)
+{
+    auto* bar = dynamic_cast<SECMDIMenuBar*>(pMenuBar);
+    return bar && bar->UpdateCaptionButtons(bHide);
+}
+
+UINT SECFrameServices::MenuBarMenuID(CControlBar* pMenuBar)
+{
+    auto* bar = dynamic_cast<SECMenuBar*>(pMenuBar);
+    return bar ? bar->GetCurrentMenuID() : 0;
+}
+
+void SECFrameServices::ActivateMenuBar(UINT nMenuID)
+{
+    if (auto* feature = dynamic_cast<SECMenuBarFeature*>(m_pMenuPlugIn.get()))
+        feature->ActivateMenu(nMenuID);
+}
+
+void SECFrameServices::OnUserToolEnded(WPARAM pid)
+{
+    if (m_pUserTools)
+        SECUserToolEnded(*m_pUserTools, pid);
 }

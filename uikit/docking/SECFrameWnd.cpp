@@ -8,16 +8,20 @@
 #include "uikit/docking/SECDockState.h"
 #include "uikit/docking/SECMiniDockFrameWnd.h"
 #include "uikit/docking/SECSystemData.h"
+#include "uikit/toolbars/SECUserTool.h"
 
 IMPLEMENT_DYNCREATE(SECFrameWnd, CFrameWnd)
 
 namespace {
 
 const UINT kGetMenuMessage = SECFrameServices::GetMenuMessage();
+const UINT kUserToolEndedMessage = SECUserToolEndedMessage();
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(SECFrameWnd, CFrameWnd)
+    ON_WM_CREATE()
+    ON_REGISTERED_MESSAGE(kUserToolEndedMessage, OnUserToolEnded)
     ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
     ON_WM_SYSCOLORCHANGE()
     ON_WM_CLOSE()
@@ -119,6 +123,66 @@ void SECFrameWnd::OnClose()
     CFrameWnd::OnClose();
 }
 
+int SECFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_services.CreateMenuPlugIn(m_pMenuBar, m_bBmpMenus, m_pToolBarMgr);
+    if (m_services.GetMenuPlugIn())
+        m_bBmpMenus = TRUE;
+    return 0;
+}
+
+BOOL SECFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, void* pContext)
+{
+    m_nIDHelp = nIDResource;
+    m_nMenuID = nIDResource;
+    const HACCEL accelerators = m_hAccelTable;
+    if (!HasMenuBar()) {
+        if (!CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+            return FALSE;
+    } else {
+        // The menu bar shows the menu: the window itself has none.
+        LoadTitle(nIDResource);
+        if (!Create(nullptr, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, nullptr, 0, pContext))
+            return FALSE;
+        m_hMenuBarMenu = ::LoadMenu(nullptr, MAKEINTRESOURCE(nIDResource));
+        m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(nIDResource));
+    }
+    if (accelerators)
+        m_hAccelTable = accelerators;
+    return TRUE;
+}
+
+void SECFrameWnd::SwitchMenu(UINT nMenuID)
+{
+    if (!HasMenuBar() || nMenuID == m_nMenuID)
+        return;
+    m_nMenuID = nMenuID;
+    SECFrameServices::SwitchMenuBar(m_pMenuBar, nMenuID);
+    if (m_hMenuBarMenu)
+        ::DestroyMenu(m_hMenuBarMenu);
+    m_hMenuBarMenu = ::LoadMenu(nullptr, MAKEINTRESOURCE(nMenuID));
+    RecalcLayout(TRUE);
+    if (m_pMenuBar->m_hWnd)
+        m_pMenuBar->Invalidate();
+}
+
+LRESULT SECFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (m_services.RouteToMenuPlugIn(message, wParam, lParam, result))
+        return result;
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL SECFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_services.PreTranslateMenu(pMsg, m_pToolBarMgr))
+        return TRUE;
+    return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
 void SECDestroyFrameBars(CFrameWnd& frame, bool destroyFloating)
 {
     std::vector<HWND> bars, docks, floating;
@@ -148,6 +212,7 @@ void SECDestroyFrameBars(CFrameWnd& frame, bool destroyFloating)
 
 void SECFrameWnd::OnDestroy()
 {
+    m_services.DeleteMenuPlugIn();
     SECDestroyFrameBars(*this, true);
     CFrameWnd::OnDestroy();
 }
@@ -158,6 +223,12 @@ BOOL SECFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
     if (m_services.RouteToWorkspace(nID, nCode, pExtra, pHandlerInfo, result))
         return result;
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+LRESULT SECFrameWnd::OnUserToolEnded(WPARAM wParam, LPARAM)
+{
+    m_services.OnUserToolEnded(wParam);
+    return 0;
 }
 
 LRESULT SECFrameWnd::OnGetMenu(WPARAM wParam, LPARAM lParam)

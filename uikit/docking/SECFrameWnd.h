@@ -36,6 +36,10 @@ public:
     virtual void SetToolBarManager(CObject* pManager) { m_pToolBarMgr = pManager; }
 
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, void* pContext = nullptr) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // The menu update the MDI main window calls on its active docked frame; nothing here.
     using CFrameWnd::OnUpdateFrameMenu;
     virtual void OnUpdateFrameMenu(BOOL, CWnd*, HMENU) {}
@@ -53,6 +57,13 @@ public:
     UINT m_nMenuID = 0;
     virtual HMENU GetMenuForID(UINT nID) { return nID == m_nMenuID ? m_hMenuBarMenu : nullptr; }
     BOOL HasMenuBar() const { return m_pMenuBar != nullptr; }
+    CControlBar* GetMenuBar() const { return m_pMenuBar; }
+    // Shows another menu in the menu bar (nothing when it is the current one).
+    void SwitchMenu(UINT nMenuID);
+    // Bitmap menus for a frame without a menu bar; set before the window is created.
+    BOOL m_bBmpMenus = FALSE;
+    void EnableBitmapMenus(BOOL bEnable) { m_bBmpMenus = bEnable; }
+    SECWndPlugIn* GetMenuPlugIn() const { return m_services.GetMenuPlugIn(); }
 
     virtual SECWorkspaceManagerEx* CreateWorkspaceManager(LPCTSTR lpszKey, UINT nFlag, CRuntimeClass* pManagerClass,
                                                           UINT nOption)
@@ -66,7 +77,9 @@ public:
     SECFrameServices& Services() { return m_services; }
 
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUserToolEnded(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysColorChange();
     afx_msg void OnClose();
     afx_msg void OnDestroy();

@@ -16,6 +16,7 @@
 #include "uikit/persist/SECDocTemplateUtils.h"
 #include "uikit/docking/SECMiniDockFrameWnd.h"
 #include "uikit/docking/SECSystemData.h"
+#include "uikit/toolbars/SECUserTool.h"
 
 IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
 IMPLEMENT_DYNCREATE(SECMDIChildWnd, CMDIChildWnd)
@@ -24,10 +25,13 @@ IMPLEMENT_DYNCREATE(SECControlBarMDIChildWnd, SECMDIChildWnd)
 namespace {
 
 const UINT kGetMenuMessage = SECFrameServices::GetMenuMessage();
+const UINT kUserToolEndedMessage = SECUserToolEndedMessage();
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
+    ON_WM_CREATE()
+    ON_REGISTERED_MESSAGE(kUserToolEndedMessage, OnUserToolEnded)
     ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
     ON_WM_SYSCOLORCHANGE()
     ON_MESSAGE(WM_EXTENDBARMENU, OnExtendBarMenu)
@@ -341,6 +345,111 @@ BOOL SECMDIFrameWnd::LoadMenus(std::initializer_list<UINT> ids)
     return TRUE;
 }
 
+int SECMDIFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_services.CreateMenuPlugIn(m_pMenuBar, m_bBmpMenus, m_pToolBarMgr);
+    // The menu bar draws the maximised child's buttons; the caption control list would repeat them.
+    if (HasMenuBar() && m_services.GetMenuPlugIn())
+        m_pMsgFilter->ApplyDescriptor(m_pMaxChildCaptionDesc, FALSE);
+    if (m_services.GetMenuPlugIn())
+        m_bBmpMenus = TRUE;
+    return 0;
+}
+
+BOOL SECMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, void* pContext)
+{
+    m_nIDHelp = nIDResource;
+    m_nCurMenuID = nIDResource;
+    m_nDefaultMenuID = nIDResource;
+    const HACCEL accelerators = m_hAccelTable;
+    if (!HasMenuBar()) {
+        if (!CMDIFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+            return FALSE;
+    } else {
+        // The menu bar shows the menu: the window itself has none.
+        LoadTitle(nIDResource);
+        if (!Create(nullptr, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, nullptr, 0, pContext))
+            return FALSE;
+        m_hMenuDefault2 = ::LoadMenu(nullptr, MAKEINTRESOURCE(nIDResource));
+        m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(nIDResource));
+        ActivateMenu(static_cast<UINT>(-1));
+    }
+    if (accelerators)
+        m_hAccelTable = accelerators;
+    return TRUE;
+}
+
+LRESULT SECMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (m_services.RouteToMenuPlugIn(message, wParam, lParam, result))
+        return result;
+    return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL SECMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_services.PreTranslateMenu(pMsg, m_pToolBarMgr))
+        return TRUE;
+    return CMDIFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void SECMDIFrameWnd::ActivateMenu(UINT nMenuID)
+{
+    if (!HasMenuBar() || !m_services.GetMenuPlugIn())
+        return;
+    const bool current = nMenuID == static_cast<UINT>(-1) || nMenuID == 0;
+    m_services.ActivateMenuBar(current ? m_nCurMenuID : nMenuID);
+    if (!current || SECFrameServices::UpdateMenuBarCaptions(m_pMenuBar, TRUE)) {
+        if (m_pMenuBar->m_hWnd)
+            m_pMenuBar->Invalidate(TRUE);
+        if (CFrameWnd* parent = m_pMenuBar->GetParentFrame())
+            parent->RecalcLayout(TRUE);
+    }
+    RefreshWindowMenu();
+}
+
+void SECMDIFrameWnd::UpdateMenuBarButtons()
+{
+    if (!SECFrameServices::UpdateMenuBarCaptions(m_pMenuBar, FALSE))
+        return;
+    m_pMenuBar->Invalidate();
+    if (CFrameWnd* parent = m_pMenuBar->GetParentFrame())
+        parent->RecalcLayout(TRUE);
+}
+
+void SECMDIFrameWnd::RefreshWindowMenu()
+{
+    if (!HasMenuBar() || !m_hWndMDIClient)
+        return;
+    HMENU menu = GetMenuForID(SECFrameServices::MenuBarMenuID(m_pMenuBar));
+    HMENU window = menu ? GetWindowMenuPopup(menu) : nullptr;
+    CWnd* main = AfxGetMainWnd();
+    if (window && main && main->m_hWnd && !::GetMenu(main->m_hWnd))
+        ::SendMessage(m_hWndMDIClient, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(window));
+}
+
+void SECMDIFrameWnd::SetMenuID(UINT nMenuID)
+{
+    if (!HasMenuBar() || nMenuID == m_nCurMenuID)
+        return;
+    m_nCurMenuID = nMenuID;
+    if (MDIGetActive())
+        return;
+    SECFrameServices::SwitchMenuBar(m_pMenuBar, nMenuID);
+    RecalcLayout(TRUE);
+    if (m_pMenuBar->m_hWnd)
+        m_pMenuBar->Invalidate();
+}
+
+LRESULT SECMDIFrameWnd::OnUserToolEnded(WPARAM wParam, LPARAM)
+{
+    m_services.OnUserToolEnded(wParam);
+    return 0;
+}
+
 LRESULT SECMDIFrameWnd::OnGetMenu(WPARAM wParam, LPARAM lParam)
 {
     HMENU menu = GetMenuForID(static_cast<UINT>(wParam));
@@ -357,6 +466,7 @@ void SECMDIFrameWnd::OnSysColorChange()
 
 void SECMDIFrameWnd::OnDestroy()
 {
+    m_services.DeleteMenuPlugIn();
     SECDestroyFrameBars(*this, false);
     CMDIFrameWnd::OnDestroy();
 }
@@ -508,9 +618,8 @@ void SECMDIFrameWnd::ActivateDockedFrame(SECDockableFrame* pFrame, BOOL bForce)
     if (HasMenuBar()) {
         CFrameWnd* active = pFrame ? pFrame : GetActiveFrame();
         SECDocTemplateUtils utils;
-        UINT id = active && active != this ? utils.GetFrameResourceID(active) : 0;
-        m_nCurMenuID = id ? id : m_nCurMenuID;
-        RefreshWindowMenu();
+        const UINT id = active && active != this ? utils.GetFrameResourceID(active) : 0;
+        ActivateMenu(id ? id : static_cast<UINT>(-1));
     } else {
         OnUpdateFrameMenu(nullptr);
         DrawMenuBar();
@@ -595,6 +704,12 @@ BEGIN_MESSAGE_MAP(SECMDIChildWnd, CMDIChildWnd)
     ON_MESSAGE(WM_SETTEXT, OnSetText)
     ON_WM_SETCURSOR()
     ON_WM_NCRBUTTONUP()
+    {WM_MDIACTIVATE, 0, 0, 0, nullptr,
+     QVX_THUNK(self->OnMDIActivate(reinterpret_cast<HWND>(call.lParam) == self->m_hWnd, qvx_afx::WndOfL(call.lParam),
+                                   qvx_afx::WndOf(call.wParam));
+               return 0;),
+     AfxPlain},
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 SECMDIChildWnd::SECMDIChildWnd() : m_pMsgFilter(std::make_unique<SECMsgFilter>(this, -1))
@@ -642,6 +757,25 @@ void SECMDIChildWnd::OnChildActivate()
         main->DeactivateDockedFrame(FALSE);
     Default();
     SendMessage(WM_NCACTIVATE, TRUE);
+}
+
+void SECMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+{
+    CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame());
+    if (!main || !main->HasMenuBar())
+        return;
+    if (bActivate && m_nMenuID)
+        main->ActivateMenu(m_nMenuID);
+    else if (!bActivate && !pActivateWnd)
+        main->ActivateMenu(static_cast<UINT>(-1));
+}
+
+void SECMDIChildWnd::OnSize(UINT nType, int cx, int cy)
+{
+    if (auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame()); main && main->HasMenuBar())
+        main->UpdateMenuBarButtons();
+    CMDIChildWnd::OnSize(nType, cx, cy);
 }
 
 void SECMDIChildWnd::OnNcLButtonDown(UINT, CPoint)

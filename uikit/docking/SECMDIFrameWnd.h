@@ -88,8 +88,23 @@ public:
     CFrameWnd* GetActiveFrame() override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnUpdateFrameMenu(HMENU hMenuAlt) override;
-    // The menu bar's menu; the frame's own one while no child supplies it.
-    virtual void RefreshWindowMenu() {}
+    // The menu bar shows the menu of nMenuID (-1 or 0: the frame's current one).
+    virtual void ActivateMenu(UINT nMenuID);
+    // Brings the menu bar's caption buttons up to date with the active child.
+    virtual void UpdateMenuBarButtons();
+    // Hands the window pop-up of the menu bar's menu to the MDI client.
+    virtual void RefreshWindowMenu();
+    // The menu the menu bar shows while no child supplies one.
+    void SetMenuID(UINT nMenuID);
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, void* pContext = nullptr) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Bitmap menus for a frame without a menu bar; set before the window is created.
+    BOOL m_bBmpMenus = FALSE;
+    void EnableBitmapMenus(BOOL bEnable) { m_bBmpMenus = bEnable; }
+    SECWndPlugIn* GetMenuPlugIn() const { return m_services.GetMenuPlugIn(); }
+    CControlBar* GetMenuBar() const { return m_pMenuBar; }
 
     void BeforeDockFloating(CControlBar* pBar) override;
     void BeforeFloatMove(CControlBar* pBar) override;
@@ -129,7 +144,9 @@ public:
     SECFrameServices& Services() { return m_services; }
 
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUserToolEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnExtendBarMenu(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysColorChange();
     afx_msg void OnDestroy();
@@ -188,6 +205,8 @@ protected:
     afx_msg void OnNcPaint();
     afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     BOOL Filter();
     DECLARE_MESSAGE_MAP()
 };
