@@ -394,8 +394,8 @@ int WZTrackPath::NearestPiece(const WZVector3& p, Measure measure, WZVector3& ne
         if (e < best) {
             WZVector3 q;
             piece.NearestPointOnObject(q, p);
-            const bool onPiece = measure == Measure::Piece3D ? piece.TouchesPoint(q) : piece.IsPointInside(q);
-            if (onPiece) {
+            // On the piece or at one of its ends.
+            if (piece.TouchesPoint(q)) {
                 best = e;
                 found = i;
                 nearest = q;
