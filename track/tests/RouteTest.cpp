@@ -232,3 +232,34 @@ TEST_F(RouteTest, ClosedRouteBuildsTheClosingSegment)
         EXPECT_LE(closed->GetPiece(i)->GetRadius(), WZObject::kStraightRadius);
 }
 } // namespace
+
+namespace {
+// Seeded random paths, near-straight corners, zigzags and far coordinates: every build ends, and
+// every piece it makes is finite.
+TEST_F(RouteTest, AnyPathBuildsFinitePieces)
+{
+    doc->mCurveAngle = 50.0;
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / 16777216.0;
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        WZTrack route(doc.get());
+        const int count = 3 + round % 9;
+        const double scale = round % 5 == 0 ? 1e-6 : round % 7 == 0 ? 1e6 : 10.0;
+        for (int i = 0; i < count; ++i) {
+            const double wobble = round % 3 == 0 ? 1e-9 * next() : next();
+            route.AppendPoint(WZVector3(scale * (i + wobble), scale * (round % 2 ? next() : wobble), 0.0));
+        }
+        route.SetClosedOutline(round % 4 == 0);
+        route.BuildPieces();
+        for (int i = 0; i < route.GetPieceCount(); ++i) {
+            const WZObject& piece = *route.GetPiece(i);
+            EXPECT_TRUE(std::isfinite(piece.GetStartPoint().x) && std::isfinite(piece.GetEndPoint().y));
+            EXPECT_TRUE(std::isfinite(piece.Length3D()));
+        }
+    }
+}
+} // namespace
