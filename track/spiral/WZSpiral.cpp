@@ -155,7 +155,14 @@ void WZSpiral::TakeArc(const WZCircle& arc)
 
 void WZSpiral::InitFromObject(const WZCircle& arc)
 {
+    // The spiral stays the object it was: its number and its links are its own.
+    const int number = mNumber;
+    const int startLink = mStartLink;
+    const int endLink = mEndLink;
     WZObject::CopyFrom(&arc);
+    mNumber = number;
+    mStartLink = startLink;
+    mEndLink = endLink;
     mKind = qvx::kKindSpiral;
     TakeArc(arc);
     UpdateClothoid();
