@@ -109,7 +109,6 @@ int WZClothoid::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
     const int n = std::clamp(static_cast<int>(std::min(Length2D() * view.Zoom() / 15.0, 1e6)), 10, 1000);
     const std::vector<WZVector3> points = SegmentPoints(Length2D() / n);
-    const std::vector<double> bends = Bends(points, mHeading + mStartTangentChange);
     CPen own;
     if (pen == nullptr)
         pen = GetPen(view, nullptr, &own);
@@ -118,6 +117,7 @@ int WZClothoid::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     if (doc != nullptr && body && !doc->DrawsCourses(view, mLayer) && !doc->DrawsTrackDetail(view, mLayer)) {
         doc->DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
     } else {
+        const std::vector<double> bends = body ? Bends(points, mHeading + mStartTangentChange) : std::vector<double>();
         double carry = kFirstSegment;
         for (size_t i = 1; i < points.size(); ++i) {
             if (doc == nullptr) {

@@ -84,7 +84,6 @@ int WZSpiral::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     if (doc != nullptr)
         doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
     const std::vector<WZVector3> points = WalkFromEnd(view.Zoom());
-    const std::vector<double> turns = Turns(points, GetEndAngle(TRUE) - M_PI);
     CPen own;
     if (pen == nullptr)
         pen = GetPen(view, nullptr, &own);
@@ -93,9 +92,10 @@ int WZSpiral::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     if (doc != nullptr && body && !doc->DrawsCourses(view, mLayer) && !doc->DrawsTrackDetail(view, mLayer)) {
         doc->DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
     } else {
+        const std::vector<double> turns = body ? Turns(points, GetEndAngle(TRUE) - M_PI) : std::vector<double>();
         double carry = kFirstSegment;
         for (size_t i = 1; i < points.size(); ++i) {
-            const double bend = turns[i - 1] / -1.8;
+            const double bend = body ? turns[i - 1] / -1.8 : 0.0;
             if (doc == nullptr) {
                 const POINT a = view.WorldToPlan(points[i - 1]);
                 const POINT b = view.WorldToPlan(points[i]);

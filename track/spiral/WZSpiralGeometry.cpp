@@ -621,7 +621,9 @@ WZObject* WZSpiral::SplitAt(const WZVector3& p)
 std::vector<WZVector3> WZSpiral::WalkFromEnd(double detail) const
 {
     CurveDrawingStep steps(Length3D(), detail);
-    std::vector<WZVector3> points{mEnd};
+    std::vector<WZVector3> points;
+    points.reserve(static_cast<size_t>(std::min(2.0 / steps.smallest, 1e5)) / 8 + 8);
+    points.push_back(mEnd);
     double curvature = mArcRadius > 0.0 ? mHand / mArcRadius : 0.0;
     const double first = mLength > 0.0 ? mStartLength / mLength : 0.0;
     double f = std::max(1.0 - steps.Step(curvature), 0.0);

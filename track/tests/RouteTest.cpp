@@ -263,3 +263,4 @@ TEST_F(RouteTest, AnyPathBuildsFinitePieces)
     }
 }
 } // namespace
+
