@@ -317,3 +317,44 @@ TEST(ClothoidTest, DamagedStateRecordStaysBounded)
     EXPECT_TRUE(std::isfinite(back.mEnd.x) && std::isfinite(back.mEnd.y));
     EXPECT_EQ(back.mTotalLength, 0.25) << "a length out of all measure loads as the default";
 }
+
+TEST(ClothoidTest, FitBetweenCirclesEitherOrderAndRefusal)
+{
+    const auto arc = [](double r, WZVector3 centre, WZVector3 third) {
+        WZCircle c;
+        c.mArcRadius = r;
+        c.mArcCenter = centre;
+        c.mStartAngle = 0.0;
+        c.mEndAngle = 1.0;
+        c.RefreshPlanBounds();
+        c.mMid = third;
+        return c;
+    };
+    WZCircle small = arc(10.0, WZVector3(), WZVector3(0, 10, 0));
+    WZCircle large = arc(20.0, WZVector3(40, 0, 0), WZVector3(40, 20, 0));
+    WZClothoid a;
+    WZClothoid b;
+    WZLine connector;
+    ASSERT_EQ(a.FitBetweenCircles(small, large, b, connector), 0);
+    WZClothoid c;
+    WZClothoid d;
+    WZLine other;
+    ASSERT_EQ(c.FitBetweenCircles(large, small, d, other), 0);
+    EXPECT_NEAR(a.mTotalLength, c.mTotalLength, 1e-12) << "the larger arc first gives the same pieces";
+    EXPECT_NEAR(b.mTotalLength, d.mTotalLength, 1e-12);
+    WZVector3 centreA;
+    a.GetMidPoint(centreA);
+    EXPECT_TRUE(Near(centreA, WZVector3(0, 0, centreA.z), 1e-6)) << "its end circle is the first arc's";
+
+    // Concentric arcs: no fit, and every piece stays as it was.
+    WZCircle inner = arc(10.0, WZVector3(), WZVector3(0, 10, 0));
+    WZCircle outer = arc(20.0, WZVector3(), WZVector3(0, 20, 0));
+    WZClothoid e = Easement(3.0, 7.0);
+    WZClothoid f = Easement(1.5, 9.0);
+    WZLine line(WZVector3(1, 2, 0), WZVector3(3, 4, 0), nullptr);
+    EXPECT_EQ(e.FitBetweenCircles(inner, outer, f, line), qvx::kErrNotFound);
+    EXPECT_EQ(e.mTotalLength, 3.0);
+    EXPECT_EQ(e.mEndRadius, 7.0);
+    EXPECT_EQ(f.mTotalLength, 1.5);
+    EXPECT_TRUE(Near(line.mStart, WZVector3(1, 2, 0), 0.0));
+}
