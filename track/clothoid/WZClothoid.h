@@ -122,6 +122,9 @@ public:
     double Distance2D(const WZVector3& p, BOOL clamp) const override { return std::sqrt(DistanceSquared2D(p, clamp)); }
     double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
     WZObject* SplitAt(const WZVector3& p) override;
+    // The crossing with another object, refined from the given point: 0, 5007 when the refined point
+    // lies off either object, or the code of the tangent's own intersection.
+    int Intersect(WZVector3& point, WZObject* other, BOOL inside) override;
 
     // ---------------------------------------------------------------- ends
     void SetStartPoint(const WZVector3& p) override;

@@ -740,3 +740,69 @@ void WZClothoid::ConvertToPolygons(CObList& list)
         polygon->AddPoint(p, FALSE);
     list.AddTail(polygon);
 }
+
+// ------------------------------------------------------------------------------------------- intersections
+
+int WZClothoid::Intersect(WZVector3& point, WZObject* other, BOOL inside)
+{
+    if (other == nullptr)
+        return qvx::kErrInvalidArgument;
+    WZLine line(mDoc);
+    // The tangent line at the clothoid's point nearest q (plan, clamped), and that point.
+    const auto tangentThrough = [&](const WZVector3& q) {
+        WZVector3 t;
+        const WZVector3 p = NearestPoint(q, true, false, nullptr, &t);
+        line.mStart = p;
+        line.mEnd = p + t;
+        return p;
+    };
+    point = ProjectPoint(point, true);
+    WZVector3 q;
+    other->NearestPointOnObject(q, point);
+    point = tangentThrough(q);
+    int r = line.Intersect(point, other, TRUE);
+    if (r == 0 || r == qvx::kErrOutOfRange) {
+        if (!other->IsPointInside(point))
+            return qvx::kErrInvalidArgument;
+        for (int refinement = 0; refinement < 2; ++refinement) {
+            point = tangentThrough(ProjectPoint(point, true));
+            r = line.Intersect(point, other, FALSE);
+            if (r != 0)
+                return r;
+        }
+        for (int i = 0; i < 3; ++i) {
+            other->NearestPointOnObject(q, point);
+            point = ProjectPoint(q, true);
+        }
+        return IsPointInside(point) ? 0 : qvx::kErrInvalidArgument;
+    }
+    // Two clothoids easing into one circle run on one curve: a shared stretch gives the point.
+    const auto* clothoid = dynamic_cast<const WZClothoid*>(other);
+    if (clothoid == nullptr)
+        return r;
+    WZVector3 own;
+    WZVector3 theirs;
+    GetMidPoint(own);
+    clothoid->GetMidPoint(theirs);
+    if (WZVector3::PlanDistanceSq(own, theirs) >= 1e-16 || std::fabs(clothoid->mEndRadius - mEndRadius) > 1e-10)
+        return r;
+    const std::pair<const WZObject*, WZVector3> inner[] = {
+        {other, mStart}, {other, mEnd}, {other, mMidPoint},
+        {this, clothoid->GetStartPoint()}, {this, clothoid->mEnd}, {this, clothoid->mMidPoint},
+    };
+    for (const auto& [host, p] : inner) {
+        if (host->IsPointInside(p)) {
+            point = p;
+            return 0;
+        }
+    }
+    const std::pair<const WZObject*, WZVector3> touching[] = {
+        {other, mStart}, {other, mEnd}, {this, clothoid->GetStartPoint()}, {this, clothoid->mEnd}};
+    for (const auto& [host, p] : touching) {
+        if (host->TouchesPoint(p)) {
+            point = p;
+            return 0;
+        }
+    }
+    return r;
+}

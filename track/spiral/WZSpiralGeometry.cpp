@@ -775,3 +775,74 @@ void WZSpiral::ConvertToPolygons(CObList& list)
     polygon->AddPoint(mEnd, FALSE);
     list.AddTail(polygon);
 }
+
+// ------------------------------------------------------------------------------------------- intersections
+
+namespace {
+
+// The tangent line of the spiral at its point nearest q (clamped), and that point.
+WZVector3 TangentThrough(const WZSpiral& s, const WZVector3& q, WZLine& line)
+{
+    WZVector3 t;
+    const WZVector3 p = s.NearestPoint(q, true, false, nullptr, &t);
+    line.mStart = p;
+    line.mEnd = p + t;
+    return p;
+}
+
+bool Within(const WZObject& object, const WZVector3& p)
+{
+    return object.IsPointInside(p) != FALSE;
+}
+
+} // namespace
+
+int WZSpiral::Intersect(WZVector3& point, WZObject* other, BOOL inside)
+{
+    if (other == nullptr)
+        return qvx::kErrInvalidArgument;
+    WZLine line(mDoc);
+    point = NearestPointClamped(point, true);
+    WZVector3 q;
+    other->NearestPointOnObject(q, point);
+    point = TangentThrough(*this, q, line);
+    int d = line.Intersect(point, other, TRUE);
+    if (d == 0 || d == qvx::kErrOutOfRange) {
+        if (!Within(*other, point))
+            return qvx::kErrInvalidArgument;
+        for (int refinement = 0; refinement < 2; ++refinement) {
+            point = TangentThrough(*this, NearestPointClamped(point, true), line);
+            d = line.Intersect(point, other, FALSE);
+            if (d != 0 && d != qvx::kErrOutOfRange)
+                return d;
+        }
+        for (int i = 0; i < 3; ++i) {
+            other->NearestPointOnObject(q, point);
+            point = NearestPointClamped(q, true);
+        }
+        return Within(*this, point) ? 0 : qvx::kErrInvalidArgument;
+    }
+    // Two spirals easing into one circle run on one curve: a shared stretch gives the point.
+    const auto* spiral = dynamic_cast<const WZSpiral*>(other);
+    if (spiral == nullptr || WZVector3::PlanDistanceSq(spiral->mArcCentre, mArcCentre) >= 1e-16 ||
+        std::fabs(spiral->mArcRadius - mArcRadius) > 1e-10)
+        return d;
+    const std::pair<const WZObject*, WZVector3> candidates[] = {
+        {other, mStart}, {other, mEnd}, {other, mMidPoint},
+        {this, spiral->GetStartPoint()}, {this, spiral->mEnd}, {this, spiral->mMidPoint},
+    };
+    for (const auto& [host, p] : candidates) {
+        if (Within(*host, p)) {
+            point = p;
+            return 0;
+        }
+    }
+    for (const auto& [host, p] : {std::pair<const WZObject*, WZVector3>{other, mStart}, {other, mEnd},
+                                  {this, spiral->GetStartPoint()}, {this, spiral->mEnd}}) {
+        if (host->TouchesPoint(p)) {
+            point = p;
+            return 0;
+        }
+    }
+    return d;
+}

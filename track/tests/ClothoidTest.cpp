@@ -358,3 +358,14 @@ TEST(ClothoidTest, FitBetweenCirclesEitherOrderAndRefusal)
     EXPECT_EQ(f.mTotalLength, 1.5);
     EXPECT_TRUE(Near(line.mStart, WZVector3(1, 2, 0), 0.0));
 }
+
+TEST(ClothoidTest, CrossingWithAStraightLiesOnBoth)
+{
+    WZClothoid c = Easement(2.0, 1.0);
+    const WZVector3 on = c.PlacedPoint(1.2);
+    WZLine across(on + WZVector3(0.3, -1.0, 0.0), on - WZVector3(0.3, -1.0, 0.0), nullptr);
+    WZVector3 point = on + WZVector3(0.05, 0.05, 0.0);
+    ASSERT_EQ(c.Intersect(point, &across, TRUE), 0);
+    EXPECT_LT(c.Distance2D(point, TRUE), 1e-6);
+    EXPECT_LT(across.Distance2D(point, TRUE), 1e-6);
+}

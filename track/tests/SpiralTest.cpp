@@ -328,3 +328,17 @@ TEST(SpiralTest, FailedFitLeavesEveryPiece)
     EXPECT_TRUE(Near(connector.mStart, WZVector3(1.0, 2.0, 0.0), 0.0));
     EXPECT_TRUE(Near(inner.mEnd, Arc(10.0, WZVector3(), 0.0, 1.0, WZVector3()).mEnd, 0.0));
 }
+
+TEST(SpiralTest, CrossingWithAStraightLiesOnBoth)
+{
+    WZSpiral s = Spiral(2.0, 1.0);
+    const WZVector3 on = s.PlacedPoint(1.2);
+    WZLine across(on + WZVector3(0.3, -1.0, 0.0), on - WZVector3(0.3, -1.0, 0.0), nullptr);
+    WZVector3 point = on + WZVector3(0.05, 0.05, 0.0);
+    ASSERT_EQ(s.Intersect(point, &across, TRUE), 0);
+    EXPECT_LT(s.Distance2D(point, TRUE), 1e-6);
+    EXPECT_LT(across.Distance2D(point, TRUE), 1e-6);
+    WZLine away(WZVector3(10, 10, 0), WZVector3(11, 10, 0), nullptr);
+    point = on;
+    EXPECT_NE(s.Intersect(point, &away, TRUE), 0);
+}
