@@ -77,12 +77,31 @@ void TridiagonalSystem::Solve()
         solution[i] -= scratch[i + 1] * solution[i + 1];
 }
 
-CurveStepLimits::CurveStepLimits(double length, int samples)
+CurveStepLimits::CurveStepLimits(double length, double samples)
 {
     const double e = qvx::kPi * std::max(length, 1e-8);
     curvatureConstant = 0.5 / (samples * e);
     smallest = std::max(1e-6 * std::sqrt(e), 0.0001);
     largest = std::max(1.0 / std::max(e, 4.0), smallest);
+    step = largest;
+}
+
+double CurveStepLimits::Step(double curvature) const
+{
+    const double k = std::fabs(curvature);
+    if (!(k >= 0.1))  // also a curvature that is not a number
+        return std::min(largest, 0.05);
+    return std::clamp(std::sqrt(curvatureConstant / k), smallest, largest);
+}
+
+double CurveStepLimits::Next(double curvature)
+{
+    step = Step(curvature);
+    if (position >= end)
+        position = end + step;
+    else
+        position = std::min(position + step, end);
+    return position;
 }
 
 void WZQuinticBlend(double t, const WZVector3& P0, const WZVector3& V0, const WZVector3& A0, const WZVector3& A1,
@@ -465,10 +484,7 @@ int SplinePath::Evaluate(double u, double* curvature, WZVector3* tangent, WZVect
 
 double SplinePath::NextStep(double curvature, const CurveStepLimits& limits) const
 {
-    const double k = std::fabs(curvature);
-    if (!(k >= 0.1))  // also a curvature that is not a number
-        return std::min(limits.largest, 0.05);
-    return std::clamp(std::sqrt(limits.curvatureConstant / k), limits.smallest, limits.largest);
+    return limits.Step(curvature);
 }
 
 double SplinePath::ComputeLength(double* planLength)

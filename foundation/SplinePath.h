@@ -23,13 +23,23 @@ struct TridiagonalSystem {
     void Solve();
 };
 
-// Limits of the fraction step when a curve of length L is sampled about n times.
+// Limits of the fraction step when a curve of length L is sampled about n times (n the detail), and
+// the walk over the fractions 0..1 that drawing makes with them.
 struct CurveStepLimits {
-    CurveStepLimits(double length, int samples);
+    CurveStepLimits(double length, double samples);
+    // The step for a curvature: small curvatures step far, larger ones as the root of 1/k.
+    double Step(double curvature) const;
+    // Advances the position by the step for the curvature, clamped to the end; a position already at
+    // the end goes past it, so that a walk while position <= end stops.
+    double Next(double curvature);
     double curvatureConstant;
     double smallest;
     double largest;
+    double step = 0.0;
+    double position = 0.0;
+    double end = 1.0;
 };
+using CurveDrawingStep = CurveStepLimits;
 
 // Process-wide precision of the nearest-fraction search (1e-10 by default).
 void SetCurveSearchPrecision(double precision);

@@ -44,6 +44,12 @@ int IProgramServices::CurrentDrawMethod(const IDocumentModel& doc)
     return entry != nullptr ? entry->GetVariant() : 0;
 }
 
+int IProgramServices::CurrentEntryMethod(const IDocumentModel& doc)
+{
+    const WZPrototypeObject* entry = CurrentEntryOf(doc);
+    return entry != nullptr ? entry->GetMethodId() : 0;
+}
+
 int IProgramServices::PointTemplateStyle(const IDocumentModel& doc)
 {
     const WZToolSet* tools = doc.Tools();

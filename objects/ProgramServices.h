@@ -80,6 +80,8 @@ public:
     // The variant of the current tool's current entry (221, the line's Alt variant, snaps ends by
     // projection only).
     virtual int CurrentDrawMethod(const IDocumentModel& doc);
+    // The method id of the current tool's current entry (the connection entries' family).
+    virtual int CurrentEntryMethod(const IDocumentModel& doc);
     // The style of the point toolkit entry's template, which new points take.
     virtual int PointTemplateStyle(const IDocumentModel& doc);
     // The select tool's side of handles: takes a new handle into its list and answers the object it edits.

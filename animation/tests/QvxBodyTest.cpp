@@ -12,11 +12,12 @@
 
 #include <new>
 
-// Stand-ins for a track of pieces and a water surface, which the older versions cannot hold.
-class WZTrack : public WZPoint {
-    DECLARE_SERIAL(WZTrack)
+// Stand-ins for a route of pieces and a water surface, which the older versions cannot hold (the route
+// under a name of its own: the real one lives in track/).
+class TrackStandIn : public WZPoint {
+    DECLARE_SERIAL(TrackStandIn)
 public:
-    WZTrack() { mKind = qvx::kKindTrack; }
+    TrackStandIn() { mKind = qvx::kKindTrack; }
     void CollectPieces(CObList& list) override
     {
         for (auto& piece : mPieces)
@@ -24,7 +25,7 @@ public:
     }
     std::vector<std::unique_ptr<WZPoint>> mPieces;
 };
-IMPLEMENT_SERIAL(WZTrack, WZPoint, 1)
+IMPLEMENT_SERIAL(TrackStandIn, WZPoint, 1)
 
 class WZWater : public WZPoint {
     DECLARE_SERIAL(WZWater)
@@ -204,7 +205,7 @@ TEST_F(QvxBodyTest, Version191ExportWritesTrackPiecesAndLeavesOutNewerKinds)
     CQvxDoc writer;
     writer.OnNewDocument();
     writer.mDocInfo.AddObject(NumberedPoint(writer.mDocInfo, 1.0), TRUE, TRUE);
-    auto* track = new WZTrack;
+    auto* track = new TrackStandIn;
     track->SetDocument(&writer.mDocInfo, TRUE);
     for (int i = 0; i < 3; ++i) {
         track->mPieces.emplace_back(NumberedPoint(writer.mDocInfo, 10.0 + i));

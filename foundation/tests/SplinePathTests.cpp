@@ -236,3 +236,28 @@ TEST(SplinePath, NodesThatAreNotNumbersDoNotHang)
     path.Sample();
     SUCCEED();
 }
+
+// The drawing walk: steps of at most 0.05 where the curve is nearly straight, steps within the limits
+// elsewhere, finer the tighter it bends; it reaches the end exactly, then leaves it so that a walk
+// while position <= end ends.
+TEST(CurveDrawingStepTest, WalkReachesTheEndAndStops)
+{
+    for (const double curvature : {0.0, 0.5, 50.0}) {
+        SCOPED_TRACE(curvature);
+        CurveDrawingStep steps(2.0, 1.0);
+        int count = 0;
+        double last = 0.0;
+        while (steps.position <= steps.end && count < 100000) {
+            last = steps.position;
+            steps.Next(curvature);
+            ++count;
+        }
+        EXPECT_EQ(last, 1.0);
+        EXPECT_GT(steps.position, 1.0);
+        EXPECT_LE(steps.step, curvature < 0.1 ? 0.05 : steps.largest);
+        EXPECT_GE(steps.step, steps.smallest);
+        if (curvature == 50.0) {
+            EXPECT_GT(count, 20) << "a tight curve takes more steps";
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include "foundation/Angles.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/circle/CircleConnection.h"
 #include "track/circle/WZHelix.h"
 #include "track/line/WZLine.h"
 
@@ -123,6 +124,11 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
     const double elevation = mDoc != nullptr && mDoc->mCurrentLayer != nullptr ? mDoc->mCurrentLayer->mDefaultElevation : 0.0;
     const qvx::track::ConnectionSettings settings = qvx::track::ConnectionSettingsOf(mDoc);
 
+    if (qvx::track::IsConnectionMethod(c.method)) {
+        qvx::track::ConnectionPress(*this, view, c.method, p);
+        SetFeedbackDrawn(FALSE);
+        return OnPlanDrag(view, code, dc, flags, x, y);
+    }
     if (c.method == kMethodTangent || alt) {
         WZObject* picked = mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
         if (picked == nullptr || ((c.method == kMethodTangent || c.method == kMethodProjecting) &&
@@ -359,18 +365,22 @@ int WZCircle::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags
     if (dc != nullptr && IsFeedbackDrawn() && (!shift || c.method == kMethodProjecting) && !(flags & kRepaintedFlag))
         DrawFeedback(view, c.lastFeedback, dc);
 
-    MethodStep(view, c.method, mouse, flags);
-    const bool radiusFromRim = c.method == kMethodFromCentre || c.method == kMethodTowardCentre ||
-                               c.method == kMethodTangent || (c.method == kMethodProjecting && c.firstPicked != nullptr);
-    if (radiusFromRim)
-        mArcRadius = PlanDistance(mArcCenter, c.pressPoint);
-    const bool radiusProducing = GetPropertyFlag(2) || (GetPropertyFlag(3) && GetPropertyFlag(4));
-    ApplyCreationPresets(c.method, radiusProducing);
-    ApplyCreationElevations(c.method);
-    if (c.method == kMethodProjecting)
-        PlaceLeadIn(view, dc, static_cast<COLORREF>(code));
-
     COLORREF colour = static_cast<COLORREF>(code);
+    if (qvx::track::IsConnectionMethod(c.method)) {
+        qvx::track::ConnectionDrag(*this, view, dc, flags, mouse, colour);
+    } else {
+        MethodStep(view, c.method, mouse, flags);
+        const bool radiusFromRim = c.method == kMethodFromCentre || c.method == kMethodTowardCentre ||
+                                   c.method == kMethodTangent || (c.method == kMethodProjecting && c.firstPicked != nullptr);
+        if (radiusFromRim)
+            mArcRadius = PlanDistance(mArcCenter, c.pressPoint);
+        const bool radiusProducing = GetPropertyFlag(2) || (GetPropertyFlag(3) && GetPropertyFlag(4));
+        ApplyCreationPresets(c.method, radiusProducing);
+        ApplyCreationElevations(c.method);
+        if (c.method == kMethodProjecting)
+            PlaceLeadIn(view, dc, static_cast<COLORREF>(code));
+    }
+
     if (layer != nullptr && layer->mMinRadius > mArcRadius)
         colour = kTooTightColour;
     // The rubber band keeps the radius the mouse gives, zero included, so that the release sees it.
@@ -458,6 +468,10 @@ void WZCircle::OnPlanToggle(const CDrawContext& view, int code, CDC* dc, UINT fl
 void WZCircle::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
     CircleCreation& c = TheCircleCreation();
+    if (qvx::track::IsConnectionMethod(c.method)) {
+        qvx::track::ConnectionRelease(*this, view, flags);
+        return;
+    }
     if (!(Length3D() >= 1e-10) || !(mArcRadius >= 1e-7)) {
         // Nothing to keep: the drawing tool drops the object it made.
         mFlags4 |= qvx::kFlag4Degenerate;

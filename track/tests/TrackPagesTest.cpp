@@ -5,10 +5,14 @@
 #include "objects/tests/RecordingProgramServices.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "track/circle/CWZCirclePropertyPage.h"
+#include "track/clothoid/CWZClothoidPropertyPage.h"
+#include "track/clothoid/WZClothoid.h"
 #include "track/circle/WZHelix.h"
 #include "track/line/CWZLinePropertyPage.h"
 #include "track/line/CZInputDlg.h"
 #include "track/line/WZLine.h"
+#include "track/spiral/CWZSpiralPropertyPage.h"
+#include "track/spiral/WZSpiral.h"
 
 #include <map>
 #include <optional>
@@ -202,3 +206,40 @@ TEST_F(TrackPagesTest, VerticalLineTakesItsHeightsFromTheEntry)
 
 } // namespace
 
+TEST_F(TrackPagesTest, EasementPagesShowTheVisiblePieceAndItsEndCircle)
+{
+    WZSpiral spiral(doc.get());
+    spiral.mLength = 2.0;
+    spiral.mArcRadius = 1.0;
+    spiral.SetStartRadius(4.0);
+    spiral.mEnd.z = 0.25;
+    spiral.RefreshPlanBounds();
+    WZClothoid clothoid(doc.get());
+    clothoid.mTotalLength = 2.0;
+    clothoid.mEndRadius = 1.0;
+    clothoid.SetStartRadius(4.0);
+    clothoid.RefreshPlanBounds();
+    for (WZObject* object : {static_cast<WZObject*>(&spiral), static_cast<WZObject*>(&clothoid)}) {
+        SCOPED_TRACE(object->GetKind());
+        CWZSpiralPropertyPage spiralPage(object, doc.get());
+        CWZClothoidPropertyPage clothoidPage(object, doc.get());
+        CPropertyPage& page = object == &spiral ? static_cast<CPropertyPage&>(spiralPage) : clothoidPage;
+        std::map<int, CString> shown;
+        EXPECT_TRUE(RunSheet(page, [&](const ShownPage& p) {
+            for (int id : {2659, 2663, 2669, 2672, 2676, 3195, 3197, 3220})
+                shown[id] = p.Text(id);
+        }));
+        WZVector3 centre;
+        object->GetMidPoint(centre);
+        EXPECT_EQ(shown[2659], doc->FormatLength(object->GetStartPoint().x)) << "the first point, not the origin";
+        EXPECT_EQ(shown[2663], doc->FormatLength(object->GetStartPoint().y));
+        EXPECT_EQ(shown[2669], doc->FormatLength(object->GetEndPoint().z));
+        EXPECT_EQ(shown[2672], doc->FormatLength(object->Length3D()));
+        EXPECT_EQ(shown[2676], doc->FormatLength(1.0));
+        EXPECT_EQ(shown[3195], doc->FormatLength(centre.x));
+        EXPECT_EQ(shown[3220], doc->FormatLength(CClothoid(2.0, 1.0, 0.0, 0.0).GetShift()));
+        CString grade;
+        object->FormatGrade(grade);
+        EXPECT_EQ(shown[3197], grade);
+    }
+}

@@ -1,0 +1,645 @@
+// The connection tool's arcs between two straights and from a straight to a point.
+
+#include "track/circle/CircleConnection.h"
+
+#include "foundation/Angles.h"
+#include "objects/WZLayer.h"
+#include "objects/WZPoint.h"
+#include "platform/core/StringTable.h"
+#include "track/TrackDocument.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+#include "track/path/WZTrackPath.h"
+#include "track/spiral/WZSpiral.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace qvx::track {
+
+namespace {
+
+constexpr COLORREF kWarningColour = RGB(0, 210, 255);
+constexpr WORD kFirstIsContinuation = 0x0080;
+constexpr WORD kSecondIsContinuation = 0x0100;
+// The searches below end through their tolerances; these counts only bound damaged input.
+constexpr int kMaxSearchSteps = 10000;
+
+// What one connection keeps between its press, drags and release.
+struct ConnectionState {
+    int family = kConnectDirect;
+    std::unique_ptr<WZLine> bisector;
+    WZVector3 corner;
+    WZVector3 rim;
+    WZVector3 target;
+    WZObject* nearStraight = nullptr;
+    bool betweenStraights = false;
+    bool spiralsOnly = false;
+};
+
+ConnectionState& State()
+{
+    static ConnectionState state;
+    return state;
+}
+
+double PlanDistance(const WZVector3& a, const WZVector3& b)
+{
+    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
+}
+
+WZLine* AsLine(WZObject* object)
+{
+    return object != nullptr && object->GetKind() == qvx::kKindLine ? static_cast<WZLine*>(object) : nullptr;
+}
+
+bool IsEasementFamily(int family)
+{
+    switch (family) {
+    case kConnectEasements:
+    case kConnectFixedEasements:
+    case kConnectQuintic:
+    case kConnectQuinticFixed:
+    case kConnectQuinticSingle: return true;
+    default: return false;
+    }
+}
+
+bool IsFixedFamily(int family)
+{
+    return family == kConnectFixed || family == kConnectFixedEasements || family == kConnectQuinticFixed;
+}
+
+WZVector3 NearestOn(const WZObject& object, const WZVector3& p)
+{
+    WZVector3 q;
+    object.NearestPointOnObject(q, p);
+    return q;
+}
+
+BOOL SideBit(const WZCircle& arc)
+{
+    return (arc.mFlags2 & WZCircle::kSideBit) != 0;
+}
+
+void Drop(WZCircle& arc)
+{
+    arc.mFlags4 |= qvx::kFlag4Degenerate;
+}
+
+// The easement objects live in the arc creation's scratch slots 0..3: copies of the two straights
+// and the spirals at them.
+WZObject*& Scratch(int i)
+{
+    return TheCircleCreation().scratch[i];
+}
+
+WZSpiral* SpiralAt(int i)
+{
+    return dynamic_cast<WZSpiral*>(Scratch(i));
+}
+
+void MakeSpiral(WZCircle& arc, int slot, const WZObject* straight)
+{
+    if (Scratch(slot) != nullptr)
+        return;
+    IDocumentModel* doc = arc.GetDocument();
+    auto* spiral = new WZSpiral(doc);
+    spiral->mFlags2 |= arc.mFlags2 & qvx::kFlag2ToolFeedback;
+    if (doc != nullptr) {
+        doc->AssignObjectNumber(spiral, FALSE, nullptr);
+        spiral->mLayer = doc->mCurrentLayer;
+    }
+    if (straight != nullptr) {
+        spiral->mStyle = static_cast<BYTE>(straight->GetStyleIndex() > 4 ? 0 : straight->GetStyleIndex());
+        spiral->mWidth = static_cast<float>(straight->GetWidth());
+    }
+    Scratch(slot) = spiral;
+}
+
+// Whether the piece that meets the trimmed copy y of straight o would turn o round (see the
+// connection's direction rule): its end at y, a ray out of it and o's end that ray reaches.
+bool Reverses(const WZObject& o, const WZObject& y, const WZObject& piece, bool isArc, BOOL side,
+              const WZVector3& corner, const WZVector3* end = nullptr)
+{
+    WZVector3 e;
+    if (end != nullptr) {
+        e = *end;
+    } else if (isArc) {
+        WZVector3 centre;
+        piece.GetMidPoint(centre);
+        e = piece.NearestVertex(y.NearestVertex(centre));
+    } else {
+        e = piece.GetStartPoint();
+    }
+    const double a = piece.AngleAtPoint(e);
+    const double reach = isArc ? 10000.0 : 1000.0;
+    const WZVector3 ray(e.x + reach * std::cos(a), e.y + reach * std::sin(a), e.z);
+    const WZVector3 v = o.NearestVertex(ray);
+    if (!side)
+        return WZVector3::PlanDistanceSq(y.FarthestVertex(e), v) >= 1e-16;
+    return isArc ? WZVector3::Distance(e, corner) > WZVector3::Distance(v, corner)
+                 : PlanDistance(e, corner) > PlanDistance(v, corner);
+}
+
+void EnsureConnectionStrings()
+{
+    static const bool once = [] {
+        const char* const tail = "\n\nMake sure your \"Click\" the first object, then point to the second object and "
+                                 "Press And Hold\nthe Left Mouse Button. While holding the button, adjust the curve.";
+        const std::pair<UINT, CString> texts[] = {
+            {kErrReversesObject,
+             CString("The connection cannot be made because it would reverse the direction of an existing object.") + tail},
+            {kErrInsideTurnout, CString("The connection cannot be made because the connection point is within the turnout.") + tail},
+        };
+        for (const auto& [id, text] : texts) {
+            if (!StringTable::Contains(id))
+                StringTable::Set(id, text);
+        }
+        return true;
+    }();
+    (void)once;
+}
+
+int Refuse(WZCircle& arc, UINT flags, int code)
+{
+    EnsureConnectionStrings();
+    Drop(arc);
+    IDocumentModel* doc = arc.GetDocument();
+    if (doc != nullptr && !(flags & kQuietRelease))
+        doc->Services().MessageBoxOf(static_cast<UINT>(code), MB_OK);
+    return code;
+}
+
+// The copy takes the straight's place in the document, recorded so that undo brings the straight back.
+void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy)
+{
+    copy->SetToolFeedback(FALSE);
+    copy->RefreshPlanBounds();
+    if (doc == nullptr)
+        return;
+    doc->AddObject(copy, FALSE, TRUE);
+    doc->RemoveObject(straight, FALSE, TRUE);
+    doc->RecordChange(straight, copy, TRUE);
+    doc->UpdateAllViews(1, copy);
+}
+
+void AddPiece(IDocumentModel* doc, WZObject* piece)
+{
+    piece->SetToolFeedback(FALSE);
+    piece->RefreshPlanBounds();
+    if (doc == nullptr)
+        return;
+    if (piece->GetNumber() == 0)
+        doc->AssignObjectNumber(piece, FALSE, nullptr);
+    doc->AddObject(piece, FALSE, TRUE);
+    doc->RecordChange(nullptr, piece, TRUE);
+    doc->UpdateAllViews(1, piece);
+}
+
+// ------------------------------------------------------------------------------------------- between straights
+
+void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& first, WZLine& second,
+                  const WZVector3& mouse, COLORREF& colour)
+{
+    ConnectionState& s = State();
+    IDocumentModel* doc = arc.GetDocument();
+    const ConnectionSettings settings = ConnectionSettingsOf(doc);
+    for (int i = 0; i < 2; ++i) {
+        WZLine& straight = i == 0 ? first : second;
+        if (Scratch(i) == nullptr)
+            Scratch(i) = straight.CreateSame();
+        else
+            Scratch(i)->CopyFrom(&straight);
+        Scratch(i)->Flatten();
+        MakeSpiral(arc, 2 + i, &straight);
+        if (dc != nullptr && Scratch(2 + i)->IsFeedbackDrawn())
+            Scratch(2 + i)->DrawFeedback(view, colour, dc);
+    }
+    auto* copy1 = static_cast<WZLine*>(Scratch(0));
+    auto* copy2 = static_cast<WZLine*>(Scratch(1));
+    WZSpiral* spiral1 = SpiralAt(2);
+    WZSpiral* spiral2 = SpiralAt(3);
+    const BOOL side = SideBit(arc);
+    const double w = s.bisector->GetHeading();
+    const WZVector3 along(std::cos(w), std::sin(w), 0.0);
+    double radius = std::max(PlanDistance(arc.mArcCenter, NearestOn(*s.nearStraight, arc.mArcCenter)), 1e-10);
+    s.spiralsOnly = false;
+    if (copy1->IsParallel(*copy2)) {
+        WZVector3 middle;
+        copy1->GetMidPoint(middle);
+        const double h = PlanDistance(NearestOn(*copy2, middle), NearestOn(*copy1, NearestOn(*copy2, middle))) / 2.0;
+        const double turn = M_PI + std::fabs(LineAngleDifference(copy1->GetHeading(), copy2->GetHeading()));
+        double length = settings.percentage / 100.0 * turn * radius;
+        arc.mArcRadius = radius;
+        double e = h - radius - arc.GetEasementShift(length);
+        for (int i = 0; i < kMaxSearchSteps && std::fabs(e) > 1e-14; ++i) {
+            radius += e;
+            arc.mArcRadius = radius;
+            length = settings.percentage / 100.0 * turn * radius;
+            e = h - radius - arc.GetEasementShift(length);
+        }
+        radius = spiral1->FitToOffset(h, length);
+        arc.mArcRadius = radius;
+    } else if (IsFixedFamily(s.family)) {
+        arc.MakeFillet(settings.fixedRadius, copy1, copy2, mouse, s.bisector.get());
+        radius = arc.mArcRadius;
+    } else {
+        const double toCentre = std::atan2(arc.mArcCenter.y - s.corner.y, arc.mArcCenter.x - s.corner.x);
+        arc.mStartAngle = arc.mEndAngle = toCentre;
+        arc.TrimEndToObject(&first, s.corner, side);
+        arc.TrimEndToObject(&second, s.corner, side);
+        WZVector3 d1;
+        WZVector3 d2;
+        copy1->UnitDirection2D(d1);
+        copy2->UnitDirection2D(d2);
+        if (WZVector3::Dot(d1, along) >= 0.0)
+            d1 = d1 * -1.0;
+        if (WZVector3::Dot(d2, along) < 0.0)
+            d2 = d2 * -1.0;
+        const double phi = std::acos(std::clamp(WZVector3::Dot(d1, d2), -1.0, 1.0));
+        const double reach = PlanDistance(s.rim, arc.mArcCenter);
+        double k = 0.01;
+        for (int i = 0; i < kMaxSearchSteps; ++i) {
+            radius = reach - std::fabs(k * phi);
+            arc.mArcRadius = radius;
+            const double length = arc.LimitEasementLength(radius * std::fabs(phi));
+            arc.RefreshPlanBounds();
+            const double e = arc.GetEasementShift(length) + radius - reach;
+            k += 0.01 * e;
+            if (std::fabs(e) <= 1e-13)
+                break;
+        }
+        s.spiralsOnly = side && settings.percentage >= 99.99999999 && settings.spiralMode != kSpiralLengthFixed;
+    }
+    // Both spirals fitted to the arc's full circle, the arc then spanning between them.
+    for (int i = 0; i < 2; ++i) {
+        WZLine* copy = i == 0 ? copy1 : copy2;
+        WZSpiral* spiral = i == 0 ? spiral1 : spiral2;
+        arc.mStartAngle = arc.mEndAngle = 0.0;
+        arc.Flatten();
+        copy->AimAtObject(&arc, s.corner, side);
+        spiral->Flatten();
+        double length = arc.mArcRadius;
+        copy->FitSpiralToCircle(&arc, length);
+        spiral->FitBetweenLineAndArc(arc, *copy, length);
+        if (s.spiralsOnly)
+            arc.mStartAngle = arc.mEndAngle = 0.0;
+    }
+    CObList list;
+    for (WZObject* piece : {static_cast<WZObject*>(copy1), static_cast<WZObject*>(spiral1), static_cast<WZObject*>(&arc),
+                            static_cast<WZObject*>(spiral2), static_cast<WZObject*>(copy2)})
+        list.AddTail(piece);
+    WZTrackPath path;
+    path.InitFromList(list);
+    path.SetEvenGrade();
+    // A spiral whose start lies outside its straight's span does not fit.
+    bool valid = true;
+    for (int i = 0; i < 2; ++i) {
+        WZLine& straight = i == 0 ? first : second;
+        const bool farEnd = i == 0 ? (side != 0) != ((arc.mFlags2 & kFirstIsContinuation) != 0)
+                                   : side && !(arc.mFlags2 & kSecondIsContinuation);
+        const WZVector3 a = farEnd ? straight.FarthestVertex(s.corner) : straight.NearestVertex(s.corner);
+        const WZVector3 u = WZVector3::PlanUnitDirection(s.corner, a);
+        const WZVector3 q = side ? s.corner : a + u * arc.mArcRadius;
+        const WZVector3 start = (i == 0 ? spiral1 : spiral2)->GetStartPoint();
+        const double span = (a - q).PlanLengthSq();
+        const double t = span > 0.0 ? ((start.x - q.x) * (a.x - q.x) + (start.y - q.y) * (a.y - q.y)) / span : -1.0;
+        valid = valid && t > 0.0 && t < 1.0;
+    }
+    const WZLayer* layer = doc != nullptr ? doc->mCurrentLayer : nullptr;
+    if (!valid || (layer != nullptr && layer->mMinRadius > arc.mArcRadius))
+        colour = kWarningColour;
+    for (WZSpiral* spiral : {spiral1, spiral2}) {
+        spiral->RefreshPlanBounds();
+        if (dc != nullptr) {
+            spiral->DrawFeedback(view, colour, dc);
+            spiral->SetFeedbackDrawn(TRUE);
+        }
+    }
+    if (doc != nullptr)
+        doc->SetCurrentObject(spiral1, 3);
+}
+
+void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVector3& mouse, COLORREF& colour)
+{
+    ConnectionState& s = State();
+    CircleCreation& c = TheCircleCreation();
+    WZLine* first = AsLine(c.firstPicked);
+    WZLine* second = AsLine(c.secondPicked);
+    const WZVector3 x1 = NearestOn(*first, mouse);
+    const WZVector3 x2 = NearestOn(*second, mouse);
+    const bool firstNear = PlanDistance(x1, mouse) < PlanDistance(x2, mouse);
+    WZLine* nearStraight = firstNear ? first : second;
+    WZLine* other = firstNear ? second : first;
+    s.nearStraight = nearStraight;
+    s.rim = firstNear ? x1 : x2;
+    WZLine normal(arc.GetDocument());
+    normal.SetPerpendicularThrough(nearStraight, s.rim);
+    WZVector3 centre = s.rim;
+    if (normal.Intersect(centre, s.bisector.get(), FALSE) != 0)
+        return;
+    arc.mArcCenter = WZVector3(centre.x, centre.y, arc.mArcCenter.z);
+    arc.mArcRadius = PlanDistance(s.rim, centre);
+    c.pressPoint = s.rim;
+    const BOOL side = SideBit(arc);
+    const bool toggle = (arc.mFlags2 & WZCircle::kToggleRequest) != 0;
+    if (IsEasementFamily(s.family)) {
+        EasementDrag(arc, dc, view, *first, *second, mouse, colour);
+        return;
+    }
+    if (s.family == kConnectFixed) {
+        const double radius = ConnectionSettingsOf(arc.GetDocument()).fixedRadius;
+        arc.mArcRadius = radius;
+        const double q = s.bisector->GetHeading();
+        const double sine = std::sin(std::fabs(nearStraight->GetHeading() - q));
+        const double t = std::fabs(sine) > 1e-7 ? std::fabs(radius / sine) : 0.0;
+        const WZVector3 plus(s.corner.x + t * std::cos(q), s.corner.y + t * std::sin(q), arc.mArcCenter.z);
+        const WZVector3 minus(s.corner.x - t * std::cos(q), s.corner.y - t * std::sin(q), arc.mArcCenter.z);
+        arc.mArcCenter = WZVector3::PlanDistanceSq(plus, mouse) < WZVector3::PlanDistanceSq(minus, mouse) ? plus : minus;
+        arc.TrimEndToObject(first, s.corner, side);
+        arc.TrimEndToObject(second, s.corner, side);
+    } else {
+        arc.TrimEndToObject(nearStraight, s.corner, side);
+        arc.TrimEndToObject(other, s.corner, side);
+    }
+    if (toggle)
+        arc.TrimEndToObject(nearStraight, s.corner, side);
+    const WZLayer* layer = arc.GetDocument() != nullptr ? arc.GetDocument()->mCurrentLayer : nullptr;
+    const double arcReach = WZVector3::Distance(s.corner, arc.FarthestVertex(s.corner));
+    if ((layer != nullptr && layer->mMinRadius > arc.mArcRadius) ||
+        WZVector3::Distance(s.corner, first->FarthestVertex(s.corner)) < arcReach ||
+        WZVector3::Distance(s.corner, second->FarthestVertex(s.corner)) < arcReach)
+        colour = kWarningColour;
+}
+
+// Heights of a direct connection: the joins take the grade from the first straight's far end to the
+// second's in proportion to the plan lengths.
+void GradeDirect(WZCircle& arc, WZLine& c1, WZLine& c2, const WZObject& first, const WZObject& second)
+{
+    const ConnectionState& s = State();
+    const double l1 = c1.Length2D();
+    const double ln = arc.Length2D();
+    const double l2 = c2.Length2D();
+    const double total = l1 + ln + l2;
+    if (!(total > 0.0))
+        return;
+    const double z1 = first.FarthestVertex(s.corner).z;
+    const double z2 = second.FarthestVertex(s.corner).z;
+    const double joinA = z1 + (z2 - z1) * l1 / total;
+    const double joinB = z1 + (z2 - z1) * (l1 + ln) / total;
+    WZVector3 centre;
+    arc.GetMidPoint(centre);
+    const WZVector3 endA = c1.NearestVertex(centre);
+    const WZVector3 endB = c2.NearestVertex(centre);
+    c1.SetElevationAtEnd(WZVector3(endA.x, endA.y, joinA));
+    c2.SetElevationAtEnd(WZVector3(endB.x, endB.y, joinB));
+    const bool startAtA = WZVector3::PlanDistanceSq(arc.mStart, endA) <= WZVector3::PlanDistanceSq(arc.mEnd, endA);
+    (startAtA ? arc.mStart : arc.mEnd).z = joinA;
+    (startAtA ? arc.mEnd : arc.mStart).z = joinB;
+    arc.mArcCenter.z = (joinA + joinB) / 2.0;
+}
+
+int ReleaseBetweenStraights(WZCircle& arc, UINT flags)
+{
+    ConnectionState& s = State();
+    CircleCreation& c = TheCircleCreation();
+    IDocumentModel* doc = arc.GetDocument();
+    WZLine* first = AsLine(c.firstPicked);
+    WZLine* second = AsLine(c.secondPicked);
+    const BOOL side = SideBit(arc);
+    const auto refusal = [&](bool firstFails) {
+        const bool continuation = (arc.mFlags2 & (firstFails ? kFirstIsContinuation : kSecondIsContinuation)) != 0;
+        return continuation ? kErrInsideTurnout : kErrReversesObject;
+    };
+    std::unique_ptr<WZObject> copy1;
+    std::unique_ptr<WZObject> copy2;
+    std::unique_ptr<WZObject> spiral1;
+    std::unique_ptr<WZObject> spiral2;
+    const bool easements = IsEasementFamily(s.family) && Scratch(0) != nullptr && Scratch(1) != nullptr &&
+                           SpiralAt(2) != nullptr && SpiralAt(3) != nullptr;
+    if (easements) {
+        copy1.reset(std::exchange(Scratch(0), nullptr));
+        copy2.reset(std::exchange(Scratch(1), nullptr));
+        spiral1.reset(std::exchange(Scratch(2), nullptr));
+        spiral2.reset(std::exchange(Scratch(3), nullptr));
+        if (Reverses(*first, *copy1, *spiral1, false, side, s.corner))
+            return Refuse(arc, flags, refusal(true));
+        if (Reverses(*second, *copy2, *spiral2, false, side, s.corner))
+            return Refuse(arc, flags, refusal(false));
+        CObList list;
+        for (WZObject* piece : {copy1.get(), spiral1.get(), static_cast<WZObject*>(&arc), spiral2.get(), copy2.get()}) {
+            piece->RefreshPlanBounds();
+            list.AddTail(piece);
+        }
+        WZTrackPath path;
+        path.InitFromList(list);
+        path.SetElevations(first->FarthestVertex(s.corner).z, second->FarthestVertex(s.corner).z);
+        // Quintic families keep their spirals until splines can take their place.
+        AddPiece(doc, spiral1.release());
+        AddPiece(doc, spiral2.release());
+    } else {
+        auto* c1 = static_cast<WZLine*>(first->CreateSame());
+        auto* c2 = static_cast<WZLine*>(second->CreateSame());
+        copy1.reset(c1);
+        copy2.reset(c2);
+        c1->AimAtObject(&arc, s.corner, side);
+        c2->AimAtObject(&arc, s.corner, side);
+        arc.TrimEndToObject(c1, s.corner, side);
+        arc.TrimEndToObject(c2, s.corner, side);
+        if (Reverses(*first, *c1, arc, true, side, s.corner))
+            return Refuse(arc, flags, refusal(true));
+        if (Reverses(*second, *c2, arc, true, side, s.corner))
+            return Refuse(arc, flags, refusal(false));
+        GradeDirect(arc, *c1, *c2, *first, *second);
+    }
+    ReplaceStraight(doc, first, copy1.release());
+    ReplaceStraight(doc, second, copy2.release());
+    c.firstPicked = c.secondPicked = nullptr;
+    if (s.spiralsOnly) {
+        s.spiralsOnly = false;
+        Drop(arc);
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------- straight to a point
+
+void DragToPoint(WZCircle& arc, CDC* dc, const CDrawContext& view, const WZVector3& mouse, COLORREF& colour)
+{
+    ConnectionState& s = State();
+    CircleCreation& c = TheCircleCreation();
+    IDocumentModel* doc = arc.GetDocument();
+    WZLine* straight = AsLine(c.firstPicked);
+    const ConnectionSettings settings = ConnectionSettingsOf(doc);
+    const WZLayer* layer = doc != nullptr ? doc->mCurrentLayer : nullptr;
+    s.target = c.secondPicked != nullptr ? c.secondPicked->GetStartPoint()
+                                         : WZVector3(mouse.x, mouse.y, layer != nullptr ? layer->mDefaultElevation : 0.0);
+    const WZVector3 f = NearestOn(*straight, s.target);
+    const double d = PlanDistance(f, s.target);
+    WZVector3 arm = NearestOn(*straight, straight->GetThirdPoint());
+    if (PlanDistance(arm, f) < 1e-12)
+        arm = straight->FarthestVertex(f);
+    const double a = std::atan2(arm.y - f.y, arm.x - f.x);
+    const WZVector3 dir(std::cos(a), std::sin(a), 0.0);
+    s.corner = f + dir * 10000.0;
+    double radius = arc.mArcRadius;
+    double shift = 0.0;
+    const double open = 0.5 * d + WZVector3::PlanDistanceSq(mouse, f);
+    switch (s.family) {
+    case kConnectDirect: radius = open; break;
+    case kConnectEasements:
+    case kConnectQuintic:
+    case kConnectQuinticSingle: radius = open; break;
+    case kConnectFixed:
+    case kConnectFixedEasements:
+    case kConnectQuinticFixed: radius = settings.fixedRadius; break;
+    default: break;
+    }
+    radius = std::max(radius, 0.5 * d);
+    const auto shiftFor = [&](double r) {
+        arc.mArcRadius = r;
+        return IsEasementFamily(s.family) ? arc.GetEasementShift(arc.LimitEasementLength(r * settings.maxFactor)) : 0.0;
+    };
+    shift = shiftFor(radius);
+    // The rim point slides along the straight until the arc passes through the target.
+    double offset = radius;
+    double step = -0.5 * radius;
+    double previous = 9999999.9;
+    for (int i = 0; i < kMaxSearchSteps; ++i) {
+        s.rim = NearestOn(*straight, f + dir * offset);
+        WZVector3 n(-dir.y, dir.x, 0.0);
+        if (WZVector3::Dot(s.target - s.rim, n) < 0.0)
+            n = n * -1.0;
+        arc.mArcCenter = WZVector3(s.rim.x + (radius + shift) * n.x, s.rim.y + (radius + shift) * n.y, s.rim.z);
+        arc.mArcRadius = radius;
+        const double signedError = PlanDistance(arc.mArcCenter, s.target) - radius;
+        const double e = std::fabs(signedError);
+        if (e > std::fabs(previous))
+            step = -step / 2.0;
+        previous = signedError;
+        if (e <= 1e-6 || std::fabs(step) <= 1e-7)
+            break;
+        offset += step;
+        if (offset < 0.0)
+            offset = std::fabs(step);
+    }
+    c.pressPoint = s.rim;
+    arc.mStartAngle = arc.mEndAngle = std::atan2(s.rim.y - arc.mArcCenter.y, s.rim.x - arc.mArcCenter.x);
+    WZPoint point(doc);
+    point.mStart = point.mEnd = s.target;
+    arc.TrimEndToObject(straight, s.corner, FALSE);
+    arc.TrimEndToObject(c.secondPicked != nullptr ? c.secondPicked : &point, s.rim, TRUE);
+    if (layer != nullptr && layer->mMinRadius > arc.mArcRadius)
+        colour = kWarningColour;
+}
+
+int ReleaseToPoint(WZCircle& arc, UINT flags)
+{
+    ConnectionState& s = State();
+    CircleCreation& c = TheCircleCreation();
+    IDocumentModel* doc = arc.GetDocument();
+    WZLine* straight = AsLine(c.firstPicked);
+    std::unique_ptr<WZLine> c1(static_cast<WZLine*>(straight->CreateSame()));
+    c1->AimAtObject(&arc, s.corner, FALSE);
+    const WZVector3 rim = s.rim;
+    const int refusal = (arc.mFlags2 & kFirstIsContinuation) ? kErrInsideTurnout : kErrReversesObject;
+    if (Reverses(*straight, *c1, arc, true, FALSE, s.corner, &rim))
+        return Refuse(arc, flags, refusal);
+    WZLine* kept = c1.release();
+    ReplaceStraight(doc, straight, kept);
+    c.firstPicked = nullptr;
+    WZPoint point(doc);
+    point.mStart = point.mEnd = s.target;
+    arc.TrimEndToObject(kept, s.corner, FALSE);
+    arc.TrimEndToObject(c.secondPicked != nullptr ? c.secondPicked : &point, rim, TRUE);
+    if (IsEasementFamily(s.family)) {
+        MakeSpiral(arc, 2, kept);
+        std::unique_ptr<WZObject> spiral(std::exchange(Scratch(2), nullptr));
+        const double length = arc.LimitEasementLength(ConnectionSettingsOf(doc).maxFactor * arc.mArcRadius);
+        static_cast<WZSpiral*>(spiral.get())->FitBetweenLineAndArc(arc, *kept, length);
+        AddPiece(doc, spiral.release());
+    }
+    return 0;
+}
+
+} // namespace
+
+bool IsConnectionMethod(int method)
+{
+    return method == kConnectMethod || method == kConnectFromObjectMethod;
+}
+
+int CurrentConnectionFamily(const IDocumentModel* doc)
+{
+    const int family = doc != nullptr ? doc->Services().CurrentEntryMethod(*doc) : 0;
+    switch (family) {
+    case kConnectEasements:
+    case kConnectFixed:
+    case kConnectFixedEasements:
+    case kConnectLadder:
+    case kConnectQuintic:
+    case kConnectQuinticFixed:
+    case kConnectQuinticSingle: return family;
+    default: return kConnectDirect;
+    }
+}
+
+void ConnectionPress(WZCircle& arc, const CDrawContext& view, int method, const WZVector3& p)
+{
+    ConnectionState& s = State();
+    CircleCreation& c = TheCircleCreation();
+    s.family = CurrentConnectionFamily(arc.GetDocument());
+    s.spiralsOnly = false;
+    s.nearStraight = nullptr;
+    WZLine* first = AsLine(c.firstPicked);
+    WZLine* second = AsLine(c.secondPicked);
+    s.betweenStraights = method == kConnectMethod && first != nullptr && second != nullptr;
+    if (s.betweenStraights) {
+        s.bisector = std::make_unique<WZLine>(arc.GetDocument());
+        s.bisector->SetToBisector(first, second, FALSE, &s.corner);
+        const WZVector3 onBisector = NearestOn(*s.bisector, p);
+        const WZVector3 r = NearestOn(*first, onBisector);
+        s.bisector->SetMidPoint(r);
+        s.bisector->RefreshPlanBounds();
+        c.anchor = s.corner;
+    } else if (first != nullptr) {
+        const WZVector3 q = NearestOn(*first, p);
+        arc.mArcCenter = arc.mStart = q;
+    }
+    c.pressPoint = arc.mArcCenter;
+    arc.mArcRadius = 0.0;
+}
+
+void ConnectionDrag(WZCircle& arc, const CDrawContext& view, CDC* dc, UINT flags, const WZVector3& mouse,
+                    COLORREF& colour)
+{
+    const CircleCreation& c = TheCircleCreation();
+    if (AsLine(c.firstPicked) == nullptr)
+        return;
+    if (State().betweenStraights)
+        DragBetweenStraights(arc, view, dc, mouse, colour);
+    else
+        DragToPoint(arc, dc, view, mouse, colour);
+}
+
+int ConnectionRelease(WZCircle& arc, const CDrawContext& view, UINT flags)
+{
+    CircleCreation& c = TheCircleCreation();
+    if (AsLine(c.firstPicked) == nullptr) {
+        State().bisector.reset();
+        Drop(arc);
+        return 0;
+    }
+    const int result = State().betweenStraights ? ReleaseBetweenStraights(arc, flags) : ReleaseToPoint(arc, flags);
+    IDocumentModel* doc = arc.GetDocument();
+    WZCircle::FreeDragScratchObjects();
+    State().bisector.reset();
+    State().nearStraight = nullptr;
+    if (doc != nullptr)
+        doc->SetCurrentObject(&arc, 72);
+    return result;
+}
+
+} // namespace qvx::track

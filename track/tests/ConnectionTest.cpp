@@ -1,0 +1,148 @@
+// Connections driven as the connection tool does: two straights or a straight and a point picked,
+// then the new arc's press, drag and release.
+
+#include "document/tests/DocFixture.h"
+#include "objects/tests/RecordingProgramServices.h"
+#include "objects/WZPoint.h"
+#include "track/circle/CircleConnection.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+#include "track/spiral/WZSpiral.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct ConnectServices : qvx::test::RecordingProgramServices {
+    int MessageBox(const CString& text, UINT type, UINT helpId) override
+    {
+        shown.push_back(helpId);
+        return IDOK;
+    }
+    std::vector<UINT> shown;
+};
+
+std::vector<WZObject*> Objects(CDocInfo& doc)
+{
+    std::vector<WZObject*> objects;
+    for (POSITION pos = doc.mObjects.GetHeadPosition(); pos != nullptr;)
+        objects.push_back(static_cast<WZObject*>(doc.mObjects.GetNext(pos)));
+    return objects;
+}
+
+class ConnectionTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        doc = NewDoc();
+        doc->SetServices(&services);
+        services.drawMethod = qvx::track::kConnectMethod;
+        view.mZoom = 100.0;
+    }
+    void TearDown() override
+    {
+        WZCircle::FreeDragScratchObjects();
+        TheCircleCreation().firstPicked = TheCircleCreation().secondPicked = nullptr;
+        arc.reset();
+        doc.reset();
+        DocTest::TearDown();
+    }
+    WZLine* Straight(WZVector3 a, WZVector3 b)
+    {
+        auto* line = new WZLine(a, b, doc.get());
+        doc->AssignObjectNumber(line, FALSE, nullptr);
+        line->RefreshPlanBounds();
+        doc->AddObject(line, FALSE, FALSE);
+        return line;
+    }
+    // Picks first and second, presses at the press point and releases at the mouse (world points).
+    int Connect(int family, WZObject* first, WZObject* second, WZVector3 press, WZVector3 mouse)
+    {
+        services.entryMethod = family;
+        CircleCreation& c = TheCircleCreation();
+        c.firstPicked = first;
+        c.secondPicked = second;
+        arc = std::make_unique<WZCircle>(doc.get());
+        const auto device = [](const WZVector3& p) { return POINT{static_cast<LONG>(std::lround(p.x * 100)), static_cast<LONG>(std::lround(p.y * 100))}; };
+        arc->OnPlanButton(view, 0, nullptr, 0, device(press).x, device(press).y);
+        arc->OnPlanDrag(view, 0, nullptr, 0, device(mouse).x, device(mouse).y);
+        arc->OnPlanRelease(view, 0, nullptr, 0, device(mouse).x, device(mouse).y);
+        return arc->IsDegenerate() ? 1 : 0;
+    }
+    ConnectServices services;
+    std::unique_ptr<CDocInfo> doc;
+    std::unique_ptr<WZCircle> arc;
+    CDrawContext view;
+};
+
+TEST_F(ConnectionTest, DirectArcReplacesBothStraightsByTrimmedCopies)
+{
+    WZLine* first = Straight({0, 0, 0}, {4, 0, 0});
+    WZLine* second = Straight({5, 1, 0}, {5, 6, 0});
+    ASSERT_EQ(Connect(qvx::track::kConnectDirect, first, second, {3, 0.5, 0}, {3, 0.2, 0}), 0);
+    WZVector3 centre;
+    arc->GetMidPoint(centre);
+    EXPECT_NEAR(centre.x, 3.0, 1e-9);
+    EXPECT_NEAR(centre.y, 2.0, 1e-9);
+    EXPECT_NEAR(arc->GetRadius(), 2.0, 1e-9);
+    const std::vector<WZObject*> objects = Objects(*doc);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), first), 0) << "the picked straights are replaced";
+    bool shortened = false;
+    for (WZObject* o : objects)
+        shortened = shortened || std::fabs(o->Length2D() - 3.0) < 1e-9;
+    EXPECT_TRUE(shortened);
+    EXPECT_TRUE(services.shown.empty());
+}
+
+TEST_F(ConnectionTest, FixedRadiusSitsOnTheBisector)
+{
+    doc->mMinimumRadius = 0.75;
+    WZLine* first = Straight({0, 0, 0}, {4, 0, 0});
+    WZLine* second = Straight({5, 1, 0}, {5, 6, 0});
+    ASSERT_EQ(Connect(qvx::track::kConnectFixed, first, second, {3, 0.5, 0}, {3, 0.2, 0}), 0);
+    WZVector3 centre;
+    arc->GetMidPoint(centre);
+    EXPECT_NEAR(WZVector3::Distance(centre, WZVector3(5, 0, 0)), 1.060660, 1e-6);
+    EXPECT_NEAR(arc->GetRadius(), 0.75, 1e-12);
+}
+
+TEST_F(ConnectionTest, ParallelStraightsWithEasementsFillTheGap)
+{
+    doc->mCurveAngle = 50.0;
+    WZLine* first = Straight({0, 0, 0}, {10, 0, 0});
+    WZLine* second = Straight({10, 4, 0}, {0, 4, 0});
+    Connect(qvx::track::kConnectEasements, first, second, {10.5, 1, 0}, {9, 0.2, 0});
+    EXPECT_NEAR(arc->GetRadius() + arc->GetEasementShift(0.5 * (M_PI) * arc->GetRadius()), 2.0, 1e-6);
+}
+
+TEST_F(ConnectionTest, ArcFromAStraightPassesThroughThePoint)
+{
+    WZLine* straight = Straight({0, 0, 0}, {10, 0, 0});
+    straight->SetMidPoint(WZVector3(10, 0, 0));
+    WZPoint point(doc.get());
+    point.mStart = point.mEnd = WZVector3(3, 2, 0);
+    ASSERT_EQ(Connect(qvx::track::kConnectDirect, straight, &point, {1, 0.1, 0}, {1, 0.1, 0}), 0);
+    WZVector3 centre;
+    arc->GetMidPoint(centre);
+    EXPECT_NEAR(WZVector3::Distance(centre, WZVector3(3, 2, 0)), arc->GetRadius(), 1e-6);
+    EXPECT_NEAR(std::fabs(centre.y), arc->GetRadius(), 1e-6) << "tangent to the straight";
+}
+
+TEST_F(ConnectionTest, RefusedConnectionLeavesTheDocument)
+{
+    WZLine* first = Straight({0, 0, 0}, {4, 0, 0});
+    WZLine* second = Straight({5, 1, 0}, {5, 2, 0});
+    const std::vector<WZObject*> before = Objects(*doc);
+    const WZVector3 firstEnd = first->mEnd;
+    Connect(qvx::track::kConnectDirect, first, second, {0.5, 0.5, 0}, {0.0, 0.1, 0});
+    EXPECT_TRUE(arc->IsDegenerate()) << "the tool drops the arc";
+    EXPECT_EQ(Objects(*doc), before);
+    EXPECT_EQ(first->mEnd.x, firstEnd.x);
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0], static_cast<UINT>(qvx::track::kErrReversesObject));
+}
+} // namespace
