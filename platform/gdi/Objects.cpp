@@ -47,7 +47,11 @@ struct Remembered {
     static size_t Slot(const void* h) { return (reinterpret_cast<uintptr_t>(h) >> 4) % kSlots; }
 };
 
-thread_local Remembered gRemembered;
+Remembered& RememberedHere()
+{
+    thread_local Remembered remembered;
+    return remembered;
+}
 
 Table& table()
 {
@@ -119,7 +123,7 @@ Object* lookup(HGDIOBJ h)
     if (!h)
         return nullptr;
     Table& t = table();
-    Remembered& r = gRemembered;
+    Remembered& r = RememberedHere();
     // Read before the table: a removal meanwhile moves the generation on and the answer is not kept.
     r.Renew(t.generation.load(std::memory_order_acquire));
     const size_t slot = Remembered::Slot(h);
@@ -169,7 +173,7 @@ bool validDC(HDC dc)
     if (!dc)
         return false;
     Table& t = table();
-    Remembered& r = gRemembered;
+    Remembered& r = RememberedHere();
     r.Renew(t.generation.load(std::memory_order_acquire));
     if (r.dc == dc)
         return true;
