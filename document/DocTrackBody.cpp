@@ -10,7 +10,9 @@
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -95,9 +97,27 @@ void AppendPairs(CQuadStrip& strip, const WZVector3& s0, const WZVector3& s1, co
     strip.AddVertex(f(e1), nf);
 }
 
-// One sloped course (ballast): top at depth, bottom at depth + height, into four strips.
+// The faces closing a course at both ends of the segment, drawn at once: a piece asks for them on its
+// outer segments only.
+void DrawEndFaces(const Segment& g, COLORREF colour, const WZVector3& tls, const WZVector3& trs,
+                  const WZVector3& bls, const WZVector3& brs, const WZVector3& tle, const WZVector3& tre,
+                  const WZVector3& ble, const WZVector3& bre)
+{
+    GlColour(colour);
+    glBegin(GL_QUADS);
+    GlNormal(g.d * -1.0);
+    for (const WZVector3* p : {&tls, &bls, &brs, &trs})
+        GlVertex(*p);
+    GlNormal(g.d);
+    for (const WZVector3* p : {&tre, &bre, &ble, &tle})
+        GlVertex(*p);
+    glEnd();
+}
+
+// One sloped course (ballast): top at depth, bottom at depth + height, into four strips, and its end
+// faces in the colour given when endFaces is set.
 void BuildCourse(const Segment& g, double depth, double innerHalf, double outerHalf, double height, bool bottom,
-                 CQuadStrip* strips)
+                 CQuadStrip* strips, const COLORREF* endFaces)
 {
     const WZVector3 tls = Lowered(g.p0 + g.nS * innerHalf, depth), trs = Lowered(g.p0 - g.nS * innerHalf, depth);
     const WZVector3 tle = Lowered(g.p1 + g.nE * innerHalf, depth), tre = Lowered(g.p1 - g.nE * innerHalf, depth);
@@ -111,9 +131,12 @@ void BuildCourse(const Segment& g, double depth, double innerHalf, double outerH
     AppendPairs(strips[2], trs, brs, tre, bre, right);
     if (bottom)
         AppendPairs(strips[3], brs, bls, bre, ble, WZVector3(0.0, 0.0, -1.0));
+    if (endFaces != nullptr)
+        DrawEndFaces(g, *endFaces, tls, trs, bls, brs, tle, tre, ble, bre);
 }
 
-void BuildRoadbed(const Segment& g, double depth, double half, double height, bool bottom, CQuadStrip* strips)
+void BuildRoadbed(const Segment& g, double depth, double half, double height, bool bottom, CQuadStrip* strips,
+                  const COLORREF* endFaces)
 {
     const WZVector3 tls = Lowered(g.p0 + g.nS * half, depth), trs = Lowered(g.p0 - g.nS * half, depth);
     const WZVector3 tle = Lowered(g.p1 + g.nE * half, depth), tre = Lowered(g.p1 - g.nE * half, depth);
@@ -124,6 +147,8 @@ void BuildRoadbed(const Segment& g, double depth, double half, double height, bo
     AppendPairs(strips[2], trs, brs, tre, bre, g.n * -1.0);
     if (bottom)
         AppendPairs(strips[3], brs, bls, bre, ble, WZVector3(0.0, 0.0, -1.0));
+    if (endFaces != nullptr)
+        DrawEndFaces(g, *endFaces, tls, trs, bls, brs, tle, tre, ble, bre);
 }
 
 void DrawTieBox(const WZVector3& m, const Segment& g, double w, double l, double h, bool sides)
@@ -148,13 +173,61 @@ void DrawTieBox(const WZVector3& m, const Segment& g, double w, double l, double
     glEnd();
 }
 
-// A world segment in the plan mapping DrawQuad uses (logical y up, less the scroll origin).
+// A point in the plan mapping DrawQuad uses (logical y up, less the scroll origin).
+POINT PlanPoint(const CDrawContext& view, const WZVector3& p)
+{
+    const POINT q = view.WorldToPlan(p);
+    return POINT{q.x - view.mScrollOrigin.x, q.y - view.mScrollOrigin.y};
+}
+
+// A world segment in the plan mapping.
 void PlanLine(const CDrawContext& view, CDC* dc, const WZVector3& a, const WZVector3& b)
 {
-    const POINT pa = view.WorldToPlan(a), pb = view.WorldToPlan(b);
-    dc->MoveTo(pa.x - view.mScrollOrigin.x, pa.y - view.mScrollOrigin.y);
-    dc->LineTo(pb.x - view.mScrollOrigin.x, pb.y - view.mScrollOrigin.y);
+    const POINT pa = PlanPoint(view, a), pb = PlanPoint(view, b);
+    dc->MoveTo(pa.x, pa.y);
+    dc->LineTo(pb.x, pb.y);
 }
+
+// World segments gathered and drawn in one call with the selected pen: the cost of a call to the
+// device is paid once for all of them, and the pixels are those of one line after the other.
+class PlanLines {
+public:
+    PlanLines(const CDrawContext& view, CDC* dc) : mView(view), mDc(dc) {}
+    PlanLines(const PlanLines&) = delete;
+    PlanLines& operator=(const PlanLines&) = delete;
+
+    void Add(const WZVector3& a, const WZVector3& b)
+    {
+        if (mCount == kBatch)
+            Draw();
+        mEnds[2 * mCount] = PlanPoint(mView, a);
+        mEnds[2 * mCount + 1] = PlanPoint(mView, b);
+        ++mCount;
+    }
+    void Draw()
+    {
+        if (mCount > 0)
+            mDc->PolyPolyline(mEnds, Twos().data(), mCount);
+        mCount = 0;
+    }
+
+private:
+    static constexpr int kBatch = 64;
+    // Every figure is one line of two points.
+    static const std::array<DWORD, kBatch>& Twos()
+    {
+        static const std::array<DWORD, kBatch> twos = [] {
+            std::array<DWORD, kBatch> a{};
+            a.fill(2);
+            return a;
+        }();
+        return twos;
+    }
+    const CDrawContext& mView;
+    CDC* mDc;
+    POINT mEnds[2 * kBatch];
+    int mCount = 0;
+};
 
 void RailQuads(const Segment& g, double offset, double halfWidth, double depth)
 {
@@ -164,24 +237,49 @@ void RailQuads(const Segment& g, double offset, double halfWidth, double depth)
         GlVertex(Lowered(p, depth));
 }
 
-// The ties of one plan segment, with the document's tie pen and brush.
+// The ties of one plan segment, with the document's tie pen (and, for rectangles, its brush).
 void DrawTies2D(const CDocInfo& doc, const CDrawContext& view, CDC* dc, const Segment& g, const qvx::TieRun& run,
                 bool wide, double hl, double hw, CPen& pen, CBrush& brush)
 {
-    CPen* oldPen = dc->SelectObject(&pen);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    for (int i = run.firstDrawn ? 0 : 1; i < run.count; ++i) {
-        const WZVector3 m = g.p0 + g.d * (run.first + i * run.spacing);
-        if (wide) {
+    const HGDIOBJ oldPen = dc->SelectObject(pen.GetSafeHandle());
+    if (wide) {
+        const HGDIOBJ oldBrush = dc->SelectObject(brush.GetSafeHandle());
+        for (int i = run.firstDrawn ? 0 : 1; i < run.count; ++i) {
+            const WZVector3 m = g.p0 + g.d * (run.first + i * run.spacing);
             const WZVector3 q[4] = {m - g.t * hw + g.n * hl, m + g.t * hw + g.n * hl, m + g.t * hw - g.n * hl,
                                     m - g.t * hw - g.n * hl};
             doc.DrawQuad(view, dc, q);
-        } else {
-            PlanLine(view, dc, m + g.n * hl, m - g.n * hl);
         }
+        dc->SelectObject(oldBrush);
+    } else {
+        PlanLines ties(view, dc);
+        for (int i = run.firstDrawn ? 0 : 1; i < run.count; ++i) {
+            const WZVector3 m = g.p0 + g.d * (run.first + i * run.spacing);
+            ties.Add(m + g.n * hl, m - g.n * hl);
+        }
+        ties.Draw();
     }
-    dc->SelectObject(oldBrush);
     dc->SelectObject(oldPen);
+}
+
+// Beyond this many logical units past an edge of the client area a segment is not drawn.
+constexpr int kOffScreenMargin = 400;
+
+// Both ends beyond the same edge of the client area, by more than the margin. The plan mapping has
+// logical y up, so the area runs from 0 to width in x and from -height to 0 in y.
+bool WhollyOffScreen(const CDrawContext& view, const WZVector3& p0, const WZVector3& p1)
+{
+    const int width = std::abs(view.mClientSize.cx), height = std::abs(view.mClientSize.cy);
+    if (width == 0 || height == 0)
+        return false;
+    const POINT a = view.WorldToPlan(p0), b = view.WorldToPlan(p1);
+    const long long ax = static_cast<long long>(a.x) - view.mScrollOrigin.x;
+    const long long bx = static_cast<long long>(b.x) - view.mScrollOrigin.x;
+    const long long ay = static_cast<long long>(a.y) - view.mScrollOrigin.y;
+    const long long by = static_cast<long long>(b.y) - view.mScrollOrigin.y;
+    const long long m = kOffScreenMargin;
+    return (ax < -m && bx < -m) || (ay > m && by > m) || (ax > width + m && bx > width + m) ||
+           (ay < -height - m && by < -height - m);
 }
 
 } // namespace
@@ -204,20 +302,27 @@ void CDocInfo::BuildTrack3D(const CDrawContext& view, const WZVector3& p0, const
     const CWZPreferences* prefs = CWZPreferences::Instance();
     if (strips != nullptr && layer != nullptr && ((mShowBallast && hasBody) || view.mPicking)) {
         double depth = dim(kRailHeight) + dim(kTieAboveBallast);
+        // The end-face bit of the piece closes the courses at this segment's ends.
+        const bool faces = object->GetFlagBit14() != FALSE;
+        const COLORREF ballast = ForDisplay(view, layer->mBallastColor);
+        const COLORREF lower = ForDisplay(view, layer->mLowerBallastColor);
+        const COLORREF roadbed = ForDisplay(view, layer->mRoadbedColor);
         if (layer->mBallast || view.mPicking) {
             const double inner = layer->mBallastInnerWidth / (view.mPicking ? 4.0 : 2.0);
             BuildCourse(g, depth, inner, layer->mBallastOuterWidth / 2.0, layer->mBallastHeight,
-                        layer->mBottomSurface && !layer->mRoadbed && !layer->mSecondBallast, strips);
+                        layer->mBottomSurface && !layer->mRoadbed && !layer->mSecondBallast, strips,
+                        faces ? &ballast : nullptr);
             depth += layer->mBallastHeight;
             if (layer->mSecondBallast) {
                 BuildCourse(g, depth, layer->mLowerBallastInnerWidth / 2.0, layer->mLowerBallastOuterWidth / 2.0,
-                            layer->mLowerBallastHeight, layer->mBottomSurface && !layer->mRoadbed, strips + 4);
+                            layer->mLowerBallastHeight, layer->mBottomSurface && !layer->mRoadbed, strips + 4,
+                            faces ? &lower : nullptr);
                 depth += layer->mLowerBallastHeight;
             }
         }
         if (layer->mRoadbed && (prefs == nullptr || prefs->mAutoRoadbed))
             BuildRoadbed(g, depth, layer->mRoadbedWidth / 2.0, layer->mRoadbedHeight, layer->mBottomSurface != 0,
-                         strips + 8);
+                         strips + 8, faces ? &roadbed : nullptr);
     }
     const int level = std::clamp(mTieMode, 0, 4);
     const bool detail = mShowTrackDetail[0];
@@ -369,6 +474,14 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
     const double hl = dim(kTieLength) / 2.0, hw = dim(kTieWidth) / 2.0;
     const bool preview = view.mPreviewA || view.mPreviewB;
     const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool cullable = !view.mPrinting && !mIn3DMode && !preview && view.mOutputOrigin.x == 0 &&
+                          view.mOutputOrigin.y == 0;
+    if (cullable && WhollyOffScreen(view, p0, p1)) {
+        // Only the ties run on, so that those of the following on-screen segments keep their places.
+        if (carry != nullptr && halfRailUnits >= mDetailThresholds[1])
+            qvx::PlaceTies2D((p1 - p0).Length(), mSegmentTieSpacing, carry, kMaxTies);
+        return;
+    }
 
     const int pass = view.mDrawingPass;
     const bool courses = DrawsCourses(view, layer);
@@ -430,10 +543,12 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
         PlanLine(view, dc, p1, p0);
         return;
     }
-    PlanLine(view, dc, p1 + g.n * halfRail, p0 + g.n * halfRail);
-    PlanLine(view, dc, p1 - g.n * halfRail, p0 - g.n * halfRail);
+    PlanLines rails(view, dc);
+    rails.Add(p1 + g.n * halfRail, p0 + g.n * halfRail);
+    rails.Add(p1 - g.n * halfRail, p0 - g.n * halfRail);
     if (object->HasThirdRail() || (layer != nullptr && layer->mThirdRail))
-        PlanLine(view, dc, p1, p0);
+        rails.Add(p1, p0);
+    rails.Draw();
 }
 
 void CDocInfo::DrawTrackEdges2D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b,

@@ -162,6 +162,8 @@ public:
     bool mGermanStyleTurnouts = false;
     // Label symbols are shown in the plan.
     bool mSymbolDisplay = false;
+    // Arcs show their centre and radius in the plan from above.
+    bool mMarkArcCentres = false;
     double mModelScale = 87.08571428571;
     double mDocumentElevation = 0.0;
     double mSnapDistance[3] = {0.05, 0.05, 0.05};

@@ -45,6 +45,8 @@ public:
     int mViewMode = 0;
     POINT mOutputOrigin{0, 0};
     POINT mScrollOrigin{0, 0};
+    // The plan view's client area in logical units, set by the view; 0 by 0 (none known) culls nothing.
+    SIZE mClientSize{0, 0};
     bool mScrollsByWorldOffset = false;
     double mPlanScaleRounded = 0.0;
     double mMarkerScale[2] = {1.0, 1.0};

@@ -62,12 +62,12 @@ BEGIN
     LTEXT "", 3198, 55, 110, 80, 8
     LTEXT "Grade", -1, 5, 124, 45, 8
     LTEXT "", 3200, 55, 124, 80, 8
-    LTEXT "Turns", 3245, 5, 142, 45, 8
-    EDITTEXT 3243, 55, 140, 40, 12, ES_AUTOHSCROLL
-    LTEXT "Turns including entry and exit", 3246, 5, 158, 110, 8
-    LTEXT "", 3248, 120, 158, 60, 8
-    LTEXT "Railhead-to-railhead distance", 3250, 5, 172, 110, 8
-    LTEXT "", 3252, 120, 172, 60, 8
+    LTEXT "Turns", 3245, 5, 142, 45, 8, NOT WS_VISIBLE
+    EDITTEXT 3243, 55, 140, 40, 12, ES_AUTOHSCROLL | NOT WS_VISIBLE
+    LTEXT "Turns including entry and exit", 3246, 5, 158, 110, 8, NOT WS_VISIBLE
+    LTEXT "", 3248, 120, 158, 60, 8, NOT WS_VISIBLE
+    LTEXT "Railhead-to-railhead distance", 3250, 5, 172, 110, 8, NOT WS_VISIBLE
+    LTEXT "", 3252, 120, 172, 60, 8, NOT WS_VISIBLE
 END
 
 288 DIALOG 0, 0, 180, 75

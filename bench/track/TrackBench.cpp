@@ -135,26 +135,42 @@ void BM_CompileAndReplay3D(benchmark::State& state)
 }
 BENCHMARK(BM_CompileAndReplay3D)->Unit(benchmark::kMillisecond);
 
-void BM_SaveAndReadLines(benchmark::State& state)
+// Writes the 20,000 records: the plan's pieces twice.
+void WriteLines(Plan& plan, CMemFile& memory, qvx::TransferContext& transfer)
+{
+    CArchive ar(&memory, CArchive::store);
+    ar.SetContext(&transfer);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& line : plan.lines)
+            line->Serialize(ar);
+    }
+    ar.Close();
+}
+
+void BM_SaveLines(benchmark::State& state)
 {
     Plan& plan = ThePlan();
+    qvx::TransferContext transfer(plan.doc.get());
     for (auto _ : state) {
         CMemFile memory;
-        qvx::TransferContext transfer(plan.doc.get());
-        {
-            CArchive ar(&memory, CArchive::store);
-            ar.SetContext(&transfer);
-            for (int pass = 0; pass < 2; ++pass) {
-                for (auto& line : plan.lines)
-                    line->Serialize(ar);
-            }
-            ar.Close();
-        }
+        WriteLines(plan, memory, transfer);
+        benchmark::DoNotOptimize(memory.GetLength());
+    }
+}
+BENCHMARK(BM_SaveLines)->Unit(benchmark::kMillisecond);
+
+void BM_OpenLines(benchmark::State& state)
+{
+    Plan& plan = ThePlan();
+    qvx::TransferContext transfer(plan.doc.get());
+    CMemFile memory;
+    WriteLines(plan, memory, transfer);
+    WZLine line;
+    WZCircle arc;
+    for (auto _ : state) {
         memory.SeekToBegin();
         CArchive ar(&memory, CArchive::load);
         ar.SetContext(&transfer);
-        WZLine line;
-        WZCircle arc;
         for (int i = 0; i < 20000; ++i) {
             WZObject& back = i % 2 == 0 ? static_cast<WZObject&>(line) : static_cast<WZObject&>(arc);
             back.Serialize(ar);
@@ -162,6 +178,6 @@ void BM_SaveAndReadLines(benchmark::State& state)
         benchmark::DoNotOptimize(arc.mEnd);
     }
 }
-BENCHMARK(BM_SaveAndReadLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLines)->Unit(benchmark::kMillisecond);
 
 } // namespace

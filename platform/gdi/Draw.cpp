@@ -21,7 +21,7 @@ struct PenSetup {
     LineStyle line;
 };
 
-PenSetup setupPen(HDC dc, const Surface* surface)
+PenSetup setupPen(HDC dc, const Surface* surface, const Xform& x)
 {
     PenSetup p;
     HPEN__* pen = currentPen(dc);
@@ -30,11 +30,10 @@ PenSetup setupPen(HDC dc, const Surface* surface)
     p.null = false;
     p.style = pen->style;
     p.color = penColor(dc, pen);
-    const Xform x = xformOf(dc);
     const bool cosmetic = pen->extended && (pen->style & PS_TYPE_MASK) == PS_COSMETIC;
     const double w = cosmetic ? 1.0 : std::fabs(pen->width * x.sx);
     p.width = w;
-    p.wide = std::lround(w) > 1;
+    p.wide = w >= 1.5; // rounds to more than one pixel
     if (!p.wide) {
         switch (pen->style & PS_STYLE_MASK) {
         case PS_DASH: p.line.runs = {18, 6}; break;
@@ -61,6 +60,76 @@ std::vector<DPoint> toDevice(HDC dc, const POINT* pts, int count)
     return out;
 }
 
+// What every open figure of one call strokes with: set up once, however many figures follow.
+struct Stroke {
+    Target target;
+    PenSetup pen;
+    uint32_t color = 0;
+    bool pixels = false; // one-pixel lines straight onto the surface
+};
+
+// Null when the call draws nothing at all (a null pen, nothing to draw on).
+bool beginStroke(HDC dc, const Xform& x, Stroke& s)
+{
+    s.target = makeTarget(dc);
+    if (s.target.empty())
+        return false;
+    s.pen = setupPen(dc, s.target.surface, x);
+    if (s.pen.null)
+        return false;
+    s.color = s.target.surface->devicePixel(s.pen.color);
+    s.pixels = !s.pen.wide;
+    return true;
+}
+
+// One open figure of device points with a one-pixel pen; its last pixel is left out.
+void strokeThin(HDC dc, Stroke& s, const DPoint* pts, size_t n, bool closed)
+{
+    LineStyle* style = s.pen.line.runs.empty() ? nullptr : &s.pen.line;
+    const int ox = dc->origin.x;
+    const int oy = dc->origin.y;
+    const size_t segs = closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+        const DPoint& a = pts[i];
+        const DPoint& b = pts[(i + 1) % n];
+        drawLine(s.target, static_cast<int64_t>(a.x) + ox, static_cast<int64_t>(a.y) + oy,
+                 static_cast<int64_t>(b.x) + ox, static_cast<int64_t>(b.y) + oy, s.color, dc->st.rop2, style, false);
+    }
+}
+
+// Logical polylines, each of counts[i] points, as a surface DC strokes them with a one-pixel pen:
+// the points go to the device without a copy. False when the pen or the DC needs the general path.
+bool strokeThinPolylines(HDC dc, const POINT* points, const DWORD* counts, size_t polylines)
+{
+    if (dc->kind == DCKind::Printer)
+        return false;
+    const Xform x = xformOf(dc);
+    Stroke s;
+    if (!beginStroke(dc, x, s))
+        return true;
+    if (!s.pixels)
+        return false;
+    constexpr size_t kChunk = 64;
+    DPoint device[kChunk];
+    // Whole logical units map to whole pixels one to one in the plain mapping: no rounding needed.
+    const bool plain = x.sx == 1 && x.sy == 1 && x.tx == std::trunc(x.tx) && x.ty == std::trunc(x.ty);
+    for (size_t k = 0; k < polylines; ++k) {
+        const size_t n = counts[k];
+        s.pen.line.position = 0;
+        // A long figure is taken in chunks that share their joining point.
+        for (size_t at = 0; at + 1 < n; at += kChunk - 1) {
+            const size_t m = std::min(kChunk, n - at);
+            for (size_t i = 0; i < m; ++i) {
+                const POINT& p = points[at + i];
+                device[i] = plain ? DPoint{p.x + x.tx, p.y + x.ty} : devicePoint(x, p.x, p.y);
+            }
+            strokeThin(dc, s, device, m, false);
+        }
+        points += n;
+    }
+    return true;
+}
+
 } // namespace
 
 // Strokes device points with the current pen; an open figure leaves out its last pixel.
@@ -73,36 +142,22 @@ void strokeDevice(HDC dc, const std::vector<DPoint>& pts, bool closed)
             pdfStroke(dc, pts, closed);
         return;
     }
-    const Target t = makeTarget(dc);
-    if (t.empty())
+    Stroke s;
+    if (!beginStroke(dc, xformOf(dc), s))
         return;
-    PenSetup pen = setupPen(dc, t.surface);
-    if (pen.null)
-        return;
-    const int ox = dc->origin.x;
-    const int oy = dc->origin.y;
-    const uint32_t color = t.surface->devicePixel(pen.color);
-    if (pen.wide) {
+    if (s.pen.wide) {
         std::vector<DPoint> shifted;
         shifted.reserve(pts.size());
         for (const DPoint& p : pts)
-            shifted.push_back(DPoint{p.x + ox + 0.5, p.y + oy + 0.5});
+            shifted.push_back(DPoint{p.x + dc->origin.x + 0.5, p.y + dc->origin.y + 0.5});
         Paint paint;
-        paint.color = color;
-        fillPolygons(t, strokeOutline(shifted, closed, pen.width, pen.style), WINDING, paint, dc->st.rop2);
+        paint.color = s.color;
+        fillPolygons(s.target, strokeOutline(shifted, closed, s.pen.width, s.pen.style), WINDING, paint,
+                     dc->st.rop2);
         return;
     }
-    LineStyle* style = pen.line.runs.empty() ? nullptr : &pen.line;
-    const size_t n = pts.size();
-    const size_t segs = closed ? n : n - 1;
-    if (n == 1)
-        return;
-    for (size_t i = 0; i < segs; ++i) {
-        const DPoint& a = pts[i];
-        const DPoint& b = pts[(i + 1) % n];
-        drawLine(t, static_cast<int64_t>(a.x) + ox, static_cast<int64_t>(a.y) + oy, static_cast<int64_t>(b.x) + ox,
-                 static_cast<int64_t>(b.y) + oy, color, dc->st.rop2, style, false);
-    }
+    if (pts.size() > 1)
+        strokeThin(dc, s, pts.data(), pts.size(), closed);
 }
 
 // Fills device polygons with the current brush.
@@ -281,7 +336,9 @@ BOOL LineTo(HDC dc, int x, int y)
     if (!validDC(dc))
         return FALSE;
     const POINT pts[2] = {dc->st.pos, POINT{x, y}};
-    strokeDevice(dc, toDevice(dc, pts, 2), false);
+    const DWORD two = 2;
+    if (!strokeThinPolylines(dc, pts, &two, 1))
+        strokeDevice(dc, toDevice(dc, pts, 2), false);
     dc->st.pos = POINT{x, y};
     return TRUE;
 }
@@ -290,7 +347,9 @@ BOOL Polyline(HDC dc, const POINT* points, int count)
 {
     if (!validDC(dc) || !points || count < 2)
         return FALSE;
-    strokeDevice(dc, toDevice(dc, points, count), false);
+    const DWORD n = static_cast<DWORD>(count);
+    if (!strokeThinPolylines(dc, points, &n, 1))
+        strokeDevice(dc, toDevice(dc, points, count), false);
     return TRUE;
 }
 
@@ -311,14 +370,18 @@ BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polyli
 {
     if (!validDC(dc) || !points || !counts)
         return FALSE;
-    size_t at = 0;
-    for (DWORD i = 0; i < polylines; ++i) {
-        if (counts[i] < 2)
-            return FALSE;
-        Polyline(dc, points + at, static_cast<int>(counts[i]));
-        at += counts[i];
+    // The figures before a bad count are drawn, as they would be one by one.
+    DWORD good = 0;
+    while (good < polylines && counts[good] >= 2 && counts[good] <= static_cast<DWORD>(INT32_MAX))
+        ++good;
+    if (!strokeThinPolylines(dc, points, counts, good)) {
+        size_t at = 0;
+        for (DWORD i = 0; i < good; ++i) {
+            strokeDevice(dc, toDevice(dc, points + at, static_cast<int>(counts[i])), false);
+            at += counts[i];
+        }
     }
-    return TRUE;
+    return good == polylines;
 }
 
 BOOL PolyBezier(HDC dc, const POINT* points, DWORD count)

@@ -5,8 +5,10 @@
 #include "platform/gdi/internal/Raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <sys/mman.h>
 #include <mutex>
@@ -21,7 +23,35 @@ struct Table {
     std::mutex mutex;
     std::unordered_map<const void*, Object*> objects;
     std::unordered_set<const HDC__*> dcs;
+    // Bumped whenever a DC or an object goes away: what a thread found valid stays valid until then.
+    std::atomic<uint64_t> generation{0};
 };
+
+// A thread's last answers of the table, good while the generation they were found in lasts.
+struct Remembered {
+    static constexpr size_t kSlots = 8;
+    uint64_t generation = ~uint64_t{0};
+    const HDC__* dc = nullptr;
+    const void* handles[kSlots] = {};
+    Object* objects[kSlots] = {};
+
+    // Forgets everything from an older generation.
+    void Renew(uint64_t g)
+    {
+        if (generation == g)
+            return;
+        generation = g;
+        dc = nullptr;
+        std::fill(std::begin(handles), std::end(handles), nullptr);
+    }
+    static size_t Slot(const void* h) { return (reinterpret_cast<uintptr_t>(h) >> 4) % kSlots; }
+};
+
+Remembered& RememberedHere()
+{
+    thread_local Remembered remembered;
+    return remembered;
+}
 
 Table& table()
 {
@@ -93,9 +123,19 @@ Object* lookup(HGDIOBJ h)
     if (!h)
         return nullptr;
     Table& t = table();
+    Remembered& r = RememberedHere();
+    // Read before the table: a removal meanwhile moves the generation on and the answer is not kept.
+    r.Renew(t.generation.load(std::memory_order_acquire));
+    const size_t slot = Remembered::Slot(h);
+    if (r.handles[slot] == h)
+        return r.objects[slot];
     std::lock_guard lock(t.mutex);
     auto it = t.objects.find(h);
-    return it == t.objects.end() ? nullptr : it->second;
+    if (it == t.objects.end())
+        return nullptr;
+    r.handles[slot] = h;
+    r.objects[slot] = it->second;
+    return it->second;
 }
 
 void destroyObject(Object* o)
@@ -106,6 +146,7 @@ void destroyObject(Object* o)
         Table& t = table();
         std::lock_guard lock(t.mutex);
         t.objects.erase(o);
+        t.generation.fetch_add(1, std::memory_order_release);
     }
     delete o;
 }
@@ -132,8 +173,15 @@ bool validDC(HDC dc)
     if (!dc)
         return false;
     Table& t = table();
+    Remembered& r = RememberedHere();
+    r.Renew(t.generation.load(std::memory_order_acquire));
+    if (r.dc == dc)
+        return true;
     std::lock_guard lock(t.mutex);
-    return t.dcs.count(dc) != 0;
+    if (t.dcs.count(dc) == 0)
+        return false;
+    r.dc = dc;
+    return true;
 }
 
 void registerDC(HDC dc)
@@ -148,6 +196,7 @@ void unregisterDC(HDC dc)
     Table& t = table();
     std::lock_guard lock(t.mutex);
     t.dcs.erase(dc);
+    t.generation.fetch_add(1, std::memory_order_release);
 }
 
 namespace {

@@ -262,9 +262,17 @@ void drawLine(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
     }
     if (lo >= hi)
         return;
-    const __int128 num0 = static_cast<__int128>(2) * lo * minorDelta + major;
-    int64_t q = static_cast<int64_t>(num0 / den);
-    int64_t r = static_cast<int64_t>(num0 % den);
+    int64_t q = 0;
+    int64_t r = 0;
+    if (small) {
+        const int64_t num0 = 2 * lo * minorDelta + major;
+        q = num0 / den;
+        r = num0 % den;
+    } else {
+        const __int128 num0 = static_cast<__int128>(2) * lo * minorDelta + major;
+        q = static_cast<int64_t>(num0 / den);
+        r = static_cast<int64_t>(num0 % den);
+    }
     if (r < 0) {
         r += den;
         --q;

@@ -338,19 +338,35 @@ private:
         long v = 0;
         bool any = false;
         for (;;) {
-            bool negate = accept("NOT");
-            Token t = next();
-            long x;
-            if (t.kind == Token::Number)
-                x = t.number;
-            else if (t.kind == Token::Word)
-                x = symbol(t.text);
-            else
-                fail("expected a number or a name");
+            const bool negate = accept("NOT");
+            const long x = term();
             v = negate ? (v & ~x) : (any ? (v | x) : x);
             any = true;
             if (!accept("|"))
                 return v;
+        }
+    }
+
+    long term()
+    {
+        Token t = next();
+        if (t.kind == Token::Number)
+            return t.number;
+        if (t.kind != Token::Word)
+            fail("expected a number or a name");
+        return symbol(t.text);
+    }
+
+    // A style: the statement's defaults, with names and numbers joined by | added and NOT names cleared.
+    DWORD style(DWORD defaults)
+    {
+        long v = static_cast<long>(defaults);
+        for (;;) {
+            const bool negate = accept("NOT");
+            const long x = term();
+            v = negate ? (v & ~x) : (v | x);
+            if (!accept("|"))
+                return static_cast<DWORD>(v);
         }
     }
 
@@ -607,7 +623,7 @@ private:
         comma();
         it.cy = static_cast<int>(value());
         if (withStyle && accept(",")) {
-            it.style |= static_cast<DWORD>(value());
+            it.style = style(it.style);
             if (accept(","))
                 it.exStyle = static_cast<DWORD>(value());
         }
@@ -674,7 +690,7 @@ private:
             comma();
             it.className = text();
             comma();
-            it.style = static_cast<DWORD>(value()) | WS_VISIBLE;
+            it.style = style(WS_VISIBLE);
             comma();
             geometry(it, false);
             if (accept(","))

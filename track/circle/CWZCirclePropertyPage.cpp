@@ -45,11 +45,12 @@ BOOL CWZCirclePropertyPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     if (mObject == nullptr)
         return FALSE;
-    // The turns rows belong to helices only.
-    const int show = mObject->GetKind() == qvx::kKindHelix ? SW_SHOWNOACTIVATE : SW_HIDE;
-    for (int id : kHelixRows) {
-        if (CWnd* row = GetDlgItem(id))
-            row->ShowWindow(show);
+    // The turns rows start hidden and belong to helices only.
+    if (mObject->GetKind() == qvx::kKindHelix) {
+        for (int id : kHelixRows) {
+            if (CWnd* row = GetDlgItem(id))
+                row->ShowWindow(SW_SHOWNOACTIVATE);
+        }
     }
     ShowValues(*mObject);
     mReady = true;

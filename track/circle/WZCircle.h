@@ -256,6 +256,9 @@ protected:
     // The ties of the stored spacing along a path of the 3D length; the first lies that share of a step past the start.
     TieLayout TiesAlong(double length, double firstStepShare) const;
     void DrawEndMarkers2D(const CDrawContext& view, CDC* dc);
+    // The centre and radius shown in the plan from above while the document marks arc centres.
+    bool ShowsRadius(const CDrawContext& view) const;
+    void DrawRadius2D(const CDrawContext& view, CDC* dc, const CPen* pen);
     int ExportEntity(void* context, void* record, void* entity, void* common, double scale, bool fullCircle) const;
     // Creation steps shared by the methods.
     WZVector3 PlanPoint(const CDrawContext& view, CDC* dc, int x, int y) const;

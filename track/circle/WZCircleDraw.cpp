@@ -131,13 +131,19 @@ void WZCircle::DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& 
     CQuadStrip* strips = GetStrips();
     double carry = kFirstSegment;
     bend = std::fabs(bend);
+    // The end-face bit closes the body at the arc's two ends only: the first and the final segment.
+    const BOOL endFaces = GetFlagBit14();
     for (size_t i = 1; i < points.size(); ++i) {
+        if (i + 1 == points.size())
+            SetFlagBit14(endFaces);
         doc->BuildTrack3D(view, points[i - 1], &bend, colour, points[i], this, strips, &carry);
+        SetFlagBit14(FALSE);
         if (i % kStripBatch == 0) {
             DrawTrackStrips(view);
             strips = GetStrips();
         }
     }
+    SetFlagBit14(endFaces);
     doc->mTiesAsLines = false;
     DrawTrackStrips(view);
     DrawTieLines3D(view, *doc, ties);
@@ -203,6 +209,36 @@ void WZCircle::DrawEndMarkers2D(const CDrawContext& view, CDC* dc)
         DrawEndMarker2D(view, dc, 1, kFreeEndMarker, AngleAtPoint(mEnd) + M_PI);
 }
 
+bool WZCircle::ShowsRadius(const CDrawContext& view) const
+{
+    return mDoc != nullptr && mDoc->mMarkArcCentres && view.mViewDirection == 2 && !view.mPrinting &&
+           !(mFlags2 & qvx::kFlag2ToolFeedback);
+}
+
+// Dotted lines from the centre to both ends, with the radius written along the first.
+void WZCircle::DrawRadius2D(const CDrawContext& view, CDC* dc, const CPen* pen)
+{
+    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    if (doc == nullptr || !ShowsRadius(view))
+        return;
+    LOGPEN shape{};
+    const COLORREF colour = pen != nullptr && pen->GetLogPen(&shape) != 0 ? shape.lopnColor : mColor;
+    CPen dotted(PS_DOT, 0, colour);
+    CPen* previous = dc->SelectObject(&dotted);
+    doc->DrawTrackEdges2D(view, this, mArcCenter, mStart, dc);
+    if (!(mFlags & qvx::kFlagEditHighlight)) {
+        const CString text = doc->FormatLength(mArcRadius);
+        const POINT at = view.WorldToPlan((mArcCenter + mStart) * 0.5);
+        const int oldMode = dc->SetBkMode(TRANSPARENT);
+        const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_BOTTOM);
+        dc->TextOut(at.x - view.mScrollOrigin.x, at.y - view.mScrollOrigin.y, text);
+        dc->SetTextAlign(oldAlign);
+        dc->SetBkMode(oldMode);
+    }
+    doc->DrawTrackEdges2D(view, this, mArcCenter, mEnd, dc);
+    dc->SelectObject(previous);
+}
+
 int WZCircle::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 {
     if (dc == nullptr)
@@ -223,6 +259,7 @@ int WZCircle::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     DrawEndMarkers2D(view, dc);
     if (previous != nullptr)
         dc->SelectObject(previous);
+    DrawRadius2D(view, dc, pen);
     return 1;
 }
 

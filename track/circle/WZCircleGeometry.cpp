@@ -565,6 +565,13 @@ void WZCircle::GetBounds(const CDrawContext& view)
             AddAnglePointToBounds(view, a, rect);
     }
     AddAnglePointToBounds(view, mEndAngle, rect);
+    if (ShowsRadius(view)) {
+        // The radius lines reach the centre: a point of radius 0.
+        const double radius = mArcRadius;
+        mArcRadius = 0.0;
+        AddAnglePointToBounds(view, 0.0, rect);
+        mArcRadius = radius;
+    }
     mBoxMin.z = std::min(mStart.z, mEnd.z);
     mBoxMax.z = std::max(mStart.z, mEnd.z);
     FinishPlanBounds(view, rect);

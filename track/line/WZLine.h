@@ -242,6 +242,8 @@ public:
     // The draw tool's line methods.
     static constexpr int kMethodFreehand = 1;
     static constexpr int kMethodPerpendicular = 2;
+    // The line entry's alternate toolbar variant: free ends snap to the object under the cursor.
+    static constexpr int kAlternateVariant = 221;
     static constexpr int kMethodTangent = 3;
     static constexpr int kMethodRectangle = 4;
     static constexpr int kMethodMultiSegment = 5;
@@ -271,6 +273,9 @@ public:
     static bool FixedHeadingOption();
     bool StartOnPickedObject(const CDrawContext& view, const WZVector3& m, bool alt);
     void ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UINT flags);
+    // The free end onto the object under m (neither this line nor the one picked at the press): its
+    // nearest end or middle when toEndOrMiddle, else the crossing with it when there is one.
+    void SnapEndToObjectUnder(const CDrawContext& view, const WZVector3& m, bool toEndOrMiddle);
     void SetRectangleFeedback() const;
     void DrawRubberBand(const CDrawContext& view, CDC* dc, COLORREF colour);
     void AddRectangleSides();

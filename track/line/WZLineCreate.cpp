@@ -27,6 +27,8 @@ constexpr int kReleasedCode = 72;
 constexpr UINT kObjectDataChanged = 0x8841;
 constexpr int kCouplerStartMarker = 10;
 constexpr int kCouplerEndMarker = 11;
+// Groups nest no deeper than this when a press is taken down to a piece.
+constexpr int kMaxNesting = 64;
 
 bool IsArc(const WZObject* o)
 {
@@ -165,6 +167,13 @@ bool WZLine::StartOnPickedObject(const CDrawContext& view, const WZVector3& m, b
 {
     LineCreation& c = TheLineCreation();
     WZObject* picked = mDoc != nullptr ? mDoc->FindObjectAt(view, m) : nullptr;
+    // A composite object is descended to the simple piece under the point.
+    for (int depth = 0; picked != nullptr && depth < kMaxNesting; ++depth) {
+        WZObject* part = picked->HitTest(m, nullptr, FALSE);
+        if (part == nullptr || part == picked)
+            break;
+        picked = part;
+    }
     if (picked == nullptr || picked == this)
         return false;
     c.firstPicked = picked;
@@ -265,9 +274,12 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
     const bool alt = (mFlags2 & qvx::kLineAltMode) != 0;
     const int direction = view.mViewDirection;
     const bool runsOn = c.method == kMethodTangent || c.method == kMethodProjecting || c.continueTrack;
+    const bool alternate = c.subItem == kAlternateVariant;
     if (runsOn && picked != nullptr) {
         CopyStyleFrom(picked);
         if (IsArc(picked) && !alt) {
+            if (alternate)
+                SnapEndToObjectUnder(view, m, true);
             const BOOL farSide = (mFlags2 & qvx::kLineFarSide) != 0;
             const double z = mStart.z;
             SetTangentFromEnd(picked, 0.0, farSide);
@@ -278,15 +290,54 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
             mEnd = FootOnCarrier(c.Feedback(0), mEnd);
             if (flags & kShiftKey)
                 qvx::track::DepthOf(mEnd, direction) = qvx::track::DepthOf(mStart, direction);
+            if (alternate)
+                SnapEndToObjectUnder(view, m, true);
         }
         return;
     }
     if (c.method == kMethodPerpendicular && picked != nullptr) {
-        mEnd = FootOnCarrier(c.Feedback(0), m);
+        WZLine& guide = c.Feedback(0);
+        const bool lineOrCircle = IsStraightKind(picked) || picked->GetKind() == qvx::kKindCircle;
+        if (alternate && !alt && lineOrCircle) {
+            // S slides along the picked object to stay square below the snapped end.
+            mEnd = m;
+            SnapEndToObjectUnder(view, m, true);
+            picked->NearestPointOnObject(mStart, mEnd);
+            guide.SetPerpendicularThrough(picked, mStart);
+            if (!picked->IsPointInside(mStart)) {
+                mStart = picked->NearestVertex(mStart);
+                guide.SetPerpendicularThrough(picked, mStart);
+            }
+            mEnd = FootOnCarrier(guide, m);
+        } else if (alternate || alt) {
+            mEnd = m;
+            SnapEndToObjectUnder(view, m, alternate);
+            mEnd = FootOnCarrier(guide, mEnd);
+        } else {
+            mEnd = FootOnCarrier(guide, m);
+        }
         mEnd.z = mStart.z;
         return;
     }
+    if (alternate) {
+        SnapEndToObjectUnder(view, m, true);
+        return;
+    }
     qvx::track::DepthOf(mEnd, direction) = qvx::track::DepthOf(mStart, direction);
+}
+
+void WZLine::SnapEndToObjectUnder(const CDrawContext& view, const WZVector3& m, bool toEndOrMiddle)
+{
+    WZObject* target = mDoc != nullptr ? mDoc->FindObjectAt(view, m) : nullptr;
+    if (target == nullptr || target == this || target == TheLineCreation().firstPicked)
+        return;
+    if (toEndOrMiddle) {
+        mEnd = target->SnapEnd(mEnd);
+        return;
+    }
+    WZVector3 crossing;
+    if (Intersect(crossing, target, FALSE) == 0)
+        mEnd = crossing;
 }
 
 bool WZLine::FixedHeadingOption()

@@ -6,9 +6,13 @@
 #include "platform/gl/OffscreenGLContext.h"
 #include "track/circle/WZHelix.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -77,6 +81,41 @@ TEST_F(CircleDrawTest, PlainArcAndTheCentreLineBelowTheRailThreshold)
     EXPECT_FALSE(doc->mTrackDetailDrawn);
     EXPECT_TRUE(surface.Dark(50, 80) || surface.Dark(50, 79));
     EXPECT_FALSE(surface.Dark(50, 64));
+}
+
+// While the document marks arc centres, dotted radii run from the centre to both ends in the plan
+// from above (not when printing), and the bounds reach the centre.
+TEST_F(CircleDrawTest, MarkedCentresShowTheRadiusAndWidenTheBounds)
+{
+    doc->mMarkerSwitch = false;
+    auto arc = Track(0.0, M_PI_2);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    auto radiusShown = [&](bool printing) {
+        qvx::test::WhiteSurface surface;
+        view.mPrinting = printing;
+        arc->Draw2D(view, &pen, &surface.dc);
+        view.mPrinting = false;
+        // Between the centre (50, 50) and the start (80, 50), clear of the rails from x 64 on.
+        int dark = 0;
+        for (int x = 51; x < 62; ++x)
+            dark += surface.Dark(x, 50) ? 1 : 0;
+        return dark;
+    };
+    EXPECT_EQ(radiusShown(false), 0);
+    doc->mMarkArcCentres = true;
+    const int dotted = radiusShown(false);
+    EXPECT_GT(dotted, 2);
+    EXPECT_LT(dotted, 11) << "a dotted line leaves gaps";
+    EXPECT_EQ(radiusShown(true), 0);
+
+    view.mZoom = 1000.0;
+    auto high = Track(M_PI_4, 3 * M_PI_4);
+    doc->mMarkArcCentres = false;
+    high->GetBounds(view);
+    EXPECT_GT(std::min(high->GetScreenRect().top, high->GetScreenRect().bottom), 600);
+    doc->mMarkArcCentres = true;
+    high->GetBounds(view);
+    EXPECT_LT(std::min(high->GetScreenRect().top, high->GetScreenRect().bottom), 500);
 }
 
 TEST_F(CircleDrawTest, HelixPlanShowsTheWholeCircleAsTrack)
@@ -160,6 +199,55 @@ TEST_F(CircleDraw3DTest, RailsAndTieLinesAndACompiledListThatReplays)
     arc->Draw3D(view, 0, RGB(0, 255, 0));
     EXPECT_NE(Pixels(), first);
     arc->DeleteDisplayList();
+}
+
+// The primitives GL was handed while draw ran (before culling and clipping); -1 without the query.
+int PrimitivesGenerated(const std::function<void()>& draw)
+{
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    if (query == 0 || glGetError() != GL_NO_ERROR)
+        return -1;
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    draw();
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint count = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+    glDeleteQueries(1, &query);
+    return glGetError() == GL_NO_ERROR ? static_cast<int>(count) : -1;
+}
+
+// The end-face bit closes the ballast at the arc's two ends, not at the joints between its segments,
+// and is the arc's own again afterwards.
+TEST_F(CircleDraw3DTest, EndFacesCloseTheBallastAtTheArcsEndsOnly)
+{
+    WZLayer* layer = doc->mCurrentLayer;
+    layer->mBallast = 1;
+    layer->mBallastInnerWidth = 0.4;
+    layer->mBallastOuterWidth = 0.6;
+    layer->mBallastHeight = 0.05;
+    doc->mShowBallast = true;
+    doc->mTieMode = 0;
+    view.mNoListState = true;
+    auto open = Track(0.0, M_PI);
+    auto closed = Track(0.0, M_PI);
+    closed->SetFlagBit14(TRUE);
+    const int plain = PrimitivesGenerated([&] { open->Draw3D(view, 0, RGB(0, 255, 0)); });
+    const int faced = PrimitivesGenerated([&] { closed->Draw3D(view, 0, RGB(0, 255, 0)); });
+    const int quad = PrimitivesGenerated([] {
+        glBegin(GL_QUADS);
+        glVertex3d(0.0, 0.0, 0.0);
+        glVertex3d(0.1, 0.0, 0.0);
+        glVertex3d(0.1, 0.0, 0.1);
+        glVertex3d(0.0, 0.0, 0.1);
+        glEnd();
+    });
+    if (plain < 0 || faced < 0 || quad <= 0)
+        GTEST_SKIP() << "no primitive count from this OpenGL";
+    // Both faces of the first and of the final segment; none at the joints between them.
+    EXPECT_EQ(faced - plain, 4 * quad);
+    EXPECT_TRUE(closed->GetFlagBit14());
+    EXPECT_FALSE(open->GetFlagBit14());
 }
 
 TEST_F(CircleDraw3DTest, HelixCoilsAreDrawnAsTrack)

@@ -118,8 +118,12 @@ TEST(CircleRecordTest, FileAndStateRoundTripsAndCutRecordsFail)
     ASSERT_TRUE(helix.WriteState(buffer, 0, 0));
     const BYTE* begin = buffer.GetData();
     const BYTE* end = begin + buffer.GetLength();
-    EXPECT_EQ(buffer.GetLength(),
-              static_cast<UINT>(WZObject::kStateHeaderSize + WZObject::kStateImageSize + WZHelix::kStateSize));
+    // The own part of the state record: 100 bytes for an arc, four more for a helix's turns.
+    EXPECT_EQ(buffer.GetLength(), static_cast<UINT>(WZObject::kStateHeaderSize + WZObject::kStateImageSize + 104));
+    ByteBuffer arcState;
+    WZCircle arc;
+    ASSERT_TRUE(arc.WriteState(arcState, 0, 0));
+    EXPECT_EQ(arcState.GetLength(), static_cast<UINT>(WZObject::kStateHeaderSize + WZObject::kStateImageSize + 100));
     WZHelix fromState;
     EXPECT_EQ(fromState.ReadState(begin + WZObject::kStateHeaderSize, end), end);
 

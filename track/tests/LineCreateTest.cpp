@@ -3,6 +3,7 @@
 
 #include "document/tests/DocFixture.h"
 #include "objects/tests/RecordingProgramServices.h"
+#include "objects/WZGroup.h"
 #include "objects/tests/WhiteSurface.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
@@ -101,6 +102,51 @@ TEST_F(LineCreateTest, PerpendicularTangentAndProjectingStartOnTheObjectUnderThe
                     (tangent->mEnd.y - tangent->mStart.y) * (tangent->mStart.y - k.y),
                 0.0, 1e-9);
     EXPECT_NEAR(tangent->mEnd.x, 15.0, 1e-9);
+}
+
+// With the line entry's alternate variant the free end goes to the nearest end or middle of the
+// object under the cursor; a perpendicular then slides its start along the picked object to meet it.
+TEST_F(LineCreateTest, AlternateVariantSnapsTheFreeEndToTheObjectUnderTheCursor)
+{
+    Add(new WZLine(WZVector3(0, 0, 0), WZVector3(4, 0, 0), doc.get()));
+    Add(new WZLine(WZVector3(3, 2, 0), WZVector3(3, 5, 0), doc.get()));
+    struct Case {
+        int method;
+        int subItem;
+        POINT press, release;
+        WZVector3 start, end;
+    };
+    const Case cases[] = {
+        {WZLine::kMethodFreehand, 0, {100, 300}, {390, 0}, {1, 3, 0}, {3.9, 0, 0}},
+        {WZLine::kMethodFreehand, 221, {100, 300}, {390, 0}, {1, 3, 0}, {4, 0, 0}},
+        {WZLine::kMethodPerpendicular, 0, {100, 0}, {300, 220}, {1, 0, 0}, {1, 2.2, 0}},
+        {WZLine::kMethodPerpendicular, 221, {100, 0}, {300, 220}, {3, 0, 0}, {3, 2.2, 0}},
+    };
+    for (const Case& c : cases) {
+        services.subItem = c.subItem;
+        WZLine* line = Draw(c.method, c.press, c.release);
+        EXPECT_NEAR(line->mStart.x, c.start.x, 1e-9) << c.method << " " << c.subItem;
+        EXPECT_NEAR(line->mStart.y, c.start.y, 1e-9) << c.method << " " << c.subItem;
+        EXPECT_NEAR(line->mEnd.x, c.end.x, 1e-9) << c.method << " " << c.subItem;
+        EXPECT_NEAR(line->mEnd.y, c.end.y, 1e-9) << c.method << " " << c.subItem;
+    }
+}
+
+// A press on a group starts on the piece inside it under the point.
+TEST_F(LineCreateTest, APressOnAGroupStartsOnThePieceInside)
+{
+    auto* group = new WZGroup(doc.get());
+    group->mLayer = doc->mCurrentLayer;
+    auto* piece = new WZLine(WZVector3(0, 0, 0), WZVector3(4, 0, 0), doc.get());
+    piece->mLayer = doc->mCurrentLayer;
+    piece->RefreshPlanBounds();
+    group->AddMember(piece);
+    Add(group);
+    WZLine* normal = Draw(WZLine::kMethodPerpendicular, POINT{300, 0}, POINT{500, 400});
+    EXPECT_FALSE(Noted("beep"));
+    EXPECT_NEAR(normal->mStart.x, 3.0, 1e-9);
+    EXPECT_NEAR(normal->mEnd.x, 3.0, 1e-9);
+    EXPECT_NEAR(normal->mEnd.y, 4.0, 1e-9);
 }
 
 TEST_F(LineCreateTest, NothingUnderThePressBeepsAndKeepsNothing)

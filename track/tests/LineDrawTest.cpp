@@ -73,6 +73,45 @@ TEST_F(LineDrawTest, BelowTheRailThresholdOnlyTheCentreLine)
     EXPECT_FALSE(surface.Dark(50, 34));
 }
 
+// A segment wholly beyond one edge of the client area by more than 400 units is skipped; its ties
+// still run on. The DC's window origin brings each place under test onto the surface.
+TEST_F(LineDrawTest, SegmentsFarOffScreenAreSkippedButCarryTheTies)
+{
+    view.mClientSize = SIZE{100, 100};
+    struct Case {
+        int x, y; // logical plan start of a segment 80 units long in x
+        bool drawn;
+    };
+    const Case cases[] = {
+        {10, -50, true},    {10, 300, true},    {10, 500, false},   {10, -400, true}, {10, -600, false},
+        {-380, -50, true},  {-580, -50, false}, {400, -50, true},   {510, -50, false},
+    };
+    for (const Case& c : cases) {
+        qvx::test::WhiteSurface surface;
+        surface.dc.SetWindowOrg(c.x - 10, c.y - 50);
+        WZLine* line = Track({c.x / 100.0, c.y / 100.0, 0}, {(c.x + 80) / 100.0, c.y / 100.0, 0});
+        double carry = -10.0;
+        doc->DrawTrack2D(view, &surface.dc, line->mStart, line->mEnd, line, &carry, nullptr);
+        surface.dc.SetWindowOrg(0, 0);
+        EXPECT_EQ(surface.Dark(50, 34), c.drawn) << c.x << ", " << c.y;
+        surface.dc.SetWindowOrg(c.x - 10, c.y - 50);
+        // The same segment drawn with no client size known leaves the same carry.
+        view.mClientSize = SIZE{0, 0};
+        double drawnCarry = -10.0;
+        doc->DrawTrack2D(view, &surface.dc, line->mStart, line->mEnd, line, &drawnCarry, nullptr);
+        view.mClientSize = SIZE{100, 100};
+        EXPECT_DOUBLE_EQ(carry, drawnCarry) << c.x << ", " << c.y;
+    }
+    // Printing culls nothing.
+    view.mPrinting = true;
+    qvx::test::WhiteSurface surface;
+    surface.dc.SetWindowOrg(500, 450);
+    WZLine* line = Track({5.1, 5.0, 0}, {5.9, 5.0, 0});
+    doc->DrawTrack2D(view, &surface.dc, line->mStart, line->mEnd, line, nullptr, nullptr);
+    surface.dc.SetWindowOrg(0, 0);
+    EXPECT_TRUE(surface.Dark(50, 34));
+}
+
 TEST_F(LineDrawTest, ThreeDShowsRailsAndTieLines)
 {
     COffscreenGLContext context;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <random>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,6 +157,67 @@ TEST(Lines, CosmeticDashPatternsRepeat)
         SelectObject(s.dc, old);
         DeleteObject(pen);
     }
+}
+
+// A long dashed polyline keeps its pattern running over all its points; the figures of one
+// PolyPolyline call each start the pattern afresh, as separate calls would.
+TEST(Lines, LongFiguresAndManyFiguresDrawAsOneByOne)
+{
+    TestSurface whole(200, 2), pieces(200, 2), one(200, 2), many(200, 2);
+    HPEN pen = CreatePen(PS_DASHDOT, 0, kBlack);
+    for (TestSurface* t : {&whole, &pieces, &one, &many}) {
+        SetBkMode(t->dc, TRANSPARENT);
+        SelectObject(t->dc, pen);
+    }
+    MoveToEx(whole.dc, 0, 0, nullptr);
+    LineTo(whole.dc, 199, 0);
+    std::vector<POINT> row;
+    for (int x = 0; x < 200; ++x)
+        row.push_back(POINT{x, 0});
+    Polyline(pieces.dc, row.data(), static_cast<int>(row.size()));
+    EXPECT_EQ(pieces.Picture(kBlack), whole.Picture(kBlack));
+
+    const POINT ends[6] = {{0, 0}, {150, 0}, {10, 1}, {190, 1}, {5, 0}, {40, 0}};
+    const DWORD twos[3] = {2, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        MoveToEx(one.dc, ends[2 * i].x, ends[2 * i].y, nullptr);
+        LineTo(one.dc, ends[2 * i + 1].x, ends[2 * i + 1].y);
+    }
+    EXPECT_TRUE(PolyPolyline(many.dc, ends, twos, 3));
+    EXPECT_EQ(many.Picture(kBlack), one.Picture(kBlack));
+    // A bad count stops the call there: the figures before it are drawn.
+    TestSurface partly(200, 2);
+    SelectObject(partly.dc, pen);
+    const DWORD bad[3] = {2, 1, 2};
+    EXPECT_FALSE(PolyPolyline(partly.dc, ends, bad, 3));
+    EXPECT_EQ(partly.At(100, 0), kBlack);
+    EXPECT_EQ(partly.At(100, 1), kWhite);
+    for (TestSurface* t : {&whole, &pieces, &one, &many, &partly})
+        SelectObject(t->dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+}
+
+// Drawing remembers what it found valid only until something is deleted: a deleted DC or pen is
+// refused afterwards, on this thread and when another thread deleted it.
+TEST(Handles, DeletedDcsAndPensAreRefusedAfterUse)
+{
+    HDC screen = CreateScreenIC();
+    HDC dc = CreateCompatibleDC(screen);
+    HPEN pen = CreatePen(PS_SOLID, 0, kBlack);
+    EXPECT_TRUE(LineTo(dc, 1, 1));
+    HGDIOBJ old = SelectObject(dc, pen);
+    EXPECT_NE(old, nullptr);
+    SelectObject(dc, old);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_EQ(SelectObject(dc, pen), nullptr);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_FALSE(LineTo(dc, 2, 2));
+
+    HDC other = CreateCompatibleDC(screen);
+    EXPECT_TRUE(LineTo(other, 1, 1));
+    std::thread([other] { DeleteDC(other); }).join();
+    EXPECT_FALSE(LineTo(other, 2, 2));
+    DeleteDC(screen);
 }
 
 TEST(Lines, OpaqueBackgroundFillsTheGapsOfStyledLines)

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/core/StringTable.h"
+#include "platform/user/Controls.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Dialog.h"
 #include "platform/user/Menu.h"
@@ -201,3 +202,40 @@ TEST(BitmapResource, PackedDibWithDepthAndColourTable)
 }
 
 }  // namespace
+
+// NOT clears a bit of the statement's own defaults, wherever it stands among the style names.
+TEST_F(UserTest, ControlStylesClearDefaultsWithNot)
+{
+    const char* script = R"(
+101 DIALOG 0, 0, 100, 60
+BEGIN
+    LTEXT "a", 1, 0, 0, 10, 8
+    LTEXT "b", 2, 0, 10, 10, 8, NOT WS_VISIBLE
+    EDITTEXT 3, 0, 20, 10, 8, ES_AUTOHSCROLL | NOT WS_VISIBLE | NOT WS_TABSTOP
+    EDITTEXT 4, 0, 30, 10, 8, NOT WS_TABSTOP | WS_DISABLED
+    CONTROL "c", 5, "Button", BS_AUTOCHECKBOX | NOT WS_VISIBLE, 0, 40, 10, 8
+    CONTROL "d", 6, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 50, 10, 8
+END
+)";
+    std::string error;
+    ASSERT_TRUE(user::LoadResourceScript(script, &error)) << error;
+    const DialogTemplate* t = user::FindDialogTemplate(MAKEINTRESOURCE(101));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->items.size(), 6u);
+    struct Row {
+        DWORD set;
+        DWORD clear;
+    };
+    const Row rows[] = {
+        {WS_VISIBLE, 0},
+        {0, WS_VISIBLE},
+        {ES_AUTOHSCROLL, WS_VISIBLE | WS_TABSTOP},
+        {WS_VISIBLE | WS_DISABLED | ES_LEFT, WS_TABSTOP},
+        {BS_AUTOCHECKBOX, WS_VISIBLE},
+        {WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
+    };
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(t->items[i].style & rows[i].set, rows[i].set) << "control " << i + 1;
+        EXPECT_EQ(t->items[i].style & rows[i].clear, 0u) << "control " << i + 1;
+    }
+}
