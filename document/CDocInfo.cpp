@@ -334,6 +334,7 @@ void CDocInfo::DeleteContents()
     for (int level = 0; level <= mUndoLevel && level < kUndoLevels; ++level)
         mUndoRings[level].reset();
     mCurrentList = &mObjects;
+    mPlanIndex.Forget();
     while (!mObjects.IsEmpty())
         delete static_cast<WZObject*>(mObjects.RemoveHead());
     while (!mLayerSets.IsEmpty())

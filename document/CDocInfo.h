@@ -4,6 +4,7 @@
 // disabled print pages.
 
 #include "document/Housekeeping.h"
+#include "document/PlanRectIndex.h"
 #include "document/QvxSettings.h"
 #include "foundation/Locks.h"
 #include "objects/DocumentModel.h"
@@ -594,6 +595,11 @@ public:
     WZObject* FindGroupByName(const CString& name) const;
     // Objects picking passes over; the select tool empties it when a pick finds nothing.
     CObList mPickExclusions;
+    void PlanBoundsChanged(WZObject* object) override { mPlanIndex.Moved(object); }
+    // Off, picks walk the whole current list (what the index must answer alike).
+    bool mUsePlanIndex = true;
+    // The current list's plan rectangles in a grid; rebuilt on the first pick after edits it cannot follow.
+    qvx::PlanRectIndex mPlanIndex;
 
     // ---------------------------------------------------------------- track links (DocTrackLinks.cpp)
     void CollectTrackObjects(bool keepAttach, int conformArg1, int conformArg2);

@@ -104,7 +104,12 @@ WZGroup* CDocInfo::GroupSelection(bool selectNewGroup, bool recordUndo, bool mov
         POSITION next = at;
         mCurrentList->GetNext(next);
         o->SetInsertBefore(next != nullptr ? static_cast<WZObject*>(mCurrentList->GetAt(next)) : nullptr);
+        const bool indexed = mPlanIndex.Describes(*mCurrentList);
         mCurrentList->RemoveAt(at);
+        if (indexed)
+            mPlanIndex.Removed(*mCurrentList, o);
+        else
+            mPlanIndex.Forget();
         if (o == mHoverObject)
             mHoverObject = nullptr;
         if (o->CanCarryTrains())
@@ -185,6 +190,7 @@ void CDocInfo::ResizeSelection(double factor)
         WZGroup* group = GroupSelection(true, false, false);
         if (group == nullptr)
             return;
+        mPlanIndex.Forget();
         for (WZObject* o : sources)
             mCurrentList->AddTail(o);
         WZVector3 centre;
@@ -280,6 +286,7 @@ void CDocInfo::SortAlongViewAxis(int orientation)
         o->RefreshPlanBounds();
         byKey.emplace(qvx::ViewAxisSortKey(*o, orientation), o);
     }
+    mPlanIndex.Forget();
     mCurrentList->RemoveAll();
     if (orientation <= 2) {
         for (const auto& entry : byKey)

@@ -9,6 +9,7 @@
 #include "objects/tools/WZZoomTool.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -133,10 +134,18 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
     if (result != nullptr)
         return result;
 
-    // The current list from the top.
+    // The current list from the top: every object whose rectangle holds the point, through the index.
     best = toleranceSq;
-    for (POSITION pos = mCurrentList->GetTailPosition(); pos != nullptr;) {
-        auto* o = static_cast<WZObject*>(mCurrentList->GetPrev(pos));
+    std::vector<WZObject*> candidates;
+    if (mUsePlanIndex) {
+        if (!mPlanIndex.Describes(*mCurrentList))
+            mPlanIndex.Build(*mCurrentList);
+        mPlanIndex.Query(plan, candidates);
+    } else {
+        for (POSITION pos = mCurrentList->GetTailPosition(); pos != nullptr;)
+            candidates.push_back(static_cast<WZObject*>(mCurrentList->GetPrev(pos)));
+    }
+    for (WZObject* o : candidates) {
         // The rectangle first: it turns away nearly every object of a large drawing.
         if (!InRect(o->GetScreenRect(), plan))
             continue;

@@ -84,6 +84,8 @@ public:
     // which searches by world point and edits of marker zooms and widths use. Drawing uses the
     // context of the view that draws.
     virtual const CDrawContext& PlanContext() const { return mPlanContext; }
+    // An object refreshed its rectangles in the plan mapping (the document's pick index follows).
+    virtual void PlanBoundsChanged(WZObject* object) {}
 
     // --- track, paste and textures ---
     // The track width of a track standard in model units (the plan's track-width pens).

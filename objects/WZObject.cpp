@@ -144,6 +144,13 @@ const CDrawContext& WZObject::PlanContext() const
     return sNoDocument;
 }
 
+void WZObject::RefreshPlanBounds()
+{
+    GetBounds(PlanContext());
+    if (mDoc != nullptr)
+        mDoc->PlanBoundsChanged(this);
+}
+
 void WZObject::GrowSphereByPoint(WZSphere& s, const WZVector3& p) const
 {
     if (s.radiusSq < 0.0) {
