@@ -588,6 +588,8 @@ public:
                                  WZObject** topContainer) const;
     static WZObject* FindObjectInContainer(WZObject* container, int number, int kind, const WZSphere* filter,
                                            WZObject** topContainer);
+    // The part of a turnout with that number, its parts tested in their fixed order.
+    static WZObject* FindTurnoutPart(WZObject* turnout, int number, int kind, WZObject** topContainer);
     WZObject* FindNearestObjectOfType(int kind, const WZVector3& point) const;
     WZObject* FindWaterFor(const WZObject* object) const;
     WZObject* FindMeshAt(const WZVector3& point) const;

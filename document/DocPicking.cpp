@@ -3,6 +3,7 @@
 
 #include "document/CDocInfo.h"
 
+#include "objects/EditInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZMath.h"
@@ -233,9 +234,27 @@ WZObject* CDocInfo::FindObjectAtScreenDeep(CPoint device)
     return found;
 }
 
+WZObject* CDocInfo::FindTurnoutPart(WZObject* turnout, int number, int kind, WZObject** topContainer)
+{
+    const auto* parts = dynamic_cast<const qvx::ITurnoutParts*>(turnout);
+    if (parts == nullptr)
+        return nullptr;
+    for (int i = 0; i < qvx::ITurnoutParts::kPartCount; ++i) {
+        WZObject* part = parts->TurnoutPart(i);
+        if (part == nullptr || !KindFits(part, kind) || part->GetNumber() != number)
+            continue;
+        if (topContainer != nullptr && *topContainer == nullptr)
+            *topContainer = turnout;
+        return part;
+    }
+    return nullptr;
+}
+
 WZObject* CDocInfo::FindObjectInContainer(WZObject* container, int number, int kind, const WZSphere* filter,
                                           WZObject** topContainer)
 {
+    if (IsKind(container, qvx::kKindTurnout))
+        return FindTurnoutPart(container, number, kind, topContainer);
     if (!IsKind(container, qvx::kKindGroup))
         return nullptr;
     const CObList& members = static_cast<WZGroup*>(container)->Members();
