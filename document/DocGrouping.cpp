@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -28,6 +29,19 @@ std::vector<WZObject*> ListCopy(const CObList& list)
     out.reserve(static_cast<size_t>(list.GetCount()));
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
         out.push_back(static_cast<WZObject*>(list.GetNext(pos)));
+    return out;
+}
+
+// The selected objects that stand in the list: an object replaced behind the selection's back stays
+// selected, and resizing it would record an object the list does not hold.
+std::vector<WZObject*> SelectedIn(const CObList& selection, const CObList& list)
+{
+    const std::vector<WZObject*> all = ListCopy(list);
+    const std::unordered_set<const WZObject*> present(all.begin(), all.end());
+    std::vector<WZObject*> out;
+    for (WZObject* o : ListCopy(selection))
+        if (present.contains(o))
+            out.push_back(o);
     return out;
 }
 
@@ -179,12 +193,16 @@ void CDocInfo::ResizeSelection(double factor)
 {
     if (IsLocked())
         return;
-    const bool asGroup = mResizeObjectsAsGroup && mSelection.GetCount() >= 2;
-    std::vector<WZObject*> sources;
+    const std::vector<WZObject*> sources = SelectedIn(mSelection, *mCurrentList);
+    if (sources.size() != static_cast<size_t>(mSelection.GetCount())) {
+        DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        for (WZObject* o : sources)
+            SelectObject(o, TRUE, TRUE, FALSE);
+    }
+    const bool asGroup = mResizeObjectsAsGroup && sources.size() >= 2;
     CObList copies;
     CObList originals;
     if (asGroup) {
-        sources = ListCopy(mSelection);
         // A temporary group of copies; the originals stay in the list until they are recorded.
         const std::vector<WZObject*> before = ListCopy(*mCurrentList);
         WZGroup* group = GroupSelection(true, false, false);
@@ -212,7 +230,7 @@ void CDocInfo::ResizeSelection(double factor)
         }
         DeselectAll(TRUE, nullptr, nullptr, TRUE);
     } else {
-        for (WZObject* o : ListCopy(mSelection)) {
+        for (WZObject* o : sources) {
             WZObject* copy = o->CreateSame();
             if (copy == nullptr)
                 continue;

@@ -7,6 +7,7 @@
 #include "objects/WZGroup.h"
 #include "objects/tests/RecordingProgramServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <limits>
@@ -586,6 +587,32 @@ TEST_F(EditServices, ResizeIsOneUndoStepEachWayOrAsAGroup)
         EXPECT_EQ(doc->UndoAction(), 0);
         EXPECT_EQ(ListOf(doc->mObjects), (std::vector<WZObject*>{a, b}));
         EXPECT_EQ(a->GetStartPoint().x, 0.0);
+    }
+}
+
+// A selected object replaced by a copy stays selected though it left the list: a resize passes over
+// it, and undoing everything brings back exactly the objects there were.
+TEST_F(EditServices, ResizePassesOverSelectedObjectsThatLeftTheList)
+{
+    for (bool asGroup : {false, true}) {
+        SCOPED_TRACE(asGroup);
+        auto doc = NewDoc();
+        doc->mResizeObjectsAsGroup = asGroup;
+        const std::vector<WZObject*> start{AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(1, 0, 0)),
+                                           AddPiece(*doc, WZVector3(3, 0, 0), WZVector3(4, 0, 0)),
+                                           AddPiece(*doc, WZVector3(6, 0, 0), WZVector3(7, 0, 0))};
+        doc->SelectAll(FALSE);
+        WZObject* copy = doc->ReplaceWithCopy(start[1], nullptr, true);
+        ASSERT_NE(copy, nullptr);
+        doc->ResizeSelection(2.0);
+        EXPECT_EQ(doc->mObjects.GetCount(), 3);
+        EXPECT_EQ(doc->mObjects.Find(start[1]), nullptr);
+        EXPECT_EQ(doc->mSelection.GetCount(), 2);
+        EXPECT_EQ(doc->UndoAction(), 0);
+        EXPECT_EQ(doc->UndoAction(), 0);
+        std::vector<WZObject*> back = ListOf(doc->mObjects);
+        std::sort(back.begin(), back.end(), [](WZObject* a, WZObject* b) { return a->GetNumber() < b->GetNumber(); });
+        EXPECT_EQ(back, start);
     }
 }
 
