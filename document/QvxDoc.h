@@ -92,6 +92,7 @@ public:
     WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject) override;
     void DeselectObject(WZObject* object) override;
     void ConnectTrackEnds() override;
+    void RelinkSelection() override { mDocInfo.RelinkSelection(); }
     double RiserClearance() const override;
     double TrackBuildUp(const WZObject* track) const override;
     COLORREF PaintColour() const override { return mPaintColour; }

@@ -153,6 +153,9 @@ public:
     bool m3DBoundsFrozen = false;
     bool mMarkerSwitch = true;
     bool mSnapToGrid = false;
+    // Moves p to the nearest point of the snap grid (per-axis spacing, shifted by the grid origin);
+    // unchanged while grid snapping is off.
+    void SnapToGrid(WZVector3& p) const;
     bool mIsLibrary = false;
     bool mSkipRadiusCheck = false;
     bool mCollectProblems = false;

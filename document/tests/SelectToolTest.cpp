@@ -16,6 +16,7 @@ using namespace qvx::test;
 namespace {
 
 constexpr UINT kShift = 0x0004;
+constexpr UINT kCtrl = 0x0008;
 
 class SelectToolTest : public QvxTestFolder {
 protected:
@@ -397,3 +398,84 @@ TEST_F(SelectToolTest, EventsInAnyOrderLeaveTheMouseFreeAndTheDocumentAsItWas)
 }
 
 } // namespace
+
+TEST_F(SelectToolTest, WithTheGridOnTheGrabPointAndTheDragMoveInWholeGridSteps)
+{
+    Info().mSnapToGrid = true;
+    Info().mSnapDistance[0] = Info().mSnapDistance[1] = 10.0;
+    struct Case {
+        const char* name;
+        UINT flags;
+        bool alt;
+        double startX;
+    };
+    // Pressed 3 right of a grid line and released 18 further: one grid step without Shift or Alt,
+    // the plain 18 with either.
+    for (const Case& c : {Case{"grid", 0, false, 120}, Case{"shift", kShift, false, 118}, Case{"alt", 0, true, 118}}) {
+        SCOPED_TRACE(c.name);
+        AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+        services.altHeld = c.alt;
+        Press(153, 100, c.flags);
+        tool->OnMouseMove(view, c.flags, 171, 100);
+        tool->OnLButtonUp(view, c.flags, 171, 100);
+        services.altHeld = false;
+        ExpectNear(Head()->GetStartPoint(), c.startX, 100);
+        doc->DeselectAll();
+        WZObject* object = Head();
+        Info().RemoveObject(object, TRUE, FALSE);
+        delete object;
+        Info().ClearUndo();
+    }
+}
+
+TEST_F(SelectToolTest, CtrlWithCopyParallelSelectsEverythingLinkedToThePressedObject)
+{
+    SelectLine* a = AddLine(Info(), {0, 100, 0}, {100, 100, 0});
+    SelectLine* b = AddLine(Info(), {100, 100, 0}, {200, 100, 0});
+    SelectLine* c = AddLine(Info(), {200, 100, 0}, {300, 100, 0});
+    SelectLine* apart = AddLine(Info(), {0, 300, 0}, {100, 300, 0});
+    a->SetEndLink(b->GetNumber());
+    b->SetStartLink(a->GetNumber());
+    b->SetEndLink(c->GetNumber());
+    c->SetStartLink(b->GetNumber());
+    // A loop back to the start must not go round for ever.
+    c->SetEndLink(a->GetNumber());
+    doc->SelectTool(qvx::kToolSelect, qvx::kMethodParallel, 0);
+    tool->OnLButtonDown(view, kCtrl, 150, 100);
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+    EXPECT_TRUE(c->IsSelected());
+    EXPECT_FALSE(apart->IsSelected());
+    tool->Cancel(view);
+
+    // Without Ctrl, or with the plain Select method, only the pressed object.
+    doc->DeselectAll();
+    tool->OnLButtonDown(view, 0, 150, 100);
+    EXPECT_EQ(Info().mSelection.GetCount(), 1);
+    tool->Cancel(view);
+    doc->SelectTool(qvx::kToolSelect, qvx::kMethodSelect, 0);
+    tool->OnLButtonDown(view, kCtrl, 150, 100);
+    EXPECT_EQ(Info().mSelection.GetCount(), 1);
+    tool->Cancel(view);
+}
+
+TEST_F(SelectToolTest, DraggingOutOfTheViewScrollsItOncePer200ms)
+{
+    AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 170, 100);
+    ASSERT_EQ(tool->MovingCopies().size(), 1u);
+    EXPECT_TRUE(view.scrolls.empty());
+    clock.Advance(250);
+    tool->OnMouseMove(view, 0, 900, 100);
+    clock.Advance(50);
+    tool->OnMouseMove(view, 0, 901, -5);
+    ASSERT_EQ(view.scrolls.size(), 1u) << "the second move came too soon";
+    EXPECT_EQ(view.scrolls[0], CPoint(100, 0));
+    clock.Advance(250);
+    tool->OnMouseMove(view, 0, 902, -5);
+    ASSERT_EQ(view.scrolls.size(), 2u);
+    EXPECT_EQ(view.scrolls[1], CPoint(100, -75));
+    tool->OnLButtonUp(view, 0, 902, -5);
+    EXPECT_FALSE(view.captured);
+}

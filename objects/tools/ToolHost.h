@@ -65,6 +65,8 @@ public:
     virtual void DeselectObject(WZObject* object) {}
     // Relinks the ends of the track pieces that meet.
     virtual void ConnectTrackEnds() {}
+    // Links the ends of the selected objects that meet (before parallel copies are made of them).
+    virtual void RelinkSelection() {}
     // How far a riser stays below the track's roadbed, and the height the track's layer builds up
     // below the rails.
     virtual double RiserClearance() const { return 0.02; }

@@ -228,22 +228,6 @@ void WZDrawTool::UpdateHover(IToolView& view, int method, int subItem, CPoint de
         anyObject->SetEditedObject(hit);
 }
 
-bool WZDrawTool::ScrollTowards(IToolView& view, int x, int y)
-{
-    const CRect client = view.ClientRect();
-    const int dx = x < client.left ? -client.Width() / 8 : (x >= client.right ? client.Width() / 8 : 0);
-    const int dy = y < client.top ? -client.Height() / 8 : (y >= client.bottom ? client.Height() / 8 : 0);
-    if (dx == 0 && dy == 0)
-        return false;
-    if (!mTools.Host().AutoScrollAllowed())
-        return false;
-    if (!IsTooSoon()) {
-        view.Scroll(dx, dy);
-        mScrolled = true;
-    }
-    return true;
-}
-
 int WZDrawTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
 {
     mLastPoint = CPoint(x, y);
@@ -253,7 +237,9 @@ int WZDrawTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     const CPoint logical = Logical(ctx, x, y);
     UpdateHover(view, method, subItem, logical);
     if (!view.HasCapture()) {
-        mTools.mInput.cursorPoint = ctx.DeviceToWorld(logical);
+        WZVector3 cursor = ctx.DeviceToWorld(logical);
+        Document().SnapToGrid(cursor);
+        mTools.mInput.cursorPoint = cursor;
         return 0;
     }
     if (ScrollTowards(view, x, y))

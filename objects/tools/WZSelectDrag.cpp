@@ -25,6 +25,8 @@ bool WZSelectTool::StartDrag(IToolView& view, CPoint logical)
         return false;
     IDocumentModel& doc = Document();
     const int method = Method();
+    if (method == qvx::kMethodParallel)
+        mTools.Host().RelinkSelection();
     int pieces = 0;
     for (POSITION pos = doc.mSelection.GetHeadPosition(); pos != nullptr;) {
         const auto* object = static_cast<const WZObject*>(doc.mSelection.GetNext(pos));

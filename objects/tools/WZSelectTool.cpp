@@ -202,6 +202,13 @@ int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
     mGrab = model;
     if (hit != nullptr && hit->GetKind() != kKindText && !host.IsEditingHandles())
         SnapGrabPoint(view, hit);
+    mGridOffset = WZVector3();
+    if (Document().mSnapToGrid && !mKeys.alt && !mKeys.shift) {
+        WZVector3 snapped = mGrab;
+        Document().SnapToGrid(snapped);
+        mGridOffset = snapped - mGrab;
+        mGrab = snapped;
+    }
     mLastModel = mGrab;
     Document().SetMovedPoint(mGrab);
     if (InSliceMode()) {
@@ -259,13 +266,40 @@ void WZSelectTool::PickPressed(IToolView& view, WZObject* hit)
     if (!mWasSelected) {
         doc.SelectObject(hit, TRUE, FALSE, TRUE);
         mTools.mInput.snapObject = hit;
-        return;
-    }
-    if (doc.mSelection.GetCount() > 1 && mKeys.shift) {
+    } else if (doc.mSelection.GetCount() > 1 && mKeys.shift) {
         host.DeselectObject(hit);
         mObject = nullptr;
         mPicked = false;
+        return;
     }
+    if (mKeys.ctrl && Method() == qvx::kMethodParallel)
+        SelectConnected(view, hit);
+}
+
+void WZSelectTool::SelectConnected(IToolView& view, WZObject* from)
+{
+    IDocumentModel& doc = Document();
+    CDC* dc = view.DeviceContext();
+    int oldMode = 0;
+    SetXor(dc, oldMode);
+    // A list of objects still to follow instead of recursion: a long line of track is deep.
+    std::vector<WZObject*> pending{from};
+    while (!pending.empty()) {
+        WZObject* object = pending.back();
+        pending.pop_back();
+        if (object->GetKind() == kKindHandle || object->GetKind() == kKindGroup)
+            continue;
+        for (const int number : {object->GetStartLink(), object->GetEndLink()}) {
+            WZObject* next = number != 0 ? doc.FindObjectByNumber(number) : nullptr;
+            if (next == nullptr || next->IsSecondarySelected() || next->IsSelected())
+                continue;
+            doc.SelectObject(next, TRUE, TRUE, TRUE);
+            if (dc != nullptr)
+                next->DrawFeedback(view.Context(), doc.mSelectionColour, dc);
+            pending.push_back(next);
+        }
+    }
+    RestoreRop(dc, oldMode);
 }
 
 void WZSelectTool::Hover(IToolView& view, CPoint logical)
@@ -317,6 +351,7 @@ int WZSelectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     mTools.mInput.coordinatesFollowTool = true;
     WZVector3 model = ModelOf(view, logical);
     const bool shift = (flags & kMouseShift) != 0 || Services().IsShiftHeld();
+    model = SnapDragToGrid(model, shift);
     if (shift && !Services().IsAltHeld()) {
         // Along the axis the mouse has moved furthest on.
         if (std::fabs(model.y - mPressModel.y) > std::fabs(model.x - mPressModel.x))
@@ -330,7 +365,38 @@ int WZSelectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     model = SnapToObjectUnder(view, logical, model);
     MoveCopies(view, model - mLastModel);
     mLastModel = model;
+    ScrollWhileDragging(view, x, y);
     return 1;
+}
+
+WZVector3 WZSelectTool::SnapDragToGrid(const WZVector3& model, bool shift) const
+{
+    const IDocumentModel& doc = Document();
+    const WZObject* hover = mTools.Host().HoverObject();
+    if (!doc.mSnapToGrid || shift || Services().IsAltHeld() || (hover != nullptr && hover->IsTrack()))
+        return model;
+    WZVector3 snapped = model + mGridOffset;
+    doc.SnapToGrid(snapped);
+    Document().SetMovedPoint(snapped);
+    return snapped;
+}
+
+void WZSelectTool::ScrollWhileDragging(IToolView& view, int x, int y)
+{
+    mScrolled = false;
+    if (!ScrollTowards(view, x, y) || !mScrolled)
+        return;
+    view.PaintNow(false);
+    mCopiesDrawn = false;
+    mRectangleDrawn = false;
+    if (mOutline) {
+        DrawFeedbackRectangle(view.DeviceContext(), view.Context());
+        mRectangleDrawn = true;
+    } else {
+        DrawMoving(view);
+        mCopiesDrawn = true;
+    }
+    mScrolled = false;
 }
 
 void WZSelectTool::RunRubberBand(IToolView& view)

@@ -77,6 +77,22 @@ bool WZTool::IsTooSoon()
     return false;
 }
 
+bool WZTool::ScrollTowards(IToolView& view, int x, int y)
+{
+    const CRect client = view.ClientRect();
+    const int dx = x < client.left ? -client.Width() / 8 : (x >= client.right ? client.Width() / 8 : 0);
+    const int dy = y < client.top ? -client.Height() / 8 : (y >= client.bottom ? client.Height() / 8 : 0);
+    if (dx == 0 && dy == 0)
+        return false;
+    if (!mTools.Host().AutoScrollAllowed())
+        return false;
+    if (!IsTooSoon()) {
+        view.Scroll(dx, dy);
+        mScrolled = true;
+    }
+    return true;
+}
+
 bool WZTool::HoldsMethod(int methodId) const
 {
     for (const int* id = mMethodIds; id != nullptr && *id != 0; ++id) {

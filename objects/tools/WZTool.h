@@ -74,6 +74,9 @@ public:
     bool IsActive() const { return mActive; }
     // True (nothing changed) within 200 ms of the last accepted event; else takes the time.
     bool IsTooSoon();
+    // A captured cursor outside the client area scrolls the view an eighth of its size that way, one
+    // step per 200 ms at most; true while the cursor is outside (the move is spent on scrolling).
+    bool ScrollTowards(IToolView& view, int x, int y);
     BYTE GetStateByte1() const { return mStateBytes[0]; }
     BYTE GetStateByte2() const { return mStateBytes[1]; }
     BYTE GetStateByte3() const { return mStateBytes[2]; }
