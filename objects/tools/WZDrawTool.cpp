@@ -4,6 +4,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/DragScratch.h"
 #include "objects/tools/DrawingHooks.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "preferences/CWZPreferences.h"
@@ -461,6 +462,10 @@ int WZDrawTool::Cancel(IToolView& view)
 {
     mTools.mInput.objectInCreation = nullptr;
     mMultiClick = false;
+    // Freed after the object in creation is dropped below, in case it still draws with them.
+    struct FreeScratch {
+        ~FreeScratch() { qvx::FreeDragScratchObjects(); }
+    } freeScratch;
     // An unfinished object is dropped even when the tool is no longer busy (a double click that
     // ended creation and then found only a click).
     const bool unfinished = mObject != nullptr && mObject->IsToolFeedback();

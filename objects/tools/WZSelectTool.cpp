@@ -7,6 +7,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/DragScratch.h"
 #include "objects/tools/SelectToolShared.h"
 #include "objects/tools/ToolKitBar.h"
 #include "objects/tools/WZPrototypeObject.h"
@@ -515,6 +516,7 @@ int WZSelectTool::EndAction(IToolView& view)
         DrawMoving(view);
     DropCopies();
     view.PostPaint();
+    qvx::FreeDragScratchObjects();
     mSubclassFlag = false;
     mBandPending = false;
     mPicked = false;

@@ -5,6 +5,7 @@
 #include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
+#include "objects/tools/DragScratch.h"
 #include "objects/tools/ToolKitBar.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "platform/core/StringTable.h"
@@ -75,6 +76,11 @@ bool WZTool::IsTooSoon()
         return true;
     mLastTime = now;
     return false;
+}
+
+void WZTool::RestartEventSpacing()
+{
+    mLastTime = mTools.Clock().GetLastReading();
 }
 
 bool WZTool::ScrollTowards(IToolView& view, int x, int y)
@@ -203,6 +209,7 @@ WZPrototypeObject* WZTool::Activate()
 
 void WZTool::Deactivate(bool clearSelection)
 {
+    qvx::FreeDragScratchObjects();
     if (clearSelection && mKind != qvx::kToolZoom)
         mTools.Host().DeselectAll();
     if (mCurrentEntry != nullptr)
@@ -217,6 +224,12 @@ void WZTool::Deactivate(bool clearSelection)
     Services().RecalcLayout();
     mActive = false;
     mObject = nullptr;
+}
+
+int WZTool::AppendMenuItem(ToolMenu& menu) const
+{
+    menu.push_back(ToolMenuItem{mCommandId, mName});
+    return mCommandId;
 }
 
 void WZTool::AddToolbarButton(IToolKitBar& bar)

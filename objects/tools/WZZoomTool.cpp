@@ -3,6 +3,7 @@
 #include "objects/DocumentModel.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/DragScratch.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
@@ -426,6 +427,7 @@ int WZZoomTool::OnLButtonUp(IToolView& view, UINT, int x, int y)
 
 int WZZoomTool::Cancel(IToolView& view)
 {
+    qvx::FreeDragScratchObjects();
     if (mBusy) {
         EndBand(view);
         mTools.Host().PaintAnimations();
