@@ -102,6 +102,8 @@ public:
     void SetDocumentZoom(double zoom) override;
     void SetViewPosition(int direction, const WZVector3& position) override;
     WZVector3 ViewPosition(int direction) const override;
+    WZVector3 CameraPosition() const override { return mDocInfo.mCameraEye; }
+    WZVector3 OriginOfCoordinates() const override { return mDocInfo.mOrigin3D; }
     // The zoom tool's view of direction 2 (scroll position and plan scale); false while its history
     // is empty, when the document's own stored view stands.
     bool ZoomToolView(WZVector3& centre, double& planScale) const;

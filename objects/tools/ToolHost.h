@@ -83,4 +83,7 @@ public:
     virtual void SetDocumentZoom(double zoom) {}
     virtual void SetViewPosition(int direction, const WZVector3& position) {}
     virtual WZVector3 ViewPosition(int direction) const { return WZVector3(); }
+    // Where the 3D view's camera stands, and the origin of coordinates (the origin object's place).
+    virtual WZVector3 CameraPosition() const { return WZVector3(); }
+    virtual WZVector3 OriginOfCoordinates() const { return WZVector3(); }
 };

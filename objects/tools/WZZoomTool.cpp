@@ -170,6 +170,18 @@ void WZZoomTool::CenterViewOn(IToolView& view, const WZVector3& plan, const CPoi
     view.ShowAt(zoom, scroll);
 }
 
+void WZZoomTool::CenterOnCamera()
+{
+    if (IToolView* view = mTools.PlanView())
+        CenterViewOn(*view, mTools.Host().CameraPosition(), nullptr);
+}
+
+void WZZoomTool::CenterOn3DOrigin()
+{
+    if (IToolView* view = mTools.PlanView())
+        CenterViewOn(*view, mTools.Host().OriginOfCoordinates(), nullptr);
+}
+
 void WZZoomTool::Refresh(IToolView* view)
 {
     Document().UpdateAllViews(0, nullptr);
