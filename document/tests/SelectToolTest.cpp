@@ -1,6 +1,7 @@
 #include "document/QvxDoc.h"
 #include "document/tests/QvxTestFolder.h"
 #include "document/tests/SelectToolObjects.h"
+#include "objects/WZGroup.h"
 #include "objects/tests/ToolFakes.h"
 #include "objects/tests/WhiteSurface.h"
 #include "objects/tools/WZPrototypeObject.h"
@@ -478,4 +479,69 @@ TEST_F(SelectToolTest, DraggingOutOfTheViewScrollsItOncePer200ms)
     EXPECT_EQ(view.scrolls[1], CPoint(100, -75));
     tool->OnLButtonUp(view, 0, 902, -5);
     EXPECT_FALSE(view.captured);
+}
+
+TEST_F(SelectToolTest, ACarDraggedOverTrackFollowsTheCursorAndIsNotTurnedOntoIt)
+{
+    SelectLine* track = AddLine(Info(), {100, 100, 0}, {300, 100, 0}, true);
+    auto* car = new WZGroup(&Info());
+    car->AddMember(new SelectLine(&Info(), {0, 300, 0}, {40, 300, 0}, false));
+    car->SetRollingStock(TRUE);
+    car->mLayer = Info().GetCurrentLayer();
+    Info().AssignObjectNumber(car, TRUE, nullptr);
+    car->RefreshPlanBounds();
+    Info().AddObject(car, FALSE, FALSE);
+    Press(20, 300);
+    tool->OnMouseMove(view, 0, 40, 300);
+    ASSERT_EQ(tool->MovingCopies().size(), 1u);
+    // Near the track's start: a track piece would land on the end, the car stays under the cursor.
+    tool->OnMouseMove(view, 0, 103, 100);
+    EXPECT_EQ(doc->HoverObject(), track);
+    tool->OnLButtonUp(view, 0, 103, 100);
+    WZObject* dropped = At(1);
+    ASSERT_NE(dropped, car);
+    WZVector3 start, end;
+    dropped->GetMinCorner(start);
+    dropped->GetMaxCorner(end);
+    ExpectNear(start, 83, 100);
+    ExpectNear(end, 123, 100);
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(At(1), car);
+}
+
+TEST_F(SelectToolTest, AParallelOffsetThatIsNoLengthIsRefusedAndKept)
+{
+    AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+    doc->SelectTool(qvx::kToolSelect, qvx::kMethodParallel, 0);
+    Info().mParallelDistance = 0.25;
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 150, 120);
+    ASSERT_EQ(tool->MovingCopies().size(), 1u);
+    services.textOk = true;
+    services.text = "not a length";
+    EXPECT_EQ(tool->OnAlternateAction(view, 0, 150, 120), 1);
+    EXPECT_EQ(Info().mParallelDistance, 0.25);
+    EXPECT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(Count(), 1) << "nothing dropped";
+    EXPECT_TRUE(view.captured) << "the drag goes on";
+    tool->Cancel(view);
+    EXPECT_FALSE(view.captured);
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(SelectToolTest, AViewWithoutZoomChangesNothingAndFreesTheMouse)
+{
+    SelectLine* line = AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+    view.context.mZoom = 0.0;
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 170, 100);
+    tool->OnLButtonUp(view, 0, 170, 100);
+    tool->OnLButtonDblClk(view, 0, 170, 100);
+    tool->Cancel(view);
+    EXPECT_FALSE(view.captured);
+    ASSERT_EQ(Count(), 1);
+    while (Info().UndoAction() == 0) {
+    }
+    EXPECT_EQ(Head(), line);
+    ExpectNear(line->GetStartPoint(), 100, 100);
 }
