@@ -643,6 +643,21 @@ public:
     bool mResizeAboutPoint = false;
     WZVector3 mResizePoint;
 
+    // Opens a group of the current list for editing in place: a copy takes its place, the copy's
+    // members become the current list and edits there get an undo level of their own. 0; 5108 after
+    // its message when too many levels are open; kErrNotFound for what is no group of the list.
+    int OpenGroup(WZObject* group);
+    // Leaves the innermost open group. keep: the edited copy stays in the group's place as one undo
+    // step of the level around; otherwise the group goes back as it was. False when none is open.
+    bool LeaveGroup(bool keep);
+    int OpenGroupCount() const { return static_cast<int>(mOpenGroups.size()); }
+    struct OpenGroupLevel {
+        WZObject* source = nullptr;
+        WZObject* copy = nullptr;
+        CObList* list = nullptr;
+    };
+    std::vector<OpenGroupLevel> mOpenGroups;
+
 private:
     void ConvertRoutes(bool toObjects);
 

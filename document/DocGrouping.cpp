@@ -4,10 +4,12 @@
 
 #include "document/CDocInfo.h"
 
+#include "foundation/ErrorCodes.h"
 #include "objects/EditInterfaces.h"
 #include "objects/ObjectHelpers.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "platform/core/StringTable.h"
 
 #include <cmath>
 #include <map>
@@ -17,6 +19,9 @@
 namespace {
 
 constexpr int kNestedTooDeeply = 5683;
+constexpr int kTooManyOpenGroups = 5108;
+// The plan view enters (lParam the group) or leaves (0) one open-group level.
+constexpr UINT kMsgGroupLevel = 0x883F;
 
 bool IsOriginOrCameraKind(const WZObject* o)
 {
@@ -187,6 +192,59 @@ void CDocInfo::Ungroup(bool selectMembers, bool recordUndo)
         RecordChange(nullptr, nullptr, FALSE);
         FixDuplicateObjectNumbers();
     }
+}
+
+int CDocInfo::OpenGroup(WZObject* group)
+{
+    if (group == nullptr || group->GetKind() != qvx::kKindGroup || mCurrentList->Find(group) == nullptr)
+        return qvx::kErrNotFound;
+    if (mUndoLevel >= kMaxUndoLevel) {
+        if (!StringTable::Contains(kTooManyOpenGroups))
+            StringTable::Set(kTooManyOpenGroups, "There are too many nested groups.\nYou may not open this one.");
+        Services().MessageBoxOf(kTooManyOpenGroups, MB_OK);
+        return kTooManyOpenGroups;
+    }
+    auto* copy = dynamic_cast<WZGroup*>(group->CreateSame());
+    if (copy == nullptr)
+        return qvx::kErrNotFound;
+    DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    ClearHoverIfSame(group);
+    copy->RefreshPlanBounds();
+    ReplaceObject(copy, group, FALSE);
+    PushUndoLevel();
+    mOpenGroups.push_back(OpenGroupLevel{group, copy, mCurrentList});
+    mCurrentList = &copy->Members();
+    UpdateAllViews(1, copy);
+    if (IDocWindows* windows = Services().WindowsOf(*this))
+        windows->Send(DocWindow::PlanView, kMsgGroupLevel, 0, reinterpret_cast<LPARAM>(copy));
+    return 0;
+}
+
+bool CDocInfo::LeaveGroup(bool keep)
+{
+    if (mOpenGroups.empty())
+        return false;
+    const OpenGroupLevel level = mOpenGroups.back();
+    mOpenGroups.pop_back();
+    DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    ClearHoverIfSame(level.copy);
+    PopUndoLevel();
+    mCurrentList = level.list;
+    level.copy->RefreshPlanBounds();
+    if (keep) {
+        RecordChange(level.source, level.copy, FALSE);
+        MarkModified();
+        UpdateAllViews(1, level.copy);
+    } else {
+        ReplaceObject(level.source, level.copy, FALSE);
+        ClearHoverIfSame(level.copy);
+        delete level.copy;
+        level.source->RefreshPlanBounds();
+        UpdateAllViews(1, level.source);
+    }
+    if (IDocWindows* windows = Services().WindowsOf(*this))
+        windows->Send(DocWindow::PlanView, kMsgGroupLevel, 0, 0);
+    return true;
 }
 
 void CDocInfo::ResizeSelection(double factor)

@@ -93,6 +93,9 @@ public:
     void DeselectObject(WZObject* object) override;
     void ConnectTrackEnds() override;
     void RelinkSelection() override { mDocInfo.RelinkSelection(); }
+    int OpenGroup(WZObject* group) override { return mDocInfo.OpenGroup(group); }
+    bool LeaveGroup(bool keep) override { return mDocInfo.LeaveGroup(keep); }
+    int OpenGroupCount() const override { return mDocInfo.OpenGroupCount(); }
     double RiserClearance() const override;
     double TrackBuildUp(const WZObject* track) const override;
     COLORREF PaintColour() const override { return mPaintColour; }

@@ -545,3 +545,67 @@ TEST_F(SelectToolTest, AViewWithoutZoomChangesNothingAndFreesTheMouse)
     EXPECT_EQ(Head(), line);
     ExpectNear(line->GetStartPoint(), 100, 100);
 }
+
+// A group of two lines, as the user would find it in the list.
+WZGroup* AddGroupOfTwo(CDocInfo& doc)
+{
+    auto* group = new WZGroup(&doc);
+    group->AddMember(new SelectLine(&doc, {100, 100, 0}, {200, 100, 0}, false));
+    group->AddMember(new SelectLine(&doc, {100, 300, 0}, {200, 300, 0}, false));
+    group->mLayer = doc.GetCurrentLayer();
+    doc.AssignObjectNumber(group, TRUE, nullptr);
+    group->RefreshPlanBounds();
+    doc.AddObject(group, FALSE, FALSE);
+    return group;
+}
+
+TEST_F(SelectToolTest, ADoubleClickOpensAGroupAndOneBesideItKeepsTheEditsAsOneUndoStep)
+{
+    WZGroup* group = AddGroupOfTwo(Info());
+    EXPECT_EQ(tool->OnLButtonDblClk(view, 0, 150, 100), 1);
+    ASSERT_EQ(Info().OpenGroupCount(), 1);
+    ASSERT_NE(At(0), static_cast<WZObject*>(group));
+    auto* copy = static_cast<WZGroup*>(static_cast<WZObject*>(Info().mObjects.GetHead()));
+    EXPECT_EQ(Info().mCurrentList, &copy->Members());
+    // A member is dragged on its own inside the open group.
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 150, 130);
+    tool->OnLButtonUp(view, 0, 150, 130);
+    ExpectNear(static_cast<WZObject*>(copy->Members().GetHead())->GetStartPoint(), 100, 130);
+    ExpectNear(static_cast<WZObject*>(copy->Members().GetTail())->GetStartPoint(), 100, 300);
+
+    EXPECT_EQ(tool->OnLButtonDblClk(view, 0, 600, 500), 1);
+    EXPECT_EQ(Info().OpenGroupCount(), 0);
+    EXPECT_EQ(Info().mCurrentList, &Info().mObjects);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(At(0), copy);
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(At(0), group);
+    ExpectNear(static_cast<WZObject*>(group->Members().GetHead())->GetStartPoint(), 100, 100);
+}
+
+TEST_F(SelectToolTest, EscapeLeavesTheOpenGroupAsItWasAndACancelLeavesEveryLevel)
+{
+    WZGroup* group = AddGroupOfTwo(Info());
+    tool->OnLButtonDblClk(view, 0, 150, 100);
+    ASSERT_EQ(Info().OpenGroupCount(), 1);
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 150, 130);
+    tool->OnLButtonUp(view, 0, 150, 130);
+    // The first Escape empties the selection, the second leaves the group without its edit.
+    tool->OnEscape(view);
+    EXPECT_EQ(Info().OpenGroupCount(), 1);
+    tool->OnEscape(view);
+    EXPECT_EQ(Info().OpenGroupCount(), 0);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(At(0), group);
+    ExpectNear(static_cast<WZObject*>(group->Members().GetHead())->GetStartPoint(), 100, 100);
+    EXPECT_NE(Info().UndoAction(), 0) << "nothing to undo";
+
+    tool->OnLButtonDblClk(view, 0, 150, 100);
+    ASSERT_EQ(Info().OpenGroupCount(), 1);
+    EXPECT_EQ(tool->Cancel(view), 0);
+    EXPECT_EQ(Info().OpenGroupCount(), 0);
+    EXPECT_EQ(At(0), group);
+    EXPECT_FALSE(view.captured);
+}

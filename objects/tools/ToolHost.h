@@ -65,6 +65,11 @@ public:
     virtual void DeselectObject(WZObject* object) {}
     // Relinks the ends of the track pieces that meet.
     virtual void ConnectTrackEnds() {}
+    // Groups opened for editing in place: opening one (0 when it opened), leaving the innermost
+    // (keeping its edits or putting the group back as it was; false when none is open), how many.
+    virtual int OpenGroup(WZObject* group) { return -1; }
+    virtual bool LeaveGroup(bool keep) { return false; }
+    virtual int OpenGroupCount() const { return 0; }
     // Links the ends of the selected objects that meet (before parallel copies are made of them).
     virtual void RelinkSelection() {}
     // How far a riser stays below the track's roadbed, and the height the track's layer builds up

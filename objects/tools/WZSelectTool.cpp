@@ -469,8 +469,20 @@ int WZSelectTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)
     mBandPending = false;
     mSubclassFlag = false;
     ReleaseMouse(view);
-    if (Services().IsAltHeld() && !mTools.Host().IsEditingHandles()) {
+    IToolHost& host = mTools.Host();
+    if (Services().IsAltHeld() && !host.IsEditingHandles()) {
         StartRotation(view, 0, x, y);
+        return 1;
+    }
+    if (host.IsEditingHandles() || host.IsLockedForEditing())
+        return 0;
+    // A group opens for editing; a double click beside everything of the open group leaves it.
+    WZObject* hit = host.PickObject(view.Context(), Logical(view, x, y), nullptr, false);
+    mObject = nullptr;
+    if (hit != nullptr && hit->GetKind() == kKindGroup)
+        return host.OpenGroup(hit) == 0 ? 1 : 0;
+    if (hit == nullptr && host.OpenGroupCount() > 0) {
+        host.LeaveGroup(true);
         return 1;
     }
     return 0;
@@ -489,7 +501,7 @@ int WZSelectTool::Cancel(IToolView& view)
         EndTurning(view, false);
         return 1;
     }
-    if (mObject == nullptr && !mBusy && mMoving.empty() && !mSubclassFlag)
+    if (mObject == nullptr && !mBusy && mMoving.empty() && !mSubclassFlag && mTools.Host().OpenGroupCount() == 0)
         return 0;
     SetModifierState(1);
     return EndAction(view);
@@ -531,11 +543,28 @@ int WZSelectTool::EndAction(IToolView& view)
         return 0;
     }
     host.PaintAnimations();
-    if (InSliceMode())
-        mCurrentEntry->SelectSubItem(1, qvx::kVariantSelectPlain);
-    else if (!Document().mSelection.IsEmpty())
-        host.DeselectAll();
+    // A selection goes first; without one, Escape leaves the innermost open group and a cancel all of
+    // them, each put back as it was.
+    if (!Document().mSelection.IsEmpty()) {
+        if (InSliceMode())
+            mCurrentEntry->SelectSubItem(1, qvx::kVariantSelectPlain);
+        else
+            host.DeselectAll();
+        mObject = nullptr;
+        ReleaseMouse(view);
+        if (GetModifierState() == 0 || host.OpenGroupCount() == 0)
+            return 1;
+    }
     mObject = nullptr;
     ReleaseMouse(view);
+    if (host.OpenGroupCount() > 0 && !host.IsEditingHandles()) {
+        do {
+            host.LeaveGroup(false);
+        } while (GetModifierState() != 0 && host.OpenGroupCount() > 0);
+        view.PostPaint();
+        return 0;
+    }
+    if (InSliceMode())
+        mCurrentEntry->SelectSubItem(1, qvx::kVariantSelectPlain);
     return 1;
 }
