@@ -333,7 +333,12 @@ void CDocInfo::DeleteContents()
     mProblemList.RemoveAll();
     for (int level = 0; level <= mUndoLevel && level < kUndoLevels; ++level)
         mUndoRings[level].reset();
+    // A group open for editing is out of every list while its copy stands in for it.
+    for (const OpenGroupLevel& level : mOpenGroups)
+        delete level.source;
+    mOpenGroups.clear();
     mCurrentList = &mObjects;
+    mPlanIndex.Forget();
     while (!mObjects.IsEmpty())
         delete static_cast<WZObject*>(mObjects.RemoveHead());
     while (!mLayerSets.IsEmpty())

@@ -4,6 +4,7 @@
 // disabled print pages.
 
 #include "document/Housekeeping.h"
+#include "document/PlanRectIndex.h"
 #include "document/QvxSettings.h"
 #include "foundation/Locks.h"
 #include "objects/DocumentModel.h"
@@ -587,6 +588,8 @@ public:
                                  WZObject** topContainer) const;
     static WZObject* FindObjectInContainer(WZObject* container, int number, int kind, const WZSphere* filter,
                                            WZObject** topContainer);
+    // The part of a turnout with that number, its parts tested in their fixed order.
+    static WZObject* FindTurnoutPart(WZObject* turnout, int number, int kind, WZObject** topContainer);
     WZObject* FindNearestObjectOfType(int kind, const WZVector3& point) const;
     WZObject* FindWaterFor(const WZObject* object) const;
     WZObject* FindMeshAt(const WZVector3& point) const;
@@ -594,6 +597,11 @@ public:
     WZObject* FindGroupByName(const CString& name) const;
     // Objects picking passes over; the select tool empties it when a pick finds nothing.
     CObList mPickExclusions;
+    void PlanBoundsChanged(WZObject* object) override { mPlanIndex.Moved(object); }
+    // Off, picks walk the whole current list (what the index must answer alike).
+    bool mUsePlanIndex = true;
+    // The current list's plan rectangles in a grid; rebuilt on the first pick after edits it cannot follow.
+    qvx::PlanRectIndex mPlanIndex;
 
     // ---------------------------------------------------------------- track links (DocTrackLinks.cpp)
     void CollectTrackObjects(bool keepAttach, int conformArg1, int conformArg2);
@@ -634,6 +642,21 @@ public:
     bool mResizeObjectsAsGroup = false;
     bool mResizeAboutPoint = false;
     WZVector3 mResizePoint;
+
+    // Opens a group of the current list for editing in place: a copy takes its place, the copy's
+    // members become the current list and edits there get an undo level of their own. 0; 5108 after
+    // its message when too many levels are open; kErrNotFound for what is no group of the list.
+    int OpenGroup(WZObject* group);
+    // Leaves the innermost open group. keep: the edited copy stays in the group's place as one undo
+    // step of the level around; otherwise the group goes back as it was. False when none is open.
+    bool LeaveGroup(bool keep);
+    int OpenGroupCount() const { return static_cast<int>(mOpenGroups.size()); }
+    struct OpenGroupLevel {
+        WZObject* source = nullptr;
+        WZObject* copy = nullptr;
+        CObList* list = nullptr;
+    };
+    std::vector<OpenGroupLevel> mOpenGroups;
 
 private:
     void ConvertRoutes(bool toObjects);

@@ -4,18 +4,24 @@
 
 #include "document/CDocInfo.h"
 
+#include "foundation/ErrorCodes.h"
 #include "objects/EditInterfaces.h"
 #include "objects/ObjectHelpers.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "platform/core/StringTable.h"
 
 #include <cmath>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 constexpr int kNestedTooDeeply = 5683;
+constexpr int kTooManyOpenGroups = 5108;
+// The plan view enters (lParam the group) or leaves (0) one open-group level.
+constexpr UINT kMsgGroupLevel = 0x883F;
 
 bool IsOriginOrCameraKind(const WZObject* o)
 {
@@ -28,6 +34,19 @@ std::vector<WZObject*> ListCopy(const CObList& list)
     out.reserve(static_cast<size_t>(list.GetCount()));
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
         out.push_back(static_cast<WZObject*>(list.GetNext(pos)));
+    return out;
+}
+
+// The selected objects that stand in the list: an object replaced behind the selection's back stays
+// selected, and resizing it would record an object the list does not hold.
+std::vector<WZObject*> SelectedIn(const CObList& selection, const CObList& list)
+{
+    const std::vector<WZObject*> all = ListCopy(list);
+    const std::unordered_set<const WZObject*> present(all.begin(), all.end());
+    std::vector<WZObject*> out;
+    for (WZObject* o : ListCopy(selection))
+        if (present.contains(o))
+            out.push_back(o);
     return out;
 }
 
@@ -104,7 +123,12 @@ WZGroup* CDocInfo::GroupSelection(bool selectNewGroup, bool recordUndo, bool mov
         POSITION next = at;
         mCurrentList->GetNext(next);
         o->SetInsertBefore(next != nullptr ? static_cast<WZObject*>(mCurrentList->GetAt(next)) : nullptr);
+        const bool indexed = mPlanIndex.Describes(*mCurrentList);
         mCurrentList->RemoveAt(at);
+        if (indexed)
+            mPlanIndex.Removed(*mCurrentList, o);
+        else
+            mPlanIndex.Forget();
         if (o == mHoverObject)
             mHoverObject = nullptr;
         if (o->CanCarryTrains())
@@ -170,21 +194,79 @@ void CDocInfo::Ungroup(bool selectMembers, bool recordUndo)
     }
 }
 
+int CDocInfo::OpenGroup(WZObject* group)
+{
+    if (group == nullptr || group->GetKind() != qvx::kKindGroup || mCurrentList->Find(group) == nullptr)
+        return qvx::kErrNotFound;
+    if (mUndoLevel >= kMaxUndoLevel) {
+        if (!StringTable::Contains(kTooManyOpenGroups))
+            StringTable::Set(kTooManyOpenGroups, "There are too many nested groups.\nYou may not open this one.");
+        Services().MessageBoxOf(kTooManyOpenGroups, MB_OK);
+        return kTooManyOpenGroups;
+    }
+    auto* copy = dynamic_cast<WZGroup*>(group->CreateSame());
+    if (copy == nullptr)
+        return qvx::kErrNotFound;
+    DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    ClearHoverIfSame(group);
+    copy->RefreshPlanBounds();
+    ReplaceObject(copy, group, FALSE);
+    PushUndoLevel();
+    mOpenGroups.push_back(OpenGroupLevel{group, copy, mCurrentList});
+    mCurrentList = &copy->Members();
+    UpdateAllViews(1, copy);
+    if (IDocWindows* windows = Services().WindowsOf(*this))
+        windows->Send(DocWindow::PlanView, kMsgGroupLevel, 0, reinterpret_cast<LPARAM>(copy));
+    return 0;
+}
+
+bool CDocInfo::LeaveGroup(bool keep)
+{
+    if (mOpenGroups.empty())
+        return false;
+    const OpenGroupLevel level = mOpenGroups.back();
+    mOpenGroups.pop_back();
+    DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    ClearHoverIfSame(level.copy);
+    PopUndoLevel();
+    mCurrentList = level.list;
+    level.copy->RefreshPlanBounds();
+    if (keep) {
+        RecordChange(level.source, level.copy, FALSE);
+        MarkModified();
+        UpdateAllViews(1, level.copy);
+    } else {
+        ReplaceObject(level.source, level.copy, FALSE);
+        ClearHoverIfSame(level.copy);
+        delete level.copy;
+        level.source->RefreshPlanBounds();
+        UpdateAllViews(1, level.source);
+    }
+    if (IDocWindows* windows = Services().WindowsOf(*this))
+        windows->Send(DocWindow::PlanView, kMsgGroupLevel, 0, 0);
+    return true;
+}
+
 void CDocInfo::ResizeSelection(double factor)
 {
     if (IsLocked())
         return;
-    const bool asGroup = mResizeObjectsAsGroup && mSelection.GetCount() >= 2;
-    std::vector<WZObject*> sources;
+    const std::vector<WZObject*> sources = SelectedIn(mSelection, *mCurrentList);
+    if (sources.size() != static_cast<size_t>(mSelection.GetCount())) {
+        DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        for (WZObject* o : sources)
+            SelectObject(o, TRUE, TRUE, FALSE);
+    }
+    const bool asGroup = mResizeObjectsAsGroup && sources.size() >= 2;
     CObList copies;
     CObList originals;
     if (asGroup) {
-        sources = ListCopy(mSelection);
         // A temporary group of copies; the originals stay in the list until they are recorded.
         const std::vector<WZObject*> before = ListCopy(*mCurrentList);
         WZGroup* group = GroupSelection(true, false, false);
         if (group == nullptr)
             return;
+        mPlanIndex.Forget();
         for (WZObject* o : sources)
             mCurrentList->AddTail(o);
         WZVector3 centre;
@@ -206,7 +288,7 @@ void CDocInfo::ResizeSelection(double factor)
         }
         DeselectAll(TRUE, nullptr, nullptr, TRUE);
     } else {
-        for (WZObject* o : ListCopy(mSelection)) {
+        for (WZObject* o : sources) {
             WZObject* copy = o->CreateSame();
             if (copy == nullptr)
                 continue;
@@ -280,6 +362,7 @@ void CDocInfo::SortAlongViewAxis(int orientation)
         o->RefreshPlanBounds();
         byKey.emplace(qvx::ViewAxisSortKey(*o, orientation), o);
     }
+    mPlanIndex.Forget();
     mCurrentList->RemoveAll();
     if (orientation <= 2) {
         for (const auto& entry : byKey)

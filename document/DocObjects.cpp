@@ -71,10 +71,16 @@ WZObject* CDocInfo::AddObject(WZObject* object, BOOL link, BOOL markModified)
         GrowBoundingSphere(mBoundingSphere, object);
         WZObject* before = object->GetInsertBefore();
         POSITION at = before ? FindNearEnds(*mCurrentList, before) : nullptr;
+        const bool indexed = mPlanIndex.Describes(*mCurrentList);
         if (at != nullptr)
             mCurrentList->InsertBefore(at, object);
         else
             mCurrentList->AddTail(object);
+        // A place inside the list has no order number between its neighbours': the index starts over.
+        if (indexed && at == nullptr)
+            mPlanIndex.Appended(*mCurrentList, object);
+        else
+            mPlanIndex.Forget();
         object->SetInsertBefore(nullptr);
         object->GetDocumentIfReady();
         if (mIn3DMode)
@@ -93,7 +99,12 @@ WZObject* CDocInfo::AddObjectAtHead(WZObject* object)
         return nullptr;
     if (!(mUndoLevel != 0 && IsOriginOrCamera(object))) {
         NoteNumberEntering(object);
+        const bool indexed = mPlanIndex.Describes(*mCurrentList);
         mCurrentList->AddHead(object);
+        if (indexed)
+            mPlanIndex.Prepended(*mCurrentList, object);
+        else
+            mPlanIndex.Forget();
         object->GetDocumentIfReady();
         if (mIn3DMode)
             object->Refresh3D();
@@ -114,7 +125,12 @@ WZObject* CDocInfo::RemoveObject(WZObject* object, BOOL unlink, BOOL markModifie
     POSITION next = pos;
     mCurrentList->GetNext(next);
     object->SetInsertBefore(next ? static_cast<WZObject*>(mCurrentList->GetAt(next)) : nullptr);
+    const bool indexed = mPlanIndex.Describes(*mCurrentList);
     mCurrentList->RemoveAt(pos);
+    if (indexed)
+        mPlanIndex.Removed(*mCurrentList, object);
+    else
+        mPlanIndex.Forget();
     if (mIn3DMode)
         object->ResetAnimation();
     if (unlink && mCurrentList == &mObjects && object->GetKind() != qvx::kKindText) {
@@ -159,6 +175,8 @@ WZObject* CDocInfo::ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL
         return nullptr;
     NoteNumberEntering(newObject);
     mCurrentList->SetAt(pos, newObject);
+    if (mPlanIndex.Describes(*mCurrentList))
+        mPlanIndex.Replaced(*mCurrentList, oldObject, newObject);
     if (oldObject == mHoverObject)
         mHoverObject = nullptr;
     if (markModified)
@@ -269,6 +287,7 @@ WZObject* CDocInfo::FindObjectByNumber(int number) const
 int CDocInfo::DropDuplicateObject(WZObject* object)
 {
     if (POSITION pos = mObjects.Find(object)) {
+        mPlanIndex.Forget();
         mObjects.RemoveAt(pos);
         return 1;
     }

@@ -3,12 +3,14 @@
 
 #include "document/CDocInfo.h"
 
+#include "objects/EditInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZMath.h"
 #include "objects/tools/WZZoomTool.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -133,10 +135,18 @@ WZObject* CDocInfo::FindObjectAt(const WZVector3& point, bool handleMode, WZObje
     if (result != nullptr)
         return result;
 
-    // The current list from the top.
+    // The current list from the top: every object whose rectangle holds the point, through the index.
     best = toleranceSq;
-    for (POSITION pos = mCurrentList->GetTailPosition(); pos != nullptr;) {
-        auto* o = static_cast<WZObject*>(mCurrentList->GetPrev(pos));
+    std::vector<WZObject*> candidates;
+    if (mUsePlanIndex) {
+        if (!mPlanIndex.Describes(*mCurrentList))
+            mPlanIndex.Build(*mCurrentList);
+        mPlanIndex.Query(plan, candidates);
+    } else {
+        for (POSITION pos = mCurrentList->GetTailPosition(); pos != nullptr;)
+            candidates.push_back(static_cast<WZObject*>(mCurrentList->GetPrev(pos)));
+    }
+    for (WZObject* o : candidates) {
         // The rectangle first: it turns away nearly every object of a large drawing.
         if (!InRect(o->GetScreenRect(), plan))
             continue;
@@ -224,9 +234,27 @@ WZObject* CDocInfo::FindObjectAtScreenDeep(CPoint device)
     return found;
 }
 
+WZObject* CDocInfo::FindTurnoutPart(WZObject* turnout, int number, int kind, WZObject** topContainer)
+{
+    const auto* parts = dynamic_cast<const qvx::ITurnoutParts*>(turnout);
+    if (parts == nullptr)
+        return nullptr;
+    for (int i = 0; i < qvx::ITurnoutParts::kPartCount; ++i) {
+        WZObject* part = parts->TurnoutPart(i);
+        if (part == nullptr || !KindFits(part, kind) || part->GetNumber() != number)
+            continue;
+        if (topContainer != nullptr && *topContainer == nullptr)
+            *topContainer = turnout;
+        return part;
+    }
+    return nullptr;
+}
+
 WZObject* CDocInfo::FindObjectInContainer(WZObject* container, int number, int kind, const WZSphere* filter,
                                           WZObject** topContainer)
 {
+    if (IsKind(container, qvx::kKindTurnout))
+        return FindTurnoutPart(container, number, kind, topContainer);
     if (!IsKind(container, qvx::kKindGroup))
         return nullptr;
     const CObList& members = static_cast<WZGroup*>(container)->Members();

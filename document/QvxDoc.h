@@ -91,6 +91,10 @@ public:
     WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject) override;
     void DeselectObject(WZObject* object) override;
     void ConnectTrackEnds() override;
+    void RelinkSelection() override { mDocInfo.RelinkSelection(); }
+    int OpenGroup(WZObject* group) override { return mDocInfo.OpenGroup(group); }
+    bool LeaveGroup(bool keep) override { return mDocInfo.LeaveGroup(keep); }
+    int OpenGroupCount() const override { return mDocInfo.OpenGroupCount(); }
     double RiserClearance() const override;
     double TrackBuildUp(const WZObject* track) const override;
     COLORREF PaintColour() const override { return mPaintColour; }
@@ -100,6 +104,8 @@ public:
     void SetDocumentZoom(double zoom) override;
     void SetViewPosition(int direction, const WZVector3& position) override;
     WZVector3 ViewPosition(int direction) const override;
+    WZVector3 CameraPosition() const override { return mDocInfo.mCameraEye; }
+    WZVector3 OriginOfCoordinates() const override { return mDocInfo.mOrigin3D; }
     // The zoom tool's view of direction 2 (scroll position and plan scale); false while its history
     // is empty, when the document's own stored view stands.
     bool ZoomToolView(WZVector3& centre, double& planScale) const;

@@ -5,6 +5,7 @@
 #include "document/ToolCommands.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/ToolKitBar.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZZoomTool.h"
@@ -85,8 +86,12 @@ void CQvxDoc::SetCurrentTool(WZTool* tool, bool refreshToolKit)
     if (!HasEditedObject())
         ShowToolPrototype(tool->GetCurrentPrototype());
     IProgramServices& services = Services();
-    if (refreshToolKit && services.IsToolKitVisible())
+    services.MarkToolBarsForUpdate();
+    if (refreshToolKit && services.IsToolKitVisible()) {
         services.ShowToolKit();
+    } else if (const IToolKitBar* bar = services.ToolKitBar(); bar != nullptr && bar->HasWindow()) {
+        services.RepaintToolKit();
+    }
     services.PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&mDocInfo), 0.0);
 }
 

@@ -3,12 +3,25 @@
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 IProgramServices& IDocumentModel::Services() const
 {
     return mServices != nullptr ? *mServices : NullServices();
+}
+
+void IDocumentModel::SnapToGrid(WZVector3& p) const
+{
+    if (!mSnapToGrid)
+        return;
+    double* c[3] = {&p.x, &p.y, &p.z};
+    const double origin[3] = {mGridOrigin.x, mGridOrigin.y, mGridOrigin.z};
+    for (int i = 0; i < 3; ++i) {
+        const double spacing = mSnapDistance[i] <= 1e-6 ? 1.0 : mSnapDistance[i];
+        *c[i] = std::round((*c[i] + origin[i]) / spacing) * spacing - origin[i];
+    }
 }
 
 bool IDocumentModel::IsObjectListOpen() const

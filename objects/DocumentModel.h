@@ -84,6 +84,8 @@ public:
     // which searches by world point and edits of marker zooms and widths use. Drawing uses the
     // context of the view that draws.
     virtual const CDrawContext& PlanContext() const { return mPlanContext; }
+    // An object refreshed its rectangles in the plan mapping (the document's pick index follows).
+    virtual void PlanBoundsChanged(WZObject* object) {}
 
     // --- track, paste and textures ---
     // The track width of a track standard in model units (the plan's track-width pens).
@@ -151,6 +153,9 @@ public:
     bool m3DBoundsFrozen = false;
     bool mMarkerSwitch = true;
     bool mSnapToGrid = false;
+    // Moves p to the nearest point of the snap grid (per-axis spacing, shifted by the grid origin);
+    // unchanged while grid snapping is off.
+    void SnapToGrid(WZVector3& p) const;
     bool mIsLibrary = false;
     bool mSkipRadiusCheck = false;
     bool mCollectProblems = false;

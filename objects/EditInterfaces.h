@@ -75,4 +75,13 @@ public:
     virtual void OpenAt(const WZVector3& p) = 0;
 };
 
+// A turnout's part objects as its part accessors hand them out, in their fixed order: the first two
+// always there, the others null when the turnout has none.
+class ITurnoutParts {
+public:
+    static constexpr int kPartCount = 9;
+    virtual ~ITurnoutParts() = default;
+    virtual WZObject* TurnoutPart(int index) const = 0;
+};
+
 } // namespace qvx

@@ -108,6 +108,10 @@ public:
     // The tool kit bar floats (not docked).
     virtual bool IsToolKitFloating() { return false; }
     virtual void ShowToolKit() {}
+    // Repaints the tool kit window (when it exists).
+    virtual void RepaintToolKit() {}
+    // The tool bars update their buttons at the next idle time.
+    virtual void MarkToolBarsForUpdate() {}
     virtual void RecalcLayout() {}
     // The integer prompt dialog with a string-table prompt; false on Cancel, value left as it was.
     virtual bool PromptInteger(UINT promptId, int& value) { return false; }

@@ -144,6 +144,13 @@ const CDrawContext& WZObject::PlanContext() const
     return sNoDocument;
 }
 
+void WZObject::RefreshPlanBounds()
+{
+    GetBounds(PlanContext());
+    if (mDoc != nullptr)
+        mDoc->PlanBoundsChanged(this);
+}
+
 void WZObject::GrowSphereByPoint(WZSphere& s, const WZVector3& p) const
 {
     if (s.radiusSq < 0.0) {
@@ -748,17 +755,8 @@ void WZObject::SetWidth(double width)
 
 void WZObject::RoundToGrid(WZVector3& p) const
 {
-    if (mDoc == nullptr || !mDoc->mSnapToGrid)
-        return;
-    double* c[3] = {&p.x, &p.y, &p.z};
-    const double origin[3] = {mDoc->mGridOrigin.x, mDoc->mGridOrigin.y, mDoc->mGridOrigin.z};
-    for (int i = 0; i < 3; ++i) {
-        double spacing = mDoc->mSnapDistance[i];
-        if (spacing <= 1e-6)
-            spacing = 1.0;
-        const double shifted = *c[i] + origin[i];
-        *c[i] = std::round(shifted / spacing) * spacing - origin[i];
-    }
+    if (mDoc != nullptr)
+        mDoc->SnapToGrid(p);
 }
 
 void WZObject::ConstrainEnd(BOOL diagonal)

@@ -749,7 +749,8 @@ public:
     // refresh the cached plan rectangles in.
     const CDrawContext& PlanContext() const;
     // Recomputes the cached plan rectangles in that mapping, after an edit that no view asked for.
-    void RefreshPlanBounds() { GetBounds(PlanContext()); }
+    // The document hears of it, so that its pick index follows.
+    void RefreshPlanBounds();
 
     // The strip cache of the 3D track body, made on first use; later calls empty it.
     CQuadStrip* GetStrips();

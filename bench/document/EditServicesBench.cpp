@@ -1,5 +1,5 @@
-// The document's editing services at scale: a pick among 100,000 objects, linking the ends of
-// 10,000 pieces of track, grouping and ungrouping 10,000 objects.
+// The document's editing services at scale: a pick among 100,000 objects (also right after a move),
+// linking the ends of 10,000 pieces of track, grouping and ungrouping 10,000 objects.
 
 #include "document/tests/EditServiceObjects.h"
 #include "objects/WZGroup.h"
@@ -40,6 +40,23 @@ void BM_PickAmong100000(benchmark::State& state)
                                                    false, false));
 }
 BENCHMARK(BM_PickAmong100000)->Unit(benchmark::kMillisecond);
+
+// The index follows a moved object without starting over.
+void BM_MoveOneThenPickAmong100000(benchmark::State& state)
+{
+    auto doc = NewDocument();
+    AddRows(*doc, 100000);
+    auto* moved = static_cast<WZObject*>(doc->mObjects.GetHead());
+    double step = 0.5;
+    for (auto _ : state) {
+        moved->Translate(WZVector3(step, step, 0.0));
+        moved->RefreshPlanBounds();
+        step = -step;
+        benchmark::DoNotOptimize(doc->FindObjectAt(WZVector3(50.5, 100.1, 0.0), false, nullptr, true, false, true,
+                                                   false, false));
+    }
+}
+BENCHMARK(BM_MoveOneThenPickAmong100000)->Unit(benchmark::kMillisecond);
 
 void BM_ConnectTrackEnds10000(benchmark::State& state)
 {

@@ -7,7 +7,9 @@
 #include "objects/WZGroup.h"
 #include "objects/tests/RecordingProgramServices.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -187,6 +189,58 @@ TEST_F(EditServices, FindByNumberReportsTheContainer)
     EXPECT_EQ(top, group);
     EXPECT_EQ(doc->FindObjectByNumber(qvx::kKindAny, piece->GetNumber(), false, &container, nullptr, &top), nullptr);
     EXPECT_EQ(doc->FindObjectByNumber(qvx::kKindCircle, piece->GetNumber(), true, nullptr, nullptr, nullptr), nullptr);
+}
+
+namespace {
+
+// A turnout of test pieces: parts 0 and 1 always, part 5 as an extra, the rest absent.
+class TestTurnout : public WZObject, public qvx::ITurnoutParts {
+public:
+    explicit TestTurnout(CDocInfo& doc) : WZObject(&doc)
+    {
+        mKind = qvx::kKindTurnout;
+        for (int i : {0, 1, 5}) {
+            parts[i] = std::make_unique<TestPiece>(&doc, WZVector3(i, 0, 0), WZVector3(i + 1, 0, 0));
+            doc.AssignObjectNumber(parts[i].get(), FALSE, nullptr);
+        }
+    }
+    WZObject* TurnoutPart(int index) const override { return parts[index].get(); }
+    std::unique_ptr<TestPiece> parts[kPartCount];
+};
+
+} // namespace
+
+TEST_F(EditServices, FindByNumberLooksAtATurnoutsPartsInTheirOrder)
+{
+    auto doc = NewDoc();
+    AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(1, 0, 0));
+    auto* turnout = new TestTurnout(*doc);
+    doc->AssignObjectNumber(turnout, FALSE, nullptr);
+    doc->AddObject(turnout, FALSE, FALSE);
+    for (int i : {0, 1, 5}) {
+        SCOPED_TRACE(i);
+        WZObject* container = nullptr;
+        WZObject* top = nullptr;
+        const int number = turnout->parts[i]->GetNumber();
+        EXPECT_EQ(doc->FindObjectByNumber(qvx::kKindAny, number, true, &container, nullptr, &top),
+                  turnout->parts[i].get());
+        EXPECT_EQ(container, turnout);
+        EXPECT_EQ(top, turnout);
+        EXPECT_EQ(doc->FindObjectByNumber(qvx::kKindCircle, number, true, nullptr, nullptr, nullptr), nullptr);
+    }
+    // Two parts with one number (a file that repeats numbers): the earlier part is the answer.
+    turnout->parts[5]->SetNumber(turnout->parts[1]->GetNumber());
+    EXPECT_EQ(doc->FindObjectByNumber(qvx::kKindAny, turnout->parts[1]->GetNumber(), true, nullptr, nullptr, nullptr),
+              turnout->parts[1].get());
+}
+
+TEST_F(EditServices, ObjectsPickThroughTheirDocumentModel)
+{
+    auto doc = NewDoc();
+    TestPiece* piece = AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(10, 0, 0));
+    const IDocumentModel& model = *doc;
+    EXPECT_EQ(model.FindObjectAt(doc->PlanContext(), WZVector3(5.0, 0.1, 0.0)), piece);
+    EXPECT_EQ(model.FindObjectAt(doc->PlanContext(), WZVector3(5.0, 3.0, 0.0)), nullptr);
 }
 
 // ------------------------------------------------------------------------------------------- track links
@@ -533,6 +587,32 @@ TEST_F(EditServices, ResizeIsOneUndoStepEachWayOrAsAGroup)
         EXPECT_EQ(doc->UndoAction(), 0);
         EXPECT_EQ(ListOf(doc->mObjects), (std::vector<WZObject*>{a, b}));
         EXPECT_EQ(a->GetStartPoint().x, 0.0);
+    }
+}
+
+// A selected object replaced by a copy stays selected though it left the list: a resize passes over
+// it, and undoing everything brings back exactly the objects there were.
+TEST_F(EditServices, ResizePassesOverSelectedObjectsThatLeftTheList)
+{
+    for (bool asGroup : {false, true}) {
+        SCOPED_TRACE(asGroup);
+        auto doc = NewDoc();
+        doc->mResizeObjectsAsGroup = asGroup;
+        const std::vector<WZObject*> start{AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(1, 0, 0)),
+                                           AddPiece(*doc, WZVector3(3, 0, 0), WZVector3(4, 0, 0)),
+                                           AddPiece(*doc, WZVector3(6, 0, 0), WZVector3(7, 0, 0))};
+        doc->SelectAll(FALSE);
+        WZObject* copy = doc->ReplaceWithCopy(start[1], nullptr, true);
+        ASSERT_NE(copy, nullptr);
+        doc->ResizeSelection(2.0);
+        EXPECT_EQ(doc->mObjects.GetCount(), 3);
+        EXPECT_EQ(doc->mObjects.Find(start[1]), nullptr);
+        EXPECT_EQ(doc->mSelection.GetCount(), 2);
+        EXPECT_EQ(doc->UndoAction(), 0);
+        EXPECT_EQ(doc->UndoAction(), 0);
+        std::vector<WZObject*> back = ListOf(doc->mObjects);
+        std::sort(back.begin(), back.end(), [](WZObject* a, WZObject* b) { return a->GetNumber() < b->GetNumber(); });
+        EXPECT_EQ(back, start);
     }
 }
 

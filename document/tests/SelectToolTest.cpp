@@ -1,6 +1,7 @@
 #include "document/QvxDoc.h"
 #include "document/tests/QvxTestFolder.h"
 #include "document/tests/SelectToolObjects.h"
+#include "objects/WZGroup.h"
 #include "objects/tests/ToolFakes.h"
 #include "objects/tests/WhiteSurface.h"
 #include "objects/tools/WZPrototypeObject.h"
@@ -16,6 +17,7 @@ using namespace qvx::test;
 namespace {
 
 constexpr UINT kShift = 0x0004;
+constexpr UINT kCtrl = 0x0008;
 
 class SelectToolTest : public QvxTestFolder {
 protected:
@@ -397,3 +399,213 @@ TEST_F(SelectToolTest, EventsInAnyOrderLeaveTheMouseFreeAndTheDocumentAsItWas)
 }
 
 } // namespace
+
+TEST_F(SelectToolTest, WithTheGridOnTheGrabPointAndTheDragMoveInWholeGridSteps)
+{
+    Info().mSnapToGrid = true;
+    Info().mSnapDistance[0] = Info().mSnapDistance[1] = 10.0;
+    struct Case {
+        const char* name;
+        UINT flags;
+        bool alt;
+        double startX;
+    };
+    // Pressed 3 right of a grid line and released 18 further: one grid step without Shift or Alt,
+    // the plain 18 with either.
+    for (const Case& c : {Case{"grid", 0, false, 120}, Case{"shift", kShift, false, 118}, Case{"alt", 0, true, 118}}) {
+        SCOPED_TRACE(c.name);
+        AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+        services.altHeld = c.alt;
+        Press(153, 100, c.flags);
+        tool->OnMouseMove(view, c.flags, 171, 100);
+        tool->OnLButtonUp(view, c.flags, 171, 100);
+        services.altHeld = false;
+        ExpectNear(Head()->GetStartPoint(), c.startX, 100);
+        doc->DeselectAll();
+        WZObject* object = Head();
+        Info().RemoveObject(object, TRUE, FALSE);
+        delete object;
+        Info().ClearUndo();
+    }
+}
+
+TEST_F(SelectToolTest, CtrlWithCopyParallelSelectsEverythingLinkedToThePressedObject)
+{
+    SelectLine* a = AddLine(Info(), {0, 100, 0}, {100, 100, 0});
+    SelectLine* b = AddLine(Info(), {100, 100, 0}, {200, 100, 0});
+    SelectLine* c = AddLine(Info(), {200, 100, 0}, {300, 100, 0});
+    SelectLine* apart = AddLine(Info(), {0, 300, 0}, {100, 300, 0});
+    a->SetEndLink(b->GetNumber());
+    b->SetStartLink(a->GetNumber());
+    b->SetEndLink(c->GetNumber());
+    c->SetStartLink(b->GetNumber());
+    // A loop back to the start must not go round for ever.
+    c->SetEndLink(a->GetNumber());
+    doc->SelectTool(qvx::kToolSelect, qvx::kMethodParallel, 0);
+    tool->OnLButtonDown(view, kCtrl, 150, 100);
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+    EXPECT_TRUE(c->IsSelected());
+    EXPECT_FALSE(apart->IsSelected());
+    tool->Cancel(view);
+
+    // Without Ctrl, or with the plain Select method, only the pressed object.
+    doc->DeselectAll();
+    tool->OnLButtonDown(view, 0, 150, 100);
+    EXPECT_EQ(Info().mSelection.GetCount(), 1);
+    tool->Cancel(view);
+    doc->SelectTool(qvx::kToolSelect, qvx::kMethodSelect, 0);
+    tool->OnLButtonDown(view, kCtrl, 150, 100);
+    EXPECT_EQ(Info().mSelection.GetCount(), 1);
+    tool->Cancel(view);
+}
+
+TEST_F(SelectToolTest, DraggingOutOfTheViewScrollsItOncePer200ms)
+{
+    AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 170, 100);
+    ASSERT_EQ(tool->MovingCopies().size(), 1u);
+    EXPECT_TRUE(view.scrolls.empty());
+    clock.Advance(250);
+    tool->OnMouseMove(view, 0, 900, 100);
+    clock.Advance(50);
+    tool->OnMouseMove(view, 0, 901, -5);
+    ASSERT_EQ(view.scrolls.size(), 1u) << "the second move came too soon";
+    EXPECT_EQ(view.scrolls[0], CPoint(100, 0));
+    clock.Advance(250);
+    tool->OnMouseMove(view, 0, 902, -5);
+    ASSERT_EQ(view.scrolls.size(), 2u);
+    EXPECT_EQ(view.scrolls[1], CPoint(100, -75));
+    tool->OnLButtonUp(view, 0, 902, -5);
+    EXPECT_FALSE(view.captured);
+}
+
+TEST_F(SelectToolTest, ACarDraggedOverTrackFollowsTheCursorAndIsNotTurnedOntoIt)
+{
+    SelectLine* track = AddLine(Info(), {100, 100, 0}, {300, 100, 0}, true);
+    auto* car = new WZGroup(&Info());
+    car->AddMember(new SelectLine(&Info(), {0, 300, 0}, {40, 300, 0}, false));
+    car->SetRollingStock(TRUE);
+    car->mLayer = Info().GetCurrentLayer();
+    Info().AssignObjectNumber(car, TRUE, nullptr);
+    car->RefreshPlanBounds();
+    Info().AddObject(car, FALSE, FALSE);
+    Press(20, 300);
+    tool->OnMouseMove(view, 0, 40, 300);
+    ASSERT_EQ(tool->MovingCopies().size(), 1u);
+    // Near the track's start: a track piece would land on the end, the car stays under the cursor.
+    tool->OnMouseMove(view, 0, 103, 100);
+    EXPECT_EQ(doc->HoverObject(), track);
+    tool->OnLButtonUp(view, 0, 103, 100);
+    WZObject* dropped = At(1);
+    ASSERT_NE(dropped, car);
+    WZVector3 start, end;
+    dropped->GetMinCorner(start);
+    dropped->GetMaxCorner(end);
+    ExpectNear(start, 83, 100);
+    ExpectNear(end, 123, 100);
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(At(1), car);
+}
+
+TEST_F(SelectToolTest, AParallelOffsetThatIsNoLengthIsRefusedAndKept)
+{
+    AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+    doc->SelectTool(qvx::kToolSelect, qvx::kMethodParallel, 0);
+    Info().mParallelDistance = 0.25;
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 150, 120);
+    ASSERT_EQ(tool->MovingCopies().size(), 1u);
+    services.textOk = true;
+    services.text = "not a length";
+    EXPECT_EQ(tool->OnAlternateAction(view, 0, 150, 120), 1);
+    EXPECT_EQ(Info().mParallelDistance, 0.25);
+    EXPECT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(Count(), 1) << "nothing dropped";
+    EXPECT_TRUE(view.captured) << "the drag goes on";
+    tool->Cancel(view);
+    EXPECT_FALSE(view.captured);
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(SelectToolTest, AViewWithoutZoomChangesNothingAndFreesTheMouse)
+{
+    SelectLine* line = AddLine(Info(), {100, 100, 0}, {300, 100, 0});
+    view.context.mZoom = 0.0;
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 170, 100);
+    tool->OnLButtonUp(view, 0, 170, 100);
+    tool->OnLButtonDblClk(view, 0, 170, 100);
+    tool->Cancel(view);
+    EXPECT_FALSE(view.captured);
+    ASSERT_EQ(Count(), 1);
+    while (Info().UndoAction() == 0) {
+    }
+    EXPECT_EQ(Head(), line);
+    ExpectNear(line->GetStartPoint(), 100, 100);
+}
+
+// A group of two lines, as the user would find it in the list.
+WZGroup* AddGroupOfTwo(CDocInfo& doc)
+{
+    auto* group = new WZGroup(&doc);
+    group->AddMember(new SelectLine(&doc, {100, 100, 0}, {200, 100, 0}, false));
+    group->AddMember(new SelectLine(&doc, {100, 300, 0}, {200, 300, 0}, false));
+    group->mLayer = doc.GetCurrentLayer();
+    doc.AssignObjectNumber(group, TRUE, nullptr);
+    group->RefreshPlanBounds();
+    doc.AddObject(group, FALSE, FALSE);
+    return group;
+}
+
+TEST_F(SelectToolTest, ADoubleClickOpensAGroupAndOneBesideItKeepsTheEditsAsOneUndoStep)
+{
+    WZGroup* group = AddGroupOfTwo(Info());
+    EXPECT_EQ(tool->OnLButtonDblClk(view, 0, 150, 100), 1);
+    ASSERT_EQ(Info().OpenGroupCount(), 1);
+    ASSERT_NE(At(0), static_cast<WZObject*>(group));
+    auto* copy = static_cast<WZGroup*>(static_cast<WZObject*>(Info().mObjects.GetHead()));
+    EXPECT_EQ(Info().mCurrentList, &copy->Members());
+    // A member is dragged on its own inside the open group.
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 150, 130);
+    tool->OnLButtonUp(view, 0, 150, 130);
+    ExpectNear(static_cast<WZObject*>(copy->Members().GetHead())->GetStartPoint(), 100, 130);
+    ExpectNear(static_cast<WZObject*>(copy->Members().GetTail())->GetStartPoint(), 100, 300);
+
+    EXPECT_EQ(tool->OnLButtonDblClk(view, 0, 600, 500), 1);
+    EXPECT_EQ(Info().OpenGroupCount(), 0);
+    EXPECT_EQ(Info().mCurrentList, &Info().mObjects);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(At(0), copy);
+    EXPECT_EQ(Info().UndoAction(), 0);
+    EXPECT_EQ(At(0), group);
+    ExpectNear(static_cast<WZObject*>(group->Members().GetHead())->GetStartPoint(), 100, 100);
+}
+
+TEST_F(SelectToolTest, EscapeLeavesTheOpenGroupAsItWasAndACancelLeavesEveryLevel)
+{
+    WZGroup* group = AddGroupOfTwo(Info());
+    tool->OnLButtonDblClk(view, 0, 150, 100);
+    ASSERT_EQ(Info().OpenGroupCount(), 1);
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 150, 130);
+    tool->OnLButtonUp(view, 0, 150, 130);
+    // The first Escape empties the selection, the second leaves the group without its edit.
+    tool->OnEscape(view);
+    EXPECT_EQ(Info().OpenGroupCount(), 1);
+    tool->OnEscape(view);
+    EXPECT_EQ(Info().OpenGroupCount(), 0);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(At(0), group);
+    ExpectNear(static_cast<WZObject*>(group->Members().GetHead())->GetStartPoint(), 100, 100);
+    EXPECT_NE(Info().UndoAction(), 0) << "nothing to undo";
+
+    tool->OnLButtonDblClk(view, 0, 150, 100);
+    ASSERT_EQ(Info().OpenGroupCount(), 1);
+    EXPECT_EQ(tool->Cancel(view), 0);
+    EXPECT_EQ(Info().OpenGroupCount(), 0);
+    EXPECT_EQ(At(0), group);
+    EXPECT_FALSE(view.captured);
+}

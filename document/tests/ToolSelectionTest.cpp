@@ -191,3 +191,41 @@ TEST_F(ToolSelectionTest, ToolsStayWhileAMouseActionRuns)
 }
 
 } // namespace
+
+TEST_F(ToolSelectionTest, ATakenToolMarksTheBarsAndShowsOrRepaintsTheToolKit)
+{
+    struct Case {
+        const char* name;
+        bool visible;
+        bool refresh;
+        bool window;
+        int shows;
+        int repaints;
+    };
+    for (const Case& c : {Case{"shown on request", true, true, true, 1, 0}, Case{"visible, no request", true, false, true, 0, 1},
+                          Case{"hidden", false, true, true, 0, 1}, Case{"no window", false, false, false, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        services.toolKitVisible = c.visible;
+        services.bar.window = c.window;
+        services.toolKitShows = services.toolKitRepaints = services.toolBarUpdates = 0;
+        doc->SelectToolFamily(qvx::kToolSelect, c.refresh);
+        EXPECT_EQ(services.toolBarUpdates, 1);
+        EXPECT_EQ(services.toolKitShows, c.shows);
+        EXPECT_EQ(services.toolKitRepaints, c.repaints);
+        doc->SelectToolFamily(qvx::kToolDraw, false);
+    }
+}
+
+TEST_F(ToolSelectionTest, ToolsAndEntriesGiveTheirMenuItems)
+{
+    ToolMenu menu;
+    EXPECT_EQ(Current().AppendMenuItem(menu), Current().GetCommandId());
+    WZPrototypeObject* entry = Current().GetCurrentPrototype();
+    EXPECT_EQ(entry->AppendMenuItem(menu), entry->GetCommandId());
+    ASSERT_EQ(menu.size(), 2u);
+    EXPECT_EQ(menu[0].commandId, Current().GetCommandId());
+    EXPECT_EQ(menu[0].text, CString(Current().GetName()));
+    EXPECT_EQ(menu[1].commandId, entry->GetCommandId());
+    EXPECT_EQ(menu[1].text, CString(entry->GetMenuText()));
+    EXPECT_FALSE(menu[1].text.IsEmpty());
+}

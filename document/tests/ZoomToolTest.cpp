@@ -182,3 +182,19 @@ TEST_F(ZoomToolTest, TheRubberBandDrawnTwiceLeavesTheSurfaceAsItWas)
 }
 
 } // namespace
+
+TEST_F(ZoomToolTest, TheViewCentresOnTheCameraOrTheOriginAtItsZoom)
+{
+    zoom->ZoomByFactor(4.0);
+    const double before = view.context.mZoom;
+    doc->mDocInfo.mCameraEye = WZVector3(3.0, 7.0, 1.5);
+    doc->mDocInfo.mOrigin3D = WZVector3(-2.0, 5.0, 0.0);
+    const CPoint centre = view.client.CenterPoint();
+    zoom->CenterOnCamera();
+    EXPECT_DOUBLE_EQ(view.context.mZoom, before);
+    EXPECT_NEAR(Under(centre.x, centre.y).x, 3.0, 1.0 / before);
+    EXPECT_NEAR(Under(centre.x, centre.y).y, 7.0, 1.0 / before);
+    zoom->CenterOn3DOrigin();
+    EXPECT_NEAR(Under(centre.x, centre.y).x, -2.0, 1.0 / before);
+    EXPECT_NEAR(Under(centre.x, centre.y).y, 5.0, 1.0 / before);
+}

@@ -136,6 +136,12 @@ public:
     CString text;
     bool IsToolKitFloating() override { return toolKitFloating; }
     bool IsToolKitVisible() override { return toolKitVisible; }
+    int toolKitShows = 0;
+    int toolKitRepaints = 0;
+    int toolBarUpdates = 0;
+    void ShowToolKit() override { ++toolKitShows; }
+    void RepaintToolKit() override { ++toolKitRepaints; }
+    void MarkToolBarsForUpdate() override { ++toolBarUpdates; }
     bool PromptText(UINT, UINT, CString& value) override
     {
         if (textOk)

@@ -1,4 +1,5 @@
 #include "objects/tests/ToolFakes.h"
+#include "objects/tools/DragScratch.h"
 #include "objects/tools/WZDrawTool.h"
 #include "objects/tools/WZPrototypeDrawing.h"
 #include "objects/tools/WZPrototypeObject.h"
@@ -7,6 +8,8 @@
 #include "preferences/CWZPreferences.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <cstdlib>
 #include <random>
@@ -396,6 +399,41 @@ TEST_F(ToolsTest, DraggingOutOfTheWindowScrollsAnEighthAtMostEvery200Ms)
     ASSERT_EQ(view.scrolls.size(), 2u);
     EXPECT_EQ(view.scrolls[1], CPoint(0, -75));
     draw.Cancel(view);
+}
+
+namespace {
+int sScratchReleases = 0;
+}
+
+TEST_F(ToolsTest, ACancelledOrSwitchedOffToolFreesTheDragScratchObjects)
+{
+    constexpr int kTestKind = 9999;
+    qvx::RegisterDragScratch(kTestKind, [] { ++sScratchReleases; });
+    sScratchReleases = 0;
+    DrawWith(qvx::kKindLine, 34000);
+    Draw().OnLButtonDown(view, 0, 10, 10);
+    clock.Advance(1000);
+    Draw().OnMouseMove(view, 0, 50, 50);
+    Draw().Cancel(view);
+    EXPECT_EQ(sScratchReleases, 1);
+    Draw().Deactivate(false);
+    EXPECT_EQ(sScratchReleases, 2);
+    qvx::RegisterDragScratch(kTestKind, nullptr);
+}
+
+TEST_F(ToolsTest, TheCoordinateDisplayFollowsTheGridWhileNothingIsDrawn)
+{
+    DrawWith(qvx::kKindLine, 34000);
+    view.context.mZoom = 1.0;
+    doc.mSnapDistance[0] = doc.mSnapDistance[1] = 10.0;
+    Draw().OnMouseMove(view, 0, 123, 47);
+    const WZVector3 free = tools->mInput.cursorPoint;
+    doc.mSnapToGrid = true;
+    Draw().OnMouseMove(view, 0, 123, 47);
+    const WZVector3 snapped = tools->mInput.cursorPoint;
+    EXPECT_NEAR(snapped.x, std::round(free.x / 10.0) * 10.0, 1e-9);
+    EXPECT_NEAR(snapped.y, std::round(free.y / 10.0) * 10.0, 1e-9);
+    EXPECT_NE(free.x, snapped.x);
 }
 
 TEST_F(ToolsTest, EventsInAnyOrderLeaveTheDocumentAsItWas)

@@ -65,6 +65,13 @@ public:
     virtual void DeselectObject(WZObject* object) {}
     // Relinks the ends of the track pieces that meet.
     virtual void ConnectTrackEnds() {}
+    // Groups opened for editing in place: opening one (0 when it opened), leaving the innermost
+    // (keeping its edits or putting the group back as it was; false when none is open), how many.
+    virtual int OpenGroup(WZObject* group) { return -1; }
+    virtual bool LeaveGroup(bool keep) { return false; }
+    virtual int OpenGroupCount() const { return 0; }
+    // Links the ends of the selected objects that meet (before parallel copies are made of them).
+    virtual void RelinkSelection() {}
     // How far a riser stays below the track's roadbed, and the height the track's layer builds up
     // below the rails.
     virtual double RiserClearance() const { return 0.02; }
@@ -81,4 +88,7 @@ public:
     virtual void SetDocumentZoom(double zoom) {}
     virtual void SetViewPosition(int direction, const WZVector3& position) {}
     virtual WZVector3 ViewPosition(int direction) const { return WZVector3(); }
+    // Where the 3D view's camera stands, and the origin of coordinates (the origin object's place).
+    virtual WZVector3 CameraPosition() const { return WZVector3(); }
+    virtual WZVector3 OriginOfCoordinates() const { return WZVector3(); }
 };

@@ -4,6 +4,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/DragScratch.h"
 #include "objects/tools/DrawingHooks.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "preferences/CWZPreferences.h"
@@ -228,22 +229,6 @@ void WZDrawTool::UpdateHover(IToolView& view, int method, int subItem, CPoint de
         anyObject->SetEditedObject(hit);
 }
 
-bool WZDrawTool::ScrollTowards(IToolView& view, int x, int y)
-{
-    const CRect client = view.ClientRect();
-    const int dx = x < client.left ? -client.Width() / 8 : (x >= client.right ? client.Width() / 8 : 0);
-    const int dy = y < client.top ? -client.Height() / 8 : (y >= client.bottom ? client.Height() / 8 : 0);
-    if (dx == 0 && dy == 0)
-        return false;
-    if (!mTools.Host().AutoScrollAllowed())
-        return false;
-    if (!IsTooSoon()) {
-        view.Scroll(dx, dy);
-        mScrolled = true;
-    }
-    return true;
-}
-
 int WZDrawTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
 {
     mLastPoint = CPoint(x, y);
@@ -253,7 +238,9 @@ int WZDrawTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     const CPoint logical = Logical(ctx, x, y);
     UpdateHover(view, method, subItem, logical);
     if (!view.HasCapture()) {
-        mTools.mInput.cursorPoint = ctx.DeviceToWorld(logical);
+        WZVector3 cursor = ctx.DeviceToWorld(logical);
+        Document().SnapToGrid(cursor);
+        mTools.mInput.cursorPoint = cursor;
         return 0;
     }
     if (ScrollTowards(view, x, y))
@@ -475,6 +462,10 @@ int WZDrawTool::Cancel(IToolView& view)
 {
     mTools.mInput.objectInCreation = nullptr;
     mMultiClick = false;
+    // Freed after the object in creation is dropped below, in case it still draws with them.
+    struct FreeScratch {
+        ~FreeScratch() { qvx::FreeDragScratchObjects(); }
+    } freeScratch;
     // An unfinished object is dropped even when the tool is no longer busy (a double click that
     // ended creation and then found only a click).
     const bool unfinished = mObject != nullptr && mObject->IsToolFeedback();

@@ -31,7 +31,6 @@ public:
 private:
     bool StartObject(IToolView& view, UINT flags, int x, int y);
     void UpdateHover(IToolView& view, int method, int subItem, CPoint device);
-    bool ScrollTowards(IToolView& view, int x, int y);
     bool IsClick(int x, int y) const;
     bool ClickPathApplies(int subItem) const;
     int Finish(IToolView& view, UINT flags, int x, int y);

@@ -152,6 +152,12 @@ int WZPrototypeObject::AddToolbarButton(IToolKitBar& bar, bool separator)
     return 0;
 }
 
+int WZPrototypeObject::AppendMenuItem(ToolMenu& menu) const
+{
+    menu.push_back(ToolMenuItem{mCommandId, mMenuText});
+    return mCommandId;
+}
+
 void WZPrototypeObject::CopySettings(const WZPrototypeObject& other)
 {
     mMethodId = other.mMethodId;

@@ -4,6 +4,7 @@
 // table of sub-items with their buttons and cursors, and the current sub-item and variant (the
 // cursor set the modifier keys choose). Drawing entries embed a template object; tool methods have none.
 
+#include "objects/tools/ToolMenu.h"
 #include "platform/core/Afx.h"
 
 class IDocumentModel;
@@ -94,6 +95,8 @@ public:
     // Adds the entry's own button, hidden until the tool kit shows it, and a separator when asked.
     int AddToolbarButton(IToolKitBar& bar, bool separator);
     void CopySettings(const WZPrototypeObject& other);
+    // Appends the entry's command and menu text; answers the command id.
+    int AppendMenuItem(ToolMenu& menu) const;
     // A new object made from the template (null when the entry makes none or creation failed).
     virtual WZObject* CreateFromTemplate(IDocumentModel* doc) = 0;
     void SelectSubItem(int subItem, int variant);

@@ -2,6 +2,7 @@
 
 #include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/SelectToolShared.h"
@@ -25,6 +26,8 @@ bool WZSelectTool::StartDrag(IToolView& view, CPoint logical)
         return false;
     IDocumentModel& doc = Document();
     const int method = Method();
+    if (method == qvx::kMethodParallel)
+        mTools.Host().RelinkSelection();
     int pieces = 0;
     for (POSITION pos = doc.mSelection.GetHeadPosition(); pos != nullptr;) {
         const auto* object = static_cast<const WZObject*>(doc.mSelection.GetNext(pos));
@@ -79,6 +82,15 @@ bool WZSelectTool::StartDrag(IToolView& view, CPoint logical)
     return true;
 }
 
+namespace {
+
+bool IsRollingStockGroup(const WZObject* object)
+{
+    return object != nullptr && object->GetKind() == kKindGroup && static_cast<const WZGroup*>(object)->IsRollingStock();
+}
+
+} // namespace
+
 WZVector3 WZSelectTool::SnapToObjectUnder(IToolView& view, CPoint logical, const WZVector3& model)
 {
     IToolHost& host = mTools.Host();
@@ -93,7 +105,9 @@ WZVector3 WZSelectTool::SnapToObjectUnder(IToolView& view, CPoint logical, const
             return model;
         }
     }
-    if (!(alt || (mObject->IsTrack() && autoAlign) || method == kMethodAlign))
+    // A car runs along the track under it: highlighted, never snapped to an end.
+    const bool car = IsRollingStockGroup(mObject);
+    if (!(alt || (mObject->IsTrack() && autoAlign) || method == kMethodAlign || car))
         return model;
     const bool copyMode = mCurrentEntry != nullptr && mCurrentEntry->IsCopyMode();
     WZObject* under = host.PickObject(view.Context(), logical, mObject, copyMode);
@@ -103,7 +117,7 @@ WZVector3 WZSelectTool::SnapToObjectUnder(IToolView& view, CPoint logical, const
     }
     if (under->GetKind() == kKindHandle)
         return model;
-    if (!((under->IsTrack() && mObject->IsTrack()) || method == kMethodAlign || alt))
+    if (!((under->IsTrack() && mObject->IsTrack()) || method == kMethodAlign || alt || car))
         return model;
     if (!copyMode) {
         for (const WZObject* copy : mMoving) {
@@ -112,12 +126,14 @@ WZVector3 WZSelectTool::SnapToObjectUnder(IToolView& view, CPoint logical, const
         }
     }
     WZVector3 q = model;
-    if (mObject->IsTrack())
+    if (car)
+        under->NearestPointOnObject(q, model);
+    else if (mObject->IsTrack())
         q = under->NearestVertex(model);
     else
         under->ProjectOntoLine(q, model);
     WZVector3 snapped = model;
-    if (IsSanePoint(q) && mObject->GetEditMode() == 0 && under->IsNearEnd(mObject, q, copyMode))
+    if (!car && IsSanePoint(q) && mObject->GetEditMode() == 0 && under->IsNearEnd(mObject, q, copyMode))
         snapped = WZVector3(q.x, q.y, model.z);
     if (under != host.HoverObject() && !(under->IsSecondarySelected() && !copyMode)) {
         host.PaintAnimations();
@@ -268,9 +284,20 @@ void WZSelectTool::Drop(IToolView& view, UINT flags, int x, int y)
         aligned = AlignDroppedObject(view, hover, x, y);
         mTools.mInput.snapObject = hover;
     }
+    // A car set down on track forgets its couplings (they are found again where it stands); one
+    // set down onto another car is not turned onto it.
+    bool carDropped = false;
+    if (mMoving.size() == 1 && IsRollingStockGroup(mMoving.front()) && hover != nullptr) {
+        if (hover->IsTrack()) {
+            static_cast<WZGroup*>(mMoving.front())->ResetCouplers();
+            carDropped = true;
+        } else if (IsRollingStockGroup(hover) && hover->GetNumber() != mMoving.front()->GetNumber()) {
+            carDropped = true;
+        }
+    }
     bool noTurn = false;
     const bool singleDrop = mMoving.size() == 1;
-    if (!aligned && singleDrop && RunsAutoAlign(noTurn, flags))
+    if (!aligned && !carDropped && singleDrop && RunsAutoAlign(noTurn, flags))
         AutoAlignOnDrop(view, noTurn, x, y);
     host.ClearHighlight();
     Commit();

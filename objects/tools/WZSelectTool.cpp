@@ -7,6 +7,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/DragScratch.h"
 #include "objects/tools/SelectToolShared.h"
 #include "objects/tools/ToolKitBar.h"
 #include "objects/tools/WZPrototypeObject.h"
@@ -202,6 +203,13 @@ int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
     mGrab = model;
     if (hit != nullptr && hit->GetKind() != kKindText && !host.IsEditingHandles())
         SnapGrabPoint(view, hit);
+    mGridOffset = WZVector3();
+    if (Document().mSnapToGrid && !mKeys.alt && !mKeys.shift) {
+        WZVector3 snapped = mGrab;
+        Document().SnapToGrid(snapped);
+        mGridOffset = snapped - mGrab;
+        mGrab = snapped;
+    }
     mLastModel = mGrab;
     Document().SetMovedPoint(mGrab);
     if (InSliceMode()) {
@@ -259,13 +267,40 @@ void WZSelectTool::PickPressed(IToolView& view, WZObject* hit)
     if (!mWasSelected) {
         doc.SelectObject(hit, TRUE, FALSE, TRUE);
         mTools.mInput.snapObject = hit;
-        return;
-    }
-    if (doc.mSelection.GetCount() > 1 && mKeys.shift) {
+    } else if (doc.mSelection.GetCount() > 1 && mKeys.shift) {
         host.DeselectObject(hit);
         mObject = nullptr;
         mPicked = false;
+        return;
     }
+    if (mKeys.ctrl && Method() == qvx::kMethodParallel)
+        SelectConnected(view, hit);
+}
+
+void WZSelectTool::SelectConnected(IToolView& view, WZObject* from)
+{
+    IDocumentModel& doc = Document();
+    CDC* dc = view.DeviceContext();
+    int oldMode = 0;
+    SetXor(dc, oldMode);
+    // A list of objects still to follow instead of recursion: a long line of track is deep.
+    std::vector<WZObject*> pending{from};
+    while (!pending.empty()) {
+        WZObject* object = pending.back();
+        pending.pop_back();
+        if (object->GetKind() == kKindHandle || object->GetKind() == kKindGroup)
+            continue;
+        for (const int number : {object->GetStartLink(), object->GetEndLink()}) {
+            WZObject* next = number != 0 ? doc.FindObjectByNumber(number) : nullptr;
+            if (next == nullptr || next->IsSecondarySelected() || next->IsSelected())
+                continue;
+            doc.SelectObject(next, TRUE, TRUE, TRUE);
+            if (dc != nullptr)
+                next->DrawFeedback(view.Context(), doc.mSelectionColour, dc);
+            pending.push_back(next);
+        }
+    }
+    RestoreRop(dc, oldMode);
 }
 
 void WZSelectTool::Hover(IToolView& view, CPoint logical)
@@ -317,6 +352,7 @@ int WZSelectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     mTools.mInput.coordinatesFollowTool = true;
     WZVector3 model = ModelOf(view, logical);
     const bool shift = (flags & kMouseShift) != 0 || Services().IsShiftHeld();
+    model = SnapDragToGrid(model, shift);
     if (shift && !Services().IsAltHeld()) {
         // Along the axis the mouse has moved furthest on.
         if (std::fabs(model.y - mPressModel.y) > std::fabs(model.x - mPressModel.x))
@@ -330,7 +366,38 @@ int WZSelectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     model = SnapToObjectUnder(view, logical, model);
     MoveCopies(view, model - mLastModel);
     mLastModel = model;
+    ScrollWhileDragging(view, x, y);
     return 1;
+}
+
+WZVector3 WZSelectTool::SnapDragToGrid(const WZVector3& model, bool shift) const
+{
+    const IDocumentModel& doc = Document();
+    const WZObject* hover = mTools.Host().HoverObject();
+    if (!doc.mSnapToGrid || shift || Services().IsAltHeld() || (hover != nullptr && hover->IsTrack()))
+        return model;
+    WZVector3 snapped = model + mGridOffset;
+    doc.SnapToGrid(snapped);
+    Document().SetMovedPoint(snapped);
+    return snapped;
+}
+
+void WZSelectTool::ScrollWhileDragging(IToolView& view, int x, int y)
+{
+    mScrolled = false;
+    if (!ScrollTowards(view, x, y) || !mScrolled)
+        return;
+    view.PaintNow(false);
+    mCopiesDrawn = false;
+    mRectangleDrawn = false;
+    if (mOutline) {
+        DrawFeedbackRectangle(view.DeviceContext(), view.Context());
+        mRectangleDrawn = true;
+    } else {
+        DrawMoving(view);
+        mCopiesDrawn = true;
+    }
+    mScrolled = false;
 }
 
 void WZSelectTool::RunRubberBand(IToolView& view)
@@ -402,8 +469,20 @@ int WZSelectTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)
     mBandPending = false;
     mSubclassFlag = false;
     ReleaseMouse(view);
-    if (Services().IsAltHeld() && !mTools.Host().IsEditingHandles()) {
+    IToolHost& host = mTools.Host();
+    if (Services().IsAltHeld() && !host.IsEditingHandles()) {
         StartRotation(view, 0, x, y);
+        return 1;
+    }
+    if (host.IsEditingHandles() || host.IsLockedForEditing())
+        return 0;
+    // A group opens for editing; a double click beside everything of the open group leaves it.
+    WZObject* hit = host.PickObject(view.Context(), Logical(view, x, y), nullptr, false);
+    mObject = nullptr;
+    if (hit != nullptr && hit->GetKind() == kKindGroup)
+        return host.OpenGroup(hit) == 0 ? 1 : 0;
+    if (hit == nullptr && host.OpenGroupCount() > 0) {
+        host.LeaveGroup(true);
         return 1;
     }
     return 0;
@@ -422,7 +501,7 @@ int WZSelectTool::Cancel(IToolView& view)
         EndTurning(view, false);
         return 1;
     }
-    if (mObject == nullptr && !mBusy && mMoving.empty() && !mSubclassFlag)
+    if (mObject == nullptr && !mBusy && mMoving.empty() && !mSubclassFlag && mTools.Host().OpenGroupCount() == 0)
         return 0;
     SetModifierState(1);
     return EndAction(view);
@@ -449,6 +528,7 @@ int WZSelectTool::EndAction(IToolView& view)
         DrawMoving(view);
     DropCopies();
     view.PostPaint();
+    qvx::FreeDragScratchObjects();
     mSubclassFlag = false;
     mBandPending = false;
     mPicked = false;
@@ -463,11 +543,28 @@ int WZSelectTool::EndAction(IToolView& view)
         return 0;
     }
     host.PaintAnimations();
-    if (InSliceMode())
-        mCurrentEntry->SelectSubItem(1, qvx::kVariantSelectPlain);
-    else if (!Document().mSelection.IsEmpty())
-        host.DeselectAll();
+    // A selection goes first; without one, Escape leaves the innermost open group and a cancel all of
+    // them, each put back as it was.
+    if (!Document().mSelection.IsEmpty()) {
+        if (InSliceMode())
+            mCurrentEntry->SelectSubItem(1, qvx::kVariantSelectPlain);
+        else
+            host.DeselectAll();
+        mObject = nullptr;
+        ReleaseMouse(view);
+        if (GetModifierState() == 0 || host.OpenGroupCount() == 0)
+            return 1;
+    }
     mObject = nullptr;
     ReleaseMouse(view);
+    if (host.OpenGroupCount() > 0 && !host.IsEditingHandles()) {
+        do {
+            host.LeaveGroup(false);
+        } while (GetModifierState() != 0 && host.OpenGroupCount() > 0);
+        view.PostPaint();
+        return 0;
+    }
+    if (InSliceMode())
+        mCurrentEntry->SelectSubItem(1, qvx::kVariantSelectPlain);
     return 1;
 }

@@ -63,6 +63,12 @@ private:
     WZVector3 ModelOf(const IToolView& view, CPoint logical) const;
     void SnapGrabPoint(const IToolView& view, WZObject* hit);
     void PickPressed(IToolView& view, WZObject* hit);
+    // Selects what is linked to the object's ends, and on from there (Ctrl with "Copy parallel").
+    void SelectConnected(IToolView& view, WZObject* from);
+    // The drag point on the grid, kept at the grab point's offset from it.
+    WZVector3 SnapDragToGrid(const WZVector3& model, bool shift) const;
+    // A scroll of the view spoils the picture drawn in XOR: the plan is painted again without it.
+    void ScrollWhileDragging(IToolView& view, int x, int y);
 
     // Hovering, the rubber band and dragging.
     void Hover(IToolView& view, CPoint logical);
@@ -99,6 +105,8 @@ private:
     Press mKeys;
     WZVector3 mPressModel;
     WZVector3 mGrab;
+    // The grid point the grab point was moved to, less the grab point.
+    WZVector3 mGridOffset;
     WZVector3 mLastModel;
     WZVector3 mDragVector;
     WZVector3 mFeedbackRect[4];

@@ -5,6 +5,7 @@
 #include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
+#include "objects/tools/DragScratch.h"
 #include "objects/tools/ToolKitBar.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "platform/core/StringTable.h"
@@ -75,6 +76,27 @@ bool WZTool::IsTooSoon()
         return true;
     mLastTime = now;
     return false;
+}
+
+void WZTool::RestartEventSpacing()
+{
+    mLastTime = mTools.Clock().GetLastReading();
+}
+
+bool WZTool::ScrollTowards(IToolView& view, int x, int y)
+{
+    const CRect client = view.ClientRect();
+    const int dx = x < client.left ? -client.Width() / 8 : (x >= client.right ? client.Width() / 8 : 0);
+    const int dy = y < client.top ? -client.Height() / 8 : (y >= client.bottom ? client.Height() / 8 : 0);
+    if (dx == 0 && dy == 0)
+        return false;
+    if (!mTools.Host().AutoScrollAllowed())
+        return false;
+    if (!IsTooSoon()) {
+        view.Scroll(dx, dy);
+        mScrolled = true;
+    }
+    return true;
 }
 
 bool WZTool::HoldsMethod(int methodId) const
@@ -187,6 +209,7 @@ WZPrototypeObject* WZTool::Activate()
 
 void WZTool::Deactivate(bool clearSelection)
 {
+    qvx::FreeDragScratchObjects();
     if (clearSelection && mKind != qvx::kToolZoom)
         mTools.Host().DeselectAll();
     if (mCurrentEntry != nullptr)
@@ -201,6 +224,12 @@ void WZTool::Deactivate(bool clearSelection)
     Services().RecalcLayout();
     mActive = false;
     mObject = nullptr;
+}
+
+int WZTool::AppendMenuItem(ToolMenu& menu) const
+{
+    menu.push_back(ToolMenuItem{mCommandId, mName});
+    return mCommandId;
 }
 
 void WZTool::AddToolbarButton(IToolKitBar& bar)

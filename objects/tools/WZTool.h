@@ -4,6 +4,7 @@
 // lines objects draw their XOR rubber bands with, and the state bytes objects under construction
 // share with the tool. Activating a tool puts its methods' buttons on the tool kit bar.
 
+#include "objects/tools/ToolMenu.h"
 #include "objects/tools/ToolView.h"
 #include "objects/tools/WZToolSet.h"
 #include "platform/core/Afx.h"
@@ -74,6 +75,11 @@ public:
     bool IsActive() const { return mActive; }
     // True (nothing changed) within 200 ms of the last accepted event; else takes the time.
     bool IsTooSoon();
+    // The spacing of events starts again from the clock's last reading (a new clock).
+    void RestartEventSpacing();
+    // A captured cursor outside the client area scrolls the view an eighth of its size that way, one
+    // step per 200 ms at most; true while the cursor is outside (the move is spent on scrolling).
+    bool ScrollTowards(IToolView& view, int x, int y);
     BYTE GetStateByte1() const { return mStateBytes[0]; }
     BYTE GetStateByte2() const { return mStateBytes[1]; }
     BYTE GetStateByte3() const { return mStateBytes[2]; }
@@ -107,6 +113,8 @@ public:
     virtual void Deactivate(bool clearSelection);
     // The tool's own button on a tool bar.
     void AddToolbarButton(IToolKitBar& bar);
+    // Appends the tool's command and name; answers the command id.
+    int AppendMenuItem(ToolMenu& menu) const;
 
     // Program answers that belong to the current tool (the select tool registers handles).
     virtual WZObject* RegisterHandle(WZObject* handle) { return nullptr; }

@@ -153,6 +153,13 @@ void WZToolSet::SetEntryByMethod(int methodId, WZPrototypeObject* entry)
         mByMethod[static_cast<size_t>(methodId)] = entry;
 }
 
+void WZToolSet::UseClock(HiResClock& clock)
+{
+    mClock = &clock;
+    for (const auto& tool : mTools)
+        tool->RestartEventSpacing();
+}
+
 WZTool* WZToolSet::ToolOfKind(int kind) const
 {
     for (const auto& tool : mTools) {

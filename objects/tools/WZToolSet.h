@@ -76,7 +76,8 @@ public:
     IToolHost& Host() const { return mHost; }
     HiResClock& Clock() const { return *mClock; }
     // Tests move a clock of their own.
-    void UseClock(HiResClock& clock) { mClock = &clock; }
+    // The tools time their events by this clock from now on.
+    void UseClock(HiResClock& clock);
 
     // The first entry of the list with the method id; null when none.
     WZPrototypeObject* FindPrototype(int methodId) const;

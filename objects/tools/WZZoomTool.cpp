@@ -3,6 +3,7 @@
 #include "objects/DocumentModel.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/DragScratch.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
@@ -167,6 +168,18 @@ void WZZoomTool::CenterViewOn(IToolView& view, const WZVector3& plan, const CPoi
         h.position[h.Slot()] = position;
     mTools.Host().SetViewPosition(Direction(), position);
     view.ShowAt(zoom, scroll);
+}
+
+void WZZoomTool::CenterOnCamera()
+{
+    if (IToolView* view = mTools.PlanView())
+        CenterViewOn(*view, mTools.Host().CameraPosition(), nullptr);
+}
+
+void WZZoomTool::CenterOn3DOrigin()
+{
+    if (IToolView* view = mTools.PlanView())
+        CenterViewOn(*view, mTools.Host().OriginOfCoordinates(), nullptr);
 }
 
 void WZZoomTool::Refresh(IToolView* view)
@@ -426,6 +439,7 @@ int WZZoomTool::OnLButtonUp(IToolView& view, UINT, int x, int y)
 
 int WZZoomTool::Cancel(IToolView& view)
 {
+    qvx::FreeDragScratchObjects();
     if (mBusy) {
         EndBand(view);
         mTools.Host().PaintAnimations();

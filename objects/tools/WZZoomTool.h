@@ -56,6 +56,10 @@ public:
     void ZoomToFavorite() override;
     void SetFavorite() override;
     void ZoomFullPage() override { ZoomToDrawingArea(); }
+    // The registered plan view centred on the camera's position or on the origin of coordinates, at
+    // its zoom; nothing without a plan view.
+    void CenterOnCamera();
+    void CenterOn3DOrigin();
 
 private:
     // One direction's views: a ring of kHistorySize entries; size entries from first on are valid and

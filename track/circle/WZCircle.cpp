@@ -5,6 +5,7 @@
 #include "objects/CreateObjectOfKind.h"
 #include "objects/TransferContext.h"
 #include "objects/WZLayer.h"
+#include "objects/tools/DragScratch.h"
 #include "track/circle/WZHelix.h"
 
 #include <cmath>
@@ -215,6 +216,7 @@ void qvx::track::RegisterCircleKinds()
 {
     RegisterObjectFactory(qvx::kKindCircle, [](IDocumentModel* d) -> WZObject* { return new WZCircle(d); });
     RegisterObjectFactory(qvx::kKindHelix, [](IDocumentModel* d) -> WZObject* { return new WZHelix(d); });
+    qvx::RegisterDragScratch(qvx::kKindCircle, &WZCircle::FreeDragScratchObjects);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/TransferContext.h"
+#include "objects/tools/DragScratch.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 
@@ -787,6 +788,7 @@ void WZLine::SetEnds(const WZVector3& start, const WZVector3& end, BOOL bumpNumb
 void RegisterLineKind()
 {
     RegisterObjectFactory(qvx::kKindLine, [](IDocumentModel* d) -> WZObject* { return new WZLine(d); });
+    qvx::RegisterDragScratch(qvx::kKindLine, &WZLine::FreeDragScratchObjects);
 }
 
 namespace {
