@@ -3,6 +3,7 @@
 // nine fixed slots and builds again from its geometry record whenever the record, type or hand
 // changes; it never edits them piecemeal.
 
+#include "document/WZSymbol.h"
 #include "objects/WZObject.h"
 #include "objects/tools/DrawingHooks.h"
 #include "track/line/TurnoutPlacement.h"
@@ -88,13 +89,13 @@ public:
     void SetRouteState(int state);
     const WZVector3* StandPoints(int which) const { return which == 0 ? mStandPointsA : mStandPointsB; }
     const WZVector3& GetCenterPoint() const { return mCenter; }
-    // The label records (null when the label class is not in the program).
-    CObject* GetSymbol() const { return mSymbol.get(); }
-    CObject* GetSymbol2() const { return mSymbol2.get(); }
+    // The labels of the left and the right route.
+    WZSymbol* GetSymbol() const { return mSymbol.get(); }
+    WZSymbol* GetSymbol2() const { return mSymbol2.get(); }
     // Both labels take the look of the document's default label.
     void ApplyDocumentSymbolDefaults();
     // The label shown: the left route's when left-handed or the right one has no text.
-    CObject* GetLabelSymbol() const;
+    WZSymbol* GetLabelSymbol() const;
 
     // ---------------------------------------------------------------- building
     // Builds every part for the record's type, record (when given) copied into the own one first.
@@ -274,8 +275,8 @@ private:
     bool mPlacementFlip = false;
     bool mFrogOnOutsideRail = false;
     bool mFlexedStraight = false;
-    std::unique_ptr<CObject> mSymbol;
-    std::unique_ptr<CObject> mSymbol2;
+    std::unique_ptr<WZSymbol> mSymbol;
+    std::unique_ptr<WZSymbol> mSymbol2;
     WZTurnoutData mData;
     WZCutAndFill* mCutAndFill = nullptr;
     mutable WZVector3 mEndCache;

@@ -4,7 +4,6 @@
 #include "foundation/WZMatrix.h"
 #include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
-#include "objects/WZGroupRecord.h"
 #include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
@@ -156,8 +155,8 @@ void WZTurnout::GetBounds(const CDrawContext& view)
         }
     }
     // The label's corners reach beyond the parts.
-    const auto* label = dynamic_cast<const IGroupRecord*>(mLeftHand ? mSymbol.get() : mSymbol2.get());
-    if (plan && label != nullptr && label->HasLabelText()) {
+    const WZSymbol* label = mLeftHand ? mSymbol.get() : mSymbol2.get();
+    if (plan && label->HasLabelText()) {
         const double side = label->LabelSideOffset();
         const double d = std::fabs(side);
         const double ex = side * std::cos(mRotation + kPi / 2.0);
