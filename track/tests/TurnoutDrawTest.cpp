@@ -110,6 +110,27 @@ TEST_F(TurnoutDrawTest, ClicksThrowThePoints)
     EXPECT_FALSE(turnout->GetReversedB());
 }
 
+TEST_F(TurnoutDrawTest, FollowingTheTrackFindsOnlyTheRouteSetUnlessReverseTrafficIsAllowed)
+{
+    const WZObject* main = turnout->Part(WZTurnout::kMainLine);
+    const WZObject* leg = turnout->Part(WZTurnout::kDivergingLeg);
+    const WZVector3 legEnd = leg->GetEndPoint();
+    const double gauge = doc->TrackDimension(doc->mCurrentLayer, CDocInfo::kRailGauge);
+    ASSERT_GT(turnout->GetRouteOffset(), 0.25 * gauge);
+    ASSERT_LT(turnout->GetRouteOffset(), 3.0 * gauge);
+    EXPECT_EQ(turnout->HitTest(legEnd), leg) << "the nearest part while no route is followed";
+    doc->mRouteFollowing = true;
+    EXPECT_EQ(turnout->HitTest(legEnd), main);
+    turnout->SetAllowReverseTraffic(true);
+    EXPECT_EQ(turnout->HitTest(legEnd), leg) << "the through route is missed by a little";
+    EXPECT_EQ(turnout->HitTest(WZVector3(legEnd.x, legEnd.y - 1.0, 0.0)), main) << "missed by far";
+    turnout->SetAllowReverseTraffic(false);
+    turnout->SetReversedA(true);
+    EXPECT_NE(turnout->HitTest(turnout->GetEndPoint()), main);
+    EXPECT_EQ(turnout->HitTest(WZVector3(50.0, 50.0, 0.0)), leg) << "no through route to fall back on";
+    doc->mRouteFollowing = false;
+}
+
 namespace {
 
 class SubItemServices : public NullProgramServices {

@@ -191,8 +191,10 @@ public:
     void DeleteDisplayList() override;
 
     // ---------------------------------------------------------------- editing
-    // The part under p (the through route when none is near; a wye's first leg).
-    WZObject* HitTest(const WZVector3& p) const;
+    // The part under p (the through route when none is near; a wye's first leg). While the document
+    // follows the track, only the route set counts, and with reverse traffic allowed the other routes
+    // when that route is missed.
+    WZObject* HitTest(const WZVector3& p, BOOL clamp = TRUE) const;
     // Throws the points that a click at p means (a stand or a route part).
     void ToggleRouteAt(const WZVector3& p);
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
