@@ -6,10 +6,13 @@
 #include "platform/gl/OffscreenGLContext.h"
 
 #include <GL/gl.h>
+#include "objects/tools/WZTool.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 
 namespace {
+
+constexpr double kHalfPi = 1.5707963267948966;
 
 class TurnoutDrawTest : public DocTest {
 protected:
@@ -289,4 +292,70 @@ TEST_F(TurnoutDrawTest, RouteSymbolsFillBetweenTheRoutes)
     side.mViewDirection = 0;
     EXPECT_EQ(turnout->DrawRouteSymbols(side, &surface.dc, 0), 1);
     EXPECT_EQ(turnout->DrawRouteSymbols(view, &surface.dc, 0), 0);
+}
+
+TEST_F(TurnoutDrawTest, ACurvedTurnoutContinuesTheTrackPressedOnAndFlipsEndForEndInItsRubberBand)
+{
+    SubItemServices services;
+    services.subItem = 13;
+    auto picking = std::make_unique<PickingDoc>();
+    auto* layer = new WZLayer(picking.get());
+    picking->AddLayer(nullptr, layer, true);
+    picking->SetCurrentLayer(layer);
+    turnout.reset();
+    doc = std::move(picking);
+    doc->SetServices(&services);
+    view.mZoom = 100.0;
+    // A track running up the plan, ending at (0.2, 0.5).
+    auto* line = new WZLine(WZVector3(0.2, 0.1, 0.0), WZVector3(0.2, 0.5, 0.0), doc.get());
+    line->SetTrack(TRUE, FALSE);
+    doc->AddObject(line, FALSE, FALSE);
+    doc->AssignObjectNumber(line, TRUE, nullptr);
+    line->GetBounds(doc->PlanContext());
+    WZTurnout placed(doc.get());
+    placed.SetLayer(doc->mCurrentLayer, TRUE);
+    qvx::test::WhiteSurface surface;
+    constexpr int kWhite = 0xFFFFFF;
+    const auto dark = [&] {
+        int n = 0;
+        for (int x = 0; x < 100; ++x)
+            for (int y = 0; y < 100; ++y)
+                n += surface.Dark(x, y) ? 1 : 0;
+        return n;
+    };
+    placed.OnPlanButton(view, kWhite, &surface.dc, 0, 20, 49);
+    EXPECT_EQ(placed.SnapTarget(), nullptr) << "curved turnouts never latch";
+    ASSERT_EQ(placed.AttachObject(), line);
+    placed.OnPlanDrag(view, kWhite, &surface.dc, 0, 21, 48);
+    EXPECT_NEAR(placed.GetStartPoint().x, 0.2, 1e-9);
+    EXPECT_NEAR(placed.GetStartPoint().y, 0.5, 1e-9);
+    EXPECT_NEAR(placed.GetRotation(), kHalfPi, 1e-9) << "on along the track";
+    const int shown = dark();
+    EXPECT_GT(shown, 0);
+    const bool left = placed.IsLeftRoute();
+    placed.OnPlanAlternate(view, kWhite, &surface.dc, 0, 21, 48);
+    EXPECT_NE(placed.IsLeftRoute(), left);
+    EXPECT_GT(dark(), 0);
+    // Drawing the band shown once more in XOR leaves the surface white: every earlier one was erased.
+    surface.dc.SetROP2(R2_XORPEN);
+    placed.DrawFeedback(view, kWhite, &surface.dc);
+    surface.dc.SetROP2(R2_COPYPEN);
+    EXPECT_EQ(dark(), 0);
+    // After a repaint there is nothing to erase: only the new band is drawn.
+    placed.OnPlanAlternate(view, kWhite, &surface.dc, qvx::kFlagRedrawBand, 21, 48);
+    surface.dc.SetROP2(R2_XORPEN);
+    placed.DrawFeedback(view, kWhite, &surface.dc);
+    surface.dc.SetROP2(R2_COPYPEN);
+    EXPECT_EQ(dark(), 0);
+    placed.OnPlanAlternate(view, kWhite, &surface.dc, 0, 21, 48);
+    placed.OnPlanDrag(view, kWhite, &surface.dc, 0, 21, 48);
+    EXPECT_NEAR(placed.GetEndPoint().y, 0.5, 1e-6) << "flipped: its end on the track end";
+    EXPECT_NEAR(placed.GetEndPoint().x, 0.2, 1e-6);
+    placed.OnPlanRelease(view, 0, nullptr, 0, 21, 48);
+    EXPECT_EQ(placed.AttachObject(), nullptr);
+    placed.OnPlanAlternate(view, 0, nullptr, 0, 21, 48);
+    EXPECT_EQ(placed.IsLeftRoute(), !left) << "no flip once placed";
+    doc->RemoveObject(line, FALSE, FALSE);
+    delete line;
+    doc->SetServices(nullptr);
 }

@@ -16,7 +16,11 @@
 class WZCircle;
 class WZLine;
 
-class WZTurnout : public WZObject, public ITurnoutTemplate, public ITurnoutPlacement {
+class WZTurnout : public WZObject,
+                  public ITurnoutTemplate,
+                  public ITurnoutPlacement,
+                  public IRouteSwitch,
+                  public IPlanAlternate {
     DECLARE_SERIAL(WZTurnout)
 public:
     // The part slots in their saved order.
@@ -196,7 +200,7 @@ public:
     // when that route is missed.
     WZObject* HitTest(const WZVector3& p, BOOL clamp = TRUE) const;
     // Throws the points that a click at p means (a stand or a route part).
-    void ToggleRouteAt(const WZVector3& p);
+    void ToggleRouteAt(const WZVector3& p) override;
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     BOOL IsPropertyEditable(int row, int ignored) const override { return row != 1 && row != 2 && row != 12; }
     int ApplyPropertyEdit(int row, const CString& text) override;
@@ -209,10 +213,15 @@ public:
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
-    // Turns the turnout being placed end for end: the through route stays on its track.
-    void OnPlanFlip();
+    // Turns the turnout being placed end for end: the through route stays on its track. Its rubber
+    // band is drawn again (erased first unless the flags say the view was repainted).
+    void OnPlanFlip(const CDrawContext& view, int colour, CDC* dc, UINT flags);
+    // The draw tool's second action while the button is held flips the turnout being placed.
+    void OnPlanAlternate(const CDrawContext& view, int colour, CDC* dc, unsigned flags, int x, int y) override;
     // The track the turnout being placed latches onto, while it is in the document.
     WZObject* SnapTarget() const;
+    // The track under the press that the turnout continues from when it does not latch on.
+    WZObject* AttachObject() const;
 
     // ITurnoutTemplate
     void BuildFromData() override;
@@ -250,6 +259,9 @@ private:
     void LatchOnto(WZObject* target);
     void TurnAbout(const WZVector3& centre, double angle);
     void PlaceAt(const WZVector3& start, double endHeight);
+    // The rubber band in XOR; erasing skips it when the view was repainted under it.
+    void DrawBand(const CDrawContext& view, int colour, CDC* dc);
+    void EraseBand(const CDrawContext& view, int colour, CDC* dc, UINT flags);
     void ClearConflictingPropertyFlags(int row);
     void PlaceStand(WZVector3 (&points)[8], WZVector3 p, const WZVector3& u, double q, double f, double n);
     void ReadPart(CArchive& ar, Slot slot);
@@ -283,6 +295,7 @@ private:
     WZCutAndFill* mCutAndFill = nullptr;
     mutable WZVector3 mEndCache;
     int mSnapTargetNumber = 0;
+    int mAttachNumber = 0;
 };
 
 // Registers kind 33 with the state-record factory.
