@@ -359,3 +359,64 @@ TEST_F(TurnoutDrawTest, ACurvedTurnoutContinuesTheTrackPressedOnAndFlipsEndForEn
     delete line;
     doc->SetServices(nullptr);
 }
+
+TEST_F(TurnoutDrawTest, MarksNumbersLayersAndConformingReachTheParts)
+{
+    doc->AssignObjectNumber(turnout.get(), TRUE, nullptr);
+    const int parts = turnout->CountParts();
+    for (int i = 0; i < WZTurnout::kSlots; ++i) {
+        if (WZObject* part = turnout->Part(static_cast<WZTurnout::Slot>(i)))
+            doc->AssignObjectNumber(part, TRUE, nullptr);
+    }
+    // Numbers: the parts first, then the turnout.
+    std::vector<WZObject*> objects(static_cast<size_t>(turnout->CountObjects()));
+    std::vector<int> numbers(objects.size());
+    WZObject** o = objects.data();
+    int* n = numbers.data();
+    turnout->CollectNumbers(o, n);
+    ASSERT_EQ(o - objects.data(), parts + 1);
+    EXPECT_EQ(objects.back(), turnout.get());
+    EXPECT_EQ(numbers.back(), turnout->GetNumber());
+    EXPECT_EQ(objects.front(), turnout->GetMainLine());
+    // Marking: the turnout alone in the marked list, its parts marked with it when asked.
+    turnout->SetSecondarySelected(TRUE, TRUE, TRUE);
+    EXPECT_EQ(doc->mSecondaryObjects.GetCount(), 1);
+    EXPECT_TRUE(turnout->GetMainLine()->IsSecondarySelected());
+    turnout->SetSecondarySelected(FALSE, FALSE, TRUE);
+    EXPECT_TRUE(doc->mSecondaryObjects.IsEmpty());
+    EXPECT_TRUE(turnout->GetMainLine()->IsSecondarySelected()) << "parts not asked";
+    // Layers: the parts move with the turnout.
+    auto* other = new WZLayer(doc.get());
+    other->mName = "Yard";
+    doc->AddLayer(nullptr, other, true);
+    const CString name = "Yard";
+    turnout->MoveToLayer(&name);
+    EXPECT_EQ(turnout->GetLayer(), other);
+    EXPECT_EQ(turnout->Part(WZTurnout::kDivergingLeg)->GetLayer(), other);
+    // Conforming: a turnout takes part however short its parts; a hidden layer keeps it out.
+    turnout->CollectForConform(FALSE, FALSE, nullptr);
+    EXPECT_EQ(doc->mConformList.GetCount(), 1);
+    doc->mConformList.RemoveAll();
+    other->mVisible = 0;
+    other->mAlwaysVisible3D = 0;
+    turnout->CollectForConform(FALSE, FALSE, nullptr);
+    EXPECT_TRUE(doc->mConformList.IsEmpty());
+    turnout->CollectForConform(FALSE, TRUE, nullptr);
+    EXPECT_EQ(doc->mConformList.GetCount(), 1);
+    doc->mConformList.RemoveAll();
+}
+
+TEST_F(TurnoutDrawTest, ATrackEndMovedOntoTheDivergingEndPutsTheLegOnTheGrade)
+{
+    const WZVector3 legEnd = turnout->GetRouteEndPoint(2);
+    EXPECT_EQ(turnout->SnapEndTo(WZVector3(legEnd.x + 0.5, legEnd.y, 0.1)), 0) << "no part end there";
+    ASSERT_EQ(turnout->SnapEndTo(WZVector3(legEnd.x, legEnd.y, 0.02)), 1);
+    EXPECT_NEAR(turnout->GetRouteEndPoint(2).z, 0.02, 1e-9);
+    // The turnout tilts onto the grade from its far end to the moved one: the through route's
+    // points end stays near its height, its other end rises nearly as far as the leg's.
+    const WZObject* main = turnout->GetMainLine();
+    EXPECT_NEAR(main->GetStartPoint().z, 0.0, 2e-4);
+    EXPECT_NEAR(main->GetEndPoint().z, 0.02, 1e-3);
+    EXPECT_LT(main->GetEndPoint().z, 0.02);
+    EXPECT_EQ(turnout->SnapEndTo(WZVector3(legEnd.x, legEnd.y, 0.02)), 0) << "already there";
+}

@@ -109,7 +109,11 @@ public:
     void ComputeFrogAngles(const WZTurnoutData* record = nullptr);
     double ComputeRouteRadii();
     // Puts the end heights of all parts on the plane through one part's chord, level across it.
+    // snap: the part's ends are offered to SnapEndTo first and neighbouring track ends follow after.
     void ConformToPlaneOf(WZObject* part, bool snap);
+    // A neighbouring track end moved to p: the parts' ends there take its height and the turnout
+    // lies on the grade again. 0 when no part end lies there.
+    int SnapEndTo(const WZVector3& p);
 
     // ---------------------------------------------------------------- ends
     int GetEndCount() const override { return mData.type >= 0 && mData.type <= 2 ? 3 : 4; }
@@ -174,6 +178,12 @@ public:
     double GetMinElevation() const override;
     double GetMaxElevation() const override;
     void SetSelected(BOOL on) override;
+    void MoveToLayer(const CString* name) override;
+    // Marks the turnout (and with parts set its parts); the marked list holds the turnout only.
+    void SetSecondarySelected(BOOL on, BOOL parts, BOOL updateList) override;
+    // The parts' numbers, then the turnout's.
+    void CollectNumbers(WZObject**& objects, int*& numbers) override;
+    void CollectForConform(BOOL flag, BOOL force, const WZObject* object) override;
     void SetStyleIndex(int style) override;
     void SetColor(COLORREF colour) override;
     void SetWidth(double width) override;
@@ -259,6 +269,7 @@ private:
     void LatchOnto(WZObject* target);
     void TurnAbout(const WZVector3& centre, double angle);
     void PlaceAt(const WZVector3& start, double endHeight);
+    void ConformToPlane(WZObject* part);
     // The rubber band in XOR; erasing skips it when the view was repainted under it.
     void DrawBand(const CDrawContext& view, int colour, CDC* dc);
     void EraseBand(const CDrawContext& view, int colour, CDC* dc, UINT flags);
