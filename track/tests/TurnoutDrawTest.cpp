@@ -420,3 +420,65 @@ TEST_F(TurnoutDrawTest, ATrackEndMovedOntoTheDivergingEndPutsTheLegOnTheGrade)
     EXPECT_LT(main->GetEndPoint().z, 0.02);
     EXPECT_EQ(turnout->SnapEndTo(WZVector3(legEnd.x, legEnd.y, 0.02)), 0) << "already there";
 }
+
+TEST_F(TurnoutDrawTest, TheLabelShowsOnlyWithLabelsOnOutsidePreviews)
+{
+    const auto darkCount = [&](const CDrawContext& context) {
+        qvx::test::WhiteSurface surface;
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        turnout->Draw2D(context, &pen, &surface.dc);
+        int n = 0;
+        for (int x = 0; x < 100; ++x)
+            for (int y = 0; y < 100; ++y)
+                n += surface.Dark(x, y) ? 1 : 0;
+        return n;
+    };
+    const int bare = darkCount(view);
+    WZSymbol& label = *turnout->GetSymbol2();
+    label.mText = "T1";
+    label.mHeight = 0.05;
+    label.mColor = RGB(0, 0, 255);
+    EXPECT_EQ(darkCount(view), bare) << "labels not shown";
+    doc->mSymbolDisplay = true;
+    const int labelled = darkCount(view);
+    EXPECT_GT(labelled, bare + 20);
+    label.mHidden = true;
+    EXPECT_EQ(darkCount(view), bare);
+    label.mHidden = false;
+    turnout->SetLeftHand(true);
+    turnout->Rebuild();
+    turnout->GetBounds(view);
+    EXPECT_LT(darkCount(view), bare + 20) << "a left-hand turnout shows its left label, which has no text";
+    turnout->SetLeftHand(false);
+    turnout->Rebuild();
+    turnout->GetBounds(view);
+    view.mPreviewA = 15;
+    const int previewLabelled = darkCount(view);
+    doc->mSymbolDisplay = false;
+    EXPECT_EQ(darkCount(view), previewLabelled) << "no labels in previews";
+    view.mPreviewA = 0;
+    doc->mSymbolDisplay = false;
+}
+
+TEST_F(TurnoutDrawTest, ThreeDDrawingLeavesTheLayerColourForTheNextTrack)
+{
+    COffscreenGLContext context;
+    if (!context.Create(64, 64))
+        GTEST_SKIP() << context.LastError();
+    context.MakeCurrent();
+    doc->mTurnoutRouting3D = true;
+    for (int type = 0; type <= 8; ++type) {
+        for (int state = 0; state < 4; ++state) {
+            WZTurnoutData d;
+            d.type = type;
+            turnout->Rebuild(&d);
+            turnout->SetRouteState(state);
+            doc->mRailDrawColor = RGB(1, 2, 3);
+            turnout->Draw3D(view, 0, RGB(9, 9, 9));
+            EXPECT_EQ(doc->mRailDrawColor, doc->mCurrentLayer->mColor) << type << " " << state;
+            if (type == WZTurnoutData::Crossing) {
+                EXPECT_FALSE(turnout->GetReversedA() || turnout->GetReversedB());
+            }
+        }
+    }
+}

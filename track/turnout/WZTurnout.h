@@ -261,6 +261,7 @@ private:
     double MainHeading() const;
     void AfterMirror();
     void DrawStands(const CDrawContext& view, CDC* dc);
+    void DrawLabel(const CDrawContext& view, CDC* dc) const;
     void DrawStand3D(const WZVector3 (&p)[8], bool reversed) const;
     void FillShape(const CDrawContext& view, CDC* dc, COLORREF colour, const std::vector<WZVector3>& corners) const;
     void FillRouteBand(const CDrawContext& view, CDC* dc, COLORREF colour) const;
