@@ -204,6 +204,9 @@ public:
     void LeaveFor3D() override;
     void DeleteDisplayList() override;
 
+    // The turnout's page and its label pages (one for crossings and slips), run as one sheet.
+    int ShowProperties(CPropertySheet* sheet) override;
+
     // ---------------------------------------------------------------- editing
     // The part under p (the through route when none is near; a wye's first leg). While the document
     // follows the track, only the route set counts, and with reverse traffic allowed the other routes
