@@ -482,3 +482,46 @@ TEST_F(TurnoutDrawTest, ThreeDDrawingLeavesTheLayerColourForTheNextTrack)
         }
     }
 }
+
+TEST_F(TurnoutDrawTest, StandsStandAlongTheEntryAsideByQuartersOfATie)
+{
+    doc->mTrackDimensionsScaled[4][0] = 0.4; // ties 0.4 long: N = 0.1
+    constexpr double n = 0.1;
+    const struct {
+        int type;
+        bool sideN;
+        double along;  // of the entry length
+        double aside;  // in N, signed to the left of the heading
+    } cases[] = {
+        {WZTurnoutData::Straight, false, 1 / 1.75, -2.75},  {WZTurnoutData::Straight, true, 1 / 1.75, 2.75},
+        {WZTurnoutData::Snap, false, 1 / 17.5, -2.75},
+        {WZTurnoutData::ThreeWay, false, 1 / 1.75, -2.75},  {WZTurnoutData::SingleSlip, false, 1 / 1.75, 2.75},
+        {WZTurnoutData::DoubleSlip, true, 1 / 1.75, -4.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " side N " << c.sideN);
+        WZTurnoutData d;
+        d.type = c.type;
+        turnout->SetStandSideN(c.sideN);
+        ASSERT_EQ(turnout->Rebuild(&d), 0);
+        turnout->GetBounds(view);
+        const WZVector3 s = turnout->GetStartPoint();
+        const WZVector3 foot = turnout->StandPoints(0)[0];
+        EXPECT_NEAR(foot.x - s.x, d.entryLength * c.along, 1e-9);
+        EXPECT_NEAR(foot.y - s.y, c.aside * n, 1e-9);
+        EXPECT_NEAR(turnout->StandPoints(0)[2].z - foot.z, 2.0 * n, 1e-12);
+    }
+    turnout->SetStandSideN(false);
+    // A second stand only on 3-way and double-slip turnouts.
+    for (int type : {WZTurnoutData::ThreeWay, WZTurnoutData::DoubleSlip, WZTurnoutData::Wye}) {
+        WZTurnoutData d;
+        d.type = type;
+        turnout->Rebuild(&d);
+        turnout->GetBounds(view);
+        const bool second = turnout->StandPoints(1)[0].x != 0.0 || turnout->StandPoints(1)[0].y != 0.0;
+        EXPECT_EQ(second, type != WZTurnoutData::Wye) << type;
+        turnout.reset(new WZTurnout(doc.get()));
+        turnout->SetLayer(doc->mCurrentLayer, TRUE);
+        turnout->SetStartPoint(WZVector3(0.01, 0.125, 0.0));
+    }
+}
