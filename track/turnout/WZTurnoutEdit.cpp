@@ -247,28 +247,24 @@ WZObject* WZTurnout::HitTest(const WZVector3& p, BOOL clamp) const
         }
     };
     const bool slipDouble = type == WZTurnoutData::DoubleSlip;
-    const bool mainOffered = main && !wye;
-    const bool leg1Offered = first && (!slipDouble || second);
-    const bool lead2Offered = second && (!slipDouble || !a);
-    const bool far2Offered = second && (!slipDouble || !a);
-    if (mainOffered)
+    // A double slip set for both crossings leaves the second route's outer parts out.
+    const bool secondOuter = second && (!slipDouble || !a);
+    if (main && !wye)
         offer(kMainLine, 0.0, true, true);
     if (first) {
         offer(kLeadLine, 0.0, true, true);
         offer(kClosureCurve, 0.0, true, true);
         offer(kSlipPiece, 0.0, true, true);
-        if (leg1Offered)
+        if (!slipDouble || second)
             offer(kDivergingLeg, 1e-9, true, true);
     }
-    if (lead2Offered)
+    if (secondOuter)
         offer(kLeadLine2, 0.0, true, true);
-    if (second) {
-        if (type != WZTurnoutData::SingleSlip && !slipDouble)
-            offer(kDivergingLeg2, 1e-9, false, false);
-        if (far2Offered) {
-            offer(kClosureCurve2, 0.0, true, true);
-            offer(kSlipPiece2, 0.0, true, true);
-        }
+    if (second && type != WZTurnoutData::SingleSlip && !slipDouble)
+        offer(kDivergingLeg2, 1e-9, false, false);
+    if (secondOuter) {
+        offer(kClosureCurve2, 0.0, true, true);
+        offer(kSlipPiece2, 0.0, true, true);
     }
     // Reverse traffic through the open side: the routes left out, when nothing was near or the
     // route taken lies a little off the point.
@@ -279,7 +275,7 @@ WZObject* WZTurnout::HitTest(const WZVector3& p, BOOL clamp) const
             offer(kMainLine, 0.0, true, true);
         if (!first)
             offer(kLeadLine, 0.0, true, true);
-        if (!lead2Offered)
+        if (!secondOuter)
             offer(kLeadLine2, 0.0, true, true);
         if (!first) {
             offer(kDivergingLeg, 1e-13, true, true);
