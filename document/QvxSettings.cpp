@@ -626,6 +626,10 @@ void RepairAfterReading(CDocInfo& doc, int version)
     if (version < 201)
         doc.SetSwitch(1, 4, false);
     doc.mOnlyCurrentLayerEditable = doc.Switch(1, 1);
+    doc.mGermanStyleTurnouts = doc.Switch(1, 2);
+    doc.mSymbolDisplay = doc.Switch(1, 3);
+    doc.mTurnoutRouting2D = doc.Switch(4, 4);
+    doc.mTurnoutRouting3D = doc.Switch(4, 5);
     if (Prefs() != nullptr && Prefs()->mSpiralLength >= 0 && Prefs()->mSpiralLength <= 2)
         doc.mCurveAngle = doc.mSpiralLengths[Prefs()->mSpiralLength];
 }
@@ -866,6 +870,10 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
     }
     doc.mModifiedTime = qvx::QvxDateStamp::Of(doc.Services().LocalTime());
     doc.SetSwitch(1, 1, doc.mOnlyCurrentLayerEditable);
+    doc.SetSwitch(1, 2, doc.mGermanStyleTurnouts);
+    doc.SetSwitch(1, 3, doc.mSymbolDisplay);
+    doc.SetSwitch(4, 4, doc.mTurnoutRouting2D);
+    doc.SetSwitch(4, 5, doc.mTurnoutRouting3D);
     qvx::fields::Store(Rows(), ar, doc, exportVersion);
     ApplyDocumentSphere(doc);
 }

@@ -161,8 +161,12 @@ public:
     bool mCollectProblems = false;
     bool mHonourNoConform = false;
     bool mOnlyCurrentLayerEditable = false;
-    // The plan shows which route each turnout is set for (parts off the route in grey).
+    // The plan shows which route each turnout is set for (parts off the route in grey); the 3D
+    // window has its own switch.
     bool mTurnoutRouting2D = false;
+    bool mTurnoutRouting3D = true;
+    // Set while a point is moved along connected track: turnouts offer only the route they are set for.
+    bool mRouteFollowing = false;
     // Turnouts show filled route symbols between their routes (the "German-style" setting).
     bool mGermanStyleTurnouts = false;
     // Label symbols are shown in the plan.

@@ -82,6 +82,79 @@ BEGIN
     DEFPUSHBUTTON "OK", 1, 35, 52, 50, 14
     PUSHBUTTON "Cancel", 2, 95, 52, 50, 14
 END
+
+3184 DIALOG 0, 0, 260, 250
+STYLE WS_CHILD | WS_CAPTION
+CAPTION "Turnout"
+FONT 8, "MS Sans Serif"
+BEGIN
+    LTEXT "Name", -1, 5, 7, 30, 8
+    EDITTEXT 3174, 40, 5, 120, 12, ES_AUTOHSCROLL
+    LTEXT "Cost", -1, 170, 7, 25, 8
+    EDITTEXT 3222, 200, 5, 55, 12, ES_AUTOHSCROLL
+    LTEXT "L Part #", -1, 5, 23, 30, 8
+    EDITTEXT 3226, 40, 21, 80, 12, ES_AUTOHSCROLL
+    LTEXT "R Part #", 3302, 130, 23, 30, 8
+    EDITTEXT 3224, 165, 21, 90, 12, ES_AUTOHSCROLL
+    LTEXT "Type", -1, 5, 39, 30, 8
+    COMBOBOX 3298, 40, 37, 80, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+    PUSHBUTTON "Flex this turnout", 3743, 130, 37, 70, 14
+    PUSHBUTTON "Custom...", 3122, 205, 37, 50, 14
+    LTEXT "Centerline to routing exit", 3258, 5, 57, 90, 8
+    LTEXT "", 3300, 100, 57, 60, 8
+    LTEXT "Editing left route", 3247, 170, 57, 85, 8
+    LTEXT "Editing right route", 3249, 170, 57, 85, 8
+    LTEXT "Frog", 3251, 5, 150, 60, 8
+    EDITTEXT 3230, 70, 148, 50, 12, ES_AUTOHSCROLL
+    PUSHBUTTON ">", 3242, 125, 148, 15, 12
+    PUSHBUTTON "Apply", 3236, 145, 148, 30, 12
+    AUTORADIOBUTTON "Angle", 3227, 180, 148, 35, 10, WS_GROUP
+    AUTORADIOBUTTON "Frog number", 3228, 215, 148, 45, 10
+    LTEXT "Normal length", 3253, 5, 166, 60, 8
+    EDITTEXT 3232, 70, 164, 50, 12, ES_AUTOHSCROLL
+    LTEXT "Routing length", 3254, 130, 166, 60, 8
+    EDITTEXT 3233, 195, 164, 60, 12, ES_AUTOHSCROLL
+    LTEXT "Entry to intersection", 3255, 5, 182, 60, 8
+    EDITTEXT 3235, 70, 180, 50, 12, ES_AUTOHSCROLL
+    LTEXT "Rail Closure Radius", 3256, 130, 182, 60, 8
+    EDITTEXT 3234, 195, 180, 60, 12, ES_AUTOHSCROLL
+    LTEXT "Radius N", 3240, 5, 198, 60, 8
+    EDITTEXT 3238, 70, 196, 50, 12, ES_AUTOHSCROLL
+    LTEXT "Radius R", 3241, 130, 198, 60, 8
+    EDITTEXT 3237, 195, 196, 60, 12, ES_AUTOHSCROLL
+    LTEXT "Switchstand", 3244, 5, 216, 45, 8
+    AUTORADIOBUTTON "N", 3415, 55, 214, 20, 10, WS_GROUP
+    AUTORADIOBUTTON "R", 3419, 80, 214, 20, 10
+    AUTOCHECKBOX "Allow reverse traffic through open side of turnout", 3092, 105, 214, 150, 10
+    AUTOCHECKBOX "Frog on outside rail", 3093, 5, 232, 90, 10
+    AUTOCHECKBOX "Flexed straight turnout", 3094, 105, 232, 100, 10
+END
+
+3365 DIALOG 0, 0, 230, 190
+STYLE WS_CHILD | WS_CAPTION
+CAPTION "Symbol"
+FONT 8, "MS Sans Serif"
+BEGIN
+    LTEXT "Symbol", -1, 5, 7, 40, 8
+    EDITTEXT 2891, 50, 5, 170, 12, ES_AUTOHSCROLL
+    LTEXT "Font", -1, 5, 25, 40, 8
+    COMBOBOX 3213, 50, 23, 110, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP
+    PUSHBUTTON "Color", 2903, 170, 23, 50, 14, BS_OWNERDRAW
+    LTEXT "Size", -1, 5, 43, 40, 8
+    EDITTEXT 3032, 50, 41, 60, 12, ES_AUTOHSCROLL
+    AUTOCHECKBOX "Bold", 3214, 120, 43, 35, 10
+    AUTOCHECKBOX "Italic", 3215, 160, 43, 35, 10
+    AUTOCHECKBOX "Opaque", 3217, 120, 57, 45, 10
+    AUTOCHECKBOX "Align to object", 3034, 5, 59, 80, 10
+    AUTORADIOBUTTON "Centered over object", 2894, 5, 77, 100, 10, WS_GROUP
+    AUTORADIOBUTTON "Above object", 2897, 5, 91, 100, 10
+    AUTORADIOBUTTON "Below object", 2900, 5, 105, 100, 10
+    LTEXT "Distance from centerline", 3035, 110, 91, 60, 16
+    EDITTEXT 3300, 170, 91, 50, 12, ES_AUTOHSCROLL
+    AUTOCHECKBOX "Set as favorite", 2700, 5, 125, 100, 10
+    GROUPBOX "Document-wide setting", -1, 5, 143, 215, 30
+    AUTOCHECKBOX "Enable symbol display for entire document", 3031, 12, 156, 200, 10
+END
 )";
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/gdi/CDC.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qvx::track {
 
@@ -72,6 +73,19 @@ WZObject* FindObjectWithEndAt(const IDocumentModel* doc, const WZObject* self, c
             return object;
     }
     return nullptr;
+}
+
+WZVector3 SnappedToGrid(const IDocumentModel* doc, const WZVector3& p)
+{
+    if (doc == nullptr || !doc->mSnapToGrid)
+        return p;
+    WZVector3 out = p;
+    const double* step = doc->mSnapDistance;
+    if (step[0] > 0.0)
+        out.x = doc->mGridOrigin.x + std::round((p.x - doc->mGridOrigin.x) / step[0]) * step[0];
+    if (step[1] > 0.0)
+        out.y = doc->mGridOrigin.y + std::round((p.y - doc->mGridOrigin.y) / step[1]) * step[1];
+    return out;
 }
 
 namespace {

@@ -43,6 +43,8 @@ WZObject* FindObjectWithEndAt(const IDocumentModel* doc, const WZObject* self, c
 // plus the scroll origin, divided by the zoom and unfolded by the view direction; the coordinate
 // along the view's depth axis is taken from depth.
 WZVector3 DeviceToModel(const CDrawContext& view, CDC* dc, int x, int y, const WZVector3& depth);
+// The point on the document's snap grid nearest p in plan, while the grid snaps; else p.
+WZVector3 SnappedToGrid(const IDocumentModel* doc, const WZVector3& p);
 // The coordinate along the view's depth axis (x looking along x, y along y, else z).
 double& DepthOf(WZVector3& p, int viewDirection);
 

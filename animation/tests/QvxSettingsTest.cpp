@@ -290,6 +290,34 @@ TEST_F(QvxSettingsTest, TheSettingsBitIsWrittenAndSetOnReading)
     EXPECT_TRUE(doc.mDocInfo.GetSettingsBit2()) << "reading a whole document sets it";
 }
 
+TEST_F(QvxSettingsTest, TurnoutDisplaySwitchesAreKeptEachInItsOwnBit)
+{
+    using Flag = bool IDocumentModel::*;
+    const struct {
+        Flag flag;
+        int byte, bit;
+    } cases[] = {{&IDocumentModel::mGermanStyleTurnouts, 1, 2},
+                 {&IDocumentModel::mSymbolDisplay, 1, 3},
+                 {&IDocumentModel::mTurnoutRouting2D, 4, 4},
+                 {&IDocumentModel::mTurnoutRouting3D, 4, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "switch " << c.byte << "." << c.bit);
+        CQvxDoc writer;
+        writer.OnNewDocument();
+        for (const auto& other : cases)
+            writer.mDocInfo.*other.flag = false;
+        writer.mDocInfo.*c.flag = true;
+        CQvxDoc doc;
+        ASSERT_EQ(qvx::test::Load(Store(writer), doc), "");
+        for (const auto& other : cases)
+            EXPECT_EQ(doc.mDocInfo.*other.flag, &other == &c);
+        EXPECT_TRUE(doc.mDocInfo.Switch(c.byte, c.bit));
+    }
+    CQvxDoc fresh;
+    fresh.OnNewDocument();
+    EXPECT_TRUE(fresh.mDocInfo.mTurnoutRouting3D) << "a new document shows routing in 3D";
+}
+
 TEST_F(QvxSettingsTest, ADocumentKeepsTheAuthorItWasSetUpWith)
 {
     CQvxDoc writer;

@@ -12,7 +12,7 @@
 #include "objects/tests/RecordBytes.h"
 #include "render3d/WZSnapshot.h"
 #include "scenery/WZCatenary.h"
-#include "scenery/WZSymbol.h"
+#include "document/WZSymbol.h"
 #include "track/turnout/WZTurnoutData.h"
 
 #include <gtest/gtest.h>

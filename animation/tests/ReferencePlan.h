@@ -17,7 +17,7 @@
 #include "render3d/WZSnapshot.h"
 #include "render3d/WZTexture.h"
 #include "scenery/WZCatenary.h"
-#include "scenery/WZSymbol.h"
+#include "document/WZSymbol.h"
 #include "track/turnout/WZTurnoutData.h"
 
 #include <memory>

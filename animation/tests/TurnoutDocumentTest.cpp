@@ -3,7 +3,7 @@
 
 #include "document/QvxDoc.h"
 #include "document/tests/QvxTestFolder.h"
-#include "scenery/WZSymbol.h"
+#include "document/WZSymbol.h"
 #include "track/turnout/WZTurnout.h"
 #include "track/turnout/WZTurnoutPoint.h"
 
@@ -83,7 +83,7 @@ TEST_F(TurnoutDocumentTest, NewTurnoutsTakeTheDocumentsLabelLookAndLabelsWidenTh
     defaults->mText = "not taken";
     WZTurnout t(&doc.mDocInfo);
     t.SetLayer(doc.mDocInfo.mCurrentLayer, TRUE);
-    for (CObject* s : {t.GetSymbol(), t.GetSymbol2()}) {
+    for (WZSymbol* s : {t.GetSymbol(), t.GetSymbol2()}) {
         auto* symbol = static_cast<WZSymbol*>(s);
         EXPECT_EQ(symbol->mFontName, "Courier");
         EXPECT_TRUE(symbol->mBold);

@@ -4,7 +4,7 @@
 #include "document/tests/WZGroupFileFixture.h"
 #include "objects/ByteBuffer.h"
 #include "objects/WZGroupRecord.h"
-#include "scenery/WZSymbol.h"
+#include "document/WZSymbol.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "objects/WZGroup.h"
 #include "objects/tests/ToolFakes.h"
 #include "objects/tests/WhiteSurface.h"
+#include "objects/tools/DrawingHooks.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZSelectTool.h"
 
@@ -63,6 +64,14 @@ protected:
     FakeToolView view;
     std::unique_ptr<CQvxDoc> doc;
     WZSelectTool* tool = nullptr;
+};
+
+// A line that notes where clicks chose its route.
+class RouteLine : public SelectLine, public IRouteSwitch {
+public:
+    using SelectLine::SelectLine;
+    void ToggleRouteAt(const WZVector3& p) override { clicks.push_back(p); }
+    std::vector<WZVector3> clicks;
 };
 
 void ExpectNear(const WZVector3& p, double x, double y, double z = 0.0)
@@ -608,4 +617,23 @@ TEST_F(SelectToolTest, EscapeLeavesTheOpenGroupAsItWasAndACancelLeavesEveryLevel
     EXPECT_EQ(Info().OpenGroupCount(), 0);
     EXPECT_EQ(At(0), group);
     EXPECT_FALSE(view.captured);
+
+TEST_F(SelectToolTest, AClickChoosesARouteOnlyWhileThePlanShowsRoutesAndNotAfterADrag)
+{
+    auto* line = new RouteLine(&Info(), {100, 100, 0}, {300, 100, 0}, true);
+    Info().AssignObjectNumber(line, FALSE, nullptr);
+    line->RefreshPlanBounds();
+    Info().AddObject(line, FALSE, FALSE);
+    Press(150, 100);
+    tool->OnLButtonUp(view, 0, 150, 100);
+    EXPECT_TRUE(line->clicks.empty()) << "routes not shown";
+    Info().mTurnoutRouting2D = true;
+    Press(150, 100);
+    tool->OnLButtonUp(view, 0, 150, 100);
+    ASSERT_EQ(line->clicks.size(), 1u);
+    ExpectNear(line->clicks[0], 150, 100);
+    Press(150, 100);
+    tool->OnMouseMove(view, 0, 200, 140);
+    tool->OnLButtonUp(view, 0, 200, 140);
+    EXPECT_EQ(line->clicks.size(), 1u) << "a drag moves the object";
 }

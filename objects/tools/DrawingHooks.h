@@ -6,6 +6,7 @@
 class CObject;
 class CDC;
 class CDrawContext;
+struct WZVector3;
 
 // A turnout template: rebuilt from its own turnout data, and taking one of the document's
 // remembered turnout data records.
@@ -46,4 +47,12 @@ class IPlanAlternate {
 public:
     virtual ~IPlanAlternate() = default;
     virtual void OnPlanAlternate(const CDrawContext& view, int colour, CDC* dc, unsigned flags, int x, int y) = 0;
+};
+
+// Objects whose route a click chooses (turnouts): the select tool hands over the clicked point while
+// the plan shows routes.
+class IRouteSwitch {
+public:
+    virtual ~IRouteSwitch() = default;
+    virtual void ToggleRouteAt(const WZVector3& p) = 0;
 };

@@ -5,6 +5,7 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "objects/tools/DrawingHooks.h"
 #include "objects/tools/SelectToolShared.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZSelectTool.h"
@@ -222,6 +223,8 @@ int WZSelectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
     }
     const int option = Pref(&CWZPreferences::mCMCOption, 0);
     const bool dragged = !mMoving.empty();
+    if (!dragged && !mSubclassFlag)
+        SwitchRouteAt(view, x, y);
     if ((!dragged || option == 1) && (mWasSelected || !mPicked) && !mDeselectOthers && !mSubclassFlag &&
         option != 0 && !Document().mSelection.IsEmpty()) {
         mSubclassFlag = true;
@@ -236,6 +239,16 @@ int WZSelectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
     mTools.mInput.coordinatesFollowTool = false;
     ReleaseMouse(view);
     return 0;
+}
+
+// A click on a turnout while the plan shows routes throws its points.
+void WZSelectTool::SwitchRouteAt(IToolView& view, int x, int y)
+{
+    auto* routes = dynamic_cast<IRouteSwitch*>(mObject);
+    if (routes == nullptr || !mPicked || !Document().mTurnoutRouting2D)
+        return;
+    routes->ToggleRouteAt(ModelOf(view, Logical(view, x, y)));
+    view.PostPaint();
 }
 
 bool WZSelectTool::RunsAutoAlign(bool& noTurn, UINT flags) const

@@ -75,19 +75,6 @@ WZVector3 FootOnCarrier(const WZLine& line, const WZVector3& p)
     return line.mStart + d * t;
 }
 
-WZVector3 SnappedToGrid(const IDocumentModel* doc, const WZVector3& p)
-{
-    if (doc == nullptr || !doc->mSnapToGrid)
-        return p;
-    WZVector3 out = p;
-    const double* step = doc->mSnapDistance;
-    if (step[0] > 0.0)
-        out.x = doc->mGridOrigin.x + std::round((p.x - doc->mGridOrigin.x) / step[0]) * step[0];
-    if (step[1] > 0.0)
-        out.y = doc->mGridOrigin.y + std::round((p.y - doc->mGridOrigin.y) / step[1]) * step[1];
-    return out;
-}
-
 } // namespace
 
 LineCreation& TheLineCreation()
@@ -150,7 +137,7 @@ int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags
     c.reference = m;
 
     if (!alt && !UsesPickedObject(c)) {
-        mStart = SnappedToGrid(mDoc, m);
+        mStart = qvx::track::SnappedToGrid(mDoc, m);
         c.reference = mStart;
     } else if (!StartOnPickedObject(view, m, alt)) {
         CancelCreation();
@@ -236,11 +223,11 @@ int WZLine::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, 
     const bool alt = (mFlags2 & qvx::kLineAltMode) != 0;
     mEnd = m;
     if (flags & kShiftKey) {
-        mEnd = SnappedToGrid(mDoc, mEnd);
+        mEnd = qvx::track::SnappedToGrid(mDoc, mEnd);
         sDragAnchor = c.reference;
         ConstrainEnd(c.method == kMethodRectangle);
     } else if (!alt && !FixedHeadingOption()) {
-        mEnd = SnappedToGrid(mDoc, mEnd);
+        mEnd = qvx::track::SnappedToGrid(mDoc, mEnd);
     }
     ConstrainByMethod(view, m, flags);
     ApplyCreationOptions(m);

@@ -6,10 +6,13 @@
 #include "platform/gl/OffscreenGLContext.h"
 
 #include <GL/gl.h>
+#include "objects/tools/WZTool.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 
 namespace {
+
+constexpr double kHalfPi = 1.5707963267948966;
 
 class TurnoutDrawTest : public DocTest {
 protected:
@@ -108,6 +111,27 @@ TEST_F(TurnoutDrawTest, ClicksThrowThePoints)
     turnout->ToggleRouteAt(turnout->GetEndPoint());
     EXPECT_FALSE(turnout->GetReversedA());
     EXPECT_FALSE(turnout->GetReversedB());
+}
+
+TEST_F(TurnoutDrawTest, FollowingTheTrackFindsOnlyTheRouteSetUnlessReverseTrafficIsAllowed)
+{
+    const WZObject* main = turnout->Part(WZTurnout::kMainLine);
+    const WZObject* leg = turnout->Part(WZTurnout::kDivergingLeg);
+    const WZVector3 legEnd = leg->GetEndPoint();
+    const double gauge = doc->TrackDimension(doc->mCurrentLayer, CDocInfo::kRailGauge);
+    ASSERT_GT(turnout->GetRouteOffset(), 0.25 * gauge);
+    ASSERT_LT(turnout->GetRouteOffset(), 3.0 * gauge);
+    EXPECT_EQ(turnout->HitTest(legEnd), leg) << "the nearest part while no route is followed";
+    doc->mRouteFollowing = true;
+    EXPECT_EQ(turnout->HitTest(legEnd), main);
+    turnout->SetAllowReverseTraffic(true);
+    EXPECT_EQ(turnout->HitTest(legEnd), leg) << "the through route is missed by a little";
+    EXPECT_EQ(turnout->HitTest(WZVector3(legEnd.x, legEnd.y - 1.0, 0.0)), main) << "missed by far";
+    turnout->SetAllowReverseTraffic(false);
+    turnout->SetReversedA(true);
+    EXPECT_NE(turnout->HitTest(turnout->GetEndPoint()), main);
+    EXPECT_EQ(turnout->HitTest(WZVector3(50.0, 50.0, 0.0)), leg) << "no through route to fall back on";
+    doc->mRouteFollowing = false;
 }
 
 namespace {
@@ -268,4 +292,236 @@ TEST_F(TurnoutDrawTest, RouteSymbolsFillBetweenTheRoutes)
     side.mViewDirection = 0;
     EXPECT_EQ(turnout->DrawRouteSymbols(side, &surface.dc, 0), 1);
     EXPECT_EQ(turnout->DrawRouteSymbols(view, &surface.dc, 0), 0);
+}
+
+TEST_F(TurnoutDrawTest, ACurvedTurnoutContinuesTheTrackPressedOnAndFlipsEndForEndInItsRubberBand)
+{
+    SubItemServices services;
+    services.subItem = 13;
+    auto picking = std::make_unique<PickingDoc>();
+    auto* layer = new WZLayer(picking.get());
+    picking->AddLayer(nullptr, layer, true);
+    picking->SetCurrentLayer(layer);
+    turnout.reset();
+    doc = std::move(picking);
+    doc->SetServices(&services);
+    view.mZoom = 100.0;
+    // A track running up the plan, ending at (0.2, 0.5).
+    auto* line = new WZLine(WZVector3(0.2, 0.1, 0.0), WZVector3(0.2, 0.5, 0.0), doc.get());
+    line->SetTrack(TRUE, FALSE);
+    doc->AddObject(line, FALSE, FALSE);
+    doc->AssignObjectNumber(line, TRUE, nullptr);
+    line->GetBounds(doc->PlanContext());
+    WZTurnout placed(doc.get());
+    placed.SetLayer(doc->mCurrentLayer, TRUE);
+    qvx::test::WhiteSurface surface;
+    constexpr int kWhite = 0xFFFFFF;
+    const auto dark = [&] {
+        int n = 0;
+        for (int x = 0; x < 100; ++x)
+            for (int y = 0; y < 100; ++y)
+                n += surface.Dark(x, y) ? 1 : 0;
+        return n;
+    };
+    placed.OnPlanButton(view, kWhite, &surface.dc, 0, 20, 49);
+    EXPECT_EQ(placed.SnapTarget(), nullptr) << "curved turnouts never latch";
+    ASSERT_EQ(placed.AttachObject(), line);
+    placed.OnPlanDrag(view, kWhite, &surface.dc, 0, 21, 48);
+    EXPECT_NEAR(placed.GetStartPoint().x, 0.2, 1e-9);
+    EXPECT_NEAR(placed.GetStartPoint().y, 0.5, 1e-9);
+    EXPECT_NEAR(placed.GetRotation(), kHalfPi, 1e-9) << "on along the track";
+    const int shown = dark();
+    EXPECT_GT(shown, 0);
+    const bool left = placed.IsLeftRoute();
+    placed.OnPlanAlternate(view, kWhite, &surface.dc, 0, 21, 48);
+    EXPECT_NE(placed.IsLeftRoute(), left);
+    EXPECT_GT(dark(), 0);
+    // Drawing the band shown once more in XOR leaves the surface white: every earlier one was erased.
+    surface.dc.SetROP2(R2_XORPEN);
+    placed.DrawFeedback(view, kWhite, &surface.dc);
+    surface.dc.SetROP2(R2_COPYPEN);
+    EXPECT_EQ(dark(), 0);
+    // After a repaint there is nothing to erase: only the new band is drawn.
+    placed.OnPlanAlternate(view, kWhite, &surface.dc, qvx::kFlagRedrawBand, 21, 48);
+    surface.dc.SetROP2(R2_XORPEN);
+    placed.DrawFeedback(view, kWhite, &surface.dc);
+    surface.dc.SetROP2(R2_COPYPEN);
+    EXPECT_EQ(dark(), 0);
+    placed.OnPlanAlternate(view, kWhite, &surface.dc, 0, 21, 48);
+    placed.OnPlanDrag(view, kWhite, &surface.dc, 0, 21, 48);
+    EXPECT_NEAR(placed.GetEndPoint().y, 0.5, 1e-6) << "flipped: its end on the track end";
+    EXPECT_NEAR(placed.GetEndPoint().x, 0.2, 1e-6);
+    placed.OnPlanRelease(view, 0, nullptr, 0, 21, 48);
+    EXPECT_EQ(placed.AttachObject(), nullptr);
+    placed.OnPlanAlternate(view, 0, nullptr, 0, 21, 48);
+    EXPECT_EQ(placed.IsLeftRoute(), !left) << "no flip once placed";
+    doc->RemoveObject(line, FALSE, FALSE);
+    delete line;
+    doc->SetServices(nullptr);
+}
+
+TEST_F(TurnoutDrawTest, MarksNumbersLayersAndConformingReachTheParts)
+{
+    doc->AssignObjectNumber(turnout.get(), TRUE, nullptr);
+    const int parts = turnout->CountParts();
+    for (int i = 0; i < WZTurnout::kSlots; ++i) {
+        if (WZObject* part = turnout->Part(static_cast<WZTurnout::Slot>(i)))
+            doc->AssignObjectNumber(part, TRUE, nullptr);
+    }
+    // Numbers: the parts first, then the turnout.
+    std::vector<WZObject*> objects(static_cast<size_t>(turnout->CountObjects()));
+    std::vector<int> numbers(objects.size());
+    WZObject** o = objects.data();
+    int* n = numbers.data();
+    turnout->CollectNumbers(o, n);
+    ASSERT_EQ(o - objects.data(), parts + 1);
+    EXPECT_EQ(objects.back(), turnout.get());
+    EXPECT_EQ(numbers.back(), turnout->GetNumber());
+    EXPECT_EQ(objects.front(), turnout->GetMainLine());
+    // Marking: the turnout alone in the marked list, its parts marked with it when asked.
+    turnout->SetSecondarySelected(TRUE, TRUE, TRUE);
+    EXPECT_EQ(doc->mSecondaryObjects.GetCount(), 1);
+    EXPECT_TRUE(turnout->GetMainLine()->IsSecondarySelected());
+    turnout->SetSecondarySelected(FALSE, FALSE, TRUE);
+    EXPECT_TRUE(doc->mSecondaryObjects.IsEmpty());
+    EXPECT_TRUE(turnout->GetMainLine()->IsSecondarySelected()) << "parts not asked";
+    // Layers: the parts move with the turnout.
+    auto* other = new WZLayer(doc.get());
+    other->mName = "Yard";
+    doc->AddLayer(nullptr, other, true);
+    const CString name = "Yard";
+    turnout->MoveToLayer(&name);
+    EXPECT_EQ(turnout->GetLayer(), other);
+    EXPECT_EQ(turnout->Part(WZTurnout::kDivergingLeg)->GetLayer(), other);
+    // Conforming: a turnout takes part however short its parts; a hidden layer keeps it out.
+    turnout->CollectForConform(FALSE, FALSE, nullptr);
+    EXPECT_EQ(doc->mConformList.GetCount(), 1);
+    doc->mConformList.RemoveAll();
+    other->mVisible = 0;
+    other->mAlwaysVisible3D = 0;
+    turnout->CollectForConform(FALSE, FALSE, nullptr);
+    EXPECT_TRUE(doc->mConformList.IsEmpty());
+    turnout->CollectForConform(FALSE, TRUE, nullptr);
+    EXPECT_EQ(doc->mConformList.GetCount(), 1);
+    doc->mConformList.RemoveAll();
+}
+
+TEST_F(TurnoutDrawTest, ATrackEndMovedOntoTheDivergingEndPutsTheLegOnTheGrade)
+{
+    const WZVector3 legEnd = turnout->GetRouteEndPoint(2);
+    EXPECT_EQ(turnout->SnapEndTo(WZVector3(legEnd.x + 0.5, legEnd.y, 0.1)), 0) << "no part end there";
+    ASSERT_EQ(turnout->SnapEndTo(WZVector3(legEnd.x, legEnd.y, 0.02)), 1);
+    EXPECT_NEAR(turnout->GetRouteEndPoint(2).z, 0.02, 1e-9);
+    // The turnout tilts onto the grade from its far end to the moved one: the through route's
+    // points end stays near its height, its other end rises nearly as far as the leg's.
+    const WZObject* main = turnout->GetMainLine();
+    EXPECT_NEAR(main->GetStartPoint().z, 0.0, 2e-4);
+    EXPECT_NEAR(main->GetEndPoint().z, 0.02, 1e-3);
+    EXPECT_LT(main->GetEndPoint().z, 0.02);
+    EXPECT_EQ(turnout->SnapEndTo(WZVector3(legEnd.x, legEnd.y, 0.02)), 0) << "already there";
+}
+
+TEST_F(TurnoutDrawTest, TheLabelShowsOnlyWithLabelsOnOutsidePreviews)
+{
+    const auto darkCount = [&](const CDrawContext& context) {
+        qvx::test::WhiteSurface surface;
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        turnout->Draw2D(context, &pen, &surface.dc);
+        int n = 0;
+        for (int x = 0; x < 100; ++x)
+            for (int y = 0; y < 100; ++y)
+                n += surface.Dark(x, y) ? 1 : 0;
+        return n;
+    };
+    const int bare = darkCount(view);
+    WZSymbol& label = *turnout->GetSymbol2();
+    label.mText = "T1";
+    label.mHeight = 0.05;
+    label.mColor = RGB(0, 0, 255);
+    EXPECT_EQ(darkCount(view), bare) << "labels not shown";
+    doc->mSymbolDisplay = true;
+    const int labelled = darkCount(view);
+    EXPECT_GT(labelled, bare + 20);
+    label.mHidden = true;
+    EXPECT_EQ(darkCount(view), bare);
+    label.mHidden = false;
+    turnout->SetLeftHand(true);
+    turnout->Rebuild();
+    turnout->GetBounds(view);
+    EXPECT_LT(darkCount(view), bare + 20) << "a left-hand turnout shows its left label, which has no text";
+    turnout->SetLeftHand(false);
+    turnout->Rebuild();
+    turnout->GetBounds(view);
+    view.mPreviewA = 15;
+    const int previewLabelled = darkCount(view);
+    doc->mSymbolDisplay = false;
+    EXPECT_EQ(darkCount(view), previewLabelled) << "no labels in previews";
+    view.mPreviewA = 0;
+    doc->mSymbolDisplay = false;
+}
+
+TEST_F(TurnoutDrawTest, ThreeDDrawingLeavesTheLayerColourForTheNextTrack)
+{
+    COffscreenGLContext context;
+    if (!context.Create(64, 64))
+        GTEST_SKIP() << context.LastError();
+    context.MakeCurrent();
+    doc->mTurnoutRouting3D = true;
+    for (int type = 0; type <= 8; ++type) {
+        for (int state = 0; state < 4; ++state) {
+            WZTurnoutData d;
+            d.type = type;
+            turnout->Rebuild(&d);
+            turnout->SetRouteState(state);
+            doc->mRailDrawColor = RGB(1, 2, 3);
+            turnout->Draw3D(view, 0, RGB(9, 9, 9));
+            EXPECT_EQ(doc->mRailDrawColor, doc->mCurrentLayer->mColor) << type << " " << state;
+            if (type == WZTurnoutData::Crossing) {
+                EXPECT_FALSE(turnout->GetReversedA() || turnout->GetReversedB());
+            }
+        }
+    }
+}
+
+TEST_F(TurnoutDrawTest, StandsStandAlongTheEntryAsideByQuartersOfATie)
+{
+    doc->mTrackDimensionsScaled[4][0] = 0.4; // ties 0.4 long: N = 0.1
+    constexpr double n = 0.1;
+    const struct {
+        int type;
+        bool sideN;
+        double along;  // of the entry length
+        double aside;  // in N, signed to the left of the heading
+    } cases[] = {
+        {WZTurnoutData::Straight, false, 1 / 1.75, -2.75},  {WZTurnoutData::Straight, true, 1 / 1.75, 2.75},
+        {WZTurnoutData::Snap, false, 1 / 17.5, -2.75},
+        {WZTurnoutData::ThreeWay, false, 1 / 1.75, -2.75},  {WZTurnoutData::SingleSlip, false, 1 / 1.75, 2.75},
+        {WZTurnoutData::DoubleSlip, true, 1 / 1.75, -4.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " side N " << c.sideN);
+        WZTurnoutData d;
+        d.type = c.type;
+        turnout->SetStandSideN(c.sideN);
+        ASSERT_EQ(turnout->Rebuild(&d), 0);
+        turnout->GetBounds(view);
+        const WZVector3 s = turnout->GetStartPoint();
+        const WZVector3 foot = turnout->StandPoints(0)[0];
+        EXPECT_NEAR(foot.x - s.x, d.entryLength * c.along, 1e-9);
+        EXPECT_NEAR(foot.y - s.y, c.aside * n, 1e-9);
+        EXPECT_NEAR(turnout->StandPoints(0)[2].z - foot.z, 2.0 * n, 1e-12);
+    }
+    turnout->SetStandSideN(false);
+    // A second stand only on 3-way and double-slip turnouts.
+    for (int type : {WZTurnoutData::ThreeWay, WZTurnoutData::DoubleSlip, WZTurnoutData::Wye}) {
+        WZTurnoutData d;
+        d.type = type;
+        turnout->Rebuild(&d);
+        turnout->GetBounds(view);
+        const bool second = turnout->StandPoints(1)[0].x != 0.0 || turnout->StandPoints(1)[0].y != 0.0;
+        EXPECT_EQ(second, type != WZTurnoutData::Wye) << type;
+        turnout.reset(new WZTurnout(doc.get()));
+        turnout->SetLayer(doc->mCurrentLayer, TRUE);
+        turnout->SetStartPoint(WZVector3(0.01, 0.125, 0.0));
+    }
 }

@@ -6,7 +6,6 @@
 #include "objects/ObjectKinds.h"
 #include "objects/TransferContext.h"
 #include "objects/WZGroupFile.h"
-#include "objects/WZGroupRecord.h"
 #include "platform/core/CArchive.h"
 #include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
@@ -65,17 +64,6 @@ bool IsPartClass(const WZObject* o)
     return c == RUNTIME_CLASS(WZLine) || c == RUNTIME_CLASS(WZCircle);
 }
 
-IGroupRecord* AsRecord(CObject* o)
-{
-    return dynamic_cast<IGroupRecord*>(o);
-}
-
-bool HasText(const CObject* symbol)
-{
-    const auto* record = dynamic_cast<const IGroupRecord*>(symbol);
-    return record != nullptr && record->HasLabelText();
-}
-
 int CutAndFillNumber(const IDocumentModel* doc, WZCutAndFill*& record)
 {
     if (doc == nullptr)
@@ -107,10 +95,8 @@ void WZTurnout::ApplyDocumentSymbolDefaults()
     const CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
     if (doc == nullptr || doc->mDefaultSymbol == nullptr)
         return;
-    for (CObject* symbol : {mSymbol.get(), mSymbol2.get()}) {
-        if (IGroupRecord* record = AsRecord(symbol))
-            record->TakeStyleFrom(*doc->mDefaultSymbol);
-    }
+    mSymbol->TakeStyleFrom(*doc->mDefaultSymbol);
+    mSymbol2->TakeStyleFrom(*doc->mDefaultSymbol);
 }
 
 WZTurnout::WZTurnout(const WZTurnout& source) : WZObject()
@@ -124,9 +110,8 @@ WZTurnout::~WZTurnout() = default;
 
 void WZTurnout::InitSymbols()
 {
-    // The label class lives above the track objects; a program without it keeps no labels.
-    mSymbol.reset(CRuntimeClass::CreateObject("WZSymbol"));
-    mSymbol2.reset(CRuntimeClass::CreateObject("WZSymbol"));
+    mSymbol = std::make_unique<WZSymbol>();
+    mSymbol2 = std::make_unique<WZSymbol>();
 }
 
 void WZTurnout::InitDefaults()
@@ -166,9 +151,9 @@ void WZTurnout::SetPartNumber(const CString& part)
     (mLeftHand ? mData.partLeft : mData.partRight) = part;
 }
 
-CObject* WZTurnout::GetLabelSymbol() const
+WZSymbol* WZTurnout::GetLabelSymbol() const
 {
-    return mLeftHand || !HasText(mSymbol2.get()) ? mSymbol.get() : mSymbol2.get();
+    return mLeftHand || mSymbol2->mText.IsEmpty() ? mSymbol.get() : mSymbol2.get();
 }
 
 CString WZTurnout::GetPartNumber() const
@@ -373,10 +358,8 @@ void WZTurnout::CopyFrom(const WZObject* source)
     mKind = qvx::kKindTurnout;
     mRotation = other->mRotation;
     mCenter = other->mCenter;
-    for (auto [to, from] : {std::pair{mSymbol.get(), other->mSymbol.get()}, {mSymbol2.get(), other->mSymbol2.get()}}) {
-        if (IGroupRecord* record = AsRecord(to); record != nullptr && from != nullptr)
-            record->CopyRecord(*from);
-    }
+    mSymbol->CopyFrom(*other->mSymbol);
+    mSymbol2->CopyFrom(*other->mSymbol2);
     mFrogAngle = other->mFrogAngle;
     mFrogAngle2 = other->mFrogAngle2;
     mStandReversedA = other->mStandReversedA;
@@ -444,8 +427,8 @@ void WZTurnout::Serialize(CArchive& ar)
         ar << mStart.x << mStart.y << mStart.z << mEnd.x << mEnd.y << mEnd.z;
         ar << mRotation;
         ar << static_cast<BYTE>(mLeftHand ? 1 : 0);
-        const bool text = HasText(mSymbol.get());
-        const bool text2 = HasText(mSymbol2.get());
+        const bool text = !mSymbol->mText.IsEmpty();
+        const bool text2 = !mSymbol2->mText.IsEmpty();
         const BYTE flags = static_cast<BYTE>((mStandReversedA ? kFileReversedA : 0) |
                                              (mStandReversedB ? kFileReversedB : 0) |
                                              (mStandSideN ? kFileStandSideN : 0) | (text ? kFileSymbol : 0) |
@@ -510,11 +493,8 @@ void WZTurnout::LoadFrom(CArchive& ar)
         mFlexedStraight = (flags & kFileFlexed) != 0;
         if ((flags & kFileSymbol) != 0)
             ReadOldOrNewSymbol(ar, v, flags);
-        if ((flags & kFileSymbol2) != 0 && v >= 105) {
-            if (mSymbol2 == nullptr)
-                throw new CArchiveException(CArchiveException::badClass, "The turnout's label cannot be read.");
+        if ((flags & kFileSymbol2) != 0 && v >= 105)
             mSymbol2->Serialize(ar);
-        }
         mData.Serialize(ar);
     }
     mData.entryLength = std::max(mData.entryLength, 0.0001);
@@ -561,8 +541,6 @@ void WZTurnout::LoadFrom(CArchive& ar)
 
 void WZTurnout::ReadOldOrNewSymbol(CArchive& ar, int version, BYTE flags)
 {
-    if (mSymbol == nullptr)
-        throw new CArchiveException(CArchiveException::badClass, "The turnout's label cannot be read.");
     if (version >= 98) {
         mSymbol->Serialize(ar);
         return;
@@ -570,8 +548,7 @@ void WZTurnout::ReadOldOrNewSymbol(CArchive& ar, int version, BYTE flags)
     // Before labels had a record of their own: the text, with its placement in the flag byte.
     CString text;
     ar >> text;
-    if (IGroupRecord* record = AsRecord(mSymbol.get()))
-        record->SetOlderLabel(text, (flags & 0x10) != 0, (flags & 0x20) != 0, (flags & 0x40) != 0);
+    mSymbol->SetOlderLabel(text, (flags & 0x10) != 0, (flags & 0x20) != 0, (flags & 0x40) != 0);
 }
 
 // ------------------------------------------------------------------------------------------- state record
@@ -585,11 +562,8 @@ int WZTurnout::WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker)
     };
     if (!WZObject::WriteState(buffer, firstMarker, secondMarker) || !mData.WriteState(buffer))
         return fail();
-    for (const CObject* symbol : {mSymbol.get(), mSymbol2.get()}) {
-        const auto* record = dynamic_cast<const IGroupRecord*>(symbol);
-        if (!(record != nullptr ? record->WriteRecordState(buffer) : qvx::WriteDefaultSymbolState(buffer)))
-            return fail();
-    }
+    if (!mSymbol->WriteState(buffer) || !mSymbol2->WriteState(buffer))
+        return fail();
     const auto bit = [](bool on, unsigned int value) { return on ? value : 0u; };
     unsigned int mask = bit(mStandSideN, kStateStandSideN) | bit(mAllowReverseTraffic, kStateReverseTraffic) |
                         bit(mFrogOnOutsideRail, kStateFrogOutside) | bit(mFlexedStraight, kStateFlexed);
@@ -621,10 +595,8 @@ const BYTE* WZTurnout::ReadState(const BYTE* pos, const BYTE* end)
     scratch.mLayer = mLayer;
     const BYTE* p = scratch.WZObject::ReadState(pos, end);
     p = p != nullptr ? scratch.mData.ReadState(p, end) : nullptr;
-    for (CObject* symbol : {scratch.mSymbol.get(), scratch.mSymbol2.get()}) {
-        IGroupRecord* record = AsRecord(symbol);
-        p = record != nullptr ? (p != nullptr ? record->ReadRecordState(p, end) : nullptr) : qvx::SkipSymbolState(p, end);
-    }
+    p = p != nullptr ? scratch.mSymbol->ReadState(p, end) : nullptr;
+    p = p != nullptr ? scratch.mSymbol2->ReadState(p, end) : nullptr;
     BYTE reversedA = 0;
     BYTE reversedB = 0;
     BYTE hand = 0;

@@ -3,6 +3,7 @@
 // nine fixed slots and builds again from its geometry record whenever the record, type or hand
 // changes; it never edits them piecemeal.
 
+#include "document/WZSymbol.h"
 #include "objects/WZObject.h"
 #include "objects/tools/DrawingHooks.h"
 #include "track/line/TurnoutPlacement.h"
@@ -15,7 +16,11 @@
 class WZCircle;
 class WZLine;
 
-class WZTurnout : public WZObject, public ITurnoutTemplate, public ITurnoutPlacement {
+class WZTurnout : public WZObject,
+                  public ITurnoutTemplate,
+                  public ITurnoutPlacement,
+                  public IRouteSwitch,
+                  public IPlanAlternate {
     DECLARE_SERIAL(WZTurnout)
 public:
     // The part slots in their saved order.
@@ -88,13 +93,13 @@ public:
     void SetRouteState(int state);
     const WZVector3* StandPoints(int which) const { return which == 0 ? mStandPointsA : mStandPointsB; }
     const WZVector3& GetCenterPoint() const { return mCenter; }
-    // The label records (null when the label class is not in the program).
-    CObject* GetSymbol() const { return mSymbol.get(); }
-    CObject* GetSymbol2() const { return mSymbol2.get(); }
+    // The labels of the left and the right route.
+    WZSymbol* GetSymbol() const { return mSymbol.get(); }
+    WZSymbol* GetSymbol2() const { return mSymbol2.get(); }
     // Both labels take the look of the document's default label.
     void ApplyDocumentSymbolDefaults();
     // The label shown: the left route's when left-handed or the right one has no text.
-    CObject* GetLabelSymbol() const;
+    WZSymbol* GetLabelSymbol() const;
 
     // ---------------------------------------------------------------- building
     // Builds every part for the record's type, record (when given) copied into the own one first.
@@ -104,7 +109,11 @@ public:
     void ComputeFrogAngles(const WZTurnoutData* record = nullptr);
     double ComputeRouteRadii();
     // Puts the end heights of all parts on the plane through one part's chord, level across it.
+    // snap: the part's ends are offered to SnapEndTo first and neighbouring track ends follow after.
     void ConformToPlaneOf(WZObject* part, bool snap);
+    // A neighbouring track end moved to p: the parts' ends there take its height and the turnout
+    // lies on the grade again. 0 when no part end lies there.
+    int SnapEndTo(const WZVector3& p);
 
     // ---------------------------------------------------------------- ends
     int GetEndCount() const override { return mData.type >= 0 && mData.type <= 2 ? 3 : 4; }
@@ -169,6 +178,12 @@ public:
     double GetMinElevation() const override;
     double GetMaxElevation() const override;
     void SetSelected(BOOL on) override;
+    void MoveToLayer(const CString* name) override;
+    // Marks the turnout (and with parts set its parts); the marked list holds the turnout only.
+    void SetSecondarySelected(BOOL on, BOOL parts, BOOL updateList) override;
+    // The parts' numbers, then the turnout's.
+    void CollectNumbers(WZObject**& objects, int*& numbers) override;
+    void CollectForConform(BOOL flag, BOOL force, const WZObject* object) override;
     void SetStyleIndex(int style) override;
     void SetColor(COLORREF colour) override;
     void SetWidth(double width) override;
@@ -189,11 +204,16 @@ public:
     void LeaveFor3D() override;
     void DeleteDisplayList() override;
 
+    // The turnout's page and its label pages (one for crossings and slips), run as one sheet.
+    int ShowProperties(CPropertySheet* sheet) override;
+
     // ---------------------------------------------------------------- editing
-    // The part under p (the through route when none is near; a wye's first leg).
-    WZObject* HitTest(const WZVector3& p) const;
+    // The part under p (the through route when none is near; a wye's first leg). While the document
+    // follows the track, only the route set counts, and with reverse traffic allowed the other routes
+    // when that route is missed.
+    WZObject* HitTest(const WZVector3& p, BOOL clamp = TRUE) const;
     // Throws the points that a click at p means (a stand or a route part).
-    void ToggleRouteAt(const WZVector3& p);
+    void ToggleRouteAt(const WZVector3& p) override;
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     BOOL IsPropertyEditable(int row, int ignored) const override { return row != 1 && row != 2 && row != 12; }
     int ApplyPropertyEdit(int row, const CString& text) override;
@@ -206,10 +226,15 @@ public:
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
-    // Turns the turnout being placed end for end: the through route stays on its track.
-    void OnPlanFlip();
+    // Turns the turnout being placed end for end: the through route stays on its track. Its rubber
+    // band is drawn again (erased first unless the flags say the view was repainted).
+    void OnPlanFlip(const CDrawContext& view, int colour, CDC* dc, UINT flags);
+    // The draw tool's second action while the button is held flips the turnout being placed.
+    void OnPlanAlternate(const CDrawContext& view, int colour, CDC* dc, unsigned flags, int x, int y) override;
     // The track the turnout being placed latches onto, while it is in the document.
     WZObject* SnapTarget() const;
+    // The track under the press that the turnout continues from when it does not latch on.
+    WZObject* AttachObject() const;
 
     // ITurnoutTemplate
     void BuildFromData() override;
@@ -239,6 +264,7 @@ private:
     double MainHeading() const;
     void AfterMirror();
     void DrawStands(const CDrawContext& view, CDC* dc);
+    void DrawLabel(const CDrawContext& view, CDC* dc) const;
     void DrawStand3D(const WZVector3 (&p)[8], bool reversed) const;
     void FillShape(const CDrawContext& view, CDC* dc, COLORREF colour, const std::vector<WZVector3>& corners) const;
     void FillRouteBand(const CDrawContext& view, CDC* dc, COLORREF colour) const;
@@ -247,6 +273,10 @@ private:
     void LatchOnto(WZObject* target);
     void TurnAbout(const WZVector3& centre, double angle);
     void PlaceAt(const WZVector3& start, double endHeight);
+    void ConformToPlane(WZObject* part);
+    // The rubber band in XOR; erasing skips it when the view was repainted under it.
+    void DrawBand(const CDrawContext& view, int colour, CDC* dc);
+    void EraseBand(const CDrawContext& view, int colour, CDC* dc, UINT flags);
     void ClearConflictingPropertyFlags(int row);
     void PlaceStand(WZVector3 (&points)[8], WZVector3 p, const WZVector3& u, double q, double f, double n);
     void ReadPart(CArchive& ar, Slot slot);
@@ -274,12 +304,13 @@ private:
     bool mPlacementFlip = false;
     bool mFrogOnOutsideRail = false;
     bool mFlexedStraight = false;
-    std::unique_ptr<CObject> mSymbol;
-    std::unique_ptr<CObject> mSymbol2;
+    std::unique_ptr<WZSymbol> mSymbol;
+    std::unique_ptr<WZSymbol> mSymbol2;
     WZTurnoutData mData;
     WZCutAndFill* mCutAndFill = nullptr;
     mutable WZVector3 mEndCache;
     int mSnapTargetNumber = 0;
+    int mAttachNumber = 0;
 };
 
 // Registers kind 33 with the state-record factory.

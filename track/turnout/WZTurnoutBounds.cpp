@@ -4,7 +4,7 @@
 #include "foundation/WZMatrix.h"
 #include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
-#include "objects/WZGroupRecord.h"
+#include "objects/WZLayer.h"
 #include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
@@ -156,8 +156,8 @@ void WZTurnout::GetBounds(const CDrawContext& view)
         }
     }
     // The label's corners reach beyond the parts.
-    const auto* label = dynamic_cast<const IGroupRecord*>(mLeftHand ? mSymbol.get() : mSymbol2.get());
-    if (plan && label != nullptr && label->HasLabelText()) {
+    const WZSymbol* label = mLeftHand ? mSymbol.get() : mSymbol2.get();
+    if (plan && label->HasLabelText()) {
         const double side = label->LabelSideOffset();
         const double d = std::fabs(side);
         const double ex = side * std::cos(mRotation + kPi / 2.0);
@@ -212,10 +212,82 @@ double WZTurnout::MainHeading() const
     return std::atan2(e.y - s.y, e.x - s.x);
 }
 
+namespace {
+
+// The height where the vertical line through o meets the plane through p with normal n.
+double HeightOnPlane(const WZVector3& p, const WZVector3& n, const WZVector3& o)
+{
+    if (std::fabs(n.z) < 1e-11)
+        return 9999999999.9;
+    return p.z - (n.x * (o.x - p.x) + n.y * (o.y - p.y)) / n.z;
+}
+
+} // namespace
+
+int WZTurnout::SnapEndTo(const WZVector3& p)
+{
+    bool changed = false;
+    for (Slot slot : kVisitOrder) {
+        WZObject* part = Part(slot);
+        if (part == nullptr)
+            continue;
+        WZVector3 s = part->GetStartPoint();
+        WZVector3 e = part->GetEndPoint();
+        if (PlanDistanceSq(s, p) < 1e-14 && s.z != p.z) {
+            s.z = p.z;
+            part->SetStartPoint(s);
+            changed = true;
+        }
+        if (PlanDistanceSq(e, p) < 1e-14 && e.z != p.z) {
+            e.z = p.z;
+            part->SetEndPoint(e);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return 0;
+    WZObject* main = Part(kMainLine);
+    WZObject* leg = Part(kDivergingLeg);
+    WZObject* reference = main;
+    if (main != nullptr && leg != nullptr && leg->Distance2D(p, TRUE) <= main->Distance2D(p, TRUE)) {
+        // The leg takes the grade that runs from p to the far end of the through route.
+        const WZVector3 u = main->FarthestVertex(p) - p;
+        WZVector3 n(u.y, -u.x, 0.0);
+        const double nl = std::hypot(n.x, n.y);
+        n = nl > 0.0 ? WZVector3(n.x / nl, n.y / nl, 0.0) : WZVector3();
+        WZVector3 normal(u.y * n.z - u.z * n.y, u.z * n.x - u.x * n.z, u.x * n.y - u.y * n.x);
+        const double len2 = normal.x * normal.x + normal.y * normal.y + normal.z * normal.z;
+        normal = len2 < 1e-32 ? WZVector3(0.0, 0.0, 1.0) : normal * (1.0 / std::sqrt(len2));
+        const WZVector3 s = leg->GetStartPoint();
+        leg->SetStartPoint(WZVector3(s.x, s.y, HeightOnPlane(p, normal, s)));
+        const WZVector3 e = leg->GetEndPoint();
+        leg->SetEndPoint(WZVector3(e.x, e.y, HeightOnPlane(p, normal, e)));
+        reference = leg;
+    }
+    ConformToPlaneOf(reference, false);
+    return 1;
+}
+
 void WZTurnout::ConformToPlaneOf(WZObject* part, bool snap)
 {
     if (part == nullptr)
         return;
+    if (snap) {
+        SnapEndTo(part->GetStartPoint());
+        SnapEndTo(part->GetEndPoint());
+    }
+    ConformToPlane(part);
+    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    if (!snap || doc == nullptr)
+        return;
+    for (Slot slot : {kMainLine, kDivergingLeg, kDivergingLeg2}) {
+        if (WZObject* route = Part(slot))
+            doc->SnapNeighbourEnds(route, this);
+    }
+}
+
+void WZTurnout::ConformToPlane(WZObject* part)
+{
     const bool chordPart = part == Part(kMainLine) || part == Part(kDivergingLeg) || part == Part(kLeadLine) ||
                            part == Part(kLeadLine2);
     if (!chordPart && mData.type != WZTurnoutData::Offset)
@@ -524,6 +596,50 @@ double WZTurnout::GetMaxElevation() const
             z = std::max(z, part->GetMaxElevation());
     }
     return z;
+}
+
+void WZTurnout::MoveToLayer(const CString* name)
+{
+    WZObject::MoveToLayer(name);
+    for (Slot slot : kVisitOrder) {
+        if (WZObject* part = Part(slot))
+            part->MoveToLayer(name);
+    }
+}
+
+void WZTurnout::SetSecondarySelected(BOOL on, BOOL parts, BOOL updateList)
+{
+    WZObject::SetSecondarySelected(on, FALSE, updateList);
+    if (!parts)
+        return;
+    for (Slot slot : kVisitOrder) {
+        if (WZObject* part = Part(slot))
+            part->SetSecondarySelected(on, FALSE, FALSE);
+    }
+}
+
+void WZTurnout::CollectNumbers(WZObject**& objects, int*& numbers)
+{
+    for (Slot slot : kVisitOrder) {
+        if (WZObject* part = Part(slot))
+            part->CollectNumbers(objects, numbers);
+    }
+    WZObject::CollectNumbers(objects, numbers);
+}
+
+// A turnout conforms whatever its parts' lengths; only its layer and the no-conform mark keep it out.
+void WZTurnout::CollectForConform(BOOL flag, BOOL force, const WZObject* object)
+{
+    if (mDoc == nullptr)
+        return;
+    const bool layerShown = mLayer == nullptr || mLayer->mVisible || mLayer->mAlwaysVisible3D;
+    if (!layerShown && !force)
+        return;
+    if (mLayer != nullptr && mLayer->mDoNotFollowTrack)
+        return;
+    if (mDoc->mHonourNoConform && IsNoConform())
+        return;
+    mDoc->mConformList.AddTail(this);
 }
 
 void WZTurnout::SetSelected(BOOL on)

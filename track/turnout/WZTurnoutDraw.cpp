@@ -3,10 +3,14 @@
 
 #include "document/CDocInfo.h"
 #include "objects/DrawContext.h"
+#include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/TrackDocument.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <GL/gl.h>
+
+#include <initializer_list>
 
 namespace {
 
@@ -50,10 +54,23 @@ int WZTurnout::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         else
             part->Draw2D(view, pen, dc);
     };
+    // The through route shows the turnout's own mark.
+    const auto drawMain = [&] {
+        WZObject* main = Part(kMainLine);
+        const BOOL own = main->IsSecondarySelected();
+        main->SetSecondarySelected(IsSecondarySelected(), FALSE, FALSE);
+        draw(kMainLine, u);
+        main->SetSecondarySelected(own, FALSE, FALSE);
+    };
+    // A part in the document's marked list keeps its route colour.
+    const bool anyMarked = mDoc != nullptr && !mDoc->mSecondaryObjects.IsEmpty();
+    const auto marked = [&](Slot slot) {
+        return anyMarked && Part(slot) != nullptr && Part(slot)->IsSecondarySelected();
+    };
     const bool bothNormal = !mStandReversedA && !mStandReversedB;
     const bool german = mDoc != nullptr && mDoc->mGermanStyleTurnouts && !routing;
     if (!wye && !(routing && bothNormal))
-        draw(kMainLine, u);
+        drawMain();
     if (routing && type == WZTurnoutData::DoubleSlip && mStandReversedA && mStandReversedB) {
         for (Slot slot : {kClosureCurve2, kDivergingLeg2, kLeadLine2, kSlipPiece2})
             draw(slot, w);
@@ -67,13 +84,13 @@ int WZTurnout::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
             if (curves)
                 draw(kClosureCurve, v);
             draw(kDivergingLeg, type == WZTurnoutData::SingleSlip ? u : v);
-            draw(kLeadLine, wye ? v : u);
+            draw(kLeadLine, wye || marked(kLeadLine) ? v : u);
         }
         if (curves)
             draw(kClosureCurve2, w);
         draw(kDivergingLeg2, w);
-        draw(kLeadLine2, mStandReversedB || wye || type == WZTurnoutData::DoubleSlip ? w : u);
-        if (mStandReversedB || wye)
+        draw(kLeadLine2, mStandReversedB || wye || type == WZTurnoutData::DoubleSlip || marked(kLeadLine2) ? w : u);
+        if (mStandReversedB || wye || marked(kSlipPiece2))
             draw(kSlipPiece2, w);
         if (mStandReversedA) {
             draw(kDivergingLeg, type < WZTurnoutData::SingleSlip ? v : u);
@@ -89,10 +106,33 @@ int WZTurnout::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
                 Part(kLeadLine2)->Draw2D(view, pen, dc);
         }
         if (!wye && routing && bothNormal)
-            draw(kMainLine, u);
+            drawMain();
     }
     DrawStands(view, dc);
+    DrawLabel(view, dc);
     return 1;
+}
+
+void WZTurnout::DrawLabel(const CDrawContext& view, CDC* dc) const
+{
+    const WZSymbol& label = mLeftHand ? *mSymbol : *mSymbol2;
+    const bool preview = view.mPreviewA || view.mPreviewB;
+    // Not while the turnout is picked up to be joined.
+    if (preview || mDoc == nullptr || !mDoc->mSymbolDisplay || label.mHidden || label.mText.IsEmpty() || IsPicked())
+        return;
+    const WZObject* main = Part(kMainLine);
+    const WZObject* leg = Part(kDivergingLeg);
+    WZVector3 at;
+    main->GetCenter(at);
+    if (mData.type == WZTurnoutData::Offset && leg != nullptr)
+        at = leg->NearestVertex(mStart);
+    double angle = mRotation;
+    // A curved turnout's label follows half its diverging arc.
+    if (mData.type == WZTurnoutData::Curved && leg != nullptr && leg->GetRadius() > 1e-9) {
+        const double half = leg->Length3D() / (2.0 * leg->GetRadius());
+        angle += mLeftHand ? half : -half;
+    }
+    label.Draw2D(view, dc, at, angle);
 }
 
 void WZTurnout::DrawStands(const CDrawContext& view, CDC* dc)
@@ -132,24 +172,96 @@ void WZTurnout::DrawStands(const CDrawContext& view, CDC* dc)
 
 void WZTurnout::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 {
-    if (view.mPicking)
+    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const bool picking = view.mPicking;
+    if (picking)
         glPushName(static_cast<GLuint>(mNumber));
-    if (mData.type == WZTurnoutData::Crossing)
+    const int type = mData.type;
+    if (type == WZTurnoutData::Crossing)
         mStandReversedA = mStandReversedB = false;
-    const bool wye = mData.type == WZTurnoutData::Wye;
-    for (Slot slot : kVisitOrder) {
-        WZObject* part = Part(slot);
-        if (part == nullptr || (slot == kMainLine && wye))
-            continue;
-        part->Draw3D(view, mode, colour);
+    const bool a = mStandReversedA;
+    const bool b = mStandReversedB;
+    const bool wye = type == WZTurnoutData::Wye;
+    // Off the route set the parts go without rails while the 3D window shows routes.
+    const COLORREF g = mLayer != nullptr ? mLayer->mColor : colour;
+    const COLORREF f = mDoc != nullptr && mDoc->mTurnoutRouting3D ? CDocInfo::kNoRails : g;
+    const auto use = [&](COLORREF c) {
+        if (doc != nullptr)
+            doc->mRailDrawColor = c;
+    };
+    const auto draw = [&](Slot slot, COLORREF argument) {
+        if (WZObject* part = Part(slot))
+            part->Draw3D(view, mode, argument);
+    };
+    const auto drawIn = [&](COLORREF c, std::initializer_list<Slot> slots) {
+        use(c);
+        for (Slot slot : slots)
+            draw(slot, colour);
+    };
+    use(a || b ? f : g);
+    if (!wye && !(type == WZTurnoutData::DoubleSlip && picking))
+        draw(kMainLine, colour);
+    if (type == WZTurnoutData::SingleSlip) {
+        if (!a) {
+            draw(kDivergingLeg, colour);
+            drawIn(f, {kClosureCurve});
+        } else {
+            drawIn(f, {kDivergingLeg});
+            drawIn(g, {kLeadLine, kClosureCurve, kSlipPiece});
+        }
+    } else if (type == WZTurnoutData::DoubleSlip) {
+        if (a && b) {
+            if (picking)
+                drawIn(f, {kLeadLine, kSlipPiece, kLeadLine2, kSlipPiece2});
+            drawIn(f, {kClosureCurve, kClosureCurve2});
+            use(g);
+            if (!picking)
+                draw(kDivergingLeg, colour);
+        } else if (b) {
+            if (!picking)
+                drawIn(f, {kDivergingLeg});
+            drawIn(f, {kClosureCurve});
+            drawIn(g, {kLeadLine2, kClosureCurve2, kSlipPiece2});
+            if (picking) {
+                draw(kLeadLine, colour);
+                draw(kSlipPiece, colour);
+            }
+        } else if (a) {
+            if (!picking)
+                drawIn(f, {kDivergingLeg});
+            drawIn(f, {kClosureCurve2});
+            drawIn(g, {kLeadLine, kClosureCurve, kSlipPiece});
+            if (picking) {
+                draw(kLeadLine2, colour);
+                draw(kSlipPiece2, colour);
+            }
+        } else {
+            if (picking)
+                drawIn(g, {kLeadLine, kSlipPiece, kSlipPiece2, kLeadLine2});
+            drawIn(f, {kClosureCurve, kClosureCurve2});
+            if (!picking)
+                draw(kDivergingLeg, colour);
+        }
+    } else {
+        drawIn(a || type == WZTurnoutData::Crossing ? g : f, {kClosureCurve, kDivergingLeg});
+        if (wye)
+            use(g);
+        draw(kLeadLine, wye ? g : colour);
+        drawIn(b || (wye && !a) ? g : f, {kClosureCurve2, kDivergingLeg2});
+        if (a || (type == WZTurnoutData::ThreeWay && b)) {
+            draw(kLeadLine2, colour);
+            draw(kSlipPiece2, colour);
+        }
     }
-    const auto* doc = dynamic_cast<const CDocInfo*>(mDoc);
-    if (doc != nullptr && doc->mSwitchstands && IsTrack() && mData.type != WZTurnoutData::Crossing) {
+    use(g);
+    if (doc != nullptr && doc->mSwitchstands && IsTrack() && type != WZTurnoutData::Crossing) {
         DrawStand3D(mStandPointsA, mStandReversedA);
-        if (mData.type == WZTurnoutData::ThreeWay || mData.type == WZTurnoutData::DoubleSlip)
+        if (type == WZTurnoutData::ThreeWay || type == WZTurnoutData::DoubleSlip)
             DrawStand3D(mStandPointsB, mStandReversedB);
     }
-    if (view.mPicking)
+    use(g);
+    glColor3ub(GetRValue(g), GetGValue(g), GetBValue(g));
+    if (picking)
         glPopName();
 }
 

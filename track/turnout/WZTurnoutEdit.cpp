@@ -212,25 +212,85 @@ void WZTurnout::ApplyGradeLock()
 
 // ------------------------------------------------------------------------------------------- routes
 
-WZObject* WZTurnout::HitTest(const WZVector3& p) const
+WZObject* WZTurnout::HitTest(const WZVector3& p, BOOL clamp) const
 {
-    // The part nearest p in plan, the through route first; parts of no length do not count.
-    WZObject* best = nullptr;
-    double bestDistance = 99999.9;
-    for (Slot slot : {kMainLine, kLeadLine, kClosureCurve, kSlipPiece, kDivergingLeg, kLeadLine2, kDivergingLeg2,
-                      kClosureCurve2, kSlipPiece2}) {
+    const int type = mData.type;
+    const bool wye = type == WZTurnoutData::Wye;
+    const bool a = mStandReversedA;
+    const bool b = mStandReversedB;
+    // While a point follows the track, only the route set counts.
+    bool main = true;
+    bool first = true;
+    bool second = true;
+    if (mDoc != nullptr && mDoc->mRouteFollowing) {
+        main = type == WZTurnoutData::Offset ? !a : !a && !b && !wye;
+        first = a;
+        second = b || (wye && !a);
+        if (type == WZTurnoutData::Crossing || (type == WZTurnoutData::SingleSlip && !a))
+            main = first = true;
+        if (type == WZTurnoutData::DoubleSlip && a && b)
+            first = false;
+    }
+    double best = 99999.9;
+    double last = -1.0;
+    WZObject* taken = nullptr;
+    const auto offer = [&](Slot slot, double margin, bool lengthTest, bool measured) {
         WZObject* part = Part(slot);
-        if (part == nullptr || (slot == kMainLine && mData.type == WZTurnoutData::Wye) || part->Length2D() <= 1e-7)
-            continue;
-        const double d = part->Distance2D(p, TRUE);
-        if (d < bestDistance - 1e-9) {
-            bestDistance = d;
-            best = part;
+        if (part == nullptr)
+            return;
+        const double d = part->Distance2D(p, clamp);
+        if (measured)
+            last = d;
+        if (d < best - margin && (!lengthTest || part->Length2D() > 1e-7)) {
+            best = d;
+            taken = part;
+        }
+    };
+    const bool slipDouble = type == WZTurnoutData::DoubleSlip;
+    // A double slip set for both crossings leaves the second route's outer parts out.
+    const bool secondOuter = second && (!slipDouble || !a);
+    if (main && !wye)
+        offer(kMainLine, 0.0, true, true);
+    if (first) {
+        offer(kLeadLine, 0.0, true, true);
+        offer(kClosureCurve, 0.0, true, true);
+        offer(kSlipPiece, 0.0, true, true);
+        if (!slipDouble || second)
+            offer(kDivergingLeg, 1e-9, true, true);
+    }
+    if (secondOuter)
+        offer(kLeadLine2, 0.0, true, true);
+    if (second && type != WZTurnoutData::SingleSlip && !slipDouble)
+        offer(kDivergingLeg2, 1e-9, false, false);
+    if (secondOuter) {
+        offer(kClosureCurve2, 0.0, true, true);
+        offer(kSlipPiece2, 0.0, true, true);
+    }
+    // Reverse traffic through the open side: the routes left out, when nothing was near or the
+    // route taken lies a little off the point.
+    const double gauge = RailGauge();
+    const bool nearMiss = last > 0.25 * gauge && last < 3.0 * gauge;
+    if (mAllowReverseTraffic && (taken == nullptr || nearMiss)) {
+        if (!main && !wye)
+            offer(kMainLine, 0.0, true, true);
+        if (!first)
+            offer(kLeadLine, 0.0, true, true);
+        if (!secondOuter)
+            offer(kLeadLine2, 0.0, true, true);
+        if (!first) {
+            offer(kDivergingLeg, 1e-13, true, true);
+            offer(kClosureCurve, 0.0, true, true);
+            offer(kSlipPiece, 0.0, true, true);
+        }
+        if (!second) {
+            offer(kDivergingLeg2, 0.0, true, true);
+            offer(kClosureCurve2, 0.0, true, true);
+            offer(kSlipPiece2, 0.0, true, true);
         }
     }
-    if (best != nullptr)
-        return best;
-    return mData.type == WZTurnoutData::Wye ? Part(kDivergingLeg) : Part(kMainLine);
+    if (taken != nullptr)
+        return taken;
+    return wye || !main ? Part(kDivergingLeg) : Part(kMainLine);
 }
 
 void WZTurnout::ToggleRouteAt(const WZVector3& p)

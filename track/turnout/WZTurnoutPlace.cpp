@@ -9,7 +9,10 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
 #include "objects/tools/ToolHost.h"
+#include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
+#include "platform/gdi/CDC.h"
+#include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 
@@ -65,6 +68,30 @@ WZObject* WZTurnout::SnapTarget() const
                : nullptr;
 }
 
+WZObject* WZTurnout::AttachObject() const
+{
+    if (mAttachNumber == 0 || mDoc == nullptr)
+        return nullptr;
+    WZObject* object = mDoc->FindObjectByNumber(mAttachNumber);
+    return object != nullptr && object != this && object->IsTrack() ? object : nullptr;
+}
+
+void WZTurnout::DrawBand(const CDrawContext& view, int colour, CDC* dc)
+{
+    if (dc == nullptr)
+        return;
+    const int previous = dc->SetROP2(R2_XORPEN);
+    DrawFeedback(view, static_cast<COLORREF>(colour), dc);
+    dc->SetROP2(previous != 0 ? previous : R2_COPYPEN);
+}
+
+void WZTurnout::EraseBand(const CDrawContext& view, int colour, CDC* dc, UINT flags)
+{
+    if (IsFeedbackDrawn() && (flags & qvx::kFlagRedrawBand) == 0)
+        DrawBand(view, colour, dc);
+    SetFeedbackDrawn(FALSE);
+}
+
 void WZTurnout::TurnAbout(const WZVector3& centre, double angle)
 {
     RotateZ(WZRotation::FromAngle(angle, centre));
@@ -75,8 +102,12 @@ int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fl
 {
     const WZVector3 q = view.DeviceToWorld(CPoint(x, y));
     mSnapTargetNumber = 0;
+    mAttachNumber = 0;
     if (mDoc == nullptr)
         return 0;
+    // The track under the press: the new turnout continues from it when it does not latch on.
+    if (WZObject* found = mDoc->FindObjectAt(view, q); found != nullptr && found->IsTrack())
+        mAttachNumber = found->GetNumber();
     const int method = mDoc->Services().CurrentSubItem(*mDoc);
     if (GetNumber() <= 0)
         mDoc->AssignObjectNumber(this, TRUE, nullptr);
@@ -107,6 +138,7 @@ int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fl
         if (type != WZTurnoutData::Curved && type != WZTurnoutData::Offset)
             LatchOnto(mDoc->FindObjectAt(view, q));
     }
+    SetFeedbackDrawn(FALSE);
     return OnPlanDrag(view, code, dc, flags, x, y);
 }
 
@@ -129,6 +161,8 @@ int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
     const WZVector3 q = view.DeviceToWorld(CPoint(x, y));
     const double layerZ = mLayer != nullptr ? mLayer->mDefaultElevation : 0.0;
     const bool alt = mDoc != nullptr && mDoc->Services().IsAltHeld();
+    const bool bandShown = IsFeedbackDrawn() != FALSE;
+    EraseBand(view, code, dc, flags);
     if (WZObject* target = SnapTarget()) {
         WZVector3 t;
         if (alt)
@@ -142,7 +176,7 @@ int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
             start.y -= half * std::sin(mRotation);
         }
         PlaceAt(start, start.z);
-        if (alt && (mFlags2 & qvx::kFlag2FeedbackDrawn) == 0) {
+        if (alt && !bandShown) {
             WZVector3 middle;
             target->GetMidPoint(middle);
             if (PlanDistanceSq(mEnd, middle) < PlanDistanceSq(mStart, middle)) {
@@ -165,6 +199,12 @@ int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
         }
     } else {
         WZVector3 start(q.x, q.y, layerZ);
+        if (!alt)
+            start = qvx::track::SnappedToGrid(mDoc, start);
+        if (const WZObject* attach = AttachObject()) {
+            start = attach->NearestVertex(start);
+            mRotation = attach->AngleAtPoint(start) + (mPlacementFlip ? kPi : 0.0);
+        }
         PlaceAt(start, mEnd.z);
         if (mPlacementFlip) {
             Translate(mStart - mEnd);
@@ -172,6 +212,9 @@ int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
         }
     }
     ApplyGradeLock();
+    GetBounds(view);
+    DrawBand(view, code, dc);
+    SetFeedbackDrawn(TRUE);
     return 0;
 }
 
@@ -189,21 +232,32 @@ void WZTurnout::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
     GetBounds(view);
     WZObject* target = SnapTarget();
     mSnapTargetNumber = 0;
+    mAttachNumber = 0;
     if (auto* line = dynamic_cast<WZLine*>(target))
         line->InsertTurnout(*this, mStart);
     if (mDoc != nullptr)
         mDoc->SetCurrentObject(nullptr, 70);
 }
 
-void WZTurnout::OnPlanFlip()
+void WZTurnout::OnPlanFlip(const CDrawContext& view, int colour, CDC* dc, UINT flags)
 {
+    EraseBand(view, colour, dc, flags & 0xFFFF);
     WZVector3 centre;
     if (Part(kMainLine) != nullptr)
         Part(kMainLine)->GetCenter(centre);
     TurnAbout(centre, kPi);
     SetLeftHand(!mLeftHand);
     Rebuild();
+    GetBounds(view);
     mPlacementFlip = !mPlacementFlip;
+    DrawBand(view, colour, dc);
+    SetFeedbackDrawn(TRUE);
+}
+
+void WZTurnout::OnPlanAlternate(const CDrawContext& view, int colour, CDC* dc, unsigned flags, int x, int y)
+{
+    if ((mFlags & kPlacing) != 0)
+        OnPlanFlip(view, colour, dc, flags);
 }
 
 // ------------------------------------------------------------------------------------------- fitting into track

@@ -1,4 +1,4 @@
-#include "scenery/WZSymbol.h"
+#include "document/WZSymbol.h"
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"

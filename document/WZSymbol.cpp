@@ -1,10 +1,14 @@
-#include "scenery/WZSymbol.h"
+#include "document/WZSymbol.h"
 
 #include "document/CDocInfo.h"
+#include "objects/DrawContext.h"
 #include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
+#include "platform/gdi/CDC.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 IMPLEMENT_SERIAL(WZSymbol, CObject, 1)
@@ -137,4 +141,40 @@ void WZSymbol::LabelOffset(bool centred, bool besideAnchor, const double* halfHe
         dx -= ux * *halfWidth;
         dy -= uy * *halfWidth;
     }
+}
+
+void WZSymbol::Draw2D(const CDrawContext& view, CDC* dc, const WZVector3& anchor, double angle) const
+{
+    if (dc == nullptr || mText.IsEmpty() || mHidden)
+        return;
+    const double zoom = view.Zoom();
+    const double turn = mAlignToObject ? angle : 0.0;
+    // The text's heading on the device, whatever the DC's mapping does to y.
+    POINT ends[2] = {view.WorldToPlan(anchor),
+                     view.WorldToPlan(WZVector3(anchor.x + std::cos(turn), anchor.y + std::sin(turn), anchor.z))};
+    dc->LPtoDP(ends, 2);
+    const double deviceTurn = std::atan2(-(ends[1].y - ends[0].y), static_cast<double>(ends[1].x - ends[0].x));
+    LOGFONT lf{};
+    lf.lfHeight = -std::max(1L, std::lround(mHeight * zoom));
+    lf.lfEscapement = lf.lfOrientation = std::lround(deviceTurn * 1800.0 / 3.141592653589793);
+    lf.lfWeight = mBold ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = mItalic ? 1 : 0;
+    std::strncpy(lf.lfFaceName, mFontName.GetString(), LF_FACESIZE - 1);
+    CFont font;
+    if (!font.CreateFontIndirect(&lf))
+        return;
+    CFont* previousFont = dc->SelectObject(&font);
+    const COLORREF previousColour = dc->SetTextColor(mColor);
+    const int previousMode = dc->SetBkMode(mOpaque ? OPAQUE : TRANSPARENT);
+    const UINT previousAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
+    const double halfWidth = dc->GetTextExtent(mText).cx / 2.0 / zoom;
+    double dx = 0.0;
+    double dy = 0.0;
+    LabelOffset(true, false, nullptr, &halfWidth, turn, dx, dy);
+    const POINT at = view.WorldToPlan(WZVector3(anchor.x + dx, anchor.y + dy, anchor.z));
+    dc->TextOut(at.x, at.y, mText);
+    dc->SetTextAlign(previousAlign);
+    dc->SetBkMode(previousMode);
+    dc->SetTextColor(previousColour);
+    dc->SelectObject(previousFont);
 }

@@ -6,7 +6,10 @@
 #include "objects/WZGroupRecord.h"
 #include "platform/core/Afx.h"
 
+class CDC;
 class CDocInfo;
+class CDrawContext;
+struct WZVector3;
 
 class WZSymbol : public CObject, public IGroupRecord {
     DECLARE_SERIAL(WZSymbol)
@@ -35,6 +38,10 @@ public:
     // halfHeight and halfWidth may be null; angle is the object's direction in radians.
     void LabelOffset(bool centred, bool besideAnchor, const double* halfHeight, const double* halfWidth, double angle,
                      double& dx, double& dy) const;
+
+    // Draws the label in the plan beside anchor (a model point) on an object heading angle
+    // (radians); turned with the object when aligned to it. Nothing for an empty or hidden label.
+    void Draw2D(const CDrawContext& view, CDC* dc, const WZVector3& anchor, double angle) const;
 
     // IGroupRecord
     void CopyRecord(const CObject& source) override;

@@ -1,4 +1,4 @@
-#include "scenery/SymbolPage.h"
+#include "document/SymbolPage.h"
 
 #include "objects/DocumentModel.h"
 #include "objects/ProgramServices.h"
