@@ -617,6 +617,7 @@ TEST_F(SelectToolTest, EscapeLeavesTheOpenGroupAsItWasAndACancelLeavesEveryLevel
     EXPECT_EQ(Info().OpenGroupCount(), 0);
     EXPECT_EQ(At(0), group);
     EXPECT_FALSE(view.captured);
+}
 
 TEST_F(SelectToolTest, AClickChoosesARouteOnlyWhileThePlanShowsRoutesAndNotAfterADrag)
 {
