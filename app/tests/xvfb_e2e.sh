@@ -34,13 +34,16 @@ win=$(xdotool search --name '^Quorvantis' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 
 # The screenshot shows our frame (placed at 40,30 on a first start): its active caption colour.
-sleep 1
-import -window root "$work/shot.png" || { echo "screenshot failed"; exit 1; }
-pixel=$(/usr/bin/convert "$work/shot.png" -format "%[pixel:p{$((X + 240)),$((Y + 40))}]" info:)
-case "$pixel" in
-    *"10,36,106"*|*"0A246A"*|*"0a246a"*) ;;
-    *) echo "caption colour not found: $pixel"; exit 1 ;;
-esac
+# A loaded machine can take seconds for the first paint, so look until it shows.
+caption_shown() {
+    import -window root "$work/shot.png" 2>/dev/null || return 1
+    pixel=$(/usr/bin/convert "$work/shot.png" -format "%[pixel:p{$((X + 240)),$((Y + 40))}]" info:)
+    case "$pixel" in
+        *"10,36,106"*|*"0A246A"*|*"0a246a"*) return 0 ;;
+    esac
+    return 1
+}
+wait_for 30 caption_shown || { echo "caption colour not found: ${pixel:-no screenshot}"; exit 1; }
 
 # Alt+F4 closes the frame, which ends the program with exit code 0 and keeps its placement.
 xdotool windowfocus --sync "$win" 2>/dev/null
