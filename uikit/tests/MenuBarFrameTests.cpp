@@ -272,6 +272,18 @@ protected:
     SECMenuBar* bar = nullptr;
 };
 
+TEST_F(MenuBarCustomizing, SingleDocumentFrameAnswersTheMenuItLoaded)
+{
+    frame->SwitchMenu(kDocMenu);
+    EXPECT_EQ(bar->GetCurrentMenuID(), kDocMenu);
+    ASSERT_NE(frame->GetMenu(), nullptr);
+    EXPECT_EQ(frame->GetMenu()->m_hMenu, frame->m_hMenuBarMenu);
+    EXPECT_EQ(::GetMenuItemID(::GetSubMenu(frame->GetMenu()->m_hMenu, 0), 0), 211u);
+    // The bar showing a menu the frame has not loaded: none.
+    ASSERT_TRUE(bar->SwitchMenu(kMainMenu));
+    EXPECT_EQ(frame->GetMenu(), nullptr);
+}
+
 TEST_F(MenuBarCustomizing, MenuGroupHoldsTheCurrentMenusButtons)
 {
     ASSERT_EQ(bar->GetBtnCount(), 5);
