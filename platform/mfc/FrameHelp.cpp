@@ -37,10 +37,15 @@ void CFrameWnd::OnContextHelp()
         }
         switch (msg.message) {
         case WM_LBUTTONDOWN: {
+            const HelpClick click = OnHelpModeClick(msg, &context);
+            if (click == helpClickIgnore)
+                break;
+            done = true;
+            if (click == helpClickEnd)
+                break;
             POINT p{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
             ::ClientToScreen(msg.hwnd, &p);
             context = HelpContextAt(p);
-            done = true;
             break;
         }
         case WM_KEYDOWN:
@@ -68,6 +73,8 @@ void CFrameWnd::OnContextHelp()
         if (CWinApp* app = AfxGetApp())
             app->WinHelp(context, HELP_CONTEXT);
 }
+
+CFrameWnd::HelpClick CFrameWnd::OnHelpModeClick(const MSG&, DWORD*) { return helpClickDefault; }
 
 LRESULT CFrameWnd::OnCommandHelp(WPARAM, LPARAM lParam)
 {

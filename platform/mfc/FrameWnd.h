@@ -74,6 +74,11 @@ public:
     // Help mode: the next click names a help context instead of acting.
     BOOL IsTracking() const { return m_bHelpMode; }
     afx_msg void OnContextHelp();
+    // What a click in help mode does: the default asks the window under it for a help context.
+    enum HelpClick { helpClickDefault, helpClickIgnore, helpClickEnd };
+    // A frame may take a help-mode click itself: ignore it (help mode goes on) or end help mode with
+    // *pContext (0 for no help).
+    virtual HelpClick OnHelpModeClick(const MSG& msg, DWORD* pContext);
 
     CPtrList m_listControlBars;
     CRuntimeClass* m_pFloatingFrameClass = nullptr;

@@ -20,24 +20,6 @@ BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
     ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
 END_MESSAGE_MAP()
 
-namespace {
-
-// The gap the control keeps around a pane's text.
-constexpr int kPaneMargin = 6;
-
-struct SbBorders {
-    int horz = 0, vert = 0, spacing = 0;
-};
-
-SbBorders bordersOf(HWND h)
-{
-    int b[3] = {};
-    ::SendMessage(h, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(b));
-    return {b[0], b[1], b[2]};
-}
-
-}  // namespace
-
 CStatusBar::CStatusBar()
 {
     m_cyTopBorder = 2;
@@ -49,7 +31,6 @@ CStatusBar::CStatusBar()
 CStatusBar::~CStatusBar()
 {
     DestroyWindow();
-    m_panes.clear();
     m_nCount = 0;
 }
 
@@ -57,12 +38,7 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return Crea
 
 BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID)
 {
-    user::RegisterControlClasses();
-    m_dwStyle = dwStyle & CBRS_ALL;
-    DWORD style = (dwStyle & ~CBRS_ALL) | CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NODIVIDER | CCS_NORESIZE | dwCtrlStyle;
-    if (pParentWnd && (pParentWnd->GetStyle() & WS_THICKFRAME))
-        style |= SBARS_SIZEGRIP;
-    return CWnd::Create(STATUSCLASSNAME, nullptr, style, CRect(0, 0, 0, 0), pParentWnd, nID);
+    return m_panes.Create(pParentWnd, dwCtrlStyle, dwStyle, nID);
 }
 
 BOOL CStatusBar::PreCreateWindow(CREATESTRUCT& cs)
@@ -73,197 +49,13 @@ BOOL CStatusBar::PreCreateWindow(CREATESTRUCT& cs)
     return CControlBar::PreCreateWindow(cs);
 }
 
-HFONT CStatusBar::BarFont() const
-{
-    auto font = reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
-    return font ? font : user::GuiFont();
-}
-
-BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
-{
-    if (nIDCount < 0)
-        return FALSE;
-    m_panes.assign(static_cast<size_t>(nIDCount), Pane{});
-    m_nCount = nIDCount;
-    BOOL result = TRUE;
-    if (lpIDArray) {
-        HDC dc = ::GetDC(nullptr);
-        HGDIOBJ oldFont = ::SelectObject(dc, BarFont());
-        for (int i = 0; i < nIDCount; ++i) {
-            Pane& pane = m_panes[static_cast<size_t>(i)];
-            pane.nID = lpIDArray[i];
-            pane.bPending = TRUE;
-            CString text;
-            if (pane.nID != 0) {
-                if (!text.LoadString(pane.nID))
-                    text = "  ";
-                SIZE size{};
-                ::GetTextExtentPoint32(dc, text, text.GetLength(), &size);
-                pane.cxText = size.cx;
-            } else {
-                pane.cxText = ::GetSystemMetrics(SM_CXSCREEN) / 4;
-                if (i == 0)
-                    pane.nStyle |= SBPS_STRETCH | SBPS_NOBORDERS;
-            }
-            if (!SetPaneText(i, text, FALSE)) {
-                result = FALSE;
-                break;
-            }
-        }
-        ::SelectObject(dc, oldFont);
-        ::ReleaseDC(nullptr, dc);
-    }
-    UpdateAllPanes(TRUE, TRUE);
-    return result;
-}
-
-int CStatusBar::CommandToIndex(UINT nIDFind) const
-{
-    for (size_t i = 0; i < m_panes.size(); ++i)
-        if (m_panes[i].nID == nIDFind)
-            return static_cast<int>(i);
-    return -1;
-}
-
-UINT CStatusBar::GetItemID(int nIndex) const { return ValidIndex(nIndex) ? m_panes[static_cast<size_t>(nIndex)].nID : 0; }
-
-void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const
-{
-    *lpRect = RECT{};
-    if (m_hWnd)
-        ::SendMessage(m_hWnd, SB_GETRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect));
-}
-
-void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const
-{
-    if (!ValidIndex(nIndex))
-        return;
-    const Pane& pane = m_panes[static_cast<size_t>(nIndex)];
-    nID = pane.nID;
-    nStyle = pane.nStyle;
-    cxWidth = pane.cxText;
-}
-
-void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth)
-{
-    if (!ValidIndex(nIndex))
-        return;
-    Pane& pane = m_panes[static_cast<size_t>(nIndex)];
-    pane.nID = nID;
-    bool relayout = false;
-    if (pane.nStyle != nStyle) {
-        if ((pane.nStyle ^ nStyle) & SBPS_STRETCH) {
-            relayout = true;
-        } else {
-            pane.nStyle = nStyle;
-            pane.bPending = TRUE;
-            SetPaneText(nIndex, pane.strText, TRUE);
-        }
-        pane.nStyle = nStyle;
-    }
-    if (pane.cxText != cxWidth) {
-        pane.cxText = cxWidth;
-        relayout = true;
-    }
-    if (relayout)
-        UpdateAllPanes(TRUE, FALSE);
-}
-
-UINT CStatusBar::GetPaneStyle(int nIndex) const { return ValidIndex(nIndex) ? m_panes[static_cast<size_t>(nIndex)].nStyle : 0; }
-
-void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle)
-{
-    if (!ValidIndex(nIndex))
-        return;
-    Pane& pane = m_panes[static_cast<size_t>(nIndex)];
-    if (pane.nStyle == nStyle)
-        return;
-    if ((pane.nStyle ^ nStyle) & SBPS_STRETCH) {
-        pane.nStyle = nStyle;
-        UpdateAllPanes(TRUE, FALSE);
-    }
-    pane.nStyle = nStyle;
-    pane.bPending = TRUE;
-    SetPaneText(nIndex, pane.strText, TRUE);
-}
-
-CString CStatusBar::GetPaneText(int nIndex) const
-{
-    return ValidIndex(nIndex) ? m_panes[static_cast<size_t>(nIndex)].strText : CString();
-}
-
-BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate)
-{
-    if (!ValidIndex(nIndex))
-        return FALSE;
-    Pane& pane = m_panes[static_cast<size_t>(nIndex)];
-    CString text = lpszNewText ? lpszNewText : "";
-    if (!pane.bPending && pane.strText == text)
-        return TRUE;
-    pane.strText = text;
-    if (!bUpdate || !m_hWnd) {
-        pane.bPending = TRUE;
-        return TRUE;
-    }
-    pane.bPending = FALSE;
-    LPCTSTR sent = (pane.nStyle & SBPS_DISABLED) ? nullptr : static_cast<LPCTSTR>(pane.strText);
-    ::SendMessage(m_hWnd, SB_SETTEXT, static_cast<WPARAM>(nIndex) | LOWORD(pane.nStyle), reinterpret_cast<LPARAM>(sent));
-    return TRUE;
-}
-
-void CStatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText)
-{
-    if (!m_hWnd)
-        return;
-    if (bUpdateRects && !m_panes.empty()) {
-        CRect rect;
-        GetWindowRect(&rect);
-        rect.OffsetRect(-rect.left, -rect.top);
-        CalcInsideRect(rect, TRUE);
-        SbBorders b = bordersOf(m_hWnd);
-        int extra = rect.Width() + b.spacing;
-        int stretchCount = 0;
-        for (const Pane& pane : m_panes) {
-            extra -= pane.cxText + kPaneMargin + b.spacing;
-            if (pane.nStyle & SBPS_STRETCH)
-                ++stretchCount;
-        }
-        std::vector<int> edges;
-        int right = b.horz;
-        for (const Pane& pane : m_panes) {
-            right += pane.cxText + kPaneMargin;
-            if ((pane.nStyle & SBPS_STRETCH) && extra > 0) {
-                int add = extra / stretchCount;
-                right += add;
-                extra -= add;
-                --stretchCount;
-            }
-            edges.push_back(right);
-            right += b.spacing;
-        }
-        ::SendMessage(m_hWnd, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-    }
-    if (bUpdateText)
-        for (size_t i = 0; i < m_panes.size(); ++i)
-            if (m_panes[i].bPending)
-                SetPaneText(static_cast<int>(i), m_panes[i].strText, TRUE);
-}
-
 CSize CStatusBar::CalcFixedLayout(BOOL, BOOL bHorz)
 {
     if (!bHorz)
         return CSize(0, 0);
-    HDC dc = ::GetDC(nullptr);
-    HGDIOBJ oldFont = ::SelectObject(dc, BarFont());
-    TEXTMETRIC tm{};
-    ::GetTextMetrics(dc, &tm);
-    ::SelectObject(dc, oldFont);
-    ::ReleaseDC(nullptr, dc);
     CRect inside(0, 0, 0, 0);
     CalcInsideRect(inside, TRUE);
-    SbBorders b = m_hWnd ? bordersOf(m_hWnd) : SbBorders{};
-    int height = tm.tmHeight - tm.tmInternalLeading - 1 + 2 * b.vert + 2 * ::GetSystemMetrics(SM_CYBORDER) - inside.Height();
-    return CSize(32767, std::max(height, m_nMinHeight));
+    return CSize(32767, std::max(m_panes.FixedHeight(inside), m_nMinHeight));
 }
 
 void CStatusBar::CalcInsideRect(CRect& rect, BOOL bHorz) const
@@ -272,7 +64,7 @@ void CStatusBar::CalcInsideRect(CRect& rect, BOOL bHorz) const
     // The size grip takes the right end unless the frame is maximised.
     CWnd* parent = GetParent();
     if (m_hWnd && (GetStyle() & SBARS_SIZEGRIP) && !(parent && ::IsZoomed(parent->m_hWnd)))
-        rect.right -= bordersOf(m_hWnd).horz + ::GetSystemMetrics(SM_CXVSCROLL) + 2 * ::GetSystemMetrics(SM_CXBORDER);
+        rect.right -= m_panes.ControlBorders().horz + ::GetSystemMetrics(SM_CXVSCROLL) + 2 * ::GetSystemMetrics(SM_CXBORDER);
 }
 
 void CStatusBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp)
@@ -333,41 +125,20 @@ BOOL CStatusBar::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     return TRUE;
 }
 
-int CStatusBar::TextPane() const { return CommandToIndex(ID_SEPARATOR); }
+LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam) { return m_panes.OnSetText(lParam); }
 
-LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam)
-{
-    int i = TextPane();
-    return i >= 0 && SetPaneText(i, reinterpret_cast<LPCTSTR>(lParam), TRUE) ? 0 : -1;
-}
+LRESULT CStatusBar::OnGetText(WPARAM wParam, LPARAM lParam) { return m_panes.OnGetText(wParam, lParam); }
 
-LRESULT CStatusBar::OnGetText(WPARAM wParam, LPARAM lParam)
-{
-    auto* buffer = reinterpret_cast<LPTSTR>(lParam);
-    if (wParam == 0 || !buffer)
-        return 0;
-    int i = TextPane();
-    CString text = i >= 0 ? m_panes[static_cast<size_t>(i)].strText : CString();
-    int n = std::min(text.GetLength(), static_cast<int>(wParam) - 1);
-    std::copy(static_cast<LPCTSTR>(text), static_cast<LPCTSTR>(text) + n, buffer);
-    buffer[n] = '\0';
-    return n + 1;
-}
-
-LRESULT CStatusBar::OnGetTextLength(WPARAM, LPARAM)
-{
-    int i = TextPane();
-    return i >= 0 ? m_panes[static_cast<size_t>(i)].strText.GetLength() : 0;
-}
+LRESULT CStatusBar::OnGetTextLength(WPARAM, LPARAM) { return m_panes.OnGetTextLength(); }
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
     CStatusCmdUI state;
     state.m_pOther = this;
     state.m_pBar = this;
-    state.m_nIndexMax = static_cast<UINT>(m_panes.size());
+    state.m_nIndexMax = static_cast<UINT>(m_panes.GetCount());
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
-        state.m_nID = m_panes[state.m_nIndex].nID;
+        state.m_nID = m_panes.GetItemID(static_cast<int>(state.m_nIndex));
         // The bar's own update handlers come first, then the frame's.
         if (CWnd::OnCmdMsg(state.m_nID, CN_UPDATE_COMMAND_UI, &state, nullptr))
             continue;
@@ -375,22 +146,3 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     }
     UpdateDialogControls(pTarget, bDisableIfNoHndler);
 }
-
-void CStatusCmdUI::Enable(BOOL bOn)
-{
-    m_bEnableChanged = TRUE;
-    UINT style = m_pBar->GetPaneStyle(static_cast<int>(m_nIndex)) & ~SBPS_DISABLED;
-    if (!bOn)
-        style |= SBPS_DISABLED;
-    m_pBar->SetPaneStyle(static_cast<int>(m_nIndex), style);
-}
-
-void CStatusCmdUI::SetCheck(int nCheck)
-{
-    UINT style = m_pBar->GetPaneStyle(static_cast<int>(m_nIndex)) & ~SBPS_POPOUT;
-    if (nCheck != 0)
-        style |= SBPS_POPOUT;
-    m_pBar->SetPaneStyle(static_cast<int>(m_nIndex), style);
-}
-
-void CStatusCmdUI::SetText(LPCTSTR lpszText) { m_pBar->SetPaneText(static_cast<int>(m_nIndex), lpszText); }

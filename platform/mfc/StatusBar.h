@@ -3,9 +3,8 @@
 // are their first texts; texts are cached and sent to the control when they change, and indicator
 // panes take part in the frame's idle command updates.
 
-#include <vector>
-
 #include "platform/mfc/ControlBar.h"
+#include "platform/mfc/StatusBarPanes.h"
 
 // Pane styles: the low word goes to the control with every text.
 constexpr UINT SBPS_NORMAL = 0x0000;
@@ -28,20 +27,26 @@ public:
     BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                   UINT nID = AFX_IDW_STATUS_BAR);
     // Panes for the ids (null: count empty panes); a missing string shows two blanks.
-    BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
+    BOOL SetIndicators(const UINT* lpIDArray, int nIDCount) { return m_panes.SetIndicators(lpIDArray, nIDCount); }
 
-    int CommandToIndex(UINT nIDFind) const;
-    UINT GetItemID(int nIndex) const;
-    void GetItemRect(int nIndex, LPRECT lpRect) const;
-    void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
-    void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
-    UINT GetPaneStyle(int nIndex) const;
-    void SetPaneStyle(int nIndex, UINT nStyle);
-    CString GetPaneText(int nIndex) const;
+    int CommandToIndex(UINT nIDFind) const { return m_panes.CommandToIndex(nIDFind); }
+    UINT GetItemID(int nIndex) const { return m_panes.GetItemID(nIndex); }
+    void GetItemRect(int nIndex, LPRECT lpRect) const { m_panes.GetItemRect(nIndex, lpRect); }
+    void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const
+    {
+        m_panes.GetPaneInfo(nIndex, nID, nStyle, cxWidth);
+    }
+    void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) { m_panes.SetPaneInfo(nIndex, nID, nStyle, cxWidth); }
+    UINT GetPaneStyle(int nIndex) const { return m_panes.GetPaneStyle(nIndex); }
+    void SetPaneStyle(int nIndex, UINT nStyle) { m_panes.SetPaneStyle(nIndex, nStyle); }
+    CString GetPaneText(int nIndex) const { return m_panes.GetPaneText(nIndex); }
     // With bUpdate the control gets the text at once, else at the next paint.
-    BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE);
+    BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE)
+    {
+        return m_panes.SetPaneText(nIndex, lpszNewText, bUpdate);
+    }
     // Shares the width out among the panes (bUpdateRects) and sends pending texts (bUpdateText).
-    void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText);
+    void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText) { m_panes.UpdateAllPanes(bUpdateRects, bUpdateText); }
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void CalcInsideRect(CRect& rect, BOOL bHorz) const override;
@@ -54,19 +59,8 @@ public:
     int m_nMinHeight = 0;
 
 protected:
-    struct Pane {
-        UINT nID = 0;
-        int cxText = 0;  // the pane on screen is 6 pixels wider
-        UINT nStyle = 0;
-        BOOL bPending = FALSE;  // the text has not reached the control yet
-        CString strText;
-    };
-    std::vector<Pane> m_panes;
-
-    // The index of the free text pane (id 0) that WM_SETTEXT and WM_GETTEXT act on; -1 for none.
-    int TextPane() const;
-    HFONT BarFont() const;
-    bool ValidIndex(int nIndex) const { return nIndex >= 0 && nIndex < static_cast<int>(m_panes.size()); }
+    friend class CStatusCmdUI;
+    CStatusBarPanes m_panes{*this};
 
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     afx_msg void OnNcPaint();
@@ -82,12 +76,12 @@ protected:
 };
 
 // Updates one pane of a status bar: disabled panes get no text, checked ones pop out.
-class CStatusCmdUI : public CCmdUI {
+class CStatusCmdUI : public CPaneCmdUI {
 public:
     CStatusBar* m_pBar = nullptr;
-    void Enable(BOOL bOn = TRUE) override;
-    void SetCheck(int nCheck = 1) override;
-    void SetText(LPCTSTR lpszText) override;
+
+protected:
+    CStatusBarPanes& GetPanes() const override { return m_pBar->m_panes; }
 };
 
 // Indicator panes of the keyboard locks and the record indicator.

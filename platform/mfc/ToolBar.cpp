@@ -22,7 +22,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kWidest = 32767;
+constexpr int kWidest = CToolBarButtons::kWidest;
 
 // A packed DIB as a resource holds it: checked against the record's size before any pixel is read.
 struct PackedDib {
@@ -213,24 +213,8 @@ BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell)
 
 BOOL CToolBar::AddReplaceBitmap(HBITMAP hbmImageWell)
 {
-    BITMAP bm{};
-    if (!m_hWnd || !hbmImageWell || !::GetObject(hbmImageWell, sizeof bm, &bm) || m_sizeImage.cx <= 0)
+    if (!m_buttons.AddReplaceBitmap(m_hbmImageWell, m_sizeImage, hbmImageWell))
         return FALSE;
-    int count = bm.bmWidth / m_sizeImage.cx;
-    BOOL ok = FALSE;
-    if (m_hbmImageWell) {
-        TBREPLACEBITMAP rep{nullptr, reinterpret_cast<UINT_PTR>(m_hbmImageWell), nullptr,
-                            reinterpret_cast<UINT_PTR>(hbmImageWell), count};
-        ok = ::SendMessage(m_hWnd, TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(&rep)) != 0;
-    } else {
-        TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(hbmImageWell)};
-        ok = ::SendMessage(m_hWnd, TB_ADDBITMAP, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&add)) != -1;
-    }
-    if (!ok)
-        return FALSE;
-    if (m_hbmImageWell && m_hbmImageWell != hbmImageWell)
-        ::DeleteObject(m_hbmImageWell);
-    m_hbmImageWell = hbmImageWell;
     Invalidate();
     return TRUE;
 }
@@ -239,28 +223,7 @@ int CToolBar::SeparatorWidth() const { return (GetStyle() & TBSTYLE_FLAT) ? 6 : 
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
 {
-    if (!m_hWnd || nIDCount < 0)
-        return FALSE;
-    while (::SendMessage(m_hWnd, TB_BUTTONCOUNT, 0, 0) > 0)
-        if (!::SendMessage(m_hWnd, TB_DELETEBUTTON, 0, 0))
-            return FALSE;
-    Buttons buttons(static_cast<size_t>(nIDCount));
-    int image = 0;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        TBBUTTON& b = buttons[i];
-        b.fsState = TBSTATE_ENABLED;
-        b.iString = -1;
-        b.idCommand = lpIDArray ? static_cast<int>(lpIDArray[i]) : 0;
-        if (b.idCommand != 0) {
-            b.fsStyle = BTNS_BUTTON;
-            b.iBitmap = image++;
-        } else {
-            b.fsStyle = BTNS_SEP;
-            b.iBitmap = SeparatorWidth();
-        }
-    }
-    if (!buttons.empty() &&
-        !::SendMessage(m_hWnd, TB_ADDBUTTONS, buttons.size(), reinterpret_cast<LPARAM>(buttons.data())))
+    if (!m_buttons.SetButtons(lpIDArray, nIDCount, SeparatorWidth()))
         return FALSE;
     m_nCount = nIDCount;
     m_bDelayedButtonLayout = TRUE;
@@ -302,12 +265,6 @@ int CToolBar::CommandToIndex(UINT nIDFind) const
     return m_hWnd ? static_cast<int>(::SendMessage(m_hWnd, TB_COMMANDTOINDEX, nIDFind, 0)) : -1;
 }
 
-BOOL CToolBar::GetButton(int nIndex, TBBUTTON* pButton) const
-{
-    *pButton = TBBUTTON{};
-    return m_hWnd && nIndex >= 0 && ::SendMessage(m_hWnd, TB_GETBUTTON, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(pButton));
-}
-
 UINT CToolBar::GetItemID(int nIndex) const
 {
     TBBUTTON b;
@@ -325,21 +282,14 @@ void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
 UINT CToolBar::GetButtonStyle(int nIndex) const
 {
     TBBUTTON b;
-    if (!GetButton(nIndex, &b))
-        return 0;
-    return MAKELONG(b.fsStyle, b.fsState) ^ TBBS_DISABLED;
+    return GetButton(nIndex, &b) ? CToolBarButtons::StyleOf(b) : 0;
 }
 
 void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
 {
     TBBUTTON b;
-    if (!GetButton(nIndex, &b))
-        return;
-    TBBUTTON changed = b;
-    changed.fsStyle = static_cast<BYTE>(LOWORD(nStyle));
-    // The row breaks belong to the layout, not to the caller.
-    changed.fsState = static_cast<BYTE>((HIWORD(nStyle ^ TBBS_DISABLED) & ~TBSTATE_WRAP) | (b.fsState & TBSTATE_WRAP));
-    SetButton(nIndex, changed);
+    if (GetButton(nIndex, &b))
+        SetButton(nIndex, CToolBarButtons::WithStyle(b, nStyle));
 }
 
 void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const
@@ -348,7 +298,7 @@ void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) c
     if (!GetButton(nIndex, &b))
         return;
     nID = static_cast<UINT>(b.idCommand);
-    nStyle = MAKELONG(b.fsStyle, b.fsState) ^ TBBS_DISABLED;
+    nStyle = CToolBarButtons::StyleOf(b);
     iImage = b.iBitmap;
 }
 
@@ -357,11 +307,9 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
     TBBUTTON b;
     if (!GetButton(nIndex, &b))
         return;
-    TBBUTTON changed = b;
+    TBBUTTON changed = CToolBarButtons::WithStyle(b, nStyle);
     changed.idCommand = static_cast<int>(nID);
     changed.iBitmap = iImage;
-    changed.fsStyle = static_cast<BYTE>(LOWORD(nStyle));
-    changed.fsState = static_cast<BYTE>((HIWORD(nStyle ^ TBBS_DISABLED) & ~TBSTATE_WRAP) | (b.fsState & TBSTATE_WRAP));
     SetButton(nIndex, changed);
     // A separator's image is its width: the rows may change.
     if ((changed.fsStyle & BTNS_SEP) && changed.iBitmap != b.iBitmap) {
@@ -386,19 +334,11 @@ BOOL CToolBar::SetButtonText(int nIndex, LPCTSTR lpszText)
     TBBUTTON b;
     if (!GetButton(nIndex, &b) || !lpszText)
         return FALSE;
-    CString text = lpszText;
-    auto it = m_strings.find(text);
-    if (it == m_strings.end()) {
-        // The control takes a list of strings ended by an empty one.
-        std::vector<char> list(static_cast<size_t>(text.GetLength()) + 2, '\0');
-        std::memcpy(list.data(), static_cast<LPCTSTR>(text), static_cast<size_t>(text.GetLength()));
-        LRESULT index = ::SendMessage(m_hWnd, TB_ADDSTRING, 0, reinterpret_cast<LPARAM>(list.data()));
-        if (index < 0)
-            return FALSE;
-        it = m_strings.emplace(text, index).first;
-    }
+    const INT_PTR index = m_buttons.AddString(lpszText);
+    if (index < 0)
+        return FALSE;
     TBBUTTON changed = b;
-    changed.iString = it->second;
+    changed.iString = index;
     SetButton(nIndex, changed);
     return TRUE;
 }
@@ -406,166 +346,41 @@ BOOL CToolBar::SetButtonText(int nIndex, LPCTSTR lpszText)
 CString CToolBar::GetButtonText(int nIndex) const
 {
     TBBUTTON b;
-    if (!GetButton(nIndex, &b))
-        return CString();
-    for (const auto& [text, index] : m_strings)
-        if (index == b.iString)
-            return text;
-    return CString();
-}
-
-CToolBar::Buttons CToolBar::GetButtons() const
-{
-    Buttons buttons(static_cast<size_t>(m_hWnd ? ::SendMessage(m_hWnd, TB_BUTTONCOUNT, 0, 0) : 0));
-    for (size_t i = 0; i < buttons.size(); ++i)
-        GetButton(static_cast<int>(i), &buttons[i]);
-    return buttons;
-}
-
-int CToolBar::ItemWidth(const TBBUTTON& button, int nIndex) const
-{
-    if (button.fsStyle & BTNS_SEP)
-        return button.iBitmap;
-    // The control knows how wide a drop-down arrow makes a button.
-    RECT r{};
-    if (nIndex >= 0 && m_hWnd)
-        ::SendMessage(m_hWnd, TB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&r));
-    return std::max(static_cast<int>(r.right - r.left), static_cast<int>(m_sizeButton.cx));
-}
-
-int CToolBar::WrapToolBar(Buttons& buttons, int nWidth) const
-{
-    int rows = 1;
-    int x = 0;
-    int rowStart = 0;
-    auto isPlaceholder = [](const TBBUTTON& b) { return (b.fsStyle & BTNS_SEP) && b.idCommand != 0; };
-    for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
-        TBBUTTON& b = buttons[static_cast<size_t>(i)];
-        b.fsState &= static_cast<BYTE>(~TBSTATE_WRAP);
-        if (b.fsState & TBSTATE_HIDDEN)
-            continue;
-        int dx = ItemWidth(b, i);
-        if (x + dx <= nWidth || i == rowStart) {
-            x += dx;
-            continue;
-        }
-        // Break after the last plain separator of the row, else after the last button before this one.
-        int breakAt = -1;
-        for (int j = i; j >= rowStart && breakAt < 0; --j) {
-            const TBBUTTON& c = buttons[static_cast<size_t>(j)];
-            if ((c.fsStyle & BTNS_SEP) && c.idCommand == 0 && !(c.fsState & TBSTATE_HIDDEN))
-                breakAt = j;
-        }
-        for (int j = i - 1; j >= rowStart && breakAt < 0; --j) {
-            const TBBUTTON& c = buttons[static_cast<size_t>(j)];
-            if (!(c.fsState & TBSTATE_HIDDEN) && !isPlaceholder(c))
-                breakAt = j;
-        }
-        if (breakAt < 0) {
-            x += dx;
-            continue;
-        }
-        buttons[static_cast<size_t>(breakAt)].fsState |= TBSTATE_WRAP;
-        ++rows;
-        i = breakAt;
-        rowStart = breakAt + 1;
-        x = 0;
-    }
-    return rows;
-}
-
-CSize CToolBar::CalcSize(const Buttons& buttons) const
-{
-    CPoint cur(0, 0);
-    CSize size(0, 0);
-    bool flat = (GetStyle() & TBSTYLE_FLAT) != 0;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        const TBBUTTON& b = buttons[i];
-        if (b.fsState & TBSTATE_HIDDEN)
-            continue;
-        int dx = ItemWidth(b, static_cast<int>(i));
-        bool sep = (b.fsStyle & BTNS_SEP) != 0;
-        bool wrap = (b.fsState & TBSTATE_WRAP) != 0;
-        int gap = sep && wrap && !flat ? b.iBitmap * 2 / 3 : 0;
-        if (sep && wrap) {
-            size.cy = std::max(size.cy, cur.y + m_sizeButton.cy + gap);
-        } else {
-            size.cx = std::max(size.cx, cur.x + dx);
-            size.cy = std::max(size.cy, cur.y + m_sizeButton.cy);
-        }
-        cur.x += dx;
-        if (wrap) {
-            cur.x = 0;
-            cur.y += m_sizeButton.cy + gap;
-        }
-    }
-    return size;
-}
-
-void CToolBar::SizeToolBar(Buttons& buttons, int nLength, BOOL bVert) const
-{
-    WrapToolBar(buttons, kWidest);
-    int widest = CalcSize(buttons).cx;  // one row
-    int narrowest = 0;
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (!(buttons[i].fsState & TBSTATE_HIDDEN))
-            narrowest = std::max(narrowest, ItemWidth(buttons[i], static_cast<int>(i)));
-    if (bVert) {
-        // The narrowest rows whose height fits the length.
-        int lo = narrowest, hi = widest;
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            WrapToolBar(buttons, mid);
-            if (CalcSize(buttons).cy <= nLength)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        WrapToolBar(buttons, lo);
-        return;
-    }
-    // The narrowest rows that are no more than the width gives.
-    int target = WrapToolBar(buttons, nLength);
-    int lo = narrowest, hi = std::max(narrowest, std::min(nLength, widest));
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (WrapToolBar(buttons, mid) <= target)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    WrapToolBar(buttons, lo);
+    return GetButton(nIndex, &b) ? m_buttons.StringOf(b.iString) : CString();
 }
 
 CSize CToolBar::CalcLayout(DWORD dwMode, int nLength)
 {
     CSize size(0, 0);
     Buttons buttons = GetButtons();
+    const bool gaps = SeparatorGaps();
     if (!buttons.empty()) {
         bool dynamic = (m_dwStyle & CBRS_SIZE_DYNAMIC) != 0;
         if (!(m_dwStyle & CBRS_SIZE_FIXED)) {
             if (dynamic && (dwMode & LM_MRUWIDTH)) {
-                SizeToolBar(buttons, static_cast<int>(m_nMRUWidth));
+                m_buttons.SizeToolBar(buttons, static_cast<int>(m_nMRUWidth), FALSE, gaps);
             } else if (dynamic && (dwMode & LM_HORZDOCK)) {
-                SizeToolBar(buttons, kWidest);
+                m_buttons.SizeToolBar(buttons, kWidest, FALSE, gaps);
             } else if (dynamic && (dwMode & LM_VERTDOCK)) {
-                SizeToolBar(buttons, 0);
+                m_buttons.SizeToolBar(buttons, 0, FALSE, gaps);
             } else if (dynamic && nLength != -1) {
                 CRect inside(0, 0, 0, 0);
                 CalcInsideRect(inside, (dwMode & LM_HORZ) != 0);
                 bool vert = (dwMode & LM_LENGTHY) != 0;
-                SizeToolBar(buttons, nLength + (vert ? inside.Height() : inside.Width()), vert);
+                m_buttons.SizeToolBar(buttons, nLength + (vert ? inside.Height() : inside.Width()), vert, gaps);
             } else if (dynamic && (m_dwStyle & CBRS_FLOATING)) {
-                SizeToolBar(buttons, static_cast<int>(m_nMRUWidth));
+                m_buttons.SizeToolBar(buttons, static_cast<int>(m_nMRUWidth), FALSE, gaps);
             } else {
-                SizeToolBar(buttons, (dwMode & LM_HORZ) ? kWidest : 0);
+                m_buttons.SizeToolBar(buttons, (dwMode & LM_HORZ) ? kWidest : 0, FALSE, gaps);
             }
         }
-        size = CalcSize(buttons);
+        size = m_buttons.CalcSize(buttons, gaps);
         if (dwMode & LM_COMMIT) {
             if ((m_dwStyle & CBRS_FLOATING) && dynamic)
                 m_nMRUWidth = static_cast<UINT>(size.cx);
-            CommitButtons(buttons);
+            m_buttons.CommitButtons(
+                buttons, [this](int nIndex, LPRECT lpRect) { GetItemRect(nIndex, lpRect); },
+                [this](int nIndex, const TBBUTTON& button) { SetButton(nIndex, button); });
         }
     }
     CRect inside(0, 0, 0, 0);
@@ -574,34 +389,6 @@ CSize CToolBar::CalcLayout(DWORD dwMode, int nLength)
     size.cy -= inside.Height();
     CSize fixed = CControlBar::CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZ) != 0);
     return CSize(std::max(size.cx, fixed.cx), std::max(size.cy, fixed.cy));
-}
-
-void CToolBar::CommitButtons(const Buttons& buttons)
-{
-    // Child windows stand on separators that carry their id: they move with their placeholder.
-    std::vector<std::pair<int, CRect>> placeholders;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if ((buttons[i].fsStyle & BTNS_SEP) && buttons[i].idCommand != 0) {
-            CRect r;
-            GetItemRect(static_cast<int>(i), &r);
-            placeholders.emplace_back(static_cast<int>(i), r);
-        }
-    }
-    for (size_t i = 0; i < buttons.size(); ++i)
-        SetButton(static_cast<int>(i), buttons[i]);
-    for (const auto& [index, before] : placeholders) {
-        CRect after;
-        GetItemRect(index, &after);
-        HWND child = ::GetDlgItem(m_hWnd, buttons[static_cast<size_t>(index)].idCommand);
-        CSize moved = after.TopLeft() - before.TopLeft();
-        if (!child || (moved.cx == 0 && moved.cy == 0))
-            continue;
-        CRect r;
-        ::GetWindowRect(child, &r);
-        ScreenToClient(&r);
-        r.OffsetRect(moved);
-        ::SetWindowPos(child, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
 }
 
 CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
@@ -635,27 +422,7 @@ void CToolBar::OnSize(UINT, int, int)
     m_bInCommit = FALSE;
 }
 
-INT_PTR CToolBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
-{
-    Buttons buttons = GetButtons();
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        const TBBUTTON& b = buttons[i];
-        if ((b.fsStyle & BTNS_SEP) || (b.fsState & TBSTATE_HIDDEN))
-            continue;
-        RECT r{};
-        ::SendMessage(m_hWnd, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-        if (!::PtInRect(&r, point))
-            continue;
-        if (pTI) {
-            pTI->hwnd = m_hWnd;
-            pTI->uId = static_cast<UINT_PTR>(b.idCommand);
-            pTI->rect = r;
-            pTI->lpszText = LPSTR_TEXTCALLBACK;
-        }
-        return b.idCommand;
-    }
-    return -1;
-}
+INT_PTR CToolBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const { return m_buttons.HitTest(point, pTI); }
 
 void CToolBar::OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle)
 {
@@ -753,28 +520,3 @@ LRESULT CToolBar::OnSetButtonSize(WPARAM, LPARAM lParam)
         m_sizeButton = CSize(LOWORD(lParam), HIWORD(lParam));
     return r;
 }
-
-void CToolCmdUI::Enable(BOOL bOn)
-{
-    m_bEnableChanged = TRUE;
-    UINT old = m_pBar->GetButtonStyle(static_cast<int>(m_nIndex));
-    UINT style = old & ~TBBS_DISABLED;
-    if (!bOn)
-        style = (style | TBBS_DISABLED) & ~TBBS_PRESSED;
-    if (style != old)
-        m_pBar->SetButtonStyle(static_cast<int>(m_nIndex), style);
-}
-
-void CToolCmdUI::SetCheck(int nCheck)
-{
-    UINT old = m_pBar->GetButtonStyle(static_cast<int>(m_nIndex));
-    UINT style = (old & ~(TBBS_CHECKED | TBBS_INDETERMINATE)) | TBBS_CHECKBOX;
-    if (nCheck == 1)
-        style |= TBBS_CHECKED;
-    else if (nCheck == 2)
-        style |= TBBS_INDETERMINATE;
-    if (style != old)
-        m_pBar->SetButtonStyle(static_cast<int>(m_nIndex), style);
-}
-
-void CToolCmdUI::SetText(LPCTSTR) {}

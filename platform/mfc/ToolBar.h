@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/mfc/ControlBar.h"
+#include "platform/mfc/ToolBarButtons.h"
 #include "platform/user/ResourceData.h"
 #include "platform/user/Resources.h"
 
@@ -76,25 +77,19 @@ public:
     CSize m_sizeButton{23, 22};
 
 protected:
-    using Buttons = std::vector<TBBUTTON>;
-    Buttons GetButtons() const;
-    BOOL GetButton(int nIndex, TBBUTTON* pButton) const;
+    using Buttons = CToolBarButtons::Buttons;
+    Buttons GetButtons() const { return m_buttons.GetButtons(); }
+    BOOL GetButton(int nIndex, TBBUTTON* pButton) const { return m_buttons.GetButton(nIndex, pButton); }
     // Writes a changed button back by taking it out and putting the new one in its place.
     void SetButton(int nIndex, const TBBUTTON& button);
     // The layout of the buttons for a mode of CalcDynamicLayout; with LM_COMMIT the rows are kept.
     CSize CalcLayout(DWORD dwMode, int nLength = -1);
-    // Breaks the buttons into rows no wider than nWidth; answers the number of rows.
-    int WrapToolBar(Buttons& buttons, int nWidth) const;
-    // The narrowest rows for a length: a width (as many rows as that width gives) or a height.
-    void SizeToolBar(Buttons& buttons, int nLength, BOOL bVert = FALSE) const;
-    CSize CalcSize(const Buttons& buttons) const;
-    int ItemWidth(const TBBUTTON& button, int nIndex) const;
     int SeparatorWidth() const;
-    // Rows as the layout answered them go to the control; the child windows on placeholders follow.
-    void CommitButtons(const Buttons& buttons);
+    // Gaps below rows that end on a separator, unless the control is flat.
+    bool SeparatorGaps() const { return (GetStyle() & TBSTYLE_FLAT) == 0; }
     BOOL AddReplaceBitmap(HBITMAP hbmImageWell);
 
-    std::map<CString, INT_PTR> m_strings;  // button texts and their index in the control's strings
+    CToolBarButtons m_buttons{*this, m_sizeButton};
     BOOL m_bInCommit = FALSE;
 
     afx_msg LRESULT OnNcHitTest(CPoint point);
@@ -111,10 +106,11 @@ protected:
 };
 
 // Updates one button through the control: enabled, checked or indeterminate; texts are not shown.
-class CToolCmdUI : public CCmdUI {
+class CToolCmdUI : public CToolButtonCmdUI {
 public:
     CToolBar* m_pBar = nullptr;
-    void Enable(BOOL bOn = TRUE) override;
-    void SetCheck(int nCheck = 1) override;
-    void SetText(LPCTSTR lpszText) override;
+
+protected:
+    UINT GetButtonStyle() const override { return m_pBar->GetButtonStyle(static_cast<int>(m_nIndex)); }
+    void SetButtonStyle(UINT nStyle) override { m_pBar->SetButtonStyle(static_cast<int>(m_nIndex), nStyle); }
 };

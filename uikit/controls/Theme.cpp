@@ -160,6 +160,33 @@ bool SECSetThemesAllowed(bool allowed)
     return old;
 }
 
+namespace {
+
+SECThemeStandIn::Procs Exchange(const SECThemeStandIn::Procs& procs)
+{
+    Entries& entries = Library().entries;
+    SECThemeStandIn::Procs old{entries.IsAppThemed, entries.IsThemeActive, entries.OpenThemeData,
+        entries.CloseThemeData, entries.DrawThemeBackground};
+    entries.IsAppThemed = procs.isAppThemed;
+    entries.IsThemeActive = procs.isThemeActive;
+    entries.OpenThemeData = procs.open;
+    entries.CloseThemeData = procs.close;
+    entries.DrawThemeBackground = procs.drawBackground;
+    return old;
+}
+
+} // namespace
+
+SECThemeStandIn::SECThemeStandIn(const Procs& procs) : m_saved(Exchange(procs)), m_savedAllowed(SECSetThemesAllowed(true))
+{
+}
+
+SECThemeStandIn::~SECThemeStandIn()
+{
+    Exchange(m_saved);
+    SECSetThemesAllowed(m_savedAllowed);
+}
+
 void SECInitThemeColors(HWND window)
 {
     BandColors& colors = Library().bandColors;

@@ -132,6 +132,27 @@ bool SECThemeUnbind();
 // Returns the previous value.
 bool SECSetThemesAllowed(bool allowed);
 
+// Stands in for the visual-style library while it lives, for drawing checks: the given entry points
+// answer (the others keep their fall-backs) and visual styles count as allowed.
+class SECThemeStandIn {
+public:
+    struct Procs {
+        BOOL (*isAppThemed)() = nullptr;
+        BOOL (*isThemeActive)() = nullptr;
+        HTHEME (*open)(HWND, const wchar_t*) = nullptr;
+        HRESULT (*close)(HTHEME) = nullptr;
+        HRESULT (*drawBackground)(HTHEME, HDC, int, int, const RECT*, const RECT*) = nullptr;
+    };
+    explicit SECThemeStandIn(const Procs& procs);
+    ~SECThemeStandIn();
+    SECThemeStandIn(const SECThemeStandIn&) = delete;
+    SECThemeStandIn& operator=(const SECThemeStandIn&) = delete;
+
+private:
+    Procs m_saved;
+    bool m_savedAllowed;
+};
+
 inline constexpr int SEC_THEME_BAND_COLOR_COUNT = 8;
 // From the "TASKBAND" theme class when visual styles are active, else fixed colours.
 void SECInitThemeColors(HWND window);

@@ -116,8 +116,72 @@ BOOL SECFrameServices::PreTranslateMenu(MSG* pMsg, CObject* pToolBarMgr)
 {
     if (m_pMenuPlugIn && m_pMenuPlugIn->IsPluggedIn() && m_pMenuPlugIn->PreTranslateMessage(pMsg))
         return TRUE;
+    return IsCustomizing(pToolBarMgr) && pMsg->message == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == SC_CLOSE;
+}
+
+namespace {
+
+// Help contexts of the maximised child's caption buttons, by their non-client hit code.
+constexpr DWORD kHelpMinimize = 0x1EF02, kHelpRestore = 0x1EF12, kHelpClose = 0x1EF06;
+constexpr DWORD kHelpHitBase = 0x40000;
+
+DWORD helpContextOfHit(UINT hit)
+{
+    switch (hit) {
+    case HTREDUCE:
+        return kHelpMinimize;
+    case HTZOOM:
+        return kHelpRestore;
+    case HTCLOSE:
+        return kHelpClose;
+    default:
+        return kHelpHitBase + hit;
+    }
+}
+
+}  // namespace
+
+CFrameWnd::HelpClick SECFrameServices::HelpModeClick(CControlBar* pMenuBar, const MSG& msg, DWORD* pContext)
+{
+    if (!pMenuBar || !pMenuBar->m_hWnd || !pMenuBar->IsWindowVisible())
+        return CFrameWnd::helpClickDefault;
+    CPoint point(static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam)));
+    ::ClientToScreen(msg.hwnd, &point);
+    pMenuBar->ScreenToClient(&point);
+    CRect client;
+    pMenuBar->GetClientRect(&client);
+    if (!client.PtInRect(point))
+        return CFrameWnd::helpClickDefault;
+    TOOLINFO info{};
+    info.cbSize = sizeof info;
+    if (pMenuBar->OnToolHitTest(point, &info) == -1)
+        return CFrameWnd::helpClickIgnore;
+    if (info.uFlags == 0) {
+        // An ordinary menu opens as it would outside help mode; help mode goes on afterwards.
+        pMenuBar->SendMessage(WM_LBUTTONDOWN, msg.wParam, MAKELPARAM(point.x, point.y));
+        if (::GetCapture() != m_frame.m_hWnd)
+            m_frame.SetCapture();
+        return CFrameWnd::helpClickIgnore;
+    }
+    *pContext = helpContextOfHit(info.uFlags);
+    return CFrameWnd::helpClickEnd;
+}
+
+BOOL SECFrameServices::IsCustomizing(CObject* pToolBarMgr)
+{
     auto* mgr = dynamic_cast<SECToolBarManager*>(pToolBarMgr);
-    return mgr && mgr->InCustomizeMode() && pMsg->message == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == SC_CLOSE;
+    return mgr && mgr->InCustomizeMode();
+}
+
+void SECFrameServices::RelayoutWhileCustomizing(UINT nWhy, CObject* pToolBarMgr)
+{
+    if (nWhy != MSGF_DIALOGBOX || !IsCustomizing(pToolBarMgr))
+        return;
+    if (m_frame.m_nIdleFlags & CFrameWnd::idleLayout) {
+        m_frame.RecalcLayout((m_frame.m_nIdleFlags & CFrameWnd::idleNotify) != 0);
+        m_frame.m_nIdleFlags &= ~(CFrameWnd::idleLayout | CFrameWnd::idleNotify);
+    }
+    m_frame.UpdateWindow();
 }
 
 BOOL SECFrameServices::SwitchMenuBar(CControlBar* pMenuBar, UINT nMenuID)

@@ -38,6 +38,14 @@ public:
     BOOL RouteToMenuPlugIn(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // The menu bar's keys first; then, while toolbars are customised, the frame cannot be closed.
     BOOL PreTranslateMenu(MSG* pMsg, CObject* pToolBarMgr);
+    // A help-mode click on the menu bar: an ordinary menu button still opens its menu, a caption
+    // button of the maximised child names its help, a click beside the buttons is ignored.
+    CFrameWnd::HelpClick HelpModeClick(CControlBar* pMenuBar, const MSG& msg, DWORD* pContext);
+    // TRUE while the toolbar manager customises the frame's toolbars.
+    static BOOL IsCustomizing(CObject* pToolBarMgr);
+    // While customising, a dialog's idle time runs the frame's waiting relayout, since the frame's own
+    // idle processing does not run behind a modal dialog.
+    void RelayoutWhileCustomizing(UINT nWhy, CObject* pToolBarMgr);
     // Switches the menu bar to a menu; FALSE when it has no such menu.
     static BOOL SwitchMenuBar(CControlBar* pMenuBar, UINT nMenuID);
     // The maximised child's caption buttons on a multiple-document menu bar; TRUE when they changed.

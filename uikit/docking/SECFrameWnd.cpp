@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 #include "uikit/docking/SECControlBar.h"
 #include "uikit/docking/SECControlBarManager.h"
@@ -24,6 +25,8 @@ BEGIN_MESSAGE_MAP(SECFrameWnd, CFrameWnd)
     ON_REGISTERED_MESSAGE(kUserToolEndedMessage, OnUserToolEnded)
     ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
     ON_WM_SYSCOLORCHANGE()
+    ON_WM_NCHITTEST()
+    ON_WM_ENTERIDLE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -154,6 +157,14 @@ BOOL SECFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParen
     return TRUE;
 }
 
+CMenu* SECFrameWnd::GetMenu() const
+{
+    if (!HasMenuBar())
+        return CFrameWnd::GetMenu();
+    HMENU menu = const_cast<SECFrameWnd*>(this)->GetMenuForID(SECFrameServices::MenuBarMenuID(m_pMenuBar));
+    return menu ? CMenu::FromHandle(menu) : nullptr;
+}
+
 void SECFrameWnd::SwitchMenu(UINT nMenuID)
 {
     if (!HasMenuBar() || nMenuID == m_nMenuID)
@@ -235,4 +246,18 @@ LRESULT SECFrameWnd::OnGetMenu(WPARAM wParam, LPARAM lParam)
 {
     HMENU menu = GetMenuForID(static_cast<UINT>(wParam));
     return menu ? reinterpret_cast<LRESULT>(::GetSubMenu(menu, static_cast<int>(lParam))) : 0;
+}
+
+LRESULT SECFrameWnd::OnNcHitTest(CPoint point)
+{
+    // While toolbars are customised the frame is neither moved, sized nor closed.
+    if (SECFrameServices::IsCustomizing(m_pToolBarMgr))
+        return HTERROR;
+    return CFrameWnd::OnNcHitTest(point);
+}
+
+void SECFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
+{
+    m_services.RelayoutWhileCustomizing(nWhy, m_pToolBarMgr);
+    CFrameWnd::OnEnterIdle(nWhy, pWho);
 }

@@ -56,6 +56,9 @@ public:
     HMENU m_hMenuBarMenu = nullptr;  // owned
     UINT m_nMenuID = 0;
     virtual HMENU GetMenuForID(UINT nID) { return nID == m_nMenuID ? m_hMenuBarMenu : nullptr; }
+    // With a menu bar, the menu it shows (null when the frame has none loaded for it). It hides the
+    // window's own (a frame with a menu bar has none): call it through the library frame.
+    CMenu* GetMenu() const;
     BOOL HasMenuBar() const { return m_pMenuBar != nullptr; }
     CControlBar* GetMenuBar() const { return m_pMenuBar; }
     // Shows another menu in the menu bar (nothing when it is the current one).
@@ -72,6 +75,10 @@ public:
     }
     SECWorkspaceManagerEx* GetWorkspaceManager() const { return m_services.GetWorkspaceManager(); }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    HelpClick OnHelpModeClick(const MSG& msg, DWORD* pContext) override
+    {
+        return m_services.HelpModeClick(m_pMenuBar, msg, pContext);
+    }
 
     SECFrameDocking& Docking() { return m_docking; }
     SECFrameServices& Services() { return m_services; }
@@ -81,6 +88,8 @@ protected:
     afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUserToolEnded(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysColorChange();
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnEnterIdle(UINT nWhy, CWnd* pWho);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
 

@@ -34,6 +34,8 @@ BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
     ON_REGISTERED_MESSAGE(kUserToolEndedMessage, OnUserToolEnded)
     ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
     ON_WM_SYSCOLORCHANGE()
+    ON_WM_NCHITTEST()
+    ON_WM_ENTERIDLE()
     ON_MESSAGE(WM_EXTENDBARMENU, OnExtendBarMenu)
     ON_WM_NCPAINT()
     ON_WM_ACTIVATEAPP()
@@ -328,8 +330,28 @@ HMENU SECMDIFrameWnd::GetMenuForID(UINT nMenuID)
 {
     if (nMenuID == m_nDefaultMenuID && m_hMenuDefault2)
         return m_hMenuDefault2;
+    // A document type's menu is the shared one of the first template with that resource id.
+    if (CWinApp* app = AfxGetApp())
+        for (POSITION pos = app->GetFirstDocTemplatePosition(); pos;)
+            if (auto* multi = dynamic_cast<CMultiDocTemplate*>(app->GetNextDocTemplate(pos));
+                multi && multi->GetResourceID() == nMenuID) {
+                if (multi->m_hMenuShared)
+                    return multi->m_hMenuShared;
+                break;
+            }
     auto it = m_mapMenus.find(nMenuID);
     return it == m_mapMenus.end() ? nullptr : it->second;
+}
+
+CMenu* SECMDIFrameWnd::GetMenu() const
+{
+    if (!HasMenuBar())
+        return CMDIFrameWnd::GetMenu();
+    const UINT id = SECFrameServices::MenuBarMenuID(m_pMenuBar);
+    HMENU menu = const_cast<SECMDIFrameWnd*>(this)->GetMenuForID(id);
+    if (!menu && id == uikit::kIdMainFrameMenu)
+        menu = m_hMenuDefault2;
+    return menu ? CMenu::FromHandle(menu) : nullptr;
 }
 
 BOOL SECMDIFrameWnd::LoadMenus(std::initializer_list<UINT> ids)
@@ -738,6 +760,77 @@ LRESULT SECMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
     return result;
 }
 
+namespace {
+
+// The main frame when it is a library frame that shows a menu bar.
+SECMDIFrameWnd* menuBarMainFrame()
+{
+    auto* main = dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd());
+    return main && main->HasMenuBar() ? main : nullptr;
+}
+
+}  // namespace
+
+void SECMDIChildWnd::SetTemplateMenu(CMultiDocTemplate* pTemplate)
+{
+    if (!pTemplate)
+        return;
+    if (menuBarMainFrame()) {
+        m_nMenuID = pTemplate->GetResourceID();
+        m_bHasMenuID = TRUE;
+        return;
+    }
+    m_bHasMenuID = FALSE;
+    m_hMenuShared = pTemplate->m_hMenuShared;
+}
+
+BOOL SECMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, void* pContext)
+{
+    auto* context = static_cast<CCreateContext*>(pContext);
+    auto* docTemplate = context ? dynamic_cast<CMultiDocTemplate*>(context->m_pNewDocTemplate) : nullptr;
+    if (docTemplate) {
+        SetTemplateMenu(docTemplate);
+    } else if (nIDResource && menuBarMainFrame()) {
+        m_nMenuID = nIDResource;
+        m_bHasMenuID = TRUE;
+    }
+    if (!CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle | WS_CHILD, pParentWnd, pContext))
+        return FALSE;
+    // The menu bar shows the template's menu: the child hands no menu to the MDI client.
+    if (m_bHasMenuID)
+        m_hMenuShared = nullptr;
+    return TRUE;
+}
+
+void SECMDIChildWnd::SetMenuID(UINT nMenuID)
+{
+    SECMDIFrameWnd* main = menuBarMainFrame();
+    if (!main || nMenuID == m_nMenuID)
+        return;
+    m_nMenuID = nMenuID;
+    if (main->MDIGetActive() != this)
+        return;
+    SECFrameServices::SwitchMenuBar(main->GetMenuBar(), nMenuID);
+    main->RecalcLayout(TRUE);
+    if (CControlBar* bar = main->GetMenuBar(); bar && bar->m_hWnd)
+        bar->Invalidate(TRUE);
+}
+
+void SECMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt)
+{
+    m_hMenuAlt = hMenuAlt;
+    CMDIChildWnd::OnUpdateFrameMenu(bActivate, pActivateWnd, hMenuAlt);
+    auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame());
+    if (!main || !main->HasMenuBar())
+        return;
+    // The menu bar stands in for the window menu, which must not come back with a document.
+    if (bActivate && !hMenuAlt && ::GetMenu(main->m_hWnd)) {
+        ::SetMenu(main->m_hWnd, nullptr);
+        main->DrawMenuBar();
+    }
+    main->RefreshWindowMenu();
+}
+
 int SECMDIChildWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 {
     auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame());
@@ -748,6 +841,12 @@ int SECMDIChildWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT messa
         MDIActivate();
     SendMessage(WM_NCACTIVATE, TRUE);
     OnUpdateFrameTitle(TRUE);
+    if (!main)
+        return result;
+    RefreshFrameMenu(this);
+    main->DrawMenuBar();
+    if (main->HasMenuBar())
+        main->ActivateMenu(m_nMenuID);
     return result;
 }
 
@@ -765,9 +864,18 @@ void SECMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDe
     auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame());
     if (!main || !main->HasMenuBar())
         return;
-    if (bActivate && m_nMenuID)
+    if (bActivate && m_nMenuID) {
         main->ActivateMenu(m_nMenuID);
-    else if (!bActivate && !pActivateWnd)
+        return;
+    }
+    if (bActivate || pActivateWnd)
+        return;
+    // The last shown document goes: the main frame's own menu comes back, unless a docked frame
+    // keeps its menu.
+    bool otherShown = false;
+    for (HWND h = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); h && !otherShown; h = ::GetWindow(h, GW_HWNDNEXT))
+        otherShown = h != m_hWnd && ::IsWindowVisible(h);
+    if (m_nMenuID || (!otherShown && !main->m_pActiveDockedFrame))
         main->ActivateMenu(static_cast<UINT>(-1));
 }
 
@@ -906,3 +1014,17 @@ void HideBars(SECDockBar& dockBar)
 }
 
 }  // namespace SECMDIChildBarHost
+
+LRESULT SECMDIFrameWnd::OnNcHitTest(CPoint point)
+{
+    // While toolbars are customised the frame is neither moved, sized nor closed.
+    if (SECFrameServices::IsCustomizing(m_pToolBarMgr))
+        return HTERROR;
+    return CMDIFrameWnd::OnNcHitTest(point);
+}
+
+void SECMDIFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
+{
+    m_services.RelayoutWhileCustomizing(nWhy, m_pToolBarMgr);
+    CMDIFrameWnd::OnEnterIdle(nWhy, pWho);
+}

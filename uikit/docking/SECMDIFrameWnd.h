@@ -15,6 +15,7 @@
 
 #include <map>
 
+class CMultiDocTemplate;
 class SECDockState;
 class SECDockableFrame;
 
@@ -128,6 +129,9 @@ public:
     UINT m_nCurMenuID = 0;
     UINT m_nDefaultMenuID = 0;
     virtual HMENU GetMenuForID(UINT nMenuID);
+    // With a menu bar, the menu it shows (null when the frame has none loaded for it). It hides the
+    // window's own (a frame with a menu bar has none): call it through the library frame.
+    CMenu* GetMenu() const;
     // Loads each menu resource into the map; FALSE at the first that does not load.
     BOOL LoadMenus(std::initializer_list<UINT> ids);
     BOOL HasMenuBar() const { return m_pMenuBar != nullptr; }
@@ -139,6 +143,10 @@ public:
     }
     SECWorkspaceManagerEx* GetWorkspaceManager() const { return m_services.GetWorkspaceManager(); }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    HelpClick OnHelpModeClick(const MSG& msg, DWORD* pContext) override
+    {
+        return m_services.HelpModeClick(m_pMenuBar, msg, pContext);
+    }
 
     SECFrameDocking& Docking() { return m_docking; }
     SECFrameServices& Services() { return m_services; }
@@ -149,6 +157,8 @@ protected:
     afx_msg LRESULT OnUserToolEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnExtendBarMenu(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysColorChange();
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnEnterIdle(UINT nWhy, CWnd* pWho);
     afx_msg void OnDestroy();
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
@@ -187,11 +197,14 @@ public:
     virtual SECDockBar* GetHostDockBar() { return nullptr; }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    void SetMenuID(UINT nMenuID)
-    {
-        m_nMenuID = nMenuID;
-        m_bHasMenuID = TRUE;
-    }
+    // With a menu bar the child names the menu it shows by id; without one it shares the template's.
+    void SetTemplateMenu(CMultiDocTemplate* pTemplate);
+    // Another menu for this child (menu bar only); shown at once when the child is active.
+    void SetMenuID(UINT nMenuID);
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, void* pContext = nullptr) override;
+    void OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt) override;
+    virtual void RefreshFrameMenu(CWnd* pActivateWnd) { OnUpdateFrameMenu(TRUE, pActivateWnd, m_hMenuAlt); }
 
 protected:
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);

@@ -39,7 +39,7 @@ CMDIChildWnd* activeChildOf(const SECCustomToolBar* bar)
 SECBtnCaption::SECBtnCaption()
 {
     m_nType = kSECBtnCaption;
-    if (SECThemeIsAppThemed() && SECThemeIsActive()) {
+    if (SECThemeVisualStylesActive()) {
         m_cxGlyph = ::GetSystemMetrics(SM_CXMENUSIZE);
         m_cyGlyph = ::GetSystemMetrics(SM_CYMENUSIZE);
     } else {
@@ -144,24 +144,50 @@ void SECBtnCaption::AdjustSize()
     m_pToolBar->m_cyLargest = std::max(m_pToolBar->m_cyLargest, m_cy);
 }
 
+namespace {
+
+// Parts of the visual style's "Window" class and their states.
+constexpr int kThemeParts[] = {16, 22, 20};  // MDI minimise, restore, close
+constexpr int kThemeNormal = 1, kThemePushed = 3, kThemeInactive = 4;
+constexpr UINT kClassicGlyphs[] = {DFCS_CAPTIONMIN, DFCS_CAPTIONRESTORE, DFCS_CAPTIONCLOSE};
+
+}  // namespace
+
+int SECBtnCaption::PartState(int nPart) const
+{
+    if ((m_nStyle & SEC_TBBS_PRESSED) && m_nPressedPart == nPart)
+        return kPushed;
+    if (nPart != kClose && !(m_dwChildStyle & WS_MINIMIZEBOX))
+        return kInactive;
+    return kNormal;
+}
+
 void SECBtnCaption::DrawFace(SECBtnDrawContext& ctx, BOOL, int& x, int& y, int& cx, int& cy, int)
 {
     CDC& dc = ctx.m_dcButton;
     dc.FillSolidRect(x, y, cx, cy, ::GetSysColor(COLOR_BTNFACE));
     if (!(m_dwChildStyle & WS_SYSMENU))
         return;
-    static constexpr UINT kGlyphs[] = {DFCS_CAPTIONMIN, DFCS_CAPTIONRESTORE, DFCS_CAPTIONCLOSE};
-    const bool pressed = (m_nStyle & SEC_TBBS_PRESSED) != 0;
+    HTHEME theme = nullptr;
+    if (SECThemeVisualStylesActive()) {
+        HWND owner = ::WindowFromDC(dc.m_hDC);
+        theme = SECThemeOpen(owner ? owner : ::GetDesktopWindow(), L"Window");
+    }
     for (int part = kMinimize; part <= kClose; ++part) {
-        UINT state = kGlyphs[part];
-        if (pressed && m_nPressedPart == part)
-            state |= DFCS_PUSHED;
-        else if (part != kClose && !(m_dwChildStyle & WS_MINIMIZEBOX))
-            state |= DFCS_INACTIVE;
         CRect r = PartRect(part);
         r.OffsetRect(x - m_x, y - m_y);
-        dc.DrawFrameControl(&r, DFC_CAPTION, state);
+        const int state = PartState(part);
+        if (theme) {
+            static constexpr int kThemeStates[] = {kThemeNormal, kThemePushed, kThemeInactive};
+            // A part the style cannot draw is drawn the classic way.
+            if (SECThemeDrawBackground(theme, dc.m_hDC, kThemeParts[part], kThemeStates[state], &r, nullptr) >= 0)
+                continue;
+        }
+        static constexpr UINT kClassicStates[] = {0, DFCS_PUSHED, DFCS_INACTIVE};
+        dc.DrawFrameControl(&r, DFC_CAPTION, kClassicGlyphs[part] | kClassicStates[state]);
     }
+    if (theme)
+        SECThemeClose(theme);
 }
 
 // SECCapMenuBtn -------------------------------------------------------------------------------------

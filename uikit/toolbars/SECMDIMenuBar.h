@@ -29,6 +29,9 @@ public:
     // The part under a point of the bar; kNone when none or the child has no system menu.
     int HitTestPart(int x, int y) const;
     CRect PartRect(int nPart) const;
+    enum GlyphState { kNormal, kPushed, kInactive };
+    // Pushed while pressed on it; minimise and restore inactive when the child cannot be minimised.
+    int PartState(int nPart) const;
 
     DWORD m_dwChildStyle = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     int m_cxGlyph = 0;

@@ -130,6 +130,12 @@ DWORD SECMenuBar::GetMenuBit(UINT nMenuID) const
     return it == m_menuMap.end() ? 0 : it->second;
 }
 
+DWORD SECMenuBar::GetCurrentMenuMask() const
+{
+    auto it = m_menuMap.find(m_nCurMenuID);
+    return it == m_menuMap.end() ? 0xFFFFFFFF : it->second;
+}
+
 int SECMenuBar::FindMnemonic(UINT nKey) const
 {
     const int key = static_cast<int>(nKey & 0xFF);

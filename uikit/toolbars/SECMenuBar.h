@@ -56,6 +56,8 @@ public:
     BOOL LoadMenuButtons(UINT nMenuID);
 
     DWORD GetMenuMask() const { return m_dwCurMask; }
+    // The bit of the current menu; all bits when the current menu is not registered.
+    DWORD GetCurrentMenuMask() const;
     UINT GetCurrentMenuID() const { return m_nCurMenuID; }
     // The bit of a registered menu; 0 when it is not registered.
     DWORD GetMenuBit(UINT nMenuID) const;

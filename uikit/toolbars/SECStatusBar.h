@@ -3,9 +3,6 @@
 // strings are their first texts; texts are cached and reach the control only when they change; panes
 // take part in the frame's command updates.
 
-#include <vector>
-
-#include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/StatusBar.h"
 #include "uikit/docking/SECControlBar.h"
 
@@ -18,20 +15,26 @@ public:
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
     BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                   UINT nID = AFX_IDW_STATUS_BAR);
-    virtual BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
+    virtual BOOL SetIndicators(const UINT* lpIDArray, int nIDCount) { return m_panes.SetIndicators(lpIDArray, nIDCount); }
 
-    int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
-    int CommandToIndex(UINT nIDFind) const;
-    UINT GetItemID(int nIndex) const;
-    void GetItemRect(int nIndex, LPRECT lpRect) const;
-    void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
-    void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
-    UINT GetPaneStyle(int nIndex) const;
-    void SetPaneStyle(int nIndex, UINT nStyle);
-    CString GetPaneText(int nIndex) const;
-    BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE);
-    BOOL SetPaneWidth(int nIndex, int cxWidth);
-    void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText);
+    int GetPaneCount() const { return m_panes.GetCount(); }
+    int CommandToIndex(UINT nIDFind) const { return m_panes.CommandToIndex(nIDFind); }
+    UINT GetItemID(int nIndex) const { return m_panes.GetItemID(nIndex); }
+    void GetItemRect(int nIndex, LPRECT lpRect) const { m_panes.GetItemRect(nIndex, lpRect); }
+    void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const
+    {
+        m_panes.GetPaneInfo(nIndex, nID, nStyle, cxWidth);
+    }
+    void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) { m_panes.SetPaneInfo(nIndex, nID, nStyle, cxWidth); }
+    UINT GetPaneStyle(int nIndex) const { return m_panes.GetPaneStyle(nIndex); }
+    void SetPaneStyle(int nIndex, UINT nStyle) { m_panes.SetPaneStyle(nIndex, nStyle); }
+    CString GetPaneText(int nIndex) const { return m_panes.GetPaneText(nIndex); }
+    BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE)
+    {
+        return m_panes.SetPaneText(nIndex, lpszNewText, bUpdate);
+    }
+    BOOL SetPaneWidth(int nIndex, int cxWidth) { return m_panes.SetPaneWidth(nIndex, cxWidth); }
+    void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText) { m_panes.UpdateAllPanes(bUpdateRects, bUpdateText); }
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void CalcInsideRect(CRect& rect, BOOL bHorz) const override;
@@ -46,22 +49,13 @@ public:
     int m_nMinHeight = 0;
 
 protected:
-    struct Pane {
-        UINT nID = 0;
-        int cxText = 0;
-        UINT nStyle = 0;
-        BOOL bPending = FALSE;
-        CString strText;
-    };
-    std::vector<Pane> m_panes;
+    friend class SECStatusCmdUI;
+    using Borders = CStatusBarPanes::Borders;
+    Borders ControlBorders() const { return m_panes.ControlBorders(); }
+    HFONT BarFont() const { return m_panes.BarFont(); }
+    bool ValidIndex(int nIndex) const { return m_panes.ValidIndex(nIndex); }
 
-    struct Borders {
-        int horz = 0, vert = 0, spacing = 0;
-    };
-    Borders ControlBorders() const;
-    int TextPane() const;
-    HFONT BarFont() const;
-    bool ValidIndex(int nIndex) const { return nIndex >= 0 && nIndex < GetPaneCount(); }
+    CStatusBarPanes m_panes{*this};
 
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     afx_msg void OnNcPaint();
@@ -78,10 +72,10 @@ protected:
 };
 
 // Updates one pane: disabled panes get no text, checked ones pop out.
-class SECStatusCmdUI : public CCmdUI {
+class SECStatusCmdUI : public CPaneCmdUI {
 public:
     SECStatusBar* m_pBar = nullptr;
-    void Enable(BOOL bOn = TRUE) override;
-    void SetCheck(int nCheck = 1) override;
-    void SetText(LPCTSTR lpszText) override;
+
+protected:
+    CStatusBarPanes& GetPanes() const override { return m_pBar->m_panes; }
 };

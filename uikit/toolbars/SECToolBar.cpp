@@ -26,7 +26,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kWidest = 32767;
+constexpr int kWidest = CToolBarButtons::kWidest;
 constexpr DWORD kVersion471 = 4 << 16 | 71;
 
 }  // namespace
@@ -139,58 +139,20 @@ BOOL SECToolBar::SetBitmap(HBITMAP hbmImageWell)
 
 BOOL SECToolBar::AddReplaceBitmap(HBITMAP hbmImageWell)
 {
-    BITMAP bm{};
-    if (!m_hWnd || !hbmImageWell || !::GetObject(hbmImageWell, sizeof bm, &bm) || m_sizeImage.cx <= 0)
+    if (!m_buttons.AddReplaceBitmap(m_hbmImageWell, m_sizeImage, hbmImageWell))
         return FALSE;
-    const int count = bm.bmWidth / m_sizeImage.cx;
-    BOOL ok = FALSE;
-    if (m_hbmImageWell) {
-        TBREPLACEBITMAP rep{nullptr, reinterpret_cast<UINT_PTR>(m_hbmImageWell), nullptr,
-                            reinterpret_cast<UINT_PTR>(hbmImageWell), count};
-        ok = ::SendMessage(m_hWnd, TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(&rep)) != 0;
-    } else {
-        TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(hbmImageWell)};
-        ok = ::SendMessage(m_hWnd, TB_ADDBITMAP, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&add)) != -1;
-    }
-    if (!ok)
-        return FALSE;
-    if (m_hbmImageWell && m_hbmImageWell != hbmImageWell)
-        ::DeleteObject(m_hbmImageWell);
-    m_hbmImageWell = hbmImageWell;
     Invalidate();
     return TRUE;
 }
 
-int SECToolBar::SeparatorWidth() const
+bool SECToolBar::NarrowSeparators() const
 {
-    return ((GetStyle() & TBSTYLE_FLAT) || SECGetComCtlVersion() == kVersion471) ? 6 : 8;
+    return (GetStyle() & TBSTYLE_FLAT) || SECGetComCtlVersion() == kVersion471;
 }
 
 BOOL SECToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
 {
-    if (!m_hWnd || nIDCount < 0)
-        return FALSE;
-    while (::SendMessage(m_hWnd, TB_BUTTONCOUNT, 0, 0) > 0) {
-        if (!::SendMessage(m_hWnd, TB_DELETEBUTTON, 0, 0))
-            return FALSE;
-    }
-    Buttons buttons(static_cast<size_t>(nIDCount));
-    int image = 0;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        TBBUTTON& b = buttons[i];
-        b.fsState = TBSTATE_ENABLED;
-        b.iString = -1;
-        b.idCommand = lpIDArray ? static_cast<int>(lpIDArray[i]) : 0;
-        if (b.idCommand != 0) {
-            b.fsStyle = BTNS_BUTTON;
-            b.iBitmap = image++;
-        } else {
-            b.fsStyle = BTNS_SEP;
-            b.iBitmap = SeparatorWidth();
-        }
-    }
-    if (!buttons.empty() &&
-        !::SendMessage(m_hWnd, TB_ADDBUTTONS, buttons.size(), reinterpret_cast<LPARAM>(buttons.data())))
+    if (!m_buttons.SetButtons(lpIDArray, nIDCount, SeparatorWidth()))
         return FALSE;
     m_nCount = nIDCount;
     m_bDelayedButtonLayout = TRUE;
@@ -233,13 +195,6 @@ int SECToolBar::CommandToIndex(UINT nIDFind) const
     return m_hWnd ? static_cast<int>(::SendMessage(m_hWnd, TB_COMMANDTOINDEX, nIDFind, 0)) : -1;
 }
 
-BOOL SECToolBar::GetButton(int nIndex, TBBUTTON* pButton) const
-{
-    *pButton = TBBUTTON{};
-    return m_hWnd && nIndex >= 0 &&
-           ::SendMessage(m_hWnd, TB_GETBUTTON, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(pButton));
-}
-
 UINT SECToolBar::GetItemID(int nIndex) const
 {
     TBBUTTON b;
@@ -258,20 +213,14 @@ void SECToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
 UINT SECToolBar::GetButtonStyle(int nIndex) const
 {
     TBBUTTON b;
-    if (!GetButton(nIndex, &b))
-        return 0;
-    return MAKELONG(b.fsStyle, b.fsState) ^ TBBS_DISABLED;
+    return GetButton(nIndex, &b) ? CToolBarButtons::StyleOf(b) : 0;
 }
 
 void SECToolBar::SetButtonStyle(int nIndex, UINT nStyle)
 {
     TBBUTTON b;
-    if (!GetButton(nIndex, &b))
-        return;
-    TBBUTTON changed = b;
-    changed.fsStyle = static_cast<BYTE>(LOWORD(nStyle));
-    changed.fsState = static_cast<BYTE>((HIWORD(nStyle ^ TBBS_DISABLED) & ~TBSTATE_WRAP) | (b.fsState & TBSTATE_WRAP));
-    SetButton(nIndex, changed);
+    if (GetButton(nIndex, &b))
+        SetButton(nIndex, CToolBarButtons::WithStyle(b, nStyle));
 }
 
 void SECToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const
@@ -280,7 +229,7 @@ void SECToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage)
     if (!GetButton(nIndex, &b))
         return;
     nID = static_cast<UINT>(b.idCommand);
-    nStyle = MAKELONG(b.fsStyle, b.fsState) ^ TBBS_DISABLED;
+    nStyle = CToolBarButtons::StyleOf(b);
     iImage = b.iBitmap;
 }
 
@@ -289,11 +238,9 @@ void SECToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
     TBBUTTON b;
     if (!GetButton(nIndex, &b))
         return;
-    TBBUTTON changed = b;
+    TBBUTTON changed = CToolBarButtons::WithStyle(b, nStyle);
     changed.idCommand = static_cast<int>(nID);
     changed.iBitmap = iImage;
-    changed.fsStyle = static_cast<BYTE>(LOWORD(nStyle));
-    changed.fsState = static_cast<BYTE>((HIWORD(nStyle ^ TBBS_DISABLED) & ~TBSTATE_WRAP) | (b.fsState & TBSTATE_WRAP));
     SetButton(nIndex, changed);
     if ((changed.fsStyle & BTNS_SEP) && changed.iBitmap != b.iBitmap) {
         m_bDelayedButtonLayout = TRUE;
@@ -321,18 +268,11 @@ BOOL SECToolBar::SetButtonText(int nIndex, LPCTSTR lpszText)
     TBBUTTON b;
     if (!GetButton(nIndex, &b) || !lpszText)
         return FALSE;
-    CString text = lpszText;
-    auto it = m_strings.find(text);
-    if (it == m_strings.end()) {
-        std::vector<char> list(static_cast<size_t>(text.GetLength()) + 2, '\0');
-        std::memcpy(list.data(), static_cast<LPCTSTR>(text), static_cast<size_t>(text.GetLength()));
-        const LRESULT index = ::SendMessage(m_hWnd, TB_ADDSTRING, 0, reinterpret_cast<LPARAM>(list.data()));
-        if (index < 0)
-            return FALSE;
-        it = m_strings.emplace(text, index).first;
-    }
+    const INT_PTR index = m_buttons.AddString(lpszText);
+    if (index < 0)
+        return FALSE;
     TBBUTTON changed = b;
-    changed.iString = it->second;
+    changed.iString = index;
     SetButton(nIndex, changed);
     return TRUE;
 }
@@ -340,131 +280,7 @@ BOOL SECToolBar::SetButtonText(int nIndex, LPCTSTR lpszText)
 CString SECToolBar::GetButtonText(int nIndex) const
 {
     TBBUTTON b;
-    if (!GetButton(nIndex, &b))
-        return CString();
-    for (const auto& [text, index] : m_strings) {
-        if (index == b.iString)
-            return text;
-    }
-    return CString();
-}
-
-SECToolBar::Buttons SECToolBar::GetButtons() const
-{
-    Buttons buttons(static_cast<size_t>(m_hWnd ? ::SendMessage(m_hWnd, TB_BUTTONCOUNT, 0, 0) : 0));
-    for (size_t i = 0; i < buttons.size(); ++i)
-        GetButton(static_cast<int>(i), &buttons[i]);
-    return buttons;
-}
-
-int SECToolBar::ItemWidth(const TBBUTTON& button, int nIndex) const
-{
-    if (button.fsStyle & BTNS_SEP)
-        return button.iBitmap;
-    RECT r{};
-    if (nIndex >= 0 && m_hWnd)
-        ::SendMessage(m_hWnd, TB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&r));
-    return std::max(static_cast<int>(r.right - r.left), static_cast<int>(m_sizeButton.cx));
-}
-
-int SECToolBar::WrapToolBar(Buttons& buttons, int nWidth) const
-{
-    int rows = 1, x = 0, rowStart = 0;
-    auto isPlaceholder = [](const TBBUTTON& b) { return (b.fsStyle & BTNS_SEP) && b.idCommand != 0; };
-    for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
-        TBBUTTON& b = buttons[static_cast<size_t>(i)];
-        b.fsState &= static_cast<BYTE>(~TBSTATE_WRAP);
-        if (b.fsState & TBSTATE_HIDDEN)
-            continue;
-        const int dx = ItemWidth(b, i);
-        if (x + dx <= nWidth || i == rowStart) {
-            x += dx;
-            continue;
-        }
-        int breakAt = -1;
-        for (int j = i; j >= rowStart && breakAt < 0; --j) {
-            const TBBUTTON& c = buttons[static_cast<size_t>(j)];
-            if ((c.fsStyle & BTNS_SEP) && c.idCommand == 0 && !(c.fsState & TBSTATE_HIDDEN))
-                breakAt = j;
-        }
-        for (int j = i - 1; j >= rowStart && breakAt < 0; --j) {
-            const TBBUTTON& c = buttons[static_cast<size_t>(j)];
-            if (!(c.fsState & TBSTATE_HIDDEN) && !isPlaceholder(c))
-                breakAt = j;
-        }
-        if (breakAt < 0) {
-            x += dx;
-            continue;
-        }
-        buttons[static_cast<size_t>(breakAt)].fsState |= TBSTATE_WRAP;
-        ++rows;
-        i = breakAt;
-        rowStart = breakAt + 1;
-        x = 0;
-    }
-    return rows;
-}
-
-CSize SECToolBar::CalcSize(const Buttons& buttons) const
-{
-    CPoint cur(0, 0);
-    CSize size(0, 0);
-    const bool flatOr471 = (GetStyle() & TBSTYLE_FLAT) || SECGetComCtlVersion() == kVersion471;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        const TBBUTTON& b = buttons[i];
-        if (b.fsState & TBSTATE_HIDDEN)
-            continue;
-        const int dx = ItemWidth(b, static_cast<int>(i));
-        const bool sep = (b.fsStyle & BTNS_SEP) != 0;
-        const bool wrap = (b.fsState & TBSTATE_WRAP) != 0;
-        const int gap = sep && wrap && !flatOr471 ? b.iBitmap * 2 / 3 : 0;
-        if (sep && wrap) {
-            size.cy = std::max(size.cy, cur.y + m_sizeButton.cy + gap);
-        } else {
-            size.cx = std::max(size.cx, cur.x + dx);
-            size.cy = std::max(size.cy, cur.y + m_sizeButton.cy);
-        }
-        cur.x += dx;
-        if (wrap) {
-            cur.x = 0;
-            cur.y += m_sizeButton.cy + gap;
-        }
-    }
-    return size;
-}
-
-void SECToolBar::SizeToolBar(Buttons& buttons, int nLength, BOOL bVert) const
-{
-    WrapToolBar(buttons, kWidest);
-    const int widest = CalcSize(buttons).cx;
-    int narrowest = 0;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if (!(buttons[i].fsState & TBSTATE_HIDDEN))
-            narrowest = std::max(narrowest, ItemWidth(buttons[i], static_cast<int>(i)));
-    }
-    if (bVert) {
-        int lo = narrowest, hi = widest;
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            WrapToolBar(buttons, mid);
-            if (CalcSize(buttons).cy <= nLength)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        WrapToolBar(buttons, lo);
-        return;
-    }
-    const int target = WrapToolBar(buttons, nLength);
-    int lo = narrowest, hi = std::max(narrowest, std::min(nLength, widest));
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (WrapToolBar(buttons, mid) <= target)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    WrapToolBar(buttons, lo);
+    return GetButton(nIndex, &b) ? m_buttons.StringOf(b.iString) : CString();
 }
 
 CSize SECToolBar::CalcDynamicLayout(int nLength, DWORD nMode)
@@ -486,6 +302,7 @@ CSize SECToolBar::CalcDynamicLayout(int nLength, DWORD nMode)
 CSize SECToolBar::CalcLayout(DWORD dwMode, int nLength)
 {
     Buttons buttons = GetButtons();
+    const bool gaps = !NarrowSeparators();
     if (dwMode & LM_STRETCH)
         nLength = static_cast<int>(nLength * GetShare());
     const bool horzDock = (dwMode & LM_HORZDOCK) != 0, vertDock = (dwMode & LM_VERTDOCK) != 0;
@@ -495,19 +312,21 @@ CSize SECToolBar::CalcLayout(DWORD dwMode, int nLength)
     if (!buttons.empty() && (dwMode & LM_COMMIT)) {
         const bool dynamic = (m_dwStyle & CBRS_SIZE_DYNAMIC) != 0;
         if (m_dwStyle & CBRS_SIZE_FIXED) {
-            WrapToolBar(buttons, kWidest);
+            m_buttons.WrapToolBar(buttons, kWidest);
         } else if (dynamic && (dwMode & LM_MRUWIDTH)) {
-            SizeToolBar(buttons, static_cast<int>(m_nMRUWidth));
+            m_buttons.SizeToolBar(buttons, static_cast<int>(m_nMRUWidth), FALSE, gaps);
         } else if (dynamic && nLength != -1) {
             const bool vert = (dwMode & LM_LENGTHY) != 0;
-            SizeToolBar(buttons, nLength + (vert ? -inside.Height() : -inside.Width()), vert);
+            m_buttons.SizeToolBar(buttons, nLength + (vert ? -inside.Height() : -inside.Width()), vert, gaps);
         } else if (dynamic && (m_dwStyle & CBRS_FLOATING)) {
-            SizeToolBar(buttons, static_cast<int>(m_nMRUWidth));
+            m_buttons.SizeToolBar(buttons, static_cast<int>(m_nMRUWidth), FALSE, gaps);
         } else {
-            SizeToolBar(buttons, (dwMode & LM_HORZ) ? kWidest : 0, !(dwMode & LM_HORZ));
+            m_buttons.SizeToolBar(buttons, (dwMode & LM_HORZ) ? kWidest : 0, !(dwMode & LM_HORZ), gaps);
         }
-        size = CalcSize(buttons);
-        CommitButtons(buttons);
+        size = m_buttons.CalcSize(buttons, gaps);
+        m_buttons.CommitButtons(
+            buttons, [this](int nIndex, LPRECT lpRect) { GetItemRect(nIndex, lpRect); },
+            [this](int nIndex, const TBBUTTON& button) { SetButton(nIndex, button); });
         size.cx -= inside.Width();
         size.cy -= inside.Height();
         if (horzDock) {
@@ -536,56 +355,13 @@ CSize SECToolBar::CalcLayout(DWORD dwMode, int nLength)
     return answer;
 }
 
-void SECToolBar::CommitButtons(const Buttons& buttons)
-{
-    std::vector<std::pair<int, CRect>> placeholders;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if ((buttons[i].fsStyle & BTNS_SEP) && buttons[i].idCommand != 0) {
-            CRect r;
-            GetItemRect(static_cast<int>(i), &r);
-            placeholders.emplace_back(static_cast<int>(i), r);
-        }
-    }
-    for (size_t i = 0; i < buttons.size(); ++i)
-        SetButton(static_cast<int>(i), buttons[i]);
-    for (const auto& [index, before] : placeholders) {
-        CRect after;
-        GetItemRect(index, &after);
-        HWND child = ::GetDlgItem(m_hWnd, buttons[static_cast<size_t>(index)].idCommand);
-        const CSize moved = after.TopLeft() - before.TopLeft();
-        if (!child || (moved.cx == 0 && moved.cy == 0))
-            continue;
-        CRect r;
-        ::GetWindowRect(child, &r);
-        ScreenToClient(&r);
-        r.OffsetRect(moved);
-        ::SetWindowPos(child, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
-
 INT_PTR SECToolBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
 {
     const INT_PTR hit = SECControlBar::OnToolHitTest(point, pTI);
     if (hit != -1)
         return hit;
-    const Buttons buttons = GetButtons();
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        const TBBUTTON& b = buttons[i];
-        if ((b.fsStyle & BTNS_SEP) || (b.fsState & TBSTATE_HIDDEN))
-            continue;
-        RECT r{};
-        ::SendMessage(m_hWnd, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-        if (!::PtInRect(&r, point))
-            continue;
-        if (pTI && pTI->cbSize > 39) {
-            pTI->hwnd = m_hWnd;
-            pTI->uId = static_cast<UINT_PTR>(b.idCommand);
-            pTI->rect = r;
-            pTI->lpszText = LPSTR_TEXTCALLBACK;
-        }
-        return b.idCommand;
-    }
-    return -1;
+    // Only a record large enough for the tool's rectangle and text is filled.
+    return m_buttons.HitTest(point, pTI && pTI->cbSize > 39 ? pTI : nullptr);
 }
 
 void SECToolBar::OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle)
@@ -686,28 +462,3 @@ LRESULT SECToolBar::OnSetButtonSize(WPARAM, LPARAM lParam)
 LRESULT SECToolBar::OnSettingChangeMsg(WPARAM, LPARAM) { return FlatDefault(); }
 
 LRESULT SECToolBar::OnSetFontMsg(WPARAM, LPARAM) { return FlatDefault(); }
-
-void SECToolCmdUI::Enable(BOOL bOn)
-{
-    m_bEnableChanged = TRUE;
-    const UINT old = m_pBar->GetButtonStyle(static_cast<int>(m_nIndex));
-    UINT style = old & ~TBBS_DISABLED;
-    if (!bOn)
-        style = (style | TBBS_DISABLED) & ~TBBS_PRESSED;
-    if (style != old)
-        m_pBar->SetButtonStyle(static_cast<int>(m_nIndex), style);
-}
-
-void SECToolCmdUI::SetCheck(int nCheck)
-{
-    const UINT old = m_pBar->GetButtonStyle(static_cast<int>(m_nIndex));
-    UINT style = (old & ~(TBBS_CHECKED | TBBS_INDETERMINATE)) | TBBS_CHECKBOX;
-    if (nCheck == 1)
-        style |= TBBS_CHECKED;
-    else if (nCheck == 2)
-        style |= TBBS_INDETERMINATE;
-    if (style != old)
-        m_pBar->SetButtonStyle(static_cast<int>(m_nIndex), style);
-}
-
-void SECToolCmdUI::SetText(LPCTSTR) {}

@@ -3,10 +3,6 @@
 // keeps its layout like the library's other bars. Buttons, images, command update and rows follow
 // the class library's toolbar; there are no button objects and no customisation.
 
-#include <map>
-#include <vector>
-
-#include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/ToolBar.h"
 #include "uikit/docking/SECControlBar.h"
 
@@ -55,22 +51,19 @@ public:
     CSize m_sizeButton{23, 22};
 
 protected:
-    using Buttons = std::vector<TBBUTTON>;
-    Buttons GetButtons() const;
-    BOOL GetButton(int nIndex, TBBUTTON* pButton) const;
+    using Buttons = CToolBarButtons::Buttons;
+    Buttons GetButtons() const { return m_buttons.GetButtons(); }
+    BOOL GetButton(int nIndex, TBBUTTON* pButton) const { return m_buttons.GetButton(nIndex, pButton); }
     void SetButton(int nIndex, const TBBUTTON& button);
     CSize CalcLayout(DWORD dwMode, int nLength = -1);
-    int WrapToolBar(Buttons& buttons, int nWidth) const;
-    void SizeToolBar(Buttons& buttons, int nLength, BOOL bVert = FALSE) const;
-    CSize CalcSize(const Buttons& buttons) const;
-    int ItemWidth(const TBBUTTON& button, int nIndex) const;
-    int SeparatorWidth() const;
-    void CommitButtons(const Buttons& buttons);
+    // Narrow separators and no gaps below rows with the flat style or common controls 4.71.
+    bool NarrowSeparators() const;
+    int SeparatorWidth() const { return NarrowSeparators() ? 6 : 8; }
     BOOL AddReplaceBitmap(HBITMAP hbmImageWell);
     // Runs a size message with the flat, transparent style so the control adds no borders of its own.
     LRESULT FlatDefault();
 
-    std::map<CString, INT_PTR> m_strings;
+    CToolBarButtons m_buttons{*this, m_sizeButton};
 
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
@@ -86,10 +79,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class SECToolCmdUI : public CCmdUI {
+class SECToolCmdUI : public CToolButtonCmdUI {
 public:
     SECToolBar* m_pBar = nullptr;
-    void Enable(BOOL bOn = TRUE) override;
-    void SetCheck(int nCheck = 1) override;
-    void SetText(LPCTSTR lpszText) override;
+
+protected:
+    UINT GetButtonStyle() const override { return m_pBar->GetButtonStyle(static_cast<int>(m_nIndex)); }
+    void SetButtonStyle(UINT nStyle) override { m_pBar->SetButtonStyle(static_cast<int>(m_nIndex), nStyle); }
 };

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "platform/user/Dialog.h"
-#include "uikit/docking/SECFrameWnd.h"
-#include "uikit/docking/SECMDIFrameWnd.h"
+#include "uikit/toolbars/SECMenuBar.h"
 #include "uikit/toolbars/SECTBMenuBtn.h"
 #include "uikit/toolbars/SECToolBarManager.h"
 #include "uikit/toolbars/SECToolBarsDlg.h"
@@ -200,21 +199,19 @@ void SECToolBarCmdPage::DefineMenuGroup(LPCTSTR lpszName)
 {
     if (!m_pManager)
         return;
-    CControlBar* menuBar = nullptr;
     CWnd* main = m_pManager->GetFrameWnd();
-    if (auto* sdi = dynamic_cast<SECFrameWnd*>(main))
-        menuBar = sdi->m_pMenuBar;
-    else if (auto* mdi = dynamic_cast<SECMDIFrameWnd*>(main))
-        menuBar = mdi->m_pMenuBar;
-    auto* bar = dynamic_cast<SECCustomToolBar*>(menuBar);
+    SECMenuBar* bar = SECGetFrameMenuBar(main);
     if (!bar)
         return;
+    // The buttons of the menu shown now, whether or not customising has hidden some of them.
+    const DWORD mask = bar->GetCurrentMenuMask();
     std::vector<UINT> ids;
     for (int i = 0; i < bar->GetBtnCount(); ++i) {
         const SECStdBtn* btn = bar->GetButton(i);
-        if (btn->IsHidden() || !menuEntryOf(*m_pManager, btn->m_nID))
+        if (btn->m_nType != kSECTBMenuBtn || !menuEntryOf(*m_pManager, btn->m_nID))
             continue;
-        ids.push_back(btn->m_nID);
+        if ((static_cast<DWORD>(static_cast<const SECTBMenuBtn*>(btn)->m_nExtra) & mask) != 0)
+            ids.push_back(btn->m_nID);
     }
     if (ids.empty())
         return;

@@ -6,6 +6,7 @@
 #include "uikit/docking/SECFrameWnd.h"
 #include "uikit/docking/SECMDIFrameWnd.h"
 #include "uikit/toolbars/SECCustomToolBar.h"
+#include "uikit/toolbars/SECMenuBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
 #include "uikit/toolbars/ToolBarResources.h"
 
@@ -194,8 +195,10 @@ BOOL SECToolBarsBase::ResetOrDeleteToolBar()
         bar->Invalidate();
         return TRUE;
     }
-    if (id == SEC_IDW_MENUBAR)
-        return FALSE;  // the menu bar rebuilds itself from its menus
+    if (id == SEC_IDW_MENUBAR) {
+        auto* menuBar = dynamic_cast<SECMenuBar*>(bar);
+        return menuBar && menuBar->ResetMenuBar(FALSE);
+    }
     CFrameWnd* frame = bar->GetDockingFrame();
     bar->DestroyWindow();
     if (frame)
@@ -319,6 +322,7 @@ void SECToolBarsBase::OnBarNotify(UINT nID, int nCode)
 // SECToolBarsDlg ---------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(SECToolBarsDlg, CDialog)
+    ON_WM_DESTROY()
     ON_BN_CLICKED(IDC_SEC_TOOLTIPS, OnToolTips)
     ON_BN_CLICKED(IDC_SEC_COOL, OnOptions)
     ON_BN_CLICKED(IDC_SEC_LARGE, OnOptions)
@@ -339,6 +343,19 @@ void SECToolBarsDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     ExchangeOptions(pDX);
+}
+
+void SECToolBarsDlg::OnDestroy()
+{
+    if (m_pManager) {
+        if (m_pManager->GetCustomizeDialog() == this) {
+            m_pManager->ExitCustomize();
+            m_pManager->SetCustomizeMode(FALSE);
+            m_pManager->SetCustomizeDialog(nullptr);
+        }
+        m_pManager->RemoveNotifyWindow(this);
+    }
+    CDialog::OnDestroy();
 }
 
 BOOL SECToolBarsDlg::OnInitDialog()

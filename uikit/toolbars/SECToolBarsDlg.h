@@ -59,6 +59,8 @@ public:
 protected:
     void End(int nResult);
     void OptionClicked();
+    // A dialog window that goes without ending leaves nothing behind in the manager.
+    afx_msg void OnDestroy();
 
     afx_msg void OnToolTips();
     afx_msg void OnOptions() { OptionClicked(); }
