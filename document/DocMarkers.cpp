@@ -101,7 +101,8 @@ CObject* CDocInfo::TakeSnapshot()
             continue;
         CString lightName;
         object->GetName(lightName);
-        if (lightName.IsEmpty())
+        // An unnamed object answers its kind's name.
+        if (lightName.IsEmpty() || lightName == qvx::KindText(object->GetKind()))
             lightName.Format("Light %d", object->GetNumber());
         if (snapshot->AddLight(*object, lightName))
             ++lights;
