@@ -56,16 +56,21 @@ bool WZSelectTool::AskRevertToOriginal(WZObject* object)
     return Services().MessageBoxOf(kRevertMesh, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-bool WZSelectTool::BeginHandleEditing(IToolView& view, WZObject* source, int x, int y, bool revertToOriginal)
+bool WZSelectTool::CanEditWithHandles(const WZObject* source) const
 {
-    IToolHost& host = mTools.Host();
     if (mEditedCopy != nullptr || mTurning || source == nullptr)
         return false;
     const int kind = source->GetKind();
     if (kind == kKindHandle || kind == kKindGroup)
         return false;
     const WZLayer* layer = source->GetLayer();
-    if (layer != nullptr && layer->IsEditLocked())
+    return layer == nullptr || !layer->IsEditLocked();
+}
+
+bool WZSelectTool::BeginHandleEditing(IToolView& view, WZObject* source, int x, int y, bool revertToOriginal)
+{
+    IToolHost& host = mTools.Host();
+    if (!CanEditWithHandles(source))
         return false;
     WZObject* copy = source->CreateSame();
     if (copy == nullptr)
@@ -170,8 +175,10 @@ void WZSelectTool::ShowEditedProperties(IToolView& view)
 {
     WZObject* copy = mEditedCopy;
     WZObject* source = mEditSource;
-    const int answer = Services().ShowObjectProperties(*copy);
-    if (answer != IDOK) {
+    IDocumentModel& doc = Document();
+    // A copy that left the list meanwhile (deleted: the undo ring holds it) has nothing to keep.
+    const bool listed = InList(*doc.mCurrentList, copy);
+    if (!listed || Services().ShowObjectProperties(*copy) != IDOK) {
         DropHandleEditing(view.Context(), view.DeviceContext());
         mObject = nullptr;
         ReleaseMouse(view);
@@ -179,19 +186,10 @@ void WZSelectTool::ShowEditedProperties(IToolView& view)
     }
     const CDrawContext& ctx = view.Context();
     StopHandleEditing(ctx, view.DeviceContext());
-    IDocumentModel& doc = Document();
     IToolHost& host = mTools.Host();
     copy->GetBounds(ctx);
     doc.UpdateAllViews(1, source);
     doc.UpdateAllViews(1, copy);
-    if (!InList(*doc.mCurrentList, copy) && host.ReplaceObject(copy, source) != copy) {
-        // Neither is in the list any more: nothing to keep.
-        delete copy;
-        delete source;
-        mObject = nullptr;
-        ReleaseMouse(view);
-        return;
-    }
     doc.RecordChange(source, copy, FALSE);
     doc.MarkModified();
     doc.SetCurrentObject(copy, kDataBarObject);

@@ -505,7 +505,7 @@ int WZSelectTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)
         host.LeaveGroup(true);
         return 1;
     }
-    if (hit == nullptr)
+    if (!CanEditWithHandles(hit))
         return 0;
     const bool revert = AskRevertToOriginal(hit);
     return BeginHandleEditing(view, hit, x, y, revert) ? 1 : 0;

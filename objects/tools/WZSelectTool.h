@@ -114,6 +114,7 @@ private:
 
     // Handle editing.
     static void SetHandleTexts();
+    bool CanEditWithHandles(const WZObject* source) const;
     bool AskRevertToOriginal(WZObject* object);
     void PressDuringHandleEditing(IToolView& view, UINT flags, int x, int y);
     void MoveHandles(IToolView& view, const WZVector3& cursor);
