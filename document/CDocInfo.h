@@ -37,6 +37,12 @@ public:
     virtual ~ISnapshotRecord() = default;
     // Adds dy to the y of the eye, the target and every light position.
     virtual void ShiftY(double dy) = 0;
+    virtual const CString& GetName() const = 0;
+    // The view it keeps: its name, field of view, the point looked at and the eye.
+    virtual void TakeView(const CString& name, double fieldOfView, const WZVector3& target, const WZVector3& eye) = 0;
+    virtual void GetView(double& fieldOfView, WZVector3& target, WZVector3& eye) const = 0;
+    // Keeps a light object's place, direction and name; false when no more lights fit.
+    virtual bool AddLight(const WZObject& light, const CString& name) = 0;
 };
 
 // A cut-and-fill record: how the terrain is shaped beside track (level width, cut and fill slopes,
@@ -387,6 +393,8 @@ public:
     // The owning document's tools and toolkit entries (null for a state record on its own).
     WZToolSet* mToolSet = nullptr;
     WZToolSet* Tools() const override { return mToolSet; }
+    const CObject* DefaultSymbol() const override { return mDefaultSymbol.get(); }
+    double SymbolTextSize() const override { return mSymbolTextSize; }
     bool mShowTrackDetail[3] = {true, true, true};
     bool mHighlightEndPoints = false;
     // Records of other parts of the program, created by their class name when read.
@@ -605,6 +613,17 @@ public:
 
     // ---------------------------------------------------------------- track links (DocTrackLinks.cpp)
     void CollectTrackObjects(bool keepAttach, int conformArg1, int conformArg2);
+    // The sectional builder: the piece to attach to (the given piece, or the track nearest the point,
+    // a group by its member there) with the attach marker moved onto its end there (the free end,
+    // unless keepFreeEnd and the piece is not one the builder placed); null when there is no track.
+    WZObject* FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd);
+    // Turns and moves a new piece to run on from the track it touches (or the attach point).
+    void AlignSectionalPiece(WZObject* piece);
+    int mSectionalAttachNumber = 0;
+    WZVector3 mSectionalAttachPoint;
+    // The objects of the current list inside the mesh's plan area (a group's members one by one).
+    CObList& CollectMeshDependents(WZObject* mesh);
+    CObList mMeshDependents;
     // Links the ends of the track pieces that meet (plan, height within the gauge or anyHeight,
     // opposed directions); only while the links are stale.
     void ConnectTrackEnds(bool anyHeight);
@@ -657,6 +676,11 @@ public:
         CObList* list = nullptr;
     };
     std::vector<OpenGroupLevel> mOpenGroups;
+    // Objects waiting to be opened (the plan view takes them one by one on kMsgOpenQueued): each but
+    // the last is a group opened for editing, the last is selected.
+    std::vector<int> mOpenQueue;
+    void QueueForOpening(const WZObject* object) { mOpenQueue.push_back(object->GetNumber()); }
+    void OpenNextQueued();
 
 private:
     void ConvertRoutes(bool toObjects);
@@ -669,6 +693,14 @@ public:
     WZObject* AddTestLine(const WZVector3& start, const WZVector3& end);
     WZObject* AddTestPoint(const WZVector3& at);
     WZObject* AddTestMath(int shape, double size);
+    // A text at a point (set off a little below and right of it), line width 0.0762.
+    WZObject* AddLabelText(const WZVector3& at, const char* text);
+    // Keeps the 3D view (and up to eight lights) as "Snapshot <count + 1>"; null when the snapshot
+    // class is not linked in.
+    CObject* TakeSnapshot();
+    // Goes back to the view of the snapshot with exactly this name; nothing when there is none.
+    void RestoreSnapshot(const char* name);
+    bool m3DViewNeedsUpdate = false;
     // Shows the 3D target and eye as origin and camera objects in the plan, or takes them away
     // (their places go back to the target and the eye).
     void MakeOriginAndCamera(bool show);
@@ -678,6 +710,7 @@ public:
 
 private:
     void LinkNeighbours(WZObject* object);
+    void MoveSectionalMarker(const WZVector3& at);
     void NoteNumberEntering(const WZObject* object);
     void AddFromUndo(WZObject* arriving, WZObject* leaving);
     void RemoveForUndo(WZObject* leaving, bool dropDisplayList);

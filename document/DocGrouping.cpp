@@ -247,6 +247,32 @@ bool CDocInfo::LeaveGroup(bool keep)
     return true;
 }
 
+void CDocInfo::OpenNextQueued()
+{
+    if (mOpenQueue.empty())
+        return;
+    const int number = mOpenQueue.front();
+    mOpenQueue.erase(mOpenQueue.begin());
+    WZObject* object = nullptr;
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr && object == nullptr;) {
+        auto* o = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+        if (o->GetNumber() == number)
+            object = o;
+    }
+    if (object == nullptr) {
+        // The way down is gone (undone or deleted meanwhile).
+        mOpenQueue.clear();
+        return;
+    }
+    if (!mOpenQueue.empty() && OpenGroup(object) == 0) {
+        if (IDocWindows* windows = Services().WindowsOf(*this))
+            windows->Post(DocWindow::PlanView, qvx::kMsgOpenQueued, 0, 0);
+        return;
+    }
+    mOpenQueue.clear();
+    SelectObject(object, TRUE, FALSE, TRUE);
+}
+
 void CDocInfo::ResizeSelection(double factor)
 {
     if (IsLocked())

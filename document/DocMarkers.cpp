@@ -4,8 +4,11 @@
 #include "document/CDocInfo.h"
 
 #include "objects/CreateObjectOfKind.h"
+#include "objects/EditInterfaces.h"
+#include "objects/ObjectKinds.h"
 #include "objects/WZMath.h"
 #include "objects/WZPoint.h"
+#include "preferences/CWZPreferences.h"
 
 namespace {
 
@@ -52,7 +55,95 @@ WZObject* PlaceMarker(CDocInfo& doc, WZObject* object, bool atHead, bool refresh
     return object;
 }
 
+constexpr int kMaxSnapshotLights = 8;
+
 } // namespace
+
+WZObject* CDocInfo::AddLabelText(const WZVector3& at, const char* text)
+{
+    WZObject* label = MakeOfKind(*this, qvx::kKindText);
+    auto* words = dynamic_cast<qvx::ITextObject*>(label);
+    if (words == nullptr) {
+        delete label;
+        return nullptr;
+    }
+    const WZVector3 start(at.x + 0.1, at.y - 0.25, 0.0);
+    label->SetStartPoint(start);
+    label->SetEndPoint(start + WZVector3(1.0, 0.15, 0.0));
+    words->SetTextAt(text != nullptr ? text : "", at);
+    label->SetWidth(0.0762);
+    return PlaceMarker(*this, label, false, true);
+}
+
+CObject* CDocInfo::TakeSnapshot()
+{
+    CObject* record = CRuntimeClass::CreateObject("WZSnapshot");
+    auto* snapshot = dynamic_cast<ISnapshotRecord*>(record);
+    if (snapshot == nullptr) {
+        delete record;
+        return nullptr;
+    }
+    WZVector3 target = mCameraTarget;
+    WZVector3 eye = mCameraEye;
+    if (!mIn3DMode) {
+        if (const WZObject* origin = FirstOfKind(*mCurrentList, qvx::kKindOrigin))
+            target = origin->GetStartPoint();
+        if (const WZObject* camera = FirstOfKind(*mCurrentList, qvx::kKindCamera))
+            eye = camera->GetStartPoint();
+    }
+    CString name;
+    name.Format("Snapshot %d", static_cast<int>(mSnapshots.GetCount()) + 1);
+    snapshot->TakeView(name, mFieldOfView, target, eye);
+    int lights = 0;
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr && lights < kMaxSnapshotLights;) {
+        const auto* object = static_cast<const WZObject*>(mCurrentList->GetNext(pos));
+        if (object->GetKind() != qvx::kKindLight)
+            continue;
+        CString lightName;
+        object->GetName(lightName);
+        // An unnamed object answers its kind's name.
+        if (lightName.IsEmpty() || lightName == qvx::KindText(object->GetKind()))
+            lightName.Format("Light %d", object->GetNumber());
+        if (snapshot->AddLight(*object, lightName))
+            ++lights;
+    }
+    mSnapshots.AddTail(record);
+    return record;
+}
+
+void CDocInfo::RestoreSnapshot(const char* name)
+{
+    const ISnapshotRecord* found = nullptr;
+    for (POSITION pos = mSnapshots.GetHeadPosition(); pos != nullptr && found == nullptr;) {
+        const auto* snapshot = dynamic_cast<const ISnapshotRecord*>(mSnapshots.GetNext(pos));
+        if (snapshot != nullptr && name != nullptr && snapshot->GetName() == name)
+            found = snapshot;
+    }
+    if (found == nullptr)
+        return;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool keepMarkers = prefs != nullptr && prefs->mSnapCameraToTrack != 0;
+    const bool replaceMarkers = !mIn3DMode && !keepMarkers;
+    if (!mIn3DMode)
+        DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    if (replaceMarkers) {
+        for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
+            auto* object = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+            const int kind = object->GetKind();
+            if (kind != qvx::kKindCamera && kind != qvx::kKindOrigin)
+                continue;
+            ClearHoverIfSame(object);
+            UpdateAllViews(1, object);
+            RemoveObject(object, FALSE, TRUE);
+            delete object;
+        }
+        mOriginNumber = mCameraNumber = 0;
+    }
+    found->GetView(mFieldOfView, mCameraTarget, mCameraEye);
+    if (replaceMarkers)
+        MakeOriginAndCamera(true);
+    m3DViewNeedsUpdate = true;
+}
 
 WZObject* CDocInfo::AddTestLine(const WZVector3& start, const WZVector3& end)
 {

@@ -68,6 +68,10 @@ public:
     WZToolSet& Tools() { return *mToolSet; }
     // Routes tool selection, tool family, entry and sub-item button commands; false for other commands.
     bool RunToolCommand(int commandId);
+    // "Layout &Wizard..." (Ctrl+Alt+W): under the document mutex, the selection is emptied, the
+    // new-layout wizard runs and the select tool comes back.
+    static constexpr int kLayoutWizardCommand = 34254;
+    void RunLayoutWizard();
     // Their states (menu items and buttons); nothing for other commands.
     struct CommandState {
         bool enabled = true;
@@ -95,6 +99,8 @@ public:
     int OpenGroup(WZObject* group) override { return mDocInfo.OpenGroup(group); }
     bool LeaveGroup(bool keep) override { return mDocInfo.LeaveGroup(keep); }
     int OpenGroupCount() const override { return mDocInfo.OpenGroupCount(); }
+    void SetHandleEditObject(int number) override { mDocInfo.mHandleEditObject = number; }
+    void UpdateLinkedTexts() override { mDocInfo.UpdateLinkedTexts(); }
     double RiserClearance() const override;
     double TrackBuildUp(const WZObject* track) const override;
     COLORREF PaintColour() const override { return mPaintColour; }

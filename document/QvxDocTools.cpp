@@ -181,9 +181,21 @@ void CQvxDoc::SelectTool(int kind, int method, int subCommand)
     }
 }
 
+void CQvxDoc::RunLayoutWizard()
+{
+    CInScopeLock lock(&mDocMutex);
+    DeselectAll();
+    mDocInfo.Services().RunNewLayoutWizard(mDocInfo);
+    SelectToolFamily(qvx::kToolSelect, false);
+}
+
 bool CQvxDoc::RunToolCommand(int commandId)
 {
     WZToolSet& tools = *mToolSet;
+    if (commandId == kLayoutWizardCommand) {
+        RunLayoutWizard();
+        return true;
+    }
     if (const ToolCommand* row = FindToolCommand(commandId)) {
         SelectTool(row->toolKind, row->methodId, row->subCommand);
         return true;

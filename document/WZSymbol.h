@@ -64,6 +64,7 @@ public:
         mBelow = other->mBelow;
         mAlignToObject = other->mAlignToObject;
     }
+    void SetLabelHeight(double height) override { mHeight = height; }
     void SetOlderLabel(const CString& text, bool above, bool below, bool hidden) override
     {
         mText = text;

@@ -30,6 +30,10 @@ constexpr UINT kMsgObjectListAdd = 0x883B;
 constexpr UINT kMsgObjectListRemove = 0x883C;
 constexpr UINT kMsgObjectListUpdate = 0x883D;
 constexpr UINT kMsgSelectionChanged = 0x8840;
+// The data bar shows the document's current object again.
+constexpr UINT kMsgCurrentObjectChanged = 0x8841;
+// The plan view opens the next object of the document's opening queue.
+constexpr UINT kMsgOpenQueued = 0x8851;
 constexpr UINT kMsgMapObjectChanged = 0x8845;
 } // namespace qvx
 
@@ -126,6 +130,9 @@ public:
     virtual void SetMovedPoint(const WZVector3& p) {}
     // The document's tools and toolkit entries; null for a document without them.
     virtual WZToolSet* Tools() const { return nullptr; }
+    // The document's default label (a label symbol record) and the height its text takes; null: none.
+    virtual const CObject* DefaultSymbol() const { return nullptr; }
+    virtual double SymbolTextSize() const { return 0.025; }
     // The select tool's highlight switch and handle mode choose the handles' fill.
     bool mHandleHighlight = false;
     int mHandleMode = 0;

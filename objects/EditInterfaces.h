@@ -84,4 +84,19 @@ public:
     virtual WZObject* TurnoutPart(int index) const = 0;
 };
 
+// A text object: its words, with the point they label.
+class ITextObject {
+public:
+    virtual ~ITextObject() = default;
+    virtual void SetTextAt(const CString& text, const WZVector3& at) = 0;
+};
+
+// A mesh that keeps a copy of itself as it was before it was first edited.
+class ISavedOriginal {
+public:
+    virtual ~ISavedOriginal() = default;
+    virtual bool HasSavedOriginal() const = 0;
+    virtual void RevertToOriginal() = 0;
+};
+
 } // namespace qvx

@@ -119,6 +119,11 @@ public:
     virtual bool PromptText(UINT titleId, UINT promptId, CString& text) { return false; }
     // The fixed-radius and mesh-defaults dialogs, shown modally for the document.
     virtual void ShowFixedRadiusDialog(IDocumentModel& doc) {}
+    // The object's property sheet ("ObjectProperties", its pages added by WZObject::ShowProperties),
+    // run modally; IDOK when the user accepted. Without a program there is no sheet: IDCANCEL.
+    virtual int ShowObjectProperties(WZObject& object) { return IDCANCEL; }
+    // The new-layout wizard, run modally for the document (it creates the layout's default layers).
+    virtual void RunNewLayoutWizard(IDocumentModel& doc) {}
     virtual void ShowMeshDefaultsDialog(IDocumentModel& doc) {}
 
     // ---------------------------------------------------------------- the sectional-track palette

@@ -50,6 +50,7 @@ WZGroup::WZGroup(IDocumentModel* doc) : WZObject(doc)
 {
     InitGroup();
     mFlags &= static_cast<unsigned short>(~qvx::kFlagTunnel);
+    TakeDocumentSymbol(doc);
 }
 
 WZGroup::WZGroup() : WZObject()

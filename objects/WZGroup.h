@@ -312,6 +312,7 @@ public:
     CString GetTitle() const override { return mPartNumber; }
     int GetFillPattern() const override;
     WZObject* FindMeshCovering(const WZVector3& p) override;
+    void CollectInside(const WZObject& mesh, CObList& list) override;
     void FixEndMarkerZoom(BOOL on) override;
     void FixStartMarkerZoom(BOOL on) override;
     BOOL HasStartMarkerZoom() const override;
@@ -483,6 +484,9 @@ public:
     std::unique_ptr<CObject> mSymbol;
     // The symbol, made when missing; null when its class is not linked in.
     CObject* EnsureSymbol();
+    // The label takes the document's default text settings (font, colour, styles, placement) and
+    // its symbol text size; its own text, distance and hidden switch stay.
+    void TakeDocumentSymbol(IDocumentModel* doc);
     // With a list: appends the members' coupler lines, searching member groups. Without one: the
     // first two found become the rolling-stock record's front and rear couplers. Nothing without a
     // rolling-stock record.

@@ -394,6 +394,12 @@ WZObject* WZGroup::FindMeshCovering(const WZVector3& p)
     return FirstOf<WZObject*>(&mMembers, [&](WZObject& o) { return o.FindMeshCovering(p); });
 }
 
+void WZGroup::CollectInside(const WZObject& mesh, CObList& list)
+{
+    for (POSITION pos = mMembers.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mMembers.GetNext(pos))->CollectInside(mesh, list);
+}
+
 WZObject* WZGroup::FindFirstPoint() const
 {
     return FirstOf<WZObject*>(&mMembers, [](WZObject& o) { return IsKind(o, qvx::kKindPoint) ? &o : nullptr; });

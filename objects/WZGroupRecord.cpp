@@ -134,6 +134,19 @@ void WZGroup::ResetCouplers()
         car->ResetCouplers(*this);
 }
 
+void WZGroup::TakeDocumentSymbol(IDocumentModel* doc)
+{
+    const CObject* defaults = doc != nullptr ? doc->DefaultSymbol() : nullptr;
+    if (defaults == nullptr)
+        return;
+    IGroupRecord* symbol = qvx::AsGroupRecord(EnsureSymbol());
+    if (symbol == nullptr)
+        return;
+    // The look only: the label's own text, distance and hidden switch stay.
+    symbol->TakeStyleFrom(*defaults);
+    symbol->SetLabelHeight(doc->SymbolTextSize());
+}
+
 CObject* WZGroup::EnsureSymbol()
 {
     if (mSymbol == nullptr)

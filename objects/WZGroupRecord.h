@@ -35,6 +35,8 @@ public:
     // Label symbols: the look of another label (font, size, colour, placement), keeping the own text
     // and distance.
     virtual void TakeStyleFrom(const CObject& source) {}
+    // Label symbols: the height of the label's text (metres).
+    virtual void SetLabelHeight(double height) {}
 
     // Transforms of the owning group. Axis: 0 x, 1 y, 2 z. Rotations take the angle, its sine and
     // its cosine and turn about the origin in the sense of the group's rotation about that axis.

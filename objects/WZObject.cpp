@@ -435,6 +435,13 @@ BOOL WZObject::Coincides3D(const WZVector3& p) const
            WZVector3::DistanceSq(GetEndPoint(), p) < qvx::kCoincideSq;
 }
 
+// Both ends inside: a piece half on the mesh is not carried along with it.
+void WZObject::CollectInside(const WZObject& mesh, CObList& list)
+{
+    if (&mesh != this && mesh.ContainsPlanPoint(GetStartPoint()) && mesh.ContainsPlanPoint(GetEndPoint()))
+        list.AddTail(this);
+}
+
 BOOL WZObject::Coincides2D(const WZVector3& p) const
 {
     return WZVector3::PlanDistanceSq(GetStartPoint(), p) < qvx::kCoincideSq ||

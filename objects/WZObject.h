@@ -201,6 +201,10 @@ public:
     virtual void OnPlanCancel(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) {}
     virtual void OnPlanDoubleClick(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) {}
     virtual void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p) {}
+    // Handle editing: the edited copy hears a press on one of its parts (a handle, or the copy) and
+    // the second action (right button or space) during a press.
+    virtual void OnHandlePress(const CDrawContext& view, WZObject* part, CDC* dc, UINT flags, int x, int y) {}
+    virtual void OnHandleAlternate(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) {}
 
     // ---------------------------------------------------------------- bounds
     virtual void GetBounds(const CDrawContext& view) {}
@@ -696,6 +700,8 @@ public:
     virtual int CountElements() const { return 0; }
     // The mesh whose plan area covers the point, or null.
     virtual WZObject* FindMeshCovering(const WZVector3& p) { return nullptr; }
+    // Adds this object (a container: its parts) to the list when it lies inside the mesh's plan area.
+    virtual void CollectInside(const WZObject& mesh, CObList& list);
     virtual void FlipFace() {}
     virtual void Retessellate(int value) {}
     // Copies vertex data from the given polygon where vertices coincide.

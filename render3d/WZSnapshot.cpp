@@ -2,6 +2,7 @@
 
 #include "objects/DocumentModel.h"
 #include "objects/TransferContext.h"
+#include "objects/WZObject.h"
 #include "platform/core/CArchive.h"
 
 #include <algorithm>
@@ -51,6 +52,33 @@ WZSnapshot::WZSnapshot()
 WZSnapshot::WZSnapshot(IDocumentModel* doc) : WZSnapshot()
 {
     mDocument = doc;
+}
+
+void WZSnapshot::TakeView(const CString& name, double fieldOfView, const WZVector3& target, const WZVector3& eye)
+{
+    mName = name;
+    mFieldOfView = fieldOfView;
+    mOriginPoint = target;
+    mCameraPoint = eye;
+}
+
+void WZSnapshot::GetView(double& fieldOfView, WZVector3& target, WZVector3& eye) const
+{
+    fieldOfView = mFieldOfView;
+    target = mOriginPoint;
+    eye = mCameraPoint;
+}
+
+// The light object stands where its start point is and shines towards its end point.
+bool WZSnapshot::AddLight(const WZObject& light, const CString& name)
+{
+    if (mLightCount < 0 || mLightCount >= kMaxLights)
+        return false;
+    WZLightData& data = mLights[mLightCount++];
+    data.position = light.GetStartPoint();
+    data.direction = light.GetEndPoint() - light.GetStartPoint();
+    data.name = name;
+    return true;
 }
 
 void WZSnapshot::ShiftY(double dy)

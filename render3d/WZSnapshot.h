@@ -23,6 +23,10 @@ public:
     static const qvx::fields::Table<WZSnapshot>& Fields();
     // Moves the eye, the point looked at and every light by dy along y (files before version 75).
     void ShiftY(double dy) override;
+    const CString& GetName() const override { return mName; }
+    void TakeView(const CString& name, double fieldOfView, const WZVector3& target, const WZVector3& eye) override;
+    void GetView(double& fieldOfView, WZVector3& target, WZVector3& eye) const override;
+    bool AddLight(const WZObject& light, const CString& name) override;
 
     double mFieldOfView;
     WZVector3 mOriginPoint;

@@ -1,5 +1,6 @@
-// Plays the input as mouse events, tool commands and modifier keys on a new document's tools (the
-// drawing, select and zoom tools, with rubber bands the input shapes), then cancels, undoes
+// Plays the input as mouse events, tool commands, modifier keys and dialog answers on a new
+// document's tools (the drawing, select and zoom tools, with rubber bands the input shapes, and
+// handle editing with its property sheet), then cancels, undoes
 // everything and requires the document to be as it started: no object left, the mouse free.
 
 #include "document/QvxDoc.h"
@@ -71,6 +72,9 @@ void Play(CQvxDoc& doc, qvx::test::ToolServices& services, qvx::test::FakeToolVi
             services.ctrl = (x & 1) != 0;
             services.altHeld = (x & 2) != 0;
             services.shift = (x & 8) != 0;
+            // How the next property sheet and question are answered.
+            services.propertiesAnswer = (x & 16) != 0 ? IDOK : IDCANCEL;
+            services.boxAnswer = (x & 32) != 0 ? IDYES : IDNO;
             if (tool != nullptr && tool->GetCurrentPrototype() != nullptr)
                 tool->GetCurrentPrototype()->UpdateCursor(&doc.mDocInfo, 0);
             break;

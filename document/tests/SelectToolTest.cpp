@@ -2,6 +2,7 @@
 #include "document/tests/QvxTestFolder.h"
 #include "document/tests/SelectToolObjects.h"
 #include "objects/WZGroup.h"
+#include "objects/WZHandle.h"
 #include "objects/tests/ToolFakes.h"
 #include "objects/tests/WhiteSurface.h"
 #include "objects/tools/DrawingHooks.h"
@@ -637,4 +638,181 @@ TEST_F(SelectToolTest, AClickChoosesARouteOnlyWhileThePlanShowsRoutesAndNotAfter
     tool->OnMouseMove(view, 0, 200, 140);
     tool->OnLButtonUp(view, 0, 200, 140);
     EXPECT_EQ(line->clicks.size(), 1u) << "a drag moves the object";
+}
+
+// A line edited through a handle on each end; as a mesh it keeps its first shape to go back to.
+class HandleLine : public SelectLine, public qvx::ISavedOriginal {
+public:
+    HandleLine(IDocumentModel* doc, const WZVector3& a, const WZVector3& b, int kind = qvx::kKindLine)
+        : SelectLine(doc, a, b, false)
+    {
+        mKind = static_cast<BYTE>(kind);
+    }
+    WZObject* CreateSame() const override
+    {
+        auto* copy = new HandleLine(mDoc, mStart, mEnd, mKind);
+        copy->mNumber = mNumber;
+        copy->mLayer = mLayer;
+        copy->original = original;
+        return copy;
+    }
+    void CreateHandles(const CDrawContext& view, int, CDC* dc, UINT, int, int) override
+    {
+        (new WZHandle(mDoc))->Place(view, dc, mStart, 0);
+        (new WZHandle(mDoc))->Place(view, dc, mEnd, 1);
+    }
+    void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC*, const WZVector3& p) override
+    {
+        auto* handle = static_cast<WZHandle*>(tool->GetObject());
+        (handle->GetValue() == 0 ? mStart : mEnd) = p;
+        handle->SetStartPoint(p);
+        handle->SetEndPoint(p);
+        handle->GetBounds(view);
+        GetBounds(view);
+    }
+    bool HasSavedOriginal() const override { return mKind == qvx::kKindMesh; }
+    void RevertToOriginal() override { mEnd = original; }
+    WZVector3 original;
+};
+
+class HandleEditTest : public SelectToolTest {
+protected:
+    HandleLine* AddHandleLine(const WZVector3& a, const WZVector3& b, int kind = qvx::kKindLine)
+    {
+        auto* line = new HandleLine(&Info(), a, b, kind);
+        Info().AssignObjectNumber(line, FALSE, nullptr);
+        line->RefreshPlanBounds();
+        Info().AddObject(line, FALSE, FALSE);
+        return line;
+    }
+    int Handles()
+    {
+        int n = 0;
+        for (POSITION pos = Info().mObjects.GetHeadPosition(); pos != nullptr;)
+            n += static_cast<WZObject*>(Info().mObjects.GetNext(pos))->GetKind() == qvx::kKindHandle;
+        return n;
+    }
+    bool Listed(const WZObject* object) { return Info().mObjects.Find(const_cast<WZObject*>(object)) != nullptr; }
+    // A double click on the line at (150, 100), then its end handle dragged from (300, 100).
+    WZObject* EditAndDragEnd(HandleLine* line, int toX, int toY)
+    {
+        EXPECT_EQ(tool->OnLButtonDblClk(view, 0, 150, 100), 1);
+        WZObject* copy = tool->EditedCopy();
+        EXPECT_NE(copy, nullptr);
+        Press(300, 100);
+        tool->OnMouseMove(view, 0, toX, toY);
+        tool->OnLButtonUp(view, 0, toX, toY);
+        EXPECT_FALSE(Listed(line));
+        return copy;
+    }
+};
+
+TEST_F(HandleEditTest, ADoubleClickEditsACopyThroughItsHandlesAndThePropertySheetKeepsItAsOneUndoStep)
+{
+    RecordingWindows windows;
+    services.windows = &windows;
+    HandleLine* line = AddHandleLine({100, 100, 0}, {300, 100, 0});
+    SelectLine* earlier = AddLine(Info(), {100, 400, 0}, {300, 400, 0});
+    Info().RecordChange(nullptr, earlier, FALSE);
+    EXPECT_EQ(tool->OnLButtonDblClk(view, 0, 150, 100), 1);
+    WZObject* copy = tool->EditedCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(Listed(copy));
+    EXPECT_FALSE(Listed(line));
+    EXPECT_EQ(Handles(), 2);
+    EXPECT_EQ(Info().mHandleEditObject, copy->GetNumber());
+    EXPECT_TRUE(doc->HasEditedObject()) << "no tool change meanwhile";
+
+    Press(300, 100);
+    tool->OnMouseMove(view, 0, 340, 130);
+    tool->OnLButtonUp(view, 0, 340, 130);
+    ExpectNear(copy->GetEndPoint(), 340, 130);
+    ExpectNear(copy->GetStartPoint(), 100, 100);
+    ExpectNear(line->GetEndPoint(), 300, 100);
+    EXPECT_NE(Info().UndoAction(), 0) << "undo waits for the edit";
+    EXPECT_TRUE(Listed(earlier));
+
+    services.propertiesAnswer = IDOK;
+    EXPECT_EQ(tool->OnLButtonDblClk(view, 0, 600, 500), 1);
+    EXPECT_EQ(services.propertySheets, 1);
+    EXPECT_EQ(tool->EditedCopy(), nullptr);
+    EXPECT_EQ(Handles(), 0);
+    EXPECT_EQ(Info().mHandleEditObject, 0);
+    EXPECT_FALSE(doc->HasEditedObject());
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(At(0), copy);
+    EXPECT_TRUE(copy->IsSelected());
+    EXPECT_FALSE(view.captured);
+    EXPECT_EQ(windows.Count(DocWindow::PlanView, qvx::kMsgOpenQueued), 1);
+
+    EXPECT_EQ(Info().UndoAction(), 0);
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(At(0), line);
+    ExpectNear(line->GetEndPoint(), 300, 100);
+    EXPECT_TRUE(Listed(earlier)) << "one step for the edit";
+}
+
+TEST_F(HandleEditTest, CancellingTheSheetEscapeOrACancelPutsTheObjectBack)
+{
+    enum Ending { Sheet, Escape, CancelCall };
+    for (Ending ending : {Sheet, Escape, CancelCall}) {
+        SCOPED_TRACE(ending);
+        HandleLine* line = AddHandleLine({100, 100, 0}, {300, 100, 0});
+        EditAndDragEnd(line, 320, 140);
+        ExpectNear(tool->EditedCopy()->GetEndPoint(), 320, 140);
+        if (ending == Sheet)
+            EXPECT_EQ(tool->OnLButtonDblClk(view, 0, 600, 500), 1);
+        else if (ending == Escape)
+            tool->OnEscape(view);
+        else
+            EXPECT_EQ(tool->Cancel(view), 0);
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(At(0), line);
+        EXPECT_TRUE(line->IsSelected());
+        ExpectNear(line->GetEndPoint(), 300, 100);
+        EXPECT_EQ(Handles(), 0);
+        EXPECT_EQ(WZHandle::CountTableEntries(), 0);
+        EXPECT_EQ(Info().mHandleEditObject, 0);
+        EXPECT_EQ(tool->EditedCopy(), nullptr);
+        EXPECT_FALSE(view.captured);
+        EXPECT_NE(Info().UndoAction(), 0) << "nothing was recorded";
+        doc->DeselectAll();
+        Info().RemoveObject(line, TRUE, FALSE);
+        delete line;
+    }
+}
+
+TEST_F(HandleEditTest, AMeshWithASavedOriginalAsksWhetherToRevertBeforeEditing)
+{
+    for (int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer);
+        services.boxes.clear();
+        services.boxAnswer = answer;
+        HandleLine* mesh = AddHandleLine({100, 100, 0}, {300, 100, 0}, qvx::kKindMesh);
+        mesh->original = WZVector3(300, 200, 0);
+        tool->OnLButtonDblClk(view, 0, 150, 100);
+        ASSERT_EQ(services.boxes.size(), 1u);
+        EXPECT_NE(services.boxes[0].Find("An original copy of this mesh is saved."), -1);
+        ASSERT_NE(tool->EditedCopy(), nullptr);
+        ExpectNear(tool->EditedCopy()->GetEndPoint(), 300, answer == IDYES ? 200 : 100);
+        ExpectNear(mesh->GetEndPoint(), 300, 100);
+        tool->Cancel(view);
+        ASSERT_EQ(At(0), mesh);
+        doc->DeselectAll();
+        Info().RemoveObject(mesh, TRUE, FALSE);
+        delete mesh;
+    }
+    AddHandleLine({100, 100, 0}, {300, 100, 0});
+    services.boxes.clear();
+    tool->OnLButtonDblClk(view, 0, 150, 100);
+    EXPECT_TRUE(services.boxes.empty()) << "only meshes ask";
+    tool->Cancel(view);
+}
+
+TEST_F(HandleEditTest, ClosingTheDocumentMidEditFreesEverything)
+{
+    HandleLine* line = AddHandleLine({100, 100, 0}, {300, 100, 0});
+    EditAndDragEnd(line, 320, 140);
+    doc.reset();
+    EXPECT_EQ(WZHandle::CountTableEntries(), 0);
 }

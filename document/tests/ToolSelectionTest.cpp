@@ -229,3 +229,15 @@ TEST_F(ToolSelectionTest, ToolsAndEntriesGiveTheirMenuItems)
     EXPECT_EQ(menu[1].text, CString(entry->GetMenuText()));
     EXPECT_FALSE(menu[1].text.IsEmpty());
 }
+
+TEST_F(ToolSelectionTest, TheLayoutWizardCommandEmptiesTheSelectionRunsTheWizardAndSelects)
+{
+    auto* point = new WZPoint(&doc->mDocInfo);
+    doc->mDocInfo.AssignObjectNumber(point, FALSE, nullptr);
+    doc->mDocInfo.AddObject(point, FALSE, FALSE);
+    doc->mDocInfo.SelectObject(point, TRUE, FALSE, TRUE);
+    ASSERT_TRUE(doc->RunToolCommand(CQvxDoc::kLayoutWizardCommand));
+    EXPECT_EQ(services.wizards, 1);
+    EXPECT_TRUE(doc->mDocInfo.mSelection.IsEmpty());
+    EXPECT_EQ(Current().GetKind(), qvx::kToolSelect);
+}

@@ -6,12 +6,14 @@
 #include "foundation/HiResClock.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/DocumentModel.h"
+#include "objects/WZHandle.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "objects/tools/DrawingHooks.h"
 #include "objects/tools/ToolKitBar.h"
 #include "objects/tools/ToolView.h"
+#include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
 
 #include <algorithm>
@@ -167,9 +169,20 @@ public:
     int MessageBox(const CString& text, UINT, UINT) override
     {
         boxes.push_back(text);
-        return IDOK;
+        return boxAnswer;
     }
     void ShowFixedRadiusDialog(IDocumentModel&) override { ++fixedRadiusDialogs; }
+    // The property sheet's answer (Cancel unless told), and how often one was shown.
+    int ShowObjectProperties(WZObject&) override
+    {
+        ++propertySheets;
+        return propertiesAnswer;
+    }
+    void RunNewLayoutWizard(IDocumentModel&) override { ++wizards; }
+    int boxAnswer = IDOK;
+    int propertiesAnswer = IDCANCEL;
+    int propertySheets = 0;
+    int wizards = 0;
 };
 
 // An object of any drawing kind that notes its plan hooks; polygons ask for clicks while told to.
@@ -216,6 +229,24 @@ public:
         mScreenRect = RECT{std::min(a.x, b.x) - 2, std::min(a.y, b.y) - 2, std::max(a.x, b.x) + 2, std::max(a.y, b.y) + 2};
     }
     void OnPlanRelease(const CDrawContext&, int, CDC*, UINT, int, int) override { ++releases; }
+    // A handle on each end (value 0 the start, 1 the end); moving one moves its end.
+    void CreateHandles(const CDrawContext& view, int, CDC* dc, UINT, int, int) override
+    {
+        if (mDoc == nullptr)
+            return;
+        (new WZHandle(mDoc))->Place(view, dc, mStart, 0);
+        (new WZHandle(mDoc))->Place(view, dc, mEnd, 1);
+    }
+    void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC*, const WZVector3& p) override
+    {
+        auto* handle = dynamic_cast<WZHandle*>(tool->GetObject());
+        if (handle == nullptr)
+            return;
+        (handle->GetValue() == 0 ? mStart : mEnd) = p;
+        handle->SetStartPoint(p);
+        handle->SetEndPoint(p);
+        GetBounds(view);
+    }
     void EndCreation(const CDrawContext&, int, CDC*, int, int, UINT) override { wantsClicks = false; }
     int GetVertexCount() const override { return vertices; }
     bool WantsMoreClicks() const override { return wantsClicks; }

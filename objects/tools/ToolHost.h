@@ -70,6 +70,10 @@ public:
     virtual int OpenGroup(WZObject* group) { return -1; }
     virtual bool LeaveGroup(bool keep) { return false; }
     virtual int OpenGroupCount() const { return 0; }
+    // The number of the object whose handles are edited (0: none; -1: the turning arm).
+    virtual void SetHandleEditObject(int number) {}
+    // Texts that show values of other objects take them again.
+    virtual void UpdateLinkedTexts() {}
     // Links the ends of the selected objects that meet (before parallel copies are made of them).
     virtual void RelinkSelection() {}
     // How far a riser stays below the track's roadbed, and the height the track's layer builds up

@@ -221,6 +221,16 @@ int WZSelectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
         mSubclassFlag = false;
         return 0;
     }
+    if (mEditedCopy != nullptr) {
+        // A handle was moved (or chosen): the edit goes on.
+        mSubclassFlag = false;
+        mBandPending = false;
+        mPicked = false;
+        mObject = nullptr;
+        mTools.mInput.coordinatesFollowTool = false;
+        ReleaseMouse(view);
+        return 0;
+    }
     const int option = Pref(&CWZPreferences::mCMCOption, 0);
     const bool dragged = !mMoving.empty();
     if (!dragged && !mSubclassFlag)
@@ -443,6 +453,10 @@ void WZSelectTool::ColourPress(IToolView& view, CPoint logical)
 
 int WZSelectTool::OnAlternateAction(IToolView& view, UINT flags, int x, int y)
 {
+    if (mEditedCopy != nullptr) {
+        mEditedCopy->OnHandleAlternate(view.Context(), 0, view.DeviceContext(), flags, x, y);
+        return 1;
+    }
     if (!view.HasCapture() || !mBusy || mObject == nullptr || mMoving.empty())
         return 0;
     IToolHost& host = mTools.Host();

@@ -80,6 +80,7 @@ WZSelectTool::WZSelectTool(WZToolSet& tools) : WZTool(tools, ToolConstantsOf(qvx
         {kParallelTitle, "Parallel offset"},
         {kParallelPrompt, "Enter the distance between parallel objects"},
     });
+    SetHandleTexts();
 }
 
 WZSelectTool::~WZSelectTool()
@@ -88,10 +89,13 @@ WZSelectTool::~WZSelectTool()
     // Turned copies stand in the document for sources that are nobody's but the tool's.
     for (WZObject* source : mTurnSources)
         delete source;
+    // An edit still running: its copy and handles are the document's.
+    delete mEditSource;
 }
 
 void WZSelectTool::Deactivate(bool clearSelection)
 {
+    DropHandleEditing(Document().PlanContext(), nullptr);
     DropCopies();
     mBusy = false;
     mSubclassFlag = false;
@@ -172,6 +176,7 @@ int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
     mKeys.ctrl = (flags & kMouseCtrl) != 0;
     mKeys.alt = Services().IsAltHeld();
     mDragVector = WZVector3();
+    mHandleOffset = WZVector3();
     const CPoint logical = Logical(view, x, y);
     const WZVector3 model = ModelOf(view, logical);
     mPressLogical = logical;
@@ -192,7 +197,7 @@ int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
     }
     mLastPoint = CPoint(x, y);
     DropCopies();
-    WZObject* hit = host.PickObject(view.Context(), logical, nullptr, false);
+    WZObject* hit = host.PickObject(view.Context(), logical, mEditedCopy, false);
     if (hit != nullptr) {
         WZVector3 near;
         hit->NearestPointOnObjectPixels(view.Context(), near, logical);
@@ -230,6 +235,8 @@ int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
         return 1;
     }
     PickPressed(view, hit);
+    if (mEditedCopy != nullptr)
+        PressDuringHandleEditing(view, flags, x, y);
     return 1;
 }
 
@@ -339,6 +346,15 @@ int WZSelectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     }
     if (mBlocked || !mBusy)
         return 0;
+    if (mEditedCopy == nullptr && mTools.Host().IsEditingHandles())
+        mTools.Host().SetHandleEditObject(0);
+    if (mEditedCopy != nullptr && !mBandPending) {
+        if (!mPicked || mObject == nullptr || mObject->GetKind() != kKindHandle ||
+            mTools.Clock().NowMs() < mMoveReleaseTime || logical == mPressLogical)
+            return 0;
+        MoveHandles(view, ModelOf(view, logical) + mHandleOffset);
+        return 1;
+    }
     if (mBandPending) {
         RunRubberBand(view);
         return 1;
@@ -474,6 +490,10 @@ int WZSelectTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)
         StartRotation(view, 0, x, y);
         return 1;
     }
+    if (mEditedCopy != nullptr) {
+        ShowEditedProperties(view);
+        return 1;
+    }
     if (host.IsEditingHandles() || host.IsLockedForEditing())
         return 0;
     // A group opens for editing; a double click beside everything of the open group leaves it.
@@ -485,7 +505,10 @@ int WZSelectTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)
         host.LeaveGroup(true);
         return 1;
     }
-    return 0;
+    if (!CanEditWithHandles(hit))
+        return 0;
+    const bool revert = AskRevertToOriginal(hit);
+    return BeginHandleEditing(view, hit, x, y, revert) ? 1 : 0;
 }
 
 void WZSelectTool::RepeatMouseMove(IToolView& view)
@@ -501,7 +524,8 @@ int WZSelectTool::Cancel(IToolView& view)
         EndTurning(view, false);
         return 1;
     }
-    if (mObject == nullptr && !mBusy && mMoving.empty() && !mSubclassFlag && mTools.Host().OpenGroupCount() == 0)
+    if (mObject == nullptr && !mBusy && mMoving.empty() && !mSubclassFlag && mEditedCopy == nullptr &&
+        mTools.Host().OpenGroupCount() == 0)
         return 0;
     SetModifierState(1);
     return EndAction(view);
@@ -543,6 +567,12 @@ int WZSelectTool::EndAction(IToolView& view)
         return 0;
     }
     host.PaintAnimations();
+    if (mEditedCopy != nullptr) {
+        DropHandleEditing(view.Context(), view.DeviceContext());
+        mObject = nullptr;
+        ReleaseMouse(view);
+        return 0;
+    }
     // A selection goes first; without one, Escape leaves the innermost open group and a cancel all of
     // them, each put back as it was.
     if (!Document().mSelection.IsEmpty()) {

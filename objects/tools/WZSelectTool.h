@@ -14,6 +14,7 @@
 #include <vector>
 
 class CDC;
+class CDrawContext;
 
 class WZSelectTool : public WZTool {
 public:
@@ -43,6 +44,18 @@ public:
     // takes 15-degree steps.
     void StartRotation(IToolView& view, int axisMode, int x, int y);
     bool IsTurning() const { return mTurning; }
+
+    // Handle editing: a working copy of source takes its place in the document and puts its handles
+    // there (revertToOriginal: a mesh copy goes back to its saved original first). False when the
+    // object cannot be edited so (a handle, a group, a locked layer, or an edit is running).
+    bool BeginHandleEditing(IToolView& view, WZObject* source, int x, int y, bool revertToOriginal = false);
+    WZObject* EditedCopy() const { return mEditedCopy; }
+    WZObject* EditSource() const { return mEditSource; }
+    // The handles the edit has put into the document.
+    const std::vector<WZObject*>& Handles() const { return mHandles; }
+    WZObject* RegisterHandle(WZObject* handle) override;
+    // Erases the handles and takes them out of the document.
+    void RemoveTemporaryObjects(const CDrawContext& ctx, CDC* dc);
 
     const std::vector<WZObject*>& MovingCopies() const { return mMoving; }
     bool IsWaitingForSecondClick() const { return mSubclassFlag; }
@@ -99,6 +112,18 @@ private:
     void TurnTo(IToolView& view, const WZVector3& cursor, bool shift);
     void EndTurning(IToolView& view, bool keep);
 
+    // Handle editing.
+    static void SetHandleTexts();
+    bool CanEditWithHandles(const WZObject* source) const;
+    bool AskRevertToOriginal(WZObject* object);
+    void PressDuringHandleEditing(IToolView& view, UINT flags, int x, int y);
+    void MoveHandles(IToolView& view, const WZVector3& cursor);
+    void ShowEditedProperties(IToolView& view);
+    // Ends the edit state (handles gone, selection empty) with the copy still in the document.
+    void StopHandleEditing(const CDrawContext& ctx, CDC* dc);
+    // Puts the source back in the copy's place and selects it.
+    void DropHandleEditing(const CDrawContext& ctx, CDC* dc);
+
     void DropCopies();
     int EndAction(IToolView& view);
     void ReleaseMouse(IToolView& view);
@@ -133,6 +158,12 @@ private:
     WZVector3 mTurnCentre;
     std::vector<WZObject*> mTurnSources;
     std::vector<WZObject*> mTurnCopies;
+    // Handle editing: the copy in the document, the object it stands for, the handles put there,
+    // and the offset from the press to the picked handle.
+    WZObject* mEditedCopy = nullptr;
+    WZObject* mEditSource = nullptr;
+    std::vector<WZObject*> mHandles;
+    WZVector3 mHandleOffset;
     // Each hint of an empty document is shown once.
     mutable int mHintCounts[3] = {0, 0, 0};
 };
