@@ -212,6 +212,7 @@ public:
 
     // ---------------------------------------------------------------- selection
     WZObject* SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL invalidate) override;
+    void ForgetPropertyObject() override { mPropertyObject = nullptr; }
     void DeselectObject(WZObject* object, BOOL notify);
     // With a view and its device context, selected handles are drawn off there.
     void DeselectAll(BOOL clearPath, const CDrawContext* view, CDC* dc, BOOL invalidate);

@@ -80,6 +80,8 @@ public:
 
     // --- selection ---
     virtual WZObject* SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL invalidate) { return object; }
+    // A property sheet closed: the object it showed is no longer the one whose properties are edited.
+    virtual void ForgetPropertyObject() {}
 
     // --- views ---
     // Tells all views that an object changed (update hint 1).

@@ -44,6 +44,18 @@ void WZGroup::OrientFacesFromCentre(WZGroup* reference, qvx::IProgress* progress
         ops->OrientFacesFromCentre(*this, reference != nullptr ? *reference : *this, progress, changed, steps);
 }
 
+void WZGroup::OrientFacesByRandomRays(WZGroup* reference, qvx::IProgress* progress, int* changed, int* steps)
+{
+    if (qvx::IGroupPolygonOperations* ops = qvx::GroupPolygonOperations())
+        ops->OrientFacesByRays(*this, reference != nullptr ? *reference : *this, progress, changed, steps, false);
+}
+
+void WZGroup::OrientFacesByNormalRays(WZGroup* reference, qvx::IProgress* progress, int* changed, int* steps)
+{
+    if (qvx::IGroupPolygonOperations* ops = qvx::GroupPolygonOperations())
+        ops->OrientFacesByRays(*this, reference != nullptr ? *reference : *this, progress, changed, steps, true);
+}
+
 void WZGroup::BuildLumberSolid(WZObject* line, int flange, int sides, double endSize)
 {
     qvx::IGroupPolygonOperations* ops = qvx::GroupPolygonOperations();

@@ -54,6 +54,10 @@ public:
                                 bool copy) = 0;
     virtual void OrientFacesFromCentre(WZGroup& group, WZGroup& reference, IProgress* progress, int* changed,
                                        int* steps) = 0;
+    // Turns faces outward by counting where rays from them cross the other faces: rays toward random
+    // triangles, or along the face normal from points near its corners.
+    virtual void OrientFacesByRays(WZGroup& group, WZGroup& reference, IProgress* progress, int* changed,
+                                   int* steps, bool alongNormals) = 0;
     virtual void BuildLumberSolid(WZGroup& group, WZObject& line, bool flange, int sides, double endSize) = 0;
     virtual void Tessellate(WZGroup& group, int flag) = 0;
     virtual void FillFromModel(WZGroup& group, const LoadedModel& model) = 0;

@@ -40,6 +40,11 @@ int IProgramServices::CurrentSubItem(const IDocumentModel& doc)
 
 int IProgramServices::CurrentDrawMethod(const IDocumentModel& doc)
 {
+    return CurrentSubItem(doc);
+}
+
+int IProgramServices::CurrentVariant(const IDocumentModel& doc)
+{
     const WZPrototypeObject* entry = CurrentEntryOf(doc);
     return entry != nullptr ? entry->GetVariant() : 0;
 }

@@ -77,9 +77,12 @@ public:
     // These four are answered by the document's tools (0 or null without them).
     // The current sub-item of the current tool's entry (9: "Draw at center").
     virtual int CurrentSubItem(const IDocumentModel& doc);
+    // The drawing method of the current tool's current entry: the method of its selected sub-item,
+    // which drawing entries number like the sub-item itself.
+    virtual int CurrentDrawMethod(const IDocumentModel& doc);
     // The variant of the current tool's current entry (221, the line's Alt variant, snaps ends by
     // projection only).
-    virtual int CurrentDrawMethod(const IDocumentModel& doc);
+    virtual int CurrentVariant(const IDocumentModel& doc);
     // The method id of the current tool's current entry (the connection entries' family).
     virtual int CurrentEntryMethod(const IDocumentModel& doc);
     // The style of the point toolkit entry's template, which new points take.

@@ -29,6 +29,8 @@ public:
     virtual int BuildSubgroups(double angle, int count, qvx::IProgress* progress, BOOL topLevel);
     virtual void HarmonizeFaces(qvx::IProgress* progress, int* changed, int* steps, BOOL flatten, BOOL copy);
     virtual void OrientFacesFromCentre(WZGroup* reference, qvx::IProgress* progress, int* changed, int* steps);
+    virtual void OrientFacesByRandomRays(WZGroup* reference, qvx::IProgress* progress, int* changed, int* steps);
+    virtual void OrientFacesByNormalRays(WZGroup* reference, qvx::IProgress* progress, int* changed, int* steps);
     virtual void BuildLumberSolid(WZObject* line, int flange, int sides, double endSize);
     virtual void Tessellate(int flag);
     virtual void FillFromModel(const qvx::LoadedModel& model);

@@ -3,6 +3,7 @@
 #include "foundation/ZelThread.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "platform/mfc/PropertySheet.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -822,7 +823,7 @@ int WZObject::SnapEndToIntersectionAt(const CDrawContext& view, CPoint device)
     WZObject* target = mDoc ? mDoc->FindObjectAt(view, view.DeviceToWorld(device)) : nullptr;
     if (target == nullptr || target == sEditedObject)
         return qvx::kErrNotFound;
-    if (mDoc->Services().CurrentDrawMethod(*mDoc) == 221) {
+    if (mDoc->Services().CurrentVariant(*mDoc) == kProjectOnlyVariant) {
         WZVector3 snapped;
         target->ProjectOntoLine(snapped, mEnd);
         mEnd = snapped;
@@ -1226,7 +1227,16 @@ int WZObject::ShowElevationPage(CPropertySheet* sheet)
 
 int WZObject::ShowProperties(CPropertySheet* sheet)
 {
-    return IDCANCEL;
+    // The object's own pages are on the sheet already; the pages every object shares (elevation,
+    // appearance) join them here once they exist.
+    if (sheet == nullptr)
+        return IDCANCEL;
+    const int result = static_cast<int>(sheet->DoModal());
+    if (result == IDOK)
+        RebuildFromVertices(nullptr);
+    if (mDoc != nullptr)
+        mDoc->ForgetPropertyObject();
+    return result;
 }
 
 // ------------------------------------------------------------------------------------------- markers

@@ -57,6 +57,8 @@ public:
     static constexpr int kStripCount = 12;
     static constexpr double kNoDistance = 99999999999.9;
     static constexpr double kStraightRadius = 999999999.9;
+    // The line entry's Alt variant: ends snap by projection onto the object, never to crossings.
+    static constexpr int kProjectOnlyVariant = 221;
 
     explicit WZObject(IDocumentModel* doc);
     WZObject();

@@ -8,6 +8,19 @@ class CDocInfo;
 class WZObject;
 struct WZVector3;
 
+// A page on a sheet for one showing: taken off again before the page goes.
+class ScopedSheetPage {
+public:
+    ScopedSheetPage(CPropertySheet& sheet, CPropertyPage& page) : mSheet(sheet), mPage(page) { sheet.AddPage(&page); }
+    ~ScopedSheetPage() { mSheet.RemovePage(&mPage); }
+    ScopedSheetPage(const ScopedSheetPage&) = delete;
+    ScopedSheetPage& operator=(const ScopedSheetPage&) = delete;
+
+private:
+    CPropertySheet& mSheet;
+    CPropertyPage& mPage;
+};
+
 class CTrackDataPage : public CPropertyPage {
     DECLARE_DYNAMIC(CTrackDataPage)
 public:

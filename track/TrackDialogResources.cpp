@@ -155,6 +155,18 @@ BEGIN
     GROUPBOX "Document-wide setting", -1, 5, 143, 215, 30
     AUTOCHECKBOX "Enable symbol display for entire document", 3031, 12, 156, 200, 10
 END
+
+347 DIALOG 0, 0, 221, 174
+STYLE WS_CHILD | WS_CAPTION
+CAPTION "Polygon"
+FONT 8, "MS Sans Serif"
+BEGIN
+    LTEXT "Type", -1, 7, 9, 25, 8
+    COMBOBOX 3296, 35, 7, 100, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+    LTEXT "Vertices", 3312, 145, 9, 70, 8
+    CONTROL "List1", 3295, "SysListView32", LVS_REPORT | LVS_ALIGNLEFT | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP, 7, 24, 207, 125
+    AUTOCHECKBOX "Enable &color blending", 2810, 7, 156, 120, 10
+END
 )";
 
 } // namespace

@@ -9,6 +9,7 @@ constexpr unsigned kCirclePageTemplate = 3176;
 constexpr unsigned kZInputTemplate = 288;
 constexpr unsigned kTurnoutPageTemplate = 3184;
 constexpr unsigned kSymbolPageTemplate = 3365;
+constexpr unsigned kPolygonPageTemplate = 347;
 
 // Registers the templates with the window system; later calls do nothing.
 void LoadTrackDialogResources();

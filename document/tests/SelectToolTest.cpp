@@ -71,6 +71,14 @@ protected:
 class RouteLine : public SelectLine, public IRouteSwitch {
 public:
     using SelectLine::SelectLine;
+    WZObject* CreateSame() const override
+    {
+        auto* copy = new RouteLine(mDoc, mStart, mEnd, IsTrack());
+        copy->mNumber = mNumber;
+        copy->mLayer = mLayer;
+        copy->clicks = clicks;
+        return copy;
+    }
     void ToggleRouteAt(const WZVector3& p) override { clicks.push_back(p); }
     std::vector<WZVector3> clicks;
 };
@@ -620,24 +628,41 @@ TEST_F(SelectToolTest, EscapeLeavesTheOpenGroupAsItWasAndACancelLeavesEveryLevel
     EXPECT_FALSE(view.captured);
 }
 
+// The route chosen by a click is one undo step: a copy with the points thrown takes the object's
+// place, and undo brings the object back as it was.
 TEST_F(SelectToolTest, AClickChoosesARouteOnlyWhileThePlanShowsRoutesAndNotAfterADrag)
 {
+    Prefs().mUndoSize = 20480000;
     auto* line = new RouteLine(&Info(), {100, 100, 0}, {300, 100, 0}, true);
     Info().AssignObjectNumber(line, FALSE, nullptr);
     line->RefreshPlanBounds();
     Info().AddObject(line, FALSE, FALSE);
+    const auto current = [&] { return static_cast<RouteLine*>(Info().mObjects.GetHead()); };
     Press(150, 100);
     tool->OnLButtonUp(view, 0, 150, 100);
     EXPECT_TRUE(line->clicks.empty()) << "routes not shown";
+    EXPECT_EQ(current(), line);
     Info().mTurnoutRouting2D = true;
     Press(150, 100);
     tool->OnLButtonUp(view, 0, 150, 100);
-    ASSERT_EQ(line->clicks.size(), 1u);
-    ExpectNear(line->clicks[0], 150, 100);
+    ASSERT_EQ(Count(), 1);
+    RouteLine* thrown = current();
+    ASSERT_NE(thrown, line);
+    ASSERT_EQ(thrown->clicks.size(), 1u);
+    ExpectNear(thrown->clicks[0], 150, 100);
+    EXPECT_TRUE(line->clicks.empty());
+    EXPECT_TRUE(thrown->IsSelected());
+    EXPECT_EQ(thrown->GetNumber(), line->GetNumber());
     Press(150, 100);
     tool->OnMouseMove(view, 0, 200, 140);
     tool->OnLButtonUp(view, 0, 200, 140);
-    EXPECT_EQ(line->clicks.size(), 1u) << "a drag moves the object";
+    EXPECT_EQ(current()->clicks.size(), 1u) << "a drag moves the object";
+
+    EXPECT_EQ(Info().UndoAction(), 0) << "the drag";
+    EXPECT_EQ(current(), thrown);
+    EXPECT_EQ(Info().UndoAction(), 0) << "the click";
+    EXPECT_EQ(current(), line);
+    EXPECT_TRUE(current()->clicks.empty());
 }
 
 // A line edited through a handle on each end; as a mesh it keeps its first shape to go back to.

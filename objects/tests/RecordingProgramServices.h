@@ -32,6 +32,7 @@ public:
     DateTime localTime = FixedTime();
     int subItem = 0;
     int drawMethod = 0;
+    int variant = 0;
     int entryMethod = 0;
     int pointStyle = 0;
     bool altHeld = false;
@@ -72,6 +73,7 @@ public:
 
     int CurrentSubItem(const IDocumentModel& doc) override { return subItem; }
     int CurrentDrawMethod(const IDocumentModel& doc) override { return drawMethod; }
+    int CurrentVariant(const IDocumentModel& doc) override { return variant; }
     int CurrentEntryMethod(const IDocumentModel& doc) override { return entryMethod; }
     int PointTemplateStyle(const IDocumentModel& doc) override { return pointStyle; }
     WZObject* RegisterHandle(const IDocumentModel& doc, WZObject* handle) override

@@ -127,6 +127,7 @@ public:
     // The real tools answer these four.
     int CurrentSubItem(const IDocumentModel& doc) override { return IProgramServices::CurrentSubItem(doc); }
     int CurrentDrawMethod(const IDocumentModel& doc) override { return IProgramServices::CurrentDrawMethod(doc); }
+    int CurrentVariant(const IDocumentModel& doc) override { return IProgramServices::CurrentVariant(doc); }
     int PointTemplateStyle(const IDocumentModel& doc) override { return IProgramServices::PointTemplateStyle(doc); }
     WZObject* RegisterHandle(const IDocumentModel& doc, WZObject* h) override
     {
@@ -186,7 +187,11 @@ public:
 };
 
 // An object of any drawing kind that notes its plan hooks; polygons ask for clicks while told to.
-class ToolTestObject : public WZObject, public IMultiClickObject, public ISplineTemplate, public ITurnoutTemplate {
+class ToolTestObject : public WZObject,
+                       public IMultiClickObject,
+                       public ISplineTemplate,
+                       public ITurnoutTemplate,
+                       public IPlanAlternate {
 public:
     explicit ToolTestObject(IDocumentModel* doc, int kind) : WZObject(doc) { mKind = static_cast<BYTE>(kind); }
     void CopyFrom(const WZObject* source) override
@@ -258,9 +263,10 @@ public:
     }
     void BuildFromData() override { ++builds; }
     void TakeTurnoutData(const CObject* record) override { turnoutRecord = record; }
+    void OnPlanAlternate(const CDrawContext&, int, CDC*, unsigned, int, int) override { ++flips; }
 
     const ToolTestObject* copiedFrom = nullptr;
-    int presses = 0, drags = 0, releases = 0, vertices = 0, builds = 0;
+    int presses = 0, drags = 0, releases = 0, vertices = 0, builds = 0, flips = 0;
     int splineType = -1;
     bool routeFlags[2] = {false, false};
     bool wantsClicks = false;

@@ -330,6 +330,28 @@ TEST_F(ToolsTest, ClickMoveClickFollowsTheMouseUntilTheNextPress)
     EXPECT_TRUE(draw.GetJustCreated());
 }
 
+// Turning a turnout end for end while it is placed belongs to the placing: the one undo step of
+// the new object, nothing of its own.
+TEST_F(ToolsTest, AFlipWhilePlacingIsPartOfThePlacingsOneUndoStep)
+{
+    DrawWith(qvx::kKindTurnout, 34024);
+    WZDrawTool& draw = Draw();
+    draw.OnLButtonDown(view, 0, 100, 100);
+    auto* turnout = static_cast<ToolTestObject*>(draw.GetObject());
+    ASSERT_NE(turnout, nullptr);
+    clock.Advance(300);
+    draw.OnMouseMove(view, 0, 150, 100);
+    draw.OnAlternateAction(view, 0, 150, 100);
+    draw.OnAlternateAction(view, 0, 150, 100);
+    EXPECT_EQ(turnout->flips, 2);
+    EXPECT_TRUE(doc.changes.empty());
+    clock.Advance(300);
+    draw.OnLButtonUp(view, 0, 200, 100);
+    ASSERT_EQ(Added(), 1);
+    ASSERT_EQ(doc.changes.size(), 1u);
+    EXPECT_EQ(doc.changes[0], std::make_pair(static_cast<WZObject*>(nullptr), static_cast<WZObject*>(turnout)));
+}
+
 TEST_F(ToolsTest, MultiSegmentLinesChainAndEscapeDropsTheUnfinishedOne)
 {
     DrawWith(qvx::kKindLine, 34001);
@@ -484,7 +506,8 @@ TEST_F(ToolsTest, TheModelAsksTheCurrentToolForItsSubItemAndVariant)
 {
     DrawWith(qvx::kKindPoint, 34015);
     EXPECT_EQ(doc.Services().CurrentSubItem(doc), 9);
-    EXPECT_EQ(doc.Services().CurrentDrawMethod(doc), 232);
+    EXPECT_EQ(doc.Services().CurrentDrawMethod(doc), 9) << "a drawing entry's method is its sub-item";
+    EXPECT_EQ(doc.Services().CurrentVariant(doc), 232);
     EXPECT_EQ(doc.Services().RegisterHandle(doc, nullptr), nullptr);
 }
 

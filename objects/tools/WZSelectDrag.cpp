@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using namespace qvx;
 using namespace qvx::select;
@@ -251,13 +252,34 @@ int WZSelectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
     return 0;
 }
 
-// A click on a turnout while the plan shows routes throws its points.
+// A click on a turnout while the plan shows routes throws its points, as one undo step: a copy
+// with the points thrown takes the turnout's place.
 void WZSelectTool::SwitchRouteAt(IToolView& view, int x, int y)
 {
-    auto* routes = dynamic_cast<IRouteSwitch*>(mObject);
-    if (routes == nullptr || !mPicked || !Document().mTurnoutRouting2D)
+    if (dynamic_cast<IRouteSwitch*>(mObject) == nullptr || !mPicked || !Document().mTurnoutRouting2D)
+        return;
+    IDocumentModel& doc = Document();
+    IToolHost& host = mTools.Host();
+    std::unique_ptr<WZObject> copy(mObject->CreateSame());
+    auto* routes = dynamic_cast<IRouteSwitch*>(copy.get());
+    if (routes == nullptr)
         return;
     routes->ToggleRouteAt(ModelOf(view, Logical(view, x, y)));
+    copy->GetBounds(doc.PlanContext());
+    const bool selected = mObject->IsSelected() != FALSE;
+    if (selected)
+        host.DeselectAll();
+    if (host.ReplaceObject(copy.get(), mObject) != copy.get()) {
+        if (selected)
+            doc.SelectObject(mObject, TRUE, FALSE, TRUE);
+        return;
+    }
+    WZObject* thrown = copy.release();
+    doc.RecordChange(mObject, thrown, FALSE);
+    mObject = thrown;
+    if (selected)
+        doc.SelectObject(thrown, TRUE, FALSE, TRUE);
+    doc.UpdateAllViews(1, thrown);
     view.PostPaint();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/user/Controls.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Dialog.h"
+#include "platform/user/ListView.h"
 #include "platform/user/Menu.h"
 #include "platform/user/ScrollBar.h"
 
@@ -158,6 +159,9 @@ const std::map<std::string, long>& builtins()
         {"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL}, {"CBS_SORT", CBS_SORT}, {"CBS_HASSTRINGS", CBS_HASSTRINGS},
         {"CBS_NOINTEGRALHEIGHT", CBS_NOINTEGRALHEIGHT}, {"CBS_DISABLENOSCROLL", CBS_DISABLENOSCROLL},
         {"SBS_HORZ", SBS_HORZ}, {"SBS_VERT", SBS_VERT},
+        {"LVS_REPORT", LVS_REPORT}, {"LVS_SINGLESEL", LVS_SINGLESEL}, {"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS},
+        {"LVS_ALIGNLEFT", LVS_ALIGNLEFT}, {"LVS_NOLABELWRAP", LVS_NOLABELWRAP}, {"LVS_NOSORTHEADER", LVS_NOSORTHEADER},
+        {"LVS_EDITLABELS", LVS_EDITLABELS},
         {"VK_BACK", VK_BACK}, {"VK_TAB", VK_TAB}, {"VK_RETURN", VK_RETURN}, {"VK_ESCAPE", VK_ESCAPE},
         {"VK_SPACE", VK_SPACE}, {"VK_PRIOR", VK_PRIOR}, {"VK_NEXT", VK_NEXT}, {"VK_END", VK_END}, {"VK_HOME", VK_HOME},
         {"VK_LEFT", VK_LEFT}, {"VK_UP", VK_UP}, {"VK_RIGHT", VK_RIGHT}, {"VK_DOWN", VK_DOWN}, {"VK_INSERT", VK_INSERT},

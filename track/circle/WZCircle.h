@@ -153,6 +153,8 @@ public:
 
     // ---------------------------------------------------------------- properties grid
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    // The "Data" page (with the turns of a helix), then the pages every object has.
+    int ShowProperties(CPropertySheet* sheet) override;
     BOOL IsPropertyEditable(int row, int ignored) const override { return row >= 2 && row <= 15; }
     int ApplyPropertyEdit(int row, const CString& text) override;
     int SetPropertyFlag(int row, int value) override;
@@ -281,7 +283,8 @@ struct CircleCreation {
     WZObject* scratch[4] = {};
     bool leadIn = false;
     int method = 0;
-    int subItem = 0;
+    // The toolkit entry's variant (233 with Alt).
+    int variant = 0;
     COLORREF lastFeedback = 0;
     WZVector3 filletCorner;
 };

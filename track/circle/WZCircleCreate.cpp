@@ -19,7 +19,7 @@ constexpr int kMethodTangent = 3;
 constexpr int kMethodFromCentre = 7;
 constexpr int kMethodTowardCentre = 8;
 constexpr int kMethodProjecting = 49;
-constexpr int kSubItemTouching = 233;
+constexpr int kVariantTouching = 233;
 constexpr UINT kShiftFlag = 0x0004;
 constexpr UINT kRepaintedFlag = 0x8000;
 constexpr int kDraggingCode = 70;
@@ -118,7 +118,7 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
     const bool alt = services.IsAltHeld();
     SetBit(mFlags2, kPickedAtEnd, alt);
     c.method = mDoc != nullptr ? services.CurrentDrawMethod(*mDoc) : kMethodFromCentre;
-    c.subItem = mDoc != nullptr ? services.CurrentSubItem(*mDoc) : 0;
+    c.variant = mDoc != nullptr ? services.CurrentVariant(*mDoc) : 0;
     const WZVector3 p = PlanPoint(view, dc, x, y);
     services.EndHoverHighlight();
     const double elevation = mDoc != nullptr && mDoc->mCurrentLayer != nullptr ? mDoc->mCurrentLayer->mDefaultElevation : 0.0;
@@ -189,7 +189,7 @@ void WZCircle::MethodStep(const CDrawContext& view, int method, const WZVector3&
         if (radiusFixed && !alt)
             Translate2D(mouse.x - mArcCenter.x, mouse.y - mArcCenter.y);
         c.pressPoint = mouse;
-        if (c.subItem == kSubItemTouching && mDoc != nullptr) {
+        if (c.variant == kVariantTouching && mDoc != nullptr) {
             WZObject* under = mDoc->FindObjectAt(view, mouse);
             if (under != nullptr && under != c.firstPicked && under != this)
                 under->NearestPointOnObject(c.pressPoint, mArcCenter);

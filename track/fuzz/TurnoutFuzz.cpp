@@ -27,7 +27,7 @@ void Exercise(WZTurnout& t)
     t.RefreshPlanBounds();
     for (int i = 0; i < 5; ++i)
         (void)t.NextEnd(t.GetRouteEndPoint(i));
-    (void)t.HitTest(t.GetStartPoint());
+    (void)t.HitTest(t.GetStartPoint(), nullptr, TRUE);
     std::unique_ptr<WZObject> copy(t.CreateSame());
 }
 

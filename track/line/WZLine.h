@@ -43,7 +43,8 @@ class WZLine;
 // The process-wide state of one plan creation of a line.
 struct LineCreation {
     int method = 1;
-    int subItem = 0;
+    // The toolkit entry's variant (221 with Alt).
+    int variant = 0;
     // The object under the press, for the methods that start on one.
     WZObject* firstPicked = nullptr;
     // The press point (or S), which the horizontal and vertical constraint keep to.
@@ -167,6 +168,8 @@ public:
     void ConvertToPolygons(CObList& list) override;
     // The solid of a lumber style, built anew into the line's own group (none for line styles).
     WZGroup* BuildSolid(int sides, double endSize);
+    // The solid of a solid style, built and bounded when missing; null for a line style.
+    WZGroup* EnsureSolid(const CDrawContext& view);
 
     // ---------------------------------------------------------------- transforms
     void Translate(const WZVector3& v) override;
@@ -229,6 +232,8 @@ public:
 
     // ---------------------------------------------------------------- properties grid and options
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    // The "Data" page, then the pages every object has.
+    int ShowProperties(CPropertySheet* sheet) override;
     BOOL IsPropertyEditable(int row, int ignored) const override { return row >= 2 && row <= 13; }
     int ApplyPropertyEdit(int row, const CString& text) override;
     int SetPropertyFlag(int row, int value) override;

@@ -114,7 +114,7 @@ int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags
     if (mDoc != nullptr) {
         mDoc->AssignObjectNumber(this, FALSE, nullptr);
         c.method = services.CurrentDrawMethod(*mDoc);
-        c.subItem = services.CurrentSubItem(*mDoc);
+        c.variant = services.CurrentVariant(*mDoc);
     }
     c.cancelled = false;
     c.continueTrack = false;
@@ -150,12 +150,16 @@ int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags
 
 // The press on an object: S goes onto it by the method, and the tool's first feedback line marks the
 // direction the line will keep. False when nothing lies under the point.
-bool WZLine::StartOnPickedObject(const CDrawContext& view, const WZVector3& m, bool alt)
+bool WZLine::StartOnPickedObject(const CDrawContext& view, const WZVector3& press, bool alt)
 {
     LineCreation& c = TheLineCreation();
-    WZObject* picked = mDoc != nullptr ? mDoc->FindObjectAt(view, m) : nullptr;
-    // A composite object is descended to the simple piece under the point.
+    WZObject* picked = mDoc != nullptr ? mDoc->FindObjectAt(view, press) : nullptr;
+    WZVector3 m = press;
+    // A composite object is descended to the simple piece under the point. Inside a turnout only
+    // its ends can be joined, so the point first moves to the nearest of them.
     for (int depth = 0; picked != nullptr && depth < kMaxNesting; ++depth) {
+        if (picked->GetKind() == qvx::kKindTurnout)
+            m = picked->NearestVertex(m);
         WZObject* part = picked->HitTest(m, nullptr, FALSE);
         if (part == nullptr || part == picked)
             break;
@@ -261,7 +265,7 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
     const bool alt = (mFlags2 & qvx::kLineAltMode) != 0;
     const int direction = view.mViewDirection;
     const bool runsOn = c.method == kMethodTangent || c.method == kMethodProjecting || c.continueTrack;
-    const bool alternate = c.subItem == kAlternateVariant;
+    const bool alternate = c.variant == kAlternateVariant;
     if (runsOn && picked != nullptr) {
         CopyStyleFrom(picked);
         if (IsArc(picked) && !alt) {

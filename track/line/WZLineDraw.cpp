@@ -5,6 +5,7 @@
 #include "document/CDocInfo.h"
 #include "document/TrackTies.h"
 #include "dwgkit/core/DwgKitDrawing.h"
+#include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/DrawingPalette.h"
@@ -123,7 +124,10 @@ void WZLine::GetBounds(const CDrawContext& view)
     if (mStartMarker != 0 || mEndMarker != 0)
         mPaintRect = Grown(mPaintRect, ToLogical(zoom * std::sqrt(LengthSquared3D())) / 10);
     mPaintRect = Normalised(mPaintRect);
-    if (mStyle < 10)
+    // A solid follows every change of its line.
+    if (IsSolidStyle())
+        BuildSolid(0, 0.0);
+    else
         mSolid.reset();
     if (mSolid) {
         mSolid->GetBounds(view);
@@ -236,6 +240,12 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     CDocInfo* doc = Doc();
     if (doc != nullptr) {
         doc->mSegmentTieSpacing = qvx::EvenTieSpacing(length, StandardValue(doc, mLayer, CDocInfo::kTieSpacing));
+        if (IsSolidStyle() && !(mFlags2 & qvx::kLinePreview)) {
+            if (WZGroup* solid = EnsureSolid(view)) {
+                for (POSITION pos = solid->Members().GetHeadPosition(); pos != nullptr;)
+                    static_cast<WZObject*>(solid->Members().GetNext(pos))->Draw2D(view, pen, dc);
+            }
+        }
         if (IsTrack() && mTrackDrawMode == 0 && !(mFlags2 & qvx::kLinePreview))
             doc->DrawTrack2D(view, dc, mStart, mEnd, this, nullptr, nullptr);
         else
@@ -282,6 +292,17 @@ void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         PrepareFor3D();
     if (!IsTrack() && view.mViewMode == 5)
         return;
+    // A solid style is its solid in 3D: the line itself would show only in a plan drawn with OpenGL.
+    if (IsSolidStyle()) {
+        if (WZGroup* solid = EnsureSolid(view)) {
+            if (!solid->IsPreparedFor3D())
+                solid->PrepareFor3D();
+            // Groups have no drawing of their own yet: the solid's faces draw one by one.
+            for (POSITION pos = solid->Members().GetHeadPosition(); pos != nullptr;)
+                static_cast<WZObject*>(solid->Members().GetNext(pos))->Draw3D(view, mode, colour);
+        }
+        return;
+    }
     if (qvx::track::CallDisplayList(*this, view))
         return;
     const double lengthSq = LengthSquared3D();

@@ -26,3 +26,11 @@ WZGroup* WZLine::BuildSolid(int sides, double endSize)
     mSolid->BuildLumberSolid(this, 0, sides, endSize);
     return mSolid.get();
 }
+
+WZGroup* WZLine::EnsureSolid(const CDrawContext& view)
+{
+    if (mSolid || BuildSolid(0, 0.0) == nullptr)
+        return mSolid.get();
+    mSolid->GetBounds(view);
+    return mSolid.get();
+}

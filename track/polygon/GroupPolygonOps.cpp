@@ -338,12 +338,8 @@ public:
                     ++*changed;
             }
             if (steps != nullptr) {
-                if (*steps % 16 == 0 && changed != nullptr) {
-                    CString text;
-                    text.Format(*changed == 1 ? "%d face changed" : "%d faces changed", *changed);
-                    if (group.mDoc != nullptr)
-                        group.mDoc->Services().ShowStatusText(text, -5000);
-                }
+                if (*steps % 16 == 0 && changed != nullptr)
+                    qvx::poly::ShowChangedFaces(group, *changed);
                 ++*steps;
                 if (progress != nullptr)
                     progress->Update(*steps);
@@ -351,6 +347,12 @@ public:
         }
         for (WZGroup* nested : NestedGroups(group))
             OrientFacesFromCentre(*nested, reference, progress, changed, steps);
+    }
+
+    void OrientFacesByRays(WZGroup& group, WZGroup& reference, qvx::IProgress* progress, int* changed, int* steps,
+                           bool alongNormals) override
+    {
+        qvx::poly::OrientFacesByRays(group, reference, progress, changed, steps, alongNormals);
     }
 
     void BuildLumberSolid(WZGroup& group, WZObject& object, bool flange, int sides, double endSize) override
@@ -566,6 +568,14 @@ private:
 };
 
 } // namespace
+
+void qvx::poly::ShowChangedFaces(const WZGroup& group, int changed)
+{
+    CString text;
+    text.Format(changed == 1 ? "%d face changed" : "%d faces changed", changed);
+    if (group.mDoc != nullptr)
+        group.mDoc->Services().ShowStatusText(text, -5000);
+}
 
 qvx::IGroupPolygonOperations& qvx::poly::GroupOperations()
 {

@@ -356,6 +356,8 @@ public:
 
     // ---------------------------------------------------------------- properties grid
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    // The "Polygon" page, then the pages every object has.
+    int ShowProperties(CPropertySheet* sheet) override;
     BOOL IsPropertyEditable(int row, int ignored) const override;
     int ApplyPropertyEdit(int row, const CString& text) override;
     void SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc) override;

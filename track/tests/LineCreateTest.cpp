@@ -4,9 +4,11 @@
 #include "document/tests/DocFixture.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "objects/WZGroup.h"
+#include "objects/WZPoint.h"
 #include "objects/tests/WhiteSurface.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
 
 #include <cmath>
 
@@ -112,7 +114,7 @@ TEST_F(LineCreateTest, AlternateVariantSnapsTheFreeEndToTheObjectUnderTheCursor)
     Add(new WZLine(WZVector3(3, 2, 0), WZVector3(3, 5, 0), doc.get()));
     struct Case {
         int method;
-        int subItem;
+        int variant;
         POINT press, release;
         WZVector3 start, end;
     };
@@ -123,12 +125,12 @@ TEST_F(LineCreateTest, AlternateVariantSnapsTheFreeEndToTheObjectUnderTheCursor)
         {WZLine::kMethodPerpendicular, 221, {100, 0}, {300, 220}, {3, 0, 0}, {3, 2.2, 0}},
     };
     for (const Case& c : cases) {
-        services.subItem = c.subItem;
+        services.variant = c.variant;
         WZLine* line = Draw(c.method, c.press, c.release);
-        EXPECT_NEAR(line->mStart.x, c.start.x, 1e-9) << c.method << " " << c.subItem;
-        EXPECT_NEAR(line->mStart.y, c.start.y, 1e-9) << c.method << " " << c.subItem;
-        EXPECT_NEAR(line->mEnd.x, c.end.x, 1e-9) << c.method << " " << c.subItem;
-        EXPECT_NEAR(line->mEnd.y, c.end.y, 1e-9) << c.method << " " << c.subItem;
+        EXPECT_NEAR(line->mStart.x, c.start.x, 1e-9) << c.method << " " << c.variant;
+        EXPECT_NEAR(line->mStart.y, c.start.y, 1e-9) << c.method << " " << c.variant;
+        EXPECT_NEAR(line->mEnd.x, c.end.x, 1e-9) << c.method << " " << c.variant;
+        EXPECT_NEAR(line->mEnd.y, c.end.y, 1e-9) << c.method << " " << c.variant;
     }
 }
 
@@ -147,6 +149,57 @@ TEST_F(LineCreateTest, APressOnAGroupStartsOnThePieceInside)
     EXPECT_NEAR(normal->mStart.x, 3.0, 1e-9);
     EXPECT_NEAR(normal->mEnd.x, 3.0, 1e-9);
     EXPECT_NEAR(normal->mEnd.y, 4.0, 1e-9);
+}
+
+// Inside a turnout only its ends can be joined: a press on it starts at the end nearest the press,
+// even where the part under the press has its middle nearer.
+TEST_F(LineCreateTest, APressInsideATurnoutStartsAtItsNearestEnd)
+{
+    auto* turnout = new WZTurnout(doc.get());
+    turnout->SetLayer(doc->mCurrentLayer, TRUE);
+    turnout->SetStartPoint(WZVector3(0, 0, 0));
+    turnout->Rebuild();
+    Add(turnout);
+    const WZVector3 entry = turnout->GetRouteEndPoint(0);
+    const WZVector3 through = turnout->GetRouteEndPoint(1);
+    const WZVector3 press = entry + (through - entry) * 0.3;
+    services.altHeld = true;
+    WZLine* line = Draw(WZLine::kMethodFreehand, POINT{static_cast<int>(std::lround(press.x * 100)),
+                                                       static_cast<int>(std::lround(press.y * 100))},
+                        POINT{-200, 150});
+    EXPECT_FALSE(Noted("beep"));
+    EXPECT_NEAR(line->mStart.x, entry.x, 1e-9);
+    EXPECT_NEAR(line->mStart.y, entry.y, 1e-9);
+}
+
+// The end moved to the object under a pixel: to its crossing with this line, or with the Alt
+// variant by projection onto it; nothing there answers "nothing found" and leaves the end.
+TEST_F(LineCreateTest, SnappingTheEndToAnIntersectionFollowsTheVariant)
+{
+    Add(new WZLine(WZVector3(0, 0, 0), WZVector3(4, 0, 0), doc.get()));
+    auto* marker = new WZPoint(doc.get());
+    marker->mLayer = doc->mCurrentLayer;
+    marker->mStart = marker->mEnd = WZVector3(3.5, 2, 0);
+    Add(marker);
+    struct Case {
+        int variant;
+        POINT pixel;
+        int result;
+        WZVector3 end;
+    };
+    const Case cases[] = {
+        {0, {350, 0}, 0, {3, 0, 0}},
+        {WZObject::kProjectOnlyVariant, {350, 200}, 0, {3.5, 2, 0}},
+        {0, {150, 300}, 5032, {2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        services.variant = c.variant;
+        WZLine edited(WZVector3(1, 2, 0), WZVector3(2, 1, 0), doc.get());
+        EXPECT_EQ(edited.SnapEndToIntersectionAt(view, CPoint(c.pixel.x, c.pixel.y)), c.result);
+        EXPECT_NEAR(edited.mEnd.x, c.end.x, 1e-9);
+        EXPECT_NEAR(edited.mEnd.y, c.end.y, 1e-9);
+    }
 }
 
 TEST_F(LineCreateTest, NothingUnderThePressBeepsAndKeepsNothing)

@@ -161,6 +161,48 @@ TEST_F(LineDrawTest, ThreeDShowsRailsAndTieLines)
     line->DeleteDisplayList();
 }
 
+// A lumber style shows its solid in 3D, built on first use, and no centre line of its own.
+TEST_F(LineDrawTest, ThreeDShowsTheSolidOfALumberStyle)
+{
+    COffscreenGLContext context;
+    constexpr int kSize = 100;
+    if (!context.Create(kSize, kSize))
+        GTEST_SKIP() << context.LastError();
+    context.MakeCurrent();
+    const auto litPixels = [&](WZLine& line) {
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, 0, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        line.Draw3D(view, 0, RGB(0, 255, 0));
+        int lit = 0;
+        for (std::uint32_t p : context.ReadPixels())
+            lit += (p & 0x00FFFFFF) != 0 ? 1 : 0;
+        return lit;
+    };
+    WZLine plain({0.05, 0.5, 0}, {0.95, 0.5, 0}, doc.get());
+    plain.mLayer = doc->mCurrentLayer;
+    plain.mColor = RGB(0, 255, 0);
+    WZLine board({0.05, 0.5, 0}, {0.95, 0.5, 0}, doc.get());
+    board.mLayer = doc->mCurrentLayer;
+    board.mColor = RGB(0, 255, 0);
+    board.mStyle = 13;
+    board.mWidth = 0.2f;
+    board.mDepth = 0.2f;
+    const int line = litPixels(plain);
+    EXPECT_GT(line, 0);
+    EXPECT_LT(line, 3 * kSize) << "a line one pixel wide";
+    ASSERT_EQ(board.GetSolid(), nullptr);
+    EXPECT_GT(litPixels(board), 12 * kSize) << "a beam 0.9 long and 0.2 across";
+    EXPECT_NE(board.GetSolid(), nullptr);
+    board.DeleteDisplayList();
+    plain.DeleteDisplayList();
+}
+
 TEST_F(LineDrawTest, ShownLengthIsWrittenAboveTheMiddle)
 {
     auto darkAbove = [](qvx::test::WhiteSurface& surface) {

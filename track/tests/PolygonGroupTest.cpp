@@ -2,6 +2,7 @@
 // tessellation and groups filled from a loaded model.
 
 #include "document/tests/DocFixture.h"
+#include "foundation/RandomMT.h"
 #include "objects/WZGroup.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
@@ -125,6 +126,44 @@ TEST_F(PolygonGroupTest, InwardCubeTurnsOutward)
     changed = 0;
     group->HarmonizeFaces(nullptr, &changed, &steps, FALSE, TRUE);
     EXPECT_EQ(changed, 0);
+}
+
+// Rays toward random faces and rays along each face's normal both find the outside of a closed
+// body: an inward cube turns out, an outward one stays, and a locked face keeps its side.
+TEST_F(PolygonGroupTest, RaysTurnFacesOutward)
+{
+    CRandomMT::Seed(7);
+    for (const bool alongNormals : {false, true}) {
+        SCOPED_TRACE(alongNormals ? "normal rays" : "random rays");
+        const auto orient = [&](WZGroup& g) {
+            int changed = 0, steps = 0;
+            if (alongNormals)
+                g.OrientFacesByNormalRays(nullptr, nullptr, &changed, &steps);
+            else
+                g.OrientFacesByRandomRays(nullptr, nullptr, &changed, &steps);
+            return changed;
+        };
+        const auto outward = [](WZGroup& g) {
+            int n = 0;
+            for (POSITION pos = g.Members().GetHeadPosition(); pos != nullptr;) {
+                auto* face = static_cast<WZPolygon*>(g.Members().GetNext(pos));
+                const WZVector3 fromCentre = face->mVertices[0].pos - WZVector3(2.5, 2.5, 2.5);
+                n += WZVector3::Dot(face->NormalVector(), fromCentre) > 0.0 ? 1 : 0;
+            }
+            return n;
+        };
+        auto inward = NewGroup();
+        AddCube(*inward, WZVector3(2, 2, 2), true);
+        EXPECT_EQ(orient(*inward), 6);
+        EXPECT_EQ(outward(*inward), 6);
+        EXPECT_EQ(orient(*inward), 0);
+
+        auto locked = NewGroup();
+        AddCube(*locked, WZVector3(2, 2, 2), true);
+        static_cast<WZPolygon*>(locked->Members().GetHead())->SetNormalLocked(TRUE);
+        EXPECT_EQ(orient(*locked), 5);
+        EXPECT_EQ(outward(*locked), 5);
+    }
 }
 
 TEST_F(PolygonGroupTest, LumberSolidsOfProfileLines)

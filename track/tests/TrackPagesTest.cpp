@@ -3,6 +3,7 @@
 
 #include "document/tests/DocFixture.h"
 #include "objects/tests/RecordingProgramServices.h"
+#include "platform/mfc/ListCtrl.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "track/circle/CWZCirclePropertyPage.h"
 #include "track/clothoid/CWZClothoidPropertyPage.h"
@@ -11,11 +12,17 @@
 #include "track/line/CWZLinePropertyPage.h"
 #include "track/line/CZInputDlg.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/CWZPolygonPropertyPage.h"
+#include "track/polygon/WZPolygon.h"
 #include "track/spiral/CWZSpiralPropertyPage.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/turnout/WZTurnout.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +44,22 @@ public:
 
 private:
     CPropertyPage& mPage;
+};
+
+// A sheet that notes the pages it was given and answers as told, without a window.
+class AnsweringSheet : public CPropertySheet {
+public:
+    explicit AnsweringSheet(INT_PTR answer) : CPropertySheet("ObjectProperties"), mAnswer(answer) {}
+    INT_PTR DoModal() override
+    {
+        for (int i = 0; i < GetPageCount(); ++i)
+            pages.emplace_back(GetPage(i)->GetRuntimeClass()->m_lpszClassName);
+        return mAnswer;
+    }
+    std::vector<std::string> pages;
+
+private:
+    INT_PTR mAnswer;
 };
 
 class TrackPagesTest : public DocTest {
@@ -155,6 +178,93 @@ TEST_F(TrackPagesTest, HelixTurnsOutsideTheRangeAreRefused)
     EXPECT_FALSE(RunSheet(page, [](const ShownPage&) {}, "500"));
     EXPECT_FALSE(boxes.empty()) << "the range message";
     EXPECT_EQ(helix.GetWholeTurns(), 1);
+}
+
+// Each track piece puts its own pages on the sheet before the shared flow runs it; the sheet's
+// answer comes back, the pages come off again and the document forgets the edited object.
+TEST_F(TrackPagesTest, PropertySheetsCarryEachPiecesOwnPages)
+{
+    auto turnout = [&](int type) {
+        auto t = std::make_unique<WZTurnout>(doc.get());
+        t->SetType(type);
+        t->Rebuild();
+        return std::unique_ptr<WZObject>(std::move(t));
+    };
+    const std::string data = "CWZLinePropertyPage";
+    const std::string arc = "CWZCirclePropertyPage";
+    const std::string turnoutPage = "CWZTurnoutPropertyPage";
+    const std::string label = "CWZTurnoutSymbolPage";
+    struct Case {
+        const char* name;
+        std::unique_ptr<WZObject> object;
+        std::vector<std::string> pages;
+    };
+    Case cases[] = {
+        {"line", std::make_unique<WZLine>(WZVector3(0, 0, 0), WZVector3(1, 0, 0), doc.get()), {data}},
+        {"arc", std::make_unique<WZCircle>(doc.get()), {arc}},
+        {"helix", std::make_unique<WZHelix>(doc.get()), {arc}},
+        {"straight turnout", turnout(WZTurnoutData::Straight), {turnoutPage, label, label}},
+        {"crossing", turnout(WZTurnoutData::Crossing), {turnoutPage, label}},
+        {"polygon", std::make_unique<WZPolygon>(doc.get()), {"CWZPolygonPropertyPage"}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (INT_PTR answer : {INT_PTR(IDOK), INT_PTR(IDCANCEL)}) {
+            AnsweringSheet sheet(answer);
+            doc->SelectObject(c.object.get(), FALSE, FALSE, FALSE);
+            ASSERT_EQ(doc->mPropertyObject, c.object.get());
+            EXPECT_EQ(c.object->ShowProperties(&sheet), answer);
+            EXPECT_EQ(sheet.pages, c.pages);
+            EXPECT_EQ(sheet.GetPageCount(), 0);
+            EXPECT_EQ(doc->mPropertyObject, nullptr);
+        }
+    }
+}
+
+// The polygon page lists the vertices as shown (with the display offset), flashes a marker when a
+// row becomes selected, and on OK gives the polygon the type chosen.
+TEST_F(TrackPagesTest, PolygonPageListsVerticesAndAppliesTheTypeOnOk)
+{
+    qvx::test::RecordingProgramServices services;
+    doc->SetServices(&services);
+    doc->mDisplayOffset = WZVector3(10, 0, 0);
+    WZPolygon polygon(doc.get());
+    for (const WZVector3& p : {WZVector3(0, 0, 0), WZVector3(2, 0, 0.5), WZVector3(2, 1, 0)})
+        polygon.AppendPoint(p);
+    ASSERT_FALSE(polygon.IsOpen());
+    CWZPolygonPropertyPage page(polygon, doc.get());
+    int rows = 0;
+    int typeShown = -2;
+    CString x1, z1, count;
+    int circles = 0;
+    const auto flashes = [&] {
+        return static_cast<int>(std::count(services.calls.begin(), services.calls.end(), "circle"));
+    };
+    EXPECT_TRUE(RunSheet(page, [&](const ShownPage& shown) {
+        auto* list = dynamic_cast<CListCtrl*>(page.GetDlgItem(3295));
+        CWnd* types = page.GetDlgItem(3296);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(types, nullptr);
+        rows = list->GetItemCount();
+        x1 = list->GetItemText(1, 0);
+        z1 = list->GetItemText(1, 2);
+        count = shown.Text(3312);
+        typeShown = static_cast<int>(types->SendMessage(CB_GETCURSEL));
+        list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+        list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+        circles = flashes();
+        types->SendMessage(CB_SETCURSEL, PolygonPageModel::kPolyline);
+    }));
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(x1, doc->FormatLength(12.0));
+    EXPECT_EQ(z1, doc->FormatLength(0.5));
+    EXPECT_EQ(count, CString("3 vertices"));
+    EXPECT_EQ(typeShown, PolygonPageModel::kPolygon);
+    EXPECT_EQ(circles, 1) << "a row already selected flashes nothing";
+    EXPECT_TRUE(polygon.IsOpen());
+    EXPECT_TRUE(polygon.IsPlain());
+    EXPECT_EQ(polygon.GetVertexCount(), 4) << "the polyline runs back to its first vertex";
+    doc->SetServices(nullptr);
 }
 
 TEST_F(TrackPagesTest, HeightEntrySetsBothEndsFromTheGridOrigin)

@@ -56,6 +56,42 @@ TEST_F(TurnoutDrawTest, TheRouteSetShowsInColour)
     EXPECT_EQ(LegColour(84), RGB(0, 0, 0));
 }
 
+// While routes show and the points lie for the through route, the lead is drawn with the through
+// route, unless it is among the marked objects: then it keeps the diverging route's grey.
+TEST_F(TurnoutDrawTest, AMarkedLeadKeepsTheDivergingRoutesColour)
+{
+    // A double slip's lead runs a third of the way along the through route.
+    WZTurnoutData slip;
+    slip.type = WZTurnoutData::DoubleSlip;
+    turnout->Rebuild(&slip);
+    turnout->GetBounds(view);
+    doc->mTurnoutRouting2D = true;
+    // The through route, drawn last, would cover the lead: moved aside to see the lead.
+    WZObject* main = turnout->Part(WZTurnout::kMainLine);
+    main->Translate(WZVector3(0.0, 1.0, 0.0));
+    main->GetBounds(view);
+    WZObject* lead = turnout->Part(WZTurnout::kLeadLine);
+    ASSERT_NE(lead, nullptr);
+    const WZVector3 middle = (lead->GetStartPoint() + lead->GetEndPoint()) * 0.5;
+    const int x = static_cast<int>(middle.x * view.Zoom());
+    const auto leadColour = [&] {
+        qvx::test::WhiteSurface surface;
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        turnout->Draw2D(view, &pen, &surface.dc);
+        for (int y = 45; y <= 55; ++y) {
+            if (surface.Dark(x, y))
+                return surface.dc.GetPixel(x, y);
+        }
+        return RGB(255, 255, 255);
+    };
+    EXPECT_EQ(leadColour(), RGB(0, 0, 0));
+    lead->SetSecondarySelected(TRUE, FALSE, FALSE);
+    EXPECT_EQ(leadColour(), RGB(0, 0, 0)) << "marked, but the document's marked list is empty";
+    doc->mSecondaryObjects.AddTail(lead);
+    EXPECT_EQ(leadColour(), RGB(190, 190, 190));
+    doc->mSecondaryObjects.RemoveAll();
+}
+
 TEST_F(TurnoutDrawTest, GridRowsGiveBackWhatTheyShow)
 {
     doc->mDisplayOffset = WZVector3(10.0, 20.0, 1.0);
@@ -121,16 +157,16 @@ TEST_F(TurnoutDrawTest, FollowingTheTrackFindsOnlyTheRouteSetUnlessReverseTraffi
     const double gauge = doc->TrackDimension(doc->mCurrentLayer, CDocInfo::kRailGauge);
     ASSERT_GT(turnout->GetRouteOffset(), 0.25 * gauge);
     ASSERT_LT(turnout->GetRouteOffset(), 3.0 * gauge);
-    EXPECT_EQ(turnout->HitTest(legEnd), leg) << "the nearest part while no route is followed";
+    EXPECT_EQ(turnout->HitTest(legEnd, nullptr, TRUE), leg) << "the nearest part while no route is followed";
     doc->mRouteFollowing = true;
-    EXPECT_EQ(turnout->HitTest(legEnd), main);
+    EXPECT_EQ(turnout->HitTest(legEnd, nullptr, TRUE), main);
     turnout->SetAllowReverseTraffic(true);
-    EXPECT_EQ(turnout->HitTest(legEnd), leg) << "the through route is missed by a little";
-    EXPECT_EQ(turnout->HitTest(WZVector3(legEnd.x, legEnd.y - 1.0, 0.0)), main) << "missed by far";
+    EXPECT_EQ(turnout->HitTest(legEnd, nullptr, TRUE), leg) << "the through route is missed by a little";
+    EXPECT_EQ(turnout->HitTest(WZVector3(legEnd.x, legEnd.y - 1.0, 0.0), nullptr, TRUE), main) << "missed by far";
     turnout->SetAllowReverseTraffic(false);
     turnout->SetReversedA(true);
-    EXPECT_NE(turnout->HitTest(turnout->GetEndPoint()), main);
-    EXPECT_EQ(turnout->HitTest(WZVector3(50.0, 50.0, 0.0)), leg) << "no through route to fall back on";
+    EXPECT_NE(turnout->HitTest(turnout->GetEndPoint(), nullptr, TRUE), main);
+    EXPECT_EQ(turnout->HitTest(WZVector3(50.0, 50.0, 0.0), nullptr, TRUE), leg) << "no through route to fall back on";
     doc->mRouteFollowing = false;
 }
 
@@ -481,6 +517,68 @@ TEST_F(TurnoutDrawTest, ThreeDDrawingLeavesTheLayerColourForTheNextTrack)
             }
         }
     }
+}
+
+// The parts in 3D draw in a fixed order, with rails (the layer colour, G) on the route set and
+// without (F) off it while the 3D window shows routes: the whole table, by type and route state.
+TEST_F(TurnoutDrawTest, ThreeDRoutesShowByRailsOnEveryPartOfEveryType)
+{
+    doc->mTurnoutRouting3D = true;
+    doc->mCurrentLayer->mColor = RGB(1, 2, 3);
+    const COLORREF g = doc->mCurrentLayer->mColor;
+    const char* const names[WZTurnout::kSlots] = {"mL", "dL", "lL", "cc", "dL2", "lL2", "cc2", "sp", "sp2"};
+    struct Case {
+        std::vector<int> types;
+        bool a, b, picking;
+        const char* parts;
+    };
+    const std::vector<int> plain = {WZTurnoutData::Straight, WZTurnoutData::Snap, WZTurnoutData::Curved,
+                                    WZTurnoutData::Offset};
+    std::vector<int> withThreeWay = plain;
+    withThreeWay.push_back(WZTurnoutData::ThreeWay);
+    const Case cases[] = {
+        {withThreeWay, false, false, false, "mL:G cc:F dL:F lL:F cc2:F dL2:F"},
+        {withThreeWay, true, false, false, "mL:F cc:G dL:G lL:G cc2:F dL2:F lL2:F sp2:F"},
+        {plain, false, true, false, "mL:F cc:F dL:F lL:F cc2:G dL2:G"},
+        {withThreeWay, true, true, false, "mL:F cc:G dL:G lL:G cc2:G dL2:G lL2:G sp2:G"},
+        {{WZTurnoutData::ThreeWay}, false, true, false, "mL:F cc:F dL:F lL:F cc2:G dL2:G lL2:G sp2:G"},
+        {{WZTurnoutData::Wye}, false, false, false, "cc:F dL:F lL:G cc2:G dL2:G"},
+        {{WZTurnoutData::Wye}, true, false, false, "cc:G dL:G lL:G cc2:F dL2:F lL2:F sp2:F"},
+        {{WZTurnoutData::Wye}, false, true, false, "cc:F dL:F lL:G cc2:G dL2:G"},
+        {{WZTurnoutData::Crossing}, false, false, false, "mL:G cc:G dL:G lL:G cc2:F dL2:F"},
+        {{WZTurnoutData::SingleSlip}, false, false, false, "mL:G dL:G cc:F"},
+        {{WZTurnoutData::SingleSlip}, false, true, false, "mL:F dL:F cc:F"},
+        {{WZTurnoutData::SingleSlip}, true, false, false, "mL:F dL:F lL:G cc:G sp:G"},
+        {{WZTurnoutData::DoubleSlip}, true, true, false, "mL:F cc:F cc2:F dL:G"},
+        {{WZTurnoutData::DoubleSlip}, false, true, false, "mL:F dL:F cc:F lL2:G cc2:G sp2:G"},
+        {{WZTurnoutData::DoubleSlip}, true, false, false, "mL:F dL:F cc2:F lL:G cc:G sp:G"},
+        {{WZTurnoutData::DoubleSlip}, false, false, false, "mL:G cc:F cc2:F dL:F"},
+        {{WZTurnoutData::DoubleSlip}, true, true, true, "lL:F sp:F lL2:F sp2:F cc:F cc2:F"},
+        {{WZTurnoutData::DoubleSlip}, false, true, true, "cc:F lL2:G cc2:G sp2:G lL:G sp:G"},
+        {{WZTurnoutData::DoubleSlip}, true, false, true, "cc2:F lL:G cc:G sp:G lL2:G sp2:G"},
+        {{WZTurnoutData::DoubleSlip}, false, false, true, "lL:G sp:G sp2:G lL2:G cc:F cc2:F"},
+    };
+    for (const Case& c : cases) {
+        for (int type : c.types) {
+            SCOPED_TRACE(std::to_string(type) + (c.a ? " A" : "") + (c.b ? " B" : "") + (c.picking ? " picking" : ""));
+            turnout->SetType(type);
+            turnout->SetReversedA(c.a);
+            turnout->SetReversedB(c.b);
+            std::string shown;
+            for (const WZTurnout::PartIn3D& p : turnout->PartsIn3D(c.picking, RGB(9, 9, 9))) {
+                EXPECT_TRUE(p.rails == g || p.rails == CDocInfo::kNoRails);
+                shown += std::string(shown.empty() ? "" : " ") + names[p.slot] + (p.rails == g ? ":G" : ":F");
+                const bool wyeLead = type == WZTurnoutData::Wye && p.slot == WZTurnout::kLeadLine;
+                EXPECT_EQ(p.argument, wyeLead ? g : RGB(9, 9, 9)) << names[p.slot];
+            }
+            EXPECT_EQ(shown, c.parts);
+        }
+    }
+    // Without routes shown every part keeps its rails.
+    doc->mTurnoutRouting3D = false;
+    turnout->SetType(WZTurnoutData::Straight);
+    for (const WZTurnout::PartIn3D& p : turnout->PartsIn3D(false, RGB(9, 9, 9)))
+        EXPECT_EQ(p.rails, g) << names[p.slot];
 }
 
 TEST_F(TurnoutDrawTest, StandsStandAlongTheEntryAsideByQuartersOfATie)

@@ -432,9 +432,9 @@ TEST(WZTurnout, QueriesAnswerByPartAndEnd)
     EXPECT_EQ(t->NearerEndIndex(WZVector3(0.3, 0.0, 0.0)), 1);
     EXPECT_NEAR(t->GetRouteOffset(), 0.0213147, 1e-7);
     // Far from every part the through route answers; a wye's first leg.
-    EXPECT_EQ(t->HitTest(WZVector3(50.0, 50.0, 0.0)), t->Part(WZTurnout::kMainLine));
+    EXPECT_EQ(t->HitTest(WZVector3(50.0, 50.0, 0.0), nullptr, TRUE), t->Part(WZTurnout::kMainLine));
     const auto wye = Built(WZTurnoutData::Wye);
-    EXPECT_EQ(wye->HitTest(WZVector3(50.0, 50.0, 0.0)), wye->Part(WZTurnout::kDivergingLeg));
+    EXPECT_EQ(wye->HitTest(WZVector3(50.0, 50.0, 0.0), nullptr, TRUE), wye->Part(WZTurnout::kDivergingLeg));
     EXPECT_NEAR(t->Distance2D(WZVector3(0.1, 0.05, 0.0), TRUE), 0.05 - 0.0, 0.02);
     EXPECT_EQ(t->FarthestPieceFrom(WZVector3()), t->Part(WZTurnout::kMainLine));
     EXPECT_FALSE(wye->CanFlex());

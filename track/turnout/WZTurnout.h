@@ -42,6 +42,8 @@ public:
     static constexpr int kConnections = 5;
     // A geometry the record cannot give (circles that do not meet).
     static constexpr int kNoSolution = 5032;
+    // The line-style kind of a turnout (lines 2, groups 4).
+    static constexpr int kTurnoutLineStyleKind = 5;
 
     WZTurnout();
     explicit WZTurnout(IDocumentModel* doc);
@@ -152,7 +154,12 @@ public:
     BOOL IsPointInside(const WZVector3& p) const override;
     void GetCorners(WZVector3& maximum, WZVector3& minimum) const override;
     BOOL CanBeTrack() const override { return TRUE; }
+    // A turnout is never one straight piece, accepts whatever it is offered and draws its lines as
+    // a turnout.
+    BOOL IsStraight() const override { return FALSE; }
+    BOOL AcceptsConnection(const WZObject* object) const override { return object != nullptr; }
     BOOL IsTrackPiece() const override { return TRUE; }
+    int GetLineStyleKind() const override { return kTurnoutLineStyleKind; }
     int CountObjects() const override { return 1 + CountParts(); }
     WZObject* SplitAt(const WZVector3& p) override { return nullptr; }
 
@@ -200,6 +207,16 @@ public:
     // One wedge between a closure curve (or, without one, the leg) and its leg.
     void FillRouteWedge(const CDrawContext& view, CDC* dc, COLORREF colour, const WZObject* curve,
                         const WZObject* leg) const;
+    // One part drawn in 3D: with or without rails (the document's rail colour while it draws) and the
+    // colour it is asked to draw in.
+    struct PartIn3D {
+        Slot slot;
+        COLORREF rails;
+        COLORREF argument;
+    };
+    // The parts in the order they draw in 3D and how, the route set showing by the rails (parts not
+    // present in this turnout included).
+    std::vector<PartIn3D> PartsIn3D(bool picking, COLORREF colour) const;
     void PrepareFor3D() override;
     void LeaveFor3D() override;
     void DeleteDisplayList() override;
@@ -211,7 +228,10 @@ public:
     // The part under p (the through route when none is near; a wye's first leg). While the document
     // follows the track, only the route set counts, and with reverse traffic allowed the other routes
     // when that route is missed.
-    WZObject* HitTest(const WZVector3& p, BOOL clamp = TRUE) const;
+    // end, when given, receives that part's vertex nearest p; clamp measures to the nearer end
+    // beyond a part's span.
+    WZObject* HitTest(const WZVector3& p, WZVector3* end, BOOL clamp) override;
+    WZObject* PartUnder(const WZVector3& p, BOOL clamp = TRUE) const;
     // Throws the points that a click at p means (a stand or a route part).
     void ToggleRouteAt(const WZVector3& p) override;
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;

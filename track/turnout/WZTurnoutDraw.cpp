@@ -170,35 +170,23 @@ void WZTurnout::DrawStands(const CDrawContext& view, CDC* dc)
         stand(mStandPointsB, mStandReversedB);
 }
 
-void WZTurnout::Draw3D(CDrawContext& view, int mode, COLORREF colour)
+std::vector<WZTurnout::PartIn3D> WZTurnout::PartsIn3D(bool picking, COLORREF colour) const
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
-    const bool picking = view.mPicking;
-    if (picking)
-        glPushName(static_cast<GLuint>(mNumber));
     const int type = mData.type;
-    if (type == WZTurnoutData::Crossing)
-        mStandReversedA = mStandReversedB = false;
     const bool a = mStandReversedA;
     const bool b = mStandReversedB;
     const bool wye = type == WZTurnoutData::Wye;
     // Off the route set the parts go without rails while the 3D window shows routes.
     const COLORREF g = mLayer != nullptr ? mLayer->mColor : colour;
     const COLORREF f = mDoc != nullptr && mDoc->mTurnoutRouting3D ? CDocInfo::kNoRails : g;
-    const auto use = [&](COLORREF c) {
-        if (doc != nullptr)
-            doc->mRailDrawColor = c;
-    };
-    const auto draw = [&](Slot slot, COLORREF argument) {
-        if (WZObject* part = Part(slot))
-            part->Draw3D(view, mode, argument);
-    };
+    std::vector<PartIn3D> parts;
+    COLORREF current = a || b ? f : g;
+    const auto draw = [&](Slot slot, COLORREF argument) { parts.push_back({slot, current, argument}); };
     const auto drawIn = [&](COLORREF c, std::initializer_list<Slot> slots) {
-        use(c);
+        current = c;
         for (Slot slot : slots)
             draw(slot, colour);
     };
-    use(a || b ? f : g);
     if (!wye && !(type == WZTurnoutData::DoubleSlip && picking))
         draw(kMainLine, colour);
     if (type == WZTurnoutData::SingleSlip) {
@@ -214,7 +202,7 @@ void WZTurnout::Draw3D(CDrawContext& view, int mode, COLORREF colour)
             if (picking)
                 drawIn(f, {kLeadLine, kSlipPiece, kLeadLine2, kSlipPiece2});
             drawIn(f, {kClosureCurve, kClosureCurve2});
-            use(g);
+            current = g;
             if (!picking)
                 draw(kDivergingLeg, colour);
         } else if (b) {
@@ -245,12 +233,36 @@ void WZTurnout::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     } else {
         drawIn(a || type == WZTurnoutData::Crossing ? g : f, {kClosureCurve, kDivergingLeg});
         if (wye)
-            use(g);
+            current = g;
         draw(kLeadLine, wye ? g : colour);
         drawIn(b || (wye && !a) ? g : f, {kClosureCurve2, kDivergingLeg2});
         if (a || (type == WZTurnoutData::ThreeWay && b)) {
             draw(kLeadLine2, colour);
             draw(kSlipPiece2, colour);
+        }
+    }
+    return parts;
+}
+
+void WZTurnout::Draw3D(CDrawContext& view, int mode, COLORREF colour)
+{
+    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const bool picking = view.mPicking;
+    if (picking)
+        glPushName(static_cast<GLuint>(mNumber));
+    const int type = mData.type;
+    // A crossing has no points to throw.
+    if (type == WZTurnoutData::Crossing)
+        mStandReversedA = mStandReversedB = false;
+    const COLORREF g = mLayer != nullptr ? mLayer->mColor : colour;
+    const auto use = [&](COLORREF c) {
+        if (doc != nullptr)
+            doc->mRailDrawColor = c;
+    };
+    for (const PartIn3D& p : PartsIn3D(picking, colour)) {
+        if (WZObject* part = Part(p.slot)) {
+            use(p.rails);
+            part->Draw3D(view, mode, p.argument);
         }
     }
     use(g);

@@ -212,7 +212,15 @@ void WZTurnout::ApplyGradeLock()
 
 // ------------------------------------------------------------------------------------------- routes
 
-WZObject* WZTurnout::HitTest(const WZVector3& p, BOOL clamp) const
+WZObject* WZTurnout::HitTest(const WZVector3& p, WZVector3* end, BOOL clamp)
+{
+    WZObject* part = PartUnder(p, clamp);
+    if (end != nullptr && part != nullptr)
+        *end = part->NearestVertex(p);
+    return part;
+}
+
+WZObject* WZTurnout::PartUnder(const WZVector3& p, BOOL clamp) const
 {
     const int type = mData.type;
     const bool wye = type == WZTurnoutData::Wye;
@@ -305,7 +313,7 @@ void WZTurnout::ToggleRouteAt(const WZVector3& p)
             return;
         }
     }
-    const WZObject* part = HitTest(p);
+    const WZObject* part = PartUnder(p);
     if (type == WZTurnoutData::DoubleSlip && part == Part(kMainLine)) {
         bool& which = PlanDistance(p, mStart) < PlanDistance(p, mEnd) ? mStandReversedA : mStandReversedB;
         which = !which;

@@ -1,10 +1,13 @@
 // The turnout's property sheet: its own page and the pages of its labels, living for one showing.
 
 #include "document/CDocInfo.h"
+#include "track/TrackDataPage.h"
 #include "track/TrackDocument.h"
 #include "track/turnout/CWZTurnoutPropertyPage.h"
 #include "track/turnout/CWZTurnoutSymbolPage.h"
 #include "track/turnout/WZTurnout.h"
+
+#include <optional>
 
 int WZTurnout::ShowProperties(CPropertySheet* sheet)
 {
@@ -18,15 +21,10 @@ int WZTurnout::ShowProperties(CPropertySheet* sheet)
     CWZTurnoutSymbolPage right(CWZTurnoutSymbolPage::kCaptionRight);
     left.Bind(*mSymbol, *doc);
     right.Bind(*mSymbol2, *doc);
-    sheet->AddPage(&turnoutPage);
-    sheet->AddPage(&left);
+    const ScopedSheetPage shownTurnout(*sheet, turnoutPage);
+    const ScopedSheetPage shownLeft(*sheet, left);
+    std::optional<ScopedSheetPage> shownRight;
     if (twoLabels)
-        sheet->AddPage(&right);
-    WZObject::ShowProperties(sheet);
-    const int result = static_cast<int>(sheet->DoModal());
-    sheet->RemovePage(&turnoutPage);
-    sheet->RemovePage(&left);
-    if (twoLabels)
-        sheet->RemovePage(&right);
-    return result;
+        shownRight.emplace(*sheet, right);
+    return WZObject::ShowProperties(sheet);
 }

@@ -117,7 +117,7 @@ WZVector3 WZTurnout::FarthestVertex(const WZVector3& p) const
 
 double WZTurnout::DistanceSquared2D(const WZVector3& p, BOOL clamp) const
 {
-    const WZObject* part = HitTest(p, clamp);
+    const WZObject* part = PartUnder(p, clamp);
     return part != nullptr ? part->DistanceSquared2D(p, clamp) : PlanDistanceSq(p, mStart);
 }
 
@@ -128,7 +128,7 @@ double WZTurnout::Distance2D(const WZVector3& p, BOOL clamp) const
 
 double WZTurnout::DistanceSquared3D(const WZVector3& p, BOOL clamp) const
 {
-    const WZObject* part = HitTest(p, clamp);
+    const WZObject* part = PartUnder(p, clamp);
     return part != nullptr ? part->DistanceSquared3D(p, clamp) : WZVector3::DistanceSq(p, mStart);
 }
 
@@ -139,7 +139,7 @@ double WZTurnout::Distance3D(const WZVector3& p, BOOL clamp) const
 
 void WZTurnout::NearestPointOnObject(WZVector3& out, const WZVector3& p) const
 {
-    const WZObject* part = HitTest(p);
+    const WZObject* part = PartUnder(p);
     if (part != nullptr)
         part->NearestPointOnObject(out, p);
     else
@@ -156,7 +156,7 @@ double WZTurnout::AngleAtPoint(const WZVector3& p) const
 
 double WZTurnout::CurvatureAt(const WZVector3& p) const
 {
-    const WZObject* part = HitTest(p);
+    const WZObject* part = PartUnder(p);
     return part != nullptr ? part->CurvatureAt(p) : 0.0;
 }
 

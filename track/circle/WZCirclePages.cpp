@@ -1,0 +1,15 @@
+// The property sheet of arcs and helices: one "Data" page serves both.
+
+#include "track/TrackDocument.h"
+#include "track/circle/CWZCirclePropertyPage.h"
+#include "track/circle/WZCircle.h"
+
+int WZCircle::ShowProperties(CPropertySheet* sheet)
+{
+    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    if (sheet == nullptr || doc == nullptr)
+        return IDCANCEL;
+    CWZCirclePropertyPage data(this, doc);
+    const ScopedSheetPage shown(*sheet, data);
+    return WZObject::ShowProperties(sheet);
+}

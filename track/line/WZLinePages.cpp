@@ -1,0 +1,15 @@
+// The straight piece's property sheet.
+
+#include "track/TrackDocument.h"
+#include "track/line/CWZLinePropertyPage.h"
+#include "track/line/WZLine.h"
+
+int WZLine::ShowProperties(CPropertySheet* sheet)
+{
+    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    if (sheet == nullptr || doc == nullptr)
+        return IDCANCEL;
+    CWZLinePropertyPage data(this, doc);
+    const ScopedSheetPage shown(*sheet, data);
+    return WZObject::ShowProperties(sheet);
+}
