@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <set>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CEasementDataPage, CTrackDataPage)
 

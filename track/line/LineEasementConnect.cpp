@@ -4,6 +4,7 @@
 
 #include "objects/ProgramServices.h"
 #include "track/circle/WZCircle.h"
+#include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
 
@@ -91,7 +92,7 @@ UINT EaseOntoArc(WZLine& line, const LineConnection& c, Easement& out, int& retr
         out.spiral = std::make_unique<WZSpiral>(doc);
         if (doc != nullptr)
             out.spiral->mLayer = doc->mCurrentLayer;
-        double length = out.arc->LimitEasementLength(out.arc->GetRadius() * line.SpiralLengthFactor()) * factor;
+        double length = out.arc->LimitEasementLength(out.arc->GetRadius() * qvx::track::ConnectionSettingsOf(doc).maxFactor) * factor;
         if (c.second != nullptr && c.second->GetKind() == qvx::kKindLine)
             line.FitSpiralToCircle(out.arc.get(), length);
         line.AimAtObject(out.arc.get(), line.mStart, FALSE);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -60,12 +59,11 @@ WZSpiral* WZSpiral::ContinueCurveAt(const WZObject& curve, WZSpiral* spiral, con
     arc.SetCentre(at.point + TowardCentre(curve, at.point, tangent, radius) * radius);
     const double length =
         qvx::track::ConnectionSettingsOf(doc).maxFactor * radius * at.percentage * 0.01;
-    std::unique_ptr<WZSpiral> made;
     if (spiral == nullptr) {
-        made = std::make_unique<WZSpiral>(arc);
+        // The caller owns the new spiral.
+        spiral = new WZSpiral(arc);
         if (doc != nullptr)
-            doc->AssignObjectNumber(made.get(), FALSE, nullptr);
-        spiral = made.get();
+            doc->AssignObjectNumber(spiral, FALSE, nullptr);
     }
     spiral->mDoc = doc;
     spiral->SetLength(length);
@@ -77,6 +75,5 @@ WZSpiral* WZSpiral::ContinueCurveAt(const WZObject& curve, WZSpiral* spiral, con
         spiral->FlipHand();
         PlaceEndOn(*spiral, at.point, direction);
     }
-    made.release();
     return spiral;
 }

@@ -39,10 +39,11 @@ protected:
         doc->AddObject(o, FALSE, FALSE);
         return o;
     }
-    // A straight along y = lineY eased onto an arc of radius 2 about (0, 4): the source chain.
+    // A straight along y = lineY eased onto an arc of radius 2 about (0, 4) by an easement 0.5 long:
+    // the source chain.
     template <class Easement> Easement* Chain()
     {
-        lineY = 4.0 - 2.0 - CClothoid(2.0, 2.0, 0.0, 0.0).GetShift();
+        lineY = 4.0 - 2.0 - CClothoid(0.5, 2.0, 0.0, 0.0).GetShift();
         auto* arc = new WZCircle(doc.get());
         arc->mArcRadius = 2.0;
         arc->mArcCenter = WZVector3(0.0, 4.0, 0.0);
@@ -50,7 +51,7 @@ protected:
         arc->mEndAngle = 0.0;
         auto* straight = new WZLine(WZVector3(-10.0, lineY, 0.0), WZVector3(0.0, lineY, 0.0), doc.get());
         auto* easement = new Easement(doc.get());
-        easement->FitToStraight(*arc, *straight, -1.0);
+        easement->FitToStraight(*arc, *straight, 0.5);
         for (WZObject* o : {static_cast<WZObject*>(straight), static_cast<WZObject*>(easement), static_cast<WZObject*>(arc)})
             Add(o);
         return easement;
@@ -59,7 +60,7 @@ protected:
     double lineY = 0.0;
 };
 
-template <class Easement> void CheckParallelCopies(EasementTest& t, Easement* source, double lineY, CDocInfo& doc)
+template <class Easement> void CheckParallelCopies(Easement* source, double lineY, CDocInfo& doc)
 {
     // Toward the centre the copy is tighter, away from it wider; the straight moves with it.
     const struct {
@@ -95,12 +96,12 @@ TEST_F(EasementTest, ParallelCopyTakesStraightAndArcAlong)
 {
     {
         SCOPED_TRACE("spiral");
-        CheckParallelCopies(*this, Chain<WZSpiral>(), lineY, *doc);
+        CheckParallelCopies(Chain<WZSpiral>(), lineY, *doc);
     }
     doc = NewDoc();
     {
         SCOPED_TRACE("clothoid");
-        CheckParallelCopies(*this, Chain<WZClothoid>(), lineY, *doc);
+        CheckParallelCopies(Chain<WZClothoid>(), lineY, *doc);
     }
 }
 
