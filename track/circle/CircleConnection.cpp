@@ -173,15 +173,21 @@ int Refuse(WZCircle& arc, UINT flags, int code)
 }
 
 // The copy takes the straight's place in the document, recorded so that undo brings the straight back.
-void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy)
+// A ladder keeps its first straight (the ladder's stem) beside the copy.
+void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy, bool keepStraight = false)
 {
     copy->SetToolFeedback(FALSE);
     copy->RefreshPlanBounds();
     if (doc == nullptr)
         return;
     doc->AddObject(copy, FALSE, TRUE);
-    doc->RemoveObject(straight, FALSE, TRUE);
-    doc->RecordChange(straight, copy, TRUE);
+    if (keepStraight) {
+        doc->AssignObjectNumber(copy, FALSE, nullptr);
+        doc->RecordChange(nullptr, copy, TRUE);
+    } else {
+        doc->RemoveObject(straight, FALSE, TRUE);
+        doc->RecordChange(straight, copy, TRUE);
+    }
     doc->UpdateAllViews(1, copy);
 }
 
@@ -349,8 +355,10 @@ void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, cons
         EasementDrag(arc, dc, view, *first, *second, mouse, colour);
         return;
     }
-    if (s.family == kConnectFixed) {
-        const double radius = ConnectionSettingsOf(arc.GetDocument()).fixedRadius;
+    if (s.family == kConnectFixed || s.family == kConnectLadder) {
+        // The ladder keeps the radius the mouse gives; both put the centre on the bisector.
+        const double radius =
+            s.family == kConnectFixed ? ConnectionSettingsOf(arc.GetDocument()).fixedRadius : arc.mArcRadius;
         arc.mArcRadius = radius;
         const double q = s.bisector->GetHeading();
         const double sine = std::sin(std::fabs(nearStraight->GetHeading() - q));
@@ -454,7 +462,7 @@ int ReleaseBetweenStraights(WZCircle& arc, UINT flags)
             return Refuse(arc, flags, refusal(false));
         GradeDirect(arc, *c1, *c2, *first, *second);
     }
-    ReplaceStraight(doc, first, copy1.release());
+    ReplaceStraight(doc, first, copy1.release(), s.family == kConnectLadder);
     ReplaceStraight(doc, second, copy2.release());
     c.firstPicked = c.secondPicked = nullptr;
     if (s.spiralsOnly) {

@@ -98,6 +98,22 @@ TEST_F(ConnectionTest, DirectArcReplacesBothStraightsByTrimmedCopies)
     EXPECT_TRUE(services.shown.empty());
 }
 
+TEST_F(ConnectionTest, LadderKeepsItsStemAndTheMouseRadius)
+{
+    WZLine* first = Straight({0, 0, 0}, {4, 0, 0});
+    WZLine* second = Straight({5, 1, 0}, {5, 6, 0});
+    ASSERT_EQ(Connect(qvx::track::kConnectLadder, first, second, {3, 0.5, 0}, {3, 0.2, 0}), 0);
+    WZVector3 centre;
+    arc->GetMidPoint(centre);
+    EXPECT_NEAR(arc->GetRadius(), 2.0, 1e-9);
+    EXPECT_NEAR(centre.x, 3.0, 1e-9);
+    EXPECT_NEAR(centre.y, 2.0, 1e-9);
+    const std::vector<WZObject*> objects = Objects(*doc);
+    ASSERT_EQ(objects.size(), 3u) << "the stem stays beside its copy; the second straight is replaced";
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), first), 1);
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), second), 0);
+}
+
 TEST_F(ConnectionTest, FixedRadiusSitsOnTheBisector)
 {
     doc->mMinimumRadius = 0.75;
