@@ -6,6 +6,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/clothoid/CWZClothoidPropertyPage.h"
 #include "track/clothoid/WZClothoid.h"
+#include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/CWZSpiralPropertyPage.h"
 #include "track/spiral/WZSpiral.h"
@@ -39,11 +40,11 @@ protected:
         doc->AddObject(o, FALSE, FALSE);
         return o;
     }
-    // A straight along y = lineY eased onto an arc of radius 2 about (0, 4) by an easement 0.5 long:
+    // A straight along y = lineY eased onto an arc of radius 2 about (0, 4) by an easement 0.25 long:
     // the source chain.
     template <class Easement> Easement* Chain()
     {
-        lineY = 4.0 - 2.0 - CClothoid(0.5, 2.0, 0.0, 0.0).GetShift();
+        lineY = 4.0 - 2.0 - CClothoid(0.25, 2.0, 0.0, 0.0).GetShift();
         auto* arc = new WZCircle(doc.get());
         arc->mArcRadius = 2.0;
         arc->mArcCenter = WZVector3(0.0, 4.0, 0.0);
@@ -51,7 +52,7 @@ protected:
         arc->mEndAngle = 0.0;
         auto* straight = new WZLine(WZVector3(-10.0, lineY, 0.0), WZVector3(0.0, lineY, 0.0), doc.get());
         auto* easement = new Easement(doc.get());
-        easement->FitToStraight(*arc, *straight, 0.5);
+        easement->FitToStraight(*arc, *straight, 0.25);
         for (WZObject* o : {static_cast<WZObject*>(straight), static_cast<WZObject*>(easement), static_cast<WZObject*>(arc)})
             Add(o);
         return easement;
@@ -67,7 +68,7 @@ template <class Easement> void CheckParallelCopies(Easement* source, double line
         WZVector3 reference;
         double radius;
         double straightY;
-    } cases[] = {{{-3.0, lineY + 1.0, 0.0}, 1.5, lineY + 0.5}, {{-3.0, lineY - 1.0, 0.0}, 2.5, lineY - 0.5}};
+    } cases[] = {{{-0.5, 3.5, 0.0}, 1.5, lineY + 0.5}, {{-0.5, lineY - 1.0, 0.0}, 2.5, lineY - 0.5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.radius);
         const int before = CountObjects(doc);
@@ -79,8 +80,8 @@ template <class Easement> void CheckParallelCopies(Easement* source, double line
         EXPECT_NEAR(centre.x, 0.0, 1e-6);
         EXPECT_NEAR(centre.y, 4.0, 1e-6);
         ASSERT_EQ(CountObjects(doc), before + 2) << "copies of the straight and the arc join the document";
-        auto* arcCopy = dynamic_cast<WZCircle*>(static_cast<WZObject*>(doc.mObjects.GetTail()));
-        auto* lineCopy = dynamic_cast<WZLine*>(static_cast<WZObject*>(doc.mObjects.GetAt(doc.mObjects.FindIndex(before))));
+        auto* arcCopy = dynamic_cast<WZCircle*>(static_cast<WZObject*>(doc.mObjects.GetAt(doc.mObjects.FindIndex(before))));
+        auto* lineCopy = dynamic_cast<WZLine*>(static_cast<WZObject*>(doc.mObjects.GetTail()));
         ASSERT_NE(lineCopy, nullptr);
         ASSERT_NE(arcCopy, nullptr);
         EXPECT_NEAR(lineCopy->mStart.y, c.straightY, 1e-9);
@@ -96,12 +97,14 @@ TEST_F(EasementTest, ParallelCopyTakesStraightAndArcAlong)
 {
     {
         SCOPED_TRACE("spiral");
-        CheckParallelCopies(Chain<WZSpiral>(), lineY, *doc);
+        WZSpiral* source = Chain<WZSpiral>();
+        CheckParallelCopies(source, lineY, *doc);
     }
     doc = NewDoc();
     {
         SCOPED_TRACE("clothoid");
-        CheckParallelCopies(Chain<WZClothoid>(), lineY, *doc);
+        WZClothoid* source = Chain<WZClothoid>();
+        CheckParallelCopies(source, lineY, *doc);
     }
 }
 
@@ -115,7 +118,7 @@ TEST_F(EasementTest, RefusedParallelCopyLeavesTheDocument)
     EXPECT_EQ(copy->MakeParallel(&notAnEasement, 0.5, nullptr, nullptr), qvx::kErrInvalidArgument);
     EXPECT_EQ(copy->MakeParallel(&otherKind, 0.5, nullptr, nullptr), qvx::kErrInvalidArgument);
     // Toward the centre by more than the radius.
-    const WZVector3 inside(-3.0, lineY + 1.0, 0.0);
+    const WZVector3 inside(-0.5, 3.5, 0.0);
     EXPECT_EQ(copy->MakeParallel(source, 3.0, nullptr, &inside), qvx::kErrInvalidArgument);
     EXPECT_EQ(CountObjects(*doc), before);
     EXPECT_DOUBLE_EQ(copy->GetRadius(), 2.0);
@@ -124,7 +127,7 @@ TEST_F(EasementTest, RefusedParallelCopyLeavesTheDocument)
 TEST_F(EasementTest, ParallelCopyWithoutNeighboursUsesStandIns)
 {
     auto* source = new WZSpiral(doc.get());
-    source->mLength = 2.0;
+    source->mLength = 0.25;
     source->mArcRadius = 2.0;
     Add(source);
     const int before = CountObjects(*doc);
@@ -157,7 +160,7 @@ TEST_F(EasementTest, ContinueCurveAtMeetsTheCurveWithItsRadiusAndDirection)
         ASSERT_NE(spiral, nullptr);
         EXPECT_NE(spiral->GetNumber(), 0);
         EXPECT_DOUBLE_EQ(spiral->GetRadius(), 2.0);
-        EXPECT_NEAR(spiral->GetLength(), 1.5 * 2.0 * 0.5, 1e-12);
+        EXPECT_NEAR(spiral->GetLength(), qvx::track::ConnectionSettingsOf(doc.get()).maxFactor * 2.0 * 0.5, 1e-12);
         EXPECT_NEAR(spiral->GetEndPoint().x, at.x, 1e-9);
         EXPECT_NEAR(spiral->GetEndPoint().y, at.y, 1e-9);
         EXPECT_LT(std::sqrt(WZVector3::PlanDistanceSq(spiral->mArcCentre, c.centre)), 0.01 * spiral->GetLength());
@@ -178,11 +181,11 @@ public:
     INT_PTR DoModal() override
     {
         shown = GetPageCount();
-        first = GetPageCount() > 0 ? GetPage(0) : nullptr;
+        first = GetPageCount() > 0 ? GetPage(0)->GetRuntimeClass() : nullptr;
         return IDOK;
     }
     int shown = 0;
-    CPropertyPage* first = nullptr;
+    CRuntimeClass* first = nullptr;
 };
 
 TEST_F(EasementTest, PropertySheetOpensWithTheDataPage)
@@ -198,8 +201,7 @@ TEST_F(EasementTest, PropertySheetOpensWithTheDataPage)
         RecordingSheet sheet;
         EXPECT_EQ(c.easement->ShowProperties(&sheet), IDOK);
         EXPECT_EQ(sheet.shown, 1);
-        ASSERT_NE(sheet.first, nullptr);
-        EXPECT_TRUE(sheet.first->IsKindOf(c.page));
+        EXPECT_EQ(sheet.first, c.page);
         EXPECT_EQ(sheet.GetPageCount(), 0) << "the pages live only for the call";
     }
     EXPECT_EQ(spiral.ShowProperties(nullptr), IDCANCEL);
