@@ -23,6 +23,7 @@ namespace {
 constexpr COLORREF kWarningColour = RGB(0, 210, 255);
 constexpr WORD kFirstIsContinuation = 0x0080;
 constexpr WORD kSecondIsContinuation = 0x0100;
+constexpr UINT kShiftKey = 0x0004;
 // The searches below end through their tolerances; these counts only bound damaged input.
 constexpr int kMaxSearchSteps = 10000;
 
@@ -206,8 +207,26 @@ void AddPiece(IDocumentModel* doc, WZObject* piece)
 
 // ------------------------------------------------------------------------------------------- between straights
 
+// Spirals only: the radius at which an easement from the first straight turns through the whole
+// angle of the connection by itself (its length equals the arc length radius x turn).
+double SpiralsOnlyRadius(WZCircle& arc, WZLine& straight, double radius, double turn)
+{
+    double m = 0.0;
+    for (int i = 0; i < kMaxSearchSteps; ++i) {
+        radius -= m * (std::fabs(m) > 1.0 ? 0.01 : 0.001);
+        arc.mArcRadius = radius;
+        arc.RefreshPlanBounds();
+        double length = 0.0;
+        straight.FitSpiralToCircle(&arc, length);
+        m = radius * std::fabs(turn) - length;
+        if (std::fabs(m) <= 1e-12 || !(radius > 0.0))
+            break;
+    }
+    return radius;
+}
+
 void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& first, WZLine& second,
-                  const WZVector3& mouse, COLORREF& colour)
+                  const WZVector3& mouse, bool spiralsOnly, COLORREF& colour)
 {
     ConnectionState& s = State();
     IDocumentModel* doc = arc.GetDocument();
@@ -265,19 +284,24 @@ void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& firs
         if (WZVector3::Dot(d2, along) < 0.0)
             d2 = d2 * -1.0;
         const double phi = std::acos(std::clamp(WZVector3::Dot(d1, d2), -1.0, 1.0));
-        const double reach = PlanDistance(s.rim, arc.mArcCenter);
-        double k = 0.01;
-        for (int i = 0; i < kMaxSearchSteps; ++i) {
-            radius = reach - std::fabs(k * phi);
-            arc.mArcRadius = radius;
-            const double length = arc.LimitEasementLength(radius * std::fabs(phi));
-            arc.RefreshPlanBounds();
-            const double e = arc.GetEasementShift(length) + radius - reach;
-            k += 0.01 * e;
-            if (std::fabs(e) <= 1e-13)
-                break;
+        if (spiralsOnly) {
+            radius = SpiralsOnlyRadius(arc, *copy1, radius / 1.25, phi);
+            s.spiralsOnly = true;
+        } else {
+            const double reach = PlanDistance(s.rim, arc.mArcCenter);
+            double k = 0.01;
+            for (int i = 0; i < kMaxSearchSteps; ++i) {
+                radius = reach - std::fabs(k * phi);
+                arc.mArcRadius = radius;
+                const double length = arc.LimitEasementLength(radius * std::fabs(phi));
+                arc.RefreshPlanBounds();
+                const double e = arc.GetEasementShift(length) + radius - reach;
+                k += 0.01 * e;
+                if (std::fabs(e) <= 1e-13)
+                    break;
+            }
+            s.spiralsOnly = side && settings.percentage >= 99.99999999 && settings.spiralMode != kSpiralLengthFixed;
         }
-        s.spiralsOnly = side && settings.percentage >= 99.99999999 && settings.spiralMode != kSpiralLengthFixed;
     }
     // Both spirals fitted to the arc's full circle, the arc then spanning between them.
     for (int i = 0; i < 2; ++i) {
@@ -293,10 +317,13 @@ void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& firs
         if (s.spiralsOnly)
             arc.mStartAngle = arc.mEndAngle = 0.0;
     }
+    // Without the arc the two spirals meet directly.
     CObList list;
     for (WZObject* piece : {static_cast<WZObject*>(copy1), static_cast<WZObject*>(spiral1), static_cast<WZObject*>(&arc),
-                            static_cast<WZObject*>(spiral2), static_cast<WZObject*>(copy2)})
-        list.AddTail(piece);
+                            static_cast<WZObject*>(spiral2), static_cast<WZObject*>(copy2)}) {
+        if (piece != &arc || !spiralsOnly)
+            list.AddTail(piece);
+    }
     WZTrackPath path;
     path.InitFromList(list);
     path.SetEvenGrade();
@@ -328,7 +355,8 @@ void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& firs
         doc->SetCurrentObject(spiral1, 3);
 }
 
-void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVector3& mouse, COLORREF& colour)
+void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVector3& mouse, bool shift,
+                          COLORREF& colour)
 {
     ConnectionState& s = State();
     CircleCreation& c = TheCircleCreation();
@@ -352,7 +380,7 @@ void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, cons
     const BOOL side = SideBit(arc);
     const bool toggle = (arc.mFlags2 & WZCircle::kToggleRequest) != 0;
     if (IsEasementFamily(s.family)) {
-        EasementDrag(arc, dc, view, *first, *second, mouse, colour);
+        EasementDrag(arc, dc, view, *first, *second, mouse, shift, colour);
         return;
     }
     if (s.family == kConnectFixed || s.family == kConnectLadder) {
@@ -627,7 +655,7 @@ void ConnectionDrag(WZCircle& arc, const CDrawContext& view, CDC* dc, UINT flags
     if (AsLine(c.firstPicked) == nullptr)
         return;
     if (State().betweenStraights)
-        DragBetweenStraights(arc, view, dc, mouse, colour);
+        DragBetweenStraights(arc, view, dc, mouse, (flags & kShiftKey) != 0, colour);
     else
         DragToPoint(arc, dc, view, mouse, colour);
 }

@@ -59,7 +59,7 @@ protected:
         return line;
     }
     // Picks first and second, presses at the press point and releases at the mouse (world points).
-    int Connect(int family, WZObject* first, WZObject* second, WZVector3 press, WZVector3 mouse)
+    int Connect(int family, WZObject* first, WZObject* second, WZVector3 press, WZVector3 mouse, UINT dragFlags = 0)
     {
         services.entryMethod = family;
         CircleCreation& c = TheCircleCreation();
@@ -68,7 +68,7 @@ protected:
         arc = std::make_unique<WZCircle>(doc.get());
         const auto device = [](const WZVector3& p) { return POINT{static_cast<LONG>(std::lround(p.x * 100)), static_cast<LONG>(std::lround(p.y * 100))}; };
         arc->OnPlanButton(view, 0, nullptr, 0, device(press).x, device(press).y);
-        arc->OnPlanDrag(view, 0, nullptr, 0, device(mouse).x, device(mouse).y);
+        arc->OnPlanDrag(view, 0, nullptr, dragFlags, device(mouse).x, device(mouse).y);
         arc->OnPlanRelease(view, 0, nullptr, 0, device(mouse).x, device(mouse).y);
         return arc->IsDegenerate() ? 1 : 0;
     }
@@ -133,6 +133,24 @@ TEST_F(ConnectionTest, ParallelStraightsWithEasementsFillTheGap)
     WZLine* second = Straight({10, 4, 0}, {0, 4, 0});
     Connect(qvx::track::kConnectEasements, first, second, {10.5, 1, 0}, {9, 0.2, 0});
     EXPECT_NEAR(arc->GetRadius() + arc->GetEasementShift(0.5 * (M_PI) * arc->GetRadius()), 2.0, 1e-6);
+}
+
+TEST_F(ConnectionTest, ShiftLeavesTheArcOutAndTheSpiralsMeet)
+{
+    WZLine* first = Straight({0, 0, 0}, {10, 0, 0});
+    WZLine* second = Straight({12, 2, 0}, {12, 12, 0});
+    constexpr UINT kShift = 0x0004;
+    Connect(qvx::track::kConnectEasements, first, second, {9, 1, 0}, {9, 0.2, 0}, kShift);
+    EXPECT_TRUE(arc->IsDegenerate()) << "the tool drops the arc";
+    std::vector<WZSpiral*> spirals;
+    for (WZObject* o : Objects(*doc)) {
+        if (o->GetKind() == qvx::kKindSpiral)
+            spirals.push_back(static_cast<WZSpiral*>(o));
+    }
+    ASSERT_EQ(spirals.size(), 2u);
+    EXPECT_NEAR(spirals[0]->GetLength(), spirals[1]->GetLength(), 1e-6);
+    EXPECT_LT(std::sqrt(WZVector3::PlanDistanceSq(spirals[0]->GetEndPoint(), spirals[1]->GetEndPoint())), 1e-3);
+    EXPECT_TRUE(services.shown.empty());
 }
 
 TEST_F(ConnectionTest, ArcFromAStraightPassesThroughThePoint)
