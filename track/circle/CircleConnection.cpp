@@ -37,6 +37,10 @@ struct ConnectionState {
     WZObject* nearStraight = nullptr;
     bool betweenStraights = false;
     bool spiralsOnly = false;
+    // A picked turnout is replaced by a short continuation piece of its straight part, owned here.
+    std::unique_ptr<WZObject> continuation[2];
+    const WZObject* turnout[2] = {};
+    bool fromTurnout = false;
 };
 
 ConnectionState& State()
@@ -174,7 +178,8 @@ int Refuse(WZCircle& arc, UINT flags, int code)
 }
 
 // The copy takes the straight's place in the document, recorded so that undo brings the straight back.
-// A ladder keeps its first straight (the ladder's stem) beside the copy.
+// A ladder keeps its first straight (the ladder's stem) beside the copy; a turnout's continuation
+// piece was never in the document.
 void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy, bool keepStraight = false)
 {
     copy->SetToolFeedback(FALSE);
@@ -203,6 +208,104 @@ void AddPiece(IDocumentModel* doc, WZObject* piece)
     doc->AddObject(piece, FALSE, TRUE);
     doc->RecordChange(nullptr, piece, TRUE);
     doc->UpdateAllViews(1, piece);
+}
+
+// ------------------------------------------------------------------------------------------- turnouts
+
+// A picked object with parts whose part at the pick is a straight is replaced by a continuation
+// piece of that part (the first at its point nearest the press, the second at the press).
+void ReplaceTurnouts(WZCircle& arc, const WZVector3& p)
+{
+    ConnectionState& s = State();
+    CircleCreation& c = TheCircleCreation();
+    s.fromTurnout = false;
+    arc.mFlags2 &= static_cast<unsigned short>(~(kFirstIsContinuation | kSecondIsContinuation));
+    for (int i = 0; i < 2; ++i) {
+        s.continuation[i].reset();
+        s.turnout[i] = nullptr;
+        WZObject*& picked = i == 0 ? c.firstPicked : c.secondPicked;
+        if (picked == nullptr)
+            continue;
+        const WZVector3 at = i == 0 ? NearestOn(*picked, p) : p;
+        WZObject* part = picked->HitTest(at, nullptr, TRUE);
+        if (part == nullptr || part == picked || part->GetKind() != qvx::kKindLine)
+            continue;
+        WZObject* piece = picked;
+        if (!WZCircle::StartContinuationPiece(piece, at) || piece == picked)
+            continue;
+        s.turnout[i] = picked;
+        s.fromTurnout = s.fromTurnout || picked->GetKind() == qvx::kKindTurnout;
+        s.continuation[i].reset(piece);
+        picked = piece;
+        arc.mFlags2 |= i == 0 ? kFirstIsContinuation : kSecondIsContinuation;
+    }
+}
+
+// The continuation pieces die with the connection; the picks no longer refer to them.
+void ForgetContinuations()
+{
+    CircleCreation& c = TheCircleCreation();
+    for (auto& piece : State().continuation) {
+        if (c.firstPicked == piece.get())
+            c.firstPicked = nullptr;
+        if (c.secondPicked == piece.get())
+            c.secondPicked = nullptr;
+        piece.reset();
+    }
+}
+
+// Close to a turnout the rim would fall inside it: the other straight's pick is mirrored through the
+// corner and the bisector made again from the picks. The new rim point on the first straight.
+WZVector3 AwayFromTurnout(WZCircle& arc, WZLine& first, WZLine& second, const WZVector3& p, const WZVector3& r)
+{
+    ConnectionState& s = State();
+    const WZLayer* layer = arc.GetDocument() != nullptr ? arc.GetDocument()->mCurrentLayer : nullptr;
+    const WZVector3 onSecond = NearestOn(second, r);
+    if (layer == nullptr || !(PlanDistance(r, onSecond) < 0.25 * layer->mMinRadius))
+        return r;
+    WZLine& mirrored = (arc.mFlags2 & kFirstIsContinuation) ? second : first;
+    const WZVector3 pick = mirrored.GetThirdPoint();
+    mirrored.SetMidPoint(WZVector3(2.0 * s.corner.x - pick.x, 2.0 * s.corner.y - pick.y, pick.z));
+    s.bisector->SetToBisector(&first, &second, TRUE, &s.corner);
+    return NearestOn(first, NearestOn(*s.bisector, p));
+}
+
+// The turnout rule of the drag holds only while the turnout reaches the corner.
+void KeepTurnoutRuleWhileItReaches(WZCircle& arc)
+{
+    ConnectionState& s = State();
+    if (!s.fromTurnout)
+        return;
+    const int i = (arc.mFlags2 & kFirstIsContinuation) ? 0 : 1;
+    if (s.turnout[i] == nullptr || s.continuation[i] == nullptr)
+        return;
+    const double toPiece = PlanDistance(s.corner, s.continuation[i]->NearestVertex(s.corner));
+    if (s.turnout[i]->Length3D() < toPiece)
+        s.fromTurnout = false;
+}
+
+// Near a turnout the rim goes to the straight whose side of the corner the mouse is on.
+WZLine* NearStraightByTurnout(WZCircle& arc, WZLine* first, WZLine* second, WZLine* near, const WZVector3& mouse,
+                              WZVector3& rim)
+{
+    const ConnectionState& s = State();
+    if (!s.fromTurnout)
+        return near;
+    WZLine* piece = (arc.mFlags2 & kFirstIsContinuation) ? first : second;
+    WZLine* other = piece == first ? second : first;
+    const WZVector3 k = piece->GetStartPoint();
+    const WZVector3 onPiece = NearestOn(*piece, mouse);
+    const double toMouse = PlanDistance(k, onPiece);
+    const double toCorner = PlanDistance(k, s.corner);
+    if (toMouse < toCorner) {
+        rim = onPiece;
+        return piece;
+    }
+    if (toMouse > toCorner) {
+        rim = NearestOn(*other, mouse);
+        return other;
+    }
+    return near;
 }
 
 // ------------------------------------------------------------------------------------------- between straights
@@ -365,10 +468,10 @@ void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, cons
     const WZVector3 x1 = NearestOn(*first, mouse);
     const WZVector3 x2 = NearestOn(*second, mouse);
     const bool firstNear = PlanDistance(x1, mouse) < PlanDistance(x2, mouse);
-    WZLine* nearStraight = firstNear ? first : second;
-    WZLine* other = firstNear ? second : first;
-    s.nearStraight = nearStraight;
     s.rim = firstNear ? x1 : x2;
+    WZLine* nearStraight = NearStraightByTurnout(arc, first, second, firstNear ? first : second, mouse, s.rim);
+    WZLine* other = nearStraight == first ? second : first;
+    s.nearStraight = nearStraight;
     WZLine normal(arc.GetDocument());
     normal.SetPerpendicularThrough(nearStraight, s.rim);
     WZVector3 centre = s.rim;
@@ -490,8 +593,8 @@ int ReleaseBetweenStraights(WZCircle& arc, UINT flags)
             return Refuse(arc, flags, refusal(false));
         GradeDirect(arc, *c1, *c2, *first, *second);
     }
-    ReplaceStraight(doc, first, copy1.release(), s.family == kConnectLadder);
-    ReplaceStraight(doc, second, copy2.release());
+    ReplaceStraight(doc, first, copy1.release(), s.family == kConnectLadder || (arc.mFlags2 & kFirstIsContinuation));
+    ReplaceStraight(doc, second, copy2.release(), (arc.mFlags2 & kSecondIsContinuation) != 0);
     c.firstPicked = c.secondPicked = nullptr;
     if (s.spiralsOnly) {
         s.spiralsOnly = false;
@@ -584,7 +687,7 @@ int ReleaseToPoint(WZCircle& arc, UINT flags)
     if (Reverses(*straight, *c1, arc, true, FALSE, s.corner, &rim))
         return Refuse(arc, flags, refusal);
     WZLine* kept = c1.release();
-    ReplaceStraight(doc, straight, kept);
+    ReplaceStraight(doc, straight, kept, (arc.mFlags2 & kFirstIsContinuation) != 0);
     c.firstPicked = nullptr;
     WZPoint point(doc);
     point.mStart = point.mEnd = s.target;
@@ -629,17 +732,21 @@ void ConnectionPress(WZCircle& arc, const CDrawContext& view, int method, const 
     s.family = CurrentConnectionFamily(arc.GetDocument());
     s.spiralsOnly = false;
     s.nearStraight = nullptr;
+    if (method == kConnectMethod)
+        ReplaceTurnouts(arc, p);
     WZLine* first = AsLine(c.firstPicked);
     WZLine* second = AsLine(c.secondPicked);
     s.betweenStraights = method == kConnectMethod && first != nullptr && second != nullptr;
     if (s.betweenStraights) {
         s.bisector = std::make_unique<WZLine>(arc.GetDocument());
         s.bisector->SetToBisector(first, second, FALSE, &s.corner);
-        const WZVector3 onBisector = NearestOn(*s.bisector, p);
-        const WZVector3 r = NearestOn(*first, onBisector);
+        WZVector3 r = NearestOn(*first, NearestOn(*s.bisector, p));
+        if (s.fromTurnout)
+            r = AwayFromTurnout(arc, *first, *second, p, r);
         s.bisector->SetMidPoint(r);
         s.bisector->RefreshPlanBounds();
         c.anchor = s.corner;
+        KeepTurnoutRuleWhileItReaches(arc);
     } else if (first != nullptr) {
         const WZVector3 q = NearestOn(*first, p);
         arc.mArcCenter = arc.mStart = q;
@@ -665,6 +772,7 @@ int ConnectionRelease(WZCircle& arc, const CDrawContext& view, UINT flags)
     CircleCreation& c = TheCircleCreation();
     if (AsLine(c.firstPicked) == nullptr) {
         State().bisector.reset();
+        ForgetContinuations();
         Drop(arc);
         return 0;
     }
@@ -673,6 +781,7 @@ int ConnectionRelease(WZCircle& arc, const CDrawContext& view, UINT flags)
     WZCircle::FreeDragScratchObjects();
     State().bisector.reset();
     State().nearStraight = nullptr;
+    ForgetContinuations();
     if (doc != nullptr)
         doc->SetCurrentObject(&arc, 72);
     return result;

@@ -135,6 +135,41 @@ TEST_F(ConnectionTest, ParallelStraightsWithEasementsFillTheGap)
     EXPECT_NEAR(arc->GetRadius() + arc->GetEasementShift(0.5 * (M_PI) * arc->GetRadius()), 2.0, 1e-6);
 }
 
+// A turnout whose straight leg ends at the origin, heading east.
+struct TurnoutStandIn : WZObject {
+    explicit TurnoutStandIn(IDocumentModel* d) : WZObject(d), leg(WZVector3(-1, 0, 0), WZVector3(0, 0, 0), d)
+    {
+        mKind = qvx::kKindTurnout;
+        leg.RefreshPlanBounds();
+    }
+    WZObject* HitTest(const WZVector3& p, WZVector3* end, BOOL insideCheck) override { return &leg; }
+    WZVector3 NearestVertex(const WZVector3& p) const override { return leg.mEnd; }
+    void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override { leg.NearestPointOnObject(out, p); }
+    double Length3D() const override { return 1.0; }
+    WZLine leg;
+};
+
+TEST_F(ConnectionTest, TurnoutIsContinuedByACopyOfItsStraightLeg)
+{
+    auto* turnout = new TurnoutStandIn(doc.get());
+    doc->AssignObjectNumber(turnout, FALSE, nullptr);
+    doc->AddObject(turnout, FALSE, FALSE);
+    WZLine* second = Straight({5, 1, 0}, {5, 6, 0});
+    ASSERT_EQ(Connect(qvx::track::kConnectDirect, turnout, second, {3, 0.5, 0}, {3, 0.2, 0}), 0);
+    EXPECT_NEAR(arc->GetRadius(), 2.0, 1e-9);
+    const std::vector<WZObject*> objects = Objects(*doc);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0], turnout) << "the turnout stays";
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), second), 0);
+    const auto* continued = dynamic_cast<const WZLine*>(objects[1]);
+    ASSERT_NE(continued, nullptr);
+    EXPECT_NEAR(continued->NearestVertex(WZVector3(-1, 0, 0)).x, 0.0, 1e-9) << "from the turnout's end";
+    EXPECT_NEAR(continued->Length2D(), 3.0, 1e-9) << "to the arc";
+    EXPECT_NE(continued->GetNumber(), 0);
+    EXPECT_EQ(TheCircleCreation().firstPicked, nullptr);
+    EXPECT_TRUE(services.shown.empty());
+}
+
 TEST_F(ConnectionTest, ShiftLeavesTheArcOutAndTheSpiralsMeet)
 {
     WZLine* first = Straight({0, 0, 0}, {10, 0, 0});
