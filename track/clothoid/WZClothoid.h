@@ -44,7 +44,6 @@ public:
     int GetObjectSize() const override { return static_cast<int>(sizeof(WZClothoid)); }
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
-    // The 16-bit number of the record (the document's first when there is none), sign-extended.
 
     // ---------------------------------------------------------------- inputs
     double GetHand() const { return mHand; }
@@ -180,8 +179,6 @@ public:
         return InsertBetween(arc, straight, length);
     }
     void SetEndRadiusTo(double r) override { SetEndRadius(r); }
-    void SetLengthTo(double length) override { SetTotalLength(length); }
-    void FlipEasementHand() override { mHand = -mHand; }
 
     // ---------------------------------------------------------------- pages
     std::unique_ptr<CTrackDataPage> MakeDataPage(CDocInfo* doc) override;

@@ -47,8 +47,6 @@ public:
     // The easement leaving the straight and ending on the arc; trims both and grades all three.
     virtual int FitToStraight(WZCircle& arc, WZLine& straight, double length) = 0;
     virtual void SetEndRadiusTo(double r) = 0;
-    virtual void SetLengthTo(double length) = 0;
-    virtual void FlipEasementHand() = 0;
     // Makes this easement (a fresh copy of source) the parallel copy of source at distance d, with
     // copies of its straight and arc neighbours: 0, 5007 (another kind, or a negative radius) or
     // 5032 (the straight cannot be eased onto the arc; the message is shown).

@@ -185,8 +185,6 @@ public:
         return FitBetweenLineAndArc(arc, straight, length);
     }
     void SetEndRadiusTo(double r) override { SetRadius(r); }
-    void SetLengthTo(double length) override { SetLength(length); }
-    void FlipEasementHand() override { FlipHand(); }
     double ScaleToMeet(WZObject& other);
     // A point of a curve and the share (percent) of the longest easement for its radius there.
     struct CurvePoint {
