@@ -170,6 +170,8 @@ public:
     virtual BOOL IsPointInside(const WZVector3& p) const { return FALSE; }
     virtual BOOL TouchesPoint(const WZVector3& p) const;
     virtual BOOL TouchesPointStrict(const WZVector3& p) const;
+    // Whether p lies on a piece attached to this one (a connection curve's easement); none here.
+    virtual BOOL TouchesAttachedPiece(const WZVector3& p) const { return FALSE; }
     virtual BOOL IsPointInsideStrict(const WZVector3& p) const { return IsPointInside(p); }
 
     // ---------------------------------------------------------------- mirrors and rotations

@@ -23,6 +23,7 @@ namespace {
 constexpr COLORREF kWarningColour = RGB(0, 210, 255);
 constexpr WORD kFirstIsContinuation = 0x0080;
 constexpr WORD kSecondIsContinuation = 0x0100;
+constexpr UINT kShiftKey = 0x0004;
 // The searches below end through their tolerances; these counts only bound damaged input.
 constexpr int kMaxSearchSteps = 10000;
 
@@ -36,6 +37,10 @@ struct ConnectionState {
     WZObject* nearStraight = nullptr;
     bool betweenStraights = false;
     bool spiralsOnly = false;
+    // A picked turnout is replaced by a short continuation piece of its straight part, owned here.
+    std::unique_ptr<WZObject> continuation[2];
+    const WZObject* turnout[2] = {};
+    bool fromTurnout = false;
 };
 
 ConnectionState& State()
@@ -173,15 +178,22 @@ int Refuse(WZCircle& arc, UINT flags, int code)
 }
 
 // The copy takes the straight's place in the document, recorded so that undo brings the straight back.
-void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy)
+// A ladder keeps its first straight (the ladder's stem) beside the copy; a turnout's continuation
+// piece was never in the document.
+void ReplaceStraight(IDocumentModel* doc, WZObject* straight, WZObject* copy, bool keepStraight = false)
 {
     copy->SetToolFeedback(FALSE);
     copy->RefreshPlanBounds();
     if (doc == nullptr)
         return;
     doc->AddObject(copy, FALSE, TRUE);
-    doc->RemoveObject(straight, FALSE, TRUE);
-    doc->RecordChange(straight, copy, TRUE);
+    if (keepStraight) {
+        doc->AssignObjectNumber(copy, FALSE, nullptr);
+        doc->RecordChange(nullptr, copy, TRUE);
+    } else {
+        doc->RemoveObject(straight, FALSE, TRUE);
+        doc->RecordChange(straight, copy, TRUE);
+    }
     doc->UpdateAllViews(1, copy);
 }
 
@@ -198,10 +210,126 @@ void AddPiece(IDocumentModel* doc, WZObject* piece)
     doc->UpdateAllViews(1, piece);
 }
 
+// ------------------------------------------------------------------------------------------- turnouts
+
+// A picked object with parts whose part at the pick is a straight is replaced by a continuation
+// piece of that part (the first at its point nearest the press, the second at the press).
+void ReplaceTurnouts(WZCircle& arc, const WZVector3& p)
+{
+    ConnectionState& s = State();
+    CircleCreation& c = TheCircleCreation();
+    s.fromTurnout = false;
+    arc.mFlags2 &= static_cast<unsigned short>(~(kFirstIsContinuation | kSecondIsContinuation));
+    for (int i = 0; i < 2; ++i) {
+        s.continuation[i].reset();
+        s.turnout[i] = nullptr;
+        WZObject*& picked = i == 0 ? c.firstPicked : c.secondPicked;
+        if (picked == nullptr)
+            continue;
+        const WZVector3 at = i == 0 ? NearestOn(*picked, p) : p;
+        WZObject* part = picked->HitTest(at, nullptr, TRUE);
+        if (part == nullptr || part == picked || part->GetKind() != qvx::kKindLine)
+            continue;
+        WZObject* piece = picked;
+        if (!WZCircle::StartContinuationPiece(piece, at) || piece == picked)
+            continue;
+        s.turnout[i] = picked;
+        s.fromTurnout = s.fromTurnout || picked->GetKind() == qvx::kKindTurnout;
+        s.continuation[i].reset(piece);
+        picked = piece;
+        arc.mFlags2 |= i == 0 ? kFirstIsContinuation : kSecondIsContinuation;
+    }
+}
+
+// The continuation pieces die with the connection; the picks no longer refer to them.
+void ForgetContinuations()
+{
+    CircleCreation& c = TheCircleCreation();
+    for (auto& piece : State().continuation) {
+        if (c.firstPicked == piece.get())
+            c.firstPicked = nullptr;
+        if (c.secondPicked == piece.get())
+            c.secondPicked = nullptr;
+        piece.reset();
+    }
+}
+
+// Close to a turnout the rim would fall inside it: the other straight's pick is mirrored through the
+// corner and the bisector made again from the picks. The new rim point on the first straight.
+WZVector3 AwayFromTurnout(WZCircle& arc, WZLine& first, WZLine& second, const WZVector3& p, const WZVector3& r)
+{
+    ConnectionState& s = State();
+    const WZLayer* layer = arc.GetDocument() != nullptr ? arc.GetDocument()->mCurrentLayer : nullptr;
+    const WZVector3 onSecond = NearestOn(second, r);
+    if (layer == nullptr || !(PlanDistance(r, onSecond) < 0.25 * layer->mMinRadius))
+        return r;
+    WZLine& mirrored = (arc.mFlags2 & kFirstIsContinuation) ? second : first;
+    const WZVector3 pick = mirrored.GetThirdPoint();
+    mirrored.SetMidPoint(WZVector3(2.0 * s.corner.x - pick.x, 2.0 * s.corner.y - pick.y, pick.z));
+    s.bisector->SetToBisector(&first, &second, TRUE, &s.corner);
+    return NearestOn(first, NearestOn(*s.bisector, p));
+}
+
+// The turnout rule of the drag holds only while the turnout reaches the corner.
+void KeepTurnoutRuleWhileItReaches(WZCircle& arc)
+{
+    ConnectionState& s = State();
+    if (!s.fromTurnout)
+        return;
+    const int i = (arc.mFlags2 & kFirstIsContinuation) ? 0 : 1;
+    if (s.turnout[i] == nullptr || s.continuation[i] == nullptr)
+        return;
+    const double toPiece = PlanDistance(s.corner, s.continuation[i]->NearestVertex(s.corner));
+    if (s.turnout[i]->Length3D() < toPiece)
+        s.fromTurnout = false;
+}
+
+// Near a turnout the rim goes to the straight whose side of the corner the mouse is on.
+WZLine* NearStraightByTurnout(WZCircle& arc, WZLine* first, WZLine* second, WZLine* near, const WZVector3& mouse,
+                              WZVector3& rim)
+{
+    const ConnectionState& s = State();
+    if (!s.fromTurnout)
+        return near;
+    WZLine* piece = (arc.mFlags2 & kFirstIsContinuation) ? first : second;
+    WZLine* other = piece == first ? second : first;
+    const WZVector3 k = piece->GetStartPoint();
+    const WZVector3 onPiece = NearestOn(*piece, mouse);
+    const double toMouse = PlanDistance(k, onPiece);
+    const double toCorner = PlanDistance(k, s.corner);
+    if (toMouse < toCorner) {
+        rim = onPiece;
+        return piece;
+    }
+    if (toMouse > toCorner) {
+        rim = NearestOn(*other, mouse);
+        return other;
+    }
+    return near;
+}
+
 // ------------------------------------------------------------------------------------------- between straights
 
+// Spirals only: the radius at which an easement from the first straight turns through the whole
+// angle of the connection by itself (its length equals the arc length radius x turn).
+double SpiralsOnlyRadius(WZCircle& arc, WZLine& straight, double radius, double turn)
+{
+    double m = 0.0;
+    for (int i = 0; i < kMaxSearchSteps; ++i) {
+        radius -= m * (std::fabs(m) > 1.0 ? 0.01 : 0.001);
+        arc.mArcRadius = radius;
+        arc.RefreshPlanBounds();
+        double length = 0.0;
+        straight.FitSpiralToCircle(&arc, length);
+        m = radius * std::fabs(turn) - length;
+        if (std::fabs(m) <= 1e-12 || !(radius > 0.0))
+            break;
+    }
+    return radius;
+}
+
 void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& first, WZLine& second,
-                  const WZVector3& mouse, COLORREF& colour)
+                  const WZVector3& mouse, bool spiralsOnly, COLORREF& colour)
 {
     ConnectionState& s = State();
     IDocumentModel* doc = arc.GetDocument();
@@ -259,19 +387,24 @@ void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& firs
         if (WZVector3::Dot(d2, along) < 0.0)
             d2 = d2 * -1.0;
         const double phi = std::acos(std::clamp(WZVector3::Dot(d1, d2), -1.0, 1.0));
-        const double reach = PlanDistance(s.rim, arc.mArcCenter);
-        double k = 0.01;
-        for (int i = 0; i < kMaxSearchSteps; ++i) {
-            radius = reach - std::fabs(k * phi);
-            arc.mArcRadius = radius;
-            const double length = arc.LimitEasementLength(radius * std::fabs(phi));
-            arc.RefreshPlanBounds();
-            const double e = arc.GetEasementShift(length) + radius - reach;
-            k += 0.01 * e;
-            if (std::fabs(e) <= 1e-13)
-                break;
+        if (spiralsOnly) {
+            radius = SpiralsOnlyRadius(arc, *copy1, radius / 1.25, phi);
+            s.spiralsOnly = true;
+        } else {
+            const double reach = PlanDistance(s.rim, arc.mArcCenter);
+            double k = 0.01;
+            for (int i = 0; i < kMaxSearchSteps; ++i) {
+                radius = reach - std::fabs(k * phi);
+                arc.mArcRadius = radius;
+                const double length = arc.LimitEasementLength(radius * std::fabs(phi));
+                arc.RefreshPlanBounds();
+                const double e = arc.GetEasementShift(length) + radius - reach;
+                k += 0.01 * e;
+                if (std::fabs(e) <= 1e-13)
+                    break;
+            }
+            s.spiralsOnly = side && settings.percentage >= 99.99999999 && settings.spiralMode != kSpiralLengthFixed;
         }
-        s.spiralsOnly = side && settings.percentage >= 99.99999999 && settings.spiralMode != kSpiralLengthFixed;
     }
     // Both spirals fitted to the arc's full circle, the arc then spanning between them.
     for (int i = 0; i < 2; ++i) {
@@ -287,10 +420,13 @@ void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& firs
         if (s.spiralsOnly)
             arc.mStartAngle = arc.mEndAngle = 0.0;
     }
+    // Without the arc the two spirals meet directly.
     CObList list;
     for (WZObject* piece : {static_cast<WZObject*>(copy1), static_cast<WZObject*>(spiral1), static_cast<WZObject*>(&arc),
-                            static_cast<WZObject*>(spiral2), static_cast<WZObject*>(copy2)})
-        list.AddTail(piece);
+                            static_cast<WZObject*>(spiral2), static_cast<WZObject*>(copy2)}) {
+        if (piece != &arc || !spiralsOnly)
+            list.AddTail(piece);
+    }
     WZTrackPath path;
     path.InitFromList(list);
     path.SetEvenGrade();
@@ -322,7 +458,8 @@ void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& firs
         doc->SetCurrentObject(spiral1, 3);
 }
 
-void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVector3& mouse, COLORREF& colour)
+void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVector3& mouse, bool shift,
+                          COLORREF& colour)
 {
     ConnectionState& s = State();
     CircleCreation& c = TheCircleCreation();
@@ -331,10 +468,10 @@ void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, cons
     const WZVector3 x1 = NearestOn(*first, mouse);
     const WZVector3 x2 = NearestOn(*second, mouse);
     const bool firstNear = PlanDistance(x1, mouse) < PlanDistance(x2, mouse);
-    WZLine* nearStraight = firstNear ? first : second;
-    WZLine* other = firstNear ? second : first;
-    s.nearStraight = nearStraight;
     s.rim = firstNear ? x1 : x2;
+    WZLine* nearStraight = NearStraightByTurnout(arc, first, second, firstNear ? first : second, mouse, s.rim);
+    WZLine* other = nearStraight == first ? second : first;
+    s.nearStraight = nearStraight;
     WZLine normal(arc.GetDocument());
     normal.SetPerpendicularThrough(nearStraight, s.rim);
     WZVector3 centre = s.rim;
@@ -346,11 +483,13 @@ void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, cons
     const BOOL side = SideBit(arc);
     const bool toggle = (arc.mFlags2 & WZCircle::kToggleRequest) != 0;
     if (IsEasementFamily(s.family)) {
-        EasementDrag(arc, dc, view, *first, *second, mouse, colour);
+        EasementDrag(arc, dc, view, *first, *second, mouse, shift, colour);
         return;
     }
-    if (s.family == kConnectFixed) {
-        const double radius = ConnectionSettingsOf(arc.GetDocument()).fixedRadius;
+    if (s.family == kConnectFixed || s.family == kConnectLadder) {
+        // The ladder keeps the radius the mouse gives; both put the centre on the bisector.
+        const double radius =
+            s.family == kConnectFixed ? ConnectionSettingsOf(arc.GetDocument()).fixedRadius : arc.mArcRadius;
         arc.mArcRadius = radius;
         const double q = s.bisector->GetHeading();
         const double sine = std::sin(std::fabs(nearStraight->GetHeading() - q));
@@ -454,8 +593,8 @@ int ReleaseBetweenStraights(WZCircle& arc, UINT flags)
             return Refuse(arc, flags, refusal(false));
         GradeDirect(arc, *c1, *c2, *first, *second);
     }
-    ReplaceStraight(doc, first, copy1.release());
-    ReplaceStraight(doc, second, copy2.release());
+    ReplaceStraight(doc, first, copy1.release(), s.family == kConnectLadder || (arc.mFlags2 & kFirstIsContinuation));
+    ReplaceStraight(doc, second, copy2.release(), (arc.mFlags2 & kSecondIsContinuation) != 0);
     c.firstPicked = c.secondPicked = nullptr;
     if (s.spiralsOnly) {
         s.spiralsOnly = false;
@@ -548,7 +687,7 @@ int ReleaseToPoint(WZCircle& arc, UINT flags)
     if (Reverses(*straight, *c1, arc, true, FALSE, s.corner, &rim))
         return Refuse(arc, flags, refusal);
     WZLine* kept = c1.release();
-    ReplaceStraight(doc, straight, kept);
+    ReplaceStraight(doc, straight, kept, (arc.mFlags2 & kFirstIsContinuation) != 0);
     c.firstPicked = nullptr;
     WZPoint point(doc);
     point.mStart = point.mEnd = s.target;
@@ -593,17 +732,21 @@ void ConnectionPress(WZCircle& arc, const CDrawContext& view, int method, const 
     s.family = CurrentConnectionFamily(arc.GetDocument());
     s.spiralsOnly = false;
     s.nearStraight = nullptr;
+    if (method == kConnectMethod)
+        ReplaceTurnouts(arc, p);
     WZLine* first = AsLine(c.firstPicked);
     WZLine* second = AsLine(c.secondPicked);
     s.betweenStraights = method == kConnectMethod && first != nullptr && second != nullptr;
     if (s.betweenStraights) {
         s.bisector = std::make_unique<WZLine>(arc.GetDocument());
         s.bisector->SetToBisector(first, second, FALSE, &s.corner);
-        const WZVector3 onBisector = NearestOn(*s.bisector, p);
-        const WZVector3 r = NearestOn(*first, onBisector);
+        WZVector3 r = NearestOn(*first, NearestOn(*s.bisector, p));
+        if (s.fromTurnout)
+            r = AwayFromTurnout(arc, *first, *second, p, r);
         s.bisector->SetMidPoint(r);
         s.bisector->RefreshPlanBounds();
         c.anchor = s.corner;
+        KeepTurnoutRuleWhileItReaches(arc);
     } else if (first != nullptr) {
         const WZVector3 q = NearestOn(*first, p);
         arc.mArcCenter = arc.mStart = q;
@@ -619,7 +762,7 @@ void ConnectionDrag(WZCircle& arc, const CDrawContext& view, CDC* dc, UINT flags
     if (AsLine(c.firstPicked) == nullptr)
         return;
     if (State().betweenStraights)
-        DragBetweenStraights(arc, view, dc, mouse, colour);
+        DragBetweenStraights(arc, view, dc, mouse, (flags & kShiftKey) != 0, colour);
     else
         DragToPoint(arc, dc, view, mouse, colour);
 }
@@ -629,6 +772,7 @@ int ConnectionRelease(WZCircle& arc, const CDrawContext& view, UINT flags)
     CircleCreation& c = TheCircleCreation();
     if (AsLine(c.firstPicked) == nullptr) {
         State().bisector.reset();
+        ForgetContinuations();
         Drop(arc);
         return 0;
     }
@@ -637,6 +781,7 @@ int ConnectionRelease(WZCircle& arc, const CDrawContext& view, UINT flags)
     WZCircle::FreeDragScratchObjects();
     State().bisector.reset();
     State().nearStraight = nullptr;
+    ForgetContinuations();
     if (doc != nullptr)
         doc->SetCurrentObject(&arc, 72);
     return result;

@@ -6,6 +6,7 @@
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/CircleConnection.h"
+#include "track/circle/CircleTransition.h"
 #include "track/circle/WZHelix.h"
 #include "track/line/WZLine.h"
 
@@ -126,6 +127,18 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
 
     if (qvx::track::IsConnectionMethod(c.method)) {
         qvx::track::ConnectionPress(*this, view, c.method, p);
+        SetFeedbackDrawn(FALSE);
+        return OnPlanDrag(view, code, dc, flags, x, y);
+    }
+    if (c.method == qvx::track::kTransitionMethod) {
+        WZObject* picked = mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
+        if (picked == nullptr || !qvx::track::TransitionPress(*this, *picked, p)) {
+            services.Beep();
+            services.ReleaseCapture();
+            c.firstPicked = nullptr;
+            return 0;
+        }
+        SetBit(mFlags2, kPickedAtEnd, true);
         SetFeedbackDrawn(FALSE);
         return OnPlanDrag(view, code, dc, flags, x, y);
     }
@@ -368,6 +381,8 @@ int WZCircle::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags
     COLORREF colour = static_cast<COLORREF>(code);
     if (qvx::track::IsConnectionMethod(c.method)) {
         qvx::track::ConnectionDrag(*this, view, dc, flags, mouse, colour);
+    } else if (c.method == qvx::track::kTransitionMethod) {
+        qvx::track::TransitionDrag(*this, view, dc, mouse, colour);
     } else {
         MethodStep(view, c.method, mouse, flags);
         const bool radiusFromRim = c.method == kMethodFromCentre || c.method == kMethodTowardCentre ||
@@ -472,6 +487,8 @@ void WZCircle::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT f
         qvx::track::ConnectionRelease(*this, view, flags);
         return;
     }
+    if (c.method == qvx::track::kTransitionMethod)
+        qvx::track::TransitionRelease(*this);
     if (!(Length3D() >= 1e-10) || !(mArcRadius >= 1e-7)) {
         // Nothing to keep: the drawing tool drops the object it made.
         mFlags4 |= qvx::kFlag4Degenerate;

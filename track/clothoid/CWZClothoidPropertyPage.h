@@ -1,16 +1,12 @@
 #pragma once
-// The "Data" page of a clothoid easement: the centre of the circle it meets at its end, its visible
-// start and its end, radius, length, end heading, offset and grade, read only.
+// The "Data" page of a clothoid easement (the easements' shared page on its own template).
 
-#include "track/TrackDataPage.h"
+#include "track/easement/CEasementDataPage.h"
 
-class CWZClothoidPropertyPage : public CTrackDataPage {
+class CWZClothoidPropertyPage : public CEasementDataPage {
     DECLARE_DYNAMIC(CWZClothoidPropertyPage)
 public:
     static constexpr unsigned kTemplate = 3429;
-    CWZClothoidPropertyPage();
-    CWZClothoidPropertyPage(WZObject* clothoid, CDocInfo* doc);
-
-protected:
-    BOOL OnInitDialog() override;
+    CWZClothoidPropertyPage() : CEasementDataPage(kTemplate, nullptr, nullptr) {}
+    CWZClothoidPropertyPage(WZObject* clothoid, CDocInfo* doc) : CEasementDataPage(kTemplate, clothoid, doc) {}
 };

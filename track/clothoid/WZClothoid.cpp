@@ -116,17 +116,17 @@ void WZClothoid::InitClothoid(IDocumentModel* doc)
     Rebuild();
 }
 
-WZClothoid::WZClothoid() : WZObject()
+WZClothoid::WZClothoid() : WZEasement()
 {
     InitClothoid(nullptr);
 }
 
-WZClothoid::WZClothoid(IDocumentModel* doc) : WZObject(doc)
+WZClothoid::WZClothoid(IDocumentModel* doc) : WZEasement(doc)
 {
     InitClothoid(doc);
 }
 
-WZClothoid::WZClothoid(const WZClothoid& source) : WZObject()
+WZClothoid::WZClothoid(const WZClothoid& source) : WZEasement()
 {
     InitClothoid(nullptr);
     CopyFrom(&source);
@@ -146,24 +146,6 @@ void WZClothoid::CopyFrom(const WZObject* source)
         mStyle = 0;
     mStartNeighbour = mEndNeighbour = nullptr;
     Rebuild();
-}
-
-void WZClothoid::ForgetCutAndFill(WZCutAndFill* record)
-{
-    if (mCutAndFill != record)
-        return;
-    WZCutAndFill* current = qvx::track::CurrentCutAndFill(mDoc);
-    mCutAndFill = current != record ? current : nullptr;
-}
-
-int WZClothoid::CutAndFillNumberOf() const
-{
-    const WZCutAndFill* record = mCutAndFill;
-    if (record == nullptr && mDoc != nullptr)
-        record = mDoc->FirstCutAndFill();
-    if (record == nullptr || mDoc == nullptr)
-        return 0;
-    return static_cast<short>(mDoc->CutAndFillNumber(record));
 }
 
 void WZClothoid::RepairLoaded()

@@ -5,8 +5,7 @@
 
 #include "foundation/Clothoid.h"
 #include "objects/FieldTable.h"
-#include "objects/WZHandle.h"
-#include "objects/WZObject.h"
+#include "track/easement/WZEasement.h"
 
 #include <cmath>
 #include <memory>
@@ -18,7 +17,7 @@ class WZLine;
 class WZCutAndFill;
 class WZPolygon;
 
-class WZClothoid : public WZObject {
+class WZClothoid : public WZEasement {
     DECLARE_SERIAL(WZClothoid)
 public:
     static constexpr int kStateSize = 132;
@@ -45,12 +44,6 @@ public:
     int GetObjectSize() const override { return static_cast<int>(sizeof(WZClothoid)); }
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
-    // The 16-bit number of the record (the document's first when there is none), sign-extended.
-    int CutAndFillNumberOf() const;
-    BOOL HasCutAndFill() const override { return mCutAndFill != nullptr; }
-    WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
-    void SetCutAndFill(WZCutAndFill* record) override { mCutAndFill = record; }
-    void ForgetCutAndFill(WZCutAndFill* record) override;
 
     // ---------------------------------------------------------------- inputs
     double GetHand() const { return mHand; }
@@ -170,10 +163,6 @@ public:
     BOOL IsPropertyEditable(int row, int ignored) const override { return (row >= 2 && row <= 5) || (row >= 7 && row <= 13); }
     int ApplyPropertyEdit(int row, const CString& text) override;
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
-    void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
-    // One step of dragging the start handle to p along the curve.
-    void DragHandle(const CDrawContext& view, CDC* dc, const WZVector3& p);
-    WZHandle* GetHandle() const { return mHandle.get(); }
 
     // ---------------------------------------------------------------- fitting
     void InitFromArc(const WZCircle& arc);
@@ -185,6 +174,16 @@ public:
     // This clothoid and the partner (with the connector when they do not meet) between two arcs.
     // 0, or 5032 with every piece as it was when no fit is found.
     int FitBetweenCircles(WZCircle& arc1, WZCircle& arc2, WZClothoid& partner, WZLine& connector);
+    int FitToStraight(WZCircle& arc, WZLine& straight, double length) override
+    {
+        return InsertBetween(arc, straight, length);
+    }
+    void SetEndRadiusTo(double r) override { SetEndRadius(r); }
+
+    // ---------------------------------------------------------------- pages
+    std::unique_ptr<CTrackDataPage> MakeDataPage(CDocInfo* doc) override;
+    double DataPageHeading() const override { return GetEndAngle(TRUE); }
+    double EasementShift() const override { return GetShift(); }
 
     // ---------------------------------------------------------------- data
     WZVector3 mMidPoint;
@@ -203,10 +202,13 @@ public:
     CClothoid mEquation;
     POINT mStartScreen{0, 0};
     POINT mEndScreen{0, 0};
-    WZObject* mStartNeighbour = nullptr;
-    WZObject* mEndNeighbour = nullptr;
-    WZCutAndFill* mCutAndFill = nullptr;
     BYTE mShiftAtPress = 0;
+
+protected:
+    double StartLengthOf() const override { return mStartArcLength; }
+    void SetStartLengthTo(double s) override { SetStartArcLength(s); }
+    WZVector3 NearestOnCurve(const WZVector3& p, double& s) const override { return NearestPoint(p, false, false, &s); }
+    bool StartTooNearEnd(double distance) const override { return distance <= 1e-6; }
 
 private:
     void InitClothoid(IDocumentModel* doc);
@@ -224,7 +226,6 @@ private:
     std::vector<WZVector3> SegmentPoints(double step) const;
     void ApplyElevationFollowUp();
     int FitPass(WZCircle& arc1, WZCircle& arc2, WZClothoid& partner, WZLine& connector);
-    std::unique_ptr<WZHandle> mHandle;
 };
 
 namespace qvx::track {

@@ -4,6 +4,7 @@
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDocument.h"
+#include "track/clothoid/CWZClothoidPropertyPage.h"
 #include "track/clothoid/WZClothoid.h"
 
 #include <cmath>
@@ -172,36 +173,7 @@ int WZClothoid::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT f
     return 0;
 }
 
-void WZClothoid::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+std::unique_ptr<CTrackDataPage> WZClothoid::MakeDataPage(CDocInfo* doc)
 {
-    mHandle = std::make_unique<WZHandle>(mDoc);
-    mHandle->mStart = mHandle->mEnd = mStartPoint;
-    if (mDoc != nullptr)
-        mDoc->SetCurrentObject(this, 70);
-}
-
-void WZClothoid::DragHandle(const CDrawContext& view, CDC* dc, const WZVector3& p)
-{
-    if (dc != nullptr) {
-        dc->SetROP2(R2_XORPEN);
-        DrawFeedback(view, RGB(255, 255, 255), dc);
-    }
-    const double s0 = mStartArcLength;
-    SetStartArcLength(0.0);
-    double s = 0.0;
-    const WZVector3 nearest = NearestPoint(p, false, false, &s);
-    // A start dragged onto the end would leave nothing: it stays where it was.
-    if (WZVector3::Distance(nearest, mEnd) <= 1e-6)
-        SetStartArcLength(s0);
-    else
-        SetStartArcLength(s);
-    if (mHandle != nullptr)
-        mHandle->mStart = mHandle->mEnd = mStartPoint;
-    const double zoom = view.Zoom();
-    mStartPlan = POINT{static_cast<LONG>(std::lround(zoom * mStartPoint.x)), static_cast<LONG>(std::lround(zoom * mStartPoint.y))};
-    GetBounds(view);
-    if (dc != nullptr) {
-        DrawFeedback(view, RGB(255, 255, 255), dc);
-        dc->SetROP2(R2_COPYPEN);
-    }
+    return std::make_unique<CWZClothoidPropertyPage>(this, doc);
 }

@@ -63,8 +63,13 @@ LineCreation& TheLineCreation();
 
 struct LineConnection {
     static constexpr int kConnect = 27;
+    static constexpr int kConnectEasements = 28;
     static constexpr int kConnectFixedRadius = 29;
+    static constexpr int kConnectFixedEasements = 30;
     static constexpr int kConnectEnds = 31;
+    static constexpr int kConnectQuintic = 66;
+    static constexpr int kConnectQuinticFixed = 67;
+    static bool IsEasementFamily(int family);
     int family = kConnect;
     WZObject* first = nullptr;
     WZObject* second = nullptr;
@@ -72,6 +77,10 @@ struct LineConnection {
     WZVector3 secondPick;
     // Tangent on the far side of the first arc.
     bool farSide = false;
+    // The first picked arc is itself a copy made for this connection.
+    bool firstIsCopy = false;
+    // No refusal messages.
+    bool quiet = false;
 };
 
 class WZLine : public WZObject {
@@ -273,6 +282,10 @@ public:
     int ConnectDrag(const LineConnection& c, const WZVector3& m);
     // The release: family 31 adds the straight alone; the others also join it to the picked objects.
     void ConnectRelease(const LineConnection& c);
+    // Easement families: the straight leaves the first picked arc through a spiral; the arc's copy
+    // and the spiral join the document. 0, or the refusal shown (5337, 5338, 5545, 5546), the line
+    // then marked for the tool to drop. retries receives how often a pass was repeated.
+    int ConnectWithEasement(const LineConnection& c, int* retries = nullptr);
     WZObject* ReplaceByJoinedArc(WZCircle* arc, int end);
     static bool UsesPickedObject(const LineCreation& c);
     static bool FixedHeadingOption();

@@ -362,7 +362,10 @@ void WZLine::ConnectRelease(const LineConnection& c)
         return;
     if (c.family != LineConnection::kConnectEnds) {
         WZObject* picked[2] = {c.first, c.second};
-        for (int end = 0; end < 2; ++end) {
+        const bool eased = LineConnection::IsEasementFamily(c.family) && IsArcKind(c.first);
+        if (eased && ConnectWithEasement(c) != 0)
+            return;
+        for (int end = eased ? 1 : 0; end < 2; ++end) {
             if (IsArcKind(picked[end]))
                 picked[end] = ReplaceByJoinedArc(static_cast<WZCircle*>(picked[end]), end);
             else if (picked[end] != nullptr)

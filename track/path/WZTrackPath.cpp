@@ -425,6 +425,15 @@ int WZTrackPath::NearestPieceIn3D(const WZVector3& p, WZVector3& nearest, double
     return i;
 }
 
+bool WZTrackPath::IsOnAttachedPiece(const WZVector3& p) const
+{
+    WZVector3 nearest;
+    double before = 0.0;
+    WZObject* piece = nullptr;
+    NearestPieceIn3D(p, nearest, before, &piece);
+    return piece != nullptr && piece->TouchesAttachedPiece(nearest);
+}
+
 WZObject* WZTrackPath::FindNearestSegmentInView(const WZVector3& p, WZVector3& nearest) const
 {
     double before = 0.0;

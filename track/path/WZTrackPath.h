@@ -60,6 +60,8 @@ public:
     WZVector3 NearestPoint(const WZVector3& p, WZVector3* tangent, double* curvature) const;
     WZVector3 SnapToPathInPlan(const WZVector3& p, double* fraction = nullptr) const;
     WZVector3 SnapToPath(const WZVector3& p) const;
+    // Whether p's nearest point lies on a piece attached to the nearest piece.
+    bool IsOnAttachedPiece(const WZVector3& p) const;
     WZVector3 PlanDirectionAtPoint(const WZVector3& p) const;
     WZVector3 DirectionAtPoint(const WZVector3& p) const;
     WZVector3 PlanNormalAtPoint(const WZVector3& p) const;

@@ -1,16 +1,12 @@
 #pragma once
-// The "Data" page of a spiral easement: its end circle's centre, its first point and its end,
-// radius, length, heading, offset and grade, read only.
+// The "Data" page of a spiral easement (the easements' shared page on its own template).
 
-#include "track/TrackDataPage.h"
+#include "track/easement/CEasementDataPage.h"
 
-class CWZSpiralPropertyPage : public CTrackDataPage {
+class CWZSpiralPropertyPage : public CEasementDataPage {
     DECLARE_DYNAMIC(CWZSpiralPropertyPage)
 public:
     static constexpr unsigned kTemplate = 3180;
-    CWZSpiralPropertyPage();
-    CWZSpiralPropertyPage(WZObject* spiral, CDocInfo* doc);
-
-protected:
-    BOOL OnInitDialog() override;
+    CWZSpiralPropertyPage() : CEasementDataPage(kTemplate, nullptr, nullptr) {}
+    CWZSpiralPropertyPage(WZObject* spiral, CDocInfo* doc) : CEasementDataPage(kTemplate, spiral, doc) {}
 };

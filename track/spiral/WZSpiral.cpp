@@ -110,24 +110,24 @@ void WZSpiral::InitSpiral(IDocumentModel* doc)
     UpdateClothoid();
 }
 
-WZSpiral::WZSpiral() : WZObject()
+WZSpiral::WZSpiral() : WZEasement()
 {
     InitSpiral(nullptr);
 }
 
-WZSpiral::WZSpiral(IDocumentModel* doc) : WZObject(doc)
+WZSpiral::WZSpiral(IDocumentModel* doc) : WZEasement(doc)
 {
     InitSpiral(doc);
 }
 
-WZSpiral::WZSpiral(const WZCircle& arc) : WZObject(arc.GetDocument())
+WZSpiral::WZSpiral(const WZCircle& arc) : WZEasement(arc.GetDocument())
 {
     InitSpiral(nullptr);
     TakeArc(arc);
     UpdateClothoid();
 }
 
-WZSpiral::WZSpiral(const WZSpiral& source) : WZObject()
+WZSpiral::WZSpiral(const WZSpiral& source) : WZEasement()
 {
     InitSpiral(nullptr);
     CopyFrom(&source);
@@ -180,24 +180,6 @@ void WZSpiral::CopyFrom(const WZObject* source)
         mStyle = 0;
     mStartNeighbour = mEndNeighbour = nullptr;
     UpdateClothoid();
-}
-
-void WZSpiral::ForgetCutAndFill(WZCutAndFill* record)
-{
-    if (mCutAndFill != record)
-        return;
-    WZCutAndFill* current = qvx::track::CurrentCutAndFill(mDoc);
-    mCutAndFill = current != record ? current : nullptr;
-}
-
-int WZSpiral::CutAndFillNumberOf() const
-{
-    const WZCutAndFill* record = mCutAndFill;
-    if (record == nullptr && mDoc != nullptr)
-        record = mDoc->FirstCutAndFill();
-    if (record == nullptr || mDoc == nullptr)
-        return 0;
-    return static_cast<short>(mDoc->CutAndFillNumber(record));
 }
 
 // Values that are not numbers or out of all measure take what a stored 0 gives.

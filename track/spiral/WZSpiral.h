@@ -5,8 +5,7 @@
 
 #include "foundation/Clothoid.h"
 #include "objects/FieldTable.h"
-#include "objects/WZHandle.h"
-#include "objects/WZObject.h"
+#include "track/easement/WZEasement.h"
 
 #include <cmath>
 #include <memory>
@@ -18,7 +17,7 @@ class WZLine;
 class WZCutAndFill;
 class WZPolygon;
 
-class WZSpiral : public WZObject {
+class WZSpiral : public WZEasement {
     DECLARE_SERIAL(WZSpiral)
 public:
     static constexpr int kStateSize = 156;
@@ -45,11 +44,6 @@ public:
     int GetObjectSize() const override { return static_cast<int>(sizeof(WZSpiral)); }
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
-    int CutAndFillNumberOf() const;
-    BOOL HasCutAndFill() const override { return mCutAndFill != nullptr; }
-    WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
-    void SetCutAndFill(WZCutAndFill* record) override { mCutAndFill = record; }
-    void ForgetCutAndFill(WZCutAndFill* record) override;
     // Turns this spiral into the easement for an arc, keeping its number.
     void InitFromObject(const WZCircle& arc);
 
@@ -178,9 +172,6 @@ public:
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     BOOL IsPropertyEditable(int row, int ignored) const override { return row >= 2 && row <= 13; }
     int ApplyPropertyEdit(int row, const CString& text) override;
-    void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
-    void DragHandle(const CDrawContext& view, CDC* dc, const WZVector3& p);
-    WZHandle* GetHandle() const { return mHandle.get(); }
 
     // ---------------------------------------------------------------- fitting
     // The easement leaving the straight and ending on the arc; trims both and grades all three.
@@ -189,7 +180,26 @@ public:
     // when they do not meet. 0, or 5032 with every piece as it was when no fit is found.
     int FitBetweenArcs(WZCircle& arc1, WZCircle& arc2, WZSpiral& partner, WZLine& connector);
     double FitToOffset(double a, double b);
+    int FitToStraight(WZCircle& arc, WZLine& straight, double length) override
+    {
+        return FitBetweenLineAndArc(arc, straight, length);
+    }
+    void SetEndRadiusTo(double r) override { SetRadius(r); }
     double ScaleToMeet(WZObject& other);
+    // A point of a curve and the share (percent) of the longest easement for its radius there.
+    struct CurvePoint {
+        WZVector3 point;
+        double percentage = 100.0;
+    };
+    // The spiral (the given one, or a new numbered one the caller owns) whose end joins curve at the
+    // point with the curve's radius and direction; the given spiral, or none, where the curve is
+    // straight.
+    static WZSpiral* ContinueCurveAt(const WZObject& curve, WZSpiral* spiral, const CurvePoint& at);
+
+    // ---------------------------------------------------------------- pages
+    std::unique_ptr<CTrackDataPage> MakeDataPage(CDocInfo* doc) override;
+    double DataPageHeading() const override { return mHeading; }
+    double EasementShift() const override { return GetShift(); }
 
     // ---------------------------------------------------------------- data
     WZVector3 mSpiralStart;
@@ -207,9 +217,11 @@ public:
     double mShift;
     double mStartRadius;
     CClothoid mClothoid;
-    WZObject* mStartNeighbour = nullptr;
-    WZObject* mEndNeighbour = nullptr;
-    WZCutAndFill* mCutAndFill = nullptr;
+
+protected:
+    double StartLengthOf() const override { return mStartLength; }
+    void SetStartLengthTo(double s) override { SetStartLength(s); }
+    WZVector3 NearestOnCurve(const WZVector3& p, double& s) const override { return NearestPoint(p, false, false, &s); }
 
 private:
     void InitSpiral(IDocumentModel* doc);
@@ -222,7 +234,6 @@ private:
     void DrawEndMarkers(const CDrawContext& view, CDC* dc);
     void ApplyElevationFollowUp();
     int FitPasses(WZCircle& arc1, WZCircle& arc2, WZSpiral& partner, WZLine& connector);
-    std::unique_ptr<WZHandle> mHandle;
 };
 
 namespace qvx::track {

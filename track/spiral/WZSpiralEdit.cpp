@@ -4,6 +4,7 @@
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDocument.h"
+#include "track/spiral/CWZSpiralPropertyPage.h"
 #include "track/spiral/WZSpiral.h"
 
 #include <cmath>
@@ -176,34 +177,7 @@ int WZSpiral::ApplyPropertyEdit(int row, const CString& text)
     return 1;
 }
 
-void WZSpiral::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+std::unique_ptr<CTrackDataPage> WZSpiral::MakeDataPage(CDocInfo* doc)
 {
-    mHandle = std::make_unique<WZHandle>(mDoc);
-    mHandle->mStart = mHandle->mEnd = mSpiralStart;
-    if (mDoc != nullptr)
-        mDoc->SetCurrentObject(this, 70);
-}
-
-void WZSpiral::DragHandle(const CDrawContext& view, CDC* dc, const WZVector3& p)
-{
-    if (dc != nullptr) {
-        dc->SetROP2(R2_XORPEN);
-        DrawFeedback(view, RGB(255, 255, 255), dc);
-    }
-    const double s0 = mStartLength;
-    SetStartLength(0.0);
-    double s = 0.0;
-    const WZVector3 nearest = NearestPoint(p, false, false, &s);
-    // A start dragged onto the end would leave nothing: it stays where it was.
-    SetStartLength(WZVector3::Distance(nearest, mEnd) < 1e-6 ? s0 : s);
-    if (mHandle != nullptr)
-        mHandle->mStart = mHandle->mEnd = mSpiralStart;
-    const double zoom = view.Zoom();
-    mStartPlan = POINT{static_cast<LONG>(std::lround(zoom * mSpiralStart.x)),
-                       static_cast<LONG>(std::lround(zoom * mSpiralStart.y))};
-    GetBounds(view);
-    if (dc != nullptr) {
-        DrawFeedback(view, RGB(255, 255, 255), dc);
-        dc->SetROP2(R2_COPYPEN);
-    }
+    return std::make_unique<CWZSpiralPropertyPage>(this, doc);
 }

@@ -59,7 +59,7 @@ protected:
         return line;
     }
     // Picks first and second, presses at the press point and releases at the mouse (world points).
-    int Connect(int family, WZObject* first, WZObject* second, WZVector3 press, WZVector3 mouse)
+    int Connect(int family, WZObject* first, WZObject* second, WZVector3 press, WZVector3 mouse, UINT dragFlags = 0)
     {
         services.entryMethod = family;
         CircleCreation& c = TheCircleCreation();
@@ -68,7 +68,7 @@ protected:
         arc = std::make_unique<WZCircle>(doc.get());
         const auto device = [](const WZVector3& p) { return POINT{static_cast<LONG>(std::lround(p.x * 100)), static_cast<LONG>(std::lround(p.y * 100))}; };
         arc->OnPlanButton(view, 0, nullptr, 0, device(press).x, device(press).y);
-        arc->OnPlanDrag(view, 0, nullptr, 0, device(mouse).x, device(mouse).y);
+        arc->OnPlanDrag(view, 0, nullptr, dragFlags, device(mouse).x, device(mouse).y);
         arc->OnPlanRelease(view, 0, nullptr, 0, device(mouse).x, device(mouse).y);
         return arc->IsDegenerate() ? 1 : 0;
     }
@@ -98,6 +98,22 @@ TEST_F(ConnectionTest, DirectArcReplacesBothStraightsByTrimmedCopies)
     EXPECT_TRUE(services.shown.empty());
 }
 
+TEST_F(ConnectionTest, LadderKeepsItsStemAndTheMouseRadius)
+{
+    WZLine* first = Straight({0, 0, 0}, {4, 0, 0});
+    WZLine* second = Straight({5, 1, 0}, {5, 6, 0});
+    ASSERT_EQ(Connect(qvx::track::kConnectLadder, first, second, {3, 0.5, 0}, {3, 0.2, 0}), 0);
+    WZVector3 centre;
+    arc->GetMidPoint(centre);
+    EXPECT_NEAR(arc->GetRadius(), 2.0, 1e-9);
+    EXPECT_NEAR(centre.x, 3.0, 1e-9);
+    EXPECT_NEAR(centre.y, 2.0, 1e-9);
+    const std::vector<WZObject*> objects = Objects(*doc);
+    ASSERT_EQ(objects.size(), 3u) << "the stem stays beside its copy; the second straight is replaced";
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), first), 1);
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), second), 0);
+}
+
 TEST_F(ConnectionTest, FixedRadiusSitsOnTheBisector)
 {
     doc->mMinimumRadius = 0.75;
@@ -117,6 +133,59 @@ TEST_F(ConnectionTest, ParallelStraightsWithEasementsFillTheGap)
     WZLine* second = Straight({10, 4, 0}, {0, 4, 0});
     Connect(qvx::track::kConnectEasements, first, second, {10.5, 1, 0}, {9, 0.2, 0});
     EXPECT_NEAR(arc->GetRadius() + arc->GetEasementShift(0.5 * (M_PI) * arc->GetRadius()), 2.0, 1e-6);
+}
+
+// A turnout whose straight leg ends at the origin, heading east.
+struct TurnoutStandIn : WZObject {
+    explicit TurnoutStandIn(IDocumentModel* d) : WZObject(d), leg(WZVector3(-1, 0, 0), WZVector3(0, 0, 0), d)
+    {
+        mKind = qvx::kKindTurnout;
+        leg.RefreshPlanBounds();
+    }
+    WZObject* HitTest(const WZVector3& p, WZVector3* end, BOOL insideCheck) override { return &leg; }
+    WZVector3 NearestVertex(const WZVector3& p) const override { return leg.mEnd; }
+    void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override { leg.NearestPointOnObject(out, p); }
+    double Length3D() const override { return 1.0; }
+    WZLine leg;
+};
+
+TEST_F(ConnectionTest, TurnoutIsContinuedByACopyOfItsStraightLeg)
+{
+    auto* turnout = new TurnoutStandIn(doc.get());
+    doc->AssignObjectNumber(turnout, FALSE, nullptr);
+    doc->AddObject(turnout, FALSE, FALSE);
+    WZLine* second = Straight({5, 1, 0}, {5, 6, 0});
+    ASSERT_EQ(Connect(qvx::track::kConnectDirect, turnout, second, {3, 0.5, 0}, {3, 0.2, 0}), 0);
+    EXPECT_NEAR(arc->GetRadius(), 2.0, 1e-9);
+    const std::vector<WZObject*> objects = Objects(*doc);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0], turnout) << "the turnout stays";
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), second), 0);
+    const auto* continued = dynamic_cast<const WZLine*>(objects[1]);
+    ASSERT_NE(continued, nullptr);
+    EXPECT_NEAR(continued->NearestVertex(WZVector3(-1, 0, 0)).x, 0.0, 1e-9) << "from the turnout's end";
+    EXPECT_NEAR(continued->Length2D(), 3.0, 1e-9) << "to the arc";
+    EXPECT_NE(continued->GetNumber(), 0);
+    EXPECT_EQ(TheCircleCreation().firstPicked, nullptr);
+    EXPECT_TRUE(services.shown.empty());
+}
+
+TEST_F(ConnectionTest, ShiftLeavesTheArcOutAndTheSpiralsMeet)
+{
+    WZLine* first = Straight({0, 0, 0}, {10, 0, 0});
+    WZLine* second = Straight({12, 2, 0}, {12, 12, 0});
+    constexpr UINT kShift = 0x0004;
+    Connect(qvx::track::kConnectEasements, first, second, {9, 1, 0}, {9, 0.2, 0}, kShift);
+    EXPECT_TRUE(arc->IsDegenerate()) << "the tool drops the arc";
+    std::vector<WZSpiral*> spirals;
+    for (WZObject* o : Objects(*doc)) {
+        if (o->GetKind() == qvx::kKindSpiral)
+            spirals.push_back(static_cast<WZSpiral*>(o));
+    }
+    ASSERT_EQ(spirals.size(), 2u);
+    EXPECT_NEAR(spirals[0]->GetLength(), spirals[1]->GetLength(), 1e-6);
+    EXPECT_LT(std::sqrt(WZVector3::PlanDistanceSq(spirals[0]->GetEndPoint(), spirals[1]->GetEndPoint())), 1e-3);
+    EXPECT_TRUE(services.shown.empty());
 }
 
 TEST_F(ConnectionTest, ArcFromAStraightPassesThroughThePoint)

@@ -202,4 +202,28 @@ TEST_F(TrackPathTest, OwnedPiecesDieWithThePath)
     }
     EXPECT_EQ(alive, 0);
 }
+
+TEST_F(TrackPathTest, AttachedPieceIsAskedOfTheNearestPiece)
+{
+    // A piece whose attached easement covers its first half in plan.
+    struct WithEasement : WZLine {
+        WithEasement(WZVector3 s, WZVector3 e, IDocumentModel* d) : WZLine(s, e, d) {}
+        BOOL TouchesAttachedPiece(const WZVector3& p) const override { return p.x < mStart.x + 0.5 ? TRUE : FALSE; }
+    };
+    Line(WZVector3(0, 0, 0), WZVector3(1, 0, 0));
+    pieces.push_back(std::make_unique<WithEasement>(WZVector3(1, 0, 0), WZVector3(2, 0, 0), doc.get()));
+    pieces.back()->RefreshPlanBounds();
+    list.AddTail(pieces.back().get());
+    WZTrackPath path;
+    ASSERT_EQ(path.BuildFromList(list), 0);
+    const struct {
+        WZVector3 p;
+        bool attached;
+    } cases[] = {{{0.5, 0.2, 0}, false}, {{1.25, 0.2, 0}, true}, {{1.75, -0.1, 0}, false}, {{3.0, 0, 0}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.p.x);
+        EXPECT_EQ(path.IsOnAttachedPiece(c.p), c.attached);
+    }
+    EXPECT_FALSE(WZTrackPath().IsOnAttachedPiece(WZVector3()));
+}
 } // namespace
