@@ -112,12 +112,17 @@ BOOL SECFrameServices::RouteToMenuPlugIn(UINT message, WPARAM wParam, LPARAM lPa
     return m_pMenuPlugIn->OnWndMsg(message, wParam, lParam, &result);
 }
 
+BOOL SECFrameServices::IsCustomizing(CObject* pToolBarMgr)
+{
+    auto* mgr = dynamic_cast<SECToolBarManager*>(pToolBarMgr);
+    return mgr && mgr->InCustomizeMode();
+}
+
 BOOL SECFrameServices::PreTranslateMenu(MSG* pMsg, CObject* pToolBarMgr)
 {
     if (m_pMenuPlugIn && m_pMenuPlugIn->IsPluggedIn() && m_pMenuPlugIn->PreTranslateMessage(pMsg))
         return TRUE;
-    auto* mgr = dynamic_cast<SECToolBarManager*>(pToolBarMgr);
-    return mgr && mgr->InCustomizeMode() && pMsg->message == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == SC_CLOSE;
+    return IsCustomizing(pToolBarMgr) && pMsg->message == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == SC_CLOSE;
 }
 
 BOOL SECFrameServices::SwitchMenuBar(CControlBar* pMenuBar, UINT nMenuID)

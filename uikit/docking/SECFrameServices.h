@@ -36,6 +36,8 @@ public:
     void DeleteMenuPlugIn();
     // The plug-in sees a message before the frame; TRUE with its result when it handled it.
     BOOL RouteToMenuPlugIn(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The toolbar manager is in customisation mode.
+    static BOOL IsCustomizing(CObject* pToolBarMgr);
     // The menu bar's keys first; then, while toolbars are customised, the frame cannot be closed.
     BOOL PreTranslateMenu(MSG* pMsg, CObject* pToolBarMgr);
     // Switches the menu bar to a menu; FALSE when it has no such menu.
