@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/AfxGdi.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Menu.h"
 #include "platform/user/System.h"

@@ -3,8 +3,10 @@
 // split at its first '-' into an italic part and a normal part. Both library frames own one; it is
 // off until the frame's EnableGradientCaption.
 
-#include "platform/gdi/AfxGdi.h"
 #include "platform/mfc/FrameWnd.h"
+
+class CDC;
+class CFont;
 
 class SECGradientCaption {
 public:
