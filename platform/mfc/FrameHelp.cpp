@@ -76,8 +76,18 @@ void CFrameWnd::OnContextHelp()
 
 CFrameWnd::HelpClick CFrameWnd::OnHelpModeClick(const MSG&, DWORD*) { return helpClickDefault; }
 
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
+{
+    Default();
+    const bool closed = nFlags == 0xFFFF && hSysMenu == nullptr;
+    m_nIDTracking = closed || (nFlags & (MF_SEPARATOR | MF_POPUP)) ? 0 : nItemID;
+}
+
 LRESULT CFrameWnd::OnCommandHelp(WPARAM, LPARAM lParam)
 {
+    // F1 over an open menu asks for the item's help, else the frame's.
+    if (lParam == 0 && IsTrackingMenuItem())
+        lParam = static_cast<LPARAM>(HID_BASE_COMMAND + m_nIDTracking);
     if (lParam == 0 && m_nIDHelp)
         lParam = static_cast<LPARAM>(kHelpBaseResource + m_nIDHelp);
     if (lParam == 0)

@@ -167,6 +167,19 @@ void CFrameWnd::OnDestroy()
     CWnd::OnDestroy();
 }
 
+CFrameWnd* CWnd::GetTopLevelFrame() const
+{
+    CFrameWnd* frame = m_hWnd ? dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(m_hWnd)) : nullptr;
+    if (!frame)
+        frame = GetParentFrame();
+    while (frame)
+        if (CFrameWnd* parent = frame->GetParentFrame())
+            frame = parent;
+        else
+            break;
+    return frame;
+}
+
 CFrameWnd* CWnd::GetParentFrame() const
 {
     // The nearest frame among the ancestors (a document frame inside an MDI frame, say).

@@ -88,6 +88,12 @@ public:
     enum IdleFlags { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
     UINT m_nIdleFlags = 0;
     BOOL m_bHelpMode = FALSE;
+    // The caption keeps its active look while a window that syncs with it (a floating frame of its
+    // bars) is the active one.
+    BOOL m_bStayActive = FALSE;
+    // The menu item under the mouse or keyboard while a menu is open; 0 when none.
+    UINT m_nIDTracking = 0;
+    BOOL IsTrackingMenuItem() const { return m_nIDTracking != 0; }
 
     // Views and documents. The active view is the active pane when it is a view.
     CView* GetActiveView() const;
@@ -125,9 +131,11 @@ protected:
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg BOOL OnNcActivate(BOOL bActive);
     afx_msg void OnEnable(BOOL bEnable);
     afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnExitHelpMode(WPARAM wParam, LPARAM lParam);
 

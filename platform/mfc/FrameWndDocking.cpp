@@ -316,10 +316,32 @@ void CFrameWnd::UpdateBarsOnIdle(BOOL bDisableIfNoHndler)
     }
 }
 
+void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CWnd::OnActivate(nState, pWndOther, bMinimized);
+    CFrameWnd* topLevel = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
+    if (!topLevel)
+        return;
+    // The frame stays active when the window taking the activation is one of its floating frames.
+    CWnd* active = nState == WA_INACTIVE ? pWndOther : this;
+    const BOOL stay = active && active->m_hWnd &&
+                      (active->m_hWnd == topLevel->m_hWnd ||
+                       (active->GetTopLevelFrame() == topLevel && active->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE) != 0));
+    topLevel->m_bStayActive = stay;
+    NotifyFloatingWindows(stay ? FS_ACTIVATE : FS_DEACTIVATE);
+    // The caption was painted before the new owner of the activation was known.
+    if (nState == WA_INACTIVE && topLevel->m_hWnd)
+        topLevel->SendMessage(WM_NCACTIVATE, stay);
+}
+
 BOOL CFrameWnd::OnNcActivate(BOOL bActive)
 {
+    if (m_bStayActive)
+        bActive = TRUE;
+    if (!IsWindowEnabled())
+        bActive = FALSE;
     NotifyFloatingWindows(bActive ? FS_ACTIVATE : FS_DEACTIVATE);
-    return static_cast<BOOL>(Default());
+    return static_cast<BOOL>(DefWindowProc(WM_NCACTIVATE, bActive, 0));
 }
 
 void CFrameWnd::OnEnable(BOOL bEnable)

@@ -63,7 +63,8 @@ LRESULT CMiniFrameWnd::OnFloatStatus(WPARAM wParam, LPARAM)
         m_bActive = (wParam & FS_ACTIVATE) != 0;
         SendMessage(WM_NCACTIVATE, m_bActive);
     }
-    return TRUE;
+    // The query FS_SYNCACTIVE: does this frame share its owner's activation?
+    return (wParam & FS_SYNCACTIVE) ? (m_dwMiniStyle & MFS_SYNCACTIVE) != 0 : TRUE;
 }
 
 BOOL CMiniFrameWnd::OnNcActivate(BOOL bActive)

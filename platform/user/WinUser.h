@@ -114,6 +114,7 @@ constexpr int DWLP_DLGPROC = 8;
 constexpr int DWLP_USER = 16;
 constexpr int GCLP_HCURSOR = -12;
 constexpr int GCLP_HBRBACKGROUND = -10;
+constexpr int GCLP_HICON = -14;
 constexpr int GCL_STYLE = -26;
 
 // ShowWindow commands

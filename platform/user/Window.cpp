@@ -266,6 +266,7 @@ ULONG_PTR GetClassLongPtr(HWND hwnd, int index)
     switch (index) {
     case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(w->cls->wc.hCursor);
     case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(w->cls->wc.hbrBackground);
+    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(w->cls->wc.hIcon);
     case GCL_STYLE: return w->cls->wc.style;
     default: return 0;
     }
@@ -280,6 +281,7 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value)
     switch (index) {
     case GCLP_HCURSOR: w->cls->wc.hCursor = reinterpret_cast<HCURSOR>(value); break;
     case GCLP_HBRBACKGROUND: w->cls->wc.hbrBackground = reinterpret_cast<void*>(value); break;
+    case GCLP_HICON: w->cls->wc.hIcon = reinterpret_cast<HICON>(value); break;
     case GCL_STYLE: w->cls->wc.style = static_cast<UINT>(value); break;
     default: return 0;
     }

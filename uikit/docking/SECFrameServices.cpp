@@ -112,6 +112,12 @@ BOOL SECFrameServices::RouteToMenuPlugIn(UINT message, WPARAM wParam, LPARAM lPa
     return m_pMenuPlugIn->OnWndMsg(message, wParam, lParam, &result);
 }
 
+BOOL SECFrameServices::IsCustomizing(CObject* pToolBarMgr)
+{
+    auto* mgr = dynamic_cast<SECToolBarManager*>(pToolBarMgr);
+    return mgr && mgr->InCustomizeMode();
+}
+
 BOOL SECFrameServices::PreTranslateMenu(MSG* pMsg, CObject* pToolBarMgr)
 {
     if (m_pMenuPlugIn && m_pMenuPlugIn->IsPluggedIn() && m_pMenuPlugIn->PreTranslateMessage(pMsg))
@@ -165,12 +171,6 @@ CFrameWnd::HelpClick SECFrameServices::HelpModeClick(CControlBar* pMenuBar, cons
     }
     *pContext = helpContextOfHit(info.uFlags);
     return CFrameWnd::helpClickEnd;
-}
-
-BOOL SECFrameServices::IsCustomizing(CObject* pToolBarMgr)
-{
-    auto* mgr = dynamic_cast<SECToolBarManager*>(pToolBarMgr);
-    return mgr && mgr->InCustomizeMode();
 }
 
 void SECFrameServices::RelayoutWhileCustomizing(UINT nWhy, CObject* pToolBarMgr)

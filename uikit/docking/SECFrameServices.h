@@ -36,13 +36,13 @@ public:
     void DeleteMenuPlugIn();
     // The plug-in sees a message before the frame; TRUE with its result when it handled it.
     BOOL RouteToMenuPlugIn(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The toolbar manager is in customisation mode.
+    static BOOL IsCustomizing(CObject* pToolBarMgr);
     // The menu bar's keys first; then, while toolbars are customised, the frame cannot be closed.
     BOOL PreTranslateMenu(MSG* pMsg, CObject* pToolBarMgr);
     // A help-mode click on the menu bar: an ordinary menu button still opens its menu, a caption
     // button of the maximised child names its help, a click beside the buttons is ignored.
     CFrameWnd::HelpClick HelpModeClick(CControlBar* pMenuBar, const MSG& msg, DWORD* pContext);
-    // TRUE while the toolbar manager customises the frame's toolbars.
-    static BOOL IsCustomizing(CObject* pToolBarMgr);
     // While customising, a dialog's idle time runs the frame's waiting relayout, since the frame's own
     // idle processing does not run behind a modal dialog.
     void RelayoutWhileCustomizing(UINT nWhy, CObject* pToolBarMgr);

@@ -29,6 +29,9 @@ BEGIN_MESSAGE_MAP(SECFrameWnd, CFrameWnd)
     ON_WM_ENTERIDLE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_WM_NCPAINT()
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_WM_NCACTIVATE()
 END_MESSAGE_MAP()
 
 SECFrameWnd::SECFrameWnd() { m_hAccelTable = nullptr; }
@@ -39,6 +42,43 @@ SECFrameWnd::~SECFrameWnd()
         ::DestroyMenu(m_hMenuBarMenu);
     while (!m_listDynamicBars.IsEmpty())
         delete static_cast<CControlBar*>(m_listDynamicBars.RemoveHead());
+}
+
+BOOL SECFrameWnd::EnableGradientCaption(BOOL bEnable, BOOL bRedraw)
+{
+    return m_bIsWin4 ? m_caption.Enable(bEnable, bRedraw, false) : 0;
+}
+
+void SECFrameWnd::DrawCaption()
+{
+    CFont italic, normal;
+    if (CreateCaptionItalicFont(italic) && CreateCaptionFont(normal))
+        m_caption.Draw(italic, normal);
+}
+
+void SECFrameWnd::OnNcPaint()
+{
+    Default();
+    if (m_caption.m_bGradientCaption)
+        DrawCaption();
+}
+
+LRESULT SECFrameWnd::OnSetText(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    if (!m_caption.m_bGradientCaption)
+        return result;
+    DrawCaption();
+    return TRUE;
+}
+
+BOOL SECFrameWnd::OnNcActivate(BOOL bActive)
+{
+    if (SECFrameServices::IsCustomizing(m_pToolBarMgr))
+        m_bStayActive = FALSE;
+    if (!m_caption.m_bGradientCaption)
+        return CFrameWnd::OnNcActivate(bActive);
+    return static_cast<BOOL>(m_caption.OnNcActivate(bActive));
 }
 
 void SECFrameWnd::EnableDockBarMenu(BOOL bEnable) { secSystemData.secDockBarMenu = bEnable; }

@@ -6,6 +6,7 @@
 #include "platform/mfc/FrameWnd.h"
 #include "uikit/docking/SECFrameDocking.h"
 #include "uikit/docking/SECFrameServices.h"
+#include "uikit/docking/SECGradientCaption.h"
 
 class SECDockState;
 class SECControlBarManager;
@@ -83,8 +84,19 @@ public:
     SECFrameDocking& Docking() { return m_docking; }
     SECFrameServices& Services() { return m_services; }
 
+    // The caption painted with a colour gradient; answers the previous switch (0 under a theme).
+    BOOL EnableGradientCaption(BOOL bEnable = TRUE, BOOL bRedraw = TRUE);
+    void SetCaptionAlignment(int nAlign, BOOL bRedraw = TRUE) { m_caption.SetAlignment(nAlign, bRedraw, false); }
+    SECGradientCaption& Caption() { return m_caption; }
+    virtual BOOL CreateCaptionItalicFont(CFont& font) { return SECGradientCaption::CreateCaptionFont(font, TRUE); }
+    virtual BOOL CreateCaptionFont(CFont& font) { return SECGradientCaption::CreateCaptionFont(font, FALSE); }
+    virtual void DrawCaption();
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnNcPaint();
+    afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnNcActivate(BOOL bActive);
     afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUserToolEnded(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysColorChange();
@@ -95,6 +107,7 @@ protected:
 
     SECFrameDocking m_docking{*this};
     SECFrameServices m_services{*this};
+    SECGradientCaption m_caption{*this};
 
     DECLARE_MESSAGE_MAP()
 };

@@ -37,10 +37,13 @@ BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
     ON_WM_NCHITTEST()
     ON_WM_ENTERIDLE()
     ON_MESSAGE(WM_EXTENDBARMENU, OnExtendBarMenu)
+    ON_WM_NCACTIVATE()
     ON_WM_NCPAINT()
     ON_WM_ACTIVATEAPP()
+    ON_WM_ACTIVATE()
     ON_WM_DESTROY()
     ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
     ON_WM_NCLBUTTONDOWN()
     ON_WM_NCRBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -543,17 +546,116 @@ void SECMDIFrameWnd::OnMouseMove(UINT, CPoint)
         Default();
 }
 
+BOOL SECMDIFrameWnd::EnableGradientCaption(BOOL bEnable, BOOL bRedraw)
+{
+    return m_bIsWin4 ? m_caption.Enable(bEnable, bRedraw, true) : 0;
+}
+
+void SECMDIFrameWnd::DrawCaption()
+{
+    CFont italic, normal;
+    if (CreateCaptionItalicFont(italic) && CreateCaptionFont(normal))
+        m_caption.Draw(italic, normal);
+}
+
 void SECMDIFrameWnd::OnNcPaint()
 {
     Default();
+    if (m_caption.m_bGradientCaption)
+        DrawCaption();
     Filter();
 }
 
 LRESULT SECMDIFrameWnd::OnSetText(WPARAM, LPARAM)
 {
-    LRESULT result = Default();
+    const LRESULT result = Default();
+    if (m_caption.m_bGradientCaption) {
+        DrawCaption();
+        return TRUE;
+    }
     Filter();
     return result;
+}
+
+BOOL SECMDIFrameWnd::OnNcActivate(BOOL bActive)
+{
+    if (SECFrameServices::IsCustomizing(m_pToolBarMgr))
+        m_bStayActive = FALSE;
+    // A docked frame holding the focus keeps the caption active while this frame, or a window it
+    // owns, is in the foreground.
+    if (m_pActiveDockedFrame && m_pActiveDockedFrame->m_hWnd) {
+        HWND foreground = ::GetForegroundWindow();
+        if (foreground && (foreground == m_hWnd || ::GetWindow(foreground, GW_OWNER) == m_hWnd))
+            m_bStayActive = TRUE;
+    }
+    if (m_caption.m_bGradientCaption)
+        return static_cast<BOOL>(m_caption.OnNcActivate(bActive));
+    const BOOL result = CMDIFrameWnd::OnNcActivate(bActive);
+    Filter();
+    return result;
+}
+
+void SECMDIFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    OnDockableFrameActivate(nState != WA_INACTIVE, pWndOther, bMinimized);
+}
+
+void SECMDIFrameWnd::OnDockableFrameActivate(BOOL bActivate, CWnd*, BOOL bMinimized)
+{
+    if (m_bInActivate)
+        return;
+    CFrameWnd* frame = this;
+    CView* view = GetActiveView();
+    if (!view) {
+        frame = GetActiveFrame();
+        view = frame ? frame->GetActiveView() : nullptr;
+    }
+    const HWND foreground = ::GetForegroundWindow();
+    if (bActivate && !bMinimized && view && view->m_hWnd)
+        view->OnActivateView(TRUE, view, view);
+    // Activating the view may have moved the foreground elsewhere: give it back.
+    if (::GetForegroundWindow() != foreground) {
+        HWND restore = foreground ? foreground : m_hWnd;
+        if (restore && ::IsWindow(restore)) {
+            m_bInActivate = TRUE;
+            ::SetActiveWindow(restore);
+            ::SetForegroundWindow(restore);
+            m_bInActivate = FALSE;
+        }
+    }
+    if (view && view->m_hWnd)
+        view->OnActivateFrame(bActivate ? WA_ACTIVE : WA_INACTIVE, frame);
+}
+
+BOOL SECMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    CFrameWnd* first = m_pActiveDockedFrame && m_pActiveDockedFrame->m_hWnd ? m_pActiveDockedFrame : nullptr;
+    if (!first)
+        first = MDIGetActive();
+    if (first && first->m_hWnd && first->SendMessage(WM_COMMAND, wParam, lParam))
+        return TRUE;
+    if (CMDIFrameWnd::OnCommand(wParam, lParam))
+        return TRUE;
+    // Unhandled system and window-list commands go to the MDI default procedure.
+    if (lParam == 0 && LOWORD(wParam) >= 0xF000) {
+        DefWindowProc(WM_COMMAND, wParam, lParam);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT SECMDIFrameWnd::OnCommandHelp(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam == 0 && IsTrackingMenuItem())
+        lParam = static_cast<LPARAM>(HID_BASE_COMMAND + m_nIDTracking);
+    CFrameWnd* first = m_pActiveDockedFrame && m_pActiveDockedFrame->m_hWnd ? m_pActiveDockedFrame : nullptr;
+    if (!first)
+        first = MDIGetActive();
+    if (first && first->m_hWnd && first->SendMessage(WM_COMMANDHELP, wParam, lParam))
+        return TRUE;
+    // The frame's own handling calls the application's help for any context it has.
+    return CMDIFrameWnd::OnCommandHelp(wParam, lParam);
 }
 
 void SECMDIFrameWnd::OnActivateApp(BOOL bActive, DWORD)
@@ -717,6 +819,7 @@ void SECMDIFrameWnd::AfterFloat(CControlBar* pBar)
 BEGIN_MESSAGE_MAP(SECMDIChildWnd, CMDIChildWnd)
     ON_WM_MOUSEACTIVATE()
     ON_WM_CHILDACTIVATE()
+    ON_WM_PARENTNOTIFY()
     ON_WM_NCPAINT()
     ON_WM_NCLBUTTONDOWN()
     ON_WM_NCRBUTTONDOWN()
@@ -831,23 +934,51 @@ void SECMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU
     main->RefreshWindowMenu();
 }
 
-int SECMDIChildWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+void SECMDIChildWnd::ActivateByMouse(BOOL bSwitchMenu, BOOL bFocusView)
 {
     auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame());
-    if (main)
-        main->DeactivateDockedFrame(FALSE);
-    int result = CMDIChildWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
     if (main && main->MDIGetActive() != this)
         MDIActivate();
+    if (CView* view = GetActiveView(); view && view->m_hWnd) {
+        const HWND focus = ::GetFocus();
+        if (focus != view->m_hWnd && !::IsChild(view->m_hWnd, focus)) {
+            if (bFocusView)
+                view->SetFocus();
+            else
+                view->OnActivateView(TRUE, view, view);
+        }
+    }
     SendMessage(WM_NCACTIVATE, TRUE);
     OnUpdateFrameTitle(TRUE);
-    if (!main)
-        return result;
     RefreshFrameMenu(this);
+    if (!main)
+        return;
     main->DrawMenuBar();
-    if (main->HasMenuBar())
+    if (bSwitchMenu && main->HasMenuBar())
         main->ActivateMenu(m_nMenuID);
+}
+
+int SECMDIChildWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+{
+    if (auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame()))
+        main->DeactivateDockedFrame(FALSE);
+    const int result = CMDIChildWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+    ActivateByMouse(TRUE, FALSE);
     return result;
+}
+
+void SECMDIChildWnd::OnParentNotify(UINT message, LPARAM lParam)
+{
+    CMDIChildWnd::OnParentNotify(message, lParam);
+    if (message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN)
+        return;
+    CView* view = GetActiveView();
+    const HWND focus = ::GetFocus();
+    if (view && view->m_hWnd && (focus == view->m_hWnd || ::IsChild(view->m_hWnd, focus)))
+        return;
+    if (auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame()))
+        main->DeactivateDockedFrame(FALSE);
+    ActivateByMouse(FALSE, FALSE);
 }
 
 void SECMDIChildWnd::OnChildActivate()

@@ -11,6 +11,7 @@
 #include "platform/mfc/MdiFrame.h"
 #include "uikit/docking/SECFrameDocking.h"
 #include "uikit/docking/SECFrameServices.h"
+#include "uikit/docking/SECGradientCaption.h"
 #include "uikit/docking/SECMsgFilter.h"
 
 #include <map>
@@ -81,6 +82,9 @@ public:
     // Dockable frames take part in activation next to the active MDI child.
     virtual void ActivateDockedFrame(SECDockableFrame* pFrame, BOOL bForce);
     virtual void DeactivateDockedFrame(BOOL bActivateMDI);
+    // After WM_ACTIVATE: the active view hears of the frame's activation; a foreground window that
+    // changed meanwhile gets its activation back.
+    virtual void OnDockableFrameActivate(BOOL bActivate, CWnd* pOther, BOOL bMinimized);
     // The extended caption commands of the maximised child's menu band: on with bit 0.
     virtual void SetCaptionButtons(DWORD dwFlags);
     virtual CFrameWnd* GetDockableFrameChild(CControlBar* pBar) const;
@@ -147,11 +151,24 @@ public:
     {
         return m_services.HelpModeClick(m_pMenuBar, msg, pContext);
     }
+    // The active docked frame or MDI child sees a command first.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     SECFrameDocking& Docking() { return m_docking; }
     SECFrameServices& Services() { return m_services; }
 
+    // The caption painted with a colour gradient; answers the previous switch (0 under a theme).
+    BOOL EnableGradientCaption(BOOL bEnable = TRUE, BOOL bRedraw = TRUE);
+    void SetCaptionAlignment(int nAlign, BOOL bRedraw = TRUE) { m_caption.SetAlignment(nAlign, bRedraw, true); }
+    SECGradientCaption& Caption() { return m_caption; }
+    virtual BOOL CreateCaptionItalicFont(CFont& font) { return SECGradientCaption::CreateCaptionFont(font, TRUE); }
+    virtual BOOL CreateCaptionFont(CFont& font) { return SECGradientCaption::CreateCaptionFont(font, FALSE); }
+    virtual void DrawCaption();
+
 protected:
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUserToolEnded(WPARAM wParam, LPARAM lParam);
@@ -174,6 +191,7 @@ protected:
 
     SECFrameDocking m_docking{*this};
     SECFrameServices m_services{*this};
+    SECGradientCaption m_caption{*this};
 
     DECLARE_MESSAGE_MAP()
 };
@@ -207,7 +225,11 @@ public:
     virtual void RefreshFrameMenu(CWnd* pActivateWnd) { OnUpdateFrameMenu(TRUE, pActivateWnd, m_hMenuAlt); }
 
 protected:
+    // What a click into the child does: docked frames let go, the child and its view become active,
+    // title and menus follow (the menu bar's menu only with bSwitchMenu).
+    void ActivateByMouse(BOOL bSwitchMenu, BOOL bFocusView);
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg void OnParentNotify(UINT message, LPARAM lParam);
     afx_msg void OnChildActivate();
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);

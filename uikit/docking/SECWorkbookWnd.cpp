@@ -17,7 +17,7 @@ IMPLEMENT_DYNCREATE(SECControlBarWorksheet, SECWorksheetWnd)
 
 BEGIN_MESSAGE_MAP(SECWorkbookClientWnd, CWnd)
     ON_MESSAGE(WM_MDISETMENU, OnMDISetMenu)
-    ON_MESSAGE(0x84E, OnRefreshRequest)
+    ON_MESSAGE(SECWorksheetWnd::WM_TABREFRESHREQUEST, OnRefreshRequest)
 END_MESSAGE_MAP()
 
 void SECWorkbookClientWnd::SetMargins(int left, int right, int top, int bottom)
@@ -573,6 +573,8 @@ LRESULT SECWorkbookWnd::OnTabRefresh(WPARAM, LPARAM)
 BEGIN_MESSAGE_MAP(SECWorksheetWnd, SECMDIChildWnd)
     ON_WM_DESTROY()
     ON_WM_SHOWWINDOW()
+    ON_WM_PARENTNOTIFY()
+    ON_WM_MOUSEACTIVATE()
 END_MESSAGE_MAP()
 
 SECWorkbookWnd* SECWorksheetWnd::GetWorkbook() const { return dynamic_cast<SECWorkbookWnd*>(GetMDIFrame()); }
@@ -595,6 +597,25 @@ void SECWorksheetWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     if (SECWorkbookWnd* book = GetWorkbook())
         book->InvalidateTab(this, FALSE);
 }
+
+void SECWorksheetWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt)
+{
+    SECMDIChildWnd::OnUpdateFrameMenu(bActivate, pActivateWnd, hMenuAlt);
+    CMDIFrameWnd* main = GetMDIFrame();
+    if (!m_hMenuShared && m_bHasMenuID && main && main->m_hWndMDIClient)
+        ::SendMessage(main->m_hWndMDIClient, WM_TABREFRESHREQUEST, static_cast<WPARAM>(-1), -1);
+}
+
+int SECWorksheetWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+{
+    if (auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame()))
+        main->DeactivateDockedFrame(FALSE);
+    const int result = CMDIChildWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+    ActivateByMouse(TRUE, TRUE);
+    return result;
+}
+
+void SECWorksheetWnd::OnParentNotify(UINT message, LPARAM lParam) { CMDIChildWnd::OnParentNotify(message, lParam); }
 
 void SECWorksheetWnd::OnShowWindow(BOOL bShow, UINT nStatus)
 {

@@ -113,10 +113,18 @@ public:
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, void* pContext = nullptr) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    // A sheet with a menu of its own but no shared one still gets its tab redrawn.
+    void OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt) override;
+
+    // Asks the workbook's client window for a tab refresh without a menu change.
+    static constexpr UINT WM_TABREFRESHREQUEST = 0x84E;
 
 protected:
     afx_msg void OnDestroy();
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    // As the library's child frame, but the view takes the focus itself.
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg void OnParentNotify(UINT message, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };
 

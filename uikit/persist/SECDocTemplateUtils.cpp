@@ -4,6 +4,8 @@
 
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/WinApp.h"
+#include "uikit/docking/SECDockableFrame.h"
+#include "uikit/docking/SECMultiDocTemplate.h"
 
 CString SECDocTemplateUtils::TemplateName(const CDocTemplate* docTemplate) const
 {
@@ -59,10 +61,25 @@ UINT SECDocTemplateUtils::GetFrameResourceID(CFrameWnd* frame)
     return frame == nullptr ? 0 : frame->m_nIDHelp;
 }
 
+BOOL SECDocTemplateUtils::IsDockableFrameClass(const CRuntimeClass* frameClass)
+{
+    return frameClass && frameClass->IsDerivedFrom(RUNTIME_CLASS(SECDockableFrame));
+}
+
+CRuntimeClass* SECDocTemplateUtils::GetFrameClass(CDocTemplate* docTemplate, BOOL bDockable)
+{
+    if (!bDockable)
+        return docTemplate->m_pFrameClass;
+    auto* dockTemplate = dynamic_cast<SECMultiDocTemplate*>(docTemplate);
+    return dockTemplate ? dockTemplate->m_pDockFrameClass : nullptr;
+}
+
 void SECDocTemplateUtils::FilterByViewAndFrameClass(TemplateList& list, CView* view, CFrameWnd* frame)
 {
-    std::erase_if(list, [view, frame](CDocTemplate* t) {
-        return t->m_pViewClass != view->GetRuntimeClass() || t->m_pFrameClass != frame->GetRuntimeClass();
+    CRuntimeClass* frameClass = frame->GetRuntimeClass();
+    const BOOL dockable = IsDockableFrameClass(frameClass);
+    std::erase_if(list, [this, view, frameClass, dockable](CDocTemplate* t) {
+        return t->m_pViewClass != view->GetRuntimeClass() || GetFrameClass(t, dockable) != frameClass;
     });
 }
 

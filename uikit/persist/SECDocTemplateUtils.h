@@ -22,6 +22,10 @@ public:
     // The template whose view, frame and document classes fit; null when any is missing or none fits.
     virtual CDocTemplate* FindTemplateForView(CDocument* doc, CView* view, CFrameWnd* frame);
     virtual UINT GetFrameResourceID(CFrameWnd* frame);
+    // Derived from the library's dockable frame.
+    virtual BOOL IsDockableFrameClass(const CRuntimeClass* frameClass);
+    // The frame class the template makes: its dockable one when asked and it has one; else null.
+    virtual CRuntimeClass* GetFrameClass(CDocTemplate* docTemplate, BOOL bDockable);
     // The name the template goes by: its registry file-type id or its file-type name.
     CString TemplateName(const CDocTemplate* docTemplate) const;
 

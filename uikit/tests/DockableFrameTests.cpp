@@ -13,6 +13,7 @@
 #include "uikit/docking/SECDockableFrame.h"
 #include "uikit/docking/SECMultiDocTemplate.h"
 #include "uikit/docking/SECSysCommandEx.h"
+#include "uikit/persist/SECDocTemplateUtils.h"
 #include "uikit/tests/DockingTestSupport.h"
 
 namespace {
@@ -24,12 +25,25 @@ class PlanDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(PlanDoc, CDocument)
 
+constexpr UINT ID_PLAN_MEASURE = 33401;
+
 class PlanView : public CView {
     DECLARE_DYNCREATE(PlanView)
 public:
     void OnDraw(CDC*) override {}
+    void OnActivateFrame(UINT nState, CFrameWnd*) override { frameStates.push_back(nState); }
+    std::vector<UINT> frameStates;
+    int measured = 0;
+
+protected:
+    afx_msg void OnMeasure() { ++measured; }
+    DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(PlanView, CView)
+
+BEGIN_MESSAGE_MAP(PlanView, CView)
+    ON_COMMAND(ID_PLAN_MEASURE, OnMeasure)
+END_MESSAGE_MAP()
 
 TEST(DockableFrameTitle, KeepsWithinTheBufferOnACharacterBoundary)
 {
@@ -199,6 +213,63 @@ TEST_F(DockableDocuments, OpensDockedAtTheSideAskedAndClearsTheOneShotFields)
     EXPECT_EQ(docTemplate->GetDockSide(docked), 3);
     EXPECT_EQ(docked->GetStyle(), style);
     EXPECT_EQ(docked->GetExStyle(), exStyle);
+}
+
+TEST_F(DockableDocuments, CommandsHelpAndActivationGoThroughTheActiveDockedFrame)
+{
+    CDocument* doc = docTemplate->OpenDocumentFileEx(nullptr, TRUE, TRUE, AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<PlanView*>(FirstView(doc));
+    ASSERT_NE(view, nullptr);
+    auto* docked = dynamic_cast<SECDockableFrame*>(view->GetParentFrame());
+    ASSERT_NE(docked, nullptr);
+    ASSERT_EQ(main->m_pActiveDockedFrame, docked);
+
+    main->SendMessage(WM_COMMAND, ID_PLAN_MEASURE);
+    EXPECT_EQ(view->measured, 1) << "handled once";
+
+    // F1 with no menu open names the docked frame's help, not the main window's.
+    main->m_nIDHelp = 555;
+    docked->m_nIDHelp = 777;
+    app->helpContexts.clear();
+    EXPECT_TRUE(main->SendMessage(WM_COMMANDHELP, 0, 0));
+    EXPECT_EQ(app->helpContexts, std::vector<DWORD_PTR>{0x20000 + 777});
+
+    // Activation of the main window reaches the docked frame's view.
+    view->frameStates.clear();
+    main->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(view->frameStates, std::vector<UINT>{WA_ACTIVE});
+
+    // While the docked frame is active and the main window in front, its caption stays active.
+    main->SetForegroundWindow();
+    main->m_bStayActive = FALSE;
+    main->SendMessage(WM_NCACTIVATE, FALSE);
+    EXPECT_TRUE(main->m_bStayActive);
+    main->DeactivateDockedFrame(FALSE);
+    main->m_bStayActive = FALSE;
+    main->SendMessage(WM_NCACTIVATE, FALSE);
+    EXPECT_FALSE(main->m_bStayActive);
+}
+
+TEST_F(DockableDocuments, TemplateOfADockedViewIsFoundByItsDockableFrameClass)
+{
+    auto* plain = new CMultiDocTemplate(0, RUNTIME_CLASS(PlanDoc), RUNTIME_CLASS(SECMDIChildWnd), RUNTIME_CLASS(PlanView));
+    app->AddDocTemplate(plain);
+    CDocument* doc = docTemplate->OpenDocumentFileEx(nullptr, TRUE, TRUE, AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_NE(doc, nullptr);
+    CView* view = FirstView(doc);
+    SECDocTemplateUtils utils;
+    EXPECT_EQ(utils.FindTemplateForView(doc, view, view->GetParentFrame()), docTemplate);
+    EXPECT_TRUE(utils.IsDockableFrameClass(RUNTIME_CLASS(SECDockableFrame)));
+    EXPECT_FALSE(utils.IsDockableFrameClass(RUNTIME_CLASS(SECMDIChildWnd)));
+    EXPECT_EQ(utils.GetFrameClass(plain, TRUE), nullptr);
+    EXPECT_EQ(utils.GetFrameClass(plain, FALSE), RUNTIME_CLASS(SECMDIChildWnd));
+
+    CDocument* childDoc = plain->OpenDocumentFile(nullptr);
+    ASSERT_NE(childDoc, nullptr);
+    CView* childView = FirstView(childDoc);
+    // Both templates make MDI children of that class; the document's own template decides.
+    EXPECT_EQ(utils.FindTemplateForView(childDoc, childView, childView->GetParentFrame()), plain);
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ public:
 class DockTestApp : public CWinApp {
 public:
     DockTestApp() : CWinApp("QvxDockingTest") {}
+    void WinHelp(DWORD_PTR dwData, UINT) override { helpContexts.push_back(dwData); }
+    std::vector<DWORD_PTR> helpContexts;
 };
 
 // Rows of a dock bar: bars by id, placeholders as id | 0x10000, row ends as 0. The frame's hidden

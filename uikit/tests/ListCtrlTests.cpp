@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/user/Desktop.h"
+#include "platform/user/ImageList.h"
+#include "platform/user/Paint.h"
 #include "uikit/tests/ListTestSupport.h"
 #include "uikit/treelist/SECListBase.h"
 #include "uikit/treelist/SECListTip.h"
@@ -338,6 +341,73 @@ TEST_F(ListTest, DividerKeepsTenPixelsAndEscapeRestores)
     list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(narrowDivider, 10));
     EXPECT_EQ(list.GetColumnWidth(0), 10);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+TEST_F(ListTest, HeaderDragImageIsTheHeadingOnGrey)
+{
+    Make(LVS_REPORT);
+    list.ModifyListExStyle(0, treelist::kExHeaderDrag, false);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "Size", LVCFMT_LEFT, 80);
+    std::unique_ptr<CImageList> image(list.CreateHeaderDragImage(1));
+    ASSERT_NE(image, nullptr);
+    user::ImageListData data;
+    ASSERT_TRUE(user::GetImageListData(image->GetSafeHandle(), &data));
+    ASSERT_EQ(data.images.size(), 1u);
+    EXPECT_EQ(data.cx, 80);
+    EXPECT_EQ(data.cy, list.GetHeaderHeight() + 1);
+    const std::vector<uint32_t>& px = data.images[0];
+    EXPECT_EQ(px[0], 0xFF6E6E6Eu);
+    EXPECT_EQ(px.back(), 0xFF6E6E6Eu);
+    // The heading is drawn from x = 6 on, in the text colour.
+    int textPixels = 0, leftOfText = 0;
+    for (int y = 0; y < data.cy; ++y)
+        for (int x = 0; x < data.cx; ++x) {
+            const bool text = px[static_cast<size_t>(y * data.cx + x)] != 0xFF6E6E6Eu;
+            textPixels += text;
+            leftOfText += text && x < 6;
+        }
+    EXPECT_GT(textPixels, 10);
+    EXPECT_EQ(leftOfText, 0);
+    EXPECT_EQ(list.CreateHeaderDragImage(2), nullptr);
+}
+
+TEST_F(ListTest, HeaderDragShowsTheImageMarksTheDropAndMovesTheColumn)
+{
+    Make(LVS_REPORT);
+    list.ModifyListExStyle(0, treelist::kExHeaderDrag, false);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "Size", LVCFMT_LEFT, 80);
+    list.InsertColumn(2, "Date", LVCFMT_LEFT, 80);
+    Fill(3);
+    user::PaintAll();
+    CRect window;
+    list.GetWindowRect(&window);
+    auto desktop = [&](int x, int y) {
+        int w = 0, h = 0;
+        const uint32_t* px = user::DesktopPixels(&w, &h);
+        return px[static_cast<size_t>(window.top + y) * static_cast<size_t>(w) + static_cast<size_t>(window.left + x)];
+    };
+    // The image's last row lies over the first list row, below the heading.
+    const int probeX = 104, probeY = list.GetHeaderHeight();
+    const uint32_t under = desktop(probeX, probeY);
+    const uint32_t underAtDrop = desktop(230 - 40 + 4, probeY);
+
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 10));
+    list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(142, 10));
+    // Grabbed 40 px into the column: the image's left edge follows at x - 40.
+    EXPECT_EQ(desktop(probeX, probeY), under ^ 0x6E6E6Eu);
+
+    // Past the centre of the last column: the marker stands at its right edge.
+    list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(230, 10));
+    EXPECT_EQ(user::GetWindowPixel(list.m_hWnd, 260, 5), RGB(0, 0, 255));
+    EXPECT_EQ(desktop(probeX, probeY), under) << "the image left its first place";
+
+    list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(230, 10));
+    EXPECT_EQ(list.GetColumnHeading(1), "Date");
+    EXPECT_EQ(list.GetColumnHeading(2), "Size");
+    EXPECT_EQ(desktop(230 - 40 + 4, probeY), underAtDrop) << "no inverted copy is left behind";
+    EXPECT_NE(user::GetWindowPixel(list.m_hWnd, 260, 5), RGB(0, 0, 255)) << "the marker is painted over";
 }
 
 TEST_F(ListTest, TipsShowOnlyOverCutLabels)

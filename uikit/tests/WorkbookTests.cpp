@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mfc/View.h"
 #include "uikit/docking/DockingResources.h"
 #include "uikit/docking/SECSystemData.h"
 #include "uikit/docking/SECWorkbookWnd.h"
@@ -206,6 +207,38 @@ TEST(WorkbookLabel, CutOnWholeCharacters)
     EXPECT_EQ(SECFitLabel("Aüü", 4, bytes), "A...");
     EXPECT_EQ(SECFitLabel("üüü", 5, bytes), "ü...");
     EXPECT_EQ(SECFitLabel("üüü", 4, bytes), "...");
+}
+
+TEST_F(Workbook, SheetWithItsOwnMenuIdAsksForATabRefresh)
+{
+    SECWorksheetWnd* plain = AddSheet("Plain");
+    SECWorksheetWnd* own = AddSheet("Own");
+    own->SetMenuID(20514);
+    ASSERT_EQ(book->MDIGetActive(), own);
+    book->m_nLastActiveTab = 7;
+    plain->OnUpdateFrameMenu(TRUE, plain, nullptr);
+    EXPECT_EQ(book->m_nLastActiveTab, 7) << "no menu id: nothing to refresh";
+    own->OnUpdateFrameMenu(TRUE, own, nullptr);
+    EXPECT_EQ(book->m_nLastActiveTab, 1);
+}
+
+class FocusView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+TEST_F(Workbook, MouseActivationGivesTheSheetsViewTheFocus)
+{
+    SECWorksheetWnd* first = AddSheet("First");
+    SECWorksheetWnd* second = AddSheet("Second");
+    auto* view = new FocusView;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), first, AFX_IDW_PANE_FIRST));
+    first->SetActiveView(view, FALSE);
+    ASSERT_EQ(book->MDIGetActive(), second);
+    second->SetFocus();
+    first->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(book->m_hWnd), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(book->MDIGetActive(), first);
+    EXPECT_EQ(::GetFocus(), view->m_hWnd);
 }
 
 }  // namespace

@@ -292,6 +292,9 @@ public:
     virtual void DrawHeader(SECListPaintContext* context);
     virtual void DrawHeaderItem(int column, bool pressed);
     virtual int DrawHeaderImage(CDC* dc, int column, RECT* rect, UINT* format);
+    // The image that follows the mouse while a header item is dragged: the heading on grey, the
+    // button face transparent. The caller owns it.
+    virtual CImageList* CreateHeaderDragImage(int column);
     virtual void ShowHeaderDropMarker(int x, int y, int column);
     virtual void OnColumnMoved(int /*from*/, int /*to*/) {}
     virtual void DrawRows(SECListPaintContext* context);
@@ -408,6 +411,10 @@ protected:
     int MeasuredHeight(int row);
     void HideTip();
     bool HasFocus() const;
+    // Repaints the header where a drop marker at this position was drawn.
+    void RedrawHeaderAt(int position);
+    void TrackHeaderDrag(POINT point, int column);
+    void EndHeaderDragImage();
 
     int m_nTypeAheadTimeout = 250;
     int m_nWheelDelta = 0;
@@ -454,6 +461,7 @@ protected:
     CFont* m_pHeaderFont = nullptr;
     CImageList* m_pImageLists[4] = {};
     std::unique_ptr<CImageList> m_ownLists[4];
+    std::unique_ptr<CImageList> m_pHeaderDragImage;
     std::unique_ptr<SECListTip> m_pTip;
     POINT m_ptScrollOrigin{0, 0};
     POINT m_ptLastDown{0, 0};

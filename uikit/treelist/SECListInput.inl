@@ -182,6 +182,7 @@ template <class TWnd>
 void SECListBase<TWnd>::OnDestroy()
 {
     KillDragScrollTimer();
+    EndHeaderDragImage();
     if (m_pEdit->m_hWnd)
         m_pEdit->DestroyWindow();
     for (int kind = 0; kind < 4; ++kind) {
@@ -578,6 +579,8 @@ void SECListBase<TWnd>::OnLButtonUp(UINT flags, POINT point)
     }
     if (m_bHeaderDrag) {
         m_bHeaderDrag = false;
+        EndHeaderDragImage();
+        RedrawHeaderAt(m_nDropColumn);
         if (CWnd::GetCapture() == this)
             ::ReleaseCapture();
         const int pressed = m_nPressedColumn;
@@ -686,9 +689,17 @@ void SECListBase<TWnd>::OnMouseMove(UINT flags, POINT point)
     if (m_nPressedColumn > 0 && m_bClickPending && (flags & MK_LBUTTON) && moved2) {
         m_bHeaderDrag = true;
         m_bClickPending = false;
+        m_nDropColumn = -1;
+        if (!m_pHeaderDragImage) {
+            m_pHeaderDragImage.reset(CreateHeaderDragImage(m_nPressedColumn));
+            if (m_pHeaderDragImage) {
+                CImageList::DragShowNolock(TRUE);
+                m_pHeaderDragImage->BeginDrag(0, CPoint(point.x - GetColumnLeft(m_nPressedColumn), 0));
+            }
+        }
     }
     if (m_bHeaderDrag && (flags & MK_LBUTTON))
-        ShowHeaderDropMarker(point.x, point.y, column);
+        TrackHeaderDrag(point, column);
     if (HasListExStyle(treelist::kExItemTips) && !IsLabelWrap()) {
         if (m_bItemDrag || m_bHeaderDrag || (row >= 0 && row == m_nEditItem))
             HideTip();
@@ -701,6 +712,36 @@ void SECListBase<TWnd>::OnMouseMove(UINT flags, POINT point)
         else
             NotifyBeginRDrag(m_nFocusItem, m_ptLastDown.x, m_ptLastDown.y);
     }
+}
+
+template <class TWnd>
+void SECListBase<TWnd>::TrackHeaderDrag(POINT point, int column)
+{
+    RECT area{};
+    GetListArea(&area);
+    const RECT strip{0, 0, area.right, m_nHeaderHeight + 30};
+    // The marker and the header are drawn with the image hidden, so its inverted copy never mixes
+    // with what lies under it.
+    CImageList::DragLeave(this);
+    if (!::PtInRect(&strip, point)) {
+        RedrawHeaderAt(m_nDropColumn);
+        return;
+    }
+    const int oldTarget = m_nDropColumn;
+    ShowHeaderDropMarker(point.x, point.y, column);
+    if (m_nDropColumn != oldTarget)
+        RedrawHeaderAt(oldTarget);
+    CImageList::DragEnter(this, CPoint(point.x, 0));
+    CImageList::DragMove(CPoint(point.x, 0));
+}
+
+template <class TWnd>
+void SECListBase<TWnd>::EndHeaderDragImage()
+{
+    if (!m_pHeaderDragImage)
+        return;
+    CImageList::EndDrag();
+    m_pHeaderDragImage.reset();
 }
 
 template <class TWnd>

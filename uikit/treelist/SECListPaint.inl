@@ -1037,6 +1037,64 @@ int SECListBase<TWnd>::DrawHeaderImage(CDC* dc, int column, RECT* rect, UINT* fo
 }
 
 template <class TWnd>
+CImageList* SECListBase<TWnd>::CreateHeaderDragImage(int column)
+{
+    const SECListColumn* record = GetColumnRecord(column);
+    if (!record || !this->m_hWnd || record->m_nWidth <= 0)
+        return nullptr;
+    const int width = record->m_nWidth;
+    const int height = m_nHeaderHeight + 1;
+    CClientDC client(this);
+    CDC dc;
+    CBitmap bitmap;
+    if (!dc.CreateCompatibleDC(&client) || !bitmap.CreateCompatibleBitmap(&client, width, height))
+        return nullptr;
+    CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, width, height, RGB(110, 110, 110));
+    CFont* oldFont = dc.SelectObject(GetHeaderFont());
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+    RECT text{6, 2, width - 5, height};
+    UINT format = DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+    const int justify = record->Justification();
+    format |= justify == 1 ? DT_RIGHT : justify == 2 ? DT_CENTER : DT_LEFT;
+    if (m_pImageLists[3] && record->m_nImage >= 0)
+        DrawHeaderImage(&dc, column, &text, &format);
+    dc.DrawText(record->m_strHeading, &text, format);
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldBitmap);
+    auto image = std::make_unique<CImageList>();
+    if (!image->Create(width, height, ILC_COLOR32 | ILC_MASK, 1, 1) || image->Add(&bitmap, ::GetSysColor(COLOR_BTNFACE)) < 0)
+        return nullptr;
+    return image.release();
+}
+
+template <class TWnd>
+void SECListBase<TWnd>::RedrawHeaderAt(int position)
+{
+    const int count = GetColumnCount();
+    if (position >= 1 && position < count) {
+        DrawHeaderItem(position, position == m_nPressedColumn);
+        return;
+    }
+    if (position != count || !this->m_hWnd)
+        return;
+    // The empty part right of the columns, short of the vertical bar.
+    RECT client{};
+    GetClientRect(&client);
+    CClientDC dc(this);
+    if (m_bars[1] && (m_dwScrollFlags & treelist::kVertBarShown)) {
+        CRect bar;
+        m_bars[1]->GetWindowRect(&bar);
+        this->ScreenToClient(&bar);
+        dc.ExcludeClipRect(&bar);
+    }
+    const int left = GetColumnRight(count - 1);
+    RECT rest{left, 0, std::max(left + 2, static_cast<int>(client.right) + 2), m_nHeaderHeight};
+    dc.DrawFrameControl(&rest, DFC_BUTTON, DFCS_BUTTONPUSH);
+}
+
+template <class TWnd>
 void SECListBase<TWnd>::ShowHeaderDropMarker(int x, int /*y*/, int column)
 {
     if (column == -1)

@@ -12,6 +12,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/tests/WindowSystemTest.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/Paint.h"
 
 namespace {
 
@@ -273,6 +274,43 @@ TEST_F(Docking, FloatingFarOffTheDesktopKeepsTenPixelsVisible)
     tool.GetParentFrame()->GetWindowRect(&r);
     EXPECT_EQ(r.left, 1024 - 10);
     EXPECT_GE(r.bottom, 10);
+}
+
+TEST_F(Docking, FloatingFrameKeepsItsOwnerCaptionActive)
+{
+    CFrameWnd* owner = new CFrameWnd;
+    ASSERT_TRUE(owner->Create(nullptr, "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 600, 500)));
+    owner->EnableDocking(CBRS_ALIGN_ANY);
+    TestBar tool(28);
+    ASSERT_TRUE(tool.Create(owner, 101, CBRS_TOP));
+    tool.EnableDocking(CBRS_ALIGN_ANY);
+    owner->FloatControlBar(&tool, CPoint(700, 300));
+    CFrameWnd* floating = tool.GetParentFrame();
+    ASSERT_NE(floating, owner);
+    auto captionColour = [owner] {
+        user::PaintAll();
+        CRect r;
+        owner->GetWindowRect(&r);
+        int w = 0, h = 0;
+        const uint32_t* px = user::DesktopPixels(&w, &h);
+        const uint32_t p = px[static_cast<size_t>(r.top + 8) * static_cast<size_t>(w) + static_cast<size_t>(r.left + 150)];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+    owner->SetActiveWindow();
+    EXPECT_EQ(captionColour(), ::GetSysColor(COLOR_ACTIVECAPTION));
+    floating->SetActiveWindow();
+    EXPECT_TRUE(owner->m_bStayActive);
+    EXPECT_EQ(captionColour(), ::GetSysColor(COLOR_ACTIVECAPTION));
+    // Another window takes the activation: the owner looks inactive, and so does its floating frame.
+    CFrameWnd* other = new CFrameWnd;
+    ASSERT_TRUE(other->Create(nullptr, "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(620, 50, 900, 200)));
+    other->SetActiveWindow();
+    EXPECT_FALSE(owner->m_bStayActive);
+    EXPECT_EQ(captionColour(), ::GetSysColor(COLOR_INACTIVECAPTION));
+    EXPECT_EQ(floating->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE), 1);
+    EXPECT_EQ(other->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE), 0);
+    other->DestroyWindow();
+    owner->DestroyWindow();
 }
 
 TEST_F(Docking, FloatingBarResizedByItsBorder)

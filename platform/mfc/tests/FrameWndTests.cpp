@@ -94,3 +94,36 @@ TEST_F(FrameWnd, LoadsItsResourcesRoutesCommandsAndEndsTheApplication)
     EXPECT_EQ(handled, (std::vector<const char*>{"app new", "pane"}));
     EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
+
+namespace {
+
+class HelpApp : public CWinApp {
+public:
+    void WinHelp(DWORD_PTR dwData, UINT nCmd) override { contexts.push_back({dwData, nCmd}); }
+    std::vector<std::pair<DWORD_PTR, UINT>> contexts;
+};
+
+}  // namespace
+
+TEST_F(FrameWnd, HelpNamesTheMenuItemUnderTheMouseElseTheFrame)
+{
+    std::string error;
+    ASSERT_TRUE(user::LoadResourceScript(kFrameScript, &error)) << error;
+    HelpApp app;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(IDR_TEST_FRAME));
+    app.m_pMainWnd = frame;
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_TEST_NEW, MF_STRING), 0);
+    EXPECT_EQ(frame->m_nIDTracking, ID_TEST_NEW);
+    EXPECT_TRUE(frame->SendMessage(WM_COMMANDHELP, 0, 0));
+    // A pop-up or the menu closing tracks nothing: the frame's own context.
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP), 0);
+    EXPECT_EQ(frame->m_nIDTracking, 0u);
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_TEST_NEW, MF_STRING), 0);
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(frame->m_nIDTracking, 0u);
+    EXPECT_TRUE(frame->SendMessage(WM_COMMANDHELP, 0, 0));
+    EXPECT_EQ(app.contexts, (std::vector<std::pair<DWORD_PTR, UINT>>{{HID_BASE_COMMAND + ID_TEST_NEW, HELP_CONTEXT},
+                                                                     {0x20000 + IDR_TEST_FRAME, HELP_CONTEXT}}));
+    frame->DestroyWindow();
+}

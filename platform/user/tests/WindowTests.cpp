@@ -1,6 +1,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/user/Cursor.h"
 #include "platform/user/Dialog.h"
 #include "platform/user/tests/Fixture.h"
 
@@ -177,6 +178,17 @@ TEST_F(UserTest, SubclassingAndRegisteredMessages)
     EXPECT_GE(a, 0xC000u);
     EXPECT_EQ(RegisterWindowMessage("wm_secgetmenu"), a);
     EXPECT_NE(RegisterWindowMessage("Other"), a);
+}
+
+TEST_F(UserTest, ClassIconIsReadAndReplaced)
+{
+    HWND w = Make(WS_POPUP, 0, 0, 10, 10);
+    EXPECT_EQ(GetClassLongPtr(w, GCLP_HICON), 0u);
+    HICON icon = LoadIcon(nullptr, IDI_APPLICATION);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(SetClassLongPtr(w, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon)), 0u);
+    EXPECT_EQ(GetClassLongPtr(w, GCLP_HICON), reinterpret_cast<ULONG_PTR>(icon));
+    SetClassLongPtr(w, GCLP_HICON, 0);
 }
 
 TEST_F(UserTest, PostFromWorkerThreadsArrivesInOrder)
