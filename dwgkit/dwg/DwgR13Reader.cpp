@@ -7,6 +7,7 @@
 #include "dwgkit/dwg/DwgKitBitWriter.h"
 #include "dwgkit/dwg/DwgR13Entities.h"
 #include "dwgkit/dwg/DwgR13Header.h"
+#include "dwgkit/dwg/DwgR13Objects.h"
 #include "dwgkit/dwg/DwgR13Tables.h"
 
 #include <algorithm>
@@ -1190,6 +1191,13 @@ int ReadClassObjectUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObje
         o->reactors = DwgKitBlobNew();
         o->reactors->bytes.assign(image.b, image.b + 8);
         o->reactorCount = 1;
+        return c.Good() ? 1 : 0;
+    }
+    if (const int cls = DwgR13FieldObjectClass(d, o->kind); cls >= 0) {
+        DwgR13FieldObjectData(c, cls, *data, f.handleBits);
+        if (!c.Good() || !ObjectHandles(c, f, o))
+            return 0;
+        DwgR13FieldObjectHandles(c, cls, *data);
         return c.Good() ? 1 : 0;
     }
     data->data = DwgKitBlobNew();

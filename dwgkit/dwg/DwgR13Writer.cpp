@@ -7,6 +7,7 @@
 #include "dwgkit/dwg/DwgKitBitWriter.h"
 #include "dwgkit/dwg/DwgR13Entities.h"
 #include "dwgkit/dwg/DwgR13Header.h"
+#include "dwgkit/dwg/DwgR13Objects.h"
 #include "dwgkit/dwg/DwgR13Tables.h"
 
 #include <cstdio>
@@ -997,6 +998,15 @@ bool R13Writer::WriteOther(DwgKitObjectRecord& o, DwgKitObjectData& d, const Dwg
                 std::memcpy(image.b, d.data->bytes.data(), 8);
             c.Rel(image, 4);
             DwgKitWriteRawChar(c.w, 0x30);
+        });
+    }
+    if (const int cls = DwgR13FieldObjectClass(src_, o.kind); cls >= 0) {
+        return Object(o.kind, o.handle, o.xdata, nullptr, false, [&](DwgR13Out& c) {
+            c.BL(o.reactorCount);
+            DwgR13FieldObjectData(c, cls, d, 0);
+            DwgKitMarkHandleStream(out_);
+            ObjectHandles(c, o, parent);
+            DwgR13FieldObjectHandles(c, cls, d);
         });
     }
     if (type == kDwgKitProxyObject && v_ == kDwgKitAC1012)

@@ -458,6 +458,137 @@ TEST_F(DwgKitDwgR13File, ObjectOverOneWordSizeReadsBack)
     EXPECT_EQ(db.data->bytes, expected);
 }
 
+namespace {
+
+DwgKitBlob* HandlesBlob(std::initializer_list<uint64_t> values)
+{
+    DwgKitBlob* b = DwgKitBlobNew();
+    for (uint64_t v : values) {
+        DwgKitHandle h = DwgKitHandle::FromValue(v);
+        b->bytes.insert(b->bytes.end(), h.b, h.b + 8);
+    }
+    return b;
+}
+
+DwgKitBlob* DoublesBlob(std::initializer_list<double> values)
+{
+    DwgKitBlob* b = DwgKitBlobNew();
+    for (double v : values) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&v);
+        b->bytes.insert(b->bytes.end(), p, p + 8);
+    }
+    return b;
+}
+
+std::vector<uint8_t> Bytes(const DwgKitBlob* b) { return b ? b->bytes : std::vector<uint8_t>(); }
+
+} // namespace
+
+// Class objects built in memory keep their fields through an R13 and an R14 file.
+TEST_F(DwgKitDwgR13File, ClassObjectsKeepTheirFields)
+{
+    for (int version : {5, 6}) {
+        SCOPED_TRACE(version);
+        DrawingPtr d(DwgKitNewDrawing(nullptr));
+        std::vector<std::pair<DwgKitObjectRecord, DwgKitObjectData>> made;
+        auto add = [&](int cls, DwgKitObjectData x) {
+            DwgKitObjectRecord o;
+            o.kind = d->classCodes[cls];
+            DwgKitNextHandle(d.get(), &o.handle);
+            made.emplace_back(o, x);
+            ASSERT_EQ(DwgKitAddObject(d.get(), &o, &x), 1);
+        };
+        DwgKitObjectData ids;
+        ids.idCount = 2;
+        ids.data = HandlesBlob({0x21, 0x4F2});
+        add(kDwgKitClassIdBuffer, ids);
+        DwgKitObjectData var;
+        var.schema = 0;
+        DwgKitSetText(var.value, "12.5");
+        add(kDwgKitClassDictionaryVar, var);
+        DwgKitObjectData layers;
+        layers.stampDays = 2451545;
+        layers.stampMs = 43200000;
+        layers.entryCount = 2;
+        layers.data = DwgKitBlobNew();
+        {
+            DwgKitBlobCursor* c = DwgKitBlobOpenWrite(layers.data);
+            for (auto [count, name] : {std::pair<int32_t, const char*>{3, "0"}, {7, "TRACK"}}) {
+                DwgKitBlobWrite(c, &count, 4);
+                DwgKitBlobWriteCountedString(c, name);
+            }
+            DwgKitBlobClose(c);
+        }
+        layers.handles = HandlesBlob({0x10, 0x11});
+        add(kDwgKitClassLayerIndex, layers);
+        DwgKitObjectData sort;
+        sort.block = d->modelSpaceBlock;
+        sort.entryCount = 2;
+        sort.data = HandlesBlob({0x90, 0x91});
+        sort.handles = HandlesBlob({0x31, 0x30});
+        add(kDwgKitClassSortentsTable, sort);
+        // Front clipping on and back clipping off: only the front distance is in the file.
+        DwgKitObjectData filter;
+        filter.pointCount = 3;
+        filter.data = DoublesBlob({0, 0, 10, 0, 5, 8.5});
+        filter.normal = {0, 0, 1};
+        filter.origin = {1, 2, 3};
+        filter.displayBoundary = 1;
+        filter.frontClip = 1;
+        filter.frontDistance = 2.5;
+        for (int i = 0; i < 12; ++i) {
+            filter.inverseBlockTransform[i] = i;
+            filter.clipTransform[i] = 100 + i;
+        }
+        add(kDwgKitClassSpatialFilter, filter);
+        // 13 data bits: one whole byte and five single bits.
+        DwgKitObjectData index;
+        index.stampDays = 2450000;
+        index.stampMs = 5;
+        index.dataBits = 13;
+        index.data = DwgKitBlobNew();
+        index.data->bytes = {0xA5, 0xC8};
+        add(kDwgKitClassSpatialIndex, index);
+        DwgKitObjectData pointer;
+        pointer.dataBits = 13;
+        pointer.data = DwgKitBlobNew();
+        pointer.data->bytes = {0x3C, 0x50};
+        add(kDwgKitClassObjectPtr, pointer);
+
+        std::vector<uint8_t> b = Save(d.get(), version);
+        EXPECT_EQ(DwgKitAuditDwg(b.data(), b.size(), kDwgKitAuditFull), 0);
+        DrawingPtr back = Load(b);
+        ASSERT_NE(back, nullptr) << DwgKitLastError();
+        for (auto& [o, x] : made) {
+            SCOPED_TRACE(o.kind);
+            DwgKitObjectRecord ob;
+            DwgKitObjectData y;
+            ASSERT_EQ(DwgKitFindObjectByHandle(back.get(), o.handle, &ob, &y), 1);
+            EXPECT_EQ(ob.kind, o.kind);
+            EXPECT_EQ(y.idCount, x.idCount);
+            EXPECT_EQ(y.schema, x.schema);
+            EXPECT_STREQ(y.value, x.value);
+            EXPECT_EQ(y.stampDays, x.stampDays);
+            EXPECT_EQ(y.stampMs, x.stampMs);
+            EXPECT_EQ(y.entryCount, x.entryCount);
+            EXPECT_EQ(y.block, x.block);
+            EXPECT_EQ(Bytes(y.data), Bytes(x.data));
+            EXPECT_EQ(Bytes(y.handles), Bytes(x.handles));
+            EXPECT_EQ(y.dataBits, x.dataBits);
+            EXPECT_EQ(y.pointCount, x.pointCount);
+            EXPECT_EQ(y.origin.x, x.origin.x);
+            EXPECT_EQ(y.origin.z, x.origin.z);
+            EXPECT_EQ(y.displayBoundary, x.displayBoundary);
+            EXPECT_EQ(y.frontClip, x.frontClip);
+            EXPECT_EQ(y.frontDistance, x.frontDistance);
+            EXPECT_EQ(y.backClip, x.backClip);
+            EXPECT_EQ(y.backDistance, x.backDistance);
+            EXPECT_TRUE(std::equal(x.inverseBlockTransform, x.inverseBlockTransform + 12, y.inverseBlockTransform));
+            EXPECT_TRUE(std::equal(x.clipTransform, x.clipTransform + 12, y.clipTransform));
+        }
+    }
+}
+
 TEST_F(DwgKitDwgR13File, CutAndMutatedFilesFailCleanly)
 {
     for (int v : {5, 6}) {
