@@ -101,6 +101,10 @@ void TypeBlobs(const DwgKitDrawing* d, int type, DwgKitEntityData* data, std::ve
         out.push_back(&data->image.further);
         return;
     }
+    if (d && type == d->classCodes[kDwgKitClassOle2Frame]) {
+        out.push_back(&data->ole.data);
+        return;
+    }
     if (d && type == d->classCodes[kDwgKitClassHatch]) {
         out.push_back(&data->hatch.paths);
         out.push_back(&data->hatch.lines);
@@ -173,6 +177,8 @@ size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type)
         return sizeof(DwgKitHatchData);
     if (d && type == d->classCodes[kDwgKitClassImage])
         return sizeof(DwgKitImageData);
+    if (d && type == d->classCodes[kDwgKitClassOle2Frame])
+        return sizeof(DwgKitOle2FrameData);
     return sizeof(DwgKitProxyData);
 }
 

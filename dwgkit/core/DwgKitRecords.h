@@ -413,6 +413,14 @@ struct DwgKitImageData {
     DwgKitHandle imageDef, imageDefReactor;
     DwgKitBlob* further;
 };
+struct DwgKitOle2FrameData {
+    int16_t version;
+    // Kept as read, written back unchanged.
+    int16_t unnamed;
+    int32_t dataLength;
+    DwgKitPoint3 corner1, corner2;
+    DwgKitBlob* data;
+};
 struct DwgKitModelerData {
     DwgKitPoint3 point;
     DwgKitBlob* data;
@@ -467,6 +475,7 @@ struct DwgKitEntityData {
         DwgKitLwPolylineData lwpolyline;
         DwgKitHatchData hatch;
         DwgKitImageData image;
+        DwgKitOle2FrameData ole;
         DwgKitModelerData modeler;
         DwgKitProxyData proxy;
         uint8_t raw[1024] = {};

@@ -851,7 +851,9 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
         int16_t type = DwgR13ToolkitType(f.type, lw);
         s.links.hatchCode = DwgKitHatchTypeCode(d);
         s.links.imageCode = DwgKitImageTypeCode(d);
-        if (type == 0 && f.type != 0 && (f.type == s.links.hatchCode || f.type == s.links.imageCode))
+        s.links.oleCode = DwgKitOle2FrameTypeCode(d);
+        if (type == 0 && f.type != 0 &&
+            (f.type == s.links.hatchCode || f.type == s.links.imageCode || f.type == s.links.oleCode))
             type = static_cast<int16_t>(f.type);
         // Proxy entities and classes without a layout here keep their data bits and references.
         const bool generic = type == 0 && IsGenericEntity(s, f.type, d);

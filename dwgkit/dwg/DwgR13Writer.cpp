@@ -556,7 +556,8 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
     // visited as they stand.
     DwgKitEntityRecord& ue = unpacked.e;
     DwgKitEntityData& ud = unpacked.d;
-    const int16_t hatchCode = DwgKitHatchTypeCode(src_), imageCode = DwgKitImageTypeCode(src_);
+    const int16_t hatchCode = DwgKitHatchTypeCode(src_), imageCode = DwgKitImageTypeCode(src_),
+                  oleCode = DwgKitOle2FrameTypeCode(src_);
     DwgKitHandle acad;
     const bool haveAcad = DwgKitFindRegAppByName(src_, "ACAD", &acad) != 0;
     for (DwgKitListNode* n = r.entities ? r.entities->first : nullptr; n; n = n->next) {
@@ -610,7 +611,7 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
                                                                     const DwgKitEntityData& d) {
             int16_t dwgType = DwgR13TypeOf(e, d, v_ >= kDwgKitAC1014 ? lwCode_ : 0);
             bool generic = false;
-            if (dwgType == 0 && e.type != 0 && (e.type == hatchCode || e.type == imageCode))
+            if (dwgType == 0 && e.type != 0 && (e.type == hatchCode || e.type == imageCode || e.type == oleCode))
                 dwgType = e.type;
             // Readers refuse a paper-space viewport without its view, which needs the "ACAD" application.
             if (dwgType == kR13Viewport && mode == 1 && !haveAcad && !DwgKitHasAcadXdata(src_, e.xdata)) {
@@ -754,6 +755,11 @@ bool R13Writer::WriteEntity(Item& item)
                                                                                        : nullptr;
     if (graphics && graphics->bytes.size() < 8)
         graphics = nullptr;
+    DwgKitBlob frame;
+    if (item.dwgType == item.links.oleCode && item.dwgType != 0) {
+        frame.bytes = DwgR13Ole2FrameGraphics(item.d.ole);
+        graphics = &frame;
+    }
     return Object(item.dwgType, own, e.xdata, graphics, true, [&](DwgR13Out& c) {
         DwgKitWriteBit(c.w, (item.mode >> 1) & 1);
         DwgKitWriteBit(c.w, item.mode & 1);
@@ -861,6 +867,7 @@ bool R13Writer::WriteBlocks()
             it->generic = generic;
             it->links.hatchCode = DwgKitHatchTypeCode(src_);
             it->links.imageCode = DwgKitImageTypeCode(src_);
+            it->links.oleCode = DwgKitOle2FrameTypeCode(src_);
             if (dwgType == kR13Viewport && mode == 1 && !DwgKitHasAcadXdata(src_, e.xdata)) {
                 it->madeXdata.reset(DwgKitViewportXdata(src_, d.viewport), DwgKitBlobFree);
                 it->e.xdata = it->madeXdata.get();

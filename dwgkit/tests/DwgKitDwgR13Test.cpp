@@ -677,7 +677,7 @@ TEST_P(DwgKitDwgR13EveryEntity, RoundTripMatchesTheDxfOfTheOriginal)
         << (differ.first == got.end() ? std::string("end") : *differ.first) << " expected "
         << (differ.second == expected.end() ? std::string("end") : *differ.second);
     for (const char* type : {"0|SPLINE", "0|MLINE", "0|LEADER", "0|TOLERANCE", "0|MTEXT", "0|ELLIPSE", "0|RAY",
-                             "0|XLINE", "0|DIMENSION", "0|VIEWPORT", "1|Oberndorf", "1000|Gleis 3"})
+                             "0|XLINE", "0|DIMENSION", "0|VIEWPORT", "0|OLE2FRAME", "1|Oberndorf", "1000|Gleis 3"})
         EXPECT_NE(std::find(got.begin(), got.end(), type), got.end()) << type;
     // Hatches and images exist from R14 on.
     for (const char* type : {"0|HATCH", "0|IMAGE", "0|IMAGEDEF"})

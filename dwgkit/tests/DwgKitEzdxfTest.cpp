@@ -329,3 +329,20 @@ TEST_P(DwgKitEzdxfDwg, OurDwgThroughOurReaderGivesTheDxfEzdxfReads)
 
 INSTANTIATE_TEST_SUITE_P(Versions, DwgKitEzdxfDwg, ::testing::Range(0, 7),
                          [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
+
+// Every entity type and class object, through an R14 DWG and our reader, gives R14 DXF that strict
+// ezdxf reads, OLE frame included.
+TEST_F(DwgKitTest, EveryR14EntityThroughOurDwgReadsInEzdxf)
+{
+    if (!EzdxfAvailable())
+        GTEST_SKIP() << "ezdxf is not installed";
+    DrawingPtr d(BuildEveryR13Entity());
+    std::string dwg = Path("every.dwg"), dxf = Path("every.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), dwg.c_str(), kDwgKitDwg, kDwgKitAC1014, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DrawingPtr back(DwgKitLoadDrawing(dwg.c_str(), 1));
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    ASSERT_EQ(DwgKitSaveDrawing(back.get(), dxf.c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1);
+    std::vector<std::string> lines;
+    ASSERT_EQ(RunScript("read " + dxf, &lines), 0);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "0 OLE2FRAME"), lines.end());
+}
