@@ -1163,17 +1163,36 @@ bool R13Writer::WriteSecondHeader()
     return Write(b) && Write(kR13SecondHeaderEnd, 16);
 }
 
-// No preview pictures: one entry, the 80 zero bytes of the header data.
+// The preview pictures: the 80 zero bytes of the header data, then the drawing's BMP and WMF when
+// it has them.
 bool R13Writer::WritePreview()
 {
     preview_ = static_cast<uint32_t>(Tell());
+    struct Item {
+        uint8_t code;
+        const std::vector<uint8_t>* bytes;
+    };
+    const std::vector<uint8_t> header(80, 0);
+    std::vector<Item> items = {{1, &header}};
+    if (!src_->previewBmp.empty())
+        items.push_back({2, &src_->previewBmp});
+    if (!src_->previewWmf.empty())
+        items.push_back({3, &src_->previewWmf});
     std::vector<uint8_t> b;
-    PutLong(b, 1 + 9 + 80);
-    b.push_back(1);
-    b.push_back(1);
-    PutLong(b, preview_ + 16 + 4 + 1 + 9);
-    PutLong(b, 80);
-    b.insert(b.end(), 80, 0);
+    size_t total = 1 + 9 * items.size();
+    for (const Item& i : items)
+        total += i.bytes->size();
+    PutLong(b, static_cast<uint32_t>(total));
+    b.push_back(static_cast<uint8_t>(items.size()));
+    size_t start = preview_ + 16 + 4 + 1 + 9 * items.size();
+    for (const Item& i : items) {
+        b.push_back(i.code);
+        PutLong(b, static_cast<uint32_t>(start));
+        PutLong(b, static_cast<uint32_t>(i.bytes->size()));
+        start += i.bytes->size();
+    }
+    for (const Item& i : items)
+        b.insert(b.end(), i.bytes->begin(), i.bytes->end());
     return Write(kR13PreviewBegin, 16) && Write(b) && Write(kR13PreviewEnd, 16);
 }
 

@@ -589,6 +589,51 @@ TEST_F(DwgKitDwgR13File, ClassObjectsKeepTheirFields)
     }
 }
 
+// Preview pictures follow the 80 bytes of header data as items 2 (BMP) and 3 (WMF) and come back
+// from the file; a picture whose range leaves the file is dropped, the drawing still loads.
+TEST_F(DwgKitDwgR13File, PreviewPicturesTravelThroughTheFile)
+{
+    for (int version : {5, 6}) {
+        SCOPED_TRACE(version);
+        DrawingPtr d(BuildSampleDrawing());
+        d->previewBmp.assign({'B', 'M', 1, 2, 3, 4, 5});
+        for (int i = 0; i < 300; ++i)
+            d->previewWmf.push_back(static_cast<uint8_t>(i));
+        std::vector<uint8_t> b = Save(d.get(), version);
+        const uint32_t at = LongAt(b, 13);
+        ASSERT_LT(at + 21u + 27u, b.size());
+        EXPECT_TRUE(std::equal(kR13PreviewBegin, kR13PreviewBegin + 16, b.begin() + at));
+        EXPECT_EQ(LongAt(b, at + 16), 1u + 27u + 80u + 7u + 300u);
+        EXPECT_EQ(b[at + 20], 3);
+        const size_t items = at + 21;
+        const uint8_t codes[3] = {1, 2, 3};
+        const uint32_t sizes[3] = {80, 7, 300};
+        uint32_t start = at + 21 + 27;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(b[items + 9 * i], codes[i]);
+            EXPECT_EQ(LongAt(b, items + 9 * i + 1), start);
+            EXPECT_EQ(LongAt(b, items + 9 * i + 5), sizes[i]);
+            start += sizes[i];
+        }
+        EXPECT_EQ(b[LongAt(b, items + 10)], 'B');
+        EXPECT_TRUE(std::equal(kR13PreviewEnd, kR13PreviewEnd + 16, b.begin() + start));
+        EXPECT_EQ(DwgKitAuditDwg(b.data(), b.size(), kDwgKitAuditFull), 0);
+        DrawingPtr back = Load(b);
+        ASSERT_NE(back, nullptr) << DwgKitLastError();
+        EXPECT_EQ(back->previewBmp, d->previewBmp);
+        EXPECT_EQ(back->previewWmf, d->previewWmf);
+
+        // The WMF said to be longer than the file.
+        std::vector<uint8_t> broken = b;
+        const uint32_t huge = 0x7FFFFFF0;
+        std::memcpy(broken.data() + items + 18 + 5, &huge, 4);
+        DrawingPtr partly = Load(broken);
+        ASSERT_NE(partly, nullptr) << DwgKitLastError();
+        EXPECT_EQ(partly->previewBmp, d->previewBmp);
+        EXPECT_TRUE(partly->previewWmf.empty());
+    }
+}
+
 TEST_F(DwgKitDwgR13File, CutAndMutatedFilesFailCleanly)
 {
     for (int v : {5, 6}) {

@@ -96,6 +96,9 @@ TEST_P(DwgKitLibreDwg, OutsideReaderReadsOurFile)
     int version = GetParam();
     bool flat = version < kDwgKitAC1006;
     DrawingPtr d(BuildSampleDrawing());
+    // R13 and R14 files carry them as preview pictures.
+    d->previewBmp.assign(120, 0x11);
+    d->previewWmf.assign(64, 0x22);
     std::string path = Path("ours.dwg");
     ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
     DrawingPtr back(DwgKitLoadDrawing(path.c_str(), 1));
