@@ -198,3 +198,38 @@ TEST_P(DwgKitLibreDwgDxf, ItsDxfOfOurFileReadsInStrictEzdxf)
 
 INSTANTIATE_TEST_SUITE_P(R12AndLater, DwgKitLibreDwgDxf, ::testing::Values(4, 5, 6),
                          [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
+
+// A second outside reader (another npm package of the same harness) reads our R13 and R14 files and
+// finds our layers and the lines of model space.
+class DwgKitSecondReader : public DwgKitLibreDwg {};
+
+TEST_P(DwgKitSecondReader, ReadsOurFileWithOurLayersAndLines)
+{
+    if (!std::filesystem::exists(kNode) ||
+        !std::filesystem::exists(HelperDir() + "/node_modules/@mlightcad/libdxfrw-web/package.json"))
+        GTEST_SKIP() << "the second outside DWG reader is not installed (scripts/install-deps)";
+    int version = GetParam();
+    DrawingPtr d(BuildSampleDrawing());
+    std::string path = Path("ours.dwg");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    std::set<std::string> ours, layers;
+    AddLines(d->modelSpace, false, ours);
+    for (DwgKitListNode* n = d->layers->first; n; n = n->next)
+        layers.insert(std::string("LAYER ") + DwgKitNodeRecord<DwgKitLayerRecord>(n).name);
+
+    std::vector<std::string> lines = RunCommand(std::string(kNode) + " " + HelperDir() + "/read_dxfrw.mjs '" + path + "'");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ok"), lines.end());
+    std::set<std::string> theirLines, theirLayers;
+    for (const std::string& l : lines) {
+        if (l.rfind("LINE ", 0) == 0)
+            theirLines.insert(l);
+        if (l.rfind("LAYER ", 0) == 0)
+            theirLayers.insert(l);
+    }
+    EXPECT_FALSE(ours.empty());
+    EXPECT_EQ(theirLines, ours);
+    EXPECT_EQ(theirLayers, layers);
+}
+
+INSTANTIATE_TEST_SUITE_P(R13Versions, DwgKitSecondReader, ::testing::Values(5, 6),
+                         [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
