@@ -659,6 +659,36 @@ TEST_F(DwgKitDwgR13File, CutAndMutatedFilesFailCleanly)
     }
 }
 
+// The kept files with OLE frames, class objects and previews, cut and mutated, fail with an error
+// or load; never a crash or a leak.
+TEST_F(DwgKitDwgR13File, DamagedObjectsAndPreviewsFailCleanly)
+{
+    for (const char* name : {"objects_AC1012.dwg", "objects_AC1014.dwg"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> b = ReadFile(std::string(DWGKIT_TEST_DIR) + "/regressions/dwg_fuzz/" + name);
+        ASSERT_GT(b.size(), 1000u);
+        DrawingPtr whole = Load(b);
+        ASSERT_NE(whole, nullptr) << DwgKitLastError();
+        EXPECT_FALSE(whole->previewBmp.empty());
+        for (size_t n = 0; n < b.size(); n += 3) {
+            DrawingPtr back(DwgKitLoadDrawingFromMemory(b.data(), n));
+            if (!back) {
+                EXPECT_NE(DwgKitLastError(), 0) << n;
+            }
+        }
+        std::mt19937 random(977);
+        for (int i = 0; i < 1500; ++i) {
+            std::vector<uint8_t> m = b;
+            for (int k = 0; k < 4; ++k)
+                m[random() % m.size()] = static_cast<uint8_t>(random());
+            DrawingPtr back(DwgKitLoadDrawingFromMemory(m.data(), m.size()));
+            if (!back) {
+                EXPECT_NE(DwgKitLastError(), 0) << i;
+            }
+        }
+    }
+}
+
 namespace {
 
 // An ASCII DXF of the drawing without the handle groups and the handle seed.
