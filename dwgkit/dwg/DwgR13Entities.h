@@ -393,10 +393,12 @@ inline std::vector<double> DwgR13BlobDoubles(const DwgKitBlob* blob)
 
 inline DwgKitBlob* DwgR13DoublesBlob(const std::vector<double>& v)
 {
-    DwgKitBlob* blob = DwgKitBlobNew();
-    blob->bytes.resize(v.size() * 8);
+    // The bytes first: running out of memory then leaves no blob behind.
+    std::vector<uint8_t> bytes(v.size() * 8);
     if (!v.empty())
-        std::memcpy(blob->bytes.data(), v.data(), v.size() * 8);
+        std::memcpy(bytes.data(), v.data(), bytes.size());
+    DwgKitBlob* blob = DwgKitBlobNew();
+    blob->bytes = std::move(bytes);
     return blob;
 }
 
@@ -622,7 +624,10 @@ void DwgR13MlineFields(C& c, DwgKitEntityRecord& e, DwgKitMlineData& m)
     }
     DwgR13Cursor inScope(C::kWriting && m.vertices ? DwgKitBlobOpenRead(m.vertices) : nullptr);
     DwgKitBlobCursor* in = inScope.c;
-    DwgKitBlob* out = C::kWriting ? nullptr : DwgKitBlobNew();
+    // The reader's blob belongs to the record at once, so a failure part way frees it with the record.
+    DwgKitBlob* out = nullptr;
+    if constexpr (!C::kWriting)
+        out = m.vertices = DwgKitBlobNew();
     DwgR13Cursor oScope(out ? DwgKitBlobOpenWrite(out) : nullptr);
     DwgKitBlobCursor* o = oScope.c;
     for (int v = 0; v < m.vertexCount && c.Good(); ++v) {
@@ -654,8 +659,6 @@ void DwgR13MlineFields(C& c, DwgKitEntityRecord& e, DwgKitMlineData& m)
                 }
             }
     }
-    if (out)
-        m.vertices = out;
 }
 
 // Values that the writer takes from a blob and the reader puts into one, in the same order.
