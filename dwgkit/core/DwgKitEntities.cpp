@@ -383,13 +383,24 @@ int AddAt(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* co
         DwgKitListInsertEnd(list, node);
     else
         DwgKitListInsertAfter(list, after, node);
-    if (xrefInsert)
-        DwgKitAddBlockRef(d, common->handle, data->insert.block);
-    if (common->type == kDwgKitViewport && list == d->paperSpace &&
-        !DwgKitAddViewportEntityRef(d, common->handle, node, 0)) {
+    // Undone when a reference to it cannot be recorded, so its blobs stay the caller's.
+    auto unlink = [&] {
         DwgKitListRemoveNode(list, node);
         DwgKitIndexDelete(d, common->handle);
         delete node;
+    };
+    bool referenced = true;
+    try {
+        if (xrefInsert)
+            DwgKitAddBlockRef(d, common->handle, data->insert.block);
+        if (common->type == kDwgKitViewport && list == d->paperSpace)
+            referenced = DwgKitAddViewportEntityRef(d, common->handle, node, 0) != 0;
+    } catch (...) {
+        unlink();
+        throw;
+    }
+    if (!referenced) {
+        unlink();
         DwgKitSetError(290);
         return 0;
     }
