@@ -535,7 +535,8 @@ int DwgKitFreeObjectData(DwgKitObjectRecord* common, DwgKitObjectData* data)
     DwgKitBlobFree(data->members);
     DwgKitBlobFree(data->data);
     DwgKitBlobFree(data->ids);
-    data->items = data->elements = data->members = data->data = data->ids = nullptr;
+    DwgKitBlobFree(data->handles);
+    data->items = data->elements = data->members = data->data = data->ids = data->handles = nullptr;
     return 1;
 }
 

@@ -158,6 +158,8 @@ struct DwgKitDrawing {
     int version = -1;
     // Set when a DXF file of a version after AC1014 is read as AC1009.
     bool readAsOlder = false;
+    // The preview pictures of an R13/R14 file (empty when absent), written again by the next save.
+    std::vector<uint8_t> previewBmp, previewWmf;
     bool fileHasHandles = false;
     DwgKitHandle fileHandseed;
     int16_t visretain = 0;

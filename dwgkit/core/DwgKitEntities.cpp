@@ -101,6 +101,10 @@ void TypeBlobs(const DwgKitDrawing* d, int type, DwgKitEntityData* data, std::ve
         out.push_back(&data->image.further);
         return;
     }
+    if (d && type == d->classCodes[kDwgKitClassOle2Frame]) {
+        out.push_back(&data->ole.data);
+        return;
+    }
     if (d && type == d->classCodes[kDwgKitClassHatch]) {
         out.push_back(&data->hatch.paths);
         out.push_back(&data->hatch.lines);
@@ -173,6 +177,8 @@ size_t DwgKitEntityStoredSize(const DwgKitDrawing* d, int type)
         return sizeof(DwgKitHatchData);
     if (d && type == d->classCodes[kDwgKitClassImage])
         return sizeof(DwgKitImageData);
+    if (d && type == d->classCodes[kDwgKitClassOle2Frame])
+        return sizeof(DwgKitOle2FrameData);
     return sizeof(DwgKitProxyData);
 }
 
@@ -377,13 +383,24 @@ int AddAt(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitEntityRecord* co
         DwgKitListInsertEnd(list, node);
     else
         DwgKitListInsertAfter(list, after, node);
-    if (xrefInsert)
-        DwgKitAddBlockRef(d, common->handle, data->insert.block);
-    if (common->type == kDwgKitViewport && list == d->paperSpace &&
-        !DwgKitAddViewportEntityRef(d, common->handle, node, 0)) {
+    // Undone when a reference to it cannot be recorded, so its blobs stay the caller's.
+    auto unlink = [&] {
         DwgKitListRemoveNode(list, node);
         DwgKitIndexDelete(d, common->handle);
         delete node;
+    };
+    bool referenced = true;
+    try {
+        if (xrefInsert)
+            DwgKitAddBlockRef(d, common->handle, data->insert.block);
+        if (common->type == kDwgKitViewport && list == d->paperSpace)
+            referenced = DwgKitAddViewportEntityRef(d, common->handle, node, 0) != 0;
+    } catch (...) {
+        unlink();
+        throw;
+    }
+    if (!referenced) {
+        unlink();
         DwgKitSetError(290);
         return 0;
     }

@@ -126,6 +126,11 @@ struct DwgKitHeaderRecord {
     double dwgLeadingReals[4] = {412148564080.0, 1, 1, 1};
     int32_t dwgLeadingLongA = 24, dwgLeadingLongB = 0;
     int16_t dwgLeadingShort = 0;
+    // Values of the R11/R12 header image that no variable names: a point, three reals and four 16-bit
+    // values (offsets 1091-1147, 1294 and 1310-1313). Carried from a file read to the next save.
+    DwgKitPoint3 dwgR12Point;
+    double dwgR12Reals[3] = {};
+    int16_t dwgR12Shorts[4] = {};
 };
 
 // Copies the built-in template over a header record.

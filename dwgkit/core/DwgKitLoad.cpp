@@ -351,12 +351,15 @@ void DwgKitLoadProgress(int percent)
         c->loadProgressHook(percent);
 }
 
-int DwgKitReadXdataToBlob(DwgKitDrawing* d, DwgKitBlob** out)
+namespace {
+
+// Appends the extended data of the record being read to a blob; false when the items are damaged.
+bool ReadXdataItems(DwgKitDrawing* d, DwgKitBlob* blob)
 {
     DwgKitReadRefs& s = Refs(d);
     const std::vector<uint8_t>& x = s.xdata;
-    DwgKitBlob* blob = DwgKitBlobNew();
-    DwgKitBlobCursor* c = DwgKitBlobOpenWrite(blob);
+    std::unique_ptr<DwgKitBlobCursor, int (*)(DwgKitBlobCursor*)> cursor(DwgKitBlobOpenWrite(blob), DwgKitBlobClose);
+    DwgKitBlobCursor* c = cursor.get();
     size_t i = 0;
     auto item = std::make_unique<DwgKitEedItem>();
     bool ok = true;
@@ -430,7 +433,22 @@ int DwgKitReadXdataToBlob(DwgKitDrawing* d, DwgKitBlob** out)
             gLoad->pending.push_back({blob, offset, code == 1001 ? 0 : 1, name});
         }
     }
-    DwgKitBlobClose(c);
+    return ok;
+}
+
+} // namespace
+
+int DwgKitReadXdataToBlob(DwgKitDrawing* d, DwgKitBlob** out)
+{
+    DwgKitBlob* blob = DwgKitBlobNew();
+    bool ok = false;
+    try {
+        ok = ReadXdataItems(d, blob);
+    } catch (...) {
+        DropPendingRefs(blob);
+        DwgKitBlobFree(blob);
+        throw;
+    }
     if (!ok) {
         DropPendingRefs(blob);
         DwgKitBlobFree(blob);
@@ -583,7 +601,16 @@ void KeepEntityHandles(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityData
 
 bool StoreEntity(DwgKitDrawing* d, DwgKitRecordList* list, DwgKitEntityRecord& c, DwgKitEntityData& data)
 {
-    if (DwgKitAddEntity(d, list, &c, &data)) {
+    int added = 0;
+    try {
+        added = DwgKitAddEntity(d, list, &c, &data);
+    } catch (...) {
+        // Not stored: its blobs are still ours.
+        DropPendingRefs(c.xdata);
+        DwgKitFreeEntityData(d, &c, &data);
+        throw;
+    }
+    if (added) {
         if (c.type == kDwgKitInsert && gLoad && !gLoad->xrefBlocks.empty())
             gLoad->xrefInserts.emplace_back(c.handle, data.insert.block);
         return true;
@@ -748,6 +775,14 @@ int LoadNextEntity(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordLi
                 (!g.vertices.empty() && g.vertices.back().location.x == v.location.x &&
                  g.vertices.back().location.y == v.location.y))
                 g.notConvertible = true;
+            try {
+                g.vertexCommons.reserve(g.vertexCommons.size() + 1);
+                g.vertices.reserve(g.vertices.size() + 1);
+            } catch (...) {
+                DropPendingRefs(c.xdata);
+                DwgKitFreeEntityData(d, &c, &data);
+                throw;
+            }
             g.vertexCommons.push_back(c);
             g.vertices.push_back(v);
             return type;
@@ -790,7 +825,13 @@ bool LoadEntityList(DwgKitDrawing* d, DwgKitRecordList* modelList, DwgKitRecordL
     uint64_t count = 0;
     int lastPercent = -1;
     while (true) {
-        int type = LoadNextEntity(d, modelList, paperList, assignHandles, blockPass);
+        int type = -1;
+        try {
+            type = LoadNextEntity(d, modelList, paperList, assignHandles, blockPass);
+        } catch (...) {
+            ClearGather(d, true);
+            throw;
+        }
         if (type < 0) {
             DwgKitSetError(static_cast<uint32_t>(d->entityError));
             ClearGather(d, true);
@@ -883,9 +924,20 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
             gLoad->xrefBlocks.push_back({r->handle, r->secondHandle, DwgKitTakeHandle(d)});
         }
         r->entities = DwgKitListNew();
-        if (!DwgKitAppendBlockHeader(d, r.get())) {
+        // The record's list and blobs stay ours until the block header is stored, memory running out too.
+        auto drop = [&] {
             DwgKitListFree(r->entities);
             DropRecordBlobs(*r);
+        };
+        int added = 0;
+        try {
+            added = DwgKitAppendBlockHeader(d, r.get());
+        } catch (...) {
+            drop();
+            throw;
+        }
+        if (!added) {
+            drop();
             return false;
         }
         NoteIndex(d, kDwgKitTableBlockRecord, r->handle);

@@ -413,6 +413,14 @@ struct DwgKitImageData {
     DwgKitHandle imageDef, imageDefReactor;
     DwgKitBlob* further;
 };
+struct DwgKitOle2FrameData {
+    int16_t version;
+    // Kept as read, written back unchanged.
+    int16_t unnamed;
+    int32_t dataLength;
+    DwgKitPoint3 corner1, corner2;
+    DwgKitBlob* data;
+};
 struct DwgKitModelerData {
     DwgKitPoint3 point;
     DwgKitBlob* data;
@@ -467,6 +475,7 @@ struct DwgKitEntityData {
         DwgKitLwPolylineData lwpolyline;
         DwgKitHatchData hatch;
         DwgKitImageData image;
+        DwgKitOle2FrameData ole;
         DwgKitModelerData modeler;
         DwgKitProxyData proxy;
         uint8_t raw[1024] = {};
@@ -539,4 +548,20 @@ struct DwgKitObjectData {
     DwgKitPoint2 imageSize, pixelSize;
     int16_t loaded = 0, resolutionUnits = 0;
     int16_t displayFrame = 0, displayQuality = 0, units = 0;
+    // DICTIONARYVAR.
+    int16_t schema = 0;
+    char value[257] = {};
+    // LAYER_INDEX and SPATIAL_INDEX: the time stamp. LAYER_INDEX: `entryCount` entries in `data` (a
+    // 32-bit index count and a counted layer name each) and their layers in `handles`. SORTENTSTABLE:
+    // the owning block, `entryCount` sort handles in `data` and entity handles in `handles`.
+    int32_t stampDays = 0, stampMs = 0;
+    DwgKitHandle block;
+    DwgKitBlob* handles = nullptr;
+    // SPATIAL_FILTER: `pointCount` boundary points in `data` (two doubles each). The transforms are
+    // four rows of three.
+    int16_t pointCount = 0;
+    DwgKitPoint3 normal{0, 0, 1}, origin;
+    int16_t displayBoundary = 0, frontClip = 0, backClip = 0;
+    double frontDistance = 0, backDistance = 0;
+    double inverseBlockTransform[12] = {}, clipTransform[12] = {};
 };

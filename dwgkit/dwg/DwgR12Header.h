@@ -248,9 +248,13 @@ void DwgR12HeaderImage(C& c, DwgKitHeaderRecord& h, DwgR12HeaderRefs& r)
     c.P3(h.UCSORG);
     c.P3(h.UCSXDIR);
     c.P3(h.UCSYDIR);
-    c.At(1123);
+    c.At(1091);
+    c.P3(h.dwgR12Point);
+    c.RD(h.dwgR12Reals[0]);
     c.RD(h.VIEWTWIST);
-    c.At(1149);
+    c.RD(h.dwgR12Reals[1]);
+    c.RD(h.dwgR12Reals[2]);
+    c.RS(h.dwgR12Shorts[0]);
     c.RC(h.DIMTOFL);
     c.Fixed(h.DIMBLK1, sizeof h.DIMBLK1, 32);
     c.At(1183);
@@ -274,7 +278,7 @@ void DwgR12HeaderImage(C& c, DwgKitHeaderRecord& h, DwgR12HeaderRefs& r)
     DwgR12TableEntryField(c, r.tables[kR12Vport]);
     c.RS(h.FLATLAND);
     c.RS(h.SPLINETYPE);
-    c.At(1296);
+    c.RS(h.dwgR12Shorts[1]);
     c.RS(r.ucs);
     if (v >= 4) {
         DwgR12TableEntryField(c, r.tables[kR12RegApp]);
@@ -288,7 +292,9 @@ void DwgR12HeaderImage(C& c, DwgKitHeaderRecord& h, DwgR12HeaderRefs& r)
         h.WORLDVIEW = 1;
     if (v < 4)
         return;
-    c.At(1314);
+    c.At(1310);
+    c.RS(h.dwgR12Shorts[2]);
+    c.RS(h.dwgR12Shorts[3]);
     DwgR12TableEntryField(c, r.tables[kR12DimStyle]);
     c.RS(r.dimStyle);
     c.At(1329);

@@ -71,7 +71,7 @@ struct DwgR13EntityLinks {
     DwgKitDimValues dimValues;
     double textHeight = 0.18;
     // The drawing's class codes of hatches and images, and the boundary objects of the hatch read last.
-    int16_t hatchCode = 0, imageCode = 0;
+    int16_t hatchCode = 0, imageCode = 0, oleCode = 0;
     int32_t sourceCount = 0;
     // Reading: where the object's data part ends.
     uint64_t dataEndBit = 0;
@@ -393,10 +393,12 @@ inline std::vector<double> DwgR13BlobDoubles(const DwgKitBlob* blob)
 
 inline DwgKitBlob* DwgR13DoublesBlob(const std::vector<double>& v)
 {
-    DwgKitBlob* blob = DwgKitBlobNew();
-    blob->bytes.resize(v.size() * 8);
+    // The bytes first: running out of memory then leaves no blob behind.
+    std::vector<uint8_t> bytes(v.size() * 8);
     if (!v.empty())
-        std::memcpy(blob->bytes.data(), v.data(), v.size() * 8);
+        std::memcpy(bytes.data(), v.data(), bytes.size());
+    DwgKitBlob* blob = DwgKitBlobNew();
+    blob->bytes = std::move(bytes);
     return blob;
 }
 
@@ -622,7 +624,10 @@ void DwgR13MlineFields(C& c, DwgKitEntityRecord& e, DwgKitMlineData& m)
     }
     DwgR13Cursor inScope(C::kWriting && m.vertices ? DwgKitBlobOpenRead(m.vertices) : nullptr);
     DwgKitBlobCursor* in = inScope.c;
-    DwgKitBlob* out = C::kWriting ? nullptr : DwgKitBlobNew();
+    // The reader's blob belongs to the record at once, so a failure part way frees it with the record.
+    DwgKitBlob* out = nullptr;
+    if constexpr (!C::kWriting)
+        out = m.vertices = DwgKitBlobNew();
     DwgR13Cursor oScope(out ? DwgKitBlobOpenWrite(out) : nullptr);
     DwgKitBlobCursor* o = oScope.c;
     for (int v = 0; v < m.vertexCount && c.Good(); ++v) {
@@ -654,8 +659,6 @@ void DwgR13MlineFields(C& c, DwgKitEntityRecord& e, DwgKitMlineData& m)
                 }
             }
     }
-    if (out)
-        m.vertices = out;
 }
 
 // Values that the writer takes from a blob and the reader puts into one, in the same order.
@@ -886,6 +889,41 @@ void DwgR13ImageFields(C& c, DwgKitImageData& m)
             std::memcpy(m.clipBoundary->bytes.data(), points.data(), points.size() * 16);
         }
     }
+}
+
+// OLE frames: the data as it stands; its bytes 2-25 and 26-49 are the frame's corners.
+template <class C>
+void DwgR13Ole2FrameFields(C& c, DwgKitOle2FrameData& o)
+{
+    c.BS(o.version);
+    if constexpr (C::kWriting) {
+        int32_t length = o.data ? static_cast<int32_t>(o.data->bytes.size()) : 0;
+        c.BL(length);
+        if (length > 0)
+            c.Raw(o.data->bytes.data(), o.data->bytes.size());
+    } else {
+        c.BL(o.dataLength);
+        if (!c.Count(o.dataLength, 8))
+            return;
+        o.data = DwgKitBlobNew();
+        o.data->bytes.resize(static_cast<size_t>(o.dataLength));
+        c.Raw(o.data->bytes.data(), o.data->bytes.size());
+        if (o.data->bytes.size() >= 50) {
+            std::memcpy(&o.corner1, o.data->bytes.data() + 2, 24);
+            std::memcpy(&o.corner2, o.data->bytes.data() + 26, 24);
+        }
+    }
+}
+
+// The graphics image that stands for an OLE frame: one primitive holding its two corners.
+inline std::vector<uint8_t> DwgR13Ole2FrameGraphics(const DwgKitOle2FrameData& o)
+{
+    std::vector<uint8_t> g = {0x40, 0, 0, 0, 1, 0, 0, 0, 0x38, 0, 0, 0, 1, 0, 0, 0};
+    for (const DwgKitPoint3* p : {&o.corner1, &o.corner2}) {
+        const auto* b = reinterpret_cast<const uint8_t*>(p);
+        g.insert(g.end(), b, b + sizeof *p);
+    }
+    return g;
 }
 
 // Modeler data (regions, solids, bodies): the text in blocks, printable characters stored as 159
@@ -1170,6 +1208,8 @@ void DwgR13EntityFields(C& c, int type, int16_t lwCode, DwgKitEntityRecord& e, D
             DwgR13HatchFields(c, e, d.hatch, links.sourceCount);
         else if (type == links.imageCode && type != 0)
             DwgR13ImageFields(c, d.image);
+        else if (type == links.oleCode && type != 0)
+            DwgR13Ole2FrameFields(c, d.ole);
         else
             c.ok = false;
         break;

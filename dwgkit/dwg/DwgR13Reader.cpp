@@ -7,6 +7,7 @@
 #include "dwgkit/dwg/DwgKitBitWriter.h"
 #include "dwgkit/dwg/DwgR13Entities.h"
 #include "dwgkit/dwg/DwgR13Header.h"
+#include "dwgkit/dwg/DwgR13Objects.h"
 #include "dwgkit/dwg/DwgR13Tables.h"
 
 #include <algorithm>
@@ -471,6 +472,30 @@ void ReadVpChain(R13State& s)
     }
 }
 
+// The preview pictures: a count of items after the sentinel and the size, each a code with a start
+// and a size (1 the header data, 2 the BMP, 3 the WMF). A picture outside the file is left out; an
+// item of another code ends the list, since its length is unknown.
+void ReadPreview(DwgKitDrawing* d, const std::vector<uint8_t>& b, uint32_t address)
+{
+    d->previewBmp.clear();
+    d->previewWmf.clear();
+    if (address == 0 || static_cast<size_t>(address) + 21 > b.size())
+        return;
+    const int count = b[address + 20];
+    size_t at = static_cast<size_t>(address) + 21;
+    for (int i = 0; i < count && at < b.size(); ++i) {
+        const uint8_t code = b[at++];
+        if (code < 1 || code > 3 || at + 8 > b.size())
+            return;
+        const uint32_t start = Long(b.data() + at), size = Long(b.data() + at + 4);
+        at += 8;
+        if (code == 1 || start > b.size() || size > b.size() - start)
+            continue;
+        std::vector<uint8_t>& picture = code == 2 ? d->previewBmp : d->previewWmf;
+        picture.assign(b.begin() + start, b.begin() + start + size);
+    }
+}
+
 int ReadFileHeaderR13(DwgKitDrawing* d)
 {
     R13State& s = State(d);
@@ -528,6 +553,7 @@ int ReadFileHeaderR13(DwgKitDrawing* d)
             return Fail(299);
     if (v == kDwgKitAC1014 && locators >= 5 && static_cast<size_t>(address[4]) + 3 <= b.size())
         h.MEASUREMENT = b[address[4] + 2];
+    ReadPreview(d, b, Long(b.data() + 13));
     s.mapAddress = address[2];
     if (!ReadClasses(s, address[1], size[1]))
         return Fail(47);
@@ -850,7 +876,9 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
         int16_t type = DwgR13ToolkitType(f.type, lw);
         s.links.hatchCode = DwgKitHatchTypeCode(d);
         s.links.imageCode = DwgKitImageTypeCode(d);
-        if (type == 0 && f.type != 0 && (f.type == s.links.hatchCode || f.type == s.links.imageCode))
+        s.links.oleCode = DwgKitOle2FrameTypeCode(d);
+        if (type == 0 && f.type != 0 &&
+            (f.type == s.links.hatchCode || f.type == s.links.imageCode || f.type == s.links.oleCode))
             type = static_cast<int16_t>(f.type);
         // Proxy entities and classes without a layout here keep their data bits and references.
         const bool generic = type == 0 && IsGenericEntity(s, f.type, d);
@@ -1190,6 +1218,13 @@ int ReadClassObjectUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObje
         o->reactors = DwgKitBlobNew();
         o->reactors->bytes.assign(image.b, image.b + 8);
         o->reactorCount = 1;
+        return c.Good() ? 1 : 0;
+    }
+    if (const int cls = DwgR13FieldObjectClass(d, o->kind); cls >= 0) {
+        DwgR13FieldObjectData(c, cls, *data, f.handleBits);
+        if (!c.Good() || !ObjectHandles(c, f, o))
+            return 0;
+        DwgR13FieldObjectHandles(c, cls, *data);
         return c.Good() ? 1 : 0;
     }
     data->data = DwgKitBlobNew();

@@ -7,6 +7,7 @@
 #include "dwgkit/dwg/DwgKitBitWriter.h"
 #include "dwgkit/dwg/DwgR13Entities.h"
 #include "dwgkit/dwg/DwgR13Header.h"
+#include "dwgkit/dwg/DwgR13Objects.h"
 #include "dwgkit/dwg/DwgR13Tables.h"
 
 #include <cstdio>
@@ -555,7 +556,8 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
     // visited as they stand.
     DwgKitEntityRecord& ue = unpacked.e;
     DwgKitEntityData& ud = unpacked.d;
-    const int16_t hatchCode = DwgKitHatchTypeCode(src_), imageCode = DwgKitImageTypeCode(src_);
+    const int16_t hatchCode = DwgKitHatchTypeCode(src_), imageCode = DwgKitImageTypeCode(src_),
+                  oleCode = DwgKitOle2FrameTypeCode(src_);
     DwgKitHandle acad;
     const bool haveAcad = DwgKitFindRegAppByName(src_, "ACAD", &acad) != 0;
     for (DwgKitListNode* n = r.entities ? r.entities->first : nullptr; n; n = n->next) {
@@ -609,7 +611,7 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
                                                                     const DwgKitEntityData& d) {
             int16_t dwgType = DwgR13TypeOf(e, d, v_ >= kDwgKitAC1014 ? lwCode_ : 0);
             bool generic = false;
-            if (dwgType == 0 && e.type != 0 && (e.type == hatchCode || e.type == imageCode))
+            if (dwgType == 0 && e.type != 0 && (e.type == hatchCode || e.type == imageCode || e.type == oleCode))
                 dwgType = e.type;
             // Readers refuse a paper-space viewport without its view, which needs the "ACAD" application.
             if (dwgType == kR13Viewport && mode == 1 && !haveAcad && !DwgKitHasAcadXdata(src_, e.xdata)) {
@@ -753,6 +755,11 @@ bool R13Writer::WriteEntity(Item& item)
                                                                                        : nullptr;
     if (graphics && graphics->bytes.size() < 8)
         graphics = nullptr;
+    DwgKitBlob frame;
+    if (item.dwgType == item.links.oleCode && item.dwgType != 0) {
+        frame.bytes = DwgR13Ole2FrameGraphics(item.d.ole);
+        graphics = &frame;
+    }
     return Object(item.dwgType, own, e.xdata, graphics, true, [&](DwgR13Out& c) {
         DwgKitWriteBit(c.w, (item.mode >> 1) & 1);
         DwgKitWriteBit(c.w, item.mode & 1);
@@ -860,6 +867,7 @@ bool R13Writer::WriteBlocks()
             it->generic = generic;
             it->links.hatchCode = DwgKitHatchTypeCode(src_);
             it->links.imageCode = DwgKitImageTypeCode(src_);
+            it->links.oleCode = DwgKitOle2FrameTypeCode(src_);
             if (dwgType == kR13Viewport && mode == 1 && !DwgKitHasAcadXdata(src_, e.xdata)) {
                 it->madeXdata.reset(DwgKitViewportXdata(src_, d.viewport), DwgKitBlobFree);
                 it->e.xdata = it->madeXdata.get();
@@ -997,6 +1005,15 @@ bool R13Writer::WriteOther(DwgKitObjectRecord& o, DwgKitObjectData& d, const Dwg
                 std::memcpy(image.b, d.data->bytes.data(), 8);
             c.Rel(image, 4);
             DwgKitWriteRawChar(c.w, 0x30);
+        });
+    }
+    if (const int cls = DwgR13FieldObjectClass(src_, o.kind); cls >= 0) {
+        return Object(o.kind, o.handle, o.xdata, nullptr, false, [&](DwgR13Out& c) {
+            c.BL(o.reactorCount);
+            DwgR13FieldObjectData(c, cls, d, 0);
+            DwgKitMarkHandleStream(out_);
+            ObjectHandles(c, o, parent);
+            DwgR13FieldObjectHandles(c, cls, d);
         });
     }
     if (type == kDwgKitProxyObject && v_ == kDwgKitAC1012)
@@ -1146,17 +1163,36 @@ bool R13Writer::WriteSecondHeader()
     return Write(b) && Write(kR13SecondHeaderEnd, 16);
 }
 
-// No preview pictures: one entry, the 80 zero bytes of the header data.
+// The preview pictures: the 80 zero bytes of the header data, then the drawing's BMP and WMF when
+// it has them.
 bool R13Writer::WritePreview()
 {
     preview_ = static_cast<uint32_t>(Tell());
+    struct Item {
+        uint8_t code;
+        const std::vector<uint8_t>* bytes;
+    };
+    const std::vector<uint8_t> header(80, 0);
+    std::vector<Item> items = {{1, &header}};
+    if (!src_->previewBmp.empty())
+        items.push_back({2, &src_->previewBmp});
+    if (!src_->previewWmf.empty())
+        items.push_back({3, &src_->previewWmf});
     std::vector<uint8_t> b;
-    PutLong(b, 1 + 9 + 80);
-    b.push_back(1);
-    b.push_back(1);
-    PutLong(b, preview_ + 16 + 4 + 1 + 9);
-    PutLong(b, 80);
-    b.insert(b.end(), 80, 0);
+    size_t total = 1 + 9 * items.size();
+    for (const Item& i : items)
+        total += i.bytes->size();
+    PutLong(b, static_cast<uint32_t>(total));
+    b.push_back(static_cast<uint8_t>(items.size()));
+    size_t start = preview_ + 16 + 4 + 1 + 9 * items.size();
+    for (const Item& i : items) {
+        b.push_back(i.code);
+        PutLong(b, static_cast<uint32_t>(start));
+        PutLong(b, static_cast<uint32_t>(i.bytes->size()));
+        start += i.bytes->size();
+    }
+    for (const Item& i : items)
+        b.insert(b.end(), i.bytes->begin(), i.bytes->end());
     return Write(kR13PreviewBegin, 16) && Write(b) && Write(kR13PreviewEnd, 16);
 }
 

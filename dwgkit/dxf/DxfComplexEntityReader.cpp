@@ -260,6 +260,27 @@ void ReadChunks(DwgKitDrawing* d, DwgKitBlob*& blob)
 
 } // namespace
 
+// One group of an OLE frame: its version, corners and data (the 310 groups after its length).
+void DwgKitDxfReadOle2FrameGroup(DwgKitDrawing* d, DwgKitOle2FrameData& o)
+{
+    DwgKitDxfReaderState& s = DwgKitDxf(d);
+    const double v = s.dval;
+    switch (s.code) {
+    case 70: o.version = s.i16; break;
+    case 10: o.corner1.x = v; break;
+    case 20: o.corner1.y = v; break;
+    case 30: o.corner1.z = v; break;
+    case 11: o.corner2.x = v; break;
+    case 21: o.corner2.y = v; break;
+    case 31: o.corner2.z = v; break;
+    case 90:
+        o.dataLength = s.i32;
+        ReadChunks(d, o.data);
+        break;
+    default: break;
+    }
+}
+
 // One group of an ACAD_PROXY_ENTITY or ACAD_ZOMBIE_ENTITY written by another program.
 void DwgKitDxfReadForeignProxyGroup(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitProxyData& p)
 {

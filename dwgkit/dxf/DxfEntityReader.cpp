@@ -211,6 +211,7 @@ struct LwVertex {
 
 void DwgKitDxfReadForeignProxyGroup(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitProxyData& p);
 void DwgKitDxfReadImageGroup(DwgKitDrawing* d, DwgKitImageData& image);
+void DwgKitDxfReadOle2FrameGroup(DwgKitDrawing* d, DwgKitOle2FrameData& o);
 int DwgKitDxfReadMlineVertices(DwgKitDrawing* d, const DwgKitMlineData& m, std::vector<uint8_t>& out);
 void DwgKitDxfReadHatchPaths(DwgKitDrawing* d, DwgKitHatchData& h, int32_t pathCount, bool keepHandles);
 void DwgKitDxfReadHatchLines(DwgKitDrawing* d, DwgKitHatchData& h, int16_t lineCount);
@@ -268,6 +269,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             type = imageCode;
             image = true;
         }
+        const int16_t oleCode = DwgKitOle2FrameTypeCode(d);
+        const bool ole = type == 0 && oleCode != 0 && keepReferences && s.value == "OLE2FRAME";
+        if (ole)
+            type = oleCode;
         // An entity of a class the toolkit does not model is kept as proxy data. Files read as R12
         // lose their handles and objects, so such an entity could keep no references: it is passed over.
         int16_t proxyClass = 0;
@@ -286,7 +291,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
         bool foreign = type == 0 && keepReferences && (s.value == "ACAD_PROXY_ENTITY" || s.value == "ACAD_ZOMBIE_ENTITY");
         if (foreign)
             type = 500;
-        if (type == 0 || !(Supported(type) || lw || proxy || hatch || foreign || image)) {
+        if (type == 0 || !(Supported(type) || lw || proxy || hatch || foreign || image || ole)) {
             // Pass over an entity the reader does not store.
             while (true) {
                 size_t before = s.pos;
@@ -353,6 +358,8 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                         DwgKitBlobFree(data->image.clipBoundary);
                         DwgKitBlobFree(data->image.graphics);
                     }
+                    if (ole)
+                        DwgKitBlobFree(data->ole.data);
                     if (hatch) {
                         DwgKitBlobFree(data->hatch.paths);
                         DwgKitBlobFree(data->hatch.lines);
@@ -463,6 +470,10 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
             }
             if (image) {
                 DwgKitDxfReadImageGroup(d, data->image);
+                continue;
+            }
+            if (ole) {
+                DwgKitDxfReadOle2FrameGroup(d, data->ole);
                 continue;
             }
             if (lw) {

@@ -99,6 +99,8 @@ struct EntityWriter {
             return "HATCH";
         if (c.type == DwgKitImageTypeCode(source))
             return "IMAGE";
+        if (c.type == DwgKitOle2FrameTypeCode(source))
+            return "OLE2FRAME";
         if (c.type == kDwgKitProxyEntity) {
             const DwgKitClassRecord* cls = DwgKitFindClassByNumber(source, DwgKitProxyStreamClass(d.proxy.stream));
             if (cls)
@@ -465,6 +467,8 @@ struct EntityWriter {
                 Hatch();
             else if (c.type == DwgKitImageTypeCode(source) && n >= 6)
                 Image();
+            else if (c.type == DwgKitOle2FrameTypeCode(source) && n >= 5)
+                Ole2Frame();
             else if (c.type >= 500 && n >= 5)
                 ProxyForm();
             break;
@@ -756,6 +760,21 @@ struct EntityWriter {
             Real(14, p.x);
             Real(24, p.y);
         }
+    }
+
+    void Ole2Frame()
+    {
+        const DwgKitOle2FrameData& o = d.ole;
+        Sub("AcDbOle2Frame");
+        I16(70, o.version);
+        Point3(10, o.corner1);
+        Point3(11, o.corner2);
+        I16(71, 2);
+        I16(72, 0);
+        I32(90, o.data ? static_cast<int32_t>(o.data->bytes.size()) : 0);
+        if (o.data && !o.data->bytes.empty())
+            Chunks(310, o.data, 32);
+        Str(1, "OLE");
     }
 
     // A class-based entity the toolkit keeps as it came: the proxy form.

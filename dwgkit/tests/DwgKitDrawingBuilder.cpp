@@ -736,6 +736,17 @@ DwgKitDrawing* BuildEveryR13Entity()
         DwgKitBlobClose(cur);
     }
     add();
+    // An OLE frame whose data hold its corners at bytes 2 and 26, as files carry them.
+    start(DwgKitOle2FrameTypeCode(d));
+    data.ole.version = 2;
+    data.ole.corner1 = {40, 60, 0};
+    data.ole.corner2 = {55, 50, 0};
+    data.ole.data = DwgKitBlobNew();
+    data.ole.data->bytes.assign(70, 0x5A);
+    std::memcpy(data.ole.data->bytes.data() + 2, &data.ole.corner1, 24);
+    std::memcpy(data.ole.data->bytes.data() + 26, &data.ole.corner2, 24);
+    data.ole.dataLength = 70;
+    add();
     // A picture with its definition.
     start(DwgKitImageTypeCode(d));
     data.image.insertion = {30, 30, 0};

@@ -173,6 +173,68 @@ TEST_F(DwgKitDwgFile, MenuIsSplitAcrossTheImage)
     EXPECT_STREQ(back->header->MENU, "ABCDEFGHIJKLMNOPQRST");
 }
 
+double DoubleAt(const std::vector<uint8_t>& b, size_t at)
+{
+    double v;
+    std::memcpy(&v, b.data() + at, 8);
+    return v;
+}
+
+// The unnamed values of the R11/R12 image sit at fixed offsets, come back from a file read and are
+// written again unchanged by the next save; AC1006 has no room for the last two.
+TEST_F(DwgKitDwgFile, UnnamedHeaderValuesTravelThroughReadAndSave)
+{
+    for (int version : {3, 4}) {
+        SCOPED_TRACE(version);
+        DrawingPtr d(BuildSampleDrawing());
+        DwgKitHeaderRecord& h = *d->header;
+        h.dwgR12Point = {1.5, -2.25, 3};
+        h.dwgR12Reals[0] = 50;
+        h.dwgR12Reals[1] = -7.5;
+        h.dwgR12Reals[2] = 1e6;
+        for (int i = 0; i < 4; ++i)
+            h.dwgR12Shorts[i] = static_cast<int16_t>(-100 * (i + 1));
+        h.VIEWTWIST = 0.25;
+        std::vector<uint8_t> b = Save(d.get(), version);
+        EXPECT_EQ(DoubleAt(b, 1091), 1.5);
+        EXPECT_EQ(DoubleAt(b, 1099), -2.25);
+        EXPECT_EQ(DoubleAt(b, 1107), 3.0);
+        EXPECT_EQ(DoubleAt(b, 1115), 50.0);
+        EXPECT_EQ(DoubleAt(b, 1123), 0.25);
+        EXPECT_EQ(DoubleAt(b, 1131), -7.5);
+        EXPECT_EQ(DoubleAt(b, 1139), 1e6);
+        EXPECT_EQ(ShortAt(b, 1147), -100);
+        EXPECT_EQ(ShortAt(b, 1294), -200);
+        if (version == 4) {
+            EXPECT_EQ(ShortAt(b, 1310), -300);
+            EXPECT_EQ(ShortAt(b, 1312), -400);
+        }
+
+        DrawingPtr back = Load(b);
+        ASSERT_NE(back, nullptr) << DwgKitLastError();
+        const DwgKitHeaderRecord& r = *back->header;
+        EXPECT_EQ(r.dwgR12Point.x, 1.5);
+        EXPECT_EQ(r.dwgR12Point.y, -2.25);
+        EXPECT_EQ(r.dwgR12Point.z, 3.0);
+        EXPECT_EQ(r.dwgR12Reals[0], 50.0);
+        EXPECT_EQ(r.dwgR12Reals[1], -7.5);
+        EXPECT_EQ(r.dwgR12Reals[2], 1e6);
+        EXPECT_EQ(r.VIEWTWIST, 0.25);
+        EXPECT_EQ(r.dwgR12Shorts[0], -100);
+        EXPECT_EQ(r.dwgR12Shorts[1], -200);
+        EXPECT_EQ(r.dwgR12Shorts[2], version == 4 ? -300 : 0);
+        EXPECT_EQ(r.dwgR12Shorts[3], version == 4 ? -400 : 0);
+
+        std::vector<uint8_t> again = Save(back.get(), version);
+        EXPECT_TRUE(std::equal(b.begin() + 1091, b.begin() + 1149, again.begin() + 1091));
+        EXPECT_TRUE(std::equal(b.begin() + 1294, b.begin() + 1296, again.begin() + 1294));
+        EXPECT_TRUE(std::equal(b.begin() + 1310, b.begin() + 1314, again.begin() + 1310));
+        if (version == 4) {
+            EXPECT_EQ(DwgKitAuditDwg(again.data(), again.size(), kDwgKitAuditFull), 0);
+        }
+    }
+}
+
 TEST_F(DwgKitDwgFile, CurrentLinetypeByLayerCodePerVersion)
 {
     for (auto [version, code] : {std::pair{3, 256}, std::pair{4, 0x7FFF}}) {

@@ -458,6 +458,182 @@ TEST_F(DwgKitDwgR13File, ObjectOverOneWordSizeReadsBack)
     EXPECT_EQ(db.data->bytes, expected);
 }
 
+namespace {
+
+DwgKitBlob* HandlesBlob(std::initializer_list<uint64_t> values)
+{
+    DwgKitBlob* b = DwgKitBlobNew();
+    for (uint64_t v : values) {
+        DwgKitHandle h = DwgKitHandle::FromValue(v);
+        b->bytes.insert(b->bytes.end(), h.b, h.b + 8);
+    }
+    return b;
+}
+
+DwgKitBlob* DoublesBlob(std::initializer_list<double> values)
+{
+    DwgKitBlob* b = DwgKitBlobNew();
+    for (double v : values) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&v);
+        b->bytes.insert(b->bytes.end(), p, p + 8);
+    }
+    return b;
+}
+
+std::vector<uint8_t> Bytes(const DwgKitBlob* b) { return b ? b->bytes : std::vector<uint8_t>(); }
+
+} // namespace
+
+// Class objects built in memory keep their fields through an R13 and an R14 file.
+TEST_F(DwgKitDwgR13File, ClassObjectsKeepTheirFields)
+{
+    for (int version : {5, 6}) {
+        SCOPED_TRACE(version);
+        DrawingPtr d(DwgKitNewDrawing(nullptr));
+        std::vector<std::pair<DwgKitObjectRecord, DwgKitObjectData>> made;
+        auto add = [&](int cls, DwgKitObjectData x) {
+            DwgKitObjectRecord o;
+            o.kind = d->classCodes[cls];
+            DwgKitNextHandle(d.get(), &o.handle);
+            made.emplace_back(o, x);
+            ASSERT_EQ(DwgKitAddObject(d.get(), &o, &x), 1);
+        };
+        DwgKitObjectData ids;
+        ids.idCount = 2;
+        ids.data = HandlesBlob({0x21, 0x4F2});
+        add(kDwgKitClassIdBuffer, ids);
+        DwgKitObjectData var;
+        var.schema = 0;
+        DwgKitSetText(var.value, "12.5");
+        add(kDwgKitClassDictionaryVar, var);
+        DwgKitObjectData layers;
+        layers.stampDays = 2451545;
+        layers.stampMs = 43200000;
+        layers.entryCount = 2;
+        layers.data = DwgKitBlobNew();
+        {
+            DwgKitBlobCursor* c = DwgKitBlobOpenWrite(layers.data);
+            for (auto [count, name] : {std::pair<int32_t, const char*>{3, "0"}, {7, "TRACK"}}) {
+                DwgKitBlobWrite(c, &count, 4);
+                DwgKitBlobWriteCountedString(c, name);
+            }
+            DwgKitBlobClose(c);
+        }
+        layers.handles = HandlesBlob({0x10, 0x11});
+        add(kDwgKitClassLayerIndex, layers);
+        DwgKitObjectData sort;
+        sort.block = d->modelSpaceBlock;
+        sort.entryCount = 2;
+        sort.data = HandlesBlob({0x90, 0x91});
+        sort.handles = HandlesBlob({0x31, 0x30});
+        add(kDwgKitClassSortentsTable, sort);
+        // Front clipping on and back clipping off: only the front distance is in the file.
+        DwgKitObjectData filter;
+        filter.pointCount = 3;
+        filter.data = DoublesBlob({0, 0, 10, 0, 5, 8.5});
+        filter.normal = {0, 0, 1};
+        filter.origin = {1, 2, 3};
+        filter.displayBoundary = 1;
+        filter.frontClip = 1;
+        filter.frontDistance = 2.5;
+        for (int i = 0; i < 12; ++i) {
+            filter.inverseBlockTransform[i] = i;
+            filter.clipTransform[i] = 100 + i;
+        }
+        add(kDwgKitClassSpatialFilter, filter);
+        // 13 data bits: one whole byte and five single bits.
+        DwgKitObjectData index;
+        index.stampDays = 2450000;
+        index.stampMs = 5;
+        index.dataBits = 13;
+        index.data = DwgKitBlobNew();
+        index.data->bytes = {0xA5, 0xC8};
+        add(kDwgKitClassSpatialIndex, index);
+        DwgKitObjectData pointer;
+        pointer.dataBits = 13;
+        pointer.data = DwgKitBlobNew();
+        pointer.data->bytes = {0x3C, 0x50};
+        add(kDwgKitClassObjectPtr, pointer);
+
+        std::vector<uint8_t> b = Save(d.get(), version);
+        EXPECT_EQ(DwgKitAuditDwg(b.data(), b.size(), kDwgKitAuditFull), 0);
+        DrawingPtr back = Load(b);
+        ASSERT_NE(back, nullptr) << DwgKitLastError();
+        for (auto& [o, x] : made) {
+            SCOPED_TRACE(o.kind);
+            DwgKitObjectRecord ob;
+            DwgKitObjectData y;
+            ASSERT_EQ(DwgKitFindObjectByHandle(back.get(), o.handle, &ob, &y), 1);
+            EXPECT_EQ(ob.kind, o.kind);
+            EXPECT_EQ(y.idCount, x.idCount);
+            EXPECT_EQ(y.schema, x.schema);
+            EXPECT_STREQ(y.value, x.value);
+            EXPECT_EQ(y.stampDays, x.stampDays);
+            EXPECT_EQ(y.stampMs, x.stampMs);
+            EXPECT_EQ(y.entryCount, x.entryCount);
+            EXPECT_EQ(y.block, x.block);
+            EXPECT_EQ(Bytes(y.data), Bytes(x.data));
+            EXPECT_EQ(Bytes(y.handles), Bytes(x.handles));
+            EXPECT_EQ(y.dataBits, x.dataBits);
+            EXPECT_EQ(y.pointCount, x.pointCount);
+            EXPECT_EQ(y.origin.x, x.origin.x);
+            EXPECT_EQ(y.origin.z, x.origin.z);
+            EXPECT_EQ(y.displayBoundary, x.displayBoundary);
+            EXPECT_EQ(y.frontClip, x.frontClip);
+            EXPECT_EQ(y.frontDistance, x.frontDistance);
+            EXPECT_EQ(y.backClip, x.backClip);
+            EXPECT_EQ(y.backDistance, x.backDistance);
+            EXPECT_TRUE(std::equal(x.inverseBlockTransform, x.inverseBlockTransform + 12, y.inverseBlockTransform));
+            EXPECT_TRUE(std::equal(x.clipTransform, x.clipTransform + 12, y.clipTransform));
+        }
+    }
+}
+
+// Preview pictures follow the 80 bytes of header data as items 2 (BMP) and 3 (WMF) and come back
+// from the file; a picture whose range leaves the file is dropped, the drawing still loads.
+TEST_F(DwgKitDwgR13File, PreviewPicturesTravelThroughTheFile)
+{
+    for (int version : {5, 6}) {
+        SCOPED_TRACE(version);
+        DrawingPtr d(BuildSampleDrawing());
+        d->previewBmp.assign({'B', 'M', 1, 2, 3, 4, 5});
+        for (int i = 0; i < 300; ++i)
+            d->previewWmf.push_back(static_cast<uint8_t>(i));
+        std::vector<uint8_t> b = Save(d.get(), version);
+        const uint32_t at = LongAt(b, 13);
+        ASSERT_LT(at + 21u + 27u, b.size());
+        EXPECT_TRUE(std::equal(kR13PreviewBegin, kR13PreviewBegin + 16, b.begin() + at));
+        EXPECT_EQ(LongAt(b, at + 16), 1u + 27u + 80u + 7u + 300u);
+        EXPECT_EQ(b[at + 20], 3);
+        const size_t items = at + 21;
+        const uint8_t codes[3] = {1, 2, 3};
+        const uint32_t sizes[3] = {80, 7, 300};
+        uint32_t start = at + 21 + 27;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(b[items + 9 * i], codes[i]);
+            EXPECT_EQ(LongAt(b, items + 9 * i + 1), start);
+            EXPECT_EQ(LongAt(b, items + 9 * i + 5), sizes[i]);
+            start += sizes[i];
+        }
+        EXPECT_EQ(b[LongAt(b, items + 10)], 'B');
+        EXPECT_TRUE(std::equal(kR13PreviewEnd, kR13PreviewEnd + 16, b.begin() + start));
+        EXPECT_EQ(DwgKitAuditDwg(b.data(), b.size(), kDwgKitAuditFull), 0);
+        DrawingPtr back = Load(b);
+        ASSERT_NE(back, nullptr) << DwgKitLastError();
+        EXPECT_EQ(back->previewBmp, d->previewBmp);
+        EXPECT_EQ(back->previewWmf, d->previewWmf);
+
+        // The WMF said to be longer than the file.
+        std::vector<uint8_t> broken = b;
+        const uint32_t huge = 0x7FFFFFF0;
+        std::memcpy(broken.data() + items + 18 + 5, &huge, 4);
+        DrawingPtr partly = Load(broken);
+        ASSERT_NE(partly, nullptr) << DwgKitLastError();
+        EXPECT_EQ(partly->previewBmp, d->previewBmp);
+        EXPECT_TRUE(partly->previewWmf.empty());
+    }
+}
+
 TEST_F(DwgKitDwgR13File, CutAndMutatedFilesFailCleanly)
 {
     for (int v : {5, 6}) {
@@ -479,6 +655,36 @@ TEST_F(DwgKitDwgR13File, CutAndMutatedFilesFailCleanly)
                 EXPECT_NE(DwgKitLastError(), 0) << i;
             }
             DwgKitAuditDwg(m.data(), m.size(), kDwgKitAuditFull);
+        }
+    }
+}
+
+// The kept files with OLE frames, class objects and previews, cut and mutated, fail with an error
+// or load; never a crash or a leak.
+TEST_F(DwgKitDwgR13File, DamagedObjectsAndPreviewsFailCleanly)
+{
+    for (const char* name : {"objects_AC1012.dwg", "objects_AC1014.dwg"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> b = ReadFile(std::string(DWGKIT_TEST_DIR) + "/regressions/dwg_fuzz/" + name);
+        ASSERT_GT(b.size(), 1000u);
+        DrawingPtr whole = Load(b);
+        ASSERT_NE(whole, nullptr) << DwgKitLastError();
+        EXPECT_FALSE(whole->previewBmp.empty());
+        for (size_t n = 0; n < b.size(); n += 3) {
+            DrawingPtr back(DwgKitLoadDrawingFromMemory(b.data(), n));
+            if (!back) {
+                EXPECT_NE(DwgKitLastError(), 0) << n;
+            }
+        }
+        std::mt19937 random(977);
+        for (int i = 0; i < 1500; ++i) {
+            std::vector<uint8_t> m = b;
+            for (int k = 0; k < 4; ++k)
+                m[random() % m.size()] = static_cast<uint8_t>(random());
+            DrawingPtr back(DwgKitLoadDrawingFromMemory(m.data(), m.size()));
+            if (!back) {
+                EXPECT_NE(DwgKitLastError(), 0) << i;
+            }
         }
     }
 }
@@ -546,7 +752,7 @@ TEST_P(DwgKitDwgR13EveryEntity, RoundTripMatchesTheDxfOfTheOriginal)
         << (differ.first == got.end() ? std::string("end") : *differ.first) << " expected "
         << (differ.second == expected.end() ? std::string("end") : *differ.second);
     for (const char* type : {"0|SPLINE", "0|MLINE", "0|LEADER", "0|TOLERANCE", "0|MTEXT", "0|ELLIPSE", "0|RAY",
-                             "0|XLINE", "0|DIMENSION", "0|VIEWPORT", "1|Oberndorf", "1000|Gleis 3"})
+                             "0|XLINE", "0|DIMENSION", "0|VIEWPORT", "0|OLE2FRAME", "1|Oberndorf", "1000|Gleis 3"})
         EXPECT_NE(std::find(got.begin(), got.end(), type), got.end()) << type;
     // Hatches and images exist from R14 on.
     for (const char* type : {"0|HATCH", "0|IMAGE", "0|IMAGEDEF"})

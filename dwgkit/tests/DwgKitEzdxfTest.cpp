@@ -329,3 +329,47 @@ TEST_P(DwgKitEzdxfDwg, OurDwgThroughOurReaderGivesTheDxfEzdxfReads)
 
 INSTANTIATE_TEST_SUITE_P(Versions, DwgKitEzdxfDwg, ::testing::Range(0, 7),
                          [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
+
+namespace {
+
+// The version, corners and data of the first OLE frame of model space.
+std::string OleFrame(DwgKitDrawing* d)
+{
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    for (DwgKitListNode* n = d->modelSpace->first; n; n = n->next) {
+        if (!DwgKitUnpackEntity(n, &c, &data) || c.type != DwgKitOle2FrameTypeCode(d))
+            continue;
+        const DwgKitOle2FrameData& o = data.ole;
+        std::string s = std::to_string(o.version) + " " + Num(o.corner1.x) + "," + Num(o.corner1.y) + " " +
+                        Num(o.corner2.x) + "," + Num(o.corner2.y) + " ";
+        if (o.data)
+            s += std::string(o.data->bytes.begin(), o.data->bytes.end());
+        return s;
+    }
+    return "none";
+}
+
+} // namespace
+
+// Every entity type and class object, through an R14 DWG and our reader, gives R14 DXF that strict
+// ezdxf reads, OLE frame included; our DXF reader takes the frame back whole.
+TEST_F(DwgKitTest, EveryR14EntityThroughOurDwgReadsInEzdxf)
+{
+    if (!EzdxfAvailable())
+        GTEST_SKIP() << "ezdxf is not installed";
+    DrawingPtr d(BuildEveryR13Entity());
+    std::string dwg = Path("every.dwg"), dxf = Path("every.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), dwg.c_str(), kDwgKitDwg, kDwgKitAC1014, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DrawingPtr back(DwgKitLoadDrawing(dwg.c_str(), 1));
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    ASSERT_EQ(DwgKitSaveDrawing(back.get(), dxf.c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1);
+    std::vector<std::string> lines;
+    ASSERT_EQ(RunScript("read " + dxf, &lines), 0);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "0 OLE2FRAME"), lines.end());
+    DrawingPtr fromDxf(DwgKitLoadDrawing(dxf.c_str(), 1));
+    ASSERT_NE(fromDxf, nullptr) << DwgKitLastError();
+    EXPECT_NE(OleFrame(d.get()), "none");
+    EXPECT_EQ(OleFrame(back.get()), OleFrame(d.get()));
+    EXPECT_EQ(OleFrame(fromDxf.get()), OleFrame(d.get()));
+}

@@ -24,10 +24,9 @@ bool ReaderInstalled()
            std::filesystem::exists(HelperDir() + "/node_modules/@mlightcad/libredwg-web/package.json");
 }
 
-// Runs the helper on a file; returns its output lines, or nothing when it did not exit cleanly.
-std::vector<std::string> RunHelper(const std::string& path, bool flat)
+// Runs a command; returns its output lines, or nothing when it did not exit cleanly.
+std::vector<std::string> RunCommand(const std::string& cmd)
 {
-    std::string cmd = std::string(kNode) + " " + HelperDir() + "/read_dwg.mjs '" + path + "'" + (flat ? " flat" : "");
     FILE* p = ::popen(cmd.c_str(), "r");
     std::vector<std::string> lines;
     if (!p)
@@ -42,6 +41,23 @@ std::vector<std::string> RunHelper(const std::string& path, bool flat)
     int status = ::pclose(p);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         lines.clear();
+    return lines;
+}
+
+std::vector<std::string> RunHelper(const std::string& path, bool flat)
+{
+    return RunCommand(std::string(kNode) + " " + HelperDir() + "/read_dwg.mjs '" + path + "'" + (flat ? " flat" : ""));
+}
+
+bool EzdxfAvailable() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") == 0; }
+
+// What strict ezdxf reads from a DXF file ("read": the model-space entities, "layers": the layer
+// names), sorted; nothing when it fails.
+std::vector<std::string> Ezdxf(const std::string& what, const std::string& path)
+{
+    std::vector<std::string> lines =
+        RunCommand("/usr/bin/python3 " + std::string(DWGKIT_TEST_DIR) + "/ezdxf_check.py " + what + " '" + path + "'");
+    std::sort(lines.begin(), lines.end());
     return lines;
 }
 
@@ -80,6 +96,9 @@ TEST_P(DwgKitLibreDwg, OutsideReaderReadsOurFile)
     int version = GetParam();
     bool flat = version < kDwgKitAC1006;
     DrawingPtr d(BuildSampleDrawing());
+    // R13 and R14 files carry them as preview pictures.
+    d->previewBmp.assign(120, 0x11);
+    d->previewWmf.assign(64, 0x22);
     std::string path = Path("ours.dwg");
     ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
     DrawingPtr back(DwgKitLoadDrawing(path.c_str(), 1));
@@ -138,4 +157,79 @@ TEST_P(DwgKitLibreDwgR13, OutsideReaderReadsEveryEntityType)
 }
 
 INSTANTIATE_TEST_SUITE_P(R13Versions, DwgKitLibreDwgR13, ::testing::Values(5, 6),
+                         [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
+
+// The outside reader's DXF of our file passes strict ezdxf, and ezdxf finds there the layers, lines
+// and circles that it finds in the DXF that our own reader and writer make of the same file. Its DXF
+// of an R12 file has an empty entities section (its reader does list the entities, as tested above).
+class DwgKitLibreDwgDxf : public DwgKitLibreDwg {};
+
+TEST_P(DwgKitLibreDwgDxf, ItsDxfOfOurFileReadsInStrictEzdxf)
+{
+    if (!ReaderInstalled() || !EzdxfAvailable())
+        GTEST_SKIP() << "the outside DWG reader or ezdxf is not installed (scripts/install-deps)";
+    int version = GetParam();
+    DrawingPtr d(BuildSampleDrawing());
+    std::string dwg = Path("ours.dwg"), theirs = Path("theirs.dxf"), ours = Path("ours.dxf");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), dwg.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    std::vector<std::string> out =
+        RunCommand(std::string(kNode) + " " + HelperDir() + "/dwg_to_dxf.mjs '" + dwg + "' '" + theirs + "'");
+    ASSERT_FALSE(out.empty());
+    ASSERT_EQ(out[0], "error 0");
+
+    DrawingPtr back(DwgKitLoadDrawing(dwg.c_str(), 1));
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    ASSERT_EQ(DwgKitSaveDrawing(back.get(), ours.c_str(), 1, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    auto simple = [](std::vector<std::string> v) {
+        std::erase_if(v, [](const std::string& l) {
+            return l.find(" LINE ") == std::string::npos && l.find(" CIRCLE ") == std::string::npos;
+        });
+        return v;
+    };
+    std::vector<std::string> ourLayers = Ezdxf("layers", ours);
+    ASSERT_FALSE(ourLayers.empty());
+    EXPECT_EQ(Ezdxf("layers", theirs), ourLayers);
+    if (version < kDwgKitAC1012)
+        return;
+    std::vector<std::string> fromOurs = simple(Ezdxf("read", ours));
+    EXPECT_FALSE(fromOurs.empty());
+    EXPECT_EQ(simple(Ezdxf("read", theirs)), fromOurs);
+}
+
+INSTANTIATE_TEST_SUITE_P(R12AndLater, DwgKitLibreDwgDxf, ::testing::Values(4, 5, 6),
+                         [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
+
+// A second outside reader (another npm package of the same harness) reads our R13 and R14 files and
+// finds our layers and the lines of model space.
+class DwgKitSecondReader : public DwgKitLibreDwg {};
+
+TEST_P(DwgKitSecondReader, ReadsOurFileWithOurLayersAndLines)
+{
+    if (!std::filesystem::exists(kNode) ||
+        !std::filesystem::exists(HelperDir() + "/node_modules/@mlightcad/libdxfrw-web/package.json"))
+        GTEST_SKIP() << "the second outside DWG reader is not installed (scripts/install-deps)";
+    int version = GetParam();
+    DrawingPtr d(BuildSampleDrawing());
+    std::string path = Path("ours.dwg");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    std::set<std::string> ours, layers;
+    AddLines(d->modelSpace, false, ours);
+    for (DwgKitListNode* n = d->layers->first; n; n = n->next)
+        layers.insert(std::string("LAYER ") + DwgKitNodeRecord<DwgKitLayerRecord>(n).name);
+
+    std::vector<std::string> lines = RunCommand(std::string(kNode) + " " + HelperDir() + "/read_dxfrw.mjs '" + path + "'");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ok"), lines.end());
+    std::set<std::string> theirLines, theirLayers;
+    for (const std::string& l : lines) {
+        if (l.rfind("LINE ", 0) == 0)
+            theirLines.insert(l);
+        if (l.rfind("LAYER ", 0) == 0)
+            theirLayers.insert(l);
+    }
+    EXPECT_FALSE(ours.empty());
+    EXPECT_EQ(theirLines, ours);
+    EXPECT_EQ(theirLayers, layers);
+}
+
+INSTANTIATE_TEST_SUITE_P(R13Versions, DwgKitSecondReader, ::testing::Values(5, 6),
                          [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });

@@ -91,4 +91,32 @@ TEST(DwgOutOfMemory, EveryFailedAllocationFailsTheLoadWithTheMemoryError)
     DwgKitTerm();
 }
 
+// An R14 file with an OLE frame, the class objects with fields of their own and preview pictures.
+TEST(DwgOutOfMemory, EveryFailedAllocationOnObjectsAndPreviewsFailsCleanly)
+{
+    const std::string dwg = std::string(DWGKIT_TEST_DIR) + "/regressions/dwg_fuzz/objects_AC1014.dwg";
+    int16_t error = -1;
+    ASSERT_EQ(DwgKitInit(DWGKIT_ADINIT_PATH, 0, &error), 1) << error;
+    long n = 1;
+    for (bool failed = true; failed; ++n) {
+        SCOPED_TRACE(n);
+        DwgKitClearError();
+        DrawingPtr d;
+        {
+            FailNthAllocation fail(n);
+            d.reset(DwgKitLoadDrawing(dwg.c_str(), 1));
+            failed = fail.Failed();
+        }
+        if (!failed || d != nullptr) {
+            EXPECT_NE(d, nullptr) << DwgKitLastError();
+        } else {
+            EXPECT_EQ(DwgKitLastError(), 2);
+        }
+        d.reset();
+        ASSERT_FALSE(qvx::test::LeaksFound());
+    }
+    EXPECT_GT(n, 20);
+    DwgKitTerm();
+}
+
 } // namespace

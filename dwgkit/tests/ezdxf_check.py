@@ -2,6 +2,7 @@
 
   ezdxf_check.py read FILE [flat]  strict read and audit; prints the model-space entities, one a
                                    line (flat: z left out, for files before AC1006)
+  ezdxf_check.py layers FILE        strict read and audit; prints "LAYER <name>" for each layer
   ezdxf_check.py write VER FMT OUT   writes a sample drawing (VER R12 or R2000, FMT asc or bin)
   ezdxf_check.py readall FILE...   strict read and audit of each file; prints "FAIL <file> <reason>" for each
                                    one that fails
@@ -93,6 +94,15 @@ def read(path):
     return 0
 
 
+def layers(path):
+    doc = ezdxf.readfile(path)
+    if doc.audit().has_errors:
+        return 1
+    for layer in doc.layers:
+        print("LAYER " + layer.dxf.name)
+    return 0
+
+
 def write(version, fmt, out):
     doc = ezdxf.new(version)
     doc.layers.add("TRACK", color=1)
@@ -151,6 +161,8 @@ def read_all(paths):
 if __name__ == "__main__":
     if sys.argv[1] == "readall":
         sys.exit(read_all(sys.argv[2:]))
+    if sys.argv[1] == "layers":
+        sys.exit(layers(sys.argv[2]))
     if sys.argv[1] == "read":
         FLAT = len(sys.argv) > 3 and sys.argv[3] == "flat"
         sys.exit(read(sys.argv[2]))

@@ -1,0 +1,31 @@
+// Reads an R14 DWG file with the second outside reader; prints "ok" or "failed", the layer names and
+// every LINE of model space, one per line.
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+
+const createModule = createRequire(import.meta.url)('@mlightcad/libdxfrw-web/dist/libdxfrw.js');
+const [path] = process.argv.slice(2);
+const lib = await createModule();
+const database = new lib.DRW_Database();
+const handler = new lib.DRW_FileHandler();
+handler.database = database;
+const bytes = readFileSync(path);
+const dwg = new lib.DRW_DwgR(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+const ok = dwg.read(handler, false);
+dwg.delete();
+console.log(ok ? 'ok' : 'failed');
+if (!ok) process.exit(0);
+
+const num = (v) => {
+  const r = Math.round(v * 10000) / 10000;
+  return Object.is(r, -0) ? '0' : String(r);
+};
+const point = (p) => `(${num(p.x)},${num(p.y)},${num(p.z)})`;
+const names = new Set();
+for (let i = 0; i < database.layers.size(); ++i) names.add(database.layers.get(i).name);
+for (const name of names) console.log(`LAYER ${name}`);
+const entities = database.mBlock ? database.mBlock.entities : null;
+for (let i = 0; entities && i < entities.size(); ++i) {
+  const e = entities.get(i);
+  if (e.eType.value === lib.DRW_ETYPE.LINE.value) console.log(`LINE ${point(e.basePoint)}${point(e.secPoint)}`);
+}
