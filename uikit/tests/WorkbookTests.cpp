@@ -213,7 +213,9 @@ TEST_F(Workbook, SheetWithItsOwnMenuIdAsksForATabRefresh)
 {
     SECWorksheetWnd* plain = AddSheet("Plain");
     SECWorksheetWnd* own = AddSheet("Own");
-    own->SetMenuID(20514);
+    // A sheet made from its own menu resource (no menu bar here, so LoadFrame's step by hand).
+    own->m_nMenuID = 20514;
+    own->m_bHasMenuID = TRUE;
     ASSERT_EQ(book->MDIGetActive(), own);
     book->m_nLastActiveTab = 7;
     plain->OnUpdateFrameMenu(TRUE, plain, nullptr);
