@@ -184,12 +184,22 @@ bool Checker::Start(HWND target, unsigned message, unsigned flags, const Source&
     mCancel = false;
     mThread = std::thread([this, target, message, flags, source] {
         auto result = std::make_unique<Result>(Fetch(source, flags, &mCancel));
-        // The window may be gone by now: then the result is dropped here.
-        if (!mCancel && target && ::PostMessage(target, message, 0, reinterpret_cast<LPARAM>(result.get())))
-            result.release();
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            mResult = std::move(result);
+        }
         mBusy = false;
+        // The result stays here, so nothing is lost when the window is gone before it reads it.
+        if (!mCancel && target)
+            ::PostMessage(target, message, 0, 0);
     });
     return true;
+}
+
+std::unique_ptr<Result> Checker::Take()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return std::move(mResult);
 }
 
 } // namespace versioncheck

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -63,17 +64,21 @@ struct Result {
 // settings, the time limit, at most kMaxBytes. cancel ends the transfer early.
 Result Fetch(const Source& source, unsigned flags, const std::atomic<bool>* cancel = nullptr);
 
-// Runs one fetch at a time on a worker thread, which posts (message, 0, Result*) to the target; the
-// receiver owns the result. The destructor cancels and waits.
+// Runs one fetch at a time on a worker thread, which keeps the result and posts (message, 0, 0) to
+// the target; the receiver takes the result. The destructor cancels and waits.
 class Checker {
 public:
     ~Checker();
     // False while a check is still running.
     bool Start(HWND target, unsigned message, unsigned flags, const Source& source);
     bool Busy() const { return mBusy; }
+    // The finished check's result, once; null before.
+    std::unique_ptr<Result> Take();
 
 private:
     std::thread mThread;
+    std::mutex mLock;
+    std::unique_ptr<Result> mResult;
     std::atomic<bool> mCancel{false};
     std::atomic<bool> mBusy{false};
 };

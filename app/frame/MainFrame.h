@@ -79,6 +79,11 @@ protected:
     afx_msg LRESULT OnShowTip(WPARAM, LPARAM);
     afx_msg LRESULT OnStartLayoutWizard(WPARAM, LPARAM);
     afx_msg LRESULT OnTexturesMissing(WPARAM, LPARAM);
+    afx_msg LRESULT OnThreadStatusText(WPARAM, LPARAM);
+    afx_msg LRESULT OnThreadMessageBox(WPARAM, LPARAM);
+    afx_msg LRESULT OnStickyStatusId(WPARAM, LPARAM);
+    afx_msg LRESULT OnStatusId(WPARAM, LPARAM);
+    afx_msg LRESULT OnKillTimer(WPARAM, LPARAM);
     afx_msg LRESULT OnSetPlanViewSize(WPARAM, LPARAM);
     afx_msg void OnWindowSize(UINT id);
     afx_msg void OnUpdateWindowSize(CCmdUI* pCmdUI);

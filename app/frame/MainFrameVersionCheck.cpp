@@ -51,9 +51,9 @@ void CMainFrame::CheckForNewVersion(unsigned flags)
         app->ShowStatusMessage(Text(appid::kCheckingForUpdates), 2000);
 }
 
-LRESULT CMainFrame::OnVersionCheckDone(WPARAM, LPARAM lParam)
+LRESULT CMainFrame::OnVersionCheckDone(WPARAM, LPARAM)
 {
-    std::unique_ptr<versioncheck::Result> result(reinterpret_cast<versioncheck::Result*>(lParam));
+    std::unique_ptr<versioncheck::Result> result = mVersionChecker ? mVersionChecker->Take() : nullptr;
     if (result)
         ShowVersionResult(*result);
     return 0;

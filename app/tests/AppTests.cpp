@@ -407,4 +407,50 @@ TEST_F(Startup, UnattendedStartTakesTheWizardsCancel)
     app.ExitInstance();
 }
 
+TEST_F(Startup, FrameAnswersThreadMessagesAndRunsOneVersionCheck)
+{
+    const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+    WriteSetting(prefs, "StartupWizard1", 0);
+    WriteSetting(prefs, "EnableTip", 0);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Zeltor\\Quorvantis\\Settings", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    // Nothing listens there: the check fails at once, without the network.
+    const char address[] = "https://127.0.0.1:1/version.txt";
+    RegSetValueEx(key, "VersionCheckAddress", 0, REG_SZ, reinterpret_cast<const BYTE*>(address), sizeof(address));
+    RegCloseKey(key);
+    CTestApp app;
+    char name[] = "qvx";
+    char* argv[] = {name};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    RunStartup(app);
+    ASSERT_EQ(app.mStartupDone, 1);
+
+    // A status text from a worker thread arrives through the timer; the frame deletes the record.
+    app.mTimedMessages.PostThreadMessage(app.frame->m_hWnd, appmsg::kThreadStatusText, "Computing", 5000);
+    for (int i = 0; i < 200 && app.frame->GetStatusText() != "Computing"; ++i) {
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        usleep(5000);
+    }
+    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Computing");
+
+    CWZPreferences* p = app.Preferences();
+    ASSERT_EQ(p->mDateOfNextVersionCheck, 0);
+    app.frame->SendMessage(appmsg::kVersionCheck); // deferred once more
+    EXPECT_EQ(p->mDateOfNextVersionCheck, 0);
+    app.frame->SendMessage(appmsg::kVersionCheck); // runs the check
+    EXPECT_GT(p->mDateOfNextVersionCheck, 0);
+    p->mDateOfNextVersionCheck = 0;
+    app.frame->SendMessage(appmsg::kVersionCheck); // never a second one
+    EXPECT_EQ(p->mDateOfNextVersionCheck, 0);
+
+    app.SaveAllModified();
+    app.mMainFrame->DestroyWindow();
+    app.ExitInstance();
+}
+
 } // namespace

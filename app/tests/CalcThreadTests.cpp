@@ -100,6 +100,8 @@ TEST_F(CalcThread, DocumentGoesOnlyAfterItsThreadEnded)
     });
     ASSERT_TRUE(held.Wait(5000));
     doc->mStepRequest.Set();
+    // Let the thread take the request and block on the mutex before it is told to stop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(doc->StopCalcThread());
     EXPECT_NE(doc->mCalcThread, nullptr);
     doc.reset(); // waits for the step in progress and the end of the thread

@@ -165,15 +165,19 @@ TEST_F(VersionServer, RefusesWhatIsNotSafeOrTooMuch)
     }
 }
 
-TEST_F(VersionServer, CheckerPostsItsResultToTheWindow)
+TEST_F(VersionServer, CheckerKeepsItsResultUntilTaken)
 {
-    // Without a window to receive it the result is dropped by the worker, not leaked.
     Checker checker;
     ASSERT_TRUE(checker.Start(nullptr, 0x8876, kManual, At("/newer")));
-    EXPECT_FALSE(checker.Start(nullptr, 0x8876, kManual, At("/newer")));
+    EXPECT_FALSE(checker.Start(nullptr, 0x8876, kManual, At("/newer"))); // one at a time
     for (int i = 0; i < 200 && checker.Busy(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(checker.Busy());
+    ASSERT_FALSE(checker.Busy());
+    const std::unique_ptr<Result> result = checker.Take();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->fetched);
+    EXPECT_EQ(result->flags, kManual);
+    EXPECT_FALSE(checker.Take());
     EXPECT_TRUE(checker.Start(nullptr, 0x8876, kManual, At("/slow", 8000)));
     // Destroying the checker cancels the slow transfer instead of waiting for it.
 }

@@ -33,8 +33,12 @@ wait_for 30 xdotool search --name '^Quorvantis' >/dev/null 2>&1 || { echo "no wi
 win=$(xdotool search --name '^Quorvantis' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 
-# The screenshot shows our frame (placed at 40,30 on a first start): its active caption colour.
+# A first start asks the start-up wizard before any document; Escape takes its Cancel: a new plan.
+sleep 2
+xdotool key --window "$win" Escape 2>/dev/null
 sleep 1
+
+# The screenshot shows our frame (placed at 40,30 on a first start): its active caption colour.
 import -window root "$work/shot.png" || { echo "screenshot failed"; exit 1; }
 pixel=$(/usr/bin/convert "$work/shot.png" -format "%[pixel:p{$((X + 240)),$((Y + 40))}]" info:)
 case "$pixel" in

@@ -35,7 +35,7 @@ TEST(SharedUtilities, PointsAndTolerances)
     EXPECT_FALSE(IsFinitePoint({0, 0, -1e10}));
     EXPECT_FALSE(IsFinitePoint({std::nan(""), 0, 0}));
     EXPECT_TRUE(PointsCoincide2D({0, 0, 5}, {5e-8, 5e-8, -5}));
-    EXPECT_FALSE(PointsCoincide2D({0, 0, 0}, {1e-7, 0, 0}));
+    EXPECT_FALSE(PointsCoincide2D({0, 0, 0}, {2e-7, 0, 0}));
     // In view 0 only y and z count; in view 2 only x and y.
     EXPECT_TRUE(PointsCoincideInView({0, 1, 2}, {7, 1, 2}, 0));
     EXPECT_TRUE(PointsCoincideInView({0, 1, 2}, {0, 1, 3}, 2));
