@@ -7,10 +7,9 @@
 #include "app/AboutDlg.h"
 #include "app/AppMessages.h"
 #include "app/AppResources.h"
+#include "app/PlanDocTemplate.h"
 #include "app/VersionText.h"
-#include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
-#include "app/frame/QvxView.h"
 #include "document/QvxDoc.h"
 #include "dwgkit/core/DwgKitContext.h"
 #include "foundation/DateTime.h"
@@ -181,8 +180,7 @@ BOOL CQvxApp::InitInstance()
     mPreferences->MigratePaths();
     LoadStdProfileSettings(mPreferences->mFilesInMRU > 0 ? mPreferences->mFilesInMRU : 8);
 
-    AddDocTemplate(new CMultiDocTemplate(kPlanResource, RUNTIME_CLASS(CQvxDoc), RUNTIME_CLASS(CChildFrame),
-                                         RUNTIME_CLASS(CQvxView)));
+    AddDocTemplate(new CPlanDocTemplate(mServices));
     CRandomMT::Seed(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     mAutoSaveBaseTime = Now();
 

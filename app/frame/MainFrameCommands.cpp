@@ -62,6 +62,10 @@ void CMainFrame::SetPlanViewSize(int width, int height)
     CView* view = ActivePlanView();
     if (!view)
         return;
+    // The frame's size reaches the plan view through a maximised document window.
+    BOOL maximized = FALSE;
+    if (CMDIChildWnd* child = MDIGetActive(&maximized); child && !maximized)
+        MDIMaximize(child);
     const CSize request = OrientedSize(ClientSize(*view), CSize(width, height));
     CSize previous(-1, -1);
     // Each round corrects by what the frame's bars and borders took; it ends when the view has
@@ -73,7 +77,12 @@ void CMainFrame::SetPlanViewSize(int width, int height)
         const CSize viewSize = ClientSize(*view);
         CRect wanted(frameClient.TopLeft(), CSize(frameClient.Width() - viewSize.cx + request.cx,
                                                   frameClient.Height() - viewSize.cy + request.cy));
-        ::AdjustWindowRectEx(&wanted, GetStyle(), FALSE, GetExStyle());
+        ::AdjustWindowRectEx(&wanted, GetStyle(), ::GetMenu(m_hWnd) != nullptr, GetExStyle());
+        // The frame is never made larger than the screen.
+        CRect screen;
+        ::GetWindowRect(::GetDesktopWindow(), &screen);
+        wanted.right = wanted.left + std::min(wanted.Width(), screen.Width());
+        wanted.bottom = wanted.top + std::min(wanted.Height(), screen.Height());
         WINDOWPLACEMENT placement{};
         placement.length = sizeof(placement);
         GetWindowPlacement(&placement);

@@ -19,10 +19,13 @@
 #include "app/QvxApp.h"
 #include "app/VersionText.h"
 #include "app/frame/MainFrame.h"
+#include "document/CDocInfo.h"
 #include "foundation/ZelThread.h"
 #include "preferences/CWZPreferences.h"
 #include "platform/backend/Backends.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
+#include "platform/mfc/View.h"
 #include "platform/user/Desktop.h"
 #include "testsupport/TempFolder.h"
 
@@ -448,6 +451,65 @@ TEST_F(Startup, FrameAnswersThreadMessagesAndRunsOneVersionCheck)
     app.frame->SendMessage(appmsg::kVersionCheck); // never a second one
     EXPECT_EQ(p->mDateOfNextVersionCheck, 0);
 
+    app.SaveAllModified();
+    app.mMainFrame->DestroyWindow();
+    app.ExitInstance();
+}
+
+TEST_F(Startup, ClosingStopsTheCalcThreadsOfOpenDocuments)
+{
+    const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+    WriteSetting(prefs, "StartupWizard1", 0);
+    WriteSetting(prefs, "EnableTip", 0);
+    WriteSetting(prefs, "MultiThreaded", 1);
+    CTestApp app;
+    char name[] = "qvx";
+    char* argv[] = {name};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    RunStartup(app);
+    CDocInfo* doc = app.GetActiveDocInfo();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->mCalcThread, nullptr); // started by the program's services with the new document
+    EXPECT_EQ(GetThreadCount(), 1);
+    EXPECT_TRUE(app.SaveAllModified());
+    EXPECT_TRUE(doc->mCalcThreadEnded);
+    EXPECT_EQ(GetThreadCount(), 0);
+    app.mMainFrame->DestroyWindow();
+    app.ExitInstance();
+}
+
+TEST_F(Startup, WindowSizePresetSizesThePlanView)
+{
+    const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+    WriteSetting(prefs, "StartupWizard1", 0);
+    WriteSetting(prefs, "EnableTip", 0);
+    std::vector<std::string> boxes;
+    auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest& r) {
+        boxes.push_back(r.text);
+        return IDOK;
+    });
+    CTestApp app;
+    char name[] = "qvx";
+    char* argv[] = {name};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    RunStartup(app);
+    CView* view = app.frame->ActivePlanView();
+    ASSERT_NE(view, nullptr);
+    CRect before;
+    view->GetClientRect(&before);
+    app.frame->SendMessage(WM_COMMAND, 34910); // 640 x 480
+    CRect after;
+    view->GetClientRect(&after);
+    const CSize expected = CMainFrame::OrientedSize(CSize(before.Width(), before.Height()), CSize(640, 480));
+    EXPECT_EQ(CSize(after.Width(), after.Height()), expected);
+    EXPECT_TRUE(boxes.empty());
+    // A size beyond the screen stops with the size reached.
+    app.frame->SetPlanViewSize(20000, 15000);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("The viewable area is limited to ", 0), 0u) << boxes[0];
+    qvx::SetMessageBoxHook(previous);
     app.SaveAllModified();
     app.mMainFrame->DestroyWindow();
     app.ExitInstance();
