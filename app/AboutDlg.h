@@ -2,7 +2,7 @@
 // The About box: a random picture, the version line, the maker and two links to the maker's site.
 
 #include "app/StaticLink.h"
-#include "platform/gdi/AfxGdi.h"
+#include "platform/mfc/DC.h"
 #include "platform/mfc/Dialog.h"
 
 class CAboutDlg : public CDialog {
