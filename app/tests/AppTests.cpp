@@ -472,6 +472,9 @@ TEST_F(Startup, ClosingStopsTheCalcThreadsOfOpenDocuments)
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->mCalcThread, nullptr); // started by the program's services with the new document
     EXPECT_EQ(GetThreadCount(), 1);
+    // One step answered: the thread waits for requests now, where stop-all wakes it.
+    doc->mStepRequest.Set();
+    ASSERT_TRUE(doc->mStepDone.Wait(5000));
     EXPECT_TRUE(app.SaveAllModified());
     EXPECT_TRUE(doc->mCalcThreadEnded);
     EXPECT_EQ(GetThreadCount(), 0);
