@@ -12,4 +12,15 @@ constexpr UINT kStartupStep = 0x8861;
 constexpr UINT kHandCursor = 0x886A;
 constexpr UINT kVersionCheck = 0x886C;
 constexpr UINT kPlanTick = 0x8866;
+constexpr UINT kShowTip = 0x8863;
+constexpr UINT kKillTimer = 0x8853;
+constexpr UINT kKillTimerToo = 0x885B;
+constexpr UINT kThreadStatusText = 0x8858; // duration / text, or 0 / CThreadMsg
+constexpr UINT kStickyStatusId = 0x8859;   // string id / duration
+constexpr UINT kStatusId = 0x8860;         // - / string id
+constexpr UINT kThreadMessageBox = 0x8868; // string id, or 0 / CThreadMsg
+constexpr UINT kLayoutWizard = 0x8865;
+constexpr UINT kTexturesMissing = 0x8875;
+constexpr UINT kVersionCheckDone = 0x8876; // the release check's result is ready
+constexpr UINT kSetPlanViewSize = 0x8006;  // width / height
 } // namespace appmsg

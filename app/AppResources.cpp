@@ -1,5 +1,7 @@
 #include "app/AppResources.h"
 
+#include "app/AppDialogResources.h"
+
 #include "platform/user/Resources.h"
 
 namespace {
@@ -69,6 +71,6 @@ END
 
 bool LoadAppResources()
 {
-    static const bool loaded = user::LoadResourceScript(kScript);
+    static const bool loaded = user::LoadResourceScript(kScript) && LoadAppDialogResources();
     return loaded;
 }

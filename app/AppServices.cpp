@@ -1,7 +1,10 @@
 #include "app/AppServices.h"
 
+#include "app/CalcThread.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
+#include "document/QvxDoc.h"
+#include "foundation/LogFile.h"
 
 void CAppProgramServices::ShowStatusText(const CString& text, int durationMs)
 {
@@ -60,4 +63,10 @@ void CAppProgramServices::RecalcLayout()
 {
     if (HasMainFrame())
         mApp.mMainFrame->RecalcLayout();
+}
+
+void CAppProgramServices::StartCalcThread(CQvxDoc& doc)
+{
+    if (!::StartCalcThread(doc.Info()))
+        LogPrintf("The calculation thread of \"%s\" could not be started", doc.GetTitle().GetString());
 }

@@ -20,6 +20,7 @@ public:
     bool IsCtrlHeld() override;
     bool HasMainFrame() override;
     void RecalcLayout() override;
+    void StartCalcThread(CQvxDoc& doc) override;
 
 private:
     CQvxApp& mApp;

@@ -4,17 +4,18 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "app/AboutDlg.h"
 #include "app/AppMessages.h"
 #include "app/AppResources.h"
+#include "app/PlanDocTemplate.h"
 #include "app/VersionText.h"
-#include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
-#include "app/frame/QvxView.h"
 #include "document/QvxDoc.h"
 #include "dwgkit/core/DwgKitContext.h"
 #include "foundation/DateTime.h"
 #include "foundation/LogFile.h"
 #include "foundation/RandomMT.h"
+#include "foundation/ZelThread.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
 #include "platform/mfc/DocTemplate.h"
@@ -75,9 +76,8 @@ CQvxApp::~CQvxApp() = default;
 
 void CQvxApp::OnAppAbout()
 {
-    CString version;
-    GetProgramVersionString(version);
-    AfxMessageBox("Quorvantis version " + version, MB_OK | MB_ICONINFORMATION);
+    CAboutDlg about(mMainFrame);
+    about.DoModal();
 }
 
 CQvxApp* QvxApp()
@@ -180,8 +180,7 @@ BOOL CQvxApp::InitInstance()
     mPreferences->MigratePaths();
     LoadStdProfileSettings(mPreferences->mFilesInMRU > 0 ? mPreferences->mFilesInMRU : 8);
 
-    AddDocTemplate(new CMultiDocTemplate(kPlanResource, RUNTIME_CLASS(CQvxDoc), RUNTIME_CLASS(CChildFrame),
-                                         RUNTIME_CLASS(CQvxView)));
+    AddDocTemplate(new CPlanDocTemplate(mServices));
     CRandomMT::Seed(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     mAutoSaveBaseTime = Now();
 
@@ -290,7 +289,7 @@ BOOL CQvxApp::IdleStartupStep()
         mStartupGraceTime = 0;
     if (!mMainFrame)
         return TRUE;
-    if (mSessionEnding) {
+    if (mSessionEnding || IsShuttingDown()) {
         PostToFrame(appmsg::kStartupStep);
         mStartupActionPosted = true;
         mLibraryLoading = false;
@@ -403,28 +402,46 @@ void CQvxApp::ReleaseOurClipboardData()
     ::CloseClipboard();
 }
 
+void CQvxApp::SetShuttingDown(bool on)
+{
+    mShuttingDown = on;
+    SetProgramExiting(on);
+}
+
 BOOL CQvxApp::SaveAllModified()
 {
     if (mMainFrame && mMainFrame->m_hWnd)
         mMainFrame->KillTimer(1);
-    mShuttingDown = true;
+    SetShuttingDown(true);
     if (!CWinApp::SaveAllModified() && !mSessionEnding) {
-        mShuttingDown = false;
+        SetShuttingDown(false);
         if (mMainFrame && mMainFrame->m_hWnd)
             mMainFrame->PostMessage(appmsg::kRestartTimer);
         return FALSE;
     }
     if (mMainFrame)
         mMainFrame->SaveFrameStateAtClose();
+    if (!CZelThread::StopAllAndWait())
+        LogPrintf("Worker threads still running after %u ms", static_cast<unsigned>(CZelThread::kStopWaitMs));
     mTimedMessages.Clear();
     ReleaseOurClipboardData();
     return TRUE;
 }
 
+void CQvxApp::WaitForWorkerThreads()
+{
+    CZelThread::StopAll();
+    // What the workers use (documents, models, preferences, the toolkit) goes only after every one
+    // has ended; each ends at its next step once told to stop.
+    while (GetThreadCount() > 0)
+        CZelThread::WaitAllEnded();
+}
+
 int CQvxApp::ExitInstance()
 {
     mStartupDone = 0;
-    mShuttingDown = true;
+    SetShuttingDown(true);
+    WaitForWorkerThreads();
     if (mDwgKitStarted)
         DwgKitTerm();
     mDwgKitStarted = false;

@@ -77,8 +77,9 @@ public:
     bool mRepaintPlanOnce = false;
     bool mDwgKitStarted = false;
     UINT mClipboardFormat = 0;
+    // Nobody can answer dialogs (the memory desktop): start-up dialogs take their Cancel.
+    bool mUnattended = false;
 
-    // The About box's first form: the version line in a message box.
     afx_msg void OnAppAbout();
 
 protected:
@@ -96,6 +97,8 @@ private:
     void IdleSteadyStep(CDocInfo* doc);
     void PostToFrame(UINT message);
     void ReleaseOurClipboardData();
+    void SetShuttingDown(bool on);
+    void WaitForWorkerThreads();
 
     CString mRefusedCompany;
     CAppProfile mProfile{"Quorvantis"};

@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     {
         CClosingApp app;
         app.closeWhenIdle = headless || EnvFlag("QVX_CLOSE_WHEN_IDLE");
+        app.mUnattended = headless;
         code = AfxWinMain(argc, argv);
     }
     user::ResetWindowSystem();

@@ -97,6 +97,9 @@ CDocInfo::CDocInfo()
 CDocInfo::~CDocInfo()
 {
     DeleteContents();
+    // The calculation thread works on this state under its mutex: both may go only once it has ended.
+    while (!StopCalcThread()) {
+    }
 }
 
 void CDocInfo::SetDefaults(bool isLibrary)
@@ -313,8 +316,10 @@ bool CDocInfo::StopCalcThread()
     mStepRequest.Set();
     while (!mCalcThreadEnded && TheClock().NowMs() - start < 5000.0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!mCalcThreadEnded)
+        return false; // still running: the thread is kept, so nothing it uses is freed under it
     mCalcThread = nullptr;
-    return mCalcThreadEnded;
+    return true;
 }
 
 void CDocInfo::DeleteContents()

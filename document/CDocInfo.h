@@ -269,8 +269,12 @@ public:
     std::atomic<bool> mStopCalcThread{false};
     std::atomic<bool> mCalcThreadEnded{false};
     double mStartTime = 0.0;
-    // Asks the calculation thread to stop and waits for it at most 5000 ms; false when it did not end.
+    // Asks the calculation thread to stop and waits for it at most 5000 ms; false when it did not end
+    // (then mCalcThread stays set).
     bool StopCalcThread();
+    // One step of the document's animation clock; the animation code hooks in here.
+    void AnimationTick(int steps) { mAnimationSteps += steps; }
+    std::atomic<long> mAnimationSteps{0};
 
     // ---------------------------------------------------------------- state
     bool mModified = false;

@@ -25,6 +25,8 @@ ThreadTable& Table()
 
 std::atomic<int> gShuttingDown{0};
 std::atomic<int> gClosingAll{0};
+std::atomic<bool> gProgramExiting{false};
+std::atomic<bool> g3DSwitching{false};
 std::atomic<ZelThreadProc> gProcedure{nullptr};
 thread_local CZelThread* tCurrent = nullptr;
 
@@ -34,6 +36,10 @@ bool IsShuttingDown() { return gShuttingDown.load() != 0; }
 bool IsClosingAll() { return gClosingAll.load() != 0; }
 void SetClosingAll(bool on) { gClosingAll.store(on ? 1 : 0); }
 void ClearShuttingDown() { gShuttingDown.store(0); }
+bool IsProgramExiting() { return gProgramExiting.load(); }
+void SetProgramExiting(bool on) { gProgramExiting.store(on); }
+bool Is3DSwitching() { return g3DSwitching.load(); }
+void Set3DSwitching(bool on) { g3DSwitching.store(on); }
 Event& AllThreadsEndedEvent() { return Table().allEnded; }
 Event& StopThreadsEvent() { return Table().stop; }
 

@@ -81,6 +81,12 @@ bool IsClosingAll();
 void SetClosingAll(bool on);
 // For a process that starts its workers over (tests): clears the shutting-down flag.
 void ClearShuttingDown();
+// Set by the program while it saves and exits; workers end at their next step.
+bool IsProgramExiting();
+void SetProgramExiting(bool on);
+// Set while a document changes between its plan and its 3D view; workers skip their steps.
+bool Is3DSwitching();
+void Set3DSwitching(bool on);
 
 // Table state, for diagnostics.
 int GetThreadCount();

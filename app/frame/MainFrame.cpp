@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/AppCommands.h"
 #include "app/AppMessages.h"
 #include "app/QvxApp.h"
+#include "app/SplashScreen.h"
+#include "app/VersionCheck.h"
 #include "document/QvxDoc.h"
+#include "foundation/ZelThread.h"
 #include "preferences/CWZPreferences.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, SECMDIFrameWnd)
@@ -19,6 +23,34 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECMDIFrameWnd)
     ON_MESSAGE(appmsg::kRestartTimer, OnRestartTimer)
     ON_MESSAGE(appmsg::kHandCursor, OnHandCursor)
     ON_MESSAGE(appmsg::kVersionCheck, OnVersionCheck)
+    ON_MESSAGE(appmsg::kVersionCheckDone, OnVersionCheckDone)
+    ON_MESSAGE(appmsg::kShowTip, OnShowTip)
+    ON_MESSAGE(appmsg::kLayoutWizard, OnStartLayoutWizard)
+    ON_MESSAGE(appmsg::kTexturesMissing, OnTexturesMissing)
+    ON_MESSAGE(appmsg::kThreadStatusText, OnThreadStatusText)
+    ON_MESSAGE(appmsg::kThreadMessageBox, OnThreadMessageBox)
+    ON_MESSAGE(appmsg::kStickyStatusId, OnStickyStatusId)
+    ON_MESSAGE(appmsg::kStatusId, OnStatusId)
+    ON_MESSAGE(appmsg::kKillTimer, OnKillTimer)
+    ON_MESSAGE(appmsg::kKillTimerToo, OnKillTimer)
+    ON_MESSAGE(appmsg::kSetPlanViewSize, OnSetPlanViewSize)
+    ON_COMMAND_RANGE(appcmd::kFirstWindowSize, appcmd::kLastWindowSize, OnWindowSize)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kFirstWindowSize, appcmd::kLastWindowSize, OnUpdateWindowSize)
+    ON_COMMAND_RANGE(appcmd::kWindowSize100, appcmd::kWindowSize100, OnWindowSize)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kWindowSize100, appcmd::kWindowSize100, OnUpdateWindowSize)
+    ON_COMMAND_RANGE(appcmd::kWindowSize240, appcmd::kWindowSize240, OnWindowSize)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kWindowSize240, appcmd::kWindowSize240, OnUpdateWindowSize)
+    ON_COMMAND_RANGE(appcmd::kWindowSize1200, appcmd::kWindowSize1200, OnWindowSize)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kWindowSize1200, appcmd::kWindowSize1200, OnUpdateWindowSize)
+    ON_COMMAND_RANGE(appcmd::kIncreasePositionWidth, appcmd::kDecreasePositionWidth, OnPositionWidth)
+    ON_COMMAND(appcmd::kCheckForUpdates, OnCheckForUpdates)
+    ON_COMMAND(appcmd::kViewRecentUpdates, OnViewRecentUpdates)
+    ON_COMMAND(appcmd::kTipOfDay, OnTipOfDay)
+    ON_COMMAND(appcmd::kTutorial, OnTutorial)
+    ON_UPDATE_COMMAND_UI(appcmd::kOptions, OnUpdateNotBuilt)
+    ON_UPDATE_COMMAND_UI(appcmd::kSystemInformation, OnUpdateNotBuilt)
+    ON_UPDATE_COMMAND_UI(appcmd::kCustomWindowSize, OnUpdateNotBuilt)
+    ON_UPDATE_COMMAND_UI(appcmd::kLayoutWizard, OnUpdateNotBuilt)
 END_MESSAGE_MAP()
 
 namespace {
@@ -50,11 +82,6 @@ CMainFrame::~CMainFrame()
 {
     if (CQvxApp* app = QvxApp(); app && app->mMainFrame == this)
         app->mMainFrame = nullptr;
-}
-
-int CMainFrame::PositionPaneWidth(int statusWidth)
-{
-    return std::max(10, statusWidth * 3 / 4);
 }
 
 bool CMainFrame::ParseWindowPlacement(const CString& text, WINDOWPLACEMENT& placement)
@@ -94,7 +121,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         !mStatusBar.SetIndicators(kStatusIndicators, kStatusPanes))
         return -1;
     CWinApp* app = AfxGetApp();
-    const int width = PositionPaneWidth(static_cast<int>(app->GetProfileInt("Settings", "StatusWidth", 75)));
+    const int width = static_cast<int>(app->GetProfileInt("Settings", "StatusWidth", 75));
     mStatusBar.SetPaneInfo(0, 0, SBPS_STRETCH, 10);
     for (int pane = 3; pane < kStatusPanes; ++pane)
         mStatusBar.SetPaneInfo(pane, kStatusIndicators[pane], 0, width);
@@ -109,7 +136,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CMainFrame::CreateSplash()
 {
-    mSplashWindow = std::make_unique<CWnd>();
+    auto splash = std::make_unique<CSplashScreen>();
+    if (!splash->Create(this))
+        return;
+    mSplashWindow = std::move(splash);
     mSplash = mSplashWindow.get();
 }
 
@@ -117,6 +147,8 @@ void CMainFrame::CloseSplash()
 {
     if (mSplash) {
         mSplashCloseTime = 1.0;
+        if (mSplash->m_hWnd)
+            mSplash->SendMessage(WM_CLOSE);
         mSplashWindow.reset();
         mSplash = nullptr;
     }
@@ -148,13 +180,25 @@ CView* CMainFrame::ActivePlanView()
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != kTimerId || !mCreated) {
+    if (nIDEvent != kTimerId) {
         SECMDIFrameWnd::OnTimer(nIDEvent);
         return;
     }
-    FramePoster poster;
-    if (CQvxApp* app = QvxApp())
-        app->mTimedMessages.PostDue(poster, CQvxApp::Now());
+    // Killed first and started again last, so a slow tick never queues a second one.
+    KillTimer(kTimerId);
+    CQvxApp* app = QvxApp();
+    if (mCreated && app && !app->mShuttingDown && !IsShuttingDown() && !Is3DSwitching()) {
+        FramePoster poster;
+        // Due strictly before the previous tick's time: one due exactly now waits for the next tick.
+        app->mTimedMessages.PostDue(poster, GetTickTime());
+        SetTickTime(CQvxApp::Now());
+    }
+    SetTimer(kTimerId, mTimerInterval, nullptr);
+}
+
+int CMainFrame::TimerInterval(bool in3D)
+{
+    return in3D ? 250 : 30;
 }
 
 LRESULT CMainFrame::OnReloadLibraryBar(WPARAM, LPARAM)
@@ -167,6 +211,9 @@ LRESULT CMainFrame::OnReloadLibraryBar(WPARAM, LPARAM)
 
 LRESULT CMainFrame::OnStartupStep(WPARAM, LPARAM)
 {
+    CQvxApp* app = QvxApp();
+    if (mSplash && !mTipShown && app && app->Preferences() && app->Preferences()->mEnableTip)
+        PostMessage(appmsg::kShowTip);
     CloseSplash();
     SetFocus();
     OnRestartTimer(0, 0);
@@ -176,6 +223,9 @@ LRESULT CMainFrame::OnStartupStep(WPARAM, LPARAM)
 LRESULT CMainFrame::OnRestartTimer(WPARAM, LPARAM)
 {
     KillTimer(kTimerId);
+    CQvxApp* app = QvxApp();
+    const CDocInfo* doc = app ? app->GetActiveDocInfo() : nullptr;
+    mTimerInterval = TimerInterval(doc && doc->mIn3DMode);
     SetTimer(kTimerId, mTimerInterval, nullptr);
     return 0;
 }
@@ -196,20 +246,21 @@ LRESULT CMainFrame::OnStartupAction(WPARAM, LPARAM)
     PostMessage(appmsg::kStartupStep);
     if (app->mFirstDocumentSettled)
         return 0;
-    // Without the wizard dialog the start-up takes the wizard's Cancel: a new document.
     if (app->Preferences() && app->Preferences()->mStartupWizard)
-        PostMessage(WM_COMMAND, ID_FILE_NEW);
+        RunStartupWizard();
     app->mFirstDocumentSettled = true;
     return 0;
 }
 
-LRESULT CMainFrame::OnVersionCheck(WPARAM, LPARAM)
+LRESULT CMainFrame::OnVersionCheck(WPARAM, LPARAM lParam)
 {
-    // Deferred once more, so the frame is settled before the check runs.
-    if (!mVersionCheckDeferred) {
-        mVersionCheckDeferred = true;
+    // Deferred once more, so the frame is settled before the check runs; never a second check.
+    ++mVersionCheckArrivals;
+    if (mVersionCheckArrivals == 1) {
         if (CQvxApp* app = QvxApp())
             app->mTimedMessages.PostTimedMessage(m_hWnd, appmsg::kVersionCheck, 500, 0, 0);
+    } else if (mVersionCheckArrivals == 2) {
+        CheckForNewVersion(static_cast<unsigned>(lParam));
     }
     return 0;
 }

@@ -6,6 +6,11 @@
 #include "uikit/docking/SECMDIFrameWnd.h"
 
 class CView;
+namespace versioncheck {
+class Checker;
+struct Result;
+struct Source;
+} // namespace versioncheck
 
 class CMainFrame : public SECMDIFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -29,8 +34,31 @@ public:
     // Placement text "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d" in Settings; false unless all ten numbers parse.
     static bool ParseWindowPlacement(const CString& text, WINDOWPLACEMENT& placement);
     static CString FormatWindowPlacement(const WINDOWPLACEMENT& placement);
-    // The width of the four position panes from StatusWidth.
-    static int PositionPaneWidth(int statusWidth);
+
+    // Start-up: the wizard (0x8848), the tip of the day (0x8863), the tutorial.
+    void RunStartupWizard();
+    void ShowTipOfDay();
+    void OpenTutorial();
+    bool mTipShown = false;
+
+    // Release check (flags of versioncheck): starts the fetch; the answer arrives as a message.
+    void CheckForNewVersion(unsigned flags);
+    versioncheck::Source VersionSource() const;
+    void ShowVersionResult(const versioncheck::Result& result);
+
+    // Window sizes: sets the plan view's client size, keeping its orientation (see the cpp).
+    void SetPlanViewSize(int width, int height);
+    // The size to ask for: a request across the view's orientation is turned, unless the view
+    // already has the turned size.
+    static CSize OrientedSize(CSize view, CSize request);
+    // StatusWidth after "decrease position width".
+    static int DecreasedStatusWidth(int statusWidth);
+    // Gives the four position panes the width.
+    void ApplyPositionWidth(int width);
+    // The frame timer's interval: 250 ms while the active document shows its 3D view, else 30 ms.
+    static int TimerInterval(bool in3D);
+    // The missing-textures text for a count and the log's path.
+    static CString TexturesMissingText(int count, const CString& logPath);
 
     CWnd* mSplash = nullptr;
     double mSplashCloseTime = 0;
@@ -47,10 +75,29 @@ protected:
     afx_msg LRESULT OnRestartTimer(WPARAM, LPARAM);
     afx_msg LRESULT OnHandCursor(WPARAM, LPARAM);
     afx_msg LRESULT OnVersionCheck(WPARAM, LPARAM);
+    afx_msg LRESULT OnVersionCheckDone(WPARAM, LPARAM);
+    afx_msg LRESULT OnShowTip(WPARAM, LPARAM);
+    afx_msg LRESULT OnStartLayoutWizard(WPARAM, LPARAM);
+    afx_msg LRESULT OnTexturesMissing(WPARAM, LPARAM);
+    afx_msg LRESULT OnThreadStatusText(WPARAM, LPARAM);
+    afx_msg LRESULT OnThreadMessageBox(WPARAM, LPARAM);
+    afx_msg LRESULT OnStickyStatusId(WPARAM, LPARAM);
+    afx_msg LRESULT OnStatusId(WPARAM, LPARAM);
+    afx_msg LRESULT OnKillTimer(WPARAM, LPARAM);
+    afx_msg LRESULT OnSetPlanViewSize(WPARAM, LPARAM);
+    afx_msg void OnWindowSize(UINT id);
+    afx_msg void OnUpdateWindowSize(CCmdUI* pCmdUI);
+    afx_msg void OnPositionWidth(UINT id);
+    afx_msg void OnCheckForUpdates();
+    afx_msg void OnViewRecentUpdates();
+    afx_msg void OnTipOfDay();
+    afx_msg void OnTutorial();
+    afx_msg void OnUpdateNotBuilt(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
     CStatusBar mStatusBar;
-    bool mVersionCheckDeferred = false;
+    int mVersionCheckArrivals = 0;
+    std::unique_ptr<versioncheck::Checker> mVersionChecker;
     std::unique_ptr<CWnd> mSplashWindow;
 };

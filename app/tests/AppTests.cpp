@@ -5,17 +5,27 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <set>
 #include <numbers>
 #include <vector>
 
+#include "app/AboutDlg.h"
 #include "app/AppMessages.h"
+#include "app/AppResources.h"
+#include "app/ShellOpen.h"
 #include "app/CommandLineInfoEx.h"
 #include "app/Compass.h"
 #include "app/QvxApp.h"
 #include "app/VersionText.h"
 #include "app/frame/MainFrame.h"
+#include "document/CDocInfo.h"
+#include "foundation/ZelThread.h"
+#include "preferences/CWZPreferences.h"
 #include "platform/backend/Backends.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
+#include "platform/mfc/View.h"
 #include "platform/user/Desktop.h"
 #include "testsupport/TempFolder.h"
 
@@ -105,9 +115,74 @@ TEST(MainFrame, PlacementTextAndPaneWidth)
     EXPECT_STREQ(CMainFrame::FormatWindowPlacement(p).GetString(), "0,1,-1,-1,-1,-1,10,20,810,620");
     for (const char* bad : {"0,1,-1,-1,-1,-1,10,20,810", "", "garbage", "0,1,-1,-1,-1,-1,10,20,810,620,7"})
         EXPECT_FALSE(CMainFrame::ParseWindowPlacement(bad, p)) << bad;
-    EXPECT_EQ(CMainFrame::PositionPaneWidth(14), 10);
-    EXPECT_EQ(CMainFrame::PositionPaneWidth(20), 15);
-    EXPECT_EQ(CMainFrame::PositionPaneWidth(-5), 10);
+}
+
+TEST(MainFrame, CommandRules)
+{
+    struct Size {
+        CSize view, request, result;
+    } sizes[] = {
+        {{600, 800}, {800, 600}, {800, 600}}, // the view already has the turned size
+        {{500, 700}, {800, 600}, {600, 800}}, // kept portrait
+        {{700, 500}, {600, 800}, {800, 600}}, // kept landscape
+        {{700, 500}, {800, 600}, {800, 600}},
+        {{500, 500}, {800, 600}, {800, 600}}, // a square view keeps the request
+    };
+    for (const Size& c : sizes)
+        EXPECT_EQ(CMainFrame::OrientedSize(c.view, c.request), c.result) << c.view.cx << "x" << c.view.cy;
+    for (auto [from, to] : {std::pair{14, 10}, {20, 15}, {15, 10}, {-3, 10}, {1000, 995}})
+        EXPECT_EQ(CMainFrame::DecreasedStatusWidth(from), to) << from;
+    EXPECT_EQ(CMainFrame::TimerInterval(false), 30);
+    EXPECT_EQ(CMainFrame::TimerInterval(true), 250);
+}
+
+TEST(MainFrame, MissingTexturesText)
+{
+    LoadAppResources();
+    EXPECT_STREQ(CMainFrame::TexturesMissingText(1, "/tmp/qvx.log").GetString(),
+                 "1 texture file was missing.\n\nPlease review /tmp/qvx.log for details.");
+    EXPECT_STREQ(CMainFrame::TexturesMissingText(3, "/tmp/qvx.log").GetString(),
+                 "3 texture files were missing.\n\nPlease review /tmp/qvx.log for details.");
+}
+
+TEST(AboutBox, VersionLineAndPictures)
+{
+    EXPECT_STREQ(CAboutDlg::VersionLine("Quorvantis version x.yy.zzz.aaa", "9.00.014").GetString(),
+                 "Quorvantis version 9.00.014");
+    EXPECT_STREQ(CAboutDlg::VersionLine("no marker", "9.00.014").GetString(), "9.00.014");
+    std::set<UINT> pictures;
+    for (unsigned r = 0; r < 12; ++r)
+        pictures.insert(CAboutDlg::PictureFor(r));
+    EXPECT_EQ(pictures.size(), 6u);
+}
+
+TEST(ShellOpen, OnlyHttpsLinksAndExistingFiles)
+{
+    qvx::test::TempFolder folder{"qvx-open-"};
+    const std::string file = folder.File("manual.pdf");
+    std::ofstream(file) << "pdf";
+    struct Case {
+        std::string target;
+        bool allowed;
+    } cases[] = {
+        {"https://www.quorvantis.example/", true},
+        {file, true},
+        {"http://www.quorvantis.example/", false},
+        {"https://a b", false},
+        {"https://x\n--help", false},
+        {"--help", false},
+        {"file:///etc/passwd", false},
+        {folder.File("missing.pdf"), false},
+        {folder.Path().string(), false}, // a folder is not a file
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        std::string argument;
+        EXPECT_EQ(ShellOpenTarget(c.target, argument), c.allowed) << c.target;
+    }
+    std::string argument;
+    ASSERT_TRUE(ShellOpenTarget(file, argument));
+    EXPECT_EQ(argument.front(), '/');
 }
 
 // Records the start-up messages the frame receives, in order.
@@ -138,6 +213,8 @@ protected:
         setenv("QVX_REGISTRY", folder.File("registry").c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", folder.File("docs").c_str(), 1);
         qvx::TakeRegistryProblem();
+        ClearShuttingDown();
+        SetProgramExiting(false);
         user::SetBackend(&desktop);
     }
     void TearDown() override
@@ -248,6 +325,197 @@ TEST_F(Startup, BadRegSwitchKeepsDefaultBranch)
         app.ExitInstance();
         user::ResetWindowSystem();
     }
+}
+
+// Answers the start-up wizard from inside its modal loop: picks an option (or none) and a button.
+struct WizardAnswer {
+    int option = -1;
+    int button = IDCANCEL;
+    int shown = 0;
+};
+WizardAnswer gWizard;
+
+LRESULT AnswerWizard(int code, WPARAM, LPARAM)
+{
+    HWND active = ::GetActiveWindow();
+    char caption[64] = {};
+    if (code != MSGF_DIALOGBOX || !active || ::GetWindowText(active, caption, sizeof(caption)) == 0 ||
+        std::string(caption) != "Startup Wizard")
+        return 0;
+    if (gWizard.shown++ == 0) {
+        if (gWizard.option >= 0)
+            ::CheckRadioButton(active, 3901, 3905, 3901 + gWizard.option);
+        ::PostMessage(active, WM_COMMAND, gWizard.button, 0);
+    }
+    return 0;
+}
+
+TEST_F(Startup, WizardComesBeforeAnyDocumentAndCancelStartsANewOne)
+{
+    const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+    WriteSetting(prefs, "EnableTip", 0);
+    WriteSetting("Software\\Zeltor\\Quorvantis\\Settings", "StartupMode", 3);
+    struct Case {
+        int option;
+        int button;
+        DWORD modeAfter;
+    } cases[] = {{-1, IDCANCEL, 3}, {4, IDOK, 4}};
+    for (const Case& c : cases) {
+        gWizard = {c.option, c.button, 0};
+        HHOOK hook = ::SetWindowsHookEx(WH_MSGFILTER, AnswerWizard, nullptr, 0);
+        CTestApp app;
+        char name[] = "qvx";
+        char* argv[] = {name};
+        app.SetCommandLine(1, argv);
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.GetOpenDocumentCount(), 0); // nothing before the wizard has answered
+        RunStartup(app);
+        ::UnhookWindowsHookEx(hook);
+        EXPECT_EQ(gWizard.shown > 0, true);
+        EXPECT_EQ(app.mStartupDone, 1) << "start-up waits for the plan view of the new document";
+        EXPECT_EQ(app.GetOpenDocumentCount(), 1);
+        EXPECT_EQ(app.Preferences()->mStartupWizard, 1);
+        EXPECT_EQ(app.GetProfileInt("Settings", "StartupMode", 0), c.modeAfter);
+        // A second start-up action, now that a document exists, only posts the start-up step.
+        app.frame->received.clear();
+        app.frame->SendMessage(appmsg::kStartupAction);
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        EXPECT_EQ(app.frame->received, (std::vector<UINT>{appmsg::kStartupAction, appmsg::kStartupStep}));
+        EXPECT_EQ(app.GetOpenDocumentCount(), 1);
+        app.SaveAllModified();
+        app.mMainFrame->DestroyWindow();
+        app.ExitInstance();
+        user::ResetWindowSystem();
+        ClearShuttingDown();
+        SetProgramExiting(false);
+    }
+}
+
+TEST_F(Startup, UnattendedStartTakesTheWizardsCancel)
+{
+    CTestApp app;
+    app.mUnattended = true;
+    char name[] = "qvx";
+    char* argv[] = {name};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    RunStartup(app);
+    EXPECT_EQ(app.mStartupDone, 1);
+    EXPECT_EQ(app.GetOpenDocumentCount(), 1);
+    EXPECT_TRUE(app.frame->mTipShown); // EnableTip is on by default: offered, and skipped
+    app.SaveAllModified();
+    app.mMainFrame->DestroyWindow();
+    app.ExitInstance();
+}
+
+TEST_F(Startup, FrameAnswersThreadMessagesAndRunsOneVersionCheck)
+{
+    const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+    WriteSetting(prefs, "StartupWizard1", 0);
+    WriteSetting(prefs, "EnableTip", 0);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Zeltor\\Quorvantis\\Settings", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    // Nothing listens there: the check fails at once, without the network.
+    const char address[] = "https://127.0.0.1:1/version.txt";
+    RegSetValueEx(key, "VersionCheckAddress", 0, REG_SZ, reinterpret_cast<const BYTE*>(address), sizeof(address));
+    RegCloseKey(key);
+    CTestApp app;
+    char name[] = "qvx";
+    char* argv[] = {name};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    RunStartup(app);
+    ASSERT_EQ(app.mStartupDone, 1);
+
+    // A status text from a worker thread arrives through the timer; the frame deletes the record.
+    app.mTimedMessages.PostThreadMessage(app.frame->m_hWnd, appmsg::kThreadStatusText, "Computing", 5000);
+    for (int i = 0; i < 200 && app.frame->GetStatusText() != "Computing"; ++i) {
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        usleep(5000);
+    }
+    EXPECT_STREQ(app.frame->GetStatusText().GetString(), "Computing");
+
+    CWZPreferences* p = app.Preferences();
+    ASSERT_EQ(p->mDateOfNextVersionCheck, 0);
+    app.frame->SendMessage(appmsg::kVersionCheck); // deferred once more
+    EXPECT_EQ(p->mDateOfNextVersionCheck, 0);
+    app.frame->SendMessage(appmsg::kVersionCheck); // runs the check
+    EXPECT_GT(p->mDateOfNextVersionCheck, 0);
+    p->mDateOfNextVersionCheck = 0;
+    app.frame->SendMessage(appmsg::kVersionCheck); // never a second one
+    EXPECT_EQ(p->mDateOfNextVersionCheck, 0);
+
+    app.SaveAllModified();
+    app.mMainFrame->DestroyWindow();
+    app.ExitInstance();
+}
+
+TEST_F(Startup, ClosingStopsTheCalcThreadsOfOpenDocuments)
+{
+    const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+    WriteSetting(prefs, "StartupWizard1", 0);
+    WriteSetting(prefs, "EnableTip", 0);
+    WriteSetting(prefs, "MultiThreaded", 1);
+    CTestApp app;
+    char name[] = "qvx";
+    char* argv[] = {name};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    RunStartup(app);
+    CDocInfo* doc = app.GetActiveDocInfo();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->mCalcThread, nullptr); // started by the program's services with the new document
+    EXPECT_EQ(GetThreadCount(), 1);
+    // One step answered: the thread waits for requests now, where stop-all wakes it.
+    doc->mStepRequest.Set();
+    ASSERT_TRUE(doc->mStepDone.Wait(5000));
+    EXPECT_TRUE(app.SaveAllModified());
+    EXPECT_TRUE(doc->mCalcThreadEnded);
+    EXPECT_EQ(GetThreadCount(), 0);
+    app.mMainFrame->DestroyWindow();
+    app.ExitInstance();
+}
+
+TEST_F(Startup, WindowSizePresetSizesThePlanView)
+{
+    const char* prefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+    WriteSetting(prefs, "StartupWizard1", 0);
+    WriteSetting(prefs, "EnableTip", 0);
+    std::vector<std::string> boxes;
+    auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest& r) {
+        boxes.push_back(r.text);
+        return IDOK;
+    });
+    CTestApp app;
+    char name[] = "qvx";
+    char* argv[] = {name};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    RunStartup(app);
+    CView* view = app.frame->ActivePlanView();
+    ASSERT_NE(view, nullptr);
+    CRect before;
+    view->GetClientRect(&before);
+    app.frame->SendMessage(WM_COMMAND, 34910); // 640 x 480
+    CRect after;
+    view->GetClientRect(&after);
+    const CSize expected = CMainFrame::OrientedSize(CSize(before.Width(), before.Height()), CSize(640, 480));
+    EXPECT_EQ(CSize(after.Width(), after.Height()), expected);
+    EXPECT_TRUE(boxes.empty());
+    // A size beyond the screen stops with the size reached.
+    app.frame->SetPlanViewSize(20000, 15000);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("The viewable area is limited to ", 0), 0u) << boxes[0];
+    qvx::SetMessageBoxHook(previous);
+    app.SaveAllModified();
+    app.mMainFrame->DestroyWindow();
+    app.ExitInstance();
 }
 
 } // namespace

@@ -33,17 +33,43 @@ wait_for 30 xdotool search --name '^Quorvantis' >/dev/null 2>&1 || { echo "no wi
 win=$(xdotool search --name '^Quorvantis' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 
-# The screenshot shows our frame (placed at 40,30 on a first start): its active caption colour.
-# A loaded machine can take seconds for the first paint, so look until it shows.
-caption_shown() {
+# The frame's caption shows the active colour (placed at 40,30 on a first start).
+caption_active() {
     import -window root "$work/shot.png" 2>/dev/null || return 1
     pixel=$(/usr/bin/convert "$work/shot.png" -format "%[pixel:p{$((X + 240)),$((Y + 40))}]" info:)
+    echo "caption pixel: $pixel" >>"$work/pixels.log"
     case "$pixel" in
         *"10,36,106"*|*"0A246A"*|*"0a246a"*) return 0 ;;
+        *) return 1 ;;
     esac
+}
+caption_inactive() { ! caption_active; }
+wait_seconds() {  # wait_seconds <seconds> <command...>: by the clock, for slow commands
+    local until=$((SECONDS + $1)); shift
+    while [ $SECONDS -lt $until ]; do "$@" && return 0; sleep 0.2; done
     return 1
 }
-wait_for 30 caption_shown || { echo "caption colour not found: ${pixel:-no screenshot}"; exit 1; }
+
+# A first start asks the start-up wizard before any document: the frame's caption turns inactive
+# while the wizard is up; Escape takes its Cancel (a new plan) and the frame is active again.
+wait_seconds 30 caption_inactive || { echo "no start-up wizard"; tail -3 "$work/pixels.log"; exit 1; }
+xdotool windowfocus --sync "$win" 2>/dev/null
+# A key that arrives while the display window is still taking the focus can be lost: press again.
+press_until_active() {  # press_until_active <key>
+    for _ in 1 2 3 4 5; do
+        xdotool key "$1" 2>/dev/null
+        wait_seconds 4 caption_active && return 0
+    done
+    return 1
+}
+press_until_active Escape || { echo "caption colour not found: $pixel"; exit 1; }
+
+# Help > About opens the About box over the frame (its caption turns inactive); Enter closes it.
+xdotool key alt+h 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+wait_seconds 20 caption_inactive || { echo "no About box"; tail -3 "$work/pixels.log"; exit 1; }
+press_until_active Return || { echo "the About box did not close"; exit 1; }
 
 # Alt+F4 closes the frame, which ends the program with exit code 0 and keeps its placement.
 xdotool windowfocus --sync "$win" 2>/dev/null

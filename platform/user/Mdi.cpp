@@ -285,6 +285,19 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     }
+    case WM_SIZE:
+        // A maximised document window keeps filling the client as the frame is resized.
+        if (st && st->active && IsWindow(st->active)) {
+            const LONG style = GetWindowLong(st->active, GWL_STYLE);
+            if (style & WS_MAXIMIZE) {
+                RECT r;
+                GetClientRect(h, &r);
+                AdjustWindowRectEx(&r, style & ~(WS_MINIMIZE | WS_MAXIMIZE), FALSE, GetWindowLong(st->active, GWL_EXSTYLE));
+                SetWindowPos(st->active, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+        }
+        return DefWindowProc(h, msg, wp, lp);
     case WM_MDIMAXIMIZE:
     case WM_MDIRESTORE:
         if (!isDocument(h, reinterpret_cast<HWND>(wp)))

@@ -129,6 +129,20 @@ TEST_F(MdiTest, DocumentsActivateCycleMaximiseTogetherAndListThemselves)
     EXPECT_EQ(Active(), left[0]);
 }
 
+TEST_F(MdiTest, AMaximisedDocumentFollowsTheClientSize)
+{
+    HWND doc = NewDoc("one");
+    SendMessage(gClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(doc), 0);
+    for (int width : {500, 300}) {
+        MoveWindow(gClient, 0, 0, width, 200, TRUE);
+        RECT client, docClient;
+        GetClientRect(gClient, &client);
+        GetClientRect(doc, &docClient);
+        EXPECT_EQ(docClient.right, client.right) << width;
+        EXPECT_EQ(docClient.bottom, client.bottom) << width;
+    }
+}
+
 TEST_F(MdiTest, RequestsNamingAWindowThatIsNoDocumentAreIgnored)
 {
     HWND doc = NewDoc("One");

@@ -1,0 +1,254 @@
+#include "app/AppDialogResources.h"
+
+#include "platform/user/Resources.h"
+
+namespace {
+
+// The About box, the start-up wizard, the new-version dialog, the splash screen, their texts, and
+// the About box's six pictures.
+const char kScript[] = R"script(100 DIALOG 0, 0, 235, 120
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "About Quorvantis"
+FONT 8, "MS Sans Serif"
+BEGIN
+    CONTROL "", 3685, "Static", SS_BITMAP | SS_NOTIFY, 8, 8, 48, 24
+    LTEXT "Quorvantis version x.yy.zzz.aaa", 2784, 70, 10, 155, 8
+    LTEXT "Zeltor", -1, 70, 24, 155, 8
+    LTEXT "Model railway layout planning", -1, 70, 36, 155, 8
+    CONTROL "https://www.quorvantis.example/", 3683, "Static", SS_NOTIFY, 70, 52, 155, 8
+    CONTROL "All rights reserved.", 3727, "Static", SS_NOTIFY, 70, 68, 155, 8
+    DEFPUSHBUTTON "&OK", 1, 92, 96, 50, 14
+END
+
+396 DIALOG 0, 0, 270, 150
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Startup Wizard"
+FONT 8, "MS Sans Serif"
+BEGIN
+    AUTORADIOBUTTON "Open the &Tutorial (requires Adobe Acrobat to be installed on your computer)", 3901, 10, 10, 250, 10, WS_GROUP
+    AUTORADIOBUTTON "Start the &Layout Wizard to outline a Room or an N-Trak module", 3902, 10, 24, 250, 10
+    AUTORADIOBUTTON "&Open the most recently used drawing", 3903, 10, 38, 250, 10
+    AUTORADIOBUTTON "Start a new &Flex Track drawing", 3904, 10, 52, 250, 10
+    AUTORADIOBUTTON "Start a new &Sectional Track drawing", 3905, 10, 66, 250, 10
+    LTEXT "", 3906, 22, 80, 238, 8
+    AUTOCHECKBOX "&Present this screen when\nQuorvantis starts", 3907, 10, 100, 150, 20
+    DEFPUSHBUTTON "OK", 1, 155, 128, 50, 14
+    PUSHBUTTON "Cancel", 2, 210, 128, 50, 14
+END
+
+438 DIALOG 0, 0, 280, 170
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Quorvantis version checking"
+FONT 8, "MS Sans Serif"
+BEGIN
+    LTEXT "A newer version of Quorvantis is available", 3164, 10, 8, 260, 8
+    LTEXT "", 3163, 10, 20, 260, 8
+    LTEXT "General release", 3159, 10, 36, 80, 8
+    LTEXT "", 3155, 95, 36, 80, 8
+    LTEXT "", 3166, 180, 36, 90, 8
+    EDITTEXT 3749, 10, 48, 260, 40, ES_MULTILINE | ES_READONLY | WS_VSCROLL
+    LTEXT "Beta version", 3161, 10, 94, 80, 8
+    LTEXT "", 3157, 95, 94, 80, 8
+    LTEXT "", 3167, 180, 94, 90, 8
+    EDITTEXT 3098, 10, 106, 260, 30, ES_MULTILINE | ES_READONLY | WS_VSCROLL
+    PUSHBUTTON "&Visit Release Site", 1, 10, 148, 80, 14
+    PUSHBUTTON "Visit &Beta Site", 217, 100, 148, 80, 14
+    PUSHBUTTON "&Close", 2, 210, 148, 60, 14
+END
+
+7032 DIALOG 0, 0, 200, 60
+STYLE WS_POPUP | WS_BORDER | DS_CENTER
+FONT 8, "MS Sans Serif"
+BEGIN
+    CTEXT "Quorvantis", -1, 10, 10, 180, 12
+    CTEXT "", 3950, 10, 34, 180, 8
+END
+
+STRINGTABLE
+BEGIN
+    3606 "The viewable area is limited to %d x %d"
+    5475 "Unable to check for updates at this time\n\nError %d"
+    5477 "You are running the most current version of Quorvantis"
+    5478 "Checking for updates..."
+    5496 "Installed version: %s"
+    5501 "The documentation needs a PDF reader. Install one (for example from your distribution's packages) and try again."
+    5502 "The file Tutorial.pdf could not be found:\n%1"
+    5635 "%d texture file%s missing.\n\nPlease review %s for details."
+END
+
+7091 BITMAP 48, 24
+BEGIN
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooorrrrrrrrrrrrrrrrrrrrrrrroooooooooooooo"
+    "oooooooooorrrrrrrrrrrrrrrrrrrrrrrroooooooooooooo"
+    "oooooooooorrrrrrrrrrrrrrrrrrrrrrrroooooooooooooo"
+    "oooooooooorrrrrrrrrrrrrrrrrrrrrrrroooooooooooooo"
+    "oooooooooorrrrrrrrrrrrrrrrrrrrrrrroooooooooooooo"
+    "oooooooooorrrrrrrrrrrrrrrrrrrrrrrroooooooooooooo"
+    "oooooooooorrrrrrrrrrrrrrrrrrrrrrrroooooooooooooo"
+    "ooooooooooooo##oooo##oooo##oooo##ooooooooooooooo"
+    "------------------------------------------------"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+END
+
+7187 BITMAP 48, 24
+BEGIN
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooggggggggggggggggggggggggooooooooooooo"
+    "oooooooooooggggggggggggggggggggggggooooooooooooo"
+    "oooooooooooggggggggggggggggggggggggooooooooooooo"
+    "oooooooooooggggggggggggggggggggggggooooooooooooo"
+    "oooooooooooggggggggggggggggggggggggooooooooooooo"
+    "oooooooooooggggggggggggggggggggggggooooooooooooo"
+    "oooooooooooggggggggggggggggggggggggooooooooooooo"
+    "oooooooooooooo##oooo##oooo##oooo##oooooooooooooo"
+    "------------------------------------------------"
+    "++++++++++++++++++++++++++++++++++++++++++++++++"
+    "++++++++++++++++++++++++++++++++++++++++++++++++"
+    "++++++++++++++++++++++++++++++++++++++++++++++++"
+    "++++++++++++++++++++++++++++++++++++++++++++++++"
+END
+
+7188 BITMAP 48, 24
+BEGIN
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooobbbbbbbbbbbbbbbbbbbbbbbboooooooooooo"
+    "oooooooooooobbbbbbbbbbbbbbbbbbbbbbbboooooooooooo"
+    "oooooooooooobbbbbbbbbbbbbbbbbbbbbbbboooooooooooo"
+    "oooooooooooobbbbbbbbbbbbbbbbbbbbbbbboooooooooooo"
+    "oooooooooooobbbbbbbbbbbbbbbbbbbbbbbboooooooooooo"
+    "oooooooooooobbbbbbbbbbbbbbbbbbbbbbbboooooooooooo"
+    "oooooooooooobbbbbbbbbbbbbbbbbbbbbbbboooooooooooo"
+    "ooooooooooooooo##oooo##oooo##oooo##ooooooooooooo"
+    "------------------------------------------------"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+END
+
+7191 BITMAP 48, 24
+BEGIN
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooyyyyyyyyyyyyyyyyyyyyyyyyooooooooooo"
+    "oooooooooooooyyyyyyyyyyyyyyyyyyyyyyyyooooooooooo"
+    "oooooooooooooyyyyyyyyyyyyyyyyyyyyyyyyooooooooooo"
+    "oooooooooooooyyyyyyyyyyyyyyyyyyyyyyyyooooooooooo"
+    "oooooooooooooyyyyyyyyyyyyyyyyyyyyyyyyooooooooooo"
+    "oooooooooooooyyyyyyyyyyyyyyyyyyyyyyyyooooooooooo"
+    "oooooooooooooyyyyyyyyyyyyyyyyyyyyyyyyooooooooooo"
+    "oooooooooooooooo##oooo##oooo##oooo##oooooooooooo"
+    "------------------------------------------------"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+END
+
+7192 BITMAP 48, 24
+BEGIN
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    "nnnnnnnnnnnnnnccccccccccccccccccccccccnnnnnnnnnn"
+    "nnnnnnnnnnnnnnccccccccccccccccccccccccnnnnnnnnnn"
+    "nnnnnnnnnnnnnnccccccccccccccccccccccccnnnnnnnnnn"
+    "nnnnnnnnnnnnnnccccccccccccccccccccccccnnnnnnnnnn"
+    "nnnnnnnnnnnnnnccccccccccccccccccccccccnnnnnnnnnn"
+    "nnnnnnnnnnnnnnccccccccccccccccccccccccnnnnnnnnnn"
+    "nnnnnnnnnnnnnnccccccccccccccccccccccccnnnnnnnnnn"
+    "nnnnnnnnnnnnnnnnn##nnnn##nnnn##nnnn##nnnnnnnnnnn"
+    "------------------------------------------------"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+END
+
+7193 BITMAP 48, 24
+BEGIN
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "oooooooooooooooooooooooooooooooooooooooooooooooo"
+    "ooooooooooooooommmmmmmmmmmmmmmmmmmmmmmmooooooooo"
+    "ooooooooooooooommmmmmmmmmmmmmmmmmmmmmmmooooooooo"
+    "ooooooooooooooommmmmmmmmmmmmmmmmmmmmmmmooooooooo"
+    "ooooooooooooooommmmmmmmmmmmmmmmmmmmmmmmooooooooo"
+    "ooooooooooooooommmmmmmmmmmmmmmmmmmmmmmmooooooooo"
+    "ooooooooooooooommmmmmmmmmmmmmmmmmmmmmmmooooooooo"
+    "ooooooooooooooommmmmmmmmmmmmmmmmmmmmmmmooooooooo"
+    "oooooooooooooooooo##oooo##oooo##oooo##oooooooooo"
+    "------------------------------------------------"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+    "gggggggggggggggggggggggggggggggggggggggggggggggg"
+END
+)script";
+
+} // namespace
+
+bool LoadAppDialogResources()
+{
+    static const bool loaded = user::LoadResourceScript(kScript);
+    return loaded;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Dialog templates, texts and pictures of the shell's own dialogs.
+
+#include "app/AppIds.h"
+
+bool LoadAppDialogResources();

@@ -1,0 +1,50 @@
+#pragma once
+// Resource and control ids of the shell's dialogs and texts.
+
+#include "platform/core/Types.h"
+
+namespace appid {
+// About box
+constexpr UINT kAboutDialog = 100;
+constexpr int kAboutVersion = 2784;
+constexpr int kAboutSiteLink = 3683;
+constexpr int kAboutPicture = 3685;
+constexpr int kAboutNotice = 3727;
+constexpr UINT kAboutPictures[] = {7091, 7187, 7188, 7191, 7192, 7193};
+
+// Start-up wizard: the five options in value order, the recent-file text and the check box
+constexpr UINT kWizardDialog = 396;
+constexpr int kWizardFirstOption = 3901;
+constexpr int kWizardOptions = 5;
+constexpr int kWizardRecentFile = 3906;
+constexpr int kWizardShowAtStart = 3907;
+
+// New-version dialog
+constexpr UINT kNewVersionDialog = 438;
+constexpr int kBetaNotes = 3098;
+constexpr int kReleaseVersion = 3155;
+constexpr int kBetaVersion = 3157;
+constexpr int kReleaseLabel = 3159;
+constexpr int kBetaLabel = 3161;
+constexpr int kInstalledVersion = 3163;
+constexpr int kNewerHeader = 3164;
+constexpr int kReleaseDate = 3166;
+constexpr int kBetaDate = 3167;
+constexpr int kReleaseNotes = 3749;
+constexpr int kVisitBeta = 217;
+
+// Splash screen
+constexpr UINT kSplashDialog = 7032;
+constexpr int kSplashMessage = 3950;
+
+// Texts
+constexpr UINT kViewAreaLimited = 3606;
+constexpr UINT kBlankText = 5443;
+constexpr UINT kCheckFailed = 5475;
+constexpr UINT kCurrentVersion = 5477;
+constexpr UINT kCheckingForUpdates = 5478;
+constexpr UINT kInstalledVersionText = 5496;
+constexpr UINT kNoPdfReader = 5501;
+constexpr UINT kTutorialMissing = 5502;
+constexpr UINT kTexturesMissing = 5635;
+} // namespace appid

@@ -1,0 +1,48 @@
+#include "app/CalcThread.h"
+
+#include "document/CDocInfo.h"
+#include "foundation/ZelThread.h"
+
+namespace {
+
+bool StopWanted(const CZelThreadData& record, const CDocInfo& doc)
+{
+    return record.IsStopRequested() || IsShuttingDown() || IsProgramExiting() || doc.mStopCalcThread;
+}
+
+} // namespace
+
+UINT CalcThreadProc(LPVOID recordPointer)
+{
+    auto* record = static_cast<CZelThreadData*>(recordPointer);
+    record->SetWake(nullptr);
+    CDocInfo* doc = record->GetDocument();
+    // Stop-all wakes the thread through the event it waits on.
+    record->SetWake(&doc->mStepRequest);
+    while (!IsShuttingDown()) {
+        doc->mStepRequest.Wait(INFINITE);
+        if (StopWanted(*record, *doc))
+            break;
+        {
+            CInScopeLock guard(&doc->mDataMutex);
+            if (!Is3DSwitching() && doc->mIn3DMode)
+                doc->AnimationTick(1);
+            // Signalled while the mutex is held, so a waiting 3D view goes on as soon as it is free.
+            doc->mStepDone.Set();
+        }
+    }
+    // The record goes first: once the ended flag is seen the document, and the event the record
+    // names as its wake, may be destroyed.
+    CZelThread::ReleaseData(&record);
+    doc->mCalcThreadEnded = true;
+    return 0;
+}
+
+CZelThread* StartCalcThread(CDocInfo& doc)
+{
+    doc.mStopCalcThread = false;
+    doc.mCalcThreadEnded = false;
+    CZelThread* thread = CZelThread::Start(&doc, "calcThread", CalcThreadProc);
+    doc.mCalcThread = thread;
+    return thread;
+}

@@ -1,0 +1,20 @@
+#include "app/PlanDocTemplate.h"
+
+#include "app/AppResources.h"
+#include "app/frame/ChildFrame.h"
+#include "app/frame/QvxView.h"
+#include "document/QvxDoc.h"
+
+CPlanDocTemplate::CPlanDocTemplate(IProgramServices& services)
+    : CMultiDocTemplate(kPlanResource, RUNTIME_CLASS(CQvxDoc), RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CQvxView)),
+      mServices(services)
+{
+}
+
+CDocument* CPlanDocTemplate::CreateNewDocument()
+{
+    CDocument* document = CMultiDocTemplate::CreateNewDocument();
+    if (auto* plan = dynamic_cast<CQvxDoc*>(document))
+        plan->Info().SetServices(&mServices);
+    return document;
+}

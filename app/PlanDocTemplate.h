@@ -1,0 +1,16 @@
+#pragma once
+// The plan document template: its documents reach the program through its services from the
+// moment they exist, before they are set up (so a new document can start its calc thread).
+
+#include "platform/mfc/DocTemplate.h"
+
+class IProgramServices;
+
+class CPlanDocTemplate : public CMultiDocTemplate {
+public:
+    CPlanDocTemplate(IProgramServices& services);
+    CDocument* CreateNewDocument() override;
+
+private:
+    IProgramServices& mServices;
+};

@@ -1,0 +1,112 @@
+// The document's calc thread: one step per request, only in 3D and not during a view switch, the
+// step-done answer in every case, and every way to end it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/CalcThread.h"
+#include "document/CDocInfo.h"
+#include "foundation/Locks.h"
+#include "foundation/ZelThread.h"
+
+namespace {
+
+class CalcThread : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearShuttingDown();
+        SetProgramExiting(false);
+        Set3DSwitching(false);
+        ASSERT_NE(StartCalcThread(*doc), nullptr);
+    }
+    void TearDown() override
+    {
+        CZelThread::StopAllAndWait();
+        ClearShuttingDown();
+        SetProgramExiting(false);
+        Set3DSwitching(false);
+    }
+    // Asks for one step and waits for its answer.
+    bool Step()
+    {
+        doc->mStepRequest.Set();
+        return doc->mStepDone.Wait(5000);
+    }
+    std::unique_ptr<CDocInfo> doc = std::make_unique<CDocInfo>();
+};
+
+TEST_F(CalcThread, StepsOnlyIn3DAndNotDuringASwitch)
+{
+    struct Case {
+        bool in3D;
+        bool switching;
+        long steps;
+    } cases[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}};
+    for (const Case& c : cases) {
+        doc->mIn3DMode = c.in3D;
+        Set3DSwitching(c.switching);
+        const long before = doc->mAnimationSteps;
+        ASSERT_TRUE(Step()) << c.in3D << c.switching;
+        EXPECT_EQ(doc->mAnimationSteps - before, c.steps) << c.in3D << c.switching;
+    }
+    EXPECT_TRUE(doc->StopCalcThread());
+    EXPECT_EQ(doc->mCalcThread, nullptr);
+}
+
+TEST_F(CalcThread, StepWaitsForTheDocumentMutex)
+{
+    doc->mIn3DMode = true;
+    doc->mDataMutex.Lock();
+    doc->mStepRequest.Set();
+    EXPECT_FALSE(doc->mStepDone.Wait(100));
+    EXPECT_EQ(doc->mAnimationSteps, 0);
+    doc->mDataMutex.Unlock();
+    EXPECT_TRUE(doc->mStepDone.Wait(5000));
+    EXPECT_EQ(doc->mAnimationSteps, 1);
+}
+
+TEST_F(CalcThread, StopAllEndsAWaitingThread)
+{
+    ASSERT_TRUE(Step()); // the thread has registered its wake event
+    EXPECT_TRUE(CZelThread::StopAllAndWait());
+    EXPECT_TRUE(doc->mCalcThreadEnded);
+    EXPECT_EQ(GetThreadCount(), 0);
+}
+
+TEST_F(CalcThread, ProgramExitEndsItAtTheNextRequest)
+{
+    ASSERT_TRUE(Step());
+    SetProgramExiting(true);
+    doc->mStepRequest.Set();
+    EXPECT_TRUE(CZelThread::WaitAllEnded());
+    EXPECT_TRUE(doc->mCalcThreadEnded);
+}
+
+TEST_F(CalcThread, DocumentGoesOnlyAfterItsThreadEnded)
+{
+    // A step that holds the mutex past the document's 5000 ms stop wait: destroying the document
+    // must wait for the thread, not free the mutex under it.
+    doc->mIn3DMode = true;
+    ASSERT_TRUE(Step());
+    Event held{true, false};
+    std::thread holder([this, &held] {
+        CInScopeLock guard(&doc->mDataMutex);
+        held.Set();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+    });
+    ASSERT_TRUE(held.Wait(5000));
+    doc->mStepRequest.Set();
+    // Let the thread take the request and block on the mutex before it is told to stop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(doc->StopCalcThread());
+    EXPECT_NE(doc->mCalcThread, nullptr);
+    doc.reset(); // waits for the step in progress and the end of the thread
+    EXPECT_EQ(GetThreadCount(), 0);
+    holder.join();
+}
+
+} // namespace
