@@ -285,6 +285,21 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     }
+    case WM_SIZE:
+        // A maximised document window keeps filling the client area as that changes size.
+        if (st) {
+            for (HWND child : st->order) {
+                if (!IsWindow(child) || !IsZoomed(child))
+                    continue;
+                RECT r;
+                GetClientRect(h, &r);
+                const DWORD style = static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)) & ~(WS_MINIMIZE | WS_MAXIMIZE);
+                AdjustWindowRectEx(&r, style, FALSE, static_cast<DWORD>(GetWindowLong(child, GWL_EXSTYLE)));
+                SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+        }
+        return DefWindowProc(h, msg, wp, lp);
     case WM_MDIMAXIMIZE:
     case WM_MDIRESTORE:
         if (!isDocument(h, reinterpret_cast<HWND>(wp)))
