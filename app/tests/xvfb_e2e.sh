@@ -33,14 +33,21 @@ wait_for 30 xdotool search --name '^Quorvantis' >/dev/null 2>&1 || { echo "no wi
 win=$(xdotool search --name '^Quorvantis' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 
-# The screenshot shows our frame (placed at 40,30 on a first start): its active caption colour.
-sleep 1
-import -window root "$work/shot.png" || { echo "screenshot failed"; exit 1; }
-pixel=$(/usr/bin/convert "$work/shot.png" -format "%[pixel:p{$((X + 240)),$((Y + 40))}]" info:)
-case "$pixel" in
-    *"10,36,106"*|*"0A246A"*|*"0a246a"*) ;;
-    *) echo "caption colour not found: $pixel"; exit 1 ;;
-esac
+# The screenshot shows our frame (placed at 40,30 on a first start): its active caption colour,
+# once start-up has painted it.
+pixel=""
+caption_shown() {
+    import -window root "$work/shot.png" 2>/dev/null || return 1
+    pixel=$(/usr/bin/convert "$work/shot.png" -format "%[pixel:p{$((X + 240)),$((Y + 40))}]" info:)
+    case "$pixel" in *"10,36,106"*|*"0A246A"*|*"0a246a"*) return 0 ;; esac
+    return 1
+}
+wait_for 30 caption_shown || { echo "caption colour not found: $pixel"; exit 1; }
+
+# The toolbars under the menu bar: the File bar's first button is framed in pure red.
+red=$(/usr/bin/convert "$work/shot.png" -crop "${WIDTH}x140+${X}+${Y}" +repage -fill black +opaque "#FF0000" \
+    -fill white -opaque "#FF0000" -format "%[fx:round(mean*w*h)]" info:)
+[ "${red:-0}" -ge 20 ] || { echo "no toolbar buttons in the frame ($red red pixels)"; exit 1; }
 
 # Alt+F4 closes the frame, which ends the program with exit code 0 and keeps its placement.
 xdotool windowfocus --sync "$win" 2>/dev/null
@@ -51,4 +58,5 @@ wait $qvx_pid
 code=$?
 [ $code -eq 0 ] || { echo "qvx exit code $code"; cat "$work/err.log"; exit 1; }
 grep -q '"WindowPos"' "$work/registry" || { echo "no WindowPos kept"; exit 1; }
+grep -q '"Workspace" "v9.00.000" "Primary"' "$work/registry" || { echo "no workspace Primary kept"; exit 1; }
 echo "ok"
