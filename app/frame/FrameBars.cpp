@@ -32,6 +32,9 @@ constexpr UINT kDocumentMenu = 7063;
 constexpr DWORD kDockLeftRight = CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT;
 constexpr DWORD kBarExStyle = 0x0F30;
 constexpr DWORD kSmallBarExStyle = 0x0F11;
+constexpr int kDefaultStatusWidth = 75;
+// Wider than any screen: a stored value beyond it is damage.
+constexpr int kMaxStatusWidth = 10000;
 
 constexpr UINT kFileButtons[] = {57600, 57601, 57603, 57607, 0, 57635, 57634, 57637, 32789, 0, 57643, 57644};
 constexpr UINT kDocumentButtons[] = {34263, 34221, 34249, 34456, 35084, 34402, 34388, 35291, 0,    32795,
@@ -101,7 +104,9 @@ bool CMainFrame::CreateFrameBars()
     define(kPropertiesToolBar, frameres::kTitleProperties, kPropertiesButtons, kDocumentToolBar);
     bars.EnableLargeButtons(TRUE);
 
-    const int statusWidth = static_cast<int>(app->GetProfileInt("Settings", "StatusWidth", 75));
+    int statusWidth = static_cast<int>(app->GetProfileInt("Settings", "StatusWidth", kDefaultStatusWidth));
+    if (statusWidth < 0 || statusWidth > kMaxStatusWidth)
+        statusWidth = kDefaultStatusWidth;
     mStatusBar = std::make_unique<CWZStatusBar>();
     mStatusBar->m_bAutoDelete = FALSE;
     if (!mStatusBar->CreateFor(this, PositionPaneWidth(statusWidth)))

@@ -16,7 +16,6 @@ class CLibraryBar : public SECControlBar {
     DECLARE_DYNCREATE(CLibraryBar)
 public:
     static constexpr UINT kBarId = 59407;
-    void RemoveAllTrees() {}
 };
 
 class CDataBar : public SECControlBar {

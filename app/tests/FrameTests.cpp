@@ -141,6 +141,8 @@ TEST_F(Frame, CreationMakesEveryBarWithItsTitleAndTheToolKitKeepsFourButtons)
     EXPECT_EQ(frame.mToolKit->GetDlgCtrlID(), 59403);
     EXPECT_TRUE(frame.IsToolKitVisible());
     EXPECT_FALSE(frame.mLineStylePopup->IsVisible()) << "the popups start hidden";
+    EXPECT_TRUE(frame.IsInDockingBars(frame.mSnapshotBar.get()));
+    EXPECT_FALSE(frame.IsInDockingBars(frame.mToolKit.get())) << "keys typed in the Tool Kit are the frame's";
 
     // The menu bar holds both menus' top-level items; the status bar its seven panes.
     ASSERT_TRUE(frame.mMenuBar->m_hWnd);
@@ -167,7 +169,7 @@ TEST_F(Frame, DockingWindowReplacesLibraryAndDataBarsUnderItsOwnKey)
 TEST_F(Frame, BadStoredPlacementAndBarStateLeaveDefaults)
 {
     SetText(kSettings, "WindowPos", "0,1,-1,-1,-1,-1,10,20,810");  // nine numbers
-    SetText(kSettings, "StatusWidth", "garbage");
+    Set(kSettings, "StatusWidth", 0x7FFFFFFF);
     const std::string bars = "Software\\Zeltor\\Quorvantis\\Workspace\\v9.00.000\\Bar";
     for (const char* name : {"Bars", "ScreenCX", "Bar#0", "BarID"})
         SetText((bars + "-Summary").c_str(), name, "\x01\xff broken");
@@ -179,6 +181,10 @@ TEST_F(Frame, BadStoredPlacementAndBarStateLeaveDefaults)
     EXPECT_NE(r.right, 810) << "the nine-number placement is ignored";
     EXPECT_NE(Main().FindControlBarByTitle("File"), nullptr);
     EXPECT_EQ(ToolKitButtons().size(), 4u);
+    UINT id = 0, style = 0;
+    int width = 0;
+    Main().mStatusBar->GetPaneInfo(3, id, style, width);
+    EXPECT_EQ(width, CMainFrame::PositionPaneWidth(75)) << "a huge StatusWidth gives the default";
 }
 
 TEST_F(Frame, AFailingBarEndsStartUp)
