@@ -70,3 +70,53 @@ void CAppProgramServices::StartCalcThread(CQvxDoc& doc)
     if (!::StartCalcThread(doc.Info()))
         LogPrintf("The calculation thread of \"%s\" could not be started", doc.GetTitle().GetString());
 }
+
+IToolKitBar* CAppProgramServices::ToolKitBar()
+{
+    return HasMainFrame() ? mApp.mMainFrame->ToolKitBar() : nullptr;
+}
+
+bool CAppProgramServices::IsToolKitVisible()
+{
+    return HasMainFrame() && mApp.mMainFrame->IsToolKitVisible();
+}
+
+bool CAppProgramServices::IsToolKitFloating()
+{
+    return HasMainFrame() && mApp.mMainFrame->IsToolKitFloating();
+}
+
+void CAppProgramServices::ShowToolKit()
+{
+    if (HasMainFrame() && mApp.mMainFrame->mToolKit && mApp.mMainFrame->mToolKit->m_hWnd)
+        mApp.mMainFrame->ShowControlBar(mApp.mMainFrame->mToolKit.get(), TRUE, FALSE);
+}
+
+void CAppProgramServices::RepaintToolKit()
+{
+    if (HasMainFrame())
+        mApp.mMainFrame->RepaintToolKit();
+}
+
+void CAppProgramServices::MarkToolBarsForUpdate()
+{
+    if (HasMainFrame())
+        mApp.mMainFrame->MarkToolBarsForUpdate();
+}
+
+CWnd* CAppProgramServices::FindControlBarByTitle(const CString& title)
+{
+    return HasMainFrame() ? mApp.mMainFrame->FindControlBarByTitle(title) : nullptr;
+}
+
+void CAppProgramServices::ShowControlBar(CWnd* bar, bool show)
+{
+    auto* controlBar = dynamic_cast<CControlBar*>(bar);
+    if (HasMainFrame() && controlBar && controlBar->m_hWnd)
+        mApp.mMainFrame->ShowControlBar(controlBar, show, FALSE);
+}
+
+CDocInfo* CAppProgramServices::ActiveDocInfo()
+{
+    return mApp.GetActiveDocInfo();
+}

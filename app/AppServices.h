@@ -21,6 +21,15 @@ public:
     bool HasMainFrame() override;
     void RecalcLayout() override;
     void StartCalcThread(CQvxDoc& doc) override;
+    IToolKitBar* ToolKitBar() override;
+    bool IsToolKitVisible() override;
+    bool IsToolKitFloating() override;
+    void ShowToolKit() override;
+    void RepaintToolKit() override;
+    void MarkToolBarsForUpdate() override;
+    CWnd* FindControlBarByTitle(const CString& title) override;
+    void ShowControlBar(CWnd* bar, bool show) override;
+    CDocInfo* ActiveDocInfo() override;
 
 private:
     CQvxApp& mApp;

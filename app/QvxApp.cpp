@@ -209,6 +209,7 @@ BOOL CQvxApp::InitInstance()
     if (!mMainFrame || !mMainFrame->LoadFrame(kMainResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
         delete mMainFrame;
         mMainFrame = nullptr;
+        LogPrintf("<Error> The main window could not be created");
         return FALSE;
     }
     m_pMainWnd = mMainFrame;
@@ -227,6 +228,7 @@ BOOL CQvxApp::InitInstance()
 
     if (!OpenFirstDocument(commandLine))
         return FALSE;
+    CMainFrame::LoadShortcutTable();
     ShowStatusMessage("", 0);
     return TRUE;
 }

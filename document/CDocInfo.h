@@ -259,6 +259,34 @@ public:
     void TogglePageDisabled(int page);
     void TrimDisabledPages(int pageCount);
 
+    // ---------------------------------------------------------------- bars, sounds, author's warning
+    // Which bars of the main frame the document shows in 2D (index 0) and in 3D (index 1).
+    static constexpr int kMaxBars = 12;
+    struct BarRecord {
+        CWnd* window = nullptr;
+        BYTE visible[2] = {};
+        BYTE previous[2] = {};
+    };
+    // The bar's index; a full table answers its last index without adding.
+    int RegisterBarWindow(CWnd* bar);
+    // Records the bar of the caption's actual visibility for the current mode, also in the profile.
+    void SaveBarVisibility(UINT captionId);
+    // show: 1 shows, 0 hides, negative toggles; answers the visibility before the call.
+    int SetBarVisible(CWnd* bar, int show);
+    // Shows or hides the bar as recorded for the current mode; answers the recorded value.
+    int RestoreBarVisibility(CWnd* bar);
+    int CurrentBarMode() const { return mIn3DMode ? 1 : 0; }
+    // Plays a sound file (from SoundPath when not found as given); 0 when nothing is played.
+    int PlaySoundFile(const char* file, bool loop);
+    // Before a change: asks when the author warned against changes; true when the user cancelled.
+    bool ConfirmAuthorWarning();
+    bool HasAuthorWarning() const { return (mOwnerFlags & 0x02) != 0; }
+    BarRecord mBars[kMaxBars];
+    int mBarCount = 0;
+    int mWorkIntB = 1;
+    CStringList mMissingSounds;
+    bool mSoundsSuppressed = false;
+
     // ---------------------------------------------------------------- the calculation thread
     // The thread's side: it waits for mStepRequest, runs a step, sets mStepDone, and ends as soon as
     // it sees mStopCalcThread, setting mCalcThreadEnded.

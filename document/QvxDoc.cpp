@@ -1,5 +1,6 @@
 #include "document/QvxDoc.h"
 
+#include "document/DocBars.h"
 #include "document/QvxBackup.h"
 #include "document/QvxFileRecords.h"
 #include "document/QvxFileState.h"
@@ -511,13 +512,16 @@ bool CQvxDoc::ConvertOldFormats()
 void CQvxDoc::RestoreBars()
 {
     IProgramServices& services = Services();
-    const auto visible = [](const char* entry) { return QvxSettings::ProfileInt("Preferences", entry, 1) != 0; };
+    const auto restore = [&services](UINT caption, const char* entry) {
+        if (CWnd* bar = FindBarByCaption(services, caption))
+            services.ShowControlBar(bar, QvxSettings::ProfileInt("Preferences", entry, 1) != 0);
+    };
     if (Prefs() != nullptr && Prefs()->mUseDockingWindow1 != 0) {
-        services.ShowBar(DocBar::DockingWindow, visible("DockWndVisibleAtClose"));
+        restore(kInfoBarCaption, "DockWndVisibleAtClose");
         return;
     }
-    services.ShowBar(DocBar::DataBar, visible("DataBarVisibleAtClose"));
-    services.ShowBar(DocBar::LibraryBar, visible("LibraryBarVisibleAtClose"));
+    restore(kDataBarCaption, "DataBarVisibleAtClose");
+    restore(kLibraryBarCaption, "LibraryBarVisibleAtClose");
 }
 
 void CQvxDoc::SetUpDocument()

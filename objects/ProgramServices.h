@@ -18,6 +18,7 @@ class IScriptManager;
 class WZGroup;
 class WZObject;
 class IToolKitBar;
+class CWnd;
 
 // Windows of a document that objects, the selection and the undo rings tell about changes.
 enum class DocWindow { MainFrame, PlanView, ObjectList, ReferencePointList, MapWindow };
@@ -31,9 +32,6 @@ public:
     virtual void Post(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
-// Bars of the main frame whose visibility a document restores.
-enum class DocBar { DockingWindow, DataBar, LibraryBar };
-
 class IProgramServices {
 public:
     virtual ~IProgramServices() = default;
@@ -44,7 +42,12 @@ public:
     // Posts a private message to the main frame, due after delaySeconds (0: at once).
     virtual void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds) = 0;
     virtual void RedrawMainFrame() = 0;
-    virtual void ShowBar(DocBar bar, bool show) = 0;
+    // The main frame's control bar whose title is the text; null when none.
+    virtual CWnd* FindControlBarByTitle(const CString& title) { return nullptr; }
+    // Shows or hides one of the main frame's bars at once.
+    virtual void ShowControlBar(CWnd* bar, bool show) {}
+    // The active document's record; null without one.
+    virtual CDocInfo* ActiveDocInfo() { return nullptr; }
     // Transfer progress in the info bar (when the bar exists and is shown).
     virtual void SetInfoBarText(const CString& text) = 0;
     // Hides the Tool Kit window without force (only when it exists and is shown).
@@ -147,7 +150,6 @@ public:
     void ShowStatusText(const CString& text, int durationMs) override {}
     void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds) override {}
     void RedrawMainFrame() override {}
-    void ShowBar(DocBar bar, bool show) override {}
     void SetInfoBarText(const CString& text) override {}
     void HideToolKit() override {}
     void ClearViewStates() override {}

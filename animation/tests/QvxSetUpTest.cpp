@@ -12,6 +12,8 @@
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
 #include "platform/core/Profile.h"
+#include "platform/core/StringTable.h"
+#include "platform/mfc/Wnd.h"
 
 #include "objects/tools/WZZoomTool.h"
 
@@ -154,7 +156,11 @@ public:
         return true;
     }
     void RedrawMainFrame() override { Log().push_back("redraw"); }
-    void ShowBar(DocBar, bool) override { Log().push_back("bar"); }
+    CWnd* FindControlBarByTitle(const CString&) override
+    {
+        Log().push_back("bar");
+        return nullptr;
+    }
     void PostToMainFrame(UINT message, WPARAM, LPARAM, double) override
     {
         char text[16];
@@ -288,18 +294,23 @@ TEST_F(QvxSetUpTest, BarsShowAsTheyWereAtClose)
     profile.WriteProfileInt("Preferences", "DockWndVisibleAtClose", 0);
     profile.WriteProfileInt("Preferences", "LibraryBarVisibleAtClose", 0);
     QvxSettings::SetProfile(&profile);
+    StringTable::Set({{5677, "Info Bar"}, {5184, "Library Bar"}, {5185, "Data"}});
+    CWnd bar;
     for (int docking : {0, 1}) {
         UsePreferences(1, 10);
         mPreferences->mUseDockingWindow1 = docking;
         qvx::test::RecordingProgramServices services;
-        const std::vector<std::pair<DocBar, bool>>& shown = services.bars;
+        services.barWindow = &bar;
         CQvxDoc doc;
         doc.mDocInfo.SetServices(&services);
         ASSERT_TRUE(doc.OnNewDocument());
-        const std::vector<std::pair<DocBar, bool>> expected =
-            docking ? std::vector<std::pair<DocBar, bool>>{{DocBar::DockingWindow, false}}
-                    : std::vector<std::pair<DocBar, bool>>{{DocBar::DataBar, true}, {DocBar::LibraryBar, false}};
-        EXPECT_EQ(shown, expected) << docking;
+        const std::vector<std::string> titles =
+            docking ? std::vector<std::string>{"Info Bar"} : std::vector<std::string>{"Data", "Library Bar"};
+        const std::vector<std::pair<CWnd*, bool>> shown =
+            docking ? std::vector<std::pair<CWnd*, bool>>{{&bar, false}}
+                    : std::vector<std::pair<CWnd*, bool>>{{&bar, true}, {&bar, false}};
+        EXPECT_EQ(services.barLookups, titles) << docking;
+        EXPECT_EQ(services.bars, shown) << docking;
     }
 }
 

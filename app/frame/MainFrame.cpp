@@ -8,14 +8,23 @@
 #include "app/QvxApp.h"
 #include "app/SplashScreen.h"
 #include "app/VersionCheck.h"
+#include "app/frame/StandInBars.h"
+#include "app/frame/WZStatusBar.h"
 #include "document/QvxDoc.h"
 #include "foundation/ZelThread.h"
+#include "platform/core/Registry.h"
 #include "preferences/CWZPreferences.h"
+#include "uikit/persist/SECWorkspaceManagerEx.h"
+#include "uikit/toolbars/SECMDIMenuBar.h"
+#include "uikit/toolbars/SECToolBar.h"
+#include "uikit/toolbars/SECToolBarManager.h"
 
-IMPLEMENT_DYNCREATE(CMainFrame, SECMDIFrameWnd)
+IMPLEMENT_DYNCREATE(CMainFrame, SECWorkbookWnd)
 
-BEGIN_MESSAGE_MAP(CMainFrame, SECMDIFrameWnd)
+BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_WM_CREATE()
+    ON_WM_MOVE()
+    ON_WM_ACTIVATE()
     ON_WM_TIMER()
     ON_MESSAGE(appmsg::kReloadLibraryBar, OnReloadLibraryBar)
     ON_MESSAGE(appmsg::kStartupStep, OnStartupStep)
@@ -55,9 +64,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT kStatusIndicators[CMainFrame::kStatusPanes] = {0, 35196, 35197, 34259, 34260, 34261, 34262};
-constexpr UINT kStatusBarId = 59393;
-
 class FramePoster : public IMessagePoster {
 public:
     bool IsWindow(HWND window) override { return ::IsWindow(window); }
@@ -76,10 +82,16 @@ public:
 CMainFrame::CMainFrame()
 {
     mSplashCloseTime = CQvxApp::Now() + 2000;
+    mToolBarManager = std::make_unique<SECToolBarManager>(this);
+    SetToolBarManager(mToolBarManager.get());
+    mMenuBar = std::make_unique<SECMDIMenuBar>();
+    mMenuBar->m_bAutoDelete = FALSE;
+    m_pMenuBar = mMenuBar.get();
 }
 
 CMainFrame::~CMainFrame()
 {
+    DeleteBars();
     if (CQvxApp* app = QvxApp(); app && app->mMainFrame == this)
         app->mMainFrame = nullptr;
 }
@@ -115,20 +127,9 @@ CString CMainFrame::FormatWindowPlacement(const WINDOWPLACEMENT& p)
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (SECMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+    lpCreateStruct->cx = 1000;
+    if (SECWorkbookWnd::OnCreate(lpCreateStruct) == -1 || !CreateFrameBars())
         return -1;
-    if (!mStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kStatusBarId) ||
-        !mStatusBar.SetIndicators(kStatusIndicators, kStatusPanes))
-        return -1;
-    CWinApp* app = AfxGetApp();
-    const int width = static_cast<int>(app->GetProfileInt("Settings", "StatusWidth", 75));
-    mStatusBar.SetPaneInfo(0, 0, SBPS_STRETCH, 10);
-    for (int pane = 3; pane < kStatusPanes; ++pane)
-        mStatusBar.SetPaneInfo(pane, kStatusIndicators[pane], 0, width);
-    WINDOWPLACEMENT placement{};
-    if (ParseWindowPlacement(app->GetProfileString("Settings", "WindowPos", ""), placement))
-        SetWindowPlacement(&placement);
-    EnableDocking(CBRS_ALIGN_ANY);
     mCreated = true;
     PostMessage(appmsg::kRestartTimer);
     return 0;
@@ -161,13 +162,13 @@ void CMainFrame::CloseSplash()
 
 void CMainFrame::SetStatusText(const CString& text)
 {
-    if (mCreated && mStatusBar.m_hWnd)
-        mStatusBar.SetPaneText(0, text);
+    if (mCreated && mStatusBar && mStatusBar->m_hWnd)
+        mStatusBar->SetPaneText(0, text);
 }
 
 CString CMainFrame::GetStatusText() const
 {
-    return mStatusBar.m_hWnd ? mStatusBar.GetPaneText(0) : CString();
+    return mStatusBar && mStatusBar->m_hWnd ? mStatusBar->GetPaneText(0) : CString();
 }
 
 CView* CMainFrame::ActivePlanView()
@@ -181,7 +182,7 @@ CView* CMainFrame::ActivePlanView()
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != kTimerId) {
-        SECMDIFrameWnd::OnTimer(nIDEvent);
+        SECWorkbookWnd::OnTimer(nIDEvent);
         return;
     }
     // Killed first and started again last, so a slow tick never queues a second one.
@@ -267,12 +268,42 @@ LRESULT CMainFrame::OnVersionCheck(WPARAM, LPARAM lParam)
 
 void CMainFrame::SaveFrameStateAtClose()
 {
+    // The layouts are many values: one write of the store for all of them.
+    qvx::RegistryBatch batch;
     CWinApp* app = AfxGetApp();
+    const bool toolKitFloats = IsToolKitFloating();
+    if (mToolKit && mToolKit->m_hWnd)
+        ShowControlBar(mToolKit.get(), !toolKitFloats, FALSE);
+    app->WriteProfileInt("Preferences", "ToolkitFloatingAtClose", toolKitFloats ? 1 : 0);
+    if (!mDockingWnd && m3DBarLayout == 0) {
+        app->WriteProfileInt("Preferences", "LibraryBarVisibleAtClose", mLibraryBar && mLibraryBar->IsVisible());
+        app->WriteProfileInt("Preferences", "DataBarVisibleAtClose", mDataBar && mDataBar->IsVisible());
+    }
+    if (mDataBar)
+        mDataBar->ResetTree();
+    CFrameWnd* child = GetActiveFrame();
+    app->WriteProfileInt("Preferences", "WasChildMaximized", child && child != this && child->IsZoomed());
+    const bool maximized = IsZoomed();
+    app->WriteProfileInt("Preferences", "WasMaximized", maximized ? 1 : 0);
+    for (CControlBar* bar : {static_cast<CControlBar*>(mLineStylePopup.get()),
+                             static_cast<CControlBar*>(mSpiralLengthPopup.get()),
+                             static_cast<CControlBar*>(mAnimationBar.get()),
+                             static_cast<CControlBar*>(mSnapshotBar.get())}) {
+        if (bar && bar->m_hWnd)
+            ShowControlBar(bar, FALSE, FALSE);
+    }
+    if (mAnimationBar)
+        mAnimationBar->ClearTree();
+    RecalcLayout();
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     GetWindowPlacement(&placement);
-    const bool maximized = IsZoomed();
-    app->WriteProfileInt("Preferences", "WasMaximized", maximized ? 1 : 0);
     if (!maximized && !IsIconic())
         app->WriteProfileString("Settings", "WindowPos", FormatWindowPlacement(placement));
+    if (SECWorkspaceManagerEx* workspaces = GetWorkspaceManager())
+        workspaces->SaveWorkspace("Primary");
+    if (m3DBarLayout == 0)
+        SaveBarStates();
+    if (CQvxApp* qvx = QvxApp(); mResetOnClose && qvx)
+        ::RegDeleteTree(HKEY_CURRENT_USER, qvx->mRegistryPath + "\\Workspace");
 }

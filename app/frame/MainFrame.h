@@ -2,17 +2,29 @@
 // The program's top-level window: the MDI frame with the menus, the status bar, the frame timer
 // that posts due timed messages, and the private messages that finish start-up.
 
-#include "platform/mfc/StatusBar.h"
-#include "uikit/docking/SECMDIFrameWnd.h"
+#include <memory>
 
+#include "app/frame/ToolKit.h"
+#include "platform/core/CObArray.h"
+#include "uikit/docking/SECWorkbookWnd.h"
+
+class CAnimationBar;
+class CDataBar;
+class CDockingWnd;
+class CLibraryBar;
+class CSnapshotBar;
 class CView;
 namespace versioncheck {
 class Checker;
 struct Result;
 struct Source;
 } // namespace versioncheck
+class CWZStatusBar;
+class SECMDIMenuBar;
+class SECToolBar;
+class SECToolBarManager;
 
-class CMainFrame : public SECMDIFrameWnd {
+class CMainFrame : public SECWorkbookWnd {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     static constexpr UINT kTimerId = 1;
@@ -60,6 +72,50 @@ public:
     // The missing-textures text for a count and the log's path.
     static CString TexturesMissingText(int count, const CString& logPath);
 
+    // Bars (FrameBars.cpp). Bars are found by their titles.
+    CControlBar* FindControlBarByTitle(const CString& title) const;
+    SECCustomToolBar* FindToolBarByTitle(const CString& title) const;
+    // The workspace key below the program's branch, and the key of the bar layout relative to it.
+    CString GetWorkspaceKey() const;
+    CString GetBarStateKey() const;
+    void LoadBarStates();
+    void SaveBarStates();
+    // True when the window is, or lies in, one of the docking bars.
+    bool IsInDockingBars(CWnd* window) const;
+    IToolKitBar* ToolKitBar() { return &mToolKitBar; }
+    bool IsToolKitVisible() const;
+    bool IsToolKitFloating() const;
+    bool UpdateToolKitShownFlag();
+    void RepaintToolKit();
+    // The tool bars' command states are brought up to date at the next idle time.
+    void MarkToolBarsForUpdate();
+    // The user tools of Tools.dat and the keyboard shortcuts of qvx.MAC, from the per-user config folder.
+    void LoadUserTools();
+    static bool LoadShortcutTable();
+    // Virtual-key codes of the navigation keys as the plan view takes them.
+    static UINT MapNavigationKey(UINT code);
+    // The frame's title and the active document window's title without ".qvx".
+    void UpdateTitleText();
+
+    std::unique_ptr<SECToolBarManager> mToolBarManager;
+    std::unique_ptr<SECMDIMenuBar> mMenuBar;
+    std::unique_ptr<CWZStatusBar> mStatusBar;
+    std::unique_ptr<CToolKit> mToolKit;
+    std::unique_ptr<CDockingWnd> mDockingWnd;
+    std::unique_ptr<CLibraryBar> mLibraryBar;
+    std::unique_ptr<CDataBar> mDataBar;
+    std::unique_ptr<CSnapshotBar> mSnapshotBar;
+    std::unique_ptr<CAnimationBar> mAnimationBar;
+    std::unique_ptr<SECToolBar> mLineStylePopup;
+    std::unique_ptr<SECToolBar> mSpiralLengthPopup;
+    CObArray mUserTools;
+    bool mToolKitShown = true;
+    int mActivatedOther = 0;
+    int m3DBarLayout = 0;
+    // Set by the reset command: the stored layouts go at exit.
+    int mResetOnClose = 0;
+    int mWorkbookTabs = 1;
+
     CWnd* mSplash = nullptr;
     double mSplashCloseTime = 0;
     bool mCreated = false;
@@ -68,6 +124,17 @@ public:
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    // A frame whose creation failed stays for its creator to delete.
+    void PostNcDestroy() override;
+    // The bars, menus and workspace of OnCreate; false when a bar cannot be made.
+    bool CreateFrameBars();
+    virtual bool CreateDockingBars();
+    virtual bool CreateToolKit();
+    virtual bool CreatePopups();
+    void DeleteBars();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnReloadLibraryBar(WPARAM, LPARAM);
     afx_msg LRESULT OnStartupStep(WPARAM, LPARAM);
@@ -96,8 +163,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CStatusBar mStatusBar;
     int mVersionCheckArrivals = 0;
     std::unique_ptr<versioncheck::Checker> mVersionChecker;
+    CToolKitBar mToolKitBar;
+    bool mVersionCheckDeferred = false;
     std::unique_ptr<CWnd> mSplashWindow;
 };

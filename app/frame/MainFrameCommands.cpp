@@ -8,6 +8,7 @@
 #include "app/AppCommands.h"
 #include "app/AppIds.h"
 #include "app/QvxApp.h"
+#include "app/frame/WZStatusBar.h"
 #include "foundation/LogFile.h"
 #include "platform/mfc/View.h"
 
@@ -139,13 +140,13 @@ void CMainFrame::OnPositionWidth(UINT id)
 
 void CMainFrame::ApplyPositionWidth(int width)
 {
-    if (!mStatusBar.m_hWnd)
+    if (!mStatusBar || !mStatusBar->m_hWnd)
         return;
     for (int pane = 3; pane < kStatusPanes; ++pane) {
         UINT id = 0, style = 0;
         int oldWidth = 0;
-        mStatusBar.GetPaneInfo(pane, id, style, oldWidth);
-        mStatusBar.SetPaneInfo(pane, id, style, width);
+        mStatusBar->GetPaneInfo(pane, id, style, oldWidth);
+        mStatusBar->SetPaneInfo(pane, id, style, width);
     }
 }
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "app/AboutDlg.h"
@@ -476,6 +478,9 @@ TEST_F(Startup, ClosingStopsTheCalcThreadsOfOpenDocuments)
     doc->mStepRequest.Set();
     ASSERT_TRUE(doc->mStepDone.Wait(5000));
     EXPECT_TRUE(app.SaveAllModified());
+    // The ended flag follows the thread table's release by a moment.
+    for (int i = 0; i < 500 && !doc->mCalcThreadEnded; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(doc->mCalcThreadEnded);
     EXPECT_EQ(GetThreadCount(), 0);
     app.mMainFrame->DestroyWindow();

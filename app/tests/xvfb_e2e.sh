@@ -71,6 +71,12 @@ xdotool key a 2>/dev/null
 wait_seconds 20 caption_inactive || { echo "no About box"; tail -3 "$work/pixels.log"; exit 1; }
 press_until_active Return || { echo "the About box did not close"; exit 1; }
 
+# The toolbars under the menu bar (the last screenshot shows the frame active): the File bar's
+# first button is framed in pure red.
+red=$(/usr/bin/convert "$work/shot.png" -crop "${WIDTH}x140+${X}+${Y}" +repage -fill black +opaque "#FF0000" \
+    -fill white -opaque "#FF0000" -format "%[fx:round(mean*w*h)]" info:)
+[ "${red:-0}" -ge 20 ] || { echo "no toolbar buttons in the frame ($red red pixels)"; exit 1; }
+
 # Alt+F4 closes the frame, which ends the program with exit code 0 and keeps its placement.
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -80,4 +86,5 @@ wait $qvx_pid
 code=$?
 [ $code -eq 0 ] || { echo "qvx exit code $code"; cat "$work/err.log"; exit 1; }
 grep -q '"WindowPos"' "$work/registry" || { echo "no WindowPos kept"; exit 1; }
+grep -q '"Workspace" "v9.00.000" "Primary"' "$work/registry" || { echo "no workspace Primary kept"; exit 1; }
 echo "ok"

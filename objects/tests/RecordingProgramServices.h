@@ -22,12 +22,16 @@ public:
         double delaySeconds;
     };
     std::vector<Posted> posted;
-    std::vector<std::pair<DocBar, bool>> bars;
+    // Bars asked for by title, and the shows and hides asked of them.
+    std::vector<std::string> barLookups;
+    std::vector<std::pair<CWnd*, bool>> bars;
     // The objects the sectional palette was asked to attach to.
     std::vector<WZObject*> attachedTo;
 
     // Answers.
     IDocWindows* windows = nullptr;
+    // The window every bar lookup answers.
+    CWnd* barWindow = nullptr;
     // A fixed clock, so saves made at different times are byte for byte the same.
     DateTime localTime = FixedTime();
     int subItem = 0;
@@ -50,9 +54,15 @@ public:
         posted.push_back({message, wParam, delaySeconds});
     }
     void RedrawMainFrame() override { Note("redraw"); }
-    void ShowBar(DocBar bar, bool show) override
+    CWnd* FindControlBarByTitle(const CString& title) override
     {
-        Note("bar");
+        Note("bar " + title.str());
+        barLookups.push_back(title.str());
+        return barWindow;
+    }
+    void ShowControlBar(CWnd* bar, bool show) override
+    {
+        Note("show bar");
         bars.emplace_back(bar, show);
     }
     void SetInfoBarText(const CString& text) override { Note("info " + text.str()); }

@@ -286,14 +286,16 @@ LRESULT CALLBACK clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_SIZE:
-        // A maximised document window keeps filling the client as the frame is resized.
-        if (st && st->active && IsWindow(st->active)) {
-            const LONG style = GetWindowLong(st->active, GWL_STYLE);
-            if (style & WS_MAXIMIZE) {
+        // A maximised document window keeps filling the client area as that changes size.
+        if (st) {
+            for (HWND child : st->order) {
+                if (!IsWindow(child) || !IsZoomed(child))
+                    continue;
                 RECT r;
                 GetClientRect(h, &r);
-                AdjustWindowRectEx(&r, style & ~(WS_MINIMIZE | WS_MAXIMIZE), FALSE, GetWindowLong(st->active, GWL_EXSTYLE));
-                SetWindowPos(st->active, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                const DWORD style = static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)) & ~(WS_MINIMIZE | WS_MAXIMIZE);
+                AdjustWindowRectEx(&r, style, FALSE, static_cast<DWORD>(GetWindowLong(child, GWL_EXSTYLE)));
+                SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                              SWP_NOZORDER | SWP_NOACTIVATE);
             }
         }

@@ -202,3 +202,20 @@ TEST_F(MdiTest, AMaximisedDocumentShowsItsCaptionButtonsInTheFrameMenuBar)
     EXPECT_EQ(GetSubMenu(bar, 0), windowMenu);
     DestroyWindow(frame);
 }
+
+TEST_F(MdiTest, AMaximisedDocumentFollowsTheClientAreaWhenItChangesSize)
+{
+    HWND doc = NewDoc("Plan");
+    SendMessage(gClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(doc), 0);
+    for (SIZE size : {SIZE{500, 300}, SIZE{700, 450}}) {
+        MoveWindow(gClient, 0, 0, size.cx, size.cy, TRUE);
+        RECT client;
+        GetClientRect(gClient, &client);
+        RECT inside;
+        GetClientRect(doc, &inside);
+        // The document's client area is the MDI client's whole client area.
+        EXPECT_EQ(inside.right, client.right) << size.cx;
+        EXPECT_EQ(inside.bottom, client.bottom) << size.cy;
+    }
+    EXPECT_TRUE(IsZoomed(doc));
+}

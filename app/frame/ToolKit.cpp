@@ -1,0 +1,93 @@
+#include "app/frame/ToolKit.h"
+
+#include "app/QvxApp.h"
+#include "app/frame/MainFrame.h"
+#include "uikit/toolbars/SECBmpMgr.h"
+
+IMPLEMENT_DYNCREATE(CToolKit, SECCustomToolBar)
+
+BEGIN_MESSAGE_MAP(CToolKit, SECCustomToolBar)
+    ON_WM_WINDOWPOSCHANGING()
+END_MESSAGE_MAP()
+
+namespace {
+// Past the end of any bar: appends.
+constexpr int kAppend = 999;
+} // namespace
+
+int CToolKit::FloatingWidth() const
+{
+    return kFamilyButtons * GetButtonWidth() + 3 * (GetSeparatorWidth() / 2 + 1);
+}
+
+CSize CToolKit::CalcDynamicLayout(int nLength, DWORD nMode)
+{
+    if (IsFloating())
+        m_nMRUWidth = static_cast<UINT>(FloatingWidth());
+    return SECCustomToolBar::CalcDynamicLayout(nLength, nMode);
+}
+
+void CToolKit::OnWindowPosChanging(WINDOWPOS* lpwndpos)
+{
+    SECCustomToolBar::OnWindowPosChanging(lpwndpos);
+    CQvxApp* app = QvxApp();
+    if (app && app->mMainFrame)
+        app->mMainFrame->mToolKitShown = lpwndpos->x + lpwndpos->y + lpwndpos->cx + lpwndpos->cy != 0;
+}
+
+void CToolKitBar::InsertButton(int position, int commandId, bool separator, bool wrap)
+{
+    if (!HasWindow())
+        return;
+    const int count = mBar->GetBtnCount();
+    mBar->InsertButton(position < 0 || position > count ? count : position, static_cast<UINT>(separator ? 0 : commandId),
+                       separator, wrap);
+}
+
+void CToolKitBar::RemoveButton(int index)
+{
+    if (HasWindow() && index >= 0 && index < mBar->GetBtnCount())
+        mBar->RemoveButton(index, FALSE);
+}
+
+int CToolKitBar::ButtonCount() const
+{
+    return HasWindow() ? mBar->GetBtnCount() : 0;
+}
+
+bool CToolKitBar::HasWindow() const
+{
+    return mBar && mBar->m_hWnd && ::IsWindow(mBar->m_hWnd);
+}
+
+void CToolKitBar::CalcDynamicLayout()
+{
+    if (!HasWindow())
+        return;
+    mBar->CalcDynamicLayout(static_cast<int>(mBar->m_nMRUWidth), LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+    mBar->Invalidate();
+}
+
+int CToolKitBar::AddBitmap(int bitmapId)
+{
+    mBitmaps.push_back(bitmapId);
+    return static_cast<int>(mBitmaps.size());
+}
+
+void CToolKitBar::AddButton(int imageIndex, int commandId, bool, bool separator)
+{
+    if (!HasWindow())
+        return;
+    if (separator) {
+        InsertButton(kAppend, 0, true, true);
+        return;
+    }
+    const UINT id = static_cast<UINT>(commandId);
+    SECBmpMgr* images = mBar->GetBmpMgr();
+    HBITMAP known = nullptr;
+    int index = 0;
+    const bool hasPicture = imageIndex >= 1 && imageIndex <= static_cast<int>(mBitmaps.size());
+    if (images && hasPicture && !images->GetBitmap(id, known, index, TRUE))
+        images->AddBitmapResource(MAKEINTRESOURCE(mBitmaps[static_cast<size_t>(imageIndex - 1)]), nullptr, &id, 1);
+    InsertButton(kAppend, commandId, false, false);
+}

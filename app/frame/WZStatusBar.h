@@ -1,0 +1,30 @@
+#pragma once
+// The main frame's status bar: the message pane, the 3D button, the plan-orientation picture and
+// the four position panes.
+
+#include "platform/gdi/AfxGdi.h"
+#include "uikit/toolbars/SECCustomStatusBar.h"
+
+class CWZStatusBar : public SECCustomStatusBar {
+public:
+    static constexpr int kPanes = 7;
+    static constexpr UINT kBarId = 59393;
+    static constexpr UINT kViewButton = 35196;
+    static constexpr UINT kOrientation = 35197;
+    static constexpr UINT kIndicators[kPanes] = {0, kViewButton, kOrientation, 34259, 34260, 34261, 34262};
+
+    // Creates the bar with its panes; the four position panes get positionWidth. False on failure.
+    BOOL CreateFor(CWnd* frame, int positionWidth);
+    // The 3D button's picture for the active document's mode.
+    void Update3DViewIndicator(bool in3D);
+    // Shows orientation picture 0..5 (others are ignored).
+    void SetViewOrientationIcon(int index);
+    // The bar index of position pane 1..4 (X, Y, X distance, Y distance); -1 for others.
+    int PositionPaneIndex(int number) const;
+
+private:
+    void ShowPicture(UINT paneId, CBitmap& picture);
+
+    CBitmap mIndicatorBitmaps[8];
+    int mPositionPanes[4] = {-1, -1, -1, -1};
+};

@@ -1,0 +1,265 @@
+// The main frame's bars, menus, workspace keys, titles and exit records, on the memory desktop.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/QvxApp.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/StandInBars.h"
+#include "app/frame/WZStatusBar.h"
+#include "document/CDocInfo.h"
+#include "document/DocBars.h"
+#include "document/QvxDoc.h"
+#include "platform/backend/Backends.h"
+#include "platform/core/Registry.h"
+#include "platform/user/Desktop.h"
+#include "testsupport/TempFolder.h"
+#include "uikit/toolbars/SECMDIMenuBar.h"
+#include "uikit/toolbars/SECToolBar.h"
+#include "uikit/toolbars/SECToolBarManager.h"
+
+namespace {
+
+// A frame whose Tool Kit cannot be made, as when its toolbar resource is damaged.
+class CFrameWithoutToolKit : public CMainFrame {
+protected:
+    bool CreateToolKit() override { return false; }
+};
+
+class CFrameApp : public CQvxApp {
+public:
+    bool failToolKit = false;
+
+protected:
+    CMainFrame* NewMainFrame() override
+    {
+        return failToolKit ? new CFrameWithoutToolKit : new CMainFrame;
+    }
+};
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("QVX_REGISTRY", folder.File("registry").c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", folder.File("docs").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
+        user::SetBackend(&desktop);
+        Set(kPrefs, "StartupWizard1", 0);
+        Set(kPrefs, "EnableTip", 0);
+    }
+    void TearDown() override
+    {
+        if (app.mMainFrame && app.mMainFrame->m_hWnd)
+            app.mMainFrame->DestroyWindow();
+        if (started)
+            app.ExitInstance();
+        user::ResetWindowSystem();
+        user::SetBackend(nullptr);
+        for (const char* name : {"QVX_REGISTRY", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"})
+            unsetenv(name);
+    }
+    bool Start(std::vector<std::string> args = {})
+    {
+        args.insert(args.begin(), "qvx");
+        argv.clear();
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
+        started = true;
+        if (!app.InitInstance())
+            return false;
+        for (int round = 0; round < 2000 && !app.mStartupDone; ++round) {
+            MSG msg;
+            while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+            app.OnIdle(round);
+            if (round % 10 == 9)
+                usleep(2000);
+        }
+        return app.mMainFrame != nullptr;
+    }
+    static void Set(const char* key, const char* name, DWORD value)
+    {
+        HKEY h = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueEx(h, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+        RegCloseKey(h);
+    }
+    static void SetText(const char* key, const char* name, const std::string& value)
+    {
+        HKEY h = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueEx(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                      static_cast<DWORD>(value.size() + 1));
+        RegCloseKey(h);
+    }
+    static bool KeyExists(const std::string& key)
+    {
+        HKEY h = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(h);
+        return true;
+    }
+    CMainFrame& Main() { return *app.mMainFrame; }
+    std::vector<UINT> ToolKitButtons()
+    {
+        std::vector<UINT> ids;
+        for (int i = 0; i < Main().mToolKit->GetBtnCount(); ++i)
+            ids.push_back(Main().mToolKit->GetButtonID(i));
+        return ids;
+    }
+
+    static constexpr const char* kPrefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+    static constexpr const char* kSettings = "Software\\Zeltor\\Quorvantis\\Settings";
+    qvx::test::TempFolder folder{"qvx-frame-"};
+    backend::HeadlessBackend desktop;
+    CFrameApp app;
+    std::vector<char*> argv;
+    bool started = false;
+};
+
+TEST_F(Frame, CreationMakesEveryBarWithItsTitleAndTheToolKitKeepsFourButtons)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    for (const char* title : {"File", "Document", "Properties", "Tool Kit", "Library Bar", "Data", "Snapshots",
+                              "Animations", "Line styles", "Spiral length", "Menu bar"})
+        EXPECT_NE(frame.FindControlBarByTitle(title), nullptr) << title;
+    EXPECT_EQ(frame.FindControlBarByTitle("Info Bar"), nullptr);
+    EXPECT_NE(frame.FindToolBarByTitle("Properties"), nullptr);
+    EXPECT_EQ(frame.FindToolBarByTitle("Snapshots"), nullptr) << "a docking bar is no toolbar";
+    EXPECT_EQ(ToolKitButtons(), (std::vector<UINT>{33000, 33001, 33002, 33003}));
+    EXPECT_EQ(frame.mToolKit->GetDlgCtrlID(), 59403);
+    EXPECT_TRUE(frame.IsToolKitVisible());
+    EXPECT_FALSE(frame.mLineStylePopup->IsVisible()) << "the popups start hidden";
+    EXPECT_TRUE(frame.IsInDockingBars(frame.mSnapshotBar.get()));
+    EXPECT_FALSE(frame.IsInDockingBars(frame.mToolKit.get())) << "keys typed in the Tool Kit are the frame's";
+
+    // The menu bar holds both menus' top-level items; the status bar its seven panes.
+    ASSERT_TRUE(frame.mMenuBar->m_hWnd);
+    EXPECT_GE(frame.mMenuBar->GetBtnCount(), 5);
+    EXPECT_EQ(frame.mStatusBar->CommandToIndex(34262), 6);
+    EXPECT_EQ(frame.mStatusBar->PositionPaneIndex(1), 3);
+    EXPECT_STREQ(frame.GetWorkspaceKey().GetString(), "Software\\Zeltor\\Quorvantis\\Workspace\\v9.00.000");
+    EXPECT_STREQ(frame.GetBarStateKey().GetString(), "Workspace\\v9.00.000\\Bar");
+    EXPECT_NE(frame.GetWorkspaceManager(), nullptr);
+}
+
+TEST_F(Frame, DockingWindowReplacesLibraryAndDataBarsUnderItsOwnKey)
+{
+    Set("Software\\Acme\\Quorvantis\\Preferences", "UseDockingWindow1", 1);
+    Set("Software\\Acme\\Quorvantis\\Preferences", "StartupWizard1", 0);
+    ASSERT_TRUE(Start({"/reg=Acme"}));
+    CMainFrame& frame = Main();
+    EXPECT_NE(frame.FindControlBarByTitle("Info Bar"), nullptr);
+    EXPECT_EQ(frame.FindControlBarByTitle("Library Bar"), nullptr);
+    EXPECT_EQ(frame.FindControlBarByTitle("Data"), nullptr);
+    EXPECT_STREQ(frame.GetWorkspaceKey().GetString(), "Software\\Acme\\Quorvantis\\Workspace\\v7.99.017");
+}
+
+TEST_F(Frame, BadStoredPlacementAndBarStateLeaveDefaults)
+{
+    SetText(kSettings, "WindowPos", "0,1,-1,-1,-1,-1,10,20,810");  // nine numbers
+    Set(kSettings, "StatusWidth", 0x7FFFFFFF);
+    const std::string bars = "Software\\Zeltor\\Quorvantis\\Workspace\\v9.00.000\\Bar";
+    for (const char* name : {"Bars", "ScreenCX", "Bar#0", "BarID"})
+        SetText((bars + "-Summary").c_str(), name, "\x01\xff broken");
+    Set((bars + "-Summary").c_str(), "Bars", 0x7FFFFFFF);
+    Set((bars + "-ToolBarManager").c_str(), "LargeButtons", 0x7FFFFFFF);
+    ASSERT_TRUE(Start());
+    CRect r;
+    Main().GetWindowRect(&r);
+    EXPECT_NE(r.right, 810) << "the nine-number placement is ignored";
+    EXPECT_NE(Main().FindControlBarByTitle("File"), nullptr);
+    EXPECT_EQ(ToolKitButtons().size(), 4u);
+    UINT id = 0, style = 0;
+    int width = 0;
+    Main().mStatusBar->GetPaneInfo(3, id, style, width);
+    EXPECT_EQ(width, 75) << "a huge StatusWidth gives the default";
+}
+
+TEST_F(Frame, AFailingBarEndsStartUp)
+{
+    app.failToolKit = true;
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(app.mMainFrame, nullptr);
+}
+
+TEST_F(Frame, ExitKeepsLayoutWorkspaceAndBarVisibilityAndResetDropsThem)
+{
+    ASSERT_TRUE(Start());
+    Main().ShowControlBar(Main().mDataBar.get(), FALSE, FALSE);
+    ASSERT_TRUE(app.SaveAllModified());
+    EXPECT_EQ(app.GetProfileInt("Preferences", "DataBarVisibleAtClose", 7), 0u);
+    EXPECT_EQ(app.GetProfileInt("Preferences", "LibraryBarVisibleAtClose", 7), 1u);
+    EXPECT_EQ(app.GetProfileInt("Preferences", "ToolkitFloatingAtClose", 7), 0u);
+    EXPECT_TRUE(KeyExists("Software\\Zeltor\\Quorvantis\\Workspace\\v9.00.000\\Primary"));
+    EXPECT_FALSE(app.GetProfileString("Settings", "WindowPos", "").IsEmpty());
+
+    Main().mResetOnClose = 1;
+    Main().SaveFrameStateAtClose();
+    EXPECT_FALSE(KeyExists("Software\\Zeltor\\Quorvantis\\Workspace"));
+}
+
+TEST_F(Frame, DocumentWindowIsTitledWithoutExtensionAndBarsFollowTheDocument)
+{
+    ASSERT_TRUE(Start());
+    CQvxDoc* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->SetTitle("plan.qvx");
+    Main().UpdateTitleText();
+    CString text;
+    Main().GetWindowText(text);
+    EXPECT_STREQ(text.GetString(), "Quorvantis");
+    Main().MDIGetActive()->GetWindowText(text);
+    EXPECT_STREQ(text.GetString(), "plan");
+
+    // The document hides and shows a bar of the frame found by its caption.
+    IProgramServices& services = app.Services();
+    CWnd* bar = FindBarByCaption(services, 3603);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(SetActiveBarVisible(services, bar, -1), 1);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_EQ(SetActiveBarVisible(services, bar, -1), 0);
+    EXPECT_TRUE(bar->IsWindowVisible());
+}
+
+TEST_F(Frame, ToolKitServicesChangeTheBarTheToolsSee)
+{
+    ASSERT_TRUE(Start());
+    IToolKitBar* bar = app.Services().ToolKitBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->HasWindow());
+    const int before = bar->ButtonCount();
+    bar->InsertButton(999, 0, true, true);
+    bar->InsertButton(999, 34000, false, false);
+    const int picture = bar->AddBitmap(196);
+    EXPECT_EQ(picture, 1) << "image indexes start at 1, 0 means none yet";
+    bar->AddButton(picture, 33013, false, false);
+    EXPECT_EQ(ToolKitButtons(), (std::vector<UINT>{33000, 33001, 33002, 33003, 0, 34000, 33013}));
+    bar->RemoveButton(before + 7);  // outside: ignored
+    while (bar->ButtonCount() > before)
+        bar->RemoveButton(before);
+    EXPECT_EQ(bar->ButtonCount(), 4);
+    bar->CalcDynamicLayout();
+    EXPECT_TRUE(app.Services().IsToolKitVisible());
+    EXPECT_FALSE(app.Services().IsToolKitFloating());
+}
+
+TEST(MainFrameKeys, NavigationKeysOfThePlanView)
+{
+    const std::pair<UINT, UINT> cases[] = {{33, 37}, {37, 37}, {34, 39}, {39, 39}, {38, 38}, {40, 40}, {46, 41}, {65, 65}};
+    for (auto [code, mapped] : cases)
+        EXPECT_EQ(CMainFrame::MapNavigationKey(code), mapped) << code;
+}
+
+} // namespace
