@@ -164,6 +164,8 @@ public:
     void FarthestPoint(WZVector3& out, const WZVector3& p) const override { out = FarthestVertex(p); }
     WZVector3 NearestEndOrMiddle(const WZVector3& p) const;
     WZVector3 SnapEnd(const WZVector3& p) const override { return NearestEndOrMiddle(p); }
+    // Object snapping offers the line's snap points, not its foot: ends and middle.
+    void ProjectOntoLine(WZVector3& out, const WZVector3& p) const override { out = SnapEnd(p); }
     void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override;
     void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override;
     void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* segment,

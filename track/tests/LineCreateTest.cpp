@@ -173,32 +173,41 @@ TEST_F(LineCreateTest, APressInsideATurnoutStartsAtItsNearestEnd)
 }
 
 // The end moved to the object under a pixel: to its crossing with this line, or with the Alt
-// variant by projection onto it; nothing there answers "nothing found" and leaves the end.
+// variant to the object's snap point (a line offers its nearer end or its middle, never the foot on
+// its extension); nothing there answers "nothing found" and leaves the end.
 TEST_F(LineCreateTest, SnappingTheEndToAnIntersectionFollowsTheVariant)
 {
     Add(new WZLine(WZVector3(0, 0, 0), WZVector3(4, 0, 0), doc.get()));
+    Add(new WZLine(WZVector3(3, 3.5, 0.5), WZVector3(3, 3.5, 0.5), doc.get()));
     auto* marker = new WZPoint(doc.get());
     marker->mLayer = doc->mCurrentLayer;
     marker->mStart = marker->mEnd = WZVector3(3.5, 2, 0);
     Add(marker);
     struct Case {
+        const char* what;
         int variant;
+        WZVector3 end;
         POINT pixel;
         int result;
-        WZVector3 end;
+        WZVector3 snapped;
     };
+    const int alternate = WZObject::kProjectOnlyVariant;
     const Case cases[] = {
-        {0, {350, 0}, 0, {3, 0, 0}},
-        {WZObject::kProjectOnlyVariant, {350, 200}, 0, {3.5, 2, 0}},
-        {0, {150, 300}, 5032, {2, 1, 0}},
+        {"crossing", 0, {2, 1, 0}, {350, 0}, 0, {3, 0, 0}},
+        {"point", alternate, {2, 1, 0}, {350, 200}, 0, {3.5, 2, 0}},
+        {"line middle", alternate, {2, 1, 0}, {350, 0}, 0, {2, 0, 0}},
+        {"line end past the extension", alternate, {5, 1, 0}, {100, 0}, 0, {4, 0, 0}},
+        {"zero-length line", alternate, {2, 1, 0}, {300, 350}, 0, {3, 3.5, 0.5}},
+        {"nothing there", 0, {2, 1, 0}, {150, 300}, 5032, {2, 1, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.variant);
+        SCOPED_TRACE(c.what);
         services.variant = c.variant;
-        WZLine edited(WZVector3(1, 2, 0), WZVector3(2, 1, 0), doc.get());
+        WZLine edited(WZVector3(1, 2, 0), c.end, doc.get());
         EXPECT_EQ(edited.SnapEndToIntersectionAt(view, CPoint(c.pixel.x, c.pixel.y)), c.result);
-        EXPECT_NEAR(edited.mEnd.x, c.end.x, 1e-9);
-        EXPECT_NEAR(edited.mEnd.y, c.end.y, 1e-9);
+        EXPECT_NEAR(edited.mEnd.x, c.snapped.x, 1e-9);
+        EXPECT_NEAR(edited.mEnd.y, c.snapped.y, 1e-9);
+        EXPECT_NEAR(edited.mEnd.z, c.snapped.z, 1e-9);
     }
 }
 
