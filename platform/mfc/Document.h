@@ -26,6 +26,9 @@
 
 class CDocument;
 class CDocTemplate;
+// The menu handle as the window layer declares it; the document only passes it on.
+struct HMENU__;
+using HMENU = HMENU__*;
 class CFrameWnd;
 class CView;
 
@@ -118,6 +121,8 @@ public:
         return SaveModified();
     }
     virtual void PreCloseFrame(CFrameWnd* pFrame) {}
+    // A document type that brings a menu of its own answers it; null leaves the frame's menu.
+    virtual HMENU GetDefaultMenu() { return nullptr; }
     // The last view gone closes an auto-deleting document; otherwise the frames are renumbered.
     virtual void OnChangedViewList()
     {

@@ -26,6 +26,7 @@ BEGIN_MESSAGE_MAP(SECFrameWnd, CFrameWnd)
     ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
     ON_WM_SYSCOLORCHANGE()
     ON_WM_NCHITTEST()
+    ON_WM_ENABLE()
     ON_WM_ENTERIDLE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
@@ -294,6 +295,13 @@ LRESULT SECFrameWnd::OnNcHitTest(CPoint point)
     if (SECFrameServices::IsCustomizing(m_pToolBarMgr))
         return HTERROR;
     return CFrameWnd::OnNcHitTest(point);
+}
+
+void SECFrameWnd::OnEnable(BOOL bEnable)
+{
+    if (SECFrameServices::IsCustomizing(m_pToolBarMgr))
+        m_bStayActive = FALSE;
+    CFrameWnd::OnEnable(bEnable);
 }
 
 void SECFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)

@@ -44,6 +44,7 @@ BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
     ON_WM_DESTROY()
     ON_MESSAGE(WM_SETTEXT, OnSetText)
     ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+    ON_WM_ENABLE()
     ON_WM_NCLBUTTONDOWN()
     ON_WM_NCRBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -926,10 +927,15 @@ void SECMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU
     auto* main = dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame());
     if (!main || !main->HasMenuBar())
         return;
-    // The menu bar stands in for the window menu, which must not come back with a document.
-    if (bActivate && !hMenuAlt && ::GetMenu(main->m_hWnd)) {
-        ::SetMenu(main->m_hWnd, nullptr);
-        main->DrawMenuBar();
+    // The menu bar stands in for the window menu, which must not come back with a document. The
+    // active document still gets its menu query; what the bar shows does not depend on the answer.
+    if (bActivate && !hMenuAlt) {
+        if (CDocument* doc = GetActiveDocument())
+            doc->GetDefaultMenu();
+        if (::GetMenu(main->m_hWnd)) {
+            ::SetMenu(main->m_hWnd, nullptr);
+            main->DrawMenuBar();
+        }
     }
     main->RefreshWindowMenu();
 }
@@ -1152,6 +1158,13 @@ LRESULT SECMDIFrameWnd::OnNcHitTest(CPoint point)
     if (SECFrameServices::IsCustomizing(m_pToolBarMgr))
         return HTERROR;
     return CMDIFrameWnd::OnNcHitTest(point);
+}
+
+void SECMDIFrameWnd::OnEnable(BOOL bEnable)
+{
+    if (SECFrameServices::IsCustomizing(m_pToolBarMgr))
+        m_bStayActive = FALSE;
+    CMDIFrameWnd::OnEnable(bEnable);
 }
 
 void SECMDIFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)

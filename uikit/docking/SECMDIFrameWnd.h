@@ -175,6 +175,7 @@ protected:
     afx_msg LRESULT OnExtendBarMenu(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysColorChange();
     afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnEnable(BOOL bEnable);
     afx_msg void OnEnterIdle(UINT nWhy, CWnd* pWho);
     afx_msg void OnDestroy();
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);

@@ -66,6 +66,35 @@ public:
     std::vector<DWORD> contexts;
 };
 
+// Records each popup it initialises with whether help mode was on, closes it at once with Escape and
+// then lets the clicks queued for after the popup through.
+class PopupRecordingFrame : public SECMDIFrameWnd {
+public:
+    struct Popup {
+        HMENU menu;
+        BOOL inHelpMode;
+        bool operator==(const Popup&) const = default;
+    };
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        const LRESULT result = SECMDIFrameWnd::WindowProc(message, wParam, lParam);
+        if (message == WM_INITMENUPOPUP) {
+            popups.push_back({reinterpret_cast<HMENU>(wParam), IsTracking()});
+            user::InjectKey(VK_ESCAPE, true);
+            user::InjectKey(VK_ESCAPE, false);
+            for (const CPoint& p : clicksAfterPopup) {
+                user::InjectMouseMove(p.x, p.y);
+                user::InjectMouseButton(user::LeftButton, true, p.x, p.y);
+                user::InjectMouseButton(user::LeftButton, false, p.x, p.y);
+            }
+            clicksAfterPopup.clear();
+        }
+        return result;
+    }
+    std::vector<Popup> popups;
+    std::vector<CPoint> clicksAfterPopup;
+};
+
 // A multiple-document frame loaded from menu 24501 with a menu bar that knows both menus, and the
 // document template of menu 24502.
 class MdiMenuBarFrame : public TempRegistry {
@@ -81,7 +110,7 @@ protected:
         app = std::make_unique<HelpRecordingApp>();
         docTemplate = new CMultiDocTemplate(kDocMenu, nullptr, RUNTIME_CLASS(SECMDIChildWnd), nullptr);
         app->AddDocTemplate(docTemplate);
-        frame = new SECMDIFrameWnd;
+        frame = new PopupRecordingFrame;
         bar = new SECMDIMenuBar;
         bar->m_bAutoDelete = TRUE;
         frame->m_pMenuBar = bar;
@@ -128,7 +157,7 @@ protected:
 
     std::unique_ptr<HelpRecordingApp> app;
     CMultiDocTemplate* docTemplate = nullptr;
-    SECMDIFrameWnd* frame = nullptr;
+    PopupRecordingFrame* frame = nullptr;
     SECMDIMenuBar* bar = nullptr;
 };
 
@@ -241,6 +270,115 @@ TEST_F(MdiMenuBarFrame, HelpModeOverTheMenuBar)
     EXPECT_FALSE(frame->IsTracking());
 }
 
+TEST_F(MdiMenuBarFrame, HelpModeOpensAnOrdinaryMenuAndGoesOn)
+{
+    int help = -1;
+    for (int i = 0; i < bar->GetBtnCount() && help < 0; ++i) {
+        const auto* btn = dynamic_cast<const SECTBMenuBtn*>(bar->GetButton(i));
+        if (btn && !btn->IsHidden() && std::string(btn->m_strText) == "&Help")
+            help = i;
+    }
+    ASSERT_GE(help, 0);
+    CRect button;
+    bar->GetItemRect(help, &button);
+    bar->ClientToScreen(&button);
+    const CPoint onButton = button.CenterPoint();
+    // After the menu a click on the frame's client area ends help mode with the frame's context.
+    CRect client;
+    ::GetClientRect(frame->m_hWndMDIClient, &client);
+    CPoint onClient = client.CenterPoint();
+    ::ClientToScreen(frame->m_hWndMDIClient, &onClient);
+    frame->clicksAfterPopup = {onClient};
+
+    user::InjectMouseMove(onButton.x, onButton.y);
+    user::InjectMouseButton(user::LeftButton, true, onButton.x, onButton.y);
+    user::InjectMouseButton(user::LeftButton, false, onButton.x, onButton.y);
+    frame->OnContextHelp();
+
+    const HMENU helpPopup = ::GetSubMenu(frame->m_hMenuDefault2, 1);
+    EXPECT_EQ(frame->popups, (std::vector<PopupRecordingFrame::Popup>{{helpPopup, TRUE}}));
+    EXPECT_EQ(app->contexts, (std::vector<DWORD>{0x20000 + kMainMenu}));
+    EXPECT_FALSE(frame->IsTracking());
+}
+
+class MenuQueryDoc : public CDocument {
+public:
+    HMENU GetDefaultMenu() override
+    {
+        ++queries;
+        return nullptr;
+    }
+    int queries = 0;
+};
+
+class PlainView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+TEST_F(MdiMenuBarFrame, ActivatingAChildQueriesItsDocumentAndDropsTheWindowMenu)
+{
+    MenuQueryDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    SECMDIChildWnd* child = NewChild();
+    auto* view = new PlainView;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), child, AFX_IDW_PANE_FIRST));
+    doc.AddView(view);
+    child->SetActiveView(view, FALSE);
+    HMENU windowMenu = ::LoadMenu(nullptr, MAKEINTRESOURCE(kMainMenu));
+    HMENU alternate = ::LoadMenu(nullptr, MAKEINTRESOURCE(kDocMenu));
+
+    struct Case {
+        const char* what;
+        BOOL activate;
+        HMENU alt;
+        int queries;
+        HMENU shown;  // the main window's own menu afterwards
+    };
+    const Case cases[] = {
+        {"activating", TRUE, nullptr, 1, nullptr},
+        {"with an alternate menu", TRUE, alternate, 0, alternate},
+        {"deactivating", FALSE, nullptr, 0, windowMenu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.queries = 0;
+        ::SetMenu(frame->m_hWnd, windowMenu);
+        child->OnUpdateFrameMenu(c.activate, c.activate ? child : nullptr, c.alt);
+        EXPECT_EQ(doc.queries, c.queries);
+        EXPECT_EQ(::GetMenu(frame->m_hWnd), c.shown);
+        EXPECT_EQ(child->m_hMenuAlt, c.alt);
+    }
+    ::SetMenu(frame->m_hWnd, nullptr);
+    child->MDIDestroy();
+    user::PumpPending();
+    ::DestroyMenu(windowMenu);
+    ::DestroyMenu(alternate);
+}
+
+// While customising, activation and enabling first clear the frame's stay-active look.
+void ExpectCustomisingClearsStayActive(CFrameWnd* frame, SECToolBarManager& mgr)
+{
+    for (UINT message : {WM_NCACTIVATE, WM_ENABLE}) {
+        SCOPED_TRACE(message == WM_ENABLE ? "enable" : "activate");
+        frame->m_bStayActive = TRUE;
+        frame->SendMessage(message, TRUE, 0);
+        EXPECT_TRUE(frame->m_bStayActive) << "kept outside customising";
+        mgr.SetCustomizeMode(TRUE);
+        frame->SendMessage(message, TRUE, 0);
+        EXPECT_FALSE(frame->m_bStayActive);
+        mgr.SetCustomizeMode(FALSE);
+    }
+}
+
+TEST_F(MdiMenuBarFrame, CustomisingClearsTheStayActiveLook)
+{
+    SECToolBarManager mgr(frame);
+    frame->SetToolBarManager(&mgr);
+    ExpectCustomisingClearsStayActive(frame, mgr);
+    frame->SetToolBarManager(nullptr);
+}
+
 // The frame while the toolbars are customised, and the menu bar in the customisation dialogs.
 class MenuBarCustomizing : public ToolbarTest {
 protected:
@@ -349,6 +487,8 @@ TEST_F(MenuBarCustomizing, TheFrameStaysWhileCustomising)
     frame->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
     EXPECT_NE(frame->m_nIdleFlags & CFrameWnd::idleLayout, 0u) << "outside customising the frame's idle does it";
     frame->m_nIdleFlags = 0;
+
+    ExpectCustomisingClearsStayActive(frame, *mgr);
 }
 
 // The maximised child's caption glyphs: minimise at 0, restore one glyph on, close a glyph and 2 further.
