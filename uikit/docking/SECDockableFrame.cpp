@@ -137,16 +137,18 @@ void SECDockableFrame::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HME
         return;
     HMENU menu = hMenuAlt;
     if (!menu && bActivate) {
-        if (main->HasMenuBar()) {
+        // A document may name its own menu; without one the menu bar stands in for the window menu.
+        CDocument* doc = GetActiveDocument();
+        menu = doc ? doc->GetDefaultMenu() : nullptr;
+        if (!menu && main->HasMenuBar()) {
             main->SetMenu(nullptr);
             main->DrawMenuBar();
             main->RefreshWindowMenu();
             return;
         }
-        menu = m_hMenuShared;
-    } else if (!menu) {
-        menu = m_hMenuShared;
     }
+    if (!menu)
+        menu = m_hMenuShared;
     if (menu && bActivate) {
         ::SendMessage(main->m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu),
                       reinterpret_cast<LPARAM>(CMDIFrameWnd::GetWindowMenuPopup(menu)));

@@ -22,6 +22,9 @@ using namespace nsSysCommandEx;
 
 class PlanDoc : public CDocument {
     DECLARE_DYNCREATE(PlanDoc)
+public:
+    HMENU GetDefaultMenu() override { return defaultMenu; }
+    HMENU defaultMenu = nullptr;
 };
 IMPLEMENT_DYNCREATE(PlanDoc, CDocument)
 
@@ -249,6 +252,27 @@ TEST_F(DockableDocuments, CommandsHelpAndActivationGoThroughTheActiveDockedFrame
     main->m_bStayActive = FALSE;
     main->SendMessage(WM_NCACTIVATE, FALSE);
     EXPECT_FALSE(main->m_bStayActive);
+}
+
+TEST_F(DockableDocuments, ADockedDocumentsOwnMenuComesBeforeTheSharedOne)
+{
+    auto* doc = dynamic_cast<PlanDoc*>(docTemplate->OpenDocumentFileEx(nullptr, TRUE, TRUE, AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_NE(doc, nullptr);
+    auto* docked = dynamic_cast<SECDockableFrame*>(FirstView(doc)->GetParentFrame());
+    ASSERT_NE(docked, nullptr);
+    HMENU shared = ::CreateMenu();
+    HMENU own = ::CreateMenu();
+    docked->m_hMenuShared = shared;
+    docked->OnUpdateFrameMenu(TRUE, docked, nullptr);
+    EXPECT_EQ(::GetMenu(main->m_hWnd), shared);
+    doc->defaultMenu = own;
+    docked->OnUpdateFrameMenu(TRUE, docked, nullptr);
+    EXPECT_EQ(::GetMenu(main->m_hWnd), own);
+    doc->defaultMenu = nullptr;
+    docked->m_hMenuShared = nullptr;
+    ::SetMenu(main->m_hWnd, nullptr);
+    ::DestroyMenu(shared);
+    ::DestroyMenu(own);
 }
 
 TEST_F(DockableDocuments, TemplateOfADockedViewIsFoundByItsDockableFrameClass)
