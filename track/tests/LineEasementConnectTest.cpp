@@ -280,4 +280,19 @@ TEST_F(LineEasementConnectTest, SolverSettlesOrStopsAtItsStepCap)
     }
 }
 
+TEST_F(LineEasementConnectTest, AMuchWiderSecondArcKeepsAnEasementOfOneMillimetre)
+{
+    // The common clothoid would give the wide arc an easement far shorter than a millimetre.
+    WZCircle a(doc.get()), b(doc.get());
+    a.mArcRadius = 1.0;
+    b.mArcRadius = 20000.0;
+    b.mArcCenter = WZVector3(10, -19998, 0);
+    WZLine line(WZVector3(10, 2, 0), WZVector3(0, 1, 0), doc.get());
+    double shift = 0.01;
+    TwoArcEasementSolver solver(a, b, 1.0, 1.0);
+    solver.Solve(line, shift);
+    EXPECT_GT(solver.LengthA(), 0.01);
+    EXPECT_NEAR(solver.LengthB(), 0.001, 1e-12);
+}
+
 } // namespace
