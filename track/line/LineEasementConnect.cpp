@@ -1,10 +1,12 @@
-// WZLine: the connection tool's straight with an easement at a picked arc (families 28, 30, 66, 67).
-// The straight leaves a copy of the arc through a spiral; while the fit makes the copy sweep round
-// more than three quarters of a turn, the pass is repeated with a shorter easement.
+// WZLine: the connection tool's straight with easements at picked arcs (families 28, 30, 66, 67).
+// The straight leaves a copy of each arc through a spiral; between two arcs a solver first lays it
+// where both easements fit. While a fit makes a copy sweep round more than three quarters of a turn,
+// the pass is repeated with a shorter easement for that arc.
 
 #include "objects/ProgramServices.h"
 #include "track/circle/WZCircle.h"
 #include "track/TrackDocument.h"
+#include "track/line/TwoArcEasementSolver.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
 
@@ -70,62 +72,128 @@ UINT RefusalFor(const LineConnection& c)
     return kBeyondTrack;
 }
 
-// The copy of the arc and the spiral that ease a straight onto it.
+// The copy of an arc and the spiral that ease the straight onto it.
 struct Easement {
     std::unique_ptr<WZCircle> arc;
     std::unique_ptr<WZSpiral> spiral;
 };
 
-// The passes: each starts from the straight as drawn; the easement is shortened while the fit makes
-// the arc's copy sweep round too far. Answers the refusal when the easement runs back over the line.
-UINT EaseOntoArc(WZLine& line, const LineConnection& c, Easement& out, int& retries)
-{
-    const auto* arc = static_cast<const WZCircle*>(c.first);
-    IDocumentModel* doc = line.GetDocument();
-    const WZLine drawn(line);
+struct EasedArcs {
+    Easement first;
+    Easement second;
+};
+
+// One picked arc's length factor: shortened while the fit makes the arc's copy sweep round too far.
+struct ArcFactor {
     double factor = 1.0;
-    for (retries = 0;; ++retries) {
-        line.CopyFrom(&drawn);
-        line.Reverse();
-        line.RefreshPlanBounds();
-        out.arc.reset(static_cast<WZCircle*>(arc->CreateSame()));
-        out.spiral = std::make_unique<WZSpiral>(doc);
-        if (doc != nullptr)
-            out.spiral->mLayer = doc->mCurrentLayer;
-        double length = out.arc->LimitEasementLength(out.arc->GetRadius() * qvx::track::ConnectionSettingsOf(doc).maxFactor) * factor;
-        if (c.second != nullptr && c.second->GetKind() == qvx::kKindLine)
-            line.FitSpiralToCircle(out.arc.get(), length);
-        line.AimAtObject(out.arc.get(), line.mStart, FALSE);
-        line.SetTangentFromStart(out.arc.get(), out.arc->GetEasementShift(length));
-        const double before = out.arc->GetSweepAngle();
-        out.spiral->FitBetweenLineAndArc(*out.arc, line, 0.0);
-        const double after = out.arc->GetSweepAngle();
-        const bool tooFarRound = (c.firstIsCopy || after > 1.5 * before) && after > kThreeQuarterTurn;
+    int retries = 0;
+    // Answers whether the pass must be repeated with the shortened factor.
+    bool Shorten(bool pickedIsCopy, double sweepBefore, double sweepAfter)
+    {
+        const bool tooFarRound = (pickedIsCopy || sweepAfter > 1.5 * sweepBefore) && sweepAfter > kThreeQuarterTurn;
         if (!tooFarRound || !(factor > kSmallestFactor) || retries >= kMaxRetries)
-            break;
+            return false;
         factor *= kFactorStep;
+        ++retries;
+        return true;
     }
-    const WZVector3 s = out.spiral->GetStartPoint();
-    if (!Agree(out.spiral->AngleAtPoint(s), line.AngleAtPoint(line.NearestVertex(s)), kAgreeWithin))
+};
+
+Easement NewEasement(const WZObject* picked, IDocumentModel* doc)
+{
+    Easement e;
+    e.arc.reset(static_cast<WZCircle*>(picked->CreateSame()));
+    e.spiral = std::make_unique<WZSpiral>(doc);
+    if (doc != nullptr)
+        e.spiral->mLayer = doc->mCurrentLayer;
+    return e;
+}
+
+// Fits the spiral from the straight's end onto the arc's copy; answers whether to shorten and repeat.
+bool FitNeedsShorter(Easement& e, WZLine& line, ArcFactor& f, bool pickedIsCopy)
+{
+    const double before = e.arc->GetSweepAngle();
+    e.spiral->FitBetweenLineAndArc(*e.arc, line, 0.0);
+    return f.Shorten(pickedIsCopy, before, e.arc->GetSweepAngle());
+}
+
+// One pass from the straight as drawn; false when it must be repeated with a shorter easement. The
+// straight is left reversed: it runs from the second object to the first arc.
+bool RunPass(WZLine& line, const LineConnection& c, EasedArcs& out, ArcFactor& fA, ArcFactor& fB,
+             double& rememberedShift)
+{
+    IDocumentModel* doc = line.GetDocument();
+    line.Reverse();
+    line.RefreshPlanBounds();
+    out = EasedArcs{NewEasement(c.first, doc), {}};
+    WZCircle& arcA = *out.first.arc;
+    const double maxFactor = qvx::track::ConnectionSettingsOf(doc).maxFactor;
+    double length = arcA.LimitEasementLength(arcA.GetRadius() * maxFactor) * fA.factor;
+    if (c.second != nullptr && c.second->GetKind() == qvx::kKindLine)
+        line.FitSpiralToCircle(&arcA, length);
+    line.AimAtObject(&arcA, line.mStart, FALSE);
+    line.SetTangentFromStart(&arcA, arcA.GetEasementShift(length));
+    const bool twoArcs = IsArcKind(c.second);
+    if (twoArcs) {
+        out.second = NewEasement(c.second, doc);
+        TwoArcEasementSolver(arcA, *out.second.arc, fA.factor, fB.factor).Solve(line, rememberedShift);
+    }
+    if (FitNeedsShorter(out.first, line, fA, c.firstIsCopy))
+        return false;
+    if (!twoArcs)
+        return true;
+    line.Reverse();
+    const bool again = FitNeedsShorter(out.second, line, fB, c.secondIsCopy);
+    line.Reverse();
+    return !again;
+}
+
+// The spiral runs back over the straight instead of leaving it.
+bool RunsBack(const WZSpiral& spiral, const WZLine& line)
+{
+    const WZVector3 s = spiral.GetStartPoint();
+    return Agree(spiral.AngleAtPoint(s), line.AngleAtPoint(line.NearestVertex(s)), kAgreeWithin);
+}
+
+// The passes, each from the straight as drawn. Answers the refusal when an easement runs back over
+// the straight; the straight is then as drawn and out empty.
+UINT EaseOntoArcs(WZLine& line, const LineConnection& c, EasedArcs& out, int& retries)
+{
+    const WZLine drawn(line);
+    ArcFactor fA, fB;
+    // The second arc's shift, carried from pass to pass and from one search step to the next.
+    double rememberedShift = 0.01;
+    while (!RunPass(line, c, out, fA, fB, rememberedShift))
+        line.CopyFrom(&drawn);
+    retries = fA.retries + fB.retries;
+    const bool refused = RunsBack(*out.first.spiral, line) || (out.second.spiral && RunsBack(*out.second.spiral, line));
+    if (!refused)
         return 0;
-    out.arc.reset();
-    out.spiral.reset();
+    out = EasedArcs{};
     line.CopyFrom(&drawn);
     return RefusalFor(c);
 }
 
-// The arc's copy takes the arc's place in the document and the spiral joins it, recorded for undo.
-void PlaceEasement(WZLine& line, WZCircle* picked, Easement& eased)
+// The arc's copy takes the picked arc's place in the document and the spiral joins it, both recorded
+// as steps of the connection's one undo action.
+void PlaceEasement(WZLine& line, WZObject* picked, bool pickedIsCopy, Easement& eased)
 {
     IDocumentModel* doc = line.GetDocument();
     WZCircle* copy = eased.arc.release();
     WZSpiral* spiral = eased.spiral.release();
     copy->RefreshPlanBounds();
     spiral->RefreshPlanBounds();
-    doc->UpdateAllViews(1, picked);
-    doc->RemoveObject(picked, TRUE, TRUE);
-    doc->AddObject(copy, FALSE, TRUE);
-    doc->RecordChange(picked, copy, TRUE);
+    if (pickedIsCopy) {
+        // The picked piece never was in the document: the copy comes in as a new object.
+        doc->AssignObjectNumber(copy, FALSE, nullptr);
+        doc->AddObject(copy, FALSE, TRUE);
+        doc->RecordChange(nullptr, copy, TRUE);
+    } else {
+        doc->UpdateAllViews(1, picked);
+        doc->RemoveObject(picked, TRUE, TRUE);
+        doc->AddObject(copy, FALSE, TRUE);
+        doc->RecordChange(picked, copy, TRUE);
+    }
     doc->AssignObjectNumber(spiral, FALSE, nullptr);
     doc->AddObject(spiral, FALSE, TRUE);
     doc->RecordChange(nullptr, spiral, TRUE);
@@ -145,9 +213,9 @@ int WZLine::ConnectWithEasement(const LineConnection& c, int* retries)
 {
     if (!IsArcKind(c.first))
         return qvx::kErrInvalidArgument;
-    Easement eased;
+    EasedArcs eased;
     int passes = 0;
-    const UINT refused = EaseOntoArc(*this, c, eased, passes);
+    const UINT refused = EaseOntoArcs(*this, c, eased, passes);
     if (retries != nullptr)
         *retries = passes;
     if (refused != 0) {
@@ -157,7 +225,10 @@ int WZLine::ConnectWithEasement(const LineConnection& c, int* retries)
         return static_cast<int>(refused);
     }
     // Quintic families keep their spirals until splines can take their place.
-    if (mDoc != nullptr)
-        PlaceEasement(*this, static_cast<WZCircle*>(c.first), eased);
+    if (mDoc == nullptr)
+        return 0;
+    PlaceEasement(*this, c.first, c.firstIsCopy, eased.first);
+    if (eased.second.spiral != nullptr)
+        PlaceEasement(*this, c.second, c.secondIsCopy, eased.second);
     return 0;
 }

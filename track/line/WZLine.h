@@ -77,8 +77,9 @@ struct LineConnection {
     WZVector3 secondPick;
     // Tangent on the far side of the first arc.
     bool farSide = false;
-    // The first picked arc is itself a copy made for this connection.
+    // The first (second) picked arc is itself a copy made for this connection.
     bool firstIsCopy = false;
+    bool secondIsCopy = false;
     // No refusal messages.
     bool quiet = false;
 };
@@ -284,9 +285,10 @@ public:
     int ConnectDrag(const LineConnection& c, const WZVector3& m);
     // The release: family 31 adds the straight alone; the others also join it to the picked objects.
     void ConnectRelease(const LineConnection& c);
-    // Easement families: the straight leaves the first picked arc through a spiral; the arc's copy
-    // and the spiral join the document. 0, or the refusal shown (5337, 5338, 5545, 5546), the line
-    // then marked for the tool to drop. retries receives how often a pass was repeated.
+    // Easement families: the straight leaves the first picked arc, and a second picked arc, through
+    // spirals; the arcs' copies and the spirals join the document. 0, or the refusal shown (5337,
+    // 5338, 5545, 5546), the line then marked for the tool to drop. retries receives how often a
+    // pass was repeated (for both arcs together).
     int ConnectWithEasement(const LineConnection& c, int* retries = nullptr);
     WZObject* ReplaceByJoinedArc(WZCircle* arc, int end);
     static bool UsesPickedObject(const LineCreation& c);

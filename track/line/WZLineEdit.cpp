@@ -365,7 +365,9 @@ void WZLine::ConnectRelease(const LineConnection& c)
         const bool eased = LineConnection::IsEasementFamily(c.family) && IsArcKind(c.first);
         if (eased && ConnectWithEasement(c) != 0)
             return;
-        for (int end = eased ? 1 : 0; end < 2; ++end) {
+        // The easement placed the arcs' copies already: a second arc is eased too.
+        const int joinedEnds = !eased ? 0 : IsArcKind(c.second) ? 2 : 1;
+        for (int end = joinedEnds; end < 2; ++end) {
             if (IsArcKind(picked[end]))
                 picked[end] = ReplaceByJoinedArc(static_cast<WZCircle*>(picked[end]), end);
             else if (picked[end] != nullptr)

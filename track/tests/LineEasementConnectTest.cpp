@@ -2,10 +2,12 @@
 
 #include "document/tests/DocFixture.h"
 #include "track/circle/WZCircle.h"
+#include "track/line/TwoArcEasementSolver.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -40,8 +42,35 @@ protected:
         }
         return found;
     }
+    std::vector<WZObject*> Objects() const
+    {
+        std::vector<WZObject*> objects;
+        for (POSITION pos = doc->mObjects.GetHeadPosition(); pos != nullptr;)
+            objects.push_back(static_cast<WZObject*>(doc->mObjects.GetNext(pos)));
+        return objects;
+    }
+    // An arc of the radius about the centre at height z, from start to end angle.
+    WZCircle* Arc(double radius, WZVector3 centre, double startAngle, double endAngle)
+    {
+        auto* arc = new WZCircle(doc.get());
+        arc->mArcRadius = radius;
+        arc->mArcCenter = centre;
+        arc->mStartAngle = startAngle;
+        arc->mEndAngle = endAngle;
+        arc->mStart.z = arc->mEnd.z = centre.z;
+        arc->RefreshPlanBounds();
+        return Add(arc);
+    }
     std::unique_ptr<CDocInfo> doc;
 };
+
+// Two pieces meeting at p run on smoothly: their outward directions there are opposite.
+void ExpectSmoothJoin(const WZObject& a, const WZObject& b, const WZVector3& p)
+{
+    EXPECT_LT(WZVector3::PlanDistanceSq(a.NearestVertex(p), p), 1e-12);
+    EXPECT_LT(WZVector3::PlanDistanceSq(b.NearestVertex(p), p), 1e-12);
+    EXPECT_NEAR(std::remainder(a.AngleAtPoint(p) - b.AngleAtPoint(p) - M_PI, 2.0 * M_PI), 0.0, 1e-6);
+}
 
 TEST_F(LineEasementConnectTest, StraightLeavesTheArcThroughASpiral)
 {
@@ -81,6 +110,189 @@ TEST_F(LineEasementConnectTest, StraightLeavesTheArcThroughASpiral)
         EXPECT_FALSE(line->IsDegenerate());
         delete line;
     }
+}
+
+
+// The first arc, radius 2 about the origin, runs from its top to its west end; the straight leaves
+// its top towards the second arc, which it meets at the second arc's top (or bottom: an S-bend).
+struct TwoArcCase {
+    const char* name;
+    double radiusB;
+    bool bottomOfB;
+};
+
+TEST_F(LineEasementConnectTest, TwoArcsAreEasedAtBothEndsInOneUndoStep)
+{
+    for (const TwoArcCase& k : {TwoArcCase{"outer tangent", 3.0, false}, TwoArcCase{"equal radii", 2.0, false},
+                                TwoArcCase{"S-bend", 3.0, true}}) {
+        SCOPED_TRACE(k.name);
+        doc = NewDoc();
+        WZCircle* a = Arc(2.0, {0, 0, 1}, M_PI / 2.0, M_PI);
+        WZCircle* b = k.bottomOfB ? Arc(k.radiusB, {10, 0, 2}, -M_PI / 2.0, 0.0)
+                                  : Arc(k.radiusB, {10, 0, 2}, 0.0, M_PI / 2.0);
+        LineConnection c;
+        c.family = LineConnection::kConnectEasements;
+        c.first = a;
+        c.second = b;
+        c.secondPick = WZVector3(10, k.bottomOfB ? -k.radiusB : k.radiusB, 0);
+        auto* line = new WZLine(doc.get());
+        line->mStart = line->mEnd = WZVector3(0, 2, 0);
+        ASSERT_EQ(line->ConnectDrag(c, c.secondPick), 0);
+        line->ConnectRelease(c);
+        ASSERT_FALSE(line->IsDegenerate());
+
+        std::vector<WZCircle*> arcs;
+        std::vector<WZSpiral*> spirals;
+        for (WZObject* o : Objects()) {
+            if (o->GetKind() == qvx::kKindCircle)
+                arcs.push_back(static_cast<WZCircle*>(o));
+            else if (o->GetKind() == qvx::kKindSpiral)
+                spirals.push_back(static_cast<WZSpiral*>(o));
+        }
+        ASSERT_EQ(arcs.size(), 2u);
+        ASSERT_EQ(spirals.size(), 2u);
+        EXPECT_TRUE(doc->ContainsObject(line));
+        EXPECT_EQ(Objects().size(), 5u);
+        for (WZCircle* copy : arcs) {
+            EXPECT_NE(copy, a);
+            EXPECT_NE(copy, b);
+            const bool isA = copy->GetRadius() == 2.0 && copy->GetCentre().x == 0.0;
+            // Only the eased end moved: the far end keeps the picked arc's place and height.
+            const WZVector3 farEnd = isA ? WZVector3(-2, 0, 1) : WZVector3(10 + k.radiusB, 0, 2);
+            EXPECT_LT(WZVector3::DistanceSq(copy->NearestVertex(farEnd), farEnd), 1e-18);
+            WZSpiral* spiral = spirals[0];
+            if (WZVector3::PlanDistanceSq(copy->NearestVertex(spiral->GetEndPoint()), spiral->GetEndPoint()) > 1e-12)
+                spiral = spirals[1];
+            SCOPED_TRACE(isA ? "first arc" : "second arc");
+            EXPECT_NEAR(spiral->GetRadius(), copy->GetRadius(), 1e-12);
+            ExpectSmoothJoin(*spiral, *copy, spiral->GetEndPoint());
+            ExpectSmoothJoin(*spiral, *line, spiral->GetStartPoint());
+            EXPECT_NE(spiral->GetNumber(), 0);
+        }
+        // Both easements share one clothoid: length times end radius is the same for both.
+        EXPECT_NEAR(spirals[0]->GetLength() * spirals[0]->GetRadius(),
+                    spirals[1]->GetLength() * spirals[1]->GetRadius(), 1e-6);
+        EXPECT_GT(spirals[0]->GetLength(), 0.5);
+
+        ASSERT_EQ(doc->UndoAction(), 0);
+        EXPECT_EQ(Objects(), (std::vector<WZObject*>{a, b}));
+    }
+}
+
+TEST_F(LineEasementConnectTest, ArcsTooCloseForTwoEasementsAreRefused)
+{
+    // Equal arcs with centres one radius apart: each easement would start beyond the other's.
+    WZCircle* a = Arc(2.0, {0, 0, 0}, M_PI / 2.0, M_PI);
+    WZCircle* b = Arc(2.0, {2, 0, 0}, 0.0, M_PI / 2.0);
+    LineConnection c;
+    c.family = LineConnection::kConnectEasements;
+    c.first = a;
+    c.second = b;
+    c.secondPick = WZVector3(2, 2, 0);
+    auto* line = new WZLine(doc.get());
+    line->mStart = line->mEnd = WZVector3(0, 2, 0);
+    ASSERT_EQ(line->ConnectDrag(c, c.secondPick), 0);
+    const WZLine drawn(*line);
+    line->ConnectRelease(c);
+    EXPECT_TRUE(line->IsDegenerate()) << "the tool drops the straight";
+    EXPECT_EQ(Objects(), (std::vector<WZObject*>{a, b}));
+    EXPECT_TRUE(doc->IsUndoAtBottom());
+    EXPECT_EQ(WZVector3::DistanceSq(line->mStart, drawn.mStart), 0.0);
+    EXPECT_EQ(WZVector3::DistanceSq(line->mEnd, drawn.mEnd), 0.0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The connection cannot be made because an endpoint would fall beyond existing track.");
+    delete line;
+}
+
+TEST_F(LineEasementConnectTest, ACopiedArcSweepingTooFarIsRetried180TimesAndThenStands)
+{
+    for (const bool secondIsCopy : {false, true}) {
+        SCOPED_TRACE(secondIsCopy ? "second arc copied" : "first arc copied");
+        doc = NewDoc();
+        // The copied arc, taken from a composite and not in the document, sweeps round nearly a whole turn.
+        WZCircle copied(doc.get());
+        copied.mArcRadius = 2.0;
+        copied.mArcCenter = secondIsCopy ? WZVector3(10, 0, 0) : WZVector3(0, 0, 0);
+        // Its end at the top (second arc) or its start there (first arc) meets the easement.
+        copied.mStartAngle = secondIsCopy ? M_PI / 2.0 - 1.9 * M_PI : M_PI / 2.0;
+        copied.mEndAngle = copied.mStartAngle + 1.9 * M_PI;
+        copied.RefreshPlanBounds();
+        WZCircle* other = secondIsCopy ? Arc(2.0, {0, 0, 0}, M_PI / 2.0, M_PI) : Arc(2.0, {10, 0, 0}, 0.0, M_PI / 2.0);
+        LineConnection c;
+        c.family = LineConnection::kConnectEasements;
+        c.first = secondIsCopy ? other : &copied;
+        c.second = secondIsCopy ? &copied : other;
+        c.firstIsCopy = !secondIsCopy;
+        c.secondIsCopy = secondIsCopy;
+        c.secondPick = WZVector3(10, 2, 0);
+        auto* line = new WZLine(doc.get());
+        line->mStart = line->mEnd = WZVector3(0, 2, 0);
+        ASSERT_EQ(line->ConnectDrag(c, c.secondPick), 0);
+        int retries = -1;
+        ASSERT_EQ(line->ConnectWithEasement(c, &retries), 0);
+        EXPECT_EQ(retries, 180);
+        // The copied arc's new copy joins the document as a new object; the other replaces its arc.
+        EXPECT_FALSE(doc->ContainsObject(other));
+        int copies = 0;
+        for (WZObject* o : Objects()) {
+            if (o->GetKind() == qvx::kKindCircle) {
+                ++copies;
+                EXPECT_NE(o->GetNumber(), 0);
+            }
+        }
+        EXPECT_EQ(copies, 2);
+        delete line;
+    }
+}
+
+TEST_F(LineEasementConnectTest, SolverSettlesOrStopsAtItsStepCap)
+{
+    struct Case {
+        const char* name;
+        double radiusB;
+        WZVector3 centreB;
+        bool settles;
+    };
+    for (const Case& k : {Case{"apart", 3.0, {10, 0, 0}, true}, Case{"S-bend", 3.0, {10, -6, 0}, true},
+                          // No common tangent to home in on: one circle inside the other.
+                          Case{"nested", 3.0, {1, 0, 0}, false}, Case{"concentric", 2.0, {0, 0, 0}, false}}) {
+        SCOPED_TRACE(k.name);
+        WZCircle a(doc.get()), b(doc.get());
+        a.mArcRadius = 2.0;
+        b.mArcRadius = k.radiusB;
+        b.mArcCenter = k.centreB;
+        WZLine line(k.centreB + WZVector3(0, k.radiusB, 0), WZVector3(0, 2, 0), doc.get());
+        double shift = 0.01;
+        TwoArcEasementSolver solver(a, b, 1.0, 1.0);
+        const int steps = solver.Solve(line, shift);
+        EXPECT_TRUE(std::isfinite(line.mStart.x + line.mStart.y + line.mEnd.x + line.mEnd.y));
+        EXPECT_DOUBLE_EQ(shift, b.GetEasementShift(solver.LengthB())) << "the last step's shift is remembered";
+        if (k.settles) {
+            EXPECT_LT(steps, TwoArcEasementSolver::kMaxSteps);
+            EXPECT_LE(solver.LastChange(), TwoArcEasementSolver::kSettled);
+            WZVector3 foot;
+            line.NearestPointOnObject(foot, k.centreB);
+            EXPECT_NEAR(std::sqrt(WZVector3::PlanDistanceSq(foot, k.centreB)), k.radiusB + shift, 1e-6);
+        } else {
+            EXPECT_EQ(steps, TwoArcEasementSolver::kMaxSteps);
+            EXPECT_GT(solver.LastChange(), TwoArcEasementSolver::kSettled);
+        }
+    }
+}
+
+TEST_F(LineEasementConnectTest, AMuchWiderSecondArcKeepsAnEasementOfOneMillimetre)
+{
+    // The common clothoid would give the wide arc an easement far shorter than a millimetre.
+    WZCircle a(doc.get()), b(doc.get());
+    a.mArcRadius = 1.0;
+    b.mArcRadius = 20000.0;
+    b.mArcCenter = WZVector3(10, -19998, 0);
+    WZLine line(WZVector3(10, 2, 0), WZVector3(0, 1, 0), doc.get());
+    double shift = 0.01;
+    TwoArcEasementSolver solver(a, b, 1.0, 1.0);
+    solver.Solve(line, shift);
+    EXPECT_GT(solver.LengthA(), 0.01);
+    EXPECT_NEAR(solver.LengthB(), 0.001, 1e-12);
 }
 
 } // namespace
