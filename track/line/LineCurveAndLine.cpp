@@ -63,6 +63,17 @@ std::unique_ptr<WZSpiral> MakeSpiral(const WZCircle& arc, const WZLine& line)
     return spiral;
 }
 
+// The spiral ends on the arc short of both its ends: an arc too short for the spiral would be
+// trimmed to nothing, and an arc of no sweep reads as a whole circle.
+bool EndsWithinArc(const WZObject& arc, const WZVector3& cut)
+{
+    constexpr double kOnArcSq = 1e-12;
+    constexpr double kClearOfEndsSq = 1e-12;
+    return arc.DistanceSquared2D(cut, TRUE) < kOnArcSq &&
+           WZVector3::PlanDistanceSq(cut, arc.GetStartPoint()) > kClearOfEndsSq &&
+           WZVector3::PlanDistanceSq(cut, arc.GetEndPoint()) > kClearOfEndsSq;
+}
+
 // Trims the arc where the spiral meets it: its end, or its start.
 void TrimAt(WZObject& arc, const WZVector3& cut, bool atEnd)
 {
@@ -147,6 +158,10 @@ void WZLine::JoinCurveAndLine()
     if (spiral == nullptr || mDoc == nullptr || !IsArc(arc))
         return;
     const WZVector3 cut = spiral->GetEndPoint();
+    if (!EndsWithinArc(*arc, cut)) {
+        CancelCreation();
+        return;
+    }
     WZObject* leaving = arc;
     std::unique_ptr<WZObject> arriving;
     WZObject* trimmed = nullptr;

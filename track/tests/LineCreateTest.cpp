@@ -414,6 +414,18 @@ TEST_F(LineCreateTest, CurveAndLineFromAStraightBeepsAndCancels)
     EXPECT_EQ(TheLineCreation().spirals[0], nullptr);
 }
 
+// An arc shorter than the spiral needs would be trimmed away: the release refuses and keeps it.
+TEST_F(LineCreateTest, CurveAndLineRefusesAnArcTooShortForTheSpiral)
+{
+    WZCircle* arc = Add(NewArc(WZVector3(0, 0, 0), 4.0, M_PI_2 - 0.2, M_PI_2));
+    const std::vector<WZObject*> before = Objects();
+    Draw(WZLine::kMethodCurveAndLine, POINT{7, 400}, POINT{-300, 420});
+    EXPECT_TRUE(Noted("beep"));
+    EXPECT_EQ(Objects(), before);
+    EXPECT_NEAR(arc->mStartAngle, M_PI_2 - 0.2, 1e-12);
+    EXPECT_EQ(TheLineCreation().spirals[0], nullptr);
+}
+
 // An arc inside a group: the group, copied whole with the arc trimmed, takes the group's place.
 TEST_F(LineCreateTest, CurveAndLineInsideAGroupReplacesTheGroup)
 {
