@@ -39,11 +39,12 @@ PickedPiece PieceUnder(WZObject* picked, WZVector3& p, bool toTurnoutEnds)
     return found;
 }
 
-WZObject* CounterpartIn(WZGroup& copy, const WZObject& member)
+WZObject* CounterpartIn(WZObject& copy, const WZObject& root, const WZObject& member)
 {
     std::vector<int> path;
-    for (const WZObject* at = &member; at->GetParent() != nullptr; at = at->GetParent()) {
-        const int index = IndexIn(at->GetParent()->Members(), at);
+    for (const WZObject* at = &member; at != &root; at = at->GetParent()) {
+        const WZGroup* parent = at->GetParent();
+        const int index = parent != nullptr ? IndexIn(parent->Members(), at) : -1;
         if (index < 0 || static_cast<int>(path.size()) >= kMaxNesting)
             return nullptr;
         path.push_back(index);

@@ -5,8 +5,6 @@
 
 #include "objects/WZObject.h"
 
-class WZGroup;
-
 namespace qvx::track {
 
 struct PickedPiece {
@@ -20,8 +18,8 @@ struct PickedPiece {
 // toTurnoutEnds a turnout first moves p to its nearest end (only its ends can be joined).
 PickedPiece PieceUnder(WZObject* picked, WZVector3& p, bool toTurnoutEnds);
 
-// The member of copy that stands where member stands in its outermost group (a copy keeps its
-// members' order); null when member is in no group or copy does not match.
-WZObject* CounterpartIn(WZGroup& copy, const WZObject& member);
+// The member of copy (a copy of root, the group member lies in) that stands where member stands
+// in root (a copy keeps its members' order); null when member is not inside root or copy differs.
+WZObject* CounterpartIn(WZObject& copy, const WZObject& root, const WZObject& member);
 
 } // namespace qvx::track

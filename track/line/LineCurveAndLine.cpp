@@ -7,8 +7,6 @@
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
 
-#include "objects/WZGroup.h"
-
 #include <cmath>
 #include <memory>
 
@@ -70,8 +68,8 @@ bool EndsWithinArc(const WZObject& arc, const WZVector3& cut)
     constexpr double kOnArcSq = 1e-12;
     constexpr double kClearOfEndsSq = 1e-12;
     return arc.DistanceSquared2D(cut, TRUE) < kOnArcSq &&
-           WZVector3::PlanDistanceSq(cut, arc.GetStartPoint()) > kClearOfEndsSq &&
-           WZVector3::PlanDistanceSq(cut, arc.GetEndPoint()) > kClearOfEndsSq;
+        WZVector3::PlanDistanceSq(cut, arc.GetStartPoint()) > kClearOfEndsSq &&
+        WZVector3::PlanDistanceSq(cut, arc.GetEndPoint()) > kClearOfEndsSq;
 }
 
 // Trims the arc where the spiral meets it: its end, or its start.
@@ -148,42 +146,40 @@ void WZLine::DrawCurveAndLineSpiral(const CDrawContext& view, CDC* dc, COLORREF 
     spiral->SetFeedbackDrawn(TRUE);
 }
 
-// The trimmed copy takes the arc's place: the arc itself when it is the document's, else the
-// outermost group around it, copied whole. The spiral joins the document after it.
+// The trimmed copy takes the place of the object the document holds: the arc itself, or the group
+// around it, copied whole. The spiral joins the document after it.
 void WZLine::JoinCurveAndLine()
 {
     LineCreation& c = TheLineCreation();
     std::unique_ptr<WZSpiral> spiral = std::move(c.spirals[0]);
     WZObject* arc = c.firstPicked;
-    if (spiral == nullptr || mDoc == nullptr || !IsArc(arc))
+    WZObject* leaving = c.pickedRoot;
+    if (spiral == nullptr || mDoc == nullptr || !IsArc(arc) || leaving == nullptr)
         return;
     const WZVector3 cut = spiral->GetEndPoint();
     if (!EndsWithinArc(*arc, cut)) {
         CancelCreation();
         return;
     }
-    WZObject* leaving = arc;
-    std::unique_ptr<WZObject> arriving;
-    WZObject* trimmed = nullptr;
-    if (WZGroup* top = arc->GetTopParent(); top != nullptr && arc->GetParent() != nullptr) {
-        auto copy = std::unique_ptr<WZGroup>(static_cast<WZGroup*>(top->CreateSame()));
-        trimmed = copy != nullptr ? qvx::track::CounterpartIn(*copy, *arc) : nullptr;
-        leaving = top;
-        arriving = std::move(copy);
-    } else {
-        arriving.reset(arc->CreateSame());
-        trimmed = arriving.get();
-        if (trimmed != nullptr) {
-            mDoc->AssignObjectNumber(trimmed, FALSE, nullptr);
-            trimmed->mLayer = mDoc->mCurrentLayer;
-        }
+    std::unique_ptr<WZObject> arriving(leaving->CreateSame());
+    WZObject* trimmed = arriving.get();
+    if (trimmed != nullptr && leaving != arc) {
+        trimmed = qvx::track::CounterpartIn(*arriving, *leaving, *arc);
+    } else if (trimmed != nullptr) {
+        mDoc->AssignObjectNumber(trimmed, FALSE, nullptr);
+        trimmed->mLayer = mDoc->mCurrentLayer;
     }
-    if (trimmed == nullptr)
+    if (trimmed == nullptr) {
+        CancelCreation();
         return;
+    }
     TrimAt(*trimmed, cut, c.trimsCurveEnd);
     arriving->RefreshPlanBounds();
     mDoc->UpdateAllViews(1, leaving);
-    mDoc->RemoveObject(leaving, TRUE, TRUE);
+    if (mDoc->RemoveObject(leaving, TRUE, TRUE) == nullptr) {
+        CancelCreation();
+        return;
+    }
     WZObject* added = arriving.release();
     mDoc->AddObject(added, TRUE, TRUE);
     mDoc->RecordChange(leaving, added, TRUE);

@@ -48,6 +48,8 @@ struct LineCreation {
     int variant = 0;
     // The object under the press, for the methods that start on one.
     WZObject* firstPicked = nullptr;
+    // The object the document holds there: firstPicked, or a group firstPicked lies in.
+    WZObject* pickedRoot = nullptr;
     // The press point (or S), which the horizontal and vertical constraint keep to.
     WZVector3 reference;
     WZVector3 pickPoint;

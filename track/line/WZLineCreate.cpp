@@ -108,6 +108,7 @@ void WZLine::CancelCreation()
     services.ReleaseCapture();
     c.cancelled = true;
     c.firstPicked = nullptr;
+    c.pickedRoot = nullptr;
     mEnd = mStart;
 }
 
@@ -123,6 +124,7 @@ int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags
     c.cancelled = false;
     c.continueTrack = false;
     c.firstPicked = nullptr;
+    c.pickedRoot = nullptr;
     for (std::unique_ptr<WZSpiral>& spiral : c.spirals)
         spiral.reset();
     c.trimsCurveEnd = false;
@@ -161,8 +163,8 @@ bool WZLine::StartOnPickedObject(const CDrawContext& view, const WZVector3& pres
 {
     LineCreation& c = TheLineCreation();
     WZVector3 m = press;
-    const qvx::track::PickedPiece under =
-        qvx::track::PieceUnder(mDoc != nullptr ? mDoc->FindObjectAt(view, press) : nullptr, m, true);
+    WZObject* root = mDoc != nullptr ? mDoc->FindObjectAt(view, press) : nullptr;
+    const qvx::track::PickedPiece under = qvx::track::PieceUnder(root, m, true);
     WZObject* picked = under.piece;
     if (picked == nullptr || picked == this)
         return false;
@@ -170,6 +172,7 @@ bool WZLine::StartOnPickedObject(const CDrawContext& view, const WZVector3& pres
     if (c.method == kMethodCurveAndLine && (!IsArc(picked) || !under.editable))
         return false;
     c.firstPicked = picked;
+    c.pickedRoot = root;
     c.continueTrack = IsTrack() && picked->IsTrack() && c.method != kMethodPerpendicular;
     mFlags2 |= qvx::kLinePickedAtPress;
     WZLine& guide = c.Feedback(0);
@@ -501,4 +504,5 @@ void WZLine::FreeDragScratchObjects()
     for (std::unique_ptr<WZSpiral>& spiral : c.spirals)
         spiral.reset();
     c.firstPicked = nullptr;
+    c.pickedRoot = nullptr;
 }
