@@ -5,6 +5,7 @@
 #include "foundation/Angles.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/PickedPiece.h"
 #include "track/circle/CircleConnection.h"
 #include "track/circle/CircleTransition.h"
 #include "track/circle/WZHelix.h"
@@ -131,7 +132,10 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
         return OnPlanDrag(view, code, dc, flags, x, y);
     }
     if (c.method == qvx::track::kTransitionMethod) {
-        WZObject* picked = mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
+        // A group or turnout under the press stands for its piece there.
+        WZVector3 at = p;
+        WZObject* under = mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
+        WZObject* picked = qvx::track::PieceUnder(under, at, false).piece;
         if (picked == nullptr || !qvx::track::TransitionPress(*this, *picked, p)) {
             services.Beep();
             services.ReleaseCapture();

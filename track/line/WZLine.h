@@ -39,6 +39,7 @@ enum LineRow : int {
 // "Connect", 29 its fixed-radius variant, 31 "Connect ends"), the picked objects and their pick points.
 class WZCircle;
 class WZLine;
+class WZSpiral;
 
 // The process-wide state of one plan creation of a line.
 struct LineCreation {
@@ -47,6 +48,8 @@ struct LineCreation {
     int variant = 0;
     // The object under the press, for the methods that start on one.
     WZObject* firstPicked = nullptr;
+    // The object the document holds there: firstPicked, or a group firstPicked lies in.
+    WZObject* pickedRoot = nullptr;
     // The press point (or S), which the horizontal and vertical constraint keep to.
     WZVector3 reference;
     WZVector3 pickPoint;
@@ -58,6 +61,13 @@ struct LineCreation {
     // all four for its sides.
     std::unique_ptr<WZLine> feedback[4];
     WZLine& Feedback(int index);
+    // Scratch spirals until the release hands them to the document: the first is the curve-and-line
+    // spiral (or a connection's first easement), the second a connection's second easement.
+    std::unique_ptr<WZSpiral> spirals[2];
+    // The curve-and-line spiral replaces the picked curve's end part (else its start part).
+    bool trimsCurveEnd = false;
+    LineCreation();
+    ~LineCreation();
 };
 LineCreation& TheLineCreation();
 
@@ -267,6 +277,7 @@ public:
     static constexpr int kMethodVertical = 6;
     static constexpr int kMethodCoupler = 35;
     static constexpr int kMethodProjecting = 49;
+    static constexpr int kMethodCurveAndLine = 50;
     // Messages of two curves that cannot be joined by a tangent straight.
     static constexpr int kFirstCurveInside = 5387;
     static constexpr int kSecondCurveInside = 5388;
@@ -298,6 +309,12 @@ public:
     // The free end onto the object under m (neither this line nor the one picked at the press): its
     // nearest end or middle when toEndOrMiddle, else the crossing with it when there is one.
     void SnapEndToObjectUnder(const CDrawContext& view, const WZVector3& m, bool toEndOrMiddle);
+    // Curve and line: the spiral from the picked curve to the straight, laid on every drag (m: the
+    // model point under the cursor); the release trims the curve at it and hands it to the document.
+    void PlaceCurveAndLineSpiral(const WZVector3& m);
+    // Draws the spiral in exclusive-or mode (a second drawing erases it).
+    void DrawCurveAndLineSpiral(const CDrawContext& view, CDC* dc, COLORREF colour) const;
+    void JoinCurveAndLine();
     void SetRectangleFeedback() const;
     void DrawRubberBand(const CDrawContext& view, CDC* dc, COLORREF colour);
     void AddRectangleSides();

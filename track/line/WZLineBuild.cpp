@@ -236,7 +236,7 @@ int WZLine::PlaceChordOnTrack(WZObject* object, const WZVector3& p, double offse
     if (IsArc(object)) {
         const double dz0 = mEnd.z - mStart.z;
         const WZVector3 k = ArcCentre(object);
-        const WZVector3 u = WZVector3::PlanUnitDirection(k, p);
+        const WZVector3 u = WZVector3::PlanUnitDirection(p, k);
         const double length = object->Length3D();
         mStart = k + u * (ArcRadius(object) + offset);
         mStart.z = k.z;

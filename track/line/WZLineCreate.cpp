@@ -7,9 +7,11 @@
 #include "objects/WZLayer.h"
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
+#include "track/PickedPiece.h"
 #include "track/TrackDocument.h"
 #include "track/line/CZInputDlg.h"
 #include "track/line/WZLine.h"
+#include "track/spiral/WZSpiral.h"
 
 #include <cmath>
 #include <memory>
@@ -27,8 +29,6 @@ constexpr int kReleasedCode = 72;
 constexpr UINT kObjectDataChanged = 0x8841;
 constexpr int kCouplerStartMarker = 10;
 constexpr int kCouplerEndMarker = 11;
-// Groups nest no deeper than this when a press is taken down to a piece.
-constexpr int kMaxNesting = 64;
 
 bool IsArc(const WZObject* o)
 {
@@ -77,6 +77,9 @@ WZVector3 FootOnCarrier(const WZLine& line, const WZVector3& p)
 
 } // namespace
 
+LineCreation::LineCreation() = default;
+LineCreation::~LineCreation() = default;
+
 LineCreation& TheLineCreation()
 {
     static LineCreation state;
@@ -93,7 +96,8 @@ WZLine& LineCreation::Feedback(int index)
 
 bool WZLine::UsesPickedObject(const LineCreation& c)
 {
-    return c.method == kMethodPerpendicular || c.method == kMethodTangent || c.method == kMethodProjecting;
+    return c.method == kMethodPerpendicular || c.method == kMethodTangent || c.method == kMethodProjecting ||
+           c.method == kMethodCurveAndLine;
 }
 
 void WZLine::CancelCreation()
@@ -104,6 +108,7 @@ void WZLine::CancelCreation()
     services.ReleaseCapture();
     c.cancelled = true;
     c.firstPicked = nullptr;
+    c.pickedRoot = nullptr;
     mEnd = mStart;
 }
 
@@ -119,6 +124,10 @@ int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags
     c.cancelled = false;
     c.continueTrack = false;
     c.firstPicked = nullptr;
+    c.pickedRoot = nullptr;
+    for (std::unique_ptr<WZSpiral>& spiral : c.spirals)
+        spiral.reset();
+    c.trimsCurveEnd = false;
     if (c.method == kMethodCoupler) {
         SetExtendedEnd(TRUE);
         SetTrack(FALSE, FALSE);
@@ -128,7 +137,7 @@ int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags
     const bool alt = services.IsAltHeld();
     mFlags2 |= qvx::kLineCreating;
     mFlags2 &= static_cast<unsigned short>(~(qvx::kLineRubberBand | qvx::kLinePickedAtPress | qvx::kLineAltMode));
-    if (alt || c.method == kMethodProjecting)
+    if (alt || c.method == kMethodProjecting || c.method == kMethodCurveAndLine)
         mFlags2 |= qvx::kLineAltMode;
     WZVector3 depth = mStart;
     if (!(flags & kControlKey) && !alt && c.method != kMethodProjecting && mLayer != nullptr)
@@ -153,21 +162,17 @@ int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags
 bool WZLine::StartOnPickedObject(const CDrawContext& view, const WZVector3& press, bool alt)
 {
     LineCreation& c = TheLineCreation();
-    WZObject* picked = mDoc != nullptr ? mDoc->FindObjectAt(view, press) : nullptr;
     WZVector3 m = press;
-    // A composite object is descended to the simple piece under the point. Inside a turnout only
-    // its ends can be joined, so the point first moves to the nearest of them.
-    for (int depth = 0; picked != nullptr && depth < kMaxNesting; ++depth) {
-        if (picked->GetKind() == qvx::kKindTurnout)
-            m = picked->NearestVertex(m);
-        WZObject* part = picked->HitTest(m, nullptr, FALSE);
-        if (part == nullptr || part == picked)
-            break;
-        picked = part;
-    }
+    WZObject* root = mDoc != nullptr ? mDoc->FindObjectAt(view, press) : nullptr;
+    const qvx::track::PickedPiece under = qvx::track::PieceUnder(root, m, true);
+    WZObject* picked = under.piece;
     if (picked == nullptr || picked == this)
         return false;
+    // Curve and line trims the curve it leaves: it takes only an arc of the document's own.
+    if (c.method == kMethodCurveAndLine && (!IsArc(picked) || !under.editable))
+        return false;
     c.firstPicked = picked;
+    c.pickedRoot = root;
     c.continueTrack = IsTrack() && picked->IsTrack() && c.method != kMethodPerpendicular;
     mFlags2 |= qvx::kLinePickedAtPress;
     WZLine& guide = c.Feedback(0);
@@ -179,8 +184,10 @@ bool WZLine::StartOnPickedObject(const CDrawContext& view, const WZVector3& pres
         guide.SetPerpendicularThrough(picked, mStart);
         return true;
     }
-    if ((c.method == kMethodTangent || c.method == kMethodProjecting || c.continueTrack) && CanRunOnFrom(picked)) {
-        if (alt || c.method == kMethodProjecting || IsStraightKind(picked))
+    const bool runsOn = c.method == kMethodTangent || c.method == kMethodProjecting ||
+                        c.method == kMethodCurveAndLine || c.continueTrack;
+    if (runsOn && CanRunOnFrom(picked)) {
+        if (alt || c.method == kMethodProjecting || c.method == kMethodCurveAndLine || IsStraightKind(picked))
             mStart = picked->SnapEnd(m);
         else
             picked->NearestPointOnObject(mStart, m);
@@ -222,6 +229,11 @@ int WZLine::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, 
     const int oldRop = dc != nullptr ? dc->SetROP2(R2_XORPEN) : 0;
     if (dc != nullptr && (mFlags2 & qvx::kLineRubberBand) && !(flags & kRepainted))
         DrawRubberBand(view, dc, colour);
+    if (WZSpiral* spiral = c.spirals[0].get(); spiral != nullptr && spiral->IsFeedbackDrawn()) {
+        if (!(flags & kRepainted))
+            DrawCurveAndLineSpiral(view, dc, colour);
+        spiral->SetFeedbackDrawn(FALSE);
+    }
 
     IProgramServices& services = ServicesOf(mDoc);
     const bool alt = (mFlags2 & qvx::kLineAltMode) != 0;
@@ -241,6 +253,7 @@ int WZLine::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, 
         SetRectangleFeedback();
     if (dc != nullptr) {
         DrawRubberBand(view, dc, colour);
+        DrawCurveAndLineSpiral(view, dc, colour);
         dc->SetROP2(oldRop != 0 ? oldRop : R2_COPYPEN);
     }
     if ((mFlags2 & qvx::kLinePickedAtPress) && services.IsAltHeld()) {
@@ -264,7 +277,8 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
     WZObject* picked = c.firstPicked;
     const bool alt = (mFlags2 & qvx::kLineAltMode) != 0;
     const int direction = view.mViewDirection;
-    const bool runsOn = c.method == kMethodTangent || c.method == kMethodProjecting || c.continueTrack;
+    const bool runsOn = c.method == kMethodTangent || c.method == kMethodProjecting ||
+                        c.method == kMethodCurveAndLine || c.continueTrack;
     const bool alternate = c.variant == kAlternateVariant;
     if (runsOn && picked != nullptr) {
         CopyStyleFrom(picked);
@@ -283,6 +297,8 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
                 qvx::track::DepthOf(mEnd, direction) = qvx::track::DepthOf(mStart, direction);
             if (alternate)
                 SnapEndToObjectUnder(view, m, true);
+            if (c.method == kMethodCurveAndLine)
+                PlaceCurveAndLineSpiral(m);
         }
         return;
     }
@@ -382,6 +398,8 @@ void WZLine::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT fla
     mFlags2 &= static_cast<unsigned short>(~(qvx::kLineCreating | qvx::kLineRubberBand));
     if (c.cancelled)
         return;
+    if (c.method == kMethodCurveAndLine)
+        JoinCurveAndLine();
     if (c.method == kMethodVertical) {
         const double h = c.firstPicked != nullptr && (mFlags2 & qvx::kLineAltMode) ? c.pickPoint.z
                          : mLayer != nullptr                                      ? mLayer->mDefaultElevation
@@ -483,5 +501,8 @@ void WZLine::FreeDragScratchObjects()
     LineCreation& c = TheLineCreation();
     for (std::unique_ptr<WZLine>& line : c.feedback)
         line.reset();
+    for (std::unique_ptr<WZSpiral>& spiral : c.spirals)
+        spiral.reset();
     c.firstPicked = nullptr;
+    c.pickedRoot = nullptr;
 }

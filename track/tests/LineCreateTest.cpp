@@ -8,6 +8,7 @@
 #include "objects/tests/WhiteSurface.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
+#include "track/spiral/WZSpiral.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <cmath>
@@ -48,6 +49,38 @@ protected:
         line->OnPlanDrag(view, 0, dc, keys, b.x, b.y);
         line->OnPlanRelease(view, 0, dc, keys, b.x, b.y);
         return line;
+    }
+    // A counter-clockwise arc, not yet in the document.
+    WZCircle* NewArc(const WZVector3& centre, double radius, double from, double to)
+    {
+        auto* arc = new WZCircle(doc.get());
+        arc->mLayer = doc->mCurrentLayer;
+        arc->mArcCenter = centre;
+        arc->mArcRadius = radius;
+        arc->mStartAngle = from;
+        arc->mEndAngle = to;
+        arc->RefreshPlanBounds();
+        return arc;
+    }
+    // Draw as the draw tool does it: the kept line joins the document as the last step of the action.
+    WZLine* DrawIntoDocument(int method, POINT a, POINT b)
+    {
+        services.drawMethod = method;
+        auto* line = new WZLine(doc.get());
+        line->mLayer = doc->mCurrentLayer;
+        line->OnPlanButton(view, 0, nullptr, 0, a.x, a.y);
+        line->OnPlanDrag(view, 0, nullptr, 0, b.x, b.y);
+        line->OnPlanRelease(view, 0, nullptr, 0, b.x, b.y);
+        doc->AddObject(line, TRUE, TRUE);
+        doc->RecordChange(nullptr, line, FALSE);
+        return line;
+    }
+    std::vector<WZObject*> Objects() const
+    {
+        std::vector<WZObject*> list;
+        for (POSITION pos = doc->mObjects.GetHeadPosition(); pos != nullptr;)
+            list.push_back(static_cast<WZObject*>(doc->mObjects.GetNext(pos)));
+        return list;
     }
     bool Noted(const std::string& call) const
     {
@@ -289,6 +322,187 @@ TEST_F(LineCreateTest, CurvesInsideEachOthersRadiusCannotBeJoined)
     EXPECT_EQ(line.CheckCurvesApart(c), WZLine::kSecondCurveInside);
     c.family = LineConnection::kConnectEnds;
     EXPECT_EQ(line.CheckCurvesApart(c), 0);
+}
+
+// Outward directions of two pieces meeting at a point are opposite.
+double Kink(const WZObject& a, const WZObject& b, const WZVector3& at)
+{
+    return std::fabs(std::remainder(a.AngleAtPoint(at) - b.AngleAtPoint(at) - M_PI, 2.0 * M_PI));
+}
+
+double PlanGap(const WZVector3& a, const WZVector3& b) { return std::sqrt(WZVector3::PlanDistanceSq(a, b)); }
+
+// Curve and line: the straight leaves the arc through a spiral of 0.65 R. It lies on the arc's
+// tangent moved out by the clothoid's shift (series of L and R), the spiral ends on the arc without a
+// kink, and the arc is trimmed there, all undone by one step.
+TEST_F(LineCreateTest, CurveAndLineEasesTheStraightOutOfTheArc)
+{
+    const double r = 4.0;
+    const double l = 0.65 * r;
+    const double shift =
+        l * l / (24 * r) - std::pow(l, 4) / (2688 * std::pow(r, 3)) + std::pow(l, 6) / (506880 * std::pow(r, 5));
+    struct Case {
+        const char* what;
+        WZVector3 centre;
+        POINT press, drag;
+        WZVector3 outward;
+    };
+    const Case cases[] = {
+        {"from the end", {0, 0, 0}, {69, 394}, {-300, 420}, {-1, 0, 0}},
+        {"from the start", {20, 0, 0}, {2394, 69}, {2420, -300}, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WZCircle* arc = Add(NewArc(c.centre, r, 0.0, M_PI_2));
+        const WZVector3 pick = arc->NearestVertex(WZVector3(c.press.x / 100.0, c.press.y / 100.0, 0));
+        const WZVector3 farEnd = arc->FarthestVertex(pick);
+        const std::vector<WZObject*> before = Objects();
+        WZLine* line = DrawIntoDocument(WZLine::kMethodCurveAndLine, c.press, c.drag);
+        EXPECT_FALSE(Noted("beep"));
+
+        const std::vector<WZObject*> after = Objects();
+        ASSERT_EQ(after.size(), before.size() + 2) << "the arc's trimmed copy took its place";
+        EXPECT_EQ(std::find(after.begin(), after.end(), arc), after.end());
+        auto* copy = dynamic_cast<WZCircle*>(after[after.size() - 3]);
+        auto* spiral = dynamic_cast<WZSpiral*>(after[after.size() - 2]);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(spiral, nullptr);
+        EXPECT_NE(copy->GetNumber(), arc->GetNumber());
+        EXPECT_NEAR(spiral->GetRadius(), r, 1e-12);
+        EXPECT_NEAR(spiral->Length2D(), l, 1e-9);
+
+        const WZVector3 s = line->mStart, e = line->mEnd;
+        const double run = PlanGap(s, e);
+        ASSERT_GT(run, 0.1);
+        EXPECT_NEAR(((e.x - s.x) * c.outward.x + (e.y - s.y) * c.outward.y) / run, 1.0, 1e-9) << "it leaves outward";
+        const double offCentre = std::fabs((e.x - s.x) * (c.centre.y - s.y) - (e.y - s.y) * (c.centre.x - s.x)) / run;
+        EXPECT_NEAR(offCentre, r + shift, 1e-6) << "on the tangent moved out by the shift";
+        EXPECT_LT(PlanGap(spiral->GetStartPoint(), s), 1e-9);
+        EXPECT_NEAR(std::remainder(spiral->AngleAtPoint(s) - std::atan2(c.outward.y, c.outward.x), 2 * M_PI), 0.0,
+            1e-9);
+
+        const WZVector3 joint = spiral->GetEndPoint();
+        EXPECT_NEAR(PlanGap(joint, c.centre), r, 1e-9);
+        EXPECT_LT(PlanGap(copy->NearestVertex(joint), joint), 1e-9);
+        EXPECT_LT(PlanGap(copy->FarthestVertex(joint), farEnd), 1e-9);
+        EXPECT_LT(Kink(*copy, *spiral, joint), 1e-6);
+
+        ASSERT_EQ(doc->UndoAction(), 0);
+        EXPECT_EQ(Objects(), before);
+        EXPECT_LT(PlanGap(arc->NearestVertex(pick), pick), 1e-12) << "the arc is whole again";
+    }
+}
+
+// Dragged back over the arc, the line still leaves it: a tenth of the radius outward.
+TEST_F(LineCreateTest, CurveAndLineDraggedBackwardLeavesOutward)
+{
+    Add(NewArc(WZVector3(0, 0, 0), 4.0, 0.0, M_PI_2));
+    WZLine* line = Draw(WZLine::kMethodCurveAndLine, POINT{69, 394}, POINT{300, 420});
+    EXPECT_NEAR(line->mEnd.x - line->mStart.x, -0.4, 1e-9);
+    EXPECT_NEAR(line->mEnd.y - line->mStart.y, 0.0, 1e-9);
+}
+
+// Only an arc can be eased out of; anything else beeps and leaves the document as it was.
+TEST_F(LineCreateTest, CurveAndLineFromAStraightBeepsAndCancels)
+{
+    Add(new WZLine(WZVector3(0, 0, 0), WZVector3(4, 0, 0), doc.get()));
+    const std::vector<WZObject*> before = Objects();
+    Draw(WZLine::kMethodCurveAndLine, POINT{398, 0}, POINT{600, 20});
+    EXPECT_TRUE(Noted("beep"));
+    EXPECT_TRUE(Noted("release capture"));
+    EXPECT_EQ(Objects(), before);
+    EXPECT_EQ(TheLineCreation().spirals[0], nullptr);
+}
+
+// An arc shorter than the spiral needs would be trimmed away: the release refuses and keeps it.
+TEST_F(LineCreateTest, CurveAndLineRefusesAnArcTooShortForTheSpiral)
+{
+    WZCircle* arc = Add(NewArc(WZVector3(0, 0, 0), 4.0, M_PI_2 - 0.2, M_PI_2));
+    const std::vector<WZObject*> before = Objects();
+    Draw(WZLine::kMethodCurveAndLine, POINT{7, 400}, POINT{-300, 420});
+    EXPECT_TRUE(Noted("beep"));
+    EXPECT_EQ(Objects(), before);
+    EXPECT_NEAR(arc->mStartAngle, M_PI_2 - 0.2, 1e-12);
+    EXPECT_EQ(TheLineCreation().spirals[0], nullptr);
+}
+
+// An arc inside a group: the group, copied whole with the arc trimmed, takes the group's place.
+TEST_F(LineCreateTest, CurveAndLineInsideAGroupReplacesTheGroup)
+{
+    auto* group = new WZGroup(doc.get());
+    group->mLayer = doc->mCurrentLayer;
+    auto* inner = new WZGroup(doc.get());
+    inner->mLayer = doc->mCurrentLayer;
+    WZCircle* arc = NewArc(WZVector3(0, 0, 0), 4.0, 0.0, M_PI_2);
+    inner->AddMember(new WZLine(WZVector3(10, 0, 0), WZVector3(12, 0, 0), doc.get()));
+    inner->AddMember(arc);
+    group->AddMember(inner);
+    Add(group);
+    const std::vector<WZObject*> before = Objects();
+    DrawIntoDocument(WZLine::kMethodCurveAndLine, POINT{69, 394}, POINT{-300, 420});
+    EXPECT_FALSE(Noted("beep"));
+
+    const std::vector<WZObject*> after = Objects();
+    ASSERT_EQ(after.size(), before.size() + 2);
+    auto* replaced = dynamic_cast<WZGroup*>(after.front());
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_NE(replaced, group);
+    auto* spiral = dynamic_cast<WZSpiral*>(after[after.size() - 2]);
+    ASSERT_NE(spiral, nullptr);
+    auto* copiedInner = static_cast<WZGroup*>(replaced->Members().GetHead());
+    auto* trimmed = dynamic_cast<WZCircle*>(copiedInner->Members().GetTail());
+    ASSERT_NE(trimmed, nullptr);
+    const WZVector3 joint = spiral->GetEndPoint();
+    EXPECT_LT(PlanGap(trimmed->NearestVertex(joint), joint), 1e-9);
+    EXPECT_LT(Kink(*trimmed, *spiral, joint), 1e-6);
+    EXPECT_NEAR(arc->mEndAngle, M_PI_2, 1e-12) << "the group that left is untouched";
+
+    ASSERT_EQ(doc->UndoAction(), 0);
+    EXPECT_EQ(Objects(), before);
+}
+
+// The spiral is exclusive-or feedback: each drag erases the last image before drawing, and a tool
+// switched off frees it.
+TEST_F(LineCreateTest, CurveAndLineSpiralIsDrawnOncePerDrag)
+{
+    constexpr int kWhite = 0xFFFFFF;
+    Add(NewArc(WZVector3(0.5, 0, 0), 0.4, 0.0, M_PI_2));
+    qvx::test::WhiteSurface surface;
+    const auto spiralShows = [&surface] {
+        for (int x = 45; x <= 55; ++x)
+            for (int y = 36; y <= 44; ++y)
+                if (surface.Dark(x, y))
+                    return true;
+        return false;
+    };
+    services.drawMethod = WZLine::kMethodCurveAndLine;
+    WZLine line(doc.get());
+    line.mLayer = doc->mCurrentLayer;
+    line.OnPlanButton(view, kWhite, &surface.dc, 0, 57, 39);
+    EXPECT_TRUE(spiralShows());
+    line.OnPlanDrag(view, kWhite, &surface.dc, 0, 10, 45);
+    EXPECT_TRUE(spiralShows());
+    line.OnPlanDrag(view, kWhite, &surface.dc, 0, 20, 45);
+    EXPECT_TRUE(spiralShows());
+    ASSERT_NE(TheLineCreation().spirals[0], nullptr);
+    WZLine::FreeDragScratchObjects();
+    EXPECT_EQ(TheLineCreation().spirals[0], nullptr);
+}
+
+// The circle's transition method takes the piece of a group under the press, as the line does.
+TEST_F(LineCreateTest, CircleTransitionPressDescendsIntoAGroup)
+{
+    auto* group = new WZGroup(doc.get());
+    group->mLayer = doc->mCurrentLayer;
+    WZCircle* arc = NewArc(WZVector3(0, 0, 0), 2.0, 0.0, M_PI_2);
+    group->AddMember(arc);
+    Add(group);
+    services.drawMethod = 50;
+    WZCircle circle(doc.get());
+    circle.OnPlanButton(view, 0, nullptr, 0, 0, 200);
+    EXPECT_FALSE(Noted("beep"));
+    EXPECT_EQ(TheCircleCreation().firstPicked, arc);
+    WZCircle::FreeDragScratchObjects();
 }
 
 } // namespace

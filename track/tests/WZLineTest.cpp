@@ -340,6 +340,7 @@ TEST_F(LineTest, NormalsAndChordsOfARealArc)
     WZLine chord;
     EXPECT_EQ(chord.PlaceChordOnTrack(&arc, p, 0.1), 0);
     EXPECT_NEAR(std::hypot(chord.mStart.x - 1.0, chord.mStart.y - 1.0), 2.1, 1e-12);
+    EXPECT_NEAR(std::hypot(chord.mStart.x - p.x, chord.mStart.y - p.y), 0.1, 1e-12) << "on the side of the point";
     // Along the arc's tangent there: square to the radius.
     EXPECT_NEAR((chord.mEnd.x - chord.mStart.x) * (p.x - 1.0) + (chord.mEnd.y - chord.mStart.y) * (p.y - 1.0), 0.0,
                 1e-12);
