@@ -154,6 +154,24 @@ TEST_F(SelectToolTest, ShiftHoldsADragOnItsLongerAxis)
     ExpectNear(Head()->GetStartPoint(), 130, 100);
 }
 
+// With the sectional palette open, a clicked piece becomes the document's attach piece at its end
+// (its other end when a neighbour holds that one).
+TEST_F(SelectToolTest, AClickWhileTheSectionalPaletteIsOpenAttachesAtThePiecesFreeEnd)
+{
+    AddLine(Info(), {100, 100, 0}, {300, 100, 0}, true);
+    SelectLine* joined = AddLine(Info(), {300, 100, 0}, {500, 100, 0}, true);
+    tool->OnLButtonDown(view, 0, 150, 100);
+    tool->OnLButtonUp(view, 0, 150, 100);
+    EXPECT_EQ(Info().mSectionalAttachNumber, 0) << "palette closed";
+    doc->DeselectAll();
+
+    services.sectionalPaletteOpen = true;
+    tool->OnLButtonDown(view, 0, 450, 100);
+    tool->OnLButtonUp(view, 0, 450, 100);
+    EXPECT_EQ(Info().mSectionalAttachNumber, joined->GetNumber());
+    ExpectNear(Info().mSectionalAttachPoint, 500, 100);
+}
+
 TEST_F(SelectToolTest, AShiftRubberBandTogglesWhatLiesWellInsideIt)
 {
     SelectLine* selected = AddLine(Info(), {50, 100, 0}, {150, 100, 0});
