@@ -5,6 +5,8 @@
 #include "app/frame/MainFrame.h"
 #include "document/QvxDoc.h"
 #include "foundation/LogFile.h"
+#include "objects/WZObject.h"
+#include "platform/mfc/PropertySheet.h"
 
 void CAppProgramServices::ShowStatusText(const CString& text, int durationMs)
 {
@@ -119,4 +121,12 @@ void CAppProgramServices::ShowControlBar(CWnd* bar, bool show)
 CDocInfo* CAppProgramServices::ActiveDocInfo()
 {
     return mApp.GetActiveDocInfo();
+}
+
+int CAppProgramServices::ShowObjectProperties(WZObject& object)
+{
+    CPropertySheet sheet("ObjectProperties", HasMainFrame() ? mApp.mMainFrame : nullptr);
+    // Pages write into the object on OK only: no Apply.
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    return object.ShowProperties(&sheet);
 }

@@ -30,6 +30,7 @@ public:
     CWnd* FindControlBarByTitle(const CString& title) override;
     void ShowControlBar(CWnd* bar, bool show) override;
     CDocInfo* ActiveDocInfo() override;
+    int ShowObjectProperties(WZObject& object) override;
 
 private:
     CQvxApp& mApp;

@@ -649,7 +649,8 @@ public:
     // The sectional builder: the piece to attach to (the given piece, or the track nearest the point,
     // a group by its member there) with the attach marker moved onto its end there (the free end,
     // unless keepFreeEnd and the piece is not one the builder placed); null when there is no track.
-    WZObject* FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd);
+    WZObject* FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd) override;
+    WZVector3 SectionalAttachPoint() const override { return mSectionalAttachPoint; }
     // Turns and moves a new piece to run on from the track it touches (or the attach point).
     void AlignSectionalPiece(WZObject* piece);
     int mSectionalAttachNumber = 0;

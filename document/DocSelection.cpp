@@ -79,7 +79,7 @@ WZObject* CDocInfo::SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL
         if (invalidate)
             object->Invalidate(PlanContext(), nullptr, -1);
         if (Services().IsSectionalPaletteOpen())
-            Services().FindSectionalAttachPoint(object, object->GetEndPoint(), 0);
+            FindSectionalAttachPoint(object, object->GetEndPoint(), false);
     }
     Notify(DocWindow::MapWindow, qvx::kMsgMapObjectChanged, 0, AsParam(object), false);
     if (!quiet && notify && !mIn3DMode)

@@ -107,6 +107,13 @@ public:
     virtual WZCutAndFill* FindCutAndFill(int number) const { return nullptr; }
     virtual WZCutAndFill* FirstCutAndFill() const { return nullptr; }
     virtual int CutAndFillNumber(const WZCutAndFill* record) const { return 0; }
+    // The sectional builder's attach point (where its next piece goes) and moving it onto a piece's
+    // end near a point (the piece null: the track nearest the point); answers the attach object.
+    virtual WZVector3 SectionalAttachPoint() const { return WZVector3(); }
+    virtual WZObject* FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd)
+    {
+        return nullptr;
+    }
 
     // --- what groups read ---
     // The outermost group the animation step is animating; null outside the step.

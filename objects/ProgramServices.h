@@ -133,10 +133,8 @@ public:
     virtual void ShowMeshDefaultsDialog(IDocumentModel& doc) {}
 
     // ---------------------------------------------------------------- the sectional-track palette
+    // Whether the palette is open; the attach point it builds at is the document's.
     virtual bool IsSectionalPaletteOpen() = 0;
-    // Moves the palette's attach point to the object's end nearest point.
-    virtual void FindSectionalAttachPoint(WZObject* object, const WZVector3& point, int flag) = 0;
-    virtual WZVector3 SectionalAttachPoint() = 0;
     // The group the sectional builder is building; null when none.
     virtual WZGroup* SectionalBuilderGroup() = 0;
 };
@@ -171,7 +169,5 @@ public:
     void RefreshDataBar(int kindCode, const CString& text) override {}
 
     bool IsSectionalPaletteOpen() override { return false; }
-    void FindSectionalAttachPoint(WZObject* object, const WZVector3& point, int flag) override {}
-    WZVector3 SectionalAttachPoint() override { return WZVector3(); }
     WZGroup* SectionalBuilderGroup() override { return nullptr; }
 };

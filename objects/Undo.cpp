@@ -279,14 +279,13 @@ void Undo::Record(WZObject* removed, WZObject* added, BOOL moreFollows)
             removed = nullptr;
             excluded = true;
         } else if (mDocInfo != nullptr && mDocInfo->Services().IsSectionalPaletteOpen() &&
-                   removed->Coincides3D(mDocInfo->Services().SectionalAttachPoint())) {
+                   removed->Coincides3D(mDocInfo->SectionalAttachPoint())) {
             // The sectional builder attaches its next piece where the replacing piece ends.
-            IProgramServices& services = mDocInfo->Services();
-            const WZVector3 attach = services.SectionalAttachPoint();
+            const WZVector3 attach = mDocInfo->SectionalAttachPoint();
             const WZVector3 point = added != nullptr && added->GetNumber() == removed->GetNumber()
                                         ? added->NearestVertex(attach)
                                         : removed->FarthestVertex(attach);
-            services.FindSectionalAttachPoint(removed, point, 1);
+            mDocInfo->FindSectionalAttachPoint(removed, point, true);
         }
     }
     if (IsExcluded(added)) {
@@ -332,10 +331,11 @@ int Undo::Unstack(WZObject*& removed, WZObject*& added)
     added = addedObject[i];
     if (added != nullptr) {
         added->RefreshPlanBounds();
-        IProgramServices* services = mDocInfo != nullptr ? &mDocInfo->Services() : nullptr;
-        if (services != nullptr && services->IsSectionalPaletteOpen() &&
-            added->Coincides3D(services->SectionalAttachPoint()))
-            services->FindSectionalAttachPoint(added, added->FarthestVertex(services->SectionalAttachPoint()), 1);
+        if (mDocInfo != nullptr && mDocInfo->Services().IsSectionalPaletteOpen()) {
+            const WZVector3 attach = mDocInfo->SectionalAttachPoint();
+            if (added->Coincides3D(attach))
+                mDocInfo->FindSectionalAttachPoint(added, added->FarthestVertex(attach), true);
+        }
     }
     removed = removedObject[i];
     if (removed != nullptr)

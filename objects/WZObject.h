@@ -199,7 +199,12 @@ public:
     virtual void OnPlanKey(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) {}
     virtual int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) { return 0; }
     virtual void DrawStartFeedback(const CDrawContext& view, WZTool* tool, CDC* dc) {}
-    virtual int OnPlanDragPoint(int a, int b, int c, int d, int e, int f, int g, int h, int i) { return 0; }
+    // Handle editing: a press that hit nothing asks the edited copy for its part under the press
+    // (a handle it puts out there); null when there is none.
+    virtual WZObject* OnPlanDragPoint(const CDrawContext& view, WZTool* tool, CDC* dc, UINT flags, const WZVector3& p)
+    {
+        return nullptr;
+    }
     virtual void DrawDragFeedback(const CDrawContext& view, WZTool* tool, CDC* dc) {}
     virtual void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) {}
     virtual void OnPlanCancel(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) {}

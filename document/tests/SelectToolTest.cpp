@@ -154,6 +154,24 @@ TEST_F(SelectToolTest, ShiftHoldsADragOnItsLongerAxis)
     ExpectNear(Head()->GetStartPoint(), 130, 100);
 }
 
+// With the sectional palette open, a clicked piece becomes the document's attach piece at its end
+// (its other end when a neighbour holds that one).
+TEST_F(SelectToolTest, AClickWhileTheSectionalPaletteIsOpenAttachesAtThePiecesFreeEnd)
+{
+    AddLine(Info(), {100, 100, 0}, {300, 100, 0}, true);
+    SelectLine* joined = AddLine(Info(), {300, 100, 0}, {500, 100, 0}, true);
+    tool->OnLButtonDown(view, 0, 150, 100);
+    tool->OnLButtonUp(view, 0, 150, 100);
+    EXPECT_EQ(Info().mSectionalAttachNumber, 0) << "palette closed";
+    doc->DeselectAll();
+
+    services.sectionalPaletteOpen = true;
+    tool->OnLButtonDown(view, 0, 450, 100);
+    tool->OnLButtonUp(view, 0, 450, 100);
+    EXPECT_EQ(Info().mSectionalAttachNumber, joined->GetNumber());
+    ExpectNear(Info().mSectionalAttachPoint, 500, 100);
+}
+
 TEST_F(SelectToolTest, AShiftRubberBandTogglesWhatLiesWellInsideIt)
 {
     SelectLine* selected = AddLine(Info(), {50, 100, 0}, {150, 100, 0});
@@ -700,6 +718,45 @@ public:
     WZVector3 original;
 };
 
+// A line that bends at a handle it puts out where a press on it finds none; told not to list that
+// handle, it answers a stray one.
+class BendingLine : public HandleLine {
+public:
+    BendingLine(IDocumentModel* doc, const WZVector3& a, const WZVector3& b, bool listsBend)
+        : HandleLine(doc, a, b), listsBend(listsBend)
+    {
+    }
+    WZObject* CreateSame() const override
+    {
+        auto* copy = new BendingLine(mDoc, mStart, mEnd, listsBend);
+        copy->mNumber = mNumber;
+        copy->mLayer = mLayer;
+        return copy;
+    }
+    WZObject* OnPlanDragPoint(const CDrawContext& view, WZTool*, CDC* dc, UINT, const WZVector3& p) override
+    {
+        if (!listsBend) {
+            stray = std::make_unique<WZHandle>(nullptr);
+            return stray.get();
+        }
+        return (new WZHandle(mDoc))->Place(view, dc, p, 2);
+    }
+    void DrawEndFeedback(const CDrawContext& view, WZTool* tool, CDC* dc, const WZVector3& p) override
+    {
+        auto* handle = static_cast<WZHandle*>(tool->GetObject());
+        if (handle->GetValue() != 2) {
+            HandleLine::DrawEndFeedback(view, tool, dc, p);
+            return;
+        }
+        mMid = p;
+        handle->SetStartPoint(p);
+        handle->SetEndPoint(p);
+        handle->GetBounds(view);
+    }
+    bool listsBend;
+    std::unique_ptr<WZHandle> stray;
+};
+
 class HandleEditTest : public SelectToolTest {
 protected:
     HandleLine* AddHandleLine(const WZVector3& a, const WZVector3& b, int kind = qvx::kKindLine)
@@ -832,6 +889,38 @@ TEST_F(HandleEditTest, AMeshWithASavedOriginalAsksWhetherToRevertBeforeEditing)
     tool->OnLButtonDblClk(view, 0, 150, 100);
     EXPECT_TRUE(services.boxes.empty()) << "only meshes ask";
     tool->Cancel(view);
+}
+
+TEST_F(HandleEditTest, APressBesideTheHandlesDragsThePartTheCopyPutsOutThere)
+{
+    for (const bool listsBend : {true, false}) {
+        SCOPED_TRACE(listsBend);
+        auto* line = new BendingLine(&Info(), {100, 100, 0}, {300, 100, 0}, listsBend);
+        Info().AssignObjectNumber(line, FALSE, nullptr);
+        line->RefreshPlanBounds();
+        Info().AddObject(line, FALSE, FALSE);
+        tool->OnLButtonDblClk(view, 0, 150, 100);
+        auto* copy = dynamic_cast<BendingLine*>(tool->EditedCopy());
+        ASSERT_NE(copy, nullptr);
+        Press(200, 100);
+        tool->OnMouseMove(view, 0, 220, 160);
+        tool->OnLButtonUp(view, 0, 220, 160);
+        if (listsBend) {
+            EXPECT_EQ(Handles(), 3);
+            ExpectNear(copy->mMid, 220, 160);
+        } else {
+            EXPECT_EQ(Handles(), 2) << "an unlisted part is not picked";
+            EXPECT_FALSE(copy->stray->IsSelected());
+        }
+        ExpectNear(copy->GetEndPoint(), 300, 100);
+        tool->Cancel(view);
+        EXPECT_EQ(Handles(), 0);
+        ASSERT_EQ(At(0), line);
+        doc->DeselectAll();
+        Info().RemoveObject(line, TRUE, FALSE);
+        delete line;
+    }
+    EXPECT_EQ(WZHandle::CountTableEntries(), 0);
 }
 
 TEST_F(HandleEditTest, ClosingTheDocumentMidEditFreesEverything)

@@ -25,8 +25,6 @@ public:
     // Bars asked for by title, and the shows and hides asked of them.
     std::vector<std::string> barLookups;
     std::vector<std::pair<CWnd*, bool>> bars;
-    // The objects the sectional palette was asked to attach to.
-    std::vector<WZObject*> attachedTo;
 
     // Answers.
     IDocWindows* windows = nullptr;
@@ -43,7 +41,6 @@ public:
     bool prioritiesKept = true;
     WZObject* handleOwner = nullptr;
     bool sectionalPaletteOpen = false;
-    WZVector3 sectionalAttachPoint;
 
     void ShowStatusText(const CString& text, int durationMs) override { Note("status " + text.str()); }
     void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds) override
@@ -98,12 +95,6 @@ public:
     void RefreshDataBar(int kindCode, const CString& text) override { Note("data bar " + std::to_string(kindCode)); }
 
     bool IsSectionalPaletteOpen() override { return sectionalPaletteOpen; }
-    void FindSectionalAttachPoint(WZObject* object, const WZVector3& point, int flag) override
-    {
-        Note("attach point");
-        attachedTo.push_back(object);
-    }
-    WZVector3 SectionalAttachPoint() override { return sectionalAttachPoint; }
 
     // 12 December 2026, 18:00.
     static DateTime FixedTime()

@@ -204,6 +204,13 @@ void WZSelectTool::ShowEditedProperties(IToolView& view)
     ReleaseMouse(view);
 }
 
+WZObject* WZSelectTool::EditedPartAt(IToolView& view, UINT flags, const WZVector3& model)
+{
+    WZObject* part = mEditedCopy->OnPlanDragPoint(view.Context(), this, view.DeviceContext(), flags, model);
+    // Only what the document lists can be picked and dragged.
+    return part != nullptr && InList(*Document().mCurrentList, part) ? part : nullptr;
+}
+
 void WZSelectTool::PressDuringHandleEditing(IToolView& view, UINT flags, int x, int y)
 {
     if (mObject != nullptr && mObject->GetKind() == kKindHandle) {

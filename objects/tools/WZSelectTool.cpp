@@ -198,6 +198,8 @@ int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
     mLastPoint = CPoint(x, y);
     DropCopies();
     WZObject* hit = host.PickObject(view.Context(), logical, mEditedCopy, false);
+    if (hit == nullptr && mEditedCopy != nullptr)
+        hit = EditedPartAt(view, flags, model);
     if (hit != nullptr) {
         WZVector3 near;
         hit->NearestPointOnObjectPixels(view.Context(), near, logical);

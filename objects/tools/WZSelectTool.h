@@ -116,6 +116,7 @@ private:
     static void SetHandleTexts();
     bool CanEditWithHandles(const WZObject* source) const;
     bool AskRevertToOriginal(WZObject* object);
+    WZObject* EditedPartAt(IToolView& view, UINT flags, const WZVector3& model);
     void PressDuringHandleEditing(IToolView& view, UINT flags, int x, int y);
     void MoveHandles(IToolView& view, const WZVector3& cursor);
     void ShowEditedProperties(IToolView& view);

@@ -93,6 +93,8 @@ public:
     WZVector3 FarthestVertex(const WZVector3& p) const override;
     WZVector3 SnapEnd(const WZVector3& p) const override { return NearestEndOrMiddle(p); }
     virtual WZVector3 NearestEndOrMiddle(const WZVector3& p) const;
+    // Object snapping offers the arc's snap points, not its nearest point: ends and middle.
+    void ProjectOntoLine(WZVector3& out, const WZVector3& p) const override { out = SnapEnd(p); }
     void FarthestPoint(WZVector3& out, const WZVector3& p) const override;
     void FarthestPointPixels(const CDrawContext& view, WZVector3& out, CPoint device) const override;
     void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override;

@@ -7,6 +7,7 @@
 #include "objects/WZPoint.h"
 #include "objects/tests/WhiteSurface.h"
 #include "track/circle/WZCircle.h"
+#include "track/circle/WZHelix.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
 #include "track/turnout/WZTurnout.h"
@@ -206,12 +207,31 @@ TEST_F(LineCreateTest, APressInsideATurnoutStartsAtItsNearestEnd)
 }
 
 // The end moved to the object under a pixel: to its crossing with this line, or with the Alt
-// variant to the object's snap point (a line offers its nearer end or its middle, never the foot on
-// its extension); nothing there answers "nothing found" and leaves the end.
+// variant to the object's snap point (a line or an arc offers its nearer end or its middle, never
+// the foot on its extension; a helix its nearer end); nothing there answers "nothing found" and
+// leaves the end.
 TEST_F(LineCreateTest, SnappingTheEndToAnIntersectionFollowsTheVariant)
 {
     Add(new WZLine(WZVector3(0, 0, 0), WZVector3(4, 0, 0), doc.get()));
     Add(new WZLine(WZVector3(3, 3.5, 0.5), WZVector3(3, 3.5, 0.5), doc.get()));
+    // A quarter arc from (10, 0) to (8, 2) with its middle at (9.414, 1.414).
+    auto* arc = new WZCircle(doc.get());
+    arc->mLayer = doc->mCurrentLayer;
+    arc->mArcCenter = WZVector3(8, 0, 0);
+    arc->mArcRadius = 2.0;
+    arc->mStartAngle = 0.0;
+    arc->mEndAngle = M_PI / 2;
+    Add(arc);
+    // A turn and a quarter from (9, 6, 0) up to (8, 7, 1).
+    auto* helix = new WZHelix(doc.get());
+    helix->mLayer = doc->mCurrentLayer;
+    helix->mArcCenter = WZVector3(8, 6, 0);
+    helix->mArcRadius = 1.0;
+    helix->mStartAngle = 0.0;
+    helix->mEndAngle = M_PI / 2;
+    helix->mWholeTurns = 1;
+    helix->mEnd.z = 1.0;
+    Add(helix);
     auto* marker = new WZPoint(doc.get());
     marker->mLayer = doc->mCurrentLayer;
     marker->mStart = marker->mEnd = WZVector3(3.5, 2, 0);
@@ -231,6 +251,9 @@ TEST_F(LineCreateTest, SnappingTheEndToAnIntersectionFollowsTheVariant)
         {"line middle", alternate, {2, 1, 0}, {350, 0}, 0, {2, 0, 0}},
         {"line end past the extension", alternate, {5, 1, 0}, {100, 0}, 0, {4, 0, 0}},
         {"zero-length line", alternate, {2, 1, 0}, {300, 350}, 0, {3, 3.5, 0.5}},
+        {"arc end", alternate, {10.2, 0.5, 0}, {996, 40}, 0, {10, 0, 0}},
+        {"arc middle", alternate, {9.5, 1.5, 0}, {996, 40}, 0, {8 + M_SQRT2, M_SQRT2, 0}},
+        {"helix end, never its middle", alternate, {8.6, 6.9, 0}, {871, 671}, 0, {8, 7, 1}},
         {"nothing there", 0, {2, 1, 0}, {150, 300}, 5032, {2, 1, 0}},
     };
     for (const Case& c : cases) {
