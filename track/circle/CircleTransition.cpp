@@ -1,5 +1,6 @@
-// Method 50: a transition spiral from the picked object and a projecting arc continuing it. The
-// spiral lives in the creation's third scratch slot until the release hands it to the document.
+// Method 50: a transition spiral from the picked object and a projecting arc continuing it; on the
+// toggle, from a picked arc, a second spiral eases the arc out to straight first. The spirals live
+// in the creation's third and fourth scratch slots until the release hands them to the document.
 
 #include "track/circle/CircleTransition.h"
 
