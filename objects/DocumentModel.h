@@ -19,6 +19,7 @@ class WZGroup;
 class WZTextureBase;
 class WZCutAndFill;
 class WZToolSet;
+struct ParallelCopyRun;
 
 // Private window messages of documents.
 namespace qvx {
@@ -160,6 +161,8 @@ public:
     CObList* mCurrentList = &mObjects;
     CObList mSelection;
     CObList mSecondaryObjects;
+    // The parallel copy running along linked track, while one is (ParallelCopyScope).
+    ParallelCopyRun* mParallelRun = nullptr;
     bool mPasteInPlace = false;
     WZVector3 mPasteAnchor[2];
 

@@ -2,6 +2,7 @@
 
 #include "foundation/ZelThread.h"
 #include "objects/WZGroup.h"
+#include "objects/ParallelCopy.h"
 #include "objects/WZLayer.h"
 #include "platform/mfc/PropertySheet.h"
 
@@ -912,37 +913,11 @@ void WZObject::RelinkEnds()
         LinkEnds(end);
 }
 
-int WZObject::ExtendJoinedPieces(double value)
+int WZObject::ContinueParallel(const WZObject& source, double distance)
 {
-    if (mDoc == nullptr)
-        return 0;
-    int result = 0;
-    const int links[2] = {mStartLink, mEndLink};
-    for (int number : links) {
-        if (number == 0)
-            continue;
-        WZObject* joined = mDoc->FindObjectByNumber(number);
-        if (joined == nullptr || !joined->IsSecondarySelected() || joined->GetKind() == qvx::kKindGroup)
-            continue;
-        bool listed = false;
-        for (POSITION pos = mDoc->mSecondaryObjects.GetHeadPosition(); pos != nullptr;) {
-            const WZObject* s = static_cast<const WZObject*>(mDoc->mSecondaryObjects.GetNext(pos));
-            if (s->GetNumber() == number)
-                listed = true;
-        }
-        if (listed)
-            continue;
-        WZObject* copy = joined->CreateSame();
-        if (copy == nullptr)
-            continue;
-        mDoc->mSecondaryObjects.AddTail(copy);
-        mDoc->RemoveObject(joined, FALSE, TRUE);
-        mDoc->AddObject(copy, FALSE, TRUE);
-        mDoc->RecordChange(joined, copy, TRUE);
-        WZVector3 out;
-        result = copy->IntersectLine(this, value, 0, out);
-    }
-    return result;
+    ParallelCopyScope scope(mDoc);
+    scope.Note(source, *this);
+    return scope.Walk(distance);
 }
 
 void WZObject::NoteChanged()

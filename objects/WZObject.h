@@ -306,7 +306,9 @@ public:
         mEnd.z = z;
     }
     virtual void Unlink(WZObject* other);
-    virtual int ExtendJoinedPieces(double value);
+    // This object, the parallel copy of source at the distance, carries the copy on to the
+    // selected pieces linked to source (see ParallelCopyScope); answers the last placement's result.
+    int ContinueParallel(const WZObject& source, double distance);
 
     // ---------------------------------------------------------------- world coordinates through parents
     virtual void WorldStart(WZVector3& out) const;

@@ -20,7 +20,8 @@ bool TransitionPress(WZCircle& arc, WZObject& picked, const WZVector3& press);
 // One drag step: lays the spiral from the anchor and the arc on from it; colour receives the warning
 // colour when the arc is tighter than the layer allows.
 void TransitionDrag(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVector3& mouse, COLORREF& colour);
-// The release hands the spiral to the document.
+// The release hands the spirals to the document (the second only while it is wanted) as the start
+// of the creation's undo step.
 void TransitionRelease(WZCircle& arc);
 
 } // namespace qvx::track

@@ -147,7 +147,7 @@ int WZCircle::OffsetFrom(WZObject* other, double distance, int flag, const WZVec
     RefreshPlanBounds();
     if (mDoc != nullptr && mNumber != 0)
         mDoc->mSecondaryObjects.AddTail(this);
-    return ExtendJoinedPieces(distance);
+    return ContinueParallel(*other, distance);
 }
 
 WZObject* WZCircle::SplitAt(const WZVector3& q)

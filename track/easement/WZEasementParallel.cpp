@@ -3,6 +3,8 @@
 
 #include "track/easement/WZEasement.h"
 
+#include "objects/ParallelCopy.h"
+
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 
@@ -66,58 +68,81 @@ int WZEasement::MakeParallel(WZObject* source, double d, const WZObject* neighbo
     const double a = AngleAtPoint(s);
     const WZVector3 along(std::cos(a), std::sin(a), 0.0);
     WZVector3 ref = reference != nullptr ? *reference : mStart;
-    if (reference != nullptr && neighbour != nullptr &&
-        (neighbour->GetKind() == qvx::kKindCircle || neighbour->GetKind() == qvx::kKindHelix))
+    // A reference given at the arc's end (the copy came along from the arc) is carried back to the
+    // start, where the straight's side is chosen.
+    const bool fromArc = neighbour != nullptr &&
+                         (neighbour->GetKind() == qvx::kKindCircle || neighbour->GetKind() == qvx::kKindHelix);
+    if (reference != nullptr && (fromArc || WZVector3::PlanDistanceSq(ref, e) < WZVector3::PlanDistanceSq(ref, s)))
         ref = ref + (s - e);
 
-    // The side nearer the reference (moved along with the source) wins; on a tie the first.
+    // Partners of the arc after the source and the straight before it; a partner this parallel
+    // copy made already is taken as it is, and where there is none a stand-in is used. Nothing
+    // new joins the document until the fit has succeeded.
+    ParallelCopyScope scope(mDoc);
+    WZObject* arcNeighbour = PieceEndingAt(mDoc, e, qvx::kKindCircle, source);
+    WZObject* lineNeighbour = PieceEndingAt(mDoc, s, qvx::kKindLine, source);
+    auto* arcMade = arcNeighbour != nullptr ? dynamic_cast<WZCircle*>(scope.CopyOf(*arcNeighbour)) : nullptr;
+    auto* lineMade = lineNeighbour != nullptr ? dynamic_cast<WZLine*>(scope.CopyOf(*lineNeighbour)) : nullptr;
+
+    // The side nearer the reference (moved along with the source) wins; on a tie the first. An arc
+    // partner made already has chosen it.
     const WZVector3 sideRef = ref + (e - s);
     WZVector3 centre;
     source->GetMidPoint(centre);
     const double r0 = source->GetRadius();
-    const double r = r0 + (ToCircle(sideRef, centre, r0 - d) < ToCircle(sideRef, centre, r0 + d) ? -d : d);
+    const double r = arcMade != nullptr ? arcMade->GetRadius()
+                                        : r0 + (ToCircle(sideRef, centre, r0 - d) < ToCircle(sideRef, centre, r0 + d) ? -d : d);
     if (!(r >= 0.0))
         return qvx::kErrInvalidArgument;
 
-    // Partners of the arc after the source and the straight before it; stand-ins where there is
-    // none. Nothing joins the document until the fit has succeeded.
-    WZObject* arcNeighbour = PieceEndingAt(mDoc, e, qvx::kKindCircle, source);
-    WZObject* lineNeighbour = PieceEndingAt(mDoc, s, qvx::kKindLine, source);
-    auto arc = std::make_unique<WZCircle>(mDoc);
-    if (arcNeighbour != nullptr)
-        CopyPiece(*arc, *arcNeighbour);
-    std::unique_ptr<WZLine> straight;
-    int answer = 0;
-    if (lineNeighbour != nullptr) {
-        straight = std::make_unique<WZLine>(mDoc);
-        CopyPiece(*straight, *lineNeighbour);
-        answer = straight->MakeParallel(lineNeighbour, d, &ref);
-    } else {
-        WZLine guide(s, s + along, mDoc);
-        straight = std::make_unique<WZLine>(ref + along, ref, mDoc);
-        answer = straight->MakeParallel(&guide, d, &ref);
+    std::unique_ptr<WZCircle> newArc;
+    if (arcMade == nullptr) {
+        newArc = std::make_unique<WZCircle>(mDoc);
+        if (arcNeighbour != nullptr)
+            CopyPiece(*newArc, *arcNeighbour);
+        newArc->SetCentre(WZVector3(centre.x, centre.y, newArc->GetCentre().z));
+        newArc->SetRadius(r);
+        newArc->RefreshPlanBounds();
     }
-    if (answer != 0)
-        return answer;
+    std::unique_ptr<WZLine> newStraight;
+    if (lineMade == nullptr) {
+        int answer = 0;
+        if (lineNeighbour != nullptr) {
+            newStraight = std::make_unique<WZLine>(mDoc);
+            CopyPiece(*newStraight, *lineNeighbour);
+            answer = newStraight->MakeParallel(lineNeighbour, d, &ref);
+        } else {
+            WZLine guide(s, s + along, mDoc);
+            newStraight = std::make_unique<WZLine>(ref + along, ref, mDoc);
+            answer = newStraight->MakeParallel(&guide, d, &ref);
+        }
+        if (answer != 0)
+            return answer;
+    }
+    WZCircle* arc = arcMade != nullptr ? arcMade : newArc.get();
+    WZLine* straight = lineMade != nullptr ? lineMade : newStraight.get();
     SetEndRadiusTo(r);
-    arc->SetCentre(WZVector3(centre.x, centre.y, arc->GetCentre().z));
-    arc->SetRadius(r);
-    arc->RefreshPlanBounds();
     double length = 0.0;
-    const int fit = straight->FitSpiralToCircle(arc.get(), length);
+    const int fit = straight->FitSpiralToCircle(arc, length);
     if (fit == kTooFarFromCurve || fit == kTooNearCentre) {
         ShowFitMessage(mDoc, fit);
         return qvx::kErrNotFound;
     }
-    straight->AimAtObject(arc.get(), mStart + along * 10000.0, FALSE);
+    straight->AimAtObject(arc, mStart + along * 10000.0, FALSE);
     FitToStraight(*arc, *straight, length);
     RefreshPlanBounds();
-    // The copy joins its own partners, not the source's neighbours.
-    if (arcNeighbour != nullptr)
-        AddPartner(*arc.release());
-    if (lineNeighbour != nullptr)
-        AddPartner(*straight.release());
-    return 0;
+    // The copy joins its own partners, not the source's neighbours, and the copy goes on along the
+    // track beyond them.
+    if (arcNeighbour != nullptr && newArc != nullptr) {
+        AddPartner(*newArc);
+        scope.Note(*arcNeighbour, *newArc.release());
+    }
+    if (lineNeighbour != nullptr && newStraight != nullptr) {
+        AddPartner(*newStraight);
+        scope.Note(*lineNeighbour, *newStraight.release());
+    }
+    scope.Note(*source, *this);
+    return scope.Walk(d);
 }
 
 void WZEasement::AddPartner(WZObject& partner)

@@ -234,7 +234,10 @@ public:
     int Intersect(WZVector3& out, WZObject* other, BOOL check) override;
     int SetToBisector(WZLine* a, WZLine* b, BOOL usePickPoints, WZVector3* out);
     int SetPerpendicularThrough(WZObject* object, const WZVector3& p);
+    // Places this line parallel to source at the distance, on the reference point's side.
     int MakeParallel(WZObject* source, double distance, const WZVector3* reference);
+    // The copy-parallel operation: placed as above, then carried on along the linked track.
+    int OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference) override;
     int PlaceChordOnTrack(WZObject* object, const WZVector3& p, double offset);
     int SetTangentFromEnd(WZObject* circle, double offset, BOOL farSide);
     int SetTangentFromStart(WZObject* circle, double offset);

@@ -225,6 +225,13 @@ int WZLine::MakeParallel(WZObject* source, double distance, const WZVector3* ref
     return 0;
 }
 
+int WZLine::OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference)
+{
+    if (const int placed = MakeParallel(other, distance, reference); placed != 0)
+        return placed;
+    return ContinueParallel(*other, distance);
+}
+
 int WZLine::PlaceChordOnTrack(WZObject* object, const WZVector3& p, double offset)
 {
     if (object == nullptr)

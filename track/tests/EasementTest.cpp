@@ -108,6 +108,52 @@ TEST_F(EasementTest, ParallelCopyTakesStraightAndArcAlong)
     }
 }
 
+template <class Easement> void CheckCopyGoesOnBeyondTheArc(Easement* source, CDocInfo& doc)
+{
+    // The arc's far end (2, 4) leads into a selected straight up x = 2: its copy follows the arc's.
+    auto* straight = static_cast<WZObject*>(doc.mObjects.GetHead());
+    auto* arc = static_cast<WZObject*>(doc.mObjects.GetTail());
+    auto* beyond = new WZLine(WZVector3(2.0, 4.0, 0.0), WZVector3(2.0, 8.0, 0.0), &doc);
+    doc.AssignObjectNumber(beyond, FALSE, nullptr);
+    beyond->RefreshPlanBounds();
+    doc.AddObject(beyond, FALSE, FALSE);
+    source->LinkEnds(straight);
+    source->LinkEnds(arc);
+    arc->LinkEnds(beyond);
+    for (WZObject* o : {straight, static_cast<WZObject*>(source), arc, static_cast<WZObject*>(beyond)})
+        o->SetSecondarySelected(TRUE, FALSE, FALSE);
+    const int before = CountObjects(doc);
+
+    std::unique_ptr<Easement> copy(static_cast<Easement*>(source->CreateSame()));
+    const WZVector3 inside(-0.5, 3.5, 0.0);
+    ASSERT_EQ(copy->MakeParallel(source, 0.5, nullptr, &inside), 0);
+
+    ASSERT_EQ(CountObjects(doc), before + 3) << "the straight, the arc and the straight beyond it, once each";
+    auto* beyondCopy = dynamic_cast<WZLine*>(static_cast<WZObject*>(doc.mObjects.GetTail()));
+    ASSERT_NE(beyondCopy, nullptr);
+    EXPECT_LT(WZVector3::PlanDistanceSq(beyondCopy->mStart, WZVector3(1.5, 4.0, 0.0)), 1e-18);
+    EXPECT_LT(WZVector3::PlanDistanceSq(beyondCopy->mEnd, WZVector3(1.5, 8.0, 0.0)), 1e-18);
+    const auto* arcCopy = doc.FindObjectByNumber(beyondCopy->GetStartLink());
+    ASSERT_NE(arcCopy, nullptr);
+    EXPECT_EQ(arcCopy->GetKind(), qvx::kKindCircle);
+    EXPECT_NEAR(arcCopy->GetRadius(), 1.5, 1e-12);
+    EXPECT_EQ(arcCopy->GetEndLink(), beyondCopy->GetNumber());
+    EXPECT_EQ(beyond->GetStartLink(), arc->GetNumber()) << "the source chain keeps its links";
+}
+
+TEST_F(EasementTest, ParallelCopyGoesOnBeyondTheArc)
+{
+    {
+        SCOPED_TRACE("spiral");
+        CheckCopyGoesOnBeyondTheArc(Chain<WZSpiral>(), *doc);
+    }
+    doc = NewDoc();
+    {
+        SCOPED_TRACE("clothoid");
+        CheckCopyGoesOnBeyondTheArc(Chain<WZClothoid>(), *doc);
+    }
+}
+
 TEST_F(EasementTest, RefusedParallelCopyLeavesTheDocument)
 {
     WZSpiral* source = Chain<WZSpiral>();
