@@ -73,7 +73,7 @@ public:
     static int TimerInterval(bool in3D);
     // Hides the Tool Kit; unless forced only a floating one, and only with RemoveFloatingToolkit on.
     void HideToolKit(bool force);
-    // The plan view's tick: view animations and the document's script clock (2D only).
+    // The plan view's tick (2D only): the document's script clock.
     void OnPlanTick();
     // The program's copy of the hand cursor (taken on 0x886A), null before.
     HCURSOR HandCursor() const { return mHandCursor.get(); }
