@@ -67,6 +67,8 @@ END
 STRINGTABLE
 BEGIN
     3606 "The viewable area is limited to %d x %d"
+    5036 "The document has never been saved."
+    5037 "Are you sure you wish to revert to the version of file\n%1 which is stored on disk?\n\nThis command cannot be Undone!"
     5475 "Unable to check for updates at this time\n\nError %d"
     5477 "You are running the most current version of Quorvantis"
     5478 "Checking for updates..."

@@ -39,6 +39,8 @@ constexpr int kSplashMessage = 3950;
 
 // Texts
 constexpr UINT kViewAreaLimited = 3606;
+constexpr UINT kNeverSaved = 5036;
+constexpr UINT kRevertQuestion = 5037;
 constexpr UINT kBlankText = 5443;
 constexpr UINT kCheckFailed = 5475;
 constexpr UINT kCurrentVersion = 5477;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/AboutDlg.h"
+#include "app/AppCommands.h"
 #include "app/AppMessages.h"
 #include "app/AppResources.h"
 #include "app/PlanDocTemplate.h"
@@ -64,6 +65,7 @@ BEGIN_MESSAGE_MAP(CQvxApp, CWinApp)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(appcmd::kRevertToSaved, OnFileRevert)
 END_MESSAGE_MAP()
 
 CQvxApp::CQvxApp() : CWinApp("Quorvantis")

@@ -81,6 +81,8 @@ public:
     bool mUnattended = false;
 
     afx_msg void OnAppAbout();
+    // "Revert to saved version": in 2D, with the Tool Kit put away, the document is read again.
+    afx_msg void OnFileRevert();
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -2,10 +2,9 @@
 // The release check: the version file of the maker's site, fetched off the user-interface thread
 // over HTTPS with the certificate checked, read into keyed fields and compared with this program.
 
-#include "app/VersionText.h"
+#include "app/VersionFile.h"
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,7 +21,6 @@ constexpr unsigned kManual = 1;
 constexpr unsigned kQuiet = 2;
 constexpr unsigned kShowAlways = 4;
 
-constexpr int kMaxFields = 20;
 constexpr std::size_t kMaxBytes = 64 * 1024;
 constexpr long kTimeoutMs = 10000;
 constexpr const char* kDefaultAddress = "https://www.quorvantis.example/release/version.txt";
@@ -37,16 +35,6 @@ struct Source {
     long timeoutMs = kTimeoutMs;
 };
 
-// The values of the known keys ('R', 'D', 'N', 'B', 'A', 'C'); missing keys are absent.
-using Fields = std::map<char, std::string>;
-
-// Reads a version file: each line is cut at every '&' from its end backwards, each piece is
-// "&K=value"; at most kMaxFields pieces count for the whole file; the last processed wins.
-Fields ParseVersionFile(const std::string& text);
-// Stores the value of field into value when field starts with the two characters of key ("&R").
-bool ExtractVersionField(const char* key, const std::string& field, std::string& value);
-// True when the dotted version in text is strictly newer than numbers.
-bool CompareVersionText(const std::string& text, const ProgramVersion& numbers);
 // The day number of a local date: its Julian day plus 0.5, the fraction dropped.
 int DayNumber(const DateTime& date);
 // Whether a check runs today; an automatic check waits for dateOfNextCheck.

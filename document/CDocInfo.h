@@ -286,6 +286,8 @@ public:
     int mWorkIntB = 1;
     CStringList mMissingSounds;
     bool mSoundsSuppressed = false;
+    // The group editor while it is open for this document (not owned); no sounds play meanwhile.
+    CWnd* mGroupEditor = nullptr;
 
     // ---------------------------------------------------------------- the calculation thread
     // The thread's side: it waits for mStepRequest, runs a step, sets mStepDone, and ends as soon as

@@ -115,7 +115,7 @@ int CDocInfo::PlaySoundFile(const char* file, bool loop)
     // The collision sound is part of the simulation, not decoration: it plays with sounds off.
     if (prefs && !prefs->mSoundsOn && name.find("newton.wav") == std::string::npos)
         return 0;
-    if (name.empty() || mSoundsSuppressed || qvx::ThreeDClosing())
+    if (name.empty() || mSoundsSuppressed || mGroupEditor || qvx::ThreeDClosing())
         return 0;
     if (mMissingSounds.Find(name.c_str()) != nullptr)
         return 0;

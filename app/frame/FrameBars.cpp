@@ -89,6 +89,7 @@ bool CMainFrame::CreateFrameBars()
     qvx::RegistryBatch batch;
     CWinApp* app = AfxGetApp();
     mWorkbookTabs = static_cast<int>(app->GetProfileInt("Preferences", "Workbook", 1));
+    CreateImages();
 
     SECToolBarManager& bars = *mToolBarManager;
     bars.LoadToolBarResource(frameres::kFileBar, frameres::kFileBar);
@@ -194,21 +195,24 @@ bool CMainFrame::CreateToolKit()
 
 bool CMainFrame::CreatePopups()
 {
-    const auto make = [this](UINT title, UINT id, UINT resource) -> std::unique_ptr<SECToolBar> {
+    const auto make = [this](UINT title, UINT id, UINT resource, WORD rows) -> std::unique_ptr<SECToolBar> {
         auto bar = std::make_unique<SECToolBar>();
         bar->m_bAutoDelete = FALSE;
         if (!bar->Create(this, Title(title), 0x4000023B, 4, id) || !bar->LoadToolBar(resource))
             return nullptr;
+        CRect bounds;
+        bar->SendMessage(TB_SETROWS, MAKEWPARAM(rows, TRUE), reinterpret_cast<LPARAM>(&bounds));
         bar->EnableDocking(CBRS_ALIGN_BOTTOM);
         ShowControlBar(bar.get(), FALSE, FALSE);
         RecalcLayout();
         return bar;
     };
     const CWZPreferences* prefs = Prefs();
-    mLineStylePopup = make(frameres::kTitleLineStyles, kLineStylePopup, frameres::kLineStyles);
+    mLineStylePopup = make(frameres::kTitleLineStyles, kLineStylePopup, frameres::kLineStyles, 2);
     mSpiralLengthPopup = make(frameres::kTitleSpiralLength, kSpiralLengthPopup,
                               prefs && prefs->mSpiralLengthLabels ? frameres::kSpiralLengthLabels
-                                                                  : frameres::kSpiralLengths);
+                                                                  : frameres::kSpiralLengths,
+                              1);
     return mLineStylePopup && mSpiralLengthPopup;
 }
 

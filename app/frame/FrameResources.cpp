@@ -1,5 +1,6 @@
 #include "app/frame/FrameResources.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,26 @@ std::string Picture(UINT id, unsigned pattern, char ink)
     return script + "END\n";
 }
 
+// The frame's picture strip: each picture a diamond in its own ink on the mask colour (key 'k').
+std::string ImageStrip()
+{
+    constexpr int kWidth = 16, kHeight = 17;
+    std::string script = std::to_string(kFrameImages) + " BITMAP " + std::to_string(kFrameImageCount * kWidth) + ", " +
+                         std::to_string(kHeight) + "\nBEGIN\n    COLOR \"k\", 0xC8FEFE\n";
+    for (int y = 0; y < kHeight; ++y) {
+        std::string row;
+        for (int i = 0; i < kFrameImageCount; ++i) {
+            const char ink = kInks[i % (sizeof(kInks) - 1)];
+            for (int x = 0; x < kWidth; ++x) {
+                const int reach = std::abs(x - 7) + std::abs(y - 8);
+                row += reach <= 2 + i % 5 ? ink : 'k';
+            }
+        }
+        script += "    \"" + row + "\"\n";
+    }
+    return script + "END\n";
+}
+
 std::string Script()
 {
     std::string s;
@@ -77,6 +98,7 @@ std::string Script()
     s += Picture(kIndicator3D, 0x0F6F6, 'r');
     for (UINT i = 0; i < 6; ++i)
         s += Picture(kFirstOrientation + i, 0x01111u << i, i % 3 == 2 ? 'g' : 'n');
+    s += ImageStrip();
     s += R"(
 STRINGTABLE
 BEGIN

@@ -18,6 +18,9 @@ constexpr UINT kSpiralLengthLabels = 483;
 constexpr UINT kIndicator2D = 7148;
 constexpr UINT kIndicator3D = 7149;
 constexpr UINT kFirstOrientation = 7150;
+// The frame's own pictures (MainFrm1): 24 of 16 x 17, the background in the mask colour.
+constexpr UINT kFrameImages = 7140;
+constexpr int kFrameImageCount = 24;
 
 // Bar titles (string ids).
 constexpr UINT kTitleFile = 3601;

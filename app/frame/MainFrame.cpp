@@ -43,6 +43,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_MESSAGE(appmsg::kKillTimer, OnKillTimer)
     ON_MESSAGE(appmsg::kKillTimerToo, OnKillTimer)
     ON_MESSAGE(appmsg::kSetPlanViewSize, OnSetPlanViewSize)
+    ON_MESSAGE(appmsg::kFramePlanTick, OnPlanTickMessage)
+    ON_MESSAGE(appmsg::kRevertToSaved, OnRevertToSaved)
     ON_COMMAND_RANGE(appcmd::kFirstWindowSize, appcmd::kLastWindowSize, OnWindowSize)
     ON_UPDATE_COMMAND_UI_RANGE(appcmd::kFirstWindowSize, appcmd::kLastWindowSize, OnUpdateWindowSize)
     ON_COMMAND_RANGE(appcmd::kWindowSize100, appcmd::kWindowSize100, OnWindowSize)
@@ -193,6 +195,11 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
         // Due strictly before the previous tick's time: one due exactly now waits for the next tick.
         app->mTimedMessages.PostDue(poster, GetTickTime());
         SetTickTime(CQvxApp::Now());
+        const CDocInfo* doc = app->GetActiveDocInfo();
+        if (!doc || !doc->mIn3DMode) {
+            AdvancePlanClock();
+            OnPlanTick();
+        }
     }
     SetTimer(kTimerId, mTimerInterval, nullptr);
 }
@@ -233,6 +240,8 @@ LRESULT CMainFrame::OnRestartTimer(WPARAM, LPARAM)
 
 LRESULT CMainFrame::OnHandCursor(WPARAM, LPARAM)
 {
+    if (mCreated && !mHandCursor)
+        mHandCursor = CopyHandCursor();
     return 0;
 }
 

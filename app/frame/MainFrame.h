@@ -4,8 +4,10 @@
 
 #include <memory>
 
+#include "app/frame/HandCursor.h"
 #include "app/frame/ToolKit.h"
 #include "platform/core/CObArray.h"
+#include "platform/mfc/ImageList.h"
 #include "uikit/docking/SECWorkbookWnd.h"
 
 class CAnimationBar;
@@ -69,6 +71,15 @@ public:
     void ApplyPositionWidth(int width);
     // The frame timer's interval: 250 ms while the active document shows its 3D view, else 30 ms.
     static int TimerInterval(bool in3D);
+    // Hides the Tool Kit; unless forced only a floating one, and only with RemoveFloatingToolkit on.
+    void HideToolKit(bool force);
+    // The plan view's tick (2D only): the document's script clock.
+    void OnPlanTick();
+    // The program's copy of the hand cursor (taken on 0x886A), null before.
+    HCURSOR HandCursor() const { return mHandCursor.get(); }
+    // Pictures of 16 x 17 with a mask: the documents folder's bmp/MainFrm1.bmp, else our own.
+    void CreateImages();
+    static constexpr COLORREF kImageMaskColour = RGB(200, 254, 254);
     // The missing-textures text for a count and the log's path.
     static CString TexturesMissingText(int count, const CString& logPath);
 
@@ -108,6 +119,7 @@ public:
     std::unique_ptr<CAnimationBar> mAnimationBar;
     std::unique_ptr<SECToolBar> mLineStylePopup;
     std::unique_ptr<SECToolBar> mSpiralLengthPopup;
+    CImageList mImages;
     CObArray mUserTools;
     bool mToolKitShown = true;
     int mActivatedOther = 0;
@@ -121,6 +133,8 @@ public:
     bool mCreated = false;
     int mTimerInterval = 250;
     bool mFrameActive = false;
+    // Clock time of the previous plan tick, 0 before the first.
+    double mLastTickTime = 0;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -152,6 +166,8 @@ protected:
     afx_msg LRESULT OnStatusId(WPARAM, LPARAM);
     afx_msg LRESULT OnKillTimer(WPARAM, LPARAM);
     afx_msg LRESULT OnSetPlanViewSize(WPARAM, LPARAM);
+    afx_msg LRESULT OnPlanTickMessage(WPARAM, LPARAM);
+    afx_msg LRESULT OnRevertToSaved(WPARAM, LPARAM);
     afx_msg void OnWindowSize(UINT id);
     afx_msg void OnUpdateWindowSize(CCmdUI* pCmdUI);
     afx_msg void OnPositionWidth(UINT id);
@@ -168,4 +184,7 @@ private:
     CToolKitBar mToolKitBar;
     bool mVersionCheckDeferred = false;
     std::unique_ptr<CWnd> mSplashWindow;
+    OwnedCursor mHandCursor;
+    // Advances the program's clock for a tick outside the 3D view (the 3D renderer keeps its own).
+    void AdvancePlanClock();
 };

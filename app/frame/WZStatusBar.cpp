@@ -9,6 +9,7 @@ BOOL CWZStatusBar::CreateFor(CWnd* frame, int positionWidth)
         return FALSE;
     for (UINT i = 0; i < 8; ++i)
         mIndicatorBitmaps[i].LoadBitmap(frameres::kIndicator2D + i);
+    mHandCursor = CopyHandCursor();
     // The message pane stretches over what the others leave.
     SetPaneInfo(0, 0, SBPS_STRETCH | SBPS_NOBORDERS, 10);
     Update3DViewIndicator(false);
@@ -28,7 +29,7 @@ BOOL CWZStatusBar::CreateFor(CWnd* frame, int positionWidth)
     return TRUE;
 }
 
-void CWZStatusBar::ShowPicture(UINT paneId, CBitmap& picture)
+void CWZStatusBar::ShowPicture(UINT paneId, CBitmap& picture, HCURSOR cursor)
 {
     if (!m_hWnd || !picture.m_hObject)
         return;
@@ -36,12 +37,17 @@ void CWZStatusBar::ShowPicture(UINT paneId, CBitmap& picture)
     info.pane = CommandToIndex(paneId);
     info.mask = SECPaneInfoEx::kMaskBitmap;
     info.bitmap = &picture;
+    if (cursor) {
+        info.mask |= SECPaneInfoEx::kMaskCursor;
+        info.cursor = cursor;
+    }
     SetPaneInfoEx(info);
 }
 
 void CWZStatusBar::Update3DViewIndicator(bool in3D)
 {
-    ShowPicture(kViewButton, mIndicatorBitmaps[in3D ? 1 : 0]);
+    // The button is a link to the other view: it shows the hand like one.
+    ShowPicture(kViewButton, mIndicatorBitmaps[in3D ? 1 : 0], mHandCursor.get());
 }
 
 void CWZStatusBar::SetViewOrientationIcon(int index)

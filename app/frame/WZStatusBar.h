@@ -2,6 +2,7 @@
 // The main frame's status bar: the message pane, the 3D button, the plan-orientation picture and
 // the four position panes.
 
+#include "app/frame/HandCursor.h"
 #include "platform/gdi/AfxGdi.h"
 #include "uikit/toolbars/SECCustomStatusBar.h"
 
@@ -15,7 +16,7 @@ public:
 
     // Creates the bar with its panes; the four position panes get positionWidth. False on failure.
     BOOL CreateFor(CWnd* frame, int positionWidth);
-    // The 3D button's picture for the active document's mode.
+    // The 3D button's picture for the active document's mode, with the hand cursor over it.
     void Update3DViewIndicator(bool in3D);
     // Shows orientation picture 0..5 (others are ignored).
     void SetViewOrientationIcon(int index);
@@ -23,8 +24,9 @@ public:
     int PositionPaneIndex(int number) const;
 
 private:
-    void ShowPicture(UINT paneId, CBitmap& picture);
+    void ShowPicture(UINT paneId, CBitmap& picture, HCURSOR cursor = nullptr);
 
     CBitmap mIndicatorBitmaps[8];
     int mPositionPanes[4] = {-1, -1, -1, -1};
+    OwnedCursor mHandCursor;
 };

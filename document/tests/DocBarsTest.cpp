@@ -148,8 +148,16 @@ TEST_F(DocBarsTest, SoundsPlayFromTheSoundFolderAndMissingOnesAreNotTriedAgain)
     EXPECT_EQ(doc.PlaySoundFile("newton.wav", false), 1) << "the collision sound plays with sounds off";
     EXPECT_EQ(sound.played.size(), 2u);
 
+    // Nothing plays while the document silences itself or its group editor is open.
     doc.mSoundsSuppressed = true;
     EXPECT_EQ(doc.PlaySoundFile("newton.wav", false), 0);
+    doc.mSoundsSuppressed = false;
+    CWnd editor;
+    doc.mGroupEditor = &editor;
+    EXPECT_EQ(doc.PlaySoundFile("newton.wav", false), 0);
+    doc.mGroupEditor = nullptr;
+    EXPECT_EQ(doc.PlaySoundFile("newton.wav", false), 1);
+    EXPECT_EQ(sound.played.size(), 3u);
 }
 
 TEST_F(DocBarsTest, AuthorWarningAsksOnlyWhenTheFileCarriesOne)

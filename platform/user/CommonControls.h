@@ -197,6 +197,9 @@ constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
 constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;
 constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;
 constexpr UINT TB_AUTOSIZE = WM_USER + 33;
+// Rows: wParam MAKEWPARAM(rows, larger), lParam a RECT that receives the bounds (may be null).
+constexpr UINT TB_SETROWS = WM_USER + 39;
+constexpr UINT TB_GETROWS = WM_USER + 40;
 constexpr UINT TB_HITTEST = WM_USER + 69;
 constexpr UINT TB_SETEXTENDEDSTYLE = WM_USER + 84;
 constexpr UINT TB_GETEXTENDEDSTYLE = WM_USER + 85;

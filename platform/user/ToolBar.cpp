@@ -2,8 +2,9 @@
 // row); a separator is as wide as its image index says, else 8 pixels (6 in the flat look). Images
 // come from the bitmaps added in order, texts from the string list. A click sends WM_COMMAND to the
 // notification window (the parent unless TB_SETPARENT named another); a click on a drop-down arrow
-// sends TBN_DROPDOWN instead.
+// sends TBN_DROPDOWN instead. TB_SETROWS breaks the buttons into a number of rows of even width.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,6 +71,68 @@ RECT itemRect(HWND h, const ToolBarState* st, size_t index)
         x += itemWidth(h, st, b);
     }
     return {x, y, x + itemWidth(h, st, st->buttons[index]), y + st->button.cy};
+}
+
+// Ends a row before each button that would pass the width (a row holds at least one button);
+// answers the number of rows.
+int wrapToWidth(HWND h, ToolBarState* st, int width)
+{
+    int rows = 1;
+    int x = 0;
+    TBBUTTON* last = nullptr;
+    for (TBBUTTON& b : st->buttons) {
+        b.fsState = static_cast<BYTE>(b.fsState & ~TBSTATE_WRAP);
+        const int dx = itemWidth(h, st, b);
+        if (dx == 0)
+            continue;
+        if (last && x + dx > width) {
+            last->fsState |= TBSTATE_WRAP;
+            ++rows;
+            x = 0;
+        }
+        x += dx;
+        last = &b;
+    }
+    return rows;
+}
+
+int countRows(const ToolBarState* st)
+{
+    int rows = 1;
+    for (size_t i = 0; i + 1 < st->buttons.size(); ++i)
+        rows += (st->buttons[i].fsState & TBSTATE_WRAP) ? 1 : 0;
+    return rows;
+}
+
+// The narrowest rows that make no more than the rows asked for; when exactly that many cannot be
+// made, larger takes the next count above instead of the one below.
+void setRows(HWND h, ToolBarState* st, int wanted, bool larger, RECT* bounds)
+{
+    int widest = 0, narrowest = 0;
+    for (const TBBUTTON& b : st->buttons) {
+        widest += itemWidth(h, st, b);
+        narrowest = std::max(narrowest, itemWidth(h, st, b));
+    }
+    wanted = std::max(wanted, 1);
+    int lo = narrowest, hi = std::max(narrowest, widest);
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (wrapToWidth(h, st, mid) <= wanted)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (wrapToWidth(h, st, lo) < wanted && larger && lo > narrowest)
+        wrapToWidth(h, st, lo - 1);
+    InvalidateRect(h, nullptr, TRUE);
+    if (!bounds)
+        return;
+    *bounds = RECT{};
+    for (size_t i = 0; i < st->buttons.size(); ++i) {
+        const RECT r = itemRect(h, st, i);
+        bounds->right = std::max(bounds->right, r.right);
+        bounds->bottom = std::max(bounds->bottom, r.bottom);
+    }
 }
 
 // Image n of the strips added so far, drawn at (x, y); a disabled one in the shadow colour.
@@ -339,6 +402,10 @@ LRESULT ToolBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case TB_HITTEST: return lp ? hitTest(h, st, *reinterpret_cast<POINT*>(lp)) : -1;
     case TB_AUTOSIZE: return 0;
+    case TB_SETROWS:
+        setRows(h, st, LOWORD(wp), HIWORD(wp) != 0, reinterpret_cast<RECT*>(lp));
+        return 0;
+    case TB_GETROWS: return countRows(st);
     default:
         return DefWindowProc(h, msg, wp, lp);
     }

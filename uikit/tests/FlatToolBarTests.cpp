@@ -69,4 +69,19 @@ TEST_F(FlatToolBar, LoadsButtonsAndFloatsTwoPixelsShorter)
     EXPECT_EQ(bar->m_szFloat.cx, committed.cx);
 }
 
+TEST_F(FlatToolBar, FixedSizeBarKeepsTheRowsItWasGiven)
+{
+    auto* bar = new SECToolBar;
+    bar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(bar->Create(frame, "Rows", WS_CHILD | CBRS_SIZE_FIXED | CBRS_FLOATING, 4, 0xE820));
+    const UINT ids[] = {101, 102, 103, 104, 105, 106};
+    ASSERT_TRUE(bar->SetButtons(ids, 6));
+    const CSize oneRow = bar->CalcDynamicLayout(0, LM_HORZ | LM_COMMIT);
+    bar->SendMessage(TB_SETROWS, MAKEWPARAM(2, TRUE), 0);
+    const CSize twoRows = bar->CalcDynamicLayout(0, LM_HORZ | LM_COMMIT);
+    EXPECT_EQ(bar->SendMessage(TB_GETROWS), 2);
+    EXPECT_EQ(twoRows.cy - oneRow.cy, bar->m_sizeButton.cy);
+    EXPECT_LT(twoRows.cx, oneRow.cx);
+}
+
 }  // namespace

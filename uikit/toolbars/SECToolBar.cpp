@@ -22,6 +22,7 @@ BEGIN_MESSAGE_MAP(SECToolBar, SECControlBar)
     ON_MESSAGE(TB_SETBUTTONSIZE, OnSetButtonSize)
     ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChangeMsg)
     ON_MESSAGE(WM_SETFONT, OnSetFontMsg)
+    ON_MESSAGE(TB_SETROWS, OnSetRows)
 END_MESSAGE_MAP()
 
 namespace {
@@ -312,7 +313,8 @@ CSize SECToolBar::CalcLayout(DWORD dwMode, int nLength)
     if (!buttons.empty() && (dwMode & LM_COMMIT)) {
         const bool dynamic = (m_dwStyle & CBRS_SIZE_DYNAMIC) != 0;
         if (m_dwStyle & CBRS_SIZE_FIXED) {
-            m_buttons.WrapToolBar(buttons, kWidest);
+            if (m_nRows == 0)
+                m_buttons.WrapToolBar(buttons, kWidest);
         } else if (dynamic && (dwMode & LM_MRUWIDTH)) {
             m_buttons.SizeToolBar(buttons, static_cast<int>(m_nMRUWidth), FALSE, gaps);
         } else if (dynamic && nLength != -1) {
@@ -462,3 +464,11 @@ LRESULT SECToolBar::OnSetButtonSize(WPARAM, LPARAM lParam)
 LRESULT SECToolBar::OnSettingChangeMsg(WPARAM, LPARAM) { return FlatDefault(); }
 
 LRESULT SECToolBar::OnSetFontMsg(WPARAM, LPARAM) { return FlatDefault(); }
+
+LRESULT SECToolBar::OnSetRows(WPARAM, LPARAM)
+{
+    const LRESULT r = Default();
+    m_nRows = std::max(1, static_cast<int>(::SendMessage(m_hWnd, TB_GETROWS, 0, 0)));
+    m_bDirtyFloat = m_bDirtyHorz = m_bDirtyVert = TRUE;
+    return r;
+}

@@ -49,6 +49,8 @@ public:
     BOOL m_bDirtyFloat = TRUE, m_bDirtyHorz = TRUE, m_bDirtyVert = TRUE;
     CSize m_sizeImage{16, 15};
     CSize m_sizeButton{23, 22};
+    // Rows set through TB_SETROWS (0: none); a fixed-size bar keeps them instead of one row.
+    int m_nRows = 0;
 
 protected:
     using Buttons = CToolBarButtons::Buttons;
@@ -75,6 +77,7 @@ protected:
     afx_msg LRESULT OnSetButtonSize(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSettingChangeMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetFontMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetRows(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "platform/user/CommonControls.h"
@@ -64,6 +65,48 @@ TEST_F(ToolBar, ResourceLayoutAndDropDown)
         user::Click(r0.left + 5, 10);
         Pump();
         EXPECT_EQ(heard, (std::vector<std::pair<UINT, int>>{{static_cast<UINT>(-710), 101}, {WM_COMMAND, 100}}));
+        DestroyWindow(tb);
+    }
+}
+
+// Rows of even width: the count asked for when it can be made, else the next one down, or up when
+// the larger flag is set; the bounds cover every row.
+TEST_F(ToolBar, SetRowsBreaksButtonsIntoEvenRows)
+{
+    user::RegisterControlClasses();
+    HWND parent = MakeOwnWindow(parentProc, "ToolBarRows", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100);
+    struct Case {
+        int buttons, rows;
+        bool larger;
+        std::vector<int> rowLengths;
+    };
+    const Case cases[] = {
+        {6, 2, true, {3, 3}}, {5, 2, false, {3, 2}}, {6, 1, false, {6}},    {4, 3, false, {2, 2}},
+        {4, 3, true, {1, 1, 1, 1}}, {2, 5, true, {1, 1}}, {7, 3, false, {3, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.buttons << " buttons in " << c.rows << (c.larger ? " or more" : ""));
+        HWND tb = CreateWindowEx(0, TOOLBARCLASSNAME, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 300, 30, parent, nullptr,
+                                 nullptr, nullptr);
+        std::vector<TBBUTTON> buttons;
+        for (int i = 0; i < c.buttons; ++i)
+            buttons.push_back({i, 100 + i, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0});
+        SendMessage(tb, TB_ADDBUTTONS, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+        RECT bounds{};
+        SendMessage(tb, TB_SETROWS, MAKEWPARAM(c.rows, c.larger), reinterpret_cast<LPARAM>(&bounds));
+        std::vector<int> lengths{0};
+        for (int i = 0; i < c.buttons; ++i) {
+            TBBUTTON b{};
+            SendMessage(tb, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+            ++lengths.back();
+            if ((b.fsState & TBSTATE_WRAP) && i + 1 < c.buttons)
+                lengths.push_back(0);
+        }
+        EXPECT_EQ(lengths, c.rowLengths);
+        EXPECT_EQ(SendMessage(tb, TB_GETROWS, 0, 0), static_cast<LRESULT>(c.rowLengths.size()));
+        const int widest = *std::max_element(c.rowLengths.begin(), c.rowLengths.end());
+        EXPECT_EQ(bounds.right, widest * 23);
+        EXPECT_EQ(bounds.bottom, static_cast<LONG>(c.rowLengths.size()) * 22);
         DestroyWindow(tb);
     }
 }
