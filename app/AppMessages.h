@@ -12,6 +12,7 @@ constexpr UINT kStartupStep = 0x8861;
 constexpr UINT kHandCursor = 0x886A;
 constexpr UINT kVersionCheck = 0x886C;
 constexpr UINT kPlanTick = 0x8866;
+constexpr UINT kToggle3DView = 0x8850;
 constexpr UINT kShowTip = 0x8863;
 constexpr UINT kKillTimer = 0x8853;
 constexpr UINT kKillTimerToo = 0x885B;

@@ -416,9 +416,7 @@ BOOL CQvxApp::SaveAllModified()
         mMainFrame->KillTimer(1);
     SetShuttingDown(true);
     if (!CWinApp::SaveAllModified() && !mSessionEnding) {
-        SetShuttingDown(false);
-        if (mMainFrame && mMainFrame->m_hWnd)
-            mMainFrame->PostMessage(appmsg::kRestartTimer);
+        ResumeAfterCancelledExit();
         return FALSE;
     }
     if (mMainFrame)
@@ -428,6 +426,13 @@ BOOL CQvxApp::SaveAllModified()
     mTimedMessages.Clear();
     ReleaseOurClipboardData();
     return TRUE;
+}
+
+void CQvxApp::ResumeAfterCancelledExit()
+{
+    SetShuttingDown(false);
+    if (mMainFrame && mMainFrame->m_hWnd)
+        mMainFrame->PostMessage(appmsg::kRestartTimer);
 }
 
 void CQvxApp::WaitForWorkerThreads()
