@@ -36,9 +36,19 @@ CWZPreferences* Prefs()
     return app ? app->Preferences() : nullptr;
 }
 
+// The menus and a maximised document window's icon and caption buttons belong to the menu bar itself.
 bool IsMenuButton(const SECStdBtn* button)
 {
-    return button->m_nType == kSECTBMenuBtn;
+    return button->m_nType == kSECTBMenuBtn || button->m_nType == kSECCapMenuBtn || button->m_nType == kSECBtnCaption;
+}
+
+// Command buttons go before the caption buttons, which stay last.
+int CommandButtonEnd(const SECCustomToolBar& bar)
+{
+    int end = bar.GetBtnCount();
+    while (end > 0 && bar.GetButton(end - 1)->m_nType == kSECBtnCaption)
+        --end;
+    return end;
 }
 
 } // namespace
@@ -188,7 +198,7 @@ void CMainFrame::SwitchToolbar(CDocInfo* doc, bool to3D)
     }
     prefs->SetShutDownIn3D(to3D ? 1 : 0);
     for (int id : target)
-        mMenuBar->InsertButton(mMenuBar->GetBtnCount(), static_cast<UINT>(id), id == 0, TRUE);
+        mMenuBar->InsertButton(CommandButtonEnd(*mMenuBar), static_cast<UINT>(id), id == 0, TRUE);
     mMenuBar->Invalidate();
     RecalcLayout();
 }
