@@ -446,6 +446,11 @@ void CQvxApp::WaitForWorkerThreads()
 
 int CQvxApp::ExitInstance()
 {
+    // A session end leaves the message loop with the frame still up; everything was saved already.
+    if (mSessionEnding && mMainFrame && mMainFrame->m_hWnd) {
+        CloseAllDocuments(TRUE);
+        mMainFrame->DestroyWindow();
+    }
     mStartupDone = 0;
     SetShuttingDown(true);
     WaitForWorkerThreads();

@@ -18,9 +18,9 @@ LRESULT CMainFrame::OnEndSession(WPARAM ending, LPARAM)
     CQvxApp* app = QvxApp();
     if (!app)
         return 0;
-    if (ending) {
-        app->CloseAllDocuments(TRUE);
-    } else if (app->mSessionEnding) {
+    // Ending, the documents close with the frame when the message loop has ended (ExitInstance):
+    // a dialog may still be running on them now.
+    if (!ending && app->mSessionEnding) {
         // Another program refused: the session goes on, and so does this one.
         app->ResumeAfterCancelledExit();
     }

@@ -13,6 +13,7 @@
 #include "platform/core/MessageBox.h"
 #include "preferences/CWZPreferences.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
+#include "uikit/toolbars/SECToolBarManager.h"
 #include "uikit/toolbars/SECUserTool.h"
 
 namespace {
@@ -277,7 +278,6 @@ TEST_F(FrameShell, SessionEndSavesTheSettingsAndEndsTheProgram)
 {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(user::EndSession());
-    EXPECT_EQ(app.mMainFrame, nullptr);
     EXPECT_EQ(app.mSessionEnding, 1);
     EXPECT_FALSE(app.GetProfileString("Settings", "WindowPos", "").IsEmpty());
     HKEY key = nullptr;
@@ -290,6 +290,10 @@ TEST_F(FrameShell, SessionEndSavesTheSettingsAndEndsTheProgram)
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
         quit = quit || msg.message == WM_QUIT;
     EXPECT_TRUE(quit) << "the message loop ends";
+    // Where the loop ended, the program closes its frame and documents.
+    started = false;
+    app.ExitInstance();
+    EXPECT_EQ(app.mMainFrame, nullptr);
 }
 
 TEST_F(FrameShell, SessionEndRefusedElsewhereLeavesTheProgramRunning)
@@ -308,4 +312,27 @@ TEST_F(FrameShell, SessionEndRefusedElsewhereLeavesTheProgramRunning)
     EXPECT_EQ(app.mSessionEnding, 0);
     EXPECT_FALSE(app.mShuttingDown);
     ::DestroyWindow(other);
+}
+
+TEST_F(FrameShell, UserToolbarsLeaveAndComeBackWithTheModeTheStandardOnesStay)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    SECCustomToolBar* mine = frame.mToolBarManager->NewToolBar("Mine");
+    ASSERT_NE(mine, nullptr);
+    frame.ShowControlBar(mine, TRUE, FALSE);
+    EXPECT_TRUE(frame.IsCustomToolBar(mine));
+    EXPECT_FALSE(frame.IsCustomToolBar(frame.mSnapshotBar.get()));
+    CControlBar* file = frame.FindControlBarByTitle("File");
+    ASSERT_NE(file, nullptr);
+
+    frame.HideUserToolbarsForMode();
+    EXPECT_FALSE(mine->IsVisible());
+    EXPECT_TRUE(file->IsVisible());
+    frame.ShowUserToolbarsForMode();
+    EXPECT_TRUE(mine->IsVisible()) << "it was visible when the mode was left";
+    frame.ShowControlBar(mine, FALSE, FALSE);
+    frame.HideUserToolbarsForMode();
+    frame.ShowUserToolbarsForMode();
+    EXPECT_FALSE(mine->IsVisible()) << "hidden by the user, it stays hidden";
 }

@@ -31,10 +31,9 @@ bool EndSession()
     }
     if (!agreed)
         return false;
-    for (HWND h : asked) {
-        if (IsWindow(h))
-            DestroyWindow(h);
-    }
+    // The system would end the process now. Here the message loops end instead, modal ones first,
+    // so no window is destroyed under code that still runs in it.
+    PostQuitMessage(0);
     return true;
 }
 
