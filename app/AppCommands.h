@@ -15,6 +15,10 @@ constexpr UINT kCheckForUpdates = 34588;
 constexpr UINT kSystemInformation = 34592;
 constexpr UINT kViewRecentUpdates = 34593;
 constexpr UINT kCustomWindowSize = 34917;
+constexpr UINT kViewTools = 34974;
+// The Tools menu's user tools, one command each.
+constexpr UINT kFirstUserTool = 43044;
+constexpr UINT kLastUserTool = 43052;
 
 // The window-size presets: 34906-34915 in one block, three more apart.
 constexpr UINT kFirstWindowSize = 34906;

@@ -20,6 +20,12 @@ BEGIN
         MENUITEM SEPARATOR
         MENUITEM "E&xit", 57665
     END
+    POPUP "&Tools"
+    BEGIN
+        MENUITEM "&View tools", 34974
+        MENUITEM SEPARATOR
+        MENUITEM "&Options...", 34217
+    END
     POPUP "&Help"
     BEGIN
         MENUITEM "&About Quorvantis...", 57664
@@ -46,6 +52,12 @@ BEGIN
     BEGIN
         MENUITEM "&Cascade", 57650
         MENUITEM "&Tile", 57651
+    END
+    POPUP "&Tools"
+    BEGIN
+        MENUITEM "&View tools", 34974
+        MENUITEM SEPARATOR
+        MENUITEM "&Options...", 34217
     END
     POPUP "&Help"
     BEGIN

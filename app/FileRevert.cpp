@@ -30,7 +30,7 @@ void CQvxApp::OnFileRevert()
     if (!doc || !mMainFrame)
         return;
     if (doc->Info().mIn3DMode) {
-        mMainFrame->PostMessage(appmsg::kSwitch2D3D);
+        mMainFrame->PostMessage(appmsg::kToggle3DView);
         mTimedMessages.PostTimedMessage(mMainFrame->m_hWnd, appmsg::kRevertToSaved, kAgainAfterMs, 0, 0);
         return;
     }

@@ -418,9 +418,7 @@ BOOL CQvxApp::SaveAllModified()
         mMainFrame->KillTimer(1);
     SetShuttingDown(true);
     if (!CWinApp::SaveAllModified() && !mSessionEnding) {
-        SetShuttingDown(false);
-        if (mMainFrame && mMainFrame->m_hWnd)
-            mMainFrame->PostMessage(appmsg::kRestartTimer);
+        ResumeAfterCancelledExit();
         return FALSE;
     }
     if (mMainFrame)
@@ -430,6 +428,13 @@ BOOL CQvxApp::SaveAllModified()
     mTimedMessages.Clear();
     ReleaseOurClipboardData();
     return TRUE;
+}
+
+void CQvxApp::ResumeAfterCancelledExit()
+{
+    SetShuttingDown(false);
+    if (mMainFrame && mMainFrame->m_hWnd)
+        mMainFrame->PostMessage(appmsg::kRestartTimer);
 }
 
 void CQvxApp::WaitForWorkerThreads()
@@ -443,6 +448,11 @@ void CQvxApp::WaitForWorkerThreads()
 
 int CQvxApp::ExitInstance()
 {
+    // A session end leaves the message loop with the frame still up; everything was saved already.
+    if (mSessionEnding && mMainFrame && mMainFrame->m_hWnd) {
+        CloseAllDocuments(TRUE);
+        mMainFrame->DestroyWindow();
+    }
     mStartupDone = 0;
     SetShuttingDown(true);
     WaitForWorkerThreads();

@@ -37,6 +37,9 @@ public:
     // cleared to a single blank meanwhile.
     void ShowStatusMessageId(UINT id, int durationMs);
 
+    // An exit or session end that was called off: the frame's timer and the workers' flags come back.
+    void ResumeAfterCancelledExit();
+
     CQvxDoc* GetActiveDocument();
     CDocInfo* GetActiveDocInfo();
     IProgramServices& Services() { return mServices; }

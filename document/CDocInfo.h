@@ -743,6 +743,8 @@ public:
     int mOriginNumber = 0;
     int mCameraNumber = 0;
     COLORREF mMarkerColour = 0x0000FF;
+    // The template object of the draw tool's current entry; null without one.
+    WZObject* DrawToolTemplate() const;
 
 private:
     void LinkNeighbours(WZObject* object);
@@ -753,7 +755,6 @@ private:
     void GrowBoundingSphere(WZSphere& sphere, const WZObject* object) const;
     void EnsureNumberScratch(int count);
     bool HasDrawTool() const;
-    WZObject* DrawToolTemplate() const;
     void Notify(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam, bool send);
 
     std::unordered_set<int> mFreshNumbers;

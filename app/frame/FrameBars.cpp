@@ -6,7 +6,9 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/StandInBars.h"
 #include "app/frame/WZStatusBar.h"
+#include "document/CDocInfo.h"
 #include "foundation/LogFile.h"
+#include "foundation/ZelThread.h"
 #include "platform/core/Registry.h"
 #include "preferences/CWZPreferences.h"
 #include "uikit/docking/DockingResources.h"
@@ -365,4 +367,20 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
     SECWorkbookWnd::OnActivate(nState, pWndOther, bMinimized);
     mFrameActive = nState != WA_INACTIVE;
     mActivatedOther = pWndOther == nullptr;
+    CQvxApp* app = QvxApp();
+    const CDocInfo* doc = app ? app->GetActiveDocInfo() : nullptr;
+    if (mFrameActive || !app || app->mShuttingDown || !doc || !doc->mIn3DMode || Is3DSwitching())
+        return;
+    // A window of the 3D view's document window took the activation: Caps Lock stays its business.
+    // Nothing else is restored: the key's state is never synthesised here.
+    CFrameWnd* viewFrame = GetActiveFrame();
+    if (pWndOther && viewFrame && viewFrame != this &&
+        (pWndOther == viewFrame || ::IsChild(viewFrame->m_hWnd, pWndOther->m_hWnd)))
+        mKeepCapsLockFor = pWndOther;
+}
+
+void CMainFrame::ClearKeepCapsLockFor()
+{
+    if (mKeepCapsLockFor == this)
+        mKeepCapsLockFor = nullptr;
 }

@@ -113,6 +113,7 @@ BEGIN
     5184 "Library Bar"
     5185 "Data"
     5186 "Line styles"
+    5248 "objects"
     5585 "View"
     5601 "User tools"
     5677 "Info Bar"

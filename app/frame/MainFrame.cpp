@@ -62,6 +62,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_UPDATE_COMMAND_UI(appcmd::kSystemInformation, OnUpdateNotBuilt)
     ON_UPDATE_COMMAND_UI(appcmd::kCustomWindowSize, OnUpdateNotBuilt)
     ON_UPDATE_COMMAND_UI(appcmd::kLayoutWizard, OnUpdateNotBuilt)
+    ON_WM_INITMENUPOPUP()
+    ON_WM_NCMOUSEMOVE()
+    ON_COMMAND_RANGE(appcmd::kFirstUserTool, appcmd::kLastUserTool, OnUserTool)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kFirstUserTool, appcmd::kLastUserTool, OnUpdateUserTool)
+    ON_COMMAND(appcmd::kViewTools, OnViewTools)
+    ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
+    ON_MESSAGE(WM_ENDSESSION, OnEndSession)
 END_MESSAGE_MAP()
 
 namespace {
@@ -280,6 +287,15 @@ void CMainFrame::SaveFrameStateAtClose()
     // The layouts are many values: one write of the store for all of them.
     qvx::RegistryBatch batch;
     CWinApp* app = AfxGetApp();
+    // The layouts are stored as they are in 2D and without full screen.
+    if (mFullScreen) {
+        ToggleFullScreen();
+        UpdateWindow();
+    }
+    if (const CDocInfo* doc = QvxApp() ? QvxApp()->GetActiveDocInfo() : nullptr; doc && doc->mIn3DMode && !Is3DSwitching()) {
+        SendMessage(appmsg::kToggle3DView);
+        UpdateWindow();
+    }
     const bool toolKitFloats = IsToolKitFloating();
     if (mToolKit && mToolKit->m_hWnd)
         ShowControlBar(mToolKit.get(), !toolKitFloats, FALSE);

@@ -3,16 +3,20 @@
 // that posts due timed messages, and the private messages that finish start-up.
 
 #include <memory>
+#include <vector>
 
 #include "app/frame/HandCursor.h"
 #include "app/frame/ToolKit.h"
+#include "foundation/WZVector3.h"
 #include "platform/core/CObArray.h"
 #include "platform/mfc/ImageList.h"
 #include "uikit/docking/SECWorkbookWnd.h"
 
 class CAnimationBar;
 class CDataBar;
+class CDocInfo;
 class CDockingWnd;
+class CObjectDataPane;
 class CLibraryBar;
 class CSnapshotBar;
 class CView;
@@ -108,6 +112,50 @@ public:
     // The frame's title and the active document window's title without ".qvx".
     void UpdateTitleText();
 
+    // Menus and the menu bar's command buttons (FrameMenus.cpp).
+    // The Tools menu: the user tools after the fixed items, "&Options..." last after one separator.
+    void RebuildToolsMenu(HMENU tools);
+    void SwitchToolbarTo2D(CDocInfo* doc);
+    void SwitchToolbarTo3D(CDocInfo* doc);
+    // The command buttons of the menu bar (its menus left out), separators as 0.
+    std::vector<int> MenuBarCommandButtons() const;
+    // What the menu bar shows in a mode: the stored list, else the default one; none when the
+    // preference turns the buttons off.
+    std::vector<int> MenuBarButtonList(bool in3D) const;
+    // User toolbars follow the active document's mode: entering shows those recorded visible.
+    void ShowUserToolbarsForMode();
+    void HideUserToolbarsForMode();
+    static bool IsStandardBarTitle(const CString& title);
+    bool IsCustomToolBar(const CWnd* window) const;
+
+    // Status texts and object data (FrameStatus.cpp, ObjectData.cpp).
+    // Position panes 1..4: X, Y, X distance, Y distance.
+    void SetPositionPaneText(int number, const CString& text);
+    void UpdatePositionPanes(CDocInfo& doc, const WZVector3& point, bool measuring);
+    void Update3DViewIndicator();
+    void SetViewOrientationIcon(int index);
+    // Reason 70 refreshes what the document marked; others mark the title and rows first. True
+    // when the display was refreshed.
+    static constexpr int kRefreshMarked = 70;
+    bool RefreshObjectData(int reason, CDocInfo* doc);
+    // The docking window's Data pane, else the Data bar's; null without either.
+    CObjectDataPane* DataPane();
+    void ToggleStatusBar();
+    void SetToolTipsEnabled(bool on);
+    static bool CopyTextToClipboard(CWnd* owner, const CString& text);
+
+    // The 3D view window that took the activation from the frame (Caps Lock is its business then).
+    CWnd* mKeepCapsLockFor = nullptr;
+    void ClearKeepCapsLockFor();
+    int mFullScreen = 0;
+    // Full screen: the frame without border covering the desktop, its bars hidden; again restores
+    // the bars, styles and placement.
+    void ToggleFullScreen();
+    int mCustomizing = 0;
+    WZVector3 mDistanceOrigin;
+    // Orientation the distance panes are labelled for; 6 before the first.
+    int mDistanceOrientation = 6;
+
     std::unique_ptr<SECToolBarManager> mToolBarManager;
     std::unique_ptr<SECMDIMenuBar> mMenuBar;
     std::unique_ptr<CWZStatusBar> mStatusBar;
@@ -176,9 +224,28 @@ protected:
     afx_msg void OnTipOfDay();
     afx_msg void OnTutorial();
     afx_msg void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
+    afx_msg void OnUserTool(UINT id);
+    afx_msg void OnUpdateUserTool(CCmdUI* pCmdUI);
+    afx_msg void OnViewTools();
+    afx_msg LRESULT OnQueryEndSession(WPARAM, LPARAM);
+    afx_msg LRESULT OnEndSession(WPARAM ending, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
+    struct HiddenBar {
+        CControlBar* bar;
+        bool wasVisible;
+    };
+    void HideForFullScreen(CControlBar* bar);
+    std::vector<HiddenBar> mFullScreenBars;
+    WINDOWPLACEMENT mFullScreenPlacement{};
+    DWORD mFullScreenStyle = 0;
+    DWORD mFullScreenExStyle = 0;
+    bool mMaximizedBeforeFullScreen = false;
+    void SwitchToolbar(CDocInfo* doc, bool to3D);
+    void ClearHoverHighlight();
     int mVersionCheckArrivals = 0;
     std::unique_ptr<versioncheck::Checker> mVersionChecker;
     CToolKitBar mToolKitBar;

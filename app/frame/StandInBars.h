@@ -5,11 +5,47 @@
 
 #include "uikit/docking/SECControlBar.h"
 
+class CDocInfo;
+class WZObject;
+
+// What a data pane shows: a title and the rows of one object, or the summary of a selection. The
+// rows themselves come with the data tree; the pane keeps what it was asked to show.
+class CObjectDataPane {
+public:
+    void ShowObjectData(const WZObject* object, bool rebuild)
+    {
+        mObject = object;
+        mRebuilt = rebuild;
+        mSummaryOf = nullptr;
+    }
+    // Without a document the pane is emptied.
+    void ShowSelectionSummary(const CDocInfo* doc)
+    {
+        if (!doc)
+            Reset(CString());
+        mSummaryOf = doc;
+    }
+    // The title only: no rows.
+    void Reset(const CString& title)
+    {
+        mTitle = title;
+        mObject = nullptr;
+        mSummaryOf = nullptr;
+    }
+    void SetTitle(const CString& title) { mTitle = title; }
+
+    CString mTitle;
+    const WZObject* mObject = nullptr;
+    const CDocInfo* mSummaryOf = nullptr;
+    bool mRebuilt = false;
+};
+
 class CDockingWnd : public SECControlBar {
     DECLARE_DYNCREATE(CDockingWnd)
 public:
     static constexpr UINT kBarId = 59402;
     void CreateFonts() {}
+    CObjectDataPane mDataPane;
 };
 
 class CLibraryBar : public SECControlBar {
@@ -22,7 +58,8 @@ class CDataBar : public SECControlBar {
     DECLARE_DYNCREATE(CDataBar)
 public:
     static constexpr UINT kBarId = 59404;
-    void ResetTree() {}
+    void ResetTree() { mDataPane.Reset(CString()); }
+    CObjectDataPane mDataPane;
 };
 
 class CSnapshotBar : public SECControlBar {

@@ -1,6 +1,6 @@
 #!/bin/bash
-# qvx on a real X display: the main window appears, a screenshot shows the frame, and Alt+F4 ends
-# the program cleanly, keeping the window placement.
+# qvx on a real X display: the main window appears, a screenshot shows the frame, Alt+F4 ends the
+# program cleanly, keeping the window placement, and so does SIGTERM, the end of the session.
 set -u
 qvx="$1"
 work=$(mktemp -d)
@@ -87,4 +87,25 @@ code=$?
 [ $code -eq 0 ] || { echo "qvx exit code $code"; cat "$work/err.log"; exit 1; }
 grep -q '"WindowPos"' "$work/registry" || { echo "no WindowPos kept"; exit 1; }
 grep -q '"Workspace" "v9.00.000" "Primary"' "$work/registry" || { echo "no workspace Primary kept"; exit 1; }
+
+# SIGTERM, as a log-out or shut-down sends it, ends the session: the program saves and exits 0.
+log=$(find "$work/docs" -type f -name qvx.log | head -1)
+[ -n "$log" ] || { echo "no program log"; exit 1; }
+sed -i '/"WindowPos"/d' "$work/registry"
+SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
+qvx_pid=$!
+wait_for 30 xdotool search --name '^Quorvantis' >/dev/null 2>&1 || { echo "no window at the second start"; exit 1; }
+win=$(xdotool search --name '^Quorvantis' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$win")"
+wait_seconds 30 caption_inactive || { echo "no start-up wizard at the second start"; exit 1; }
+xdotool windowfocus --sync "$win" 2>/dev/null
+press_until_active Escape || { echo "the wizard did not close at the second start"; exit 1; }
+kill -TERM $qvx_pid
+for _ in $(seq 1 200); do kill -0 $qvx_pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $qvx_pid 2>/dev/null; then echo "qvx did not end its session"; exit 1; fi
+wait $qvx_pid
+code=$?
+[ $code -eq 0 ] || { echo "qvx exit code $code after SIGTERM"; cat "$work/err.log"; exit 1; }
+grep -q '"WindowPos"' "$work/registry" || { echo "no WindowPos kept at the session end"; exit 1; }
+[ "$(grep -c 'Normal shutdown' "$log")" -ge 2 ] || { echo "no normal shut-down after SIGTERM"; tail -5 "$log"; exit 1; }
 echo "ok"

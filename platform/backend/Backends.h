@@ -56,6 +56,8 @@ public:
 
     // Called when the user closes the desktop window (default: WM_CLOSE to the top-level windows).
     std::function<void()> onQuit;
+    // Called when the process is asked to stop (SIGTERM, SIGINT; default: user::EndSession).
+    std::function<void()> onSessionEnd;
 
 private:
     SdlBackend() = default;

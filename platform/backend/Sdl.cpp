@@ -103,6 +103,8 @@ struct SdlBackend::Impl {
     std::map<HCURSOR, SDL_Cursor*> cursors;
     SDL_AudioDeviceID audio = 0;
     SDL_AudioSpec audioSpec{};
+    // The desktop window's close box was used: the quit SDL sends after it is not a signal's.
+    bool closeRequested = false;
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& title, int width, int height, std::string* error)
@@ -146,6 +148,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& title, int wid
             },
             0);
     };
+    b->onSessionEnd = [] { user::EndSession(); };
     return b;
 }
 
@@ -171,11 +174,19 @@ bool SdlBackend::handleEvent(const void* p)
     const SDL_Event& e = *static_cast<const SDL_Event*>(p);
     switch (e.type) {
     case SDL_QUIT:
-        if (onQuit)
-            onQuit();
+        // SDL turns SIGTERM and SIGINT into a quit of its own: the session ending, as a log-out or a
+        // system shut-down asks it. The quit that follows the close box was answered already.
+        if (impl_->closeRequested)
+            impl_->closeRequested = false;
+        else if (onSessionEnd)
+            onSessionEnd();
         return true;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            impl_->closeRequested = true;
+            if (onQuit)
+                onQuit();
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             Impl& im = *impl_;
             im.width = std::max(1, e.window.data1);
             im.height = std::max(1, e.window.data2);

@@ -422,6 +422,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE; // a window with nothing to save lets the session end
     case WM_SYSCOMMAND:
         return sysCommand(hwnd, wp, lp);
     case WM_MOUSEACTIVATE:

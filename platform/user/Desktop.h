@@ -42,6 +42,11 @@ void AdvanceClock(DWORD ms);
 bool VirtualClockOn();
 DWORD Now();
 
+// The user's session ends (the process is asked to stop): every top-level window is asked with
+// WM_QUERYENDSESSION; all are then told the outcome with WM_ENDSESSION, and when all agreed the
+// message loops end (WM_QUIT), where the system would end the process. True when the session ended.
+bool EndSession();
+
 // Every window and queue entry is dropped; classes stay. For tests that start afresh.
 void ResetWindowSystem();
 

@@ -1,0 +1,87 @@
+// The object data display: the title and property rows of the document's current object, shown in
+// the docking window's Data pane or in the Data bar.
+
+#include "app/QvxApp.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/StandInBars.h"
+#include "document/CDocInfo.h"
+#include "foundation/Locks.h"
+#include "foundation/ZelThread.h"
+#include "objects/WZObject.h"
+
+namespace {
+
+CString SelectionTitle(const CDocInfo& doc)
+{
+    if (doc.mSelection.GetCount() <= 1)
+        return doc.mCurrentObjectTitle;
+    CString objects;
+    objects.LoadString(5248);
+    CString title;
+    title.Format("[%d %s]", static_cast<int>(doc.mSelection.GetCount()), objects.GetString());
+    return title;
+}
+
+// The object whose rows are shown: the one selected object, else none.
+const WZObject* DataObject(const CDocInfo& doc)
+{
+    if (doc.IsLocked() || doc.mSelection.GetCount() != 1)
+        return nullptr;
+    return static_cast<const WZObject*>(doc.mSelection.GetHead());
+}
+
+} // namespace
+
+CObjectDataPane* CMainFrame::DataPane()
+{
+    if (mDockingWnd)
+        return &mDockingWnd->mDataPane;
+    return mDataBar ? &mDataBar->mDataPane : nullptr;
+}
+
+bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
+{
+    CObjectDataPane* pane = DataPane();
+    if (!doc) {
+        if (pane)
+            pane->ShowSelectionSummary(nullptr);
+        return false;
+    }
+    CQvxApp* app = QvxApp();
+    if (!pane || !app || doc != app->GetActiveDocInfo() || doc->mIn3DMode || Is3DSwitching() || mCustomizing ||
+        app->mShuttingDown || IsShuttingDown())
+        return false;
+    // The calculation thread changes objects under this lock during a step.
+    CInScopeLock lock(&doc->mDataMutex);
+    if (reason != kRefreshMarked) {
+        doc->mDataBarChanged = true;
+        doc->mDataBarRefresh = true;
+        doc->mCurrentObject = nullptr;
+        doc->mCurrentObjectTitle.Empty();
+        doc->mCurrentObjectKind = reason;
+    }
+    bool refreshed = false;
+    CString title;
+    if (doc->mDataBarChanged) {
+        doc->mDataBarChanged = false;
+        refreshed = true;
+        title = SelectionTitle(*doc);
+        const WZObject* prototype = doc->mSelection.IsEmpty() ? doc->DrawToolTemplate() : nullptr;
+        // A name starting "[new]" is an object being placed: its own rows are not there yet.
+        if (prototype && title.Find("[new]") != 0) {
+            pane->SetTitle(title);
+            pane->ShowObjectData(prototype, true);
+        } else {
+            pane->Reset(title);
+        }
+    }
+    if (doc->mDataBarRefresh) {
+        doc->mDataBarRefresh = false;
+        refreshed = true;
+        if (const WZObject* object = DataObject(*doc))
+            pane->ShowObjectData(object, false);
+        else if (!pane->mTitle.IsEmpty())
+            pane->ShowSelectionSummary(doc);
+    }
+    return refreshed;
+}

@@ -1,0 +1,338 @@
+// What the main frame shows about the work: the Tools menu, the menu bar's command buttons per
+// mode, the position panes, the object data, full screen, activation and the end of a session.
+
+#include "app/tests/FrameFixture.h"
+
+#include <memory>
+
+#include "app/AppCommands.h"
+#include "app/frame/StandInBars.h"
+#include "app/frame/WZStatusBar.h"
+#include "document/CDocInfo.h"
+#include "objects/WZPoint.h"
+#include "platform/core/MessageBox.h"
+#include "preferences/CWZPreferences.h"
+#include "uikit/toolbars/SECMDIMenuBar.h"
+#include "uikit/toolbars/SECToolBarManager.h"
+#include "uikit/toolbars/SECUserTool.h"
+
+namespace {
+
+// Items of a menu: ids, separators as 0.
+std::vector<UINT> MenuIds(HMENU menu)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+        ids.push_back((::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) ? 0
+                                                                                             : ::GetMenuItemID(menu, i));
+    return ids;
+}
+
+HMENU ToolsMenu()
+{
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenu(menu, MF_STRING, appcmd::kViewTools, "&View tools");
+    ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenu(menu, MF_STRING, appcmd::kOptions, "&Options...");
+    return menu;
+}
+
+void AddTool(CObArray& tools, const char* text, const char* command)
+{
+    auto* tool = new SECUserTool;
+    tool->m_strMenuText = text;
+    tool->m_strCommand = command;
+    tool->m_bWait = FALSE;
+    tools.Add(tool);
+}
+
+CString PaneText(CMainFrame& frame, int number)
+{
+    return frame.mStatusBar->GetPaneText(frame.mStatusBar->PositionPaneIndex(number));
+}
+
+std::vector<int> Ints(std::initializer_list<int> ids)
+{
+    return ids;
+}
+
+} // namespace
+
+using FrameShell = StartedProgram;
+
+TEST_F(FrameShell, ToolsMenuListsUserToolsWithOneSeparatorBeforeOptions)
+{
+    ASSERT_TRUE(Start());
+    HMENU menu = ToolsMenu();
+    for (int round = 0; round < 3; ++round) {
+        // The frame rebuilds it whenever it pops up.
+        Main().SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 4);
+        EXPECT_EQ(MenuIds(menu), (std::vector<UINT>{appcmd::kViewTools, 0, appcmd::kOptions})) << round;
+    }
+    AddTool(Main().mUserTools, "&Editor", "/bin/true");
+    AddTool(Main().mUserTools, "&Missing", "/nonexistent/tool");
+    for (int round = 0; round < 3; ++round) {
+        Main().SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 4);
+        EXPECT_EQ(MenuIds(menu), (std::vector<UINT>{appcmd::kViewTools, 0, 43044, 43045, 0, appcmd::kOptions}))
+            << round;
+    }
+    char text[64] = {};
+    ::GetMenuString(menu, appcmd::kOptions, text, sizeof(text), MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&Options...");
+    ::DestroyMenu(menu);
+
+    // A tool that cannot start says so; a command beyond the tools does nothing.
+    std::vector<std::string> shown;
+    auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest& r) {
+        shown.push_back(r.text);
+        return IDOK;
+    });
+    Main().SendMessage(WM_COMMAND, 43045);
+    Main().SendMessage(WM_COMMAND, 43046);
+    qvx::SetMessageBoxHook(previous);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Could not execute tool"}));
+}
+
+TEST_F(FrameShell, MenuBarButtonsFollowTheModeAndKeepTheUsersChanges)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    CWZPreferences& prefs = *app.Preferences();
+    CDocInfo* doc = app.GetActiveDocInfo();
+    ASSERT_NE(doc, nullptr);
+    const std::vector<int> default2D = Ints({0, 34219, 34766, 34211, 0, 34386, 34455, 35249, 34556, 34381, 0, 34200,
+                                             34244, 34245, 0, 34217, 34227});
+    const std::vector<int> default3D = Ints({0, 34904, 34766, 34586, 34211, 0, 34386, 34455, 35249, 34556, 34381,
+                                             34811, 0, 34221, 34249, 34456, 35084, 34402, 34388});
+    // The plan view put the 2D set up on a first start.
+    EXPECT_EQ(frame.MenuBarCommandButtons(), default2D);
+    EXPECT_EQ(prefs.mShutDownIn3D, 0);
+    EXPECT_EQ(app.GetProfileInt("Preferences", "ShutDownIn3D", 7), 0u);
+
+    // The user drops a button in 2D; going to 3D keeps that as the 2D set.
+    frame.mMenuBar->RemoveButton(frame.mMenuBar->CommandToIndex(34227), TRUE);
+    std::vector<int> custom2D = default2D;
+    custom2D.pop_back();
+    frame.SwitchToolbarTo3D(doc);
+    EXPECT_EQ(frame.MenuBarCommandButtons(), default3D);
+    EXPECT_EQ(frame.MenuBarButtonList(false), custom2D);
+    EXPECT_EQ(app.GetProfileInt("Menu buttons", "MenuBtnID-0-16", 7), static_cast<UINT>(-1));
+    EXPECT_EQ(prefs.mShutDownIn3D, 1);
+    frame.SwitchToolbarTo3D(doc);
+    EXPECT_EQ(frame.MenuBarCommandButtons(), default3D) << "a second switch changes nothing";
+
+    doc->mIn3DMode = true;
+    frame.SwitchToolbarTo2D(doc);
+    doc->mIn3DMode = false;
+    EXPECT_EQ(frame.MenuBarCommandButtons(), custom2D);
+    EXPECT_EQ(frame.MenuBarButtonList(true), default3D);
+
+    // View tools turns the buttons off and on again; the menus and caption buttons stay.
+    const int menus = frame.mMenuBar->GetBtnCount() - static_cast<int>(custom2D.size());
+    frame.SendMessage(WM_COMMAND, appcmd::kViewTools);
+    EXPECT_TRUE(frame.MenuBarCommandButtons().empty());
+    EXPECT_EQ(frame.mMenuBar->GetBtnCount(), menus);
+    frame.SendMessage(WM_COMMAND, appcmd::kViewTools);
+    EXPECT_EQ(frame.MenuBarCommandButtons(), custom2D);
+}
+
+TEST_F(FrameShell, ProgramThatEndedIn3DKeepsItsStoredBarOnTheFirstSwitch)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    app.Preferences()->SetShutDownIn3D(1);
+    const std::vector<int> before = frame.MenuBarCommandButtons();
+    frame.SwitchToolbarTo3D(app.GetActiveDocInfo());
+    EXPECT_EQ(frame.MenuBarCommandButtons(), before);
+    EXPECT_EQ(app.Preferences()->mShutDownIn3D, 0);
+}
+
+TEST_F(FrameShell, PositionPanesNameTheAxesOfThePlanOrientation)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    CDocInfo& doc = *app.GetActiveDocInfo();
+    doc.mSnapToGrid = false;
+    doc.mDisplayOffset = WZVector3(10, 20, 30);
+    const WZVector3 point(1, 2, 3);
+    struct Case {
+        int orientation;
+        const char* first;
+        const char* second;
+        double a, b; // with the display offset
+    };
+    const Case cases[] = {{0, "Y ", "Z ", 22, 33}, {3, "Y ", "Z ", 22, 33}, {1, "X ", "Z ", 11, 33},
+                          {4, "X ", "Z ", 11, 33}, {2, "X ", "Y ", 11, 22}, {5, "X ", "Y ", 11, 22}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        doc.mViewDirection = c.orientation;
+        frame.UpdatePositionPanes(doc, point, false);
+        EXPECT_STREQ(PaneText(frame, 1).GetString(), (CString(c.first) + doc.FormatLength(c.a)).GetString());
+        EXPECT_STREQ(PaneText(frame, 2).GetString(), (CString(c.second) + doc.FormatLength(c.b)).GetString());
+        EXPECT_STREQ(PaneText(frame, 3).GetString(), (CString(c.first).Trim() + " distance").GetString());
+        EXPECT_STREQ(PaneText(frame, 4).GetString(), (CString(c.second).Trim() + " distance").GetString());
+    }
+    // The distance panes are labelled once per orientation, then measure from the last point.
+    frame.SetPositionPaneText(3, "kept");
+    frame.UpdatePositionPanes(doc, point, false);
+    EXPECT_STREQ(PaneText(frame, 3).GetString(), "kept");
+    frame.UpdatePositionPanes(doc, WZVector3(1.5, 1.75, 3), true);
+    EXPECT_STREQ(PaneText(frame, 3).GetString(), ("dX " + doc.FormatLength(0.5)).GetString());
+    EXPECT_STREQ(PaneText(frame, 4).GetString(), ("dY " + doc.FormatLength(-0.25)).GetString());
+
+    doc.mIn3DMode = true;
+    frame.UpdatePositionPanes(doc, WZVector3(7, 7, 7), true);
+    doc.mIn3DMode = false;
+    EXPECT_STREQ(PaneText(frame, 3).GetString(), ("dX " + doc.FormatLength(0.5)).GetString()) << "3D shows none";
+}
+
+TEST_F(FrameShell, ObjectDataShowsTheSelectionCountOrTheOneSelectedObject)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    CDocInfo& doc = *app.GetActiveDocInfo();
+    CObjectDataPane& pane = *frame.DataPane();
+    std::unique_ptr<WZPoint> points[3];
+    for (auto& p : points) {
+        p = std::make_unique<WZPoint>(&doc);
+        doc.mSelection.AddTail(p.get());
+    }
+    EXPECT_TRUE(frame.RefreshObjectData(1, &doc));
+    EXPECT_STREQ(pane.mTitle.GetString(), "[3 objects]");
+    EXPECT_EQ(pane.mSummaryOf, &doc);
+
+    doc.mSelection.RemoveAll();
+    doc.mSelection.AddTail(points[1].get());
+    EXPECT_TRUE(frame.RefreshObjectData(1, &doc));
+    EXPECT_EQ(pane.mObject, points[1].get());
+    EXPECT_FALSE(pane.mRebuilt) << "only changed rows are rewritten";
+    EXPECT_FALSE(frame.RefreshObjectData(CMainFrame::kRefreshMarked, &doc)) << "nothing marked";
+
+    doc.mIn3DMode = true;
+    EXPECT_FALSE(frame.RefreshObjectData(1, &doc));
+    doc.mIn3DMode = false;
+    frame.RefreshObjectData(1, nullptr);
+    EXPECT_EQ(pane.mObject, nullptr);
+    EXPECT_TRUE(pane.mTitle.IsEmpty());
+    doc.mSelection.RemoveAll();
+}
+
+TEST_F(FrameShell, FullScreenCoversTheDesktopAndReturnsToTheMaximisedFrame)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    frame.ShowWindow(SW_SHOWMAXIMIZED);
+    frame.ToggleFullScreen();
+    EXPECT_FALSE(frame.mStatusBar->IsVisible());
+    EXPECT_FALSE(frame.mToolKit->IsVisible());
+    EXPECT_FALSE(frame.IsZoomed());
+    EXPECT_EQ(frame.GetStyle() & WS_CAPTION, 0u);
+    CRect window;
+    frame.GetWindowRect(&window);
+    const RECT desk = user::GetDesktopRect();
+    EXPECT_LE(window.left, desk.left + 1);
+    EXPECT_GT(window.right, desk.right) << "the vertical scroll bar lies beyond the screen";
+
+    frame.ToggleFullScreen();
+    EXPECT_TRUE(frame.IsZoomed());
+    EXPECT_TRUE(frame.mStatusBar->IsVisible());
+    EXPECT_TRUE(frame.mToolKit->IsVisible());
+    EXPECT_NE(frame.GetStyle() & WS_CAPTION, 0u);
+
+    // Exit leaves full screen first, so the frame is recorded as it was.
+    frame.ToggleFullScreen();
+    ASSERT_TRUE(app.SaveAllModified());
+    EXPECT_EQ(frame.mFullScreen, 0);
+    EXPECT_EQ(app.GetProfileInt("Preferences", "WasMaximized", 7), 1u);
+}
+
+TEST_F(FrameShell, LosingActivationToTheDocumentWindowIn3DKeepsCapsLockForIt)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    CFrameWnd* child = frame.MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    CDocInfo& doc = *app.GetActiveDocInfo();
+    frame.SendMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(child->m_hWnd));
+    EXPECT_EQ(frame.mKeepCapsLockFor, nullptr) << "in 2D";
+    doc.mIn3DMode = true;
+    frame.SendMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(child->m_hWnd));
+    doc.mIn3DMode = false;
+    EXPECT_EQ(frame.mKeepCapsLockFor, child);
+    EXPECT_FALSE(frame.mFrameActive);
+    EXPECT_EQ(frame.mActivatedOther, 0);
+}
+
+namespace {
+
+LRESULT CALLBACK RefusingWindow(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_QUERYENDSESSION)
+        return FALSE;
+    return ::DefWindowProc(h, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(FrameShell, SessionEndSavesTheSettingsAndEndsTheProgram)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(user::EndSession());
+    EXPECT_EQ(app.mSessionEnding, 1);
+    EXPECT_FALSE(app.GetProfileString("Settings", "WindowPos", "").IsEmpty());
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Zeltor\\Quorvantis\\Workspace\\v9.00.000\\Primary", 0,
+                           KEY_READ, &key),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    MSG msg;
+    bool quit = false;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        quit = quit || msg.message == WM_QUIT;
+    EXPECT_TRUE(quit) << "the message loop ends";
+    // Where the loop ended, the program closes its frame and documents.
+    started = false;
+    app.ExitInstance();
+    EXPECT_EQ(app.mMainFrame, nullptr);
+}
+
+TEST_F(FrameShell, SessionEndRefusedElsewhereLeavesTheProgramRunning)
+{
+    ASSERT_TRUE(Start());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RefusingWindow;
+    wc.lpszClassName = "QvxRefusesEnd";
+    ::RegisterClass(&wc);
+    HWND other = ::CreateWindowEx(0, "QvxRefusesEnd", "other", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(user::EndSession());
+    ASSERT_NE(app.mMainFrame, nullptr);
+    EXPECT_TRUE(::IsWindow(Main().m_hWnd));
+    EXPECT_EQ(app.mSessionEnding, 0);
+    EXPECT_FALSE(app.mShuttingDown);
+    ::DestroyWindow(other);
+}
+
+TEST_F(FrameShell, UserToolbarsLeaveAndComeBackWithTheModeTheStandardOnesStay)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    SECCustomToolBar* mine = frame.mToolBarManager->NewToolBar("Mine");
+    ASSERT_NE(mine, nullptr);
+    frame.ShowControlBar(mine, TRUE, FALSE);
+    EXPECT_TRUE(frame.IsCustomToolBar(mine));
+    EXPECT_FALSE(frame.IsCustomToolBar(frame.mSnapshotBar.get()));
+    CControlBar* file = frame.FindControlBarByTitle("File");
+    ASSERT_NE(file, nullptr);
+
+    frame.HideUserToolbarsForMode();
+    EXPECT_FALSE(mine->IsVisible());
+    EXPECT_TRUE(file->IsVisible());
+    frame.ShowUserToolbarsForMode();
+    EXPECT_TRUE(mine->IsVisible()) << "it was visible when the mode was left";
+    frame.ShowControlBar(mine, FALSE, FALSE);
+    frame.HideUserToolbarsForMode();
+    frame.ShowUserToolbarsForMode();
+    EXPECT_FALSE(mine->IsVisible()) << "hidden by the user, it stays hidden";
+}
