@@ -372,6 +372,9 @@ void WZCircle::ApplyCreationElevations(int method)
 int WZCircle::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
     CircleCreation& c = TheCircleCreation();
+    // A transition drawn to its own pick would have no radius.
+    if (c.method == qvx::track::kTransitionMethod && x == c.pressScreen.x && y == c.pressScreen.y)
+        ++x;
     WZVector3 mouse = PlanPoint(view, dc, x, y);
     WZLayer* layer = mDoc != nullptr ? mDoc->mCurrentLayer : nullptr;
     mouse.z = layer != nullptr ? layer->mDefaultElevation : 0.0;

@@ -4,6 +4,7 @@
 // the pass is repeated with a shorter easement for that arc.
 
 #include "objects/ProgramServices.h"
+#include "platform/user/WinMessages.h"
 #include "track/circle/WZCircle.h"
 #include "track/TrackDocument.h"
 #include "track/line/TwoArcEasementSolver.h"
@@ -156,7 +157,7 @@ bool RunsBack(const WZSpiral& spiral, const WZLine& line)
 }
 
 // The passes, each from the straight as drawn. Answers the refusal when an easement runs back over
-// the straight; the straight is then as drawn and out empty.
+// the straight.
 UINT EaseOntoArcs(WZLine& line, const LineConnection& c, EasedArcs& out, int& retries)
 {
     const WZLine drawn(line);
@@ -167,11 +168,26 @@ UINT EaseOntoArcs(WZLine& line, const LineConnection& c, EasedArcs& out, int& re
         line.CopyFrom(&drawn);
     retries = fA.retries + fB.retries;
     const bool refused = RunsBack(*out.first.spiral, line) || (out.second.spiral && RunsBack(*out.second.spiral, line));
-    if (!refused)
-        return 0;
-    out = EasedArcs{};
-    line.CopyFrom(&drawn);
-    return RefusalFor(c);
+    return refused ? RefusalFor(c) : 0;
+}
+
+// The views redraw where the refused pieces were drawn, the spirals while they still exist.
+void ShowRefusal(WZLine& line, const LineConnection& c, EasedArcs& eased, UINT refused)
+{
+    IDocumentModel* doc = line.GetDocument();
+    for (WZSpiral* spiral : {eased.first.spiral.get(), eased.second.spiral.get()}) {
+        if (spiral != nullptr)
+            doc->UpdateAllViews(1, spiral);
+    }
+    doc->UpdateAllViews(1, &line);
+    for (WZObject* picked : {c.first, c.second}) {
+        if (picked != nullptr)
+            doc->UpdateAllViews(1, picked);
+    }
+    IDocWindows* windows = doc->Services().WindowsOf(*doc);
+    if (windows != nullptr && windows->IsOpen(DocWindow::PlanView))
+        windows->Send(DocWindow::PlanView, WM_PAINT, 0, 0);
+    doc->Services().MessageBox(RefusalText(refused), MB_OK, refused);
 }
 
 // The arc's copy takes the picked arc's place in the document and the spiral joins it, both recorded
@@ -215,13 +231,16 @@ int WZLine::ConnectWithEasement(const LineConnection& c, int* retries)
         return qvx::kErrInvalidArgument;
     EasedArcs eased;
     int passes = 0;
+    const WZLine drawn(*this);
     const UINT refused = EaseOntoArcs(*this, c, eased, passes);
     if (retries != nullptr)
         *retries = passes;
     if (refused != 0) {
+        // The straight goes back to where it was drawn; the tool drops it.
+        CopyFrom(&drawn);
         mFlags4 |= qvx::kFlag4Degenerate;
         if (mDoc != nullptr && !c.quiet)
-            mDoc->Services().MessageBox(RefusalText(refused), MB_OK, refused);
+            ShowRefusal(*this, c, eased, refused);
         return static_cast<int>(refused);
     }
     // Quintic families keep their spirals until splines can take their place.

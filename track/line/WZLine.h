@@ -297,6 +297,9 @@ public:
     // The connection tool's drag: lays the straight between the picked objects (m: the model point
     // under the cursor); 0, or 3 when no tangent exists.
     int ConnectDrag(const LineConnection& c, const WZVector3& m);
+    // The tangent from the other end to the first (second) picked arc, pushed out by the easement's
+    // shift for the easement families; 0, or 3 when no tangent exists.
+    int TangentAtPickedArc(const LineConnection& c, bool firstArc, BOOL farSide);
     // The release: family 31 adds the straight alone; the others also join it to the picked objects.
     void ConnectRelease(const LineConnection& c);
     // Easement families: the straight leaves the first picked arc, and a second picked arc, through

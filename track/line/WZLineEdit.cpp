@@ -6,7 +6,9 @@
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
+#include "track/TrackDocument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -322,7 +324,51 @@ bool IsLineKind(const WZObject* o)
     return o != nullptr && (o->GetKind() == qvx::kKindLine || o->GetKind() == qvx::kKindTunnelOpening);
 }
 
+// No easement is cut more often: 0.9 to the 180th leaves less than a millionth of it.
+constexpr int kMaxEasementCuts = 180;
+
+// A picked arc that is itself a copy ends near the straight: its easement shortens by a tenth while
+// the easement would start on the copy or the straight's end comes within half of it of the copy's
+// end. from is the straight's end at the arc, toward its other end.
+double ShortenAtCopiedArc(const WZCircle& copy, const WZVector3& from, const WZVector3& toward, double length)
+{
+    const WZVector3 along = WZVector3::PlanUnitDirection(from, toward);
+    const double toCopyEnd = std::sqrt(std::min(WZVector3::PlanDistanceSq(from, copy.GetStartPoint()),
+                                                WZVector3::PlanDistanceSq(from, copy.GetEndPoint())));
+    WZVector3 foot;
+    copy.NearestPointOnObject(foot, from);
+    if (copy.IsPointInside(foot))
+        return length;
+    for (int i = 0; i < kMaxEasementCuts; ++i) {
+        copy.NearestPointOnObject(foot, from + along * length);
+        if (!copy.IsPointInside(foot) && !(toCopyEnd < length / 2.0))
+            break;
+        length *= 0.9;
+    }
+    return length;
+}
+
 } // namespace
+
+// The straight as the release will lay it: tangent to the arc pushed out by the easement's shift.
+int WZLine::TangentAtPickedArc(const LineConnection& c, bool firstArc, BOOL farSide)
+{
+    auto* arc = static_cast<WZCircle*>(firstArc ? c.first : c.second);
+    const auto tangent = [&](double shift) {
+        return firstArc ? SetTangentFromEnd(arc, shift, farSide) : SetTangentFromStart(arc, shift);
+    };
+    if (!LineConnection::IsEasementFamily(c.family))
+        return tangent(0.0);
+    const double longest = arc->GetRadius() * qvx::track::ConnectionSettingsOf(mDoc).maxFactor;
+    double length = arc->LimitEasementLength(std::min(Length3D(), longest));
+    const int answer = tangent(arc->GetEasementShift(length));
+    if (answer != 0 || !(firstArc ? c.firstIsCopy : c.secondIsCopy))
+        return answer;
+    const WZVector3& atArc = firstArc ? mStart : mEnd;
+    const WZVector3& other = firstArc ? mEnd : mStart;
+    length = ShortenAtCopiedArc(*arc, atArc, other, length);
+    return tangent(arc->GetEasementShift(length));
+}
 
 int WZLine::ConnectDrag(const LineConnection& c, const WZVector3& m)
 {
@@ -342,14 +388,14 @@ int WZLine::ConnectDrag(const LineConnection& c, const WZVector3& m)
     const bool arcA = IsArcKind(c.first), arcB = IsArcKind(c.second);
     int answer = 0;
     if (arcA)
-        answer = SetTangentFromEnd(c.first, 0.0, c.farSide);
+        answer = TangentAtPickedArc(c, true, c.farSide);
     if (arcB && answer == 0)
-        answer = SetTangentFromStart(c.second, 0.0);
+        answer = TangentAtPickedArc(c, false, FALSE);
     // Each tangent moves the end the other one starts from: once more with the final ends.
     if (arcA && arcB && answer == 0) {
-        answer = SetTangentFromEnd(c.first, 0.0, FALSE);
+        answer = TangentAtPickedArc(c, true, FALSE);
         if (answer == 0)
-            answer = SetTangentFromStart(c.second, 0.0);
+            answer = TangentAtPickedArc(c, false, FALSE);
     }
     return answer;
 }

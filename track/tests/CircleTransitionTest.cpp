@@ -78,6 +78,34 @@ TEST(CircleTransitionTest, SpiralLeavesThePickedArcAndTheNewArcRunsOn)
     }
 }
 
+TEST(CircleTransitionTest, AReleaseAtThePickStillDrawsAnArcOneDeviceUnitWide)
+{
+    // The press replays itself as a drag one device unit to the right: the target radius is twice
+    // that distance, a hundredth of a metre at 100 pixels per metre.
+    CDocInfo doc;
+    doc.mZoom = 100.0;
+    qvx::test::RecordingProgramServices services;
+    services.drawMethod = 50;
+    doc.SetServices(&services);
+    auto* picked = new WZCircle(&doc);
+    picked->mArcRadius = 2.0;
+    picked->mStartAngle = 0.0;
+    picked->mEndAngle = M_PI_2;
+    doc.AssignObjectNumber(picked, FALSE, nullptr);
+    doc.AddObject(picked, FALSE, FALSE);
+    picked->RefreshPlanBounds();
+
+    CDrawContext view;
+    view.mZoom = 100.0;
+    auto arc = std::make_unique<WZCircle>(&doc);
+    arc->OnPlanButton(view, 0, nullptr, 0, 0, 200);
+    arc->OnPlanDrag(view, 0, nullptr, 0, 0, 200);
+    arc->OnPlanRelease(view, 0, nullptr, 0, 0, 200);
+    EXPECT_FALSE(arc->IsDegenerate());
+    EXPECT_NEAR(arc->GetRadius(), 0.02, 1e-12);
+    doc.SetServices(nullptr);
+}
+
 TEST(CircleTransitionTest, SecondSpiralIsKeptOrDroppedAtTheRelease)
 {
     // The toggle asks for a second spiral: the picked arc eases out to straight, the first spiral

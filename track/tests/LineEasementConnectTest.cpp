@@ -1,11 +1,15 @@
 // The connection tool's straight with an easement at a picked arc.
 
 #include "document/tests/DocFixture.h"
+#include "objects/tests/RecordingProgramServices.h"
+#include "platform/user/WinMessages.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/TwoArcEasementSolver.h"
 #include "track/line/WZLine.h"
+#include "track/TrackDocument.h"
 #include "track/spiral/WZSpiral.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -113,6 +117,81 @@ TEST_F(LineEasementConnectTest, StraightLeavesTheArcThroughASpiral)
 }
 
 
+// Plan distance from p to the carrier of the straight.
+double OffCarrier(const WZLine& line, const WZVector3& p)
+{
+    const WZVector3 u = WZVector3::PlanUnitDirection(line.mStart, line.mEnd);
+    return std::fabs((p.x - line.mStart.x) * u.y - (p.y - line.mStart.y) * u.x);
+}
+
+TEST_F(LineEasementConnectTest, TheDraggedStraightIsTheOneTheReleaseKeeps)
+{
+    // A quarter arc of radius 2 about (0, 4) from its bottom; the straight runs west to a point or a line.
+    for (const bool toLine : {false, true}) {
+        SCOPED_TRACE(toLine ? "to a line" : "to a point");
+        doc = NewDoc();
+        WZCircle* arc = Arc(2.0, {0, 4, 0}, -M_PI / 2.0, 0.0);
+        LineConnection c;
+        c.family = LineConnection::kConnectEasements;
+        c.first = arc;
+        if (toLine) {
+            c.second = Add(new WZLine(WZVector3(-10, 2, 0), WZVector3(-6, 2, 0), doc.get()));
+            c.secondPick = WZVector3(-6, 2, 0);
+        }
+        auto* line = new WZLine(doc.get());
+        line->mStart = line->mEnd = WZVector3(0, 2, 0);
+        const WZVector3 m(-9, 1.5, 0);
+        ASSERT_EQ(line->ConnectDrag(c, toLine ? c.secondPick : m), 0);
+        const WZLine dragged(*line);
+        // The preview already stands off the arc by the easement's shift.
+        WZVector3 foot;
+        dragged.NearestPointOnObject(foot, arc->GetCentre());
+        const double shift = std::sqrt(WZVector3::PlanDistanceSq(foot, arc->GetCentre())) - 2.0;
+        EXPECT_GT(shift, 1e-3);
+
+        ASSERT_EQ(line->ConnectWithEasement(c), 0);
+        EXPECT_LT(OffCarrier(dragged, line->mStart), 1e-6);
+        EXPECT_LT(OffCarrier(dragged, line->mEnd), 1e-6);
+        const WZVector3 far = toLine ? c.secondPick : m;
+        EXPECT_LT(WZVector3::PlanDistanceSq(line->NearestVertex(far), far), 1e-18) << "the far end stays";
+        delete line;
+    }
+}
+
+TEST_F(LineEasementConnectTest, ADraggedStraightAtACopiedArcShortensTheEasementNearTheCopysEnd)
+{
+    // The copy ends where the straight would touch it (its easement would start off the copy), or
+    // runs on past that point.
+    for (const bool endsAtTouch : {true, false}) {
+        SCOPED_TRACE(endsAtTouch ? "copy ends at the touch point" : "copy runs past it");
+        WZCircle copied(doc.get());
+        copied.mArcRadius = 2.0;
+        copied.mArcCenter = WZVector3(0, 4, 0);
+        copied.mStartAngle = endsAtTouch ? -M_PI / 2.0 : -M_PI;
+        copied.mEndAngle = 0.0;
+        copied.RefreshPlanBounds();
+        LineConnection c;
+        c.family = LineConnection::kConnectEasements;
+        c.first = &copied;
+        c.firstIsCopy = true;
+        WZLine line(doc.get());
+        line.mStart = line.mEnd = WZVector3(0, 2, 0);
+        ASSERT_EQ(line.ConnectDrag(c, WZVector3(-9, 2, 0)), 0);
+        WZVector3 foot;
+        line.NearestPointOnObject(foot, copied.GetCentre());
+        const double shift = std::sqrt(WZVector3::PlanDistanceSq(foot, copied.GetCentre())) - 2.0;
+        // The straight is longer than the longest easement, radius times the document's factor.
+        const double longest = 2.0 * qvx::track::ConnectionSettingsOf(doc.get()).maxFactor;
+        const double full = copied.GetEasementShift(copied.LimitEasementLength(longest));
+        if (endsAtTouch) {
+            EXPECT_GT(shift, 0.0);
+            EXPECT_LT(shift, 0.01 * full);
+        } else {
+            EXPECT_NEAR(shift, full, 1e-9);
+        }
+    }
+}
+
 // The first arc, radius 2 about the origin, runs from its top to its west end; the straight leaves
 // its top towards the second arc, which it meets at the second arc's top (or bottom: an S-bend).
 struct TwoArcCase {
@@ -179,29 +258,82 @@ TEST_F(LineEasementConnectTest, TwoArcsAreEasedAtBothEndsInOneUndoStep)
     }
 }
 
+// Notes the objects the views were told of (their kinds: refused pieces are freed afterwards).
+class ViewsDoc : public CDocInfo {
+public:
+    void UpdateAllViews(int hint, WZObject* object) override
+    {
+        told.push_back(object);
+        toldKinds.push_back(object->GetKind());
+    }
+    std::vector<WZObject*> told;
+    std::vector<int> toldKinds;
+};
+
+struct PlanWindow : IDocWindows {
+    bool IsOpen(DocWindow window) override { return window == DocWindow::PlanView; }
+    void Send(DocWindow window, UINT message, WPARAM, LPARAM) override { sent.push_back(message); }
+    void Post(DocWindow, UINT, WPARAM, LPARAM) override {}
+    std::vector<UINT> sent;
+};
+
 TEST_F(LineEasementConnectTest, ArcsTooCloseForTwoEasementsAreRefused)
 {
-    // Equal arcs with centres one radius apart: each easement would start beyond the other's.
-    WZCircle* a = Arc(2.0, {0, 0, 0}, M_PI / 2.0, M_PI);
-    WZCircle* b = Arc(2.0, {2, 0, 0}, 0.0, M_PI / 2.0);
-    LineConnection c;
-    c.family = LineConnection::kConnectEasements;
-    c.first = a;
-    c.second = b;
-    c.secondPick = WZVector3(2, 2, 0);
-    auto* line = new WZLine(doc.get());
-    line->mStart = line->mEnd = WZVector3(0, 2, 0);
-    ASSERT_EQ(line->ConnectDrag(c, c.secondPick), 0);
-    const WZLine drawn(*line);
-    line->ConnectRelease(c);
-    EXPECT_TRUE(line->IsDegenerate()) << "the tool drops the straight";
-    EXPECT_EQ(Objects(), (std::vector<WZObject*>{a, b}));
-    EXPECT_TRUE(doc->IsUndoAtBottom());
-    EXPECT_EQ(WZVector3::DistanceSq(line->mStart, drawn.mStart), 0.0);
-    EXPECT_EQ(WZVector3::DistanceSq(line->mEnd, drawn.mEnd), 0.0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "The connection cannot be made because an endpoint would fall beyond existing track.");
-    delete line;
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "shown");
+        boxes.clear();
+        auto views = std::make_unique<ViewsDoc>();
+        auto* layer = new WZLayer(views.get());
+        views->AddLayer(nullptr, layer, true);
+        views->SetCurrentLayer(layer);
+        qvx::test::RecordingProgramServices services;
+        PlanWindow plan;
+        services.windows = &plan;
+        views->SetServices(&services);
+        doc = std::move(views);
+        // Equal arcs with centres one radius apart: each easement would start beyond the other's.
+        WZCircle* a = Arc(2.0, {0, 0, 0}, M_PI / 2.0, M_PI);
+        WZCircle* b = Arc(2.0, {2, 0, 0}, 0.0, M_PI / 2.0);
+        LineConnection c;
+        c.family = LineConnection::kConnectEasements;
+        c.first = a;
+        c.second = b;
+        c.secondPick = WZVector3(2, 2, 0);
+        c.quiet = quiet;
+        auto* line = new WZLine(doc.get());
+        line->mStart = line->mEnd = WZVector3(0, 2, 0);
+        ASSERT_EQ(line->ConnectDrag(c, c.secondPick), 0);
+        const WZLine drawn(*line);
+        auto& told = static_cast<ViewsDoc&>(*doc);
+        told.told.clear();
+        told.toldKinds.clear();
+        line->ConnectRelease(c);
+        EXPECT_TRUE(line->IsDegenerate()) << "the tool drops the straight";
+        EXPECT_EQ(Objects(), (std::vector<WZObject*>{a, b}));
+        EXPECT_TRUE(doc->IsUndoAtBottom());
+        EXPECT_EQ(WZVector3::DistanceSq(line->mStart, drawn.mStart), 0.0);
+        EXPECT_EQ(WZVector3::DistanceSq(line->mEnd, drawn.mEnd), 0.0);
+        // The solver redraws the straight at each step; the refusal redraws both spirals (freed
+        // since) and both picked arcs, and repaints the plan.
+        const auto toldOf = [&](const WZObject* o) { return std::count(told.told.begin(), told.told.end(), o); };
+        const long spirals = std::count(told.toldKinds.begin(), told.toldKinds.end(), qvx::kKindSpiral);
+        if (quiet) {
+            EXPECT_EQ(spirals, 0);
+            EXPECT_EQ(toldOf(a) + toldOf(b), 0);
+            EXPECT_TRUE(plan.sent.empty());
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            EXPECT_EQ(spirals, 2);
+            EXPECT_EQ(toldOf(a), 1);
+            EXPECT_EQ(toldOf(b), 1);
+            EXPECT_GE(toldOf(line), 1);
+            EXPECT_EQ(plan.sent, (std::vector<UINT>{WM_PAINT}));
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], "The connection cannot be made because an endpoint would fall beyond existing track.");
+        }
+        delete line;
+        doc->SetServices(nullptr);
+    }
 }
 
 TEST_F(LineEasementConnectTest, ACopiedArcSweepingTooFarIsRetried180TimesAndThenStands)
