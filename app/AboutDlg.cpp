@@ -1,9 +1,14 @@
 #include "app/AboutDlg.h"
 
 #include "app/AppIds.h"
+#include "app/BetaDialog.h"
 #include "app/VersionText.h"
 #include "foundation/RandomMT.h"
 #include "platform/user/Controls.h"
+
+BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
+    ON_STN_CLICKED(appid::kAboutNotice, OnNoticeClicked)
+END_MESSAGE_MAP()
 
 CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(appid::kAboutDialog, parent) {}
 
@@ -36,4 +41,13 @@ BOOL CAboutDlg::OnInitDialog()
     GetProgramVersionString(version);
     SetDlgItemText(appid::kAboutVersion, VersionLine(text, version));
     return TRUE;
+}
+
+void CAboutDlg::OnNoticeClicked()
+{
+    const bool held = (::GetKeyState(VK_SHIFT) & 0x8000) && (::GetKeyState(VK_CONTROL) & 0x8000);
+    if (!held)
+        return;
+    CBetaDialog credits(this);
+    credits.DoModal();
 }

@@ -17,10 +17,15 @@ public:
     // The picture shown for a random number.
     static UINT PictureFor(unsigned random);
 
+    // The credits list, only while Shift and Ctrl are held.
+    afx_msg void OnNoticeClicked();
+
     UINT mPicture = 0;
     CStaticLink mPictureLink;
     CStaticLink mSiteLink;
 
 private:
     CBitmap mBitmap;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -16,6 +16,7 @@ constexpr UINT kSystemInformation = 34592;
 constexpr UINT kViewRecentUpdates = 34593;
 constexpr UINT kCustomWindowSize = 34917;
 constexpr UINT kViewTools = 34974;
+constexpr UINT kUserTools = 43043;
 // The Tools menu's user tools, one command each.
 constexpr UINT kFirstUserTool = 43044;
 constexpr UINT kLastUserTool = 43052;

@@ -4,7 +4,7 @@
 
 namespace {
 
-// The About box, the start-up wizard, the new-version dialog, the splash screen, their texts, and
+// The About box, its credits list, the start-up wizard, the new-version dialog, the splash screen, their texts, and
 // the About box's six pictures.
 const char kScript[] = R"script(100 DIALOG 0, 0, 235, 120
 STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
@@ -54,6 +54,16 @@ BEGIN
     PUSHBUTTON "&Visit Release Site", 1, 10, 148, 80, 14
     PUSHBUTTON "Visit &Beta Site", 217, 100, 148, 80, 14
     PUSHBUTTON "&Close", 2, 210, 148, 60, 14
+END
+
+7258 DIALOG 0, 0, 220, 150
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Beta Test Team"
+FONT 8, "MS Sans Serif"
+BEGIN
+    LTEXT "With sincere thanks and appreciation to the Beta Test team:", -1, 8, 8, 204, 8
+    CONTROL "", 3728, "SysListView32", LVS_LIST | WS_BORDER | WS_TABSTOP, 8, 20, 204, 100
+    DEFPUSHBUTTON "OK", 1, 85, 128, 50, 14
 END
 
 7032 DIALOG 0, 0, 200, 60

@@ -10,6 +10,8 @@ constexpr int kAboutVersion = 2784;
 constexpr int kAboutSiteLink = 3683;
 constexpr int kAboutPicture = 3685;
 constexpr int kAboutNotice = 3727;
+constexpr UINT kCreditsDialog = 7258;
+constexpr int kCreditsList = 3728;
 constexpr UINT kAboutPictures[] = {7091, 7187, 7188, 7191, 7192, 7193};
 
 // Start-up wizard: the five options in value order, the recent-file text and the check box

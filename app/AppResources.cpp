@@ -23,6 +23,7 @@ BEGIN
     POPUP "&Tools"
     BEGIN
         MENUITEM "&View tools", 34974
+        MENUITEM "&User Tools...\tCtrl+Alt+U", 43043
         MENUITEM SEPARATOR
         MENUITEM "&Options...", 34217
     END
@@ -56,6 +57,7 @@ BEGIN
     POPUP "&Tools"
     BEGIN
         MENUITEM "&View tools", 34974
+        MENUITEM "&User Tools...\tCtrl+Alt+U", 43043
         MENUITEM SEPARATOR
         MENUITEM "&Options...", 34217
     END

@@ -117,7 +117,8 @@ void CQvxApp::OpenLog()
 {
     std::error_code error;
     std::filesystem::create_directories(mDocumentFolder.GetString(), error);
-    mLog = std::make_unique<CLogFile>((mDocumentFolder + "qvx.log").GetString(), false);
+    // The log finds its own place from the branch's DocumentFolder and the program's name.
+    mLog = std::make_unique<CLogFile>(nullptr, false);
     CString version;
     GetProgramVersionString(version);
     LogPrintf("Quorvantis version %s started, %s", version.GetString(), DateTime::Now().Format(0).c_str());

@@ -332,7 +332,7 @@ void CMainFrame::MarkToolBarsForUpdate()
 void CMainFrame::LoadUserTools()
 {
     std::string error;
-    if (!SECLoadUserTools("Tools.dat", mUserTools, &error) && !error.empty())
+    if (!SECLoadUserTools(kUserToolsFile, mUserTools, &error) && !error.empty())
         LogPrintf("<Warning> %s", error.c_str());
 }
 

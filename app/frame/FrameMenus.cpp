@@ -2,6 +2,7 @@
 // in 2D and in 3D, and the user toolbars that follow the document's mode.
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "app/AppCommands.h"
@@ -15,7 +16,9 @@
 #include "preferences/CWZPreferences.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
+#include "uikit/toolbars/ArchiveFiles.h"
 #include "uikit/toolbars/SECUserTool.h"
+#include "uikit/toolbars/SECUserToolsDlg.h"
 
 namespace {
 
@@ -91,6 +94,25 @@ void CMainFrame::RebuildToolsMenu(HMENU tools)
     SECAppendUserToolsMenu(tools, appcmd::kFirstUserTool, mUserTools);
     ::AppendMenu(tools, MF_SEPARATOR, 0, nullptr);
     ::AppendMenu(tools, MF_STRING, appcmd::kOptions, text);
+}
+
+void CMainFrame::OnUserTools()
+{
+    SECUserToolsDlg dialog(this);
+    dialog.m_pTools = &mUserTools;
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The menu is rebuilt from mUserTools whenever it pops up, so only the file is left to do.
+    if (mUserTools.GetSize() == 0) {
+        std::error_code error;
+        std::filesystem::remove(uikit::ConfigFilePath(kUserToolsFile), error);
+        return;
+    }
+    std::string error;
+    if (!SECSaveUserTools(kUserToolsFile, mUserTools, &error)) {
+        LogPrintf("<Warning> %s", error.c_str());
+        AfxMessageBox(error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 void CMainFrame::OnUserTool(UINT id)

@@ -35,6 +35,8 @@ class CMainFrame : public SECWorkbookWnd {
 public:
     static constexpr UINT kTimerId = 1;
     static constexpr int kStatusPanes = 7;
+    // In the per-user config folder.
+    static constexpr const char* kUserToolsFile = "Tools.dat";
 
     CMainFrame();
     ~CMainFrame() override;
@@ -226,6 +228,7 @@ protected:
     afx_msg void OnUpdateNotBuilt(CCmdUI* pCmdUI);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
+    afx_msg void OnUserTools();
     afx_msg void OnUserTool(UINT id);
     afx_msg void OnUpdateUserTool(CCmdUI* pCmdUI);
     afx_msg void OnViewTools();

@@ -1,20 +1,26 @@
 // What the main frame shows about the work: the Tools menu, the menu bar's command buttons per
 // mode, the position panes, the object data, full screen, activation and the end of a session.
 
-#include "app/tests/FrameFixture.h"
+#include "app/tests/ShellFixture.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/AppCommands.h"
+#include "app/AppIds.h"
 #include "app/frame/StandInBars.h"
 #include "app/frame/WZStatusBar.h"
 #include "document/CDocInfo.h"
 #include "objects/WZPoint.h"
 #include "platform/core/MessageBox.h"
+#include "platform/user/ListView.h"
 #include "preferences/CWZPreferences.h"
+#include "uikit/toolbars/ArchiveFiles.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
 #include "uikit/toolbars/SECUserTool.h"
+#include "uikit/toolbars/ShortcutResources.h"
 
 namespace {
 
@@ -46,6 +52,36 @@ void AddTool(CObArray& tools, const char* text, const char* command)
     tools.Add(tool);
 }
 
+// Adds one tool in the user tools dialog and answers OK.
+void AddToolInDialog(HWND dlg)
+{
+    qvx::test::PressButton(dlg, uikit::kIdcAddTool);
+    SetDlgItemText(dlg, uikit::kIdcMenuText, "&Editor");
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(uikit::kIdcMenuText, EN_CHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(dlg, uikit::kIdcMenuText)));
+    SetDlgItemText(dlg, uikit::kIdcCommand, "/bin/true");
+    qvx::test::PressButton(dlg, IDOK);
+}
+
+// Selects the first tool and removes it, then presses the button given.
+std::function<void(HWND)> RemoveFirstTool(int button)
+{
+    return [button](HWND dlg) {
+        SendDlgItemMessage(dlg, uikit::kIdcToolList, LB_SETCURSEL, 0, 0);
+        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(uikit::kIdcToolList, LBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dlg, uikit::kIdcToolList)));
+        qvx::test::PressButton(dlg, uikit::kIdcRemoveTool);
+        qvx::test::PressButton(dlg, button);
+    };
+}
+
+std::string WindowText(HWND window)
+{
+    char text[128] = {};
+    ::GetWindowText(window, text, sizeof(text));
+    return text;
+}
+
 CString PaneText(CMainFrame& frame, int number)
 {
     return frame.mStatusBar->GetPaneText(frame.mStatusBar->PositionPaneIndex(number));
@@ -58,7 +94,7 @@ std::vector<int> Ints(std::initializer_list<int> ids)
 
 } // namespace
 
-using FrameShell = StartedProgram;
+using FrameShell = qvx::test::ShellTest;
 
 TEST_F(FrameShell, ToolsMenuListsUserToolsWithOneSeparatorBeforeOptions)
 {
@@ -91,6 +127,101 @@ TEST_F(FrameShell, ToolsMenuListsUserToolsWithOneSeparatorBeforeOptions)
     Main().SendMessage(WM_COMMAND, 43046);
     qvx::SetMessageBoxHook(previous);
     EXPECT_EQ(shown, (std::vector<std::string>{"Could not execute tool"}));
+}
+
+TEST_F(FrameShell, UserToolsDialogKeepsTheToolsInTheirFileAndTheMenuFollows)
+{
+    ASSERT_TRUE(Start());
+    const std::string file = uikit::ConfigFilePath("Tools.dat");
+    auto runDialog = [this](std::function<void(HWND)> steps) {
+        InNextDialog(std::move(steps));
+        Main().SendMessage(WM_COMMAND, appcmd::kUserTools);
+    };
+    auto menuIds = [this] {
+        HMENU menu = ToolsMenu();
+        Main().SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 4);
+        std::vector<UINT> ids = MenuIds(menu);
+        ::DestroyMenu(menu);
+        return ids;
+    };
+
+    runDialog(AddToolInDialog);
+    ASSERT_EQ(Main().mUserTools.GetSize(), 1);
+    EXPECT_EQ(menuIds(), (std::vector<UINT>{appcmd::kViewTools, 0, 43044, 0, appcmd::kOptions}));
+    CObArray stored;
+    ASSERT_TRUE(SECLoadUserTools("Tools.dat", stored));
+    ASSERT_EQ(stored.GetSize(), 1);
+    EXPECT_STREQ(static_cast<SECUserTool*>(stored[0])->m_strMenuText.GetString(), "&Editor");
+    EXPECT_STREQ(static_cast<SECUserTool*>(stored[0])->m_strCommand.GetString(), "/bin/true");
+    SECFreeUserTools(stored);
+
+    runDialog(RemoveFirstTool(IDCANCEL));
+    EXPECT_EQ(Main().mUserTools.GetSize(), 1) << "Cancel keeps the tools";
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    runDialog(RemoveFirstTool(IDOK));
+    EXPECT_EQ(Main().mUserTools.GetSize(), 0);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "no tools, no file";
+    EXPECT_EQ(menuIds(), (std::vector<UINT>{appcmd::kViewTools, 0, appcmd::kOptions}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FrameShell, UserToolsThatCannotBeSavedAreReportedAndStayForTheSession)
+{
+    ASSERT_TRUE(Start());
+    // A folder stands where the file would go.
+    std::filesystem::create_directories(uikit::ConfigFilePath("Tools.dat") + "/taken");
+    InNextDialog(AddToolInDialog);
+    Main().SendMessage(WM_COMMAND, appcmd::kUserTools);
+    EXPECT_EQ(Main().mUserTools.GetSize(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Tools.dat"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(std::filesystem::exists(uikit::ConfigFilePath("Tools.dat") + "/taken"));
+}
+
+TEST_F(FrameShell, AboutNoticeOpensTheEmptyCreditsListOnlyWhileShiftAndCtrlAreHeld)
+{
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char* name;
+        std::vector<int> held;
+        bool shown;
+    };
+    const Case cases[] = {{"no key", {}, false},
+                          {"Shift", {VK_SHIFT}, false},
+                          {"Ctrl", {VK_CONTROL}, false},
+                          {"Shift and Ctrl", {VK_SHIFT, VK_CONTROL}, true}};
+    for (const Case& c : cases) {
+        for (int vk : c.held)
+            user::InjectKey(vk, true);
+        Pump();
+        std::string caption;
+        LRESULT items = -1;
+        DWORD view = 0;
+        InNextDialog([&](HWND about) {
+            InNextDialog([&](HWND credits) {
+                caption = WindowText(credits);
+                HWND list = GetDlgItem(credits, appid::kCreditsList);
+                items = SendMessage(list, LVM_GETITEMCOUNT, 0, 0);
+                view = static_cast<DWORD>(GetWindowLong(list, GWL_STYLE)) & LVS_TYPEMASK;
+                qvx::test::PressButton(credits, IDOK);
+            });
+            SendMessage(about, WM_COMMAND, MAKEWPARAM(appid::kAboutNotice, STN_CLICKED),
+                        reinterpret_cast<LPARAM>(GetDlgItem(about, appid::kAboutNotice)));
+            InNextDialog(nullptr);
+            qvx::test::PressButton(about, IDOK);
+        });
+        app.OnAppAbout();
+        for (int vk : c.held)
+            user::InjectKey(vk, false);
+        Pump();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(caption, c.shown ? "Beta Test Team" : "");
+        if (c.shown) {
+            EXPECT_EQ(items, 0) << "nobody is named";
+            EXPECT_EQ(view, LVS_LIST);
+        }
+    }
 }
 
 TEST_F(FrameShell, MenuBarButtonsFollowTheModeAndKeepTheUsersChanges)

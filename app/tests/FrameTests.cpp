@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,13 +9,10 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/StandInBars.h"
 #include "app/frame/WZStatusBar.h"
+#include "app/tests/ShellFixture.h"
 #include "document/CDocInfo.h"
 #include "document/DocBars.h"
 #include "document/QvxDoc.h"
-#include "platform/backend/Backends.h"
-#include "platform/core/Registry.h"
-#include "platform/user/Desktop.h"
-#include "testsupport/TempFolder.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
@@ -40,76 +36,8 @@ protected:
     }
 };
 
-class Frame : public ::testing::Test {
+class Frame : public qvx::test::ProgramTest<CFrameApp> {
 protected:
-    void SetUp() override
-    {
-        setenv("QVX_REGISTRY", folder.File("registry").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", folder.File("docs").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
-        user::SetBackend(&desktop);
-        Set(kPrefs, "StartupWizard1", 0);
-        Set(kPrefs, "EnableTip", 0);
-    }
-    void TearDown() override
-    {
-        if (app.mMainFrame && app.mMainFrame->m_hWnd)
-            app.mMainFrame->DestroyWindow();
-        if (started)
-            app.ExitInstance();
-        user::ResetWindowSystem();
-        user::SetBackend(nullptr);
-        for (const char* name : {"QVX_REGISTRY", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"})
-            unsetenv(name);
-    }
-    bool Start(std::vector<std::string> args = {})
-    {
-        args.insert(args.begin(), "qvx");
-        argv.clear();
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
-        started = true;
-        if (!app.InitInstance())
-            return false;
-        for (int round = 0; round < 2000 && !app.mStartupDone; ++round) {
-            MSG msg;
-            while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            }
-            app.OnIdle(round);
-            if (round % 10 == 9)
-                usleep(2000);
-        }
-        return app.mMainFrame != nullptr;
-    }
-    static void Set(const char* key, const char* name, DWORD value)
-    {
-        HKEY h = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueEx(h, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-        RegCloseKey(h);
-    }
-    static void SetText(const char* key, const char* name, const std::string& value)
-    {
-        HKEY h = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueEx(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                      static_cast<DWORD>(value.size() + 1));
-        RegCloseKey(h);
-    }
-    static bool KeyExists(const std::string& key)
-    {
-        HKEY h = nullptr;
-        if (RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
-            return false;
-        RegCloseKey(h);
-        return true;
-    }
-    CMainFrame& Main() { return *app.mMainFrame; }
     std::vector<UINT> ToolKitButtons()
     {
         std::vector<UINT> ids;
@@ -117,14 +45,6 @@ protected:
             ids.push_back(Main().mToolKit->GetButtonID(i));
         return ids;
     }
-
-    static constexpr const char* kPrefs = "Software\\Zeltor\\Quorvantis\\Preferences";
-    static constexpr const char* kSettings = "Software\\Zeltor\\Quorvantis\\Settings";
-    qvx::test::TempFolder folder{"qvx-frame-"};
-    backend::HeadlessBackend desktop;
-    CFrameApp app;
-    std::vector<char*> argv;
-    bool started = false;
 };
 
 TEST_F(Frame, CreationMakesEveryBarWithItsTitleAndTheToolKitKeepsFourButtons)
@@ -156,8 +76,8 @@ TEST_F(Frame, CreationMakesEveryBarWithItsTitleAndTheToolKitKeepsFourButtons)
 
 TEST_F(Frame, DockingWindowReplacesLibraryAndDataBarsUnderItsOwnKey)
 {
-    Set("Software\\Acme\\Quorvantis\\Preferences", "UseDockingWindow1", 1);
-    Set("Software\\Acme\\Quorvantis\\Preferences", "StartupWizard1", 0);
+    SetValue("Software\\Acme\\Quorvantis\\Preferences", "UseDockingWindow1", 1);
+    SetValue("Software\\Acme\\Quorvantis\\Preferences", "StartupWizard1", 0);
     ASSERT_TRUE(Start({"/reg=Acme"}));
     CMainFrame& frame = Main();
     EXPECT_NE(frame.FindControlBarByTitle("Info Bar"), nullptr);
@@ -169,12 +89,12 @@ TEST_F(Frame, DockingWindowReplacesLibraryAndDataBarsUnderItsOwnKey)
 TEST_F(Frame, BadStoredPlacementAndBarStateLeaveDefaults)
 {
     SetText(kSettings, "WindowPos", "0,1,-1,-1,-1,-1,10,20,810");  // nine numbers
-    Set(kSettings, "StatusWidth", 0x7FFFFFFF);
+    SetValue(kSettings, "StatusWidth", 0x7FFFFFFF);
     const std::string bars = "Software\\Zeltor\\Quorvantis\\Workspace\\v9.00.000\\Bar";
     for (const char* name : {"Bars", "ScreenCX", "Bar#0", "BarID"})
         SetText((bars + "-Summary").c_str(), name, "\x01\xff broken");
-    Set((bars + "-Summary").c_str(), "Bars", 0x7FFFFFFF);
-    Set((bars + "-ToolBarManager").c_str(), "LargeButtons", 0x7FFFFFFF);
+    SetValue((bars + "-Summary").c_str(), "Bars", 0x7FFFFFFF);
+    SetValue((bars + "-ToolBarManager").c_str(), "LargeButtons", 0x7FFFFFFF);
     ASSERT_TRUE(Start());
     CRect r;
     Main().GetWindowRect(&r);

@@ -1,10 +1,11 @@
 #pragma once
-// A started program on the memory desktop with its own registry and documents folder, message boxes
-// answered by the test, for checks of the main frame and the application's commands.
+// A started program on the memory desktop with its own registry and folders, run until its start-up
+// steps are done; message boxes are recorded and answered by the test.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,7 +21,15 @@
 
 namespace qvx::test {
 
-class ShellTest : public ::testing::Test {
+inline void PressButton(HWND dlg, int id)
+{
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+
+// App is CQvxApp or a test's own kind of it (one that makes another main frame, say).
+template <class App>
+class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -31,15 +40,18 @@ protected:
         // An earlier program of this process left its exit flags set.
         ClearShuttingDown();
         SetProgramExiting(false);
-        SetPreference("StartupWizard1", 0);
-        SetPreference("EnableTip", 0);
+        SetValue(kPrefs, "StartupWizard1", 0);
+        SetValue(kPrefs, "EnableTip", 0);
         previousHook = qvx::SetMessageBoxHook([this](const qvx::MessageBoxRequest& r) {
             boxes.push_back(r.text);
-            return answer;
+            return answer != 0 ? answer : qvx::DefaultMessageBoxButton(r.type);
         });
     }
     void TearDown() override
     {
+        if (dialogHook)
+            UnhookWindowsHookEx(dialogHook);
+        current = nullptr;
         qvx::SetMessageBoxHook(previousHook);
         if (app.mMainFrame && app.mMainFrame->m_hWnd)
             app.mMainFrame->DestroyWindow();
@@ -50,12 +62,15 @@ protected:
         for (const char* name : {"QVX_REGISTRY", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"})
             unsetenv(name);
     }
-    // Starts the program and runs its messages and idle calls until start-up is done.
-    bool Start()
+    // Starts the program with these arguments and runs its messages and idle calls until start-up is done.
+    bool Start(std::vector<std::string> args = {})
     {
-        static char name[] = "qvx";
-        static char* argv[] = {name};
-        app.SetCommandLine(1, argv);
+        args.insert(args.begin(), "qvx");
+        arguments = std::move(args);
+        argv.clear();
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
+        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
         started = true;
         if (!app.InitInstance())
             return false;
@@ -75,28 +90,72 @@ protected:
             ::DispatchMessage(&msg);
         }
     }
-    static void SetPreference(const char* name, DWORD value)
+    static void SetValue(const char* key, const char* name, DWORD value)
+    {
+        SetRaw(key, name, REG_DWORD, &value, sizeof(value));
+    }
+    static void SetText(const char* key, const char* name, const std::string& value)
+    {
+        SetRaw(key, name, REG_SZ, value.c_str(), value.size() + 1);
+    }
+    static bool KeyExists(const std::string& key)
     {
         HKEY h = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Zeltor\\Quorvantis\\Preferences", 0, nullptr, 0,
-                                 KEY_ALL_ACCESS, nullptr, &h, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueEx(h, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+            return false;
         RegCloseKey(h);
+        return true;
+    }
+    // The steps run once inside the next modal dialog's loop, given that dialog; null drops them.
+    void InNextDialog(std::function<void(HWND)> steps)
+    {
+        dialogSteps = std::move(steps);
+        current = this;
+        if (!dialogHook)
+            dialogHook = SetWindowsHookEx(WH_MSGFILTER, RunDialogSteps, nullptr, 0);
+        user::InjectMouseMove(1, 1); // something for the dialog's loop to take
     }
     CMainFrame& Main() { return *app.mMainFrame; }
     // The documents folder the program uses (made at start-up).
     std::string DocumentsFolder() const { return folder.File("docs") + "/Quorvantis/"; }
 
+    static constexpr const char* kPrefs = "Software\\Zeltor\\Quorvantis\\Preferences";
+    static constexpr const char* kSettings = "Software\\Zeltor\\Quorvantis\\Settings";
     qvx::test::TempFolder folder{"qvx-shell-"};
     backend::HeadlessBackend desktop;
-    CQvxApp app;
+    App app;
     bool started = false;
     std::vector<std::string> boxes;
-    int answer = IDOK;
+    // The button every message box answers; 0 takes the box's default button.
+    int answer = 0;
 
 private:
+    static LRESULT RunDialogSteps(int code, WPARAM, LPARAM)
+    {
+        if (code == MSGF_DIALOGBOX && current && current->dialogSteps) {
+            auto run = std::move(current->dialogSteps);
+            current->dialogSteps = nullptr;
+            run(GetActiveWindow());
+        }
+        return 0;
+    }
+    static void SetRaw(const char* key, const char* name, DWORD type, const void* data, size_t size)
+    {
+        HKEY h = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueEx(h, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size));
+        RegCloseKey(h);
+    }
+
+    std::vector<std::string> arguments;
+    std::vector<char*> argv;
     qvx::MessageBoxHook previousHook;
+    std::function<void(HWND)> dialogSteps;
+    HHOOK dialogHook = nullptr;
+    static inline ProgramTest* current = nullptr;
 };
+
+using ShellTest = ProgramTest<CQvxApp>;
 
 } // namespace qvx::test

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "app/AppMessages.h"
@@ -10,6 +11,8 @@
 #include "app/tests/ShellFixture.h"
 #include "document/Housekeeping.h"
 #include "document/QvxDoc.h"
+#include "foundation/LogFile.h"
+#include "foundation/ProgramName.h"
 #include "objects/ScriptManager.h"
 #include "uikit/toolbars/SECToolBar.h"
 
@@ -41,6 +44,33 @@ void WriteStrip(const std::string& path, int count)
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                  static_cast<std::streamsize>(file.size()));
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Without a document folder the log is <program>.log in a folder of the program's name under the
+// common documents; with one, it is named after that folder's leaf and lies in it.
+TEST_F(Shell, LogLiesUnderTheCommonDocumentsInAFolderOfTheProgramsName)
+{
+    ASSERT_TRUE(Start());
+    const std::string program = ProgramBaseName();
+    ASSERT_NE(TheLog(), nullptr);
+    EXPECT_EQ(TheLog()->GetFullPath(), folder.File("docs") + "/" + program + "/" + program + ".log");
+    EXPECT_NE(FileText(TheLog()->GetFullPath()).find("Quorvantis version "), std::string::npos);
+}
+
+TEST_F(Shell, LogLiesInTheBranchsDocumentFolderNamedAfterIt)
+{
+    const std::string layouts = folder.File("Plans/Layouts");
+    SetText("Software\\Zeltor\\Quorvantis", "DocumentFolder", layouts + "/");
+    ASSERT_TRUE(Start());
+    ASSERT_NE(TheLog(), nullptr);
+    EXPECT_EQ(TheLog()->GetFullPath(), layouts + "/Layouts.log");
+    EXPECT_NE(FileText(layouts + "/Layouts.log").find("Quorvantis version "), std::string::npos);
 }
 
 TEST_F(Shell, PicturesComeFromTheDocumentsFolderElseTheProgramsOwn)

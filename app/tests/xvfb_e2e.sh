@@ -89,8 +89,9 @@ grep -q '"WindowPos"' "$work/registry" || { echo "no WindowPos kept"; exit 1; }
 grep -q '"Workspace" "v9.00.000" "Primary"' "$work/registry" || { echo "no workspace Primary kept"; exit 1; }
 
 # SIGTERM, as a log-out or shut-down sends it, ends the session: the program saves and exits 0.
-log=$(find "$work/docs" -type f -name qvx.log | head -1)
-[ -n "$log" ] || { echo "no program log"; exit 1; }
+# The program log: named after the program, in a folder of that name under the documents.
+log="$work/docs/qvx/qvx.log"
+[ -f "$log" ] || { echo "no program log at $log"; ls -R "$work/docs"; exit 1; }
 sed -i '/"WindowPos"/d' "$work/registry"
 SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
 qvx_pid=$!
