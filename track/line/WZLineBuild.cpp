@@ -356,6 +356,11 @@ int WZLine::FitSpiralToCircle(WZObject* circle, double& length)
     return radius * SpiralLengthFactor() < x ? 5100 : 0;
 }
 
+const char* WZLine::FitRefusalText(int code)
+{
+    return code == 5100 ? "Line is too far from curve to connect with spiral." : "Line is too near the center of the curve.";
+}
+
 WZObject* WZLine::CopyPickedPiece(WZObject*& object, const WZVector3& p)
 {
     if (object == nullptr)

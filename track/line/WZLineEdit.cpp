@@ -348,7 +348,66 @@ double ShortenAtCopiedArc(const WZCircle& copy, const WZVector3& from, const WZV
     return length;
 }
 
+// Two plan headings agree within 60 degrees, as they are or wrapped either way.
+bool HeadingsAgree(double a, double b)
+{
+    constexpr double kWithin = 1.0471975511965976;
+    const auto signedWrap = [](double v) { return std::remainder(v, qvx::kTwoPi); };
+    const auto positiveWrap = [](double v) {
+        const double r = std::fmod(v, qvx::kTwoPi);
+        return r < 0.0 ? r + qvx::kTwoPi : r;
+    };
+    return std::fabs(a - b) < kWithin || std::fabs(signedWrap(a) - signedWrap(b)) < kWithin ||
+           std::fabs(positiveWrap(a) - positiveWrap(b)) < kWithin;
+}
+
+double PlanHeading(const WZVector3& from, const WZVector3& to)
+{
+    return std::atan2(to.y - from.y, to.x - from.x);
+}
+
+// The straight piece a picked object offers: a line itself, or a turnout's part under the pick point
+// when that part is a line. fromTurnout tells which.
+WZObject* PickedStraight(WZObject* picked, const WZVector3& pick, bool& fromTurnout)
+{
+    fromTurnout = picked != nullptr && picked->GetKind() == qvx::kKindTurnout;
+    if (!fromTurnout)
+        return IsLineKind(picked) ? picked : nullptr;
+    WZObject* part = picked->HitTest(pick, nullptr, TRUE);
+    return IsLineKind(part) ? part : nullptr;
+}
+
 } // namespace
+
+int WZLine::JoinPickedStraight(const LineConnection& c)
+{
+    const bool firstIsArc = IsArcKind(c.first);
+    WZObject* arc = firstIsArc ? c.first : c.second;
+    WZObject* other = firstIsArc ? c.second : c.first;
+    bool fromTurnout = false;
+    WZObject* straight = PickedStraight(other, firstIsArc ? c.secondPick : c.firstPick, fromTurnout);
+    if (straight == nullptr)
+        return 0;
+    mFlags2 |= qvx::kLineJoinsStraight;
+    if (mDoc != nullptr)
+        mDoc->UpdateAllViews(1, this);
+    WZVector3 centre;
+    arc->GetMidPoint(centre);
+    straight->NearestPointOnObject(mStart, centre);
+    const WZVector3 tStart = straight->GetStartPoint();
+    const WZVector3 tEnd = straight->GetEndPoint();
+    if (fromTurnout) {
+        mEnd = straight->NearestVertex(mStart);
+    } else if (HeadingsAgree(PlanHeading(mStart, tStart), GetHeading())) {
+        const bool endAhead = HeadingsAgree(PlanHeading(mEnd, tEnd), GetHeading());
+        mEnd = endAhead ? straight->FarthestVertex(mStart) : tStart;
+    } else {
+        mEnd = tEnd;
+    }
+    RefreshPlanBounds();
+    double length = 0.0;
+    return FitSpiralToCircle(arc, length);
+}
 
 // The straight as the release will lay it: tangent to the arc pushed out by the easement's shift.
 int WZLine::TangentAtPickedArc(const LineConnection& c, bool firstArc, BOOL farSide)
@@ -372,6 +431,7 @@ int WZLine::TangentAtPickedArc(const LineConnection& c, bool firstArc, BOOL farS
 
 int WZLine::ConnectDrag(const LineConnection& c, const WZVector3& m)
 {
+    mFlags2 &= static_cast<unsigned short>(~qvx::kLineJoinsStraight);
     if (c.family == LineConnection::kConnectEnds) {
         mEnd = c.second != nullptr ? c.second->SnapEnd(m) : m;
         return 0;
@@ -384,6 +444,7 @@ int WZLine::ConnectDrag(const LineConnection& c, const WZVector3& m)
         mEnd = c.second->NearestVertex(firstMid);
         return 0;
     }
+    const WZVector3 start = mStart, end = mEnd;
     mEnd = c.second != nullptr ? c.secondPick : m;
     const bool arcA = IsArcKind(c.first), arcB = IsArcKind(c.second);
     int answer = 0;
@@ -397,7 +458,21 @@ int WZLine::ConnectDrag(const LineConnection& c, const WZVector3& m)
         if (answer == 0)
             answer = TangentAtPickedArc(c, false, FALSE);
     }
-    return answer;
+    const bool oneArc = arcA != arcB;
+    if (answer != 0 || !oneArc || !LineConnection::IsEasementFamily(c.family))
+        return answer;
+    const int refused = JoinPickedStraight(c);
+    if (refused == 0)
+        return 0;
+    // The tool drops the straight: it stays where the last good drag left it.
+    mStart = start;
+    mEnd = end;
+    mFlags2 &= static_cast<unsigned short>(~qvx::kLineJoinsStraight);
+    RefreshPlanBounds();
+    mFlags4 |= qvx::kFlag4Degenerate;
+    if (mDoc != nullptr && !c.quiet)
+        mDoc->Services().MessageBox(FitRefusalText(refused), MB_OK, static_cast<UINT>(refused));
+    return refused;
 }
 
 void WZLine::ConnectRelease(const LineConnection& c)
