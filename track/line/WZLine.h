@@ -247,6 +247,11 @@ public:
     int FitSpiralToCircle(WZObject* circle, double& length);
     // The message of a refused FitSpiralToCircle (5100 too far, 5101 too near the centre).
     static const char* FitRefusalText(int code);
+    // Two directions agree when they differ by less than tolerance as they are, or after both are
+    // brought into (-pi, pi], or into [0, 2 pi).
+    static bool DirectionsAgree(double a, double b, double tolerance);
+    // The plan heading from one point to another.
+    static double PlanAngle(const WZVector3& from, const WZVector3& to);
     WZObject* CopyPickedPiece(WZObject*& object, const WZVector3& p);
     WZObject* SplitAt(const WZVector3& p) override;
     // The radial shift a clothoid easement of that length makes against an arc of that radius.

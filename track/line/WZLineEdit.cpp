@@ -324,6 +324,8 @@ bool IsLineKind(const WZObject* o)
     return o != nullptr && (o->GetKind() == qvx::kKindLine || o->GetKind() == qvx::kKindTunnelOpening);
 }
 
+constexpr double kWithin60Degrees = 1.0471975511965976;
+
 // No easement is cut more often: 0.9 to the 180th leaves less than a millionth of it.
 constexpr int kMaxEasementCuts = 180;
 
@@ -346,24 +348,6 @@ double ShortenAtCopiedArc(const WZCircle& copy, const WZVector3& from, const WZV
         length *= 0.9;
     }
     return length;
-}
-
-// Two plan headings agree within 60 degrees, as they are or wrapped either way.
-bool HeadingsAgree(double a, double b)
-{
-    constexpr double kWithin = 1.0471975511965976;
-    const auto signedWrap = [](double v) { return std::remainder(v, qvx::kTwoPi); };
-    const auto positiveWrap = [](double v) {
-        const double r = std::fmod(v, qvx::kTwoPi);
-        return r < 0.0 ? r + qvx::kTwoPi : r;
-    };
-    return std::fabs(a - b) < kWithin || std::fabs(signedWrap(a) - signedWrap(b)) < kWithin ||
-           std::fabs(positiveWrap(a) - positiveWrap(b)) < kWithin;
-}
-
-double PlanHeading(const WZVector3& from, const WZVector3& to)
-{
-    return std::atan2(to.y - from.y, to.x - from.x);
 }
 
 // The straight piece a picked object offers: a line itself, or a turnout's part under the pick point
@@ -398,8 +382,8 @@ int WZLine::JoinPickedStraight(const LineConnection& c)
     const WZVector3 tEnd = straight->GetEndPoint();
     if (fromTurnout) {
         mEnd = straight->NearestVertex(mStart);
-    } else if (HeadingsAgree(PlanHeading(mStart, tStart), GetHeading())) {
-        const bool endAhead = HeadingsAgree(PlanHeading(mEnd, tEnd), GetHeading());
+    } else if (DirectionsAgree(PlanAngle(mStart, tStart), GetHeading(), kWithin60Degrees)) {
+        const bool endAhead = DirectionsAgree(PlanAngle(mEnd, tEnd), GetHeading(), kWithin60Degrees);
         mEnd = endAhead ? straight->FarthestVertex(mStart) : tStart;
     } else {
         mEnd = tEnd;
