@@ -45,9 +45,7 @@ void ShowFitMessage(IDocumentModel* doc, int code)
 {
     if (doc == nullptr)
         return;
-    const char* text = code == kTooFarFromCurve ? "Line is too far from curve to connect with spiral."
-                                                : "Line is too near the center of the curve.";
-    doc->Services().MessageBox(text, MB_OK, static_cast<UINT>(code));
+    doc->Services().MessageBox(WZLine::FitRefusalText(code), MB_OK, static_cast<UINT>(code));
 }
 
 // Plan distance from p to the circle about centre with radius r.

@@ -33,19 +33,6 @@ bool IsArcKind(const WZObject* o)
     return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
 }
 
-// Two directions agree when they differ by less than the tolerance as they are, or after both are
-// brought into (-pi, pi], or into [0, 2 pi).
-bool Agree(double a, double b, double tolerance)
-{
-    const auto signedWrap = [](double v) { return std::remainder(v, 2.0 * M_PI); };
-    const auto positiveWrap = [](double v) {
-        const double r = std::fmod(v, 2.0 * M_PI);
-        return r < 0.0 ? r + 2.0 * M_PI : r;
-    };
-    return std::fabs(a - b) < tolerance || std::fabs(signedWrap(a) - signedWrap(b)) < tolerance ||
-           std::fabs(positiveWrap(a) - positiveWrap(b)) < tolerance;
-}
-
 const char* RefusalText(UINT id)
 {
     switch (id) {
@@ -153,7 +140,7 @@ bool RunPass(WZLine& line, const LineConnection& c, EasedArcs& out, ArcFactor& f
 bool RunsBack(const WZSpiral& spiral, const WZLine& line)
 {
     const WZVector3 s = spiral.GetStartPoint();
-    return Agree(spiral.AngleAtPoint(s), line.AngleAtPoint(line.NearestVertex(s)), kAgreeWithin);
+    return WZLine::DirectionsAgree(spiral.AngleAtPoint(s), line.AngleAtPoint(line.NearestVertex(s)), kAgreeWithin);
 }
 
 // The passes, each from the straight as drawn. Answers the refusal when an easement runs back over

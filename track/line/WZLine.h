@@ -20,6 +20,8 @@ constexpr unsigned short kLineAltMode = 0x0002;
 constexpr unsigned short kLinePickedAtPress = 0x0004;
 constexpr unsigned short kLineCreating = 0x0020;
 constexpr unsigned short kLineFarSide = 0x0200;
+// The connection's straight is laid along a picked straight piece (an easement onto an arc).
+constexpr unsigned short kLineJoinsStraight = 0x0400;
 constexpr unsigned short kLinePreview = 0x2000;
 // Second-flag-word (mFlags) bit: bounds and sphere reach beyond the end (couplers).
 constexpr unsigned short kLineExtendedEnd = 0x0020;
@@ -243,6 +245,13 @@ public:
     int SetTangentFromStart(WZObject* circle, double offset);
     int AimAtObject(WZObject* object, const WZVector3& q, BOOL reverse);
     int FitSpiralToCircle(WZObject* circle, double& length);
+    // The message of a refused FitSpiralToCircle (5100 too far, 5101 too near the centre).
+    static const char* FitRefusalText(int code);
+    // Two directions agree when they differ by less than tolerance as they are, or after both are
+    // brought into (-pi, pi], or into [0, 2 pi).
+    static bool DirectionsAgree(double a, double b, double tolerance);
+    // The plan heading from one point to another.
+    static double PlanAngle(const WZVector3& from, const WZVector3& to);
     WZObject* CopyPickedPiece(WZObject*& object, const WZVector3& p);
     WZObject* SplitAt(const WZVector3& p) override;
     // The radial shift a clothoid easement of that length makes against an arc of that radius.
@@ -295,8 +304,13 @@ public:
     // The connection tool's press check of two picked curves: 0, or the message shown.
     int CheckCurvesApart(const LineConnection& c);
     // The connection tool's drag: lays the straight between the picked objects (m: the model point
-    // under the cursor); 0, or 3 when no tangent exists.
+    // under the cursor); 0, 3 when no tangent exists, or the refusal shown (5100, 5101) when a picked
+    // straight cannot be eased onto the picked arc: the line is then as before and marked for the
+    // tool to drop.
     int ConnectDrag(const LineConnection& c, const WZVector3& m);
+    // An easement from a picked arc onto a picked straight (or a turnout's straight part): this line
+    // is laid along that straight, up to its vertex beyond the arc. 0, or FitSpiralToCircle's answer.
+    int JoinPickedStraight(const LineConnection& c);
     // The tangent from the other end to the first (second) picked arc, pushed out by the easement's
     // shift for the easement families; 0, or 3 when no tangent exists.
     int TangentAtPickedArc(const LineConnection& c, bool firstArc, BOOL farSide);

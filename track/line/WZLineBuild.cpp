@@ -29,25 +29,6 @@ bool IsLine(const WZObject* o)
     return o != nullptr && (o->GetKind() == qvx::kKindLine || o->GetKind() == qvx::kKindTunnelOpening);
 }
 
-double PlanAngle(const WZVector3& from, const WZVector3& to)
-{
-    return std::atan2(to.y - from.y, to.x - from.x);
-}
-
-// Two directions agree when they differ by less than tolerance as they are, in (-pi, pi] or in [0, 2pi).
-bool Agree(double a, double b, double tolerance)
-{
-    if (std::fabs(a - b) < tolerance)
-        return true;
-    auto half = [](double v) { return std::remainder(v, qvx::kTwoPi); };
-    if (std::fabs(half(a) - half(b)) < tolerance)
-        return true;
-    auto full = [](double v) {
-        const double r = std::fmod(v, qvx::kTwoPi);
-        return r < 0.0 ? r + qvx::kTwoPi : r;
-    };
-    return std::fabs(full(a) - full(b)) < tolerance;
-}
 
 double ArcRadius(const WZObject* arc)
 {
@@ -310,8 +291,8 @@ int WZLine::AimAtObject(WZObject* object, const WZVector3& q, BOOL reverse)
     WZVector3 p;
     NearestPointOnObject(p, mid);
     const double sigma = reverse ? PlanAngle(q, p) : PlanAngle(p, q);
-    const bool startAgrees = Agree(PlanAngle(p, mStart), sigma, 0.05);
-    const bool endAgrees = Agree(PlanAngle(p, mEnd), sigma, 0.05);
+    const bool startAgrees = DirectionsAgree(PlanAngle(p, mStart), sigma, 0.05);
+    const bool endAgrees = DirectionsAgree(PlanAngle(p, mEnd), sigma, 0.05);
     if (startAgrees && !endAgrees) {
         mEnd = p;
     } else if (startAgrees) {
@@ -354,6 +335,31 @@ int WZLine::FitSpiralToCircle(WZObject* circle, double& length)
     }
     length = x;
     return radius * SpiralLengthFactor() < x ? 5100 : 0;
+}
+
+double WZLine::PlanAngle(const WZVector3& from, const WZVector3& to)
+{
+    return std::atan2(to.y - from.y, to.x - from.x);
+}
+
+bool WZLine::DirectionsAgree(double a, double b, double tolerance)
+{
+    if (std::fabs(a - b) < tolerance)
+        return true;
+    auto half = [](double v) { return std::remainder(v, qvx::kTwoPi); };
+    if (std::fabs(half(a) - half(b)) < tolerance)
+        return true;
+    auto full = [](double v) {
+        const double r = std::fmod(v, qvx::kTwoPi);
+        return r < 0.0 ? r + qvx::kTwoPi : r;
+    };
+    return std::fabs(full(a) - full(b)) < tolerance;
+}
+
+const char* WZLine::FitRefusalText(int code)
+{
+    return code == 5100 ? "Line is too far from curve to connect with spiral."
+                        : "Line is too near the center of the curve.";
 }
 
 WZObject* WZLine::CopyPickedPiece(WZObject*& object, const WZVector3& p)

@@ -324,6 +324,8 @@ bool IsLineKind(const WZObject* o)
     return o != nullptr && (o->GetKind() == qvx::kKindLine || o->GetKind() == qvx::kKindTunnelOpening);
 }
 
+constexpr double kWithin60Degrees = 1.0471975511965976;
+
 // No easement is cut more often: 0.9 to the 180th leaves less than a millionth of it.
 constexpr int kMaxEasementCuts = 180;
 
@@ -348,7 +350,48 @@ double ShortenAtCopiedArc(const WZCircle& copy, const WZVector3& from, const WZV
     return length;
 }
 
+// The straight piece a picked object offers: a line itself, or a turnout's part under the pick point
+// when that part is a line. fromTurnout tells which.
+WZObject* PickedStraight(WZObject* picked, const WZVector3& pick, bool& fromTurnout)
+{
+    fromTurnout = picked != nullptr && picked->GetKind() == qvx::kKindTurnout;
+    if (!fromTurnout)
+        return IsLineKind(picked) ? picked : nullptr;
+    WZObject* part = picked->HitTest(pick, nullptr, TRUE);
+    return IsLineKind(part) ? part : nullptr;
+}
+
 } // namespace
+
+int WZLine::JoinPickedStraight(const LineConnection& c)
+{
+    const bool firstIsArc = IsArcKind(c.first);
+    WZObject* arc = firstIsArc ? c.first : c.second;
+    WZObject* other = firstIsArc ? c.second : c.first;
+    bool fromTurnout = false;
+    WZObject* straight = PickedStraight(other, firstIsArc ? c.secondPick : c.firstPick, fromTurnout);
+    if (straight == nullptr)
+        return 0;
+    mFlags2 |= qvx::kLineJoinsStraight;
+    if (mDoc != nullptr)
+        mDoc->UpdateAllViews(1, this);
+    WZVector3 centre;
+    arc->GetMidPoint(centre);
+    straight->NearestPointOnObject(mStart, centre);
+    const WZVector3 tStart = straight->GetStartPoint();
+    const WZVector3 tEnd = straight->GetEndPoint();
+    if (fromTurnout) {
+        mEnd = straight->NearestVertex(mStart);
+    } else if (DirectionsAgree(PlanAngle(mStart, tStart), GetHeading(), kWithin60Degrees)) {
+        const bool endAhead = DirectionsAgree(PlanAngle(mEnd, tEnd), GetHeading(), kWithin60Degrees);
+        mEnd = endAhead ? straight->FarthestVertex(mStart) : tStart;
+    } else {
+        mEnd = tEnd;
+    }
+    RefreshPlanBounds();
+    double length = 0.0;
+    return FitSpiralToCircle(arc, length);
+}
 
 // The straight as the release will lay it: tangent to the arc pushed out by the easement's shift.
 int WZLine::TangentAtPickedArc(const LineConnection& c, bool firstArc, BOOL farSide)
@@ -372,6 +415,7 @@ int WZLine::TangentAtPickedArc(const LineConnection& c, bool firstArc, BOOL farS
 
 int WZLine::ConnectDrag(const LineConnection& c, const WZVector3& m)
 {
+    mFlags2 &= static_cast<unsigned short>(~qvx::kLineJoinsStraight);
     if (c.family == LineConnection::kConnectEnds) {
         mEnd = c.second != nullptr ? c.second->SnapEnd(m) : m;
         return 0;
@@ -384,6 +428,7 @@ int WZLine::ConnectDrag(const LineConnection& c, const WZVector3& m)
         mEnd = c.second->NearestVertex(firstMid);
         return 0;
     }
+    const WZVector3 start = mStart, end = mEnd;
     mEnd = c.second != nullptr ? c.secondPick : m;
     const bool arcA = IsArcKind(c.first), arcB = IsArcKind(c.second);
     int answer = 0;
@@ -397,7 +442,21 @@ int WZLine::ConnectDrag(const LineConnection& c, const WZVector3& m)
         if (answer == 0)
             answer = TangentAtPickedArc(c, false, FALSE);
     }
-    return answer;
+    const bool oneArc = arcA != arcB;
+    if (answer != 0 || !oneArc || !LineConnection::IsEasementFamily(c.family))
+        return answer;
+    const int refused = JoinPickedStraight(c);
+    if (refused == 0)
+        return 0;
+    // The tool drops the straight: it stays where the last good drag left it.
+    mStart = start;
+    mEnd = end;
+    mFlags2 &= static_cast<unsigned short>(~qvx::kLineJoinsStraight);
+    RefreshPlanBounds();
+    mFlags4 |= qvx::kFlag4Degenerate;
+    if (mDoc != nullptr && !c.quiet)
+        mDoc->Services().MessageBox(FitRefusalText(refused), MB_OK, static_cast<UINT>(refused));
+    return refused;
 }
 
 void WZLine::ConnectRelease(const LineConnection& c)

@@ -8,6 +8,8 @@
 #include "track/line/WZLine.h"
 #include "track/TrackDocument.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/turnout/WZTurnout.h"
+#include "track/turnout/WZTurnoutData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,14 +84,15 @@ TEST_F(LineEasementConnectTest, StraightLeavesTheArcThroughASpiral)
                              LineConnection::kConnectQuintic, LineConnection::kConnectQuinticFixed}) {
         SCOPED_TRACE(family);
         doc = NewDoc();
-        // A quarter arc of radius 2 about (0, 4) from its bottom; a straight further west.
+        // A quarter arc of radius 2 about (0, 4) from its bottom; a straight further west, just
+        // below the arc's bottom so that an easement fits between them.
         auto* arc = Add(new WZCircle(doc.get()));
         arc->mArcRadius = 2.0;
         arc->mArcCenter = WZVector3(0.0, 4.0, 0.0);
         arc->mStartAngle = -M_PI / 2.0;
         arc->mEndAngle = 0.0;
         arc->RefreshPlanBounds();
-        auto* west = Add(new WZLine(WZVector3(-10.0, 2.0, 0.0), WZVector3(-6.0, 2.0, 0.0), doc.get()));
+        auto* west = Add(new WZLine(WZVector3(-10.0, 1.998, 0.0), WZVector3(-6.0, 1.998, 0.0), doc.get()));
         LineConnection c;
         c.family = family;
         c.first = arc;
@@ -117,6 +120,136 @@ TEST_F(LineEasementConnectTest, StraightLeavesTheArcThroughASpiral)
 }
 
 
+// The arc of the connection fixture, radius 2 about (0, 4) from its bottom, eased onto a picked
+// straight west of it: the preview runs along that straight to its vertex beyond the arc.
+TEST_F(LineEasementConnectTest, ADraggedStraightAlongAPickedLineEndsAtItsVertexBeyondTheArc)
+{
+    struct Case {
+        const char* name;
+        double startX, endX;
+    };
+    // However the straight runs, and whether or not it passes under the arc, E lands on (-10, y).
+    for (const Case& k : {Case{"towards the arc", -10, -6}, Case{"away from the arc", -6, -10},
+                          Case{"under the arc, towards it", -10, 5}, Case{"under the arc, away", 5, -10},
+                          Case{"both ends beyond the pick", -3, -10}}) {
+        SCOPED_TRACE(k.name);
+        doc = NewDoc();
+        const double y = 1.998;
+        WZCircle* arc = Arc(2.0, {0, 4, 0}, -M_PI / 2.0, 0.0);
+        auto* west = Add(new WZLine(WZVector3(k.startX, y, 0), WZVector3(k.endX, y, 0), doc.get()));
+        LineConnection c;
+        c.family = LineConnection::kConnectEasements;
+        c.first = arc;
+        c.second = west;
+        c.secondPick = WZVector3(-6, y, 0);
+        WZLine line(doc.get());
+        line.mStart = line.mEnd = WZVector3(0, 2, 0);
+        ASSERT_EQ(line.ConnectDrag(c, c.secondPick), 0);
+        EXPECT_NE(line.mFlags2 & qvx::kLineJoinsStraight, 0);
+        EXPECT_LT(WZVector3::PlanDistanceSq(line.mStart, WZVector3(0, y, 0)), 1e-18) << "S: below the centre";
+        EXPECT_LT(WZVector3::PlanDistanceSq(line.mEnd, WZVector3(-10, y, 0)), 1e-18);
+        EXPECT_FALSE(line.IsDegenerate());
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
+TEST_F(LineEasementConnectTest, OnlyAnEasementFromAnArcJoinsAPickedStraight)
+{
+    // The plain connection and a line to a line keep the straight as they lay it.
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "plain connection" : "line to line");
+        doc = NewDoc();
+        auto* west = Add(new WZLine(WZVector3(-10, 1.998, 0), WZVector3(-6, 1.998, 0), doc.get()));
+        LineConnection c;
+        c.family = plain ? LineConnection::kConnect : LineConnection::kConnectEasements;
+        c.first = plain ? static_cast<WZObject*>(Arc(2.0, {0, 4, 0}, -M_PI / 2.0, 0.0))
+                        : Add(new WZLine(WZVector3(0, 0, 0), WZVector3(4, 0, 0), doc.get()));
+        c.second = west;
+        c.secondPick = west->mEnd;
+        WZLine line(doc.get());
+        line.mFlags2 |= qvx::kLineJoinsStraight;
+        ASSERT_EQ(line.ConnectDrag(c, c.secondPick), 0);
+        EXPECT_EQ(line.mFlags2 & qvx::kLineJoinsStraight, 0);
+        EXPECT_LT(WZVector3::PlanDistanceSq(line.mEnd, west->mEnd), 1e-18);
+    }
+}
+
+TEST_F(LineEasementConnectTest, ATurnoutsStraightPartIsJoinedAtItsVertexNearestTheArc)
+{
+    auto* turnout = new WZTurnout(doc.get());
+    WZTurnoutData d;
+    d.type = WZTurnoutData::Straight;
+    ASSERT_EQ(turnout->Rebuild(&d), 0);
+    Add(turnout);
+    WZObject* leg = turnout->MainLeg();
+    ASSERT_NE(leg, nullptr);
+    ASSERT_EQ(leg->GetKind(), qvx::kKindLine);
+    const WZVector3 a = leg->GetStartPoint(), b = leg->GetEndPoint();
+    const double legLength = std::sqrt(WZVector3::PlanDistanceSq(a, b));
+    const WZVector3 u((b.x - a.x) / legLength, (b.y - a.y) / legLength, 0.0);
+    const WZVector3 left(-u.y, u.x, 0.0);
+    // An arc of radius 2 beyond the leg's end, its centre 2.002 to the left of the leg's carrier.
+    const WZVector3 centre = b + u * 3.0 + left * 2.002;
+    const double down = std::atan2(-left.y, -left.x);
+    LineConnection c;
+    c.family = LineConnection::kConnectEasements;
+    c.first = Arc(2.0, centre, down, down + M_PI / 2.0);
+    c.second = turnout;
+    c.secondPick = (a + b) * 0.5;
+    ASSERT_EQ(turnout->HitTest(c.secondPick, nullptr, TRUE), leg);
+    WZLine line(doc.get());
+    line.mStart = line.mEnd = centre - left * 2.0;
+    ASSERT_EQ(line.ConnectDrag(c, c.secondPick), 0);
+    EXPECT_NE(line.mFlags2 & qvx::kLineJoinsStraight, 0);
+    WZVector3 foot;
+    leg->NearestPointOnObject(foot, centre);
+    EXPECT_LT(WZVector3::PlanDistanceSq(line.mStart, foot), 1e-18);
+    EXPECT_LT(WZVector3::PlanDistanceSq(line.mEnd, b), 1e-18);
+}
+
+TEST_F(LineEasementConnectTest, APickedStraightTheEasementCannotReachIsRefusedAtTheDrag)
+{
+    struct Case {
+        double y;
+        bool quiet;
+        int refusal;
+        const char* text;
+    };
+    // The arc's bottom lies at y = 2: a straight through the circle is too near its centre; one far
+    // below would need an easement longer than the document allows.
+    for (const Case& k : {Case{2.5, false, 5101, "Line is too near the center of the curve."},
+                          Case{-20, false, 5100, "Line is too far from curve to connect with spiral."},
+                          Case{-20, true, 5100, nullptr}}) {
+        SCOPED_TRACE(k.refusal);
+        boxes.clear();
+        doc = NewDoc();
+        WZCircle* arc = Arc(2.0, {0, 4, 0}, -M_PI / 2.0, 0.0);
+        auto* west = Add(new WZLine(WZVector3(-10, k.y, 0), WZVector3(-6, k.y, 0), doc.get()));
+        LineConnection c;
+        c.family = LineConnection::kConnectEasements;
+        c.first = arc;
+        c.second = west;
+        c.secondPick = west->mEnd;
+        c.quiet = k.quiet;
+        WZLine line(doc.get());
+        line.mStart = WZVector3(1, 1, 0);
+        line.mEnd = WZVector3(-1, 1, 0);
+        EXPECT_EQ(line.ConnectDrag(c, c.secondPick), k.refusal);
+        EXPECT_TRUE(line.IsDegenerate()) << "the tool drops the straight";
+        EXPECT_EQ(line.mFlags2 & qvx::kLineJoinsStraight, 0);
+        EXPECT_EQ(WZVector3::DistanceSq(line.mStart, WZVector3(1, 1, 0)), 0.0);
+        EXPECT_EQ(WZVector3::DistanceSq(line.mEnd, WZVector3(-1, 1, 0)), 0.0);
+        EXPECT_EQ(Objects(), (std::vector<WZObject*>{arc, west}));
+        EXPECT_TRUE(doc->IsUndoAtBottom());
+        if (k.text == nullptr) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], k.text);
+        }
+    }
+}
+
 // Plan distance from p to the carrier of the straight.
 double OffCarrier(const WZLine& line, const WZVector3& p)
 {
@@ -135,8 +268,8 @@ TEST_F(LineEasementConnectTest, TheDraggedStraightIsTheOneTheReleaseKeeps)
         c.family = LineConnection::kConnectEasements;
         c.first = arc;
         if (toLine) {
-            c.second = Add(new WZLine(WZVector3(-10, 2, 0), WZVector3(-6, 2, 0), doc.get()));
-            c.secondPick = WZVector3(-6, 2, 0);
+            c.second = Add(new WZLine(WZVector3(-10, 1.998, 0), WZVector3(-6, 1.998, 0), doc.get()));
+            c.secondPick = WZVector3(-6, 1.998, 0);
         }
         auto* line = new WZLine(doc.get());
         line->mStart = line->mEnd = WZVector3(0, 2, 0);
@@ -152,7 +285,8 @@ TEST_F(LineEasementConnectTest, TheDraggedStraightIsTheOneTheReleaseKeeps)
         ASSERT_EQ(line->ConnectWithEasement(c), 0);
         EXPECT_LT(OffCarrier(dragged, line->mStart), 1e-6);
         EXPECT_LT(OffCarrier(dragged, line->mEnd), 1e-6);
-        const WZVector3 far = toLine ? c.secondPick : m;
+        // Along a picked straight the preview runs to its vertex beyond the arc.
+        const WZVector3 far = toLine ? WZVector3(-10, 1.998, 0) : m;
         EXPECT_LT(WZVector3::PlanDistanceSq(line->NearestVertex(far), far), 1e-18) << "the far end stays";
         delete line;
     }
