@@ -5,7 +5,7 @@
 #include "foundation/Angles.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
-#include "track/PickedPiece.h"
+#include "track/PickTarget.h"
 #include "track/circle/CircleConnection.h"
 #include "track/circle/CircleTransition.h"
 #include "track/circle/WZHelix.h"

@@ -2,7 +2,7 @@
 // the arc's tangent at the press moved out by the easement's shift, and the spiral is slid along it
 // until its end lies on the arc. The release trims a copy of the arc where the spiral meets it.
 
-#include "track/PickedPiece.h"
+#include "track/PickTarget.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"

@@ -7,7 +7,7 @@
 #include "objects/WZLayer.h"
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
-#include "track/PickedPiece.h"
+#include "track/PickTarget.h"
 #include "track/TrackDocument.h"
 #include "track/line/CZInputDlg.h"
 #include "track/line/WZLine.h"

@@ -1,4 +1,4 @@
-#include "track/PickedPiece.h"
+#include "track/PickTarget.h"
 
 #include "objects/WZGroup.h"
 
