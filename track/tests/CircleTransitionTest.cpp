@@ -24,6 +24,19 @@ double Kink(const WZObject& a, const WZObject& b, const WZVector3& at)
     return std::fabs(std::remainder(a.AngleAtPoint(at) - b.AngleAtPoint(at) - M_PI, 2.0 * M_PI));
 }
 
+// The arc every case picks: a quarter of a 2 m circle about the origin, in the document.
+WZCircle* AddQuarterArc(CDocInfo& doc)
+{
+    auto* picked = new WZCircle(&doc);
+    picked->mArcRadius = 2.0;
+    picked->mStartAngle = 0.0;
+    picked->mEndAngle = M_PI_2;
+    doc.AssignObjectNumber(picked, FALSE, nullptr);
+    doc.AddObject(picked, FALSE, FALSE);
+    picked->RefreshPlanBounds();
+    return picked;
+}
+
 TEST(CircleTransitionTest, SpiralLeavesThePickedArcAndTheNewArcRunsOn)
 {
     // From the end (0, 2) of a quarter arc of radius 2. A tighter arc takes twice the mouse's
@@ -39,13 +52,7 @@ TEST(CircleTransitionTest, SpiralLeavesThePickedArcAndTheNewArcRunsOn)
         qvx::test::RecordingProgramServices services;
         services.drawMethod = 50;
         doc.SetServices(&services);
-        auto* picked = new WZCircle(&doc);
-        picked->mArcRadius = 2.0;
-        picked->mStartAngle = 0.0;
-        picked->mEndAngle = M_PI_2;
-        doc.AssignObjectNumber(picked, FALSE, nullptr);
-        doc.AddObject(picked, FALSE, FALSE);
-        picked->RefreshPlanBounds();
+        WZCircle* picked = AddQuarterArc(doc);
         const int before = doc.mObjects.GetCount();
 
         CDrawContext view;
@@ -87,13 +94,7 @@ TEST(CircleTransitionTest, AReleaseAtThePickStillDrawsAnArcOneDeviceUnitWide)
     qvx::test::RecordingProgramServices services;
     services.drawMethod = 50;
     doc.SetServices(&services);
-    auto* picked = new WZCircle(&doc);
-    picked->mArcRadius = 2.0;
-    picked->mStartAngle = 0.0;
-    picked->mEndAngle = M_PI_2;
-    doc.AssignObjectNumber(picked, FALSE, nullptr);
-    doc.AddObject(picked, FALSE, FALSE);
-    picked->RefreshPlanBounds();
+    AddQuarterArc(doc);
 
     CDrawContext view;
     view.mZoom = 100.0;
@@ -122,13 +123,7 @@ TEST(CircleTransitionTest, SecondSpiralIsKeptOrDroppedAtTheRelease)
         qvx::test::RecordingProgramServices services;
         services.drawMethod = 50;
         doc.SetServices(&services);
-        auto* picked = new WZCircle(&doc);
-        picked->mArcRadius = 2.0;
-        picked->mStartAngle = 0.0;
-        picked->mEndAngle = M_PI_2;
-        doc.AssignObjectNumber(picked, FALSE, nullptr);
-        doc.AddObject(picked, FALSE, FALSE);
-        picked->RefreshPlanBounds();
+        WZCircle* picked = AddQuarterArc(doc);
         const int before = doc.mObjects.GetCount();
 
         CDrawContext view;
