@@ -59,34 +59,35 @@ bool Event::Wait(DWORD milliseconds)
     return WaitForSingleObject(mHandle, milliseconds) != WAIT_TIMEOUT;
 }
 
+// The process-wide locks are never destroyed: threads still running at exit take them on their way out.
 Mutex& TimedMessageLock()
 {
-    static Mutex lock;
-    return lock;
+    static auto* lock = new Mutex;
+    return *lock;
 }
 
 Mutex& TrainMotionMutex()
 {
-    static Mutex lock;
-    return lock;
+    static auto* lock = new Mutex;
+    return *lock;
 }
 
 Mutex& DrawingLock()
 {
-    static Mutex lock;
-    return lock;
+    static auto* lock = new Mutex;
+    return *lock;
 }
 
 Mutex& AnimationLock()
 {
-    static Mutex lock;
-    return lock;
+    static auto* lock = new Mutex;
+    return *lock;
 }
 
 Event& MotionEvent()
 {
-    static Event event(true, true);
-    return event;
+    static auto* event = new Event(true, true);
+    return *event;
 }
 
 bool IsMotionRunning()

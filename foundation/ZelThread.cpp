@@ -17,10 +17,11 @@ struct ThreadTable {
     Event stop{true, false};
 };
 
+// Never destroyed: a thread that outlives main still takes the lock on its way out.
 ThreadTable& Table()
 {
-    static ThreadTable table;
-    return table;
+    static auto* table = new ThreadTable;
+    return *table;
 }
 
 std::atomic<int> gShuttingDown{0};
