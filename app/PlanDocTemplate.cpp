@@ -2,7 +2,7 @@
 
 #include "app/AppResources.h"
 #include "app/frame/ChildFrame.h"
-#include "app/frame/QvxView.h"
+#include "app/planview/QvxView.h"
 #include "document/QvxDoc.h"
 
 CPlanDocTemplate::CPlanDocTemplate(IProgramServices& services)

@@ -1,4 +1,4 @@
-#include "app/frame/QvxView.h"
+#include "app/planview/QvxView.h"
 
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
