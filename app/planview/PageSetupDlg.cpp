@@ -247,7 +247,7 @@ void CPageSetupDlg::UpdatePreview()
 void CPageSetupDlg::UpdateScrollBars()
 {
     const auto set = [this](int control, double extent, double pos) {
-        auto* bar = static_cast<CScrollBar*>(GetDlgItem(control));
+        CWnd* bar = GetDlgItem(control);
         if (bar == nullptr)
             return;
         SCROLLINFO info{};
@@ -257,7 +257,7 @@ void CPageSetupDlg::UpdateScrollBars()
         info.nMax = static_cast<int>(extent * 100.0);
         info.nPage = static_cast<UINT>(std::max(1.0, extent * 100.0 / mZoom));
         info.nPos = static_cast<int>(std::clamp(pos * 100.0, 0.0, extent * 100.0));
-        bar->SetScrollInfo(&info, TRUE);
+        ::SetScrollInfo(bar->m_hWnd, SB_CTL, &info, TRUE);
     };
     set(id::kHScroll, ExtentX(), mPanX);
     set(id::kVScroll, ExtentY(), ExtentY() - mPanY);
