@@ -1,6 +1,7 @@
 #include "app/AppResources.h"
 
 #include "app/AppDialogResources.h"
+#include "app/PrintResources.h"
 
 #include "platform/user/Resources.h"
 
@@ -85,6 +86,6 @@ END
 
 bool LoadAppResources()
 {
-    static const bool loaded = user::LoadResourceScript(kScript) && LoadAppDialogResources();
+    static const bool loaded = user::LoadResourceScript(kScript) && LoadAppDialogResources() && LoadPrintResources();
     return loaded;
 }

@@ -258,6 +258,10 @@ public:
     void DisablePage(int page);
     void TogglePageDisabled(int page);
     void TrimDisabledPages(int pageCount);
+    // Set from a confirmed print preparation until printing ends: screen paints of the plan wait.
+    bool mPrinting = false;
+    // The overview map window while it is open (not owned).
+    CWnd* mMapWindow = nullptr;
 
     // ---------------------------------------------------------------- bars, sounds, author's warning
     // Which bars of the main frame the document shows in 2D (index 0) and in 3D (index 1).
