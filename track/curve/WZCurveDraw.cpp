@@ -5,12 +5,12 @@
 #include "track/curve/WZCurve.h"
 
 #include "foundation/Angles.h"
-#include "foundation/SplinePath.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDisplayList.h"
 #include "track/TrackDocument.h"
 #include "track/curve/CurveSettings.h"
+#include "track/curve/CurveWalk.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 
@@ -26,8 +26,6 @@ constexpr int kTrackOnlyMode = 5;
 constexpr double kFirstSegment = -10.0;
 constexpr int kStripBatch = 124;
 constexpr COLORREF kRed = 255;
-constexpr COLORREF kOrange = 49407;
-constexpr COLORREF kPlanBlue = 16727808;
 constexpr double kDetail[4] = {16.0, 32.0, 64.0, 128.0};
 
 double PlanDetail()
@@ -37,18 +35,19 @@ double PlanDetail()
     return kDetail[visibility >= 0 && visibility <= 3 ? visibility : 0];
 }
 
-// One sampled point of the walk and the curvature there.
-struct WalkPoint {
-    WZVector3 point;
-    double curvature = 0.0;
-};
+} // namespace
 
-// The fractions a drawing of a chain visits: steps grow on straight and gentle parts (0.05 cap)
-// and shrink with the root of the radius on tight ones; a straight lead-in or lead-out is one step.
-std::vector<WalkPoint> WalkCurve(const WZCurve& curve, double detail, bool chain)
+namespace qvx::curve {
+
+CurveDrawingStep DrawingStep(double length, double detail)
+{
+    return CurveDrawingStep(std::max(length, length * length), detail);
+}
+
+std::vector<qvx::curve::WalkPoint> WalkCurve(const WZCurve& curve, double detail, bool chain)
 {
     const double total = chain ? curve.Length3D() : curve.mLength;
-    CurveDrawingStep step(std::max(total, total * total), detail);
+    CurveDrawingStep step = DrawingStep(total, detail);
     const auto at = [&](double t) {
         WalkPoint w;
         if (chain)
@@ -57,7 +56,7 @@ std::vector<WalkPoint> WalkCurve(const WZCurve& curve, double detail, bool chain
             curve.EvaluatePiece(t, &w.curvature, nullptr, nullptr, w.point);
         return w;
     };
-    std::vector<WalkPoint> points{at(0.0)};
+    std::vector<qvx::curve::WalkPoint> points{at(0.0)};
     const double leadIn = total > 0.0 ? curve.mLeadInLength / total : 0.0;
     const double leadOut = total > 0.0 ? (total - curve.Last().mLeadOutLength) / total : 1.0;
     double t = 0.0;
@@ -73,7 +72,7 @@ std::vector<WalkPoint> WalkCurve(const WZCurve& curve, double detail, bool chain
     return points;
 }
 
-} // namespace
+} // namespace qvx::curve
 
 void WZCurve::GetBounds(const CDrawContext& view)
 {
@@ -176,7 +175,7 @@ int WZCurve::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     if (!IsTrack() && (view.mDrawingPass > 1 || view.mViewMode == kTrackOnlyMode))
         return 0;
     CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
-    const std::vector<WalkPoint> walk = WalkCurve(*this, PlanDetail(), true);
+    const std::vector<qvx::curve::WalkPoint> walk = qvx::curve::WalkCurve(*this, PlanDetail(), true);
     CPen own;
     if (pen == nullptr)
         pen = GetPen(view, nullptr, &own);
@@ -238,7 +237,7 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     const COLORREF shown = SetGlColor(view, colour);
     CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
     const double detail = mDoc != nullptr && !mDoc->mIn3DMode ? view.Zoom() * 0.01 : PlanDetail();
-    const std::vector<WalkPoint> walk = WalkCurve(*this, std::max(detail, 1.0), false);
+    const std::vector<qvx::curve::WalkPoint> walk = qvx::curve::WalkCurve(*this, std::max(detail, 1.0), false);
     const bool body = doc != nullptr && IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
     if (!body) {
         for (size_t i = 1; i < walk.size(); ++i) {

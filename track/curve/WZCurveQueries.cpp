@@ -172,8 +172,9 @@ double WZCurve::GetEndAngle(BOOL atEnd) const
         const WZVector3 chord = atEnd ? mEnd - mStart : mStart - mEnd;
         return std::atan2(chord.y, chord.x);
     }
-    const WZVector3 u = atEnd ? Last().muvEnd : muvStart * -1.0;
-    return std::atan2(u.y, u.x);
+    // 0 - v, not -v: a negative zero would turn the heading pi into -pi.
+    const WZVector3& u = atEnd ? Last().muvEnd : muvStart;
+    return atEnd ? std::atan2(u.y, u.x) : std::atan2(0.0 - u.y, 0.0 - u.x);
 }
 
 double WZCurve::AngleAtPoint(const WZVector3& p) const

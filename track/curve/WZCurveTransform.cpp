@@ -9,6 +9,7 @@
 #include "track/curve/CurveGeometry.h"
 #include "track/line/WZLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -253,7 +254,12 @@ int WZCurve::Intersect(WZVector3& out, WZObject* other, BOOL excludeEnds)
                     break;
                 }
             }
-            Evaluate(0.5 * (lo + hi), nullptr, nullptr, nullptr, out);
+            // The last chord is short enough to be the curve: its crossing's share along it.
+            const double lengthSq = WZVector3::PlanDistanceSq(a, b);
+            const double u = lengthSq > 0.0
+                                 ? std::clamp(((x.x - a.x) * (b.x - a.x) + (x.y - a.y) * (b.y - a.y)) / lengthSq, 0.0, 1.0)
+                                 : 0.5;
+            Evaluate(lo + u * (hi - lo), nullptr, nullptr, nullptr, out);
             return 0;
         }
         previous = pt;
