@@ -202,6 +202,9 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
         if (split != 0)
             return split;
         s = mSweep = -1.0;
+        // The turn sign follows the sweep it was derived from; left as it was, the first solve of
+        // a loop ran its arc the wrong way round (a cusp at both easements).
+        mTurn = mAxis.z < 0.0 ? s : -s;
     }
 
     // 16-19: the seed radius of the arc touching both tangents at the nearer tangent distance.

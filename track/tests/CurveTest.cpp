@@ -236,6 +236,7 @@ TEST(CurveOracle, EvaluateFollowsTheIntegratedCurvatureProfile)
         {"right angle with easements", RightAngle(0.3)},
         {"right turn with easements", Solved({0, 0, 0}, kX, {2, -2, 0}, kY * -1.0, 0.25, 0.0, 0.0)},
         {"S-curve chain", SCurve()},
+        {"loop: the vertex behind the start", Solved({0, 0, 0}, kY, {2, -1, 0}, kX * -1.0, 0.25, 0.0, 0.0)},
     };
     std::vector<double> fractions;
     for (int i = 0; i < 200; ++i)
