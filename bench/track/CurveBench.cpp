@@ -36,7 +36,10 @@ std::vector<Ends> RandomEnds(int count)
 void BM_CurveSolves(benchmark::State& state)
 {
     const std::vector<Ends> ends = RandomEnds(100000);
+    WZLayer layer;
+    layer.mMinRadius = 0.6096;
     WZCurve curve;
+    curve.mLayer = &layer;
     curve.mEntryEasementFactor = curve.mExitEasementFactor = 0.3;
     for (auto _ : state) {
         double total = 0.0;
@@ -47,6 +50,7 @@ void BM_CurveSolves(benchmark::State& state)
         }
         benchmark::DoNotOptimize(total);
     }
+    curve.mLayer = nullptr;
 }
 BENCHMARK(BM_CurveSolves)->Unit(benchmark::kMillisecond)->Iterations(1);
 
