@@ -162,6 +162,24 @@ public:
     void ConvertToPolygons(CObList& list) override;
     void CollectPieces(CObList& list) override;
 
+    // ---------------------------------------------------------------- mouse editing
+    // Picks the end under the press for dragging: 1 start, 2 end, 0 none.
+    int BeginEdit(const CDrawContext& view, CDC* dc, UINT flags, int x, int y);
+    // Drags the picked end to the mouse and redraws the XOR feedback; 0 when nothing moved.
+    int DragEnd(const CDrawContext& view, CDC* dc, UINT flags, int x, int y);
+    void AttachEndTo(WZObject* other, const WZVector3& p, int flag) override;
+    void AttachEnd(WZObject* other, const WZVector3& p, int whichEnd, int flag) override;
+    // The right button while laying out: the curve goes the other way round.
+    void OnHandleAlternate(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void EndEdit(const CDrawContext& view, CDC* dc);
+    // The connection tool's two picked objects and method: lines become the tangents the curve is
+    // laid out between. The picks are not owned; the release clears them.
+    void SetupConnection(WZObject* source, WZObject* target, int method);
+    int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+
     // ---------------------------------------------------------------- properties
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     int ApplyPropertyEdit(int row, const CString& text) override;
@@ -219,6 +237,8 @@ public:
     BYTE mEndAttached2 = 0;
     BYTE mExtend = 0;
     BYTE mParallel = 0;
+    WZObject* mConnectSource = nullptr;
+    WZObject* mConnectTarget = nullptr;
 
 private:
     void InitCurve(IDocumentModel* doc);
@@ -243,7 +263,10 @@ private:
     void MirrorAxis(int axis, const WZVector3& p);
     // The nearest-parameter search over the chain (plan or 3D; resetting the best each pass or not).
     double NearestParameter(const WZVector3& p, double firstStep, bool plan, bool resetBest, bool* found) const;
-    const CDrawContext& View() const { return PlanContext(); }
+    WZVector3 DraggedEndDirection(const WZVector3& v, const WZVector3& r, const WZVector3& q, bool start) const;
+    void DragConnection(const WZVector3& cursor);
+    void ReplaceLine(WZObject* line, const WZVector3& from, const WZVector3& to, bool temporary);
+    void RemoveLine(WZObject* line, bool temporary);
 };
 
 namespace qvx::curve {
