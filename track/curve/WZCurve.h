@@ -122,6 +122,8 @@ public:
     BOOL TouchesPoint(const WZVector3& p) const override;
     BOOL TouchesAttachedPiece(const WZVector3& p) const override;
     bool LiesOnPlan(const WZVector3& p) const;
+    // Within 30 pixels of the plan mapping along the chain from either end.
+    BOOL IsNearEnd(const WZObject* object, const WZVector3& p, BOOL exact) const override;
     int Intersect(WZVector3& out, WZObject* other, BOOL excludeEnds) override;
     WZObject* SplitAt(const WZVector3& p) override { return nullptr; }
     BOOL HasCutAndFill() const override { return mCutAndFill != nullptr; }
@@ -152,7 +154,6 @@ public:
     int OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference) override;
     void MarkDisplayListStale() override;
     void DeleteDisplayList() override;
-    void CollectForConform(BOOL flag, BOOL force, const WZObject* object) override;
 
     // ---------------------------------------------------------------- drawing and bounds
     void GetBounds(const CDrawContext& view) override;

@@ -253,3 +253,15 @@ BOOL WZCurve::TouchesAttachedPiece(const WZVector3& p) const
 {
     return mPartner != nullptr && mPartner->TouchesPoint(p);
 }
+
+BOOL WZCurve::IsNearEnd(const WZObject* object, const WZVector3& p, BOOL exact) const
+{
+    if (object != nullptr && object->IsGroup())
+        return WZObject::IsNearEnd(object, p, exact);
+    const double length = Length3D();
+    if (!(length > 0.0))
+        return TRUE;
+    const double m = 30.0 / PlanContext().Zoom() / length;
+    const double t = ParameterOfPoint(p);
+    return t < m || t > 1.0 - m;
+}

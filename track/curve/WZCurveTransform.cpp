@@ -4,7 +4,6 @@
 #include "track/curve/WZCurve.h"
 
 #include "foundation/WZMatrix.h"
-#include "objects/WZLayer.h"
 #include "track/TrackDocument.h"
 #include "track/curve/CurveGeometry.h"
 #include "track/line/WZLine.h"
@@ -193,18 +192,6 @@ void WZCurve::DeleteDisplayList()
     WZObject::DeleteDisplayList();
     if (mPartner != nullptr)
         mPartner->DeleteDisplayList();
-}
-
-void WZCurve::CollectForConform(BOOL, BOOL force, const WZObject* excluded)
-{
-    if (mLayer != nullptr && mLayer->mPreventTerrainConform)
-        return;
-    if (excluded != nullptr && excluded->GetNumber() == mNumber)
-        return;
-    if (mDoc == nullptr || IsNoConform())
-        return;
-    if (force || IsTrack())
-        WZObject::CollectForConform(FALSE, TRUE, excluded);
 }
 
 int WZCurve::Intersect(WZVector3& out, WZObject* other, BOOL excludeEnds)
