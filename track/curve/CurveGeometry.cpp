@@ -76,16 +76,6 @@ WZVector3 TurnZ(const WZVector3& p, const WZVector3& c, double k, double s)
     return {c.x + (p.x - c.x) * k - (p.y - c.y) * s, c.y + (p.y - c.y) * k + (p.x - c.x) * s, p.z};
 }
 
-WZVector3 TurnX(const WZVector3& p, const WZVector3& c, double k, double s)
-{
-    return {p.x, c.y + (p.y - c.y) * k + (p.z - c.z) * s, c.z + (p.z - c.z) * k - (p.y - c.y) * s};
-}
-
-WZVector3 TurnY(const WZVector3& p, const WZVector3& c, double k, double s)
-{
-    return {c.x + (p.x - c.x) * k - (p.z - c.z) * s, p.y, c.z + (p.z - c.z) * k + (p.x - c.x) * s};
-}
-
 } // namespace
 
 Segment RotateSegmentZ(const Segment& s, const WZVector3& c, double k, double sn)
@@ -95,12 +85,12 @@ Segment RotateSegmentZ(const Segment& s, const WZVector3& c, double k, double sn
 
 Segment RotateSegmentX(const Segment& s, const WZVector3& c, double k, double sn)
 {
-    return Segment{TurnX(s.a, c, k, sn), TurnX(s.b, c, k, sn)};
+    return Segment{RotatePointX(s.a, c, k, sn), RotatePointX(s.b, c, k, sn)};
 }
 
 Segment RotateSegmentY(const Segment& s, const WZVector3& c, double k, double sn)
 {
-    return Segment{TurnY(s.a, c, k, sn), TurnY(s.b, c, k, sn)};
+    return Segment{RotatePointY(s.a, c, k, sn), RotatePointY(s.b, c, k, sn)};
 }
 
 WZVector3 RotateVectorX(const WZVector3& v, double a, double b)
