@@ -1144,7 +1144,8 @@ KindTable* TableOf(int kind)
 bool HasValueTable(int kind)
 {
     return kind == qvx::kKindLine || kind == qvx::kKindCircle || kind == qvx::kKindPoint || kind == qvx::kKindGroup ||
-           kind == qvx::kKindText || kind == qvx::kKindHelix || kind == qvx::kKindPolygon || kind == qvx::kKindTurnout;
+           kind == qvx::kKindText || kind == qvx::kKindHelix || kind == qvx::kKindPolygon || kind == qvx::kKindTurnout ||
+           kind == qvx::kKindCurve;
 }
 
 } // namespace

@@ -1,0 +1,309 @@
+// Drawing of the connection curve: it walks fractions of its length through Evaluate, with steps
+// that shrink where it bends, and hands straight pieces to the document's shared track drawing.
+// Also its plan rectangles, bounding sphere and its conversions into polylines and line pieces.
+
+#include "track/curve/WZCurve.h"
+
+#include "foundation/Angles.h"
+#include "objects/WZLayer.h"
+#include "preferences/CWZPreferences.h"
+#include "track/TrackDisplayList.h"
+#include "track/TrackDocument.h"
+#include "track/curve/CurveSettings.h"
+#include "track/curve/CurveWalk.h"
+#include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kTrackOnlyMode = 5;
+constexpr double kFirstSegment = -10.0;
+constexpr int kStripBatch = 124;
+constexpr COLORREF kRed = 255;
+constexpr double kDetail[4] = {16.0, 32.0, 64.0, 128.0};
+
+double PlanDetail()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const int visibility = prefs != nullptr ? prefs->mVisibility : 0;
+    return kDetail[visibility >= 0 && visibility <= 3 ? visibility : 0];
+}
+
+} // namespace
+
+namespace qvx::curve {
+
+CurveDrawingStep DrawingStep(double length, double detail)
+{
+    return CurveDrawingStep(std::max(length, length * length), detail);
+}
+
+std::vector<qvx::curve::WalkPoint> WalkCurve(const WZCurve& curve, double detail, bool chain)
+{
+    const double total = chain ? curve.Length3D() : curve.mLength;
+    CurveDrawingStep step = DrawingStep(total, detail);
+    const auto at = [&](double t) {
+        WalkPoint w;
+        if (chain)
+            curve.Evaluate(t, &w.curvature, nullptr, nullptr, w.point);
+        else
+            curve.EvaluatePiece(t, &w.curvature, nullptr, nullptr, w.point);
+        return w;
+    };
+    std::vector<qvx::curve::WalkPoint> points{at(0.0)};
+    const double leadIn = total > 0.0 ? curve.mLeadInLength / total : 0.0;
+    const double leadOut = total > 0.0 ? (total - curve.Last().mLeadOutLength) / total : 1.0;
+    double t = 0.0;
+    while (t < 1.0) {
+        double s = step.Step(points.back().curvature);
+        if (points.back().curvature == 0.0 && t < leadIn)
+            s = leadIn - t + 0.0001;
+        else if (points.back().curvature == 0.0 && !chain && t > leadOut)
+            s = 1.0 - t;
+        t = std::min(t + std::max(s, 0.0001), 1.0);
+        points.push_back(at(t));
+    }
+    return points;
+}
+
+} // namespace qvx::curve
+
+void WZCurve::GetBounds(const CDrawContext& view)
+{
+    if (mDoc != nullptr && mDoc->mIn3DMode && mDoc->m3DBoundsFrozen)
+        return;
+    if (IsTrack() && mLayer != nullptr)
+        mLayer->mHasTrackMark = 1;
+    if (mDoc == nullptr || !mDoc->mIn3DMode)
+        Solve(true);
+    RECT rect{99999999, -99999999, -99999999, 99999999};
+    const auto grow = [&](const WZVector3& p) {
+        const POINT q = view.WorldToPlan(p);
+        rect.left = std::min(rect.left, q.x);
+        rect.right = std::max(rect.right, q.x);
+        rect.bottom = std::min(rect.bottom, q.y);
+        rect.top = std::max(rect.top, q.y);
+    };
+    for (int i = 0; i < 100; ++i) {
+        WZVector3 p;
+        Evaluate(i * 0.01, nullptr, nullptr, nullptr, p);
+        grow(p);
+    }
+    WZVector3 last;
+    Evaluate(1.0, nullptr, nullptr, nullptr, last);
+    grow(last);
+    grow(mStart);
+    grow(GetEndPoint());
+    if (mPartner != nullptr)
+        mPartner->GetBounds(view);
+    if (rect.top > rect.bottom)
+        std::swap(rect.top, rect.bottom);
+    int inflate = 40;
+    if (IsTrack()) {
+        const double w = qvx::track::Dimension(mDoc, mLayer, CDocInfo::kTieLength);
+        inflate = std::max(40, static_cast<int>(std::min(w * 0.5 * view.Zoom() + 0.9, 1e6)) + 14);
+    }
+    mScreenRect = RECT{rect.left - 40, rect.top - 40, rect.right + 40, rect.bottom + 40};
+    mPaintRect = RECT{mScreenRect.left - inflate, mScreenRect.top - inflate, mScreenRect.right + inflate,
+                      mScreenRect.bottom + inflate};
+    mStartPlan = view.WorldToPlan(mStart);
+    mEndPlan = view.WorldToPlan(GetEndPoint());
+    if (mDoc != nullptr && mDoc->mIn3DMode)
+        return;
+    const double zoom = view.Zoom();
+    const RECT& r = mPaintRect;
+    const double xl = r.left / zoom, xr = r.right / zoom, yt = r.top / zoom, yb = r.bottom / zoom;
+    const double h = (xl + xr) * 0.5, v = (yt + yb) * 0.5;
+    switch (view.mViewDirection) {
+    case 0:
+    case 3: mCenter = WZVector3(0.0, h, v); break;
+    case 2:
+    case 5: mCenter = WZVector3(h, v, 0.0); break;
+    default: mCenter = WZVector3(h, 0.0, v); break;
+    }
+    mRadiusSq = ((xl - xr) * (xl - xr) + (yt - yb) * (yt - yb)) / 4.0;
+    mRadius = std::sqrt(mRadiusSq);
+}
+
+void WZCurve::ComputeBoundingSphere(WZSphere* accumulate)
+{
+    if ((mFlags4 & qvx::kFlag4InvisibleLines) != 0) {
+        mCenter = mPartner != nullptr ? GetEndPoint() : mCentre;
+        mRadius = 0.0;
+        mRadiusSq = -1e-7;
+        return;
+    }
+    WZSphere own;
+    Evaluate(0.5, nullptr, nullptr, nullptr, own.center);
+    own.radius = WZVector3::Distance(GetEndPoint(), mStart) / 4.0;
+    own.radiusSq = own.radius * own.radius;
+    for (double k = 0.0; k < 0.5001; k += 0.01) {
+        for (double t : {0.5 + k, 0.5 - k}) {
+            WZVector3 p;
+            Evaluate(std::clamp(t, 0.0, 1.0), nullptr, nullptr, nullptr, p);
+            const double d = WZVector3::Distance(p, own.center);
+            if (d < own.radius)
+                continue;
+            if (own.radius >= 1e-11) {
+                const WZVector3 far = own.center + (own.center - p) * (own.radius / std::max(d, 1e-300));
+                own.center = (p + far) * 0.5;
+            }
+            own.radius = d;
+            own.radiusSq = d * d;
+        }
+    }
+    if (accumulate != nullptr) {
+        GrowSphereByPoint(*accumulate, own.center + WZVector3(own.radius, 0.0, 0.0));
+        GrowSphereByPoint(*accumulate, own.center - WZVector3(own.radius, 0.0, 0.0));
+        return;
+    }
+    mCenter = own.center;
+    mRadius = own.radius;
+    mRadiusSq = own.radiusSq;
+}
+
+int WZCurve::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
+{
+    if (dc == nullptr || mOwner != nullptr)
+        return 0;
+    if (!IsTrack() && (view.mDrawingPass > 1 || view.mViewMode == kTrackOnlyMode))
+        return 0;
+    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const std::vector<qvx::curve::WalkPoint> walk = qvx::curve::WalkCurve(*this, PlanDetail(), true);
+    CPen own;
+    if (pen == nullptr)
+        pen = GetPen(view, nullptr, &own);
+    CPen* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
+    const bool body = IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing) &&
+                      !view.mPreviewA && !view.mPreviewB;
+    // Curvature colouring while the curve is laid out or edited.
+    const bool warn = IsTrack() && (IsTemporary() || GetEditedObject() == this || view.mViewMode == kTrackOnlyMode);
+    const double tightest = mLayer != nullptr && mLayer->mMinRadius > 0.0 ? 1.0 / mLayer->mMinRadius : 0.0;
+    double carry = kFirstSegment;
+    for (size_t i = 1; i < walk.size(); ++i) {
+        const WZVector3& a = walk[i - 1].point;
+        const WZVector3& b = walk[i].point;
+        CPen warning;
+        CPen* chosen = nullptr;
+        if (warn && tightest > 0.0 && walk[i].curvature > tightest) {
+            warning.CreatePen(PS_SOLID, 1, kRed);
+            chosen = dc->SelectObject(&warning);
+        }
+        if (doc == nullptr) {
+            const POINT p = view.WorldToPlan(a), q = view.WorldToPlan(b);
+            view.DrawLine2D(dc, p.x, p.y, q.x, q.y);
+        } else if (body) {
+            const double bend = LineAngleDifference(std::atan2(b.y - a.y, b.x - a.x),
+                                                    i > 1 ? std::atan2(a.y - walk[i - 2].point.y, a.x - walk[i - 2].point.x)
+                                                          : std::atan2(b.y - a.y, b.x - a.x)) * 0.5;
+            doc->DrawTrack2D(view, dc, a, b, this, &carry, &bend);
+        } else {
+            doc->DrawTrackEdges2D(view, this, a, b, dc);
+        }
+        if (chosen != nullptr)
+            dc->SelectObject(chosen);
+    }
+    if (mStartMarker != 0)
+        DrawEndMarker2D(view, dc, 0, mStartMarker, AngleAtPoint(mStart));
+    if (mEndMarker != 0)
+        DrawEndMarker2D(view, dc, 1, mEndMarker, AngleAtPoint(GetEndPoint()));
+    if (previous != nullptr)
+        dc->SelectObject(previous);
+    return 1;
+}
+
+void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
+{
+    if (view.mPreviewA || view.mPreviewB)
+        return;
+    if (mPartner != nullptr) {
+        mPartner->mMarkStart = mMarkStart;
+        mPartner->mMarkEnd = mMarkEnd;
+        mPartner->Draw3D(view, mode, colour);
+    }
+    if (qvx::track::CallDisplayList(*this, view))
+        return;
+    if (!IsTrack() && view.mViewMode == kTrackOnlyMode)
+        return;
+    if (view.mPicking)
+        glPushName(static_cast<GLuint>(mNumber));
+    const bool compiling = qvx::track::BeginDisplayList(*this, view);
+    const COLORREF shown = SetGlColor(view, colour);
+    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const double detail = mDoc != nullptr && !mDoc->mIn3DMode ? view.Zoom() * 0.01 : PlanDetail();
+    const std::vector<qvx::curve::WalkPoint> walk = qvx::curve::WalkCurve(*this, std::max(detail, 1.0), false);
+    const bool body = doc != nullptr && IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
+    if (!body) {
+        for (size_t i = 1; i < walk.size(); ++i) {
+            if (doc != nullptr) {
+                doc->DrawTrackLine3D(view, this, walk[i - 1].point, walk[i].point);
+                continue;
+            }
+            glBegin(GL_LINES);
+            glVertex3d(walk[i - 1].point.x, walk[i - 1].point.y, walk[i - 1].point.z);
+            glVertex3d(walk[i].point.x, walk[i].point.y, walk[i].point.z);
+            glEnd();
+        }
+    } else {
+        CQuadStrip* strips = GetStrips();
+        double carry = kFirstSegment;
+        for (size_t i = 1; i < walk.size(); ++i) {
+            const WZVector3& a = walk[i - 1].point;
+            const WZVector3& b = walk[i].point;
+            const double bend = i > 1 ? std::fabs(LineAngleDifference(std::atan2(b.y - a.y, b.x - a.x),
+                                                                      std::atan2(a.y - walk[i - 2].point.y,
+                                                                                 a.x - walk[i - 2].point.x))) * 0.5
+                                      : 0.0;
+            doc->BuildTrack3D(view, a, &bend, shown, b, this, strips, &carry);
+            if (i % kStripBatch == 0) {
+                DrawTrackStrips(view);
+                strips = GetStrips();
+            }
+        }
+        DrawTrackStrips(view);
+    }
+    if (compiling)
+        glEndList();
+    if (view.mPicking)
+        glPopName();
+}
+
+void WZCurve::ConvertToPolygons(CObList& list)
+{
+    auto* polygon = new (std::nothrow) WZPolygon(mDoc);
+    if (polygon == nullptr)
+        return;
+    polygon->mLayer = mLayer;
+    polygon->SetOpen(TRUE);
+    WZVector3 p;
+    polygon->AppendPoint(Evaluate(0.0, nullptr, nullptr, nullptr, p), mColor);
+    for (double t = 0.01; t < 1.0; t += 0.01)
+        polygon->AppendPoint(Evaluate(t, nullptr, nullptr, nullptr, p), mColor);
+    polygon->AppendPoint(Evaluate(1.0, nullptr, nullptr, nullptr, p), mColor);
+    polygon->RefreshPlanBounds();
+    list.AddTail(polygon);
+}
+
+void WZCurve::CollectPieces(CObList& list)
+{
+    WZVector3 previous;
+    Evaluate(0.0, nullptr, nullptr, nullptr, previous);
+    const auto add = [&](const WZVector3& to) {
+        auto* line = new (std::nothrow) WZLine(previous, to, mDoc);
+        if (line == nullptr)
+            return;
+        line->RefreshPlanBounds();
+        list.AddTail(line);
+        previous = to;
+    };
+    WZVector3 p;
+    for (double t = 0.01; t < 1.0; t += 0.01)
+        add(Evaluate(t, nullptr, nullptr, nullptr, p));
+    add(Evaluate(1.0, nullptr, nullptr, nullptr, p));
+}

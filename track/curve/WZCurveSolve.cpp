@@ -1,0 +1,565 @@
+// The connection curve's solver: from two ends, two directions and the connection settings to a
+// lead-in, two easements, an arc and a lead-out; and the evaluation of the solved chain.
+
+#include "track/curve/WZCurve.h"
+
+#include "foundation/Equation.h"
+#include "track/curve/CurveGeometry.h"
+#include "track/curve/CurveSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+using qvx::curve::Segment;
+
+constexpr double kPi = qvx::kPi;
+constexpr double kShortest = 1e-7;
+constexpr int kSearchPasses = 10000;
+constexpr int kBalancePasses = 500;
+constexpr int kParallelPasses = 1000;
+const WZVector3 kUp{0.0, 0.0, 1.0};
+
+WZVector3 Flat(const WZVector3& v)
+{
+    return {v.x, v.y, 0.0};
+}
+
+double PlanDistance(const WZVector3& a, const WZVector3& b)
+{
+    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
+}
+
+// Plan distance of p from the line through base along direction (from base when it has none).
+double DistanceFromLine(const WZVector3& p, const WZVector3& base, const WZVector3& direction)
+{
+    const WZVector3 d = Flat(direction);
+    const double lengthSq = d.LengthSq();
+    if (lengthSq <= 1e-32)
+        return PlanDistance(p, base);
+    return std::fabs(qvx::curve::PlanCross(Flat(p - base), d)) / std::sqrt(lengthSq);
+}
+
+// The foot of p on the line through base along direction, in plan (the base when it has none).
+WZVector3 FootOnLine(const WZVector3& p, const WZVector3& base, const WZVector3& direction)
+{
+    const WZVector3 d = Flat(direction), b = Flat(base);
+    const double lengthSq = d.LengthSq();
+    if (lengthSq <= 1e-32)
+        return b;
+    return b + d * (WZVector3::Dot(Flat(p) - b, d) / lengthSq);
+}
+
+// Distance from a to b, negative unless b lies ahead of a along u; a squared distance below 1e-16
+// counts as none.
+double SignedAlong(const WZVector3& a, const WZVector3& b, const WZVector3& u)
+{
+    const WZVector3 d = Flat(b - a);
+    if (d.LengthSq() < 1e-16)
+        return 0.0;
+    const double length = d.Length();
+    return WZVector3::Dot(d, u) > 0.0 ? length : -length;
+}
+
+double Sign(double v)
+{
+    return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0;
+}
+
+// A temporary easement of the given length ending in radius r: its shift and tangent offset.
+struct Easement {
+    Easement(double length, double r) : clothoid(length, r) {}
+    double Shift() const { return clothoid.GetShift(); }
+    double Offset() const { return clothoid.GetCentreX(); }
+    CClothoid clothoid;
+};
+
+} // namespace
+
+void WZCurve::MakeStraight()
+{
+    mStraight = 1;
+    mLength = WZVector3::Distance(mStart, mEnd);
+    mEntrySpiralLength = mExitSpiralLength = mLeadInLength = mLeadOutLength = 0.0;
+    const WZVector3 chord = mEnd - mStart;
+    mVertexAngle = std::atan2(chord.y, chord.x);
+    muvStart = chord;
+    if (mEditEnd != 1)
+        muvEnd = chord;
+    for (WZVector3* u : {&muvStart, &muvEnd}) {
+        if (u->LengthSq() >= 1e-32)
+            u->Normalize();
+    }
+}
+
+double WZCurve::ClampRadius(bool rounding, double r) const
+{
+    const qvx::curve::CurveSettings settings = Settings();
+    if (rounding && !settings.preferredRadii.empty())
+        return qvx::curve::FindTableValueAtOrBelow(r, settings.preferredRadii);
+    const double m = std::max(mFixedRadius, settings.layerMinRadius + 1e-9);
+    if (mFixedRadiusOn && (r > m || IsTemporary()))
+        return m;
+    if (mMaxRadius > 0.0 && r > mMaxRadius)
+        return mMaxRadius;
+    return r;
+}
+
+int WZCurve::Solve(bool allowSplit)
+{
+    const qvx::curve::CurveSettings settings = Settings();
+    const double fIn = mNoEasements ? 0.0 : mEntryEasementFactor;
+    const double fOut = mNoEasements ? 0.0 : mExitEasementFactor;
+    mStraight = 0;
+    if (PlanDistance(mStart, mEnd) < kShortest) {
+        const WZVector3 along = muvStart.Length() < 1e-8 ? WZVector3(1.0, 0.0, 0.0) : muvStart;
+        mEnd = mStart + along * 0.0001;
+        MakeStraight();
+        return 0;
+    }
+    const WZVector3 u0 = qvx::curve::NormalisePlan(muvStart);
+    const WZVector3 u1 = qvx::curve::NormalisePlan(muvEnd);
+    mVertexAngle = std::acos(std::clamp(-(u0.x * u1.x + u0.y * u1.y), -1.0, 1.0));
+    muvStart = u0;
+    muvEnd = u1;
+    const WZVector3 p0 = Flat(mStart), p1 = Flat(mEnd);
+    const WZVector3 m = qvx::curve::MidPoint(p0, p1);
+    const bool onTangent = DistanceFromLine(m, p0, u0) < 1e-11 || DistanceFromLine(m, p1, u1) < 1e-11;
+    const bool straightOrTurnedBack = std::fabs(mVertexAngle - kPi) < 1e-11 || std::fabs(mVertexAngle) < 1e-11;
+    if (onTangent && straightOrTurnedBack && !mParallel) {
+        MakeStraight();
+        return 0;
+    }
+    WZVector3 v;
+    mParallel = qvx::curve::ClosestApproachOfLines(Segment{p0, p0 + u0}, Segment{p1, p1 + u1}, v) < 0.0 ? 1 : 0;
+    mExtend = settings.extend && IsTemporary() && !mParallel ? 1 : 0;
+    double t = 1.0;
+    if (mParallel) {
+        v = m;
+        mAxis = WZVector3::Cross(WZVector3::Cross(u0, kUp), u0);
+        mBisector = u0;
+        mCentre = qvx::curve::MidPoint(p0, FootOnLine(p0, p1, u1));
+        t = WZVector3::Cross(u0, mCentre - p0).z < 0.0 ? -1.0 : 1.0;
+    } else {
+        mCentre = m;
+        if (WZVector3::Dot(u0, u1) < -0.9 && DistanceFromLine(p1, p0, u0) < 1e-6) {
+            MakeStraight();
+            return 0;
+        }
+        mAxis = WZVector3::Cross(u0, u1);
+        t = mSweep;
+    }
+    v.z = 0.0;
+    mVertex = v;
+    if (mAxis.z < 0.0)
+        t = -t;
+    mTurn = -t;
+    if (mAxis.LengthSq() < 1e-16) {
+        mAxis = kUp;
+        MakeStraight();
+        return 0;
+    }
+    mAxis.Normalize();
+    mEntryShift = mExitShift = mEntrySpiralLength = mExitSpiralLength = 0.0;
+    const int result = mParallel ? SolveParallel(allowSplit, fIn, fOut, settings)
+                                 : SolveMeeting(allowSplit, fIn, fOut, settings);
+    if (result != 0 || mStraight)
+        return result;
+    BuildPieces();
+    return 0;
+}
+
+int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::curve::CurveSettings& settings)
+{
+    const WZVector3 u0 = muvStart, u1 = muvEnd;
+    const WZVector3 p0 = Flat(mStart), p1 = Flat(mEnd);
+    const WZVector3 m = qvx::curve::MidPoint(p0, p1);
+    double s = mSweep;
+    WZVector3& v = mVertex;
+
+    // 12-14: the bisector and the directions to and from the vertex.
+    WZVector3 bisector = u0 - u1;
+    if (bisector.LengthSq() < 1e-16)
+        bisector = WZVector3(u0.y, -u0.x, 0.0);
+    if (bisector.LengthSq() < 1e-16)
+        bisector = WZVector3(-u0.z, 0.0, u0.x);
+    mBisector = qvx::curve::Normalise(bisector);
+    if (WZVector3::DistanceSq(v, p0) <= 1e-32)
+        v = m;
+    WZVector3 d1 = qvx::curve::Normalise(v - p0);
+    WZVector3 d2 = qvx::curve::Normalise(p1 - v);
+    if (WZVector3::DistanceSq(v, p1) <= 1e-32) {
+        v = m;
+        d2 = qvx::curve::Normalise(v - p1);
+        d1 = qvx::curve::Normalise(v - p0);
+    }
+
+    // 15: a vertex behind the start or beyond the end asks for a reverse curve.
+    if (mOwner == nullptr && (WZVector3::Dot(u0, d1) < 0.0 || WZVector3::Dot(u1, d2) < 0.0) && allowSplit) {
+        const int split = SplitIntoReverse();
+        if (split != 0)
+            return split;
+        s = mSweep = -1.0;
+        // The turn sign follows the sweep it was derived from; left as it was, the first solve of
+        // a loop ran its arc the wrong way round (a cusp at both easements).
+        mTurn = mAxis.z < 0.0 ? s : -s;
+    }
+
+    // 16-19: the seed radius of the arc touching both tangents at the nearer tangent distance.
+    const double ts = PlanDistance(p0, v), te = PlanDistance(p1, v);
+    const double tMin = std::min(ts, te);
+    const WZVector3 a = v - d1 * tMin, b = v + d2 * tMin;
+    const double c = WZVector3::Dot(qvx::curve::Normalise(v - a), qvx::curve::Normalise(b - v));
+    if (PlanDistance(a, b) < kShortest &&
+        (std::fabs(mVertexAngle - kPi / 2) < 1e-11 || std::fabs(mVertexAngle + kPi / 2) < 1e-11)) {
+        MakeStraight();
+        return 0;
+    }
+    const double delta = std::acos(std::clamp(c, -1.0, 1.0));
+    const double h = delta / 2.0;
+    if (std::sin(h) < 0.0001) {
+        MakeStraight();
+        return 0;
+    }
+    const auto seed = [&](const WZVector3& p, const WZVector3& q) {
+        return ((p + q) * 0.5 - v).Length() + ((q - p).Length() / 2.0) / std::tan(h);
+    };
+    double y = seed(a, b);
+    mArcRadius = y;
+    if (y < kShortest) {
+        MakeStraight();
+        return 0;
+    }
+    if (mNoEasements)
+        mArcRadius = ClampRadius(true, y);
+
+    // 21-23: the second seed from the points the easements start at.
+    const double dS = std::max(ts, 1e-9), dE = std::max(te, 1e-9);
+    const double d = s < 0.0 ? std::max(dS, dE) : std::min(dS, dE);
+    const WZVector3 p = mNoEasements ? a : v - d1 * (d * s);
+    const WZVector3 q = mNoEasements ? b : v - d2 * (d * s);
+    if (s > 0.0) {
+        mArcRadius = ClampRadius(mNoEasements != 0, seed(p, q));
+    } else if (!mNoEasements) {
+        mArcRadius = ClampRadius(false, DistanceFromLine(mCentre, p0, u0));
+    }
+    if (std::isnan(mArcRadius))
+        mArcRadius = 0.01;
+    const double w = mArcRadius;
+
+    // 24: the radius search.
+    const double k = settings.lengthMultiple;
+    const double tanHalf = std::fabs(std::tan(mVertexAngle / 2.0));
+    double scale = 1.0, x = 1.0, change = -1.0;
+    bool fixedSeen = false, locked = false;
+    int j = 0;
+    for (int passes = 0; std::fabs(change) > 1e-8 && passes < kSearchPasses; ++passes) {
+        double r = w * scale;
+        mArcRadius = r;
+        if (r < kShortest)
+            break;
+        if (std::isnan(r)) {
+            mArcRadius = 0.001;
+            MakeStraight();
+            return 0;
+        }
+        mEntrySpiralLength = x * r * fIn * k;
+        mExitSpiralLength = x * r * fOut * k;
+        Easement in(mEntrySpiralLength, r), out(mExitSpiralLength, r);
+        mEntryShift = in.Shift();
+        mExitShift = out.Shift();
+        const double jRadius = r + (mEntryShift + mExitShift) / 2.0;
+        const double budget = (kPi - mVertexAngle * s) * r;
+        const double tangent = jRadius / tanHalf;
+
+        // 24.4: the radius whose shifted circle keeps the distance jRadius from the tangents.
+        double e = -(mEntryShift + mExitShift) / 2.0;
+        for (int balance = 0; std::fabs(e) > 1e-10 && r > kShortest && balance < kBalancePasses; ++balance) {
+            r += e;
+            mArcRadius = r;
+            mEntrySpiralLength = x * r * fIn * k;
+            mExitSpiralLength = x * r * fOut * k;
+            const double sum = mEntrySpiralLength + mExitSpiralLength;
+            if (sum > 0.0 && budget < sum / 2.0)
+                mEntrySpiralLength = mExitSpiralLength = budget;
+            in = Easement(mEntrySpiralLength, r);
+            out = Easement(mExitSpiralLength, r);
+            mEntryShift = in.Shift();
+            mExitShift = out.Shift();
+            e = jRadius - (r + (mEntryShift + mExitShift) / 2.0);
+        }
+
+        // 24.5-24.8: centre, easement ends and the signed straights.
+        const double xm = std::max(in.Offset(), out.Offset());
+        mCentre = v - mBisector * (s * std::sqrt(tangent * tangent + jRadius * jRadius));
+        const double f = PlaceSpiralEnds(xm);
+
+        // 24.9: the bound the radius is driven to.
+        double bound = mFixedRadiusOn ? mFixedRadius : (mMaxRadius > 0.0 ? mMaxRadius : 0.0);
+        double lo = settings.layerMinRadius + 0.00001;
+        if (s < 0.0 && !mFixedRadiusOn)
+            bound = lo;
+        if (bound > 0.0)
+            fixedSeen = true;
+
+        // 24.10: room to spare: move toward the bound. A radius 10 or more above it would make the
+        // scale zero or negative; the bound itself is taken then.
+        if (f > 0.0 && j == 0 && fixedSeen && std::fabs(r - bound) > 1e-10) {
+            const double factor = 1.0 - 0.1 * (r - bound);
+            scale = factor > 0.0 ? scale * factor : bound / w;
+            change = 0.001;
+            continue;
+        }
+        bool step = false;
+        if (f < 0.0) {
+            // 24.11: too little room: shorten the easements where the radius meets its lower limit.
+            if (bound > 0.0 && bound < lo)
+                lo = bound;
+            if (r < lo || x != 1.0) {
+                if (!locked && WZVector3::Dot(u1, u0) >= 0.0 && r < lo && x > 0.1) {
+                    if (s < 0.0) {
+                        const double q2 = std::copysign(std::min(1e-7 + 10.0 * std::fabs(r - lo), 0.01), r - lo);
+                        if (std::fabs(q2) < 0.0001)
+                            x *= q2 < 0.0 ? 0.9999 : 1.0001;
+                        else
+                            x *= 1.0 + q2;
+                    } else {
+                        x -= 0.001;
+                        mArcRadius = lo;
+                        scale = lo / w;
+                    }
+                    change = 0.001;
+                    continue;
+                }
+                locked = true;
+                j = 0;
+            }
+            step = true;
+        } else {
+            // 24.12
+            step = j > 0 && bound > r;
+            if (!step)
+                change = 0.0;
+        }
+        if (!step)
+            continue;
+        // 24.13: move the radius by the shorter straight.
+        if (r > kShortest) {
+            scale += std::min(0.1, tanHalf * 0.1 * std::fabs(f)) * s * Sign(f);
+            change = f;
+            if (s > 0.0 && bound > r && x > 0.15) {
+                x -= 0.001;
+                scale = bound / w;
+            }
+            if (s < 0.0 && x > 0.15) {
+                x -= bound <= r ? 0.01 : 0.001;
+                scale = bound / w;
+            }
+            if (s > 0.0)
+                locked = false;
+            ++j;
+        } else {
+            change = 0.0;
+        }
+    }
+    if (!(mArcRadius >= 0.001))
+        MakeStraight();
+    return 0;
+}
+
+double WZCurve::PlaceSpiralEnds(double xm)
+{
+    const WZVector3 p0 = Flat(mStart), p1 = Flat(mEnd);
+    mEntrySpiralStart = FootOnLine(mCentre, p0, muvStart) - muvStart * xm;
+    mExitSpiralEnd = FootOnLine(mCentre, p1, muvEnd) + muvEnd * xm;
+    const double lIn = SignedAlong(p0, mEntrySpiralStart, muvStart);
+    const double lOut = SignedAlong(mExitSpiralEnd, p1, muvEnd);
+    return std::min(lIn, lOut);
+}
+
+int WZCurve::SolveParallel(bool allowSplit, double fIn, double fOut, const qvx::curve::CurveSettings& settings)
+{
+    const WZVector3 u0 = muvStart, u1 = muvEnd;
+    const WZVector3 p1 = Flat(mEnd);
+    double r = DistanceFromLine(mCentre, p1, u1);
+    mArcRadius = r;
+    if (r < kShortest) {
+        MakeStraight();
+        return 0;
+    }
+    if (mOwner == nullptr && allowSplit && WZVector3::Dot(u1, u0) >= 0.0) {
+        const int split = SplitIntoReverse();
+        if (split != 0)
+            return split;
+    }
+    const double k = settings.lengthMultiple;
+    mEntrySpiralLength = r * fIn * k;
+    mExitSpiralLength = r * fOut * k;
+    mEntryShift = Easement(mEntrySpiralLength, r).Shift();
+    mExitShift = Easement(mExitSpiralLength, r).Shift();
+    const double target = r;
+    double f = -1.0;
+    for (int pass = 0; pass < kParallelPasses && f < 0.0 && f > -9999.9; ++pass) {
+        r = target - mEntryShift;
+        mArcRadius = r;
+        mEntrySpiralLength = r * fIn * k;
+        mExitSpiralLength = r * fOut * k;
+        const Easement in(mEntrySpiralLength, r), out(mExitSpiralLength, r);
+        mEntryShift = in.Shift();
+        mExitShift = out.Shift();
+        f = PlaceSpiralEnds(std::max(in.Offset(), out.Offset()));
+        if (f < 0.0)
+            mCentre = mCentre + mBisector * (-0.1 * f);
+    }
+    if (!(mArcRadius >= 0.001))
+        MakeStraight();
+    return 0;
+}
+
+void WZCurve::BuildPieces()
+{
+    const WZVector3 u0 = muvStart, u1 = muvEnd;
+    const double tolerance = GetSolverTolerance();
+    const WZVector3 origin;
+    mEntrySpiral.SetWithAngle(mEntrySpiralLength, mArcRadius, origin, 0.0, std::atan2(u0.y, u0.x), 0.0, -mTurn,
+                              tolerance);
+    mExitSpiral.SetWithAngle(mExitSpiralLength, mArcRadius, origin, 0.0, std::atan2(u1.y, u1.x) + kPi, 0.0, mTurn,
+                             tolerance);
+    mAxisLine[0] = mCentre - mAxis;
+    mAxisLine[1] = mCentre + mAxis;
+    mArcMiddle = mCentre - mBisector * mArcRadius;
+    mArcStart = mEntrySpiralStart;
+    if (mEntrySpiralLength > 0.0)
+        mEntrySpiral.AddWorldOffsetAt(mEntrySpiralLength, mArcStart);
+    mArcEnd = mExitSpiralEnd;
+    if (mExitSpiralLength > 0.0)
+        mExitSpiral.AddWorldOffsetAt(mExitSpiralLength, mArcEnd);
+    const WZVector3 a = Flat(mArcStart - mCentre), b = Flat(mArcEnd - mCentre);
+    double arc = mArcRadius * mVertexAngle;
+    if (a.LengthSq() >= 1e-32 && b.LengthSq() >= 1e-32) {
+        const WZVector3 ua = qvx::curve::Normalise(a), ub = qvx::curve::Normalise(b);
+        const double theta = std::acos(std::clamp(WZVector3::Dot(ua, ub), -1.0, 1.0));
+        const double turn = WZVector3::Cross(ua, ub).z;
+        const bool longWay = mSweep < 0.0 && turn != 0.0 && Sign(turn) == Sign(mTurn);
+        arc = (longWay ? 2.0 * kPi - theta : std::fabs(theta)) * mArcRadius;
+    }
+    mLeadInLength = PlanDistance(mStart, mEntrySpiralStart);
+    mLeadOutLength = PlanDistance(mEnd, mExitSpiralEnd);
+    mLength = mLeadInLength + mEntrySpiralLength + arc + mExitSpiralLength + mLeadOutLength;
+}
+
+const WZVector3& WZCurve::EvaluatePiece(double f, double* curvature, WZVector3* side, WZVector3* direction,
+                                        WZVector3& point) const
+{
+    double k = 0.0;
+    WZVector3 dir, normal;
+    if (mStraight || !(mLength > 0.0)) {
+        const WZVector3 chord = mEnd - mStart;
+        const double length = chord.Length();
+        if (length < 1e-8) {
+            point = mStart;
+            dir = muvStart.Length() < 1e-8 ? WZVector3(1.0, 0.0, 0.0) : muvStart;
+        } else {
+            point = mStart + chord * f;
+            dir = chord * (1.0 / length);
+        }
+        normal = WZVector3::Cross(dir, kUp);
+    } else {
+        const double d = f * mLength;
+        const double grade = (mEnd.z - mStart.z) / mLength;
+        const double entryEnd = mLeadInLength + mEntrySpiralLength;
+        const double arcEnd = mLength - mExitSpiralLength - mLeadOutLength;
+        // The clothoids' operations are not marked const; evaluating changes nothing in them.
+        auto& entry = const_cast<CClothoid&>(mEntrySpiral);
+        auto& exit = const_cast<CClothoid&>(mExitSpiral);
+        if (d <= mLeadInLength) {
+            point = mStart + muvStart * d;
+            dir = muvStart * mTurn;
+            normal = WZVector3::Cross(muvStart, kUp);
+        } else if (d <= entryEnd) {
+            const double s = d - mLeadInLength;
+            point = mEntrySpiralStart;
+            entry.AddWorldOffsetAt(s, point);
+            WZVector3 tangent;
+            entry.TangentAt(tangent, s);
+            tangent = qvx::curve::NormalisePlan(tangent);
+            dir = tangent * mTurn;
+            k = std::fabs(entry.CurvatureAtFraction(s / mEntrySpiralLength));
+            normal = WZVector3::Cross(tangent, kUp);
+        } else if (d <= arcEnd) {
+            const WZVector3 r0 = mArcStart - mCentre;
+            const double angle = std::atan2(r0.y, r0.x) - (d - mEntrySpiralLength - mLeadInLength) * mTurn / mArcRadius;
+            point = mCentre + WZVector3(std::cos(angle), std::sin(angle), 0.0) * mArcRadius;
+            k = 1.0 / mArcRadius;
+            dir = WZVector3(std::sin(angle), -std::cos(angle), 0.0);
+            normal = WZVector3(std::cos(angle), std::sin(angle), 0.0);
+        } else if (d > mLength - mLeadOutLength) {
+            point = mEnd - muvEnd * (mLength - d);
+            dir = muvEnd * mTurn;
+            normal = WZVector3::Cross(muvEnd, kUp);
+        } else {
+            const double s = mLength - mLeadOutLength - d;
+            point = mExitSpiralEnd;
+            exit.AddWorldOffsetAt(s, point);
+            WZVector3 tangent;
+            exit.TangentAt(tangent, s);
+            tangent = qvx::curve::NormalisePlan(tangent);
+            dir = tangent * -mTurn;
+            k = std::fabs(exit.CurvatureAtFraction(s / mExitSpiralLength));
+            normal = WZVector3::Cross(tangent, kUp);
+        }
+        point.z = mStart.z + d * grade + mCentre.z;
+    }
+    if (curvature != nullptr)
+        *curvature = k;
+    if (direction != nullptr)
+        *direction = dir;
+    if (side != nullptr)
+        *side = normal;
+    return point;
+}
+
+const WZVector3& WZCurve::Evaluate(double f, double* curvature, WZVector3* side, WZVector3* direction,
+                                   WZVector3& point) const
+{
+    if (mPartner == nullptr)
+        return EvaluatePiece(f, curvature, side, direction, point);
+    const double total = mLength + mPartner->mLength;
+    const double c = f * total;
+    if (c > mLength && mPartner->mLength > 0.0)
+        return mPartner->EvaluatePiece((c - mLength) / mPartner->mLength, curvature, side, direction, point);
+    return EvaluatePiece(mLength > 0.0 ? c / mLength : 0.0, curvature, side, direction, point);
+}
+
+int WZCurve::SplitIntoReverse()
+{
+    DeletePartner();
+    const WZVector3 c = qvx::curve::NormalisePlan(mEnd - mStart);
+    if (!(WZVector3::Dot(c, muvStart) >= 0.1 || mEditState != 0 || mEditEnd == 0))
+        return 0;
+    const WZVector3 m = Flat(qvx::curve::MidPoint(mStart, mEnd));
+    const WZVector3 toMiddle = qvx::curve::NormalisePlan(m - mStart);
+    const WZVector3 fromEnd = qvx::curve::NormalisePlan(m - mEnd);
+    if (!(WZVector3::Dot(toMiddle, muvStart) >= 0.0 && WZVector3::Dot(fromEnd, muvEnd) < 0.0))
+        return 0;
+    const WZVector3 a = mStart + muvStart * PlanDistance(m, mStart);
+    const WZVector3 b = mEnd - muvEnd * PlanDistance(m, mEnd);
+    const WZVector3 middle = qvx::curve::Normalise(b - a);
+    auto* partner = new (std::nothrow) WZCurve(*this);
+    if (partner == nullptr)
+        return 0;
+    partner->CopyAttributes(this);
+    mPartner = partner;
+    partner->DefineWithOwner(this, m, mEnd, middle, muvEnd, mFixedRadiusOn ? mFixedRadius : 0.0);
+    mEnd = m;
+    muvEnd = middle;
+    Solve(false);
+    partner->Solve(true);
+    const double l1 = mLength, l2 = partner->mLength;
+    const double joint = l1 + l2 > 0.0 ? mStart.z + (partner->mEnd.z - mStart.z) * l1 / (l1 + l2) : mStart.z;
+    mEnd.z = joint;
+    partner->mStart.z = joint;
+    return 1;
+}

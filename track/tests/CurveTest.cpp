@@ -1,0 +1,512 @@
+// Connection curves: the solver's known answers, evaluation against an integrated curvature
+// profile, records, chains, transforms, crossings, drawing steps and data-bar rows.
+
+#include "document/CDocInfo.h"
+#include "foundation/WZMatrix.h"
+#include "objects/ByteBuffer.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/WZLayer.h"
+#include "objects/tests/RecordBytes.h"
+#include "track/curve/CurveGeometry.h"
+#include "track/curve/CurveWalk.h"
+#include "track/curve/WZCurve.h"
+#include "track/line/WZLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using qvx::test::WriteBytes;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const WZVector3 kX{1.0, 0.0, 0.0};
+const WZVector3 kY{0.0, 1.0, 0.0};
+
+WZVector3 Unit(double angle)
+{
+    return {std::cos(angle), std::sin(angle), 0.0};
+}
+
+// A curve without a document, bounds or easements unless asked for, defined and solved.
+std::unique_ptr<WZCurve> Solved(const WZVector3& p0, const WZVector3& u0, const WZVector3& p1, const WZVector3& u1,
+                                double easement = 0.0, double maxRadius = 0.0, double fixedRadius = 0.0)
+{
+    auto c = std::make_unique<WZCurve>();
+    c->mNoEasements = easement > 0.0 ? 0 : 1;
+    c->mEntryEasementFactor = c->mExitEasementFactor = easement;
+    c->mMaxRadius = maxRadius;
+    c->Define(p0, p1, u0, u1, fixedRadius);
+    c->Solve(true);
+    return c;
+}
+
+// Right angle: from (0, 0) along x to the vertex (1, 0), then along y to (1, 1).
+std::unique_ptr<WZCurve> RightAngle(double easement = 0.0, double fixedRadius = 0.0)
+{
+    return Solved({0, 0, 0}, kX, {1, 1, 0}, kY, easement, 0.0, fixedRadius);
+}
+
+// A 45-degree turn with both ends 3 from the vertex at the origin.
+std::unique_ptr<WZCurve> FortyFive()
+{
+    return Solved({-3, 0, 0}, kX, Unit(kPi / 4) * 3.0, Unit(kPi / 4), 0.2, 2.0);
+}
+
+// An S: both ends heading along x, the end 2 to the side.
+std::unique_ptr<WZCurve> SCurve()
+{
+    return Solved({0, 0, 0}, kX, {4, 2, 0}, kX, 0.1, 3.0);
+}
+
+WZVector3 At(const WZCurve& c, double f)
+{
+    WZVector3 p;
+    c.Evaluate(f, nullptr, nullptr, nullptr, p);
+    return p;
+}
+
+double PlanGap(const WZVector3& a, const WZVector3& b)
+{
+    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
+}
+
+// ------------------------------------------------------------------------------------------- solver
+
+TEST(CurveSolver, EndsCloserThanTheShortestLengthMakeATinyStraight)
+{
+    auto c = Solved({0, 0, 0}, Unit(0.3), {5e-8, 0, 0}, kX);
+    EXPECT_TRUE(c->IsStraight());
+    EXPECT_NEAR(c->mEnd.x, 0.0001 * std::cos(0.3), 1e-15);
+    EXPECT_NEAR(c->mEnd.y, 0.0001 * std::sin(0.3), 1e-15);
+    EXPECT_NEAR(c->Length3D(), 0.0001, 1e-15);
+}
+
+TEST(CurveSolver, DegenerateInputsGiveTheStraight)
+{
+    struct Case {
+        const char* name;
+        WZVector3 p1, u0, u1;
+    };
+    const Case cases[] = {
+        {"on one line, same way", {5, 0, 0}, kX, kX},
+        {"almost opposite, end on the start tangent", {0, 5e-7, 0}, kX, Unit(kPi - 0.3)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = Solved({0, 0, 0}, k.u0, k.p1, k.u1);
+        EXPECT_TRUE(c->IsStraight());
+        EXPECT_NEAR(c->Length3D(), WZVector3::Distance(c->mStart, c->mEnd), 1e-12);
+    }
+}
+
+TEST(CurveSolver, RightAngleWithoutBoundsIsAQuarterCircle)
+{
+    auto c = RightAngle();
+    ASSERT_FALSE(c->IsStraight());
+    EXPECT_NEAR(c->GetRadius(), 1.0, 1e-8);
+    EXPECT_NEAR(c->mCentre.x, 0.0, 1e-7);
+    EXPECT_NEAR(c->mCentre.y, 1.0, 1e-7);
+    EXPECT_LT(c->mLeadInLength, 1e-7);
+    EXPECT_LT(c->mLeadOutLength, 1e-7);
+    EXPECT_NEAR(c->Length3D(), kPi / 2, 1e-7);
+    EXPECT_DOUBLE_EQ(c->GetTurn(), -1.0);
+}
+
+TEST(CurveSolver, RoomToSpareStopsAtTheMaximumRadius)
+{
+    auto c = FortyFive();
+    ASSERT_FALSE(c->IsStraight());
+    EXPECT_NEAR(c->GetRadius(), 2.0, 1e-10);
+    EXPECT_NEAR(c->mLeadInLength, c->mLeadOutLength, 1e-9);
+    EXPECT_NEAR(c->mLeadInLength, 1.87, 0.01);
+    EXPECT_NEAR(c->mEntrySpiralLength, 2.0 * 0.2 * 1.5, 1e-9);
+}
+
+TEST(CurveSolver, FixedRadiusBelowTheFitIsKeptExactly)
+{
+    auto c = RightAngle(0.0, 0.4);
+    EXPECT_EQ(c->GetRadius(), 0.4);
+    EXPECT_NEAR(c->mLeadInLength, 0.6, 1e-9);
+}
+
+TEST(CurveSolver, PreferredRadiiPickTheLargestAtOrBelow)
+{
+    const double table[] = {0.5, 1.2, 0.9, -3.0};
+    EXPECT_DOUBLE_EQ(qvx::curve::FindTableValueAtOrBelow(1.0, table), 0.9);
+    EXPECT_DOUBLE_EQ(qvx::curve::FindTableValueAtOrBelow(1.199995, table), 1.2);
+    EXPECT_DOUBLE_EQ(qvx::curve::FindTableValueAtOrBelow(0.3, table), 0.3);
+}
+
+// A radius far above its bound used to turn the search's scale negative and the curve straight.
+TEST(CurveSolver, RadiusFarAboveTheBoundReachesIt)
+{
+    WZLayer layer;
+    layer.mMinRadius = 0.5;
+    WZCurve c;
+    c.mLayer = &layer;
+    c.mNoEasements = 1;
+    c.mMaxRadius = 0.0;
+    c.Define({0, 0, 0}, {100, 100, 0}, kX, kY, 0.0);
+    c.mSweep = -1.0;
+    c.Solve(false);
+    c.mLayer = nullptr;
+    EXPECT_FALSE(c.IsStraight());
+    EXPECT_GT(c.GetRadius(), 0.5);
+    EXPECT_TRUE(std::isfinite(c.Length3D()));
+}
+
+TEST(CurveSolver, VertexBehindTheStartSplitsIntoAReverseCurve)
+{
+    auto c = SCurve();
+    ASSERT_NE(c->GetPartner(), nullptr);
+    EXPECT_EQ(c->GetPartner()->GetOwner(), c.get());
+    EXPECT_NEAR(PlanGap(c->GetEndPoint(), {4, 2, 0}), 0.0, 1e-12);
+    EXPECT_NEAR(PlanGap(At(*c, 0.0), {0, 0, 0}), 0.0, 1e-12);
+    EXPECT_NEAR(PlanGap(At(*c, 1.0), {4, 2, 0}), 0.0, 1e-6);
+    EXPECT_DOUBLE_EQ(c->GetTurn(), -c->GetPartner()->GetTurn());
+}
+
+// ------------------------------------------------------------------------------------------- outside check
+
+// The curvature profile of each piece of the chain: (length, start curvature, end curvature), signed
+// positive to the left.
+std::vector<double> Profile(const WZCurve& chain)
+{
+    std::vector<double> pieces;
+    for (const WZCurve* c = &chain; c != nullptr; c = c->GetPartner()) {
+        const double k = c->IsStraight() ? 0.0 : -c->GetTurn() / c->GetRadius();
+        const double arc = c->mLength - c->mLeadInLength - c->mEntrySpiralLength - c->mExitSpiralLength -
+                           c->mLeadOutLength;
+        const double part[5][3] = {{c->mLeadInLength, 0, 0},
+                                   {c->mEntrySpiralLength, 0, k},
+                                   {c->IsStraight() ? c->mLength : arc, k, k},
+                                   {c->mExitSpiralLength, k, 0},
+                                   {c->mLeadOutLength, 0, 0}};
+        for (const auto& p : part)
+            pieces.insert(pieces.end(), {p[0], p[1], p[2]});
+    }
+    return pieces;
+}
+
+std::vector<WZVector3> Integrated(const WZCurve& c, const std::vector<double>& fractions)
+{
+    std::ostringstream in;
+    in.precision(17);
+    in << c.mStart.x << ' ' << c.mStart.y << ' ' << std::atan2(c.muvStart.y, c.muvStart.x) << '\n';
+    const std::vector<double> pieces = Profile(c);
+    in << pieces.size() / 3 << '\n';
+    for (double v : pieces)
+        in << v << ' ';
+    in << '\n' << fractions.size() << '\n';
+    for (double f : fractions)
+        in << f << ' ';
+    const std::string input = testing::TempDir() + "curve_profile.txt";
+    {
+        FILE* f = std::fopen(input.c_str(), "w");
+        std::fputs(in.str().c_str(), f);
+        std::fclose(f);
+    }
+    const std::string command = std::string("/usr/bin/python3 ") + CURVE_ORACLE_SCRIPT + " < " + input;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::vector<WZVector3> points;
+    double x = 0.0, y = 0.0;
+    while (pipe != nullptr && std::fscanf(pipe, "%lf %lf", &x, &y) == 2)
+        points.emplace_back(x, y, 0.0);
+    if (pipe != nullptr)
+        pclose(pipe);
+    return points;
+}
+
+TEST(CurveOracle, EvaluateFollowsTheIntegratedCurvatureProfile)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<WZCurve> curve;
+    };
+    Case cases[] = {
+        {"45 degrees with easements", FortyFive()},
+        {"right angle with easements", RightAngle(0.3)},
+        {"right turn with easements", Solved({0, 0, 0}, kX, {2, -2, 0}, kY * -1.0, 0.25, 0.0, 0.0)},
+        {"S-curve chain", SCurve()},
+        {"loop: the vertex behind the start", Solved({0, 0, 0}, kY, {2, -1, 0}, kX * -1.0, 0.25, 0.0, 0.0)},
+    };
+    std::vector<double> fractions;
+    for (int i = 0; i < 200; ++i)
+        fractions.push_back(i / 199.0);
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_FALSE(k.curve->IsStraight());
+        const std::vector<WZVector3> expected = Integrated(*k.curve, fractions);
+        ASSERT_EQ(expected.size(), fractions.size());
+        double worst = 0.0;
+        for (size_t i = 0; i < fractions.size(); ++i)
+            worst = std::max(worst, PlanGap(At(*k.curve, fractions[i]), expected[i]));
+        EXPECT_LT(worst, 1e-6);
+        EXPECT_LT(PlanGap(expected.back(), k.curve->GetEndPoint()), 1e-6);
+    }
+}
+
+// ------------------------------------------------------------------------------------------- object and records
+
+TEST(CurveObject, DefineFlattensDirectionsAndSolvesParallelTangentsAtOnce)
+{
+    WZCurve c;
+    c.Define({0, 0, 0}, {3, 1, 0}, WZVector3(0, 0, 2), kY * 2.0, 0.0);
+    EXPECT_EQ(c.muvStart.x, 1.0);
+    EXPECT_EQ(c.muvStart.z, 0.0);
+    EXPECT_EQ(c.muvEnd.y, 1.0);
+    EXPECT_EQ(c.mParallel, 0);
+
+    WZCurve parallel;
+    parallel.Define({0, 0, 0}, {0, 2, 0}, kX, kX * -1.0, 0.0);
+    EXPECT_EQ(parallel.mParallel, 1);
+    EXPECT_GT(parallel.Length3D(), 0.0);
+}
+
+TEST(CurveRecords, StateRecordIs512BytesAndHoldsTheChainsEnd)
+{
+    auto c = SCurve();
+    ByteBuffer base, whole;
+    ASSERT_TRUE(c->WZObject::WriteState(base, 0, 0));
+    ASSERT_TRUE(c->WriteState(whole, 0, 0));
+    ASSERT_EQ(whole.GetLength() - base.GetLength(), 512u);
+
+    // The record's second vector is the partner's end.
+    WZVector3 end;
+    ReadVector3(whole.GetData() + base.GetLength() + 24, whole.GetData() + whole.GetLength(), end);
+    EXPECT_EQ(end.x, 4.0);
+    EXPECT_EQ(end.y, 2.0);
+
+    // Read back into a curve that owns a partner: the partner goes (the leak check sees it).
+    auto target = SCurve();
+    const BYTE* data = whole.GetData();
+    int kind = 0, first = 0, second = 0;
+    const BYTE* p = ReadStateHeader(data, data + whole.GetLength(), kind, first, second);
+    ASSERT_EQ(kind, qvx::kKindCurve);
+    EXPECT_EQ(target->ReadState(p, data + whole.GetLength()), data + whole.GetLength());
+    EXPECT_NEAR(PlanGap(target->GetEndPoint(), {4, 2, 0}), 0.0, 1e-12);
+
+    // Cut short: refused.
+    for (UINT cut : {whole.GetLength() - 1, base.GetLength() + 100})
+        EXPECT_EQ(WZCurve().ReadState(p, data + cut), nullptr);
+}
+
+TEST(CurveRecords, FileRoundTripWritesTheChainAsOneCurve)
+{
+    CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
+    auto c = SCurve();
+    c->mNoEasements = 1;
+    c->mFixedRadiusOn = 1;
+    c->mFixedRadius = 0.75;
+    const std::string bytes = WriteBytes(transfer, [&](CArchive& ar) { c->Serialize(ar); });
+    WZCurve loaded;
+    qvx::test::ReadArchive(transfer, bytes, [&](CArchive& ar) { loaded.Serialize(ar); }, nullptr);
+    EXPECT_EQ(loaded.mNoEasements, 1);
+    EXPECT_EQ(loaded.mFixedRadiusOn, 1);
+    EXPECT_EQ(loaded.GetFixedRadius(), 0.75);
+    EXPECT_EQ(loaded.mStart.x, 0.0);
+    EXPECT_EQ(loaded.GetEndPoint().x, 4.0);
+    EXPECT_EQ(loaded.GetEndPoint().y, 2.0);
+    EXPECT_NEAR(loaded.Last().muvEnd.x, 1.0, 1e-15);
+}
+
+TEST(CurveRecords, DamagedFileValuesAreRepaired)
+{
+    CDocInfo doc;
+    qvx::TransferContext transfer(&doc);
+    WZCurve c;
+    c.Define({0, 0, 0}, {1, 1, 0}, kX, kY, 0.0);
+    c.muvStart = WZVector3(std::numeric_limits<double>::quiet_NaN(), 2e10, 0.0);
+    c.mFixedRadius = std::numeric_limits<double>::infinity();
+    c.mFixedRadiusOn = 1;
+    const std::string bytes = WriteBytes(transfer, [&](CArchive& ar) { c.Serialize(ar); });
+    WZCurve loaded;
+    qvx::test::ReadArchive(transfer, bytes, [&](CArchive& ar) { loaded.Serialize(ar); }, nullptr);
+    EXPECT_EQ(loaded.muvStart.x, 1.0);
+    EXPECT_EQ(loaded.muvStart.y, 0.0);
+    EXPECT_TRUE(std::isfinite(loaded.GetFixedRadius()));
+    EXPECT_TRUE(std::isfinite(loaded.Length3D()));
+}
+
+TEST(CurveObject, CopiesOwnIndependentChains)
+{
+    auto original = SCurve();
+    ASSERT_NE(original->GetPartner(), nullptr);
+    std::unique_ptr<WZObject> copy(original->CreateSame());
+    auto* curve = dynamic_cast<WZCurve*>(copy.get());
+    ASSERT_NE(curve, nullptr);
+    ASSERT_NE(curve->GetPartner(), nullptr);
+    EXPECT_NE(curve->GetPartner(), original->GetPartner());
+    EXPECT_EQ(curve->GetPartner()->GetOwner(), curve);
+    original.reset();
+    EXPECT_NEAR(PlanGap(curve->GetEndPoint(), {4, 2, 0}), 0.0, 1e-12);
+}
+
+// ------------------------------------------------------------------------------------------- queries and transforms
+
+TEST(CurveQueries, EndAnglesPointOutOfTheCurve)
+{
+    auto straight = Solved({0, 0, 0}, kX, {1, 0, 0}, kX);
+    ASSERT_TRUE(straight->IsStraight());
+    EXPECT_DOUBLE_EQ(straight->GetEndAngle(TRUE), 0.0);
+    EXPECT_DOUBLE_EQ(straight->GetEndAngle(FALSE), kPi);
+    auto quarter = RightAngle();
+    EXPECT_NEAR(quarter->GetEndAngle(TRUE), kPi / 2, 1e-12);
+    EXPECT_NEAR(quarter->GetEndAngle(FALSE), kPi, 1e-12);
+}
+
+TEST(CurveQueries, NearestPointsLieOnTheArc)
+{
+    auto c = RightAngle();
+    WZVector3 p;
+    c->NearestPointOnObject(p, {-1, 2, 0});
+    EXPECT_NEAR(WZVector3::Distance(p, c->mCentre), 1.0, 1e-7);
+    EXPECT_NEAR(c->Distance2D({0.5, 1.0, 0}, FALSE), 0.5, 1e-7);
+    EXPECT_NEAR(c->ParameterOfPoint(At(*c, 0.3)), 0.3, 1e-8);
+}
+
+TEST(CurveTransforms, MirroringTurnsTheOtherWayWithTheSameRadius)
+{
+    auto c = FortyFive();
+    const double radius = c->GetRadius();
+    c->MirrorX(WZVector3());
+    EXPECT_DOUBLE_EQ(c->GetTurn(), 1.0);
+    EXPECT_NEAR(c->GetRadius(), radius, 1e-9);
+}
+
+TEST(CurveTransforms, MatrixTurnsTheDirectionsWithThePoints)
+{
+    auto byMatrix = FortyFive();
+    auto byRotation = FortyFive();
+    WZMatrix m;
+    m.m[0] = 0.0, m.m[1] = -1.0, m.m[4] = 1.0, m.m[5] = 0.0;
+    m.m[3] = 2.0;
+    byMatrix->TransformByMatrix(m);
+    byRotation->RotateZ(WZRotation::FromAngle(kPi / 2, WZVector3()));
+    byRotation->Translate({2, 0, 0});
+    for (double f : {0.0, 0.37, 1.0})
+        EXPECT_LT(PlanGap(At(*byMatrix, f), At(*byRotation, f)), 1e-9) << f;
+
+    auto translated = FortyFive();
+    WZMatrix shift;
+    shift.m[3] = 1.5, shift.m[7] = -0.5;
+    translated->TransformByMatrix(shift);
+    auto moved = FortyFive();
+    moved->Translate({1.5, -0.5, 0});
+    moved->Solve(true);
+    EXPECT_LT(PlanGap(At(*translated, 0.6), At(*moved, 0.6)), 1e-12);
+}
+
+TEST(CurveTransforms, ParallelCopyInsideHasASmallerFixedRadius)
+{
+    auto source = FortyFive();
+    source->mFixedRadius = 1.5;
+    std::unique_ptr<WZObject> copyObject(source->CreateSame());
+    auto* copy = static_cast<WZCurve*>(copyObject.get());
+    const WZVector3 inside = source->mCentre;
+    EXPECT_EQ(copy->OffsetFrom(source.get(), 0.1, 0, &inside), 0);
+    EXPECT_NEAR(copy->GetFixedRadius(), 1.4, 1e-12);
+    EXPECT_LT(copy->Length3D(), source->Length3D());
+
+    EXPECT_EQ(copy->OffsetFrom(nullptr, 0.1, 0, nullptr), qvx::kErrInvalidArgument);
+}
+
+// The crossing used to be answered at the end of the chord that held it, up to 0.01 off the curve.
+TEST(CurveTransforms, IntersectAnswersThePointOnTheCurve)
+{
+    auto c = RightAngle();
+    WZLine across({0, 1, 0}, {2, -1, 0}, nullptr);
+    WZVector3 x;
+    ASSERT_EQ(c->Intersect(x, &across, FALSE), 0);
+    EXPECT_LT(c->Distance2D(x, FALSE), 1e-9);
+    EXPECT_LT(std::fabs(x.x + x.y - 1.0), 1e-9);
+
+    // A line starting on the curve: with the ends excluded, that start is no crossing.
+    const WZVector3 on = At(*c, 0.5);
+    WZLine outward(on, on + (on - c->mCentre), nullptr);
+    EXPECT_EQ(c->Intersect(x, &outward, TRUE), qvx::kErrNotFound);
+
+    WZLine away({5, 5, 0}, {6, 6, 0}, nullptr);
+    EXPECT_EQ(c->Intersect(x, &away, FALSE), qvx::kErrNotFound);
+}
+
+// ------------------------------------------------------------------------------------------- utilities and drawing
+
+TEST(CurveGeometry, ClosestApproachAndSegmentDistance)
+{
+    using qvx::curve::Segment;
+    WZVector3 mid;
+    EXPECT_EQ(qvx::curve::ClosestApproachOfLines({{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {2, 1, 0}}, mid), -1.0);
+    EXPECT_EQ(qvx::curve::ClosestApproachOfLines({{0, 0, 0}, {0, 0, 0}}, {{0, 1, 0}, {2, 3, 0}}, mid), -1.0);
+    EXPECT_NEAR(qvx::curve::ClosestApproachOfLines({{0, 0, 0}, {1, 0, 0}}, {{2, -1, 1}, {2, 1, 1}}, mid), 1.0, 1e-15);
+    EXPECT_NEAR(mid.x, 2.0, 1e-15);
+    EXPECT_NEAR(mid.z, 0.5, 1e-15);
+    const Segment s{{0, 0, 0}, {1, 0, 0}};
+    EXPECT_DOUBLE_EQ(qvx::curve::PointSegmentDistance(s, {3, 1, 0}, true), std::sqrt(5.0));
+    EXPECT_DOUBLE_EQ(qvx::curve::PointSegmentDistance(s, {3, 1, 0}, false), 1.0);
+}
+
+TEST(CurveDrawing, StepLimitsFollowTheLength)
+{
+    const CurveDrawingStep three = qvx::curve::DrawingStep(3.0, 16.0);
+    EXPECT_NEAR(three.curvatureConstant, 0.0011052, 1e-7);
+    EXPECT_DOUBLE_EQ(three.smallest, 1e-4);
+    EXPECT_NEAR(three.largest, 0.035368, 1e-6);
+    EXPECT_DOUBLE_EQ(qvx::curve::DrawingStep(0.5, 16.0).largest, 0.25);
+}
+
+TEST(CurveDrawing, WalkCoversTheChainAndStepsOverLeads)
+{
+    auto c = FortyFive();
+    const auto walk = qvx::curve::WalkCurve(*c, 16.0, true);
+    ASSERT_GE(walk.size(), 3u);
+    EXPECT_NEAR(PlanGap(walk.front().point, c->mStart), 0.0, 1e-12);
+    EXPECT_NEAR(PlanGap(walk.back().point, c->GetEndPoint()), 0.0, 1e-9);
+    // The lead-in is crossed in one step.
+    EXPECT_NEAR(PlanGap(walk[1].point, c->mStart), c->mLeadInLength, 0.01);
+}
+
+// ------------------------------------------------------------------------------------------- data-bar rows
+
+TEST(CurveProperties, MaximumModeWithoutALimitShowsUnlimited)
+{
+    CDocInfo doc;
+    auto c = FortyFive();
+    c->mDoc = &doc;
+    CString text, value;
+    int kind = 0;
+    BOOL readOnly = FALSE;
+    c->mMaxRadius = 5e-7;
+    ASSERT_EQ(c->FillPropertyGrid(19, text, value, kind, readOnly), 0);
+    EXPECT_STREQ(value.GetString(), "Unlimited");
+    EXPECT_EQ(c->FillPropertyGrid(20, text, value, kind, readOnly), qvx::kErrNotFound);
+    EXPECT_EQ(c->ApplyPropertyEdit(19, "no number"), 0);
+    c->mDoc = nullptr;
+}
+
+TEST(CurveProperties, TemplateStoresSharedValuesAndKeepsItsPoints)
+{
+    CDocInfo doc;
+    WZCurve c;
+    c.mDoc = &doc;
+    c.Define({0, 0, 0}, {1, 1, 0}, kX, kY, 0.0);
+    c.SetTemplate(TRUE);
+    const WZVector3 start = c.mStart;
+    EXPECT_EQ(c.ApplyPropertyEdit(8, "2.5m"), 1);
+    EXPECT_EQ(c.mStart.x, start.x);
+    EXPECT_NE(c.GetPropertyFlag(8), 0);
+    EXPECT_DOUBLE_EQ(c.GetKindPropertyValue(8), 2.5);
+    c.SetPropertyFlag(8, 0);
+    c.mDoc = nullptr;
+}
+
+} // namespace
