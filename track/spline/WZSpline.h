@@ -257,6 +257,11 @@ private:
         for (int i = 0; i < mPath.mCount; ++i)
             f(*mPath.GetSegment(i));
     }
+    void DrawSamples2D(const CDrawContext& view, CPen* pen, CDC* dc);
+    // 0 the object's colour, 1 too tight for the layer, 2 at the fixed radius, 3 a marked end portion.
+    int SampleColour(const CDrawContext& view, const Sample& s, bool in3D) const;
+    void DrawEndMarkers(const CDrawContext& view, CDC* dc);
+    void RemoveRepeatedControlPoints();
     // The four direction vectors, for the transforms.
     std::array<WZVector3*, 4> DirectionVectors();
     void ReadFileRecord(CArchive& ar, int version);
