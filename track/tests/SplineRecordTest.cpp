@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 
 using qvx::test::Bytes;
 using qvx::test::RecordArchive;
@@ -169,6 +170,29 @@ TEST(SplineRecordTest, DamagedRecordsAreRefused)
         std::memcpy(damaged.data() + damaged.size() - sizeof(int), &count, sizeof(int));
         WZSpline back;
         EXPECT_NE(records.Load(damaged, back, qvx::kCurrentFileVersion), "");
+    }
+}
+
+TEST(SplineRecordTest, MutatedRecordsReadOrAreRefused)
+{
+    RecordArchive records;
+    auto s = ThreePoints();
+    const std::string bytes = records.Store(*s);
+    std::mt19937 random(2026);
+    for (int round = 0; round < 1500; ++round) {
+        std::string mutated = bytes;
+        for (int k = 0; k < 1 + round % 4; ++k)
+            mutated[random() % mutated.size()] = static_cast<char>(random() & 0xFF);
+        WZSpline back;
+        const std::string outcome = records.Load(mutated, back, qvx::kCurrentFileVersion);
+        ASSERT_TRUE(outcome.empty() || outcome.rfind("archive ", 0) == 0) << round << ": " << outcome;
+        if (!outcome.empty())
+            continue;
+        // What was read is within what the program makes, and rebuilds.
+        EXPECT_LE(back.mSplineType, qvx::spline::kRoute);
+        EXPECT_LE(back.mBendsPerSegment, 2);
+        EXPECT_EQ(back.mSplineRecords.size(), static_cast<size_t>(back.GetVertexCount()));
+        back.Rebuild();
     }
 }
 
