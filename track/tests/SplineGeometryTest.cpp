@@ -78,6 +78,23 @@ TEST(SplineGeometryTest, EndDirectionsAndHeadings)
     EXPECT_EQ(single.GetEndAngle(TRUE), 0.0);
 }
 
+TEST(SplineGeometryTest, DirectionsWithoutTangentsFallBack)
+{
+    // Nodes without tangents: the end directions are the end chords.
+    WZSplineCurve curve;
+    curve.Size(3, false);
+    for (const WZVector3& p : {WZVector3(0, 0, 0), WZVector3(1, 0, 0), WZVector3(1, 2, 0)})
+        curve.AddControlPoint(p);
+    ExpectNear(curve.StartDirection(), WZVector3(1, 0, 0));
+    ExpectNear(curve.EndDirection(), WZVector3(0, 1, 0));
+    EXPECT_NEAR(curve.EndHeading(), M_PI / 2, 1e-12);
+    ExpectNear(WZSplineCurve().EndDirection(), WZVector3(1, 0, 0));
+    // A vertical spline has no plan direction: the default stands in, never a NaN.
+    auto upright = Built({WZVector3(0, 0, 0), WZVector3(0, 0, 5)});
+    ExpectNear(upright->PlanDirectionAtNearest(WZVector3(0, 0, 2)), WZVector3(1, 0, 0));
+    ExpectNear(upright->PlanSideAtNearest(WZVector3(0, 0, 2)), WZVector3());
+}
+
 TEST(SplineGeometryTest, TiesGoToTheEnd)
 {
     auto s = Built({WZVector3(0, 0, 0), WZVector3(2, 0, 0)});
