@@ -180,16 +180,6 @@ void CArchive::FillLoadBuffer(size_t n)
         AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);
 }
 
-ULONGLONG CArchive::BytesLeft() const
-{
-    const ULONGLONG buffered = static_cast<ULONGLONG>(m_pLoadEnd - m_pLoadCur);
-    if (m_pFile == nullptr)
-        return buffered;
-    const ULONGLONG length = m_pFile->GetLength();
-    const ULONGLONG position = m_pFile->GetPosition();
-    return buffered + (length > position ? length - position : 0);
-}
-
 UINT CArchive::Read(void* lpBuf, UINT nMax)
 {
     CheckLoading();

@@ -54,8 +54,6 @@ public:
     BOOL IsStoring() const { return (m_nMode & load) == 0; }
     BOOL IsByteSwapping() const { return FALSE; }
     BOOL IsBufferEmpty() const { return m_pLoadCur == m_pLoadEnd; }
-    // Loading: the bytes still to be read, buffered or in the file; readers bound counts by it.
-    ULONGLONG BytesLeft() const;
     CFile* GetFile() const { return m_pFile; }
 
     // The schema of the object being read, once; (UINT)-1 after the first call.

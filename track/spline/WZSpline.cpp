@@ -60,7 +60,6 @@ WZSpline::WZSpline(const WZObject& source, int type) : WZPolygon(source.GetDocum
 WZSpline::~WZSpline()
 {
     DeleteWorkCopies();
-    mPath.Clear();
 }
 
 void WZSpline::DeleteWorkCopies()

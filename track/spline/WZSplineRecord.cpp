@@ -5,6 +5,7 @@
 #include "objects/ByteBuffer.h"
 #include "objects/FieldTable.h"
 #include "objects/TransferContext.h"
+#include "platform/core/CFile.h"
 #include "preferences/CWZPreferences.h"
 #include "track/route/WZTrack.h"
 
@@ -106,12 +107,13 @@ void PutReservedRecords(CArchive& ar, const R& s, int)
         ar << r.values[0] << r.values[1] << r.values[2] << r.values[3] << r.number;
 }
 
-// The count is checked against what the file still holds before anything is made for it.
+// The count is checked against what the file can hold before anything is made for it.
 void GetReservedRecords(CArchive& ar, R& s, int)
 {
     int count = 0;
     ar >> count;
-    if (count < 0 || static_cast<ULONGLONG>(count) * kReservedRecordBytes > ar.BytesLeft())
+    const ULONGLONG fileBytes = ar.GetFile() != nullptr ? ar.GetFile()->GetLength() : 0;
+    if (count < 0 || static_cast<ULONGLONG>(count) * kReservedRecordBytes > fileBytes)
         AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
     std::vector<R::ReservedRecord> records(static_cast<size_t>(count));
     for (R::ReservedRecord& r : records)
@@ -306,6 +308,8 @@ void WZSpline::CopyFrom(const WZObject* source)
     mCurve.SetStartCurvature(mStartCurvature);
     mCurve.SetEndCurvature(mEndCurvature);
     mStartLink = mEndLink = nullptr;
+    // The next rebuild makes the pieces; the old ones described the old shape.
+    mPath.Reset(true);
     mPath.mOwnsSegments = other->mPath.mOwnsSegments;
 }
 

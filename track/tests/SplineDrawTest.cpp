@@ -3,9 +3,13 @@
 #include "document/tests/DocFixture.h"
 #include "objects/WZLayer.h"
 #include "objects/tests/WhiteSurface.h"
+#include "platform/gl/OffscreenGLContext.h"
 #include "track/spline/WZSpline.h"
 
+#include <GL/gl.h>
+
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -124,4 +128,66 @@ TEST_F(SplineDrawTest, BoundsDropRepeatedControlPointsAndCoverTheCurve)
     EXPECT_GE(p.y, s->mScreenRect.top + 40);
     EXPECT_LE(p.y, s->mScreenRect.bottom - 40);
     EXPECT_EQ(s->mPaintRect.left, s->mScreenRect.left - 40);
+}
+
+namespace {
+
+class SplineDraw3DTest : public SplineDrawTest {
+protected:
+    static constexpr int kSize = 100;
+    void SetUp() override
+    {
+        SplineDrawTest::SetUp();
+        if (!context.Create(kSize, kSize))
+            GTEST_SKIP() << context.LastError();
+        context.MakeCurrent();
+        glViewport(0, 0, kSize, kSize);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, 0, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        view.mColorMode = 3;
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // The colours lit within a pixel of the point.
+    std::vector<std::uint32_t> LitNear(const WZVector3& p)
+    {
+        const std::vector<std::uint32_t> px = context.ReadPixels();
+        std::vector<std::uint32_t> lit;
+        const int x = static_cast<int>(std::lround(p.x * kSize));
+        const int y = static_cast<int>(std::lround(p.y * kSize));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (const std::uint32_t c = px[static_cast<size_t>((kSize - 1 - (y + dy)) * kSize + x + dx)] & 0x00FFFFFF)
+                    lit.push_back(c);
+        return lit;
+    }
+    COffscreenGLContext context;
+};
+
+} // namespace
+
+TEST_F(SplineDraw3DTest, AFailedRouteIsRed)
+{
+    auto good = Spline({WZVector3(0.1, 0.3, 0), WZVector3(0.5, 0.35, 0), WZVector3(0.9, 0.3, 0)});
+    auto failed = Spline({WZVector3(0.1, 0.7, 0), WZVector3(0.5, 0.75, 0), WZVector3(0.9, 0.7, 0)});
+    failed->SetSplineType(qvx::spline::kRoute);
+    failed->mPath.mStatus = WZTrackPath::kErrPiecesApart;
+    for (WZSpline* s : {good.get(), failed.get()}) {
+        s->mColor = RGB(255, 255, 255);
+        s->Draw3D(view, 0, RGB(255, 255, 255));
+    }
+    glFinish();
+    WZVector3 p;
+    good->PointAtFraction(0.5, p);
+    const std::vector<std::uint32_t> white = LitNear(p);
+    ASSERT_FALSE(white.empty());
+    EXPECT_EQ(white.front(), 0xFFFFFFu);
+    failed->PointAtFraction(0.5, p);
+    const std::vector<std::uint32_t> red = LitNear(p);
+    ASSERT_FALSE(red.empty());
+    for (std::uint32_t c : red)
+        EXPECT_TRUE(c == 0x0000FFu || c == 0xFF0000u) << std::hex << c;
 }

@@ -1,8 +1,10 @@
 // Splines: the file record at the versions that changed it, the older save forms, damaged records,
 // the state record, copies and old splines turned into routes.
 
+#include "document/tests/DocFixture.h"
 #include "objects/ByteBuffer.h"
 #include "objects/tests/RecordBytes.h"
+#include "track/TrackDocument.h"
 #include "track/spline/WZSpline.h"
 
 #include <gtest/gtest.h>
@@ -260,4 +262,45 @@ TEST(SplineRecordTest, OldSplinesBecomeRoutesOverTheirControlPoints)
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->GetKind(), qvx::kKindTrack);
     EXPECT_EQ(route->GetVertexCount(), 3);
+}
+
+class SplineDefaultsTest : public DocTest {};
+
+TEST_F(SplineDefaultsTest, ConstructorsTakeTheirDefaults)
+{
+    auto doc = NewDoc();
+    const double percentage = qvx::track::ConnectionSettingsOf(doc.get()).percentage;
+    for (const bool metric : {true, false}) {
+        SCOPED_TRACE(metric);
+        prefs->mMetricDefaults = metric ? 1 : 0;
+        WZSpline fromDoc(doc.get(), qvx::spline::kStraightened);
+        EXPECT_EQ(fromDoc.GetKind(), qvx::kKindSpline);
+        EXPECT_EQ(fromDoc.mSplineType, qvx::spline::kStraightened);
+        EXPECT_EQ(fromDoc.mFixedRadius, metric ? 1.0 : 0.9144);
+        EXPECT_EQ(fromDoc.mMaxRadius, metric ? 2.0 : 1.524);
+        EXPECT_DOUBLE_EQ(fromDoc.mEntryEasementFactor, 0.01 * percentage);
+        EXPECT_TRUE(fromDoc.mPath.mOwnsSegments);
+        EXPECT_TRUE(fromDoc.IsPlain());
+    }
+    WZSpline plain;
+    EXPECT_EQ(plain.mExitEasementFactor, 0.5);
+    EXPECT_EQ(plain.mStraightenFraction, 0.5);
+    EXPECT_EQ(plain.mMinRadius, 999999999.9);
+    EXPECT_TRUE(plain.mSplineRecords.empty());
+
+    // Made from a polygon: its points and ends; from a spline also its quintic ends.
+    WZPolygon outline(doc.get());
+    outline.AppendPoint(WZVector3(0, 0, 0));
+    outline.AppendPoint(WZVector3(3, 1, 0));
+    outline.SetClosedOutline(TRUE);
+    outline.mStart = WZVector3(0, 0, 0);
+    outline.mEnd = WZVector3(3, 1, 0);
+    WZSpline converted(outline, qvx::spline::kCubic);
+    EXPECT_EQ(converted.GetVertexCount(), 2);
+    EXPECT_EQ(converted.mEnd.x, 3.0);
+    EXPECT_EQ(converted.mSplineType, qvx::spline::kCubic);
+    EXPECT_FALSE(converted.IsClosedOutline());
+    converted.mQuinticEnds = 1;
+    WZSpline again(converted, qvx::spline::kRounded);
+    EXPECT_EQ(again.mQuinticEnds, 1);
 }

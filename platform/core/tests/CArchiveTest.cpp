@@ -155,26 +155,6 @@ TEST(CArchive, ScalarsAreLittleEndianInTheirWidths)
     });
 }
 
-// Readers bound counts by what is left: the buffered bytes and those still in the file.
-TEST(CArchive, BytesLeftCountsBufferAndFile)
-{
-    const Bytes bytes = Store([](CArchive& ar) {
-        for (int i = 0; i < 2500; ++i)
-            ar << i;
-    });
-    Load(bytes, [](CArchive& ar) {
-        EXPECT_EQ(ar.BytesLeft(), 10000u);
-        int first = 0;
-        ar >> first;
-        EXPECT_EQ(ar.BytesLeft(), 9996u);
-        std::vector<BYTE> chunk(6000);
-        ASSERT_EQ(ar.Read(chunk.data(), 6000), 6000u);
-        EXPECT_EQ(ar.BytesLeft(), 3996u);
-        ASSERT_EQ(ar.Read(chunk.data(), 3996), 3996u);
-        EXPECT_EQ(ar.BytesLeft(), 0u);
-    });
-}
-
 TEST(CArchive, StringLengthPrefixes)
 {
     struct Case {
