@@ -12,6 +12,7 @@
 #include <array>
 #include <vector>
 
+class CDocInfo;
 class CObList;
 
 namespace qvx::spline {
@@ -261,10 +262,12 @@ private:
     // 0 the object's colour, 1 too tight for the layer, 2 at the fixed radius, 3 a marked end portion.
     int SampleColour(const CDrawContext& view, const Sample& s, bool in3D) const;
     void DrawEndMarkers(const CDrawContext& view, CDC* dc);
+    void DrawTies3D(const CDrawContext& view, const CDocInfo& doc);
     void RemoveRepeatedControlPoints();
     // The four direction vectors, for the transforms.
     std::array<WZVector3*, 4> DirectionVectors();
     void ReadFileRecord(CArchive& ar, int version);
+    void RepairDirections();
     void ReadReservedRecords(CArchive& ar);
     // Curve-mode evaluation at the nearest fraction of p.
     double CurveFraction(const WZVector3& p) const;

@@ -53,7 +53,14 @@ std::vector<WZSpline::Sample> WZSpline::SampleCurve(double precision, bool plan)
         Sample s;
         s.fraction = f;
         s.piece = PointAtFraction(f, s.point, &s.curvature, &direction);
-        const double heading = Wrapped(std::atan2(direction.y, direction.x));
+        // A damaged curve draws nothing where it is not a number.
+        if (!std::isfinite(s.point.x) || !std::isfinite(s.point.y) || !std::isfinite(s.point.z))
+            return 0.0;
+        if (!std::isfinite(s.curvature))
+            s.curvature = 0.0;
+        double heading = Wrapped(std::atan2(direction.y, direction.x));
+        if (!std::isfinite(heading))
+            heading = previousHeading;
         if (!samples.empty()) {
             double half = Wrapped(heading - previousHeading) / 2.0;
             if (std::fabs(half) > 1.0)
@@ -68,7 +75,7 @@ std::vector<WZSpline::Sample> WZSpline::SampleCurve(double precision, bool plan)
     // The walk is bounded: a step never falls below the rules' smallest.
     for (double f = limits.Next(std::fabs(k)); f <= limits.end; f = limits.Next(std::fabs(k)))
         k = take(f);
-    if (samples.back().fraction < 1.0)
+    if (samples.empty() || samples.back().fraction < 1.0)
         take(1.0);
     return samples;
 }
@@ -257,6 +264,7 @@ void WZSpline::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         }
         DrawTrackStrips(view);
         glDisable(GL_CULL_FACE);
+        DrawTies3D(view, *doc);
     }
     if (mDoc != nullptr && mDoc->mIn3DMode)
         DrawEndMarkers(view, nullptr);
@@ -264,6 +272,40 @@ void WZSpline::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         glEndList();
     if (view.mPicking)
         glPopName();
+}
+
+// Tie lines across the spline, evenly spaced along its length from half a spacing on.
+void WZSpline::DrawTies3D(const CDrawContext& view, const CDocInfo& doc)
+{
+    const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
+                       doc.mShowTrackDetail[0] && doc.mTieMode == 2 && !view.mPicking &&
+                       view.mViewMode != kTrackOnlyMode;
+    const double length = Length3D();
+    if (!shown || !(length > 0.0))
+        return;
+    const double grade = std::atan2(mEnd.z - mStart.z, length);
+    const double step = std::cos(grade) * doc.TrackDimension(mLayer, CDocInfo::kTieSpacing) / length;
+    if (!(step > 0.0))
+        return;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const COLORREF colour = prefs != nullptr ? prefs->mRailroadTieColor : RGB(119, 61, 2);
+    const double depth = doc.TrackDimension(mLayer, CDocInfo::kRailHeight);
+    glColor3ub(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    glBegin(GL_LINES);
+    glNormal3d(0.0, 0.0, 1.0);
+    int drawn = 0;
+    for (double f = step / 2.0; f < 1.0 && drawn < CDocInfo::kMaxTies; f += step, ++drawn) {
+        WZVector3 centre;
+        WZVector3 direction;
+        PointAtFraction(f, centre, nullptr, &direction);
+        WZVector3 across(-direction.y, direction.x, 0.0);
+        const double sq = across.PlanLengthSq();
+        if (sq < 1e-32)
+            continue;
+        centre.z -= depth;
+        doc.EmitTieVertices(centre, this, across * (1.0 / std::sqrt(sq)));
+    }
+    glEnd();
 }
 
 // ------------------------------------------------------------------------------------------- bounds

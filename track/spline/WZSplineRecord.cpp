@@ -233,8 +233,18 @@ void WZSpline::ReadFileRecord(CArchive& ar, int version)
         mBendsPerSegment = 0;
     if (version >= kVersionMaxRadius && version <= kVersionFixedRadiusFlag && !(mMaxRadius >= 0.001))
         mMaxRadius = MetricDefaults() ? 2.0 : 1.524;
-    mStartCurvature = RepairedCurvature(mStartCurvature);
-    mEndCurvature = RepairedCurvature(mEndCurvature);
+    RepairDirections();
+}
+
+// Coordinates that are not numbers or out of all measure become 0: a direction that is not given.
+void WZSpline::RepairDirections()
+{
+    for (WZVector3* v : DirectionVectors())
+        *v = RepairedCurvature(*v);
+    for (SplineRecord& record : mSplineRecords) {
+        for (double& value : record)
+            value = FiniteCurvature(value);
+    }
     mCurve.SetStartCurvature(mStartCurvature);
     mCurve.SetEndCurvature(mEndCurvature);
 }
@@ -276,8 +286,9 @@ const BYTE* WZSpline::ReadState(const BYTE* pos, const BYTE* end)
     mSplineRecords = std::move(records);
     if (mSplineType > qvx::spline::kRoute)
         mSplineType = qvx::spline::kRounded;
-    mCurve.SetStartCurvature(mStartCurvature);
-    mCurve.SetEndCurvature(mEndCurvature);
+    if (mBendsPerSegment > 2)
+        mBendsPerSegment = 0;
+    RepairDirections();
     return p;
 }
 

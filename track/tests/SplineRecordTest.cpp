@@ -141,7 +141,7 @@ TEST(SplineRecordTest, Version230RecordsHoldFourValuesAndCurvaturesAreRepaired)
     shape.SetControlPoints({WZVector3(0, 0, 0), WZVector3(1, 0, 0)});
     const double nan = std::numeric_limits<double>::quiet_NaN();
     Bytes own;
-    own.Put(DWORD{0}).Doubles(6, 1.0).Put(0).Put(0).Doubles(6, 0.0);
+    own.Put(DWORD{0}).Doubles(6, 1.0).Put(0).Put(0).Doubles({nan, nan, nan}).Doubles(3, 0.0);
     own.Doubles({nan, 2e10, 0.5, -1e10, 1e11, -0.25});
     own.Doubles({1, 2, 3, 4}).Doubles({5, 6, 7, 8});
     WZSpline back;
@@ -153,6 +153,8 @@ TEST(SplineRecordTest, Version230RecordsHoldFourValuesAndCurvaturesAreRepaired)
     EXPECT_EQ(back.mStartCurvature.z, 0.5);
     EXPECT_EQ(back.mEndCurvature.x, -1e10);
     EXPECT_EQ(back.mEndCurvature.y, 0.0);
+    // Tangents that are no numbers are not given.
+    EXPECT_EQ(back.mStartTangent.LengthSq(), 0.0);
     ASSERT_EQ(back.mSplineRecords.size(), 2u);
     const WZSpline::SplineRecord expected{5, 6, 7, 0, 0, 0, 0};
     EXPECT_EQ(back.mSplineRecords[1], expected);
