@@ -84,6 +84,12 @@ public:
         mRadiusLimit[1] = r2;
     }
     void SetGivenNodeTangent(int i, const WZVector3& t);
+    // Overwrites the fitted tangent of an existing node.
+    void SetNodeTangent(int i, const WZVector3& t)
+    {
+        if (i >= 0 && i < mCount)
+            mNodes[static_cast<std::size_t>(i)].tangent = t;
+    }
     void SetGivenStartTangent(const WZVector3& t) { mGivenStart = t; }
     void SetGivenEndTangent(const WZVector3& t) { mGivenEnd = t; }
     void SetEndSecondDerivatives(const WZVector3& start, const WZVector3& end)

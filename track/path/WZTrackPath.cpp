@@ -189,7 +189,9 @@ int WZTrackPath::Build(const CObList& list)
         prev = cur;
     }
     if (mStatus != 0) {
+        // The owner behaves as if it had no chain.
         mCount = 0;
+        mMinRadius = kNoRadius;
         return mStatus;
     }
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
@@ -280,6 +282,8 @@ void WZTrackPath::GradePiece(WZObject& piece, double grade, double& z, WZVector3
 
 WZObject* WZTrackPath::GetSegment(int index) const
 {
+    if (mCount <= 0)
+        return nullptr;
     return mSegments[std::clamp(index, 0, mCount - 1)];
 }
 

@@ -36,7 +36,7 @@ public:
     void UpdateEnds();
     void SetElevations(double startZ, double endZ);
     void SetEvenGrade() { SetElevations(mStartPoint.z, mEndPoint.z); }
-    // Clamped into the chain; the path must hold a piece.
+    // Clamped into the chain; null for an empty path.
     WZObject* GetSegment(int index) const;
 
     // ---------------------------------------------------------------- queries by fraction

@@ -57,6 +57,7 @@ TEST_F(TrackPathTest, EmptyChainAnswersDefaults)
     EXPECT_EQ(path.SegmentAtFraction(0.5, p, t), 0);
     EXPECT_EQ(path.PointAndFrameAtFraction(0.5, p), nullptr);
     EXPECT_EQ(path.PieceAtDistance(0.0), qvx::kErrInvalidArgument);
+    EXPECT_EQ(path.GetSegment(0), nullptr);
     EXPECT_EQ(path.Build(list), qvx::kErrNotFound);
     EXPECT_EQ(path.mStatus, qvx::kErrNotFound);
 }

@@ -1,0 +1,279 @@
+#pragma once
+// WZSpline: spline track. The polygon's vertices are control points; a smooth control curve is fitted
+// through them and, for a route, a chain of connection curves is built along it into the track path.
+// Every question about the shape is answered from the path when it holds pieces, else from the curve.
+// The per-vertex records of the polygon (mSplineRecords) hold each control point's tangent, a scalar
+// value and a second-derivative vector.
+
+#include "track/path/WZTrackPath.h"
+#include "track/polygon/WZPolygon.h"
+#include "track/polygon/WZSplineCurve.h"
+
+#include <array>
+#include <vector>
+
+class CDocInfo;
+class CObList;
+
+namespace qvx::spline {
+// Spline types.
+constexpr int kRounded = 0;
+constexpr int kCubic = 1;
+constexpr int kStraightened = 2;
+constexpr int kRoute = 3;
+// Splines with more control points than this are not drawn.
+constexpr int kMaxDrawnPoints = 16384;
+// mEditEnd values.
+constexpr int kEditNone = 0;
+constexpr int kEditStart = 1;
+constexpr int kEditEnd = 2;
+} // namespace qvx::spline
+
+class WZSpline : public WZPolygon {
+    DECLARE_SERIAL(WZSpline)
+public:
+    // A reserved record of the file: four doubles and an int.
+    struct ReservedRecord {
+        double values[4] = {0.0, 0.0, 0.0, 0.0};
+        int number = 0;
+    };
+
+    WZSpline();
+    WZSpline(IDocumentModel* doc, int type);
+    // A spline made from a polygon or another spline: its vertices, ends and (from a spline) the
+    // quintic-ends flag; everything else takes the defaults.
+    WZSpline(const WZObject& source, int type);
+    ~WZSpline() override;
+    WZSpline(const WZSpline&) = delete;
+    WZSpline& operator=(const WZSpline&) = delete;
+
+    // ---------------------------------------------------------------- records (WZSplineRecord.cpp)
+    void Serialize(CArchive& ar) override;
+    void CopyFrom(const WZObject* source) override;
+    WZObject* CreateSame() const override;
+    int GetObjectSize() const override { return static_cast<int>(sizeof(WZSpline)); }
+    int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
+    const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
+    // Splines of files before version 204 are routes.
+    WZObject* TrackFromOldSpline() const override;
+    // The option word of the file record.
+    DWORD PackOptionBits(bool olderForm) const;
+    void UnpackOptionBits(DWORD bits, int version);
+
+    // ---------------------------------------------------------------- spline's own operations
+    virtual void SetSplineType(int type) { mSplineType = static_cast<BYTE>(type); }
+    virtual int GetSplineType() const { return mSplineType; }
+    virtual WZTrackPath* GetPath() { return &mPath; }
+    const WZTrackPath& GetPath() const { return mPath; }
+    virtual void ClearCurveEndTangents();
+    virtual void NearestPointOnPath(WZVector3& out, const WZVector3& p, double* fraction) const;
+    // The point at a fraction of the length; the path piece there (null in curve mode). direction is
+    // in/out: the tangent is turned to agree with it. Curvature is positive for a left turn.
+    virtual WZObject* PointAtFraction(double f, WZVector3& point, double* curvature = nullptr,
+                                      WZVector3* direction = nullptr, WZVector3* second = nullptr) const;
+    // Appends another spline at the joint point (WZSplineOps.cpp).
+    virtual void JoinSpline(WZSpline& other, const WZVector3& joint, BOOL dropLast);
+    void ClearControlTangents();
+    bool IsPathMode() const { return mPath.mCount > 0; }
+    int ControlPointCount() const { return GetVertexCount(); }
+    WZVector3 ControlPoint(int i) const { return mVertices[static_cast<size_t>(i)].pos; }
+    void SetControlPoints(const std::vector<WZVector3>& points);
+
+    // ---------------------------------------------------------------- rebuild (WZSplineOps.cpp)
+    // Refits the control curve through the control points and rebuilds the track path.
+    void Rebuild(int flag = 0);
+    // A route: one connection curve per span of the control curve, into the path.
+    void BuildRoute();
+
+    // ---------------------------------------------------------------- geometry (WZSplineGeometry.cpp)
+    double Distance3D(const WZVector3& p, BOOL clamp) const override;
+    double DistanceSquared3D(const WZVector3& p, BOOL clamp) const override;
+    double Distance2D(const WZVector3& p, BOOL clamp) const override;
+    double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
+    void ComputeBoundingSphere(WZSphere* accumulate) override;
+    double LengthSquared3D() const override;
+    double LengthSquared2D() const override;
+    double Length3D() const override;
+    double Length2D() const override;
+    void GetCenter(WZVector3& out) const override;
+    int OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference) override;
+    WZVector3 NearestVertex(const WZVector3& p) const override;
+    WZVector3 FarthestVertex(const WZVector3& p) const override;
+    void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override;
+    void NearestPointOnObjectPixels(const CDrawContext& view, WZVector3& out, CPoint device) const override;
+    // segment: in, the reference direction; out, the direction there. parameter: out, the curvature.
+    void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* segment,
+                                 double* parameter) const override;
+    void PointAtParameter(WZVector3& out, double t) const override;
+    double GetEndAngle(BOOL atEnd) const override;
+    double AngleAtPoint(const WZVector3& p) const override;
+    int Intersect(WZVector3& out, WZObject* other, BOOL inside) override;
+    BOOL IsPointInside(const WZVector3& p) const override;
+    BOOL TouchesAttachedPiece(const WZVector3& p) const override;
+    double CurvatureAt(const WZVector3& p) const override;
+    // The outward direction at end 0 (start) or 1 (end).
+    void TangentAtEnd(WZVector3& out, int whichEnd) const override;
+    void TangentAtPoint(WZVector3& out, const WZVector3& p) const override;
+    const WZVector3& GetEndPoint() const override { return mEnd; }
+    WZVector3 GetEndVertex(int whichEnd) const;
+    // 0 when p is strictly farther (plan) from the end than from the start, else 1 (0 while the
+    // start is being edited).
+    int NearerEndIndex(const WZVector3& p) const;
+    BOOL IsNearerEnd(const WZVector3& p) const override { return NearerEndIndex(p) == 1; }
+    WZVector3 DirectionAtNearest(const WZVector3& p) const;
+    WZVector3 PlanDirectionAtNearest(const WZVector3& p) const;
+    WZVector3 SideAtNearest(const WZVector3& p) const;
+    WZVector3 PlanSideAtNearest(const WZVector3& p) const;
+    WZObject* HitTest(const WZVector3& p, WZVector3* end, BOOL insideCheck) override;
+    double ParameterOfPoint(const WZVector3& p) const override;
+    void GetDirection3D(WZVector3& out) const override;
+    void GetDirection2D(WZVector3& out) const override;
+    void UnitDirection3D(WZVector3& out) const override;
+    void UnitDirection2D(WZVector3& out) const override;
+    // The start (end) direction given to the spline, or the control curve's.
+    WZVector3 GetStartTangent() const;
+    WZVector3 GetEndTangent() const;
+
+    // ---------------------------------------------------------------- transforms (WZSplineTransform.cpp)
+    void Translate(const WZVector3& v) override;
+    void Translate2D(double dx, double dy) override;
+    void TranslatePixels(const CDrawContext& view, double dx, double dy) override;
+    void ScaleAbout(double factor, const WZVector3* center) override;
+    void MirrorX(const WZVector3& p) override;
+    void MirrorY(const WZVector3& p) override;
+    void MirrorZ(const WZVector3& p) override;
+    void RotateZParams(double angle, double sine, double cosine, const WZVector3& center) override;
+    void RotateZByAngle(double angle, const WZVector3& center) override;
+    void RotateZ(const WZRotation& r) override;
+    void RotateX(const WZRotation& r) override;
+    void RotateXByAngle(double angle, const WZVector3& center) override;
+    void RotateY(const WZRotation& r) override;
+    void RotateYByAngle(double angle, const WZVector3& center) override;
+    void TransformByMatrix(const WZMatrix& m) override;
+
+    // ---------------------------------------------------------------- flags and lists, passed to the pieces
+    void CollectNumbers(WZObject**& objects, int*& numbers) override;
+    double GetTrackLength() const override { return IsTrack() ? Length3D() : 0.0; }
+    void SetSelectionMark(BOOL on, BOOL recurse, BOOL updateList) override;
+    // Deletes the display lists when track; true when any was held.
+    BOOL ReleaseGraphics();
+    void DeleteDisplayList() override;
+    // The 3D preparation mark and the drag mark, passed to the pieces.
+    void PrepareFor3D() override;
+    void LeaveFor3D() override;
+    void SetEditHighlighted(BOOL on) override;
+    void MarkDisplayListStale() override;
+    void SetSelected(BOOL on) override;
+    void CollectForConform(BOOL flag, BOOL force, const WZObject* object) override;
+    // Explodes into the path's pieces, or a copy of the spline while it has none.
+    void CollectPieces(CObList& list) override;
+    void CollectCopies(CObList& list) override;
+    BOOL AllowsPropertyRow(int row) const;
+    BOOL CanBeTrack() const override { return TRUE; }
+    BOOL IsStraight() const override { return TRUE; }
+    int CountObjects() const override { return 1; }
+    // The polygon's vertex normals mean nothing to a spline.
+    void PrepareSmoothShading(int) override {}
+    void ResetShading(int) override {}
+    void ShareShadingWith(WZObject*) override {}
+    int GetEditMode() const override { return mReoptimize; }
+    int GetEditEnd() const { return mEditEnd; }
+    void SetEditEnd(int end);
+    BOOL GetMarkStart() const { return mMarkStart; }
+    void SetMarkStart(BOOL on) { mMarkStart = static_cast<BYTE>(on != 0); }
+    BOOL GetMarkEnd() const { return mMarkEnd; }
+    void SetMarkEnd(BOOL on) { mMarkEnd = static_cast<BYTE>(on != 0); }
+    WZObject* GetStartNeighbour() const { return mStartLink; }
+    void SetStartNeighbour(WZObject* object) { mStartLink = object; }
+    WZObject* GetEndNeighbour() const { return mEndLink; }
+    void SetEndNeighbour(WZObject* object) { mEndLink = object; }
+    WZObject* GetNeighbour(int whichEnd) const { return whichEnd == 1 ? mEndLink : mStartLink; }
+    // Also stores the object's number (0 for none).
+    void SetNeighbour(int whichEnd, WZObject* object);
+
+    // ---------------------------------------------------------------- drawing and bounds (WZSplineDraw.cpp)
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
+    void GetBounds(const CDrawContext& view) override;
+    // One drawing sample: position, curvature, and half the heading change from the previous one.
+    struct Sample {
+        WZVector3 point;
+        double curvature = 0.0;
+        double halfTurn = 0.0;
+        double fraction = 0.0;
+        WZObject* piece = nullptr;
+    };
+    // Samples by curvature with the precision (plan drawing negates the half turns).
+    std::vector<Sample> SampleCurve(double precision, bool plan) const;
+
+    // ---------------------------------------------------------------- data
+    WZObject* mFirstWorkCopy = nullptr;
+    WZObject* mSecondWorkCopy = nullptr;
+    WZSplineCurve mCurve;
+    WZVector3 mStartCurvature;
+    WZVector3 mEndCurvature;
+    WZVector3 mStartTangent;
+    WZVector3 mEndTangent;
+    WZVector3 mJointTangent;
+    WZVector3 mJointPoint;
+    WZObject* mStartLink = nullptr;
+    WZObject* mEndLink = nullptr;
+    int mStartLinkNumber = 0;
+    int mEndLinkNumber = 0;
+    int mReservedRecordCount = 0;
+    std::vector<ReservedRecord> mReservedRecords;
+    WZTrackPath mPath;
+    double mStraightenFraction = 0.5;
+    double mMinRadius = WZTrackPath::kNoRadius;
+    double mFixedRadius = 1.0;
+    double mMaxRadius = 2.0;
+    double mEntryEasementFactor = 0.5;
+    double mExitEasementFactor = 0.5;
+    double mTangentScale = 1.0;
+    double mReserved[4] = {0.0, 0.0, 0.0, 0.0};
+    BYTE mCatmullRom = 0;
+    BYTE mStraighten = 0;
+    BYTE mBendsPerSegment = 0;
+    BYTE mOptimize = 0;
+    BYTE mEditEnd = 0;
+    BYTE mReoptimize = 0;
+    BYTE mNoEasements = 0;
+    BYTE mSplineType = 0;
+    BYTE mFixedRadiusOn = 0;
+    BYTE mStartFree = 1;
+    BYTE mEndFree = 1;
+    BYTE mFreeEndsFromLinks = 0;
+    BYTE mQuinticEnds = 0;
+    BYTE mMarkStart = 1;
+    BYTE mMarkEnd = 1;
+
+private:
+    void InitSpline(IDocumentModel* doc, int type);
+    void DeleteWorkCopies();
+    // Makes the per-vertex records one per control point, keeping what there is.
+    void SizeControlRecords();
+    template <class F>
+    void ForEachPiece(F&& f) const
+    {
+        for (int i = 0; i < mPath.mCount; ++i)
+            f(*mPath.GetSegment(i));
+    }
+    void DrawSamples2D(const CDrawContext& view, CPen* pen, CDC* dc);
+    // 0 the object's colour, 1 too tight for the layer, 2 at the fixed radius, 3 a marked end portion.
+    int SampleColour(const CDrawContext& view, const Sample& s, bool in3D) const;
+    void DrawEndMarkers(const CDrawContext& view, CDC* dc);
+    void DrawTies3D(const CDrawContext& view, const CDocInfo& doc);
+    void RemoveRepeatedControlPoints();
+    // The four direction vectors, for the transforms.
+    std::array<WZVector3*, 4> DirectionVectors();
+    void ReadFileRecord(CArchive& ar, int version);
+    void RepairDirections();
+    void ReadReservedRecords(CArchive& ar);
+    // Curve-mode evaluation at the nearest fraction of p.
+    double CurveFraction(const WZVector3& p) const;
+};
+
+namespace qvx::track {
+// Registers kind 54 with the object factory.
+void RegisterSplineKind();
+} // namespace qvx::track
