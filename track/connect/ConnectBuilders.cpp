@@ -171,13 +171,14 @@ int WZConnectTool::BuildCrossover(IToolView& view)
     t1->SetStartPoint(firstPick);
     t1->RotateAboutStart(WrapAngle(along - t1->GetRotation()));
     t1->Rebuild();
-    const WZVector3 d1 = t1->GetRouteEndPoint(2);
+    WZVector3 d1 = t1->GetRouteEndPoint(2);
     WZVector3 mirrored;
     firstLine->NearestPointOnObject(mirrored, d1);
     mirrored = WZVector3(2.0 * mirrored.x - d1.x, 2.0 * mirrored.y - d1.y, d1.z);
     if (PlanDistance(mirrored, secondPick) < PlanDistance(d1, secondPick)) {
         t1->SetLeftHand(!t1->IsLeftRoute());
         t1->Rebuild();
+        d1 = t1->GetRouteEndPoint(2);
     }
     const double offset = std::sqrt(firstLine->DistanceSquared2D(t1->GetRouteEndPoint(2), FALSE));
     if (spacing < 2.0 * offset) {
@@ -212,13 +213,13 @@ int WZConnectTool::BuildCrossover(IToolView& view)
     t2->RotateZByAngle(qvx::kPi, middle);
     t2->Rebuild();
 
-    doc.AssignObjectNumber(t1.get(), TRUE, nullptr);
     firstLine->InsertTurnout(*t1, start1);
+    doc.AssignObjectNumber(t1.get(), TRUE, nullptr);
     WZTurnout* placed1 = t1.release();
     doc.AddObject(placed1, TRUE, TRUE);
     doc.RecordChange(nullptr, placed1, TRUE);
-    doc.AssignObjectNumber(t2.get(), TRUE, nullptr);
     secondLine->InsertTurnout(*t2, start2);
+    doc.AssignObjectNumber(t2.get(), TRUE, nullptr);
     WZTurnout* placed2 = t2.release();
     doc.AddObject(placed2, TRUE, TRUE);
     doc.RecordChange(nullptr, placed2, crossingLength > kShortestCrossing);

@@ -192,12 +192,13 @@ bool WZConnectTool::RefusedSecond(const WZObject* object) const
         return true;
     if (IsOneOf(m, {27, 28, 29, 30, 66, 67}) && IsKind(object, 1) && IsKind(mFirstLeaf, 1)) {
         // The first line lying on the second: nothing to connect.
-        const WZObject* second = object;
+        // Measured to the segment, not its carrier: collinear lines apart are still connected.
+        const auto* second = static_cast<const WZLine*>(object);
         bool onIt = true;
         for (const WZVector3& end : {mFirstLeaf->GetStartPoint(), mFirstLeaf->GetEndPoint()}) {
             WZVector3 foot;
             second->NearestPointOnObject(foot, end);
-            onIt = onIt && std::hypot(foot.x - end.x, foot.y - end.y) < 1e-5;
+            onIt = onIt && second->IsWithinPlanSpan(end) && std::hypot(foot.x - end.x, foot.y - end.y) < 1e-5;
         }
         if (onIt)
             return true;
