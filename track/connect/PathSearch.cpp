@@ -7,6 +7,8 @@
 #include "track/turnout/WZTurnout.h"
 
 #include <cmath>
+#include <iterator>
+#include <span>
 
 namespace qvx::track {
 
@@ -120,14 +122,16 @@ void PathSearch::Expand(WZObject* candidate, std::vector<WZObject*>& out, int ne
         return;
     }
     if (auto* turnout = dynamic_cast<WZTurnout*>(candidate)) {
+        // The parts in visiting order; a wye has no main line, only types above 2 the second route.
+        static constexpr WZTurnout::Slot kOrder[] = {WZTurnout::kMainLine,       WZTurnout::kClosureCurve,
+                                                     WZTurnout::kLeadLine,       WZTurnout::kDivergingLeg,
+                                                     WZTurnout::kClosureCurve2,  WZTurnout::kDivergingLeg2,
+                                                     WZTurnout::kLeadLine2,      WZTurnout::kSlipPiece,
+                                                     WZTurnout::kSlipPiece2};
         const int type = turnout->GetType();
-        std::vector<WZTurnout::Slot> slots;
-        if (type != 4)
-            slots.push_back(WZTurnout::kMainLine);
-        slots.insert(slots.end(), {WZTurnout::kClosureCurve, WZTurnout::kLeadLine, WZTurnout::kDivergingLeg});
-        if (type > 2)
-            slots.insert(slots.end(), {WZTurnout::kClosureCurve2, WZTurnout::kDivergingLeg2, WZTurnout::kLeadLine2,
-                                       WZTurnout::kSlipPiece, WZTurnout::kSlipPiece2});
+        const size_t first = type == 4 ? 1 : 0;
+        const size_t last = type > 2 ? std::size(kOrder) : 4;
+        const std::span<const WZTurnout::Slot> slots(kOrder + first, kOrder + last);
         for (WZTurnout::Slot slot : slots) {
             if (WZObject* part = turnout->Part(slot))
                 out.push_back(part);
