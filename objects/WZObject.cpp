@@ -12,8 +12,20 @@
 
 WZObject* WZObject::sHoverObject = nullptr;
 WZObject* WZObject::sEditedObject = nullptr;
+WZObject* WZObject::sConnectFrom = nullptr;
+WZObject* WZObject::sConnectTo = nullptr;
 WZVector3 WZObject::sDragAnchor;
 COLORREF WZObject::sFeedbackColour = 0;
+
+void WZObject::ResetProcessState()
+{
+    sHoverObject = nullptr;
+    sEditedObject = nullptr;
+    sConnectFrom = nullptr;
+    sConnectTo = nullptr;
+    sDragAnchor = WZVector3();
+    sFeedbackColour = 0;
+}
 
 WZRotation WZRotation::FromAngle(double angle, const WZVector3& center)
 {
@@ -84,6 +96,11 @@ WZObject::~WZObject()
         sHoverObject = nullptr;
     if (sEditedObject == this)
         sEditedObject = nullptr;
+    // A picked object that goes away is no longer a connection end.
+    if (sConnectFrom == this)
+        sConnectFrom = nullptr;
+    if (sConnectTo == this)
+        sConnectTo = nullptr;
 }
 
 void WZObject::CopyFrom(const WZObject* s)

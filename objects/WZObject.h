@@ -776,6 +776,14 @@ public:
     static WZObject* sEditedObject;
     static WZVector3 sDragAnchor;
     static COLORREF sFeedbackColour;
+    // The connection source and target: the two objects the connection tool picked, which the
+    // connection object it hands the mouse to reads in its plan hooks. Null clears.
+    static void SetConnectFrom(WZObject* object) { sConnectFrom = object; }
+    static void SetConnectTo(WZObject* object) { sConnectTo = object; }
+    static WZObject* GetConnectFrom() { return sConnectFrom; }
+    static WZObject* GetConnectTo() { return sConnectTo; }
+    // Forgets all of the process-wide object state above (tests start from it).
+    static void ResetProcessState();
 
     // ---------------------------------------------------------------- base data
     WZVector3 mCenter;
@@ -826,6 +834,10 @@ protected:
             field = static_cast<T>(field & ~mask);
     }
     const WZMatrix* ParentWorldMatrix(WZMatrix& storage) const;
+
+private:
+    static WZObject* sConnectFrom;
+    static WZObject* sConnectTo;
 };
 
 // Pen style and pixel width of each line style.

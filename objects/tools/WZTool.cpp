@@ -29,7 +29,7 @@ const ToolConstants& ToolConstantsOf(int kind)
     static const ToolConstants constants[qvx::kToolKinds] = {
         {33000, qvx::kToolDraw, 223, "Draw", qvx::kDrawMethods, 5424},
         {33001, qvx::kToolSelect, 226, "Select", qvx::kSelectMethods, 0},
-        {33002, qvx::kToolConnect, 0, "Connect", qvx::kConnectMethods, 0},
+        {33002, qvx::kToolConnect, 241, "Connect", qvx::kConnectMethods, 5423},
         {33003, qvx::kToolZoom, 235, "Zoom", qvx::kZoomMethods, 0},
     };
     return constants[kind >= 0 && kind < qvx::kToolKinds ? kind : 0];

@@ -502,12 +502,13 @@ WZObject* WZLine::InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p)
             pieces[1] = answer = q;
         }
     }
+    // The refit builds the turnout's parts again, leg among them: its middle is taken once, first.
+    WZVector3 mid;
+    leg->GetMidPoint(mid);
     for (WZLine* piece : pieces) {
         if (piece == nullptr)
             continue;
         piece->RefreshPlanBounds();
-        WZVector3 mid;
-        leg->GetMidPoint(mid);
         turnout.MatchHeightsAndRefit(piece->NearestVertex(mid));
         if (doc != nullptr)
             doc->AddObject(piece, TRUE, TRUE);

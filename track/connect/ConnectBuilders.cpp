@@ -1,0 +1,281 @@
+// What the connection tool builds itself at the second pick: the selected path, crossovers and
+// polygon joins.
+
+#include "track/connect/WZConnectTool.h"
+
+#include "objects/DocumentModel.h"
+#include "objects/ObjectKinds.h"
+#include "objects/tools/WZToolSet.h"
+#include "preferences/CWZPreferences.h"
+#include "track/connect/PathSearch.h"
+#include "track/polygon/WZPolygon.h"
+#include "track/turnout/WZTurnout.h"
+
+#include <cmath>
+#include <memory>
+
+using namespace qvx::track;
+
+namespace {
+
+constexpr double kParallelTolerance = 0.05;
+constexpr double kShortestCrossing = 1e-9;
+constexpr int kStraightTurnout = 0;
+constexpr int kSnapTurnout = 1;
+
+double PlanDistance(const WZVector3& a, const WZVector3& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+double WrapAngle(double a)
+{
+    return std::remainder(a, 2.0 * qvx::kPi);
+}
+
+bool ReleasePathPreference()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return prefs != nullptr && prefs->mReleasePath != 0;
+}
+
+WZVector3 Rotated(const WZVector3& p, const WZVector3& about, double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double dx = p.x - about.x, dy = p.y - about.y;
+    return WZVector3(about.x + c * dx - s * dy, about.y + s * dx + c * dy, p.z);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------- path
+
+int WZConnectTool::MakePath(IToolView& view)
+{
+    IDocumentModel& doc = Document();
+    IToolHost& host = Tools().Host();
+    if (mReplaceSelection)
+        host.DeselectAll();
+    std::vector<WZObject*> path;
+    for (POSITION pos = doc.mSelection.GetHeadPosition(); pos != nullptr;)
+        path.push_back(static_cast<WZObject*>(doc.mSelection.GetNext(pos)));
+    const bool startedEmpty = path.empty();
+    if (startedEmpty)
+        path.push_back(mFirstLeaf);
+    PathSearch search(*doc.mCurrentList, view.Context().mViewDirection, Method() == kMethodCrookedPath);
+    int result = search.Run(path, path.back(), mSecondLeaf);
+    if (result != 0 && mReplaceSelection) {
+        // The pick may have been at the far end of the first piece: start from its other end.
+        const WZVector3 pick = mFirstLeaf->GetThirdPoint();
+        const WZVector3 start = mFirstLeaf->GetStartPoint();
+        mFirstLeaf->SetMidPoint(PlanDistance(pick, start) < 1e-6 ? mFirstLeaf->GetEndPoint() : start);
+        path.assign(1, mFirstLeaf);
+        result = search.Run(path, mFirstLeaf, mSecondLeaf);
+    }
+    if (result == 0) {
+        doc.mSelection.RemoveAll();
+        for (WZObject* piece : path)
+            doc.SelectObject(piece, TRUE, TRUE, FALSE);
+        doc.SetCurrentObject(nullptr, Method());
+        Services().PostToMainFrame(qvx::kMsgCurrentObjectChanged, 0, 0, 0.0);
+        view.PaintNow(false);
+        return 0;
+    }
+    view.PaintNow(false);
+    Services().MessageBoxOf(kMsgNoPath, MB_OK);
+    if (!startedEmpty || ReleasePathPreference()) {
+        host.DeselectAll();
+        return PathSearch::kNotFound;
+    }
+    // Nothing was selected before: keep the first pick so that another end can be clicked.
+    Tools().mInput.connectionBusy = true;
+    mBusy = true;
+    mFirstObject = mFirstLeaf;
+    mFirstLeaf->SetPicked(TRUE);
+    mFirstLeaf->SetSelected(FALSE);
+    view.SetCapture();
+    mCapturedView = &view;
+    mPickState = kFirstPicked;
+    return PathSearch::kNotFound;
+}
+
+bool WZConnectTool::IsSmoothJoin(const WZObject& a, const WZTurnout& b, int index)
+{
+    const WZVector3 p = b.GetRouteEndPoint(index);
+    const WZVector3 q = a.NearestVertex(p);
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    if (!(dx * dx + dy * dy < 1e-16))
+        return true;
+    auto wrap = [](double angle) {
+        while (angle < -3.141592653489793)
+            angle += 2.0 * qvx::kPi;
+        while (angle > 3.141592653689793)
+            angle -= 2.0 * qvx::kPi;
+        return angle;
+    };
+    return !(std::fabs(wrap(a.AngleAtPoint(q)) - wrap(b.AngleAtPoint(q) + qvx::kPi)) > 0.01);
+}
+
+// ------------------------------------------------------------------------------------------- builders
+
+void WZConnectTool::EndBuilder(IToolView& view)
+{
+    mConnection.reset();
+    mPickState = kIdle;
+    Tools().mInput.connectionBusy = false;
+    mBusy = false;
+    view.ReleaseCapture();
+    mCapturedView = nullptr;
+}
+
+// A crossover: a turnout on each track and the straight between their diverging ends. Every check
+// runs before the document changes, so a refused crossover leaves nothing behind.
+int WZConnectTool::BuildCrossover(IToolView& view)
+{
+    IDocumentModel& doc = Document();
+    IToolHost& host = Tools().Host();
+    WZObject* first = mFirstObject;
+    WZObject* second = mSecondLeaf;
+    const WZVector3 firstPick = mFirstLeaf->GetThirdPoint();
+    const WZVector3 secondPick = second != nullptr ? second->GetThirdPoint() : WZVector3();
+    const WZVector3 bandEnd = Band().mEnd;
+    const bool secondIsFree = mSecondObject == mSecondLeaf;
+    ReleasePicks(&view);
+    EndBuilder(view);
+    auto* firstLine = dynamic_cast<WZLine*>(first);
+    auto* secondLine = dynamic_cast<WZLine*>(second);
+    if (secondLine == nullptr || !secondIsFree) {
+        doc.SetCurrentObject(nullptr, 72);
+        Services().PostToMainFrame(qvx::kMsgCurrentObjectChanged, 0, 0, 0.0);
+        Services().MessageBoxOf(kMsgSecondInGroup, MB_OK);
+        return 0;
+    }
+    if (firstLine == nullptr) {
+        // Starting from a placed turnout is the turnout issue's placing; the tool builds from lines.
+        Services().Beep();
+        return 0;
+    }
+    WZVector3 secondMid;
+    secondLine->GetMidPoint(secondMid);
+    const double spacing = std::sqrt(firstLine->DistanceSquared2D(secondMid, FALSE));
+    auto t1 = std::make_unique<WZTurnout>(&doc);
+    const auto* record = dynamic_cast<const WZTurnoutData*>(host.RememberedTurnoutData(kStraightTurnout));
+    if (t1->Rebuild(record) != 0 || t1->GetType() > kSnapTurnout) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    // Place T1 at the pick, heading along the first line the way the rubber band points.
+    const double heading = firstLine->GetHeading();
+    const double bandHeading = std::atan2(bandEnd.y - firstPick.y, bandEnd.x - firstPick.x);
+    const double along = std::cos(bandHeading - heading) >= 0.0 ? heading : heading + qvx::kPi;
+    t1->SetStartPoint(firstPick);
+    t1->RotateAboutStart(WrapAngle(along - t1->GetRotation()));
+    t1->Rebuild();
+    WZVector3 d1 = t1->GetRouteEndPoint(2);
+    WZVector3 mirrored;
+    firstLine->NearestPointOnObject(mirrored, d1);
+    mirrored = WZVector3(2.0 * mirrored.x - d1.x, 2.0 * mirrored.y - d1.y, d1.z);
+    if (PlanDistance(mirrored, secondPick) < PlanDistance(d1, secondPick)) {
+        t1->SetLeftHand(!t1->IsLeftRoute());
+        t1->Rebuild();
+        d1 = t1->GetRouteEndPoint(2);
+    }
+    const double offset = std::sqrt(firstLine->DistanceSquared2D(t1->GetRouteEndPoint(2), FALSE));
+    if (spacing < 2.0 * offset) {
+        Services().MessageBoxOf(kMsgTooClose, MB_OK);
+        return 0;
+    }
+    if (!DirectionsMatch(secondLine->GetHeading(), heading, kParallelTolerance) &&
+        !DirectionsMatch(secondLine->GetHeading(), heading + qvx::kPi, kParallelTolerance)) {
+        Services().MessageBoxOf(kMsgNotParallel, MB_OK);
+        return 0;
+    }
+    // The crossover is symmetric: T2 is T1 turned half round about the middle of the crossing track.
+    const WZVector3 start1 = t1->GetStartPoint();
+    WZObject* leg = t1->Part(WZTurnout::kDivergingLeg);
+    const double divergingHeading = leg != nullptr ? leg->AngleAtPoint(t1->GetRouteEndPoint(2)) : along;
+    const double rise = std::sin(divergingHeading - along);
+    if (!(std::fabs(rise) > 1e-9)) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    const double gap = spacing - 2.0 * offset;
+    const double crossingLength = gap / std::fabs(rise);
+    const WZVector3 d2(d1.x + crossingLength * std::cos(divergingHeading), d1.y + crossingLength * std::sin(divergingHeading), d1.z);
+    const WZVector3 middle((d1.x + d2.x) / 2.0, (d1.y + d2.y) / 2.0, d1.z);
+    const WZVector3 start2 = Rotated(start1, middle, qvx::kPi);
+    if (!(std::sqrt(secondLine->DistanceSquared2D(start2, FALSE)) < 1e-6) || !secondLine->IsWithinPlanSpan(start2) ||
+        !firstLine->IsWithinPlanSpan(start1)) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    auto t2 = std::unique_ptr<WZTurnout>(static_cast<WZTurnout*>(t1->CreateSame()));
+    t2->RotateZByAngle(qvx::kPi, middle);
+    t2->Rebuild();
+
+    firstLine->InsertTurnout(*t1, start1);
+    doc.AssignObjectNumber(t1.get(), TRUE, nullptr);
+    WZTurnout* placed1 = t1.release();
+    doc.AddObject(placed1, TRUE, TRUE);
+    doc.RecordChange(nullptr, placed1, TRUE);
+    secondLine->InsertTurnout(*t2, start2);
+    doc.AssignObjectNumber(t2.get(), TRUE, nullptr);
+    WZTurnout* placed2 = t2.release();
+    doc.AddObject(placed2, TRUE, TRUE);
+    doc.RecordChange(nullptr, placed2, crossingLength > kShortestCrossing);
+    doc.UpdateAllViews(1, placed1);
+    doc.UpdateAllViews(1, placed2);
+    if (crossingLength > kShortestCrossing) {
+        auto* crossing = new WZLine(placed1->GetRouteEndPoint(2), placed2->GetRouteEndPoint(2), &doc);
+        crossing->RefreshPlanBounds();
+        doc.AssignObjectNumber(crossing, FALSE, nullptr);
+        doc.AddObject(crossing, TRUE, TRUE);
+        doc.RecordChange(nullptr, crossing, FALSE);
+        doc.UpdateAllViews(1, crossing);
+    }
+    return 0;
+}
+
+int WZConnectTool::BuildLadder(IToolView& view, UINT flags)
+{
+    ReleasePicks(&view);
+    EndBuilder(view);
+    Services().Beep();
+    return 0;
+}
+
+int WZConnectTool::JoinPolygons(IToolView& view)
+{
+    IDocumentModel& doc = Document();
+    auto* first = dynamic_cast<WZPolygon*>(mFirstObject);
+    auto* second = dynamic_cast<WZPolygon*>(mSecondObject);
+    const WZVector3 at = second != nullptr ? second->GetThirdPoint() : WZVector3();
+    ReleasePicks(&view);
+    EndBuilder(view);
+    if (first == nullptr || second == nullptr || first == second)
+        return 0;
+    std::unique_ptr<WZPolygon> firstCopy(static_cast<WZPolygon*>(first->CreateSame()));
+    std::unique_ptr<WZPolygon> secondCopy(static_cast<WZPolygon*>(second->CreateSame()));
+    Tools().Host().DeselectAll();
+    doc.RemoveObject(first, TRUE, TRUE);
+    doc.RemoveObject(second, TRUE, TRUE);
+    WZPolygon* joined = firstCopy.release();
+    WZPolygon* other = secondCopy.release();
+    doc.AddObject(joined, TRUE, TRUE);
+    doc.AddObject(other, TRUE, TRUE);
+    doc.RecordChange(first, joined, TRUE);
+    doc.RecordChange(second, other, FALSE);
+    joined->Join(*other, at);
+    doc.UpdateAllViews(1, joined);
+    doc.UpdateAllViews(1, other);
+    return 0;
+}
+
+int WZConnectTool::ConnectTerrainPolygons(IToolView& view)
+{
+    ReleasePicks(&view);
+    EndBuilder(view);
+    // Terrain between two outlines needs the polygon class's terrain builder, which it lacks yet.
+    Services().Beep();
+    return 0;
+}

@@ -1,0 +1,153 @@
+#pragma once
+// WZConnectTool: the tool of kind 2. The user picks two objects in the plan; the tool either hands
+// the mouse to a new connection object (a line, arc, curve or spline that computes its own geometry
+// from the connection source and target), selects the path of connected track between the picks, or
+// builds crossovers and joins polygons itself.
+
+#include "foundation/WZVector3.h"
+#include "objects/WZPoint.h"
+#include "objects/tools/WZTool.h"
+#include "track/line/WZLine.h"
+
+#include <memory>
+#include <vector>
+
+class WZTurnout;
+
+namespace qvx::track {
+// Method ids of the connection tool.
+enum ConnectMethod : int {
+    kMethodPath = 18,
+    kMethodCrookedPath = 19,
+    kMethodDirect = 27,
+    kMethodEasement = 28,
+    kMethodDirectFixed = 29,
+    kMethodEasementFixed = 30,
+    kMethodEnds = 31,
+    kMethodCrossover = 34,
+    kMethodLadder = 35,
+    kMethodPolygons = 37,
+    kMethodTerrain = 38,
+    kMethodSCurve = 45,
+    kMethodSCurveFixed = 46,
+    kMethodCurve = 58,
+    kMethodCurveFixed = 59,
+    kMethodCurveEasement = 62,
+    kMethodCurveEasementFixed = 63,
+    kMethodGrade = 64,
+    kMethodGradeFixed = 65,
+    kMethodQuintic = 66,
+    kMethodQuinticFixed = 67,
+    kMethodQuinticEnds = 68,
+    kMethodQuinticSingle = 69,
+};
+// Entry types: the ordinary sub-item, and the Ctrl one that may start on empty space.
+constexpr int kTypeOrdinary = 10;
+constexpr int kTypeFromPoint = 11;
+// Pick states.
+enum PickState : int { kIdle = 0, kFirstPicked = 1, kConnecting = 2 };
+// Message ids the tool shows.
+constexpr UINT kMsgNoPath = 5104;
+constexpr UINT kMsgParallel = 5010;
+constexpr UINT kMsgNotParallel = 5000;
+constexpr UINT kMsgSecondInGroup = 5018;
+constexpr UINT kMsgTooClose = 5626;
+constexpr UINT kMsgCannotConnect = 5017;
+constexpr int kConnectActive = 5423;
+
+bool IsPathMethod(int method);
+} // namespace qvx::track
+
+class WZConnectTool : public WZTool {
+public:
+    explicit WZConnectTool(WZToolSet& tools);
+    ~WZConnectTool() override;
+
+    int OnLButtonDown(IToolView& view, UINT flags, int x, int y) override;
+    int OnLButtonUp(IToolView& view, UINT flags, int x, int y) override;
+    int OnLButtonDblClk(IToolView& view, UINT flags, int x, int y) override;
+    int OnAlternateAction(IToolView&, UINT, int, int) override { return 1; }
+    int OnRButtonUp(IToolView& view, UINT flags, int x, int y) override;
+    int OnMouseMove(IToolView& view, UINT flags, int x, int y) override;
+    int Cancel(IToolView& view) override;
+    void OnEscape(IToolView& view) override;
+    void RepeatMouseMove(IToolView& view) override;
+    void Deactivate(bool clearSelection) override;
+
+    int GetState() const { return mPickState; }
+    WZObject* FirstObject() const { return mFirstObject; }
+    WZObject* FirstLeaf() const { return mFirstLeaf; }
+    WZObject* SecondLeaf() const { return mSecondLeaf; }
+    // The connection object the tool holds (not yet the document's); null when none.
+    WZObject* ConnectionObject() const { return mConnection.get(); }
+    bool IsRubberBandDrawn() const { return mBandDrawn; }
+
+    // Forgets both picks (deselected) and returns to idle.
+    void ReleasePicks(IToolView* view);
+    // False only when B's connection point and A's nearest end coincide and their directions
+    // differ by more than 0.01 rad.
+    static bool IsSmoothJoin(const WZObject& a, const WZTurnout& b, int index);
+
+private:
+    int Method() const;
+    int MethodType() const;
+    CPoint Logical(const IToolView& view, int x, int y) const;
+    WZVector3 WorldOf(const IToolView& view, int x, int y) const;
+    WZObject* PickAt(IToolView& view, const WZVector3& world, WZObject* exclude) const;
+    WZLine& Band() const;
+    void DrawBand(IToolView& view);
+    void SnapToVertex(WZObject& object, const WZVector3& at) const;
+    WZObject* LeafOf(WZObject* object) const;
+    bool RefusedFirst(const WZObject* object, const WZObject* leaf) const;
+    bool RefusedSecond(const WZObject* object) const;
+    void Refuse(IToolView& view, bool releaseCapture);
+
+    int FirstPick(IToolView& view, UINT flags, const WZVector3& world);
+    int SecondPick(IToolView& view, UINT flags, int x, int y, const WZVector3& world);
+    void ResetAfterFailedPick(IToolView& view);
+    bool TruncatePathAtSecond();
+    int StartConnection(IToolView& view, UINT flags, int x, int y);
+    void EndBusy(IToolView& view);
+
+    // Connection objects: chosen by the creation table, then driven through their plan hooks.
+    std::unique_ptr<WZObject> CreateConnection(WZObject*& source, WZObject*& target) const;
+    void PressConnection(IToolView& view, UINT flags, int x, int y);
+    void DragConnection(IToolView& view, UINT flags, int x, int y);
+    // True when the object entered the document.
+    bool ReleaseConnection(IToolView& view, UINT flags, int x, int y);
+    LineConnection LineRequest() const;
+
+    int MakePath(IToolView& view);
+    int BuildCrossover(IToolView& view);
+    int BuildLadder(IToolView& view, UINT flags);
+    int JoinPolygons(IToolView& view);
+    int ConnectTerrainPolygons(IToolView& view);
+    void EndBuilder(IToolView& view);
+
+    WZPoint mFreeStart;
+    bool mBandDrawn = false;
+    bool mPathContinuation = false;
+    bool mReplaceSelection = true;
+    bool mLinesToLines = false;
+    bool mClickMoveClick = false;
+    int mPickState = qvx::track::kIdle;
+    IToolView* mCapturedView = nullptr;
+    WZObject* mFirstObject = nullptr;
+    WZObject* mSecondObject = nullptr;
+    WZObject* mFirstLeaf = nullptr;
+    WZObject* mSecondLeaf = nullptr;
+    WZObject* mSavedFirstObject = nullptr;
+    WZObject* mSavedFirstLeaf = nullptr;
+    int mFirstLeafKind = 0;
+    int mSecondLeafKind = 72;
+    CPoint mLast{0, 0};
+    CPoint mPress{0, 0};
+    bool mTangentSide = false;
+    std::unique_ptr<WZObject> mConnection;
+    // The source and target the connection object was given, and whether it was told it gave up.
+    WZObject* mSource = nullptr;
+    WZObject* mTarget = nullptr;
+};
+
+// Makes the connection tool the tool of kind 2 of every tool set made from now on.
+void RegisterConnectTool();

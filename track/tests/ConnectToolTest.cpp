@@ -1,0 +1,338 @@
+// The connection tool driven as the plan view drives it: device-pixel presses, moves and releases
+// on a headless view, with beeps, boxes and status texts recorded by the program services.
+
+#include "document/tests/DocFixture.h"
+#include "document/tests/QvxTestFolder.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/ObjectKinds.h"
+#include "objects/tests/ToolFakes.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "track/connect/PathSearch.h"
+#include "track/connect/WZConnectTool.h"
+#include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace qvx::test;
+using qvx::track::PathSearch;
+
+namespace {
+
+WZLine* AddLine(IDocumentModel& doc, WZVector3 a, WZVector3 b)
+{
+    auto* line = new WZLine(a, b, &doc);
+    doc.AssignObjectNumber(line, FALSE, nullptr);
+    line->RefreshPlanBounds();
+    doc.AddObject(line, FALSE, FALSE);
+    return line;
+}
+
+// ------------------------------------------------------------------------------------------- path search
+
+class PathSearchTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        doc = NewDoc();
+    }
+    int Search(WZObject* from, WZObject* to, bool crooked, std::vector<WZObject*>& path)
+    {
+        from->SetMidPoint(from->GetEndPoint());
+        path.assign(1, from);
+        PathSearch search(*doc->mCurrentList, 2, crooked);
+        return search.Run(path, from, to);
+    }
+    std::unique_ptr<CDocInfo> doc;
+};
+
+TEST_F(PathSearchTest, OnlyTheCrookedSearchCrossesAKink)
+{
+    struct Case {
+        bool crooked;
+        bool anyAngle;
+        int expected;
+    };
+    for (const Case c : {Case{false, false, PathSearch::kNotFound}, Case{true, false, 0}, Case{false, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << "crooked " << c.crooked << " any angle " << c.anyAngle);
+        doc = NewDoc();
+        WZLine* a = AddLine(*doc, {0, 0, 0}, {1, 0, 0});
+        WZLine* b = AddLine(*doc, {1, 0, 0}, {1, 1, 0});
+        a->SetKinkAllowed(c.anyAngle);
+        b->SetKinkAllowed(c.anyAngle);
+        std::vector<WZObject*> path;
+        EXPECT_EQ(Search(a, b, c.crooked, path), c.expected);
+        EXPECT_EQ(path.size(), c.expected == 0 ? 2u : 1u);
+    }
+}
+
+TEST_F(PathSearchTest, FollowsTheSmoothChainAndSkipsTheSpur)
+{
+    WZLine* a = AddLine(*doc, {0, 0, 0}, {1, 0, 0});
+    AddLine(*doc, {1, 0, 0}, {1, -1, 0}); // a kinked spur at the same end
+    WZLine* b = AddLine(*doc, {1, 0, 0}, {2, 0, 0});
+    WZLine* c = AddLine(*doc, {3, 0, 0}, {2, 0, 0}); // drawn backwards
+    std::vector<WZObject*> path;
+    ASSERT_EQ(Search(a, c, false, path), 0);
+    EXPECT_EQ(path, (std::vector<WZObject*>{a, b, c}));
+}
+
+TEST_F(PathSearchTest, EndsOnACycleWithoutTheTarget)
+{
+    // A closed loop of eight straights round an octagon (kinks of 45 degrees) searched crooked, and an
+    // unreachable target.
+    std::vector<WZLine*> loop;
+    for (int i = 0; i < 8; ++i) {
+        const double a0 = i * qvx::kPi / 4, a1 = (i + 1) * qvx::kPi / 4;
+        loop.push_back(AddLine(*doc, {std::cos(a0), std::sin(a0), 0}, {std::cos(a1), std::sin(a1), 0}));
+    }
+    WZLine* far = AddLine(*doc, {10, 10, 0}, {11, 10, 0});
+    std::vector<WZObject*> path;
+    EXPECT_EQ(Search(loop[0], far, true, path), PathSearch::kNotFound);
+    EXPECT_EQ(path.size(), 1u);
+}
+
+TEST_F(PathSearchTest, DepthStopsAtTheCap)
+{
+    for (const int pieces : {PathSearch::kMaxDepth - 1, PathSearch::kMaxDepth + 200}) {
+        SCOPED_TRACE(pieces);
+        doc = NewDoc();
+        std::vector<WZLine*> chain;
+        for (int i = 0; i < pieces; ++i)
+            chain.push_back(AddLine(*doc, {double(i), 0, 0}, {double(i + 1), 0, 0}));
+        std::vector<WZObject*> path;
+        const int result = Search(chain.front(), chain.back(), false, path);
+        EXPECT_EQ(result, pieces < PathSearch::kMaxDepth ? 0 : PathSearch::kNotFound);
+    }
+}
+
+// ------------------------------------------------------------------------------------------- the tool
+
+// A spline or curve stand-in: it notes the hooks and the connection ends it saw at the press.
+class ConnectionStandIn : public WZObject {
+public:
+    explicit ConnectionStandIn(IDocumentModel* doc, int kind) : WZObject(doc) { mKind = static_cast<BYTE>(kind); }
+    int OnPlanButton(const CDrawContext&, int, CDC*, UINT, int, int) override
+    {
+        sMade.push_back(GetKind());
+        sFrom = GetConnectFrom();
+        sTo = GetConnectTo();
+        return 0;
+    }
+    static inline std::vector<int> sMade;
+    static inline WZObject* sFrom = nullptr;
+    static inline WZObject* sTo = nullptr;
+};
+
+class ConnectToolTest : public QvxTestFolder {
+protected:
+    void SetUp() override
+    {
+        QvxTestFolder::SetUp();
+        UsePreferences(1, 10);
+        for (int kind : {qvx::kKindSpline, qvx::kKindCurve}) {
+            before.emplace_back(kind, FindObjectFactory(kind));
+            RegisterObjectFactory(kind, [](IDocumentModel* d) -> WZObject* {
+                return new ConnectionStandIn(d, qvx::kKindSpline);
+            });
+        }
+        RegisterObjectFactory(qvx::kKindCurve,
+                              [](IDocumentModel* d) -> WZObject* { return new ConnectionStandIn(d, qvx::kKindCurve); });
+        ConnectionStandIn::sMade.clear();
+        RegisterConnectTool();
+        doc = std::make_unique<CQvxDoc>();
+        doc->mDocInfo.SetServices(&services);
+        ASSERT_TRUE(doc->OnNewDocument());
+        view.context.mZoom = 100.0;
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        for (auto& [kind, factory] : before)
+            RegisterObjectFactory(kind, factory);
+        WZObject::ResetProcessState();
+        QvxTestFolder::TearDown();
+    }
+    WZConnectTool& Use(int method)
+    {
+        doc->SelectTool(qvx::kToolConnect, method, 0);
+        auto* tool = dynamic_cast<WZConnectTool*>(doc->Tools().CurrentTool());
+        EXPECT_NE(tool, nullptr);
+        EXPECT_EQ(tool->GetCurrentPrototype()->GetMethodId(), method);
+        return *tool;
+    }
+    static CPoint Px(WZVector3 p) { return CPoint(int(std::lround(p.x * 100)), int(std::lround(p.y * 100))); }
+    void Press(WZConnectTool& tool, WZVector3 p) { tool.OnLButtonDown(view, 0, Px(p).x, Px(p).y); }
+    void Move(WZConnectTool& tool, WZVector3 p) { tool.OnMouseMove(view, 0, Px(p).x, Px(p).y); }
+    void Release(WZConnectTool& tool, WZVector3 p) { tool.OnLButtonUp(view, 0, Px(p).x, Px(p).y); }
+    int Beeps() const { return int(std::count(services.calls.begin(), services.calls.end(), "beep")); }
+    std::vector<WZObject*> Objects()
+    {
+        std::vector<WZObject*> all;
+        for (POSITION pos = doc->mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
+            all.push_back(static_cast<WZObject*>(doc->mDocInfo.mObjects.GetNext(pos)));
+        return all;
+    }
+    int CountKind(int kind)
+    {
+        const std::vector<WZObject*> all = Objects();
+        return int(std::count_if(all.begin(), all.end(), [&](WZObject* o) { return o->GetKind() == kind; }));
+    }
+
+    DrawingKinds kinds;
+    ToolServices services;
+    std::unique_ptr<CQvxDoc> doc;
+    FakeToolView view;
+    std::vector<std::pair<int, ObjectFactory>> before;
+};
+
+TEST_F(ConnectToolTest, IsTheDocumentsConnectToolAndAPressOutsideTheTopViewBeeps)
+{
+    WZConnectTool& tool = Use(qvx::track::kMethodDirect);
+    EXPECT_EQ(tool.GetStatusTextId(), qvx::track::kConnectActive);
+    AddLine(doc->mDocInfo, {1, 1, 0}, {3, 1, 0});
+    view.context.mViewDirection = 0;
+    Press(tool, {2, 1, 0});
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+    EXPECT_FALSE(view.captured);
+}
+
+TEST_F(ConnectToolTest, EmptySpaceFirstBeepsForAnOrdinaryMethod)
+{
+    WZConnectTool& tool = Use(qvx::track::kMethodDirect);
+    Press(tool, {5, 5, 0});
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+}
+
+TEST_F(ConnectToolTest, CollinearLinesMakeALineOrForGradesASpline)
+{
+    struct Case {
+        int method;
+        int kind;
+    };
+    for (const Case c : {Case{qvx::track::kMethodDirect, qvx::kKindLine}, Case{qvx::track::kMethodGrade, qvx::kKindSpline}}) {
+        SCOPED_TRACE(c.method);
+        ConnectionStandIn::sMade.clear();
+        ASSERT_TRUE(doc->OnNewDocument());
+        WZLine* a = AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
+        WZLine* b = AddLine(doc->mDocInfo, {3, 1, 0}, {4, 1, 0});
+        WZConnectTool& tool = Use(c.method);
+        Press(tool, {1.9, 1, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        EXPECT_EQ(tool.FirstLeaf(), a);
+        Move(tool, {3.1, 1, 0});
+        Press(tool, {3.1, 1, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kConnecting);
+        ASSERT_NE(tool.ConnectionObject(), nullptr);
+        EXPECT_EQ(tool.ConnectionObject()->GetKind(), c.kind);
+        if (c.kind == qvx::kKindSpline) {
+            EXPECT_EQ(ConnectionStandIn::sMade, std::vector<int>{qvx::kKindSpline});
+            EXPECT_EQ(ConnectionStandIn::sFrom, a);
+            EXPECT_EQ(ConnectionStandIn::sTo, b);
+        }
+        Release(tool, {3.1, 1, 0});
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_FALSE(view.captured);
+        EXPECT_EQ(WZObject::GetConnectFrom(), nullptr) << "released connections forget their ends";
+        if (c.kind == qvx::kKindLine) {
+            EXPECT_EQ(CountKind(qvx::kKindLine), 3);
+        }
+    }
+}
+
+TEST_F(ConnectToolTest, EscapeCancelsAPickAndClearsTheConnectionEnds)
+{
+    AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
+    WZConnectTool& tool = Use(qvx::track::kMethodDirect);
+    Press(tool, {1.5, 1, 0});
+    ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+    WZObject::SetConnectFrom(tool.FirstObject());
+    tool.OnEscape(view);
+    EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+    EXPECT_EQ(WZObject::GetConnectFrom(), nullptr);
+    EXPECT_FALSE(view.captured);
+    EXPECT_FALSE(doc->Tools().mInput.connectionBusy);
+}
+
+TEST_F(ConnectToolTest, MakePathSelectsTheChainBetweenThePicks)
+{
+    WZLine* a = AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
+    WZLine* b = AddLine(doc->mDocInfo, {2, 1, 0}, {3, 1, 0});
+    WZLine* c = AddLine(doc->mDocInfo, {3, 1, 0}, {4, 1, 0});
+    WZConnectTool& tool = Use(qvx::track::kMethodPath);
+    Press(tool, {1.1, 1, 0});
+    ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+    Press(tool, {3.9, 1, 0});
+    Release(tool, {3.9, 1, 0});
+    std::vector<WZObject*> selected;
+    for (POSITION pos = doc->mDocInfo.mSelection.GetHeadPosition(); pos != nullptr;)
+        selected.push_back(static_cast<WZObject*>(doc->mDocInfo.mSelection.GetNext(pos)));
+    EXPECT_EQ(selected, (std::vector<WZObject*>{a, b, c}));
+    EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+}
+
+// ------------------------------------------------------------------------------------------- crossover
+
+class CrossoverTest : public ConnectToolTest {
+protected:
+    // The offset of the document's straight turnout: how far its diverging end lies from its main line.
+    double DivergingOffset()
+    {
+        WZTurnout probe(&doc->mDocInfo);
+        const auto* record = dynamic_cast<const WZTurnoutData*>(doc->RememberedTurnoutData(0));
+        EXPECT_EQ(probe.Rebuild(record), 0);
+        const WZLine main(probe.GetMainLine()->GetStartPoint(), probe.GetMainLine()->GetEndPoint(), nullptr);
+        return std::sqrt(main.DistanceSquared2D(probe.GetRouteEndPoint(2), FALSE));
+    }
+    void Build(double spacing)
+    {
+        AddLine(doc->mDocInfo, {0, 0, 0}, {20, 0, 0});
+        AddLine(doc->mDocInfo, {0, spacing, 0}, {20, spacing, 0});
+        WZConnectTool& tool = Use(qvx::track::kMethodCrossover);
+        Press(tool, {5, 0, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        Move(tool, {10, spacing, 0});
+        Press(tool, {10, spacing, 0});
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_FALSE(view.captured);
+    }
+};
+
+TEST_F(CrossoverTest, TwiceTheOffsetIsBuiltLessIsRefusedWithNothingLeft)
+{
+    const double offset = DivergingOffset();
+    ASSERT_GT(offset, 0.0);
+    Build(2.0 * offset * (1.0 - 1e-6));
+    EXPECT_EQ(services.boxes, std::vector<CString>{"Lines are too close to each other for the selected turnout."});
+    EXPECT_EQ(CountKind(qvx::kKindTurnout), 0);
+    EXPECT_EQ(CountKind(qvx::kKindLine), 2);
+
+    services.boxes.clear();
+    ASSERT_TRUE(doc->OnNewDocument());
+    Build(2.0 * offset);
+    EXPECT_EQ(std::count(services.boxes.begin(), services.boxes.end(),
+                         CString("Lines are too close to each other for the selected turnout.")), 0);
+    EXPECT_EQ(CountKind(qvx::kKindTurnout), 2);
+}
+
+TEST_F(CrossoverTest, ANonParallelSecondTrackLeavesTheDocumentAsItWas)
+{
+    const double offset = DivergingOffset();
+    WZLine* first = AddLine(doc->mDocInfo, {0, 0, 0}, {20, 0, 0});
+    WZLine* second = AddLine(doc->mDocInfo, {0, 4 * offset, 0}, {20, 4 * offset + 3, 0});
+    WZConnectTool& tool = Use(qvx::track::kMethodCrossover);
+    Press(tool, {5, 0, 0});
+    Press(tool, {10, 4 * offset + 1.5, 0});
+    EXPECT_EQ(services.boxes, std::vector<CString>{"The turnout and tangent track are not parallel."});
+    EXPECT_EQ(Objects(), (std::vector<WZObject*>{first, second})) << "no turnout added, no line removed";
+}
+
+} // namespace
