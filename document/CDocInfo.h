@@ -599,6 +599,8 @@ public:
     CWnd* mMapWindow = nullptr;
     // The program switches this document between its 2D and 3D views.
     bool mViewSwitching = false;
+    // Adds a point to both corners of a rectangle (held within 32 bits) and normalises it.
+    static void OffsetClamped(RECT& r, POINT by);
     // Whether the running program's graphics coordinates are 32 bits wide.
     static bool GraphicsAre32Bit();
 

@@ -105,8 +105,7 @@ void CDocInfo::DrawGrid(const CDrawContext& view, CDC* dc)
     // The window in logical units, and how many of them one pixel covers.
     CRect clip;
     dc->GetClipBox(&clip);
-    clip.OffsetRect(view.mScrollOrigin.x, view.mScrollOrigin.y);
-    clip.NormalizeRect();
+    CDocInfo::OffsetClamped(clip, view.mScrollOrigin);
     CSize pixel(1, 1);
     dc->DPtoLP(&pixel);
     const double pixelUnits = std::max(std::abs(pixel.cx), std::abs(pixel.cy)) > 0

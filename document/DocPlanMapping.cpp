@@ -24,9 +24,9 @@ namespace {
 constexpr int kOldCoordinateLimit = 30000;
 constexpr double kExtentsStart = 999999999999.9;
 
-LONG Sum(LONG a, LONG b)
+LONG Sum(long long a, long long b)
 {
-    const long long v = static_cast<long long>(a) + b;
+    const long long v = a + b;
     return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
@@ -57,6 +57,17 @@ constexpr int kSpiralKind = 3;
 
 } // namespace
 
+void CDocInfo::OffsetClamped(RECT& r, POINT by)
+{
+    r.left = Sum(r.left, by.x);
+    r.right = Sum(r.right, by.x);
+    r.top = Sum(r.top, by.y);
+    r.bottom = Sum(r.bottom, by.y);
+    CRect normal(r);
+    normal.NormalizeRect();
+    r = normal;
+}
+
 bool CDocInfo::GraphicsAre32Bit()
 {
     const CWZPreferences* prefs = CWZPreferences::Instance();
@@ -77,16 +88,16 @@ POINT* CDocInfo::WorldToScroll(const WZVector3& p, POINT* out) const
     POINT plan{0, 0};
     WorldToLogical(p, &plan);
     out->x = Sum(mPreviewOrigin.x, plan.x);
-    out->y = Sum(mPreviewOrigin.y, -plan.y);
+    out->y = Sum(mPreviewOrigin.y, -static_cast<long long>(plan.y));
     return out;
 }
 
 void CDocInfo::LogicalToScrolledRect(RECT& r) const
 {
-    r.left = Sum(r.left, -mScrollOrigin.x);
-    r.right = Sum(r.right, -mScrollOrigin.x);
-    r.top = Sum(r.top, -mScrollOrigin.y);
-    r.bottom = Sum(r.bottom, -mScrollOrigin.y);
+    r.left = Sum(r.left, -static_cast<long long>(mScrollOrigin.x));
+    r.right = Sum(r.right, -static_cast<long long>(mScrollOrigin.x));
+    r.top = Sum(r.top, -static_cast<long long>(mScrollOrigin.y));
+    r.bottom = Sum(r.bottom, -static_cast<long long>(mScrollOrigin.y));
 }
 
 void CDocInfo::ScrolledToLogicalRect(RECT& r) const
@@ -114,8 +125,8 @@ void CDocInfo::GetScrollOrigin(int out[2]) const
 void CDocInfo::LogicalToDevicePoints(POINT* points, int count, CDC* dc) const
 {
     for (int i = 0; i < count; ++i) {
-        points[i].x = Sum(points[i].x, -mScrollOrigin.x);
-        points[i].y = Sum(points[i].y, -mScrollOrigin.y);
+        points[i].x = Sum(points[i].x, -static_cast<long long>(mScrollOrigin.x));
+        points[i].y = Sum(points[i].y, -static_cast<long long>(mScrollOrigin.y));
     }
     if (dc != nullptr)
         dc->LPtoDP(points, count);
@@ -266,7 +277,7 @@ void CDocInfo::UpdateScrollBars(CDC* dc, int x, int y)
         v.nMin = mNegativeExtension ? -height : 0;
         v.nMax = height;
         v.nPage = static_cast<UINT>(mScrollPage.cy);
-        v.nPos = mNegativeExtension ? Sum(0, -y) : Sum(height, -y);
+        v.nPos = mNegativeExtension ? Sum(0, -static_cast<long long>(y)) : Sum(height, -static_cast<long long>(y));
         view->SetScrollInfo(SB_VERT, &v, TRUE);
     }
     RefreshHandleBounds();

@@ -6,6 +6,9 @@
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
 
+#include <algorithm>
+#include <climits>
+
 CDrawContext::~CDrawContext() = default;
 
 POINT CDrawContext::WorldToPlan(const WZVector3& p) const
@@ -29,6 +32,13 @@ double CDrawContext::PickTolerance(bool handleMode) const
 
 namespace {
 
+// A logical coordinate less the scroll origin plus the device offset, held within 32 bits.
+LONG Scrolled(LONG v, LONG origin, LONG offset)
+{
+    const long long scrolled = static_cast<long long>(v) - origin + offset;
+    return static_cast<LONG>(std::clamp<long long>(scrolled, INT_MIN, INT_MAX));
+}
+
 // The logical point one device pixel to the right of p.
 POINT OnePixelRight(CDC* dc, POINT p)
 {
@@ -46,8 +56,8 @@ void CDrawContext::DrawLine2D(CDC* dc, int x1, int y1, int x2, int y2) const
         return;
     const bool endPixel = mEndPixel;
     mEndPixel = false;
-    POINT a{x1 - mScrollOrigin.x, y1 - mScrollOrigin.y};
-    POINT b{x2 - mScrollOrigin.x, y2 - mScrollOrigin.y};
+    POINT a{Scrolled(x1, mScrollOrigin.x, mDeviceOffset.x), Scrolled(y1, mScrollOrigin.y, mDeviceOffset.y)};
+    POINT b{Scrolled(x2, mScrollOrigin.x, mDeviceOffset.x), Scrolled(y2, mScrollOrigin.y, mDeviceOffset.y)};
     const CWZPreferences* prefs = CWZPreferences::Instance();
     // Older graphics coordinates are 16 bits wide: clip the segment into their range.
     if (prefs != nullptr && prefs->mIsWinNT == 0 && !GdiClipSegment(a, b))
@@ -65,8 +75,8 @@ void CDrawContext::DrawLine2D(CDC* dc, int x1, int y1, int x2, int y2) const
 void CDrawContext::LogicalToScrolledPoints(POINT* points, int count) const
 {
     for (int i = 0; i < count; ++i) {
-        points[i].x -= mScrollOrigin.x;
-        points[i].y -= mScrollOrigin.y;
+        points[i].x = Scrolled(points[i].x, mScrollOrigin.x, mDeviceOffset.x);
+        points[i].y = Scrolled(points[i].y, mScrollOrigin.y, mDeviceOffset.y);
     }
 }
 

@@ -51,7 +51,7 @@ public:
     // The plan view's client area in logical units, set by the view; 0 by 0 (none known) culls nothing.
     SIZE mClientSize{0, 0};
     bool mScrollsByWorldOffset = false;
-    // Added to every plan point by the overview map, which draws the whole plan shifted.
+    // Added to every scrolled point of lines and point lists: the overview map draws the plan shifted.
     POINT mDeviceOffset{0, 0};
     bool mNoLineExtension = false;
     mutable bool mEndPixel = false;
