@@ -3,6 +3,7 @@
 #include "app/CalcThread.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
+#include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
 #include "foundation/LogFile.h"
 #include "objects/WZObject.h"
@@ -129,4 +130,10 @@ int CAppProgramServices::ShowObjectProperties(WZObject& object)
     // Pages write into the object on OK only: no Apply.
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     return object.ShowProperties(&sheet);
+}
+
+IDocWindows* CAppProgramServices::WindowsOf(const IDocumentModel& doc)
+{
+    mWindows.Bind(dynamic_cast<const CDocInfo*>(&doc));
+    return &mWindows;
 }

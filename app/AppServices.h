@@ -2,6 +2,7 @@
 // The program's side of what documents and objects ask of it: status texts, messages to the main
 // frame, message boxes and beeps, through the application and its window layer.
 
+#include "app/planview/PlanWindows.h"
 #include "objects/ProgramServices.h"
 
 class CQvxApp;
@@ -31,7 +32,10 @@ public:
     void ShowControlBar(CWnd* bar, bool show) override;
     CDocInfo* ActiveDocInfo() override;
     int ShowObjectProperties(WZObject& object) override;
+    // The plan view, map window and main frame of a document (valid until the next call).
+    IDocWindows* WindowsOf(const IDocumentModel& doc) override;
 
 private:
     CQvxApp& mApp;
+    CPlanWindows mWindows;
 };

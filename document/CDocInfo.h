@@ -22,6 +22,7 @@
 #include <vector>
 
 class CAppProfile;
+class CWnd;
 class CBrush;
 class CPen;
 class WZPoint;
@@ -539,6 +540,102 @@ public:
     void SetVisibleRect(const CDrawContext& view, const RECT& client);
     void DrawQuad(const CDrawContext& view, CDC* dc, const WZVector3 points[4]) const;
     void DrawPlanSegment(const CDrawContext& view, const WZVector3& a, const WZVector3& b, CDC* dc) const;
+
+    // ---------------------------------------------------------------- plan mapping and scrolling (DocPlanMapping.cpp)
+    // Logical units: the projection at the document's zoom and view direction; scrolled units:
+    // logical minus the scroll origin; device: pixels through the prepared DC.
+    POINT* WorldToLogical(const WZVector3& p, POINT* out) const;
+    // For previews: the projection placed at the preview origin with y downwards.
+    POINT* WorldToScroll(const WZVector3& p, POINT* out) const;
+    void LogicalToScrolledRect(RECT& r) const;
+    void ScrolledToLogicalRect(RECT& r) const;
+    void ScrolledToLogicalPoints(POINT* points, int count) const;
+    void GetScrollOrigin(int out[2]) const;
+    void LogicalToDevicePoints(POINT* points, int count, CDC* dc) const;
+    void LogicalToDeviceRect(RECT& r, CDC* dc) const;
+    void DeviceToLogicalRect(CDC* dc, RECT& r) const;
+    void DeviceToLogicalPoint(CDC* dc, POINT& p) const;
+    // A line in logical units on the plan DC (scroll origin, one-pixel and end-pixel rules).
+    void DrawLine2D(CDC* dc, int x1, int y1, int x2, int y2);
+    // Always 0; the corners of the objects that count for the drawing's extents.
+    int GetDrawingExtents(WZVector3& lower, WZVector3& upper) const;
+    // Union of the inflated screen rectangles of top-level objects on visible layers; all zero for none.
+    void GetVisibleBoundsRect(RECT& out) const;
+    // The scrollable size at the present zoom: the layout area projected, at least one unit.
+    void ComputeScrollExtents();
+    // Stores the origin, derives page, line and pixel size and sets the plan view's scroll bars.
+    void UpdateScrollBars(CDC* dc, int x, int y);
+    // The colour an object is drawn in now.
+    COLORREF GetObjectColor(WZObject* object);
+    void NotifyMapReset();
+    void NotifyMapObjectAdded(WZObject* object);
+    void NotifyMapObjectChanged(WZObject* object);
+    // The map window's private messages.
+    static constexpr UINT kMsgMapReset = 0x8844;
+    static constexpr UINT kMsgMapObjectAdded = 0x8845;
+    static constexpr UINT kMsgMapObjectChanged = 0x8846;
+
+    POINT mScrollOrigin{0, 0};
+    POINT mScrollOriginCopy{0, 0};
+    POINT mPreviousOrigin{0, 0};
+    POINT mPreviewOrigin{0, 0};
+    SIZE mExtentSize{0, 0};
+    SIZE mScrollPage{0, 0};
+    SIZE mScrollLine{0, 0};
+    // Metres per device pixel.
+    double mPixelSize[2] = {0.0, 0.0};
+    bool mHorzBarShown = false;
+    bool mVertBarShown = false;
+    bool mBothBarsShown = false;
+    // "Extend grid to include negative X/Y positions": scroll ranges run from -E to E.
+    bool mNegativeExtension = false;
+    bool mPendingScroll = false;
+    // The plan view's client size (pixels) of its last sizing.
+    SIZE mClientSize{0, 0};
+    // Pixels the open-group trackers still move at the next paint.
+    POINT mPendingTrackerShift{0, 0};
+    bool mNoLineExtension = false;
+    bool mEndPixel = false;
+    // Set by the plan view while it paints; its window while it exists (not owned).
+    bool mPlanPainting = false;
+    CWnd* mPlanViewWindow = nullptr;
+    // The program switches this document between its 2D and 3D views.
+    bool mViewSwitching = false;
+    // Adds a point to both corners of a rectangle (held within 32 bits) and normalises it.
+    static void OffsetClamped(RECT& r, POINT by);
+    // Whether the running program's graphics coordinates are 32 bits wide.
+    static bool GraphicsAre32Bit();
+
+    // ---------------------------------------------------------------- plan painting (DocPlanObjects.cpp)
+    // The objects of the current list on visible layers that reach the visible rectangle, in list
+    // order or layer by layer (mSortByLayer), five times from pass 5 down to 1 when ballast is shown;
+    // then the selection highlighted the same way.
+    void DrawPlanObjects(CDrawContext& view, CDC* dc);
+    // The highlight of the selection pass: connecting or secondary objects, dragging, or plain.
+    COLORREF SelectionHighlightColour() const;
+    static constexpr COLORREF kSelectedBitColour = RGB(50, 255, 30);
+    // The plan's visible rectangle (logical units) of this paint, and of the last full paint.
+    RECT mVisibleLogical{0, 0, 0, 0};
+    RECT mSavedVisibleLogical{0, 0, 0, 0};
+    bool mSelectionPass = false;
+    bool mTextHighlighted = false;
+    // The pen objects draw with by default during a paint (null outside one).
+    std::unique_ptr<CPen> mDefaultPen;
+
+    // ---------------------------------------------------------------- the drawing grid (DocGrid.cpp)
+    struct GridSpacing {
+        double majorX = 0.1, majorY = 0.1, minorX = 0.01, minorY = 0.01;
+        bool minorOn = false;
+    };
+    // The spacings in metres: Tessary squares or the settings (absolute values, 0 -> 0.1 and 0.01).
+    GridSpacing GetGridSpacing() const;
+    // Positions (metres along one axis) of the grid lines of one spacing that lie in [visibleLow,
+    // visibleHigh]: from -origin up while below (size - origin) x 1.001 and, with negative extension,
+    // down while above -((size - origin) x 1.001 + 2 origin).
+    static void GridLines(double origin, double size, double step, bool negative, double visibleLow,
+                          double visibleHigh, std::vector<double>& out);
+    // The plan grid on a GDI device context (the 3D grid comes with the 3D view).
+    void DrawGrid(const CDrawContext& view, CDC* dc);
 
     // ---------------------------------------------------------------- the shared track body
     // One segment of track in the plan view: courses in the ballast passes, ties and rails below

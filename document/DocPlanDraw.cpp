@@ -12,21 +12,6 @@
 
 namespace {
 
-// The plane coordinates of a world point in a view direction (first axis, second axis); false for a
-// direction outside 0..5.
-bool Project(const WZVector3& p, int direction, double& u, double& v)
-{
-    switch (direction) {
-    case 0: u = p.y; v = p.z; return true;
-    case 1: u = -p.x; v = p.z; return true;
-    case 2: u = p.x; v = p.y; return true;
-    case 3: u = -p.y; v = p.z; return true;
-    case 4: u = p.x; v = p.z; return true;
-    case 5: u = -p.x; v = p.y; return true;
-    default: return false;
-    }
-}
-
 bool ReversesFirstAxis(int direction)
 {
     return direction == 1 || direction == 3 || direction == 5;
@@ -80,14 +65,13 @@ void CDocInfo::DrawQuad(const CDrawContext& view, CDC* dc, const WZVector3 point
 {
     if (dc == nullptr)
         return;
+    if (view.mViewDirection < 0 || view.mViewDirection > 5)
+        return;
     POINT mapped[4];
     for (int i = 0; i < 4; ++i) {
-        double u = 0.0;
-        double v = 0.0;
-        if (!Project(points[i], view.mViewDirection, u, v))
-            return;
-        mapped[i].x = WZObject::ToLogical(u * view.mZoom) - view.mScrollOrigin.x;
-        mapped[i].y = WZObject::ToLogical(v * view.mZoom) - view.mScrollOrigin.y;
+        mapped[i] = view.WorldToPlan(points[i]);
+        mapped[i].x -= view.mScrollOrigin.x;
+        mapped[i].y -= view.mScrollOrigin.y;
     }
     const CWZPreferences* prefs = CWZPreferences::Instance();
     if (prefs != nullptr && prefs->mIsWinNT != 0) {
@@ -106,19 +90,14 @@ void CDocInfo::DrawQuad(const CDrawContext& view, CDC* dc, const WZVector3 point
 
 void CDocInfo::DrawPlanSegment(const CDrawContext& view, const WZVector3& a, const WZVector3& b, CDC* dc) const
 {
-    double u[2] = {0.0, 0.0};
-    double v[2] = {0.0, 0.0};
-    if (!Project(a, view.mViewDirection, u[0], v[0]) || !Project(b, view.mViewDirection, u[1], v[1]))
+    if (view.mViewDirection < 0 || view.mViewDirection > 5)
         return;
-    LONG x[2];
-    LONG y[2];
-    for (int i = 0; i < 2; ++i) {
-        x[i] = WZObject::ToLogical(u[i] * view.mZoom);
-        y[i] = WZObject::ToLogical(v[i] * view.mZoom);
-        if (mPanOffsetSet) {
-            x[i] += mPanOffset.x;
-            y[i] += mPanOffset.y;
+    POINT ends[2] = {view.WorldToPlan(a), view.WorldToPlan(b)};
+    if (mPanOffsetSet) {
+        for (POINT& p : ends) {
+            p.x += mPanOffset.x;
+            p.y += mPanOffset.y;
         }
     }
-    view.DrawLine2D(dc, x[0], y[0], x[1], y[1]);
+    view.DrawLine2D(dc, ends[0].x, ends[0].y, ends[1].x, ends[1].y);
 }

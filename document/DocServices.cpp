@@ -8,6 +8,7 @@
 #include "objects/WZObject.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 void CDocInfo::AddSecondaryObject(WZObject* object)
@@ -134,7 +135,8 @@ bool CDocInfo::TakeMovedPoint(WZVector3& p)
 
 void CDocInfo::SetZoom(double zoom)
 {
-    mZoom = zoom >= 1.0 ? zoom : 1.0;
+    // A zoom read from a damaged file may be 0, negative or not finite.
+    mZoom = zoom >= 1.0 && std::isfinite(zoom) ? zoom : 1.0;
     mZoomStep = mZoom * 0.01;
 }
 

@@ -18,18 +18,30 @@ std::int32_t Truncate(double v)
     return static_cast<std::int32_t>(v);
 }
 
+bool IsView(int view)
+{
+    return view >= 0 && view <= 5;
+}
+
+// The horizontal axis of views 1, 3 and 5 runs against the model axis.
+bool NegatesHorizontal(int view)
+{
+    return view == 1 || view == 3 || view == 5;
+}
+
 }  // namespace
 
 PlanPair& ModelToDevice(double zoom, int view, PlanPair& out, const WZVector3& p)
 {
-    double a = p.x, b = p.y;
+    double a = 0.0, b = 0.0;
     switch (view) {
     case 0: a = p.y; b = p.z; break;
     case 1: a = -p.x; b = p.z; break;
+    case 2: a = p.x; b = p.y; break;
     case 3: a = -p.y; b = p.z; break;
     case 4: a = p.x; b = p.z; break;
     case 5: a = -p.x; b = p.y; break;
-    default: break;
+    default: return out;
     }
     out.x = Truncate(a * zoom);
     out.y = Truncate(b * zoom);
@@ -38,15 +50,59 @@ PlanPair& ModelToDevice(double zoom, int view, PlanPair& out, const WZVector3& p
 
 int DeviceToModel(const PlanPair& device, double zoom, double third, int view, WZVector3& out)
 {
+    if (!IsView(view))
+        return view;
     const double a = zoom != 0.0 ? device.x / zoom : 0.0;
     const double b = zoom != 0.0 ? device.y / zoom : 0.0;
     switch (view) {
     case 0: out = {third, a, b}; break;
     case 1: out = {-a, third, b}; break;
+    case 2: out = {a, b, third}; break;
     case 3: out = {third, -a, b}; break;
     case 4: out = {a, third, b}; break;
-    case 5: out = {-a, b, third}; break;
-    default: out = {a, b, third}; break;
+    default: out = {-a, b, third}; break;
     }
     return view;
+}
+
+double PlaneDistanceSquared(const WZVector3& a, int view, const WZVector3& b)
+{
+    const WZVector3 d = a - b;
+    switch (view) {
+    case 0:
+    case 3: return d.y * d.y + d.z * d.z;
+    case 1:
+    case 4: return d.x * d.x + d.z * d.z;
+    default: return d.x * d.x + d.y * d.y;
+    }
+}
+
+double PlaneDistance(const WZVector3& a, int view, const WZVector3& b)
+{
+    return std::sqrt(PlaneDistanceSquared(a, view, b));
+}
+
+ViewCircle ViewBoundingCircle(double left, double top, double right, double bottom, int view)
+{
+    double h = (left + right) / 2.0;
+    const double v = (top + bottom) / 2.0;
+    if (NegatesHorizontal(view))
+        h = -h;
+    ViewCircle circle;
+    switch (view) {
+    case 0:
+    case 3: circle.centre = {0.0, h, v}; break;
+    case 1:
+    case 4: circle.centre = {h, 0.0, v}; break;
+    default: circle.centre = {h, v, 0.0}; break;
+    }
+    const double w = (left - right) / 2.0;
+    const double t = (top - bottom) / 2.0;
+    circle.radius = std::sqrt(w * w + t * t);
+    return circle;
+}
+
+bool CircleReachesView(const ViewCircle& circle, int view, const WZVector3& centre, double radius)
+{
+    return PlaneDistance(centre, view, circle.centre) <= circle.radius + radius;
 }

@@ -1,31 +1,28 @@
 #include "objects/DrawContext.h"
 
+#include "foundation/CoordGuard.h"
+#include "foundation/PlanProjection.h"
 #include "objects/WZObject.h"
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
+
+#include <algorithm>
+#include <climits>
 
 CDrawContext::~CDrawContext() = default;
 
 POINT CDrawContext::WorldToPlan(const WZVector3& p) const
 {
-    const double z = Zoom();
-    double u = p.x;
-    double v = p.y;
-    switch (mViewDirection) {
-    case 0: u = p.y; v = p.z; break;
-    case 1: u = -p.x; v = p.z; break;
-    case 3: u = -p.y; v = p.z; break;
-    case 4: u = p.x; v = p.z; break;
-    case 5: u = -p.x; v = p.y; break;
-    default: break;
-    }
-    return POINT{WZObject::ToLogical(u * z), WZObject::ToLogical(v * z)};
+    PlanPair plan;
+    ModelToDevice(Zoom(), mViewDirection, plan, p);
+    return POINT{WZObject::ToLogical(plan.x), WZObject::ToLogical(plan.y)};
 }
 
 WZVector3 CDrawContext::DeviceToWorld(CPoint device) const
 {
-    const double z = Zoom();
-    return WZVector3(device.x / z, device.y / z, 0.0);
+    WZVector3 world;
+    DeviceToModel(PlanPair{device.x, device.y}, Zoom(), 0.0, mViewDirection, world);
+    return world;
 }
 
 double CDrawContext::PickTolerance(bool handleMode) const
@@ -33,19 +30,53 @@ double CDrawContext::PickTolerance(bool handleMode) const
     return HalfPixelPickTolerance(mZoom, handleMode);
 }
 
+namespace {
+
+// A logical coordinate less the scroll origin plus the device offset, held within 32 bits.
+LONG Scrolled(LONG v, LONG origin, LONG offset)
+{
+    const long long scrolled = static_cast<long long>(v) - origin + offset;
+    return static_cast<LONG>(std::clamp<long long>(scrolled, INT_MIN, INT_MAX));
+}
+
+// The logical point one device pixel to the right of p.
+POINT OnePixelRight(CDC* dc, POINT p)
+{
+    dc->LPtoDP(&p);
+    p.x += 1;
+    dc->DPtoLP(&p);
+    return p;
+}
+
+} // namespace
+
 void CDrawContext::DrawLine2D(CDC* dc, int x1, int y1, int x2, int y2) const
 {
     if (dc == nullptr)
         return;
-    dc->MoveTo(x1 - mScrollOrigin.x, y1 - mScrollOrigin.y);
-    dc->LineTo(x2 - mScrollOrigin.x, y2 - mScrollOrigin.y);
+    const bool endPixel = mEndPixel;
+    mEndPixel = false;
+    POINT a{Scrolled(x1, mScrollOrigin.x, mDeviceOffset.x), Scrolled(y1, mScrollOrigin.y, mDeviceOffset.y)};
+    POINT b{Scrolled(x2, mScrollOrigin.x, mDeviceOffset.x), Scrolled(y2, mScrollOrigin.y, mDeviceOffset.y)};
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    // Older graphics coordinates are 16 bits wide: clip the segment into their range.
+    if (prefs != nullptr && prefs->mIsWinNT == 0 && !GdiClipSegment(a, b))
+        return;
+    if (a.x == b.x && a.y == b.y && !mNoLineExtension)
+        b = OnePixelRight(dc, b);
+    dc->MoveTo(a.x, a.y);
+    dc->LineTo(b.x, b.y);
+    // Lines leave out their last pixel: one more segment up to the next pixel covers it.
+    if (endPixel)
+        b = OnePixelRight(dc, b);
+    dc->LineTo(b.x, b.y);
 }
 
 void CDrawContext::LogicalToScrolledPoints(POINT* points, int count) const
 {
     for (int i = 0; i < count; ++i) {
-        points[i].x -= mScrollOrigin.x;
-        points[i].y -= mScrollOrigin.y;
+        points[i].x = Scrolled(points[i].x, mScrollOrigin.x, mDeviceOffset.x);
+        points[i].y = Scrolled(points[i].y, mScrollOrigin.y, mDeviceOffset.y);
     }
 }
 

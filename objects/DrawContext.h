@@ -26,15 +26,18 @@ public:
     virtual bool MarkerRectToLogical(POINT plan, int size, RECT& out) const { return false; }
 
     // --- the mapping ---
-    // The zoom in pixels per metre; 1 while none is set.
+    // The zoom in logical units per metre; 1 while none is set.
     double Zoom() const { return mZoom > 0.0 ? mZoom : 1.0; }
-    // The plan point of a world point in the view direction, in logical plan units.
+    // The plan point of a world point in the view direction, in logical plan units (the one
+    // projection, ModelToDevice, held within a range that leaves room for marker offsets).
     POINT WorldToPlan(const WZVector3& p) const;
-    // The world point (at height 0) of a plan pixel.
+    // The world point of a logical plan point (scroll origin added), 0 on the hidden axis.
     WZVector3 DeviceToWorld(CPoint device) const;
     // Half a pixel (a whole one in handle mode) in metres, widened by the preference PrecisionToSelect.
     double PickTolerance(bool handleMode) const;
-    // A line in logical plan units, shifted by the scroll origin.
+    // A line in logical plan units, shifted by the scroll origin. A zero-length line is drawn one
+    // pixel long unless mNoLineExtension is set; with mEndPixel (cleared by the call) the end pixel
+    // is drawn too.
     void DrawLine2D(CDC* dc, int x1, int y1, int x2, int y2) const;
     // Logical plan points to points of the scrolled window.
     void LogicalToScrolledPoints(POINT* points, int count) const;
@@ -48,12 +51,18 @@ public:
     // The plan view's client area in logical units, set by the view; 0 by 0 (none known) culls nothing.
     SIZE mClientSize{0, 0};
     bool mScrollsByWorldOffset = false;
+    // Added to every scrolled point of lines and point lists: the overview map draws the plan shifted.
+    POINT mDeviceOffset{0, 0};
+    bool mNoLineExtension = false;
+    mutable bool mEndPixel = false;
     double mPlanScaleRounded = 0.0;
     double mMarkerScale[2] = {1.0, 1.0};
     WZVector3 mEyePoint;
 
     // --- the pass ---
     bool mPrinting = false;
+    // Drawn into a bitmap (no trackers, no feedback on the window).
+    bool mOffScreen = false;
     // Maps, page set-up and thumbnails draw previews.
     bool mPreviewA = false;
     bool mPreviewB = false;

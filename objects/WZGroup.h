@@ -43,6 +43,9 @@ public:
     int GetObjectSize() const override;
     void GetMidPoint(WZVector3& out) const override { out = mGroupCenter; }
     void GetCenter(WZVector3& out) const override { out = mGroupCenter; }
+    // The members in order; with flag 0x10 on a selected group, its train-carrying members that are
+    // not selected themselves are drawn marked.
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     double LengthSquared3D() const override { return WZVector3::DistanceSq(mStart, mEnd); }
     double LengthSquared2D() const override { return WZVector3::PlanDistanceSq(mStart, mEnd); }
     double Length3D() const override { return WZVector3::Distance(mStart, mEnd); }

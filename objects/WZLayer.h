@@ -78,6 +78,9 @@ public:
     BYTE mHasTrackMark = 0;
     BYTE mSuperelevationRange = 5;
     int mTextDisplay = 0;
+    // Display switches of the plan's five-pass paint for passes 5, 4, 3 and 2 (pass 1 always runs).
+    BYTE mPassSwitch[4] = {1, 1, 1, 1};
+    bool ShowsInPass(int pass) const { return pass < 2 || pass > 5 || mPassSwitch[5 - pass] != 0; }
     IDocumentModel* mDocument = nullptr;
     int mObjectCount = 0;
     double mBallastInnerWidth = 0.0;

@@ -1,6 +1,6 @@
 #include "app/planview/MapDlg.h"
 
-#include "app/planview/PlanSketch.h"
+#include "app/planview/QvxView.h"
 #include "document/CDocInfo.h"
 #include "objects/DrawContext.h"
 #include "platform/gdi/CDC.h"
@@ -150,7 +150,7 @@ void CMapDlg::DrawMap(CDC& dc)
     dc.SetWindowExt(1, 1);
     dc.SetViewportExt(1, -1);
     dc.SetViewportOrg(mMapRect.left, mMapRect.bottom);
-    DrawPlanSketch(*mDoc, view, &dc, PlanLayers::VisibleInMap);
+    DrawPlan(&dc, *mDoc, view, nullptr, false, false);
     dc.RestoreDC(saved);
     DrawViewRect(dc);
 }

@@ -1,6 +1,6 @@
 #include "app/planview/PageSetupDlg.h"
 
-#include "app/planview/PlanSketch.h"
+#include "app/planview/QvxView.h"
 #include "app/planview/PrintPages.h"
 #include "document/CDocInfo.h"
 #include "objects/DrawContext.h"
@@ -567,7 +567,7 @@ void CPageSetupDlg::DrawPreview(CDC& dc)
     dc.SetViewportExt(1, -1);
     dc.SetViewportOrg(static_cast<int>(std::clamp(mPreview.left + 1 - s * mPanX + mirrored, -1.0e8, 1.0e8)),
                       static_cast<int>(std::clamp(s * mPanY + mPreview.top + 1, -1.0e8, 1.0e8)));
-    DrawPlanSketch(*mDoc, view, &dc, PlanLayers::Visible);
+    DrawPlan(&dc, *mDoc, view, nullptr, false, false);
     dc.RestoreDC(saved);
 
     const int clipSaved = dc.SaveDC();

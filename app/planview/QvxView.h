@@ -1,25 +1,174 @@
 #pragma once
-// The plan view's first form: a white page that hands the document the program's services.
+// CQvxView: the plan view. It shows the document in one of six axis views at the document's zoom
+// and scroll origin (logical units of MM_HIENGLISH, y up), scrolls by whole pixels, zooms with the
+// wheel, pans with the middle button, paints the plan through DrawPlan and keeps the selection's
+// resize tracker and the hatched rectangles of the groups opened for editing.
 
+#include "objects/DrawContext.h"
+#include "objects/tools/ToolView.h"
+#include "platform/mfc/RectTracker.h"
 #include "platform/mfc/View.h"
 
+#include <array>
 #include <memory>
 
-class CQvxView : public CView {
+class CClientDC;
+class CDocInfo;
+class CQvxDoc;
+class CResizeTracker;
+class CScrollBar;
+class WZObject;
+
+// The drawing context of a plan window: the mapping of the document plus the window's services.
+class CPlanViewContext : public CDrawContext {
+public:
+    explicit CPlanViewContext(CWnd& window) : mWindow(window) {}
+    bool HasWindow() const override { return mWindow.m_hWnd != nullptr; }
+    void InvalidateDeviceRect(const RECT& rect, bool erase) const override;
+    void LogicalToDevice(RECT& rect) const override;
+    bool MarkerRectToLogical(POINT plan, int size, RECT& out) const override;
+
+private:
+    CWnd& mWindow;
+};
+
+class CQvxView : public CView, public IToolView {
     DECLARE_DYNCREATE(CQvxView)
 public:
+    // Private messages of the view.
+    static constexpr UINT kMsgGroupLevelChange = 0x883F;
+    static constexpr UINT kMsgSelectionChanged = 0x8840;
+    static constexpr UINT kMsgOpenQueued = 0x8851;
+    static constexpr UINT kMsgRedrawOverlay = 0x885F;
+    static constexpr UINT kMsgUpdateScrollRanges = 0x886D;
+    static constexpr UINT kCmdCenterOnSelection = 34245;
+    static constexpr int kMaxGroupLevels = 22;
+    static constexpr int kTooManyNestedGroups = 5108;
+    static constexpr int kNoWheelDelta = 10000;
+
+    CQvxView();
+    ~CQvxView() override;
+
+    CQvxDoc* Document() const;
+    // The document state; null without a document.
+    CDocInfo* DocInfo() const;
+
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // MM_HIENGLISH; on a printer DC also places the current page.
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
 
-    // ---------------------------------------------------------------- printing (QvxViewPrint.cpp)
+    // --- mapping, scrolling, wheel and pan (QvxView.cpp) ---
+    // The view's context filled from the document state: zoom, direction, scroll origin, client size.
+    CPlanViewContext& SyncContext();
+    // Scrolls one axis by a scroll-bar code; answers the pixels moved.
+    int ScrollByCode(bool horizontal, UINT code, int trackPosition);
+    void WheelScrollVertical(int delta);
+    void WheelScrollHorizontal(int delta);
+    // The factor of one wheel notch: steps = |delta| / smallest delta seen.
+    double WheelZoomFactor(int delta);
+    void WheelZoom(int delta, CPoint screenPoint);
+    // The panning branch of mouse moves; false when not panning.
+    bool PanTo(CPoint point);
+    bool IsPanning() const { return mPanning != 0; }
+    void HideScrollBars();
+    void NotifyRulers(int kind, int ox, int oy, const CPoint* point);
+    void RecordViewCorner();
+    void SetSizeDisplay(bool on) { mSizeDisplay = on ? 1 : 0; }
+
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonUp(UINT nFlags, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg LRESULT OnUpdateScrollRanges(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnCenterViewOnSelection();
+    afx_msg void OnUpdateCenterViewOnSelection(CCmdUI* pCmdUI);
+
+    // --- painting (QvxViewDraw.cpp) ---
+    void RefreshGroupTrackers(CDC* dc);
+    // Paints the view into a new 24-bit DIB section selected into memDC; null when refused.
+    HBITMAP RenderToDib(CDC* memDC, int width, int height);
+    afx_msg LRESULT OnRedrawOverlay(WPARAM wParam, LPARAM lParam);
+    // Moves the trackers by the pending shift and draws them (not on the map or off screen).
+    void DrawTrackers(CDC* dc);
+    bool IsDrawing() const { return mDrawing; }
+
+    // --- printing (QvxViewPrint.cpp) ---
     // Pages of the document's grid go to the printer at the print scale; the page set-up comes first.
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
-    // MM_HIENGLISH; on a printer DC also places the current page.
-    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     // The running print job's mapping and page; null outside printing.
     struct PrintJob;
     std::shared_ptr<PrintJob> mPrintJob;
+
+    // --- resize tracker and group levels (QvxViewGroups.cpp) ---
+    afx_msg LRESULT OnSelectionChanged(WPARAM wParam, LPARAM lParam);
+    void UpdateSelectionTracker(int mode, const RECT& logical, bool eraseOld);
+    void EraseResizeTracker(bool invalidate);
+    afx_msg LRESULT OnGroupLevelChange(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOpenGroupRequest(WPARAM wParam, LPARAM lParam);
+    void MakeGroupTracker(int level, const RECT& logical);
+    void DropGroupTracker(int level);
+    // The tracker's live resize: keeps the rectangle at least one logical unit across.
+    void ResizeSelectionToTracker(int handle, RECT& rect);
+    int OpenLevelCount() const { return mOpenLevels; }
+    WZObject* LevelGroup(int level) const { return level >= 0 && level < mOpenLevels ? mLevelGroups[level] : nullptr; }
+    CResizeTracker* SelectionTracker() const { return mSelectionTracker.get(); }
+    bool IsTrackerShown() const { return mTrackerShown; }
+
+    // --- IToolView: rectangles and points in logical units without the scroll origin ---
+    const CDrawContext& Context() const override;
+    CDC* DeviceContext() override;
+    void SetCapture() override;
+    bool HasCapture() const override;
+    void ReleaseCapture() override;
+    CRect ClientRect() const override;
+    void PaintNow(bool erase) override;
+    void PostPaint() override;
+    void Scroll(int dx, int dy) override;
+    bool TrackRubberBand(CPoint from, CRect& band) override;
+    COLORREF ReadPixel(CPoint device) override;
+    void SetCursor(int cursorId) override;
+    void ShowAt(double zoom, CPoint scrollOrigin) override;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ApplyScroll(bool horizontal, LONG newOrigin);
+    void ShiftTrackers(int dx, int dy);
+    void RefreshScrollBars();
+
+    mutable CPlanViewContext mContext{*this};
+    std::unique_ptr<CClientDC> mToolDC;
+    int mPanning = 0;
+    CPoint mLastMouse{0, 0};
+    int mSmallestWheelDelta = kNoWheelDelta;
+    int mSizeDisplay = 0;
+    bool mDrawing = false;
+    bool mFirstPaintPending = false;
+    bool mActive = false;
+
+    std::unique_ptr<CResizeTracker> mSelectionTracker;
+    bool mTrackerShown = false;
+    int mOpenLevels = 0;
+    std::array<std::unique_ptr<CRectTracker>, kMaxGroupLevels> mLevelTrackers;
+    std::array<CObList*, kMaxGroupLevels> mSavedLists{};
+    std::array<WZObject*, kMaxGroupLevels> mLevelGroups{};
+    RECT mLastTrackerRect{0, 0, 0, 0};
+    int mResizeHandle = -1;
 };
+
+// Paints the plan into a DC with the context's zoom, direction, scroll origin and pass: grid,
+// objects, selection, feedback and (with a view) its trackers, under the drawing lock. With
+// queryClientArea the view's client area is painted; with overlayOnly the objects are not.
+void DrawPlan(CDC* dc, CDocInfo& doc, CDrawContext& context, CQvxView* view, bool queryClientArea,
+              bool overlayOnly);

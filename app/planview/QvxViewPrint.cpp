@@ -4,7 +4,6 @@
 #include "app/planview/QvxView.h"
 
 #include "app/planview/PageSetupDlg.h"
-#include "app/planview/PlanSketch.h"
 #include "app/planview/PrintPages.h"
 #include "document/QvxDoc.h"
 #include "objects/DrawContext.h"
@@ -190,8 +189,8 @@ void CQvxView::OnPrint(CDC* pDC, CPrintInfo*)
     CDocInfo* doc = InfoOf(this);
     if (doc == nullptr || pDC == nullptr || mPrintJob == nullptr || doc->mFileTransfer || doc->mHandleEditObject != 0)
         return;
-    const PrintJob& job = *mPrintJob;
-    DrawPlanSketch(*doc, job.view, pDC, PlanLayers::Visible);
+    PrintJob& job = *mPrintJob;
+    DrawPlan(pDC, *doc, job.view, nullptr, false, false);
     if (doc->Switch(kRegistrationMarksSwitch[0], kRegistrationMarksSwitch[1]))
         DrawRegistrationMarks(pDC, job.outer, job.inner, job.penWidth);
     if (doc->Switch(kPageNumbersSwitch[0], kPageNumbersSwitch[1]))

@@ -176,3 +176,62 @@ TEST(PlanProjection, ViewsAndInverse)
     EXPECT_EQ(far.x, INT_MAX);
     EXPECT_EQ(far.y, INT_MIN);
 }
+
+TEST(PlanProjection, OrientationsOfOnePointAndTruncation)
+{
+    struct Case {
+        int view;
+        PlanPair expected;
+    };
+    const Case cases[] = {{0, {2000, 3000}}, {1, {-1000, 3000}}, {2, {1000, 2000}},
+                          {3, {-2000, 3000}}, {4, {1000, 3000}}, {5, {-1000, 2000}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        PlanPair d;
+        ModelToDevice(1000.0, c.view, d, WZVector3(1, 2, 3));
+        EXPECT_EQ(d.x, c.expected.x);
+        EXPECT_EQ(d.y, c.expected.y);
+        WZVector3 back;
+        DeviceToModel(d, 1000.0, 7.0, c.view, back);
+        // The third coordinate lands on the hidden axis.
+        const double hidden = c.view == 0 || c.view == 3 ? back.x : c.view == 1 || c.view == 4 ? back.y : back.z;
+        EXPECT_EQ(hidden, 7.0);
+    }
+    PlanPair t;
+    ModelToDevice(1.0, 2, t, WZVector3(1.9999, -1.9999, 0));
+    EXPECT_EQ(t.x, 1);
+    EXPECT_EQ(t.y, -1);
+}
+
+TEST(PlanProjection, ViewsOutsideTheSixLeaveOutputsUntouched)
+{
+    PlanPair d{11, 12};
+    ModelToDevice(1000.0, 6, d, WZVector3(1, 2, 3));
+    EXPECT_EQ(d.x, 11);
+    EXPECT_EQ(d.y, 12);
+    WZVector3 m(4, 5, 6);
+    EXPECT_EQ(DeviceToModel(PlanPair{100, 100}, 10.0, 0.0, 6, m), 6);
+    EXPECT_EQ(m.x, 4.0);
+    EXPECT_EQ(m.z, 6.0);
+    // A zoom of 0 divides nothing.
+    EXPECT_EQ(DeviceToModel(PlanPair{100, 100}, 0.0, 0.0, 2, m), 2);
+    EXPECT_EQ(m.x, 0.0);
+}
+
+TEST(PlanProjection, ViewCircleCullsInThePlaneOfTheView)
+{
+    // Plan metres 10..14 across, -3..0 down; view 1 negates the horizontal axis.
+    const ViewCircle top = ViewBoundingCircle(10, 0, 14, -3, 2);
+    EXPECT_DOUBLE_EQ(top.centre.x, 12.0);
+    EXPECT_DOUBLE_EQ(top.centre.y, -1.5);
+    EXPECT_DOUBLE_EQ(top.radius, 2.5);
+    EXPECT_TRUE(CircleReachesView(top, 2, WZVector3(12, 2, 100), 1.0));   // 3.5 = 2.5 + 1 reaches
+    EXPECT_FALSE(CircleReachesView(top, 2, WZVector3(12, 2.1, 0), 1.0));
+    const ViewCircle side = ViewBoundingCircle(10, 0, 14, -3, 1);
+    EXPECT_DOUBLE_EQ(side.centre.x, -12.0);
+    EXPECT_DOUBLE_EQ(side.centre.z, -1.5);
+    // A point far out along the hidden axis still lies in a side view.
+    EXPECT_TRUE(CircleReachesView(side, 1, WZVector3(-12, 1e6, -1.5), 0.0));
+    EXPECT_FALSE(CircleReachesView(side, 1, WZVector3(12, 0, -1.5), 0.0));
+    EXPECT_DOUBLE_EQ(PlaneDistance(WZVector3(0, 3, 4), 0, WZVector3(50, 0, 0)), 5.0);
+}

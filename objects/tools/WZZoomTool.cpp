@@ -77,6 +77,13 @@ bool WZZoomTool::CurrentView(int direction, double& zoom, WZVector3& position) c
     return true;
 }
 
+void WZZoomTool::RecordViewCorner(const WZVector3& corner)
+{
+    History& h = Current();
+    if (h.size != 0)
+        h.position[h.Slot()] = corner;
+}
+
 bool WZZoomTool::IsAtMaximum(int direction) const
 {
     return direction >= 0 && direction < kDirections && mHistory[direction].atMaximum;

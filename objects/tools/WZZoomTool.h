@@ -41,6 +41,8 @@ public:
     // Puts a point (plan metres) at the view's centre, or under the device point, at the present zoom.
     void CenterViewOn(IToolView& view, const WZVector3& plan, const CPoint* device);
 
+    // Stores the view's top-left corner (plan metres) as the position of the entry in use.
+    void RecordViewCorner(const WZVector3& corner);
     // The view in use for a direction; false while its history is empty.
     bool CurrentView(int direction, double& zoom, WZVector3& position) const;
     bool IsAtMaximum(int direction) const;

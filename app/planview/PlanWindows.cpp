@@ -1,0 +1,34 @@
+#include "app/planview/PlanWindows.h"
+
+#include "app/QvxApp.h"
+#include "app/frame/MainFrame.h"
+#include "document/CDocInfo.h"
+
+CWnd* CPlanWindows::WindowOf(DocWindow window) const
+{
+    CWnd* found = nullptr;
+    switch (window) {
+    case DocWindow::PlanView: found = mDoc != nullptr ? mDoc->mPlanViewWindow : nullptr; break;
+    case DocWindow::MapWindow: found = mDoc != nullptr ? mDoc->mMapWindow : nullptr; break;
+    case DocWindow::MainFrame: found = QvxApp() != nullptr ? QvxApp()->mMainFrame : nullptr; break;
+    default: break;
+    }
+    return found != nullptr && found->m_hWnd != nullptr ? found : nullptr;
+}
+
+bool CPlanWindows::IsOpen(DocWindow window)
+{
+    return WindowOf(window) != nullptr;
+}
+
+void CPlanWindows::Send(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (CWnd* w = WindowOf(window))
+        w->SendMessage(message, wParam, lParam);
+}
+
+void CPlanWindows::Post(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (CWnd* w = WindowOf(window))
+        w->PostMessage(message, wParam, lParam);
+}

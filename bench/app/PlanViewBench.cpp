@@ -1,0 +1,190 @@
+// The plan view's paints at 1920 x 1080 over 10,000 track pieces (goal: each under 16 ms): the whole
+// plan with its grid, zoomed in far enough for rails and ties, and one scroll or wheel step with
+// its repaint.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/QvxApp.h"
+#include "app/frame/MainFrame.h"
+#include "app/planview/QvxView.h"
+#include "document/QvxDoc.h"
+#include "foundation/ZelThread.h"
+#include "objects/WZLayer.h"
+#include "objects/tools/WZToolSet.h"
+#include "objects/tools/WZZoomTool.h"
+#include "platform/backend/Backends.h"
+#include "platform/core/Registry.h"
+#include "platform/gdi/CDC.h"
+#include "platform/user/Desktop.h"
+#include "track/line/WZLine.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+void Pump()
+{
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
+// A started program whose document holds 100 by 100 straight pieces over a 10 m square, and a
+// 1920 x 1080 bitmap the plan is painted into.
+class PlanFixture {
+public:
+    PlanFixture()
+    {
+        char pattern[] = "/tmp/qvx-planbench-XXXXXX";
+        mFolder = ::mkdtemp(pattern);
+        setenv("QVX_REGISTRY", (mFolder + "/registry").c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", (mFolder + "/docs").c_str(), 1);
+        for (const char* name : {"StartupWizard1", "EnableTip"}) {
+            HKEY key = nullptr;
+            RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Zeltor\\Quorvantis\\Preferences", 0, nullptr, 0,
+                           KEY_ALL_ACCESS, nullptr, &key, nullptr);
+            const DWORD off = 0;
+            RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof(off));
+            RegCloseKey(key);
+        }
+        user::SetBackend(&mDesktop);
+        char name[] = "qvx";
+        char* argv[] = {name};
+        mApp.SetCommandLine(1, argv);
+        mApp.InitInstance();
+        for (long round = 0; !mApp.mStartupDone && round < 100000; ++round) {
+            Pump();
+            mApp.OnIdle(round);
+        }
+        doc = mApp.GetActiveDocInfo();
+        view = doc != nullptr ? dynamic_cast<CQvxView*>(doc->mPlanViewWindow) : nullptr;
+        if (doc == nullptr)
+            return;
+        doc->mDrawingSize = WZVector3(10.0, 10.0, 1.0);
+        doc->mDrawingMax = WZVector3(10.0, 10.0, 1.0);
+        doc->mShowGrid = doc->mShowGridMajor = doc->mShowGridMinor = 1;
+        for (int i = 0; i < 10000; ++i) {
+            const double x = (i % 100) * 0.1, y = (i / 100) * 0.1;
+            auto* piece = new WZLine(WZVector3(x, y, 0), WZVector3(x + 0.09, y + 0.03, 0), doc);
+            piece->SetLayer(doc->mCurrentLayer, FALSE);
+            piece->SetTrack(TRUE, FALSE);
+            doc->AssignObjectNumber(piece, TRUE, nullptr);
+            doc->AddObject(piece, FALSE, FALSE);
+        }
+        doc->RecomputeExtents(FALSE);
+        dc.CreateCompatibleDC(nullptr);
+        screen.Attach(CreateScreenIC());
+        bitmap.CreateCompatibleBitmap(&screen, kWidth, kHeight);
+        old = dc.SelectObject(&bitmap);
+    }
+    ~PlanFixture()
+    {
+        dc.SelectObject(old);
+        mApp.SaveAllModified();
+        if (mApp.mMainFrame)
+            mApp.mMainFrame->DestroyWindow();
+        mApp.ExitInstance();
+        ClearShuttingDown();
+        SetProgramExiting(false);
+        user::ResetWindowSystem();
+        user::SetBackend(nullptr);
+        std::error_code error;
+        std::filesystem::remove_all(mFolder, error);
+    }
+    bool Ready() const { return doc != nullptr && view != nullptr; }
+    // Shows the plan with this zoom and the window's top-left at a model point.
+    void ShowAt(double zoom, const WZVector3& topLeft)
+    {
+        doc->SetZoom(zoom);
+        doc->mScrollOrigin = POINT{static_cast<LONG>(topLeft.x * zoom), static_cast<LONG>(topLeft.y * zoom)};
+        doc->RecomputeExtents(FALSE);
+    }
+    void Paint()
+    {
+        dc.SetMapMode(MM_TEXT);
+        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(255, 255, 255));
+        view->OnPrepareDC(&dc);
+        CDrawContext context;
+        context.mZoom = doc->mZoom;
+        context.mViewDirection = doc->mViewDirection;
+        context.mScrollOrigin = doc->mScrollOrigin;
+        context.mOffScreen = true;
+        DrawPlan(&dc, *doc, context, nullptr, false, false);
+    }
+
+    CDocInfo* doc = nullptr;
+    CQvxView* view = nullptr;
+    CDC dc;
+    CDC screen;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
+
+private:
+    std::string mFolder;
+    backend::HeadlessBackend mDesktop;
+    CQvxApp mApp;
+};
+
+// 10 m across 1920 pixels of about 10.4 logical units each.
+constexpr double kWholePlanZoom = 1900.0;
+// Half the rail spacing (about 9 mm) at this zoom is above twice the "Ties widen" threshold.
+constexpr double kDetailZoom = 20000.0;
+
+void BM_WholePlanWithGrid(benchmark::State& state)
+{
+    PlanFixture plan;
+    if (!plan.Ready()) {
+        state.SkipWithError("no plan view");
+        return;
+    }
+    plan.ShowAt(kWholePlanZoom, WZVector3(0.0, 10.5, 0.0));
+    for (auto _ : state)
+        plan.Paint();
+}
+BENCHMARK(BM_WholePlanWithGrid)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomedInRailsAndTies(benchmark::State& state)
+{
+    PlanFixture plan;
+    if (!plan.Ready()) {
+        state.SkipWithError("no plan view");
+        return;
+    }
+    plan.ShowAt(kDetailZoom, WZVector3(4.5, 5.5, 0.0));
+    for (auto _ : state)
+        plan.Paint();
+}
+BENCHMARK(BM_ZoomedInRailsAndTies)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollOrWheelStepWithRepaint(benchmark::State& state)
+{
+    PlanFixture plan;
+    if (!plan.Ready()) {
+        state.SkipWithError("no plan view");
+        return;
+    }
+    plan.ShowAt(kWholePlanZoom * 4.0, WZVector3(2.0, 8.0, 0.0));
+    plan.view->ShowAt(plan.doc->mZoom, CPoint(plan.doc->mScrollOrigin));
+    long step = 0;
+    for (auto _ : state) {
+        // Scroll steps alternate down and up; every fourth step is a wheel notch in or out.
+        switch (step++ % 4) {
+        case 0: plan.view->ScrollByCode(false, SB_LINEDOWN, 0); break;
+        case 1: plan.view->ScrollByCode(false, SB_LINEUP, 0); break;
+        case 2: plan.doc->SetZoom(plan.doc->mZoom * plan.view->WheelZoomFactor(120)); break;
+        default: plan.doc->SetZoom(plan.doc->mZoom * plan.view->WheelZoomFactor(-120)); break;
+        }
+        plan.Paint();
+    }
+}
+BENCHMARK(BM_ScrollOrWheelStepWithRepaint)->Unit(benchmark::kMillisecond);
+
+} // namespace

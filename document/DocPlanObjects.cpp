@@ -1,0 +1,129 @@
+// The object passes of a plan paint: what is drawn, in which order and pass, and the selection
+// highlighted over it.
+
+#include "document/CDocInfo.h"
+
+#include "document/Housekeeping.h"
+#include "foundation/PlanProjection.h"
+#include "objects/WZLayer.h"
+#include "objects/WZObject.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
+#include "platform/gdi/CDC.h"
+#include "preferences/CWZPreferences.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr COLORREF kQuestionableModePen = RGB(180, 180, 180);
+constexpr COLORREF kConnectingColour = RGB(240, 0, 240);
+constexpr COLORREF kSelectBusyColour = RGB(255, 0, 0);
+constexpr COLORREF kSelectionColour = RGB(0, 210, 255);
+constexpr int kTextKind = 6;
+
+// The overview map leaves out the layers not included in it.
+bool LayerVisible(const WZObject* object, const CDrawContext& view)
+{
+    const WZLayer* layer = object->GetLayer();
+    if (layer == nullptr)
+        return true;
+    return layer->mVisible != 0 && (!view.mPreviewB || layer->mInDocumentMap);
+}
+
+bool ReachesView(const WZObject* object, const ViewCircle& circle, int view)
+{
+    WZSphere sphere;
+    object->MergeBoundingSphere(&sphere);
+    // An object without bounds yet is drawn rather than lost.
+    return sphere.IsEmpty() || CircleReachesView(circle, view, sphere.center, sphere.radius);
+}
+
+// One walk of a list per layer (or one for all), each repeated over the passes; draw decides per object.
+template <class Draw>
+void WalkInPasses(CDocInfo& doc, CDrawContext& view, const CObList& list, bool fivePass, Draw draw)
+{
+    const auto walk = [&](const WZLayer* only) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr && !doc.IsLocked();) {
+            auto* object = static_cast<WZObject*>(list.GetNext(pos));
+            if (only == nullptr || object->GetLayer() == only)
+                draw(object);
+        }
+    };
+    const auto passes = [&](const WZLayer* only) {
+        if (!fivePass) {
+            walk(only);
+            return;
+        }
+        for (int pass = 5; pass >= 1; --pass) {
+            if (only != nullptr && !only->ShowsInPass(pass))
+                continue;
+            view.mDrawingPass = pass;
+            walk(only);
+        }
+        view.mDrawingPass = 0;
+    };
+    if (!doc.mSortByLayer) {
+        passes(nullptr);
+        return;
+    }
+    for (POSITION pos = doc.mLayers.GetHeadPosition(); pos != nullptr;)
+        passes(static_cast<const WZLayer*>(doc.mLayers.GetNext(pos)));
+}
+
+} // namespace
+
+COLORREF CDocInfo::SelectionHighlightColour() const
+{
+    const WZTool* connect = mToolSet != nullptr ? mToolSet->ToolOfKind(qvx::kToolConnect) : nullptr;
+    const WZTool* select = mToolSet != nullptr ? mToolSet->ToolOfKind(qvx::kToolSelect) : nullptr;
+    // A connect tool without a current entry counts as absent.
+    const WZPrototypeObject* entry = connect != nullptr ? connect->GetCurrentPrototype() : nullptr;
+    const bool connecting =
+        entry != nullptr && connect->IsBusy() && (entry->GetMethodId() == 18 || entry->GetMethodId() == 19);
+    if (!mSecondaryObjects.IsEmpty() || connecting)
+        return kConnectingColour;
+    return select != nullptr && select->IsBusy() ? kSelectBusyColour : kSelectionColour;
+}
+
+void CDocInfo::DrawPlanObjects(CDrawContext& view, CDC* dc)
+{
+    if (dc == nullptr || mCurrentList == nullptr)
+        return;
+    COLORREF penColour = kQuestionableModePen;
+    if (mColorMode != 5) {
+        const CWZPreferences* prefs = CWZPreferences::Instance();
+        penColour = prefs != nullptr ? prefs->mRailroadTieColor : RGB(119, 61, 2);
+        if (mColorMode == 0)
+            penColour = qvx::ColorToGray(penColour);
+    }
+    const bool wide = view.mPrinting || mNativeLineWidths2D;
+    mDefaultPen = std::make_unique<CPen>(PS_SOLID, wide ? view.mPrintMinPenWidth : 0, penColour);
+
+    const double zoom = view.Zoom();
+    const ViewCircle circle =
+        ViewBoundingCircle(mVisibleLogical.left / zoom, mVisibleLogical.top / zoom, mVisibleLogical.right / zoom,
+                           mVisibleLogical.bottom / zoom, view.mViewDirection);
+    const int direction = view.mViewDirection;
+    const bool fivePass = mShowBallast;
+
+    WalkInPasses(*this, view, *mCurrentList, fivePass, [&](WZObject* object) {
+        if (!LayerVisible(object, view) || object->IsPicked() || !ReachesView(object, circle, direction))
+            return;
+        object->Draw2D(view, nullptr, dc);
+    });
+
+    const COLORREF highlight = SelectionHighlightColour();
+    mSelectionPass = true;
+    WalkInPasses(*this, view, mSelection, fivePass, [&](WZObject* object) {
+        if (!LayerVisible(object, view) || object->IsPicked() || !ReachesView(object, circle, direction))
+            return;
+        const bool markedByLayer = mSortByLayer && object->IsSelected();
+        object->DrawFeedback(view, markedByLayer ? kSelectedBitColour : highlight, dc);
+        if (object->GetKind() == kTextKind)
+            mTextHighlighted = true;
+    });
+    mSelectionPass = false;
+    mDefaultPen.reset();
+}
