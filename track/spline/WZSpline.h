@@ -26,6 +26,13 @@ constexpr int kMaxDrawnPoints = 16384;
 constexpr int kEditNone = 0;
 constexpr int kEditStart = 1;
 constexpr int kEditEnd = 2;
+// Whether two path pieces' ends a and b (with their headings) join: same plan point, elevations
+// within the tolerance, and headings facing each other within 0.001 rad.
+bool PieceEndsJoin(const WZVector3& a, double headingA, const WZVector3& b, double headingB, double tolerance);
+// An object's neighbour at an end: a spline keeps the object, others its number.
+void SetObjectNeighbour(WZObject& object, int whichEnd, WZObject* other);
+// The unit side vector towards which the object bends at p.
+WZVector3 SideOf(const WZObject& object, const WZVector3& p);
 } // namespace qvx::spline
 
 class WZSpline : public WZPolygon {
@@ -189,6 +196,62 @@ public:
     WZObject* GetNeighbour(int whichEnd) const { return whichEnd == 1 ? mEndLink : mStartLink; }
     // Also stores the object's number (0 for none).
     void SetNeighbour(int whichEnd, WZObject* object);
+
+    // ---------------------------------------------------------------- editing, ends, grades, rows
+    // Joining and grades (WZSplineJoin.cpp).
+    // Links the path's pieces to each other where their ends meet.
+    void LinkChain();
+    void SetStartPoint(const WZVector3& p) override;
+    void SetEndPoint(const WZVector3& p) override;
+    // Sets the elevation of the end at p (plan) and spreads the grade; FALSE when p is at neither end.
+    BOOL SetElevationAtEnd(const WZVector3& p) override;
+    void SetNearEndElevation(double z) override;
+    void SetFarEndElevation(double z) override;
+    // End 0 (start) or 1 (end) to the elevation; both tangents take the even grade.
+    void SetEndElevation(int whichEnd, double z);
+    // End editing (WZSplineEnds.cpp).
+    // Picks the end within the grab distance of the press (pixels); the edit end chosen.
+    int BeginEdit(const CDrawContext& view, UINT flags, int x, int y);
+    // Moves the end being edited to the mouse; 1 when it redrew.
+    int DragEnd(const CDrawContext& view, CDC* dc, int x, int y);
+    void EndEdit(const CDrawContext& view);
+    // Attaches the end being edited (mEditEnd) to another object at p.
+    void AttachEndTo(WZObject* object, const WZVector3& p, int flag) override;
+    // Attaches end 0 (start) or 1 (end) to another object at p.
+    void AttachEnd(WZObject* object, const WZVector3& p, int whichEnd, int flag) override;
+    void SetFromEnds(const WZVector3& endDirection, const WZVector3& a, const WZVector3& b,
+                     const WZVector3& startDirection);
+    void TakeNodeTangents();
+    // Fits the quintic end curvatures to the links' curvatures (the attached end and, unless skipped, the other).
+    void MatchEndCurvatures(bool attachedStart, bool skipFar, double step);
+    // The straightening amount an end drag gives a spline of this length.
+    static double StraighteningForLength(double length);
+    // The new unit tangent of a dragged end Q with neighbour V and reference direction R (plan),
+    // for end 1 (start) or 2 (end); k the bend factor, rho the minimum radius.
+    static WZVector3 DraggedEndTangent(int end, const WZVector3& q, const WZVector3& v, const WZVector3& r,
+                                       double k, double rho);
+    // Grab distance in pixels, and the bend factors of plain and quintic ends.
+    static constexpr double kGrabPixels = 21.0;
+    static constexpr double kGoldenBend = 1.618033988749895;
+    static constexpr double kQuinticBend = 2.0;
+    // Operations (WZSplineOps.cpp).
+    WZObject* SplitAt(const WZVector3& p) override;
+    int InsertVertexAt(const WZVector3& p, bool insert);
+    void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override;
+    // Replaces a connection object by a quintic spline between a and b; the new spline.
+    static WZSpline* MakeQuinticConnection(WZObject*& connection, WZObject* a, WZObject* b);
+    // Data-bar rows (WZSplineRows.cpp).
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    int ApplyPropertyEdit(int row, const CString& text) override;
+    int ShowProperties(CPropertySheet* sheet) override;
+    // The path's smallest radius, else that of the control curve's sharpest bend.
+    double SmallestRadius() const;
+    // Length and size rows: scale to the typed value (1 / 0 when the edit is taken or refused).
+    int ApplyLength(double value);
+    int ApplyExtent(int axis, double value);
+    // The property page's combo index of a spline type, and back (-1 / unchanged outside).
+    static int TypeToComboIndex(int type);
+    static int ComboIndexToType(int index);
 
     // ---------------------------------------------------------------- drawing and bounds (WZSplineDraw.cpp)
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
