@@ -13,6 +13,7 @@
 #include <vector>
 
 class CObList;
+class ITurnoutPlacement;
 
 namespace qvx::spline {
 // Spline types.
@@ -240,6 +241,11 @@ public:
     void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override;
     // Replaces a connection object by a quintic spline between a and b; the new spline.
     static WZSpline* MakeQuinticConnection(WZObject*& connection, WZObject* a, WZObject* b);
+    // Places a turnout into the spline at p: the spline is replaced by the parts on either side,
+    // attached to the turnout's main route. The surviving first part, or null.
+    WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p);
+    // Finds the end's link again by number and checks it still meets the end (rebuild).
+    void RefreshLink(int whichEnd);
     // Data-bar rows (WZSplineRows.cpp).
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     int ApplyPropertyEdit(int row, const CString& text) override;
