@@ -14,6 +14,7 @@
 
 class CObList;
 class ITurnoutPlacement;
+class WZHandle;
 
 namespace qvx::spline {
 // Spline types.
@@ -235,6 +236,28 @@ public:
     static constexpr double kGrabPixels = 21.0;
     static constexpr double kGoldenBend = 1.618033988749895;
     static constexpr double kQuinticBend = 2.0;
+    // Drawing click by click and the edit handles (WZSplineEdit.cpp).
+    int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // A handle of this spline was dragged to p: a control point's or a free end's direction handle.
+    void MoveHandle(const CDrawContext& view, CDC* dc, WZHandle& handle, UINT flags, WZVector3 p);
+    // The pop-up menu's "Add vertex" and "Delete vertex"; the code less 34890 for another command.
+    int HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p);
+    static constexpr int kAddVertexCommand = 34889;
+    static constexpr int kDeleteVertexCommand = 34890;
+    WZVector3 PlanPoint(const CDrawContext& view, CDC* dc, int x, int y) const;
+    void EraseFeedback(const CDrawContext& view, CDC* dc, UINT flags);
+    WZObject* EndObjectAt(const CDrawContext& view, const WZVector3& p) const;
+    WZHandle* DirectionHandleOf(int index) const;
+    void MoveControlPoint(const CDrawContext& view, WZHandle& handle, int c, UINT flags, WZVector3 p);
+    void MoveDirectionHandle(WZHandle& handle, int c, bool ctrl, const WZVector3& p);
+    WZVector3 SnappedOntoOtherEnd(const CDrawContext& view, int c, const WZVector3& p) const;
+    // The first click of the drawing step, which the first segment's direction is measured from.
+    WZVector3 mLastClick;
+    // The polygon's own press handling is running: its drag is the polygon's.
+    bool mInBaseButton = false;
     // Operations (WZSplineOps.cpp).
     WZObject* SplitAt(const WZVector3& p) override;
     int InsertVertexAt(const WZVector3& p, bool insert);

@@ -107,9 +107,8 @@ int WZSpline::BeginEdit(const CDrawContext& view, UINT flags, int x, int y)
 {
     if (ParallelCopyActive(mDoc))
         return mEditEnd;
-    const double zoom = view.Zoom();
-    const double grab = kGrabPixels / zoom;
-    const WZVector3 press(x / zoom, y / zoom, 0.0);
+    const double grab = kGrabPixels / view.Zoom();
+    const WZVector3 press = qvx::track::DeviceToModel(view, nullptr, x, y, WZVector3());
     if (WZVector3::PlanDistanceSq(press, mStart) <= grab * grab) {
         mStartFree = 1;
         mEditEnd = qvx::spline::kEditStart;
@@ -153,8 +152,7 @@ int WZSpline::DragEnd(const CDrawContext& view, CDC* dc, int x, int y)
         DrawFeedback(view, sFeedbackColour, dc);
     SetEditHighlighted(TRUE);
     SetFeedbackDrawn(TRUE);
-    const double zoom = view.Zoom();
-    const WZVector3 m(x / zoom, y / zoom, 0.0);
+    const WZVector3 m = qvx::track::DeviceToModel(view, dc, x, y, WZVector3());
     SizeControlRecords();
     const bool atStart = mEditEnd == qvx::spline::kEditStart;
     const int neighbour = atStart ? 1 : count - 2;

@@ -4,6 +4,7 @@
 #include "document/tests/DocFixture.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "track/line/TurnoutPlacement.h"
+#include "objects/WZHandle.h"
 #include "track/line/WZLine.h"
 #include "track/spline/SplinePageModel.h"
 #include "track/spline/WZSpline.h"
@@ -188,6 +189,56 @@ TEST_F(SplineEditTest, AttachingToAStraightTakesItsDirectionAndNoCurvature)
     EXPECT_EQ(spline->GetEditEnd(), qvx::spline::kEditNone); // restored after the attachment
 }
 
+TEST_F(SplineEditTest, TheFirstSegmentTakesADirectionOnlyBeyondAboutThirtyTwoPixels)
+{
+    CDrawContext view;
+    view.mZoom = 10.0;
+    WZSpline spline(doc.get(), qvx::spline::kStraightened);
+    spline.SetCreationMethod(58);
+    spline.mStartFree = 0; // held by its own direction, not the fitted curve's
+    spline.OnPlanButton(view, 0, nullptr, 0, 0, 0);
+    ASSERT_EQ(spline.ControlPointCount(), 2);
+    EXPECT_TRUE(spline.IsBeingCreated());
+    spline.OnPlanDrag(view, 0, nullptr, 0, 30, 10);
+    EXPECT_NEAR(spline.mStartTangent.LengthSq(), 0.0, 1e-20);
+    EXPECT_NEAR(spline.GetEndPoint().x, 3.0, 1e-12);
+    spline.OnPlanDrag(view, 0, nullptr, 0, 32, 0);
+    EXPECT_NEAR(spline.mStartTangent.x, 1.0, 1e-12);
+
+    // The release fixes the point and lays the next rubber-band point just beyond it.
+    spline.OnPlanRelease(view, 0, nullptr, 0, 32, 0);
+    ASSERT_EQ(spline.ControlPointCount(), 3);
+    EXPECT_NEAR(spline.ControlPoint(2).x, 3.2, 1e-5);
+    EXPECT_GT(spline.mEndTangent.PlanLengthSq(), 0.9);
+}
+
+TEST_F(SplineEditTest, HandlesMarkEveryPointAndTheFreeDirections)
+{
+    CDrawContext view;
+    auto plain = Spline({{0, 0, 0}, {5, 2, 0}, {10, 0, 0}});
+    plain->CreateHandles(view, 0, nullptr, 0, 0, 0);
+    EXPECT_EQ(plain->GetHandles().size(), 5u);
+    EXPECT_EQ(plain->mFreeEndsFromLinks, 1);
+    auto route = Spline({{0, 0, 0}, {5, 2, 0}, {10, 0, 0}, {15, 0, 0}}, qvx::spline::kRoute);
+    route->CreateHandles(view, 0, nullptr, 0, 0, 0);
+    EXPECT_EQ(route->GetHandles().size(), 8u);
+
+    // A direction handle snaps down to a multiple of 15 degrees unless Ctrl is held.
+    doc->mHandleMode = 1;
+    WZHandle* direction = route->DirectionHandleOf(1);
+    ASSERT_NE(direction, nullptr);
+    const double angle = 20.0 * kPi / 180.0;
+    const WZVector3 node = route->ControlPoint(1);
+    auto heading = [&] {
+        const auto& r = route->mSplineRecords[1];
+        return std::atan2(r[1], r[0]);
+    };
+    route->MoveHandle(view, nullptr, *direction, 0, node + WZVector3(std::cos(angle), std::sin(angle), 0));
+    EXPECT_NEAR(heading(), 15.0 * kPi / 180.0, 1e-9);
+    route->MoveHandle(view, nullptr, *direction, 0x08, node + WZVector3(std::cos(angle), std::sin(angle), 0));
+    EXPECT_NEAR(heading(), angle, 1e-9);
+}
+
 // ------------------------------------------------------------------------------------------- rows
 
 TEST_F(SplineEditTest, TheAmountRowStoresAClampedShareAndRefusesText)
@@ -317,6 +368,21 @@ TEST_F(SplineEditTest, SplittingATwoPointSplineGivesTwoLinkedHalves)
     EXPECT_EQ(spline->mEndLink, second.get());
     EXPECT_EQ(second->mStartLink, spline.get());
     EXPECT_NE(second->GetNumber(), 0);
+}
+
+TEST_F(SplineEditTest, JoiningTakesOverTheOtherSplinesFarLink)
+{
+    WZLine far(WZVector3(20, 0, 0), WZVector3(25, 0, 0), doc.get());
+    doc->AssignObjectNumber(&far, FALSE, nullptr);
+    auto spline = Spline({{0, 0, 0}, {5, 1, 0}, {10, 0, 0}});
+    auto other = Spline({{10, 0, 0}, {15, -1, 0}, {20, 0, 0}});
+    other->SetNeighbour(1, &far);
+    spline->JoinSpline(*other, WZVector3(10, 0, 0), TRUE);
+    EXPECT_EQ(spline->ControlPointCount(), 4);
+    EXPECT_NEAR(spline->GetEndPoint().x, 20.0, 1e-12);
+    EXPECT_EQ(spline->mEndLink, &far);
+    EXPECT_EQ(spline->mEndLinkNumber, far.GetNumber());
+    EXPECT_EQ(far.GetLink(0), spline->GetNumber());
 }
 
 // A turnout whose main route is one straight.
