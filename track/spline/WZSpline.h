@@ -224,6 +224,8 @@ public:
     void SetFromEnds(const WZVector3& endDirection, const WZVector3& a, const WZVector3& b,
                      const WZVector3& startDirection);
     void TakeNodeTangents();
+    // Turns the bends to the other side and redoes the drag.
+    void OnPlanFlip(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y);
     // Fits the quintic end curvatures to the links' curvatures (the attached end and, unless skipped, the other).
     void MatchEndCurvatures(bool attachedStart, bool skipFar, double step);
     // The straightening amount an end drag gives a spline of this length.
@@ -258,10 +260,29 @@ public:
     WZVector3 mLastClick;
     // The polygon's own press handling is running: its drag is the polygon's.
     bool mInBaseButton = false;
+    // The connection tool's objects (WZSplineConnect.cpp): the two picked objects and the method,
+    // set before the tool hands this spline the mouse; cleared by the release.
+    void SetConnection(WZObject* source, WZObject* target, int method);
+    bool IsConnecting() const { return mConnectSource != nullptr && mConnectTarget != nullptr; }
+    // The spline the last connection entered into the document (this one for "Connect Ends"), or null.
+    WZSpline* ConnectionResult() const { return mConnectResult; }
+    bool BeginConnection(const CDrawContext& view, CDC* dc, UINT flags, int x, int y);
+    void DragConnection(const WZVector3& mouse);
+    void DragConnectEnds();
+    void DragBetweenLines(const WZVector3& mouse);
+    // Two control points at the ends, a quintic fit without straightening.
+    void TakeConnectedEnds(const WZVector3& start, const WZVector3& end);
+    WZSpline* FinishConnection();
+    WZObject* mConnectSource = nullptr;
+    WZObject* mConnectTarget = nullptr;
+    int mConnectMethod = 0;
+    WZSpline* mConnectResult = nullptr;
     // Operations (WZSplineOps.cpp).
     WZObject* SplitAt(const WZVector3& p) override;
     int InsertVertexAt(const WZVector3& p, bool insert);
     void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override;
+    // Appends points sampled along the spline, closer where it bends, to the polygon.
+    void ConvertToPolygon(WZPolygon& target) const;
     // Replaces a connection object by a quintic spline between a and b; the new spline.
     static WZSpline* MakeQuinticConnection(WZObject*& connection, WZObject* a, WZObject* b);
     // Places a turnout into the spline at p: the spline is replaced by the parts on either side,

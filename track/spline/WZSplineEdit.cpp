@@ -65,6 +65,13 @@ WZObject* WZSpline::EndObjectAt(const CDrawContext& view, const WZVector3& p) co
 
 int WZSpline::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
+    if (IsConnecting()) {
+        if (BeginConnection(view, dc, flags, x, y))
+            return 1;
+        if (mDoc != nullptr)
+            mDoc->Services().ReleaseCapture();
+        return 0;
+    }
     const BYTE editEnd = mEditEnd;
     mInBaseButton = true;
     WZPolygon::OnPlanButton(view, code, dc, flags, x, y);
@@ -101,6 +108,14 @@ int WZSpline::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags
         dc->SetROP2(R2_XORPEN);
     EraseFeedback(view, dc, flags);
     SetFeedbackDrawn(TRUE);
+    if (IsConnecting()) {
+        DragConnection(p);
+        if (dc != nullptr) {
+            DrawFeedback(view, sFeedbackColour, dc);
+            dc->SetROP2(R2_COPYPEN);
+        }
+        return 0;
+    }
     const int count = GetVertexCount();
     SizeControlRecords();
     if (count == 2) {
@@ -171,6 +186,10 @@ void WZSpline::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT f
     }
     EraseFeedback(view, dc, flags);
     SetFeedbackDrawn(FALSE);
+    if (IsConnecting()) {
+        mConnectResult = FinishConnection();
+        SetConnection(nullptr, nullptr, 0);
+    }
     SetEditHighlighted(FALSE);
     SetPicked(FALSE);
     SetToolFeedback(FALSE);

@@ -363,3 +363,14 @@ void WZSpline::TakeNodeTangents()
         r[0] = t.x, r[1] = t.y, r[2] = t.z;
     }
 }
+
+void WZSpline::OnPlanFlip(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
+{
+    mTangentScale = -mTangentScale;
+    mStartTangent = mStartTangent * -1.0;
+    mEndTangent = mEndTangent * -1.0;
+    mStartCurvature = mStartCurvature * -1.0;
+    mEndCurvature = mEndCurvature * -1.0;
+    OnPlanDrag(view, code, dc, flags, x, y);
+    MarkDisplayListStale();
+}

@@ -5,6 +5,7 @@
 
 #include "foundation/Angles.h"
 #include "track/TrackDocument.h"
+#include "preferences/CWZPreferences.h"
 #include "track/line/TurnoutPlacement.h"
 
 #include <cmath>
@@ -401,4 +402,31 @@ WZObject* WZSpline::InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& q
     if (doc != nullptr && inDocument)
         doc->RecordChange(this, answer, FALSE);
     return answer;
+}
+
+void WZSpline::ConvertToPolygon(WZPolygon& target) const
+{
+    static constexpr double kPrecisions[] = {6, 12, 20, 8, 16, 32, 64};
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const int setting = std::clamp(prefs != nullptr ? prefs->mLineConversion : 1, 0, 6);
+    const double length = Length3D();
+    CurveStepLimits limits(std::max(length, length * length), kPrecisions[setting]);
+    std::vector<WZVector3> samples;
+    double curvature = 0.0;
+    for (double f = 0.0; f < 1.0 && f <= limits.end;) {
+        WZVector3 p;
+        PointAtFraction(f, p, &curvature);
+        samples.push_back(p);
+        f += limits.Step(curvature);
+    }
+    WZVector3 last;
+    PointAtFraction(1.0, last);
+    samples.push_back(last);
+    // A closed spline gives its first point last, so that the outline does not start twice.
+    if (WZVector3::PlanDistanceSq(mStart, mEnd) < 1e-16 && samples.size() > 1) {
+        samples.push_back(samples.front());
+        samples.erase(samples.begin());
+    }
+    for (const WZVector3& p : samples)
+        target.AppendPoint(p, mColor);
 }

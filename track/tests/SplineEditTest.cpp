@@ -385,6 +385,91 @@ TEST_F(SplineEditTest, JoiningTakesOverTheOtherSplinesFarLink)
     EXPECT_EQ(far.GetLink(0), spline->GetNumber());
 }
 
+TEST_F(SplineEditTest, ConnectEndsLaysAQuinticSplineBetweenThePickedEndsAndEntersIt)
+{
+    CDrawContext view;
+    view.mZoom = 10.0;
+    auto* a = new WZLine(WZVector3(-5, 0, 0), WZVector3(0, 0, 0), doc.get());
+    auto* b = new WZLine(WZVector3(6, 2, 0), WZVector3(10, 2, 0), doc.get());
+    a->mMid = WZVector3(-0.5, 0, 0);
+    b->mMid = WZVector3(6.5, 2, 0);
+    for (WZLine* line : {a, b}) {
+        doc->AssignObjectNumber(line, FALSE, nullptr);
+        doc->AddObject(line, FALSE, TRUE);
+    }
+    auto* spline = new WZSpline(doc.get(), qvx::spline::kRounded);
+    spline->SetConnection(a, b, 68);
+    EXPECT_EQ(spline->OnPlanButton(view, 0, nullptr, 0, 30, 10), 1);
+    ASSERT_EQ(spline->ControlPointCount(), 2);
+    EXPECT_NEAR(spline->GetStartPoint().x, 0.0, 1e-12);
+    EXPECT_NEAR(spline->GetEndPoint().x, 6.0, 1e-12);
+    EXPECT_EQ(spline->GetSplineType(), qvx::spline::kStraightened);
+    EXPECT_EQ(spline->mQuinticEnds, 1);
+    EXPECT_EQ(spline->mStartLink, a);
+    EXPECT_EQ(spline->mEndLink, b);
+    spline->OnPlanRelease(view, 0, nullptr, 0, 30, 10);
+    EXPECT_EQ(spline->ConnectionResult(), spline);
+    EXPECT_FALSE(spline->IsConnecting());
+    EXPECT_NE(spline->GetNumber(), 0);
+    EXPECT_TRUE(doc->mObjects.Find(spline) != nullptr);
+}
+
+TEST_F(SplineEditTest, AGradeConnectionBetweenStraightsReplacesThemByTrimmedCopies)
+{
+    CDrawContext view;
+    view.mZoom = 10.0;
+    auto* a = new WZLine(WZVector3(-10, 0, -1), WZVector3(0, 0, 0), doc.get());
+    auto* b = new WZLine(WZVector3(0, 0, 0), WZVector3(10, 0, -1), doc.get());
+    for (WZLine* line : {a, b}) {
+        doc->AssignObjectNumber(line, FALSE, nullptr);
+        doc->AddObject(line, FALSE, TRUE);
+    }
+    WZSpline spline(doc.get(), qvx::spline::kRounded);
+    spline.SetConnection(a, b, 64);
+    ASSERT_EQ(spline.OnPlanButton(view, 0, nullptr, 0, 30, 0), 1);
+    const double startGap = std::sqrt(spline.GetStartPoint().LengthSq());
+    const double endGap = std::sqrt(spline.GetEndPoint().LengthSq());
+    EXPECT_NEAR(startGap, endGap, 1e-9);
+    EXPECT_GT(startGap, 2.9);
+    EXPECT_LT(spline.GetStartPoint().x * spline.GetEndPoint().x, 0.0); // one end on each straight
+    // The mouse beyond the straights' far ends: the connection stays on them.
+    spline.OnPlanDrag(view, 0, nullptr, 0, 500, 0);
+    EXPECT_LE(std::sqrt(spline.GetEndPoint().LengthSq()), std::sqrt(101.0) + 1e-9);
+    spline.OnPlanDrag(view, 0, nullptr, 0, 30, 0);
+
+    spline.OnPlanRelease(view, 0, nullptr, 0, 30, 0);
+    WZSpline* made = spline.ConnectionResult();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, &spline);
+    EXPECT_EQ(made->mQuinticEnds, 1);
+    EXPECT_EQ(doc->mObjects.GetCount(), 3);
+    EXPECT_TRUE(doc->mObjects.Find(made) != nullptr);
+    EXPECT_TRUE(doc->mObjects.Find(a) == nullptr);
+}
+
+TEST_F(SplineEditTest, GradeConnectionsRefuseStraightsOnOneGradeOrApart)
+{
+    CDrawContext view;
+    WZLine a(WZVector3(-10, 0, 0), WZVector3(0, 0, 0), doc.get());
+    WZLine b(WZVector3(0, 0, 0), WZVector3(10, 0, 0), doc.get());
+    WZLine apart(WZVector3(1, 1, 0), WZVector3(10, 5, 0), doc.get());
+    struct Case {
+        WZLine* target;
+        const char* text;
+    } cases[] = {{&b, "Both lines are on the same grade"}, {&apart, "The objects must be connected"}};
+    for (const Case& c : cases) {
+        services.calls.clear();
+        boxes.clear();
+        WZSpline spline(doc.get(), qvx::spline::kRounded);
+        spline.SetConnection(&a, c.target, 64);
+        EXPECT_EQ(spline.OnPlanButton(view, 0, nullptr, 0, 30, 0), 0);
+        EXPECT_EQ(spline.ControlPointCount(), 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.text), std::string::npos) << boxes[0];
+        EXPECT_EQ(services.calls.back(), "release capture");
+    }
+}
+
 // A turnout whose main route is one straight.
 struct StraightTurnout : ITurnoutPlacement {
     StraightTurnout(const WZVector3& a, const WZVector3& b) : leg(a, b, nullptr) {}
