@@ -10,6 +10,7 @@
 #include "track/polygon/WZSplineCurve.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class CObList;
@@ -33,6 +34,8 @@ constexpr int kEditEnd = 2;
 bool PieceEndsJoin(const WZVector3& a, double headingA, const WZVector3& b, double headingB, double tolerance);
 // An object's neighbour at an end: a spline keeps the object, others its number.
 void SetObjectNeighbour(WZObject& object, int whichEnd, WZObject* other);
+// The object's direction at p; a straight's with its grade.
+WZVector3 DirectionWithGrade(const WZObject& object, const WZVector3& p);
 // The unit side vector towards which the object bends at p.
 WZVector3 SideOf(const WZObject& object, const WZVector3& p);
 } // namespace qvx::spline
@@ -273,6 +276,13 @@ public:
     // Two control points at the ends, a quintic fit without straightening.
     void TakeConnectedEnds(const WZVector3& start, const WZVector3& end);
     WZSpline* FinishConnection();
+    // Track objects other than two straights: a trial spline between copies cut back from the common
+    // point by the mouse's distance.
+    void DragBetweenTrack(const WZVector3& mouse);
+    std::unique_ptr<WZSpline> TrialBetween(const WZObject& a, const WZObject& b, const WZVector3& common,
+                                           double length, double radius, std::unique_ptr<WZObject> trimmed[2]);
+    double LimitedLength(const WZVector3& common, double length) const;
+    double FittedTangentLength(const WZVector3& mouse);
     WZObject* mConnectSource = nullptr;
     WZObject* mConnectTarget = nullptr;
     int mConnectMethod = 0;

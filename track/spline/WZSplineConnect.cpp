@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,56 @@ WZVector3 Foot(const WZObject& line, const WZVector3& p)
     if (dd < 1e-32)
         return a;
     return a + d * (WZVector3::Dot(p - a, d) / dd);
+}
+
+// A copy of the object cut at p, the piece away from the common point kept; null when the cut fails.
+std::unique_ptr<WZObject> TrimmedCopy(const WZObject& object, const WZVector3& p, const WZVector3& common)
+{
+    std::unique_ptr<WZObject> copy(object.CreateSame());
+    if (copy == nullptr)
+        return nullptr;
+    std::unique_ptr<WZObject> second(copy->SplitAt(p));
+    if (second == nullptr)
+        return nullptr;
+    auto touches = [&](const WZObject& piece) {
+        return WZVector3::PlanDistanceSq(piece.GetStartPoint(), common) < 1e-16 ||
+               WZVector3::PlanDistanceSq(piece.GetEndPoint(), common) < 1e-16;
+    };
+    return touches(*copy) ? std::move(second) : std::move(copy);
+}
+
+// The grade angles of the two objects through their common point; false when they are one grade.
+bool GradeAngles(const WZObject& a, const WZObject& b, const WZVector3& common, double& g1, double& g2)
+{
+    const WZVector3 far1 = a.FarthestVertex(common);
+    const WZVector3 far2 = b.FarthestVertex(common);
+    g1 = std::atan2(common.z - far1.z, std::sqrt(WZVector3::PlanDistanceSq(common, far1)));
+    g2 = std::atan2(far2.z - common.z, std::sqrt(WZVector3::PlanDistanceSq(common, far2)));
+    return !(g1 - g2 > -1e-11 && g1 - g2 < 1e-11);
+}
+
+// The smallest radius of the control curve in space (a vertical curve too), from the circles
+// through neighbouring samples.
+double SmallestSpatialRadius(const WZSplineCurve& curve)
+{
+    constexpr int kSamples = 200;
+    std::vector<WZVector3> points;
+    for (int i = 0; i <= kSamples && curve.NodeCount() > 1; ++i) {
+        WZVector3 p;
+        curve.EvaluateAt(static_cast<double>(i) / kSamples, nullptr, nullptr, nullptr, p);
+        points.push_back(p);
+    }
+    double smallest = WZTrackPath::kNoRadius;
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        const WZVector3 ab = points[i] - points[i - 1];
+        const WZVector3 bc = points[i + 1] - points[i];
+        const WZVector3 ac = points[i + 1] - points[i - 1];
+        const double twiceArea = std::sqrt(WZVector3::Cross(ab, ac).LengthSq());
+        if (twiceArea < 1e-300)
+            continue;
+        smallest = std::min(smallest, std::sqrt(ab.LengthSq() * bc.LengthSq() * ac.LengthSq()) / (2.0 * twiceArea));
+    }
+    return smallest;
 }
 
 void ShowMessage(IDocumentModel* doc, const char* text, UINT id)
@@ -114,6 +166,8 @@ void WZSpline::TakeConnectedEnds(const WZVector3& start, const WZVector3& end)
     mVertices.front().pos = mStart = start;
     mVertices.back().pos = mEnd = end;
     SetToolFeedback(FALSE);
+    // Both ends are held by the objects they join.
+    mStartFree = mEndFree = 0;
     mStraightenFraction = mCurve.mStraightenFraction = 0.0;
     mQuinticEnds = mCurve.mQuinticEnds = 1;
     mOptimize = mCurve.mOptimize = 0;
@@ -155,9 +209,14 @@ void WZSpline::DragBetweenLines(const WZVector3& mouse)
     if (WZVector3::Dot(foot - mJointPoint, sum) < 0.0)
         foot = mJointPoint * 2.0 - foot;
     mJointTangent = Unit(foot - mJointPoint) * mTangentScale;
-    const double n = std::min({std::sqrt(WZVector3::DistanceSq(mJointPoint, feet[endLine])),
+    double n = std::min({std::sqrt(WZVector3::DistanceSq(mJointPoint, feet[endLine])),
                                std::sqrt(WZVector3::DistanceSq(mJointPoint, far[0])),
                                std::sqrt(WZVector3::DistanceSq(mJointPoint, far[1]))});
+    if (mFixedRadiusOn != 0) {
+        n = FittedTangentLength(mouse);
+        if (n < 0.0)
+            return;
+    }
     const int startLine = 1 - endLine;
     const WZVector3 start = mJointPoint + Unit(far[startLine] - mJointPoint) * n;
     const WZVector3 end = mJointPoint + Unit(far[endLine] - mJointPoint) * n;
@@ -200,6 +259,81 @@ void WZSpline::DragConnection(const WZVector3& mouse)
     }
     if (mConnectSource->GetKind() == qvx::kKindLine && mConnectTarget->GetKind() == qvx::kKindLine)
         DragBetweenLines(mouse);
+    else
+        DragBetweenTrack(mouse);
+}
+
+std::unique_ptr<WZSpline> WZSpline::TrialBetween(const WZObject& a, const WZObject& b, const WZVector3& common,
+                                                 double length, double radius, std::unique_ptr<WZObject> trimmed[2])
+{
+    const WZObject* objects[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        WZVector3 d;
+        objects[i]->TangentAtPoint(d, common);
+        d.z = 0.0;
+        WZVector3 back;
+        objects[i]->NearestPointOnObject(back, common - Unit(d) * length);
+        trimmed[i] = TrimmedCopy(*objects[i], back, common);
+        if (trimmed[i] == nullptr)
+            return nullptr;
+    }
+    auto trial = std::make_unique<WZSpline>(mDoc, qvx::spline::kStraightened);
+    trial->mFixedRadius = trial->mCurve.mFixedRadius = radius;
+    trial->SetTrack(IsTrack(), FALSE);
+    const WZVector3 start = trimmed[0]->NearestVertex(common);
+    const WZVector3 end = trimmed[1]->NearestVertex(common);
+    trial->TakeConnectedEnds(start, end);
+    trial->Rebuild();
+    trial->AttachEnd(trimmed[0].get(), start, 0, 0);
+    trial->ClearCurveEndTangents();
+    trial->AttachEnd(trimmed[1].get(), end, 1, 0);
+    return trial;
+}
+
+// The length back from the common point, cut down to 0.99 of the way to each object's far end.
+double WZSpline::LimitedLength(const WZVector3& common, double length) const
+{
+    for (const WZObject* object : {mConnectSource, mConnectTarget}) {
+        const double limit = 0.99 * std::sqrt(WZVector3::DistanceSq(common, object->FarthestVertex(common)));
+        WZVector3 d;
+        object->TangentAtPoint(d, common);
+        d.z = 0.0;
+        WZVector3 back;
+        object->NearestPointOnObject(back, common - Unit(d) * length);
+        if (WZVector3::DistanceSq(back, common) > limit * limit)
+            length = limit;
+    }
+    return length;
+}
+
+void WZSpline::DragBetweenTrack(const WZVector3& mouse)
+{
+    const WZVector3* found = CommonEnd(*mConnectSource, *mConnectTarget);
+    if (found == nullptr)
+        return;
+    const WZVector3 common = *found;
+    double g1 = 0.0;
+    double g2 = 0.0;
+    if (!GradeAngles(*mConnectSource, *mConnectTarget, common, g1, g2)) {
+        ShowMessage(mDoc, "Both track objects are on the same grade", 0);
+        return;
+    }
+    const double length = LimitedLength(common, std::sqrt(WZVector3::PlanDistanceSq(common, mouse)));
+    std::unique_ptr<WZObject> trimmed[2];
+    std::unique_ptr<WZSpline> trial =
+        TrialBetween(*mConnectSource, *mConnectTarget, common, length, mFixedRadius, trimmed);
+    if (trial == nullptr)
+        return;
+    TakeConnectedEnds(trial->mStart, trial->mEnd);
+    AttachEnd(trimmed[0].get(), mStart, 0, 0);
+    ClearCurveEndTangents();
+    AttachEnd(trimmed[1].get(), mEnd, 1, 0);
+    if (mDoc != nullptr)
+        mDoc->SetCurrentObject(this, kCurrentObjectDone);
+    SetToolFeedback(TRUE);
+    DeleteWorkCopies();
+    mFirstWorkCopy = trimmed[0].release();
+    mSecondWorkCopy = trimmed[1].release();
 }
 
 WZSpline* WZSpline::FinishConnection()
@@ -247,4 +381,36 @@ WZSpline* WZSpline::FinishConnection()
         mDoc->SelectObject(spline, TRUE, FALSE, TRUE);
     }
     return spline;
+}
+
+// The tangent length at which a trial spline between the two straights bends with the fixed
+// vertical radius; -1 when they lie on one grade.
+double WZSpline::FittedTangentLength(const WZVector3& mouse)
+{
+    const WZVector3* found = CommonEnd(*mConnectSource, *mConnectTarget);
+    const WZVector3 common = found != nullptr ? *found : mJointPoint;
+    double g1 = 0.0;
+    double g2 = 0.0;
+    if (!GradeAngles(*mConnectSource, *mConnectTarget, common, g1, g2)) {
+        ShowMessage(mDoc, "Both track objects are on the same grade", 0);
+        return -1.0;
+    }
+    const double t = std::tan(std::fabs(g2 - g1) / 2.0);
+    const double radius = mFixedRadius;
+    double scale = 1.0;
+    double length = 0.0;
+    for (int pass = 0; pass < 100; ++pass) {
+        length = t == 0.0 ? std::sqrt(WZVector3::PlanDistanceSq(mJointPoint, mouse)) : t * radius * scale;
+        length = LimitedLength(common, length);
+        std::unique_ptr<WZObject> trimmed[2];
+        const std::unique_ptr<WZSpline> trial =
+            TrialBetween(*mConnectSource, *mConnectTarget, common, length, radius, trimmed);
+        if (trial == nullptr || t == 0.0)
+            break;
+        const double r = SmallestSpatialRadius(trial->mCurve);
+        if (r >= WZTrackPath::kNoRadius || r < 1e-10 || std::fabs(r - radius) < 1e-11)
+            break;
+        scale += std::clamp(std::sqrt(scale) * (radius - r), -0.1, 0.1);
+    }
+    return length;
 }

@@ -242,8 +242,7 @@ void WZSpline::AttachEndTo(WZObject* o, const WZVector3& p, int)
 {
     if (o == nullptr || o->LengthSquared2D() < 1e-9 || ParallelCopyActive(mDoc))
         return;
-    WZVector3 d;
-    o->TangentAtPoint(d, p);
+    const WZVector3 d = qvx::spline::DirectionWithGrade(*o, p);
     if (d.PlanLengthSq() < 1e-18)
         return;
     if (IsToolFeedback() && mEditEnd == qvx::spline::kEditNone)

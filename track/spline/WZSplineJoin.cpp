@@ -79,6 +79,20 @@ WZVector3 qvx::spline::SideOf(const WZObject& object, const WZVector3& p)
     return object.CurvatureAt(p) < 0.0 ? left * -1.0 : left;
 }
 
+WZVector3 qvx::spline::DirectionWithGrade(const WZObject& object, const WZVector3& p)
+{
+    WZVector3 d;
+    object.TangentAtPoint(d, p);
+    if (object.GetKind() != qvx::kKindLine || d.PlanLengthSq() < 1e-18)
+        return d;
+    // A straight answers its plan direction; a grade connection needs its slope as well.
+    WZVector3 along;
+    object.UnitDirection3D(along);
+    if (along.x * d.x + along.y * d.y < 0.0)
+        along = along * -1.0;
+    return along;
+}
+
 bool qvx::spline::PieceEndsJoin(const WZVector3& a, double headingA, const WZVector3& b, double headingB,
                                 double tolerance)
 {

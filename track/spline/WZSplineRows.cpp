@@ -148,9 +148,16 @@ double WZSpline::SmallestRadius() const
 {
     if (mPath.mCount > 0)
         return mPath.mMinRadius;
+    // The control curve keeps no running maximum of its curvature: it is sampled.
+    constexpr int kSamples = 200;
     double largest = 0.0;
-    for (int i = 0; i < mCurve.NodeCount(); ++i)
-        largest = std::max(largest, mCurve.Node(i).largestCurvature);
+    for (int i = 0; i <= kSamples && mCurve.NodeCount() > 1; ++i) {
+        double curvature = 0.0;
+        WZVector3 point;
+        mCurve.EvaluateAt(static_cast<double>(i) / kSamples, &curvature, nullptr, nullptr, point);
+        if (std::isfinite(curvature))
+            largest = std::max(largest, std::fabs(curvature));
+    }
     return largest > 1e-6 ? 1.0 / largest : WZTrackPath::kNoRadius;
 }
 

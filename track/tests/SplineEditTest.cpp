@@ -447,6 +447,55 @@ TEST_F(SplineEditTest, AGradeConnectionBetweenStraightsReplacesThemByTrimmedCopi
     EXPECT_TRUE(doc->mObjects.Find(a) == nullptr);
 }
 
+TEST_F(SplineEditTest, AGradeConnectionToOtherTrackStaysWithinTheObjects)
+{
+    CDrawContext view;
+    view.mZoom = 10.0;
+    WZLine a(WZVector3(-10, 0, -1), WZVector3(0, 0, 0), doc.get());
+    auto b = Spline({{0, 0, 0}, {10, 0, -1}});
+    WZSpline spline(doc.get(), qvx::spline::kRounded);
+    spline.SetConnection(&a, b.get(), 64);
+    ASSERT_EQ(spline.OnPlanButton(view, 0, nullptr, 0, 30, 0), 1);
+    EXPECT_NEAR(spline.GetStartPoint().x, -3.0, 0.05);
+    EXPECT_NEAR(spline.GetEndPoint().x, 3.0, 0.05);
+    EXPECT_NE(spline.mFirstWorkCopy, nullptr);
+    EXPECT_NE(spline.mSecondWorkCopy, nullptr);
+    spline.OnPlanDrag(view, 0, nullptr, 0, 500, 0);
+    const double limit = 0.99 * std::sqrt(101.0);
+    EXPECT_LE(std::sqrt(spline.GetStartPoint().PlanLengthSq()), limit + 1e-6);
+    EXPECT_LE(std::sqrt(spline.GetEndPoint().PlanLengthSq()), limit + 1e-6);
+
+    WZLine flat(WZVector3(-10, 0, 0), WZVector3(0, 0, 0), doc.get());
+    auto level = Spline({{0, 0, 0}, {10, 0, 0}});
+    WZSpline refused(doc.get(), qvx::spline::kRounded);
+    refused.SetConnection(&flat, level.get(), 64);
+    boxes.clear();
+    refused.OnPlanButton(view, 0, nullptr, 0, 30, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Both track objects are on the same grade");
+}
+
+TEST_F(SplineEditTest, TheFixedVerticalRadiusSetsTheTangentLength)
+{
+    CDrawContext view;
+    view.mZoom = 10.0;
+    WZLine a(WZVector3(-30, 0, -3), WZVector3(0, 0, 0), doc.get());
+    WZLine b(WZVector3(0, 0, 0), WZVector3(30, 0, -3), doc.get());
+    WZSpline spline(doc.get(), qvx::spline::kRounded);
+    spline.mFixedRadius = 20.0;
+    spline.SetConnection(&a, &b, 65);
+    ASSERT_EQ(spline.OnPlanButton(view, 0, nullptr, 0, 30, 0), 1);
+    EXPECT_EQ(spline.mFixedRadiusOn, 1);
+    // Three points on the middle of the curve give its radius there.
+    WZVector3 p[3];
+    for (int i = 0; i < 3; ++i)
+        spline.mCurve.EvaluateAt(0.49 + 0.01 * i, nullptr, nullptr, nullptr, p[i]);
+    const WZVector3 ab = p[1] - p[0], bc = p[2] - p[1], ac = p[2] - p[0];
+    const double radius = std::sqrt(ab.LengthSq() * bc.LengthSq() * ac.LengthSq()) /
+                          (2.0 * std::sqrt(WZVector3::Cross(ab, ac).LengthSq()));
+    EXPECT_NEAR(radius, 20.0, 1.0);
+}
+
 TEST_F(SplineEditTest, GradeConnectionsRefuseStraightsOnOneGradeOrApart)
 {
     CDrawContext view;
