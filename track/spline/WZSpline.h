@@ -5,6 +5,7 @@
 // The per-vertex records of the polygon (mSplineRecords) hold each control point's tangent, a scalar
 // value and a second-derivative vector.
 
+#include "objects/tools/DrawingHooks.h"
 #include "track/path/WZTrackPath.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/polygon/WZSplineCurve.h"
@@ -40,7 +41,7 @@ WZVector3 DirectionWithGrade(const WZObject& object, const WZVector3& p);
 WZVector3 SideOf(const WZObject& object, const WZVector3& p);
 } // namespace qvx::spline
 
-class WZSpline : public WZPolygon {
+class WZSpline : public WZPolygon, public ISplineTemplate, public IMultiClickObject, public IPlanAlternate {
     DECLARE_SERIAL(WZSpline)
 public:
     // A reserved record of the file: four doubles and an int.
@@ -212,8 +213,7 @@ public:
     BOOL SetElevationAtEnd(const WZVector3& p) override;
     void SetNearEndElevation(double z) override;
     void SetFarEndElevation(double z) override;
-    // End 0 (start) or 1 (end) to the elevation; both tangents take the even grade.
-    void SetEndElevation(int whichEnd, double z);
+
     // End editing (WZSplineEnds.cpp).
     // Picks the end within the grab distance of the press (pixels); the edit end chosen.
     int BeginEdit(const CDrawContext& view, UINT flags, int x, int y);
@@ -229,8 +229,14 @@ public:
     void TakeNodeTangents();
     // Turns the bends to the other side and redoes the drag.
     void OnPlanFlip(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y);
-    // Fits the quintic end curvatures to the links' curvatures (the attached end and, unless skipped, the other).
-    void MatchEndCurvatures(bool attachedStart, bool skipFar, double step);
+    void OnPlanAlternate(const CDrawContext& view, int colour, CDC* dc, unsigned flags, int x, int y) override
+    {
+        OnPlanFlip(view, colour, dc, flags, x, y);
+    }
+    // The drawing tool's template: a route's easement and fixed-radius choices.
+    void SetRouteFlags(bool withoutEasements, bool fixedRadius) override;
+    // Drawing goes on click by click until the polygon's creation ends.
+    bool WantsMoreClicks() const override { return IsBeingCreated() != 0; }
     // The straightening amount an end drag gives a spline of this length.
     static double StraighteningForLength(double length);
     // The new unit tangent of a dragged end Q with neighbour V and reference direction R (plan),
@@ -241,6 +247,7 @@ public:
     static constexpr double kGrabPixels = 21.0;
     static constexpr double kGoldenBend = 1.618033988749895;
     static constexpr double kQuinticBend = 2.0;
+
     // Drawing click by click and the edit handles (WZSplineEdit.cpp).
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
@@ -248,45 +255,19 @@ public:
     void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     // A handle of this spline was dragged to p: a control point's or a free end's direction handle.
     void MoveHandle(const CDrawContext& view, CDC* dc, WZHandle& handle, UINT flags, WZVector3 p);
+    WZHandle* DirectionHandleOf(int index) const;
     // The pop-up menu's "Add vertex" and "Delete vertex"; the code less 34890 for another command.
     int HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p);
     static constexpr int kAddVertexCommand = 34889;
     static constexpr int kDeleteVertexCommand = 34890;
-    WZVector3 PlanPoint(const CDrawContext& view, CDC* dc, int x, int y) const;
-    void EraseFeedback(const CDrawContext& view, CDC* dc, UINT flags);
-    WZObject* EndObjectAt(const CDrawContext& view, const WZVector3& p) const;
-    WZHandle* DirectionHandleOf(int index) const;
-    void MoveControlPoint(const CDrawContext& view, WZHandle& handle, int c, UINT flags, WZVector3 p);
-    void MoveDirectionHandle(WZHandle& handle, int c, bool ctrl, const WZVector3& p);
-    WZVector3 SnappedOntoOtherEnd(const CDrawContext& view, int c, const WZVector3& p) const;
-    // The first click of the drawing step, which the first segment's direction is measured from.
-    WZVector3 mLastClick;
-    // The polygon's own press handling is running: its drag is the polygon's.
-    bool mInBaseButton = false;
+
     // The connection tool's objects (WZSplineConnect.cpp): the two picked objects and the method,
     // set before the tool hands this spline the mouse; cleared by the release.
     void SetConnection(WZObject* source, WZObject* target, int method);
     bool IsConnecting() const { return mConnectSource != nullptr && mConnectTarget != nullptr; }
     // The spline the last connection entered into the document (this one for "Connect Ends"), or null.
     WZSpline* ConnectionResult() const { return mConnectResult; }
-    bool BeginConnection(const CDrawContext& view, CDC* dc, UINT flags, int x, int y);
-    void DragConnection(const WZVector3& mouse);
-    void DragConnectEnds();
-    void DragBetweenLines(const WZVector3& mouse);
-    // Two control points at the ends, a quintic fit without straightening.
-    void TakeConnectedEnds(const WZVector3& start, const WZVector3& end);
-    WZSpline* FinishConnection();
-    // Track objects other than two straights: a trial spline between copies cut back from the common
-    // point by the mouse's distance.
-    void DragBetweenTrack(const WZVector3& mouse);
-    std::unique_ptr<WZSpline> TrialBetween(const WZObject& a, const WZObject& b, const WZVector3& common,
-                                           double length, double radius, std::unique_ptr<WZObject> trimmed[2]);
-    double LimitedLength(const WZVector3& common, double length) const;
-    double FittedTangentLength(const WZVector3& mouse);
-    WZObject* mConnectSource = nullptr;
-    WZObject* mConnectTarget = nullptr;
-    int mConnectMethod = 0;
-    WZSpline* mConnectResult = nullptr;
+
     // Operations (WZSplineOps.cpp).
     WZObject* SplitAt(const WZVector3& p) override;
     int InsertVertexAt(const WZVector3& p, bool insert);
@@ -298,21 +279,58 @@ public:
     // Places a turnout into the spline at p: the spline is replaced by the parts on either side,
     // attached to the turnout's main route. The surviving first part, or null.
     WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p);
-    // Finds the end's link again by number and checks it still meets the end (rebuild).
-    void RefreshLink(int whichEnd);
+
     // Data-bar rows (WZSplineRows.cpp).
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     int ApplyPropertyEdit(int row, const CString& text) override;
     int ShowProperties(CPropertySheet* sheet) override;
     // The path's smallest radius, else that of the control curve's sharpest bend.
     double SmallestRadius() const;
-    // Length and size rows: scale to the typed value (1 / 0 when the edit is taken or refused).
-    int ApplyLength(double value);
-    int ApplyExtent(int axis, double value);
     // The property page's combo index of a spline type, and back (-1 / unchanged outside).
     static int TypeToComboIndex(int type);
     static int ComboIndexToType(int index);
 
+private:
+    // End 0 (start) or 1 (end) to the elevation; both tangents take the even grade.
+    void SetEndElevation(int whichEnd, double z);
+    // Fits the quintic end curvatures to the links' curvatures (the attached end and, unless skipped, the other).
+    void MatchEndCurvatures(bool attachedStart, bool skipFar, double step);
+    WZVector3 PlanPoint(const CDrawContext& view, CDC* dc, int x, int y) const;
+    void EraseFeedback(const CDrawContext& view, CDC* dc, UINT flags);
+    WZObject* EndObjectAt(const CDrawContext& view, const WZVector3& p) const;
+    void MoveControlPoint(const CDrawContext& view, WZHandle& handle, int c, UINT flags, WZVector3 p);
+    void MoveDirectionHandle(WZHandle& handle, int c, bool ctrl, const WZVector3& p);
+    WZVector3 SnappedOntoOtherEnd(const CDrawContext& view, int c, const WZVector3& p) const;
+    bool BeginConnection(const CDrawContext& view, CDC* dc, UINT flags, int x, int y);
+    void DragConnection(const WZVector3& mouse);
+    void DragConnectEnds();
+    void DragBetweenLines(const WZVector3& mouse);
+    // Track objects other than two straights: a trial spline between copies cut back from the common
+    // point by the mouse's distance.
+    void DragBetweenTrack(const WZVector3& mouse);
+    std::unique_ptr<WZSpline> TrialBetween(const WZObject& a, const WZObject& b, const WZVector3& common,
+                                           double length, double radius, std::unique_ptr<WZObject> trimmed[2]);
+    double LimitedLength(const WZVector3& common, double length) const;
+    double FittedTangentLength(const WZVector3& mouse);
+    // Two control points at the ends, a quintic fit without straightening.
+    void TakeConnectedEnds(const WZVector3& start, const WZVector3& end);
+    WZSpline* FinishConnection();
+    // Finds the end's link again by number and checks it still meets the end (rebuild).
+    void RefreshLink(int whichEnd);
+    // Length and size rows: scale to the typed value (1 / 0 when the edit is taken or refused).
+    int ApplyLength(double value);
+    int ApplyExtent(int axis, double value);
+
+    // The first click of the drawing step, which the first segment's direction is measured from.
+    WZVector3 mLastClick;
+    // The polygon's own press handling is running: its drag is the polygon's.
+    bool mInBaseButton = false;
+    WZObject* mConnectSource = nullptr;
+    WZObject* mConnectTarget = nullptr;
+    int mConnectMethod = 0;
+    WZSpline* mConnectResult = nullptr;
+
+public:
     // ---------------------------------------------------------------- drawing and bounds (WZSplineDraw.cpp)
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;

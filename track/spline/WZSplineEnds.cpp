@@ -373,3 +373,9 @@ void WZSpline::OnPlanFlip(const CDrawContext& view, int code, CDC* dc, UINT flag
     OnPlanDrag(view, code, dc, flags, x, y);
     MarkDisplayListStale();
 }
+
+void WZSpline::SetRouteFlags(bool withoutEasements, bool fixedRadius)
+{
+    mNoEasements = withoutEasements ? 1 : 0;
+    mFixedRadiusOn = fixedRadius ? 1 : 0;
+}
