@@ -5,15 +5,19 @@
 // The per-vertex records of the polygon (mSplineRecords) hold each control point's tangent, a scalar
 // value and a second-derivative vector.
 
+#include "objects/tools/DrawingHooks.h"
 #include "track/path/WZTrackPath.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/polygon/WZSplineCurve.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class CDocInfo;
 class CObList;
+class ITurnoutPlacement;
+class WZHandle;
 
 namespace qvx::spline {
 // Spline types.
@@ -27,9 +31,18 @@ constexpr int kMaxDrawnPoints = 16384;
 constexpr int kEditNone = 0;
 constexpr int kEditStart = 1;
 constexpr int kEditEnd = 2;
+// Whether two path pieces' ends a and b (with their headings) join: same plan point, elevations
+// within the tolerance, and headings facing each other within 0.001 rad.
+bool PieceEndsJoin(const WZVector3& a, double headingA, const WZVector3& b, double headingB, double tolerance);
+// An object's neighbour at an end: a spline keeps the object, others its number.
+void SetObjectNeighbour(WZObject& object, int whichEnd, WZObject* other);
+// The object's direction at p; a straight's with its grade.
+WZVector3 DirectionWithGrade(const WZObject& object, const WZVector3& p);
+// The unit side vector towards which the object bends at p.
+WZVector3 SideOf(const WZObject& object, const WZVector3& p);
 } // namespace qvx::spline
 
-class WZSpline : public WZPolygon {
+class WZSpline : public WZPolygon, public ISplineTemplate, public IMultiClickObject, public IPlanAlternate {
     DECLARE_SERIAL(WZSpline)
 public:
     // A reserved record of the file: four doubles and an int.
@@ -191,6 +204,134 @@ public:
     // Also stores the object's number (0 for none).
     void SetNeighbour(int whichEnd, WZObject* object);
 
+    // ---------------------------------------------------------------- editing, ends, grades, rows
+    // Joining and grades (WZSplineJoin.cpp).
+    // Links the path's pieces to each other where their ends meet.
+    void LinkChain();
+    void SetStartPoint(const WZVector3& p) override;
+    void SetEndPoint(const WZVector3& p) override;
+    // Sets the elevation of the end at p (plan) and spreads the grade; FALSE when p is at neither end.
+    BOOL SetElevationAtEnd(const WZVector3& p) override;
+    void SetNearEndElevation(double z) override;
+    void SetFarEndElevation(double z) override;
+
+    // End editing (WZSplineEnds.cpp).
+    // Picks the end within the grab distance of the press (pixels); the edit end chosen.
+    int BeginEdit(const CDrawContext& view, UINT flags, int x, int y);
+    // Moves the end being edited to the mouse; 1 when it redrew.
+    int DragEnd(const CDrawContext& view, CDC* dc, int x, int y);
+    void EndEdit(const CDrawContext& view);
+    // Attaches the end being edited (mEditEnd) to another object at p.
+    void AttachEndTo(WZObject* object, const WZVector3& p, int flag) override;
+    // Attaches end 0 (start) or 1 (end) to another object at p.
+    void AttachEnd(WZObject* object, const WZVector3& p, int whichEnd, int flag) override;
+    void SetFromEnds(const WZVector3& endDirection, const WZVector3& a, const WZVector3& b,
+                     const WZVector3& startDirection);
+    void TakeNodeTangents();
+    // Turns the bends to the other side and redoes the drag.
+    void OnPlanFlip(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y);
+    void OnPlanAlternate(const CDrawContext& view, int colour, CDC* dc, unsigned flags, int x, int y) override
+    {
+        OnPlanFlip(view, colour, dc, flags, x, y);
+    }
+    // The drawing tool's template: a route's easement and fixed-radius choices.
+    void SetRouteFlags(bool withoutEasements, bool fixedRadius) override;
+    // Drawing goes on click by click until the polygon's creation ends.
+    bool WantsMoreClicks() const override { return IsBeingCreated() != 0; }
+    // The straightening amount an end drag gives a spline of this length.
+    static double StraighteningForLength(double length);
+    // The new unit tangent of a dragged end Q with neighbour V and reference direction R (plan),
+    // for end 1 (start) or 2 (end); k the bend factor, rho the minimum radius.
+    static WZVector3 DraggedEndTangent(int end, const WZVector3& q, const WZVector3& v, const WZVector3& r,
+                                       double k, double rho);
+    // Grab distance in pixels, and the bend factors of plain and quintic ends.
+    static constexpr double kGrabPixels = 21.0;
+    static constexpr double kGoldenBend = 1.618033988749895;
+    static constexpr double kQuinticBend = 2.0;
+
+    // Drawing click by click and the edit handles (WZSplineEdit.cpp).
+    int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    // A handle of this spline was dragged to p: a control point's or a free end's direction handle.
+    void MoveHandle(const CDrawContext& view, CDC* dc, WZHandle& handle, UINT flags, WZVector3 p);
+    WZHandle* DirectionHandleOf(int index) const;
+    // The pop-up menu's "Add vertex" and "Delete vertex"; the code less 34890 for another command.
+    int HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p);
+    static constexpr int kAddVertexCommand = 34889;
+    static constexpr int kDeleteVertexCommand = 34890;
+
+    // The connection tool's objects (WZSplineConnect.cpp): the two picked objects and the method,
+    // set before the tool hands this spline the mouse; cleared by the release.
+    void SetConnection(WZObject* source, WZObject* target, int method);
+    bool IsConnecting() const { return mConnectSource != nullptr && mConnectTarget != nullptr; }
+    // The spline the last connection entered into the document (this one for "Connect Ends"), or null.
+    WZSpline* ConnectionResult() const { return mConnectResult; }
+
+    // Operations (WZSplineOps.cpp).
+    WZObject* SplitAt(const WZVector3& p) override;
+    int InsertVertexAt(const WZVector3& p, bool insert);
+    void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override;
+    // Appends points sampled along the spline, closer where it bends, to the polygon.
+    void ConvertToPolygon(WZPolygon& target) const;
+    // Replaces a connection object by a quintic spline between a and b; the new spline.
+    static WZSpline* MakeQuinticConnection(WZObject*& connection, WZObject* a, WZObject* b);
+    // Places a turnout into the spline at p: the spline is replaced by the parts on either side,
+    // attached to the turnout's main route. The surviving first part, or null.
+    WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p);
+
+    // Data-bar rows (WZSplineRows.cpp).
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    int ApplyPropertyEdit(int row, const CString& text) override;
+    int ShowProperties(CPropertySheet* sheet) override;
+    // The path's smallest radius, else that of the control curve's sharpest bend.
+    double SmallestRadius() const;
+    // The property page's combo index of a spline type, and back (-1 / unchanged outside).
+    static int TypeToComboIndex(int type);
+    static int ComboIndexToType(int index);
+
+private:
+    // End 0 (start) or 1 (end) to the elevation; both tangents take the even grade.
+    void SetEndElevation(int whichEnd, double z);
+    // Fits the quintic end curvatures to the links' curvatures (the attached end and, unless skipped, the other).
+    void MatchEndCurvatures(bool attachedStart, bool skipFar, double step);
+    WZVector3 PlanPoint(const CDrawContext& view, CDC* dc, int x, int y) const;
+    void EraseFeedback(const CDrawContext& view, CDC* dc, UINT flags);
+    WZObject* EndObjectAt(const CDrawContext& view, const WZVector3& p) const;
+    void MoveControlPoint(const CDrawContext& view, WZHandle& handle, int c, UINT flags, WZVector3 p);
+    void MoveDirectionHandle(WZHandle& handle, int c, bool ctrl, const WZVector3& p);
+    WZVector3 SnappedOntoOtherEnd(const CDrawContext& view, int c, const WZVector3& p) const;
+    bool BeginConnection(const CDrawContext& view, CDC* dc, UINT flags, int x, int y);
+    void DragConnection(const WZVector3& mouse);
+    void DragConnectEnds();
+    void DragBetweenLines(const WZVector3& mouse);
+    // Track objects other than two straights: a trial spline between copies cut back from the common
+    // point by the mouse's distance.
+    void DragBetweenTrack(const WZVector3& mouse);
+    std::unique_ptr<WZSpline> TrialBetween(const WZObject& a, const WZObject& b, const WZVector3& common,
+                                           double length, double radius, std::unique_ptr<WZObject> trimmed[2]);
+    double LimitedLength(const WZVector3& common, double length) const;
+    double FittedTangentLength(const WZVector3& mouse);
+    // Two control points at the ends, a quintic fit without straightening.
+    void TakeConnectedEnds(const WZVector3& start, const WZVector3& end);
+    WZSpline* FinishConnection();
+    // Finds the end's link again by number and checks it still meets the end (rebuild).
+    void RefreshLink(int whichEnd);
+    // Length and size rows: scale to the typed value (1 / 0 when the edit is taken or refused).
+    int ApplyLength(double value);
+    int ApplyExtent(int axis, double value);
+
+    // The first click of the drawing step, which the first segment's direction is measured from.
+    WZVector3 mLastClick;
+    // The polygon's own press handling is running: its drag is the polygon's.
+    bool mInBaseButton = false;
+    WZObject* mConnectSource = nullptr;
+    WZObject* mConnectTarget = nullptr;
+    int mConnectMethod = 0;
+    WZSpline* mConnectResult = nullptr;
+
+public:
     // ---------------------------------------------------------------- drawing and bounds (WZSplineDraw.cpp)
     int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
