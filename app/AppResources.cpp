@@ -85,6 +85,6 @@ END
 
 bool LoadAppResources()
 {
-    static const bool loaded = user::LoadResourceScript(kScript) && LoadAppDialogResources();
+    static const bool loaded = user::LoadResourceScript(kScript) && LoadAppDialogResources() && LoadPlanPopupResources();
     return loaded;
 }
