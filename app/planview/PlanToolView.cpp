@@ -7,7 +7,12 @@
 
 CPlanToolView::CPlanToolView(CQvxView& view) : mView(view) {}
 
-CPlanToolView::~CPlanToolView() = default;
+CPlanToolView::~CPlanToolView()
+{
+    // The document's tools must not keep a view that is gone.
+    if (CQvxDoc* doc = mView.GetQvxDocument(); doc != nullptr && doc->Tools().PlanView() == this)
+        doc->Tools().SetPlanView(nullptr);
+}
 
 const CDrawContext& CPlanToolView::Context() const
 {

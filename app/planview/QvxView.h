@@ -7,6 +7,7 @@
 
 class CDocInfo;
 class CQvxDoc;
+class WZObject;
 class WZTool;
 
 class CQvxView : public CView {
@@ -50,6 +51,13 @@ public:
     afx_msg void OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    // Activation: the frame's title, the data bar and the main frame follow the active plan view; the
+    // view becomes the document's plan view for the tools.
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void ActivatePlan();
+    // The object an update hint names (hints 1 to 4 pass a pointer), when it is one of the document's
+    // own; null otherwise. The pointer is compared, never followed, until it is found.
+    WZObject* DocumentObjectOfHint(CObject* hint) const;
     // Private messages (each answers 0).
     LRESULT OnRemoveAnimation(WPARAM wParam, LPARAM lParam);
     LRESULT OnPolygonSides(WPARAM wParam, LPARAM lParam);
@@ -64,6 +72,7 @@ public:
     WZVector3 mRightClickNearest;
     // Last mouse point (device), updated by every button and move message.
     CPoint mLastMouse{0, 0};
+    bool mActive = false;
     bool mLeftPressed = false;
     bool mRightPressed = false;
     // Set while a context menu is tracked (the tool cursor is left alone).
@@ -100,6 +109,7 @@ private:
     void OnAltArrowKey(UINT key);
     // The current prototype updates the cursor; true when it answered non-zero.
     bool UpdatePrototypeCursor(bool forDoubleClick);
+    void OnBecameActive();
 
     CPlanToolView mToolView{*this};
     planview::CPeriodicWork mPeriodicWork;

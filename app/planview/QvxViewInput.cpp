@@ -23,8 +23,11 @@ constexpr UINT kMsgRemoveAnimation = 0x8837;
 constexpr UINT kMsgPolygonSides = 0x884F;
 constexpr UINT kMsgLayoutWizard = 0x8865;
 constexpr UINT kMsgIdlePoll = 0x8866;
-// To the main frame: a key the plan view passes on (wParam: the key code).
+// To the main frame: a key the plan view passes on (wParam: the key code); the active document
+// changed, its data bar and its layer list are due (lParam: the document state).
 constexpr UINT kMsgPlanKey = 0x8862;
+constexpr UINT kMsgDocumentChanged = 0x8834;
+constexpr UINT kMsgLayersChanged = 0x884E;
 
 constexpr UINT kContextMenus = 7062;
 constexpr int kViewPopup = 0;
@@ -428,6 +431,7 @@ void CQvxView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     if (IsGuarded(kGuardLoading | kGuardSwitching | kGuardClosing | kGuardTransfer) || mPeriodicWork.IsSaving())
         return;
     CQvxDoc& doc = *GetQvxDocument();
+    doc.Tools().SetPlanView(&mToolView);
     IProgramServices& services = doc.Info().Services();
     WZTool* tool = CurrentTool();
     switch (nChar) {
@@ -604,6 +608,59 @@ BOOL CQvxView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     if (entry == nullptr || mMenuShown || nHitTest != HTCLIENT || doc->Info().mIn3DMode)
         return static_cast<BOOL>(Default());
     return doc->Info().Services().SetCursorResource(entry->GetCursor()) ? TRUE : static_cast<BOOL>(Default());
+}
+
+// ---------------------------------------------------------------- activation and update hints
+
+void CQvxView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+    if (!bActivate) {
+        mActive = false;
+        return;
+    }
+    if (pActivateView == this && !IsShuttingDown())
+        ActivatePlan();
+}
+
+void CQvxView::ActivatePlan()
+{
+    CQvxDoc* doc = GetQvxDocument();
+    if (doc == nullptr || doc->Info().mIn3DMode) {
+        mActive = true;
+        return;
+    }
+    CDocInfo& info = doc->Info();
+    doc->Tools().SetPlanView(&mToolView);
+    if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->m_hWnd && !Is3DSwitching())
+        frame->UpdateTitleText();
+    if (!mActive)
+        OnBecameActive();
+    mActive = true;
+    if (m_hWnd)
+        SetFocus();
+    info.mDataBarRefresh = true;
+    info.Services().PostToMainFrame(kMsgDocumentChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
+    info.Services().PostToMainFrame(qvx::kMsgCurrentObjectChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
+}
+
+void CQvxView::OnBecameActive()
+{
+    CDocInfo& info = GetQvxDocument()->Info();
+    info.SetCurrentObject(info.mCurrentObject, info.mCurrentObjectKind);
+    info.mDataBarChanged = true;
+    info.mDataBarRefresh = true;
+    info.Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
+    info.Services().PostToMainFrame(kMsgLayersChanged, 0, reinterpret_cast<LPARAM>(&info), 0.0);
+}
+
+WZObject* CQvxView::DocumentObjectOfHint(CObject* hint) const
+{
+    const CQvxDoc* doc = GetQvxDocument();
+    if (doc == nullptr || hint == nullptr)
+        return nullptr;
+    auto* object = static_cast<WZObject*>(hint);
+    return doc->mDocInfo.ContainsObject(object) ? object : nullptr;
 }
 
 // ---------------------------------------------------------------- private messages

@@ -6,6 +6,7 @@
 #include "document/QvxDoc.h"
 #include "foundation/PlanProjection.h"
 #include "objects/WZObject.h"
+#include "objects/WZPoint.h"
 #include "objects/tools/WZTool.h"
 #include "platform/mfc/DC.h"
 #include "preferences/CWZPreferences.h"
@@ -216,6 +217,21 @@ TEST_F(PlanViewInputTest, ThePeriodicTickSavesANeverSavedDocumentIntoTheDocument
     EXPECT_EQ(std::filesystem::path(saved.GetString()).parent_path(),
               std::filesystem::path(DocumentsFolder() + "AutoSave"));
     EXPECT_TRUE(std::filesystem::exists(saved.GetString()));
+}
+
+TEST_F(PlanViewInputTest, TheActivePlanViewIsWhereTheToolsWork)
+{
+    EXPECT_EQ(doc->Tools().PlanView(), &view->ToolView());
+    EXPECT_TRUE(view->mActive);
+}
+
+TEST_F(PlanViewInputTest, AnUpdateHintNamesAnObjectOnlyWhenTheDocumentHoldsIt)
+{
+    WZObject* own = Info().AddTestPoint(WZVector3(1, 1, 0));
+    WZPoint stranger(&Info());
+    EXPECT_EQ(view->DocumentObjectOfHint(own), own);
+    EXPECT_EQ(view->DocumentObjectOfHint(&stranger), nullptr);
+    EXPECT_EQ(view->DocumentObjectOfHint(nullptr), nullptr);
 }
 
 } // namespace
