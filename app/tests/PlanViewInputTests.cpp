@@ -219,6 +219,26 @@ TEST_F(PlanViewInputTest, ThePeriodicTickSavesANeverSavedDocumentIntoTheDocument
     EXPECT_TRUE(std::filesystem::exists(saved.GetString()));
 }
 
+TEST_F(PlanViewInputTest, APressDragAndReleaseDrawsALineWithTheDrawTool)
+{
+    doc->SelectTool(qvx::kToolDraw, qvx::kKindLine, 34000);
+    ASSERT_EQ(doc->Tools().CurrentTool()->GetKind(), qvx::kToolDraw);
+    const int before = static_cast<int>(Info().mObjects.GetCount());
+    // The tools take events at most every 200 ms.
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    EXPECT_TRUE(view->mLeftPressed);
+    usleep(250 * 1000);
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 100));
+    usleep(250 * 1000);
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 100));
+    EXPECT_FALSE(view->mLeftPressed);
+    ASSERT_EQ(static_cast<int>(Info().mObjects.GetCount()), before + 1);
+    const auto* line = static_cast<WZObject*>(Info().mObjects.GetTail());
+    EXPECT_EQ(line->GetKind(), qvx::kKindLine);
+    EXPECT_GT(line->GetEndPoint().x - line->GetStartPoint().x, 0.0);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr) << "the finished action lets the mouse go";
+}
+
 TEST_F(PlanViewInputTest, TheActivePlanViewIsWhereTheToolsWork)
 {
     EXPECT_EQ(doc->Tools().PlanView(), &view->ToolView());
