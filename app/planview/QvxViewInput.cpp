@@ -251,8 +251,9 @@ void CQvxView::OnLButtonDblClk(UINT nFlags, CPoint point)
         }
     }
     UpdatePrototypeCursor(true);
-    // The switch to the 3D view is refused until there is a 3D view to switch to.
-    doc.Info().mIn3DMode = false;
+    // A double click that asks for the 3D view is refused until there is a 3D view to switch to.
+    if (doc.Info().mIn3DMode)
+        doc.Info().mIn3DMode = false;
 }
 
 void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
@@ -441,8 +442,6 @@ void CQvxView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             SendCommandToMainFrame(kCmdProperties);
         return;
     case VK_SHIFT:
-        UpdatePrototypeCursor(false);
-        return;
     case VK_CONTROL:
     case VK_MENU:
         UpdatePrototypeCursor(false);
@@ -602,9 +601,13 @@ void CQvxView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 BOOL CQvxView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
+    CQvxDoc* doc = GetQvxDocument();
+    if (doc != nullptr && (mPeriodicWork.IsSaving() || doc->IsTransferBusy())) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+        return TRUE;
+    }
     WZTool* tool = CurrentTool();
     const WZPrototypeObject* entry = tool != nullptr ? tool->GetCurrentPrototype() : nullptr;
-    CQvxDoc* doc = GetQvxDocument();
     if (entry == nullptr || mMenuShown || nHitTest != HTCLIENT || doc->Info().mIn3DMode)
         return static_cast<BOOL>(Default());
     return doc->Info().Services().SetCursorResource(entry->GetCursor()) ? TRUE : static_cast<BOOL>(Default());

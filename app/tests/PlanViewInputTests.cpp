@@ -239,6 +239,17 @@ TEST_F(PlanViewInputTest, APressDragAndReleaseDrawsALineWithTheDrawTool)
     EXPECT_EQ(CWnd::GetCapture(), nullptr) << "the finished action lets the mouse go";
 }
 
+TEST_F(PlanViewInputTest, AZoomClickGoesBackToThePreviousToolNotToTheFamilyToReturnTo)
+{
+    doc->SelectToolFamily(qvx::kToolSelect, false);
+    doc->SetCurrentTool(doc->Tools().ToolOfKind(qvx::kToolZoom), false);
+    doc->Tools().mInput.returnFamily = qvx::kToolDraw;
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    EXPECT_EQ(doc->Tools().CurrentTool()->GetKind(), qvx::kToolSelect);
+    EXPECT_GT(Info().mZoom, kZoom) << "the click zoomed in";
+}
+
 TEST_F(PlanViewInputTest, TheActivePlanViewIsWhereTheToolsWork)
 {
     EXPECT_EQ(doc->Tools().PlanView(), &view->ToolView());
