@@ -86,6 +86,7 @@ END
 
 bool LoadAppResources()
 {
-    static const bool loaded = user::LoadResourceScript(kScript) && LoadAppDialogResources() && LoadPrintResources();
+    static const bool loaded = user::LoadResourceScript(kScript) && LoadAppDialogResources() && LoadPrintResources() &&
+                               LoadPlanPopupResources();
     return loaded;
 }

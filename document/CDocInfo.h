@@ -146,7 +146,11 @@ public:
     // number two of them share, the index then stays partial.
     bool CheckRollingStockNumbers();
     std::map<int, WZGroup*> mRollingStockIndex;
-    void MarkModified() override { mModified = true; }
+    void MarkModified() override
+    {
+        mModified = true;
+        mChangedSinceAutoSave = true;
+    }
     // Runs FixDuplicateObjectNumbers when an object entered the document with a number that was not
     // freshly handed out since the last check (undo, redo, paste, reading); else nothing to repair.
     void CheckObjectNumbers();
@@ -313,6 +317,8 @@ public:
 
     // ---------------------------------------------------------------- state
     bool mModified = false;
+    // Changed since the last automatic save (or since the file was opened).
+    bool mChangedSinceAutoSave = false;
     bool mReady = false;
     // Set while the document's file is read or written: the texture-in-use test leaves the undo rings out.
     bool mFileTransfer = false;

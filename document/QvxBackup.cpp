@@ -41,6 +41,19 @@ CString AutoSaveName(const CString& path)
     return path + ".autosave";
 }
 
+CString UnsavedAutoSaveName(const CString& folder, const CString& title)
+{
+    CString safe = title.IsEmpty() ? CString("Untitled") : title;
+    for (const char bad : {'/', '\\', '.', ':'})
+        safe.Replace(CString(bad), CString("_"));
+    CString base;
+    base.Format("%s%s-%d", (LPCTSTR)folder, (LPCTSTR)safe, static_cast<int>(::getpid()));
+    CString name = base + ".autosave";
+    for (int n = 2; FileExists(name) && n < 1000; ++n)
+        name.Format("%s-%d.autosave", (LPCTSTR)base, n);
+    return name;
+}
+
 CString OldCopyName(const CString& path)
 {
     return path + ".old";

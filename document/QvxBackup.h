@@ -14,6 +14,9 @@ CString NumberedVersionName(const CString& path, unsigned int counter);
 CString BackupName(const CString& path);
 // "<path>.autosave".
 CString AutoSaveName(const CString& path);
+// The automatic save of a never-saved document in folder (ending in a slash): "<title>-<process
+// id>.autosave", numbered on when that name is taken; the title loses path separators and dots.
+CString UnsavedAutoSaveName(const CString& folder, const CString& title);
 // "<path>.old".
 CString OldCopyName(const CString& path);
 

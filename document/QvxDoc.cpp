@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -136,8 +137,10 @@ void CQvxDoc::ShowProgress(const CString& text) const
 
 void CQvxDoc::DeleteContents()
 {
+    DiscardUnsavedAutoSave();
     mDocInfo.DeleteContents();
     mDocInfo.SetDefaults(mAsLibrary);
+    mDocInfo.mChangedSinceAutoSave = false;
     mFromOlderVersion = false;
 }
 
@@ -272,6 +275,7 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
     SetUpDocument();
     if (mDocInfo.mCutAndFills.IsEmpty())
         AddDefaultCutAndFill();
+    mDocInfo.mChangedSinceAutoSave = false;
     if (mDocInfo.mColorMode == 5)
         mDocInfo.mColorMode = 1;
     Services().RedrawMainFrame();
@@ -328,6 +332,7 @@ BOOL CQvxDoc::OnSaveDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
     ::unlink(qvx::AutoSaveName(path));
+    DiscardUnsavedAutoSave();
     return TRUE;
 }
 
@@ -366,19 +371,47 @@ void CQvxDoc::WriteSideFile(const CString& path)
     mSideWrite = false;
 }
 
-bool CQvxDoc::AutoSave()
+bool CQvxDoc::AutoSave(const CString& unsavedFolder)
 {
-    if (GetPathName().IsEmpty())
+    const bool neverSaved = GetPathName().IsEmpty();
+    if (neverSaved && unsavedFolder.IsEmpty())
         return false;
     CInScopeLock lock(&mDocMutex);
+    CString target;
+    if (!neverSaved) {
+        target = qvx::AutoSaveName(GetPathName());
+    } else {
+        std::error_code error;
+        std::filesystem::create_directories(unsavedFolder.GetString(), error);
+        target = mUnsavedAutoSavePath.IsEmpty() ? qvx::UnsavedAutoSaveName(unsavedFolder, GetTitle())
+                                                : mUnsavedAutoSavePath;
+    }
     try {
-        WriteSideFile(qvx::AutoSaveName(GetPathName()));
+        WriteSideFile(target);
     } catch (CException* e) {
         LogPrintfLevel(LogWarning, "Automatic save failed: %s", (LPCTSTR)e->GetErrorText());
         e->Delete();
         return false;
     }
+    if (neverSaved)
+        mUnsavedAutoSavePath = target;
+    mDocInfo.mChangedSinceAutoSave = false;
     return true;
+}
+
+void CQvxDoc::DiscardUnsavedAutoSave()
+{
+    if (mUnsavedAutoSavePath.IsEmpty())
+        return;
+    ::unlink(mUnsavedAutoSavePath);
+    mUnsavedAutoSavePath.Empty();
+}
+
+void CQvxDoc::SetModifiedFlag(BOOL bModified)
+{
+    CDocument::SetModifiedFlag(bModified);
+    if (bModified)
+        mDocInfo.mChangedSinceAutoSave = true;
 }
 
 bool CQvxDoc::ExportAsVersion(int version, const CString& path)

@@ -34,9 +34,21 @@ public:
     void Serialize(CArchive& ar) override;
 
     // Writes the automatic save beside the document ("<path>.autosave"); the previous automatic save
-    // is replaced only once the new one is complete. False (and nothing changed) on failure or when
-    // the document has no path yet.
-    bool AutoSave();
+    // is replaced only once the new one is complete. A document never saved writes into
+    // unsavedFolder instead (made when missing; that file goes when the document is saved or
+    // closed). False (and nothing changed) on failure, or without a path and without unsavedFolder.
+    // A save clears the changed-since-the-last-automatic-save mark.
+    bool AutoSave(const CString& unsavedFolder = CString());
+    // Where the last automatic save of a never-saved document went; empty when none.
+    const CString& GetUnsavedAutoSavePath() const { return mUnsavedAutoSavePath; }
+    // Marks the document changed for the automatic saves too.
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
+    // Moves the selection by (dx, dy) metres: each selected object on an unlocked layer is replaced by
+    // a moved copy, as one undo step. Refused while an object is being edited.
+    void MoveSelectionBy(double dx, double dy);
+    // The same by an offset in logical units of the plan, taken to the model with the document's
+    // zoom and view direction.
+    void NudgeSelection(CPoint logicalOffset);
     // Writes the document as an older version (119, 191 or 225) to path; the document's own path,
     // title and modified flag stay as they are. False with the error shown on failure.
     bool ExportAsVersion(int version, const CString& path);
@@ -188,6 +200,8 @@ private:
     bool mSideWrite = false;
     bool mKeepNumbered = false;
     bool mKeepBackup = false;
+    CString mUnsavedAutoSavePath;
+    void DiscardUnsavedAutoSave();
 
 public:
     // Read as a part library: no message boxes.

@@ -366,15 +366,6 @@ void CQvxView::OnMButtonUp(UINT, CPoint)
     mPanning = 0;
 }
 
-BOOL CQvxView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
-{
-    if (mPanning) {
-        ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
-        return TRUE;
-    }
-    return CView::OnSetCursor(pWnd, nHitTest, message);
-}
-
 bool CQvxView::PanTo(CPoint point)
 {
     CDocInfo* doc = DocInfo();
@@ -480,8 +471,11 @@ const CDrawContext& CQvxView::Context() const
 
 CDC* CQvxView::DeviceContext()
 {
-    mToolDC = std::make_unique<CClientDC>(this);
-    OnPrepareDC(mToolDC.get());
+    // One DC for the whole input event: the tool's XOR drawing stays on it.
+    if (mToolDC == nullptr && m_hWnd != nullptr) {
+        mToolDC = std::make_unique<CClientDC>(this);
+        OnPrepareDC(mToolDC.get());
+    }
     return mToolDC.get();
 }
 
@@ -517,6 +511,8 @@ void CQvxView::PaintNow(bool erase)
 {
     if (m_hWnd == nullptr)
         return;
+    // The tool's XOR drawing is on the old DC; the paint starts from a clean one.
+    mToolDC.reset();
     Invalidate(erase);
     UpdateWindow();
 }

@@ -4,6 +4,7 @@
 // wheel, pans with the middle button, paints the plan through DrawPlan and keeps the selection's
 // resize tracker and the hatched rectangles of the groups opened for editing.
 
+#include "app/planview/PeriodicWork.h"
 #include "objects/DrawContext.h"
 #include "objects/tools/ToolView.h"
 #include "platform/mfc/RectTracker.h"
@@ -18,6 +19,7 @@ class CQvxDoc;
 class CResizeTracker;
 class CScrollBar;
 class WZObject;
+class WZTool;
 
 // The drawing context of a plan window: the mapping of the document plus the window's services.
 class CPlanViewContext : public CDrawContext {
@@ -150,6 +152,7 @@ private:
     mutable CPlanViewContext mContext{*this};
     std::unique_ptr<CClientDC> mToolDC;
     int mPanning = 0;
+    // Last mouse point (device), updated by every button and move message.
     CPoint mLastMouse{0, 0};
     int mSmallestWheelDelta = kNoWheelDelta;
     int mSizeDisplay = 0;
@@ -165,6 +168,104 @@ private:
     std::array<WZObject*, kMaxGroupLevels> mLevelGroups{};
     RECT mLastTrackerRect{0, 0, 0, 0};
     int mResizeHandle = -1;
+
+    // ---------------------------------------------------------------- input and periodic work
+    // (QvxViewInput.cpp, QvxViewTick.cpp)
+public:
+    // The document logical point of a device point (prepared DC, scroll origin added) and the model
+    // point under it (third coordinate 0).
+    CPoint DocumentLogicalPoint(CPoint device);
+    WZVector3 ModelPointAt(CPoint device);
+
+    // The point a tool gets for a device point: logical units without the scroll origin.
+    CPoint ToolPoint(CPoint device);
+    // A press on a handle of the selection's resize tracker starts a resize; false when none was hit.
+    bool StartResizeAt(CPoint point);
+
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // Activation: the frame's title, the data bar and the main frame follow the active plan view; the
+    // view becomes the document's plan view for the tools.
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void ActivatePlan();
+    bool IsActive() const { return mActive; }
+    // The object an update hint names (hints 1 to 4 pass a pointer), when it is one of the document's
+    // own; null otherwise. The pointer is compared, never followed, until it is found.
+    WZObject* DocumentObjectOfHint(CObject* hint) const;
+    // Private messages (each answers 0).
+    LRESULT OnRemoveAnimation(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPolygonSides(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLayoutWizardRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIdlePoll(WPARAM wParam, LPARAM lParam);
+    // The input messages and the private messages above reach their handlers here, before the map.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    // The last right click in the plan (document logical) and the point of the object clicked nearest
+    // to it (model).
+    CPoint mRightClickPoint{0, 0};
+    WZVector3 mRightClickNearest;
+    bool mLeftPressed = false;
+    bool mRightPressed = false;
+    // Set while a context menu is tracked (the tool cursor is left alone).
+    bool mMenuShown = false;
+    // The floating Tool Kit toggled by right clicks on empty space.
+    bool mToolKitShownByRightClick = false;
+    bool mToolKitHidePending = false;
+
+private:
+    // Guards of the input handlers: a handler meeting one of its guards returns at once.
+    enum Guard : unsigned {
+        kGuardNoDocument = 1u << 0,
+        kGuardLocked = 1u << 1,
+        kGuardTransfer = 1u << 2,
+        kGuardLoading = 1u << 3,
+        kGuardSwitching = 1u << 4,
+        kGuardClosing = 1u << 5,
+        kGuard3D = 1u << 6,
+        kGuardShuttingDown = 1u << 7,
+    };
+    bool IsGuarded(unsigned guards) const;
+    WZTool* CurrentTool() const;
+    // After a tool finished its action: the zoom tool gives way to the previous tool; others clear
+    // the selection and make the family to return to current.
+    void FinishToolAction(WZTool& tool);
+    // The moved point of the document (when there is one) in the main frame's position panes.
+    void ReportMovedPoint(bool measuring);
+    void ShowContextMenu(CPoint point);
+    void ShowEditPopup(CPoint point);
+    // Right click on empty space with the floating Tool Kit: true when the click only toggled it.
+    bool ToggleToolKitByRightClick();
+    void TrackPopup(UINT menuId, int subMenu, const CPoint& screen);
+    void OnArrowKey(UINT key);
+    void OnAltArrowKey(UINT key);
+    // The current prototype updates the cursor; true when it answered non-zero.
+    bool UpdatePrototypeCursor(bool forDoubleClick);
+    void OnBecameActive();
+
+    // Holds the view for one input event: the context is fresh at the start and the tool DC goes at the end.
+    class ToolEvent {
+    public:
+        explicit ToolEvent(CQvxView& view) : mView(view) { mView.SyncContext(); }
+        ~ToolEvent();
+        ToolEvent(const ToolEvent&) = delete;
+        ToolEvent& operator=(const ToolEvent&) = delete;
+
+    private:
+        CQvxView& mView;
+    };
+
+    planview::CPeriodicWork mPeriodicWork;
+
 };
 
 // Paints the plan into a DC with the context's zoom, direction, scroll origin and pass: grid,

@@ -138,8 +138,7 @@ void CQvxView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     bool found = false;
     if (pHint != nullptr && lHint >= 1 && lHint <= 4) {
         // Only objects of this document are trusted; anything else repaints the whole view.
-        auto* object = dynamic_cast<WZObject*>(pHint);
-        if (object != nullptr && doc->ContainsObject(object)) {
+        if (WZObject* object = DocumentObjectOfHint(pHint); object != nullptr) {
             area = object->GetScreenRect();
             doc->NotifyMapObjectAdded(object);
             found = true;
