@@ -128,12 +128,82 @@ void WZConnectTool::EndBuilder(IToolView& view)
     mCapturedView = nullptr;
 }
 
+// Where the second turnout and the crossing track of a crossover go. The crossover is symmetric: T2
+// is T1 turned half round about the middle of the crossing track.
+struct WZConnectTool::CrossoverPlan {
+    WZVector3 start2;
+    WZVector3 middle;
+    double crossingLength = 0.0;
+};
+
+// Checks that a crossover from the placed (or planned) turnout t1, heading along, fits onto the
+// second line spacing away, its diverging end offset from its through route; 0 and the plan, else
+// the message to show.
+UINT WZConnectTool::PlanCrossover(const WZTurnout& t1, double along, double spacing, double offset,
+                                  const WZLine& secondLine, CrossoverPlan& plan) const
+{
+    const WZObject* leg = t1.Part(WZTurnout::kDivergingLeg);
+    if (leg == nullptr)
+        return kMsgCannotConnect;
+    if (spacing < 2.0 * offset)
+        return kMsgTooClose;
+    const WZVector3 d1 = t1.GetRouteEndPoint(2);
+    const double heading = secondLine.GetHeading();
+    const double frog = t1.GetType() == kSnapTurnout ? t1.GetFrogAngle() : 0.0;
+    bool parallel = false;
+    for (const double a : {along, along + 2.0 * frog}) {
+        parallel = parallel || DirectionsMatch(heading, a, kParallelTolerance) ||
+                   DirectionsMatch(heading, a + qvx::kPi, kParallelTolerance);
+    }
+    if (!parallel)
+        return kMsgNotParallel;
+    const double divergingHeading = leg->AngleAtPoint(d1);
+    const double rise = std::sin(divergingHeading - along);
+    // The diverging route must head towards the second track.
+    WZVector3 foot;
+    secondLine.NearestPointOnObject(foot, d1);
+    const double towards = (foot.x - d1.x) * std::cos(divergingHeading) + (foot.y - d1.y) * std::sin(divergingHeading);
+    if (!(std::fabs(rise) > 1e-9) || towards < -1e-9)
+        return kMsgCannotConnect;
+    plan.crossingLength = (spacing - 2.0 * offset) / std::fabs(rise);
+    const WZVector3 d2(d1.x + plan.crossingLength * std::cos(divergingHeading),
+                       d1.y + plan.crossingLength * std::sin(divergingHeading), d1.z);
+    plan.middle = WZVector3((d1.x + d2.x) / 2.0, (d1.y + d2.y) / 2.0, d1.z);
+    plan.start2 = Rotated(t1.GetRouteEndPoint(0), plan.middle, qvx::kPi);
+    if (!(std::sqrt(secondLine.DistanceSquared2D(plan.start2, FALSE)) < 1e-6) || !secondLine.IsWithinPlanSpan(plan.start2))
+        return kMsgCannotConnect;
+    return 0;
+}
+
+// The second turnout (a copy of t1 with numbers of its own) and the crossing track.
+void WZConnectTool::PlaceCrossoverSecondHalf(const WZTurnout& t1, WZLine& secondLine, const CrossoverPlan& plan)
+{
+    IDocumentModel& doc = Document();
+    auto t2 = std::unique_ptr<WZTurnout>(static_cast<WZTurnout*>(t1.CreateSame()));
+    t2->RotateZByAngle(qvx::kPi, plan.middle);
+    t2->Rebuild();
+    secondLine.InsertTurnout(*t2, plan.start2);
+    t2->TakeNewNumbers(doc);
+    WZTurnout* placed2 = t2.release();
+    doc.AddObject(placed2, TRUE, TRUE);
+    const bool crossing = plan.crossingLength > kShortestCrossing;
+    doc.RecordChange(nullptr, placed2, crossing);
+    doc.UpdateAllViews(1, placed2);
+    if (!crossing)
+        return;
+    auto* line = new WZLine(t1.GetRouteEndPoint(2), placed2->GetRouteEndPoint(2), &doc);
+    line->RefreshPlanBounds();
+    doc.AssignObjectNumber(line, FALSE, nullptr);
+    doc.AddObject(line, TRUE, TRUE);
+    doc.RecordChange(nullptr, line, FALSE);
+    doc.UpdateAllViews(1, line);
+}
+
 // A crossover: a turnout on each track and the straight between their diverging ends. Every check
 // runs before the document changes, so a refused crossover leaves nothing behind.
 int WZConnectTool::BuildCrossover(IToolView& view)
 {
     IDocumentModel& doc = Document();
-    IToolHost& host = Tools().Host();
     WZObject* first = mFirstObject;
     WZObject* second = mSecondLeaf;
     const WZVector3 firstPick = mFirstLeaf->GetThirdPoint();
@@ -142,7 +212,6 @@ int WZConnectTool::BuildCrossover(IToolView& view)
     const bool secondIsFree = mSecondObject == mSecondLeaf;
     ReleasePicks(&view);
     EndBuilder(view);
-    auto* firstLine = dynamic_cast<WZLine*>(first);
     auto* secondLine = dynamic_cast<WZLine*>(second);
     if (secondLine == nullptr || !secondIsFree) {
         doc.SetCurrentObject(nullptr, 72);
@@ -150,21 +219,24 @@ int WZConnectTool::BuildCrossover(IToolView& view)
         Services().MessageBoxOf(kMsgSecondInGroup, MB_OK);
         return 0;
     }
+    if (auto* turnout = dynamic_cast<WZTurnout*>(first))
+        return CrossoverFromTurnout(*turnout, *secondLine);
+    auto* firstLine = dynamic_cast<WZLine*>(first);
     if (firstLine == nullptr) {
-        // Starting from a placed turnout is the turnout issue's placing; the tool builds from lines.
-        Services().Beep();
+        doc.SetCurrentObject(nullptr, 72);
         return 0;
     }
-    WZVector3 secondMid;
-    secondLine->GetMidPoint(secondMid);
-    const double spacing = std::sqrt(firstLine->DistanceSquared2D(secondMid, FALSE));
     auto t1 = std::make_unique<WZTurnout>(&doc);
-    const auto* record = dynamic_cast<const WZTurnoutData*>(host.RememberedTurnoutData(kStraightTurnout));
-    if (t1->Rebuild(record) != 0 || t1->GetType() > kSnapTurnout) {
+    WZTurnoutData record = t1->GetData();
+    if (const auto* remembered = dynamic_cast<const WZTurnoutData*>(Tools().Host().RememberedTurnoutData(mConnectTurnout)))
+        record = *remembered;
+    record.type = mConnectTurnout;
+    if (t1->Rebuild(&record) != 0) {
         Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
         return 0;
     }
-    // Place T1 at the pick, heading along the first line the way the rubber band points.
+    // Place T1 at the pick, heading along the first line the way the rubber band points, on the
+    // side of the second pick.
     const double heading = firstLine->GetHeading();
     const double bandHeading = std::atan2(bandEnd.y - firstPick.y, bandEnd.x - firstPick.x);
     const double along = std::cos(bandHeading - heading) >= 0.0 ? heading : heading + qvx::kPi;
@@ -178,61 +250,53 @@ int WZConnectTool::BuildCrossover(IToolView& view)
     if (PlanDistance(mirrored, secondPick) < PlanDistance(d1, secondPick)) {
         t1->SetLeftHand(!t1->IsLeftRoute());
         t1->Rebuild();
-        d1 = t1->GetRouteEndPoint(2);
     }
+    WZVector3 secondMid;
+    secondLine->GetMidPoint(secondMid);
+    const double spacing = std::sqrt(firstLine->DistanceSquared2D(secondMid, FALSE));
     const double offset = std::sqrt(firstLine->DistanceSquared2D(t1->GetRouteEndPoint(2), FALSE));
-    if (spacing < 2.0 * offset) {
-        Services().MessageBoxOf(kMsgTooClose, MB_OK);
+    CrossoverPlan plan;
+    UINT refusal = PlanCrossover(*t1, along, spacing, offset, *secondLine, plan);
+    if (refusal == 0 && !firstLine->IsWithinPlanSpan(t1->GetStartPoint()))
+        refusal = kMsgCannotConnect;
+    if (refusal != 0) {
+        Services().MessageBoxOf(refusal, MB_OK);
         return 0;
     }
-    if (!DirectionsMatch(secondLine->GetHeading(), heading, kParallelTolerance) &&
-        !DirectionsMatch(secondLine->GetHeading(), heading + qvx::kPi, kParallelTolerance)) {
-        Services().MessageBoxOf(kMsgNotParallel, MB_OK);
-        return 0;
-    }
-    // The crossover is symmetric: T2 is T1 turned half round about the middle of the crossing track.
-    const WZVector3 start1 = t1->GetStartPoint();
-    WZObject* leg = t1->Part(WZTurnout::kDivergingLeg);
-    const double divergingHeading = leg != nullptr ? leg->AngleAtPoint(t1->GetRouteEndPoint(2)) : along;
-    const double rise = std::sin(divergingHeading - along);
-    if (!(std::fabs(rise) > 1e-9)) {
-        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
-        return 0;
-    }
-    const double gap = spacing - 2.0 * offset;
-    const double crossingLength = gap / std::fabs(rise);
-    const WZVector3 d2(d1.x + crossingLength * std::cos(divergingHeading), d1.y + crossingLength * std::sin(divergingHeading), d1.z);
-    const WZVector3 middle((d1.x + d2.x) / 2.0, (d1.y + d2.y) / 2.0, d1.z);
-    const WZVector3 start2 = Rotated(start1, middle, qvx::kPi);
-    if (!(std::sqrt(secondLine->DistanceSquared2D(start2, FALSE)) < 1e-6) || !secondLine->IsWithinPlanSpan(start2) ||
-        !firstLine->IsWithinPlanSpan(start1)) {
-        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
-        return 0;
-    }
-    auto t2 = std::unique_ptr<WZTurnout>(static_cast<WZTurnout*>(t1->CreateSame()));
-    t2->RotateZByAngle(qvx::kPi, middle);
-    t2->Rebuild();
-
-    firstLine->InsertTurnout(*t1, start1);
-    doc.AssignObjectNumber(t1.get(), TRUE, nullptr);
+    firstLine->InsertTurnout(*t1, t1->GetStartPoint());
+    t1->TakeNewNumbers(doc);
     WZTurnout* placed1 = t1.release();
     doc.AddObject(placed1, TRUE, TRUE);
     doc.RecordChange(nullptr, placed1, TRUE);
-    secondLine->InsertTurnout(*t2, start2);
-    doc.AssignObjectNumber(t2.get(), TRUE, nullptr);
-    WZTurnout* placed2 = t2.release();
-    doc.AddObject(placed2, TRUE, TRUE);
-    doc.RecordChange(nullptr, placed2, crossingLength > kShortestCrossing);
     doc.UpdateAllViews(1, placed1);
-    doc.UpdateAllViews(1, placed2);
-    if (crossingLength > kShortestCrossing) {
-        auto* crossing = new WZLine(placed1->GetRouteEndPoint(2), placed2->GetRouteEndPoint(2), &doc);
-        crossing->RefreshPlanBounds();
-        doc.AssignObjectNumber(crossing, FALSE, nullptr);
-        doc.AddObject(crossing, TRUE, TRUE);
-        doc.RecordChange(nullptr, crossing, FALSE);
-        doc.UpdateAllViews(1, crossing);
+    PlaceCrossoverSecondHalf(*placed1, *secondLine, plan);
+    return 0;
+}
+
+// A crossover from a turnout already in the track: only the second turnout and the crossing track
+// are new. Its type also becomes the turnout that crossovers from lines use.
+int WZConnectTool::CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine)
+{
+    mConnectTurnout = t1.GetType() == kSnapTurnout ? kSnapTurnout : kStraightTurnout;
+    if (t1.GetType() > kSnapTurnout) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
     }
+    const WZObject* main = t1.GetMainLine();
+    if (main == nullptr) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    WZVector3 centre;
+    main->GetMidPoint(centre);
+    const double spacing = std::sqrt(secondLine.DistanceSquared2D(centre, FALSE));
+    CrossoverPlan plan;
+    const UINT refusal = PlanCrossover(t1, t1.GetRotation(), spacing, t1.GetRouteOffset(), secondLine, plan);
+    if (refusal != 0) {
+        Services().MessageBoxOf(refusal, MB_OK);
+        return 0;
+    }
+    PlaceCrossoverSecondHalf(t1, secondLine, plan);
     return 0;
 }
 

@@ -81,6 +81,8 @@ public:
     // The connection object the tool holds (not yet the document's); null when none.
     WZObject* ConnectionObject() const { return mConnection.get(); }
     bool IsRubberBandDrawn() const { return mBandDrawn; }
+    // The remembered turnout crossovers and ladders copy: 0 the "Straight", 1 the "Snap" one.
+    int ConnectTurnout() const { return mConnectTurnout; }
 
     // Forgets both picks (deselected) and returns to idle.
     void ReleasePicks(IToolView* view);
@@ -119,6 +121,11 @@ private:
 
     int MakePath(IToolView& view);
     int BuildCrossover(IToolView& view);
+    int CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine);
+    struct CrossoverPlan;
+    UINT PlanCrossover(const WZTurnout& t1, double along, double spacing, double offset, const WZLine& secondLine,
+                       CrossoverPlan& plan) const;
+    void PlaceCrossoverSecondHalf(const WZTurnout& t1, WZLine& secondLine, const CrossoverPlan& plan);
     int BuildLadder(IToolView& view, UINT flags);
     int JoinPolygons(IToolView& view);
     int ConnectTerrainPolygons(IToolView& view);
@@ -147,6 +154,7 @@ private:
     // The source and target the connection object was given, and whether it was told it gave up.
     WZObject* mSource = nullptr;
     WZObject* mTarget = nullptr;
+    int mConnectTurnout = 0;
 };
 
 // Makes the connection tool the tool of kind 2 of every tool set made from now on.

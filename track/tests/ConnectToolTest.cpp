@@ -335,4 +335,70 @@ TEST_F(CrossoverTest, ANonParallelSecondTrackLeavesTheDocumentAsItWas)
     EXPECT_EQ(Objects(), (std::vector<WZObject*>{first, second})) << "no turnout added, no line removed";
 }
 
+// The second turnout is a copy of the first: its parts once kept the first's numbers, which the
+// document's check then found and renumbered with a box.
+TEST_F(CrossoverTest, EveryObjectNumberIsItsOwnWithNoRepairBox)
+{
+    const double offset = DivergingOffset();
+    for (const double spacing : {2.0 * offset, 2.0 * offset + 0.3}) {
+        SCOPED_TRACE(spacing);
+        ASSERT_TRUE(doc->OnNewDocument());
+        services.boxes.clear();
+        Build(spacing);
+        ASSERT_EQ(CountKind(qvx::kKindTurnout), 2);
+        EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+        EXPECT_EQ(doc->mDocInfo.FixDuplicateObjectNumbers(), (std::pair<int, int>{0, 0}));
+    }
+}
+
+TEST_F(CrossoverTest, FromAPlacedSnapTurnoutAddsTheSecondHalfAndSwitchesToSnap)
+{
+    const auto* remembered = dynamic_cast<const WZTurnoutData*>(doc->RememberedTurnoutData(1));
+    ASSERT_NE(remembered, nullptr);
+    WZTurnoutData record = *remembered;
+    record.type = 1;
+    const WZTurnoutData* snap = &record;
+    WZTurnout probe(&doc->mDocInfo);
+    ASSERT_EQ(probe.Rebuild(snap), 0);
+    ASSERT_EQ(probe.GetType(), 1);
+    const double spacing = 2.0 * probe.GetRouteOffset() + 0.5;
+    WZLine* first = AddLine(doc->mDocInfo, {0, 0, 0}, {20, 0, 0});
+    AddLine(doc->mDocInfo, {0, spacing, 0}, {20, spacing, 0});
+    auto* t1 = new WZTurnout(&doc->mDocInfo);
+    ASSERT_EQ(t1->Rebuild(snap), 0);
+    t1->SetLeftHand(true);
+    t1->Rebuild();
+    first->InsertTurnout(*t1, {5, 0, 0});
+    t1->TakeNewNumbers(doc->mDocInfo);
+    doc->mDocInfo.AddObject(t1, TRUE, TRUE);
+    t1->RefreshPlanBounds();
+    ASSERT_GT(t1->GetRouteEndPoint(2).y, 0.0) << "diverging towards the second track";
+
+    WZConnectTool& tool = Use(qvx::track::kMethodCrossover);
+    EXPECT_EQ(tool.ConnectTurnout(), 0);
+    Press(tool, t1->GetRouteEndPoint(2));
+    ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+    ASSERT_EQ(tool.FirstObject(), t1);
+    Press(tool, {15, spacing, 0});
+    EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+    EXPECT_EQ(tool.ConnectTurnout(), 1);
+    EXPECT_EQ(CountKind(qvx::kKindTurnout), 2);
+    // The crossing track joins the two diverging ends.
+    WZTurnout* t2 = nullptr;
+    for (WZObject* o : Objects()) {
+        if (o->GetKind() == qvx::kKindTurnout && o != t1)
+            t2 = static_cast<WZTurnout*>(o);
+    }
+    ASSERT_NE(t2, nullptr);
+    EXPECT_NEAR(t2->GetRouteEndPoint(0).y, spacing, 1e-6);
+    bool crossing = false;
+    for (WZObject* o : Objects()) {
+        crossing = crossing || (o->GetKind() == qvx::kKindLine &&
+                                WZVector3::CoincidePlan(o->NearestVertex(t1->GetRouteEndPoint(2)), t1->GetRouteEndPoint(2)) &&
+                                WZVector3::CoincidePlan(o->NearestVertex(t2->GetRouteEndPoint(2)), t2->GetRouteEndPoint(2)));
+    }
+    EXPECT_TRUE(crossing);
+    EXPECT_EQ(doc->mDocInfo.FixDuplicateObjectNumbers(), (std::pair<int, int>{0, 0}));
+}
+
 } // namespace

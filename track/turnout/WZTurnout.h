@@ -190,6 +190,9 @@ public:
     void SetSecondarySelected(BOOL on, BOOL parts, BOOL updateList) override;
     // The parts' numbers, then the turnout's.
     void CollectNumbers(WZObject**& objects, int*& numbers) override;
+    // New document numbers for the turnout and every part: a copy's parts otherwise keep the
+    // numbers of the original's.
+    void TakeNewNumbers(IDocumentModel& doc);
     void CollectForConform(BOOL flag, BOOL force, const WZObject* object) override;
     void SetStyleIndex(int style) override;
     void SetColor(COLORREF colour) override;
