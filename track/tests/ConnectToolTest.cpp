@@ -9,7 +9,9 @@
 #include "objects/tools/WZPrototypeObject.h"
 #include "track/connect/PathSearch.h"
 #include "track/connect/WZConnectTool.h"
+#include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
+#include "track/spline/WZSpline.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +247,42 @@ TEST_F(ConnectToolTest, CollinearLinesMakeALineOrForGradesASpline)
         if (c.kind == qvx::kKindLine) {
             EXPECT_EQ(CountKind(qvx::kKindLine), 3);
         }
+    }
+}
+
+// Real curves and splines get the picks through the process-wide ends and through their own call.
+TEST_F(ConnectToolTest, CurvesAndSplinesGetTheirEndsBothWays)
+{
+    qvx::track::RegisterSplineKind();
+    qvx::curve::RegisterCurveKind();
+    struct Case {
+        int method;
+        WZVector3 secondStart, secondEnd, secondPress;
+    };
+    for (const Case& c : {Case{qvx::track::kMethodCurve, {4, 2, 0}, {4, 5, 0}, {4, 3, 0}},
+                         Case{qvx::track::kMethodGrade, {2, 1, 0}, {3, 1, 0}, {2.5, 1, 0}}}) {
+        SCOPED_TRACE(c.method);
+        ASSERT_TRUE(doc->OnNewDocument());
+        WZLine* a = AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
+        WZLine* b = AddLine(doc->mDocInfo, c.secondStart, c.secondEnd);
+        WZConnectTool& tool = Use(c.method);
+        Press(tool, {1.9, 1, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        Move(tool, c.secondPress);
+        Press(tool, c.secondPress);
+        ASSERT_NE(tool.ConnectionObject(), nullptr);
+        EXPECT_EQ(WZObject::GetConnectFrom(), a);
+        EXPECT_EQ(WZObject::GetConnectTo(), b);
+        if (auto* curve = dynamic_cast<WZCurve*>(tool.ConnectionObject())) {
+            EXPECT_EQ(curve->mConnectSource, a);
+            EXPECT_EQ(curve->mConnectTarget, b);
+        } else {
+            auto* spline = dynamic_cast<WZSpline*>(tool.ConnectionObject());
+            ASSERT_NE(spline, nullptr);
+            EXPECT_TRUE(spline->IsConnecting());
+        }
+        tool.OnEscape(view);
+        EXPECT_EQ(WZObject::GetConnectFrom(), nullptr);
     }
 }
 
