@@ -293,7 +293,8 @@ private:
     void FillRouteBand(const CDrawContext& view, CDC* dc, COLORREF colour) const;
     void FillSlipMarks(const CDrawContext& view, CDC* dc, COLORREF colour) const;
     bool IsSharedValueTurnout() const;
-    void LatchOnto(WZObject* target);
+    // Latches onto the line or spline under q, turned along it.
+    void LatchOnto(WZObject* target, const WZVector3& q);
     void TurnAbout(const WZVector3& centre, double angle);
     void PlaceAt(const WZVector3& start, double endHeight);
     void ConformToPlane(WZObject* part);
