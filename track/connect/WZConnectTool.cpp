@@ -437,6 +437,8 @@ int WZConnectTool::StartConnection(IToolView& view, UINT flags, int x, int y)
     }
     mSource = source;
     mTarget = target;
+    mConnectPress = CPoint(x, y);
+    mLinesToLines = IsKind(mFirstLeaf, qvx::kKindLine) && IsKind(mSecondLeaf, qvx::kKindLine);
     mConnection->SetToolFeedback(TRUE);
     WZObject::SetConnectFrom(source);
     WZObject::SetConnectTo(target);
@@ -525,6 +527,12 @@ int WZConnectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
     }
     if (mPickState != kConnecting)
         return 0;
+    if (ArmsClickMoveClick(x, y)) {
+        // The connection stays on the mouse; the next press finishes it.
+        mClickMoveClick = true;
+        Tools().Host().ShowAnimations();
+        return 0;
+    }
     mClickMoveClick = false;
     Tools().mInput.connectionBusy = false;
     mSavedFirstObject = mFirstObject;
@@ -554,6 +562,17 @@ int WZConnectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
     mCapturedView = nullptr;
     Tools().Host().ShowAnimations();
     return 0;
+}
+
+bool WZConnectTool::ArmsClickMoveClick(int x, int y) const
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (!mLinesToLines || mClickMoveClick || prefs == nullptr || prefs->mCMCOption == 0 ||
+        !IsOneOf(Method(), {kMethodDirect, kMethodEasement, kMethodQuintic}))
+        return false;
+    const long dx = x - mConnectPress.x, dy = y - mConnectPress.y;
+    const long reach = prefs->mCMCDistance;
+    return prefs->mCMCOption == 1 || dx * dx + dy * dy < reach * reach;
 }
 
 int WZConnectTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)

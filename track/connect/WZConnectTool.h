@@ -109,6 +109,8 @@ private:
     void ResetAfterFailedPick(IToolView& view);
     bool TruncatePathAtSecond();
     int StartConnection(IToolView& view, UINT flags, int x, int y);
+    // Whether a release at (x, y) leaves the connection on the mouse (the CMCOption preference).
+    bool ArmsClickMoveClick(int x, int y) const;
     void EndBusy(IToolView& view);
 
     // Connection objects: chosen by the creation table, then driven through their plan hooks.
@@ -149,6 +151,8 @@ private:
     int mSecondLeafKind = 72;
     CPoint mLast{0, 0};
     CPoint mPress{0, 0};
+    // The press that created the connection object (device pixels).
+    CPoint mConnectPress{0, 0};
     bool mTangentSide = false;
     std::unique_ptr<WZObject> mConnection;
     // The source and target the connection object was given, and whether it was told it gave up.

@@ -7,6 +7,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/tests/ToolFakes.h"
 #include "objects/tools/WZPrototypeObject.h"
+#include "preferences/CWZPreferences.h"
 #include "track/connect/PathSearch.h"
 #include "track/connect/WZConnectTool.h"
 #include "track/curve/WZCurve.h"
@@ -283,6 +284,42 @@ TEST_F(ConnectToolTest, CurvesAndSplinesGetTheirEndsBothWays)
         }
         tool.OnEscape(view);
         EXPECT_EQ(WZObject::GetConnectFrom(), nullptr);
+    }
+}
+
+// With CMCOption a release between two lines can leave the connection on the mouse; the next press
+// finishes it.
+TEST_F(ConnectToolTest, ClickMoveClickKeepsTheConnectionUntilTheNextPress)
+{
+    struct Case {
+        int option;
+        int method;
+        int releaseOffset; // device pixels from the press
+        bool stays;
+    };
+    for (const Case& c : {Case{0, qvx::track::kMethodDirect, 0, false}, Case{1, qvx::track::kMethodDirect, 40, true},
+                          Case{2, qvx::track::kMethodEasement, 2, true}, Case{2, qvx::track::kMethodDirect, 5, false},
+                          Case{1, qvx::track::kMethodDirectFixed, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << "option " << c.option << " method " << c.method);
+        CWZPreferences::Instance()->mCMCOption = c.option;
+        CWZPreferences::Instance()->mCMCDistance = 3;
+        ASSERT_TRUE(doc->OnNewDocument());
+        AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
+        AddLine(doc->mDocInfo, {4, 2, 0}, {4, 5, 0});
+        WZConnectTool& tool = Use(c.method);
+        Press(tool, {1.9, 1, 0});
+        Move(tool, {4, 3, 0});
+        Press(tool, {4, 3, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kConnecting);
+        tool.OnLButtonUp(view, 0, Px({4, 3, 0}).x + c.releaseOffset, Px({4, 3, 0}).y);
+        EXPECT_EQ(tool.GetState(), c.stays ? qvx::track::kConnecting : qvx::track::kIdle);
+        EXPECT_EQ(view.captured, c.stays);
+        if (!c.stays)
+            continue;
+        Move(tool, {4, 3.5, 0});
+        Press(tool, {4, 3.5, 0});
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_FALSE(view.captured);
     }
 }
 
