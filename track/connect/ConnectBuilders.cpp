@@ -7,7 +7,10 @@
 #include "objects/ObjectKinds.h"
 #include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
+#include "track/TrackDocument.h"
+#include "track/circle/WZCircle.h"
 #include "track/connect/PathSearch.h"
+#include "track/curve/CurveSettings.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/turnout/WZTurnout.h"
 
@@ -19,6 +22,7 @@ using namespace qvx::track;
 namespace {
 
 constexpr double kParallelTolerance = 0.05;
+constexpr double kLadderParallel = 0.001;
 constexpr double kShortestCrossing = 1e-9;
 constexpr int kStraightTurnout = 0;
 constexpr int kSnapTurnout = 1;
@@ -300,11 +304,183 @@ int WZConnectTool::CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine)
     return 0;
 }
 
+// The radius of a ladder's connecting curve by the document's turnout-transition setting.
+double WZConnectTool::LadderRadius(const WZTurnout& t) const
+{
+    const CDocInfo* info = DocInfoOf(&Document());
+    const auto* arc = dynamic_cast<const WZCircle*>(t.Part(WZTurnout::kDivergingLeg));
+    const bool snap = t.GetType() == kSnapTurnout && arc != nullptr;
+    switch (info != nullptr ? info->mTransitionRadiusChoice : 0) {
+    case 1: return snap ? arc->GetRadius() : t.GetBuiltClosureRadius();
+    case 2: {
+        const double fixed = qvx::curve::CurveSettingsOf(&Document(), nullptr).connectRadius;
+        return fixed > 0.0 ? fixed : t.GetData().closureRadius;
+    }
+    case 3: return info->mTransitionRadius;
+    default: return snap ? arc->GetRadius() : t.GetData().closureRadius;
+    }
+}
+
+// The pieces of a ladder: from the turnout's diverging end a straight lead, an arc of the ladder
+// radius tangent to the diverging route and to the second track, then the second track from the
+// arc's end on. 0 and the plan, else the message to show.
+struct WZConnectTool::LadderPlan {
+    WZVector3 arcStart;
+    WZVector3 arcEnd;
+    WZVector3 centre;
+    WZVector3 keptEnd;
+    double radius = 0.0;
+    bool left = false;
+    bool curved = true;
+};
+
+UINT WZConnectTool::PlanLadder(const WZTurnout& t, const WZLine& second, double radius, LadderPlan& plan) const
+{
+    const WZObject* leg = t.Part(WZTurnout::kDivergingLeg);
+    if (leg == nullptr || !(radius > 0.0) || !std::isfinite(radius))
+        return kMsgCannotConnect;
+    const WZVector3 d = t.GetRouteEndPoint(2);
+    const double heading = leg->AngleAtPoint(d);
+    const WZVector3 u(std::cos(heading), std::sin(heading), 0.0);
+    double lineHeading = second.GetHeading();
+    if (std::cos(lineHeading - heading) < 0.0)
+        lineHeading += qvx::kPi;
+    const WZVector3 v(std::cos(lineHeading), std::sin(lineHeading), 0.0);
+    const WZVector3 s0 = second.GetStartPoint();
+    const WZVector3 s1 = second.GetEndPoint();
+    // The far end of the second track along v is the end it keeps.
+    plan.keptEnd = (s1.x - s0.x) * v.x + (s1.y - s0.y) * v.y > 0.0 ? s1 : s0;
+    const double turn = std::remainder(lineHeading - heading, 2.0 * qvx::kPi);
+    const double cross = u.x * v.y - u.y * v.x;
+    if (std::fabs(turn) < kLadderParallel) {
+        // The diverging route runs on along the second track: it must meet it.
+        if (std::sqrt(second.DistanceSquared2D(d, FALSE)) > 1e-6 || !second.IsWithinPlanSpan(d))
+            return kMsgCannotConnect;
+        plan.curved = false;
+        plan.arcStart = plan.arcEnd = d;
+        return 0;
+    }
+    // Where the diverging route, carried on, crosses the second track's carrier.
+    const double along = ((s0.x - d.x) * v.y - (s0.y - d.y) * v.x) / cross;
+    if (!(along > 0.0))
+        return kMsgCannotConnect;
+    const WZVector3 x(d.x + along * u.x, d.y + along * u.y, d.z);
+    const double tangent = radius * std::tan(std::fabs(turn) / 2.0);
+    if (tangent > along + 1e-9)
+        return kMsgNoRoom;
+    plan.radius = radius;
+    plan.left = turn > 0.0;
+    plan.arcStart = WZVector3(x.x - tangent * u.x, x.y - tangent * u.y, d.z);
+    plan.arcEnd = WZVector3(x.x + tangent * v.x, x.y + tangent * v.y, d.z);
+    const double side = plan.left ? 1.0 : -1.0;
+    plan.centre = WZVector3(plan.arcStart.x - side * radius * u.y, plan.arcStart.y + side * radius * u.x, d.z);
+    const double remaining = (plan.keptEnd.x - plan.arcEnd.x) * v.x + (plan.keptEnd.y - plan.arcEnd.y) * v.y;
+    if (!second.IsWithinPlanSpan(plan.arcEnd) || remaining <= 1e-9)
+        return kMsgCannotConnect;
+    return 0;
+}
+
+// Enters one new piece of the ladder into the document with its undo record.
+void WZConnectTool::AddLadderPiece(WZObject* piece, bool continued)
+{
+    IDocumentModel& doc = Document();
+    piece->SetLayer(doc.mCurrentLayer, TRUE);
+    piece->RefreshPlanBounds();
+    doc.AssignObjectNumber(piece, FALSE, nullptr);
+    doc.AddObject(piece, TRUE, TRUE);
+    doc.RecordChange(nullptr, piece, continued);
+    doc.UpdateAllViews(1, piece);
+}
+
+// A ladder: a turnout on the first track whose diverging route curves onto the second. Every check
+// runs before the document changes, so a refused ladder leaves nothing behind.
 int WZConnectTool::BuildLadder(IToolView& view, UINT flags)
 {
+    IDocumentModel& doc = Document();
+    auto* firstLine = dynamic_cast<WZLine*>(mFirstLeaf);
+    auto* secondLine = dynamic_cast<WZLine*>(mSecondLeaf);
+    const bool freeLines = mFirstObject == mFirstLeaf && mSecondObject == mSecondLeaf;
+    const WZVector3 firstPick = mFirstLeaf != nullptr ? mFirstLeaf->GetThirdPoint() : WZVector3();
+    const WZVector3 secondPick = mSecondLeaf != nullptr ? mSecondLeaf->GetThirdPoint() : WZVector3();
+    const WZVector3 bandEnd = Band().mEnd;
+    Tools().Host().ClearHighlight();
     ReleasePicks(&view);
     EndBuilder(view);
-    Services().Beep();
+    view.PaintNow(false);
+    if (firstLine == nullptr || secondLine == nullptr || !freeLines || firstLine == secondLine) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    auto t = std::make_unique<WZTurnout>(&doc);
+    WZTurnoutData record = t->GetData();
+    if (const auto* remembered = dynamic_cast<const WZTurnoutData*>(Tools().Host().RememberedTurnoutData(mConnectTurnout)))
+        record = *remembered;
+    record.type = mConnectTurnout;
+    t->SetLayer(doc.mCurrentLayer, TRUE);
+    if (t->Rebuild(&record) != 0) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    // On the first track at the pick, heading the way the rubber band points, diverging towards the
+    // second pick.
+    const double heading = firstLine->GetHeading();
+    const double bandHeading = std::atan2(bandEnd.y - firstPick.y, bandEnd.x - firstPick.x);
+    const double along = std::cos(bandHeading - heading) >= 0.0 ? heading : heading + qvx::kPi;
+    t->SetLeftHand(false);
+    t->SetStartPoint(firstPick);
+    t->RotateAboutStart(WrapAngle(along - t->GetRotation()));
+    t->Rebuild();
+    WZVector3 mirrored;
+    const WZVector3 d = t->GetRouteEndPoint(2);
+    firstLine->NearestPointOnObject(mirrored, d);
+    mirrored = WZVector3(2.0 * mirrored.x - d.x, 2.0 * mirrored.y - d.y, d.z);
+    if (PlanDistance(mirrored, secondPick) < PlanDistance(d, secondPick)) {
+        t->SetLeftHand(true);
+        t->Rebuild();
+    }
+    const double spacing = std::sqrt(secondLine->DistanceSquared2D(t->GetStartPoint(), FALSE));
+    if (spacing + 1e-5 < t->GetRouteOffset()) {
+        Services().MessageBoxOf(kMsgNoSpace, MB_OK);
+        return 0;
+    }
+    LadderPlan plan;
+    UINT refusal = PlanLadder(*t, *secondLine, LadderRadius(*t), plan);
+    if (refusal == 0 && !firstLine->IsWithinPlanSpan(t->GetStartPoint()))
+        refusal = kMsgCannotConnect;
+    if (refusal != 0) {
+        Services().MessageBoxOf(refusal, MB_OK);
+        return 0;
+    }
+
+    firstLine->InsertTurnout(*t, t->GetStartPoint());
+    t->TakeNewNumbers(doc);
+    WZTurnout* placed = t.release();
+    doc.AddObject(placed, TRUE, TRUE);
+    doc.RecordChange(nullptr, placed, TRUE);
+    doc.UpdateAllViews(1, placed);
+    const WZVector3 d2 = placed->GetRouteEndPoint(2);
+    if (PlanDistance(d2, plan.arcStart) > kShortestCrossing)
+        AddLadderPiece(new WZLine(d2, plan.arcStart, &doc), true);
+    if (plan.curved) {
+        auto* arc = new WZCircle(&doc);
+        const WZVector3& from = plan.left ? plan.arcStart : plan.arcEnd;
+        const WZVector3& to = plan.left ? plan.arcEnd : plan.arcStart;
+        arc->SetCentre(plan.centre);
+        arc->SetRadius(plan.radius);
+        arc->SetStartPoint(from);
+        arc->SetEndPoint(to);
+        arc->SetArcStartAngle(std::atan2(from.y - plan.centre.y, from.x - plan.centre.x));
+        arc->SetArcEndAngle(std::atan2(to.y - plan.centre.y, to.x - plan.centre.x));
+        AddLadderPiece(arc, true);
+    }
+    // The second track now starts where the curve joins it.
+    auto* kept = static_cast<WZLine*>(secondLine->CreateSame());
+    kept->SetEnds(plan.arcEnd, plan.keptEnd, FALSE);
+    kept->RefreshPlanBounds();
+    doc.RemoveObject(secondLine, TRUE, TRUE);
+    doc.AddObject(kept, TRUE, TRUE);
+    doc.RecordChange(secondLine, kept, FALSE);
+    doc.UpdateAllViews(1, kept);
     return 0;
 }
 

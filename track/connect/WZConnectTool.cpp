@@ -83,6 +83,8 @@ void SetStrings()
         {kMsgSecondInGroup, "The second line cannot be a member of a group."},
         {kMsgTooClose, "Lines are too close to each other for the selected turnout."},
         {kMsgCannotConnect, "Could not connect the two lines reasonably."},
+        {kMsgNoRoom, "There is not enough room to make\nthe connection with the chosen turnout."},
+        {kMsgNoSpace, "Insufficient space between the tracks for connection with turnout"},
     });
 }
 

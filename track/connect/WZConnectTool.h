@@ -53,6 +53,8 @@ constexpr UINT kMsgNotParallel = 5000;
 constexpr UINT kMsgSecondInGroup = 5018;
 constexpr UINT kMsgTooClose = 5626;
 constexpr UINT kMsgCannotConnect = 5017;
+constexpr UINT kMsgNoRoom = 5629;
+constexpr UINT kMsgNoSpace = 5656;
 constexpr int kConnectActive = 5423;
 
 bool IsPathMethod(int method);
@@ -129,6 +131,10 @@ private:
                        CrossoverPlan& plan) const;
     void PlaceCrossoverSecondHalf(const WZTurnout& t1, WZLine& secondLine, const CrossoverPlan& plan);
     int BuildLadder(IToolView& view, UINT flags);
+    struct LadderPlan;
+    double LadderRadius(const WZTurnout& t) const;
+    UINT PlanLadder(const WZTurnout& t, const WZLine& second, double radius, LadderPlan& plan) const;
+    void AddLadderPiece(WZObject* piece, bool continued);
     int JoinPolygons(IToolView& view);
     int ConnectTerrainPolygons(IToolView& view);
     void EndBuilder(IToolView& view);

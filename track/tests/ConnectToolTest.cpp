@@ -476,4 +476,89 @@ TEST_F(CrossoverTest, FromAPlacedSnapTurnoutAddsTheSecondHalfAndSwitchesToSnap)
     EXPECT_EQ(doc->mDocInfo.FixDuplicateObjectNumbers(), (std::pair<int, int>{0, 0}));
 }
 
+// ------------------------------------------------------------------------------------------- ladder
+
+class LadderTest : public ConnectToolTest {
+protected:
+    // Picks the first track at x 5 and the middle of the second, spacing apart.
+    void Build(double spacing, double secondFrom = 0.0, double secondTo = 20.0)
+    {
+        first = AddLine(doc->mDocInfo, {0, 0, 0}, {20, 0, 0});
+        second = AddLine(doc->mDocInfo, {secondFrom, spacing, 0}, {secondTo, spacing, 0});
+        WZConnectTool& tool = Use(qvx::track::kMethodLadder);
+        Press(tool, {5, 0, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        const double middle = (secondFrom + secondTo) / 2.0;
+        Move(tool, {middle, spacing, 0});
+        Press(tool, {middle, spacing, 0});
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_FALSE(view.captured);
+    }
+    template <class T>
+    T* Only(int kind)
+    {
+        for (WZObject* o : Objects()) {
+            if (o->GetKind() == kind)
+                return static_cast<T*>(o);
+        }
+        return nullptr;
+    }
+    WZLine* first = nullptr;
+    WZLine* second = nullptr;
+};
+
+TEST_F(LadderTest, TheDivergingRouteCurvesOntoTheSecondTrack)
+{
+    Build(1.5);
+    EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+    ASSERT_EQ(CountKind(qvx::kKindTurnout), 1);
+    ASSERT_EQ(CountKind(qvx::kKindCircle), 1);
+    auto* t = Only<WZTurnout>(qvx::kKindTurnout);
+    auto* arc = Only<WZObject>(qvx::kKindCircle);
+    EXPECT_EQ(doc->mDocInfo.mObjects.Find(second), nullptr) << "the second track was replaced";
+    // The arc ends on the second track, running along it, and the second track goes on from there.
+    WZVector3 onSecond = arc->GetStartPoint().y > arc->GetEndPoint().y ? arc->GetStartPoint() : arc->GetEndPoint();
+    EXPECT_NEAR(onSecond.y, 1.5, 1e-9);
+    EXPECT_NEAR(std::sin(arc->AngleAtPoint(onSecond)), 0.0, 1e-6);
+    bool continues = false;
+    for (WZObject* o : Objects()) {
+        continues = continues || (o->GetKind() == qvx::kKindLine && WZVector3::CoincidePlan(o->GetStartPoint(), onSecond) &&
+                                  WZVector3::CoincidePlan(o->GetEndPoint(), {20, 1.5, 0}));
+    }
+    EXPECT_TRUE(continues);
+    // The route from the turnout's diverging end reaches the arc's other end without a gap.
+    const WZVector3 d = t->GetRouteEndPoint(2);
+    const WZVector3 arcFirst = arc->NearestVertex(d);
+    bool joined = WZVector3::CoincidePlan(arcFirst, d);
+    for (WZObject* o : Objects()) {
+        joined = joined || (o->GetKind() == qvx::kKindLine && WZVector3::CoincidePlan(o->NearestVertex(d), d) &&
+                            WZVector3::CoincidePlan(o->NearestVertex(arcFirst), arcFirst));
+    }
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(doc->mDocInfo.FixDuplicateObjectNumbers(), (std::pair<int, int>{0, 0}));
+}
+
+TEST_F(LadderTest, RefusalsLeaveTheDocumentAsItWas)
+{
+    struct Case {
+        double spacing, secondFrom, secondTo;
+        double customRadius; // 0: the turnout's closure radius
+        const char* box;
+    };
+    for (const Case& c : {Case{0.01, 0, 20, 0, "Insufficient space between the tracks for connection with turnout"},
+                          Case{1.5, 10, 11, 0, "Could not connect the two lines reasonably."},
+                          Case{1.5, 0, 20, 1000, "There is not enough room to make\nthe connection with the chosen turnout."}}) {
+        SCOPED_TRACE(c.box);
+        ASSERT_TRUE(doc->OnNewDocument());
+        services.boxes.clear();
+        if (c.customRadius > 0.0) {
+            doc->mDocInfo.mTransitionRadiusChoice = 3;
+            doc->mDocInfo.mTransitionRadius = c.customRadius;
+        }
+        Build(c.spacing, c.secondFrom, c.secondTo);
+        EXPECT_EQ(services.boxes, std::vector<CString>{c.box});
+        EXPECT_EQ(Objects(), (std::vector<WZObject*>{first, second}));
+    }
+}
+
 } // namespace
