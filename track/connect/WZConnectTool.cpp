@@ -271,6 +271,7 @@ int WZConnectTool::FirstPick(IToolView& view, UINT flags, const WZVector3& world
     mFirstObject = object;
     mFirstLeaf = leaf;
     mFirstLeafKind = leaf->GetKind();
+    mHoverPick = object;
     if (IsPathMethod(m))
         mFirstObject = leaf;
     const bool alt = Services().IsAltHeld();
@@ -334,6 +335,7 @@ int WZConnectTool::SecondPick(IToolView& view, UINT flags, int x, int y, const W
         mSecondLeaf->SetPicked(TRUE);
         mSecondLeaf->SetSelected(FALSE);
         Tools().Host().ClearHighlight();
+        mHoverPick = mSecondObject;
     }
     if (mPathContinuation && (mSecondLeaf == nullptr || Document().mSelection.Find(mSecondLeaf) == nullptr)) {
         mFirstObject = savedFirstObject;
@@ -480,6 +482,44 @@ void WZConnectTool::EndBusy(IToolView& view)
     Services().PostToMainFrame(qvx::kMsgCurrentObjectChanged, 0, 0, 0.0);
 }
 
+// The objects the hover never highlights for the current method.
+bool WZConnectTool::HoverRefused(const WZObject& object) const
+{
+    const int m = Method();
+    if (LayerLocked(&object))
+        return true;
+    if ((m == kMethodCrossover || m == kMethodLadder) && !IsKind(&object, qvx::kKindTurnout) &&
+        !IsKind(&object, qvx::kKindLine))
+        return true;
+    if (IsKind(&object, qvx::kKindSpiral) && IsOneOf(m, {27, 29, 34, 35}))
+        return true;
+    if (IsKind(&object, qvx::kKindSpline) && IsOneOf(m, {27, 29, 34, 35, 64, 65, 66, 67, 69}))
+        return true;
+    return IsKind(&object, qvx::kKindTurnout) && IsOneOf(m, {64, 65});
+}
+
+void WZConnectTool::UpdateHover(IToolView& view, const WZVector3& world, bool look)
+{
+    if (mCurrentEntry == nullptr)
+        return;
+    // The highlight draws under the rubber band: take the band off meanwhile.
+    const bool band = mPickState == kFirstPicked && mBandDrawn && !mScrolled;
+    if (band)
+        DrawBand(view);
+    IToolHost& host = Tools().Host();
+    WZObject* object = look ? PickAt(view, world, nullptr) : nullptr;
+    if (look && object == nullptr) {
+        host.ClearHighlight();
+        mHoverPick = nullptr;
+    } else if (object != nullptr && object != host.HoverObject() && object != mFirstObject && object != mHoverPick) {
+        host.ClearHighlight();
+        if (!HoverRefused(*object))
+            host.HighlightObject(object);
+    }
+    if (band)
+        DrawBand(view);
+}
+
 int WZConnectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
 {
     if (flags == static_cast<UINT>(-1)) {
@@ -488,9 +528,12 @@ int WZConnectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
         flags = 0;
     }
     mLast = CPoint(x, y);
+    if (mPickState == kIdle)
+        UpdateHover(view, WorldOf(view, x, y), true);
     if (!view.HasCapture())
         return 0;
     if (mPickState == kFirstPicked) {
+        UpdateHover(view, WorldOf(view, x, y), true);
         if (mBandDrawn && !mScrolled)
             DrawBand(view);
         mBandDrawn = false;
@@ -662,6 +705,7 @@ void WZConnectTool::ReleasePicks(IToolView* view)
             leaf->SetPicked(FALSE);
     }
     mFirstObject = mSecondObject = nullptr;
+    mHoverPick = nullptr;
     mPickState = kIdle;
     if (!IsPathMethod(Method()))
         Tools().Host().DeselectAll();

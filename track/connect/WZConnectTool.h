@@ -86,6 +86,10 @@ public:
     // The remembered turnout crossovers and ladders copy: 0 the "Straight", 1 the "Snap" one.
     int ConnectTurnout() const { return mConnectTurnout; }
 
+    // Highlights the object under world (with look) unless the method cannot use it; the last
+    // picked object is not highlighted again.
+    void UpdateHover(IToolView& view, const WZVector3& world, bool look);
+
     // Forgets both picks (deselected) and returns to idle.
     void ReleasePicks(IToolView* view);
     // False only when B's connection point and A's nearest end coincide and their directions
@@ -104,6 +108,7 @@ private:
     WZObject* LeafOf(WZObject* object) const;
     bool RefusedFirst(const WZObject* object, const WZObject* leaf) const;
     bool RefusedSecond(const WZObject* object) const;
+    bool HoverRefused(const WZObject& object) const;
     void Refuse(IToolView& view, bool releaseCapture);
 
     int FirstPick(IToolView& view, UINT flags, const WZVector3& world);
@@ -165,6 +170,8 @@ private:
     WZObject* mSource = nullptr;
     WZObject* mTarget = nullptr;
     int mConnectTurnout = 0;
+    // The object picked last, which the hover leaves unhighlighted.
+    WZObject* mHoverPick = nullptr;
 };
 
 // Makes the connection tool the tool of kind 2 of every tool set made from now on.

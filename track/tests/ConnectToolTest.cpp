@@ -323,6 +323,31 @@ TEST_F(ConnectToolTest, ClickMoveClickKeepsTheConnectionUntilTheNextPress)
     }
 }
 
+// Moving over objects highlights those the method can pick, and nothing over empty space.
+TEST_F(ConnectToolTest, HoverHighlightsOnlyWhatTheMethodCanPick)
+{
+    WZLine* line = AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
+    auto* spline = new WZSpline(&doc->mDocInfo, qvx::spline::kRounded);
+    spline->SetControlPoints({{1, 3, 0}, {2, 3.2, 0}, {3, 3, 0}});
+    spline->Rebuild();
+    doc->mDocInfo.AssignObjectNumber(spline, FALSE, nullptr);
+    spline->RefreshPlanBounds();
+    doc->mDocInfo.AddObject(spline, FALSE, FALSE);
+    struct Case {
+        int method;
+        WZVector3 at;
+        WZObject* highlighted;
+    };
+    for (const Case& c : {Case{qvx::track::kMethodDirect, {1.5, 1, 0}, line}, Case{qvx::track::kMethodDirect, {3, 3, 0}, nullptr},
+                          Case{qvx::track::kMethodCurve, {3, 3, 0}, spline}, Case{qvx::track::kMethodDirect, {6, 6, 0}, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << c.method << " at " << c.at.x << "," << c.at.y);
+        WZConnectTool& tool = Use(c.method);
+        Move(tool, {6, 6, 0});
+        Move(tool, c.at);
+        EXPECT_EQ(doc->HoverObject(), c.highlighted);
+    }
+}
+
 TEST_F(ConnectToolTest, EscapeCancelsAPickAndClearsTheConnectionEnds)
 {
     AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
