@@ -10,6 +10,7 @@
 #include "objects/tools/WZToolSet.h"
 #include "platform/core/StringTable.h"
 #include "preferences/CWZPreferences.h"
+#include "track/circle/WZCircle.h"
 #include "track/curve/WZCurve.h"
 #include "track/spline/WZSpline.h"
 
@@ -542,6 +543,7 @@ int WZConnectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
             const WZVector3 world = WorldOf(view, x, y);
             const double elevation = Document().mCurrentLayer != nullptr ? Document().mCurrentLayer->mDefaultElevation : 0.0;
             Band().mEnd = WZVector3(world.x, world.y, elevation);
+            TangentBandFromArc();
             DrawBand(view);
             mScrolled = false;
         } else {
@@ -607,6 +609,22 @@ int WZConnectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
     mCapturedView = nullptr;
     Tools().Host().ShowAnimations();
     return 0;
+}
+
+// From an arc the rubber band leaves tangentially; the easement methods keep it clear of the arc by
+// half the easement shift for the band's length.
+void WZConnectTool::TangentBandFromArc()
+{
+    auto* arc = dynamic_cast<WZCircle*>(mFirstLeaf);
+    auto* band = dynamic_cast<WZLine*>(mFeedback[0].get());
+    if (arc == nullptr || band == nullptr || !(IsKind(arc, qvx::kKindCircle) || IsKind(arc, qvx::kKindHelix)) ||
+        IsOneOf(Method(), {kMethodEnds, kMethodPath, kMethodCrookedPath}))
+        return;
+    double offset = 0.0;
+    if (IsOneOf(Method(), {kMethodEasement, kMethodEasementFixed, kMethodQuintic, kMethodQuinticFixed}))
+        offset = arc->GetEasementShift(arc->LimitEasementLength(band->Length2D())) / 2.0;
+    band->SetTangentFromEnd(arc, offset, mTangentSide);
+    mTangentSide = false;
 }
 
 bool WZConnectTool::ArmsClickMoveClick(int x, int y) const

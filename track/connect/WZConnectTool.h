@@ -118,6 +118,7 @@ private:
     int StartConnection(IToolView& view, UINT flags, int x, int y);
     // Whether a release at (x, y) leaves the connection on the mouse (the CMCOption preference).
     bool ArmsClickMoveClick(int x, int y) const;
+    void TangentBandFromArc();
     void EndBusy(IToolView& view);
 
     // Connection objects: chosen by the creation table, then driven through their plan hooks.

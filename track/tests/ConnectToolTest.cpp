@@ -10,6 +10,7 @@
 #include "preferences/CWZPreferences.h"
 #include "track/connect/PathSearch.h"
 #include "track/connect/WZConnectTool.h"
+#include "track/circle/WZCircle.h"
 #include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
 #include "track/spline/WZSpline.h"
@@ -345,6 +346,43 @@ TEST_F(ConnectToolTest, HoverHighlightsOnlyWhatTheMethodCanPick)
         Move(tool, {6, 6, 0});
         Move(tool, c.at);
         EXPECT_EQ(doc->HoverObject(), c.highlighted);
+    }
+}
+
+// From an arc the rubber band is a tangent; the easement methods keep it off the arc.
+TEST_F(ConnectToolTest, TheRubberBandLeavesAnArcTangentially)
+{
+    // The tools of a document made with real lines draw a real rubber band.
+    RegisterLineKind();
+    doc = std::make_unique<CQvxDoc>();
+    doc->mDocInfo.SetServices(&services);
+    ASSERT_TRUE(doc->OnNewDocument());
+    auto* arc = new WZCircle(&doc->mDocInfo);
+    arc->SetCentre({0, 0, 0});
+    arc->SetRadius(2.0);
+    arc->SetArcStartAngle(0.0);
+    arc->SetArcEndAngle(qvx::kPi / 2);
+    arc->SetStartPoint({2, 0, 0});
+    arc->SetEndPoint({0, 2, 0});
+    doc->mDocInfo.AssignObjectNumber(arc, FALSE, nullptr);
+    arc->RefreshPlanBounds();
+    doc->mDocInfo.AddObject(arc, FALSE, FALSE);
+    const WZVector3 onArc(2 * std::cos(0.6), 2 * std::sin(0.6), 0);
+    for (const int method : {qvx::track::kMethodDirect, qvx::track::kMethodEasement}) {
+        SCOPED_TRACE(method);
+        WZConnectTool& tool = Use(method);
+        Press(tool, onArc);
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        Move(tool, {5, 3, 0});
+        const WZLine& band = static_cast<const WZLine&>(*tool.GetFeedbackLine1());
+        const WZVector3 s = band.GetStartPoint(), e = band.GetEndPoint();
+        const double fromCentre = std::hypot(s.x, s.y);
+        EXPECT_NEAR(s.x * (e.x - s.x) + s.y * (e.y - s.y), 0.0, 1e-6) << "at right angles to the radius";
+        if (method == qvx::track::kMethodDirect)
+            EXPECT_NEAR(fromCentre, 2.0, 1e-9);
+        else
+            EXPECT_GT(fromCentre, 2.0 + 1e-6);
+        tool.OnEscape(view);
     }
 }
 
