@@ -24,6 +24,7 @@ class WZTool;
 class WZTextureBase;
 class WZCutAndFill;
 class CQuadStrip;
+class ITurnoutPlacement;
 struct WZRotation;
 
 // A rotation about the vertical axis (or, for RotateX/RotateY, about that axis) through a centre.
@@ -126,6 +127,9 @@ public:
     virtual void TranslatePixels(const CDrawContext& view, double dx, double dy) {}
     virtual WZObject* SplitAt(const WZVector3& p) { return nullptr; }
     virtual WZObject* SplitAtPixel(const CDrawContext& view, CPoint device);
+    // Places a turnout into this track at p, cutting the track around it, and answers the piece
+    // left joined to it. Track that takes turnouts (lines, splines) answers; the base places none.
+    virtual WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p) { return nullptr; }
     virtual void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) {}
     virtual void ScaleAbout(double factor, const WZVector3* center) {}
     virtual void ScaleX(double factor, const WZVector3* center) {}

@@ -7,7 +7,10 @@
 #include "objects/ObjectKinds.h"
 #include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
+#include "track/TrackDocument.h"
+#include "track/circle/WZCircle.h"
 #include "track/connect/PathSearch.h"
+#include "track/curve/CurveSettings.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/turnout/WZTurnout.h"
 
@@ -19,6 +22,7 @@ using namespace qvx::track;
 namespace {
 
 constexpr double kParallelTolerance = 0.05;
+constexpr double kLadderParallel = 0.001;
 constexpr double kShortestCrossing = 1e-9;
 constexpr int kStraightTurnout = 0;
 constexpr int kSnapTurnout = 1;
@@ -128,12 +132,82 @@ void WZConnectTool::EndBuilder(IToolView& view)
     mCapturedView = nullptr;
 }
 
+// Where the second turnout and the crossing track of a crossover go. The crossover is symmetric: T2
+// is T1 turned half round about the middle of the crossing track.
+struct WZConnectTool::CrossoverPlan {
+    WZVector3 start2;
+    WZVector3 middle;
+    double crossingLength = 0.0;
+};
+
+// Checks that a crossover from the placed (or planned) turnout t1, heading along, fits onto the
+// second line spacing away, its diverging end offset from its through route; 0 and the plan, else
+// the message to show.
+UINT WZConnectTool::PlanCrossover(const WZTurnout& t1, double along, double spacing, double offset,
+                                  const WZLine& secondLine, CrossoverPlan& plan) const
+{
+    const WZObject* leg = t1.Part(WZTurnout::kDivergingLeg);
+    if (leg == nullptr)
+        return kMsgCannotConnect;
+    if (spacing < 2.0 * offset)
+        return kMsgTooClose;
+    const WZVector3 d1 = t1.GetRouteEndPoint(2);
+    const double heading = secondLine.GetHeading();
+    const double frog = t1.GetType() == kSnapTurnout ? t1.GetFrogAngle() : 0.0;
+    bool parallel = false;
+    for (const double a : {along, along + 2.0 * frog}) {
+        parallel = parallel || DirectionsMatch(heading, a, kParallelTolerance) ||
+                   DirectionsMatch(heading, a + qvx::kPi, kParallelTolerance);
+    }
+    if (!parallel)
+        return kMsgNotParallel;
+    const double divergingHeading = leg->AngleAtPoint(d1);
+    const double rise = std::sin(divergingHeading - along);
+    // The diverging route must head towards the second track.
+    WZVector3 foot;
+    secondLine.NearestPointOnObject(foot, d1);
+    const double towards = (foot.x - d1.x) * std::cos(divergingHeading) + (foot.y - d1.y) * std::sin(divergingHeading);
+    if (!(std::fabs(rise) > 1e-9) || towards < -1e-9)
+        return kMsgCannotConnect;
+    plan.crossingLength = (spacing - 2.0 * offset) / std::fabs(rise);
+    const WZVector3 d2(d1.x + plan.crossingLength * std::cos(divergingHeading),
+                       d1.y + plan.crossingLength * std::sin(divergingHeading), d1.z);
+    plan.middle = WZVector3((d1.x + d2.x) / 2.0, (d1.y + d2.y) / 2.0, d1.z);
+    plan.start2 = Rotated(t1.GetRouteEndPoint(0), plan.middle, qvx::kPi);
+    if (!(std::sqrt(secondLine.DistanceSquared2D(plan.start2, FALSE)) < 1e-6) || !secondLine.IsWithinPlanSpan(plan.start2))
+        return kMsgCannotConnect;
+    return 0;
+}
+
+// The second turnout (a copy of t1 with numbers of its own) and the crossing track.
+void WZConnectTool::PlaceCrossoverSecondHalf(const WZTurnout& t1, WZLine& secondLine, const CrossoverPlan& plan)
+{
+    IDocumentModel& doc = Document();
+    auto t2 = std::unique_ptr<WZTurnout>(static_cast<WZTurnout*>(t1.CreateSame()));
+    t2->RotateZByAngle(qvx::kPi, plan.middle);
+    t2->Rebuild();
+    secondLine.InsertTurnout(*t2, plan.start2);
+    t2->TakeNewNumbers(doc);
+    WZTurnout* placed2 = t2.release();
+    doc.AddObject(placed2, TRUE, TRUE);
+    const bool crossing = plan.crossingLength > kShortestCrossing;
+    doc.RecordChange(nullptr, placed2, crossing);
+    doc.UpdateAllViews(1, placed2);
+    if (!crossing)
+        return;
+    auto* line = new WZLine(t1.GetRouteEndPoint(2), placed2->GetRouteEndPoint(2), &doc);
+    line->RefreshPlanBounds();
+    doc.AssignObjectNumber(line, FALSE, nullptr);
+    doc.AddObject(line, TRUE, TRUE);
+    doc.RecordChange(nullptr, line, FALSE);
+    doc.UpdateAllViews(1, line);
+}
+
 // A crossover: a turnout on each track and the straight between their diverging ends. Every check
 // runs before the document changes, so a refused crossover leaves nothing behind.
 int WZConnectTool::BuildCrossover(IToolView& view)
 {
     IDocumentModel& doc = Document();
-    IToolHost& host = Tools().Host();
     WZObject* first = mFirstObject;
     WZObject* second = mSecondLeaf;
     const WZVector3 firstPick = mFirstLeaf->GetThirdPoint();
@@ -142,7 +216,6 @@ int WZConnectTool::BuildCrossover(IToolView& view)
     const bool secondIsFree = mSecondObject == mSecondLeaf;
     ReleasePicks(&view);
     EndBuilder(view);
-    auto* firstLine = dynamic_cast<WZLine*>(first);
     auto* secondLine = dynamic_cast<WZLine*>(second);
     if (secondLine == nullptr || !secondIsFree) {
         doc.SetCurrentObject(nullptr, 72);
@@ -150,21 +223,24 @@ int WZConnectTool::BuildCrossover(IToolView& view)
         Services().MessageBoxOf(kMsgSecondInGroup, MB_OK);
         return 0;
     }
+    if (auto* turnout = dynamic_cast<WZTurnout*>(first))
+        return CrossoverFromTurnout(*turnout, *secondLine);
+    auto* firstLine = dynamic_cast<WZLine*>(first);
     if (firstLine == nullptr) {
-        // Starting from a placed turnout is the turnout issue's placing; the tool builds from lines.
-        Services().Beep();
+        doc.SetCurrentObject(nullptr, 72);
         return 0;
     }
-    WZVector3 secondMid;
-    secondLine->GetMidPoint(secondMid);
-    const double spacing = std::sqrt(firstLine->DistanceSquared2D(secondMid, FALSE));
     auto t1 = std::make_unique<WZTurnout>(&doc);
-    const auto* record = dynamic_cast<const WZTurnoutData*>(host.RememberedTurnoutData(kStraightTurnout));
-    if (t1->Rebuild(record) != 0 || t1->GetType() > kSnapTurnout) {
+    WZTurnoutData record = t1->GetData();
+    if (const auto* remembered = dynamic_cast<const WZTurnoutData*>(Tools().Host().RememberedTurnoutData(mConnectTurnout)))
+        record = *remembered;
+    record.type = mConnectTurnout;
+    if (t1->Rebuild(&record) != 0) {
         Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
         return 0;
     }
-    // Place T1 at the pick, heading along the first line the way the rubber band points.
+    // Place T1 at the pick, heading along the first line the way the rubber band points, on the
+    // side of the second pick.
     const double heading = firstLine->GetHeading();
     const double bandHeading = std::atan2(bandEnd.y - firstPick.y, bandEnd.x - firstPick.x);
     const double along = std::cos(bandHeading - heading) >= 0.0 ? heading : heading + qvx::kPi;
@@ -178,69 +254,233 @@ int WZConnectTool::BuildCrossover(IToolView& view)
     if (PlanDistance(mirrored, secondPick) < PlanDistance(d1, secondPick)) {
         t1->SetLeftHand(!t1->IsLeftRoute());
         t1->Rebuild();
-        d1 = t1->GetRouteEndPoint(2);
     }
+    WZVector3 secondMid;
+    secondLine->GetMidPoint(secondMid);
+    const double spacing = std::sqrt(firstLine->DistanceSquared2D(secondMid, FALSE));
     const double offset = std::sqrt(firstLine->DistanceSquared2D(t1->GetRouteEndPoint(2), FALSE));
-    if (spacing < 2.0 * offset) {
-        Services().MessageBoxOf(kMsgTooClose, MB_OK);
+    CrossoverPlan plan;
+    UINT refusal = PlanCrossover(*t1, along, spacing, offset, *secondLine, plan);
+    if (refusal == 0 && !firstLine->IsWithinPlanSpan(t1->GetStartPoint()))
+        refusal = kMsgCannotConnect;
+    if (refusal != 0) {
+        Services().MessageBoxOf(refusal, MB_OK);
         return 0;
     }
-    if (!DirectionsMatch(secondLine->GetHeading(), heading, kParallelTolerance) &&
-        !DirectionsMatch(secondLine->GetHeading(), heading + qvx::kPi, kParallelTolerance)) {
-        Services().MessageBoxOf(kMsgNotParallel, MB_OK);
-        return 0;
-    }
-    // The crossover is symmetric: T2 is T1 turned half round about the middle of the crossing track.
-    const WZVector3 start1 = t1->GetStartPoint();
-    WZObject* leg = t1->Part(WZTurnout::kDivergingLeg);
-    const double divergingHeading = leg != nullptr ? leg->AngleAtPoint(t1->GetRouteEndPoint(2)) : along;
-    const double rise = std::sin(divergingHeading - along);
-    if (!(std::fabs(rise) > 1e-9)) {
-        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
-        return 0;
-    }
-    const double gap = spacing - 2.0 * offset;
-    const double crossingLength = gap / std::fabs(rise);
-    const WZVector3 d2(d1.x + crossingLength * std::cos(divergingHeading), d1.y + crossingLength * std::sin(divergingHeading), d1.z);
-    const WZVector3 middle((d1.x + d2.x) / 2.0, (d1.y + d2.y) / 2.0, d1.z);
-    const WZVector3 start2 = Rotated(start1, middle, qvx::kPi);
-    if (!(std::sqrt(secondLine->DistanceSquared2D(start2, FALSE)) < 1e-6) || !secondLine->IsWithinPlanSpan(start2) ||
-        !firstLine->IsWithinPlanSpan(start1)) {
-        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
-        return 0;
-    }
-    auto t2 = std::unique_ptr<WZTurnout>(static_cast<WZTurnout*>(t1->CreateSame()));
-    t2->RotateZByAngle(qvx::kPi, middle);
-    t2->Rebuild();
-
-    firstLine->InsertTurnout(*t1, start1);
-    doc.AssignObjectNumber(t1.get(), TRUE, nullptr);
+    firstLine->InsertTurnout(*t1, t1->GetStartPoint());
+    t1->TakeNewNumbers(doc);
     WZTurnout* placed1 = t1.release();
     doc.AddObject(placed1, TRUE, TRUE);
     doc.RecordChange(nullptr, placed1, TRUE);
-    secondLine->InsertTurnout(*t2, start2);
-    doc.AssignObjectNumber(t2.get(), TRUE, nullptr);
-    WZTurnout* placed2 = t2.release();
-    doc.AddObject(placed2, TRUE, TRUE);
-    doc.RecordChange(nullptr, placed2, crossingLength > kShortestCrossing);
     doc.UpdateAllViews(1, placed1);
-    doc.UpdateAllViews(1, placed2);
-    if (crossingLength > kShortestCrossing) {
-        auto* crossing = new WZLine(placed1->GetRouteEndPoint(2), placed2->GetRouteEndPoint(2), &doc);
-        crossing->RefreshPlanBounds();
-        doc.AssignObjectNumber(crossing, FALSE, nullptr);
-        doc.AddObject(crossing, TRUE, TRUE);
-        doc.RecordChange(nullptr, crossing, FALSE);
-        doc.UpdateAllViews(1, crossing);
-    }
+    PlaceCrossoverSecondHalf(*placed1, *secondLine, plan);
     return 0;
 }
 
+// A crossover from a turnout already in the track: only the second turnout and the crossing track
+// are new. Its type also becomes the turnout that crossovers from lines use.
+int WZConnectTool::CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine)
+{
+    mConnectTurnout = t1.GetType() == kSnapTurnout ? kSnapTurnout : kStraightTurnout;
+    if (t1.GetType() > kSnapTurnout) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    const WZObject* main = t1.GetMainLine();
+    if (main == nullptr) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    WZVector3 centre;
+    main->GetMidPoint(centre);
+    const double spacing = std::sqrt(secondLine.DistanceSquared2D(centre, FALSE));
+    CrossoverPlan plan;
+    const UINT refusal = PlanCrossover(t1, t1.GetRotation(), spacing, t1.GetRouteOffset(), secondLine, plan);
+    if (refusal != 0) {
+        Services().MessageBoxOf(refusal, MB_OK);
+        return 0;
+    }
+    PlaceCrossoverSecondHalf(t1, secondLine, plan);
+    return 0;
+}
+
+// The radius of a ladder's connecting curve by the document's turnout-transition setting.
+double WZConnectTool::LadderRadius(const WZTurnout& t) const
+{
+    const CDocInfo* info = DocInfoOf(&Document());
+    const auto* arc = dynamic_cast<const WZCircle*>(t.Part(WZTurnout::kDivergingLeg));
+    const bool snap = t.GetType() == kSnapTurnout && arc != nullptr;
+    switch (info != nullptr ? info->mTransitionRadiusChoice : 0) {
+    case 1: return snap ? arc->GetRadius() : t.GetBuiltClosureRadius();
+    case 2: {
+        const double fixed = qvx::curve::CurveSettingsOf(&Document(), nullptr).connectRadius;
+        return fixed > 0.0 ? fixed : t.GetData().closureRadius;
+    }
+    case 3: return info->mTransitionRadius;
+    default: return snap ? arc->GetRadius() : t.GetData().closureRadius;
+    }
+}
+
+// The pieces of a ladder: from the turnout's diverging end a straight lead, an arc of the ladder
+// radius tangent to the diverging route and to the second track, then the second track from the
+// arc's end on. 0 and the plan, else the message to show.
+struct WZConnectTool::LadderPlan {
+    WZVector3 arcStart;
+    WZVector3 arcEnd;
+    WZVector3 centre;
+    WZVector3 keptEnd;
+    double radius = 0.0;
+    bool left = false;
+    bool curved = true;
+};
+
+UINT WZConnectTool::PlanLadder(const WZTurnout& t, const WZLine& second, double radius, LadderPlan& plan) const
+{
+    const WZObject* leg = t.Part(WZTurnout::kDivergingLeg);
+    if (leg == nullptr || !(radius > 0.0) || !std::isfinite(radius))
+        return kMsgCannotConnect;
+    const WZVector3 d = t.GetRouteEndPoint(2);
+    const double heading = leg->AngleAtPoint(d);
+    const WZVector3 u(std::cos(heading), std::sin(heading), 0.0);
+    double lineHeading = second.GetHeading();
+    if (std::cos(lineHeading - heading) < 0.0)
+        lineHeading += qvx::kPi;
+    const WZVector3 v(std::cos(lineHeading), std::sin(lineHeading), 0.0);
+    const WZVector3 s0 = second.GetStartPoint();
+    const WZVector3 s1 = second.GetEndPoint();
+    // The far end of the second track along v is the end it keeps.
+    plan.keptEnd = (s1.x - s0.x) * v.x + (s1.y - s0.y) * v.y > 0.0 ? s1 : s0;
+    const double turn = std::remainder(lineHeading - heading, 2.0 * qvx::kPi);
+    const double cross = u.x * v.y - u.y * v.x;
+    if (std::fabs(turn) < kLadderParallel) {
+        // The diverging route runs on along the second track: it must meet it.
+        if (std::sqrt(second.DistanceSquared2D(d, FALSE)) > 1e-6 || !second.IsWithinPlanSpan(d))
+            return kMsgCannotConnect;
+        plan.curved = false;
+        plan.arcStart = plan.arcEnd = d;
+        return 0;
+    }
+    // Where the diverging route, carried on, crosses the second track's carrier.
+    const double along = ((s0.x - d.x) * v.y - (s0.y - d.y) * v.x) / cross;
+    if (!(along > 0.0))
+        return kMsgCannotConnect;
+    const WZVector3 x(d.x + along * u.x, d.y + along * u.y, d.z);
+    const double tangent = radius * std::tan(std::fabs(turn) / 2.0);
+    if (tangent > along + 1e-9)
+        return kMsgNoRoom;
+    plan.radius = radius;
+    plan.left = turn > 0.0;
+    plan.arcStart = WZVector3(x.x - tangent * u.x, x.y - tangent * u.y, d.z);
+    plan.arcEnd = WZVector3(x.x + tangent * v.x, x.y + tangent * v.y, d.z);
+    const double side = plan.left ? 1.0 : -1.0;
+    plan.centre = WZVector3(plan.arcStart.x - side * radius * u.y, plan.arcStart.y + side * radius * u.x, d.z);
+    const double remaining = (plan.keptEnd.x - plan.arcEnd.x) * v.x + (plan.keptEnd.y - plan.arcEnd.y) * v.y;
+    if (!second.IsWithinPlanSpan(plan.arcEnd) || remaining <= 1e-9)
+        return kMsgCannotConnect;
+    return 0;
+}
+
+// Enters one new piece of the ladder into the document with its undo record.
+void WZConnectTool::AddLadderPiece(WZObject* piece, bool continued)
+{
+    IDocumentModel& doc = Document();
+    piece->SetLayer(doc.mCurrentLayer, TRUE);
+    piece->RefreshPlanBounds();
+    doc.AssignObjectNumber(piece, FALSE, nullptr);
+    doc.AddObject(piece, TRUE, TRUE);
+    doc.RecordChange(nullptr, piece, continued);
+    doc.UpdateAllViews(1, piece);
+}
+
+// A ladder: a turnout on the first track whose diverging route curves onto the second. Every check
+// runs before the document changes, so a refused ladder leaves nothing behind.
 int WZConnectTool::BuildLadder(IToolView& view, UINT flags)
 {
+    IDocumentModel& doc = Document();
+    auto* firstLine = dynamic_cast<WZLine*>(mFirstLeaf);
+    auto* secondLine = dynamic_cast<WZLine*>(mSecondLeaf);
+    const bool freeLines = mFirstObject == mFirstLeaf && mSecondObject == mSecondLeaf;
+    const WZVector3 firstPick = mFirstLeaf != nullptr ? mFirstLeaf->GetThirdPoint() : WZVector3();
+    const WZVector3 secondPick = mSecondLeaf != nullptr ? mSecondLeaf->GetThirdPoint() : WZVector3();
+    const WZVector3 bandEnd = Band().mEnd;
+    Tools().Host().ClearHighlight();
     ReleasePicks(&view);
     EndBuilder(view);
-    Services().Beep();
+    view.PaintNow(false);
+    if (firstLine == nullptr || secondLine == nullptr || !freeLines || firstLine == secondLine) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    auto t = std::make_unique<WZTurnout>(&doc);
+    WZTurnoutData record = t->GetData();
+    if (const auto* remembered = dynamic_cast<const WZTurnoutData*>(Tools().Host().RememberedTurnoutData(mConnectTurnout)))
+        record = *remembered;
+    record.type = mConnectTurnout;
+    t->SetLayer(doc.mCurrentLayer, TRUE);
+    if (t->Rebuild(&record) != 0) {
+        Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
+        return 0;
+    }
+    // On the first track at the pick, heading the way the rubber band points, diverging towards the
+    // second pick.
+    const double heading = firstLine->GetHeading();
+    const double bandHeading = std::atan2(bandEnd.y - firstPick.y, bandEnd.x - firstPick.x);
+    const double along = std::cos(bandHeading - heading) >= 0.0 ? heading : heading + qvx::kPi;
+    t->SetLeftHand(false);
+    t->SetStartPoint(firstPick);
+    t->RotateAboutStart(WrapAngle(along - t->GetRotation()));
+    t->Rebuild();
+    WZVector3 mirrored;
+    const WZVector3 d = t->GetRouteEndPoint(2);
+    firstLine->NearestPointOnObject(mirrored, d);
+    mirrored = WZVector3(2.0 * mirrored.x - d.x, 2.0 * mirrored.y - d.y, d.z);
+    if (PlanDistance(mirrored, secondPick) < PlanDistance(d, secondPick)) {
+        t->SetLeftHand(true);
+        t->Rebuild();
+    }
+    const double spacing = std::sqrt(secondLine->DistanceSquared2D(t->GetStartPoint(), FALSE));
+    if (spacing + 1e-5 < t->GetRouteOffset()) {
+        Services().MessageBoxOf(kMsgNoSpace, MB_OK);
+        return 0;
+    }
+    LadderPlan plan;
+    UINT refusal = PlanLadder(*t, *secondLine, LadderRadius(*t), plan);
+    if (refusal == 0 && !firstLine->IsWithinPlanSpan(t->GetStartPoint()))
+        refusal = kMsgCannotConnect;
+    if (refusal != 0) {
+        Services().MessageBoxOf(refusal, MB_OK);
+        return 0;
+    }
+
+    firstLine->InsertTurnout(*t, t->GetStartPoint());
+    t->TakeNewNumbers(doc);
+    WZTurnout* placed = t.release();
+    doc.AddObject(placed, TRUE, TRUE);
+    doc.RecordChange(nullptr, placed, TRUE);
+    doc.UpdateAllViews(1, placed);
+    const WZVector3 d2 = placed->GetRouteEndPoint(2);
+    if (PlanDistance(d2, plan.arcStart) > kShortestCrossing)
+        AddLadderPiece(new WZLine(d2, plan.arcStart, &doc), true);
+    if (plan.curved) {
+        auto* arc = new WZCircle(&doc);
+        const WZVector3& from = plan.left ? plan.arcStart : plan.arcEnd;
+        const WZVector3& to = plan.left ? plan.arcEnd : plan.arcStart;
+        arc->SetCentre(plan.centre);
+        arc->SetRadius(plan.radius);
+        arc->SetStartPoint(from);
+        arc->SetEndPoint(to);
+        arc->SetArcStartAngle(std::atan2(from.y - plan.centre.y, from.x - plan.centre.x));
+        arc->SetArcEndAngle(std::atan2(to.y - plan.centre.y, to.x - plan.centre.x));
+        AddLadderPiece(arc, true);
+    }
+    // The second track now starts where the curve joins it.
+    auto* kept = static_cast<WZLine*>(secondLine->CreateSame());
+    kept->SetEnds(plan.arcEnd, plan.keptEnd, FALSE);
+    kept->RefreshPlanBounds();
+    doc.RemoveObject(secondLine, TRUE, TRUE);
+    doc.AddObject(kept, TRUE, TRUE);
+    doc.RecordChange(secondLine, kept, FALSE);
+    doc.UpdateAllViews(1, kept);
     return 0;
 }
 

@@ -10,6 +10,9 @@
 #include "objects/tools/WZToolSet.h"
 #include "platform/core/StringTable.h"
 #include "preferences/CWZPreferences.h"
+#include "track/circle/WZCircle.h"
+#include "track/curve/WZCurve.h"
+#include "track/spline/WZSpline.h"
 
 #include <cmath>
 
@@ -81,6 +84,8 @@ void SetStrings()
         {kMsgSecondInGroup, "The second line cannot be a member of a group."},
         {kMsgTooClose, "Lines are too close to each other for the selected turnout."},
         {kMsgCannotConnect, "Could not connect the two lines reasonably."},
+        {kMsgNoRoom, "There is not enough room to make\nthe connection with the chosen turnout."},
+        {kMsgNoSpace, "Insufficient space between the tracks for connection with turnout"},
     });
 }
 
@@ -267,6 +272,7 @@ int WZConnectTool::FirstPick(IToolView& view, UINT flags, const WZVector3& world
     mFirstObject = object;
     mFirstLeaf = leaf;
     mFirstLeafKind = leaf->GetKind();
+    mHoverPick = object;
     if (IsPathMethod(m))
         mFirstObject = leaf;
     const bool alt = Services().IsAltHeld();
@@ -330,6 +336,7 @@ int WZConnectTool::SecondPick(IToolView& view, UINT flags, int x, int y, const W
         mSecondLeaf->SetPicked(TRUE);
         mSecondLeaf->SetSelected(FALSE);
         Tools().Host().ClearHighlight();
+        mHoverPick = mSecondObject;
     }
     if (mPathContinuation && (mSecondLeaf == nullptr || Document().mSelection.Find(mSecondLeaf) == nullptr)) {
         mFirstObject = savedFirstObject;
@@ -435,9 +442,16 @@ int WZConnectTool::StartConnection(IToolView& view, UINT flags, int x, int y)
     }
     mSource = source;
     mTarget = target;
+    mConnectPress = CPoint(x, y);
+    mLinesToLines = IsKind(mFirstLeaf, qvx::kKindLine) && IsKind(mSecondLeaf, qvx::kKindLine);
     mConnection->SetToolFeedback(TRUE);
     WZObject::SetConnectFrom(source);
     WZObject::SetConnectTo(target);
+    // Curves and splines also take the ends through their own call until they read the ones above.
+    if (auto* curve = dynamic_cast<WZCurve*>(mConnection.get()))
+        curve->SetupConnection(source, target, Method());
+    else if (auto* spline = dynamic_cast<WZSpline*>(mConnection.get()))
+        spline->SetConnection(source, target, Method());
     PressConnection(view, flags, x, y);
     if (mBusy && mAbortFlag == 0) {
         mPickState = kConnecting;
@@ -469,6 +483,44 @@ void WZConnectTool::EndBusy(IToolView& view)
     Services().PostToMainFrame(qvx::kMsgCurrentObjectChanged, 0, 0, 0.0);
 }
 
+// The objects the hover never highlights for the current method.
+bool WZConnectTool::HoverRefused(const WZObject& object) const
+{
+    const int m = Method();
+    if (LayerLocked(&object))
+        return true;
+    if ((m == kMethodCrossover || m == kMethodLadder) && !IsKind(&object, qvx::kKindTurnout) &&
+        !IsKind(&object, qvx::kKindLine))
+        return true;
+    if (IsKind(&object, qvx::kKindSpiral) && IsOneOf(m, {27, 29, 34, 35}))
+        return true;
+    if (IsKind(&object, qvx::kKindSpline) && IsOneOf(m, {27, 29, 34, 35, 64, 65, 66, 67, 69}))
+        return true;
+    return IsKind(&object, qvx::kKindTurnout) && IsOneOf(m, {64, 65});
+}
+
+void WZConnectTool::UpdateHover(IToolView& view, const WZVector3& world, bool look)
+{
+    if (mCurrentEntry == nullptr)
+        return;
+    // The highlight draws under the rubber band: take the band off meanwhile.
+    const bool band = mPickState == kFirstPicked && mBandDrawn && !mScrolled;
+    if (band)
+        DrawBand(view);
+    IToolHost& host = Tools().Host();
+    WZObject* object = look ? PickAt(view, world, nullptr) : nullptr;
+    if (look && object == nullptr) {
+        host.ClearHighlight();
+        mHoverPick = nullptr;
+    } else if (object != nullptr && object != host.HoverObject() && object != mFirstObject && object != mHoverPick) {
+        host.ClearHighlight();
+        if (!HoverRefused(*object))
+            host.HighlightObject(object);
+    }
+    if (band)
+        DrawBand(view);
+}
+
 int WZConnectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
 {
     if (flags == static_cast<UINT>(-1)) {
@@ -477,9 +529,12 @@ int WZConnectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
         flags = 0;
     }
     mLast = CPoint(x, y);
+    if (mPickState == kIdle)
+        UpdateHover(view, WorldOf(view, x, y), true);
     if (!view.HasCapture())
         return 0;
     if (mPickState == kFirstPicked) {
+        UpdateHover(view, WorldOf(view, x, y), true);
         if (mBandDrawn && !mScrolled)
             DrawBand(view);
         mBandDrawn = false;
@@ -488,6 +543,7 @@ int WZConnectTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
             const WZVector3 world = WorldOf(view, x, y);
             const double elevation = Document().mCurrentLayer != nullptr ? Document().mCurrentLayer->mDefaultElevation : 0.0;
             Band().mEnd = WZVector3(world.x, world.y, elevation);
+            TangentBandFromArc();
             DrawBand(view);
             mScrolled = false;
         } else {
@@ -518,6 +574,12 @@ int WZConnectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
     }
     if (mPickState != kConnecting)
         return 0;
+    if (ArmsClickMoveClick(x, y)) {
+        // The connection stays on the mouse; the next press finishes it.
+        mClickMoveClick = true;
+        Tools().Host().ShowAnimations();
+        return 0;
+    }
     mClickMoveClick = false;
     Tools().mInput.connectionBusy = false;
     mSavedFirstObject = mFirstObject;
@@ -547,6 +609,33 @@ int WZConnectTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
     mCapturedView = nullptr;
     Tools().Host().ShowAnimations();
     return 0;
+}
+
+// From an arc the rubber band leaves tangentially; the easement methods keep it clear of the arc by
+// half the easement shift for the band's length.
+void WZConnectTool::TangentBandFromArc()
+{
+    auto* arc = dynamic_cast<WZCircle*>(mFirstLeaf);
+    auto* band = dynamic_cast<WZLine*>(mFeedback[0].get());
+    if (arc == nullptr || band == nullptr || !(IsKind(arc, qvx::kKindCircle) || IsKind(arc, qvx::kKindHelix)) ||
+        IsOneOf(Method(), {kMethodEnds, kMethodPath, kMethodCrookedPath}))
+        return;
+    double offset = 0.0;
+    if (IsOneOf(Method(), {kMethodEasement, kMethodEasementFixed, kMethodQuintic, kMethodQuinticFixed}))
+        offset = arc->GetEasementShift(arc->LimitEasementLength(band->Length2D())) / 2.0;
+    band->SetTangentFromEnd(arc, offset, mTangentSide);
+    mTangentSide = false;
+}
+
+bool WZConnectTool::ArmsClickMoveClick(int x, int y) const
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (!mLinesToLines || mClickMoveClick || prefs == nullptr || prefs->mCMCOption == 0 ||
+        !IsOneOf(Method(), {kMethodDirect, kMethodEasement, kMethodQuintic}))
+        return false;
+    const long dx = x - mConnectPress.x, dy = y - mConnectPress.y;
+    const long reach = prefs->mCMCDistance;
+    return prefs->mCMCOption == 1 || dx * dx + dy * dy < reach * reach;
 }
 
 int WZConnectTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)
@@ -634,6 +723,7 @@ void WZConnectTool::ReleasePicks(IToolView* view)
             leaf->SetPicked(FALSE);
     }
     mFirstObject = mSecondObject = nullptr;
+    mHoverPick = nullptr;
     mPickState = kIdle;
     if (!IsPathMethod(Method()))
         Tools().Host().DeselectAll();

@@ -53,6 +53,8 @@ constexpr UINT kMsgNotParallel = 5000;
 constexpr UINT kMsgSecondInGroup = 5018;
 constexpr UINT kMsgTooClose = 5626;
 constexpr UINT kMsgCannotConnect = 5017;
+constexpr UINT kMsgNoRoom = 5629;
+constexpr UINT kMsgNoSpace = 5656;
 constexpr int kConnectActive = 5423;
 
 bool IsPathMethod(int method);
@@ -81,6 +83,12 @@ public:
     // The connection object the tool holds (not yet the document's); null when none.
     WZObject* ConnectionObject() const { return mConnection.get(); }
     bool IsRubberBandDrawn() const { return mBandDrawn; }
+    // The remembered turnout crossovers and ladders copy: 0 the "Straight", 1 the "Snap" one.
+    int ConnectTurnout() const { return mConnectTurnout; }
+
+    // Highlights the object under world (with look) unless the method cannot use it; the last
+    // picked object is not highlighted again.
+    void UpdateHover(IToolView& view, const WZVector3& world, bool look);
 
     // Forgets both picks (deselected) and returns to idle.
     void ReleasePicks(IToolView* view);
@@ -100,6 +108,7 @@ private:
     WZObject* LeafOf(WZObject* object) const;
     bool RefusedFirst(const WZObject* object, const WZObject* leaf) const;
     bool RefusedSecond(const WZObject* object) const;
+    bool HoverRefused(const WZObject& object) const;
     void Refuse(IToolView& view, bool releaseCapture);
 
     int FirstPick(IToolView& view, UINT flags, const WZVector3& world);
@@ -107,6 +116,9 @@ private:
     void ResetAfterFailedPick(IToolView& view);
     bool TruncatePathAtSecond();
     int StartConnection(IToolView& view, UINT flags, int x, int y);
+    // Whether a release at (x, y) leaves the connection on the mouse (the CMCOption preference).
+    bool ArmsClickMoveClick(int x, int y) const;
+    void TangentBandFromArc();
     void EndBusy(IToolView& view);
 
     // Connection objects: chosen by the creation table, then driven through their plan hooks.
@@ -119,7 +131,16 @@ private:
 
     int MakePath(IToolView& view);
     int BuildCrossover(IToolView& view);
+    int CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine);
+    struct CrossoverPlan;
+    UINT PlanCrossover(const WZTurnout& t1, double along, double spacing, double offset, const WZLine& secondLine,
+                       CrossoverPlan& plan) const;
+    void PlaceCrossoverSecondHalf(const WZTurnout& t1, WZLine& secondLine, const CrossoverPlan& plan);
     int BuildLadder(IToolView& view, UINT flags);
+    struct LadderPlan;
+    double LadderRadius(const WZTurnout& t) const;
+    UINT PlanLadder(const WZTurnout& t, const WZLine& second, double radius, LadderPlan& plan) const;
+    void AddLadderPiece(WZObject* piece, bool continued);
     int JoinPolygons(IToolView& view);
     int ConnectTerrainPolygons(IToolView& view);
     void EndBuilder(IToolView& view);
@@ -142,11 +163,16 @@ private:
     int mSecondLeafKind = 72;
     CPoint mLast{0, 0};
     CPoint mPress{0, 0};
+    // The press that created the connection object (device pixels).
+    CPoint mConnectPress{0, 0};
     bool mTangentSide = false;
     std::unique_ptr<WZObject> mConnection;
     // The source and target the connection object was given, and whether it was told it gave up.
     WZObject* mSource = nullptr;
     WZObject* mTarget = nullptr;
+    int mConnectTurnout = 0;
+    // The object picked last, which the hover leaves unhighlighted.
+    WZObject* mHoverPick = nullptr;
 };
 
 // Makes the connection tool the tool of kind 2 of every tool set made from now on.

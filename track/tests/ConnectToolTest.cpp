@@ -7,9 +7,13 @@
 #include "objects/ObjectKinds.h"
 #include "objects/tests/ToolFakes.h"
 #include "objects/tools/WZPrototypeObject.h"
+#include "preferences/CWZPreferences.h"
 #include "track/connect/PathSearch.h"
 #include "track/connect/WZConnectTool.h"
+#include "track/circle/WZCircle.h"
+#include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
+#include "track/spline/WZSpline.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +252,140 @@ TEST_F(ConnectToolTest, CollinearLinesMakeALineOrForGradesASpline)
     }
 }
 
+// Real curves and splines get the picks through the process-wide ends and through their own call.
+TEST_F(ConnectToolTest, CurvesAndSplinesGetTheirEndsBothWays)
+{
+    qvx::track::RegisterSplineKind();
+    qvx::curve::RegisterCurveKind();
+    struct Case {
+        int method;
+        WZVector3 secondStart, secondEnd, secondPress;
+    };
+    for (const Case& c : {Case{qvx::track::kMethodCurve, {4, 2, 0}, {4, 5, 0}, {4, 3, 0}},
+                         Case{qvx::track::kMethodGrade, {2, 1, 0}, {3, 1, 0}, {2.5, 1, 0}}}) {
+        SCOPED_TRACE(c.method);
+        ASSERT_TRUE(doc->OnNewDocument());
+        WZLine* a = AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
+        WZLine* b = AddLine(doc->mDocInfo, c.secondStart, c.secondEnd);
+        WZConnectTool& tool = Use(c.method);
+        Press(tool, {1.9, 1, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        Move(tool, c.secondPress);
+        Press(tool, c.secondPress);
+        ASSERT_NE(tool.ConnectionObject(), nullptr);
+        EXPECT_EQ(WZObject::GetConnectFrom(), a);
+        EXPECT_EQ(WZObject::GetConnectTo(), b);
+        if (auto* curve = dynamic_cast<WZCurve*>(tool.ConnectionObject())) {
+            EXPECT_EQ(curve->mConnectSource, a);
+            EXPECT_EQ(curve->mConnectTarget, b);
+        } else {
+            auto* spline = dynamic_cast<WZSpline*>(tool.ConnectionObject());
+            ASSERT_NE(spline, nullptr);
+            EXPECT_TRUE(spline->IsConnecting());
+        }
+        tool.OnEscape(view);
+        EXPECT_EQ(WZObject::GetConnectFrom(), nullptr);
+    }
+}
+
+// With CMCOption a release between two lines can leave the connection on the mouse; the next press
+// finishes it.
+TEST_F(ConnectToolTest, ClickMoveClickKeepsTheConnectionUntilTheNextPress)
+{
+    struct Case {
+        int option;
+        int method;
+        int releaseOffset; // device pixels from the press
+        bool stays;
+    };
+    for (const Case& c : {Case{0, qvx::track::kMethodDirect, 0, false}, Case{1, qvx::track::kMethodDirect, 40, true},
+                          Case{2, qvx::track::kMethodEasement, 2, true}, Case{2, qvx::track::kMethodDirect, 5, false},
+                          Case{1, qvx::track::kMethodDirectFixed, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << "option " << c.option << " method " << c.method);
+        CWZPreferences::Instance()->mCMCOption = c.option;
+        CWZPreferences::Instance()->mCMCDistance = 3;
+        ASSERT_TRUE(doc->OnNewDocument());
+        AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
+        AddLine(doc->mDocInfo, {4, 2, 0}, {4, 5, 0});
+        WZConnectTool& tool = Use(c.method);
+        Press(tool, {1.9, 1, 0});
+        Move(tool, {4, 3, 0});
+        Press(tool, {4, 3, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kConnecting);
+        tool.OnLButtonUp(view, 0, Px({4, 3, 0}).x + c.releaseOffset, Px({4, 3, 0}).y);
+        EXPECT_EQ(tool.GetState(), c.stays ? qvx::track::kConnecting : qvx::track::kIdle);
+        EXPECT_EQ(view.captured, c.stays);
+        if (!c.stays)
+            continue;
+        Move(tool, {4, 3.5, 0});
+        Press(tool, {4, 3.5, 0});
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_FALSE(view.captured);
+    }
+}
+
+// Moving over objects highlights those the method can pick, and nothing over empty space.
+TEST_F(ConnectToolTest, HoverHighlightsOnlyWhatTheMethodCanPick)
+{
+    WZLine* line = AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
+    auto* spline = new WZSpline(&doc->mDocInfo, qvx::spline::kRounded);
+    spline->SetControlPoints({{1, 3, 0}, {2, 3.2, 0}, {3, 3, 0}});
+    spline->Rebuild();
+    doc->mDocInfo.AssignObjectNumber(spline, FALSE, nullptr);
+    spline->RefreshPlanBounds();
+    doc->mDocInfo.AddObject(spline, FALSE, FALSE);
+    struct Case {
+        int method;
+        WZVector3 at;
+        WZObject* highlighted;
+    };
+    for (const Case& c : {Case{qvx::track::kMethodDirect, {1.5, 1, 0}, line}, Case{qvx::track::kMethodDirect, {3, 3, 0}, nullptr},
+                          Case{qvx::track::kMethodCurve, {3, 3, 0}, spline}, Case{qvx::track::kMethodDirect, {6, 6, 0}, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << c.method << " at " << c.at.x << "," << c.at.y);
+        WZConnectTool& tool = Use(c.method);
+        Move(tool, {6, 6, 0});
+        Move(tool, c.at);
+        EXPECT_EQ(doc->HoverObject(), c.highlighted);
+    }
+}
+
+// From an arc the rubber band is a tangent; the easement methods keep it off the arc.
+TEST_F(ConnectToolTest, TheRubberBandLeavesAnArcTangentially)
+{
+    // The tools of a document made with real lines draw a real rubber band.
+    RegisterLineKind();
+    doc = std::make_unique<CQvxDoc>();
+    doc->mDocInfo.SetServices(&services);
+    ASSERT_TRUE(doc->OnNewDocument());
+    auto* arc = new WZCircle(&doc->mDocInfo);
+    arc->SetCentre({0, 0, 0});
+    arc->SetRadius(2.0);
+    arc->SetArcStartAngle(0.0);
+    arc->SetArcEndAngle(qvx::kPi / 2);
+    arc->SetStartPoint({2, 0, 0});
+    arc->SetEndPoint({0, 2, 0});
+    doc->mDocInfo.AssignObjectNumber(arc, FALSE, nullptr);
+    arc->RefreshPlanBounds();
+    doc->mDocInfo.AddObject(arc, FALSE, FALSE);
+    const WZVector3 onArc(2 * std::cos(0.6), 2 * std::sin(0.6), 0);
+    for (const int method : {qvx::track::kMethodDirect, qvx::track::kMethodEasement}) {
+        SCOPED_TRACE(method);
+        WZConnectTool& tool = Use(method);
+        Press(tool, onArc);
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        Move(tool, {5, 3, 0});
+        const WZLine& band = static_cast<const WZLine&>(*tool.GetFeedbackLine1());
+        const WZVector3 s = band.GetStartPoint(), e = band.GetEndPoint();
+        const double fromCentre = std::hypot(s.x, s.y);
+        EXPECT_NEAR(s.x * (e.x - s.x) + s.y * (e.y - s.y), 0.0, 1e-6) << "at right angles to the radius";
+        if (method == qvx::track::kMethodDirect)
+            EXPECT_NEAR(fromCentre, 2.0, 1e-9);
+        else
+            EXPECT_GT(fromCentre, 2.0 + 1e-6);
+        tool.OnEscape(view);
+    }
+}
+
 TEST_F(ConnectToolTest, EscapeCancelsAPickAndClearsTheConnectionEnds)
 {
     AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
@@ -333,6 +471,157 @@ TEST_F(CrossoverTest, ANonParallelSecondTrackLeavesTheDocumentAsItWas)
     Press(tool, {10, 4 * offset + 1.5, 0});
     EXPECT_EQ(services.boxes, std::vector<CString>{"The turnout and tangent track are not parallel."});
     EXPECT_EQ(Objects(), (std::vector<WZObject*>{first, second})) << "no turnout added, no line removed";
+}
+
+// The second turnout is a copy of the first: its parts once kept the first's numbers, which the
+// document's check then found and renumbered with a box.
+TEST_F(CrossoverTest, EveryObjectNumberIsItsOwnWithNoRepairBox)
+{
+    const double offset = DivergingOffset();
+    for (const double spacing : {2.0 * offset, 2.0 * offset + 0.3}) {
+        SCOPED_TRACE(spacing);
+        ASSERT_TRUE(doc->OnNewDocument());
+        services.boxes.clear();
+        Build(spacing);
+        ASSERT_EQ(CountKind(qvx::kKindTurnout), 2);
+        EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+        EXPECT_EQ(doc->mDocInfo.FixDuplicateObjectNumbers(), (std::pair<int, int>{0, 0}));
+    }
+}
+
+TEST_F(CrossoverTest, FromAPlacedSnapTurnoutAddsTheSecondHalfAndSwitchesToSnap)
+{
+    const auto* remembered = dynamic_cast<const WZTurnoutData*>(doc->RememberedTurnoutData(1));
+    ASSERT_NE(remembered, nullptr);
+    WZTurnoutData record = *remembered;
+    record.type = 1;
+    const WZTurnoutData* snap = &record;
+    WZTurnout probe(&doc->mDocInfo);
+    ASSERT_EQ(probe.Rebuild(snap), 0);
+    ASSERT_EQ(probe.GetType(), 1);
+    const double spacing = 2.0 * probe.GetRouteOffset() + 0.5;
+    WZLine* first = AddLine(doc->mDocInfo, {0, 0, 0}, {20, 0, 0});
+    AddLine(doc->mDocInfo, {0, spacing, 0}, {20, spacing, 0});
+    auto* t1 = new WZTurnout(&doc->mDocInfo);
+    ASSERT_EQ(t1->Rebuild(snap), 0);
+    t1->SetLeftHand(true);
+    t1->Rebuild();
+    first->InsertTurnout(*t1, {5, 0, 0});
+    t1->TakeNewNumbers(doc->mDocInfo);
+    doc->mDocInfo.AddObject(t1, TRUE, TRUE);
+    t1->RefreshPlanBounds();
+    ASSERT_GT(t1->GetRouteEndPoint(2).y, 0.0) << "diverging towards the second track";
+
+    WZConnectTool& tool = Use(qvx::track::kMethodCrossover);
+    EXPECT_EQ(tool.ConnectTurnout(), 0);
+    Press(tool, t1->GetRouteEndPoint(2));
+    ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+    ASSERT_EQ(tool.FirstObject(), t1);
+    Press(tool, {15, spacing, 0});
+    EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+    EXPECT_EQ(tool.ConnectTurnout(), 1);
+    EXPECT_EQ(CountKind(qvx::kKindTurnout), 2);
+    // The crossing track joins the two diverging ends.
+    WZTurnout* t2 = nullptr;
+    for (WZObject* o : Objects()) {
+        if (o->GetKind() == qvx::kKindTurnout && o != t1)
+            t2 = static_cast<WZTurnout*>(o);
+    }
+    ASSERT_NE(t2, nullptr);
+    EXPECT_NEAR(t2->GetRouteEndPoint(0).y, spacing, 1e-6);
+    bool crossing = false;
+    for (WZObject* o : Objects()) {
+        crossing = crossing || (o->GetKind() == qvx::kKindLine &&
+                                WZVector3::CoincidePlan(o->NearestVertex(t1->GetRouteEndPoint(2)), t1->GetRouteEndPoint(2)) &&
+                                WZVector3::CoincidePlan(o->NearestVertex(t2->GetRouteEndPoint(2)), t2->GetRouteEndPoint(2)));
+    }
+    EXPECT_TRUE(crossing);
+    EXPECT_EQ(doc->mDocInfo.FixDuplicateObjectNumbers(), (std::pair<int, int>{0, 0}));
+}
+
+// ------------------------------------------------------------------------------------------- ladder
+
+class LadderTest : public ConnectToolTest {
+protected:
+    // Picks the first track at x 5 and the middle of the second, spacing apart.
+    void Build(double spacing, double secondFrom = 0.0, double secondTo = 20.0)
+    {
+        first = AddLine(doc->mDocInfo, {0, 0, 0}, {20, 0, 0});
+        second = AddLine(doc->mDocInfo, {secondFrom, spacing, 0}, {secondTo, spacing, 0});
+        WZConnectTool& tool = Use(qvx::track::kMethodLadder);
+        Press(tool, {5, 0, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        const double middle = (secondFrom + secondTo) / 2.0;
+        Move(tool, {middle, spacing, 0});
+        Press(tool, {middle, spacing, 0});
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_FALSE(view.captured);
+    }
+    template <class T>
+    T* Only(int kind)
+    {
+        for (WZObject* o : Objects()) {
+            if (o->GetKind() == kind)
+                return static_cast<T*>(o);
+        }
+        return nullptr;
+    }
+    WZLine* first = nullptr;
+    WZLine* second = nullptr;
+};
+
+TEST_F(LadderTest, TheDivergingRouteCurvesOntoTheSecondTrack)
+{
+    Build(1.5);
+    EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+    ASSERT_EQ(CountKind(qvx::kKindTurnout), 1);
+    ASSERT_EQ(CountKind(qvx::kKindCircle), 1);
+    auto* t = Only<WZTurnout>(qvx::kKindTurnout);
+    auto* arc = Only<WZObject>(qvx::kKindCircle);
+    EXPECT_EQ(doc->mDocInfo.mObjects.Find(second), nullptr) << "the second track was replaced";
+    // The arc ends on the second track, running along it, and the second track goes on from there.
+    WZVector3 onSecond = arc->GetStartPoint().y > arc->GetEndPoint().y ? arc->GetStartPoint() : arc->GetEndPoint();
+    EXPECT_NEAR(onSecond.y, 1.5, 1e-9);
+    EXPECT_NEAR(std::sin(arc->AngleAtPoint(onSecond)), 0.0, 1e-6);
+    bool continues = false;
+    for (WZObject* o : Objects()) {
+        continues = continues || (o->GetKind() == qvx::kKindLine && WZVector3::CoincidePlan(o->GetStartPoint(), onSecond) &&
+                                  WZVector3::CoincidePlan(o->GetEndPoint(), {20, 1.5, 0}));
+    }
+    EXPECT_TRUE(continues);
+    // The route from the turnout's diverging end reaches the arc's other end without a gap.
+    const WZVector3 d = t->GetRouteEndPoint(2);
+    const WZVector3 arcFirst = arc->NearestVertex(d);
+    bool joined = WZVector3::CoincidePlan(arcFirst, d);
+    for (WZObject* o : Objects()) {
+        joined = joined || (o->GetKind() == qvx::kKindLine && WZVector3::CoincidePlan(o->NearestVertex(d), d) &&
+                            WZVector3::CoincidePlan(o->NearestVertex(arcFirst), arcFirst));
+    }
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(doc->mDocInfo.FixDuplicateObjectNumbers(), (std::pair<int, int>{0, 0}));
+}
+
+TEST_F(LadderTest, RefusalsLeaveTheDocumentAsItWas)
+{
+    struct Case {
+        double spacing, secondFrom, secondTo;
+        double customRadius; // 0: the turnout's closure radius
+        const char* box;
+    };
+    for (const Case& c : {Case{0.01, 0, 20, 0, "Insufficient space between the tracks for connection with turnout"},
+                          Case{1.5, 10, 11, 0, "Could not connect the two lines reasonably."},
+                          Case{1.5, 0, 20, 1000, "There is not enough room to make\nthe connection with the chosen turnout."}}) {
+        SCOPED_TRACE(c.box);
+        ASSERT_TRUE(doc->OnNewDocument());
+        services.boxes.clear();
+        if (c.customRadius > 0.0) {
+            doc->mDocInfo.mTransitionRadiusChoice = 3;
+            doc->mDocInfo.mTransitionRadius = c.customRadius;
+        }
+        Build(c.spacing, c.secondFrom, c.secondTo);
+        EXPECT_EQ(services.boxes, std::vector<CString>{c.box});
+        EXPECT_EQ(Objects(), (std::vector<WZObject*>{first, second}));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include "objects/tools/WZTool.h"
 #include "track/line/WZLine.h"
+#include "track/spline/WZSpline.h"
 #include "track/turnout/WZTurnout.h"
 
 namespace {
@@ -233,6 +234,47 @@ TEST_F(TurnoutDrawTest, APressOnAStraightLatchesOntoIt)
     doc->RemoveObject(line, FALSE, FALSE);
     EXPECT_EQ(placed.SnapTarget(), nullptr);
     delete line;
+    doc->SetServices(nullptr);
+}
+
+// A spline takes the turnout in as a line does: turned along it, the spline cut around it.
+TEST_F(TurnoutDrawTest, ATurnoutDroppedOnASplineIsFittedIntoIt)
+{
+    SubItemServices services;
+    auto picking = std::make_unique<PickingDoc>();
+    auto* layer = new WZLayer(picking.get());
+    picking->AddLayer(nullptr, layer, true);
+    picking->SetCurrentLayer(layer);
+    turnout.reset();
+    doc = std::move(picking);
+    doc->SetServices(&services);
+    view.mZoom = 100.0;
+    auto* spline = new WZSpline(doc.get(), qvx::spline::kRounded);
+    spline->SetControlPoints({{0.5, 0, 0}, {0.5, 2, 0}, {0.5, 4, 0}});
+    spline->SetTrack(TRUE, FALSE);
+    spline->Rebuild();
+    doc->AssignObjectNumber(spline, FALSE, nullptr);
+    doc->AddObject(spline, FALSE, FALSE);
+    spline->GetBounds(doc->PlanContext());
+    auto* placed = new WZTurnout(doc.get());
+    placed->SetLayer(doc->mCurrentLayer, TRUE);
+    placed->OnPlanButton(view, 0, nullptr, 0, 50, 150);
+    ASSERT_EQ(placed->SnapTarget(), spline);
+    EXPECT_NEAR(std::fabs(std::cos(placed->GetRotation())), 0.0, 1e-6) << "turned along the spline";
+    placed->OnPlanRelease(view, 0, nullptr, 0, 50, 150);
+    doc->AddObject(placed, FALSE, TRUE);
+    EXPECT_EQ(doc->mObjects.Find(spline), nullptr) << "the spline was replaced by its parts";
+    std::vector<WZObject*> parts;
+    for (POSITION pos = doc->mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(doc->mObjects.GetNext(pos));
+        if (o->GetKind() == qvx::kKindSpline)
+            parts.push_back(o);
+    }
+    ASSERT_EQ(parts.size(), 2u);
+    for (WZObject* part : parts) {
+        const WZVector3 end = placed->NearestVertex(part->NearestVertex(placed->GetCenterPoint()));
+        EXPECT_TRUE(WZVector3::CoincidePlan(part->NearestVertex(end), end)) << "each part ends on the turnout";
+    }
     doc->SetServices(nullptr);
 }
 

@@ -190,6 +190,9 @@ public:
     void SetSecondarySelected(BOOL on, BOOL parts, BOOL updateList) override;
     // The parts' numbers, then the turnout's.
     void CollectNumbers(WZObject**& objects, int*& numbers) override;
+    // New document numbers for the turnout and every part: a copy's parts otherwise keep the
+    // numbers of the original's.
+    void TakeNewNumbers(IDocumentModel& doc);
     void CollectForConform(BOOL flag, BOOL force, const WZObject* object) override;
     void SetStyleIndex(int style) override;
     void SetColor(COLORREF colour) override;
@@ -290,7 +293,8 @@ private:
     void FillRouteBand(const CDrawContext& view, CDC* dc, COLORREF colour) const;
     void FillSlipMarks(const CDrawContext& view, CDC* dc, COLORREF colour) const;
     bool IsSharedValueTurnout() const;
-    void LatchOnto(WZObject* target);
+    // Latches onto the line or spline under q, turned along it.
+    void LatchOnto(WZObject* target, const WZVector3& q);
     void TurnAbout(const WZVector3& centre, double angle);
     void PlaceAt(const WZVector3& start, double endHeight);
     void ConformToPlane(WZObject* part);

@@ -627,6 +627,15 @@ void WZTurnout::CollectNumbers(WZObject**& objects, int*& numbers)
     WZObject::CollectNumbers(objects, numbers);
 }
 
+void WZTurnout::TakeNewNumbers(IDocumentModel& doc)
+{
+    for (const auto& part : mParts) {
+        if (part != nullptr)
+            doc.AssignObjectNumber(part.get(), TRUE, nullptr);
+    }
+    doc.AssignObjectNumber(this, TRUE, nullptr);
+}
+
 // A turnout conforms whatever its parts' lengths; only its layer and the no-conform mark keep it out.
 void WZTurnout::CollectForConform(BOOL flag, BOOL force, const WZObject* object)
 {

@@ -13,7 +13,6 @@
 #include "objects/tools/WZToolSet.h"
 #include "platform/gdi/CDC.h"
 #include "track/TrackDocument.h"
-#include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <cmath>
@@ -136,19 +135,20 @@ int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fl
         d.type = type;
         Rebuild(&d);
         if (type != WZTurnoutData::Curved && type != WZTurnoutData::Offset)
-            LatchOnto(mDoc->FindObjectAt(view, q));
+            LatchOnto(mDoc->FindObjectAt(view, q), q);
     }
     SetFeedbackDrawn(FALSE);
     return OnPlanDrag(view, code, dc, flags, x, y);
 }
 
-void WZTurnout::LatchOnto(WZObject* target)
+void WZTurnout::LatchOnto(WZObject* target, const WZVector3& q)
 {
-    const auto* line = dynamic_cast<const WZLine*>(target);
-    if (line == nullptr || target->GetKind() != qvx::kKindLine)
+    if (target == nullptr || (target->GetKind() != qvx::kKindLine && target->GetKind() != qvx::kKindSpline))
         return;
     mSnapTargetNumber = target->GetNumber();
-    const double a = Wrap(line->GetHeading());
+    WZVector3 onTrack;
+    target->NearestPointOnObject(onTrack, q);
+    const double a = Wrap(target->AngleAtPoint(onTrack));
     const double d = Wrap(mRotation - a);
     const double d2 = Wrap(d + kPi);
     const double turn = std::fabs(d2 - a) < std::fabs(d - a) ? d2 : d;
@@ -233,8 +233,8 @@ void WZTurnout::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
     WZObject* target = SnapTarget();
     mSnapTargetNumber = 0;
     mAttachNumber = 0;
-    if (auto* line = dynamic_cast<WZLine*>(target))
-        line->InsertTurnout(*this, mStart);
+    if (target != nullptr)
+        target->InsertTurnout(*this, mStart);
     if (mDoc != nullptr)
         mDoc->SetCurrentObject(nullptr, 70);
 }
@@ -287,10 +287,9 @@ void WZTurnout::TranslatePlan(double dx, double dy)
     Translate2D(dx, dy);
 }
 
+// Levelled in place, not rebuilt: the track fitting the turnout in holds its legs meanwhile.
 void WZTurnout::MatchHeightsAndRefit(const WZVector3& p)
 {
-    mStart.z = p.z;
-    mEnd.z = p.z;
-    Rebuild();
+    SetElevation(p.z);
     ConformToPlaneOf(Part(kMainLine), true);
 }
