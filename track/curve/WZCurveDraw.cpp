@@ -11,8 +11,6 @@
 #include "track/TrackDocument.h"
 #include "track/curve/CurveSettings.h"
 #include "track/curve/CurveWalk.h"
-#include "track/line/WZLine.h"
-#include "track/polygon/WZPolygon.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -272,38 +270,4 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         glEndList();
     if (view.mPicking)
         glPopName();
-}
-
-void WZCurve::ConvertToPolygons(CObList& list)
-{
-    auto* polygon = new (std::nothrow) WZPolygon(mDoc);
-    if (polygon == nullptr)
-        return;
-    polygon->mLayer = mLayer;
-    polygon->SetOpen(TRUE);
-    WZVector3 p;
-    polygon->AppendPoint(Evaluate(0.0, nullptr, nullptr, nullptr, p), mColor);
-    for (double t = 0.01; t < 1.0; t += 0.01)
-        polygon->AppendPoint(Evaluate(t, nullptr, nullptr, nullptr, p), mColor);
-    polygon->AppendPoint(Evaluate(1.0, nullptr, nullptr, nullptr, p), mColor);
-    polygon->RefreshPlanBounds();
-    list.AddTail(polygon);
-}
-
-void WZCurve::CollectPieces(CObList& list)
-{
-    WZVector3 previous;
-    Evaluate(0.0, nullptr, nullptr, nullptr, previous);
-    const auto add = [&](const WZVector3& to) {
-        auto* line = new (std::nothrow) WZLine(previous, to, mDoc);
-        if (line == nullptr)
-            return;
-        line->RefreshPlanBounds();
-        list.AddTail(line);
-        previous = to;
-    };
-    WZVector3 p;
-    for (double t = 0.01; t < 1.0; t += 0.01)
-        add(Evaluate(t, nullptr, nullptr, nullptr, p));
-    add(Evaluate(1.0, nullptr, nullptr, nullptr, p));
 }
