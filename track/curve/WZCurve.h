@@ -193,6 +193,8 @@ public:
     // ---------------------------------------------------------------- properties
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     int ApplyPropertyEdit(int row, const CString& text) override;
+    // The "Data" page, then the pages every object has.
+    int ShowProperties(CPropertySheet* sheet) override;
     // Whether a data-bar row takes part in the tree's row test.
     static bool TestRowCode(int code) { return code < 2 || code == 17 || code == 18; }
 

@@ -8,6 +8,7 @@
 #include "objects/WZLayer.h"
 #include "objects/tests/RecordBytes.h"
 #include "track/curve/CurveGeometry.h"
+#include "track/curve/CurveSettings.h"
 #include "track/curve/CurveWalk.h"
 #include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
@@ -625,6 +626,55 @@ TEST(CurvePieces, SpiralOriginMovesToThePoint)
     qvx::curve::MoveSpiralOriginTo(spiral, {3, -1, 0.5});
     EXPECT_TRUE(WZVector3::Coincide(spiral.GetOrigin(), WZVector3(3, -1, 0.5)));
     EXPECT_LT(WZVector3::Distance(spiral.PlacedPoint(1.0), before + WZVector3(3, -1, 0.5)), 1e-12);
+}
+
+// ------------------------------------------------------------------------------------------- document settings
+
+TEST(CurveSettings, CurvesTakeTheDocumentsConnectRadiiAndPreferredRadii)
+{
+    CDocInfo doc;
+    doc.mMinimumRadius = 0.6;
+    doc.mMaxVindralRadius = 4.5;
+    doc.mPreferredRadii = {0.5, 2.0};
+    WZCurve c(&doc);
+    EXPECT_DOUBLE_EQ(c.GetFixedRadius(), 0.6);
+    EXPECT_DOUBLE_EQ(c.GetMaxRadius(), 4.5);
+    // Without easements the seed rounds down to a preferred radius, leaving straights on both sides.
+    c.mNoEasements = 1;
+    c.mMaxRadius = 0.0;
+    c.Define({0, 0, 0}, {1, 1, 0}, kX, kY, 0.0);
+    c.Solve(true);
+    EXPECT_NEAR(c.GetRadius(), 0.5, 1e-12);
+    EXPECT_NEAR(c.mLeadInLength, 0.5, 1e-9);
+    c.mDoc = nullptr;
+}
+
+TEST(CurveSettings, ConnectToolSettingsAreStoredWholeOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        qvx::curve::ConnectToolSettings values;
+        int refused;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"all radii given", {0.9, 12.0, 3.0, true}, -1},
+        {"connect radius too small", {5e-6, 12.0, 3.0, true}, 0},
+        {"vertical radius zero", {0.9, 0.0, 3.0, true}, 1},
+        {"maximum radius not a number", {0.9, 12.0, nan, true}, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CDocInfo doc;
+        const qvx::curve::ConnectToolSettings before = qvx::curve::ConnectToolSettingsOf(doc);
+        EXPECT_EQ(qvx::curve::StoreConnectToolSettings(doc, k.values), k.refused);
+        const qvx::curve::ConnectToolSettings after = qvx::curve::ConnectToolSettingsOf(doc);
+        const qvx::curve::ConnectToolSettings& expected = k.refused < 0 ? k.values : before;
+        EXPECT_EQ(after.connectRadius, expected.connectRadius);
+        EXPECT_EQ(after.verticalRadius, expected.verticalRadius);
+        EXPECT_EQ(after.maxConnectRadius, expected.maxConnectRadius);
+        EXPECT_EQ(after.extend, expected.extend);
+    }
 }
 
 } // namespace
