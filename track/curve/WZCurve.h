@@ -11,10 +11,12 @@
 
 class WZCutAndFill;
 class WZPolygon;
+class CDocInfo;
 
 namespace qvx::curve {
+struct CurveColouring;
 struct CurveSettings;
-}
+} // namespace qvx::curve
 
 class WZCurve : public WZObject, public qvx::IRoute {
     DECLARE_SERIAL(WZCurve)
@@ -266,6 +268,10 @@ private:
     int SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::curve::CurveSettings& settings);
     int SolveParallel(bool allowSplit, double fIn, double fOut, const qvx::curve::CurveSettings& settings);
     void BuildPieces();
+    // The colouring of a plan (the whole chain) or a 3D (this piece) drawing.
+    qvx::curve::CurveColouring Colouring(const CDrawContext& view, bool plan) const;
+    void DrawEndMarkers(const CDrawContext& view, CDC* dc);
+    void DrawTies3D(const CDrawContext& view, const CDocInfo& doc);
     WZVector3 PointAtDistance(double d) const;
     WZObject* MakeArcPiece(const WZVector3& from, const WZVector3& to) const;
     WZObject* MakeEasementPiece(const WZVector3& o, const WZVector3& u, double length, const WZVector3& onArc) const;
