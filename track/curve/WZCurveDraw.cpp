@@ -236,7 +236,6 @@ int WZCurve::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     CPen own;
     if (pen == nullptr)
         pen = GetPen(view, nullptr, &own);
-    CPen* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
     LOGPEN shape{};
     const bool known = pen != nullptr && pen->GetLogPen(&shape) != 0;
     const COLORREF normal = known ? shape.lopnColor : mColor;
@@ -251,6 +250,8 @@ int WZCurve::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
             p = std::make_unique<CPen>(PS_SOLID, width, c);
         return p.get();
     };
+    CPen* const plain = penOf(normal);
+    CPen* previous = dc->SelectObject(plain);
     const bool body = IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing) &&
                       !view.mPreviewA && !view.mPreviewB;
     double carry = kFirstSegment;
@@ -271,8 +272,7 @@ int WZCurve::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
             doc->DrawTrackEdges2D(view, this, a, b, dc);
         }
     }
-    if (pen != nullptr)
-        dc->SelectObject(pen);
+    dc->SelectObject(plain);
     if (view.mDrawingPass < 2)
         DrawEndMarkers(view, dc);
     if (previous != nullptr)

@@ -177,6 +177,26 @@ TEST_F(CurveDrawTest, HighlightedEndsFadeFromOrangeOnlyNearTheEnds)
     EXPECT_GT(Count(surface, kBlack), 10);
 }
 
+// The flexible-track command replaces a selected curve by separate pieces in its document.
+TEST_F(CurveDrawTest, FlexTrackCommandReplacesTheCurveByItsPieces)
+{
+    auto owned = Quarter();
+    owned->mNoEasements = 0;
+    owned->mEntryEasementFactor = owned->mExitEasementFactor = 0.1;
+    owned->Define({0.0, 0.0, 0}, {0.9, 0.9, 0}, {1, 0, 0}, {0, 1, 0}, 0.4);
+    owned->RefreshPlanBounds();
+    WZCurve* curve = owned.release();
+    doc->AssignObjectNumber(curve, FALSE, nullptr);
+    doc->AddObject(curve, FALSE, FALSE);
+    doc->SelectObject(curve, FALSE, TRUE, FALSE);
+    doc->FlexTrackToObjects();
+    std::vector<int> kinds;
+    for (POSITION pos = doc->mObjects.GetHeadPosition(); pos != nullptr;)
+        kinds.push_back(static_cast<WZObject*>(doc->mObjects.GetNext(pos))->GetKind());
+    EXPECT_EQ(kinds, (std::vector<int>{qvx::kKindLine, qvx::kKindSpiral, qvx::kKindCircle, qvx::kKindSpiral,
+                                       qvx::kKindLine}));
+}
+
 class CurveDraw3DTest : public CurveDrawTest {
 protected:
     static constexpr int kSize = 100;
