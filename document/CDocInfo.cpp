@@ -182,6 +182,10 @@ void CDocInfo::SetDefaults(bool isLibrary)
     mGridMinorY = SettingDouble("FavoriteGridMinorYUnits", metric ? "0.5" : "0.304800610");
     mFavoriteMinimumRadius = SettingDouble("FavoriteMinimumRadius", metric ? "0.75" : "0.762001524");
     mMinimumRadius = metric ? 0.75 : 0.762;
+    mMaxVindralRadius = metric ? 2.0 : 3.048;
+    mVerticalEasementRadius = 0.0;
+    mExtendVindral = false;
+    mPreferredRadii.clear();
     mCenterToCenter = SettingDouble("FavoriteCenterToCenter", metric ? "0.05" : "0.053975100");
     mUnitMode = SettingInt("FavoriteDisplayMode", metric ? 7 : 4);
     mFractionDenominator = SettingInt("FavoriteFractionalResolution", 32);

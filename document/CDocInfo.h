@@ -381,8 +381,16 @@ public:
     double mZoom = 1.0;
     int mViewDirection = 2;
     int mColorMode = 1;
+    // "Fixed radius for track connections" (the connection tool's radius; row 40 of the file).
     double mMinimumRadius = 0.75;
     double mFavoriteMinimumRadius = 0.75;
+    // The rest of the "Connect tool settings": the file has no row for them, so they are the
+    // program's defaults in every document opened. 0 means not set; readers fall back to their own.
+    double mMaxVindralRadius = 2.0;       // "Maximum radius for Vindral connections"
+    double mVerticalEasementRadius = 0.0; // "Fixed radius for vertical easements"
+    bool mExtendVindral = false;          // "Extend Vindral when connecting"
+    // Radii a connection curve rounds down to (none: no rounding).
+    std::vector<double> mPreferredRadii;
     double mCenterToCenter = 0.05;
     double mGridMajorX = 1.0, mGridMinorX = 0.5, mGridMajorY = 1.0, mGridMinorY = 0.5;
     double mPrintLayout[6][6] = {};

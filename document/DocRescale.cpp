@@ -77,6 +77,10 @@ void CDocInfo::RescaleDrawing(double factor)
         mProfileDims[entry] *= factor;
     mParallelDistance *= factor;
     mMinimumRadius *= factor;
+    mMaxVindralRadius *= factor;
+    mVerticalEasementRadius *= factor;
+    for (double& r : mPreferredRadii)
+        r *= factor;
     if (mViewDirection >= 0 && mViewDirection < 6)
         mPrintLayout[mViewDirection][2] *= factor;
 

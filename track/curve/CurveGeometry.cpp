@@ -2,6 +2,7 @@
 
 #include "foundation/WZMatrix.h"
 #include "objects/WZObject.h"
+#include "track/spiral/WZSpiral.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,6 +271,11 @@ unsigned int BlendColor(unsigned int a, unsigned int b, double num, double den)
 float MaxFloat(float a, float b)
 {
     return a > b ? a : b;
+}
+
+void MoveSpiralOriginTo(WZSpiral& spiral, const WZVector3& p)
+{
+    spiral.Translate(p - spiral.GetOrigin());
 }
 
 double FindTableValueAtOrBelow(double x, std::span<const double> table)

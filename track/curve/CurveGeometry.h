@@ -8,6 +8,7 @@
 
 struct WZMatrix;
 class WZObject;
+class WZSpiral;
 
 namespace qvx::curve {
 
@@ -77,6 +78,9 @@ bool NearlyEqual(double a, double b);
 // Per channel a + sqrt(num / den) (b - a), truncated, of two packed 24-bit colours.
 unsigned int BlendColor(unsigned int a, unsigned int b, double num, double den);
 float MaxFloat(float a, float b);
+
+// Moves a spiral by p minus its easement origin.
+void MoveSpiralOriginTo(WZSpiral& spiral, const WZVector3& p);
 
 // The largest positive table entry at most x + 0.00001; x itself when there is none.
 double FindTableValueAtOrBelow(double x, std::span<const double> table);

@@ -12,14 +12,41 @@ CurveSettings CurveSettingsOf(const IDocumentModel* doc, const WZLayer* layer)
     CurveSettings s;
     if (layer != nullptr)
         s.layerMinRadius = std::max(layer->mMinRadius, 0.0);
-    if (doc == nullptr)
+    const CDocInfo* info = qvx::track::DocInfoOf(doc);
+    if (info == nullptr)
         return s;
-    // The document keeps the easement percentage and length multiple; the connection radii, the
-    // extend switch and the preferred radii have no document home yet and keep their defaults.
     const qvx::track::ConnectionSettings connection = qvx::track::ConnectionSettingsOf(doc);
     s.easementPercent = std::clamp(connection.percentage, 1.0, 100.0);
     s.lengthMultiple = connection.maxFactor > 0.0 ? connection.maxFactor : 1.5;
+    s.connectRadius = std::max(info->mMinimumRadius, 0.0);
+    s.maxConnectRadius = std::max(info->mMaxVindralRadius, 0.0);
+    s.verticalRadius = std::max(info->mVerticalEasementRadius, 0.0);
+    s.extend = info->mExtendVindral;
+    for (double r : info->mPreferredRadii) {
+        if (r > 0.0)
+            s.preferredRadii.push_back(r);
+    }
     return s;
+}
+
+ConnectToolSettings ConnectToolSettingsOf(const CDocInfo& doc)
+{
+    return {doc.mMinimumRadius, doc.mVerticalEasementRadius, doc.mMaxVindralRadius, doc.mExtendVindral};
+}
+
+int StoreConnectToolSettings(CDocInfo& doc, const ConnectToolSettings& settings)
+{
+    const double radii[3] = {settings.connectRadius, settings.verticalRadius, settings.maxConnectRadius};
+    for (int i = 0; i < 3; ++i) {
+        if (!(radii[i] >= kSmallestConnectRadius))
+            return i;
+    }
+    doc.mMinimumRadius = settings.connectRadius;
+    doc.mVerticalEasementRadius = settings.verticalRadius;
+    doc.mMaxVindralRadius = settings.maxConnectRadius;
+    doc.mExtendVindral = settings.extend;
+    doc.MarkModified();
+    return -1;
 }
 
 } // namespace qvx::curve

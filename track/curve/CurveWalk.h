@@ -13,6 +13,7 @@ namespace qvx::curve {
 struct WalkPoint {
     WZVector3 point;
     double curvature = 0.0;
+    double fraction = 0.0;
 };
 
 // The step limits for a curve of the given length at a detail value: the size is max(L, L^2).

@@ -5,16 +5,20 @@
 // join the ends the curve owns a partner curve that continues it from a joint (a reverse curve).
 
 #include "foundation/Clothoid.h"
+#include "objects/EditInterfaces.h"
 #include "objects/FieldTable.h"
 #include "objects/WZObject.h"
 
 class WZCutAndFill;
+class WZPolygon;
+class CDocInfo;
 
 namespace qvx::curve {
+struct CurveColouring;
 struct CurveSettings;
-}
+} // namespace qvx::curve
 
-class WZCurve : public WZObject {
+class WZCurve : public WZObject, public qvx::IRoute {
     DECLARE_SERIAL(WZCurve)
 public:
     static constexpr int kStateSize = 512;
@@ -162,6 +166,13 @@ public:
     void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
     void ConvertToPolygons(CObList& list) override;
     void CollectPieces(CObList& list) override;
+    // Separate track objects equal to the chain: lines, an arc and spirals, then the partner's.
+    void ExplodeIntoPieces(CObList& list);
+    void ConvertRouteToObjects(CObList& list) override;
+    void ConvertRouteToCurves(CObList& list) override;
+    // The chain's points for the track-sides outline, running away from the end nearer the third
+    // point; that end itself is left to the neighbouring piece.
+    void AppendSideOutline(WZPolygon& target) const;
 
     // ---------------------------------------------------------------- mouse editing
     // Picks the end under the press for dragging: 1 start, 2 end, 0 none.
@@ -184,6 +195,8 @@ public:
     // ---------------------------------------------------------------- properties
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     int ApplyPropertyEdit(int row, const CString& text) override;
+    // The "Data" page, then the pages every object has.
+    int ShowProperties(CPropertySheet* sheet) override;
     // Whether a data-bar row takes part in the tree's row test.
     static bool TestRowCode(int code) { return code < 2 || code == 17 || code == 18; }
 
@@ -255,6 +268,13 @@ private:
     int SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::curve::CurveSettings& settings);
     int SolveParallel(bool allowSplit, double fIn, double fOut, const qvx::curve::CurveSettings& settings);
     void BuildPieces();
+    // The colouring of a plan (the whole chain) or a 3D (this piece) drawing.
+    qvx::curve::CurveColouring Colouring(const CDrawContext& view, bool plan) const;
+    void DrawEndMarkers(const CDrawContext& view, CDC* dc);
+    void DrawTies3D(const CDrawContext& view, const CDocInfo& doc);
+    WZVector3 PointAtDistance(double d) const;
+    WZObject* MakeArcPiece(const WZVector3& from, const WZVector3& to) const;
+    WZObject* MakeEasementPiece(const WZVector3& o, const WZVector3& u, double length, const WZVector3& onArc) const;
     // The signed straights for the current centre and tangent offset xm; the shorter is returned.
     double PlaceSpiralEnds(double xm);
     // Every point a transform moves.

@@ -9,23 +9,26 @@
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDisplayList.h"
 #include "track/TrackDocument.h"
+#include "track/curve/CurveColouring.h"
 #include "track/curve/CurveSettings.h"
 #include "track/curve/CurveWalk.h"
-#include "track/line/WZLine.h"
-#include "track/polygon/WZPolygon.h"
 
 #include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int kTrackOnlyMode = 5;
+constexpr int kByType = 2;
 constexpr double kFirstSegment = -10.0;
 constexpr int kStripBatch = 124;
-constexpr COLORREF kRed = 255;
+constexpr int kFreeEndMarker = 12;
+constexpr int kEmphasisedMarker = 8;
+constexpr double kMostTies = 50000.0;
 constexpr double kDetail[4] = {16.0, 32.0, 64.0, 128.0};
 
 double PlanDetail()
@@ -50,6 +53,7 @@ std::vector<qvx::curve::WalkPoint> WalkCurve(const WZCurve& curve, double detail
     CurveDrawingStep step = DrawingStep(total, detail);
     const auto at = [&](double t) {
         WalkPoint w;
+        w.fraction = t;
         if (chain)
             curve.Evaluate(t, &w.curvature, nullptr, nullptr, w.point);
         else
@@ -168,6 +172,59 @@ void WZCurve::ComputeBoundingSphere(WZSphere* accumulate)
     mRadiusSq = own.radiusSq;
 }
 
+qvx::curve::CurveColouring WZCurve::Colouring(const CDrawContext& view, bool plan) const
+{
+    qvx::curve::CurveColouring c;
+    const qvx::curve::CurveSettings settings = Settings();
+    const bool plain = !plan && (view.mPlainDrawingA || view.mPlainDrawingB);
+    const WZObject* edited = GetEditedObject();
+    c.byCurvature = IsTrack() && !plain && (IsTemporary() || edited == this || view.mViewMode == kTrackOnlyMode);
+    c.tooTight = settings.layerMinRadius > 0.0 ? 1.0 / settings.layerMinRadius : 0.0;
+    c.atConnect = settings.connectRadius > 0.0 ? 1.0 / settings.connectRadius : 0.0;
+    c.connectColour = plan ? qvx::curve::kConnectColourPlan : qvx::curve::kConnectColour3D;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    c.byType = view.mColorMode == kByType && !plain && prefs != nullptr && (!plan || edited == nullptr);
+    if (c.byType) {
+        c.straightColour = prefs->GetObjectTypeColor(qvx::kKindLine);
+        c.arcColour = prefs->GetObjectTypeColor(qvx::kKindCircle);
+        c.easementColour = prefs->GetObjectTypeColor(qvx::kKindSpiral);
+    }
+    const CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    c.endHighlight = doc != nullptr && doc->mHighlightEndPoints && (plan ? edited != this && !IsTemporary() : edited == nullptr);
+    // The end zone is measured in ties, as the spline's end marks are.
+    c.SetZones(qvx::track::Dimension(mDoc, mLayer, CDocInfo::kTieSpacing), plan ? Length3D() : mLength);
+    c.markStart = mMarkStart != 0 && mOwner == nullptr;
+    c.markEnd = mMarkEnd != 0 && (plan || mPartner == nullptr);
+    return c;
+}
+
+void WZCurve::DrawEndMarkers(const CDrawContext& view, CDC* dc)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool emphasised = IsTrack() && mDoc != nullptr &&
+                            (mDoc->mMarkerSwitch || (IsSelected() && prefs != nullptr && prefs->mShowStartEnd));
+    const auto mark = [&](int which, int kind, double angle) {
+        if (dc != nullptr)
+            DrawEndMarker2D(view, dc, which, kind, angle);
+        else
+            DrawEndMarker3D(view, mColor, which, kind, angle);
+    };
+    // In 3D each piece of a chain draws the marker of its own free end.
+    const bool atStart = dc != nullptr || mOwner == nullptr;
+    const bool atEnd = dc != nullptr || mPartner == nullptr;
+    const WZCurve& last = Last();
+    if (atStart && !HasNoStartMark() && (mStartMarker != 0 || emphasised))
+        mark(0, emphasised ? kEmphasisedMarker : mStartMarker, AngleAtPoint(mStart));
+    if (atEnd && (mEndMarker != 0 || emphasised))
+        mark(1, emphasised ? kEmphasisedMarker : mEndMarker, AngleAtPoint(GetEndPoint()));
+    if (view.mViewMode != kTrackOnlyMode)
+        return;
+    if (atStart && mStartLinked == nullptr && GetStartLink() == 0)
+        mark(0, kFreeEndMarker, AngleAtPoint(mStart));
+    if (atEnd && last.mEndLinked == nullptr && last.GetEndLink() == 0)
+        mark(1, kFreeEndMarker, AngleAtPoint(GetEndPoint()) + M_PI);
+}
+
 int WZCurve::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 {
     if (dc == nullptr || mOwner != nullptr)
@@ -179,22 +236,30 @@ int WZCurve::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     CPen own;
     if (pen == nullptr)
         pen = GetPen(view, nullptr, &own);
-    CPen* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
+    LOGPEN shape{};
+    const bool known = pen != nullptr && pen->GetLogPen(&shape) != 0;
+    const COLORREF normal = known ? shape.lopnColor : mColor;
+    const int width = known ? std::max(1, static_cast<int>(shape.lopnWidth.x)) : 1;
+    const qvx::curve::CurveColouring colouring = Colouring(view, true);
+    std::map<COLORREF, std::unique_ptr<CPen>> pens;
+    const auto penOf = [&](COLORREF c) -> CPen* {
+        if (c == normal && pen != nullptr)
+            return pen;
+        std::unique_ptr<CPen>& p = pens[c];
+        if (p == nullptr)
+            p = std::make_unique<CPen>(PS_SOLID, width, c);
+        return p.get();
+    };
+    CPen* const plain = penOf(normal);
+    CPen* previous = dc->SelectObject(plain);
     const bool body = IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing) &&
                       !view.mPreviewA && !view.mPreviewB;
-    // Curvature colouring while the curve is laid out or edited.
-    const bool warn = IsTrack() && (IsTemporary() || GetEditedObject() == this || view.mViewMode == kTrackOnlyMode);
-    const double tightest = mLayer != nullptr && mLayer->mMinRadius > 0.0 ? 1.0 / mLayer->mMinRadius : 0.0;
     double carry = kFirstSegment;
     for (size_t i = 1; i < walk.size(); ++i) {
         const WZVector3& a = walk[i - 1].point;
         const WZVector3& b = walk[i].point;
-        CPen warning;
-        CPen* chosen = nullptr;
-        if (warn && tightest > 0.0 && walk[i].curvature > tightest) {
-            warning.CreatePen(PS_SOLID, 1, kRed);
-            chosen = dc->SelectObject(&warning);
-        }
+        const COLORREF base = colouring.Base(normal, walk[i].curvature, walk[i - 1].curvature);
+        dc->SelectObject(penOf(colouring.Shown(base, walk[i].fraction, i == 1, i + 1 == walk.size())));
         if (doc == nullptr) {
             const POINT p = view.WorldToPlan(a), q = view.WorldToPlan(b);
             view.DrawLine2D(dc, p.x, p.y, q.x, q.y);
@@ -206,13 +271,10 @@ int WZCurve::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         } else {
             doc->DrawTrackEdges2D(view, this, a, b, dc);
         }
-        if (chosen != nullptr)
-            dc->SelectObject(chosen);
     }
-    if (mStartMarker != 0)
-        DrawEndMarker2D(view, dc, 0, mStartMarker, AngleAtPoint(mStart));
-    if (mEndMarker != 0)
-        DrawEndMarker2D(view, dc, 1, mEndMarker, AngleAtPoint(GetEndPoint()));
+    dc->SelectObject(plain);
+    if (view.mDrawingPass < 2)
+        DrawEndMarkers(view, dc);
     if (previous != nullptr)
         dc->SelectObject(previous);
     return 1;
@@ -238,9 +300,17 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
     const double detail = mDoc != nullptr && !mDoc->mIn3DMode ? view.Zoom() * 0.01 : PlanDetail();
     const std::vector<qvx::curve::WalkPoint> walk = qvx::curve::WalkCurve(*this, std::max(detail, 1.0), false);
+    const qvx::curve::CurveColouring colouring = Colouring(view, false);
+    const auto colourAt = [&](size_t i) {
+        const COLORREF base = colouring.Base(shown, walk[i].curvature, walk[i - 1].curvature);
+        return colouring.Shown(base, walk[i].fraction, i == 1 && mOwner == nullptr,
+                               i + 1 == walk.size() && mPartner == nullptr);
+    };
     const bool body = doc != nullptr && IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
     if (!body) {
         for (size_t i = 1; i < walk.size(); ++i) {
+            const COLORREF c = colourAt(i);
+            glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
             if (doc != nullptr) {
                 doc->DrawTrackLine3D(view, this, walk[i - 1].point, walk[i].point);
                 continue;
@@ -251,6 +321,7 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
             glEnd();
         }
     } else {
+        glEnable(GL_CULL_FACE);
         CQuadStrip* strips = GetStrips();
         double carry = kFirstSegment;
         for (size_t i = 1; i < walk.size(); ++i) {
@@ -260,13 +331,19 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
                                                                       std::atan2(a.y - walk[i - 2].point.y,
                                                                                  a.x - walk[i - 2].point.x))) * 0.5
                                       : 0.0;
-            doc->BuildTrack3D(view, a, &bend, shown, b, this, strips, &carry);
+            doc->BuildTrack3D(view, a, &bend, colourAt(i), b, this, strips, &carry);
             if (i % kStripBatch == 0) {
                 DrawTrackStrips(view);
                 strips = GetStrips();
             }
         }
         DrawTrackStrips(view);
+        glDisable(GL_CULL_FACE);
+        DrawTies3D(view, *doc);
+    }
+    if (mDoc != nullptr && mDoc->mIn3DMode) {
+        SetGlColor(view, colour);
+        DrawEndMarkers(view, nullptr);
     }
     if (compiling)
         glEndList();
@@ -274,36 +351,35 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         glPopName();
 }
 
-void WZCurve::ConvertToPolygons(CObList& list)
+// Tie lines across this piece, evenly spaced along it from half a spacing on.
+void WZCurve::DrawTies3D(const CDrawContext& view, const CDocInfo& doc)
 {
-    auto* polygon = new (std::nothrow) WZPolygon(mDoc);
-    if (polygon == nullptr)
+    const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
+                       doc.mShowTrackDetail[0] && doc.mTieMode == 2 && !view.mPicking &&
+                       view.mViewMode != kTrackOnlyMode;
+    if (!shown || !(mLength > 0.0))
         return;
-    polygon->mLayer = mLayer;
-    polygon->SetOpen(TRUE);
-    WZVector3 p;
-    polygon->AppendPoint(Evaluate(0.0, nullptr, nullptr, nullptr, p), mColor);
-    for (double t = 0.01; t < 1.0; t += 0.01)
-        polygon->AppendPoint(Evaluate(t, nullptr, nullptr, nullptr, p), mColor);
-    polygon->AppendPoint(Evaluate(1.0, nullptr, nullptr, nullptr, p), mColor);
-    polygon->RefreshPlanBounds();
-    list.AddTail(polygon);
-}
-
-void WZCurve::CollectPieces(CObList& list)
-{
-    WZVector3 previous;
-    Evaluate(0.0, nullptr, nullptr, nullptr, previous);
-    const auto add = [&](const WZVector3& to) {
-        auto* line = new (std::nothrow) WZLine(previous, to, mDoc);
-        if (line == nullptr)
-            return;
-        line->RefreshPlanBounds();
-        list.AddTail(line);
-        previous = to;
-    };
-    WZVector3 p;
-    for (double t = 0.01; t < 1.0; t += 0.01)
-        add(Evaluate(t, nullptr, nullptr, nullptr, p));
-    add(Evaluate(1.0, nullptr, nullptr, nullptr, p));
+    const double spacing = doc.TrackDimension(mLayer, CDocInfo::kTieSpacing) *
+                           std::cos(std::atan2(mEnd.z - mStart.z, mLength));
+    if (!(spacing > 0.0) || !(mLength / spacing < kMostTies))
+        return;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const COLORREF colour = prefs != nullptr ? prefs->mRailroadTieColor : RGB(119, 61, 2);
+    const double depth = doc.TrackDimension(mLayer, CDocInfo::kRailHeight);
+    const double step = spacing / mLength;
+    glColor3ub(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    glBegin(GL_LINES);
+    glNormal3d(0.0, 0.0, 1.0);
+    for (double t = step / 2.0; t <= 1.0; t += step) {
+        WZVector3 centre;
+        WZVector3 direction;
+        EvaluatePiece(t, nullptr, nullptr, &direction, centre);
+        WZVector3 across(-direction.y, direction.x, 0.0);
+        const double sq = across.PlanLengthSq();
+        if (sq < 1e-32)
+            continue;
+        centre.z -= depth;
+        doc.EmitTieVertices(centre, this, across * (1.0 / std::sqrt(sq)));
+    }
+    glEnd();
 }

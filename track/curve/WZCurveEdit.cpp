@@ -67,7 +67,9 @@ WZVector3 WZCurve::DraggedEndDirection(const WZVector3& v, const WZVector3& r, c
     const WZVector3 f = rr > 0.0 ? Flat(v) + Flat(r) * (WZVector3::Dot(Flat(q - v), r) / rr) : Flat(v);
     const WZVector3 mid = (f + Flat(v)) * 0.5;
     const double sigma = qvx::curve::PlanCross(r, u) >= 0.0 ? 1.0 : -1.0;
-    const double rho = 1.0005 * (mDoc != nullptr ? qvx::track::ConnectionSettingsOf(mDoc).fixedRadius : 0.75);
+    // The document's minimum radius, not the connection radius, bounds the dragged end's bend.
+    const CDocInfo* info = qvx::track::DocInfoOf(mDoc);
+    const double rho = 1.0005 * (info != nullptr ? info->mFavoriteMinimumRadius : 0.75);
     WZVector3 x;
     if (start) {
         const WZVector3 n = WZVector3(-r.y, r.x, 0.0) * sigma;

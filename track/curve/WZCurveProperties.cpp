@@ -5,6 +5,7 @@
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDocument.h"
+#include "track/curve/CWZCurvePropertyPage.h"
 #include "track/curve/WZCurve.h"
 
 #include <algorithm>
@@ -195,4 +196,13 @@ int WZCurve::ApplyPropertyEdit(int row, const CString& text)
     }
     RefreshPlanBounds();
     return 1;
+}
+
+int WZCurve::ShowProperties(CPropertySheet* sheet)
+{
+    if (sheet == nullptr)
+        return IDCANCEL;
+    CWZCurvePropertyPage data(this, qvx::track::DocInfoOf(mDoc));
+    const ScopedSheetPage shown(*sheet, data);
+    return WZObject::ShowProperties(sheet);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace {
@@ -68,12 +69,48 @@ double Sign(double v)
     return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0;
 }
 
-// A temporary easement of the given length ending in radius r: its shift and tangent offset.
-struct Easement {
-    Easement(double length, double r) : clothoid(length, r) {}
-    double Shift() const { return clothoid.GetShift(); }
-    double Offset() const { return clothoid.GetCentreX(); }
-    CClothoid clothoid;
+// The shift and tangent offset of a temporary easement of length ratio x r ending in radius r.
+// For one ratio both grow in proportion to r, so a clothoid of radius 1 is built only when the
+// ratio changes; the search tries thousands of radii at a handful of ratios.
+class EasementShape {
+public:
+    // The same easement at the other end: no second clothoid when both ends have one shape.
+    void Measure(double ratio, double r, const EasementShape& other)
+    {
+        if (ratio == other.mRatio && r > 0.0) {
+            mRatio = ratio;
+            mUnitShift = other.mUnitShift;
+            mUnitOffset = other.mUnitOffset;
+            mShift = r * mUnitShift;
+            mOffset = r * mUnitOffset;
+            return;
+        }
+        Measure(ratio, r);
+    }
+    void Measure(double ratio, double r)
+    {
+        if (!(r > 0.0)) {
+            const CClothoid direct(ratio * r, r);
+            mShift = direct.GetShift();
+            mOffset = direct.GetCentreX();
+            return;
+        }
+        if (ratio != mRatio) {
+            const CClothoid unit(ratio, 1.0);
+            mUnitShift = unit.GetShift();
+            mUnitOffset = unit.GetCentreX();
+            mRatio = ratio;
+        }
+        mShift = r * mUnitShift;
+        mOffset = r * mUnitOffset;
+    }
+    double Shift() const { return mShift; }
+    double Offset() const { return mOffset; }
+
+private:
+    double mRatio = std::numeric_limits<double>::quiet_NaN();
+    double mUnitShift = 0.0, mUnitOffset = 0.0;
+    double mShift = 0.0, mOffset = 0.0;
 };
 
 } // namespace
@@ -255,6 +292,7 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
     double scale = 1.0, x = 1.0, change = -1.0;
     bool fixedSeen = false, locked = false;
     int j = 0;
+    EasementShape in, out;
     for (int passes = 0; std::fabs(change) > 1e-8 && passes < kSearchPasses; ++passes) {
         double r = w * scale;
         mArcRadius = r;
@@ -265,9 +303,11 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
             MakeStraight();
             return 0;
         }
-        mEntrySpiralLength = x * r * fIn * k;
-        mExitSpiralLength = x * r * fOut * k;
-        Easement in(mEntrySpiralLength, r), out(mExitSpiralLength, r);
+        const double ratioIn = x * fIn * k, ratioOut = x * fOut * k;
+        mEntrySpiralLength = ratioIn * r;
+        mExitSpiralLength = ratioOut * r;
+        in.Measure(ratioIn, r);
+        out.Measure(ratioOut, r, in);
         mEntryShift = in.Shift();
         mExitShift = out.Shift();
         const double jRadius = r + (mEntryShift + mExitShift) / 2.0;
@@ -279,13 +319,16 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
         for (int balance = 0; std::fabs(e) > 1e-10 && r > kShortest && balance < kBalancePasses; ++balance) {
             r += e;
             mArcRadius = r;
-            mEntrySpiralLength = x * r * fIn * k;
-            mExitSpiralLength = x * r * fOut * k;
+            double cIn = ratioIn, cOut = ratioOut;
+            mEntrySpiralLength = cIn * r;
+            mExitSpiralLength = cOut * r;
             const double sum = mEntrySpiralLength + mExitSpiralLength;
-            if (sum > 0.0 && budget < sum / 2.0)
+            if (sum > 0.0 && budget < sum / 2.0) {
                 mEntrySpiralLength = mExitSpiralLength = budget;
-            in = Easement(mEntrySpiralLength, r);
-            out = Easement(mExitSpiralLength, r);
+                cIn = cOut = budget / r;
+            }
+            in.Measure(cIn, r);
+            out.Measure(cOut, r, in);
             mEntryShift = in.Shift();
             mExitShift = out.Shift();
             e = jRadius - (r + (mEntryShift + mExitShift) / 2.0);
@@ -397,8 +440,11 @@ int WZCurve::SolveParallel(bool allowSplit, double fIn, double fOut, const qvx::
     const double k = settings.lengthMultiple;
     mEntrySpiralLength = r * fIn * k;
     mExitSpiralLength = r * fOut * k;
-    mEntryShift = Easement(mEntrySpiralLength, r).Shift();
-    mExitShift = Easement(mExitSpiralLength, r).Shift();
+    EasementShape in, out;
+    in.Measure(fIn * k, r);
+    out.Measure(fOut * k, r, in);
+    mEntryShift = in.Shift();
+    mExitShift = out.Shift();
     const double target = r;
     double f = -1.0;
     for (int pass = 0; pass < kParallelPasses && f < 0.0 && f > -9999.9; ++pass) {
@@ -406,7 +452,8 @@ int WZCurve::SolveParallel(bool allowSplit, double fIn, double fOut, const qvx::
         mArcRadius = r;
         mEntrySpiralLength = r * fIn * k;
         mExitSpiralLength = r * fOut * k;
-        const Easement in(mEntrySpiralLength, r), out(mExitSpiralLength, r);
+        in.Measure(fIn * k, r);
+        out.Measure(fOut * k, r, in);
         mEntryShift = in.Shift();
         mExitShift = out.Shift();
         f = PlaceSpiralEnds(std::max(in.Offset(), out.Offset()));

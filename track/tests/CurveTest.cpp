@@ -8,12 +8,16 @@
 #include "objects/WZLayer.h"
 #include "objects/tests/RecordBytes.h"
 #include "track/curve/CurveGeometry.h"
+#include "track/curve/CurveSettings.h"
 #include "track/curve/CurveWalk.h"
 #include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
+#include "track/spiral/WZSpiral.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -507,6 +511,170 @@ TEST(CurveProperties, TemplateStoresSharedValuesAndKeepsItsPoints)
     EXPECT_DOUBLE_EQ(c.GetKindPropertyValue(8), 2.5);
     c.SetPropertyFlag(8, 0);
     c.mDoc = nullptr;
+}
+
+// ------------------------------------------------------------------------------------------- pieces
+
+struct OwnedList {
+    CObList list;
+    ~OwnedList()
+    {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+            delete list.GetNext(pos);
+    }
+    std::vector<WZObject*> Items() const
+    {
+        std::vector<WZObject*> out;
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+            out.push_back(static_cast<WZObject*>(list.GetNext(pos)));
+        return out;
+    }
+};
+
+// The gap between the nearer ends of two pieces (pieces may run either way along the curve).
+double EndGap(const WZObject& a, const WZObject& b)
+{
+    double best = 1e300;
+    for (const WZVector3* p : {&a.GetStartPoint(), &a.GetEndPoint()}) {
+        for (const WZVector3* q : {&b.GetStartPoint(), &b.GetEndPoint()})
+            best = std::min(best, WZVector3::Distance(*p, *q));
+    }
+    return best;
+}
+
+TEST(CurvePieces, ExplodedPiecesJoinEndToEndAlongTheCurve)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<WZCurve> curve;
+        std::vector<int> kinds;
+    };
+    auto rising = FortyFive();
+    rising->mEnd.z = 0.3;
+    rising->Solve(true);
+    Case cases[] = {
+        {"lead-in, easement, arc, easement, lead-out", std::move(rising), {1, 3, 2, 3, 1}},
+        {"arc without easements or straights", RightAngle(), {2}},
+        {"straight", Solved({0, 0, 0}, kX, {5, 0, 0}, kX), {1}},
+        {"reverse pair: the partner follows", SCurve(), {}},
+    };
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const WZCurve& c = *k.curve;
+        OwnedList pieces;
+        k.curve->ExplodeIntoPieces(pieces.list);
+        const std::vector<WZObject*> items = pieces.Items();
+        ASSERT_FALSE(items.empty());
+        if (!k.kinds.empty()) {
+            ASSERT_EQ(items.size(), k.kinds.size());
+            for (size_t i = 0; i < items.size(); ++i)
+                EXPECT_EQ(items[i]->GetKind(), k.kinds[i]) << i;
+        } else {
+            ASSERT_NE(c.GetPartner(), nullptr);
+            EXPECT_GT(items.size(), 2u);
+        }
+        EXPECT_LT(EndGap(*items.front(), WZLine(c.mStart, c.mStart, nullptr)), 1e-6);
+        EXPECT_LT(EndGap(*items.back(), WZLine(c.GetEndPoint(), c.GetEndPoint(), nullptr)), 1e-6);
+        double length = 0.0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            length += items[i]->Length2D();
+            if (i > 0) {
+                EXPECT_LT(EndGap(*items[i - 1], *items[i]), 1e-6) << i;
+            }
+            if (items[i]->GetKind() != 1) {
+                EXPECT_NEAR(items[i]->GetRadius(), c.GetRadius(), 1e-9) << i;
+            }
+            // Every end lies on the curve at the curve's height there.
+            for (const WZVector3* p : {&items[i]->GetStartPoint(), &items[i]->GetEndPoint()}) {
+                WZVector3 on;
+                c.ClosestPoint3D(on, *p);
+                EXPECT_LT(WZVector3::Distance(on, *p), 1e-6) << i;
+            }
+        }
+        EXPECT_NEAR(length, c.Length2D(), 1e-6);
+    }
+}
+
+TEST(CurvePieces, SideOutlineRunsAwayFromTheEndNearestThePick)
+{
+    auto c = FortyFive();
+    const WZVector3 end = c->GetEndPoint();
+    for (bool pickAtStart : {false, true}) {
+        SCOPED_TRACE(pickAtStart ? "picked at the start" : "picked at the end");
+        c->mMid = pickAtStart ? c->mStart : end;
+        WZPolygon outline;
+        c->AppendSideOutline(outline);
+        const int n = outline.GetVertexCount();
+        ASSERT_GT(n, 10);
+        const WZVector3 first = outline.GetVertices().front().pos;
+        const WZVector3 last = outline.GetVertices().back().pos;
+        // The far end comes first; the picked end is the neighbour's.
+        EXPECT_LT(PlanGap(first, pickAtStart ? end : c->mStart), 1e-12);
+        EXPECT_GT(PlanGap(last, pickAtStart ? c->mStart : end), 1e-4);
+        EXPECT_LT(PlanGap(last, pickAtStart ? c->mStart : end), 0.1);
+        for (const WZColorVertex& v : outline.GetVertices())
+            EXPECT_LT(c->Distance2D(v.pos, FALSE), 1e-7);
+    }
+}
+
+TEST(CurvePieces, SpiralOriginMovesToThePoint)
+{
+    WZSpiral spiral;
+    spiral.SetLength(1.0);
+    spiral.SetRadius(2.0);
+    const WZVector3 before = spiral.PlacedPoint(1.0);
+    qvx::curve::MoveSpiralOriginTo(spiral, {3, -1, 0.5});
+    EXPECT_TRUE(WZVector3::Coincide(spiral.GetOrigin(), WZVector3(3, -1, 0.5)));
+    EXPECT_LT(WZVector3::Distance(spiral.PlacedPoint(1.0), before + WZVector3(3, -1, 0.5)), 1e-12);
+}
+
+// ------------------------------------------------------------------------------------------- document settings
+
+TEST(CurveSettings, CurvesTakeTheDocumentsConnectRadiiAndPreferredRadii)
+{
+    CDocInfo doc;
+    doc.mMinimumRadius = 0.6;
+    doc.mMaxVindralRadius = 4.5;
+    doc.mPreferredRadii = {0.5, 2.0};
+    WZCurve c(&doc);
+    EXPECT_DOUBLE_EQ(c.GetFixedRadius(), 0.6);
+    EXPECT_DOUBLE_EQ(c.GetMaxRadius(), 4.5);
+    // Without easements the seed rounds down to a preferred radius, leaving straights on both sides.
+    c.mNoEasements = 1;
+    c.mMaxRadius = 0.0;
+    c.Define({0, 0, 0}, {1, 1, 0}, kX, kY, 0.0);
+    c.Solve(true);
+    EXPECT_NEAR(c.GetRadius(), 0.5, 1e-12);
+    EXPECT_NEAR(c.mLeadInLength, 0.5, 1e-9);
+    c.mDoc = nullptr;
+}
+
+TEST(CurveSettings, ConnectToolSettingsAreStoredWholeOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        qvx::curve::ConnectToolSettings values;
+        int refused;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"all radii given", {0.9, 12.0, 3.0, true}, -1},
+        {"connect radius too small", {5e-6, 12.0, 3.0, true}, 0},
+        {"vertical radius zero", {0.9, 0.0, 3.0, true}, 1},
+        {"maximum radius not a number", {0.9, 12.0, nan, true}, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CDocInfo doc;
+        const qvx::curve::ConnectToolSettings before = qvx::curve::ConnectToolSettingsOf(doc);
+        EXPECT_EQ(qvx::curve::StoreConnectToolSettings(doc, k.values), k.refused);
+        const qvx::curve::ConnectToolSettings after = qvx::curve::ConnectToolSettingsOf(doc);
+        const qvx::curve::ConnectToolSettings& expected = k.refused < 0 ? k.values : before;
+        EXPECT_EQ(after.connectRadius, expected.connectRadius);
+        EXPECT_EQ(after.verticalRadius, expected.verticalRadius);
+        EXPECT_EQ(after.maxConnectRadius, expected.maxConnectRadius);
+        EXPECT_EQ(after.extend, expected.extend);
+    }
 }
 
 } // namespace

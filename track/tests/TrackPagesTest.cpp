@@ -9,6 +9,7 @@
 #include "track/clothoid/CWZClothoidPropertyPage.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/circle/WZHelix.h"
+#include "track/curve/WZCurve.h"
 #include "track/line/CWZLinePropertyPage.h"
 #include "track/line/CZInputDlg.h"
 #include "track/line/WZLine.h"
@@ -206,6 +207,7 @@ TEST_F(TrackPagesTest, PropertySheetsCarryEachPiecesOwnPages)
         {"straight turnout", turnout(WZTurnoutData::Straight), {turnoutPage, label, label}},
         {"crossing", turnout(WZTurnoutData::Crossing), {turnoutPage, label}},
         {"polygon", std::make_unique<WZPolygon>(doc.get()), {"CWZPolygonPropertyPage"}},
+        {"curve", std::make_unique<WZCurve>(doc.get()), {"CWZCurvePropertyPage"}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
