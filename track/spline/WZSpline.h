@@ -17,6 +17,7 @@
 class CDocInfo;
 class CObList;
 class ITurnoutPlacement;
+class WZCurve;
 class WZHandle;
 
 namespace qvx::spline {
@@ -95,7 +96,7 @@ public:
     // ---------------------------------------------------------------- rebuild (WZSplineOps.cpp)
     // Refits the control curve through the control points and rebuilds the track path.
     void Rebuild(int flag = 0);
-    // A route: one connection curve per span of the control curve, into the path.
+    // A route: one connection curve per span of the control curve, into the path, the pieces linked.
     void BuildRoute();
 
     // ---------------------------------------------------------------- geometry (WZSplineGeometry.cpp)
@@ -292,6 +293,9 @@ public:
     static int ComboIndexToType(int index);
 
 private:
+    // The route's connection curve over one span of the control curve; null when out of memory.
+    WZCurve* MakeSpanCurve(int span, const WZCurve* previous);
+    static void GradeRoute(const std::vector<WZCurve*>& curves);
     // End 0 (start) or 1 (end) to the elevation; both tangents take the even grade.
     void SetEndElevation(int whichEnd, double z);
     // Fits the quintic end curvatures to the links' curvatures (the attached end and, unless skipped, the other).
