@@ -263,10 +263,9 @@ public:
     static constexpr int kAddVertexCommand = 34889;
     static constexpr int kDeleteVertexCommand = 34890;
 
-    // The connection tool's objects (WZSplineConnect.cpp): the two picked objects and the method,
-    // set before the tool hands this spline the mouse; cleared by the release.
-    void SetConnection(WZObject* source, WZObject* target, int method);
-    bool IsConnecting() const { return mConnectSource != nullptr && mConnectTarget != nullptr; }
+    // The connection tool's objects (WZSplineConnect.cpp): the process-wide connection source and
+    // target, which the tool sets before it hands this spline the mouse and the release clears.
+    bool IsConnecting() const;
     // The spline the last connection entered into the document (this one for "Connect Ends"), or null.
     WZSpline* ConnectionResult() const { return mConnectResult; }
 
@@ -306,6 +305,7 @@ private:
     void MoveControlPoint(const CDrawContext& view, WZHandle& handle, int c, UINT flags, WZVector3 p);
     void MoveDirectionHandle(WZHandle& handle, int c, bool ctrl, const WZVector3& p);
     WZVector3 SnappedOntoOtherEnd(const CDrawContext& view, int c, const WZVector3& p) const;
+    int ConnectMethod() const;
     bool BeginConnection(const CDrawContext& view, CDC* dc, UINT flags, int x, int y);
     void DragConnection(const WZVector3& mouse);
     void DragConnectEnds();
@@ -330,9 +330,6 @@ private:
     WZVector3 mLastClick;
     // The polygon's own press handling is running: its drag is the polygon's.
     bool mInBaseButton = false;
-    WZObject* mConnectSource = nullptr;
-    WZObject* mConnectTarget = nullptr;
-    int mConnectMethod = 0;
     WZSpline* mConnectResult = nullptr;
 
 public:

@@ -77,6 +77,7 @@ int WZSpline::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
     WZPolygon::OnPlanButton(view, code, dc, flags, x, y);
     mInBaseButton = false;
     mEditEnd = editEnd;
+    SetConnectFrom(nullptr);
     const WZVector3 p = PlanPoint(view, dc, x, y);
     mLastClick = p;
     if (mDoc != nullptr && mDoc->Services().IsAltHeld()) {
@@ -188,7 +189,8 @@ void WZSpline::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT f
     SetFeedbackDrawn(FALSE);
     if (IsConnecting()) {
         mConnectResult = FinishConnection();
-        SetConnection(nullptr, nullptr, 0);
+        SetConnectFrom(nullptr);
+        SetConnectTo(nullptr);
     }
     SetEditHighlighted(FALSE);
     SetPicked(FALSE);
