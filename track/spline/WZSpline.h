@@ -258,6 +258,7 @@ public:
     // A handle of this spline was dragged to p: a control point's or a free end's direction handle.
     void MoveHandle(const CDrawContext& view, CDC* dc, WZHandle& handle, UINT flags, WZVector3 p);
     WZHandle* DirectionHandleOf(int index) const;
+    void PlaceHandles();
     // The pop-up menu's "Add vertex" and "Delete vertex"; the code less 34890 for another command.
     int HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p);
     static constexpr int kAddVertexCommand = 34889;
@@ -271,7 +272,9 @@ public:
 
     // Operations (WZSplineOps.cpp).
     WZObject* SplitAt(const WZVector3& p) override;
-    int InsertVertexAt(const WZVector3& p, bool insert);
+    // Adds a control point: appended (the new count), or inserted on the curve nearest p (its index).
+    // withHandle also places the edit handles, a route's new point with its direction.
+    int InsertVertexAt(const WZVector3& p, bool insert, bool withHandle = false);
     void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override;
     // Appends points sampled along the spline, closer where it bends, to the polygon.
     void ConvertToPolygon(WZPolygon& target) const;

@@ -222,6 +222,16 @@ void WZSpline::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT f
     resetEasements();
     if (dc != nullptr)
         DrawFeedback(view, sFeedbackColour, dc);
+    PlaceHandles();
+    mFreeEndsFromLinks = 1;
+    if (mDoc != nullptr)
+        mDoc->SetCurrentObject(this, kCurrentObjectDrag);
+}
+
+// A handle on every control point; a direction handle, bound to the point's record, on a free end
+// and on a route's inner points. Made anew, so that indices and records never go stale.
+void WZSpline::PlaceHandles()
+{
     mHandles.clear();
     SizeControlRecords();
     const int count = GetVertexCount();
@@ -245,9 +255,6 @@ void WZSpline::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT f
         direction->SetEditedRecord(&mSplineRecords[static_cast<size_t>(i)]);
         mHandles.push_back(std::move(direction));
     }
-    mFreeEndsFromLinks = 1;
-    if (mDoc != nullptr)
-        mDoc->SetCurrentObject(this, kCurrentObjectDrag);
 }
 
 WZHandle* WZSpline::DirectionHandleOf(int index) const

@@ -383,7 +383,7 @@ WZObject* WZSpline::SplitAt(const WZVector3& q)
     return second;
 }
 
-int WZSpline::InsertVertexAt(const WZVector3& q, bool insert)
+int WZSpline::InsertVertexAt(const WZVector3& q, bool insert, bool withHandle)
 {
     if (!insert) {
         AppendPoint(q);
@@ -406,6 +406,17 @@ int WZSpline::InsertVertexAt(const WZVector3& q, bool insert)
     InsertVertex(at, nearest);
     SizeControlRecords();
     Rebuild();
+    if (!withHandle)
+        return at;
+    if (mSplineType == qvx::spline::kRoute) {
+        // The route keeps its course through the new point.
+        tangent.z = 0.0;
+        if (tangent.LengthSq() >= 1e-32)
+            tangent.Normalize();
+        SetTangent(mSplineRecords[static_cast<size_t>(at)], tangent);
+        Rebuild();
+    }
+    PlaceHandles();
     return at;
 }
 

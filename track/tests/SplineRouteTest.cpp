@@ -2,6 +2,7 @@
 // linked to each other by pointer.
 
 #include "document/tests/DocFixture.h"
+#include "objects/WZHandle.h"
 #include "track/curve/WZCurve.h"
 #include "track/spline/WZSpline.h"
 
@@ -188,4 +189,34 @@ TEST_F(SplineRouteTest, AReverseCurveSpanKeepsItsJointWhileTheRouteRisesEvenly)
     const double reached = pieces[0]->Length2D();
     EXPECT_NEAR(s.GetEndPoint().z, 1.2 * reached / plan, 1e-9);
     EXPECT_NEAR(pieces[1]->GetEndPoint().z, 1.2, 1e-12);
+}
+
+TEST_F(SplineRouteTest, APointInsertedWithHandlesKeepsTheRouteCourseAndFreshHandles)
+{
+    auto route = Route({{0, 0, 0}, {6, 2, 0}, {12, 0, 0}});
+    route->PlaceHandles();
+    WZVector3 onRoute;
+    WZVector3 direction;
+    route->PointAtFraction(0.75, onRoute, nullptr, &direction);
+
+    const int at = route->InsertVertexAt(onRoute, true, true);
+    ASSERT_EQ(at, 2);
+    ASSERT_EQ(route->ControlPointCount(), 4);
+    EXPECT_LT(WZVector3::DistanceSq(route->ControlPoint(at), onRoute), 1e-10);
+    EXPECT_EQ(route->mPath.mCount, 3);
+    const auto& r = route->mSplineRecords[static_cast<size_t>(at)];
+    EXPECT_NEAR(std::fabs(r[0] * direction.x + r[1] * direction.y), 1.0, 1e-6);
+    EXPECT_DOUBLE_EQ(r[2], 0.0);
+
+    // Every point has its handle; the free ends and the inner points their direction handles,
+    // each bound to its own point's record.
+    EXPECT_EQ(route->GetHandles().size(), 8u);
+    for (int i = 0; i < 4; ++i) {
+        const WZHandle* h = route->DirectionHandleOf(i);
+        ASSERT_NE(h, nullptr) << i;
+        EXPECT_EQ(h->GetEditedRecord(), &route->mSplineRecords[static_cast<size_t>(i)]) << i;
+    }
+
+    // Without the insert flag the point goes on the end and the count is answered.
+    EXPECT_EQ(route->InsertVertexAt(WZVector3(18, 1, 0), false), 5);
 }
