@@ -187,8 +187,10 @@ void WZSpline::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT f
     }
     EraseFeedback(view, dc, flags);
     SetFeedbackDrawn(FALSE);
+    bool madeAnother = false;
     if (IsConnecting()) {
         mConnectResult = FinishConnection();
+        madeAnother = mConnectResult != nullptr && mConnectResult != this;
         SetConnectFrom(nullptr);
         SetConnectTo(nullptr);
     }
@@ -197,7 +199,8 @@ void WZSpline::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT f
     SetToolFeedback(FALSE);
     GetBounds(view);
     SetColor(mColor);
-    if (mDoc == nullptr)
+    // A grade connection's scratch spline made a new one: the tool deletes the scratch.
+    if (mDoc == nullptr || madeAnother)
         return;
     if (GetNumber() == 0)
         mDoc->AssignObjectNumber(this, FALSE, nullptr);

@@ -7,6 +7,7 @@
 #include "foundation/ErrorCodes.h"
 #include "platform/core/CObList.h"
 #include "track/TrackDocument.h"
+#include "track/curve/CurveSettings.h"
 #include "track/curve/WZCurve.h"
 #include "preferences/CWZPreferences.h"
 #include "track/line/TurnoutPlacement.h"
@@ -47,6 +48,9 @@ void WZSpline::Rebuild(int)
     const double fixedDefault = qvx::track::ConnectionSettingsOf(mDoc).fixedRadius;
     if (mFixedRadius < 0.01 * fixedDefault || mFixedRadius == 0.0)
         mFixedRadius = fixedDefault;
+    const double maxDefault = qvx::curve::CurveSettingsOf(mDoc, mLayer).maxConnectRadius;
+    if (mMaxRadius < 0.01 * maxDefault)
+        mMaxRadius = maxDefault;
     SizeControlRecords();
     if (mEditEnd == qvx::spline::kEditNone) {
         SplineRecord& first = mSplineRecords.front();
@@ -176,11 +180,10 @@ WZCurve* WZSpline::MakeSpanCurve(int span, const WZCurve* previous)
         curve->mEditEnd = 1;
     if (span + 1 == last && mEditEnd == qvx::spline::kEditEnd)
         curve->mEditEnd = 2;
-    const CDrawContext& view = PlanContext();
-    curve->GetBounds(view);
+    // The attributes (layer, style, track flag) leave the solution alone: one update solves it.
     curve->CopyAttributes(this);
     curve->SetPicked(IsPicked());
-    curve->GetBounds(view);
+    curve->GetBounds(PlanContext());
     return curve;
 }
 

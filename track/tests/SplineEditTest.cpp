@@ -465,6 +465,7 @@ TEST_F(SplineEditTest, AGradeConnectionBetweenStraightsReplacesThemByTrimmedCopi
     WZSpline* made = spline.ConnectionResult();
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made, &spline);
+    EXPECT_EQ(spline.GetNumber(), 0) << "the scratch spline, which the tool deletes, takes no number";
     EXPECT_EQ(made->mQuinticEnds, 1);
     EXPECT_EQ(doc->mObjects.GetCount(), 3);
     EXPECT_TRUE(doc->mObjects.Find(made) != nullptr);
