@@ -41,6 +41,8 @@ void SetObjectNeighbour(WZObject& object, int whichEnd, WZObject* other);
 WZVector3 DirectionWithGrade(const WZObject& object, const WZVector3& p);
 // The unit side vector towards which the object bends at p.
 WZVector3 SideOf(const WZObject& object, const WZVector3& p);
+// Tells a path piece which of its ends is being edited (0 none, 1 start, 2 end).
+void SetPieceEditEnd(WZObject& piece, int end);
 } // namespace qvx::spline
 
 class WZSpline : public WZPolygon, public ISplineTemplate, public IMultiClickObject, public IPlanAlternate {

@@ -139,6 +139,19 @@ TEST_F(SplineRouteTest, TheEditedEndIsToldToTheEndPieceOnly)
         EXPECT_EQ(pieces[0]->mEditEnd, end == qvx::spline::kEditStart ? 1 : 0);
         EXPECT_EQ(pieces[1]->mEditEnd, end == qvx::spline::kEditEnd ? 2 : 0);
     }
+
+    // Picking the start with the mouse tells the first curve; finishing the edit clears it.
+    route->mEditEnd = 0;
+    route->Rebuild();
+    CDrawContext view;
+    view.mZoom = 10.0;
+    ASSERT_EQ(route->BeginEdit(view, 0, 1, 1), qvx::spline::kEditStart);
+    EXPECT_EQ(Pieces(*route)[0]->mEditEnd, 1);
+    route->EndEdit(view);
+    EXPECT_EQ(Pieces(*route)[0]->mEditEnd, 0);
+    Pieces(*route)[1]->mEditEnd = 2;
+    route->SetEditEnd(0);
+    EXPECT_EQ(Pieces(*route)[1]->mEditEnd, 0);
 }
 
 TEST_F(SplineRouteTest, CopiesAndOtherTypesDropThePieces)
