@@ -68,6 +68,9 @@ int WZSpline::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
     if (IsConnecting()) {
         if (BeginConnection(view, dc, flags, x, y))
             return 1;
+        // Refused: nothing more is done with the picks, and the tool, losing the mouse, cancels.
+        SetConnectFrom(nullptr);
+        SetConnectTo(nullptr);
         if (mDoc != nullptr)
             mDoc->Services().ReleaseCapture();
         return 0;

@@ -541,6 +541,7 @@ TEST_F(SplineEditTest, GradeConnectionsRefuseStraightsOnOneGradeOrApart)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(c.text), std::string::npos) << boxes[0];
         EXPECT_EQ(services.calls.back(), "release capture");
+        EXPECT_FALSE(spline.IsConnecting()) << "a refused connection forgets its picks";
     }
 }
 
