@@ -3,6 +3,7 @@
 #include "objects/CreateObjectOfKind.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDocument.h"
+#include "track/curve/WZCurve.h"
 
 IMPLEMENT_SERIAL(WZSpline, WZPolygon, 1)
 
@@ -101,6 +102,16 @@ void WZSpline::ClearCurveEndTangents()
 void WZSpline::SetEditEnd(int end)
 {
     mEditEnd = static_cast<BYTE>(end);
+    if (end == qvx::spline::kEditNone)
+        ForEachPiece([](WZObject& piece) { qvx::spline::SetPieceEditEnd(piece, qvx::spline::kEditNone); });
+}
+
+void qvx::spline::SetPieceEditEnd(WZObject& piece, int end)
+{
+    if (auto* curve = dynamic_cast<WZCurve*>(&piece))
+        curve->mEditEnd = static_cast<BYTE>(end);
+    else
+        piece.SetCurveState(end);
 }
 
 void WZSpline::SetNeighbour(int whichEnd, WZObject* object)

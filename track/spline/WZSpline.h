@@ -17,6 +17,7 @@
 class CDocInfo;
 class CObList;
 class ITurnoutPlacement;
+class WZCurve;
 class WZHandle;
 
 namespace qvx::spline {
@@ -40,6 +41,8 @@ void SetObjectNeighbour(WZObject& object, int whichEnd, WZObject* other);
 WZVector3 DirectionWithGrade(const WZObject& object, const WZVector3& p);
 // The unit side vector towards which the object bends at p.
 WZVector3 SideOf(const WZObject& object, const WZVector3& p);
+// Tells a path piece which of its ends is being edited (0 none, 1 start, 2 end).
+void SetPieceEditEnd(WZObject& piece, int end);
 } // namespace qvx::spline
 
 class WZSpline : public WZPolygon, public ISplineTemplate, public IMultiClickObject, public IPlanAlternate {
@@ -95,7 +98,7 @@ public:
     // ---------------------------------------------------------------- rebuild (WZSplineOps.cpp)
     // Refits the control curve through the control points and rebuilds the track path.
     void Rebuild(int flag = 0);
-    // A route: one connection curve per span of the control curve, into the path.
+    // A route: one connection curve per span of the control curve, into the path, the pieces linked.
     void BuildRoute();
 
     // ---------------------------------------------------------------- geometry (WZSplineGeometry.cpp)
@@ -257,21 +260,23 @@ public:
     // A handle of this spline was dragged to p: a control point's or a free end's direction handle.
     void MoveHandle(const CDrawContext& view, CDC* dc, WZHandle& handle, UINT flags, WZVector3 p);
     WZHandle* DirectionHandleOf(int index) const;
+    void PlaceHandles();
     // The pop-up menu's "Add vertex" and "Delete vertex"; the code less 34890 for another command.
     int HandleCommand(const CDrawContext& view, CDC* dc, int code, const WZVector3& p);
     static constexpr int kAddVertexCommand = 34889;
     static constexpr int kDeleteVertexCommand = 34890;
 
-    // The connection tool's objects (WZSplineConnect.cpp): the two picked objects and the method,
-    // set before the tool hands this spline the mouse; cleared by the release.
-    void SetConnection(WZObject* source, WZObject* target, int method);
-    bool IsConnecting() const { return mConnectSource != nullptr && mConnectTarget != nullptr; }
+    // The connection tool's objects (WZSplineConnect.cpp): the process-wide connection source and
+    // target, which the tool sets before it hands this spline the mouse and the release clears.
+    bool IsConnecting() const;
     // The spline the last connection entered into the document (this one for "Connect Ends"), or null.
     WZSpline* ConnectionResult() const { return mConnectResult; }
 
     // Operations (WZSplineOps.cpp).
     WZObject* SplitAt(const WZVector3& p) override;
-    int InsertVertexAt(const WZVector3& p, bool insert);
+    // Adds a control point: appended (the new count), or inserted on the curve nearest p (its index).
+    // withHandle also places the edit handles, a route's new point with its direction.
+    int InsertVertexAt(const WZVector3& p, bool insert, bool withHandle = false);
     void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override;
     // Appends points sampled along the spline, closer where it bends, to the polygon.
     void ConvertToPolygon(WZPolygon& target) const;
@@ -292,6 +297,9 @@ public:
     static int ComboIndexToType(int index);
 
 private:
+    // The route's connection curve over one span of the control curve; null when out of memory.
+    WZCurve* MakeSpanCurve(int span, const WZCurve* previous);
+    static void GradeRoute(const std::vector<WZCurve*>& curves);
     // End 0 (start) or 1 (end) to the elevation; both tangents take the even grade.
     void SetEndElevation(int whichEnd, double z);
     // Fits the quintic end curvatures to the links' curvatures (the attached end and, unless skipped, the other).
@@ -302,6 +310,7 @@ private:
     void MoveControlPoint(const CDrawContext& view, WZHandle& handle, int c, UINT flags, WZVector3 p);
     void MoveDirectionHandle(WZHandle& handle, int c, bool ctrl, const WZVector3& p);
     WZVector3 SnappedOntoOtherEnd(const CDrawContext& view, int c, const WZVector3& p) const;
+    int ConnectMethod() const;
     bool BeginConnection(const CDrawContext& view, CDC* dc, UINT flags, int x, int y);
     void DragConnection(const WZVector3& mouse);
     void DragConnectEnds();
@@ -326,9 +335,6 @@ private:
     WZVector3 mLastClick;
     // The polygon's own press handling is running: its drag is the polygon's.
     bool mInBaseButton = false;
-    WZObject* mConnectSource = nullptr;
-    WZObject* mConnectTarget = nullptr;
-    int mConnectMethod = 0;
     WZSpline* mConnectResult = nullptr;
 
 public:

@@ -4,6 +4,9 @@
 #include "track/spline/WZSpline.h"
 
 #include "objects/ProgramServices.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 #include "track/TrackDocument.h"
 
 #include <algorithm>
@@ -113,39 +116,46 @@ void ShowMessage(IDocumentModel* doc, const char* text, UINT id)
 
 } // namespace
 
-void WZSpline::SetConnection(WZObject* source, WZObject* target, int method)
+bool WZSpline::IsConnecting() const
 {
-    mConnectSource = source;
-    mConnectTarget = target;
-    mConnectMethod = method;
+    return GetConnectFrom() != nullptr && GetConnectTo() != nullptr;
+}
+
+// The method of the tool that handed this spline the mouse: the current tool's current entry.
+int WZSpline::ConnectMethod() const
+{
+    const WZToolSet* tools = mDoc != nullptr ? mDoc->Tools() : nullptr;
+    const WZTool* tool = tools != nullptr ? tools->CurrentTool() : nullptr;
+    const WZPrototypeObject* entry = tool != nullptr ? tool->GetCurrentPrototype() : nullptr;
+    return entry != nullptr ? entry->GetMethodId() : 0;
 }
 
 bool WZSpline::BeginConnection(const CDrawContext& view, CDC* dc, UINT flags, int x, int y)
 {
     DeleteWorkCopies();
-    const bool track = mConnectSource->IsTrack() || mConnectTarget->IsTrack();
+    const bool track = GetConnectFrom()->IsTrack() || GetConnectTo()->IsTrack();
     SetTrack(track, FALSE);
     mSplineType = qvx::spline::kStraightened;
-    if (mConnectMethod == kConnectEnds) {
-        mConnectSource->SetPicked(TRUE);
-        mConnectTarget->SetPicked(TRUE);
+    if (ConnectMethod() == kConnectEnds) {
+        GetConnectFrom()->SetPicked(TRUE);
+        GetConnectTo()->SetPicked(TRUE);
         OnPlanDrag(view, 0, dc, flags, x, y);
         return true;
     }
-    const int m = mConnectMethod;
+    const int m = ConnectMethod();
     mFixedRadiusOn = m == 59 || m == 63 || m == kGradeConnectFixed;
     mNoEasements = m == 58 || m == 59;
-    const WZVector3* joint = CommonEnd(*mConnectSource, *mConnectTarget);
+    const WZVector3* joint = CommonEnd(*GetConnectFrom(), *GetConnectTo());
     if (joint == nullptr) {
         ShowMessage(mDoc, "The objects must be connected -\nthey must have one endpoint in common.", 5680);
         return false;
     }
     mJointPoint = *joint;
-    mConnectSource->SetPicked(TRUE);
-    mConnectTarget->SetPicked(TRUE);
-    if (mConnectSource->GetKind() == qvx::kKindLine && mConnectTarget->GetKind() == qvx::kKindLine) {
-        const WZVector3 a = mConnectSource->GetEndPoint() - mConnectSource->GetStartPoint();
-        const WZVector3 b = mConnectTarget->GetEndPoint() - mConnectTarget->GetStartPoint();
+    GetConnectFrom()->SetPicked(TRUE);
+    GetConnectTo()->SetPicked(TRUE);
+    if (GetConnectFrom()->GetKind() == qvx::kKindLine && GetConnectTo()->GetKind() == qvx::kKindLine) {
+        const WZVector3 a = GetConnectFrom()->GetEndPoint() - GetConnectFrom()->GetStartPoint();
+        const WZVector3 b = GetConnectTo()->GetEndPoint() - GetConnectTo()->GetStartPoint();
         const WZVector3 cross = WZVector3::Cross(Unit(a), Unit(b));
         if (cross.LengthSq() < 1e-24) {
             if (m == kGradeConnect || m == kGradeConnectFixed) {
@@ -177,12 +187,12 @@ void WZSpline::TakeConnectedEnds(const WZVector3& start, const WZVector3& end)
 
 void WZSpline::DragConnectEnds()
 {
-    const WZVector3 start = mConnectSource->NearestVertex(mConnectSource->GetThirdPoint());
-    const WZVector3 end = mConnectTarget->NearestVertex(mConnectTarget->GetThirdPoint());
+    const WZVector3 start = GetConnectFrom()->NearestVertex(GetConnectFrom()->GetThirdPoint());
+    const WZVector3 end = GetConnectTo()->NearestVertex(GetConnectTo()->GetThirdPoint());
     TakeConnectedEnds(start, end);
-    AttachEnd(mConnectSource, start, 0, 0);
+    AttachEnd(GetConnectFrom(), start, 0, 0);
     ClearCurveEndTangents();
-    AttachEnd(mConnectTarget, end, 1, 0);
+    AttachEnd(GetConnectTo(), end, 1, 0);
     if (mDoc != nullptr)
         mDoc->SetCurrentObject(this, kCurrentObjectDone);
     SetToolFeedback(TRUE);
@@ -190,7 +200,7 @@ void WZSpline::DragConnectEnds()
 
 void WZSpline::DragBetweenLines(const WZVector3& mouse)
 {
-    WZObject* lines[2] = {mConnectSource, mConnectTarget};
+    WZObject* lines[2] = {GetConnectFrom(), GetConnectTo()};
     const WZVector3 feet[2] = {Foot(*lines[0], mouse), Foot(*lines[1], mouse)};
     // The straight nearer the mouse carries the spline's end.
     const int endLine =
@@ -228,9 +238,9 @@ void WZSpline::DragBetweenLines(const WZVector3& mouse)
     mVertices.back().pos = mEnd = end;
 
     if (mFirstWorkCopy == nullptr)
-        mFirstWorkCopy = mConnectSource->CreateSame();
+        mFirstWorkCopy = GetConnectFrom()->CreateSame();
     if (mSecondWorkCopy == nullptr)
-        mSecondWorkCopy = mConnectTarget->CreateSame();
+        mSecondWorkCopy = GetConnectTo()->CreateSame();
     WZObject* copies[2] = {mFirstWorkCopy, mSecondWorkCopy};
     for (int i = 0; i < 2; ++i) {
         if (copies[i] == nullptr)
@@ -253,11 +263,11 @@ void WZSpline::DragBetweenLines(const WZVector3& mouse)
 
 void WZSpline::DragConnection(const WZVector3& mouse)
 {
-    if (mConnectMethod == kConnectEnds) {
+    if (ConnectMethod() == kConnectEnds) {
         DragConnectEnds();
         return;
     }
-    if (mConnectSource->GetKind() == qvx::kKindLine && mConnectTarget->GetKind() == qvx::kKindLine)
+    if (GetConnectFrom()->GetKind() == qvx::kKindLine && GetConnectTo()->GetKind() == qvx::kKindLine)
         DragBetweenLines(mouse);
     else
         DragBetweenTrack(mouse);
@@ -293,7 +303,7 @@ std::unique_ptr<WZSpline> WZSpline::TrialBetween(const WZObject& a, const WZObje
 // The length back from the common point, cut down to 0.99 of the way to each object's far end.
 double WZSpline::LimitedLength(const WZVector3& common, double length) const
 {
-    for (const WZObject* object : {mConnectSource, mConnectTarget}) {
+    for (const WZObject* object : {GetConnectFrom(), GetConnectTo()}) {
         const double limit = 0.99 * std::sqrt(WZVector3::DistanceSq(common, object->FarthestVertex(common)));
         WZVector3 d;
         object->TangentAtPoint(d, common);
@@ -308,20 +318,20 @@ double WZSpline::LimitedLength(const WZVector3& common, double length) const
 
 void WZSpline::DragBetweenTrack(const WZVector3& mouse)
 {
-    const WZVector3* found = CommonEnd(*mConnectSource, *mConnectTarget);
+    const WZVector3* found = CommonEnd(*GetConnectFrom(), *GetConnectTo());
     if (found == nullptr)
         return;
     const WZVector3 common = *found;
     double g1 = 0.0;
     double g2 = 0.0;
-    if (!GradeAngles(*mConnectSource, *mConnectTarget, common, g1, g2)) {
+    if (!GradeAngles(*GetConnectFrom(), *GetConnectTo(), common, g1, g2)) {
         ShowMessage(mDoc, "Both track objects are on the same grade", 0);
         return;
     }
     const double length = LimitedLength(common, std::sqrt(WZVector3::PlanDistanceSq(common, mouse)));
     std::unique_ptr<WZObject> trimmed[2];
     std::unique_ptr<WZSpline> trial =
-        TrialBetween(*mConnectSource, *mConnectTarget, common, length, mFixedRadius, trimmed);
+        TrialBetween(*GetConnectFrom(), *GetConnectTo(), common, length, mFixedRadius, trimmed);
     if (trial == nullptr)
         return;
     TakeConnectedEnds(trial->mStart, trial->mEnd);
@@ -338,9 +348,9 @@ void WZSpline::DragBetweenTrack(const WZVector3& mouse)
 
 WZSpline* WZSpline::FinishConnection()
 {
-    mConnectSource->SetPicked(FALSE);
-    mConnectTarget->SetPicked(FALSE);
-    if (mConnectMethod == kConnectEnds) {
+    GetConnectFrom()->SetPicked(FALSE);
+    GetConnectTo()->SetPicked(FALSE);
+    if (ConnectMethod() == kConnectEnds) {
         if (mDoc != nullptr) {
             mDoc->AssignObjectNumber(this, FALSE, nullptr);
             mDoc->AddObject(this, FALSE, TRUE);
@@ -368,7 +378,7 @@ WZSpline* WZSpline::FinishConnection()
     spline->ClearCurveEndTangents();
     spline->AttachEnd(mSecondWorkCopy, b, 1, 0);
     if (mDoc != nullptr) {
-        for (auto [picked, copy] : {std::pair{mConnectSource, mFirstWorkCopy}, std::pair{mConnectTarget, mSecondWorkCopy}}) {
+        for (auto [picked, copy] : {std::pair{GetConnectFrom(), mFirstWorkCopy}, std::pair{GetConnectTo(), mSecondWorkCopy}}) {
             copy->SetNumber(picked->GetNumber());
             mDoc->RemoveObject(picked, FALSE, TRUE);
             mDoc->AddObject(copy, FALSE, TRUE);
@@ -387,11 +397,11 @@ WZSpline* WZSpline::FinishConnection()
 // vertical radius; -1 when they lie on one grade.
 double WZSpline::FittedTangentLength(const WZVector3& mouse)
 {
-    const WZVector3* found = CommonEnd(*mConnectSource, *mConnectTarget);
+    const WZVector3* found = CommonEnd(*GetConnectFrom(), *GetConnectTo());
     const WZVector3 common = found != nullptr ? *found : mJointPoint;
     double g1 = 0.0;
     double g2 = 0.0;
-    if (!GradeAngles(*mConnectSource, *mConnectTarget, common, g1, g2)) {
+    if (!GradeAngles(*GetConnectFrom(), *GetConnectTo(), common, g1, g2)) {
         ShowMessage(mDoc, "Both track objects are on the same grade", 0);
         return -1.0;
     }
@@ -404,7 +414,7 @@ double WZSpline::FittedTangentLength(const WZVector3& mouse)
         length = LimitedLength(common, length);
         std::unique_ptr<WZObject> trimmed[2];
         const std::unique_ptr<WZSpline> trial =
-            TrialBetween(*mConnectSource, *mConnectTarget, common, length, radius, trimmed);
+            TrialBetween(*GetConnectFrom(), *GetConnectTo(), common, length, radius, trimmed);
         if (trial == nullptr || t == 0.0)
             break;
         const double r = SmallestSpatialRadius(trial->mCurve);

@@ -68,6 +68,9 @@ int WZSpline::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
     if (IsConnecting()) {
         if (BeginConnection(view, dc, flags, x, y))
             return 1;
+        // Refused: nothing more is done with the picks, and the tool, losing the mouse, cancels.
+        SetConnectFrom(nullptr);
+        SetConnectTo(nullptr);
         if (mDoc != nullptr)
             mDoc->Services().ReleaseCapture();
         return 0;
@@ -77,6 +80,7 @@ int WZSpline::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
     WZPolygon::OnPlanButton(view, code, dc, flags, x, y);
     mInBaseButton = false;
     mEditEnd = editEnd;
+    SetConnectFrom(nullptr);
     const WZVector3 p = PlanPoint(view, dc, x, y);
     mLastClick = p;
     if (mDoc != nullptr && mDoc->Services().IsAltHeld()) {
@@ -186,16 +190,20 @@ void WZSpline::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT f
     }
     EraseFeedback(view, dc, flags);
     SetFeedbackDrawn(FALSE);
+    bool madeAnother = false;
     if (IsConnecting()) {
         mConnectResult = FinishConnection();
-        SetConnection(nullptr, nullptr, 0);
+        madeAnother = mConnectResult != nullptr && mConnectResult != this;
+        SetConnectFrom(nullptr);
+        SetConnectTo(nullptr);
     }
     SetEditHighlighted(FALSE);
     SetPicked(FALSE);
     SetToolFeedback(FALSE);
     GetBounds(view);
     SetColor(mColor);
-    if (mDoc == nullptr)
+    // A grade connection's scratch spline made a new one: the tool deletes the scratch.
+    if (mDoc == nullptr || madeAnother)
         return;
     if (GetNumber() == 0)
         mDoc->AssignObjectNumber(this, FALSE, nullptr);
@@ -220,6 +228,16 @@ void WZSpline::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT f
     resetEasements();
     if (dc != nullptr)
         DrawFeedback(view, sFeedbackColour, dc);
+    PlaceHandles();
+    mFreeEndsFromLinks = 1;
+    if (mDoc != nullptr)
+        mDoc->SetCurrentObject(this, kCurrentObjectDrag);
+}
+
+// A handle on every control point; a direction handle, bound to the point's record, on a free end
+// and on a route's inner points. Made anew, so that indices and records never go stale.
+void WZSpline::PlaceHandles()
+{
     mHandles.clear();
     SizeControlRecords();
     const int count = GetVertexCount();
@@ -243,9 +261,6 @@ void WZSpline::CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT f
         direction->SetEditedRecord(&mSplineRecords[static_cast<size_t>(i)]);
         mHandles.push_back(std::move(direction));
     }
-    mFreeEndsFromLinks = 1;
-    if (mDoc != nullptr)
-        mDoc->SetCurrentObject(this, kCurrentObjectDrag);
 }
 
 WZHandle* WZSpline::DirectionHandleOf(int index) const

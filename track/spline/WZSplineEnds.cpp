@@ -113,13 +113,13 @@ int WZSpline::BeginEdit(const CDrawContext& view, UINT flags, int x, int y)
         mStartFree = 1;
         mEditEnd = qvx::spline::kEditStart;
         if (mPath.mCount > 0)
-            mPath.GetSegment(0)->SetCurveState(qvx::spline::kEditStart);
+            qvx::spline::SetPieceEditEnd(*mPath.GetSegment(0), qvx::spline::kEditStart);
     } else if (WZVector3::PlanDistanceSq(press, mEnd) <= grab * grab) {
         mEndFree = 1;
         mEditEnd = qvx::spline::kEditEnd;
         const int count = GetVertexCount();
         if (count == mPath.mCount && count > 0)
-            mPath.GetSegment(count - 1)->SetCurveState(qvx::spline::kEditEnd);
+            qvx::spline::SetPieceEditEnd(*mPath.GetSegment(count - 1), qvx::spline::kEditEnd);
     } else {
         mEditEnd = qvx::spline::kEditNone;
     }
@@ -217,8 +217,8 @@ void WZSpline::EndEdit(const CDrawContext& view)
         Invalidate(view, nullptr, -1);
     mEditEnd = qvx::spline::kEditNone;
     if (mPath.mCount > 0) {
-        mPath.GetSegment(0)->SetCurveState(qvx::spline::kEditNone);
-        mPath.GetSegment(mPath.mCount - 1)->SetCurveState(qvx::spline::kEditNone);
+        qvx::spline::SetPieceEditEnd(*mPath.GetSegment(0), qvx::spline::kEditNone);
+        qvx::spline::SetPieceEditEnd(*mPath.GetSegment(mPath.mCount - 1), qvx::spline::kEditNone);
     }
     if (GetEditedObject() == this)
         SetEditedObject(nullptr);

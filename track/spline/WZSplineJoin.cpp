@@ -5,6 +5,7 @@
 #include "foundation/Angles.h"
 #include "objects/ObjectKinds.h"
 #include "track/TrackDocument.h"
+#include "track/curve/WZCurve.h"
 
 #include <cmath>
 #include <numbers>
@@ -50,11 +51,38 @@ bool RectsMeet(const RECT& a, const RECT& b)
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-bool PieceEndFree(const WZObject& piece, int whichEnd)
+// A curve's start is its own, its end that of the last curve of its chain (a reverse curve's
+// partner), so that linking neighbours never breaks the link between the two halves.
+WZCurve*& CurveNeighbour(WZCurve& curve, int whichEnd)
+{
+    if (whichEnd == 0)
+        return curve.mStartLinked;
+    WZCurve* last = &curve;
+    while (last->mPartner != nullptr)
+        last = last->mPartner;
+    return last->mEndLinked;
+}
+
+bool PieceEndFree(WZObject& piece, int whichEnd)
 {
     if (const auto* spline = dynamic_cast<const WZSpline*>(&piece))
         return spline->GetNeighbour(whichEnd) == nullptr;
+    if (auto* curve = dynamic_cast<WZCurve*>(&piece))
+        return CurveNeighbour(*curve, whichEnd) == nullptr;
     return piece.GetLink(whichEnd) == 0;
+}
+
+// Path pieces have no object numbers: curves are linked by pointer, trains and the connection
+// checks going from piece to piece through them.
+void SetPieceNeighbour(WZObject& piece, int whichEnd, WZObject* other)
+{
+    auto* curve = dynamic_cast<WZCurve*>(&piece);
+    if (curve == nullptr) {
+        qvx::spline::SetObjectNeighbour(piece, whichEnd, other);
+        return;
+    }
+    CurveNeighbour(*curve, whichEnd) = dynamic_cast<WZCurve*>(other);
+    piece.SetLink(whichEnd, other != nullptr ? other->GetNumber() : 0);
 }
 
 } // namespace
@@ -108,17 +136,19 @@ void WZSpline::LinkChain()
     const int count = mPath.mCount;
     for (int i = 0; i < count; ++i) {
         WZObject* piece = mPath.GetSegment(i);
-        qvx::spline::SetObjectNeighbour(*piece, 0, nullptr);
-        qvx::spline::SetObjectNeighbour(*piece, 1, nullptr);
+        SetPieceNeighbour(*piece, 0, nullptr);
+        SetPieceNeighbour(*piece, 1, nullptr);
         if (auto* spline = dynamic_cast<WZSpline*>(piece))
             spline->LinkChain();
+        else if (auto* curve = dynamic_cast<WZCurve*>(piece))
+            curve->LinkChain();
     }
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < count; ++i) {
             WZObject& a = *mPath.GetSegment(i);
             if (IsLoopKind(a.GetKind()) && WZVector3::DistanceSq(a.GetStartPoint(), a.GetEndPoint()) < 1e-16) {
-                qvx::spline::SetObjectNeighbour(a, 0, &a);
-                qvx::spline::SetObjectNeighbour(a, 1, &a);
+                SetPieceNeighbour(a, 0, &a);
+                SetPieceNeighbour(a, 1, &a);
                 continue;
             }
             const double tolerance = qvx::track::Dimension(mDoc, a.GetLayer(), CDocInfo::kRailGauge);
@@ -136,8 +166,8 @@ void WZSpline::LinkChain()
                         const WZVector3& pb = b.GetEndByIndex(endB);
                         if (!qvx::spline::PieceEndsJoin(pa, a.AngleAtPoint(pa), pb, b.AngleAtPoint(pb), tolerance))
                             continue;
-                        qvx::spline::SetObjectNeighbour(a, endA, &b);
-                        qvx::spline::SetObjectNeighbour(b, endB, &a);
+                        SetPieceNeighbour(a, endA, &b);
+                        SetPieceNeighbour(b, endB, &a);
                     }
                 }
             }

@@ -4,7 +4,11 @@
 #include "track/spline/WZSpline.h"
 
 #include "foundation/Angles.h"
+#include "foundation/ErrorCodes.h"
+#include "platform/core/CObList.h"
 #include "track/TrackDocument.h"
+#include "track/curve/CurveSettings.h"
+#include "track/curve/WZCurve.h"
 #include "preferences/CWZPreferences.h"
 #include "track/line/TurnoutPlacement.h"
 
@@ -44,6 +48,9 @@ void WZSpline::Rebuild(int)
     const double fixedDefault = qvx::track::ConnectionSettingsOf(mDoc).fixedRadius;
     if (mFixedRadius < 0.01 * fixedDefault || mFixedRadius == 0.0)
         mFixedRadius = fixedDefault;
+    const double maxDefault = qvx::curve::CurveSettingsOf(mDoc, mLayer).maxConnectRadius;
+    if (mMaxRadius < 0.01 * maxDefault)
+        mMaxRadius = maxDefault;
     SizeControlRecords();
     if (mEditEnd == qvx::spline::kEditNone) {
         SplineRecord& first = mSplineRecords.front();
@@ -116,13 +123,129 @@ void WZSpline::Rebuild(int)
     mCurve.ComputeLengths();
 }
 
-// The route's connection curves come with the curve object; until then a route answers from its
-// control curve.
+namespace {
+
+WZVector3 UnitOrAsIs(WZVector3 v)
+{
+    if (v.LengthSq() >= 1e-32)
+        v.Normalize();
+    return v;
+}
+
+WZVector3 TangentOf(const WZPolygon::SplineRecord& r)
+{
+    return WZVector3(r[0], r[1], r[2]);
+}
+
+} // namespace
+
+WZCurve* WZSpline::MakeSpanCurve(int span, const WZCurve* previous)
+{
+    const int last = mCurve.NodeCount() - 1;
+    const SplineNode& from = mCurve.Node(std::min(span, last));
+    const SplineNode& to = mCurve.Node(std::min(span + 1, last));
+    auto* curve = new (std::nothrow) WZCurve(mDoc);
+    if (curve == nullptr)
+        return nullptr;
+    curve->mLayer = mLayer;
+    curve->SetEntryEasementFactor(mEntryEasementFactor);
+    curve->SetExitEasementFactor(mExitEasementFactor);
+    curve->mNoEasements = mNoEasements;
+    curve->SetMaxRadius(mMaxRadius);
+
+    const size_t records = mSplineRecords.size();
+    SplineRecord* here = static_cast<size_t>(span) < records ? &mSplineRecords[static_cast<size_t>(span)] : nullptr;
+    const SplineRecord* next =
+        static_cast<size_t>(span + 1) < records ? &mSplineRecords[static_cast<size_t>(span + 1)] : nullptr;
+    WZVector3 d0 = from.tangent;
+    WZVector3 d1 = to.tangent;
+    if (previous != nullptr && previous->IsStraight()) {
+        // A straight span hands its direction on, so that the track does not kink at the node.
+        previous->TangentAtEnd(d0, 1);
+        if (here != nullptr)
+            (*here)[0] = d0.x, (*here)[1] = d0.y, (*here)[2] = d0.z;
+    } else if (here != nullptr && TangentOf(*here).LengthSq() >= 1e-16) {
+        d0 = TangentOf(*here);
+    }
+    if (next != nullptr && TangentOf(*next).LengthSq() >= 1e-16)
+        d1 = TangentOf(*next);
+    curve->Define(from.position, to.position, UnitOrAsIs(d0), UnitOrAsIs(d1),
+                  mFixedRadiusOn != 0 ? mFixedRadius : 0.0);
+    curve->SetFixedRadius(mFixedRadius);
+    for (WZCurve* c = curve; c != nullptr; c = c->mPartner) {
+        c->mFixedRadiusOn = mFixedRadiusOn;
+        c->mNoEasements = mNoEasements;
+    }
+    if (span == 0 && mEditEnd == qvx::spline::kEditStart)
+        curve->mEditEnd = 1;
+    if (span + 1 == last && mEditEnd == qvx::spline::kEditEnd)
+        curve->mEditEnd = 2;
+    // The attributes (layer, style, track flag) leave the solution alone: one update solves it.
+    curve->CopyAttributes(this);
+    curve->SetPicked(IsPicked());
+    curve->GetBounds(PlanContext());
+    return curve;
+}
+
 void WZSpline::BuildRoute()
 {
     mPath.Reset(true);
+    const int nodes = mCurve.NodeCount();
+    if (nodes < 2)
+        return;
+    std::vector<WZCurve*> curves;
+    const WZCurve* previous = nullptr;
+    int status = 0;
+    for (int span = 0; span + 1 < nodes && status == 0; ++span) {
+        WZCurve* curve = MakeSpanCurve(span, previous);
+        if (curve == nullptr)
+            status = qvx::kErrNoMemory;
+        else
+            curves.push_back(curve);
+        previous = curve;
+    }
+    for (size_t i = 1; i < curves.size() && status == 0; ++i) {
+        if (WZVector3::PlanDistanceSq(curves[i - 1]->GetEndPoint(), curves[i]->GetStartPoint()) >= 1e-16)
+            status = WZTrackPath::kErrPiecesApart;
+    }
+    CObList pieces;
+    for (WZCurve* curve : curves)
+        pieces.AddTail(curve);
+    if (status == 0) {
+        GradeRoute(curves);
+        status = mPath.BuildFromList(pieces);
+    }
+    if (status == 0) {
+        LinkChain();
+        return;
+    }
+    // The path took none of them; the spline then answers from its control curve.
+    for (WZCurve* curve : curves)
+        delete curve;
+    mPath.Reset(false);
+    mPath.mStatus = status;
 }
 
+// The even grade between the route's end elevations, laid through the curves' own end setters so
+// that a reverse curve keeps its joint. Each piece leaves at its end.
+void WZSpline::GradeRoute(const std::vector<WZCurve*>& curves)
+{
+    double plan = 0.0;
+    for (const WZCurve* curve : curves)
+        plan += curve->Length2D();
+    const double startZ = curves.front()->GetStartPoint().z;
+    const double endZ = curves.back()->GetEndPoint().z;
+    const double grade = plan >= 1e-9 ? (endZ - startZ) / plan : 0.0;
+    double z = startZ;
+    for (WZCurve* curve : curves) {
+        const WZVector3 s = curve->GetStartPoint();
+        const WZVector3 e = curve->GetEndPoint();
+        curve->SetStart(WZVector3(s.x, s.y, z));
+        z += curve->Length2D() * grade;
+        curve->SetEnd(WZVector3(e.x, e.y, z));
+        curve->SetMidPoint(curve->GetEndPoint());
+    }
+}
 
 // A link found again by its number, or dropped when it no longer ends where the spline does; a
 // link that meets the end in plan but not in height gives the end its direction.
@@ -263,7 +386,7 @@ WZObject* WZSpline::SplitAt(const WZVector3& q)
     return second;
 }
 
-int WZSpline::InsertVertexAt(const WZVector3& q, bool insert)
+int WZSpline::InsertVertexAt(const WZVector3& q, bool insert, bool withHandle)
 {
     if (!insert) {
         AppendPoint(q);
@@ -286,6 +409,17 @@ int WZSpline::InsertVertexAt(const WZVector3& q, bool insert)
     InsertVertex(at, nearest);
     SizeControlRecords();
     Rebuild();
+    if (!withHandle)
+        return at;
+    if (mSplineType == qvx::spline::kRoute) {
+        // The route keeps its course through the new point.
+        tangent.z = 0.0;
+        if (tangent.LengthSq() >= 1e-32)
+            tangent.Normalize();
+        SetTangent(mSplineRecords[static_cast<size_t>(at)], tangent);
+        Rebuild();
+    }
+    PlaceHandles();
     return at;
 }
 

@@ -5,6 +5,9 @@
 #include "objects/tests/RecordingProgramServices.h"
 #include "track/line/TurnoutPlacement.h"
 #include "objects/WZHandle.h"
+#include "objects/tools/ToolHost.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 #include "track/line/WZLine.h"
 #include "track/spline/SplinePageModel.h"
 #include "track/spline/WZSpline.h"
@@ -32,8 +35,27 @@ protected:
     }
     void TearDown() override
     {
+        doc->mToolSet = nullptr;
+        tools.reset();
         doc.reset();
+        WZObject::ResetProcessState();
         DocTest::TearDown();
+    }
+    // What the connection tool does before it hands a spline the mouse: its method current, the
+    // two picks as the connection source and target.
+    void Connect(WZObject* source, WZObject* target, int method)
+    {
+        if (tools == nullptr) {
+            tools = std::make_unique<WZToolSet>(*doc, host);
+            tools->CreateTools();
+            tools->CreateEntries();
+            doc->mToolSet = tools.get();
+        }
+        WZTool* connect = tools->ToolOfKind(qvx::kToolConnect);
+        tools->SetCurrentTool(connect);
+        ASSERT_NE(connect->SelectPrototype(method), nullptr);
+        WZObject::SetConnectFrom(source);
+        WZObject::SetConnectTo(target);
     }
     std::unique_ptr<WZSpline> Spline(std::initializer_list<WZVector3> points, int type = qvx::spline::kRounded)
     {
@@ -53,6 +75,8 @@ protected:
 
     qvx::test::RecordingProgramServices services;
     std::unique_ptr<CDocInfo> doc;
+    IToolHost host;
+    std::unique_ptr<WZToolSet> tools;
 };
 
 // ------------------------------------------------------------------------------------------- grades
@@ -398,7 +422,7 @@ TEST_F(SplineEditTest, ConnectEndsLaysAQuinticSplineBetweenThePickedEndsAndEnter
         doc->AddObject(line, FALSE, TRUE);
     }
     auto* spline = new WZSpline(doc.get(), qvx::spline::kRounded);
-    spline->SetConnection(a, b, 68);
+    Connect(a, b, 68);
     EXPECT_EQ(spline->OnPlanButton(view, 0, nullptr, 0, 30, 10), 1);
     ASSERT_EQ(spline->ControlPointCount(), 2);
     EXPECT_NEAR(spline->GetStartPoint().x, 0.0, 1e-12);
@@ -425,7 +449,7 @@ TEST_F(SplineEditTest, AGradeConnectionBetweenStraightsReplacesThemByTrimmedCopi
         doc->AddObject(line, FALSE, TRUE);
     }
     WZSpline spline(doc.get(), qvx::spline::kRounded);
-    spline.SetConnection(a, b, 64);
+    Connect(a, b, 64);
     ASSERT_EQ(spline.OnPlanButton(view, 0, nullptr, 0, 30, 0), 1);
     const double startGap = std::sqrt(spline.GetStartPoint().LengthSq());
     const double endGap = std::sqrt(spline.GetEndPoint().LengthSq());
@@ -441,6 +465,7 @@ TEST_F(SplineEditTest, AGradeConnectionBetweenStraightsReplacesThemByTrimmedCopi
     WZSpline* made = spline.ConnectionResult();
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made, &spline);
+    EXPECT_EQ(spline.GetNumber(), 0) << "the scratch spline, which the tool deletes, takes no number";
     EXPECT_EQ(made->mQuinticEnds, 1);
     EXPECT_EQ(doc->mObjects.GetCount(), 3);
     EXPECT_TRUE(doc->mObjects.Find(made) != nullptr);
@@ -454,7 +479,7 @@ TEST_F(SplineEditTest, AGradeConnectionToOtherTrackStaysWithinTheObjects)
     WZLine a(WZVector3(-10, 0, -1), WZVector3(0, 0, 0), doc.get());
     auto b = Spline({{0, 0, 0}, {10, 0, -1}});
     WZSpline spline(doc.get(), qvx::spline::kRounded);
-    spline.SetConnection(&a, b.get(), 64);
+    Connect(&a, b.get(), 64);
     ASSERT_EQ(spline.OnPlanButton(view, 0, nullptr, 0, 30, 0), 1);
     EXPECT_NEAR(spline.GetStartPoint().x, -3.0, 0.05);
     EXPECT_NEAR(spline.GetEndPoint().x, 3.0, 0.05);
@@ -468,7 +493,7 @@ TEST_F(SplineEditTest, AGradeConnectionToOtherTrackStaysWithinTheObjects)
     WZLine flat(WZVector3(-10, 0, 0), WZVector3(0, 0, 0), doc.get());
     auto level = Spline({{0, 0, 0}, {10, 0, 0}});
     WZSpline refused(doc.get(), qvx::spline::kRounded);
-    refused.SetConnection(&flat, level.get(), 64);
+    Connect(&flat, level.get(), 64);
     boxes.clear();
     refused.OnPlanButton(view, 0, nullptr, 0, 30, 0);
     ASSERT_EQ(boxes.size(), 1u);
@@ -483,7 +508,7 @@ TEST_F(SplineEditTest, TheFixedVerticalRadiusSetsTheTangentLength)
     WZLine b(WZVector3(0, 0, 0), WZVector3(30, 0, -3), doc.get());
     WZSpline spline(doc.get(), qvx::spline::kRounded);
     spline.mFixedRadius = 20.0;
-    spline.SetConnection(&a, &b, 65);
+    Connect(&a, &b, 65);
     ASSERT_EQ(spline.OnPlanButton(view, 0, nullptr, 0, 30, 0), 1);
     EXPECT_EQ(spline.mFixedRadiusOn, 1);
     // Three points on the middle of the curve give its radius there.
@@ -510,12 +535,13 @@ TEST_F(SplineEditTest, GradeConnectionsRefuseStraightsOnOneGradeOrApart)
         services.calls.clear();
         boxes.clear();
         WZSpline spline(doc.get(), qvx::spline::kRounded);
-        spline.SetConnection(&a, c.target, 64);
+        Connect(&a, c.target, 64);
         EXPECT_EQ(spline.OnPlanButton(view, 0, nullptr, 0, 30, 0), 0);
         EXPECT_EQ(spline.ControlPointCount(), 0);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(c.text), std::string::npos) << boxes[0];
         EXPECT_EQ(services.calls.back(), "release capture");
+        EXPECT_FALSE(spline.IsConnecting()) << "a refused connection forgets its picks";
     }
 }
 
