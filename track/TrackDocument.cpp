@@ -119,11 +119,9 @@ double& DepthOf(WZVector3& p, int viewDirection)
     }
 }
 
-WZVector3 DeviceToModel(const CDrawContext& view, CDC* dc, int x, int y, const WZVector3& depth)
+WZVector3 DeviceToModel(const CDrawContext& view, CDC*, int x, int y, const WZVector3& depth)
 {
-    POINT p{x, y};
-    if (dc != nullptr)
-        dc->DPtoLP(&p, 1);
+    const POINT p{x, y};
     const double z = view.Zoom();
     const double u = (p.x + view.mScrollOrigin.x) / z;
     const double v = (p.y + view.mScrollOrigin.y) / z;

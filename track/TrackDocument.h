@@ -39,9 +39,10 @@ CString CutAndFillName(const WZCutAndFill* record);
 // Another object of the document's current list with an end on p (plan and height), or none.
 WZObject* FindObjectWithEndAt(const IDocumentModel* doc, const WZObject* self, const WZVector3& p);
 
-// The model point of a device point of a plan view: through the DC's mapping (when there is one),
-// plus the scroll origin, divided by the zoom and unfolded by the view direction; the coordinate
-// along the view's depth axis is taken from depth.
+// The model point of a point the plan view passes to tools and objects: logical units (the view has
+// applied its DC's mapping already, so the DC is not applied again) plus the scroll origin, divided
+// by the zoom and unfolded by the view direction; the coordinate along the view's depth axis is taken
+// from depth.
 WZVector3 DeviceToModel(const CDrawContext& view, CDC* dc, int x, int y, const WZVector3& depth);
 // The point on the document's snap grid nearest p in plan, while the grid snaps; else p.
 WZVector3 SnappedToGrid(const IDocumentModel* doc, const WZVector3& p);

@@ -226,6 +226,8 @@ protected:
     afx_msg void OnTipOfDay();
     afx_msg void OnTutorial();
     afx_msg void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+    afx_msg BOOL OnToolCommand(UINT id);
+    afx_msg void OnUpdateToolCommand(CCmdUI* pCmdUI);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
     afx_msg void OnUserTools();

@@ -1,5 +1,6 @@
 // The main frame's window-size presets, position-width commands and texts of private messages, and
-// the commands whose dialogs are not part of the program yet.
+// the commands whose dialogs are not part of the program yet; the Tool Kit's commands go to the
+// active document.
 
 #include "app/frame/MainFrame.h"
 
@@ -9,6 +10,7 @@
 #include "app/AppIds.h"
 #include "app/QvxApp.h"
 #include "app/frame/WZStatusBar.h"
+#include "document/QvxDoc.h"
 #include "foundation/LogFile.h"
 #include "platform/mfc/View.h"
 
@@ -161,4 +163,20 @@ void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI)
 {
     // Their dialogs are not part of the program yet.
     pCmdUI->Enable(FALSE);
+}
+
+BOOL CMainFrame::OnToolCommand(UINT id)
+{
+    CQvxApp* app = QvxApp();
+    CQvxDoc* doc = app ? app->GetActiveDocument() : nullptr;
+    return doc != nullptr && doc->RunToolCommand(static_cast<int>(id));
+}
+
+void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
+{
+    CQvxApp* app = QvxApp();
+    CQvxDoc* doc = app ? app->GetActiveDocument() : nullptr;
+    const auto state = doc ? doc->ToolCommandState(static_cast<int>(pCmdUI->m_nID)) : std::nullopt;
+    pCmdUI->Enable(state && state->enabled);
+    pCmdUI->SetCheck(state && state->checked);
 }

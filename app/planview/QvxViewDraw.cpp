@@ -103,9 +103,17 @@ void CQvxView::OnInitialUpdate()
     info.mPlanViewWindow = this;
     if (info.mToolSet != nullptr)
         info.mToolSet->SetPlanView(this);
-    info.ComputeScrollExtents();
+    // The view opens where the document was last seen: the remembered corner of its orientation.
+    const int direction = info.mViewDirection;
+    if (direction >= 0 && direction < 6) {
+        const WZVector3& corner = info.mViewCentre[direction];
+        ShowAt(info.mZoom,
+               CPoint(WZObject::ToLogical(corner.x * info.mZoom), WZObject::ToLogical(corner.y * info.mZoom)));
+    } else {
+        info.ComputeScrollExtents();
+        SyncContext();
+    }
     RefreshScrollBars();
-    SyncContext();
     SetSizeDisplay(true);
 }
 

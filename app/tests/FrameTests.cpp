@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/QvxApp.h"
@@ -13,6 +14,10 @@
 #include "document/CDocInfo.h"
 #include "document/DocBars.h"
 #include "document/QvxDoc.h"
+#include "objects/ObjectKinds.h"
+#include "objects/tools/WZPrototypeObject.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBar.h"
 #include "uikit/toolbars/SECToolBarManager.h"
@@ -180,6 +185,46 @@ TEST(MainFrameKeys, NavigationKeysOfThePlanView)
     const std::pair<UINT, UINT> cases[] = {{33, 37}, {37, 37}, {34, 39}, {39, 39}, {38, 38}, {40, 40}, {46, 41}, {65, 65}};
     for (auto [code, mapped] : cases)
         EXPECT_EQ(CMainFrame::MapNavigationKey(code), mapped) << code;
+}
+
+} // namespace
+
+namespace {
+
+// Records what an update handler asks of a button.
+struct StateProbe : CCmdUI {
+    int enabled = -1;
+    int checked = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    void SetCheck(int check) override { checked = check; }
+};
+
+// The Tool Kit's buttons reach the active document's tools through the frame, and show their state.
+TEST_F(Frame, ToolKitCommandsPickTheActiveDocumentsToolAndShowItsState)
+{
+    ASSERT_TRUE(Start());
+    CQvxDoc* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    const auto state = [&](UINT id) {
+        StateProbe probe;
+        probe.m_nID = id;
+        EXPECT_TRUE(Main().OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr)) << id;
+        return std::pair{probe.enabled, probe.checked};
+    };
+    Main().SendMessage(WM_COMMAND, 33000);
+    ASSERT_NE(doc->Tools().CurrentTool(), nullptr);
+    EXPECT_EQ(doc->Tools().CurrentTool()->GetKind(), qvx::kToolDraw);
+    EXPECT_EQ(state(33000), std::pair(1, 1));
+    EXPECT_EQ(state(33001), std::pair(1, 0));
+
+    Main().SendMessage(WM_COMMAND, 33005);  // the circle entry
+    const WZPrototypeObject* entry = doc->Tools().CurrentTool()->GetCurrentPrototype();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetMethodId(), qvx::kKindCircle);
+    Main().SendMessage(WM_COMMAND, 34010);  // its second method
+    EXPECT_EQ(entry->GetSubItem(), 8);
+    EXPECT_EQ(state(34010), std::pair(1, 1));
+    EXPECT_EQ(state(34009), std::pair(1, 0));
 }
 
 } // namespace

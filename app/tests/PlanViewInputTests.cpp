@@ -239,7 +239,13 @@ TEST_F(PlanViewInputTest, APressDragAndReleaseDrawsALineWithTheDrawTool)
     ASSERT_EQ(static_cast<int>(Info().mObjects.GetCount()), before + 1);
     const auto* line = static_cast<WZObject*>(Info().mObjects.GetTail());
     EXPECT_EQ(line->GetKind(), qvx::kKindLine);
-    EXPECT_GT(line->GetEndPoint().x - line->GetStartPoint().x, 0.0);
+    // The ends lie under the press and the release, within a pixel (about 10 mm at this zoom).
+    const WZVector3 press = view->ModelPointAt(CPoint(100, 100));
+    const WZVector3 release = view->ModelPointAt(CPoint(300, 100));
+    EXPECT_NEAR(line->GetStartPoint().x, press.x, 0.011);
+    EXPECT_NEAR(line->GetStartPoint().y, press.y, 0.011);
+    EXPECT_NEAR(line->GetEndPoint().x, release.x, 0.011);
+    EXPECT_NEAR(line->GetEndPoint().y, release.y, 0.011);
     EXPECT_EQ(CWnd::GetCapture(), nullptr) << "the finished action lets the mouse go";
 }
 

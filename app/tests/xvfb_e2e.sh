@@ -6,21 +6,8 @@ qvx="$1"
 work=$(mktemp -d)
 trap 'kill $xvfb_pid 2>/dev/null; kill $qvx_pid 2>/dev/null; rm -rf "$work"' EXIT
 
-# Xvfb picks a free display number itself, so runs side by side never share one.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-display=":$(head -n1 "$work/display")"
-export DISPLAY="$display"
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-
-wait_for() {  # wait_for <seconds> <command...>
-    local limit=$1; shift
-    for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
+. "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb || exit 1
 
 # The X, D-Bus and driver libraries keep allocations for the life of the process; leaks of our
 # own code are the unit tests' business, so the sanitizer's leak report is off for this run.
@@ -29,39 +16,12 @@ export QVX_REGISTRY="$work/registry" XDG_DOCUMENTS_DIR="$work/docs"
 SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
 qvx_pid=$!
 
-wait_for 30 xdotool search --name '^Quorvantis' >/dev/null 2>&1 || { echo "no window"; cat "$work/err.log"; exit 1; }
-win=$(xdotool search --name '^Quorvantis' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$win")"
-
-# The frame's caption shows the active colour (placed at 40,30 on a first start).
-caption_active() {
-    import -window root "$work/shot.png" 2>/dev/null || return 1
-    pixel=$(/usr/bin/convert "$work/shot.png" -format "%[pixel:p{$((X + 240)),$((Y + 40))}]" info:)
-    echo "caption pixel: $pixel" >>"$work/pixels.log"
-    case "$pixel" in
-        *"10,36,106"*|*"0A246A"*|*"0a246a"*) return 0 ;;
-        *) return 1 ;;
-    esac
-}
-caption_inactive() { ! caption_active; }
-wait_seconds() {  # wait_seconds <seconds> <command...>: by the clock, for slow commands
-    local until=$((SECONDS + $1)); shift
-    while [ $SECONDS -lt $until ]; do "$@" && return 0; sleep 0.2; done
-    return 1
-}
+find_frame 30 || { echo "no window"; cat "$work/err.log"; exit 1; }
 
 # A first start asks the start-up wizard before any document: the frame's caption turns inactive
 # while the wizard is up; Escape takes its Cancel (a new plan) and the frame is active again.
 wait_seconds 30 caption_inactive || { echo "no start-up wizard"; tail -3 "$work/pixels.log"; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null
-# A key that arrives while the display window is still taking the focus can be lost: press again.
-press_until_active() {  # press_until_active <key>
-    for _ in 1 2 3 4 5; do
-        xdotool key "$1" 2>/dev/null
-        wait_seconds 4 caption_active && return 0
-    done
-    return 1
-}
 press_until_active Escape || { echo "caption colour not found: $pixel"; exit 1; }
 
 # Help > About opens the About box over the frame (its caption turns inactive); Enter closes it.
@@ -80,11 +40,7 @@ red=$(/usr/bin/convert "$work/shot.png" -crop "${WIDTH}x140+${X}+${Y}" +repage -
 # Alt+F4 closes the frame, which ends the program with exit code 0 and keeps its placement.
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
-for _ in $(seq 1 200); do kill -0 $qvx_pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $qvx_pid 2>/dev/null; then echo "qvx did not exit"; exit 1; fi
-wait $qvx_pid
-code=$?
-[ $code -eq 0 ] || { echo "qvx exit code $code"; cat "$work/err.log"; exit 1; }
+wait_exit "after Alt+F4" || exit 1
 grep -q '"WindowPos"' "$work/registry" || { echo "no WindowPos kept"; exit 1; }
 grep -q '"Workspace" "v9.00.000" "Primary"' "$work/registry" || { echo "no workspace Primary kept"; exit 1; }
 
@@ -95,18 +51,12 @@ log="$work/docs/qvx/qvx.log"
 sed -i '/"WindowPos"/d' "$work/registry"
 SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
 qvx_pid=$!
-wait_for 30 xdotool search --name '^Quorvantis' >/dev/null 2>&1 || { echo "no window at the second start"; exit 1; }
-win=$(xdotool search --name '^Quorvantis' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$win")"
+find_frame 30 || { echo "no window at the second start"; exit 1; }
 wait_seconds 30 caption_inactive || { echo "no start-up wizard at the second start"; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || { echo "the wizard did not close at the second start"; exit 1; }
 kill -TERM $qvx_pid
-for _ in $(seq 1 200); do kill -0 $qvx_pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $qvx_pid 2>/dev/null; then echo "qvx did not end its session"; exit 1; fi
-wait $qvx_pid
-code=$?
-[ $code -eq 0 ] || { echo "qvx exit code $code after SIGTERM"; cat "$work/err.log"; exit 1; }
+wait_exit "after SIGTERM" || exit 1
 grep -q '"WindowPos"' "$work/registry" || { echo "no WindowPos kept at the session end"; exit 1; }
 [ "$(grep -c 'Normal shutdown' "$log")" -ge 2 ] || { echo "no normal shut-down after SIGTERM"; tail -5 "$log"; exit 1; }
 echo "ok"

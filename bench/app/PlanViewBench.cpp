@@ -1,6 +1,6 @@
 // The plan view's paints at 1920 x 1080 over 10,000 track pieces (goal: each under 16 ms): the whole
-// plan with its grid, zoomed in far enough for rails and ties, and one scroll or wheel step with
-// its repaint.
+// plan with its grid, zoomed in far enough for rails and ties, one scroll step and one wheel-zoom
+// step, each with its repaint.
 
 #include <benchmark/benchmark.h>
 
@@ -164,27 +164,50 @@ void BM_ZoomedInRailsAndTies(benchmark::State& state)
 }
 BENCHMARK(BM_ZoomedInRailsAndTies)->Unit(benchmark::kMillisecond);
 
-void BM_ScrollOrWheelStepWithRepaint(benchmark::State& state)
+// Shows a quarter of the plan, the view's own mapping taking it.
+bool ShowQuarter(PlanFixture& plan, benchmark::State& state)
 {
-    PlanFixture plan;
     if (!plan.Ready()) {
         state.SkipWithError("no plan view");
-        return;
+        return false;
     }
     plan.ShowAt(kWholePlanZoom * 4.0, WZVector3(2.0, 8.0, 0.0));
     plan.view->ShowAt(plan.doc->mZoom, CPoint(plan.doc->mScrollOrigin));
-    long step = 0;
+    return true;
+}
+
+void BM_ScrollStepWithRepaint(benchmark::State& state)
+{
+    PlanFixture plan;
+    if (!ShowQuarter(plan, state))
+        return;
+    bool down = true;
     for (auto _ : state) {
-        // Scroll steps alternate down and up; every fourth step is a wheel notch in or out.
-        switch (step++ % 4) {
-        case 0: plan.view->ScrollByCode(false, SB_LINEDOWN, 0); break;
-        case 1: plan.view->ScrollByCode(false, SB_LINEUP, 0); break;
-        case 2: plan.doc->SetZoom(plan.doc->mZoom * plan.view->WheelZoomFactor(120)); break;
-        default: plan.doc->SetZoom(plan.doc->mZoom * plan.view->WheelZoomFactor(-120)); break;
-        }
+        plan.view->ScrollByCode(false, down ? SB_LINEDOWN : SB_LINEUP, 0);
+        down = !down;
         plan.Paint();
     }
 }
-BENCHMARK(BM_ScrollOrWheelStepWithRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStepWithRepaint)->Unit(benchmark::kMillisecond);
+
+// One wheel notch at the middle of the view, through the zoom tool as the wheel does it; in and
+// out in turn.
+void BM_WheelZoomStepWithRepaint(benchmark::State& state)
+{
+    PlanFixture plan;
+    if (!ShowQuarter(plan, state))
+        return;
+    CRect client;
+    plan.view->GetClientRect(&client);
+    CPoint middle = client.CenterPoint();
+    plan.view->ClientToScreen(&middle);
+    int notch = 120;
+    for (auto _ : state) {
+        plan.view->WheelZoom(notch, middle);
+        notch = -notch;
+        plan.Paint();
+    }
+}
+BENCHMARK(BM_WheelZoomStepWithRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace

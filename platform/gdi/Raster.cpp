@@ -1,6 +1,7 @@
 #include "platform/gdi/internal/Raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -489,15 +490,32 @@ void addOriented(Polys& out, std::vector<DPoint> poly)
     out.push_back(std::move(poly));
 }
 
+constexpr int kMinCircleSteps = 8;
+constexpr int kMaxCircleSteps = 64;
+
+// The unit circle in n steps, for every n a circle takes: wide pens put one at each join and cap.
+const std::vector<DPoint>& unitCircle(int n)
+{
+    static const auto circles = [] {
+        std::array<std::vector<DPoint>, kMaxCircleSteps + 1> all;
+        for (int steps = kMinCircleSteps; steps <= kMaxCircleSteps; ++steps) {
+            for (int i = 0; i < steps; ++i) {
+                const double a = 2 * kPi * i / steps;
+                all[static_cast<size_t>(steps)].push_back(DPoint{std::cos(a), std::sin(a)});
+            }
+        }
+        return all;
+    }();
+    return circles[static_cast<size_t>(n)];
+}
+
 std::vector<DPoint> circle(DPoint c, double r)
 {
-    const int n = std::clamp(static_cast<int>(r * 2), 8, 64);
+    const int n = std::clamp(static_cast<int>(r * 2), kMinCircleSteps, kMaxCircleSteps);
     std::vector<DPoint> p;
     p.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * kPi * i / n;
-        p.push_back(DPoint{c.x + r * std::cos(a), c.y + r * std::sin(a)});
-    }
+    for (const DPoint& u : unitCircle(n))
+        p.push_back(DPoint{c.x + r * u.x, c.y + r * u.y});
     return p;
 }
 

@@ -196,7 +196,8 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
     for (size_t i = 0; i < m_args.size(); ++i) {
         const CString& arg = m_args[i];
-        const bool flag = !arg.IsEmpty() && (arg[0] == '-' || arg[0] == '/');
+        // A switch starts with '-' or '/'; an absolute path also starts with '/' but holds another.
+        const bool flag = !arg.IsEmpty() && (arg[0] == '-' || (arg[0] == '/' && arg.Find('/', 1) < 0));
         const bool last = i + 1 == m_args.size();
         rCmdInfo.ParseParam(flag ? static_cast<LPCTSTR>(arg) + 1 : static_cast<LPCTSTR>(arg), flag, last);
     }

@@ -344,6 +344,9 @@ TEST(CommandLine, ArgumentsBecomeAShellCommand)
         {{"-pt", "plan.qvx", "Printer"}, CCommandLineInfo::FilePrintTo, "plan.qvx"},
         {{"/reg=Acme", "plan.qvx"}, CCommandLineInfo::FileOpen, "plan.qvx"},
         {{"/Unregister"}, CCommandLineInfo::AppUnregister, ""},
+        // An absolute path is a file, not a switch.
+        {{"/home/user/plan.qvx"}, CCommandLineInfo::FileOpen, "/home/user/plan.qvx"},
+        {{"/p", "/tmp/plan.qvx"}, CCommandLineInfo::FilePrint, "/tmp/plan.qvx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);

@@ -1,0 +1,32 @@
+// Lists the objects of a plan file as the program reads it, one line each: kind, class name, start
+// and end point in metres. The Xvfb run checks with it what the program saved through its dialog.
+
+#include <cstdio>
+
+#include "document/QvxDoc.h"
+#include "objects/ProgramServices.h"
+#include "objects/WZObject.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <plan file>\n", argv[0]);
+        return 2;
+    }
+    NullProgramServices services;
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnOpenDocument(argv[1])) {
+        std::fprintf(stderr, "%s could not be read\n", argv[1]);
+        return 1;
+    }
+    const CObList& objects = doc.Info().mObjects;
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        const auto* object = static_cast<const WZObject*>(objects.GetNext(pos));
+        const WZVector3& start = object->GetStartPoint();
+        const WZVector3& end = object->GetEndPoint();
+        std::printf("%d %s %.3f %.3f %.3f %.3f\n", object->GetKind(), object->GetRuntimeClass()->m_lpszClassName,
+                    start.x, start.y, end.x, end.y);
+    }
+    return 0;
+}
