@@ -3,6 +3,7 @@
 #include "app/CalcThread.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
+#include "app/planview/ViewAnimation.h"
 #include "document/QvxDoc.h"
 #include "foundation/LogFile.h"
 #include "objects/WZObject.h"
@@ -121,6 +122,12 @@ void CAppProgramServices::ShowControlBar(CWnd* bar, bool show)
 CDocInfo* CAppProgramServices::ActiveDocInfo()
 {
     return mApp.GetActiveDocInfo();
+}
+
+void CAppProgramServices::ShowShrinkingCircle(const WZVector3& at, COLORREF colour)
+{
+    if (CDocInfo* doc = ActiveDocInfo())
+        qvx::ShowShrinkingCircle(*doc, at, nullptr, colour);
 }
 
 int CAppProgramServices::ShowObjectProperties(WZObject& object)

@@ -31,6 +31,8 @@ public:
     void ShowControlBar(CWnd* bar, bool show) override;
     CDocInfo* ActiveDocInfo() override;
     int ShowObjectProperties(WZObject& object) override;
+    // A shrinking circle in the active document's plan view.
+    void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) override;
 
 private:
     CQvxApp& mApp;

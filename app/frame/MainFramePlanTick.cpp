@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "app/QvxApp.h"
+#include "app/planview/QvxView.h"
+#include "app/planview/ViewAnimationHost.h"
 #include "document/DocBars.h"
 #include "document/Housekeeping.h"
 #include "document/QvxDoc.h"
@@ -28,7 +30,8 @@ void CMainFrame::OnPlanTick()
     if (!doc || !ActivePlanView() || app->mShuttingDown || IsShuttingDown() || Is3DSwitching() ||
         IsProgramExiting() || doc->Info().mIn3DMode || doc->IsTransferBusy())
         return;
-    // The running view animations step here first once the plan view keeps them.
+    if (auto* view = dynamic_cast<CQvxView*>(ActivePlanView()); view && doc->Info().HasPlanAnimations())
+        qvx::RunViewAnimations(*view, doc->Info(), qvx::AnimationRound::Step, app->mLastIdleTime);
     doc->Info().ScriptTimerTick();
 }
 
