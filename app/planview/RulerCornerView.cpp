@@ -9,6 +9,8 @@
 #include "objects/ProgramServices.h"
 #include "platform/gdi/AfxGdi.h"
 #include "platform/mfc/DC.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/WinApp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,7 @@ BEGIN_MESSAGE_MAP(CRulerCornerView, CView)
     ON_WM_LBUTTONDOWN()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace qvx {
@@ -76,6 +79,9 @@ WZVector3 OriginAfterReset(const WZVector3& origin, int orientation, bool inPlan
 } // namespace qvx
 
 namespace {
+
+constexpr UINT kRulerMenus = 7060;
+constexpr int kRulerPopup = 2;
 
 bool ShiftHeld()
 {
@@ -254,6 +260,20 @@ void CRulerCornerView::OnLButtonDblClk(UINT nFlags, CPoint point)
         RulersFollow();
     }
     CView::OnLButtonDblClk(nFlags, point);
+}
+
+void CRulerCornerView::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    CMenu menus;
+    CWnd* owner = AfxGetMainWnd();
+    if (owner == nullptr || !menus.LoadMenu(kRulerMenus))
+        return;
+    CMenu* popup = menus.GetSubMenu(kRulerPopup);
+    if (popup == nullptr)
+        return;
+    CRect window;
+    GetWindowRect(&window);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, window.left + point.x, window.top + point.y - 8, owner);
 }
 
 void CRulerCornerView::CancelDrag()

@@ -218,9 +218,10 @@ void CRulerView::OnMouseMove(UINT nFlags, CPoint point)
     auto* splitter = dynamic_cast<CRulerSplitterWnd*>(GetParent());
     if (plan != nullptr && splitter != nullptr) {
         // Both markers follow the cursor over the rulers too.
-        ClientToScreen(&point);
-        plan->ScreenToClient(&point);
-        splitter->UpdateRulers(3, 0, 0, point.x, point.y, mDocInfo);
+        CPoint cursor = point;
+        ClientToScreen(&cursor);
+        plan->ScreenToClient(&cursor);
+        splitter->UpdateRulers(3, 0, 0, cursor.x, cursor.y, mDocInfo);
     }
     CView::OnMouseMove(nFlags, point);
 }
