@@ -1,5 +1,7 @@
 #include "app/planview/RulerCornerView.h"
 
+#include "app/QvxApp.h"
+#include "app/frame/MainFrame.h"
 #include "app/planview/QvxView.h"
 #include "app/planview/RulerSplitterWnd.h"
 #include "document/CDocInfo.h"
@@ -82,6 +84,14 @@ namespace {
 
 constexpr UINT kRulerMenus = 7060;
 constexpr int kRulerPopup = 2;
+
+// The point as the document's last cursor point, shown in the status bar's position panes.
+void ShowCursorPoint(CDocInfo& doc, const WZVector3& at)
+{
+    doc.SetMovedPoint(at);
+    if (CQvxApp* app = QvxApp(); app != nullptr && app->mMainFrame != nullptr)
+        app->mMainFrame->UpdatePositionPanes(doc, at, false);
+}
 
 bool ShiftHeld()
 {
@@ -212,7 +222,7 @@ void CRulerCornerView::OnMouseMove(UINT nFlags, CPoint point)
             const WZVector3 at = DropPoint(*plan, cursor);
             EraseCross(*plan);
             mDocInfo->ClearHighlight();
-            mDocInfo->SetMovedPoint(at);
+            ShowCursorPoint(*mDocInfo, at);
             DrawCross(*plan, at);
         }
     }
@@ -239,7 +249,7 @@ void CRulerCornerView::OnLButtonUp(UINT nFlags, CPoint point)
     if (!client.PtInRect(cursor))
         return;
     const WZVector3 drop = DropPoint(*plan, cursor);
-    mDocInfo->SetMovedPoint(drop);
+    ShowCursorPoint(*mDocInfo, drop);
     const WZVector3 before = mDocInfo->mGridOrigin;
     mDocInfo->mGridOrigin = qvx::OriginAfterDrop(before, drop, mapping.mViewDirection, ShiftHeld());
     if (WZVector3::Distance(before, mDocInfo->mGridOrigin) > 0.0)

@@ -60,8 +60,7 @@ T* Start(CDocInfo& doc, T* animation)
 
 } // namespace
 
-CAnimation::CAnimation(const WZVector3& point, WZObject* object, COLORREF colour)
-    : mPoint(point), mObject(object), mColour(colour)
+CAnimation::CAnimation(const WZVector3& point, COLORREF colour) : mPoint(point), mColour(colour)
 {
 }
 
@@ -86,7 +85,7 @@ CPoint CAnimation::ViewPointOf(const CDrawContext& view, const WZVector3& point)
 
 CShrinkingCircle::CShrinkingCircle(WZObject* object, const WZVector3& point, COLORREF colour, double startRadius,
                                    double extraShrink)
-    : CAnimation(point, object, colour == kColourByObject ? ColourByObject(object, point) : colour),
+    : CAnimation(point, colour == kColourByObject ? ColourByObject(object, point) : colour),
       mRadius(startRadius), mStartRadius(startRadius), mExtraShrink(extraShrink), mCurrentColour(mColour)
 {
 }

@@ -21,7 +21,8 @@ public:
     static constexpr int kStateRunning = 1;
     static constexpr int kStateEnded = -1;
 
-    CAnimation(const WZVector3& point, WZObject* object, COLORREF colour);
+    // The object only picks the colour and direction at the start; the marker does not keep it.
+    CAnimation(const WZVector3& point, COLORREF colour);
 
     // Whether a step is due at the program's idle time; sets the step fraction (elapsed time over
     // the interval) when it is. Finishing and hidden animations are always due.
@@ -39,7 +40,6 @@ protected:
     WZVector3 mPoint;
     double mStepFraction = 1.0;
     double mLastTime = 0.0;
-    WZObject* mObject = nullptr;
     CPoint mViewPoint{0, 0};
     COLORREF mColour = 0;
     int mState = kStateNew;
