@@ -50,6 +50,10 @@ BEGIN
         MENUITEM SEPARATOR
         MENUITEM "E&xit", 57665
     END
+    POPUP "&View"
+    BEGIN
+        MENUITEM "R&ulers\tCtrl+Alt+U", 35267
+    END
     POPUP "&Window"
     BEGIN
         MENUITEM "&Cascade", 57650
@@ -66,6 +70,11 @@ BEGIN
     BEGIN
         MENUITEM "&About Quorvantis...", 57664
     END
+END
+
+7063 ACCELERATORS
+BEGIN
+    "U", 35267, VIRTKEY, CONTROL, ALT
 END
 
 STRINGTABLE

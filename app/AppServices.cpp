@@ -3,10 +3,13 @@
 #include "app/CalcThread.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
+#include "app/planview/ViewAnimation.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
 #include "foundation/LogFile.h"
 #include "objects/WZObject.h"
+#include "objects/tools/ToolView.h"
+#include "objects/tools/WZToolSet.h"
 #include "platform/mfc/PropertySheet.h"
 
 void CAppProgramServices::ShowStatusText(const CString& text, int durationMs)
@@ -122,6 +125,19 @@ void CAppProgramServices::ShowControlBar(CWnd* bar, bool show)
 CDocInfo* CAppProgramServices::ActiveDocInfo()
 {
     return mApp.GetActiveDocInfo();
+}
+
+void CAppProgramServices::ShowShrinkingCircle(const WZVector3& at, COLORREF colour)
+{
+    if (CDocInfo* doc = ActiveDocInfo())
+        qvx::ShowShrinkingCircle(*doc, at, nullptr, colour);
+}
+
+bool CAppProgramServices::SetCursorResource(int cursorId)
+{
+    CDocInfo* doc = ActiveDocInfo();
+    IToolView* view = doc != nullptr && doc->mToolSet != nullptr ? doc->mToolSet->PlanView() : nullptr;
+    return view == nullptr || view->SetCursor(cursorId);
 }
 
 int CAppProgramServices::ShowObjectProperties(WZObject& object)

@@ -31,9 +31,13 @@ public:
     CWnd* FindControlBarByTitle(const CString& title) override;
     void ShowControlBar(CWnd* bar, bool show) override;
     CDocInfo* ActiveDocInfo() override;
+    // The active document's plan view shows the cursor; true without one (nothing to show it on).
+    bool SetCursorResource(int cursorId) override;
     int ShowObjectProperties(WZObject& object) override;
     // The plan view, map window and main frame of a document (valid until the next call).
     IDocWindows* WindowsOf(const IDocumentModel& doc) override;
+    // A shrinking circle in the active document's plan view.
+    void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) override;
 
 private:
     CQvxApp& mApp;

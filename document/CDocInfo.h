@@ -30,6 +30,7 @@ class WZGroup;
 class WZTool;
 class CQvxDoc;
 class WZTextureBase;
+struct AnimationFrame;
 
 // A saved view among the document's settings (the class lives with the 3D views): what follows the
 // drawing when files before version 75 move it up by the layout depth.
@@ -536,8 +537,25 @@ public:
     // Copies the last moved point out; false when none was set since the last call.
     bool TakeMovedPoint(WZVector3& p);
     void SetZoom(double zoom);
+    // The running view animations (objects of the program's views that are IViewAnimation). Every
+    // call takes the animation lock; objects not in the list are left alone.
     void AddViewAnimation(CObject* animation);
     void RemoveAnimation(CObject* animation);
+    // Takes a listed animation out and deletes it; false (nothing deleted) for any other pointer.
+    bool DeleteAnimation(CObject* animation);
+    // Around a repaint of the plan: markers off before, back on after.
+    void HideAnimations(const AnimationFrame& frame);
+    void ShowAnimations(const AnimationFrame& frame);
+    // One timer tick: every animation steps; those that end are deleted.
+    void StepAnimations(const AnimationFrame& frame);
+    // After the plan was painted over by a tool or a view switch.
+    void PaintAnimations(const AnimationFrame& frame);
+    bool HasPlanAnimations() const;
+    // Ends the plan's hover highlight: the hover object's highlight flag goes off and both hover
+    // references are forgotten.
+    void ClearHighlight();
+    bool mAnimationsHidden = false;
+    bool mAnimationStepPending = false;
     void SetDocumentPath(const char* path);
     const CString& GetDocumentPath() const { return mPathName; }
     // The file an exported texture of that name goes to, inside the document's folder (the folder

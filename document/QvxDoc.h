@@ -124,6 +124,8 @@ public:
     WZVector3 ViewPosition(int direction) const override;
     WZVector3 CameraPosition() const override { return mDocInfo.mCameraEye; }
     WZVector3 OriginOfCoordinates() const override { return mDocInfo.mOrigin3D; }
+    // The point becomes the 3D origin; false (nothing changed) while an object is held in edit.
+    bool Move3DOriginTo(const WZVector3& point);
     // The zoom tool's view of direction 2 (scroll position and plan scale); false while its history
     // is empty, when the document's own stored view stands.
     bool ZoomToolView(WZVector3& centre, double& planScale) const;

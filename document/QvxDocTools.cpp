@@ -318,6 +318,16 @@ void CQvxDoc::SetViewPosition(int direction, const WZVector3& position)
     mDocInfo.mPlanScale[direction] = mDocInfo.mZoom;
 }
 
+bool CQvxDoc::Move3DOriginTo(const WZVector3& point)
+{
+    if (HasEditedObject() || IsEditingHandles())
+        return false;
+    CInScopeLock lock(&DocumentMutex());
+    mDocInfo.mOrigin3D = point;
+    UpdateAllViews(nullptr);
+    return true;
+}
+
 WZVector3 CQvxDoc::ViewPosition(int direction) const
 {
     return direction >= 0 && direction < 6 ? mDocInfo.mViewCentre[direction] : WZVector3();

@@ -1,12 +1,47 @@
 #pragma once
-// The document window around a plan view (no rulers yet).
+// The document window: a sheet of the main frame's workbook holding one view of its document at a
+// time, either the plan view with its rulers (in a ruler splitter) or the 3D view alone.
 
-#include "uikit/docking/SECMDIFrameWnd.h"
+#include "uikit/docking/SECWorkbookWnd.h"
 
-class CChildFrame : public SECMDIChildWnd {
+#include <memory>
+
+class CDocInfo;
+class CRulerSplitterWnd;
+
+class CChildFrame : public SECWorksheetWnd {
     DECLARE_DYNCREATE(CChildFrame)
 public:
     CChildFrame();
+    ~CChildFrame() override;
     // With the main frame's menu bar the document menu shows there, never as the frame's own menu.
     void OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+
+    // Replaces the view by a new one of the class; the document stays open and unchanged. 1 also
+    // when the class is shown already (nothing happens), 0 when the class is unknown or no view is
+    // made.
+    int SwitchView(CRuntimeClass* viewClass);
+    // 0 while there is no 3D view class.
+    int SwitchTo3DView() { return SwitchView(m3DViewClass); }
+    int SwitchToPlanView() { return SwitchView(mPlanViewClass); }
+    void ShowRulers(bool show);
+    void UpdateRulers(int kind, int originX, int originY, int x, int y, CDocInfo* doc);
+    CRulerSplitterWnd* RulerSplitter() const { return mRulerSplitter.get(); }
+
+    CRuntimeClass* mPlanViewClass;
+    // Set once the 3D view exists in this program; until then the 2D/3D switch is refused.
+    CRuntimeClass* m3DViewClass = nullptr;
+
+protected:
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // A new view of the class as the frame's only pane (without rulers); null when none is made.
+    CView* CreatePlainView(CCreateContext& context);
+    bool CreateRulerSplitter(CCreateContext* context);
+
+    std::unique_ptr<CRulerSplitterWnd> mRulerSplitter;
 };

@@ -79,6 +79,8 @@ public:
     static int TimerInterval(bool in3D);
     // Hides the Tool Kit; unless forced only a floating one, and only with RemoveFloatingToolkit on.
     void HideToolKit(bool force);
+    // Shows the Tool Kit; a floating one moves beside the point (x, y) of the window's client area.
+    void ShowToolKitAt(int x, int y, CWnd* window);
     // The plan view's tick (2D only): the document's script clock.
     void OnPlanTick();
     // The program's copy of the hand cursor (taken on 0x886A), null before.

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "app/QvxApp.h"
+#include "app/planview/QvxView.h"
+#include "app/planview/ViewAnimationHost.h"
 #include "document/DocBars.h"
 #include "document/Housekeeping.h"
 #include "document/QvxDoc.h"
@@ -28,7 +30,8 @@ void CMainFrame::OnPlanTick()
     if (!doc || !ActivePlanView() || app->mShuttingDown || IsShuttingDown() || Is3DSwitching() ||
         IsProgramExiting() || doc->Info().mIn3DMode || doc->IsTransferBusy())
         return;
-    // The running view animations step here first once the plan view keeps them.
+    if (auto* view = dynamic_cast<CQvxView*>(ActivePlanView()); view && doc->Info().HasPlanAnimations())
+        qvx::RunViewAnimations(*view, doc->Info(), qvx::AnimationRound::Step, app->mLastIdleTime);
     doc->Info().ScriptTimerTick();
 }
 
@@ -43,6 +46,39 @@ LRESULT CMainFrame::OnRevertToSaved(WPARAM, LPARAM)
     if (CQvxApp* app = QvxApp())
         app->OnFileRevert();
     return 0;
+}
+
+void CMainFrame::ShowToolKitAt(int x, int y, CWnd* window)
+{
+    CQvxApp* app = QvxApp();
+    const CDocInfo* doc = app != nullptr ? app->GetActiveDocInfo() : nullptr;
+    if (!mToolKit || !mToolKit->m_hWnd || window == nullptr || Is3DSwitching() || (doc && doc->mIn3DMode))
+        return;
+    for (SECToolBar* popup : {mLineStylePopup.get(), mSpiralLengthPopup.get()})
+        if (popup && popup->m_hWnd && popup->IsFloating())
+            ShowControlBar(popup, FALSE, FALSE);
+    const bool visible = IsToolKitVisible();
+    if (IsToolKitFloating()) {
+        constexpr int kHiddenWidth = 80;
+        CRect kit;
+        mToolKit->GetWindowRect(&kit);
+        CRect area;
+        window->GetWindowRect(&area);
+        int left = x + area.left + 4;
+        const int width = visible ? kit.Width() : kHiddenWidth;
+        if (left + width > area.right)
+            left -= width;
+        const int top = y + area.top - 7 * (kit.Height() / 8);
+        AfxGetApp()->WriteProfileInt("Preferences", "ToolkitFloatingX", left);
+        AfxGetApp()->WriteProfileInt("Preferences", "ToolkitFloatingY", top);
+        FloatControlBar(mToolKit.get(), left, top, CBRS_ALIGN_TOP);
+    }
+    if (app)
+        SetActiveBarVisible(app->Services(), mToolKit.get(), 1);
+    ShowControlBar(mToolKit.get(), TRUE, FALSE);
+    mToolKitShown = true;
+    RecalcLayout();
+    RepaintToolKit();
 }
 
 void CMainFrame::HideToolKit(bool force)

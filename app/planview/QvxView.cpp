@@ -5,8 +5,10 @@
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "app/planview/ResizeTracker.h"
+#include "app/planview/RulerSplitterWnd.h"
 #include "document/QvxDoc.h"
 #include "foundation/PlanProjection.h"
+#include "objects/WZObject.h"
 #include "objects/tools/WZToolSet.h"
 #include "objects/tools/WZZoomTool.h"
 #include "platform/mfc/DC.h"
@@ -30,6 +32,7 @@ BEGIN_MESSAGE_MAP(CQvxView, CView)
     ON_WM_MBUTTONUP()
     ON_WM_SETCURSOR()
     ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
     ON_MESSAGE(CQvxView::kMsgUpdateScrollRanges, OnUpdateScrollRanges)
     ON_MESSAGE(CQvxView::kMsgRedrawOverlay, OnRedrawOverlay)
     ON_MESSAGE(CQvxView::kMsgSelectionChanged, OnSelectionChanged)
@@ -37,6 +40,14 @@ BEGIN_MESSAGE_MAP(CQvxView, CView)
     ON_MESSAGE(CQvxView::kMsgOpenQueued, OnOpenGroupRequest)
     ON_COMMAND(CQvxView::kCmdCenterOnSelection, OnCenterViewOnSelection)
     ON_UPDATE_COMMAND_UI(CQvxView::kCmdCenterOnSelection, OnUpdateCenterViewOnSelection)
+    ON_COMMAND(CQvxView::kCmdShowToolKitHere, OnShowToolKitHere)
+    ON_COMMAND(CQvxView::kCmdMove3DOrigin, OnMove3DOrigin)
+    ON_UPDATE_COMMAND_UI(CQvxView::kCmdMove3DOrigin, OnUpdateMove3DOrigin)
+    ON_COMMAND(CQvxView::kCmdSectionalBuilder, OnSectionalBuilder)
+    ON_MESSAGE(CQvxView::kMsgSectionalBuilder, OnSectionalBuilderRequest)
+    ON_COMMAND(CQvxView::kCmdRulers, OnRulers)
+    ON_UPDATE_COMMAND_UI(CQvxView::kCmdRulers, OnUpdateRulers)
+    ON_COMMAND(CQvxView::kCmdHideRulers, OnHideRulers)
 END_MESSAGE_MAP()
 
 namespace {
@@ -44,6 +55,7 @@ namespace {
 constexpr double kWheelUp = 1.333333333333;
 constexpr double kWheelDown = 0.75;
 constexpr int kSizeShownMs = 2000;
+constexpr double kSmallestRememberedZoom = 1e-6;
 
 LONG AddClamped(LONG a, long long b)
 {
@@ -447,9 +459,41 @@ void CQvxView::HideScrollBars()
         doc->mHorzBarShown = doc->mVertBarShown = doc->mBothBarsShown = false;
 }
 
-void CQvxView::NotifyRulers(int, int, int, const CPoint*)
+void CQvxView::NotifyRulers(int kind, int ox, int oy, const CPoint* point)
 {
-    // The rulers hear the view through their splitter; without one there is nobody to tell.
+    CRulerSplitterWnd* splitter = RulerSplitter();
+    if (splitter == nullptr)
+        return;
+    const CPoint at = point != nullptr ? *point : CPoint(0, 0);
+    splitter->UpdateRulers(kind, ox, oy, at.x, at.y, DocInfo());
+}
+
+CRulerSplitterWnd* CQvxView::RulerSplitter() const
+{
+    return m_hWnd != nullptr ? dynamic_cast<CRulerSplitterWnd*>(GetParent()) : nullptr;
+}
+
+void CQvxView::RestoreRememberedViews()
+{
+    CQvxDoc* doc = Document();
+    WZZoomTool* zoom = doc != nullptr ? ZoomToolOf(doc->Info()) : nullptr;
+    if (zoom == nullptr)
+        return;
+    CDocInfo& info = doc->Info();
+    for (double& scale : info.mPlanScale)
+        if (!(scale >= kSmallestRememberedZoom) || !std::isfinite(scale))
+            scale = 1.0;
+    // The top view comes last and stays.
+    for (int direction : {3, 4, 5, 0, 1, 2})
+        zoom->RestoreHistoryEntry(direction, info.mPlanScale[direction], info.mViewCentre[direction]);
+    info.mViewDirection = 2;
+    SyncContext();
+    if (!info.mCurrentList->IsEmpty()) {
+        zoom->ShowEntry();
+        return;
+    }
+    zoom->ZoomToDrawingArea();
+    doc->SetModifiedFlag(FALSE);
 }
 
 void CQvxView::RecordViewCorner()
@@ -563,9 +607,17 @@ COLORREF CQvxView::ReadPixel(CPoint device)
     return dc.GetPixel(device);
 }
 
-void CQvxView::SetCursor(int cursorId)
+bool CQvxView::SetCursor(int cursorId)
 {
-    ::SetCursor(::LoadCursor(nullptr, MAKEINTRESOURCE(cursorId)));
+    if (cursorId <= 0 || cursorId > 0xFFFF)
+        return false;
+    HCURSOR cursor = ::LoadCursor(nullptr, MAKEINTRESOURCE(cursorId));
+    // Tool cursors this program has no picture for yet show as the cross.
+    if (cursor == nullptr)
+        cursor = ::LoadCursor(nullptr, IDC_CROSS);
+    mToolCursor = cursorId;
+    ::SetCursor(cursor);
+    return true;
 }
 
 void CQvxView::ShowAt(double zoom, CPoint scrollOrigin)

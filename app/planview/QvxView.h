@@ -12,11 +12,13 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class CClientDC;
 class CDocInfo;
 class CQvxDoc;
 class CResizeTracker;
+class CRulerSplitterWnd;
 class CScrollBar;
 class WZObject;
 class WZTool;
@@ -95,6 +97,7 @@ public:
     // Paints the view into a new 24-bit DIB section selected into memDC; null when refused.
     HBITMAP RenderToDib(CDC* memDC, int width, int height);
     afx_msg LRESULT OnRedrawOverlay(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     // Moves the trackers by the pending shift and draws them (not on the map or off screen).
     void DrawTrackers(CDC* dc);
     bool IsDrawing() const { return mDrawing; }
@@ -117,8 +120,15 @@ public:
     afx_msg LRESULT OnOpenGroupRequest(WPARAM wParam, LPARAM lParam);
     void MakeGroupTracker(int level, const RECT& logical);
     void DropGroupTracker(int level);
-    // The tracker's live resize: keeps the rectangle at least one logical unit across.
+    // The live resize of the selection through its tracker (QvxViewResize.cpp): copies of the selected
+    // objects are made at the press on a handle (the sources hide), scaled while the tracker is dragged
+    // and, when it is let go, put in the document in one undo step; cancelled, they are dropped.
+    bool BeginResize(int handle);
+    // Called by the tracker at each change: scales the copies and keeps the rectangle at least one
+    // logical unit across; rect (device units) comes back as the copies' new extent.
     void ResizeSelectionToTracker(int handle, RECT& rect);
+    void EndResize(bool accepted);
+    bool IsResizing() const { return !mResizeCopies.empty(); }
     int OpenLevelCount() const { return mOpenLevels; }
     WZObject* LevelGroup(int level) const { return level >= 0 && level < mOpenLevels ? mLevelGroups[level] : nullptr; }
     CResizeTracker* SelectionTracker() const { return mSelectionTracker.get(); }
@@ -136,7 +146,7 @@ public:
     void Scroll(int dx, int dy) override;
     bool TrackRubberBand(CPoint from, CRect& band) override;
     COLORREF ReadPixel(CPoint device) override;
-    void SetCursor(int cursorId) override;
+    bool SetCursor(int cursorId) override;
     void ShowAt(double zoom, CPoint scrollOrigin) override;
 
 protected:
@@ -168,6 +178,14 @@ private:
     std::array<WZObject*, kMaxGroupLevels> mLevelGroups{};
     RECT mLastTrackerRect{0, 0, 0, 0};
     int mResizeHandle = -1;
+    bool mResizeChanged = false;
+    std::vector<std::unique_ptr<WZObject>> mResizeCopies;
+    std::vector<WZObject*> mResizeSources;
+    // The diagonal through the dragged corner (view-plane metres) and the selection's box at the press.
+    WZVector3 mResizeLine[2];
+    WZVector3 mSelectionBoxMin;
+    WZVector3 mSelectionBoxMax;
+    void ScaleResizeCopies(CDC& dc, int handle, RECT& logical);
 
     // ---------------------------------------------------------------- input and periodic work
     // (QvxViewInput.cpp, QvxViewTick.cpp)
@@ -244,7 +262,7 @@ private:
     void ShowContextMenu(CPoint point);
     void ShowEditPopup(CPoint point);
     // Right click on empty space with the floating Tool Kit: true when the click only toggled it.
-    bool ToggleToolKitByRightClick();
+    bool ToggleToolKitByRightClick(CPoint point);
     void TrackPopup(UINT menuId, int subMenu, const CPoint& screen);
     void OnArrowKey(UINT key);
     void OnAltArrowKey(UINT key);
@@ -266,6 +284,33 @@ private:
 
     planview::CPeriodicWork mPeriodicWork;
 
+    // ---------------------------------------------------------------- view commands
+    // (QvxViewCommands.cpp)
+public:
+    static constexpr UINT kCmdShowToolKitHere = 34228;
+    static constexpr UINT kCmdMove3DOrigin = 34237;
+    static constexpr UINT kCmdSectionalBuilder = 34521;
+    static constexpr UINT kCmdRulers = 35267;
+    static constexpr UINT kCmdHideRulers = 35270;
+    static constexpr UINT kMsgSectionalBuilder = 0x885D;
+
+    afx_msg void OnShowToolKitHere();
+    afx_msg void OnMove3DOrigin();
+    afx_msg void OnUpdateMove3DOrigin(CCmdUI* pCmdUI);
+    afx_msg void OnSectionalBuilder();
+    afx_msg LRESULT OnSectionalBuilderRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnRulers();
+    afx_msg void OnUpdateRulers(CCmdUI* pCmdUI);
+    afx_msg void OnHideRulers();
+    // The ruler splitter the view lies in; null elsewhere.
+    CRulerSplitterWnd* RulerSplitter() const;
+    // The first display: the remembered zoom and view position of every direction, ending on the top view.
+    void RestoreRememberedViews();
+    // The cursor the current tool asked for last (0: none yet).
+    int ToolCursor() const { return mToolCursor; }
+
+private:
+    int mToolCursor = 0;
 };
 
 // Paints the plan into a DC with the context's zoom, direction, scroll origin and pass: grid,

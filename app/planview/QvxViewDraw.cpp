@@ -6,13 +6,16 @@
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "app/planview/ResizeTracker.h"
+#include "app/planview/RulerSplitterWnd.h"
 #include "document/QvxDoc.h"
+#include "document/ViewAnimationItem.h"
 #include "foundation/Locks.h"
 #include "foundation/PlanProjection.h"
 #include "foundation/ZelThread.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
+#include "preferences/CWZPreferences.h"
 #include "platform/mfc/DC.h"
 
 #include <algorithm>
@@ -57,6 +60,11 @@ void DrawPlan(CDC* dc, CDocInfo& doc, CDrawContext& context, CQvxView* view, boo
     }
     doc.mPlanPainting = true;
     doc.PrepareDrawContext(context);
+    // The running markers come off before the plan is painted and go back on after it, each once.
+    const bool onWindow = view != nullptr && view->m_hWnd != nullptr && !context.mOffScreen && !context.mPrinting;
+    const AnimationFrame animations{dc, &context, 0.0};
+    if (onWindow)
+        doc.HideAnimations(animations);
     if (overlayOnly) {
         doc.mVisibleLogical = doc.mSavedVisibleLogical;
     } else {
@@ -81,8 +89,9 @@ void DrawPlan(CDC* dc, CDocInfo& doc, CDrawContext& context, CQvxView* view, boo
     if (view != nullptr && !context.mOffScreen && !context.mPrinting)
         view->DrawTrackers(dc);
     doc.mPlanPainting = false;
-    if (view == nullptr || context.mOffScreen || context.mPrinting || view->m_hWnd == nullptr)
+    if (!onWindow)
         return;
+    doc.ShowAnimations(animations);
     const WZTool* current = doc.mToolSet != nullptr ? doc.mToolSet->CurrentTool() : nullptr;
     if (current == nullptr || !current->IsBusy())
         view->PostMessage(CQvxView::kMsgSelectionChanged, 1, 1);
@@ -103,18 +112,31 @@ void CQvxView::OnInitialUpdate()
     info.mPlanViewWindow = this;
     if (info.mToolSet != nullptr)
         info.mToolSet->SetPlanView(this);
-    // The view opens where the document was last seen: the remembered corner of its orientation.
-    const int direction = info.mViewDirection;
-    if (direction >= 0 && direction < 6) {
-        const WZVector3& corner = info.mViewCentre[direction];
-        ShowAt(info.mZoom,
-               CPoint(WZObject::ToLogical(corner.x * info.mZoom), WZObject::ToLogical(corner.y * info.mZoom)));
-    } else {
-        info.ComputeScrollExtents();
-        SyncContext();
-    }
+    info.ComputeScrollExtents();
     RefreshScrollBars();
+    SyncContext();
+    // Back from the 3D view the plan keeps its place; the first display takes the remembered views.
+    if (info.mIn3DMode)
+        info.mIn3DMode = false;
+    else
+        RestoreRememberedViews();
     SetSizeDisplay(true);
+    if (CRulerSplitterWnd* splitter = RulerSplitter())
+        if (const CWZPreferences* prefs = CWZPreferences::Instance())
+            splitter->ShowRulers(prefs->mShowRulers != 0);
+}
+
+BOOL CQvxView::OnEraseBkgnd(CDC* pDC)
+{
+    // Erasing wipes the markers under it: they come off first, so the paint puts each back once.
+    CDocInfo* doc = DocInfo();
+    if (doc != nullptr && pDC != nullptr && !doc->mIn3DMode) {
+        const int saved = pDC->SaveDC();
+        OnPrepareDC(pDC);
+        doc->HideAnimations(AnimationFrame{pDC, &SyncContext(), 0.0});
+        pDC->RestoreDC(saved);
+    }
+    return CView::OnEraseBkgnd(pDC);
 }
 
 void CQvxView::OnDraw(CDC* pDC)

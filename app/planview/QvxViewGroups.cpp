@@ -9,7 +9,6 @@
 #include "objects/WZObject.h"
 #include "platform/mfc/DC.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -21,7 +20,8 @@ constexpr int kImageKind = 40;
 LRESULT CQvxView::OnSelectionChanged(WPARAM wParam, LPARAM lParam)
 {
     CDocInfo* doc = DocInfo();
-    if (doc == nullptr)
+    // A resize in progress owns the tracker until it is let go.
+    if (doc == nullptr || IsResizing())
         return 0;
     if (lParam == 0 || doc->IsLocked()) {
         if (lParam == 0)
@@ -171,50 +171,4 @@ void CQvxView::DropGroupTracker(int level)
         InvalidateRect(&r, TRUE);
     }
     mLevelTrackers[level].reset();
-}
-
-void CQvxView::ResizeSelectionToTracker(int handle, RECT& rect)
-{
-    CDocInfo* doc = DocInfo();
-    if (doc == nullptr || doc->mViewSwitching || !mTrackerShown || m_hWnd == nullptr)
-        return;
-    // The first handle dragged holds for the whole drag.
-    if (mResizeHandle < 0)
-        mResizeHandle = handle;
-    if (handle != mResizeHandle)
-        return;
-    CRect r(rect);
-    const bool flipX = r.left > r.right;
-    const bool flipY = r.top > r.bottom;
-    r.NormalizeRect();
-    CClientDC dc(this);
-    OnPrepareDC(&dc);
-    CRect logical = r;
-    doc->DeviceToLogicalRect(&dc, logical);
-    // Logical y grows upwards: the device top is the logical maximum.
-    const bool dragsLeft = handle == CRectTracker::hitTopLeft || handle == CRectTracker::hitBottomLeft ||
-                           handle == CRectTracker::hitLeft;
-    const bool dragsTop = handle == CRectTracker::hitTopLeft || handle == CRectTracker::hitTopRight ||
-                          handle == CRectTracker::hitTop;
-    if (logical.right - logical.left < 1) {
-        if (dragsLeft)
-            logical.left = logical.right - 1;
-        else
-            logical.right = logical.left + 1;
-    }
-    if (logical.top - logical.bottom < 1) {
-        if (dragsTop)
-            logical.top = logical.bottom + 1;
-        else
-            logical.bottom = logical.top - 1;
-    }
-    mLastTrackerRect = logical;
-    doc->LogicalToDeviceRect(logical, &dc);
-    CRect out(logical);
-    out.NormalizeRect();
-    if (flipX)
-        std::swap(out.left, out.right);
-    if (flipY)
-        std::swap(out.top, out.bottom);
-    rect = out;
 }

@@ -100,19 +100,6 @@ CPoint CQvxView::ToolPoint(CPoint device)
     return device;
 }
 
-bool CQvxView::StartResizeAt(CPoint point)
-{
-    if (!mSelectionTracker || !mTrackerShown || m_hWnd == nullptr)
-        return false;
-    const int hit = mSelectionTracker->HitTest(point);
-    if (hit < CRectTracker::hitTopLeft || hit > CRectTracker::hitLeft)
-        return false;
-    mResizeHandle = -1;
-    mSelectionTracker->Track(this, point, FALSE);
-    mResizeHandle = -1;
-    return true;
-}
-
 WZVector3 CQvxView::ModelPointAt(CPoint device)
 {
     const CPoint logical = DocumentLogicalPoint(device);
@@ -215,6 +202,7 @@ void CQvxView::OnMouseMove(UINT nFlags, CPoint point)
     }
     mLastMouse = point;
     CQvxDoc& doc = *Document();
+    NotifyRulers(3, doc.Info().mScrollOrigin.x, doc.Info().mScrollOrigin.y, &point);
     ToolEvent scope(*this);
     WZTool* tool = CurrentTool();
     if (tool == nullptr || tool->OnMouseMove(*this, nFlags, ToolPoint(point).x, ToolPoint(point).y) == 0)
@@ -310,7 +298,7 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
     const WZVector3 model = ModelPointAt(point);
     WZObject* hit = info.FindObjectAt(model, false, nullptr, true, false, false, false, false);
     if (hit == nullptr) {
-        if (ToggleToolKitByRightClick())
+        if (ToggleToolKitByRightClick(point))
             return;
         ShowContextMenu(point);
         return;
@@ -337,13 +325,16 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
     ShowContextMenu(point);
 }
 
-bool CQvxView::ToggleToolKitByRightClick()
+bool CQvxView::ToggleToolKitByRightClick(CPoint point)
 {
     IProgramServices& services = Document()->Info().Services();
     if (Prefs() == nullptr || Prefs()->mDisplayFloatingToolkit == 0 || !services.HasMainFrame())
         return false;
     if (!services.IsToolKitVisible()) {
-        services.ShowToolKit();
+        if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->m_hWnd)
+            frame->ShowToolKitAt(point.x, point.y, this);
+        else
+            services.ShowToolKit();
         mToolKitShownByRightClick = true;
         mToolKitHidePending = false;
         return true;
@@ -641,7 +632,7 @@ BOOL CQvxView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     const WZPrototypeObject* entry = tool != nullptr ? tool->GetCurrentPrototype() : nullptr;
     if (entry == nullptr || mMenuShown || nHitTest != HTCLIENT || doc->Info().mIn3DMode)
         return static_cast<BOOL>(Default());
-    return doc->Info().Services().SetCursorResource(entry->GetCursor()) ? TRUE : static_cast<BOOL>(Default());
+    return SetCursor(entry->GetCursor()) ? TRUE : static_cast<BOOL>(Default());
 }
 
 // ---------------------------------------------------------------- activation and update hints
@@ -701,17 +692,9 @@ WZObject* CQvxView::DocumentObjectOfHint(CObject* hint) const
 
 LRESULT CQvxView::OnRemoveAnimation(WPARAM, LPARAM lParam)
 {
-    CQvxDoc* doc = Document();
-    auto* animation = reinterpret_cast<CObject*>(lParam);
-    if (doc == nullptr || animation == nullptr)
-        return 0;
-    CInScopeLock lock(&doc->DocumentMutex());
-    CDocInfo& info = doc->Info();
-    // Only an animation of the running list is taken off and freed: lParam is not trusted.
-    if (info.mViewAnimations.Find(animation) == nullptr)
-        return 0;
-    info.RemoveAnimation(animation);
-    delete animation;
+    // Only an animation of the running list is taken off and freed: lParam is compared, never followed.
+    if (CDocInfo* info = DocInfo())
+        info->DeleteAnimation(reinterpret_cast<CObject*>(lParam));
     return 0;
 }
 

@@ -330,10 +330,13 @@ TEST_F(Startup, BadRegSwitchKeepsDefaultBranch)
 }
 
 // Answers the start-up wizard from inside its modal loop: picks an option (or none) and a button.
+// The sectional builder's request for its track library (option 4) is cancelled and counted.
 struct WizardAnswer {
     int option = -1;
     int button = IDCANCEL;
     int shown = 0;
+    int libraryAsked = 0;
+    HWND libraryDialog = nullptr;
 };
 WizardAnswer gWizard;
 
@@ -341,8 +344,17 @@ LRESULT AnswerWizard(int code, WPARAM, LPARAM)
 {
     HWND active = ::GetActiveWindow();
     char caption[64] = {};
-    if (code != MSGF_DIALOGBOX || !active || ::GetWindowText(active, caption, sizeof(caption)) == 0 ||
-        std::string(caption) != "Startup Wizard")
+    if (code != MSGF_DIALOGBOX || !active || ::GetWindowText(active, caption, sizeof(caption)) == 0)
+        return 0;
+    if (std::string(caption) == "Select a Track Library for the Sectional Builder") {
+        if (active != gWizard.libraryDialog) {
+            gWizard.libraryDialog = active;
+            ++gWizard.libraryAsked;
+            ::PostMessage(active, WM_COMMAND, IDCANCEL, 0);
+        }
+        return 0;
+    }
+    if (std::string(caption) != "Startup Wizard")
         return 0;
     if (gWizard.shown++ == 0) {
         if (gWizard.option >= 0)
@@ -363,7 +375,7 @@ TEST_F(Startup, WizardComesBeforeAnyDocumentAndCancelStartsANewOne)
         DWORD modeAfter;
     } cases[] = {{-1, IDCANCEL, 3}, {4, IDOK, 4}};
     for (const Case& c : cases) {
-        gWizard = {c.option, c.button, 0};
+        gWizard = {c.option, c.button, 0, 0, nullptr};
         HHOOK hook = ::SetWindowsHookEx(WH_MSGFILTER, AnswerWizard, nullptr, 0);
         CTestApp app;
         char name[] = "qvx";
@@ -372,7 +384,6 @@ TEST_F(Startup, WizardComesBeforeAnyDocumentAndCancelStartsANewOne)
         ASSERT_TRUE(app.InitInstance());
         EXPECT_EQ(app.GetOpenDocumentCount(), 0); // nothing before the wizard has answered
         RunStartup(app);
-        ::UnhookWindowsHookEx(hook);
         EXPECT_EQ(gWizard.shown > 0, true);
         EXPECT_EQ(app.mStartupDone, 1) << "start-up waits for the plan view of the new document";
         EXPECT_EQ(app.GetOpenDocumentCount(), 1);
@@ -386,6 +397,8 @@ TEST_F(Startup, WizardComesBeforeAnyDocumentAndCancelStartsANewOne)
             ::DispatchMessage(&msg);
         EXPECT_EQ(app.frame->received, (std::vector<UINT>{appmsg::kStartupAction, appmsg::kStartupStep}));
         EXPECT_EQ(app.GetOpenDocumentCount(), 1);
+        EXPECT_EQ(gWizard.libraryAsked, c.option == 4 ? 1 : 0) << "start-up mode 4 opens the sectional builder";
+        ::UnhookWindowsHookEx(hook);
         app.SaveAllModified();
         app.mMainFrame->DestroyWindow();
         app.ExitInstance();

@@ -164,8 +164,11 @@ protected:
     CQvxDoc* Doc() { return app.GetActiveDocument(); }
     CQvxView* View()
     {
-        POSITION pos = Doc()->GetFirstViewPosition();
-        return dynamic_cast<CQvxView*>(Doc()->GetNextView(pos));
+        // The rulers beside the plan view are views of the document too.
+        for (POSITION pos = Doc()->GetFirstViewPosition(); pos != nullptr;)
+            if (auto* view = dynamic_cast<CQvxView*>(Doc()->GetNextView(pos)))
+                return view;
+        return nullptr;
     }
     WZLayer* Layer(const char* name)
     {

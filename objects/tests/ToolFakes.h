@@ -74,7 +74,7 @@ public:
         return bandTracked;
     }
     COLORREF ReadPixel(CPoint) override { return pixel; }
-    void SetCursor(int) override {}
+    bool SetCursor(int) override { return true; }
     void ShowAt(double zoom, CPoint scrollOrigin) override
     {
         context.mZoom = zoom;

@@ -31,7 +31,8 @@ public:
     // Runs a modal rubber band from the device point; false when it was abandoned.
     virtual bool TrackRubberBand(CPoint from, CRect& band) = 0;
     virtual COLORREF ReadPixel(CPoint device) = 0;
-    virtual void SetCursor(int cursorId) = 0;
+    // Loads a cursor resource and makes it the view's cursor; false when it does not load.
+    virtual bool SetCursor(int cursorId) = 0;
     // Takes a new mapping: the zoom (pixels per metre) and the scroll origin in logical units. The
     // zoom tool calls it; the view then paints at that mapping.
     virtual void ShowAt(double zoom, CPoint scrollOrigin) {}

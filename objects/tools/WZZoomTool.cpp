@@ -105,9 +105,8 @@ bool WZZoomTool::CanStepForward() const
     return h.at + 1 < h.size;
 }
 
-void WZZoomTool::Push(double zoom, const WZVector3& position)
+void WZZoomTool::Push(History& h, double zoom, const WZVector3& position)
 {
-    History& h = Current();
     if (h.size == 0) {
         h.size = 1;
         h.at = 0;
@@ -121,6 +120,19 @@ void WZZoomTool::Push(double zoom, const WZVector3& position)
     }
     h.zoom[h.Slot()] = zoom;
     h.position[h.Slot()] = position;
+}
+
+void WZZoomTool::RestoreHistoryEntry(int direction, double zoom, const WZVector3& position)
+{
+    if (direction < 0 || direction >= kDirections)
+        return;
+    const double cap = kZoomExtentLimit / std::max(LayoutExtent(Document(), direction), 1.0);
+    if (!(zoom > kSmallestZoom))
+        zoom = 1.0;
+    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z);
+    History& h = mHistory[direction];
+    h.atMaximum = !(zoom <= cap);
+    Push(h, std::min(zoom, cap), finite ? position : WZVector3());
 }
 
 void WZZoomTool::TellMaximum()

@@ -43,6 +43,11 @@ public:
 
     // Stores the view's top-left corner (plan metres) as the position of the entry in use.
     void RecordViewCorner(const WZVector3& corner);
+    // A remembered view (a document's stored zoom and position) becomes the direction's view in use;
+    // a zoom that is not a number above 1e-6 counts as 1, one past the limit as the limit.
+    void RestoreHistoryEntry(int direction, double zoom, const WZVector3& position);
+    // Shows the view in use of the present direction.
+    void ShowEntry();
     // The view in use for a direction; false while its history is empty.
     bool CurrentView(int direction, double& zoom, WZVector3& position) const;
     bool IsAtMaximum(int direction) const;
@@ -81,12 +86,12 @@ private:
     History& Current() { return mHistory[Direction()]; }
     const History& Current() const { return mHistory[Direction()]; }
     // A new view after the one in use (views after it are dropped; the oldest goes when full).
-    void Push(double zoom, const WZVector3& position);
+    void Push(double zoom, const WZVector3& position) { Push(Current(), zoom, position); }
+    static void Push(History& h, double zoom, const WZVector3& position);
     // The zoom capped by the limit, noting and telling when it was hit.
     double Limit(double zoom);
     // Shows the view in use: its zoom, with the point (plan metres) under the reference device point.
     void Show(IToolView* view, const WZVector3& plan, const CPoint* device);
-    void ShowEntry();
     void Refresh(IToolView* view);
     void DrawBand(CDC* dc, const CDrawContext& ctx);
     void EndBand(IToolView& view);

@@ -94,6 +94,7 @@ constexpr UINT CS_CLASSDC = 0x0040;
 constexpr UINT CS_PARENTDC = 0x0080;
 constexpr UINT CS_NOCLOSE = 0x0200;
 constexpr UINT CS_SAVEBITS = 0x0800;
+constexpr UINT CS_BYTEALIGNWINDOW = 0x2000; // kept for callers; windows here are not byte-aligned
 constexpr UINT CS_GLOBALCLASS = 0x4000;
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);

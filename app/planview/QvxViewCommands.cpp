@@ -1,0 +1,134 @@
+// The plan view's own commands: the Tool Kit at the last right click, the 3D origin at the selection's
+// centre, the sectional builder's library, and the rulers beside the view.
+
+#include "app/planview/QvxView.h"
+
+#include "app/QvxApp.h"
+#include "app/frame/MainFrame.h"
+#include "app/planview/RulerSplitterWnd.h"
+#include "document/QvxDoc.h"
+#include "platform/core/MessageBox.h"
+#include "platform/mfc/DC.h"
+#include "platform/mfc/FileDialog.h"
+#include "preferences/CWZPreferences.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr UINT kTextChooseSectionalLibrary = 5290;
+constexpr UINT kTextNoSectionalBuilder = 5299;
+constexpr char kLibraryFilter[] = "Library files (*.qvx)|*.qvx||";
+
+CMainFrame* MainFrame()
+{
+    CQvxApp* app = QvxApp();
+    return app != nullptr ? app->mMainFrame : nullptr;
+}
+
+bool IsExistingFile(const CString& path)
+{
+    std::error_code error;
+    return !path.IsEmpty() && std::filesystem::is_regular_file(std::filesystem::path(path.GetString()), error);
+}
+
+void SetShowRulers(bool show)
+{
+    if (CWZPreferences* prefs = CWZPreferences::Instance())
+        prefs->SetShowRulers(show ? 1 : 0);
+}
+
+} // namespace
+
+void CQvxView::OnShowToolKitHere()
+{
+    CDocInfo* doc = DocInfo();
+    CMainFrame* frame = MainFrame();
+    if (doc == nullptr || frame == nullptr || m_hWnd == nullptr)
+        return;
+    CPoint at(static_cast<LONG>(std::clamp<long long>(static_cast<long long>(mRightClickPoint.x) - doc->mScrollOrigin.x,
+                                                      INT_MIN, INT_MAX)),
+              static_cast<LONG>(std::clamp<long long>(static_cast<long long>(mRightClickPoint.y) - doc->mScrollOrigin.y,
+                                                      INT_MIN, INT_MAX)));
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    dc.LPtoDP(&at);
+    frame->ShowToolKitAt(at.x, at.y, this);
+}
+
+void CQvxView::OnMove3DOrigin()
+{
+    CQvxDoc* doc = Document();
+    if (doc == nullptr || !mTrackerShown || doc->HasEditedObject() || doc->IsEditingHandles())
+        return;
+    WZVector3 upper;
+    WZVector3 lower;
+    doc->Info().GetSelectionExtents(upper, lower);
+    doc->Move3DOriginTo((upper + lower) * 0.5);
+}
+
+void CQvxView::OnUpdateMove3DOrigin(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(mTrackerShown ? TRUE : FALSE);
+}
+
+void CQvxView::OnSectionalBuilder()
+{
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs == nullptr || DocInfo() == nullptr)
+        return;
+    if (!IsExistingFile(prefs->mSectionalLibraryPath)) {
+        CString title;
+        title.LoadString(kTextChooseSectionalLibrary);
+        const CString folder(std::filesystem::path(prefs->mSectionalLibraryPath.GetString()).parent_path().c_str());
+        CFileDialog dialog(TRUE, "qvx", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kLibraryFilter, this);
+        dialog.m_ofn.lpstrTitle = title;
+        dialog.m_ofn.lpstrInitialDir = folder;
+        if (dialog.DoModal() != IDOK)
+            return;
+        prefs->SetSectionalLibraryPath(dialog.GetPathName());
+    }
+    if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->IsToolKitVisible())
+        frame->HideToolKit(true);
+    // The builder's window itself is not part of this program yet: say so where it would open.
+    CString format;
+    format.LoadString(kTextNoSectionalBuilder);
+    CString text;
+    text.Format(format, prefs->mSectionalLibraryPath.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+LRESULT CQvxView::OnSectionalBuilderRequest(WPARAM, LPARAM)
+{
+    OnSectionalBuilder();
+    return 0;
+}
+
+void CQvxView::OnRulers()
+{
+    CRulerSplitterWnd* splitter = RulerSplitter();
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (splitter == nullptr || prefs == nullptr)
+        return;
+    const bool show = prefs->mShowRulers == 0;
+    SetShowRulers(show);
+    splitter->ShowRulers(show);
+}
+
+void CQvxView::OnUpdateRulers(CCmdUI* pCmdUI)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    pCmdUI->SetCheck(prefs != nullptr && prefs->mShowRulers != 0 ? 1 : 0);
+}
+
+void CQvxView::OnHideRulers()
+{
+    CRulerSplitterWnd* splitter = RulerSplitter();
+    if (splitter == nullptr)
+        return;
+    SetShowRulers(false);
+    splitter->ShowRulers(false);
+}
