@@ -12,7 +12,6 @@
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
 #include "track/curve/WZCurve.h"
-#include "track/spline/WZSpline.h"
 
 #include <cmath>
 
@@ -447,11 +446,9 @@ int WZConnectTool::StartConnection(IToolView& view, UINT flags, int x, int y)
     mConnection->SetToolFeedback(TRUE);
     WZObject::SetConnectFrom(source);
     WZObject::SetConnectTo(target);
-    // Curves and splines also take the ends through their own call until they read the ones above.
+    // Curves still take the ends through their own call; splines read the ones above.
     if (auto* curve = dynamic_cast<WZCurve*>(mConnection.get()))
         curve->SetupConnection(source, target, Method());
-    else if (auto* spline = dynamic_cast<WZSpline*>(mConnection.get()))
-        spline->SetConnection(source, target, Method());
     PressConnection(view, flags, x, y);
     if (mBusy && mAbortFlag == 0) {
         mPickState = kConnecting;
