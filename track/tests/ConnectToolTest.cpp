@@ -252,7 +252,7 @@ TEST_F(ConnectToolTest, CollinearLinesMakeALineOrForGradesASpline)
     }
 }
 
-// Real curves and splines get the picks through the process-wide ends and through their own call.
+// Real curves and splines get the picks through the process-wide ends (a grade connection needs two grades).
 TEST_F(ConnectToolTest, CurvesAndSplinesGetTheirEndsBothWays)
 {
     qvx::track::RegisterSplineKind();
@@ -262,7 +262,7 @@ TEST_F(ConnectToolTest, CurvesAndSplinesGetTheirEndsBothWays)
         WZVector3 secondStart, secondEnd, secondPress;
     };
     for (const Case& c : {Case{qvx::track::kMethodCurve, {4, 2, 0}, {4, 5, 0}, {4, 3, 0}},
-                         Case{qvx::track::kMethodGrade, {2, 1, 0}, {3, 1, 0}, {2.5, 1, 0}}}) {
+                         Case{qvx::track::kMethodGrade, {2, 1, 0}, {3, 1, 0.1}, {2.5, 1, 0.05}}}) {
         SCOPED_TRACE(c.method);
         ASSERT_TRUE(doc->OnNewDocument());
         WZLine* a = AddLine(doc->mDocInfo, {1, 1, 0}, {2, 1, 0});
