@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -225,6 +226,46 @@ TEST_F(Frame, ToolKitCommandsPickTheActiveDocumentsToolAndShowItsState)
     EXPECT_EQ(entry->GetSubItem(), 8);
     EXPECT_EQ(state(34010), std::pair(1, 1));
     EXPECT_EQ(state(34009), std::pair(1, 0));
+}
+
+} // namespace
+
+namespace {
+
+// Docked on the left, the Tool Kit is a column that keeps its place and size whatever the tool shows,
+// so the document windows beside it neither shrink nor move.
+TEST_F(Frame, DockedToolKitIsAColumnOfFixedWidth)
+{
+    ASSERT_TRUE(Start());
+    CToolKit& kit = *Main().mToolKit;
+    ASSERT_FALSE(kit.IsFloating());
+    const auto place = [&](const char* step) {
+        SCOPED_TRACE(step);
+        CRect bar;
+        kit.GetWindowRect(&bar);
+        CRect client;
+        kit.GetClientRect(&client);
+        for (int i = 0; i < kit.GetBtnCount(); ++i) {
+            CRect button;
+            kit.GetItemRect(i, &button);
+            EXPECT_LT(button.right, client.right + 1) << "button " << i << " lies outside the bar";
+            EXPECT_LT(button.bottom, client.bottom + 1) << "button " << i << " lies outside the bar";
+        }
+        CRect mdi;
+        ::GetWindowRect(Main().m_hWndMDIClient, &mdi);
+        // The column's height follows the buttons shown; its place and width do not.
+        return std::tuple{bar.left, bar.top, bar.Width(), mdi.left};
+    };
+    Main().SendMessage(WM_COMMAND, 33000);  // the draw family: its entries and the entry's methods
+    const auto drawing = place("draw family");
+    CRect bar;
+    kit.GetWindowRect(&bar);
+    EXPECT_LT(bar.Width(), 2 * kit.GetButtonWidth()) << "one button wide";
+    EXPECT_GT(bar.Height(), 10 * kit.GetButtonHeight()) << "the buttons stand in a column";
+    Main().SendMessage(WM_COMMAND, 33005);  // the circle entry: other methods
+    EXPECT_EQ(place("circle entry"), drawing);
+    Main().SendMessage(WM_COMMAND, 33001);  // another family
+    EXPECT_EQ(place("second family"), drawing);
 }
 
 } // namespace
