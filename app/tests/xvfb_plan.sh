@@ -40,10 +40,15 @@ start_qvx
 wait_seconds 30 caption_inactive || fail "no start-up wizard" "$work/pixels.log"
 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
+# The plan opens maximised (the default of a first start); Window > Cascade gives it its own caption,
+# which places the pictures below, and the program keeps it so for the next start.
+wait_seconds 20 kit_shape_is "1 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+xdotool key alt+w 2>/dev/null
+sleep 0.5
+xdotool key c 2>/dev/null
 
-# Tool Kit: the draw family, the line entry, its first method (freehand). The kit shows the family's
+# Tool Kit: the line entry of the draw family, its first method (freehand). The kit shows the family's
 # icon, then seven entries, then the entry's methods (nine for lines, five for arcs), top to bottom.
-kit_click 1 1 "1" || fail "no draw family on the Tool Kit"
 kit_click 2 1 "1 7 9" || fail "no line entry on the Tool Kit"
 kit_click 3 1 "1 7 9" || fail "no methods for lines"
 wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
