@@ -131,14 +131,14 @@ void CQvxView::OnInitialUpdate()
         RestoreRememberedViews();
         MaximizeIfLastWasMaximized();
     }
+    info.mViewSwitching = false;
     if (CQvxApp* app = QvxApp(); app && app->mMainFrame && app->mMainFrame->m_hWnd)
         app->mMainFrame->SetFocus();
     if (m_hWnd != nullptr)
         SetFocus();
     SetSizeDisplay(true);
-    if (CRulerSplitterWnd* splitter = RulerSplitter())
-        if (const CWZPreferences* prefs = CWZPreferences::Instance())
-            splitter->ShowRulers(prefs->mShowRulers != 0);
+    if (CRulerSplitterWnd* splitter = RulerSplitter(); splitter != nullptr && prefs != nullptr)
+        splitter->ShowRulers(prefs->mShowRulers != 0);
 }
 
 void CQvxView::MaximizeIfLastWasMaximized()
