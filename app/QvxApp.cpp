@@ -413,6 +413,14 @@ void CQvxApp::SetShuttingDown(bool on)
     SetProgramExiting(on);
 }
 
+BOOL CQvxApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                               CDocTemplate* pTemplate)
+{
+    if (!mDocumentFolder.IsEmpty() && !std::filesystem::path(fileName.GetString()).has_parent_path())
+        fileName = mDocumentFolder + fileName;
+    return CWinApp::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+}
+
 BOOL CQvxApp::SaveAllModified()
 {
     if (mMainFrame && mMainFrame->m_hWnd)

@@ -30,6 +30,10 @@ public:
     BOOL IsIdleMessage(MSG* pMsg) override;
     int ExitInstance() override;
     BOOL SaveAllModified() override;
+    // A name without a folder (a new plan's, or none) starts the file dialog in the documents folder:
+    // the current directory is the program's folder, where nothing is saved.
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                          CDocTemplate* pTemplate) override;
 
     // Status line: a negative duration makes the text sticky for that many milliseconds.
     void ShowStatusMessage(const CString& text, int durationMs);

@@ -64,7 +64,14 @@ void CToolKitBar::CalcDynamicLayout()
 {
     if (!HasWindow())
         return;
-    mBar->CalcDynamicLayout(static_cast<int>(mBar->m_nMRUWidth), LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+    // Docked, the bar takes the length of its side from the frame's layout; the floating width
+    // would lay a docked column out as a row.
+    if (!mBar->IsFloating()) {
+        if (CFrameWnd* frame = mBar->GetDockingFrame())
+            frame->RecalcLayout();
+    } else {
+        mBar->CalcDynamicLayout(static_cast<int>(mBar->m_nMRUWidth), LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+    }
     mBar->Invalidate();
 }
 

@@ -306,6 +306,8 @@ public:
     CRulerSplitterWnd* RulerSplitter() const;
     // The first display: the remembered zoom and view position of every direction, ending on the top view.
     void RestoreRememberedViews();
+    // The first display maximises the plan's window when the last one was maximised at exit.
+    void MaximizeIfLastWasMaximized();
     // The cursor the current tool asked for last (0: none yet).
     int ToolCursor() const { return mToolCursor; }
 

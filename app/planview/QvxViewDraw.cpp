@@ -17,6 +17,7 @@
 #include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
 #include "platform/mfc/DC.h"
+#include "platform/mfc/MdiFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,18 +113,41 @@ void CQvxView::OnInitialUpdate()
     info.mPlanViewWindow = this;
     if (info.mToolSet != nullptr)
         info.mToolSet->SetPlanView(this);
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    // A plan opens with the draw tools on the Tool Kit (or the select tool when asked for); the
+    // switch back from the 3D view keeps the tool it had.
+    if (!info.mViewSwitching && info.mToolSet != nullptr && info.mToolSet->HasTools()) {
+        doc->SelectToolFamily(qvx::kToolDraw, true);
+        if (prefs != nullptr && prefs->mStartWithSelect)
+            doc->SelectToolFamily(qvx::kToolSelect, true);
+    }
     info.ComputeScrollExtents();
     RefreshScrollBars();
     SyncContext();
     // Back from the 3D view the plan keeps its place; the first display takes the remembered views.
-    if (info.mIn3DMode)
+    if (info.mIn3DMode) {
         info.mIn3DMode = false;
-    else
+    } else {
         RestoreRememberedViews();
+        MaximizeIfLastWasMaximized();
+    }
+    info.mViewSwitching = false;
+    if (CQvxApp* app = QvxApp(); app && app->mMainFrame && app->mMainFrame->m_hWnd)
+        app->mMainFrame->SetFocus();
+    if (m_hWnd != nullptr)
+        SetFocus();
     SetSizeDisplay(true);
-    if (CRulerSplitterWnd* splitter = RulerSplitter())
-        if (const CWZPreferences* prefs = CWZPreferences::Instance())
-            splitter->ShowRulers(prefs->mShowRulers != 0);
+    if (CRulerSplitterWnd* splitter = RulerSplitter(); splitter != nullptr && prefs != nullptr)
+        splitter->ShowRulers(prefs->mShowRulers != 0);
+}
+
+void CQvxView::MaximizeIfLastWasMaximized()
+{
+    CQvxApp* app = QvxApp();
+    if (app == nullptr || m_hWnd == nullptr || app->GetProfileInt("Preferences", "WasChildMaximized", 1) == 0)
+        return;
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
+        child->MDIMaximize();
 }
 
 BOOL CQvxView::OnEraseBkgnd(CDC* pDC)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,13 @@ protected:
             ids.push_back(Main().mToolKit->GetButtonID(i));
         return ids;
     }
+    // The kit's first four buttons, the tool families.
+    std::vector<UINT> FamilyButtons()
+    {
+        std::vector<UINT> ids = ToolKitButtons();
+        ids.resize(std::min<size_t>(ids.size(), 4));
+        return ids;
+    }
 };
 
 TEST_F(Frame, CreationMakesEveryBarWithItsTitleAndTheToolKitKeepsFourButtons)
@@ -62,7 +71,8 @@ TEST_F(Frame, CreationMakesEveryBarWithItsTitleAndTheToolKitKeepsFourButtons)
     EXPECT_EQ(frame.FindControlBarByTitle("Info Bar"), nullptr);
     EXPECT_NE(frame.FindToolBarByTitle("Properties"), nullptr);
     EXPECT_EQ(frame.FindToolBarByTitle("Snapshots"), nullptr) << "a docking bar is no toolbar";
-    EXPECT_EQ(ToolKitButtons(), (std::vector<UINT>{33000, 33001, 33002, 33003}));
+    EXPECT_EQ(FamilyButtons(), (std::vector<UINT>{33000, 33001, 33002, 33003}))
+        << "the kit keeps the four families; the plan opened at start puts its tools after them";
     EXPECT_EQ(frame.mToolKit->GetDlgCtrlID(), 59403);
     EXPECT_TRUE(frame.IsToolKitVisible());
     EXPECT_FALSE(frame.mLineStylePopup->IsVisible()) << "the popups start hidden";
@@ -105,7 +115,7 @@ TEST_F(Frame, BadStoredPlacementAndBarStateLeaveDefaults)
     Main().GetWindowRect(&r);
     EXPECT_NE(r.right, 810) << "the nine-number placement is ignored";
     EXPECT_NE(Main().FindControlBarByTitle("File"), nullptr);
-    EXPECT_EQ(ToolKitButtons().size(), 4u);
+    EXPECT_EQ(FamilyButtons(), (std::vector<UINT>{33000, 33001, 33002, 33003}));
     UINT id = 0, style = 0;
     int width = 0;
     Main().mStatusBar->GetPaneInfo(3, id, style, width);
@@ -137,6 +147,7 @@ TEST_F(Frame, ExitKeepsLayoutWorkspaceAndBarVisibilityAndResetDropsThem)
 
 TEST_F(Frame, DocumentWindowIsTitledWithoutExtensionAndBarsFollowTheDocument)
 {
+    SetValue(kPrefs, "WasChildMaximized", 0);
     ASSERT_TRUE(Start());
     CQvxDoc* doc = app.GetActiveDocument();
     ASSERT_NE(doc, nullptr);
@@ -165,16 +176,18 @@ TEST_F(Frame, ToolKitServicesChangeTheBarTheToolsSee)
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->HasWindow());
     const int before = bar->ButtonCount();
+    std::vector<UINT> expected = ToolKitButtons();
     bar->InsertButton(999, 0, true, true);
     bar->InsertButton(999, 34000, false, false);
     const int picture = bar->AddBitmap(196);
     EXPECT_EQ(picture, 1) << "image indexes start at 1, 0 means none yet";
     bar->AddButton(picture, 33013, false, false);
-    EXPECT_EQ(ToolKitButtons(), (std::vector<UINT>{33000, 33001, 33002, 33003, 0, 34000, 33013}));
+    expected.insert(expected.end(), {0, 34000, 33013});
+    EXPECT_EQ(ToolKitButtons(), expected);
     bar->RemoveButton(before + 7);  // outside: ignored
     while (bar->ButtonCount() > before)
         bar->RemoveButton(before);
-    EXPECT_EQ(bar->ButtonCount(), 4);
+    EXPECT_EQ(bar->ButtonCount(), before);
     bar->CalcDynamicLayout();
     EXPECT_TRUE(app.Services().IsToolKitVisible());
     EXPECT_FALSE(app.Services().IsToolKitFloating());
@@ -225,6 +238,70 @@ TEST_F(Frame, ToolKitCommandsPickTheActiveDocumentsToolAndShowItsState)
     EXPECT_EQ(entry->GetSubItem(), 8);
     EXPECT_EQ(state(34010), std::pair(1, 1));
     EXPECT_EQ(state(34009), std::pair(1, 0));
+}
+
+} // namespace
+
+namespace {
+
+// Docked on the left, the Tool Kit is a column that keeps its place and size whatever the tool shows,
+// so the document windows beside it neither shrink nor move.
+TEST_F(Frame, DockedToolKitIsAColumnOfFixedWidth)
+{
+    ASSERT_TRUE(Start());
+    CToolKit& kit = *Main().mToolKit;
+    ASSERT_FALSE(kit.IsFloating());
+    const auto place = [&](const char* step) {
+        SCOPED_TRACE(step);
+        CRect bar;
+        kit.GetWindowRect(&bar);
+        CRect client;
+        kit.GetClientRect(&client);
+        for (int i = 0; i < kit.GetBtnCount(); ++i) {
+            CRect button;
+            kit.GetItemRect(i, &button);
+            EXPECT_LT(button.right, client.right + 1) << "button " << i << " lies outside the bar";
+            EXPECT_LT(button.bottom, client.bottom + 1) << "button " << i << " lies outside the bar";
+        }
+        CRect mdi;
+        ::GetWindowRect(Main().m_hWndMDIClient, &mdi);
+        // The column's height follows the buttons shown; its place and width do not.
+        return std::tuple{bar.left, bar.top, bar.Width(), mdi.left};
+    };
+    Main().SendMessage(WM_COMMAND, 33000);  // the draw family: its entries and the entry's methods
+    const auto drawing = place("draw family");
+    CRect bar;
+    kit.GetWindowRect(&bar);
+    EXPECT_LT(bar.Width(), 2 * kit.GetButtonWidth()) << "one button wide";
+    EXPECT_GT(bar.Height(), 10 * kit.GetButtonHeight()) << "the buttons stand in a column";
+    Main().SendMessage(WM_COMMAND, 33005);  // the circle entry: other methods
+    EXPECT_EQ(place("circle entry"), drawing);
+    Main().SendMessage(WM_COMMAND, 33001);  // another family
+    EXPECT_EQ(place("second family"), drawing);
+}
+
+// The plan's first display: its window maximised as the last one was at exit (so by default), the
+// draw tools on the Tool Kit, or the select tool when asked for.
+TEST_F(Frame, FirstDisplayMaximisesThePlanAndPutsTheDrawToolsOn)
+{
+    ASSERT_TRUE(Start());
+    CQvxDoc* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(Main().MDIGetActive()->IsZoomed());
+    ASSERT_NE(doc->Tools().CurrentTool(), nullptr);
+    EXPECT_EQ(doc->Tools().CurrentTool()->GetKind(), qvx::kToolDraw);
+}
+
+TEST_F(Frame, FirstDisplayLeavesThePlanWindowAndStartsWithSelectWhenSet)
+{
+    SetValue(kPrefs, "WasChildMaximized", 0);
+    SetValue(kPrefs, "StartWithSelect", 1);
+    ASSERT_TRUE(Start());
+    CQvxDoc* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(Main().MDIGetActive()->IsZoomed());
+    ASSERT_NE(doc->Tools().CurrentTool(), nullptr);
+    EXPECT_EQ(doc->Tools().CurrentTool()->GetKind(), qvx::kToolSelect);
 }
 
 } // namespace

@@ -215,5 +215,38 @@ TEST_F(Shell, RevertReadsTheFileAgainOnlyWhenAnsweredYesAndTheFileIsThere)
     EXPECT_EQ(std::string(reverted->GetPathName().GetString()), path);
 }
 
+// The file dialogs never start in the program's folder (the current directory): a new plan and File
+// Open start in the documents folder, a saved plan's Save As in the plan's own folder.
+TEST_F(Shell, FileDialogsStartInTheDocumentsFolderOrTheSavedPlansOwn)
+{
+    ASSERT_TRUE(Start());
+    namespace fs = std::filesystem;
+    const auto dialogFor = [&](UINT command) {
+        std::pair<std::string, std::string> seen;
+        InNextDialog([&](HWND dlg) {
+            char text[1024] = "";
+            GetDlgItemText(dlg, 1120, text, sizeof text);
+            seen.first = text;
+            GetDlgItemText(dlg, 1152, text, sizeof text);
+            seen.second = text;
+            PressButton(dlg, IDCANCEL);
+        });
+        Main().SendMessage(WM_COMMAND, command);
+        return seen;
+    };
+    const std::string documents = fs::weakly_canonical(DocumentsFolder()).string();
+    EXPECT_EQ(dialogFor(ID_FILE_SAVE_AS), std::pair(documents, std::string("Plan1.qvx")));
+    EXPECT_EQ(dialogFor(ID_FILE_OPEN), std::pair(documents, std::string()));
+
+    CQvxDoc* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    fs::create_directories(folder.File("plans"));
+    const std::string path = folder.File("plans/track.qvx");
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str())) << (boxes.empty() ? "" : boxes.back());
+    doc->SetPathName(path.c_str(), FALSE);
+    EXPECT_EQ(dialogFor(ID_FILE_SAVE_AS),
+              std::pair(fs::weakly_canonical(folder.File("plans")).string(), std::string("track.qvx")));
+}
+
 } // namespace
 } // namespace qvx::test

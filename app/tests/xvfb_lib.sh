@@ -61,22 +61,22 @@ wait_exit() {  # wait_exit <what>
     [ $code -eq 0 ] || { echo "qvx exit code $code $1"; cat "$work/err.log"; return 1; }
 }
 
-# The Tool Kit's icons framed in red (or in magenta, checked), left to right, one "group x y" line
-# each, where a wider gap starts a new group: the draw family, the draw tool's entries, the current
-# entry's methods.
+# The Tool Kit's icons framed in red (or in magenta, checked), top to bottom in the column it
+# makes docked on the left, one "group x y" line each, where a wider gap starts a new group: the draw
+# family, the draw tool's entries, the current entry's methods.
 kit_icons() {
     import -window root "$work/kit.png" 2>/dev/null || return 1
-    local left=$((X + 40)) top=$((Y + 112)) width=492 height=40 row
+    local left=$((X + 40)) top=$((Y + 112)) width=40 height=$((HEIGHT - 200)) column
     /usr/bin/convert "$work/kit.png" -crop "${width}x${height}+${left}+${top}" +repage -fill black -opaque white \
         -fill white -opaque "#FF0000" -opaque "#FF00FF" -fill black +opaque white "$work/kitmask.png" || return 1
-    row=$(/usr/bin/convert "$work/kitmask.png" -trim -format "%Y %h" info: 2>/dev/null) || return 1
-    set -- $row
-    local y=$((top + ${1#+} + $2 / 2))
-    /usr/bin/convert "$work/kitmask.png" -scale "${width}x1!" txt:- | awk -F'[,:]' -v left="$left" -v y="$y" '
+    column=$(/usr/bin/convert "$work/kitmask.png" -trim -format "%X %w" info: 2>/dev/null) || return 1
+    set -- $column
+    local x=$((left + ${1#+} + $2 / 2))
+    /usr/bin/convert "$work/kitmask.png" -scale "1x${height}!" txt:- | awk -F'[,:]' -v top="$top" -v x="$x" '
         BEGIN { start = -1; last = -100; group = 0 }
-        NR > 1 { lit = $0 !~ /#000000/; x = $1 + 0
-                 if (lit && start < 0) { if (x - last > 12) group++; start = x }
-                 if (!lit && start >= 0) { print group, left + int((start + x - 1) / 2), y; start = -1; last = x } }'
+        NR > 1 { lit = $0 !~ /#000000/; y = $2 + 0
+                 if (lit && start < 0) { if (y - last > 10) group++; start = y }
+                 if (!lit && start >= 0) { print group, x, top + int((start + y - 1) / 2); start = -1; last = y } }'
 }
 # The number of icons in each group, as "1 7 9".
 kit_shape() { kit_icons | awk '{ n[$1]++; g = $1 } END { for (i = 1; i <= g; i++) printf "%s%d", (i > 1 ? " " : ""), n[i] }'; }

@@ -40,14 +40,22 @@ start_qvx
 wait_seconds 30 caption_inactive || fail "no start-up wizard" "$work/pixels.log"
 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
+# The plan opens maximised (the default of a first start); Window > Cascade gives it its own caption,
+# which places the pictures below, and the program keeps it so for the next start.
+wait_seconds 20 kit_shape_is "1 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+xdotool key alt+w 2>/dev/null
+sleep 0.5
+xdotool key c 2>/dev/null
 
-# Tool Kit: the draw family, the line entry, its first method (freehand). The kit shows the family's
-# icon, then seven entries, then the entry's methods (nine for lines, five for arcs).
-kit_click 1 1 "1" || fail "no draw family on the Tool Kit"
+# Tool Kit: the line entry of the draw family, its first method (freehand). The kit shows the family's
+# icon, then seven entries, then the entry's methods (nine for lines, five for arcs), top to bottom.
 kit_click 2 1 "1 7 9" || fail "no line entry on the Tool Kit"
 kit_click 3 1 "1 7 9" || fail "no methods for lines"
 wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
 wait_seconds 20 plan_settled || fail "no plan window"
+# The kit docked on the left is a column: it leaves the plan window its room and keeps its size.
+plan_place="$cx $cy $cw"
+[ "$cw" -ge 430 ] || fail "the plan window is squeezed to $cw pixels"
 
 # A new plan starts far out: 24 wheel notches in (about x1000, one centimetre a pixel) at its middle.
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
@@ -64,6 +72,7 @@ kit_click 2 2 "1 7 9" || fail "no arc entry on the Tool Kit"
 kit_click 3 4 "1 7 5" || fail "no methods for arcs"
 wait_seconds 10 kit_checked 3 4 || fail "projecting arcs were not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
+[ "$cx $cy $cw" = "$plan_place" ] || fail "the plan window moved from $plan_place to $cx $cy $cw with the tool"
 end_x=$((cx + line_end_x)) end_y=$line_y
 drag $end_x $end_y $((end_x + 7)) $((end_y + 8)) $((end_x + 17)) $((end_y + 23)) $((end_x + 32)) $((end_y + 43)) \
     $((end_x + 42)) $((end_y + 63))

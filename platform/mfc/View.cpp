@@ -56,8 +56,11 @@ public:
         CWinApp* app = AfxGetApp();
         if (app == nullptr)
             return CString();
-        // The suggestion is the title with the template's extension ("Plan1.qvx").
-        CString name = doc->GetTitle();
+        // A saved document suggests its own path, so the dialog opens in its folder; a new one its
+        // title with the template's extension ("Plan1.qvx").
+        CString name = doc->GetPathName();
+        if (name.IsEmpty())
+            name = doc->GetTitle();
         CString extension;
         CDocTemplate* docTemplate = doc->GetDocTemplate();
         if (docTemplate != nullptr && docTemplate->GetDocString(extension, CDocTemplate::filterExt) && !extension.IsEmpty() &&

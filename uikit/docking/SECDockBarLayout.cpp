@@ -166,9 +166,11 @@ void RowLayout::layRow(int start, int end)
         ++bars;
         DWORD mode = modeFor(bar) | (sized ? LM_STRETCH : 0);
         int offered = floating ? -1 : length - SECDockBar::kSplitterWidth * (sized + fixed - 1);
+        // Every docked bar commits the length it is offered: a toolbar on a left or right side
+        // thereby wraps its buttons to the side's height (a column) instead of one long row.
         CSize s = bar->CalcDynamicLayout(offered, mode);
-        if (!floating && isSized(bar))
-            bar->CalcDynamicLayout(offered, mode | LM_COMMIT);
+        if (!floating)
+            s = bar->CalcDynamicLayout(offered, mode | LM_COMMIT);
         thick = std::max(thick, thickOf(s));
         allowance = std::max(allowance, borderAllowance(floating));
     }
