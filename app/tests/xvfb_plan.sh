@@ -57,9 +57,10 @@ wait_seconds 20 plan_settled || fail "no plan window"
 plan_place="$cx $cy $cw"
 [ "$cw" -ge 430 ] || fail "the plan window is squeezed to $cw pixels"
 
-# A new plan starts far out: 24 wheel notches in (about x1000, one centimetre a pixel) at its middle.
+# A new plan shows its whole grid (about two centimetres a pixel): three wheel notches in (x2.37,
+# about one centimetre a pixel) at its middle.
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
-for _ in $(seq 1 24); do xdotool click 4; sleep 0.05; done
+for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
 
 # The straight: 130 pixels to the right, 100 pixels below the caption.
 line_x=$((cx + 30)) line_y=$((cy + 120))
