@@ -148,8 +148,9 @@ const WZTurnout* WZConnectTool::TurnoutHolding(const WZObject& leaf) const
 {
     if (const auto* turnout = dynamic_cast<const WZTurnout*>(&leaf))
         return turnout;
-    for (POSITION pos = Document().mCurrentList->GetHeadPosition(); pos != nullptr;) {
-        const auto* turnout = dynamic_cast<const WZTurnout*>(static_cast<WZObject*>(Document().mCurrentList->GetNext(pos)));
+    const CObList& objects = *Document().mCurrentList;
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        const auto* turnout = dynamic_cast<const WZTurnout*>(static_cast<const WZObject*>(objects.GetNext(pos)));
         if (turnout == nullptr)
             continue;
         for (int slot = 0; slot < WZTurnout::kSlots; ++slot) {
