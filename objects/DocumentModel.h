@@ -160,6 +160,8 @@ public:
     CObList mObjects;
     CObList* mCurrentList = &mObjects;
     CObList mSelection;
+    // Plan length (metres) of the path the last path search selected.
+    double mPathLength = 0.0;
     CObList mSecondaryObjects;
     // The parallel copy running along linked track, while one is (ParallelCopyScope).
     ParallelCopyRun* mParallelRun = nullptr;

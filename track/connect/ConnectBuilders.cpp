@@ -5,6 +5,7 @@
 
 #include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/tools/WZToolSet.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDocument.h"
@@ -76,10 +77,15 @@ int WZConnectTool::MakePath(IToolView& view)
         path.assign(1, mFirstLeaf);
         result = search.Run(path, mFirstLeaf, mSecondLeaf);
     }
+    if (result != 0 && mReplaceSelection)
+        result = SearchThroughLeadLines(search, path);
     if (result == 0) {
         doc.mSelection.RemoveAll();
-        for (WZObject* piece : path)
+        doc.mPathLength = 0.0;
+        for (WZObject* piece : path) {
+            doc.mPathLength += piece->Length2D();
             doc.SelectObject(piece, TRUE, TRUE, FALSE);
+        }
         doc.SetCurrentObject(nullptr, Method());
         Services().PostToMainFrame(qvx::kMsgCurrentObjectChanged, 0, 0, 0.0);
         view.PaintNow(false);
@@ -101,6 +107,58 @@ int WZConnectTool::MakePath(IToolView& view)
     mCapturedView = &view;
     mPickState = kFirstPicked;
     return PathSearch::kNotFound;
+}
+
+int WZConnectTool::SearchThroughLeadLines(PathSearch& search, std::vector<WZObject*>& path)
+{
+    // A turnout's through route may meet the rest of the track only through its lead line. A pick
+    // that found the whole turnout stands for its through route.
+    WZObject* first = mFirstLeaf;
+    WZObject* second = mSecondLeaf;
+    const auto isMainLine = [](const WZObject* leaf, const WZTurnout& turnout) {
+        return leaf == &turnout || leaf == turnout.GetMainLine();
+    };
+    const WZTurnout* firstTurnout = TurnoutHolding(*first);
+    WZObject* firstLead = firstTurnout != nullptr ? firstTurnout->Part(WZTurnout::kLeadLine) : nullptr;
+    bool substituted = false;
+    if (firstLead != nullptr && isMainLine(first, *firstTurnout)) {
+        first = firstLead;
+        first->SetMidPoint(firstLead->FarthestVertex(firstTurnout->GetStartPoint()));
+        substituted = true;
+    } else {
+        WZObject* firstMain = firstTurnout != nullptr ? firstTurnout->GetMainLine() : nullptr;
+        if (firstMain != nullptr && first != firstMain) {
+            first = firstMain;
+            substituted = true;
+        }
+        const WZTurnout* secondTurnout = TurnoutHolding(*second);
+        WZObject* secondLead = secondTurnout != nullptr ? secondTurnout->Part(WZTurnout::kLeadLine) : nullptr;
+        if (secondLead != nullptr && isMainLine(second, *secondTurnout)) {
+            second = secondLead;
+            substituted = true;
+        }
+    }
+    if (!substituted)
+        return PathSearch::kNotFound;
+    path.assign(1, first);
+    return search.Run(path, first, second);
+}
+
+const WZTurnout* WZConnectTool::TurnoutHolding(const WZObject& leaf) const
+{
+    if (const auto* turnout = dynamic_cast<const WZTurnout*>(&leaf))
+        return turnout;
+    const CObList& objects = *Document().mCurrentList;
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        const auto* turnout = dynamic_cast<const WZTurnout*>(static_cast<const WZObject*>(objects.GetNext(pos)));
+        if (turnout == nullptr)
+            continue;
+        for (int slot = 0; slot < WZTurnout::kSlots; ++slot) {
+            if (turnout->Part(static_cast<WZTurnout::Slot>(slot)) == &leaf)
+                return turnout;
+        }
+    }
+    return nullptr;
 }
 
 bool WZConnectTool::IsSmoothJoin(const WZObject& a, const WZTurnout& b, int index)
@@ -513,9 +571,17 @@ int WZConnectTool::JoinPolygons(IToolView& view)
 
 int WZConnectTool::ConnectTerrainPolygons(IToolView& view)
 {
+    auto* first = dynamic_cast<WZPolygon*>(mFirstObject);
+    const auto* second = dynamic_cast<const WZPolygon*>(mSecondObject);
     ReleasePicks(&view);
     EndBuilder(view);
-    // Terrain between two outlines needs the polygon class's terrain builder, which it lacks yet.
-    Services().Beep();
+    const bool contours = first != nullptr && second != nullptr && first->GetVertexCount() > 1 &&
+                          second->GetVertexCount() > 1;
+    WZGroup* terrain = contours ? first->BuildTerrainWith(*second) : nullptr;
+    if (terrain == nullptr) {
+        Services().Beep();
+        return 0;
+    }
+    Document().UpdateAllViews(1, terrain);
     return 0;
 }

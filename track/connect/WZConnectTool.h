@@ -15,6 +15,8 @@
 class WZTurnout;
 
 namespace qvx::track {
+class PathSearch;
+
 // Method ids of the connection tool.
 enum ConnectMethod : int {
     kMethodPath = 18,
@@ -130,6 +132,11 @@ private:
     LineConnection LineRequest() const;
 
     int MakePath(IToolView& view);
+    // The last retry of a failed path: a turnout's main line gives way to its lead line (first pick),
+    // a first pick elsewhere in a turnout to its main line, a second pick on a main line to the lead.
+    int SearchThroughLeadLines(qvx::track::PathSearch& search, std::vector<WZObject*>& path);
+    // The leaf when it is a turnout, else the top-level turnout one of whose parts it is, or null.
+    const WZTurnout* TurnoutHolding(const WZObject& leaf) const;
     int BuildCrossover(IToolView& view);
     int CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine);
     struct CrossoverPlan;

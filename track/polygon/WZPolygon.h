@@ -348,6 +348,10 @@ public:
     WZGroup* ConnectVertexLists(WZPolygon& other, BOOL closing, int& failure, COLORREF faceColour);
     // The terrain connection with interpolation and retries; the skin group added to the document.
     WZGroup* ConnectContoursInterpolated(WZPolygon& other);
+    // Terrain between this contour and the other: a group of triangles filling the band between them,
+    // each corner at its contour's height, added to the document with undo. Null, with nothing
+    // changed, when the contours cannot bound a band (too few vertices, not finite, coincident).
+    WZGroup* BuildTerrainWith(const WZPolygon& other);
     // Stands the profile upright as a half meridian and builds the sphere's strips round the anchor;
     // the number of strip groups made.
     int BuildSphere(int sides);

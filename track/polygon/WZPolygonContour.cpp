@@ -1,6 +1,7 @@
 // WZPolygon: smoothing along a fitted spline, and the skins of faces between two contours.
 
 #include "track/polygon/ContourConnection.h"
+#include "track/polygon/TerrainLoft.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/polygon/WZSplineCurve.h"
 
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -289,6 +292,52 @@ WZGroup* WZPolygon::ConnectContoursInterpolated(WZPolygon& other)
         other.mAttachedGroups.push_back(group->GetNumber());
     doc->RecordChange(nullptr, group, FALSE);
     return group;
+}
+
+// ------------------------------------------------------------------------------------------- terrain loft
+
+WZGroup* WZPolygon::BuildTerrainWith(const WZPolygon& other)
+{
+    if (mDoc == nullptr || &other == this)
+        return nullptr;
+    const auto positions = [](const WZPolygon& p) {
+        std::vector<WZVector3> out;
+        out.reserve(p.mVertices.size());
+        for (const WZColorVertex& v : p.mVertices)
+            out.push_back(v.pos);
+        return out;
+    };
+    const std::vector<qvx::poly::LoftTriangle> triangles = qvx::poly::LoftContours(
+        positions(*this), IsClosedOutline() != 0, positions(other), other.IsClosedOutline() != 0);
+    if (triangles.empty())
+        return nullptr;
+    IDocumentModel& doc = *mDoc;
+    const auto model = FaceModel(mDoc);
+    auto group = std::make_unique<WZGroup>(mDoc);
+    for (const qvx::poly::LoftTriangle& t : triangles) {
+        std::unique_ptr<WZPolygon> face(static_cast<WZPolygon*>(model->CreateSame()));
+        face->ClearVertices();
+        face->SetOpen(FALSE);
+        for (const WZVector3& corner : t)
+            face->AppendPoint(corner);
+        face->UpdateNormal();
+        // Terrain faces look up whichever way the walk went round.
+        if (face->GetNormal()[2] < 0.0f) {
+            face->Reverse();
+            face->UpdateNormal();
+        }
+        face->RefreshPlanBounds();
+        face->SetLayer(doc.mCurrentLayer, FALSE);
+        doc.AssignObjectNumber(face.get(), FALSE, nullptr);
+        group->AddMember(face.release());
+    }
+    doc.AssignObjectNumber(group.get(), FALSE, nullptr);
+    group->SetLayer(doc.mCurrentLayer, FALSE);
+    group->RefreshPlanBounds();
+    WZGroup* terrain = group.release();
+    doc.AddObject(terrain, TRUE, TRUE);
+    doc.RecordChange(nullptr, terrain, FALSE);
+    return terrain;
 }
 
 // ------------------------------------------------------------------------------------------- sphere

@@ -5,6 +5,7 @@
 #include "document/tests/QvxTestFolder.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
 #include "objects/tests/ToolFakes.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "preferences/CWZPreferences.h"
@@ -13,6 +14,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
 #include "track/spline/WZSpline.h"
 #include "track/turnout/WZTurnout.h"
 
@@ -415,6 +417,84 @@ TEST_F(ConnectToolTest, MakePathSelectsTheChainBetweenThePicks)
         selected.push_back(static_cast<WZObject*>(doc->mDocInfo.mSelection.GetNext(pos)));
     EXPECT_EQ(selected, (std::vector<WZObject*>{a, b, c}));
     EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+}
+
+TEST_F(ConnectToolTest, MakePathFromATurnoutsMainLineTakesItsLeadLineOntoTheDivergingRoute)
+{
+    const auto* remembered = dynamic_cast<const WZTurnoutData*>(doc->RememberedTurnoutData(0));
+    ASSERT_NE(remembered, nullptr);
+    // A long through route, so that a press near its end picks it and not the diverging leg.
+    WZTurnoutData record = *remembered;
+    record.normalLength = 2.0;
+    auto* turnout = new WZTurnout(&doc->mDocInfo);
+    turnout->SetStartPoint({1, 1, 0});
+    turnout->SetEndPoint({3, 1, 0});
+    ASSERT_EQ(turnout->Rebuild(&record), 0);
+    turnout->TakeNewNumbers(doc->mDocInfo);
+    doc->mDocInfo.AddObject(turnout, TRUE, TRUE);
+    turnout->RefreshPlanBounds();
+    WZObject* main = turnout->GetMainLine();
+    WZObject* lead = turnout->Part(WZTurnout::kLeadLine);
+    WZObject* closure = turnout->Part(WZTurnout::kClosureCurve);
+    WZObject* leg = turnout->Part(WZTurnout::kDivergingLeg);
+    ASSERT_TRUE(main != nullptr && lead != nullptr && closure != nullptr && leg != nullptr);
+    const WZVector3 legEnd = turnout->GetRouteEndPoint(2);
+    const WZVector3 beyond = legEnd + (legEnd - leg->GetStartPoint()) * (1.0 / leg->Length2D());
+    WZLine* onward = AddLine(doc->mDocInfo, legEnd, beyond);
+
+    WZConnectTool& tool = Use(qvx::track::kMethodPath);
+    const WZVector3 onMain = main->GetStartPoint() + (main->GetEndPoint() - main->GetStartPoint()) * 0.95;
+    Press(tool, onMain);
+    ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+    ASSERT_EQ(tool.FirstLeaf(), turnout) << "a path pick takes the whole turnout";
+    const WZVector3 onOnward = (legEnd + beyond) * 0.5;
+    Press(tool, onOnward);
+    Release(tool, onOnward);
+
+    std::vector<WZObject*> selected;
+    for (POSITION pos = doc->mDocInfo.mSelection.GetHeadPosition(); pos != nullptr;)
+        selected.push_back(static_cast<WZObject*>(doc->mDocInfo.mSelection.GetNext(pos)));
+    EXPECT_EQ(selected, (std::vector<WZObject*>{lead, closure, leg, onward}));
+    EXPECT_NEAR(doc->mDocInfo.mPathLength, lead->Length2D() + closure->Length2D() + leg->Length2D() + 1.0, 1e-9);
+    EXPECT_TRUE(services.boxes.empty());
+}
+
+// ------------------------------------------------------------------------------------------- terrain
+
+TEST_F(ConnectToolTest, TerrainJoinsTwoContoursAndBeepsForOneContourTwice)
+{
+    const auto add = [&](std::vector<WZVector3> points) {
+        auto* p = new WZPolygon(&doc->mDocInfo);
+        for (const WZVector3& v : points)
+            p->AppendPoint(v);
+        p->SetOpen(TRUE);
+        p->mLayer = doc->mDocInfo.mCurrentLayer;
+        doc->mDocInfo.AssignObjectNumber(p, FALSE, nullptr);
+        p->RefreshPlanBounds();
+        doc->mDocInfo.AddObject(p, FALSE, FALSE);
+        return p;
+    };
+    add({{1, 1, 0}, {2, 1, 0}, {4, 1, 0}});
+    add({{1, 3, 1}, {4, 3, 1}});
+    const int before = int(Objects().size());
+
+    WZConnectTool& tool = Use(qvx::track::kMethodTerrain);
+    Press(tool, {1.5, 1, 0});
+    ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+    Press(tool, {3.5, 1, 0});
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(int(Objects().size()), before);
+    EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+
+    Press(tool, {1.5, 1, 0});
+    Press(tool, {2.5, 3, 0});
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+    EXPECT_FALSE(view.captured);
+    ASSERT_EQ(CountKind(qvx::kKindGroup), 1);
+    const auto* terrain = static_cast<WZGroup*>(Objects().back());
+    EXPECT_EQ(terrain->GetKind(), qvx::kKindGroup);
+    EXPECT_EQ(terrain->GetMemberCount(), 3);
 }
 
 // ------------------------------------------------------------------------------------------- crossover
