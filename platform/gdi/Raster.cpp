@@ -455,10 +455,14 @@ constexpr size_t kSmallEdges = 64;
 
 // scanEdges for one polygon of at most kSmallEdges points, without sorting or allocating: every row
 // looks at every edge, which is cheaper while the polygon is small. The edge positions are
-// advanced exactly as scanEdges advances them, so the pixels are the same.
+// advanced exactly as scanEdges advances them, so the pixels are the same. f(y, x0, x1) per span.
 template <class F>
 void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F&& f)
 {
+    struct Crossing {
+        double x;
+        int dir;
+    };
     ScanEdge edges[kSmallEdges];
     bool started[kSmallEdges];
     size_t count = 0;
@@ -483,8 +487,9 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
     const double lastRow = std::min<double>(yMax - 1, std::ceil(bottom - 0.5) - 1);
     if (firstRow > lastRow)
         return;
-    std::pair<double, int> xs[kSmallEdges];
-    thread_local std::vector<int> spans;
+    auto pixel = [](double x) { return static_cast<int>(std::clamp(std::ceil(x - 0.5), -1.0e9, 1.0e9)); };
+    Crossing xs[kSmallEdges];
+    int spans[kSmallEdges + 1];
     const int row0 = static_cast<int>(firstRow);
     const int row1 = static_cast<int>(lastRow);
     for (int y = row0; y <= row1; ++y) {
@@ -502,39 +507,45 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
                 continue;
             // Insertion by x, as the active edges are ordered.
             size_t j = active++;
-            while (j > 0 && xs[j - 1].first > e.x) {
+            while (j > 0 && xs[j - 1].x > e.x) {
                 xs[j] = xs[j - 1];
                 --j;
             }
-            xs[j] = {e.x, e.dir};
+            xs[j] = Crossing{e.x, e.dir};
             e.x += e.dxdy;
         }
         if (active == 0)
             continue;
-        spans.clear();
+        if (active == 2) {
+            // Two crossings of one closed figure: in between is inside by either rule.
+            const int x0 = pixel(xs[0].x);
+            const int x1 = pixel(xs[1].x);
+            if (x0 < x1)
+                f(y, x0, x1);
+            continue;
+        }
+        size_t used = 0;
         int wind = 0;
         for (size_t k = 0; k < active; ++k) {
             const int before = wind;
-            wind += (fillMode == WINDING) ? xs[k].second : 1;
+            wind += (fillMode == WINDING) ? xs[k].dir : 1;
             const bool inBefore = fillMode == WINDING ? before != 0 : (before & 1) != 0;
             const bool inAfter = fillMode == WINDING ? wind != 0 : (wind & 1) != 0;
             if (inBefore == inAfter)
                 continue;
-            const int x = static_cast<int>(std::clamp(std::ceil(xs[k].first - 0.5), -1.0e9, 1.0e9));
-            if (inAfter && !spans.empty() && spans.back() >= x) {
-                spans.pop_back(); // touches the previous span: join them
+            const int x = pixel(xs[k].x);
+            if (inAfter && used > 0 && spans[used - 1] >= x) {
+                --used; // touches the previous span: join them
                 continue;
             }
-            if (!inAfter && spans.back() >= x) {
-                spans.pop_back(); // empty span
+            if (!inAfter && spans[used - 1] >= x) {
+                --used; // empty span
                 continue;
             }
-            spans.push_back(x);
+            spans[used++] = x;
         }
-        if (spans.size() % 2 == 1)
-            spans.pop_back();
-        if (!spans.empty())
-            f(y, spans);
+        for (size_t k = 0; k + 1 < used; k += 2)
+            f(y, spans[k], spans[k + 1]);
     }
 }
 
@@ -757,10 +768,8 @@ void strokeWide(const Target& t, const std::vector<DPoint>& pts, bool closed, do
     // own: the same pixels as filling the union, without scanning all pieces together.
     size_t hint = 0;
     forEachStrokePiece(pts, closed, width, style, [&](const DPoint* p, size_t n) {
-        scanSmall(p, n, WINDING, t.box.top, t.box.bottom, [&](int y, const std::vector<int>& xs) {
-            for (size_t k = 0; k + 1 < xs.size(); k += 2)
-                fillSpan(t, y, xs[k], xs[k + 1], paint, rop2, &hint);
-        });
+        scanSmall(p, n, WINDING, t.box.top, t.box.bottom,
+                  [&](int y, int x0, int x1) { fillSpan(t, y, x0, x1, paint, rop2, &hint); });
     });
 }
 
@@ -769,16 +778,13 @@ void fillPolygon(const Target& t, const DPoint* poly, size_t n, DPoint offset, i
 {
     if (t.empty())
         return;
-    size_t hint = 0;
-    auto fill = [&](int y, const std::vector<int>& xs) {
-        for (size_t k = 0; k + 1 < xs.size(); k += 2)
-            fillSpan(t, y, xs[k], xs[k + 1], paint, rop2, &hint);
-    };
     if (n <= kSmallEdges) {
         DPoint shifted[kSmallEdges];
         for (size_t i = 0; i < n; ++i)
             shifted[i] = DPoint{poly[i].x + offset.x, poly[i].y + offset.y};
-        scanSmall(shifted, n, fillMode, t.box.top, t.box.bottom, fill);
+        size_t hint = 0;
+        scanSmall(shifted, n, fillMode, t.box.top, t.box.bottom,
+                  [&](int y, int x0, int x1) { fillSpan(t, y, x0, x1, paint, rop2, &hint); });
         return;
     }
     std::vector<DPoint> shifted(poly, poly + n);
