@@ -706,6 +706,15 @@ public:
     std::unique_ptr<CPen> mTiePen;
     std::unique_ptr<CBrush> mTieBrush;
     COLORREF mTiePenColour = 0;
+    // The pen and brush of one plan course (roadbed, lower or upper ballast), kept from band to band
+    // and made again only when its colour or width changes.
+    struct CourseTools {
+        std::unique_ptr<CPen> pen;
+        std::unique_ptr<CBrush> brush;
+        COLORREF colour = 0;
+        int width = 0;
+    };
+    CourseTools mCourseTools[3];
     // Ballast and roadbed at all (from the preference AutoBallast).
     bool mShowBallast = true;
     // How often the zero-length repair of lines was reported.

@@ -17,6 +17,21 @@ bool ReversesFirstAxis(int direction)
     return direction == 1 || direction == 3 || direction == 5;
 }
 
+// Whether an outline drawn over a polygon just filled on a screen adds no pixel: a copy leaves what
+// the polygon's own closed outline put there, and with these ends and joins the open outline of
+// the same points lies inside the closed one.
+bool OutlineRepeatsPolygon(const CDrawContext& view, CDC* dc)
+{
+    if (view.mPrinting || dc->IsPrinting() || dc->GetROP2() != R2_COPYPEN)
+        return false;
+    EXTLOGPEN pen{};
+    if (::GetObject(::GetCurrentObject(dc->GetSafeHdc(), OBJ_PEN), sizeof pen, &pen) < static_cast<int>(sizeof(LOGPEN)))
+        return false;
+    const DWORD cap = pen.elpPenStyle & PS_ENDCAP_MASK;
+    const DWORD join = pen.elpPenStyle & PS_JOIN_MASK;
+    return cap == PS_ENDCAP_FLAT || (cap == PS_ENDCAP_ROUND && join == PS_JOIN_ROUND);
+}
+
 } // namespace
 
 // Written only when a stored value changed, so that readers on other threads see no writes between
@@ -74,9 +89,11 @@ void CDocInfo::DrawQuad(const CDrawContext& view, CDC* dc, const WZVector3 point
         mapped[i].y -= view.mScrollOrigin.y;
     }
     const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool outline = !OutlineRepeatsPolygon(view, dc);
     if (prefs != nullptr && prefs->mIsWinNT != 0) {
         dc->Polygon(mapped, 4);
-        dc->Polyline(mapped, 4);
+        if (outline)
+            dc->Polyline(mapped, 4);
         return;
     }
     // Older graphics coordinates are 16 bits wide: keep the corners within their range.
@@ -85,7 +102,8 @@ void CDocInfo::DrawQuad(const CDrawContext& view, CDC* dc, const WZVector3 point
     if (count < 2)
         return;
     dc->Polygon(clamped, count);
-    dc->Polyline(clamped, count);
+    if (outline)
+        dc->Polyline(clamped, count);
 }
 
 void CDocInfo::DrawPlanSegment(const CDrawContext& view, const WZVector3& a, const WZVector3& b, CDC* dc) const

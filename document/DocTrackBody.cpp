@@ -496,12 +496,18 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
     }
     const Segment g = MakeSegment(p0, p1, mitre);
     if (courses) {
-        auto course = [&](double half, COLORREF colour, int minWidth) {
+        auto course = [&](CourseTools& tools, double half, COLORREF colour, int minWidth) {
             const WZVector3 q[4] = {g.p0 + g.nS * half, g.p1 + g.nE * half, g.p1 - g.nE * half, g.p0 - g.nS * half};
-            CPen pen(PS_SOLID, std::max(minWidth, 1), ForDisplay(view, colour));
-            CBrush brush(ForDisplay(view, colour));
-            CPen* oldPen = dc->SelectObject(&pen);
-            CBrush* oldBrush = dc->SelectObject(&brush);
+            const COLORREF shown = ForDisplay(view, colour);
+            const int width = std::max(minWidth, 1);
+            if (!tools.pen || tools.colour != shown || tools.width != width) {
+                tools.pen = std::make_unique<CPen>(PS_SOLID, width, shown);
+                tools.brush = std::make_unique<CBrush>(shown);
+                tools.colour = shown;
+                tools.width = width;
+            }
+            const HGDIOBJ oldPen = dc->SelectObject(tools.pen->GetSafeHandle());
+            const HGDIOBJ oldBrush = dc->SelectObject(tools.brush->GetSafeHandle());
             DrawQuad(view, dc, q);
             dc->SelectObject(oldBrush);
             dc->SelectObject(oldPen);
@@ -510,11 +516,11 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
                                   !(layer->mBallast && layer->mBallastOuterWidth >= layer->mRoadbedWidth) &&
                                   !(layer->mSecondBallast && layer->mLowerBallastOuterWidth >= layer->mRoadbedWidth);
         if (pass == 5 && roadbedShown)
-            course(layer->mRoadbedWidth / 2.0, layer->mRoadbedColor, 1);
+            course(mCourseTools[0], layer->mRoadbedWidth / 2.0, layer->mRoadbedColor, 1);
         if (view.mViewDirection == 2 && pass == 3 && layer->mSecondBallast)
-            course(layer->mLowerBallastOuterWidth / 2.0, layer->mLowerBallastColor, 30);
+            course(mCourseTools[1], layer->mLowerBallastOuterWidth / 2.0, layer->mLowerBallastColor, 30);
         if (view.mViewDirection == 2 && pass == 2 && layer->mBallast)
-            course(layer->mBallastOuterWidth / 2.0, layer->mBallastColor, 30);
+            course(mCourseTools[2], layer->mBallastOuterWidth / 2.0, layer->mBallastColor, 30);
     }
     if (pass >= 2)
         return;

@@ -352,6 +352,51 @@ TEST_F(DocumentServicesTest, QuadsAndSegmentsAreDrawnInTheViewDirection)
     EXPECT_FALSE(top.Dark(30, 30));
 }
 
+TEST_F(DocumentServicesTest, QuadsDrawTheFillAndBothOutlinesPixelForPixel)
+{
+    // A quad is its polygon and the open outline of the same corners, whatever the pen and mix.
+    auto doc = NewDoc();
+    CDrawContext view;
+    view.mZoom = 10.0;
+    view.mViewDirection = 2;
+    const WZVector3 band[4] = {WZVector3(1.2, 1.1, 0), WZVector3(8.3, 4.6, 0), WZVector3(7.4, 6.2, 0),
+                               WZVector3(0.7, 2.9, 0)};
+    POINT corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = view.WorldToPlan(band[i]);
+    const LOGBRUSH lb{BS_SOLID, RGB(200, 40, 0), 0};
+    const DWORD wide = PS_GEOMETRIC | PS_SOLID;
+    struct Case {
+        const char* name;
+        HPEN pen;
+    } cases[] = {
+        {"round", ::CreatePen(PS_SOLID, 7, RGB(200, 40, 0))},
+        {"thin dashed", ::CreatePen(PS_DASH, 1, RGB(200, 40, 0))},
+        {"flat bevel", ::ExtCreatePen(wide | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 9, &lb, 0, nullptr)},
+        {"square miter", ::ExtCreatePen(wide | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 9, &lb, 0, nullptr)},
+        {"round bevel", ::ExtCreatePen(wide | PS_ENDCAP_ROUND | PS_JOIN_BEVEL, 9, &lb, 0, nullptr)},
+    };
+    for (const Case& c : cases) {
+        for (int rop : {R2_COPYPEN, R2_XORPEN}) {
+            SCOPED_TRACE(std::string(c.name) + (rop == R2_XORPEN ? " xor" : ""));
+            Surface quad, direct;
+            for (CDC* dc : {&quad.dc, &direct.dc}) {
+                dc->SelectObject(c.pen);
+                dc->SetROP2(rop);
+            }
+            doc->DrawQuad(view, &quad.dc, band);
+            direct.dc.Polygon(corners, 4);
+            direct.dc.Polyline(corners, 4);
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 100; ++x)
+                    ASSERT_EQ(quad.dc.GetPixel(x, y), direct.dc.GetPixel(x, y)) << x << "," << y;
+            for (CDC* dc : {&quad.dc, &direct.dc})
+                dc->SelectStockObject(BLACK_PEN);
+        }
+        ::DeleteObject(c.pen);
+    }
+}
+
 TEST_F(DocumentServicesTest, ExportedTexturesGoBesideTheDocument)
 {
     auto doc = NewDoc();

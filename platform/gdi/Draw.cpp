@@ -152,8 +152,7 @@ void strokeDevice(HDC dc, const std::vector<DPoint>& pts, bool closed)
             shifted.push_back(DPoint{p.x + dc->origin.x + 0.5, p.y + dc->origin.y + 0.5});
         Paint paint;
         paint.color = s.color;
-        fillPolygons(s.target, strokeOutline(shifted, closed, s.pen.width, s.pen.style), WINDING, paint,
-                     dc->st.rop2);
+        strokeWide(s.target, shifted, closed, s.pen.width, s.pen.style, paint, dc->st.rop2);
         return;
     }
     if (pts.size() > 1)
@@ -181,6 +180,23 @@ void fillDevice(HDC dc, const Polys& polys, int fillMode)
             p.y += dc->origin.y;
         }
     fillPolygons(t, shifted, fillMode, paint, dc->st.rop2);
+}
+
+// Fills one device polygon with the current brush, as fillDevice does.
+void fillDevicePolygon(HDC dc, const std::vector<DPoint>& pts, int fillMode)
+{
+    if (dc->kind == DCKind::Printer) {
+        fillDevice(dc, Polys{pts}, fillMode);
+        return;
+    }
+    const Target t = makeTarget(dc);
+    if (t.empty())
+        return;
+    Paint paint;
+    if (!makePaint(dc, dc->st.brush, t.surface, true, paint))
+        return;
+    const DPoint origin{static_cast<double>(dc->origin.x), static_cast<double>(dc->origin.y)};
+    fillPolygon(t, pts.data(), pts.size(), origin, fillMode, paint, dc->st.rop2);
 }
 
 // Fills a device rectangle with a brush and a binary raster operation.
@@ -416,7 +432,7 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
     if (!validDC(dc) || !points || count < 2)
         return FALSE;
     const std::vector<DPoint> pts = toDevice(dc, points, count);
-    fillDevice(dc, Polys{pts}, dc->st.polyFillMode);
+    fillDevicePolygon(dc, pts, dc->st.polyFillMode);
     strokeDevice(dc, pts, true);
     return TRUE;
 }

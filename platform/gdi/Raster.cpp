@@ -345,40 +345,42 @@ void drawLine(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, u
     }
 }
 
-void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
-                  const std::function<void(int, const std::vector<int>&)>& f)
+namespace {
+
+struct ScanEdge {
+    double y0, y1;
+    double x;    // at the current row centre
+    double dxdy; // change of x per row
+    int dir;
+};
+
+// The edges of one polygon, widening [top, bottom] to them; horizontal edges cross no row centre.
+void addEdges(const DPoint* poly, size_t n, std::vector<ScanEdge>& edges, double& top, double& bottom)
 {
-    struct Edge {
-        double y0, y1;
-        double x;    // at the current row centre
-        double dxdy; // change of x per row
-        int dir;
-    };
-    thread_local std::vector<Edge> edges;
+    if (n < 2)
+        return;
+    for (size_t i = 0; i < n; ++i) {
+        const DPoint& a = poly[i];
+        const DPoint& b = poly[(i + 1) % n];
+        if (a.y == b.y || !(a.y == a.y) || !(b.y == b.y))
+            continue;
+        const bool down = a.y < b.y;
+        const DPoint& u = down ? a : b;
+        const DPoint& v = down ? b : a;
+        edges.push_back(ScanEdge{u.y, v.y, u.x, (v.x - u.x) / (v.y - u.y), down ? 1 : -1});
+        top = std::min(top, u.y);
+        bottom = std::max(bottom, v.y);
+    }
+}
+
+// Pixel centres inside the edges by the fill rule, row by row: f(y, xs) with xs pairs [x0, x1).
+template <class F>
+void scanEdges(std::vector<ScanEdge>& edges, double top, double bottom, int fillMode, int yMin, int yMax, F&& f)
+{
     thread_local std::vector<size_t> active;
     thread_local std::vector<std::pair<double, int>> xs;
     thread_local std::vector<int> spans;
-    edges.clear();
     active.clear();
-    double top = 1e300;
-    double bottom = -1e300;
-    for (const auto& poly : polys) {
-        const size_t n = poly.size();
-        if (n < 2)
-            continue;
-        for (size_t i = 0; i < n; ++i) {
-            const DPoint& a = poly[i];
-            const DPoint& b = poly[(i + 1) % n];
-            if (a.y == b.y || !(a.y == a.y) || !(b.y == b.y))
-                continue;
-            const bool down = a.y < b.y;
-            const DPoint& u = down ? a : b;
-            const DPoint& v = down ? b : a;
-            edges.push_back(Edge{u.y, v.y, u.x, (v.x - u.x) / (v.y - u.y), down ? 1 : -1});
-            top = std::min(top, u.y);
-            bottom = std::max(bottom, v.y);
-        }
-    }
     if (edges.empty())
         return;
     // Rows whose centre y + 0.5 lies in [top, bottom).
@@ -386,14 +388,14 @@ void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
     const double lastRow = std::min<double>(yMax - 1, std::ceil(bottom - 0.5) - 1);
     if (firstRow > lastRow)
         return;
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.y0 < b.y0; });
     size_t next = 0;
     const int row0 = static_cast<int>(firstRow);
     const int row1 = static_cast<int>(lastRow);
     for (int y = row0; y <= row1; ++y) {
         const double yc = y + 0.5;
         while (next < edges.size() && edges[next].y0 <= yc) {
-            Edge& e = edges[next];
+            ScanEdge& e = edges[next];
             e.x += (yc - e.y0) * e.dxdy;
             active.push_back(next++);
         }
@@ -417,7 +419,7 @@ void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
         }
         xs.clear();
         for (size_t k : active) {
-            Edge& e = edges[k];
+            ScanEdge& e = edges[k];
             xs.emplace_back(e.x, e.dir);
             e.x += e.dxdy;
         }
@@ -448,12 +450,131 @@ void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
     }
 }
 
+// Edges a polygon may have for scanSmall.
+constexpr size_t kSmallEdges = 64;
+
+// scanEdges for one polygon of at most kSmallEdges points, without sorting or allocating: every row
+// looks at every edge, which is cheaper while the polygon is small. The edge positions are
+// advanced exactly as scanEdges advances them, so the pixels are the same. f(y, x0, x1) per span.
+template <class F>
+void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F&& f)
+{
+    struct Crossing {
+        double x;
+        int dir;
+    };
+    ScanEdge edges[kSmallEdges];
+    bool started[kSmallEdges];
+    size_t count = 0;
+    double top = 1e300;
+    double bottom = -1e300;
+    for (size_t i = 0; i < n && n >= 2; ++i) {
+        const DPoint& a = poly[i];
+        const DPoint& b = poly[(i + 1) % n];
+        if (a.y == b.y || !(a.y == a.y) || !(b.y == b.y))
+            continue;
+        const bool down = a.y < b.y;
+        const DPoint& u = down ? a : b;
+        const DPoint& v = down ? b : a;
+        started[count] = false;
+        edges[count++] = ScanEdge{u.y, v.y, u.x, (v.x - u.x) / (v.y - u.y), down ? 1 : -1};
+        top = std::min(top, u.y);
+        bottom = std::max(bottom, v.y);
+    }
+    if (count == 0)
+        return;
+    const double firstRow = std::max<double>(yMin, std::ceil(top - 0.5));
+    const double lastRow = std::min<double>(yMax - 1, std::ceil(bottom - 0.5) - 1);
+    if (firstRow > lastRow)
+        return;
+    auto pixel = [](double x) { return static_cast<int>(std::clamp(std::ceil(x - 0.5), -1.0e9, 1.0e9)); };
+    Crossing xs[kSmallEdges];
+    int spans[kSmallEdges + 1];
+    const int row0 = static_cast<int>(firstRow);
+    const int row1 = static_cast<int>(lastRow);
+    for (int y = row0; y <= row1; ++y) {
+        const double yc = y + 0.5;
+        size_t active = 0;
+        for (size_t k = 0; k < count; ++k) {
+            ScanEdge& e = edges[k];
+            if (e.y0 > yc)
+                continue;
+            if (!started[k]) {
+                e.x += (yc - e.y0) * e.dxdy;
+                started[k] = true;
+            }
+            if (e.y1 <= yc)
+                continue;
+            // Insertion by x, as the active edges are ordered.
+            size_t j = active++;
+            while (j > 0 && xs[j - 1].x > e.x) {
+                xs[j] = xs[j - 1];
+                --j;
+            }
+            xs[j] = Crossing{e.x, e.dir};
+            e.x += e.dxdy;
+        }
+        if (active == 0)
+            continue;
+        if (active == 2) {
+            // Two crossings of one closed figure: in between is inside by either rule.
+            const int x0 = pixel(xs[0].x);
+            const int x1 = pixel(xs[1].x);
+            if (x0 < x1)
+                f(y, x0, x1);
+            continue;
+        }
+        size_t used = 0;
+        int wind = 0;
+        for (size_t k = 0; k < active; ++k) {
+            const int before = wind;
+            wind += (fillMode == WINDING) ? xs[k].dir : 1;
+            const bool inBefore = fillMode == WINDING ? before != 0 : (before & 1) != 0;
+            const bool inAfter = fillMode == WINDING ? wind != 0 : (wind & 1) != 0;
+            if (inBefore == inAfter)
+                continue;
+            const int x = pixel(xs[k].x);
+            if (inAfter && used > 0 && spans[used - 1] >= x) {
+                --used; // touches the previous span: join them
+                continue;
+            }
+            if (!inAfter && spans[used - 1] >= x) {
+                --used; // empty span
+                continue;
+            }
+            spans[used++] = x;
+        }
+        for (size_t k = 0; k + 1 < used; k += 2)
+            f(y, spans[k], spans[k + 1]);
+    }
+}
+
+} // namespace
+
+void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
+                  const std::function<void(int, const std::vector<int>&)>& f)
+{
+    thread_local std::vector<ScanEdge> edges;
+    edges.clear();
+    double top = 1e300;
+    double bottom = -1e300;
+    for (const auto& poly : polys)
+        addEdges(poly.data(), poly.size(), edges, top, bottom);
+    scanEdges(edges, top, bottom, fillMode, yMin, yMax, f);
+}
+
 void fillPolygons(const Target& t, const Polys& polys, int fillMode, const Paint& paint, int rop2)
 {
     if (t.empty())
         return;
+    thread_local std::vector<ScanEdge> edges;
+    edges.clear();
+    double top = 1e300;
+    double bottom = -1e300;
+    for (const auto& poly : polys)
+        addEdges(poly.data(), poly.size(), edges, top, bottom);
     size_t hint = 0;
-    scanPolygons(polys, fillMode, t.box.top, t.box.bottom, [&](int y, const std::vector<int>& xs) {
+    scanEdges(edges, top, bottom, fillMode, t.box.top, t.box.bottom, [&](int y, const std::vector<int>& xs) {
         for (size_t k = 0; k + 1 < xs.size(); k += 2)
             fillSpan(t, y, xs[k], xs[k + 1], paint, rop2, &hint);
     });
@@ -469,29 +590,46 @@ Region polygonRegion(const Polys& polys, int fillMode)
 
 namespace {
 
-double signedArea(const std::vector<DPoint>& p)
+double signedArea(const DPoint* p, size_t n)
 {
     double a = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const DPoint& u = p[i];
-        const DPoint& v = p[(i + 1) % p.size()];
+        const DPoint& v = p[(i + 1) % n];
         a += u.x * v.y - v.x * u.y;
     }
     return a / 2;
 }
 
-void addOriented(Polys& out, std::vector<DPoint> poly)
+constexpr int kMinCircleSteps = 8;
+constexpr int kMaxCircleSteps = 64;
+
+// One convex piece of a wide line's outline, held without allocating.
+struct Piece {
+    DPoint pts[kMaxCircleSteps];
+    size_t n = 0;
+};
+
+// Hands the piece on counter-clockwise (in y-down terms, positive area); pieces of no area are dropped.
+template <class F>
+void emitOriented(Piece& piece, F& emit)
 {
-    const double a = signedArea(poly);
+    const double a = signedArea(piece.pts, piece.n);
     if (std::fabs(a) < 1e-9)
         return;
     if (a < 0)
-        std::reverse(poly.begin(), poly.end());
-    out.push_back(std::move(poly));
+        std::reverse(piece.pts, piece.pts + piece.n);
+    emit(static_cast<const DPoint*>(piece.pts), piece.n);
 }
 
-constexpr int kMinCircleSteps = 8;
-constexpr int kMaxCircleSteps = 64;
+template <class F>
+void emitPolygon(std::initializer_list<DPoint> pts, F& emit)
+{
+    Piece piece;
+    for (const DPoint& p : pts)
+        piece.pts[piece.n++] = p;
+    emitOriented(piece, emit);
+}
 
 // The unit circle in n steps, for every n a circle takes: wide pens put one at each join and cap.
 const std::vector<DPoint>& unitCircle(int n)
@@ -509,22 +647,23 @@ const std::vector<DPoint>& unitCircle(int n)
     return circles[static_cast<size_t>(n)];
 }
 
-std::vector<DPoint> circle(DPoint c, double r)
+template <class F>
+void emitCircle(DPoint c, double r, F& emit)
 {
     const int n = std::clamp(static_cast<int>(r * 2), kMinCircleSteps, kMaxCircleSteps);
-    std::vector<DPoint> p;
-    p.reserve(n);
+    Piece piece;
     for (const DPoint& u : unitCircle(n))
-        p.push_back(DPoint{c.x + r * u.x, c.y + r * u.y});
-    return p;
+        piece.pts[piece.n++] = DPoint{c.x + r * u.x, c.y + r * u.y};
+    emitOriented(piece, emit);
 }
 
-} // namespace
-
-Polys strokeOutline(const std::vector<DPoint>& inPts, bool closed, double width, DWORD style)
+// The convex pieces whose union (nonzero rule) is the stroke of a wide line: a quadrilateral per
+// segment, and a disc, triangle or mitre at each join and round cap. emit(points, count) gets each.
+template <class F>
+void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double width, DWORD style, F&& emit)
 {
-    Polys out;
-    std::vector<DPoint> pts;
+    thread_local std::vector<DPoint> pts;
+    pts.clear();
     for (const DPoint& p : inPts)
         if (pts.empty() || p.x != pts.back().x || p.y != pts.back().y)
             pts.push_back(p);
@@ -535,12 +674,15 @@ Polys strokeOutline(const std::vector<DPoint>& inPts, bool closed, double width,
     const DWORD join = style & PS_JOIN_MASK;
     if (pts.size() == 1) {
         if (cap == PS_ENDCAP_ROUND)
-            addOriented(out, circle(pts[0], h));
+            emitCircle(pts[0], h, emit);
         else if (cap == PS_ENDCAP_SQUARE)
-            addOriented(out, {{pts[0].x - h, pts[0].y - h}, {pts[0].x + h, pts[0].y - h},
-                              {pts[0].x + h, pts[0].y + h}, {pts[0].x - h, pts[0].y + h}});
-        return out;
+            emitPolygon({{pts[0].x - h, pts[0].y - h}, {pts[0].x + h, pts[0].y - h}, {pts[0].x + h, pts[0].y + h},
+                         {pts[0].x - h, pts[0].y + h}},
+                        emit);
+        return;
     }
+    if (pts.empty())
+        return;
     const size_t segs = closed ? pts.size() : pts.size() - 1;
     for (size_t i = 0; i < segs; ++i) {
         DPoint a = pts[i];
@@ -556,7 +698,7 @@ Polys strokeOutline(const std::vector<DPoint>& inPts, bool closed, double width,
         }
         const double nx = -uy * h;
         const double ny = ux * h;
-        addOriented(out, {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
+        emitPolygon({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}, emit);
     }
     // Joins at inner vertices (and all vertices of a closed figure).
     const size_t first = closed ? 0 : 1;
@@ -566,7 +708,7 @@ Polys strokeOutline(const std::vector<DPoint>& inPts, bool closed, double width,
         const DPoint& prev = pts[(i + pts.size() - 1) % pts.size()];
         const DPoint& nxt = pts[(i + 1) % pts.size()];
         if (join == PS_JOIN_ROUND) {
-            addOriented(out, circle(p, h));
+            emitCircle(p, h, emit);
             continue;
         }
         const double l1 = std::hypot(p.x - prev.x, p.y - prev.y);
@@ -590,18 +732,67 @@ Polys strokeOutline(const std::vector<DPoint>& inPts, bool closed, double width,
                 const double bl = std::hypot(bis.x, bis.y);
                 if (bl > 1e-12) {
                     const DPoint m{p.x + bis.x / bl * miterLen, p.y + bis.y / bl * miterLen};
-                    addOriented(out, {p, o1, m, o2});
+                    emitPolygon({p, o1, m, o2}, emit);
                     continue;
                 }
             }
         }
-        addOriented(out, {p, o1, o2});
+        emitPolygon({p, o1, o2}, emit);
     }
     if (!closed && cap == PS_ENDCAP_ROUND) {
-        addOriented(out, circle(pts.front(), h));
-        addOriented(out, circle(pts.back(), h));
+        emitCircle(pts.front(), h, emit);
+        emitCircle(pts.back(), h, emit);
     }
+}
+
+} // namespace
+
+Polys strokeOutline(const std::vector<DPoint>& pts, bool closed, double width, DWORD style)
+{
+    Polys out;
+    forEachStrokePiece(pts, closed, width, style,
+                       [&](const DPoint* p, size_t n) { out.emplace_back(p, p + n); });
     return out;
+}
+
+void strokeWide(const Target& t, const std::vector<DPoint>& pts, bool closed, double width, DWORD style,
+                const Paint& paint, int rop2)
+{
+    if (t.empty())
+        return;
+    if (rop2 != R2_COPYPEN) {
+        fillPolygons(t, strokeOutline(pts, closed, width, style), WINDING, paint, rop2);
+        return;
+    }
+    // A copy over a pixel twice leaves what one copy does, so each convex piece is filled on its
+    // own: the same pixels as filling the union, without scanning all pieces together.
+    size_t hint = 0;
+    forEachStrokePiece(pts, closed, width, style, [&](const DPoint* p, size_t n) {
+        scanSmall(p, n, WINDING, t.box.top, t.box.bottom,
+                  [&](int y, int x0, int x1) { fillSpan(t, y, x0, x1, paint, rop2, &hint); });
+    });
+}
+
+void fillPolygon(const Target& t, const DPoint* poly, size_t n, DPoint offset, int fillMode, const Paint& paint,
+                 int rop2)
+{
+    if (t.empty())
+        return;
+    if (n <= kSmallEdges) {
+        DPoint shifted[kSmallEdges];
+        for (size_t i = 0; i < n; ++i)
+            shifted[i] = DPoint{poly[i].x + offset.x, poly[i].y + offset.y};
+        size_t hint = 0;
+        scanSmall(shifted, n, fillMode, t.box.top, t.box.bottom,
+                  [&](int y, int x0, int x1) { fillSpan(t, y, x0, x1, paint, rop2, &hint); });
+        return;
+    }
+    std::vector<DPoint> shifted(poly, poly + n);
+    for (DPoint& p : shifted) {
+        p.x += offset.x;
+        p.y += offset.y;
+    }
+    fillPolygons(t, Polys{std::move(shifted)}, fillMode, paint, rop2);
 }
 
 std::vector<DPoint> ellipseArc(double cx, double cy, double rx, double ry, double a0, double sweep)

@@ -78,6 +78,7 @@ BOOL readPoint(HDC dc, POINT DCState::*field, LPPOINT out);
 // Drawing in device coordinates with the DC's pen and brush (Draw.cpp).
 void strokeDevice(HDC dc, const std::vector<DPoint>& pts, bool closed);
 void fillDevice(HDC dc, const Polys& polys, int fillMode);
+void fillDevicePolygon(HDC dc, const std::vector<DPoint>& pts, int fillMode);
 void fillDeviceRect(HDC dc, RECT r, HBRUSH brush, int rop2, bool needsBrush);
 RECT deviceRect(HDC dc, double l, double t, double r, double b);
 int ropWithoutSource(DWORD rop);

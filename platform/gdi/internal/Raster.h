@@ -145,10 +145,16 @@ using Polys = std::vector<std::vector<DPoint>>;
 void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
                   const std::function<void(int, const std::vector<int>&)>& f);
 void fillPolygons(const Target& t, const Polys& polys, int fillMode, const Paint& paint, int rop2);
+// fillPolygons for one polygon moved by offset; quicker for the small ones.
+void fillPolygon(const Target& t, const DPoint* poly, size_t n, DPoint offset, int fillMode, const Paint& paint,
+                 int rop2);
 Region polygonRegion(const Polys& polys, int fillMode);
 
 // Outline of a wide line as polygons whose union (nonzero rule) is the stroke.
 Polys strokeOutline(const std::vector<DPoint>& pts, bool closed, double width, DWORD style);
+// Fills the stroke of a wide line: the pixels of fillPolygons over strokeOutline, sooner.
+void strokeWide(const Target& t, const std::vector<DPoint>& pts, bool closed, double width, DWORD style,
+                const Paint& paint, int rop2);
 
 // Points of an ellipse arc in the box, from angle a0 sweeping by sweep (radians, counter-clockwise on screen).
 std::vector<DPoint> ellipseArc(double cx, double cy, double rx, double ry, double a0, double sweep);

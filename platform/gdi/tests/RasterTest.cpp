@@ -1,9 +1,11 @@
 #include "GdiTestUtil.h"
+#include "platform/gdi/Surface.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <random>
 #include <thread>
 #include <utility>
@@ -260,6 +262,128 @@ TEST(Lines, WidePenCoversItsWidthWithRoundEnds)
     EXPECT_NEAR(f.right, 30, 1);
     SelectObject(s.dc, old);
     DeleteObject(pen);
+}
+
+// Wide strokes as the plan draws them and more: random figures with every cap and join, open and
+// closed, whole and fractional device widths, partly off the surface, some through a clip region.
+struct WideCase {
+    std::vector<POINT> points;
+    int width;
+    DWORD capAndJoin;
+    bool closed;
+    int scale; // viewport units per 100 logical units
+    bool clipped;
+};
+
+std::vector<WideCase> WideCases()
+{
+    const DWORD caps[] = {PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT};
+    const DWORD joins[] = {PS_JOIN_ROUND, PS_JOIN_BEVEL, PS_JOIN_MITER};
+    std::mt19937 rng(28);
+    std::vector<WideCase> cases;
+    for (int i = 0; i < 180; ++i) {
+        WideCase c;
+        const int n = 1 + static_cast<int>(rng() % 6);
+        for (int k = 0; k < n; ++k)
+            c.points.push_back(POINT{static_cast<LONG>(rng() % 220) - 30, static_cast<LONG>(rng() % 170) - 25});
+        if (i % 7 == 0 && n > 1)
+            c.points[1] = c.points[0]; // a repeated point
+        c.scale = i % 4 == 0 ? 100 : 9 + static_cast<int>(rng() % 100);
+        // At least two pixels wide on the device: thinner pens draw one-pixel lines.
+        const int device = 2 + static_cast<int>(rng() % 25);
+        c.width = (device * 100 + c.scale - 1) / c.scale;
+        c.capAndJoin = caps[i % 3] | joins[(i / 3) % 3];
+        c.closed = (i / 9) % 2 == 1;
+        c.clipped = i % 5 == 0;
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+void DrawWide(HDC dc, const WideCase& c, COLORREF colour, int rop2, HBRUSH brush)
+{
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 100, 100, nullptr);
+    SetViewportExtEx(dc, c.scale, c.scale, nullptr);
+    HRGN clip = CreateEllipticRgn(20, 10, 140, 110);
+    if (c.clipped)
+        SelectClipRgn(dc, clip);
+    LOGBRUSH lb{BS_SOLID, colour, 0};
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | c.capAndJoin, static_cast<DWORD>(c.width), &lb, 0, nullptr);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    const int oldRop = SetROP2(dc, rop2);
+    const int count = static_cast<int>(c.points.size());
+    if (c.closed)
+        Polygon(dc, c.points.data(), count);
+    else
+        Polyline(dc, c.points.data(), count);
+    if (count == 1) {
+        MoveToEx(dc, c.points[0].x, c.points[0].y, nullptr);
+        LineTo(dc, c.points[0].x, c.points[0].y);
+    }
+    SetROP2(dc, oldRop);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+    SetMapMode(dc, MM_TEXT);
+}
+
+std::vector<BYTE> Pixels(const TestSurface& s)
+{
+    GdiPixelBuffer buffer;
+    if (!GdiGetBitmapBuffer(s.bitmap, &buffer))
+        return {};
+    std::vector<BYTE> out;
+    for (int y = 0; y < buffer.height; ++y)
+        for (int x = 0; x < buffer.width * 4; ++x)
+            out.push_back(x % 4 == 3 ? 0 : buffer.bits[y * buffer.stride + x]);
+    return out;
+}
+
+TEST(Lines, WideStrokesCopiedPieceByPieceMatchTheirUnionFill)
+{
+    // Exclusive or onto black fills the union of the stroke's pieces once; a copy fills piece by
+    // piece. Both must give the same pixels.
+    TestSurface copied(160, 120, kBlack);
+    TestSurface united(160, 120, kBlack);
+    HGDIOBJ noBrush = GetStockObject(NULL_BRUSH);
+    const std::vector<WideCase> cases = WideCases();
+    const std::vector<BYTE> blank = Pixels(copied);
+    size_t drawn = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        copied.Fill(kBlack);
+        united.Fill(kBlack);
+        DrawWide(copied.dc, cases[i], kRed, R2_COPYPEN, static_cast<HBRUSH>(noBrush));
+        DrawWide(united.dc, cases[i], kRed, R2_XORPEN, static_cast<HBRUSH>(noBrush));
+        const std::vector<BYTE> pixels = Pixels(copied);
+        ASSERT_TRUE(pixels == Pixels(united));
+        drawn += pixels != blank ? 1 : 0;
+    }
+    // The fixture is worth its cases only when most of them leave marks.
+    EXPECT_GT(drawn, cases.size() * 3 / 4);
+}
+
+TEST(Lines, WideStrokesAndFilledPolygonsDrawAsBefore)
+{
+    // All cases over each other, filled polygons included, as the engine drew them before wide
+    // strokes were filled piece by piece (a digest of every pixel).
+    TestSurface s(160, 120);
+    const std::vector<WideCase> cases = WideCases();
+    std::mt19937 rng(5);
+    for (const WideCase& c : cases) {
+        const COLORREF colour = RGB(rng() % 256, rng() % 256, rng() % 256);
+        HBRUSH brush = CreateSolidBrush(RGB(rng() % 256, rng() % 256, rng() % 256));
+        DrawWide(s.dc, c, colour, R2_COPYPEN, brush);
+        DeleteObject(brush);
+    }
+    uint64_t digest = 1469598103934665603ull;
+    for (BYTE b : Pixels(s))
+        digest = (digest ^ b) * 1099511628211ull;
+    EXPECT_EQ(digest, 17098480273499945557ull);
 }
 
 TEST(Lines, CoordinatesBeyondSixteenBitsAreClippedNotWrapped)
