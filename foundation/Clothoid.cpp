@@ -115,7 +115,7 @@ int FresnelPositive(double t, double tolerance, double& C, double& S)
 
 // Coefficients of the unit easement's series in h = length / 2 (the end heading):
 // shift = sum (-1)^n h^(2n+2) / ((2n+2)! (4n+3)), offset = sum (-1)^n h^(2n+1) / ((2n)! (4n+1) (2n+1)).
-// Twelve terms reach double precision for h up to 2.
+// Twelve terms reach double precision for h up to 2, seven up to 0.5 and six up to 0.25.
 constexpr int kUnitTerms = 12;
 struct UnitEasementSeries {
     double shift[kUnitTerms] = {};
@@ -192,8 +192,10 @@ bool CClothoid::UnitShiftAndOffset(double length, double& shift, double& offset)
     if (!(length >= 0.0 && length <= 4.0))
         return false;
     const double h = length / 2.0, q = -h * h;
+    // Short easements, the usual ones, reach double precision with fewer terms.
+    const int terms = h <= 0.25 ? 6 : h <= 0.5 ? 7 : kUnitTerms;
     double s = 0.0, o = 0.0;
-    for (int n = kUnitTerms - 1; n >= 0; --n) {
+    for (int n = terms - 1; n >= 0; --n) {
         s = s * q + kUnitSeries.shift[n];
         o = o * q + kUnitSeries.offset[n];
     }
