@@ -407,8 +407,9 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
             const double next = factor > 0.0 ? scale * factor : bound / w;
             // With X fixed the whole construction scales with the radius, so the straights only
             // shrink as it grows: when they are positive at the bound they are on every step between,
-            // and the steps end within 1e-10 of the bound. Take it at once (the next pass checks).
-            if (s > 0.0 && StepsReachBound(r, bound, kSearchPasses - passes - 10)) {
+            // and the steps end within 1e-10 of the bound. Take it at once (the next pass checks);
+            // a radius still a hair off after that takes the ordinary steps.
+            if (s > 0.0 && scale != bound / w && StepsReachBound(r, bound, kSearchPasses - passes - 10)) {
                 stepped = next;
                 scale = bound / w;
             } else {
