@@ -32,6 +32,21 @@ Cx operator/(Cx a, Cx b)
     return {(a.re * r + a.im) / m, (a.im * r - a.re) / m};
 }
 
+// Reciprocals of 1..kMaxTerms and of the odd numbers 3, 5, ...: the series multiplies by them, as
+// a division costs several multiplications.
+struct SeriesReciprocals {
+    double ofK[kMaxTerms + 1] = {};
+    double ofOdd[kMaxTerms + 1] = {};
+    constexpr SeriesReciprocals()
+    {
+        for (int k = 1; k <= kMaxTerms; ++k) {
+            ofK[k] = 1.0 / k;
+            ofOdd[k] = 1.0 / (2 * k + 1);
+        }
+    }
+};
+constexpr SeriesReciprocals kReciprocals;
+
 // Fresnel integrals for t >= 0 by series or continued fraction.
 int FresnelPositive(double t, double tolerance, double& C, double& S)
 {
@@ -44,10 +59,9 @@ int FresnelPositive(double t, double tolerance, double& C, double& S)
         const double fact = kHalfPi * t * t;
         double term = t, sum = 0.0, sumS = 0.0, sumC = t, sign = 1.0;
         bool odd = true;
-        int n = 3;
         for (int k = 1; k <= kMaxTerms; ++k) {
-            term *= fact / k;
-            sum += sign * term / n;
+            term *= fact * kReciprocals.ofK[k];
+            sum += sign * term * kReciprocals.ofOdd[k];
             const double test = std::fabs(sum) * tolerance;
             if (odd) {
                 sign = -sign;
@@ -63,7 +77,6 @@ int FresnelPositive(double t, double tolerance, double& C, double& S)
                 return 0;
             }
             odd = !odd;
-            n += 2;
         }
         C = S = 0.0;
         return qvx::kErrNotFound;
@@ -99,6 +112,25 @@ int FresnelPositive(double t, double tolerance, double& C, double& S)
     S = cs.im;
     return 0;
 }
+
+// Coefficients of the unit easement's series in h = length / 2 (the end heading):
+// shift = sum (-1)^n h^(2n+2) / ((2n+2)! (4n+3)), offset = sum (-1)^n h^(2n+1) / ((2n)! (4n+1) (2n+1)).
+// Twelve terms reach double precision for h up to 2, seven up to 0.5 and six up to 0.25.
+constexpr int kUnitTerms = 12;
+struct UnitEasementSeries {
+    double shift[kUnitTerms] = {};
+    double offset[kUnitTerms] = {};
+    constexpr UnitEasementSeries()
+    {
+        double factorial = 1.0;  // (2n)!
+        for (int n = 0; n < kUnitTerms; ++n) {
+            offset[n] = 1.0 / (factorial * (4 * n + 1) * (2 * n + 1));
+            factorial *= (2 * n + 1) * (2 * n + 2);
+            shift[n] = 1.0 / (factorial * (4 * n + 3));
+        }
+    }
+};
+constexpr UnitEasementSeries kUnitSeries;
 
 int GaussPanel(double t, const double* x, const double* w, int n, double& C, double& S)
 {
@@ -153,6 +185,23 @@ int CClothoid::Fresnel(double t, double& C, double& S) const
         S = -S;
     }
     return rc;
+}
+
+bool CClothoid::UnitShiftAndOffset(double length, double& shift, double& offset)
+{
+    if (!(length >= 0.0 && length <= 4.0))
+        return false;
+    const double h = length / 2.0, q = -h * h;
+    // Short easements, the usual ones, reach double precision with fewer terms.
+    const int terms = h <= 0.25 ? 6 : h <= 0.5 ? 7 : kUnitTerms;
+    double s = 0.0, o = 0.0;
+    for (int n = terms - 1; n >= 0; --n) {
+        s = s * q + kUnitSeries.shift[n];
+        o = o * q + kUnitSeries.offset[n];
+    }
+    shift = h * h * s;
+    offset = h * o;
+    return true;
 }
 
 int CClothoid::FresnelGauss8(double t, double& C, double& S)

@@ -63,6 +63,12 @@ public:
     // original one when the iteration ran away).
     double SolveLength(double shift, int* status = nullptr);
 
+    // The shift (of the end circle from the start tangent) and the tangent offset (of its centre
+    // along that tangent) of the clothoid of the given length ending in radius 1, by their own
+    // series in half the length; false, with nothing set, for lengths above 4, where a clothoid
+    // must be built instead. Other radii scale both.
+    static bool UnitShiftAndOffset(double length, double& shift, double& offset);
+
     int Fresnel(double t, double& C, double& S) const;
     static int FresnelGauss8(double t, double& C, double& S);
     static int FresnelGauss4(double t, double& C, double& S);

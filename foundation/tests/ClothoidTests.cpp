@@ -100,6 +100,29 @@ TEST(Clothoid, PointsMatchNumericalIntegration)
     }
 }
 
+// The unit easement's series against the integrated clothoid of radius 1 and against the clothoid
+// object itself; lengths outside the series' range are refused and leave the outputs alone.
+TEST(Clothoid, UnitShiftAndOffsetMatchIntegration)
+{
+    for (double L : {1e-3, 0.1, 0.45, 1.0, 2.5, 4.0}) {
+        SCOPED_TRACE(L);
+        double shift = 0.0, offset = 0.0;
+        ASSERT_TRUE(CClothoid::UnitShiftAndOffset(L, shift, offset));
+        const WZVector3 end = IntegratedPoint(std::sqrt(L), L);
+        EXPECT_NEAR(shift, end.y + std::cos(L / 2.0) - 1.0, 1e-12);
+        EXPECT_NEAR(offset, end.x - std::sin(L / 2.0), 1e-12);
+        const CClothoid reference(L, 1.0);
+        EXPECT_NEAR(shift, reference.GetShift(), 1e-10);
+        EXPECT_NEAR(offset, reference.GetCentreX(), 1e-10);
+    }
+    for (double L : {4.01, -0.5, std::nan("")}) {
+        double shift = 7.0, offset = 7.0;
+        EXPECT_FALSE(CClothoid::UnitShiftAndOffset(L, shift, offset));
+        EXPECT_EQ(shift, 7.0);
+        EXPECT_EQ(offset, 7.0);
+    }
+}
+
 TEST(Clothoid, RightTurningIsMirrorInStartTangent)
 {
     const WZVector3 o(0, 0, 0);

@@ -99,6 +99,7 @@ public:
     double CurvatureAt(const WZVector3& p) const override;
     double GetEndAngle(BOOL atEnd) const override;
     double AngleAtPoint(const WZVector3& p) const override;
+    void TangentAtPoint(WZVector3& out, const WZVector3& p) const override;
     void TangentAtEnd(WZVector3& out, int whichEnd) const override;
     WZVector3 NearestVertex(const WZVector3& p) const override;
     WZVector3 FarthestVertex(const WZVector3& p) const override;
@@ -155,6 +156,9 @@ public:
     void TransformByMatrix(const WZMatrix& m) override;
     void SetStart(const WZVector3& p);
     void SetEnd(const WZVector3& p);
+    // The generic end setters keep a chain's joint: the end set is the chain's own end.
+    void SetStartPoint(const WZVector3& p) override { SetStart(p); }
+    void SetEndPoint(const WZVector3& p) override { SetEnd(p); }
     int OffsetFrom(WZObject* other, double distance, int unused, const WZVector3* reference) override;
     void MarkDisplayListStale() override;
     void DeleteDisplayList() override;

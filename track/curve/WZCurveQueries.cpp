@@ -183,6 +183,25 @@ double WZCurve::AngleAtPoint(const WZVector3& p) const
     return GetEndAngle(start ? FALSE : TRUE);
 }
 
+// The unit direction of travel at the nearest point of the chain, rising with that curve's grade.
+void WZCurve::TangentAtPoint(WZVector3& out, const WZVector3& p) const
+{
+    const double f = ParameterOfPoint(p);
+    const double total = Length3D();
+    const bool inPartner = mPartner != nullptr && f * total > mLength && mPartner->mLength > 0.0;
+    const WZCurve& piece = inPartner ? *mPartner : *this;
+    WZVector3 point, direction;
+    Evaluate(f, nullptr, nullptr, &direction, point);
+    if (piece.mStraight || !(piece.mLength > 0.0)) {
+        out = direction;
+        return;
+    }
+    // Off the straight solution the direction is turn-signed and flat.
+    out = direction * piece.mTurn;
+    out.z = (piece.mEnd.z - piece.mStart.z) / piece.mLength;
+    out = qvx::curve::Normalise(out);
+}
+
 void WZCurve::TangentAtEnd(WZVector3& out, int whichEnd) const
 {
     GetEndDirection(out, whichEnd != 0);

@@ -69,6 +69,29 @@ double Sign(double v)
     return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0;
 }
 
+// One step of the search toward the radius bound b from the radius r: the scale's factor, or the
+// bound itself once the factor would not be positive.
+double TowardBound(double r, double b)
+{
+    const double factor = 1.0 - 0.1 * (r - b);
+    return factor > 0.0 ? r * factor : b;
+}
+
+// Whether the steps toward the bound come within 1e-10 of it in fewer than limit steps without
+// ever exceeding both r and b (where the straights could run out on the way).
+bool StepsReachBound(double r, double b, int limit)
+{
+    const double top = std::max(r, b) + 1e-10;
+    for (int n = 0; n < limit; ++n) {
+        if (std::fabs(r - b) <= 1e-10)
+            return true;
+        r = TowardBound(r, b);
+        if (!(r <= top))
+            return false;
+    }
+    return false;
+}
+
 // The shift and tangent offset of a temporary easement of length ratio x r ending in radius r.
 // For one ratio both grow in proportion to r, so a clothoid of radius 1 is built only when the
 // ratio changes; the search tries thousands of radii at a handful of ratios.
@@ -96,15 +119,18 @@ public:
             return;
         }
         if (ratio != mRatio) {
-            const CClothoid unit(ratio, 1.0);
-            mUnitShift = unit.GetShift();
-            mUnitOffset = unit.GetCentreX();
+            if (!CClothoid::UnitShiftAndOffset(ratio, mUnitShift, mUnitOffset)) {
+                const CClothoid unit(ratio, 1.0);
+                mUnitShift = unit.GetShift();
+                mUnitOffset = unit.GetCentreX();
+            }
             mRatio = ratio;
         }
         mShift = r * mUnitShift;
         mOffset = r * mUnitOffset;
     }
     double Shift() const { return mShift; }
+    double UnitShift() const { return mUnitShift; }
     double Offset() const { return mOffset; }
 
 private:
@@ -292,6 +318,8 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
     double scale = 1.0, x = 1.0, change = -1.0;
     bool fixedSeen = false, locked = false;
     int j = 0;
+    // The scale the step toward the bound would have taken, while the bound itself is tried instead.
+    double stepped = std::numeric_limits<double>::quiet_NaN();
     EasementShape in, out;
     for (int passes = 0; std::fabs(change) > 1e-8 && passes < kSearchPasses; ++passes) {
         double r = w * scale;
@@ -314,30 +342,55 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
         const double budget = (kPi - mVertexAngle * s) * r;
         const double tangent = jRadius / tanHalf;
 
-        // 24.4: the radius whose shifted circle keeps the distance jRadius from the tangents.
+        // 24.4: the radius whose shifted circle keeps the distance jRadius from the tangents. While
+        // the easements keep their length ratios the shifts are the measured unit shifts times the
+        // radius, so those passes need no measuring and no stores; only easements cut to the arc
+        // budget change shape.
+        const double unitIn = in.UnitShift(), unitOut = out.UnitShift();
+        bool cut = false;
         double e = -(mEntryShift + mExitShift) / 2.0;
-        for (int balance = 0; std::fabs(e) > 1e-10 && r > kShortest && balance < kBalancePasses; ++balance) {
+        int balance = 0;
+        for (; std::fabs(e) > 1e-10 && r > kShortest && balance < kBalancePasses; ++balance) {
             r += e;
-            mArcRadius = r;
-            double cIn = ratioIn, cOut = ratioOut;
-            mEntrySpiralLength = cIn * r;
-            mExitSpiralLength = cOut * r;
-            const double sum = mEntrySpiralLength + mExitSpiralLength;
-            if (sum > 0.0 && budget < sum / 2.0) {
-                mEntrySpiralLength = mExitSpiralLength = budget;
-                cIn = cOut = budget / r;
+            const double sum = ratioIn * r + ratioOut * r;
+            cut = sum > 0.0 && budget < sum / 2.0;
+            double shiftIn = r * unitIn, shiftOut = r * unitOut;
+            if (cut || !(r > 0.0)) {
+                in.Measure(cut ? budget / r : ratioIn, r);
+                out.Measure(cut ? budget / r : ratioOut, r, in);
+                shiftIn = in.Shift();
+                shiftOut = out.Shift();
             }
-            in.Measure(cIn, r);
-            out.Measure(cOut, r, in);
+            e = jRadius - (r + (shiftIn + shiftOut) / 2.0);
+        }
+        if (balance > 0) {
+            mArcRadius = r;
+            if (cut) {
+                mEntrySpiralLength = mExitSpiralLength = budget;
+            } else {
+                mEntrySpiralLength = ratioIn * r;
+                mExitSpiralLength = ratioOut * r;
+                in.Measure(ratioIn, r);
+                out.Measure(ratioOut, r, in);
+            }
             mEntryShift = in.Shift();
             mExitShift = out.Shift();
-            e = jRadius - (r + (mEntryShift + mExitShift) / 2.0);
         }
 
         // 24.5-24.8: centre, easement ends and the signed straights.
         const double xm = std::max(in.Offset(), out.Offset());
         mCentre = v - mBisector * (s * std::sqrt(tangent * tangent + jRadius * jRadius));
         const double f = PlaceSpiralEnds(xm);
+        if (!std::isnan(stepped)) {
+            // The bound leaves no room after all: step toward it as usual; this trial is no pass.
+            const double back = stepped;
+            stepped = std::numeric_limits<double>::quiet_NaN();
+            if (!(f > 0.0)) {
+                scale = back;
+                --passes;
+                continue;
+            }
+        }
 
         // 24.9: the bound the radius is driven to.
         double bound = mFixedRadiusOn ? mFixedRadius : (mMaxRadius > 0.0 ? mMaxRadius : 0.0);
@@ -351,7 +404,17 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
         // scale zero or negative; the bound itself is taken then.
         if (f > 0.0 && j == 0 && fixedSeen && std::fabs(r - bound) > 1e-10) {
             const double factor = 1.0 - 0.1 * (r - bound);
-            scale = factor > 0.0 ? scale * factor : bound / w;
+            const double next = factor > 0.0 ? scale * factor : bound / w;
+            // With X fixed the whole construction scales with the radius, so the straights only
+            // shrink as it grows: when they are positive at the bound they are on every step between,
+            // and the steps end within 1e-10 of the bound. Take it at once (the next pass checks);
+            // a radius still a hair off after that takes the ordinary steps.
+            if (s > 0.0 && scale != bound / w && StepsReachBound(r, bound, kSearchPasses - passes - 10)) {
+                stepped = next;
+                scale = bound / w;
+            } else {
+                scale = next;
+            }
             change = 0.001;
             continue;
         }

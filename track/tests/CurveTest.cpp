@@ -7,11 +7,13 @@
 #include "objects/CreateObjectOfKind.h"
 #include "objects/WZLayer.h"
 #include "objects/tests/RecordBytes.h"
+#include "platform/core/CObList.h"
 #include "track/curve/CurveGeometry.h"
 #include "track/curve/CurveSettings.h"
 #include "track/curve/CurveWalk.h"
 #include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
+#include "track/path/WZTrackPath.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/spiral/WZSpiral.h"
 
@@ -376,6 +378,45 @@ TEST(CurveQueries, NearestPointsLieOnTheArc)
     EXPECT_NEAR(WZVector3::Distance(p, c->mCentre), 1.0, 1e-7);
     EXPECT_NEAR(c->Distance2D({0.5, 1.0, 0}, FALSE), 0.5, 1e-7);
     EXPECT_NEAR(c->ParameterOfPoint(At(*c, 0.3)), 0.3, 1e-8);
+}
+
+// The tangent inside a rising reverse curve against a central difference of the evaluated chain.
+TEST(CurveQueries, TangentAtPointFollowsTheChainAndItsGrade)
+{
+    auto c = Solved({0, 0, 0}, kX, {4, 2, 1}, kX, 0.1, 3.0);
+    ASSERT_NE(c->GetPartner(), nullptr);
+    for (double f : {0.05, 0.2, 0.35, 0.45, 0.55, 0.65, 0.8, 0.95}) {
+        SCOPED_TRACE(f);
+        const double h = 1e-6;
+        const WZVector3 expected = qvx::curve::Normalise(At(*c, f + h) - At(*c, f - h));
+        WZVector3 t;
+        c->TangentAtPoint(t, At(*c, f));
+        EXPECT_NEAR(WZVector3::Distance(t, expected), 0.0, 1e-6);
+    }
+}
+
+// Grading a path sets the chain's ends; the joint between a curve and its partner stays put, and the
+// path's direction inside a curve is the curve's own.
+TEST(CurveQueries, GradedPathKeepsTheJointAndFollowsTheCurve)
+{
+    auto s = SCurve();
+    ASSERT_NE(s->GetPartner(), nullptr);
+    auto quarter = Solved({4, 2, 0}, kX, {5, 3, 1}, kY);
+    const WZVector3 joint = s->mEnd;
+    CObList list;
+    list.AddTail(s.get());
+    list.AddTail(quarter.get());
+    WZTrackPath path;
+    ASSERT_EQ(path.Build(list), 0);
+    EXPECT_NEAR(PlanGap(s->mEnd, joint), 0.0, 1e-12);
+    EXPECT_NEAR(PlanGap(s->GetEndPoint(), {4, 2, 0}), 0.0, 1e-12);
+    EXPECT_GT(s->GetEndPoint().z, 0.0);
+    EXPECT_NEAR(s->GetEndPoint().z, quarter->mStart.z, 1e-12);
+    EXPECT_NEAR(s->GetPartner()->mStart.z, s->mEnd.z, 1e-12);
+    const WZVector3 inside = At(*quarter, 0.5);
+    const WZVector3 d = path.PlanDirectionAtPoint(inside);
+    EXPECT_NEAR(d.x, std::sqrt(0.5), 1e-6);
+    EXPECT_NEAR(d.y, std::sqrt(0.5), 1e-6);
 }
 
 TEST(CurveTransforms, MirroringTurnsTheOtherWayWithTheSameRadius)
