@@ -10,6 +10,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "track/tests/UnitSquareGL.h"
+
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -144,15 +146,8 @@ protected:
     void SetUp() override
     {
         CircleDrawTest::SetUp();
-        if (!context.Create(kSize, kSize))
+        if (!qvx::test::LookAtUnitSquare(context, kSize))
             GTEST_SKIP() << context.LastError();
-        context.MakeCurrent();
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 1, 0, 1, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
         prefs->mRailroadTieColor = RGB(255, 0, 0);
         view.mColorMode = 3;
     }

@@ -4,6 +4,7 @@
 #include "document/tests/DocFixture.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
+#include "track/tests/UnitSquareGL.h"
 #include "track/curve/CurveColouring.h"
 #include "track/curve/WZCurve.h"
 
@@ -203,15 +204,8 @@ protected:
     void SetUp() override
     {
         CurveDrawTest::SetUp();
-        if (!context.Create(kSize, kSize))
+        if (!qvx::test::LookAtUnitSquare(context, kSize))
             GTEST_SKIP() << context.LastError();
-        context.MakeCurrent();
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 1, 0, 1, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
         prefs->mRailroadTieColor = RGB(255, 0, 0);
         view.mColorMode = 3;
     }

@@ -4,6 +4,7 @@
 #include "document/tests/DocFixture.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
+#include "track/tests/UnitSquareGL.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/route/WZTrack.h"
 #include "track/spiral/WZSpiral.h"
@@ -123,15 +124,8 @@ protected:
     void SetUp() override
     {
         EasementDrawTest::SetUp();
-        if (!context.Create(kSize, kSize))
+        if (!qvx::test::LookAtUnitSquare(context, kSize))
             GTEST_SKIP() << context.LastError();
-        context.MakeCurrent();
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 1, 0, 1, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
         view.mColorMode = 3;
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);

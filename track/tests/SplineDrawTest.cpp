@@ -4,6 +4,7 @@
 #include "objects/WZLayer.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
+#include "track/tests/UnitSquareGL.h"
 #include "track/spline/WZSpline.h"
 
 #include <GL/gl.h>
@@ -138,15 +139,8 @@ protected:
     void SetUp() override
     {
         SplineDrawTest::SetUp();
-        if (!context.Create(kSize, kSize))
+        if (!qvx::test::LookAtUnitSquare(context, kSize))
             GTEST_SKIP() << context.LastError();
-        context.MakeCurrent();
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 1, 0, 1, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
         view.mColorMode = 3;
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
