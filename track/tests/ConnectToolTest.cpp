@@ -9,13 +9,14 @@
 #include "objects/tests/ToolFakes.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "preferences/CWZPreferences.h"
+#include "track/circle/WZCircle.h"
 #include "track/connect/PathSearch.h"
 #include "track/connect/WZConnectTool.h"
-#include "track/circle/WZCircle.h"
 #include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/spline/WZSpline.h"
+#include "track/tests/AddLine.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,6 @@ using namespace qvx::test;
 using qvx::track::PathSearch;
 
 namespace {
-
-WZLine* AddLine(IDocumentModel& doc, WZVector3 a, WZVector3 b)
-{
-    auto* line = new WZLine(a, b, &doc);
-    doc.AssignObjectNumber(line, FALSE, nullptr);
-    line->RefreshPlanBounds();
-    doc.AddObject(line, FALSE, FALSE);
-    return line;
-}
 
 // ------------------------------------------------------------------------------------------- path search
 

@@ -7,6 +7,7 @@
 #include "track/connect/WZConnectTool.h"
 #include "track/line/WZLine.h"
 #include "track/spline/WZSpline.h"
+#include "track/tests/AddLine.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,6 @@
 using namespace qvx::test;
 
 namespace {
-
-WZLine* AddLine(IDocumentModel& doc, WZVector3 a, WZVector3 b)
-{
-    auto* line = new WZLine(a, b, &doc);
-    doc.AssignObjectNumber(line, FALSE, nullptr);
-    line->RefreshPlanBounds();
-    doc.AddObject(line, FALSE, FALSE);
-    return line;
-}
 
 class SplineConnectToolTest : public QvxTestFolder {
 protected:
