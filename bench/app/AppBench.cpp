@@ -3,62 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
 #include "app/QvxApp.h"
+#include "bench/app/BenchShell.h"
 #include "app/frame/MainFrame.h"
 #include "foundation/TimedMsg.h"
 #include "foundation/ZelThread.h"
-#include "platform/backend/Backends.h"
-#include "platform/core/Registry.h"
 #include "platform/mfc/View.h"
-#include "platform/user/Desktop.h"
 
 namespace {
 
-// A temporary registry and documents folder with the start-up dialogs switched off.
-class Environment {
-public:
-    Environment()
-    {
-        char pattern[] = "/tmp/qvx-bench-XXXXXX";
-        mFolder = ::mkdtemp(pattern);
-        setenv("QVX_REGISTRY", (mFolder + "/registry").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (mFolder + "/docs").c_str(), 1);
-        for (const char* name : {"StartupWizard1", "EnableTip"}) {
-            HKEY key = nullptr;
-            RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Zeltor\\Quorvantis\\Preferences", 0, nullptr, 0,
-                           KEY_ALL_ACCESS, nullptr, &key, nullptr);
-            const DWORD off = 0;
-            RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof(off));
-            RegCloseKey(key);
-        }
-        user::SetBackend(&mDesktop);
-    }
-    ~Environment()
-    {
-        user::ResetWindowSystem();
-        user::SetBackend(nullptr);
-        std::error_code error;
-        std::filesystem::remove_all(mFolder, error);
-    }
-
-private:
-    std::string mFolder;
-    backend::HeadlessBackend mDesktop;
-};
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-}
+using qvx::bench::Environment;
+using qvx::bench::Pump;
 
 // Runs start-up until the plan view of the first document has painted.
 void StartUp(CQvxApp& app)

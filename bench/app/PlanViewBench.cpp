@@ -4,38 +4,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "app/planview/QvxView.h"
+#include "bench/app/BenchShell.h"
 #include "document/QvxDoc.h"
 #include "foundation/ZelThread.h"
 #include "objects/WZLayer.h"
 #include "objects/tools/WZToolSet.h"
 #include "objects/tools/WZZoomTool.h"
-#include "platform/backend/Backends.h"
-#include "platform/core/Registry.h"
 #include "platform/gdi/CDC.h"
-#include "platform/user/Desktop.h"
 #include "track/line/WZLine.h"
 
 namespace {
 
+using qvx::bench::Pump;
+
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-}
 
 // A started program whose document holds 100 by 100 straight pieces over a 10 m square, and a
 // 1920 x 1080 bitmap the plan is painted into.
@@ -43,19 +29,6 @@ class PlanFixture {
 public:
     PlanFixture()
     {
-        char pattern[] = "/tmp/qvx-planbench-XXXXXX";
-        mFolder = ::mkdtemp(pattern);
-        setenv("QVX_REGISTRY", (mFolder + "/registry").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (mFolder + "/docs").c_str(), 1);
-        for (const char* name : {"StartupWizard1", "EnableTip"}) {
-            HKEY key = nullptr;
-            RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Zeltor\\Quorvantis\\Preferences", 0, nullptr, 0,
-                           KEY_ALL_ACCESS, nullptr, &key, nullptr);
-            const DWORD off = 0;
-            RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof(off));
-            RegCloseKey(key);
-        }
-        user::SetBackend(&mDesktop);
         char name[] = "qvx";
         char* argv[] = {name};
         mApp.SetCommandLine(1, argv);
@@ -94,10 +67,6 @@ public:
         mApp.ExitInstance();
         ClearShuttingDown();
         SetProgramExiting(false);
-        user::ResetWindowSystem();
-        user::SetBackend(nullptr);
-        std::error_code error;
-        std::filesystem::remove_all(mFolder, error);
     }
     bool Ready() const { return doc != nullptr && view != nullptr; }
     // Shows the plan with this zoom and the window's top-left at a model point.
@@ -128,8 +97,7 @@ public:
     CBitmap* old = nullptr;
 
 private:
-    std::string mFolder;
-    backend::HeadlessBackend mDesktop;
+    qvx::bench::Environment mEnvironment;
     CQvxApp mApp;
 };
 
