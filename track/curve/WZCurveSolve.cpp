@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -23,15 +24,9 @@ constexpr int kBalancePasses = 500;
 constexpr int kParallelPasses = 1000;
 const WZVector3 kUp{0.0, 0.0, 1.0};
 
-WZVector3 Flat(const WZVector3& v)
-{
-    return {v.x, v.y, 0.0};
-}
+WZVector3 Flat(const WZVector3& v) { return {v.x, v.y, 0.0}; }
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+double PlanDistance(const WZVector3& a, const WZVector3& b) { return std::sqrt(WZVector3::PlanDistanceSq(a, b)); }
 
 // Plan distance of p from the line through base along direction (from base when it has none).
 double DistanceFromLine(const WZVector3& p, const WZVector3& base, const WZVector3& direction)
@@ -64,10 +59,7 @@ double SignedAlong(const WZVector3& a, const WZVector3& b, const WZVector3& u)
     return WZVector3::Dot(d, u) > 0.0 ? length : -length;
 }
 
-double Sign(double v)
-{
-    return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0;
-}
+double Sign(double v) { return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0; }
 
 // One step of the search toward the radius bound b from the radius r: the scale's factor, or the
 // bound itself once the factor would not be positive.
@@ -91,6 +83,58 @@ bool StepsReachBound(double r, double b, int limit)
     }
     return false;
 }
+
+// Whether the radius lies below its bound. The search puts the radius on the bound by scaling the
+// seed, which can leave it a rounding error below; taken as below, the search then shortened the
+// easements step after step and ran past the bound.
+bool BelowBound(double r, double bound) { return bound - r > 1e-10; }
+
+// Which way each of the search's radius tests goes: below the floor, below the bound, above the
+// shortest radius.
+int RadiusSides(double r, double floor, double bound)
+{
+    return (r < floor ? 1 : 0) | (BelowBound(r, bound) ? 2 : 0) | (r > kShortest ? 4 : 0);
+}
+
+// Whether the easement balance would only circle back to r: uncut, the shifts are r times the
+// unit shifts, so J = r (1 + unit) and the balance's fixed point J / (1 + unit) is r itself. Its
+// radii stay between r (1 - unit) and r (1 + unit^2) and converge while unit is below 1; the
+// balance matters only where the arc budget cuts the easements at one of them.
+bool BalanceReturnsToRadius(double r, double unit, double ratioSum, double budget)
+{
+    if (!(r > 0.0) || !(unit >= 0.0 && unit < 0.5))
+        return false;
+    const double highest = r * (1.0 + unit * unit) * (1.0 + 1e-12);
+    return !(ratioSum * highest > 0.0 && budget < ratioSum * highest / 2.0);
+}
+
+// The signed straights before and after the curve for a centre at a distance from the vertex
+// along the bisector and easements of a tangent offset xm. Each spiral point is the centre's foot
+// on its tangent line moved by xm along it, so each straight is linear in the two values; the
+// search measures thousands of centres and places the points only for the one it keeps. A
+// straight shorter than 1e-8 counts as none.
+class Straights {
+public:
+    Straights(const WZVector3& p0, const WZVector3& u0, const WZVector3& p1, const WZVector3& u1,
+        const WZVector3& vertex, const WZVector3& bisector)
+        : mVertexIn(PlanDot(vertex - p0, u0)),
+          mBisectorIn(PlanDot(bisector, u0)),
+          mVertexOut(PlanDot(vertex - p1, u1)),
+          mBisectorOut(PlanDot(bisector, u1))
+    {
+    }
+    double Shorter(double distance, double xm) const
+    {
+        const double in = mVertexIn - distance * mBisectorIn - xm;
+        const double out = -(mVertexOut - distance * mBisectorOut) - xm;
+        return std::min(AtLeastLength(in), AtLeastLength(out));
+    }
+
+private:
+    static double PlanDot(const WZVector3& a, const WZVector3& b) { return a.x * b.x + a.y * b.y; }
+    static double AtLeastLength(double t) { return t * t < 1e-16 ? 0.0 : t; }
+    double mVertexIn, mBisectorIn, mVertexOut, mBisectorOut;
+};
 
 // The shift and tangent offset of a temporary easement of length ratio x r ending in radius r.
 // For one ratio both grow in proportion to r, so a clothoid of radius 1 is built only when the
@@ -131,12 +175,277 @@ public:
     }
     double Shift() const { return mShift; }
     double UnitShift() const { return mUnitShift; }
+    double UnitOffset() const { return mUnitOffset; }
     double Offset() const { return mOffset; }
 
 private:
     double mRatio = std::numeric_limits<double>::quiet_NaN();
     double mUnitShift = 0.0, mUnitOffset = 0.0;
     double mShift = 0.0, mOffset = 0.0;
+};
+
+// The easement balance of a pass, worked at a radius of 1. Every quantity in it grows in
+// proportion to the pass's radius (the shifts, J, the arc budget and the cut lengths), so its
+// result is the pass's radius times this one; the search meets the same easement ratios for
+// thousands of radii and balances them once. Worked to 1e-14 of the unit radius, which is
+// closer than the 1e-10 the balance asks of any radius below 10,000.
+struct UnitBalance {
+    double ratioIn = std::numeric_limits<double>::quiet_NaN(), ratioOut = 0.0;
+    bool settled = false; // converged within the pass limit at positive radii
+    bool cut = false;
+    double radius = 1.0, lowest = 1.0;
+    double shiftIn = 0.0, shiftOut = 0.0, offsetIn = 0.0, offsetOut = 0.0;
+};
+
+class UnitBalances {
+public:
+    // budget: the arc budget per unit radius. in and out hold the uncut shapes of these ratios.
+    const UnitBalance& For(double ratioIn, double ratioOut, double budget, const EasementShape& in,
+        const EasementShape& out)
+    {
+        if (mLast.ratioIn == ratioIn && mLast.ratioOut == ratioOut)
+            return mLast;
+        mLast = Work(ratioIn, ratioOut, budget, in, out);
+        return mLast;
+    }
+
+private:
+    static UnitBalance Work(double ratioIn, double ratioOut, double budget, const EasementShape& in,
+        const EasementShape& out)
+    {
+        UnitBalance b;
+        b.ratioIn = ratioIn;
+        b.ratioOut = ratioOut;
+        const double jRadius = 1.0 + (in.UnitShift() + out.UnitShift()) / 2.0;
+        EasementShape cutShape;
+        double r = 1.0, e = -(in.UnitShift() + out.UnitShift()) / 2.0;
+        for (int pass = 0; pass < kBalancePasses && std::fabs(e) > 1e-14 * jRadius; ++pass) {
+            r += e;
+            if (!(r > 0.0))
+                return b;
+            b.lowest = std::min(b.lowest, r);
+            const double sum = (ratioIn + ratioOut) * r;
+            b.cut = sum > 0.0 && budget < sum / 2.0;
+            double shifts = r * (in.UnitShift() + out.UnitShift());
+            if (b.cut) {
+                cutShape.Measure(budget / r, r);
+                shifts = 2.0 * cutShape.Shift();
+            }
+            e = jRadius - (r + shifts / 2.0);
+        }
+        if (std::fabs(e) > 1e-14 * jRadius)
+            return b;
+        b.settled = true;
+        b.radius = r;
+        if (b.cut) {
+            cutShape.Measure(budget / r, 1.0);
+            b.shiftIn = b.shiftOut = cutShape.UnitShift();
+            b.offsetIn = b.offsetOut = cutShape.UnitOffset();
+        } else {
+            b.shiftIn = in.UnitShift();
+            b.shiftOut = out.UnitShift();
+            b.offsetIn = in.UnitOffset();
+            b.offsetOut = out.UnitOffset();
+        }
+        return b;
+    }
+
+    UnitBalance mLast;
+};
+
+// Runs of plain steps: passes that only move the radius by the shorter straight. With the
+// easement ratios fixed every length of the construction scales with the radius, so the straight
+// is linear in the scale and each step multiplies its distance from zero by one factor; a slow
+// approach (or a hopeless one that runs to the pass limit) takes thousands of such passes. The
+// run is continued in closed form where the last three passes lie on one line, the factor lies
+// between 0 and 1 and every skipped pass keeps each test of the search on the side it was on:
+// the radius against its floor, its bound and the shortest radius, the straight's sign and its
+// size against 1e-8 and the step's cap.
+class PlainSteps {
+public:
+    struct Pass {
+        int number;
+        double scale, f, x;
+        bool lockedBefore, lockedAfter;
+    };
+    struct Limits {
+        double radiusPerScale, floor, bound, stepFactor; // a step moves the scale by stepFactor x f
+        int passesLeft; // passes the search may still take
+    };
+    struct Skip {
+        int passes;
+        double scale, f;
+    };
+
+    void Reset() { mCount = 0; }
+
+    // Records the plain pass p, whose step left the scale at next.
+    std::optional<Skip> Record(const Pass& p, double next, const Limits& limits)
+    {
+        if (mCount > 0 && !Continues(mLast[2], p))
+            mCount = 0;
+        mLast[0] = mLast[1];
+        mLast[1] = mLast[2];
+        mLast[2] = p;
+        if (++mCount < 3)
+            return std::nullopt;
+        const std::optional<Skip> skip = Forecast(mLast[0], mLast[1], mLast[2], next, limits);
+        if (skip)
+            mCount = 0;
+        return skip;
+    }
+
+private:
+    static bool Continues(const Pass& a, const Pass& b)
+    {
+        return b.number == a.number + 1 && b.x == a.x && b.lockedBefore == a.lockedBefore &&
+            b.lockedAfter == b.lockedBefore && Sign(b.f) == Sign(a.f) && b.scale != a.scale;
+    }
+
+    static int Sides(double scale, const Limits& limits)
+    {
+        return RadiusSides(scale * limits.radiusPerScale, limits.floor, limits.bound);
+    }
+
+    static std::optional<Skip> Forecast(const Pass& z, const Pass& a, const Pass& b, double next, const Limits& limits)
+    {
+        const double slope = (b.f - a.f) / (b.scale - a.scale);
+        const double before = (a.f - z.f) / (a.scale - z.scale);
+        if (!(std::fabs(slope - before) <= 1e-6 * std::fabs(slope)))
+            return std::nullopt;
+        const double factor = 1.0 + limits.stepFactor * slope;
+        const double f = b.f * factor; // the straight at next
+        if (!(factor > 0.0 && factor < 1.0 - 1e-9) || !(std::fabs(limits.stepFactor * b.f) < 0.1) ||
+            !(std::fabs(f) > 2e-8))
+            return std::nullopt;
+        const double target = b.scale - b.f / slope;
+        const auto scaleAfter = [&](int n) { return target + (next - target) * std::pow(factor, n); };
+        int n = std::min(limits.passesLeft, 1 + static_cast<int>(std::log(2e-8 / std::fabs(f)) / std::log(factor)));
+        const int sides = Sides(b.scale, limits);
+        if (Sides(next, limits) != sides)
+            return std::nullopt;
+        while (n >= 4 && Sides(scaleAfter(n - 1), limits) != sides)
+            n /= 2;
+        if (n < 4)
+            return std::nullopt;
+        const double last = f * std::pow(factor, n - 1);
+        if (!(std::fabs(last) > 2e-8))
+            return std::nullopt;
+        return Skip{n, scaleAfter(n), last};
+    }
+
+    Pass mLast[3]{};
+    int mCount = 0;
+};
+
+// Cycles at the radius bound: with the straights short at the bound, the search steps the radius
+// down until it finds the bound above it, shortens the easements by a thousandth (x) and returns
+// to the bound: a few passes per thousandth, up to 1,700 thousandths. Along such a run the
+// straights and radii of the cycle's passes change smoothly with x. Where the last three cycles
+// agree, the run is continued to where a straight has gone at most half its way to zero, and no
+// further than the cycle before x reaches 0.15 or a radius changes sides of the floor, the bound
+// or the shortest radius; the cycles near any change are taken one by one.
+class BoundCycles {
+public:
+    struct Cycle {
+        int number, length; // of the pass at the bound, and of passes to the one shortening x
+        double scale; // the bound's
+        double x; // the ratio scale of the cycle's passes
+        bool locked; // at the start of the pass at the bound
+        double fA, rA; // the pass at the bound
+        double rBefore; // the pass before the last
+        double fB, rB; // the last pass, which shortens x
+    };
+    struct Limits {
+        double floor, bound;
+        int passesLeft;
+    };
+    struct Skip {
+        int passes;
+        double x, f;
+    };
+
+    void Reset() { mCount = 0; }
+
+    // Records cycle c, after which the ratio scale is next.
+    std::optional<Skip> Record(const Cycle& c, double next, const Limits& limits)
+    {
+        if (mCount > 0 && !Continues(mLast[2], c))
+            mCount = 0;
+        mLast[0] = mLast[1];
+        mLast[1] = mLast[2];
+        mLast[2] = c;
+        if (++mCount < 3)
+            return std::nullopt;
+        const std::optional<Skip> skip = Forecast(next, limits);
+        if (skip)
+            mCount = 0;
+        return skip;
+    }
+
+private:
+    static bool Continues(const Cycle& a, const Cycle& b)
+    {
+        return b.number == a.number + a.length && b.length == a.length && b.scale == a.scale && b.x < a.x &&
+            b.locked == a.locked && Sign(b.fA) == Sign(a.fA) && Sign(b.fB) == Sign(a.fB);
+    }
+
+    static int Sides(double r, const Limits& limits) { return RadiusSides(r, limits.floor, limits.bound); }
+
+    // A quantity of the cycles as a line in the cycle count, where its steps agree.
+    struct Trend {
+        double now, step;
+        bool smooth;
+        double At(int cycles) const { return now + cycles * step; }
+        // Cycles before the value has gone half its way to zero.
+        int HalfWay() const
+        {
+            if (step * now >= 0.0)
+                return std::numeric_limits<int>::max();
+            return static_cast<int>(std::min(1e9, 0.5 * std::fabs(now) / std::fabs(step)));
+        }
+    };
+    Trend Along(double Cycle::*q) const
+    {
+        const double step = mLast[2].*q - mLast[1].*q, before = mLast[1].*q - mLast[0].*q;
+        return {mLast[2].*q, step, std::fabs(step - before) <= 0.01 * std::fabs(step) + 1e-15 * std::fabs(mLast[2].*q)};
+    }
+
+    std::optional<Skip> Forecast(double next, const Limits& limits) const
+    {
+        const Trend fA = Along(&Cycle::fA), fB = Along(&Cycle::fB), rA = Along(&Cycle::rA), rB = Along(&Cycle::rB);
+        const Trend rBefore = Along(&Cycle::rBefore);
+        const int length = mLast[2].length;
+        // Between the first and the last pass of a longer cycle the straight must stay negative,
+        // so that each of them steps down.
+        const bool between = length < 3 || mLast[2].fB < 0.0;
+        if (!(mLast[2].fA < 0.0) || !between || !fA.smooth || !fB.smooth || !rA.smooth || !rB.smooth ||
+            !rBefore.smooth || !(std::fabs(fA.now) > 1e-6 && std::fabs(fB.now) > 1e-6))
+            return std::nullopt;
+        int n = std::min({CyclesAbove(next) - 1, limits.passesLeft / length - 2, fA.HalfWay(), fB.HalfWay()});
+        const auto sameSides = [&](const Trend& r) { return Sides(r.At(n), limits) == Sides(r.now, limits); };
+        while (n >= 2 && !(sameSides(rA) && sameSides(rBefore) && sameSides(rB)))
+            n /= 2;
+        if (n < 2)
+            return std::nullopt;
+        double x = next;
+        for (int i = 0; i < n; ++i)
+            x -= 0.001;
+        return Skip{length * n, x, fB.At(n)};
+    }
+
+    // The coming cycles that shorten the easements: the search takes 0.001 off the ratio scale
+    // while it is above 0.15, starting from x.
+    static int CyclesAbove(double x)
+    {
+        int cycles = 0;
+        for (; x > 0.15 && cycles < 2000; x -= 0.001)
+            ++cycles;
+        return cycles;
+    }
+
+    Cycle mLast[3]{};
+    int mCount = 0;
 };
 
 } // namespace
@@ -226,8 +535,8 @@ int WZCurve::Solve(bool allowSplit)
     }
     mAxis.Normalize();
     mEntryShift = mExitShift = mEntrySpiralLength = mExitSpiralLength = 0.0;
-    const int result = mParallel ? SolveParallel(allowSplit, fIn, fOut, settings)
-                                 : SolveMeeting(allowSplit, fIn, fOut, settings);
+    const int result =
+        mParallel ? SolveParallel(allowSplit, fIn, fOut, settings) : SolveMeeting(allowSplit, fIn, fOut, settings);
     if (result != 0 || mStraight)
         return result;
     BuildPieces();
@@ -242,7 +551,7 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
     double s = mSweep;
     WZVector3& v = mVertex;
 
-    // 12-14: the bisector and the directions to and from the vertex.
+    // The bisector and the directions to and from the vertex.
     WZVector3 bisector = u0 - u1;
     if (bisector.LengthSq() < 1e-16)
         bisector = WZVector3(u0.y, -u0.x, 0.0);
@@ -259,7 +568,7 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
         d1 = qvx::curve::Normalise(v - p0);
     }
 
-    // 15: a vertex behind the start or beyond the end asks for a reverse curve.
+    // A vertex behind the start or beyond the end asks for a reverse curve.
     if (mOwner == nullptr && (WZVector3::Dot(u0, d1) < 0.0 || WZVector3::Dot(u1, d2) < 0.0) && allowSplit) {
         const int split = SplitIntoReverse();
         if (split != 0)
@@ -270,7 +579,7 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
         mTurn = mAxis.z < 0.0 ? s : -s;
     }
 
-    // 16-19: the seed radius of the arc touching both tangents at the nearer tangent distance.
+    // The seed radius of the arc touching both tangents at the nearer tangent distance.
     const double ts = PlanDistance(p0, v), te = PlanDistance(p1, v);
     const double tMin = std::min(ts, te);
     const WZVector3 a = v - d1 * tMin, b = v + d2 * tMin;
@@ -298,7 +607,7 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
     if (mNoEasements)
         mArcRadius = ClampRadius(true, y);
 
-    // 21-23: the second seed from the points the easements start at.
+    // The second seed from the points the easements start at.
     const double dS = std::max(ts, 1e-9), dE = std::max(te, 1e-9);
     const double d = s < 0.0 ? std::max(dS, dE) : std::min(dS, dE);
     const WZVector3 p = mNoEasements ? a : v - d1 * (d * s);
@@ -312,7 +621,7 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
         mArcRadius = 0.01;
     const double w = mArcRadius;
 
-    // 24: the radius search.
+    // The radius search.
     const double k = settings.lengthMultiple;
     const double tanHalf = std::fabs(std::tan(mVertexAngle / 2.0));
     double scale = 1.0, x = 1.0, change = -1.0;
@@ -320,8 +629,30 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
     int j = 0;
     // The scale the step toward the bound would have taken, while the bound itself is tried instead.
     double stepped = std::numeric_limits<double>::quiet_NaN();
+    // The centre lies sqrt(T^2 + J^2) = J sqrt(1 + 1 / tan^2) from the vertex, T = J / tan.
+    const double secantHalf = std::sqrt(1.0 + 1.0 / (tanHalf * tanHalf));
+    const Straights straights(p0, u0, p1, u1, v, mBisector);
+    struct Placement {
+        double distance, xm;
+    };
+    std::optional<Placement> placed;
     EasementShape in, out;
+    UnitBalances balances;
+    PlainSteps plain;
+    BoundCycles cycles;
+    // The last plain pass at the bound, where a cycle at the bound starts, and the last plain pass.
+    struct {
+        int number = -2;
+        double scale = 0.0, x = 0.0;
+        bool locked = false;
+        double f = 0.0, r = 0.0;
+    } atBound;
+    struct {
+        int number = -2, run = 0; // run: plain passes in a row up to this one
+        double r = 0.0;
+    } lastPlain;
     for (int passes = 0; std::fabs(change) > 1e-8 && passes < kSearchPasses; ++passes) {
+        const bool lockedBefore = locked;
         double r = w * scale;
         mArcRadius = r;
         if (r < kShortest)
@@ -340,9 +671,8 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
         mExitShift = out.Shift();
         const double jRadius = r + (mEntryShift + mExitShift) / 2.0;
         const double budget = (kPi - mVertexAngle * s) * r;
-        const double tangent = jRadius / tanHalf;
 
-        // 24.4: the radius whose shifted circle keeps the distance jRadius from the tangents. While
+        // The radius whose shifted circle keeps the distance jRadius from the tangents. While
         // the easements keep their length ratios the shifts are the measured unit shifts times the
         // radius, so those passes need no measuring and no stores; only easements cut to the arc
         // budget change shape.
@@ -350,6 +680,23 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
         bool cut = false;
         double e = -(mEntryShift + mExitShift) / 2.0;
         int balance = 0;
+        double offsetIn = in.Offset(), offsetOut = out.Offset();
+        if (BalanceReturnsToRadius(r, (unitIn + unitOut) / 2.0, ratioIn + ratioOut, budget))
+            e = 0.0;
+        if (std::fabs(e) > 1e-10) {
+            const UnitBalance& unit = balances.For(ratioIn, ratioOut, kPi - mVertexAngle * s, in, out);
+            if (unit.settled && r * unit.lowest > kShortest) {
+                r *= unit.radius;
+                mArcRadius = r;
+                mEntrySpiralLength = unit.cut ? budget : ratioIn * r;
+                mExitSpiralLength = unit.cut ? budget : ratioOut * r;
+                mEntryShift = r * unit.shiftIn;
+                mExitShift = r * unit.shiftOut;
+                offsetIn = r * unit.offsetIn;
+                offsetOut = r * unit.offsetOut;
+                e = 0.0;
+            }
+        }
         for (; std::fabs(e) > 1e-10 && r > kShortest && balance < kBalancePasses; ++balance) {
             r += e;
             const double sum = ratioIn * r + ratioOut * r;
@@ -375,12 +722,13 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
             }
             mEntryShift = in.Shift();
             mExitShift = out.Shift();
+            offsetIn = in.Offset();
+            offsetOut = out.Offset();
         }
 
-        // 24.5-24.8: centre, easement ends and the signed straights.
-        const double xm = std::max(in.Offset(), out.Offset());
-        mCentre = v - mBisector * (s * std::sqrt(tangent * tangent + jRadius * jRadius));
-        const double f = PlaceSpiralEnds(xm);
+        // Centre, easement ends and the signed straights.
+        placed = {s * jRadius * secantHalf, std::max(offsetIn, offsetOut)};
+        const double f = straights.Shorter(placed->distance, placed->xm);
         if (!std::isnan(stepped)) {
             // The bound leaves no room after all: step toward it as usual; this trial is no pass.
             const double back = stepped;
@@ -392,7 +740,7 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
             }
         }
 
-        // 24.9: the bound the radius is driven to.
+        // The bound the radius is driven to.
         double bound = mFixedRadiusOn ? mFixedRadius : (mMaxRadius > 0.0 ? mMaxRadius : 0.0);
         double lo = settings.layerMinRadius + 0.00001;
         if (s < 0.0 && !mFixedRadiusOn)
@@ -400,7 +748,7 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
         if (bound > 0.0)
             fixedSeen = true;
 
-        // 24.10: room to spare: move toward the bound. A radius 10 or more above it would make the
+        // Room to spare: move toward the bound. A radius 10 or more above it would make the
         // scale zero or negative; the bound itself is taken then.
         if (f > 0.0 && j == 0 && fixedSeen && std::fabs(r - bound) > 1e-10) {
             const double factor = 1.0 - 0.1 * (r - bound);
@@ -420,7 +768,7 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
         }
         bool step = false;
         if (f < 0.0) {
-            // 24.11: too little room: shorten the easements where the radius meets its lower limit.
+            // Too little room: shorten the easements where the radius meets its lower limit.
             if (bound > 0.0 && bound < lo)
                 lo = bound;
             if (r < lo || x != 1.0) {
@@ -444,31 +792,65 @@ int WZCurve::SolveMeeting(bool allowSplit, double fIn, double fOut, const qvx::c
             }
             step = true;
         } else {
-            // 24.12
-            step = j > 0 && bound > r;
+            // Room enough: below the bound after a step the search goes on, else it ends here.
+            step = j > 0 && BelowBound(r, bound);
             if (!step)
                 change = 0.0;
         }
         if (!step)
             continue;
-        // 24.13: move the radius by the shorter straight.
+        // Move the radius by the shorter straight.
         if (r > kShortest) {
+            const double evaluated = scale, before = x;
             scale += std::min(0.1, tanHalf * 0.1 * std::fabs(f)) * s * Sign(f);
             change = f;
-            if (s > 0.0 && bound > r && x > 0.15) {
+            if (s > 0.0 && BelowBound(r, bound) && x > 0.15) {
                 x -= 0.001;
                 scale = bound / w;
             }
             if (s < 0.0 && x > 0.15) {
-                x -= bound <= r ? 0.01 : 0.001;
+                x -= BelowBound(r, bound) ? 0.001 : 0.01;
                 scale = bound / w;
             }
             if (s > 0.0)
                 locked = false;
             ++j;
+            if (x != before) {
+                plain.Reset();
+                const int length = passes - atBound.number + 1;
+                const bool cycle = s > 0.0 && atBound.scale == scale && atBound.x == before && length >= 2 &&
+                    lastPlain.number == passes - 1 && lastPlain.run >= length - 1;
+                if (!cycle) {
+                    cycles.Reset();
+                    continue;
+                }
+                const BoundCycles::Cycle c{atBound.number, length, scale, before, atBound.locked, atBound.f, atBound.r,
+                    lastPlain.r, f, r};
+                const auto skip = cycles.Record(c, x, {lo, bound, kSearchPasses - passes - 2});
+                if (skip) {
+                    x = skip->x;
+                    change = skip->f;
+                    passes += skip->passes;
+                }
+                continue;
+            }
+            lastPlain = {passes, lastPlain.number == passes - 1 ? lastPlain.run + 1 : 1, r};
+            if (evaluated == bound / w)
+                atBound = {passes, evaluated, x, lockedBefore, f, r};
+            const PlainSteps::Limits limits{r / evaluated, lo, bound, tanHalf * 0.1 * s, kSearchPasses - passes - 2};
+            const auto skip = plain.Record({passes, evaluated, f, x, lockedBefore, locked}, scale, limits);
+            if (skip) {
+                scale = skip->scale;
+                change = skip->f;
+                passes += skip->passes;
+            }
         } else {
             change = 0.0;
         }
+    }
+    if (placed) {
+        mCentre = v - mBisector * placed->distance;
+        PlaceSpiralEnds(placed->xm);
     }
     if (!(mArcRadius >= 0.001))
         MakeStraight();
@@ -534,9 +916,9 @@ void WZCurve::BuildPieces()
     const double tolerance = GetSolverTolerance();
     const WZVector3 origin;
     mEntrySpiral.SetWithAngle(mEntrySpiralLength, mArcRadius, origin, 0.0, std::atan2(u0.y, u0.x), 0.0, -mTurn,
-                              tolerance);
+        tolerance);
     mExitSpiral.SetWithAngle(mExitSpiralLength, mArcRadius, origin, 0.0, std::atan2(u1.y, u1.x) + kPi, 0.0, mTurn,
-                             tolerance);
+        tolerance);
     mAxisLine[0] = mCentre - mAxis;
     mAxisLine[1] = mCentre + mAxis;
     mArcMiddle = mCentre - mBisector * mArcRadius;
@@ -561,7 +943,7 @@ void WZCurve::BuildPieces()
 }
 
 const WZVector3& WZCurve::EvaluatePiece(double f, double* curvature, WZVector3* side, WZVector3* direction,
-                                        WZVector3& point) const
+    WZVector3& point) const
 {
     double k = 0.0;
     WZVector3 dir, normal;
@@ -632,7 +1014,7 @@ const WZVector3& WZCurve::EvaluatePiece(double f, double* curvature, WZVector3* 
 }
 
 const WZVector3& WZCurve::Evaluate(double f, double* curvature, WZVector3* side, WZVector3* direction,
-                                   WZVector3& point) const
+    WZVector3& point) const
 {
     if (mPartner == nullptr)
         return EvaluatePiece(f, curvature, side, direction, point);

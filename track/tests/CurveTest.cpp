@@ -169,6 +169,90 @@ TEST(CurveSolver, RadiusFarAboveTheBoundReachesIt)
     EXPECT_TRUE(std::isfinite(c.Length3D()));
 }
 
+// The ends of connections whose radius search runs long, solved on a layer with a minimum radius
+// and easements as the connection tool's defaults make them.
+struct SearchCase {
+    WZVector3 start, end, u0, u1;
+};
+
+std::unique_ptr<WZCurve> SolvedOnLayer(const SearchCase& k, WZLayer& layer)
+{
+    auto c = std::make_unique<WZCurve>();
+    c->mLayer = &layer;
+    c->mEntryEasementFactor = c->mExitEasementFactor = 0.3;
+    c->Define(k.start, k.end, k.u0, k.u1, 0.0);
+    c->Solve(true);
+    c->mLayer = nullptr;
+    return c;
+}
+
+// The search takes runs of like passes (a slow approach to zero, the easements shortened a
+// thousandth at a time at the bound, an easement balance met again at another radius) in one
+// step; it must land where the passes taken one at a time land. The values are theirs.
+TEST(CurveSolver, LongSearchesEndWhereTheirSinglePassesEnd)
+{
+    struct Case {
+        const char* name;
+        SearchCase ends;
+        double radius, length, easement;
+    };
+    const Case cases[] = {
+        {"slow approach and cycles at the bound",
+         {{1.7593652246890974, 0.30328831921873806, 0}, {1.6996108949416342, 1.8923018234531166, 0},
+          {0.72937541163566411, 0.68411366665292217, 0}, {-0.69330654520656609, 0.72064279249412866, 0}},
+         1.0114602840275382, 1.8111620341341865, 0.068273569171858478},
+        {"cycles at the bound only",
+         {{2.1443198290989547, 3.1995117112993059, 0}, {0.27051194018463415, 0.65424582284275579, 0},
+          {-0.86044783642791134, -0.50953853709658348, 0}, {-0.24663240884192095, -0.96910910371785874, 0}},
+         3.048, 3.2829660909558371, 0.81747359999999947},
+        {"easements cut to the arc",
+         {{0.88734264133669027, 0.17157244220645457, 0}, {1.46157015335317, 2.8390936140993364, 0},
+          {0.1823592531904403, 0.98323196793830137, 0}, {0.22113866839899735, 0.97524237466320052, 0}},
+         3.048000000074957, 2.7290332709108238, 0.11968977672619549},
+        {"all three",
+         {{2.2563210498207065, 0.69190508888380253, 0}, {1.2314030670634013, 1.0421301594567789, 0},
+          {-0.82999691101697082, 0.55776798734087152, 0}, {-0.94821014712897611, 0.3176436948558013, 0}},
+         0.15622343450702358, 1.0837088620070885, 0.0070300545528160048},
+        {"cut easements cycling at the bound",
+         {{3.7211261158159763, 2.7231860837720303, 0}, {2.3019150072480352, 0.69636072327763787, 0},
+          {-0.6628010406418875, -0.74879555322132552, 0}, {-0.38147070288020551, -0.92438092951124973, 0}},
+         3.048, 2.4941423989216434, 0.68854319999999947},
+    };
+    WZLayer layer;
+    layer.mMinRadius = 0.6096;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = SolvedOnLayer(k.ends, layer);
+        EXPECT_NEAR(c->GetRadius(), k.radius, 1e-9);
+        EXPECT_NEAR(c->mLength, k.length, 1e-9);
+        EXPECT_NEAR(c->mEntrySpiralLength, k.easement, 1e-9);
+    }
+}
+
+// The search sets the radius to its floor by scaling the seed; a radius a rounding error below it
+// counted as below, and the search went on shortening the easements down to a radius far under the
+// layer's minimum.
+TEST(CurveSolver, LongWayRoundStopsAtTheLayersMinimumRadius)
+{
+    const SearchCase cases[] = {
+        {{0.99000534065766388, 0.49555199511711301, 0}, {1.9067063401235982, 1.4417334248874647, 0},
+         {-0.94042280446033877, -0.34000727764409894, 0}, {0.99355307470638798, 0.11336793083355881, 0}},
+        {{1.9571831845578698, 3.5798886091401543, 0}, {2.092744335088121, 2.4960097657740139, 0},
+         {-0.014596490302340588, -0.99989346556063341, 0}, {-0.05397549871236558, 0.99854226026681081, 0}},
+        {{1.0764934767681391, 1.8170443274586099, 0}, {1.4099336232547495, 0.53803311207751581, 0},
+         {-0.15083314695552624, -0.98855923534176371, 0}, {-0.25628300185605252, 0.96660179130790491, 0}},
+    };
+    WZLayer layer;
+    layer.mMinRadius = 0.6096;
+    for (const SearchCase& k : cases) {
+        auto c = SolvedOnLayer(k, layer);
+        ASSERT_FALSE(c->IsStraight());
+        EXPECT_NEAR(c->GetRadius(), 0.6096 + 0.00001, 1e-9);
+        EXPECT_GT(WZVector3::Dot(c->mEntrySpiralStart - c->mStart, c->muvStart), -1e-8);
+        EXPECT_GT(WZVector3::Dot(c->mEnd - c->mExitSpiralEnd, c->muvEnd), -1e-8);
+    }
+}
+
 TEST(CurveSolver, VertexBehindTheStartSplitsIntoAReverseCurve)
 {
     auto c = SCurve();
