@@ -3,6 +3,7 @@
 
 #include "track/connect/WZConnectTool.h"
 
+#include "foundation/Clothoid.h"
 #include "objects/DocumentModel.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
@@ -11,8 +12,10 @@
 #include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/connect/PathSearch.h"
+#include "track/curve/CurveGeometry.h"
 #include "track/curve/CurveSettings.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/spiral/WZSpiral.h"
 #include "track/turnout/WZTurnout.h"
 
 #include <cmath>
@@ -27,6 +30,10 @@ constexpr double kLadderParallel = 0.001;
 constexpr double kShortestCrossing = 1e-9;
 constexpr int kStraightTurnout = 0;
 constexpr int kSnapTurnout = 1;
+// A ladder turning this little (radians) gets no easements.
+constexpr double kLeastEasedTurn = 0.025;
+// The document's switch byte: "Long" ladder easements rather than "Standard".
+constexpr BYTE kLongTransitionEasements = 0x01;
 
 double PlanDistance(const WZVector3& a, const WZVector3& b)
 {
@@ -379,15 +386,36 @@ double WZConnectTool::LadderRadius(const WZTurnout& t) const
     }
 }
 
-// The pieces of a ladder: from the turnout's diverging end a straight lead, an arc of the ladder
-// radius tangent to the diverging route and to the second track, then the second track from the
-// arc's end on. 0 and the plan, else the message to show.
+// The length of a ladder's easements for an arc of radius r turning by turn: none without "With
+// easement" or for a slight turn, else the arc's easement length of its own length ("Standard")
+// or of the radius times the sine of the turn ("Long"), at most a third of the radius and a quarter
+// of the arc.
+double WZConnectTool::LadderEasementLength(double r, double turn) const
+{
+    const CDocInfo* info = DocInfoOf(&Document());
+    if (info == nullptr || !info->mTransitionEasement || !(turn > kLeastEasedTurn))
+        return 0.0;
+    WZCircle arc(&Document());
+    arc.SetRadius(r);
+    const bool longer = (info->mBlockBits & kLongTransitionEasements) != 0;
+    const double e = arc.LimitEasementLength(longer ? std::fabs(std::sin(turn)) * r : turn * r);
+    return std::max(0.0, std::min({e, r / 3.0, 0.25 * turn * r}));
+}
+
+// The pieces of a ladder: from the turnout's diverging end a straight lead, the curve (an arc of
+// the ladder radius tangent to the diverging route and to the second track, eased at both ends
+// when asked), then the second track from the curve's end on. The curve starts at curveStart and
+// ends at curveEnd; with easements the arc's centre moves in by the easements' shift and the
+// straights end short of the corner by their tangent offset. 0 and the plan, else the message.
 struct WZConnectTool::LadderPlan {
-    WZVector3 arcStart;
-    WZVector3 arcEnd;
+    WZVector3 curveStart;
+    WZVector3 curveEnd;
     WZVector3 centre;
     WZVector3 keptEnd;
+    WZVector3 corner;      // where the diverging route and the second track meet
+    double tangent = 0.0;  // from the corner to the unshifted arc's ends
     double radius = 0.0;
+    double easement = 0.0; // the length of each easement, 0 for none
     bool left = false;
     bool curved = true;
 };
@@ -415,7 +443,7 @@ UINT WZConnectTool::PlanLadder(const WZTurnout& t, const WZLine& second, double 
         if (std::sqrt(second.DistanceSquared2D(d, FALSE)) > 1e-6 || !second.IsWithinPlanSpan(d))
             return kMsgCannotConnect;
         plan.curved = false;
-        plan.arcStart = plan.arcEnd = d;
+        plan.curveStart = plan.curveEnd = d;
         return 0;
     }
     // Where the diverging route, carried on, crosses the second track's carrier.
@@ -423,17 +451,27 @@ UINT WZConnectTool::PlanLadder(const WZTurnout& t, const WZLine& second, double 
     if (!(along > 0.0))
         return kMsgCannotConnect;
     const WZVector3 x(d.x + along * u.x, d.y + along * u.y, d.z);
-    const double tangent = radius * std::tan(std::fabs(turn) / 2.0);
-    if (tangent > along + 1e-9)
+    plan.easement = LadderEasementLength(radius, std::fabs(turn));
+    double shift = 0.0, offset = 0.0;
+    if (plan.easement > 0.0) {
+        const CClothoid easement(plan.easement, radius);
+        shift = easement.GetShift();
+        offset = easement.GetCentreX();
+    }
+    plan.tangent = (radius + shift) * std::tan(std::fabs(turn) / 2.0);
+    const double reach = plan.tangent + offset;
+    if (!(reach <= along + 1e-9))
         return kMsgNoRoom;
     plan.radius = radius;
     plan.left = turn > 0.0;
-    plan.arcStart = WZVector3(x.x - tangent * u.x, x.y - tangent * u.y, d.z);
-    plan.arcEnd = WZVector3(x.x + tangent * v.x, x.y + tangent * v.y, d.z);
-    const double side = plan.left ? 1.0 : -1.0;
-    plan.centre = WZVector3(plan.arcStart.x - side * radius * u.y, plan.arcStart.y + side * radius * u.x, d.z);
-    const double remaining = (plan.keptEnd.x - plan.arcEnd.x) * v.x + (plan.keptEnd.y - plan.arcEnd.y) * v.y;
-    if (!second.IsWithinPlanSpan(plan.arcEnd) || remaining <= 1e-9)
+    plan.corner = x;
+    plan.curveStart = WZVector3(x.x - reach * u.x, x.y - reach * u.y, d.z);
+    plan.curveEnd = WZVector3(x.x + reach * v.x, x.y + reach * v.y, d.z);
+    const WZVector3 inward = qvx::curve::NormalisePlan(v - u);
+    const double centreDistance = (radius + shift) / std::cos(std::fabs(turn) / 2.0);
+    plan.centre = WZVector3(x.x + centreDistance * inward.x, x.y + centreDistance * inward.y, d.z);
+    const double remaining = (plan.keptEnd.x - plan.curveEnd.x) * v.x + (plan.keptEnd.y - plan.curveEnd.y) * v.y;
+    if (!second.IsWithinPlanSpan(plan.curveEnd) || remaining <= 1e-9)
         return kMsgCannotConnect;
     return 0;
 }
@@ -448,6 +486,60 @@ void WZConnectTool::AddLadderPiece(WZObject* piece, bool continued)
     doc.AddObject(piece, TRUE, TRUE);
     doc.RecordChange(nullptr, piece, continued);
     doc.UpdateAllViews(1, piece);
+}
+
+// The lead from the turnout's diverging end d and the plain arc; returns where the second track
+// goes on.
+WZVector3 WZConnectTool::AddLadderCurve(const LadderPlan& plan, const WZVector3& d)
+{
+    IDocumentModel& doc = Document();
+    if (PlanDistance(d, plan.curveStart) > kShortestCrossing)
+        AddLadderPiece(new WZLine(d, plan.curveStart, &doc), true);
+    if (plan.curved)
+        AddLadderPiece(LadderArc(plan, plan.curveStart, plan.curveEnd).release(), true);
+    return plan.curveEnd;
+}
+
+// The arc of the ladder's curve, running counter-clockwise between the points a and b taken in the
+// order of travel.
+std::unique_ptr<WZCircle> WZConnectTool::LadderArc(const LadderPlan& plan, const WZVector3& a, const WZVector3& b)
+{
+    auto arc = std::make_unique<WZCircle>(&Document());
+    const WZVector3& from = plan.left ? a : b;
+    const WZVector3& to = plan.left ? b : a;
+    arc->SetCentre(plan.centre);
+    arc->SetRadius(plan.radius);
+    arc->SetStartPoint(from);
+    arc->SetEndPoint(to);
+    arc->SetArcStartAngle(std::atan2(from.y - plan.centre.y, from.x - plan.centre.x));
+    arc->SetArcEndAngle(std::atan2(to.y - plan.centre.y, to.x - plan.centre.x));
+    arc->RefreshPlanBounds();
+    return arc;
+}
+
+// The lead, the entry easement, the arc and the exit easement. The easements are fitted between
+// the arc and the two straights, which they shorten to their own starts; returns where the second
+// track goes on.
+WZVector3 WZConnectTool::AddEasedLadderCurve(const LadderPlan& plan, const WZVector3& d)
+{
+    IDocumentModel& doc = Document();
+    const WZVector3 u = qvx::curve::NormalisePlan(plan.corner - plan.curveStart);
+    const WZVector3 v = qvx::curve::NormalisePlan(plan.curveEnd - plan.corner);
+    const WZVector3 t1 = plan.corner - u * plan.tangent;
+    const WZVector3 t2 = plan.corner + v * plan.tangent;
+    std::unique_ptr<WZCircle> arc = LadderArc(plan, t1, t2);
+    auto lead = std::make_unique<WZLine>(d, t1, &doc);
+    auto entry = std::make_unique<WZSpiral>(&doc);
+    entry->FitBetweenLineAndArc(*arc, *lead, plan.easement);
+    WZLine tail(plan.keptEnd, t2, &doc);
+    auto exit = std::make_unique<WZSpiral>(&doc);
+    exit->FitBetweenLineAndArc(*arc, tail, plan.easement);
+    if (lead->Length2D() > kShortestCrossing)
+        AddLadderPiece(lead.release(), true);
+    AddLadderPiece(entry.release(), true);
+    AddLadderPiece(arc.release(), true);
+    AddLadderPiece(exit.release(), true);
+    return tail.GetEndPoint();
 }
 
 // A ladder: a turnout on the first track whose diverging route curves onto the second. Every check
@@ -517,23 +609,10 @@ int WZConnectTool::BuildLadder(IToolView& view, UINT flags)
     doc.RecordChange(nullptr, placed, TRUE);
     doc.UpdateAllViews(1, placed);
     const WZVector3 d2 = placed->GetRouteEndPoint(2);
-    if (PlanDistance(d2, plan.arcStart) > kShortestCrossing)
-        AddLadderPiece(new WZLine(d2, plan.arcStart, &doc), true);
-    if (plan.curved) {
-        auto* arc = new WZCircle(&doc);
-        const WZVector3& from = plan.left ? plan.arcStart : plan.arcEnd;
-        const WZVector3& to = plan.left ? plan.arcEnd : plan.arcStart;
-        arc->SetCentre(plan.centre);
-        arc->SetRadius(plan.radius);
-        arc->SetStartPoint(from);
-        arc->SetEndPoint(to);
-        arc->SetArcStartAngle(std::atan2(from.y - plan.centre.y, from.x - plan.centre.x));
-        arc->SetArcEndAngle(std::atan2(to.y - plan.centre.y, to.x - plan.centre.x));
-        AddLadderPiece(arc, true);
-    }
+    const WZVector3 keptFrom = plan.easement > 0.0 ? AddEasedLadderCurve(plan, d2) : AddLadderCurve(plan, d2);
     // The second track now starts where the curve joins it.
     auto* kept = static_cast<WZLine*>(secondLine->CreateSame());
-    kept->SetEnds(plan.arcEnd, plan.keptEnd, FALSE);
+    kept->SetEnds(keptFrom, plan.keptEnd, FALSE);
     kept->RefreshPlanBounds();
     doc.RemoveObject(secondLine, TRUE, TRUE);
     doc.AddObject(kept, TRUE, TRUE);

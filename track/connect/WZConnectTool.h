@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class WZCircle;
 class WZTurnout;
 
 namespace qvx::track {
@@ -147,6 +148,10 @@ private:
     struct LadderPlan;
     double LadderRadius(const WZTurnout& t) const;
     UINT PlanLadder(const WZTurnout& t, const WZLine& second, double radius, LadderPlan& plan) const;
+    double LadderEasementLength(double r, double turn) const;
+    std::unique_ptr<WZCircle> LadderArc(const LadderPlan& plan, const WZVector3& a, const WZVector3& b);
+    WZVector3 AddLadderCurve(const LadderPlan& plan, const WZVector3& d);
+    WZVector3 AddEasedLadderCurve(const LadderPlan& plan, const WZVector3& d);
     void AddLadderPiece(WZObject* piece, bool continued);
     int JoinPolygons(IToolView& view);
     int ConnectTerrainPolygons(IToolView& view);

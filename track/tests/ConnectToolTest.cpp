@@ -15,6 +15,7 @@
 #include "track/curve/WZCurve.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/spiral/WZSpiral.h"
 #include "track/spline/WZSpline.h"
 #include "track/tests/AddLine.h"
 #include "track/turnout/WZTurnout.h"
@@ -618,14 +619,19 @@ protected:
     // Picks the first track at x 5 and the middle of the second, spacing apart.
     void Build(double spacing, double secondFrom = 0.0, double secondTo = 20.0)
     {
+        BuildTo({secondFrom, spacing, 0}, {secondTo, spacing, 0});
+    }
+    // The second track from a to b, picked at its middle.
+    void BuildTo(const WZVector3& a, const WZVector3& b)
+    {
         first = AddLine(doc->mDocInfo, {0, 0, 0}, {20, 0, 0});
-        second = AddLine(doc->mDocInfo, {secondFrom, spacing, 0}, {secondTo, spacing, 0});
+        second = AddLine(doc->mDocInfo, a, b);
         WZConnectTool& tool = Use(qvx::track::kMethodLadder);
         Press(tool, {5, 0, 0});
         ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
-        const double middle = (secondFrom + secondTo) / 2.0;
-        Move(tool, {middle, spacing, 0});
-        Press(tool, {middle, spacing, 0});
+        const WZVector3 middle = (a + b) * 0.5;
+        Move(tool, middle);
+        Press(tool, middle);
         EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
         EXPECT_FALSE(view.captured);
     }
@@ -671,6 +677,87 @@ TEST_F(LadderTest, TheDivergingRouteCurvesOntoTheSecondTrack)
     }
     EXPECT_TRUE(joined);
     EXPECT_EQ(doc->mDocInfo.FixDuplicateObjectNumbers(), (std::pair<int, int>{0, 0}));
+}
+
+// The pieces of the ladder's curve in the order of travel from the turnout's diverging end: each
+// starts where the last ended, heading the same way.
+std::vector<WZObject*> ChainFrom(const std::vector<WZObject*>& objects, WZVector3 at, double heading)
+{
+    std::vector<WZObject*> chain;
+    for (bool found = true; found;) {
+        found = false;
+        for (WZObject* o : objects) {
+            if (o->GetKind() == qvx::kKindTurnout || std::find(chain.begin(), chain.end(), o) != chain.end())
+                continue;
+            const WZVector3 near = o->NearestVertex(at);
+            if (!(WZVector3::PlanDistanceSq(near, at) < 1e-14))
+                continue;
+            const double a = o->AngleAtPoint(near);
+            EXPECT_NEAR(std::cos(a - heading) * std::cos(a - heading), 1.0, 1e-6) << "kink at " << at.x << ", " << at.y;
+            at = o->FarthestVertex(near);
+            heading = o->AngleAtPoint(at);
+            chain.push_back(o);
+            found = true;
+            break;
+        }
+    }
+    return chain;
+}
+
+TEST_F(LadderTest, EasementsLeadIntoAndOutOfTheArc)
+{
+    struct Case {
+        const char* name;
+        bool eased;
+        BYTE longBit;
+        int spirals;
+    };
+    for (const Case& c : {Case{"without easement", false, 0, 0}, Case{"standard", true, 0, 2}, Case{"long", true, 1, 2}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->mDocInfo.mTransitionEasement = c.eased;
+        doc->mDocInfo.mBlockBits = static_cast<BYTE>((doc->mDocInfo.mBlockBits & ~1) | c.longBit);
+        Build(1.5);
+        EXPECT_TRUE(services.boxes.empty());
+        ASSERT_EQ(CountKind(qvx::kKindCircle), 1);
+        EXPECT_EQ(CountKind(qvx::kKindSpiral), c.spirals);
+        auto* t = Only<WZTurnout>(qvx::kKindTurnout);
+        const WZVector3 d = t->GetRouteEndPoint(2);
+        const std::vector<WZObject*> chain = ChainFrom(Objects(), d, t->Part(WZTurnout::kDivergingLeg)->AngleAtPoint(d));
+        ASSERT_FALSE(chain.empty());
+        EXPECT_NEAR(chain.back()->GetEndPoint().x, 20.0, 1e-9) << "the chain reaches the second track's end";
+        EXPECT_NEAR(chain.back()->GetEndPoint().y, 1.5, 1e-9);
+        if (c.spirals == 0)
+            continue;
+        auto* arc = Only<WZCircle>(qvx::kKindCircle);
+        const double turn = std::fabs(std::remainder(
+            t->Part(WZTurnout::kDivergingLeg)->AngleAtPoint(d), 2.0 * qvx::kPi));
+        const double r = arc->GetRadius();
+        const double e = arc->LimitEasementLength(c.longBit != 0 ? std::sin(turn) * r : turn * r);
+        for (WZObject* o : Objects()) {
+            if (o->GetKind() == qvx::kKindSpiral) {
+                EXPECT_NEAR(static_cast<WZSpiral*>(o)->Length2D(), std::min({e, r / 3.0, 0.25 * turn * r}), 1e-9);
+            }
+        }
+    }
+}
+
+TEST_F(LadderTest, ASlightTurnGetsNoEasements)
+{
+    Build(1.5);
+    auto* t = Only<WZTurnout>(qvx::kKindTurnout);
+    const WZVector3 d = t->GetRouteEndPoint(2);
+    const double diverging = t->Part(WZTurnout::kDivergingLeg)->AngleAtPoint(d);
+    // A second track turned 0.02 from the diverging route, which meets it well ahead.
+    const WZVector3 along(std::cos(diverging - 0.02), std::sin(diverging - 0.02), 0.0);
+    const WZVector3 through(15, 1.5, 0);
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->mDocInfo.mTransitionEasement = true;
+    services.boxes.clear();
+    BuildTo(through - along * 20.0, through + along * 200.0);
+    EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+    EXPECT_EQ(CountKind(qvx::kKindCircle), 1);
+    EXPECT_EQ(CountKind(qvx::kKindSpiral), 0);
 }
 
 TEST_F(LadderTest, RefusalsLeaveTheDocumentAsItWas)
