@@ -32,6 +32,8 @@ constexpr int kStraightTurnout = 0;
 constexpr int kSnapTurnout = 1;
 // A ladder turning this little (radians) gets no easements.
 constexpr double kLeastEasedTurn = 0.025;
+// Half the length of the scratch line that stands for a first track that is not a line.
+constexpr double kScratchReach = 1000.0;
 // The document's switch byte: "Long" ladder easements rather than "Standard".
 constexpr BYTE kLongTransitionEasements = 0x01;
 
@@ -547,9 +549,11 @@ WZVector3 WZConnectTool::AddEasedLadderCurve(const LadderPlan& plan, const WZVec
 int WZConnectTool::BuildLadder(IToolView& view, UINT flags)
 {
     IDocumentModel& doc = Document();
-    auto* firstLine = dynamic_cast<WZLine*>(mFirstLeaf);
+    WZObject* firstLeaf = mFirstLeaf;
+    auto* firstLine = mFirstObject == mFirstLeaf ? dynamic_cast<WZLine*>(mFirstLeaf) : nullptr;
     auto* secondLine = dynamic_cast<WZLine*>(mSecondLeaf);
-    const bool freeLines = mFirstObject == mFirstLeaf && mSecondObject == mSecondLeaf;
+    const bool freeSecond = mSecondObject == mSecondLeaf;
+    const bool turnoutFirst = dynamic_cast<WZTurnout*>(mFirstObject) != nullptr;
     const WZVector3 firstPick = mFirstLeaf != nullptr ? mFirstLeaf->GetThirdPoint() : WZVector3();
     const WZVector3 secondPick = mSecondLeaf != nullptr ? mSecondLeaf->GetThirdPoint() : WZVector3();
     const WZVector3 bandEnd = Band().mEnd;
@@ -557,9 +561,19 @@ int WZConnectTool::BuildLadder(IToolView& view, UINT flags)
     ReleasePicks(&view);
     EndBuilder(view);
     view.PaintNow(false);
-    if (firstLine == nullptr || secondLine == nullptr || !freeLines || firstLine == secondLine) {
+    const bool firstUsable = firstLine != nullptr || (turnoutFirst && firstLeaf != nullptr);
+    if (!firstUsable || secondLine == nullptr || !freeSecond || firstLeaf == secondLine) {
         Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
         return 0;
+    }
+    // From a turnout's route a scratch line along the route at the pick stands for the first track;
+    // the new turnout is laid there without cutting anything.
+    std::unique_ptr<WZLine> scratch;
+    if (firstLine == nullptr) {
+        const double a = firstLeaf->AngleAtPoint(firstPick);
+        const WZVector3 reach(std::cos(a) * kScratchReach, std::sin(a) * kScratchReach, 0.0);
+        scratch = std::make_unique<WZLine>(firstPick - reach, firstPick + reach, &doc);
+        firstLine = scratch.get();
     }
     auto t = std::make_unique<WZTurnout>(&doc);
     WZTurnoutData record = t->GetData();
@@ -602,7 +616,8 @@ int WZConnectTool::BuildLadder(IToolView& view, UINT flags)
         return 0;
     }
 
-    firstLine->InsertTurnout(*t, t->GetStartPoint());
+    if (scratch == nullptr)
+        firstLine->InsertTurnout(*t, t->GetStartPoint());
     t->TakeNewNumbers(doc);
     WZTurnout* placed = t.release();
     doc.AddObject(placed, TRUE, TRUE);

@@ -760,6 +760,44 @@ TEST_F(LadderTest, ASlightTurnGetsNoEasements)
     EXPECT_EQ(CountKind(qvx::kKindSpiral), 0);
 }
 
+// The next turnout of a ladder picked on the through route of one already laid: it is laid along
+// that route at the pick, which stays whole, and curves onto the second track.
+TEST_F(LadderTest, FromATurnoutsRouteTheNewTurnoutFollowsIt)
+{
+    WZLine* track = AddLine(doc->mDocInfo, {0, 0, 0}, {30, 0, 0});
+    auto* laid = new WZTurnout(&doc->mDocInfo);
+    ASSERT_EQ(laid->Rebuild(), 0);
+    track->InsertTurnout(*laid, {2, 0, 0});
+    laid->TakeNewNumbers(doc->mDocInfo);
+    doc->mDocInfo.AddObject(laid, TRUE, TRUE);
+    laid->RefreshPlanBounds();
+    second = AddLine(doc->mDocInfo, {0, 1.5, 0}, {30, 1.5, 0});
+    const WZObject* main = laid->GetMainLine();
+    ASSERT_NE(main, nullptr);
+    WZVector3 pick;
+    main->GetMidPoint(pick);
+    const size_t before = Objects().size();
+
+    WZConnectTool& tool = Use(qvx::track::kMethodLadder);
+    Press(tool, pick);
+    ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+    ASSERT_EQ(tool.FirstObject(), laid);
+    Move(tool, {20, 1.5, 0});
+    Press(tool, {20, 1.5, 0});
+    EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+    ASSERT_EQ(CountKind(qvx::kKindTurnout), 2);
+    EXPECT_EQ(CountKind(qvx::kKindCircle), 1);
+    EXPECT_GT(Objects().size(), before);
+    EXPECT_NE(doc->mDocInfo.mObjects.Find(laid), nullptr) << "the laid turnout stays as it was";
+    for (WZObject* o : Objects()) {
+        if (o->GetKind() != qvx::kKindTurnout || o == laid)
+            continue;
+        auto* t = static_cast<WZTurnout*>(o);
+        EXPECT_NEAR(t->GetRouteEndPoint(0).y, 0.0, 1e-9);
+        EXPECT_NEAR(std::sin(t->GetRotation()), 0.0, 1e-9);
+    }
+}
+
 TEST_F(LadderTest, RefusalsLeaveTheDocumentAsItWas)
 {
     struct Case {
