@@ -253,6 +253,31 @@ private:
     UnitBalance mLast;
 };
 
+// The last three of a run of like records (passes or cycles of the search), each continuing the
+// one before; a record that does not continue the run starts a new one.
+template <class Record>
+class LastThree {
+public:
+    void Reset() { mCount = 0; }
+    // Adds r; true once three records of one run are held.
+    bool Add(const Record& r, bool continues)
+    {
+        if (mCount > 0 && !continues)
+            mCount = 0;
+        mLast[0] = mLast[1];
+        mLast[1] = mLast[2];
+        mLast[2] = r;
+        return ++mCount >= 3;
+    }
+    bool Empty() const { return mCount == 0; }
+    const Record& Latest() const { return mLast[2]; }
+    const Record& operator[](int i) const { return mLast[i]; }
+
+private:
+    Record mLast[3]{};
+    int mCount = 0;
+};
+
 // Runs of plain steps: passes that only move the radius by the shorter straight. With the
 // easement ratios fixed every length of the construction scales with the radius, so the straight
 // is linear in the scale and each step multiplies its distance from zero by one factor; a slow
@@ -277,21 +302,16 @@ public:
         double scale, f;
     };
 
-    void Reset() { mCount = 0; }
+    void Reset() { mRun.Reset(); }
 
     // Records the plain pass p, whose step left the scale at next.
     std::optional<Skip> Record(const Pass& p, double next, const Limits& limits)
     {
-        if (mCount > 0 && !Continues(mLast[2], p))
-            mCount = 0;
-        mLast[0] = mLast[1];
-        mLast[1] = mLast[2];
-        mLast[2] = p;
-        if (++mCount < 3)
+        if (!mRun.Add(p, !mRun.Empty() && Continues(mRun.Latest(), p)))
             return std::nullopt;
-        const std::optional<Skip> skip = Forecast(mLast[0], mLast[1], mLast[2], next, limits);
+        const std::optional<Skip> skip = Forecast(mRun[0], mRun[1], mRun[2], next, limits);
         if (skip)
-            mCount = 0;
+            mRun.Reset();
         return skip;
     }
 
@@ -334,8 +354,7 @@ private:
         return Skip{n, scaleAfter(n), last};
     }
 
-    Pass mLast[3]{};
-    int mCount = 0;
+    LastThree<Pass> mRun;
 };
 
 // Cycles at the radius bound: with the straights short at the bound, the search steps the radius
@@ -365,21 +384,16 @@ public:
         double x, f;
     };
 
-    void Reset() { mCount = 0; }
+    void Reset() { mRun.Reset(); }
 
     // Records cycle c, after which the ratio scale is next.
     std::optional<Skip> Record(const Cycle& c, double next, const Limits& limits)
     {
-        if (mCount > 0 && !Continues(mLast[2], c))
-            mCount = 0;
-        mLast[0] = mLast[1];
-        mLast[1] = mLast[2];
-        mLast[2] = c;
-        if (++mCount < 3)
+        if (!mRun.Add(c, !mRun.Empty() && Continues(mRun.Latest(), c)))
             return std::nullopt;
         const std::optional<Skip> skip = Forecast(next, limits);
         if (skip)
-            mCount = 0;
+            mRun.Reset();
         return skip;
     }
 
@@ -407,19 +421,19 @@ private:
     };
     Trend Along(double Cycle::*q) const
     {
-        const double step = mLast[2].*q - mLast[1].*q, before = mLast[1].*q - mLast[0].*q;
-        return {mLast[2].*q, step, std::fabs(step - before) <= 0.01 * std::fabs(step) + 1e-15 * std::fabs(mLast[2].*q)};
+        const double step = mRun[2].*q - mRun[1].*q, before = mRun[1].*q - mRun[0].*q;
+        return {mRun[2].*q, step, std::fabs(step - before) <= 0.01 * std::fabs(step) + 1e-15 * std::fabs(mRun[2].*q)};
     }
 
     std::optional<Skip> Forecast(double next, const Limits& limits) const
     {
         const Trend fA = Along(&Cycle::fA), fB = Along(&Cycle::fB), rA = Along(&Cycle::rA), rB = Along(&Cycle::rB);
         const Trend rBefore = Along(&Cycle::rBefore);
-        const int length = mLast[2].length;
+        const int length = mRun[2].length;
         // Between the first and the last pass of a longer cycle the straight must stay negative,
         // so that each of them steps down.
-        const bool between = length < 3 || mLast[2].fB < 0.0;
-        if (!(mLast[2].fA < 0.0) || !between || !fA.smooth || !fB.smooth || !rA.smooth || !rB.smooth ||
+        const bool between = length < 3 || mRun[2].fB < 0.0;
+        if (!(mRun[2].fA < 0.0) || !between || !fA.smooth || !fB.smooth || !rA.smooth || !rB.smooth ||
             !rBefore.smooth || !(std::fabs(fA.now) > 1e-6 && std::fabs(fB.now) > 1e-6))
             return std::nullopt;
         int n = std::min({CyclesAbove(next) - 1, limits.passesLeft / length - 2, fA.HalfWay(), fB.HalfWay()});
@@ -444,8 +458,7 @@ private:
         return cycles;
     }
 
-    Cycle mLast[3]{};
-    int mCount = 0;
+    LastThree<Cycle> mRun;
 };
 
 } // namespace
