@@ -91,6 +91,19 @@ SDL_SystemCursor sdlCursorFor(int id)
     }
 }
 
+// A display server that is busy (a session still starting, a loaded machine) can refuse a
+// connection for a moment; a few tries a fifth of a second apart ride that out.
+bool InitVideo()
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0)
+            SDL_Delay(200);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -109,7 +122,7 @@ struct SdlBackend::Impl {
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& title, int width, int height, std::string* error)
 {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!InitVideo()) {
         if (error)
             *error = SDL_GetError();
         return nullptr;
