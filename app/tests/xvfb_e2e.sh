@@ -20,7 +20,7 @@ find_frame 30 || { echo "no window"; cat "$work/err.log"; exit 1; }
 
 # A first start asks the start-up wizard before any document: the frame's caption turns inactive
 # while the wizard is up; Escape takes its Cancel (a new plan) and the frame is active again.
-wait_seconds 30 caption_inactive || { echo "no start-up wizard"; tail -3 "$work/pixels.log"; exit 1; }
+wait_seconds 30 dialog_up || { echo "no start-up wizard"; tail -3 "$work/pixels.log"; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || { echo "caption colour not found: $pixel"; exit 1; }
 
@@ -52,7 +52,7 @@ sed -i '/"WindowPos"/d' "$work/registry"
 SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
 qvx_pid=$!
 find_frame 30 || { echo "no window at the second start"; exit 1; }
-wait_seconds 30 caption_inactive || { echo "no start-up wizard at the second start"; exit 1; }
+wait_seconds 30 dialog_up || { echo "no start-up wizard at the second start"; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || { echo "the wizard did not close at the second start"; exit 1; }
 kill -TERM $qvx_pid

@@ -31,17 +31,23 @@ find_frame() {  # find_frame <seconds>
     eval "$(xdotool getwindowgeometry --shell "$win")"
 }
 
-# The frame's caption shows the active colour (placed at 40,30 on a first start).
-caption_active() {
+# The frame's caption colour (placed at 40,30 on a first start) is one of the given ones.
+caption_colour_is() {  # caption_colour_is <colour...>
     import -window root "$work/shot.png" 2>/dev/null || return 1
     pixel=$(/usr/bin/convert "$work/shot.png" -format "%[pixel:p{$((X + 240)),$((Y + 40))}]" info:)
     echo "caption pixel: $pixel" >>"$work/pixels.log"
-    case "$pixel" in
-        *"10,36,106"*|*"0A246A"*|*"0a246a"*) return 0 ;;
-        *) return 1 ;;
-    esac
+    local colour
+    for colour in "$@"; do
+        case "$pixel" in *"$colour"*) return 0 ;; esac
+    done
+    return 1
 }
-caption_inactive() { ! caption_active; }
+caption_active() { caption_colour_is "10,36,106" "0A246A" "0a246a"; }
+# The inactive colour, while a window of the program's own has the focus; before the frame is first
+# painted its caption shows neither colour.
+caption_inactive() { caption_colour_is "128,128,128" "808080"; }
+# A dialog that has come up and stays up: the inactive caption twice, half a second apart.
+dialog_up() { caption_inactive && sleep 0.5 && caption_inactive; }
 
 # A key that arrives while the display window is still taking the focus can be lost: press again.
 press_until_active() {  # press_until_active <key>

@@ -37,7 +37,7 @@ start_qvx() {
 
 # A first start asks the start-up wizard; Escape takes its Cancel, a new plan.
 start_qvx
-wait_seconds 30 caption_inactive || fail "no start-up wizard" "$work/pixels.log"
+wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
 # The plan opens maximised (the default of a first start); Window > Cascade gives it its own caption,
