@@ -270,6 +270,43 @@ void WZConnectTool::PlaceCrossoverSecondHalf(const WZTurnout& t1, WZLine& second
     doc.UpdateAllViews(1, line);
 }
 
+// A new turnout of the connect tool's record (on layer, when given), or none when it cannot be built.
+std::unique_ptr<WZTurnout> WZConnectTool::NewConnectTurnout(WZLayer* layer)
+{
+    auto t = std::make_unique<WZTurnout>(&Document());
+    WZTurnoutData record = t->GetData();
+    if (const auto* remembered = dynamic_cast<const WZTurnoutData*>(Tools().Host().RememberedTurnoutData(mConnectTurnout)))
+        record = *remembered;
+    record.type = mConnectTurnout;
+    if (layer != nullptr)
+        t->SetLayer(layer, TRUE);
+    if (t->Rebuild(&record) != 0)
+        return nullptr;
+    return t;
+}
+
+// Lays t at the pick on the first track, heading along it the way the rubber band points, and turns
+// its hand over when that brings its diverging end nearer the point towards. Returns the heading.
+double WZConnectTool::LayAtPick(WZTurnout& t, const WZLine& first, const WZVector3& pick, const WZVector3& bandEnd,
+                                const WZVector3& towards)
+{
+    const double heading = first.GetHeading();
+    const double bandHeading = std::atan2(bandEnd.y - pick.y, bandEnd.x - pick.x);
+    const double along = std::cos(bandHeading - heading) >= 0.0 ? heading : heading + qvx::kPi;
+    t.SetStartPoint(pick);
+    t.RotateAboutStart(WrapAngle(along - t.GetRotation()));
+    t.Rebuild();
+    const WZVector3 d = t.GetRouteEndPoint(2);
+    WZVector3 mirrored;
+    first.NearestPointOnObject(mirrored, d);
+    mirrored = WZVector3(2.0 * mirrored.x - d.x, 2.0 * mirrored.y - d.y, d.z);
+    if (PlanDistance(mirrored, towards) < PlanDistance(d, towards)) {
+        t.SetLeftHand(!t.IsLeftRoute());
+        t.Rebuild();
+    }
+    return along;
+}
+
 // A crossover: a turnout on each track and the straight between their diverging ends. Every check
 // runs before the document changes, so a refused crossover leaves nothing behind.
 int WZConnectTool::BuildCrossover(IToolView& view)
@@ -297,31 +334,12 @@ int WZConnectTool::BuildCrossover(IToolView& view)
         doc.SetCurrentObject(nullptr, 72);
         return 0;
     }
-    auto t1 = std::make_unique<WZTurnout>(&doc);
-    WZTurnoutData record = t1->GetData();
-    if (const auto* remembered = dynamic_cast<const WZTurnoutData*>(Tools().Host().RememberedTurnoutData(mConnectTurnout)))
-        record = *remembered;
-    record.type = mConnectTurnout;
-    if (t1->Rebuild(&record) != 0) {
+    std::unique_ptr<WZTurnout> t1 = NewConnectTurnout(nullptr);
+    if (t1 == nullptr) {
         Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
         return 0;
     }
-    // Place T1 at the pick, heading along the first line the way the rubber band points, on the
-    // side of the second pick.
-    const double heading = firstLine->GetHeading();
-    const double bandHeading = std::atan2(bandEnd.y - firstPick.y, bandEnd.x - firstPick.x);
-    const double along = std::cos(bandHeading - heading) >= 0.0 ? heading : heading + qvx::kPi;
-    t1->SetStartPoint(firstPick);
-    t1->RotateAboutStart(WrapAngle(along - t1->GetRotation()));
-    t1->Rebuild();
-    WZVector3 d1 = t1->GetRouteEndPoint(2);
-    WZVector3 mirrored;
-    firstLine->NearestPointOnObject(mirrored, d1);
-    mirrored = WZVector3(2.0 * mirrored.x - d1.x, 2.0 * mirrored.y - d1.y, d1.z);
-    if (PlanDistance(mirrored, secondPick) < PlanDistance(d1, secondPick)) {
-        t1->SetLeftHand(!t1->IsLeftRoute());
-        t1->Rebuild();
-    }
+    const double along = LayAtPick(*t1, *firstLine, firstPick, bandEnd, secondPick);
     WZVector3 secondMid;
     secondLine->GetMidPoint(secondMid);
     const double spacing = std::sqrt(firstLine->DistanceSquared2D(secondMid, FALSE));
@@ -575,33 +593,13 @@ int WZConnectTool::BuildLadder(IToolView& view, UINT flags)
         scratch = std::make_unique<WZLine>(firstPick - reach, firstPick + reach, &doc);
         firstLine = scratch.get();
     }
-    auto t = std::make_unique<WZTurnout>(&doc);
-    WZTurnoutData record = t->GetData();
-    if (const auto* remembered = dynamic_cast<const WZTurnoutData*>(Tools().Host().RememberedTurnoutData(mConnectTurnout)))
-        record = *remembered;
-    record.type = mConnectTurnout;
-    t->SetLayer(doc.mCurrentLayer, TRUE);
-    if (t->Rebuild(&record) != 0) {
+    std::unique_ptr<WZTurnout> t = NewConnectTurnout(doc.mCurrentLayer);
+    if (t == nullptr) {
         Services().MessageBoxOf(kMsgCannotConnect, MB_OK);
         return 0;
     }
-    // On the first track at the pick, heading the way the rubber band points, diverging towards the
-    // second pick.
-    const double heading = firstLine->GetHeading();
-    const double bandHeading = std::atan2(bandEnd.y - firstPick.y, bandEnd.x - firstPick.x);
-    const double along = std::cos(bandHeading - heading) >= 0.0 ? heading : heading + qvx::kPi;
     t->SetLeftHand(false);
-    t->SetStartPoint(firstPick);
-    t->RotateAboutStart(WrapAngle(along - t->GetRotation()));
-    t->Rebuild();
-    WZVector3 mirrored;
-    const WZVector3 d = t->GetRouteEndPoint(2);
-    firstLine->NearestPointOnObject(mirrored, d);
-    mirrored = WZVector3(2.0 * mirrored.x - d.x, 2.0 * mirrored.y - d.y, d.z);
-    if (PlanDistance(mirrored, secondPick) < PlanDistance(d, secondPick)) {
-        t->SetLeftHand(true);
-        t->Rebuild();
-    }
+    LayAtPick(*t, *firstLine, firstPick, bandEnd, secondPick);
     const double spacing = std::sqrt(secondLine->DistanceSquared2D(t->GetStartPoint(), FALSE));
     if (spacing + 1e-5 < t->GetRouteOffset()) {
         Services().MessageBoxOf(kMsgNoSpace, MB_OK);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class WZCircle;
+class WZLayer;
 class WZTurnout;
 
 namespace qvx::track {
@@ -149,6 +150,9 @@ private:
     double LadderRadius(const WZTurnout& t) const;
     UINT PlanLadder(const WZTurnout& t, const WZLine& second, double radius, LadderPlan& plan) const;
     double LadderEasementLength(double r, double turn) const;
+    std::unique_ptr<WZTurnout> NewConnectTurnout(WZLayer* layer);
+    double LayAtPick(WZTurnout& t, const WZLine& first, const WZVector3& pick, const WZVector3& bandEnd,
+                     const WZVector3& towards);
     std::unique_ptr<WZCircle> LadderArc(const LadderPlan& plan, const WZVector3& a, const WZVector3& b);
     WZVector3 AddLadderCurve(const LadderPlan& plan, const WZVector3& d);
     WZVector3 AddEasedLadderCurve(const LadderPlan& plan, const WZVector3& d);
