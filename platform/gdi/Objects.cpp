@@ -20,29 +20,58 @@ namespace gdi {
 namespace {
 
 struct Table {
+    static constexpr uint64_t kRemovals = 64;
     std::mutex mutex;
     std::unordered_map<const void*, Object*> objects;
     std::unordered_set<const HDC__*> dcs;
-    // Bumped whenever a DC or an object goes away: what a thread found valid stays valid until then.
+    // Bumped whenever a DC or an object goes away: what a thread found valid stays valid until then,
+    // except the handles removed meanwhile, which the last kRemovals generations name.
     std::atomic<uint64_t> generation{0};
+    std::atomic<const void*> removed[kRemovals] = {};
+
+    // Under the mutex: h is gone from this generation on.
+    void NoteRemoval(const void* h)
+    {
+        const uint64_t g = generation.load(std::memory_order_relaxed);
+        removed[g % kRemovals].store(h, std::memory_order_relaxed);
+        generation.store(g + 1, std::memory_order_release);
+    }
 };
 
 // A thread's last answers of the table, good while the generation they were found in lasts.
 struct Remembered {
     static constexpr size_t kSlots = 8;
-    uint64_t generation = ~uint64_t{0};
+    uint64_t generation = 0;
     const HDC__* dc = nullptr;
     const void* handles[kSlots] = {};
     Object* objects[kSlots] = {};
 
-    // Forgets everything from an older generation.
-    void Renew(uint64_t g)
+    // Forgets what was removed since its generation: the handles the table names, or everything
+    // when more went than it remembers (a plain paint deletes a pen per object, and the DC and the
+    // other objects in use stay remembered across that).
+    void Renew(const Table& t)
     {
+        const uint64_t g = t.generation.load(std::memory_order_acquire);
         if (generation == g)
             return;
+        bool all = g - generation > Table::kRemovals;
+        for (uint64_t k = generation; !all && k != g; ++k)
+            Forget(t.removed[k % Table::kRemovals].load(std::memory_order_relaxed));
+        // Names overwritten while they were read may have been missed.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        all = all || t.generation.load(std::memory_order_acquire) - generation > Table::kRemovals;
         generation = g;
-        dc = nullptr;
-        std::fill(std::begin(handles), std::end(handles), nullptr);
+        if (all) {
+            dc = nullptr;
+            std::fill(std::begin(handles), std::end(handles), nullptr);
+        }
+    }
+    void Forget(const void* h)
+    {
+        if (dc == h)
+            dc = nullptr;
+        if (handles[Slot(h)] == h)
+            handles[Slot(h)] = nullptr;
     }
     static size_t Slot(const void* h) { return (reinterpret_cast<uintptr_t>(h) >> 4) % kSlots; }
 };
@@ -125,7 +154,7 @@ Object* lookup(HGDIOBJ h)
     Table& t = table();
     Remembered& r = RememberedHere();
     // Read before the table: a removal meanwhile moves the generation on and the answer is not kept.
-    r.Renew(t.generation.load(std::memory_order_acquire));
+    r.Renew(t);
     const size_t slot = Remembered::Slot(h);
     if (r.handles[slot] == h)
         return r.objects[slot];
@@ -146,7 +175,7 @@ void destroyObject(Object* o)
         Table& t = table();
         std::lock_guard lock(t.mutex);
         t.objects.erase(o);
-        t.generation.fetch_add(1, std::memory_order_release);
+        t.NoteRemoval(o);
     }
     delete o;
 }
@@ -174,7 +203,7 @@ bool validDC(HDC dc)
         return false;
     Table& t = table();
     Remembered& r = RememberedHere();
-    r.Renew(t.generation.load(std::memory_order_acquire));
+    r.Renew(t);
     if (r.dc == dc)
         return true;
     std::lock_guard lock(t.mutex);
@@ -196,7 +225,7 @@ void unregisterDC(HDC dc)
     Table& t = table();
     std::lock_guard lock(t.mutex);
     t.dcs.erase(dc);
-    t.generation.fetch_add(1, std::memory_order_release);
+    t.NoteRemoval(dc);
 }
 
 namespace {

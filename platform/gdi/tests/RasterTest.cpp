@@ -222,6 +222,32 @@ TEST(Handles, DeletedDcsAndPensAreRefusedAfterUse)
     DeleteDC(screen);
 }
 
+// A thread keeps what it looked up across deletes of other handles; a handle deleted elsewhere is
+// refused however many deletes followed it.
+TEST(Handles, ADeletedPenIsRefusedAfterAnyNumberOfOtherDeletes)
+{
+    TestSurface s(4, 4);
+    for (int others : {0, 1, 63, 64, 65, 300}) {
+        SCOPED_TRACE(others);
+        HPEN gone = CreatePen(PS_SOLID, 0, kRed);
+        HPEN kept = CreatePen(PS_SOLID, 0, kBlack);
+        for (HPEN pen : {gone, kept})
+            SelectObject(s.dc, SelectObject(s.dc, pen));
+        std::thread([gone] { DeleteObject(gone); }).join();
+        for (int i = 0; i < others; ++i)
+            DeleteObject(CreatePen(PS_SOLID, 0, kRed));
+        EXPECT_EQ(SelectObject(s.dc, gone), nullptr);
+        HGDIOBJ old = SelectObject(s.dc, kept);
+        ASSERT_NE(old, nullptr);
+        s.Fill(kWhite);
+        MoveToEx(s.dc, 0, 1, nullptr);
+        EXPECT_TRUE(LineTo(s.dc, 4, 1));
+        EXPECT_EQ(s.Count(kBlack), 4);
+        SelectObject(s.dc, old);
+        DeleteObject(kept);
+    }
+}
+
 TEST(Lines, OpaqueBackgroundFillsTheGapsOfStyledLines)
 {
     TestSurface s(24, 1);
