@@ -549,6 +549,132 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
     }
 }
 
+// One side of a y-monotone polygon, from its top vertex down to its bottom one: the edge that
+// crosses the current row, stepped as scanSmall steps it.
+struct Chain {
+    const DPoint* poly;
+    size_t n;
+    size_t at;      // upper vertex of the current edge
+    bool forwards;  // down the chain is up the vertex order
+    double x = 0;
+    double dxdy = 0;
+
+    size_t next() const { return forwards ? (at + 1) % n : (at + n - 1) % n; }
+    // scanSmall's index of the current edge: that of the edge's first vertex in polygon order.
+    size_t edge() const { return forwards ? at : next(); }
+    // Moves to the edge crossing row centre yc, starting it there when it is new. The rows lie
+    // above the bottom vertex, so the chain never runs out.
+    void reach(double yc, bool fresh)
+    {
+        while (poly[next()].y <= yc) {
+            at = next();
+            fresh = true;
+        }
+        if (!fresh)
+            return;
+        const DPoint& u = poly[at];
+        const DPoint& v = poly[next()];
+        dxdy = (v.x - u.x) / (v.y - u.y);
+        x = u.x;
+        x += (yc - u.y) * dxdy;
+    }
+};
+
+// scanSmall for a polygon that every row centre meets exactly twice: a y-monotone one, which the
+// convex pieces of strokes and most filled shapes are. The two crossing edges are stepped down the
+// two chains from the top vertex, with no edge table; the crossings, their order and their steps
+// are scanSmall's own, so the pixels are too. False, with nothing drawn, for other polygons.
+template <class F>
+bool scanMonotone(const DPoint* poly, size_t n, int yMin, int yMax, F&& f)
+{
+    if (n < 3 || n > kSmallEdges)
+        return false;
+    size_t top = 0;
+    size_t bottom = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (poly[i].y < poly[top].y)
+            top = i;
+        if (poly[i].y > poly[bottom].y)
+            bottom = i;
+    }
+    // Down from the top to the bottom vertex in polygon order and up again to the top, every
+    // coordinate finite; all rows empty when every y is the same.
+    if (!(poly[top].y < poly[bottom].y))
+        return poly[top].y == poly[bottom].y;
+    size_t i = top;
+    for (; i != bottom; i = (i + 1) % n)
+        if (!(poly[(i + 1) % n].y - poly[i].y >= 0) || !(poly[i].x - poly[i].x == 0))
+            return false;
+    for (; i != top; i = (i + 1) % n)
+        if (!(poly[(i + 1) % n].y - poly[i].y <= 0) || !(poly[i].x - poly[i].x == 0))
+            return false;
+    const double firstRow = std::max<double>(yMin, std::ceil(poly[top].y - 0.5));
+    const double lastRow = std::min<double>(yMax - 1, std::ceil(poly[bottom].y - 0.5) - 1);
+    if (firstRow > lastRow)
+        return true;
+    auto pixel = [](double x) { return static_cast<int>(std::clamp(std::ceil(x - 0.5), -1.0e9, 1.0e9)); };
+    Chain down{poly, n, top, true};
+    Chain up{poly, n, top, false};
+    const int row0 = static_cast<int>(firstRow);
+    const int row1 = static_cast<int>(lastRow);
+    for (int y = row0; y <= row1; ++y) {
+        const double yc = y + 0.5;
+        down.reach(yc, y == row0);
+        up.reach(yc, y == row0);
+        // scanSmall meets the edges in index order and sorts by x, keeping that order for ties.
+        const Chain& first = down.edge() < up.edge() ? down : up;
+        const Chain& second = &first == &down ? up : down;
+        const bool swap = first.x > second.x;
+        const int x0 = pixel(swap ? second.x : first.x);
+        const int x1 = pixel(swap ? first.x : second.x);
+        if (x0 < x1)
+            f(y, x0, x1);
+        down.x += down.dxdy;
+        up.x += up.dxdy;
+    }
+    return true;
+}
+
+// scanMonotone where it applies, else scanSmall.
+template <class F>
+void scanPiece(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F&& f)
+{
+    if (!scanMonotone(poly, n, yMin, yMax, f))
+        scanSmall(poly, n, fillMode, yMin, yMax, f);
+}
+
+// Fills the spans of one call: straight into the row for a copied colour on a plain 32-bit target
+// (what the plan paint draws nearly all of), else through fillSpan.
+class SpanFill {
+public:
+    SpanFill(const Target& t, const Paint& paint, int rop2)
+        : mTarget(t), mPaint(paint), mRop2(rop2),
+          mDirect(!t.rgn && t.surface->bpp == 32 && !paint.pattern && rop2 == R2_COPYPEN)
+    {
+    }
+    void operator()(int y, int x0, int x1)
+    {
+        if (!mDirect) {
+            fillSpan(mTarget, y, x0, x1, mPaint, mRop2, &mHint);
+            return;
+        }
+        const RECT& box = mTarget.box;
+        x0 = std::max<int>(x0, box.left);
+        x1 = std::min<int>(x1, box.right);
+        if (x0 >= x1 || y < box.top || y >= box.bottom)
+            return;
+        uint32_t* p = reinterpret_cast<uint32_t*>(mTarget.surface->row(y)) + x0;
+        std::fill(p, p + (x1 - x0), mPaint.color);
+    }
+
+private:
+    const Target& mTarget;
+    const Paint& mPaint;
+    int mRop2;
+    bool mDirect;
+    size_t mHint = 0;
+};
+
 } // namespace
 
 void scanPolygons(const Polys& polys, int fillMode, int yMin, int yMax,
@@ -766,11 +892,9 @@ void strokeWide(const Target& t, const std::vector<DPoint>& pts, bool closed, do
     }
     // A copy over a pixel twice leaves what one copy does, so each convex piece is filled on its
     // own: the same pixels as filling the union, without scanning all pieces together.
-    size_t hint = 0;
-    forEachStrokePiece(pts, closed, width, style, [&](const DPoint* p, size_t n) {
-        scanSmall(p, n, WINDING, t.box.top, t.box.bottom,
-                  [&](int y, int x0, int x1) { fillSpan(t, y, x0, x1, paint, rop2, &hint); });
-    });
+    SpanFill fill(t, paint, rop2);
+    forEachStrokePiece(pts, closed, width, style,
+                       [&](const DPoint* p, size_t n) { scanPiece(p, n, WINDING, t.box.top, t.box.bottom, fill); });
 }
 
 void fillPolygon(const Target& t, const DPoint* poly, size_t n, DPoint offset, int fillMode, const Paint& paint,
@@ -782,9 +906,8 @@ void fillPolygon(const Target& t, const DPoint* poly, size_t n, DPoint offset, i
         DPoint shifted[kSmallEdges];
         for (size_t i = 0; i < n; ++i)
             shifted[i] = DPoint{poly[i].x + offset.x, poly[i].y + offset.y};
-        size_t hint = 0;
-        scanSmall(shifted, n, fillMode, t.box.top, t.box.bottom,
-                  [&](int y, int x0, int x1) { fillSpan(t, y, x0, x1, paint, rop2, &hint); });
+        SpanFill fill(t, paint, rop2);
+        scanPiece(shifted, n, fillMode, t.box.top, t.box.bottom, fill);
         return;
     }
     std::vector<DPoint> shifted(poly, poly + n);
