@@ -361,7 +361,7 @@ void addEdges(const DPoint* poly, size_t n, std::vector<ScanEdge>& edges, double
         return;
     for (size_t i = 0; i < n; ++i) {
         const DPoint& a = poly[i];
-        const DPoint& b = poly[(i + 1) % n];
+        const DPoint& b = poly[i + 1 == n ? 0 : i + 1];
         if (a.y == b.y || !(a.y == a.y) || !(b.y == b.y))
             continue;
         const bool down = a.y < b.y;
@@ -450,6 +450,12 @@ void scanEdges(std::vector<ScanEdge>& edges, double top, double bottom, int fill
     }
 }
 
+// Pixel column of a crossing: the first pixel centre at or right of x.
+inline int crossingPixel(double x)
+{
+    return static_cast<int>(std::clamp(std::ceil(x - 0.5), -1.0e9, 1.0e9));
+}
+
 // Edges a polygon may have for scanSmall.
 constexpr size_t kSmallEdges = 64;
 
@@ -470,7 +476,7 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
     double bottom = -1e300;
     for (size_t i = 0; i < n && n >= 2; ++i) {
         const DPoint& a = poly[i];
-        const DPoint& b = poly[(i + 1) % n];
+        const DPoint& b = poly[i + 1 == n ? 0 : i + 1];
         if (a.y == b.y || !(a.y == a.y) || !(b.y == b.y))
             continue;
         const bool down = a.y < b.y;
@@ -487,7 +493,6 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
     const double lastRow = std::min<double>(yMax - 1, std::ceil(bottom - 0.5) - 1);
     if (firstRow > lastRow)
         return;
-    auto pixel = [](double x) { return static_cast<int>(std::clamp(std::ceil(x - 0.5), -1.0e9, 1.0e9)); };
     Crossing xs[kSmallEdges];
     int spans[kSmallEdges + 1];
     const int row0 = static_cast<int>(firstRow);
@@ -518,8 +523,8 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
             continue;
         if (active == 2) {
             // Two crossings of one closed figure: in between is inside by either rule.
-            const int x0 = pixel(xs[0].x);
-            const int x1 = pixel(xs[1].x);
+            const int x0 = crossingPixel(xs[0].x);
+            const int x1 = crossingPixel(xs[1].x);
             if (x0 < x1)
                 f(y, x0, x1);
             continue;
@@ -533,7 +538,7 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
             const bool inAfter = fillMode == WINDING ? wind != 0 : (wind & 1) != 0;
             if (inBefore == inAfter)
                 continue;
-            const int x = pixel(xs[k].x);
+            const int x = crossingPixel(xs[k].x);
             if (inAfter && used > 0 && spans[used - 1] >= x) {
                 --used; // touches the previous span: join them
                 continue;
@@ -553,25 +558,35 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
 // crosses the current row, stepped as scanSmall steps it.
 struct Chain {
     const DPoint* poly;
-    size_t n;
-    size_t at;      // upper vertex of the current edge
-    bool forwards;  // down the chain is up the vertex order
+    size_t last;   // index of the polygon's last vertex
+    size_t at;     // upper vertex of the current edge
+    bool forwards; // down the chain is up the vertex order
     double x = 0;
     double dxdy = 0;
+    double yEnd = 0; // lower end of the current edge
 
-    size_t next() const { return forwards ? (at + 1) % n : (at + n - 1) % n; }
+    size_t next() const
+    {
+        if (forwards)
+            return at == last ? 0 : at + 1;
+        return at == 0 ? last : at - 1;
+    }
     // scanSmall's index of the current edge: that of the edge's first vertex in polygon order.
     size_t edge() const { return forwards ? at : next(); }
-    // Moves to the edge crossing row centre yc, starting it there when it is new. The rows lie
-    // above the bottom vertex, so the chain never runs out.
-    void reach(double yc, bool fresh)
+    // Starts at the edge crossing the first row centre yc.
+    void start(double yc)
     {
-        while (poly[next()].y <= yc) {
+        yEnd = poly[next()].y;
+        advance(yc);
+    }
+    // Moves on to the edge crossing row centre yc, once the current one ends above it. The rows
+    // lie above the bottom vertex, so the chain never runs out.
+    void advance(double yc)
+    {
+        while (yEnd <= yc) {
             at = next();
-            fresh = true;
+            yEnd = poly[next()].y;
         }
-        if (!fresh)
-            return;
         const DPoint& u = poly[at];
         const DPoint& v = poly[next()];
         dxdy = (v.x - u.x) / (v.y - u.y);
@@ -601,32 +616,36 @@ bool scanMonotone(const DPoint* poly, size_t n, int yMin, int yMax, F&& f)
     // coordinate finite; all rows empty when every y is the same.
     if (!(poly[top].y < poly[bottom].y))
         return poly[top].y == poly[bottom].y;
+    const size_t last = n - 1;
     size_t i = top;
-    for (; i != bottom; i = (i + 1) % n)
-        if (!(poly[(i + 1) % n].y - poly[i].y >= 0) || !(poly[i].x - poly[i].x == 0))
+    for (; i != bottom; i = i == last ? 0 : i + 1)
+        if (!(poly[i == last ? 0 : i + 1].y - poly[i].y >= 0) || !(poly[i].x - poly[i].x == 0))
             return false;
-    for (; i != top; i = (i + 1) % n)
-        if (!(poly[(i + 1) % n].y - poly[i].y <= 0) || !(poly[i].x - poly[i].x == 0))
+    for (; i != top; i = i == last ? 0 : i + 1)
+        if (!(poly[i == last ? 0 : i + 1].y - poly[i].y <= 0) || !(poly[i].x - poly[i].x == 0))
             return false;
     const double firstRow = std::max<double>(yMin, std::ceil(poly[top].y - 0.5));
     const double lastRow = std::min<double>(yMax - 1, std::ceil(poly[bottom].y - 0.5) - 1);
     if (firstRow > lastRow)
         return true;
-    auto pixel = [](double x) { return static_cast<int>(std::clamp(std::ceil(x - 0.5), -1.0e9, 1.0e9)); };
-    Chain down{poly, n, top, true};
-    Chain up{poly, n, top, false};
+    Chain down{poly, last, top, true};
+    Chain up{poly, last, top, false};
     const int row0 = static_cast<int>(firstRow);
     const int row1 = static_cast<int>(lastRow);
+    down.start(row0 + 0.5);
+    up.start(row0 + 0.5);
     for (int y = row0; y <= row1; ++y) {
         const double yc = y + 0.5;
-        down.reach(yc, y == row0);
-        up.reach(yc, y == row0);
+        if (down.yEnd <= yc)
+            down.advance(yc);
+        if (up.yEnd <= yc)
+            up.advance(yc);
         // scanSmall meets the edges in index order and sorts by x, keeping that order for ties.
-        const Chain& first = down.edge() < up.edge() ? down : up;
-        const Chain& second = &first == &down ? up : down;
-        const bool swap = first.x > second.x;
-        const int x0 = pixel(swap ? second.x : first.x);
-        const int x1 = pixel(swap ? first.x : second.x);
+        const bool downFirst = down.edge() < up.edge();
+        const double a = downFirst ? down.x : up.x;
+        const double b = downFirst ? up.x : down.x;
+        const int x0 = crossingPixel(a > b ? b : a);
+        const int x1 = crossingPixel(a > b ? a : b);
         if (x0 < x1)
             f(y, x0, x1);
         down.x += down.dxdy;
@@ -721,7 +740,7 @@ double signedArea(const DPoint* p, size_t n)
     double a = 0;
     for (size_t i = 0; i < n; ++i) {
         const DPoint& u = p[i];
-        const DPoint& v = p[(i + 1) % n];
+        const DPoint& v = p[i + 1 == n ? 0 : i + 1];
         a += u.x * v.y - v.x * u.y;
     }
     return a / 2;
@@ -812,7 +831,7 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
     const size_t segs = closed ? pts.size() : pts.size() - 1;
     for (size_t i = 0; i < segs; ++i) {
         DPoint a = pts[i];
-        DPoint b = pts[(i + 1) % pts.size()];
+        DPoint b = pts[i + 1 == pts.size() ? 0 : i + 1];
         const double len = std::hypot(b.x - a.x, b.y - a.y);
         const double ux = (b.x - a.x) / len;
         const double uy = (b.y - a.y) / len;
@@ -831,8 +850,8 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
     const size_t last = closed ? pts.size() : pts.size() - 1;
     for (size_t i = first; i < last; ++i) {
         const DPoint& p = pts[i];
-        const DPoint& prev = pts[(i + pts.size() - 1) % pts.size()];
-        const DPoint& nxt = pts[(i + 1) % pts.size()];
+        const DPoint& prev = pts[i == 0 ? pts.size() - 1 : i - 1];
+        const DPoint& nxt = pts[i + 1 == pts.size() ? 0 : i + 1];
         if (join == PS_JOIN_ROUND) {
             emitCircle(p, h, emit);
             continue;
