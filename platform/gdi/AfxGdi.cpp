@@ -28,7 +28,16 @@ GdiBitmapLoader gLoader = nullptr;
 
 // Wrappers handed out by FromHandle: they only borrow the handle.
 struct TempObjects {
-    std::map<std::pair<HGDIOBJ, CRuntimeClass*>, std::unique_ptr<CGdiObject>> objects;
+    using Key = std::pair<HGDIOBJ, CRuntimeClass*>;
+    std::map<Key, std::unique_ptr<CGdiObject>> objects;
+    // The last ones handed out: drawing selects the same few pens and brushes again and again.
+    static constexpr size_t kRecent = 8;
+    Key recentKeys[kRecent] = {};
+    CGdiObject* recent[kRecent] = {};
+    static size_t Slot(const Key& k)
+    {
+        return ((reinterpret_cast<uintptr_t>(k.first) >> 4) ^ (reinterpret_cast<uintptr_t>(k.second) >> 3)) % kRecent;
+    }
     ~TempObjects()
     {
         for (auto& entry : objects)
@@ -78,11 +87,17 @@ CGdiObject* CGdiObject::TempObject(HGDIOBJ h, CRuntimeClass* cls)
     if (!h)
         return nullptr;
     thread_local TempObjects temps;
-    auto& slot = temps.objects[{h, cls}];
+    const TempObjects::Key key{h, cls};
+    const size_t recent = TempObjects::Slot(key);
+    if (temps.recentKeys[recent] == key)
+        return temps.recent[recent];
+    auto& slot = temps.objects[key];
     if (!slot) {
         slot.reset(static_cast<CGdiObject*>(cls->CreateObject()));
         slot->m_hObject = h;
     }
+    temps.recentKeys[recent] = key;
+    temps.recent[recent] = slot.get();
     return slot.get();
 }
 

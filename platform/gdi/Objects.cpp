@@ -66,6 +66,11 @@ struct Remembered {
             std::fill(std::begin(handles), std::end(handles), nullptr);
         }
     }
+    void Keep(const void* h, Object* o)
+    {
+        handles[Slot(h)] = h;
+        objects[Slot(h)] = o;
+    }
     void Forget(const void* h)
     {
         if (dc == h)
@@ -145,6 +150,11 @@ void registerRaw(Object* obj)
     Table& t = table();
     std::lock_guard lock(t.mutex);
     t.objects[obj] = obj;
+    // The thread that makes an object mostly selects it next. Nothing is removed while the table
+    // is held, so the renewed answers and this one are current.
+    Remembered& r = RememberedHere();
+    r.Renew(t);
+    r.Keep(obj, obj);
 }
 
 Object* lookup(HGDIOBJ h)
@@ -162,8 +172,7 @@ Object* lookup(HGDIOBJ h)
     auto it = t.objects.find(h);
     if (it == t.objects.end())
         return nullptr;
-    r.handles[slot] = h;
-    r.objects[slot] = it->second;
+    r.Keep(h, it->second);
     return it->second;
 }
 
