@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace gdi {
 
@@ -453,7 +454,17 @@ void scanEdges(std::vector<ScanEdge>& edges, double top, double bottom, int fill
 // Pixel column of a crossing: the first pixel centre at or right of x.
 inline int crossingPixel(double x)
 {
-    return static_cast<int>(std::clamp(std::ceil(x - 0.5), -1.0e9, 1.0e9));
+    // ceil(x - 0.5) clamped to +-1e9, with one truncation in place of a rounding step.
+    constexpr double kLimit = 1.0e9;
+    const double v = x - 0.5;
+    if (v != v)
+        return std::numeric_limits<int>::min(); // what converting the rounded NaN gives here
+    if (v >= kLimit)
+        return static_cast<int>(kLimit);
+    if (!(v > -kLimit))
+        return static_cast<int>(-kLimit);
+    const int i = static_cast<int>(v);
+    return v > i ? i + 1 : i;
 }
 
 // Edges a polygon may have for scanSmall.
@@ -595,10 +606,45 @@ struct Chain {
     }
 };
 
+// Rows of a y-monotone polygon (from its top vertex down to its bottom one in polygon order and
+// up again, top above bottom, every coordinate finite): each row centre meets it exactly twice,
+// once on each side. The two crossing edges are stepped down the two sides from the top vertex,
+// with no edge table; the crossings, their order and their steps are scanSmall's own, so the
+// pixels are too.
+template <class F>
+void walkMonotone(const DPoint* poly, size_t n, size_t top, size_t bottom, int yMin, int yMax, F&& f)
+{
+    const double firstRow = std::max<double>(yMin, std::ceil(poly[top].y - 0.5));
+    const double lastRow = std::min<double>(yMax - 1, std::ceil(poly[bottom].y - 0.5) - 1);
+    if (firstRow > lastRow)
+        return;
+    Chain down{poly, n - 1, top, true};
+    Chain up{poly, n - 1, top, false};
+    const int row0 = static_cast<int>(firstRow);
+    const int row1 = static_cast<int>(lastRow);
+    down.start(row0 + 0.5);
+    up.start(row0 + 0.5);
+    for (int y = row0; y <= row1; ++y) {
+        const double yc = y + 0.5;
+        if (down.yEnd <= yc)
+            down.advance(yc);
+        if (up.yEnd <= yc)
+            up.advance(yc);
+        // scanSmall meets the edges in index order and sorts by x, keeping that order for ties.
+        const bool downFirst = down.edge() < up.edge();
+        const double a = downFirst ? down.x : up.x;
+        const double b = downFirst ? up.x : down.x;
+        const int x0 = crossingPixel(a > b ? b : a);
+        const int x1 = crossingPixel(a > b ? a : b);
+        if (x0 < x1)
+            f(y, x0, x1);
+        down.x += down.dxdy;
+        up.x += up.dxdy;
+    }
+}
+
 // scanSmall for a polygon that every row centre meets exactly twice: a y-monotone one, which the
-// convex pieces of strokes and most filled shapes are. The two crossing edges are stepped down the
-// two chains from the top vertex, with no edge table; the crossings, their order and their steps
-// are scanSmall's own, so the pixels are too. False, with nothing drawn, for other polygons.
+// convex pieces of strokes and most filled shapes are. False, with nothing drawn, for others.
 template <class F>
 bool scanMonotone(const DPoint* poly, size_t n, int yMin, int yMax, F&& f)
 {
@@ -624,33 +670,7 @@ bool scanMonotone(const DPoint* poly, size_t n, int yMin, int yMax, F&& f)
     for (; i != top; i = i == last ? 0 : i + 1)
         if (!(poly[i == last ? 0 : i + 1].y - poly[i].y <= 0) || !(poly[i].x - poly[i].x == 0))
             return false;
-    const double firstRow = std::max<double>(yMin, std::ceil(poly[top].y - 0.5));
-    const double lastRow = std::min<double>(yMax - 1, std::ceil(poly[bottom].y - 0.5) - 1);
-    if (firstRow > lastRow)
-        return true;
-    Chain down{poly, last, top, true};
-    Chain up{poly, last, top, false};
-    const int row0 = static_cast<int>(firstRow);
-    const int row1 = static_cast<int>(lastRow);
-    down.start(row0 + 0.5);
-    up.start(row0 + 0.5);
-    for (int y = row0; y <= row1; ++y) {
-        const double yc = y + 0.5;
-        if (down.yEnd <= yc)
-            down.advance(yc);
-        if (up.yEnd <= yc)
-            up.advance(yc);
-        // scanSmall meets the edges in index order and sorts by x, keeping that order for ties.
-        const bool downFirst = down.edge() < up.edge();
-        const double a = downFirst ? down.x : up.x;
-        const double b = downFirst ? up.x : down.x;
-        const int x0 = crossingPixel(a > b ? b : a);
-        const int x1 = crossingPixel(a > b ? a : b);
-        if (x0 < x1)
-            f(y, x0, x1);
-        down.x += down.dxdy;
-        up.x += up.dxdy;
-    }
+    walkMonotone(poly, n, top, bottom, yMin, yMax, f);
     return true;
 }
 
@@ -776,15 +796,35 @@ void emitPolygon(std::initializer_list<DPoint> pts, F& emit)
     emitOriented(piece, emit);
 }
 
-// The unit circle in n steps, for every n a circle takes: wide pens put one at each join and cap.
-const std::vector<DPoint>& unitCircle(int n)
+// The unit circle in n steps, with its lowest and highest point and whether y only grows from
+// the one to the other and only falls back (as it does when the sines come out monotone).
+struct UnitCircle {
+    std::vector<DPoint> pts;
+    size_t top = 0;
+    size_t bottom = 0;
+    bool monotone = false;
+};
+
+// The unit circle for every n a circle takes: wide pens put one at each join and cap.
+const UnitCircle& unitCircle(int n)
 {
     static const auto circles = [] {
-        std::array<std::vector<DPoint>, kMaxCircleSteps + 1> all;
+        std::array<UnitCircle, kMaxCircleSteps + 1> all;
         for (int steps = kMinCircleSteps; steps <= kMaxCircleSteps; ++steps) {
+            UnitCircle& u = all[static_cast<size_t>(steps)];
             for (int i = 0; i < steps; ++i) {
                 const double a = 2 * kPi * i / steps;
-                all[static_cast<size_t>(steps)].push_back(DPoint{std::cos(a), std::sin(a)});
+                u.pts.push_back(DPoint{std::cos(a), std::sin(a)});
+            }
+            const auto [low, high] = std::minmax_element(u.pts.begin(), u.pts.end(),
+                                                         [](const DPoint& p, const DPoint& q) { return p.y < q.y; });
+            u.top = static_cast<size_t>(low - u.pts.begin());
+            u.bottom = static_cast<size_t>(high - u.pts.begin());
+            u.monotone = true;
+            for (size_t i = u.top; i != u.top + u.pts.size(); ++i) {
+                const double step = u.pts[(i + 1) % u.pts.size()].y - u.pts[i % u.pts.size()].y;
+                const bool down = (i - u.top) < (u.bottom + u.pts.size() - u.top) % u.pts.size();
+                u.monotone = u.monotone && (down ? step >= 0 : step <= 0);
             }
         }
         return all;
@@ -792,20 +832,42 @@ const std::vector<DPoint>& unitCircle(int n)
     return circles[static_cast<size_t>(n)];
 }
 
+int circleSteps(double r) { return std::clamp(static_cast<int>(r * 2), kMinCircleSteps, kMaxCircleSteps); }
+
 template <class F>
 void emitCircle(DPoint c, double r, F& emit)
 {
-    const int n = std::clamp(static_cast<int>(r * 2), kMinCircleSteps, kMaxCircleSteps);
     Piece piece;
-    for (const DPoint& u : unitCircle(n))
+    for (const DPoint& u : unitCircle(circleSteps(r)).pts)
         piece.pts[piece.n++] = DPoint{c.x + r * u.x, c.y + r * u.y};
     emitOriented(piece, emit);
 }
 
+// The rows of the disc emitCircle hands on, found straight away where that is sure to give the
+// same: a disc neither tiny nor far out has plenty of area and its rounded corners keep the unit
+// circle's order, so it is neither dropped nor turned, and its top and bottom are the unit
+// circle's. Elsewhere the disc goes the common way, to emit.
+template <class F, class Emit>
+void scanDisc(DPoint c, double r, int yMin, int yMax, F& f, Emit& emit)
+{
+    constexpr double kNear = 1e5;
+    const UnitCircle& u = unitCircle(circleSteps(r));
+    if (!u.monotone || !(r >= 0.05) || !(std::fabs(c.x) + r < kNear) || !(std::fabs(c.y) + r < kNear)) {
+        emitCircle(c, r, emit);
+        return;
+    }
+    DPoint pts[kMaxCircleSteps];
+    const size_t n = u.pts.size();
+    for (size_t i = 0; i < n; ++i)
+        pts[i] = DPoint{c.x + r * u.pts[i].x, c.y + r * u.pts[i].y};
+    walkMonotone(pts, n, u.top, u.bottom, yMin, yMax, f);
+}
+
 // The convex pieces whose union (nonzero rule) is the stroke of a wide line: a quadrilateral per
-// segment, and a disc, triangle or mitre at each join and round cap. emit(points, count) gets each.
-template <class F>
-void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double width, DWORD style, F&& emit)
+// segment, and a disc, triangle or mitre at each join and round cap. emit(points, count) gets each
+// polygon, disc(centre, radius) each disc.
+template <class F, class D>
+void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double width, DWORD style, F&& emit, D&& disc)
 {
     thread_local std::vector<DPoint> pts;
     pts.clear();
@@ -819,7 +881,7 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
     const DWORD join = style & PS_JOIN_MASK;
     if (pts.size() == 1) {
         if (cap == PS_ENDCAP_ROUND)
-            emitCircle(pts[0], h, emit);
+            disc(pts[0], h);
         else if (cap == PS_ENDCAP_SQUARE)
             emitPolygon({{pts[0].x - h, pts[0].y - h}, {pts[0].x + h, pts[0].y - h}, {pts[0].x + h, pts[0].y + h},
                          {pts[0].x - h, pts[0].y + h}},
@@ -853,7 +915,7 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
         const DPoint& prev = pts[i == 0 ? pts.size() - 1 : i - 1];
         const DPoint& nxt = pts[i + 1 == pts.size() ? 0 : i + 1];
         if (join == PS_JOIN_ROUND) {
-            emitCircle(p, h, emit);
+            disc(p, h);
             continue;
         }
         const double l1 = std::hypot(p.x - prev.x, p.y - prev.y);
@@ -885,8 +947,8 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
         emitPolygon({p, o1, o2}, emit);
     }
     if (!closed && cap == PS_ENDCAP_ROUND) {
-        emitCircle(pts.front(), h, emit);
-        emitCircle(pts.back(), h, emit);
+        disc(pts.front(), h);
+        disc(pts.back(), h);
     }
 }
 
@@ -895,8 +957,8 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
 Polys strokeOutline(const std::vector<DPoint>& pts, bool closed, double width, DWORD style)
 {
     Polys out;
-    forEachStrokePiece(pts, closed, width, style,
-                       [&](const DPoint* p, size_t n) { out.emplace_back(p, p + n); });
+    auto emit = [&](const DPoint* p, size_t n) { out.emplace_back(p, p + n); };
+    forEachStrokePiece(pts, closed, width, style, emit, [&](DPoint c, double r) { emitCircle(c, r, emit); });
     return out;
 }
 
@@ -912,8 +974,9 @@ void strokeWide(const Target& t, const std::vector<DPoint>& pts, bool closed, do
     // A copy over a pixel twice leaves what one copy does, so each convex piece is filled on its
     // own: the same pixels as filling the union, without scanning all pieces together.
     SpanFill fill(t, paint, rop2);
-    forEachStrokePiece(pts, closed, width, style,
-                       [&](const DPoint* p, size_t n) { scanPiece(p, n, WINDING, t.box.top, t.box.bottom, fill); });
+    auto emit = [&](const DPoint* p, size_t n) { scanPiece(p, n, WINDING, t.box.top, t.box.bottom, fill); };
+    forEachStrokePiece(pts, closed, width, style, emit,
+                       [&](DPoint c, double r) { scanDisc(c, r, t.box.top, t.box.bottom, fill, emit); });
 }
 
 void fillPolygon(const Target& t, const DPoint* poly, size_t n, DPoint offset, int fillMode, const Paint& paint,
