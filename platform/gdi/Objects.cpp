@@ -21,8 +21,12 @@ namespace {
 
 struct Table {
     static constexpr uint64_t kRemovals = 64;
+    static constexpr size_t kSparePens = 64;
     std::mutex mutex;
     std::unordered_map<const void*, Object*> objects;
+    // Deleted pens kept in the table, retired, for the next pens made: drawing makes and deletes a
+    // pen for every object it draws.
+    std::vector<HPEN__*> sparePens;
     std::unordered_set<const HDC__*> dcs;
     // Bumped whenever a DC or an object goes away: what a thread found valid stays valid until then,
     // except the handles removed meanwhile, which the last kRemovals generations name.
@@ -167,10 +171,10 @@ Object* lookup(HGDIOBJ h)
     r.Renew(t);
     const size_t slot = Remembered::Slot(h);
     if (r.handles[slot] == h)
-        return r.objects[slot];
+        return r.objects[slot]->retired.load(std::memory_order_acquire) ? nullptr : r.objects[slot];
     std::lock_guard lock(t.mutex);
     auto it = t.objects.find(h);
-    if (it == t.objects.end())
+    if (it == t.objects.end() || it->second->retired.load(std::memory_order_acquire))
         return nullptr;
     r.Keep(h, it->second);
     return it->second;
@@ -183,6 +187,12 @@ void destroyObject(Object* o)
     {
         Table& t = table();
         std::lock_guard lock(t.mutex);
+        if (o->type == OBJ_PEN && t.sparePens.size() < Table::kSparePens) {
+            // Refused from now on, as if gone, until it comes back as a new pen.
+            o->retired.store(true, std::memory_order_release);
+            t.sparePens.push_back(static_cast<HPEN__*>(o));
+            return;
+        }
         t.objects.erase(o);
         t.NoteRemoval(o);
     }
@@ -249,14 +259,41 @@ HBRUSH makeBrush(UINT style, COLORREF color, int hatch, bool stock)
     return registerObject(std::move(b));
 }
 
+// A registered pen with a new pen's fields: a spare one when the table keeps any.
+HPEN__* newPen()
+{
+    Table& t = table();
+    {
+        std::lock_guard lock(t.mutex);
+        if (!t.sparePens.empty()) {
+            HPEN__* p = t.sparePens.back();
+            t.sparePens.pop_back();
+            p->Renew();
+            p->retired.store(false, std::memory_order_release);
+            Remembered& r = RememberedHere();
+            r.Renew(t);
+            r.Keep(p, p);
+            return p;
+        }
+    }
+    return registerObject(std::make_unique<HPEN__>());
+}
+
 HPEN makePen(DWORD style, int width, COLORREF color, bool stock)
 {
-    auto p = std::make_unique<HPEN__>();
+    if (stock) {
+        auto p = std::make_unique<HPEN__>();
+        p->style = style;
+        p->width = std::max(width, 0);
+        p->color = color;
+        p->stock = true;
+        return registerObject(std::move(p));
+    }
+    HPEN__* p = newPen();
     p->style = style;
     p->width = std::max(width, 0);
     p->color = color;
-    p->stock = stock;
-    return registerObject(std::move(p));
+    return p;
 }
 
 HFONT makeFont(int height, int weight, BYTE pitchAndFamily, const char* face)
@@ -391,7 +428,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD styleCount
         return nullptr;
     if ((style & PS_STYLE_MASK) == PS_USERSTYLE && (styleCount == 0 || styleCount > 16 || !styles))
         return nullptr;
-    auto p = std::make_unique<HPEN__>();
+    HPEN__* p = newPen();
     p->style = style;
     p->width = cosmetic ? 0 : static_cast<int>(std::min<DWORD>(width, 1u << 20));
     p->color = lb->lbStyle == BS_NULL ? 0 : lb->lbColor;
@@ -401,7 +438,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD styleCount
     if ((style & PS_STYLE_MASK) == PS_USERSTYLE)
         for (DWORD i = 0; i < styleCount; ++i)
             p->userStyle.push_back(static_cast<int>(std::clamp<DWORD>(styles[i], 1, 1000)));
-    return registerObject(std::move(p));
+    return p;
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) { return makeBrush(BS_SOLID, color, 0, false); }

@@ -249,6 +249,38 @@ TEST(Handles, ADeletedPenIsRefusedAfterAnyNumberOfOtherDeletes)
     }
 }
 
+// Pens made after others were deleted carry only what they were made with, whatever memory they
+// take over.
+TEST(Handles, APenMadeAfterDeletesHasOnlyItsOwnAttributes)
+{
+    TestSurface s(6, 3);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<HPEN> gone;
+        const DWORD dashes[] = {1, 1};
+        LOGBRUSH lb{BS_SOLID, kRed, 0};
+        for (int i = 0; i < 8; ++i)
+            gone.push_back(ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 3, &lb, 2, dashes));
+        for (HPEN pen : gone)
+            DeleteObject(pen);
+        for (HPEN pen : gone)
+            EXPECT_EQ(GetObjectType(pen), 0u);
+        HPEN plain = CreatePen(PS_SOLID, 0, kBlack);
+        EXPECT_EQ(GetObjectType(plain), static_cast<DWORD>(OBJ_PEN));
+        LOGPEN lp{};
+        ASSERT_EQ(GetObject(plain, sizeof lp, &lp), static_cast<int>(sizeof lp));
+        EXPECT_EQ(lp.lopnStyle, static_cast<UINT>(PS_SOLID));
+        EXPECT_EQ(lp.lopnColor, kBlack);
+        s.Fill(kWhite);
+        HGDIOBJ old = SelectObject(s.dc, plain);
+        MoveToEx(s.dc, 0, 1, nullptr);
+        LineTo(s.dc, 6, 1);
+        SelectObject(s.dc, old);
+        EXPECT_EQ(s.Count(kBlack), 6); // solid and one pixel wide
+        DeleteObject(plain);
+    }
+}
+
 TEST(Lines, OpaqueBackgroundFillsTheGapsOfStyledLines)
 {
     TestSurface s(24, 1);
