@@ -30,13 +30,25 @@ GdiBitmapLoader gLoader = nullptr;
 struct TempObjects {
     using Key = std::pair<HGDIOBJ, CRuntimeClass*>;
     std::map<Key, std::unique_ptr<CGdiObject>> objects;
-    // The last ones handed out: drawing selects the same few pens and brushes again and again.
+    // The last ones handed out, all searched: drawing selects the same few pens and brushes again
+    // and again.
     static constexpr size_t kRecent = 8;
     Key recentKeys[kRecent] = {};
     CGdiObject* recent[kRecent] = {};
-    static size_t Slot(const Key& k)
+    size_t next = 0;
+
+    CGdiObject* Recent(const Key& key) const
     {
-        return ((reinterpret_cast<uintptr_t>(k.first) >> 4) ^ (reinterpret_cast<uintptr_t>(k.second) >> 3)) % kRecent;
+        for (size_t i = 0; i < kRecent; ++i)
+            if (recentKeys[i] == key)
+                return recent[i];
+        return nullptr;
+    }
+    void Remember(const Key& key, CGdiObject* o)
+    {
+        recentKeys[next] = key;
+        recent[next] = o;
+        next = (next + 1) % kRecent;
     }
     ~TempObjects()
     {
@@ -88,16 +100,14 @@ CGdiObject* CGdiObject::TempObject(HGDIOBJ h, CRuntimeClass* cls)
         return nullptr;
     thread_local TempObjects temps;
     const TempObjects::Key key{h, cls};
-    const size_t recent = TempObjects::Slot(key);
-    if (temps.recentKeys[recent] == key)
-        return temps.recent[recent];
+    if (CGdiObject* known = temps.Recent(key))
+        return known;
     auto& slot = temps.objects[key];
     if (!slot) {
         slot.reset(static_cast<CGdiObject*>(cls->CreateObject()));
         slot->m_hObject = h;
     }
-    temps.recentKeys[recent] = key;
-    temps.recent[recent] = slot.get();
+    temps.Remember(key, slot.get());
     return slot.get();
 }
 

@@ -42,17 +42,18 @@ struct Table {
     }
 };
 
-// A thread's last answers of the table, good while the generation they were found in lasts.
+// A thread's last answers of the table, good while the generation they were found in lasts. All
+// are searched: the few handles a drawing uses at once must not push each other out.
 struct Remembered {
     static constexpr size_t kSlots = 8;
     uint64_t generation = 0;
     const HDC__* dc = nullptr;
     const void* handles[kSlots] = {};
     Object* objects[kSlots] = {};
+    size_t next = 0; // the slot the next new answer takes
 
     // Forgets what was removed since its generation: the handles the table names, or everything
-    // when more went than it remembers (a plain paint deletes a pen per object, and the DC and the
-    // other objects in use stay remembered across that).
+    // when more went than it remembers.
     void Renew(const Table& t)
     {
         const uint64_t g = t.generation.load(std::memory_order_acquire);
@@ -70,19 +71,33 @@ struct Remembered {
             std::fill(std::begin(handles), std::end(handles), nullptr);
         }
     }
+    Object* Find(const void* h) const
+    {
+        for (size_t i = 0; i < kSlots; ++i)
+            if (handles[i] == h)
+                return objects[i];
+        return nullptr;
+    }
     void Keep(const void* h, Object* o)
     {
-        handles[Slot(h)] = h;
-        objects[Slot(h)] = o;
+        for (size_t i = 0; i < kSlots; ++i) {
+            if (handles[i] == h) {
+                objects[i] = o;
+                return;
+            }
+        }
+        handles[next] = h;
+        objects[next] = o;
+        next = (next + 1) % kSlots;
     }
     void Forget(const void* h)
     {
         if (dc == h)
             dc = nullptr;
-        if (handles[Slot(h)] == h)
-            handles[Slot(h)] = nullptr;
+        for (size_t i = 0; i < kSlots; ++i)
+            if (handles[i] == h)
+                handles[i] = nullptr;
     }
-    static size_t Slot(const void* h) { return (reinterpret_cast<uintptr_t>(h) >> 4) % kSlots; }
 };
 
 Remembered& RememberedHere()
@@ -169,9 +184,8 @@ Object* lookup(HGDIOBJ h)
     Remembered& r = RememberedHere();
     // Read before the table: a removal meanwhile moves the generation on and the answer is not kept.
     r.Renew(t);
-    const size_t slot = Remembered::Slot(h);
-    if (r.handles[slot] == h)
-        return r.objects[slot]->retired.load(std::memory_order_acquire) ? nullptr : r.objects[slot];
+    if (Object* o = r.Find(h))
+        return o->retired.load(std::memory_order_acquire) ? nullptr : o;
     std::lock_guard lock(t.mutex);
     auto it = t.objects.find(h);
     if (it == t.objects.end() || it->second->retired.load(std::memory_order_acquire))
