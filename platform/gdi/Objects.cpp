@@ -21,12 +21,8 @@ namespace {
 
 struct Table {
     static constexpr uint64_t kRemovals = 64;
-    static constexpr size_t kSparePens = 64;
     std::mutex mutex;
     std::unordered_map<const void*, Object*> objects;
-    // Deleted pens kept in the table, retired, for the next pens made: drawing makes and deletes a
-    // pen for every object it draws.
-    std::vector<HPEN__*> sparePens;
     std::unordered_set<const HDC__*> dcs;
     // Bumped whenever a DC or an object goes away: what a thread found valid stays valid until then,
     // except the handles removed meanwhile, which the last kRemovals generations name.
@@ -110,6 +106,48 @@ Table& table()
 {
     static Table* t = new Table; // lives for the whole process: stock objects outlive static destructors
     return *t;
+}
+
+// Removes an object from the table for good and frees it.
+void forget(Object* o)
+{
+    {
+        Table& t = table();
+        std::lock_guard lock(t.mutex);
+        t.objects.erase(o);
+        t.NoteRemoval(o);
+    }
+    delete o;
+}
+
+// Pens a thread deleted, kept in the table retired (refused as deleted) for the next pens it
+// makes: drawing makes and deletes a pen for every object it draws, and this way that takes no
+// allocation and no lock. Plain data, so that it stays usable while the thread's other objects
+// go; the pens go for good when the thread ends.
+struct SparePens {
+    static constexpr size_t kKept = 64;
+    HPEN__* pens[kKept];
+    size_t count = 0;
+    bool closed = false; // the thread is ending: deleted pens go for good
+};
+
+struct SparePensCloser {
+    SparePens& spare;
+    ~SparePensCloser()
+    {
+        spare.closed = true;
+        for (size_t i = 0; i < spare.count; ++i)
+            forget(spare.pens[i]);
+        spare.count = 0;
+    }
+};
+
+SparePens& SparePensHere()
+{
+    thread_local SparePens spare;
+    thread_local SparePensCloser closer{spare};
+    (void)closer;
+    return spare;
 }
 
 } // namespace
@@ -198,19 +236,14 @@ void destroyObject(Object* o)
 {
     if (!o || o->stock)
         return;
-    {
-        Table& t = table();
-        std::lock_guard lock(t.mutex);
-        if (o->type == OBJ_PEN && t.sparePens.size() < Table::kSparePens) {
-            // Refused from now on, as if gone, until it comes back as a new pen.
-            o->retired.store(true, std::memory_order_release);
-            t.sparePens.push_back(static_cast<HPEN__*>(o));
-            return;
-        }
-        t.objects.erase(o);
-        t.NoteRemoval(o);
+    SparePens& spare = SparePensHere();
+    if (o->type == OBJ_PEN && !spare.closed && spare.count < SparePens::kKept) {
+        // Refused from now on, as if gone, until it comes back as a new pen.
+        o->retired.store(true, std::memory_order_release);
+        spare.pens[spare.count++] = static_cast<HPEN__*>(o);
+        return;
     }
-    delete o;
+    forget(o);
 }
 
 void retain(HGDIOBJ h)
@@ -273,24 +306,19 @@ HBRUSH makeBrush(UINT style, COLORREF color, int hatch, bool stock)
     return registerObject(std::move(b));
 }
 
-// A registered pen with a new pen's fields: a spare one when the table keeps any.
+// A registered pen with a new pen's fields: a spare one when the thread keeps any.
 HPEN__* newPen()
 {
-    Table& t = table();
-    {
-        std::lock_guard lock(t.mutex);
-        if (!t.sparePens.empty()) {
-            HPEN__* p = t.sparePens.back();
-            t.sparePens.pop_back();
-            p->Renew();
-            p->retired.store(false, std::memory_order_release);
-            Remembered& r = RememberedHere();
-            r.Renew(t);
-            r.Keep(p, p);
-            return p;
-        }
-    }
-    return registerObject(std::make_unique<HPEN__>());
+    SparePens& spare = SparePensHere();
+    if (spare.count == 0)
+        return registerObject(std::make_unique<HPEN__>());
+    HPEN__* p = spare.pens[--spare.count];
+    p->Renew();
+    p->retired.store(false, std::memory_order_release);
+    Remembered& r = RememberedHere();
+    r.Renew(table());
+    r.Keep(p, p);
+    return p;
 }
 
 HPEN makePen(DWORD style, int width, COLORREF color, bool stock)
