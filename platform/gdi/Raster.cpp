@@ -624,14 +624,17 @@ void walkMonotone(const DPoint* poly, size_t n, size_t top, size_t bottom, int y
     const int row1 = static_cast<int>(lastRow);
     down.start(row0 + 0.5);
     up.start(row0 + 0.5);
+    // scanSmall meets the edges in index order and sorts by x, keeping that order for ties.
+    bool downFirst = down.edge() < up.edge();
     for (int y = row0; y <= row1; ++y) {
         const double yc = y + 0.5;
-        if (down.yEnd <= yc)
-            down.advance(yc);
-        if (up.yEnd <= yc)
-            up.advance(yc);
-        // scanSmall meets the edges in index order and sorts by x, keeping that order for ties.
-        const bool downFirst = down.edge() < up.edge();
+        if (down.yEnd <= yc || up.yEnd <= yc) {
+            if (down.yEnd <= yc)
+                down.advance(yc);
+            if (up.yEnd <= yc)
+                up.advance(yc);
+            downFirst = down.edge() < up.edge();
+        }
         const double a = downFirst ? down.x : up.x;
         const double b = downFirst ? up.x : down.x;
         const int x0 = crossingPixel(a > b ? b : a);
@@ -688,7 +691,9 @@ class SpanFill {
 public:
     SpanFill(const Target& t, const Paint& paint, int rop2)
         : mTarget(t), mPaint(paint), mRop2(rop2),
-          mDirect(!t.rgn && t.surface->bpp == 32 && !paint.pattern && rop2 == R2_COPYPEN)
+          mDirect(!t.rgn && t.surface->bpp == 32 && !paint.pattern && rop2 == R2_COPYPEN), mBits(t.surface->bits),
+          mStride(t.surface->stride), mColor(paint.color), mLeft(t.box.left), mRight(t.box.right), mTop(t.box.top),
+          mBottom(t.box.bottom)
     {
     }
     void operator()(int y, int x0, int x1)
@@ -697,13 +702,12 @@ public:
             fillSpan(mTarget, y, x0, x1, mPaint, mRop2, &mHint);
             return;
         }
-        const RECT& box = mTarget.box;
-        x0 = std::max<int>(x0, box.left);
-        x1 = std::min<int>(x1, box.right);
-        if (x0 >= x1 || y < box.top || y >= box.bottom)
+        x0 = std::max(x0, mLeft);
+        x1 = std::min(x1, mRight);
+        if (x0 >= x1 || y < mTop || y >= mBottom)
             return;
-        uint32_t* p = reinterpret_cast<uint32_t*>(mTarget.surface->row(y)) + x0;
-        std::fill(p, p + (x1 - x0), mPaint.color);
+        uint32_t* p = reinterpret_cast<uint32_t*>(mBits + static_cast<std::ptrdiff_t>(y) * mStride) + x0;
+        std::fill(p, p + (x1 - x0), mColor);
     }
 
 private:
@@ -712,6 +716,11 @@ private:
     int mRop2;
     bool mDirect;
     size_t mHint = 0;
+    // The direct case's target, held here: the pixels written cannot then be taken to change it.
+    BYTE* mBits;
+    std::ptrdiff_t mStride;
+    uint32_t mColor;
+    int mLeft, mRight, mTop, mBottom;
 };
 
 } // namespace
