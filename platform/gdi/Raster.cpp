@@ -872,11 +872,47 @@ void scanDisc(DPoint c, double r, int yMin, int yMax, F& f, Emit& emit)
     walkMonotone(pts, n, u.top, u.bottom, yMin, yMax, f);
 }
 
+template <class F>
+void emitBand(const DPoint (&corners)[4], F& emit)
+{
+    Piece piece;
+    for (const DPoint& p : corners)
+        piece.pts[piece.n++] = p;
+    emitOriented(piece, emit);
+}
+
+// The rows of a segment's quadrilateral, as emitBand hands it on, found straight away where that
+// is sure to give the same: one of some area near the origin is not dropped (turning it changes
+// no pixel), and as its corners are its two ends moved both ways along one normal, their rounded
+// y keep the order that makes it y-monotone, between its lowest and highest corner. Elsewhere it
+// goes the common way, to emit.
+template <class F, class Emit>
+void scanBand(const DPoint (&corners)[4], double leastArea, int yMin, int yMax, F& f, Emit& emit)
+{
+    constexpr double kNear = 1e5;
+    bool near = leastArea >= 1e-3;
+    size_t top = 0;
+    size_t bottom = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        near = near && std::fabs(corners[i].x) < kNear && std::fabs(corners[i].y) < kNear;
+        if (corners[i].y < corners[top].y)
+            top = i;
+        if (corners[i].y > corners[bottom].y)
+            bottom = i;
+    }
+    if (!near || !(corners[top].y < corners[bottom].y)) {
+        emitBand(corners, emit);
+        return;
+    }
+    walkMonotone(corners, 4, top, bottom, yMin, yMax, f);
+}
+
 // The convex pieces whose union (nonzero rule) is the stroke of a wide line: a quadrilateral per
-// segment, and a disc, triangle or mitre at each join and round cap. emit(points, count) gets each
-// polygon, disc(centre, radius) each disc.
-template <class F, class D>
-void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double width, DWORD style, F&& emit, D&& disc)
+// segment, and a disc, triangle or mitre at each join and round cap. band(corners, least area)
+// gets each segment's quadrilateral, disc(centre, radius) each disc, emit(points, count) the rest.
+template <class F, class D, class B>
+void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double width, DWORD style, F&& emit, D&& disc,
+                        B&& band)
 {
     thread_local std::vector<DPoint> pts;
     pts.clear();
@@ -914,7 +950,8 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
         }
         const double nx = -uy * h;
         const double ny = ux * h;
-        emitPolygon({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}, emit);
+        const DPoint corners[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+        band(corners, len * width);
     }
     // Joins at inner vertices (and all vertices of a closed figure).
     const size_t first = closed ? 0 : 1;
@@ -967,7 +1004,9 @@ Polys strokeOutline(const std::vector<DPoint>& pts, bool closed, double width, D
 {
     Polys out;
     auto emit = [&](const DPoint* p, size_t n) { out.emplace_back(p, p + n); };
-    forEachStrokePiece(pts, closed, width, style, emit, [&](DPoint c, double r) { emitCircle(c, r, emit); });
+    forEachStrokePiece(
+        pts, closed, width, style, emit, [&](DPoint c, double r) { emitCircle(c, r, emit); },
+        [&](const DPoint(&corners)[4], double) { emitBand(corners, emit); });
     return out;
 }
 
@@ -984,8 +1023,9 @@ void strokeWide(const Target& t, const std::vector<DPoint>& pts, bool closed, do
     // own: the same pixels as filling the union, without scanning all pieces together.
     SpanFill fill(t, paint, rop2);
     auto emit = [&](const DPoint* p, size_t n) { scanPiece(p, n, WINDING, t.box.top, t.box.bottom, fill); };
-    forEachStrokePiece(pts, closed, width, style, emit,
-                       [&](DPoint c, double r) { scanDisc(c, r, t.box.top, t.box.bottom, fill, emit); });
+    forEachStrokePiece(
+        pts, closed, width, style, emit, [&](DPoint c, double r) { scanDisc(c, r, t.box.top, t.box.bottom, fill, emit); },
+        [&](const DPoint(&corners)[4], double area) { scanBand(corners, area, t.box.top, t.box.bottom, fill, emit); });
 }
 
 void fillPolygon(const Target& t, const DPoint* poly, size_t n, DPoint offset, int fillMode, const Paint& paint,
