@@ -14,6 +14,7 @@
 #include "preferences/CWZPreferences.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -32,13 +33,47 @@ bool LayerVisible(const WZObject* object, const CDrawContext& view)
     return layer->mVisible != 0 && (!view.mPreviewB || layer->mInDocumentMap);
 }
 
-bool ReachesView(const WZObject* object, const ViewCircle& circle, int view)
-{
-    WZSphere sphere;
-    object->MergeBoundingSphere(&sphere);
-    // An object without bounds yet is drawn rather than lost.
-    return sphere.IsEmpty() || CircleReachesView(circle, view, sphere.center, sphere.radius);
-}
+// Whether each object of a walk reaches the view: found in the first of the passes and kept for
+// the others, as bounds do not change while the plan paints. Entries go by place in the walk and
+// are found again for another object there.
+class ReachMemo {
+public:
+    ReachMemo(const ViewCircle& circle, int view) : mCircle(circle), mView(view) {}
+
+    bool Reaches(const WZObject* object, int pass)
+    {
+        if (pass != mPass) {
+            mPass = pass;
+            mAt = 0;
+        }
+        if (mAt == mKnown.size())
+            mKnown.push_back(Known{});
+        Known& known = mKnown[mAt++];
+        if (known.object == object)
+            return known.reaches;
+        WZSphere sphere;
+        object->MergeBoundingSphere(&sphere);
+        // An object without bounds yet is drawn rather than lost, and asked again.
+        if (sphere.IsEmpty()) {
+            known.object = nullptr;
+            return true;
+        }
+        known.object = object;
+        known.reaches = CircleReachesView(mCircle, mView, sphere.center, sphere.radius);
+        return known.reaches;
+    }
+
+private:
+    struct Known {
+        const WZObject* object = nullptr;
+        bool reaches = false;
+    };
+    const ViewCircle& mCircle;
+    int mView;
+    int mPass = -1;
+    size_t mAt = 0;
+    std::vector<Known> mKnown;
+};
 
 // One walk of a list per layer (or one for all), each repeated over the passes; draw decides per object.
 template <class Draw>
@@ -108,16 +143,18 @@ void CDocInfo::DrawPlanObjects(CDrawContext& view, CDC* dc)
     const int direction = view.mViewDirection;
     const bool fivePass = mShowBallast;
 
+    ReachMemo objects(circle, direction);
     WalkInPasses(*this, view, *mCurrentList, fivePass, [&](WZObject* object) {
-        if (!LayerVisible(object, view) || object->IsPicked() || !ReachesView(object, circle, direction))
+        if (!objects.Reaches(object, view.mDrawingPass) || !LayerVisible(object, view) || object->IsPicked())
             return;
         object->Draw2D(view, nullptr, dc);
     });
 
     const COLORREF highlight = SelectionHighlightColour();
     mSelectionPass = true;
+    ReachMemo selected(circle, direction);
     WalkInPasses(*this, view, mSelection, fivePass, [&](WZObject* object) {
-        if (!LayerVisible(object, view) || object->IsPicked() || !ReachesView(object, circle, direction))
+        if (!selected.Reaches(object, view.mDrawingPass) || !LayerVisible(object, view) || object->IsPicked())
             return;
         const bool markedByLayer = mSortByLayer && object->IsSelected();
         object->DrawFeedback(view, markedByLayer ? kSelectedBitColour : highlight, dc);

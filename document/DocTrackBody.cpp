@@ -484,10 +484,17 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
     }
 
     const int pass = view.mDrawingPass;
+    // The course this pass draws, if any.
     const bool courses = DrawsCourses(view, layer);
-    const bool detail = DrawsTrackDetail(view, layer);
+    const bool roadbedShown = courses && pass == 5 && layer->mRoadbed && (prefs == nullptr || prefs->mAutoRoadbed) &&
+                              !(layer->mBallast && layer->mBallastOuterWidth >= layer->mRoadbedWidth) &&
+                              !(layer->mSecondBallast && layer->mLowerBallastOuterWidth >= layer->mRoadbedWidth);
+    const bool topView = courses && view.mViewDirection == 2;
+    const bool lowerShown = topView && pass == 3 && layer->mSecondBallast;
+    const bool upperShown = topView && pass == 2 && layer->mBallast;
+    const bool detail = pass < 2 && DrawsTrackDetail(view, layer);
     // A centre line needs no cross-section: the chords of curves at plan zoom mostly end here.
-    if (!courses && !detail) {
+    if (!roadbedShown && !lowerShown && !upperShown && !detail) {
         if (pass < 2) {
             mTrackDetailDrawn = false;
             PlanLine(view, dc, p1, p0);
@@ -495,7 +502,7 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
         return;
     }
     const Segment g = MakeSegment(p0, p1, mitre);
-    if (courses) {
+    if (roadbedShown || lowerShown || upperShown) {
         auto course = [&](CourseTools& tools, double half, COLORREF colour, int minWidth) {
             const WZVector3 q[4] = {g.p0 + g.nS * half, g.p1 + g.nE * half, g.p1 - g.nE * half, g.p0 - g.nS * half};
             const COLORREF shown = ForDisplay(view, colour);
@@ -512,14 +519,11 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
             dc->SelectObject(oldBrush);
             dc->SelectObject(oldPen);
         };
-        const bool roadbedShown = layer->mRoadbed && (prefs == nullptr || prefs->mAutoRoadbed) &&
-                                  !(layer->mBallast && layer->mBallastOuterWidth >= layer->mRoadbedWidth) &&
-                                  !(layer->mSecondBallast && layer->mLowerBallastOuterWidth >= layer->mRoadbedWidth);
-        if (pass == 5 && roadbedShown)
+        if (roadbedShown)
             course(mCourseTools[0], layer->mRoadbedWidth / 2.0, layer->mRoadbedColor, 1);
-        if (view.mViewDirection == 2 && pass == 3 && layer->mSecondBallast)
+        if (lowerShown)
             course(mCourseTools[1], layer->mLowerBallastOuterWidth / 2.0, layer->mLowerBallastColor, 30);
-        if (view.mViewDirection == 2 && pass == 2 && layer->mBallast)
+        if (upperShown)
             course(mCourseTools[2], layer->mBallastOuterWidth / 2.0, layer->mBallastColor, 30);
     }
     if (pass >= 2)

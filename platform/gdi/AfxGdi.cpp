@@ -28,7 +28,28 @@ GdiBitmapLoader gLoader = nullptr;
 
 // Wrappers handed out by FromHandle: they only borrow the handle.
 struct TempObjects {
-    std::map<std::pair<HGDIOBJ, CRuntimeClass*>, std::unique_ptr<CGdiObject>> objects;
+    using Key = std::pair<HGDIOBJ, CRuntimeClass*>;
+    std::map<Key, std::unique_ptr<CGdiObject>> objects;
+    // The last ones handed out, all searched: drawing selects the same few pens and brushes again
+    // and again.
+    static constexpr size_t kRecent = 8;
+    Key recentKeys[kRecent] = {};
+    CGdiObject* recent[kRecent] = {};
+    size_t next = 0;
+
+    CGdiObject* Recent(const Key& key) const
+    {
+        for (size_t i = 0; i < kRecent; ++i)
+            if (recentKeys[i] == key)
+                return recent[i];
+        return nullptr;
+    }
+    void Remember(const Key& key, CGdiObject* o)
+    {
+        recentKeys[next] = key;
+        recent[next] = o;
+        next = (next + 1) % kRecent;
+    }
     ~TempObjects()
     {
         for (auto& entry : objects)
@@ -78,11 +99,15 @@ CGdiObject* CGdiObject::TempObject(HGDIOBJ h, CRuntimeClass* cls)
     if (!h)
         return nullptr;
     thread_local TempObjects temps;
-    auto& slot = temps.objects[{h, cls}];
+    const TempObjects::Key key{h, cls};
+    if (CGdiObject* known = temps.Recent(key))
+        return known;
+    auto& slot = temps.objects[key];
     if (!slot) {
         slot.reset(static_cast<CGdiObject*>(cls->CreateObject()));
         slot->m_hObject = h;
     }
+    temps.Remember(key, slot.get());
     return slot.get();
 }
 

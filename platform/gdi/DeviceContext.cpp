@@ -451,7 +451,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ h)
     }
     if (old == h)
         return old;
-    retain(h);
+    ++o->selected; // retain(h), with the object already found
     release(old);
     return old;
 }

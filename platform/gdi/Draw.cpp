@@ -50,13 +50,20 @@ PenSetup setupPen(HDC dc, const Surface* surface, const Xform& x)
     return p;
 }
 
-std::vector<DPoint> toDevice(HDC dc, const POINT* pts, int count)
+// Logical points on the device, into out.
+void toDevice(HDC dc, const POINT* pts, int count, std::vector<DPoint>& out)
 {
     const Xform x = xformOf(dc);
-    std::vector<DPoint> out;
+    out.clear();
     out.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         out.push_back(devicePoint(x, pts[i].x, pts[i].y));
+}
+
+std::vector<DPoint> toDevice(HDC dc, const POINT* pts, int count)
+{
+    std::vector<DPoint> out;
+    toDevice(dc, pts, count, out);
     return out;
 }
 
@@ -146,7 +153,9 @@ void strokeDevice(HDC dc, const std::vector<DPoint>& pts, bool closed)
     if (!beginStroke(dc, xformOf(dc), s))
         return;
     if (s.pen.wide) {
-        std::vector<DPoint> shifted;
+        // Kept for the thread: the plan strokes thousands of small outlines a paint.
+        thread_local std::vector<DPoint> shifted;
+        shifted.clear();
         shifted.reserve(pts.size());
         for (const DPoint& p : pts)
             shifted.push_back(DPoint{p.x + dc->origin.x + 0.5, p.y + dc->origin.y + 0.5});
@@ -431,7 +440,9 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
 {
     if (!validDC(dc) || !points || count < 2)
         return FALSE;
-    const std::vector<DPoint> pts = toDevice(dc, points, count);
+    // Kept for the thread: the plan fills thousands of small polygons a paint.
+    thread_local std::vector<DPoint> pts;
+    toDevice(dc, points, count, pts);
     fillDevicePolygon(dc, pts, dc->st.polyFillMode);
     strokeDevice(dc, pts, true);
     return TRUE;

@@ -20,31 +20,80 @@ namespace gdi {
 namespace {
 
 struct Table {
+    static constexpr uint64_t kRemovals = 64;
     std::mutex mutex;
     std::unordered_map<const void*, Object*> objects;
     std::unordered_set<const HDC__*> dcs;
-    // Bumped whenever a DC or an object goes away: what a thread found valid stays valid until then.
+    // Bumped whenever a DC or an object goes away: what a thread found valid stays valid until then,
+    // except the handles removed meanwhile, which the last kRemovals generations name.
     std::atomic<uint64_t> generation{0};
+    std::atomic<const void*> removed[kRemovals] = {};
+
+    // Under the mutex: h is gone from this generation on.
+    void NoteRemoval(const void* h)
+    {
+        const uint64_t g = generation.load(std::memory_order_relaxed);
+        removed[g % kRemovals].store(h, std::memory_order_relaxed);
+        generation.store(g + 1, std::memory_order_release);
+    }
 };
 
-// A thread's last answers of the table, good while the generation they were found in lasts.
+// A thread's last answers of the table, good while the generation they were found in lasts. All
+// are searched: the few handles a drawing uses at once must not push each other out.
 struct Remembered {
     static constexpr size_t kSlots = 8;
-    uint64_t generation = ~uint64_t{0};
+    uint64_t generation = 0;
     const HDC__* dc = nullptr;
     const void* handles[kSlots] = {};
     Object* objects[kSlots] = {};
+    size_t next = 0; // the slot the next new answer takes
 
-    // Forgets everything from an older generation.
-    void Renew(uint64_t g)
+    // Forgets what was removed since its generation: the handles the table names, or everything
+    // when more went than it remembers.
+    void Renew(const Table& t)
     {
+        const uint64_t g = t.generation.load(std::memory_order_acquire);
         if (generation == g)
             return;
+        bool all = g - generation > Table::kRemovals;
+        for (uint64_t k = generation; !all && k != g; ++k)
+            Forget(t.removed[k % Table::kRemovals].load(std::memory_order_relaxed));
+        // Names overwritten while they were read may have been missed.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        all = all || t.generation.load(std::memory_order_acquire) - generation > Table::kRemovals;
         generation = g;
-        dc = nullptr;
-        std::fill(std::begin(handles), std::end(handles), nullptr);
+        if (all) {
+            dc = nullptr;
+            std::fill(std::begin(handles), std::end(handles), nullptr);
+        }
     }
-    static size_t Slot(const void* h) { return (reinterpret_cast<uintptr_t>(h) >> 4) % kSlots; }
+    Object* Find(const void* h) const
+    {
+        for (size_t i = 0; i < kSlots; ++i)
+            if (handles[i] == h)
+                return objects[i];
+        return nullptr;
+    }
+    void Keep(const void* h, Object* o)
+    {
+        for (size_t i = 0; i < kSlots; ++i) {
+            if (handles[i] == h) {
+                objects[i] = o;
+                return;
+            }
+        }
+        handles[next] = h;
+        objects[next] = o;
+        next = (next + 1) % kSlots;
+    }
+    void Forget(const void* h)
+    {
+        if (dc == h)
+            dc = nullptr;
+        for (size_t i = 0; i < kSlots; ++i)
+            if (handles[i] == h)
+                handles[i] = nullptr;
+    }
 };
 
 Remembered& RememberedHere()
@@ -57,6 +106,48 @@ Table& table()
 {
     static Table* t = new Table; // lives for the whole process: stock objects outlive static destructors
     return *t;
+}
+
+// Removes an object from the table for good and frees it.
+void forget(Object* o)
+{
+    {
+        Table& t = table();
+        std::lock_guard lock(t.mutex);
+        t.objects.erase(o);
+        t.NoteRemoval(o);
+    }
+    delete o;
+}
+
+// Pens a thread deleted, kept in the table retired (refused as deleted) for the next pens it
+// makes: drawing makes and deletes a pen for every object it draws, and this way that takes no
+// allocation and no lock. Plain data, so that it stays usable while the thread's other objects
+// go; the pens go for good when the thread ends.
+struct SparePens {
+    static constexpr size_t kKept = 64;
+    HPEN__* pens[kKept];
+    size_t count = 0;
+    bool closed = false; // the thread is ending: deleted pens go for good
+};
+
+struct SparePensCloser {
+    SparePens& spare;
+    ~SparePensCloser()
+    {
+        spare.closed = true;
+        for (size_t i = 0; i < spare.count; ++i)
+            forget(spare.pens[i]);
+        spare.count = 0;
+    }
+};
+
+SparePens& SparePensHere()
+{
+    thread_local SparePens spare;
+    thread_local SparePensCloser closer{spare};
+    (void)closer;
+    return spare;
 }
 
 } // namespace
@@ -116,6 +207,11 @@ void registerRaw(Object* obj)
     Table& t = table();
     std::lock_guard lock(t.mutex);
     t.objects[obj] = obj;
+    // The thread that makes an object mostly selects it next. Nothing is removed while the table
+    // is held, so the renewed answers and this one are current.
+    Remembered& r = RememberedHere();
+    r.Renew(t);
+    r.Keep(obj, obj);
 }
 
 Object* lookup(HGDIOBJ h)
@@ -125,16 +221,14 @@ Object* lookup(HGDIOBJ h)
     Table& t = table();
     Remembered& r = RememberedHere();
     // Read before the table: a removal meanwhile moves the generation on and the answer is not kept.
-    r.Renew(t.generation.load(std::memory_order_acquire));
-    const size_t slot = Remembered::Slot(h);
-    if (r.handles[slot] == h)
-        return r.objects[slot];
+    r.Renew(t);
+    if (Object* o = r.Find(h))
+        return o->retired.load(std::memory_order_acquire) ? nullptr : o;
     std::lock_guard lock(t.mutex);
     auto it = t.objects.find(h);
-    if (it == t.objects.end())
+    if (it == t.objects.end() || it->second->retired.load(std::memory_order_acquire))
         return nullptr;
-    r.handles[slot] = h;
-    r.objects[slot] = it->second;
+    r.Keep(h, it->second);
     return it->second;
 }
 
@@ -142,13 +236,14 @@ void destroyObject(Object* o)
 {
     if (!o || o->stock)
         return;
-    {
-        Table& t = table();
-        std::lock_guard lock(t.mutex);
-        t.objects.erase(o);
-        t.generation.fetch_add(1, std::memory_order_release);
+    SparePens& spare = SparePensHere();
+    if (o->type == OBJ_PEN && !spare.closed && spare.count < SparePens::kKept) {
+        // Refused from now on, as if gone, until it comes back as a new pen.
+        o->retired.store(true, std::memory_order_release);
+        spare.pens[spare.count++] = static_cast<HPEN__*>(o);
+        return;
     }
-    delete o;
+    forget(o);
 }
 
 void retain(HGDIOBJ h)
@@ -174,7 +269,7 @@ bool validDC(HDC dc)
         return false;
     Table& t = table();
     Remembered& r = RememberedHere();
-    r.Renew(t.generation.load(std::memory_order_acquire));
+    r.Renew(t);
     if (r.dc == dc)
         return true;
     std::lock_guard lock(t.mutex);
@@ -196,7 +291,7 @@ void unregisterDC(HDC dc)
     Table& t = table();
     std::lock_guard lock(t.mutex);
     t.dcs.erase(dc);
-    t.generation.fetch_add(1, std::memory_order_release);
+    t.NoteRemoval(dc);
 }
 
 namespace {
@@ -211,14 +306,36 @@ HBRUSH makeBrush(UINT style, COLORREF color, int hatch, bool stock)
     return registerObject(std::move(b));
 }
 
+// A registered pen with a new pen's fields: a spare one when the thread keeps any.
+HPEN__* newPen()
+{
+    SparePens& spare = SparePensHere();
+    if (spare.count == 0)
+        return registerObject(std::make_unique<HPEN__>());
+    HPEN__* p = spare.pens[--spare.count];
+    p->Renew();
+    p->retired.store(false, std::memory_order_release);
+    Remembered& r = RememberedHere();
+    r.Renew(table());
+    r.Keep(p, p);
+    return p;
+}
+
 HPEN makePen(DWORD style, int width, COLORREF color, bool stock)
 {
-    auto p = std::make_unique<HPEN__>();
+    if (stock) {
+        auto p = std::make_unique<HPEN__>();
+        p->style = style;
+        p->width = std::max(width, 0);
+        p->color = color;
+        p->stock = true;
+        return registerObject(std::move(p));
+    }
+    HPEN__* p = newPen();
     p->style = style;
     p->width = std::max(width, 0);
     p->color = color;
-    p->stock = stock;
-    return registerObject(std::move(p));
+    return p;
 }
 
 HFONT makeFont(int height, int weight, BYTE pitchAndFamily, const char* face)
@@ -353,7 +470,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD styleCount
         return nullptr;
     if ((style & PS_STYLE_MASK) == PS_USERSTYLE && (styleCount == 0 || styleCount > 16 || !styles))
         return nullptr;
-    auto p = std::make_unique<HPEN__>();
+    HPEN__* p = newPen();
     p->style = style;
     p->width = cosmetic ? 0 : static_cast<int>(std::min<DWORD>(width, 1u << 20));
     p->color = lb->lbStyle == BS_NULL ? 0 : lb->lbColor;
@@ -363,7 +480,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD styleCount
     if ((style & PS_STYLE_MASK) == PS_USERSTYLE)
         for (DWORD i = 0; i < styleCount; ++i)
             p->userStyle.push_back(static_cast<int>(std::clamp<DWORD>(styles[i], 1, 1000)));
-    return registerObject(std::move(p));
+    return p;
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) { return makeBrush(BS_SOLID, color, 0, false); }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace gdi {
 
@@ -361,7 +362,7 @@ void addEdges(const DPoint* poly, size_t n, std::vector<ScanEdge>& edges, double
         return;
     for (size_t i = 0; i < n; ++i) {
         const DPoint& a = poly[i];
-        const DPoint& b = poly[(i + 1) % n];
+        const DPoint& b = poly[i + 1 == n ? 0 : i + 1];
         if (a.y == b.y || !(a.y == a.y) || !(b.y == b.y))
             continue;
         const bool down = a.y < b.y;
@@ -450,6 +451,22 @@ void scanEdges(std::vector<ScanEdge>& edges, double top, double bottom, int fill
     }
 }
 
+// Pixel column of a crossing: the first pixel centre at or right of x.
+inline int crossingPixel(double x)
+{
+    // ceil(x - 0.5) clamped to +-1e9, with one truncation in place of a rounding step.
+    constexpr double kLimit = 1.0e9;
+    const double v = x - 0.5;
+    if (v != v)
+        return std::numeric_limits<int>::min(); // what converting the rounded NaN gives here
+    if (v >= kLimit)
+        return static_cast<int>(kLimit);
+    if (!(v > -kLimit))
+        return static_cast<int>(-kLimit);
+    const int i = static_cast<int>(v);
+    return v > i ? i + 1 : i;
+}
+
 // Edges a polygon may have for scanSmall.
 constexpr size_t kSmallEdges = 64;
 
@@ -470,7 +487,7 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
     double bottom = -1e300;
     for (size_t i = 0; i < n && n >= 2; ++i) {
         const DPoint& a = poly[i];
-        const DPoint& b = poly[(i + 1) % n];
+        const DPoint& b = poly[i + 1 == n ? 0 : i + 1];
         if (a.y == b.y || !(a.y == a.y) || !(b.y == b.y))
             continue;
         const bool down = a.y < b.y;
@@ -487,7 +504,6 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
     const double lastRow = std::min<double>(yMax - 1, std::ceil(bottom - 0.5) - 1);
     if (firstRow > lastRow)
         return;
-    auto pixel = [](double x) { return static_cast<int>(std::clamp(std::ceil(x - 0.5), -1.0e9, 1.0e9)); };
     Crossing xs[kSmallEdges];
     int spans[kSmallEdges + 1];
     const int row0 = static_cast<int>(firstRow);
@@ -518,8 +534,8 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
             continue;
         if (active == 2) {
             // Two crossings of one closed figure: in between is inside by either rule.
-            const int x0 = pixel(xs[0].x);
-            const int x1 = pixel(xs[1].x);
+            const int x0 = crossingPixel(xs[0].x);
+            const int x1 = crossingPixel(xs[1].x);
             if (x0 < x1)
                 f(y, x0, x1);
             continue;
@@ -533,7 +549,7 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
             const bool inAfter = fillMode == WINDING ? wind != 0 : (wind & 1) != 0;
             if (inBefore == inAfter)
                 continue;
-            const int x = pixel(xs[k].x);
+            const int x = crossingPixel(xs[k].x);
             if (inAfter && used > 0 && spans[used - 1] >= x) {
                 --used; // touches the previous span: join them
                 continue;
@@ -548,6 +564,164 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
             f(y, spans[k], spans[k + 1]);
     }
 }
+
+// One side of a y-monotone polygon, from its top vertex down to its bottom one: the edge that
+// crosses the current row, stepped as scanSmall steps it.
+struct Chain {
+    const DPoint* poly;
+    size_t last;   // index of the polygon's last vertex
+    size_t at;     // upper vertex of the current edge
+    bool forwards; // down the chain is up the vertex order
+    double x = 0;
+    double dxdy = 0;
+    double yEnd = 0; // lower end of the current edge
+
+    size_t next() const
+    {
+        if (forwards)
+            return at == last ? 0 : at + 1;
+        return at == 0 ? last : at - 1;
+    }
+    // scanSmall's index of the current edge: that of the edge's first vertex in polygon order.
+    size_t edge() const { return forwards ? at : next(); }
+    // Starts at the edge crossing the first row centre yc.
+    void start(double yc)
+    {
+        yEnd = poly[next()].y;
+        advance(yc);
+    }
+    // Moves on to the edge crossing row centre yc, once the current one ends above it. The rows
+    // lie above the bottom vertex, so the chain never runs out.
+    void advance(double yc)
+    {
+        while (yEnd <= yc) {
+            at = next();
+            yEnd = poly[next()].y;
+        }
+        const DPoint& u = poly[at];
+        const DPoint& v = poly[next()];
+        dxdy = (v.x - u.x) / (v.y - u.y);
+        x = u.x;
+        x += (yc - u.y) * dxdy;
+    }
+};
+
+// Rows of a y-monotone polygon (from its top vertex down to its bottom one in polygon order and
+// up again, top above bottom, every coordinate finite): each row centre meets it exactly twice,
+// once on each side. The two crossing edges are stepped down the two sides from the top vertex,
+// with no edge table; the crossings, their order and their steps are scanSmall's own, so the
+// pixels are too.
+template <class F>
+void walkMonotone(const DPoint* poly, size_t n, size_t top, size_t bottom, int yMin, int yMax, F&& f)
+{
+    const double firstRow = std::max<double>(yMin, std::ceil(poly[top].y - 0.5));
+    const double lastRow = std::min<double>(yMax - 1, std::ceil(poly[bottom].y - 0.5) - 1);
+    if (firstRow > lastRow)
+        return;
+    Chain down{poly, n - 1, top, true};
+    Chain up{poly, n - 1, top, false};
+    const int row0 = static_cast<int>(firstRow);
+    const int row1 = static_cast<int>(lastRow);
+    down.start(row0 + 0.5);
+    up.start(row0 + 0.5);
+    // scanSmall meets the edges in index order and sorts by x, keeping that order for ties.
+    bool downFirst = down.edge() < up.edge();
+    for (int y = row0; y <= row1; ++y) {
+        const double yc = y + 0.5;
+        if (down.yEnd <= yc || up.yEnd <= yc) {
+            if (down.yEnd <= yc)
+                down.advance(yc);
+            if (up.yEnd <= yc)
+                up.advance(yc);
+            downFirst = down.edge() < up.edge();
+        }
+        const double a = downFirst ? down.x : up.x;
+        const double b = downFirst ? up.x : down.x;
+        const int x0 = crossingPixel(a > b ? b : a);
+        const int x1 = crossingPixel(a > b ? a : b);
+        if (x0 < x1)
+            f(y, x0, x1);
+        down.x += down.dxdy;
+        up.x += up.dxdy;
+    }
+}
+
+// scanSmall for a polygon that every row centre meets exactly twice: a y-monotone one, which the
+// convex pieces of strokes and most filled shapes are. False, with nothing drawn, for others.
+template <class F>
+bool scanMonotone(const DPoint* poly, size_t n, int yMin, int yMax, F&& f)
+{
+    if (n < 3 || n > kSmallEdges)
+        return false;
+    size_t top = 0;
+    size_t bottom = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (poly[i].y < poly[top].y)
+            top = i;
+        if (poly[i].y > poly[bottom].y)
+            bottom = i;
+    }
+    // Down from the top to the bottom vertex in polygon order and up again to the top, every
+    // coordinate finite; all rows empty when every y is the same.
+    if (!(poly[top].y < poly[bottom].y))
+        return poly[top].y == poly[bottom].y;
+    const size_t last = n - 1;
+    size_t i = top;
+    for (; i != bottom; i = i == last ? 0 : i + 1)
+        if (!(poly[i == last ? 0 : i + 1].y - poly[i].y >= 0) || !(poly[i].x - poly[i].x == 0))
+            return false;
+    for (; i != top; i = i == last ? 0 : i + 1)
+        if (!(poly[i == last ? 0 : i + 1].y - poly[i].y <= 0) || !(poly[i].x - poly[i].x == 0))
+            return false;
+    walkMonotone(poly, n, top, bottom, yMin, yMax, f);
+    return true;
+}
+
+// scanMonotone where it applies, else scanSmall.
+template <class F>
+void scanPiece(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F&& f)
+{
+    if (!scanMonotone(poly, n, yMin, yMax, f))
+        scanSmall(poly, n, fillMode, yMin, yMax, f);
+}
+
+// Fills the spans of one call: straight into the row for a copied colour on a plain 32-bit target
+// (what the plan paint draws nearly all of), else through fillSpan.
+class SpanFill {
+public:
+    SpanFill(const Target& t, const Paint& paint, int rop2)
+        : mTarget(t), mPaint(paint), mRop2(rop2),
+          mDirect(!t.rgn && t.surface->bpp == 32 && !paint.pattern && rop2 == R2_COPYPEN), mBits(t.surface->bits),
+          mStride(t.surface->stride), mColor(paint.color), mLeft(t.box.left), mRight(t.box.right), mTop(t.box.top),
+          mBottom(t.box.bottom)
+    {
+    }
+    void operator()(int y, int x0, int x1)
+    {
+        if (!mDirect) {
+            fillSpan(mTarget, y, x0, x1, mPaint, mRop2, &mHint);
+            return;
+        }
+        x0 = std::max(x0, mLeft);
+        x1 = std::min(x1, mRight);
+        if (x0 >= x1 || y < mTop || y >= mBottom)
+            return;
+        uint32_t* p = reinterpret_cast<uint32_t*>(mBits + static_cast<std::ptrdiff_t>(y) * mStride) + x0;
+        std::fill(p, p + (x1 - x0), mColor);
+    }
+
+private:
+    const Target& mTarget;
+    const Paint& mPaint;
+    int mRop2;
+    bool mDirect;
+    size_t mHint = 0;
+    // The direct case's target, held here: the pixels written cannot then be taken to change it.
+    BYTE* mBits;
+    std::ptrdiff_t mStride;
+    uint32_t mColor;
+    int mLeft, mRight, mTop, mBottom;
+};
 
 } // namespace
 
@@ -595,7 +769,7 @@ double signedArea(const DPoint* p, size_t n)
     double a = 0;
     for (size_t i = 0; i < n; ++i) {
         const DPoint& u = p[i];
-        const DPoint& v = p[(i + 1) % n];
+        const DPoint& v = p[i + 1 == n ? 0 : i + 1];
         a += u.x * v.y - v.x * u.y;
     }
     return a / 2;
@@ -631,15 +805,35 @@ void emitPolygon(std::initializer_list<DPoint> pts, F& emit)
     emitOriented(piece, emit);
 }
 
-// The unit circle in n steps, for every n a circle takes: wide pens put one at each join and cap.
-const std::vector<DPoint>& unitCircle(int n)
+// The unit circle in n steps, with its lowest and highest point and whether y only grows from
+// the one to the other and only falls back (as it does when the sines come out monotone).
+struct UnitCircle {
+    std::vector<DPoint> pts;
+    size_t top = 0;
+    size_t bottom = 0;
+    bool monotone = false;
+};
+
+// The unit circle for every n a circle takes: wide pens put one at each join and cap.
+const UnitCircle& unitCircle(int n)
 {
     static const auto circles = [] {
-        std::array<std::vector<DPoint>, kMaxCircleSteps + 1> all;
+        std::array<UnitCircle, kMaxCircleSteps + 1> all;
         for (int steps = kMinCircleSteps; steps <= kMaxCircleSteps; ++steps) {
+            UnitCircle& u = all[static_cast<size_t>(steps)];
             for (int i = 0; i < steps; ++i) {
                 const double a = 2 * kPi * i / steps;
-                all[static_cast<size_t>(steps)].push_back(DPoint{std::cos(a), std::sin(a)});
+                u.pts.push_back(DPoint{std::cos(a), std::sin(a)});
+            }
+            const auto [low, high] = std::minmax_element(u.pts.begin(), u.pts.end(),
+                                                         [](const DPoint& p, const DPoint& q) { return p.y < q.y; });
+            u.top = static_cast<size_t>(low - u.pts.begin());
+            u.bottom = static_cast<size_t>(high - u.pts.begin());
+            u.monotone = true;
+            for (size_t i = u.top; i != u.top + u.pts.size(); ++i) {
+                const double step = u.pts[(i + 1) % u.pts.size()].y - u.pts[i % u.pts.size()].y;
+                const bool down = (i - u.top) < (u.bottom + u.pts.size() - u.top) % u.pts.size();
+                u.monotone = u.monotone && (down ? step >= 0 : step <= 0);
             }
         }
         return all;
@@ -647,20 +841,78 @@ const std::vector<DPoint>& unitCircle(int n)
     return circles[static_cast<size_t>(n)];
 }
 
+int circleSteps(double r) { return std::clamp(static_cast<int>(r * 2), kMinCircleSteps, kMaxCircleSteps); }
+
 template <class F>
 void emitCircle(DPoint c, double r, F& emit)
 {
-    const int n = std::clamp(static_cast<int>(r * 2), kMinCircleSteps, kMaxCircleSteps);
     Piece piece;
-    for (const DPoint& u : unitCircle(n))
+    for (const DPoint& u : unitCircle(circleSteps(r)).pts)
         piece.pts[piece.n++] = DPoint{c.x + r * u.x, c.y + r * u.y};
     emitOriented(piece, emit);
 }
 
-// The convex pieces whose union (nonzero rule) is the stroke of a wide line: a quadrilateral per
-// segment, and a disc, triangle or mitre at each join and round cap. emit(points, count) gets each.
+// The rows of the disc emitCircle hands on, found straight away where that is sure to give the
+// same: a disc neither tiny nor far out has plenty of area and its rounded corners keep the unit
+// circle's order, so it is neither dropped nor turned, and its top and bottom are the unit
+// circle's. Elsewhere the disc goes the common way, to emit.
+template <class F, class Emit>
+void scanDisc(DPoint c, double r, int yMin, int yMax, F& f, Emit& emit)
+{
+    constexpr double kNear = 1e5;
+    const UnitCircle& u = unitCircle(circleSteps(r));
+    if (!u.monotone || !(r >= 0.05) || !(std::fabs(c.x) + r < kNear) || !(std::fabs(c.y) + r < kNear)) {
+        emitCircle(c, r, emit);
+        return;
+    }
+    DPoint pts[kMaxCircleSteps];
+    const size_t n = u.pts.size();
+    for (size_t i = 0; i < n; ++i)
+        pts[i] = DPoint{c.x + r * u.pts[i].x, c.y + r * u.pts[i].y};
+    walkMonotone(pts, n, u.top, u.bottom, yMin, yMax, f);
+}
+
 template <class F>
-void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double width, DWORD style, F&& emit)
+void emitBand(const DPoint (&corners)[4], F& emit)
+{
+    Piece piece;
+    for (const DPoint& p : corners)
+        piece.pts[piece.n++] = p;
+    emitOriented(piece, emit);
+}
+
+// The rows of a segment's quadrilateral, as emitBand hands it on, found straight away where that
+// is sure to give the same: one of some area near the origin is not dropped (turning it changes
+// no pixel), and as its corners are its two ends moved both ways along one normal, their rounded
+// y keep the order that makes it y-monotone, between its lowest and highest corner. Elsewhere it
+// goes the common way, to emit.
+template <class F, class Emit>
+void scanBand(const DPoint (&corners)[4], double leastArea, int yMin, int yMax, F& f, Emit& emit)
+{
+    constexpr double kNear = 1e5;
+    bool near = leastArea >= 1e-3;
+    size_t top = 0;
+    size_t bottom = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        near = near && std::fabs(corners[i].x) < kNear && std::fabs(corners[i].y) < kNear;
+        if (corners[i].y < corners[top].y)
+            top = i;
+        if (corners[i].y > corners[bottom].y)
+            bottom = i;
+    }
+    if (!near || !(corners[top].y < corners[bottom].y)) {
+        emitBand(corners, emit);
+        return;
+    }
+    walkMonotone(corners, 4, top, bottom, yMin, yMax, f);
+}
+
+// The convex pieces whose union (nonzero rule) is the stroke of a wide line: a quadrilateral per
+// segment, and a disc, triangle or mitre at each join and round cap. band(corners, least area)
+// gets each segment's quadrilateral, disc(centre, radius) each disc, emit(points, count) the rest.
+template <class F, class D, class B>
+void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double width, DWORD style, F&& emit, D&& disc,
+                        B&& band)
 {
     thread_local std::vector<DPoint> pts;
     pts.clear();
@@ -674,7 +926,7 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
     const DWORD join = style & PS_JOIN_MASK;
     if (pts.size() == 1) {
         if (cap == PS_ENDCAP_ROUND)
-            emitCircle(pts[0], h, emit);
+            disc(pts[0], h);
         else if (cap == PS_ENDCAP_SQUARE)
             emitPolygon({{pts[0].x - h, pts[0].y - h}, {pts[0].x + h, pts[0].y - h}, {pts[0].x + h, pts[0].y + h},
                          {pts[0].x - h, pts[0].y + h}},
@@ -686,7 +938,7 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
     const size_t segs = closed ? pts.size() : pts.size() - 1;
     for (size_t i = 0; i < segs; ++i) {
         DPoint a = pts[i];
-        DPoint b = pts[(i + 1) % pts.size()];
+        DPoint b = pts[i + 1 == pts.size() ? 0 : i + 1];
         const double len = std::hypot(b.x - a.x, b.y - a.y);
         const double ux = (b.x - a.x) / len;
         const double uy = (b.y - a.y) / len;
@@ -698,17 +950,18 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
         }
         const double nx = -uy * h;
         const double ny = ux * h;
-        emitPolygon({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}, emit);
+        const DPoint corners[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+        band(corners, len * width);
     }
     // Joins at inner vertices (and all vertices of a closed figure).
     const size_t first = closed ? 0 : 1;
     const size_t last = closed ? pts.size() : pts.size() - 1;
     for (size_t i = first; i < last; ++i) {
         const DPoint& p = pts[i];
-        const DPoint& prev = pts[(i + pts.size() - 1) % pts.size()];
-        const DPoint& nxt = pts[(i + 1) % pts.size()];
+        const DPoint& prev = pts[i == 0 ? pts.size() - 1 : i - 1];
+        const DPoint& nxt = pts[i + 1 == pts.size() ? 0 : i + 1];
         if (join == PS_JOIN_ROUND) {
-            emitCircle(p, h, emit);
+            disc(p, h);
             continue;
         }
         const double l1 = std::hypot(p.x - prev.x, p.y - prev.y);
@@ -740,8 +993,8 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
         emitPolygon({p, o1, o2}, emit);
     }
     if (!closed && cap == PS_ENDCAP_ROUND) {
-        emitCircle(pts.front(), h, emit);
-        emitCircle(pts.back(), h, emit);
+        disc(pts.front(), h);
+        disc(pts.back(), h);
     }
 }
 
@@ -750,8 +1003,10 @@ void forEachStrokePiece(const std::vector<DPoint>& inPts, bool closed, double wi
 Polys strokeOutline(const std::vector<DPoint>& pts, bool closed, double width, DWORD style)
 {
     Polys out;
-    forEachStrokePiece(pts, closed, width, style,
-                       [&](const DPoint* p, size_t n) { out.emplace_back(p, p + n); });
+    auto emit = [&](const DPoint* p, size_t n) { out.emplace_back(p, p + n); };
+    forEachStrokePiece(
+        pts, closed, width, style, emit, [&](DPoint c, double r) { emitCircle(c, r, emit); },
+        [&](const DPoint(&corners)[4], double) { emitBand(corners, emit); });
     return out;
 }
 
@@ -766,11 +1021,11 @@ void strokeWide(const Target& t, const std::vector<DPoint>& pts, bool closed, do
     }
     // A copy over a pixel twice leaves what one copy does, so each convex piece is filled on its
     // own: the same pixels as filling the union, without scanning all pieces together.
-    size_t hint = 0;
-    forEachStrokePiece(pts, closed, width, style, [&](const DPoint* p, size_t n) {
-        scanSmall(p, n, WINDING, t.box.top, t.box.bottom,
-                  [&](int y, int x0, int x1) { fillSpan(t, y, x0, x1, paint, rop2, &hint); });
-    });
+    SpanFill fill(t, paint, rop2);
+    auto emit = [&](const DPoint* p, size_t n) { scanPiece(p, n, WINDING, t.box.top, t.box.bottom, fill); };
+    forEachStrokePiece(
+        pts, closed, width, style, emit, [&](DPoint c, double r) { scanDisc(c, r, t.box.top, t.box.bottom, fill, emit); },
+        [&](const DPoint(&corners)[4], double area) { scanBand(corners, area, t.box.top, t.box.bottom, fill, emit); });
 }
 
 void fillPolygon(const Target& t, const DPoint* poly, size_t n, DPoint offset, int fillMode, const Paint& paint,
@@ -782,9 +1037,8 @@ void fillPolygon(const Target& t, const DPoint* poly, size_t n, DPoint offset, i
         DPoint shifted[kSmallEdges];
         for (size_t i = 0; i < n; ++i)
             shifted[i] = DPoint{poly[i].x + offset.x, poly[i].y + offset.y};
-        size_t hint = 0;
-        scanSmall(shifted, n, fillMode, t.box.top, t.box.bottom,
-                  [&](int y, int x0, int x1) { fillSpan(t, y, x0, x1, paint, rop2, &hint); });
+        SpanFill fill(t, paint, rop2);
+        scanPiece(shifted, n, fillMode, t.box.top, t.box.bottom, fill);
         return;
     }
     std::vector<DPoint> shifted(poly, poly + n);

@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/internal/Region.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -69,6 +70,7 @@ struct Object {
     bool stock = false;
     int selected = 0;            // number of DCs holding it selected
     bool deletePending = false;  // DeleteObject while selected: freed at the last deselection
+    std::atomic<bool> retired{false}; // deleted, its memory kept for the next object of its kind
 };
 
 } // namespace gdi
@@ -80,6 +82,18 @@ struct HPEN__ : gdi::Object {
     COLORREF color = 0;
     bool extended = false;
     std::vector<int> userStyle; // PS_USERSTYLE runs: on, off, on, ...
+
+    // Back to a new pen's fields, for a retired one made again.
+    void Renew()
+    {
+        selected = 0;
+        deletePending = false;
+        style = PS_SOLID;
+        width = 0;
+        color = 0;
+        extended = false;
+        userStyle.clear();
+    }
 };
 
 struct HBITMAP__;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <thread>
@@ -222,6 +223,64 @@ TEST(Handles, DeletedDcsAndPensAreRefusedAfterUse)
     DeleteDC(screen);
 }
 
+// A thread keeps what it looked up across deletes of other handles; a handle deleted elsewhere is
+// refused however many deletes followed it.
+TEST(Handles, ADeletedPenIsRefusedAfterAnyNumberOfOtherDeletes)
+{
+    TestSurface s(4, 4);
+    for (int others : {0, 1, 63, 64, 65, 300}) {
+        SCOPED_TRACE(others);
+        HPEN gone = CreatePen(PS_SOLID, 0, kRed);
+        HPEN kept = CreatePen(PS_SOLID, 0, kBlack);
+        for (HPEN pen : {gone, kept})
+            SelectObject(s.dc, SelectObject(s.dc, pen));
+        std::thread([gone] { DeleteObject(gone); }).join();
+        for (int i = 0; i < others; ++i)
+            DeleteObject(CreatePen(PS_SOLID, 0, kRed));
+        EXPECT_EQ(SelectObject(s.dc, gone), nullptr);
+        HGDIOBJ old = SelectObject(s.dc, kept);
+        ASSERT_NE(old, nullptr);
+        s.Fill(kWhite);
+        MoveToEx(s.dc, 0, 1, nullptr);
+        EXPECT_TRUE(LineTo(s.dc, 4, 1));
+        EXPECT_EQ(s.Count(kBlack), 4);
+        SelectObject(s.dc, old);
+        DeleteObject(kept);
+    }
+}
+
+// Pens made after others were deleted carry only what they were made with, whatever memory they
+// take over.
+TEST(Handles, APenMadeAfterDeletesHasOnlyItsOwnAttributes)
+{
+    TestSurface s(6, 3);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<HPEN> gone;
+        const DWORD dashes[] = {1, 1};
+        LOGBRUSH lb{BS_SOLID, kRed, 0};
+        for (int i = 0; i < 8; ++i)
+            gone.push_back(ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 3, &lb, 2, dashes));
+        for (HPEN pen : gone)
+            DeleteObject(pen);
+        for (HPEN pen : gone)
+            EXPECT_EQ(GetObjectType(pen), 0u);
+        HPEN plain = CreatePen(PS_SOLID, 0, kBlack);
+        EXPECT_EQ(GetObjectType(plain), static_cast<DWORD>(OBJ_PEN));
+        LOGPEN lp{};
+        ASSERT_EQ(GetObject(plain, sizeof lp, &lp), static_cast<int>(sizeof lp));
+        EXPECT_EQ(lp.lopnStyle, static_cast<UINT>(PS_SOLID));
+        EXPECT_EQ(lp.lopnColor, kBlack);
+        s.Fill(kWhite);
+        HGDIOBJ old = SelectObject(s.dc, plain);
+        MoveToEx(s.dc, 0, 1, nullptr);
+        LineTo(s.dc, 6, 1);
+        SelectObject(s.dc, old);
+        EXPECT_EQ(s.Count(kBlack), 6); // solid and one pixel wide
+        DeleteObject(plain);
+    }
+}
+
 TEST(Lines, OpaqueBackgroundFillsTheGapsOfStyledLines)
 {
     TestSurface s(24, 1);
@@ -384,6 +443,166 @@ TEST(Lines, WideStrokesAndFilledPolygonsDrawAsBefore)
     for (BYTE b : Pixels(s))
         digest = (digest ^ b) * 1099511628211ull;
     EXPECT_EQ(digest, 17098480273499945557ull);
+}
+
+// Small and degenerate figures as the plan paint draws thousands of them: thin bands and their
+// outlines with pens two to five pixels wide, tiny and repeated points, slivers, flat tops and
+// bottoms, concave, self-crossing and many-pointed polygons, vertices on pixel centres, figures
+// across every edge of the surface; copied and exclusive-or, plain and clipped.
+struct PieceCase {
+    std::vector<POINT> points;
+    int scale; // viewport units per 100 logical units
+    POINT origin;
+    int pen;   // 0 none, 1 one pixel, else the device width of a geometric pen
+    DWORD capAndJoin;
+    bool brush;
+    bool closed;
+    int rop2;
+    int fillMode;
+    int clip; // 0 none, 1 rectangle, 2 ellipse
+};
+
+std::vector<PieceCase> PieceCases()
+{
+    const DWORD caps[] = {PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT};
+    const DWORD joins[] = {PS_JOIN_ROUND, PS_JOIN_BEVEL, PS_JOIN_MITER};
+    const int scales[] = {100, 50, 37, 150, 9, 100};
+    std::mt19937 rng(1303);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (rng() % 10001) / 10000.0; };
+    std::vector<PieceCase> cases;
+    for (int i = 0; i < 1200; ++i) {
+        PieceCase c;
+        c.scale = scales[i % 6];
+        const double unit = 100.0 / c.scale; // logical units per pixel
+        // Near any edge of the 48 x 40 surface, or inside it.
+        const double cx = uniform(-8, 56) * unit, cy = uniform(-8, 48) * unit;
+        auto add = [&](double x, double y) { c.points.push_back(POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))}); };
+        switch ((i / 6) % 9) {
+        case 0: { // a band along a direction, as a track course
+            const double a = uniform(0, 6.3), l = uniform(0.5, 30) * unit, h = uniform(0.3, 6) * unit;
+            const double ux = std::cos(a), uy = std::sin(a);
+            add(cx - ux * l - uy * h, cy - uy * l + ux * h);
+            add(cx + ux * l - uy * h, cy + uy * l + ux * h);
+            add(cx + ux * l + uy * h, cy + uy * l - ux * h);
+            add(cx - ux * l + uy * h, cy - uy * l - ux * h);
+            break;
+        }
+        case 1: // a small triangle
+            for (int k = 0; k < 3; ++k)
+                add(cx + uniform(-4, 4) * unit, cy + uniform(-4, 4) * unit);
+            break;
+        case 2: // one point, or two, or points on one line
+            for (int k = 0, n = 1 + static_cast<int>(rng() % 4); k < n; ++k)
+                add(cx + k * (i % 2) * unit, cy + k * ((i / 2) % 2) * 2 * unit);
+            break;
+        case 3: // a sliver
+            add(cx, cy);
+            add(cx + uniform(5, 30) * unit, cy + uniform(0, 1.5) * unit);
+            add(cx + uniform(5, 30) * unit, cy + uniform(0, 1.5) * unit);
+            break;
+        case 4: { // flat top and bottom
+            const double w = uniform(0, 12) * unit, h = uniform(0, 6) * unit, s = uniform(-3, 3) * unit;
+            add(cx, cy);
+            add(cx + w, cy);
+            add(cx + w + s, cy + h);
+            add(cx + s, cy + h);
+            break;
+        }
+        case 5: // concave: a star
+            for (int k = 0, n = 10; k < n; ++k) {
+                const double r = (k % 2 == 0 ? 8 : 3) * unit;
+                add(cx + r * std::cos(k * 0.628), cy + r * std::sin(k * 0.628));
+            }
+            break;
+        case 6: { // a regular polygon of 3 to 80 corners, small or large
+            const int n = 3 + static_cast<int>(rng() % 78);
+            const double r = uniform(0.5, 25) * unit;
+            for (int k = 0; k < n; ++k)
+                add(cx + r * std::cos(k * 6.2831853 / n), cy + r * std::sin(k * 6.2831853 / n));
+            break;
+        }
+        case 7: // any few points, crossing themselves or not
+            for (int k = 0, n = 3 + static_cast<int>(rng() % 6); k < n; ++k)
+                add(cx + uniform(-10, 10) * unit, cy + uniform(-10, 10) * unit);
+            break;
+        default: // a repeated point inside a quad
+            add(cx, cy);
+            add(cx, cy);
+            add(cx + uniform(1, 9) * unit, cy + uniform(-2, 2) * unit);
+            add(cx + uniform(1, 9) * unit, cy + uniform(2, 6) * unit);
+            break;
+        }
+        c.origin = POINT{static_cast<LONG>(rng() % 3), static_cast<LONG>(rng() % 3)};
+        c.pen = static_cast<int>(rng() % 6);
+        c.capAndJoin = caps[rng() % 3] | joins[rng() % 3];
+        c.brush = rng() % 4 != 0;
+        c.closed = rng() % 5 != 0;
+        c.rop2 = rng() % 6 == 0 ? R2_XORPEN : R2_COPYPEN;
+        c.fillMode = rng() % 2 == 0 ? ALTERNATE : WINDING;
+        c.clip = static_cast<int>(rng() % 7 == 0 ? 1 + rng() % 2 : 0);
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+void DrawPiece(HDC dc, const PieceCase& c)
+{
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 100, 100, nullptr);
+    SetViewportExtEx(dc, c.scale, c.scale, nullptr);
+    SetViewportOrgEx(dc, c.origin.x, c.origin.y, nullptr);
+    HRGN clip = c.clip == 1 ? CreateRectRgn(3, 2, 41, 37) : CreateEllipticRgn(-6, 4, 40, 44);
+    if (c.clip != 0)
+        SelectClipRgn(dc, clip);
+    HPEN pen = nullptr;
+    if (c.pen == 1) {
+        pen = CreatePen(PS_SOLID, 0, RGB(20, 200, 40));
+    } else if (c.pen > 1) {
+        LOGBRUSH lb{BS_SOLID, RGB(20, 200, 40), 0};
+        const DWORD width = static_cast<DWORD>((c.pen * 100 + c.scale - 1) / c.scale);
+        pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | c.capAndJoin, width, &lb, 0, nullptr);
+    }
+    HBRUSH brush = CreateSolidBrush(RGB(200, 90, 10));
+    HGDIOBJ oldPen = SelectObject(dc, pen != nullptr ? pen : GetStockObject(NULL_PEN));
+    HGDIOBJ oldBrush = SelectObject(dc, c.brush ? brush : GetStockObject(NULL_BRUSH));
+    const int oldRop = SetROP2(dc, c.rop2);
+    const int oldMode = SetPolyFillMode(dc, c.fillMode);
+    const int count = static_cast<int>(c.points.size());
+    if (c.closed)
+        Polygon(dc, c.points.data(), count);
+    else
+        Polyline(dc, c.points.data(), count);
+    SetPolyFillMode(dc, oldMode);
+    SetROP2(dc, oldRop);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+    if (pen != nullptr)
+        DeleteObject(pen);
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    SetMapMode(dc, MM_TEXT);
+}
+
+TEST(Fills, SmallAndDegenerateFiguresDrawAsBefore)
+{
+    // Each case alone on a cleared surface, every pixel folded into one digest: the pixels the
+    // engine drew before small pieces were walked down their two sides.
+    TestSurface s(48, 40, RGB(90, 90, 255));
+    const std::vector<BYTE> blank = Pixels(s);
+    uint64_t digest = 1469598103934665603ull;
+    size_t drawn = 0;
+    for (const PieceCase& c : PieceCases()) {
+        s.Fill(RGB(90, 90, 255));
+        DrawPiece(s.dc, c);
+        const std::vector<BYTE> pixels = Pixels(s);
+        drawn += pixels != blank ? 1 : 0;
+        for (BYTE b : pixels)
+            digest = (digest ^ b) * 1099511628211ull;
+    }
+    EXPECT_GT(drawn, 800u);
+    EXPECT_EQ(digest, 14316786012609495919ull);
 }
 
 TEST(Lines, CoordinatesBeyondSixteenBitsAreClippedNotWrapped)
