@@ -137,6 +137,14 @@ bool strokeThinPolylines(HDC dc, const POINT* points, const DWORD* counts, size_
     return true;
 }
 
+// The surface of a raster DC and the paint of its current brush; false when there is nothing to
+// fill on.
+bool brushTarget(HDC dc, Target& t, Paint& paint)
+{
+    t = makeTarget(dc);
+    return !t.empty() && makePaint(dc, dc->st.brush, t.surface, true, paint);
+}
+
 } // namespace
 
 // Strokes device points with the current pen; an open figure leaves out its last pixel.
@@ -176,11 +184,9 @@ void fillDevice(HDC dc, const Polys& polys, int fillMode)
             pdfFill(dc, polys, fillMode, dc->st.brush);
         return;
     }
-    const Target t = makeTarget(dc);
-    if (t.empty())
-        return;
+    Target t;
     Paint paint;
-    if (!makePaint(dc, dc->st.brush, t.surface, true, paint))
+    if (!brushTarget(dc, t, paint))
         return;
     Polys shifted = polys;
     for (auto& poly : shifted)
@@ -198,11 +204,9 @@ void fillDevicePolygon(HDC dc, const std::vector<DPoint>& pts, int fillMode)
         fillDevice(dc, Polys{pts}, fillMode);
         return;
     }
-    const Target t = makeTarget(dc);
-    if (t.empty())
-        return;
+    Target t;
     Paint paint;
-    if (!makePaint(dc, dc->st.brush, t.surface, true, paint))
+    if (!brushTarget(dc, t, paint))
         return;
     const DPoint origin{static_cast<double>(dc->origin.x), static_cast<double>(dc->origin.y)};
     fillPolygon(t, pts.data(), pts.size(), origin, fillMode, paint, dc->st.rop2);

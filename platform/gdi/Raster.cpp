@@ -355,22 +355,31 @@ struct ScanEdge {
     int dir;
 };
 
-// The edges of one polygon, widening [top, bottom] to them; horizontal edges cross no row centre.
+// The edge from a to b, top to bottom; false for a horizontal edge, which crosses no row centre,
+// and for one with a NaN end.
+bool edgeBetween(const DPoint& a, const DPoint& b, ScanEdge& e)
+{
+    if (a.y == b.y || !(a.y == a.y) || !(b.y == b.y))
+        return false;
+    const bool down = a.y < b.y;
+    const DPoint& u = down ? a : b;
+    const DPoint& v = down ? b : a;
+    e = ScanEdge{u.y, v.y, u.x, (v.x - u.x) / (v.y - u.y), down ? 1 : -1};
+    return true;
+}
+
+// The edges of one polygon, widening [top, bottom] to them.
 void addEdges(const DPoint* poly, size_t n, std::vector<ScanEdge>& edges, double& top, double& bottom)
 {
     if (n < 2)
         return;
     for (size_t i = 0; i < n; ++i) {
-        const DPoint& a = poly[i];
-        const DPoint& b = poly[i + 1 == n ? 0 : i + 1];
-        if (a.y == b.y || !(a.y == a.y) || !(b.y == b.y))
+        ScanEdge e;
+        if (!edgeBetween(poly[i], poly[i + 1 == n ? 0 : i + 1], e))
             continue;
-        const bool down = a.y < b.y;
-        const DPoint& u = down ? a : b;
-        const DPoint& v = down ? b : a;
-        edges.push_back(ScanEdge{u.y, v.y, u.x, (v.x - u.x) / (v.y - u.y), down ? 1 : -1});
-        top = std::min(top, u.y);
-        bottom = std::max(bottom, v.y);
+        edges.push_back(e);
+        top = std::min(top, e.y0);
+        bottom = std::max(bottom, e.y1);
     }
 }
 
@@ -486,17 +495,12 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
     double top = 1e300;
     double bottom = -1e300;
     for (size_t i = 0; i < n && n >= 2; ++i) {
-        const DPoint& a = poly[i];
-        const DPoint& b = poly[i + 1 == n ? 0 : i + 1];
-        if (a.y == b.y || !(a.y == a.y) || !(b.y == b.y))
+        if (!edgeBetween(poly[i], poly[i + 1 == n ? 0 : i + 1], edges[count]))
             continue;
-        const bool down = a.y < b.y;
-        const DPoint& u = down ? a : b;
-        const DPoint& v = down ? b : a;
         started[count] = false;
-        edges[count++] = ScanEdge{u.y, v.y, u.x, (v.x - u.x) / (v.y - u.y), down ? 1 : -1};
-        top = std::min(top, u.y);
-        bottom = std::max(bottom, v.y);
+        top = std::min(top, edges[count].y0);
+        bottom = std::max(bottom, edges[count].y1);
+        ++count;
     }
     if (count == 0)
         return;
