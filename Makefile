@@ -23,7 +23,9 @@ test: deps
 	  -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_FLAGS)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-gz" -DQVX_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS)
-	cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+	# The software GL renderer draws on the calling thread: its worker threads, still going down
+	# when the leak check stops the process, crash the checker now and then.
+	cd build/asan && LP_NUM_THREADS=0 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF -DQVX_BENCH=ON
