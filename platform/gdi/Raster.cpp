@@ -355,6 +355,12 @@ struct ScanEdge {
     int dir;
 };
 
+// Whether a winding count is inside the figure by the fill mode's rule.
+bool insideBy(int fillMode, int wind)
+{
+    return fillMode == WINDING ? wind != 0 : (wind & 1) != 0;
+}
+
 // The edge from a to b, top to bottom; false for a horizontal edge, which crosses no row centre,
 // and for one with a NaN end.
 bool edgeBetween(const DPoint& a, const DPoint& b, ScanEdge& e)
@@ -438,8 +444,8 @@ void scanEdges(std::vector<ScanEdge>& edges, double top, double bottom, int fill
         for (size_t k = 0; k < xs.size(); ++k) {
             const int before = wind;
             wind += (fillMode == WINDING) ? xs[k].second : 1;
-            const bool inBefore = fillMode == WINDING ? before != 0 : (before & 1) != 0;
-            const bool inAfter = fillMode == WINDING ? wind != 0 : (wind & 1) != 0;
+            const bool inBefore = insideBy(fillMode, before);
+            const bool inAfter = insideBy(fillMode, wind);
             if (inBefore == inAfter)
                 continue;
             const int x = static_cast<int>(std::clamp(std::ceil(xs[k].first - 0.5), -1.0e9, 1.0e9));
@@ -549,8 +555,8 @@ void scanSmall(const DPoint* poly, size_t n, int fillMode, int yMin, int yMax, F
         for (size_t k = 0; k < active; ++k) {
             const int before = wind;
             wind += (fillMode == WINDING) ? xs[k].dir : 1;
-            const bool inBefore = fillMode == WINDING ? before != 0 : (before & 1) != 0;
-            const bool inAfter = fillMode == WINDING ? wind != 0 : (wind & 1) != 0;
+            const bool inBefore = insideBy(fillMode, before);
+            const bool inAfter = insideBy(fillMode, wind);
             if (inBefore == inAfter)
                 continue;
             const int x = crossingPixel(xs[k].x);
