@@ -691,6 +691,9 @@ public:
     void DrawTrackLine3D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b) const;
     // One tie as a line inside an open GL_LINES block (only while ties are drawn as lines).
     void EmitTieVertices(const WZVector3& centre, WZObject* object, const WZVector3& across) const;
+    // The same for a tie depth below a point of the track's centre line, square to its direction of
+    // travel; none where the direction has no plan part.
+    void EmitTieAcross(WZVector3 centre, WZObject* object, const WZVector3& direction, double depth) const;
     static constexpr COLORREF kTrackObjectColour = 0x54545454;
     static constexpr COLORREF kNoRails = 0x54545456;
     // Ties and segments one call draws at most, so that damaged or absurd track cannot hang drawing.

@@ -433,6 +433,16 @@ void CDocInfo::EmitTieVertices(const WZVector3& centre, WZObject* object, const 
     GlVertex(centre - across * half);
 }
 
+void CDocInfo::EmitTieAcross(WZVector3 centre, WZObject* object, const WZVector3& direction, double depth) const
+{
+    const WZVector3 across(-direction.y, direction.x, 0.0);
+    const double sq = across.PlanLengthSq();
+    if (sq < 1e-32)
+        return;
+    centre.z -= depth;
+    EmitTieVertices(centre, object, across * (1.0 / std::sqrt(sq)));
+}
+
 // ------------------------------------------------------------------------------------------- plan
 
 bool CDocInfo::DrawsCourses(const CDrawContext& view, const WZLayer* layer) const

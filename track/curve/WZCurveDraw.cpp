@@ -374,12 +374,7 @@ void WZCurve::DrawTies3D(const CDrawContext& view, const CDocInfo& doc)
         WZVector3 centre;
         WZVector3 direction;
         EvaluatePiece(t, nullptr, nullptr, &direction, centre);
-        WZVector3 across(-direction.y, direction.x, 0.0);
-        const double sq = across.PlanLengthSq();
-        if (sq < 1e-32)
-            continue;
-        centre.z -= depth;
-        doc.EmitTieVertices(centre, this, across * (1.0 / std::sqrt(sq)));
+        doc.EmitTieAcross(centre, this, direction, depth);
     }
     glEnd();
 }

@@ -298,12 +298,7 @@ void WZSpline::DrawTies3D(const CDrawContext& view, const CDocInfo& doc)
         WZVector3 centre;
         WZVector3 direction;
         PointAtFraction(f, centre, nullptr, &direction);
-        WZVector3 across(-direction.y, direction.x, 0.0);
-        const double sq = across.PlanLengthSq();
-        if (sq < 1e-32)
-            continue;
-        centre.z -= depth;
-        doc.EmitTieVertices(centre, this, across * (1.0 / std::sqrt(sq)));
+        doc.EmitTieAcross(centre, this, direction, depth);
     }
     glEnd();
 }
