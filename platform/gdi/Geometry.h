@@ -62,6 +62,8 @@ public:
     void Offset(POINT p) { Offset(p.x, p.y); }
     void Offset(SIZE s) { Offset(s.cx, s.cy); }
 
+    // Comparing two points takes an exact match, so C++20's reversed candidate is no rival.
+    constexpr bool operator==(const CPoint& p) const { return x == p.x && y == p.y; }
     constexpr bool operator==(POINT p) const { return x == p.x && y == p.y; }
     constexpr bool operator!=(POINT p) const { return !(*this == p); }
     CPoint& operator+=(SIZE s) { x += s.cx; y += s.cy; return *this; }
@@ -87,6 +89,7 @@ public:
         : SIZE{static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))} {}
 
     void SetSize(int cx0, int cy0) { cx = cx0; cy = cy0; }
+    constexpr bool operator==(const CSize& s) const { return cx == s.cx && cy == s.cy; }
     constexpr bool operator==(SIZE s) const { return cx == s.cx && cy == s.cy; }
     constexpr bool operator!=(SIZE s) const { return !(*this == s); }
     CSize& operator+=(SIZE s) { cx += s.cx; cy += s.cy; return *this; }

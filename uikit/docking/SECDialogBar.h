@@ -11,7 +11,8 @@ public:
     LPCTSTR m_lpszTemplateName = nullptr;
     void* m_pOccDialogInfo = nullptr;
 
-    using SECControlBar::Create;
+    // Hides the control bar's Create: with DWORD and UINT the same type here, its window-name form
+    // would make every call by template name ambiguous. Through a SECControlBar* it is still there.
     virtual BOOL Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, UINT nStyle, DWORD dwExStyle, UINT nID);
     BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, DWORD dwExStyle, UINT nID)
     {
