@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -108,16 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 11: {
-            char text[16];
-            const size_t n = r.byte() % sizeof text;
-            for (size_t i = 0; i < n; ++i)
-                text[i] = static_cast<char>(r.byte());
+            std::string text(r.byte() % 16, '\0');
+            for (char& c : text)
+                c = static_cast<char>(r.byte());
             HFONT f = CreateFont(r.coord(), r.byte() % 8, r.coord(), 0, FW_NORMAL, r.byte() & 1, r.byte() & 1, 0, 0, 0, 0,
                                  0, 0, (r.byte() & 1) ? "Arial" : "Marlett");
             HGDIOBJ of = SelectObject(dc, f);
-            TextOut(dc, r.coord(), r.coord(), text, static_cast<int>(n));
+            TextOut(dc, r.coord(), r.coord(), text.data(), static_cast<int>(text.size()));
             RECT rc{r.coord(), r.coord(), r.coord(), r.coord()};
-            DrawText(dc, text, static_cast<int>(n), &rc, r.byte() | (static_cast<UINT>(r.byte()) << 8));
+            DrawText(dc, text.data(), static_cast<int>(text.size()), &rc, r.byte() | (static_cast<UINT>(r.byte()) << 8));
             SelectObject(dc, of);
             DeleteObject(f);
             break;
