@@ -21,7 +21,7 @@ run: build
 test: deps
 	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_FLAGS)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_FLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="-gz" -DQVX_SANITIZE=ON
+	  -DCMAKE_EXE_LINKER_FLAGS="-gz" -DQVX_SANITIZE=ON -DQVX_WERROR=ON
 	cmake --build build/asan -j $(JOBS)
 	# The software GL renderer draws on the calling thread: its worker threads, still going down
 	# when the leak check stops the process, crash the checker now and then.
