@@ -50,6 +50,16 @@ constexpr SeriesReciprocals kReciprocals;
 // Fresnel integrals for t >= 0 by series or continued fraction.
 int FresnelPositive(double t, double tolerance, double& C, double& S)
 {
+    if (std::isnan(t)) {
+        C = S = 0.0;
+        return qvx::kErrNotFound;
+    }
+    // Past this the phase pi t^2 / 2 keeps no digit below a whole turn: both integrals are 1/2 within
+    // 1 / (pi t), for infinity too, where the continued fraction would only meet NaNs.
+    if (t > 1e8) {
+        C = S = 0.5;
+        return 0;
+    }
     if (t < 1.4916681462400413e-154) {
         C = t;
         S = 0.0;

@@ -48,6 +48,26 @@ TEST(Fresnel, PublishedValuesBySeriesAndContinuedFraction)
     }
 }
 
+TEST(Fresnel, HugeArgumentsGiveTheLimitAndNotANumberIsRefused)
+{
+    CClothoid c;
+    const double cases[] = {1e9, 1e200, INFINITY};
+    for (double t : cases) {
+        double C = 0, S = 0;
+        ASSERT_EQ(c.Fresnel(t, C, S), 0) << t;
+        EXPECT_DOUBLE_EQ(C, 0.5) << t;
+        EXPECT_DOUBLE_EQ(S, 0.5) << t;
+        c.Fresnel(-t, C, S);
+        EXPECT_DOUBLE_EQ(C, -0.5) << t;
+    }
+    // Just below the cut the continued fraction agrees with the limit within 1 / (pi t).
+    double C = 0, S = 0;
+    ASSERT_EQ(c.Fresnel(0.999e8, C, S), 0);
+    EXPECT_NEAR(C, 0.5, 4e-9);
+    EXPECT_NEAR(S, 0.5, 4e-9);
+    EXPECT_EQ(c.Fresnel(NAN, C, S), qvx::kErrNotFound);
+}
+
 TEST(Fresnel, GaussRulesAgreeForSmallArgumentsOnly)
 {
     CClothoid c;
