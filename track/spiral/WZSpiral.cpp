@@ -182,14 +182,15 @@ void WZSpiral::CopyFrom(const WZObject* source)
     UpdateClothoid();
 }
 
-// Values that are not numbers or out of all measure take what a stored 0 gives.
+// Values that are not numbers or out of all measure take what a stored 0 gives. The hand gives the
+// side, so a radius or length below zero is damage too: it would put the start before the spiral.
 void WZSpiral::RepairLoaded()
 {
     mArcRadius = Finite(mArcRadius);
-    if (mArcRadius == 0.0)
+    if (mArcRadius <= 0.0)
         mArcRadius = kDefaultRadius;
     mLength = Finite(mLength);
-    if (mLength == 0.0)
+    if (mLength <= 0.0)
         mLength = kDefaultLength;
     mHeading = Finite(mHeading);
     mHand = mHand < 0.0 ? -1.0 : 1.0;

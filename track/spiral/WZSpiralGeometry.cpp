@@ -653,7 +653,8 @@ void WZSpiral::GetBounds(const CDrawContext& view)
     };
     grow(mSpiralStart);
     CurveDrawingStep steps(Length3D(), 1.0);
-    double f = mStartLength / mLength;
+    // From the start of the spiral at the earliest: the walk stays within its 1 / smallest steps.
+    double f = std::max(mStartLength / mLength, 0.0);
     f = f >= 1.0 ? 1.0 + steps.Step(1.0) : std::min(f + std::clamp(std::sqrt(steps.curvatureConstant), steps.smallest, steps.largest), 1.0);
     while (f < 1.0) {
         double curvature = 0.0;

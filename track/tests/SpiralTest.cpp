@@ -116,6 +116,16 @@ TEST(SpiralTest, RecordsRoundTripAndRepair)
         EXPECT_EQ(s.mStartLength, 0.0);
         EXPECT_TRUE(std::isfinite(s.mEnd.x) && std::isfinite(s.mArcCentre.y));
     }
+
+    // A radius below zero put the start far before the spiral, and the bounds walked from there.
+    WZSpiral s;
+    ASSERT_EQ(ReadBytes(transfer, SpiralRecord(transfer, -3.0, 2.0, 0.0, 1e-300), s), 0);
+    EXPECT_EQ(s.mArcRadius, 1.0);
+    EXPECT_GE(s.mStartLength, 0.0);
+    EXPECT_LT(s.mStartLength, s.mLength);
+    s.mStartLength = -1e300;
+    s.RefreshPlanBounds();
+    EXPECT_TRUE(std::isfinite(s.mEnd.x));
 }
 
 TEST(SpiralTest, StateRecordHolds156BytesAndCutRecordsFail)
