@@ -32,8 +32,10 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	for b in $$(find build/bench/bench -type f -executable -name '*_bench' | sort); do echo "== $$b"; $$b; done
 
-# Each libFuzzer target runs for FUZZ_SECONDS; needs clang.
+# Each libFuzzer target runs for FUZZ_SECONDS; needs clang. The leak check after each input ignores
+# what system libraries keep for the life of the process.
 FUZZ_SECONDS ?= 60
+FUZZ_ENV := LSAN_OPTIONS=suppressions=$(CURDIR)/testsupport/fuzz-leaks.supp
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQVX_TESTS=OFF -DQVX_FUZZ=ON
@@ -41,7 +43,7 @@ fuzz: deps
 	for f in $$(find build/fuzz -type f -executable -name '*_fuzz' | sort); do \
 	  echo "== $$f"; mkdir -p build/fuzz/corpus/$$(basename $$f); \
 	  seeds=$$(find . -path ./build -prune -o -type d -path "*/tests/regressions/$$(basename $$f)" -print); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$$(basename $$f) $$seeds || exit 1; done
+	  $(FUZZ_ENV) $$f -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$$(basename $$f) $$seeds || exit 1; done
 
 clean:
 	rm -rf build
