@@ -107,5 +107,4 @@ public:
 
 private:
     void initRectangles();
-    CFrameWnd* m_pApplyFrame = nullptr;
 };
