@@ -6,6 +6,7 @@
 #include "objects/tests/ToolFakes.h"
 #include "objects/tests/WhiteSurface.h"
 #include "objects/tools/DrawingHooks.h"
+#include "objects/tools/SelectToolShared.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZSelectTool.h"
 
@@ -411,6 +412,19 @@ TEST_F(SelectToolTest, TheEyedropperTakesThePixelAndAPaintBucketIsOneUndoStep)
     EXPECT_EQ(Head()->GetColor(), RGB(255, 0, 0));
     EXPECT_EQ(Info().UndoAction(), 0);
     EXPECT_EQ(Head(), line);
+}
+
+TEST_F(SelectToolTest, AHandleEditBegunInAPaintMethodEndsWithACancel)
+{
+    SelectLine* line = AddLine(Info(), {0, 0, 0}, {100, 0, 0});
+    doc->SelectTool(qvx::kToolSelect, qvx::select::kMethodPaintBack, 0);
+    EXPECT_EQ(tool->OnLButtonDblClk(view, 0, 40, 0), 1);
+    ASSERT_TRUE(doc->IsEditingHandles());
+    tool->Cancel(view);
+    EXPECT_FALSE(doc->IsEditingHandles());
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Head(), line);
+    EXPECT_FALSE(view.captured);
 }
 
 TEST_F(SelectToolTest, EventsInAnyOrderLeaveTheMouseFreeAndTheDocumentAsItWas)

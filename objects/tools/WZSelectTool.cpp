@@ -562,6 +562,10 @@ int WZSelectTool::EndAction(IToolView& view)
     mTools.mInput.coordinatesFollowTool = false;
     const int method = Method();
     if (method >= qvx::kMethodEyedropper && method <= kMethodPaintBack) {
+        // A double click begins a handle edit in these methods too: it ends here, or its working copy
+        // and handles would stay in the document with undo waiting for them.
+        if (mEditedCopy != nullptr)
+            DropHandleEditing(view.Context(), view.DeviceContext());
         ReleaseMouse(view);
         SelectPrototype(qvx::kMethodSelect);
         host.ShowToolPrototype(mCurrentEntry);
