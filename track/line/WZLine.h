@@ -261,7 +261,7 @@ public:
     void CreateHandles(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     // Moves the end handle index stands for to p; without slide the end may leave the line.
     void DragHandle(int index, const WZVector3& p, BOOL slide);
-    WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p);
+    WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p) override;
     WZHandle* GetHandle(int index) const { return mHandles[index == 1 ? 1 : 0].get(); }
 
     // ---------------------------------------------------------------- properties grid and options

@@ -85,7 +85,7 @@ public:
     void SetFlexedStraight(bool on) { mFlexedStraight = on; }
     bool IsLeftRoute() const { return mLeftHand || mData.type > 5; }
     bool SetLeftHand(bool on);
-    double GetCost() const { return mData.cost; }
+    double GetCost() const override { return mData.cost; }
     void SetCost(double cost) { mData.cost = cost; }
     void SetName(const CString& name) { mData.name = name; }
     void SetPartNumber(const CString& part);
