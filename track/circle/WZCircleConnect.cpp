@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * M_PI;
-
 double PlanAngle(const WZVector3& from, const WZVector3& to)
 {
     return std::atan2(to.y - from.y, to.x - from.x);

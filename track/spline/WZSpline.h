@@ -77,7 +77,7 @@ public:
     void UnpackOptionBits(DWORD bits, int version);
 
     // ---------------------------------------------------------------- spline's own operations
-    virtual void SetSplineType(int type) { mSplineType = static_cast<BYTE>(type); }
+    void SetSplineType(int type) override { mSplineType = static_cast<BYTE>(type); }
     virtual int GetSplineType() const { return mSplineType; }
     virtual WZTrackPath* GetPath() { return &mPath; }
     const WZTrackPath& GetPath() const { return mPath; }
@@ -284,7 +284,7 @@ public:
     static WZSpline* MakeQuinticConnection(WZObject*& connection, WZObject* a, WZObject* b);
     // Places a turnout into the spline at p: the spline is replaced by the parts on either side,
     // attached to the turnout's main route. The surviving first part, or null.
-    WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p);
+    WZObject* InsertTurnout(ITurnoutPlacement& turnout, const WZVector3& p) override;
 
     // Data-bar rows (WZSplineRows.cpp).
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
