@@ -4,47 +4,14 @@
 // group reaches them through this interface, which that folder registers when it is linked; without
 // it the operations do nothing.
 
-#include "foundation/WZVector3.h"
-#include "platform/core/Afx.h"
-
-#include <string>
-#include <vector>
+#include "foundation/Progress.h"
 
 class WZGroup;
 class WZObject;
 
 namespace qvx {
 
-// Where a long group operation reports its progress; operations run without one as well.
-class IProgress {
-public:
-    virtual ~IProgress() = default;
-    virtual void SetMessage(const CString& text) = 0;
-    virtual void SetSubMessage(const CString& text) = 0;
-    virtual void SetTotal(int steps) = 0;
-    virtual void Update(int steps) = 0;
-    virtual bool IsCancelled() const = 0;
-};
-
-// A 3D model as a model reader delivers it.
-struct LoadedModel {
-    struct Face {
-        int corners[3] = {0, 0, 0};
-    };
-    struct Object {
-        std::string name;
-        int material = -1;
-        bool perFaceMaterials = false;
-        std::vector<WZVector3f> vertices;
-        std::vector<Face> faces;
-    };
-    struct Material {
-        BYTE red = 0, green = 0, blue = 0;
-    };
-    std::vector<Object> objects;
-    bool hasMaterials = false;
-    std::vector<Material> materials;
-};
+struct LoadedModel;
 
 class IGroupPolygonOperations {
 public:

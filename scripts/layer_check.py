@@ -22,6 +22,7 @@ HOOK_PATTERNS = (
     re.compile(r"\bstd::function\s*<[^;]*>\s*&\s*\w+\s*\(\s*\)"),
 )
 TEST_FOLDER = "testsupport"  # its libraries are test code themselves
+TESTS_ONLY_FOLDERS = ("integration",)  # whole-document tests above every record folder; no library
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".inc")
 SKIPPED_DIRS = {".git", "build"}
 UNBUILT_DIRS = {"tests", "fuzz"}  # their files belong to test targets only
@@ -141,6 +142,8 @@ def check_layers(root, order, targets):
             home_rank = len(order)  # bench/ and other programs outside the layers sit on top
         else:
             home_rank = rank[home]
+        if home in TESTS_ONLY_FOLDERS and target.kind == "library":
+            problems.append(f"{target.dir}: {name} is a library in {home}, which holds tests only")
         reach = set(target.links) if target.kind == "library" else closure(name, targets)
         for link in sorted(target.links):
             there = folder_of(targets[link].dir, order)

@@ -2,6 +2,8 @@
 """Tests of layer_check.py: wrong includes and links put into scratch copies must make it fail."""
 
 import argparse
+import contextlib
+import io
 import os
 import shutil
 import sys
@@ -26,14 +28,28 @@ def run_check(root, manifest, allow=None):
     return layer_check.main(argv)
 
 
+def check_output(root, manifest, allow=None):
+    """The exit status and what the check printed."""
+    printed = io.StringIO()
+    with contextlib.redirect_stdout(printed):
+        status = run_check(root, manifest, allow)
+    return status, printed.getvalue()
+
+
+def copy_real_tree(scratch):
+    """Copies the project's tree into scratch, leaving out builds and big data files; answers the copy."""
+    root = os.path.join(scratch, "src")
+    ignore = shutil.ignore_patterns(".git", "build*", "*.png", "*.dxf", "*.dwg", "*.qvx", "*.bmp")
+    shutil.copytree(ARGS.root, root, ignore=ignore)
+    return root
+
+
 class RealTreeCopy(unittest.TestCase):
     """The project's own tree and manifest, copied so a wrong include can be planted."""
 
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="qvx-layers-")
-        self.root = os.path.join(self.scratch, "src")
-        ignore = shutil.ignore_patterns(".git", "build*", "*.png", "*.dxf", "*.dwg", "*.qvx", "*.bmp")
-        shutil.copytree(ARGS.root, self.root, ignore=ignore)
+        self.root = copy_real_tree(self.scratch)
         self.allow = os.path.join(self.root, "scripts", "layer_check_allow.txt")
 
     def tearDown(self):
@@ -64,6 +80,52 @@ class RealTreeCopy(unittest.TestCase):
                 self.plant(path, line)
                 self.assertEqual(run_check(self.root, ARGS.manifest, self.allow), 1)
                 write(self.root, path, backup)
+
+
+class NewFolders(unittest.TestCase):
+    """Folders that hold little or no code yet keep their place in the layers all the same."""
+
+    # From the top down, as the architecture orders them.
+    ORDER = ("integration", "app", "ui", "commands", "formats", "scripting", "partlib", "animation", "scenery",
+             "terrain", "render3d", "track", "document", "objects", "uikit", "preferences", "codecs", "foundation")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="qvx-layers-new-")
+        cls.root = copy_real_tree(cls.scratch)
+        cls.allow = os.path.join(cls.root, "scripts", "layer_check_allow.txt")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch)
+
+    def test_the_manifest_keeps_the_architecture_order(self):
+        order, _ = layer_check.read_manifest(ARGS.manifest)
+        self.assertEqual([f for f in order if f in self.ORDER], list(reversed(self.ORDER)))
+
+    def test_a_file_planted_in_a_new_folder_may_not_reach_up(self):
+        cases = [
+            ("terrain/Planted.cpp", "scenery/WZCatenary.h", "of the higher layer scenery"),
+            ("ui/Planted.cpp", "app/QvxApp.h", "of the higher layer app"),
+            ("codecs/Planted.cpp", "objects/WZObject.h", "of the higher layer objects"),
+        ]
+        for path, included, expected in cases:
+            with self.subTest(path=path, included=included):
+                self.assertTrue(os.path.exists(os.path.join(self.root, included)), included)
+                write(self.root, path, f'#include "{included}"\n')
+                status, printed = check_output(self.root, ARGS.manifest, self.allow)
+                os.remove(os.path.join(self.root, path))
+                self.assertEqual(status, 1)
+                self.assertIn(f"{path}:1: includes {included} {expected}", printed)
+
+    def test_integration_holds_no_library(self):
+        manifest = os.path.join(self.scratch, "layers.txt")
+        shutil.copyfile(ARGS.manifest, manifest)
+        with open(manifest, "a", encoding="utf-8") as out:
+            out.write("target library integration_helpers integration\n  links \n  files \n")
+        status, printed = check_output(self.root, manifest, self.allow)
+        self.assertEqual(status, 1)
+        self.assertIn("integration_helpers is a library in integration", printed)
 
 
 class SmallTree(unittest.TestCase):

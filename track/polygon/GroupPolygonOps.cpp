@@ -2,6 +2,7 @@
 // centre, lumber solids of profile lines, tessellation and groups filled from loaded models. The
 // group reaches them through the interface this file registers.
 
+#include "codecs/LoadedModel.h"
 #include "document/CDocInfo.h"
 #include "objects/GroupPolygonOperations.h"
 #include "objects/WZGroup.h"

@@ -1,6 +1,7 @@
 // Group operations on polygons: subgroups of connected faces, faces turned outward, lumber solids,
 // tessellation and groups filled from a loaded model.
 
+#include "codecs/LoadedModel.h"
 #include "document/tests/DocFixture.h"
 #include "foundation/RandomMT.h"
 #include "objects/WZGroup.h"

@@ -4,7 +4,7 @@
 //
 // QVX_WRITE_REFERENCE=1 writes the files instead of comparing (only when a format change is meant).
 
-#include "animation/tests/ReferencePlan.h"
+#include "integration/tests/ReferencePlan.h"
 #include "document/tests/QvxFileTestRecords.h"
 #include "document/tests/QvxTestFolder.h"
 #include "objects/ByteBuffer.h"
@@ -28,7 +28,7 @@ using qvx::test::QvxTestFolder;
 std::filesystem::path ReferenceFolder()
 {
     const char* source = std::getenv("QVX_SOURCE_DIR");
-    return std::filesystem::path(source != nullptr ? source : ".") / "animation" / "tests" / "reference";
+    return std::filesystem::path(source != nullptr ? source : ".") / "integration" / "tests" / "reference";
 }
 
 bool Writing()

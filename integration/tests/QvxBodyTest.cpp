@@ -1,4 +1,4 @@
-#include "animation/tests/ReferencePlan.h"
+#include "integration/tests/ReferencePlan.h"
 #include "document/QvxBody.h"
 #include "document/QvxDoc.h"
 #include "document/tests/QvxFileTestRecords.h"
