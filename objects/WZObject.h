@@ -1,6 +1,6 @@
 #pragma once
-// WZObject: the abstract base of every drawing object, with its base data, its whole virtual
-// interface and the base answers of that interface. Operations that every concrete class answers
+// WZObject: the abstract base of every drawing object, with its base data, the virtual interface
+// every drawing object answers and the base answers of that interface. Operations that every concrete class answers
 // for itself have neutral answers here (0, nothing, null) so that a class can be built up in steps.
 
 #include "foundation/ErrorCodes.h"
@@ -90,13 +90,7 @@ public:
     virtual double Distance2D(const WZVector3& p, BOOL clamp) const;
     virtual double DistanceSquared2D(const WZVector3& p, BOOL clamp) const;
 
-    // ---------------------------------------------------------------- terrain and mesh hooks
-    virtual void RefreshDerivedShape(void* context, int flag) {}
-    virtual void RecomputeNormals(int flag) {}
-    virtual void ConformToTriangles(void* triangles) {}
-    virtual void ConformToPolygon(WZObject* polygon) {}
-    virtual int ConformToTerrain(int flag) { return 0; }
-    virtual void CollectPoints(void* points) {}
+    // ---------------------------------------------------------------- track distance
     virtual double TrackDistance2D(const WZVector3& p, BOOL clamp) const;
 
     // ---------------------------------------------------------------- bounding sphere
@@ -271,8 +265,6 @@ public:
     virtual void SetStartSwitch(BOOL on) {}
     virtual int GetEndSwitch() const { return 0; }
     virtual void SetEndSwitch(BOOL on) {}
-    virtual void MeshPassA(void* record) {}
-    virtual void MeshPassB(void* record) {}
     virtual void GrowArcExtent(double angle) {}
     virtual void GrowScreenRect(const CDrawContext& view, int x, int y);
     virtual void GrowScreenRectByPoint(const CDrawContext& view, POINT p) { GrowScreenRect(view, p.x, p.y); }
@@ -320,11 +312,6 @@ public:
     virtual void WorldCenterCopy(WZVector3& out) const { WorldCenter(out); }
     virtual void WorldCenter(WZVector3& out) const;
     virtual void ToWorld(WZVector3& p) const;
-    virtual void ToWorldCopy(WZVector3& out, const WZVector3& p) const
-    {
-        out = p;
-        ToWorld(out);
-    }
     virtual int GetNumber() const { return mNumber; }
     virtual int GetKind() const { return mKind; }
     virtual WZObject* GetHoverObject() const { return sHoverObject; }
@@ -371,7 +358,6 @@ public:
     }
     virtual void Flatten() { mStart.z = mEnd.z = mMid.z = 0.0; }
     virtual double ParameterOfPoint(const WZVector3& p) const { return 0.0; }
-    virtual double ParameterOfPointCopy(const WZVector3& p) const { return ParameterOfPoint(p); }
     virtual BOOL IsNearEnd(const WZObject* object, const WZVector3& p, BOOL exact) const;
     virtual int ShowProperties(CPropertySheet* sheet);
     virtual const WZVector3& GetMidPoint3() const { return mMid; }
@@ -379,12 +365,6 @@ public:
     virtual int GetStartLink() const { return mStartLink; }
     virtual void SetEndLink(int number) { mEndLink = number; }
     virtual void SetStartLink(int number) { mStartLink = number; }
-    virtual void* GetEndJoint() const { return nullptr; }
-    virtual void* GetStartJoint() const { return nullptr; }
-    virtual void* GetJoint(int whichEnd) const { return nullptr; }
-    virtual void SetEndJoint(void* record) {}
-    virtual void SetStartJoint(void* record) {}
-    virtual void SetJoint(int whichEnd, void* record) {}
     virtual void EditVertices(int a, int b, int c, int d, int e, int f, int g) {}
     virtual void GetDirectionVector(WZVector3& out) const { out = mEnd - mStart; }
     virtual void SetHoverObject(WZObject* object) { sHoverObject = object; }
@@ -444,10 +424,6 @@ public:
     virtual BOOL IsTransparent() const { return FALSE; }
     virtual void SetOpacity(int value) {}
     virtual int GetLineStyleKind() const { return 0; }
-    virtual void AnimateStep(int a, int b, int c, int d, int e) {}
-    virtual void AnimateBegin(int a, int b, int c, int d) {}
-    virtual void AnimateEnd(int a, int b, int c, int d) {}
-    virtual void AnimateReset(int a, int b, int c, int d) {}
     virtual int DeleteTrackDisplayList();
     virtual void DeleteDisplayList();
     virtual COLORREF GetFillColor() const { return mFillColor; }
@@ -499,18 +475,8 @@ public:
         MarkDisplayListStale();
     }
     virtual int GetFillStyle() const { return 0; }
-    virtual void CollectLights(CObList& list, BOOL number) {}
-    virtual void CollectWater(CObList& list) {}
-    virtual void CollectAnimations(CObList& list) {}
-    virtual void CollectAnimatedGroups(CObList& list) {}
-    virtual void CollectRollingStock(CObList& list) {}
     virtual void AppendToList(CObList& list) { list.AddTail(this); }
     virtual void CollectTurnouts(CObList& list) {}
-    virtual void CollectSprites(CObList& list, BOOL recurse) {}
-    virtual void CollectTexts(CObList& list, BOOL recurse) {}
-    virtual void CollectViewPoints(CObList& list) {}
-    virtual void CollectMeshes(CObList& list) {}
-    virtual void CollectShownTexts(CObList& list) {}
     virtual void CollectPolygons(CObList& list, BOOL intoSubgroups) {}
     virtual void CollectPolygonsIf(CObList& list, BOOL include) {}
     virtual void ResetPointStyle() {}
@@ -518,7 +484,6 @@ public:
     virtual void SetFillPattern(int index) {}
     virtual CString GetTitle() const { return CString(); }
     virtual int GetFillPattern() const { return 0; }
-    virtual BOOL IsMeshVertexUser(int value) const { return FALSE; }
 
     // ---------------------------------------------------------------- end markers
     virtual void FixEndMarkerZoom(BOOL on);
@@ -597,7 +562,6 @@ public:
     virtual void RemoveFromList(CObList& list);
     virtual void SetNearEndElevation(double z);
     virtual void SetFarEndElevation(double z);
-    virtual WZVector3 FarthestVertexCopy(const WZVector3& p) const { return FarthestVertex(p); }
     virtual void SetFlagBit14(BOOL on) { SetBit(mFlags, qvx::kFlagBit14, on); }
     virtual BOOL GetFlagBit14() const { return (mFlags & qvx::kFlagBit14) != 0; }
     virtual BOOL GetGroupSwitchD() const { return FALSE; }
@@ -616,11 +580,8 @@ public:
     void SetKindPropertyNumber(int row, double value);
 
     // ---------------------------------------------------------------- links and cut and fill
-    virtual int GetStartLinkCopy() const { return mStartLink; }
-    virtual void SetStartLinkCopy(int number) { mStartLink = number; }
     virtual void UpdateLinks() {}
     virtual void CollectCopies(CObList& list);
-    virtual void CollectPieceCopies(CObList& list) { CollectCopies(list); }
     virtual void ApplyCutAndFill() {}
     virtual BOOL HasCutAndFill() const { return FALSE; }
     virtual WZCutAndFill* GetCutAndFill() const { return nullptr; }
@@ -633,17 +594,6 @@ public:
     // record is cut short or does not hold this object's kind.
     virtual const BYTE* ReadState(const BYTE* pos, const BYTE* end);
     virtual void ForgetCutAndFill(WZCutAndFill* record) {}
-    virtual void MeasureSymbolText(void* record, double angle) {}
-    virtual int DrawSymbolText(const CDrawContext& view, void* record, CDC* dc, void* symbol, void* data,
-                               double angle, int flag)
-    {
-        return 0;
-    }
-    virtual void DrawSymbol(const CDrawContext& view, CDC* dc, void* a, void* b, void* c, double d, double e, int f,
-                            int g)
-    {
-    }
-    virtual void CollectTunnelOpeningsIn(const WZObject* object, CObList& list) {}
 
     // ---------------------------------------------------------------- parent groups
     virtual WZGroup* GetParent() const { return mParent; }
@@ -668,7 +618,6 @@ public:
     IDocumentModel* GetDocumentIfReady();
     void SetTemporaryHighlight(BOOL on);
     virtual void ClearPointSelection() {}
-    virtual void ResetAnimation() {}
     virtual double GetPartLength() const { return 0.0; }
     virtual BOOL ForgetReference(WZObject* object) { return FALSE; }
     virtual BOOL CanTilt() const { return TRUE; }
@@ -676,8 +625,6 @@ public:
     // After a group and its members were renumbered: references held by number (animation records,
     // pivots, members' links) follow the map of old to new numbers. Groups implement it.
     virtual void RemapReferences(const std::map<int, int>& numbers) {}
-    virtual void PrepareSmoothShading(int flag) {}
-    virtual void ComputeShading(int flag) {}
     BOOL IsGroup() const { return GetKind() == qvx::kKindGroup; }
     BOOL IsDragging() const { return IsEditHighlighted(); }
     BOOL IsTemporarilyHighlighted() const { return IsEditHighlighted(); }
@@ -695,12 +642,9 @@ public:
     WZVector3 PickVertex(const WZVector3& p) const { return SnapEnd(p); }
 
     // ---------------------------------------------------------------- operations groups forward
-    // Neutral answers here; polygons, meshes, texts and the shading pass answer for themselves.
-    virtual void ResetShading(int flag) {}
-    virtual void ShareShadingWith(WZObject* other) {}
-    virtual void SetShadingComputed(BOOL on) {}
-    // The normal of the face a polygon shows (three floats); zero for other objects.
-    virtual void GetFacingNormal(float normal[3]) const { normal[0] = normal[1] = normal[2] = 0.0f; }
+    // Neutral answers here; the classes that have them answer for themselves. Questions of the later
+    // subsystems (scenery, animation, meshes, faces, shading) are capability interfaces beside
+    // EditInterfaces.h, not members here.
     // Merges the sphere of every part that is far enough from the viewer to count (groups pick).
     virtual void MergeBoundingSphereDeep(WZSphere* s) const { MergeBoundingSphere(s); }
     // Makes this object a copy of other moved sideways by distance toward the reference point's
@@ -711,26 +655,12 @@ public:
     }
     virtual BOOL IsResizable() const { return FALSE; }
     virtual void RecomputeDerived() {}
-    // A count meshes work out from their elements.
-    virtual int CountElements() const { return 0; }
-    // The mesh whose plan area covers the point, or null.
-    virtual WZObject* FindMeshCovering(const WZVector3& p) { return nullptr; }
     // Adds this object (a container: its parts) to the list when it lies inside the mesh's plan area.
     virtual void CollectInside(const WZObject& mesh, CObList& list);
-    virtual void FlipFace() {}
-    virtual void Retessellate(int value) {}
-    // Copies vertex data from the given polygon where vertices coincide.
-    virtual void CopyVertexData(WZObject* polygon) {}
     // An open polygon (a polyline or contour line).
     virtual BOOL IsLineOnly() const { return FALSE; }
     // A text recomputes itself from the object it is linked to.
     virtual void UpdateLinkedValues() {}
-    virtual double GetPlanPerimeter() const { return 0.0; }
-    virtual void SetContourSheet(BOOL on) {}
-    // A mesh puts the object on its surface.
-    virtual void PlaceOnSurface(WZObject* object) {}
-    // A mesh adds or removes a value under a key in its list.
-    virtual void UpdateList(int c, int a, int b) {}
 
     // ---------------------------------------------------------------- group geometry and picking
     // Other subsystems' names for the pick queries above.
@@ -742,12 +672,6 @@ public:
     void UpdateTransform(const WZMatrix& parent) { TransformCenter(parent); }
     // Recomputes the object's matrix from its enclosing groups (groups only).
     virtual void UpdateTransformFromParents() {}
-    // How far the object reaches below the level under the plan point (negative), else 0.
-    virtual double DepthBelowLevel(const WZVector3& p, double level) const { return 0.0; }
-    // Height of a polygon's plane over the plan point; 0 for other objects.
-    virtual double GetPlaneHeightAt(const WZVector3& p) const { return 0.0; }
-    // A polygon's vertex by index (0 .. GetVertexCount() - 1); null for other objects.
-    virtual WZVector3* GetVertexAt(int index) { return nullptr; }
     // The image of the object in object trees.
     virtual int GetTreeImage() const { return 0; }
 
