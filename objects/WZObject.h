@@ -107,7 +107,6 @@ public:
     virtual int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) { return 0; }
     virtual void Draw3D(CDrawContext& view, int mode, COLORREF colour) {}
     virtual void DrawTrackStrips(const CDrawContext& view);
-    virtual void SetFrozen(BOOL on) {}
     virtual int ExportToDwg(void* context, void* record, void* entity, void* common, double scale) { return 0; }
 
     // ---------------------------------------------------------------- lengths, centre and moves
@@ -187,7 +186,6 @@ public:
     virtual WZObject* FlipAboutObject(WZObject* other);
     virtual void TransformByMatrix(const WZMatrix& m) {}
     virtual void TransformByMatrixInverse(const WZMatrix& m);
-    virtual int VertexIndexAt(const WZVector3& p) const { return 0; }
 
     // ---------------------------------------------------------------- plan-view mouse hooks
     virtual int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) { return 0; }
@@ -249,7 +247,6 @@ public:
     virtual double CurvatureAt(const WZVector3& p) const { return 0.0; }
     virtual double GetRadius() const { return kStraightRadius; }
     virtual double GetMinRadius() const { return kStraightRadius; }
-    virtual void UpdateLinkedCurves() {}
     virtual void TangentAtEnd(WZVector3& out, int whichEnd) const;
     virtual void TangentAtPoint(WZVector3& out, const WZVector3& p) const;
     virtual void TangentAtPixel(const CDrawContext& view, WZVector3& out, CPoint device) const;
@@ -261,13 +258,7 @@ public:
     // ---------------------------------------------------------------- curve and spline parameters
     virtual BOOL IsCurveTrack() const { return FALSE; }
     virtual void SetCurveState(int value) {}
-    virtual int GetStartSwitch() const { return 0; }
-    virtual void SetStartSwitch(BOOL on) {}
-    virtual int GetEndSwitch() const { return 0; }
-    virtual void SetEndSwitch(BOOL on) {}
-    virtual void GrowArcExtent(double angle) {}
     virtual void GrowScreenRect(const CDrawContext& view, int x, int y);
-    virtual void GrowScreenRectByPoint(const CDrawContext& view, POINT p) { GrowScreenRect(view, p.x, p.y); }
     virtual void GrowScreenRectBy3D(const CDrawContext& view, const WZVector3& p);
     virtual void TransformCenter(const WZMatrix& m);
     virtual void ResetGroupMatrix() {}
@@ -280,7 +271,6 @@ public:
     virtual void UnitNormal3D(WZVector3& out) const;
     virtual void UnitNormal2D(WZVector3& out) const;
     virtual BOOL IsVertical() const { return FALSE; }
-    virtual void ExplodeToDocument(int a, int b) {}
     virtual void NoteChanged();
     virtual void RelinkEnds();
     virtual double FormatGrade(CString& out) const;
@@ -323,7 +313,6 @@ public:
     virtual CString& GetName(CString& out) const;
     // "%s [%s]" of the object's own name (the kind text when empty) and its number.
     CString& FormatDisplayName(CString& out, const CString& ownName) const;
-    virtual WZObject* GetDerivedShape() const { return nullptr; }
     virtual BOOL CanBeSelected() const { return TRUE; }
     virtual BOOL HasDerivedShape() const { return FALSE; }
     virtual BOOL IsPicked() const { return (mFlags4 & qvx::kFlag4Picked) != 0; }
@@ -343,7 +332,6 @@ public:
     virtual double GetMinElevation() const { return mStart.z < mEnd.z ? mStart.z : mEnd.z; }
     virtual double GetLowestAt(const WZVector3& p) const;
     virtual double GetMaxElevation() const { return mStart.z > mEnd.z ? mStart.z : mEnd.z; }
-    virtual double ElevationAtParameter(double t) const { return 0.0; }
     virtual void GetMinCorner(WZVector3& out) const;
     virtual void GetMaxCorner(WZVector3& out) const;
     virtual void GetCorners(WZVector3& maximum, WZVector3& minimum) const
@@ -365,8 +353,6 @@ public:
     virtual int GetStartLink() const { return mStartLink; }
     virtual void SetEndLink(int number) { mEndLink = number; }
     virtual void SetStartLink(int number) { mStartLink = number; }
-    virtual void EditVertices(int a, int b, int c, int d, int e, int f, int g) {}
-    virtual void GetDirectionVector(WZVector3& out) const { out = mEnd - mStart; }
     virtual void SetHoverObject(WZObject* object) { sHoverObject = object; }
     virtual void SetEditedObject(WZObject* object) { sEditedObject = object; }
     virtual int SnapEndToObjectAt(const CDrawContext& view, CPoint device);
@@ -381,7 +367,6 @@ public:
     virtual BOOL Coincides2D(const WZVector3& p) const;
     virtual double GetTrackLength() const { return 0.0; }
     virtual double GetCost() const { return 0.0; }
-    virtual void SetTrackDrawMode(int mode) { mTrackDrawMode = static_cast<BYTE>(mode & 7); }
     virtual void SetNumber(int number) { mNumber = number; }
     virtual void SetEndPoint(const WZVector3& p) { mEnd = p; }
     virtual void SetStartPoint(const WZVector3& p) { mStart = p; }
@@ -394,7 +379,6 @@ public:
     virtual WZLayer* GetLayer() const { return mLayer; }
     virtual BOOL IsOnLayer(const WZLayer* layer) const { return mLayer == layer; }
     virtual int GetStyleIndex() const { return mStyle; }
-    virtual BOOL IsStyle17To20() const { return mStyle >= 17 && mStyle <= 20; }
     virtual void SetVisited(BOOL on) { SetBit(mFlags2, qvx::kFlag2Visited, on); }
     virtual WZLayer* SetLayer(WZLayer* layer, BOOL recurse);
     virtual int CountPieces() const { return 1; }
@@ -403,7 +387,6 @@ public:
     virtual void SetTemplate(BOOL on) { SetBit(mFlags2, qvx::kFlag2Template, on); }
     virtual void SetMidPoint(const WZVector3& p) { mMid = p; }
     virtual void SetSecondarySelected(BOOL on, BOOL ignored, BOOL updateList);
-    virtual void SetFlag2Bit9(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit9, on); }
     virtual IDocumentModel* GetDocument() const { return mDoc; }
     virtual void SetDocument(IDocumentModel* doc, BOOL recurse) { mDoc = doc; }
     virtual COLORREF GetColor() const { return mColor; }
@@ -432,8 +415,6 @@ public:
     virtual void SetBackColor(COLORREF colour) {}
     virtual void SetWidth(double width);
     virtual double GetWidth() const { return mStyle != 0 ? mWidth : 0.0; }
-    virtual void SetSecondWidth(double value) {}
-    virtual double GetSecondWidth() const { return 0.0; }
     virtual BOOL GetFlag2Bit14() const { return (mFlags2 & qvx::kFlag2Bit14) != 0; }
     virtual BOOL IsInside(const WZGroup* group) const { return TRUE; }
     virtual BOOL IsSimpleDrawing() const { return (mFlags2 & qvx::kFlag2SimpleDrawing) != 0; }
@@ -441,11 +422,6 @@ public:
     virtual BOOL IsTurnoutPart() const { return (mFlags & qvx::kFlagTurnoutPart) != 0; }
     virtual void SetTurnoutPart(BOOL on) { SetBit(mFlags, qvx::kFlagTurnoutPart, on); }
     virtual BOOL HasNoStartMark() const { return (mFlags2 & qvx::kFlag2NoStartMark) != 0; }
-    virtual unsigned short SetNoStartMark(BOOL on)
-    {
-        SetBit(mFlags2, qvx::kFlag2NoStartMark, on);
-        return mFlags2;
-    }
     virtual void SetSimpleDrawing(BOOL on) { SetBit(mFlags2, qvx::kFlag2SimpleDrawing, on); }
     virtual void DrawEndMarker2D(const CDrawContext& view, CDC* dc, int whichEnd, int kind, double angle);
     virtual void DrawEndMarker3D(const CDrawContext& view, COLORREF colour, int whichEnd, int kind, double angle);
@@ -488,8 +464,6 @@ public:
     // ---------------------------------------------------------------- end markers
     virtual void FixEndMarkerZoom(BOOL on);
     virtual void FixStartMarkerZoom(BOOL on);
-    virtual void SetStartMarkerZoom(double value) { mStartMarkerZoom = static_cast<float>(value); }
-    virtual void SetEndMarkerZoom(double value) { mEndMarkerZoom = static_cast<float>(value); }
     virtual BOOL HasStartMarkerZoom() const { return mStartMarkerZoom > 0.0f; }
     virtual BOOL HasEndMarkerZoom() const { return mEndMarkerZoom > 0.0f; }
 
@@ -507,8 +481,6 @@ public:
     }
     virtual BOOL IsClearanceConflict() const { return (mFlags & qvx::kFlagClearanceConflict) != 0; }
     virtual void SetClearanceConflict(BOOL on) { SetBit(mFlags, qvx::kFlagClearanceConflict, on); }
-    virtual BOOL IsVerticalConflict() const { return (mFlags & qvx::kFlagVerticalConflict) != 0; }
-    virtual void SetVerticalConflict(BOOL on) { SetBit(mFlags, qvx::kFlagVerticalConflict, on); }
     virtual BOOL ContainsPlanPoint(const WZVector3& p) const { return FALSE; }
     virtual void SetInsertBefore(WZObject* object) { mInsertBefore = object; }
     virtual WZObject* GetInsertBefore() const { return mInsertBefore; }
@@ -520,7 +492,6 @@ public:
         SetBit(mFlags, qvx::kFlagClosedOutline, on);
         return on;
     }
-    virtual void NotifyPropertyPage(CPropertyPage* page) {}
 
     // ---------------------------------------------------------------- properties
     // One row of the data bar per call; answers the number of rows or a code.
@@ -539,21 +510,17 @@ public:
     virtual BOOL IsTrack() const { return (mFlags & qvx::kFlagTrack) != 0; }
     virtual void SetTrack(BOOL on, BOOL recurse) { SetBit(mFlags, qvx::kFlagTrack, on && CanBeTrack()); }
     virtual BOOL IsCoupler() const { return (mFlags & qvx::kFlagCoupler) != 0; }
-    virtual void SetCoupler(BOOL on) { SetBit(mFlags, qvx::kFlagCoupler, on); }
     virtual BOOL IsSectionLine() const { return (mFlags & qvx::kFlagSectionLine) != 0; }
-    virtual void SetSectionLine(BOOL on) { SetBit(mFlags, qvx::kFlagSectionLine, on); }
     virtual BOOL IsNoConform() const { return (mFlags & qvx::kFlagNoConform) != 0; }
     virtual void SetNoConform(BOOL on) { SetBit(mFlags, qvx::kFlagNoConform, on); }
     virtual BOOL IsTunnel() const { return (mFlags & qvx::kFlagTunnel) != 0; }
     virtual void SetTunnel(BOOL on) { SetBit(mFlags, qvx::kFlagTunnel, on); }
-    virtual BOOL IsConverging() const { return (mFlags & qvx::kFlagConverging) != 0; }
     virtual void SetConverging(BOOL on) { SetBit(mFlags, qvx::kFlagConverging, on); }
     virtual BOOL GetGroupSwitchA() const { return FALSE; }
     virtual void SetGroupSwitchA(BOOL on) {}
     virtual BOOL GetGroupSwitchB() const { return FALSE; }
     virtual void SetGroupSwitchB(BOOL on) {}
     virtual BOOL GetGroupSwitchC() const { return FALSE; }
-    virtual void SetGroupSwitchC(BOOL on) {}
     virtual BOOL IsPreparedFor3D() const { return (mFlags & qvx::kFlagPrepared3D) != 0; }
     virtual int GetVertexCount() const { return 0; }
 
@@ -599,10 +566,8 @@ public:
     virtual WZGroup* GetParent() const { return mParent; }
     virtual void SetParent(WZGroup* group) { mParent = group; }
     virtual WZGroup* GetTopParent() const;
-    virtual void SetFlag2Bit12(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit12, on); }
     virtual WZTextureBase* GetGroupTexture() const { return nullptr; }
     virtual void SetGroupTexture(WZTextureBase* texture) {}
-    virtual int DrawSelectionMark(const CDrawContext& view, CDC* dc, int a, int b, int c) { return 0; }
 
     // ---------------------------------------------------------------- names used by other subsystems
     // Other subsystems' names for operations above; kept so their calls read as written.
