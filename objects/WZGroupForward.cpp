@@ -532,7 +532,7 @@ void WZGroup::ProjectOntoLine(WZVector3& out, const WZVector3& p) const
 
 void WZGroup::CollectPoints(void* points)
 {
-    ForwardTo<qvx::IPolygonFace>(*this, Scope::MembersThenAttached, [&](qvx::IPolygonFace& o) { o.CollectPoints(points); });
+    ForwardTo<qvx::IPolygonFace>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectPoints(points); });
 }
 
 int WZGroup::ExportToDwg(void* context, void* record, void* entity, void* common, double scale)
@@ -593,12 +593,13 @@ void WZGroup::SetInvisibleLines(BOOL on)
 
 void WZGroup::CollectLights(CObList& list, BOOL number)
 {
-    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached, [&](qvx::ISceneryContents& o) { o.CollectLights(list, number); });
+    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached,
+                                      [&](auto& o) { o.CollectLights(list, number); });
 }
 
 void WZGroup::CollectWater(CObList& list)
 {
-    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached, [&](qvx::ISceneryContents& o) { o.CollectWater(list); });
+    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectWater(list); });
 }
 
 void WZGroup::AppendToList(CObList& list)
@@ -615,29 +616,29 @@ void WZGroup::CollectSprites(CObList& list, BOOL recurse)
 {
     if (recurse)
         ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached,
-                                          [&](qvx::ISceneryContents& o) { o.CollectSprites(list, recurse); });
+                                         [&](auto& o) { o.CollectSprites(list, recurse); });
 }
 
 void WZGroup::CollectTexts(CObList& list, BOOL recurse)
 {
     if (recurse)
         ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached,
-                                          [&](qvx::ISceneryContents& o) { o.CollectTexts(list, recurse); });
+                                         [&](auto& o) { o.CollectTexts(list, recurse); });
 }
 
 void WZGroup::CollectViewPoints(CObList& list)
 {
-    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached, [&](qvx::ISceneryContents& o) { o.CollectViewPoints(list); });
+    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectViewPoints(list); });
 }
 
 void WZGroup::CollectMeshes(CObList& list)
 {
-    ForwardTo<qvx::IMeshContents>(*this, Scope::MembersThenAttached, [&](qvx::IMeshContents& o) { o.CollectMeshes(list); });
+    ForwardTo<qvx::IMeshContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectMeshes(list); });
 }
 
 void WZGroup::CollectShownTexts(CObList& list)
 {
-    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached, [&](qvx::ISceneryContents& o) { o.CollectShownTexts(list); });
+    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectShownTexts(list); });
 }
 
 void WZGroup::CollectPolygonsIf(CObList& list, BOOL include)
@@ -693,7 +694,7 @@ void WZGroup::ForgetCutAndFill(WZCutAndFill* record)
 void WZGroup::CollectTunnelOpeningsIn(const WZObject* object, CObList& list)
 {
     ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached,
-                                      [&](qvx::ISceneryContents& o) { o.CollectTunnelOpeningsIn(object, list); });
+                                     [&](auto& o) { o.CollectTunnelOpeningsIn(object, list); });
 }
 
 // ------------------------------------------------------------------------------------------- store, then forward
@@ -701,7 +702,7 @@ void WZGroup::CollectTunnelOpeningsIn(const WZObject* object, CObList& list)
 void WZGroup::SetShadingComputed(BOOL on)
 {
     StoreBit(mGroupFlags2, 0x08, on);
-    ForwardTo<qvx::ISmoothShading>(*this, Scope::MembersThenAttached, [&](qvx::ISmoothShading& o) { o.SetShadingComputed(on); });
+    ForwardTo<qvx::ISmoothShading>(*this, Scope::MembersThenAttached, [&](auto& o) { o.SetShadingComputed(on); });
 }
 
 void WZGroup::SetStyleIndex(int style)
@@ -887,7 +888,8 @@ void WZGroup::FlipFace()
 {
     Forward(*this, Scope::MembersThenAttached, [](WZObject& o) {
         auto* face = dynamic_cast<qvx::IPolygonFace*>(&o);
-        if (face != nullptr && (IsKind(o, qvx::kKindPolygon) || IsKind(o, qvx::kKindGroup) || IsKind(o, qvx::kKindMesh)))
+        const bool flips = IsKind(o, qvx::kKindPolygon) || IsKind(o, qvx::kKindGroup) || IsKind(o, qvx::kKindMesh);
+        if (face != nullptr && flips)
             face->FlipFace();
     });
     RefreshPlanBounds();
@@ -1056,7 +1058,7 @@ void WZGroup::ComputeShading(int flag)
     if (IsShadingComputed())
         return;
     const int smooth = GetGroupSwitchB() ? 1 : 0;
-    ForwardTo<qvx::ISmoothShading>(*this, Scope::MembersThenAttached, [&](qvx::ISmoothShading& o) { o.ComputeShading(smooth); });
+    ForwardTo<qvx::ISmoothShading>(*this, Scope::MembersThenAttached, [&](auto& o) { o.ComputeShading(smooth); });
     mGroupFlags2 |= 0x08;
 }
 
@@ -1068,7 +1070,7 @@ void WZGroup::ResetShading(int flag)
     }
     if (IsShadingComputed())
         return;
-    ForwardTo<qvx::ISmoothShading>(*this, Scope::MembersThenAttached, [&](qvx::ISmoothShading& o) { o.ResetShading(flag); });
+    ForwardTo<qvx::ISmoothShading>(*this, Scope::MembersThenAttached, [&](auto& o) { o.ResetShading(flag); });
 }
 
 void WZGroup::ShareShadingWith(WZObject* other)
@@ -1210,8 +1212,7 @@ void WZGroup::CollectAnimations(CObList& list)
         for (POSITION pos = mAnimations->GetHeadPosition(); pos != nullptr;)
             list.AddTail(mAnimations->GetNext(pos));
     }
-    ForwardTo<qvx::IAnimatedContents>(*this, Scope::MembersThenAttached,
-                                       [&](qvx::IAnimatedContents& o) { o.CollectAnimations(list); });
+    ForwardTo<qvx::IAnimatedContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectAnimations(list); });
 }
 
 void WZGroup::CollectAnimatedGroups(CObList& list)
@@ -1219,7 +1220,7 @@ void WZGroup::CollectAnimatedGroups(CObList& list)
     if (HasAnimationList2Entries())
         list.AddTail(this);
     ForwardTo<qvx::IAnimatedContents>(*this, Scope::MembersThenAttached,
-                                       [&](qvx::IAnimatedContents& o) { o.CollectAnimatedGroups(list); });
+                                      [&](auto& o) { o.CollectAnimatedGroups(list); });
 }
 
 void WZGroup::CollectRollingStock(CObList& list)
