@@ -3,6 +3,7 @@
 #include "document/CDocInfo.h"
 #include "document/Housekeeping.h"
 
+#include "objects/AnimationInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 
@@ -131,8 +132,8 @@ WZObject* CDocInfo::RemoveObject(WZObject* object, BOOL unlink, BOOL markModifie
         mPlanIndex.Removed(*mCurrentList, object);
     else
         mPlanIndex.Forget();
-    if (mIn3DMode)
-        object->ResetAnimation();
+    if (auto* animated = dynamic_cast<qvx::IAnimatedContents*>(object); animated != nullptr && mIn3DMode)
+        animated->ResetAnimation();
     if (unlink && mCurrentList == &mObjects && object->GetKind() != qvx::kKindText) {
         const int startLink = object->GetStartLink();
         const int endLink = object->GetEndLink();
@@ -166,7 +167,8 @@ WZObject* CDocInfo::ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL
         mConnectionsDirty = true;
     if (mIn3DMode) {
         newObject->Refresh3D();
-        oldObject->ResetAnimation();
+        if (auto* animated = dynamic_cast<qvx::IAnimatedContents*>(oldObject))
+            animated->ResetAnimation();
     }
     if (newObject->GetKind() == qvx::kKindGroup && !qvx::SamePlace(*newObject, *oldObject))
         static_cast<WZGroup&>(*newObject).ResetCouplers();

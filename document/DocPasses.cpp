@@ -4,6 +4,8 @@
 #include "document/CDocInfo.h"
 #include "document/Housekeeping.h"
 
+#include "objects/MeshInterfaces.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 
@@ -79,8 +81,9 @@ bool IsShown(const WZObject& object, bool orAlways3D)
 void CDocInfo::UpdateMeshLists(int a, int b, int c)
 {
     ForEachLeaf(*mCurrentList, [&](WZObject& object) {
-        if (object.GetKind() == qvx::kKindMesh)
-            object.UpdateList(c, a, b);
+        auto* mesh = dynamic_cast<qvx::IMeshContents*>(&object);
+        if (mesh != nullptr && object.GetKind() == qvx::kKindMesh)
+            mesh->UpdateList(c, a, b);
     });
 }
 
@@ -91,8 +94,9 @@ void CDocInfo::RebuildMeshDisplays()
         if (!IsShown(*object, true))
             continue;
         ForEachLeafOf(*object, [](WZObject& leaf) {
-            if (leaf.GetKind() == qvx::kKindMesh && !qvx::PassStopRequested())
-                leaf.ComputeShading(FALSE);
+            auto* shading = dynamic_cast<qvx::ISmoothShading*>(&leaf);
+            if (shading != nullptr && leaf.GetKind() == qvx::kKindMesh && !qvx::PassStopRequested())
+                shading->ComputeShading(FALSE);
         });
     }
 }

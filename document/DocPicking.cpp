@@ -4,6 +4,7 @@
 #include "document/CDocInfo.h"
 
 #include "objects/EditInterfaces.h"
+#include "objects/MeshInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZMath.h"
@@ -340,7 +341,8 @@ WZObject* CDocInfo::FindMeshAt(const WZVector3& point) const
         auto* o = static_cast<WZObject*>(mCurrentList->GetNext(pos));
         if (o->GetLayer() != nullptr && !o->GetLayer()->mVisible)
             continue;
-        if (WZObject* mesh = o->FindMeshCovering(point))
+        auto* contents = dynamic_cast<qvx::IMeshContents*>(o);
+        if (WZObject* mesh = contents != nullptr ? contents->FindMeshCovering(point) : nullptr)
             return mesh;
     }
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 
+#include "objects/ShadingInterfaces.h"
 #include "objects/WZLayer.h"
 
 namespace {
@@ -36,8 +37,9 @@ void CDocInfo::ShareShadingWithNeighbours(WZObject* object, bool anyLayer)
             continue;
         if (!other->mSmoothShadeAll && !neighbour->ContainsObject(object))
             continue;
-        if (!SpheresOverlap(*neighbour, *object))
+        auto* shading = dynamic_cast<qvx::ISmoothShading*>(neighbour);
+        if (shading == nullptr || !SpheresOverlap(*neighbour, *object))
             continue;
-        neighbour->ShareShadingWith(object);
+        shading->ShareShadingWith(object);
     }
 }

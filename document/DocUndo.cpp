@@ -3,6 +3,8 @@
 #include "document/CDocInfo.h"
 
 #include "foundation/ErrorCodes.h"
+#include "objects/AnimationInterfaces.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/WZObject.h"
 
 int CDocInfo::PushUndoLevel()
@@ -62,8 +64,10 @@ void CDocInfo::AddFromUndo(WZObject* arriving, WZObject* leaving)
     mTrustEntering = false;
     if (mIn3DMode) {
         arriving->Refresh3D();
-        arriving->PrepareSmoothShading(0);
-        arriving->ComputeShading(0);
+        if (auto* shading = dynamic_cast<qvx::ISmoothShading*>(arriving)) {
+            shading->PrepareSmoothShading(0);
+            shading->ComputeShading(0);
+        }
     }
     ClearMarks(arriving);
 }
@@ -76,8 +80,8 @@ void CDocInfo::RemoveForUndo(WZObject* leaving, bool dropDisplayList)
     if (leaving == mHoverObject)
         mHoverObject = nullptr;
     ClearMarks(leaving);
-    if (mIn3DMode)
-        leaving->ResetAnimation();
+    if (auto* animated = dynamic_cast<qvx::IAnimatedContents*>(leaving); animated != nullptr && mIn3DMode)
+        animated->ResetAnimation();
     if (dropDisplayList)
         leaving->DeleteDisplayList();
     DeselectObject(leaving, FALSE);

@@ -2,15 +2,26 @@
 // WZGroup: a drawing object that owns an ordered list of members (groups nest to any depth), with a
 // transform, animation state, an optional rolling-stock record and the group switches.
 
+#include "objects/AnimationInterfaces.h"
+#include "objects/FaceInterfaces.h"
 #include "objects/GroupInterfaces.h"
 #include "objects/GroupPolygonOperations.h"
+#include "objects/MeshInterfaces.h"
+#include "objects/SceneryInterfaces.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/WZObject.h"
 
 #include <vector>
 
 class WZTextureRef;
 
-class WZGroup : public WZObject {
+// A group answers the capability questions for its members.
+class WZGroup : public WZObject,
+                public qvx::ISceneryContents,
+                public qvx::IAnimatedContents,
+                public qvx::IMeshContents,
+                public qvx::IPolygonFace,
+                public qvx::ISmoothShading {
     DECLARE_SERIAL(WZGroup)
 public:
     explicit WZGroup(IDocumentModel* doc);

@@ -2,7 +2,12 @@
 // members (and attached objects), combining the members' answers, or answering with a constant.
 // Each family has one walk helper below, so each operation is a line or two.
 
+#include "objects/AnimationInterfaces.h"
+#include "objects/FaceInterfaces.h"
 #include "objects/GroupInterfaces.h"
+#include "objects/MeshInterfaces.h"
+#include "objects/SceneryInterfaces.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupRecord.h"
 #include "objects/WZLayer.h"
@@ -33,6 +38,16 @@ void Forward(const WZGroup& group, Scope scope, Visit&& visit)
     Walk(&group.mMembers, visit);
     if (scope == Scope::MembersThenAttached)
         Walk(group.mAttachedObjects, visit);
+}
+
+// Family 1 for a capability: only the objects that have it hear the call.
+template <class Capability, class Visit>
+void ForwardTo(const WZGroup& group, Scope scope, Visit&& visit)
+{
+    Forward(group, scope, [&](WZObject& o) {
+        if (auto* capable = dynamic_cast<Capability*>(&o))
+            visit(*capable);
+    });
 }
 
 // Family 4: stops at the first object whose answer is test; answers whether one did.
@@ -209,7 +224,10 @@ int WZGroup::CountTrackPieces() const
 
 int WZGroup::CountElements() const
 {
-    return SumOf(*this, Scope::MembersThenAttached, 0, [](WZObject& o) { return o.CountElements(); });
+    return SumOf(*this, Scope::MembersThenAttached, 0, [](WZObject& o) {
+        const auto* mesh = dynamic_cast<const qvx::IMeshContents*>(&o);
+        return mesh != nullptr ? mesh->CountElements() : 0;
+    });
 }
 
 int WZGroup::CountPolygons() const
@@ -237,7 +255,8 @@ double WZGroup::TotalPolygonPerimeter() const
         const WZGroup* inner = AsGroup(o);
         if (inner != nullptr)
             return inner->TotalPolygonPerimeter();
-        return IsKind(o, qvx::kKindPolygon) ? o.GetPlanPerimeter() : 0.0;
+        const auto* face = dynamic_cast<const qvx::IPolygonFace*>(&o);
+        return face != nullptr && IsKind(o, qvx::kKindPolygon) ? face->GetPlanPerimeter() : 0.0;
     });
 }
 
@@ -391,7 +410,10 @@ double WZGroup::GetLowestAt(const WZVector3& p) const
 
 WZObject* WZGroup::FindMeshCovering(const WZVector3& p)
 {
-    return FirstOf<WZObject*>(&mMembers, [&](WZObject& o) { return o.FindMeshCovering(p); });
+    return FirstOf<WZObject*>(&mMembers, [&](WZObject& o) {
+        auto* mesh = dynamic_cast<qvx::IMeshContents*>(&o);
+        return mesh != nullptr ? mesh->FindMeshCovering(p) : nullptr;
+    });
 }
 
 void WZGroup::CollectInside(const WZObject& mesh, CObList& list)
@@ -510,7 +532,7 @@ void WZGroup::ProjectOntoLine(WZVector3& out, const WZVector3& p) const
 
 void WZGroup::CollectPoints(void* points)
 {
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectPoints(points); });
+    ForwardTo<qvx::IPolygonFace>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectPoints(points); });
 }
 
 int WZGroup::ExportToDwg(void* context, void* record, void* entity, void* common, double scale)
@@ -571,12 +593,13 @@ void WZGroup::SetInvisibleLines(BOOL on)
 
 void WZGroup::CollectLights(CObList& list, BOOL number)
 {
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectLights(list, number); });
+    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached,
+                                      [&](auto& o) { o.CollectLights(list, number); });
 }
 
 void WZGroup::CollectWater(CObList& list)
 {
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectWater(list); });
+    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectWater(list); });
 }
 
 void WZGroup::AppendToList(CObList& list)
@@ -592,28 +615,30 @@ void WZGroup::CollectTurnouts(CObList& list)
 void WZGroup::CollectSprites(CObList& list, BOOL recurse)
 {
     if (recurse)
-        Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectSprites(list, recurse); });
+        ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached,
+                                         [&](auto& o) { o.CollectSprites(list, recurse); });
 }
 
 void WZGroup::CollectTexts(CObList& list, BOOL recurse)
 {
     if (recurse)
-        Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectTexts(list, recurse); });
+        ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached,
+                                         [&](auto& o) { o.CollectTexts(list, recurse); });
 }
 
 void WZGroup::CollectViewPoints(CObList& list)
 {
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectViewPoints(list); });
+    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectViewPoints(list); });
 }
 
 void WZGroup::CollectMeshes(CObList& list)
 {
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectMeshes(list); });
+    ForwardTo<qvx::IMeshContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectMeshes(list); });
 }
 
 void WZGroup::CollectShownTexts(CObList& list)
 {
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectShownTexts(list); });
+    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectShownTexts(list); });
 }
 
 void WZGroup::CollectPolygonsIf(CObList& list, BOOL include)
@@ -668,7 +693,8 @@ void WZGroup::ForgetCutAndFill(WZCutAndFill* record)
 
 void WZGroup::CollectTunnelOpeningsIn(const WZObject* object, CObList& list)
 {
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectTunnelOpeningsIn(object, list); });
+    ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached,
+                                     [&](auto& o) { o.CollectTunnelOpeningsIn(object, list); });
 }
 
 // ------------------------------------------------------------------------------------------- store, then forward
@@ -676,7 +702,7 @@ void WZGroup::CollectTunnelOpeningsIn(const WZObject* object, CObList& list)
 void WZGroup::SetShadingComputed(BOOL on)
 {
     StoreBit(mGroupFlags2, 0x08, on);
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.SetShadingComputed(on); });
+    ForwardTo<qvx::ISmoothShading>(*this, Scope::MembersThenAttached, [&](auto& o) { o.SetShadingComputed(on); });
 }
 
 void WZGroup::SetStyleIndex(int style)
@@ -861,8 +887,10 @@ void WZGroup::CollectPolygons(CObList& list, BOOL intoSubgroups)
 void WZGroup::FlipFace()
 {
     Forward(*this, Scope::MembersThenAttached, [](WZObject& o) {
-        if (IsKind(o, qvx::kKindPolygon) || IsKind(o, qvx::kKindGroup) || IsKind(o, qvx::kKindMesh))
-            o.FlipFace();
+        auto* face = dynamic_cast<qvx::IPolygonFace*>(&o);
+        const bool flips = IsKind(o, qvx::kKindPolygon) || IsKind(o, qvx::kKindGroup) || IsKind(o, qvx::kKindMesh);
+        if (face != nullptr && flips)
+            face->FlipFace();
     });
     RefreshPlanBounds();
 }
@@ -872,8 +900,8 @@ void WZGroup::RetessellatePolygons(int value)
     Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
         if (WZGroup* inner = AsGroup(o))
             inner->RetessellatePolygons(value);
-        else if (IsKind(o, qvx::kKindPolygon))
-            o.Retessellate(value);
+        else if (auto* face = dynamic_cast<qvx::IPolygonFace*>(&o); face != nullptr && IsKind(o, qvx::kKindPolygon))
+            face->Retessellate(value);
     });
 }
 
@@ -882,8 +910,8 @@ void WZGroup::MatchPolygonVertices(WZObject* polygon)
     Forward(*this, Scope::Members, [&](WZObject& o) {
         if (WZGroup* inner = AsGroup(o))
             inner->MatchPolygonVertices(polygon);
-        else if (IsKind(o, qvx::kKindPolygon))
-            o.CopyVertexData(polygon);
+        else if (auto* face = dynamic_cast<qvx::IPolygonFace*>(&o); face != nullptr && IsKind(o, qvx::kKindPolygon))
+            face->CopyVertexData(polygon);
     });
 }
 
@@ -892,8 +920,8 @@ void WZGroup::RebuildMeshDisplays()
     Forward(*this, Scope::Members, [](WZObject& o) {
         if (WZGroup* inner = AsGroup(o))
             inner->RebuildMeshDisplays();
-        else if (IsKind(o, qvx::kKindMesh))
-            o.ComputeShading(0);
+        else if (auto* shading = dynamic_cast<qvx::ISmoothShading*>(&o); shading != nullptr && IsKind(o, qvx::kKindMesh))
+            shading->ComputeShading(0);
     });
 }
 
@@ -955,7 +983,8 @@ void WZGroup::SetPlantsOnMesh(WZObject* mesh)
         if (WZGroup* inner = AsGroup(o)) {
             inner->SetPlantsOnMesh(mesh);
         } else if (IsKind(o, qvx::kKindFractalPlant) || IsKind(o, qvx::kKindSprite)) {
-            mesh->PlaceOnSurface(&o);
+            if (auto* surface = dynamic_cast<qvx::IMeshContents*>(mesh))
+                surface->PlaceOnSurface(&o);
             o.RefreshPlanBounds();
         }
     });
@@ -966,8 +995,8 @@ void WZGroup::UpdateMeshLists(int a, int b, int c)
     Forward(*this, Scope::Members, [&](WZObject& o) {
         if (WZGroup* inner = AsGroup(o))
             inner->UpdateMeshLists(a, b, c);
-        else if (IsKind(o, qvx::kKindMesh))
-            o.UpdateList(c, a, b);
+        else if (auto* mesh = dynamic_cast<qvx::IMeshContents*>(&o); mesh != nullptr && IsKind(o, qvx::kKindMesh))
+            mesh->UpdateList(c, a, b);
     });
 }
 
@@ -984,8 +1013,9 @@ void WZGroup::SetContourSheet(BOOL on)
 {
     StoreBit(mFlags, qvx::kFlagCopied, on);
     Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
-        if (IsKind(o, qvx::kKindGroup) || (IsKind(o, qvx::kKindPolygon) && !o.IsLineOnly()))
-            o.SetContourSheet(on);
+        auto* sheet = dynamic_cast<qvx::IMeshContents*>(&o);
+        if (sheet != nullptr && (IsKind(o, qvx::kKindGroup) || (IsKind(o, qvx::kKindPolygon) && !o.IsLineOnly())))
+            sheet->SetContourSheet(on);
     });
 }
 
@@ -1015,8 +1045,10 @@ void WZGroup::RefreshDerivedShape(void* context, int flag)
     if (IsShadingComputed())
         return;
     const int passed = flag != 0 || GetGroupSwitchB() ? 1 : 0;
-    Forward(*this, Scope::MembersThenAttached,
-            [&](WZObject& o) { o.RefreshDerivedShape(context, IsKind(o, qvx::kKindGroup) ? flag : passed); });
+    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) {
+        if (auto* shading = dynamic_cast<qvx::ISmoothShading*>(&o))
+            shading->RefreshDerivedShape(context, IsKind(o, qvx::kKindGroup) ? flag : passed);
+    });
 }
 
 void WZGroup::ComputeShading(int flag)
@@ -1026,7 +1058,7 @@ void WZGroup::ComputeShading(int flag)
     if (IsShadingComputed())
         return;
     const int smooth = GetGroupSwitchB() ? 1 : 0;
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.ComputeShading(smooth); });
+    ForwardTo<qvx::ISmoothShading>(*this, Scope::MembersThenAttached, [&](auto& o) { o.ComputeShading(smooth); });
     mGroupFlags2 |= 0x08;
 }
 
@@ -1038,7 +1070,7 @@ void WZGroup::ResetShading(int flag)
     }
     if (IsShadingComputed())
         return;
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.ResetShading(flag); });
+    ForwardTo<qvx::ISmoothShading>(*this, Scope::MembersThenAttached, [&](auto& o) { o.ResetShading(flag); });
 }
 
 void WZGroup::ShareShadingWith(WZObject* other)
@@ -1050,22 +1082,24 @@ void WZGroup::ShareShadingWith(WZObject* other)
     if (IsShadingComputed() || other == nullptr)
         return;
     float otherNormal[3];
-    other->GetFacingNormal(otherNormal);
+    qvx::FacingNormalOf(*other, otherNormal);
     const auto polygonTakesPart = [&](WZObject& o) {
         if (!SpheresOverlap(o, *other))
             return false;
         float normal[3];
-        o.GetFacingNormal(normal);
+        qvx::FacingNormalOf(o, normal);
         return normal[0] * otherNormal[0] + normal[1] * otherNormal[1] + normal[2] * otherNormal[2] >= 0.0f;
     };
     for (const CObList* list : {static_cast<const CObList*>(&mMembers), static_cast<const CObList*>(mAttachedObjects)}) {
         Walk(list, [&](WZObject& o) {
-            if (IsKind(o, qvx::kKindPolygon) && polygonTakesPart(o))
-                o.ShareShadingWith(other);
+            auto* shading = dynamic_cast<qvx::ISmoothShading*>(&o);
+            if (shading != nullptr && IsKind(o, qvx::kKindPolygon) && polygonTakesPart(o))
+                shading->ShareShadingWith(other);
         });
         Walk(list, [&](WZObject& o) {
-            if (IsKind(o, qvx::kKindGroup) && SpheresOverlap(o, *other))
-                o.ShareShadingWith(other);
+            auto* shading = dynamic_cast<qvx::ISmoothShading*>(&o);
+            if (shading != nullptr && IsKind(o, qvx::kKindGroup) && SpheresOverlap(o, *other))
+                shading->ShareShadingWith(other);
         });
     }
 }
@@ -1156,14 +1190,20 @@ void WZGroup::MeshPassA(void* record)
 {
     CObList meshes;
     CollectMeshes(meshes);
-    Walk(&meshes, [&](WZObject& o) { o.MeshPassA(record); });
+    Walk(&meshes, [&](WZObject& o) {
+        if (auto* mesh = dynamic_cast<qvx::IMeshContents*>(&o))
+            mesh->MeshPassA(record);
+    });
 }
 
 void WZGroup::MeshPassB(void* record)
 {
     CObList meshes;
     CollectMeshes(meshes);
-    Walk(&meshes, [&](WZObject& o) { o.MeshPassB(record); });
+    Walk(&meshes, [&](WZObject& o) {
+        if (auto* mesh = dynamic_cast<qvx::IMeshContents*>(&o))
+            mesh->MeshPassB(record);
+    });
 }
 
 void WZGroup::CollectAnimations(CObList& list)
@@ -1172,14 +1212,15 @@ void WZGroup::CollectAnimations(CObList& list)
         for (POSITION pos = mAnimations->GetHeadPosition(); pos != nullptr;)
             list.AddTail(mAnimations->GetNext(pos));
     }
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectAnimations(list); });
+    ForwardTo<qvx::IAnimatedContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectAnimations(list); });
 }
 
 void WZGroup::CollectAnimatedGroups(CObList& list)
 {
     if (HasAnimationList2Entries())
         list.AddTail(this);
-    Forward(*this, Scope::MembersThenAttached, [&](WZObject& o) { o.CollectAnimatedGroups(list); });
+    ForwardTo<qvx::IAnimatedContents>(*this, Scope::MembersThenAttached,
+                                      [&](auto& o) { o.CollectAnimatedGroups(list); });
 }
 
 void WZGroup::CollectRollingStock(CObList& list)

@@ -2,6 +2,8 @@
 // vertices, searches over the members, and the pixel forms of the point queries.
 
 #include "foundation/RandomMT.h"
+#include "objects/FaceInterfaces.h"
+#include "objects/MeshInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupOps.h"
 #include "objects/WZGroupWalk.h"
@@ -12,10 +14,10 @@ namespace {
 
 constexpr double kWeldDistance = 1e-9;
 
-void WeldOntoPoint(WZObject& polygon, const WZVector3& point)
+void WeldOntoPoint(WZObject& polygon, qvx::IPolygonFace& face, const WZVector3& point)
 {
     for (int i = 0; i < polygon.GetVertexCount(); ++i) {
-        WZVector3* vertex = polygon.GetVertexAt(i);
+        WZVector3* vertex = face.GetVertexAt(i);
         if (vertex != nullptr && WZVector3::Distance(*vertex, point) < kWeldDistance)
             *vertex = point;
     }
@@ -62,7 +64,8 @@ double WZGroup::DepthBelowLevel(const WZVector3& p, double level) const
     qvx::ForEachMemberThenAttached(*this, [&](WZObject& child) {
         if (child.LowestElevation() > level)
             return;
-        depth = std::min(depth, child.DepthBelowLevel(p, level));
+        if (const auto* mesh = dynamic_cast<const qvx::IMeshContents*>(&child))
+            depth = std::min(depth, mesh->DepthBelowLevel(p, level));
     });
     return depth;
 }
@@ -75,8 +78,10 @@ double WZGroup::SurfaceHeightAt(const WZVector3& p) const
             continue;
         if (member->GetKind() == qvx::kKindGroup)
             return static_cast<const WZGroup*>(member)->SurfaceHeightAt(p);
-        if (member->GetKind() == qvx::kKindPolygon)
-            return member->GetPlaneHeightAt(p);
+        if (member->GetKind() == qvx::kKindPolygon) {
+            const auto* face = dynamic_cast<const qvx::IPolygonFace*>(member);
+            return face != nullptr ? face->GetPlaneHeightAt(p) : 0.0;
+        }
     }
     return 0.0;
 }
@@ -100,14 +105,15 @@ void WZGroup::WeldPolygonVertices(WZGroup* top, const WZVector3* point)
             static_cast<WZGroup*>(member)->WeldPolygonVertices(whole, point);
             continue;
         }
-        if (member->GetKind() != qvx::kKindPolygon)
+        auto* face = dynamic_cast<qvx::IPolygonFace*>(member);
+        if (member->GetKind() != qvx::kKindPolygon || face == nullptr)
             continue;
         if (point != nullptr) {
-            WeldOntoPoint(*member, *point);
+            WeldOntoPoint(*member, *face, *point);
             continue;
         }
         for (int i = 0; i < member->GetVertexCount(); ++i) {
-            const WZVector3* vertex = member->GetVertexAt(i);
+            const WZVector3* vertex = face->GetVertexAt(i);
             if (vertex == nullptr)
                 continue;
             const WZVector3 target = *vertex;
@@ -119,7 +125,7 @@ void WZGroup::WeldPolygonVertices(WZGroup* top, const WZVector3* point)
 void WZGroup::RandomDirection(const WZObject& polygon, WZVector3& direction, double& factor)
 {
     float normal[3];
-    polygon.GetFacingNormal(normal);
+    qvx::FacingNormalOf(polygon, normal);
     // A normal facing away from the direction (or a zero one) can never be turned far enough by
     // turns of at most 0.85 radians: give up after a bounded number of draws and keep the direction.
     constexpr int kMaxDraws = 10000;

@@ -3,6 +3,7 @@
 
 #include "objects/EditInterfaces.h"
 #include "objects/ObjectHelpers.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 
@@ -161,8 +162,10 @@ void WZGroup::Dissolve(BOOL selectMembers, BOOL recordUndo)
         if (recordUndo) {
             if (mDoc->mIn3DMode) {
                 copy->Refresh3D();
-                copy->PrepareSmoothShading(0);
-                copy->ComputeShading(0);
+                if (auto* shading = dynamic_cast<qvx::ISmoothShading*>(copy)) {
+                    shading->PrepareSmoothShading(0);
+                    shading->ComputeShading(0);
+                }
             }
             copy->SetHighlighted(FALSE);
             copy->SetDragging(FALSE);

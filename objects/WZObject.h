@@ -1,6 +1,6 @@
 #pragma once
-// WZObject: the abstract base of every drawing object, with its base data, its whole virtual
-// interface and the base answers of that interface. Operations that every concrete class answers
+// WZObject: the abstract base of every drawing object, with its base data, the virtual interface
+// every drawing object answers and the base answers of that interface. Operations that every concrete class answers
 // for itself have neutral answers here (0, nothing, null) so that a class can be built up in steps.
 
 #include "foundation/ErrorCodes.h"
@@ -90,13 +90,7 @@ public:
     virtual double Distance2D(const WZVector3& p, BOOL clamp) const;
     virtual double DistanceSquared2D(const WZVector3& p, BOOL clamp) const;
 
-    // ---------------------------------------------------------------- terrain and mesh hooks
-    virtual void RefreshDerivedShape(void* context, int flag) {}
-    virtual void RecomputeNormals(int flag) {}
-    virtual void ConformToTriangles(void* triangles) {}
-    virtual void ConformToPolygon(WZObject* polygon) {}
-    virtual int ConformToTerrain(int flag) { return 0; }
-    virtual void CollectPoints(void* points) {}
+    // ---------------------------------------------------------------- track distance
     virtual double TrackDistance2D(const WZVector3& p, BOOL clamp) const;
 
     // ---------------------------------------------------------------- bounding sphere
@@ -113,7 +107,6 @@ public:
     virtual int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) { return 0; }
     virtual void Draw3D(CDrawContext& view, int mode, COLORREF colour) {}
     virtual void DrawTrackStrips(const CDrawContext& view);
-    virtual void SetFrozen(BOOL on) {}
     virtual int ExportToDwg(void* context, void* record, void* entity, void* common, double scale) { return 0; }
 
     // ---------------------------------------------------------------- lengths, centre and moves
@@ -193,7 +186,6 @@ public:
     virtual WZObject* FlipAboutObject(WZObject* other);
     virtual void TransformByMatrix(const WZMatrix& m) {}
     virtual void TransformByMatrixInverse(const WZMatrix& m);
-    virtual int VertexIndexAt(const WZVector3& p) const { return 0; }
 
     // ---------------------------------------------------------------- plan-view mouse hooks
     virtual int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) { return 0; }
@@ -255,7 +247,6 @@ public:
     virtual double CurvatureAt(const WZVector3& p) const { return 0.0; }
     virtual double GetRadius() const { return kStraightRadius; }
     virtual double GetMinRadius() const { return kStraightRadius; }
-    virtual void UpdateLinkedCurves() {}
     virtual void TangentAtEnd(WZVector3& out, int whichEnd) const;
     virtual void TangentAtPoint(WZVector3& out, const WZVector3& p) const;
     virtual void TangentAtPixel(const CDrawContext& view, WZVector3& out, CPoint device) const;
@@ -267,15 +258,7 @@ public:
     // ---------------------------------------------------------------- curve and spline parameters
     virtual BOOL IsCurveTrack() const { return FALSE; }
     virtual void SetCurveState(int value) {}
-    virtual int GetStartSwitch() const { return 0; }
-    virtual void SetStartSwitch(BOOL on) {}
-    virtual int GetEndSwitch() const { return 0; }
-    virtual void SetEndSwitch(BOOL on) {}
-    virtual void MeshPassA(void* record) {}
-    virtual void MeshPassB(void* record) {}
-    virtual void GrowArcExtent(double angle) {}
     virtual void GrowScreenRect(const CDrawContext& view, int x, int y);
-    virtual void GrowScreenRectByPoint(const CDrawContext& view, POINT p) { GrowScreenRect(view, p.x, p.y); }
     virtual void GrowScreenRectBy3D(const CDrawContext& view, const WZVector3& p);
     virtual void TransformCenter(const WZMatrix& m);
     virtual void ResetGroupMatrix() {}
@@ -288,7 +271,6 @@ public:
     virtual void UnitNormal3D(WZVector3& out) const;
     virtual void UnitNormal2D(WZVector3& out) const;
     virtual BOOL IsVertical() const { return FALSE; }
-    virtual void ExplodeToDocument(int a, int b) {}
     virtual void NoteChanged();
     virtual void RelinkEnds();
     virtual double FormatGrade(CString& out) const;
@@ -320,11 +302,6 @@ public:
     virtual void WorldCenterCopy(WZVector3& out) const { WorldCenter(out); }
     virtual void WorldCenter(WZVector3& out) const;
     virtual void ToWorld(WZVector3& p) const;
-    virtual void ToWorldCopy(WZVector3& out, const WZVector3& p) const
-    {
-        out = p;
-        ToWorld(out);
-    }
     virtual int GetNumber() const { return mNumber; }
     virtual int GetKind() const { return mKind; }
     virtual WZObject* GetHoverObject() const { return sHoverObject; }
@@ -336,7 +313,6 @@ public:
     virtual CString& GetName(CString& out) const;
     // "%s [%s]" of the object's own name (the kind text when empty) and its number.
     CString& FormatDisplayName(CString& out, const CString& ownName) const;
-    virtual WZObject* GetDerivedShape() const { return nullptr; }
     virtual BOOL CanBeSelected() const { return TRUE; }
     virtual BOOL HasDerivedShape() const { return FALSE; }
     virtual BOOL IsPicked() const { return (mFlags4 & qvx::kFlag4Picked) != 0; }
@@ -356,7 +332,6 @@ public:
     virtual double GetMinElevation() const { return mStart.z < mEnd.z ? mStart.z : mEnd.z; }
     virtual double GetLowestAt(const WZVector3& p) const;
     virtual double GetMaxElevation() const { return mStart.z > mEnd.z ? mStart.z : mEnd.z; }
-    virtual double ElevationAtParameter(double t) const { return 0.0; }
     virtual void GetMinCorner(WZVector3& out) const;
     virtual void GetMaxCorner(WZVector3& out) const;
     virtual void GetCorners(WZVector3& maximum, WZVector3& minimum) const
@@ -371,7 +346,6 @@ public:
     }
     virtual void Flatten() { mStart.z = mEnd.z = mMid.z = 0.0; }
     virtual double ParameterOfPoint(const WZVector3& p) const { return 0.0; }
-    virtual double ParameterOfPointCopy(const WZVector3& p) const { return ParameterOfPoint(p); }
     virtual BOOL IsNearEnd(const WZObject* object, const WZVector3& p, BOOL exact) const;
     virtual int ShowProperties(CPropertySheet* sheet);
     virtual const WZVector3& GetMidPoint3() const { return mMid; }
@@ -379,14 +353,6 @@ public:
     virtual int GetStartLink() const { return mStartLink; }
     virtual void SetEndLink(int number) { mEndLink = number; }
     virtual void SetStartLink(int number) { mStartLink = number; }
-    virtual void* GetEndJoint() const { return nullptr; }
-    virtual void* GetStartJoint() const { return nullptr; }
-    virtual void* GetJoint(int whichEnd) const { return nullptr; }
-    virtual void SetEndJoint(void* record) {}
-    virtual void SetStartJoint(void* record) {}
-    virtual void SetJoint(int whichEnd, void* record) {}
-    virtual void EditVertices(int a, int b, int c, int d, int e, int f, int g) {}
-    virtual void GetDirectionVector(WZVector3& out) const { out = mEnd - mStart; }
     virtual void SetHoverObject(WZObject* object) { sHoverObject = object; }
     virtual void SetEditedObject(WZObject* object) { sEditedObject = object; }
     virtual int SnapEndToObjectAt(const CDrawContext& view, CPoint device);
@@ -401,7 +367,6 @@ public:
     virtual BOOL Coincides2D(const WZVector3& p) const;
     virtual double GetTrackLength() const { return 0.0; }
     virtual double GetCost() const { return 0.0; }
-    virtual void SetTrackDrawMode(int mode) { mTrackDrawMode = static_cast<BYTE>(mode & 7); }
     virtual void SetNumber(int number) { mNumber = number; }
     virtual void SetEndPoint(const WZVector3& p) { mEnd = p; }
     virtual void SetStartPoint(const WZVector3& p) { mStart = p; }
@@ -414,7 +379,6 @@ public:
     virtual WZLayer* GetLayer() const { return mLayer; }
     virtual BOOL IsOnLayer(const WZLayer* layer) const { return mLayer == layer; }
     virtual int GetStyleIndex() const { return mStyle; }
-    virtual BOOL IsStyle17To20() const { return mStyle >= 17 && mStyle <= 20; }
     virtual void SetVisited(BOOL on) { SetBit(mFlags2, qvx::kFlag2Visited, on); }
     virtual WZLayer* SetLayer(WZLayer* layer, BOOL recurse);
     virtual int CountPieces() const { return 1; }
@@ -423,7 +387,6 @@ public:
     virtual void SetTemplate(BOOL on) { SetBit(mFlags2, qvx::kFlag2Template, on); }
     virtual void SetMidPoint(const WZVector3& p) { mMid = p; }
     virtual void SetSecondarySelected(BOOL on, BOOL ignored, BOOL updateList);
-    virtual void SetFlag2Bit9(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit9, on); }
     virtual IDocumentModel* GetDocument() const { return mDoc; }
     virtual void SetDocument(IDocumentModel* doc, BOOL recurse) { mDoc = doc; }
     virtual COLORREF GetColor() const { return mColor; }
@@ -444,10 +407,6 @@ public:
     virtual BOOL IsTransparent() const { return FALSE; }
     virtual void SetOpacity(int value) {}
     virtual int GetLineStyleKind() const { return 0; }
-    virtual void AnimateStep(int a, int b, int c, int d, int e) {}
-    virtual void AnimateBegin(int a, int b, int c, int d) {}
-    virtual void AnimateEnd(int a, int b, int c, int d) {}
-    virtual void AnimateReset(int a, int b, int c, int d) {}
     virtual int DeleteTrackDisplayList();
     virtual void DeleteDisplayList();
     virtual COLORREF GetFillColor() const { return mFillColor; }
@@ -456,8 +415,6 @@ public:
     virtual void SetBackColor(COLORREF colour) {}
     virtual void SetWidth(double width);
     virtual double GetWidth() const { return mStyle != 0 ? mWidth : 0.0; }
-    virtual void SetSecondWidth(double value) {}
-    virtual double GetSecondWidth() const { return 0.0; }
     virtual BOOL GetFlag2Bit14() const { return (mFlags2 & qvx::kFlag2Bit14) != 0; }
     virtual BOOL IsInside(const WZGroup* group) const { return TRUE; }
     virtual BOOL IsSimpleDrawing() const { return (mFlags2 & qvx::kFlag2SimpleDrawing) != 0; }
@@ -465,11 +422,6 @@ public:
     virtual BOOL IsTurnoutPart() const { return (mFlags & qvx::kFlagTurnoutPart) != 0; }
     virtual void SetTurnoutPart(BOOL on) { SetBit(mFlags, qvx::kFlagTurnoutPart, on); }
     virtual BOOL HasNoStartMark() const { return (mFlags2 & qvx::kFlag2NoStartMark) != 0; }
-    virtual unsigned short SetNoStartMark(BOOL on)
-    {
-        SetBit(mFlags2, qvx::kFlag2NoStartMark, on);
-        return mFlags2;
-    }
     virtual void SetSimpleDrawing(BOOL on) { SetBit(mFlags2, qvx::kFlag2SimpleDrawing, on); }
     virtual void DrawEndMarker2D(const CDrawContext& view, CDC* dc, int whichEnd, int kind, double angle);
     virtual void DrawEndMarker3D(const CDrawContext& view, COLORREF colour, int whichEnd, int kind, double angle);
@@ -499,18 +451,8 @@ public:
         MarkDisplayListStale();
     }
     virtual int GetFillStyle() const { return 0; }
-    virtual void CollectLights(CObList& list, BOOL number) {}
-    virtual void CollectWater(CObList& list) {}
-    virtual void CollectAnimations(CObList& list) {}
-    virtual void CollectAnimatedGroups(CObList& list) {}
-    virtual void CollectRollingStock(CObList& list) {}
     virtual void AppendToList(CObList& list) { list.AddTail(this); }
     virtual void CollectTurnouts(CObList& list) {}
-    virtual void CollectSprites(CObList& list, BOOL recurse) {}
-    virtual void CollectTexts(CObList& list, BOOL recurse) {}
-    virtual void CollectViewPoints(CObList& list) {}
-    virtual void CollectMeshes(CObList& list) {}
-    virtual void CollectShownTexts(CObList& list) {}
     virtual void CollectPolygons(CObList& list, BOOL intoSubgroups) {}
     virtual void CollectPolygonsIf(CObList& list, BOOL include) {}
     virtual void ResetPointStyle() {}
@@ -518,13 +460,10 @@ public:
     virtual void SetFillPattern(int index) {}
     virtual CString GetTitle() const { return CString(); }
     virtual int GetFillPattern() const { return 0; }
-    virtual BOOL IsMeshVertexUser(int value) const { return FALSE; }
 
     // ---------------------------------------------------------------- end markers
     virtual void FixEndMarkerZoom(BOOL on);
     virtual void FixStartMarkerZoom(BOOL on);
-    virtual void SetStartMarkerZoom(double value) { mStartMarkerZoom = static_cast<float>(value); }
-    virtual void SetEndMarkerZoom(double value) { mEndMarkerZoom = static_cast<float>(value); }
     virtual BOOL HasStartMarkerZoom() const { return mStartMarkerZoom > 0.0f; }
     virtual BOOL HasEndMarkerZoom() const { return mEndMarkerZoom > 0.0f; }
 
@@ -542,8 +481,6 @@ public:
     }
     virtual BOOL IsClearanceConflict() const { return (mFlags & qvx::kFlagClearanceConflict) != 0; }
     virtual void SetClearanceConflict(BOOL on) { SetBit(mFlags, qvx::kFlagClearanceConflict, on); }
-    virtual BOOL IsVerticalConflict() const { return (mFlags & qvx::kFlagVerticalConflict) != 0; }
-    virtual void SetVerticalConflict(BOOL on) { SetBit(mFlags, qvx::kFlagVerticalConflict, on); }
     virtual BOOL ContainsPlanPoint(const WZVector3& p) const { return FALSE; }
     virtual void SetInsertBefore(WZObject* object) { mInsertBefore = object; }
     virtual WZObject* GetInsertBefore() const { return mInsertBefore; }
@@ -555,7 +492,6 @@ public:
         SetBit(mFlags, qvx::kFlagClosedOutline, on);
         return on;
     }
-    virtual void NotifyPropertyPage(CPropertyPage* page) {}
 
     // ---------------------------------------------------------------- properties
     // One row of the data bar per call; answers the number of rows or a code.
@@ -574,21 +510,17 @@ public:
     virtual BOOL IsTrack() const { return (mFlags & qvx::kFlagTrack) != 0; }
     virtual void SetTrack(BOOL on, BOOL recurse) { SetBit(mFlags, qvx::kFlagTrack, on && CanBeTrack()); }
     virtual BOOL IsCoupler() const { return (mFlags & qvx::kFlagCoupler) != 0; }
-    virtual void SetCoupler(BOOL on) { SetBit(mFlags, qvx::kFlagCoupler, on); }
     virtual BOOL IsSectionLine() const { return (mFlags & qvx::kFlagSectionLine) != 0; }
-    virtual void SetSectionLine(BOOL on) { SetBit(mFlags, qvx::kFlagSectionLine, on); }
     virtual BOOL IsNoConform() const { return (mFlags & qvx::kFlagNoConform) != 0; }
     virtual void SetNoConform(BOOL on) { SetBit(mFlags, qvx::kFlagNoConform, on); }
     virtual BOOL IsTunnel() const { return (mFlags & qvx::kFlagTunnel) != 0; }
     virtual void SetTunnel(BOOL on) { SetBit(mFlags, qvx::kFlagTunnel, on); }
-    virtual BOOL IsConverging() const { return (mFlags & qvx::kFlagConverging) != 0; }
     virtual void SetConverging(BOOL on) { SetBit(mFlags, qvx::kFlagConverging, on); }
     virtual BOOL GetGroupSwitchA() const { return FALSE; }
     virtual void SetGroupSwitchA(BOOL on) {}
     virtual BOOL GetGroupSwitchB() const { return FALSE; }
     virtual void SetGroupSwitchB(BOOL on) {}
     virtual BOOL GetGroupSwitchC() const { return FALSE; }
-    virtual void SetGroupSwitchC(BOOL on) {}
     virtual BOOL IsPreparedFor3D() const { return (mFlags & qvx::kFlagPrepared3D) != 0; }
     virtual int GetVertexCount() const { return 0; }
 
@@ -597,7 +529,6 @@ public:
     virtual void RemoveFromList(CObList& list);
     virtual void SetNearEndElevation(double z);
     virtual void SetFarEndElevation(double z);
-    virtual WZVector3 FarthestVertexCopy(const WZVector3& p) const { return FarthestVertex(p); }
     virtual void SetFlagBit14(BOOL on) { SetBit(mFlags, qvx::kFlagBit14, on); }
     virtual BOOL GetFlagBit14() const { return (mFlags & qvx::kFlagBit14) != 0; }
     virtual BOOL GetGroupSwitchD() const { return FALSE; }
@@ -616,11 +547,8 @@ public:
     void SetKindPropertyNumber(int row, double value);
 
     // ---------------------------------------------------------------- links and cut and fill
-    virtual int GetStartLinkCopy() const { return mStartLink; }
-    virtual void SetStartLinkCopy(int number) { mStartLink = number; }
     virtual void UpdateLinks() {}
     virtual void CollectCopies(CObList& list);
-    virtual void CollectPieceCopies(CObList& list) { CollectCopies(list); }
     virtual void ApplyCutAndFill() {}
     virtual BOOL HasCutAndFill() const { return FALSE; }
     virtual WZCutAndFill* GetCutAndFill() const { return nullptr; }
@@ -633,26 +561,13 @@ public:
     // record is cut short or does not hold this object's kind.
     virtual const BYTE* ReadState(const BYTE* pos, const BYTE* end);
     virtual void ForgetCutAndFill(WZCutAndFill* record) {}
-    virtual void MeasureSymbolText(void* record, double angle) {}
-    virtual int DrawSymbolText(const CDrawContext& view, void* record, CDC* dc, void* symbol, void* data,
-                               double angle, int flag)
-    {
-        return 0;
-    }
-    virtual void DrawSymbol(const CDrawContext& view, CDC* dc, void* a, void* b, void* c, double d, double e, int f,
-                            int g)
-    {
-    }
-    virtual void CollectTunnelOpeningsIn(const WZObject* object, CObList& list) {}
 
     // ---------------------------------------------------------------- parent groups
     virtual WZGroup* GetParent() const { return mParent; }
     virtual void SetParent(WZGroup* group) { mParent = group; }
     virtual WZGroup* GetTopParent() const;
-    virtual void SetFlag2Bit12(BOOL on) { SetBit(mFlags2, qvx::kFlag2Bit12, on); }
     virtual WZTextureBase* GetGroupTexture() const { return nullptr; }
     virtual void SetGroupTexture(WZTextureBase* texture) {}
-    virtual int DrawSelectionMark(const CDrawContext& view, CDC* dc, int a, int b, int c) { return 0; }
 
     // ---------------------------------------------------------------- names used by other subsystems
     // Other subsystems' names for operations above; kept so their calls read as written.
@@ -668,7 +583,6 @@ public:
     IDocumentModel* GetDocumentIfReady();
     void SetTemporaryHighlight(BOOL on);
     virtual void ClearPointSelection() {}
-    virtual void ResetAnimation() {}
     virtual double GetPartLength() const { return 0.0; }
     virtual BOOL ForgetReference(WZObject* object) { return FALSE; }
     virtual BOOL CanTilt() const { return TRUE; }
@@ -676,8 +590,6 @@ public:
     // After a group and its members were renumbered: references held by number (animation records,
     // pivots, members' links) follow the map of old to new numbers. Groups implement it.
     virtual void RemapReferences(const std::map<int, int>& numbers) {}
-    virtual void PrepareSmoothShading(int flag) {}
-    virtual void ComputeShading(int flag) {}
     BOOL IsGroup() const { return GetKind() == qvx::kKindGroup; }
     BOOL IsDragging() const { return IsEditHighlighted(); }
     BOOL IsTemporarilyHighlighted() const { return IsEditHighlighted(); }
@@ -695,12 +607,9 @@ public:
     WZVector3 PickVertex(const WZVector3& p) const { return SnapEnd(p); }
 
     // ---------------------------------------------------------------- operations groups forward
-    // Neutral answers here; polygons, meshes, texts and the shading pass answer for themselves.
-    virtual void ResetShading(int flag) {}
-    virtual void ShareShadingWith(WZObject* other) {}
-    virtual void SetShadingComputed(BOOL on) {}
-    // The normal of the face a polygon shows (three floats); zero for other objects.
-    virtual void GetFacingNormal(float normal[3]) const { normal[0] = normal[1] = normal[2] = 0.0f; }
+    // Neutral answers here; the classes that have them answer for themselves. Questions of the later
+    // subsystems (scenery, animation, meshes, faces, shading) are capability interfaces beside
+    // EditInterfaces.h, not members here.
     // Merges the sphere of every part that is far enough from the viewer to count (groups pick).
     virtual void MergeBoundingSphereDeep(WZSphere* s) const { MergeBoundingSphere(s); }
     // Makes this object a copy of other moved sideways by distance toward the reference point's
@@ -711,26 +620,12 @@ public:
     }
     virtual BOOL IsResizable() const { return FALSE; }
     virtual void RecomputeDerived() {}
-    // A count meshes work out from their elements.
-    virtual int CountElements() const { return 0; }
-    // The mesh whose plan area covers the point, or null.
-    virtual WZObject* FindMeshCovering(const WZVector3& p) { return nullptr; }
     // Adds this object (a container: its parts) to the list when it lies inside the mesh's plan area.
     virtual void CollectInside(const WZObject& mesh, CObList& list);
-    virtual void FlipFace() {}
-    virtual void Retessellate(int value) {}
-    // Copies vertex data from the given polygon where vertices coincide.
-    virtual void CopyVertexData(WZObject* polygon) {}
     // An open polygon (a polyline or contour line).
     virtual BOOL IsLineOnly() const { return FALSE; }
     // A text recomputes itself from the object it is linked to.
     virtual void UpdateLinkedValues() {}
-    virtual double GetPlanPerimeter() const { return 0.0; }
-    virtual void SetContourSheet(BOOL on) {}
-    // A mesh puts the object on its surface.
-    virtual void PlaceOnSurface(WZObject* object) {}
-    // A mesh adds or removes a value under a key in its list.
-    virtual void UpdateList(int c, int a, int b) {}
 
     // ---------------------------------------------------------------- group geometry and picking
     // Other subsystems' names for the pick queries above.
@@ -742,12 +637,6 @@ public:
     void UpdateTransform(const WZMatrix& parent) { TransformCenter(parent); }
     // Recomputes the object's matrix from its enclosing groups (groups only).
     virtual void UpdateTransformFromParents() {}
-    // How far the object reaches below the level under the plan point (negative), else 0.
-    virtual double DepthBelowLevel(const WZVector3& p, double level) const { return 0.0; }
-    // Height of a polygon's plane over the plan point; 0 for other objects.
-    virtual double GetPlaneHeightAt(const WZVector3& p) const { return 0.0; }
-    // A polygon's vertex by index (0 .. GetVertexCount() - 1); null for other objects.
-    virtual WZVector3* GetVertexAt(int index) { return nullptr; }
     // The image of the object in object trees.
     virtual int GetTreeImage() const { return 0; }
 

@@ -4,7 +4,9 @@
 // cut-and-fill record.
 
 #include "document/CDocInfo.h"
+#include "objects/MeshInterfaces.h"
 #include "objects/ObjectKinds.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/WZObject.h"
 
 class TestSegment : public WZObject {
@@ -33,7 +35,7 @@ public:
 };
 
 // Counts the passes that reach it; its kind says which passes it answers.
-class CountingObject : public WZObject {
+class CountingObject : public WZObject, public qvx::IMeshContents, public qvx::ISmoothShading {
 public:
     CountingObject(IDocumentModel* doc, int kind) : WZObject(doc) { mKind = static_cast<BYTE>(kind); }
     void UpdateList(int c, int a, int b) override

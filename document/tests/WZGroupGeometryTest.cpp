@@ -1,6 +1,8 @@
 #include "document/CDocInfo.h"
 #include "document/tests/GroupTestFolder.h"
+#include "objects/FaceInterfaces.h"
 #include "objects/GroupInterfaces.h"
+#include "objects/MeshInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupOps.h"
 #include "objects/WZPoint.h"
@@ -29,7 +31,7 @@ testing::AssertionResult Near(const WZVector3& a, const WZVector3& b, double tol
 }
 
 // A level square patch standing in for a polygon: kind 11, four vertices at height h.
-class PlanePatch : public WZObject {
+class PlanePatch : public WZObject, public qvx::IPolygonFace, public qvx::IMeshContents {
 public:
     PlanePatch(IDocumentModel* doc, double x0, double y0, double x1, double y1, double h) : WZObject(doc)
     {

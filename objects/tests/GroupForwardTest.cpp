@@ -2,7 +2,10 @@
 // sums, minima and maxima, first/last and common answers, average colours, pairing and the
 // group's own list operations.
 
+#include "objects/FaceInterfaces.h"
 #include "objects/GroupInterfaces.h"
+#include "objects/MeshInterfaces.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupRecord.h"
 #include "objects/WZLayer.h"
@@ -17,7 +20,7 @@
 namespace {
 
 // A member that records what reached it and answers what a test sets.
-class Leaf : public WZObject {
+class Leaf : public WZObject, public qvx::ISmoothShading, public qvx::IMeshContents, public qvx::IPolygonFace {
 public:
     explicit Leaf(int kind, std::vector<const Leaf*>* visits = nullptr) : mVisits(visits)
     {
@@ -798,6 +801,43 @@ TEST(GroupForward, KindSelectedWalksReachOnlyTheirKinds)
     EXPECT_EQ(plant->mCalls, std::vector<std::string>{"placed"});
     EXPECT_TRUE(line->mCalls.empty());
     EXPECT_DOUBLE_EQ(g.TotalPolygonPerimeter(), 3.0);
+}
+
+namespace {
+
+// An object of a kind that would answer, without the capability interfaces.
+class Bare : public WZObject {
+public:
+    explicit Bare(int kind) { mKind = static_cast<BYTE>(kind); }
+};
+
+} // namespace
+
+TEST(GroupForward, MembersWithoutACapabilityTakeTheNeutralAnswer)
+{
+    WZGroup g;
+    g.AddMember(new Bare(qvx::kKindPolygon));
+    WZObject* mesh = g.AddMember(new Bare(qvx::kKindMesh));
+    Leaf* polygon = AddLeaf(g, qvx::kKindPolygon);
+    Leaf* plant = AddLeaf(g, qvx::kKindFractalPlant);
+    g.SetGroupSwitchB(TRUE); // smooth shading
+
+    g.RetessellatePolygons(4);
+    g.UpdateMeshLists(1, 2, 3);
+    g.SetPlantsOnMesh(mesh);
+    g.FlipFace();
+    g.ComputeShading(0);
+    EXPECT_EQ(polygon->mCalls, (std::vector<std::string>{"retessellate 4", "flip"})); // the walk goes on
+    EXPECT_EQ(polygon->mShading, std::vector<int>{1});
+    EXPECT_TRUE(plant->mCalls.empty()); // a mesh without a surface places nothing
+    EXPECT_DOUBLE_EQ(g.TotalPolygonPerimeter(), 1.5);
+    EXPECT_EQ(g.CountElements(), 0);
+    EXPECT_EQ(g.FindMeshCovering(WZVector3()), nullptr);
+    CObList found;
+    g.CollectWater(found);
+    g.CollectAnimations(found);
+    g.CollectMeshes(found);
+    EXPECT_EQ(found.GetCount(), 0);
 }
 
 namespace {

@@ -42,6 +42,7 @@ public:
     WZObject* handleOwner = nullptr;
     bool sectionalPaletteOpen = false;
 
+    // Messages and status.
     void ShowStatusText(const CString& text, int durationMs) override { Note("status " + text.str()); }
     void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds) override
     {
@@ -51,33 +52,11 @@ public:
         posted.push_back({message, wParam, delaySeconds});
     }
     void RedrawMainFrame() override { Note("redraw"); }
-    CWnd* FindControlBarByTitle(const CString& title) override
-    {
-        Note("bar " + title.str());
-        barLookups.push_back(title.str());
-        return barWindow;
-    }
-    void ShowControlBar(CWnd* bar, bool show) override
-    {
-        Note("show bar");
-        bars.emplace_back(bar, show);
-    }
     void SetInfoBarText(const CString& text) override { Note("info " + text.str()); }
-    void HideToolKit() override { Note("hide tool kit"); }
-    void ClearViewStates() override { Note("view states"); }
-    bool ReapplyPriorities() override
-    {
-        Note("priority");
-        return prioritiesKept;
-    }
     void Beep() override { Note("beep"); }
-    IDocWindows* WindowsOf(const IDocumentModel& doc) override { return windows; }
     DateTime LocalTime() override { return localTime; }
 
-    void StartCalcThread(CQvxDoc& doc) override { Note("calc thread"); }
-    void ShowComments(CQvxDoc& doc) override { Note("comments"); }
-    void CallScript(CQvxDoc& doc, const char* function) override { Note(std::string("script ") + function); }
-
+    // Tools and bars.
     int CurrentSubItem(const IDocumentModel& doc) override { return subItem; }
     int CurrentDrawMethod(const IDocumentModel& doc) override { return drawMethod; }
     int CurrentVariant(const IDocumentModel& doc) override { return variant; }
@@ -92,9 +71,34 @@ public:
     void ReleaseCapture() override { Note("release capture"); }
     void EndHoverHighlight() override { Note("end hover"); }
     void ShowShrinkingCircle(const WZVector3& at, COLORREF colour) override { Note("circle"); }
+    void HideToolKit() override { Note("hide tool kit"); }
+    CWnd* FindControlBarByTitle(const CString& title) override
+    {
+        Note("bar " + title.str());
+        barLookups.push_back(title.str());
+        return barWindow;
+    }
+    void ShowControlBar(CWnd* bar, bool show) override
+    {
+        Note("show bar");
+        bars.emplace_back(bar, show);
+    }
     void RefreshDataBar(int kindCode, const CString& text) override { Note("data bar " + std::to_string(kindCode)); }
-
     bool IsSectionalPaletteOpen() override { return sectionalPaletteOpen; }
+
+    // Documents and windows.
+    IDocWindows* WindowsOf(const IDocumentModel& doc) override { return windows; }
+    void ClearViewStates() override { Note("view states"); }
+    void ShowComments(CQvxDoc& doc) override { Note("comments"); }
+
+    // Scripts and calculation threads.
+    void CallScript(CQvxDoc& doc, const char* function) override { Note(std::string("script ") + function); }
+    void StartCalcThread(CQvxDoc& doc) override { Note("calc thread"); }
+    bool ReapplyPriorities() override
+    {
+        Note("priority");
+        return prioritiesKept;
+    }
 
     // 12 December 2026, 18:00.
     static DateTime FixedTime()

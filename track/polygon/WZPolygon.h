@@ -4,7 +4,9 @@
 // derive from it, so the operations they answer differently are virtual.
 
 #include "objects/EditInterfaces.h"
+#include "objects/FaceInterfaces.h"
 #include "objects/GroupPolygonOperations.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/WZHandle.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
@@ -55,7 +57,7 @@ constexpr int kPolyMaxClipVertices = 2047;
 constexpr int kPolyMaxDrawnVertices = 16384;
 } // namespace qvx
 
-class WZPolygon : public WZObject, public qvx::IPolygonEdges {
+class WZPolygon : public WZObject, public qvx::IPolygonEdges, public qvx::IPolygonFace, public qvx::ISmoothShading {
     DECLARE_SERIAL(WZPolygon)
 public:
     using SplineRecord = std::array<double, 7>;

@@ -1,0 +1,46 @@
+#pragma once
+// Documents and windows: the windows of a document, the active document, the main frame, and the
+// sheets, dialogs and wizard the program shows for a document or an object.
+
+#include "platform/core/Afx.h"
+
+class IDocumentModel;
+class CDocInfo;
+class CQvxDoc;
+class WZObject;
+
+// Windows of a document that objects, the selection and the undo rings tell about changes.
+enum class DocWindow { MainFrame, PlanView, ObjectList, ReferencePointList, MapWindow };
+
+// Messages to those windows; the window system implements it for each document.
+class IDocWindows {
+public:
+    virtual ~IDocWindows() = default;
+    virtual bool IsOpen(DocWindow window) = 0;
+    virtual void Send(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void Post(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+class IWindowServices {
+public:
+    virtual ~IWindowServices() = default;
+
+    // The windows of a document; null when it has none.
+    virtual IDocWindows* WindowsOf(const IDocumentModel& doc) = 0;
+    // The active document's record; null without one.
+    virtual CDocInfo* ActiveDocInfo() { return nullptr; }
+    // Clears the view states of the previous document.
+    virtual void ClearViewStates() = 0;
+    // Whether the main frame exists.
+    virtual bool HasMainFrame() { return false; }
+    // Shows the document's comments page modally.
+    virtual void ShowComments(CQvxDoc& doc) = 0;
+    // The object's property sheet ("ObjectProperties", its pages added by WZObject::ShowProperties),
+    // run modally; IDOK when the user accepted. Without a program there is no sheet: IDCANCEL.
+    virtual int ShowObjectProperties(WZObject& object) { return IDCANCEL; }
+    // The fixed-radius and mesh-defaults dialogs, shown modally for the document.
+    virtual void ShowFixedRadiusDialog(IDocumentModel& doc) {}
+    virtual void ShowMeshDefaultsDialog(IDocumentModel& doc) {}
+    // The new-layout wizard, run modally for the document (it creates the layout's default layers).
+    virtual void RunNewLayoutWizard(IDocumentModel& doc) {}
+};
