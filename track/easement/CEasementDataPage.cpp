@@ -85,7 +85,7 @@ BOOL CEasementDataPage::OnInitDialog()
     SetDlgItemText(kRadius, Length(easement->GetRadius()));
     SetDlgItemText(kLength, Length(easement->Length3D()));
     SetDlgItemText(kAzimuth, Heading(easement->DataPageHeading()));
-    SetDlgItemText(kOffset, Length(easement->EasementShift()));
+    SetDlgItemText(kOffset, Length(easement->GetShift()));
     ShowGrade(kGrade, *easement);
     return TRUE;
 }
