@@ -1,6 +1,7 @@
 #include "app/PrintResources.h"
 
 #include "platform/user/Resources.h"
+#include "platform/user/ScrollBar.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
 namespace {

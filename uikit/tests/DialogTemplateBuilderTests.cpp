@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/ListView.h"
+#include "platform/user/ScrollBar.h"
 #include "platform/user/Resources.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
