@@ -1,80 +1,13 @@
 #include "app/AppDialogResources.h"
 
+#include "platform/user/ListView.h"
 #include "platform/user/Resources.h"
+#include "uikit/templates/DialogTemplateBuilder.h"
 
 namespace {
 
-// The About box, its credits list, the start-up wizard, the new-version dialog, the splash screen, their texts, and
-// the About box's six pictures.
-const char kScript[] = R"script(100 DIALOG 0, 0, 235, 120
-STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
-CAPTION "About Quorvantis"
-FONT 8, "MS Sans Serif"
-BEGIN
-    CONTROL "", 3685, "Static", SS_BITMAP | SS_NOTIFY, 8, 8, 48, 24
-    LTEXT "Quorvantis version x.yy.zzz.aaa", 2784, 70, 10, 155, 8
-    LTEXT "Zeltor", -1, 70, 24, 155, 8
-    LTEXT "Model railway layout planning", -1, 70, 36, 155, 8
-    CONTROL "https://www.quorvantis.example/", 3683, "Static", SS_NOTIFY, 70, 52, 155, 8
-    CONTROL "All rights reserved.", 3727, "Static", SS_NOTIFY, 70, 68, 155, 8
-    DEFPUSHBUTTON "&OK", 1, 92, 96, 50, 14
-END
-
-396 DIALOG 0, 0, 270, 150
-STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
-CAPTION "Startup Wizard"
-FONT 8, "MS Sans Serif"
-BEGIN
-    AUTORADIOBUTTON "Open the &Tutorial (requires Adobe Acrobat to be installed on your computer)", 3901, 10, 10, 250, 10, WS_GROUP
-    AUTORADIOBUTTON "Start the &Layout Wizard to outline a Room or an N-Trak module", 3902, 10, 24, 250, 10
-    AUTORADIOBUTTON "&Open the most recently used drawing", 3903, 10, 38, 250, 10
-    AUTORADIOBUTTON "Start a new &Flex Track drawing", 3904, 10, 52, 250, 10
-    AUTORADIOBUTTON "Start a new &Sectional Track drawing", 3905, 10, 66, 250, 10
-    LTEXT "", 3906, 22, 80, 238, 8
-    AUTOCHECKBOX "&Present this screen when\nQuorvantis starts", 3907, 10, 100, 150, 20
-    DEFPUSHBUTTON "OK", 1, 155, 128, 50, 14
-    PUSHBUTTON "Cancel", 2, 210, 128, 50, 14
-END
-
-438 DIALOG 0, 0, 280, 170
-STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
-CAPTION "Quorvantis version checking"
-FONT 8, "MS Sans Serif"
-BEGIN
-    LTEXT "A newer version of Quorvantis is available", 3164, 10, 8, 260, 8
-    LTEXT "", 3163, 10, 20, 260, 8
-    LTEXT "General release", 3159, 10, 36, 80, 8
-    LTEXT "", 3155, 95, 36, 80, 8
-    LTEXT "", 3166, 180, 36, 90, 8
-    EDITTEXT 3749, 10, 48, 260, 40, ES_MULTILINE | ES_READONLY | WS_VSCROLL
-    LTEXT "Beta version", 3161, 10, 94, 80, 8
-    LTEXT "", 3157, 95, 94, 80, 8
-    LTEXT "", 3167, 180, 94, 90, 8
-    EDITTEXT 3098, 10, 106, 260, 30, ES_MULTILINE | ES_READONLY | WS_VSCROLL
-    PUSHBUTTON "&Visit Release Site", 1, 10, 148, 80, 14
-    PUSHBUTTON "Visit &Beta Site", 217, 100, 148, 80, 14
-    PUSHBUTTON "&Close", 2, 210, 148, 60, 14
-END
-
-7258 DIALOG 0, 0, 220, 150
-STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
-CAPTION "Beta Test Team"
-FONT 8, "MS Sans Serif"
-BEGIN
-    LTEXT "With sincere thanks and appreciation to the Beta Test team:", -1, 8, 8, 204, 8
-    CONTROL "", 3728, "SysListView32", LVS_LIST | WS_BORDER | WS_TABSTOP, 8, 20, 204, 100
-    DEFPUSHBUTTON "OK", 1, 85, 128, 50, 14
-END
-
-7032 DIALOG 0, 0, 200, 60
-STYLE WS_POPUP | WS_BORDER | DS_CENTER
-FONT 8, "MS Sans Serif"
-BEGIN
-    CTEXT "Quorvantis", -1, 10, 10, 180, 12
-    CTEXT "", 3950, 10, 34, 180, 8
-END
-
-STRINGTABLE
+// The texts of the shell's own dialogs and the About box's six pictures.
+const char kScript[] = R"script(STRINGTABLE
 BEGIN
     3606 "The viewable area is limited to %d x %d"
     5036 "The document has never been saved."
@@ -257,10 +190,65 @@ BEGIN
 END
 )script";
 
+// The About box, its credits list, the start-up wizard, the new-version dialog and the splash screen.
+void RegisterDialogs()
+{
+    uikit::DialogTemplateBuilder(appid::kAboutDialog, "About Quorvantis", 235, 120)
+        .Control("", 3685, "Static", SS_BITMAP | SS_NOTIFY, {8, 8, 48, 24})
+        .LText("Quorvantis version x.yy.zzz.aaa", 2784, {70, 10, 155, 8})
+        .LText("Zeltor", -1, {70, 24, 155, 8})
+        .LText("Model railway layout planning", -1, {70, 36, 155, 8})
+        .Control("https://www.quorvantis.example/", 3683, "Static", SS_NOTIFY, {70, 52, 155, 8})
+        .Control("All rights reserved.", 3727, "Static", SS_NOTIFY, {70, 68, 155, 8})
+        .DefPushButton("&OK", 1, {92, 96, 50, 14})
+        .Register();
+
+    uikit::DialogTemplateBuilder(appid::kWizardDialog, "Startup Wizard", 270, 150)
+        .AutoRadioButton("Open the &Tutorial (requires Adobe Acrobat to be installed on your computer)", 3901, {10,
+            10, 250, 10}, WS_GROUP)
+        .AutoRadioButton("Start the &Layout Wizard to outline a Room or an N-Trak module", 3902, {10, 24, 250, 10})
+        .AutoRadioButton("&Open the most recently used drawing", 3903, {10, 38, 250, 10})
+        .AutoRadioButton("Start a new &Flex Track drawing", 3904, {10, 52, 250, 10})
+        .AutoRadioButton("Start a new &Sectional Track drawing", 3905, {10, 66, 250, 10})
+        .LText("", 3906, {22, 80, 238, 8})
+        .AutoCheckBox("&Present this screen when\nQuorvantis starts", 3907, {10, 100, 150, 20})
+        .DefPushButton("OK", 1, {155, 128, 50, 14})
+        .PushButton("Cancel", 2, {210, 128, 50, 14})
+        .Register();
+
+    uikit::DialogTemplateBuilder(appid::kNewVersionDialog, "Quorvantis version checking", 280, 170)
+        .LText("A newer version of Quorvantis is available", 3164, {10, 8, 260, 8})
+        .LText("", 3163, {10, 20, 260, 8})
+        .LText("General release", 3159, {10, 36, 80, 8})
+        .LText("", 3155, {95, 36, 80, 8})
+        .LText("", 3166, {180, 36, 90, 8})
+        .EditText(3749, {10, 48, 260, 40}, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
+        .LText("Beta version", 3161, {10, 94, 80, 8})
+        .LText("", 3157, {95, 94, 80, 8})
+        .LText("", 3167, {180, 94, 90, 8})
+        .EditText(3098, {10, 106, 260, 30}, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
+        .PushButton("&Visit Release Site", 1, {10, 148, 80, 14})
+        .PushButton("Visit &Beta Site", 217, {100, 148, 80, 14})
+        .PushButton("&Close", 2, {210, 148, 60, 14})
+        .Register();
+
+    uikit::DialogTemplateBuilder(appid::kCreditsDialog, "Beta Test Team", 220, 150)
+        .LText("With sincere thanks and appreciation to the Beta Test team:", -1, {8, 8, 204, 8})
+        .Control("", 3728, "SysListView32", LVS_LIST | WS_BORDER | WS_TABSTOP, {8, 20, 204, 100})
+        .DefPushButton("OK", 1, {85, 128, 50, 14})
+        .Register();
+
+    uikit::DialogTemplateBuilder(appid::kSplashDialog, "", 200, 60)
+        .Style(WS_POPUP | WS_BORDER | DS_CENTER)
+        .CText("Quorvantis", -1, {10, 10, 180, 12})
+        .CText("", 3950, {10, 34, 180, 8})
+        .Register();
+}
+
 } // namespace
 
 bool LoadAppDialogResources()
 {
-    static const bool loaded = user::LoadResourceScript(kScript);
+    static const bool loaded = (RegisterDialogs(), user::LoadResourceScript(kScript));
     return loaded;
 }

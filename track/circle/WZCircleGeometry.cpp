@@ -2,6 +2,7 @@
 
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/PlanSphere.h"
 #include "track/circle/WZCircle.h"
 
 #include <algorithm>
@@ -601,18 +602,7 @@ void WZCircle::FinishPlanBounds(const CDrawContext& view, RECT rect)
     mPaintRect = RECT{mScreenRect.left - 20, mScreenRect.top - 20, mScreenRect.right + 20, mScreenRect.bottom + 20};
     if (mDoc != nullptr && mDoc->mIn3DMode)
         return;
-    const RECT& r = mPaintRect;
-    const double xl = r.left / z, xr = r.right / z, yt = r.top / z, yb = r.bottom / z;
-    const double h = (xl + xr) * 0.5, v = (yt + yb) * 0.5;
-    switch (view.mViewDirection) {
-    case 0:
-    case 3: mCenter = WZVector3(0.0, h, v); break;
-    case 2:
-    case 5: mCenter = WZVector3(h, v, 0.0); break;
-    default: mCenter = WZVector3(h, 0.0, v); break;
-    }
-    mRadiusSq = ((xl - xr) * (xl - xr) + (yt - yb) * (yt - yb)) / 4.0;
-    mRadius = std::sqrt(mRadiusSq);
+    qvx::track::SetSphereFromPlanRect(*this, view, mPaintRect);
 }
 
 void WZCircle::ComputeBoundingSphere(WZSphere* accumulate)

@@ -22,9 +22,6 @@ class WZClothoid : public WZEasement {
 public:
     static constexpr int kStateSize = 132;
     static constexpr double kMinSize = 1e-8;
-    static constexpr double kVertical = 1.7976931348623157e308;
-    // Bit of the object-state word asking GetBounds to refresh the third point.
-    static constexpr unsigned short kThirdPointPending = qvx::kFlagMidPending;
 
     WZClothoid();
     explicit WZClothoid(IDocumentModel* doc);
@@ -49,6 +46,7 @@ public:
     double GetHand() const { return mHand; }
     double GetHeading() const { return mHeading; }
     double GetTotalLength() const { return mTotalLength; }
+    double CurveLengthOf() const override { return mTotalLength; }
     double GetStartRadius() const { return mStartRadius; }
     double GetStartArcLength() const { return mStartArcLength; }
     const WZVector3& GetOrigin() const { return mStart; }
@@ -67,7 +65,6 @@ public:
     // Adds the offset at arc length s from O to p (turned by the heading when rotate) and sets its z.
     WZVector3& PointAtArcLength(WZVector3& p, double s, bool rotate = true) const;
     WZVector3 PlacedPoint(double s) const;
-    double GetShift() const;
     // The nearest point of the curve to q. clamp: keep to the visible piece; arcLength and direction
     // (optional) receive the arc length from O and the unit tangent there.
     WZVector3 NearestPoint(const WZVector3& q, bool clamp, bool use3D, double* arcLength = nullptr,
@@ -75,44 +72,22 @@ public:
     WZVector3 ProjectPoint(const WZVector3& q, bool clamp) const;
 
     // ---------------------------------------------------------------- object interface
-    BOOL CanBeTrack() const override { return TRUE; }
-    BOOL IsStraight() const override { return FALSE; }
-    BOOL IsTrackPiece() const override { return TRUE; }
     double GetRadius() const override { return mEndRadius; }
-    double GetMinRadius() const override { return mEndRadius; }
     const WZVector3& GetStartPoint() const override { return mStartPoint; }
-    double Length2D() const override { return mTotalLength - mStartArcLength; }
-    double LengthSquared2D() const override { return Length2D() * Length2D(); }
-    double LengthSquared3D() const override;
-    double Length3D() const override { return std::sqrt(LengthSquared3D()); }
     double GetGradePercent() const override;
-    double FormatGrade(CString& out) const override;
     double GetTrackLength() const override;
     double GetEndAngle(BOOL atEnd) const override;
     double AngleAtPoint(const WZVector3& p) const override;
     void GetMidPoint(WZVector3& out) const override;
-    void GetCenter(WZVector3& out) const override { out = mMidPoint; }
     double CurvatureAt(const WZVector3& p) const override;
     double ParameterOfPoint(const WZVector3& p) const override;
     void PointAtParameter(WZVector3& out, double t) const override { out = PlacedPoint(t * mTotalLength); }
-    WZVector3 NearestVertex(const WZVector3& p) const override;
-    WZVector3 FarthestVertex(const WZVector3& p) const override;
-    void FarthestPoint(WZVector3& out, const WZVector3& p) const override { out = FarthestVertex(p); }
-    WZVector3 SnapEnd(const WZVector3& p) const override { return NearestEndOrMiddle(p); }
-    WZVector3 NearestEndOrMiddle(const WZVector3& p) const;
-    BOOL Coincides2D(const WZVector3& p) const override;
-    BOOL Coincides3D(const WZVector3& p) const override;
-    BOOL IsPointInside(const WZVector3& p) const override;
     void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override { out = ProjectPoint(p, false); }
     void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override { out = NearestPoint(p, false, true); }
     void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* tangent,
                                  double* curvature) const override;
     void TangentAtPoint(WZVector3& out, const WZVector3& p) const override;
-    // The outward unit tangent at the start (0) or the end (1).
-    void TangentAtEnd(WZVector3& out, int whichEnd) const override;
-    double Distance3D(const WZVector3& p, BOOL clamp) const override { return std::sqrt(DistanceSquared3D(p, clamp)); }
     double DistanceSquared3D(const WZVector3& p, BOOL clamp) const override;
-    double Distance2D(const WZVector3& p, BOOL clamp) const override { return std::sqrt(DistanceSquared2D(p, clamp)); }
     double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
     WZObject* SplitAt(const WZVector3& p) override;
     // The crossing with another object, refined from the given point: 0, 5007 when the refined point
@@ -120,13 +95,6 @@ public:
     int Intersect(WZVector3& point, WZObject* other, BOOL inside) override;
 
     // ---------------------------------------------------------------- ends
-    void SetStartPoint(const WZVector3& p) override;
-    void SetEndPoint(const WZVector3& p) override;
-    // Sets the height of the end that lies on p in plan; false when neither does.
-    bool SetEndZ(const WZVector3& p);
-    BOOL SetElevationAtEnd(const WZVector3& p) override { return SetEndZ(p) ? TRUE : FALSE; }
-    void SetNearEndElevation(double z) override;
-    void SetFarEndElevation(double z) override;
     void RaiseBy(double dz) override;
     void SetElevation(double z) override;
     void Flatten() override { SetElevation(0.0); }
@@ -134,19 +102,15 @@ public:
     // ---------------------------------------------------------------- transforms
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override;
-    void TranslatePixels(const CDrawContext& view, double dx, double dy) override;
     void ScaleAbout(double factor, const WZVector3* center) override;
-    void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) override;
     void MirrorX(const WZVector3& p) override;
     void MirrorY(const WZVector3& p) override;
     void MirrorZ(const WZVector3& p) override;
     void RotateZ(const WZRotation& rotation) override;
-    void RotateZByAngle(double angle, const WZVector3& center) override;
     void TransformByMatrix(const WZMatrix& m) override;
 
     // ---------------------------------------------------------------- bounds and pieces
     void GetBounds(const CDrawContext& view) override;
-    void ComputeBoundingSphere(WZSphere* accumulate) override;
     void CollectPieces(CObList& list) override;
     void ConvertToPolygons(CObList& list) override;
     // The visible piece as points: the start, the points at s0 + k step below L, and the end.
@@ -183,21 +147,14 @@ public:
     // ---------------------------------------------------------------- pages
     std::unique_ptr<CTrackDataPage> MakeDataPage(CDocInfo* doc) override;
     double DataPageHeading() const override { return GetEndAngle(TRUE); }
-    double EasementShift() const override { return GetShift(); }
 
     // ---------------------------------------------------------------- data
-    WZVector3 mMidPoint;
     WZVector3 mStartPoint;
-    WZVector3 mStartOffset;
     double mEndRadius;
-    double mHeading;
     double mHeadingCos = 1.0;
     double mHeadingSin = 0.0;
-    double mHand;
     double mTotalLength;
-    double mShift;
     double mStartArcLength;
-    double mStartRadius;
     double mStartTangentChange;
     CClothoid mEquation;
     POINT mStartScreen{0, 0};
@@ -209,19 +166,22 @@ protected:
     void SetStartLengthTo(double s) override { SetStartArcLength(s); }
     WZVector3 NearestOnCurve(const WZVector3& p, double& s) const override { return NearestPoint(p, false, false, &s); }
     bool StartTooNearEnd(double distance) const override { return distance <= 1e-6; }
+    // The equation of the current inputs (a temporary one: the embedded equation is not used for points).
+    CClothoid MakeEquation() const override;
+    // startOffset and startPoint again for the current start arc length.
+    void RefreshStart() override;
+    // O's height for a new start height (keeps the elevation linear through the start and the end).
+    void LevelOriginThrough(double startZ) override;
+    // The visible piece's points from PiecePoints, more of them the tighter the end circle.
+    std::vector<WZVector3> SpherePoints() const override;
+    std::vector<double> PlanBends(const std::vector<WZVector3>& points) const override;
+    void DrawEndMarkers(const CDrawContext& view, CDC* dc) override;
 
 private:
     void InitClothoid(IDocumentModel* doc);
     // Repairs what a file or state record may carry: not-a-number and zero sizes.
     void RepairLoaded();
-    // The equation of the current inputs (a temporary one: the embedded equation is not used for points).
-    CClothoid MakeEquation() const;
     void TakeStartFrom(const CClothoid& equation);
-    // startOffset and startPoint again for the current start arc length.
-    void RefreshStart();
-    // O's height for a new start height (keeps the elevation linear through the start and the end).
-    void LevelOriginThrough(double startZ);
-    void DrawEndMarkers(const CDrawContext& view, CDC* dc);
     // The straight segments of a plan or 3D pass and the first bend's previous direction.
     std::vector<WZVector3> SegmentPoints(double step) const;
     void ApplyElevationFollowUp();

@@ -7,11 +7,9 @@
 #include "track/TrackDisplayList.h"
 #include "track/TrackDocument.h"
 #include "track/clothoid/WZClothoid.h"
-#include "track/line/WZLine.h"
 #include "track/polygon/WZColorVertex.h"
 #include "track/polygon/WZPolygon.h"
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 
@@ -20,8 +18,6 @@ namespace {
 constexpr int kFreeEndMarker = 12;
 constexpr int kEmphasisedMarker = 8;
 constexpr int kTrackOnlyMode = 5;
-constexpr double kFirstSegment = -10.0;
-constexpr int kStripBatch = 125;
 
 // Brings an angle into [-pi, pi] with the slack the bend bookkeeping has always used.
 double IntoHalfTurn(double a)
@@ -73,15 +69,8 @@ std::vector<WZVector3> WZClothoid::SegmentPoints(double step) const
 
 void WZClothoid::DrawEndMarkers(const CDrawContext& view, CDC* dc)
 {
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    const bool emphasised = IsTrack() && mDoc != nullptr &&
-                            (mDoc->mMarkerSwitch || (IsSelected() && prefs != nullptr && prefs->mShowStartEnd));
-    const auto mark = [&](int which, int code, double angle) {
-        if (dc != nullptr)
-            DrawEndMarker2D(view, dc, which, code, angle);
-        else
-            DrawEndMarker3D(view, mColor, which, code, angle);
-    };
+    const bool emphasised = EndMarkersEmphasised();
+    const auto mark = [&](int which, int code, double angle) { MarkEnd(view, dc, which, code, angle); };
     if (mStartMarker != 0 || mEndMarker != 0 || emphasised) {
         if (!(mFlags & qvx::kFlagPrepared3D))
             mark(0, emphasised ? kEmphasisedMarker : mStartMarker, AngleAtPoint(mStartPoint) + M_PI);
@@ -108,33 +97,12 @@ int WZClothoid::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     if (doc != nullptr)
         doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
     const int n = std::clamp(static_cast<int>(std::min(Length2D() * view.Zoom() / 15.0, 1e6)), 10, 1000);
-    const std::vector<WZVector3> points = SegmentPoints(Length2D() / n);
-    CPen own;
-    if (pen == nullptr)
-        pen = GetPen(view, nullptr, &own);
-    CPen* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
-    const bool body = IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
-    if (doc != nullptr && body && !doc->DrawsCourses(view, mLayer) && !doc->DrawsTrackDetail(view, mLayer)) {
-        doc->DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
-    } else {
-        const std::vector<double> bends = body ? Bends(points, mHeading + mStartTangentChange) : std::vector<double>();
-        double carry = kFirstSegment;
-        for (size_t i = 1; i < points.size(); ++i) {
-            if (doc == nullptr) {
-                const POINT a = view.WorldToPlan(points[i - 1]);
-                const POINT b = view.WorldToPlan(points[i]);
-                view.DrawLine2D(dc, a.x, a.y, b.x, b.y);
-            } else if (body) {
-                doc->DrawTrack2D(view, dc, points[i - 1], points[i], this, &carry, &bends[i - 1]);
-            } else {
-                doc->DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
-            }
-        }
-    }
-    DrawEndMarkers(view, dc);
-    if (previous != nullptr)
-        dc->SelectObject(previous);
-    return 1;
+    return DrawChain2D(view, pen, dc, SegmentPoints(Length2D() / n));
+}
+
+std::vector<double> WZClothoid::PlanBends(const std::vector<WZVector3>& points) const
+{
+    return Bends(points, mHeading + mStartTangentChange);
 }
 
 void WZClothoid::Draw3D(CDrawContext& view, int mode, COLORREF colour)
@@ -156,45 +124,10 @@ void WZClothoid::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     const std::vector<double> bends = Bends(points, mHeading + mStartTangentChange);
     if (doc != nullptr)
         doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length2D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
-    if (view.mPicking)
-        glPushName(static_cast<GLuint>(mNumber));
-    const bool compiling = qvx::track::BeginDisplayList(*this, view);
-    const COLORREF shown = SetGlColor(view, colour);
-    const bool body = doc != nullptr && IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
-    if (!body) {
-        for (size_t i = 1; i < points.size(); ++i) {
-            if (doc != nullptr) {
-                doc->DrawTrackLine3D(view, this, points[i - 1], points[i]);
-                continue;
-            }
-            glBegin(GL_LINES);
-            glVertex3d(points[i - 1].x, points[i - 1].y, points[i - 1].z);
-            glVertex3d(points[i].x, points[i].y, points[i].z);
-            glEnd();
-        }
-    } else {
-        doc->mTiesAsLines = doc->mTieMode == 2;
-        CQuadStrip* strips = GetStrips();
-        double carry = kFirstSegment;
-        for (size_t i = 1; i < points.size(); ++i) {
-            const double bend = std::fabs(bends[i - 1]);
-            doc->BuildTrack3D(view, points[i - 1], &bend, shown, points[i], this, strips, &carry);
-            if (i % kStripBatch == 0) {
-                DrawTrackStrips(view);
-                strips = GetStrips();
-            }
-        }
-        doc->mTiesAsLines = false;
-        DrawTrackStrips(view);
-    }
-    if (in3D) {
-        SetGlColor(view, colour);
-        DrawEndMarkers(view, nullptr);
-    }
-    if (compiling)
-        glEndList();
-    if (view.mPicking)
-        glPopName();
+    std::vector<double> solid;
+    for (double bend : bends)
+        solid.push_back(std::fabs(bend));
+    DrawChain3D(view, colour, points, solid, false);
 }
 
 void WZClothoid::AppendSideOutline(WZPolygon& target) const
@@ -225,16 +158,5 @@ int WZClothoid::ExportToDwg(void* context, void* record, void* entity, void* com
 {
     const double zoom = PlanContext().Zoom();
     const int n = static_cast<int>(std::min(std::max(20.0, zoom * mTotalLength / 15.0), 100000.0));
-    WZLine line(mDoc);
-    line.mColor = mColor;
-    line.mLayer = mLayer;
-    int result = 0;
-    const std::vector<WZVector3> points = SegmentPoints(Length2D() / n);
-    for (size_t i = 1; i < points.size(); ++i) {
-        line.mStart = points[i - 1];
-        line.mEnd = points[i];
-        line.RefreshPlanBounds();
-        result = line.ExportToDwg(context, record, entity, common, scale);
-    }
-    return result;
+    return ExportChain(SegmentPoints(Length2D() / n), context, record, entity, common, scale);
 }

@@ -6,9 +6,14 @@
 #include "track/TrackDocument.h"
 #include "track/clothoid/CWZClothoidPropertyPage.h"
 #include "track/clothoid/WZClothoid.h"
+#include "track/easement/EasementText.h"
 
 #include <cmath>
-#include <cstdlib>
+
+using qvx::track::AngleText;
+using qvx::track::LengthText;
+using qvx::track::ParsePlain;
+using qvx::track::RotationSense;
 
 namespace {
 
@@ -17,36 +22,6 @@ constexpr UINT kInvalidValueMessage = 5364;
 const CWZPreferences* Prefs()
 {
     return CWZPreferences::Instance();
-}
-
-double RotationSense()
-{
-    return Prefs() != nullptr ? Prefs()->mRotationDirection : -1.0;
-}
-
-CString LengthText(const IDocumentModel* doc, double metres)
-{
-    if (doc != nullptr)
-        return doc->FormatLength(metres);
-    CString text;
-    text.Format("%.4f", metres);
-    return text;
-}
-
-CString AngleText(const IDocumentModel* doc, double degrees)
-{
-    if (const CDocInfo* info = qvx::track::DocInfoOf(doc))
-        return info->FormatAngle(degrees);
-    CString text;
-    text.Format("%.2f", degrees);
-    return text;
-}
-
-bool ParsePlain(const CString& text, double& value)
-{
-    char* end = nullptr;
-    value = std::strtod(text.GetString(), &end);
-    return end != text.GetString() && std::isfinite(value);
 }
 
 } // namespace

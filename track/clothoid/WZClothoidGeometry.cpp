@@ -2,8 +2,10 @@
 
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/PlanSphere.h"
 #include "track/TrackDocument.h"
 #include "track/clothoid/WZClothoid.h"
+#include "track/easement/EasementMath.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 
@@ -13,22 +15,6 @@
 namespace {
 
 constexpr double kSqrtPi = 1.7724538509055159;
-
-bool SnapsToTrack()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr && prefs->mSnapCameraToTrack != 0;
-}
-
-// Parameter of q's plan projection on the chord a-b (0 for a chord of no length).
-double ChordParameter(const WZVector3& a, const WZVector3& b, const WZVector3& q)
-{
-    const WZVector3 d = b - a;
-    const double dd = d.PlanLengthSq();
-    if (dd <= 1e-32)
-        return 0.0;
-    return ((q.x - a.x) * d.x + (q.y - a.y) * d.y) / dd;
-}
 
 } // namespace
 
@@ -133,23 +119,6 @@ WZVector3 WZClothoid::PlacedPoint(double s) const
     return PointAtArcLength(p, s, true);
 }
 
-double WZClothoid::GetShift() const
-{
-    return CClothoid(mTotalLength, mEndRadius, 0.0, 0.0).GetShift();
-}
-
-// The unit 3D tangent at arc length s from O: its plan part turned by the heading, its z the grade.
-static WZVector3 TangentAtArcLength(const WZClothoid& c, double s)
-{
-    const double a2 = std::max(c.mEndRadius * c.mTotalLength, 1e-300);
-    const double angle = c.mHeading + c.mHand * s * s / (2.0 * a2);
-    const double grade = c.mTotalLength > 0.0 ? (c.mEnd.z - c.mStart.z) / c.mTotalLength : 0.0;
-    WZVector3 t(std::cos(angle), std::sin(angle), grade);
-    double length = 0.0;
-    const WZVector3 unit = t.NormalizeWithLength(length);
-    return length > 0.0 ? unit : WZVector3(1.0, 0.0, 0.0);
-}
-
 WZVector3 WZClothoid::NearestPoint(const WZVector3& q, bool clamp, bool use3D, double* arcLength,
                                    WZVector3* direction) const
 {
@@ -160,10 +129,10 @@ WZVector3 WZClothoid::NearestPoint(const WZVector3& q, bool clamp, bool use3D, d
     WZVector3 found = mStart;
     double s = 0.0;
     bool ok = false;
-    if (2.0 * mEndRadius < length || SnapsToTrack()) {
+    if (2.0 * mEndRadius < length || qvx::track::SnapsToTrack()) {
         ok = equation.NearestPoint(q, found, rec, use3D) == 0 && rec.parameter >= s0 && rec.parameter <= length;
     } else {
-        const double u = ChordParameter(mStartPoint, mEnd, q);
+        const double u = qvx::track::ChordParameter(mStartPoint, mEnd, q);
         ok = u > 0.0 && u < 1.0 && equation.NearestPoint(q, found, rec, use3D) == 0;
     }
     if (ok) {
@@ -172,13 +141,13 @@ WZVector3 WZClothoid::NearestPoint(const WZVector3& q, bool clamp, bool use3D, d
         if (arcLength != nullptr)
             *arcLength = s;
         if (direction != nullptr)
-            *direction = TangentAtArcLength(*this, s);
+            *direction = TangentAt(s);
         return found;
     }
     const bool startFarther = WZVector3::PlanDistanceSq(q, mStartPoint) > WZVector3::PlanDistanceSq(q, mEnd);
     const bool atEnd = clamp ? startFarther : !(WZVector3::PlanDistanceSq(q, mEnd) > WZVector3::PlanDistanceSq(q, mStartPoint));
     s = atEnd ? length : s0;
-    const WZVector3 tangent = TangentAtArcLength(*this, s);
+    const WZVector3 tangent = TangentAt(s);
     const WZVector3& end = atEnd ? mEnd : mStartPoint;
     if (direction != nullptr)
         *direction = tangent;
@@ -203,13 +172,6 @@ WZVector3 WZClothoid::ProjectPoint(const WZVector3& q, bool clamp) const
 
 // ------------------------------------------------------------------------------------------- measures
 
-double WZClothoid::LengthSquared3D() const
-{
-    const double l = Length2D();
-    const double dz = mEnd.z - mStartPoint.z;
-    return l * l + dz * dz;
-}
-
 double WZClothoid::GetGradePercent() const
 {
     const double p = Length2D();
@@ -217,22 +179,6 @@ double WZClothoid::GetGradePercent() const
         return kVertical;
     const double g = 100.0 * (mEnd.z - mStartPoint.z) / p;
     return std::fabs(g) > 100000.0 ? kVertical : g;
-}
-
-double WZClothoid::FormatGrade(CString& out) const
-{
-    const double rise = mEnd.z - mStartPoint.z;
-    const double g = GetGradePercent();
-    if (g == kVertical) {
-        const bool level = std::fabs(Length2D()) < 1e-7 && std::fabs(rise) < 1e-7;
-        out = !level ? CString("Vertical") : mDoc != nullptr ? mDoc->FormatPercent(0.0) : CString("0.00%");
-        return kVertical;
-    }
-    if (mDoc != nullptr)
-        out = mDoc->FormatPercent(g);
-    else
-        out.Format("%.2f%%", g);
-    return g;
 }
 
 double WZClothoid::GetTrackLength() const
@@ -279,50 +225,6 @@ double WZClothoid::CurvatureAt(const WZVector3& p) const
     return mHand * ParameterOfPoint(p) / mEndRadius;
 }
 
-WZVector3 WZClothoid::NearestVertex(const WZVector3& p) const
-{
-    return WZVector3::PlanDistanceSq(p, mEnd) > WZVector3::PlanDistanceSq(p, mStartPoint) ? mStartPoint : mEnd;
-}
-
-WZVector3 WZClothoid::FarthestVertex(const WZVector3& p) const
-{
-    return WZVector3::PlanDistanceSq(p, mEnd) < WZVector3::PlanDistanceSq(p, mStartPoint) ? mStartPoint : mEnd;
-}
-
-WZVector3 WZClothoid::NearestEndOrMiddle(const WZVector3& p) const
-{
-    const double ds = WZVector3::PlanDistanceSq(p, mStartPoint);
-    const double de = WZVector3::PlanDistanceSq(p, mEnd);
-    const WZVector3 end = de < ds ? mEnd : mStartPoint;
-    return 4.0 * WZVector3::PlanDistanceSq(p, mMidPoint) < std::min(ds, de) ? mMidPoint : end;
-}
-
-BOOL WZClothoid::Coincides2D(const WZVector3& p) const
-{
-    return WZVector3::PlanDistanceSq(p, mStartPoint) < 1e-16 || WZVector3::PlanDistanceSq(p, mEnd) < 1e-16;
-}
-
-BOOL WZClothoid::Coincides3D(const WZVector3& p) const
-{
-    return WZVector3::DistanceSq(p, mStartPoint) < 1e-16 || WZVector3::DistanceSq(p, mEnd) < 1e-16;
-}
-
-BOOL WZClothoid::IsPointInside(const WZVector3& p) const
-{
-    if (Coincides2D(p))
-        return FALSE;
-    if (2.0 * mEndRadius >= mTotalLength && !SnapsToTrack()) {
-        const double u = ChordParameter(mStartPoint, mEnd, p);
-        return u > 0.0 && u < 1.0;
-    }
-    CClothoid equation = MakeEquation();
-    EquationPoint rec;
-    WZVector3 found = mStart;
-    if (equation.NearestPoint(p, found, rec, false) != 0)
-        return FALSE;
-    return rec.parameter > mStartArcLength && rec.parameter < mTotalLength;
-}
-
 void WZClothoid::NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* tangent,
                                          double* curvature) const
 {
@@ -341,13 +243,6 @@ void WZClothoid::NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZV
 void WZClothoid::TangentAtPoint(WZVector3& out, const WZVector3& p) const
 {
     NearestPoint(p, false, true, nullptr, &out);
-}
-
-void WZClothoid::TangentAtEnd(WZVector3& out, int whichEnd) const
-{
-    out = TangentAtArcLength(*this, whichEnd == 1 ? mTotalLength : mStartArcLength);
-    if (whichEnd != 1)
-        out = out * -1.0;
 }
 
 double WZClothoid::DistanceSquared3D(const WZVector3& p, BOOL clamp) const
@@ -382,56 +277,6 @@ void WZClothoid::LevelOriginThrough(double startZ)
         mStart.z = mEnd.z + mTotalLength * ((startZ - mEnd.z) / visible);
 }
 
-void WZClothoid::SetStartPoint(const WZVector3& p)
-{
-    if (mStartArcLength != 0.0 && mTotalLength != 0.0) {
-        mStart = p - mStartOffset;
-        LevelOriginThrough(p.z);
-    } else {
-        mStart = p;
-    }
-    RefreshStart();
-}
-
-void WZClothoid::SetEndPoint(const WZVector3& p)
-{
-    mEnd = p;
-    if (mStartArcLength != 0.0)
-        LevelOriginThrough(mStartPoint.z);
-    RefreshStart();
-}
-
-bool WZClothoid::SetEndZ(const WZVector3& p)
-{
-    if (WZVector3::PlanDistanceSq(p, mStartPoint) < 1e-16) {
-        SetStartPoint(WZVector3(mStartPoint.x, mStartPoint.y, p.z));
-        return true;
-    }
-    if (WZVector3::PlanDistanceSq(p, mEnd) < 1e-16) {
-        mEnd.z = p.z;
-        return true;
-    }
-    return false;
-}
-
-void WZClothoid::SetNearEndElevation(double z)
-{
-    const bool startNearer = WZVector3::PlanDistanceSq(mMid, mStartPoint) < WZVector3::PlanDistanceSq(mMid, mEnd);
-    if (startNearer)
-        SetStartPoint(WZVector3(mStartPoint.x, mStartPoint.y, z));
-    else
-        SetEndPoint(WZVector3(mEnd.x, mEnd.y, z));
-}
-
-void WZClothoid::SetFarEndElevation(double z)
-{
-    const bool startFarther = WZVector3::PlanDistanceSq(mMid, mStartPoint) > WZVector3::PlanDistanceSq(mMid, mEnd);
-    if (startFarther)
-        SetStartPoint(WZVector3(mStartPoint.x, mStartPoint.y, z));
-    else
-        SetEndPoint(WZVector3(mEnd.x, mEnd.y, z));
-}
-
 void WZClothoid::RaiseBy(double dz)
 {
     mStart.z += dz;
@@ -464,11 +309,6 @@ void WZClothoid::Translate2D(double dx, double dy)
     }
 }
 
-void WZClothoid::TranslatePixels(const CDrawContext& view, double dx, double dy)
-{
-    Translate2D(dx / view.Zoom(), dy / view.Zoom());
-}
-
 void WZClothoid::ScaleAbout(double factor, const WZVector3* center)
 {
     const WZVector3 c = center != nullptr ? *center : mStart;
@@ -483,12 +323,6 @@ void WZClothoid::ScaleAbout(double factor, const WZVector3* center)
     const CWZPreferences* prefs = CWZPreferences::Instance();
     if (prefs != nullptr && prefs->mResizeLineWidths)
         mWidth = static_cast<float>(mWidth * factor);
-}
-
-void WZClothoid::ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center)
-{
-    if (oldRect.right != oldRect.left)
-        ScaleAbout(static_cast<double>(newRect.right - newRect.left) / (oldRect.right - oldRect.left), center);
 }
 
 void WZClothoid::MirrorX(const WZVector3& p)
@@ -536,12 +370,6 @@ void WZClothoid::RotateZ(const WZRotation& r)
     if (mHeading <= -M_PI)
         mHeading += 2.0 * M_PI;
     Rebuild();
-}
-
-void WZClothoid::RotateZByAngle(double angle, const WZVector3& center)
-{
-    RotateZ(WZRotation::FromAngle(angle, center));
-    RefreshPlanBounds();
 }
 
 void WZClothoid::TransformByMatrix(const WZMatrix& m)
@@ -639,52 +467,17 @@ void WZClothoid::GetBounds(const CDrawContext& view)
     mPaintRect = RECT{rect.left - d, rect.top - d, rect.right + d, rect.bottom + d};
     mStartPlan = view.WorldToPlan(mStartPoint);
     mEndPlan = view.WorldToPlan(mEnd);
-    if (mDoc == nullptr || !mDoc->mHas3DView) {
-        const RECT& r = mScreenRect;
-        const double xl = r.left / zoom, xr = r.right / zoom, yt = r.top / zoom, yb = r.bottom / zoom;
-        const double h = (xl + xr) * 0.5, v = (yt + yb) * 0.5;
-        switch (view.mViewDirection) {
-        case 0:
-        case 3: mCenter = WZVector3(0.0, h, v); break;
-        case 2:
-        case 5: mCenter = WZVector3(h, v, 0.0); break;
-        default: mCenter = WZVector3(h, 0.0, v); break;
-        }
-        mRadiusSq = ((xl - xr) * (xl - xr) + (yt - yb) * (yt - yb)) / 4.0;
-        mRadius = std::sqrt(mRadiusSq);
-    }
+    if (mDoc == nullptr || !mDoc->mHas3DView)
+        qvx::track::SetSphereFromPlanRect(*this, view, mScreenRect);
     if (mFlags & kThirdPointPending) {
         mFlags &= static_cast<unsigned short>(~kThirdPointPending);
         GetMidPoint(mMid);
     }
 }
 
-void WZClothoid::ComputeBoundingSphere(WZSphere* accumulate)
+std::vector<WZVector3> WZClothoid::SpherePoints() const
 {
-    const bool hidden = (mFlags4 & qvx::kFlag4InvisibleLines) != 0 ||
-                        (mLayer != nullptr && mLayer->mNeverVisible3D && mParent == nullptr);
-    if (hidden) {
-        mCenter = mMidPoint;
-        mRadius = 0.0;
-        mRadiusSq = -1e-7;
-        return;
-    }
-    WZSphere own;
-    WZSphere* s = accumulate;
-    if (s == nullptr) {
-        own.center = mMidPoint;
-        own.radius = Length3D() / 2.0;
-        own.radiusSq = own.radius * own.radius;
-        s = &own;
-    }
-    const int n = std::clamp(static_cast<int>(10.0 * std::sqrt(mTotalLength / mEndRadius)), 10, 100000);
-    for (const WZVector3& p : PiecePoints(n))
-        GrowSphereByPoint(*s, p);
-    if (accumulate == nullptr) {
-        mCenter = own.center;
-        mRadius = own.radius;
-        mRadiusSq = own.radiusSq;
-    }
+    return PiecePoints(std::clamp(static_cast<int>(10.0 * std::sqrt(mTotalLength / mEndRadius)), 10, 100000));
 }
 
 std::vector<WZVector3> WZClothoid::PiecePoints(int n) const
@@ -722,23 +515,14 @@ void WZClothoid::CollectPieces(CObList& list)
 {
     if (mTotalLength < 1e-7)
         return;
-    const std::vector<WZVector3> points = PiecePoints(ConversionCount(mDoc, mTotalLength));
-    for (size_t i = 1; i < points.size(); ++i) {
-        auto* line = new WZLine(points[i - 1], points[i], mDoc);
-        line->RefreshPlanBounds();
-        list.AddTail(line);
-    }
+    AddChainLines(list, PiecePoints(ConversionCount(mDoc, mTotalLength)));
 }
 
 void WZClothoid::ConvertToPolygons(CObList& list)
 {
     if (mTotalLength < 1e-7)
         return;
-    auto* polygon = new WZPolygon(mDoc);
-    polygon->SetOpen(1);
-    for (const WZVector3& p : PiecePoints(ConversionCount(mDoc, mTotalLength)))
-        polygon->AddPoint(p, FALSE);
-    list.AddTail(polygon);
+    AddChainPolygon(list, PiecePoints(ConversionCount(mDoc, mTotalLength)));
 }
 
 // ------------------------------------------------------------------------------------------- intersections

@@ -7,6 +7,7 @@
 #include "foundation/Angles.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/PlanSphere.h"
 #include "track/TrackDisplayList.h"
 #include "track/TrackDocument.h"
 #include "track/curve/CurveColouring.h"
@@ -120,19 +121,7 @@ void WZCurve::GetBounds(const CDrawContext& view)
     mEndPlan = view.WorldToPlan(GetEndPoint());
     if (mDoc != nullptr && mDoc->mIn3DMode)
         return;
-    const double zoom = view.Zoom();
-    const RECT& r = mPaintRect;
-    const double xl = r.left / zoom, xr = r.right / zoom, yt = r.top / zoom, yb = r.bottom / zoom;
-    const double h = (xl + xr) * 0.5, v = (yt + yb) * 0.5;
-    switch (view.mViewDirection) {
-    case 0:
-    case 3: mCenter = WZVector3(0.0, h, v); break;
-    case 2:
-    case 5: mCenter = WZVector3(h, v, 0.0); break;
-    default: mCenter = WZVector3(h, 0.0, v); break;
-    }
-    mRadiusSq = ((xl - xr) * (xl - xr) + (yt - yb) * (yt - yb)) / 4.0;
-    mRadius = std::sqrt(mRadiusSq);
+    qvx::track::SetSphereFromPlanRect(*this, view, mPaintRect);
 }
 
 void WZCurve::ComputeBoundingSphere(WZSphere* accumulate)

@@ -1,12 +1,11 @@
 #include "track/easement/CEasementDataPage.h"
 
 #include "document/CDocInfo.h"
-#include "platform/user/Resources.h"
 #include "track/easement/WZEasement.h"
+#include "uikit/templates/DialogTemplateBuilder.h"
 
 #include <mutex>
 #include <set>
-#include <string>
 
 IMPLEMENT_DYNAMIC(CEasementDataPage, CTrackDataPage)
 
@@ -18,46 +17,41 @@ enum : int {
     kOffset = 3220,
 };
 
-// The controls of the page, after the template's own id.
-const char kBody[] = R"( DIALOG 0, 0, 210, 154
-STYLE WS_CHILD | WS_CAPTION
-CAPTION "Data"
-FONT 8, "MS Sans Serif"
-BEGIN
-    LTEXT "X", -1, 60, 9, 20, 8
-    LTEXT "Y", -1, 114, 9, 20, 8
-    LTEXT "Z", -1, 165, 9, 20, 8
-    LTEXT "Center", -1, 9, 24, 40, 8
-    LTEXT "Static", 3195, 54, 24, 48, 8
-    LTEXT "Static", 3196, 108, 24, 45, 8
-    LTEXT "Start", -1, 9, 33, 40, 8
-    LTEXT "Static", 2659, 54, 33, 48, 8
-    LTEXT "Static", 2663, 108, 33, 48, 8
-    LTEXT "Static", 2667, 159, 33, 48, 8
-    LTEXT "End", -1, 9, 42, 40, 8
-    LTEXT "Static", 2661, 54, 42, 48, 8
-    LTEXT "Static", 2665, 108, 42, 48, 8
-    LTEXT "Static", 2669, 159, 42, 48, 8
-    LTEXT "Radius", -1, 9, 57, 40, 8
-    LTEXT "Static", 2676, 54, 57, 48, 8
-    LTEXT "Length", -1, 9, 66, 40, 8
-    LTEXT "Static", 2672, 54, 66, 48, 8
-    LTEXT "Azimuth", -1, 9, 75, 40, 8
-    LTEXT "Static", 2679, 54, 75, 48, 8
-    LTEXT "Offset", -1, 9, 84, 40, 8
-    LTEXT "Static", 3220, 54, 84, 48, 8
-    LTEXT "Grade", -1, 9, 99, 40, 8
-    LTEXT "Static", 3197, 54, 99, 48, 8
-END
-)";
-
+// The page's template under each easement's own id.
 void LoadTemplate(UINT templateId)
 {
     static std::mutex guard;
     static std::set<UINT> loaded;
     const std::lock_guard<std::mutex> lock(guard);
-    if (loaded.insert(templateId).second)
-        user::LoadResourceScript(std::to_string(templateId) + kBody);
+    if (!loaded.insert(templateId).second)
+        return;
+    uikit::DialogTemplateBuilder(templateId, "Data", 210, 154)
+        .Page()
+        .LText("X", -1, {60, 9, 20, 8})
+        .LText("Y", -1, {114, 9, 20, 8})
+        .LText("Z", -1, {165, 9, 20, 8})
+        .LText("Center", -1, {9, 24, 40, 8})
+        .LText("Static", kCentreX, {54, 24, 48, 8})
+        .LText("Static", kCentreY, {108, 24, 45, 8})
+        .LText("Start", -1, {9, 33, 40, 8})
+        .LText("Static", kStartX, {54, 33, 48, 8})
+        .LText("Static", kStartY, {108, 33, 48, 8})
+        .LText("Static", kStartZ, {159, 33, 48, 8})
+        .LText("End", -1, {9, 42, 40, 8})
+        .LText("Static", kEndX, {54, 42, 48, 8})
+        .LText("Static", kEndY, {108, 42, 48, 8})
+        .LText("Static", kEndZ, {159, 42, 48, 8})
+        .LText("Radius", -1, {9, 57, 40, 8})
+        .LText("Static", kRadius, {54, 57, 48, 8})
+        .LText("Length", -1, {9, 66, 40, 8})
+        .LText("Static", kLength, {54, 66, 48, 8})
+        .LText("Azimuth", -1, {9, 75, 40, 8})
+        .LText("Static", kAzimuth, {54, 75, 48, 8})
+        .LText("Offset", -1, {9, 84, 40, 8})
+        .LText("Static", kOffset, {54, 84, 48, 8})
+        .LText("Grade", -1, {9, 99, 40, 8})
+        .LText("Static", kGrade, {54, 99, 48, 8})
+        .Register();
 }
 
 } // namespace
@@ -85,7 +79,7 @@ BOOL CEasementDataPage::OnInitDialog()
     SetDlgItemText(kRadius, Length(easement->GetRadius()));
     SetDlgItemText(kLength, Length(easement->Length3D()));
     SetDlgItemText(kAzimuth, Heading(easement->DataPageHeading()));
-    SetDlgItemText(kOffset, Length(easement->EasementShift()));
+    SetDlgItemText(kOffset, Length(easement->GetShift()));
     ShowGrade(kGrade, *easement);
     return TRUE;
 }

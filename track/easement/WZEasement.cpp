@@ -2,6 +2,7 @@
 
 #include "track/easement/WZEasement.h"
 
+#include "objects/WZLayer.h"
 #include "platform/gdi/CDC.h"
 #include "track/TrackDataPage.h"
 #include "track/TrackDocument.h"
@@ -14,6 +15,20 @@ void WZEasement::ForgetCutAndFill(WZCutAndFill* record)
         return;
     WZCutAndFill* current = qvx::track::CurrentCutAndFill(mDoc);
     mCutAndFill = current != record ? current : nullptr;
+}
+
+void WZEasement::TakeNewObjectLook(IDocumentModel* doc, int maxStyle)
+{
+    if (doc == nullptr)
+        return;
+    // New easements look like the toolkit's spiral.
+    const WZObject* prototype = qvx::track::TemplateOf(doc, qvx::kKindSpiral);
+    mStyle = prototype != nullptr ? static_cast<BYTE>(prototype->GetStyleIndex()) : 0;
+    if (mStyle > maxStyle)
+        mStyle = 0;
+    if (doc->mCurrentLayer != nullptr)
+        SetBit(mFlags, qvx::kFlagTrack, (doc->mCurrentLayer->mNewObjectsAsTrack & 1) != 0);
+    mCutAndFill = qvx::track::CurrentCutAndFill(doc);
 }
 
 int WZEasement::CutAndFillNumberOf() const

@@ -2,12 +2,16 @@
 // WZEasement: what the clothoid and the spiral share. Both are stretches of a clothoid that end on a
 // circle (the end circle, whose centre GetMidPoint gives); both carry a cut-and-fill record, a start
 // handle that slides along the curve, a read-only "Data" page and a parallel copy that takes the
-// neighbouring straight and arc along.
+// neighbouring straight and arc along. The visible piece runs from GetStartPoint (StartLengthOf along
+// the clothoid from its origin mStart) to mEnd (CurveLengthOf from the origin).
 
+#include "foundation/Clothoid.h"
 #include "objects/WZHandle.h"
 #include "objects/WZObject.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 class CDocInfo;
 class CTrackDataPage;
@@ -17,8 +21,60 @@ class WZLine;
 
 class WZEasement : public WZObject {
 public:
+    static constexpr double kVertical = 1.7976931348623157e308;
+    // Bit of the object-state word asking GetBounds to refresh the third point.
+    static constexpr unsigned short kThirdPointPending = qvx::kFlagMidPending;
+
     WZEasement() = default;
     explicit WZEasement(IDocumentModel* doc) : WZObject(doc) {}
+
+    // ---------------------------------------------------------------- the curve
+    // The clothoid's length from its origin to the end circle.
+    virtual double CurveLengthOf() const = 0;
+    // The end circle's shift from the straight the easement leaves.
+    double GetShift() const;
+    // The unit 3D tangent at length s from the origin: its plan part turned by the heading, its z the grade.
+    WZVector3 TangentAt(double s) const;
+
+    // ---------------------------------------------------------------- object interface
+    BOOL CanBeTrack() const override { return TRUE; }
+    BOOL IsStraight() const override { return FALSE; }
+    BOOL IsTrackPiece() const override { return TRUE; }
+    double GetMinRadius() const override { return GetRadius(); }
+    void GetCenter(WZVector3& out) const override { out = mMidPoint; }
+    double Length2D() const override { return CurveLengthOf() - StartLengthOf(); }
+    double LengthSquared2D() const override { return Length2D() * Length2D(); }
+    double LengthSquared3D() const override;
+    double Length3D() const override { return std::sqrt(LengthSquared3D()); }
+    double FormatGrade(CString& out) const override;
+    WZVector3 NearestVertex(const WZVector3& p) const override;
+    WZVector3 FarthestVertex(const WZVector3& p) const override;
+    void FarthestPoint(WZVector3& out, const WZVector3& p) const override { out = FarthestVertex(p); }
+    WZVector3 SnapEnd(const WZVector3& p) const override { return NearestEndOrMiddle(p); }
+    WZVector3 NearestEndOrMiddle(const WZVector3& p) const;
+    BOOL Coincides2D(const WZVector3& p) const override;
+    BOOL Coincides3D(const WZVector3& p) const override;
+    BOOL IsPointInside(const WZVector3& p) const override;
+    // The outward unit tangent at the start (0) or the end (1).
+    void TangentAtEnd(WZVector3& out, int whichEnd) const override;
+    double Distance3D(const WZVector3& p, BOOL clamp) const override { return std::sqrt(DistanceSquared3D(p, clamp)); }
+    double Distance2D(const WZVector3& p, BOOL clamp) const override { return std::sqrt(DistanceSquared2D(p, clamp)); }
+
+    // ---------------------------------------------------------------- ends
+    // The start moves the origin along (its height keeps the elevation linear); the end moves alone.
+    void SetStartPoint(const WZVector3& p) override;
+    void SetEndPoint(const WZVector3& p) override;
+    // Sets the height of the end that lies on p in plan; false when neither does.
+    bool SetEndZ(const WZVector3& p);
+    BOOL SetElevationAtEnd(const WZVector3& p) override { return SetEndZ(p) ? TRUE : FALSE; }
+    void SetNearEndElevation(double z) override;
+    void SetFarEndElevation(double z) override;
+
+    // ---------------------------------------------------------------- transforms and bounds
+    void TranslatePixels(const CDrawContext& view, double dx, double dy) override;
+    void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) override;
+    void RotateZByAngle(double angle, const WZVector3& center) override;
+    void ComputeBoundingSphere(WZSphere* accumulate) override;
 
     // ---------------------------------------------------------------- cut and fill
     BOOL HasCutAndFill() const override { return mCutAndFill != nullptr; }
@@ -40,8 +96,6 @@ public:
     virtual std::unique_ptr<CTrackDataPage> MakeDataPage(CDocInfo* doc) = 0;
     // The heading the "Data" page shows.
     virtual double DataPageHeading() const = 0;
-    // The end circle's shift from the straight the easement leaves.
-    virtual double EasementShift() const = 0;
 
     // ---------------------------------------------------------------- fitting
     // The easement leaving the straight and ending on the arc; trims both and grades all three.
@@ -59,8 +113,51 @@ public:
     WZCutAndFill* mCutAndFill = nullptr;
     WZObject* mStartNeighbour = nullptr;
     WZObject* mEndNeighbour = nullptr;
+    // The point halfway along the visible piece.
+    WZVector3 mMidPoint;
+    // The visible start less the origin.
+    WZVector3 mStartOffset;
+    double mHeading = 0.0;
+    // 1 turning left, -1 turning right.
+    double mHand = 1.0;
+    double mShift = 0.0;
+    double mStartRadius = 0.0;
 
 protected:
+    // The clothoid of the current inputs from its origin (its start offset not applied).
+    virtual CClothoid MakeEquation() const = 0;
+    // mStartOffset and the visible start again for the current start length.
+    virtual void RefreshStart() = 0;
+    // The origin's height for a new start height (keeps the elevation linear through the start and the end).
+    virtual void LevelOriginThrough(double startZ) = 0;
+    // The points the bounding sphere takes in, in order.
+    virtual std::vector<WZVector3> SpherePoints() const = 0;
+    // The look of a new easement in doc: the toolkit's spiral style (styles above maxStyle give 0),
+    // the current layer's track switch and the current cut-and-fill record.
+    void TakeNewObjectLook(IDocumentModel* doc, int maxStyle);
+
+    // ---------------------------------------------------------------- drawing
+    // Draws the chain of points through the document's track body (bends from PlanBends), as track
+    // edges, or as plain lines without a document; then the end markers. 1 when drawn.
+    int DrawChain2D(const CDrawContext& view, CPen* pen, CDC* dc, const std::vector<WZVector3>& points);
+    // The 3D pass of the chain; bends gives each segment's bend to the track body. cullFaces: the
+    // body's strips are drawn with back faces culled.
+    void DrawChain3D(CDrawContext& view, COLORREF colour, const std::vector<WZVector3>& points,
+                     const std::vector<double>& bends, bool cullFaces);
+    // The bend of each segment of a plan chain that the track body draws.
+    virtual std::vector<double> PlanBends(const std::vector<WZVector3>& points) const = 0;
+    virtual void DrawEndMarkers(const CDrawContext& view, CDC* dc) = 0;
+    // An end marker in plan (dc) or in 3D (no dc).
+    void MarkEnd(const CDrawContext& view, CDC* dc, int which, int code, double angle);
+    // The markers of a track piece are emphasised while the marker switch is on or it is selected.
+    bool EndMarkersEmphasised() const;
+    // The chain exported as line entities; the last line's result.
+    int ExportChain(const std::vector<WZVector3>& points, void* context, void* record, void* entity, void* common,
+                    double scale);
+    // The chain as lines (pieces) or as one open polygon, added to list.
+    void AddChainLines(CObList& list, const std::vector<WZVector3>& points);
+    void AddChainPolygon(CObList& list, const std::vector<WZVector3>& points);
+
     // The visible piece's start length along the clothoid.
     virtual double StartLengthOf() const = 0;
     virtual void SetStartLengthTo(double s) = 0;

@@ -1,28 +1,23 @@
 #include "track/spiral/WZSpiral.h"
 
-#include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/TransferContext.h"
-#include "objects/WZLayer.h"
 #include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
+#include "track/easement/EasementRecord.h"
 
 #include <cmath>
 
 IMPLEMENT_SERIAL(WZSpiral, CObject, 3)
 
+using namespace qvx::track::easement;
+
 namespace {
 
-constexpr int kStartRadiusVersion = 83;
-constexpr int kNoUnusedPairVersion = 84;
-constexpr int kCutAndFillVersion = 97;
-constexpr int kMaxSpiralStyle = 4;
-constexpr double kDefaultRadius = 1.0;
-constexpr double kDefaultLength = 0.25;
 constexpr double kArcShare = 0.6666666667;
 constexpr double kLargestStartRadius = 999999999999.9;
-constexpr double kLimit = 999999999.9;
 
+// The length carries the hand in its sign.
 void PutSignedLength(CArchive& ar, const WZSpiral& s, int)
 {
     ar << s.mLength * s.mHand;
@@ -36,33 +31,6 @@ void GetSignedLength(CArchive& ar, WZSpiral& s, int)
     s.mLength = std::fabs(v);
 }
 
-void PutNothing(CArchive&, const WZSpiral&, int) {}
-
-void SkipUnusedPair(CArchive& ar, WZSpiral&, int version)
-{
-    if (version >= kNoUnusedPairVersion)
-        return;
-    double unused = 0.0;
-    ar >> unused >> unused;
-}
-
-void PutCutAndFillNumber(CArchive& ar, const WZSpiral& s, int)
-{
-    ar << s.CutAndFillNumberOf();
-}
-
-void GetCutAndFillNumber(CArchive& ar, WZSpiral& s, int)
-{
-    int number = 0;
-    ar >> number;
-    s.mCutAndFill = s.mDoc != nullptr ? s.mDoc->FindCutAndFill(number) : nullptr;
-}
-
-double Finite(double v, double fallback = 0.0)
-{
-    return std::isfinite(v) && std::fabs(v) <= kLimit ? v : fallback;
-}
-
 } // namespace
 
 const qvx::fields::Table<WZSpiral>& WZSpiral::Fields()
@@ -72,13 +40,13 @@ const qvx::fields::Table<WZSpiral>& WZSpiral::Fields()
         QVX_FIELD(R, mArcRadius).Default(kDefaultRadius).State(0),
         qvx::fields::Custom<R>("signedLength", PutSignedLength, GetSignedLength),
         QVX_FIELD(R, mHeading).State(2),
-        qvx::fields::Custom<R>("unusedPair", PutNothing, SkipUnusedPair),
+        UnusedPairField<R>(),
         QVX_FIELD(R, mStart.x).NoState(),
         QVX_FIELD(R, mStart.y).NoState(),
         QVX_FIELD(R, mStart.z).NoState(),
         QVX_FIELD(R, mEnd.z).NoState(),
         QVX_FIELD(R, mStartRadius).Since(kStartRadiusVersion).State(1),
-        qvx::fields::Custom<R>("cutAndFill", PutCutAndFillNumber, GetCutAndFillNumber).Since(kCutAndFillVersion),
+        CutAndFillField<R>(),
         QVX_FIELD(R, mLength).Default(kDefaultLength).NoFile().State(3),
         QVX_FIELD(R, mHand).Default(1.0).NoFile().State(4),
         QVX_FIELD(R, mSpiralStart).NoFile().State(5),
@@ -98,15 +66,7 @@ void WZSpiral::InitSpiral(IDocumentModel* doc)
     mKind = qvx::kKindSpiral;
     mStartNeighbour = mEndNeighbour = nullptr;
     mCutAndFill = nullptr;
-    if (doc != nullptr) {
-        const WZObject* prototype = qvx::track::TemplateOf(doc, qvx::kKindSpiral);
-        mStyle = prototype != nullptr ? static_cast<BYTE>(prototype->GetStyleIndex()) : 0;
-        if (mStyle > kMaxSpiralStyle)
-            mStyle = 0;
-        if (doc->mCurrentLayer != nullptr)
-            SetBit(mFlags, qvx::kFlagTrack, (doc->mCurrentLayer->mNewObjectsAsTrack & 1) != 0);
-        mCutAndFill = qvx::track::CurrentCutAndFill(doc);
-    }
+    TakeNewObjectLook(doc, kMaxStyle);
     UpdateClothoid();
 }
 
@@ -138,7 +98,7 @@ void WZSpiral::TakeArc(const WZCircle& arc)
     mStart = arc.GetStartPoint();
     mEnd = arc.GetEndPoint();
     mArcRadius = arc.GetRadius();
-    mStyle = static_cast<BYTE>(arc.GetStyleIndex() > kMaxSpiralStyle ? 0 : arc.GetStyleIndex());
+    mStyle = static_cast<BYTE>(arc.GetStyleIndex() > kMaxStyle ? 0 : arc.GetStyleIndex());
     mLayer = arc.GetLayer();
     mScreenRect = arc.GetScreenRect();
     mLength = kArcShare * mArcRadius;
@@ -176,7 +136,7 @@ void WZSpiral::CopyFrom(const WZObject* source)
         return;
     qvx::fields::Copy(Fields(), *this, *other);
     mCutAndFill = other->mCutAndFill;
-    if (mStyle > kMaxSpiralStyle)
+    if (mStyle > kMaxStyle)
         mStyle = 0;
     mStartNeighbour = mEndNeighbour = nullptr;
     UpdateClothoid();
@@ -199,7 +159,7 @@ void WZSpiral::RepairLoaded()
     mStartLength = Finite(mStartLength);
     mStartAngle = Finite(mStartAngle);
     for (WZVector3* p : {&mStart, &mEnd, &mSpiralStart, &mMidPoint, &mArcCentre, &mStartOffset})
-        *p = WZVector3(Finite(p->x), Finite(p->y), Finite(p->z));
+        RepairPoint(*p);
     if (!(mStartLength >= 0.0 && mStartLength < mLength)) {
         mStartLength = mStartAngle = mStartRadius = 0.0;
         mStartOffset = WZVector3();
@@ -211,9 +171,7 @@ void WZSpiral::Serialize(CArchive& ar)
 {
     WZObject::Serialize(ar);
     if (ar.IsStoring()) {
-        if (mCutAndFill == nullptr && mDoc != nullptr)
-            mCutAndFill = mDoc->FirstCutAndFill();
-        qvx::fields::Store(Fields(), ar, *this, qvx::ExportVersionOf(ar));
+        qvx::track::easement::Store(*this, ar);
         return;
     }
     const int version = qvx::FileVersionOf(ar);
@@ -231,29 +189,14 @@ void WZSpiral::Serialize(CArchive& ar)
 
 int WZSpiral::WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const
 {
-    const UINT before = buffer.GetLength();
-    if (!WZObject::WriteState(buffer, firstMarker, secondMarker))
-        return 0;
-    if (mCutAndFill == nullptr && mDoc != nullptr)
-        const_cast<WZSpiral*>(this)->mCutAndFill = mDoc->FirstCutAndFill();
-    if (!qvx::fields::WriteState(Fields(), buffer, *this) || !buffer.PushInt(CutAndFillNumberOf())) {
-        buffer.Truncate(before);
-        return 0;
-    }
-    return 1;
+    return qvx::track::easement::WriteState(*this, buffer, firstMarker, secondMarker);
 }
 
 const BYTE* WZSpiral::ReadState(const BYTE* pos, const BYTE* end)
 {
-    const BYTE* p = WZObject::ReadState(pos, end);
-    if (p == nullptr || end - p < kStateSize)
-        return nullptr;
-    p = qvx::fields::ReadState(Fields(), p, end, *this);
-    int number = 0;
-    p = ReadInt(p, end, number);
+    const BYTE* p = qvx::track::easement::ReadState(*this, pos, end, kStateSize);
     if (p == nullptr)
         return nullptr;
-    mCutAndFill = mDoc != nullptr ? mDoc->FindCutAndFill(number) : nullptr;
     RepairLoaded();
     UpdateClothoid();
     return p;

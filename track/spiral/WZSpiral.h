@@ -21,8 +21,6 @@ class WZSpiral : public WZEasement {
     DECLARE_SERIAL(WZSpiral)
 public:
     static constexpr int kStateSize = 156;
-    static constexpr double kVertical = 1.7976931348623157e308;
-    static constexpr unsigned short kThirdPointPending = qvx::kFlagMidPending;
 
     WZSpiral();
     explicit WZSpiral(IDocumentModel* doc);
@@ -52,6 +50,7 @@ public:
     double GetHand() const { return mHand; }
     double GetHeading() const { return mHeading; }
     double GetLength() const { return mLength; }
+    double CurveLengthOf() const override { return mLength; }
     double GetStartRadius() const { return mStartRadius; }
     double GetStartLength() const { return mStartLength; }
     double GetStartAngle() const { return mStartAngle; }
@@ -76,9 +75,6 @@ public:
     WZVector3 PlacedPoint(double s) const;
     // The placed point at s and the signed curvature there.
     WZVector3 PointAndCurvatureAt(double s, double& curvature) const;
-    double GetShift() const;
-    // The unit 3D tangent at clothoid length s.
-    WZVector3 TangentAt(double s) const;
     // The unit plan normal to the right of the direction of travel at s.
     WZVector3 PlanNormalAt(double s) const;
     // The nearest point of the curve to q; clamp keeps to the spiral's ends, else the tangents at
@@ -88,43 +84,22 @@ public:
     WZVector3 NearestPointClamped(const WZVector3& q, bool clamp) const;
 
     // ---------------------------------------------------------------- object interface
-    BOOL CanBeTrack() const override { return TRUE; }
-    BOOL IsStraight() const override { return FALSE; }
-    BOOL IsTrackPiece() const override { return TRUE; }
     double GetRadius() const override { return mArcRadius; }
-    double GetMinRadius() const override { return mArcRadius; }
     const WZVector3& GetStartPoint() const override { return mSpiralStart; }
-    double Length2D() const override { return mLength - mStartLength; }
-    double LengthSquared2D() const override { return Length2D() * Length2D(); }
-    double LengthSquared3D() const override;
-    double Length3D() const override { return std::sqrt(LengthSquared3D()); }
     double GetGradePercent() const override;
-    double FormatGrade(CString& out) const override;
     double GetTrackLength() const override;
     double GetEndAngle(BOOL atEnd) const override;
     double AngleAtPoint(const WZVector3& p) const override;
     void GetMidPoint(WZVector3& out) const override { out = mArcCentre; }
-    void GetCenter(WZVector3& out) const override { out = mMidPoint; }
     double CurvatureAt(const WZVector3& p) const override;
     double ParameterOfPoint(const WZVector3& p) const override;
     void PointAtParameter(WZVector3& out, double t) const override;
-    WZVector3 NearestVertex(const WZVector3& p) const override;
-    WZVector3 FarthestVertex(const WZVector3& p) const override;
-    void FarthestPoint(WZVector3& out, const WZVector3& p) const override { out = FarthestVertex(p); }
-    WZVector3 SnapEnd(const WZVector3& p) const override { return NearestEndOrMiddle(p); }
-    WZVector3 NearestEndOrMiddle(const WZVector3& p) const;
-    BOOL Coincides2D(const WZVector3& p) const override;
-    BOOL Coincides3D(const WZVector3& p) const override;
-    BOOL IsPointInside(const WZVector3& p) const override;
     void NearestPointOnObject(WZVector3& out, const WZVector3& p) const override { out = NearestPointClamped(p, false); }
     void ClosestPoint3D(WZVector3& out, const WZVector3& p) const override { out = NearestPoint(p, false, true); }
     void NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* tangent,
                                  double* curvature) const override;
     void TangentAtPoint(WZVector3& out, const WZVector3& p) const override;
-    void TangentAtEnd(WZVector3& out, int whichEnd) const override;
-    double Distance3D(const WZVector3& p, BOOL clamp) const override { return std::sqrt(DistanceSquared3D(p, clamp)); }
     double DistanceSquared3D(const WZVector3& p, BOOL clamp) const override;
-    double Distance2D(const WZVector3& p, BOOL clamp) const override { return std::sqrt(DistanceSquared2D(p, clamp)); }
     double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
     WZObject* SplitAt(const WZVector3& p) override;
     // The crossing with another object, refined from the given point: 0, 5007 when the refined point
@@ -132,31 +107,21 @@ public:
     int Intersect(WZVector3& point, WZObject* other, BOOL inside) override;
 
     // ---------------------------------------------------------------- ends
-    void SetStartPoint(const WZVector3& p) override;
-    void SetEndPoint(const WZVector3& p) override;
-    bool SetEndZ(const WZVector3& p);
-    BOOL SetElevationAtEnd(const WZVector3& p) override { return SetEndZ(p) ? TRUE : FALSE; }
-    void SetNearEndElevation(double z) override;
-    void SetFarEndElevation(double z) override;
     void RaiseBy(double dz) override;
     void Flatten() override;
 
     // ---------------------------------------------------------------- transforms
     void Translate(const WZVector3& v) override;
     void Translate2D(double dx, double dy) override;
-    void TranslatePixels(const CDrawContext& view, double dx, double dy) override;
     void ScaleAbout(double factor, const WZVector3* center) override;
-    void ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center) override;
     void MirrorX(const WZVector3& p) override;
     void MirrorY(const WZVector3& p) override;
     void MirrorZ(const WZVector3& p) override;
     void RotateZ(const WZRotation& rotation) override;
-    void RotateZByAngle(double angle, const WZVector3& center) override;
     void TransformByMatrix(const WZMatrix& m) override;
 
     // ---------------------------------------------------------------- bounds and pieces
     void GetBounds(const CDrawContext& view) override;
-    void ComputeBoundingSphere(WZSphere* accumulate) override;
     void CollectPieces(CObList& list) override;
     void ConvertToPolygons(CObList& list) override;
     // Points from the end back to the start, at curvature-driven steps of the detail.
@@ -199,39 +164,37 @@ public:
     // ---------------------------------------------------------------- pages
     std::unique_ptr<CTrackDataPage> MakeDataPage(CDocInfo* doc) override;
     double DataPageHeading() const override { return mHeading; }
-    double EasementShift() const override { return GetShift(); }
 
     // ---------------------------------------------------------------- data
     WZVector3 mSpiralStart;
-    WZVector3 mMidPoint;
     WZVector3 mArcCentre;
-    WZVector3 mStartOffset;
     double mStartLength;
     double mStartAngle;
     double mArcRadius;
-    double mHeading;
     double mCosHeading = 1.0;
     double mSinHeading = 0.0;
-    double mHand;
     double mLength;
-    double mShift;
-    double mStartRadius;
     CClothoid mClothoid;
 
 protected:
     double StartLengthOf() const override { return mStartLength; }
     void SetStartLengthTo(double s) override { SetStartLength(s); }
     WZVector3 NearestOnCurve(const WZVector3& p, double& s) const override { return NearestPoint(p, false, false, &s); }
+    CClothoid MakeEquation() const override;
+    void RefreshStart() override;
+    void LevelOriginThrough(double startZ) override;
+    // The start, the points at start length + k step below the length, and the end.
+    std::vector<WZVector3> SpherePoints() const override;
+    std::vector<double> PlanBends(const std::vector<WZVector3>& points) const override;
+    void DrawEndMarkers(const CDrawContext& view, CDC* dc) override;
 
 private:
     void InitSpiral(IDocumentModel* doc);
     void TakeArc(const WZCircle& arc);
+    // The start and the points at the conversion's steps, short of the end.
+    std::vector<WZVector3> ConversionPoints() const;
     void RepairLoaded();
-    CClothoid MakeClothoid() const;
     void TakeStartFrom(const CClothoid& clothoid);
-    void RefreshStart();
-    void LevelOriginThrough(double startZ);
-    void DrawEndMarkers(const CDrawContext& view, CDC* dc);
     void ApplyElevationFollowUp();
     int FitPasses(WZCircle& arc1, WZCircle& arc2, WZSpiral& partner, WZLine& connector);
 };

@@ -6,12 +6,10 @@
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDisplayList.h"
 #include "track/TrackDocument.h"
-#include "track/line/WZLine.h"
 #include "track/polygon/WZColorVertex.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/spiral/WZSpiral.h"
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 
@@ -20,8 +18,6 @@ namespace {
 constexpr int kFreeEndMarker = 12;
 constexpr int kEmphasisedMarker = 8;
 constexpr int kTrackOnlyMode = 5;
-constexpr double kFirstSegment = -10.0;
-constexpr int kStripBatch = 125;
 
 int LineConversion()
 {
@@ -51,15 +47,8 @@ std::vector<double> Turns(const std::vector<WZVector3>& points, double backAtEnd
 
 void WZSpiral::DrawEndMarkers(const CDrawContext& view, CDC* dc)
 {
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    const bool emphasised = IsTrack() && mDoc != nullptr &&
-                            (mDoc->mMarkerSwitch || (IsSelected() && prefs != nullptr && prefs->mShowStartEnd));
-    const auto mark = [&](int which, int code, double angle) {
-        if (dc != nullptr)
-            DrawEndMarker2D(view, dc, which, code, angle);
-        else
-            DrawEndMarker3D(view, mColor, which, code, angle);
-    };
+    const bool emphasised = EndMarkersEmphasised();
+    const auto mark = [&](int which, int code, double angle) { MarkEnd(view, dc, which, code, angle); };
     if ((mStartMarker != 0 || emphasised) && !HasNoStartMark())
         mark(0, emphasised ? kEmphasisedMarker : mStartMarker, AngleAtPoint(mSpiralStart) + M_PI);
     if ((mEndMarker != 0 || emphasised) && !IsTurnoutPart())
@@ -83,34 +72,15 @@ int WZSpiral::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
     if (doc != nullptr)
         doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
-    const std::vector<WZVector3> points = WalkFromEnd(view.Zoom());
-    CPen own;
-    if (pen == nullptr)
-        pen = GetPen(view, nullptr, &own);
-    CPen* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
-    const bool body = IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
-    if (doc != nullptr && body && !doc->DrawsCourses(view, mLayer) && !doc->DrawsTrackDetail(view, mLayer)) {
-        doc->DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
-    } else {
-        const std::vector<double> turns = body ? Turns(points, GetEndAngle(TRUE) - M_PI) : std::vector<double>();
-        double carry = kFirstSegment;
-        for (size_t i = 1; i < points.size(); ++i) {
-            const double bend = body ? turns[i - 1] / -1.8 : 0.0;
-            if (doc == nullptr) {
-                const POINT a = view.WorldToPlan(points[i - 1]);
-                const POINT b = view.WorldToPlan(points[i]);
-                view.DrawLine2D(dc, a.x, a.y, b.x, b.y);
-            } else if (body) {
-                doc->DrawTrack2D(view, dc, points[i - 1], points[i], this, &carry, &bend);
-            } else {
-                doc->DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
-            }
-        }
-    }
-    DrawEndMarkers(view, dc);
-    if (previous != nullptr)
-        dc->SelectObject(previous);
-    return 1;
+    return DrawChain2D(view, pen, dc, WalkFromEnd(view.Zoom()));
+}
+
+std::vector<double> WZSpiral::PlanBends(const std::vector<WZVector3>& points) const
+{
+    std::vector<double> bends = Turns(points, GetEndAngle(TRUE) - M_PI);
+    for (double& bend : bends)
+        bend = bend / -1.8;
+    return bends;
 }
 
 void WZSpiral::Draw3D(CDrawContext& view, int mode, COLORREF colour)
@@ -129,48 +99,12 @@ void WZSpiral::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
     const std::vector<WZVector3> points = WalkFromEnd(detail);
     const std::vector<double> turns = Turns(points, GetEndAngle(TRUE) - M_PI);
-    if (view.mPicking)
-        glPushName(static_cast<GLuint>(mNumber));
-    const bool compiling = qvx::track::BeginDisplayList(*this, view);
-    const COLORREF shown = SetGlColor(view, colour);
-    const bool body = doc != nullptr && IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
-    if (!body) {
-        for (size_t i = 1; i < points.size(); ++i) {
-            if (doc != nullptr) {
-                doc->DrawTrackLine3D(view, this, points[i - 1], points[i]);
-                continue;
-            }
-            glBegin(GL_LINES);
-            glVertex3d(points[i - 1].x, points[i - 1].y, points[i - 1].z);
-            glVertex3d(points[i].x, points[i].y, points[i].z);
-            glEnd();
-        }
-    } else {
-        doc->mTiesAsLines = doc->mTieMode == 2;
-        glEnable(GL_CULL_FACE);
-        CQuadStrip* strips = GetStrips();
-        double carry = kFirstSegment;
-        for (size_t i = 1; i < points.size(); ++i) {
-            const double divisor = i + 1 == points.size() ? 1.86 : 1.8;
-            const double bend = std::fabs(turns[i - 1]) * mHand / divisor;
-            doc->BuildTrack3D(view, points[i - 1], &bend, shown, points[i], this, strips, &carry);
-            if (i % kStripBatch == 0) {
-                DrawTrackStrips(view);
-                strips = GetStrips();
-            }
-        }
-        doc->mTiesAsLines = false;
-        DrawTrackStrips(view);
-        glDisable(GL_CULL_FACE);
+    std::vector<double> bends;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const double divisor = i + 1 == points.size() ? 1.86 : 1.8;
+        bends.push_back(std::fabs(turns[i - 1]) * mHand / divisor);
     }
-    if (mDoc != nullptr && mDoc->mIn3DMode) {
-        SetGlColor(view, colour);
-        DrawEndMarkers(view, nullptr);
-    }
-    if (compiling)
-        glEndList();
-    if (view.mPicking)
-        glPopName();
+    DrawChain3D(view, colour, points, bends, true);
 }
 
 void WZSpiral::AppendSideOutline(WZPolygon& target) const
@@ -204,20 +138,9 @@ int WZSpiral::ExportToDwg(void* context, void* record, void* entity, void* commo
     const int n = static_cast<int>(std::min(std::max(20.0, zoom * mLength / 15.0), 100000.0));
     // The steps cover the visible piece, so that it is never exported in fewer than n lines.
     const double step = Length2D() / n;
-    WZLine line(mDoc);
-    line.mColor = mColor;
-    line.mLayer = mLayer;
-    int result = 0;
-    WZVector3 previous = mSpiralStart;
-    const auto send = [&](const WZVector3& p) {
-        line.mStart = previous;
-        line.mEnd = p;
-        line.RefreshPlanBounds();
-        result = line.ExportToDwg(context, record, entity, common, scale);
-        previous = p;
-    };
+    std::vector<WZVector3> points{mSpiralStart};
     for (int k = 1; k < n; ++k)
-        send(PlacedPoint(mStartLength + k * step));
-    send(mEnd);
-    return result;
+        points.push_back(PlacedPoint(mStartLength + k * step));
+    points.push_back(mEnd);
+    return ExportChain(points, context, record, entity, common, scale);
 }

@@ -3,7 +3,9 @@
 #include "foundation/SplinePath.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/PlanSphere.h"
 #include "track/TrackDocument.h"
+#include "track/easement/EasementMath.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/spiral/WZSpiral.h"
@@ -14,21 +16,6 @@
 namespace {
 
 constexpr double kSqrtPi = 1.7724538509055159;
-
-bool SnapsToTrack()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr && prefs->mSnapCameraToTrack != 0;
-}
-
-double ChordParameter(const WZVector3& a, const WZVector3& b, const WZVector3& q)
-{
-    const WZVector3 d = b - a;
-    const double dd = d.PlanLengthSq();
-    if (dd <= 1e-32)
-        return 0.0;
-    return ((q.x - a.x) * d.x + (q.y - a.y) * d.y) / dd;
-}
 
 // The foot of q on the line through a along t.
 WZVector3 ProjectOnLine(const WZVector3& a, const WZVector3& t, const WZVector3& q)
@@ -78,7 +65,7 @@ void WZSpiral::SetRadius(double r)
     mShift = GetShift();
 }
 
-CClothoid WZSpiral::MakeClothoid() const
+CClothoid WZSpiral::MakeEquation() const
 {
     CClothoid clothoid;
     clothoid.Set(mLength, mArcRadius, mStart, mEnd.z, mHeading, 0.0, mHand, std::sin(mHeading), std::cos(mHeading),
@@ -96,7 +83,7 @@ void WZSpiral::TakeStartFrom(const CClothoid& clothoid)
 void WZSpiral::SetStartLength(double s)
 {
     mStartLength = std::max(s, 0.0);
-    CClothoid clothoid = MakeClothoid();
+    CClothoid clothoid = MakeEquation();
     clothoid.SetStartOffset(mStartLength, mStart);
     TakeStartFrom(clothoid);
     mStartRadius = clothoid.GetStartRadius();
@@ -105,7 +92,7 @@ void WZSpiral::SetStartLength(double s)
 void WZSpiral::SetStartRadius(double r)
 {
     mStartRadius = r;
-    CClothoid clothoid = MakeClothoid();
+    CClothoid clothoid = MakeEquation();
     clothoid.SetStartRadius(r, mStart);
     TakeStartFrom(clothoid);
     mStartLength = clothoid.GetStartOffset();
@@ -152,21 +139,6 @@ void WZSpiral::PointAtParameter(WZVector3& out, double t) const
     out = PlacedPoint(std::clamp(t, 0.0, 1.0) * mLength);
 }
 
-double WZSpiral::GetShift() const
-{
-    return CClothoid(mLength, mArcRadius, 0.0, 0.0).GetShift();
-}
-
-WZVector3 WZSpiral::TangentAt(double s) const
-{
-    const double a2 = std::max(mLength * mArcRadius, 1e-300);
-    const double angle = mHeading + mHand * s * s / (2.0 * a2);
-    const double grade = mLength > 0.0 ? (mEnd.z - mStart.z) / mLength : 0.0;
-    double length = 0.0;
-    const WZVector3 unit = WZVector3(std::cos(angle), std::sin(angle), grade).NormalizeWithLength(length);
-    return length > 0.0 ? unit : WZVector3(1.0, 0.0, 0.0);
-}
-
 WZVector3 WZSpiral::PlanNormalAt(double s) const
 {
     const WZVector3 t = TangentAt(s);
@@ -186,13 +158,13 @@ WZVector3 WZSpiral::NearestPoint(const WZVector3& q, bool clamp, bool use3D, dou
     const bool in3D = use3D || (mDoc != nullptr && mDoc->mIn3DMode);
     EquationPoint rec;
     WZVector3 found = mStart;
-    CClothoid clothoid = MakeClothoid();
+    CClothoid clothoid = MakeEquation();
     bool ok = false;
-    if (mLength > 2.0 * mArcRadius || SnapsToTrack()) {
+    if (mLength > 2.0 * mArcRadius || qvx::track::SnapsToTrack()) {
         ok = clothoid.NearestPoint(q, found, rec, in3D) == 0 && rec.parameter >= mStartLength &&
              rec.parameter <= mLength;
     } else {
-        const double u = ChordParameter(clamp ? mSpiralStart : mStart, mEnd, q);
+        const double u = qvx::track::ChordParameter(clamp ? mSpiralStart : mStart, mEnd, q);
         ok = u > 0.0 && u < 1.0 && clothoid.NearestPoint(q, found, rec, in3D) == 0;
     }
     if (ok) {
@@ -229,13 +201,6 @@ WZVector3 WZSpiral::NearestPointClamped(const WZVector3& q, bool clamp) const
 
 // ------------------------------------------------------------------------------------------- measures
 
-double WZSpiral::LengthSquared3D() const
-{
-    const double l = Length2D();
-    const double dz = mEnd.z - mSpiralStart.z;
-    return l * l + dz * dz;
-}
-
 double WZSpiral::GetGradePercent() const
 {
     const double l = Length2D();
@@ -243,21 +208,6 @@ double WZSpiral::GetGradePercent() const
         return kVertical;
     const double g = (mEnd.z - mSpiralStart.z) * 100.0 / l;
     return std::fabs(g) > 100000.0 ? kVertical : g;
-}
-
-double WZSpiral::FormatGrade(CString& out) const
-{
-    const double g = GetGradePercent();
-    if (g == kVertical) {
-        const bool level = std::fabs(Length2D()) < 1e-7 && std::fabs(mEnd.z - mSpiralStart.z) < 1e-7;
-        out = !level ? CString("Vertical") : mDoc != nullptr ? mDoc->FormatPercent(0.0) : CString("0.00%");
-        return kVertical;
-    }
-    if (mDoc != nullptr)
-        out = mDoc->FormatPercent(g);
-    else
-        out.Format("%.2f%%", g);
-    return g;
 }
 
 double WZSpiral::GetTrackLength() const
@@ -301,52 +251,6 @@ double WZSpiral::CurvatureAt(const WZVector3& p) const
     return x > 0.999999999999 ? 1.0 / mArcRadius : x / mArcRadius;
 }
 
-WZVector3 WZSpiral::NearestVertex(const WZVector3& p) const
-{
-    return WZVector3::PlanDistanceSq(p, mEnd) > WZVector3::PlanDistanceSq(p, mSpiralStart) ? mSpiralStart : mEnd;
-}
-
-WZVector3 WZSpiral::FarthestVertex(const WZVector3& p) const
-{
-    return WZVector3::PlanDistanceSq(p, mEnd) < WZVector3::PlanDistanceSq(p, mSpiralStart) ? mSpiralStart : mEnd;
-}
-
-WZVector3 WZSpiral::NearestEndOrMiddle(const WZVector3& p) const
-{
-    const double ds = WZVector3::PlanDistanceSq(p, mSpiralStart);
-    const double de = WZVector3::PlanDistanceSq(p, mEnd);
-    const double dm = 4.0 * WZVector3::PlanDistanceSq(p, mMidPoint);
-    if (de < ds)
-        return dm < de ? mMidPoint : mEnd;
-    return dm < ds ? mMidPoint : mSpiralStart;
-}
-
-BOOL WZSpiral::Coincides2D(const WZVector3& p) const
-{
-    return WZVector3::PlanDistanceSq(p, mSpiralStart) < 1e-16 || WZVector3::PlanDistanceSq(p, mEnd) < 1e-16;
-}
-
-BOOL WZSpiral::Coincides3D(const WZVector3& p) const
-{
-    return WZVector3::DistanceSq(p, mSpiralStart) < 1e-16 || WZVector3::DistanceSq(p, mEnd) < 1e-16;
-}
-
-BOOL WZSpiral::IsPointInside(const WZVector3& p) const
-{
-    if (Coincides2D(p))
-        return FALSE;
-    if (mLength <= 2.0 * mArcRadius && !SnapsToTrack()) {
-        const double u = ChordParameter(mSpiralStart, mEnd, p);
-        return u > 0.0 && u < 1.0;
-    }
-    CClothoid clothoid = MakeClothoid();
-    EquationPoint rec;
-    WZVector3 found = mStart;
-    if (clothoid.NearestPoint(p, found, rec, false) != 0)
-        return FALSE;
-    return rec.parameter > mStartLength && rec.parameter < mLength;
-}
-
 void WZSpiral::NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVector3* tangent,
                                        double* curvature) const
 {
@@ -371,11 +275,6 @@ void WZSpiral::NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVec
 void WZSpiral::TangentAtPoint(WZVector3& out, const WZVector3& p) const
 {
     out = TangentAt(ParameterOfPoint(p) * mLength);
-}
-
-void WZSpiral::TangentAtEnd(WZVector3& out, int whichEnd) const
-{
-    out = whichEnd == 1 ? TangentAt(mLength) : TangentAt(mStartLength) * -1.0;
 }
 
 double WZSpiral::DistanceSquared3D(const WZVector3& p, BOOL clamp) const
@@ -410,54 +309,6 @@ void WZSpiral::LevelOriginThrough(double startZ)
         mStart.z = mEnd.z + mLength * (startZ - mEnd.z) / visible;
 }
 
-void WZSpiral::SetStartPoint(const WZVector3& p)
-{
-    if (mStartLength != 0.0 && mLength != 0.0) {
-        mStart = p - mStartOffset;
-        LevelOriginThrough(p.z);
-    } else {
-        mStart = p;
-    }
-    RefreshStart();
-}
-
-void WZSpiral::SetEndPoint(const WZVector3& p)
-{
-    mEnd = p;
-    if (mStartLength != 0.0)
-        LevelOriginThrough(mSpiralStart.z);
-    RefreshStart();
-}
-
-bool WZSpiral::SetEndZ(const WZVector3& p)
-{
-    if (WZVector3::PlanDistanceSq(p, mSpiralStart) < 1e-16) {
-        SetStartPoint(WZVector3(mSpiralStart.x, mSpiralStart.y, p.z));
-        return true;
-    }
-    if (WZVector3::PlanDistanceSq(p, mEnd) < 1e-16) {
-        mEnd.z = p.z;
-        return true;
-    }
-    return false;
-}
-
-void WZSpiral::SetFarEndElevation(double z)
-{
-    if (WZVector3::PlanDistanceSq(mEnd, mMid) < WZVector3::PlanDistanceSq(mSpiralStart, mMid))
-        SetStartPoint(WZVector3(mSpiralStart.x, mSpiralStart.y, z));
-    else
-        SetEndPoint(WZVector3(mEnd.x, mEnd.y, z));
-}
-
-void WZSpiral::SetNearEndElevation(double z)
-{
-    if (WZVector3::PlanDistanceSq(mEnd, mMid) > WZVector3::PlanDistanceSq(mSpiralStart, mMid))
-        SetStartPoint(WZVector3(mSpiralStart.x, mSpiralStart.y, z));
-    else
-        SetEndPoint(WZVector3(mEnd.x, mEnd.y, z));
-}
-
 void WZSpiral::RaiseBy(double dz)
 {
     for (WZVector3* p : {&mStart, &mEnd, &mSpiralStart, &mMidPoint, &mArcCentre})
@@ -488,11 +339,6 @@ void WZSpiral::Translate2D(double dx, double dy)
     }
 }
 
-void WZSpiral::TranslatePixels(const CDrawContext& view, double dx, double dy)
-{
-    Translate2D(dx / view.Zoom(), dy / view.Zoom());
-}
-
 void WZSpiral::ScaleAbout(double factor, const WZVector3* center)
 {
     const WZVector3 c = center != nullptr ? *center : mStart;
@@ -507,12 +353,6 @@ void WZSpiral::ScaleAbout(double factor, const WZVector3* center)
     const CWZPreferences* prefs = CWZPreferences::Instance();
     if (prefs != nullptr && prefs->mResizeLineWidths)
         mWidth = static_cast<float>(mWidth * factor);
-}
-
-void WZSpiral::ScaleByRectRatio(const RECT& newRect, const RECT& oldRect, const WZVector3* center)
-{
-    if (oldRect.right != oldRect.left)
-        ScaleAbout(static_cast<double>(newRect.right - newRect.left) / (oldRect.right - oldRect.left), center);
 }
 
 void WZSpiral::MirrorX(const WZVector3& p)
@@ -564,12 +404,6 @@ void WZSpiral::RotateZ(const WZRotation& r)
     else if (mHeading > 2.0 * M_PI)
         mHeading -= 2.0 * M_PI;
     UpdateClothoid();
-}
-
-void WZSpiral::RotateZByAngle(double angle, const WZVector3& center)
-{
-    RotateZ(WZRotation::FromAngle(angle, center));
-    RefreshPlanBounds();
 }
 
 void WZSpiral::TransformByMatrix(const WZMatrix& m)
@@ -682,55 +516,23 @@ void WZSpiral::GetBounds(const CDrawContext& view)
     mPaintRect = RECT{rect.left - d, rect.top - d, rect.right + d, rect.bottom + d};
     mStartPlan = view.WorldToPlan(mSpiralStart);
     mEndPlan = view.WorldToPlan(mEnd);
-    if (mDoc == nullptr || !mDoc->mIn3DMode) {
-        const RECT& r = mPaintRect;
-        const double xl = r.left / zoom, xr = r.right / zoom, yt = r.top / zoom, yb = r.bottom / zoom;
-        const double h = (xl + xr) * 0.5, u = (yt + yb) * 0.5;
-        switch (view.mViewDirection) {
-        case 0:
-        case 3: mCenter = WZVector3(0.0, h, u); break;
-        case 2:
-        case 5: mCenter = WZVector3(h, u, 0.0); break;
-        default: mCenter = WZVector3(h, 0.0, u); break;
-        }
-        mRadiusSq = ((xl - xr) * (xl - xr) + (yt - yb) * (yt - yb)) / 4.0;
-        mRadius = std::sqrt(mRadiusSq);
-    }
+    if (mDoc == nullptr || !mDoc->mIn3DMode)
+        qvx::track::SetSphereFromPlanRect(*this, view, mPaintRect);
     if (mFlags & kThirdPointPending) {
         mFlags &= static_cast<unsigned short>(~kThirdPointPending);
         mMid = mArcCentre;
     }
 }
 
-void WZSpiral::ComputeBoundingSphere(WZSphere* accumulate)
+std::vector<WZVector3> WZSpiral::SpherePoints() const
 {
-    const bool hidden = (mFlags4 & qvx::kFlag4InvisibleLines) != 0 ||
-                        (mLayer != nullptr && mLayer->mNeverVisible3D && mParent == nullptr);
-    if (hidden) {
-        mCenter = mMidPoint;
-        mRadius = 0.0;
-        mRadiusSq = -1e-7;
-        return;
-    }
-    WZSphere own;
-    WZSphere* s = accumulate;
-    if (s == nullptr) {
-        own.center = mMidPoint;
-        own.radius = Length3D() / 2.0;
-        own.radiusSq = own.radius * own.radius;
-        s = &own;
-    }
     const int n = std::clamp(static_cast<int>(std::min(std::sqrt(mLength / mArcRadius) * 10.0, 1e5)), 10, 100000);
     const double step = mLength / n;
-    GrowSphereByPoint(*s, mSpiralStart);
+    std::vector<WZVector3> points{mSpiralStart};
     for (int k = 1; mStartLength + k * step < mLength; ++k)
-        GrowSphereByPoint(*s, PlacedPoint(mStartLength + k * step));
-    GrowSphereByPoint(*s, mEnd);
-    if (accumulate == nullptr) {
-        mCenter = own.center;
-        mRadius = own.radius;
-        mRadiusSq = own.radiusSq;
-    }
+        points.push_back(PlacedPoint(mStartLength + k * step));
+    points.push_back(mEnd);
+    return points;
 }
 
 namespace {
@@ -750,31 +552,27 @@ void WZSpiral::CollectPieces(CObList& list)
 {
     if (mLength < 1e-7)
         return;
-    const double step = mLength / PieceCount(mDoc, mLength);
-    WZVector3 previous = mSpiralStart;
-    const auto add = [&](const WZVector3& p) {
-        auto* line = new WZLine(previous, p, mDoc);
-        line->RefreshPlanBounds();
-        list.AddTail(line);
-        previous = p;
-    };
-    for (double g = mStartLength + step; g < mLength - step / 2.0; g += step)
-        add(PlacedPoint(g));
-    add(PlacedPoint(mLength));
+    std::vector<WZVector3> points = ConversionPoints();
+    points.push_back(PlacedPoint(mLength));
+    AddChainLines(list, points);
 }
 
 void WZSpiral::ConvertToPolygons(CObList& list)
 {
     if (mLength < 1e-7)
         return;
+    std::vector<WZVector3> points = ConversionPoints();
+    points.push_back(mEnd);
+    AddChainPolygon(list, points);
+}
+
+std::vector<WZVector3> WZSpiral::ConversionPoints() const
+{
     const double step = mLength / PieceCount(mDoc, mLength);
-    auto* polygon = new WZPolygon(mDoc);
-    polygon->SetOpen(1);
-    polygon->AddPoint(mSpiralStart, FALSE);
+    std::vector<WZVector3> points{mSpiralStart};
     for (double g = mStartLength + step; g < mLength - step / 2.0; g += step)
-        polygon->AddPoint(PlacedPoint(g), FALSE);
-    polygon->AddPoint(mEnd, FALSE);
-    list.AddTail(polygon);
+        points.push_back(PlacedPoint(g));
+    return points;
 }
 
 // ------------------------------------------------------------------------------------------- intersections

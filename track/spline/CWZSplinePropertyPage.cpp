@@ -2,8 +2,9 @@
 
 #include "document/CDocInfo.h"
 #include "platform/core/StringTable.h"
-#include "platform/user/Resources.h"
+#include "platform/user/ListView.h"
 #include "track/spline/WZSpline.h"
+#include "uikit/templates/DialogTemplateBuilder.h"
 
 #include <mutex>
 
@@ -17,27 +18,27 @@ enum : int {
     kBends3 = 3769, kTypeLabel = 3783,
 };
 
-const char kScript[] = R"(7275 DIALOG 0, 0, 221, 196
-STYLE WS_CHILD | WS_CAPTION
-CAPTION "Spline"
-FONT 8, "MS Sans Serif"
-BEGIN
-    COMBOBOX 3296, 123, 3, 81, 66, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
-    RTEXT "Type", 3783, 96, 5, 24, 9
-    LTEXT "Vertices", 3312, 8, 10, 73, 9
-    CONTROL "List1", 3295, "SysListView32", LVS_REPORT | LVS_ALIGNLEFT | WS_BORDER | WS_TABSTOP, 3, 21, 213, 138
-    AUTOCHECKBOX "&Catmull-Rom", 3763, 8, 162, 59, 10
-    LTEXT "Bends per segment", 3315, 70, 162, 71, 9
-    AUTORADIOBUTTON "1", 3766, 151, 162, 17, 11, WS_GROUP
-    AUTORADIOBUTTON "2", 3768, 174, 162, 17, 11
-    AUTORADIOBUTTON "3", 3769, 197, 162, 17, 11
-    AUTOCHECKBOX "&Straighten", 3762, 8, 174, 54, 10
-    CONTROL "", 3764, "msctls_trackbar32", WS_TABSTOP, 58, 173, 112, 12
-    EDITTEXT 3758, 171, 174, 37, 11, ES_AUTOHSCROLL
-    LTEXT "%", 3313, 211, 175, 8, 9
-    AUTOCHECKBOX "&Optimize", 3765, 8, 186, 54, 10
-END
-)";
+void RegisterTemplate()
+{
+    uikit::DialogTemplateBuilder(CWZSplinePropertyPage::kTemplate, "Spline", 221, 196)
+        .Page()
+        .ComboBox(kType, {123, 3, 81, 66}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+        .RText("Type", kTypeLabel, {96, 5, 24, 9})
+        .LText("Vertices", kCount, {8, 10, 73, 9})
+        .Control("List1", kRows, "SysListView32", LVS_REPORT | LVS_ALIGNLEFT | WS_BORDER | WS_TABSTOP, {3, 21, 213,
+            138})
+        .AutoCheckBox("&Catmull-Rom", kCatmullRom, {8, 162, 59, 10})
+        .LText("Bends per segment", kBendsLabel, {70, 162, 71, 9})
+        .AutoRadioButton("1", kBends1, {151, 162, 17, 11}, WS_GROUP)
+        .AutoRadioButton("2", kBends2, {174, 162, 17, 11})
+        .AutoRadioButton("3", kBends3, {197, 162, 17, 11})
+        .AutoCheckBox("&Straighten", kStraighten, {8, 174, 54, 10})
+        .Control("", kSlider, "msctls_trackbar32", WS_TABSTOP, {58, 173, 112, 12})
+        .EditText(kPercent, {171, 174, 37, 11}, ES_AUTOHSCROLL)
+        .LText("%", kPercentLabel, {211, 175, 8, 9})
+        .AutoCheckBox("&Optimize", kOptimize, {8, 186, 54, 10})
+        .Register();
+}
 
 // The trackbar's notice that it let the mouse go.
 constexpr UINT kReleasedCapture = NM_FIRST - 16;
@@ -56,7 +57,7 @@ void LoadResources()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        user::LoadResourceScript(kScript);
+        RegisterTemplate();
         for (const Column& c : kColumns) {
             if (!StringTable::Contains(c.textId))
                 StringTable::Set(c.textId, CString(c.text));

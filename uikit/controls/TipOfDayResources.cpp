@@ -2,25 +2,13 @@
 
 #include "platform/user/Dialog.h"
 #include "platform/user/Resources.h"
+#include "uikit/templates/DialogTemplateBuilder.h"
 
 namespace uikit {
 
 namespace {
 
-const char kScript[] = R"(20500 DIALOG 0, 0, 248, 139
-STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
-CAPTION "Tip of the Day"
-FONT 8, "Helv"
-BEGIN
-    GROUPBOX "", 43061, 5, 5, 175, 115
-    DEFPUSHBUTTON "OK", 43056, 190, 10, 50, 15
-    PUSHBUTTON "&Next Tip", 43057, 190, 30, 50, 15
-    PUSHBUTTON "&Previous Tip", 43058, 190, 50, 50, 15
-    PUSHBUTTON "&Help", 43059, 190, 105, 50, 15
-    AUTOCHECKBOX "&Show Tips at Startup", 43060, 5, 125, 155, 10
-END
-
-STRINGTABLE
+const char kScript[] = R"(STRINGTABLE
 BEGIN
     20663 "Did you know..."
 END
@@ -62,11 +50,28 @@ BEGIN
 END
 )";
 
+// The Tip of the Day.
+void RegisterDialogs()
+{
+    DialogTemplateBuilder(kTipOfDayDialog, "Tip of the Day", 248, 139)
+        .Font(8, "Helv")
+        .GroupBox("", 43061, {5, 5, 175, 115})
+        .DefPushButton("OK", 43056, {190, 10, 50, 15})
+        .PushButton("&Next Tip", 43057, {190, 30, 50, 15})
+        .PushButton("&Previous Tip", 43058, {190, 50, 50, 15})
+        .PushButton("&Help", 43059, {190, 105, 50, 15})
+        .AutoCheckBox("&Show Tips at Startup", 43060, {5, 125, 155, 10})
+        .Register();
+}
+
 }  // namespace
 
 bool LoadTipOfDayResources()
 {
-    return user::FindDialogTemplate(MAKEINTRESOURCE(kTipOfDayDialog)) || user::LoadResourceScript(kScript);
+    if (user::FindDialogTemplate(MAKEINTRESOURCE(kTipOfDayDialog)))
+        return true;
+    RegisterDialogs();
+    return user::LoadResourceScript(kScript);
 }
 
 }  // namespace uikit

@@ -2,27 +2,13 @@
 
 #include "platform/user/Dialog.h"
 #include "platform/user/Resources.h"
+#include "uikit/templates/DialogTemplateBuilder.h"
 
 namespace uikit {
 
 namespace {
 
-const char kScript[] = R"rc(20502 DIALOG 0, 0, 226, 158
-STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
-CAPTION "Workspace Manager"
-FONT 8, "Helv"
-BEGIN
-    LISTBOX 43072, 7, 7, 150, 112, LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP
-    LTEXT "Active Workspace:", -1, 7, 126, 62, 9
-    LTEXT "", 43105, 72, 126, 85, 9
-    DEFPUSHBUTTON "&Open", 43001, 166, 7, 53, 14
-    PUSHBUTTON "&Save", 43000, 166, 25, 53, 14
-    PUSHBUTTON "&Done", 43053, 166, 43, 53, 14
-    PUSHBUTTON "&Cancel", 2, 166, 61, 53, 14
-    PUSHBUTTON "&Help", 9, 166, 79, 53, 14
-END
-
-STRINGTABLE
+const char kScript[] = R"rc(STRINGTABLE
 BEGIN
     20665 "Workspace Manager"
     20666 "Invalid workspace name."
@@ -54,11 +40,30 @@ BEGIN
 END
 )rc";
 
+// The Workspace Manager.
+void RegisterDialogs()
+{
+    DialogTemplateBuilder(kWorkspaceDialog, "Workspace Manager", 226, 158)
+        .Font(8, "Helv")
+        .ListBox(43072, {7, 7, 150, 112}, LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP)
+        .LText("Active Workspace:", -1, {7, 126, 62, 9})
+        .LText("", 43105, {72, 126, 85, 9})
+        .DefPushButton("&Open", 43001, {166, 7, 53, 14})
+        .PushButton("&Save", 43000, {166, 25, 53, 14})
+        .PushButton("&Done", 43053, {166, 43, 53, 14})
+        .PushButton("&Cancel", 2, {166, 61, 53, 14})
+        .PushButton("&Help", 9, {166, 79, 53, 14})
+        .Register();
+}
+
 }  // namespace
 
 bool LoadWorkspaceResources()
 {
-    return user::FindDialogTemplate(MAKEINTRESOURCE(kWorkspaceDialog)) || user::LoadResourceScript(kScript);
+    if (user::FindDialogTemplate(MAKEINTRESOURCE(kWorkspaceDialog)))
+        return true;
+    RegisterDialogs();
+    return user::LoadResourceScript(kScript);
 }
 
 }  // namespace uikit

@@ -2,67 +2,13 @@
 
 #include "platform/user/Dialog.h"
 #include "platform/user/Resources.h"
+#include "uikit/templates/DialogTemplateBuilder.h"
 
 namespace uikit {
 
 namespace {
 
-const char kScript[] = R"rc(20507 DIALOG 0, 0, 290, 190
-STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
-CAPTION "Shortcut Keys"
-FONT 8, "MS Sans Serif"
-BEGIN
-    GROUPBOX "Select a &macro:", -1, 7, 7, 150, 120
-    LISTBOX 43068, 14, 19, 136, 84, LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP
-    PUSHBUTTON "&Create Shortcut", 43063, 14, 106, 70, 14
-    GROUPBOX "Description", -1, 7, 131, 150, 52
-    LTEXT "", 43066, 14, 143, 136, 34
-    GROUPBOX "Assigned &shortcuts:", -1, 163, 7, 120, 120
-    LISTBOX 43065, 170, 19, 106, 84, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP
-    PUSHBUTTON "&Remove", 43064, 170, 106, 50, 14
-    DEFPUSHBUTTON "OK", 1, 163, 135, 50, 14
-    PUSHBUTTON "Cancel", 2, 233, 135, 50, 14
-    PUSHBUTTON "Reset A&ll", 43067, 163, 169, 50, 14
-END
-
-20508 DIALOG 0, 0, 200, 80
-STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
-CAPTION "Assign Shortcut"
-FONT 8, "MS Sans Serif"
-BEGIN
-    LTEXT "Press new shortcut key:", -1, 7, 7, 120, 9
-    CONTROL "", 43069, "msctls_hotkey32", WS_BORDER | WS_TABSTOP, 7, 18, 120, 13
-    LTEXT "Current Assignment", 43071, 7, 38, 120, 9, NOT WS_VISIBLE
-    LTEXT "", 43070, 7, 49, 186, 24, NOT WS_VISIBLE
-    DEFPUSHBUTTON "OK", 1, 143, 7, 50, 14, WS_DISABLED
-    PUSHBUTTON "Cancel", 2, 143, 24, 50, 14
-END
-
-20512 DIALOG 0, 0, 270, 190
-STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
-CAPTION "Customize User Tools Menu"
-FONT 8, "MS Sans Serif"
-BEGIN
-    LTEXT "Menu &Contents", -1, 7, 7, 150, 9
-    LISTBOX 43078, 7, 18, 150, 90, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP
-    LTEXT "&Menu Text:", 43088, 7, 116, 60, 9
-    EDITTEXT 43085, 70, 114, 190, 13, ES_AUTOHSCROLL
-    LTEXT "C&ommand:", 43084, 7, 134, 60, 9
-    EDITTEXT 43083, 70, 132, 190, 13, ES_AUTOHSCROLL
-    LTEXT "Argume&nts:", 43089, 7, 152, 60, 9
-    EDITTEXT 43086, 70, 150, 190, 13, ES_AUTOHSCROLL
-    LTEXT "&Initial Directory:", 43090, 7, 170, 60, 9
-    EDITTEXT 43087, 70, 168, 190, 13, ES_AUTOHSCROLL
-    DEFPUSHBUTTON "OK", 1, 210, 7, 50, 14
-    PUSHBUTTON "Cancel", 2, 210, 24, 50, 14
-    PUSHBUTTON "&Help", 57670, 210, 41, 50, 14
-    PUSHBUTTON "&Add", 43079, 165, 60, 40, 14
-    PUSHBUTTON "&Remove", 43080, 165, 77, 40, 14
-    PUSHBUTTON "Move &Up", 43081, 220, 60, 40, 14
-    PUSHBUTTON "Move &Down", 43082, 220, 77, 40, 14
-END
-
-STRINGTABLE
+const char kScript[] = R"rc(STRINGTABLE
 BEGIN
     20526 "You must select a shortcut before clicking Remove."
     20527 "You must select a macro before clicking Create."
@@ -89,11 +35,63 @@ BEGIN
 END
 )rc";
 
+// The shortcut keys, the assigning of one, and the user tools menu.
+void RegisterDialogs()
+{
+    DialogTemplateBuilder(kShortcutDialog, "Shortcut Keys", 290, 190)
+        .GroupBox("Select a &macro:", -1, {7, 7, 150, 120})
+        .ListBox(43068, {14, 19, 136, 84}, LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP)
+        .PushButton("&Create Shortcut", 43063, {14, 106, 70, 14})
+        .GroupBox("Description", -1, {7, 131, 150, 52})
+        .LText("", 43066, {14, 143, 136, 34})
+        .GroupBox("Assigned &shortcuts:", -1, {163, 7, 120, 120})
+        .ListBox(43065, {170, 19, 106, 84}, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP)
+        .PushButton("&Remove", 43064, {170, 106, 50, 14})
+        .DefPushButton("OK", 1, {163, 135, 50, 14})
+        .PushButton("Cancel", 2, {233, 135, 50, 14})
+        .PushButton("Reset A&ll", 43067, {163, 169, 50, 14})
+        .Register();
+
+    DialogTemplateBuilder(20508, "Assign Shortcut", 200, 80)
+        .LText("Press new shortcut key:", -1, {7, 7, 120, 9})
+        .Control("", 43069, "msctls_hotkey32", WS_BORDER | WS_TABSTOP, {7, 18, 120, 13})
+        .LText("Current Assignment", 43071, {7, 38, 120, 9})
+        .Hidden()
+        .LText("", 43070, {7, 49, 186, 24})
+        .Hidden()
+        .DefPushButton("OK", 1, {143, 7, 50, 14}, WS_DISABLED)
+        .PushButton("Cancel", 2, {143, 24, 50, 14})
+        .Register();
+
+    DialogTemplateBuilder(20512, "Customize User Tools Menu", 270, 190)
+        .LText("Menu &Contents", -1, {7, 7, 150, 9})
+        .ListBox(43078, {7, 18, 150, 90}, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP)
+        .LText("&Menu Text:", 43088, {7, 116, 60, 9})
+        .EditText(43085, {70, 114, 190, 13}, ES_AUTOHSCROLL)
+        .LText("C&ommand:", 43084, {7, 134, 60, 9})
+        .EditText(43083, {70, 132, 190, 13}, ES_AUTOHSCROLL)
+        .LText("Argume&nts:", 43089, {7, 152, 60, 9})
+        .EditText(43086, {70, 150, 190, 13}, ES_AUTOHSCROLL)
+        .LText("&Initial Directory:", 43090, {7, 170, 60, 9})
+        .EditText(43087, {70, 168, 190, 13}, ES_AUTOHSCROLL)
+        .DefPushButton("OK", 1, {210, 7, 50, 14})
+        .PushButton("Cancel", 2, {210, 24, 50, 14})
+        .PushButton("&Help", 57670, {210, 41, 50, 14})
+        .PushButton("&Add", 43079, {165, 60, 40, 14})
+        .PushButton("&Remove", 43080, {165, 77, 40, 14})
+        .PushButton("Move &Up", 43081, {220, 60, 40, 14})
+        .PushButton("Move &Down", 43082, {220, 77, 40, 14})
+        .Register();
+}
+
 }  // namespace
 
 bool LoadShortcutResources()
 {
-    return user::FindDialogTemplate(MAKEINTRESOURCE(kShortcutDialog)) || user::LoadResourceScript(kScript);
+    if (user::FindDialogTemplate(MAKEINTRESOURCE(kShortcutDialog)))
+        return true;
+    RegisterDialogs();
+    return user::LoadResourceScript(kScript);
 }
 
 CString LoadShortcutString(unsigned id)
