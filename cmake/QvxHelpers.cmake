@@ -100,8 +100,15 @@ function(qvx_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qvx_options ${ARG_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   qvx_layer_target(${name} test)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  qvx_add_gtest_run(${name})
+endfunction()
+
+# qvx_add_gtest_run(<target>): one ctest entry per test program instead of one process per test: each
+# process loads a large sanitizer binary, and listing the tests ran every program once more. A failing
+# entry's output (ctest --output-on-failure) shows only the failed tests.
+function(qvx_add_gtest_run name)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # qvx_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program in bench/.
