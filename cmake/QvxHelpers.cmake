@@ -104,11 +104,24 @@ function(qvx_test name)
 endfunction()
 
 # qvx_add_gtest_run(<target>): one ctest entry per test program instead of one process per test: each
-# process loads a large sanitizer binary, and listing the tests ran every program once more. A failing
-# entry's output (ctest --output-on-failure) shows only the failed tests.
+# process loads a large sanitizer binary, and listing the tests ran every program once more. A program
+# of many sources runs as a few shards (<target>.shard<i>), so that no single entry holds up the end of
+# a run on two cores. A failing entry's output (ctest --output-on-failure) shows only the failed tests.
 function(qvx_add_gtest_run name)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  get_target_property(sources ${name} SOURCES)
+  list(LENGTH sources count)
+  math(EXPR shards "1 + ${count} / 16")
+  if(shards EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
+      "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # qvx_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program in bench/.
