@@ -23,6 +23,24 @@ if(QVX_FUZZ)
   target_link_options(qvx_options INTERFACE -fsanitize=address)
 endif()
 
+# The standard headers nearly every source includes: parsing them is a large share of most compiles,
+# so a target of several sources parses them once, into a precompiled header. Rarer headers stay out:
+# every compile loads the whole precompiled header, and a larger one costs more than it saves.
+set(QVX_PRECOMPILED_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <memory>
+  <string> <utility> <vector>)
+
+# qvx_precompile(<target> <header>...): precompiles the standard headers and the given ones for a target
+# of three sources or more (for fewer, building the header costs more than it saves). Configure with
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check that every file includes what it uses.
+function(qvx_precompile target)
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources count)
+  if(count LESS 3)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${QVX_PRECOMPILED_HEADERS} ${ARGN})
+endfunction()
+
 # qvx_library(<name> SOURCES ... [DEPS ...]): a static library for one folder,
 # named after its path (platform/core -> platform_core).
 function(qvx_library name)
@@ -38,6 +56,7 @@ function(qvx_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC qvx_options ${ARG_DEPS})
+  qvx_precompile(${name})
   qvx_layer_target(${name} library)
 endfunction()
 
@@ -100,9 +119,30 @@ function(qvx_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qvx_options ${ARG_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  qvx_precompile(${name} <gtest/gtest.h>)
   qvx_layer_target(${name} test)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  qvx_add_gtest_run(${name})
+endfunction()
+
+# qvx_add_gtest_run(<target>): one ctest entry per test program instead of one process per test: each
+# process loads a large sanitizer binary, and listing the tests ran every program once more. A program
+# of many sources runs as a few shards (<target>.shard<i>), so that no single entry holds up the end of
+# a run on two cores. A failing entry's output (ctest --output-on-failure) shows only the failed tests.
+function(qvx_add_gtest_run name)
+  get_target_property(sources ${name} SOURCES)
+  list(LENGTH sources count)
+  math(EXPR shards "1 + ${count} / 16")
+  if(shards EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
+      "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # qvx_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program in bench/.
@@ -111,6 +151,7 @@ function(qvx_bench name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qvx_options ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  qvx_precompile(${name})
   qvx_layer_target(${name} program)
 endfunction()
 
