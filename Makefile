@@ -6,7 +6,7 @@ CMAKE_GEN := -G Ninja
 # under a minute.
 DEBUG_FLAGS := -Og -g1 -gz
 
-.PHONY: deps run build test bench fuzz clean
+.PHONY: deps run build test tsan bench fuzz clean
 
 deps:
 	./scripts/install-deps
@@ -26,6 +26,14 @@ test: deps
 	# The software GL renderer draws on the calling thread: its worker threads, still going down
 	# when the leak check stops the process, crash the checker now and then.
 	cd build/asan && LP_NUM_THREADS=0 ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# ThreadSanitizer over the tests of threads sharing a document: only their program is built.
+tsan: deps
+	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_FLAGS)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-gz" -DQVX_TSAN=ON
+	cmake --build build/tsan -j $(JOBS) --target app_thread_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/app/tests/threads/app_thread_tests
 
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF -DQVX_BENCH=ON

@@ -10,6 +10,18 @@ bool StopWanted(const CZelThreadData& record, const CDocInfo& doc)
     return record.IsStopRequested() || IsShuttingDown() || IsProgramExiting() || doc.mStopCalcThread;
 }
 
+// Takes the document lock for a step; false, without it, once a stop is asked for meanwhile: the
+// thread that stops this one may hold the lock while it waits for the end.
+bool LockForStep(const CZelThreadData& record, CDocInfo& doc)
+{
+    constexpr DWORD kStopPollMs = 10;
+    while (!doc.mDocumentMutex.TryLock(kStopPollMs)) {
+        if (StopWanted(record, doc))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 UINT CalcThreadProc(LPVOID recordPointer)
@@ -21,15 +33,13 @@ UINT CalcThreadProc(LPVOID recordPointer)
     record->SetWake(&doc->mStepRequest);
     while (!IsShuttingDown()) {
         doc->mStepRequest.Wait(INFINITE);
-        if (StopWanted(*record, *doc))
+        if (StopWanted(*record, *doc) || !LockForStep(*record, *doc))
             break;
-        {
-            CInScopeLock guard(&doc->mDataMutex);
-            if (!Is3DSwitching() && doc->mIn3DMode)
-                doc->AnimationTick(1);
-            // Signalled while the mutex is held, so a waiting 3D view goes on as soon as it is free.
-            doc->mStepDone.Set();
-        }
+        if (!Is3DSwitching() && doc->mIn3DMode)
+            doc->AnimationTick(1);
+        // Signalled while the lock is held, so a waiting 3D view goes on as soon as it is free.
+        doc->mStepDone.Set();
+        doc->mDocumentMutex.Unlock();
     }
     // The record goes first: once the ended flag is seen the document, and the event the record
     // names as its wake, may be destroyed.

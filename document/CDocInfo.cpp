@@ -96,10 +96,8 @@ CDocInfo::CDocInfo()
 
 CDocInfo::~CDocInfo()
 {
+    // Emptying waits for the calculation thread to end, so the lock it steps under outlives it.
     DeleteContents();
-    // The calculation thread works on this state under its mutex: both may go only once it has ended.
-    while (!StopCalcThread()) {
-    }
 }
 
 void CDocInfo::SetDefaults(bool isLibrary)
@@ -107,9 +105,9 @@ void CDocInfo::SetDefaults(bool isLibrary)
     mReady = false;
     mHoverObject = mHoverSecondary = nullptr;
     mIsLibrary = isLibrary;
-    mDataMutex.Lock();
+    mDocumentMutex.Lock();
     mStartTime = TheClock().NowMs() / 1000.0;
-    mDataMutex.Unlock();
+    mDocumentMutex.Unlock();
     const CWZPreferences* prefs = CWZPreferences::Instance();
     mPrecision = static_cast<BYTE>(prefs ? prefs->mDecimalDigits : 3);
     mNumberFormat = prefs ? prefs->mNumberFormat : 0;
@@ -311,24 +309,22 @@ int CDocInfo::GetSymbolTextPoints() const
     return static_cast<int>(mSymbolTextSize * 39.37007874015748 * 720.0 / ratio);
 }
 
-bool CDocInfo::StopCalcThread()
+void CDocInfo::StopCalcThread()
 {
     if (mCalcThread == nullptr)
-        return true;
-    const double start = TheClock().NowMs();
+        return;
     mStopCalcThread = true;
     mStepRequest.Set();
-    while (!mCalcThreadEnded && TheClock().NowMs() - start < 5000.0)
+    // No time limit: a thread still in its step would otherwise find its objects freed under it.
+    while (!mCalcThreadEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!mCalcThreadEnded)
-        return false; // still running: the thread is kept, so nothing it uses is freed under it
     mCalcThread = nullptr;
-    return true;
 }
 
 void CDocInfo::DeleteContents()
 {
     StopCalcThread();
+    CInScopeLock lock(&mDocumentMutex);
     FreeHousekeeping();
     mEmptying = true;
     for (POSITION pos = mSelection.GetHeadPosition(); pos != nullptr;)

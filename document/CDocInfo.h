@@ -299,19 +299,24 @@ public:
     // The group editor while it is open for this document (not owned); no sounds play meanwhile.
     CWnd* mGroupEditor = nullptr;
 
+    // ---------------------------------------------------------------- the document lock
+    // The one lock of a document. Commands, the calculation thread's step, drawing, automatic saves
+    // and reading or writing the file hold it while they read or change the document; the owning
+    // thread may take it again. Order: this lock first, then the scripts' locks, then the process-wide
+    // drawing and animation locks (foundation/Locks.h); never the other way round.
+    Mutex mDocumentMutex;
+
     // ---------------------------------------------------------------- the calculation thread
-    // The thread's side: it waits for mStepRequest, runs a step, sets mStepDone, and ends as soon as
-    // it sees mStopCalcThread, setting mCalcThreadEnded.
-    Mutex mDataMutex;
+    // The thread's side: it waits for mStepRequest, runs a step under the document lock, sets
+    // mStepDone, and ends as soon as it sees mStopCalcThread, setting mCalcThreadEnded.
     Event mStepRequest{false, false};
     Event mStepDone{false, false};
     void* mCalcThread = nullptr;
     std::atomic<bool> mStopCalcThread{false};
     std::atomic<bool> mCalcThreadEnded{false};
     double mStartTime = 0.0;
-    // Asks the calculation thread to stop and waits for it at most 5000 ms; false when it did not end
-    // (then mCalcThread stays set).
-    bool StopCalcThread();
+    // Asks the calculation thread to stop and waits until it has ended, however long its step takes.
+    void StopCalcThread();
     // One step of the document's animation clock; the animation code hooks in here.
     void AnimationTick(int steps) { mAnimationSteps += steps; }
     std::atomic<long> mAnimationSteps{0};

@@ -162,7 +162,7 @@ private:
 void CQvxDoc::Serialize(CArchive& ar)
 {
     EnsureDocumentFileStrings();
-    CInScopeLock lock(&mDocMutex);
+    CInScopeLock lock(&DocumentMutex());
     mTransferStart = NowMs();
     mDocInfo.mSpiralCommandFlag = false;
     mRefusal.Empty();

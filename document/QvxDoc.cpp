@@ -216,7 +216,7 @@ bool CQvxDoc::LoadTemplate()
 
 BOOL CQvxDoc::OnNewDocument()
 {
-    CInScopeLock lock(&mDocMutex);
+    CInScopeLock lock(&DocumentMutex());
     Services().HideToolKit();
     Services().ClearViewStates();
     if (!CDocument::OnNewDocument())
@@ -234,7 +234,7 @@ BOOL CQvxDoc::OnNewDocument()
 
 BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    CInScopeLock lock(&mDocMutex);
+    CInScopeLock lock(&DocumentMutex());
     const CString path = lpszPathName;
     LogPrintf("Opening: %s", (LPCTSTR)path);
     mDocInfo.mSpiralCommandFlag = false;
@@ -317,7 +317,7 @@ BOOL CQvxDoc::OnSaveDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
 
-    CInScopeLock lock(&mDocMutex);
+    CInScopeLock lock(&DocumentMutex());
     const CString path = lpszPathName;
     const bool numbered = Prefs() == nullptr || Prefs()->mSaveBackupOrVersion != 0;
     const unsigned int counterBefore = mDocInfo.mVersionCounter;
@@ -349,7 +349,7 @@ void CQvxDoc::OnBeforeReplace(LPCTSTR lpszPathName)
 
 BOOL CQvxDoc::SaveModified()
 {
-    CInScopeLock lock(&mDocMutex);
+    CInScopeLock lock(&DocumentMutex());
     if (!mDocInfo.mAnimationScript.IsEmpty())
         Services().CallScript(*this, "onClose");
     const BOOL result = CDocument::SaveModified();
@@ -376,7 +376,7 @@ bool CQvxDoc::AutoSave(const CString& unsavedFolder)
     const bool neverSaved = GetPathName().IsEmpty();
     if (neverSaved && unsavedFolder.IsEmpty())
         return false;
-    CInScopeLock lock(&mDocMutex);
+    CInScopeLock lock(&DocumentMutex());
     CString target;
     if (!neverSaved) {
         target = qvx::AutoSaveName(GetPathName());
@@ -422,7 +422,7 @@ bool CQvxDoc::ExportAsVersion(int version, const CString& path)
         Tell("Please turn off 3D mode to export your document.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    CInScopeLock lock(&mDocMutex);
+    CInScopeLock lock(&DocumentMutex());
     mDocInfo.ClearExportFlags();
     mDocInfo.mExport119 = version == qvx::kExportVersion119;
     mDocInfo.mExport191 = version == qvx::kExportVersion191;

@@ -1,6 +1,6 @@
 #pragma once
-// CQvxDoc: the plan document. It embeds the document state record, holds the tools, the
-// automatic-save path and the document mutex, and reads and writes the .qvx file with its numbered
+// CQvxDoc: the plan document. It embeds the document state record (with the document lock), holds
+// the tools and the automatic-save path, and reads and writes the .qvx file with its numbered
 // versions, backups and automatic saves.
 
 #include "document/CDocInfo.h"
@@ -131,7 +131,8 @@ public:
     bool ZoomToolView(WZVector3& centre, double& planScale) const;
 
     CDocInfo& Info() { return mDocInfo; }
-    Mutex& DocumentMutex() { return mDocMutex; }
+    // The document lock (CDocInfo::mDocumentMutex, where its order is written).
+    Mutex& DocumentMutex() { return mDocInfo.mDocumentMutex; }
     const CString& GetAutoSavePath() const { return mAutoSavePath; }
 
     CDocInfo mDocInfo;
@@ -190,7 +191,6 @@ private:
 
     void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
 
-    Mutex mDocMutex;
     std::unique_ptr<WZToolSet> mToolSet;
     CString mStatusText;
     IDocumentReadSteps* mReadSteps = nullptr;

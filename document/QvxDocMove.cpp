@@ -53,7 +53,7 @@ void CQvxDoc::MoveSelectionBy(double dx, double dy)
 {
     if (HasEditedObject() || mDocInfo.IsLocked())
         return;
-    CInScopeLock lock(&mDocMutex);
+    CInScopeLock lock(&DocumentMutex());
     MoveSelectedCopies(mDocInfo, [dx, dy](WZObject& copy) { copy.Translate2D(dx, dy); });
     UpdateAllViews(nullptr);
 }
@@ -64,7 +64,7 @@ void CQvxDoc::NudgeSelection(CPoint logicalOffset)
         return;
     WZVector3 step;
     DeviceToModel(PlanPair{logicalOffset.x, logicalOffset.y}, mDocInfo.mZoom, 0.0, mDocInfo.mViewDirection, step);
-    CInScopeLock lock(&mDocMutex);
+    CInScopeLock lock(&DocumentMutex());
     MoveSelectedCopies(mDocInfo, [&step](WZObject& copy) { copy.Translate(step); });
     UpdateAllViews(nullptr);
 }

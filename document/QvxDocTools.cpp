@@ -183,7 +183,7 @@ void CQvxDoc::SelectTool(int kind, int method, int subCommand)
 
 void CQvxDoc::RunLayoutWizard()
 {
-    CInScopeLock lock(&mDocMutex);
+    CInScopeLock lock(&DocumentMutex());
     DeselectAll();
     mDocInfo.Services().RunNewLayoutWizard(mDocInfo);
     SelectToolFamily(qvx::kToolSelect, false);

@@ -52,7 +52,7 @@ bool CMainFrame::RefreshObjectData(int reason, CDocInfo* doc)
         app->mShuttingDown || IsShuttingDown())
         return false;
     // The calculation thread changes objects under this lock during a step.
-    CInScopeLock lock(&doc->mDataMutex);
+    CInScopeLock lock(&doc->mDocumentMutex);
     if (reason != kRefreshMarked) {
         doc->mDataBarChanged = true;
         doc->mDataBarRefresh = true;

@@ -53,7 +53,8 @@ void DrawPlan(CDC* dc, CDocInfo& doc, CDrawContext& context, CQvxView* view, boo
 {
     if (dc == nullptr)
         return;
-    CInScopeLock lock(&DrawingLock());
+    CInScopeLock documentLock(&doc.mDocumentMutex);
+    CInScopeLock drawingLock(&DrawingLock());
     if (PaintPutOff(doc)) {
         // The next scroll-bar update repaints the whole view.
         doc.mPendingScroll = true;

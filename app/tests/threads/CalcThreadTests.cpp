@@ -1,8 +1,9 @@
-// The document's calc thread: one step per request, only in 3D and not during a view switch, the
-// step-done answer in every case, and every way to end it.
+// The document's calc thread: one step per request under the document lock, only in 3D and not
+// during a view switch, the step-done answer in every case, and every way to end it.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "document/CDocInfo.h"
 #include "foundation/Locks.h"
 #include "foundation/ZelThread.h"
+#include "objects/WZPoint.h"
 
 namespace {
 
@@ -61,18 +63,18 @@ TEST_F(CalcThread, StepsOnlyIn3DAndNotDuringASwitch)
         ASSERT_TRUE(Step()) << c.in3D << c.switching;
         EXPECT_EQ(doc->mAnimationSteps - before, c.steps) << c.in3D << c.switching;
     }
-    EXPECT_TRUE(doc->StopCalcThread());
+    doc->StopCalcThread();
     EXPECT_EQ(doc->mCalcThread, nullptr);
 }
 
-TEST_F(CalcThread, StepWaitsForTheDocumentMutex)
+TEST_F(CalcThread, StepWaitsForTheDocumentLock)
 {
     doc->mIn3DMode = true;
-    doc->mDataMutex.Lock();
+    doc->mDocumentMutex.Lock();
     doc->mStepRequest.Set();
     EXPECT_FALSE(doc->mStepDone.Wait(100));
     EXPECT_EQ(doc->mAnimationSteps, 0);
-    doc->mDataMutex.Unlock();
+    doc->mDocumentMutex.Unlock();
     EXPECT_TRUE(doc->mStepDone.Wait(5000));
     EXPECT_EQ(doc->mAnimationSteps, 1);
 }
@@ -94,26 +96,40 @@ TEST_F(CalcThread, ProgramExitEndsItAtTheNextRequest)
     EXPECT_TRUE(EndedSoon());
 }
 
-TEST_F(CalcThread, DocumentGoesOnlyAfterItsThreadEnded)
+TEST_F(CalcThread, StoppingItWhileHoldingTheLockEndsItWithoutAStep)
 {
-    // A step that holds the mutex past the document's 5000 ms stop wait: destroying the document
-    // must wait for the thread, not free the mutex under it.
+    // Opening a file holds the document lock while emptying the document stops the thread.
     doc->mIn3DMode = true;
     ASSERT_TRUE(Step());
+    CInScopeLock guard(&doc->mDocumentMutex);
+    doc->mStepRequest.Set();
+    // Let the thread take the request and wait for the lock before it is told to stop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    doc->StopCalcThread();
+    EXPECT_EQ(doc->mCalcThread, nullptr);
+    EXPECT_TRUE(doc->mCalcThreadEnded);
+    EXPECT_EQ(doc->mAnimationSteps, 1);
+}
+
+TEST_F(CalcThread, EmptyingWaitsForTheLockPastAnyTimeLimit)
+{
+    // Whoever holds the document lock (as a step does) keeps it longer than the 5 s the emptying
+    // once waited before it freed the objects anyway.
+    auto* point = new WZPoint(doc.get());
+    doc->AddObject(point, TRUE, TRUE);
+    std::atomic<bool> released{false};
     Event held{true, false};
-    std::thread holder([this, &held] {
-        CInScopeLock guard(&doc->mDataMutex);
+    std::thread holder([this, &held, &released] {
+        CInScopeLock guard(&doc->mDocumentMutex);
         held.Set();
         std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+        released = true;
     });
     ASSERT_TRUE(held.Wait(5000));
-    doc->mStepRequest.Set();
-    // Let the thread take the request and block on the mutex before it is told to stop.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(doc->StopCalcThread());
-    EXPECT_NE(doc->mCalcThread, nullptr);
-    doc.reset(); // waits for the step in progress and the end of the thread
-    EXPECT_EQ(GetThreadCount(), 0);
+    doc->DeleteContents();
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(doc->mObjects.IsEmpty());
+    EXPECT_EQ(doc->mCalcThread, nullptr);
     holder.join();
 }
 
