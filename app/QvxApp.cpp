@@ -21,6 +21,7 @@
 #include "platform/core/Registry.h"
 #include "platform/mfc/DocTemplate.h"
 #include "preferences/CWZPreferences.h"
+#include "track/TrackKinds.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ void CQvxApp::ApplyUpgradeMarker()
 BOOL CQvxApp::InitInstance()
 {
     CWinApp::InitInstance();
+    qvx::RegisterTrackKinds();
     LoadAppResources();
 
     CCommandLineInfoEx commandLine;

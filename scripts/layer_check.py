@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Holds the layers: a file includes only its own folder and the folders its target links, all of them
 below it; a library links exactly the folders it includes; tests link their folder and lower ones only;
-no new process-wide mutable hooks in the folders named in HOOK_FOLDERS.
+no new process-wide mutable hooks in the folders named in HOOK_FOLDERS; kinds register only through
+explicit calls from the start-up files.
 
 The manifest is written by CMake (qvx_write_layer_manifest): the folder order, then per target its kind,
 source folder, the project libraries it links and its sources. Exit status 1 lists every problem found.
@@ -20,6 +21,19 @@ HOOK_PATTERNS = (
     # setters of process-wide tables of functions, and accessors that hand one out to be replaced
     re.compile(r"\bSet\w*(?:Hooks?|Questions|Callbacks?)\s*\("),
     re.compile(r"\bstd::function\s*<[^;]*>\s*&\s*\w+\s*\(\s*\)"),
+)
+# Kinds enter their tables through explicit calls at start-up, never from a static initialiser.
+REGISTERING_INITIALISERS = (
+    re.compile(r"=\s*\(\s*(?:\w+::)*Register\w*\s*\([^;]*\)\s*,\s*true\s*\)"),
+    re.compile(r"\bstatic\s+(?:const\s+)?bool\s+\w+\s*[={]\s*\(?\s*(?:::)?(?:\w+::)*Register\w*\s*\("),
+)
+KIND_REGISTRATION = re.compile(r"(?<![\w:])(?:::)?(?:\w+::)*Register\w*(?:Kinds?|Tool)\s*\(")
+# The only files that call the kinds' registering functions: the folders' entries, the program's start-up
+# and the one helper of tests, fuzz targets and benchmarks.
+STARTUP_FILES = (
+    "track/TrackKinds.cpp",
+    "app/QvxApp.cpp",
+    "track/testsupport/ProgramKinds.cpp",
 )
 TEST_FOLDER = "testsupport"  # its libraries are test code themselves
 TESTS_ONLY_FOLDERS = ("integration",)  # whole-document tests above every record folder; no library
@@ -68,7 +82,7 @@ def folder_of(path, order):
 
 
 def is_test_header(path):
-    return "/tests/" in path or path.startswith(TEST_FOLDER + "/")
+    return "/tests/" in path or f"/{TEST_FOLDER}/" in path or path.startswith(TEST_FOLDER + "/")
 
 
 def project_includes(root, path, order):
@@ -202,6 +216,26 @@ def check_hooks(root, allowed):
     return problems
 
 
+def check_registration(root):
+    """Registering static initialisers anywhere, and calls of the kinds' registering functions (not their
+    definitions or declarations) outside the start-up files."""
+    problems = []
+    for path in walk_sources(root):
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                if line.lstrip().startswith("//"):
+                    continue
+                for pattern in REGISTERING_INITIALISERS:
+                    if pattern.search(line):
+                        problems.append(f"{path}:{number}: registers from a static initialiser")
+                if path in STARTUP_FILES:
+                    continue
+                for match in KIND_REGISTRATION.finditer(line):
+                    if line[: match.start()].strip() != "void":
+                        problems.append(f"{path}:{number}: registers kinds outside start-up: '{match.group(0)}'")
+    return problems
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--root", required=True, help="the source tree")
@@ -210,6 +244,7 @@ def main(argv):
     args = parser.parse_args(argv)
     order, targets = read_manifest(args.manifest)
     problems = check_layers(args.root, order, targets) + check_hooks(args.root, read_allowed(args.allow))
+    problems += check_registration(args.root)
     for problem in problems:
         print(problem)
     if problems:

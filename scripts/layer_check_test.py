@@ -81,6 +81,22 @@ class RealTreeCopy(unittest.TestCase):
                 self.assertEqual(run_check(self.root, ARGS.manifest, self.allow), 1)
                 write(self.root, path, backup)
 
+    def test_kinds_register_only_from_startup(self):
+        cases = [
+            # a registering static initialiser, even in a start-up file
+            ("track/TrackKinds.cpp", "[[maybe_unused]] const bool sPlanted = (qvx::RegisterTrackKinds(), true);"),
+            ("scenery/WZCatenary.cpp", "static bool sPlanted = RegisterObjectFactory(0, nullptr);"),
+            # a kind registered outside the start-up files
+            ("track/tests/WZLineTest.cpp", "void Planted() { RegisterLineKind(); }"),
+            ("app/frame/ChildFrame.cpp", "void Planted() { qvx::RegisterTrackKinds(); }"),
+        ]
+        for path, line in cases:
+            with self.subTest(path=path, line=line):
+                backup = open(os.path.join(self.root, path), encoding="utf-8").read()
+                self.plant(path, line)
+                self.assertEqual(run_check(self.root, ARGS.manifest, self.allow), 1)
+                write(self.root, path, backup)
+
 
 class NewFolders(unittest.TestCase):
     """Folders that hold little or no code yet keep their place in the layers all the same."""

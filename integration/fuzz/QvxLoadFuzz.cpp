@@ -4,6 +4,7 @@
 #include "document/QvxDoc.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/MessageBox.h"
+#include "track/testsupport/ProgramKinds.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ::setenv("QVX_REGISTRY", "/tmp/qvx_load_fuzz.registry", 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDNO; });
+    qvx::test::RegisterKindsForTests();
     return 0;
 }
 

@@ -308,6 +308,13 @@ public:
         for (auto it = mBefore.rbegin(); it != mBefore.rend(); ++it)
             RegisterObjectFactory(it->first, it->second);
     }
+    // Gives a kind back the class it had before (the program's, where the test main registered it).
+    void Restore(int kind)
+    {
+        for (const auto& [before, factory] : mBefore)
+            if (before == kind)
+                RegisterObjectFactory(kind, factory);
+    }
 
 private:
     template <int Kind>

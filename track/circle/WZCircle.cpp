@@ -218,8 +218,3 @@ void qvx::track::RegisterCircleKinds()
     RegisterObjectFactory(qvx::kKindHelix, [](IDocumentModel* d) -> WZObject* { return new WZHelix(d); });
     qvx::RegisterDragScratch(qvx::kKindCircle, &WZCircle::FreeDragScratchObjects);
 }
-
-namespace {
-// State records of circles and helices are read wherever this folder is linked.
-const bool sCircleKindsRegistered = (qvx::track::RegisterCircleKinds(), true);
-} // namespace

@@ -155,7 +155,3 @@ void qvx::track::RegisterClothoidKind()
 {
     RegisterObjectFactory(qvx::kKindClothoid, [](IDocumentModel* d) -> WZObject* { return new WZClothoid(d); });
 }
-
-namespace {
-const bool sClothoidKindRegistered = (qvx::track::RegisterClothoidKind(), true);
-} // namespace

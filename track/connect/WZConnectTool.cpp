@@ -730,10 +730,3 @@ void RegisterConnectTool()
 {
     RegisterToolFactory(qvx::kToolConnect, [](WZToolSet& tools) -> WZTool* { return new WZConnectTool(tools); });
 }
-
-namespace {
-
-// Programs that link the track library whole get the connection tool in every document.
-[[maybe_unused]] const bool kConnectToolRegistered = (RegisterConnectTool(), true);
-
-} // namespace

@@ -457,7 +457,3 @@ void qvx::curve::RegisterCurveKind()
 {
     RegisterObjectFactory(qvx::kKindCurve, [](IDocumentModel* d) -> WZObject* { return new WZCurve(d); });
 }
-
-namespace {
-const bool sCurveKindRegistered = (qvx::curve::RegisterCurveKind(), true);
-} // namespace

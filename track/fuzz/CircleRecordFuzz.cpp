@@ -7,6 +7,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
 #include "track/circle/WZHelix.h"
+#include "track/testsupport/ProgramKinds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,12 @@ void ReadFile(CDocInfo& doc, const std::uint8_t* data, std::size_t size, bool he
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qvx::test::RegisterKindsForTests();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,6 +7,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
 #include "track/clothoid/WZClothoid.h"
+#include "track/testsupport/ProgramKinds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,12 @@ void Exercise(WZClothoid& c)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qvx::test::RegisterKindsForTests();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

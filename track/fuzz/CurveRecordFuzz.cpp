@@ -8,6 +8,7 @@
 #include "platform/core/CMemFile.h"
 #include "track/curve/CurveWalk.h"
 #include "track/curve/WZCurve.h"
+#include "track/testsupport/ProgramKinds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,12 @@ void Exercise(WZCurve& c)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qvx::test::RegisterKindsForTests();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

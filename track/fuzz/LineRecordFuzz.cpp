@@ -9,6 +9,7 @@
 #include "platform/core/CMemFile.h"
 #include "platform/core/MessageBox.h"
 #include "track/line/WZLine.h"
+#include "track/testsupport/ProgramKinds.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ::setenv("QVX_REGISTRY", "/tmp/qvx_line_fuzz.registry", 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDOK; });
-    RegisterLineKind();
+    qvx::test::RegisterKindsForTests();
     return 0;
 }
 

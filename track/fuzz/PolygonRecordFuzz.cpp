@@ -9,6 +9,7 @@
 #include "platform/core/CMemFile.h"
 #include "platform/core/MessageBox.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/testsupport/ProgramKinds.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ::setenv("QVX_REGISTRY", "/tmp/qvx_polygon_fuzz.registry", 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDOK; });
-    RegisterPolygonKind();
+    qvx::test::RegisterKindsForTests();
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/CMemFile.h"
 #include "platform/core/MessageBox.h"
 #include "track/spline/WZSpline.h"
+#include "track/testsupport/ProgramKinds.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ::setenv("QVX_REGISTRY", "/tmp/qvx_spline_fuzz.registry", 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDOK; });
-    qvx::track::RegisterSplineKind();
+    qvx::test::RegisterKindsForTests();
     return 0;
 }
 

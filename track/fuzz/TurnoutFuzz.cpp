@@ -12,6 +12,7 @@
 #include "platform/core/MessageBox.h"
 #include "track/turnout/TurnoutLibrary.h"
 #include "track/turnout/WZTurnout.h"
+#include "track/testsupport/ProgramKinds.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ::setenv("QVX_REGISTRY", "/tmp/qvx_turnout_fuzz.registry", 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDOK; });
-    RegisterTurnoutKind();
+    qvx::test::RegisterKindsForTests();
     return 0;
 }
 

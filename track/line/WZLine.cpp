@@ -790,10 +790,3 @@ void RegisterLineKind()
     RegisterObjectFactory(qvx::kKindLine, [](IDocumentModel* d) -> WZObject* { return new WZLine(d); });
     qvx::RegisterDragScratch(qvx::kKindLine, &WZLine::FreeDragScratchObjects);
 }
-
-namespace {
-
-// Programs that link the track objects whole read kind 1 from state records without asking.
-[[maybe_unused]] const bool kLineKindRegistered = (RegisterLineKind(), true);
-
-} // namespace

@@ -300,8 +300,3 @@ void RegisterPolygonKind()
     RegisterObjectFactory(qvx::kKindPolygon, [](IDocumentModel* d) -> WZObject* { return new WZPolygon(d); });
     qvx::RegisterGroupPolygonOperations(&qvx::poly::GroupOperations());
 }
-
-namespace {
-// State records of polygons and the groups' polygon operations work wherever this folder is linked.
-[[maybe_unused]] const bool sPolygonKindRegistered = (RegisterPolygonKind(), true);
-} // namespace

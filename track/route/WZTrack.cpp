@@ -363,7 +363,3 @@ void qvx::track::RegisterTrackKind()
 {
     RegisterObjectFactory(qvx::kKindTrack, [](IDocumentModel* d) -> WZObject* { return new WZTrack(d); });
 }
-
-namespace {
-const bool sTrackKindRegistered = (qvx::track::RegisterTrackKind(), true);
-} // namespace

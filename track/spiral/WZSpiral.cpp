@@ -206,7 +206,3 @@ void qvx::track::RegisterSpiralKind()
 {
     RegisterObjectFactory(qvx::kKindSpiral, [](IDocumentModel* d) -> WZObject* { return new WZSpiral(d); });
 }
-
-namespace {
-const bool sSpiralKindRegistered = (qvx::track::RegisterSpiralKind(), true);
-} // namespace

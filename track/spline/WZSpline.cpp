@@ -131,7 +131,3 @@ void qvx::track::RegisterSplineKind()
     RegisterObjectFactory(qvx::kKindSpline,
                           [](IDocumentModel* d) -> WZObject* { return new WZSpline(d, qvx::spline::kRounded); });
 }
-
-namespace {
-[[maybe_unused]] const bool sSplineKindRegistered = (qvx::track::RegisterSplineKind(), true);
-} // namespace

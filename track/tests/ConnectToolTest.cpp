@@ -144,7 +144,6 @@ protected:
         RegisterObjectFactory(qvx::kKindCurve,
                               [](IDocumentModel* d) -> WZObject* { return new ConnectionStandIn(d, qvx::kKindCurve); });
         ConnectionStandIn::sMade.clear();
-        RegisterConnectTool();
         doc = std::make_unique<CQvxDoc>();
         doc->mDocInfo.SetServices(&services);
         ASSERT_TRUE(doc->OnNewDocument());
@@ -153,10 +152,21 @@ protected:
     void TearDown() override
     {
         doc.reset();
-        for (auto& [kind, factory] : before)
-            RegisterObjectFactory(kind, factory);
+        RestoreStandIns();
         WZObject::ResetProcessState();
         QvxTestFolder::TearDown();
+    }
+    void RestoreStandIns()
+    {
+        for (auto& [kind, factory] : before)
+            RegisterObjectFactory(kind, factory);
+    }
+    // The program's classes in place of the stand-ins of this fixture and of DrawingKinds.
+    void UseProgramClasses(std::initializer_list<int> which)
+    {
+        RestoreStandIns();
+        for (int kind : which)
+            kinds.Restore(kind);
     }
     WZConnectTool& Use(int method)
     {
@@ -250,8 +260,7 @@ TEST_F(ConnectToolTest, CollinearLinesMakeALineOrForGradesASpline)
 // Real curves and splines get the picks through the process-wide ends (a grade connection needs two grades).
 TEST_F(ConnectToolTest, CurvesAndSplinesGetTheirEndsBothWays)
 {
-    qvx::track::RegisterSplineKind();
-    qvx::curve::RegisterCurveKind();
+    UseProgramClasses({qvx::kKindSpline, qvx::kKindCurve});
     struct Case {
         int method;
         WZVector3 secondStart, secondEnd, secondPress;
@@ -348,7 +357,7 @@ TEST_F(ConnectToolTest, HoverHighlightsOnlyWhatTheMethodCanPick)
 TEST_F(ConnectToolTest, TheRubberBandLeavesAnArcTangentially)
 {
     // The tools of a document made with real lines draw a real rubber band.
-    RegisterLineKind();
+    kinds.Restore(qvx::kKindLine);
     doc = std::make_unique<CQvxDoc>();
     doc->mDocInfo.SetServices(&services);
     ASSERT_TRUE(doc->OnNewDocument());

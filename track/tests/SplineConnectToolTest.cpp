@@ -26,8 +26,7 @@ protected:
         QvxTestFolder::SetUp();
         UsePreferences(1, 10);
         // The stand-in kinds, with the real spline among them.
-        qvx::track::RegisterSplineKind();
-        RegisterConnectTool();
+        kinds.Restore(qvx::kKindSpline);
         doc = std::make_unique<CQvxDoc>();
         doc->mDocInfo.SetServices(&services);
         ASSERT_TRUE(doc->OnNewDocument());

@@ -23,7 +23,6 @@ protected:
     {
         DocTest::SetUp();
         doc = NewDoc();
-        RegisterLineKind();
     }
     void TearDown() override
     {

@@ -20,7 +20,6 @@ protected:
     {
         DocTest::SetUp();
         doc = NewDoc();
-        RegisterLineKind();
     }
     void TearDown() override
     {

@@ -697,9 +697,3 @@ void RegisterTurnoutKind()
 {
     RegisterObjectFactory(qvx::kKindTurnout, [](IDocumentModel* d) -> WZObject* { return new WZTurnout(d); });
 }
-
-namespace {
-
-[[maybe_unused]] const bool kTurnoutKindRegistered = (RegisterTurnoutKind(), true);
-
-} // namespace

@@ -62,9 +62,3 @@ void RegisterTurnoutPointKind()
         return point;
     });
 }
-
-namespace {
-
-[[maybe_unused]] const bool kTurnoutPointKindRegistered = (RegisterTurnoutPointKind(), true);
-
-} // namespace

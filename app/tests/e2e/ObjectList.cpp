@@ -6,6 +6,7 @@
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZObject.h"
+#include "track/testsupport/ProgramKinds.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <plan file>\n", argv[0]);
         return 2;
     }
+    qvx::test::RegisterKindsForTests();
     NullProgramServices services;
     CQvxDoc doc;
     doc.Info().SetServices(&services);
