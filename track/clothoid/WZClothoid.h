@@ -181,7 +181,7 @@ public:
     void SetEndRadiusTo(double r) override { SetEndRadius(r); }
 
     // ---------------------------------------------------------------- pages
-    std::unique_ptr<CTrackDataPage> MakeDataPage(CDocInfo* doc) override;
+    std::unique_ptr<CTrackDataPage> MakeDataPage(IDocumentModel* doc) override;
     double DataPageHeading() const override { return GetEndAngle(TRUE); }
     double EasementShift() const override { return GetShift(); }
 

@@ -1,10 +1,12 @@
 // Clothoid drawing: chains of straight segments handed to the document's shared track body, the
 // track-sides outline and the export as line entities.
 
-#include "document/TrackTies.h"
+#include "track/TrackTies.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDisplayList.h"
+#include "objects/TrackDrawState.h"
+#include "track/TrackBody.h"
 #include "track/TrackDocument.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/line/WZLine.h"
@@ -104,9 +106,10 @@ int WZClothoid::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         return 0;
     if (!(mTotalLength >= 1e-9) || !(Length2D() > 0.0))
         return 0;
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc != nullptr)
-        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
+        view.TrackState().segmentTieSpacing =
+            qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, IDocumentModel::kTieSpacing));
     const int n = std::clamp(static_cast<int>(std::min(Length2D() * view.Zoom() / 15.0, 1e6)), 10, 1000);
     const std::vector<WZVector3> points = SegmentPoints(Length2D() / n);
     CPen own;
@@ -114,8 +117,9 @@ int WZClothoid::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         pen = GetPen(view, nullptr, &own);
     CPen* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
     const bool body = IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
-    if (doc != nullptr && body && !doc->DrawsCourses(view, mLayer) && !doc->DrawsTrackDetail(view, mLayer)) {
-        doc->DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
+    if (doc != nullptr && body && !qvx::track::DrawsCourses(*doc, view, mLayer) &&
+        !qvx::track::DrawsTrackDetail(*doc, view, mLayer)) {
+        qvx::track::DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
     } else {
         const std::vector<double> bends = body ? Bends(points, mHeading + mStartTangentChange) : std::vector<double>();
         double carry = kFirstSegment;
@@ -125,9 +129,9 @@ int WZClothoid::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
                 const POINT b = view.WorldToPlan(points[i]);
                 view.DrawLine2D(dc, a.x, a.y, b.x, b.y);
             } else if (body) {
-                doc->DrawTrack2D(view, dc, points[i - 1], points[i], this, &carry, &bends[i - 1]);
+                qvx::track::DrawTrack2D(*doc, view, dc, points[i - 1], points[i], this, &carry, &bends[i - 1]);
             } else {
-                doc->DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
+                qvx::track::DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
             }
         }
     }
@@ -145,7 +149,7 @@ void WZClothoid::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         return;
     if (!(mTotalLength >= 1e-7) || !(Length2D() > 0.0) || (mFlags4 & qvx::kFlag4InvisibleLines))
         return;
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     static const double kVisibility[4] = {10.0, 16.0, 24.0, 36.0};
     const CWZPreferences* prefs = CWZPreferences::Instance();
     const int visibility = prefs != nullptr ? prefs->mVisibility : 3;
@@ -155,7 +159,8 @@ void WZClothoid::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     const std::vector<WZVector3> points = SegmentPoints(Length2D() / static_cast<int>(f));
     const std::vector<double> bends = Bends(points, mHeading + mStartTangentChange);
     if (doc != nullptr)
-        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length2D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
+        view.TrackState().segmentTieSpacing =
+            qvx::EvenTieSpacing(Length2D(), doc->TrackDimension(mLayer, IDocumentModel::kTieSpacing));
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
     const bool compiling = qvx::track::BeginDisplayList(*this, view);
@@ -164,7 +169,7 @@ void WZClothoid::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     if (!body) {
         for (size_t i = 1; i < points.size(); ++i) {
             if (doc != nullptr) {
-                doc->DrawTrackLine3D(view, this, points[i - 1], points[i]);
+                qvx::track::DrawTrackLine3D(*doc, view, this, points[i - 1], points[i]);
                 continue;
             }
             glBegin(GL_LINES);
@@ -173,18 +178,18 @@ void WZClothoid::Draw3D(CDrawContext& view, int mode, COLORREF colour)
             glEnd();
         }
     } else {
-        doc->mTiesAsLines = doc->mTieMode == 2;
+        view.TrackState().tiesAsLines = doc->TrackDrawing()->tieMode == 2;
         CQuadStrip* strips = GetStrips();
         double carry = kFirstSegment;
         for (size_t i = 1; i < points.size(); ++i) {
             const double bend = std::fabs(bends[i - 1]);
-            doc->BuildTrack3D(view, points[i - 1], &bend, shown, points[i], this, strips, &carry);
+            qvx::track::BuildTrack3D(*doc, view, points[i - 1], &bend, shown, points[i], this, strips, &carry);
             if (i % kStripBatch == 0) {
                 DrawTrackStrips(view);
                 strips = GetStrips();
             }
         }
-        doc->mTiesAsLines = false;
+        view.TrackState().tiesAsLines = false;
         DrawTrackStrips(view);
     }
     if (in3D) {

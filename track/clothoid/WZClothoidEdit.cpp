@@ -3,6 +3,7 @@
 #include "foundation/Angles.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "objects/TrackWork.h"
 #include "track/TrackDocument.h"
 #include "track/clothoid/CWZClothoidPropertyPage.h"
 #include "track/clothoid/WZClothoid.h"
@@ -35,8 +36,8 @@ CString LengthText(const IDocumentModel* doc, double metres)
 
 CString AngleText(const IDocumentModel* doc, double degrees)
 {
-    if (const CDocInfo* info = qvx::track::DocInfoOf(doc))
-        return info->FormatAngle(degrees);
+    if (doc != nullptr)
+        return doc->FormatAngle(degrees);
     CString text;
     text.Format("%.2f", degrees);
     return text;
@@ -103,9 +104,9 @@ int WZClothoid::FillPropertyGrid(int row, CString& text, CString& value, int& ro
 
 void WZClothoid::ApplyElevationFollowUp()
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
-    if (doc != nullptr && IsTrack() && Prefs() != nullptr && Prefs()->mAutoElevation)
-        doc->SnapNeighbourEnds(this, nullptr);
+    qvx::ITrackWork* work = mDoc != nullptr ? mDoc->TrackWork() : nullptr;
+    if (work != nullptr && IsTrack() && Prefs() != nullptr && Prefs()->mAutoElevation)
+        work->SnapNeighbourEnds(this, nullptr);
 }
 
 int WZClothoid::ApplyPropertyEdit(int row, const CString& text)
@@ -173,7 +174,7 @@ int WZClothoid::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT f
     return 0;
 }
 
-std::unique_ptr<CTrackDataPage> WZClothoid::MakeDataPage(CDocInfo* doc)
+std::unique_ptr<CTrackDataPage> WZClothoid::MakeDataPage(IDocumentModel* doc)
 {
     return std::make_unique<CWZClothoidPropertyPage>(this, doc);
 }

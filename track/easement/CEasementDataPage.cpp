@@ -1,6 +1,7 @@
 #include "track/easement/CEasementDataPage.h"
 
-#include "document/CDocInfo.h"
+#include "objects/DocumentModel.h"
+#include "objects/WZObject.h"
 #include "platform/user/Resources.h"
 #include "track/easement/WZEasement.h"
 
@@ -62,7 +63,7 @@ void LoadTemplate(UINT templateId)
 
 } // namespace
 
-CEasementDataPage::CEasementDataPage(UINT templateId, WZObject* easement, CDocInfo* doc)
+CEasementDataPage::CEasementDataPage(UINT templateId, WZObject* easement, IDocumentModel* doc)
     : CTrackDataPage(templateId, easement, doc)
 {
     LoadTemplate(templateId);

@@ -369,12 +369,12 @@ public:
                                                : (group.mDoc != nullptr ? group.mDoc->mCurrentLayer : nullptr);
         double w = line->GetSolidWidth();
         double h = line->GetSolidDepth();
-        const CDocInfo* doc = qvx::track::DocInfoOf(group.mDoc);
+        const IDocumentModel* doc = qvx::track::TrackDocumentOf(group.mDoc);
         const bool girder = style >= 17 && style <= 20;
-        if (girder && doc != nullptr) {
-            const WZVector3& section = flange ? doc->mStyleSectionExtra[style] : doc->mStyleSection[style];
-            w = section.x;
-            h = section.y;
+        if (const std::optional<WZVector3> section = girder && doc != nullptr ? doc->StyleSection(style, flange)
+                                                                             : std::nullopt) {
+            w = section->x;
+            h = section->y;
         }
         const double length = line->Length3D();
         const bool prism = (style >= 21 && style <= 23) || sides > 4;

@@ -1,10 +1,12 @@
 // Spiral drawing: the curve walked from its end back to its start in curvature-driven steps, each
 // step handed to the document's shared track body; the track-sides outline and the export.
 
-#include "document/TrackTies.h"
+#include "track/TrackTies.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDisplayList.h"
+#include "objects/TrackDrawState.h"
+#include "track/TrackBody.h"
 #include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZColorVertex.h"
@@ -80,17 +82,19 @@ int WZSpiral::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         return 0;
     if (!(mLength >= 1e-8) || !(Length2D() > 0.0))
         return 0;
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc != nullptr)
-        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
+        view.TrackState().segmentTieSpacing =
+            qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, IDocumentModel::kTieSpacing));
     const std::vector<WZVector3> points = WalkFromEnd(view.Zoom());
     CPen own;
     if (pen == nullptr)
         pen = GetPen(view, nullptr, &own);
     CPen* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
     const bool body = IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
-    if (doc != nullptr && body && !doc->DrawsCourses(view, mLayer) && !doc->DrawsTrackDetail(view, mLayer)) {
-        doc->DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
+    if (doc != nullptr && body && !qvx::track::DrawsCourses(*doc, view, mLayer) &&
+        !qvx::track::DrawsTrackDetail(*doc, view, mLayer)) {
+        qvx::track::DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
     } else {
         const std::vector<double> turns = body ? Turns(points, GetEndAngle(TRUE) - M_PI) : std::vector<double>();
         double carry = kFirstSegment;
@@ -101,9 +105,9 @@ int WZSpiral::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
                 const POINT b = view.WorldToPlan(points[i]);
                 view.DrawLine2D(dc, a.x, a.y, b.x, b.y);
             } else if (body) {
-                doc->DrawTrack2D(view, dc, points[i - 1], points[i], this, &carry, &bend);
+                qvx::track::DrawTrack2D(*doc, view, dc, points[i - 1], points[i], this, &carry, &bend);
             } else {
-                doc->DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
+                qvx::track::DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
             }
         }
     }
@@ -124,9 +128,10 @@ void WZSpiral::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     static const double kVisibility[4] = {8.0, 16.0, 32.0, 64.0};
     const CWZPreferences* prefs = CWZPreferences::Instance();
     const double detail = kVisibility[std::clamp(prefs != nullptr ? prefs->mVisibility : 3, 0, 3)];
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc != nullptr)
-        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
+        view.TrackState().segmentTieSpacing =
+            qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, IDocumentModel::kTieSpacing));
     const std::vector<WZVector3> points = WalkFromEnd(detail);
     const std::vector<double> turns = Turns(points, GetEndAngle(TRUE) - M_PI);
     if (view.mPicking)
@@ -137,7 +142,7 @@ void WZSpiral::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     if (!body) {
         for (size_t i = 1; i < points.size(); ++i) {
             if (doc != nullptr) {
-                doc->DrawTrackLine3D(view, this, points[i - 1], points[i]);
+                qvx::track::DrawTrackLine3D(*doc, view, this, points[i - 1], points[i]);
                 continue;
             }
             glBegin(GL_LINES);
@@ -146,20 +151,20 @@ void WZSpiral::Draw3D(CDrawContext& view, int mode, COLORREF colour)
             glEnd();
         }
     } else {
-        doc->mTiesAsLines = doc->mTieMode == 2;
+        view.TrackState().tiesAsLines = doc->TrackDrawing()->tieMode == 2;
         glEnable(GL_CULL_FACE);
         CQuadStrip* strips = GetStrips();
         double carry = kFirstSegment;
         for (size_t i = 1; i < points.size(); ++i) {
             const double divisor = i + 1 == points.size() ? 1.86 : 1.8;
             const double bend = std::fabs(turns[i - 1]) * mHand / divisor;
-            doc->BuildTrack3D(view, points[i - 1], &bend, shown, points[i], this, strips, &carry);
+            qvx::track::BuildTrack3D(*doc, view, points[i - 1], &bend, shown, points[i], this, strips, &carry);
             if (i % kStripBatch == 0) {
                 DrawTrackStrips(view);
                 strips = GetStrips();
             }
         }
-        doc->mTiesAsLines = false;
+        view.TrackState().tiesAsLines = false;
         DrawTrackStrips(view);
         glDisable(GL_CULL_FACE);
     }
