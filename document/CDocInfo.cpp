@@ -298,6 +298,7 @@ std::optional<qvx::TrackSettings> CDocInfo::StoredTrackSettings() const
     qvx::TrackSettings t;
     t.switchstands = mSwitchstands;
     t.highlightEndPoints = mHighlightEndPoints;
+    t.girder1 = mGirder1;
     t.precision = mPrecision;
     t.blockBits = mBlockBits;
     t.interpolationDistance = mInterpolationDistance;

@@ -59,6 +59,8 @@ struct TrackSettings {
     // Switch stands drawn, and end points highlighted.
     bool switchstands = false;
     bool highlightEndPoints = false;
+    // Girders with their upper flange set off to one side.
+    bool girder1 = true;
     // Decimals of numbers shown, the settings' block bits and the contour interpolation distance.
     int precision = 3;
     BYTE blockBits = 0x80;
@@ -185,7 +187,8 @@ public:
     virtual WZCutAndFill* FirstCutAndFill() const { return nullptr; }
     virtual int CutAndFillNumber(const WZCutAndFill* record) const { return 0; }
     // The sectional builder's attach point (where its next piece goes) and moving it onto a piece's
-    // end near a point (the piece null: the track nearest the point); answers the attach object.
+    // end near a point (the piece null: the track nearest the point) through the track work;
+    // answers the attach object, null without track work.
     virtual WZVector3 SectionalAttachPoint() const { return WZVector3(); }
     WZObject* FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd);
 

@@ -11,8 +11,6 @@
 #include <cmath>
 #include <memory>
 #include <limits>
-#include <numbers>
-#include <random>
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "track/curve/CurveSettings.h"
 
+#include "document/CDocInfo.h"
 #include "objects/WZLayer.h"
 #include "track/TrackDocument.h"
 

@@ -356,8 +356,9 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 // Tie lines across this piece, evenly spaced along it from half a spacing on.
 void WZCurve::DrawTies3D(const CDrawContext& view, const IDocumentModel& doc)
 {
+    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
     const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
-                       doc.mShowTrackDetail[0] && doc.mTieMode == 2 && !view.mPicking &&
+                       look.showDetail && look.tieMode == 2 && !view.mPicking &&
                        view.mViewMode != kTrackOnlyMode;
     if (!shown || !(mLength > 0.0))
         return;

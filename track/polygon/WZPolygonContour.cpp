@@ -223,7 +223,7 @@ WZGroup* WZPolygon::ConnectContoursInterpolated(WZPolygon& other)
 {
     if (other.GetVertexCount() > GetVertexCount() && &other != this)
         return other.ConnectContoursInterpolated(*this);
-    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
+    IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc == nullptr)
         return nullptr;
     const double interpolation = qvx::track::SettingsOf(doc).interpolationDistance;

@@ -8,6 +8,7 @@
 #include "track/TrackDisplayList.h"
 #include "track/TrackBody.h"
 #include "track/TrackDocument.h"
+#include "track/TrackTies.h"
 #include "track/spline/WZSpline.h"
 
 #include <GL/gl.h>
@@ -277,8 +278,9 @@ void WZSpline::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 // Tie lines across the spline, evenly spaced along its length from half a spacing on.
 void WZSpline::DrawTies3D(const CDrawContext& view, const IDocumentModel& doc)
 {
+    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
     const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
-                       doc.mShowTrackDetail[0] && doc.mTieMode == 2 && !view.mPicking &&
+                       look.showDetail && look.tieMode == 2 && !view.mPicking &&
                        view.mViewMode != kTrackOnlyMode;
     const double length = Length3D();
     if (!shown || !(length > 0.0))
