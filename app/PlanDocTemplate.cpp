@@ -4,6 +4,7 @@
 #include "app/frame/ChildFrame.h"
 #include "app/planview/QvxView.h"
 #include "document/QvxDoc.h"
+#include "track/TrackWork.h"
 
 CPlanDocTemplate::CPlanDocTemplate(IProgramServices& services)
     : CMultiDocTemplate(kPlanResource, RUNTIME_CLASS(CQvxDoc), RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CQvxView)),
@@ -14,7 +15,9 @@ CPlanDocTemplate::CPlanDocTemplate(IProgramServices& services)
 CDocument* CPlanDocTemplate::CreateNewDocument()
 {
     CDocument* document = CMultiDocTemplate::CreateNewDocument();
-    if (auto* plan = dynamic_cast<CQvxDoc*>(document))
+    if (auto* plan = dynamic_cast<CQvxDoc*>(document)) {
         plan->Info().SetServices(&mServices);
+        plan->Info().SetTrackWork(std::make_unique<qvx::track::TrackWork>(plan->Info()));
+    }
     return document;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The plan document template: its documents reach the program through its services from the
-// moment they exist, before they are set up (so a new document can start its calc thread).
+// The plan document template: its documents reach the program through its services and the track
+// layer's work from the moment they exist, before they are set up (so a new document can start its
+// calc thread).
 
 #include "platform/mfc/DocTemplate.h"
 

@@ -281,6 +281,49 @@ double CDocInfo::TrackDimension(const WZLayer* layer, TrackRow row) const
     return mTrackDimensionsScaled[row][standard];
 }
 
+std::optional<qvx::TrackLook> CDocInfo::TrackDrawing() const
+{
+    qvx::TrackLook look;
+    look.tieMode = mTieMode;
+    look.showDetail = mShowTrackDetail[0];
+    std::copy(std::begin(mDetailThresholds), std::end(mDetailThresholds), std::begin(look.detailThresholds));
+    look.nativeLineWidths3D = mNativeLineWidths3D;
+    return look;
+}
+
+std::optional<qvx::TrackSettings> CDocInfo::StoredTrackSettings() const
+{
+    qvx::TrackSettings t;
+    t.switchstands = mSwitchstands;
+    t.highlightEndPoints = mHighlightEndPoints;
+    t.girder1 = mGirder1;
+    t.precision = mPrecision;
+    t.blockBits = mBlockBits;
+    t.interpolationDistance = mInterpolationDistance;
+    t.spiralLength = static_cast<int>(mSpiralLength);
+    t.curveAngle = mCurveAngle;
+    t.curveAngleLimit = mCurveAngleLimit;
+    t.curveLength = mCurveLength;
+    t.minimumRadius = mMinimumRadius;
+    t.favoriteMinimumRadius = mFavoriteMinimumRadius;
+    t.curveSetting = mCurveSetting;
+    t.maxVindralRadius = mMaxVindralRadius;
+    t.verticalEasementRadius = mVerticalEasementRadius;
+    t.extendVindral = mExtendVindral;
+    t.preferredRadii = mPreferredRadii;
+    t.transitionRadiusChoice = mTransitionRadiusChoice;
+    t.transitionRadius = mTransitionRadius;
+    t.transitionEasement = mTransitionEasement;
+    return t;
+}
+
+std::optional<WZVector3> CDocInfo::StyleSection(int style, bool flange) const
+{
+    if (style < 0 || style >= static_cast<int>(std::size(mStyleSection)))
+        return std::nullopt;
+    return flange ? mStyleSectionExtra[style] : mStyleSection[style];
+}
+
 int CDocInfo::DetailLevelForPixels(int pixels) const
 {
     if (pixels < mDetailThresholds[0])

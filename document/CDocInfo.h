@@ -12,6 +12,7 @@
 #include "objects/GroupInterfaces.h"
 #include "objects/OwningObList.h"
 #include "objects/ScriptManager.h"
+#include "objects/SelectionEdits.h"
 #include "objects/Undo.h"
 #include "objects/WZPoint.h"
 
@@ -90,22 +91,12 @@ public:
     std::vector<int> mLayerNumbers;
 };
 
-class CDocInfo : public IDocumentModel, public QvxSettingsValues {
+class CDocInfo : public IDocumentModel, public QvxSettingsValues, public qvx::ISelectionEdits {
 public:
     static constexpr int kUndoLevels = 22;
     static constexpr int kMaxUndoLevel = 21;
     static constexpr int kTrackRows = 7;
     static constexpr int kTrackStandards = 4;
-    // Rows of the track dimension table, one column per track standard.
-    enum TrackRow : int {
-        kRailGauge = 0,
-        kRailWidth = 1,
-        kRailHeight = 2,
-        kTieSpacing = 3,
-        kTieLength = 4,
-        kTieWidth = 5,
-        kTieAboveBallast = 6,
-    };
 
     CDocInfo();
     ~CDocInfo() override;
@@ -120,8 +111,10 @@ public:
     void ApplyScale();
     void UnscaleTrackStandards();
     double RailCentreOffset(int standard) const;
-    // A row of the scaled table in the column of the layer's track standard (standard 0 without one).
-    double TrackDimension(const WZLayer* layer, TrackRow row) const;
+    double TrackDimension(const WZLayer* layer, TrackRow row) const override;
+    std::optional<qvx::TrackLook> TrackDrawing() const override;
+    std::optional<qvx::TrackSettings> StoredTrackSettings() const override;
+    std::optional<WZVector3> StyleSection(int style, bool flange) const override;
     int LengthToPixels(double length) const { return static_cast<int>(length * mZoom); }
     void UpdateZoomStep() { mZoomStep = mZoom * 0.01; }
     int DetailLevelForPixels(int pixels) const;
@@ -130,10 +123,10 @@ public:
 
     // ---------------------------------------------------------------- object lists and numbers
     WZObject* AddObject(WZObject* object, BOOL link, BOOL markModified) override;
-    WZObject* AddObjectAtHead(WZObject* object);
+    WZObject* AddObjectAtHead(WZObject* object) override;
     WZObject* RemoveObject(WZObject* object, BOOL unlink, BOOL markModified) override;
     void RemoveObjectList(CObList& list);
-    WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL markModified);
+    WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL markModified) override;
     void ReplaceObjectList(CObList& newList, CObList& oldList, BOOL markModified);
     void RecomputeExtents(BOOL refresh);
     int AssignObjectNumber(WZObject* object, BOOL recurse, std::map<int, int>* map) override;
@@ -213,7 +206,7 @@ public:
     // ---------------------------------------------------------------- units
     CString FormatLength(double metres) const override;
     bool ParseLength(const CString& text, double& metres) const override;
-    CString FormatAngle(double degrees) const;
+    CString FormatAngle(double degrees) const override;
     CString FormatPercent(double value) const override;
 
     // ---------------------------------------------------------------- selection
@@ -221,10 +214,10 @@ public:
     void ForgetPropertyObject() override { mPropertyObject = nullptr; }
     void DeselectObject(WZObject* object, BOOL notify);
     // With a view and its device context, selected handles are drawn off there.
-    void DeselectAll(BOOL clearPath, const CDrawContext* view, CDC* dc, BOOL invalidate);
+    void DeselectAll(BOOL clearPath, const CDrawContext* view, CDC* dc, BOOL invalidate) override;
     void SelectObjectList(CObList& objects);
     void SelectAll(BOOL includeHiddenLayers);
-    void MarkSelectedState(WZObject* object);
+    void MarkSelectedState(WZObject* object) override;
     void DeselectHiddenLayerObjects();
     void SelectPathObjects();
     bool SelectionHasGroup() const;
@@ -253,6 +246,7 @@ public:
     WZCutAndFill* GetNextCutAndFill();
     int RemoveCutAndFill(WZCutAndFill* record);
     WZCutAndFill* SetCurrentCutAndFill(WZCutAndFill* record);
+    WZCutAndFill* CurrentCutAndFill() const override { return mCurrentCutAndFill; }
     WZLayer* LayerForPaste(const CString& name, WZLayer* objectLayer) override;
     // Starts a paste: forgets the layer names seen and the answer to the several-layers question.
     void BeginPaste();
@@ -350,7 +344,6 @@ public:
     std::unique_ptr<Undo> mUndoRings[kUndoLevels];
     WZObject* mHoverObject = nullptr;
     WZObject* mHoverSecondary = nullptr;
-    WZObject* mCurrentObject = nullptr;
     CString mCurrentObjectTitle;
     int mCurrentObjectKind = 1;
     bool mDataBarChanged = false;
@@ -454,6 +447,7 @@ public:
     WZToolSet* mToolSet = nullptr;
     WZToolSet* Tools() const override { return mToolSet; }
     const CObject* DefaultSymbol() const override { return mDefaultSymbol.get(); }
+    CObject* DefaultSymbolToEdit() override { return mDefaultSymbol.get(); }
     double SymbolTextSize() const override { return mSymbolTextSize; }
     bool mShowTrackDetail[3] = {true, true, true};
     bool mHighlightEndPoints = false;
@@ -531,7 +525,7 @@ public:
     bool mCancelRequested = false;
 
     // List utilities.
-    bool ContainsObject(const WZObject* object) const;
+    bool ContainsObject(const WZObject* object) const override;
     WZObject* FindUniqueByNumber(int number) const;
     bool IsInSecondaryList(const WZObject* object) const;
     void AddObjectList(CObList& list);
@@ -572,10 +566,9 @@ public:
     // Replaces every object that may change by a copy scaled about the world origin (undoable).
     void RescaleObjects(double factor);
 
-    // Plan drawing helpers: the visible world rectangle of a view's client rectangle, a filled
-    // quadrilateral and a world segment in the view's direction.
+    // Plan drawing helpers: the visible world rectangle of a view's client rectangle and a world
+    // segment in the view's direction.
     void SetVisibleRect(const CDrawContext& view, const RECT& client);
-    void DrawQuad(const CDrawContext& view, CDC* dc, const WZVector3 points[4]) const;
     void DrawPlanSegment(const CDrawContext& view, const WZVector3& a, const WZVector3& b, CDC* dc) const;
 
     // ---------------------------------------------------------------- plan mapping and scrolling (DocPlanMapping.cpp)
@@ -674,57 +667,6 @@ public:
     // The plan grid on a GDI device context (the 3D grid comes with the 3D view).
     void DrawGrid(const CDrawContext& view, CDC* dc);
 
-    // ---------------------------------------------------------------- the shared track body
-    // One segment of track in the plan view: courses in the ballast passes, ties and rails below
-    // pass 2. carry (below -5 before an object's first segment) keeps ties running on evenly over
-    // the segments of one object; mitre turns the cross-sections at the ends.
-    void DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p0, const WZVector3& p1, WZObject* object,
-                     double* carry, const double* mitre);
-    // Whether plan segments of track on the layer get courses in this pass, and rails and ties.
-    bool DrawsCourses(const CDrawContext& view, const WZLayer* layer) const;
-    bool DrawsTrackDetail(const CDrawContext& view, const WZLayer* layer) const;
-    // A chain of segments that DrawTrack2D would draw as bare centre lines, in one stroke.
-    void DrawTrackCentreLine2D(const CDrawContext& view, CDC* dc, const WZVector3* points, int count);
-    // A track object without a body: centre line, edge lines or both by its line mode.
-    void DrawTrackEdges2D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b,
-                          CDC* dc) const;
-    // One segment of track in 3D: ballast and roadbed into the object's strips, ties and rails now.
-    // colour kTrackObjectColour stands for the object's own colour.
-    void BuildTrack3D(const CDrawContext& view, const WZVector3& p0, const double* mitre, COLORREF colour,
-                      const WZVector3& p1, WZObject* object, CQuadStrip* strips, double* carry);
-    // A track object as plain coloured lines.
-    void DrawTrackLine3D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b) const;
-    // One tie as a line inside an open GL_LINES block (only while ties are drawn as lines).
-    void EmitTieVertices(const WZVector3& centre, WZObject* object, const WZVector3& across) const;
-    // The same for a tie depth below a point of the track's centre line, square to its direction of
-    // travel; none where the direction has no plan part.
-    void EmitTieAcross(WZVector3 centre, WZObject* object, const WZVector3& direction, double depth) const;
-    static constexpr COLORREF kTrackObjectColour = 0x54545454;
-    static constexpr COLORREF kNoRails = 0x54545456;
-    // Ties and segments one call draws at most, so that damaged or absurd track cannot hang drawing.
-    static constexpr int kMaxTies = 100000;
-    // The tie spacing the object being drawn evened over its length.
-    double mSegmentTieSpacing = 0.0;
-    // Set while the object emits its own ties as lines.
-    bool mTiesAsLines = false;
-    COLORREF mRailDrawColor = 0;
-    // Whether the last plan segment drew rails and ties.
-    bool mTrackDetailDrawn = false;
-    // The pen and brush plan ties are drawn with, made again when the tie colour changes.
-    std::unique_ptr<CPen> mTiePen;
-    std::unique_ptr<CBrush> mTieBrush;
-    COLORREF mTiePenColour = 0;
-    // The pen and brush of one plan course (roadbed, lower or upper ballast), kept from band to band
-    // and made again only when its colour or width changes.
-    struct CourseTools {
-        std::unique_ptr<CPen> pen;
-        std::unique_ptr<CBrush> brush;
-        COLORREF colour = 0;
-        int width = 0;
-    };
-    CourseTools mCourseTools[3];
-    // Ballast and roadbed at all (from the preference AutoBallast).
-    bool mShowBallast = true;
     // How often the zero-length repair of lines was reported.
     int mIllegalLineReports = 0;
 
@@ -796,28 +738,12 @@ public:
     // The current list's plan rectangles in a grid; rebuilt on the first pick after edits it cannot follow.
     qvx::PlanRectIndex mPlanIndex;
 
-    // ---------------------------------------------------------------- track links (DocTrackLinks.cpp)
-    void CollectTrackObjects(bool keepAttach, int conformArg1, int conformArg2);
-    // The sectional builder: the piece to attach to (the given piece, or the track nearest the point,
-    // a group by its member there) with the attach marker moved onto its end there (the free end,
-    // unless keepFreeEnd and the piece is not one the builder placed); null when there is no track.
-    WZObject* FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd) override;
+    // ---------------------------------------------------------------- what the track work keeps (objects/TrackWork.h)
     WZVector3 SectionalAttachPoint() const override { return mSectionalAttachPoint; }
-    // Turns and moves a new piece to run on from the track it touches (or the attach point).
-    void AlignSectionalPiece(WZObject* piece);
     int mSectionalAttachNumber = 0;
     WZVector3 mSectionalAttachPoint;
-    // The objects of the current list inside the mesh's plan area (a group's members one by one).
-    CObList& CollectMeshDependents(WZObject* mesh);
+    // The objects of a mesh's plan area the last collection found.
     CObList mMeshDependents;
-    // Links the ends of the track pieces that meet (plan, height within the gauge or anyHeight,
-    // opposed directions); only while the links are stale.
-    void ConnectTrackEnds(bool anyHeight);
-    // The same links by pairing every piece with every later one; the spatial search must agree.
-    void ConnectTrackEndsByPairs(bool anyHeight);
-    void RelinkSelection();
-    void SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip);
-    void CollectFlaggedPolygons();
     CObList mTrackObjects;
     CObList mFlaggedPolygons;
     bool mLinksStale = true;
@@ -831,7 +757,7 @@ public:
     static constexpr int kMaxGroupNesting = 21;
     // A group of the selected objects (copies unless moveObjects); null after message 5683 when a
     // selected group is nested too deeply, or when nothing could be grouped.
-    WZGroup* GroupSelection(bool selectNewGroup, bool recordUndo, bool moveObjects);
+    WZGroup* GroupSelection(bool selectNewGroup, bool recordUndo, bool moveObjects) override;
     void Ungroup(bool selectMembers, bool recordUndo);
     void ResizeSelection(double factor);
     // A copy of the object to edit in its place (or of the top-level object holding it, newTop).
@@ -898,7 +824,6 @@ public:
 
 private:
     void LinkNeighbours(WZObject* object);
-    void MoveSectionalMarker(const WZVector3& at);
     void NoteNumberEntering(const WZObject* object);
     void AddFromUndo(WZObject* arriving, WZObject* leaving);
     void RemoveForUndo(WZObject* leaving, bool dropDisplayList);

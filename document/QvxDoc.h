@@ -107,7 +107,7 @@ public:
     WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject) override;
     void DeselectObject(WZObject* object) override;
     void ConnectTrackEnds() override;
-    void RelinkSelection() override { mDocInfo.RelinkSelection(); }
+    void RelinkSelection() override;
     int OpenGroup(WZObject* group) override { return mDocInfo.OpenGroup(group); }
     bool LeaveGroup(bool keep) override { return mDocInfo.LeaveGroup(keep); }
     int OpenGroupCount() const override { return mDocInfo.OpenGroupCount(); }

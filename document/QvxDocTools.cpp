@@ -3,6 +3,7 @@
 
 #include "document/QvxDoc.h"
 #include "document/ToolCommands.h"
+#include "objects/TrackWork.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/ToolKitBar.h"
@@ -275,7 +276,14 @@ void CQvxDoc::ConnectTrackEnds()
 {
     mDocInfo.mLinksStale = true;
     mDocInfo.mTrackListDirty = true;
-    mDocInfo.ConnectTrackEnds(false);
+    if (qvx::ITrackWork* work = mDocInfo.TrackWork())
+        work->ConnectTrackEnds(false);
+}
+
+void CQvxDoc::RelinkSelection()
+{
+    if (qvx::ITrackWork* work = mDocInfo.TrackWork())
+        work->RelinkSelection();
 }
 
 double CQvxDoc::RiserClearance() const

@@ -1,11 +1,26 @@
 #include "objects/DocumentModel.h"
 
+#include "objects/TrackWork.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+IDocumentModel::IDocumentModel() = default;
+
+IDocumentModel::~IDocumentModel() = default;
+
+void IDocumentModel::SetTrackWork(std::unique_ptr<qvx::ITrackWork> work)
+{
+    mTrackWork = std::move(work);
+}
+
+WZObject* IDocumentModel::FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd)
+{
+    return mTrackWork != nullptr ? mTrackWork->FindSectionalAttachPoint(piece, point, keepFreeEnd) : nullptr;
+}
 
 IProgramServices& IDocumentModel::Services() const
 {
@@ -86,6 +101,13 @@ CString IDocumentModel::FormatPercent(double value) const
 {
     CString text;
     text.Format("%.2f%%", value);
+    return text;
+}
+
+CString IDocumentModel::FormatAngle(double degrees) const
+{
+    CString text;
+    text.Format("%.2f", degrees);
     return text;
 }
 

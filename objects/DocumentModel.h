@@ -12,6 +12,9 @@
 #include "platform/gdi/Geometry.h"
 
 #include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class WZObject;
 class WZLayer;
@@ -38,6 +41,50 @@ constexpr UINT kMsgOpenQueued = 0x8851;
 constexpr UINT kMsgMapObjectChanged = 0x8845;
 } // namespace qvx
 
+namespace qvx {
+class ITrackWork;
+
+// How a document draws track: the tie mode (0 centre lines, 1 rails, 2 tie lines, 3 flat ties,
+// 4 solid ties and rails), whether rails and ties show at all, the half-gauge pixel counts from which
+// rails, ties and wide ties show, and 3D lines in their own widths.
+struct TrackLook {
+    int tieMode = 2;
+    bool showDetail = true;
+    int detailThresholds[3] = {20, 40, 60};
+    bool nativeLineWidths3D = false;
+};
+
+// The other stored settings of a document that track pieces read.
+struct TrackSettings {
+    // Switch stands drawn, and end points highlighted.
+    bool switchstands = false;
+    bool highlightEndPoints = false;
+    // Girders with their upper flange set off to one side.
+    bool girder1 = true;
+    // Decimals of numbers shown, the settings' block bits and the contour interpolation distance.
+    int precision = 3;
+    BYTE blockBits = 0x80;
+    double interpolationDistance = 0.015;
+    // Easements and connections: spiral length mode and its percentage, the longest easement as a
+    // multiple of the radius, the fixed length, the connection radius and the favourite one, the
+    // lead of projecting curves, the connect tool's radii, and turnout transitions.
+    int spiralLength = 1;
+    double curveAngle = 35.0;
+    double curveAngleLimit = 3.141592653589793;
+    double curveLength = 2.0;
+    double minimumRadius = 0.75;
+    double favoriteMinimumRadius = 0.75;
+    double curveSetting = 0.3;
+    double maxVindralRadius = 2.0;
+    double verticalEasementRadius = 0.0;
+    bool extendVindral = false;
+    std::vector<double> preferredRadii;
+    int transitionRadiusChoice = 0;
+    double transitionRadius = 1.0;
+    bool transitionEasement = false;
+};
+} // namespace qvx
+
 struct WZSphere {
     WZVector3 center;
     double radius = 0.0;
@@ -47,8 +94,8 @@ struct WZSphere {
 
 class IDocumentModel : public CObject {
 public:
-    IDocumentModel() = default;
-    ~IDocumentModel() override = default;
+    IDocumentModel();
+    ~IDocumentModel() override;
 
     // What the program around the document does for it; the null services until the program sets its own.
     IProgramServices& Services() const;
@@ -58,6 +105,8 @@ public:
     virtual WZObject* AddObject(WZObject* object, BOOL link, BOOL markModified);
     virtual WZObject* RemoveObject(WZObject* object, BOOL unlink, BOOL markModified);
     virtual int AssignObjectNumber(WZObject* object, BOOL recurse, std::map<int, int>* map);
+    // Puts newObject in oldObject's place in the current list; answers the object that left (none here).
+    virtual WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL markModified) { return nullptr; }
     virtual WZObject* FindObjectByNumber(int number) const;
     // The object under a world point (plan distance within the view's pick tolerance), or null.
     virtual WZObject* FindObjectAt(const CDrawContext& view, const WZVector3& p) const { return nullptr; }
@@ -71,6 +120,8 @@ public:
     // False when the text is not a length; metres is then left unchanged.
     virtual bool ParseLength(const CString& text, double& metres) const;
     virtual CString FormatPercent(double value) const;
+    // Degrees as the document shows angles; with two decimals outside a document.
+    virtual CString FormatAngle(double degrees) const;
 
     // --- layers ---
     WZLayer* FindLayer(int number) const;
@@ -81,6 +132,8 @@ public:
 
     // --- selection ---
     virtual WZObject* SelectObject(WZObject* object, BOOL notify, BOOL quiet, BOOL invalidate) { return object; }
+    // Marks the object selected or not as the selection list holds it.
+    virtual void MarkSelectedState(WZObject* object) {}
     // A property sheet closed: the object it showed is no longer the one whose properties are edited.
     virtual void ForgetPropertyObject() {}
 
@@ -95,6 +148,31 @@ public:
     virtual void PlanBoundsChanged(WZObject* object) {}
 
     // --- track, paste and textures ---
+    // Rows of the track dimension table, one column per track standard.
+    enum TrackRow : int {
+        kRailGauge = 0,
+        kRailWidth = 1,
+        kRailHeight = 2,
+        kTieSpacing = 3,
+        kTieLength = 4,
+        kTieWidth = 5,
+        kTieAboveBallast = 6,
+    };
+    // A row of the scaled table in the column of the layer's track standard (standard 0 without one).
+    virtual double TrackDimension(const WZLayer* layer, TrackRow row) const { return 0.0; }
+    // How the document draws track, and its other stored track settings; none for a model that is
+    // no document (its track draws as plain lines and shows no pages).
+    virtual std::optional<qvx::TrackLook> TrackDrawing() const { return std::nullopt; }
+    virtual std::optional<qvx::TrackSettings> StoredTrackSettings() const { return std::nullopt; }
+    // The cross-section (width, height) of a lumber or girder style (flange: the second one); none
+    // outside a document or for a style out of range.
+    virtual std::optional<WZVector3> StyleSection(int style, bool flange) const { return std::nullopt; }
+    // The current cut-and-fill record (none when none is chosen).
+    virtual WZCutAndFill* CurrentCutAndFill() const { return nullptr; }
+    // The document's track work (links between track ends, the sectional builder's placing); set
+    // per document by the program and the tests that need it, none otherwise.
+    qvx::ITrackWork* TrackWork() const { return mTrackWork.get(); }
+    void SetTrackWork(std::unique_ptr<qvx::ITrackWork> work);
     // The track width of a track standard in model units (the plan's track-width pens).
     virtual double ScaledTrackWidth(int standard) const { return 0.0; }
     // Paste: the paste scale.
@@ -109,12 +187,10 @@ public:
     virtual WZCutAndFill* FirstCutAndFill() const { return nullptr; }
     virtual int CutAndFillNumber(const WZCutAndFill* record) const { return 0; }
     // The sectional builder's attach point (where its next piece goes) and moving it onto a piece's
-    // end near a point (the piece null: the track nearest the point); answers the attach object.
+    // end near a point (the piece null: the track nearest the point) through the track work;
+    // answers the attach object, null without track work.
     virtual WZVector3 SectionalAttachPoint() const { return WZVector3(); }
-    virtual WZObject* FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd)
-    {
-        return nullptr;
-    }
+    WZObject* FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd);
 
     // --- what groups read ---
     // The outermost group the animation step is animating; null outside the step.
@@ -142,6 +218,8 @@ public:
     virtual WZToolSet* Tools() const { return nullptr; }
     // The document's default label (a label symbol record) and the height its text takes; null: none.
     virtual const CObject* DefaultSymbol() const { return nullptr; }
+    // The same label for a page that changes the document's label look.
+    virtual CObject* DefaultSymbolToEdit() { return nullptr; }
     virtual double SymbolTextSize() const { return 0.025; }
     // The select tool's highlight switch and handle mode choose the handles' fill.
     bool mHandleHighlight = false;
@@ -169,6 +247,10 @@ public:
     WZVector3 mPasteAnchor[2];
 
     bool mEmptying = false;
+    // Ballast and roadbed at all (from the preference AutoBallast).
+    bool mShowBallast = true;
+    // The object the data bar shows.
+    WZObject* mCurrentObject = nullptr;
     // A 3D view shows the document; its 3D bounds may be frozen while it does.
     bool mIn3DMode = false;
     bool m3DBoundsFrozen = false;
@@ -214,4 +296,5 @@ public:
 
 private:
     IProgramServices* mServices = nullptr;
+    std::unique_ptr<qvx::ITrackWork> mTrackWork;
 };

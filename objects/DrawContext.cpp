@@ -2,12 +2,15 @@
 
 #include "foundation/CoordGuard.h"
 #include "foundation/PlanProjection.h"
+#include "objects/TrackDrawState.h"
 #include "objects/WZObject.h"
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
 
 #include <algorithm>
 #include <climits>
+
+CDrawContext::CDrawContext() = default;
 
 CDrawContext::~CDrawContext() = default;
 
@@ -31,6 +34,21 @@ double CDrawContext::PickTolerance(bool handleMode) const
 }
 
 namespace {
+
+// Whether an outline drawn over a polygon just filled on a screen adds no pixel: a copy leaves what
+// the polygon's own closed outline put there, and with these ends and joins the open outline of
+// the same points lies inside the closed one.
+bool OutlineRepeatsPolygon(const CDrawContext& view, CDC* dc)
+{
+    if (view.mPrinting || dc->IsPrinting() || dc->GetROP2() != R2_COPYPEN)
+        return false;
+    EXTLOGPEN pen{};
+    if (::GetObject(::GetCurrentObject(dc->GetSafeHdc(), OBJ_PEN), sizeof pen, &pen) < static_cast<int>(sizeof(LOGPEN)))
+        return false;
+    const DWORD cap = pen.elpPenStyle & PS_ENDCAP_MASK;
+    const DWORD join = pen.elpPenStyle & PS_JOIN_MASK;
+    return cap == PS_ENDCAP_FLAT || (cap == PS_ENDCAP_ROUND && join == PS_JOIN_ROUND);
+}
 
 // A logical coordinate less the scroll origin plus the device offset, held within 32 bits.
 LONG Scrolled(LONG v, LONG origin, LONG offset)
@@ -89,4 +107,41 @@ double HalfPixelPickTolerance(double zoom, bool handleMode)
     const int precision = prefs != nullptr ? prefs->mPrecisionToSelect : 0;
     const double factor = precision == 1 ? 1.5 : precision == 2 ? 2.0 : 1.0;
     return pixels / zoom * factor;
+}
+
+void CDrawContext::DrawQuad(CDC* dc, const WZVector3 points[4]) const
+{
+    if (dc == nullptr)
+        return;
+    if (mViewDirection < 0 || mViewDirection > 5)
+        return;
+    POINT mapped[4];
+    for (int i = 0; i < 4; ++i) {
+        mapped[i] = WorldToPlan(points[i]);
+        mapped[i].x -= mScrollOrigin.x;
+        mapped[i].y -= mScrollOrigin.y;
+    }
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool outline = !OutlineRepeatsPolygon(*this, dc);
+    if (prefs != nullptr && prefs->mIsWinNT != 0) {
+        dc->Polygon(mapped, 4);
+        if (outline)
+            dc->Polyline(mapped, 4);
+        return;
+    }
+    // Older graphics coordinates are 16 bits wide: keep the corners within their range.
+    POINT clamped[20];
+    const int count = GdiClampPoints(clamped, mapped, 4);
+    if (count < 2)
+        return;
+    dc->Polygon(clamped, count);
+    if (outline)
+        dc->Polyline(clamped, count);
+}
+
+TrackDrawState& CDrawContext::TrackState() const
+{
+    if (!mTrackState)
+        mTrackState = std::make_unique<TrackDrawState>();
+    return *mTrackState;
 }

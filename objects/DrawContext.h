@@ -8,11 +8,14 @@
 #include "platform/core/Afx.h"
 #include "platform/gdi/Geometry.h"
 
+#include <memory>
+
 class CDC;
+struct TrackDrawState;
 
 class CDrawContext {
 public:
-    CDrawContext() = default;
+    CDrawContext();
     virtual ~CDrawContext();
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;
@@ -41,6 +44,11 @@ public:
     void DrawLine2D(CDC* dc, int x1, int y1, int x2, int y2) const;
     // Logical plan points to points of the scrolled window.
     void LogicalToScrolledPoints(POINT* points, int count) const;
+    // A filled quadrilateral of world points in the plan mapping (less the scroll origin) with the
+    // selected pen and brush; corners held within 16 bits where the graphics coordinates are.
+    void DrawQuad(CDC* dc, const WZVector3 points[4]) const;
+    // What the track body keeps while this view draws, made on first use.
+    TrackDrawState& TrackState() const;
 
     double mZoom = 1.0;
     // 0 to 5: looking along +x, +y, down, -x, -y, up.
@@ -91,6 +99,9 @@ public:
     CObList mTransparentList;
     // Where the colour helpers leave the last adjusted colour.
     mutable COLORREF mColorSlot = 0;
+
+private:
+    mutable std::unique_ptr<TrackDrawState> mTrackState;
 };
 
 // Half a pixel (a whole one in handle mode) at the zoom, widened by the preference PrecisionToSelect.

@@ -1,13 +1,14 @@
 #include "track/TrackDataPage.h"
 
-#include "document/CDocInfo.h"
+#include "objects/DocumentModel.h"
+#include "objects/WZObject.h"
 #include "foundation/Angles.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDialogResources.h"
 
 IMPLEMENT_DYNAMIC(CTrackDataPage, CPropertyPage)
 
-CTrackDataPage::CTrackDataPage(UINT templateId, WZObject* object, CDocInfo* doc)
+CTrackDataPage::CTrackDataPage(UINT templateId, WZObject* object, IDocumentModel* doc)
     : CPropertyPage(templateId), mObject(object), mDoc(doc)
 {
     qvx::track::LoadTrackDialogResources();

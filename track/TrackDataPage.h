@@ -4,7 +4,7 @@
 
 #include "platform/mfc/PropertySheet.h"
 
-class CDocInfo;
+class IDocumentModel;
 class WZObject;
 struct WZVector3;
 
@@ -25,7 +25,7 @@ class CTrackDataPage : public CPropertyPage {
     DECLARE_DYNAMIC(CTrackDataPage)
 public:
     CTrackDataPage() = default;
-    CTrackDataPage(UINT templateId, WZObject* object, CDocInfo* doc);
+    CTrackDataPage(UINT templateId, WZObject* object, IDocumentModel* doc);
 
 protected:
     // A length in the document's units ("%g" metres without a document).
@@ -37,5 +37,5 @@ protected:
     void ShowGrade(int id, const WZObject& object);
 
     WZObject* mObject = nullptr;
-    CDocInfo* mDoc = nullptr;
+    IDocumentModel* mDoc = nullptr;
 };

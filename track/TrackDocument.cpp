@@ -1,5 +1,6 @@
 #include "track/TrackDocument.h"
 
+#include "document/CDocInfo.h"
 #include "objects/tools/WZToolSet.h"
 
 #include "objects/WZLayer.h"
@@ -11,20 +12,24 @@
 
 namespace qvx::track {
 
-CDocInfo* DocInfoOf(IDocumentModel* doc)
+IDocumentModel* TrackDocumentOf(IDocumentModel* doc)
 {
-    return dynamic_cast<CDocInfo*>(doc);
+    return doc != nullptr && doc->TrackDrawing().has_value() ? doc : nullptr;
 }
 
-const CDocInfo* DocInfoOf(const IDocumentModel* doc)
+const IDocumentModel* TrackDocumentOf(const IDocumentModel* doc)
 {
-    return dynamic_cast<const CDocInfo*>(doc);
+    return doc != nullptr && doc->TrackDrawing().has_value() ? doc : nullptr;
 }
 
-double Dimension(const IDocumentModel* doc, const WZLayer* layer, CDocInfo::TrackRow row)
+TrackSettings SettingsOf(const IDocumentModel* doc)
 {
-    const CDocInfo* info = DocInfoOf(doc);
-    return info != nullptr ? info->TrackDimension(layer, row) : 0.0;
+    return doc != nullptr ? doc->StoredTrackSettings().value_or(TrackSettings()) : TrackSettings();
+}
+
+double Dimension(const IDocumentModel* doc, const WZLayer* layer, IDocumentModel::TrackRow row)
+{
+    return doc != nullptr ? doc->TrackDimension(layer, row) : 0.0;
 }
 
 const WZObject* TemplateOf(const IDocumentModel* doc, int kind)
@@ -35,24 +40,24 @@ const WZObject* TemplateOf(const IDocumentModel* doc, int kind)
 
 WZCutAndFill* CurrentCutAndFill(const IDocumentModel* doc)
 {
-    const CDocInfo* info = DocInfoOf(doc);
-    if (info != nullptr && info->mCurrentCutAndFill != nullptr)
-        return info->mCurrentCutAndFill;
-    return doc != nullptr ? doc->FirstCutAndFill() : nullptr;
+    if (doc == nullptr)
+        return nullptr;
+    WZCutAndFill* current = doc->CurrentCutAndFill();
+    return current != nullptr ? current : doc->FirstCutAndFill();
 }
 
 ConnectionSettings ConnectionSettingsOf(const IDocumentModel* doc)
 {
     ConnectionSettings s;
-    const CDocInfo* info = DocInfoOf(doc);
-    if (info == nullptr)
+    const std::optional<TrackSettings> stored = doc != nullptr ? doc->StoredTrackSettings() : std::nullopt;
+    if (!stored)
         return s;
-    s.spiralMode = static_cast<int>(info->mSpiralLength);
-    s.percentage = info->mCurveAngle;
-    s.maxFactor = info->mCurveAngleLimit;
-    s.fixedLength = info->mCurveLength;
-    s.fixedRadius = info->mMinimumRadius;
-    s.leadLength = info->mCurveSetting;
+    s.spiralMode = stored->spiralLength;
+    s.percentage = stored->curveAngle;
+    s.maxFactor = stored->curveAngleLimit;
+    s.fixedLength = stored->curveLength;
+    s.fixedRadius = stored->minimumRadius;
+    s.leadLength = stored->curveSetting;
     return s;
 }
 

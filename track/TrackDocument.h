@@ -1,10 +1,11 @@
 #pragma once
-// What track pieces read of their document beyond the object model: the track dimension table, the
+// What track pieces read of their document through the object model: the track dimension table, the
 // current cut-and-fill record and the connection settings. A piece outside a document (tests,
 // toolkit templates made before the document) gets the program's defaults.
 
-#include "document/CDocInfo.h"
+#include "objects/DocumentModel.h"
 
+class CDC;
 class IDocumentModel;
 class WZLayer;
 class WZCutAndFill;
@@ -25,11 +26,15 @@ struct ConnectionSettings {
     double leadLength = 0.3;     // straight lead of a projecting curve
 };
 
-CDocInfo* DocInfoOf(IDocumentModel* doc);
-const CDocInfo* DocInfoOf(const IDocumentModel* doc);
+// The document when it holds stored track settings; none for a bare object model or no document,
+// whose track draws as plain lines.
+IDocumentModel* TrackDocumentOf(IDocumentModel* doc);
+const IDocumentModel* TrackDocumentOf(const IDocumentModel* doc);
+// Its stored track settings, or the program's defaults outside a document.
+TrackSettings SettingsOf(const IDocumentModel* doc);
 
 // A value of the scaled dimension table for the layer's track standard (0 without a document).
-double Dimension(const IDocumentModel* doc, const WZLayer* layer, CDocInfo::TrackRow row);
+double Dimension(const IDocumentModel* doc, const WZLayer* layer, IDocumentModel::TrackRow row);
 // The draw tool's template object of a kind, whose style new pieces take (none outside a document).
 const WZObject* TemplateOf(const IDocumentModel* doc, int kind);
 // The document's current cut-and-fill record, else its first one, else none.

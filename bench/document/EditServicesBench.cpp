@@ -4,6 +4,7 @@
 #include "document/tests/EditServiceObjects.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "track/TrackWork.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,10 +63,11 @@ void BM_ConnectTrackEnds10000(benchmark::State& state)
 {
     auto doc = NewDocument();
     AddRows(*doc, 10000);
-    doc->CollectTrackObjects(true, 0, 0);
+    qvx::track::TrackWork work(*doc);
+    work.CollectTrackObjects(true, 0, 0);
     for (auto _ : state) {
         doc->mLinksStale = true;
-        doc->ConnectTrackEnds(false);
+        work.ConnectTrackEnds(false);
     }
 }
 BENCHMARK(BM_ConnectTrackEnds10000)->Unit(benchmark::kMillisecond);

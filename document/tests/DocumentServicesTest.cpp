@@ -318,7 +318,7 @@ TEST_F(DocumentServicesTest, QuadsAndSegmentsAreDrawnInTheViewDirection)
     view.mViewDirection = 2;
     Surface s;
     const WZVector3 square[4] = {WZVector3(1, 1, 0), WZVector3(5, 1, 0), WZVector3(5, 5, 0), WZVector3(1, 5, 0)};
-    doc->DrawQuad(view, &s.dc, square);
+    view.DrawQuad(&s.dc, square);
     EXPECT_TRUE(s.Dark(30, 30));
     EXPECT_FALSE(s.Dark(70, 70));
 
@@ -326,7 +326,7 @@ TEST_F(DocumentServicesTest, QuadsAndSegmentsAreDrawnInTheViewDirection)
     Surface far;
     const WZVector3 huge[4] = {WZVector3(-1e7, -1e7, 0), WZVector3(1e7, -1e7, 0), WZVector3(1e7, 1e7, 0),
                                WZVector3(-1e7, 1e7, 0)};
-    doc->DrawQuad(view, &far.dc, huge);
+    view.DrawQuad(&far.dc, huge);
     EXPECT_TRUE(far.Dark(50, 50));
 
     // Side view 0 shows (y, z); segments and quads share the plan mapping, logical y growing with
@@ -338,7 +338,7 @@ TEST_F(DocumentServicesTest, QuadsAndSegmentsAreDrawnInTheViewDirection)
     EXPECT_FALSE(side.Dark(30, 40));
     const WZVector3 band[4] = {WZVector3(0, 1, 6.9), WZVector3(0, 5, 6.9), WZVector3(0, 5, 7.1),
                                WZVector3(0, 1, 7.1)};
-    doc->DrawQuad(view, &side.dc, band);
+    view.DrawQuad(&side.dc, band);
     doc->mPanOffsetSet = true;
     doc->mPanOffset = POINT{0, 10};
     doc->DrawPlanSegment(view, WZVector3(0, 1, 3), WZVector3(0, 5, 3), &side.dc);
@@ -384,7 +384,7 @@ TEST_F(DocumentServicesTest, QuadsDrawTheFillAndBothOutlinesPixelForPixel)
                 dc->SelectObject(c.pen);
                 dc->SetROP2(rop);
             }
-            doc->DrawQuad(view, &quad.dc, band);
+            view.DrawQuad(&quad.dc, band);
             direct.dc.Polygon(corners, 4);
             direct.dc.Polyline(corners, 4);
             for (int y = 0; y < 100; ++y)

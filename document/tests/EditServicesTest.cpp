@@ -1,4 +1,4 @@
-// The document's editing services: picking, track end links, grouping and selection-wide edits, and
+// The document's editing services: picking, grouping and selection-wide edits, and
 // the group's tilt and group-wide operations.
 
 #include "DocFixture.h"
@@ -11,8 +11,6 @@
 #include <cmath>
 #include <memory>
 #include <limits>
-#include <numbers>
-#include <random>
 
 namespace {
 
@@ -167,13 +165,11 @@ TEST_F(EditServices, PickSurvivesNaNObjectsAndFarCoordinates)
 {
     auto doc = NewDoc();
     AddPiece(*doc, WZVector3(kNaN, kNaN, 0), WZVector3(kNaN, 1, 0));
-    TestPiece* far = AddPiece(*doc, WZVector3(2147483648.0, -2147483648.0, 0), WZVector3(2147483648.0, 0, 0));
+    AddPiece(*doc, WZVector3(2147483648.0, -2147483648.0, 0), WZVector3(2147483648.0, 0, 0));
     TestPiece* piece = AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(10, 0, 0));
     EXPECT_EQ(doc->FindObjectAt(WZVector3(5.0, 0.1, 0.0), false, nullptr, true, false, false, false, false), piece);
     EXPECT_EQ(doc->FindObjectAt(WZVector3(kNaN, kNaN, 0.0), false, nullptr, true, false, false, false, false), nullptr);
     doc->FindObjectAt(WZVector3(2147483648.0, -1.0, 0.0), false, nullptr, true, false, false, false, false);
-    doc->ConnectTrackEnds(false);
-    EXPECT_EQ(far->links[0], nullptr);
 }
 
 TEST_F(EditServices, FindByNumberReportsTheContainer)
@@ -241,81 +237,6 @@ TEST_F(EditServices, ObjectsPickThroughTheirDocumentModel)
     const IDocumentModel& model = *doc;
     EXPECT_EQ(model.FindObjectAt(doc->PlanContext(), WZVector3(5.0, 0.1, 0.0)), piece);
     EXPECT_EQ(model.FindObjectAt(doc->PlanContext(), WZVector3(5.0, 3.0, 0.0)), nullptr);
-}
-
-// ------------------------------------------------------------------------------------------- track links
-
-TEST_F(EditServices, TrackEndsLinkWhereTheyMeetOpposed)
-{
-    auto doc = NewDoc();
-    TestPiece* circle = AddPiece(*doc, WZVector3(3, 3, 0), WZVector3(3, 3, 0), qvx::kKindCircle);
-    TestPiece* a = AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(1, 0, 0));
-    TestPiece* b = AddPiece(*doc, WZVector3(1, 0, 0), WZVector3(2, 0, 0));
-    TestPiece* across = AddPiece(*doc, WZVector3(2, 0, 0), WZVector3(2, 1, 0));
-    TestPiece* high = AddPiece(*doc, WZVector3(-1, 0, 1), WZVector3(0, 0, 1));
-    doc->ConnectTrackEnds(false);
-    EXPECT_EQ(circle->links[0], circle);
-    EXPECT_EQ(circle->links[1], circle);
-    EXPECT_EQ(a->links[1], b);
-    EXPECT_EQ(b->links[0], a);
-    EXPECT_EQ(b->links[1], nullptr) << "a right angle does not link";
-    EXPECT_EQ(a->links[0], nullptr) << "1 m higher is beyond the gauge";
-    EXPECT_TRUE(a->capped);
-    EXPECT_FALSE(circle->capped);
-
-    b->anyAngle = across->anyAngle = true;
-    doc->mLinksStale = true;
-    doc->ConnectTrackEnds(true);
-    EXPECT_EQ(b->links[1], across);
-    EXPECT_EQ(a->links[0], high) << "any height";
-}
-
-TEST_F(EditServices, TrackEndsOnOtherLayersLinkInTheSecondPass)
-{
-    auto doc = NewDoc();
-    auto* other = new WZLayer(doc.get());
-    other->mName = "Other";
-    doc->AddLayer(nullptr, other, true);
-    TestPiece* a = AddPiece(*doc, WZVector3(0, 0, 0), WZVector3(1, 0, 0));
-    TestPiece* b = AddPiece(*doc, WZVector3(1, 0, 0), WZVector3(2, 0, 0));
-    b->mLayer = other;
-    doc->ConnectTrackEnds(false);
-    EXPECT_EQ(a->links[1], b);
-    EXPECT_EQ(b->links[0], a);
-}
-
-// The grid must give exactly the links of pairing every piece with every later one, including the
-// order in which later matches overwrite earlier ones.
-TEST_F(EditServices, SpatialLinkingMatchesThePlainLoop)
-{
-    auto doc = NewDoc();
-    std::mt19937 random(18);
-    std::uniform_int_distribution<int> cell(0, 30);
-    std::uniform_int_distribution<int> step(-1, 1);
-    std::vector<TestPiece*> pieces;
-    for (int i = 0; i < 3000; ++i) {
-        const WZVector3 a(cell(random) * 0.5, cell(random) * 0.5, 0.0);
-        const WZVector3 b = a + WZVector3(step(random) * 0.5, step(random) * 0.5, 0.0);
-        TestPiece* p = AddPiece(*doc, a, b, i % 97 == 0 ? qvx::kKindCircle : qvx::kKindLine);
-        p->anyAngle = i % 5 == 0;
-        pieces.push_back(p);
-    }
-    pieces.push_back(AddPiece(*doc, WZVector3(kNaN, 0, 0), WZVector3(1, 1, 0)));
-    doc->ConnectTrackEnds(false);
-    std::vector<std::pair<WZObject*, WZObject*>> grid;
-    int linked = 0;
-    for (TestPiece* p : pieces) {
-        grid.emplace_back(p->links[0], p->links[1]);
-        linked += (p->links[0] != nullptr) + (p->links[1] != nullptr);
-    }
-    EXPECT_GT(linked, 1000);
-    doc->mLinksStale = true;
-    doc->ConnectTrackEndsByPairs(false);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(pieces[i]->links[0], grid[i].first);
-        EXPECT_EQ(pieces[i]->links[1], grid[i].second);
-    }
 }
 
 // ------------------------------------------------------------------------------------------- grouping

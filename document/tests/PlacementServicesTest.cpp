@@ -1,5 +1,5 @@
-// The document's placement services: the sectional builder's attach point and alignment, the
-// objects a mesh carries, label texts, the default label of new groups and the opening queue.
+// The document's placement services: label texts, the default label of new groups and the
+// opening queue.
 
 #include "document/WZSymbol.h"
 #include "document/tests/DocFixture.h"
@@ -12,102 +12,12 @@
 
 namespace {
 
-class PlacementServices : public DocTest {
-protected:
-    TestPiece* Add(CDocInfo& doc, const WZVector3& a, const WZVector3& b)
-    {
-        auto* piece = new TestPiece(&doc, a, b);
-        doc.AssignObjectNumber(piece, TRUE, nullptr);
-        piece->RefreshPlanBounds();
-        doc.AddObject(piece, FALSE, FALSE);
-        return piece;
-    }
-};
+class PlacementServices : public DocTest {};
 
 void ExpectAt(const WZVector3& p, double x, double y)
 {
     EXPECT_NEAR(p.x, x, 1e-9);
     EXPECT_NEAR(p.y, y, 1e-9);
-}
-
-TEST_F(PlacementServices, TheAttachPointIsTheFreeEndOfTheNearestTrack)
-{
-    auto doc = NewDoc();
-    EXPECT_EQ(doc->FindSectionalAttachPoint(nullptr, WZVector3(1, 1, 0), false), nullptr) << "no track";
-    TestPiece* a = Add(*doc, {0, 0, 0}, {1, 0, 0});
-    TestPiece* b = Add(*doc, {1, 0, 0}, {2, 0, 0});
-    struct Case {
-        WZVector3 point;
-        bool keepFreeEnd;
-        TestPiece* piece;
-        TestPiece* attach;
-        double x;
-    } cases[] = {
-        {{1.9, 0.05, 0}, false, nullptr, b, 2.0},
-        // The end at the joint is taken: the other end of the piece.
-        {{1.1, 0.0, 0}, false, nullptr, b, 2.0},
-        {{0.9, 0.0, 0}, false, nullptr, a, 0.0},
-        // Keeping the free end of a piece the builder did not place: the joint stays.
-        {{1.1, 0.0, 0}, true, nullptr, b, 1.0},
-        {{0.2, 0.0, 0}, false, b, b, 2.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.point.x);
-        EXPECT_EQ(doc->FindSectionalAttachPoint(c.piece, c.point, c.keepFreeEnd), c.attach);
-        ExpectAt(doc->mSectionalAttachPoint, c.x, 0.0);
-        EXPECT_EQ(doc->mSectionalAttachNumber, c.attach->GetNumber());
-    }
-}
-
-TEST_F(PlacementServices, ANewPieceRunsOnFromTheTrackItTouches)
-{
-    auto doc = NewDoc();
-    Add(*doc, {0, 0, 0}, {1, 0, 0});
-    // Touching at (1, 0) but pointing up: turned a quarter to carry the line on.
-    TestPiece* piece = Add(*doc, {1, 0, 0}, {1, 1, 0});
-    doc->AlignSectionalPiece(piece);
-    ExpectAt(piece->GetStartPoint(), 1, 0);
-    ExpectAt(piece->GetEndPoint(), 2, 0);
-
-    // Touching nothing: moved to the attach point, its direction kept.
-    auto lone = NewDoc();
-    TestPiece* free = Add(*lone, {0, 0, 0}, {1, 0, 0});
-    lone->mSectionalAttachPoint = WZVector3(5, 5, 0);
-    lone->AlignSectionalPiece(free);
-    ExpectAt(free->GetStartPoint(), 4, 5);
-    ExpectAt(free->GetEndPoint(), 5, 5);
-}
-
-// A square mesh: its plan area is [0, 10] x [0, 10].
-class SquareMesh : public TestPiece {
-public:
-    using TestPiece::TestPiece;
-    BOOL ContainsPlanPoint(const WZVector3& p) const override
-    {
-        return p.x >= 0 && p.x <= 10 && p.y >= 0 && p.y <= 10;
-    }
-};
-
-TEST_F(PlacementServices, AMeshCarriesWhatLiesWhollyInsideItAndAGroupsMembersOneByOne)
-{
-    auto doc = NewDoc();
-    auto* mesh = new SquareMesh(doc.get(), {0, 0, 0}, {10, 10, 0}, qvx::kKindMesh);
-    doc->AssignObjectNumber(mesh, TRUE, nullptr);
-    doc->AddObject(mesh, FALSE, FALSE);
-    TestPiece* inside = Add(*doc, {1, 1, 0}, {2, 2, 0});
-    Add(*doc, {9, 9, 0}, {11, 9, 0});
-    auto* group = new WZGroup(doc.get());
-    auto* member = new TestPiece(doc.get(), {3, 3, 0}, {4, 3, 0});
-    group->AddMember(member);
-    group->AddMember(new TestPiece(doc.get(), {20, 3, 0}, {21, 3, 0}));
-    doc->AssignObjectNumber(group, TRUE, nullptr);
-    doc->AddObject(group, FALSE, FALSE);
-
-    CObList& list = doc->CollectMeshDependents(mesh);
-    ASSERT_EQ(list.GetCount(), 2);
-    EXPECT_EQ(list.GetHead(), inside);
-    EXPECT_EQ(list.GetTail(), member);
-    EXPECT_TRUE(doc->CollectMeshDependents(nullptr).IsEmpty());
 }
 
 // A text object that keeps what it was told.

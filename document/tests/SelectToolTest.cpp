@@ -2,6 +2,7 @@
 #include "document/tests/QvxTestFolder.h"
 #include "document/tests/SelectToolObjects.h"
 #include "objects/WZGroup.h"
+#include "objects/TrackWork.h"
 #include "objects/WZHandle.h"
 #include "objects/tests/ToolFakes.h"
 #include "objects/tests/WhiteSurface.h"
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 using namespace qvx::test;
 
@@ -21,6 +24,25 @@ namespace {
 
 constexpr UINT kShift = 0x0004;
 constexpr UINT kCtrl = 0x0008;
+
+// The document's track work as the select tool reaches it: the attach requests it is given.
+class AttachRequests : public qvx::ITrackWork {
+public:
+    struct Request {
+        WZObject* piece;
+        WZVector3 point;
+        bool keepFreeEnd;
+    };
+    void ConnectTrackEnds(bool) override {}
+    void RelinkSelection() override {}
+    void SnapNeighbourEnds(WZObject*, const WZObject*) override {}
+    WZObject* FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd) override
+    {
+        requests.push_back({piece, point, keepFreeEnd});
+        return piece;
+    }
+    std::vector<Request> requests;
+};
 
 class SelectToolTest : public QvxTestFolder {
 protected:
@@ -155,22 +177,27 @@ TEST_F(SelectToolTest, ShiftHoldsADragOnItsLongerAxis)
     ExpectNear(Head()->GetStartPoint(), 130, 100);
 }
 
-// With the sectional palette open, a clicked piece becomes the document's attach piece at its end
-// (its other end when a neighbour holds that one).
-TEST_F(SelectToolTest, AClickWhileTheSectionalPaletteIsOpenAttachesAtThePiecesFreeEnd)
+// With the sectional palette open, a clicked piece is handed to the track work as the piece to
+// attach to, at its end point (the track work picks the free end: track/tests).
+TEST_F(SelectToolTest, AClickWhileTheSectionalPaletteIsOpenAsksToAttachAtThePiece)
 {
+    auto requests = std::make_unique<AttachRequests>();
+    const std::vector<AttachRequests::Request>& asked = requests->requests;
+    Info().SetTrackWork(std::move(requests));
     AddLine(Info(), {100, 100, 0}, {300, 100, 0}, true);
     SelectLine* joined = AddLine(Info(), {300, 100, 0}, {500, 100, 0}, true);
     tool->OnLButtonDown(view, 0, 150, 100);
     tool->OnLButtonUp(view, 0, 150, 100);
-    EXPECT_EQ(Info().mSectionalAttachNumber, 0) << "palette closed";
+    EXPECT_TRUE(asked.empty()) << "palette closed";
     doc->DeselectAll();
 
     services.sectionalPaletteOpen = true;
     tool->OnLButtonDown(view, 0, 450, 100);
     tool->OnLButtonUp(view, 0, 450, 100);
-    EXPECT_EQ(Info().mSectionalAttachNumber, joined->GetNumber());
-    ExpectNear(Info().mSectionalAttachPoint, 500, 100);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().piece, joined);
+    ExpectNear(asked.back().point, 500, 100);
+    EXPECT_FALSE(asked.back().keepFreeEnd);
 }
 
 TEST_F(SelectToolTest, AShiftRubberBandTogglesWhatLiesWellInsideIt)

@@ -405,34 +405,6 @@ TEST_F(UndoTest, RandomEditsWithActionsLargerThanTheRing)
     EXPECT_FALSE(boxes.empty());
 }
 
-// While the sectional palette is open the undo ring moves the document's attach point: a removed
-// piece hands it on to its far end, undoing the piece's adding hands it back.
-TEST_F(UndoTest, SectionalBuilderFollowsRemovedAndRestoredPieces)
-{
-    qvx::test::RecordingProgramServices palette;
-    CDocInfo doc;
-    doc.SetServices(&palette);
-    auto* piece = new TestPiece(&doc, WZVector3(0, 0, 0), WZVector3(10, 0, 0));
-    doc.AssignObjectNumber(piece, FALSE, nullptr);
-    doc.AddObject(piece, TRUE, TRUE);
-    doc.RecordChange(nullptr, piece, FALSE);
-    const auto removeAndRestore = [&] {
-        doc.RemoveObject(piece, TRUE, TRUE);
-        doc.RecordChange(piece, nullptr, FALSE);
-        const WZVector3 afterRemoval = doc.mSectionalAttachPoint;
-        EXPECT_EQ(doc.UndoAction(), 0);
-        return afterRemoval;
-    };
-    EXPECT_EQ(removeAndRestore().x, 0.0) << "closed palette";
-    EXPECT_EQ(doc.mSectionalAttachNumber, 0);
-
-    palette.sectionalPaletteOpen = true;
-    EXPECT_EQ(removeAndRestore().x, 10.0);
-    EXPECT_EQ(doc.mSectionalAttachNumber, piece->GetNumber());
-    ASSERT_EQ(doc.UndoAction(), 0);
-    EXPECT_EQ(doc.mSectionalAttachPoint.x, 0.0);
-}
-
 TEST_F(UndoTest, UndoOfAMovedGroupRestoresItsMembers)
 {
     auto doc = NewDoc();

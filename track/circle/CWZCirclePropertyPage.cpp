@@ -1,6 +1,7 @@
 #include "track/circle/CWZCirclePropertyPage.h"
 
-#include "document/CDocInfo.h"
+#include "objects/DocumentModel.h"
+#include "objects/WZObject.h"
 #include "track/TrackDialogResources.h"
 #include "track/circle/WZHelix.h"
 
@@ -26,7 +27,7 @@ BEGIN_MESSAGE_MAP(CWZCirclePropertyPage, CTrackDataPage)
     ON_EN_CHANGE(kTurnsEdit, OnTurnsChanged)
 END_MESSAGE_MAP()
 
-CWZCirclePropertyPage::CWZCirclePropertyPage(WZObject* circle, CDocInfo* doc)
+CWZCirclePropertyPage::CWZCirclePropertyPage(WZObject* circle, IDocumentModel* doc)
     : CTrackDataPage(qvx::track::kCirclePageTemplate, circle, doc)
 {
     if (const auto* helix = dynamic_cast<const WZHelix*>(circle))

@@ -8,7 +8,7 @@ class CWZCirclePropertyPage : public CTrackDataPage {
     DECLARE_DYNAMIC(CWZCirclePropertyPage)
 public:
     CWZCirclePropertyPage() = default;
-    CWZCirclePropertyPage(WZObject* circle, CDocInfo* doc);
+    CWZCirclePropertyPage(WZObject* circle, IDocumentModel* doc);
 
     // The whole turns typed (1..100); 1 for an arc, whose edit stays hidden.
     int mTurns = 1;

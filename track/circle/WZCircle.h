@@ -251,14 +251,15 @@ protected:
     };
     // Segment drawing shared with the helix, through the document's track body.
     bool DrawsTrackBody() const;
-    // Writes the tie spacing evened over the length into the document, before the first segment.
-    void StoreTieSpacing(double length) const;
+    // Writes the tie spacing evened over the length into the view's track state, before the first
+    // segment.
+    void StoreTieSpacing(const CDrawContext& view, double length) const;
     void DrawSegments2D(const CDrawContext& view, CDC* dc, const std::vector<WZVector3>& points, double bend);
     void DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& points, double bend, COLORREF colour,
                         const TieLayout& ties);
-    void DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, const TieLayout& ties);
+    void DrawTieLines3D(const CDrawContext& view, const IDocumentModel& doc, const TieLayout& ties);
     // The ties of the stored spacing along a path of the 3D length; the first lies that share of a step past the start.
-    TieLayout TiesAlong(double length, double firstStepShare) const;
+    TieLayout TiesAlong(const CDrawContext& view, double length, double firstStepShare) const;
     void DrawEndMarkers2D(const CDrawContext& view, CDC* dc);
     // The centre and radius shown in the plan from above while the document marks arc centres.
     bool ShowsRadius(const CDrawContext& view) const;

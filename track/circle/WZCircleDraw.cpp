@@ -1,6 +1,8 @@
 // Plan and 3D drawing of arcs, and their export as drawing entities.
 
-#include "document/TrackTies.h"
+#include "objects/TrackDrawState.h"
+#include "track/TrackBody.h"
+#include "track/TrackTies.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "dwgkit/core/DwgKitRecords.h"
 #include "objects/WZLayer.h"
@@ -78,21 +80,23 @@ bool WZCircle::DrawsTrackBody() const
     return IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
 }
 
-void WZCircle::StoreTieSpacing(double length) const
+void WZCircle::StoreTieSpacing(const CDrawContext& view, double length) const
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc != nullptr)
-        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(length, doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
+        view.TrackState().segmentTieSpacing =
+            qvx::EvenTieSpacing(length, doc->TrackDimension(mLayer, IDocumentModel::kTieSpacing));
 }
 
 // Every segment goes to the document's track body, with the ties running on across the joints and
 // both ends of each segment mitred by the bend.
 void WZCircle::DrawSegments2D(const CDrawContext& view, CDC* dc, const std::vector<WZVector3>& points, double bend)
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     const bool body = DrawsTrackBody();
-    if (doc != nullptr && body && !doc->DrawsCourses(view, mLayer) && !doc->DrawsTrackDetail(view, mLayer)) {
-        doc->DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
+    if (doc != nullptr && body && !qvx::track::DrawsCourses(*doc, view, mLayer) &&
+        !qvx::track::DrawsTrackDetail(*doc, view, mLayer)) {
+        qvx::track::DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
         return;
     }
     double carry = kFirstSegment;
@@ -102,9 +106,9 @@ void WZCircle::DrawSegments2D(const CDrawContext& view, CDC* dc, const std::vect
             const POINT b = view.WorldToPlan(points[i]);
             view.DrawLine2D(dc, a.x, a.y, b.x, b.y);
         } else if (body) {
-            doc->DrawTrack2D(view, dc, points[i - 1], points[i], this, &carry, &bend);
+            qvx::track::DrawTrack2D(*doc, view, dc, points[i - 1], points[i], this, &carry, &bend);
         } else {
-            doc->DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
+            qvx::track::DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
         }
     }
 }
@@ -112,11 +116,11 @@ void WZCircle::DrawSegments2D(const CDrawContext& view, CDC* dc, const std::vect
 void WZCircle::DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& points, double bend,
                               COLORREF colour, const TieLayout& ties)
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc == nullptr || !DrawsTrackBody()) {
         for (size_t i = 1; i < points.size(); ++i) {
             if (doc != nullptr) {
-                doc->DrawTrackLine3D(view, this, points[i - 1], points[i]);
+                qvx::track::DrawTrackLine3D(*doc, view, this, points[i - 1], points[i]);
                 continue;
             }
             glBegin(GL_LINES);
@@ -126,7 +130,7 @@ void WZCircle::DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& 
         }
         return;
     }
-    doc->mTiesAsLines = doc->mTieMode == 2;
+    view.TrackState().tiesAsLines = doc->TrackDrawing()->tieMode == 2;
     glEnable(GL_CULL_FACE);
     CQuadStrip* strips = GetStrips();
     double carry = kFirstSegment;
@@ -136,7 +140,7 @@ void WZCircle::DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& 
     for (size_t i = 1; i < points.size(); ++i) {
         if (i + 1 == points.size())
             SetFlagBit14(endFaces);
-        doc->BuildTrack3D(view, points[i - 1], &bend, colour, points[i], this, strips, &carry);
+        qvx::track::BuildTrack3D(*doc, view, points[i - 1], &bend, colour, points[i], this, strips, &carry);
         SetFlagBit14(FALSE);
         if (i % kStripBatch == 0) {
             DrawTrackStrips(view);
@@ -144,17 +148,18 @@ void WZCircle::DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& 
         }
     }
     SetFlagBit14(endFaces);
-    doc->mTiesAsLines = false;
+    view.TrackState().tiesAsLines = false;
     DrawTrackStrips(view);
     DrawTieLines3D(view, *doc, ties);
     glDisable(GL_CULL_FACE);
 }
 
 // Ties drawn as lines across the track while the document shows them so: the body leaves them out.
-void WZCircle::DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, const TieLayout& ties)
+void WZCircle::DrawTieLines3D(const CDrawContext& view, const IDocumentModel& doc, const TieLayout& ties)
 {
+    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
     const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
-                       doc.mShowTrackDetail[0] && doc.mTieMode == 2 && !view.mPicking &&
+                       look.showDetail && look.tieMode == 2 && !view.mPicking &&
                        view.mViewMode != kTrackOnlyMode;
     if (!shown || ties.count < 1)
         return;
@@ -164,29 +169,29 @@ void WZCircle::DrawTieLines3D(const CDrawContext& view, const CDocInfo& doc, con
     glBegin(GL_LINES);
     glNormal3d(0.0, 0.0, 1.0);
     const double dz = mEnd.z - mStart.z;
-    const double railHeight = doc.TrackDimension(mLayer, CDocInfo::kRailHeight);
-    const int count = std::min(ties.count, CDocInfo::kMaxTies);
+    const double railHeight = doc.TrackDimension(mLayer, IDocumentModel::kRailHeight);
+    const int count = std::min(ties.count, qvx::kMaxTies);
     for (int j = 0; j < count; ++j) {
         const double angle = mStartAngle + ties.firstAngle + j * ties.angleStep;
         WZVector3 centre = ArcPoint(angle);
         centre.z = (j + 0.5) / ties.count * dz + mStart.z - railHeight;
-        doc.EmitTieVertices(centre, this, WZVector3(std::cos(angle), std::sin(angle), 0.0));
+        qvx::track::EmitTieVertices(doc, centre, this, WZVector3(std::cos(angle), std::sin(angle), 0.0));
     }
     glEnd();
 }
 
-WZCircle::TieLayout WZCircle::TiesAlong(double length, double firstStepShare) const
+WZCircle::TieLayout WZCircle::TiesAlong(const CDrawContext& view, double length, double firstStepShare) const
 {
     TieLayout ties;
-    const CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc == nullptr || !(mArcRadius > 0.0))
         return ties;
-    const double spacing = doc->mSegmentTieSpacing;
+    const double spacing = view.TrackState().segmentTieSpacing;
     if (!(spacing > 0.0) || !std::isfinite(length))
         return ties;
     const double dz = mEnd.z - mStart.z;
     const double l2 = std::sqrt(std::max(length * length - dz * dz, 0.0));
-    ties.count = static_cast<int>(std::min(std::round(length / spacing), static_cast<double>(CDocInfo::kMaxTies)));
+    ties.count = static_cast<int>(std::min(std::round(length / spacing), static_cast<double>(qvx::kMaxTies)));
     ties.angleStep = std::atan2(spacing, mArcRadius) * std::cos(std::atan2(dz, l2));
     ties.firstAngle = ties.angleStep * firstStepShare;
     return ties;
@@ -218,14 +223,14 @@ bool WZCircle::ShowsRadius(const CDrawContext& view) const
 // Dotted lines from the centre to both ends, with the radius written along the first.
 void WZCircle::DrawRadius2D(const CDrawContext& view, CDC* dc, const CPen* pen)
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc == nullptr || !ShowsRadius(view))
         return;
     LOGPEN shape{};
     const COLORREF colour = pen != nullptr && pen->GetLogPen(&shape) != 0 ? shape.lopnColor : mColor;
     CPen dotted(PS_DOT, 0, colour);
     CPen* previous = dc->SelectObject(&dotted);
-    doc->DrawTrackEdges2D(view, this, mArcCenter, mStart, dc);
+    qvx::track::DrawTrackEdges2D(view, this, mArcCenter, mStart, dc);
     if (!(mFlags & qvx::kFlagEditHighlight)) {
         const CString text = doc->FormatLength(mArcRadius);
         const POINT at = view.WorldToPlan((mArcCenter + mStart) * 0.5);
@@ -235,7 +240,7 @@ void WZCircle::DrawRadius2D(const CDrawContext& view, CDC* dc, const CPen* pen)
         dc->SetTextAlign(oldAlign);
         dc->SetBkMode(oldMode);
     }
-    doc->DrawTrackEdges2D(view, this, mArcCenter, mEnd, dc);
+    qvx::track::DrawTrackEdges2D(view, this, mArcCenter, mEnd, dc);
     dc->SelectObject(previous);
 }
 
@@ -248,7 +253,7 @@ int WZCircle::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     const double l = Length3D();
     if (!(mArcRadius >= 1e-9) || !(l >= 1e-9) || l > 1e30)
         return 0;
-    StoreTieSpacing(l);
+    StoreTieSpacing(view, l);
     double step = 0.0;
     const std::vector<WZVector3> points = SegmentPoints(view, true, &step);
     CPen own;
@@ -274,7 +279,7 @@ void WZCircle::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         return;
     if (mLayer != nullptr && mLayer->mNeverVisible3D && mParent == nullptr)
         return;
-    StoreTieSpacing(l);
+    StoreTieSpacing(view, l);
     double step = 0.0;
     const std::vector<WZVector3> points = SegmentPoints(view, false, &step);
     if (view.mPicking)
@@ -283,7 +288,7 @@ void WZCircle::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     if ((mFlags2 & qvx::kFlag2ToolFeedback) && mLayer != nullptr && mLayer->mMinRadius > mArcRadius)
         colour = 255;
     const COLORREF shown = SetGlColor(view, colour);
-    DrawSegments3D(view, points, step / 2.0, shown, TiesAlong(l, 0.0));
+    DrawSegments3D(view, points, step / 2.0, shown, TiesAlong(view, l, 0.0));
     if (compiling)
         glEndList();
     if (view.mPicking)

@@ -105,7 +105,7 @@ double WZCircle::GetTrackLength() const
 {
     if (!IsTrack())
         return 0.0;
-    const double g = qvx::track::Dimension(mDoc, mLayer, CDocInfo::kRailGauge);
+    const double g = qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kRailGauge);
     const double dz = mEnd.z - mStart.z;
     const double l = (g * 0.5 + mArcRadius) * SingleSweep();
     return std::sqrt(dz * dz + l * l);
@@ -592,7 +592,7 @@ void WZCircle::FinishPlanBounds(const CDrawContext& view, RECT rect)
     const double z = view.Zoom();
     int m = 28;
     if (IsTrack()) {
-        const double t = qvx::track::Dimension(mDoc, mLayer, CDocInfo::kTieLength) * 0.375;
+        const double t = qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kTieLength) * 0.375;
         m = std::max(28, static_cast<int>(std::min(t * 0.5 * z + 0.9, 1e6)) + 14);
     }
     if (mTrackDrawMode != 0)

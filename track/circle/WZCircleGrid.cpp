@@ -41,8 +41,8 @@ double RadiansToHeading(double radians)
 
 CString AngleText(const IDocumentModel* doc, double degrees)
 {
-    if (const CDocInfo* info = qvx::track::DocInfoOf(doc))
-        return info->FormatAngle(degrees);
+    if (doc != nullptr)
+        return doc->FormatAngle(degrees);
     CString text;
     text.Format("%.2f", degrees);
     return text;

@@ -6,7 +6,7 @@
 
 int WZCircle::ShowProperties(CPropertySheet* sheet)
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (sheet == nullptr || doc == nullptr)
         return IDCANCEL;
     CWZCirclePropertyPage data(this, doc);

@@ -150,7 +150,7 @@ double WZHelix::GetTrackLength() const
 {
     if (!IsTrack())
         return 0.0;
-    const double g = qvx::track::Dimension(mDoc, mLayer, CDocInfo::kRailGauge);
+    const double g = qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kRailGauge);
     const double dz = mEnd.z - mStart.z;
     const double l = (g * 0.5 + mArcRadius) * TotalAngle();
     return std::sqrt(dz * dz + l * l);
@@ -359,7 +359,7 @@ int WZHelix::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 // The plan shows one whole circle whatever the turns and the arc.
 void WZHelix::DrawPlanCircle2D(const CDrawContext& view, CDC* dc)
 {
-    StoreTieSpacing(Length2D());
+    StoreTieSpacing(view, Length2D());
     const double e = std::clamp(mArcRadius * kTwoPi * view.Zoom() / 50.0, 40.0, 1000.0);
     const double step = kTwoPi / e;
     const double dz = mEnd.z - mStart.z;
@@ -444,12 +444,12 @@ void WZHelix::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     if (points.empty())
         return;
     const double l = Length3D();
-    StoreTieSpacing(l);
+    StoreTieSpacing(view, l);
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
     const bool compiling = qvx::track::BeginDisplayList(*this, view);
     const COLORREF shown = SetGlColor(view, colour);
-    DrawSegments3D(view, points, step / 2.0, shown, TiesAlong(l, 0.5));
+    DrawSegments3D(view, points, step / 2.0, shown, TiesAlong(view, l, 0.5));
     if (compiling)
         glEndList();
     if (view.mPicking)

@@ -8,5 +8,5 @@ class CWZClothoidPropertyPage : public CEasementDataPage {
 public:
     static constexpr unsigned kTemplate = 3429;
     CWZClothoidPropertyPage() : CEasementDataPage(kTemplate, nullptr, nullptr) {}
-    CWZClothoidPropertyPage(WZObject* clothoid, CDocInfo* doc) : CEasementDataPage(kTemplate, clothoid, doc) {}
+    CWZClothoidPropertyPage(WZObject* clothoid, IDocumentModel* doc) : CEasementDataPage(kTemplate, clothoid, doc) {}
 };

@@ -145,7 +145,7 @@ public:
     void SetEndRadiusTo(double r) override { SetEndRadius(r); }
 
     // ---------------------------------------------------------------- pages
-    std::unique_ptr<CTrackDataPage> MakeDataPage(CDocInfo* doc) override;
+    std::unique_ptr<CTrackDataPage> MakeDataPage(IDocumentModel* doc) override;
     double DataPageHeading() const override { return GetEndAngle(TRUE); }
 
     // ---------------------------------------------------------------- data

@@ -1,10 +1,12 @@
 // Clothoid drawing: chains of straight segments handed to the document's shared track body, the
 // track-sides outline and the export as line entities.
 
-#include "document/TrackTies.h"
+#include "track/TrackTies.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDisplayList.h"
+#include "objects/TrackDrawState.h"
+#include "track/TrackBody.h"
 #include "track/TrackDocument.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/polygon/WZColorVertex.h"
@@ -93,9 +95,10 @@ int WZClothoid::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         return 0;
     if (!(mTotalLength >= 1e-9) || !(Length2D() > 0.0))
         return 0;
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc != nullptr)
-        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
+        view.TrackState().segmentTieSpacing =
+            qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, IDocumentModel::kTieSpacing));
     const int n = std::clamp(static_cast<int>(std::min(Length2D() * view.Zoom() / 15.0, 1e6)), 10, 1000);
     return DrawChain2D(view, pen, dc, SegmentPoints(Length2D() / n));
 }
@@ -113,7 +116,7 @@ void WZClothoid::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         return;
     if (!(mTotalLength >= 1e-7) || !(Length2D() > 0.0) || (mFlags4 & qvx::kFlag4InvisibleLines))
         return;
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     static const double kVisibility[4] = {10.0, 16.0, 24.0, 36.0};
     const CWZPreferences* prefs = CWZPreferences::Instance();
     const int visibility = prefs != nullptr ? prefs->mVisibility : 3;
@@ -123,7 +126,8 @@ void WZClothoid::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     const std::vector<WZVector3> points = SegmentPoints(Length2D() / static_cast<int>(f));
     const std::vector<double> bends = Bends(points, mHeading + mStartTangentChange);
     if (doc != nullptr)
-        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length2D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
+        view.TrackState().segmentTieSpacing =
+            qvx::EvenTieSpacing(Length2D(), doc->TrackDimension(mLayer, IDocumentModel::kTieSpacing));
     std::vector<double> solid;
     for (double bend : bends)
         solid.push_back(std::fabs(bend));

@@ -3,6 +3,7 @@
 #include "foundation/Angles.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "objects/TrackWork.h"
 #include "track/TrackDocument.h"
 #include "track/clothoid/CWZClothoidPropertyPage.h"
 #include "track/clothoid/WZClothoid.h"
@@ -78,9 +79,9 @@ int WZClothoid::FillPropertyGrid(int row, CString& text, CString& value, int& ro
 
 void WZClothoid::ApplyElevationFollowUp()
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
-    if (doc != nullptr && IsTrack() && Prefs() != nullptr && Prefs()->mAutoElevation)
-        doc->SnapNeighbourEnds(this, nullptr);
+    qvx::ITrackWork* work = mDoc != nullptr ? mDoc->TrackWork() : nullptr;
+    if (work != nullptr && IsTrack() && Prefs() != nullptr && Prefs()->mAutoElevation)
+        work->SnapNeighbourEnds(this, nullptr);
 }
 
 int WZClothoid::ApplyPropertyEdit(int row, const CString& text)
@@ -148,7 +149,7 @@ int WZClothoid::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT f
     return 0;
 }
 
-std::unique_ptr<CTrackDataPage> WZClothoid::MakeDataPage(CDocInfo* doc)
+std::unique_ptr<CTrackDataPage> WZClothoid::MakeDataPage(IDocumentModel* doc)
 {
     return std::make_unique<CWZClothoidPropertyPage>(this, doc);
 }

@@ -186,7 +186,7 @@ double WZClothoid::GetTrackLength() const
     if (!IsTrack())
         return 0.0;
     const double a = mTotalLength - mStartArcLength;
-    const double w = qvx::track::Dimension(mDoc, mLayer, CDocInfo::kRailGauge);
+    const double w = qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kRailGauge);
     const double dz = mEnd.z - mStart.z;
     const double l = (a + a * (mEndRadius + w / 2.0) / mEndRadius) / 2.0;
     return std::sqrt(dz * dz + l * l);
@@ -460,7 +460,7 @@ void WZClothoid::GetBounds(const CDrawContext& view)
     const double zoom = view.Zoom();
     int d = 20;
     if (IsTrack()) {
-        const double w = qvx::track::Dimension(mDoc, mLayer, CDocInfo::kTieLength);
+        const double w = qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kTieLength);
         d = std::max(20, static_cast<int>(std::min(w * 0.5 * zoom + 0.9, 1e6)) + 14);
     }
     mScreenRect = RECT{rect.left - 20, rect.top - 20, rect.right + 20, rect.bottom + 20};

@@ -392,16 +392,16 @@ int WZConnectTool::CrossoverFromTurnout(WZTurnout& t1, WZLine& secondLine)
 // The radius of a ladder's connecting curve by the document's turnout-transition setting.
 double WZConnectTool::LadderRadius(const WZTurnout& t) const
 {
-    const CDocInfo* info = DocInfoOf(&Document());
     const auto* arc = dynamic_cast<const WZCircle*>(t.Part(WZTurnout::kDivergingLeg));
     const bool snap = t.GetType() == kSnapTurnout && arc != nullptr;
-    switch (info != nullptr ? info->mTransitionRadiusChoice : 0) {
+    const qvx::TrackSettings stored = SettingsOf(&Document());
+    switch (stored.transitionRadiusChoice) {
     case 1: return snap ? arc->GetRadius() : t.GetBuiltClosureRadius();
     case 2: {
         const double fixed = qvx::curve::CurveSettingsOf(&Document(), nullptr).connectRadius;
         return fixed > 0.0 ? fixed : t.GetData().closureRadius;
     }
-    case 3: return info->mTransitionRadius;
+    case 3: return stored.transitionRadius;
     default: return snap ? arc->GetRadius() : t.GetData().closureRadius;
     }
 }
@@ -412,12 +412,12 @@ double WZConnectTool::LadderRadius(const WZTurnout& t) const
 // of the arc.
 double WZConnectTool::LadderEasementLength(double r, double turn) const
 {
-    const CDocInfo* info = DocInfoOf(&Document());
-    if (info == nullptr || !info->mTransitionEasement || !(turn > kLeastEasedTurn))
+    const qvx::TrackSettings stored = SettingsOf(&Document());
+    if (!stored.transitionEasement || !(turn > kLeastEasedTurn))
         return 0.0;
     WZCircle arc(&Document());
     arc.SetRadius(r);
-    const bool longer = (info->mBlockBits & kLongTransitionEasements) != 0;
+    const bool longer = (stored.blockBits & kLongTransitionEasements) != 0;
     const double e = arc.LimitEasementLength(longer ? std::fabs(std::sin(turn)) * r : turn * r);
     return std::max(0.0, std::min({e, r / 3.0, 0.25 * turn * r}));
 }

@@ -4,4 +4,4 @@
 
 IMPLEMENT_DYNAMIC(CWZCurvePropertyPage, CTrackDataPage)
 
-CWZCurvePropertyPage::CWZCurvePropertyPage(WZCurve* curve, CDocInfo* doc) : CTrackDataPage(kTemplate, curve, doc) {}
+CWZCurvePropertyPage::CWZCurvePropertyPage(WZCurve* curve, IDocumentModel* doc) : CTrackDataPage(kTemplate, curve, doc) {}

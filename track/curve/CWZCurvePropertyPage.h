@@ -11,5 +11,5 @@ class CWZCurvePropertyPage : public CTrackDataPage {
 public:
     static constexpr unsigned kTemplate = 7324;
     CWZCurvePropertyPage() : CTrackDataPage(kTemplate, nullptr, nullptr) {}
-    CWZCurvePropertyPage(WZCurve* curve, CDocInfo* doc);
+    CWZCurvePropertyPage(WZCurve* curve, IDocumentModel* doc);
 };

@@ -1,5 +1,6 @@
 #include "track/curve/CurveSettings.h"
 
+#include "document/CDocInfo.h"
 #include "objects/WZLayer.h"
 #include "track/TrackDocument.h"
 
@@ -12,17 +13,17 @@ CurveSettings CurveSettingsOf(const IDocumentModel* doc, const WZLayer* layer)
     CurveSettings s;
     if (layer != nullptr)
         s.layerMinRadius = std::max(layer->mMinRadius, 0.0);
-    const CDocInfo* info = qvx::track::DocInfoOf(doc);
-    if (info == nullptr)
+    const std::optional<qvx::TrackSettings> stored = doc != nullptr ? doc->StoredTrackSettings() : std::nullopt;
+    if (!stored)
         return s;
     const qvx::track::ConnectionSettings connection = qvx::track::ConnectionSettingsOf(doc);
     s.easementPercent = std::clamp(connection.percentage, 1.0, 100.0);
     s.lengthMultiple = connection.maxFactor > 0.0 ? connection.maxFactor : 1.5;
-    s.connectRadius = std::max(info->mMinimumRadius, 0.0);
-    s.maxConnectRadius = std::max(info->mMaxVindralRadius, 0.0);
-    s.verticalRadius = std::max(info->mVerticalEasementRadius, 0.0);
-    s.extend = info->mExtendVindral;
-    for (double r : info->mPreferredRadii) {
+    s.connectRadius = std::max(stored->minimumRadius, 0.0);
+    s.maxConnectRadius = std::max(stored->maxVindralRadius, 0.0);
+    s.verticalRadius = std::max(stored->verticalEasementRadius, 0.0);
+    s.extend = stored->extendVindral;
+    for (double r : stored->preferredRadii) {
         if (r > 0.0)
             s.preferredRadii.push_back(r);
     }

@@ -275,7 +275,7 @@ private:
     // The colouring of a plan (the whole chain) or a 3D (this piece) drawing.
     qvx::curve::CurveColouring Colouring(const CDrawContext& view, bool plan) const;
     void DrawEndMarkers(const CDrawContext& view, CDC* dc);
-    void DrawTies3D(const CDrawContext& view, const CDocInfo& doc);
+    void DrawTies3D(const CDrawContext& view, const IDocumentModel& doc);
     WZVector3 PointAtDistance(double d) const;
     WZObject* MakeArcPiece(const WZVector3& from, const WZVector3& to) const;
     WZObject* MakeEasementPiece(const WZVector3& o, const WZVector3& u, double length, const WZVector3& onArc) const;

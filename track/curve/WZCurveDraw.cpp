@@ -9,6 +9,7 @@
 #include "preferences/CWZPreferences.h"
 #include "track/PlanSphere.h"
 #include "track/TrackDisplayList.h"
+#include "track/TrackBody.h"
 #include "track/TrackDocument.h"
 #include "track/curve/CurveColouring.h"
 #include "track/curve/CurveSettings.h"
@@ -111,7 +112,7 @@ void WZCurve::GetBounds(const CDrawContext& view)
         std::swap(rect.top, rect.bottom);
     int inflate = 40;
     if (IsTrack()) {
-        const double w = qvx::track::Dimension(mDoc, mLayer, CDocInfo::kTieLength);
+        const double w = qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kTieLength);
         inflate = std::max(40, static_cast<int>(std::min(w * 0.5 * view.Zoom() + 0.9, 1e6)) + 14);
     }
     mScreenRect = RECT{rect.left - 40, rect.top - 40, rect.right + 40, rect.bottom + 40};
@@ -178,10 +179,11 @@ qvx::curve::CurveColouring WZCurve::Colouring(const CDrawContext& view, bool pla
         c.arcColour = prefs->GetObjectTypeColor(qvx::kKindCircle);
         c.easementColour = prefs->GetObjectTypeColor(qvx::kKindSpiral);
     }
-    const CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
-    c.endHighlight = doc != nullptr && doc->mHighlightEndPoints && (plan ? edited != this && !IsTemporary() : edited == nullptr);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
+    c.endHighlight = doc != nullptr && qvx::track::SettingsOf(doc).highlightEndPoints &&
+                     (plan ? edited != this && !IsTemporary() : edited == nullptr);
     // The end zone is measured in ties, as the spline's end marks are.
-    c.SetZones(qvx::track::Dimension(mDoc, mLayer, CDocInfo::kTieSpacing), plan ? Length3D() : mLength);
+    c.SetZones(qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kTieSpacing), plan ? Length3D() : mLength);
     c.markStart = mMarkStart != 0 && mOwner == nullptr;
     c.markEnd = mMarkEnd != 0 && (plan || mPartner == nullptr);
     return c;
@@ -220,7 +222,7 @@ int WZCurve::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         return 0;
     if (!IsTrack() && (view.mDrawingPass > 1 || view.mViewMode == kTrackOnlyMode))
         return 0;
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     const std::vector<qvx::curve::WalkPoint> walk = qvx::curve::WalkCurve(*this, PlanDetail(), true);
     CPen own;
     if (pen == nullptr)
@@ -256,9 +258,9 @@ int WZCurve::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
             const double bend = LineAngleDifference(std::atan2(b.y - a.y, b.x - a.x),
                                                     i > 1 ? std::atan2(a.y - walk[i - 2].point.y, a.x - walk[i - 2].point.x)
                                                           : std::atan2(b.y - a.y, b.x - a.x)) * 0.5;
-            doc->DrawTrack2D(view, dc, a, b, this, &carry, &bend);
+            qvx::track::DrawTrack2D(*doc, view, dc, a, b, this, &carry, &bend);
         } else {
-            doc->DrawTrackEdges2D(view, this, a, b, dc);
+            qvx::track::DrawTrackEdges2D(view, this, a, b, dc);
         }
     }
     dc->SelectObject(plain);
@@ -286,7 +288,7 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         glPushName(static_cast<GLuint>(mNumber));
     const bool compiling = qvx::track::BeginDisplayList(*this, view);
     const COLORREF shown = SetGlColor(view, colour);
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     const double detail = mDoc != nullptr && !mDoc->mIn3DMode ? view.Zoom() * 0.01 : PlanDetail();
     const std::vector<qvx::curve::WalkPoint> walk = qvx::curve::WalkCurve(*this, std::max(detail, 1.0), false);
     const qvx::curve::CurveColouring colouring = Colouring(view, false);
@@ -301,7 +303,7 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
             const COLORREF c = colourAt(i);
             glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
             if (doc != nullptr) {
-                doc->DrawTrackLine3D(view, this, walk[i - 1].point, walk[i].point);
+                qvx::track::DrawTrackLine3D(*doc, view, this, walk[i - 1].point, walk[i].point);
                 continue;
             }
             glBegin(GL_LINES);
@@ -320,7 +322,7 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
                                                                       std::atan2(a.y - walk[i - 2].point.y,
                                                                                  a.x - walk[i - 2].point.x))) * 0.5
                                       : 0.0;
-            doc->BuildTrack3D(view, a, &bend, colourAt(i), b, this, strips, &carry);
+            qvx::track::BuildTrack3D(*doc, view, a, &bend, colourAt(i), b, this, strips, &carry);
             if (i % kStripBatch == 0) {
                 DrawTrackStrips(view);
                 strips = GetStrips();
@@ -341,20 +343,21 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 }
 
 // Tie lines across this piece, evenly spaced along it from half a spacing on.
-void WZCurve::DrawTies3D(const CDrawContext& view, const CDocInfo& doc)
+void WZCurve::DrawTies3D(const CDrawContext& view, const IDocumentModel& doc)
 {
+    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
     const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
-                       doc.mShowTrackDetail[0] && doc.mTieMode == 2 && !view.mPicking &&
+                       look.showDetail && look.tieMode == 2 && !view.mPicking &&
                        view.mViewMode != kTrackOnlyMode;
     if (!shown || !(mLength > 0.0))
         return;
-    const double spacing = doc.TrackDimension(mLayer, CDocInfo::kTieSpacing) *
+    const double spacing = doc.TrackDimension(mLayer, IDocumentModel::kTieSpacing) *
                            std::cos(std::atan2(mEnd.z - mStart.z, mLength));
     if (!(spacing > 0.0) || !(mLength / spacing < kMostTies))
         return;
     const CWZPreferences* prefs = CWZPreferences::Instance();
     const COLORREF colour = prefs != nullptr ? prefs->mRailroadTieColor : RGB(119, 61, 2);
-    const double depth = doc.TrackDimension(mLayer, CDocInfo::kRailHeight);
+    const double depth = doc.TrackDimension(mLayer, IDocumentModel::kRailHeight);
     const double step = spacing / mLength;
     glColor3ub(GetRValue(colour), GetGValue(colour), GetBValue(colour));
     glBegin(GL_LINES);
@@ -363,7 +366,7 @@ void WZCurve::DrawTies3D(const CDrawContext& view, const CDocInfo& doc)
         WZVector3 centre;
         WZVector3 direction;
         EvaluatePiece(t, nullptr, nullptr, &direction, centre);
-        doc.EmitTieAcross(centre, this, direction, depth);
+        qvx::track::EmitTieAcross(doc, centre, this, direction, depth);
     }
     glEnd();
 }

@@ -68,8 +68,7 @@ WZVector3 WZCurve::DraggedEndDirection(const WZVector3& v, const WZVector3& r, c
     const WZVector3 mid = (f + Flat(v)) * 0.5;
     const double sigma = qvx::curve::PlanCross(r, u) >= 0.0 ? 1.0 : -1.0;
     // The document's minimum radius, not the connection radius, bounds the dragged end's bend.
-    const CDocInfo* info = qvx::track::DocInfoOf(mDoc);
-    const double rho = 1.0005 * (info != nullptr ? info->mFavoriteMinimumRadius : 0.75);
+    const double rho = 1.0005 * qvx::track::SettingsOf(mDoc).favoriteMinimumRadius;
     WZVector3 x;
     if (start) {
         const WZVector3 n = WZVector3(-r.y, r.x, 0.0) * sigma;

@@ -4,6 +4,7 @@
 #include "foundation/Angles.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "objects/TrackWork.h"
 #include "track/TrackDocument.h"
 #include "track/curve/CWZCurvePropertyPage.h"
 #include "track/curve/WZCurve.h"
@@ -33,8 +34,8 @@ CString LengthText(const IDocumentModel* doc, double metres)
 
 CString AngleText(const IDocumentModel* doc, double degrees)
 {
-    if (const CDocInfo* info = qvx::track::DocInfoOf(doc))
-        return info->FormatAngle(degrees);
+    if (doc != nullptr)
+        return doc->FormatAngle(degrees);
     CString text;
     text.Format("%.2f", degrees);
     return text;
@@ -155,9 +156,9 @@ int WZCurve::ApplyPropertyEdit(int row, const CString& text)
     const WZVector3 offset = mDoc != nullptr ? mDoc->mGridOrigin + mDoc->mDisplayOffset : WZVector3();
     WZCurve& last = const_cast<WZCurve&>(Last());
     const auto followNeighbours = [&] {
-        CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
-        if (doc != nullptr && IsTrack() && Prefs() != nullptr && Prefs()->mAutoElevation)
-            doc->SnapNeighbourEnds(this, nullptr);
+        qvx::ITrackWork* work = mDoc != nullptr ? mDoc->TrackWork() : nullptr;
+        if (work != nullptr && IsTrack() && Prefs() != nullptr && Prefs()->mAutoElevation)
+            work->SnapNeighbourEnds(this, nullptr);
     };
     switch (row) {
     case 2:
@@ -202,7 +203,7 @@ int WZCurve::ShowProperties(CPropertySheet* sheet)
 {
     if (sheet == nullptr)
         return IDCANCEL;
-    CWZCurvePropertyPage data(this, qvx::track::DocInfoOf(mDoc));
+    CWZCurvePropertyPage data(this, qvx::track::TrackDocumentOf(mDoc));
     const ScopedSheetPage shown(*sheet, data);
     return WZObject::ShowProperties(sheet);
 }

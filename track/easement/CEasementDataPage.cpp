@@ -1,6 +1,8 @@
 #include "track/easement/CEasementDataPage.h"
 
-#include "document/CDocInfo.h"
+#include "objects/DocumentModel.h"
+#include "objects/WZObject.h"
+#include "platform/user/Resources.h"
 #include "track/easement/WZEasement.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
@@ -56,7 +58,7 @@ void LoadTemplate(UINT templateId)
 
 } // namespace
 
-CEasementDataPage::CEasementDataPage(UINT templateId, WZObject* easement, CDocInfo* doc)
+CEasementDataPage::CEasementDataPage(UINT templateId, WZObject* easement, IDocumentModel* doc)
     : CTrackDataPage(templateId, easement, doc)
 {
     LoadTemplate(templateId);

@@ -9,7 +9,7 @@ class CEasementDataPage : public CTrackDataPage {
     DECLARE_DYNAMIC(CEasementDataPage)
 public:
     CEasementDataPage() = default;
-    CEasementDataPage(UINT templateId, WZObject* easement, CDocInfo* doc);
+    CEasementDataPage(UINT templateId, WZObject* easement, IDocumentModel* doc);
 
 protected:
     BOOL OnInitDialog() override;

@@ -1,7 +1,6 @@
 #include "track/easement/EasementText.h"
 
 #include "preferences/CWZPreferences.h"
-#include "track/TrackDocument.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -23,8 +22,8 @@ CString qvx::track::LengthText(const IDocumentModel* doc, double metres)
 
 CString qvx::track::AngleText(const IDocumentModel* doc, double degrees)
 {
-    if (const CDocInfo* info = qvx::track::DocInfoOf(doc))
-        return info->FormatAngle(degrees);
+    if (doc != nullptr)
+        return doc->FormatAngle(degrees);
     CString text;
     text.Format("%.2f", degrees);
     return text;

@@ -74,7 +74,7 @@ void WZEasement::DragHandle(const CDrawContext& view, CDC* dc, const WZVector3& 
 
 int WZEasement::ShowProperties(CPropertySheet* sheet)
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (sheet == nullptr)
         return IDCANCEL;
     const std::unique_ptr<CTrackDataPage> page = MakeDataPage(doc);

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class CDocInfo;
+class IDocumentModel;
 class CTrackDataPage;
 class WZCircle;
 class WZCutAndFill;
@@ -93,7 +93,7 @@ public:
     // ---------------------------------------------------------------- pages
     // The "Data" page, then the base pages; the sheet's answer.
     int ShowProperties(CPropertySheet* sheet) override;
-    virtual std::unique_ptr<CTrackDataPage> MakeDataPage(CDocInfo* doc) = 0;
+    virtual std::unique_ptr<CTrackDataPage> MakeDataPage(IDocumentModel* doc) = 0;
     // The heading the "Data" page shows.
     virtual double DataPageHeading() const = 0;
 

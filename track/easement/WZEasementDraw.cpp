@@ -3,7 +3,9 @@
 
 #include "track/easement/WZEasement.h"
 
-#include "document/TrackTies.h"
+#include "objects/TrackDrawState.h"
+#include "track/TrackBody.h"
+#include "track/TrackTies.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDisplayList.h"
 #include "track/TrackDocument.h"
@@ -21,14 +23,15 @@ constexpr int kStripBatch = 125;
 
 int WZEasement::DrawChain2D(const CDrawContext& view, CPen* pen, CDC* dc, const std::vector<WZVector3>& points)
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     CPen own;
     if (pen == nullptr)
         pen = GetPen(view, nullptr, &own);
     CPen* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
     const bool body = IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
-    if (doc != nullptr && body && !doc->DrawsCourses(view, mLayer) && !doc->DrawsTrackDetail(view, mLayer)) {
-        doc->DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
+    if (doc != nullptr && body && !qvx::track::DrawsCourses(*doc, view, mLayer) &&
+        !qvx::track::DrawsTrackDetail(*doc, view, mLayer)) {
+        qvx::track::DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
     } else {
         const std::vector<double> bends = body ? PlanBends(points) : std::vector<double>();
         double carry = kFirstSegment;
@@ -38,9 +41,9 @@ int WZEasement::DrawChain2D(const CDrawContext& view, CPen* pen, CDC* dc, const 
                 const POINT b = view.WorldToPlan(points[i]);
                 view.DrawLine2D(dc, a.x, a.y, b.x, b.y);
             } else if (body) {
-                doc->DrawTrack2D(view, dc, points[i - 1], points[i], this, &carry, &bends[i - 1]);
+                qvx::track::DrawTrack2D(*doc, view, dc, points[i - 1], points[i], this, &carry, &bends[i - 1]);
             } else {
-                doc->DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
+                qvx::track::DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
             }
         }
     }
@@ -53,7 +56,7 @@ int WZEasement::DrawChain2D(const CDrawContext& view, CPen* pen, CDC* dc, const 
 void WZEasement::DrawChain3D(CDrawContext& view, COLORREF colour, const std::vector<WZVector3>& points,
                              const std::vector<double>& bends, bool cullFaces)
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (view.mPicking)
         glPushName(static_cast<GLuint>(mNumber));
     const bool compiling = qvx::track::BeginDisplayList(*this, view);
@@ -62,7 +65,7 @@ void WZEasement::DrawChain3D(CDrawContext& view, COLORREF colour, const std::vec
     if (!body) {
         for (size_t i = 1; i < points.size(); ++i) {
             if (doc != nullptr) {
-                doc->DrawTrackLine3D(view, this, points[i - 1], points[i]);
+                qvx::track::DrawTrackLine3D(*doc, view, this, points[i - 1], points[i]);
                 continue;
             }
             glBegin(GL_LINES);
@@ -71,19 +74,19 @@ void WZEasement::DrawChain3D(CDrawContext& view, COLORREF colour, const std::vec
             glEnd();
         }
     } else {
-        doc->mTiesAsLines = doc->mTieMode == 2;
+        view.TrackState().tiesAsLines = doc->TrackDrawing()->tieMode == 2;
         if (cullFaces)
             glEnable(GL_CULL_FACE);
         CQuadStrip* strips = GetStrips();
         double carry = kFirstSegment;
         for (size_t i = 1; i < points.size(); ++i) {
-            doc->BuildTrack3D(view, points[i - 1], &bends[i - 1], shown, points[i], this, strips, &carry);
+            qvx::track::BuildTrack3D(*doc, view, points[i - 1], &bends[i - 1], shown, points[i], this, strips, &carry);
             if (i % kStripBatch == 0) {
                 DrawTrackStrips(view);
                 strips = GetStrips();
             }
         }
-        doc->mTiesAsLines = false;
+        view.TrackState().tiesAsLines = false;
         DrawTrackStrips(view);
         if (cullFaces)
             glDisable(GL_CULL_FACE);

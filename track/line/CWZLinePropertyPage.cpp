@@ -14,7 +14,7 @@ enum : int {
 
 } // namespace
 
-CWZLinePropertyPage::CWZLinePropertyPage(WZObject* line, CDocInfo* doc)
+CWZLinePropertyPage::CWZLinePropertyPage(WZObject* line, IDocumentModel* doc)
     : CTrackDataPage(qvx::track::kLinePageTemplate, line, doc)
 {
 }

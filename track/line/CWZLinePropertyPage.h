@@ -7,7 +7,7 @@ class CWZLinePropertyPage : public CTrackDataPage {
     DECLARE_DYNAMIC(CWZLinePropertyPage)
 public:
     CWZLinePropertyPage() = default;
-    CWZLinePropertyPage(WZObject* line, CDocInfo* doc);
+    CWZLinePropertyPage(WZObject* line, IDocumentModel* doc);
 
 protected:
     BOOL OnInitDialog() override;

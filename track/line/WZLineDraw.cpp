@@ -3,7 +3,9 @@
 #include "track/line/WZLine.h"
 
 #include "document/CDocInfo.h"
-#include "document/TrackTies.h"
+#include "objects/TrackDrawState.h"
+#include "track/TrackBody.h"
+#include "track/TrackTies.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
@@ -37,7 +39,7 @@ int PenWidthOfStyle(int style)
     return style >= 1 && style <= 4 ? style + 1 : 0;
 }
 
-double StandardValue(const CDocInfo* doc, const WZLayer* layer, CDocInfo::TrackRow row)
+double StandardValue(const CDocInfo* doc, const WZLayer* layer, IDocumentModel::TrackRow row)
 {
     return doc != nullptr ? doc->TrackDimension(layer, row) : 0.0;
 }
@@ -116,7 +118,7 @@ void WZLine::GetBounds(const CDrawContext& view)
         g += ToLogical(0.5 * (0.5 + zoom) * mWidth);
     g = std::max<LONG>(g, 28);
     if (IsTrack()) {
-        const LONG o = ToLogical(0.5 * StandardValue(doc, mLayer, CDocInfo::kTieLength) * zoom + 0.9);
+        const LONG o = ToLogical(0.5 * StandardValue(doc, mLayer, IDocumentModel::kTieLength) * zoom + 0.9);
         g = std::max<LONG>(g, o >= 26 ? o + 14 : 40);
     }
     mScreenRect = Grown(mScreenRect, g);
@@ -239,7 +241,8 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     CPen* previous = dc->SelectObject(pen != nullptr ? pen : GetPen(view, nullptr, &own));
     CDocInfo* doc = Doc();
     if (doc != nullptr) {
-        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(length, StandardValue(doc, mLayer, CDocInfo::kTieSpacing));
+        view.TrackState().segmentTieSpacing =
+            qvx::EvenTieSpacing(length, StandardValue(doc, mLayer, IDocumentModel::kTieSpacing));
         if (IsSolidStyle() && !(mFlags2 & qvx::kLinePreview)) {
             if (WZGroup* solid = EnsureSolid(view)) {
                 for (POSITION pos = solid->Members().GetHeadPosition(); pos != nullptr;)
@@ -247,9 +250,9 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
             }
         }
         if (IsTrack() && mTrackDrawMode == 0 && !(mFlags2 & qvx::kLinePreview))
-            doc->DrawTrack2D(view, dc, mStart, mEnd, this, nullptr, nullptr);
+            qvx::track::DrawTrack2D(*doc, view, dc, mStart, mEnd, this, nullptr, nullptr);
         else
-            doc->DrawTrackEdges2D(view, this, mStart, mEnd, dc);
+            qvx::track::DrawTrackEdges2D(view, this, mStart, mEnd, dc);
     } else {
         view.DrawLine2D(dc, mStartPlan.x, mStartPlan.y, mEndPlan.x, mEndPlan.y);
     }
@@ -315,19 +318,20 @@ void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     CDocInfo* doc = Doc();
     if (doc != nullptr && IsTrack() && mTrackDrawMode == 0 && !(mFlags2 & qvx::kLinePreview)) {
         const double length = std::sqrt(lengthSq);
-        const double spacing = qvx::EvenTieSpacing(length, StandardValue(doc, mLayer, CDocInfo::kTieSpacing));
-        doc->mSegmentTieSpacing = spacing;
+        const double spacing = qvx::EvenTieSpacing(length, StandardValue(doc, mLayer, IDocumentModel::kTieSpacing));
+        view.TrackState().segmentTieSpacing = spacing;
         glEnable(GL_CULL_FACE);
         CQuadStrip* strips = GetStrips();
-        doc->mTiesAsLines = doc->mTieMode == 2;
-        doc->BuildTrack3D(view, mStart, nullptr, CDocInfo::kTrackObjectColour, mEnd, this, strips, nullptr);
-        doc->mTiesAsLines = false;
+        view.TrackState().tiesAsLines = doc->TrackDrawing()->tieMode == 2;
+        qvx::track::BuildTrack3D(*doc, view, mStart, nullptr, qvx::track::kTrackObjectColour, mEnd, this, strips,
+                                 nullptr);
+        view.TrackState().tiesAsLines = false;
         DrawTrackStrips(view);
         const bool showTies = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
-                              doc->mShowTrackDetail[0] && !view.mPicking && view.mColorMode != 5;
+                              doc->TrackDrawing()->showDetail && !view.mPicking && view.mColorMode != 5;
         const double n = spacing > 0.0 ? std::round(length / spacing) : 0.0;
-        if (showTies && doc->mTieMode == 2 && n >= 1.0) {
-            const int count = static_cast<int>(std::min<double>(n, CDocInfo::kMaxTies));
+        if (showTies && doc->TrackDrawing()->tieMode == 2 && n >= 1.0) {
+            const int count = static_cast<int>(std::min<double>(n, qvx::kMaxTies));
             const WZVector3 d = (mEnd - mStart) * (1.0 / length);
             WZVector3 across(-d.y, d.x, 0.0);
             double l = 0.0;
@@ -336,17 +340,17 @@ void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
             glColor3ub(GetRValue(ties), GetGValue(ties), GetBValue(ties));
             glBegin(GL_LINES);
             glNormal3d(0.0, 0.0, 1.0);
-            const double railHeight = StandardValue(doc, mLayer, CDocInfo::kRailHeight);
+            const double railHeight = StandardValue(doc, mLayer, IDocumentModel::kRailHeight);
             for (int i = 0; i < count; ++i) {
                 WZVector3 centre = mStart + d * (spacing / 2.0 + i * spacing);
                 centre.z -= railHeight;
-                doc->EmitTieVertices(centre, this, across);
+                qvx::track::EmitTieVertices(*doc, centre, this, across);
             }
             glEnd();
         }
         glDisable(GL_CULL_FACE);
     } else if (doc != nullptr) {
-        doc->DrawTrackLine3D(view, this, mEnd, mStart);
+        qvx::track::DrawTrackLine3D(*doc, view, this, mEnd, mStart);
     } else {
         glBegin(GL_LINES);
         glVertex3d(mStart.x, mStart.y, mStart.z);

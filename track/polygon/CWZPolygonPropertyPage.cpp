@@ -1,6 +1,7 @@
 #include "track/polygon/CWZPolygonPropertyPage.h"
 
-#include "document/CDocInfo.h"
+#include "objects/DocumentModel.h"
+#include "objects/WZObject.h"
 #include "platform/core/StringTable.h"
 #include "track/TrackDialogResources.h"
 #include "track/polygon/WZPolygon.h"
@@ -44,7 +45,7 @@ CWZPolygonPropertyPage::CWZPolygonPropertyPage() : CPropertyPage(qvx::track::kPo
     qvx::track::LoadTrackDialogResources();
 }
 
-CWZPolygonPropertyPage::CWZPolygonPropertyPage(WZPolygon& polygon, CDocInfo* doc) : CWZPolygonPropertyPage()
+CWZPolygonPropertyPage::CWZPolygonPropertyPage(WZPolygon& polygon, IDocumentModel* doc) : CWZPolygonPropertyPage()
 {
     mModel.emplace(polygon, doc);
     mDoc = doc;

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class CDocInfo;
+class IDocumentModel;
 class WZPolygon;
 
 class CWZPolygonPropertyPage : public CPropertyPage {
@@ -19,7 +19,7 @@ public:
     static constexpr COLORREF kMarkerColour = RGB(0, 255, 255);
 
     CWZPolygonPropertyPage();
-    CWZPolygonPropertyPage(WZPolygon& polygon, CDocInfo* doc);
+    CWZPolygonPropertyPage(WZPolygon& polygon, IDocumentModel* doc);
 
 protected:
     BOOL OnInitDialog() override;
@@ -35,5 +35,5 @@ private:
     CListCtrl mRows;
     CComboBox mTypes;
     std::optional<PolygonPageModel> mModel;
-    CDocInfo* mDoc = nullptr;
+    IDocumentModel* mDoc = nullptr;
 };

@@ -370,12 +370,12 @@ public:
                                                : (group.mDoc != nullptr ? group.mDoc->mCurrentLayer : nullptr);
         double w = line->GetSolidWidth();
         double h = line->GetSolidDepth();
-        const CDocInfo* doc = qvx::track::DocInfoOf(group.mDoc);
+        const IDocumentModel* doc = qvx::track::TrackDocumentOf(group.mDoc);
         const bool girder = style >= 17 && style <= 20;
-        if (girder && doc != nullptr) {
-            const WZVector3& section = flange ? doc->mStyleSectionExtra[style] : doc->mStyleSection[style];
-            w = section.x;
-            h = section.y;
+        if (const std::optional<WZVector3> section = girder && doc != nullptr ? doc->StyleSection(style, flange)
+                                                                             : std::nullopt) {
+            w = section->x;
+            h = section->y;
         }
         const double length = line->Length3D();
         const bool prism = (style >= 21 && style <= 23) || sides > 4;
@@ -431,14 +431,14 @@ public:
                 group.AddMember(NewFace(group, corners));
         }
         if (girder && !flange && doc != nullptr) {
-            const WZVector3& extra = doc->mStyleSectionExtra[style];
+            const WZVector3 extra = doc->StyleSection(style, true).value_or(WZVector3());
             const double wf = extra.x, hf = extra.y;
             WZLine local(WZVector3(), WZVector3(length, 0.0, 0.0), nullptr);
             local.mStyle = static_cast<BYTE>(style);
             local.mRotation = 1.5707963705062866f;
             auto* top = new WZGroup(group.mDoc);
             BuildLumberSolid(*top, local, true, 0, 0.0);
-            top->Translate(WZVector3(0.0, doc->mGirder1 ? hf / 2.0 - w / 2.0 : 0.0, h / 2.0 + wf / 2.0));
+            top->Translate(WZVector3(0.0, qvx::track::SettingsOf(doc).girder1 ? hf / 2.0 - w / 2.0 : 0.0, h / 2.0 + wf / 2.0));
             group.AddMember(top);
         }
         if (style >= 24 && style <= 31 && sides == 0)

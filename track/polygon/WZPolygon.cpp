@@ -277,8 +277,7 @@ void WZPolygon::RenewAttachedGroups()
         }
         renewed.push_back(number);
         copy->MatchPolygonVertices(this);
-        if (auto* info = qvx::track::DocInfoOf(mDoc))
-            info->ReplaceObject(copy, group, TRUE);
+        mDoc->ReplaceObject(copy, group, TRUE);
         mDoc->RecordChange(group, copy, FALSE);
         mDoc->UpdateAllViews(1, group);
         mDoc->UpdateAllViews(1, copy);

@@ -5,8 +5,8 @@
 #include "track/polygon/WZPolygon.h"
 #include "track/polygon/WZSplineCurve.h"
 
-#include "document/CDocInfo.h"
 #include "objects/ProgramServices.h"
+#include "objects/SelectionEdits.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
@@ -33,9 +33,10 @@ std::unique_ptr<WZPolygon> FaceModel(IDocumentModel* doc)
 }
 
 // Puts the faces into the document, selected, and groups the selection with the given extras.
-WZGroup* GroupFaces(CDocInfo& doc, qvx::poly::Faces& faces, std::initializer_list<WZPolygon*> extras)
+WZGroup* GroupFaces(IDocumentModel& doc, qvx::ISelectionEdits& edits, qvx::poly::Faces& faces,
+                    std::initializer_list<WZPolygon*> extras)
 {
-    doc.DeselectAll(FALSE, nullptr, nullptr, FALSE);
+    edits.DeselectAll(FALSE, nullptr, nullptr, FALSE);
     for (auto& face : faces) {
         face->SetLayer(doc.mCurrentLayer, FALSE);
         doc.AssignObjectNumber(face.get(), FALSE, nullptr);
@@ -48,7 +49,7 @@ WZGroup* GroupFaces(CDocInfo& doc, qvx::poly::Faces& faces, std::initializer_lis
         if (extra != nullptr)
             doc.MarkSelectedState(extra);
     }
-    return doc.GroupSelection(true, false, true);
+    return edits.GroupSelection(true, false, true);
 }
 
 double ElevationAtThirdPoint(const WZPolygon& p)
@@ -130,8 +131,9 @@ WZGroup* WZPolygon::ConnectContours(WZPolygon& other, int smoothChoice, BOOL fix
             lower.Reverse();
     }
     qvx::poly::Faces faces = qvx::poly::ProportionalFaces(*this, other, fixedPairing != 0, *model);
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
-    if (doc == nullptr || doc->mCurrentList == nullptr)
+    IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
+    qvx::ISelectionEdits* edits = qvx::SelectionEditsOf(doc);
+    if (doc == nullptr || edits == nullptr || doc->mCurrentList == nullptr)
         return nullptr;
     bool smooth = smoothChoice > 0;
     if (smoothChoice < 0 && GetVertexCount() >= 8)
@@ -144,29 +146,29 @@ WZGroup* WZPolygon::ConnectContours(WZPolygon& other, int smoothChoice, BOOL fix
     }
     WZGroup* group = nullptr;
     if (smooth) {
-        WZGroup* skin = GroupFaces(*doc, faces, {});
+        WZGroup* skin = GroupFaces(*doc, *edits, faces, {});
         if (skin != nullptr)
             skin->PrepareSmoothShading(TRUE);
-        doc->DeselectAll(FALSE, nullptr, nullptr, FALSE);
+        edits->DeselectAll(FALSE, nullptr, nullptr, FALSE);
         if (skin != nullptr)
             doc->MarkSelectedState(skin);
         for (WZPolygon* c : closedContours) {
             if (c != nullptr)
                 doc->MarkSelectedState(c);
         }
-        group = doc->GroupSelection(true, false, true);
+        group = edits->GroupSelection(true, false, true);
     } else {
-        group = GroupFaces(*doc, faces, {closedContours[0], closedContours[1]});
+        group = GroupFaces(*doc, *edits, faces, {closedContours[0], closedContours[1]});
     }
     if (group == nullptr)
         return nullptr;
     doc->RemoveObject(group, FALSE, FALSE);
     group->SetFollowsLinkedGroup(TRUE);
-    doc->AddObjectAtHead(group);
+    edits->AddObjectAtHead(group);
     if (!fixedPairing)
         doc->RecordChange(nullptr, group, FALSE);
     for (WZPolygon* c : {this, &other}) {
-        if (!c->IsOpen() || !doc->ContainsObject(c))
+        if (!c->IsOpen() || !edits->ContainsObject(c))
             continue;
         if (doc->RemoveObject(c, FALSE, FALSE) != nullptr) {
             c->LeaveFor3D();
@@ -202,17 +204,18 @@ WZGroup* WZPolygon::ConnectVertexLists(WZPolygon& other, BOOL closing, int& fail
         if (attempt == 2)
             failure = 5032;
     }
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
-    if (doc == nullptr || doc->mCurrentList == nullptr) {
+    IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
+    qvx::ISelectionEdits* edits = qvx::SelectionEditsOf(doc);
+    if (doc == nullptr || edits == nullptr || doc->mCurrentList == nullptr) {
         failure = 5032;
         return nullptr;
     }
-    WZGroup* group = GroupFaces(*doc, winner, {});
+    WZGroup* group = GroupFaces(*doc, *edits, winner, {});
     if (group == nullptr)
         return nullptr;
     group->SetFollowsLinkedGroup(TRUE);
     doc->RemoveObject(group, FALSE, FALSE);
-    doc->DeselectAll(FALSE, nullptr, nullptr, FALSE);
+    edits->DeselectAll(FALSE, nullptr, nullptr, FALSE);
     return group;
 }
 
@@ -220,10 +223,11 @@ WZGroup* WZPolygon::ConnectContoursInterpolated(WZPolygon& other)
 {
     if (other.GetVertexCount() > GetVertexCount() && &other != this)
         return other.ConnectContoursInterpolated(*this);
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc == nullptr)
         return nullptr;
-    const double fixed = doc->mInterpolationDistance > 0.0 ? doc->mInterpolationDistance : 1.0;
+    const double interpolation = qvx::track::SettingsOf(doc).interpolationDistance;
+    const double fixed = interpolation > 0.0 ? interpolation : 1.0;
     const auto copies = [&](double distance) {
         std::unique_ptr<WZPolygon> a(static_cast<WZPolygon*>(CreateSame()));
         std::unique_ptr<WZPolygon> b;
@@ -367,7 +371,7 @@ int WZPolygon::BuildSphere(int sides)
             strip->CollectPolygons(faces, TRUE);
             for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;)
                 static_cast<WZPolygon*>(faces.GetNext(pos))->RemoveDuplicateVertices();
-            if (auto* doc = qvx::track::DocInfoOf(mDoc))
+            if (IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc))
                 doc->MarkSelectedState(strip);
         }
         const WZRotation turn = WZRotation::FromAngle(step, centre);

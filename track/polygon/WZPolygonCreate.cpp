@@ -131,7 +131,7 @@ void WZPolygon::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
     BuildShape(method, mSides, mStart, mEnd, view.mViewDirection);
     if (method == 26) {
         SetColor(mColor);
-        CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+        IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
         for (auto& cell : MakeTerrainSheet(mStart, mEnd, kSheetCellSize)) {
             if (doc == nullptr)
                 continue;

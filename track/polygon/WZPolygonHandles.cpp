@@ -221,7 +221,7 @@ int WZPolygon::MakeSquareAbout(const WZVector3& direction, const WZVector3& cent
 
 void WZPolygon::ConformToMeshes(qvx::IProgress* progress)
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc == nullptr || doc->mCurrentList == nullptr)
         return;
     if (progress != nullptr) {

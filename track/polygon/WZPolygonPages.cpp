@@ -9,7 +9,7 @@ int WZPolygon::ShowProperties(CPropertySheet* sheet)
 {
     if (sheet == nullptr)
         return IDCANCEL;
-    CWZPolygonPropertyPage page(*this, qvx::track::DocInfoOf(mDoc));
+    CWZPolygonPropertyPage page(*this, qvx::track::TrackDocumentOf(mDoc));
     const ScopedSheetPage shown(*sheet, page);
     return WZObject::ShowProperties(sheet);
 }

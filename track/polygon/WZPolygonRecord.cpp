@@ -94,8 +94,8 @@ void ReadNormal(CArchive& ar, WZColorVertex& v)
 
 bool SavesSmoothShading(const IDocumentModel* doc)
 {
-    const CDocInfo* info = qvx::track::DocInfoOf(doc);
-    return info != nullptr && (info->mBlockBits & kSaveSmoothShading) != 0;
+    const std::optional<qvx::TrackSettings> stored = doc != nullptr ? doc->StoredTrackSettings() : std::nullopt;
+    return stored && (stored->blockBits & kSaveSmoothShading) != 0;
 }
 
 } // namespace

@@ -8,5 +8,5 @@ class CWZSpiralPropertyPage : public CEasementDataPage {
 public:
     static constexpr unsigned kTemplate = 3180;
     CWZSpiralPropertyPage() : CEasementDataPage(kTemplate, nullptr, nullptr) {}
-    CWZSpiralPropertyPage(WZObject* spiral, CDocInfo* doc) : CEasementDataPage(kTemplate, spiral, doc) {}
+    CWZSpiralPropertyPage(WZObject* spiral, IDocumentModel* doc) : CEasementDataPage(kTemplate, spiral, doc) {}
 };

@@ -162,7 +162,7 @@ public:
     static WZSpiral* ContinueCurveAt(const WZObject& curve, WZSpiral* spiral, const CurvePoint& at);
 
     // ---------------------------------------------------------------- pages
-    std::unique_ptr<CTrackDataPage> MakeDataPage(CDocInfo* doc) override;
+    std::unique_ptr<CTrackDataPage> MakeDataPage(IDocumentModel* doc) override;
     double DataPageHeading() const override { return mHeading; }
 
     // ---------------------------------------------------------------- data

@@ -1,10 +1,12 @@
 // Spiral drawing: the curve walked from its end back to its start in curvature-driven steps, each
 // step handed to the document's shared track body; the track-sides outline and the export.
 
-#include "document/TrackTies.h"
+#include "track/TrackTies.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDisplayList.h"
+#include "objects/TrackDrawState.h"
+#include "track/TrackBody.h"
 #include "track/TrackDocument.h"
 #include "track/polygon/WZColorVertex.h"
 #include "track/polygon/WZPolygon.h"
@@ -69,9 +71,10 @@ int WZSpiral::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         return 0;
     if (!(mLength >= 1e-8) || !(Length2D() > 0.0))
         return 0;
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc != nullptr)
-        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
+        view.TrackState().segmentTieSpacing =
+            qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, IDocumentModel::kTieSpacing));
     return DrawChain2D(view, pen, dc, WalkFromEnd(view.Zoom()));
 }
 
@@ -94,9 +97,10 @@ void WZSpiral::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     static const double kVisibility[4] = {8.0, 16.0, 32.0, 64.0};
     const CWZPreferences* prefs = CWZPreferences::Instance();
     const double detail = kVisibility[std::clamp(prefs != nullptr ? prefs->mVisibility : 3, 0, 3)];
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc != nullptr)
-        doc->mSegmentTieSpacing = qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, CDocInfo::kTieSpacing));
+        view.TrackState().segmentTieSpacing =
+            qvx::EvenTieSpacing(Length3D(), doc->TrackDimension(mLayer, IDocumentModel::kTieSpacing));
     const std::vector<WZVector3> points = WalkFromEnd(detail);
     const std::vector<double> turns = Turns(points, GetEndAngle(TRUE) - M_PI);
     std::vector<double> bends;

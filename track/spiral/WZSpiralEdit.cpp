@@ -3,6 +3,7 @@
 #include "foundation/Angles.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "objects/TrackWork.h"
 #include "track/TrackDocument.h"
 #include "track/easement/EasementText.h"
 #include "track/spiral/CWZSpiralPropertyPage.h"
@@ -83,9 +84,9 @@ int WZSpiral::FillPropertyGrid(int row, CString& text, CString& value, int& rowK
 
 void WZSpiral::ApplyElevationFollowUp()
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
-    if (doc != nullptr && IsTrack() && Prefs() != nullptr && Prefs()->mAutoElevation)
-        doc->SnapNeighbourEnds(this, nullptr);
+    qvx::ITrackWork* work = mDoc != nullptr ? mDoc->TrackWork() : nullptr;
+    if (work != nullptr && IsTrack() && Prefs() != nullptr && Prefs()->mAutoElevation)
+        work->SnapNeighbourEnds(this, nullptr);
 }
 
 int WZSpiral::ApplyPropertyEdit(int row, const CString& text)
@@ -152,7 +153,7 @@ int WZSpiral::ApplyPropertyEdit(int row, const CString& text)
     return 1;
 }
 
-std::unique_ptr<CTrackDataPage> WZSpiral::MakeDataPage(CDocInfo* doc)
+std::unique_ptr<CTrackDataPage> WZSpiral::MakeDataPage(IDocumentModel* doc)
 {
     return std::make_unique<CWZSpiralPropertyPage>(this, doc);
 }

@@ -215,7 +215,7 @@ double WZSpiral::GetTrackLength() const
     if (!IsTrack())
         return 0.0;
     const double a = mLength - mStartLength;
-    const double w = qvx::track::Dimension(mDoc, mLayer, CDocInfo::kRailGauge);
+    const double w = qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kRailGauge);
     const double along = (a + (w / 2.0 + mArcRadius) * a / mArcRadius) / 2.0;
     const double dz = mEnd.z - mStart.z;
     return std::sqrt(dz * dz + along * along);
@@ -509,7 +509,7 @@ void WZSpiral::GetBounds(const CDrawContext& view)
     const double zoom = view.Zoom();
     int d = 40;
     if (IsTrack()) {
-        const double w = qvx::track::Dimension(mDoc, mLayer, CDocInfo::kTieLength);
+        const double w = qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kTieLength);
         d = std::max(40, static_cast<int>(std::min(w * 0.5 * zoom + 0.9, 1e6)) + 20);
     }
     mScreenRect = RECT{rect.left - 40, rect.top - 40, rect.right + 40, rect.bottom + 40};

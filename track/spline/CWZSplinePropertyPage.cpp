@@ -1,6 +1,7 @@
 #include "track/spline/CWZSplinePropertyPage.h"
 
-#include "document/CDocInfo.h"
+#include "objects/DocumentModel.h"
+#include "objects/WZObject.h"
 #include "platform/core/StringTable.h"
 #include "platform/user/ListView.h"
 #include "track/spline/WZSpline.h"
@@ -79,7 +80,7 @@ CWZSplinePropertyPage::CWZSplinePropertyPage() : CPropertyPage(kTemplate)
     LoadResources();
 }
 
-CWZSplinePropertyPage::CWZSplinePropertyPage(WZSpline& spline, CDocInfo* doc) : CWZSplinePropertyPage()
+CWZSplinePropertyPage::CWZSplinePropertyPage(WZSpline& spline, IDocumentModel* doc) : CWZSplinePropertyPage()
 {
     mModel.emplace(spline, doc);
 }

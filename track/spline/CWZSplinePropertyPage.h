@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class CDocInfo;
+class IDocumentModel;
 class WZSpline;
 
 class CWZSplinePropertyPage : public CPropertyPage {
@@ -18,7 +18,7 @@ public:
     static constexpr unsigned kTemplate = 7275;
 
     CWZSplinePropertyPage();
-    CWZSplinePropertyPage(WZSpline& spline, CDocInfo* doc);
+    CWZSplinePropertyPage(WZSpline& spline, IDocumentModel* doc);
 
     const std::optional<SplinePageModel>& Model() const { return mModel; }
 

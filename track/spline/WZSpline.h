@@ -409,7 +409,7 @@ private:
     // 0 the object's colour, 1 too tight for the layer, 2 at the fixed radius, 3 a marked end portion.
     int SampleColour(const CDrawContext& view, const Sample& s, bool in3D) const;
     void DrawEndMarkers(const CDrawContext& view, CDC* dc);
-    void DrawTies3D(const CDrawContext& view, const CDocInfo& doc);
+    void DrawTies3D(const CDrawContext& view, const IDocumentModel& doc);
     void RemoveRepeatedControlPoints();
     // The four direction vectors, for the transforms.
     std::array<WZVector3*, 4> DirectionVectors();

@@ -1,13 +1,14 @@
 // WZSpline: plan and 3D drawing, sampled along the spline by curvature, and the bounds every drawing
 // relies on.
 
-#include "document/CDocInfo.h"
 #include "foundation/ZelThread.h"
 #include "objects/DrawContext.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDisplayList.h"
+#include "track/TrackBody.h"
 #include "track/TrackDocument.h"
+#include "track/TrackTies.h"
 #include "track/spline/WZSpline.h"
 
 #include <GL/gl.h>
@@ -109,7 +110,7 @@ int WZSpline::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
 
 void WZSpline::DrawSamples2D(const CDrawContext& view, CPen* pen, CDC* dc)
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     const std::vector<Sample> samples = SampleCurve(std::max(4.0, view.Zoom() * Length2D() / 15.0), true);
     if (samples.size() < 2)
         return;
@@ -139,9 +140,9 @@ void WZSpline::DrawSamples2D(const CDrawContext& view, CPen* pen, CDC* dc)
             const POINT q = view.WorldToPlan(b);
             view.DrawLine2D(dc, p.x, p.y, q.x, q.y);
         } else if (body) {
-            doc->DrawTrack2D(view, dc, a, b, this, &carry, &samples[i].halfTurn);
+            qvx::track::DrawTrack2D(*doc, view, dc, a, b, this, &carry, &samples[i].halfTurn);
         } else {
-            doc->DrawTrackEdges2D(view, this, a, b, dc);
+            qvx::track::DrawTrackEdges2D(view, this, a, b, dc);
         }
     }
     if (pen != nullptr)
@@ -150,7 +151,7 @@ void WZSpline::DrawSamples2D(const CDrawContext& view, CPen* pen, CDC* dc)
 
 int WZSpline::SampleColour(const CDrawContext& view, const Sample& s, bool in3D) const
 {
-    const CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     const bool trackOnly = view.mViewMode == kTrackOnlyMode;
     const bool current = doc != nullptr && doc->mCurrentObject == this;
     if (IsTrack() && (current || trackOnly)) {
@@ -172,7 +173,7 @@ int WZSpline::SampleColour(const CDrawContext& view, const Sample& s, bool in3D)
     if (mDoc == nullptr || mDoc->mSelection.IsEmpty() || mEditEnd != qvx::spline::kEditNone || trackOnly)
         return 0;
     const double length = Length3D();
-    const double unit = doc != nullptr ? doc->TrackDimension(mLayer, CDocInfo::kTieSpacing) : 0.0;
+    const double unit = doc != nullptr ? doc->TrackDimension(mLayer, IDocumentModel::kTieSpacing) : 0.0;
     if (!(length > 0.0) || !(unit > 0.0))
         return 0;
     const double f = 18.0 * unit / length * (in3D ? 1.01 : 1.0);
@@ -227,7 +228,7 @@ void WZSpline::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     const bool compiling = qvx::track::BeginDisplayList(*this, view);
     const bool failedRoute = mSplineType == qvx::spline::kRoute && mPath.mStatus != 0 && !IsSelected();
     const COLORREF shown = failedRoute ? kFailedRoute : SetGlColor(view, colour);
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     const bool body = doc != nullptr && IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
     const auto colourOf = [&](const Sample& s) {
         switch (SampleColour(view, s, true)) {
@@ -255,8 +256,8 @@ void WZSpline::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         CQuadStrip* strips = GetStrips();
         double carry = kFirstSegment;
         for (size_t i = 1; i < samples.size(); ++i) {
-            doc->BuildTrack3D(view, samples[i - 1].point, &samples[i].halfTurn, colourOf(samples[i]), samples[i].point,
-                              this, strips, &carry);
+            qvx::track::BuildTrack3D(*doc, view, samples[i - 1].point, &samples[i].halfTurn, colourOf(samples[i]),
+                                     samples[i].point, this, strips, &carry);
             if (i % kStripBatch == 0) {
                 DrawTrackStrips(view);
                 strips = GetStrips();
@@ -275,30 +276,31 @@ void WZSpline::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 }
 
 // Tie lines across the spline, evenly spaced along its length from half a spacing on.
-void WZSpline::DrawTies3D(const CDrawContext& view, const CDocInfo& doc)
+void WZSpline::DrawTies3D(const CDrawContext& view, const IDocumentModel& doc)
 {
+    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
     const bool shown = mLayer != nullptr && !mLayer->mHideTies && !mLayer->mHideRailsAndTies &&
-                       doc.mShowTrackDetail[0] && doc.mTieMode == 2 && !view.mPicking &&
+                       look.showDetail && look.tieMode == 2 && !view.mPicking &&
                        view.mViewMode != kTrackOnlyMode;
     const double length = Length3D();
     if (!shown || !(length > 0.0))
         return;
     const double grade = std::atan2(mEnd.z - mStart.z, length);
-    const double step = std::cos(grade) * doc.TrackDimension(mLayer, CDocInfo::kTieSpacing) / length;
+    const double step = std::cos(grade) * doc.TrackDimension(mLayer, IDocumentModel::kTieSpacing) / length;
     if (!(step > 0.0))
         return;
     const CWZPreferences* prefs = CWZPreferences::Instance();
     const COLORREF colour = prefs != nullptr ? prefs->mRailroadTieColor : RGB(119, 61, 2);
-    const double depth = doc.TrackDimension(mLayer, CDocInfo::kRailHeight);
+    const double depth = doc.TrackDimension(mLayer, IDocumentModel::kRailHeight);
     glColor3ub(GetRValue(colour), GetGValue(colour), GetBValue(colour));
     glBegin(GL_LINES);
     glNormal3d(0.0, 0.0, 1.0);
     int drawn = 0;
-    for (double f = step / 2.0; f < 1.0 && drawn < CDocInfo::kMaxTies; f += step, ++drawn) {
+    for (double f = step / 2.0; f < 1.0 && drawn < qvx::kMaxTies; f += step, ++drawn) {
         WZVector3 centre;
         WZVector3 direction;
         PointAtFraction(f, centre, nullptr, &direction);
-        doc.EmitTieAcross(centre, this, direction, depth);
+        qvx::track::EmitTieAcross(doc, centre, this, direction, depth);
     }
     glEnd();
 }

@@ -65,8 +65,7 @@ bool GradeConnectionActive(const IDocumentModel* doc)
 
 double MinimumRadiusSetting(const IDocumentModel* doc)
 {
-    const CDocInfo* info = qvx::track::DocInfoOf(doc);
-    return info != nullptr ? info->mFavoriteMinimumRadius : 0.75;
+    return qvx::track::SettingsOf(doc).favoriteMinimumRadius;
 }
 
 } // namespace

@@ -151,7 +151,7 @@ void WZSpline::LinkChain()
                 SetPieceNeighbour(a, 1, &a);
                 continue;
             }
-            const double tolerance = qvx::track::Dimension(mDoc, a.GetLayer(), CDocInfo::kRailGauge);
+            const double tolerance = qvx::track::Dimension(mDoc, a.GetLayer(), IDocumentModel::kRailGauge);
             for (int j = 0; j < count; ++j) {
                 WZObject& b = *mPath.GetSegment(j);
                 if (&b == &a || (pass == 0 && b.GetLayer() != a.GetLayer()))

@@ -125,8 +125,7 @@ int WZSpline::FillPropertyGrid(int row, CString& text, CString& value, int& rowK
             value = mFixedRadiusOn != 0 ? Text(5055, "Fixed radius") : Text(5672, "Maximum radius");
         } else if (mSplineType == qvx::spline::kStraightened) {
             rowKind = 53;
-            const CDocInfo* info = qvx::track::DocInfoOf(mDoc);
-            const int precision = info != nullptr ? info->mPrecision : 3;
+            const int precision = qvx::track::SettingsOf(mDoc).precision;
             value.Format(mStraighten != 0 ? "   %.*lf%%" : "   (%.*lf%%)", precision, mStraightenFraction * 100.0);
         } else {
             rowKind = 0;
@@ -271,7 +270,7 @@ int WZSpline::ShowProperties(CPropertySheet* sheet)
 {
     if (sheet == nullptr)
         return IDCANCEL;
-    CWZSplinePropertyPage page(*this, qvx::track::DocInfoOf(mDoc));
+    CWZSplinePropertyPage page(*this, qvx::track::TrackDocumentOf(mDoc));
     const ScopedSheetPage shown(*sheet, page);
     return WZObject::ShowProperties(sheet);
 }

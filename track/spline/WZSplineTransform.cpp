@@ -245,7 +245,7 @@ void WZSpline::CollectCopies(CObList& list)
 
 BOOL WZSpline::AllowsPropertyRow(int row) const
 {
-    const CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     const bool current = doc != nullptr && doc->mCurrentObject == this;
     if (current || row == 0 || row == 1 || row == 13)
         return TRUE;

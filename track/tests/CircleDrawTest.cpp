@@ -2,6 +2,7 @@
 // and 3D pixels read back from an off-screen OpenGL context, with the tie spacing they store.
 
 #include "document/tests/DocFixture.h"
+#include "objects/TrackDrawState.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "track/circle/WZHelix.h"
@@ -61,9 +62,9 @@ TEST_F(CircleDrawTest, PlanShowsRailsEitherSideOfTheArcAndStoresEvenTies)
     qvx::test::WhiteSurface surface;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     EXPECT_EQ(arc->Draw2D(view, &pen, &surface.dc), 1);
-    EXPECT_TRUE(doc->mTrackDetailDrawn);
+    EXPECT_TRUE(view.TrackState().trackDetailDrawn);
     const double length = 0.3 * M_PI;
-    EXPECT_DOUBLE_EQ(doc->mSegmentTieSpacing, length / std::round(length / 0.1));
+    EXPECT_DOUBLE_EQ(view.TrackState().segmentTieSpacing, length / std::round(length / 0.1));
     // Rails 0.16 either side of the centre line at the arc's top: radii 0.14 and 0.46.
     auto near = [&](int x, int y) { return surface.Dark(x, y) || surface.Dark(x, y - 1) || surface.Dark(x, y + 1); };
     EXPECT_TRUE(near(50, 64));
@@ -80,7 +81,7 @@ TEST_F(CircleDrawTest, PlainArcAndTheCentreLineBelowTheRailThreshold)
     qvx::test::WhiteSurface surface;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     arc->Draw2D(view, &pen, &surface.dc);
-    EXPECT_FALSE(doc->mTrackDetailDrawn);
+    EXPECT_FALSE(view.TrackState().trackDetailDrawn);
     EXPECT_TRUE(surface.Dark(50, 80) || surface.Dark(50, 79));
     EXPECT_FALSE(surface.Dark(50, 64));
 }

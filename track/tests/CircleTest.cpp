@@ -1,7 +1,7 @@
 // Circles and helices: records and their repairs, geometry, grid edits, constructions and creation.
 
 #include "document/CDocInfo.h"
-#include "document/TrackTies.h"
+#include "track/TrackTies.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"

@@ -2,6 +2,7 @@
 // read back from an off-screen OpenGL context).
 
 #include "document/tests/DocFixture.h"
+#include "objects/TrackDrawState.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "track/tests/UnitSquareGL.h"
@@ -89,8 +90,8 @@ TEST_F(EasementDrawTest, TrackStoresEvenTiesAndEmptyCurvesDrawNothing)
     qvx::test::WhiteSurface surface;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     EXPECT_EQ(spiral.Draw2D(view, &pen, &surface.dc), 1);
-    EXPECT_DOUBLE_EQ(doc->mSegmentTieSpacing, spiral.Length3D() / std::round(spiral.Length3D() / 0.1));
-    EXPECT_TRUE(doc->mTrackDetailDrawn);
+    EXPECT_DOUBLE_EQ(view.TrackState().segmentTieSpacing, spiral.Length3D() / std::round(spiral.Length3D() / 0.1));
+    EXPECT_TRUE(view.TrackState().trackDetailDrawn);
 
     WZClothoid empty(doc.get());
     Place(empty, true);

@@ -2,6 +2,8 @@
 // off-screen OpenGL context), end handles, and a turnout placed on a line through a stand-in.
 
 #include "document/tests/DocFixture.h"
+#include "track/TrackBody.h"
+#include "objects/TrackDrawState.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "track/line/TurnoutPlacement.h"
@@ -49,8 +51,8 @@ TEST_F(LineDrawTest, PlanShowsTwoRailsAndEvenTies)
     WZLine* line = Track({0.05, 0.5, 0}, {0.95, 0.5, 0});
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     EXPECT_EQ(line->Draw2D(view, &pen, &surface.dc), 1);
-    EXPECT_TRUE(doc->mTrackDetailDrawn);
-    EXPECT_DOUBLE_EQ(doc->mSegmentTieSpacing, 0.9 / 9);
+    EXPECT_TRUE(view.TrackState().trackDetailDrawn);
+    EXPECT_DOUBLE_EQ(view.TrackState().segmentTieSpacing, 0.9 / 9);
     // Rails 0.16 m either side of the centre line; the centre line itself is not drawn.
     EXPECT_TRUE(surface.Dark(50, 34));
     EXPECT_TRUE(surface.Dark(50, 66));
@@ -68,7 +70,7 @@ TEST_F(LineDrawTest, BelowTheRailThresholdOnlyTheCentreLine)
     WZLine* line = Track({0.05, 0.5, 0}, {0.95, 0.5, 0});
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     line->Draw2D(view, &pen, &surface.dc);
-    EXPECT_FALSE(doc->mTrackDetailDrawn);
+    EXPECT_FALSE(view.TrackState().trackDetailDrawn);
     EXPECT_TRUE(surface.Dark(50, 50));
     EXPECT_FALSE(surface.Dark(50, 34));
 }
@@ -91,14 +93,14 @@ TEST_F(LineDrawTest, SegmentsFarOffScreenAreSkippedButCarryTheTies)
         surface.dc.SetWindowOrg(c.x - 10, c.y - 50);
         WZLine* line = Track({c.x / 100.0, c.y / 100.0, 0}, {(c.x + 80) / 100.0, c.y / 100.0, 0});
         double carry = -10.0;
-        doc->DrawTrack2D(view, &surface.dc, line->mStart, line->mEnd, line, &carry, nullptr);
+        qvx::track::DrawTrack2D(*doc, view, &surface.dc, line->mStart, line->mEnd, line, &carry, nullptr);
         surface.dc.SetWindowOrg(0, 0);
         EXPECT_EQ(surface.Dark(50, 34), c.drawn) << c.x << ", " << c.y;
         surface.dc.SetWindowOrg(c.x - 10, c.y - 50);
         // The same segment drawn with no client size known leaves the same carry.
         view.mClientSize = SIZE{0, 0};
         double drawnCarry = -10.0;
-        doc->DrawTrack2D(view, &surface.dc, line->mStart, line->mEnd, line, &drawnCarry, nullptr);
+        qvx::track::DrawTrack2D(*doc, view, &surface.dc, line->mStart, line->mEnd, line, &drawnCarry, nullptr);
         view.mClientSize = SIZE{100, 100};
         EXPECT_DOUBLE_EQ(carry, drawnCarry) << c.x << ", " << c.y;
     }
@@ -107,7 +109,7 @@ TEST_F(LineDrawTest, SegmentsFarOffScreenAreSkippedButCarryTheTies)
     qvx::test::WhiteSurface surface;
     surface.dc.SetWindowOrg(500, 450);
     WZLine* line = Track({5.1, 5.0, 0}, {5.9, 5.0, 0});
-    doc->DrawTrack2D(view, &surface.dc, line->mStart, line->mEnd, line, nullptr, nullptr);
+    qvx::track::DrawTrack2D(*doc, view, &surface.dc, line->mStart, line->mEnd, line, nullptr, nullptr);
     surface.dc.SetWindowOrg(0, 0);
     EXPECT_TRUE(surface.Dark(50, 34));
 }

@@ -2,6 +2,8 @@
 // for the through route, in the pen's colour otherwise.
 
 #include "document/tests/DocFixture.h"
+#include "track/TrackBody.h"
+#include "objects/TrackDrawState.h"
 #include "objects/tests/WhiteSurface.h"
 #include "platform/gl/OffscreenGLContext.h"
 
@@ -551,9 +553,9 @@ TEST_F(TurnoutDrawTest, ThreeDDrawingLeavesTheLayerColourForTheNextTrack)
             d.type = type;
             turnout->Rebuild(&d);
             turnout->SetRouteState(state);
-            doc->mRailDrawColor = RGB(1, 2, 3);
+            view.TrackState().railDrawColour = RGB(1, 2, 3);
             turnout->Draw3D(view, 0, RGB(9, 9, 9));
-            EXPECT_EQ(doc->mRailDrawColor, doc->mCurrentLayer->mColor) << type << " " << state;
+            EXPECT_EQ(view.TrackState().railDrawColour, doc->mCurrentLayer->mColor) << type << " " << state;
             if (type == WZTurnoutData::Crossing) {
                 EXPECT_FALSE(turnout->GetReversedA() || turnout->GetReversedB());
             }
@@ -608,7 +610,7 @@ TEST_F(TurnoutDrawTest, ThreeDRoutesShowByRailsOnEveryPartOfEveryType)
             turnout->SetReversedB(c.b);
             std::string shown;
             for (const WZTurnout::PartIn3D& p : turnout->PartsIn3D(c.picking, RGB(9, 9, 9))) {
-                EXPECT_TRUE(p.rails == g || p.rails == CDocInfo::kNoRails);
+                EXPECT_TRUE(p.rails == g || p.rails == qvx::track::kNoRails);
                 shown += std::string(shown.empty() ? "" : " ") + names[p.slot] + (p.rails == g ? ":G" : ":F");
                 const bool wyeLead = type == WZTurnoutData::Wye && p.slot == WZTurnout::kLeadLine;
                 EXPECT_EQ(p.argument, wyeLead ? g : RGB(9, 9, 9)) << names[p.slot];

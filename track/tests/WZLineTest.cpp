@@ -1,6 +1,6 @@
 // The straight piece: records, measures, constructions, ties, repairs and creation options.
 
-#include "document/TrackTies.h"
+#include "track/TrackTies.h"
 #include "document/tests/DocFixture.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
@@ -228,23 +228,23 @@ TEST_F(LineTest, TiesRunOnAcrossChords)
     std::vector<double> at;
     const double chord = 10.0 / 7.0;
     for (int i = 0; i < 7; ++i) {
-        const qvx::TieRun run = qvx::PlaceTies3D(chord, 1.0, &carry, CDocInfo::kMaxTies);
+        const qvx::TieRun run = qvx::PlaceTies3D(chord, 1.0, &carry, qvx::kMaxTies);
         for (int k = run.firstDrawn ? 0 : 1; k < run.count; ++k)
             at.push_back(i * chord + run.first + k * run.spacing);
     }
     ASSERT_EQ(at.size(), 11u);
     for (size_t i = 0; i < at.size(); ++i)
         EXPECT_NEAR(at[i], 0.5 + static_cast<double>(i), 1e-9);
-    const qvx::TieRun one = qvx::PlaceTies3D(10.0, 1.0, nullptr, CDocInfo::kMaxTies);
+    const qvx::TieRun one = qvx::PlaceTies3D(10.0, 1.0, nullptr, qvx::kMaxTies);
     EXPECT_EQ(one.count, 10);
     EXPECT_DOUBLE_EQ(one.first, 0.5);
-    const qvx::TieRun two = qvx::PlaceTies3D(2.4, 1.0, nullptr, CDocInfo::kMaxTies);
+    const qvx::TieRun two = qvx::PlaceTies3D(2.4, 1.0, nullptr, qvx::kMaxTies);
     EXPECT_EQ(two.count, 2);
     EXPECT_DOUBLE_EQ(two.first, 0.6);
-    EXPECT_EQ(qvx::PlaceTies3D(0.4, 1.0, nullptr, CDocInfo::kMaxTies).count, 0);
+    EXPECT_EQ(qvx::PlaceTies3D(0.4, 1.0, nullptr, qvx::kMaxTies).count, 0);
     // Kilometres of track at a tiny spacing stay within the cap.
-    EXPECT_EQ(qvx::PlaceTies3D(1e6, 1e-3, nullptr, CDocInfo::kMaxTies).count, CDocInfo::kMaxTies);
-    EXPECT_EQ(qvx::PlaceTies2D(1e6, 1e-3, nullptr, CDocInfo::kMaxTies).count, CDocInfo::kMaxTies);
+    EXPECT_EQ(qvx::PlaceTies3D(1e6, 1e-3, nullptr, qvx::kMaxTies).count, qvx::kMaxTies);
+    EXPECT_EQ(qvx::PlaceTies2D(1e6, 1e-3, nullptr, qvx::kMaxTies).count, qvx::kMaxTies);
 }
 
 TEST_F(LineTest, CreationOptionsConstrainTheFreeEnd)

@@ -1,6 +1,7 @@
 #include "track/turnout/CWZTurnoutPropertyPage.h"
 
-#include "document/CDocInfo.h"
+#include "objects/DocumentModel.h"
+#include "objects/WZObject.h"
 #include "objects/DrawContext.h"
 #include "platform/mfc/DC.h"
 #include "preferences/CWZPreferences.h"
@@ -43,7 +44,7 @@ BEGIN_MESSAGE_MAP(CWZTurnoutPropertyPage, CPropertyPage)
     ON_BN_CLICKED(kFlexed, OnFlexed)
 END_MESSAGE_MAP()
 
-CWZTurnoutPropertyPage::CWZTurnoutPropertyPage(WZTurnout& turnout, CDocInfo& doc)
+CWZTurnoutPropertyPage::CWZTurnoutPropertyPage(WZTurnout& turnout, IDocumentModel& doc)
     : CPropertyPage(qvx::track::kTurnoutPageTemplate), mTurnout(turnout), mDoc(doc)
 {
     qvx::track::LoadTrackDialogResources();

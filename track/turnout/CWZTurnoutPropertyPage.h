@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-class CDocInfo;
+class IDocumentModel;
 
 class CWZTurnoutPropertyPage : public CPropertyPage {
     DECLARE_DYNAMIC(CWZTurnoutPropertyPage)
 public:
-    CWZTurnoutPropertyPage(WZTurnout& turnout, CDocInfo& doc);
+    CWZTurnoutPropertyPage(WZTurnout& turnout, IDocumentModel& doc);
     ~CWZTurnoutPropertyPage() override;
 
     // Takes the calculation plug-in from this folder instead of the program's own (tests).
@@ -49,7 +49,7 @@ private:
     void Refresh();
 
     WZTurnout& mTurnout;
-    CDocInfo& mDoc;
+    IDocumentModel& mDoc;
     std::unique_ptr<qvx::turnout::TurnoutPlugIn> mPlugIn;
     std::unique_ptr<qvx::turnout::TurnoutPage> mLogic;
     std::string mPlugInFolder;

@@ -1,6 +1,7 @@
 #include "track/turnout/CWZTurnoutSymbolPage.h"
 
-#include "document/CDocInfo.h"
+#include "objects/DocumentModel.h"
+#include "objects/WZObject.h"
 #include "platform/core/StringTable.h"
 #include "platform/mfc/DC.h"
 #include "track/TrackDialogResources.h"
@@ -60,10 +61,10 @@ CWZTurnoutSymbolPage::CWZTurnoutSymbolPage(UINT caption) : CPropertyPage(qvx::tr
 
 CWZTurnoutSymbolPage::~CWZTurnoutSymbolPage() = default;
 
-void CWZTurnoutSymbolPage::Bind(WZSymbol& symbol, CDocInfo& doc)
+void CWZTurnoutSymbolPage::Bind(WZSymbol& symbol, IDocumentModel& doc)
 {
     mDoc = &doc;
-    mLogic = std::make_unique<SymbolPage>(symbol, doc, dynamic_cast<WZSymbol*>(doc.mDefaultSymbol.get()));
+    mLogic = std::make_unique<SymbolPage>(symbol, doc, dynamic_cast<WZSymbol*>(doc.DefaultSymbolToEdit()));
 }
 
 void CWZTurnoutSymbolPage::DoDataExchange(CDataExchange* pDX)

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class CDocInfo;
+class IDocumentModel;
 
 class CWZTurnoutSymbolPage : public CPropertyPage {
     DECLARE_DYNAMIC(CWZTurnoutSymbolPage)
@@ -23,7 +23,7 @@ public:
     explicit CWZTurnoutSymbolPage(UINT caption = 0);
     ~CWZTurnoutSymbolPage() override;
     // The label edited and the labelled object's document; set before the page is shown.
-    void Bind(WZSymbol& symbol, CDocInfo& doc);
+    void Bind(WZSymbol& symbol, IDocumentModel& doc);
 
 protected:
     BOOL OnInitDialog() override;
@@ -39,7 +39,7 @@ private:
     void EnableDistance();
 
     std::unique_ptr<SymbolPage> mLogic;
-    CDocInfo* mDoc = nullptr;
+    IDocumentModel* mDoc = nullptr;
     SECWellButton mColour;
     CComboBox mFonts;
     // The set-up's own text changes are not edits.

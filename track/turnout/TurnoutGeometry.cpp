@@ -424,7 +424,7 @@ int TurnoutGeometry::BuildCurved(WZTurnoutData& d)
     CurvedInput in{d.radiusN, w * gauge / 2.0, w, gauge, mTurnout.mFrogAngle, mTurnout.mFlexedStraight};
     CurvedSolution s = SolveCurved(d, in);
     if (mOlderDocument && !in.flexed && std::isfinite(s.ly)) {
-        const double railWidth = qvx::track::Dimension(mTurnout.mDoc, mTurnout.mLayer, CDocInfo::kRailWidth);
+        const double railWidth = qvx::track::Dimension(mTurnout.mDoc, mTurnout.mLayer, IDocumentModel::kRailWidth);
         const double f = OlderFrogDistance(s, in, railWidth);
         if (std::isfinite(f) && f > 0.0) {
             WZTurnoutData corrected(d);

@@ -92,11 +92,12 @@ WZTurnout::WZTurnout(IDocumentModel* doc) : WZObject(doc)
 
 void WZTurnout::ApplyDocumentSymbolDefaults()
 {
-    const CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
-    if (doc == nullptr || doc->mDefaultSymbol == nullptr)
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
+    const CObject* look = doc != nullptr ? doc->DefaultSymbol() : nullptr;
+    if (look == nullptr)
         return;
-    mSymbol->TakeStyleFrom(*doc->mDefaultSymbol);
-    mSymbol2->TakeStyleFrom(*doc->mDefaultSymbol);
+    mSymbol->TakeStyleFrom(*look);
+    mSymbol2->TakeStyleFrom(*look);
 }
 
 WZTurnout::WZTurnout(const WZTurnout& source) : WZObject()

@@ -5,6 +5,7 @@
 #include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZLayer.h"
+#include "objects/TrackWork.h"
 #include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
@@ -52,12 +53,12 @@ void GrowBy(RECT& r, LONG x, LONG y)
 
 double WZTurnout::RailGauge() const
 {
-    return qvx::track::Dimension(mDoc, mLayer, CDocInfo::kRailGauge);
+    return qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kRailGauge);
 }
 
 double WZTurnout::TieQuarter() const
 {
-    return qvx::track::Dimension(mDoc, mLayer, CDocInfo::kTieLength) / 4.0;
+    return qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kTieLength) / 4.0;
 }
 
 void WZTurnout::PlaceStand(WZVector3 (&points)[8], WZVector3 p, const WZVector3& u, double q, double f, double n)
@@ -277,12 +278,12 @@ void WZTurnout::ConformToPlaneOf(WZObject* part, bool snap)
         SnapEndTo(part->GetEndPoint());
     }
     ConformToPlane(part);
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
-    if (!snap || doc == nullptr)
+    qvx::ITrackWork* work = mDoc != nullptr ? mDoc->TrackWork() : nullptr;
+    if (!snap || work == nullptr)
         return;
     for (Slot slot : {kMainLine, kDivergingLeg, kDivergingLeg2}) {
         if (WZObject* route = Part(slot))
-            doc->SnapNeighbourEnds(route, this);
+            work->SnapNeighbourEnds(route, this);
     }
 }
 

@@ -1,10 +1,11 @@
 // The turnout in the plan: its parts in the order and colours that show the route set, its switch
 // stands beside the points.
 
-#include "document/CDocInfo.h"
 #include "objects/DrawContext.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "objects/TrackDrawState.h"
+#include "track/TrackBody.h"
 #include "track/TrackDocument.h"
 #include "track/turnout/WZTurnout.h"
 
@@ -137,9 +138,10 @@ void WZTurnout::DrawLabel(const CDrawContext& view, CDC* dc) const
 
 void WZTurnout::DrawStands(const CDrawContext& view, CDC* dc)
 {
-    const auto* doc = dynamic_cast<const CDocInfo*>(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     const bool preview = view.mPreviewA || view.mPreviewB;
-    if (doc == nullptr || !doc->mSwitchstands || preview || !IsTrack() || mData.type == WZTurnoutData::Crossing)
+    if (doc == nullptr || !qvx::track::SettingsOf(doc).switchstands || preview || !IsTrack() ||
+        mData.type == WZTurnoutData::Crossing)
         return;
     const CWZPreferences* prefs = CWZPreferences::Instance();
     const COLORREF thrown = prefs != nullptr ? prefs->mRoutingColor : RGB(255, 0, 0);
@@ -148,7 +150,7 @@ void WZTurnout::DrawStands(const CDrawContext& view, CDC* dc)
         CPen pen;
         pen.CreatePen(PS_SOLID, 0, reversed ? thrown : normal);
         CPen* previous = dc->SelectObject(&pen);
-        const auto line = [&](int a, int b) { doc->DrawTrackEdges2D(view, this, p[a], p[b], dc); };
+        const auto line = [&](int a, int b) { qvx::track::DrawTrackEdges2D(view, this, p[a], p[b], dc); };
         switch (view.mViewDirection) {
         case 2:
         case 5:
@@ -178,7 +180,7 @@ std::vector<WZTurnout::PartIn3D> WZTurnout::PartsIn3D(bool picking, COLORREF col
     const bool wye = type == WZTurnoutData::Wye;
     // Off the route set the parts go without rails while the 3D window shows routes.
     const COLORREF g = mLayer != nullptr ? mLayer->mColor : colour;
-    const COLORREF f = mDoc != nullptr && mDoc->mTurnoutRouting3D ? CDocInfo::kNoRails : g;
+    const COLORREF f = mDoc != nullptr && mDoc->mTurnoutRouting3D ? qvx::track::kNoRails : g;
     std::vector<PartIn3D> parts;
     COLORREF current = a || b ? f : g;
     const auto draw = [&](Slot slot, COLORREF argument) { parts.push_back({slot, current, argument}); };
@@ -246,7 +248,7 @@ std::vector<WZTurnout::PartIn3D> WZTurnout::PartsIn3D(bool picking, COLORREF col
 
 void WZTurnout::Draw3D(CDrawContext& view, int mode, COLORREF colour)
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     const bool picking = view.mPicking;
     if (picking)
         glPushName(static_cast<GLuint>(mNumber));
@@ -257,7 +259,7 @@ void WZTurnout::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     const COLORREF g = mLayer != nullptr ? mLayer->mColor : colour;
     const auto use = [&](COLORREF c) {
         if (doc != nullptr)
-            doc->mRailDrawColor = c;
+            view.TrackState().railDrawColour = c;
     };
     for (const PartIn3D& p : PartsIn3D(picking, colour)) {
         if (WZObject* part = Part(p.slot)) {
@@ -266,7 +268,7 @@ void WZTurnout::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         }
     }
     use(g);
-    if (doc != nullptr && doc->mSwitchstands && IsTrack() && type != WZTurnoutData::Crossing) {
+    if (doc != nullptr && qvx::track::SettingsOf(doc).switchstands && IsTrack() && type != WZTurnoutData::Crossing) {
         DrawStand3D(mStandPointsA, mStandReversedA);
         if (type == WZTurnoutData::ThreeWay || type == WZTurnoutData::DoubleSlip)
             DrawStand3D(mStandPointsB, mStandReversedB);

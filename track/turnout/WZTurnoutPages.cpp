@@ -1,6 +1,5 @@
 // The turnout's property sheet: its own page and the pages of its labels, living for one showing.
 
-#include "document/CDocInfo.h"
 #include "track/TrackDataPage.h"
 #include "track/TrackDocument.h"
 #include "track/turnout/CWZTurnoutPropertyPage.h"
@@ -11,7 +10,7 @@
 
 int WZTurnout::ShowProperties(CPropertySheet* sheet)
 {
-    CDocInfo* doc = qvx::track::DocInfoOf(mDoc);
+    IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (sheet == nullptr || doc == nullptr)
         return IDCANCEL;
     // Crossings and slips have one label; the others one per route.

@@ -1,6 +1,8 @@
 // The document's track work lists and the links between track ends that meet, the neighbour
 // numbers among selected pieces and end heights carried over to touching pieces.
 
+#include "track/TrackWork.h"
+
 #include "document/CDocInfo.h"
 
 #include "objects/EditInterfaces.h"
@@ -255,34 +257,36 @@ private:
 
 } // namespace
 
-void CDocInfo::CollectTrackObjects(bool keepAttach, int conformArg1, int conformArg2)
+namespace qvx::track {
+
+void TrackWork::CollectTrackObjects(bool keepAttach, int conformArg1, int conformArg2)
 {
-    mConnectionsDirty = mTrackListDirty = mConformListDirty = false;
-    mLinksStale = true;
-    mTrackObjects.RemoveAll();
-    mConformList.RemoveAll();
-    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;)
-        static_cast<WZObject*>(mCurrentList->GetNext(pos))->CollectForConform(conformArg1, conformArg2, nullptr);
-    for (POSITION pos = mConformList.GetHeadPosition(); pos != nullptr;) {
-        auto* o = static_cast<WZObject*>(mConformList.GetNext(pos));
+    mDoc.mConnectionsDirty = mDoc.mTrackListDirty = mDoc.mConformListDirty = false;
+    mDoc.mLinksStale = true;
+    mDoc.mTrackObjects.RemoveAll();
+    mDoc.mConformList.RemoveAll();
+    for (POSITION pos = mDoc.mCurrentList->GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mDoc.mCurrentList->GetNext(pos))->CollectForConform(conformArg1, conformArg2, nullptr);
+    for (POSITION pos = mDoc.mConformList.GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(mDoc.mConformList.GetNext(pos));
         if (o->CanCarryTrains() && !IsKind(o, qvx::kKindMesh))
-            mTrackObjects.AddTail(o);
+            mDoc.mTrackObjects.AddTail(o);
     }
-    if (!keepAttach || mTrackObjects.Find(mEngineerTrack) == nullptr)
-        mEngineerTrack = nullptr;
+    if (!keepAttach || mDoc.mTrackObjects.Find(mDoc.mEngineerTrack) == nullptr)
+        mDoc.mEngineerTrack = nullptr;
 }
 
-void CDocInfo::ConnectTrackEnds(bool anyHeight)
+void TrackWork::ConnectTrackEnds(bool anyHeight)
 {
-    if (mConnectionsDirty || mTrackListDirty || mConformListDirty)
+    if (mDoc.mConnectionsDirty || mDoc.mTrackListDirty || mDoc.mConformListDirty)
         CollectTrackObjects(true, 0, 0);
-    if (!mLinksStale)
+    if (!mDoc.mLinksStale)
         return;
-    mLinksStale = false;
-    std::vector<Piece> pieces = PiecesOf(mTrackObjects);
+    mDoc.mLinksStale = false;
+    std::vector<Piece> pieces = PiecesOf(mDoc.mTrackObjects);
     ResetLinks(pieces);
     const EndGrid grid(pieces);
-    const Linker linker{*this, anyHeight};
+    const Linker linker{mDoc, anyHeight};
     std::vector<int> near;
     for (int pass = 0; pass < 2; ++pass) {
         for (Piece& a : pieces) {
@@ -301,16 +305,16 @@ void CDocInfo::ConnectTrackEnds(bool anyHeight)
     MarkEndCaps(pieces);
 }
 
-void CDocInfo::ConnectTrackEndsByPairs(bool anyHeight)
+void TrackWork::ConnectTrackEndsByPairs(bool anyHeight)
 {
-    if (mConnectionsDirty || mTrackListDirty || mConformListDirty)
+    if (mDoc.mConnectionsDirty || mDoc.mTrackListDirty || mDoc.mConformListDirty)
         CollectTrackObjects(true, 0, 0);
-    if (!mLinksStale)
+    if (!mDoc.mLinksStale)
         return;
-    mLinksStale = false;
-    std::vector<Piece> pieces = PiecesOf(mTrackObjects);
+    mDoc.mLinksStale = false;
+    std::vector<Piece> pieces = PiecesOf(mDoc.mTrackObjects);
     ResetLinks(pieces);
-    const Linker linker{*this, anyHeight};
+    const Linker linker{mDoc, anyHeight};
     for (int pass = 0; pass < 2; ++pass) {
         for (Piece& a : pieces) {
             if (!linker.TakesPart(a))
@@ -327,11 +331,11 @@ void CDocInfo::ConnectTrackEndsByPairs(bool anyHeight)
     MarkEndCaps(pieces);
 }
 
-void CDocInfo::RelinkSelection()
+void TrackWork::RelinkSelection()
 {
     std::vector<WZObject*> selected;
-    for (POSITION pos = mSelection.GetHeadPosition(); pos != nullptr;)
-        selected.push_back(static_cast<WZObject*>(mSelection.GetNext(pos)));
+    for (POSITION pos = mDoc.mSelection.GetHeadPosition(); pos != nullptr;)
+        selected.push_back(static_cast<WZObject*>(mDoc.mSelection.GetNext(pos)));
     const auto meets = [](const WZVector3& a, const WZVector3& b) { return WZVector3::PlanDistanceSq(a, b) < kSamePointSq; };
     for (size_t i = 0; i < selected.size(); ++i) {
         WZObject* a = selected[i];
@@ -346,7 +350,7 @@ void CDocInfo::RelinkSelection()
             continue;
         for (size_t j = i + 1; j < selected.size(); ++j) {
             WZObject* b = selected[j];
-            if (IsKind(b, qvx::kKindText) || !SpheresOverlap(*a, *b, mViewDirection))
+            if (IsKind(b, qvx::kKindText) || !SpheresOverlap(*a, *b, mDoc.mViewDirection))
                 continue;
             const WZVector3 as = a->GetStartPoint(), ae = a->GetEndPoint();
             const WZVector3 bs = b->GetStartPoint(), be = b->GetEndPoint();
@@ -370,16 +374,16 @@ void CDocInfo::RelinkSelection()
     }
 }
 
-void CDocInfo::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
+void TrackWork::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
 {
-    if (!mAutoElevation || changed == nullptr)
+    if (!mDoc.mAutoElevation || changed == nullptr)
         return;
     const int changedNumber = changed->GetNumber();
     const int skipNumber = alsoSkip != nullptr ? alsoSkip->GetNumber() : 0;
     const WZVector3 start = changed->GetStartPoint();
     const WZVector3 end = changed->GetEndPoint();
-    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
-        auto* o = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+    for (POSITION pos = mDoc.mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(mDoc.mCurrentList->GetNext(pos));
         const WZLayer* layer = o->GetLayer();
         if (!o->CanCarryTrains() || o->IsSelected() || o->GetNumber() == changedNumber)
             continue;
@@ -387,11 +391,12 @@ void CDocInfo::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
             continue;
         if (layer != nullptr && (!layer->mVisible || layer->mFrozen))
             continue;
-        if (mOnlyCurrentLayerEditable && layer != mCurrentLayer)
+        if (mDoc.mOnlyCurrentLayerEditable && layer != mDoc.mCurrentLayer)
             continue;
         if (IsKind(o, qvx::kKindOrigin) || IsKind(o, qvx::kKindText))
             continue;
-        if (!SpheresOverlap(o->mCenter, o->mRadius, mChangedSphere.center, mChangedSphere.radius, mViewDirection))
+        const WZSphere& changedSphere = mDoc.mChangedSphere;
+        if (!SpheresOverlap(o->mCenter, o->mRadius, changedSphere.center, changedSphere.radius, mDoc.mViewDirection))
             continue;
         if (qvx::ITrackEnds* ends = EndsOf(o)) {
             ends->SnapEndsTo(start);
@@ -400,12 +405,12 @@ void CDocInfo::SnapNeighbourEnds(WZObject* changed, const WZObject* alsoSkip)
     }
 }
 
-void CDocInfo::CollectFlaggedPolygons()
+void TrackWork::CollectFlaggedPolygons()
 {
-    mFlaggedPolygons.RemoveAll();
+    mDoc.mFlaggedPolygons.RemoveAll();
     std::vector<std::pair<double, WZObject*>> found;
-    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
-        auto* o = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+    for (POSITION pos = mDoc.mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* o = static_cast<WZObject*>(mDoc.mCurrentList->GetNext(pos));
         const WZLayer* layer = o->GetLayer();
         if (!IsKind(o, qvx::kKindPolygon) || !o->IsLineOnly() || (layer != nullptr && !layer->mVisible))
             continue;
@@ -413,5 +418,7 @@ void CDocInfo::CollectFlaggedPolygons()
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : found)
-        mFlaggedPolygons.AddTail(entry.second);
+        mDoc.mFlaggedPolygons.AddTail(entry.second);
 }
+
+} // namespace qvx::track

@@ -1,4 +1,4 @@
-#include "document/TrackTies.h"
+#include "track/TrackTies.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,10 @@
 // the ties of an object's segments run on at one spacing across the joints; without one the
 // segment's ties are evened over it. Counts are capped so that absurd track cannot hang drawing.
 
-#include <vector>
-
 namespace qvx {
+
+// Ties and segments one call draws at most, so that damaged or absurd track cannot hang drawing.
+constexpr int kMaxTies = 100000;
 
 struct TieRun {
     double first = 0.0;   // offset of the tie at index 0

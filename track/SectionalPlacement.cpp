@@ -1,5 +1,7 @@
 // The sectional-track builder's attach logic and the objects a mesh carries along.
 
+#include "track/TrackWork.h"
+
 #include "document/CDocInfo.h"
 
 #include "objects/EditInterfaces.h"
@@ -34,14 +36,16 @@ bool IsPlacedPiece(const WZGroup* builder, const WZObject* object)
 
 } // namespace
 
-WZObject* CDocInfo::FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd)
+namespace qvx::track {
+
+WZObject* TrackWork::FindSectionalAttachPoint(WZObject* piece, const WZVector3& point, bool keepFreeEnd)
 {
     CollectTrackObjects(true, 0, 0);
     WZObject* attach = piece;
     if (attach == nullptr) {
         double best = kFar;
-        for (POSITION pos = mTrackObjects.GetHeadPosition(); pos != nullptr;) {
-            auto* o = static_cast<WZObject*>(mTrackObjects.GetNext(pos));
+        for (POSITION pos = mDoc.mTrackObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* o = static_cast<WZObject*>(mDoc.mTrackObjects.GetNext(pos));
             const double d = o->Distance2D(point, FALSE);
             if (d < best) {
                 best = d;
@@ -60,38 +64,38 @@ WZObject* CDocInfo::FindSectionalAttachPoint(WZObject* piece, const WZVector3& p
         candidate = member;
     }
     WZVector3 at = candidate->PickVertex(point);
-    if (!keepFreeEnd || IsPlacedPiece(Services().SectionalBuilderGroup(), attach)) {
-        if (TouchingTrack(mTrackObjects, candidate, at) != nullptr) {
+    if (!keepFreeEnd || IsPlacedPiece(mDoc.Services().SectionalBuilderGroup(), attach)) {
+        if (TouchingTrack(mDoc.mTrackObjects, candidate, at) != nullptr) {
             // That end is taken: the other end is tried, when a third piece does not hold it too.
             const WZVector3 other = candidate->FarthestVertex(at);
-            if (TouchingTrack(mTrackObjects, candidate, other) == nullptr)
+            if (TouchingTrack(mDoc.mTrackObjects, candidate, other) == nullptr)
                 at = other;
         }
     }
     MoveSectionalMarker(at);
-    mSectionalAttachNumber = attach->GetNumber();
+    mDoc.mSectionalAttachNumber = attach->GetNumber();
     return attach;
 }
 
-void CDocInfo::MoveSectionalMarker(const WZVector3& at)
+void TrackWork::MoveSectionalMarker(const WZVector3& at)
 {
     if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
         return;
-    if (WZVector3::PlanDistanceSq(at, mSectionalAttachPoint) < 1e-16) {
-        mSectionalAttachPoint = at;
+    if (WZVector3::PlanDistanceSq(at, mDoc.mSectionalAttachPoint) < 1e-16) {
+        mDoc.mSectionalAttachPoint = at;
         return;
     }
-    WZPoint marker(this);
-    marker.SetStartPoint(mSectionalAttachPoint);
-    marker.SetEndPoint(mSectionalAttachPoint);
-    UpdateAllViews(1, &marker);
-    mSectionalAttachPoint = at;
+    WZPoint marker(&mDoc);
+    marker.SetStartPoint(mDoc.mSectionalAttachPoint);
+    marker.SetEndPoint(mDoc.mSectionalAttachPoint);
+    mDoc.UpdateAllViews(1, &marker);
+    mDoc.mSectionalAttachPoint = at;
     marker.SetStartPoint(at);
     marker.SetEndPoint(at);
-    UpdateAllViews(1, &marker);
+    mDoc.UpdateAllViews(1, &marker);
 }
 
-void CDocInfo::AlignSectionalPiece(WZObject* piece)
+void TrackWork::AlignSectionalPiece(WZObject* piece)
 {
     if (piece == nullptr)
         return;
@@ -111,7 +115,8 @@ void CDocInfo::AlignSectionalPiece(WZObject* piece)
         turnout != nullptr && piece->GetKind() == qvx::kKindTurnout && turnout->CountEnds() > 2)
         ends.push_back(turnout->GetEndPointAt(2));
     for (const WZVector3& end : ends) {
-        if (WZObject* neighbour = TouchingTrack(mTrackObjects, piece, end); neighbour != nullptr && neighbour != moved) {
+        WZObject* neighbour = TouchingTrack(mDoc.mTrackObjects, piece, end);
+        if (neighbour != nullptr && neighbour != moved) {
             q = end;
             x = neighbour->AngleAtPoint(q);
             joined = true;
@@ -119,7 +124,7 @@ void CDocInfo::AlignSectionalPiece(WZObject* piece)
         }
     }
     if (!joined) {
-        q = mSectionalAttachPoint;
+        q = mDoc.mSectionalAttachPoint;
         x = piece->AngleAtPoint(q) + std::numbers::pi;
     }
     const WZVector3 m = piece->NearestVertex(q);
@@ -133,12 +138,14 @@ void CDocInfo::AlignSectionalPiece(WZObject* piece)
     moved->RefreshPlanBounds();
 }
 
-CObList& CDocInfo::CollectMeshDependents(WZObject* mesh)
+CObList& TrackWork::CollectMeshDependents(WZObject* mesh)
 {
-    mMeshDependents.RemoveAll();
+    mDoc.mMeshDependents.RemoveAll();
     if (mesh == nullptr)
-        return mMeshDependents;
-    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;)
-        static_cast<WZObject*>(mCurrentList->GetNext(pos))->CollectInside(*mesh, mMeshDependents);
-    return mMeshDependents;
+        return mDoc.mMeshDependents;
+    for (POSITION pos = mDoc.mCurrentList->GetHeadPosition(); pos != nullptr;)
+        static_cast<WZObject*>(mDoc.mCurrentList->GetNext(pos))->CollectInside(*mesh, mDoc.mMeshDependents);
+    return mDoc.mMeshDependents;
 }
+
+} // namespace qvx::track

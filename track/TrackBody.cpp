@@ -1,10 +1,11 @@
-// The shared track body: one straight segment of track drawn in the plan view with GDI and in 3D
-// with OpenGL, for every kind of track piece.
+#include "track/TrackBody.h"
 
-#include "document/CDocInfo.h"
-#include "document/TrackTies.h"
+#include "track/TrackTies.h"
 
+#include "objects/DocumentModel.h"
+#include "objects/TrackDrawState.h"
 #include "objects/WZLayer.h"
+#include "objects/WZObject.h"
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
 
@@ -237,8 +238,8 @@ void RailQuads(const Segment& g, double offset, double halfWidth, double depth)
         GlVertex(Lowered(p, depth));
 }
 
-// The ties of one plan segment, with the document's tie pen (and, for rectangles, its brush).
-void DrawTies2D(const CDocInfo& doc, const CDrawContext& view, CDC* dc, const Segment& g, const qvx::TieRun& run,
+// The ties of one plan segment, with the view's tie pen (and, for rectangles, its brush).
+void DrawTies2D(const CDrawContext& view, CDC* dc, const Segment& g, const qvx::TieRun& run,
                 bool wide, double hl, double hw, CPen& pen, CBrush& brush)
 {
     const HGDIOBJ oldPen = dc->SelectObject(pen.GetSafeHandle());
@@ -248,7 +249,7 @@ void DrawTies2D(const CDocInfo& doc, const CDrawContext& view, CDC* dc, const Se
             const WZVector3 m = g.p0 + g.d * (run.first + i * run.spacing);
             const WZVector3 q[4] = {m - g.t * hw + g.n * hl, m + g.t * hw + g.n * hl, m + g.t * hw - g.n * hl,
                                     m - g.t * hw - g.n * hl};
-            doc.DrawQuad(view, dc, q);
+            view.DrawQuad(dc, q);
         }
         dc->SelectObject(oldBrush);
     } else {
@@ -284,24 +285,28 @@ bool WhollyOffScreen(const CDrawContext& view, const WZVector3& p0, const WZVect
 
 } // namespace
 
+namespace qvx::track {
+
 // ------------------------------------------------------------------------------------------- 3D
 
-void CDocInfo::BuildTrack3D(const CDrawContext& view, const WZVector3& p0, const double* mitre, COLORREF colour,
-                            const WZVector3& p1, WZObject* object, CQuadStrip* strips, double* carry)
+void BuildTrack3D(const IDocumentModel& doc, const CDrawContext& view, const WZVector3& p0, const double* mitre,
+                  COLORREF colour, const WZVector3& p1, WZObject* object, CQuadStrip* strips, double* carry)
 {
     if (object == nullptr)
         return;
     const WZLayer* layer = object->GetLayer();
-    auto dim = [&](TrackRow row) { return TrackDimension(layer, row); };
+    auto dim = [&](IDocumentModel::TrackRow row) { return doc.TrackDimension(layer, row); };
+    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
+    TrackDrawState& state = view.TrackState();
     if ((p1 - p0).PlanLengthSq() < 1e-8)
         return;
     const Segment g = MakeSegment(p0, p1, mitre);
-    const double halfRail = (dim(kRailGauge) + dim(kRailWidth)) / 2.0;
+    const double halfRail = (dim(IDocumentModel::kRailGauge) + dim(IDocumentModel::kRailWidth)) / 2.0;
     const bool thirdRail = object->HasThirdRail() || (layer != nullptr && layer->mThirdRail);
     const bool hasBody = layer != nullptr && (layer->mBallast || layer->mRoadbed);
     const CWZPreferences* prefs = CWZPreferences::Instance();
-    if (strips != nullptr && layer != nullptr && ((mShowBallast && hasBody) || view.mPicking)) {
-        double depth = dim(kRailHeight) + dim(kTieAboveBallast);
+    if (strips != nullptr && layer != nullptr && ((doc.mShowBallast && hasBody) || view.mPicking)) {
+        double depth = dim(IDocumentModel::kRailHeight) + dim(IDocumentModel::kTieAboveBallast);
         // The end-face bit of the piece closes the courses at this segment's ends.
         const bool faces = object->GetFlagBit14() != FALSE;
         const COLORREF ballast = ForDisplay(view, layer->mBallastColor);
@@ -324,38 +329,39 @@ void CDocInfo::BuildTrack3D(const CDrawContext& view, const WZVector3& p0, const
             BuildRoadbed(g, depth, layer->mRoadbedWidth / 2.0, layer->mRoadbedHeight, layer->mBottomSurface != 0,
                          strips + 8, faces ? &roadbed : nullptr);
     }
-    const int level = std::clamp(mTieMode, 0, 4);
-    const bool detail = mShowTrackDetail[0];
+    const int level = std::clamp(look.tieMode, 0, 4);
+    const bool detail = look.showDetail;
     const bool hidden = layer != nullptr && layer->mHideRailsAndTies;
     const COLORREF ties = TieColour(view);
     if (level >= 2 && !hidden && !(layer != nullptr && layer->mHideTies) && detail && !view.mPicking &&
         view.mColorMode != 5) {
-        const qvx::TieRun run = qvx::PlaceTies3D(g.length, mSegmentTieSpacing, carry, kMaxTies);
-        const double l = dim(kTieLength) / 2.0, w = dim(kTieWidth) / 2.0;
-        if (run.count > 0 && !mTiesAsLines) {
+        const qvx::TieRun run = qvx::PlaceTies3D(g.length, state.segmentTieSpacing, carry, kMaxTies);
+        const double l = dim(IDocumentModel::kTieLength) / 2.0, w = dim(IDocumentModel::kTieWidth) / 2.0;
+        if (run.count > 0 && !state.tiesAsLines) {
             GlColour(ties);
             if (level == 2 && (run.count > 1 || run.firstDrawn)) {
                 glBegin(GL_LINES);
                 GlNormal(WZVector3(0.0, 0.0, 1.0));
             }
             for (int i = run.firstDrawn ? 0 : 1; i < run.count; ++i) {
-                const WZVector3 m = Lowered(g.p0 + g.d * (run.first + i * run.spacing), dim(kRailHeight));
+                const WZVector3 m =
+                    Lowered(g.p0 + g.d * (run.first + i * run.spacing), dim(IDocumentModel::kRailHeight));
                 const WZVector3 level0(m.x, m.y, m.z);
                 if (level == 2) {
                     GlVertex(level0 + g.n * l);
                     GlVertex(level0 - g.n * l);
                 } else {
-                    DrawTieBox(level0, g, w, l, dim(kTieAboveBallast), level == 4);
+                    DrawTieBox(level0, g, w, l, dim(IDocumentModel::kTieAboveBallast), level == 4);
                 }
             }
             if (level == 2 && (run.count > 1 || run.firstDrawn))
                 glEnd();
         }
     }
-    if (mRailDrawColor == kNoRails)
+    if (state.railDrawColour == kNoRails)
         return;
     const COLORREF rails = colour == kTrackObjectColour ? object->GetColor() : colour;
-    mRailDrawColor = rails;
+    state.railDrawColour = rails;
     GlColour(ForDisplay(view, rails));
     if (level == 0 || (!detail && !hidden)) {
         glBegin(GL_LINES);
@@ -381,27 +387,28 @@ void CDocInfo::BuildTrack3D(const CDrawContext& view, const WZVector3& p0, const
         return;
     }
     // Solid rails: feet and heads as horizontal quads (the webs are hidden between them at plan zoom).
-    const double width = dim(kRailWidth);
+    const double width = dim(IDocumentModel::kRailWidth);
     glBegin(GL_QUADS);
     GlNormal(WZVector3(0.0, 0.0, 1.0));
     for (double offset : {halfRail, -halfRail}) {
-        RailQuads(g, offset, width / 2.0, 0.9 * dim(kRailHeight));
+        RailQuads(g, offset, width / 2.0, 0.9 * dim(IDocumentModel::kRailHeight));
         RailQuads(g, offset, width / 4.0, 0.0);
     }
     if (thirdRail) {
-        RailQuads(g, 0.0, width / 2.0, 0.9 * dim(kRailHeight));
+        RailQuads(g, 0.0, width / 2.0, 0.9 * dim(IDocumentModel::kRailHeight));
         RailQuads(g, 0.0, width / 4.0, 0.0);
     }
     glEnd();
 }
 
-void CDocInfo::DrawTrackLine3D(const CDrawContext& view, WZObject* object, const WZVector3& a,
-                               const WZVector3& b) const
+void DrawTrackLine3D(const IDocumentModel& doc, const CDrawContext& view, WZObject* object, const WZVector3& a,
+                     const WZVector3& b)
 {
     if (object == nullptr)
         return;
     const int style = object->GetStyleIndex();
-    const bool wide = mNativeLineWidths3D && style >= 1 && style <= 4 && object->GetWidth() > 1e-5;
+    const bool wide = doc.TrackDrawing().value_or(qvx::TrackLook()).nativeLineWidths3D && style >= 1 && style <= 4 &&
+                      object->GetWidth() > 1e-5;
     if (wide)
         glLineWidth(static_cast<GLfloat>(object->GetWidth() * view.mLineWidthFactor));
     GlColour(ForDisplay(view, object->GetColor()));
@@ -424,46 +431,50 @@ void CDocInfo::DrawTrackLine3D(const CDrawContext& view, WZObject* object, const
         glLineWidth(1.0f);
 }
 
-void CDocInfo::EmitTieVertices(const WZVector3& centre, WZObject* object, const WZVector3& across) const
+void EmitTieVertices(const IDocumentModel& doc, const WZVector3& centre, WZObject* object, const WZVector3& across)
 {
-    if (mTieMode != 2)
+    if (doc.TrackDrawing().value_or(qvx::TrackLook()).tieMode != 2)
         return;
-    const double half = TrackDimension(object != nullptr ? object->GetLayer() : nullptr, kTieLength) / 2.0;
+    const double half =
+        doc.TrackDimension(object != nullptr ? object->GetLayer() : nullptr, IDocumentModel::kTieLength) / 2.0;
     GlVertex(centre + across * half);
     GlVertex(centre - across * half);
 }
 
-void CDocInfo::EmitTieAcross(WZVector3 centre, WZObject* object, const WZVector3& direction, double depth) const
+void EmitTieAcross(const IDocumentModel& doc, WZVector3 centre, WZObject* object, const WZVector3& direction,
+                   double depth)
 {
     const WZVector3 across(-direction.y, direction.x, 0.0);
     const double sq = across.PlanLengthSq();
     if (sq < 1e-32)
         return;
     centre.z -= depth;
-    EmitTieVertices(centre, object, across * (1.0 / std::sqrt(sq)));
+    EmitTieVertices(doc, centre, object, across * (1.0 / std::sqrt(sq)));
 }
 
 // ------------------------------------------------------------------------------------------- plan
 
-bool CDocInfo::DrawsCourses(const CDrawContext& view, const WZLayer* layer) const
+bool DrawsCourses(const IDocumentModel& doc, const CDrawContext& view, const WZLayer* layer)
 {
     const int pass = view.mDrawingPass;
-    return layer != nullptr && (layer->mRoadbed || layer->mBallast) && mShowBallast &&
+    return layer != nullptr && (layer->mRoadbed || layer->mBallast) && doc.mShowBallast &&
            (pass == 0 || pass == 2 || pass == 3 || pass == 5) && (view.mViewDirection == 2 || view.mViewDirection == 5);
 }
 
-bool CDocInfo::DrawsTrackDetail(const CDrawContext& view, const WZLayer* layer) const
+bool DrawsTrackDetail(const IDocumentModel& doc, const CDrawContext& view, const WZLayer* layer)
 {
-    const double halfRail = (TrackDimension(layer, kRailGauge) + TrackDimension(layer, kRailWidth)) / 2.0;
+    const double gauge = doc.TrackDimension(layer, IDocumentModel::kRailGauge);
+    const double halfRail = (gauge + doc.TrackDimension(layer, IDocumentModel::kRailWidth)) / 2.0;
     const int halfRailUnits = WZObject::ToLogical(halfRail * view.Zoom());
-    return (mShowTrackDetail[0] && halfRailUnits >= mDetailThresholds[0]) || view.mPreviewA || view.mPreviewB;
+    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
+    return (look.showDetail && halfRailUnits >= look.detailThresholds[0]) || view.mPreviewA || view.mPreviewB;
 }
 
-void CDocInfo::DrawTrackCentreLine2D(const CDrawContext& view, CDC* dc, const WZVector3* points, int count)
+void DrawTrackCentreLine2D(const CDrawContext& view, CDC* dc, const WZVector3* points, int count)
 {
     if (dc == nullptr || count < 2 || view.mDrawingPass >= 2)
         return;
-    mTrackDetailDrawn = false;
+    view.TrackState().trackDetailDrawn = false;
     std::vector<POINT> plan(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const POINT p = view.WorldToPlan(points[i]);
@@ -472,48 +483,51 @@ void CDocInfo::DrawTrackCentreLine2D(const CDrawContext& view, CDC* dc, const WZ
     dc->Polyline(plan.data(), count);
 }
 
-void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p0, const WZVector3& p1,
-                           WZObject* object, double* carry, const double* mitre)
+void DrawTrack2D(const IDocumentModel& doc, const CDrawContext& view, CDC* dc, const WZVector3& p0,
+                 const WZVector3& p1, WZObject* object, double* carry, const double* mitre)
 {
     if (dc == nullptr || object == nullptr || (p1 - p0).PlanLengthSq() < 1e-24)
         return;
     const WZLayer* layer = object->GetLayer();
-    auto dim = [&](TrackRow row) { return TrackDimension(layer, row); };
-    const double halfRail = (dim(kRailGauge) + dim(kRailWidth)) / 2.0;
+    auto dim = [&](IDocumentModel::TrackRow row) { return doc.TrackDimension(layer, row); };
+    const qvx::TrackLook look = doc.TrackDrawing().value_or(qvx::TrackLook());
+    const int* thresholds = look.detailThresholds;
+    TrackDrawState& state = view.TrackState();
+    const double halfRail = (dim(IDocumentModel::kRailGauge) + dim(IDocumentModel::kRailWidth)) / 2.0;
     const int halfRailUnits = WZObject::ToLogical(halfRail * view.Zoom());
-    const double hl = dim(kTieLength) / 2.0, hw = dim(kTieWidth) / 2.0;
+    const double hl = dim(IDocumentModel::kTieLength) / 2.0, hw = dim(IDocumentModel::kTieWidth) / 2.0;
     const bool preview = view.mPreviewA || view.mPreviewB;
     const CWZPreferences* prefs = CWZPreferences::Instance();
-    const bool cullable = !view.mPrinting && !mIn3DMode && !preview && view.mOutputOrigin.x == 0 &&
+    const bool cullable = !view.mPrinting && !doc.mIn3DMode && !preview && view.mOutputOrigin.x == 0 &&
                           view.mOutputOrigin.y == 0;
     if (cullable && WhollyOffScreen(view, p0, p1)) {
         // Only the ties run on, so that those of the following on-screen segments keep their places.
-        if (carry != nullptr && halfRailUnits >= mDetailThresholds[1])
-            qvx::PlaceTies2D((p1 - p0).Length(), mSegmentTieSpacing, carry, kMaxTies);
+        if (carry != nullptr && halfRailUnits >= thresholds[1])
+            qvx::PlaceTies2D((p1 - p0).Length(), state.segmentTieSpacing, carry, kMaxTies);
         return;
     }
 
     const int pass = view.mDrawingPass;
     // The course this pass draws, if any.
-    const bool courses = DrawsCourses(view, layer);
+    const bool courses = DrawsCourses(doc, view, layer);
     const bool roadbedShown = courses && pass == 5 && layer->mRoadbed && (prefs == nullptr || prefs->mAutoRoadbed) &&
                               !(layer->mBallast && layer->mBallastOuterWidth >= layer->mRoadbedWidth) &&
                               !(layer->mSecondBallast && layer->mLowerBallastOuterWidth >= layer->mRoadbedWidth);
     const bool topView = courses && view.mViewDirection == 2;
     const bool lowerShown = topView && pass == 3 && layer->mSecondBallast;
     const bool upperShown = topView && pass == 2 && layer->mBallast;
-    const bool detail = pass < 2 && DrawsTrackDetail(view, layer);
+    const bool detail = pass < 2 && DrawsTrackDetail(doc, view, layer);
     // A centre line needs no cross-section: the chords of curves at plan zoom mostly end here.
     if (!roadbedShown && !lowerShown && !upperShown && !detail) {
         if (pass < 2) {
-            mTrackDetailDrawn = false;
+            state.trackDetailDrawn = false;
             PlanLine(view, dc, p1, p0);
         }
         return;
     }
     const Segment g = MakeSegment(p0, p1, mitre);
     if (roadbedShown || lowerShown || upperShown) {
-        auto course = [&](CourseTools& tools, double half, COLORREF colour, int minWidth) {
+        auto course = [&](TrackDrawState::CourseTools& tools, double half, COLORREF colour, int minWidth) {
             const WZVector3 q[4] = {g.p0 + g.nS * half, g.p1 + g.nE * half, g.p1 - g.nE * half, g.p0 - g.nS * half};
             const COLORREF shown = ForDisplay(view, colour);
             const int width = std::max(minWidth, 1);
@@ -525,38 +539,37 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
             }
             const HGDIOBJ oldPen = dc->SelectObject(tools.pen->GetSafeHandle());
             const HGDIOBJ oldBrush = dc->SelectObject(tools.brush->GetSafeHandle());
-            DrawQuad(view, dc, q);
+            view.DrawQuad(dc, q);
             dc->SelectObject(oldBrush);
             dc->SelectObject(oldPen);
         };
         if (roadbedShown)
-            course(mCourseTools[0], layer->mRoadbedWidth / 2.0, layer->mRoadbedColor, 1);
+            course(state.courseTools[0], layer->mRoadbedWidth / 2.0, layer->mRoadbedColor, 1);
         if (lowerShown)
-            course(mCourseTools[1], layer->mLowerBallastOuterWidth / 2.0, layer->mLowerBallastColor, 30);
+            course(state.courseTools[1], layer->mLowerBallastOuterWidth / 2.0, layer->mLowerBallastColor, 30);
         if (upperShown)
-            course(mCourseTools[2], layer->mBallastOuterWidth / 2.0, layer->mBallastColor, 30);
+            course(state.courseTools[2], layer->mBallastOuterWidth / 2.0, layer->mBallastColor, 30);
     }
     if (pass >= 2)
         return;
     if (!detail) {
-        mTrackDetailDrawn = false;
+        state.trackDetailDrawn = false;
         PlanLine(view, dc, p1, p0);
         return;
     }
-    mTrackDetailDrawn = true;
+    state.trackDetailDrawn = true;
     const bool hidden = layer != nullptr && layer->mHideRailsAndTies;
     if (!hidden && !(layer != nullptr && layer->mHideTies) && !object->IsEditHighlighted() &&
-        (halfRailUnits >= mDetailThresholds[1] || preview)) {
-        const qvx::TieRun run = qvx::PlaceTies2D(g.length, mSegmentTieSpacing, carry, kMaxTies);
+        (halfRailUnits >= thresholds[1] || preview)) {
+        const qvx::TieRun run = qvx::PlaceTies2D(g.length, state.segmentTieSpacing, carry, kMaxTies);
         if ((run.firstDrawn ? 0 : 1) < run.count) {
             const COLORREF colour = TieColour(view);
-            if (!mTiePen || colour != mTiePenColour) {
-                mTiePen = std::make_unique<CPen>(PS_SOLID, 1, colour);
-                mTieBrush = std::make_unique<CBrush>(colour);
-                mTiePenColour = colour;
+            if (!state.tiePen || colour != state.tiePenColour) {
+                state.tiePen = std::make_unique<CPen>(PS_SOLID, 1, colour);
+                state.tieBrush = std::make_unique<CBrush>(colour);
+                state.tiePenColour = colour;
             }
-            DrawTies2D(*this, view, dc, g, run, halfRailUnits >= 2 * mDetailThresholds[2], hl, hw, *mTiePen,
-                       *mTieBrush);
+            DrawTies2D(view, dc, g, run, halfRailUnits >= 2 * thresholds[2], hl, hw, *state.tiePen, *state.tieBrush);
         }
     }
     if (hidden) {
@@ -571,8 +584,7 @@ void CDocInfo::DrawTrack2D(const CDrawContext& view, CDC* dc, const WZVector3& p
     rails.Draw();
 }
 
-void CDocInfo::DrawTrackEdges2D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b,
-                                CDC* dc) const
+void DrawTrackEdges2D(const CDrawContext& view, WZObject* object, const WZVector3& a, const WZVector3& b, CDC* dc)
 {
     if (object == nullptr || dc == nullptr)
         return;
@@ -588,3 +600,5 @@ void CDocInfo::DrawTrackEdges2D(const CDrawContext& view, WZObject* object, cons
         PlanLine(view, dc, b + o, a + o);
     }
 }
+
+} // namespace qvx::track
