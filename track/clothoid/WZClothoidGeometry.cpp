@@ -477,7 +477,7 @@ void WZClothoid::GetBounds(const CDrawContext& view)
 
 std::vector<WZVector3> WZClothoid::SpherePoints() const
 {
-    return PiecePoints(std::clamp(static_cast<int>(10.0 * std::sqrt(mTotalLength / mEndRadius)), 10, 100000));
+    return PiecePoints(qvx::track::SphereSampleCount(mTotalLength, mEndRadius));
 }
 
 std::vector<WZVector3> WZClothoid::PiecePoints(int n) const

@@ -15,6 +15,14 @@ bool qvx::track::SnapsToTrack()
     return prefs != nullptr && prefs->mSnapCameraToTrack != 0;
 }
 
+int qvx::track::SphereSampleCount(double length, double radius)
+{
+    const double n = 10.0 * std::sqrt(length / radius);
+    if (!(n >= 10.0))
+        return 10;
+    return n >= 100000.0 ? 100000 : static_cast<int>(n);
+}
+
 double qvx::track::ChordParameter(const WZVector3& a, const WZVector3& b, const WZVector3& q)
 {
     const WZVector3 d = b - a;

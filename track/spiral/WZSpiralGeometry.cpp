@@ -526,7 +526,7 @@ void WZSpiral::GetBounds(const CDrawContext& view)
 
 std::vector<WZVector3> WZSpiral::SpherePoints() const
 {
-    const int n = std::clamp(static_cast<int>(std::min(std::sqrt(mLength / mArcRadius) * 10.0, 1e5)), 10, 100000);
+    const int n = qvx::track::SphereSampleCount(mLength, mArcRadius);
     const double step = mLength / n;
     std::vector<WZVector3> points{mSpiralStart};
     for (int k = 1; mStartLength + k * step < mLength; ++k)

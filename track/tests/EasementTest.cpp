@@ -7,11 +7,13 @@
 #include "track/clothoid/CWZClothoidPropertyPage.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/TrackDocument.h"
+#include "track/easement/EasementMath.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/CWZSpiralPropertyPage.h"
 #include "track/spiral/WZSpiral.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -254,3 +256,19 @@ TEST_F(EasementTest, PropertySheetOpensWithTheDataPage)
 }
 
 } // namespace
+
+TEST(EasementSamplesTest, BoundsSamplesStayWithinTheirRangeForDamagedRadii)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double length, radius;
+        int want;
+    } cases[] = {
+        {1.0, 1.0, 10}, {4.0, 0.01, 200}, {1.0, 1e-300, 100000}, {1.0, 0.0, 100000},
+        {1.0, -1.0, 10}, {nan, 1.0, 10}, {1.0, nan, 10}, {1e300, 1e-300, 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " / " << c.radius);
+        EXPECT_EQ(qvx::track::SphereSampleCount(c.length, c.radius), c.want);
+    }
+}
