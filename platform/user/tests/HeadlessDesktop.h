@@ -11,6 +11,8 @@ public:
     HeadlessDesktop()
     {
         user::ResetWindowSystem();
+        // The window system keeps its size over a reset: a test that changed it must not pass it on.
+        user::SetDesktopSize(1920, 1080);
         user::UseVirtualClock(true);
     }
     ~HeadlessDesktop()
