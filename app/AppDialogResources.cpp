@@ -191,7 +191,7 @@ END
 )script";
 
 // The About box, its credits list, the start-up wizard, the new-version dialog and the splash screen.
-void RegisterDialogs()
+void AddDialogTemplates()
 {
     uikit::DialogTemplateBuilder(appid::kAboutDialog, "About Quorvantis", 235, 120)
         .Control("", 3685, "Static", SS_BITMAP | SS_NOTIFY, {8, 8, 48, 24})
@@ -249,6 +249,6 @@ void RegisterDialogs()
 
 bool LoadAppDialogResources()
 {
-    static const bool loaded = (RegisterDialogs(), user::LoadResourceScript(kScript));
+    static const bool loaded = (AddDialogTemplates(), user::LoadResourceScript(kScript));
     return loaded;
 }

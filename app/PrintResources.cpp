@@ -19,7 +19,7 @@ END
 )script";
 
 // The page setup dialog and the print map's frame.
-void RegisterDialogs()
+void AddDialogTemplates()
 {
     uikit::DialogTemplateBuilder(460, "Page setup", 420, 250)
         .ScrollBar(2571, {4, 236, 228, 8})
@@ -70,6 +70,6 @@ void RegisterDialogs()
 
 bool LoadPrintResources()
 {
-    RegisterDialogs();
+    AddDialogTemplates();
     return user::LoadResourceScript(kScript);
 }

@@ -32,7 +32,7 @@ void AddValue(uikit::DialogTemplateBuilder& page, const char* label, int id, int
     page.LText(label, -1, {5, y, 45, 8}).LText("", id, {55, y, 80, 8});
 }
 
-void RegisterDialogs()
+void AddDialogTemplates()
 {
     uikit::DialogTemplateBuilder line(kLinePageTemplate, "Data", 220, 140);
     line.Page();
@@ -159,7 +159,7 @@ void RegisterDialogs()
 
 void LoadTrackDialogResources()
 {
-    static const bool loaded = (RegisterDialogs(), true);
+    static const bool loaded = (AddDialogTemplates(), true);
     (void)loaded;
 }
 

@@ -51,7 +51,7 @@ END
 )";
 
 // The Tip of the Day.
-void RegisterDialogs()
+void AddDialogTemplates()
 {
     DialogTemplateBuilder(kTipOfDayDialog, "Tip of the Day", 248, 139)
         .Font(8, "Helv")
@@ -70,7 +70,7 @@ bool LoadTipOfDayResources()
 {
     if (user::FindDialogTemplate(MAKEINTRESOURCE(kTipOfDayDialog)))
         return true;
-    RegisterDialogs();
+    AddDialogTemplates();
     return user::LoadResourceScript(kScript);
 }
 

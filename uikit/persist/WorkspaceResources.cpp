@@ -41,7 +41,7 @@ END
 )rc";
 
 // The Workspace Manager.
-void RegisterDialogs()
+void AddDialogTemplates()
 {
     DialogTemplateBuilder(kWorkspaceDialog, "Workspace Manager", 226, 158)
         .Font(8, "Helv")
@@ -62,7 +62,7 @@ bool LoadWorkspaceResources()
 {
     if (user::FindDialogTemplate(MAKEINTRESOURCE(kWorkspaceDialog)))
         return true;
-    RegisterDialogs();
+    AddDialogTemplates();
     return user::LoadResourceScript(kScript);
 }
 

@@ -36,7 +36,7 @@ END
 )rc";
 
 // The shortcut keys, the assigning of one, and the user tools menu.
-void RegisterDialogs()
+void AddDialogTemplates()
 {
     DialogTemplateBuilder(kShortcutDialog, "Shortcut Keys", 290, 190)
         .GroupBox("Select a &macro:", -1, {7, 7, 150, 120})
@@ -90,7 +90,7 @@ bool LoadShortcutResources()
 {
     if (user::FindDialogTemplate(MAKEINTRESOURCE(kShortcutDialog)))
         return true;
-    RegisterDialogs();
+    AddDialogTemplates();
     return user::LoadResourceScript(kScript);
 }
 

@@ -72,7 +72,7 @@ END
 )";
 
 // The toolbar customising dialogs and pages.
-void RegisterDialogs()
+void AddDialogTemplates()
 {
     DialogTemplateBuilder(IDD_SEC_TOOLBARS, "Toolbars", 238, 158)
         .LText("Toolbars:", -1, {7, 5, 60, 8})
@@ -131,7 +131,7 @@ bool LoadToolBarResources()
 {
     if (::FindResource(nullptr, MAKEINTRESOURCE(IDB_SEC_CHECKMARK), RT_BITMAP))
         return true;
-    RegisterDialogs();
+    AddDialogTemplates();
     return user::LoadResourceScript(kScript);
 }
 
