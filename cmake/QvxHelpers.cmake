@@ -10,6 +10,11 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(qvx_options INTERFACE -Wno-overloaded-virtual)
 endif()
+# A unity build includes every source into a batch file, where GCC takes each file's own types for a
+# header's and warns that they have internal linkage.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(qvx_options INTERFACE -Wno-subobject-linkage)
+endif()
 if(QVX_WERROR)
   target_compile_options(qvx_options INTERFACE -Werror)
 endif()
