@@ -120,13 +120,12 @@ function(qvx_write_layer_manifest file)
   file(WRITE ${file} ${lines})
 endfunction()
 
-# qvx_test(<name> [ISOLATED] SOURCES ... [DEPS ...]): the GoogleTest executable of one folder; ISOLATED
-# runs each test in a process of its own.
+# qvx_test(<name> SOURCES ... [DEPS ...]): the GoogleTest executable of one folder.
 function(qvx_test name)
   if(NOT QVX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "ISOLATED" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
@@ -135,13 +134,6 @@ function(qvx_test name)
   target_link_libraries(${name} PRIVATE qvx_options ${ARG_DEPS} testsupport GTest::gtest GTest::gmock ${main})
   qvx_precompile(${name} <gtest/gtest.h>)
   qvx_layer_target(${name} test)
-  if(ARG_ISOLATED)
-    # Its tests still leave state behind for the next one: each runs in a process of its own.
-    include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-    return()
-  endif()
   qvx_add_gtest_run(${name})
 endfunction()
 

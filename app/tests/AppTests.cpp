@@ -215,12 +215,14 @@ protected:
         setenv("QVX_REGISTRY", folder.File("registry").c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", folder.File("docs").c_str(), 1);
         qvx::TakeRegistryProblem();
-        ClearShuttingDown();
-        SetProgramExiting(false);
         user::SetBackend(&desktop);
     }
     void TearDown() override
     {
+        // The program's exit leaves the process-wide flags its workers read set: later tests of
+        // this process select, draw and start workers as a running program does.
+        ClearShuttingDown();
+        SetProgramExiting(false);
         user::ResetWindowSystem();
         user::SetBackend(nullptr);
         unsetenv("QVX_REGISTRY");

@@ -37,9 +37,6 @@ protected:
         setenv("XDG_DOCUMENTS_DIR", folder.File("docs").c_str(), 1);
         setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
         user::SetBackend(&desktop);
-        // An earlier program of this process left its exit flags set.
-        ClearShuttingDown();
-        SetProgramExiting(false);
         SetValue(kPrefs, "StartupWizard1", 0);
         SetValue(kPrefs, "EnableTip", 0);
         previousHook = qvx::SetMessageBoxHook([this](const qvx::MessageBoxRequest& r) {
@@ -57,6 +54,10 @@ protected:
             app.mMainFrame->DestroyWindow();
         if (started)
             app.ExitInstance();
+        // The program's exit leaves the process-wide flags its workers read set: later tests of
+        // this process select, draw and start workers as a running program does.
+        ClearShuttingDown();
+        SetProgramExiting(false);
         user::ResetWindowSystem();
         user::SetBackend(nullptr);
         for (const char* name : {"QVX_REGISTRY", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"})

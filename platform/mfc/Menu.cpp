@@ -93,7 +93,8 @@ int CMenu::GetMenuString(UINT id, LPTSTR s, int n, UINT f) const { return ::GetM
 
 int CMenu::GetMenuString(UINT id, CString& r, UINT f) const
 {
-    char buf[512];
+    // An item that is not there copies nothing: its text is empty.
+    char buf[512] = {};
     int n = ::GetMenuString(m_hMenu, id, buf, sizeof buf, f);
     r = buf;
     return n;

@@ -249,11 +249,10 @@ protected:
         double firstAngle = 0.0;
         double angleStep = 0.0;
     };
-    // Segment drawing shared with the helix, through the document's track body.
-    bool DrawsTrackBody() const;
     // Writes the tie spacing evened over the length into the view's track state, before the first
     // segment.
     void StoreTieSpacing(const CDrawContext& view, double length) const;
+    // Segment drawing shared with the helix, through the document's track body.
     void DrawSegments2D(const CDrawContext& view, CDC* dc, const std::vector<WZVector3>& points, double bend);
     void DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& points, double bend, COLORREF colour,
                         const TieLayout& ties);

@@ -2,6 +2,7 @@
 
 #include "objects/TrackDrawState.h"
 #include "track/TrackBody.h"
+#include "track/TrackChain.h"
 #include "track/TrackTies.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "dwgkit/core/DwgKitRecords.h"
@@ -75,11 +76,6 @@ std::vector<WZVector3> WZCircle::SegmentPoints(const CDrawContext& view, bool pl
     return points;
 }
 
-bool WZCircle::DrawsTrackBody() const
-{
-    return IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
-}
-
 void WZCircle::StoreTieSpacing(const CDrawContext& view, double length) const
 {
     const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
@@ -92,42 +88,17 @@ void WZCircle::StoreTieSpacing(const CDrawContext& view, double length) const
 // both ends of each segment mitred by the bend.
 void WZCircle::DrawSegments2D(const CDrawContext& view, CDC* dc, const std::vector<WZVector3>& points, double bend)
 {
-    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
-    const bool body = DrawsTrackBody();
-    if (doc != nullptr && body && !qvx::track::DrawsCourses(*doc, view, mLayer) &&
-        !qvx::track::DrawsTrackDetail(*doc, view, mLayer)) {
-        qvx::track::DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
-        return;
-    }
-    double carry = kFirstSegment;
-    for (size_t i = 1; i < points.size(); ++i) {
-        if (doc == nullptr) {
-            const POINT a = view.WorldToPlan(points[i - 1]);
-            const POINT b = view.WorldToPlan(points[i]);
-            view.DrawLine2D(dc, a.x, a.y, b.x, b.y);
-        } else if (body) {
-            qvx::track::DrawTrack2D(*doc, view, dc, points[i - 1], points[i], this, &carry, &bend);
-        } else {
-            qvx::track::DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
-        }
-    }
+    const bool body = qvx::track::DrawsTrackBody(*this);
+    const std::vector<double> mitres = body ? std::vector<double>(points.size(), bend) : std::vector<double>();
+    qvx::track::DrawTrackChain2D(qvx::track::TrackDocumentOf(mDoc), view, dc, this, mLayer, body, points, mitres);
 }
 
 void WZCircle::DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& points, double bend,
                               COLORREF colour, const TieLayout& ties)
 {
     const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
-    if (doc == nullptr || !DrawsTrackBody()) {
-        for (size_t i = 1; i < points.size(); ++i) {
-            if (doc != nullptr) {
-                qvx::track::DrawTrackLine3D(*doc, view, this, points[i - 1], points[i]);
-                continue;
-            }
-            glBegin(GL_LINES);
-            glVertex3d(points[i - 1].x, points[i - 1].y, points[i - 1].z);
-            glVertex3d(points[i].x, points[i].y, points[i].z);
-            glEnd();
-        }
+    if (doc == nullptr || !qvx::track::DrawsTrackBody(*this)) {
+        qvx::track::DrawPlainChain3D(doc, view, this, points);
         return;
     }
     view.TrackState().tiesAsLines = doc->TrackDrawing()->tieMode == 2;
@@ -199,9 +170,7 @@ WZCircle::TieLayout WZCircle::TiesAlong(const CDrawContext& view, double length,
 
 void WZCircle::DrawEndMarkers2D(const CDrawContext& view, CDC* dc)
 {
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    const bool emphasised = IsTrack() && mDoc != nullptr &&
-                            (mDoc->mMarkerSwitch || (IsSelected() && prefs != nullptr && prefs->mShowStartEnd));
+    const bool emphasised = qvx::track::EndMarkersEmphasised(*this);
     if ((mStartMarker != 0 || emphasised) && !HasNoStartMark())
         DrawEndMarker2D(view, dc, 0, emphasised ? kEmphasisedMarker : mStartMarker, AngleAtPoint(mStart) + M_PI);
     if ((mEndMarker != 0 || emphasised) && !IsTurnoutPart())

@@ -7,6 +7,7 @@
 #include "track/TrackDisplayList.h"
 #include "objects/TrackDrawState.h"
 #include "track/TrackBody.h"
+#include "track/TrackChain.h"
 #include "track/TrackDocument.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/polygon/WZColorVertex.h"
@@ -71,8 +72,10 @@ std::vector<WZVector3> WZClothoid::SegmentPoints(double step) const
 
 void WZClothoid::DrawEndMarkers(const CDrawContext& view, CDC* dc)
 {
-    const bool emphasised = EndMarkersEmphasised();
-    const auto mark = [&](int which, int code, double angle) { MarkEnd(view, dc, which, code, angle); };
+    const bool emphasised = qvx::track::EndMarkersEmphasised(*this);
+    const auto mark = [&](int which, int code, double angle) {
+        qvx::track::DrawEndMarker(*this, view, dc, which, code, angle);
+    };
     if (mStartMarker != 0 || mEndMarker != 0 || emphasised) {
         if (!(mFlags & qvx::kFlagPrepared3D))
             mark(0, emphasised ? kEmphasisedMarker : mStartMarker, AngleAtPoint(mStartPoint) + M_PI);

@@ -10,6 +10,7 @@
 #include "track/PlanSphere.h"
 #include "track/TrackDisplayList.h"
 #include "track/TrackBody.h"
+#include "track/TrackChain.h"
 #include "track/TrackDocument.h"
 #include "track/curve/CurveColouring.h"
 #include "track/curve/CurveSettings.h"
@@ -191,14 +192,9 @@ qvx::curve::CurveColouring WZCurve::Colouring(const CDrawContext& view, bool pla
 
 void WZCurve::DrawEndMarkers(const CDrawContext& view, CDC* dc)
 {
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    const bool emphasised = IsTrack() && mDoc != nullptr &&
-                            (mDoc->mMarkerSwitch || (IsSelected() && prefs != nullptr && prefs->mShowStartEnd));
+    const bool emphasised = qvx::track::EndMarkersEmphasised(*this);
     const auto mark = [&](int which, int kind, double angle) {
-        if (dc != nullptr)
-            DrawEndMarker2D(view, dc, which, kind, angle);
-        else
-            DrawEndMarker3D(view, mColor, which, kind, angle);
+        qvx::track::DrawEndMarker(*this, view, dc, which, kind, angle);
     };
     // In 3D each piece of a chain draws the marker of its own free end.
     const bool atStart = dc != nullptr || mOwner == nullptr;
@@ -243,7 +239,7 @@ int WZCurve::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     };
     CPen* const plain = penOf(normal);
     CPen* previous = dc->SelectObject(plain);
-    const bool body = IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing) &&
+    const bool body = qvx::track::DrawsTrackBody(*this) &&
                       !view.mPreviewA && !view.mPreviewB;
     double carry = kFirstSegment;
     for (size_t i = 1; i < walk.size(); ++i) {
@@ -297,19 +293,12 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         return colouring.Shown(base, walk[i].fraction, i == 1 && mOwner == nullptr,
                                i + 1 == walk.size() && mPartner == nullptr);
     };
-    const bool body = doc != nullptr && IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
+    const bool body = doc != nullptr && qvx::track::DrawsTrackBody(*this);
     if (!body) {
         for (size_t i = 1; i < walk.size(); ++i) {
             const COLORREF c = colourAt(i);
             glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
-            if (doc != nullptr) {
-                qvx::track::DrawTrackLine3D(*doc, view, this, walk[i - 1].point, walk[i].point);
-                continue;
-            }
-            glBegin(GL_LINES);
-            glVertex3d(walk[i - 1].point.x, walk[i - 1].point.y, walk[i - 1].point.z);
-            glVertex3d(walk[i].point.x, walk[i].point.y, walk[i].point.z);
-            glEnd();
+            qvx::track::DrawPlainSegment3D(doc, view, this, walk[i - 1].point, walk[i].point);
         }
     } else {
         glEnable(GL_CULL_FACE);

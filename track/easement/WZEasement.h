@@ -147,10 +147,6 @@ protected:
     // The bend of each segment of a plan chain that the track body draws.
     virtual std::vector<double> PlanBends(const std::vector<WZVector3>& points) const = 0;
     virtual void DrawEndMarkers(const CDrawContext& view, CDC* dc) = 0;
-    // An end marker in plan (dc) or in 3D (no dc).
-    void MarkEnd(const CDrawContext& view, CDC* dc, int which, int code, double angle);
-    // The markers of a track piece are emphasised while the marker switch is on or it is selected.
-    bool EndMarkersEmphasised() const;
     // The chain exported as line entities; the last line's result.
     int ExportChain(const std::vector<WZVector3>& points, void* context, void* record, void* entity, void* common,
                     double scale);

@@ -5,8 +5,8 @@
 
 #include "objects/TrackDrawState.h"
 #include "track/TrackBody.h"
+#include "track/TrackChain.h"
 #include "track/TrackTies.h"
-#include "preferences/CWZPreferences.h"
 #include "track/TrackDisplayList.h"
 #include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
@@ -23,30 +23,13 @@ constexpr int kStripBatch = 125;
 
 int WZEasement::DrawChain2D(const CDrawContext& view, CPen* pen, CDC* dc, const std::vector<WZVector3>& points)
 {
-    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     CPen own;
     if (pen == nullptr)
         pen = GetPen(view, nullptr, &own);
     CPen* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
-    const bool body = IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
-    if (doc != nullptr && body && !qvx::track::DrawsCourses(*doc, view, mLayer) &&
-        !qvx::track::DrawsTrackDetail(*doc, view, mLayer)) {
-        qvx::track::DrawTrackCentreLine2D(view, dc, points.data(), static_cast<int>(points.size()));
-    } else {
-        const std::vector<double> bends = body ? PlanBends(points) : std::vector<double>();
-        double carry = kFirstSegment;
-        for (size_t i = 1; i < points.size(); ++i) {
-            if (doc == nullptr) {
-                const POINT a = view.WorldToPlan(points[i - 1]);
-                const POINT b = view.WorldToPlan(points[i]);
-                view.DrawLine2D(dc, a.x, a.y, b.x, b.y);
-            } else if (body) {
-                qvx::track::DrawTrack2D(*doc, view, dc, points[i - 1], points[i], this, &carry, &bends[i - 1]);
-            } else {
-                qvx::track::DrawTrackEdges2D(view, this, points[i - 1], points[i], dc);
-            }
-        }
-    }
+    const bool body = qvx::track::DrawsTrackBody(*this);
+    const std::vector<double> bends = body ? PlanBends(points) : std::vector<double>();
+    qvx::track::DrawTrackChain2D(qvx::track::TrackDocumentOf(mDoc), view, dc, this, mLayer, body, points, bends);
     DrawEndMarkers(view, dc);
     if (previous != nullptr)
         dc->SelectObject(previous);
@@ -61,18 +44,9 @@ void WZEasement::DrawChain3D(CDrawContext& view, COLORREF colour, const std::vec
         glPushName(static_cast<GLuint>(mNumber));
     const bool compiling = qvx::track::BeginDisplayList(*this, view);
     const COLORREF shown = SetGlColor(view, colour);
-    const bool body = doc != nullptr && IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
+    const bool body = doc != nullptr && qvx::track::DrawsTrackBody(*this);
     if (!body) {
-        for (size_t i = 1; i < points.size(); ++i) {
-            if (doc != nullptr) {
-                qvx::track::DrawTrackLine3D(*doc, view, this, points[i - 1], points[i]);
-                continue;
-            }
-            glBegin(GL_LINES);
-            glVertex3d(points[i - 1].x, points[i - 1].y, points[i - 1].z);
-            glVertex3d(points[i].x, points[i].y, points[i].z);
-            glEnd();
-        }
+        qvx::track::DrawPlainChain3D(doc, view, this, points);
     } else {
         view.TrackState().tiesAsLines = doc->TrackDrawing()->tieMode == 2;
         if (cullFaces)
@@ -99,21 +73,6 @@ void WZEasement::DrawChain3D(CDrawContext& view, COLORREF colour, const std::vec
         glEndList();
     if (view.mPicking)
         glPopName();
-}
-
-void WZEasement::MarkEnd(const CDrawContext& view, CDC* dc, int which, int code, double angle)
-{
-    if (dc != nullptr)
-        DrawEndMarker2D(view, dc, which, code, angle);
-    else
-        DrawEndMarker3D(view, mColor, which, code, angle);
-}
-
-bool WZEasement::EndMarkersEmphasised() const
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return IsTrack() && mDoc != nullptr &&
-           (mDoc->mMarkerSwitch || (IsSelected() && prefs != nullptr && prefs->mShowStartEnd));
 }
 
 int WZEasement::ExportChain(const std::vector<WZVector3>& points, void* context, void* record, void* entity,

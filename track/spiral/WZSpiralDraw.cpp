@@ -7,6 +7,7 @@
 #include "track/TrackDisplayList.h"
 #include "objects/TrackDrawState.h"
 #include "track/TrackBody.h"
+#include "track/TrackChain.h"
 #include "track/TrackDocument.h"
 #include "track/polygon/WZColorVertex.h"
 #include "track/polygon/WZPolygon.h"
@@ -49,8 +50,10 @@ std::vector<double> Turns(const std::vector<WZVector3>& points, double backAtEnd
 
 void WZSpiral::DrawEndMarkers(const CDrawContext& view, CDC* dc)
 {
-    const bool emphasised = EndMarkersEmphasised();
-    const auto mark = [&](int which, int code, double angle) { MarkEnd(view, dc, which, code, angle); };
+    const bool emphasised = qvx::track::EndMarkersEmphasised(*this);
+    const auto mark = [&](int which, int code, double angle) {
+        qvx::track::DrawEndMarker(*this, view, dc, which, code, angle);
+    };
     if ((mStartMarker != 0 || emphasised) && !HasNoStartMark())
         mark(0, emphasised ? kEmphasisedMarker : mStartMarker, AngleAtPoint(mSpiralStart) + M_PI);
     if ((mEndMarker != 0 || emphasised) && !IsTurnoutPart())

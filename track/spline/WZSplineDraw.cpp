@@ -7,6 +7,7 @@
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDisplayList.h"
 #include "track/TrackBody.h"
+#include "track/TrackChain.h"
 #include "track/TrackDocument.h"
 #include "track/TrackTies.h"
 #include "track/spline/WZSpline.h"
@@ -120,7 +121,7 @@ void WZSpline::DrawSamples2D(const CDrawContext& view, CPen* pen, CDC* dc)
     CPen fixed(PS_SOLID, width, kAtFixedRadius);
     const bool several = mDoc != nullptr && mDoc->mSelection.GetCount() >= 2;
     CPen mark(PS_SOLID, width * (several ? 3 : 1), kMarkColour);
-    const bool body = doc != nullptr && IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
+    const bool body = doc != nullptr && qvx::track::DrawsTrackBody(*this);
     double carry = kFirstSegment;
     for (size_t i = 1; i < samples.size(); ++i) {
         CPen* chosen = pen;
@@ -184,15 +185,9 @@ int WZSpline::SampleColour(const CDrawContext& view, const Sample& s, bool in3D)
 
 void WZSpline::DrawEndMarkers(const CDrawContext& view, CDC* dc)
 {
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    const bool emphasised = IsTrack() && mDoc != nullptr &&
-                            (mDoc->mMarkerSwitch || (IsSelected() && prefs != nullptr && prefs->mShowStartEnd));
+    const bool emphasised = qvx::track::EndMarkersEmphasised(*this);
     const auto mark = [&](int which, int code) {
-        const double angle = GetEndAngle(which == 1) + M_PI;
-        if (dc != nullptr)
-            DrawEndMarker2D(view, dc, which, code, angle);
-        else
-            DrawEndMarker3D(view, mColor, which, code, angle);
+        qvx::track::DrawEndMarker(*this, view, dc, which, code, GetEndAngle(which == 1) + M_PI);
     };
     if ((mFlags & qvx::kFlagTurnoutPart) == 0) {
         if (mStartMarker != 0 || emphasised)
@@ -229,7 +224,7 @@ void WZSpline::Draw3D(CDrawContext& view, int mode, COLORREF colour)
     const bool failedRoute = mSplineType == qvx::spline::kRoute && mPath.mStatus != 0 && !IsSelected();
     const COLORREF shown = failedRoute ? kFailedRoute : SetGlColor(view, colour);
     const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
-    const bool body = doc != nullptr && IsTrack() && GetTrackDrawMode() == 0 && !(mFlags2 & qvx::kFlag2SimpleDrawing);
+    const bool body = doc != nullptr && qvx::track::DrawsTrackBody(*this);
     const auto colourOf = [&](const Sample& s) {
         switch (SampleColour(view, s, true)) {
         case 1:

@@ -530,6 +530,8 @@ TEST_F(DocView, RecentFilesReplaceTheirPlaceholderInTheFileMenu)
     EXPECT_STREQ(text, "&1 " + Path("a.qvx"));
     file.GetMenuString(2, text, MF_BYPOSITION);
     EXPECT_STREQ(text, "&2 " + Path("b&&c.qvx"));
+    EXPECT_EQ(file.GetMenuString(9, text, MF_BYPOSITION), 0);
+    EXPECT_STREQ(text, "") << "an item that is not there has no text";
     EXPECT_EQ(file.GetMenuItemID(2), ID_FILE_MRU_FILE1 + 1);
     EXPECT_FALSE(file.GetMenuState(2, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_EQ(file.GetMenuItemID(3), ID_APP_EXIT);
