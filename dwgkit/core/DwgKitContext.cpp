@@ -585,6 +585,12 @@ void DwgKitSetError(uint32_t error)
         gContext->error = error;
 }
 
+int DwgKitFail(uint32_t error)
+{
+    DwgKitSetError(error);
+    return 0;
+}
+
 void DwgKitLastDuplicateHandle(DwgKitHandle* out)
 {
     if (gContext && out)

@@ -104,6 +104,8 @@ void DwgKitFreeInitData();
 int16_t DwgKitLastError();
 int DwgKitClearError();
 void DwgKitSetError(uint32_t error);
+// Sets the error number and returns 0, the failure result of the reader operations.
+int DwgKitFail(uint32_t error);
 void DwgKitLastDuplicateHandle(DwgKitHandle* out);
 const char* DwgKitErrorText(int16_t n);
 

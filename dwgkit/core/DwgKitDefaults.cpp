@@ -14,14 +14,6 @@ DwgKitHandle PresetOr(DwgKitDrawing* d, const DwgKitHandle* presets, int i)
 }
 
 template <class R>
-DwgKitHandle FirstHandle(DwgKitRecordList* list)
-{
-    if (!list || !list->first)
-        return DwgKitHandle();
-    return DwgKitNodeRecord<R>(list->first).handle;
-}
-
-template <class R>
 int AddFront(DwgKitDrawing* d, DwgKitRecordList* list, const R& r)
 {
     auto* node = new DwgKitRecordNode<R>();
@@ -36,12 +28,12 @@ int DwgKitEntityDefaults(DwgKitDrawing* d, DwgKitEntityRecord* common, DwgKitEnt
     int16_t type = common->type;
     *common = DwgKitEntityRecord();
     common->type = type;
-    common->layer = FirstHandle<DwgKitLayerRecord>(d->layers);
+    common->layer = DwgKitFirstHandle<DwgKitLayerRecord>(d->layers);
     common->linetype = d->bylayerLinetype;
     data->Clear();
     const double twoPi = 2 * M_PI;
-    DwgKitHandle firstStyle = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
-    DwgKitHandle firstDimStyle = FirstHandle<DwgKitDimStyleRecord>(d->dimStyles);
+    DwgKitHandle firstStyle = DwgKitFirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    DwgKitHandle firstDimStyle = DwgKitFirstHandle<DwgKitDimStyleRecord>(d->dimStyles);
     switch (type) {
     case kDwgKitCircle: data->circle.radius = 1; break;
     case kDwgKitShape:
@@ -123,7 +115,7 @@ void DwgKitLinetypeDefaults(DwgKitLinetypeRecord* r) { *r = DwgKitLinetypeRecord
 void DwgKitLayerDefaults(DwgKitDrawing* d, DwgKitLayerRecord* r)
 {
     *r = DwgKitLayerRecord();
-    r->linetype = FirstHandle<DwgKitLinetypeRecord>(d->linetypes);
+    r->linetype = DwgKitFirstHandle<DwgKitLinetypeRecord>(d->linetypes);
     r->drawing = d;
 }
 
@@ -137,7 +129,7 @@ void DwgKitBlockHeaderDefaults(DwgKitBlockHeaderRecord* r) { *r = DwgKitBlockHea
 void DwgKitDimStyleDefaults(DwgKitDrawing* d, DwgKitDimStyleRecord* r)
 {
     *r = DwgKitDimStyleRecord();
-    r->DIMTXSTY = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    r->DIMTXSTY = DwgKitFirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
 }
 
 void DwgKitDimStyleFromHeader(DwgKitDrawing* d, DwgKitDimStyleRecord* r)
@@ -452,10 +444,10 @@ int DwgKitAddSpaceBlocks(DwgKitDrawing* d, const DwgKitHandle& model, const DwgK
 
 void DwgKitSetHeaderCurrentDefaults(DwgKitDrawing* d, DwgKitHeaderRecord* header)
 {
-    header->TEXTSTYLE = header->DIMTXSTY = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
-    header->CLAYER = FirstHandle<DwgKitLayerRecord>(d->layers);
-    header->CELTYPE = FirstHandle<DwgKitLinetypeRecord>(d->linetypes);
-    header->DIMSTYLE = FirstHandle<DwgKitDimStyleRecord>(d->dimStyles);
+    header->TEXTSTYLE = header->DIMTXSTY = DwgKitFirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    header->CLAYER = DwgKitFirstHandle<DwgKitLayerRecord>(d->layers);
+    header->CELTYPE = DwgKitFirstHandle<DwgKitLinetypeRecord>(d->linetypes);
+    header->DIMSTYLE = DwgKitFirstHandle<DwgKitDimStyleRecord>(d->dimStyles);
     header->UCSNAME = header->PUCSNAME = DwgKitHandle();
 }
 

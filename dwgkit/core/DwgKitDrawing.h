@@ -270,6 +270,12 @@ inline R& DwgKitNodeRecord(DwgKitListNode* n)
 {
     return static_cast<DwgKitRecordNode<R>*>(n)->record;
 }
+// The handle of a table list's first record; the null handle for an empty or missing list.
+template <class R>
+inline DwgKitHandle DwgKitFirstHandle(DwgKitRecordList* list)
+{
+    return (list && list->first) ? DwgKitNodeRecord<R>(list->first).handle : DwgKitHandle();
+}
 
 // Entities.
 int DwgKitEntityRewind(DwgKitRecordList* list);

@@ -182,3 +182,5 @@ DWGKIT_HOST_DEFAULT int DwgKitHostFinishOutput(DwgKitHostFile* f, void* token, i
         std::remove(output->temporary.c_str());
     return keep ? result : 0;
 }
+
+#undef DWGKIT_HOST_DEFAULT

@@ -89,12 +89,6 @@ void DropPendingRefs(DwgKitBlob* blob)
 }
 
 template <class R>
-DwgKitHandle FirstHandle(DwgKitRecordList* list)
-{
-    return (list && list->first) ? DwgKitNodeRecord<R>(list->first).handle : DwgKitHandle();
-}
-
-template <class R>
 bool NameExists(DwgKitRecordList* list, const char* name)
 {
     for (DwgKitListNode* n = list->first; n; n = n->next)
@@ -201,7 +195,7 @@ bool LoadLayers(DwgKitDrawing* d)
                 DropRecordBlobs(r);
                 continue;
             }
-            r.linetype = FirstHandle<DwgKitLinetypeRecord>(d->linetypes);
+            r.linetype = DwgKitFirstHandle<DwgKitLinetypeRecord>(d->linetypes);
             if (s.byHandle) {
                 DwgKitHandle lt = s.layerLinetypeHandle;
                 if (DwgKitIndexLookup(d, lt) && lt != d->bylayerLinetype && lt != d->byblockLinetype)
@@ -299,7 +293,7 @@ bool LoadClasses(DwgKitDrawing* d)
 bool LoadDimStyles(DwgKitDrawing* d)
 {
     uint32_t count = d->tableCount[kDwgKitTableDimstyle];
-    DwgKitHandle firstStyle = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    DwgKitHandle firstStyle = DwgKitFirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
     if (count == 0) {
         DwgKitDimStyleRecord r;
         DwgKitDimStyleFromHeader(d, &r);
@@ -569,11 +563,11 @@ void ResolveEntityIndices(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityD
     DwgKitReadRefs& s = Refs(d);
     c.layer = IndexHandle(d, kDwgKitTableLayer, s.entLayerIndex);
     if (c.layer.IsNull())
-        c.layer = FirstHandle<DwgKitLayerRecord>(d->layers);
+        c.layer = DwgKitFirstHandle<DwgKitLayerRecord>(d->layers);
     c.linetype = IndexLinetype(d, s.entLinetypeIndex);
     DwgKitHandle style = IndexHandle(d, kDwgKitTableStyle, s.entStyleIndex);
     if (style.IsNull())
-        style = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+        style = DwgKitFirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
     DwgKitHandle block = IndexHandle(d, kDwgKitTableBlockRecord, s.entBlockIndex);
     switch (c.type) {
     case kDwgKitText: data.text.style = style; break;
@@ -594,7 +588,7 @@ void ResolveEntityIndices(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityD
 void KeepEntityHandles(DwgKitDrawing* d, DwgKitEntityRecord& c, DwgKitEntityData&)
 {
     if (!DwgKitIndexLookup(d, c.layer))
-        c.layer = FirstHandle<DwgKitLayerRecord>(d->layers);
+        c.layer = DwgKitFirstHandle<DwgKitLayerRecord>(d->layers);
     if (!DwgKitIndexLookup(d, c.linetype))
         c.linetype = d->bylayerLinetype;
 }
@@ -1071,12 +1065,12 @@ bool ResolveHeaderIndices(DwgKitDrawing* d)
     DwgKitHeaderRecord& h = *d->header;
     h.CLAYER = IndexHandle(d, kDwgKitTableLayer, s.curLayerIndex);
     if (h.CLAYER.IsNull())
-        h.CLAYER = FirstHandle<DwgKitLayerRecord>(d->layers);
+        h.CLAYER = DwgKitFirstHandle<DwgKitLayerRecord>(d->layers);
     h.CELTYPE = IndexLinetype(d, s.curLinetypeIndex);
     h.DIMSTYLE = IndexHandle(d, kDwgKitTableDimstyle, s.dimStyleIndex);
     h.UCSNAME = IndexHandle(d, kDwgKitTableUcs, s.ucsIndex);
     h.PUCSNAME = IndexHandle(d, kDwgKitTableUcs, s.pucsIndex);
-    DwgKitHandle firstStyle = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    DwgKitHandle firstStyle = DwgKitFirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
     h.TEXTSTYLE = IndexHandle(d, kDwgKitTableStyle, s.curTextStyleIndex);
     if (h.TEXTSTYLE.IsNull())
         h.TEXTSTYLE = firstStyle;
@@ -1094,8 +1088,8 @@ bool KeepHeaderHandles(DwgKitDrawing* d)
         if (!DwgKitIndexLookup(d, v))
             v = fallback;
     };
-    const DwgKitHandle firstStyle = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
-    known(h.CLAYER, FirstHandle<DwgKitLayerRecord>(d->layers));
+    const DwgKitHandle firstStyle = DwgKitFirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    known(h.CLAYER, DwgKitFirstHandle<DwgKitLayerRecord>(d->layers));
     known(h.CELTYPE, d->bylayerLinetype);
     known(h.DIMSTYLE, DwgKitHandle());
     known(h.UCSNAME, DwgKitHandle());
@@ -1124,7 +1118,7 @@ bool ResolveHeaderRefs(DwgKitDrawing* d)
     DwgKitFindUcsByName(d, s.pucsName.c_str(), &h.PUCSNAME);
     DwgKitFindUcsByName(d, s.ucsName.c_str(), &h.UCSNAME);
     // Current styles that name no record fall back to the first one, so the drawing stays writable.
-    DwgKitHandle firstStyle = FirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
+    DwgKitHandle firstStyle = DwgKitFirstHandle<DwgKitShapeFileRecord>(d->shapeFiles);
     if (!DwgKitFindShapeFileByName(d, s.curTextStyle.c_str(), &h.TEXTSTYLE))
         h.TEXTSTYLE = firstStyle;
     std::string dimText = s.dimTextStyle.empty() ? "STANDARD" : s.dimTextStyle;

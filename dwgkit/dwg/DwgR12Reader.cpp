@@ -6,6 +6,7 @@
 #include "dwgkit/core/DwgKitHost.h"
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dwg/DwgKitBitWriter.h"
+#include "dwgkit/dwg/DwgKitRawRead.h"
 #include "dwgkit/dwg/DwgR12Entities.h"
 #include "dwgkit/dwg/DwgR12Header.h"
 #include "dwgkit/dwg/DwgR12Tables.h"
@@ -37,20 +38,6 @@ struct DwgReaderState : DwgKitReadRefs {
 
 DwgReaderState& State(DwgKitDrawing* d) { return static_cast<DwgReaderState&>(*d->dwgState); }
 
-uint32_t Long(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-uint16_t Short(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
 // ---- Audit --------------------------------------------------------------------------------------
 
 int CheckEntity(const uint8_t* data, size_t size, size_t pos, size_t* length)
@@ -60,7 +47,7 @@ int CheckEntity(const uint8_t* data, size_t size, size_t pos, size_t* length)
     int kind = data[pos] & 0x7F;
     if (kind < 1 || kind > 24)
         return 1;
-    size_t n = Short(data + pos + 2);
+    size_t n = DwgKitRawShort(data + pos + 2);
     // A record shorter than its header and CRC would not advance the walk.
     if (n > 0x4800 || n < 10 || pos + n > size)
         return 2;
@@ -69,7 +56,7 @@ int CheckEntity(const uint8_t* data, size_t size, size_t pos, size_t* length)
     size_t covered = kind == kR12JumpType ? 8 : n - 2;
     if (covered + 2 > n)
         return 3;
-    return DwgKitCrc16(0xC0C1, r, covered) == Short(r + covered) ? 0 : 3;
+    return DwgKitCrc16(0xC0C1, r, covered) == DwgKitRawShort(r + covered) ? 0 : 3;
 }
 
 bool CheckEntityRun(const uint8_t* data, size_t size, size_t start, size_t end)
@@ -86,14 +73,14 @@ bool CheckEntityRun(const uint8_t* data, size_t size, size_t start, size_t end)
 
 bool RecordCrcMatches(const uint8_t* r, size_t n, uint16_t xorValue)
 {
-    return n >= 2 && static_cast<uint16_t>(DwgKitCrc16(0, r, n - 2) ^ xorValue) == Short(r + n - 2);
+    return n >= 2 && static_cast<uint16_t>(DwgKitCrc16(0, r, n - 2) ^ xorValue) == DwgKitRawShort(r + n - 2);
 }
 
 int AuditR12(const uint8_t* data, size_t size, int mode)
 {
-    if (size < 24 || Short(data + 0x11) != 205)
+    if (size < 24 || DwgKitRawShort(data + 0x11) != 205)
         return 0;
-    int16_t headerLength = static_cast<int16_t>(Short(data + 0x14));
+    int16_t headerLength = static_cast<int16_t>(DwgKitRawShort(data + 0x14));
     if (headerLength < 18 || headerLength > 2048 || static_cast<size_t>(headerLength) > size)
         return 183;
     if (!RecordCrcMatches(data, static_cast<size_t>(headerLength) - 16, kR12HeaderCrcXor))
@@ -173,12 +160,6 @@ bool CheckVpEntChain(DwgReaderState& s)
     return true;
 }
 
-int Fail(uint32_t error)
-{
-    DwgKitSetError(error);
-    return 0;
-}
-
 int ReadFileHeader(DwgKitDrawing* d)
 {
     DwgReaderState& s = State(d);
@@ -197,20 +178,20 @@ int ReadFileHeader(DwgKitDrawing* d)
         return DwgKitReadDwgR13FileHeader(d, std::move(bytes));
     }
     if (v < 0 || v > kDwgKitAC1009)
-        return Fail(std::strcmp(tag, "AC1013") == 0 && !DwgKitCtx()->betaFlag ? 285 : 8);
+        return DwgKitFail(std::strcmp(tag, "AC1013") == 0 && !DwgKitCtx()->betaFlag ? 285 : 8);
     d->version = s.version = v;
     DwgKitSetText(h.ACADVER, tag);
     if (data.size() < 0x18)
-        return Fail(22);
-    size_t headerLength = std::min<size_t>(Long(data.data() + 0x14), data.size());
+        return DwgKitFail(22);
+    size_t headerLength = std::min<size_t>(DwgKitRawLong(data.data() + 0x14), data.size());
     DwgR12HeaderRefs& r = s.hdr;
-    r.variant = static_cast<int16_t>(Short(data.data() + 0x11));
+    r.variant = static_cast<int16_t>(DwgKitRawShort(data.data() + 0x11));
     if (v == kDwgKitAC1006 && r.variant < 160)
         r.variant = 160;
     DwgR12In c(data.data(), headerLength, v);
     DwgR12HeaderImage(c, h, r);
     if (!c.ok)
-        return Fail(22);
+        return DwgKitFail(22);
     if (v < kDwgKitAC1009) {
         h.PLINEGEN = 0;
         if (r.linetype == 256)
@@ -234,7 +215,7 @@ int ReadFileHeader(DwgKitDrawing* d)
     s.entitiesStart = static_cast<uint32_t>(r.entitiesStart);
     s.entitiesEnd = static_cast<uint32_t>(r.entitiesEnd);
     if (s.blockStart + blockSize > size && r.tables[kR12VpEntHeader].count > 0)
-        return Fail(300);
+        return DwgKitFail(300);
     const int toKit[kR12TableCount] = {kDwgKitTableBlockRecord, kDwgKitTableLayer, kDwgKitTableStyle,
                                        kDwgKitTableLtype,       kDwgKitTableView,  kDwgKitTableUcs,
                                        kDwgKitTableVport,       kDwgKitTableAppid, kDwgKitTableDimstyle, -1};
@@ -247,7 +228,7 @@ int ReadFileHeader(DwgKitDrawing* d)
     if (r.vpEntHeader < 0 || r.vpEntHeader > r.tables[kR12VpEntHeader].count)
         r.vpEntHeader = 1;
     if (v == kDwgKitAC1009 && ValidTable(s, kR12VpEntHeader) && !CheckVpEntChain(s))
-        return Fail(300);
+        return DwgKitFail(300);
     s.byIndex = true;
     s.curLayerIndex = r.layer;
     s.curLinetypeIndex = r.linetype;
@@ -407,7 +388,7 @@ bool ConvertXdata(DwgKitDrawing* d, const std::vector<uint8_t>& in, std::vector<
         case 1003: {
             if (in.size() - i < 2)
                 return false;
-            int16_t index = static_cast<int16_t>(Short(in.data() + i));
+            int16_t index = static_cast<int16_t>(DwgKitRawShort(in.data() + i));
             i += 2;
             bool app = code == 1;
             DwgKitHandle h = index >= 0 && static_cast<size_t>(index) < s.tableHandles[app ? kDwgKitTableAppid : kDwgKitTableLayer].size()
@@ -492,11 +473,11 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
         if (bytes.size() - p < 8)
             return EntityError(d, sectionError);
         const uint8_t flags = bytes[p + 1];
-        const size_t length = Short(bytes.data() + p + 2);
+        const size_t length = DwgKitRawShort(bytes.data() + p + 2);
         if (length < 8 || length > bytes.size() - p)
             return EntityError(d, sectionError);
         if (type == kR12JumpType) {
-            uint32_t address = Long(bytes.data() + p + 4);
+            uint32_t address = DwgKitRawLong(bytes.data() + p + 4);
             size_t base = s.insideBlock ? s.blockStart : ((address & 0x80000000u) ? s.extrasStart : 0);
             size_t target = base + (address & 0x3FFFFFF);
             if (target >= bytes.size() || !s.jumpTargets.insert(target).second)

@@ -5,6 +5,7 @@
 #include "dwgkit/core/DwgKitUtil.h"
 #include "dwgkit/dwg/DwgKitBitReader.h"
 #include "dwgkit/dwg/DwgKitBitWriter.h"
+#include "dwgkit/dwg/DwgKitRawRead.h"
 #include "dwgkit/dwg/DwgR13Entities.h"
 #include "dwgkit/dwg/DwgR13Header.h"
 #include "dwgkit/dwg/DwgR13Objects.h"
@@ -18,20 +19,6 @@ namespace {
 
 // Extended data of one object are kept up to this many bytes, as the DXF reader keeps them.
 constexpr size_t kXdataLimit = 16384;
-
-uint32_t Long(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-uint16_t Short(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
 
 struct Block {
     DwgKitHandle header, block, first, last, endblk;
@@ -96,13 +83,7 @@ struct R13State : DwgKitReadRefs {
     size_t objectCursor = 0;
 };
 
-R13State& State(DwgKitDrawing* d) { return static_cast<R13State&>(*d->dwgState); }
-
-int Fail(uint32_t error)
-{
-    DwgKitSetError(error);
-    return 0;
-}
+R13State& StateR13(DwgKitDrawing* d) { return static_cast<R13State&>(*d->dwgState); }
 
 // The object map entry of a handle, or the map's size when it has none. The walks mostly go from one
 // handle to the next, so the entry after the last one found is tried first.
@@ -200,11 +181,11 @@ bool OpenObject(R13State& s, uint32_t offset, Frame& f)
     if (offset < 2 || static_cast<size_t>(offset) + 2 > b.size())
         return false;
     size_t head = 2;
-    size_t size = Short(b.data() + offset);
+    size_t size = DwgKitRawShort(b.data() + offset);
     if (size & 0x8000) {
         if (static_cast<size_t>(offset) + 4 > b.size())
             return false;
-        size = (size & 0x7FFF) + static_cast<size_t>(Short(b.data() + offset + 2)) * 0x8000;
+        size = (size & 0x7FFF) + static_cast<size_t>(DwgKitRawShort(b.data() + offset + 2)) * 0x8000;
         head = 4;
     }
     if (size > b.size() - offset - head)
@@ -259,7 +240,7 @@ int PeekType(const R13State& s, uint32_t offset)
     const std::vector<uint8_t>& b = s.data;
     if (static_cast<size_t>(offset) + 4 > b.size())
         return -1;
-    const size_t head = (Short(b.data() + offset) & 0x8000) ? 4 : 2;
+    const size_t head = (DwgKitRawShort(b.data() + offset) & 0x8000) ? 4 : 2;
     if (static_cast<size_t>(offset) + head + 3 > b.size())
         return -1;
     DwgKitBitReader r;
@@ -323,7 +304,7 @@ bool ReadClasses(R13State& s, uint32_t address, uint32_t sectionSize)
     const std::vector<uint8_t>& b = s.data;
     if (static_cast<size_t>(address) + 20 > b.size() || sectionSize < 20)
         return true;
-    uint32_t size = Long(b.data() + address + 16);
+    uint32_t size = DwgKitRawLong(b.data() + address + 16);
     if (size > b.size() - address - 20)
         return false;
     DwgKitBitReader r;
@@ -487,7 +468,7 @@ void ReadPreview(DwgKitDrawing* d, const std::vector<uint8_t>& b, uint32_t addre
         const uint8_t code = b[at++];
         if (code < 1 || code > 3 || at + 8 > b.size())
             return;
-        const uint32_t start = Long(b.data() + at), size = Long(b.data() + at + 4);
+        const uint32_t start = DwgKitRawLong(b.data() + at), size = DwgKitRawLong(b.data() + at + 4);
         at += 8;
         if (code == 1 || start > b.size() || size > b.size() - start)
             continue;
@@ -498,7 +479,7 @@ void ReadPreview(DwgKitDrawing* d, const std::vector<uint8_t>& b, uint32_t addre
 
 int ReadFileHeaderR13(DwgKitDrawing* d)
 {
-    R13State& s = State(d);
+    R13State& s = StateR13(d);
     const std::vector<uint8_t>& b = s.data;
     DwgKitHeaderRecord& h = *d->header;
     DwgKitHeaderDefaults(&h);
@@ -506,25 +487,25 @@ int ReadFileHeaderR13(DwgKitDrawing* d)
     std::memcpy(tag, b.data(), 6);
     const bool beta = std::strcmp(tag, "AC1013") == 0;
     if (beta && !DwgKitCtx()->betaFlag)
-        return Fail(285);
+        return DwgKitFail(285);
     const int v = beta ? kDwgKitAC1014 : DwgKitLookupVersionTag(tag);
     if (v != kDwgKitAC1012 && v != kDwgKitAC1014)
-        return Fail(8);
+        return DwgKitFail(8);
     d->version = s.version = v;
     DwgKitSetText(h.ACADVER, DwgKitVersionTag(v));
     if (b.size() < 25)
-        return Fail(185);
+        return DwgKitFail(185);
     h.ACADMAINTVER = b[11] & 1;
-    h.DWGCODEPAGE = static_cast<int16_t>(Short(b.data() + 19));
+    h.DWGCODEPAGE = static_cast<int16_t>(DwgKitRawShort(b.data() + 19));
     const int locators = static_cast<int8_t>(b[21]);
     if (locators < 3 || b.size() < 25 + static_cast<size_t>(locators) * 9)
-        return Fail(185);
+        return DwgKitFail(185);
     uint32_t address[5] = {}, size[5] = {};
     for (int i = 0; i < locators; ++i) {
         const uint8_t* p = b.data() + 25 + 9 * i;
-        uint32_t a = Long(p + 1), n = Long(p + 5);
+        uint32_t a = DwgKitRawLong(p + 1), n = DwgKitRawLong(p + 5);
         if (a > b.size())
-            return Fail(i < 4 ? 185 : DwgKitLastError());
+            return DwgKitFail(i < 4 ? 185 : DwgKitLastError());
         if (i < 5) {
             address[i] = a;
             size[i] = n;
@@ -532,10 +513,10 @@ int ReadFileHeaderR13(DwgKitDrawing* d)
     }
     // Header variables, read at their true size.
     if (static_cast<size_t>(address[0]) + 20 > b.size())
-        return Fail(185);
-    uint32_t headerSize = Long(b.data() + address[0] + 16);
+        return DwgKitFail(185);
+    uint32_t headerSize = DwgKitRawLong(b.data() + address[0] + 16);
     if (headerSize > b.size() - address[0] - 20)
-        return Fail(185);
+        return DwgKitFail(185);
     DwgKitBitReader r;
     DwgKitBitReaderOpen(r, b.data() + address[0] + 20, headerSize);
     DwgR13In c(r, v);
@@ -543,32 +524,32 @@ int ReadFileHeaderR13(DwgKitDrawing* d)
     if (!c.Good()) {
         if (c.textTooLong)
             DwgKitCallFatal(5);
-        return Fail(185);
+        return DwgKitFail(185);
     }
     for (const DwgKitHandle& x : s.hdr.control)
         if (x.IsNull())
-            return Fail(299);
+            return DwgKitFail(299);
     for (const DwgKitHandle* x : {&s.hdr.namedDict, &s.hdr.paperBlock, &s.hdr.modelBlock, &s.hdr.bylayer, &s.hdr.byblock})
         if (x->IsNull())
-            return Fail(299);
+            return DwgKitFail(299);
     if (v == kDwgKitAC1014 && locators >= 5 && static_cast<size_t>(address[4]) + 3 <= b.size())
         h.MEASUREMENT = b[address[4] + 2];
-    ReadPreview(d, b, Long(b.data() + 13));
+    ReadPreview(d, b, DwgKitRawLong(b.data() + 13));
     s.mapAddress = address[2];
     if (!ReadClasses(s, address[1], size[1]))
-        return Fail(47);
+        return DwgKitFail(47);
     if (!ReadMap(s))
-        return Fail(185);
+        return DwgKitFail(185);
     // Every object may end in the handle index: growing it step by step costs more than the read.
     d->index.reserve(s.map.size());
     for (int i = 0; i < 10; ++i)
         if (!ReadControl(s, i) && i != 9)
-            return Fail(299);
+            return DwgKitFail(299);
     ReadVpChain(s);
     ReadNames(s, 7, s.appNames);
     ReadNames(s, 1, s.layerNames);
     if (!ReadBlockList(s))
-        return Fail(54);
+        return DwgKitFail(54);
     const int toKit[9] = {kDwgKitTableBlockRecord, kDwgKitTableLayer, kDwgKitTableStyle, kDwgKitTableLtype,
                           kDwgKitTableView,        kDwgKitTableUcs,   kDwgKitTableVport, kDwgKitTableAppid,
                           kDwgKitTableDimstyle};
@@ -613,7 +594,7 @@ template <class R, class Fields, class Handles>
 int NextRecordUnguarded(DwgKitDrawing* d, int index, int16_t type, R* r, uint8_t* hasXdata, Fields fields,
                         Handles handles)
 {
-    R13State& s = State(d);
+    R13State& s = StateR13(d);
     *hasXdata = 0;
     if (s.cursor[index] >= s.entries[index].size())
         return 0;
@@ -645,50 +626,50 @@ int NextRecordUnguarded(DwgKitDrawing* d, int index, int16_t type, R* r, uint8_t
 }
 
 template <int Index>
-int BeginTable(DwgKitDrawing* d)
+int BeginTableR13(DwgKitDrawing* d)
 {
-    State(d).cursor[Index] = 0;
+    StateR13(d).cursor[Index] = 0;
     return 1;
 }
 
 auto NoHandles = [](DwgR13In&, auto&) {};
 
-int NextLayer(DwgKitDrawing* d, DwgKitLayerRecord* r, uint8_t* x)
+int NextLayerR13(DwgKitDrawing* d, DwgKitLayerRecord* r, uint8_t* x)
 {
     DwgKitHandle linetype;
     int ok = NextRecord(d, 1, kR13Layer, r, x, DwgR13LayerFields<DwgR13In>,
                         [&](DwgR13In& c, DwgKitLayerRecord&) { c.H(linetype, 5); });
-    State(d).layerLinetypeHandle = linetype;
+    StateR13(d).layerLinetypeHandle = linetype;
     r->drawing = d;
     return ok;
 }
 
-int NextStyle(DwgKitDrawing* d, DwgKitShapeFileRecord* r, uint8_t* x)
+int NextStyleR13(DwgKitDrawing* d, DwgKitShapeFileRecord* r, uint8_t* x)
 {
     return NextRecord(d, 2, kR13Style, r, x, DwgR13StyleFields<DwgR13In>, NoHandles);
 }
 
-int NextLinetype(DwgKitDrawing* d, DwgKitLinetypeRecord* r, uint8_t* x)
+int NextLinetypeR13(DwgKitDrawing* d, DwgKitLinetypeRecord* r, uint8_t* x)
 {
     return NextRecord(d, 3, kR13Linetype, r, x, DwgR13LinetypeFields<DwgR13In>, DwgR13LinetypeHandles<DwgR13In>);
 }
 
-int NextView(DwgKitDrawing* d, DwgKitViewRecord* r, uint8_t* x)
+int NextViewR13(DwgKitDrawing* d, DwgKitViewRecord* r, uint8_t* x)
 {
     return NextRecord(d, 4, kR13View, r, x, DwgR13ViewFields<DwgR13In>, NoHandles);
 }
 
-int NextUcs(DwgKitDrawing* d, DwgKitUcsRecord* r, uint8_t* x)
+int NextUcsR13(DwgKitDrawing* d, DwgKitUcsRecord* r, uint8_t* x)
 {
     return NextRecord(d, 5, kR13Ucs, r, x, DwgR13UcsFields<DwgR13In>, NoHandles);
 }
 
-int NextVport(DwgKitDrawing* d, DwgKitVportRecord* r, uint8_t* x)
+int NextVportR13(DwgKitDrawing* d, DwgKitVportRecord* r, uint8_t* x)
 {
     return NextRecord(d, 6, kR13Vport, r, x, DwgR13VportFields<DwgR13In>, NoHandles);
 }
 
-int NextRegApp(DwgKitDrawing* d, DwgKitRegAppRecord* r, uint8_t* x)
+int NextRegAppR13(DwgKitDrawing* d, DwgKitRegAppRecord* r, uint8_t* x)
 {
     return NextRecord(
         d, 7, kR13Appid, r, x,
@@ -699,7 +680,7 @@ int NextRegApp(DwgKitDrawing* d, DwgKitRegAppRecord* r, uint8_t* x)
         NoHandles);
 }
 
-int NextDimStyle(DwgKitDrawing* d, DwgKitDimStyleRecord* r, uint8_t* x)
+int NextDimStyleR13(DwgKitDrawing* d, DwgKitDimStyleRecord* r, uint8_t* x)
 {
     return NextRecord(d, 8, kR13DimStyle, r, x, DwgR13DimStyleFields<DwgR13In>,
                       [](DwgR13In& c, DwgKitDimStyleRecord& rec) { c.H(rec.DIMTXSTY, 5); });
@@ -707,9 +688,9 @@ int NextDimStyle(DwgKitDrawing* d, DwgKitDimStyleRecord* r, uint8_t* x)
 
 // A block header is given with its BLOCK entity's handle, as the loader expects; the record's own
 // handle goes through the block record list.
-int NextBlockHeader(DwgKitDrawing* d, DwgKitBlockHeaderRecord* r, uint8_t* x)
+int NextBlockHeaderR13(DwgKitDrawing* d, DwgKitBlockHeaderRecord* r, uint8_t* x)
 {
-    R13State& s = State(d);
+    R13State& s = StateR13(d);
     *x = 0;
     if (s.blockCursor >= s.blocks.size())
         return 0;
@@ -738,9 +719,9 @@ int NextBlockHeader(DwgKitDrawing* d, DwgKitBlockHeaderRecord* r, uint8_t* x)
     return 1;
 }
 
-int BeginBlockHeaders(DwgKitDrawing* d)
+int BeginBlockHeadersR13(DwgKitDrawing* d)
 {
-    State(d).blockCursor = 0;
+    StateR13(d).blockCursor = 0;
     return 1;
 }
 
@@ -757,9 +738,9 @@ void StartWalk(R13State& s)
     s.links = DwgR13EntityLinks();
 }
 
-int BeginEntities(DwgKitDrawing* d)
+int BeginEntitiesR13(DwgKitDrawing* d)
 {
-    R13State& s = State(d);
+    R13State& s = StateR13(d);
     StartWalk(s);
     s.chains.clear();
     s.insideBlock = false;
@@ -775,9 +756,9 @@ int BeginEntities(DwgKitDrawing* d)
 
 // A block's walk: its BLOCK entity, its entities (none for the space blocks, whose entities the main
 // walk reads) and its ENDBLK.
-int BeginBlockEntities(DwgKitDrawing* d)
+int BeginBlockEntitiesR13(DwgKitDrawing* d)
 {
-    R13State& s = State(d);
+    R13State& s = StateR13(d);
     StartWalk(s);
     s.chains.clear();
     s.insideBlock = true;
@@ -833,13 +814,13 @@ bool IsGenericEntity(const R13State& s, int type, DwgKitDrawing* d)
 
 int EntityError(DwgKitDrawing* d)
 {
-    d->entityError = State(d).insideBlock ? 129 : 55;
+    d->entityError = StateR13(d).insideBlock ? 129 : 55;
     return 0;
 }
 
 int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, uint8_t* hasXdata)
 {
-    R13State& s = State(d);
+    R13State& s = StateR13(d);
     *hasXdata = 0;
     const int16_t lw = DwgKitLwPolylineTypeCode(d);
     while (true) {
@@ -999,15 +980,15 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
 
 // ---- Classes and objects ------------------------------------------------------------------------
 
-int BeginClasses(DwgKitDrawing* d)
+int BeginClassesR13(DwgKitDrawing* d)
 {
-    State(d).classCursor = 0;
+    StateR13(d).classCursor = 0;
     return 1;
 }
 
 int NextClass(DwgKitDrawing* d, DwgKitClassRecord* r, uint8_t* x)
 {
-    R13State& s = State(d);
+    R13State& s = StateR13(d);
     *x = 0;
     if (s.classCursor >= s.classes.size())
         return 0;
@@ -1025,9 +1006,9 @@ bool IsObjectType(const R13State& s, int type)
 
 // The named-object dictionary first, then the other objects in file order (the order of the
 // drawing's object list when we wrote the file).
-int BeginObjects(DwgKitDrawing* d)
+int BeginObjectsR13(DwgKitDrawing* d)
 {
-    R13State& s = State(d);
+    R13State& s = StateR13(d);
     s.objects.clear();
     s.objectCursor = 0;
     s.objects.push_back(s.hdr.namedDict);
@@ -1053,7 +1034,7 @@ int16_t KindOf(const R13State& s, int type)
 
 int PeekObjectType(DwgKitDrawing* d)
 {
-    R13State& s = State(d);
+    R13State& s = StateR13(d);
     while (s.objectCursor < s.objects.size()) {
         Frame f;
         if (OpenByHandle(s, s.objects[s.objectCursor], f))
@@ -1066,7 +1047,7 @@ int PeekObjectType(DwgKitDrawing* d)
 // Opens the object under the cursor and reads what every object starts and ends its handles with.
 bool OpenCurrent(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData* data, uint8_t* hasXdata, Frame& f)
 {
-    R13State& s = State(d);
+    R13State& s = StateR13(d);
     *hasXdata = 0;
     if (s.objectCursor >= s.objects.size() || !OpenByHandle(s, s.objects[s.objectCursor++], f))
         return false;
@@ -1096,7 +1077,7 @@ int ReadDictionaryUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjec
     Frame f;
     if (!OpenCurrent(d, o, data, x, f) || f.type != kR13Dictionary)
         return 0;
-    DwgR13In c(f.r, State(d).version);
+    DwgR13In c(f.r, StateR13(d).version);
     c.self = f.handle;
     int32_t count = 0;
     c.BL(count);
@@ -1129,7 +1110,7 @@ int ReadGroupUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjectData
     Frame f;
     if (!OpenCurrent(d, o, data, x, f) || f.type != kR13Group)
         return 0;
-    DwgR13In c(f.r, State(d).version);
+    DwgR13In c(f.r, StateR13(d).version);
     c.self = f.handle;
     c.TV(data->groupDescription, sizeof data->groupDescription);
     c.BS(data->unnamed);
@@ -1163,7 +1144,7 @@ int ReadMlineStyleUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjec
     Frame f;
     if (!OpenCurrent(d, o, data, x, f) || f.type != kR13MlineStyle)
         return 0;
-    DwgR13In c(f.r, State(d).version);
+    DwgR13In c(f.r, StateR13(d).version);
     c.self = f.handle;
     c.TV(data->name, sizeof data->name);
     c.TV(data->description, sizeof data->description);
@@ -1196,7 +1177,7 @@ int ReadClassObjectUnguarded(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObje
     Frame f;
     if (!OpenCurrent(d, o, data, x, f))
         return 0;
-    DwgR13In c(f.r, State(d).version);
+    DwgR13In c(f.r, StateR13(d).version);
     c.self = f.handle;
     data->classNumber = static_cast<int16_t>(f.type);
     auto is = [&](int code) { return o->kind == d->classCodes[code] && o->kind != 0; };
@@ -1272,7 +1253,7 @@ int FreeOnThrow(Fn fn, Cleanup cleanup)
     }
 }
 
-int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, uint8_t* x)
+int NextEntityR13(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, uint8_t* x)
 {
     return FreeOnThrow([&] { return NextEntityUnguarded(d, e, data, x); },
                        [&] { DwgKitFreeEntityData(d, e, data); });
@@ -1297,30 +1278,30 @@ void InstallOps()
     DwgKitReaderOps& o = gR13Ops;
     o = DwgKitReaderOps();
     o.readFileHeader = ReadFileHeaderR13;
-    o.nextLayer = NextLayer;
-    o.nextLinetype = NextLinetype;
-    o.nextShapeFile = NextStyle;
-    o.nextView = NextView;
-    o.nextUcs = NextUcs;
-    o.nextVport = NextVport;
-    o.nextRegApp = NextRegApp;
-    o.nextDimStyle = NextDimStyle;
-    o.nextBlockHeader = NextBlockHeader;
-    o.nextEntity = NextEntity;
+    o.nextLayer = NextLayerR13;
+    o.nextLinetype = NextLinetypeR13;
+    o.nextShapeFile = NextStyleR13;
+    o.nextView = NextViewR13;
+    o.nextUcs = NextUcsR13;
+    o.nextVport = NextVportR13;
+    o.nextRegApp = NextRegAppR13;
+    o.nextDimStyle = NextDimStyleR13;
+    o.nextBlockHeader = NextBlockHeaderR13;
+    o.nextEntity = NextEntityR13;
     o.nextClass = NextClass;
-    o.beginLayers = BeginTable<1>;
-    o.beginShapeFiles = BeginTable<2>;
-    o.beginLinetypes = BeginTable<3>;
-    o.beginViews = BeginTable<4>;
-    o.beginUcses = BeginTable<5>;
-    o.beginVports = BeginTable<6>;
-    o.beginRegApps = BeginTable<7>;
-    o.beginDimStyles = BeginTable<8>;
-    o.beginBlockHeaders = BeginBlockHeaders;
-    o.beginEntities = BeginEntities;
-    o.beginBlockEntities = BeginBlockEntities;
-    o.beginClasses = BeginClasses;
-    o.beginObjects = BeginObjects;
+    o.beginLayers = BeginTableR13<1>;
+    o.beginShapeFiles = BeginTableR13<2>;
+    o.beginLinetypes = BeginTableR13<3>;
+    o.beginViews = BeginTableR13<4>;
+    o.beginUcses = BeginTableR13<5>;
+    o.beginVports = BeginTableR13<6>;
+    o.beginRegApps = BeginTableR13<7>;
+    o.beginDimStyles = BeginTableR13<8>;
+    o.beginBlockHeaders = BeginBlockHeadersR13;
+    o.beginEntities = BeginEntitiesR13;
+    o.beginBlockEntities = BeginBlockEntitiesR13;
+    o.beginClasses = BeginClassesR13;
+    o.beginObjects = BeginObjectsR13;
     o.peekObjectType = PeekObjectType;
     o.readDictionary = ReadDictionary;
     o.readGroupObject = ReadGroup;
@@ -1347,17 +1328,17 @@ int AuditObjects(const uint8_t* data, size_t size, uint32_t mapAddress)
     while (pos < mapAddress) {
         if (pos + 2 > size)
             return 200;
-        size_t head = 2, length = Short(data + pos);
+        size_t head = 2, length = DwgKitRawShort(data + pos);
         if (length & 0x8000) {
             if (pos + 4 > size)
                 return 200;
-            length = (length & 0x7FFF) + static_cast<size_t>(Short(data + pos + 2)) * 0x8000;
+            length = (length & 0x7FFF) + static_cast<size_t>(DwgKitRawShort(data + pos + 2)) * 0x8000;
             head = 4;
         }
         if (length > size - pos - head || size - pos - head - length < 2)
             return 200;
         const size_t total = head + length;
-        if (DwgKitCrc16(0xC0C1, data + pos, total) != Short(data + pos + total))
+        if (DwgKitCrc16(0xC0C1, data + pos, total) != DwgKitRawShort(data + pos + total))
             return 200;
         pos += total + 2;
     }
@@ -1382,13 +1363,13 @@ int DwgKitAuditDwgR13(const uint8_t* data, size_t size, int mode)
         return 0;
     if (mode != 1)
         return 0;
-    const uint32_t classes = Long(data + 0x23), classesSize = Long(data + 0x27);
+    const uint32_t classes = DwgKitRawLong(data + 0x23), classesSize = DwgKitRawLong(data + 0x27);
     if (classesSize >= 20 && static_cast<size_t>(classes) + 20 <= size) {
-        uint32_t length = Long(data + classes + 16);
+        uint32_t length = DwgKitRawLong(data + classes + 16);
         if (length > size - classes - 20 || size - classes - 20 - length < 2)
             return 201;
-        if (DwgKitCrc16(0xC0C1, data + classes + 16, length + 4) != Short(data + classes + 20 + length))
+        if (DwgKitCrc16(0xC0C1, data + classes + 16, length + 4) != DwgKitRawShort(data + classes + 20 + length))
             return 201;
     }
-    return AuditObjects(data, size, Long(data + 0x2C));
+    return AuditObjects(data, size, DwgKitRawLong(data + 0x2C));
 }

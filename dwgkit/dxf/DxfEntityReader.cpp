@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
-
 // Types the reader stores; the others are passed over.
 bool Supported(int type)
 {
@@ -98,8 +96,8 @@ bool TextLayoutGroup(DwgKitDxfReaderState& s, DwgKitEntityData* data, Text& t, i
     case 21: t.alignment.y = v; return true;
     case 40: t.height = v; return true;
     case 41: t.widthFactor = v; return true;
-    case 50: t.rotation = v * kDegToRad; return true;
-    case 51: t.oblique = v * kDegToRad; return true;
+    case 50: t.rotation = v * kDwgKitDxfDegToRad; return true;
+    case 51: t.oblique = v * kDwgKitDxfDegToRad; return true;
     case 71: t.generation = static_cast<uint8_t>(s.i16); return true;
     case 72: t.hJustify = static_cast<uint8_t>(s.i16); return true;
     default: return false;
@@ -133,7 +131,7 @@ void LayoutGroup(DwgKitDxfReaderState& s, const DwgKitDxfEntityLayout& layout, D
         case kDxfFieldDirection: SetP(DwgKitDxfFieldOf<DwgKitPoint3>(*data, f), (code - f.code) / 10, v); break;
         case kDxfFieldReal:
         case kDxfFieldDouble: DwgKitDxfFieldOf<double>(*data, f) = v; break;
-        case kDxfFieldAngle: DwgKitDxfFieldOf<double>(*data, f) = v * kDegToRad; break;
+        case kDxfFieldAngle: DwgKitDxfFieldOf<double>(*data, f) = v * kDwgKitDxfDegToRad; break;
         case kDxfFieldShort:
         case kDxfFieldShortLowByte:
         case kDxfFieldFlag: DwgKitDxfFieldOf<int16_t>(*data, f) = s.i16; break;
@@ -447,7 +445,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 case 30: h.elevation.z = v; break;
                 case 41: h.scale = v; break;
                 case 47: h.pixelSize = v; break;
-                case 52: h.angle = v * kDegToRad; break;
+                case 52: h.angle = v * kDwgKitDxfDegToRad; break;
                 case 70: h.solid = s.i16; break;
                 case 71: h.associative = keepReferences ? s.i16 : 0; break;
                 case 75: h.style = s.i16; break;
@@ -578,7 +576,7 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                     x.endGiven = 1;
                     break;
                 case 42: x.bulge = v; break;
-                case 50: x.tangent = v * kDegToRad; break;
+                case 50: x.tangent = v * kDwgKitDxfDegToRad; break;
                 case 70: x.flags = s.i16; break;
                 case 71:
                 case 72:
@@ -603,11 +601,11 @@ int DwgKitDxfNextEntity(DwgKitDrawing* d, DwgKitEntityRecord* c, DwgKitEntityDat
                 case 2: s.entBlock.assign(s.value); break;
                 case 3: s.entDimStyle.assign(s.value); break;
                 case 40: m.leaderLength = v; break;
-                case 50: m.rotation = v * kDegToRad; break;
-                case 51: m.horizontalDirection = v * kDegToRad; break;
-                case 52: m.oblique = v * kDegToRad; break;
-                case 53: m.textRotation = v * kDegToRad; break;
-                case 54: m.angle54 = v * kDegToRad; break;
+                case 50: m.rotation = v * kDwgKitDxfDegToRad; break;
+                case 51: m.horizontalDirection = v * kDwgKitDxfDegToRad; break;
+                case 52: m.oblique = v * kDwgKitDxfDegToRad; break;
+                case 53: m.textRotation = v * kDwgKitDxfDegToRad; break;
+                case 54: m.angle54 = v * kDwgKitDxfDegToRad; break;
                 case 70: m.dimType = static_cast<uint8_t>(s.i16); break;
                 default: break;
                 }

@@ -453,12 +453,6 @@ int DwgKitDxfAddXdataGroup(DwgKitDrawing* d, int code)
 
 namespace {
 
-template <class T>
-T& Field(DwgKitHeaderRecord* h, size_t offset)
-{
-    return *reinterpret_cast<T*>(reinterpret_cast<char*>(h) + offset);
-}
-
 // Reads the y (and z) of a point whose x is the current group; leaves the group after it current.
 bool ReadPointRest(DwgKitDrawing* d, double* y, double* z)
 {
@@ -483,44 +477,44 @@ bool ReadHeaderValue(DwgKitDrawing* d, DwgKitHeaderRecord* header, const DwgKitD
 {
     DwgKitDxfReaderState& s = DwgKitDxf(d);
     switch (var.kind) {
-    case kDxfHeaderByte: Field<int8_t>(header, var.offset) = static_cast<int8_t>(s.i16); break;
+    case kDxfHeaderByte: DwgKitDxfHeaderField<int8_t>(*header, var.offset) = static_cast<int8_t>(s.i16); break;
     case kDxfHeaderShort:
-    case kDxfHeaderShortLowByte: Field<int16_t>(header, var.offset) = s.i16; break;
-    case kDxfHeaderShortArray: (&Field<int16_t>(header, var.offset))[var.extra] = s.i16; break;
-    case kDxfHeaderReal: Field<double>(header, var.offset) = s.dval; break;
-    case kDxfHeaderAngle: Field<double>(header, var.offset) = s.dval * (M_PI / 180.0); break;
-    case kDxfHeaderRealArray: (&Field<double>(header, var.offset))[var.extra] = s.dval; break;
+    case kDxfHeaderShortLowByte: DwgKitDxfHeaderField<int16_t>(*header, var.offset) = s.i16; break;
+    case kDxfHeaderShortArray: (&DwgKitDxfHeaderField<int16_t>(*header, var.offset))[var.extra] = s.i16; break;
+    case kDxfHeaderReal: DwgKitDxfHeaderField<double>(*header, var.offset) = s.dval; break;
+    case kDxfHeaderAngle: DwgKitDxfHeaderField<double>(*header, var.offset) = s.dval * (M_PI / 180.0); break;
+    case kDxfHeaderRealArray: (&DwgKitDxfHeaderField<double>(*header, var.offset))[var.extra] = s.dval; break;
     case kDxfHeaderPoint2: {
-        auto& p = Field<DwgKitPoint2>(header, var.offset);
+        auto& p = DwgKitDxfHeaderField<DwgKitPoint2>(*header, var.offset);
         p.x = s.dval;
         return ReadPointRest(d, &p.y, nullptr);
     }
     case kDxfHeaderPoint3:
     case kDxfHeaderDirection: {
-        auto& p = Field<DwgKitPoint3>(header, var.offset);
+        auto& p = DwgKitDxfHeaderField<DwgKitPoint3>(*header, var.offset);
         p.x = s.dval;
         return ReadPointRest(d, &p.y, &p.z);
     }
     case kDxfHeaderText:
-        DwgKitCopyText(&Field<char>(header, var.offset), static_cast<size_t>(var.extra), s.value.data(),
+        DwgKitCopyText(&DwgKitDxfHeaderField<char>(*header, var.offset), static_cast<size_t>(var.extra), s.value.data(),
                        s.value.size());
         break;
     case kDxfHeaderDate: {
         double v = s.code == var.code ? s.dval : 0;
-        auto& date = Field<DwgKitDate>(header, var.offset);
+        auto& date = DwgKitDxfHeaderField<DwgKitDate>(*header, var.offset);
         if (std::isfinite(v) && std::fabs(v) < 2e9) {
             date.days = static_cast<int32_t>(v);
             date.ms = static_cast<int32_t>((v - date.days) * 86400000.0);
         }
         break;
     }
-    case kDxfHeaderHandle: Field<DwgKitHandle>(header, var.offset) = s.handle; break;
+    case kDxfHeaderHandle: DwgKitDxfHeaderField<DwgKitHandle>(*header, var.offset) = s.handle; break;
     case kDxfHeaderCodePage: {
         int16_t index = 0;
         std::string page(s.value);
         if (!DwgKitCodePageByName(page.c_str(), &index))
             index = 0;
-        Field<int16_t>(header, var.offset) = index;
+        DwgKitDxfHeaderField<int16_t>(*header, var.offset) = index;
         break;
     }
     case kDxfHeaderName: {

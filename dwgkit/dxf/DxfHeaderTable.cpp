@@ -4,7 +4,6 @@ namespace {
 
 using Var = DwgKitDxfHeaderVar;
 using Names = DwgKitDxfNames;
-using State = DwgKitDxfReaderState;
 
 constexpr Var Row(const char* name, DwgKitDxfHeaderKind kind, size_t offset, int code)
 {
@@ -17,7 +16,7 @@ constexpr Var Row(const char* name, DwgKitDxfHeaderKind kind, size_t offset, int
 }
 
 // A current-name variable: written from the resolved names, read into the reader's state.
-constexpr Var NameRow(const char* name, int code, std::string Names::*written, std::string State::*read)
+constexpr Var NameRow(const char* name, int code, std::string Names::*written, std::string DwgKitDxfReaderState::*read)
 {
     Var v = Row(name, kDxfHeaderName, 0, code);
     v.writtenName = written;
@@ -70,9 +69,9 @@ const Var kVars[] = {
     SHORT(ATTMODE),
     REAL(TEXTSIZE),
     REAL(TRACEWID),
-    NameRow("TEXTSTYLE", 7, &Names::textStyle, &State::curTextStyle),
-    NameRow("CLAYER", 8, &Names::layer, &State::curLayer),
-    NameRow("CELTYPE", 6, &Names::linetype, &State::curLinetype),
+    NameRow("TEXTSTYLE", 7, &Names::textStyle, &DwgKitDxfReaderState::curTextStyle),
+    NameRow("CLAYER", 8, &Names::layer, &DwgKitDxfReaderState::curLayer),
+    NameRow("CELTYPE", 6, &Names::linetype, &DwgKitDxfReaderState::curLinetype),
     Row("CECOLOR", kDxfHeaderShort, offsetof(DwgKitHeaderRecord, CECOLOR), 62),
     REAL(CELTSCALE).From(5),
     BYTE(DELOBJ).From(5),
@@ -113,7 +112,7 @@ const Var kVars[] = {
     BYTE(DIMSAH).From(3),
     TEXT(DIMBLK1, 1).From(3),
     TEXT(DIMBLK2, 1).From(3),
-    NameRow("DIMSTYLE", 2, &Names::dimStyle, &State::dimStyle).From(4),
+    NameRow("DIMSTYLE", 2, &Names::dimStyle, &DwgKitDxfReaderState::dimStyle).From(4),
     SHORT(DIMCLRD).From(4),
     SHORT(DIMCLRE).From(4),
     SHORT(DIMCLRT).From(4),
@@ -133,7 +132,7 @@ const Var kVars[] = {
     SHORT(DIMTDEC).From(5),
     SHORT(DIMALTU).From(5),
     SHORT(DIMALTTD).From(5),
-    NameRow("DIMTXSTY", 7, &Names::dimTextStyle, &State::dimTextStyle).From(5),
+    NameRow("DIMTXSTY", 7, &Names::dimTextStyle, &DwgKitDxfReaderState::dimTextStyle).From(5),
     SHORT(DIMAUNIT).From(5),
     SHORT(LUNITS),
     SHORT(LUPREC),
@@ -180,11 +179,11 @@ const Var kVars[] = {
     SHORT(SURFU).From(3),
     SHORT(SURFV).From(3),
     SHORT(FLATLAND).From(3).Until(3),
-    NameRow("UCSNAME", 2, &Names::ucs, &State::ucsName).From(3),
+    NameRow("UCSNAME", 2, &Names::ucs, &DwgKitDxfReaderState::ucsName).From(3),
     DIRECTION(UCSORG).From(3),
     DIRECTION(UCSXDIR).From(3),
     DIRECTION(UCSYDIR).From(3),
-    NameRow("PUCSNAME", 2, &Names::paperUcs, &State::pucsName).From(4),
+    NameRow("PUCSNAME", 2, &Names::paperUcs, &DwgKitDxfReaderState::pucsName).From(4),
     DIRECTION(PUCSORG).From(4),
     DIRECTION(PUCSXDIR).From(4),
     DIRECTION(PUCSYDIR).From(4),
@@ -216,7 +215,7 @@ const Var kVars[] = {
     SHORT(TREEDEPTH).From(4).R12Extra(),
     CODEPAGE.From(4).Until(4).R12Extra(),
     BYTE(PICKSTYLE).From(5),
-    NameRow("CMLSTYLE", 2, &Names::mlineStyle, &State::mlineStyle).From(5),
+    NameRow("CMLSTYLE", 2, &Names::mlineStyle, &DwgKitDxfReaderState::mlineStyle).From(5),
     SHORT(CMLJUST).From(5),
     REAL(CMLSCALE).From(5),
     BYTE(PROXYGRAPHICS).From(6),

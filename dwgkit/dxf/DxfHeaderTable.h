@@ -86,6 +86,19 @@ struct DwgKitDxfHeaderVar {
     bool WrittenIn(int version, int mode, bool r12Extras) const;
 };
 
+// The header field at a row's offset.
+template <class T>
+T& DwgKitDxfHeaderField(DwgKitHeaderRecord& h, size_t offset)
+{
+    return *reinterpret_cast<T*>(reinterpret_cast<char*>(&h) + offset);
+}
+
+template <class T>
+const T& DwgKitDxfHeaderField(const DwgKitHeaderRecord& h, size_t offset)
+{
+    return *reinterpret_cast<const T*>(reinterpret_cast<const char*>(&h) + offset);
+}
+
 // Every variable in the order the writer puts them out; a name may stand twice where versions place it apart.
 std::span<const DwgKitDxfHeaderVar> DwgKitDxfHeaderVars();
 // The first row of the name (upper case, without the '$'); null for a variable the toolkit does not keep.

@@ -7,12 +7,6 @@
 
 namespace {
 
-template <class T>
-const T& Field(const DwgKitHeaderRecord& h, size_t offset)
-{
-    return *reinterpret_cast<const T*>(reinterpret_cast<const char*>(&h) + offset);
-}
-
 bool WritePoint(DwgKitDrawing* out, const DwgKitPoint3& p, bool withZ)
 {
     return DwgKitDxfWriteReal(out, 10, p.x) && DwgKitDxfWriteReal(out, 20, p.y) &&
@@ -35,36 +29,36 @@ bool WriteValue(DwgKitDrawing* out, const DwgKitHeaderRecord& h, const DwgKitDxf
     const int n = out->out->version;
     const int code = v.code;
     switch (v.kind) {
-    case kDxfHeaderByte: return DwgKitDxfWriteInt16(out, code, Field<int8_t>(h, v.offset));
-    case kDxfHeaderShort: return DwgKitDxfWriteInt16(out, code, Field<int16_t>(h, v.offset));
+    case kDxfHeaderByte: return DwgKitDxfWriteInt16(out, code, DwgKitDxfHeaderField<int8_t>(h, v.offset));
+    case kDxfHeaderShort: return DwgKitDxfWriteInt16(out, code, DwgKitDxfHeaderField<int16_t>(h, v.offset));
     case kDxfHeaderShortLowByte:
-        return DwgKitDxfWriteInt16(out, code, static_cast<int16_t>(Field<int16_t>(h, v.offset) & 0xFF));
-    case kDxfHeaderShortArray: return DwgKitDxfWriteInt16(out, code, (&Field<int16_t>(h, v.offset))[v.extra]);
-    case kDxfHeaderReal: return DwgKitDxfWriteReal(out, code, Field<double>(h, v.offset));
-    case kDxfHeaderRealArray: return DwgKitDxfWriteReal(out, code, (&Field<double>(h, v.offset))[v.extra]);
-    case kDxfHeaderAngle: return DwgKitDxfWriteAngle(out, code, Field<double>(h, v.offset));
+        return DwgKitDxfWriteInt16(out, code, static_cast<int16_t>(DwgKitDxfHeaderField<int16_t>(h, v.offset) & 0xFF));
+    case kDxfHeaderShortArray: return DwgKitDxfWriteInt16(out, code, (&DwgKitDxfHeaderField<int16_t>(h, v.offset))[v.extra]);
+    case kDxfHeaderReal: return DwgKitDxfWriteReal(out, code, DwgKitDxfHeaderField<double>(h, v.offset));
+    case kDxfHeaderRealArray: return DwgKitDxfWriteReal(out, code, (&DwgKitDxfHeaderField<double>(h, v.offset))[v.extra]);
+    case kDxfHeaderAngle: return DwgKitDxfWriteAngle(out, code, DwgKitDxfHeaderField<double>(h, v.offset));
     case kDxfHeaderPoint2: {
-        const auto& p = Field<DwgKitPoint2>(h, v.offset);
+        const auto& p = DwgKitDxfHeaderField<DwgKitPoint2>(h, v.offset);
         return WritePoint(out, {p.x, p.y, 0}, false);
     }
-    case kDxfHeaderPoint3: return WritePoint(out, Field<DwgKitPoint3>(h, v.offset), n >= v.extra);
+    case kDxfHeaderPoint3: return WritePoint(out, DwgKitDxfHeaderField<DwgKitPoint3>(h, v.offset), n >= v.extra);
     case kDxfHeaderDirection: {
-        const auto& p = Field<DwgKitPoint3>(h, v.offset);
+        const auto& p = DwgKitDxfHeaderField<DwgKitPoint3>(h, v.offset);
         return DwgKitDxfWriteDouble(out, 10, p.x) && DwgKitDxfWriteDouble(out, 20, p.y) &&
                DwgKitDxfWriteDouble(out, 30, p.z);
     }
-    case kDxfHeaderText: return DwgKitDxfWriteString(out, code, &Field<char>(h, v.offset));
-    case kDxfHeaderDate: return WriteDate(out, Field<DwgKitDate>(h, v.offset), v.extra);
+    case kDxfHeaderText: return DwgKitDxfWriteString(out, code, &DwgKitDxfHeaderField<char>(h, v.offset));
+    case kDxfHeaderDate: return WriteDate(out, DwgKitDxfHeaderField<DwgKitDate>(h, v.offset), v.extra);
     case kDxfHeaderHandle: {
         // The seed is where the handles of the written records start.
-        const auto& seed = Field<DwgKitHandle>(h, v.offset);
+        const auto& seed = DwgKitDxfHeaderField<DwgKitHandle>(h, v.offset);
         out->out->handlesEnabled = h.HANDLING != 0;
         out->out->nextHandle = seed;
         return DwgKitDxfWriteHandle(out, code, seed);
     }
     case kDxfHeaderCodePage: {
         char page[32];
-        DwgKitCopyText(page, sizeof page, DwgKitCodePageNameOf(Field<int16_t>(h, v.offset)));
+        DwgKitCopyText(page, sizeof page, DwgKitCodePageNameOf(DwgKitDxfHeaderField<int16_t>(h, v.offset)));
         if (n >= 6)
             DwgKitStrUpper(page);
         return DwgKitDxfWriteString(out, code, page);

@@ -5,12 +5,15 @@
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "dwgkit/core/DwgKitReadRefs.h"
 
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
 
 constexpr size_t kDwgKitDxfMaxLine = 2050;
 constexpr size_t kDwgKitDxfLineBuffer = 65520;
+// Angles are degrees in the file and radians in the toolkit.
+constexpr double kDwgKitDxfDegToRad = std::numbers::pi / 180.0;
 
 enum class DwgKitGroupClass : uint8_t { String, Double, Int16, Int32, Int64, Bool, Handle, Binary310, Binary1004 };
 

@@ -2,13 +2,13 @@
 
 namespace {
 
-int SeekTable(DwgKitDrawing* d, int table)
+int SeekTableDxf(DwgKitDrawing* d, int table)
 {
     DwgKitDxfSeek(d, DwgKitDxf(d).tablePos[table]);
     return 1;
 }
 
-int BeginBlockEntities(DwgKitDrawing* d)
+int BeginBlockEntitiesDxf(DwgKitDrawing* d)
 {
     DwgKitDxfReaderState& s = DwgKitDxf(d);
     DwgKitDxfSeek(d, s.blockOffset);
@@ -16,7 +16,7 @@ int BeginBlockEntities(DwgKitDrawing* d)
     return 1;
 }
 
-int BeginBlockHeaders(DwgKitDrawing* d)
+int BeginBlockHeadersDxf(DwgKitDrawing* d)
 {
     DwgKitDxfReaderState& s = DwgKitDxf(d);
     s.blockCursor = 0;
@@ -24,13 +24,13 @@ int BeginBlockHeaders(DwgKitDrawing* d)
     return 1;
 }
 
-int BeginClasses(DwgKitDrawing* d)
+int BeginClassesDxf(DwgKitDrawing* d)
 {
     DwgKitDxfSeek(d, DwgKitDxf(d).classesPos);
     return 1;
 }
 
-int BeginEntities(DwgKitDrawing* d)
+int BeginEntitiesDxf(DwgKitDrawing* d)
 {
     DwgKitDxfReaderState& s = DwgKitDxf(d);
     DwgKitDxfSeek(d, s.entitiesStart);
@@ -38,26 +38,26 @@ int BeginEntities(DwgKitDrawing* d)
     return 1;
 }
 
-int BeginObjects(DwgKitDrawing* d)
+int BeginObjectsDxf(DwgKitDrawing* d)
 {
     DwgKitDxfSeek(d, DwgKitDxf(d).objectsStart);
     return 1;
 }
 
-int BeginMlineStyles(DwgKitDrawing* d)
+int BeginMlineStylesDxf(DwgKitDrawing* d)
 {
     DwgKitDxfSeek(d, DwgKitDxf(d).firstMlinePos);
     return 1;
 }
 
-int BeginVpEntHeaders(DwgKitDrawing* d)
+int BeginVpEntHeadersDxf(DwgKitDrawing* d)
 {
     DwgKitDxf(d).vpCursor = 0;
     return 1;
 }
 
 // Viewport entity headers matter to DWG files only; a DXF file has none to resolve.
-int NextVpEntHeader(DwgKitDrawing*, DwgKitVpEntHeaderRecord*) { return 0; }
+int NextVpEntHeaderDxf(DwgKitDrawing*, DwgKitVpEntHeaderRecord*) { return 0; }
 
 DwgKitReaderOps gDxfOps;
 
@@ -84,22 +84,22 @@ void DwgKitInstallDxfReader()
     o.nextUcs = DwgKitDxfNextUcs;
     o.nextView = DwgKitDxfNextView;
     o.nextVport = DwgKitDxfNextVport;
-    o.nextVpEntHeader = NextVpEntHeader;
-    o.beginBlockEntities = BeginBlockEntities;
-    o.beginBlockHeaders = BeginBlockHeaders;
-    o.beginClasses = BeginClasses;
-    o.beginDimStyles = [](DwgKitDrawing* d) { return SeekTable(d, kDwgKitTableDimstyle); };
-    o.beginEntities = BeginEntities;
-    o.beginLayers = [](DwgKitDrawing* d) { return SeekTable(d, kDwgKitTableLayer); };
-    o.beginLinetypes = [](DwgKitDrawing* d) { return SeekTable(d, kDwgKitTableLtype); };
-    o.beginMlineStyles = BeginMlineStyles;
-    o.beginObjects = BeginObjects;
-    o.beginRegApps = [](DwgKitDrawing* d) { return SeekTable(d, kDwgKitTableAppid); };
-    o.beginShapeFiles = [](DwgKitDrawing* d) { return SeekTable(d, kDwgKitTableStyle); };
-    o.beginUcses = [](DwgKitDrawing* d) { return SeekTable(d, kDwgKitTableUcs); };
-    o.beginViews = [](DwgKitDrawing* d) { return SeekTable(d, kDwgKitTableView); };
-    o.beginVpEntHeaders = BeginVpEntHeaders;
-    o.beginVports = [](DwgKitDrawing* d) { return SeekTable(d, kDwgKitTableVport); };
+    o.nextVpEntHeader = NextVpEntHeaderDxf;
+    o.beginBlockEntities = BeginBlockEntitiesDxf;
+    o.beginBlockHeaders = BeginBlockHeadersDxf;
+    o.beginClasses = BeginClassesDxf;
+    o.beginDimStyles = [](DwgKitDrawing* d) { return SeekTableDxf(d, kDwgKitTableDimstyle); };
+    o.beginEntities = BeginEntitiesDxf;
+    o.beginLayers = [](DwgKitDrawing* d) { return SeekTableDxf(d, kDwgKitTableLayer); };
+    o.beginLinetypes = [](DwgKitDrawing* d) { return SeekTableDxf(d, kDwgKitTableLtype); };
+    o.beginMlineStyles = BeginMlineStylesDxf;
+    o.beginObjects = BeginObjectsDxf;
+    o.beginRegApps = [](DwgKitDrawing* d) { return SeekTableDxf(d, kDwgKitTableAppid); };
+    o.beginShapeFiles = [](DwgKitDrawing* d) { return SeekTableDxf(d, kDwgKitTableStyle); };
+    o.beginUcses = [](DwgKitDrawing* d) { return SeekTableDxf(d, kDwgKitTableUcs); };
+    o.beginViews = [](DwgKitDrawing* d) { return SeekTableDxf(d, kDwgKitTableView); };
+    o.beginVpEntHeaders = BeginVpEntHeadersDxf;
+    o.beginVports = [](DwgKitDrawing* d) { return SeekTableDxf(d, kDwgKitTableVport); };
     if (DwgKitContext* c = DwgKitCtx())
         c->dxfOps = &gDxfOps;
 }

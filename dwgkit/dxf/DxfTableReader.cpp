@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
-
 // Record names keep their spelling; only the names the toolkit itself looks for take its spelling.
 template <size_t N>
 void SetName(char (&field)[N], std::string_view v)
@@ -133,7 +131,7 @@ int DwgKitDxfNextShapeFile(DwgKitDrawing* d, DwgKitShapeFileRecord* r, uint8_t* 
         case 40: r->fixedHeight = s.dval; break;
         case 41: r->widthFactor = s.dval; break;
         case 42: r->lastHeight = s.dval; break;
-        case 50: r->oblique = s.dval * kDegToRad; break;
+        case 50: r->oblique = s.dval * kDwgKitDxfDegToRad; break;
         case 70: r->flags = static_cast<uint8_t>(s.i16); break;
         case 71: r->generation = static_cast<uint8_t>(s.i16); break;
         default: break;
@@ -154,7 +152,7 @@ int DwgKitDxfNextView(DwgKitDrawing* d, DwgKitViewRecord* r, uint8_t* hasXdata)
         case 42: r->lensLength = s.dval; break;
         case 43: r->frontClip = s.dval; break;
         case 44: r->backClip = s.dval; break;
-        case 50: r->twist = s.dval * kDegToRad; break;
+        case 50: r->twist = s.dval * kDwgKitDxfDegToRad; break;
         case 70: r->flags = static_cast<uint8_t>(s.i16); break;
         case 71: r->viewMode = s.i16; break;
         default:
@@ -179,8 +177,8 @@ int DwgKitDxfNextVport(DwgKitDrawing* d, DwgKitVportRecord* r, uint8_t* hasXdata
         case 42: r->lensLength = s.dval; break;
         case 43: r->frontClip = s.dval; break;
         case 44: r->backClip = s.dval; break;
-        case 50: r->snapRotation = s.dval * kDegToRad; break;
-        case 51: r->twist = s.dval * kDegToRad; break;
+        case 50: r->snapRotation = s.dval * kDwgKitDxfDegToRad; break;
+        case 51: r->twist = s.dval * kDwgKitDxfDegToRad; break;
         case 70: r->flags = static_cast<uint8_t>(s.i16); break;
         case 71: r->viewMode = s.i16; break;
         case 72: r->circleZoom = s.i16; break;
@@ -364,7 +362,7 @@ int DwgKitDxfNextLinetype(DwgKitDrawing* d, DwgKitLinetypeRecord* r, uint8_t* ha
             break;
         case 50:
             if (cur)
-                cur->rotation = s.dval * kDegToRad;
+                cur->rotation = s.dval * kDwgKitDxfDegToRad;
             break;
         case 44:
             if (cur)
@@ -469,8 +467,8 @@ int DwgKitDxfReadMlineStyle(DwgKitDrawing* d, DwgKitObjectRecord* o, DwgKitObjec
             switch (code) {
             case 2: SetName(data->name, s.value); break;
             case 3: SetText(data->description, s.value); break;
-            case 51: data->startAngle = s.dval * kDegToRad; break;
-            case 52: data->endAngle = s.dval * kDegToRad; break;
+            case 51: data->startAngle = s.dval * kDwgKitDxfDegToRad; break;
+            case 52: data->endAngle = s.dval * kDwgKitDxfDegToRad; break;
             case 62: data->fillColour = s.i16; break;
             case 70: data->flags = s.i16; break;
             case 71: data->elementCount = static_cast<uint8_t>(s.i16); break;

@@ -8,14 +8,14 @@
 
 namespace {
 
-std::string Num(double v)
+std::string DumpNumber(double v)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6g", std::fabs(v) < 5e-7 ? 0.0 : v);
     return buf;
 }
 
-std::string Pt(const DwgKitPoint3& p) { return "(" + Num(p.x) + "," + Num(p.y) + "," + Num(p.z) + ")"; }
+std::string DumpPoint(const DwgKitPoint3& p) { return "(" + DumpNumber(p.x) + "," + DumpNumber(p.y) + "," + DumpNumber(p.z) + ")"; }
 
 template <class R>
 std::string NameOf(DwgKitDrawing* d, DwgKitRecordList* list, const DwgKitHandle& h)
@@ -225,41 +225,41 @@ std::vector<std::string> DescribeEntities(DwgKitDrawing* d, DwgKitRecordList* li
         if (c.colour != 256)
             s += "c" + std::to_string(c.colour) + " ";
         switch (c.type) {
-        case kDwgKitLine: s += "LINE " + Pt(data.line.start) + Pt(data.line.end); break;
+        case kDwgKitLine: s += "LINE " + DumpPoint(data.line.start) + DumpPoint(data.line.end); break;
         case kDwgKitArc:
-            s += "ARC " + Pt(data.arc.centre) + Num(data.arc.radius) + " " + Num(data.arc.startAngle) + " " +
-                 Num(data.arc.endAngle);
+            s += "ARC " + DumpPoint(data.arc.centre) + DumpNumber(data.arc.radius) + " " + DumpNumber(data.arc.startAngle) + " " +
+                 DumpNumber(data.arc.endAngle);
             break;
-        case kDwgKitCircle: s += "CIRCLE " + Pt(data.circle.centre) + Num(data.circle.radius); break;
-        case kDwgKitPoint: s += "POINT " + Pt(data.point.position); break;
+        case kDwgKitCircle: s += "CIRCLE " + DumpPoint(data.circle.centre) + DumpNumber(data.circle.radius); break;
+        case kDwgKitPoint: s += "POINT " + DumpPoint(data.point.position); break;
         case kDwgKitText:
-            s += std::string("TEXT ") + data.textValue + " " + Pt(data.text.insertion) + Num(data.text.height) + " " +
-                 Num(data.text.rotation);
+            s += std::string("TEXT ") + data.textValue + " " + DumpPoint(data.text.insertion) + DumpNumber(data.text.height) + " " +
+                 DumpNumber(data.text.rotation);
             break;
         case kDwgKitSolid:
             s += "SOLID";
             for (auto& p : data.corners.corner)
-                s += Pt(p);
+                s += DumpPoint(p);
             break;
         case kDwgKit3dFace:
             s += "3DFACE";
             for (auto& p : data.face.corner)
-                s += Pt(p);
+                s += DumpPoint(p);
             break;
         case kDwgKitInsert:
             s += "INSERT " + NameOf<DwgKitBlockHeaderRecord>(d, d->blockHeaders, data.insert.block) + " " +
-                 Pt(data.insert.insertion) + Num(data.insert.xScale) + " " + Num(data.insert.rotation);
+                 DumpPoint(data.insert.insertion) + DumpNumber(data.insert.xScale) + " " + DumpNumber(data.insert.rotation);
             break;
         case kDwgKitBlock: s += std::string("BLOCK ") + data.block.name; break;
         case kDwgKitEndblk: s += "ENDBLK"; break;
         case kDwgKitPolyline:
             pending = s + (data.polyline.flags & 8 ? "PLINE3D" : "PLINE2D") +
-                      (data.polyline.flags & 1 ? " closed" : "") + " w" + Num(data.polyline.startWidth);
+                      (data.polyline.flags & 1 ? " closed" : "") + " w" + DumpNumber(data.polyline.startWidth);
             inPolyline = true;
             continue;
         case kDwgKitVertex:
             if (inPolyline)
-                pending += " " + Pt(data.vertex.location) + "b" + Num(data.vertex.bulge);
+                pending += " " + DumpPoint(data.vertex.location) + "b" + DumpNumber(data.vertex.bulge);
             continue;
         case kDwgKitSeqend:
             if (inPolyline)
@@ -272,9 +272,9 @@ std::vector<std::string> DescribeEntities(DwgKitDrawing* d, DwgKitRecordList* li
                 s += "PLINE2D";
                 if (l.flags & kDwgKitLwClosed)
                     s += " closed";
-                s += " w" + Num((l.flags & kDwgKitLwConstantWidth) ? l.constantWidth : 0);
+                s += " w" + DumpNumber((l.flags & kDwgKitLwConstantWidth) ? l.constantWidth : 0);
                 for (const LwVertex& v : LwPolylineVertices(l))
-                    s += " " + Pt({v.point.x, v.point.y, l.elevation}) + "b" + Num(v.bulge);
+                    s += " " + DumpPoint({v.point.x, v.point.y, l.elevation}) + "b" + DumpNumber(v.bulge);
                 break;
             }
             s += "type" + std::to_string(c.type);
@@ -295,9 +295,9 @@ std::vector<std::string> DescribeTables(DwgKitDrawing* d)
     }
     for (DwgKitListNode* n = d->linetypes->first; n; n = n->next) {
         const auto& r = DwgKitNodeRecord<DwgKitLinetypeRecord>(n);
-        std::string s = std::string("LTYPE ") + r.name + " " + Num(r.patternLength);
+        std::string s = std::string("LTYPE ") + r.name + " " + DumpNumber(r.patternLength);
         for (int i = 0; i < r.dashCount; ++i)
-            s += " " + Num(r.dashes[i].length);
+            s += " " + DumpNumber(r.dashes[i].length);
         out.push_back(s);
     }
     for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next) {

@@ -10,16 +10,6 @@
 #include <iterator>
 #include <random>
 
-namespace {
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-} // namespace
-
 class DwgKitDwgRoundTrip : public DwgKitTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DwgKitDwgRoundTrip, SampleDrawingKeepsTablesAndEntities)
@@ -33,7 +23,7 @@ TEST_P(DwgKitDwgRoundTrip, SampleDrawingKeepsTablesAndEntities)
     ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
     DwgKitFreeDrawing(d);
 
-    std::vector<uint8_t> bytes = ReadFile(path);
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 100u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), DwgKitVersionTag(version));
     if (version == kDwgKitAC1009) {
@@ -55,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(R12Versions, DwgKitDwgRoundTrip, ::testing::Range(0, 5)
 namespace {
 
 // An ASCII DXF of the drawing without the handle groups (tables get new handles on loading).
-std::vector<std::string> DxfLines(DwgKitDrawing* d, const std::string& path, int version)
+std::vector<std::string> R12DxfLines(DwgKitDrawing* d, const std::string& path, int version)
 {
     EXPECT_EQ(DwgKitSaveDrawing(d, path.c_str(), kDwgKitAsciiDxf, version, 0, 6, 1, 1), 1) << DwgKitLastError();
     std::ifstream in(path);
@@ -87,12 +77,12 @@ TEST_P(DwgKitDwgEveryEntity, RoundTripMatchesTheDxfOfTheSameVersion)
 {
     int version = GetParam();
     DrawingPtr d(BuildEveryR12Entity());
-    std::vector<std::string> expected = DxfLines(d.get(), Path("original.dxf"), version);
+    std::vector<std::string> expected = R12DxfLines(d.get(), Path("original.dxf"), version);
     std::string path = Path("every.dwg");
     ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
     DrawingPtr back(DwgKitLoadDrawing(path.c_str(), 1));
     ASSERT_NE(back, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
-    std::vector<std::string> got = DxfLines(back.get(), Path("back.dxf"), version);
+    std::vector<std::string> got = R12DxfLines(back.get(), Path("back.dxf"), version);
     EXPECT_EQ(got, expected);
     auto has = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) != got.end(); };
     EXPECT_TRUE(has("1|Oberndorf") && has("2|STATION") && has("0|ARC"));
@@ -106,13 +96,6 @@ INSTANTIATE_TEST_SUITE_P(R12Versions, DwgKitDwgEveryEntity, ::testing::Range(0, 
                          [](const auto& info) { return std::string(DwgKitVersionTag(info.param)); });
 
 namespace {
-
-uint32_t LongAt(const std::vector<uint8_t>& b, size_t at)
-{
-    uint32_t v;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
 
 int16_t ShortAt(const std::vector<uint8_t>& b, size_t at)
 {
@@ -132,7 +115,7 @@ protected:
     {
         std::string path = Path("file.dwg");
         EXPECT_EQ(DwgKitSaveDrawing(d, path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
-        return ReadFile(path);
+        return ReadFileBytes(path);
     }
     std::vector<uint8_t> SaveSample(int version)
     {

@@ -15,16 +15,6 @@
 #include <limits>
 #include <random>
 
-namespace {
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-} // namespace
-
 class DwgKitDwgR13RoundTrip : public DwgKitTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DwgKitDwgR13RoundTrip, SampleDrawingKeepsTablesAndEntities)
@@ -37,7 +27,7 @@ TEST_P(DwgKitDwgR13RoundTrip, SampleDrawingKeepsTablesAndEntities)
     std::string path = Path("roundtrip.dwg");
     ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
 
-    std::vector<uint8_t> bytes = ReadFile(path);
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 100u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), DwgKitVersionTag(version));
     EXPECT_EQ(DwgKitAuditDwg(bytes.data(), bytes.size(), kDwgKitAuditFull), 0) << DwgKitLastError();
@@ -54,14 +44,7 @@ INSTANTIATE_TEST_SUITE_P(R13Versions, DwgKitDwgR13RoundTrip, ::testing::Values(5
 
 namespace {
 
-uint32_t LongAt(const std::vector<uint8_t>& b, size_t at)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
-
-uint16_t ShortAt(const std::vector<uint8_t>& b, size_t at)
+uint16_t UnsignedShortAt(const std::vector<uint8_t>& b, size_t at)
 {
     uint16_t v = 0;
     std::memcpy(&v, b.data() + at, 2);
@@ -108,10 +91,10 @@ struct RawObject {
 RawObject ObjectAt(const std::vector<uint8_t>& b, uint32_t offset)
 {
     RawObject o;
-    o.size = ShortAt(b, offset);
+    o.size = UnsignedShortAt(b, offset);
     size_t head = 2;
     if (o.size & 0x8000) {
-        o.size = (o.size & 0x7FFF) + size_t{ShortAt(b, offset + 2)} * 0x8000;
+        o.size = (o.size & 0x7FFF) + size_t{UnsignedShortAt(b, offset + 2)} * 0x8000;
         head = 4;
         o.sizeWords = 2;
     }
@@ -135,7 +118,7 @@ protected:
     {
         std::string path = Path("file.dwg");
         EXPECT_EQ(DwgKitSaveDrawing(d, path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
-        return ReadFile(path);
+        return ReadFileBytes(path);
     }
     DrawingPtr Load(const std::vector<uint8_t>& bytes)
     {
@@ -251,7 +234,7 @@ TEST_F(DwgKitDwgR13File, LocatorsHeaderCrcAndClosingBytes)
         const size_t crcAt = version == 5 ? 61 : 70;
         ASSERT_GT(b.size(), 200u);
         EXPECT_EQ(b[21], locators);
-        EXPECT_EQ(ShortAt(b, crcAt), DwgKitCrc16(0, b.data(), crcAt) ^ (version == 5 ? 0x8101 : 0x3CC4));
+        EXPECT_EQ(UnsignedShortAt(b, crcAt), DwgKitCrc16(0, b.data(), crcAt) ^ (version == 5 ? 0x8101 : 0x3CC4));
         // The object map ends with the empty page, right before the locator-3 section.
         const uint32_t locator3 = LongAt(b, 53);
         EXPECT_EQ(std::vector<uint8_t>(b.begin() + locator3 - 4, b.begin() + locator3),
@@ -665,7 +648,7 @@ TEST_F(DwgKitDwgR13File, DamagedObjectsAndPreviewsFailCleanly)
 {
     for (const char* name : {"objects_AC1012.dwg", "objects_AC1014.dwg"}) {
         SCOPED_TRACE(name);
-        std::vector<uint8_t> b = ReadFile(std::string(DWGKIT_TEST_DIR) + "/regressions/dwg_fuzz/" + name);
+        std::vector<uint8_t> b = ReadFileBytes(std::string(DWGKIT_TEST_DIR) + "/regressions/dwg_fuzz/" + name);
         ASSERT_GT(b.size(), 1000u);
         DrawingPtr whole = Load(b);
         ASSERT_NE(whole, nullptr) << DwgKitLastError();
@@ -692,7 +675,7 @@ TEST_F(DwgKitDwgR13File, DamagedObjectsAndPreviewsFailCleanly)
 namespace {
 
 // An ASCII DXF of the drawing without the handle groups and the handle seed.
-std::vector<std::string> DxfLines(DwgKitDrawing* d, const std::string& path, int version)
+std::vector<std::string> R13DxfLines(DwgKitDrawing* d, const std::string& path, int version)
 {
     EXPECT_EQ(DwgKitSaveDrawing(d, path.c_str(), kDwgKitAsciiDxf, version, 0, 6, 1, 1), 1) << DwgKitLastError();
     std::ifstream in(path);
@@ -722,14 +705,14 @@ TEST_P(DwgKitDwgR13EveryEntity, RoundTripMatchesTheDxfOfTheOriginal)
 {
     int version = GetParam();
     DrawingPtr d(BuildEveryR13Entity());
-    std::vector<std::string> expected = DxfLines(d.get(), Path("original.dxf"), version);
+    std::vector<std::string> expected = R13DxfLines(d.get(), Path("original.dxf"), version);
     std::string path = Path("every.dwg");
     ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
-    std::vector<uint8_t> bytes = ReadFile(path);
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
     EXPECT_EQ(DwgKitAuditDwg(bytes.data(), bytes.size(), kDwgKitAuditFull), 0) << DwgKitLastError();
     DrawingPtr back(DwgKitLoadDrawing(path.c_str(), 1));
     ASSERT_NE(back, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
-    std::vector<std::string> got = DxfLines(back.get(), Path("back.dxf"), version);
+    std::vector<std::string> got = R13DxfLines(back.get(), Path("back.dxf"), version);
     if (version == kDwgKitAC1012) {
         // R13 files carry the zombie classes besides the drawing's own.
         auto classes = [](const std::vector<std::string>& lines) {

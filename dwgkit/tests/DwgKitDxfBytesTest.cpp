@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 std::string ReferencePath(const std::string& name) { return std::string(DWGKIT_TEST_DIR) + "/reference/" + name; }
 
 // The sample drawing with the simple entities it lacks, each with values away from their defaults.
@@ -157,9 +151,9 @@ TEST_F(DwgKitTest, WrittenBytesMatchTheReferenceFiles)
         ASSERT_EQ(saved, 1) << name << " " << DwgKitLastError();
         if (write)
             continue;
-        const std::string expected = ReadFile(ReferencePath(name));
+        const std::string expected = ReadFileText(ReferencePath(name));
         ASSERT_FALSE(expected.empty()) << name;
-        EXPECT_TRUE(ReadFile(path) == expected) << name << " differs from its reference file";
+        EXPECT_TRUE(ReadFileText(path) == expected) << name << " differs from its reference file";
     }
     DwgKitFreeDrawing(d);
 }
@@ -180,8 +174,8 @@ TEST_F(DwgKitTest, ReadReferenceFilesWriteTheSameBytes)
         ASSERT_EQ(saved, 1) << name << " " << DwgKitLastError();
         if (write)
             continue;
-        const std::string expected = ReadFile(ReferencePath("reread/" + name));
+        const std::string expected = ReadFileText(ReferencePath("reread/" + name));
         ASSERT_FALSE(expected.empty()) << name;
-        EXPECT_TRUE(ReadFile(path) == expected) << name << " differs from its reference file";
+        EXPECT_TRUE(ReadFileText(path) == expected) << name << " differs from its reference file";
     }
 }

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream f(path, std::ios::binary);
@@ -158,7 +152,7 @@ TEST_F(DwgKitTest, TruncatedFilesFailCleanly)
         for (int version : {4, 6}) {
             std::string path = Path("whole.dxf");
             ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), form, version, 0, 6, 1, 1), 1);
-            std::string bytes = ReadFile(path);
+            std::string bytes = ReadFileText(path);
             std::string cut = Path("cut.dxf");
             size_t step = std::max<size_t>(1, bytes.size() / 300);
             for (size_t n = 0; n < bytes.size(); n += step) {
@@ -178,7 +172,7 @@ TEST_F(DwgKitTest, CorruptedBytesNeverBreakTheReader)
     for (int form : {1, 2}) {
         std::string path = Path("whole.dxf");
         ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), form, 6, 0, 6, 1, 1), 1);
-        std::string bytes = ReadFile(path);
+        std::string bytes = ReadFileText(path);
         uint32_t seed = 12345;
         for (int round = 0; round < 200; ++round) {
             std::string bad = bytes;
@@ -202,7 +196,7 @@ TEST_F(DwgKitTest, FailedSaveKeepsTheOldFile)
     d->header->CLAYER = DwgKitHandle::FromValue(0xDEAD);
     EXPECT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, 4, 0, 6, 1, 1), 0);
     EXPECT_EQ(DwgKitLastError(), 59);
-    EXPECT_EQ(ReadFile(path), "the previous plan");
+    EXPECT_EQ(ReadFileText(path), "the previous plan");
     size_t files = 0;
     for (auto& entry : std::filesystem::directory_iterator(dir))
         files += entry.is_regular_file() ? 1 : 0;
@@ -225,7 +219,7 @@ TEST_F(DwgKitTest, HeaderSectionOrderPerVersion)
     std::string path = Path("header.dxf");
     auto variables = [&](int version, int extras) {
         EXPECT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, version, 0, 6, 1, extras), 1);
-        std::string text = ReadFile(path);
+        std::string text = ReadFileText(path);
         std::vector<std::string> names;
         size_t end = text.find("ENDSEC");
         for (size_t at = text.find('$'); at != std::string::npos && at < end; at = text.find('$', at + 1))
@@ -239,7 +233,7 @@ TEST_F(DwgKitTest, HeaderSectionOrderPerVersion)
     std::vector<std::string> r14 = variables(6, 1);
     EXPECT_EQ(r14[1], "$ACADMAINTVER");
     EXPECT_EQ(r14.back(), "$MEASUREMENT");
-    EXPECT_NE(ReadFile(path).find("DOS850"), std::string::npos);
+    EXPECT_NE(ReadFileText(path).find("DOS850"), std::string::npos);
     std::vector<std::string> r13 = variables(5, 1);
     EXPECT_EQ(r13.back(), "$SAVEIMAGES");
     std::vector<std::string> r10 = variables(3, 1);
@@ -376,7 +370,7 @@ TEST_F(DwgKitTest, UnknownClassesKeptAsProxyData)
     std::string again = Path("again.dxf");
     ASSERT_EQ(DwgKitSaveDrawing(d, again.c_str(), 1, 6, 0, 6, 1, 1), 1) << DwgKitLastError();
     DwgKitFreeDrawing(d);
-    std::string written = ReadFile(again);
+    std::string written = ReadFileText(again);
     EXPECT_NE(written.find("WIPEOUT"), std::string::npos);
     EXPECT_NE(written.find("DICTIONARYVAR"), std::string::npos);
     DwgKitDrawing* back = DwgKitLoadDrawing(again.c_str(), 1);
@@ -387,7 +381,7 @@ TEST_F(DwgKitTest, UnknownClassesKeptAsProxyData)
     EXPECT_EQ(data.proxy.stream->bytes, stream);
     // An R12 file has no class-based entities.
     ASSERT_EQ(DwgKitSaveDrawing(back, again.c_str(), 1, 4, 0, 6, 1, 1), 1);
-    EXPECT_EQ(ReadFile(again).find("WIPEOUT"), std::string::npos);
+    EXPECT_EQ(ReadFileText(again).find("WIPEOUT"), std::string::npos);
     DwgKitFreeDrawing(back);
 }
 
@@ -427,7 +421,7 @@ TEST_F(DwgKitTest, HeaderAnglesAreReadInTheUnitTheyAreWritten)
     EXPECT_DOUBLE_EQ(d->header->SNAPANG, M_PI / 4);
     ASSERT_EQ(DwgKitSaveDrawing(d, path.c_str(), 1, 3, 0, 6, 1, 1), 1);
     DwgKitFreeDrawing(d);
-    std::string again = ReadFile(path);
+    std::string again = ReadFileText(path);
     EXPECT_NE(again.find("$ANGBASE\r\n 50\r\n90.0\r\n"), std::string::npos);
     EXPECT_NE(again.find("$SNAPANG\r\n 50\r\n45.0\r\n"), std::string::npos);
 }
@@ -476,7 +470,7 @@ TEST_F(DwgKitTest, ProxyEntitiesOfOtherProgramsAreKept)
     EXPECT_EQ(data.proxy.dataBits, 16);
     std::string again = Path("again.dxf");
     ASSERT_EQ(DwgKitSaveDrawing(d, again.c_str(), 1, 6, 0, 6, 1, 1), 1) << DwgKitLastError();
-    std::string written = ReadFile(again);
+    std::string written = ReadFileText(again);
     EXPECT_NE(written.find("ACAD_PROXY_ENTITY"), std::string::npos);
     EXPECT_NE(written.find("ABCD"), std::string::npos);
     DwgKitFreeDrawing(d);

@@ -1,6 +1,7 @@
 // Outside checks with the ezdxf library: it reads and audits the files we write, and we read the
 // files it writes.
 #include "DwgKitDrawingBuilder.h"
+#include "DwgKitEzdxf.h"
 #include "DwgKitTestSupport.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
@@ -8,53 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sys/wait.h>
 
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
-
-std::string Script() { return std::string(DWGKIT_TEST_DIR) + "/ezdxf_check.py"; }
-
-bool EzdxfAvailable()
-{
-    std::string cmd = std::string(kPython) + " -c 'import ezdxf' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0;
-}
-
-// Runs the helper script; returns its exit code and its standard output lines.
-int RunScript(const std::string& args, std::vector<std::string>* lines)
-{
-    std::string cmd = std::string(kPython) + " " + Script() + " " + args;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    std::string line;
-    while (std::fgets(buf, sizeof buf, p)) {
-        line = buf;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        if (lines)
-            lines->push_back(line);
-    }
-    int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Num(double v)
-{
-    v = std::round(v * 10000.0) / 10000.0;
-    if (v == 0)
-        return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
 bool gFlat = false;
 
-std::string Pt(const DwgKitPoint3& p) { return "(" + Num(p.x) + "," + Num(p.y) + "," + Num(gFlat ? 0 : p.z) + ")"; }
+std::string Pt(const DwgKitPoint3& p)
+{
+    return "(" + EzdxfNumber(p.x) + "," + EzdxfNumber(p.y) + "," + EzdxfNumber(gFlat ? 0 : p.z) + ")";
+}
 
 double Degrees(double radians)
 {
@@ -82,14 +45,14 @@ std::vector<std::string> Canonical(DwgKitDrawing* d)
         std::string s = LayerName(d, c.layer) + " ";
         switch (c.type) {
         case kDwgKitLine: out.push_back(s + "LINE " + Pt(data.line.start) + Pt(data.line.end)); break;
-        case kDwgKitCircle: out.push_back(s + "CIRCLE " + Pt(data.circle.centre) + Num(data.circle.radius)); break;
+        case kDwgKitCircle: out.push_back(s + "CIRCLE " + Pt(data.circle.centre) + EzdxfNumber(data.circle.radius)); break;
         case kDwgKitArc:
-            out.push_back(s + "ARC " + Pt(data.arc.centre) + Num(data.arc.radius) + " " +
-                          Num(Degrees(data.arc.startAngle)) + " " + Num(Degrees(data.arc.endAngle)));
+            out.push_back(s + "ARC " + Pt(data.arc.centre) + EzdxfNumber(data.arc.radius) + " " +
+                          EzdxfNumber(Degrees(data.arc.startAngle)) + " " + EzdxfNumber(Degrees(data.arc.endAngle)));
             break;
         case kDwgKitPoint: out.push_back(s + "POINT " + Pt(data.point.position)); break;
         case kDwgKitText:
-            out.push_back(s + "TEXT " + data.textValue + " " + Pt(data.text.insertion) + Num(data.text.height));
+            out.push_back(s + "TEXT " + data.textValue + " " + Pt(data.text.insertion) + EzdxfNumber(data.text.height));
             break;
         case kDwgKitSolid:
         case kDwgKit3dFace: {
@@ -131,7 +94,7 @@ std::vector<std::string> Canonical(DwgKitDrawing* d)
                 DwgKitPoint3 p = data.vertex.location;
                 if (!in3d)
                     p.z = elevation;
-                pline += Pt(p) + "b" + Num(data.vertex.bulge);
+                pline += Pt(p) + "b" + EzdxfNumber(data.vertex.bulge);
             }
             break;
         case kDwgKitSeqend:
@@ -149,7 +112,7 @@ std::vector<std::string> Canonical(DwgKitDrawing* d)
                 const DwgKitLwPolylineData& l = data.lwpolyline;
                 s += std::string("PLINE ") + ((l.flags & kDwgKitLwClosed) ? "closed " : "");
                 for (const LwVertex& v : LwPolylineVertices(l))
-                    s += Pt({v.point.x, v.point.y, l.elevation}) + "b" + Num(v.bulge);
+                    s += Pt({v.point.x, v.point.y, l.elevation}) + "b" + EzdxfNumber(v.bulge);
                 out.push_back(s);
             }
             break;
@@ -187,7 +150,7 @@ TEST_P(DwgKitEzdxfWrite, EzdxfReadsAndAuditsOurFiles)
     DwgKitFreeDrawing(back);
     DwgKitFreeDrawing(d);
     std::vector<std::string> lines;
-    ASSERT_EQ(RunScript("read " + path + (version < 3 ? " flat" : ""), &lines), 0);
+    ASSERT_EQ(RunEzdxfScript("read " + path + (version < 3 ? " flat" : ""), &lines), 0);
     EXPECT_EQ(Sorted(lines), expected);
 }
 
@@ -206,9 +169,9 @@ TEST_P(DwgKitEzdxfRead, WeReadEzdxfFiles)
         GTEST_SKIP() << "ezdxf is not installed";
     auto [version, fmt] = GetParam();
     std::string path = Path("theirs.dxf");
-    ASSERT_EQ(RunScript(std::string("write ") + version + " " + fmt + " " + path, nullptr), 0);
+    ASSERT_EQ(RunEzdxfScript(std::string("write ") + version + " " + fmt + " " + path, nullptr), 0);
     std::vector<std::string> lines;
-    ASSERT_EQ(RunScript("read " + path, &lines), 0);
+    ASSERT_EQ(RunEzdxfScript("read " + path, &lines), 0);
     DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
     ASSERT_NE(d, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
     EXPECT_EQ(d->version, 4);
@@ -225,7 +188,7 @@ TEST_P(DwgKitEzdxfRead, WeReadEzdxfFiles)
     for (int version : {4, 6}) {
         ASSERT_EQ(DwgKitSaveDrawing(d, again.c_str(), 1, version, 0, 6, 1, 1), 1) << DwgKitLastError();
         std::vector<std::string> ours;
-        EXPECT_EQ(RunScript("read " + again, &ours), 0) << version;
+        EXPECT_EQ(RunEzdxfScript("read " + again, &ours), 0) << version;
         // R12 has no hatches, leaders or multilines.
         std::vector<std::string> expected = lines;
         if (version < 5)
@@ -302,7 +265,7 @@ TEST_F(DwgKitTest, AttachedImagesShareTheirDefinition)
     if (!EzdxfAvailable())
         GTEST_SKIP() << "ezdxf is not installed";
     std::vector<std::string> lines;
-    ASSERT_EQ(RunScript("read " + path, &lines), 0);
+    ASSERT_EQ(RunEzdxfScript("read " + path, &lines), 0);
     EXPECT_EQ(Sorted(lines), (std::vector<std::string>{"0 IMAGE (0,0,0) plans/layout.png",
                                                        "0 IMAGE (100,0,0) plans/layout.png"}));
 }
@@ -323,7 +286,7 @@ TEST_P(DwgKitEzdxfDwg, OurDwgThroughOurReaderGivesTheDxfEzdxfReads)
     std::string dxf = Path("from_dwg.dxf");
     ASSERT_EQ(DwgKitSaveDrawing(back.get(), dxf.c_str(), kDwgKitAsciiDxf, kDwgKitAC1009, 0, 6, 1, 1), 1);
     std::vector<std::string> lines;
-    ASSERT_EQ(RunScript("read " + dxf, &lines), 0);
+    ASSERT_EQ(RunEzdxfScript("read " + dxf, &lines), 0);
     EXPECT_EQ(Sorted(lines), Canonical(back.get()));
 }
 
@@ -341,8 +304,8 @@ std::string OleFrame(DwgKitDrawing* d)
         if (!DwgKitUnpackEntity(n, &c, &data) || c.type != DwgKitOle2FrameTypeCode(d))
             continue;
         const DwgKitOle2FrameData& o = data.ole;
-        std::string s = std::to_string(o.version) + " " + Num(o.corner1.x) + "," + Num(o.corner1.y) + " " +
-                        Num(o.corner2.x) + "," + Num(o.corner2.y) + " ";
+        std::string s = std::to_string(o.version) + " " + EzdxfNumber(o.corner1.x) + "," + EzdxfNumber(o.corner1.y) + " " +
+                        EzdxfNumber(o.corner2.x) + "," + EzdxfNumber(o.corner2.y) + " ";
         if (o.data)
             s += std::string(o.data->bytes.begin(), o.data->bytes.end());
         return s;
@@ -365,7 +328,7 @@ TEST_F(DwgKitTest, EveryR14EntityThroughOurDwgReadsInEzdxf)
     ASSERT_NE(back, nullptr) << DwgKitLastError();
     ASSERT_EQ(DwgKitSaveDrawing(back.get(), dxf.c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1);
     std::vector<std::string> lines;
-    ASSERT_EQ(RunScript("read " + dxf, &lines), 0);
+    ASSERT_EQ(RunEzdxfScript("read " + dxf, &lines), 0);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "0 OLE2FRAME"), lines.end());
     DrawingPtr fromDxf(DwgKitLoadDrawing(dxf.c_str(), 1));
     ASSERT_NE(fromDxf, nullptr) << DwgKitLastError();

@@ -1,6 +1,7 @@
 // Every drawing the tests hold (the fixture files, the built sample and ezdxf's samples) saves in every
 // version and form, loads again with the same entities, and passes ezdxf's strict read and audit.
 #include "DwgKitDrawingBuilder.h"
+#include "DwgKitEzdxf.h"
 #include "DwgKitTestSupport.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
@@ -9,29 +10,10 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sys/wait.h>
 
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
-
-std::string Script() { return std::string(DWGKIT_TEST_DIR) + "/ezdxf_check.py"; }
 std::string DataDir() { return std::string(DWGKIT_TEST_DIR) + "/data"; }
-
-bool EzdxfAvailable() { return std::system((std::string(kPython) + " -c 'import ezdxf' 2>/dev/null").c_str()) == 0; }
-
-int RunScript(const std::string& args, std::string* output)
-{
-    FILE* p = ::popen((std::string(kPython) + " " + Script() + " " + args).c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p))
-        if (output)
-            *output += buf;
-    int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Entities by kind in model space, paper space and the user blocks. A polyline counts once whatever
 // its form (its vertices and end marker are part of it).
@@ -173,8 +155,8 @@ protected:
         std::string args = "readall";
         for (const std::string& p : outputs)
             args += " " + p;
-        std::string report;
-        EXPECT_EQ(RunScript(args, &report), 0) << report;
+        std::vector<std::string> report;
+        EXPECT_EQ(RunEzdxfScript(args, &report), 0) << ::testing::PrintToString(report);
     }
 
     std::vector<std::string> outputs;
@@ -202,7 +184,7 @@ TEST_F(DwgKitEveryDrawing, SampleDrawingsSaveAndLoadAgainInEveryVersion)
         for (const char* fmt : {"asc", "bin"}) {
             std::string name = std::string("ezdxf_") + version + "_" + fmt;
             std::string path = Path(name + ".dxf");
-            ASSERT_EQ(RunScript(std::string("write ") + version + " " + fmt + " " + path, nullptr), 0);
+            ASSERT_EQ(RunEzdxfScript(std::string("write ") + version + " " + fmt + " " + path, nullptr), 0);
             DwgKitDrawing* d = DwgKitLoadDrawing(path.c_str(), 1);
             ASSERT_NE(d, nullptr) << name << " " << DwgKitLastError();
             SaveEveryWay(d, name);

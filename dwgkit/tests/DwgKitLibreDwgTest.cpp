@@ -1,6 +1,7 @@
 // Outside check of the DWG files we write: an independent reader (an npm package, installed by
 // scripts/install-deps, run offline with Node) reads them without error and finds our lines and layers.
 #include "DwgKitDrawingBuilder.h"
+#include "DwgKitEzdxf.h"
 #include "DwgKitTestSupport.h"
 
 #include "dwgkit/core/DwgKitUtil.h"
@@ -49,8 +50,6 @@ std::vector<std::string> RunHelper(const std::string& path, bool flat)
     return RunCommand(std::string(kNode) + " " + HelperDir() + "/read_dwg.mjs '" + path + "'" + (flat ? " flat" : ""));
 }
 
-bool EzdxfAvailable() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") == 0; }
-
 // What strict ezdxf reads from a DXF file ("read": the model-space entities, "layers": the layer
 // names), sorted; nothing when it fails.
 std::vector<std::string> Ezdxf(const std::string& what, const std::string& path)
@@ -61,19 +60,9 @@ std::vector<std::string> Ezdxf(const std::string& what, const std::string& path)
     return lines;
 }
 
-std::string Num(double v)
-{
-    v = std::round(v * 10000.0) / 10000.0;
-    if (v == 0)
-        return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
 std::string Pt(const DwgKitPoint3& p, bool flat)
 {
-    return "(" + Num(p.x) + "," + Num(p.y) + "," + (flat ? "0" : Num(p.z)) + ")";
+    return "(" + EzdxfNumber(p.x) + "," + EzdxfNumber(p.y) + "," + (flat ? "0" : EzdxfNumber(p.z)) + ")";
 }
 
 void AddLines(DwgKitRecordList* list, bool flat, std::set<std::string>& out)

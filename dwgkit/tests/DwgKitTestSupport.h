@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A drawing freed by the toolkit's own call however the test ends.
 struct FreeDrawing {
@@ -34,3 +38,23 @@ protected:
     qvx::test::TempFolder temp{"dwgkit_test_"};
     const std::filesystem::path& dir = temp.Path();
 };
+
+inline std::string ReadFileText(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The 32-bit number stored at a byte offset of a file image.
+inline uint32_t LongAt(const std::vector<uint8_t>& b, size_t at)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Local point of a left-turning clothoid of parameter A at arc length s, by Simpson's rule.
 WZVector3 IntegratedPoint(double A, double s)
@@ -88,7 +87,7 @@ TEST(Clothoid, TenByFiveHasStatedParameters)
 {
     CClothoid c(10.0, 5.0);
     EXPECT_NEAR(c.GetA(), std::sqrt(50.0), 1e-12);
-    EXPECT_NEAR(c.GetScale(), std::sqrt(50.0) * std::sqrt(kPi), 1e-12);
+    EXPECT_NEAR(c.GetScale(), std::sqrt(50.0) * std::sqrt(std::numbers::pi), 1e-12);
     EXPECT_NEAR(c.CurvatureAtFraction(1.0), 0.2, 1e-12);
     EXPECT_NEAR(c.RadiusAtFraction(0.5), 10.0, 1e-12);
     WZVector3 t;
@@ -296,7 +295,7 @@ TEST(Clothoid, TwoArcFitGivesEndPointLengthAndCentre)
     WZVector3 pt, centre;
     double len = 0.0;
     CClothoid c;
-    ASSERT_EQ(c.FitTwoArcs(P / (std::sqrt(kPi) * 5.0), P, pt, &len, &centre), 0);
+    ASSERT_EQ(c.FitTwoArcs(P / (std::sqrt(std::numbers::pi) * 5.0), P, pt, &len, &centre), 0);
     EXPECT_NEAR(len, 10.0, 1e-12);
     EXPECT_NEAR(centre.x, ref.GetCentreX(), 1e-9);
     EXPECT_NEAR(centre.y, ref.GetCentreY(), 1e-9);

@@ -6,11 +6,10 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 WZMatrix Multiply(const WZMatrix& a, const WZMatrix& b)
 {
@@ -72,7 +71,7 @@ TEST(Vector, CoincidenceAtOneHundredthMicron)
 TEST(Matrix, RotationAboutZTurnsXIntoY)
 {
     WZMatrix m;
-    WZMatrix::RotationAboutAxis(kPi / 2, WZVector3(0, 0, 1), m);
+    WZMatrix::RotationAboutAxis(std::numbers::pi / 2, WZVector3(0, 0, 1), m);
     WZVector3 p(1, 0, 0);
     WZMatrix::TransformPoint(p, m);
     EXPECT_NEAR(p.x, 0.0, 1e-15);
@@ -83,7 +82,7 @@ TEST(Matrix, RotationAboutZTurnsXIntoY)
 TEST(Matrix, RotationActsAfterTheHeldTransform)
 {
     WZMatrix m = WZMatrix::Translation(1, 0, 0);
-    WZMatrix::RotationAboutAxis(kPi / 2, WZVector3(0, 0, 1), m);
+    WZMatrix::RotationAboutAxis(std::numbers::pi / 2, WZVector3(0, 0, 1), m);
     WZVector3 p(0, 0, 0);
     WZMatrix::TransformPoint(p, m);
     EXPECT_NEAR(p.x, 0.0, 1e-15);
@@ -192,12 +191,12 @@ TEST(Angles, LineAngleDifferenceTable)
 {
     const AngleCase cases[] = {
         {0.1, 0.3, -0.2},
-        {3.0, -3.0, 6.0 - 2 * kPi},
-        {0.0, kPi / 2, -kPi / 2},
-        {kPi / 2, 0.0, kPi / 2},
-        {10.0, 0.0, 10.0 - 3 * kPi},
-        {1.234, 1.234 + kPi, 0.0},
-        {-2.0, -2.0 + kPi, 0.0},
+        {3.0, -3.0, 6.0 - 2 * std::numbers::pi},
+        {0.0, std::numbers::pi / 2, -std::numbers::pi / 2},
+        {std::numbers::pi / 2, 0.0, std::numbers::pi / 2},
+        {10.0, 0.0, 10.0 - 3 * std::numbers::pi},
+        {1.234, 1.234 + std::numbers::pi, 0.0},
+        {-2.0, -2.0 + std::numbers::pi, 0.0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(LineAngleDifference(c.a, c.b), c.expected, 1e-9) << c.a << " " << c.b;
@@ -208,9 +207,9 @@ TEST(Angles, LineAngleDifferenceTable)
 TEST(Angles, HeadingConversions)
 {
     EXPECT_NEAR(AngleToHeading(0.0, -1.0), 90.0, 1e-12);
-    EXPECT_NEAR(AngleToHeading(kPi, -1.0), 270.0, 1e-12);
-    EXPECT_NEAR(HeadingToAngle(0.0, -1.0), kPi / 2, 1e-12);
-    EXPECT_NEAR(HeadingToAngle(180.0, -1.0), -kPi / 2, 1e-12);
+    EXPECT_NEAR(AngleToHeading(std::numbers::pi, -1.0), 270.0, 1e-12);
+    EXPECT_NEAR(HeadingToAngle(0.0, -1.0), std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(HeadingToAngle(180.0, -1.0), -std::numbers::pi / 2, 1e-12);
     EXPECT_NEAR(AngleToHeading(HeadingToAngle(30.0, -1.0), -1.0), 30.0, 1e-9);
 }
 

@@ -9,9 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,14 +20,6 @@ namespace {
 std::int64_t gTicks = 0;
 int gFrame = 0;
 std::int64_t FakeTicks() { return gTicks; }
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class ProfilerTest : public ::testing::Test {
 protected:

@@ -7,3 +7,5 @@
 void RestoreTestSettings();
 // An emptied folder of the running test's own in the system's temporary folder: <prefix><pid>_<test name>.
 std::filesystem::path FreshTestFolder(const std::string& prefix);
+// The whole content of a file, empty when it cannot be read.
+std::string ReadAll(const std::string& path);

@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace gdi {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct PenSetup {
     bool null = true;
@@ -332,10 +331,10 @@ bool arcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye
     double sweep = a1 - a0;
     if (ccw) {
         while (sweep <= 0)
-            sweep += 2 * kPi;
+            sweep += 2 * std::numbers::pi;
     } else {
         while (sweep >= 0)
-            sweep -= 2 * kPi;
+            sweep -= 2 * std::numbers::pi;
     }
     std::vector<DPoint> pts = ellipseArc(cx, cy, rx, ry, a0, sweep);
     for (DPoint& p : pts)
@@ -520,7 +519,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
     const double ry = (b.b - b.t - 1) / 2;
     if (rx < 0 || ry < 0)
         return TRUE;
-    std::vector<DPoint> pts = ellipseArc(cx, cy, rx, ry, 0, 2 * kPi);
+    std::vector<DPoint> pts = ellipseArc(cx, cy, rx, ry, 0, 2 * std::numbers::pi);
     pts.pop_back();
     fillDevice(dc, Polys{pts}, ALTERNATE);
     for (DPoint& p : pts)

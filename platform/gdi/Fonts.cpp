@@ -17,14 +17,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <numbers>
 #include <set>
 #include <strings.h>
 
 namespace gdi {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Windows-1252 code points of the bytes 0x80 to 0x9F (the rest equal their byte value).
 constexpr char16_t kCp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -239,7 +238,7 @@ FontInstance::FontInstance(const FaceChoice& f, double em, double xs, int esc, b
         return;
     }
     FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(emPx * 64)), 72, 72);
-    const double a = escapement * kPi / 1800.0;
+    const double a = escapement * std::numbers::pi / 1800.0;
     FT_Matrix m;
     m.xx = static_cast<FT_Fixed>(std::lround(std::cos(a) * xScale * 65536));
     m.xy = static_cast<FT_Fixed>(std::lround(-std::sin(a) * 65536));
@@ -425,7 +424,7 @@ std::vector<Polys> marlettShape(char32_t c, double x, double y, double s)
     auto disc = [&](double cx, double cy, double r) {
         std::vector<DPoint> p;
         for (int i = 0; i < 24; ++i)
-            p.push_back(DPoint{x + (cx + r * std::cos(i * kPi / 12)) * s, y + (cy + r * std::sin(i * kPi / 12)) * s});
+            p.push_back(DPoint{x + (cx + r * std::cos(i * std::numbers::pi / 12)) * s, y + (cy + r * std::sin(i * std::numbers::pi / 12)) * s});
         return p;
     };
     const double t = std::max(1.0 / s, 0.07);

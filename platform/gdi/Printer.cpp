@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 
 namespace gdi {
 
@@ -36,8 +37,6 @@ void CairoPage::abort()
 }
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 cairo_t* context(HDC dc) { return dc->printer ? dc->printer->cr : nullptr; }
 
@@ -267,7 +266,7 @@ void pdfGlyphs(HDC dc, const GlyphRun& run)
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, f.emPx * f.xScale, f.emPx);
         cairo_matrix_t rot;
-        cairo_matrix_init_rotate(&rot, -f.escapement * kPi / 1800.0);
+        cairo_matrix_init_rotate(&rot, -f.escapement * std::numbers::pi / 1800.0);
         cairo_matrix_t full;
         cairo_matrix_multiply(&full, &m, &rot);
         cairo_set_font_matrix(cr, &full);

@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 
 namespace gdi {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 template <int Bytes>
 inline uint32_t readPx(const BYTE* p)
@@ -832,7 +831,7 @@ const UnitCircle& unitCircle(int n)
         for (int steps = kMinCircleSteps; steps <= kMaxCircleSteps; ++steps) {
             UnitCircle& u = all[static_cast<size_t>(steps)];
             for (int i = 0; i < steps; ++i) {
-                const double a = 2 * kPi * i / steps;
+                const double a = 2 * std::numbers::pi * i / steps;
                 u.pts.push_back(DPoint{std::cos(a), std::sin(a)});
             }
             const auto [low, high] = std::minmax_element(u.pts.begin(), u.pts.end(),
@@ -1062,7 +1061,7 @@ void fillPolygon(const Target& t, const DPoint* poly, size_t n, DPoint offset, i
 std::vector<DPoint> ellipseArc(double cx, double cy, double rx, double ry, double a0, double sweep)
 {
     const double r = std::max(std::fabs(rx), std::fabs(ry));
-    int n = static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi) * std::clamp(r * 1.5, 16.0, 720.0)));
+    int n = static_cast<int>(std::ceil(std::fabs(sweep) / (2 * std::numbers::pi) * std::clamp(r * 1.5, 16.0, 720.0)));
     n = std::max(n, 2);
     std::vector<DPoint> pts;
     pts.reserve(n + 1);
@@ -1078,13 +1077,13 @@ std::vector<DPoint> roundedOutline(double l, double t, double r, double b, doubl
 {
     std::vector<DPoint> pts;
     auto corner = [&](double cx, double cy, double a0) {
-        const std::vector<DPoint> arc = ellipseArc(cx, cy, rx, ry, a0, kPi / 2);
+        const std::vector<DPoint> arc = ellipseArc(cx, cy, rx, ry, a0, std::numbers::pi / 2);
         pts.insert(pts.end(), arc.begin(), arc.end());
     };
     corner(r - rx, t + ry, 0);
-    corner(l + rx, t + ry, kPi / 2);
-    corner(l + rx, b - ry, kPi);
-    corner(r - rx, b - ry, 3 * kPi / 2);
+    corner(l + rx, t + ry, std::numbers::pi / 2);
+    corner(l + rx, b - ry, std::numbers::pi);
+    corner(r - rx, b - ry, 3 * std::numbers::pi / 2);
     return pts;
 }
 

@@ -56,16 +56,16 @@ namespace {
 
 constexpr int64_t kLimit = int64_t(1) << 30;
 
-int clampCoord(int64_t v) { return static_cast<int>(v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v)); }
+int clampToLimit(int64_t v) { return static_cast<int>(v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v)); }
 
 } // namespace
 
 Region Region::fromRect(int left, int top, int right, int bottom)
 {
-    left = clampCoord(left);
-    top = clampCoord(top);
-    right = clampCoord(right);
-    bottom = clampCoord(bottom);
+    left = clampToLimit(left);
+    top = clampToLimit(top);
+    right = clampToLimit(right);
+    bottom = clampToLimit(bottom);
     Region r;
     if (left > right)
         std::swap(left, right);
@@ -193,10 +193,10 @@ bool Region::intersects(const RECT& r) const
 void Region::offset(int dx, int dy)
 {
     for (Band& b : bands_) {
-        b.y0 = clampCoord(int64_t(b.y0) + dy);
-        b.y1 = clampCoord(int64_t(b.y1) + dy);
+        b.y0 = clampToLimit(int64_t(b.y0) + dy);
+        b.y1 = clampToLimit(int64_t(b.y1) + dy);
         for (int& x : b.xs)
-            x = clampCoord(int64_t(x) + dx);
+            x = clampToLimit(int64_t(x) + dx);
     }
 }
 

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 namespace gdi {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Spacing and widths from callers are kept far inside int, so sums of them cannot overflow.
 constexpr int64_t kMaxTextSpan = int64_t(1) << 28;
 
@@ -177,7 +177,7 @@ int textOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* te
     const UINT align = dc->st.textAlign;
     const POINT ref = (align & TA_UPDATECP) ? dc->st.pos : POINT{x, y};
     const DPoint r = devicePoint(xf, ref.x, ref.y);
-    const double a = f.escapement * kPi / 1800.0;
+    const double a = f.escapement * std::numbers::pi / 1800.0;
     const DPoint dir{std::cos(a), -std::sin(a)};
     const DPoint down{std::sin(a), std::cos(a)};
     double shift = 0;

@@ -9,7 +9,7 @@ IMPLEMENT_DYNCREATE(CImageList, CObject)
 
 namespace {
 
-std::map<HIMAGELIST, std::unique_ptr<CImageList>>& wrappers()
+std::map<HIMAGELIST, std::unique_ptr<CImageList>>& imageListWrappers()
 {
     static std::map<HIMAGELIST, std::unique_ptr<CImageList>> w;
     return w;
@@ -26,7 +26,7 @@ CImageList* CImageList::FromHandle(HIMAGELIST h)
 {
     if (!h)
         return nullptr;
-    auto& w = wrappers()[h];
+    auto& w = imageListWrappers()[h];
     if (!w) {
         w = std::make_unique<CImageList>();
         w->m_hImageList = h;
@@ -64,10 +64,10 @@ BOOL CImageList::DeleteImageList()
     HIMAGELIST h = Detach();
     if (!h)
         return FALSE;
-    auto it = wrappers().find(h);
-    if (it != wrappers().end() && it->second.get() != this) {
+    auto it = imageListWrappers().find(h);
+    if (it != imageListWrappers().end() && it->second.get() != this) {
         it->second->m_hImageList = nullptr;
-        wrappers().erase(it);
+        imageListWrappers().erase(it);
     }
     return ImageList_Destroy(h);
 }

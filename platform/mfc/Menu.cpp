@@ -9,7 +9,7 @@ IMPLEMENT_DYNCREATE(CMenu, CObject)
 
 namespace {
 
-std::map<HMENU, std::unique_ptr<CMenu>>& wrappers()
+std::map<HMENU, std::unique_ptr<CMenu>>& menuWrappers()
 {
     static std::map<HMENU, std::unique_ptr<CMenu>> m;
     return m;
@@ -36,7 +36,7 @@ CMenu* CMenu::FromHandle(HMENU hMenu)
     auto p = permanent().find(hMenu);
     if (p != permanent().end())
         return p->second;
-    auto& w = wrappers()[hMenu];
+    auto& w = menuWrappers()[hMenu];
     if (!w) {
         w = std::make_unique<CMenu>();
         w->m_hMenu = hMenu;
@@ -72,7 +72,7 @@ BOOL CMenu::DestroyMenu()
     HMENU h = Detach();
     if (!h)
         return FALSE;
-    wrappers().erase(h);
+    menuWrappers().erase(h);
     return ::DestroyMenu(h);
 }
 

@@ -27,7 +27,7 @@ constexpr std::array<COLORREF, kBasicCount> kBasic = {
     RGB(128, 128, 64),  RGB(128, 128, 128), RGB(64, 128, 128),  RGB(192, 192, 192),  RGB(64, 0, 64),     RGB(255, 255, 255),
 };
 
-struct Session {
+struct ColorSession {
     CHOOSECOLOR* cc = nullptr;
     COLORREF current = 0;
     std::array<COLORREF, kCustomCount> custom{};
@@ -35,7 +35,7 @@ struct Session {
     bool updating = false; // the fields are being filled, not typed
 };
 
-Session* SessionOf(HWND dlg) { return static_cast<Session*>(GetProp(dlg, "qvx.colordlg")); }
+ColorSession* ColorSessionOf(HWND dlg) { return static_cast<ColorSession*>(GetProp(dlg, "qvx.colordlg")); }
 
 void ShowMixer(HWND dlg, bool show)
 {
@@ -45,7 +45,7 @@ void ShowMixer(HWND dlg, bool show)
     EnableWindow(GetDlgItem(dlg, COLOR_MIX), show ? FALSE : TRUE);
 }
 
-void SetCurrent(HWND dlg, Session* s, COLORREF colour)
+void SetCurrent(HWND dlg, ColorSession* s, COLORREF colour)
 {
     s->current = colour & 0xFFFFFF;
     s->updating = true;
@@ -57,7 +57,7 @@ void SetCurrent(HWND dlg, Session* s, COLORREF colour)
 }
 
 // A typed channel: digits only, limited to 0..255.
-void ReadFields(HWND dlg, Session* s)
+void ReadFields(HWND dlg, ColorSession* s)
 {
     int channel[3];
     for (int i = 0; i < 3; ++i) {
@@ -69,7 +69,7 @@ void ReadFields(HWND dlg, Session* s)
     InvalidateRect(GetDlgItem(dlg, COLOR_CURRENT), nullptr, TRUE);
 }
 
-COLORREF SwatchColour(const Session* s, int id)
+COLORREF SwatchColour(const ColorSession* s, int id)
 {
     if (id >= COLOR_BASIC_FIRST && id < COLOR_BASIC_FIRST + kBasicCount)
         return kBasic[static_cast<size_t>(id - COLOR_BASIC_FIRST)];
@@ -78,7 +78,7 @@ COLORREF SwatchColour(const Session* s, int id)
     return s->current;
 }
 
-void DrawSwatch(const Session* s, const DRAWITEMSTRUCT* di)
+void DrawSwatch(const ColorSession* s, const DRAWITEMSTRUCT* di)
 {
     RECT r = di->rcItem;
     DrawEdge(di->hDC, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -94,10 +94,10 @@ void DrawSwatch(const Session* s, const DRAWITEMSTRUCT* di)
 
 INT_PTR CALLBACK ColorDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
-    Session* s = SessionOf(dlg);
+    ColorSession* s = ColorSessionOf(dlg);
     switch (msg) {
     case WM_INITDIALOG:
-        s = reinterpret_cast<Session*>(lp);
+        s = reinterpret_cast<ColorSession*>(lp);
         SetProp(dlg, "qvx.colordlg", s);
         SetCurrent(dlg, s, s->current);
         ShowMixer(dlg, (s->cc->Flags & CC_FULLOPEN) != 0);
@@ -176,7 +176,7 @@ BOOL ChooseColor(LPCHOOSECOLOR cc)
     if (!cc || cc->lStructSize != sizeof(CHOOSECOLOR) || !cc->lpCustColors)
         return FALSE;
     user::RegisterControlClasses();
-    Session s;
+    ColorSession s;
     s.cc = cc;
     s.current = (cc->Flags & CC_RGBINIT) ? cc->rgbResult & 0xFFFFFF : RGB(0, 0, 0);
     std::copy(cc->lpCustColors, cc->lpCustColors + kCustomCount, s.custom.begin());

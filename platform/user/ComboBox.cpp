@@ -26,7 +26,6 @@ struct ComboState {
     int dropHeight = 120;
 };
 
-DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 DWORD kindOf(HWND h) { return styleOf(h) & 3; }
 bool ownerDraw(HWND h) { return styleOf(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE); }
 

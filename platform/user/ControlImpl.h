@@ -32,6 +32,8 @@ void freeControlState(HWND hwnd)
     delete static_cast<T*>(RemoveProp(hwnd, "qvx.ctl"));
 }
 
+inline DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+
 inline void notifyParent(HWND hwnd, UINT code)
 {
     HWND parent = GetParent(hwnd);

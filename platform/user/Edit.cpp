@@ -30,7 +30,6 @@ struct EditState {
     bool canUndo = false;
 };
 
-DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 bool multiline(HWND h) { return styleOf(h) & ES_MULTILINE; }
 
 std::string shown(HWND h, const EditState* st)

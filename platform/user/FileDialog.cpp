@@ -19,7 +19,7 @@ namespace {
 
 enum : int { IDC_FOLDER = 1120, IDC_LIST = 1121, IDC_NAME = 1152, IDC_TYPES = 1136, IDC_UP = 1123 };
 
-struct Session {
+struct FileDialogSession {
     OPENFILENAME* ofn = nullptr;
     bool save = false;
     fs::path folder;
@@ -60,7 +60,7 @@ bool matches(const std::string& name, const std::string& patterns)
     return false;
 }
 
-std::string currentPatterns(HWND dlg, Session* s)
+std::string currentPatterns(HWND dlg, FileDialogSession* s)
 {
     LRESULT i = SendDlgItemMessage(dlg, IDC_TYPES, CB_GETCURSEL, 0, 0);
     if (i < 0 || static_cast<size_t>(i) >= s->filters.size())
@@ -68,7 +68,7 @@ std::string currentPatterns(HWND dlg, Session* s)
     return s->filters[static_cast<size_t>(i)].second;
 }
 
-void fill(HWND dlg, Session* s)
+void fill(HWND dlg, FileDialogSession* s)
 {
     SetDlgItemText(dlg, IDC_FOLDER, s->folder.string().c_str());
     SendDlgItemMessage(dlg, IDC_LIST, LB_RESETCONTENT, 0, 0);
@@ -100,7 +100,7 @@ void fill(HWND dlg, Session* s)
         SendDlgItemMessage(dlg, IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
 }
 
-void enter(HWND dlg, Session* s, const fs::path& folder)
+void enter(HWND dlg, FileDialogSession* s, const fs::path& folder)
 {
     std::error_code ec;
     fs::path p = fs::weakly_canonical(folder, ec);
@@ -121,7 +121,7 @@ std::string itemText(HWND dlg, int i)
 }
 
 // Opens a listed folder; answers false for a file.
-bool openListed(HWND dlg, Session* s, int i)
+bool openListed(HWND dlg, FileDialogSession* s, int i)
 {
     std::string t = itemText(dlg, i);
     if (t.size() < 2 || t.front() != '[' || t.back() != ']')
@@ -139,7 +139,7 @@ bool ask(HWND dlg, const std::string& text, UINT type, int want)
 }
 
 // The OK button: a folder name opens it; a file name is checked and returned.
-bool accept(HWND dlg, Session* s)
+bool accept(HWND dlg, FileDialogSession* s)
 {
     char buf[4096] = {};
     GetDlgItemText(dlg, IDC_NAME, buf, sizeof buf);
@@ -208,10 +208,10 @@ bool accept(HWND dlg, Session* s)
 
 INT_PTR CALLBACK fileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
-    auto* s = reinterpret_cast<Session*>(GetProp(dlg, "qvx.filedlg"));
+    auto* s = reinterpret_cast<FileDialogSession*>(GetProp(dlg, "qvx.filedlg"));
     switch (msg) {
     case WM_INITDIALOG: {
-        s = reinterpret_cast<Session*>(lp);
+        s = reinterpret_cast<FileDialogSession*>(lp);
         SetProp(dlg, "qvx.filedlg", s);
         for (auto& f : s->filters)
             SendDlgItemMessage(dlg, IDC_TYPES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
@@ -268,7 +268,7 @@ BOOL run(LPOPENFILENAME ofn, bool save)
     if (!ofn)
         return FALSE;
     user::RegisterControlClasses();
-    Session s;
+    FileDialogSession s;
     s.ofn = ofn;
     s.save = save;
     s.filters = parseFilters(ofn->lpstrFilter);

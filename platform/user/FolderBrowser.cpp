@@ -54,13 +54,13 @@ std::string ExistingFolder(const std::string& given)
     return p.string();
 }
 
-struct Session {
+struct BrowseSession {
     BROWSEINFO* bi = nullptr;
     fs::path root = "/";
     fs::path folder;
 };
 
-Session* SessionOf(HWND dlg) { return static_cast<Session*>(GetProp(dlg, "qvx.browsedlg")); }
+BrowseSession* BrowseSessionOf(HWND dlg) { return static_cast<BrowseSession*>(GetProp(dlg, "qvx.browsedlg")); }
 
 bool Inside(const fs::path& folder, const fs::path& root)
 {
@@ -68,13 +68,13 @@ bool Inside(const fs::path& folder, const fs::path& root)
     return r == root.end();
 }
 
-void Notify(HWND dlg, Session* s, UINT event, LPARAM data)
+void Notify(HWND dlg, BrowseSession* s, UINT event, LPARAM data)
 {
     if (s->bi->lpfn)
         s->bi->lpfn(dlg, event, data, s->bi->lParam);
 }
 
-void Enter(HWND dlg, Session* s, const fs::path& folder)
+void Enter(HWND dlg, BrowseSession* s, const fs::path& folder)
 {
     if (!Inside(folder, s->root))
         return;
@@ -97,7 +97,7 @@ void Enter(HWND dlg, Session* s, const fs::path& folder)
     ILFree(pidl);
 }
 
-void OpenListed(HWND dlg, Session* s)
+void OpenListed(HWND dlg, BrowseSession* s)
 {
     const LRESULT i = SendDlgItemMessage(dlg, BROWSE_FOLDERS, LB_GETCURSEL, 0, 0);
     const LRESULT n = SendDlgItemMessage(dlg, BROWSE_FOLDERS, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
@@ -109,7 +109,7 @@ void OpenListed(HWND dlg, Session* s)
     Enter(dlg, s, name == ".." ? s->folder.parent_path() : s->folder / name);
 }
 
-void SetSelection(HWND dlg, Session* s, WPARAM isPath, LPARAM data)
+void SetSelection(HWND dlg, BrowseSession* s, WPARAM isPath, LPARAM data)
 {
     const std::string given = isPath ? std::string(data ? reinterpret_cast<LPCSTR>(data) : "")
                                      : PathOf(reinterpret_cast<LPCITEMIDLIST>(data));
@@ -120,10 +120,10 @@ void SetSelection(HWND dlg, Session* s, WPARAM isPath, LPARAM data)
 
 INT_PTR CALLBACK BrowseDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
-    Session* s = SessionOf(dlg);
+    BrowseSession* s = BrowseSessionOf(dlg);
     switch (msg) {
     case WM_INITDIALOG:
-        s = reinterpret_cast<Session*>(lp);
+        s = reinterpret_cast<BrowseSession*>(lp);
         SetProp(dlg, "qvx.browsedlg", s);
         SetDlgItemText(dlg, BROWSE_TITLE, s->bi->lpszTitle ? s->bi->lpszTitle : "");
         ShowWindow(GetDlgItem(dlg, BROWSE_STATUS), (s->bi->ulFlags & BIF_STATUSTEXT) ? SW_SHOW : SW_HIDE);
@@ -181,7 +181,7 @@ LPITEMIDLIST SHBrowseForFolder(LPBROWSEINFO bi)
     if (!bi)
         return nullptr;
     user::RegisterControlClasses();
-    Session s;
+    BrowseSession s;
     s.bi = bi;
     if (bi->pidlRoot) {
         const std::string root = ExistingFolder(PathOf(bi->pidlRoot));

@@ -22,18 +22,18 @@ struct Face {
     BYTE pitchAndFamily;
 };
 
-struct Session {
+struct FontSession {
     CHOOSEFONT* cf = nullptr;
     std::vector<Face> faces;
     int dpi = 96;
     HFONT sample = nullptr;
 };
 
-Session* SessionOf(HWND dlg) { return static_cast<Session*>(GetProp(dlg, "qvx.fontdlg")); }
+FontSession* FontSessionOf(HWND dlg) { return static_cast<FontSession*>(GetProp(dlg, "qvx.fontdlg")); }
 
 int CALLBACK CollectFace(const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM lp)
 {
-    auto* s = reinterpret_cast<Session*>(lp);
+    auto* s = reinterpret_cast<FontSession*>(lp);
     if ((s->cf->Flags & CF_FIXEDPITCHONLY) && (lf->lfPitchAndFamily & 3) != FIXED_PITCH)
         return 1;
     s->faces.push_back({lf->lfFaceName, lf->lfPitchAndFamily});
@@ -75,7 +75,7 @@ int ReadSize(HWND dlg)
 int Selected(HWND dlg, int id) { return static_cast<int>(SendDlgItemMessage(dlg, id, CB_GETCURSEL, 0, 0)); }
 
 // The font the controls describe; false when no face is chosen or the size is not a number.
-bool Describe(HWND dlg, const Session* s, LOGFONT& lf, int& tenths)
+bool Describe(HWND dlg, const FontSession* s, LOGFONT& lf, int& tenths)
 {
     const int face = Selected(dlg, FONT_FACE);
     tenths = ReadSize(dlg);
@@ -97,7 +97,7 @@ bool Describe(HWND dlg, const Session* s, LOGFONT& lf, int& tenths)
     return true;
 }
 
-void UpdateSample(HWND dlg, Session* s)
+void UpdateSample(HWND dlg, FontSession* s)
 {
     LOGFONT lf;
     int tenths = 0;
@@ -110,7 +110,7 @@ void UpdateSample(HWND dlg, Session* s)
     s->sample = font;
 }
 
-void Fill(HWND dlg, Session* s)
+void Fill(HWND dlg, FontSession* s)
 {
     const CHOOSEFONT* cf = s->cf;
     for (const Face& f : s->faces)
@@ -152,7 +152,7 @@ void Complain(HWND dlg, int focus, const std::string& text)
 }
 
 // OK: the choice goes into the caller's record; a missing face or a bad size keeps the dialog open.
-void Accept(HWND dlg, Session* s)
+void Accept(HWND dlg, FontSession* s)
 {
     CHOOSEFONT* cf = s->cf;
     LOGFONT lf;
@@ -175,10 +175,10 @@ void Accept(HWND dlg, Session* s)
 
 INT_PTR CALLBACK FontDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
-    Session* s = SessionOf(dlg);
+    FontSession* s = FontSessionOf(dlg);
     switch (msg) {
     case WM_INITDIALOG:
-        s = reinterpret_cast<Session*>(lp);
+        s = reinterpret_cast<FontSession*>(lp);
         SetProp(dlg, "qvx.fontdlg", s);
         Fill(dlg, s);
         return TRUE;
@@ -236,7 +236,7 @@ BOOL ChooseFont(LPCHOOSEFONT cf)
     if ((cf->Flags & CF_LIMITSIZE) && (cf->nSizeMin < 1 || cf->nSizeMax < cf->nSizeMin))
         return FALSE;
     user::RegisterControlClasses();
-    Session s;
+    FontSession s;
     s.cf = cf;
     s.dpi = Resolution(cf);
     HDC screen = CreateCompatibleDC(nullptr);

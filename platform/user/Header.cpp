@@ -30,7 +30,6 @@ struct HeaderState {
     int trackStartWidth = 0;
 };
 
-DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 
 RECT itemRect(HWND h, const HeaderState* st, int i)
 {

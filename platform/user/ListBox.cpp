@@ -20,7 +20,7 @@ struct Item {
     int height = 0;
 };
 
-struct ListState {
+struct ListBoxState {
     std::vector<Item> items;
     int cur = -1;     // single selection, or the caret in multiple ones
     int anchor = -1;
@@ -31,7 +31,6 @@ struct ListState {
     bool tracking = false;
 };
 
-DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 
 // Who draws and hears about the items: the combo box a list belongs to, else the parent.
 HWND itemOwner(HWND h)
@@ -51,7 +50,7 @@ bool ownerDraw(HWND h) { return styleOf(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAW
 bool hasStrings(HWND h) { return !ownerDraw(h) || (styleOf(h) & LBS_HASSTRINGS); }
 bool variable(HWND h) { return (styleOf(h) & LBS_OWNERDRAWVARIABLE) && !(styleOf(h) & LBS_MULTICOLUMN); }
 
-int itemHeight(HWND h, ListState* st)
+int itemHeight(HWND h, ListBoxState* st)
 {
     if (st->itemHeight > 0)
         return st->itemHeight;
@@ -67,7 +66,7 @@ int itemHeight(HWND h, ListState* st)
 }
 
 // The height the owner gives item i of a variable-height list (asked once, when it is added).
-int measureItem(HWND h, ListState* st, int i)
+int measureItem(HWND h, ListBoxState* st, int i)
 {
     const Item& it = st->items[static_cast<size_t>(i)];
     MEASUREITEMSTRUCT mi{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(h)), static_cast<UINT>(i), 0,
@@ -76,12 +75,12 @@ int measureItem(HWND h, ListState* st, int i)
     return std::clamp(static_cast<int>(mi.itemHeight), 1, 255);
 }
 
-int heightOf(HWND h, ListState* st, int i)
+int heightOf(HWND h, ListBoxState* st, int i)
 {
     return variable(h) ? st->items[static_cast<size_t>(i)].height : itemHeight(h, st);
 }
 
-int rowsVisible(HWND h, ListState* st)
+int rowsVisible(HWND h, ListBoxState* st)
 {
     RECT rc;
     GetClientRect(h, &rc);
@@ -93,7 +92,7 @@ int rowsVisible(HWND h, ListState* st)
     return std::max(1, rows);
 }
 
-int columns(HWND h, ListState* st)
+int columns(HWND h, ListBoxState* st)
 {
     if (!(styleOf(h) & LBS_MULTICOLUMN))
         return 1;
@@ -102,7 +101,7 @@ int columns(HWND h, ListState* st)
     return std::max(1, static_cast<int>(rc.right / std::max(1, st->columnWidth)));
 }
 
-RECT itemRect(HWND h, ListState* st, int i)
+RECT itemRect(HWND h, ListBoxState* st, int i)
 {
     RECT rc;
     GetClientRect(h, &rc);
@@ -127,7 +126,7 @@ RECT itemRect(HWND h, ListState* st, int i)
     return {0, at(rel * ih), rc.right, at((rel + 1) * ih)};
 }
 
-void updateScroll(HWND h, ListState* st)
+void updateScroll(HWND h, ListBoxState* st)
 {
     if (!(styleOf(h) & WS_VSCROLL))
         return;
@@ -136,7 +135,7 @@ void updateScroll(HWND h, ListState* st)
     SetScrollInfo(h, SB_VERT, &si, TRUE);
 }
 
-void setTop(HWND h, ListState* st, int top)
+void setTop(HWND h, ListBoxState* st, int top)
 {
     int n = static_cast<int>(st->items.size());
     int maxTop = std::max(0, n - rowsVisible(h, st) * columns(h, st));
@@ -148,7 +147,7 @@ void setTop(HWND h, ListState* st, int top)
     }
 }
 
-void ensureVisible(HWND h, ListState* st, int i)
+void ensureVisible(HWND h, ListBoxState* st, int i)
 {
     int page = rowsVisible(h, st) * columns(h, st);
     if (i < st->top)
@@ -157,7 +156,7 @@ void ensureVisible(HWND h, ListState* st, int i)
         setTop(h, st, i - page + 1);
 }
 
-void drawItem(HWND h, HDC dc, ListState* st, int i)
+void drawItem(HWND h, HDC dc, ListBoxState* st, int i)
 {
     RECT r = itemRect(h, st, i);
     const Item& it = st->items[static_cast<size_t>(i)];
@@ -187,7 +186,7 @@ void drawItem(HWND h, HDC dc, ListState* st, int i)
         DrawFocusRect(dc, &r);
 }
 
-void paint(HWND h, HDC dc, RECT rc, ListState* st)
+void paint(HWND h, HDC dc, RECT rc, ListBoxState* st)
 {
     FillRect(dc, &rc, controlColours(h, dc, WM_CTLCOLORLISTBOX));
     HGDIOBJ oldFont = SelectObject(dc, fontOf(h));
@@ -201,7 +200,7 @@ void paint(HWND h, HDC dc, RECT rc, ListState* st)
     SelectObject(dc, oldFont);
 }
 
-int insertAt(HWND h, ListState* st, int index, Item it)
+int insertAt(HWND h, ListBoxState* st, int index, Item it)
 {
     int n = static_cast<int>(st->items.size());
     if (index < 0 || index > n)
@@ -216,7 +215,7 @@ int insertAt(HWND h, ListState* st, int index, Item it)
     return index;
 }
 
-int sortedIndex(HWND h, ListState* st, const Item& it)
+int sortedIndex(HWND h, ListBoxState* st, const Item& it)
 {
     for (size_t i = 0; i < st->items.size(); ++i) {
         int c;
@@ -233,7 +232,7 @@ int sortedIndex(HWND h, ListState* st, const Item& it)
     return static_cast<int>(st->items.size());
 }
 
-int findString(ListState* st, int after, const char* s, bool exact)
+int findString(ListBoxState* st, int after, const char* s, bool exact)
 {
     int n = static_cast<int>(st->items.size());
     if (!s || n == 0)
@@ -251,7 +250,7 @@ int findString(ListState* st, int after, const char* s, bool exact)
     return LB_ERR;
 }
 
-void select(HWND h, ListState* st, int i, bool notify)
+void select(HWND h, ListBoxState* st, int i, bool notify)
 {
     if (i < 0 || i >= static_cast<int>(st->items.size()))
         return;
@@ -272,7 +271,7 @@ void select(HWND h, ListState* st, int i, bool notify)
         notifyOwner(h, LBN_SELCHANGE);
 }
 
-int hitItem(HWND h, ListState* st, POINT p)
+int hitItem(HWND h, ListBoxState* st, POINT p)
 {
     int n = static_cast<int>(st->items.size());
     for (int i = st->top; i < n; ++i) {
@@ -285,7 +284,7 @@ int hitItem(HWND h, ListState* st, POINT p)
     return -1;
 }
 
-void clickItem(HWND h, ListState* st, int i, WPARAM keys)
+void clickItem(HWND h, ListBoxState* st, int i, WPARAM keys)
 {
     if (i < 0)
         return;
@@ -326,10 +325,10 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     LRESULT fr = 0;
     if (handleFont(h, msg, wp, lp, fr)) {
         if (msg == WM_SETFONT)
-            controlState<ListState>(h)->itemHeight = 0;
+            controlState<ListBoxState>(h)->itemHeight = 0;
         return fr;
     }
-    auto* st = controlState<ListState>(h);
+    auto* st = controlState<ListBoxState>(h);
     int n = static_cast<int>(st->items.size());
     auto valid = [&](WPARAM i) { return static_cast<int>(i) >= 0 && static_cast<int>(i) < n; };
     switch (msg) {
@@ -339,7 +338,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 DELETEITEMSTRUCT d{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(h)), static_cast<UINT>(i), h, st->items[static_cast<size_t>(i)].data};
                 SendMessage(itemOwner(h), WM_DELETEITEM, static_cast<WPARAM>(GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&d));
             }
-        freeControlState<ListState>(h);
+        freeControlState<ListBoxState>(h);
         return DefWindowProc(h, msg, wp, lp);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;

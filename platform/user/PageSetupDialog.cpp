@@ -11,13 +11,13 @@ namespace {
 
 constexpr int kMarginIds[] = {PAGE_LEFT, PAGE_TOP, PAGE_RIGHT, PAGE_BOTTOM};
 
-struct Session {
+struct PageSetupSession {
     user::PrinterSettings* settings = nullptr;
     user::PageMargins* margins = nullptr;
     DWORD flags = 0;
 };
 
-Session* SessionOf(HWND dlg) { return static_cast<Session*>(GetProp(dlg, "qvx.pagedlg")); }
+PageSetupSession* PageSetupSessionOf(HWND dlg) { return static_cast<PageSetupSession*>(GetProp(dlg, "qvx.pagedlg")); }
 
 LONG* Side(RECT& r, int i)
 {
@@ -61,7 +61,7 @@ SIZE PaperInUnit(const user::PrinterSettings& s, const user::PageMargins& m)
     return thou;
 }
 
-void Fill(HWND dlg, Session* s)
+void Fill(HWND dlg, PageSetupSession* s)
 {
     int count = 0;
     const user::Paper* papers = user::Papers(&count);
@@ -89,7 +89,7 @@ void Complain(HWND dlg, const char* text)
 }
 
 // OK: the paper, orientation and margins are checked together, then taken.
-void Accept(HWND dlg, Session* s)
+void Accept(HWND dlg, PageSetupSession* s)
 {
     user::PrinterSettings chosen = *s->settings;
     int count = 0;
@@ -118,10 +118,10 @@ void Accept(HWND dlg, Session* s)
 
 INT_PTR CALLBACK PageDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
-    Session* s = SessionOf(dlg);
+    PageSetupSession* s = PageSetupSessionOf(dlg);
     switch (msg) {
     case WM_INITDIALOG:
-        s = reinterpret_cast<Session*>(lp);
+        s = reinterpret_cast<PageSetupSession*>(lp);
         SetProp(dlg, "qvx.pagedlg", s);
         Fill(dlg, s);
         return TRUE;
@@ -185,7 +185,7 @@ namespace user {
 bool RunPageDialog(HWND owner, PrinterSettings& settings, PageMargins* margins, DWORD flags)
 {
     RegisterControlClasses();
-    Session s{&settings, margins, flags};
+    PageSetupSession s{&settings, margins, flags};
     DialogTemplate t = PageTemplate(margins != nullptr, margins && margins->metric);
     return DialogBoxIndirectParam(nullptr, &t, owner, PageDlgProc, reinterpret_cast<LPARAM>(&s)) == IDOK;
 }

@@ -13,12 +13,12 @@ namespace {
 
 constexpr UINT kMaxCopies = 9999;
 
-struct Session {
+struct PrintSession {
     PRINTDLG* pd = nullptr;
     user::PrinterSettings* settings = nullptr;
 };
 
-Session* SessionOf(HWND dlg) { return static_cast<Session*>(GetProp(dlg, "qvx.printdlg")); }
+PrintSession* PrintSessionOf(HWND dlg) { return static_cast<PrintSession*>(GetProp(dlg, "qvx.printdlg")); }
 
 void EnableRange(HWND dlg)
 {
@@ -28,7 +28,7 @@ void EnableRange(HWND dlg)
     EnableWindow(GetDlgItem(dlg, PRINT_FILE), IsDlgButtonChecked(dlg, PRINT_TOFILE) == BST_CHECKED ? TRUE : FALSE);
 }
 
-void Fill(HWND dlg, const Session* s)
+void Fill(HWND dlg, const PrintSession* s)
 {
     const PRINTDLG* pd = s->pd;
     SetDlgItemText(dlg, PRINT_DEVICE, s->settings->device.c_str());
@@ -65,7 +65,7 @@ bool ReadNumber(HWND dlg, int id, UINT low, UINT high, UINT& out)
 }
 
 // OK: the range, copies and file are checked, then written to the caller's record.
-bool Accept(HWND dlg, Session* s)
+bool Accept(HWND dlg, PrintSession* s)
 {
     PRINTDLG* pd = s->pd;
     const bool pages = IsDlgButtonChecked(dlg, PRINT_PAGES) == BST_CHECKED;
@@ -105,10 +105,10 @@ bool Accept(HWND dlg, Session* s)
 
 INT_PTR CALLBACK PrintDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
-    Session* s = SessionOf(dlg);
+    PrintSession* s = PrintSessionOf(dlg);
     switch (msg) {
     case WM_INITDIALOG:
-        s = reinterpret_cast<Session*>(lp);
+        s = reinterpret_cast<PrintSession*>(lp);
         SetProp(dlg, "qvx.printdlg", s);
         Fill(dlg, s);
         return TRUE;
@@ -189,7 +189,7 @@ BOOL PrintDlg(LPPRINTDLG pd)
         if (!user::RunPageDialog(pd->hwndOwner, settings, nullptr, 0))
             return FALSE;
     } else if (!(pd->Flags & PD_RETURNDEFAULT)) {
-        Session s{pd, &settings};
+        PrintSession s{pd, &settings};
         DialogTemplate t = PrintTemplate();
         if (DialogBoxIndirectParam(nullptr, &t, pd->hwndOwner, PrintDlgProc, reinterpret_cast<LPARAM>(&s)) != IDOK)
             return FALSE;

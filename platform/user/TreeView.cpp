@@ -57,7 +57,6 @@ struct TreeState {
     Node* pendingEdit = nullptr;
 };
 
-DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 HTREEITEM handleOf(const Node* n) { return reinterpret_cast<HTREEITEM>(const_cast<Node*>(n)); }
 
 // A caller's handle, checked against the items that exist.

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-
 // The result of a ternary raster operation on one channel value, from its code.
 BYTE ropResult(DWORD rop, BYTE p, BYTE s, BYTE d)
 {

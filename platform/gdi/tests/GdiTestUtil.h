@@ -5,6 +5,9 @@
 
 #include <string>
 
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+
 struct TestSurface {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
@@ -12,7 +15,7 @@ struct TestSurface {
     int width;
     int height;
 
-    TestSurface(int w, int h, COLORREF fill = RGB(255, 255, 255), bool mono = false) : width(w), height(h)
+    TestSurface(int w, int h, COLORREF fill = kWhite, bool mono = false) : width(w), height(h)
     {
         HDC screen = CreateScreenIC();
         dc = CreateCompatibleDC(screen);

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
 HFONT makeFont(const char* face, int height, int escapement = 0, int weight = FW_NORMAL)
 {
     return CreateFont(height, 0, escapement, escapement, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

@@ -33,7 +33,7 @@ BEGIN_MESSAGE_MAP(CSortingList, CListCtrl)
     ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
 END_MESSAGE_MAP()
 
-class CHost : public CWnd {
+class CListHost : public CWnd {
 public:
     int checkChanges = 0;
 
@@ -68,7 +68,7 @@ protected:
         user::Click(p.x, p.y);
         user::PumpPending();
     }
-    CHost host;
+    CListHost host;
 };
 
 }  // namespace

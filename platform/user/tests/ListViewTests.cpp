@@ -22,11 +22,11 @@ struct Note {
     bool hasText = false;
 };
 
-std::vector<Note> notes;
+std::vector<Note> listNotes;
 std::function<LRESULT(NMHDR*)> answer;
-std::vector<UINT> drawn;
+std::vector<UINT> listDrawn;
 
-LRESULT hostProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
+LRESULT listHostProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
 {
     if (m == WM_NOTIFY) {
         auto* hdr = reinterpret_cast<NMHDR*>(lp);
@@ -45,11 +45,11 @@ LRESULT hostProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
         }
         if (hdr->code != LVN_GETDISPINFOA && hdr->code != NM_SETFOCUS && hdr->code != NM_KILLFOCUS &&
             hdr->code != LVN_INSERTITEM)
-            notes.push_back(n);
+            listNotes.push_back(n);
         return answer ? answer(hdr) : 0;
     }
     if (m == WM_DRAWITEM) {
-        drawn.push_back(reinterpret_cast<DRAWITEMSTRUCT*>(lp)->itemID);
+        listDrawn.push_back(reinterpret_cast<DRAWITEMSTRUCT*>(lp)->itemID);
         EXPECT_EQ(reinterpret_cast<DRAWITEMSTRUCT*>(lp)->CtlType, ODT_LISTVIEW);
         return TRUE;
     }
@@ -62,9 +62,9 @@ protected:
     {
         UserTest::SetUp();
         user::RegisterControlClasses();
-        host = MakeOwnWindow(hostProc, "ListHost", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480);
-        notes.clear();
-        drawn.clear();
+        host = MakeOwnWindow(listHostProc, "ListHost", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480);
+        listNotes.clear();
+        listDrawn.clear();
         answer = nullptr;
     }
     void TearDown() override
@@ -85,7 +85,7 @@ protected:
         for (int i = 0; i < rows; ++i)
             insert(h, i, "Item " + std::to_string(i), i);
         user::PaintAll();
-        notes.clear();
+        listNotes.clear();
         return h;
     }
     static int insert(HWND h, int at, std::string text, LPARAM data)
@@ -136,7 +136,7 @@ protected:
     std::vector<UINT> codes() const
     {
         std::vector<UINT> out;
-        for (const Note& n : notes)
+        for (const Note& n : listNotes)
             out.push_back(n.code);
         return out;
     }
@@ -151,14 +151,14 @@ TEST_F(ListViewTest, ClickingACheckBoxAsksThenTellsTheStateImageChange)
     EXPECT_EQ(SendMessage(h, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), 0x1000);
     RECT icon = rectOf(h, 1, LVIR_ICON);
     clickAt(h, icon.left - 8, (icon.top + icon.bottom) / 2);
-    ASSERT_GE(notes.size(), 2u);
-    EXPECT_EQ(notes[0].code, static_cast<UINT>(-100));  // LVN_ITEMCHANGING
-    EXPECT_EQ(notes[1].code, static_cast<UINT>(-101));  // LVN_ITEMCHANGED
+    ASSERT_GE(listNotes.size(), 2u);
+    EXPECT_EQ(listNotes[0].code, static_cast<UINT>(-100));  // LVN_ITEMCHANGING
+    EXPECT_EQ(listNotes[1].code, static_cast<UINT>(-101));  // LVN_ITEMCHANGED
     for (int k = 0; k < 2; ++k) {
-        EXPECT_EQ(notes[k].item, 1);
-        EXPECT_EQ(notes[k].changed, LVIF_STATE);
-        EXPECT_EQ(notes[k].oldState, 0x1000u);
-        EXPECT_EQ(notes[k].newState, 0x2000u);
+        EXPECT_EQ(listNotes[k].item, 1);
+        EXPECT_EQ(listNotes[k].changed, LVIF_STATE);
+        EXPECT_EQ(listNotes[k].oldState, 0x1000u);
+        EXPECT_EQ(listNotes[k].newState, 0x2000u);
     }
     EXPECT_EQ(SendMessage(h, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), 0x2000);
 
@@ -191,7 +191,7 @@ TEST_F(ListViewTest, LabelEditKeepsTheTextOnEnterAndNoneOnEscape)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        notes.clear();
+        listNotes.clear();
         LRESULT reply = c.parentAnswer;
         answer = [reply](NMHDR* hdr) -> LRESULT { return hdr->code == LVN_ENDLABELEDITA ? reply : 0; };
         auto edit = reinterpret_cast<HWND>(SendMessage(h, LVM_EDITLABELA, 1, 0));
@@ -206,10 +206,10 @@ TEST_F(ListViewTest, LabelEditKeepsTheTextOnEnterAndNoneOnEscape)
             if (code == LVN_BEGINLABELEDITA || code == LVN_ENDLABELEDITA)
                 edits.push_back(code);
         ASSERT_EQ(edits, (std::vector<UINT>{static_cast<UINT>(-105), static_cast<UINT>(-106)}));
-        EXPECT_EQ(notes[0].text, "Item 1");
-        EXPECT_EQ(notes[1].hasText, c.endHasText);
+        EXPECT_EQ(listNotes[0].text, "Item 1");
+        EXPECT_EQ(listNotes[1].hasText, c.endHasText);
         if (c.endHasText) {
-            EXPECT_EQ(notes[1].text, "Tender");
+            EXPECT_EQ(listNotes[1].text, "Tender");
         }
         EXPECT_EQ(text(h, 1), c.expected);
         setText(h, 1, 0, "Item 1");
@@ -227,13 +227,13 @@ TEST_F(ListViewTest, SelectionFocusAndKeyboard)
     clickAt(h, r.left + 4, r.top + 2);
     EXPECT_EQ(SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
     EXPECT_EQ(SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 2);
-    notes.clear();
+    listNotes.clear();
     user::TypeKey(VK_DOWN);
     user::PumpPending();
     EXPECT_EQ(SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 3);
     EXPECT_EQ(SendMessage(h, LVM_GETSELECTEDCOUNT, 0, 0), 1);
-    ASSERT_FALSE(notes.empty());
-    EXPECT_EQ(notes[0].code, LVN_KEYDOWN);
+    ASSERT_FALSE(listNotes.empty());
+    EXPECT_EQ(listNotes[0].code, LVN_KEYDOWN);
 
     user::TypeKey(VK_END, true);  // Shift+End: 3..19
     user::PumpPending();
@@ -286,10 +286,10 @@ TEST_F(ListViewTest, SortingColumnsAndHeader)
     ASSERT_TRUE(header);
     RECT cap{};
     SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&cap));
-    notes.clear();
+    listNotes.clear();
     clickAt(header, (cap.left + cap.right) / 2, (cap.top + cap.bottom) / 2);
     std::vector<Note> clicks;
-    for (const Note& n : notes)
+    for (const Note& n : listNotes)
         if (n.code == static_cast<UINT>(-108))
             clicks.push_back(n);
     ASSERT_EQ(clicks.size(), 1u);
@@ -416,24 +416,24 @@ TEST_F(ListViewTest, OwnerDrawnReportRowsAreDrawnByTheParentAndDeletionIsTold)
 {
     HWND h = list(LVS_REPORT | LVS_OWNERDRAWFIXED, 50, 300, 120);
     InvalidateRect(h, nullptr, TRUE);
-    drawn.clear();
+    listDrawn.clear();
     user::PaintAll();
-    ASSERT_FALSE(drawn.empty());
-    EXPECT_EQ(drawn.front(), 0u);
-    EXPECT_LT(drawn.back(), 12u);  // only the visible rows
+    ASSERT_FALSE(listDrawn.empty());
+    EXPECT_EQ(listDrawn.front(), 0u);
+    EXPECT_LT(listDrawn.back(), 12u);  // only the visible rows
     // A click anywhere on an owner-drawn row selects it.
     RECT row = rectOf(h, 3, LVIR_BOUNDS);
     clickAt(h, 150, row.top + 2);
     EXPECT_EQ(SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 3);
 
-    notes.clear();
+    listNotes.clear();
     EXPECT_TRUE(SendMessage(h, LVM_DELETEITEM, 3, 0));
     EXPECT_FALSE(SendMessage(h, LVM_DELETEITEM, 99, 0));
     ASSERT_EQ(codes(), (std::vector<UINT>{LVN_DELETEITEM}));
     EXPECT_EQ(SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
-    notes.clear();
+    listNotes.clear();
     SendMessage(h, LVM_DELETEALLITEMS, 0, 0);
-    EXPECT_EQ(notes.size(), 1u + 49u);  // LVN_DELETEALLITEMS answered 0: one LVN_DELETEITEM per row
+    EXPECT_EQ(listNotes.size(), 1u + 49u);  // LVN_DELETEALLITEMS answered 0: one LVN_DELETEITEM per row
     EXPECT_EQ(SendMessage(h, LVM_GETITEMCOUNT, 0, 0), 0);
 
     // Bad arguments change nothing.

@@ -239,3 +239,11 @@ END
         EXPECT_EQ(t->items[i].style & rows[i].clear, 0u) << "control " << i + 1;
     }
 }
+
+#undef IDR_MAIN
+#undef ID_FILE_NEW
+#undef ID_EDIT_UNDO
+#undef IDD_ABOUT
+#undef IDC_NAME
+#undef IDS_HELLO
+#undef IDC_PENCIL

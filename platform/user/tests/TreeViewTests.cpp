@@ -18,7 +18,7 @@ struct TreeNote {
     std::string text;
 };
 
-std::vector<TreeNote> heard;
+std::vector<TreeNote> treeNotes;
 std::function<LRESULT(NMHDR*)> reply;
 
 LRESULT treeHostProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
@@ -52,7 +52,7 @@ LRESULT treeHostProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
     default: break;
     }
     if (hdr->code != NM_SETFOCUS && hdr->code != NM_KILLFOCUS && hdr->code != TVN_GETDISPINFOA)
-        heard.push_back(n);
+        treeNotes.push_back(n);
     return reply ? reply(hdr) : 0;
 }
 
@@ -78,7 +78,7 @@ protected:
         turnouts = add(TVI_ROOT, "Turnouts");
         left = add(turnouts, "Left");
         user::PaintAll();
-        heard.clear();
+        treeNotes.clear();
         reply = nullptr;
     }
     void TearDown() override
@@ -130,7 +130,7 @@ protected:
     std::vector<UINT> codes() const
     {
         std::vector<UINT> out;
-        for (const TreeNote& n : heard)
+        for (const TreeNote& n : treeNotes)
             out.push_back(n.code);
         return out;
     }
@@ -148,24 +148,24 @@ TEST_F(TreeViewTest, ExpandingTellsTheParentFirstThenAfterAndOnlyOnceForMessages
     EXPECT_EQ(next(TVGN_NEXTVISIBLE, trackNode), turnouts);  // collapsed: children hidden
     EXPECT_TRUE(SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trackNode)));
     ASSERT_EQ(codes(), (std::vector<UINT>{code(-405), code(-406)}));
-    EXPECT_EQ(heard[0].action, TVE_EXPAND);
-    EXPECT_EQ(heard[0].newItem, trackNode);
+    EXPECT_EQ(treeNotes[0].action, TVE_EXPAND);
+    EXPECT_EQ(treeNotes[0].newItem, trackNode);
     EXPECT_EQ(next(TVGN_NEXTVISIBLE, trackNode), straight1);
     EXPECT_EQ(SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(trackNode), TVIS_EXPANDED | TVIS_EXPANDEDONCE),
               TVIS_EXPANDED | TVIS_EXPANDEDONCE);
 
     // Once expanded, TVM_EXPAND no longer notifies; a click on the button always does.
-    heard.clear();
+    treeNotes.clear();
     SendMessage(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(trackNode));
     SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trackNode));
     EXPECT_TRUE(codes().empty());
     RECT row = rectOf(trackNode, false);
     clickAt(10, (row.top + row.bottom) / 2);  // the button column of a root item
     EXPECT_EQ(SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(trackNode), TVIS_EXPANDED), 0);
-    ASSERT_GE(heard.size(), 2u);
-    EXPECT_EQ(heard[0].code, code(-405));
-    EXPECT_EQ(heard[0].action, TVE_COLLAPSE);
-    EXPECT_EQ(heard[1].code, code(-406));
+    ASSERT_GE(treeNotes.size(), 2u);
+    EXPECT_EQ(treeNotes[0].code, code(-405));
+    EXPECT_EQ(treeNotes[0].action, TVE_COLLAPSE);
+    EXPECT_EQ(treeNotes[1].code, code(-406));
 
     // The parent may refuse; items without children do not expand.
     reply = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_ITEMEXPANDINGA; };
@@ -190,13 +190,13 @@ TEST_F(TreeViewTest, KeyboardAndMouseSelectionAskFirstAndCollapsingTakesTheSelec
 {
     SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(trackNode));
     SetFocus(tree);
-    heard.clear();
+    treeNotes.clear();
     user::TypeKey(VK_RIGHT);  // expands
     user::TypeKey(VK_RIGHT);  // into the first child
     user::PumpPending();
     EXPECT_EQ(next(TVGN_CARET), straight1);
     std::vector<UINT> selections;
-    for (const TreeNote& n : heard)
+    for (const TreeNote& n : treeNotes)
         if (n.code == code(-401) || n.code == code(-402)) {
             selections.push_back(n.code);
             EXPECT_EQ(n.action, TVC_BYKEYBOARD);
@@ -204,7 +204,7 @@ TEST_F(TreeViewTest, KeyboardAndMouseSelectionAskFirstAndCollapsingTakesTheSelec
             EXPECT_EQ(n.newItem, straight1);
         }
     EXPECT_EQ(selections, (std::vector<UINT>{code(-401), code(-402)}));
-    EXPECT_EQ(heard.front().code, code(-412));  // TVN_KEYDOWN first
+    EXPECT_EQ(treeNotes.front().code, code(-412));  // TVN_KEYDOWN first
 
     reply = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_SELCHANGINGA; };
     user::TypeKey(VK_DOWN);
@@ -215,7 +215,7 @@ TEST_F(TreeViewTest, KeyboardAndMouseSelectionAskFirstAndCollapsingTakesTheSelec
     RECT label = rectOf(straight2, true);
     clickAt(label.left + 3, label.top + 3);
     EXPECT_EQ(next(TVGN_CARET), straight2);
-    EXPECT_EQ(heard.back().code, NM_CLICK);
+    EXPECT_EQ(treeNotes.back().code, NM_CLICK);
 
     // Collapsing the parent of the selection selects the parent.
     SendMessage(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(trackNode));
@@ -230,14 +230,14 @@ TEST_F(TreeViewTest, LabelEditAndDeletion)
     reply = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_ENDLABELEDITA; };
     for (int key : {VK_RETURN, VK_ESCAPE}) {
         SCOPED_TRACE(key);
-        heard.clear();
+        treeNotes.clear();
         auto edit = reinterpret_cast<HWND>(SendMessage(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(turnouts)));
         ASSERT_TRUE(edit);
         user::TypeText(key == VK_RETURN ? "Points" : "Switches");
         user::TypeKey(key);
         user::PumpPending();
         std::vector<TreeNote> edits;
-        for (const TreeNote& n : heard)
+        for (const TreeNote& n : treeNotes)
             if (n.code == code(-410) || n.code == code(-411))
                 edits.push_back(n);
         ASSERT_EQ(edits.size(), 2u);
@@ -251,10 +251,10 @@ TEST_F(TreeViewTest, LabelEditAndDeletion)
     // Deleting a parent tells every item; the selection moves to a neighbour.
     reply = nullptr;
     SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(left));
-    heard.clear();
+    treeNotes.clear();
     EXPECT_TRUE(SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(turnouts)));
     int deleted = 0;
-    for (const TreeNote& n : heard)
+    for (const TreeNote& n : treeNotes)
         deleted += n.code == code(-409);
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(next(TVGN_CARET), trackNode);
