@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -957,6 +958,46 @@ TEST_F(HandleEditTest, APressBesideTheHandlesDragsThePartTheCopyPutsOutThere)
         tool->Cancel(view);
         EXPECT_EQ(Handles(), 0);
         ASSERT_EQ(At(0), line);
+        doc->DeselectAll();
+        Info().RemoveObject(line, TRUE, FALSE);
+        delete line;
+    }
+    EXPECT_EQ(WZHandle::CountTableEntries(), 0);
+}
+
+// A paint press lands on the working copy or a handle: painting either recorded an object that outlived
+// the edit. The press is refused and everything the edit did goes back with Escape and undo.
+TEST_F(HandleEditTest, APaintPressDuringAnEditIsRefusedAndUndoingEverythingLeavesTheObject)
+{
+    using namespace qvx::select;
+    doc->SetPaintColour(RGB(255, 0, 0));
+    for (const int method : {qvx::kMethodSelect, kMethodPaint, kMethodPaintFill, kMethodPaintBack}) {
+        SCOPED_TRACE(method);
+        HandleLine* line = AddHandleLine({100, 100, 0}, {300, 100, 0});
+        const COLORREF colour = line->GetColor();
+        doc->SelectTool(qvx::kToolSelect, method, 0);
+        tool = dynamic_cast<WZSelectTool*>(doc->Tools().CurrentTool());
+        ASSERT_NE(tool, nullptr);
+        ASSERT_EQ(tool->OnLButtonDblClk(view, 0, 150, 100), 1);
+        services.calls.clear();
+        // The end handle pressed and dragged, then two presses more: on the handle and on the copy.
+        Press(300, 100);
+        tool->OnMouseMove(view, 0, 330, 140);
+        Press(330, 140);
+        Press(150, 100);
+        const auto beeps = std::count(services.calls.begin(), services.calls.end(), "beep");
+        EXPECT_EQ(beeps, method == qvx::kMethodSelect ? 0 : 3);
+        tool->OnEscape(view);
+        EXPECT_EQ(Handles(), 0);
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(At(0), line);
+        EXPECT_FALSE(view.captured);
+        while (Info().UndoAction() == 0) {
+        }
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(At(0), line);
+        EXPECT_EQ(line->GetColor(), colour);
+        ExpectNear(line->GetEndPoint(), 300, 100);
         doc->DeselectAll();
         Info().RemoveObject(line, TRUE, FALSE);
         delete line;

@@ -16,8 +16,8 @@ using qvx::test::WriteGroupHead;
 
 TEST_F(WZGroupFileTest, WordABitsByVersion)
 {
-    const DWORD wordA = (1u << 17) | 3u;
-    const auto write = [this, wordA](int version) {
+    constexpr DWORD wordA = (1u << 17) | 3u;
+    const auto write = [this](int version) {
         return WriteBytes(mTransfer, [&](CArchive& ar) {
             WriteGroupHead(ar, version, wordA);
             if (version >= 115)

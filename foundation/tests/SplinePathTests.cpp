@@ -120,7 +120,7 @@ TEST(SplinePath, StraightRowHasNoCurvatureAndForwardEnds)
     ASSERT_EQ(path.Fit(true), 0);
     EXPECT_NEAR(path.GetLargestCurvature(), 0.0, 1e-9);
     EXPECT_EQ(path.GetLargestLoopExtent(), 0.0);
-    WZVector3 first, last;
+    WZVector3 first;
     path.StartTangentEstimate(first);
     EXPECT_LT(first.x, 0.0);  // the estimate points against the path...
     EXPECT_GT(path.Node(0).tangent.x, 0.0);  // ...and the solved magnitude turns it round

@@ -75,7 +75,10 @@ TEST_F(DocumentTransferTest, TwoDocumentsReadOnTwoThreadsKeepTheirOwnResults)
             mismatches += same ? 0 : 1;
         }
     };
-    for (const auto& [first, second] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
+    // Plain names, not a structured binding: clang before 16 refuses to capture one in a lambda.
+    for (const auto& pair : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
+        const int first = pair.first;
+        const int second = pair.second;
         SCOPED_TRACE(std::to_string(first) + " with " + std::to_string(second));
         int firstMismatches = 0;
         int secondMismatches = 0;

@@ -445,7 +445,9 @@ void WZSelectTool::ColourPress(IToolView& view, CPoint logical)
         host.ShowToolPrototype(mCurrentEntry);
         return;
     }
-    WZObject* object = host.PickObject(view.Context(), logical, nullptr, false);
+    // The working copy of a handle edit and its handles are not the document's to record: a painted
+    // one would outlive the edit, and undo could not take it back.
+    WZObject* object = mEditedCopy == nullptr ? host.PickObject(view.Context(), logical, nullptr, false) : nullptr;
     if (object == nullptr) {
         Services().Beep();
         return;

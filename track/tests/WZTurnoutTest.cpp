@@ -21,8 +21,6 @@ using qvx::test::WriteBytes;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 std::unique_ptr<WZTurnout> Built(int type, bool left = false, const WZTurnoutData* record = nullptr)
 {
     auto t = std::make_unique<WZTurnout>();

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr UINT IDR_BARS = 300;
-constexpr UINT ID_OPEN = 100, ID_SAVE = 101, ID_PRINT = 102, ID_NOHANDLER = 103;
+constexpr UINT ID_OPEN = 100, ID_SAVE = 101, ID_PRINT = 102;
 constexpr UINT IDD_BAR = 310;
 
 // Images: red, green and blue squares with a black corner; light grey is the face colour.

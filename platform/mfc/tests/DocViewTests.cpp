@@ -27,7 +27,6 @@ namespace {
 
 constexpr UINT IDR_PLAN = 7063;
 constexpr UINT IDR_MAIN = 128;
-constexpr UINT ID_PLAN_ONLY = 33300;
 
 int liveDocuments = 0;
 
