@@ -466,11 +466,6 @@ public:
     bool mCreateMissingLayers = false;
     bool mPasteQuestionAsked = false;
 
-    // ---------------------------------------------------------------- what record readers note in a file
-    // A label record's flags byte read ahead in a version-128 file without reserved bytes; it counts
-    // only while the label look-ahead flag (mSymbolLookAhead[0]) is set.
-    BYTE mSymbolHeldByte = 0;
-
     // ---------------------------------------------------------------- housekeeping
     // Textures. Adding one equal to a listed texture frees the new one and answers the listed one;
     // adding null answers null.
