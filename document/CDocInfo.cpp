@@ -301,6 +301,7 @@ std::optional<qvx::TrackSettings> CDocInfo::StoredTrackSettings() const
     t.blockBits = mBlockBits;
     t.interpolationDistance = mInterpolationDistance;
     t.spiralLength = static_cast<int>(mSpiralLength);
+    std::copy(std::begin(mSpiralLengths), std::end(mSpiralLengths), std::begin(t.spiralLengths));
     t.curveAngle = mCurveAngle;
     t.curveAngleLimit = mCurveAngleLimit;
     t.curveLength = mCurveLength;

@@ -662,9 +662,6 @@ public:
     // The plan grid on a GDI device context (the 3D grid comes with the 3D view).
     void DrawGrid(const CDrawContext& view, CDC* dc);
 
-    // How often the zero-length repair of lines was reported.
-    int mIllegalLineReports = 0;
-
     // The stored zoom, direction and colour mode as the plan mapping objects keep their rectangles in.
     const CDrawContext& PlanContext() const override;
     // What every view of the document takes from it before a pass: the colour mode.
