@@ -318,6 +318,13 @@ std::optional<qvx::TrackSettings> CDocInfo::StoredTrackSettings() const
     return t;
 }
 
+CObject* CDocInfo::RememberedTurnoutDesign(int type)
+{
+    if (type < 0 || type >= static_cast<int>(std::size(mTurnoutSettings)))
+        return nullptr;
+    return mTurnoutSettings[type].get();
+}
+
 std::optional<WZVector3> CDocInfo::StyleSection(int style, bool flange) const
 {
     if (style < 0 || style >= static_cast<int>(std::size(mStyleSection)))

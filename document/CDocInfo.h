@@ -247,6 +247,7 @@ public:
     int RemoveCutAndFill(WZCutAndFill* record);
     WZCutAndFill* SetCurrentCutAndFill(WZCutAndFill* record);
     WZCutAndFill* CurrentCutAndFill() const override { return mCurrentCutAndFill; }
+    CObject* RememberedTurnoutDesign(int type) override;
     WZLayer* LayerForPaste(const CString& name, WZLayer* objectLayer) override;
     // Starts a paste: forgets the layer names seen and the answer to the several-layers question.
     void BeginPaste();

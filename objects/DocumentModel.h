@@ -171,6 +171,9 @@ public:
     virtual std::optional<WZVector3> StyleSection(int style, bool flange) const { return std::nullopt; }
     // The current cut-and-fill record (none when none is chosen).
     virtual WZCutAndFill* CurrentCutAndFill() const { return nullptr; }
+    // The remembered turnout design of a turnout type (a turnout data record), which a turnout page
+    // loads and may repair; null outside a document or for a type out of range.
+    virtual CObject* RememberedTurnoutDesign(int type) { return nullptr; }
     // The document's track work (links between track ends, the sectional builder's placing); set
     // per document by the program and the tests that need it, none otherwise.
     qvx::ITrackWork* TrackWork() const { return mTrackWork.get(); }
