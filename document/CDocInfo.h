@@ -13,6 +13,7 @@
 #include "objects/OwningObList.h"
 #include "objects/ScriptManager.h"
 #include "objects/SelectionEdits.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/Undo.h"
 #include "objects/WZPoint.h"
 
@@ -91,7 +92,10 @@ public:
     std::vector<int> mLayerNumbers;
 };
 
-class CDocInfo : public IDocumentModel, public QvxSettingsValues, public qvx::ISelectionEdits {
+class CDocInfo : public IDocumentModel,
+                 public QvxSettingsValues,
+                 public qvx::ISelectionEdits,
+                 public qvx::IShadingNeighbours {
 public:
     static constexpr int kUndoLevels = 22;
     static constexpr int kMaxUndoLevel = 21;
@@ -513,8 +517,10 @@ public:
     WZVector3 GetUpperCorner() { return qvx::GetUpperCorner(*this); }
     WZVector3 GetLowerCorner() { return qvx::GetLowerCorner(*this); }
 
-    // Smooth shading: the groups and meshes that may touch a polygon share vertex normals with it.
-    void ShareShadingWithNeighbours(WZObject* object, bool anyLayer);
+    // Smooth shading (qvx::IShadingNeighbours): the groups and meshes that may touch a polygon share
+    // vertex normals with it.
+    void ShareShadingWithNeighbours(WZObject* object, bool anyLayer) override;
+    void CountShadingProgress(int steps) override { mProgressCount += steps; }
     // The running shading pass: its progress (steps done) and the cancel its wait dialog sets.
     qvx::IProgress* mProgressWindow = nullptr;
     int mProgressCount = 0;
