@@ -301,6 +301,7 @@ std::optional<qvx::TrackSettings> CDocInfo::StoredTrackSettings() const
     t.blockBits = mBlockBits;
     t.interpolationDistance = mInterpolationDistance;
     t.spiralLength = static_cast<int>(mSpiralLength);
+    std::copy(std::begin(mSpiralLengths), std::end(mSpiralLengths), std::begin(t.spiralLengths));
     t.curveAngle = mCurveAngle;
     t.curveAngleLimit = mCurveAngleLimit;
     t.curveLength = mCurveLength;
@@ -315,6 +316,13 @@ std::optional<qvx::TrackSettings> CDocInfo::StoredTrackSettings() const
     t.transitionRadius = mTransitionRadius;
     t.transitionEasement = mTransitionEasement;
     return t;
+}
+
+CObject* CDocInfo::RememberedTurnoutDesign(int type)
+{
+    if (type < 0 || type >= static_cast<int>(std::size(mTurnoutSettings)))
+        return nullptr;
+    return mTurnoutSettings[type].get();
 }
 
 std::optional<WZVector3> CDocInfo::StyleSection(int style, bool flange) const

@@ -13,6 +13,7 @@
 #include "objects/OwningObList.h"
 #include "objects/ScriptManager.h"
 #include "objects/SelectionEdits.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/Undo.h"
 #include "objects/WZPoint.h"
 
@@ -91,7 +92,10 @@ public:
     std::vector<int> mLayerNumbers;
 };
 
-class CDocInfo : public IDocumentModel, public QvxSettingsValues, public qvx::ISelectionEdits {
+class CDocInfo : public IDocumentModel,
+                 public QvxSettingsValues,
+                 public qvx::ISelectionEdits,
+                 public qvx::IShadingNeighbours {
 public:
     static constexpr int kUndoLevels = 22;
     static constexpr int kMaxUndoLevel = 21;
@@ -247,6 +251,7 @@ public:
     int RemoveCutAndFill(WZCutAndFill* record);
     WZCutAndFill* SetCurrentCutAndFill(WZCutAndFill* record);
     WZCutAndFill* CurrentCutAndFill() const override { return mCurrentCutAndFill; }
+    CObject* RememberedTurnoutDesign(int type) override;
     WZLayer* LayerForPaste(const CString& name, WZLayer* objectLayer) override;
     // Starts a paste: forgets the layer names seen and the answer to the several-layers question.
     void BeginPaste();
@@ -466,11 +471,6 @@ public:
     bool mCreateMissingLayers = false;
     bool mPasteQuestionAsked = false;
 
-    // ---------------------------------------------------------------- what record readers note in a file
-    // A label record's flags byte read ahead in a version-128 file without reserved bytes; it counts
-    // only while the label look-ahead flag (mSymbolLookAhead[0]) is set.
-    BYTE mSymbolHeldByte = 0;
-
     // ---------------------------------------------------------------- housekeeping
     // Textures. Adding one equal to a listed texture frees the new one and answers the listed one;
     // adding null answers null.
@@ -517,8 +517,10 @@ public:
     WZVector3 GetUpperCorner() { return qvx::GetUpperCorner(*this); }
     WZVector3 GetLowerCorner() { return qvx::GetLowerCorner(*this); }
 
-    // Smooth shading: the groups and meshes that may touch a polygon share vertex normals with it.
-    void ShareShadingWithNeighbours(WZObject* object, bool anyLayer);
+    // Smooth shading (qvx::IShadingNeighbours): the groups and meshes that may touch a polygon share
+    // vertex normals with it.
+    void ShareShadingWithNeighbours(WZObject* object, bool anyLayer) override;
+    void CountShadingProgress(int steps) override { mProgressCount += steps; }
     // The running shading pass: its progress (steps done) and the cancel its wait dialog sets.
     qvx::IProgress* mProgressWindow = nullptr;
     int mProgressCount = 0;
@@ -666,9 +668,6 @@ public:
                           double visibleHigh, std::vector<double>& out);
     // The plan grid on a GDI device context (the 3D grid comes with the 3D view).
     void DrawGrid(const CDrawContext& view, CDC* dc);
-
-    // How often the zero-length repair of lines was reported.
-    int mIllegalLineReports = 0;
 
     // The stored zoom, direction and colour mode as the plan mapping objects keep their rectangles in.
     const CDrawContext& PlanContext() const override;

@@ -853,7 +853,6 @@ void QvxSettings::Serialize(CArchive& ar, CDocInfo& doc)
 
 void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
 {
-    doc.mSymbolLookAhead[0] = doc.mSymbolLookAhead[1] = false;
     doc.mSpiralCommandFlag = false;
     if (doc.mExport119)
         doc.mExport191 = doc.mExport225 = true;
@@ -881,7 +880,6 @@ void QvxSettings::Write(CArchive& ar, CDocInfo& doc)
 void QvxSettings::Read(CArchive& ar, CDocInfo& doc)
 {
     qvx::EnsureDocumentFileStrings();
-    doc.mSymbolLookAhead[0] = doc.mSymbolLookAhead[1] = false;
 
     WORD low = 0;
     WORD high = 0;

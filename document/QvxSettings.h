@@ -64,7 +64,6 @@ struct QvxSettingsValues {
     // The version of the file the document was read from (the conversions of old files look at it).
     int mFileVersion = qvx::kCurrentFileVersion;
     WORD mReadWriterVersion[4] = {0, 0, 0, 0};
-    bool mSymbolLookAhead[2] = {false, false};
     bool mSpiralCommandFlag = false;
 
     // ---------------------------------------------------------------- rows (numbers as in the file)

@@ -69,6 +69,8 @@ struct TrackSettings {
     // multiple of the radius, the fixed length, the connection radius and the favourite one, the
     // lead of projecting curves, the connect tool's radii, and turnout transitions.
     int spiralLength = 1;
+    // The easement lengths of the short, medium and long choices, in percent.
+    int spiralLengths[3] = {25, 50, 75};
     double curveAngle = 35.0;
     double curveAngleLimit = 3.141592653589793;
     double curveLength = 2.0;
@@ -169,6 +171,9 @@ public:
     virtual std::optional<WZVector3> StyleSection(int style, bool flange) const { return std::nullopt; }
     // The current cut-and-fill record (none when none is chosen).
     virtual WZCutAndFill* CurrentCutAndFill() const { return nullptr; }
+    // The remembered turnout design of a turnout type (a turnout data record), which a turnout page
+    // loads and may repair; null outside a document or for a type out of range.
+    virtual CObject* RememberedTurnoutDesign(int type) { return nullptr; }
     // The document's track work (links between track ends, the sectional builder's placing); set
     // per document by the program and the tests that need it, none otherwise.
     qvx::ITrackWork* TrackWork() const { return mTrackWork.get(); }
@@ -209,6 +214,8 @@ public:
     bool IsObjectListOpen() const;
     // The notice about objects added to hidden layers: shown at most once until re-armed.
     bool mHiddenLayerNoticeShown = false;
+    // How often the zero-length repair of lines was reported (lines report it at most four times).
+    int mIllegalLineReports = 0;
 
     // --- what the data bar and the select tool keep in the document ---
     // Data bar: the object it shows and the point being moved (the document keeps them for the bar).

@@ -20,4 +20,13 @@ public:
     virtual void SetShadingComputed(BOOL on) {}
 };
 
+// The document's side of a shading pass: the groups and meshes that may touch a polygon share its
+// vertex normals, and the pass counts the steps done for its progress report.
+class IShadingNeighbours {
+public:
+    virtual ~IShadingNeighbours() = default;
+    virtual void ShareShadingWithNeighbours(WZObject* object, bool anyLayer) = 0;
+    virtual void CountShadingProgress(int steps) = 0;
+};
+
 } // namespace qvx

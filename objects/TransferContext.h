@@ -47,6 +47,10 @@ public:
     std::vector<const WZObject*> mGroupsBeingRead;
     const WZObject* mObjectBeingRead = nullptr;
     bool mReadingSavedMeshes = false;
+    // Labels of version-128 files written without their reserved bytes: one label read the next
+    // one's flag word, whose low byte is held for that label; no later label reads reserved bytes.
+    bool mSymbolLookAhead = false;
+    BYTE mSymbolHeldByte = 0;
     int mMissingTextureFiles = 0;
     // What the user is told when reading refused the file; empty when the usual error text does.
     CString mRefusal;

@@ -1,8 +1,8 @@
 #pragma once
 // What a group asks of the records it owns: its label symbol, its animation and animation data
-// records and its rolling-stock record. The record classes live above this folder and implement
-// this interface beside their CObject base; a group makes them by class name and reaches them
-// through AsGroupRecord.
+// records and its rolling-stock record. The record classes (all but the label, above this folder)
+// implement this interface beside their CObject base; a group makes them by class name and reaches
+// them through AsGroupRecord.
 
 #include "foundation/WZMatrix.h"
 #include "platform/core/Afx.h"

@@ -4,7 +4,7 @@
 #include "document/tests/WZGroupFileFixture.h"
 #include "objects/ByteBuffer.h"
 #include "objects/WZGroupRecord.h"
-#include "document/WZSymbol.h"
+#include "objects/WZSymbol.h"
 
 #include <gtest/gtest.h>
 

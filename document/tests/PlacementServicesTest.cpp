@@ -1,11 +1,11 @@
 // The document's placement services: label texts, the default label of new groups and the
 // opening queue.
 
-#include "document/WZSymbol.h"
 #include "document/tests/DocFixture.h"
 #include "document/tests/EditServiceObjects.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/WZGroup.h"
+#include "objects/WZSymbol.h"
 
 #include <cmath>
 #include <numbers>

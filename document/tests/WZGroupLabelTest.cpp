@@ -1,7 +1,7 @@
 #include "document/CDocInfo.h"
-#include "document/WZSymbol.h"
 #include "document/tests/GroupTestFolder.h"
 #include "objects/WZGroup.h"
+#include "objects/WZSymbol.h"
 
 #include <gtest/gtest.h>
 

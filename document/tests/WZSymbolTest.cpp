@@ -1,4 +1,4 @@
-#include "document/WZSymbol.h"
+#include "objects/WZSymbol.h"
 
 #include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
@@ -94,7 +94,7 @@ TEST(WZSymbolTest, Version128FilesWithAndWithoutReservedBytes)
     size_t unread = 99;
     ASSERT_EQ(ReadBytes(transfer, with, a, &unread), 0);
     EXPECT_EQ(unread, 0u);
-    EXPECT_FALSE(doc.mSymbolLookAhead[0]);
+    EXPECT_FALSE(transfer.mSymbolLookAhead);
 
     // Three records written without reserved bytes: the first reads the second's flag word.
     const std::string without = SymbolBytes(0x40, "A", "Arial").data + SymbolBytes(0x41, "B", "Arial").data +
@@ -108,12 +108,20 @@ TEST(WZSymbolTest, Version128FilesWithAndWithoutReservedBytes)
                         &unread),
               0);
     EXPECT_EQ(unread, 0u);
-    EXPECT_TRUE(doc.mSymbolLookAhead[0]);
+    EXPECT_TRUE(transfer.mSymbolLookAhead);
     EXPECT_EQ(a.mText, "A");
     EXPECT_EQ(b.mText, "B");
     EXPECT_TRUE(b.mBold) << "the held byte 0x41 is the second record's flags";
     EXPECT_EQ(c.mText, "C");
     EXPECT_TRUE(c.mAbove && c.mAlignToObject) << "later records read no reserved bytes";
+
+    // The look-ahead belongs to that reading: the next transfer of the same document reads the
+    // reserved bytes again.
+    qvx::TransferContext next(&doc);
+    next.mFileVersion = 128;
+    ASSERT_EQ(ReadBytes(next, with, a, &unread), 0);
+    EXPECT_EQ(unread, 0u);
+    EXPECT_FALSE(next.mSymbolLookAhead);
 }
 
 TEST(WZSymbolTest, StateRecordsAndTruncation)

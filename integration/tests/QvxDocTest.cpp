@@ -6,11 +6,11 @@
 #include "objects/WZHandle.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
+#include "objects/WZSymbol.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "render3d/WZSnapshot.h"
 #include "render3d/WZTexture.h"
 #include "scenery/WZCatenary.h"
-#include "document/WZSymbol.h"
 #include "track/turnout/WZTurnoutData.h"
 
 #include <gtest/gtest.h>

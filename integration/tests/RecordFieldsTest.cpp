@@ -7,12 +7,12 @@
 #include "document/CDocInfo.h"
 #include "document/QvxSettings.h"
 #include "objects/ByteBuffer.h"
+#include "objects/WZSymbol.h"
 #include "objects/WZTextureRef.h"
 #include "objects/tests/FieldWalk.h"
 #include "objects/tests/RecordBytes.h"
 #include "render3d/WZSnapshot.h"
 #include "scenery/WZCatenary.h"
-#include "document/WZSymbol.h"
 #include "track/turnout/WZTurnoutData.h"
 
 #include <gtest/gtest.h>

@@ -12,12 +12,12 @@
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
+#include "objects/WZSymbol.h"
 #include "objects/WZTextureRef.h"
 #include "objects/tests/RecordBytes.h"
 #include "render3d/WZSnapshot.h"
 #include "render3d/WZTexture.h"
 #include "scenery/WZCatenary.h"
-#include "document/WZSymbol.h"
 #include "track/turnout/WZTurnoutData.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 
 #include "document/QvxDoc.h"
 #include "document/tests/QvxTestFolder.h"
-#include "document/WZSymbol.h"
+#include "objects/WZSymbol.h"
 #include "track/turnout/WZTurnout.h"
 #include "track/turnout/WZTurnoutPoint.h"
 

@@ -1,6 +1,6 @@
 #include "track/line/CZInputDlg.h"
 
-#include "document/CDocInfo.h"
+#include "objects/DocumentModel.h"
 #include "objects/WZObject.h"
 #include "track/TrackDialogResources.h"
 
@@ -11,7 +11,7 @@ constexpr int kEndEdit = 3210;
 
 } // namespace
 
-CZInputDlg::CZInputDlg(CDocInfo* doc, WZObject* line)
+CZInputDlg::CZInputDlg(IDocumentModel* doc, WZObject* line)
     : CDialog(qvx::track::kZInputTemplate), mObject(line), mDoc(doc)
 {
     qvx::track::LoadTrackDialogResources();

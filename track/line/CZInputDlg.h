@@ -4,12 +4,12 @@
 #include "foundation/WZVector3.h"
 #include "platform/mfc/Dialog.h"
 
-class CDocInfo;
+class IDocumentModel;
 class WZObject;
 
 class CZInputDlg : public CDialog {
 public:
-    CZInputDlg(CDocInfo* doc, WZObject* line);
+    CZInputDlg(IDocumentModel* doc, WZObject* line);
 
     CString mEndZ;
     CString mStartZ;
@@ -23,7 +23,7 @@ private:
     // The height shown for a stored z: measured from the grid origin.
     double OriginZ() const;
     WZObject* mObject;
-    CDocInfo* mDoc;
+    IDocumentModel* mDoc;
     WZVector3 mStart;
     WZVector3 mEnd;
 };

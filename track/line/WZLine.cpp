@@ -4,7 +4,6 @@
 
 #include "track/TrackDocument.h"
 
-#include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/TransferContext.h"
@@ -63,13 +62,11 @@ void WZLine::InitLine(IDocumentModel* doc)
     SetShowLength(FALSE);
     if (doc == nullptr)
         return;
-    CDocInfo* info = dynamic_cast<CDocInfo*>(doc);
     if (const WZObject* model = qvx::track::TemplateOf(doc, qvx::kKindLine))
         mStyle = static_cast<BYTE>(model->GetStyleIndex());
     if (doc->mCurrentLayer != nullptr)
         SetBit(mFlags, qvx::kFlagTrack, (doc->mCurrentLayer->mNewObjectsAsTrack & 1) != 0);
-    if (info != nullptr)
-        mCutAndFill = info->mCurrentCutAndFill;
+    mCutAndFill = doc->CurrentCutAndFill();
 }
 
 WZLine::WZLine() : WZObject()
@@ -94,8 +91,8 @@ WZLine::WZLine(const WZVector3& start, const WZVector3& end, IDocumentModel* doc
     mEnd = end;
     if (doc != nullptr && doc->mCurrentLayer != nullptr)
         SetBit(mFlags, qvx::kFlagTrack, (doc->mCurrentLayer->mNewObjectsAsTrack & 1) != 0);
-    if (CDocInfo* info = dynamic_cast<CDocInfo*>(doc))
-        mCutAndFill = info->mCurrentCutAndFill;
+    if (doc != nullptr)
+        mCutAndFill = doc->CurrentCutAndFill();
 }
 
 WZLine::WZLine(const WZLine& source) : WZObject()
@@ -129,24 +126,20 @@ void WZLine::CopyFrom(const WZObject* source)
     mCutAndFill = line->mCutAndFill;
 }
 
-CDocInfo* WZLine::Doc() const
-{
-    return dynamic_cast<CDocInfo*>(mDoc);
-}
-
 double WZLine::SpiralLengthFactor() const
 {
-    const CDocInfo* doc = Doc();
-    const int choice = doc != nullptr ? static_cast<int>(doc->mSpiralLength) : 1;
-    return doc != nullptr && choice >= 0 && choice < 3 ? doc->mSpiralLengths[choice] / 100.0 : 0.5;
+    const std::optional<qvx::TrackSettings> stored = mDoc != nullptr ? mDoc->StoredTrackSettings() : std::nullopt;
+    if (!stored || stored->spiralLength < 0 || stored->spiralLength >= 3)
+        return 0.5;
+    return stored->spiralLengths[stored->spiralLength] / 100.0;
 }
 
 void WZLine::ForgetCutAndFill(WZCutAndFill* record)
 {
     if (mCutAndFill != record)
         return;
-    CDocInfo* doc = Doc();
-    mCutAndFill = doc != nullptr && doc->mCurrentCutAndFill != record ? doc->mCurrentCutAndFill : nullptr;
+    WZCutAndFill* current = mDoc != nullptr ? mDoc->CurrentCutAndFill() : nullptr;
+    mCutAndFill = current != record ? current : nullptr;
 }
 
 BOOL WZLine::IsNearEnd(const WZObject* object, const WZVector3& p, BOOL exact) const
@@ -165,11 +158,18 @@ void WZLine::SetStyleIndex(int style)
         const CDrawContext& plan = PlanContext();
         mWidth = std::trunc((style + 1) * plan.Zoom() * plan.mLineWidthFactor + 0.1);
     } else if (style >= 10) {
-        if (const CDocInfo* doc = Doc()) {
-            mWidth = static_cast<float>(doc->mStyleSection[style].y);
-            mDepth = static_cast<float>(doc->mStyleSection[style].z);
-        }
+        TakeStyleSection(style);
     }
+}
+
+// A lumber or girder style's cross-section as the document keeps it; nothing outside a document.
+void WZLine::TakeStyleSection(int style)
+{
+    const std::optional<WZVector3> section = mDoc != nullptr ? mDoc->StyleSection(style, false) : std::nullopt;
+    if (!section)
+        return;
+    mWidth = static_cast<float>(section->y);
+    mDepth = static_cast<float>(section->z);
 }
 
 double WZLine::GetSolidWidth() const
@@ -274,14 +274,10 @@ void WZLine::Serialize(CArchive& ar)
     mRotation = Finite(mRotation);
     mDepth = Finite(mDepth);
     if (v < 208 && mStyle >= 10 && mStyle <= 20) {
-        if (const CDocInfo* doc = Doc()) {
-            mWidth = static_cast<float>(doc->mStyleSection[mStyle].y);
-            mDepth = static_cast<float>(doc->mStyleSection[mStyle].z);
-        }
+        TakeStyleSection(mStyle);
     }
     if (v <= 96) {
-        const CDocInfo* doc = Doc();
-        mCutAndFill = doc != nullptr ? doc->mCurrentCutAndFill : nullptr;
+        mCutAndFill = mDoc != nullptr ? mDoc->CurrentCutAndFill() : nullptr;
         return;
     }
     int word = 0;

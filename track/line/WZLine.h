@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class CDocInfo;
 class WZCutAndFill;
 class ITurnoutPlacement;
 
@@ -358,7 +357,7 @@ public:
 
 protected:
     void InitLine(IDocumentModel* doc);
-    CDocInfo* Doc() const;
+    void TakeStyleSection(int style);
     // The document's spiral-length factor (the medium choice of its spiral lengths, a fraction).
     double SpiralLengthFactor() const;
     WZCutAndFill* AttachedCutAndFill();

@@ -2,7 +2,6 @@
 // the object under the cursor), every drag moves its free end under the method's constraints and
 // redraws it as an exclusive-or rubber band, and the release finishes it.
 
-#include "document/CDocInfo.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
 #include "platform/gdi/CDC.h"
@@ -421,16 +420,15 @@ void WZLine::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT fla
 // A vertical line gets its heights typed; cancelled, or still without length, it is dropped.
 bool WZLine::AskEndHeights()
 {
-    CDocInfo* doc = Doc();
-    if (doc == nullptr)
+    if (mDoc == nullptr)
         return true;
-    CZInputDlg dialog(doc, this);
+    CZInputDlg dialog(mDoc, this);
     if (dialog.DoModal() != IDOK || LengthSquared3D() < 1e-24) {
         mEnd = mStart;
         return false;
     }
-    doc->SetCurrentObject(this, kReleasedCode);
-    doc->Services().PostToMainFrame(kObjectDataChanged, 0, 0, 0.0);
+    mDoc->SetCurrentObject(this, kReleasedCode);
+    mDoc->Services().PostToMainFrame(kObjectDataChanged, 0, 0, 0.0);
     return true;
 }
 

@@ -2,9 +2,9 @@
 
 #include "track/line/WZLine.h"
 
-#include "document/CDocInfo.h"
 #include "objects/TrackDrawState.h"
 #include "track/TrackBody.h"
+#include "track/TrackDocument.h"
 #include "track/TrackTies.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "objects/WZGroup.h"
@@ -37,11 +37,6 @@ RECT Grown(const RECT& r, LONG by)
 int PenWidthOfStyle(int style)
 {
     return style >= 1 && style <= 4 ? style + 1 : 0;
-}
-
-double StandardValue(const CDocInfo* doc, const WZLayer* layer, IDocumentModel::TrackRow row)
-{
-    return doc != nullptr ? doc->TrackDimension(layer, row) : 0.0;
 }
 
 void GrowSphere(WZSphere& s, const WZVector3& x)
@@ -82,18 +77,17 @@ void WZLine::GetBounds(const CDrawContext& view)
         mLayer = mDoc->mCurrentLayer;
     if (mLayer == nullptr)
         return;
-    CDocInfo* doc = Doc();
     // Repairs come first so that no damaged value reaches the mapping or the document.
     if (RepairCoordinates()) {
         CWZPreferences* prefs = CWZPreferences::Instance();
         if (prefs != nullptr)
             prefs->SetHighlightZeroLengthLines(1);
-        if (doc != nullptr && doc->mIllegalLineReports < 4) {
-            ++doc->mIllegalLineReports;
+        if (mDoc != nullptr && mDoc->mIllegalLineReports < 4) {
+            ++mDoc->mIllegalLineReports;
             CString text;
             text.Format("An illegal line with zero length was found.\nIt has been made visible as Object Number %d.\n",
                         mNumber);
-            doc->Services().MessageBox(text, MB_OK, 5345);
+            mDoc->Services().MessageBox(text, MB_OK, 5345);
         }
     }
     const bool zero = LengthSquared3D() < 1e-24;
@@ -118,7 +112,7 @@ void WZLine::GetBounds(const CDrawContext& view)
         g += ToLogical(0.5 * (0.5 + zoom) * mWidth);
     g = std::max<LONG>(g, 28);
     if (IsTrack()) {
-        const LONG o = ToLogical(0.5 * StandardValue(doc, mLayer, IDocumentModel::kTieLength) * zoom + 0.9);
+        const LONG o = ToLogical(0.5 * qvx::track::Dimension(mDoc, mLayer, IDocumentModel::kTieLength) * zoom + 0.9);
         g = std::max<LONG>(g, o >= 26 ? o + 14 : 40);
     }
     mScreenRect = Grown(mScreenRect, g);
@@ -239,10 +233,10 @@ int WZLine::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
         return 0;
     CPen own;
     CPen* previous = dc->SelectObject(pen != nullptr ? pen : GetPen(view, nullptr, &own));
-    CDocInfo* doc = Doc();
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc != nullptr) {
         view.TrackState().segmentTieSpacing =
-            qvx::EvenTieSpacing(length, StandardValue(doc, mLayer, IDocumentModel::kTieSpacing));
+            qvx::EvenTieSpacing(length, qvx::track::Dimension(doc, mLayer, IDocumentModel::kTieSpacing));
         if (IsSolidStyle() && !(mFlags2 & qvx::kLinePreview)) {
             if (WZGroup* solid = EnsureSolid(view)) {
                 for (POSITION pos = solid->Members().GetHeadPosition(); pos != nullptr;)
@@ -315,10 +309,10 @@ void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         glPushName(static_cast<GLuint>(mNumber));
     const bool compiling = qvx::track::BeginDisplayList(*this, view);
     SetGlColor(view, colour);
-    CDocInfo* doc = Doc();
+    const IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
     if (doc != nullptr && IsTrack() && mTrackDrawMode == 0 && !(mFlags2 & qvx::kLinePreview)) {
         const double length = std::sqrt(lengthSq);
-        const double spacing = qvx::EvenTieSpacing(length, StandardValue(doc, mLayer, IDocumentModel::kTieSpacing));
+        const double spacing = qvx::EvenTieSpacing(length, qvx::track::Dimension(doc, mLayer, IDocumentModel::kTieSpacing));
         view.TrackState().segmentTieSpacing = spacing;
         glEnable(GL_CULL_FACE);
         CQuadStrip* strips = GetStrips();
@@ -340,7 +334,7 @@ void WZLine::Draw3D(CDrawContext& view, int mode, COLORREF colour)
             glColor3ub(GetRValue(ties), GetGValue(ties), GetBValue(ties));
             glBegin(GL_LINES);
             glNormal3d(0.0, 0.0, 1.0);
-            const double railHeight = StandardValue(doc, mLayer, IDocumentModel::kRailHeight);
+            const double railHeight = qvx::track::Dimension(doc, mLayer, IDocumentModel::kRailHeight);
             for (int i = 0; i < count; ++i) {
                 WZVector3 centre = mStart + d * (spacing / 2.0 + i * spacing);
                 centre.z -= railHeight;

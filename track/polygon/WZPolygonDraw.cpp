@@ -3,11 +3,11 @@
 
 #include "track/polygon/WZPolygon.h"
 
-#include "document/CDocInfo.h"
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "dwgkit/core/DwgKitRecords.h"
 #include "foundation/CoordGuard.h"
 #include "objects/DrawContext.h"
+#include "objects/ShadingInterfaces.h"
 #include "objects/WZLayer.h"
 #include "objects/WZTextureRef.h"
 #include "preferences/CWZPreferences.h"
@@ -439,11 +439,11 @@ void WZPolygon::PrepareSmoothShading(int force)
         return;
     }
     SetPolyFlag(qvx::kPolyNoVertexNormals, FALSE);
-    auto* doc = dynamic_cast<CDocInfo*>(mDoc);
-    if (doc == nullptr)
+    auto* neighbours = dynamic_cast<qvx::IShadingNeighbours*>(mDoc);
+    if (neighbours == nullptr)
         return;
-    doc->ShareShadingWithNeighbours(this, false);
-    doc->mProgressCount += GetVertexCount();
+    neighbours->ShareShadingWithNeighbours(this, false);
+    neighbours->CountShadingProgress(GetVertexCount());
 }
 
 void WZPolygon::ShareShadingWith(WZObject* other)

@@ -1,8 +1,8 @@
 // The turnout's page and its label page as windows on the headless desktop: the preview drawn
 // into the page, the "Custom..." button by preference and plug-in, typed values applied on OK.
 
-#include "document/WZSymbol.h"
 #include "document/tests/DocFixture.h"
+#include "objects/WZSymbol.h"
 #include "platform/mfc/DC.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "testsupport/TempFolder.h"

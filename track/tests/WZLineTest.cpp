@@ -316,6 +316,16 @@ TEST_F(LineTest, TangentsToACircle)
     WZLine through = Line({0, 0, 0}, {1, 0, 0});
     double length = 0.0;
     EXPECT_EQ(through.FitSpiralToCircle(&arc, length), 5101);
+
+    // A straight 15 mm outside the circle needs an easement of about 0.6 radius: more than the
+    // document's medium choice allows (50 %), within its long one (75 %) unless that is shortened.
+    WZLine outside = Line({-3, -1.015, 0}, {3, -1.015, 0});
+    EXPECT_EQ(outside.FitSpiralToCircle(&arc, length), 5100);
+    EXPECT_NEAR(length, 0.6, 0.02);
+    doc->mSpiralLength = 2;
+    EXPECT_EQ(outside.FitSpiralToCircle(&arc, length), 0);
+    doc->mSpiralLengths[2] = 55;
+    EXPECT_EQ(outside.FitSpiralToCircle(&arc, length), 5100);
 }
 
 TEST_F(LineTest, NormalsAndChordsOfARealArc)

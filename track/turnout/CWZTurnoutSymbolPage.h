@@ -2,7 +2,7 @@
 // The "Symbol" page: one label's text, font, size, colour, placement and style, the document-wide
 // switch that shows labels, and the document's favourite label look.
 
-#include "document/SymbolPage.h"
+#include "objects/SymbolPage.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/PropertySheet.h"
 #include "uikit/controls/SECWellButton.h"

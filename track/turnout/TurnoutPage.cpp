@@ -1,6 +1,5 @@
 #include "track/turnout/TurnoutPage.h"
 
-#include "document/CDocInfo.h"
 #include "objects/ProgramServices.h"
 #include "track/turnout/TurnoutPlugIn.h"
 
@@ -187,17 +186,15 @@ void TurnoutPage::ChangeType(int newType)
     }
     type = newType;
     WZTurnoutData d;
-    if (auto* doc = dynamic_cast<CDocInfo*>(&mDoc)) {
-        if (auto* remembered = dynamic_cast<WZTurnoutData*>(doc->mTurnoutSettings[newType].get())) {
-            // Correct the remembered design as well, so that it builds next time too.
-            if (remembered->radiusN < 0.01)
-                remembered->radiusN = kRadiusNFallback;
-            if (remembered->radiusR < 0.01)
-                remembered->radiusR = kRadiusRFallback;
-            if (remembered->closureRadius < 0.01)
-                remembered->closureRadius = kRememberedClosureFallback;
-            d = *remembered;
-        }
+    if (auto* remembered = dynamic_cast<WZTurnoutData*>(mDoc.RememberedTurnoutDesign(newType))) {
+        // Correct the remembered design as well, so that it builds next time too.
+        if (remembered->radiusN < 0.01)
+            remembered->radiusN = kRadiusNFallback;
+        if (remembered->radiusR < 0.01)
+            remembered->radiusR = kRadiusRFallback;
+        if (remembered->closureRadius < 0.01)
+            remembered->closureRadius = kRememberedClosureFallback;
+        d = *remembered;
     }
     d.type = newType;
     name = d.name;

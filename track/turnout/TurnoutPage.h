@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class CDocInfo;
 class IProgramServices;
 
 namespace qvx::turnout {

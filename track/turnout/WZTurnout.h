@@ -3,8 +3,8 @@
 // nine fixed slots and builds again from its geometry record whenever the record, type or hand
 // changes; it never edits them piecemeal.
 
-#include "document/WZSymbol.h"
 #include "objects/WZObject.h"
+#include "objects/WZSymbol.h"
 #include "objects/tools/DrawingHooks.h"
 #include "track/line/TurnoutPlacement.h"
 #include "track/turnout/WZTurnoutData.h"

@@ -1,6 +1,5 @@
-#include "document/WZSymbol.h"
+#include "objects/WZSymbol.h"
 
-#include "document/CDocInfo.h"
 #include "objects/DrawContext.h"
 #include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
@@ -60,20 +59,20 @@ void WZSymbol::CopyRecord(const CObject& source)
 
 // Some version-128 writers left the reserved bytes out: what is read here is then the next record's
 // flag word, whose low byte is held for that record, and no later record of the file has them.
-void WZSymbol::ReadReserved(CArchive& ar, CDocInfo* doc, int version)
+void WZSymbol::ReadReserved(CArchive& ar, qvx::TransferContext* transfer, int version)
 {
     mReserved[0] = mReserved[1] = mReserved[2] = 0;
     if (version < kReservedSince)
         return;
-    if (doc != nullptr && doc->mSymbolLookAhead[0])
+    if (transfer != nullptr && transfer->mSymbolLookAhead)
         return;
     BYTE bytes[3] = {0, 0, 0};
     ar >> bytes[0];
-    const bool lookAhead = doc != nullptr && bytes[0] != 0 && version == kReservedSince && (bytes[0] & 0x40) != 0 &&
-                           (bytes[0] & 0x80) == 0;
+    const bool lookAhead = transfer != nullptr && bytes[0] != 0 && version == kReservedSince &&
+                           (bytes[0] & 0x40) != 0 && (bytes[0] & 0x80) == 0;
     if (lookAhead) {
-        doc->mSymbolLookAhead[0] = true;
-        doc->mSymbolHeldByte = bytes[0];
+        transfer->mSymbolLookAhead = true;
+        transfer->mSymbolHeldByte = bytes[0];
     }
     ar >> bytes[1] >> bytes[2];
     if (lookAhead) {
@@ -91,19 +90,19 @@ void WZSymbol::Serialize(CArchive& ar)
         qvx::fields::Store(Fields(), ar, *this, qvx::ExportVersionOf(ar));
         return;
     }
-    auto* doc = dynamic_cast<CDocInfo*>(qvx::DocumentOf(ar));
+    qvx::TransferContext* transfer = qvx::TransferOf(ar);
     const int version = qvx::FileVersionOf(ar);
     // The flags of a record whose word the record before it read.
-    const bool flagsHeld = doc != nullptr && doc->mSymbolLookAhead[0] && doc->mSymbolHeldByte != 0;
+    const bool flagsHeld = transfer != nullptr && transfer->mSymbolLookAhead && transfer->mSymbolHeldByte != 0;
     if (flagsHeld) {
-        qvx::fields::SetFileBits(Fields(), 1, doc->mSymbolHeldByte, *this);
-        doc->mSymbolHeldByte = 0;
+        qvx::fields::SetFileBits(Fields(), 1, transfer->mSymbolHeldByte, *this);
+        transfer->mSymbolHeldByte = 0;
     }
     qvx::fields::Load(Fields(), ar, *this, version, [flagsHeld](const qvx::fields::Field<WZSymbol>& f) {
         const bool reserved = std::string_view(f.name) == "mReserved";
         return !reserved && !(flagsHeld && f.file.coding == qvx::fields::Coding::Bit);
     });
-    ReadReserved(ar, doc, version);
+    ReadReserved(ar, transfer, version);
     if (mFontName.IsEmpty())
         mFontName = "Arial";
 }

@@ -1,4 +1,4 @@
-#include "document/SymbolPage.h"
+#include "objects/SymbolPage.h"
 
 #include "objects/DocumentModel.h"
 #include "objects/ProgramServices.h"

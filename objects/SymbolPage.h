@@ -3,7 +3,7 @@
 // OK, which stores them in the label (and, as asked, in the document's default label and its
 // switch for showing labels). Turnouts use it for their two labels, groups for theirs.
 
-#include "document/WZSymbol.h"
+#include "objects/WZSymbol.h"
 
 class IDocumentModel;
 class IProgramServices;

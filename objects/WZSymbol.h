@@ -7,9 +7,12 @@
 #include "platform/core/Afx.h"
 
 class CDC;
-class CDocInfo;
 class CDrawContext;
 struct WZVector3;
+
+namespace qvx {
+class TransferContext;
+}
 
 class WZSymbol : public CObject, public IGroupRecord {
     DECLARE_SERIAL(WZSymbol)
@@ -89,5 +92,5 @@ public:
     BYTE mReserved[3];
 
 private:
-    void ReadReserved(CArchive& ar, CDocInfo* doc, int version);
+    void ReadReserved(CArchive& ar, qvx::TransferContext* transfer, int version);
 };
