@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const kScript = R"(
+const char* const kAppScript = R"(
 128 MENU
 BEGIN
     POPUP "&File"
@@ -95,7 +95,7 @@ END
 
 bool LoadAppResources()
 {
-    static const bool loaded = user::LoadResourceScript(kScript) && LoadAppDialogResources() && LoadPrintResources() &&
+    static const bool loaded = user::LoadResourceScript(kAppScript) && LoadAppDialogResources() && LoadPrintResources() &&
                                LoadPlanPopupResources();
     return loaded;
 }

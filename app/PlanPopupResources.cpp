@@ -7,7 +7,7 @@ namespace {
 // The plan view's context menus: 7062 holds one popup per place the program shows one, by position
 // (those whose commands come later hold a separator); 211 is the vertex menu of an edited polygon,
 // track or spline.
-const char* const kScript = R"rc(
+const char* const kPlanPopupScript = R"rc(
 7062 MENU
 BEGIN
     POPUP "View popup"
@@ -142,6 +142,6 @@ END
 
 bool LoadPlanPopupResources()
 {
-    static const bool loaded = user::LoadResourceScript(kScript);
+    static const bool loaded = user::LoadResourceScript(kPlanPopupScript);
     return loaded;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char kScript[] = R"script(STRINGTABLE
+const char kPrintScript[] = R"script(STRINGTABLE
 BEGIN
     5069 "Print"
     5173 "Map of "
@@ -19,7 +19,7 @@ END
 )script";
 
 // The page setup dialog and the print map's frame.
-void AddDialogTemplates()
+void AddPrintDialogTemplates()
 {
     uikit::DialogTemplateBuilder(460, "Page setup", 420, 250)
         .ScrollBar(2571, {4, 236, 228, 8})
@@ -70,6 +70,6 @@ void AddDialogTemplates()
 
 bool LoadPrintResources()
 {
-    AddDialogTemplates();
-    return user::LoadResourceScript(kScript);
+    AddPrintDialogTemplates();
+    return user::LoadResourceScript(kPrintScript);
 }

@@ -88,6 +88,18 @@ CQvxApp* QvxApp()
     return dynamic_cast<CQvxApp*>(AfxGetApp());
 }
 
+CWZPreferences* QvxPreferences()
+{
+    CQvxApp* app = QvxApp();
+    return app != nullptr ? app->Preferences() : nullptr;
+}
+
+CMainFrame* QvxMainFrame()
+{
+    CQvxApp* app = QvxApp();
+    return app != nullptr ? app->mMainFrame : nullptr;
+}
+
 double CQvxApp::Now()
 {
     using namespace std::chrono;

@@ -117,3 +117,7 @@ private:
 };
 
 CQvxApp* QvxApp();
+// The running application's main frame; null without one.
+CMainFrame* QvxMainFrame();
+// The running application's preferences; null without one.
+CWZPreferences* QvxPreferences();

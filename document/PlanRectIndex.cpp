@@ -1,5 +1,6 @@
 #include "document/PlanRectIndex.h"
 
+#include "objects/PlanRect.h"
 #include "objects/WZObject.h"
 
 #include <algorithm>
@@ -12,12 +13,6 @@ namespace {
 // A rectangle over more cells than this is checked on every query instead of filed in each cell.
 constexpr std::int64_t kWideCells = 64;
 constexpr int kMaxSide = 2048;
-
-RECT Normalised(const RECT& r)
-{
-    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                std::max(r.top, r.bottom)};
-}
 
 bool Holds(const RECT& r, POINT p)
 {

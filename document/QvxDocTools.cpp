@@ -7,6 +7,7 @@
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/ToolKitBar.h"
+#include "objects/tools/ToolShared.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZZoomTool.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kDataBarObject = 70;
 constexpr int kMethodSetFixedRadius = 32;
 constexpr int kMethodFixedRadiusEasements = 30;
 
@@ -101,7 +101,7 @@ void CQvxDoc::ShowToolPrototype(WZPrototypeObject* entry)
     if (entry == nullptr || IsConnectionBusy())
         return;
     if (WZObject* templ = entry->GetTemplate())
-        mDocInfo.SetCurrentObject(templ, kDataBarObject);
+        mDocInfo.SetCurrentObject(templ, qvx::kDataBarObject);
     if (WZTool* tool = mToolSet->CurrentTool()) {
         tool->SelectPrototype(entry->GetMethodId());
         if (WZPrototypeObject* current = mToolSet->CurrentTool()->GetCurrentPrototype())

@@ -41,14 +41,10 @@ namespace {
 
 const CAppProfile* sProfile = nullptr;
 
-const CWZPreferences* Prefs()
-{
-    return CWZPreferences::Instance();
-}
-
 bool MetricDefaults()
 {
-    return Prefs() != nullptr && Prefs()->mMetricDefaults != 0;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    return prefs != nullptr && prefs->mMetricDefaults != 0;
 }
 
 void Put(CArchive& ar, const WZVector3& v)
@@ -597,9 +593,9 @@ void RepairAfterReading(CDocInfo& doc, int version)
             doc.mCurveLength = MetricDefaults() ? 1.0 : 1.524;
         if (since(142))
             doc.mUnlocked = doc.mLockPassword.IsEmpty();
-        if (!doc.mFormatBelongsToDocument && Prefs() != nullptr) {
-            doc.mNumberFormat = Prefs()->mNumberFormat;
-            doc.mPrecision = static_cast<BYTE>(Prefs()->mDecimalDigits & 0xFF);
+        if (const CWZPreferences* prefs = CWZPreferences::Instance(); !doc.mFormatBelongsToDocument && prefs != nullptr) {
+            doc.mNumberFormat = prefs->mNumberFormat;
+            doc.mPrecision = static_cast<BYTE>(prefs->mDecimalDigits & 0xFF);
         }
         if (version < 128) {
             doc.mStereoDepth[0] = doc.mStereoDepth[1] = 1225;
@@ -630,8 +626,9 @@ void RepairAfterReading(CDocInfo& doc, int version)
     doc.mSymbolDisplay = doc.Switch(1, 3);
     doc.mTurnoutRouting2D = doc.Switch(4, 4);
     doc.mTurnoutRouting3D = doc.Switch(4, 5);
-    if (Prefs() != nullptr && Prefs()->mSpiralLength >= 0 && Prefs()->mSpiralLength <= 2)
-        doc.mCurveAngle = doc.mSpiralLengths[Prefs()->mSpiralLength];
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs != nullptr && prefs->mSpiralLength >= 0 && prefs->mSpiralLength <= 2)
+        doc.mCurveAngle = doc.mSpiralLengths[prefs->mSpiralLength];
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Group bounds, picking for snapping (the member that carries trains under the point answers), the matrix
 // composition through enclosing groups, and the searches by name and the tree listing.
 
+#include "objects/PlanRect.h"
 #include "objects/WZGroup.h"
 #include "objects/WZGroupOps.h"
 #include "objects/WZGroupRecord.h"
@@ -78,12 +79,6 @@ ObjectTreeItem InsertObjectItem(IObjectTree& tree, ObjectTreeItem parent, WZObje
     object.GetDisplayName(name);
     const UINT state = static_cast<UINT>(object.IsSelected() ? 2 : 1) << 12;
     return tree.InsertLast(parent, name, state, 0xF000, &object, object.GetTreeImage());
-}
-
-RECT Normalised(const RECT& r)
-{
-    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                std::max(r.top, r.bottom)};
 }
 
 bool IsEmptyRect(const RECT& r)

@@ -2,6 +2,7 @@
 
 #include "objects/ByteBuffer.h"
 #include "objects/ObjectHelpers.h"
+#include "objects/PlanRect.h"
 #include "objects/WZLayer.h"
 
 #include <GL/gl.h>
@@ -26,15 +27,6 @@ bool OutOfRange(const WZVector3& p)
 {
     return !(std::fabs(p.x) < kCoordinateLimit && std::fabs(p.y) < kCoordinateLimit &&
              std::fabs(p.z) < kCoordinateLimit);
-}
-
-RECT Normalised(RECT r)
-{
-    if (r.left > r.right)
-        std::swap(r.left, r.right);
-    if (r.top > r.bottom)
-        std::swap(r.top, r.bottom);
-    return r;
 }
 
 RECT Grown(RECT r, int by)

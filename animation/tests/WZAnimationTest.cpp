@@ -19,7 +19,7 @@ using qvx::test::ReadBytes;
 using qvx::test::WriteBytes;
 
 // A record with every stored field set to something other than its default.
-WZAnimation Busy()
+WZAnimation BusyAnimation()
 {
     WZAnimation a;
     a.mKind = WZAnimation::kMove;
@@ -96,7 +96,7 @@ TEST(WZAnimationTest, FileRecordRoundTripAndExports)
 {
     CDocInfo doc;
     qvx::TransferContext transfer(&doc);
-    WZAnimation a = Busy();
+    WZAnimation a = BusyAnimation();
     const std::string bytes = WriteBytes(transfer, a);
     WZAnimation back;
     size_t unread = 99;
@@ -128,7 +128,7 @@ TEST(WZAnimationTest, VersionGatesOnReading)
 {
     CDocInfo doc;
     qvx::TransferContext transfer(&doc);
-    WZAnimation rotate = Busy();
+    WZAnimation rotate = BusyAnimation();
     rotate.mKind = WZAnimation::kRotate;
     rotate.mVirtualMove = true;
     rotate.mDeceleration = 0.0;
@@ -164,7 +164,7 @@ TEST(WZAnimationTest, VersionGatesOnReading)
 // 16-bit length.
 TEST(WZAnimationTest, StateRecordLayout)
 {
-    const WZAnimation a = Busy();
+    const WZAnimation a = BusyAnimation();
     ByteBuffer buffer;
     ASSERT_TRUE(a.WriteState(buffer));
     Bytes expected;
@@ -186,7 +186,7 @@ TEST(WZAnimationTest, StateRecordLayout)
 
 TEST(WZAnimationTest, StateRecordCopyAndScale)
 {
-    WZAnimation a = Busy();
+    WZAnimation a = BusyAnimation();
     ByteBuffer buffer;
     ASSERT_TRUE(a.WriteState(buffer));
     WZAnimation back;

@@ -56,15 +56,9 @@ CString Title(UINT id)
     return text;
 }
 
-const CWZPreferences* Prefs()
-{
-    CQvxApp* app = QvxApp();
-    return app ? app->Preferences() : nullptr;
-}
-
 bool UsesDockingWindow()
 {
-    const CWZPreferences* prefs = Prefs();
+    const CWZPreferences* prefs = QvxPreferences();
     return prefs && prefs->mUseDockingWindow1 != 0;
 }
 
@@ -209,7 +203,7 @@ bool CMainFrame::CreatePopups()
         RecalcLayout();
         return bar;
     };
-    const CWZPreferences* prefs = Prefs();
+    const CWZPreferences* prefs = QvxPreferences();
     mLineStylePopup = make(frameres::kTitleLineStyles, kLineStylePopup, frameres::kLineStyles, 2);
     mSpiralLengthPopup = make(frameres::kTitleSpiralLength, kSpiralLengthPopup,
                               prefs && prefs->mSpiralLengthLabels ? frameres::kSpiralLengthLabels
@@ -352,7 +346,7 @@ void CMainFrame::OnMove(int x, int y)
     const int oldY = static_cast<int>(app->GetProfileInt("Settings", "MainFrameY", window.top));
     app->WriteProfileInt("Settings", "MainFrameX", window.left);
     app->WriteProfileInt("Settings", "MainFrameY", window.top);
-    const CWZPreferences* prefs = Prefs();
+    const CWZPreferences* prefs = QvxPreferences();
     if (!mCreated || !IsToolKitFloating() || !prefs || !prefs->mMoveToolkit)
         return;
     const int toolX = static_cast<int>(app->GetProfileInt("Preferences", "ToolkitFloatingX", 200)) + window.left - oldX;

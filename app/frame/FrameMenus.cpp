@@ -33,12 +33,6 @@ constexpr UINT kStandardTitles[] = {frameres::kTitleFile,        frameres::kTitl
                                     frameres::kTitleView,        frameres::kTitleToolKit,    20619,
                                     frameres::kTitleUserTools, frameres::kTitleDiagnostics};
 
-CWZPreferences* Prefs()
-{
-    CQvxApp* app = QvxApp();
-    return app ? app->Preferences() : nullptr;
-}
-
 // The menus and a maximised document window's icon and caption buttons belong to the menu bar itself.
 bool IsMenuButton(const SECStdBtn* button)
 {
@@ -139,7 +133,7 @@ void CMainFrame::OnUpdateUserTool(CCmdUI* pCmdUI)
 
 void CMainFrame::OnViewTools()
 {
-    CWZPreferences* prefs = Prefs();
+    CWZPreferences* prefs = QvxPreferences();
     if (!prefs)
         return;
     prefs->SetMenuBarButtons(prefs->mMenuBarButtons ? 0 : 1);
@@ -163,7 +157,7 @@ std::vector<int> CMainFrame::MenuBarCommandButtons() const
 std::vector<int> CMainFrame::MenuBarButtonList(bool in3D) const
 {
     std::vector<int> ids;
-    const CWZPreferences* prefs = Prefs();
+    const CWZPreferences* prefs = QvxPreferences();
     if (!prefs || !prefs->mMenuBarButtons)
         return ids;
     const int mode = in3D ? kMode3D : kMode2D;
@@ -194,7 +188,7 @@ void CMainFrame::SwitchToolbarTo3D(CDocInfo* doc)
 
 void CMainFrame::SwitchToolbar(CDocInfo* doc, bool to3D)
 {
-    CWZPreferences* prefs = Prefs();
+    CWZPreferences* prefs = QvxPreferences();
     if (!prefs || !mMenuBar || !mMenuBar->m_hWnd)
         return;
     // The program ended in 3D last time: the stored bar already holds the 3D set.

@@ -23,12 +23,6 @@ constexpr UINT kTextChooseSectionalLibrary = 5290;
 constexpr UINT kTextNoSectionalBuilder = 5299;
 constexpr char kLibraryFilter[] = "Library files (*.qvx)|*.qvx||";
 
-CMainFrame* MainFrame()
-{
-    CQvxApp* app = QvxApp();
-    return app != nullptr ? app->mMainFrame : nullptr;
-}
-
 bool IsExistingFile(const CString& path)
 {
     std::error_code error;
@@ -46,7 +40,7 @@ void SetShowRulers(bool show)
 void CQvxView::OnShowToolKitHere()
 {
     CDocInfo* doc = DocInfo();
-    CMainFrame* frame = MainFrame();
+    CMainFrame* frame = QvxMainFrame();
     if (doc == nullptr || frame == nullptr || m_hWnd == nullptr)
         return;
     CPoint at(static_cast<LONG>(std::clamp<long long>(static_cast<long long>(mRightClickPoint.x) - doc->mScrollOrigin.x,
@@ -91,7 +85,7 @@ void CQvxView::OnSectionalBuilder()
             return;
         prefs->SetSectionalLibraryPath(dialog.GetPathName());
     }
-    if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->IsToolKitVisible())
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->IsToolKitVisible())
         frame->HideToolKit(true);
     // The builder's window itself is not part of this program yet: say so where it would open.
     CString format;

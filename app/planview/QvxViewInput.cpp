@@ -51,25 +51,14 @@ CPoint PointOf(LPARAM lParam)
     return CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
 }
 
-const CWZPreferences* Prefs()
-{
-    return CWZPreferences::Instance();
-}
-
 bool IsKind(const WZObject* object, int kind)
 {
     return object != nullptr && object->GetKind() == kind;
 }
 
-CMainFrame* MainFrame()
-{
-    CQvxApp* app = QvxApp();
-    return app != nullptr ? app->mMainFrame : nullptr;
-}
-
 void SendCommandToMainFrame(UINT command)
 {
-    if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->m_hWnd)
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd)
         frame->SendMessage(WM_COMMAND, command);
 }
 
@@ -142,7 +131,7 @@ void CQvxView::ReportMovedPoint(bool measuring)
     WZVector3 point;
     if (!info.TakeMovedPoint(point))
         return;
-    if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->m_hWnd)
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd)
         frame->UpdatePositionPanes(info, point, measuring);
 }
 
@@ -169,7 +158,7 @@ void CQvxView::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     mLastMouse = point;
     CQvxDoc& doc = *Document();
-    if (Prefs() != nullptr && Prefs()->mRemoveFloatingToolkit != 0)
+    if (const CWZPreferences* prefs = CWZPreferences::Instance(); prefs != nullptr && prefs->mRemoveFloatingToolkit != 0)
         doc.Info().Services().HideToolKit();
     WZTool* tool = CurrentTool();
     if (tool == nullptr) {
@@ -213,7 +202,7 @@ void CQvxView::OnMouseMove(UINT nFlags, CPoint point)
         shown = ModelPointAt(point);
         info.SnapToGrid(shown);
     }
-    if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->m_hWnd)
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd)
         frame->UpdatePositionPanes(info, shown, false);
 }
 
@@ -319,7 +308,7 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
         doc.SelectToolFamily(qvx::kToolSelect, true);
         info.SelectObject(hit, TRUE, FALSE, TRUE);
     }
-    if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->IsToolKitVisible())
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->IsToolKitVisible())
         frame->HideToolKit(true);
     mToolKitHidePending = true;
     ShowContextMenu(point);
@@ -328,10 +317,11 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
 bool CQvxView::ToggleToolKitByRightClick(CPoint point)
 {
     IProgramServices& services = Document()->Info().Services();
-    if (Prefs() == nullptr || Prefs()->mDisplayFloatingToolkit == 0 || !services.HasMainFrame())
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs == nullptr || prefs->mDisplayFloatingToolkit == 0 || !services.HasMainFrame())
         return false;
     if (!services.IsToolKitVisible()) {
-        if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->m_hWnd)
+        if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd)
             frame->ShowToolKitAt(point.x, point.y, this);
         else
             services.ShowToolKit();
@@ -339,7 +329,7 @@ bool CQvxView::ToggleToolKitByRightClick(CPoint point)
         mToolKitHidePending = false;
         return true;
     }
-    if (CMainFrame* frame = MainFrame())
+    if (CMainFrame* frame = QvxMainFrame())
         frame->HideToolKit(true);
     if (!mToolKitHidePending && mToolKitShownByRightClick) {
         mToolKitHidePending = true;
@@ -353,7 +343,7 @@ void CQvxView::ShowContextMenu(CPoint point)
 {
     mToolKitShownByRightClick = false;
     CDocInfo& info = Document()->Info();
-    if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->m_hWnd) {
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd) {
         frame->RecalcLayout();
         frame->UpdateWindow();
     }
@@ -397,7 +387,7 @@ void CQvxView::TrackPopup(UINT menuId, int subMenu, const CPoint& screen)
         return;
     if (menuId == kContextMenus && subMenu == kObjectPopup)
         planview::ApplyObjectPopupRules(*popup, planview::GatherPopupFacts(Document()->Info()));
-    CWnd* owner = MainFrame() != nullptr && MainFrame()->m_hWnd ? static_cast<CWnd*>(MainFrame()) : this;
+    CWnd* owner = QvxMainFrame() != nullptr && QvxMainFrame()->m_hWnd ? static_cast<CWnd*>(QvxMainFrame()) : this;
     mMenuShown = true;
     popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x + 2, screen.y + 2, owner);
     mMenuShown = false;
@@ -473,7 +463,7 @@ void CQvxView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             tool->OnEscape(*this);
         } else if (services.IsToolKitVisible()) {
             services.HideToolKit();
-        } else if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->mFullScreen) {
+        } else if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->mFullScreen) {
             frame->ToggleFullScreen();
         } else {
             tool->OnEscape(*this);
@@ -514,7 +504,7 @@ void CQvxView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
                           (nChar >= '0' && nChar <= '9') || nChar == VK_OEM_COMMA || nChar == VK_OEM_MINUS ||
                           nChar == VK_OEM_PERIOD;
     if (passedOn)
-        if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->m_hWnd)
+        if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd)
             frame->PostMessage(kMsgPlanKey, nChar);
     Default();
 }
@@ -526,7 +516,8 @@ void CQvxView::OnArrowKey(UINT key)
     const int sx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
     const int sy = key == VK_DOWN ? -1 : key == VK_UP ? 1 : 0;
     if (services.IsCtrlHeld()) {
-        const double d = Prefs() != nullptr ? Prefs()->mMoveDistance : 0.000254;
+        const CWZPreferences* prefs = CWZPreferences::Instance();
+        const double d = prefs != nullptr ? prefs->mMoveDistance : 0.000254;
         doc.MoveSelectionBy(sx * d, sy * d);
         return;
     }
@@ -657,7 +648,7 @@ void CQvxView::ActivatePlan()
     }
     CDocInfo& info = doc->Info();
     doc->Tools().SetPlanView(this);
-    if (CMainFrame* frame = MainFrame(); frame != nullptr && frame->m_hWnd && !Is3DSwitching())
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd && !Is3DSwitching())
         frame->UpdateTitleText();
     if (!mActive)
         OnBecameActive();

@@ -5,34 +5,12 @@
 #include "objects/WZGroup.h"
 #include "objects/WZHandle.h"
 #include "objects/tests/RecordingProgramServices.h"
+#include "objects/tests/ToolFakes.h"
 #include "objects/tools/WZTool.h"
 #include "platform/core/Profile.h"
 
 #include <set>
 #include <thread>
-
-namespace {
-
-struct RecordingWindows : IDocWindows {
-    struct Message {
-        DocWindow window;
-        UINT message;
-        LPARAM lParam;
-    };
-    bool IsOpen(DocWindow) override { return true; }
-    void Send(DocWindow w, UINT m, WPARAM, LPARAM l) override { messages.push_back({w, m, l}); }
-    void Post(DocWindow w, UINT m, WPARAM, LPARAM l) override { messages.push_back({w, m, l}); }
-    int Count(DocWindow w, UINT m) const
-    {
-        int n = 0;
-        for (const Message& x : messages)
-            n += x.window == w && x.message == m;
-        return n;
-    }
-    std::vector<Message> messages;
-};
-
-} // namespace
 
 class DocStateTest : public DocTest {};
 
@@ -262,7 +240,7 @@ TEST_F(DocStateTest, CutAndFillRecords)
 TEST_F(DocStateTest, SelectingAListNotifiesOnceForTheDataBar)
 {
     auto doc = NewDoc();
-    RecordingWindows windows;
+    qvx::test::RecordingWindows windows;
     qvx::test::RecordingProgramServices services;
     services.windows = &windows;
     doc->SetServices(&services);

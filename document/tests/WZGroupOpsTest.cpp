@@ -14,7 +14,7 @@ namespace {
 
 using qvx::test::GroupTestFolder;
 
-testing::AssertionResult Near(const WZVector3& a, const WZVector3& b)
+testing::AssertionResult Coincide(const WZVector3& a, const WZVector3& b)
 {
     if (std::fabs(a.x - b.x) < 1e-12 && std::fabs(a.y - b.y) < 1e-12 && std::fabs(a.z - b.z) < 1e-12)
         return testing::AssertionSuccess();
@@ -35,12 +35,12 @@ TEST_F(WZGroupOpsTest, AnchoredSubGroupsStayForTranslateButNotForTranslate2DOrRa
     EXPECT_TRUE(qvx::IsAnchored(*anchored));
 
     qvx::GroupTranslate(group, WZVector3(1, 2, 3));
-    EXPECT_TRUE(Near(loose->mStart, WZVector3(2, 3, 3)));
-    EXPECT_TRUE(Near(held->mStart, WZVector3(5, 5, 0)));
+    EXPECT_TRUE(Coincide(loose->mStart, WZVector3(2, 3, 3)));
+    EXPECT_TRUE(Coincide(held->mStart, WZVector3(5, 5, 0)));
     qvx::GroupTranslate2D(group, 1, 1);
-    EXPECT_TRUE(Near(held->mStart, WZVector3(6, 6, 0)));
+    EXPECT_TRUE(Coincide(held->mStart, WZVector3(6, 6, 0)));
     qvx::GroupRaise(group, 2);
-    EXPECT_TRUE(Near(loose->mStart, WZVector3(3, 4, 5)));
+    EXPECT_TRUE(Coincide(loose->mStart, WZVector3(3, 4, 5)));
 
     qvx::SetAnchored(*anchored, 2);
     EXPECT_FALSE(qvx::IsAnchored(*anchored)) << "only the lowest bit counts";
@@ -56,18 +56,18 @@ TEST_F(WZGroupOpsTest, ScaleAboutKeepsTheChosenCornerAndScalesTheTextureMapping)
     group.mTexture->mOrigin[0] = 3.0;
 
     mPreferences->mResizeBasedOn = 0;
-    EXPECT_TRUE(Near(qvx::GroupScaleCentre(group), WZVector3(1, 2, 0)));
+    EXPECT_TRUE(Coincide(qvx::GroupScaleCentre(group), WZVector3(1, 2, 0)));
     qvx::GroupScaleAbout(group, 2.0, nullptr);
-    EXPECT_TRUE(Near(low->mStart, WZVector3(1, 2, 0)));
-    EXPECT_TRUE(Near(high->mStart, WZVector3(5, 10, 8)));
+    EXPECT_TRUE(Coincide(low->mStart, WZVector3(1, 2, 0)));
+    EXPECT_TRUE(Coincide(high->mStart, WZVector3(5, 10, 8)));
     EXPECT_EQ(group.mTexture->mOrigin[0], 5.0);
     EXPECT_EQ(group.mTexture->mPlaneS[0], 5.0);
     EXPECT_EQ(group.mTexture->mPlaneS[3], 0.0) << "the planes' d follows the origin when drawn";
 
     mPreferences->mResizeBasedOn = 2;
     qvx::GroupScaleAbout(group, 0.5, nullptr);
-    EXPECT_TRUE(Near(high->mStart, WZVector3(5, 10, 8)));
-    EXPECT_TRUE(Near(low->mStart, WZVector3(3, 6, 4)));
+    EXPECT_TRUE(Coincide(high->mStart, WZVector3(5, 10, 8)));
+    EXPECT_TRUE(Coincide(low->mStart, WZVector3(3, 6, 4)));
 
     qvx::GroupScaleAbout(group, 0.0, nullptr);
     EXPECT_EQ(group.mTexture->mPlaneS[0], 10.0) << "a factor of 0 leaves the axes";
@@ -88,7 +88,7 @@ TEST_F(WZGroupOpsTest, MirrorsAndRotations)
 
     const WZVector3 before = point->mStart;
     qvx::GroupRotateZ(group, WZRotation::FromAngle(std::acos(-1.0) / 2, WZVector3(0, 0, 0)));
-    EXPECT_TRUE(Near(point->mStart, WZVector3(-before.y, before.x, before.z)));
+    EXPECT_TRUE(Coincide(point->mStart, WZVector3(-before.y, before.x, before.z)));
     EXPECT_NEAR(group.mTexture->mPlaneS[1], 10.0, 1e-12) << "the mapping turns with the group";
     EXPECT_NEAR(group.mTexture->mPlaneT[0], -10.0, 1e-12);
 }
@@ -113,7 +113,7 @@ TEST_F(WZGroupOpsTest, SphereUnion)
     qvx::MergeSphere(all, Sphere(0, 0, 0, 3));
     EXPECT_EQ(all.radius, 3.0) << "concentric spheres keep the larger radius";
     qvx::MergeSphere(all, Sphere(5, 0, 0, 1));
-    EXPECT_TRUE(Near(all.center, WZVector3(1.5, 0, 0)));
+    EXPECT_TRUE(Coincide(all.center, WZVector3(1.5, 0, 0)));
     EXPECT_DOUBLE_EQ(all.radius, 4.5);
     WZSphere before = all;
     WZSphere empty;
@@ -189,14 +189,14 @@ TEST_F(WZGroupOpsTest, HitTestAnswersLeavesAndCornersCoverEveryMember)
 
     WZVector3 vertex;
     EXPECT_EQ(qvx::GroupHitTest(group, WZVector3(0.4, 0, 0), &vertex, FALSE), first) << "equal distances: nearer the head";
-    EXPECT_TRUE(Near(vertex, WZVector3(0.5, 0, 0)));
+    EXPECT_TRUE(Coincide(vertex, WZVector3(0.5, 0, 0)));
     EXPECT_EQ(qvx::GroupHitTest(group, WZVector3(3, 4, 0), nullptr, FALSE), deep) << "a group answers its leaf";
     WZGroup empty(&mDoc);
     EXPECT_EQ(qvx::GroupHitTest(empty, WZVector3(0, 0, 0), nullptr, FALSE), nullptr);
 
-    EXPECT_TRUE(Near(qvx::GroupMinCorner(group), WZVector3(0.5, 0, -2)));
-    EXPECT_TRUE(Near(qvx::GroupMaxCorner(group), WZVector3(3, 4, 0)));
-    EXPECT_TRUE(Near(qvx::GroupFarthestVertex(group, WZVector3(0, 0, 0)), WZVector3(3, 4, -2)));
+    EXPECT_TRUE(Coincide(qvx::GroupMinCorner(group), WZVector3(0.5, 0, -2)));
+    EXPECT_TRUE(Coincide(qvx::GroupMaxCorner(group), WZVector3(3, 4, 0)));
+    EXPECT_TRUE(Coincide(qvx::GroupFarthestVertex(group, WZVector3(0, 0, 0)), WZVector3(3, 4, -2)));
     EXPECT_EQ(qvx::FindNearestMemberOfType(group, qvx::kKindPoint, WZVector3(3, 4, -2), false), first);
     EXPECT_EQ(qvx::FindNearestMemberOfType(group, qvx::kKindPoint, WZVector3(3, 4, -2), true), deep);
     EXPECT_TRUE(qvx::EndsTouchAt(group, nullptr, WZVector3(0.5, 0, 7)));
@@ -254,16 +254,16 @@ TEST_F(WZGroupOpsTest, VerticesAndAnglesComeFromTheNearestObject)
     rail->mFlags |= qvx::kFlagTrack;
     group.AddMember(inner);
 
-    EXPECT_TRUE(Near(qvx::GroupNearestVertex(group, WZVector3(1, 0, 0), 0.05), rail->mStart)) << "track first";
-    EXPECT_TRUE(Near(qvx::GroupNearestVertex(group, WZVector3(9, 9, 0), 0.05), group.mStart)) << "nothing near";
+    EXPECT_TRUE(Coincide(qvx::GroupNearestVertex(group, WZVector3(1, 0, 0), 0.05), rail->mStart)) << "track first";
+    EXPECT_TRUE(Coincide(qvx::GroupNearestVertex(group, WZVector3(9, 9, 0), 0.05), group.mStart)) << "nothing near";
     rail->mFlags &= static_cast<unsigned short>(~qvx::kFlagTrack);
-    EXPECT_TRUE(Near(qvx::GroupNearestVertex(group, WZVector3(0.99, 0, 0), 0.05), scenery->mStart));
+    EXPECT_TRUE(Coincide(qvx::GroupNearestVertex(group, WZVector3(0.99, 0, 0), 0.05), scenery->mStart));
     EXPECT_DOUBLE_EQ(qvx::GroupAngleAtPoint(group, WZVector3(9, 9, 0), 0.05), std::atan2(2.0, 0.0))
         << "the group's own direction";
-    EXPECT_TRUE(Near(qvx::GroupFarthestPoint(group, WZVector3(0, 0, 0)), rail->mStart));
+    EXPECT_TRUE(Coincide(qvx::GroupFarthestPoint(group, WZVector3(0, 0, 0)), rail->mStart));
     WZGroup empty(&mDoc);
     empty.mStart = WZVector3(4, 4, 4);
-    EXPECT_TRUE(Near(qvx::GroupFarthestPoint(empty, WZVector3(0, 0, 0)), empty.mStart));
+    EXPECT_TRUE(Coincide(qvx::GroupFarthestPoint(empty, WZVector3(0, 0, 0)), empty.mStart));
 }
 
 TEST_F(WZGroupOpsTest, TransformsThroughTheObjectInterfaceMoveNestedMembers)
@@ -303,8 +303,8 @@ TEST_F(WZGroupOpsTest, QueriesThroughTheObjectInterfaceAskTheMembers)
     WZVector3 low;
     WZVector3 high;
     object.GetCorners(high, low);
-    EXPECT_TRUE(Near(low, WZVector3(1, 2, -3)));
-    EXPECT_TRUE(Near(high, WZVector3(4, 6, 8)));
+    EXPECT_TRUE(Coincide(low, WZVector3(1, 2, -3)));
+    EXPECT_TRUE(Coincide(high, WZVector3(4, 6, 8)));
     EXPECT_EQ(object.GetMinElevation(), -3.0);
     EXPECT_EQ(object.GetMaxElevation(), 8.0);
     EXPECT_TRUE(object.ContainsObject(static_cast<WZObject*>(inner->Members().GetHead())));
@@ -312,7 +312,7 @@ TEST_F(WZGroupOpsTest, QueriesThroughTheObjectInterfaceAskTheMembers)
     auto* empty = new WZGroup(&mDoc);
     group.AddMember(empty);
     group.RefreshPlanBounds();
-    EXPECT_TRUE(Near(group.mStart, WZVector3(1, 2, -3))) << "an empty member group has no corners";
+    EXPECT_TRUE(Coincide(group.mStart, WZVector3(1, 2, -3))) << "an empty member group has no corners";
     ASSERT_TRUE(group.ForgetReference(empty));
     delete empty;
     EXPECT_EQ(group.Members().GetCount(), 1);

@@ -57,7 +57,7 @@ size_t Load(WZObject& object, Doc& doc, std::vector<BYTE> bytes)
     return bytes.size() - rest;
 }
 
-std::vector<BYTE> Bytes(std::initializer_list<int> values)
+std::vector<BYTE> ByteList(std::initializer_list<int> values)
 {
     std::vector<BYTE> out;
     for (int v : values)
@@ -79,14 +79,14 @@ TEST(BaseRecord, BareRecordIsEightBytesAndFillColourAddsFour)
     WZPoint point(&doc);
     point.mNumber = 0x01020304;
     point.mStyle = 0;
-    EXPECT_EQ(Store(point, doc), Bytes({4, 3, 2, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(Store(point, doc), ByteList({4, 3, 2, 1, 0, 0, 0, 0}));
 
     point.mStyle = 12;
     point.mFillColor = 0x00112233;
     const std::vector<BYTE> filled = Store(point, doc);
     ASSERT_EQ(filled.size(), 12u);
     EXPECT_EQ(filled[4], 12);
-    EXPECT_EQ(std::vector<BYTE>(filled.begin() + 8, filled.end()), Bytes({0x33, 0x22, 0x11, 0x00}));
+    EXPECT_EQ(std::vector<BYTE>(filled.begin() + 8, filled.end()), ByteList({0x33, 0x22, 0x11, 0x00}));
 }
 
 TEST(BaseRecord, RoundTripKeepsEveryStoredField)
@@ -150,7 +150,7 @@ TEST(BaseRecord, StyleBitsByVersion)
         doc.transfer.mFileVersion = c.version;
         doc.transfer.mStyleNumbering = c.numbering;
         WZPoint point;
-        Load(point, doc, Bytes({1, 0, 0, 0, c.wordA & 0xFF, c.wordA >> 8, 0, 0}));
+        Load(point, doc, ByteList({1, 0, 0, 0, c.wordA & 0xFF, c.wordA >> 8, 0, 0}));
         EXPECT_EQ(point.mStyle, c.style) << "version " << c.version << " word " << c.wordA;
     }
 }
@@ -159,7 +159,7 @@ TEST(BaseRecord, VersionNineteenAlwaysCarriesWidthAndColour)
 {
     Doc doc;
     doc.transfer.mFileVersion = 19;
-    std::vector<BYTE> bytes = Bytes({5, 0, 0, 0, 0, 0});
+    std::vector<BYTE> bytes = ByteList({5, 0, 0, 0, 0, 0});
     const double width = 0.5;
     Append(bytes, &width, 8);
     bytes.push_back(0);
@@ -188,7 +188,7 @@ TEST(BaseRecord, FloatsAreDoublesBeforeVersion138)
             }
         };
         // Word A with width and markers, the width, word B, then the markers and their zooms.
-        bytes = Bytes({1, 0, 0, 0, 0x00, 0x30});
+        bytes = ByteList({1, 0, 0, 0, 0x00, 0x30});
         put(0.75);
         bytes.push_back(0);
         bytes.push_back(0);
@@ -212,13 +212,13 @@ TEST(BaseRecord, TrackBitBeforeVersion40ComesFromTheLayer)
     doc.transfer.mFileVersion = 39;
     WZPoint point;
     // Word B names layer 3, whose new objects are track; word A's track bit is clear.
-    Load(point, doc, Bytes({1, 0, 0, 0, 0, 0, 3, 0}));
+    Load(point, doc, ByteList({1, 0, 0, 0, 0, 0, 3, 0}));
     EXPECT_TRUE(point.IsTrack());
 
     Doc later;
     later.transfer.mFileVersion = 40;
     WZPoint second;
-    Load(second, later, Bytes({1, 0, 0, 0, 0, 0, 3, 0}));
+    Load(second, later, ByteList({1, 0, 0, 0, 0, 0, 3, 0}));
     EXPECT_FALSE(second.IsTrack());
 }
 
@@ -275,14 +275,14 @@ TEST(BaseRecord, UnknownLayerGivesTheCurrentLayer)
     Doc doc;
     doc.mCurrentLayer = &doc.layer3;
     WZPoint point;
-    Load(point, doc, Bytes({1, 0, 0, 0, 0, 0, 9, 0}));
+    Load(point, doc, ByteList({1, 0, 0, 0, 0, 0, 9, 0}));
     EXPECT_EQ(point.mLayer, &doc.layer3);
 }
 
 TEST(BaseRecord, ShortRecordThrowsAnArchiveException)
 {
     Doc doc;
-    std::vector<BYTE> bytes = Bytes({1, 0, 0, 0, 0x00, 0x10}); // width promised but missing
+    std::vector<BYTE> bytes = ByteList({1, 0, 0, 0, 0x00, 0x10}); // width promised but missing
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load);
     ar.SetContext(&doc.transfer);

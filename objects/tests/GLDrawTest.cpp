@@ -11,13 +11,13 @@ namespace {
 
 constexpr int kSize = 200;
 
-struct Doc : IDocumentModel {
-    Doc()
+struct GLDrawDoc : IDocumentModel {
+    GLDrawDoc()
     {
         mLayers.AddTail(&layer);
         mCurrentLayer = &layer;
     }
-    ~Doc() override { mLayers.RemoveAll(); }
+    ~GLDrawDoc() override { mLayers.RemoveAll(); }
     WZLayer layer;
 };
 
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(GLDrawTest, PointMarkerIsASquareOfSixUnitsAroundADot)
 {
-    Doc doc;
+    GLDrawDoc doc;
     CDrawContext view;
     WZPoint point(&doc);
     point.mStart = WZVector3(100.5, 100.5, 0.0);
@@ -84,7 +84,7 @@ TEST_F(GLDrawTest, PointMarkerIsASquareOfSixUnitsAroundADot)
 
 TEST_F(GLDrawTest, PointsShareOneMarkerListAndAStaleMarkRebuildsIt)
 {
-    Doc doc;
+    GLDrawDoc doc;
     CDrawContext view;
     WZPoint a(&doc);
     WZPoint b(&doc);
@@ -113,7 +113,7 @@ TEST_F(GLDrawTest, PointsShareOneMarkerListAndAStaleMarkRebuildsIt)
 
 TEST_F(GLDrawTest, ReferencePointMarkerKeepsItsScreenSizeAtAnyZoom)
 {
-    Doc doc;
+    GLDrawDoc doc;
     CDrawContext view;
     WZReferencePoint r(&doc);
     int widths[2] = {0, 0};
@@ -131,7 +131,7 @@ TEST_F(GLDrawTest, ReferencePointMarkerKeepsItsScreenSizeAtAnyZoom)
 
 TEST_F(GLDrawTest, DisplayListIsCompiledOnceThenCalled)
 {
-    Doc doc;
+    GLDrawDoc doc;
     CDrawContext view;
     WZReferencePoint r(&doc);
     r.mStart = WZVector3(100, 100, 0);
@@ -163,7 +163,7 @@ public:
 
 TEST_F(GLDrawTest, EndMarkersScaleWithTheirZoomAndOnlyShowFromAbove)
 {
-    Doc doc;
+    GLDrawDoc doc;
     CDrawContext view;
     Stick stick(&doc);
     stick.mStart = WZVector3(10.0, 100.5, 0.0);

@@ -15,7 +15,7 @@ constexpr COLORREF Rgb(int r, int g, int b)
     return static_cast<COLORREF>(r | (g << 8) | (b << 16));
 }
 
-struct Doc : IDocumentModel {
+struct TransferDoc : IDocumentModel {
     qvx::TransferContext transfer{this};
 };
 
@@ -63,7 +63,7 @@ struct OldRecord {
     }
 };
 
-void ReadInto(WZLayer& layer, Doc& doc, const std::function<void(CArchive&)>& writer)
+void ReadInto(WZLayer& layer, TransferDoc& doc, const std::function<void(CArchive&)>& writer)
 {
     CMemFile file;
     {
@@ -82,7 +82,7 @@ void ReadInto(WZLayer& layer, Doc& doc, const std::function<void(CArchive&)>& wr
 
 TEST(Layer, CurrentVersionRoundTripsAndMarksOnlyTheCurrentLayer)
 {
-    Doc doc;
+    TransferDoc doc;
     WZLayer source(&doc);
     source.mName = "Yard";
     source.mNumber = 7;
@@ -115,7 +115,7 @@ TEST(Layer, CurrentVersionRoundTripsAndMarksOnlyTheCurrentLayer)
 
 TEST(Layer, TheLastLayerReadAsCurrentWinsAndBecomesVisible)
 {
-    Doc doc;
+    TransferDoc doc;
     WZLayer first;
     WZLayer second;
     OldRecord record;
@@ -178,7 +178,7 @@ TEST(Layer, VersionGates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Doc doc;
+        TransferDoc doc;
         doc.transfer.mFileVersion = c.record.version;
         doc.mModelScale = 87.0;
         WZLayer layer;
@@ -190,7 +190,7 @@ TEST(Layer, VersionGates)
 
 TEST(Layer, CopiesOwnTheirTexturesAndEditLock)
 {
-    Doc doc;
+    TransferDoc doc;
     auto source = std::make_unique<WZLayer>(&doc);
     source->mBallastTexture = std::make_unique<WZTextureRef>();
     WZLayer copy(*source);

@@ -35,14 +35,14 @@ public:
     double Length3D() const override { return WZVector3::Distance(mStart, mEnd); }
 };
 
-struct Doc : IDocumentModel {
-    Doc()
+struct BaseLayerDoc : IDocumentModel {
+    BaseLayerDoc()
     {
         layer.mName = "Base";
         mLayers.AddTail(&layer);
         mCurrentLayer = &layer;
     }
-    ~Doc() override { mLayers.RemoveAll(); }
+    ~BaseLayerDoc() override { mLayers.RemoveAll(); }
     WZLayer layer;
 };
 
@@ -62,8 +62,8 @@ TEST(ObjectLifecycle, DefaultObjectHasNoSphereNoLayerAndNoNumber)
 
 TEST(ObjectLifecycle, CopyKeepsItsOwnDocumentAndNeverSharesLists)
 {
-    Doc a;
-    Doc b;
+    BaseLayerDoc a;
+    BaseLayerDoc b;
     WZPoint source(&a);
     source.mDisplayList = 7;
     source.GetStrips();
@@ -90,7 +90,7 @@ TEST(ObjectLifecycle, CopyKeepsItsOwnDocumentAndNeverSharesLists)
 
 TEST(ObjectLifecycle, DestroyingDeselectsAndLeavesSecondaryList)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     auto* p = new WZPoint(&doc);
     p->SetSelected(TRUE);
     p->SetSecondarySelected(TRUE, FALSE, TRUE);
@@ -104,7 +104,7 @@ TEST(ObjectLifecycle, DestroyingDeselectsAndLeavesSecondaryList)
 TEST(ObjectLifecycle, ListedObjectWhoseMarkWasClearedStillLeavesTheList)
 {
     // A state record read into a selected object clears its mark but not its place in the list.
-    Doc doc;
+    BaseLayerDoc doc;
     auto* p = new WZPoint(&doc);
     p->SetSelected(TRUE);
     p->SetSelectionMark(FALSE, FALSE, FALSE);
@@ -117,7 +117,7 @@ TEST(ObjectLifecycle, ListedObjectWhoseMarkWasClearedStillLeavesTheList)
 
 TEST(BoundingSphere, AccumulatesPointsAndMergesSpheres)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     Piece piece(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(2, 0, 0));
     WZSphere s;
     piece.ComputeBoundingSphere(&s);
@@ -155,7 +155,7 @@ TEST(BoundingSphere, AccumulatesPointsAndMergesSpheres)
 
 TEST(Ends, HalfwayPointPicksTheEndBothWays)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     Piece piece(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(2, 0, 0));
     const WZVector3 half(1, 0, 0);
     EXPECT_EQ(piece.NearestVertex(half).x, 2.0);
@@ -165,7 +165,7 @@ TEST(Ends, HalfwayPointPicksTheEndBothWays)
 
 TEST(Links, EasementsJoinLinesAtTheStartAndCirclesAtTheEnd)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     Piece spiral(&doc, qvx::kKindSpiral, WZVector3(0, 0, 0), WZVector3(1, 0, 0));
     spiral.mNumber = 1;
     Piece circle(&doc, qvx::kKindCircle, WZVector3(0, 0, 0), WZVector3(0, 5, 0));
@@ -186,7 +186,7 @@ TEST(Links, EasementsJoinLinesAtTheStartAndCirclesAtTheEnd)
 
 TEST(Names, DisplayNameAndName)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     WZGroup group(&doc);
     CString text;
     EXPECT_EQ(group.GetDisplayName(text), "Group [new]");
@@ -206,7 +206,7 @@ TEST(Names, DisplayNameAndName)
 
 TEST(Grid, RoundsHalfAwayFromZeroAndConstrainsInThePlan)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     doc.mSnapToGrid = true;
     doc.mSnapDistance[0] = doc.mSnapDistance[1] = 0.5;
     doc.mSnapDistance[2] = 0.0;
@@ -231,7 +231,7 @@ TEST(Grid, RoundsHalfAwayFromZeroAndConstrainsInThePlan)
 
 TEST(Grade, PercentAndVertical)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     Piece rising(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(10, 0, 0.2));
     EXPECT_NEAR(rising.GetGradePercent(), 2.0, 1e-12);
     Piece vertical(&doc, qvx::kKindLine, WZVector3(0, 0, 0), WZVector3(0, 0, 1));
@@ -243,7 +243,7 @@ TEST(Grade, PercentAndVertical)
 TEST(Colours, GreyModeAndStyleWidth)
 {
     EXPECT_EQ(GreyOf(0x0000FF), 0x4D4D4Du); // round(76.5) = 77
-    Doc doc;
+    BaseLayerDoc doc;
     Piece piece(&doc, qvx::kKindLine, WZVector3(), WZVector3());
     CDrawContext view;
     view.mColorMode = 0;
@@ -262,7 +262,7 @@ TEST(Colours, GreyModeAndStyleWidth)
 
 TEST(Points, BoundsRepairFarCoordinatesAndKeepHeight)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     WZPoint p(&doc);
     p.mStart = WZVector3(1e11, 0.0, 5.0);
     p.RefreshPlanBounds();
@@ -274,7 +274,7 @@ TEST(Points, BoundsRepairFarCoordinatesAndKeepHeight)
 
 TEST(Points, PropertyRowsRefuseTextThatIsNotALength)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     std::vector<std::string> boxes;
     auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest& r) {
         boxes.push_back(r.text);
@@ -294,7 +294,7 @@ TEST(Points, PropertyRowsRefuseTextThatIsNotALength)
 
 TEST(Points, OriginIsHitOnlyInsideTheMiddleOfItsBox)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     doc.mPlanContext.mZoom = 1000.0;
     WZOrigin origin(&doc);
     origin.RefreshPlanBounds();
@@ -304,7 +304,7 @@ TEST(Points, OriginIsHitOnlyInsideTheMiddleOfItsBox)
 
 TEST(Handles, NumbersComeFromTheTableAndCopiesHoldNoEntry)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     const int before = WZHandle::CountTableEntries();
     auto first = std::make_unique<WZHandle>(&doc);
     auto second = std::make_unique<WZHandle>(&doc);
@@ -329,7 +329,7 @@ TEST(Handles, NumbersComeFromTheTableAndCopiesHoldNoEntry)
 
 TEST(Handles, AFullTableGivesOrdinaryNumbers)
 {
-    struct Numbering : Doc {
+    struct Numbering : BaseLayerDoc {
         int AssignObjectNumber(WZObject* object, BOOL, std::map<int, int>*) override
         {
             object->SetNumber(500);
@@ -346,7 +346,7 @@ TEST(Handles, AFullTableGivesOrdinaryNumbers)
 
 TEST(Groups, MembershipNestingAndDeepCopies)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     WZGroup outer(&doc);
     auto* origin = new WZOrigin(&doc);
     outer.AddMember(origin);
@@ -389,7 +389,7 @@ TEST(Groups, SwitchesTouchOnlyTheirBits)
 
 TEST(MathBodies, LengthsDirectionsOpacityAndDetail)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     WZMath body(&doc);
     body.SetSize(2.0);
     EXPECT_EQ(body.Length3D(), 2.0);
@@ -441,7 +441,7 @@ TEST(Invalidate, ThePaintRectangleGoesToTheWindowOfTheViewThatAsks)
         mutable std::vector<RECT> rects;
         mutable std::vector<bool> erases;
     } view;
-    Doc doc;
+    BaseLayerDoc doc;
     Piece piece(&doc, qvx::kKindLine, WZVector3(), WZVector3(1, 0, 0));
     piece.mPaintRect = RECT{30, 5, 10, 20};
     piece.Invalidate(view, nullptr, -1);
@@ -463,7 +463,7 @@ TEST(Invalidate, ThePaintRectangleGoesToTheWindowOfTheViewThatAsks)
 
 TEST(TransparentPass, AFullQueueTakesNoMore)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     CDrawContext view;
     WZPoint queued(&doc);
     for (int i = 0; i < WZObject::kMaxTransparent; ++i)
@@ -512,7 +512,7 @@ TEST(Colours, NearestPaletteEntryPrefersTheLowestIndex)
 
 TEST(Pens, DrawPenWidthsByStyleZoomAndTrack)
 {
-    Doc doc;
+    BaseLayerDoc doc;
     CDrawContext view;
     view.mColorMode = 1;
     doc.layer.mColor = 0x00FF00;

@@ -21,8 +21,8 @@ std::vector<BYTE> Contents(const ByteBuffer& b)
     return std::vector<BYTE>(b.GetData(), b.GetData() + b.GetLength());
 }
 
-struct Doc : IDocumentModel {
-    Doc()
+struct TwoLayerDoc : IDocumentModel {
+    TwoLayerDoc()
     {
         layer.mNumber = 0;
         layer.mName = "Base";
@@ -32,7 +32,7 @@ struct Doc : IDocumentModel {
         mLayers.AddTail(&other);
         mCurrentLayer = &layer;
     }
-    ~Doc() override
+    ~TwoLayerDoc() override
     {
         mLayers.RemoveAll();
         while (!mObjects.IsEmpty())
@@ -112,7 +112,7 @@ TEST(ByteBuffer, ReadersStopAtTheEnd)
 
 TEST(StateRecord, HeaderAndBaseImageHaveFixedSizes)
 {
-    Doc doc;
+    TwoLayerDoc doc;
     WZPoint point(&doc);
     ByteBuffer b;
     ASSERT_EQ(point.WriteState(b, 0x101, 0x1FF), 1);
@@ -124,7 +124,7 @@ TEST(StateRecord, HeaderAndBaseImageHaveFixedSizes)
 
 TEST(StateRecord, EveryKindOfThisFolderRoundTrips)
 {
-    Doc doc;
+    TwoLayerDoc doc;
     WZPoint point(&doc);
     WZOrigin origin(&doc);
     WZReferencePoint reference(&doc);
@@ -174,7 +174,7 @@ TEST(StateRecord, EveryKindOfThisFolderRoundTrips)
 
 TEST(StateRecord, RestoredObjectKeepsItsOwnReferences)
 {
-    Doc doc;
+    TwoLayerDoc doc;
     WZPoint source(&doc);
     source.mDisplayList = 42;
     source.mInsertBefore = &source;
@@ -194,7 +194,7 @@ TEST(StateRecord, RestoredObjectKeepsItsOwnReferences)
 
 TEST(StateRecord, LayerOfAGoneReferenceFallsBackToTheCurrentLayer)
 {
-    Doc doc;
+    TwoLayerDoc doc;
     WZLayer gone;
     WZPoint source(&doc);
     source.mLayer = &gone;
@@ -208,7 +208,7 @@ TEST(StateRecord, LayerOfAGoneReferenceFallsBackToTheCurrentLayer)
 
 TEST(StateRecord, DamagedRecordsCreateNothing)
 {
-    Doc doc;
+    TwoLayerDoc doc;
     WZReferencePoint source(&doc);
     source.SetName("Long name");
     ByteBuffer b;
@@ -250,7 +250,7 @@ TEST(StateRecord, DamagedRecordsCreateNothing)
 
 TEST(StateRecord, PasteAddsNumbersSelectsAndRecordsEachObject)
 {
-    Doc doc;
+    TwoLayerDoc doc;
     ByteBuffer b;
     for (int i = 0; i < 3; ++i) {
         WZPoint p(&doc);
@@ -282,7 +282,7 @@ TEST(StateRecord, PasteIntoABuildingGroupFreesWhatTheGroupRefuses)
         WZGroup* SectionalBuilderGroup() override { return group; }
         WZGroup* group = nullptr;
     } services;
-    Doc doc;
+    TwoLayerDoc doc;
     doc.SetServices(&services);
     WZGroup group(&doc);
     services.group = &group;
@@ -303,7 +303,7 @@ TEST(StateRecord, PasteIntoABuildingGroupFreesWhatTheGroupRefuses)
 // Mutated records, as a damaged clipboard could bring them, never read past their end or crash.
 TEST(StateRecord, MutatedRecordsAreHandledSafely)
 {
-    Doc doc;
+    TwoLayerDoc doc;
     ByteBuffer b;
     WZReferencePoint r(&doc);
     r.SetName("Mutant");
@@ -331,7 +331,7 @@ TEST(StateRecord, MutatedRecordsAreHandledSafely)
 
 TEST(StateRecord, ARecordThatDoesNotFitLeavesNothingBehind)
 {
-    Doc doc;
+    TwoLayerDoc doc;
     WZPoint point(&doc);
     ByteBuffer b;
     b.SetLimit(100);

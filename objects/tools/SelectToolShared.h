@@ -5,6 +5,7 @@
 #include "objects/DrawContext.h"
 #include "objects/EditInterfaces.h"
 #include "objects/ObjectKinds.h"
+#include "objects/tools/ToolShared.h"
 #include "preferences/CWZPreferences.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ class WZObject;
 
 namespace qvx::select {
 
-constexpr int kPlanFromAbove = 2;
 // The mouse-message key flags.
 constexpr UINT kMouseShift = 0x0004;
 constexpr UINT kMouseCtrl = 0x0008;
@@ -33,7 +33,6 @@ constexpr int kFirstPlywoodStyle = 32;
 constexpr COLORREF kShrinkingCircleColour = 0xFFFFFF;
 constexpr COLORREF kSliceCircleColour = 0xFFFF00;
 constexpr COLORREF kOwnColour = 0x54545454;
-constexpr int kDataBarObject = 70;
 constexpr int kNoCrossing = 5363;
 constexpr int kNoParallelGroups = 5655;
 constexpr int kParallelTitle = 5102;
@@ -43,7 +42,6 @@ constexpr double kSamePointSq = 1e-16;
 // The running minima of the drop's reference search start here.
 constexpr double kFarAway = 99999999999999.9;
 
-int Pref(int CWZPreferences::*member, int fallback);
 // A lumber line: a line of a lumber style whose class answers ILumberLine.
 bool IsLumber(const WZObject* object);
 // A curve or spline in its curve state.

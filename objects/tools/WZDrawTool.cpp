@@ -6,6 +6,7 @@
 #include "objects/WZObject.h"
 #include "objects/tools/DragScratch.h"
 #include "objects/tools/DrawingHooks.h"
+#include "objects/tools/ToolShared.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "preferences/CWZPreferences.h"
 
@@ -14,26 +15,13 @@
 
 namespace {
 
-constexpr int kPlanFromAbove = 2;
 constexpr int kNoObjectKind = 72;
-constexpr int kDataBarObject = 70;
-constexpr int kReasonForcedRefresh = 72;
 constexpr int kDoubleClickSlack = 2;
 constexpr int kSubItemVertical = 6;
 constexpr int kSubItemMultiSegment = 5;
 constexpr int kSubItemRectangle = 4;
 constexpr int kSubItemTerrainSheet = 26;
 constexpr int kSubItemSphere = 27;
-
-const CWZPreferences* Prefs()
-{
-    return CWZPreferences::Instance();
-}
-
-int Pref(int CWZPreferences::*member, int fallback)
-{
-    return Prefs() != nullptr ? Prefs()->*member : fallback;
-}
 
 int Colour()
 {
@@ -154,7 +142,7 @@ bool WZDrawTool::StartObject(IToolView& view, UINT flags, int x, int y)
     const CDrawContext& ctx = view.Context();
     WZLayer* layer = doc.GetCurrentLayer();
     if (mCurrentEntry == nullptr || (layer != nullptr && layer->IsEditLocked()) ||
-        ctx.mViewDirection != kPlanFromAbove) {
+        ctx.mViewDirection != qvx::kPlanFromAbove) {
         Services().Beep();
         return false;
     }
@@ -174,7 +162,7 @@ bool WZDrawTool::StartObject(IToolView& view, UINT flags, int x, int y)
         Services().Beep();
         return false;
     }
-    if (Pref(&CWZPreferences::mDrawAndConnectDetail, 0) == 0)
+    if (qvx::Pref(&CWZPreferences::mDrawAndConnectDetail, 0) == 0)
         mObject->SetSimpleDrawing(TRUE);
     mObject->SetLayer(layer, TRUE);
     if (mObject->GetCutAndFill() == nullptr)
@@ -194,8 +182,8 @@ bool WZDrawTool::StartObject(IToolView& view, UINT flags, int x, int y)
     mTools.mInput.objectInCreation = mObject;
     mTools.mInput.coordinatesFollowTool = true;
     mBusy = true;
-    doc.SetCurrentObject(mObject, kDataBarObject);
-    Services().RefreshDataBar(kReasonForcedRefresh, CString());
+    doc.SetCurrentObject(mObject, qvx::kDataBarObject);
+    Services().RefreshDataBar(qvx::kReasonForcedRefresh, CString());
     return true;
 }
 
@@ -265,12 +253,12 @@ int WZDrawTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
 bool WZDrawTool::IsClick(int x, int y) const
 {
     const double moved = SquaredDistance(mPressPoint, x, y);
-    const int option = Pref(&CWZPreferences::mCMCOption, 0);
+    const int option = qvx::Pref(&CWZPreferences::mCMCOption, 0);
     if (option == 0)
         return moved == 0.0;
     if (option == 1)
         return true;
-    const double distance = Pref(&CWZPreferences::mCMCDistance, 3);
+    const double distance = qvx::Pref(&CWZPreferences::mCMCDistance, 3);
     return moved < distance * distance;
 }
 
@@ -317,11 +305,11 @@ int WZDrawTool::OnLButtonUp(IToolView& view, UINT flags, int x, int y)
     const int subItem = mCurrentEntry != nullptr ? mCurrentEntry->GetSubItem() : 0;
     const bool clickPath = mObject == nullptr || (IsClick(x, y) && ClickPathApplies(subItem));
     if (clickPath) {
-        if (Pref(&CWZPreferences::mCMCOption, 0) == 0) {
+        if (qvx::Pref(&CWZPreferences::mCMCOption, 0) == 0) {
             Cancel(view);
             view.ReleaseCapture();
             if (mCurrentEntry != nullptr)
-                Document().SetCurrentObject(mCurrentEntry->GetTemplate(), kDataBarObject);
+                Document().SetCurrentObject(mCurrentEntry->GetTemplate(), qvx::kDataBarObject);
             mTools.mInput.returnFamily = qvx::kToolSelect;
             return 0;
         }
@@ -369,13 +357,13 @@ int WZDrawTool::Finish(IToolView& view, UINT flags, int x, int y)
     const bool sheetOrSphere =
         object->GetKind() == qvx::kKindPolygon && (subItem == kSubItemTerrainSheet || subItem == kSubItemSphere);
     const bool groupResult = sheetOrSphere || (object->GetKind() == qvx::kKindLine && subItem == kSubItemRectangle &&
-                                               Pref(&CWZPreferences::mGroupRectangles, 1) != 0);
+                                               qvx::Pref(&CWZPreferences::mGroupRectangles, 1) != 0);
     doc.AddObject(object, TRUE, TRUE);
     object->SetSimpleDrawing(FALSE);
     object->SetToolFeedback(FALSE);
     object->SetCurveState(0);
     object->GetBounds(doc.PlanContext());
-    if (Pref(&CWZPreferences::mSelectAfterDraw, 0) != 0)
+    if (qvx::Pref(&CWZPreferences::mSelectAfterDraw, 0) != 0)
         doc.SelectObject(object, TRUE, FALSE, TRUE);
     if (!fullRepaint) {
         doc.UpdateAllViews(2, object);
@@ -486,7 +474,7 @@ int WZDrawTool::Cancel(IToolView& view)
         mTools.mInput.lastCreated = nullptr;
     }
     view.ReleaseCapture();
-    Document().SetCurrentObject(nullptr, kDataBarObject);
+    Document().SetCurrentObject(nullptr, qvx::kDataBarObject);
     Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&Document()), 0.0);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "objects/WZObject.h"
 #include "objects/tools/DrawingHooks.h"
 #include "objects/tools/ToolHost.h"
+#include "objects/tools/ToolShared.h"
 #include "preferences/CWZPreferences.h"
 
 #include <new>
@@ -127,7 +128,6 @@ constexpr PointVariation kPointVariations[] = {
 constexpr int kTurnoutSubItems[9] = {12, 51, 13, 52, 14, 15, 29, 30, 31};
 
 constexpr UINT kMsgToolChanged = qvx::kMsgObjectDataChanged;
-constexpr int kReasonForcedRefresh = 72;
 
 WZObject* MakeOfKind(int kind, IDocumentModel* doc)
 {
@@ -277,7 +277,7 @@ void WZPrototypeDrawing::SelectByCommand(int commandId)
                 turnout->TakeTurnoutData(mHost->RememberedTurnoutData(i));
         }
         if (mDocument != nullptr)
-            mDocument->SetCurrentObject(mTemplate, kReasonForcedRefresh);
+            mDocument->SetCurrentObject(mTemplate, qvx::kReasonForcedRefresh);
     }
     Services().PostToMainFrame(kMsgToolChanged, 0, reinterpret_cast<LPARAM>(mDocument), 0.0);
 }

@@ -33,12 +33,6 @@ constexpr int kBandMargin = 20;
 
 namespace qvx::select {
 
-int Pref(int CWZPreferences::*member, int fallback)
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr ? prefs->*member : fallback;
-}
-
 bool IsLumber(const WZObject* object)
 {
     return object != nullptr && object->GetKind() == kKindLine && object->GetStyleIndex() >= kFirstLumberStyle &&

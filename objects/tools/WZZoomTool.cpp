@@ -4,6 +4,7 @@
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/DragScratch.h"
+#include "objects/tools/ToolShared.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
@@ -18,12 +19,6 @@ constexpr int kAtMaximumText = 5099;
 constexpr int kAtMaximumShownMs = 2000;
 constexpr int kZoomToolText = 5422;
 constexpr double kSmallestZoom = 1e-6;
-
-int Pref(int CWZPreferences::*member, int fallback)
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr ? prefs->*member : fallback;
-}
 
 int ClampInt(double v)
 {
@@ -435,8 +430,8 @@ int WZZoomTool::OnLButtonUp(IToolView& view, UINT, int x, int y)
     const double dx = static_cast<double>(logical.x) - mPress.x;
     const double dy = static_cast<double>(logical.y) - mPress.y;
     const double moved = dx * dx + dy * dy;
-    const int option = Pref(&CWZPreferences::mCMCOption, 0);
-    const double distance = Pref(&CWZPreferences::mCMCDistance, 3);
+    const int option = qvx::Pref(&CWZPreferences::mCMCOption, 0);
+    const double distance = qvx::Pref(&CWZPreferences::mCMCDistance, 3);
     const bool click = option == 0 ? moved < 1.0 : option == 1 || moved < distance * distance;
     if (click && option != 0 && !mArmed) {
         mArmed = true;
@@ -449,7 +444,7 @@ int WZZoomTool::OnLButtonUp(IToolView& view, UINT, int x, int y)
     mTools.Host().ClearHighlight();
     if (click && option != 1) {
         const CPoint at(x, y);
-        ZoomBy(&view, &at, Pref(&CWZPreferences::mCenterAfterZoom, 0) != 0, 2.0);
+        ZoomBy(&view, &at, qvx::Pref(&CWZPreferences::mCenterAfterZoom, 0) != 0, 2.0);
     } else {
         ZoomToArea(view, CRect(mPress, logical));
     }
@@ -468,7 +463,7 @@ int WZZoomTool::Cancel(IToolView& view)
         return 1;
     }
     if (mTools.CurrentTool() == this) {
-        if (Pref(&CWZPreferences::mRemoveFloatingToolkit, 1) != 0)
+        if (qvx::Pref(&CWZPreferences::mRemoveFloatingToolkit, 1) != 0)
             Services().HideToolKit();
         mTools.Host().RestorePreviousTool();
     }

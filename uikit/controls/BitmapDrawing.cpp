@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr DWORD kSrcAnd = 0x8800C6;
 constexpr DWORD kSrcInvert = 0x660046;
 
@@ -120,9 +118,9 @@ COLORREF SECFadeColor(COLORREF colour)
 {
     const int luminance = SECColorLuminance(colour);
     if (luminance > 253 * 256)
-        colour = kBlack;
+        colour = kColorBlack;
     else if (luminance < 100 * 256)
-        colour = kWhite;
+        colour = kColorWhite;
     return SECLightenColor(colour, 32);
 }
 
@@ -162,11 +160,11 @@ void SECDrawTintedImage(HDC dc, HIMAGELIST list, int index, int x, int y, int wi
 void SECDrawImageDarkMask(HDC dc, HIMAGELIST list, int index, int x, int y, int width, int height, COLORREF colour)
 {
     DibArea image(width, height);
-    if (!DrawImageOnto(image, list, index, kWhite))
+    if (!DrawImageOnto(image, list, index, kColorWhite))
         return;
     // Black counts as dark; the white background does not.
     PaintShape(dc, x, y, image, width, height, colour, [](COLORREF p, COLORREF) { return SECIsDarkColor(p); },
-        kWhite);
+        kColorWhite);
 }
 
 void SECDrawImageSilhouette(HDC dc, HIMAGELIST list, int index, int x, int y, int width, int height,
@@ -206,8 +204,8 @@ void SECDrawTransparentBitmap(HDC dst, int x, int y, int width, int height, HDC 
     ::SetBkColor(src, oldSourceBack);
 
     ::BitBlt(dst, x, y, width, height, src, xSrc, ySrc, kSrcInvert);
-    const COLORREF oldText = ::SetTextColor(dst, kBlack);
-    const COLORREF oldBack = ::SetBkColor(dst, kWhite);
+    const COLORREF oldText = ::SetTextColor(dst, kColorBlack);
+    const COLORREF oldBack = ::SetBkColor(dst, kColorWhite);
     ::BitBlt(dst, x, y, width, height, maskDc, 0, 0, kSrcAnd);
     ::SetTextColor(dst, oldText);
     ::SetBkColor(dst, oldBack);

@@ -4,6 +4,9 @@
 
 #include "platform/core/Types.h"
 
+inline constexpr COLORREF kColorWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kColorBlack = RGB(0, 0, 0);
+
 // a weighted against b; only the low byte of weight counts: below 100 per cent, from 100 per mille.
 COLORREF SECBlendColors(COLORREF a, COLORREF b, UINT weight);
 // Each channel raised by the low byte of amount, at most 255.

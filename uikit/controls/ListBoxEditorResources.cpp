@@ -9,7 +9,7 @@ namespace uikit {
 
 namespace {
 
-const char kScript[] = R"rc(STRINGTABLE
+const char kListBoxEditorScript[] = R"rc(STRINGTABLE
 BEGIN
     20531 "New (Insert)"
     20532 "Delete (Delete)"
@@ -119,7 +119,7 @@ bool LoadListBoxEditorResources()
 {
     std::vector<unsigned char> record;
     return user::RecordOf(MAKEINTRESOURCE(kListEditorFirstBitmap), RT_BITMAP, record) ||
-           user::LoadResourceScript(kScript);
+           user::LoadResourceScript(kListBoxEditorScript);
 }
 
 }  // namespace uikit

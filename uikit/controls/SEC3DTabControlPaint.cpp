@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 // Pattern where the mask is black, destination where it is white.
 constexpr DWORD kPatternThroughMask = 0xB8074A;
 
@@ -145,7 +143,7 @@ void SEC3DTabControl::PaintBaseLine(CDC* dc, const CRect& client, DWORD style)
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     if (style & TAB_FLAT) {
         CPen black;
-        black.CreatePen(PS_SOLID, 1, kBlack);
+        black.CreatePen(PS_SOLID, 1, kColorBlack);
         CPen* old = dc->GetCurrentPen();
         switch (strip) {
         case Strip::Below:
@@ -169,7 +167,7 @@ void SEC3DTabControl::PaintBaseLine(CDC* dc, const CRect& client, DWORD style)
         return;
     }
     // Four one-pixel lines, outside in: highlight, face, shadow, black.
-    const COLORREF colours[4] = {::GetSysColor(COLOR_BTNHIGHLIGHT), face, ::GetSysColor(COLOR_BTNSHADOW), kBlack};
+    const COLORREF colours[4] = {::GetSysColor(COLOR_BTNHIGHLIGHT), face, ::GetSysColor(COLOR_BTNSHADOW), kColorBlack};
     const bool open = (style & TAB_OPEN_JOIN) != 0;
     for (int i = 0; i < 4; ++i) {
         switch (strip) {
@@ -484,8 +482,8 @@ void SEC3DTabControl::DrawDisabledEffect(CDC* dc, int cx, int cy)
     dc->SetBkColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
     maskDc.BitBlt(0, 0, cx - 3, cy - 3, dc, 1, 1, SRCPAINT);
 
-    dc->SetBkColor(kWhite);
-    const COLORREF oldText = dc->SetTextColor(kBlack);
+    dc->SetBkColor(kColorWhite);
+    const COLORREF oldText = dc->SetTextColor(kColorBlack);
     CBrush highlight, shadow;
     highlight.CreateSolidBrush(::GetSysColor(COLOR_BTNHIGHLIGHT));
     shadow.CreateSolidBrush(::GetSysColor(COLOR_BTNSHADOW));

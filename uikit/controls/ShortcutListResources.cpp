@@ -7,7 +7,7 @@ namespace uikit {
 
 namespace {
 
-const char kScript[] = R"rc(20620 MENU
+const char kShortcutListScript[] = R"rc(20620 MENU
 BEGIN
     POPUP "ShortcutList Menu"
     BEGIN
@@ -28,7 +28,7 @@ END
 bool LoadShortcutListResources()
 {
     CString status;
-    return status.LoadString(kLargeIconCommand) || user::LoadResourceScript(kScript);
+    return status.LoadString(kLargeIconCommand) || user::LoadResourceScript(kShortcutListScript);
 }
 
 }  // namespace uikit

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr DWORD kVisualStylesVersion = 0x60000;
 constexpr DWORD kFallbackVersion = 0x50000;
 
@@ -210,6 +209,6 @@ void SECInitThemeColors(HWND window)
 COLORREF SECGetThemeBandColor(int index)
 {
     if (index < 0 || index >= SEC_THEME_BAND_COLOR_COUNT)
-        return kWhite;
+        return kColorWhite;
     return Library().bandColors[static_cast<std::size_t>(index)];
 }

@@ -8,7 +8,7 @@ namespace uikit {
 
 namespace {
 
-const char kScript[] = R"(STRINGTABLE
+const char kTipOfDayScript[] = R"(STRINGTABLE
 BEGIN
     20663 "Did you know..."
 END
@@ -51,7 +51,7 @@ END
 )";
 
 // The Tip of the Day.
-void AddDialogTemplates()
+void AddTipOfDayDialogTemplates()
 {
     DialogTemplateBuilder(kTipOfDayDialog, "Tip of the Day", 248, 139)
         .Font(8, "Helv")
@@ -70,8 +70,8 @@ bool LoadTipOfDayResources()
 {
     if (user::FindDialogTemplate(MAKEINTRESOURCE(kTipOfDayDialog)))
         return true;
-    AddDialogTemplates();
-    return user::LoadResourceScript(kScript);
+    AddTipOfDayDialogTemplates();
+    return user::LoadResourceScript(kTipOfDayScript);
 }
 
 }  // namespace uikit

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-
 using XPTable = std::array<COLORREF, SEC_XP_COLOR_COUNT>;
 
 XPTable Derive()
@@ -37,7 +34,7 @@ XPTable Derive()
 
     return {b0, e1, e2, b0, b0, c5, c6, c7, h, b0, b0, contrast(blend(h, blend(f, w, 48), 7), b0, 5), h, c13,
         contrast(h, c13, 100), b15, contrast(wt, b15, 180), b15, contrast(v, b15, 80), c5, c6, contrast(mt, c5, 180),
-        b15, v, c6, b0, contrast(blend(bt, s, 20), b0, 100), e1, f, e2, blend(kBlack, c5, 25), blend(s, w, 90),
+        b15, v, c6, b0, contrast(blend(bt, s, 20), b0, 100), e1, f, e2, blend(kColorBlack, c5, 25), blend(s, w, 90),
         contrast(blend(s, w, 75), b0, 85)};
 }
 
@@ -60,7 +57,7 @@ void SECInitXPColors() { State().table = Derive(); }
 COLORREF SECGetXPColor(int index)
 {
     if (index < 0 || index >= SEC_XP_COLOR_COUNT)
-        return kWhite;
+        return kColorWhite;
     return State().table[static_cast<std::size_t>(index)];
 }
 

@@ -9,7 +9,7 @@ namespace uikit {
 namespace {
 
 // Two bars with arrows across them: the splitter moves along the arrows.
-const char kScript[] = R"(30980 CURSOR 16, 16, 7, 7
+const char kDockingScript[] = R"(30980 CURSOR 16, 16, 7, 7
 BEGIN
     "......#.#......."
     "......#.#......."
@@ -120,7 +120,7 @@ END
 bool LoadDockingResources()
 {
     return user::LoadImageResource(MAKEINTRESOURCE(kIdCursorSplitVert), true) != nullptr ||
-           user::LoadResourceScript(kScript);
+           user::LoadResourceScript(kDockingScript);
 }
 
 }  // namespace uikit

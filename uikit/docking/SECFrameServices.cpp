@@ -10,6 +10,9 @@
 #include "uikit/toolbars/SECToolBarManager.h"
 #include "uikit/toolbars/SECUserTool.h"
 
+const UINT kFrameGetMenuMessage = SECFrameServices::GetMenuMessage();
+const UINT kFrameUserToolEndedMessage = SECUserToolEndedMessage();
+
 SECFrameServices::SECFrameServices(CFrameWnd& frame) : m_frame(frame) {}
 
 SECFrameServices::~SECFrameServices() = default;

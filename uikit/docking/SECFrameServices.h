@@ -12,6 +12,10 @@
 class SECWorkspaceManagerEx;
 class SECWndPlugIn;
 
+// The registered messages both library frames' message maps answer.
+extern const UINT kFrameGetMenuMessage;
+extern const UINT kFrameUserToolEndedMessage;
+
 class SECFrameServices {
 public:
     explicit SECFrameServices(CFrameWnd& frame);

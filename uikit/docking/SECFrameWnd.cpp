@@ -13,17 +13,10 @@
 
 IMPLEMENT_DYNCREATE(SECFrameWnd, CFrameWnd)
 
-namespace {
-
-const UINT kGetMenuMessage = SECFrameServices::GetMenuMessage();
-const UINT kUserToolEndedMessage = SECUserToolEndedMessage();
-
-}  // namespace
-
 BEGIN_MESSAGE_MAP(SECFrameWnd, CFrameWnd)
     ON_WM_CREATE()
-    ON_REGISTERED_MESSAGE(kUserToolEndedMessage, OnUserToolEnded)
-    ON_REGISTERED_MESSAGE(kGetMenuMessage, OnGetMenu)
+    ON_REGISTERED_MESSAGE(kFrameUserToolEndedMessage, OnUserToolEnded)
+    ON_REGISTERED_MESSAGE(kFrameGetMenuMessage, OnGetMenu)
     ON_WM_SYSCOLORCHANGE()
     ON_WM_NCHITTEST()
     ON_WM_ENABLE()

@@ -11,7 +11,7 @@ namespace {
 
 constexpr char kImageId[] = "written with libtarga";
 constexpr std::size_t kIdLength = sizeof kImageId - 1;
-constexpr std::size_t kHeaderSize = 18;
+constexpr std::size_t kTgaHeaderSize = 18;
 
 std::atomic<int> gLastError {TGA_NO_ERROR};
 
@@ -32,7 +32,7 @@ int TgaWrite(const char* path, const BYTE* pixels, int width, int height)
     if (width > 0xFFFF || height > 0xFFFF)
         return Fail(TGA_BAD_FORMAT); // the header holds 16-bit sizes
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<BYTE> file(kHeaderSize + kIdLength + 4 * count, 0);
+    std::vector<BYTE> file(kTgaHeaderSize + kIdLength + 4 * count, 0);
     BYTE* h = file.data();
     h[0] = static_cast<BYTE>(kIdLength);
     h[2] = 2;
@@ -42,8 +42,8 @@ int TgaWrite(const char* path, const BYTE* pixels, int width, int height)
     h[15] = static_cast<BYTE>(height >> 8);
     h[16] = 32;
     h[17] = 8;
-    std::memcpy(h + kHeaderSize, kImageId, kIdLength);
-    BYTE* out = h + kHeaderSize + kIdLength;
+    std::memcpy(h + kTgaHeaderSize, kImageId, kIdLength);
+    BYTE* out = h + kTgaHeaderSize + kIdLength;
     // Colours are premultiplied: divide by alpha (as whole-number ratios, which keeps exact
     // results exact) and cut toward zero.
     for (std::size_t i = 0; i < count; ++i, pixels += 4, out += 4) {

@@ -30,7 +30,6 @@ namespace {
 
 constexpr const char* kFramesNode = "Frames";
 constexpr const char* kMainFrameNode = "MainFrame";
-constexpr const char* kPlacementValue = "WindowPlacement";
 constexpr const char* kTitleValue = "Title";
 
 RECT DesktopRect()
@@ -199,7 +198,7 @@ BOOL SECWorkspaceManagerEx::SaveMainFrame(SECPTNFactory* factory, SECPersistentT
     placement.length = sizeof placement;
     if (mFrame->GetWindowPlacement(&placement)) {
         const std::vector<BYTE> bytes = workspace::EncodePlacement(placement);
-        node->AddValue(kPlacementValue, bytes.data(), static_cast<UINT>(bytes.size()), TRUE);
+        node->AddValue(workspace::kPlacementValue, bytes.data(), static_cast<UINT>(bytes.size()), TRUE);
     }
     CString title;
     mFrame->GetWindowText(title);
@@ -314,7 +313,7 @@ BOOL SECWorkspaceManagerEx::LoadMainFrame(SECPersistentTreeNode* framesNode)
         return FALSE;
     BYTE* data = nullptr;
     UINT count = 0;
-    node->GetValue(kPlacementValue, &data, &count);
+    node->GetValue(workspace::kPlacementValue, &data, &count);
     const std::unique_ptr<BYTE[]> owned(data);
     WINDOWPLACEMENT placement{};
     if (mFrame != nullptr && workspace::DecodePlacement(data, count, placement)) {

@@ -17,7 +17,6 @@ constexpr const char* kChildFramesNode = "ChildFrames";
 constexpr const char* kPathValue = "DocPathName";
 constexpr const char* kDocStringValue = "DocumentString";
 constexpr const char* kTemplateIndexValue = "DocTemplateIndex";
-constexpr const char* kPlacementValue = "WindowPlacement";
 constexpr const char* kBarIdValue = "DockedViewBarID";
 constexpr const char* kFloatingValue = "DockedViewFloating";
 constexpr const char* kFloatingPlacementValue = "DockedViewFloatingWP";
@@ -149,7 +148,7 @@ SECPersistentTreeNode* SECWorkspaceManagerEx::SaveViewFrame(CDocument* doc, CVie
     node->AddValue(kPathValue, path, TRUE);
     AddTemplateNaming(*node, utils, docTemplate);
     if (mLink == nullptr || mLink->DockedViewBarId(frame) == 0)
-        AddPlacement(*node, kPlacementValue, frame);
+        AddPlacement(*node, workspace::kPlacementValue, frame);
     SaveDockedView(frame, node);
     node->AddValue(kActiveValue, frame == activeFrame, TRUE);
     node->AddValue(kVisibleValue, visible, TRUE);
@@ -282,7 +281,7 @@ void SECWorkspaceManagerEx::ShowFrameByNode(CFrameWnd* frame, SECPersistentTreeN
     docTemplate->InitialUpdateFrame(frame, doc, FALSE);
     int showCmd = SW_SHOWNORMAL;
     WINDOWPLACEMENT placement{};
-    if (ReadPlacement(*node, kPlacementValue, placement)) {
+    if (ReadPlacement(*node, workspace::kPlacementValue, placement)) {
         workspace::KeepOnDesktop(placement, PlacementArea(frame));
         frame->SetWindowPlacement(&placement);
         showCmd = static_cast<int>(placement.showCmd);

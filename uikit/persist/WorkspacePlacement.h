@@ -10,6 +10,8 @@
 namespace workspace {
 
 constexpr UINT kPlacementBytes = 44;
+// The value that holds the record under a frame's node.
+constexpr const char* kPlacementValue = "WindowPlacement";
 
 std::vector<BYTE> EncodePlacement(const WINDOWPLACEMENT& placement);
 // False for records under 44 bytes or with a normal rectangle that is empty or turned inside out.

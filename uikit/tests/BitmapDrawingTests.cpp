@@ -7,25 +7,24 @@
 
 #include "platform/gdi/Gdi.h"
 #include "uikit/controls/BitmapDrawing.h"
+#include "uikit/controls/ColorMath.h"
 #include "uikit/controls/Theme.h"
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kBackground = RGB(10, 120, 200);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 // A memory DC with a 32-bit bitmap, filled with one colour.
-struct Canvas {
-    Canvas(int width, int height, COLORREF fill = kBackground) : width(width), height(height)
+struct BitmapCanvas {
+    BitmapCanvas(int width, int height, COLORREF fill = kBackground) : width(width), height(height)
     {
         dc = ::CreateCompatibleDC(nullptr);
         bitmap = ::CreateBitmap(width, height, 1, 32, nullptr);
         old = ::SelectObject(dc, bitmap);
         Fill(fill);
     }
-    ~Canvas()
+    ~BitmapCanvas()
     {
         ::SelectObject(dc, old);
         ::DeleteObject(bitmap);
@@ -46,11 +45,11 @@ struct Canvas {
 };
 
 // A source row of pixels: magenta (the transparent colour), black, dark grey, light grey, white, red.
-const std::vector<COLORREF> kRow = {kMagenta, kBlack, RGB(60, 60, 60), RGB(200, 200, 200), kWhite, RGB(255, 0, 0)};
+const std::vector<COLORREF> kRow = {kMagenta, kColorBlack, RGB(60, 60, 60), RGB(200, 200, 200), kColorWhite, RGB(255, 0, 0)};
 
-Canvas SourceRow()
+BitmapCanvas SourceRow()
 {
-    Canvas source(static_cast<int>(kRow.size()), 1);
+    BitmapCanvas source(static_cast<int>(kRow.size()), 1);
     for (size_t i = 0; i < kRow.size(); ++i)
         ::SetPixelV(source.dc, static_cast<int>(i), 0, kRow[i]);
     return source;
@@ -59,7 +58,7 @@ Canvas SourceRow()
 // An image list holding the same row as a 6 x 1 image with magenta transparent.
 HIMAGELIST RowImageList()
 {
-    Canvas source = SourceRow();
+    BitmapCanvas source = SourceRow();
     HIMAGELIST list = ImageList_Create(static_cast<int>(kRow.size()), 1, ILC_COLOR32 | ILC_MASK, 1, 1);
     ::SelectObject(source.dc, source.old);
     ImageList_AddMasked(list, source.bitmap, kMagenta);
@@ -73,23 +72,23 @@ TEST(BitmapDrawing, PixelRules)
         COLORREF in, faded;
     };
     // Very light pixels end dark grey, dark ones white, the rest 32 lighter per channel.
-    const Case fades[] = {{kWhite, RGB(32, 32, 32)}, {RGB(254, 254, 254), RGB(32, 32, 32)}, {kBlack, kWhite},
-        {RGB(99, 99, 99), kWhite}, {RGB(100, 100, 100), RGB(132, 132, 132)}, {RGB(250, 100, 0), RGB(255, 132, 32)}, {RGB(250, 10, 0), kWhite}};
+    const Case fades[] = {{kColorWhite, RGB(32, 32, 32)}, {RGB(254, 254, 254), RGB(32, 32, 32)}, {kColorBlack, kColorWhite},
+        {RGB(99, 99, 99), kColorWhite}, {RGB(100, 100, 100), RGB(132, 132, 132)}, {RGB(250, 100, 0), RGB(255, 132, 32)}, {RGB(250, 10, 0), kColorWhite}};
     for (const Case& c : fades)
         EXPECT_EQ(SECFadeColor(c.in), c.faded) << std::hex << c.in;
 
     EXPECT_EQ(SECTintColor(RGB(200, 100, 0), RGB(0, 0, 255), 128), RGB(100, 50, 126));
     EXPECT_EQ(SECTintColor(RGB(200, 100, 0), RGB(0, 0, 255), 0x180), RGB(100, 50, 126));  // low byte only
-    EXPECT_EQ(SECTintColor(kWhite, kBlack, 255), RGB(254, 254, 254));
+    EXPECT_EQ(SECTintColor(kColorWhite, kColorBlack, 255), RGB(254, 254, 254));
 
-    EXPECT_TRUE(SECIsDarkColor(kBlack));
+    EXPECT_TRUE(SECIsDarkColor(kColorBlack));
     EXPECT_TRUE(SECIsDarkColor(RGB(180, 180, 180)));   // 46080
     EXPECT_FALSE(SECIsDarkColor(RGB(181, 180, 180)));  // 46157
 }
 
 TEST(BitmapDrawing, SourceVariantsLeaveTransparentPixelsAlone)
 {
-    Canvas source = SourceRow();
+    BitmapCanvas source = SourceRow();
     const COLORREF red = RGB(255, 0, 0);
     const COLORREF paint = RGB(0, 128, 0);
     struct Case {
@@ -99,19 +98,19 @@ TEST(BitmapDrawing, SourceVariantsLeaveTransparentPixelsAlone)
     };
     const Case cases[] = {
         {"shadow", [](HDC d, HDC s, COLORREF) { SECDrawShadowBitmap(d, 0, 0, 6, 1, s, 0, 0, kMagenta, FALSE); },
-            {kBackground, kBlack, RGB(60, 60, 60), RGB(200, 200, 200), kWhite, red}},
+            {kBackground, kColorBlack, RGB(60, 60, 60), RGB(200, 200, 200), kColorWhite, red}},
         {"faded shadow", [](HDC d, HDC s, COLORREF) { SECDrawShadowBitmap(d, 0, 0, 6, 1, s, 0, 0, kMagenta, TRUE); },
-            {kBackground, kWhite, kWhite, RGB(232, 232, 232), RGB(32, 32, 32), kWhite}},
+            {kBackground, kColorWhite, kColorWhite, RGB(232, 232, 232), RGB(32, 32, 32), kColorWhite}},
         {"disabled", [](HDC d, HDC s, COLORREF c) { SECDrawDisabledBitmap(d, 0, 0, 6, 1, s, 0, 0, kMagenta, c); },
             {kBackground, paint, paint, kBackground, kBackground, paint}},
         {"gray", [](HDC d, HDC s, COLORREF c) { SECDrawGrayBitmap(d, 0, 0, 6, 1, s, 0, 0, kMagenta, c); },
             {kBackground, paint, paint, paint, paint, paint}},
         {"blended", [](HDC d, HDC s, COLORREF c) { SECDrawBlendedBitmap(d, 0, 0, 6, 1, s, 0, 0, kMagenta, c, 255); },
-            {kBackground, kBlack, RGB(59, 59, 59), RGB(199, 199, 199), RGB(254, 254, 254), RGB(254, 0, 0)}},
+            {kBackground, kColorBlack, RGB(59, 59, 59), RGB(199, 199, 199), RGB(254, 254, 254), RGB(254, 0, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Canvas target(6, 1);
+        BitmapCanvas target(6, 1);
         c.draw(target.dc, source.dc, paint);
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(target.At(x, 0), c.expected[static_cast<size_t>(x)]) << x;
@@ -129,9 +128,9 @@ TEST(BitmapDrawing, ImageListVariants)
     };
     const Case cases[] = {
         {"faded", [](HDC d, HIMAGELIST l, COLORREF) { SECDrawDisabledImage(d, l, 0, 0, 0, 6, 1, TRUE); },
-            {kBackground, kWhite, kWhite, RGB(232, 232, 232), RGB(32, 32, 32), kWhite}},
+            {kBackground, kColorWhite, kColorWhite, RGB(232, 232, 232), RGB(32, 32, 32), kColorWhite}},
         {"unfaded", [](HDC d, HIMAGELIST l, COLORREF) { SECDrawDisabledImage(d, l, 0, 0, 0, 6, 1, FALSE); },
-            {kBackground, kBlack, RGB(60, 60, 60), RGB(200, 200, 200), kWhite, RGB(255, 0, 0)}},
+            {kBackground, kColorBlack, RGB(60, 60, 60), RGB(200, 200, 200), kColorWhite, RGB(255, 0, 0)}},
         {"tinted", [](HDC d, HIMAGELIST l, COLORREF c) { SECDrawTintedImage(d, l, 0, 0, 0, 6, 1, c, 0); },
             {kBackground, RGB(0, 0, 159), RGB(0, 0, 159), RGB(0, 0, 159), RGB(0, 0, 159), RGB(0, 0, 159)}},
         {"dark mask", [](HDC d, HIMAGELIST l, COLORREF c) { SECDrawImageDarkMask(d, l, 0, 0, 0, 6, 1, c); },
@@ -141,7 +140,7 @@ TEST(BitmapDrawing, ImageListVariants)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Canvas target(6, 1);
+        BitmapCanvas target(6, 1);
         c.draw(target.dc, list, paint);
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(target.At(x, 0), c.expected[static_cast<size_t>(x)]) << x;
@@ -151,18 +150,18 @@ TEST(BitmapDrawing, ImageListVariants)
 
 TEST(BitmapDrawing, TransparentBitmapKeepsTheDestinationUnderTransparentPixels)
 {
-    Canvas source = SourceRow();
-    Canvas target(6, 1);
+    BitmapCanvas source = SourceRow();
+    BitmapCanvas target(6, 1);
     SECDrawTransparentBitmap(target.dc, 0, 0, 6, 1, source.dc, 0, 0, 6, 1, kMagenta);
     EXPECT_EQ(target.At(0, 0), kBackground);
     for (int x = 1; x < 6; ++x)
         EXPECT_EQ(target.At(x, 0), kRow[static_cast<size_t>(x)]) << x;
 
     // No pixel of the transparent colour: a plain copy; all of it: nothing changes.
-    Canvas solid(4, 3, RGB(1, 2, 3));
-    Canvas copy(4, 3);
+    BitmapCanvas solid(4, 3, RGB(1, 2, 3));
+    BitmapCanvas copy(4, 3);
     SECDrawTransparentBitmap(copy.dc, 0, 0, 4, 3, solid.dc, 0, 0, 4, 3, kMagenta);
-    Canvas untouched(4, 3);
+    BitmapCanvas untouched(4, 3);
     SECDrawTransparentBitmap(untouched.dc, 0, 0, 4, 3, solid.dc, 0, 0, 4, 3, RGB(1, 2, 3));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) {
@@ -173,12 +172,12 @@ TEST(BitmapDrawing, TransparentBitmapKeepsTheDestinationUnderTransparentPixels)
 
 TEST(BitmapDrawing, BlendAreasAndThemedBitmapWithoutStyles)
 {
-    Canvas white(3, 2, kWhite), black(3, 2, kBlack);
+    BitmapCanvas white(3, 2, kColorWhite), black(3, 2, kColorBlack);
     EXPECT_TRUE(SECBlendAreas(white.dc, 0, 0, 3, 2, black.dc, 0, 0, 50));
     EXPECT_EQ(white.At(2, 1), RGB(128, 128, 128));
 
     const bool allowed = SECSetThemesAllowed(false);
-    Canvas target(8, 8);
+    BitmapCanvas target(8, 8);
     HBITMAP bitmap = ::CreateBitmap(8, 8, 1, 32, nullptr);
     EXPECT_EQ(SECDrawThemedBitmap(nullptr, target.dc, bitmap, L"BUTTON", 1, 1, 0, 0, 8, 8, 0, 0, 8, 8, kMagenta),
         E_FAIL);
@@ -192,7 +191,7 @@ TEST(BitmapDrawing, GradientBandsRunFromStartTowardsEnd)
     const COLORREF start = RGB(0, 0, 0), end = RGB(255, 255, 0);
     for (int width : {510, 300, 10}) {
         SCOPED_TRACE(width);
-        Canvas c(width, 3);
+        BitmapCanvas c(width, 3);
         EXPECT_TRUE(SECDrawGradientRect(c.dc, 0, 0, width, 3, end, start, TRUE));
         // Below 255 pixels many bands are empty: pixel 0 shows the last band that starts there.
         EXPECT_EQ(c.At(0, 1), width >= 255 ? start : RGB(25, 25, 0));
@@ -209,7 +208,7 @@ TEST(BitmapDrawing, GradientBandsRunFromStartTowardsEnd)
         // As many visible bands as whole pixels allow.
         EXPECT_EQ(distinct.size(), static_cast<size_t>(std::min(width, 255)));
     }
-    Canvas vertical(2, 255);
+    BitmapCanvas vertical(2, 255);
     SECDrawGradientRect(vertical.dc, 0, 0, 2, 255, RGB(255, 0, 0), RGB(0, 0, 255), FALSE);
     EXPECT_EQ(vertical.At(1, 0), RGB(0, 0, 255));
     EXPECT_EQ(vertical.At(0, 100), RGB(100, 0, 155));

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-
 TEST(ColorMath, BlendUsesPercentBelowHundredAndPerMilleFromHundred)
 {
     struct Case {
@@ -21,12 +18,12 @@ TEST(ColorMath, BlendUsesPercentBelowHundredAndPerMilleFromHundred)
         COLORREF expected;
     };
     const Case cases[] = {
-        {kWhite, kBlack, 50, RGB(128, 128, 128)},
-        {kWhite, kBlack, 165, RGB(42, 42, 42)},
-        {kWhite, kBlack, 256 + 50, RGB(128, 128, 128)}, // only the low byte counts
-        {kWhite, kBlack, 0, kBlack},
+        {kColorWhite, kColorBlack, 50, RGB(128, 128, 128)},
+        {kColorWhite, kColorBlack, 165, RGB(42, 42, 42)},
+        {kColorWhite, kColorBlack, 256 + 50, RGB(128, 128, 128)}, // only the low byte counts
+        {kColorWhite, kColorBlack, 0, kColorBlack},
         {RGB(10, 20, 30), RGB(110, 120, 130), 99, RGB(11, 21, 31)},
-        {kWhite, kBlack, 255, RGB(65, 65, 65)},
+        {kColorWhite, kColorBlack, 255, RGB(65, 65, 65)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SECBlendColors(c.a, c.b, c.weight), c.expected) << c.weight;
@@ -37,7 +34,7 @@ TEST(ColorMath, LightenDarkerAndDistance)
     EXPECT_EQ(SECLightenColor(RGB(250, 10, 0), 0x105), RGB(255, 15, 5));
     EXPECT_TRUE(SECIsColorDarker(RGB(100, 100, 100), 101));
     EXPECT_FALSE(SECIsColorDarker(RGB(100, 100, 100), 100));
-    EXPECT_NEAR(SECColorDistance(kBlack, kWhite), 440.85, 0.01);
+    EXPECT_NEAR(SECColorDistance(kColorBlack, kColorWhite), 440.85, 0.01);
     EXPECT_DOUBLE_EQ(SECScaleContrastForDark(0, 50), 100);
     EXPECT_DOUBLE_EQ(SECScaleContrastForDark(220, 50), 50);
     EXPECT_DOUBLE_EQ(SECScaleContrastForDark(110, 50), 75);
@@ -45,7 +42,7 @@ TEST(ColorMath, LightenDarkerAndDistance)
 
 TEST(ColorMath, EnsureContrastKeepsFarColoursAndMovesNearOnesAway)
 {
-    EXPECT_EQ(SECEnsureContrast(kBlack, kWhite, 100), kBlack);
+    EXPECT_EQ(SECEnsureContrast(kColorBlack, kColorWhite, 100), kColorBlack);
     struct Case {
         COLORREF colour, background;
         double distance;
@@ -57,7 +54,7 @@ TEST(ColorMath, EnsureContrastKeepsFarColoursAndMovesNearOnesAway)
     };
     for (const Case& c : cases) {
         const COLORREF shifted = SECEnsureContrast(c.colour, c.background, c.distance);
-        const double bgLength = SECColorDistance(c.background, kBlack);
+        const double bgLength = SECColorDistance(c.background, kColorBlack);
         const double required = SECScaleContrastForDark(bgLength, c.distance);
         // Rounding to whole channels may lose about a unit of the weighted distance.
         EXPECT_GT(SECColorDistance(shifted, c.background), required - 2.0) << std::hex << c.colour;
@@ -67,9 +64,9 @@ TEST(ColorMath, EnsureContrastKeepsFarColoursAndMovesNearOnesAway)
 TEST(ColorMath, ShiftTakesTheNearestPointWhenNoneIsFarEnough)
 {
     // Blue's line from black never comes within 100 of green: the foot of the perpendicular is black.
-    EXPECT_EQ(SECShiftColorForContrast(RGB(0, 0, 255), RGB(0, 255, 0), 100), kBlack);
+    EXPECT_EQ(SECShiftColorForContrast(RGB(0, 0, 255), RGB(0, 255, 0), 100), kColorBlack);
     // A colour at the origin of its space has no direction and stays there.
-    EXPECT_EQ(SECShiftColorForContrast(kBlack, kWhite, 100), kBlack);
+    EXPECT_EQ(SECShiftColorForContrast(kColorBlack, kColorWhite, 100), kColorBlack);
     // Negative distances (the theme's accent shade) give a finite colour too.
     const COLORREF accent = SECShiftColorForContrast(RGB(255, 190, 182), RGB(255, 190, 182), -0.45);
     EXPECT_LE(SECColorDistance(accent, RGB(255, 190, 182)), 3.0);
@@ -87,15 +84,15 @@ TEST(ColorMath, UnitHlsRoundTripsAndAdjusts)
     SECColorToHLS(RGB(255, 0, 128), h, s, l);
     EXPECT_GT(h, 0.9);
     EXPECT_LT(h, 1.0);
-    for (COLORREF c : {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(128, 128, 128), kWhite}) {
+    for (COLORREF c : {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(128, 128, 128), kColorWhite}) {
         SECColorToHLS(c, h, s, l);
         const COLORREF back = SECHLSToColor(h, s, l);
         EXPECT_NEAR(GetRValue(back), GetRValue(c), 1);
         EXPECT_NEAR(GetGValue(back), GetGValue(c), 1);
         EXPECT_NEAR(GetBValue(back), GetBValue(c), 1);
     }
-    EXPECT_EQ(SECAdjustColorHLS(RGB(255, 0, 0), 0, 0, 1), kWhite);
-    EXPECT_EQ(SECAdjustColorHLS(RGB(255, 0, 0), 0, 0, -1), kBlack);
+    EXPECT_EQ(SECAdjustColorHLS(RGB(255, 0, 0), 0, 0, 1), kColorWhite);
+    EXPECT_EQ(SECAdjustColorHLS(RGB(255, 0, 0), 0, 0, -1), kColorBlack);
     EXPECT_EQ(SECAdjustColorHLS(RGB(255, 0, 0), 0, -1, 0), RGB(127, 127, 127));
 }
 
@@ -106,7 +103,7 @@ TEST(ColorMath, HlsOn240Scale)
         WORD h, l, s;
     };
     const Case cases[] = {
-        {kWhite, 160, 240, 0}, {kBlack, 160, 0, 0}, {RGB(255, 0, 0), 0, 120, 240}, {RGB(0, 255, 0), 80, 120, 240},
+        {kColorWhite, 160, 240, 0}, {kColorBlack, 160, 0, 0}, {RGB(255, 0, 0), 0, 120, 240}, {RGB(0, 255, 0), 80, 120, 240},
         {RGB(0, 0, 255), 160, 120, 240}, {RGB(255, 0, 128), 220, 120, 240}, // below 0 in its sector: wraps by 240
     };
     for (const Case& c : cases) {
@@ -123,7 +120,7 @@ TEST(ColorMath, HlsOn240Scale)
         EXPECT_NEAR(GetBValue(back), GetBValue(c.colour), 2);
     }
     EXPECT_EQ(SECHLSToRGB(0, 120, 0), RGB(127, 127, 127));
-    EXPECT_EQ(SECHLSToRGB(0, 0xFFFF, 0xFFFF), kWhite); // out-of-range inputs count as 240
+    EXPECT_EQ(SECHLSToRGB(0, 0xFFFF, 0xFFFF), kColorWhite); // out-of-range inputs count as 240
 }
 
 TEST(XPColors, TableFollowsTheSystemColours)
@@ -135,9 +132,9 @@ TEST(XPColors, TableFollowsTheSystemColours)
     EXPECT_EQ(SECGetXPColor(8), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(SECGetXPColor(27), SECGetXPColor(1));
     EXPECT_EQ(SECGetXPColor(28), f);
-    EXPECT_EQ(SECGetXPColor(30), SECBlendColors(kBlack, SECGetXPColor(5), 25));
-    EXPECT_EQ(SECGetXPColor(33), kWhite);
-    EXPECT_EQ(SECGetXPColor(-1), kWhite);
+    EXPECT_EQ(SECGetXPColor(30), SECBlendColors(kColorBlack, SECGetXPColor(5), 25));
+    EXPECT_EQ(SECGetXPColor(33), kColorWhite);
+    EXPECT_EQ(SECGetXPColor(-1), kColorWhite);
 
     ASSERT_TRUE(GdiSetSysColor(COLOR_HIGHLIGHT, RGB(200, 0, 0)));
     SECInitXPColors();

@@ -305,9 +305,9 @@ TEST_F(DockBar, InsertingAtRowsAndColumns)
 namespace {
 
 // Paints into a white 200 x 100 bitmap.
-class Canvas {
+class BarCanvas {
 public:
-    Canvas()
+    BarCanvas()
     {
         CClientDC screen(nullptr);
         dc.CreateCompatibleDC(&screen);
@@ -315,7 +315,7 @@ public:
         old = dc.SelectObject(&bitmap);
         dc.FillSolidRect(0, 0, 200, 100, RGB(255, 255, 255));
     }
-    ~Canvas() { dc.SelectObject(old); }
+    ~BarCanvas() { dc.SelectObject(old); }
     COLORREF At(int x, int y) { return dc.GetPixel(x, y); }
     CDC dc;
     CBitmap bitmap;
@@ -327,7 +327,7 @@ TEST_F(ControlBar, GripLinesCloseButtonAndSplitterPixels)
     ChildBar& bar = NewBar(8000, BAREX_FLAT_BORDERS | BAREX_GRIPPER | BAREX_CLOSE_BUTTON);
     frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
     frame->RecalcLayout();
-    Canvas canvas;
+    BarCanvas canvas;
     CRect rect(0, 0, 200, 100);
     bar.DrawGripperArea(&canvas.dc, rect);
     // The strip starts one pixel in; the close button takes its top, the lines run below it.

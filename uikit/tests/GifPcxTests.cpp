@@ -9,13 +9,6 @@
 
 namespace {
 
-std::vector<BYTE> SaveAs(SECImage& image)
-{
-    std::vector<BYTE> out;
-    EXPECT_TRUE(image.SaveToMemory(out)) << image.GetLastErrorText();
-    return out;
-}
-
 // Offset of the image descriptor in a file our writer made (no extensions).
 constexpr std::size_t kDescriptor = 13 + 768;
 

@@ -12,14 +12,14 @@
 namespace {
 
 // A memory DC with a 32-bit bitmap selected.
-struct Canvas {
-    Canvas(int width, int height)
+struct ImageCanvas {
+    ImageCanvas(int width, int height)
     {
         dc.CreateCompatibleDC(nullptr);
         bitmap.CreateBitmap(width, height, 1, 32, nullptr);
         old = dc.SelectObject(&bitmap);
     }
-    ~Canvas() { dc.SelectObject(old); }
+    ~ImageCanvas() { dc.SelectObject(old); }
     RgbPicture Read(int width, int height)
     {
         RgbPicture p;
@@ -42,7 +42,7 @@ TEST(ImageDrawing, StretchDIBitsDrawsEveryDepthUpright)
     for (int bits : {1, 4, 8, 24, 32}) {
         SECDib image;
         MakePattern(image, 13, 7, bits);
-        Canvas canvas(13, 7);
+        ImageCanvas canvas(13, 7);
         EXPECT_NE(image.StretchDIBits(&canvas.dc, 0, 0, 13, 7, 0, 0, 13, 7, image.mBits.data(), image.BitmapInfo(),
                       DIB_RGB_COLORS, SRCCOPY),
             0);
@@ -61,7 +61,7 @@ TEST(ImageDrawing, PaletteScreenOfAnotherDepthDrawsThroughHalftone)
     ASSERT_TRUE(source.SaveToMemory(file));
     ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size()));
     EXPECT_TRUE(image.mHalftone);
-    Canvas canvas(6, 4);
+    ImageCanvas canvas(6, 4);
     const int mode = ::GetStretchBltMode(canvas.dc.m_hDC);
     EXPECT_NE(image.StretchDIBits(&canvas.dc, 0, 0, 6, 4, 0, 0, 6, 4, image.mBits.data(), image.BitmapInfo(),
                   DIB_RGB_COLORS, SRCCOPY),
@@ -74,7 +74,7 @@ TEST(ImageDrawing, CaptureOfATrueColourBitmapIs24Bit)
 {
     SECDib source;
     MakePattern(source, 10, 6, 24);
-    Canvas canvas(10, 6);
+    ImageCanvas canvas(10, 6);
     source.StretchDIBits(&canvas.dc, 0, 0, 10, 6, 0, 0, 10, 6, source.mBits.data(), source.BitmapInfo(),
         DIB_RGB_COLORS, SRCCOPY);
     canvas.dc.SelectObject(canvas.old);
@@ -115,7 +115,7 @@ TEST(ImageDrawing, DeviceBitmapsHoldThePictureUpright)
     SECDib loader;
     std::unique_ptr<CBitmap> loaded(loader.LoadDeviceBitmap(path.c_str()));
     ASSERT_TRUE(loaded);
-    Canvas canvas(9, 5);
+    ImageCanvas canvas(9, 5);
     std::unique_ptr<CBitmap> made(source.MakeDeviceBitmap(&canvas.dc));
     ASSERT_TRUE(made);
     for (CBitmap* bitmap : {loaded.get(), made.get()}) {

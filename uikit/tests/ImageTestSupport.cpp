@@ -2,6 +2,8 @@
 
 #include "uikit/images/SECDib.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -116,6 +118,13 @@ void Build(SECImage& image, int width, int height, int bitCount, const std::vect
 }
 
 } // namespace
+
+std::vector<BYTE> SaveAs(SECImage& image)
+{
+    std::vector<BYTE> out;
+    EXPECT_TRUE(image.SaveToMemory(out)) << image.GetLastErrorText();
+    return out;
+}
 
 void MakePattern(SECImage& image, int width, int height, int bitCount)
 {

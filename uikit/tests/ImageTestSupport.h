@@ -33,5 +33,8 @@ void WriteBytes(const std::string& path, const std::vector<BYTE>& data);
 // Largest difference of any component (pictures of different size give 256).
 int MaxDifference(const RgbPicture& a, const RgbPicture& b);
 
+// The image written to memory; a failed write fails the test.
+std::vector<BYTE> SaveAs(SECImage& image);
+
 // An 8-bit picture of `colours` entries filled with a pattern, or a 24-bit one for colours 0.
 void MakePattern(SECImage& image, int width, int height, int bitCount);

@@ -19,13 +19,6 @@
 
 namespace {
 
-std::vector<BYTE> SaveAs(SECImage& image)
-{
-    std::vector<BYTE> out;
-    EXPECT_TRUE(image.SaveToMemory(out)) << image.GetLastErrorText();
-    return out;
-}
-
 // A 24-bit picture of four flat quarters: blue, red, green, white (top-left first).
 void Quarters(SECImage& image, int size)
 {

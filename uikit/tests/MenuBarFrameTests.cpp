@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr UINT kMainMenu = 24501;
-constexpr UINT kDocMenu = 24502;
+constexpr UINT kFrameMainMenu = 24501;
+constexpr UINT kFrameDocMenu = 24502;
 
-const char kMenuScript[] = R"(24501 MENU
+const char kFrameMenuScript[] = R"(24501 MENU
 BEGIN
     POPUP "&File"
     BEGIN
@@ -106,23 +106,23 @@ protected:
         user::UseVirtualClock(true);
         user::SetDesktopSize(1024, 768);
         std::string error;
-        ASSERT_TRUE(user::LoadResourceScript(kMenuScript, &error)) << error;
+        ASSERT_TRUE(user::LoadResourceScript(kFrameMenuScript, &error)) << error;
         app = std::make_unique<HelpRecordingApp>();
-        docTemplate = new CMultiDocTemplate(kDocMenu, nullptr, RUNTIME_CLASS(SECMDIChildWnd), nullptr);
+        docTemplate = new CMultiDocTemplate(kFrameDocMenu, nullptr, RUNTIME_CLASS(SECMDIChildWnd), nullptr);
         app->AddDocTemplate(docTemplate);
         frame = new PopupRecordingFrame;
         bar = new SECMDIMenuBar;
         bar->m_bAutoDelete = TRUE;
         frame->m_pMenuBar = bar;
-        ASSERT_TRUE(frame->LoadFrame(kMainMenu, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+        ASSERT_TRUE(frame->LoadFrame(kFrameMainMenu, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
         app->m_pMainWnd = frame;
         frame->MoveWindow(0, 0, 900, 700);
         frame->EnableDocking(CBRS_ALIGN_ANY);
         ASSERT_TRUE(bar->CreateEx(BAREX_FLAT_BORDERS, frame));
         bar->EnableDocking(CBRS_ALIGN_ANY);
         frame->DockControlBar(bar);
-        ASSERT_TRUE(bar->SetMenuInfo({kMainMenu, kDocMenu}));
-        ASSERT_TRUE(bar->SwitchMenu(kMainMenu));
+        ASSERT_TRUE(bar->SetMenuInfo({kFrameMainMenu, kFrameDocMenu}));
+        ASSERT_TRUE(bar->SwitchMenu(kFrameMainMenu));
         frame->RecalcLayout();
         user::PumpPending();
     }
@@ -141,7 +141,7 @@ protected:
         auto* child = new SECMDIChildWnd;
         CCreateContext context;
         context.m_pNewDocTemplate = docTemplate;
-        EXPECT_TRUE(child->LoadFrame(kDocMenu, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, frame, &context));
+        EXPECT_TRUE(child->LoadFrame(kFrameDocMenu, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, frame, &context));
         user::PumpPending();
         return child;
     }
@@ -168,7 +168,7 @@ TEST_F(MdiMenuBarFrame, GetMenuIsTheMenuTheBarShows)
     EXPECT_EQ(frame->GetMenu()->m_hMenu, frame->m_hMenuDefault2);
 
     // A document type's menu is its template's.
-    ASSERT_TRUE(bar->SwitchMenu(kDocMenu));
+    ASSERT_TRUE(bar->SwitchMenu(kFrameDocMenu));
     ASSERT_NE(docTemplate->m_hMenuShared, nullptr);
     ASSERT_NE(frame->GetMenu(), nullptr);
     EXPECT_EQ(frame->GetMenu()->m_hMenu, docTemplate->m_hMenuShared);
@@ -186,23 +186,23 @@ TEST_F(MdiMenuBarFrame, DocumentFramesShowTheirTemplatesMenuInTheBar)
 {
     SECMDIChildWnd* child = NewChild();
     EXPECT_TRUE(child->m_bHasMenuID);
-    EXPECT_EQ(child->m_nMenuID, kDocMenu);
+    EXPECT_EQ(child->m_nMenuID, kFrameDocMenu);
     EXPECT_EQ(child->m_hMenuShared, nullptr) << "the bar shows it: nothing goes to the MDI client";
     EXPECT_EQ(child->m_hAccelTable, docTemplate->m_hAccelTable);
     EXPECT_EQ(frame->MDIGetActive(), child);
-    EXPECT_EQ(bar->GetCurrentMenuID(), kDocMenu);
+    EXPECT_EQ(bar->GetCurrentMenuID(), kFrameDocMenu);
     EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr) << "no window menu comes back with a document";
 
-    child->SetMenuID(kMainMenu);
-    EXPECT_EQ(child->m_nMenuID, kMainMenu);
-    EXPECT_EQ(bar->GetCurrentMenuID(), kMainMenu) << "the active frame's new menu shows at once";
-    child->SetMenuID(kDocMenu);
+    child->SetMenuID(kFrameMainMenu);
+    EXPECT_EQ(child->m_nMenuID, kFrameMainMenu);
+    EXPECT_EQ(bar->GetCurrentMenuID(), kFrameMainMenu) << "the active frame's new menu shows at once";
+    child->SetMenuID(kFrameDocMenu);
 
     // The last document going brings the frame's own menu back.
     child->MDIDestroy();
     user::PumpPending();
     EXPECT_EQ(frame->MDIGetActive(), nullptr);
-    EXPECT_EQ(bar->GetCurrentMenuID(), kMainMenu);
+    EXPECT_EQ(bar->GetCurrentMenuID(), kFrameMainMenu);
 
     // Without a menu bar the frame shares the template's menu the usual way.
     frame->m_pMenuBar = nullptr;
@@ -297,7 +297,7 @@ TEST_F(MdiMenuBarFrame, HelpModeOpensAnOrdinaryMenuAndGoesOn)
 
     const HMENU helpPopup = ::GetSubMenu(frame->m_hMenuDefault2, 1);
     EXPECT_EQ(frame->popups, (std::vector<PopupRecordingFrame::Popup>{{helpPopup, TRUE}}));
-    EXPECT_EQ(app->contexts, (std::vector<DWORD>{0x20000 + kMainMenu}));
+    EXPECT_EQ(app->contexts, (std::vector<DWORD>{0x20000 + kFrameMainMenu}));
     EXPECT_FALSE(frame->IsTracking());
 }
 
@@ -325,8 +325,8 @@ TEST_F(MdiMenuBarFrame, ActivatingAChildQueriesItsDocumentAndDropsTheWindowMenu)
     ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), child, AFX_IDW_PANE_FIRST));
     doc.AddView(view);
     child->SetActiveView(view, FALSE);
-    HMENU windowMenu = ::LoadMenu(nullptr, MAKEINTRESOURCE(kMainMenu));
-    HMENU alternate = ::LoadMenu(nullptr, MAKEINTRESOURCE(kDocMenu));
+    HMENU windowMenu = ::LoadMenu(nullptr, MAKEINTRESOURCE(kFrameMainMenu));
+    HMENU alternate = ::LoadMenu(nullptr, MAKEINTRESOURCE(kFrameDocMenu));
 
     struct Case {
         const char* what;
@@ -386,12 +386,12 @@ protected:
     {
         ToolbarTest::SetUp();
         std::string error;
-        ASSERT_TRUE(user::LoadResourceScript(kMenuScript, &error)) << error;
+        ASSERT_TRUE(user::LoadResourceScript(kFrameMenuScript, &error)) << error;
         bar = new SECMenuBar;
         bar->m_bAutoDelete = TRUE;
         bar->SetManager(mgr.get());
         frame->m_pMenuBar = bar;
-        ASSERT_TRUE(SECSetMenuBarMenus(mgr.get(), {kMainMenu, kDocMenu}));
+        ASSERT_TRUE(SECSetMenuBarMenus(mgr.get(), {kFrameMainMenu, kFrameDocMenu}));
         ASSERT_TRUE(bar->CreateEx(BAREX_FLAT_BORDERS, frame));
         bar->EnableDocking(CBRS_ALIGN_ANY);
         frame->DockControlBar(bar);
@@ -412,22 +412,22 @@ protected:
 
 TEST_F(MenuBarCustomizing, SingleDocumentFrameAnswersTheMenuItLoaded)
 {
-    frame->SwitchMenu(kDocMenu);
-    EXPECT_EQ(bar->GetCurrentMenuID(), kDocMenu);
+    frame->SwitchMenu(kFrameDocMenu);
+    EXPECT_EQ(bar->GetCurrentMenuID(), kFrameDocMenu);
     ASSERT_NE(frame->GetMenu(), nullptr);
     EXPECT_EQ(frame->GetMenu()->m_hMenu, frame->m_hMenuBarMenu);
     EXPECT_EQ(::GetMenuItemID(::GetSubMenu(frame->GetMenu()->m_hMenu, 0), 0), 211u);
     // The bar showing a menu the frame has not loaded: none.
-    ASSERT_TRUE(bar->SwitchMenu(kMainMenu));
+    ASSERT_TRUE(bar->SwitchMenu(kFrameMainMenu));
     EXPECT_EQ(frame->GetMenu(), nullptr);
 }
 
 TEST_F(MenuBarCustomizing, MenuGroupHoldsTheCurrentMenusButtons)
 {
     ASSERT_EQ(bar->GetBtnCount(), 5);
-    ASSERT_TRUE(bar->SwitchMenu(kDocMenu));
+    ASSERT_TRUE(bar->SwitchMenu(kFrameDocMenu));
     // A mask set without switching does not change which menu is current.
-    bar->SetMenuMask(bar->GetMenuBit(kMainMenu), FALSE);
+    bar->SetMenuMask(bar->GetMenuBit(kFrameMainMenu), FALSE);
 
     SECToolBarCmdPage page;
     page.SetManager(mgr.get());
@@ -448,7 +448,7 @@ TEST_F(MenuBarCustomizing, MenuGroupHoldsTheCurrentMenusButtons)
 
 TEST_F(MenuBarCustomizing, ResetRebuildsTheMenuBarFromItsMenus)
 {
-    ASSERT_TRUE(bar->SwitchMenu(kDocMenu));
+    ASSERT_TRUE(bar->SwitchMenu(kFrameDocMenu));
     bar->RemoveButton(4);
     bar->RemoveButton(0);
     ASSERT_EQ(bar->GetBtnCount(), 3);

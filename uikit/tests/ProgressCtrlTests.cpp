@@ -19,14 +19,14 @@ public:
     std::vector<std::string> texts;
 };
 
-struct Canvas {
-    Canvas(int width, int height)
+struct ProgressCanvas {
+    ProgressCanvas(int width, int height)
     {
         dc.CreateCompatibleDC(nullptr);
         bitmap.CreateBitmap(width, height, 1, 32, nullptr);
         old = dc.SelectObject(&bitmap);
     }
-    ~Canvas() { dc.SelectObject(old); }
+    ~ProgressCanvas() { dc.SelectObject(old); }
     CDC dc;
     CBitmap bitmap;
     CBitmap* old = nullptr;
@@ -52,7 +52,7 @@ TEST(ProgressCtrl, PercentageIsClampedAndRoundedHalfUp)
     for (const auto& [percent, text] : shown) {
         RecordingProgress bar;
         bar.SetClient(CRect(0, 0, 100, 20));
-        Canvas canvas(100, 20);
+        ProgressCanvas canvas(100, 20);
         bar.DrawText(&canvas.dc, percent, CRect(), CRect());
         ASSERT_EQ(bar.texts.size(), 1u);
         EXPECT_EQ(bar.texts[0], text) << percent;
@@ -63,7 +63,7 @@ TEST(ProgressCtrl, CaptionStyleShowsTheTextAndNoStyleShowsNothing)
 {
     RecordingProgress bar;
     bar.SetClient(CRect(0, 0, 100, 20));
-    Canvas canvas(100, 20);
+    ProgressCanvas canvas(100, 20);
     bar.SetText("Loading");
     bar.SetStyle(SECProgressCtrl::kShowText);
     bar.DrawText(&canvas.dc, 30.f, CRect(), CRect());
@@ -107,7 +107,7 @@ TEST(ProgressCtrl, TextChangesColourExactlyAtTheBarsEdge)
         bar.SetStyle(style);
         bar.SetText("MMMMMMMMMMMM");
         bar.SetPos(50);
-        Canvas canvas(width, height);
+        ProgressCanvas canvas(width, height);
         bar.Paint(&canvas.dc);
         std::vector<COLORREF> pixels;
         for (int y = 0; y < height; ++y)

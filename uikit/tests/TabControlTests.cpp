@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr UINT kControlId = 77;
+constexpr UINT kTabControlId = 77;
 
 // A parent that keeps the tab notifications it gets.
-class Recorder : public CWnd {
+class TabNoteRecorder : public CWnd {
 public:
     struct Note {
         UINT message;
@@ -54,7 +54,7 @@ protected:
     }
     void Make(DWORD style, CRect rect, const std::vector<const char*>& labels)
     {
-        ASSERT_TRUE(tabs.Create(style | WS_VISIBLE, rect, &host, kControlId));
+        ASSERT_TRUE(tabs.Create(style | WS_VISIBLE, rect, &host, kTabControlId));
         for (size_t i = 0; i < labels.size(); ++i)
             tabs.AddTab(labels[i], Client(static_cast<int>(i)));
     }
@@ -76,7 +76,7 @@ protected:
         if (message == WM_LBUTTONDOWN)
             tabs.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
     }
-    Recorder host;
+    TabNoteRecorder host;
     SEC3DTabControl tabs;
 };
 
@@ -88,7 +88,7 @@ TEST_F(TabControlTest, SelectingTheActiveTabSendsNothingAndPressingItReportsAnAc
     EXPECT_EQ(host.notes[0].message, WM_SECTAB_SELECT);
     EXPECT_EQ(host.notes[0].wParam, 0u);
     const TabSelectInfo& first = host.notes[0].info;
-    EXPECT_EQ(first.controlId, static_cast<int>(kControlId));
+    EXPECT_EQ(first.controlId, static_cast<int>(kTabControlId));
     EXPECT_EQ(first.index, 0);
     EXPECT_EQ(first.previousIndex, -1);
     EXPECT_EQ(first.client, ClientValue(0));

@@ -16,7 +16,7 @@ class TestPage : public CWnd {
 };
 IMPLEMENT_DYNCREATE(TestPage, CWnd)
 
-class Recorder : public CWnd {
+class TabWndRecorder : public CWnd {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -66,7 +66,7 @@ protected:
         window.ScreenToClient(&r);
         return r;
     }
-    Recorder host;
+    TabWndRecorder host;
     SEC3DTabWnd window;
     std::vector<std::unique_ptr<CWnd>> pages;
 };

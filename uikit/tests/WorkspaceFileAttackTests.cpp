@@ -24,13 +24,6 @@ void WriteFile(const CString& path, const std::string& bytes)
     std::ofstream(path.str(), std::ios::binary | std::ios::trunc) << bytes;
 }
 
-CString WindowText(CWnd* wnd)
-{
-    CString text;
-    wnd->GetWindowText(text);
-    return text;
-}
-
 }  // namespace
 
 TEST_F(WorkspaceTest, CutAndMutatedWorkspaceFilesOpenOrAreRefusedAndNothingIsLost)

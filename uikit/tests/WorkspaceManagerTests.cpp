@@ -14,13 +14,6 @@
 
 namespace {
 
-CString WindowText(CWnd* wnd)
-{
-    CString text;
-    wnd->GetWindowText(text);
-    return text;
-}
-
 // A stored tree under a workspace key, written the way another program version would.
 void StoreTree(const CString& key, const char* rootName, const char* title)
 {

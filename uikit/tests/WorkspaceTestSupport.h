@@ -19,6 +19,13 @@
 #include "uikit/persist/SECWorkspaceDockingLink.h"
 #include "uikit/persist/SECWorkspaceManagerEx.h"
 
+inline CString WindowText(CWnd* wnd)
+{
+    CString text;
+    wnd->GetWindowText(text);
+    return text;
+}
+
 // Records what the manager asks of the docking libraries; writes and reads a marker subtree.
 class FakeDockingLink : public SECWorkspaceDockingLink {
 public:

@@ -18,7 +18,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT kGetMenuDefaultGoIntoPopups = 0x0002;
 
 // The texts of a menu resource's top-level items, read through the checked template reader; false
 // when the resource is missing or broken.

@@ -23,6 +23,8 @@ constexpr UINT SEC_MENUBTN_FIRST_ID = 0x80000001;
 constexpr UINT SEC_MENUBTN_CAPTION_ID = 0x80000000;
 // Menu buttons are never disabled by command update and are centred vertically.
 constexpr DWORD SEC_MENUBTN_STYLE = SEC_TBBS_NOUPDATEDISABLE | SEC_TBBS_VCENTER;
+// GetMenuDefaultItem's flag that looks for the default item inside sub-menus too.
+constexpr UINT kGetMenuDefaultGoIntoPopups = 0x0002;
 
 class SECMenuBar : public SECCustomToolBar {
     DECLARE_DYNCREATE(SECMenuBar)

@@ -25,7 +25,6 @@ namespace {
 
 const UINT kMenuProdMessage = SECMenuProdMessage();
 constexpr UINT kSysMenuIconClick = SC_MOUSEMENU + HTSYSMENU;
-constexpr UINT kGetMenuDefaultGoIntoPopups = 0x0002;
 
 // The one set of tracking state for all menu bars: the thread hooks can reach their menu bar only
 // through it, and only one menu bar can be in menu mode or tracking at a time.

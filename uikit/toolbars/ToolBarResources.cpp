@@ -9,7 +9,7 @@ namespace uikit {
 namespace {
 
 // 20691: the arrow with a plus box (copying a button); 20692: the two-way arrow of a resizable edge.
-const char kScript[] = R"(20525 BITMAP 8, 8
+const char kToolBarScript[] = R"(20525 BITMAP 8, 8
 BEGIN
     "--------"
     "------#-"
@@ -72,7 +72,7 @@ END
 )";
 
 // The toolbar customising dialogs and pages.
-void AddDialogTemplates()
+void AddToolBarDialogTemplates()
 {
     DialogTemplateBuilder(IDD_SEC_TOOLBARS, "Toolbars", 238, 158)
         .LText("Toolbars:", -1, {7, 5, 60, 8})
@@ -131,8 +131,8 @@ bool LoadToolBarResources()
 {
     if (::FindResource(nullptr, MAKEINTRESOURCE(IDB_SEC_CHECKMARK), RT_BITMAP))
         return true;
-    AddDialogTemplates();
-    return user::LoadResourceScript(kScript);
+    AddToolBarDialogTemplates();
+    return user::LoadResourceScript(kToolBarScript);
 }
 
 }  // namespace uikit
