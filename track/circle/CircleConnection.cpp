@@ -11,6 +11,7 @@
 #include "track/line/WZLine.h"
 #include "track/path/WZTrackPath.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,10 +50,7 @@ ConnectionState& State()
     return state;
 }
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+using qvx::track::PlanDistance;
 
 WZLine* AsLine(WZObject* object)
 {

@@ -10,6 +10,7 @@
 #include "track/circle/CircleTransition.h"
 #include "track/circle/WZHelix.h"
 #include "track/line/WZLine.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ constexpr int kReleasedCode = 72;
 constexpr COLORREF kTooTightColour = RGB(0, 210, 255);
 constexpr COLORREF kPickedColour = RGB(0, 255, 255);
 constexpr double kDegreesToRadians = M_PI / 180.0;
-constexpr double kTwoPi = 2.0 * M_PI;
+using qvx::kTwoPi;
 
 // Preset rows that read differently for the two kinds.
 struct PresetRows {
@@ -48,15 +49,8 @@ double HeadingToRadians(double degrees)
     return HeadingToAngle(degrees, prefs != nullptr ? prefs->mRotationDirection : -1.0);
 }
 
-double PlanAngle(const WZVector3& from, const WZVector3& to)
-{
-    return std::atan2(to.y - from.y, to.x - from.x);
-}
-
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+using qvx::track::PlanAngle;
+using qvx::track::PlanDistance;
 
 // The unit plan normal of an object at one of its points.
 WZVector3 NormalAt(const WZObject& object, const WZVector3& p)

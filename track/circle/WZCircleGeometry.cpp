@@ -4,18 +4,15 @@
 #include "preferences/CWZPreferences.h"
 #include "track/PlanSphere.h"
 #include "track/circle/WZCircle.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * M_PI;
-
-double PlanAngle(const WZVector3& from, const WZVector3& to)
-{
-    return std::atan2(to.y - from.y, to.x - from.x);
-}
+using qvx::kTwoPi;
+using qvx::track::PlanAngle;
 
 bool ResizesLineWidths()
 {

@@ -4,6 +4,7 @@
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZHelix.h"
+#include "track/TrackCodes.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -12,7 +13,7 @@ namespace {
 
 constexpr double kDegrees = 57.29577951308232;
 constexpr double kSmallestRadius = 1e-8;
-constexpr UINT kInvalidValueMessage = 5364;
+using qvx::track::kInvalidValueMessage;
 
 const CWZPreferences* Prefs()
 {

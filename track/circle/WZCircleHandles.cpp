@@ -4,6 +4,7 @@
 
 #include "objects/ProgramServices.h"
 #include "track/circle/WZCircle.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 
@@ -11,10 +12,7 @@ namespace {
 
 constexpr UINT kShiftFlag = 0x0004;
 
-double PlanAngle(const WZVector3& from, const WZVector3& to)
-{
-    return std::atan2(to.y - from.y, to.x - from.x);
-}
+using qvx::track::PlanAngle;
 
 } // namespace
 

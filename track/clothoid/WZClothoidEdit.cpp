@@ -8,6 +8,7 @@
 #include "track/clothoid/CWZClothoidPropertyPage.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/easement/EasementText.h"
+#include "track/TrackCodes.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ using qvx::track::RotationSense;
 
 namespace {
 
-constexpr UINT kInvalidValueMessage = 5364;
+using qvx::track::kInvalidValueMessage;
 
 const CWZPreferences* Prefs()
 {

@@ -6,6 +6,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/line/WZLine.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 #include <memory>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double kSqrtPi = 1.7724538509055159;
+using qvx::track::kSqrtPi;
 constexpr int kMaxPasses = 500;
 
 // A clothoid of parameter a in its own frame, where its radius is r: the end-circle centre and the
@@ -36,10 +37,7 @@ Eval Evaluate(double a, double r)
     return e;
 }
 
-double PlanCross(const WZVector3& a, const WZVector3& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
+using qvx::track::PlanCross;
 
 } // namespace
 

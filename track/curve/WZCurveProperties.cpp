@@ -8,6 +8,7 @@
 #include "track/TrackDocument.h"
 #include "track/curve/CWZCurvePropertyPage.h"
 #include "track/curve/WZCurve.h"
+#include "track/TrackCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr UINT kInvalidValueMessage = 5364;
+using qvx::track::kInvalidValueMessage;
 constexpr double kRadiansToDegrees = 180.0 / qvx::kPi;
 
 const CWZPreferences* Prefs()

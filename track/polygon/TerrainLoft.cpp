@@ -1,4 +1,5 @@
 #include "track/polygon/TerrainLoft.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +18,7 @@ bool AllFinite(const std::vector<WZVector3>& list)
     });
 }
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+using qvx::track::PlanDistance;
 
 // Cumulative plan length at each vertex as a share of the whole; empty when there is no length.
 std::vector<double> Fractions(const std::vector<WZVector3>& list)

@@ -8,14 +8,15 @@
 #include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
 #include "track/route/WZTrack.h"
+#include "track/TrackCodes.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kTrackOnlyMode = 5;
-constexpr UINT kInvalidValueMessage = 5364;
+using qvx::track::kTrackOnlyMode;
+using qvx::track::kInvalidValueMessage;
 constexpr double kFar = 999999999999.9;
 constexpr COLORREF kBelowLayerRadius2D = RGB(0, 255, 255);
 constexpr COLORREF kBelowFixedRadius2D = RGB(0, 63, 255);

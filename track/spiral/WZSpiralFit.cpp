@@ -6,6 +6,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 #include <memory>
@@ -35,10 +36,7 @@ EndCircle EndCircleOf(double p, double r)
     return e;
 }
 
-double PlanCross(const WZVector3& a, const WZVector3& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
+using qvx::track::PlanCross;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -48,10 +49,7 @@ bool FixedStart()
     return prefs == nullptr || prefs->mFixedStart != 0;
 }
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+using qvx::track::PlanDistance;
 
 } // namespace
 

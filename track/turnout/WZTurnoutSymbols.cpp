@@ -5,6 +5,7 @@
 #include "objects/ObjectKinds.h"
 #include "track/circle/WZCircle.h"
 #include "track/turnout/WZTurnout.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 #include <memory>
@@ -12,13 +13,10 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using qvx::kPi;
 constexpr LONG kPixelLimit = 32000;
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+using qvx::track::PlanDistance;
 
 WZVector3 NearestOn(const WZObject& o, const WZVector3& p)
 {

@@ -1,0 +1,29 @@
+#pragma once
+// Plan (x, y) measures of model-space points that the track pieces share.
+
+#include <cmath>
+
+#include "foundation/WZVector3.h"
+
+namespace qvx::track {
+
+constexpr double kSqrtPi = 1.7724538509055159;
+
+inline double PlanDistance(const WZVector3& a, const WZVector3& b)
+{
+    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
+}
+
+// Heading of the plan direction from one point to another, in radians.
+inline double PlanAngle(const WZVector3& from, const WZVector3& to)
+{
+    return std::atan2(to.y - from.y, to.x - from.x);
+}
+
+// z of the cross product of the plan parts of two vectors.
+inline double PlanCross(const WZVector3& a, const WZVector3& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+
+} // namespace qvx::track

@@ -1,0 +1,16 @@
+#pragma once
+// Codes that several kinds of track piece use alike.
+
+namespace qvx::track {
+
+// The view mode that draws track only and marks the free ends of pieces.
+constexpr int kTrackOnlyMode = 5;
+// End marker kinds: at a free end in that mode, and at both ends of an emphasised piece.
+constexpr int kFreeEndMarker = 12;
+constexpr int kEmphasisedMarker = 8;
+// What the walk along a piece's segments carries into its first segment.
+constexpr double kFirstSegment = -10.0;
+// The message box for a value the property grid cannot take.
+constexpr unsigned kInvalidValueMessage = 5364;
+
+} // namespace qvx::track
