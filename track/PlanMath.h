@@ -21,6 +21,12 @@ inline double PlanAngle(const WZVector3& from, const WZVector3& to)
 }
 
 // z of the cross product of the plan parts of two vectors.
+// The point or vector on the plan: z = 0.
+inline WZVector3 Flat(const WZVector3& v)
+{
+    return {v.x, v.y, 0.0};
+}
+
 inline double PlanCross(const WZVector3& a, const WZVector3& b)
 {
     return a.x * b.y - a.y * b.x;

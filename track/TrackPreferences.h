@@ -1,11 +1,24 @@
 #pragma once
 // Preferences that several kinds of track piece read alike, with their defaults when there are none.
 
+#include "foundation/Angles.h"
 #include "preferences/CWZPreferences.h"
+#include "track/easement/EasementText.h"
 
 #include <algorithm>
 
 namespace qvx::track {
+
+inline const CWZPreferences* Prefs()
+{
+    return CWZPreferences::Instance();
+}
+
+// A heading in degrees as shown to the user, in radians in the sense of the preference.
+inline double HeadingToRadians(double degrees)
+{
+    return HeadingToAngle(degrees, RotationSense());
+}
 
 inline bool MetricDefaults()
 {

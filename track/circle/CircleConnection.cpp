@@ -12,6 +12,7 @@
 #include "track/path/WZTrackPath.h"
 #include "track/spiral/WZSpiral.h"
 #include "track/PlanMath.h"
+#include "platform/user/WinMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,6 @@ namespace {
 constexpr COLORREF kWarningColour = RGB(0, 210, 255);
 constexpr WORD kFirstIsContinuation = 0x0080;
 constexpr WORD kSecondIsContinuation = 0x0100;
-constexpr UINT kShiftKey = 0x0004;
 // The searches below end through their tolerances; these counts only bound damaged input.
 constexpr int kMaxSearchSteps = 10000;
 
@@ -760,7 +760,7 @@ void ConnectionDrag(WZCircle& arc, const CDrawContext& view, CDC* dc, UINT flags
     if (AsLine(c.firstPicked) == nullptr)
         return;
     if (State().betweenStraights)
-        DragBetweenStraights(arc, view, dc, mouse, (flags & kShiftKey) != 0, colour);
+        DragBetweenStraights(arc, view, dc, mouse, (flags & MK_SHIFT) != 0, colour);
     else
         DragToPoint(arc, dc, view, mouse, colour);
 }

@@ -8,6 +8,7 @@
 #include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PieceKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,10 +41,7 @@ TransitionState& State()
     return state;
 }
 
-bool IsCircleLike(const WZObject* o)
-{
-    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
-}
+using qvx::track::IsArcKind;
 
 WZSpiral* Spiral()
 {
@@ -126,7 +124,7 @@ void MakeSpiral(WZCircle& arc, const WZObject& object, const WZVector3& anchor)
     spiral->SetLength(t.startRadius * M_PI * ConnectionSettingsOf(doc).percentage / 100.0);
     spiral->SetStartPoint(anchor);
     spiral->RefreshPlanBounds();
-    if (IsCircleLike(&object)) {
+    if (IsArcKind(&object)) {
         spiral->SetStartRadius(object.GetRadius());
         t.startRadius = object.GetRadius();
     }
@@ -164,7 +162,7 @@ bool TransitionPress(WZCircle& arc, WZObject& picked, const WZVector3& press)
     arc.CopyStyleFrom(&picked);
     if (picked.GetKind() == qvx::kKindLine) {
         arc.mArcRadius = kStraightRadius;
-    } else if (IsCircleLike(&picked)) {
+    } else if (IsArcKind(&picked)) {
         arc.mArcRadius = picked.GetRadius();
     } else if (picked.GetKind() == qvx::kKindSpiral) {
         const auto& spiral = static_cast<const WZSpiral&>(picked);
@@ -191,7 +189,7 @@ void ApplyToggle(WZSpiral& spiral, const WZObject& object, const WZVector3& anch
     const double r0 = t.startRadius;
     c.leadIn = !c.leadIn;
     t.secondSpiral = !t.secondSpiral;
-    if (!IsCircleLike(&object))
+    if (!IsArcKind(&object))
         spiral.FlipHand();
     else if (t.secondSpiral && target < r0 && SecondSpiral() != nullptr)
         spiral.FlipHand();
@@ -277,7 +275,7 @@ void LayWider(WZCircle& arc, WZSpiral& spiral, const WZObject& object, const WZV
         spiral.RefreshPlanBounds();
         JoinToObject(spiral, object, anchor, true);
     }
-    if (!(t.secondSpiral && IsCircleLike(&object) &&
+    if (!(t.secondSpiral && IsArcKind(&object) &&
           LayTwoSpirals(arc, spiral, object, anchor, target, easement, false, view, dc))) {
         if (arc.GetPropertyFlag(2))
             spiral.SetStartRadius(target);
@@ -309,7 +307,7 @@ void LayTighter(WZCircle& arc, WZSpiral& spiral, const WZObject& object, const W
         spiral.RefreshPlanBounds();
         JoinToObject(spiral, object, anchor, false);
     }
-    if (!(t.secondSpiral && IsCircleLike(&object) &&
+    if (!(t.secondSpiral && IsArcKind(&object) &&
           LayTwoSpirals(arc, spiral, object, anchor, target, easement, true, view, dc))) {
         spiral.SetLength(easement);
         spiral.SetRadius(target);
@@ -389,7 +387,7 @@ void TransitionDrag(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVe
     if (layer != nullptr && layer->mMinRadius > arc.mArcRadius)
         colour = kWarningColour;
     DrawSpiralFeedback(&spiral, view, dc, colour);
-    if (t.secondSpiral && IsCircleLike(object))
+    if (t.secondSpiral && IsArcKind(object))
         DrawSpiralFeedback(SecondSpiral(), view, dc, colour);
 }
 

@@ -9,6 +9,7 @@
 #include "track/clothoid/WZClothoid.h"
 #include "track/easement/EasementText.h"
 #include "track/TrackCodes.h"
+#include "track/TrackPreferences.h"
 
 #include <cmath>
 
@@ -20,11 +21,7 @@ using qvx::track::RotationSense;
 namespace {
 
 using qvx::track::kInvalidValueMessage;
-
-const CWZPreferences* Prefs()
-{
-    return CWZPreferences::Instance();
-}
+using qvx::track::Prefs;
 
 } // namespace
 

@@ -24,8 +24,7 @@ constexpr int kBalancePasses = 500;
 constexpr int kParallelPasses = 1000;
 const WZVector3 kUp{0.0, 0.0, 1.0};
 
-WZVector3 Flat(const WZVector3& v) { return {v.x, v.y, 0.0}; }
-
+using qvx::track::Flat;
 using qvx::track::PlanDistance;
 
 // Plan distance of p from the line through base along direction (from base when it has none).

@@ -11,6 +11,7 @@
 #include "objects/tools/DragScratch.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/TrackPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +22,7 @@ namespace {
 
 constexpr COLORREF kNewLineColour = RGB(251, 217, 147);
 
-const CWZPreferences* Prefs()
-{
-    return CWZPreferences::Instance();
-}
+using qvx::track::Prefs;
 
 bool PrefOn(int CWZPreferences::*member)
 {

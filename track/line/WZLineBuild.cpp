@@ -7,6 +7,7 @@
 #include "objects/WZHandle.h"
 #include "track/line/LinePolygonCases.h"
 #include "track/line/TurnoutPlacement.h"
+#include "track/PieceKinds.h"
 
 #include <cmath>
 
@@ -19,10 +20,7 @@ const qvx::IPolygonEdges* PolygonEdgesOf(const WZObject* object)
                                                                          : nullptr;
 }
 
-bool IsArc(const WZObject* o)
-{
-    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
-}
+using qvx::track::IsArcKind;
 
 bool IsLine(const WZObject* o)
 {
@@ -166,7 +164,7 @@ int WZLine::SetPerpendicularThrough(WZObject* object, const WZVector3& p)
             mEnd = WZVector3(p.x + 1.0, p.y - 1.0 / m, p.z);
         return 0;
     }
-    if (IsArc(object)) {
+    if (IsArcKind(object)) {
         const WZVector3 k = ArcCentre(object);
         const double theta = PlanAngle(k, p);
         mStart = k;
@@ -221,7 +219,7 @@ int WZLine::PlaceChordOnTrack(WZObject* object, const WZVector3& p, double offse
         CopyFrom(object);
         return 0;
     }
-    if (IsArc(object)) {
+    if (IsArcKind(object)) {
         const double dz0 = mEnd.z - mStart.z;
         const WZVector3 k = ArcCentre(object);
         const WZVector3 u = WZVector3::PlanUnitDirection(p, k);
@@ -240,7 +238,7 @@ int WZLine::PlaceChordOnTrack(WZObject* object, const WZVector3& p, double offse
 
 int WZLine::SetTangentFromEnd(WZObject* circle, double offset, BOOL farSide)
 {
-    if (!IsArc(circle))
+    if (!IsArcKind(circle))
         return qvx::kErrInvalidArgument;
     const WZVector3 k = ArcCentre(circle);
     const double r = ArcRadius(circle) + offset;
@@ -267,7 +265,7 @@ int WZLine::SetTangentFromEnd(WZObject* circle, double offset, BOOL farSide)
 
 int WZLine::SetTangentFromStart(WZObject* circle, double offset)
 {
-    if (!IsArc(circle))
+    if (!IsArcKind(circle))
         return qvx::kErrInvalidArgument;
     const WZVector3 k = ArcCentre(circle);
     const double r = ArcRadius(circle) + offset;
@@ -313,7 +311,7 @@ int WZLine::AimAtObject(WZObject* object, const WZVector3& q, BOOL reverse)
 
 int WZLine::FitSpiralToCircle(WZObject* circle, double& length)
 {
-    if (!IsArc(circle))
+    if (!IsArcKind(circle))
         return qvx::kErrInvalidArgument;
     const double radius = ArcRadius(circle);
     length = radius;
@@ -367,7 +365,7 @@ WZObject* WZLine::CopyPickedPiece(WZObject*& object, const WZVector3& p)
     if (object == nullptr)
         return nullptr;
     WZObject* hit = object->HitTest(p, nullptr, FALSE);
-    if (hit != nullptr && (IsLine(hit) || IsArc(hit))) {
+    if (hit != nullptr && (IsLine(hit) || IsArcKind(hit))) {
         WZObject* copy = hit->CreateSame();
         copy->RefreshPlanBounds();
         WZVector3 picked;

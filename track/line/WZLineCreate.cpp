@@ -12,13 +12,14 @@
 #include "track/line/CZInputDlg.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PieceKinds.h"
+#include "platform/user/WinMessages.h"
 
 #include <cmath>
 #include <memory>
 
 namespace {
 
-constexpr UINT kShiftKey = 0x0004;
 constexpr UINT kControlKey = 0x0008;
 // The view was repainted: there is no rubber band on screen to erase.
 constexpr UINT kRepainted = 0x8000;
@@ -30,10 +31,7 @@ constexpr UINT kObjectDataChanged = 0x8841;
 constexpr int kCouplerStartMarker = 10;
 constexpr int kCouplerEndMarker = 11;
 
-bool IsArc(const WZObject* o)
-{
-    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
-}
+using qvx::track::IsArcKind;
 
 bool IsStraightKind(const WZObject* o)
 {
@@ -169,7 +167,7 @@ bool WZLine::StartOnPickedObject(const CDrawContext& view, const WZVector3& pres
     if (picked == nullptr || picked == this)
         return false;
     // Curve and line trims the curve it leaves: it takes only an arc of the document's own.
-    if (c.method == kMethodCurveAndLine && (!IsArc(picked) || !under.editable))
+    if (c.method == kMethodCurveAndLine && (!IsArcKind(picked) || !under.editable))
         return false;
     c.firstPicked = picked;
     c.pickedRoot = root;
@@ -238,7 +236,7 @@ int WZLine::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, 
     IProgramServices& services = ServicesOf(mDoc);
     const bool alt = (mFlags2 & qvx::kLineAltMode) != 0;
     mEnd = m;
-    if (flags & kShiftKey) {
+    if (flags & MK_SHIFT) {
         mEnd = qvx::track::SnappedToGrid(mDoc, mEnd);
         sDragAnchor = c.reference;
         ConstrainEnd(c.method == kMethodRectangle);
@@ -282,7 +280,7 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
     const bool alternate = c.variant == kAlternateVariant;
     if (runsOn && picked != nullptr) {
         CopyStyleFrom(picked);
-        if (IsArc(picked) && !alt) {
+        if (IsArcKind(picked) && !alt) {
             if (alternate)
                 SnapEndToObjectUnder(view, m, true);
             const BOOL farSide = (mFlags2 & qvx::kLineFarSide) != 0;
@@ -293,7 +291,7 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
         }
         if (CanRunOnFrom(picked)) {
             mEnd = FootOnCarrier(c.Feedback(0), mEnd);
-            if (flags & kShiftKey)
+            if (flags & MK_SHIFT)
                 qvx::track::DepthOf(mEnd, direction) = qvx::track::DepthOf(mStart, direction);
             if (alternate)
                 SnapEndToObjectUnder(view, m, true);
@@ -386,7 +384,7 @@ void WZLine::DrawRubberBand(const CDrawContext& view, CDC* dc, COLORREF colour)
 void WZLine::OnPlanToggle(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
     const LineCreation& c = TheLineCreation();
-    if (c.method != kMethodTangent || !IsArc(c.firstPicked))
+    if (c.method != kMethodTangent || !IsArcKind(c.firstPicked))
         return;
     mFlags2 |= qvx::kLineFarSide;
     OnPlanDrag(view, code, dc, flags, x, y);
@@ -468,7 +466,7 @@ void WZLine::AddRectangleSides()
 // message says which one does not. 0, 5387 or 5388.
 int WZLine::CheckCurvesApart(const LineConnection& c)
 {
-    if (c.family == LineConnection::kConnectEnds || !IsArc(c.first) || !IsArc(c.second))
+    if (c.family == LineConnection::kConnectEnds || !IsArcKind(c.first) || !IsArcKind(c.second))
         return 0;
     const auto inside = [](const WZObject* outer, const WZObject* curve, const WZVector3& pick) {
         WZVector3 centre;

@@ -7,6 +7,8 @@
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
 #include "track/TrackDocument.h"
+#include "track/PieceKinds.h"
+#include "track/easement/EasementText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +19,7 @@ namespace {
 
 constexpr double kDegrees = 57.29577951308232;
 
-double RotationSense()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr ? prefs->mRotationDirection : -1.0;
-}
+using qvx::track::RotationSense;
 
 bool FixedStart()
 {
@@ -314,10 +312,7 @@ void WZLine::ApplyCreationOptions(const WZVector3& m)
 
 namespace {
 
-bool IsArcKind(const WZObject* o)
-{
-    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
-}
+using qvx::track::IsArcKind;
 
 bool IsLineKind(const WZObject* o)
 {
