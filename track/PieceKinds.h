@@ -1,5 +1,6 @@
 #pragma once
-// Kind tests on pieces that may be missing, as the track tools ask them.
+// Small questions the track tools ask of pieces: their kind (of a piece that may be missing) and
+// their nearest point.
 
 #include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
@@ -15,6 +16,13 @@ inline bool IsKind(const WZObject* object, int kind)
 inline bool IsArcKind(const WZObject* object)
 {
     return IsKind(object, qvx::kKindCircle) || IsKind(object, qvx::kKindHelix);
+}
+
+inline WZVector3 NearestOn(const WZObject& object, const WZVector3& p)
+{
+    WZVector3 q;
+    object.NearestPointOnObject(q, p);
+    return q;
 }
 
 } // namespace qvx::track

@@ -8,6 +8,8 @@
 namespace qvx::track {
 
 constexpr double kSqrtPi = 1.7724538509055159;
+// Degrees in a radian.
+constexpr double kDegrees = 57.29577951308232;
 
 inline double PlanDistance(const WZVector3& a, const WZVector3& b)
 {
@@ -18,6 +20,12 @@ inline double PlanDistance(const WZVector3& a, const WZVector3& b)
 inline double PlanAngle(const WZVector3& from, const WZVector3& to)
 {
     return std::atan2(to.y - from.y, to.x - from.x);
+}
+
+// The point a fraction t of the way from b to a.
+inline WZVector3 Lerp(const WZVector3& a, const WZVector3& b, double t)
+{
+    return a * t + b * (1.0 - t);
 }
 
 // z of the cross product of the plan parts of two vectors.

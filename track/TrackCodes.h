@@ -1,5 +1,7 @@
 #pragma once
-// Codes that several kinds of track piece use alike.
+// Codes and colours that several kinds of track piece use alike.
+
+#include "platform/core/Types.h"
 
 namespace qvx::track {
 
@@ -10,6 +12,12 @@ constexpr int kFreeEndMarker = 12;
 constexpr int kEmphasisedMarker = 8;
 // What the walk along a piece's segments carries into its first segment.
 constexpr double kFirstSegment = -10.0;
+// The current-object codes of a piece being dragged out and of one just released.
+constexpr int kDraggingCode = 70;
+constexpr int kReleasedCode = 72;
+// The circle shown round a picked point, and a piece drawn where it cannot be built as asked.
+constexpr COLORREF kPickedColour = RGB(0, 255, 255);
+constexpr COLORREF kWarningColour = RGB(0, 210, 255);
 // The message box for a value the property grid cannot take.
 constexpr unsigned kInvalidValueMessage = 5364;
 

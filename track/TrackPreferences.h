@@ -20,6 +20,12 @@ inline double HeadingToRadians(double degrees)
     return HeadingToAngle(degrees, RotationSense());
 }
 
+// Whether an edited piece keeps its start point (the default without preferences).
+inline bool FixedStart()
+{
+    return Prefs() == nullptr || Prefs()->mFixedStart != 0;
+}
+
 inline bool MetricDefaults()
 {
     const CWZPreferences* prefs = CWZPreferences::Instance();

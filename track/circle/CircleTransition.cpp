@@ -9,6 +9,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/spiral/WZSpiral.h"
 #include "track/PieceKinds.h"
+#include "track/TrackCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr double kStraightRadius = 9999999999999.9;
 constexpr double kStraightLimit = 999999999999.9;
-constexpr COLORREF kWarningColour = RGB(0, 210, 255);
 constexpr int kSpiralSlot = 2;
 constexpr int kSecondSpiralSlot = 3;
 constexpr unsigned short kToggleRequest = WZCircle::kToggleRequest;
@@ -35,7 +35,7 @@ struct TransitionState {
     bool handFlipped = false;
 };
 
-TransitionState& State()
+TransitionState& TheTransition()
 {
     static TransitionState state;
     return state;
@@ -111,7 +111,7 @@ double EasementLength(const ConnectionSettings& s, double r0)
 
 void MakeSpiral(WZCircle& arc, const WZObject& object, const WZVector3& anchor)
 {
-    TransitionState& t = State();
+    TransitionState& t = TheTransition();
     IDocumentModel* doc = arc.GetDocument();
     auto* spiral = new WZSpiral(doc);
     spiral->SetToolFeedback(arc.IsToolFeedback());
@@ -173,7 +173,7 @@ bool TransitionPress(WZCircle& arc, WZObject& picked, const WZVector3& press)
     c.firstPicked = &picked;
     c.anchor = q;
     c.pressPoint = q;
-    State() = TransitionState{};
+    TheTransition() = TransitionState{};
     return true;
 }
 
@@ -185,7 +185,7 @@ void ApplyToggle(WZSpiral& spiral, const WZObject& object, const WZVector3& anch
                  CDC* dc)
 {
     CircleCreation& c = TheCircleCreation();
-    TransitionState& t = State();
+    TransitionState& t = TheTransition();
     const double r0 = t.startRadius;
     c.leadIn = !c.leadIn;
     t.secondSpiral = !t.secondSpiral;
@@ -215,7 +215,7 @@ WZSpiral* PlaceSecondSpiral(WZCircle& arc, WZSpiral& first, const WZObject& obje
         EraseFeedback(existing, view, dc);
         return existing;
     }
-    const double r0 = State().startRadius;
+    const double r0 = TheTransition().startRadius;
     auto* second = static_cast<WZSpiral*>(first.CreateSame());
     if (second == nullptr)
         return nullptr;
@@ -265,7 +265,7 @@ bool LayTwoSpirals(WZCircle& arc, WZSpiral& spiral, const WZObject& object, cons
 void LayWider(WZCircle& arc, WZSpiral& spiral, const WZObject& object, const WZVector3& anchor, double target,
               double easement, const CDrawContext& view, CDC* dc)
 {
-    TransitionState& t = State();
+    TransitionState& t = TheTransition();
     const double r0 = t.startRadius;
     if (!t.spiralMade) {
         if (!t.secondSpiral)
@@ -297,7 +297,7 @@ void LayWider(WZCircle& arc, WZSpiral& spiral, const WZObject& object, const WZV
 void LayTighter(WZCircle& arc, WZSpiral& spiral, const WZObject& object, const WZVector3& anchor, double target,
                 double easement, const CDrawContext& view, CDC* dc)
 {
-    TransitionState& t = State();
+    TransitionState& t = TheTransition();
     const double r0 = t.startRadius;
     if (t.spiralMade) {
         if (!t.secondSpiral)
@@ -359,7 +359,7 @@ void HandOver(IDocumentModel& doc, WZSpiral* spiral, BOOL moreFollows)
 void TransitionDrag(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVector3& mouse, COLORREF& colour)
 {
     CircleCreation& c = TheCircleCreation();
-    TransitionState& t = State();
+    TransitionState& t = TheTransition();
     const WZObject* object = c.firstPicked;
     if (object == nullptr)
         return;
@@ -398,7 +398,7 @@ void TransitionRelease(WZCircle& arc)
     WZSpiral* second = SecondSpiral();
     CircleCreation& c = TheCircleCreation();
     c.scratch[kSpiralSlot] = c.scratch[kSecondSpiralSlot] = nullptr;
-    if (!State().secondSpiral) {
+    if (!TheTransition().secondSpiral) {
         delete second;
         second = nullptr;
     }

@@ -14,6 +14,7 @@
 #include "track/PieceKinds.h"
 #include "platform/user/WinMessages.h"
 #include "track/TrackPreferences.h"
+#include "track/TrackCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +28,10 @@ constexpr int kMethodTowardCentre = 8;
 constexpr int kMethodProjecting = 49;
 constexpr int kVariantTouching = 233;
 constexpr UINT kRepaintedFlag = 0x8000;
-constexpr int kDraggingCode = 70;
-constexpr int kReleasedCode = 72;
+using qvx::track::kDraggingCode;
+using qvx::track::kReleasedCode;
 constexpr COLORREF kTooTightColour = RGB(0, 210, 255);
-constexpr COLORREF kPickedColour = RGB(0, 255, 255);
+using qvx::track::kPickedColour;
 constexpr double kDegreesToRadians = M_PI / 180.0;
 using qvx::kTwoPi;
 

@@ -26,7 +26,7 @@ LONG RoundPixel(double v)
     return WZObject::ToLogical(v < 0.0 ? v - 0.5 : v + 0.5);
 }
 
-void GrowSphere(WZSphere& s, const WZVector3& p)
+void GrowArcSphere(WZSphere& s, const WZVector3& p)
 {
     if (s.radiusSq < 0.0) {
         s.center = p;
@@ -620,9 +620,9 @@ void WZCircle::ComputeBoundingSphere(WZSphere* accumulate)
         s.radius = std::min(Length3D() * 0.5, mArcRadius);
         s.radiusSq = s.radius * s.radius;
     }
-    GrowSphere(s, mid);
-    GrowSphere(s, mStart);
-    GrowSphere(s, mEnd);
+    GrowArcSphere(s, mid);
+    GrowArcSphere(s, mStart);
+    GrowArcSphere(s, mEnd);
     if (accumulate == nullptr) {
         mCenter = s.center;
         mRadius = s.radius;

@@ -7,22 +7,18 @@
 #include "track/TrackCodes.h"
 #include "track/easement/EasementText.h"
 #include "track/TrackPreferences.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
+using qvx::track::kDegrees;
 constexpr double kSmallestRadius = 1e-8;
 using qvx::track::kInvalidValueMessage;
 using qvx::track::Prefs;
-
-bool FixedStart()
-{
-    return Prefs() == nullptr || Prefs()->mFixedStart != 0;
-}
-
+using qvx::track::FixedStart;
 using qvx::track::RotationSense;
 using qvx::track::HeadingToRadians;
 

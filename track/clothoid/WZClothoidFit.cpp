@@ -15,7 +15,7 @@
 namespace {
 
 using qvx::track::kSqrtPi;
-constexpr int kMaxPasses = 500;
+constexpr int kMaxClothoidPasses = 500;
 
 // A clothoid of parameter a in its own frame, where its radius is r: the end-circle centre and the
 // arc length a^2 / r.
@@ -189,7 +189,7 @@ int WZClothoid::FitPass(WZCircle& arc1, WZCircle& arc2, WZClothoid& partner, WZL
     bool fitted = false;
     Eval e1;
     Eval e2;
-    for (int pass = 0; pass < kMaxPasses && !fitted; ++pass) {
+    for (int pass = 0; pass < kMaxClothoidPasses && !fitted; ++pass) {
         l1 = std::max(l1, 0.001);
         l2 = std::max(l2, 0.001);
         mEndRadius = r1;

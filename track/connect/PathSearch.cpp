@@ -17,7 +17,7 @@ namespace {
 constexpr double kMeetSq = 1e-14;
 constexpr double kSmoothJoin = 0.001;
 // Groups nested deeper than this are damage, not drawings.
-constexpr int kMaxNesting = 64;
+constexpr int kMaxSearchNesting = 64;
 
 double WrapSigned(double a)
 {
@@ -108,7 +108,7 @@ bool PathSearch::Skipped(const WZObject& candidate, const WZObject& current) con
 
 void PathSearch::Expand(WZObject* candidate, std::vector<WZObject*>& out, int nesting) const
 {
-    if (nesting > kMaxNesting)
+    if (nesting > kMaxSearchNesting)
         return;
     if (auto* group = dynamic_cast<WZGroup*>(candidate)) {
         for (POSITION pos = group->GetFirstMemberPosition(); pos != nullptr;)

@@ -27,11 +27,7 @@ constexpr int kFlexEasementFixed = 63;
 constexpr int kFlex = 58;
 constexpr int kNoObjectCode = 70;
 
-WZVector3 Lerp(const WZVector3& a, const WZVector3& b, double t)
-{
-    return a * t + b * (1.0 - t);
-}
-
+using qvx::track::Lerp;
 using qvx::track::Flat;
 
 // The model point under a device point, in plan.

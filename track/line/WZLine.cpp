@@ -41,7 +41,7 @@ float ReadRealAsFloat(CArchive& ar, bool asDouble)
     return f;
 }
 
-float Finite(float v)
+float FiniteOrZero(float v)
 {
     return std::isfinite(v) ? v : 0.0f;
 }
@@ -269,8 +269,8 @@ void WZLine::Serialize(CArchive& ar)
     }
     if (v >= 64 && mStyle >= 10)
         mDepth = ReadRealAsFloat(ar, v <= 137);
-    mRotation = Finite(mRotation);
-    mDepth = Finite(mDepth);
+    mRotation = FiniteOrZero(mRotation);
+    mDepth = FiniteOrZero(mDepth);
     if (v < 208 && mStyle >= 10 && mStyle <= 20) {
         if (const CDocInfo* doc = Doc()) {
             mWidth = static_cast<float>(doc->mStyleSection[mStyle].y);
@@ -312,8 +312,8 @@ const BYTE* WZLine::ReadState(const BYTE* pos, const BYTE* end)
     p = ReadUInt(p, end, word);
     if (p == nullptr)
         return nullptr;
-    mDepth = Finite(depth);
-    mRotation = Finite(rotation);
+    mDepth = FiniteOrZero(depth);
+    mRotation = FiniteOrZero(rotation);
     TakeCutAndFillWord(word);
     RepairCoordinates();
     mSolid.reset();

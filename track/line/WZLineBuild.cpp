@@ -22,7 +22,7 @@ const qvx::IPolygonEdges* PolygonEdgesOf(const WZObject* object)
 
 using qvx::track::IsArcKind;
 
-bool IsLine(const WZObject* o)
+bool IsLineOrTunnelOpening(const WZObject* o)
 {
     return o != nullptr && (o->GetKind() == qvx::kKindLine || o->GetKind() == qvx::kKindTunnelOpening);
 }
@@ -56,7 +56,7 @@ int WZLine::Intersect(WZVector3& out, WZObject* other, BOOL check)
 {
     if (other == nullptr)
         return qvx::kErrInvalidArgument;
-    if (!IsLine(other)) {
+    if (!IsLineOrTunnelOpening(other)) {
         const int kind = other->GetKind();
         if (kind == qvx::kKindPoint) {
             NearestPointOnObject(out, other->GetStartPoint());
@@ -153,7 +153,7 @@ int WZLine::SetToBisector(WZLine* a, WZLine* b, BOOL usePickPoints, WZVector3* o
 
 int WZLine::SetPerpendicularThrough(WZObject* object, const WZVector3& p)
 {
-    if (IsLine(object)) {
+    if (IsLineOrTunnelOpening(object)) {
         double m = 0.0;
         mStart = p;
         if (static_cast<WZLine*>(object)->GetSlope(m, 2) != 0)
@@ -187,7 +187,7 @@ int WZLine::SetPerpendicularThrough(WZObject* object, const WZVector3& p)
 
 int WZLine::MakeParallel(WZObject* source, double distance, const WZVector3* reference)
 {
-    if (!IsLine(source))
+    if (!IsLineOrTunnelOpening(source))
         return qvx::kErrInvalidArgument;
     auto* line = static_cast<WZLine*>(source);
     WZLine normal;
@@ -215,7 +215,7 @@ int WZLine::PlaceChordOnTrack(WZObject* object, const WZVector3& p, double offse
 {
     if (object == nullptr)
         return qvx::kErrInvalidArgument;
-    if (IsLine(object)) {
+    if (IsLineOrTunnelOpening(object)) {
         CopyFrom(object);
         return 0;
     }
@@ -365,7 +365,7 @@ WZObject* WZLine::CopyPickedPiece(WZObject*& object, const WZVector3& p)
     if (object == nullptr)
         return nullptr;
     WZObject* hit = object->HitTest(p, nullptr, FALSE);
-    if (hit != nullptr && (IsLine(hit) || IsArcKind(hit))) {
+    if (hit != nullptr && (IsLineOrTunnelOpening(hit) || IsArcKind(hit))) {
         WZObject* copy = hit->CreateSame();
         copy->RefreshPlanBounds();
         WZVector3 picked;

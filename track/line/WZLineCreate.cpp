@@ -14,6 +14,7 @@
 #include "track/spiral/WZSpiral.h"
 #include "track/PieceKinds.h"
 #include "platform/user/WinMessages.h"
+#include "track/TrackCodes.h"
 
 #include <cmath>
 #include <memory>
@@ -23,9 +24,9 @@ namespace {
 constexpr UINT kControlKey = 0x0008;
 // The view was repainted: there is no rubber band on screen to erase.
 constexpr UINT kRepainted = 0x8000;
-constexpr COLORREF kPickedColour = RGB(0, 255, 255);
-constexpr int kDraggingCode = 70;
-constexpr int kReleasedCode = 72;
+using qvx::track::kPickedColour;
+using qvx::track::kDraggingCode;
+using qvx::track::kReleasedCode;
 // Tells the main window that the data of the current object changed.
 constexpr UINT kObjectDataChanged = 0x8841;
 constexpr int kCouplerStartMarker = 10;
@@ -63,7 +64,7 @@ IProgramServices& ServicesOf(IDocumentModel* doc)
 }
 
 // The foot of p on the carrier of a straight piece, in plan; z along the piece.
-WZVector3 FootOnCarrier(const WZLine& line, const WZVector3& p)
+WZVector3 FootOnLineCarrier(const WZLine& line, const WZVector3& p)
 {
     const WZVector3 d = line.mEnd - line.mStart;
     const double l2 = d.PlanLengthSq();
@@ -290,7 +291,7 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
             return;
         }
         if (CanRunOnFrom(picked)) {
-            mEnd = FootOnCarrier(c.Feedback(0), mEnd);
+            mEnd = FootOnLineCarrier(c.Feedback(0), mEnd);
             if (flags & MK_SHIFT)
                 qvx::track::DepthOf(mEnd, direction) = qvx::track::DepthOf(mStart, direction);
             if (alternate)
@@ -313,13 +314,13 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
                 mStart = picked->NearestVertex(mStart);
                 guide.SetPerpendicularThrough(picked, mStart);
             }
-            mEnd = FootOnCarrier(guide, m);
+            mEnd = FootOnLineCarrier(guide, m);
         } else if (alternate || alt) {
             mEnd = m;
             SnapEndToObjectUnder(view, m, alternate);
-            mEnd = FootOnCarrier(guide, mEnd);
+            mEnd = FootOnLineCarrier(guide, mEnd);
         } else {
-            mEnd = FootOnCarrier(guide, m);
+            mEnd = FootOnLineCarrier(guide, m);
         }
         mEnd.z = mStart.z;
         return;

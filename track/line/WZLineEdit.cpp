@@ -9,6 +9,8 @@
 #include "track/TrackDocument.h"
 #include "track/PieceKinds.h"
 #include "track/easement/EasementText.h"
+#include "track/TrackPreferences.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,15 +19,9 @@
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
-
+using qvx::track::kDegrees;
 using qvx::track::RotationSense;
-
-bool FixedStart()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs == nullptr || prefs->mFixedStart != 0;
-}
+using qvx::track::FixedStart;
 
 double HeadingFromCompass(double compass)
 {

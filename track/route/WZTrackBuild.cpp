@@ -30,7 +30,7 @@ WZVector3 RoutePlanUnit(const WZVector3& v)
     return l > 0.0 ? WZVector3(v.x / l, v.y / l, 0.0) : WZVector3();
 }
 
-WZVector3 Unit(const WZVector3& v)
+WZVector3 RouteUnit(const WZVector3& v)
 {
     double l = 0.0;
     const WZVector3 u = v.NormalizeWithLength(l);
@@ -40,7 +40,7 @@ WZVector3 Unit(const WZVector3& v)
 using qvx::track::PlanDistance;
 
 // Plan distance of p from the line through a and b (from a when they coincide).
-double DistanceFromLine(const WZVector3& p, const WZVector3& a, const WZVector3& b)
+double DistanceFromLineThrough(const WZVector3& p, const WZVector3& a, const WZVector3& b)
 {
     const WZVector3 d = b - a;
     const double l = PlanLength(d);
@@ -285,8 +285,8 @@ RouteBuilder::Outcome RouteBuilder::Corner(const WZVector3& v, WZVector3 a, WZVe
         longer = std::max(da, db);
         if (shorter < 1e-8)
             return Outcome::Stop;
-        ua = Unit(a - corner);
-        ub = Unit(b - corner);
+        ua = RouteUnit(a - corner);
+        ub = RouteUnit(b - corner);
         theta = std::acos(std::clamp(WZVector3::Dot(ua, ub), -1.0, 1.0));
         r0 = mCtrl ? mFixedRadius : std::max(std::tan(theta / 2.0) * shorter, mMinRadius);
         best = std::min(best, r0);
@@ -298,23 +298,23 @@ RouteBuilder::Outcome RouteBuilder::Corner(const WZVector3& v, WZVector3 a, WZVe
         const double iv = PlanDistance(corner, v);
         const double iw = PlanDistance(corner, w);
         if (PlanDistance(a, v) < iv && PlanLength(RoutePlanUnit(a - v) + RoutePlanUnit(corner - v)) > 1.0 &&
-            DistanceFromLine(b, v, a) > DistanceFromLine(w, v, a)) {
+            DistanceFromLineThrough(b, v, a) > DistanceFromLineThrough(w, v, a)) {
             a = v + RoutePlanUnit(a - v) * (iv + 0.0001);
             continue;
         }
         if (PlanDistance(b, w) < iw && PlanLength(RoutePlanUnit(b - w) + RoutePlanUnit(corner - w)) > 1.0 &&
-            DistanceFromLine(a, w, b) > DistanceFromLine(v, w, b)) {
+            DistanceFromLineThrough(a, w, b) > DistanceFromLineThrough(v, w, b)) {
             b = w + RoutePlanUnit(b - w) * (iw + 0.0001);
             continue;
         }
         const bool insideVA = StrictlyInside(SegmentParameter(corner, v, a));
         const bool insideBW = StrictlyInside(SegmentParameter(corner, b, w));
-        if (DistanceFromLine(w, v, a) > DistanceFromLine(b, v, a) && iv > PlanDistance(corner, a) && insideVA &&
+        if (DistanceFromLineThrough(w, v, a) > DistanceFromLineThrough(b, v, a) && iv > PlanDistance(corner, a) && insideVA &&
             !insideBW) {
             a = v + RoutePlanUnit(a - v) * (2.00001 * iv);
             continue;
         }
-        if (DistanceFromLine(v, w, b) > DistanceFromLine(a, w, b) && iw > PlanDistance(corner, b) && insideBW) {
+        if (DistanceFromLineThrough(v, w, b) > DistanceFromLineThrough(a, w, b) && iw > PlanDistance(corner, b) && insideBW) {
             b = w + RoutePlanUnit(b - w) * ((insideVA ? 0.1 : 2.00001) * iw);
             continue;
         }
@@ -324,10 +324,10 @@ RouteBuilder::Outcome RouteBuilder::Corner(const WZVector3& v, WZVector3 a, WZVe
         return Straight(a, b, 1e-4);
 
     const double s = std::sin(theta / 2.0);
-    const WZVector3 bisector = Unit(ua + ub);
+    const WZVector3 bisector = RouteUnit(ua + ub);
     const WZVector3 farOnBisector = corner + bisector;
-    const bool exact = DistanceFromLine(a, corner, farOnBisector) > DistanceFromLine(v, corner, farOnBisector) ||
-                       DistanceFromLine(b, corner, farOnBisector) > DistanceFromLine(w, corner, farOnBisector);
+    const bool exact = DistanceFromLineThrough(a, corner, farOnBisector) > DistanceFromLineThrough(v, corner, farOnBisector) ||
+                       DistanceFromLineThrough(b, corner, farOnBisector) > DistanceFromLineThrough(w, corner, farOnBisector);
     double r = r0;
     double l1 = 0.0;
     double l2 = 0.0;
@@ -390,9 +390,9 @@ RouteBuilder::Outcome RouteBuilder::Construct(const WZVector3& v, const WZVector
 {
     if (r < 1e-6)
         return Outcome::Continue;
-    const WZVector3 ua = Unit(a - corner);
-    const WZVector3 ub = Unit(b - corner);
-    const WZVector3 centre = corner + Unit(ua + ub) * d;
+    const WZVector3 ua = RouteUnit(a - corner);
+    const WZVector3 ub = RouteUnit(b - corner);
+    const WZVector3 centre = corner + RouteUnit(ua + ub) * d;
     const WZVector3 t1 = corner + ua * t;
     const WZVector3 t2 = corner + ub * t;
     if (r < 0.001)

@@ -9,6 +9,7 @@
 #include "objects/tools/WZToolSet.h"
 #include "track/TrackDocument.h"
 #include "track/spline/SplineEditing.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +30,7 @@ WZVector3 EndPlanUnit(WZVector3 v)
     return v;
 }
 
-WZVector3 Lerp(const WZVector3& a, const WZVector3& b, double t)
-{
-    return a * t + b * (1.0 - t);
-}
-
+using qvx::track::Lerp;
 using qvx::spline::TangentOf;
 
 void ClearTangent(WZPolygon::SplineRecord& r)

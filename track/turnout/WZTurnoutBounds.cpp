@@ -18,11 +18,6 @@ namespace {
 
 using qvx::kPi;
 
-bool At(const WZVector3& a, const WZVector3& b)
-{
-    return WZVector3::PlanDistanceSq(a, b) < 1e-16;
-}
-
 void Merge(RECT& into, const RECT& r, bool& first)
 {
     if (first) {
@@ -367,7 +362,7 @@ const WZVector3& WZTurnout::GetEndByIndex(int index) const
 
 int WZTurnout::NextEnd(const WZVector3& p) const
 {
-    const auto at = [&](int i) { return At(p, GetRouteEndPoint(i)); };
+    const auto at = [&](int i) { return WZVector3::CoincidePlan(p, GetRouteEndPoint(i)); };
     const int type = mData.type;
     if (type >= 0 && type <= 3)
         return at(0) ? 2 : at(2) ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/turnout/WZTurnout.h"
 #include "track/PlanMath.h"
+#include "track/PieceKinds.h"
 
 #include <cmath>
 #include <memory>
@@ -17,13 +18,7 @@ using qvx::kPi;
 constexpr LONG kPixelLimit = 32000;
 
 using qvx::track::PlanDistance;
-
-WZVector3 NearestOn(const WZObject& o, const WZVector3& p)
-{
-    WZVector3 out;
-    o.NearestPointOnObject(out, p);
-    return out;
-}
+using qvx::track::NearestOn;
 
 // The point of o nearest p, or o's nearest end when that point is not on it.
 WZVector3 NearestOnOrEnd(const WZObject& o, const WZVector3& p)
