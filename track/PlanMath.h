@@ -1,9 +1,10 @@
 #pragma once
-// Plan (x, y) measures of model-space points that the track pieces share.
-
-#include <cmath>
+// Small geometry that the track pieces share: plan (x, y) measures of model-space points, the
+// flattening onto the plan and a few constants.
 
 #include "foundation/WZVector3.h"
+
+#include <cmath>
 
 namespace qvx::track {
 
@@ -22,22 +23,22 @@ inline double PlanAngle(const WZVector3& from, const WZVector3& to)
     return std::atan2(to.y - from.y, to.x - from.x);
 }
 
-// The point a fraction t of the way from b to a.
-inline WZVector3 Lerp(const WZVector3& a, const WZVector3& b, double t)
+// z of the cross product of the plan parts of two vectors.
+inline double PlanCross(const WZVector3& a, const WZVector3& b)
 {
-    return a * t + b * (1.0 - t);
+    return a.x * b.y - a.y * b.x;
 }
 
-// z of the cross product of the plan parts of two vectors.
 // The point or vector on the plan: z = 0.
 inline WZVector3 Flat(const WZVector3& v)
 {
     return {v.x, v.y, 0.0};
 }
 
-inline double PlanCross(const WZVector3& a, const WZVector3& b)
+// The point a fraction t of the way from b to a.
+inline WZVector3 Lerp(const WZVector3& a, const WZVector3& b, double t)
 {
-    return a.x * b.y - a.y * b.x;
+    return a * t + b * (1.0 - t);
 }
 
 } // namespace qvx::track
