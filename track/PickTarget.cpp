@@ -9,7 +9,7 @@ namespace qvx::track {
 namespace {
 
 // Groups nest no deeper than this when a press is taken down to a piece.
-constexpr int kMaxNesting = 64;
+constexpr int kMaxPickNesting = 64;
 
 int IndexIn(const CObList& list, const WZObject* member)
 {
@@ -26,7 +26,7 @@ int IndexIn(const CObList& list, const WZObject* member)
 PickedPiece PieceUnder(WZObject* picked, WZVector3& p, bool toTurnoutEnds)
 {
     PickedPiece found{picked, true};
-    for (int depth = 0; found.piece != nullptr && depth < kMaxNesting; ++depth) {
+    for (int depth = 0; found.piece != nullptr && depth < kMaxPickNesting; ++depth) {
         const bool turnout = found.piece->GetKind() == qvx::kKindTurnout;
         if (turnout && toTurnoutEnds)
             p = found.piece->NearestVertex(p);
@@ -45,7 +45,7 @@ WZObject* CounterpartIn(WZObject& copy, const WZObject& root, const WZObject& me
     for (const WZObject* at = &member; at != &root; at = at->GetParent()) {
         const WZGroup* parent = at->GetParent();
         const int index = parent != nullptr ? IndexIn(parent->Members(), at) : -1;
-        if (index < 0 || static_cast<int>(path.size()) >= kMaxNesting)
+        if (index < 0 || static_cast<int>(path.size()) >= kMaxPickNesting)
             return nullptr;
         path.push_back(index);
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kFar = 99999999999.9;
+constexpr double kSectionalFar = 99999999999.9;
 
 // A track object of the list other than skip whose ends touch p.
 WZObject* TouchingTrack(const CObList& track, const WZObject* skip, const WZVector3& p)
@@ -43,7 +43,7 @@ WZObject* TrackWork::FindSectionalAttachPoint(WZObject* piece, const WZVector3& 
     CollectTrackObjects(true, 0, 0);
     WZObject* attach = piece;
     if (attach == nullptr) {
-        double best = kFar;
+        double best = kSectionalFar;
         for (POSITION pos = mDoc.mTrackObjects.GetHeadPosition(); pos != nullptr;) {
             auto* o = static_cast<WZObject*>(mDoc.mTrackObjects.GetNext(pos));
             const double d = o->Distance2D(point, FALSE);

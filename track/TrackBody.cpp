@@ -8,6 +8,7 @@
 #include "objects/WZObject.h"
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
+#include "track/GlCalls.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -56,20 +57,9 @@ WZVector3 Lowered(const WZVector3& p, double by)
     return WZVector3(p.x, p.y, p.z - by);
 }
 
-void GlColour(COLORREF c)
-{
-    glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-void GlVertex(const WZVector3& p)
-{
-    glVertex3d(p.x, p.y, p.z);
-}
-
-void GlNormal(const WZVector3& n)
-{
-    glNormal3d(n.x, n.y, n.z);
-}
+using qvx::track::GlColour;
+using qvx::track::GlVertex;
+using qvx::track::GlNormal;
 
 COLORREF ForDisplay(const CDrawContext& view, COLORREF c)
 {

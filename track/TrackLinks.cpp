@@ -7,6 +7,7 @@
 
 #include "objects/EditInterfaces.h"
 #include "objects/WZLayer.h"
+#include "track/PieceKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,10 +30,7 @@ qvx::ITrackEnds* EndsOf(WZObject* o)
     return dynamic_cast<qvx::ITrackEnds*>(o);
 }
 
-bool IsKind(const WZObject* o, int kind)
-{
-    return o->GetKind() == kind;
-}
+using qvx::track::IsKind;
 
 // Circles, helices, tracks and curves whose ends coincide link to themselves.
 bool IsClosedLoop(WZObject& o, const qvx::ITrackEnds& ends)

@@ -4,6 +4,7 @@
 #include "objects/WZObject.h"
 #include "track/TrackDialogResources.h"
 #include "track/circle/WZHelix.h"
+#include "track/TrackDataControls.h"
 
 #include <cstdlib>
 
@@ -11,10 +12,10 @@ IMPLEMENT_DYNAMIC(CWZCirclePropertyPage, CTrackDataPage)
 
 namespace {
 
+using enum qvx::track::TrackDataControl;
+
 enum : int {
-    kStartX = 2659, kEndX = 2661, kStartY = 2663, kEndY = 2665, kStartZ = 2667, kEndZ = 2669,
-    kLength = 2672, kRadius = 2676, kCentreX = 3195, kCentreY = 3196, kEndAzimuth = 3198,
-    kStartAzimuth = 3199, kGrade = 3200,
+    kEndAzimuth = 3198, kStartAzimuth = 3199, kArcGrade = 3200,
     kTurnsEdit = 3243, kTurnsLabel = 3245, kTotalTurnsLabel = 3246, kTotalTurns = 3248,
     kRiseLabel = 3250, kRise = 3252,
 };
@@ -73,7 +74,7 @@ void CWZCirclePropertyPage::ShowValues(const WZObject& shown)
         SetDlgItemText(kStartAzimuth, Heading(circle->GetArcStartAngle()));
         SetDlgItemText(kEndAzimuth, Heading(circle->GetArcEndAngle()));
     }
-    ShowGrade(kGrade, shown);
+    ShowGrade(kArcGrade, shown);
     if (const auto* helix = dynamic_cast<const WZHelix*>(&shown)) {
         CString turns;
         turns.Format("%lf", helix->GetTurns());

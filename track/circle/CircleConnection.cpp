@@ -11,6 +11,10 @@
 #include "track/line/WZLine.h"
 #include "track/path/WZTrackPath.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PlanMath.h"
+#include "platform/user/WinMessages.h"
+#include "track/TrackCodes.h"
+#include "track/PieceKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +24,8 @@ namespace qvx::track {
 
 namespace {
 
-constexpr COLORREF kWarningColour = RGB(0, 210, 255);
 constexpr WORD kFirstIsContinuation = 0x0080;
 constexpr WORD kSecondIsContinuation = 0x0100;
-constexpr UINT kShiftKey = 0x0004;
 // The searches below end through their tolerances; these counts only bound damaged input.
 constexpr int kMaxSearchSteps = 10000;
 
@@ -43,16 +45,13 @@ struct ConnectionState {
     bool fromTurnout = false;
 };
 
-ConnectionState& State()
+ConnectionState& TheConnection()
 {
     static ConnectionState state;
     return state;
 }
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+using qvx::track::PlanDistance;
 
 WZLine* AsLine(WZObject* object)
 {
@@ -76,12 +75,7 @@ bool IsFixedFamily(int family)
     return family == kConnectFixed || family == kConnectFixedEasements || family == kConnectQuinticFixed;
 }
 
-WZVector3 NearestOn(const WZObject& object, const WZVector3& p)
-{
-    WZVector3 q;
-    object.NearestPointOnObject(q, p);
-    return q;
-}
+using qvx::track::NearestOn;
 
 BOOL SideBit(const WZCircle& arc)
 {
@@ -216,7 +210,7 @@ void AddPiece(IDocumentModel* doc, WZObject* piece)
 // piece of that part (the first at its point nearest the press, the second at the press).
 void ReplaceTurnouts(WZCircle& arc, const WZVector3& p)
 {
-    ConnectionState& s = State();
+    ConnectionState& s = TheConnection();
     CircleCreation& c = TheCircleCreation();
     s.fromTurnout = false;
     arc.mFlags2 &= static_cast<unsigned short>(~(kFirstIsContinuation | kSecondIsContinuation));
@@ -245,7 +239,7 @@ void ReplaceTurnouts(WZCircle& arc, const WZVector3& p)
 void ForgetContinuations()
 {
     CircleCreation& c = TheCircleCreation();
-    for (auto& piece : State().continuation) {
+    for (auto& piece : TheConnection().continuation) {
         if (c.firstPicked == piece.get())
             c.firstPicked = nullptr;
         if (c.secondPicked == piece.get())
@@ -258,7 +252,7 @@ void ForgetContinuations()
 // corner and the bisector made again from the picks. The new rim point on the first straight.
 WZVector3 AwayFromTurnout(WZCircle& arc, WZLine& first, WZLine& second, const WZVector3& p, const WZVector3& r)
 {
-    ConnectionState& s = State();
+    ConnectionState& s = TheConnection();
     const WZLayer* layer = arc.GetDocument() != nullptr ? arc.GetDocument()->mCurrentLayer : nullptr;
     const WZVector3 onSecond = NearestOn(second, r);
     if (layer == nullptr || !(PlanDistance(r, onSecond) < 0.25 * layer->mMinRadius))
@@ -273,7 +267,7 @@ WZVector3 AwayFromTurnout(WZCircle& arc, WZLine& first, WZLine& second, const WZ
 // The turnout rule of the drag holds only while the turnout reaches the corner.
 void KeepTurnoutRuleWhileItReaches(WZCircle& arc)
 {
-    ConnectionState& s = State();
+    ConnectionState& s = TheConnection();
     if (!s.fromTurnout)
         return;
     const int i = (arc.mFlags2 & kFirstIsContinuation) ? 0 : 1;
@@ -288,7 +282,7 @@ void KeepTurnoutRuleWhileItReaches(WZCircle& arc)
 WZLine* NearStraightByTurnout(WZCircle& arc, WZLine* first, WZLine* second, WZLine* near, const WZVector3& mouse,
                               WZVector3& rim)
 {
-    const ConnectionState& s = State();
+    const ConnectionState& s = TheConnection();
     if (!s.fromTurnout)
         return near;
     WZLine* piece = (arc.mFlags2 & kFirstIsContinuation) ? first : second;
@@ -331,7 +325,7 @@ double SpiralsOnlyRadius(WZCircle& arc, WZLine& straight, double radius, double 
 void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& first, WZLine& second,
                   const WZVector3& mouse, bool spiralsOnly, COLORREF& colour)
 {
-    ConnectionState& s = State();
+    ConnectionState& s = TheConnection();
     IDocumentModel* doc = arc.GetDocument();
     const ConnectionSettings settings = ConnectionSettingsOf(doc);
     for (int i = 0; i < 2; ++i) {
@@ -461,7 +455,7 @@ void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& firs
 void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVector3& mouse, bool shift,
                           COLORREF& colour)
 {
-    ConnectionState& s = State();
+    ConnectionState& s = TheConnection();
     CircleCreation& c = TheCircleCreation();
     WZLine* first = AsLine(c.firstPicked);
     WZLine* second = AsLine(c.secondPicked);
@@ -517,7 +511,7 @@ void DragBetweenStraights(WZCircle& arc, const CDrawContext& view, CDC* dc, cons
 // second's in proportion to the plan lengths.
 void GradeDirect(WZCircle& arc, WZLine& c1, WZLine& c2, const WZObject& first, const WZObject& second)
 {
-    const ConnectionState& s = State();
+    const ConnectionState& s = TheConnection();
     const double l1 = c1.Length2D();
     const double ln = arc.Length2D();
     const double l2 = c2.Length2D();
@@ -542,7 +536,7 @@ void GradeDirect(WZCircle& arc, WZLine& c1, WZLine& c2, const WZObject& first, c
 
 int ReleaseBetweenStraights(WZCircle& arc, UINT flags)
 {
-    ConnectionState& s = State();
+    ConnectionState& s = TheConnection();
     CircleCreation& c = TheCircleCreation();
     IDocumentModel* doc = arc.GetDocument();
     WZLine* first = AsLine(c.firstPicked);
@@ -607,7 +601,7 @@ int ReleaseBetweenStraights(WZCircle& arc, UINT flags)
 
 void DragToPoint(WZCircle& arc, CDC* dc, const CDrawContext& view, const WZVector3& mouse, COLORREF& colour)
 {
-    ConnectionState& s = State();
+    ConnectionState& s = TheConnection();
     CircleCreation& c = TheCircleCreation();
     IDocumentModel* doc = arc.GetDocument();
     WZLine* straight = AsLine(c.firstPicked);
@@ -676,7 +670,7 @@ void DragToPoint(WZCircle& arc, CDC* dc, const CDrawContext& view, const WZVecto
 
 int ReleaseToPoint(WZCircle& arc, UINT flags)
 {
-    ConnectionState& s = State();
+    ConnectionState& s = TheConnection();
     CircleCreation& c = TheCircleCreation();
     IDocumentModel* doc = arc.GetDocument();
     WZLine* straight = AsLine(c.firstPicked);
@@ -727,7 +721,7 @@ int CurrentConnectionFamily(const IDocumentModel* doc)
 
 void ConnectionPress(WZCircle& arc, const CDrawContext& view, int method, const WZVector3& p)
 {
-    ConnectionState& s = State();
+    ConnectionState& s = TheConnection();
     CircleCreation& c = TheCircleCreation();
     s.family = CurrentConnectionFamily(arc.GetDocument());
     s.spiralsOnly = false;
@@ -761,8 +755,8 @@ void ConnectionDrag(WZCircle& arc, const CDrawContext& view, CDC* dc, UINT flags
     const CircleCreation& c = TheCircleCreation();
     if (AsLine(c.firstPicked) == nullptr)
         return;
-    if (State().betweenStraights)
-        DragBetweenStraights(arc, view, dc, mouse, (flags & kShiftKey) != 0, colour);
+    if (TheConnection().betweenStraights)
+        DragBetweenStraights(arc, view, dc, mouse, (flags & MK_SHIFT) != 0, colour);
     else
         DragToPoint(arc, dc, view, mouse, colour);
 }
@@ -771,16 +765,16 @@ int ConnectionRelease(WZCircle& arc, const CDrawContext& view, UINT flags)
 {
     CircleCreation& c = TheCircleCreation();
     if (AsLine(c.firstPicked) == nullptr) {
-        State().bisector.reset();
+        TheConnection().bisector.reset();
         ForgetContinuations();
         Drop(arc);
         return 0;
     }
-    const int result = State().betweenStraights ? ReleaseBetweenStraights(arc, flags) : ReleaseToPoint(arc, flags);
+    const int result = TheConnection().betweenStraights ? ReleaseBetweenStraights(arc, flags) : ReleaseToPoint(arc, flags);
     IDocumentModel* doc = arc.GetDocument();
     WZCircle::FreeDragScratchObjects();
-    State().bisector.reset();
-    State().nearStraight = nullptr;
+    TheConnection().bisector.reset();
+    TheConnection().nearStraight = nullptr;
     ForgetContinuations();
     if (doc != nullptr)
         doc->SetCurrentObject(&arc, 72);

@@ -8,6 +8,8 @@
 #include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PieceKinds.h"
+#include "track/TrackCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +20,6 @@ namespace {
 
 constexpr double kStraightRadius = 9999999999999.9;
 constexpr double kStraightLimit = 999999999999.9;
-constexpr COLORREF kWarningColour = RGB(0, 210, 255);
 constexpr int kSpiralSlot = 2;
 constexpr int kSecondSpiralSlot = 3;
 constexpr unsigned short kToggleRequest = WZCircle::kToggleRequest;
@@ -34,16 +35,13 @@ struct TransitionState {
     bool handFlipped = false;
 };
 
-TransitionState& State()
+TransitionState& TheTransition()
 {
     static TransitionState state;
     return state;
 }
 
-bool IsCircleLike(const WZObject* o)
-{
-    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
-}
+using qvx::track::IsArcKind;
 
 WZSpiral* Spiral()
 {
@@ -113,7 +111,7 @@ double EasementLength(const ConnectionSettings& s, double r0)
 
 void MakeSpiral(WZCircle& arc, const WZObject& object, const WZVector3& anchor)
 {
-    TransitionState& t = State();
+    TransitionState& t = TheTransition();
     IDocumentModel* doc = arc.GetDocument();
     auto* spiral = new WZSpiral(doc);
     spiral->SetToolFeedback(arc.IsToolFeedback());
@@ -126,7 +124,7 @@ void MakeSpiral(WZCircle& arc, const WZObject& object, const WZVector3& anchor)
     spiral->SetLength(t.startRadius * M_PI * ConnectionSettingsOf(doc).percentage / 100.0);
     spiral->SetStartPoint(anchor);
     spiral->RefreshPlanBounds();
-    if (IsCircleLike(&object)) {
+    if (IsArcKind(&object)) {
         spiral->SetStartRadius(object.GetRadius());
         t.startRadius = object.GetRadius();
     }
@@ -164,7 +162,7 @@ bool TransitionPress(WZCircle& arc, WZObject& picked, const WZVector3& press)
     arc.CopyStyleFrom(&picked);
     if (picked.GetKind() == qvx::kKindLine) {
         arc.mArcRadius = kStraightRadius;
-    } else if (IsCircleLike(&picked)) {
+    } else if (IsArcKind(&picked)) {
         arc.mArcRadius = picked.GetRadius();
     } else if (picked.GetKind() == qvx::kKindSpiral) {
         const auto& spiral = static_cast<const WZSpiral&>(picked);
@@ -175,7 +173,7 @@ bool TransitionPress(WZCircle& arc, WZObject& picked, const WZVector3& press)
     c.firstPicked = &picked;
     c.anchor = q;
     c.pressPoint = q;
-    State() = TransitionState{};
+    TheTransition() = TransitionState{};
     return true;
 }
 
@@ -187,11 +185,11 @@ void ApplyToggle(WZSpiral& spiral, const WZObject& object, const WZVector3& anch
                  CDC* dc)
 {
     CircleCreation& c = TheCircleCreation();
-    TransitionState& t = State();
+    TransitionState& t = TheTransition();
     const double r0 = t.startRadius;
     c.leadIn = !c.leadIn;
     t.secondSpiral = !t.secondSpiral;
-    if (!IsCircleLike(&object))
+    if (!IsArcKind(&object))
         spiral.FlipHand();
     else if (t.secondSpiral && target < r0 && SecondSpiral() != nullptr)
         spiral.FlipHand();
@@ -217,7 +215,7 @@ WZSpiral* PlaceSecondSpiral(WZCircle& arc, WZSpiral& first, const WZObject& obje
         EraseFeedback(existing, view, dc);
         return existing;
     }
-    const double r0 = State().startRadius;
+    const double r0 = TheTransition().startRadius;
     auto* second = static_cast<WZSpiral*>(first.CreateSame());
     if (second == nullptr)
         return nullptr;
@@ -267,7 +265,7 @@ bool LayTwoSpirals(WZCircle& arc, WZSpiral& spiral, const WZObject& object, cons
 void LayWider(WZCircle& arc, WZSpiral& spiral, const WZObject& object, const WZVector3& anchor, double target,
               double easement, const CDrawContext& view, CDC* dc)
 {
-    TransitionState& t = State();
+    TransitionState& t = TheTransition();
     const double r0 = t.startRadius;
     if (!t.spiralMade) {
         if (!t.secondSpiral)
@@ -277,7 +275,7 @@ void LayWider(WZCircle& arc, WZSpiral& spiral, const WZObject& object, const WZV
         spiral.RefreshPlanBounds();
         JoinToObject(spiral, object, anchor, true);
     }
-    if (!(t.secondSpiral && IsCircleLike(&object) &&
+    if (!(t.secondSpiral && IsArcKind(&object) &&
           LayTwoSpirals(arc, spiral, object, anchor, target, easement, false, view, dc))) {
         if (arc.GetPropertyFlag(2))
             spiral.SetStartRadius(target);
@@ -299,7 +297,7 @@ void LayWider(WZCircle& arc, WZSpiral& spiral, const WZObject& object, const WZV
 void LayTighter(WZCircle& arc, WZSpiral& spiral, const WZObject& object, const WZVector3& anchor, double target,
                 double easement, const CDrawContext& view, CDC* dc)
 {
-    TransitionState& t = State();
+    TransitionState& t = TheTransition();
     const double r0 = t.startRadius;
     if (t.spiralMade) {
         if (!t.secondSpiral)
@@ -309,7 +307,7 @@ void LayTighter(WZCircle& arc, WZSpiral& spiral, const WZObject& object, const W
         spiral.RefreshPlanBounds();
         JoinToObject(spiral, object, anchor, false);
     }
-    if (!(t.secondSpiral && IsCircleLike(&object) &&
+    if (!(t.secondSpiral && IsArcKind(&object) &&
           LayTwoSpirals(arc, spiral, object, anchor, target, easement, true, view, dc))) {
         spiral.SetLength(easement);
         spiral.SetRadius(target);
@@ -361,7 +359,7 @@ void HandOver(IDocumentModel& doc, WZSpiral* spiral, BOOL moreFollows)
 void TransitionDrag(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVector3& mouse, COLORREF& colour)
 {
     CircleCreation& c = TheCircleCreation();
-    TransitionState& t = State();
+    TransitionState& t = TheTransition();
     const WZObject* object = c.firstPicked;
     if (object == nullptr)
         return;
@@ -389,7 +387,7 @@ void TransitionDrag(WZCircle& arc, const CDrawContext& view, CDC* dc, const WZVe
     if (layer != nullptr && layer->mMinRadius > arc.mArcRadius)
         colour = kWarningColour;
     DrawSpiralFeedback(&spiral, view, dc, colour);
-    if (t.secondSpiral && IsCircleLike(object))
+    if (t.secondSpiral && IsArcKind(object))
         DrawSpiralFeedback(SecondSpiral(), view, dc, colour);
 }
 
@@ -400,7 +398,7 @@ void TransitionRelease(WZCircle& arc)
     WZSpiral* second = SecondSpiral();
     CircleCreation& c = TheCircleCreation();
     c.scratch[kSpiralSlot] = c.scratch[kSecondSpiralSlot] = nullptr;
-    if (!State().secondSpiral) {
+    if (!TheTransition().secondSpiral) {
         delete second;
         second = nullptr;
     }

@@ -17,7 +17,7 @@ namespace {
 constexpr int kCutAndFillVersion = 97;
 constexpr int kMaxCircleStyle = 9;
 // Coordinates beyond this are damage, not geometry.
-constexpr double kCoordinateLimit = 999999999.9;
+constexpr double kArcCoordinateLimit = 999999999.9;
 
 void PutCutAndFillNumber(CArchive& ar, const WZCircle& c, int)
 {
@@ -33,7 +33,7 @@ void GetCutAndFillNumber(CArchive& ar, WZCircle& c, int)
 
 double Finite(double v, double fallback = 0.0)
 {
-    return std::isfinite(v) && std::fabs(v) <= kCoordinateLimit ? v : fallback;
+    return std::isfinite(v) && std::fabs(v) <= kArcCoordinateLimit ? v : fallback;
 }
 
 } // namespace
@@ -157,7 +157,7 @@ void WZCircle::RepairLoaded()
 
 void WZCircle::RepairNonFinite()
 {
-    if (!std::isfinite(mArcRadius) || mArcRadius > kCoordinateLimit)
+    if (!std::isfinite(mArcRadius) || mArcRadius > kArcCoordinateLimit)
         mArcRadius = 0.0;
     mStartAngle = std::isfinite(mStartAngle) ? mStartAngle : 0.0;
     mEndAngle = std::isfinite(mEndAngle) ? mEndAngle : 0.0;

@@ -4,6 +4,7 @@
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <array>
@@ -12,15 +13,8 @@
 
 namespace {
 
-double PlanAngle(const WZVector3& from, const WZVector3& to)
-{
-    return std::atan2(to.y - from.y, to.x - from.x);
-}
-
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+using qvx::track::PlanAngle;
+using qvx::track::PlanDistance;
 
 // The angle one straight piece of an arc may turn through, by the preference LineConversion.
 double PieceAngleDegrees()

@@ -2,16 +2,14 @@
 
 #include "foundation/Clothoid.h"
 #include "track/circle/WZCircle.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-double PlanAngle(const WZVector3& from, const WZVector3& to)
-{
-    return std::atan2(to.y - from.y, to.x - from.x);
-}
+using qvx::track::PlanAngle;
 
 // The foot of p on the carrier of a straight piece.
 WZVector3 FootOnCarrier(const WZObject& line, const WZVector3& p)

@@ -10,6 +10,11 @@
 #include "track/circle/CircleTransition.h"
 #include "track/circle/WZHelix.h"
 #include "track/line/WZLine.h"
+#include "track/PlanMath.h"
+#include "track/PieceKinds.h"
+#include "platform/user/WinMessages.h"
+#include "track/TrackPreferences.h"
+#include "track/TrackCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,14 +27,13 @@ constexpr int kMethodFromCentre = 7;
 constexpr int kMethodTowardCentre = 8;
 constexpr int kMethodProjecting = 49;
 constexpr int kVariantTouching = 233;
-constexpr UINT kShiftFlag = 0x0004;
 constexpr UINT kRepaintedFlag = 0x8000;
-constexpr int kDraggingCode = 70;
-constexpr int kReleasedCode = 72;
+using qvx::track::kDraggingCode;
+using qvx::track::kReleasedCode;
 constexpr COLORREF kTooTightColour = RGB(0, 210, 255);
-constexpr COLORREF kPickedColour = RGB(0, 255, 255);
+using qvx::track::kPickedColour;
 constexpr double kDegreesToRadians = M_PI / 180.0;
-constexpr double kTwoPi = 2.0 * M_PI;
+using qvx::kTwoPi;
 
 // Preset rows that read differently for the two kinds.
 struct PresetRows {
@@ -42,21 +46,9 @@ PresetRows RowsOf(int kind)
     return kind == qvx::kKindHelix ? PresetRows{12, 15} : PresetRows{10, 13};
 }
 
-double HeadingToRadians(double degrees)
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return HeadingToAngle(degrees, prefs != nullptr ? prefs->mRotationDirection : -1.0);
-}
-
-double PlanAngle(const WZVector3& from, const WZVector3& to)
-{
-    return std::atan2(to.y - from.y, to.x - from.x);
-}
-
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+using qvx::track::HeadingToRadians;
+using qvx::track::PlanAngle;
+using qvx::track::PlanDistance;
 
 // The unit plan normal of an object at one of its points.
 WZVector3 NormalAt(const WZObject& object, const WZVector3& p)
@@ -68,10 +60,7 @@ WZVector3 NormalAt(const WZObject& object, const WZVector3& p)
     return len > 0.0 ? n * (1.0 / len) : WZVector3(1.0, 0.0, 0.0);
 }
 
-bool IsCircleLike(const WZObject* object)
-{
-    return object != nullptr && (object->GetKind() == qvx::kKindCircle || object->GetKind() == qvx::kKindHelix);
-}
+using qvx::track::IsArcKind;
 
 bool CanBeProjectedFrom(const WZObject* object)
 {
@@ -169,7 +158,7 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
             CopyStyleFrom(picked);
             if (GetPropertyFlag(2))
                 mArcRadius = GetKindPropertyValue(2);
-            else if (IsCircleLike(picked))
+            else if (IsArcKind(picked))
                 mArcRadius = picked->GetRadius();
             else if (picked->GetKind() == qvx::kKindSpiral)
                 mArcRadius = picked->GetRadius() < 0.0001 ? settings.fixedRadius : picked->GetRadius();
@@ -262,7 +251,7 @@ void WZCircle::ProjectingStep(const WZVector3& mouse, UINT flags)
     const double r = mArcRadius;
     if (c.firstPicked != nullptr) {
         WZVector3 toward = c.normalEnd;
-        if (IsCircleLike(c.firstPicked)) {
+        if (IsArcKind(c.firstPicked)) {
             WZVector3 centre;
             c.firstPicked->GetMidPoint(centre);
             toward = centre;
@@ -378,7 +367,7 @@ int WZCircle::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags
     WZVector3 mouse = PlanPoint(view, dc, x, y);
     WZLayer* layer = mDoc != nullptr ? mDoc->mCurrentLayer : nullptr;
     mouse.z = layer != nullptr ? layer->mDefaultElevation : 0.0;
-    const bool shift = (flags & kShiftFlag) != 0;
+    const bool shift = (flags & MK_SHIFT) != 0;
     int oldRop = 0;
     if (dc != nullptr)
         oldRop = dc->SetROP2(R2_XORPEN);
@@ -431,7 +420,7 @@ void WZCircle::PlaceLeadIn(const CDrawContext& view, CDC* dc, COLORREF colour)
     CircleCreation& c = TheCircleCreation();
     WZObject*& lead = c.scratch[0];
     const bool leadsOut = c.firstPicked != nullptr && c.leadIn &&
-                          (IsCircleLike(c.firstPicked) ||
+                          (IsArcKind(c.firstPicked) ||
                            (c.firstPicked->GetKind() == qvx::kKindSpiral &&
                             WZVector3::PlanDistanceSq(c.firstPicked->GetEndPoint(), c.anchor) < qvx::kCoincideSq));
     if (lead != nullptr && dc != nullptr && lead->IsFeedbackDrawn()) {

@@ -11,6 +11,7 @@
 #include "track/DrawingPalette.h"
 #include "track/TrackDisplayList.h"
 #include "track/circle/WZCircle.h"
+#include "track/TrackCodes.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -18,12 +19,12 @@
 
 namespace {
 
-constexpr int kFreeEndMarker = 12;
-constexpr int kEmphasisedMarker = 8;
-constexpr int kTrackOnlyMode = 5;
-constexpr double kFirstSegment = -10.0;
+using qvx::track::kFreeEndMarker;
+using qvx::track::kEmphasisedMarker;
+using qvx::track::kTrackOnlyMode;
+using qvx::track::kFirstSegment;
 // The strips of the 3D body are drawn and begun again after this many segments.
-constexpr int kStripBatch = 125;
+constexpr int kCircleStripBatch = 125;
 
 int Visibility()
 {
@@ -113,7 +114,7 @@ void WZCircle::DrawSegments3D(CDrawContext& view, const std::vector<WZVector3>& 
             SetFlagBit14(endFaces);
         qvx::track::BuildTrack3D(*doc, view, points[i - 1], &bend, colour, points[i], this, strips, &carry);
         SetFlagBit14(FALSE);
-        if (i % kStripBatch == 0) {
+        if (i % kCircleStripBatch == 0) {
             DrawTrackStrips(view);
             strips = GetStrips();
         }

@@ -4,18 +4,15 @@
 #include "preferences/CWZPreferences.h"
 #include "track/PlanSphere.h"
 #include "track/circle/WZCircle.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * M_PI;
-
-double PlanAngle(const WZVector3& from, const WZVector3& to)
-{
-    return std::atan2(to.y - from.y, to.x - from.x);
-}
+using qvx::kTwoPi;
+using qvx::track::PlanAngle;
 
 bool ResizesLineWidths()
 {
@@ -29,7 +26,7 @@ LONG RoundPixel(double v)
     return WZObject::ToLogical(v < 0.0 ? v - 0.5 : v + 0.5);
 }
 
-void GrowSphere(WZSphere& s, const WZVector3& p)
+void GrowArcSphere(WZSphere& s, const WZVector3& p)
 {
     if (s.radiusSq < 0.0) {
         s.center = p;
@@ -623,9 +620,9 @@ void WZCircle::ComputeBoundingSphere(WZSphere* accumulate)
         s.radius = std::min(Length3D() * 0.5, mArcRadius);
         s.radiusSq = s.radius * s.radius;
     }
-    GrowSphere(s, mid);
-    GrowSphere(s, mStart);
-    GrowSphere(s, mEnd);
+    GrowArcSphere(s, mid);
+    GrowArcSphere(s, mStart);
+    GrowArcSphere(s, mEnd);
     if (accumulate == nullptr) {
         mCenter = s.center;
         mRadius = s.radius;

@@ -4,58 +4,31 @@
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZHelix.h"
+#include "track/TrackCodes.h"
+#include "track/easement/EasementText.h"
+#include "track/TrackPreferences.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
+using qvx::track::kDegrees;
 constexpr double kSmallestRadius = 1e-8;
-constexpr UINT kInvalidValueMessage = 5364;
-
-const CWZPreferences* Prefs()
-{
-    return CWZPreferences::Instance();
-}
-
-bool FixedStart()
-{
-    return Prefs() == nullptr || Prefs()->mFixedStart != 0;
-}
-
-double RotationSense()
-{
-    return Prefs() != nullptr ? Prefs()->mRotationDirection : -1.0;
-}
-
-double HeadingToRadians(double degrees)
-{
-    return HeadingToAngle(degrees, RotationSense());
-}
+using qvx::track::kInvalidValueMessage;
+using qvx::track::Prefs;
+using qvx::track::FixedStart;
+using qvx::track::RotationSense;
+using qvx::track::HeadingToRadians;
 
 double RadiansToHeading(double radians)
 {
     return AngleToHeading(radians, RotationSense());
 }
 
-CString AngleText(const IDocumentModel* doc, double degrees)
-{
-    if (doc != nullptr)
-        return doc->FormatAngle(degrees);
-    CString text;
-    text.Format("%.2f", degrees);
-    return text;
-}
-
-CString LengthText(const IDocumentModel* doc, double metres)
-{
-    if (doc != nullptr)
-        return doc->FormatLength(metres);
-    CString text;
-    text.Format("%.4f", metres);
-    return text;
-}
+using qvx::track::AngleText;
+using qvx::track::LengthText;
 
 // Reads a row's text: plain numbers for the rows that hold them, lengths in the document's units
 // for the others. False when the text is not a value.

@@ -4,17 +4,15 @@
 
 #include "objects/ProgramServices.h"
 #include "track/circle/WZCircle.h"
+#include "track/PlanMath.h"
+#include "platform/user/WinMessages.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr UINT kShiftFlag = 0x0004;
 
-double PlanAngle(const WZVector3& from, const WZVector3& to)
-{
-    return std::atan2(to.y - from.y, to.x - from.x);
-}
+using qvx::track::PlanAngle;
 
 } // namespace
 
@@ -68,7 +66,7 @@ void WZCircle::DragHandle(const CDrawContext& view, int index, const WZVector3& 
     moving = m;
     (atEnd ? mEndAngle : mStartAngle) = PlanAngle(mArcCenter, m);
 
-    if (flags & kShiftFlag) {
+    if (flags & MK_SHIFT) {
         double d = WZVector3::Distance(target, mArcCenter);
         if (sweep > M_PI_2)
             d = mArcRadius + std::fabs(std::cos(sweep)) * (d - mArcRadius) * 0.5;

@@ -4,17 +4,14 @@
 
 #include "preferences/CWZPreferences.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/TrackPreferences.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-int LineConversion()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr ? std::clamp(prefs->mLineConversion, 0, 2) : 1;
-}
+using qvx::track::LineConversion;
 
 } // namespace
 

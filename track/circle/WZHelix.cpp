@@ -14,7 +14,7 @@ IMPLEMENT_SERIAL(WZHelix, CObject, 2)
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * M_PI;
+using qvx::kTwoPi;
 constexpr int kMaxHelixStyle = 4;
 // The total angle below which a helix has no length to spread its climb over.
 constexpr double kNoAngle = 1e-12;

@@ -12,15 +12,17 @@
 #include "track/clothoid/WZClothoid.h"
 #include "track/polygon/WZColorVertex.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/TrackCodes.h"
+#include "track/TrackPreferences.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kFreeEndMarker = 12;
-constexpr int kEmphasisedMarker = 8;
-constexpr int kTrackOnlyMode = 5;
+using qvx::track::kFreeEndMarker;
+using qvx::track::kEmphasisedMarker;
+using qvx::track::kTrackOnlyMode;
 
 // Brings an angle into [-pi, pi] with the slack the bend bookkeeping has always used.
 double IntoHalfTurn(double a)
@@ -52,11 +54,7 @@ std::vector<double> Bends(const std::vector<WZVector3>& points, double firstDire
     return bends;
 }
 
-int LineConversion()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr ? std::clamp(prefs->mLineConversion, 0, 2) : 1;
-}
+using qvx::track::LineConversion;
 
 } // namespace
 

@@ -8,6 +8,8 @@
 #include "track/clothoid/CWZClothoidPropertyPage.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/easement/EasementText.h"
+#include "track/TrackCodes.h"
+#include "track/TrackPreferences.h"
 
 #include <cmath>
 
@@ -18,12 +20,8 @@ using qvx::track::RotationSense;
 
 namespace {
 
-constexpr UINT kInvalidValueMessage = 5364;
-
-const CWZPreferences* Prefs()
-{
-    return CWZPreferences::Instance();
-}
+using qvx::track::kInvalidValueMessage;
+using qvx::track::Prefs;
 
 } // namespace
 

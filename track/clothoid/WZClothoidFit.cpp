@@ -6,6 +6,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/line/WZLine.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 #include <memory>
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr double kSqrtPi = 1.7724538509055159;
-constexpr int kMaxPasses = 500;
+using qvx::track::kSqrtPi;
+constexpr int kMaxClothoidPasses = 500;
 
 // A clothoid of parameter a in its own frame, where its radius is r: the end-circle centre and the
 // arc length a^2 / r.
@@ -36,10 +37,7 @@ Eval Evaluate(double a, double r)
     return e;
 }
 
-double PlanCross(const WZVector3& a, const WZVector3& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
+using qvx::track::PlanCross;
 
 } // namespace
 
@@ -191,7 +189,7 @@ int WZClothoid::FitPass(WZCircle& arc1, WZCircle& arc2, WZClothoid& partner, WZL
     bool fitted = false;
     Eval e1;
     Eval e2;
-    for (int pass = 0; pass < kMaxPasses && !fitted; ++pass) {
+    for (int pass = 0; pass < kMaxClothoidPasses && !fitted; ++pass) {
         l1 = std::max(l1, 0.001);
         l2 = std::max(l2, 0.001);
         mEndRadius = r1;

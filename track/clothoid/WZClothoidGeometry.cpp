@@ -8,13 +8,14 @@
 #include "track/easement/EasementMath.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kSqrtPi = 1.7724538509055159;
+using qvx::track::kSqrtPi;
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "track/polygon/WZPolygon.h"
 #include "track/spiral/WZSpiral.h"
 #include "track/turnout/WZTurnout.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 #include <memory>
@@ -37,10 +38,7 @@ constexpr double kScratchReach = 1000.0;
 // The document's switch byte: "Long" ladder easements rather than "Standard".
 constexpr BYTE kLongTransitionEasements = 0x01;
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+using qvx::track::PlanDistance;
 
 double WrapAngle(double a)
 {

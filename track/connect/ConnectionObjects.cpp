@@ -10,18 +10,17 @@
 #include "objects/tools/WZPrototypeObject.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
+#include "track/PieceKinds.h"
+#include "track/connect/ConnectColours.h"
 
 using namespace qvx::track;
 
 namespace {
 
-constexpr COLORREF kHookColour = RGB(255, 255, 255);
+using qvx::track::kHookColour;
 constexpr double kCollinearSq = 1e-10;
 
-bool IsKind(const WZObject* object, int kind)
-{
-    return object != nullptr && object->GetKind() == kind;
-}
+using qvx::track::IsKind;
 
 // Both ends of second lie on first's carrier line (plan).
 bool LiesOnExtension(const WZObject& first, const WZObject& second)

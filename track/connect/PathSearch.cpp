@@ -17,13 +17,7 @@ namespace {
 constexpr double kMeetSq = 1e-14;
 constexpr double kSmoothJoin = 0.001;
 // Groups nested deeper than this are damage, not drawings.
-constexpr int kMaxNesting = 64;
-
-double PlanDistanceSq(const WZVector3& a, const WZVector3& b)
-{
-    const double dx = a.x - b.x, dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
+constexpr int kMaxSearchNesting = 64;
 
 double WrapSigned(double a)
 {
@@ -114,7 +108,7 @@ bool PathSearch::Skipped(const WZObject& candidate, const WZObject& current) con
 
 void PathSearch::Expand(WZObject* candidate, std::vector<WZObject*>& out, int nesting) const
 {
-    if (nesting > kMaxNesting)
+    if (nesting > kMaxSearchNesting)
         return;
     if (auto* group = dynamic_cast<WZGroup*>(candidate)) {
         for (POSITION pos = group->GetFirstMemberPosition(); pos != nullptr;)
@@ -147,7 +141,7 @@ WZObject* PathSearch::ContinuesFrom(WZObject* candidate, WZObject* current) cons
     const double heading = current->AngleAtPoint(end);
     for (int side = 0; side < 2; ++side) {
         const WZVector3 meet = side == 0 ? candidate->GetStartPoint() : candidate->GetEndPoint();
-        if (!(PlanDistanceSq(meet, end) < kMeetSq))
+        if (!(WZVector3::PlanDistanceSq(meet, end) < kMeetSq))
             continue;
         const bool smooth = mCrooked || BothJoinAnyAngle(*candidate, *current) ||
                             DirectionsMatch(candidate->AngleAtPoint(meet) + kPi, heading, kSmoothJoin);
@@ -166,7 +160,7 @@ bool PathSearch::ClosesLoop(const WZObject& next, const std::vector<WZObject*>& 
         if (earlier == current)
             continue;
         for (const WZVector3& meet : {earlier->GetStartPoint(), earlier->GetEndPoint()}) {
-            if (!(PlanDistanceSq(meet, end) < kMeetSq))
+            if (!(WZVector3::PlanDistanceSq(meet, end) < kMeetSq))
                 continue;
             if (BothJoinAnyAngle(next, *earlier) ||
                 DirectionsMatch(next.AngleAtPoint(end) + kPi, earlier->AngleAtPoint(meet), kSmoothJoin))

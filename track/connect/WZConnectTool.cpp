@@ -12,6 +12,8 @@
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
 #include "track/curve/WZCurve.h"
+#include "track/PieceKinds.h"
+#include "track/connect/ConnectColours.h"
 
 #include <cmath>
 
@@ -31,7 +33,7 @@ namespace {
 constexpr COLORREF kBandColour = RGB(0, 210, 255);
 constexpr COLORREF kPathBandColour = RGB(0, 255, 0);
 constexpr COLORREF kPathStartColour = RGB(240, 0, 240);
-constexpr COLORREF kHookColour = RGB(255, 255, 255);
+using qvx::track::kHookColour;
 constexpr COLORREF kSnapCircleColour = RGB(0, 255, 255);
 constexpr int kTopView = 2;
 constexpr int kStatusMs = -5000;
@@ -39,10 +41,7 @@ constexpr int kCurrentObjectReset = 72;
 constexpr int kCancelDisplay = 70;
 constexpr int kNoLeafKind = 72;
 
-bool IsKind(const WZObject* object, int kind)
-{
-    return object != nullptr && object->GetKind() == kind;
-}
+using qvx::track::IsKind;
 
 bool IsOneOf(int method, std::initializer_list<int> methods)
 {

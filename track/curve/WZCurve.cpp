@@ -12,6 +12,7 @@
 #include "track/TrackDocument.h"
 #include "track/curve/CurveGeometry.h"
 #include "track/curve/CurveSettings.h"
+#include "track/TrackPreferences.h"
 
 #include <cmath>
 #include <new>
@@ -25,11 +26,7 @@ using qvx::curve::Segment;
 
 constexpr double kValueLimit = 1e10;
 
-bool MetricDefaults()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr && prefs->mMetricDefaults != 0;
-}
+using qvx::track::MetricDefaults;
 
 int CutAndFillNumberOf(const WZCurve& c)
 {

@@ -15,6 +15,7 @@
 #include "track/curve/CurveColouring.h"
 #include "track/curve/CurveSettings.h"
 #include "track/curve/CurveWalk.h"
+#include "track/TrackCodes.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -25,12 +26,12 @@
 
 namespace {
 
-constexpr int kTrackOnlyMode = 5;
+using qvx::track::kTrackOnlyMode;
 constexpr int kByType = 2;
-constexpr double kFirstSegment = -10.0;
-constexpr int kStripBatch = 124;
-constexpr int kFreeEndMarker = 12;
-constexpr int kEmphasisedMarker = 8;
+using qvx::track::kFirstSegment;
+constexpr int kCurveStripBatch = 124;
+using qvx::track::kFreeEndMarker;
+using qvx::track::kEmphasisedMarker;
 constexpr double kMostTies = 50000.0;
 constexpr double kDetail[4] = {16.0, 32.0, 64.0, 128.0};
 
@@ -312,7 +313,7 @@ void WZCurve::Draw3D(CDrawContext& view, int mode, COLORREF colour)
                                                                                  a.x - walk[i - 2].point.x))) * 0.5
                                       : 0.0;
             qvx::track::BuildTrack3D(*doc, view, a, &bend, colourAt(i), b, this, strips, &carry);
-            if (i % kStripBatch == 0) {
+            if (i % kCurveStripBatch == 0) {
                 DrawTrackStrips(view);
                 strips = GetStrips();
             }

@@ -8,6 +8,7 @@
 #include "track/TrackDocument.h"
 #include "track/curve/CurveGeometry.h"
 #include "track/curve/CurveSettings.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,16 +27,8 @@ constexpr int kFlexEasementFixed = 63;
 constexpr int kFlex = 58;
 constexpr int kNoObjectCode = 70;
 
-WZVector3 Lerp(const WZVector3& a, const WZVector3& b, double t)
-{
-    return a * t + b * (1.0 - t);
-}
-
-WZVector3 Flat(WZVector3 v)
-{
-    v.z = 0.0;
-    return v;
-}
+using qvx::track::Lerp;
+using qvx::track::Flat;
 
 // The model point under a device point, in plan.
 WZVector3 PlanPoint(const CDrawContext& view, CDC* dc, int x, int y)

@@ -8,6 +8,9 @@
 #include "track/TrackDocument.h"
 #include "track/curve/CWZCurvePropertyPage.h"
 #include "track/curve/WZCurve.h"
+#include "track/TrackCodes.h"
+#include "track/easement/EasementText.h"
+#include "track/TrackPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,31 +18,12 @@
 
 namespace {
 
-constexpr UINT kInvalidValueMessage = 5364;
+using qvx::track::kInvalidValueMessage;
 constexpr double kRadiansToDegrees = 180.0 / qvx::kPi;
 
-const CWZPreferences* Prefs()
-{
-    return CWZPreferences::Instance();
-}
-
-CString LengthText(const IDocumentModel* doc, double metres)
-{
-    if (doc != nullptr)
-        return doc->FormatLength(metres);
-    CString text;
-    text.Format("%.4f", metres);
-    return text;
-}
-
-CString AngleText(const IDocumentModel* doc, double degrees)
-{
-    if (doc != nullptr)
-        return doc->FormatAngle(degrees);
-    CString text;
-    text.Format("%.2f", degrees);
-    return text;
-}
+using qvx::track::Prefs;
+using qvx::track::LengthText;
+using qvx::track::AngleText;
 
 CString HeadingText(const IDocumentModel* doc, double radians)
 {
@@ -47,12 +31,7 @@ CString HeadingText(const IDocumentModel* doc, double radians)
     return AngleText(doc, AngleToHeading(radians, sense));
 }
 
-bool ParsePlain(const CString& text, double& value)
-{
-    char* end = nullptr;
-    value = std::strtod(text.GetString(), &end);
-    return end != text.GetString() && std::isfinite(value);
-}
+using qvx::track::ParsePlain;
 
 // Rows a template shows from the shared table.
 bool IsShareable(int row)

@@ -13,11 +13,6 @@ namespace {
 constexpr double kSearchTolerance = 1e-10;
 constexpr double kNoDistanceSq = 999999999.9;
 
-double PlanDistanceSq(const WZVector3& a, const WZVector3& b)
-{
-    return WZVector3::PlanDistanceSq(a, b);
-}
-
 } // namespace
 
 double WZCurve::Length3D() const
@@ -51,7 +46,7 @@ double WZCurve::NearestParameter(const WZVector3& p, double firstStep, bool plan
     const auto distanceSq = [&](double t) {
         WZVector3 q;
         Evaluate(t, nullptr, nullptr, nullptr, q);
-        return plan ? PlanDistanceSq(q, p) : WZVector3::DistanceSq(q, p);
+        return plan ? WZVector3::PlanDistanceSq(q, p) : WZVector3::DistanceSq(q, p);
     };
     while (std::fabs(step) > kSearchTolerance) {
         if (resetBest)
@@ -209,20 +204,20 @@ void WZCurve::TangentAtEnd(WZVector3& out, int whichEnd) const
 
 WZVector3 WZCurve::NearestVertex(const WZVector3& p) const
 {
-    return PlanDistanceSq(p, mStart) < PlanDistanceSq(p, GetEndPoint()) ? mStart : GetEndPoint();
+    return WZVector3::PlanDistanceSq(p, mStart) < WZVector3::PlanDistanceSq(p, GetEndPoint()) ? mStart : GetEndPoint();
 }
 
 WZVector3 WZCurve::FarthestVertex(const WZVector3& p) const
 {
-    return PlanDistanceSq(p, mStart) > PlanDistanceSq(p, GetEndPoint()) ? mStart : GetEndPoint();
+    return WZVector3::PlanDistanceSq(p, mStart) > WZVector3::PlanDistanceSq(p, GetEndPoint()) ? mStart : GetEndPoint();
 }
 
 WZVector3 WZCurve::NearestSnapPoint(const WZVector3& p) const
 {
     WZVector3 middle;
     GetCenter(middle);
-    const double middleSq = 4.0 * PlanDistanceSq(p, middle);
-    const double startSq = PlanDistanceSq(p, mStart), endSq = PlanDistanceSq(p, GetEndPoint());
+    const double middleSq = 4.0 * WZVector3::PlanDistanceSq(p, middle);
+    const double startSq = WZVector3::PlanDistanceSq(p, mStart), endSq = WZVector3::PlanDistanceSq(p, GetEndPoint());
     if (endSq < startSq)
         return middleSq < endSq ? middle : GetEndPoint();
     return middleSq < startSq ? middle : mStart;
@@ -239,7 +234,7 @@ double WZCurve::DistanceSquared2D(const WZVector3& p, BOOL) const
 {
     WZVector3 q;
     NearestPointOnObject(q, p);
-    return PlanDistanceSq(q, p);
+    return WZVector3::PlanDistanceSq(q, p);
 }
 
 double WZCurve::Distance3D(const WZVector3& p, BOOL clamp) const

@@ -6,6 +6,7 @@
 #include "foundation/Equation.h"
 #include "track/curve/CurveGeometry.h"
 #include "track/curve/CurveSettings.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,17 +17,15 @@
 namespace {
 
 using qvx::curve::Segment;
-
-constexpr double kPi = qvx::kPi;
+using qvx::kPi;
 constexpr double kShortest = 1e-7;
 constexpr int kSearchPasses = 10000;
 constexpr int kBalancePasses = 500;
 constexpr int kParallelPasses = 1000;
 const WZVector3 kUp{0.0, 0.0, 1.0};
 
-WZVector3 Flat(const WZVector3& v) { return {v.x, v.y, 0.0}; }
-
-double PlanDistance(const WZVector3& a, const WZVector3& b) { return std::sqrt(WZVector3::PlanDistanceSq(a, b)); }
+using qvx::track::Flat;
+using qvx::track::PlanDistance;
 
 // Plan distance of p from the line through base along direction (from base when it has none).
 double DistanceFromLine(const WZVector3& p, const WZVector3& base, const WZVector3& direction)

@@ -5,6 +5,7 @@
 #include "platform/user/Resources.h"
 #include "track/easement/WZEasement.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
+#include "track/TrackDataControls.h"
 
 #include <mutex>
 #include <set>
@@ -13,11 +14,9 @@ IMPLEMENT_DYNAMIC(CEasementDataPage, CTrackDataPage)
 
 namespace {
 
-enum : int {
-    kStartX = 2659, kEndX = 2661, kStartY = 2663, kEndY = 2665, kStartZ = 2667, kEndZ = 2669,
-    kLength = 2672, kRadius = 2676, kAzimuth = 2679, kCentreX = 3195, kCentreY = 3196, kGrade = 3197,
-    kOffset = 3220,
-};
+using enum qvx::track::TrackDataControl;
+
+enum : int { kEasementGrade = 3197, kOffset = 3220 };
 
 // The page's template under each easement's own id.
 void LoadTemplate(UINT templateId)
@@ -52,7 +51,7 @@ void LoadTemplate(UINT templateId)
         .LText("Offset", -1, {9, 84, 40, 8})
         .LText("Static", kOffset, {54, 84, 48, 8})
         .LText("Grade", -1, {9, 99, 40, 8})
-        .LText("Static", kGrade, {54, 99, 48, 8})
+        .LText("Static", kEasementGrade, {54, 99, 48, 8})
         .Register();
 }
 
@@ -82,6 +81,6 @@ BOOL CEasementDataPage::OnInitDialog()
     SetDlgItemText(kLength, Length(easement->Length3D()));
     SetDlgItemText(kAzimuth, Heading(easement->DataPageHeading()));
     SetDlgItemText(kOffset, Length(easement->GetShift()));
-    ShowGrade(kGrade, *easement);
+    ShowGrade(kEasementGrade, *easement);
     return TRUE;
 }

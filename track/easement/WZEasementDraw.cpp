@@ -11,13 +11,14 @@
 #include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
+#include "track/TrackCodes.h"
 
 #include <GL/gl.h>
 
 namespace {
 
-constexpr double kFirstSegment = -10.0;
-constexpr int kStripBatch = 125;
+using qvx::track::kFirstSegment;
+constexpr int kEasementStripBatch = 125;
 
 } // namespace
 
@@ -55,7 +56,7 @@ void WZEasement::DrawChain3D(CDrawContext& view, COLORREF colour, const std::vec
         double carry = kFirstSegment;
         for (size_t i = 1; i < points.size(); ++i) {
             qvx::track::BuildTrack3D(*doc, view, points[i - 1], &bends[i - 1], shown, points[i], this, strips, &carry);
-            if (i % kStripBatch == 0) {
+            if (i % kEasementStripBatch == 0) {
                 DrawTrackStrips(view);
                 strips = GetStrips();
             }

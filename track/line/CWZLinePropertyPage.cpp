@@ -2,15 +2,15 @@
 
 #include "track/TrackDialogResources.h"
 #include "track/line/WZLine.h"
+#include "track/TrackDataControls.h"
 
 IMPLEMENT_DYNAMIC(CWZLinePropertyPage, CTrackDataPage)
 
 namespace {
 
-enum : int {
-    kStartX = 2659, kEndX = 2661, kStartY = 2663, kEndY = 2665, kStartZ = 2667, kEndZ = 2669,
-    kLength = 2672, kGrade = 2674, kAzimuth = 2679,
-};
+using enum qvx::track::TrackDataControl;
+
+constexpr int kLineGrade = 2674;
 
 } // namespace
 
@@ -29,6 +29,6 @@ BOOL CWZLinePropertyPage::OnInitDialog()
     SetDlgItemText(kLength, Length(mObject->Length3D()));
     if (const auto* line = dynamic_cast<const WZLine*>(mObject))
         SetDlgItemText(kAzimuth, Heading(line->GetHeading()));
-    ShowGrade(kGrade, *mObject);
+    ShowGrade(kLineGrade, *mObject);
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PieceKinds.h"
 
 #include <cmath>
 #include <memory>
@@ -18,10 +19,7 @@ constexpr double kSpiralShare = 0.65;
 constexpr double kOutwardShare = 0.1;
 constexpr double kSameDirection = 0.001;
 
-bool IsArc(const WZObject* o)
-{
-    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
-}
+using qvx::track::IsArcKind;
 
 // The foot of p on the straight's carrier (not clamped to its ends).
 WZVector3 FootOn(const WZLine& straight, const WZVector3& p)
@@ -87,7 +85,7 @@ void TrimAt(WZObject& arc, const WZVector3& cut, bool atEnd)
 void WZLine::PlaceCurveAndLineSpiral(const WZVector3& m)
 {
     LineCreation& c = TheLineCreation();
-    if (!IsArc(c.firstPicked))
+    if (!IsArcKind(c.firstPicked))
         return;
     const auto& arc = static_cast<const WZCircle&>(*c.firstPicked);
     if (c.spirals[0] == nullptr) {
@@ -154,7 +152,7 @@ void WZLine::JoinCurveAndLine()
     std::unique_ptr<WZSpiral> spiral = std::move(c.spirals[0]);
     WZObject* arc = c.firstPicked;
     WZObject* leaving = c.pickedRoot;
-    if (spiral == nullptr || mDoc == nullptr || !IsArc(arc) || leaving == nullptr)
+    if (spiral == nullptr || mDoc == nullptr || !IsArcKind(arc) || leaving == nullptr)
         return;
     const WZVector3 cut = spiral->GetEndPoint();
     if (!EndsWithinArc(*arc, cut)) {

@@ -10,6 +10,7 @@
 #include "track/line/TwoArcEasementSolver.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PieceKinds.h"
 
 #include <cmath>
 #include <memory>
@@ -28,10 +29,7 @@ constexpr UINT kInTurnoutFromCurve = 5546;
 constexpr UINT kInTurnout = 5337;
 constexpr UINT kBeyondTrackRadius = 5545;
 
-bool IsArcKind(const WZObject* o)
-{
-    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
-}
+using qvx::track::IsArcKind;
 
 const char* RefusalText(UINT id)
 {

@@ -3,23 +3,21 @@
 #include "objects/DocumentModel.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kSqrtPi = 1.7724538509055159;
+using qvx::track::kSqrtPi;
 // Neither easement is made shorter than this.
 constexpr double kShortestEasement = 0.001;
 constexpr int kMaxCorrections = 100;
 constexpr double kCorrected = 1e-11;
 constexpr double kCorrectionGain = 0.001;
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+using qvx::track::PlanDistance;
 
 WZVector3 Foot(const WZVector3& p, const WZVector3& a, const WZVector3& b)
 {

@@ -10,6 +10,7 @@
 #include "objects/tools/DragScratch.h"
 #include "objects/WZLayer.h"
 #include "preferences/CWZPreferences.h"
+#include "track/TrackPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +21,7 @@ namespace {
 
 constexpr COLORREF kNewLineColour = RGB(251, 217, 147);
 
-const CWZPreferences* Prefs()
-{
-    return CWZPreferences::Instance();
-}
+using qvx::track::Prefs;
 
 bool PrefOn(int CWZPreferences::*member)
 {
@@ -42,7 +40,7 @@ float ReadRealAsFloat(CArchive& ar, bool asDouble)
     return f;
 }
 
-float Finite(float v)
+float FiniteOrZero(float v)
 {
     return std::isfinite(v) ? v : 0.0f;
 }
@@ -271,8 +269,8 @@ void WZLine::Serialize(CArchive& ar)
     }
     if (v >= 64 && mStyle >= 10)
         mDepth = ReadRealAsFloat(ar, v <= 137);
-    mRotation = Finite(mRotation);
-    mDepth = Finite(mDepth);
+    mRotation = FiniteOrZero(mRotation);
+    mDepth = FiniteOrZero(mDepth);
     if (v < 208 && mStyle >= 10 && mStyle <= 20) {
         TakeStyleSection(mStyle);
     }
@@ -310,8 +308,8 @@ const BYTE* WZLine::ReadState(const BYTE* pos, const BYTE* end)
     p = ReadUInt(p, end, word);
     if (p == nullptr)
         return nullptr;
-    mDepth = Finite(depth);
-    mRotation = Finite(rotation);
+    mDepth = FiniteOrZero(depth);
+    mRotation = FiniteOrZero(rotation);
     TakeCutAndFillWord(word);
     RepairCoordinates();
     mSolid.reset();

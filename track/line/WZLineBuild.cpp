@@ -7,6 +7,7 @@
 #include "objects/WZHandle.h"
 #include "track/line/LinePolygonCases.h"
 #include "track/line/TurnoutPlacement.h"
+#include "track/PieceKinds.h"
 
 #include <cmath>
 
@@ -19,12 +20,9 @@ const qvx::IPolygonEdges* PolygonEdgesOf(const WZObject* object)
                                                                          : nullptr;
 }
 
-bool IsArc(const WZObject* o)
-{
-    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
-}
+using qvx::track::IsArcKind;
 
-bool IsLine(const WZObject* o)
+bool IsLineOrTunnelOpening(const WZObject* o)
 {
     return o != nullptr && (o->GetKind() == qvx::kKindLine || o->GetKind() == qvx::kKindTunnelOpening);
 }
@@ -58,7 +56,7 @@ int WZLine::Intersect(WZVector3& out, WZObject* other, BOOL check)
 {
     if (other == nullptr)
         return qvx::kErrInvalidArgument;
-    if (!IsLine(other)) {
+    if (!IsLineOrTunnelOpening(other)) {
         const int kind = other->GetKind();
         if (kind == qvx::kKindPoint) {
             NearestPointOnObject(out, other->GetStartPoint());
@@ -155,7 +153,7 @@ int WZLine::SetToBisector(WZLine* a, WZLine* b, BOOL usePickPoints, WZVector3* o
 
 int WZLine::SetPerpendicularThrough(WZObject* object, const WZVector3& p)
 {
-    if (IsLine(object)) {
+    if (IsLineOrTunnelOpening(object)) {
         double m = 0.0;
         mStart = p;
         if (static_cast<WZLine*>(object)->GetSlope(m, 2) != 0)
@@ -166,7 +164,7 @@ int WZLine::SetPerpendicularThrough(WZObject* object, const WZVector3& p)
             mEnd = WZVector3(p.x + 1.0, p.y - 1.0 / m, p.z);
         return 0;
     }
-    if (IsArc(object)) {
+    if (IsArcKind(object)) {
         const WZVector3 k = ArcCentre(object);
         const double theta = PlanAngle(k, p);
         mStart = k;
@@ -189,7 +187,7 @@ int WZLine::SetPerpendicularThrough(WZObject* object, const WZVector3& p)
 
 int WZLine::MakeParallel(WZObject* source, double distance, const WZVector3* reference)
 {
-    if (!IsLine(source))
+    if (!IsLineOrTunnelOpening(source))
         return qvx::kErrInvalidArgument;
     auto* line = static_cast<WZLine*>(source);
     WZLine normal;
@@ -217,11 +215,11 @@ int WZLine::PlaceChordOnTrack(WZObject* object, const WZVector3& p, double offse
 {
     if (object == nullptr)
         return qvx::kErrInvalidArgument;
-    if (IsLine(object)) {
+    if (IsLineOrTunnelOpening(object)) {
         CopyFrom(object);
         return 0;
     }
-    if (IsArc(object)) {
+    if (IsArcKind(object)) {
         const double dz0 = mEnd.z - mStart.z;
         const WZVector3 k = ArcCentre(object);
         const WZVector3 u = WZVector3::PlanUnitDirection(p, k);
@@ -240,7 +238,7 @@ int WZLine::PlaceChordOnTrack(WZObject* object, const WZVector3& p, double offse
 
 int WZLine::SetTangentFromEnd(WZObject* circle, double offset, BOOL farSide)
 {
-    if (!IsArc(circle))
+    if (!IsArcKind(circle))
         return qvx::kErrInvalidArgument;
     const WZVector3 k = ArcCentre(circle);
     const double r = ArcRadius(circle) + offset;
@@ -267,7 +265,7 @@ int WZLine::SetTangentFromEnd(WZObject* circle, double offset, BOOL farSide)
 
 int WZLine::SetTangentFromStart(WZObject* circle, double offset)
 {
-    if (!IsArc(circle))
+    if (!IsArcKind(circle))
         return qvx::kErrInvalidArgument;
     const WZVector3 k = ArcCentre(circle);
     const double r = ArcRadius(circle) + offset;
@@ -313,7 +311,7 @@ int WZLine::AimAtObject(WZObject* object, const WZVector3& q, BOOL reverse)
 
 int WZLine::FitSpiralToCircle(WZObject* circle, double& length)
 {
-    if (!IsArc(circle))
+    if (!IsArcKind(circle))
         return qvx::kErrInvalidArgument;
     const double radius = ArcRadius(circle);
     length = radius;
@@ -367,7 +365,7 @@ WZObject* WZLine::CopyPickedPiece(WZObject*& object, const WZVector3& p)
     if (object == nullptr)
         return nullptr;
     WZObject* hit = object->HitTest(p, nullptr, FALSE);
-    if (hit != nullptr && (IsLine(hit) || IsArc(hit))) {
+    if (hit != nullptr && (IsLineOrTunnelOpening(hit) || IsArcKind(hit))) {
         WZObject* copy = hit->CreateSame();
         copy->RefreshPlanBounds();
         WZVector3 picked;

@@ -11,28 +11,27 @@
 #include "track/line/CZInputDlg.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PieceKinds.h"
+#include "platform/user/WinMessages.h"
+#include "track/TrackCodes.h"
 
 #include <cmath>
 #include <memory>
 
 namespace {
 
-constexpr UINT kShiftKey = 0x0004;
 constexpr UINT kControlKey = 0x0008;
 // The view was repainted: there is no rubber band on screen to erase.
 constexpr UINT kRepainted = 0x8000;
-constexpr COLORREF kPickedColour = RGB(0, 255, 255);
-constexpr int kDraggingCode = 70;
-constexpr int kReleasedCode = 72;
+using qvx::track::kPickedColour;
+using qvx::track::kDraggingCode;
+using qvx::track::kReleasedCode;
 // Tells the main window that the data of the current object changed.
 constexpr UINT kObjectDataChanged = 0x8841;
 constexpr int kCouplerStartMarker = 10;
 constexpr int kCouplerEndMarker = 11;
 
-bool IsArc(const WZObject* o)
-{
-    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
-}
+using qvx::track::IsArcKind;
 
 bool IsStraightKind(const WZObject* o)
 {
@@ -64,7 +63,7 @@ IProgramServices& ServicesOf(IDocumentModel* doc)
 }
 
 // The foot of p on the carrier of a straight piece, in plan; z along the piece.
-WZVector3 FootOnCarrier(const WZLine& line, const WZVector3& p)
+WZVector3 FootOnLineCarrier(const WZLine& line, const WZVector3& p)
 {
     const WZVector3 d = line.mEnd - line.mStart;
     const double l2 = d.PlanLengthSq();
@@ -168,7 +167,7 @@ bool WZLine::StartOnPickedObject(const CDrawContext& view, const WZVector3& pres
     if (picked == nullptr || picked == this)
         return false;
     // Curve and line trims the curve it leaves: it takes only an arc of the document's own.
-    if (c.method == kMethodCurveAndLine && (!IsArc(picked) || !under.editable))
+    if (c.method == kMethodCurveAndLine && (!IsArcKind(picked) || !under.editable))
         return false;
     c.firstPicked = picked;
     c.pickedRoot = root;
@@ -237,7 +236,7 @@ int WZLine::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, 
     IProgramServices& services = ServicesOf(mDoc);
     const bool alt = (mFlags2 & qvx::kLineAltMode) != 0;
     mEnd = m;
-    if (flags & kShiftKey) {
+    if (flags & MK_SHIFT) {
         mEnd = qvx::track::SnappedToGrid(mDoc, mEnd);
         sDragAnchor = c.reference;
         ConstrainEnd(c.method == kMethodRectangle);
@@ -281,7 +280,7 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
     const bool alternate = c.variant == kAlternateVariant;
     if (runsOn && picked != nullptr) {
         CopyStyleFrom(picked);
-        if (IsArc(picked) && !alt) {
+        if (IsArcKind(picked) && !alt) {
             if (alternate)
                 SnapEndToObjectUnder(view, m, true);
             const BOOL farSide = (mFlags2 & qvx::kLineFarSide) != 0;
@@ -291,8 +290,8 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
             return;
         }
         if (CanRunOnFrom(picked)) {
-            mEnd = FootOnCarrier(c.Feedback(0), mEnd);
-            if (flags & kShiftKey)
+            mEnd = FootOnLineCarrier(c.Feedback(0), mEnd);
+            if (flags & MK_SHIFT)
                 qvx::track::DepthOf(mEnd, direction) = qvx::track::DepthOf(mStart, direction);
             if (alternate)
                 SnapEndToObjectUnder(view, m, true);
@@ -314,13 +313,13 @@ void WZLine::ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UIN
                 mStart = picked->NearestVertex(mStart);
                 guide.SetPerpendicularThrough(picked, mStart);
             }
-            mEnd = FootOnCarrier(guide, m);
+            mEnd = FootOnLineCarrier(guide, m);
         } else if (alternate || alt) {
             mEnd = m;
             SnapEndToObjectUnder(view, m, alternate);
-            mEnd = FootOnCarrier(guide, mEnd);
+            mEnd = FootOnLineCarrier(guide, mEnd);
         } else {
-            mEnd = FootOnCarrier(guide, m);
+            mEnd = FootOnLineCarrier(guide, m);
         }
         mEnd.z = mStart.z;
         return;
@@ -385,7 +384,7 @@ void WZLine::DrawRubberBand(const CDrawContext& view, CDC* dc, COLORREF colour)
 void WZLine::OnPlanToggle(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
     const LineCreation& c = TheLineCreation();
-    if (c.method != kMethodTangent || !IsArc(c.firstPicked))
+    if (c.method != kMethodTangent || !IsArcKind(c.firstPicked))
         return;
     mFlags2 |= qvx::kLineFarSide;
     OnPlanDrag(view, code, dc, flags, x, y);
@@ -466,7 +465,7 @@ void WZLine::AddRectangleSides()
 // message says which one does not. 0, 5387 or 5388.
 int WZLine::CheckCurvesApart(const LineConnection& c)
 {
-    if (c.family == LineConnection::kConnectEnds || !IsArc(c.first) || !IsArc(c.second))
+    if (c.family == LineConnection::kConnectEnds || !IsArcKind(c.first) || !IsArcKind(c.second))
         return 0;
     const auto inside = [](const WZObject* outer, const WZObject* curve, const WZVector3& pick) {
         WZVector3 centre;

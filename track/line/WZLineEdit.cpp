@@ -7,6 +7,10 @@
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
 #include "track/TrackDocument.h"
+#include "track/PieceKinds.h"
+#include "track/easement/EasementText.h"
+#include "track/TrackPreferences.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,19 +19,9 @@
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
-
-double RotationSense()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr ? prefs->mRotationDirection : -1.0;
-}
-
-bool FixedStart()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs == nullptr || prefs->mFixedStart != 0;
-}
+using qvx::track::kDegrees;
+using qvx::track::RotationSense;
+using qvx::track::FixedStart;
 
 double HeadingFromCompass(double compass)
 {
@@ -314,10 +308,7 @@ void WZLine::ApplyCreationOptions(const WZVector3& m)
 
 namespace {
 
-bool IsArcKind(const WZObject* o)
-{
-    return o != nullptr && (o->GetKind() == qvx::kKindCircle || o->GetKind() == qvx::kKindHelix);
-}
+using qvx::track::IsArcKind;
 
 bool IsLineKind(const WZObject* o)
 {

@@ -14,19 +14,19 @@ namespace {
 
 enum : int { kBlending = 2810, kRows = 3295, kType = 3296, kCount = 3312 };
 
-struct Column {
+struct VertexColumn {
     UINT textId;
     const char* text;
 };
-constexpr Column kColumns[] = {{5253, "X"}, {5254, "Y"}, {5255, "Z"}};
-constexpr int kColumnWidth = 90;
-constexpr const char* kTypeNames[] = {"Polygon", "Polyline", "Contour line", "Contour plane"};
+constexpr VertexColumn kVertexColumns[] = {{5253, "X"}, {5254, "Y"}, {5255, "Z"}};
+constexpr int kVertexColumnWidth = 90;
+constexpr const char* kPolygonTypeNames[] = {"Polygon", "Polyline", "Contour line", "Contour plane"};
 
 void EnsureColumnTexts()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (const Column& c : kColumns) {
+        for (const VertexColumn& c : kVertexColumns) {
             if (!StringTable::Contains(c.textId))
                 StringTable::Set(c.textId, CString(c.text));
         }
@@ -70,12 +70,12 @@ BOOL CWZPolygonPropertyPage::OnInitDialog()
     if (!mModel)
         return TRUE;
     EnsureColumnTexts();
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(kVertexColumns)); ++i) {
         CString text;
-        StringTable::Lookup(kColumns[i].textId, text);
-        mRows.InsertColumn(i, text, LVCFMT_LEFT, kColumnWidth, i);
+        StringTable::Lookup(kVertexColumns[i].textId, text);
+        mRows.InsertColumn(i, text, LVCFMT_LEFT, kVertexColumnWidth, i);
     }
-    for (const char* name : kTypeNames)
+    for (const char* name : kPolygonTypeNames)
         mTypes.AddString(name);
     mModel->Load();
     FillRows();

@@ -1,6 +1,7 @@
 #include "track/polygon/ContourConnection.h"
 
 #include "track/line/WZLine.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,10 +30,7 @@ std::unique_ptr<WZPolygon> NewFace(const WZPolygon& model)
     return face;
 }
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+using qvx::track::PlanDistance;
 
 int NearestIndex(const std::vector<WZVector3>& list, const WZVector3& p)
 {

@@ -1,4 +1,5 @@
 #include "track/polygon/TerrainLoft.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +18,7 @@ bool AllFinite(const std::vector<WZVector3>& list)
     });
 }
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+using qvx::track::PlanDistance;
 
 // Cumulative plan length at each vertex as a share of the whole; empty when there is no length.
 std::vector<double> Fractions(const std::vector<WZVector3>& list)
@@ -66,18 +64,18 @@ void StartRingNear(std::vector<WZVector3>& ring, const WZVector3& p)
     ring.push_back(ring.front());
 }
 
-struct Walk {
+struct LoftWalk {
     std::vector<LoftTriangle> triangles;
     double diagonals = 0.0; // summed plan length of the rungs across the band
 };
 
 // Both contours walked from their starts: each step advances the side whose next vertex makes the
 // shorter rung; on a tie the side that lags in arc-length fraction.
-Walk WalkBand(const std::vector<WZVector3>& a, const std::vector<WZVector3>& b)
+LoftWalk WalkBand(const std::vector<WZVector3>& a, const std::vector<WZVector3>& b)
 {
     const std::vector<double> fa = Fractions(a), fb = Fractions(b);
     const size_t na = a.size(), nb = b.size();
-    Walk walk;
+    LoftWalk walk;
     walk.diagonals = PlanDistance(a.front(), b.front());
     size_t i = 0, j = 0;
     while (i + 1 < na || j + 1 < nb) {
@@ -120,9 +118,9 @@ std::vector<LoftTriangle> LoftContours(std::vector<WZVector3> a, bool aClosed, s
         StartRingNear(b, a.front());
         StartRingNear(reversed, a.front());
     }
-    Walk forwards = WalkBand(a, b);
-    Walk backwards = WalkBand(a, reversed);
-    Walk& best = backwards.diagonals < forwards.diagonals ? backwards : forwards;
+    LoftWalk forwards = WalkBand(a, b);
+    LoftWalk backwards = WalkBand(a, reversed);
+    LoftWalk& best = backwards.diagonals < forwards.diagonals ? backwards : forwards;
     double planArea = 0.0;
     for (const LoftTriangle& t : best.triangles)
         planArea += PlanArea(t);

@@ -12,6 +12,7 @@
 #include "objects/WZTextureRef.h"
 #include "preferences/CWZPreferences.h"
 #include "track/DrawingPalette.h"
+#include "track/GlCalls.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr double kBoxStart = 999999999999.0;
 
-RECT Normalised(RECT r)
+RECT OrderedRect(RECT r)
 {
     if (r.left > r.right)
         std::swap(r.left, r.right);
@@ -57,25 +58,15 @@ POINT PlanPoint(const CDrawContext& view, const WZVector3& p)
     return q;
 }
 
-void GlColour(COLORREF c)
-{
-    glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
-}
+using qvx::track::GlColour;
 
 void GlColourAlpha(COLORREF c, BYTE alpha)
 {
     glColor4ub(GetRValue(c), GetGValue(c), GetBValue(c), alpha);
 }
 
-void GlVertex(const WZVector3& p)
-{
-    glVertex3d(p.x, p.y, p.z);
-}
-
-void GlNormal(const WZVector3& n)
-{
-    glNormal3d(n.x, n.y, n.z);
-}
+using qvx::track::GlVertex;
+using qvx::track::GlNormal;
 
 WZVector3 DefaultNormal()
 {
@@ -212,7 +203,7 @@ void WZPolygon::GetBounds(const CDrawContext& view)
         mAnchor = mStart;
         GrowScreenRectBy3D(view, mAnchor);
     }
-    mScreenRect = Normalised(mScreenRect);
+    mScreenRect = OrderedRect(mScreenRect);
     mPaintRect = mScreenRect;
     const double zoom = view.Zoom();
     LONG m = ToLogical(LineStyleEntry(mStyle).width * zoom * view.mLineWidthFactor + 0.1);

@@ -2,6 +2,7 @@
 // subdividing, splitting and joining.
 
 #include "track/polygon/WZPolygon.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,10 +32,7 @@ BYTE InterpolatedChannel(int k, int w, BYTE from, BYTE to)
     return static_cast<BYTE>(std::lround((static_cast<double>(k) / w * (b - a) + a) * 255.0));
 }
 
-double PlanHeading(const WZVector3& a, const WZVector3& b)
-{
-    return std::atan2(b.y - a.y, b.x - a.x);
-}
+using qvx::track::PlanAngle;
 
 double AngleBetween(double a, double b)
 {
@@ -269,7 +267,7 @@ void WZPolygon::Simplify(double tolerance)
         const WZVector3& v = mVertices[i].pos;
         const WZVector3& next = mVertices[i + 1].pos;
         const bool near = WZVector3::Distance(v, last) <= tolerance && WZVector3::Distance(v, next) <= tolerance;
-        const bool straight = AngleBetween(PlanHeading(last, v), PlanHeading(v, next)) <= kTurnLimit;
+        const bool straight = AngleBetween(PlanAngle(last, v), PlanAngle(v, next)) <= kTurnLimit;
         if (near && straight)
             continue;
         kept.push_back(mVertices[i]);

@@ -105,7 +105,7 @@ WZVector3 RotateDirection(const WZVector3& d, const WZRotation& r, int axis)
     }
 }
 
-WZVector3 RotatePoint(const WZVector3& p, const WZRotation& r, int axis)
+WZVector3 RotatedPoint(const WZVector3& p, const WZRotation& r, int axis)
 {
     return r.center + RotateDirection(p - r.center, r, axis);
 }
@@ -794,13 +794,13 @@ namespace {
 
 void RotateAll(WZPolygon& poly, const WZRotation& r, int axis)
 {
-    poly.mStart = RotatePoint(poly.mStart, r, axis);
-    poly.mEnd = RotatePoint(poly.mEnd, r, axis);
+    poly.mStart = RotatedPoint(poly.mStart, r, axis);
+    poly.mEnd = RotatedPoint(poly.mEnd, r, axis);
     poly.mAnchor = (poly.mStart + poly.mEnd) * 0.5;
     poly.mCenter = poly.mAnchor;
     ToFloats(RotateDirection(FromFloats(poly.mNormal), r, axis), poly.mNormal);
     for (WZColorVertex& v : poly.mVertices) {
-        v.pos = RotatePoint(v.pos, r, axis);
+        v.pos = RotatedPoint(v.pos, r, axis);
         ToFloats(RotateDirection(FromFloats(v.normal), r, axis), v.normal);
     }
     if (WZTextureRef* t = poly.GetTextureRef()) {
@@ -810,7 +810,7 @@ void RotateAll(WZPolygon& poly, const WZRotation& r, int axis)
             plane[1] = d.y;
             plane[2] = d.z;
         }
-        const WZVector3 o = RotatePoint(WZVector3(t->mOrigin[0], t->mOrigin[1], t->mOrigin[2]), r, axis);
+        const WZVector3 o = RotatedPoint(WZVector3(t->mOrigin[0], t->mOrigin[1], t->mOrigin[2]), r, axis);
         t->mOrigin[0] = o.x;
         t->mOrigin[1] = o.y;
         t->mOrigin[2] = o.z;

@@ -9,6 +9,7 @@
 #include "objects/WZHandle.h"
 #include "objects/WZLayer.h"
 #include "track/TrackDocument.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +18,7 @@ namespace {
 
 constexpr UINT kNeedsOneVertex = 5362;
 
-double PlanHeading(const WZVector3& a, const WZVector3& b)
-{
-    return std::atan2(b.y - a.y, b.x - a.x);
-}
+using qvx::track::PlanAngle;
 
 WZVector3 Polar(double length, double angle)
 {
@@ -120,7 +118,7 @@ void WZPolygon::InsertNotch(const WZVector3& p, double length, double offset, do
     const double t = dd > 0.0 ? ((p.x - s.x) * (e.x - s.x) + (p.y - s.y) * (e.y - s.y)) / dd : 0.0;
     const WZVector3 foot = s + (e - s) * t;
     const double h = foot.z;
-    const double a = PlanHeading(s, e);
+    const double a = PlanAngle(s, e);
     const WZVector3 u = Polar(1.0, a), n = Polar(1.0, a + qvx::kPi / 2.0);
     const auto at = [](WZVector3 q, double z) {
         q.z = z;
@@ -161,8 +159,8 @@ WZPolygon* WZPolygon::MakeOffsetCopy(double leftOffset, double rightOffset, doub
     std::vector<WZVector3> left(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const WZVector3& p = mVertices[static_cast<size_t>(i)].pos;
-        const double a = i + 1 < n ? PlanHeading(p, mVertices[static_cast<size_t>(i + 1)].pos)
-                                   : PlanHeading(mVertices[static_cast<size_t>(i - 1)].pos, p);
+        const double a = i + 1 < n ? PlanAngle(p, mVertices[static_cast<size_t>(i + 1)].pos)
+                                   : PlanAngle(mVertices[static_cast<size_t>(i - 1)].pos, p);
         WZVector3 right = p + Polar(rightOffset, a - qvx::kPi / 2.0);
         right.z = p.z + rightRise;
         copy->AppendPoint(right, mVertices[static_cast<size_t>(i)].colour);

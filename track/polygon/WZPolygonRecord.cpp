@@ -56,11 +56,11 @@ constexpr int kExportVersion8 = 191;
 // The save-smooth-shading switch among the document's block bits.
 constexpr BYTE kSaveSmoothShading = 0x40;
 // Coordinates beyond this are damage.
-constexpr double kCoordinateLimit = 999999999999.0;
+constexpr double kPolygonCoordinateLimit = 999999999999.0;
 
 double Repaired(double v)
 {
-    return std::isfinite(v) && std::fabs(v) <= kCoordinateLimit ? v : 0.0;
+    return std::isfinite(v) && std::fabs(v) <= kPolygonCoordinateLimit ? v : 0.0;
 }
 
 float RepairedFloat(float v)

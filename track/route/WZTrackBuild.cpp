@@ -7,6 +7,7 @@
 #include "track/line/WZLine.h"
 #include "track/route/WZTrack.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,26 +24,23 @@ double PlanLength(const WZVector3& v)
     return std::sqrt(v.PlanLengthSq());
 }
 
-WZVector3 PlanUnit(const WZVector3& v)
+WZVector3 RoutePlanUnit(const WZVector3& v)
 {
     const double l = PlanLength(v);
     return l > 0.0 ? WZVector3(v.x / l, v.y / l, 0.0) : WZVector3();
 }
 
-WZVector3 Unit(const WZVector3& v)
+WZVector3 RouteUnit(const WZVector3& v)
 {
     double l = 0.0;
     const WZVector3 u = v.NormalizeWithLength(l);
     return u;
 }
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+using qvx::track::PlanDistance;
 
 // Plan distance of p from the line through a and b (from a when they coincide).
-double DistanceFromLine(const WZVector3& p, const WZVector3& a, const WZVector3& b)
+double DistanceFromLineThrough(const WZVector3& p, const WZVector3& a, const WZVector3& b)
 {
     const WZVector3 d = b - a;
     const double l = PlanLength(d);
@@ -184,7 +182,7 @@ RouteBuilder::Outcome RouteBuilder::Straight(const WZVector3& a, const WZVector3
 // The last segment of an open route: one arc leaving A along the incoming straight and ending at B.
 RouteBuilder::Outcome RouteBuilder::LastArc(const WZVector3& v, const WZVector3& a, const WZVector3& b)
 {
-    const WZVector3 u = PlanUnit(a - v);
+    const WZVector3 u = RoutePlanUnit(a - v);
     const WZVector3 nrm(-u.y, u.x, 0.0);
     const WZVector3 f = a + nrm * ((b.x - a.x) * nrm.x + (b.y - a.y) * nrm.y);
     const bool side = (b.x - v.x) * u.x + (b.y - v.y) * u.y >= 0.0;
@@ -197,7 +195,7 @@ RouteBuilder::Outcome RouteBuilder::LastArc(const WZVector3& v, const WZVector3&
         return Outcome::Continue;
     }
     auto* arc = Make(new WZCircle(mDoc));
-    const WZVector3 toF = PlanUnit(f - a);
+    const WZVector3 toF = RoutePlanUnit(f - a);
     double r = 1.0;
     double change = 9.9;
     for (int i = 0; i < 1000 && std::fabs(change) > 1e-7; ++i) {
@@ -258,9 +256,9 @@ RouteBuilder::Outcome RouteBuilder::Curve(int bIndex, const WZVector3& v, WZVect
     const double k2 = std::max(0.0, static_cast<double>(corner[1]));
     if (PlanDistance(a, v) < 1e-10)
         return Outcome::Continue;
-    const WZVector3 inward = PlanUnit(a - v);
-    const double against = std::acos(std::clamp(WZVector3::Dot(inward, PlanUnit(b - w)), -1.0, 1.0));
-    const double deflection = std::acos(std::clamp(WZVector3::Dot(inward, PlanUnit(w - b)), -1.0, 1.0));
+    const WZVector3 inward = RoutePlanUnit(a - v);
+    const double against = std::acos(std::clamp(WZVector3::Dot(inward, RoutePlanUnit(b - w)), -1.0, 1.0));
+    const double deflection = std::acos(std::clamp(WZVector3::Dot(inward, RoutePlanUnit(w - b)), -1.0, 1.0));
     WZVector3 meeting;
     if (PlanDistance(w, b) < 1e-10 || against < 1e-8 || deflection < 0.001 || !MeetingPoint(v, a, b, w, meeting))
         return Straight(a, b, 1e-4);
@@ -287,8 +285,8 @@ RouteBuilder::Outcome RouteBuilder::Corner(const WZVector3& v, WZVector3 a, WZVe
         longer = std::max(da, db);
         if (shorter < 1e-8)
             return Outcome::Stop;
-        ua = Unit(a - corner);
-        ub = Unit(b - corner);
+        ua = RouteUnit(a - corner);
+        ub = RouteUnit(b - corner);
         theta = std::acos(std::clamp(WZVector3::Dot(ua, ub), -1.0, 1.0));
         r0 = mCtrl ? mFixedRadius : std::max(std::tan(theta / 2.0) * shorter, mMinRadius);
         best = std::min(best, r0);
@@ -299,25 +297,25 @@ RouteBuilder::Outcome RouteBuilder::Corner(const WZVector3& v, WZVector3 a, WZVe
         }
         const double iv = PlanDistance(corner, v);
         const double iw = PlanDistance(corner, w);
-        if (PlanDistance(a, v) < iv && PlanLength(PlanUnit(a - v) + PlanUnit(corner - v)) > 1.0 &&
-            DistanceFromLine(b, v, a) > DistanceFromLine(w, v, a)) {
-            a = v + PlanUnit(a - v) * (iv + 0.0001);
+        if (PlanDistance(a, v) < iv && PlanLength(RoutePlanUnit(a - v) + RoutePlanUnit(corner - v)) > 1.0 &&
+            DistanceFromLineThrough(b, v, a) > DistanceFromLineThrough(w, v, a)) {
+            a = v + RoutePlanUnit(a - v) * (iv + 0.0001);
             continue;
         }
-        if (PlanDistance(b, w) < iw && PlanLength(PlanUnit(b - w) + PlanUnit(corner - w)) > 1.0 &&
-            DistanceFromLine(a, w, b) > DistanceFromLine(v, w, b)) {
-            b = w + PlanUnit(b - w) * (iw + 0.0001);
+        if (PlanDistance(b, w) < iw && PlanLength(RoutePlanUnit(b - w) + RoutePlanUnit(corner - w)) > 1.0 &&
+            DistanceFromLineThrough(a, w, b) > DistanceFromLineThrough(v, w, b)) {
+            b = w + RoutePlanUnit(b - w) * (iw + 0.0001);
             continue;
         }
         const bool insideVA = StrictlyInside(SegmentParameter(corner, v, a));
         const bool insideBW = StrictlyInside(SegmentParameter(corner, b, w));
-        if (DistanceFromLine(w, v, a) > DistanceFromLine(b, v, a) && iv > PlanDistance(corner, a) && insideVA &&
+        if (DistanceFromLineThrough(w, v, a) > DistanceFromLineThrough(b, v, a) && iv > PlanDistance(corner, a) && insideVA &&
             !insideBW) {
-            a = v + PlanUnit(a - v) * (2.00001 * iv);
+            a = v + RoutePlanUnit(a - v) * (2.00001 * iv);
             continue;
         }
-        if (DistanceFromLine(v, w, b) > DistanceFromLine(a, w, b) && iw > PlanDistance(corner, b) && insideBW) {
-            b = w + PlanUnit(b - w) * ((insideVA ? 0.1 : 2.00001) * iw);
+        if (DistanceFromLineThrough(v, w, b) > DistanceFromLineThrough(a, w, b) && iw > PlanDistance(corner, b) && insideBW) {
+            b = w + RoutePlanUnit(b - w) * ((insideVA ? 0.1 : 2.00001) * iw);
             continue;
         }
         placed = true;
@@ -326,10 +324,10 @@ RouteBuilder::Outcome RouteBuilder::Corner(const WZVector3& v, WZVector3 a, WZVe
         return Straight(a, b, 1e-4);
 
     const double s = std::sin(theta / 2.0);
-    const WZVector3 bisector = Unit(ua + ub);
+    const WZVector3 bisector = RouteUnit(ua + ub);
     const WZVector3 farOnBisector = corner + bisector;
-    const bool exact = DistanceFromLine(a, corner, farOnBisector) > DistanceFromLine(v, corner, farOnBisector) ||
-                       DistanceFromLine(b, corner, farOnBisector) > DistanceFromLine(w, corner, farOnBisector);
+    const bool exact = DistanceFromLineThrough(a, corner, farOnBisector) > DistanceFromLineThrough(v, corner, farOnBisector) ||
+                       DistanceFromLineThrough(b, corner, farOnBisector) > DistanceFromLineThrough(w, corner, farOnBisector);
     double r = r0;
     double l1 = 0.0;
     double l2 = 0.0;
@@ -392,9 +390,9 @@ RouteBuilder::Outcome RouteBuilder::Construct(const WZVector3& v, const WZVector
 {
     if (r < 1e-6)
         return Outcome::Continue;
-    const WZVector3 ua = Unit(a - corner);
-    const WZVector3 ub = Unit(b - corner);
-    const WZVector3 centre = corner + Unit(ua + ub) * d;
+    const WZVector3 ua = RouteUnit(a - corner);
+    const WZVector3 ub = RouteUnit(b - corner);
+    const WZVector3 centre = corner + RouteUnit(ua + ub) * d;
     const WZVector3 t1 = corner + ua * t;
     const WZVector3 t2 = corner + ub * t;
     if (r < 0.001)
@@ -405,7 +403,7 @@ RouteBuilder::Outcome RouteBuilder::Construct(const WZVector3& v, const WZVector
     arc->SetRadius(r);
     arc->RefreshPlanBounds();
     arc->SetTrack(mRoute.IsTrack(), TRUE);
-    const WZVector3 u = PlanUnit(a - v);
+    const WZVector3 u = RoutePlanUnit(a - v);
     const WZVector3 left = a + WZVector3(-u.y, u.x, 0.0) * 0.01;
     const bool rightHand = WZVector3::PlanDistanceSq(centre, a) < WZVector3::PlanDistanceSq(centre, left);
     arc->SetArcStartAngle(AngleAbout(rightHand ? t2 : t1, centre));

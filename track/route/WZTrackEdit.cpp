@@ -8,15 +8,16 @@
 #include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
 #include "track/route/WZTrack.h"
+#include "track/TrackCodes.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kTrackOnlyMode = 5;
-constexpr UINT kInvalidValueMessage = 5364;
-constexpr double kFar = 999999999999.9;
+using qvx::track::kTrackOnlyMode;
+using qvx::track::kInvalidValueMessage;
+constexpr double kRouteFar = 999999999999.9;
 constexpr COLORREF kBelowLayerRadius2D = RGB(0, 255, 255);
 constexpr COLORREF kBelowFixedRadius2D = RGB(0, 63, 255);
 constexpr COLORREF kBelowLayerRadius3D = RGB(255, 0, 0);
@@ -63,8 +64,8 @@ void WZTrack::GetBounds(const CDrawContext& view)
         mStart = WZVector3(0.0, 0.0, mStart.z);
         mEnd = WZVector3(0.0, 0.0, mEnd.z);
     } else {
-        mStart.x = mStart.y = kFar;
-        mEnd.x = mEnd.y = -kFar;
+        mStart.x = mStart.y = kRouteFar;
+        mEnd.x = mEnd.y = -kRouteFar;
     }
     RECT screen{1, 1, 0, 0};
     RECT paint{1, 1, 0, 0};

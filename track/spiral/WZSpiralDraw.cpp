@@ -12,21 +12,18 @@
 #include "track/polygon/WZColorVertex.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/TrackCodes.h"
+#include "track/TrackPreferences.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kFreeEndMarker = 12;
-constexpr int kEmphasisedMarker = 8;
-constexpr int kTrackOnlyMode = 5;
-
-int LineConversion()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr ? std::clamp(prefs->mLineConversion, 0, 2) : 1;
-}
+using qvx::track::kFreeEndMarker;
+using qvx::track::kEmphasisedMarker;
+using qvx::track::kTrackOnlyMode;
+using qvx::track::LineConversion;
 
 // The direction change between consecutive segments of a walk from the end, the first measured
 // against the direction pointing back at the end.

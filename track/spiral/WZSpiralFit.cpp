@@ -6,6 +6,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 #include <memory>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kMaxPasses = 500;
+constexpr int kMaxSpiralPasses = 500;
 
 // The clothoid of parameter p that ends at radius r, in its own frame: its end-circle centre and length.
 struct EndCircle {
@@ -35,10 +36,7 @@ EndCircle EndCircleOf(double p, double r)
     return e;
 }
 
-double PlanCross(const WZVector3& a, const WZVector3& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
+using qvx::track::PlanCross;
 
 } // namespace
 
@@ -159,7 +157,7 @@ int WZSpiral::FitPasses(WZCircle& arc1, WZCircle& arc2, WZSpiral& partner, WZLin
     double l = custom ? settings.fixedLength : 0.05 * r1;
     const double k = custom ? l / 10.0 : 0.0001;
     l = std::min(l, d);
-    for (int pass = 0; pass < kMaxPasses; ++pass) {
+    for (int pass = 0; pass < kMaxSpiralPasses; ++pass) {
         l = std::max(l, 0.001);
         mArcRadius = r1;
         mLength = l;

@@ -9,13 +9,14 @@
 #include "track/line/WZLine.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kSqrtPi = 1.7724538509055159;
+using qvx::track::kSqrtPi;
 
 // The foot of q on the line through a along t.
 WZVector3 ProjectOnLine(const WZVector3& a, const WZVector3& t, const WZVector3& q)

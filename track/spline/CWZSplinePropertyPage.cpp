@@ -44,13 +44,13 @@ void RegisterTemplate()
 // The trackbar's notice that it let the mouse go.
 constexpr UINT kReleasedCapture = NM_FIRST - 16;
 
-struct Column {
+struct ControlPointColumn {
     UINT textId;
     const char* text;
 };
-constexpr Column kColumns[] = {{5253, "X"}, {5254, "Y"}, {5255, "Z"}};
-constexpr int kColumnWidth = 90;
-constexpr const char* kTypeNames[] = {"Cubic spline", "Rounded spline", "MA spline", "Vindral Route"};
+constexpr ControlPointColumn kControlPointColumns[] = {{5253, "X"}, {5254, "Y"}, {5255, "Z"}};
+constexpr int kControlPointColumnWidth = 90;
+constexpr const char* kSplineTypeNames[] = {"Cubic spline", "Rounded spline", "MA spline", "Vindral Route"};
 constexpr int kStraighteningControls[] = {kStraighten, kCatmullRom, kSlider, kPercent, kPercentLabel};
 constexpr int kAlwaysHidden[] = {kOptimize, kBendsLabel, kBends1, kBends2, kBends3};
 
@@ -59,7 +59,7 @@ void LoadResources()
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterTemplate();
-        for (const Column& c : kColumns) {
+        for (const ControlPointColumn& c : kControlPointColumns) {
             if (!StringTable::Contains(c.textId))
                 StringTable::Set(c.textId, CString(c.text));
         }
@@ -112,12 +112,12 @@ BOOL CWZSplinePropertyPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     if (!mModel)
         return TRUE;
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(kControlPointColumns)); ++i) {
         CString text;
-        StringTable::Lookup(kColumns[i].textId, text);
-        mRows.InsertColumn(i, text, LVCFMT_LEFT, kColumnWidth, i);
+        StringTable::Lookup(kControlPointColumns[i].textId, text);
+        mRows.InsertColumn(i, text, LVCFMT_LEFT, kControlPointColumnWidth, i);
     }
-    for (const char* name : kTypeNames)
+    for (const char* name : kSplineTypeNames)
         mTypes.AddString(name);
     mModel->Load();
     FillRows();

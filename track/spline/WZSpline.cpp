@@ -4,16 +4,13 @@
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDocument.h"
 #include "track/curve/WZCurve.h"
+#include "track/TrackPreferences.h"
 
 IMPLEMENT_SERIAL(WZSpline, WZPolygon, 1)
 
 namespace {
 
-bool MetricDefaults()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr && prefs->mMetricDefaults != 0;
-}
+using qvx::track::MetricDefaults;
 
 double EasementFactorOf(const IDocumentModel* doc)
 {

@@ -8,6 +8,7 @@
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
 #include "track/TrackDocument.h"
+#include "track/spline/SplineEditing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,9 @@
 namespace {
 
 constexpr int kConnectEnds = 68;
-constexpr int kGradeConnect = 64;
-constexpr int kGradeConnectFixed = 65;
-constexpr int kCurrentObjectDone = 72;
+using qvx::spline::kGradeConnect;
+using qvx::spline::kGradeConnectFixed;
+using qvx::spline::kCurrentObjectDone;
 
 WZVector3 Unit(WZVector3 v)
 {

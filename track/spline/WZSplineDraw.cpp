@@ -11,6 +11,7 @@
 #include "track/TrackDocument.h"
 #include "track/TrackTies.h"
 #include "track/spline/WZSpline.h"
+#include "track/TrackCodes.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -18,12 +19,12 @@
 
 namespace {
 
-constexpr int kTrackOnlyMode = 5;
-constexpr int kFreeEndMarker = 12;
-constexpr int kEmphasisedMarker = 8;
+using qvx::track::kTrackOnlyMode;
+using qvx::track::kFreeEndMarker;
+using qvx::track::kEmphasisedMarker;
 constexpr int kStubPixels = 12;
-constexpr int kStripBatch = 124;
-constexpr double kFirstSegment = -10.0;
+constexpr int kSplineStripBatch = 124;
+using qvx::track::kFirstSegment;
 constexpr double kBoundsPrecision = 25.0;
 constexpr int kBoundsMargin = 40;
 constexpr COLORREF kTooTight = RGB(0, 255, 255);
@@ -253,7 +254,7 @@ void WZSpline::Draw3D(CDrawContext& view, int mode, COLORREF colour)
         for (size_t i = 1; i < samples.size(); ++i) {
             qvx::track::BuildTrack3D(*doc, view, samples[i - 1].point, &samples[i].halfTurn, colourOf(samples[i]),
                                      samples[i].point, this, strips, &carry);
-            if (i % kStripBatch == 0) {
+            if (i % kSplineStripBatch == 0) {
                 DrawTrackStrips(view);
                 strips = GetStrips();
             }

@@ -6,6 +6,7 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZHandle.h"
 #include "track/TrackDocument.h"
+#include "track/spline/SplineEditing.h"
 
 #include <cmath>
 #include <numbers>
@@ -17,17 +18,9 @@ constexpr UINT kShift = 0x04;
 constexpr UINT kCtrl = 0x08;
 constexpr COLORREF kDirectionHandleColour = RGB(0, 255, 255);
 constexpr int kCurrentObjectDrag = 70;
-constexpr int kCurrentObjectDone = 72;
-
-WZVector3 TangentOf(const WZPolygon::SplineRecord& r)
-{
-    return WZVector3(r[0], r[1], r[2]);
-}
-
-void SetTangent(WZPolygon::SplineRecord& r, const WZVector3& t)
-{
-    r[0] = t.x, r[1] = t.y, r[2] = t.z;
-}
+using qvx::spline::kCurrentObjectDone;
+using qvx::spline::TangentOf;
+using qvx::spline::SetTangent;
 
 // The plan angle snapped down to a multiple of 15 degrees, the plan length kept.
 WZVector3 SnappedTo15Degrees(const WZVector3& t)

@@ -8,6 +8,8 @@
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
 #include "track/TrackDocument.h"
+#include "track/spline/SplineEditing.h"
+#include "track/PlanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +18,11 @@
 namespace {
 
 constexpr int kConnectFamily = 10;
-constexpr int kGradeConnect = 64;
-constexpr int kGradeConnectFixed = 65;
+using qvx::spline::kGradeConnect;
+using qvx::spline::kGradeConnectFixed;
 constexpr int kCurvatureStepLimit = 10000;
 
-WZVector3 PlanUnit(WZVector3 v)
+WZVector3 EndPlanUnit(WZVector3 v)
 {
     v.z = 0.0;
     if (v.PlanLengthSq() >= 1e-32)
@@ -28,15 +30,8 @@ WZVector3 PlanUnit(WZVector3 v)
     return v;
 }
 
-WZVector3 Lerp(const WZVector3& a, const WZVector3& b, double t)
-{
-    return a * t + b * (1.0 - t);
-}
-
-WZVector3 TangentOf(const WZPolygon::SplineRecord& r)
-{
-    return WZVector3(r[0], r[1], r[2]);
-}
+using qvx::track::Lerp;
+using qvx::spline::TangentOf;
 
 void ClearTangent(WZPolygon::SplineRecord& r)
 {
@@ -159,7 +154,7 @@ int WZSpline::DragEnd(const CDrawContext& view, CDC* dc, int x, int y)
     WZVector3 r = TangentOf(mSplineRecords[static_cast<size_t>(neighbour)]);
     if (r.PlanLengthSq() < 1e-16)
         r = atStart ? mEndTangent : mStartTangent;
-    r = PlanUnit(r);
+    r = EndPlanUnit(r);
     const double k = mQuinticEnds != 0 ? kQuinticBend : kGoldenBend;
     const double rho = 1.0005 * MinimumRadiusSetting(mDoc);
     if (mReoptimize == 0 || IsToolFeedback()) {

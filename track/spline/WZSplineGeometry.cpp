@@ -5,6 +5,7 @@
 
 #include "objects/DrawContext.h"
 #include "objects/WZLayer.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 
@@ -24,10 +25,7 @@ WZVector3 PlanUnit(WZVector3 v)
     return sq < kNormSq ? v : v * (1.0 / std::sqrt(sq));
 }
 
-double PlanCross(const WZVector3& a, const WZVector3& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
+using qvx::track::PlanCross;
 
 const WZVector3 kDefaultDirection(1.0, 0.0, 0.0);
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qvx::kPi;
 constexpr double kHeadingTolerance = 0.001;
 
 // Wrapped into (-(pi - 1e-10), pi + 1e-10), both limits included.

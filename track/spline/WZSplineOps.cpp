@@ -11,15 +11,13 @@
 #include "track/curve/WZCurve.h"
 #include "preferences/CWZPreferences.h"
 #include "track/line/TurnoutPlacement.h"
+#include "track/spline/SplineEditing.h"
 
 #include <cmath>
 
 namespace {
 
-void SetTangent(WZPolygon::SplineRecord& r, const WZVector3& t)
-{
-    r[0] = t.x, r[1] = t.y, r[2] = t.z;
-}
+using qvx::spline::SetTangent;
 
 // The object numbered like the link, searched in groups and turnouts too, when it has a vertex on p.
 WZObject* FindLinkAt(IDocumentModel* doc, int number, const WZVector3& p)
@@ -132,10 +130,7 @@ WZVector3 UnitOrAsIs(WZVector3 v)
     return v;
 }
 
-WZVector3 TangentOf(const WZPolygon::SplineRecord& r)
-{
-    return WZVector3(r[0], r[1], r[2]);
-}
+using qvx::spline::TangentOf;
 
 } // namespace
 

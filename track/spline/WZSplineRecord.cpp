@@ -8,6 +8,7 @@
 #include "platform/core/CFile.h"
 #include "preferences/CWZPreferences.h"
 #include "track/route/WZTrack.h"
+#include "track/TrackPreferences.h"
 
 #include <cmath>
 
@@ -55,12 +56,7 @@ WZVector3 RepairedCurvature(const WZVector3& v)
     return WZVector3(FiniteCurvature(v.x), FiniteCurvature(v.y), FiniteCurvature(v.z));
 }
 
-bool MetricDefaults()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs != nullptr && prefs->mMetricDefaults != 0;
-}
-
+using qvx::track::MetricDefaults;
 using R = WZSpline;
 
 void PutOptions(CArchive& ar, const R& s, int exportVersion)

@@ -9,6 +9,7 @@
 #include "track/TrackDataPage.h"
 #include "track/TrackDocument.h"
 #include "track/spline/CWZSplinePropertyPage.h"
+#include "track/TrackPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@
 
 namespace {
 
-enum Row : int {
+enum SplineRow : int {
     kRowName = 0, kRowLayer, kRowRadius, kRowLength, kRowExtentX, kRowExtentY, kRowExtentZ,
     kRowStartX, kRowStartY, kRowStartZ, kRowEndX, kRowEndY, kRowEndZ, kRowCutAndFill,
     kRowOption, kRowAmount, kRowRadiusValue,
@@ -34,11 +35,7 @@ CString Text(UINT id, const char* fallback)
     return text;
 }
 
-bool FixedStart()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs == nullptr || prefs->mFixedStart != 0;
-}
+using qvx::track::FixedStart;
 
 bool NonproportionalResizing()
 {

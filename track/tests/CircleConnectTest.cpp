@@ -14,7 +14,7 @@
 
 namespace {
 
-WZCircle Arc(double r, double a0, double a1, WZVector3 centre = WZVector3())
+WZCircle CentredArc(double r, double a0, double a1, WZVector3 centre = WZVector3())
 {
     WZCircle c;
     c.mArcRadius = r;
@@ -53,7 +53,7 @@ TEST_F(CirclePiecesTest, ArcsBecomeStraightPiecesByTheConversionSetting)
     for (const Case& c : {Case{1, 90.0, 24}, Case{0, 5.0, 3}, Case{2, 90.0, 92}, Case{0, 360.0, 38}}) {
         SCOPED_TRACE(c.degrees);
         prefs->mLineConversion = c.conversion;
-        WZCircle arc = Arc(2.0, 0.3, c.degrees == 360.0 ? 0.3 : 0.3 + c.degrees * M_PI / 180.0);
+        WZCircle arc = CentredArc(2.0, 0.3, c.degrees == 360.0 ? 0.3 : 0.3 + c.degrees * M_PI / 180.0);
         arc.mEnd.z = 1.0;
         CObList list;
         arc.CollectPieces(list);
@@ -73,7 +73,7 @@ TEST(CircleConnectTest, JoiningAnEndMovesItOntoTheOtherPieceAndLinksThem)
 {
     // A straight leaving the top of a circle of radius 2 eastwards: running on from it, the arc
     // starts there and turns west.
-    WZCircle arc = Arc(2.0, 2.0, 3.0);
+    WZCircle arc = CentredArc(2.0, 2.0, 3.0);
     WZLine east(WZVector3(0, 2, 0), WZVector3(3, 2, 0), nullptr);
     EXPECT_EQ(arc.JoinEndToObject(&east, 0), 0);
     EXPECT_NEAR(arc.mStart.x, 0.0, 1e-9);
@@ -81,7 +81,7 @@ TEST(CircleConnectTest, JoiningAnEndMovesItOntoTheOtherPieceAndLinksThem)
     EXPECT_DOUBLE_EQ(arc.mEndAngle, 3.0);
 
     // The straight leaving westwards: the arc coming up from the east ends there.
-    WZCircle other = Arc(2.0, 0.0, 0.5);
+    WZCircle other = CentredArc(2.0, 0.0, 0.5);
     WZLine west(WZVector3(0, 2, 0), WZVector3(-3, 2, 0), nullptr);
     other.JoinEndToObject(&west, 0);
     EXPECT_NEAR(other.mEnd.x, 0.0, 1e-9);
@@ -90,7 +90,7 @@ TEST(CircleConnectTest, JoiningAnEndMovesItOntoTheOtherPieceAndLinksThem)
 
     // Joined to the far end (index 1) of a straight arriving on the circle's left side: the arc runs on
     // from there, starting at it.
-    WZCircle third = Arc(2.0, 0.0, 0.5);
+    WZCircle third = CentredArc(2.0, 0.0, 0.5);
     WZLine toLeft(WZVector3(3, 3, 0), WZVector3(-2, 0, 0), nullptr);
     third.JoinEndToObject(&toLeft, 1);
     EXPECT_NEAR(PlanDistance(third.mStart, WZVector3(-2, 0, 0)), 0.0, 1e-9);
@@ -98,8 +98,8 @@ TEST(CircleConnectTest, JoiningAnEndMovesItOntoTheOtherPieceAndLinksThem)
 
 TEST(CircleConnectTest, TouchingLinesOfTwoCircles)
 {
-    const WZCircle a = Arc(1.0, 0.0, 0.0, WZVector3(0, 0, 0));
-    const WZCircle b = Arc(2.0, 0.0, 0.0, WZVector3(6, 1, 0));
+    const WZCircle a = CentredArc(1.0, 0.0, 0.0, WZVector3(0, 0, 0));
+    const WZCircle b = CentredArc(2.0, 0.0, 0.0, WZVector3(6, 1, 0));
     WZCircle::TangentSegments segments;
     ASSERT_EQ(a.GetTangentLinesToCircle(b, segments), 4);
     for (int i = 0; i < 4; ++i) {
@@ -119,9 +119,9 @@ TEST(CircleConnectTest, TouchingLinesOfTwoCircles)
     }
     EXPECT_EQ(b.GetTangentLinesToCircle(a, segments), 4) << "the order of the circles does not matter";
 
-    const WZCircle overlapping = Arc(2.0, 0.0, 0.0, WZVector3(2, 0, 0));
+    const WZCircle overlapping = CentredArc(2.0, 0.0, 0.0, WZVector3(2, 0, 0));
     EXPECT_EQ(a.GetTangentLinesToCircle(overlapping, segments), 2);
-    const WZCircle inside = Arc(5.0, 0.0, 0.0, WZVector3(1, 0, 0));
+    const WZCircle inside = CentredArc(5.0, 0.0, 0.0, WZVector3(1, 0, 0));
     EXPECT_EQ(a.GetTangentLinesToCircle(inside, segments), 0);
 }
 
@@ -152,7 +152,7 @@ protected:
     void SetUp() override
     {
         model.SetServices(&services);
-        arc = Arc(2.0, 0.0, M_PI_2);
+        arc = CentredArc(2.0, 0.0, M_PI_2);
         arc.mDoc = &model;
         arc.mEnd.z = 1.0;
         arc.RefreshPlanBounds();
@@ -182,7 +182,7 @@ TEST_F(CircleHandleTest, DraggingTheEndSlidesItAlongTheCircleOnTheGrade)
 TEST_F(CircleHandleTest, ShiftDragChangesTheRadiusAndKeepsTheOtherEnd)
 {
     // A 60 degree arc: the radius becomes the cursor's distance from the centre.
-    WZCircle sixty = Arc(2.0, 0.0, M_PI / 3);
+    WZCircle sixty = CentredArc(2.0, 0.0, M_PI / 3);
     sixty.CreateHandles(view, 0, nullptr, 0, 0, 0);
     sixty.DragHandle(view, 1, WZVector3(1.5, 3.0, 0), 0x0004);
     EXPECT_NEAR(sixty.mArcRadius, std::hypot(1.5, 3.0), 1e-9);
@@ -190,7 +190,7 @@ TEST_F(CircleHandleTest, ShiftDragChangesTheRadiusAndKeepsTheOtherEnd)
     EXPECT_NEAR(sixty.mStart.y, 0.0, 1e-9);
 
     // A half circle: only half way toward the cursor's distance.
-    WZCircle half = Arc(2.0, 0.0, M_PI);
+    WZCircle half = CentredArc(2.0, 0.0, M_PI);
     half.CreateHandles(view, 0, nullptr, 0, 0, 0);
     half.DragHandle(view, 1, WZVector3(-4, 0.001, 0), 0x0004);
     EXPECT_NEAR(half.mArcRadius, 2.0 + 0.5 * (std::hypot(4.0, 0.001) - 2.0), 1e-9);

@@ -4,6 +4,7 @@
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "testsupport/TempFolder.h"
 #include "track/circle/WZHelix.h"
+#include "track/tests/Ezdxf.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,8 @@
 
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
-
-bool EzdxfAvailable()
-{
-    const std::string cmd = std::string(kPython) + " -c 'import ezdxf' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0;
-}
+using qvx::test::EzdxfAvailable;
+using qvx::test::kPython;
 
 std::vector<std::string> Lines(const std::string& cmd)
 {
@@ -40,7 +36,7 @@ std::vector<std::string> Lines(const std::string& cmd)
     return lines;
 }
 
-std::vector<std::string> EzdxfEntities(const std::string& path)
+std::vector<std::string> SortedEzdxfEntities(const std::string& path)
 {
     return Lines(std::string(kPython) + " " + DWGKIT_CHECK_SCRIPT + " read " + path);
 }
@@ -92,7 +88,7 @@ TEST(CircleExportTest, EzdxfReadsArcsCirclesAndHelices)
     DwgKitFreeDrawing(d);
     DwgKitTerm();
 
-    const std::vector<std::string> lines = EzdxfEntities(path);
+    const std::vector<std::string> lines = SortedEzdxfEntities(path);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "0 ARC (10,10,0)20 0 90");
     EXPECT_EQ(lines[1], "0 CIRCLE (-10,0,0)10");

@@ -8,6 +8,7 @@
 #include "objects/tests/RecordingProgramServices.h"
 #include "track/circle/WZHelix.h"
 #include "track/line/WZLine.h"
+#include "track/tests/PlanChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using qvx::test::WriteBytes;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using qvx::test::kNaN;
 
 // The file form of a circle after the base part: radius, angles, centre x and y, elevations and,
 // from version 97, the cut-and-fill number.
@@ -43,7 +44,7 @@ std::string CircleRecord(qvx::TransferContext& transfer, const Bytes& fields)
     return whole.substr(0, basePart) + fields.data;
 }
 
-WZCircle Arc(double r, double a0, double a1, double z0 = 0.0, double z1 = 0.0)
+WZCircle OriginArc(double r, double a0, double a1, double z0 = 0.0, double z1 = 0.0)
 {
     WZCircle c;
     c.mArcRadius = r;
@@ -166,7 +167,7 @@ TEST(CircleRecordTest, KindsAreMadeByNameAndByStateRecord)
 
 TEST(CircleGeometryTest, MeasuresPointsAndAngles)
 {
-    WZCircle quarter = Arc(2.0, 0.0, M_PI_2, 0.0, 1.0);
+    WZCircle quarter = OriginArc(2.0, 0.0, M_PI_2, 0.0, 1.0);
     EXPECT_NEAR(quarter.Length2D(), M_PI, 1e-12);
     EXPECT_NEAR(quarter.Length3D(), std::sqrt(M_PI * M_PI + 1.0), 1e-12);
     EXPECT_NEAR(quarter.mEnd.y, 2.0, 1e-12);
@@ -180,21 +181,21 @@ TEST(CircleGeometryTest, MeasuresPointsAndAngles)
     quarter.ClosestPoint3D(beyond, WZVector3(-1.0, 1.0, 0.0));
     EXPECT_GT(beyond.z, 1.0);
 
-    WZCircle full = Arc(1.0, 0.5, 0.5 + 1e-13);
+    WZCircle full = OriginArc(1.0, 0.5, 0.5 + 1e-13);
     EXPECT_DOUBLE_EQ(full.mStartAngle, 0.0);
     EXPECT_NEAR(full.GetSweepAngle(), 2.0 * M_PI, 1e-12);
     EXPECT_NEAR(full.mStart.x, 1.0, 1e-12);
     EXPECT_TRUE(full.IsPointInside(WZVector3(-3.0, 0.2, 0.0)));
 
     // Angles of any size are normalised at once.
-    WZCircle far = Arc(1.0, 1e300, -1e300);
+    WZCircle far = OriginArc(1.0, 1e300, -1e300);
     EXPECT_LE(std::fabs(far.mStartAngle), M_PI);
     EXPECT_LE(std::fabs(far.mEndAngle), M_PI);
 }
 
 TEST(CircleGeometryTest, ScaleZMovesElevationsOnly)
 {
-    WZCircle c = Arc(2.0, 0.0, 1.0, 1.0, 3.0);
+    WZCircle c = OriginArc(2.0, 0.0, 1.0, 1.0, 3.0);
     const WZVector3 pivot;
     c.ScaleZ(2.0, &pivot);
     EXPECT_DOUBLE_EQ(c.mArcRadius, 2.0);
@@ -206,8 +207,8 @@ TEST(CircleGeometryTest, ScaleZMovesElevationsOnly)
 
 TEST(CircleConstructionTest, IntersectionsAndEasements)
 {
-    WZCircle a = Arc(3.0, 0.0, 0.0);
-    WZCircle b = Arc(4.0, 0.0, 0.0);
+    WZCircle a = OriginArc(3.0, 0.0, 0.0);
+    WZCircle b = OriginArc(4.0, 0.0, 0.0);
     b.Translate2D(5.0, 0.0);
     WZVector3 p(0.0, 10.0, 0.0);
     ASSERT_EQ(a.Intersect(p, &b, FALSE), 0);
@@ -223,14 +224,14 @@ TEST(CircleConstructionTest, IntersectionsAndEasements)
     fixed.spiralMode = qvx::track::kSpiralLengthFixed;
     fixed.fixedLength = 2.0;
     fixed.maxFactor = 1.5;
-    const WZCircle unit = Arc(1.0, 0.0, 1.0);
+    const WZCircle unit = OriginArc(1.0, 0.0, 1.0);
     EXPECT_DOUBLE_EQ(unit.LimitEasementLength(10.0, fixed), 1.5);
     qvx::track::ConnectionSettings share;
     share.percentage = 50.0;
     share.maxFactor = M_PI;
     EXPECT_DOUBLE_EQ(unit.LimitEasementLength(4.0, share), 2.0);
     // The shift of a clothoid: about L^2 / (24 R) for a short easement.
-    const WZCircle wide = Arc(10.0, 0.0, 1.0);
+    const WZCircle wide = OriginArc(10.0, 0.0, 1.0);
     EXPECT_NEAR(wide.GetEasementShift(1.0), 1.0 / 240.0, 1e-5);
     EXPECT_DOUBLE_EQ(wide.GetEasementShift(0.0), 0.0);
 }

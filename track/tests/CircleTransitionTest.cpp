@@ -4,6 +4,7 @@
 #include "objects/tests/RecordingProgramServices.h"
 #include "track/circle/WZCircle.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/tests/PlanChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,8 @@
 
 namespace {
 
-double PlanGap(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
-
-// Outward directions of two pieces meeting at a point are opposite.
-double Kink(const WZObject& a, const WZObject& b, const WZVector3& at)
-{
-    return std::fabs(std::remainder(a.AngleAtPoint(at) - b.AngleAtPoint(at) - M_PI, 2.0 * M_PI));
-}
+using qvx::test::PlanGap;
+using qvx::test::Kink;
 
 // The arc every case picks: a quarter of a 2 m circle about the origin, in the document.
 WZCircle* AddQuarterArc(CDocInfo& doc)

@@ -8,6 +8,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/line/WZLine.h"
+#include "track/tests/PlanChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ using qvx::test::WriteBytes;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using qvx::test::kNaN;
 
 // The clothoid part of a file record: radius, signed length, heading, origin, end height, start
 // radius and cut-and-fill number.
@@ -52,10 +53,7 @@ WZClothoid Easement(double length, double radius, double hand = 1.0)
     return c;
 }
 
-bool Near(const WZVector3& a, const WZVector3& b, double tolerance)
-{
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
+using qvx::test::Near;
 
 } // namespace
 

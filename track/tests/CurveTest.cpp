@@ -16,6 +16,7 @@
 #include "track/path/WZTrackPath.h"
 #include "track/polygon/WZPolygon.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/tests/PlanChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ using qvx::test::WriteBytes;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using qvx::kPi;
 const WZVector3 kX{1.0, 0.0, 0.0};
 const WZVector3 kY{0.0, 1.0, 0.0};
 
@@ -79,10 +80,7 @@ WZVector3 At(const WZCurve& c, double f)
     return p;
 }
 
-double PlanGap(const WZVector3& a, const WZVector3& b)
-{
-    return std::sqrt(WZVector3::PlanDistanceSq(a, b));
-}
+using qvx::test::PlanGap;
 
 // ------------------------------------------------------------------------------------------- solver
 

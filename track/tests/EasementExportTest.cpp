@@ -6,6 +6,7 @@
 #include "testsupport/TempFolder.h"
 #include "track/clothoid/WZClothoid.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/tests/Ezdxf.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,8 @@
 
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
-
-bool EzdxfAvailable()
-{
-    const std::string cmd = std::string(kPython) + " -c 'import ezdxf' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0;
-}
+using qvx::test::EzdxfAvailable;
+using qvx::test::kPython;
 
 struct Segment {
     double x0, y0, x1, y1;

@@ -11,6 +11,7 @@
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
 #include "track/turnout/WZTurnout.h"
+#include "track/tests/PlanChecks.h"
 
 #include <cmath>
 
@@ -347,13 +348,8 @@ TEST_F(LineCreateTest, CurvesInsideEachOthersRadiusCannotBeJoined)
     EXPECT_EQ(line.CheckCurvesApart(c), 0);
 }
 
-// Outward directions of two pieces meeting at a point are opposite.
-double Kink(const WZObject& a, const WZObject& b, const WZVector3& at)
-{
-    return std::fabs(std::remainder(a.AngleAtPoint(at) - b.AngleAtPoint(at) - M_PI, 2.0 * M_PI));
-}
-
-double PlanGap(const WZVector3& a, const WZVector3& b) { return std::sqrt(WZVector3::PlanDistanceSq(a, b)); }
+using qvx::test::Kink;
+using qvx::test::PlanGap;
 
 // Curve and line: the straight leaves the arc through a spiral of 0.65 R. It lies on the arc's
 // tangent moved out by the clothoid's shift (series of L and R), the spiral ends on the arc without a

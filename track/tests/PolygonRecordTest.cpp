@@ -21,7 +21,7 @@ namespace {
 
 constexpr DWORD kExtraBytes = 1u << 23;
 
-WZPolygon Square(double size = 1.0)
+WZPolygon ColouredSquare(double size = 1.0)
 {
     WZPolygon p;
     for (const auto& [x, y] : {std::pair{0.0, 0.0}, {size, 0.0}, {size, size}, {0.0, size}})
@@ -62,7 +62,7 @@ TEST(PolygonRecordTest, CurrentFormRoundTripsAndKeepsNoTransientState)
 {
     CDocInfo doc;
     qvx::TransferContext transfer(&doc);
-    WZPolygon p = Square(2.0);
+    WZPolygon p = ColouredSquare(2.0);
     p.SetOpen(TRUE);
     p.SetPlain(TRUE);
     p.SetColorBlending(TRUE);
@@ -100,8 +100,8 @@ TEST(PolygonRecordTest, DefaultBackColourIsNotWritten)
 {
     CDocInfo doc;
     qvx::TransferContext transfer(&doc);
-    WZPolygon plain = Square();
-    WZPolygon coloured = Square();
+    WZPolygon plain = ColouredSquare();
+    WZPolygon coloured = ColouredSquare();
     coloured.mBackColor = 0xE3E3E4;
     EXPECT_EQ(WriteBytes(transfer, coloured).size(), WriteBytes(transfer, plain).size() + 4);
     WZPolygon back;
@@ -173,7 +173,7 @@ TEST(PolygonRecordTest, FillStyleRepairOrderAndLegacyGates)
 TEST(PolygonRecordTest, OlderSaveForms)
 {
     CDocInfo doc;
-    WZPolygon p = Square();
+    WZPolygon p = ColouredSquare();
     p.SetOpen(TRUE);
     p.AppendClosingVertex();
     p.SetClosedOutline(TRUE);
@@ -211,7 +211,7 @@ TEST(PolygonRecordTest, DamagedGroupCountsAreRefused)
 {
     CDocInfo doc;
     qvx::TransferContext transfer(&doc);
-    WZPolygon p = Square();
+    WZPolygon p = ColouredSquare();
     p.mAttachedGroups = {5};
     std::string bytes = WriteBytes(transfer, p);
     // The count follows the colour, which follows the four vertex records.
@@ -226,7 +226,7 @@ TEST(PolygonRecordTest, DamagedGroupCountsAreRefused)
 
 TEST(PolygonRecordTest, StateRecordRoundTripsAndFreesTheOldTriangles)
 {
-    WZPolygon p = Square(3.0);
+    WZPolygon p = ColouredSquare(3.0);
     p.SetContourPlane(TRUE);
     p.mBackColor = 0x123456;
     p.mFillStyle = 2;
@@ -238,7 +238,7 @@ TEST(PolygonRecordTest, StateRecordRoundTripsAndFreesTheOldTriangles)
     const BYTE* begin = buffer.GetData() + WZObject::kStateHeaderSize;
     const BYTE* end = buffer.GetData() + buffer.GetLength();
 
-    WZPolygon target = Square(9.0);
+    WZPolygon target = ColouredSquare(9.0);
     target.AppendPoint(WZVector3(4.0, 4.0, 0.0));
     ASSERT_EQ(target.BuildTriangleCache(3), 3);
     ASSERT_EQ(target.ReadState(begin, end), end);
@@ -252,7 +252,7 @@ TEST(PolygonRecordTest, StateRecordRoundTripsAndFreesTheOldTriangles)
     EXPECT_EQ(target.GetPrimitiveMode(), 3);
 
     for (const BYTE* cut = end - 1; cut > begin + WZObject::kStateImageSize; --cut) {
-        WZPolygon damaged = Square(5.0);
+        WZPolygon damaged = ColouredSquare(5.0);
         ASSERT_EQ(damaged.ReadState(begin, cut), nullptr);
         EXPECT_DOUBLE_EQ(damaged.mVertices[2].pos.x, 5.0);
     }
@@ -260,7 +260,7 @@ TEST(PolygonRecordTest, StateRecordRoundTripsAndFreesTheOldTriangles)
 
 TEST(PolygonRecordTest, StateRecordCountsAreChecked)
 {
-    WZPolygon p = Square();
+    WZPolygon p = ColouredSquare();
     ByteBuffer buffer;
     ASSERT_TRUE(p.WriteState(buffer, 0, 0));
     std::vector<BYTE> bytes(buffer.GetData(), buffer.GetData() + buffer.GetLength());
@@ -268,7 +268,7 @@ TEST(PolygonRecordTest, StateRecordCountsAreChecked)
     const size_t countAt = bytes.size() - 4 * 40 - 12 - 4 - 4;
     for (const int count : {-1, 5, 70000}) {
         std::memcpy(bytes.data() + countAt, &count, 4);
-        WZPolygon target = Square(7.0);
+        WZPolygon target = ColouredSquare(7.0);
         EXPECT_EQ(target.ReadState(bytes.data() + WZObject::kStateHeaderSize, bytes.data() + bytes.size()), nullptr)
             << count;
         EXPECT_EQ(target.GetVertexCount(), 4);
@@ -281,7 +281,7 @@ TEST(PolygonRecordTest, KindElevenIsMadeByNameAndByStateRecord)
     ASSERT_NE(made, nullptr);
     std::unique_ptr<CObject> vertex(CRuntimeClass::CreateObject("WZVertex"));
     ASSERT_NE(vertex, nullptr);
-    WZPolygon p = Square();
+    WZPolygon p = ColouredSquare();
     ByteBuffer buffer;
     ASSERT_TRUE(p.WriteState(buffer, 0, 0));
     WZObject* object = nullptr;

@@ -9,6 +9,7 @@
 #include "track/line/WZLine.h"
 #include "track/route/WZTrack.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/tests/PlanChecks.h"
 
 #include <cmath>
 #include <memory>
@@ -20,10 +21,7 @@ using qvx::test::WriteBytes;
 
 namespace {
 
-bool Near(const WZVector3& a, const WZVector3& b, double tolerance)
-{
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
+using qvx::test::Near;
 
 std::string Kinds(const WZTrack& route)
 {

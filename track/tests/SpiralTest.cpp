@@ -8,6 +8,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
+#include "track/tests/PlanChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using qvx::test::WriteBytes;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using qvx::test::kNaN;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::string SpiralRecord(qvx::TransferContext& transfer, double r, double signedLength, double heading,
@@ -46,12 +47,9 @@ WZSpiral Spiral(double length, double radius, double hand = 1.0)
     return s;
 }
 
-bool Near(const WZVector3& a, const WZVector3& b, double tolerance)
-{
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
+using qvx::test::Near;
 
-WZCircle Arc(double r, WZVector3 centre, double a0, double a1, WZVector3 third)
+WZCircle ArcWithThirdPoint(double r, WZVector3 centre, double a0, double a1, WZVector3 third)
 {
     WZCircle c;
     c.mArcRadius = r;
@@ -286,7 +284,7 @@ TEST(SpiralTest, FitBetweenLineAndArc)
     const double lineY = 4.0 - 2.0 - CClothoid(2.0, 2.0, 0.0, 0.0).GetShift();
     for (const double length : {-1.0, 100.0}) {
         SCOPED_TRACE(length);
-        WZCircle arc = Arc(2.0, WZVector3(0.0, 4.0, 0.0), -M_PI / 2.0, 0.0, WZVector3());
+        WZCircle arc = ArcWithThirdPoint(2.0, WZVector3(0.0, 4.0, 0.0), -M_PI / 2.0, 0.0, WZVector3());
         WZLine straight(WZVector3(-10.0, lineY, 0.0), WZVector3(0.0, lineY, 0.0), nullptr);
         WZSpiral s;
         ASSERT_EQ(s.FitBetweenLineAndArc(arc, straight, length), 0);
@@ -305,8 +303,8 @@ TEST(SpiralTest, FitBetweenArcsFirstPassBothWays)
     for (const bool opposite : {false, true}) {
         for (const bool swapped : {false, true}) {
             SCOPED_TRACE(testing::Message() << "opposite " << opposite << " swapped " << swapped);
-            WZCircle small = Arc(10.0, WZVector3(), 0.0, 1.0, WZVector3(0.0, 10.0, 0.0));
-            WZCircle large = Arc(20.0, WZVector3(40.0, 0.0, 0.0), 2.0, 3.0, WZVector3(40.0, opposite ? -20.0 : 20.0, 0.0));
+            WZCircle small = ArcWithThirdPoint(10.0, WZVector3(), 0.0, 1.0, WZVector3(0.0, 10.0, 0.0));
+            WZCircle large = ArcWithThirdPoint(20.0, WZVector3(40.0, 0.0, 0.0), 2.0, 3.0, WZVector3(40.0, opposite ? -20.0 : 20.0, 0.0));
             WZSpiral first;
             WZSpiral second;
             WZLine connector;
@@ -326,8 +324,8 @@ TEST(SpiralTest, FitBetweenArcsFirstPassBothWays)
 TEST(SpiralTest, FailedFitLeavesEveryPiece)
 {
     // Concentric arcs have no easement between them.
-    WZCircle inner = Arc(10.0, WZVector3(), 0.0, 1.0, WZVector3(0.0, 10.0, 0.0));
-    WZCircle outer = Arc(20.0, WZVector3(), 0.0, 1.0, WZVector3(0.0, 20.0, 0.0));
+    WZCircle inner = ArcWithThirdPoint(10.0, WZVector3(), 0.0, 1.0, WZVector3(0.0, 10.0, 0.0));
+    WZCircle outer = ArcWithThirdPoint(20.0, WZVector3(), 0.0, 1.0, WZVector3(0.0, 20.0, 0.0));
     WZSpiral first = Spiral(3.0, 7.0);
     WZSpiral second = Spiral(1.5, 9.0);
     WZLine connector(WZVector3(1.0, 2.0, 0.0), WZVector3(3.0, 4.0, 0.0), nullptr);
@@ -336,7 +334,7 @@ TEST(SpiralTest, FailedFitLeavesEveryPiece)
     EXPECT_EQ(first.mArcRadius, 7.0);
     EXPECT_EQ(second.mLength, 1.5);
     EXPECT_TRUE(Near(connector.mStart, WZVector3(1.0, 2.0, 0.0), 0.0));
-    EXPECT_TRUE(Near(inner.mEnd, Arc(10.0, WZVector3(), 0.0, 1.0, WZVector3()).mEnd, 0.0));
+    EXPECT_TRUE(Near(inner.mEnd, ArcWithThirdPoint(10.0, WZVector3(), 0.0, 1.0, WZVector3()).mEnd, 0.0));
 }
 
 TEST(SpiralTest, CrossingWithAStraightLiesOnBoth)

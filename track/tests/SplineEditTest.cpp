@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qvx::kPi;
 
 double Slope(const WZVector3& t)
 {

@@ -18,7 +18,7 @@ void ExpectNear(const WZVector3& a, const WZVector3& b, double tolerance = 1e-9)
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
-std::unique_ptr<WZSpline> Built(std::vector<WZVector3> points, int type = qvx::spline::kRounded)
+std::unique_ptr<WZSpline> BuiltSpline(std::vector<WZVector3> points, int type = qvx::spline::kRounded)
 {
     auto s = std::make_unique<WZSpline>(nullptr, type);
     s->SetControlPoints(points);
@@ -29,7 +29,7 @@ std::unique_ptr<WZSpline> Built(std::vector<WZVector3> points, int type = qvx::s
 // A left-turning arc of three control points.
 std::unique_ptr<WZSpline> LeftBend()
 {
-    return Built({WZVector3(0, 0, 0), WZVector3(2, 0.5, 0), WZVector3(3, 2, 0)});
+    return BuiltSpline({WZVector3(0, 0, 0), WZVector3(2, 0.5, 0), WZVector3(3, 2, 0)});
 }
 
 // Gives the spline a path of its own: two straight pieces along its chord.
@@ -53,7 +53,7 @@ void GivePath(WZSpline& s)
 
 TEST(SplineGeometryTest, EndDirectionsAndHeadings)
 {
-    auto s = Built({WZVector3(0, 0, 0), WZVector3(4, 0, 0)});
+    auto s = BuiltSpline({WZVector3(0, 0, 0), WZVector3(4, 0, 0)});
     // A spline along +x with no own tangents: outward at the start, along at the end.
     s->mStartTangent = s->mEndTangent = WZVector3();
     EXPECT_NEAR(s->GetEndAngle(FALSE), M_PI, 1e-12);
@@ -90,14 +90,14 @@ TEST(SplineGeometryTest, DirectionsWithoutTangentsFallBack)
     EXPECT_NEAR(curve.EndHeading(), M_PI / 2, 1e-12);
     ExpectNear(WZSplineCurve().EndDirection(), WZVector3(1, 0, 0));
     // A vertical spline has no plan direction: the default stands in, never a NaN.
-    auto upright = Built({WZVector3(0, 0, 0), WZVector3(0, 0, 5)});
+    auto upright = BuiltSpline({WZVector3(0, 0, 0), WZVector3(0, 0, 5)});
     ExpectNear(upright->PlanDirectionAtNearest(WZVector3(0, 0, 2)), WZVector3(1, 0, 0));
     ExpectNear(upright->PlanSideAtNearest(WZVector3(0, 0, 2)), WZVector3());
 }
 
 TEST(SplineGeometryTest, TiesGoToTheEnd)
 {
-    auto s = Built({WZVector3(0, 0, 0), WZVector3(2, 0, 0)});
+    auto s = BuiltSpline({WZVector3(0, 0, 0), WZVector3(2, 0, 0)});
     const WZVector3 middle(1, 5, 0);
     ExpectNear(s->NearestVertex(middle), WZVector3(2, 0, 0));
     ExpectNear(s->FarthestVertex(middle), WZVector3(2, 0, 0));
@@ -159,7 +159,7 @@ TEST(SplineGeometryTest, PathModeAnswersFromThePieces)
 
 TEST(SplineGeometryTest, BoundingSphereHoldsTheSamplesButNeverSamplesTheEnd)
 {
-    auto s = Built({WZVector3(0, 0, 0), WZVector3(10, 0, 0)});
+    auto s = BuiltSpline({WZVector3(0, 0, 0), WZVector3(10, 0, 0)});
     s->ComputeBoundingSphere(nullptr);
     for (int i = 0; i < 100; ++i) {
         WZVector3 p;
@@ -187,8 +187,8 @@ TEST(SplineGeometryTest, IntersectionLiesOnBothObjects)
 
 TEST(SplineGeometryTest, ParallelPlacement)
 {
-    auto s = Built({WZVector3(0, 0, 0), WZVector3(1, 0, 0), WZVector3(2, 0, 0)});
-    auto four = Built({WZVector3(0, 0, 0), WZVector3(1, 1, 0), WZVector3(2, 1, 0), WZVector3(3, 0, 0)});
+    auto s = BuiltSpline({WZVector3(0, 0, 0), WZVector3(1, 0, 0), WZVector3(2, 0, 0)});
+    auto four = BuiltSpline({WZVector3(0, 0, 0), WZVector3(1, 1, 0), WZVector3(2, 1, 0), WZVector3(3, 0, 0)});
     EXPECT_EQ(s->OffsetFrom(four.get(), 0.5, 0, nullptr), qvx::kErrInvalidArgument);
     ExpectNear(s->ControlPoint(1), WZVector3(1, 0, 0));
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool Near(const WZVector3& a, const WZVector3& b, double tolerance = 1e-9)
+bool NearPoint(const WZVector3& a, const WZVector3& b, double tolerance = 1e-9)
 {
     return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
 }
@@ -47,10 +47,10 @@ TEST_F(TrackPathTest, EmptyChainAnswersDefaults)
     WZTrackPath path;
     EXPECT_EQ(path.mCount, 0);
     EXPECT_EQ(path.mMinRadius, 999999999.9);
-    EXPECT_TRUE(Near(path.PointAtFraction(0.5), WZVector3()));
+    EXPECT_TRUE(NearPoint(path.PointAtFraction(0.5), WZVector3()));
     EXPECT_EQ(path.FractionAtPoint(WZVector3(1, 1, 0)), 0.0);
-    EXPECT_TRUE(Near(path.DirectionAtPoint(WZVector3()), WZVector3(1, 0, 0)));
-    EXPECT_TRUE(Near(path.PlanNormalAtPoint(WZVector3()), WZVector3(1, 0, 0)));
+    EXPECT_TRUE(NearPoint(path.DirectionAtPoint(WZVector3()), WZVector3(1, 0, 0)));
+    EXPECT_TRUE(NearPoint(path.PlanNormalAtPoint(WZVector3()), WZVector3(1, 0, 0)));
     WZVector3 p;
     WZVector3 t;
     EXPECT_EQ(path.SegmentAtFraction(0.5, p, t), 0);
@@ -67,10 +67,10 @@ TEST_F(TrackPathTest, BackwardPieceMapsFractionBothWays)
     Line(WZVector3(1, 1, 0), WZVector3(1, 0, 0));
     WZTrackPath path;
     ASSERT_EQ(path.Build(list), 0);
-    EXPECT_TRUE(Near(path.mStartPoint, WZVector3(0, 0, 0)));
-    EXPECT_TRUE(Near(path.mEndPoint, WZVector3(1, 1, 0)));
+    EXPECT_TRUE(NearPoint(path.mStartPoint, WZVector3(0, 0, 0)));
+    EXPECT_TRUE(NearPoint(path.mEndPoint, WZVector3(1, 1, 0)));
     EXPECT_TRUE(WZTrackPath::RunsBackwards(*path.GetSegment(1)));
-    EXPECT_TRUE(Near(path.PointAtFraction(0.625), WZVector3(1, 0.25, 0)));
+    EXPECT_TRUE(NearPoint(path.PointAtFraction(0.625), WZVector3(1, 0.25, 0)));
     EXPECT_NEAR(path.FractionAtPoint(WZVector3(1, 0.25, 0)), 0.625, 1e-12);
     // The joint belongs to the earlier piece; fraction 1 stays on the last piece, short of the end.
     WZVector3 p;
@@ -80,7 +80,7 @@ TEST_F(TrackPathTest, BackwardPieceMapsFractionBothWays)
     const WZVector3 last = path.PointAtFraction(1.0);
     EXPECT_LT(last.y, 1.0);
     EXPECT_NEAR(last.y, 1.0, 1e-9);
-    EXPECT_TRUE(Near(path.PointAtFraction(-3.0), WZVector3(0, 0, 0)));
+    EXPECT_TRUE(NearPoint(path.PointAtFraction(-3.0), WZVector3(0, 0, 0)));
 }
 
 TEST_F(TrackPathTest, ReversedFirstMemberRunsBackwards)
@@ -90,10 +90,10 @@ TEST_F(TrackPathTest, ReversedFirstMemberRunsBackwards)
     WZTrackPath path;
     ASSERT_EQ(path.Build(list), 0);
     EXPECT_TRUE(WZTrackPath::RunsBackwards(*path.GetSegment(0)));
-    EXPECT_TRUE(Near(path.mStartPoint, WZVector3(0, 0, 0)));
-    EXPECT_TRUE(Near(path.PointAtFraction(0.25), WZVector3(0.5, 0, 0)));
+    EXPECT_TRUE(NearPoint(path.mStartPoint, WZVector3(0, 0, 0)));
+    EXPECT_TRUE(NearPoint(path.PointAtFraction(0.25), WZVector3(0.5, 0, 0)));
     // The direction at the free start points into the chain.
-    EXPECT_TRUE(Near(path.PlanDirectionAtPoint(WZVector3(0, 0, 0)), WZVector3(1, 0, 0)));
+    EXPECT_TRUE(NearPoint(path.PlanDirectionAtPoint(WZVector3(0, 0, 0)), WZVector3(1, 0, 0)));
 }
 
 TEST_F(TrackPathTest, UnmatchedJunctionLeavesEmptyChain)
@@ -106,7 +106,7 @@ TEST_F(TrackPathTest, UnmatchedJunctionLeavesEmptyChain)
     EXPECT_EQ(path.Build(list), WZTrackPath::kErrPiecesApart);
     EXPECT_EQ(path.mStatus, WZTrackPath::kErrPiecesApart);
     EXPECT_EQ(path.mCount, 0);
-    EXPECT_TRUE(Near(path.PointAtFraction(0.5), path.mStartPoint));
+    EXPECT_TRUE(NearPoint(path.PointAtFraction(0.5), path.mStartPoint));
 }
 
 TEST_F(TrackPathTest, EvenGradeFollowsPlanLength)
@@ -174,13 +174,13 @@ TEST_F(TrackPathTest, FrameIgnoresHugeReferenceAndFollowsPrevious)
     WZVector3 direction(1e11, 0, 0);
     WZVector3 normal;
     path.PointAndFrameAtFraction(0.75, p, &direction, nullptr, &normal);
-    EXPECT_TRUE(Near(p, WZVector3(1.5, 0, 0)));
+    EXPECT_TRUE(NearPoint(p, WZVector3(1.5, 0, 0)));
     EXPECT_NEAR(std::fabs(direction.x), 1.0, 1e-12) << "a huge reference is dropped, the tangent is a unit";
-    EXPECT_TRUE(Near(normal, WZVector3(direction.y, -direction.x, 0)));
+    EXPECT_TRUE(NearPoint(normal, WZVector3(direction.y, -direction.x, 0)));
     // Passing the previous step's direction keeps the walk going forward over a backward piece.
     direction = WZVector3(1, 0, 0);
     path.PointAndFrameAtFraction(0.75, p, &direction);
-    EXPECT_TRUE(Near(direction, WZVector3(1, 0, 0)));
+    EXPECT_TRUE(NearPoint(direction, WZVector3(1, 0, 0)));
 }
 
 TEST_F(TrackPathTest, OwnedPiecesDieWithThePath)

@@ -19,7 +19,7 @@ std::unique_ptr<WZPolygon> Taken(CObList& list)
     return std::unique_ptr<WZPolygon>(dynamic_cast<WZPolygon*>(static_cast<CObject*>(list.RemoveHead())));
 }
 
-WZPolygon Square()
+WZPolygon TenMetreSquare()
 {
     WZPolygon p;
     for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}})
@@ -65,7 +65,7 @@ TEST(TrackPolygonCasesTest, LinesAndArcsBecomeOpenPolygons)
 
 TEST(TrackPolygonCasesTest, ConstructionsAgainstAPolygonOutline)
 {
-    WZPolygon square = Square();
+    WZPolygon square = TenMetreSquare();
     WZLine line;
     EXPECT_EQ(line.SetPerpendicularThrough(&square, WZVector3(5, 1, 0)), 0);
     EXPECT_DOUBLE_EQ(line.mStart.x, 5.0);

@@ -7,6 +7,7 @@
 #include "objects/WZGroup.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "track/TrackWork.h"
+#include "track/tests/PlanChecks.h"
 
 #include <limits>
 #include <memory>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using qvx::test::kNaN;
 
 // The document's track work, set on it at the first call.
 qvx::track::TrackWork& WorkOf(CDocInfo& doc)
@@ -25,11 +26,7 @@ qvx::track::TrackWork& WorkOf(CDocInfo& doc)
     return static_cast<qvx::track::TrackWork&>(*doc.TrackWork());
 }
 
-void ExpectAt(const WZVector3& p, double x, double y)
-{
-    EXPECT_NEAR(p.x, x, 1e-9);
-    EXPECT_NEAR(p.y, y, 1e-9);
-}
+using qvx::test::ExpectAt;
 
 class TrackWorkTest : public DocTest {};
 

@@ -2,6 +2,7 @@
 
 #include "objects/ProgramServices.h"
 #include "testsupport/TempFolder.h"
+#include "track/tests/BoxServices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,7 @@ using namespace qvx::turnout;
 
 namespace {
 
-class BoxServices : public NullProgramServices {
-public:
-    std::vector<std::string> boxes;
-    int MessageBox(const CString& text, UINT, UINT) override
-    {
-        boxes.push_back(text.str());
-        return IDOK;
-    }
-};
+using qvx::test::BoxServices;
 
 void WriteFile(const std::string& path, const std::string& text)
 {

@@ -3,6 +3,7 @@
 #include "objects/ProgramServices.h"
 #include "platform/core/PlugInLibrary.h"
 #include "testsupport/TempFolder.h"
+#include "track/tests/BoxServices.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BoxServices : public NullProgramServices {
-public:
-    std::vector<std::string> boxes;
-    int MessageBox(const CString& text, UINT, UINT) override
-    {
-        boxes.push_back(text.str());
-        return IDOK;
-    }
-};
+using qvx::test::BoxServices;
 
 // A plug-in folder holding the test plug-in under the program's plug-in name.
 struct PlugInFolder {

@@ -10,6 +10,7 @@
 #include "track/turnout/WZTurnoutPoint.h"
 #include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
+#include "track/tests/PlanChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using qvx::test::WriteBytes;
 
 namespace {
 
-std::unique_ptr<WZTurnout> Built(int type, bool left = false, const WZTurnoutData* record = nullptr)
+std::unique_ptr<WZTurnout> BuiltTurnout(int type, bool left = false, const WZTurnoutData* record = nullptr)
 {
     auto t = std::make_unique<WZTurnout>();
     WZTurnoutData d = record != nullptr ? *record : WZTurnoutData();
@@ -31,11 +32,7 @@ std::unique_ptr<WZTurnout> Built(int type, bool left = false, const WZTurnoutDat
     return t;
 }
 
-void ExpectAt(const WZVector3& p, double x, double y, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(p.x, x, tolerance);
-    EXPECT_NEAR(p.y, y, tolerance);
-}
+using qvx::test::ExpectAt;
 
 std::string State(const WZTurnout& t)
 {
@@ -55,7 +52,7 @@ const BYTE* ReadStateOf(WZTurnout& t, const std::string& bytes, size_t length)
 TEST(WZTurnout, StraightRoutesInTheLocalFrame)
 {
     const WZTurnoutData d;
-    const auto right = Built(WZTurnoutData::Straight);
+    const auto right = BuiltTurnout(WZTurnoutData::Straight);
     EXPECT_NEAR(right->GetFrogAngle(), 0.16628246, 1e-8);
     ExpectAt(right->Part(WZTurnout::kMainLine)->GetEndPoint(), d.normalLength, 0.0);
     ExpectAt(right->Part(WZTurnout::kDivergingLeg)->GetEndPoint(), d.routingLength, -0.0213147, 1e-7);
@@ -71,7 +68,7 @@ TEST(WZTurnout, StraightRoutesInTheLocalFrame)
     EXPECT_LT(curve->GetCentre().y, 0.0);
     EXPECT_GE(right->GetBuiltClosureRadius(), curve->GetRadius());
 
-    const auto left = Built(WZTurnoutData::Straight, true);
+    const auto left = BuiltTurnout(WZTurnoutData::Straight, true);
     ExpectAt(left->Part(WZTurnout::kDivergingLeg)->GetEndPoint(), d.routingLength, 0.0213147, 1e-7);
     EXPECT_GT(dynamic_cast<const WZCircle*>(left->Part(WZTurnout::kClosureCurve))->GetCentre().y, 0.0);
 }
@@ -93,12 +90,12 @@ TEST(WZTurnout, SecondRoutesOfWyeAndThreeWay)
 {
     WZTurnoutData d;
     d.routingLength2 = 0.2;
-    const auto wye = Built(WZTurnoutData::Wye, false, &d);
+    const auto wye = BuiltTurnout(WZTurnoutData::Wye, false, &d);
     EXPECT_NEAR(wye->Part(WZTurnout::kMainLine)->GetEndPoint().x, 0.2, 1e-12);
     EXPECT_GT(wye->Part(WZTurnout::kDivergingLeg)->GetEndPoint().y, 0.0);
     EXPECT_LT(wye->Part(WZTurnout::kDivergingLeg2)->GetEndPoint().y, 0.0);
     EXPECT_EQ(wye->CountParts(), 7);
-    const auto three = Built(WZTurnoutData::ThreeWay, false, &d);
+    const auto three = BuiltTurnout(WZTurnoutData::ThreeWay, false, &d);
     EXPECT_NEAR(three->Part(WZTurnout::kMainLine)->GetEndPoint().x, d.normalLength, 1e-12);
     // Ends 0, 2, 1, 3 and back.
     int end = 0;
@@ -118,7 +115,7 @@ TEST(WZTurnout, CrossingsAndSlips)
     d.normalLength = 0.3;
     d.routingLength = 0.3;
     d.closureRadius = 0.15;
-    const auto crossing = Built(WZTurnoutData::Crossing, false, &d);
+    const auto crossing = BuiltTurnout(WZTurnoutData::Crossing, false, &d);
     const WZObject* line = crossing->Part(WZTurnout::kDivergingLeg);
     const WZVector3 mid = (line->GetStartPoint() + line->GetEndPoint()) * 0.5;
     ExpectAt(mid, 0.15, 0.0);
@@ -126,7 +123,7 @@ TEST(WZTurnout, CrossingsAndSlips)
     EXPECT_EQ(crossing->CountParts(), 2);
 
     d.normalLength = 0.45;
-    const auto single = Built(WZTurnoutData::SingleSlip, false, &d);
+    const auto single = BuiltTurnout(WZTurnoutData::SingleSlip, false, &d);
     ExpectAt(single->Part(WZTurnout::kLeadLine)->GetEndPoint(), 0.05, 0.0);
     const auto* slip = dynamic_cast<const WZCircle*>(single->Part(WZTurnout::kClosureCurve));
     ASSERT_NE(slip, nullptr);
@@ -136,7 +133,7 @@ TEST(WZTurnout, CrossingsAndSlips)
     d.entryLength = 0.15;
     d.normalLength = 0.3;
     d.closureRadius = 0.15;
-    const auto twin = Built(WZTurnoutData::DoubleSlip, false, &d);
+    const auto twin = BuiltTurnout(WZTurnoutData::DoubleSlip, false, &d);
     EXPECT_EQ(twin->CountParts(), 8);
     const WZVector3 t1 = twin->Part(WZTurnout::kLeadLine)->GetEndPoint();
     const WZVector3 t2 = twin->Part(WZTurnout::kSlipPiece2)->GetStartPoint();
@@ -151,7 +148,7 @@ TEST(WZTurnout, CurvedTurnoutsAndTheirFaults)
 {
     const WZTurnoutData d;
     for (bool left : {false, true}) {
-        const auto curved = Built(WZTurnoutData::Curved, left);
+        const auto curved = BuiltTurnout(WZTurnoutData::Curved, left);
         EXPECT_NEAR(curved->GetData().closureRadius, 0.6666 * d.normalLength, 1e-15);
         const WZObject* leg = curved->Part(WZTurnout::kDivergingLeg);
         const WZVector3 a = left ? leg->GetStartPoint() : leg->GetEndPoint();
@@ -162,7 +159,7 @@ TEST(WZTurnout, CurvedTurnoutsAndTheirFaults)
         EXPECT_EQ(curved->GetEndCount(), 3);
     }
     // A radius the frog cannot reach gives no geometry: the last good parts stay.
-    auto curved = Built(WZTurnoutData::Curved, true);
+    auto curved = BuiltTurnout(WZTurnoutData::Curved, true);
     const WZVector3 before = curved->Part(WZTurnout::kDivergingLeg)->GetEndPoint();
     WZTurnoutData bad = curved->GetData();
     bad.radiusR = 0.001;
@@ -178,7 +175,7 @@ TEST(WZTurnout, CurvedTurnoutsAndTheirFaults)
 
 TEST(WZTurnout, NeighboursAndCopies)
 {
-    auto t = Built(WZTurnoutData::Straight);
+    auto t = BuiltTurnout(WZTurnoutData::Straight);
     WZLine other;
     t->SetNeighbour(7, &other);
     EXPECT_EQ(t->GetConnection(2), &other);
@@ -200,7 +197,7 @@ TEST(WZTurnout, StateRecordsWholeOrNothing)
 {
     WZTurnoutData d;
     d.name = "Yard";
-    auto t = Built(WZTurnoutData::ThreeWay, false, &d);
+    auto t = BuiltTurnout(WZTurnoutData::ThreeWay, false, &d);
     t->SetReversedB(true);
     t->SetFrogOnOutsideRail(true);
     const std::string bytes = State(*t);
@@ -225,7 +222,7 @@ TEST(WZTurnout, FileFormRoundTripAndForeignParts)
     IDocumentModel doc;
     WZTurnoutData d;
     d.name = "Yard";
-    auto t = Built(WZTurnoutData::DoubleSlip, false, &d);
+    auto t = BuiltTurnout(WZTurnoutData::DoubleSlip, false, &d);
     const std::string bytes = WriteBytes(doc, *t);
     WZTurnout back;
     size_t unread = 99;
@@ -419,7 +416,7 @@ TEST(WZTurnout, OnlyLinesAndArcsArePartsWhenRead)
 TEST(WZTurnout, QueriesAnswerByPartAndEnd)
 {
     const WZTurnoutData d;
-    const auto t = Built(WZTurnoutData::Straight);
+    const auto t = BuiltTurnout(WZTurnoutData::Straight);
     const WZVector3 legEnd = t->Part(WZTurnout::kDivergingLeg)->GetEndPoint();
     WZVector3 end;
     EXPECT_EQ(t->FindNearestRouteEnd(WZVector3(legEnd.x + 0.01, legEnd.y - 0.01, 0.0), &end),
@@ -431,7 +428,7 @@ TEST(WZTurnout, QueriesAnswerByPartAndEnd)
     EXPECT_NEAR(t->GetRouteOffset(), 0.0213147, 1e-7);
     // Far from every part the through route answers; a wye's first leg.
     EXPECT_EQ(t->HitTest(WZVector3(50.0, 50.0, 0.0), nullptr, TRUE), t->Part(WZTurnout::kMainLine));
-    const auto wye = Built(WZTurnoutData::Wye);
+    const auto wye = BuiltTurnout(WZTurnoutData::Wye);
     EXPECT_EQ(wye->HitTest(WZVector3(50.0, 50.0, 0.0), nullptr, TRUE), wye->Part(WZTurnout::kDivergingLeg));
     EXPECT_NEAR(t->Distance2D(WZVector3(0.1, 0.05, 0.0), TRUE), 0.05 - 0.0, 0.02);
     EXPECT_EQ(t->FarthestPieceFrom(WZVector3()), t->Part(WZTurnout::kMainLine));
@@ -448,7 +445,7 @@ TEST(WZTurnout, QueriesAnswerByPartAndEnd)
 
 TEST(WZTurnout, TransformsKeepTheTurnoutWhole)
 {
-    auto t = Built(WZTurnoutData::Straight);
+    auto t = BuiltTurnout(WZTurnoutData::Straight);
     t->RaiseBy(0.1);
     for (int s = 0; s < WZTurnout::kSlots; ++s) {
         if (const WZObject* part = t->Part(static_cast<WZTurnout::Slot>(s))) {
@@ -464,12 +461,12 @@ TEST(WZTurnout, TransformsKeepTheTurnoutWhole)
     EXPECT_TRUE(t->IsLeftRoute());
     EXPECT_NEAR(t->Part(WZTurnout::kDivergingLeg)->GetEndPoint().y, -legY, 1e-12);
     // Turned a quarter about its start, it heads along +y.
-    t = Built(WZTurnoutData::Straight);
+    t = BuiltTurnout(WZTurnoutData::Straight);
     t->RotateZ(WZRotation::FromAngle(3.141592653589793 / 2.0, WZVector3()));
     EXPECT_NEAR(t->GetRotation(), 3.141592653589793 / 2.0, 1e-12);
     ExpectAt(t->GetEndPoint(), 0.0, WZTurnoutData().normalLength, 1e-12);
     // Scaling leaves arc angles alone.
-    t = Built(WZTurnoutData::Offset);
+    t = BuiltTurnout(WZTurnoutData::Offset);
     const double angle = t->GetData().routingLength;
     t->ScaleAbout(2.0, nullptr);
     EXPECT_EQ(t->GetData().routingLength, angle);

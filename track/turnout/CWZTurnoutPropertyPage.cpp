@@ -26,7 +26,7 @@ enum : int {
 };
 
 constexpr int kEditIds[TurnoutPage::kEdits] = {kFrog, kEntry, kNormal, kRouting, kClosure, kRadiusN, kRadiusR};
-constexpr const char* kTypeNames[] = {"Straight", "Snap",        "Curved",     "Offset",     "Wye",
+constexpr const char* kTurnoutTypeNames[] = {"Straight", "Snap",        "Curved",     "Offset",     "Wye",
                                       "3-way",    "Crossing",    "Single-slip", "Double-slip"};
 
 } // namespace
@@ -100,7 +100,7 @@ BOOL CWZTurnoutPropertyPage::OnInitDialog()
     mLogic = std::make_unique<TurnoutPage>(mTurnout, mDoc, mPlugIn.get());
     CPropertyPage::OnInitDialog();
     mTypes.SubclassDlgItem(kType, this);
-    for (const char* name : kTypeNames)
+    for (const char* name : kTurnoutTypeNames)
         mTypes.AddString(name);
     mLogic->SetUp();
     UpdateData(FALSE);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using qvx::kPi;
 constexpr int kMaxFitTries = 998;
 
 double Clamp1(double v)

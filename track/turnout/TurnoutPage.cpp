@@ -2,6 +2,7 @@
 
 #include "objects/ProgramServices.h"
 #include "track/turnout/TurnoutPlugIn.h"
+#include "track/PlanMath.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -10,7 +11,7 @@ namespace qvx::turnout {
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
+using qvx::track::kDegrees;
 // Metric stand-ins for values too small to build with (0.9144 m is 3 ft).
 constexpr double kRadiusNFallback = 0.9144;
 constexpr double kRadiusRFallback = 0.8382;

@@ -16,17 +16,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-double PlanDistanceSq(const WZVector3& a, const WZVector3& b)
-{
-    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-}
-
-bool At(const WZVector3& a, const WZVector3& b)
-{
-    return PlanDistanceSq(a, b) < 1e-16;
-}
+using qvx::kPi;
 
 void Merge(RECT& into, const RECT& r, bool& first)
 {
@@ -234,12 +224,12 @@ int WZTurnout::SnapEndTo(const WZVector3& p)
             continue;
         WZVector3 s = part->GetStartPoint();
         WZVector3 e = part->GetEndPoint();
-        if (PlanDistanceSq(s, p) < 1e-14 && s.z != p.z) {
+        if (WZVector3::PlanDistanceSq(s, p) < 1e-14 && s.z != p.z) {
             s.z = p.z;
             part->SetStartPoint(s);
             changed = true;
         }
-        if (PlanDistanceSq(e, p) < 1e-14 && e.z != p.z) {
+        if (WZVector3::PlanDistanceSq(e, p) < 1e-14 && e.z != p.z) {
             e.z = p.z;
             part->SetEndPoint(e);
             changed = true;
@@ -344,8 +334,8 @@ WZVector3 WZTurnout::GetRouteEndPoint(int index) const
     }
     if (type >= WZTurnoutData::Crossing && type <= WZTurnoutData::DoubleSlip) {
         const auto even = [&] {
-            return std::fabs(std::sqrt(PlanDistanceSq(leg->GetStartPoint(), ms)) -
-                             std::sqrt(PlanDistanceSq(leg->GetEndPoint(), ms))) < 1e-6;
+            return std::fabs(std::sqrt(WZVector3::PlanDistanceSq(leg->GetStartPoint(), ms)) -
+                             std::sqrt(WZVector3::PlanDistanceSq(leg->GetEndPoint(), ms))) < 1e-6;
         };
         switch (index) {
         case 0: return ms;
@@ -372,7 +362,7 @@ const WZVector3& WZTurnout::GetEndByIndex(int index) const
 
 int WZTurnout::NextEnd(const WZVector3& p) const
 {
-    const auto at = [&](int i) { return At(p, GetRouteEndPoint(i)); };
+    const auto at = [&](int i) { return WZVector3::CoincidePlan(p, GetRouteEndPoint(i)); };
     const int type = mData.type;
     if (type >= 0 && type <= 3)
         return at(0) ? 2 : at(2) ? 1 : 0;
@@ -400,8 +390,8 @@ void WZTurnout::SetNeighbour(int index, WZObject* object)
         WZObject* part = Part(slot);
         if (part == nullptr)
             continue;
-        const bool startAt = object == nullptr || PlanDistanceSq(part->GetStartPoint(), end) < 1e-14;
-        const bool endAt = object == nullptr || PlanDistanceSq(part->GetEndPoint(), end) < 1e-14;
+        const bool startAt = object == nullptr || WZVector3::PlanDistanceSq(part->GetStartPoint(), end) < 1e-14;
+        const bool endAt = object == nullptr || WZVector3::PlanDistanceSq(part->GetEndPoint(), end) < 1e-14;
         if (auto* line = dynamic_cast<WZLine*>(part)) {
             if (startAt)
                 line->SetJoined(0, object);

@@ -8,6 +8,8 @@
 #include "track/TrackDocument.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
+#include "track/PlanMath.h"
+#include "track/TrackPreferences.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +17,7 @@
 namespace {
 
 // The rows of the property grid.
-enum Row : int {
+enum TurnoutRow : int {
     kRowName,
     kRowLayer,
     kRowLength,
@@ -32,26 +34,18 @@ enum Row : int {
     kRows
 };
 
-struct RowInfo {
+struct TurnoutRowInfo {
     const char* name;
     int icon;
     bool plainNumber; // read as a number, not as a length
 };
-constexpr RowInfo kRowInfo[kRows] = {{"Name", 0, false}, {"Layer", 24, true}, {"Length", 1, false},
+constexpr TurnoutRowInfo kTurnoutRowInfo[kRows] = {{"Name", 0, false}, {"Layer", 24, true}, {"Length", 1, false},
     {"Heading", 6, true}, {"Grade", 7, true}, {"Start X", 8, false}, {"Start Y", 9, false}, {"Start Z", 10, false},
     {"End X", 11, false}, {"End Y", 12, false}, {"End Z", 13, false}, {"Part #", 28, true},
     {"Cut and fill", 29, false}};
 
-bool FixedStart()
-{
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    return prefs == nullptr || prefs->mFixedStart != 0;
-}
-
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+using qvx::track::FixedStart;
+using qvx::track::PlanDistance;
 
 } // namespace
 
@@ -64,8 +58,8 @@ int WZTurnout::FillPropertyGrid(int row, CString& text, CString& value, int& row
 {
     if (row < 0 || row >= kRows)
         return kNoSolution;
-    text = kRowInfo[row].name;
-    rowKind = kRowInfo[row].icon;
+    text = kTurnoutRowInfo[row].name;
+    rowKind = kTurnoutRowInfo[row].icon;
     readOnly = row == kRowLayer || row == kRowLength || row == kRowCutAndFill;
     const bool shared = IsSharedValueTurnout();
     const bool locked = shared && (row == kRowGrade || row == kRowStartZ || row == kRowEndZ) && GetPropertyFlag(row);
@@ -110,7 +104,7 @@ int WZTurnout::ApplyPropertyEdit(int row, const CString& text)
     double v = 0.0;
     if (row != kRowName) {
         bool parsed = false;
-        if (kRowInfo[row].plainNumber) {
+        if (kTurnoutRowInfo[row].plainNumber) {
             char* end = nullptr;
             v = std::strtod(text.GetString(), &end);
             parsed = std::isfinite(v);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using qvx::kPi;
 constexpr unsigned short kPlacing = 0x0002; // second flag word: being placed
 
 // The drawing methods of the turnout types, in type order; Curved and Offset never latch.
@@ -32,11 +32,6 @@ double Wrap(double a)
     while (a < -3.141592653489793)
         a += 2.0 * kPi;
     return a;
-}
-
-double PlanDistanceSq(const WZVector3& a, const WZVector3& b)
-{
-    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
 } // namespace
@@ -179,7 +174,7 @@ int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
         if (alt && !bandShown) {
             WZVector3 middle;
             target->GetMidPoint(middle);
-            if (PlanDistanceSq(mEnd, middle) < PlanDistanceSq(mStart, middle)) {
+            if (WZVector3::PlanDistanceSq(mEnd, middle) < WZVector3::PlanDistanceSq(mStart, middle)) {
                 mRotation += kPi;
                 Rebuild();
             }
@@ -187,7 +182,7 @@ int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
         // The hand follows the side of the track the cursor is on.
         const double w = mRotation + kPi / 2.0 - (mLeftHand ? kPi : 0.0);
         const WZVector3 probe(t.x + 0.001 * std::cos(w), t.y + 0.001 * std::sin(w), t.z);
-        if (PlanDistanceSq(q, probe) < PlanDistanceSq(q, t) && mData.type <= 5) {
+        if (WZVector3::PlanDistanceSq(q, probe) < WZVector3::PlanDistanceSq(q, t) && mData.type <= 5) {
             SetLeftHand(!mLeftHand);
             Rebuild();
         }

@@ -12,11 +12,6 @@
 
 namespace {
 
-double PlanDistanceSq(const WZVector3& a, const WZVector3& b)
-{
-    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-}
-
 } // namespace
 
 WZObject* WZTurnout::FindNearestRouteEnd(const WZVector3& p, WZVector3* end) const
@@ -25,7 +20,7 @@ WZObject* WZTurnout::FindNearestRouteEnd(const WZVector3& p, WZVector3* end) con
     const WZObject* leg = Part(kDivergingLeg);
     if (main == nullptr)
         return nullptr;
-    const auto far = [&](const WZObject* o, const WZVector3& v) { return o != nullptr ? PlanDistanceSq(p, v) : 99999.0; };
+    const auto far = [&](const WZObject* o, const WZVector3& v) { return o != nullptr ? WZVector3::PlanDistanceSq(p, v) : 99999.0; };
     const auto answer = [&](const WZObject* o, const WZVector3& v) {
         if (end != nullptr)
             *end = v;
@@ -33,8 +28,8 @@ WZObject* WZTurnout::FindNearestRouteEnd(const WZVector3& p, WZVector3* end) con
     };
     const WZVector3 s = main->GetStartPoint();
     const WZVector3 e = main->GetEndPoint();
-    const double ds = PlanDistanceSq(p, s);
-    const double de = PlanDistanceSq(p, e);
+    const double ds = WZVector3::PlanDistanceSq(p, s);
+    const double de = WZVector3::PlanDistanceSq(p, e);
     const int type = mData.type;
     if (type < 0 || type > 8)
         return answer(main, s);
@@ -45,7 +40,7 @@ WZObject* WZTurnout::FindNearestRouteEnd(const WZVector3& p, WZVector3* end) con
         const WZVector3 m = mLeftHand ? e : s;
         const double dc = far(closure, c);
         const double dg = far(leg, g);
-        const double dm = PlanDistanceSq(p, m);
+        const double dm = WZVector3::PlanDistanceSq(p, m);
         if (dg < dc && dg < dm)
             return answer(leg, g);
         if (dc < dm)
@@ -55,8 +50,8 @@ WZObject* WZTurnout::FindNearestRouteEnd(const WZVector3& p, WZVector3* end) con
     if (type == WZTurnoutData::Wye || type == WZTurnoutData::ThreeWay) {
         const WZObject* leg2 = Part(kDivergingLeg2);
         const double dEnd = type == WZTurnoutData::ThreeWay ? de : 99999.0;
-        const double dg = leg != nullptr ? PlanDistanceSq(p, leg->GetEndPoint()) : 99999.0;
-        const double dg2 = leg2 != nullptr ? PlanDistanceSq(p, leg2->GetEndPoint()) : 99999.0;
+        const double dg = leg != nullptr ? WZVector3::PlanDistanceSq(p, leg->GetEndPoint()) : 99999.0;
+        const double dg2 = leg2 != nullptr ? WZVector3::PlanDistanceSq(p, leg2->GetEndPoint()) : 99999.0;
         if (dg < ds && dg < dEnd && dg < dg2)
             return answer(leg, leg->GetEndPoint());
         if (dg2 < ds && dg2 < dEnd)
@@ -64,8 +59,8 @@ WZObject* WZTurnout::FindNearestRouteEnd(const WZVector3& p, WZVector3* end) con
         return ds < dEnd ? answer(main, s) : answer(main, e);
     }
     if (type >= WZTurnoutData::Crossing) {
-        const double dls = leg != nullptr ? PlanDistanceSq(p, leg->GetStartPoint()) : 99999.0;
-        const double dle = leg != nullptr ? PlanDistanceSq(p, leg->GetEndPoint()) : 99999.0;
+        const double dls = leg != nullptr ? WZVector3::PlanDistanceSq(p, leg->GetStartPoint()) : 99999.0;
+        const double dle = leg != nullptr ? WZVector3::PlanDistanceSq(p, leg->GetEndPoint()) : 99999.0;
         if (dls < ds && dls < dle && dls < de)
             return answer(leg, leg->GetStartPoint());
         if (dle < ds && dle < de)
@@ -85,15 +80,15 @@ WZObject* WZTurnout::FarthestPieceFrom(const WZVector3& p) const
     const bool wye = mData.type == WZTurnoutData::Wye;
     WZObject* main = Part(kMainLine);
     if (!wye && main != nullptr &&
-        (PlanDistanceSq(p, main->GetStartPoint()) < 1e-16 || PlanDistanceSq(p, main->GetEndPoint()) < 1e-16))
+        (WZVector3::PlanDistanceSq(p, main->GetStartPoint()) < 1e-16 || WZVector3::PlanDistanceSq(p, main->GetEndPoint()) < 1e-16))
         return main;
     WZObject* best = wye ? nullptr : main;
-    double bestDistance = best != nullptr ? PlanDistanceSq(p, best->FarthestVertex(p)) : -9999999999999.9;
+    double bestDistance = best != nullptr ? WZVector3::PlanDistanceSq(p, best->FarthestVertex(p)) : -9999999999999.9;
     for (Slot slot : {kDivergingLeg, kClosureCurve, kDivergingLeg2, kClosureCurve2, kLeadLine2}) {
         WZObject* part = Part(slot);
         if (part == nullptr)
             continue;
-        const double d = PlanDistanceSq(p, part->FarthestVertex(p));
+        const double d = WZVector3::PlanDistanceSq(p, part->FarthestVertex(p));
         if (d > bestDistance) {
             bestDistance = d;
             best = part;
@@ -118,7 +113,7 @@ WZVector3 WZTurnout::FarthestVertex(const WZVector3& p) const
 double WZTurnout::DistanceSquared2D(const WZVector3& p, BOOL clamp) const
 {
     const WZObject* part = PartUnder(p, clamp);
-    return part != nullptr ? part->DistanceSquared2D(p, clamp) : PlanDistanceSq(p, mStart);
+    return part != nullptr ? part->DistanceSquared2D(p, clamp) : WZVector3::PlanDistanceSq(p, mStart);
 }
 
 double WZTurnout::Distance2D(const WZVector3& p, BOOL clamp) const
@@ -163,7 +158,7 @@ double WZTurnout::CurvatureAt(const WZVector3& p) const
 int WZTurnout::NearerEndIndex(const WZVector3& p) const
 {
     const WZVector3 q = NearestVertex(p);
-    const auto at = [&](int i) { return PlanDistanceSq(q, GetRouteEndPoint(i)) < 1e-16; };
+    const auto at = [&](int i) { return WZVector3::PlanDistanceSq(q, GetRouteEndPoint(i)) < 1e-16; };
     const int type = mData.type;
     if (type >= 0 && type <= 3)
         return at(0) ? 0 : at(2) ? 2 : 1;
@@ -185,7 +180,7 @@ double WZTurnout::GetRouteOffset() const
     const WZVector3 e = GetRouteEndPoint(end);
     WZVector3 nearest;
     main->NearestPointOnObject(nearest, e);
-    return std::sqrt(PlanDistanceSq(e, nearest));
+    return std::sqrt(WZVector3::PlanDistanceSq(e, nearest));
 }
 
 bool WZTurnout::CanFlex()
@@ -263,7 +258,7 @@ void WZTurnout::LinkPartEnds()
             for (int eb : {0, 1}) {
                 const WZVector3& pa = ea == 0 ? a->GetStartPoint() : a->GetEndPoint();
                 const WZVector3& pb = eb == 0 ? b->GetStartPoint() : b->GetEndPoint();
-                if (PlanDistanceSq(pa, pb) < 1e-16) {
+                if (WZVector3::PlanDistanceSq(pa, pb) < 1e-16) {
                     join(a, ea, b);
                     join(b, eb, a);
                 }

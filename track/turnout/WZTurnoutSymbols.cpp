@@ -5,6 +5,8 @@
 #include "objects/ObjectKinds.h"
 #include "track/circle/WZCircle.h"
 #include "track/turnout/WZTurnout.h"
+#include "track/PlanMath.h"
+#include "track/PieceKinds.h"
 
 #include <cmath>
 #include <memory>
@@ -12,20 +14,11 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using qvx::kPi;
 constexpr LONG kPixelLimit = 32000;
 
-double PlanDistance(const WZVector3& a, const WZVector3& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-WZVector3 NearestOn(const WZObject& o, const WZVector3& p)
-{
-    WZVector3 out;
-    o.NearestPointOnObject(out, p);
-    return out;
-}
+using qvx::track::PlanDistance;
+using qvx::track::NearestOn;
 
 // The point of o nearest p, or o's nearest end when that point is not on it.
 WZVector3 NearestOnOrEnd(const WZObject& o, const WZVector3& p)
