@@ -5,6 +5,9 @@ CMAKE_GEN := -G Ninja
 # stays near a gigabyte on disk. -Og compiles about 40% faster than -O1 and the tests still run in
 # under a minute.
 DEBUG_FLAGS := -Og -g1 -gz
+# Sources compile in batches of 16: each batch parses the shared headers and instantiates their
+# templates once, which more than halves a cold build.
+UNITY := -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
 
 .PHONY: deps run build test tsan bench fuzz clean
 
@@ -12,7 +15,7 @@ deps:
 	./scripts/install-deps
 
 build: deps
-	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF $(UNITY)
 	cmake --build build/release -j $(JOBS)
 
 run: build
@@ -21,7 +24,7 @@ run: build
 test: deps
 	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_FLAGS)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_FLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="-gz" -DQVX_SANITIZE=ON -DQVX_WERROR=ON
+	  -DCMAKE_EXE_LINKER_FLAGS="-gz" -DQVX_SANITIZE=ON -DQVX_WERROR=ON $(UNITY)
 	cmake --build build/asan -j $(JOBS)
 	# The software GL renderer draws on the calling thread: its worker threads, still going down
 	# when the leak check stops the process, crash the checker now and then.
@@ -31,7 +34,7 @@ test: deps
 tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_FLAGS)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_FLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="-gz" -DQVX_TSAN=ON
+	  -DCMAKE_EXE_LINKER_FLAGS="-gz" -DQVX_TSAN=ON $(UNITY)
 	cmake --build build/tsan -j $(JOBS) --target app_thread_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/app/tests/threads/app_thread_tests
 

@@ -9,7 +9,8 @@
 
 IMPLEMENT_SERIAL(WZClothoid, CObject, 3)
 
-using namespace qvx::track::easement;
+// Named in full: in a batch of sources, another file's helper of the same name is in view.
+namespace easement = qvx::track::easement;
 
 namespace {
 
@@ -33,17 +34,17 @@ const qvx::fields::Table<WZClothoid>& WZClothoid::Fields()
 {
     using R = WZClothoid;
     static const qvx::fields::Table<R> table{
-        QVX_FIELD(R, mEndRadius).Default(kDefaultRadius).State(0),
+        QVX_FIELD(R, mEndRadius).Default(easement::kDefaultRadius).State(0),
         qvx::fields::Custom<R>("signedLength", PutSignedLength, GetSignedLength),
         QVX_FIELD(R, mHeading).State(2),
-        UnusedPairField<R>(),
+        easement::UnusedPairField<R>(),
         QVX_FIELD(R, mStart.x).NoState(),
         QVX_FIELD(R, mStart.y).NoState(),
         QVX_FIELD(R, mStart.z).NoState(),
         QVX_FIELD(R, mEnd.z).NoState(),
-        QVX_FIELD(R, mStartRadius).Since(kStartRadiusVersion).State(1),
-        CutAndFillField<R>(),
-        QVX_FIELD(R, mTotalLength).Default(kDefaultLength).NoFile().State(3),
+        QVX_FIELD(R, mStartRadius).Since(easement::kStartRadiusVersion).State(1),
+        easement::CutAndFillField<R>(),
+        QVX_FIELD(R, mTotalLength).Default(easement::kDefaultLength).NoFile().State(3),
         QVX_FIELD(R, mHand).Default(1.0).NoFile().State(4),
         QVX_FIELD(R, mStartPoint).NoFile().State(5),
         QVX_FIELD(R, mMidPoint).NoFile().State(6),
@@ -62,7 +63,7 @@ void WZClothoid::InitClothoid(IDocumentModel* doc)
     mStartScreen = mEndScreen = POINT{0, 0};
     mStartNeighbour = mEndNeighbour = nullptr;
     mCutAndFill = nullptr;
-    TakeNewObjectLook(doc, kMaxStyle);
+    TakeNewObjectLook(doc, easement::kMaxStyle);
     Rebuild();
 }
 
@@ -92,7 +93,7 @@ void WZClothoid::CopyFrom(const WZObject* source)
     mStartScreen = other->mStartScreen;
     mEndScreen = other->mEndScreen;
     mCutAndFill = other->mCutAndFill;
-    if (mStyle > kMaxStyle)
+    if (mStyle > easement::kMaxStyle)
         mStyle = 0;
     mStartNeighbour = mEndNeighbour = nullptr;
     Rebuild();
@@ -100,19 +101,19 @@ void WZClothoid::CopyFrom(const WZObject* source)
 
 void WZClothoid::RepairLoaded()
 {
-    mEndRadius = Finite(mEndRadius);
+    mEndRadius = easement::Finite(mEndRadius);
     if (mEndRadius == 0.0)
-        mEndRadius = kDefaultRadius;
-    mTotalLength = Finite(mTotalLength);
+        mEndRadius = easement::kDefaultRadius;
+    mTotalLength = easement::Finite(mTotalLength);
     if (mTotalLength == 0.0)
-        mTotalLength = kDefaultLength;
-    mHeading = Finite(mHeading);
+        mTotalLength = easement::kDefaultLength;
+    mHeading = easement::Finite(mHeading);
     mHand = mHand < 0.0 ? -1.0 : 1.0;
-    mStartRadius = Finite(mStartRadius);
-    mStartArcLength = Finite(mStartArcLength);
-    mStartTangentChange = Finite(mStartTangentChange);
+    mStartRadius = easement::Finite(mStartRadius);
+    mStartArcLength = easement::Finite(mStartArcLength);
+    mStartTangentChange = easement::Finite(mStartTangentChange);
     for (WZVector3* p : {&mStart, &mEnd, &mStartPoint, &mMidPoint, &mStartOffset})
-        RepairPoint(*p);
+        easement::RepairPoint(*p);
     if (!(mStartArcLength >= 0.0 && mStartArcLength < mTotalLength))
         mStartArcLength = 0.0;
     mHeadingCos = std::cos(mHeading);
@@ -133,7 +134,7 @@ void WZClothoid::Serialize(CArchive& ar)
     SetStartRadius(mStartRadius);
     Rebuild();
     RefreshPlanBounds();
-    if (version < kCutAndFillVersion)
+    if (version < easement::kCutAndFillVersion)
         mCutAndFill = qvx::track::CurrentCutAndFill(mDoc);
 }
 

@@ -13,8 +13,8 @@
 namespace {
 
 enum PolygonRow : int {
-    kRowName = 0, kRowLayer = 1, kRowLength = 2, kRowWidth = 3, kRowDepth = 4, kRowHeight = 5, kRowFirstX = 6,
-    kRowFirstY = 7, kRowFirstZ = 8, kRowSecondX = 9, kRowSecondY = 10, kRowSecondZ = 11, kRowCutAndFill = 12,
+    kPolygonRowName = 0, kPolygonRowLayer = 1, kPolygonRowLength = 2, kPolygonRowWidth = 3, kPolygonRowDepth = 4, kPolygonRowHeight = 5, kPolygonRowFirstX = 6,
+    kPolygonRowFirstY = 7, kPolygonRowFirstZ = 8, kPolygonRowSecondX = 9, kPolygonRowSecondY = 10, kPolygonRowSecondZ = 11, kPolygonRowCutAndFill = 12,
     kRows = 13
 };
 
@@ -25,7 +25,7 @@ struct RowInfo {
     bool locked;
 };
 
-constexpr RowInfo kRowInfo[kRows] = {
+constexpr RowInfo kPolygonRowInfo[kRows] = {
     {"Name", 0, false},     {"Layer", 24, false},  {"Length", 1, true},   {"Width", 4, true},
     {"Depth", 5, true},     {"Height", 19, false}, {"Start X", 8, false}, {"Start Y", 9, false},
     {"Start Z", 10, true},  {"End X", 11, false},  {"End Y", 12, false},  {"End Z", 13, true},
@@ -53,9 +53,9 @@ int WZPolygon::FillPropertyGrid(int row, CString& text, CString& value, int& row
 {
     if (row < 0 || row >= kRows)
         return qvx::kErrNotFound;
-    const RowInfo& info = kRowInfo[row];
+    const RowInfo& info = kPolygonRowInfo[row];
     text = info.caption;
-    rowKind = row == kRowCutAndFill && IsOpen() ? 29 : info.icon;
+    rowKind = row == kPolygonRowCutAndFill && IsOpen() ? 29 : info.icon;
     readOnly = !IsPropertyEditable(row, 0);
     if (IsTemplate()) {
         mStart.y = mEnd.y = 0.0;
@@ -73,22 +73,22 @@ int WZPolygon::FillPropertyGrid(int row, CString& text, CString& value, int& row
         return 0;
     }
     switch (row) {
-    case kRowName: GetDisplayName(value); break;
-    case kRowLayer: {
+    case kPolygonRowName: GetDisplayName(value); break;
+    case kPolygonRowLayer: {
         const WZLayer* layer = IsTemplate() && mDoc != nullptr ? mDoc->mCurrentLayer : mLayer;
         value = layer != nullptr ? layer->mName : CString();
         break;
     }
-    case kRowLength: value = length(Length3D()); break;
-    case kRowWidth: value = length(std::fabs(mEnd.x - mStart.x)); break;
-    case kRowDepth: value = length(std::fabs(mEnd.y - mStart.y)); break;
-    case kRowHeight: value = empty ? CString() : length(std::fabs(mEnd.z - mStart.z)); break;
-    case kRowFirstX: value = empty ? CString() : length(first.x + offset.x); break;
-    case kRowFirstY: value = empty ? CString() : length(first.y + offset.y); break;
-    case kRowFirstZ: value = empty ? CString() : length(first.z + offset.z); break;
-    case kRowSecondX: value = empty ? CString() : length(second.x + offset.x); break;
-    case kRowSecondY: value = empty ? CString() : length(second.y + offset.y); break;
-    case kRowSecondZ: value = empty ? CString() : length(second.z + offset.z); break;
+    case kPolygonRowLength: value = length(Length3D()); break;
+    case kPolygonRowWidth: value = length(std::fabs(mEnd.x - mStart.x)); break;
+    case kPolygonRowDepth: value = length(std::fabs(mEnd.y - mStart.y)); break;
+    case kPolygonRowHeight: value = empty ? CString() : length(std::fabs(mEnd.z - mStart.z)); break;
+    case kPolygonRowFirstX: value = empty ? CString() : length(first.x + offset.x); break;
+    case kPolygonRowFirstY: value = empty ? CString() : length(first.y + offset.y); break;
+    case kPolygonRowFirstZ: value = empty ? CString() : length(first.z + offset.z); break;
+    case kPolygonRowSecondX: value = empty ? CString() : length(second.x + offset.x); break;
+    case kPolygonRowSecondY: value = empty ? CString() : length(second.y + offset.y); break;
+    case kPolygonRowSecondZ: value = empty ? CString() : length(second.z + offset.z); break;
     default: {
         const WZCutAndFill* record = mCutAndFill != nullptr ? mCutAndFill
                                                             : (mDoc != nullptr ? mDoc->FirstCutAndFill() : nullptr);
@@ -103,7 +103,7 @@ int WZPolygon::FillPropertyGrid(int row, CString& text, CString& value, int& row
 
 BOOL WZPolygon::IsPropertyEditable(int row, int) const
 {
-    return row != kRowName && row != kRowLayer && row != kRowCutAndFill;
+    return row != kPolygonRowName && row != kPolygonRowLayer && row != kPolygonRowCutAndFill;
 }
 
 int WZPolygon::ApplyPropertyEdit(int row, const CString& text)
@@ -112,7 +112,7 @@ int WZPolygon::ApplyPropertyEdit(int row, const CString& text)
         return 0;
     double v = 0.0;
     bool parsed = false;
-    if (row == kRowName || row == kRowLayer) {
+    if (row == kPolygonRowName || row == kPolygonRowLayer) {
         char* end = nullptr;
         v = std::strtod(text.GetString(), &end);
         parsed = end != text.GetString() && std::isfinite(v);
@@ -131,7 +131,7 @@ int WZPolygon::ApplyPropertyEdit(int row, const CString& text)
     const WZVector3 offset = mDoc != nullptr ? mDoc->mDisplayOffset : WZVector3();
     const bool fixedStart = Pref(&CWZPreferences::mFixedStart, true);
     switch (row) {
-    case kRowLength: {
+    case kPolygonRowLength: {
         const double current = Length3D();
         if (std::fabs(v) < kLengthTolerance || current < kLengthTolerance || mVertices.size() < 2)
             return 1;
@@ -144,10 +144,10 @@ int WZPolygon::ApplyPropertyEdit(int row, const CString& text)
         ScaleAbout(v / current, &fixed);
         break;
     }
-    case kRowWidth:
-    case kRowDepth:
-    case kRowHeight: {
-        const int axis = row - kRowWidth;
+    case kPolygonRowWidth:
+    case kPolygonRowDepth:
+    case kPolygonRowHeight: {
+        const int axis = row - kPolygonRowWidth;
         const double extent = std::fabs((&mEnd.x)[axis] - (&mStart.x)[axis]);
         if (extent < kLengthTolerance)
             return 0;
@@ -165,19 +165,19 @@ int WZPolygon::ApplyPropertyEdit(int row, const CString& text)
         }
         break;
     }
-    case kRowFirstX:
-    case kRowFirstY:
-    case kRowSecondX:
-    case kRowSecondY: {
-        const WZVector3& p = *ReferencePoint(row >= kRowSecondX ? 1 : 0);
-        const bool x = row == kRowFirstX || row == kRowSecondX;
+    case kPolygonRowFirstX:
+    case kPolygonRowFirstY:
+    case kPolygonRowSecondX:
+    case kPolygonRowSecondY: {
+        const WZVector3& p = *ReferencePoint(row >= kPolygonRowSecondX ? 1 : 0);
+        const bool x = row == kPolygonRowFirstX || row == kPolygonRowSecondX;
         const double shift = x ? v - offset.x - p.x : v - offset.y - p.y;
         Translate2D(x ? shift : 0.0, x ? 0.0 : shift);
         break;
     }
-    case kRowFirstZ:
-    case kRowSecondZ: {
-        WZVector3* p = ReferencePoint(row == kRowSecondZ ? 1 : 0);
+    case kPolygonRowFirstZ:
+    case kPolygonRowSecondZ: {
+        WZVector3* p = ReferencePoint(row == kPolygonRowSecondZ ? 1 : 0);
         if (!IsOpen() || IsClosedNow()) {
             RaiseBy(v - offset.z - p->z);
         } else {
@@ -194,7 +194,7 @@ int WZPolygon::ApplyPropertyEdit(int row, const CString& text)
 
 void WZPolygon::SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc)
 {
-    if (row < kRowLength || row == kRowSecondZ || row >= kRows)
+    if (row < kPolygonRowLength || row == kPolygonRowSecondZ || row >= kRows)
         return;
     WZObject::SetKindPropertyValue(row, text, doc);
 }

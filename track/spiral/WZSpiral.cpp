@@ -10,7 +10,8 @@
 
 IMPLEMENT_SERIAL(WZSpiral, CObject, 3)
 
-using namespace qvx::track::easement;
+// Named in full: in a batch of sources, another file's helper of the same name is in view.
+namespace easement = qvx::track::easement;
 
 namespace {
 
@@ -37,17 +38,17 @@ const qvx::fields::Table<WZSpiral>& WZSpiral::Fields()
 {
     using R = WZSpiral;
     static const qvx::fields::Table<R> table{
-        QVX_FIELD(R, mArcRadius).Default(kDefaultRadius).State(0),
+        QVX_FIELD(R, mArcRadius).Default(easement::kDefaultRadius).State(0),
         qvx::fields::Custom<R>("signedLength", PutSignedLength, GetSignedLength),
         QVX_FIELD(R, mHeading).State(2),
-        UnusedPairField<R>(),
+        easement::UnusedPairField<R>(),
         QVX_FIELD(R, mStart.x).NoState(),
         QVX_FIELD(R, mStart.y).NoState(),
         QVX_FIELD(R, mStart.z).NoState(),
         QVX_FIELD(R, mEnd.z).NoState(),
-        QVX_FIELD(R, mStartRadius).Since(kStartRadiusVersion).State(1),
-        CutAndFillField<R>(),
-        QVX_FIELD(R, mLength).Default(kDefaultLength).NoFile().State(3),
+        QVX_FIELD(R, mStartRadius).Since(easement::kStartRadiusVersion).State(1),
+        easement::CutAndFillField<R>(),
+        QVX_FIELD(R, mLength).Default(easement::kDefaultLength).NoFile().State(3),
         QVX_FIELD(R, mHand).Default(1.0).NoFile().State(4),
         QVX_FIELD(R, mSpiralStart).NoFile().State(5),
         QVX_FIELD(R, mMidPoint).NoFile().State(6),
@@ -66,7 +67,7 @@ void WZSpiral::InitSpiral(IDocumentModel* doc)
     mKind = qvx::kKindSpiral;
     mStartNeighbour = mEndNeighbour = nullptr;
     mCutAndFill = nullptr;
-    TakeNewObjectLook(doc, kMaxStyle);
+    TakeNewObjectLook(doc, easement::kMaxStyle);
     UpdateClothoid();
 }
 
@@ -98,7 +99,7 @@ void WZSpiral::TakeArc(const WZCircle& arc)
     mStart = arc.GetStartPoint();
     mEnd = arc.GetEndPoint();
     mArcRadius = arc.GetRadius();
-    mStyle = static_cast<BYTE>(arc.GetStyleIndex() > kMaxStyle ? 0 : arc.GetStyleIndex());
+    mStyle = static_cast<BYTE>(arc.GetStyleIndex() > easement::kMaxStyle ? 0 : arc.GetStyleIndex());
     mLayer = arc.GetLayer();
     mScreenRect = arc.GetScreenRect();
     mLength = kArcShare * mArcRadius;
@@ -136,7 +137,7 @@ void WZSpiral::CopyFrom(const WZObject* source)
         return;
     qvx::fields::Copy(Fields(), *this, *other);
     mCutAndFill = other->mCutAndFill;
-    if (mStyle > kMaxStyle)
+    if (mStyle > easement::kMaxStyle)
         mStyle = 0;
     mStartNeighbour = mEndNeighbour = nullptr;
     UpdateClothoid();
@@ -146,20 +147,20 @@ void WZSpiral::CopyFrom(const WZObject* source)
 // side, so a radius or length below zero is damage too: it would put the start before the spiral.
 void WZSpiral::RepairLoaded()
 {
-    mArcRadius = Finite(mArcRadius);
+    mArcRadius = easement::Finite(mArcRadius);
     if (mArcRadius <= 0.0)
-        mArcRadius = kDefaultRadius;
-    mLength = Finite(mLength);
+        mArcRadius = easement::kDefaultRadius;
+    mLength = easement::Finite(mLength);
     if (mLength <= 0.0)
-        mLength = kDefaultLength;
-    mHeading = Finite(mHeading);
+        mLength = easement::kDefaultLength;
+    mHeading = easement::Finite(mHeading);
     mHand = mHand < 0.0 ? -1.0 : 1.0;
     if (!(mStartRadius >= 0.0 && mStartRadius <= kLargestStartRadius))
         mStartRadius = 0.0;
-    mStartLength = Finite(mStartLength);
-    mStartAngle = Finite(mStartAngle);
+    mStartLength = easement::Finite(mStartLength);
+    mStartAngle = easement::Finite(mStartAngle);
     for (WZVector3* p : {&mStart, &mEnd, &mSpiralStart, &mMidPoint, &mArcCentre, &mStartOffset})
-        RepairPoint(*p);
+        easement::RepairPoint(*p);
     if (!(mStartLength >= 0.0 && mStartLength < mLength)) {
         mStartLength = mStartAngle = mStartRadius = 0.0;
         mStartOffset = WZVector3();
@@ -181,7 +182,7 @@ void WZSpiral::Serialize(CArchive& ar)
     UpdateClothoid();
     RefreshPlanBounds();
     SetStartRadius(mStartRadius);
-    if (version < kCutAndFillVersion)
+    if (version < easement::kCutAndFillVersion)
         mCutAndFill = qvx::track::CurrentCutAndFill(mDoc);
     UpdateClothoid();
     RefreshPlanBounds();

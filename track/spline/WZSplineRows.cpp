@@ -18,9 +18,9 @@
 namespace {
 
 enum SplineRow : int {
-    kRowName = 0, kRowLayer, kRowRadius, kRowLength, kRowExtentX, kRowExtentY, kRowExtentZ,
-    kRowStartX, kRowStartY, kRowStartZ, kRowEndX, kRowEndY, kRowEndZ, kRowCutAndFill,
-    kRowOption, kRowAmount, kRowRadiusValue,
+    kSplineRowName = 0, kSplineRowLayer, kSplineRowRadius, kSplineRowLength, kSplineRowExtentX, kSplineRowExtentY, kSplineRowExtentZ,
+    kSplineRowStartX, kSplineRowStartY, kSplineRowStartZ, kSplineRowEndX, kSplineRowEndY, kSplineRowEndZ, kSplineRowCutAndFill,
+    kSplineRowOption, kSplineRowAmount, kSplineRowRadiusValue,
 };
 
 constexpr int kIcons[] = {0, 24, 51, 1, 4, 5, 19, 8, 9, 10, 11, 12, 13, 29, 52, 53, 0};
@@ -46,7 +46,7 @@ bool NonproportionalResizing()
 // Rows whose typed text is a length rather than a plain number.
 bool IsLengthRow(int row, int type)
 {
-    return (row >= kRowRadius && row <= kRowEndZ) || (row == kRowRadiusValue && type == qvx::spline::kRoute);
+    return (row >= kSplineRowRadius && row <= kSplineRowEndZ) || (row == kSplineRowRadiusValue && type == qvx::spline::kRoute);
 }
 
 } // namespace
@@ -54,17 +54,17 @@ bool IsLengthRow(int row, int type)
 int WZSpline::FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly)
 {
     const bool route = mSplineType == qvx::spline::kRoute;
-    const int lastRow = route ? kRowRadiusValue : kRowAmount;
+    const int lastRow = route ? kSplineRowRadiusValue : kSplineRowAmount;
     if (row < 0 || row > lastRow)
         return qvx::kErrNotFound;
     readOnly = !IsPropertyEditable(row, 0);
     text = kNames[row];
     rowKind = kIcons[row];
     const bool preset = IsTemplate() || IsToolFeedback();
-    const bool lockedRow = row == kRowLength || row == kRowExtentX || row == kRowExtentY || row == kRowStartZ ||
-                           row == kRowEndZ;
+    const bool lockedRow = row == kSplineRowLength || row == kSplineRowExtentX || row == kSplineRowExtentY || row == kSplineRowStartZ ||
+                           row == kSplineRowEndZ;
     const bool locked = preset && lockedRow && GetPropertyFlag(row) != 0;
-    if (locked && (row == kRowStartZ || row == kRowEndZ))
+    if (locked && (row == kSplineRowStartZ || row == kSplineRowEndZ))
         readOnly = TRUE;
     auto length = [&](double metres) { return mDoc != nullptr ? mDoc->FormatLength(metres) : CString(); };
     const WZVector3 offset = mDoc != nullptr ? mDoc->mDisplayOffset : WZVector3();
@@ -74,13 +74,13 @@ int WZSpline::FillPropertyGrid(int row, CString& text, CString& value, int& rowK
     const WZVector3 first = count > 0 ? ControlPoint(0) : mStart;
     const WZVector3 last = count > 0 ? ControlPoint(count - 1) : mEnd;
     switch (row) {
-    case kRowName: GetDisplayName(value); break;
-    case kRowLayer: {
+    case kSplineRowName: GetDisplayName(value); break;
+    case kSplineRowLayer: {
         const WZLayer* layer = IsTemplate() && mDoc != nullptr ? mDoc->mCurrentLayer : mLayer;
         value = layer != nullptr ? layer->mName : CString("<Missing>");
         break;
     }
-    case kRowRadius: {
+    case kSplineRowRadius: {
         if (!positions)
             break;
         const double radius = SmallestRadius();
@@ -89,22 +89,22 @@ int WZSpline::FillPropertyGrid(int row, CString& text, CString& value, int& rowK
         value = radius >= 999.0 ? Text(5249, "Tangent") : length(radius);
         break;
     }
-    case kRowLength: value = length(locked ? GetKindPropertyValue(row) : Length3D()); break;
-    case kRowExtentX: value = length(locked ? GetKindPropertyValue(row) : std::fabs(mEnd.x - mStart.x)); break;
-    case kRowExtentY: value = length(locked ? GetKindPropertyValue(row) : std::fabs(mEnd.y - mStart.y)); break;
-    case kRowExtentZ: value = coordinate(std::fabs(mEnd.z - mStart.z)); break;
-    case kRowStartX: value = coordinate(first.x + offset.x); break;
-    case kRowStartY: value = coordinate(first.y + offset.y); break;
-    case kRowStartZ: value = coordinate(locked ? GetKindPropertyValue(row) : first.z + offset.z); break;
-    case kRowEndX: value = coordinate(last.x + offset.x); break;
-    case kRowEndY: value = coordinate(last.y + offset.y); break;
-    case kRowEndZ: value = coordinate(locked ? GetKindPropertyValue(row) : last.z + offset.z); break;
-    case kRowCutAndFill:
+    case kSplineRowLength: value = length(locked ? GetKindPropertyValue(row) : Length3D()); break;
+    case kSplineRowExtentX: value = length(locked ? GetKindPropertyValue(row) : std::fabs(mEnd.x - mStart.x)); break;
+    case kSplineRowExtentY: value = length(locked ? GetKindPropertyValue(row) : std::fabs(mEnd.y - mStart.y)); break;
+    case kSplineRowExtentZ: value = coordinate(std::fabs(mEnd.z - mStart.z)); break;
+    case kSplineRowStartX: value = coordinate(first.x + offset.x); break;
+    case kSplineRowStartY: value = coordinate(first.y + offset.y); break;
+    case kSplineRowStartZ: value = coordinate(locked ? GetKindPropertyValue(row) : first.z + offset.z); break;
+    case kSplineRowEndX: value = coordinate(last.x + offset.x); break;
+    case kSplineRowEndY: value = coordinate(last.y + offset.y); break;
+    case kSplineRowEndZ: value = coordinate(locked ? GetKindPropertyValue(row) : last.z + offset.z); break;
+    case kSplineRowCutAndFill:
         if (GetCutAndFill() == nullptr && mDoc != nullptr)
             SetCutAndFill(mDoc->FirstCutAndFill());
         value = qvx::track::CutAndFillName(GetCutAndFill());
         break;
-    case kRowOption:
+    case kSplineRowOption:
         if (route) {
             rowKind = 52;
             value = mNoEasements != 0 ? Text(5670, "No easements") : Text(5669, "Easements");
@@ -116,7 +116,7 @@ int WZSpline::FillPropertyGrid(int row, CString& text, CString& value, int& rowK
             value = " ";
         }
         break;
-    case kRowAmount:
+    case kSplineRowAmount:
         if (route) {
             rowKind = 53;
             value = mFixedRadiusOn != 0 ? Text(5055, "Fixed radius") : Text(5672, "Maximum radius");
@@ -129,7 +129,7 @@ int WZSpline::FillPropertyGrid(int row, CString& text, CString& value, int& rowK
             value = " ";
         }
         break;
-    case kRowRadiusValue: {
+    case kSplineRowRadiusValue: {
         rowKind = 0;
         const double radius = mFixedRadiusOn != 0 ? mFixedRadius : mMaxRadius;
         value = mFixedRadiusOn == 0 && radius < 1e-6 ? Text(5673, "Unlimited") : "   " + length(radius);
@@ -184,19 +184,19 @@ int WZSpline::ApplyPropertyEdit(int row, const CString& text)
     const WZVector3 offset = mDoc != nullptr ? mDoc->mDisplayOffset : WZVector3();
     const int count = GetVertexCount();
     switch (row) {
-    case kRowLength: return ApplyLength(v);
-    case kRowExtentX:
-    case kRowExtentY:
-    case kRowExtentZ: return ApplyExtent(row - kRowExtentX, v);
-    case kRowStartX: Translate2D(v - offset.x - mStart.x, 0.0); break;
-    case kRowStartY: Translate2D(0.0, v - offset.y - mStart.y); break;
-    case kRowEndX: Translate2D(v - offset.x - mEnd.x, 0.0); break;
-    case kRowEndY: Translate2D(0.0, v - offset.y - mEnd.y); break;
-    case kRowStartZ:
-    case kRowEndZ: {
+    case kSplineRowLength: return ApplyLength(v);
+    case kSplineRowExtentX:
+    case kSplineRowExtentY:
+    case kSplineRowExtentZ: return ApplyExtent(row - kSplineRowExtentX, v);
+    case kSplineRowStartX: Translate2D(v - offset.x - mStart.x, 0.0); break;
+    case kSplineRowStartY: Translate2D(0.0, v - offset.y - mStart.y); break;
+    case kSplineRowEndX: Translate2D(v - offset.x - mEnd.x, 0.0); break;
+    case kSplineRowEndY: Translate2D(0.0, v - offset.y - mEnd.y); break;
+    case kSplineRowStartZ:
+    case kSplineRowEndZ: {
         if (count == 0)
             return 0;
-        const bool start = row == kRowStartZ;
+        const bool start = row == kSplineRowStartZ;
         WZVector3 p = start ? ControlPoint(0) : ControlPoint(count - 1);
         p.z = v - offset.z;
         (start ? mVertices.front() : mVertices.back()).pos = p;
@@ -206,14 +206,14 @@ int WZSpline::ApplyPropertyEdit(int row, const CString& text)
             SetEndPoint(p);
         break;
     }
-    case kRowCutAndFill:
-    case kRowOption: return 1;
-    case kRowAmount:
+    case kSplineRowCutAndFill:
+    case kSplineRowOption: return 1;
+    case kSplineRowAmount:
         mStraightenFraction = std::clamp(v * 0.01, 0.0, 1.0);
         mOptimize = 0;
         mStraighten = 1;
         break;
-    case kRowRadiusValue:
+    case kSplineRowRadiusValue:
         if (mSplineType != qvx::spline::kRoute)
             return 0;
         (mFixedRadiusOn != 0 ? mFixedRadius : mMaxRadius) = v;

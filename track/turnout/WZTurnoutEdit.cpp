@@ -18,19 +18,19 @@ namespace {
 
 // The rows of the property grid.
 enum TurnoutRow : int {
-    kRowName,
-    kRowLayer,
-    kRowLength,
-    kRowHeading,
-    kRowGrade,
-    kRowStartX,
-    kRowStartY,
-    kRowStartZ,
-    kRowEndX,
-    kRowEndY,
-    kRowEndZ,
-    kRowPart,
-    kRowCutAndFill,
+    kTurnoutRowName,
+    kTurnoutRowLayer,
+    kTurnoutRowLength,
+    kTurnoutRowHeading,
+    kTurnoutRowGrade,
+    kTurnoutRowStartX,
+    kTurnoutRowStartY,
+    kTurnoutRowStartZ,
+    kTurnoutRowEndX,
+    kTurnoutRowEndY,
+    kTurnoutRowEndZ,
+    kTurnoutRowPart,
+    kTurnoutRowCutAndFill,
     kRows
 };
 
@@ -60,34 +60,34 @@ int WZTurnout::FillPropertyGrid(int row, CString& text, CString& value, int& row
         return kNoSolution;
     text = kTurnoutRowInfo[row].name;
     rowKind = kTurnoutRowInfo[row].icon;
-    readOnly = row == kRowLayer || row == kRowLength || row == kRowCutAndFill;
+    readOnly = row == kTurnoutRowLayer || row == kTurnoutRowLength || row == kTurnoutRowCutAndFill;
     const bool shared = IsSharedValueTurnout();
-    const bool locked = shared && (row == kRowGrade || row == kRowStartZ || row == kRowEndZ) && GetPropertyFlag(row);
+    const bool locked = shared && (row == kTurnoutRowGrade || row == kTurnoutRowStartZ || row == kTurnoutRowEndZ) && GetPropertyFlag(row);
     const WZVector3 offset = mDoc != nullptr ? mDoc->mDisplayOffset : WZVector3();
     const auto length = [&](double metres) { return mDoc != nullptr ? mDoc->FormatLength(metres) : CString(); };
     const bool blank = IsTemplate();
     switch (row) {
-    case kRowName: GetDisplayName(value); break;
-    case kRowLayer: {
+    case kTurnoutRowName: GetDisplayName(value); break;
+    case kTurnoutRowLayer: {
         const WZLayer* layer = IsTemplate() && mDoc != nullptr ? mDoc->mCurrentLayer : mLayer;
         value = layer != nullptr ? layer->mName : CString(" ");
         break;
     }
-    case kRowLength: value = blank ? CString() : length(GetMainLine() ? GetMainLine()->Length3D() : 0.0); break;
-    case kRowHeading: value.Format("%.4f", WZLine::CompassFromHeading(mRotation)); break;
-    case kRowGrade:
+    case kTurnoutRowLength: value = blank ? CString() : length(GetMainLine() ? GetMainLine()->Length3D() : 0.0); break;
+    case kTurnoutRowHeading: value.Format("%.4f", WZLine::CompassFromHeading(mRotation)); break;
+    case kTurnoutRowGrade:
         if (locked && mDoc != nullptr)
             value = mDoc->FormatPercent(GetKindPropertyValue(row));
         else
             FormatGrade(value);
         break;
-    case kRowStartX: value = blank ? CString() : length(mStart.x + offset.x); break;
-    case kRowStartY: value = blank ? CString() : length(mStart.y + offset.y); break;
-    case kRowStartZ: value = length(locked ? GetKindPropertyValue(row) : mStart.z + offset.z); break;
-    case kRowEndX: value = blank ? CString() : length(mEnd.x + offset.x); break;
-    case kRowEndY: value = blank ? CString() : length(mEnd.y + offset.y); break;
-    case kRowEndZ: value = length(locked ? GetKindPropertyValue(row) : mEnd.z + offset.z); break;
-    case kRowPart: value = GetPartNumber().IsEmpty() ? CString(" ") : GetPartNumber(); break;
+    case kTurnoutRowStartX: value = blank ? CString() : length(mStart.x + offset.x); break;
+    case kTurnoutRowStartY: value = blank ? CString() : length(mStart.y + offset.y); break;
+    case kTurnoutRowStartZ: value = length(locked ? GetKindPropertyValue(row) : mStart.z + offset.z); break;
+    case kTurnoutRowEndX: value = blank ? CString() : length(mEnd.x + offset.x); break;
+    case kTurnoutRowEndY: value = blank ? CString() : length(mEnd.y + offset.y); break;
+    case kTurnoutRowEndZ: value = length(locked ? GetKindPropertyValue(row) : mEnd.z + offset.z); break;
+    case kTurnoutRowPart: value = GetPartNumber().IsEmpty() ? CString(" ") : GetPartNumber(); break;
     default: {
         const CString name = qvx::track::CutAndFillName(mCutAndFill);
         value = name.IsEmpty() ? CString(" ") : name;
@@ -102,7 +102,7 @@ int WZTurnout::ApplyPropertyEdit(int row, const CString& text)
     if (row < 0 || row >= kRows)
         return 0;
     double v = 0.0;
-    if (row != kRowName) {
+    if (row != kTurnoutRowName) {
         bool parsed = false;
         if (kTurnoutRowInfo[row].plainNumber) {
             char* end = nullptr;
@@ -126,12 +126,12 @@ int WZTurnout::ApplyPropertyEdit(int row, const CString& text)
     // Shown coordinates carry the display offset: take it off again so the turnout stays put.
     const WZVector3 offset = mDoc != nullptr ? mDoc->mDisplayOffset : WZVector3();
     switch (row) {
-    case kRowName: mData.name = text; return 1;
-    case kRowHeading:
+    case kTurnoutRowName: mData.name = text; return 1;
+    case kTurnoutRowHeading:
         mRotation = WZLine::HeadingFromCompassDegrees(v);
         Rebuild();
         return 1;
-    case kRowGrade: {
+    case kTurnoutRowGrade: {
         const double rise = Part(kMainLine) != nullptr ? Part(kMainLine)->Length2D() * v / 100.0 : 0.0;
         if (FixedStart())
             mEnd.z = mStart.z + rise;
@@ -140,17 +140,17 @@ int WZTurnout::ApplyPropertyEdit(int row, const CString& text)
         Rebuild();
         return 1;
     }
-    case kRowStartX: Translate2D(v - offset.x - mStart.x, 0.0); return 1;
-    case kRowStartY: Translate2D(0.0, v - offset.y - mStart.y); return 1;
-    case kRowEndX: Translate2D(v - offset.x - mEnd.x, 0.0); return 1;
-    case kRowEndY: Translate2D(0.0, v - offset.y - mEnd.y); return 1;
-    case kRowStartZ:
-    case kRowEndZ:
-        (row == kRowStartZ ? mStart : mEnd).z = v - offset.z;
+    case kTurnoutRowStartX: Translate2D(v - offset.x - mStart.x, 0.0); return 1;
+    case kTurnoutRowStartY: Translate2D(0.0, v - offset.y - mStart.y); return 1;
+    case kTurnoutRowEndX: Translate2D(v - offset.x - mEnd.x, 0.0); return 1;
+    case kTurnoutRowEndY: Translate2D(0.0, v - offset.y - mEnd.y); return 1;
+    case kTurnoutRowStartZ:
+    case kTurnoutRowEndZ:
+        (row == kTurnoutRowStartZ ? mStart : mEnd).z = v - offset.z;
         Rebuild();
         ConformToPlaneOf(Part(kMainLine), true);
         return 1;
-    case kRowPart: SetPartNumber(text); return 1;
+    case kTurnoutRowPart: SetPartNumber(text); return 1;
     default: return 0;
     }
 }
@@ -167,17 +167,17 @@ void WZTurnout::ClearConflictingPropertyFlags(int row)
 {
     // Of the grade and the two end elevations only two may be locked at once.
     const auto locked = [this](int r) { return GetPropertyFlag(r) != 0; };
-    if ((row == kRowGrade && locked(kRowStartZ)) || (row == kRowStartZ && locked(kRowGrade)))
-        WZObject::SetPropertyFlag(kRowEndZ, 0);
-    if (row == kRowEndZ && locked(kRowGrade))
-        WZObject::SetPropertyFlag(kRowStartZ, 0);
+    if ((row == kTurnoutRowGrade && locked(kTurnoutRowStartZ)) || (row == kTurnoutRowStartZ && locked(kTurnoutRowGrade)))
+        WZObject::SetPropertyFlag(kTurnoutRowEndZ, 0);
+    if (row == kTurnoutRowEndZ && locked(kTurnoutRowGrade))
+        WZObject::SetPropertyFlag(kTurnoutRowStartZ, 0);
 }
 
 void WZTurnout::SetKindPropertyValue(int row, const CString& text, IDocumentModel* doc)
 {
-    if (row == kRowName || row == kRowLayer || row == kRowPart || row == kRowCutAndFill)
+    if (row == kTurnoutRowName || row == kTurnoutRowLayer || row == kTurnoutRowPart || row == kTurnoutRowCutAndFill)
         return;
-    if (row == kRowGrade) {
+    if (row == kTurnoutRowGrade) {
         char* end = nullptr;
         const double v = std::strtod(text.GetString(), &end);
         if (end != text.GetString() && std::isfinite(v))
@@ -189,11 +189,11 @@ void WZTurnout::SetKindPropertyValue(int row, const CString& text, IDocumentMode
 
 void WZTurnout::ApplyGradeLock()
 {
-    if (!GetPropertyFlag(kRowGrade))
+    if (!GetPropertyFlag(kTurnoutRowGrade))
         return;
     const double length = Part(kMainLine) != nullptr ? Part(kMainLine)->Length2D() : 0.0;
-    const double rise = length > 1e-7 ? length * GetKindPropertyValue(kRowGrade) / 100.0 : 0.0;
-    if (GetPropertyFlag(kRowEndZ)) {
+    const double rise = length > 1e-7 ? length * GetKindPropertyValue(kTurnoutRowGrade) / 100.0 : 0.0;
+    if (GetPropertyFlag(kTurnoutRowEndZ)) {
         WZVector3 s = mStart;
         s.z = mEnd.z - rise;
         SetStartPoint(s);
