@@ -7,7 +7,6 @@
 #include "platform/gl/OffscreenGLContext.h"
 #include "track/circle/WZHelix.h"
 
-#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
