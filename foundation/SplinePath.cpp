@@ -668,7 +668,9 @@ void SplinePath::Sample()
         const double u0 = mBefore[static_cast<std::size_t>(i)] / mChordTotal;
         const double u1 = mBefore[static_cast<std::size_t>(i + 1)] / mChordTotal;
         const double k = mNodes[static_cast<std::size_t>(i)].largestCurvature * mNodes[static_cast<std::size_t>(i)].segmentLength;
-        const int n = std::clamp(2 + static_cast<int>(k * 2.0), 2, 7);
+        // A damaged node's curvature may be NaN or huge: it is bounded before it becomes a count.
+        const double extra = std::isfinite(k) ? std::clamp(k * 2.0, 0.0, 5.0) : 0.0;
+        const int n = 2 + static_cast<int>(extra);
         for (int j = 0; j < n; ++j) {
             const double u = u0 + (u1 - u0) * j / n;
             double kappa = 0.0;

@@ -143,6 +143,8 @@ protected:
         }
         RegisterObjectFactory(qvx::kKindCurve,
                               [](IDocumentModel* d) -> WZObject* { return new ConnectionStandIn(d, qvx::kKindCurve); });
+        // The tool draws its rubber band with the program's straight.
+        kinds.Restore(qvx::kKindLine);
         ConnectionStandIn::sMade.clear();
         doc = std::make_unique<CQvxDoc>();
         doc->mDocInfo.SetServices(&services);

@@ -25,8 +25,10 @@ protected:
     {
         QvxTestFolder::SetUp();
         UsePreferences(1, 10);
-        // The stand-in kinds, with the real spline among them.
+        // The stand-in kinds, with the real spline among them, and the real straight the tool
+        // takes its rubber band from.
         kinds.Restore(qvx::kKindSpline);
+        kinds.Restore(qvx::kKindLine);
         doc = std::make_unique<CQvxDoc>();
         doc->mDocInfo.SetServices(&services);
         ASSERT_TRUE(doc->OnNewDocument());

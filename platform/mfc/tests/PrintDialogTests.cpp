@@ -25,10 +25,10 @@ protected:
     }
     void Click(HWND dlg, int id) { SendDlgItemMessage(dlg, id, BM_CLICK, 0, 0); }
 
-    PRINTDLG& pd = printDialog.m_pd;
-    PAGESETUPDLG& psd = pageDialog.m_psd;
     CPrintDialog printDialog{FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES};
     CPageSetupDialog pageDialog{PSD_MARGINS};
+    PRINTDLG& pd = printDialog.m_pd;
+    PAGESETUPDLG& psd = pageDialog.m_psd;
     std::string folder = fs::temp_directory_path() / ("qvx-print-test-" + std::to_string(::getpid()));
 };
 
