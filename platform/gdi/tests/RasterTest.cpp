@@ -14,6 +14,16 @@
 
 namespace {
 
+// Three draws in a fixed order, blue first: the order of a call's arguments is the compiler's to
+// choose, and the kept digests were made with blue drawn first.
+COLORREF RandomColour(std::mt19937& rng)
+{
+    const auto blue = rng() % 256;
+    const auto green = rng() % 256;
+    const auto red = rng() % 256;
+    return RGB(static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue));
+}
+
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
 TEST(Lines, HorizontalLineLeavesOutItsLastPixel)
@@ -70,8 +80,12 @@ TEST(Lines, XorDrawnTwiceRestoresEveryPixel)
 {
     TestSurface s(64, 48);
     std::mt19937 rng(7);
-    for (int i = 0; i < 200; ++i)
-        SetPixelV(s.dc, static_cast<int>(rng() % 64), static_cast<int>(rng() % 48), RGB(rng() % 256, rng() % 256, rng() % 256));
+    for (int i = 0; i < 200; ++i) {
+        const COLORREF colour = RandomColour(rng);
+        const int y = static_cast<int>(rng() % 48);
+        const int x = static_cast<int>(rng() % 64);
+        SetPixelV(s.dc, x, y, colour);
+    }
     std::vector<COLORREF> before;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
@@ -432,8 +446,8 @@ TEST(Lines, WideStrokesAndFilledPolygonsDrawAsBefore)
     const std::vector<WideCase> cases = WideCases();
     std::mt19937 rng(5);
     for (const WideCase& c : cases) {
-        const COLORREF colour = RGB(rng() % 256, rng() % 256, rng() % 256);
-        HBRUSH brush = CreateSolidBrush(RGB(rng() % 256, rng() % 256, rng() % 256));
+        const COLORREF colour = RandomColour(rng);
+        HBRUSH brush = CreateSolidBrush(RandomColour(rng));
         DrawWide(s.dc, c, colour, R2_COPYPEN, brush);
         DeleteObject(brush);
     }
@@ -475,6 +489,13 @@ std::vector<PieceCase> PieceCases()
         // Near any edge of the 48 x 40 surface, or inside it.
         const double cx = uniform(-8, 56) * unit, cy = uniform(-8, 48) * unit;
         auto add = [&](double x, double y) { c.points.push_back(POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))}); };
+        // y is drawn before x: the order of a call's arguments is the compiler's to choose, and the
+        // kept digest was made in this one.
+        auto addNear = [&](double xlo, double xhi, double ylo, double yhi) {
+            const double y = uniform(ylo, yhi);
+            const double x = uniform(xlo, xhi);
+            add(cx + x * unit, cy + y * unit);
+        };
         switch ((i / 6) % 9) {
         case 0: { // a band along a direction, as a track course
             const double a = uniform(0, 6.3), l = uniform(0.5, 30) * unit, h = uniform(0.3, 6) * unit;
@@ -487,7 +508,7 @@ std::vector<PieceCase> PieceCases()
         }
         case 1: // a small triangle
             for (int k = 0; k < 3; ++k)
-                add(cx + uniform(-4, 4) * unit, cy + uniform(-4, 4) * unit);
+                addNear(-4, 4, -4, 4);
             break;
         case 2: // one point, or two, or points on one line
             for (int k = 0, n = 1 + static_cast<int>(rng() % 4); k < n; ++k)
@@ -495,8 +516,8 @@ std::vector<PieceCase> PieceCases()
             break;
         case 3: // a sliver
             add(cx, cy);
-            add(cx + uniform(5, 30) * unit, cy + uniform(0, 1.5) * unit);
-            add(cx + uniform(5, 30) * unit, cy + uniform(0, 1.5) * unit);
+            addNear(5, 30, 0, 1.5);
+            addNear(5, 30, 0, 1.5);
             break;
         case 4: { // flat top and bottom
             const double w = uniform(0, 12) * unit, h = uniform(0, 6) * unit, s = uniform(-3, 3) * unit;
@@ -521,18 +542,19 @@ std::vector<PieceCase> PieceCases()
         }
         case 7: // any few points, crossing themselves or not
             for (int k = 0, n = 3 + static_cast<int>(rng() % 6); k < n; ++k)
-                add(cx + uniform(-10, 10) * unit, cy + uniform(-10, 10) * unit);
+                addNear(-10, 10, -10, 10);
             break;
         default: // a repeated point inside a quad
             add(cx, cy);
             add(cx, cy);
-            add(cx + uniform(1, 9) * unit, cy + uniform(-2, 2) * unit);
-            add(cx + uniform(1, 9) * unit, cy + uniform(2, 6) * unit);
+            addNear(1, 9, -2, 2);
+            addNear(1, 9, 2, 6);
             break;
         }
         c.origin = POINT{static_cast<LONG>(rng() % 3), static_cast<LONG>(rng() % 3)};
         c.pen = static_cast<int>(rng() % 6);
-        c.capAndJoin = caps[rng() % 3] | joins[rng() % 3];
+        const DWORD cap = caps[rng() % 3];
+        c.capAndJoin = cap | joins[rng() % 3];
         c.brush = rng() % 4 != 0;
         c.closed = rng() % 5 != 0;
         c.rop2 = rng() % 6 == 0 ? R2_XORPEN : R2_COPYPEN;
