@@ -97,10 +97,20 @@ void ConvertRgb(const Layout& l, const BYTE* const* planes, std::uint32_t width,
 } // namespace
 
 // Compilers turn this loop into byte shuffles where the processor has them (SSSE3 and later on
-// x86-64, which plain x86-64 code may not assume): built for each, chosen at load time.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// x86-64, which plain x86-64 code may not assume): built for each, chosen at load time. Not under
+// the thread checker: the loader chooses before its runtime is up, and the instrumented chooser
+// crashes the program.
+#if defined(__SANITIZE_THREAD__)
+#define QVX_THREAD_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QVX_THREAD_CHECKED 1
+#endif
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(QVX_THREAD_CHECKED)
 [[gnu::target_clones("avx2", "ssse3", "default")]]
 #endif
+#undef QVX_THREAD_CHECKED
 void SwapRedBlue(const BYTE* src, BYTE* dst, std::uint32_t pixels)
 {
     for (std::uint32_t x = 0; x < pixels; ++x, src += 3, dst += 3) {
