@@ -11,6 +11,8 @@
 namespace {
 
 constexpr double kSearchTolerance = 1e-10;
+// At most half a million samples in the first sweep along the curve.
+constexpr double kFinestFirstStep = 2e-6;
 constexpr double kNoDistanceSq = 999999999.9;
 
 } // namespace
@@ -121,7 +123,8 @@ void WZCurve::NearestPointWithSegment(WZVector3& out, const WZVector3& p, WZVect
 
 double WZCurve::ParameterOfPoint(const WZVector3& p) const
 {
-    const double step = (mSweep > 0.0 ? 0.25 : 0.05) / std::max(Length3D(), 1.0);
+    // A damaged record's length would make the first sweep billions of samples long.
+    const double step = std::max((mSweep > 0.0 ? 0.25 : 0.05) / std::max(Length3D(), 1.0), kFinestFirstStep);
     if (!(step > kSearchTolerance))
         return 0.0;
     return NearestParameter(p, step, true, true, nullptr);
