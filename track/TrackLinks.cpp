@@ -7,7 +7,7 @@
 
 #include "objects/EditInterfaces.h"
 #include "objects/WZLayer.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "track/PlanMath.h"
 #include "platform/user/WinMessages.h"
 #include "track/TrackCodes.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 
 #include <algorithm>
 #include <cmath>

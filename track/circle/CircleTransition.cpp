@@ -8,7 +8,7 @@
 #include "track/TrackDocument.h"
 #include "track/circle/WZCircle.h"
 #include "track/spiral/WZSpiral.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 #include "track/TrackCodes.h"
 
 #include <algorithm>

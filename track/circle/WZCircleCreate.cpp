@@ -11,7 +11,7 @@
 #include "track/circle/WZHelix.h"
 #include "track/line/WZLine.h"
 #include "track/PlanMath.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 #include "platform/user/WinMessages.h"
 #include "track/TrackPreferences.h"
 #include "track/TrackCodes.h"

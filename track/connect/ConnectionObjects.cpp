@@ -10,7 +10,7 @@
 #include "objects/tools/WZPrototypeObject.h"
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 #include "track/connect/ConnectColours.h"
 
 using namespace qvx::track;

@@ -12,7 +12,7 @@
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
 #include "track/curve/WZCurve.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 #include "track/connect/ConnectColours.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 
 #include <cmath>
 #include <memory>

@@ -10,7 +10,7 @@
 #include "track/line/TwoArcEasementSolver.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 
 #include <cmath>
 #include <memory>

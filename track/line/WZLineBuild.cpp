@@ -7,7 +7,7 @@
 #include "objects/WZHandle.h"
 #include "track/line/LinePolygonCases.h"
 #include "track/line/TurnoutPlacement.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 
 #include <cmath>
 

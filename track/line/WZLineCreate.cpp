@@ -11,7 +11,7 @@
 #include "track/line/CZInputDlg.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 #include "platform/user/WinMessages.h"
 #include "track/TrackCodes.h"
 

@@ -7,7 +7,7 @@
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
 #include "track/TrackDocument.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 #include "track/easement/EasementText.h"
 #include "track/TrackPreferences.h"
 #include "track/PlanMath.h"

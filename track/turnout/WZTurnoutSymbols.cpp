@@ -6,7 +6,7 @@
 #include "track/circle/WZCircle.h"
 #include "track/turnout/WZTurnout.h"
 #include "track/PlanMath.h"
-#include "track/PieceKinds.h"
+#include "track/KindChecks.h"
 
 #include <cmath>
 #include <memory>

@@ -1,5 +1,5 @@
 #pragma once
-// Small questions the track tools ask of pieces: their kind (of a piece that may be missing) and
+// Small questions the track tools ask of track objects: their kind (of one that may be missing) and
 // their nearest point.
 
 #include "objects/ObjectKinds.h"
