@@ -11,6 +11,10 @@
 #include "objects/tools/ToolView.h"
 #include "objects/tools/WZToolSet.h"
 #include "platform/mfc/PropertySheet.h"
+#include "scripting/lua/LuaScript.h"
+#include "scripting/lua/LuaScriptManager.h"
+
+#include <cstring>
 
 void CAppProgramServices::ShowStatusText(const CString& text, int durationMs)
 {
@@ -138,6 +142,22 @@ bool CAppProgramServices::SetCursorResource(int cursorId)
     CDocInfo* doc = ActiveDocInfo();
     IToolView* view = doc != nullptr && doc->mToolSet != nullptr ? doc->mToolSet->PlanView() : nullptr;
     return view == nullptr || view->SetCursor(cursorId);
+}
+
+std::unique_ptr<IScriptManager> CAppProgramServices::CreateScriptManager(CDocInfo& doc)
+{
+    return std::make_unique<CLuaScriptManager>(doc);
+}
+
+void CAppProgramServices::CallScript(CQvxDoc& doc, const char* function)
+{
+    CDocInfo& info = doc.Info();
+    if (!info.ScriptsCanRun())
+        return;
+    if (std::strcmp(function, "onOpen") == 0 && info.mConsoleScript == nullptr)
+        info.RunConsoleScript(info.mAnimationScript);
+    if (info.mConsoleScript != nullptr)
+        info.mConsoleScript->CallFunction(function);
 }
 
 int CAppProgramServices::ShowObjectProperties(WZObject& object)

@@ -22,6 +22,10 @@ public:
     bool HasMainFrame() override;
     void RecalcLayout() override;
     void StartCalcThread(CQvxDoc& doc) override;
+    // Each document's scripts run in a sandboxed Lua state of their own.
+    std::unique_ptr<IScriptManager> CreateScriptManager(CDocInfo& doc) override;
+    // onOpen first runs the document script when no console script runs yet.
+    void CallScript(CQvxDoc& doc, const char* function) override;
     IToolKitBar* ToolKitBar() override;
     bool IsToolKitVisible() override;
     bool IsToolKitFloating() override;

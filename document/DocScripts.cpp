@@ -2,6 +2,7 @@
 
 #include "document/CDocInfo.h"
 #include "document/Housekeeping.h"
+#include "foundation/TimedMsg.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void CDocInfo::FreeScript(CLuaScript* script)
 
 void CDocInfo::ScriptTimerTick()
 {
+    // Waits are kept on the program clock, so the scripts are given the clock, not the last step.
     if (ScriptsCanRun())
-        mScriptManager->Update(qvx::LastTimeStepMs() * kSecondsPerMs);
+        mScriptManager->Update(GetTickTime() * kSecondsPerMs);
 }

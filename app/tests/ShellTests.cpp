@@ -13,6 +13,7 @@
 #include "document/QvxDoc.h"
 #include "foundation/LogFile.h"
 #include "foundation/ProgramName.h"
+#include "foundation/TimedMsg.h"
 #include "objects/ScriptManager.h"
 #include "uikit/toolbars/SECToolBar.h"
 
@@ -135,7 +136,7 @@ public:
     void Update(double seconds) override { updates.push_back(seconds); }
 };
 
-TEST_F(Shell, PlanTickMovesTheScriptClockByTheTickPeriodIn2DOnly)
+TEST_F(Shell, PlanTickGivesTheScriptsTheProgramClockIn2DOnly)
 {
     ASSERT_TRUE(Start());
     CDocInfo* doc = app.GetActiveDocInfo();
@@ -150,9 +151,8 @@ TEST_F(Shell, PlanTickMovesTheScriptClockByTheTickPeriodIn2DOnly)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Main().SendMessage(WM_TIMER, CMainFrame::kTimerId);
     ASSERT_EQ(clock.updates.size(), 2u);
-    EXPECT_EQ(clock.updates[0], 0.0) << "the first tick has no period";
-    EXPECT_GT(clock.updates[1], 0.0);
-    EXPECT_DOUBLE_EQ(clock.updates[1], qvx::LastTimeStepMs() * 0.001);
+    EXPECT_GE(clock.updates[1] - clock.updates[0], 0.005);
+    EXPECT_DOUBLE_EQ(clock.updates[1], GetTickTime() * 0.001);
 
     Main().SendMessage(appmsg::kFramePlanTick);
     EXPECT_EQ(clock.updates.size(), 3u) << "the tick message runs the same tick";

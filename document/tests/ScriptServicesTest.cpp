@@ -3,6 +3,7 @@
 #include "DocFixture.h"
 
 #include "document/Housekeeping.h"
+#include "foundation/TimedMsg.h"
 
 #include <string>
 #include <vector>
@@ -124,13 +125,15 @@ TEST_F(ScriptServicesTest, AFreedScriptAlwaysLeavesTheManagerFirst)
     EXPECT_EQ(log, (std::vector<std::string>{"create", "remove 1", "destroy 1"}));
 }
 
-TEST_F(ScriptServicesTest, TheTimerTickAdvancesByTheLastTimeStep)
+TEST_F(ScriptServicesTest, TheTimerTickGivesTheScriptsTheProgramClockInSeconds)
 {
     auto doc = NewDoc();
     Attach(*doc);
     qvx::LastTimeStepMs() = 250.0;
+    SetTickTime(100250.0);
     doc->ScriptTimerTick();
-    EXPECT_EQ(log, std::vector<std::string>{"update " + std::to_string(0.25)});
+    SetTickTime(0.0);
+    EXPECT_EQ(log, std::vector<std::string>{"update " + std::to_string(100.25)});
 }
 
 TEST_F(ScriptServicesTest, EmptyingTheDocumentFreesTheConsoleScriptAndTheManager)

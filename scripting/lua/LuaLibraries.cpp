@@ -1,0 +1,8 @@
+#include "scripting/lua/LuaSandbox.h"
+#include "scripting/lua/LuaScriptTable.h"
+
+void RegisterLuaLibraries(lua_State* state)
+{
+    OpenSandboxedLibraries(state);
+    RegisterScriptTable(state);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// A document's Lua state with its scripts. Every entry into the state (a chunk, a resumption, a hook
+// call) holds the manager's lock and runs within the limits; the state has its own allocator, so a
+// script that grows without end stops at the cap and leaves the document intact.
+
+#include "objects/ScriptManager.h"
+#include "scripting/lua/LuaLimits.h"
+
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+
+struct lua_State;
+struct lua_Debug;
+class CDocInfo;
+class CLuaScript;
+
+class CLuaScriptManager : public IScriptManager {
+public:
+    explicit CLuaScriptManager(CDocInfo& owner, const LuaLimits& limits = {});
+    ~CLuaScriptManager() override;
+    CLuaScriptManager(const CLuaScriptManager&) = delete;
+    CLuaScriptManager& operator=(const CLuaScriptManager&) = delete;
+
+    CLuaScript* CreateScript() override;
+    // Runs text in the script. A script that still waits keeps waiting: the text runs at once in a
+    // fresh script of the same state (the globals are shared). 0, or the Lua status code.
+    int RunText(CLuaScript* script, const char* text, const char* name) override;
+    void RemoveScript(CLuaScript* script) override;
+    void DestroyScript(CLuaScript* script) override;
+    // `now` is the program clock in seconds.
+    void Update(double now) override;
+
+    int GetScriptCount() const;
+    int CollectGarbage(int what, int data);
+    bool HasState() const { return mState != nullptr; }
+
+    // Holds the lock and starts the entry's clock; entries nest (a hook inside a chunk).
+    class Entry {
+    public:
+        Entry(CLuaScriptManager& manager, lua_State* thread);
+        ~Entry();
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+
+    private:
+        CLuaScriptManager& mManager;
+        std::unique_lock<std::recursive_mutex> mLock;
+    };
+
+    // The manager and script a program function was called from.
+    static CLuaScriptManager& FromState(lua_State* state);
+    static CLuaScript* ScriptOf(lua_State* thread);
+
+    CDocInfo& Owner() const { return mOwner; }
+    const LuaLimits& Limits() const { return mLimits; }
+    double LastTime() const { return mLastTime; }
+    std::size_t BytesInUse() const { return mBytes; }
+    // Writes a line to the program log until the document's scripts have written their share.
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Counts one drawing object a script makes: false once the cap is reached.
+    bool CountObjectMade();
+
+    // Makes the script's registry entries: thread -> script, and the anchor that keeps the thread.
+    int AnchorThread(lua_State* thread, CLuaScript* script);
+    void ReleaseThread(lua_State* thread, int anchor);
+    lua_State* MainState() const { return mState; }
+
+    // Set by script.setOnFrame: the 3D view calls onFrame after every frame.
+    bool mCallOnFrame = false;
+    // Set by script.setStacking: changes of obj and draw go into the document's undo level.
+    bool mStacking = false;
+
+private:
+    static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
+    static void CountHook(lua_State* thread, lua_Debug* record);
+    void Link(CLuaScript* script);
+    void DropEndedTransients();
+    CLuaScript* RunInFreshScript(const char* text, const char* name, int& result);
+
+    CDocInfo& mOwner;
+    LuaLimits mLimits;
+    mutable std::recursive_mutex mMutex;
+    lua_State* mState = nullptr;
+    CLuaScript* mFirstScript = nullptr;
+    double mLastTime = 0.0;
+    std::size_t mBytes = 0;
+    int mEntryDepth = 0;
+    std::chrono::steady_clock::time_point mDeadline;
+    int mLogLines = 0;
+    int mObjectsMade = 0;
+};
