@@ -1,5 +1,6 @@
 #include "scripting/lua/LuaSandbox.h"
 
+#include "scripting/lua/LuaPatterns.h"
 #include "scripting/lua/LuaScriptManager.h"
 
 #include <lauxlib.h>
@@ -131,6 +132,7 @@ void OpenSandboxedLibraries(lua_State* state)
         lua_setglobal(state, name);
     }
     ClearField(state, LUA_STRLIBNAME, "dump");
+    ReplacePatternFunctions(state);
     lua_register(state, "loadstring", SandboxLoadString);
     lua_register(state, "load", SandboxLoad);
     lua_register(state, "print", SandboxPrint);
