@@ -26,4 +26,5 @@ constexpr UINT kLayoutWizard = 0x8865;
 constexpr UINT kTexturesMissing = 0x8875;
 constexpr UINT kVersionCheckDone = 0x8876; // the release check's result is ready
 constexpr UINT kSetPlanViewSize = 0x8006;  // width / height
+constexpr UINT kScriptViewUpdate = 0x8877; // a script asked to redraw the active view
 } // namespace appmsg

@@ -146,7 +146,7 @@ bool CAppProgramServices::SetCursorResource(int cursorId)
 
 std::unique_ptr<IScriptManager> CAppProgramServices::CreateScriptManager(CDocInfo& doc)
 {
-    return std::make_unique<CLuaScriptManager>(doc);
+    return std::make_unique<CLuaScriptManager>(doc, LuaLimits{}, &mScriptHost);
 }
 
 void CAppProgramServices::CallScript(CQvxDoc& doc, const char* function)

@@ -2,6 +2,7 @@
 // The program's side of what documents and objects ask of it: status texts, messages to the main
 // frame, message boxes and beeps, through the application and its window layer.
 
+#include "app/AppScriptHost.h"
 #include "app/planview/PlanWindows.h"
 #include "objects/ProgramServices.h"
 
@@ -9,7 +10,7 @@ class CQvxApp;
 
 class CAppProgramServices : public NullProgramServices {
 public:
-    explicit CAppProgramServices(CQvxApp& app) : mApp(app) {}
+    explicit CAppProgramServices(CQvxApp& app) : mApp(app), mScriptHost(app) {}
 
     void ShowStatusText(const CString& text, int durationMs) override;
     void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, double delaySeconds) override;
@@ -46,4 +47,5 @@ public:
 private:
     CQvxApp& mApp;
     CPlanWindows mWindows;
+    CAppScriptHost mScriptHost;
 };

@@ -218,6 +218,7 @@ protected:
     afx_msg LRESULT OnStatusId(WPARAM, LPARAM);
     afx_msg LRESULT OnKillTimer(WPARAM, LPARAM);
     afx_msg LRESULT OnSetPlanViewSize(WPARAM, LPARAM);
+    afx_msg LRESULT OnScriptViewUpdate(WPARAM, LPARAM);
     afx_msg LRESULT OnPlanTickMessage(WPARAM, LPARAM);
     afx_msg LRESULT OnRevertToSaved(WPARAM, LPARAM);
     afx_msg void OnWindowSize(UINT id);

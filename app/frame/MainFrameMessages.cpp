@@ -38,6 +38,13 @@ LRESULT CMainFrame::OnThreadMessageBox(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+LRESULT CMainFrame::OnScriptViewUpdate(WPARAM, LPARAM)
+{
+    if (CView* view = ActivePlanView())
+        view->Invalidate(TRUE);
+    return 0;
+}
+
 LRESULT CMainFrame::OnStickyStatusId(WPARAM wParam, LPARAM lParam)
 {
     CString text;

@@ -5,4 +5,7 @@ void RegisterLuaLibraries(lua_State* state)
 {
     OpenSandboxedLibraries(state);
     RegisterScriptTable(state);
+    RegisterSkyTables(state);
+    RegisterProgramTables(state);
+    RegisterCsvTable(state);
 }

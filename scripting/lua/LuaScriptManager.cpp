@@ -16,8 +16,11 @@
 
 namespace {
 
-// The registry's key of the state's manager.
-char kManagerKey;
+ILuaHost& NoHost()
+{
+    static ILuaHost none;
+    return none;
+}
 
 } // namespace
 
@@ -37,14 +40,12 @@ CLuaScriptManager::Entry::~Entry()
     --mManager.mEntryDepth;
 }
 
-CLuaScriptManager::CLuaScriptManager(CDocInfo& owner, const LuaLimits& limits) : mOwner(owner), mLimits(limits)
+CLuaScriptManager::CLuaScriptManager(CDocInfo& owner, const LuaLimits& limits, ILuaHost* host)
+    : mOwner(owner), mLimits(limits), mHost(host != nullptr ? host : &NoHost())
 {
     mState = lua_newstate(&CLuaScriptManager::Allocate, this);
     if (mState == nullptr)
         return;
-    lua_pushlightuserdata(mState, &kManagerKey);
-    lua_pushlightuserdata(mState, this);
-    lua_rawset(mState, LUA_REGISTRYINDEX);
     Entry entry(*this, mState);
     if (lua_cpcall(mState, [](lua_State* state) { RegisterLuaLibraries(state); return 0; }, nullptr) != 0) {
         Log("Lua %s %s\n", "Start error:", lua_tostring(mState, -1));

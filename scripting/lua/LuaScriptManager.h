@@ -4,6 +4,8 @@
 // script that grows without end stops at the cap and leaves the document intact.
 
 #include "objects/ScriptManager.h"
+#include "scripting/lua/LuaCsvFiles.h"
+#include "scripting/lua/LuaHost.h"
 #include "scripting/lua/LuaLimits.h"
 
 #include <chrono>
@@ -17,7 +19,8 @@ class CLuaScript;
 
 class CLuaScriptManager : public IScriptManager {
 public:
-    explicit CLuaScriptManager(CDocInfo& owner, const LuaLimits& limits = {});
+    // The host outlives the manager; without one, window effects do nothing.
+    explicit CLuaScriptManager(CDocInfo& owner, const LuaLimits& limits = {}, ILuaHost* host = nullptr);
     ~CLuaScriptManager() override;
     CLuaScriptManager(const CLuaScriptManager&) = delete;
     CLuaScriptManager& operator=(const CLuaScriptManager&) = delete;
@@ -53,6 +56,8 @@ public:
     static CLuaScript* ScriptOf(lua_State* thread);
 
     CDocInfo& Owner() const { return mOwner; }
+    ILuaHost& Host() const { return *mHost; }
+    LuaCsvFiles& CsvFiles() { return mCsvFiles; }
     const LuaLimits& Limits() const { return mLimits; }
     double LastTime() const { return mLastTime; }
     std::size_t BytesInUse() const { return mBytes; }
@@ -80,6 +85,8 @@ private:
 
     CDocInfo& mOwner;
     LuaLimits mLimits;
+    ILuaHost* mHost;
+    LuaCsvFiles mCsvFiles;
     mutable std::recursive_mutex mMutex;
     lua_State* mState = nullptr;
     CLuaScript* mFirstScript = nullptr;

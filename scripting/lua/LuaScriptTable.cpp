@@ -2,17 +2,24 @@
 
 #include "scripting/lua/LuaScriptTable.h"
 
+#include "preferences/CWZPreferences.h"
 #include "scripting/lua/LuaLogFormat.h"
 #include "scripting/lua/LuaNumbers.h"
+#include "scripting/lua/LuaPaths.h"
 #include "scripting/lua/LuaScript.h"
 #include "scripting/lua/LuaScriptManager.h"
 
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr double kSecondsPerMs = 0.001;
+constexpr std::size_t kLongestMessage = 255;
 
 // The calling script, or a Lua error: waits are for scripts, not for hooks or the main chunk of a hook.
 CLuaScript& WaitingScript(lua_State* thread)
@@ -92,6 +99,43 @@ int Log(lua_State* thread)
     return 0;
 }
 
+int MessageBox(lua_State* thread)
+{
+    if (lua_gettop(thread) != 1)
+        return 0;
+    std::size_t length = 0;
+    const char* text = luaL_checklstring(thread, 1, &length);
+    CLuaScriptManager::FromState(thread).Host().PostMessageBox(std::string(text, std::min(length, kLongestMessage)));
+    return 0;
+}
+
+// A name with a "." is a file: as given, else in the sounds folder; without one, a program sound.
+int Play(lua_State* thread)
+{
+    if (lua_gettop(thread) < 1)
+        return 0;
+    std::size_t length = 0;
+    const char* text = luaL_checklstring(thread, 1, &length);
+    const std::string name(text, length);
+    CLuaScriptManager& manager = CLuaScriptManager::FromState(thread);
+    ILuaHost& host = manager.Host();
+    if (name.find('.') == std::string::npos) {
+        host.PlaySoundResource(name);
+        return 0;
+    }
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    const std::string soundFolder = prefs != nullptr ? std::string(prefs->mSoundPath) : std::string();
+    std::vector<std::string> folders = host.ReadableFolders(manager.Owner());
+    if (!soundFolder.empty())
+        folders.push_back(soundFolder);
+    std::optional<std::string> path = ReadableScriptFile(name, folders);
+    if (!path && !soundFolder.empty())
+        path = ReadableScriptFile(name, {soundFolder});
+    if (path)
+        host.PlaySoundFile(*path);
+    return 0;
+}
+
 const luaL_Reg kScriptFunctions[] = {
     {"waitFrame", WaitFrame},
     {"waitTime", WaitTime},
@@ -101,6 +145,8 @@ const luaL_Reg kScriptFunctions[] = {
     {"setStacking", SetStacking},
     {"abort", Abort},
     {"log", Log},
+    {"messageBox", MessageBox},
+    {"play", Play},
     {nullptr, nullptr},
 };
 

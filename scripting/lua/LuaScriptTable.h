@@ -4,3 +4,6 @@
 struct lua_State;
 
 void RegisterScriptTable(lua_State* state);
+void RegisterProgramTables(lua_State* state);
+void RegisterSkyTables(lua_State* state);
+void RegisterCsvTable(lua_State* state);

@@ -1,0 +1,82 @@
+#include "app/AppScriptHost.h"
+
+#include "app/AppMessages.h"
+#include "app/QvxApp.h"
+#include "app/frame/MainFrame.h"
+#include "document/CDocInfo.h"
+#include "document/QvxDoc.h"
+#include "platform/core/Paths.h"
+#include "platform/mfc/View.h"
+#include "platform/user/Sound.h"
+
+#include <filesystem>
+
+HWND CAppScriptHost::MainWindow() const
+{
+    return mApp.mMainFrame != nullptr ? mApp.mMainFrame->m_hWnd : nullptr;
+}
+
+void CAppScriptHost::PostMessageBox(const std::string& text)
+{
+    if (HWND window = MainWindow())
+        mApp.mTimedMessages.PostThreadMessage(window, appmsg::kThreadMessageBox, text.c_str(), MB_OK);
+}
+
+void CAppScriptHost::PostStatusText(const std::string& text, int milliseconds)
+{
+    if (HWND window = MainWindow())
+        mApp.mTimedMessages.PostThreadMessage(window, appmsg::kThreadStatusText, text.c_str(), milliseconds);
+}
+
+void CAppScriptHost::PostPlanViewSize(int width, int height)
+{
+    if (MainWindow() != nullptr)
+        mApp.mMainFrame->PostMessage(appmsg::kSetPlanViewSize, static_cast<WPARAM>(width), static_cast<LPARAM>(height));
+}
+
+void CAppScriptHost::PostViewSwitch(CDocInfo& doc, ViewSwitch)
+{
+    // The main frame switches its active document; a script of another document switches nothing.
+    if (MainWindow() != nullptr && mApp.GetActiveDocInfo() == &doc)
+        mApp.mMainFrame->PostMessage(appmsg::kToggle3DView, 0, 0);
+}
+
+void CAppScriptHost::UpdateActiveView()
+{
+    if (MainWindow() != nullptr)
+        mApp.mMainFrame->PostMessage(appmsg::kScriptViewUpdate, 0, 0);
+}
+
+bool CAppScriptHost::PlanViewSize(CDocInfo& doc, int& width, int& height)
+{
+    if (MainWindow() == nullptr || mApp.GetActiveDocInfo() != &doc)
+        return false;
+    CView* view = mApp.mMainFrame->ActivePlanView();
+    if (view == nullptr || view->m_hWnd == nullptr)
+        return false;
+    CRect client;
+    view->GetClientRect(&client);
+    width = client.Width();
+    height = client.Height();
+    return true;
+}
+
+void CAppScriptHost::PlaySoundFile(const std::string& path)
+{
+    PlaySound(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
+}
+
+std::vector<std::string> CAppScriptHost::ReadableFolders(CDocInfo& doc)
+{
+    std::vector<std::string> folders;
+    const std::string path(doc.GetDocumentPath());
+    if (!path.empty())
+        folders.push_back(std::filesystem::path(path).parent_path().string());
+    folders.push_back(DocumentsFolder());
+    return folders;
+}
+
+std::string CAppScriptHost::DocumentsFolder()
+{
+    return qvx::CommonDocumentsFolder();
+}

@@ -1,0 +1,139 @@
+// The program's tables as scripts see them: what they answer, what they post to the window side and
+// which files they may open.
+
+#include "document/CDocInfo.h"
+#include "preferences/CWZPreferences.h"
+#include "scripting/lua/LuaScript.h"
+#include "scripting/lua/LuaScriptManager.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <lua.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingHost : public ILuaHost {
+public:
+    void PostMessageBox(const std::string& text) override { posts.push_back("box " + text); }
+    void PostStatusText(const std::string& text, int ms) override
+    {
+        posts.push_back("status " + text + " " + std::to_string(ms));
+    }
+    void PostPlanViewSize(int width, int height) override
+    {
+        posts.push_back("size " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void PostViewSwitch(CDocInfo&, ViewSwitch which) override
+    {
+        posts.push_back(which == ViewSwitch::To3D ? "3D" : which == ViewSwitch::To2D ? "2D" : "swap");
+    }
+    void PlaySoundFile(const std::string& path) override { posts.push_back("play " + path); }
+    void PlaySoundResource(const std::string& name) override { posts.push_back("sound " + name); }
+    std::vector<std::string> ReadableFolders(CDocInfo&) override { return folders; }
+
+    std::vector<std::string> posts;
+    std::vector<std::string> folders;
+};
+
+class LuaTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("QVX_REGISTRY", folder.File("registry").c_str(), 1);
+        prefs = std::make_unique<CWZPreferences>();
+        doc = std::make_unique<CDocInfo>();
+        std::filesystem::create_directories(folder / "plans");
+        host.folders = {folder.File("plans")};
+        manager = std::make_unique<CLuaScriptManager>(*doc, LuaLimits{}, &host);
+        script = manager->CreateScript();
+    }
+    // The values of `expression` as text, "|"-separated.
+    std::string Eval(const std::string& expression)
+    {
+        const std::string text = "local t = {" + expression + "} local out = {} for i = 1, #t do out[i] = "
+                                 "tostring(t[i]) end result = table.concat(out, '|')";
+        EXPECT_EQ(manager->RunText(script, text.c_str(), "Console"), 0) << expression;
+        lua_State* state = manager->MainState();
+        lua_getglobal(state, "result");
+        std::string result = lua_isstring(state, -1) ? lua_tostring(state, -1) : "(none)";
+        lua_pop(state, 1);
+        return result;
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
+
+    qvx::test::TempFolder folder;
+    std::unique_ptr<CWZPreferences> prefs;
+    std::unique_ptr<CDocInfo> doc;
+    RecordingHost host;
+    std::unique_ptr<CLuaScriptManager> manager;
+    CLuaScript* script = nullptr;
+};
+
+TEST_F(LuaTablesTest, DatesAndPlanetsAnswerAsTheCalendarAndTheCatalogueSay)
+{
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"datetime.getJulian(1, 1, 2000, 12)", "2451545"},
+        {"datetime.getJulian(2, 31, 2023)", "2460003.5"},
+        {"datetime.getJulian(13, 1, 2000) == datetime.getJulian(12, 1, 2000)", "true"},
+        {"datetime.getJulian(0, 1, 2000) == datetime.getJulian(1, 1, 2000)", "true"},
+        {"datetime.getJulian(1, 1, 2000, -5, 99, 99) == datetime.getJulian(1, 1, 2000, 0, 59, 59)", "true"},
+        {"datetime.getJulian(1 / 0, 0 / 0, 1e300) == datetime.getJulian(12, 1, 32767)", "true"},
+        {"planet.getRadius(9) == planet.getRadius(1)", "true"},
+        {"planet.getRadius(3) * 149600000", "6400"},
+        {"select('#', planet.getPosition(3, 0 / 0))", "0"},
+        {"type(datetime.getStrFromJulian(1e300))", "string"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
+    const std::string earth = Eval("planet.getPosition(3, 2451545)");
+    const double x = std::stod(earth.substr(0, earth.find('|')));
+    EXPECT_NEAR(x, -0.177, 0.01) << earth;
+}
+
+TEST_F(LuaTablesTest, WindowEffectsArePostedOnlyWithinTheirRules)
+{
+    Eval("wnd.setSize(15, 500), wnd.setSize(500, 10001), wnd.setSize(16, 10000)");
+    Eval("wnd.show('hello'), wnd.show('later', 500.7)");
+    Eval("script.messageBox('one', 'two'), script.messageBox(('x'):rep(300))");
+    Eval("doc.view2D(), doc.view3D(), doc.swapView()");
+    Eval("script.play('beep'), script.play('../secret.wav'), script.play('/etc/passwd.x')");
+    const std::vector<std::string> expected = {
+        "size 16x10000", "status hello 2000", "status later 500", "box " + std::string(255, 'x'), "3D", "swap",
+        "sound beep"};
+    EXPECT_EQ(host.posts, expected);
+    EXPECT_EQ(Eval("select('#', wnd.setSize(16))"), "0");
+}
+
+TEST_F(LuaTablesTest, CsvFilesOpenOnlyInsideTheReadableFoldersAndStaleHandlesReadNothing)
+{
+    Write("plans/cars.csv", "name,length\nboxcar,40\n");
+    Write("outside.csv", "a,b\n");
+    std::filesystem::create_symlink(folder / "outside.csv", folder / "plans/link.csv");
+    EXPECT_EQ(Eval("csv.fields(csv.open('missing.csv')), csv.read('x'), csv.field(csv.open('cars.csv'), 'a')"),
+              "-3|-1|-2");
+    EXPECT_EQ(Eval("csv.fields(csv.open('../outside.csv')), csv.fields(csv.open('link.csv')),"
+                   "csv.fields(csv.open('" + folder.File("outside.csv") + "'))"),
+              "-3|-3|-3");
+    EXPECT_EQ(Eval("(function() local h = csv.open('cars.csv') csv.read(h) csv.read(h) "
+                   "local r = {csv.fields(h), csv.field(h, 1), csv.field(h, 9), csv.field(h, -4), csv.read(h)} "
+                   "csv.close(h) r[#r + 1] = csv.read(h) return unpack(r) end)()"),
+              "2|boxcar|40|boxcar|5049|-3");
+    // One file is still open from the first line: sixteen at once in all.
+    EXPECT_EQ(Eval("(function() local n = 0 for i = 1, 20 do if csv.fields(csv.open('cars.csv')) == 0 then "
+                   "n = n + 1 end end return n end)()"),
+              "15");
+}
+
+} // namespace
