@@ -92,7 +92,7 @@ int CLuaScript::RunWithClipboard(const char* text, std::size_t length, const cha
     lua_setglobal(mThread, "_clipboard");
     const int result = Resume(0.0);
     if (result != 0 && result != LUA_YIELD) {
-        mManager.Log("Lua %s %s\n", "Run error:", mLastError.c_str());
+        LogFailure("Run error:");
         return result;
     }
     return 0;
@@ -124,7 +124,13 @@ void CLuaScript::Tick(double now)
     CLuaScriptManager::Entry entry(mManager, mThread);
     const int result = Resume(now);
     if (result != 0 && result != LUA_YIELD)
-        mManager.Log("Lua %s %s\n", "Run error:", mLastError.c_str());
+        LogFailure("Run error:");
+}
+
+void CLuaScript::LogFailure(const char* label)
+{
+    const std::string text = mManager.RanOutOfTime() ? mManager.StopText() : mLastError;
+    mManager.Log("Lua %s %s\n", label, text.c_str());
 }
 
 void CLuaScript::WaitUpdates(int count)
@@ -167,9 +173,12 @@ void CLuaScript::CallGlobal(const char* name, const double* argument)
         lua_pushnumber(state, *argument);
     if (lua_pcall(state, argument != nullptr ? 1 : 0, 0, 0) != 0) {
         const char* message = lua_tostring(state, -1);
+        const std::string text = mManager.RanOutOfTime() ? mManager.StopText()
+                                 : message != nullptr     ? std::string(message)
+                                                          : std::string("(error with no message)");
         // A hook failing on every frame writes one line in all.
         if (mFailedHooks.insert(name).second)
-            mManager.Log("Lua %s %s\n", "Call error:", message != nullptr ? message : "(error with no message)");
+            mManager.Log("Lua %s %s\n", "Call error:", text.c_str());
     }
     lua_settop(state, top);
 }

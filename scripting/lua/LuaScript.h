@@ -50,6 +50,7 @@ private:
     int Resume(double value);
     bool PushChunk(const char* text, std::size_t length, const char* chunkName);
     void TakeErrorMessage();
+    void LogFailure(const char* label);
     void CallGlobal(const char* name, const double* argument);
 
     CLuaScriptManager& mManager;

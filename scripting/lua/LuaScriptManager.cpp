@@ -16,6 +16,10 @@
 
 namespace {
 
+// Library functions (string.rep, concatenation) can work long between two counts of the hook; they
+// allocate as they go, so the allocator looks at the clock every so many allocations.
+constexpr int kAllocationsPerClockCheck = 64;
+
 ILuaHost& NoHost()
 {
     static ILuaHost none;
@@ -26,6 +30,8 @@ ILuaHost& NoHost()
 
 CLuaScriptManager::Entry::Entry(CLuaScriptManager& manager, lua_State* thread) : mManager(manager), mLock(manager.mMutex)
 {
+    if (mManager.mEntryDepth == 0)
+        mManager.mRanOutOfTime = false;
     if (mManager.mEntryDepth++ == 0)
         mManager.mDeadline = std::chrono::steady_clock::now() +
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -77,6 +83,13 @@ void* CLuaScriptManager::Allocate(void* self, void* block, std::size_t oldSize, 
     // Lua takes a shrinking block for granted; only growth counts against the cap.
     if (newSize > oldSize && manager.mBytes - oldSize + newSize > manager.mLimits.stateBytes)
         return nullptr;
+    if (newSize > oldSize && manager.mEntryDepth > 0 && ++manager.mAllocationsSinceClock >= kAllocationsPerClockCheck) {
+        manager.mAllocationsSinceClock = 0;
+        if (std::chrono::steady_clock::now() >= manager.mDeadline) {
+            manager.mRanOutOfTime = true;
+            return nullptr;
+        }
+    }
     void* grown = std::realloc(block, newSize);
     if (grown == nullptr)
         return newSize <= oldSize ? block : nullptr;
@@ -92,7 +105,14 @@ void CLuaScriptManager::CountHook(lua_State* thread, lua_Debug*)
     // From now on every instruction of this thread fails, so a script that catches the error with
     // pcall cannot carry on.
     lua_sethook(thread, &CLuaScriptManager::CountHook, LUA_MASKCOUNT, 1);
-    luaL_error(thread, "script stopped: it ran longer than %f s", manager.mLimits.entrySeconds);
+    luaL_error(thread, "%s", manager.StopText().c_str());
+}
+
+std::string CLuaScriptManager::StopText() const
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "script stopped: it ran longer than %g s", mLimits.entrySeconds);
+    return text;
 }
 
 CLuaScriptManager& CLuaScriptManager::FromState(lua_State* state)

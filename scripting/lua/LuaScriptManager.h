@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <mutex>
+#include <string>
 
 struct lua_State;
 struct lua_Debug;
@@ -61,6 +62,10 @@ public:
     const LuaLimits& Limits() const { return mLimits; }
     double LastTime() const { return mLastTime; }
     std::size_t BytesInUse() const { return mBytes; }
+    // Why the last entry failed when it ran out of time inside the library, where the count hook
+    // never fires: its allocations were refused.
+    bool RanOutOfTime() const { return mRanOutOfTime; }
+    std::string StopText() const;
     // Writes a line to the program log until the document's scripts have written their share.
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Counts one drawing object a script makes: false once the cap is reached.
@@ -93,6 +98,8 @@ private:
     double mLastTime = 0.0;
     std::size_t mBytes = 0;
     int mEntryDepth = 0;
+    int mAllocationsSinceClock = 0;
+    bool mRanOutOfTime = false;
     std::chrono::steady_clock::time_point mDeadline;
     int mLogLines = 0;
     int mObjectsMade = 0;

@@ -157,9 +157,13 @@ TEST_F(LuaRunnerTest, EndlessScriptsStopWithinTheLimitAndTheStateLivesOn)
     Run("while true do end", LUA_ERRRUN);
     // Catching the stop does not carry a script on.
     Run("while true do pcall(function() while true do end end) end", LUA_ERRRUN);
+    // The library works long between two counts of the hook: its allocations see the clock.
+    const int result = manager->RunText(manager->CreateScript(),
+        "local s = ('x'):rep(4000) while true do local r = s:rep(300) end", "Console");
+    EXPECT_TRUE(result == LUA_ERRRUN || result == LUA_ERRMEM) << result;
     Run("after = 1");
     EXPECT_EQ(Global("after"), 1);
-    EXPECT_EQ(LogCount("script stopped"), 2) << LogText();
+    EXPECT_EQ(LogCount("script stopped"), 3) << LogText();
 }
 
 TEST_F(LuaRunnerTest, AScriptGrowingWithoutEndStopsAtTheMemoryCap)
