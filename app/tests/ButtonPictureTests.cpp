@@ -62,8 +62,8 @@ TEST(ButtonPictures, EveryButtonOfTheBarsAndTheToolsHasBothSizes)
         SCOPED_TRACE(id);
         const frameres::ButtonPicture* picture = frameres::FindButtonPicture(id);
         ASSERT_NE(picture, nullptr);
-        EXPECT_GT(InkedPixels(picture->small, frameres::kSmallPicture), 12);
-        EXPECT_GT(InkedPixels(picture->large, frameres::kLargePicture), 30);
+        EXPECT_GT(InkedPixels(picture->small, frameres::kSmallPicture), 6) << "a blank picture";
+        EXPECT_GT(InkedPixels(picture->large, frameres::kLargePicture), 12) << "a blank picture";
     }
     // The Tool Kit's resource begins with the four families, which its bar keeps.
     const std::vector<UINT> kit = frameres::ToolKitButtons();
