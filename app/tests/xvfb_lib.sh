@@ -73,7 +73,8 @@ wait_exit() {  # wait_exit <what>
 # centre): group 1 the four tool families, 2 the current tool's entries, 3 the current entry's methods
 # (after the separator); checked is 1 for a sunken button (a shadow line along its top edge, a white
 # one along its bottom). A button is a place whose 16 x 16 picture holds more than 8 pixels of ink
-# (neither the face nor an edge colour). The kit is looked for in the frame's left 90 pixels.
+# (neither the face nor an edge colour); the kit's bottom edge ends the column. The kit is looked for
+# in the frame's left 90 pixels.
 kit_buttons() {
     import -window root "$work/kit.png" 2>/dev/null || return 1
     local left=$((X + 30)) top=$((Y + 60))
@@ -83,13 +84,15 @@ kit_buttons() {
                  px[$1, $2] = c; n[c, $2]++; if ($2 > h) h = $2 }
         function ink(x0, y0, rows,   x, y, k) { k = 0; for (y = y0 + 3; y < y0 + 3 + rows; y++) for (x = x0 + 3; x < x0 + 19; x++) k += px[x, y] == "i"; return k }
         function run(c, x0, y,   x, k) { k = 0; for (x = x0 + 3; x < x0 + 19; x++) k += px[x, y] == c; return k }
+        # The kit'"'"'s own bottom edge: a shadow line wider than any button, across a button'"'"'s place.
+        function edge(x0, y0,   y) { for (y = y0; y < y0 + 23; y++) if (px[x0 - 2, y] == "+" && px[x0 + 23, y] == "+") return 1; return 0 }
         END {
             for (g = 0; g + 8 <= h; g++)
                 if (n["+", g] >= 24 && n["o", g + 2] >= 24 && n["+", g + 4] >= 24 && n["o", g + 6] >= 24 && n["+", g + 8] >= 24) break
             if (g + 8 > h) exit 1
             for (x = 0; px[x, g] != "+"; x++) ;
             x += 2; y = g + 10; group = 1
-            while (y + 23 <= h && ink(x, y, 16) > 8) {
+            while (y + 23 <= h && !edge(x, y) && ink(x, y, 16) > 8) {
                 checked = run("+", x, y) >= 16 && run("o", x, y + 22) >= 16
                 print group, left + x + 11, top + y + 11, checked ? 1 : 0
                 # The next picture starts at once, or 5 rows lower after a separator (a new group).
