@@ -5,6 +5,17 @@
 
 namespace appcmd {
 constexpr UINT kTutorial = 32787;
+// The View menu's bars: each shows its bar when hidden and hides it when shown.
+constexpr UINT kToolKitBar = 32785;
+constexpr UINT kPropertyBar = 34216;
+constexpr UINT kObjectDataBar = 34231;
+constexpr UINT kDocumentBar = 34239;
+constexpr UINT kLibraryBar = 34303;
+constexpr UINT kSnapshotBar = 34377;
+constexpr UINT kAnimationBar = 34400;
+constexpr UINT kViewBar = 34837;
+constexpr UINT kInfoBar = 35232;
+constexpr UINT kCustomize = 34767;
 constexpr UINT kIncreasePositionWidth = 34251;
 constexpr UINT kDecreasePositionWidth = 34252;
 constexpr UINT kLayoutWizard = 34254;

@@ -21,6 +21,20 @@ BEGIN
         MENUITEM SEPARATOR
         MENUITEM "E&xit", 57665
     END
+    POPUP "&View"
+    BEGIN
+        MENUITEM "&Tool Kit\tCtrl+Alt+T", 32785
+        MENUITEM "&Document bar\tCtrl+Alt+D", 34239
+        MENUITEM "&Property bar\tCtrl+Alt+P", 34216
+        MENUITEM "&Object Data Window\tCtrl+Alt+O", 34231
+        MENUITEM "L&ibrary bar\tCtrl+Alt+I", 34303
+        MENUITEM "S&napshot bar\tCtrl+Alt+N", 34377
+        MENUITEM "&Animation bar\tCtrl+Alt+A", 34400
+        MENUITEM "Vie&w bar\tCtrl+Alt+W", 34837
+        MENUITEM "Info &bar\tAlt+I", 35232
+        MENUITEM SEPARATOR
+        MENUITEM "&Customize...", 34767
+    END
     POPUP "&Tools"
     BEGIN
         MENUITEM "&View tools", 34974
@@ -53,6 +67,18 @@ BEGIN
     POPUP "&View"
     BEGIN
         MENUITEM "R&ulers\tCtrl+Alt+U", 35267
+        MENUITEM SEPARATOR
+        MENUITEM "&Tool Kit\tCtrl+Alt+T", 32785
+        MENUITEM "&Document bar\tCtrl+Alt+D", 34239
+        MENUITEM "&Property bar\tCtrl+Alt+P", 34216
+        MENUITEM "&Object Data Window\tCtrl+Alt+O", 34231
+        MENUITEM "L&ibrary bar\tCtrl+Alt+I", 34303
+        MENUITEM "S&napshot bar\tCtrl+Alt+N", 34377
+        MENUITEM "&Animation bar\tCtrl+Alt+A", 34400
+        MENUITEM "Vie&w bar\tCtrl+Alt+W", 34837
+        MENUITEM "Info &bar\tAlt+I", 35232
+        MENUITEM SEPARATOR
+        MENUITEM "&Customize...", 34767
     END
     POPUP "&Window"
     BEGIN
@@ -75,6 +101,15 @@ END
 7063 ACCELERATORS
 BEGIN
     "U", 35267, VIRTKEY, CONTROL, ALT
+    "T", 32785, VIRTKEY, CONTROL, ALT
+    "D", 34239, VIRTKEY, CONTROL, ALT
+    "P", 34216, VIRTKEY, CONTROL, ALT
+    "O", 34231, VIRTKEY, CONTROL, ALT
+    "I", 34303, VIRTKEY, CONTROL, ALT
+    "N", 34377, VIRTKEY, CONTROL, ALT
+    "A", 34400, VIRTKEY, CONTROL, ALT
+    "W", 34837, VIRTKEY, CONTROL, ALT
+    "I", 35232, VIRTKEY, ALT
 END
 
 STRINGTABLE

@@ -12,6 +12,7 @@
 #include "platform/core/Registry.h"
 #include "preferences/CWZPreferences.h"
 #include "uikit/docking/DockingResources.h"
+#include "uikit/docking/SECFrameWnd.h"
 #include "uikit/persist/SECWorkspaceManagerEx.h"
 #include "uikit/persist/WorkspaceResources.h"
 #include "uikit/toolbars/SECComboBtn.h"
@@ -88,9 +89,10 @@ bool CMainFrame::CreateFrameBars()
     CreateImages();
 
     SECToolBarManager& bars = *mToolBarManager;
-    bars.LoadToolBarResource(frameres::kFileBar, frameres::kFileBar);
+    // Small pictures unless the user asks for large buttons (Customize), which show the large ones.
+    bars.LoadToolBarResource(frameres::kFileBar, frameres::LargeOf(frameres::kFileBar));
     for (UINT resource : {frameres::kDocumentBar, frameres::kPropertiesBar, frameres::kViewBar, frameres::kToolKit})
-        bars.AddToolBarResource(resource, resource);
+        bars.AddToolBarResource(resource, frameres::LargeOf(resource));
     bars.SetButtonMap(kWindowButtons);
     const auto define = [&bars](UINT id, UINT title, const auto& buttons, UINT beside) {
         bars.DefineDefaultToolBar(id, Title(title), static_cast<int>(std::size(buttons)), buttons, CBRS_ALIGN_ANY,
@@ -99,7 +101,6 @@ bool CMainFrame::CreateFrameBars()
     define(kFileToolBar, frameres::kTitleFile, kFileButtons, 0);
     define(kDocumentToolBar, frameres::kTitleDocument, kDocumentButtons, kFileToolBar);
     define(kPropertiesToolBar, frameres::kTitleProperties, kPropertiesButtons, kDocumentToolBar);
-    bars.EnableLargeButtons(TRUE);
 
     int statusWidth = static_cast<int>(app->GetProfileInt("Settings", "StatusWidth", kDefaultStatusWidth));
     if (statusWidth < 0 || statusWidth > kMaxStatusWidth)
@@ -117,6 +118,8 @@ bool CMainFrame::CreateFrameBars()
     if (ParseWindowPlacement(app->GetProfileString("Settings", "WindowPos", ""), placement))
         SetWindowPlacement(&placement);
     EnableDocking(CBRS_ALIGN_ANY);
+    // A right click on a dock bar lists every bar, so a closed one can be shown again from there too.
+    SECFrameWnd::EnableDockBarMenu(TRUE);
     if (!CreateDockingBars() || !CreateToolKit() || !CreatePopups())
         return false;
 

@@ -4,44 +4,60 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/ButtonPictures.h"
+#include "app/frame/CommandPrompts.h"
+#include "platform/gdi/SysColors.h"
 #include "platform/user/Resources.h"
 
 namespace frameres {
 namespace {
 
-constexpr int kCell = 16;
-constexpr int kCellHeight = 15;
-// Picture colour keys of the resource script, one per button in turn.
+// Colour keys of the frame's picture strip, one per picture in turn.
 constexpr char kInks[] = "rgbnmcy#";
 
-// A toolbar resource and its button strip: each button gets a framed square in its own colour with
-// a mark at a place of its own, so that neighbouring buttons never look alike.
-std::string Toolbar(UINT id, const std::vector<UINT>& buttons)
+struct BarPictures {
+    UINT id;
+    std::vector<UINT> buttons;
+};
+
+// The toolbar resources: their buttons in order, 0 a separator of the resource only.
+std::vector<BarPictures> Bars()
 {
-    std::string script = std::to_string(id) + " TOOLBAR " + std::to_string(kCell) + ", " + std::to_string(kCellHeight) +
+    return {
+        {kFileBar, {57600, 57601, 57603, 57607, 57635, 57634, 57637, 32789, 57643, 57644}},
+        {kDocumentBar, {34263, 34221, 34249, 34456, 35084, 34402, 34388, 35291, 32795, 34621, 34572, 34250, 34210,
+                        34203, 34884, 34398}},
+        {kPropertiesBar, {34287, 34268, 34215, 34497, 34498, 34524, 34232, 34218, 32792}},
+        {kViewBar, {34219, 34766, 34211, 34386, 34455, 35249, 34556, 34381, 34200, 34244, 34245, 34217, 34227, 34904,
+                    34586, 34811}},
+        // The four tool families first; then every entry and method, whose buttons come and go with the tools.
+        {kToolKit, ToolKitButtons()},
+        {kLineStyles, {34600, 34601, 34602, 34603, 34604, 34605}},
+        {kSpiralLengths, {34610, 34611, 34612, 34613}},
+        {kSpiralLengthLabels, {34610, 34611, 34612, 34613}},
+    };
+}
+
+// A toolbar resource of square cells: the button list only; its picture strip comes from AddStrip.
+std::string Toolbar(UINT id, const std::vector<UINT>& buttons, int cell)
+{
+    std::string script = std::to_string(id) + " TOOLBAR " + std::to_string(cell) + ", " + std::to_string(cell) +
                          "\nBEGIN\n";
-    int images = 0;
-    for (UINT button : buttons) {
+    for (UINT button : buttons)
         script += button == 0 ? "    SEPARATOR\n" : "    BUTTON " + std::to_string(button) + "\n";
-        images += button != 0 ? 1 : 0;
-    }
-    script += "END\n" + std::to_string(id) + " BITMAP " + std::to_string(images * kCell) + ", " +
-              std::to_string(kCellHeight) + "\nBEGIN\n";
-    for (int y = 0; y < kCellHeight; ++y) {
-        std::string row;
-        for (int i = 0; i < images; ++i) {
-            const char ink = kInks[i % (sizeof(kInks) - 1)];
-            const int mark = 4 + (i * 3) % 7;
-            for (int x = 0; x < kCell; ++x) {
-                const bool frame = x == 1 || x == kCell - 2 || y == 1 || y == kCellHeight - 2;
-                const bool inside = x > 1 && x < kCell - 2 && y > 1 && y < kCellHeight - 2;
-                const bool dot = inside && (x == mark || y == mark);
-                row += frame ? ink : dot ? '#' : inside ? 'o' : '-';
-            }
-        }
-        script += "    \"" + row + "\"\n";
-    }
     return script + "END\n";
+}
+
+bool AddStrip(UINT id, const std::vector<UINT>& buttons, bool large)
+{
+    const int cell = large ? kLargePicture : kSmallPicture;
+    int count = 0;
+    for (UINT button : buttons)
+        count += button != 0 ? 1 : 0;
+    const uint32_t face = static_cast<uint32_t>(::GetSysColor(COLOR_BTNFACE));
+    // COLORREF keeps red in the low byte; the strip wants 0xRRGGBB.
+    const uint32_t rgb = (face & 0xFFu) << 16 | (face & 0xFF00u) | (face >> 16 & 0xFFu);
+    return count > 0 && user::AddBitmapResource(id, count * cell, cell, PictureStrip(buttons, large, rgb));
 }
 
 // A status-bar picture of 16 x 15: a frame with a letter-like bar pattern given by bits.
@@ -83,17 +99,10 @@ std::string ImageStrip()
 std::string Script()
 {
     std::string s;
-    s += Toolbar(kFileBar, {57600, 57601, 57603, 57607, 57635, 57634, 57637, 32789, 57643, 57644});
-    s += Toolbar(kDocumentBar, {34263, 34221, 34249, 34456, 35084, 34402, 34388, 35291, 32795, 34621, 34572, 34250,
-                                34210, 34203, 34884, 34398});
-    s += Toolbar(kPropertiesBar, {34287, 34268, 34215, 34497, 34498, 34524, 34232, 34218, 32792});
-    s += Toolbar(kViewBar, {34219, 34766, 34211, 34386, 34455, 35249, 34556, 34381, 34200, 34244, 34245, 34217, 34227,
-                            34904, 34586, 34811});
-    // The four tool families first; the methods' buttons follow.
-    s += Toolbar(kToolKit, {33000, 33001, 33002, 33003, 34000, 33013, 33020, 33021, 33022, 33023});
-    s += Toolbar(kLineStyles, {34600, 34601, 34602, 34603, 34604, 34605});
-    s += Toolbar(kSpiralLengths, {34610, 34611, 34612, 34613});
-    s += Toolbar(kSpiralLengthLabels, {34610, 34611, 34612, 34613});
+    for (const BarPictures& bar : Bars()) {
+        s += Toolbar(bar.id, bar.buttons, kSmallPicture);
+        s += Toolbar(LargeOf(bar.id), bar.buttons, kLargePicture);
+    }
     s += Picture(kIndicator2D, 0x0F99F, 'b');
     s += Picture(kIndicator3D, 0x0F6F6, 'r');
     for (UINT i = 0; i < 6; ++i)
@@ -102,6 +111,7 @@ std::string Script()
     s += R"(
 STRINGTABLE
 BEGIN
+    201 "Commands"
     3601 "File"
     3602 "Properties"
     3603 "Document"
@@ -113,6 +123,7 @@ BEGIN
     5184 "Library Bar"
     5185 "Data"
     5186 "Line styles"
+    5588 "&Customize"
     5248 "objects"
     5585 "View"
     5601 "User tools"
@@ -127,8 +138,34 @@ END
 
 bool LoadFrameResources()
 {
-    static const bool loaded = user::LoadResourceScript(Script());
+    static const bool loaded = [] {
+        RegisterCommandPrompts();
+        bool ok = user::LoadResourceScript(Script());
+        for (const BarPictures& bar : Bars())
+            ok = AddStrip(bar.id, bar.buttons, false) && AddStrip(LargeOf(bar.id), bar.buttons, true) && ok;
+        return ok;
+    }();
     return loaded;
+}
+
+std::vector<UINT> BarButtons(UINT toolbar)
+{
+    for (BarPictures& bar : Bars()) {
+        if (bar.id == toolbar)
+            return std::move(bar.buttons);
+    }
+    return {};
+}
+
+std::vector<UINT> ToolKitButtons()
+{
+    std::vector<UINT> buttons;
+    for (size_t i = 0; i < kButtonPictureCount; ++i) {
+        const UINT id = kButtonPictures[i].commandId;
+        if (id >= kFirstToolCommand && id <= kLastToolCommand)
+            buttons.push_back(id);
+    }
+    return buttons;
 }
 
 } // namespace frameres

@@ -1,6 +1,8 @@
 #pragma once
 // The main frame's toolbars, button pictures, status-bar pictures and bar titles.
 
+#include <vector>
+
 #include "platform/core/Types.h"
 
 namespace frameres {
@@ -14,6 +16,11 @@ constexpr UINT kToolKit = 196;
 constexpr UINT kLineStyles = 137;
 constexpr UINT kSpiralLengths = 155;
 constexpr UINT kSpiralLengthLabels = 483;
+// The same toolbar with the large pictures: a resource of its own.
+constexpr UINT LargeOf(UINT toolbar) { return toolbar + 30000; }
+// The tool families, the toolkit entries and the entries' methods.
+constexpr UINT kFirstToolCommand = 33000;
+constexpr UINT kLastToolCommand = 34085;
 // Status-bar pictures: the 3D button in 2D and in 3D, then six plan orientations.
 constexpr UINT kIndicator2D = 7148;
 constexpr UINT kIndicator3D = 7149;
@@ -40,5 +47,9 @@ constexpr UINT kTitleInfoBar = 5677;
 
 // Registers the resources once; false when the script does not load.
 bool LoadFrameResources();
+// The buttons of a toolbar resource, in order; empty for an id that is none.
+std::vector<UINT> BarButtons(UINT toolbar);
+// The buttons of the Tool Kit's resource: the four families, then every entry and method with a picture.
+std::vector<UINT> ToolKitButtons();
 
 } // namespace frameres

@@ -15,6 +15,7 @@
 #include "objects/tools/WZToolSet.h"
 #include "platform/core/Registry.h"
 #include "preferences/CWZPreferences.h"
+#include "uikit/docking/SECControlBar.h"
 #include "uikit/persist/SECWorkspaceManagerEx.h"
 #include "uikit/toolbars/SECMDIMenuBar.h"
 #include "uikit/toolbars/SECToolBar.h"
@@ -74,6 +75,26 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_UPDATE_COMMAND_UI_RANGE(qvx::kFirstToolCommand, qvx::kLastToolCommand, OnUpdateToolCommand)
     ON_COMMAND_EX_RANGE(qvx::kFirstSubCommand, qvx::kLastSubCommand, OnToolCommand)
     ON_UPDATE_COMMAND_UI_RANGE(qvx::kFirstSubCommand, qvx::kLastSubCommand, OnUpdateToolCommand)
+    ON_COMMAND_RANGE(appcmd::kToolKitBar, appcmd::kToolKitBar, OnToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kToolKitBar, appcmd::kToolKitBar, OnUpdateToggleBar)
+    ON_COMMAND_RANGE(appcmd::kPropertyBar, appcmd::kPropertyBar, OnToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kPropertyBar, appcmd::kPropertyBar, OnUpdateToggleBar)
+    ON_COMMAND_RANGE(appcmd::kObjectDataBar, appcmd::kObjectDataBar, OnToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kObjectDataBar, appcmd::kObjectDataBar, OnUpdateToggleBar)
+    ON_COMMAND_RANGE(appcmd::kDocumentBar, appcmd::kDocumentBar, OnToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kDocumentBar, appcmd::kDocumentBar, OnUpdateToggleBar)
+    ON_COMMAND_RANGE(appcmd::kLibraryBar, appcmd::kLibraryBar, OnToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kLibraryBar, appcmd::kLibraryBar, OnUpdateToggleBar)
+    ON_COMMAND_RANGE(appcmd::kSnapshotBar, appcmd::kSnapshotBar, OnToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kSnapshotBar, appcmd::kSnapshotBar, OnUpdateToggleBar)
+    ON_COMMAND_RANGE(appcmd::kAnimationBar, appcmd::kAnimationBar, OnToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kAnimationBar, appcmd::kAnimationBar, OnUpdateToggleBar)
+    ON_COMMAND_RANGE(appcmd::kViewBar, appcmd::kViewBar, OnToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kViewBar, appcmd::kViewBar, OnUpdateToggleBar)
+    ON_COMMAND_RANGE(appcmd::kInfoBar, appcmd::kInfoBar, OnToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(appcmd::kInfoBar, appcmd::kInfoBar, OnUpdateToggleBar)
+    ON_COMMAND(appcmd::kCustomize, OnCustomize)
+    ON_MESSAGE(WM_EXTENDBARMENU, OnExtendBarMenu)
     ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
     ON_MESSAGE(WM_ENDSESSION, OnEndSession)
 END_MESSAGE_MAP()

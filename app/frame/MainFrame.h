@@ -108,6 +108,8 @@ public:
     void RepaintToolKit();
     // The tool bars' command states are brought up to date at the next idle time.
     void MarkToolBarsForUpdate();
+    // The bar a View menu command shows and hides (FrameBarCommands.cpp); null when it has none.
+    CControlBar* BarOfCommand(UINT id) const;
     // The user tools of Tools.dat and the keyboard shortcuts of qvx.MAC, from the per-user config folder.
     void LoadUserTools();
     static bool LoadShortcutTable();
@@ -237,6 +239,10 @@ protected:
     afx_msg void OnUserTool(UINT id);
     afx_msg void OnUpdateUserTool(CCmdUI* pCmdUI);
     afx_msg void OnViewTools();
+    afx_msg void OnToggleBar(UINT id);
+    afx_msg void OnUpdateToggleBar(CCmdUI* pCmdUI);
+    afx_msg void OnCustomize();
+    afx_msg LRESULT OnExtendBarMenu(WPARAM, LPARAM menu);
     afx_msg LRESULT OnQueryEndSession(WPARAM, LPARAM);
     afx_msg LRESULT OnEndSession(WPARAM ending, LPARAM);
     DECLARE_MESSAGE_MAP()

@@ -145,6 +145,44 @@ TEST_F(Frame, ExitKeepsLayoutWorkspaceAndBarVisibilityAndResetDropsThem)
     EXPECT_FALSE(KeyExists("Software\\Zeltor\\Quorvantis\\Workspace"));
 }
 
+// A bar closed by its close box comes back by the View menu: each command shows its bar when hidden and
+// hides it when shown; a bar the frame does not have leaves its command disabled.
+TEST_F(Frame, ViewMenuCommandsShowAndHideEachBar)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Main();
+    const std::pair<UINT, const char*> cases[] = {{32785, "Tool Kit"},  {34239, "Document"},  {34216, "Properties"},
+                                                  {34231, "Data"},      {34303, "Library Bar"}, {34377, "Snapshots"},
+                                                  {34400, "Animations"}};
+    for (auto [command, title] : cases) {
+        SCOPED_TRACE(title);
+        CControlBar* bar = frame.FindControlBarByTitle(title);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(frame.BarOfCommand(command), bar);
+        frame.ShowControlBar(bar, FALSE, FALSE);
+        frame.SendMessage(WM_COMMAND, command);
+        EXPECT_TRUE(bar->IsVisible()) << "the menu brings a closed bar back";
+        frame.SendMessage(WM_COMMAND, command);
+        EXPECT_FALSE(bar->IsVisible());
+        frame.SendMessage(WM_COMMAND, command);
+        EXPECT_TRUE(bar->IsVisible());
+    }
+    EXPECT_TRUE(frame.mToolKitShown);
+    EXPECT_EQ(frame.BarOfCommand(34837), nullptr) << "no View toolbar until the user makes one";
+    EXPECT_EQ(frame.BarOfCommand(35232), nullptr) << "the Info bar only with the docking window";
+    frame.SendMessage(WM_COMMAND, 34837);
+
+    // A bar's own menu offers the Customize sheet, where toolbars are shown again.
+    CMenu menu;
+    menu.CreatePopupMenu();
+    frame.SendMessage(0x38FF, 0, reinterpret_cast<LPARAM>(&menu));
+    ASSERT_EQ(menu.GetMenuItemCount(), 1);
+    EXPECT_EQ(menu.GetMenuItemID(0), 34767u);
+    CString text;
+    menu.GetMenuString(0, text, MF_BYPOSITION);
+    EXPECT_STREQ(text.GetString(), "&Customize");
+}
+
 TEST_F(Frame, DocumentWindowIsTitledWithoutExtensionAndBarsFollowTheDocument)
 {
     SetValue(kPrefs, "WasChildMaximized", 0);

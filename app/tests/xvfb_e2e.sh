@@ -31,11 +31,10 @@ xdotool key a 2>/dev/null
 wait_seconds 20 caption_inactive || { echo "no About box"; tail -3 "$work/pixels.log"; exit 1; }
 press_until_active Return || { echo "the About box did not close"; exit 1; }
 
-# The toolbars under the menu bar (the last screenshot shows the frame active): the File bar's
-# first button is framed in pure red.
-red=$(/usr/bin/convert "$work/shot.png" -crop "${WIDTH}x140+${X}+${Y}" +repage -fill black +opaque "#FF0000" \
-    -fill white -opaque "#FF0000" -format "%[fx:round(mean*w*h)]" info:)
-[ "${red:-0}" -ge 20 ] || { echo "no toolbar buttons in the frame ($red red pixels)"; exit 1; }
+# The toolbars under the menu bar (the last screenshot shows the frame active) show their pictures: the
+# File bar's Save button is a disk of its own blue.
+blue=$(/usr/bin/convert "$work/shot.png" -crop "${WIDTH}x140+${X}+${Y}" +repage txt:- | grep -ci "#3F51B5")
+[ "${blue:-0}" -ge 20 ] || { echo "no toolbar pictures in the frame ($blue pixels of the Save button)"; exit 1; }
 
 # Alt+F4 closes the frame, which ends the program with exit code 0 and keeps its placement.
 xdotool windowfocus --sync "$win" 2>/dev/null

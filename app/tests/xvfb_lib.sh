@@ -67,45 +67,56 @@ wait_exit() {  # wait_exit <what>
     [ $code -eq 0 ] || { echo "qvx exit code $code $1"; cat "$work/err.log"; return 1; }
 }
 
-# The Tool Kit's icons framed in red (or in magenta, checked), top to bottom in the column it
-# makes docked on the left, one "group x y" line each, where a wider gap starts a new group: the draw
-# family, the draw tool's entries, the current entry's methods.
-kit_icons() {
+# The Tool Kit docked on the left is a column of buttons at known places: below its gripper (three
+# grey lines with white ones between) the buttons follow each other every 23 pixels, and a separator
+# adds 5 more. kit_buttons lists them top to bottom, one "group x y checked" line each (x, y the
+# centre): group 1 the four tool families, 2 the current tool's entries, 3 the current entry's methods
+# (after the separator); checked is 1 for a sunken button (a shadow line along its top edge, a white
+# one along its bottom). A button is a place whose 16 x 16 picture holds more than 8 pixels of ink
+# (neither the face nor an edge colour); the kit's bottom edge ends the column. The kit is looked for
+# in the frame's left 90 pixels.
+kit_buttons() {
     import -window root "$work/kit.png" 2>/dev/null || return 1
-    local left=$((X + 40)) top=$((Y + 112)) width=40 height=$((HEIGHT - 200)) column
-    /usr/bin/convert "$work/kit.png" -crop "${width}x${height}+${left}+${top}" +repage -fill black -opaque white \
-        -fill white -opaque "#FF0000" -opaque "#FF00FF" -fill black +opaque white "$work/kitmask.png" || return 1
-    column=$(/usr/bin/convert "$work/kitmask.png" -trim -format "%X %w" info: 2>/dev/null) || return 1
-    set -- $column
-    local x=$((left + ${1#+} + $2 / 2))
-    /usr/bin/convert "$work/kitmask.png" -scale "1x${height}!" txt:- | awk -F'[,:]' -v top="$top" -v x="$x" '
-        BEGIN { start = -1; last = -100; group = 0 }
-        NR > 1 { lit = $0 !~ /#000000/; y = $2 + 0
-                 if (lit && start < 0) { if (y - last > 10) group++; start = y }
-                 if (!lit && start >= 0) { print group, x, top + int((start + y - 1) / 2); start = -1; last = y } }'
+    local left=$((X + 30)) top=$((Y + 60))
+    /usr/bin/convert "$work/kit.png" -crop "60x$((HEIGHT - 80))+${left}+${top}" +repage txt:- 2>/dev/null |
+        awk -F'[ ,:]+' -v left="$left" -v top="$top" '
+        NR > 1 { c = $0 ~ /#D4D0C8/ ? "f" : $0 ~ /#FFFFFF/ ? "o" : $0 ~ /#808080/ ? "+" : $0 ~ /#404040/ ? "=" : "i"
+                 px[$1, $2] = c; n[c, $2]++; if ($2 > h) h = $2 }
+        function ink(x0, y0, rows,   x, y, k) { k = 0; for (y = y0 + 3; y < y0 + 3 + rows; y++) for (x = x0 + 3; x < x0 + 19; x++) k += px[x, y] == "i"; return k }
+        function run(c, x0, y,   x, k) { k = 0; for (x = x0 + 3; x < x0 + 19; x++) k += px[x, y] == c; return k }
+        # The kit'"'"'s own bottom edge: a shadow line wider than any button, across a button'"'"'s place.
+        function edge(x0, y0,   y) { for (y = y0; y < y0 + 23; y++) if (px[x0 - 2, y] == "+" && px[x0 + 23, y] == "+") return 1; return 0 }
+        END {
+            for (g = 0; g + 8 <= h; g++)
+                if (n["+", g] >= 24 && n["o", g + 2] >= 24 && n["+", g + 4] >= 24 && n["o", g + 6] >= 24 && n["+", g + 8] >= 24) break
+            if (g + 8 > h) exit 1
+            for (x = 0; px[x, g] != "+"; x++) ;
+            x += 2; y = g + 10; group = 1
+            while (y + 23 <= h && !edge(x, y) && ink(x, y, 16) > 8) {
+                checked = run("+", x, y) >= 16 && run("o", x, y + 22) >= 16
+                print group, left + x + 11, top + y + 11, checked ? 1 : 0
+                # The next picture starts at once, or 5 rows lower after a separator (a new group).
+                if (group < 3 && ink(x, y + 23, 5) == 0 && ink(x, y + 28, 16) > 8) { group++; y += 5 }
+                y += 23
+            }
+        }'
 }
-# The number of icons in each group, as "1 7 9".
+kit_icons() { kit_buttons | awk '{ print $1, $2, $3 }'; }
+# The number of buttons in each group, as "4 7 9".
 kit_shape() { kit_icons | awk '{ n[$1]++; g = $1 } END { for (i = 1; i <= g; i++) printf "%s%d", (i > 1 ? " " : ""), n[i] }'; }
 kit_shape_is() { [ "$(kit_shape)" = "$1" ]; }
 
-# Clicks the n-th icon of a group once the kit has the given shape.
+# Clicks the n-th button of a group once the kit has the given shape.
 kit_click() {  # kit_click <group> <n> <shape>
-    wait_seconds 20 kit_shape_is "$3" || { echo "the Tool Kit shows icons \"$(kit_shape)\", not \"$3\""; return 1; }
+    wait_seconds 20 kit_shape_is "$3" || { echo "the Tool Kit shows buttons \"$(kit_shape)\", not \"$3\""; return 1; }
     local at
     at=$(kit_icons | awk -v g="$1" -v n="$2" '$1 == g && ++i == n { print $2, $3 }')
     [ -n "$at" ] || return 1
     xdotool mousemove $at click 1
 }
-# True when the n-th icon of a group is checked: its button is sunken on a dithered, partly white
-# ground, where a raised button's face has no white.
+# True when the n-th button of a group is checked.
 kit_checked() {  # kit_checked <group> <n>
-    local at white
-    at=$(kit_icons | awk -v g="$1" -v n="$2" '$1 == g && ++i == n { print $2 - 6, $3 - 6 }')
-    [ -n "$at" ] || return 1
-    set -- $at
-    white=$(/usr/bin/convert "$work/kit.png" -crop "13x13+$1+$2" +repage -fill black +opaque white \
-        -format "%[fx:round(mean*w*h)]" info:)
-    [ "${white:-0}" -ge 20 ]
+    kit_buttons | awk -v g="$1" -v n="$2" '$1 == g && ++i == n { found = $4 } END { exit found != 1 }'
 }
 
 # The plan window's caption (the active caption colour below the frame's own caption and bars):

@@ -304,6 +304,16 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SIZE:
         layout(h, st);
         return 0;
+    case WM_WINDOWPOSCHANGING: {
+        // As at creation: a drop-down combo given a height keeps its field's and drops its list that high.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+        const int fh = fieldHeight(h);
+        if (st && kindOf(h) != CBS_SIMPLE && !(pos->flags & SWP_NOSIZE) && pos->cy != fh) {
+            st->dropHeight = std::max(60, pos->cy - fh);
+            pos->cy = fh;
+        }
+        return 0;
+    }
     case WM_PAINT:
         return paintClient(h, [&](HDC dc, RECT rc) { paint(h, dc, rc, st); });
     case WM_ERASEBKGND:

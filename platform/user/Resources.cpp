@@ -828,15 +828,42 @@ HBITMAP resourceBitmap(UINT id, BOOL)
 
 }  // namespace
 
-bool LoadResourceScript(const std::string& text, std::string* error)
+namespace {
+
+void setBitmapLoader()
 {
     static bool loaderSet = false;
     if (!loaderSet) {
         loaderSet = true;
         GdiSetBitmapLoader(resourceBitmap);
     }
+}
+
+} // namespace
+
+bool LoadResourceScript(const std::string& text, std::string* error)
+{
+    setBitmapLoader();
     Parser p(text);
     return p.Run(error);
+}
+
+bool AddBitmapResource(UINT id, int width, int height, const std::vector<uint32_t>& argb)
+{
+    if (width <= 0 || height <= 0 || width > 16384 || height > 1024 ||
+        argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return false;
+    setBitmapLoader();
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.argb = argb;
+    for (uint32_t& pixel : p.argb)
+        pixel |= 0xFF000000u;
+    const std::string key = "#" + std::to_string(id & 0xFFFF);
+    store().records[{kBitmapType, key}] = packedDib(p, 24);
+    store().bitmaps[key] = std::move(p);
+    return true;
 }
 
 namespace {

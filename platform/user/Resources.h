@@ -2,6 +2,7 @@
 // Resources the program authors itself: menus, accelerators, dialog templates, strings, cursors,
 // icons and bitmaps, written in a small .rc-like text and compiled into the program.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace user {
 // Adds the resources of one script; answers false with a message naming the line on bad input
 // (what was read before the fault stays registered).
 bool LoadResourceScript(const std::string& text, std::string* error = nullptr);
+// Adds or replaces a 24-bit bitmap resource of the given id from 0xRRGGBB pixels, top row first (alpha
+// is ignored); false when the size is out of range or the pixel count does not match it.
+bool AddBitmapResource(UINT id, int width, int height, const std::vector<uint32_t>& argb);
 // A cursor or icon resource by id (MAKEINTRESOURCE) or name; null when there is none.
 HCURSOR LoadImageResource(LPCSTR name, bool cursor);
 // The menu template (UTF-16, as RT_MENU holds it) of a MENU statement; false when there is none.

@@ -302,6 +302,31 @@ LRESULT drawHostProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
 
 }  // namespace
 
+// A drop-down combo keeps its field's height whenever it is sized: the height asked for is its list's,
+// so a toolbar that places it by its window's height finds it on the bar, not hundreds of pixels above.
+TEST_F(ControlTest, DropDownComboSizedLaterKeepsItsFieldHeight)
+{
+    HWND combo = control(WC_COMBOBOX, CBS_DROPDOWNLIST, 8, 10, 10, 125, 120);
+    RECT created;
+    GetWindowRect(combo, &created);
+    const int field = created.bottom - created.top;
+    ASSERT_LT(field, 40);
+    SetWindowPos(combo, nullptr, 20, 30, 140, 550, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT sized;
+    GetWindowRect(combo, &sized);
+    EXPECT_EQ(sized.bottom - sized.top, field);
+    EXPECT_EQ(sized.right - sized.left, 140);
+    RECT dropped;
+    SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_EQ(dropped.bottom - dropped.top, 550) << "the list drops as far as asked";
+
+    HWND simple = control(WC_COMBOBOX, CBS_SIMPLE, 9, 10, 60, 125, 120);
+    SetWindowPos(simple, nullptr, 0, 0, 125, 200, SWP_NOMOVE | SWP_NOZORDER);
+    RECT whole;
+    GetWindowRect(simple, &whole);
+    EXPECT_EQ(whole.bottom - whole.top, 200) << "a simple combo shows its list inside";
+}
+
 TEST_F(ControlTest, OwnerDrawnDropDownItemsComeBackAsTheComboBoxs)
 {
     HWND owner = MakeOwnWindow(drawHostProc, "DrawHost", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);

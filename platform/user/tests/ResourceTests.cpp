@@ -201,6 +201,34 @@ TEST(BitmapResource, PackedDibWithDepthAndColourTable)
     EXPECT_EQ(error, "line 1: a bitmap has 1, 4, 8, 24 or 32 bits per pixel");
 }
 
+// Pictures made at run time: rows top first in the record's bottom-up order, alpha dropped; a pixel count
+// that does not match the size is refused and leaves the resource as it was.
+TEST(BitmapResource, AddedFromPixels)
+{
+    ASSERT_TRUE(user::AddBitmapResource(414, 2, 2, {0x00FF0000u, 0x8000FF00u, 0xFF0000FFu, 0x00123456u}));
+    HRSRC res = FindResource(nullptr, MAKEINTRESOURCE(414), RT_BITMAP);
+    ASSERT_NE(res, nullptr);
+    auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, res)));
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, bytes, sizeof h);
+    EXPECT_EQ(h.biBitCount, 24);
+    EXPECT_EQ(h.biHeight, 2);
+    const BYTE* rows = bytes + sizeof h;
+    EXPECT_EQ(std::vector<BYTE>(rows, rows + 16),
+              (std::vector<BYTE>{255, 0, 0, 0x56, 0x34, 0x12, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0}));
+    HBITMAP picture = LoadBitmap(nullptr, MAKEINTRESOURCE(414));
+    ASSERT_NE(picture, nullptr);
+    DeleteObject(picture);
+
+    const std::vector<uint32_t> tooFew(3, 0u);
+    EXPECT_FALSE(user::AddBitmapResource(414, 2, 2, tooFew));
+    EXPECT_FALSE(user::AddBitmapResource(415, 0, 2, {}));
+    EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(415), RT_BITMAP), nullptr);
+    std::memcpy(&h, static_cast<const BYTE*>(LockResource(LoadResource(nullptr, FindResource(nullptr,
+                    MAKEINTRESOURCE(414), RT_BITMAP)))), sizeof h);
+    EXPECT_EQ(h.biWidth, 2);
+}
+
 }  // namespace
 
 // NOT clears a bit of the statement's own defaults, wherever it stands among the style names.

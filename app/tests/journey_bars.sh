@@ -1,0 +1,115 @@
+#!/bin/bash
+# A new user's first look at the bars of the real qvx on an X display: hovering a Tool Kit button shows
+# its tool tip and its prompt in the status bar; the Data bar closed by its close box comes back by the
+# View menu; the Document toolbar hidden stays hidden after a restart until the View menu brings it
+# back, which the next restart keeps.
+# Arguments: qvx.
+set -u
+qvx="$1"
+work=$(mktemp -d)
+xvfb_pid=""
+qvx_pid=""
+trap 'kill $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+. "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb || exit 1
+
+# See xvfb_e2e.sh: the display libraries keep allocations for the life of the process.
+export ASAN_OPTIONS="detect_leaks=0"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
+    XDG_DOCUMENTS_DIR="$work/docs"
+mkdir -p "$HOME"
+
+fail() {
+    echo "$1"
+    [ -n "${2:-}" ] && tail -3 "$2"
+    exit 1
+}
+start_qvx() {
+    SDL_VIDEODRIVER=x11 "$qvx" "$@" >"$work/out.log" 2>"$work/err.log" &
+    qvx_pid=$!
+    find_frame 60 || fail "no window" "$work/err.log"
+    wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    press_until_active Escape || fail "the start-up wizard did not close"
+    wait_seconds 20 kit_shape_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+}
+stop_qvx() {
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key --window "$win" alt+F4 2>/dev/null
+    wait_exit "after Alt+F4" || exit 1
+}
+shot() { import -window root "$work/shot.png" 2>/dev/null; }
+# Pixels of a colour in a rectangle of the last screenshot.
+count() {  # count <colour> <width> <height> <left> <top>
+    /usr/bin/convert "$work/shot.png" -crop "$2x$3+$4+$5" +repage txt:- 2>/dev/null | grep -ci "$1"
+}
+# The frame stands at 40,30 on a first start; its toolbars fill the row below the menu bar, where the
+# Document toolbar's buttons (greyed while their commands are not built) make most of the shadow edges.
+toolbar_edges() { shot && count "#808080" 600 22 $((X + 300)) $((Y + 86)); }
+document_bar_shown() { [ "$(toolbar_edges)" -ge $((first_edges * 3 / 4)) ]; }
+document_bar_hidden() { [ "$(toolbar_edges)" -le $((first_edges / 2)) ]; }
+# The docking bars on the right: the centre of each close box (a 3 x 3 cross of black pixels), top down.
+close_boxes() {
+    shot || return 1
+    /usr/bin/convert "$work/shot.png" -crop "300x560+$((X + 700))+$((Y + 100))" +repage txt:- 2>/dev/null |
+        awk -F'[ ,:]+' -v left=$((X + 700)) -v top=$((Y + 100)) '
+        NR > 1 && $0 ~ /#000000/ { black[$1, $2] = 1 }
+        END { for (k in black) { split(k, p, SUBSEP); x = p[1]; y = p[2]
+                  if (black[x + 2, y] && black[x + 1, y + 1] && black[x, y + 2] && black[x + 2, y + 2] &&
+                      !black[x + 1, y] && !black[x, y + 1]) print top + y + 1, left + x + 1 } }' | sort -n
+}
+docking_bars_are() { [ "$(close_boxes | wc -l)" -eq "$1" ]; }
+view_menu() {  # view_menu <key>: a View menu item by its letter
+    xdotool key alt+v 2>/dev/null
+    sleep 0.5
+    xdotool key "$1" 2>/dev/null
+}
+
+start_qvx
+
+# Hover: the line entry (the first of the draw tool's entries) shows its tool tip, a pale box beside
+# the pointer, and its prompt in the status bar's first pane, which differs from the circle entry's.
+status() { shot && /usr/bin/convert "$work/shot.png" -crop "300x16+$((X + 44))+$((Y + 610))" +repage \
+    -format "%#" info: 2>/dev/null; }
+idle=$(status)
+at=$(kit_icons | awk '$1 == 2 && ++i == 1 { print $2, $3 }')
+[ -n "$at" ] || fail "no line entry on the Tool Kit"
+set -- $at
+tip_shown() { shot && [ "$(count "#FFFFE1" 160 60 "$1" "$2")" -ge 150 ]; }
+xdotool mousemove "$1" "$(($2 - 1))" && xdotool mousemove "$1" "$2"
+wait_seconds 10 tip_shown "$1" "$2" || fail "no tool tip beside the line entry"
+line_prompt=$(status)
+[ "$line_prompt" != "$idle" ] || fail "no prompt in the status bar for the line entry"
+xdotool mousemove "$1" "$(($2 + 22))" && xdotool mousemove "$1" "$(($2 + 23))"
+wait_seconds 10 tip_shown "$1" "$(($2 + 23))" || fail "no tool tip beside the circle entry"
+[ "$(status)" != "$line_prompt" ] || fail "the circle entry shows the line entry's prompt"
+xdotool mousemove $((X + 400)) $((Y + 300))
+
+# The Data bar (the upper of the two docking bars on the right) closed by its close box comes back by
+# View > Object Data Window.
+wait_seconds 10 docking_bars_are 2 || fail "not two docking bars on the right: $(close_boxes | tr '\n' ' ')"
+read -r box_y box_x < <(close_boxes | head -1)
+xdotool mousemove "$box_x" "$box_y" click 1
+wait_seconds 10 docking_bars_are 1 || fail "the Data bar's close box left $(close_boxes | wc -l) bars"
+view_menu o
+wait_seconds 10 docking_bars_are 2 || fail "View > Object Data Window did not bring the Data bar back"
+
+# The Document toolbar hidden stays hidden after a restart, and View > Document bar brings it back,
+# which the next restart keeps.
+first_edges=$(toolbar_edges)
+[ "$first_edges" -ge 1000 ] || fail "no Document toolbar ($first_edges edge pixels)"
+view_menu d
+wait_seconds 10 document_bar_hidden || fail "View > Document bar did not hide it ($(toolbar_edges))"
+stop_qvx
+start_qvx
+wait_seconds 5 document_bar_hidden || fail "the hidden Document toolbar came back by itself at the restart"
+view_menu d
+wait_seconds 10 document_bar_shown || fail "View > Document bar did not bring it back ($(toolbar_edges))"
+stop_qvx
+grep -q '"DataBarVisibleAtClose" REG_DWORD dword 1' "$work/registry" || fail "the Data bar is not kept shown"
+start_qvx
+wait_seconds 5 document_bar_shown || fail "the Document toolbar did not stay after the restart"
+docking_bars_are 2 || fail "the Data bar did not stay after the restart"
+stop_qvx
+echo "ok"
