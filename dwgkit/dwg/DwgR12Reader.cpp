@@ -186,7 +186,9 @@ int ReadFileHeader(DwgKitDrawing* d)
     size_t headerLength = std::min<size_t>(DwgKitRawLong(data.data() + 0x14), data.size());
     DwgR12HeaderRefs& r = s.hdr;
     r.variant = static_cast<int16_t>(DwgKitRawShort(data.data() + 0x11));
-    if (v == kDwgKitAC1006 && r.variant < 160)
+    // AC1006 headers come in two lengths: ours and older ones of variant 160 hold WORLDVIEW, those of
+    // lower variants from other programs end before it (entities at 0x512). The length decides.
+    if (v == kDwgKitAC1006 && r.variant < 160 && headerLength >= static_cast<size_t>(kR12HeaderLength[v]))
         r.variant = 160;
     DwgR12In c(data.data(), headerLength, v);
     DwgR12HeaderImage(c, h, r);
