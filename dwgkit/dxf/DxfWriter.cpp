@@ -875,23 +875,23 @@ bool WriteEntityList(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitRecordList
                 data.shape.shapeNumber = 255;
         }
         if (common.type == kDwgKitShape && data.shape.shapeNumber == 255) {
-            if (DwgKitCtx()->warningHook)
-                DwgKitCtx()->warningHook(95, 0);
+            DwgKitWarn(95, 0);
             continue;
         }
         if (common.type == kDwgKitBlock && Version(out) >= 4 && out->out->blockName.size() > 0 &&
             out->out->blockName[0] == '*')
             DwgKitSetText(data.block.name, out->out->blockName.c_str());
-        if (!DwgKitEntityFitsVersion(&common, &data, source, Version(out)))
+        if (!DwgKitEntityFitsVersion(&common, &data, source, Version(out))) {
+            DwgKitWarn(kDwgKitWarnEntitiesNotInVersion, common.type);
             continue;
+        }
         // Readers of these versions refuse a paper-space viewport without its view.
         std::unique_ptr<DwgKitBlob, decltype(&DwgKitBlobFree)> view(nullptr, DwgKitBlobFree);
         if (common.type == kDwgKitViewport && (common.flags & kDwgKitEntityPaperSpace) && Version(out) >= 4 &&
             !DwgKitHasAcadXdata(source, common.xdata)) {
             view.reset(DwgKitViewportXdata(source, data.viewport));
             if (!view) {
-                if (DwgKitCtx()->warningHook)
-                    DwgKitCtx()->warningHook(286, 0);
+                DwgKitWarn(286, 0);
                 continue;
             }
             common.xdata = view.get();
