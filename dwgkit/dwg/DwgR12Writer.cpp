@@ -328,8 +328,10 @@ bool R12Writer::WriteSourceEntity(DwgKitEntityRecord& e, DwgKitEntityData& d, bo
         e.flags |= kDwgKitEntityPaperSpace;
     else
         e.flags &= static_cast<uint8_t>(~kDwgKitEntityPaperSpace);
-    if (e.type == kDwgKitShape && d.shape.shapeNumber == -1)
+    if (e.type == kDwgKitShape && d.shape.shapeNumber == -1) {
+        DwgKitWarn(95, 0);
         return true;
+    }
     DwgR12EntityRefs refs;
     std::vector<uint8_t> xdata;
     if (!ResolveEntity(e, d, refs) || !EncodeXdata(e.xdata, xdata))

@@ -592,8 +592,11 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
             endblk.d = ud;
             break;
         }
-        if (ue.type == kDwgKitShape && ud.shape.shapeNumber == -1)
+        if (ue.type == kDwgKitShape && ud.shape.shapeNumber == -1) {
+            if (writing)
+                DwgKitWarn(95, 0);
             continue;
+        }
         if (!DwgKitEntityFitsVersion(&ue, &ud, src_, v_)) {
             if (writing)
                 DwgKitWarn(kDwgKitWarnEntitiesNotInVersion, ue.type);
