@@ -470,8 +470,13 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
             return 0;
         const uint8_t kind = bytes[p];
         const int type = kind & 0x7F;
-        if (kind == 0xFF || !AcceptedType(type))
+        if (kind == 0xFF)
             return 0;
+        // A record of an unknown kind ends the run; what it held is lost, and the load says so.
+        if (!AcceptedType(type)) {
+            ++s.droppedEntities;
+            return 0;
+        }
         if (bytes.size() - p < 8)
             return EntityError(d, sectionError);
         const uint8_t flags = bytes[p + 1];

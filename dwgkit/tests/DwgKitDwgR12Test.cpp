@@ -389,6 +389,19 @@ TEST_F(DwgKitDwgFile, ShortAc1006HeaderOfOtherProgramsOpens)
     EXPECT_EQ(DwgKitLastError(), 22);
 }
 
+// A record of an unknown kind ends the entities: the load keeps those before it and warns.
+TEST_F(DwgKitDwgFile, UnknownEntityKindEndsTheRunWithAWarning)
+{
+    std::vector<uint8_t> b = SaveSample(3);
+    size_t at = LongAt(b, 0x14);
+    at += static_cast<uint16_t>(ShortAt(b, at + 2));
+    b[at] = 5;
+    DrawingPtr back = Load(b);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    EXPECT_EQ(DwgKitListCount(back->modelSpace), 1u);
+    EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnEntitiesDropped), 1u);
+}
+
 TEST(DwgKitDwgCodec, InsertCountsAndScalesReadSanely)
 {
     std::vector<uint8_t> bytes;
