@@ -26,7 +26,7 @@ DwgKitPercentHook gLoadProgressSlot = nullptr;
 DwgKitPercentHook gSaveProgressSlot = nullptr;
 DwgKitEntityLoadHook gEntityLoadSlot = nullptr;
 
-const char* const kErrorTexts[305] = {
+const char* const kErrorTexts[307] = {
     "No error",
     "",
     "General failure",
@@ -332,6 +332,8 @@ const char* const kErrorTexts[305] = {
     "Handle not found in btree",
     "Unable to set current node in list",
     "Unable to get requested item",
+    "Entities dropped while loading",
+    "Entities the output version cannot hold were left out",
 };
 
 // The source of the init data: a host file, or the application's callbacks in memory mode.
@@ -599,9 +601,32 @@ void DwgKitLastDuplicateHandle(DwgKitHandle* out)
 
 const char* DwgKitErrorText(int16_t n)
 {
-    if (n < 0 || n > 304)
+    if (n < 0 || n > kDwgKitWarnEntitiesNotInVersion)
         return "Error number out of range";
     return kErrorTexts[n];
+}
+
+void DwgKitWarn(int error, long value, uint32_t count)
+{
+    if (!gContext)
+        return;
+    gContext->warnings[error] += count;
+    if (gContext->warningHook)
+        gContext->warningHook(error, value);
+}
+
+uint32_t DwgKitWarningCount(int error)
+{
+    if (!gContext)
+        return 0;
+    auto it = gContext->warnings.find(error);
+    return it == gContext->warnings.end() ? 0 : it->second;
+}
+
+void DwgKitClearWarnings()
+{
+    if (gContext)
+        gContext->warnings.clear();
 }
 
 int DwgKitCallFatal(int reason)

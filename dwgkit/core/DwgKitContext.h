@@ -5,6 +5,7 @@
 #include "dwgkit/core/DwgKitTypes.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,9 @@ struct DwgKitContext {
 
     DwgKitReaderOps* dwgOps = nullptr;
     DwgKitReaderOps* dxfOps = nullptr;
+
+    // How often each warning was given since the last load or save began, for callers without a hook.
+    std::map<int, uint32_t> warnings;
 };
 
 // The started context, or null while the toolkit is stopped.
@@ -107,6 +111,17 @@ void DwgKitSetError(uint32_t error);
 // Sets the error number and returns 0, the failure result of the reader operations.
 int DwgKitFail(uint32_t error);
 void DwgKitLastDuplicateHandle(DwgKitHandle* out);
+
+// Warning numbers of this toolkit beyond the error table's own: entities a load could not place
+// (the value is their count) and entities a save left out because the output version lacks their kind.
+constexpr int kDwgKitWarnEntitiesDropped = 305;
+constexpr int kDwgKitWarnEntitiesNotInVersion = 306;
+
+// Gives a warning to the hook, when installed, and counts it for the running load or save.
+void DwgKitWarn(int error, long value, uint32_t count = 1);
+// How many of a warning the last load or save gave; the count starts again with each.
+uint32_t DwgKitWarningCount(int error);
+void DwgKitClearWarnings();
 const char* DwgKitErrorText(int16_t n);
 
 // Calls the fatal handler when one is installed and returns its answer; -1 without one.

@@ -74,6 +74,8 @@ struct DwgKitReaderOps {
     int (*beginViews)(DwgKitDrawing*) = nullptr;
     int (*beginVpEntHeaders)(DwgKitDrawing*) = nullptr;
     int (*beginVports)(DwgKitDrawing*) = nullptr;
+    // After the entities are read: how many entities the file holds that no walk reached.
+    uint32_t (*countUnreachedEntities)(DwgKitDrawing*) = nullptr;
 };
 
 void DwgKitInstallDwgReader();

@@ -1176,9 +1176,20 @@ DwgKitDrawing* LoadFromBytes(DwgKitDrawing* d, std::vector<uint8_t> bytes)
     }
 }
 
+// A load that leaves entities out says so: one warning with their count.
+void ReportDroppedEntities(DwgKitDrawing* d)
+{
+    uint32_t dropped = Refs(d).droppedEntities;
+    if (d->ops->countUnreachedEntities)
+        dropped += d->ops->countUnreachedEntities(d);
+    if (dropped > 0)
+        DwgKitWarn(kDwgKitWarnEntitiesDropped, static_cast<long>(dropped), dropped);
+}
+
 DwgKitDrawing* LoadFromBytesUnguarded(DwgKitDrawing* d, std::vector<uint8_t> bytes)
 {
     DwgKitContext& c = Ctx();
+    DwgKitClearWarnings();
     size_t head = std::min<size_t>(bytes.size(), 2000);
     const uint8_t* b = bytes.data();
     d->fileKind = kDwgKitDwg;
@@ -1310,6 +1321,7 @@ DwgKitDrawing* LoadFromBytesUnguarded(DwgKitDrawing* d, std::vector<uint8_t> byt
         return Fail(d);
     }
     c.error = 0;
+    ReportDroppedEntities(d);
     ResolvePendingRefs(d);
     ResolveExternalRefs(d);
     DwgKitLoadProgress(100);

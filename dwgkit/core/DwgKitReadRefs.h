@@ -44,4 +44,7 @@ struct DwgKitReadRefs {
     uint32_t blockOffset = 0;
     // The name of the block whose entities are read: a BLOCK entity that carries none takes it.
     std::string blockName;
+    // Entities read but left out (a kind without a layout here, a block that another of its name
+    // replaced): the load warns with their count.
+    uint32_t droppedEntities = 0;
 };

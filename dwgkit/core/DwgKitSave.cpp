@@ -286,6 +286,7 @@ namespace {
 int SaveDrawing(DwgKitDrawing* d, const char* path, int form, int versionIndex, int negativeZero, int precision,
                 int zAlways, int r12Extras)
 {
+    DwgKitClearWarnings();
     DwgKitReportProgress(0);
     DwgKitSetError(57);
     if (!d || !path || !d->header) {

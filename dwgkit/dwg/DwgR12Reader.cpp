@@ -186,7 +186,9 @@ int ReadFileHeader(DwgKitDrawing* d)
     size_t headerLength = std::min<size_t>(DwgKitRawLong(data.data() + 0x14), data.size());
     DwgR12HeaderRefs& r = s.hdr;
     r.variant = static_cast<int16_t>(DwgKitRawShort(data.data() + 0x11));
-    if (v == kDwgKitAC1006 && r.variant < 160)
+    // AC1006 headers come in two lengths: ours and older ones of variant 160 hold WORLDVIEW, those of
+    // lower variants from other programs end before it (entities at 0x512). The length decides.
+    if (v == kDwgKitAC1006 && r.variant < 160 && headerLength >= static_cast<size_t>(kR12HeaderLength[v]))
         r.variant = 160;
     DwgR12In c(data.data(), headerLength, v);
     DwgR12HeaderImage(c, h, r);
@@ -468,8 +470,13 @@ int NextEntity(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityData* data, 
             return 0;
         const uint8_t kind = bytes[p];
         const int type = kind & 0x7F;
-        if (kind == 0xFF || !AcceptedType(type))
+        if (kind == 0xFF)
             return 0;
+        // A record of an unknown kind ends the run; what it held is lost, and the load says so.
+        if (!AcceptedType(type)) {
+            ++s.droppedEntities;
+            return 0;
+        }
         if (bytes.size() - p < 8)
             return EntityError(d, sectionError);
         const uint8_t flags = bytes[p + 1];

@@ -328,21 +328,24 @@ bool R12Writer::WriteSourceEntity(DwgKitEntityRecord& e, DwgKitEntityData& d, bo
         e.flags |= kDwgKitEntityPaperSpace;
     else
         e.flags &= static_cast<uint8_t>(~kDwgKitEntityPaperSpace);
-    if (e.type == kDwgKitShape && d.shape.shapeNumber == -1)
+    if (e.type == kDwgKitShape && d.shape.shapeNumber == -1) {
+        DwgKitWarn(95, 0);
         return true;
+    }
     DwgR12EntityRefs refs;
     std::vector<uint8_t> xdata;
     if (!ResolveEntity(e, d, refs) || !EncodeXdata(e.xdata, xdata))
         return false;
-    if (!DwgKitEntityFitsVersion(&e, &d, src_, v_))
+    if (!DwgKitEntityFitsVersion(&e, &d, src_, v_)) {
+        DwgKitWarn(kDwgKitWarnEntitiesNotInVersion, e.type);
         return true;
+    }
     // Readers refuse a paper-space viewport without its view; one that came without it gets one made.
     std::unique_ptr<DwgKitBlob, decltype(&DwgKitBlobFree)> view(nullptr, DwgKitBlobFree);
     if (e.type == kDwgKitViewport && paper && !DwgKitHasAcadXdata(src_, e.xdata)) {
         view.reset(DwgKitViewportXdata(src_, d.viewport));
         if (!view) {
-            if (DwgKitCtx()->warningHook)
-                DwgKitCtx()->warningHook(286, 0);
+            DwgKitWarn(286, 0);
             return true;
         }
         std::vector<uint8_t> made;

@@ -12,7 +12,9 @@
 #include "dwgkit/dwg/DwgR13Tables.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -25,6 +27,8 @@ struct Block {
     bool space = false;
     DwgKitPoint3 base;
     std::string path;
+    // The block's whole name, unique among the blocks: the key of the block in the drawing.
+    std::string name;
 };
 
 // One object opened for reading: its frame read, the reader on its data part.
@@ -378,6 +382,87 @@ void ReadNames(R13State& s, int index, std::unordered_map<uint64_t, std::string>
     }
 }
 
+// The common head of an entity's data: the entity mode, the reactor count, the by-layer linetype and
+// no-links flags, colour, linetype scale and invisibility.
+struct EntityHead {
+    int mode = 0;
+    int16_t bylayer = 0, noLinks = 0, invisible = 0;
+};
+
+void ReadEntityHead(DwgR13In& c, Frame& f, EntityHead& head, DwgKitEntityRecord& e)
+{
+    head.mode = DwgKitReadBit(f.r) << 1;
+    head.mode |= DwgKitReadBit(f.r);
+    c.BL(e.reactorCount);
+    c.Count(e.reactorCount, 8);
+    c.B(head.bylayer);
+    c.B(head.noLinks);
+    c.BS(e.colour);
+    c.BD(e.linetypeScale);
+    c.BS(head.invisible);
+}
+
+// The name a BLOCK entity carries, empty when it cannot be read.
+std::string BlockEntityName(R13State& s, const DwgKitHandle& h)
+{
+    Frame f;
+    if (!OpenByHandle(s, h, f) || !f.entity || f.type != kR13Block)
+        return {};
+    DwgR13In c(f.r, s.version);
+    c.self = f.handle;
+    EntityHead head;
+    DwgKitEntityRecord e;
+    ReadEntityHead(c, f, head, e);
+    char name[kDwgKitNameSize] = {};
+    c.TV(name, sizeof name);
+    return c.Good() ? std::string(name) : std::string();
+}
+
+bool IsKindOnly(const std::string& name) { return name.size() <= 2 && !name.empty() && name[0] == '*'; }
+
+bool IsSpaceBlockName(const std::string& name)
+{
+    return DwgKitCompareNoCase(name.c_str(), "*MODEL_SPACE") == 0 ||
+           DwgKitCompareNoCase(name.c_str(), "*PAPER_SPACE") == 0;
+}
+
+std::string UpperName(const std::string& name)
+{
+    std::string key = name;
+    for (char& ch : key)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return key;
+}
+
+// Anonymous block headers of other programs keep only the kind ("*D", "*U", ...); the whole name
+// ("*D4") is in the block's BLOCK entity. A block named by neither, by a name another block took or
+// by a space's name while it is no space, gets its kind and its place in the block table, as files
+// before R13 number theirs.
+void NameBlocks(R13State& s)
+{
+    std::set<std::string> taken;
+    for (size_t i = 0; i < s.blocks.size(); ++i) {
+        Block& b = s.blocks[i];
+        const bool falseSpace = !b.space && IsSpaceBlockName(b.name);
+        if (IsKindOnly(b.name) || falseSpace) {
+            std::string whole = BlockEntityName(s, b.block);
+            if (whole.size() > 2 && whole.size() < kDwgKitNameSize &&
+                DwgKitCompareNoCase(whole.substr(0, 2).c_str(), b.name.c_str()) == 0 && !IsSpaceBlockName(whole))
+                b.name = whole;
+        }
+        const bool anonymous = !b.space && !b.name.empty() && b.name[0] == '*';
+        if (anonymous && (IsKindOnly(b.name) || IsSpaceBlockName(b.name) || taken.count(UpperName(b.name)))) {
+            const std::string kind = b.name.substr(0, 2);
+            size_t number = i;
+            while (taken.count(UpperName(kind + std::to_string(number))))
+                ++number;
+            b.name = kind + std::to_string(number);
+        }
+        taken.insert(UpperName(b.name));
+        s.blockRecords.emplace_back(b.name, b.header);
+    }
+}
+
 bool ReadBlockList(R13State& s)
 {
     for (const DwgKitHandle& h : s.entries[0]) {
@@ -407,9 +492,10 @@ bool ReadBlockList(R13State& s)
         b.header = f.handle;
         b.space = h == s.hdr.modelBlock || h == s.hdr.paperBlock;
         b.path = path;
+        b.name = r.name;
         s.blocks.push_back(b);
-        s.blockRecords.emplace_back(r.name, f.handle);
     }
+    NameBlocks(s);
     return true;
 }
 
@@ -712,6 +798,7 @@ int NextBlockHeaderR13(DwgKitDrawing* d, DwgKitBlockHeaderRecord* r, uint8_t* x)
     r->reactorCount = 0;
     if (!c.Good())
         return 0;
+    DwgKitSetText(r->name, b.name.c_str());
     r->handle = b.block;
     r->fileOffset = static_cast<uint32_t>(index);
     s.xdata = f.xdata;
@@ -844,16 +931,10 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
         data->Clear();
         DwgR13In c(f.r, s.version);
         c.self = f.handle;
-        int mode = DwgKitReadBit(f.r) << 1;
-        mode |= DwgKitReadBit(f.r);
-        c.BL(e->reactorCount);
-        c.Count(e->reactorCount, 8);
-        int16_t bylayer = 0, noLinks = 0, invisible = 0;
-        c.B(bylayer);
-        c.B(noLinks);
-        c.BS(e->colour);
-        c.BD(e->linetypeScale);
-        c.BS(invisible);
+        EntityHead head;
+        ReadEntityHead(c, f, head, *e);
+        const int mode = head.mode;
+        const int16_t bylayer = head.bylayer, noLinks = head.noLinks, invisible = head.invisible;
         int16_t type = DwgR13ToolkitType(f.type, lw);
         s.links.hatchCode = DwgKitHatchTypeCode(d);
         s.links.imageCode = DwgKitImageTypeCode(d);
@@ -936,7 +1017,8 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
             s.seqend = links.seqend;
         }
         if (type == 0) {
-            // An entity type without a layout here is passed over.
+            // An entity type without a layout here is passed over; the load counts it.
+            ++s.droppedEntities;
             DwgKitFreeEntityData(d, e, data);
             continue;
         }
@@ -955,6 +1037,8 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
             std::fill(graphics->bytes.begin(), graphics->bytes.begin() + std::min<size_t>(8, graphics->bytes.size()), 0);
         }
         if (type == kDwgKitBlock && s.currentBlock) {
+            if (IsKindOnly(data->block.name))
+                DwgKitSetText(data->block.name, s.currentBlock->name.c_str());
             data->block.base = s.currentBlock->base;
             DwgKitSetText(data->block.xrefPath, s.currentBlock->path.c_str());
         }
@@ -976,6 +1060,28 @@ int NextEntityUnguarded(DwgKitDrawing* d, DwgKitEntityRecord* e, DwgKitEntityDat
         *hasXdata = s.xdata.empty() ? 0 : 1;
         return 1;
     }
+}
+
+// Parts of other entities and of blocks: not counted on their own.
+bool IsEntityPart(int type)
+{
+    return type == kR13Block || type == kR13Endblk || type == kR13Seqend || (type >= kR13Vertex2d && type <= kR13PfaceFace);
+}
+
+// Entities of the file that no walk reached: in no chain of a space or a block, or in a block that
+// the loader left out.
+uint32_t CountUnreachedR13(DwgKitDrawing* d)
+{
+    R13State& s = StateR13(d);
+    if (s.seenBy.size() != s.map.size())
+        s.seenBy.assign(s.map.size(), 0);
+    uint32_t count = 0;
+    for (size_t i = 0; i < s.map.size(); ++i) {
+        Frame f;
+        if (s.seenBy[i] == 0 && OpenObject(s, s.map[i].second, f) && f.entity && !IsEntityPart(f.type))
+            ++count;
+    }
+    return count;
 }
 
 // ---- Classes and objects ------------------------------------------------------------------------
@@ -1307,6 +1413,7 @@ void InstallOps()
     o.readGroupObject = ReadGroup;
     o.readMlineStyle = ReadMlineStyle;
     o.readClassObject = ReadClassObject;
+    o.countUnreachedEntities = CountUnreachedR13;
 }
 
 // ---- Audit --------------------------------------------------------------------------------------

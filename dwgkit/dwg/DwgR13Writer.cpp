@@ -592,16 +592,22 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
             endblk.d = ud;
             break;
         }
-        if (ue.type == kDwgKitShape && ud.shape.shapeNumber == -1)
+        if (ue.type == kDwgKitShape && ud.shape.shapeNumber == -1) {
+            if (writing)
+                DwgKitWarn(95, 0);
             continue;
-        if (!DwgKitEntityFitsVersion(&ue, &ud, src_, v_))
+        }
+        if (!DwgKitEntityFitsVersion(&ue, &ud, src_, v_)) {
+            if (writing)
+                DwgKitWarn(kDwgKitWarnEntitiesNotInVersion, ue.type);
             continue;
+        }
         // Modeler data that were not read from a DWG file lack the part that follows them there: the
         // entity goes out as a POINT at its first point.
         if ((ue.type == kDwgKitRegion || ue.type == kDwgKit3dSolid || ue.type == kDwgKitBody) && !ud.modeler.second &&
             !ud.modeler.fromDwg) {
-            if (writing && DwgKitCtx()->warningHook)
-                DwgKitCtx()->warningHook(153, 0);
+            if (writing)
+                DwgKitWarn(153, 0);
             const DwgKitPoint3 at = ud.modeler.point;
             ue.type = kDwgKitPoint;
             ud.Clear();
@@ -615,8 +621,7 @@ bool R13Writer::CollectBlock(DwgKitBlockHeaderRecord& r, bool space, int mode, I
                 dwgType = e.type;
             // Readers refuse a paper-space viewport without its view, which needs the "ACAD" application.
             if (dwgType == kR13Viewport && mode == 1 && !haveAcad && !DwgKitHasAcadXdata(src_, e.xdata)) {
-                if (DwgKitCtx()->warningHook)
-                    DwgKitCtx()->warningHook(286, 0);
+                DwgKitWarn(286, 0);
                 return true;
             }
             if (dwgType == 0 && IsGenericClass(e.type)) {

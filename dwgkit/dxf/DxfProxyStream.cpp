@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -115,46 +117,89 @@ int16_t DwgKitProxyStreamClass(const DwgKitBlob* stream)
     return r.overrun ? 0 : static_cast<int16_t>(number);
 }
 
-int DwgKitDxfReplayProxyStream(DwgKitDrawing* out, const DwgKitBlob* stream, const DwgKitBlob* ids)
+namespace {
+
+// One group of a stream, decoded.
+struct StreamGroup {
+    int code = 0;
+    DwgKitHandle handle;
+    double p[3] = {};
+    int16_t i16 = 0;
+    int32_t i32 = 0;
+    std::string text;
+};
+
+// Decodes the groups of a stream in order, handles of references from the id blob; stops when the
+// visitor returns false.
+template <class Visit>
+bool WalkStream(const DwgKitBlob* stream, const DwgKitBlob* ids, Visit visit)
 {
     if (!stream)
-        return 1;
+        return true;
     DwgKitBitReader r;
     DwgKitBitReaderOpen(r, stream->bytes.data(), stream->bytes.size());
     DwgKitReadBitLong(r);
     DwgKitReadBitLong(r);
     size_t nextId = 0;
-    bool ok = true;
-    while (ok && !r.overrun) {
-        int code = static_cast<uint16_t>(DwgKitReadBitShort(r));
-        if (code == 0 || r.overrun)
+    while (!r.overrun) {
+        StreamGroup g;
+        g.code = static_cast<uint16_t>(DwgKitReadBitShort(r));
+        if (g.code == 0 || r.overrun)
             break;
-        if (IsReferenceCode(code)) {
-            DwgKitHandle h;
+        if (IsReferenceCode(g.code)) {
             if (ids && (nextId + 1) * 8 <= ids->bytes.size())
-                std::memcpy(h.b, ids->bytes.data() + nextId * 8, 8);
+                std::memcpy(g.handle.b, ids->bytes.data() + nextId * 8, 8);
             ++nextId;
-            ok = DwgKitDxfWriteHandle(out, code, h);
-        } else if (IsPointCode(code)) {
-            double x = DwgKitReadBitDouble(r), y = DwgKitReadBitDouble(r), z = DwgKitReadBitDouble(r);
-            ok = DwgKitDxfWriteReal(out, code, x) && DwgKitDxfWriteReal(out, code + 10, y) &&
-                 DwgKitDxfWriteReal(out, code + 20, z);
-        } else if (IsRealCode(code)) {
-            ok = DwgKitDxfWriteReal(out, code, DwgKitReadBitDouble(r));
-        } else if (IsAngleCode(code)) {
-            ok = DwgKitDxfWriteAngle(out, code, DwgKitReadBitDouble(r));
-        } else if (IsShortCode(code)) {
-            ok = DwgKitDxfWriteInt16(out, code, DwgKitReadBitShort(r));
-        } else if (IsLongCode(code)) {
-            ok = DwgKitDxfWriteLong(out, code, DwgKitReadBitLong(r));
-        } else if (IsTextCode(code)) {
-            std::string text = DwgKitReadBitText(r, 32767);
-            ok = DwgKitDxfWriteString(out, code, text.c_str());
-        } else if (IsHandleCode(code)) {
-            DwgKitHandle h;
-            DwgKitReadHandle(r, &h, nullptr);
-            ok = DwgKitDxfWriteHandle(out, code, h);
+        } else if (IsPointCode(g.code)) {
+            for (double& v : g.p)
+                v = DwgKitReadBitDouble(r);
+        } else if (IsRealCode(g.code) || IsAngleCode(g.code)) {
+            g.p[0] = DwgKitReadBitDouble(r);
+        } else if (IsShortCode(g.code)) {
+            g.i16 = DwgKitReadBitShort(r);
+        } else if (IsLongCode(g.code)) {
+            g.i32 = DwgKitReadBitLong(r);
+        } else if (IsTextCode(g.code)) {
+            g.text = DwgKitReadBitText(r, 32767);
+        } else if (IsHandleCode(g.code)) {
+            DwgKitReadHandle(r, &g.handle, nullptr);
         }
+        if (!visit(g))
+            return false;
     }
-    return ok ? 1 : 0;
+    return true;
+}
+
+} // namespace
+
+int DwgKitDxfReplayProxyStream(DwgKitDrawing* out, const DwgKitBlob* stream, const DwgKitBlob* ids)
+{
+    return WalkStream(stream, ids, [&](const StreamGroup& g) {
+        const int code = g.code;
+        if (IsReferenceCode(code) || IsHandleCode(code))
+            return DwgKitDxfWriteHandle(out, code, g.handle) != 0;
+        if (IsPointCode(code))
+            return DwgKitDxfWriteReal(out, code, g.p[0]) && DwgKitDxfWriteReal(out, code + 10, g.p[1]) &&
+                   DwgKitDxfWriteReal(out, code + 20, g.p[2]);
+        if (IsRealCode(code))
+            return DwgKitDxfWriteReal(out, code, g.p[0]) != 0;
+        if (IsAngleCode(code))
+            return DwgKitDxfWriteAngle(out, code, g.p[0]) != 0;
+        if (IsShortCode(code))
+            return DwgKitDxfWriteInt16(out, code, g.i16) != 0;
+        if (IsLongCode(code))
+            return DwgKitDxfWriteLong(out, code, g.i32) != 0;
+        if (IsTextCode(code))
+            return DwgKitDxfWriteString(out, code, g.text.c_str()) != 0;
+        return true;
+    }) ? 1 : 0;
+}
+
+void DwgKitProxyStreamOwned(const DwgKitBlob* stream, const DwgKitBlob* ids, std::vector<DwgKitHandle>& out)
+{
+    WalkStream(stream, ids, [&](const StreamGroup& g) {
+        if (g.code == 350 || g.code == 360)
+            out.push_back(g.handle);
+        return true;
+    });
 }

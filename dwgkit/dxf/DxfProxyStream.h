@@ -4,6 +4,8 @@
 
 #include "dwgkit/dwg/DwgKitBitWriter.h"
 
+#include <vector>
+
 struct DwgKitProxyStream {
     DwgKitBitWriter writer;
     DwgKitBlob* ids = nullptr;
@@ -21,3 +23,5 @@ DwgKitBlob* DwgKitDxfFinishProxyStream(DwgKitProxyStream& s, int32_t* bitsOut);
 int16_t DwgKitProxyStreamClass(const DwgKitBlob* stream);
 // Writes the groups held in a stream; handles of references come from the id blob.
 int DwgKitDxfReplayProxyStream(DwgKitDrawing* out, const DwgKitBlob* stream, const DwgKitBlob* ids);
+// Appends the handles a stream holds as owned items (groups 350 and 360), as a dictionary's stream does.
+void DwgKitProxyStreamOwned(const DwgKitBlob* stream, const DwgKitBlob* ids, std::vector<DwgKitHandle>& out);

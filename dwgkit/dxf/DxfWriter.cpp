@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -875,23 +876,23 @@ bool WriteEntityList(DwgKitDrawing* source, DwgKitDrawing* out, DwgKitRecordList
                 data.shape.shapeNumber = 255;
         }
         if (common.type == kDwgKitShape && data.shape.shapeNumber == 255) {
-            if (DwgKitCtx()->warningHook)
-                DwgKitCtx()->warningHook(95, 0);
+            DwgKitWarn(95, 0);
             continue;
         }
         if (common.type == kDwgKitBlock && Version(out) >= 4 && out->out->blockName.size() > 0 &&
             out->out->blockName[0] == '*')
             DwgKitSetText(data.block.name, out->out->blockName.c_str());
-        if (!DwgKitEntityFitsVersion(&common, &data, source, Version(out)))
+        if (!DwgKitEntityFitsVersion(&common, &data, source, Version(out))) {
+            DwgKitWarn(kDwgKitWarnEntitiesNotInVersion, common.type);
             continue;
+        }
         // Readers of these versions refuse a paper-space viewport without its view.
         std::unique_ptr<DwgKitBlob, decltype(&DwgKitBlobFree)> view(nullptr, DwgKitBlobFree);
         if (common.type == kDwgKitViewport && (common.flags & kDwgKitEntityPaperSpace) && Version(out) >= 4 &&
             !DwgKitHasAcadXdata(source, common.xdata)) {
             view.reset(DwgKitViewportXdata(source, data.viewport));
             if (!view) {
-                if (DwgKitCtx()->warningHook)
-                    DwgKitCtx()->warningHook(286, 0);
+                DwgKitWarn(286, 0);
                 continue;
             }
             common.xdata = view.get();
@@ -970,6 +971,30 @@ bool WriteReactors(DwgKitDrawing* out, DwgKitBlob* reactors, int32_t count)
     return ok && DwgKitDxfWriteString(out, 102, "}");
 }
 
+// The owner of every object that a dictionary holds as an item: dictionaries, and class-based
+// dictionaries kept as their stream.
+std::unordered_map<uint64_t, DwgKitHandle> DictionaryOwners(DwgKitDrawing* source)
+{
+    std::unordered_map<uint64_t, DwgKitHandle> owners;
+    std::vector<DwgKitHandle> items;
+    for (DwgKitListNode* n = source->objects->first; n; n = n->next) {
+        const auto* node = static_cast<DwgKitObjectNode*>(n);
+        items.clear();
+        if (node->common.kind == kDwgKitProxyObject) {
+            DwgKitProxyStreamOwned(node->data.data, node->data.ids, items);
+        } else if (node->common.kind == kDwgKitObjDictionary) {
+            DwgKitBlobCursor* cur = DwgKitBlobOpenRead(node->data.items);
+            DwgKitDicItem item;
+            while (cur && DwgKitBlobReadDicItem(cur, &item))
+                items.push_back(item.handle);
+            DwgKitBlobClose(cur);
+        }
+        for (const DwgKitHandle& h : items)
+            owners.emplace(h.Value(), node->common.handle);
+    }
+    return owners;
+}
+
 bool WriteXrecordItems(DwgKitDrawing* out, DwgKitBlob* items)
 {
     DwgKitBlobCursor* c = DwgKitBlobOpenRead(items);
@@ -1002,6 +1027,7 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
 {
     if (!DwgKitDxfWriteString(out, 0, "SECTION") || !DwgKitDxfWriteString(out, 2, "OBJECTS"))
         return false;
+    const std::unordered_map<uint64_t, DwgKitHandle> owners = DictionaryOwners(source);
     for (DwgKitListNode* n = source->objects->first; n; n = n->next) {
         auto* node = static_cast<DwgKitObjectNode*>(n);
         const DwgKitObjectRecord& c = node->common;
@@ -1103,8 +1129,11 @@ bool WriteObjects(DwgKitDrawing* source, DwgKitDrawing* out)
             if (!cls)
                 continue;
             DwgKitSetError(160);
+            // The reader keeps an object's owner apart from its stream: name the dictionary that holds it.
+            auto owner = owners.find(c.handle.Value());
             if (!(DwgKitDxfWriteString(out, 0, cls->dxfName) && DwgKitDxfWriteHandle(out, 5, c.handle) &&
                   WriteReactors(out, c.reactors, c.reactorCount) &&
+                  (owner == owners.end() || DwgKitDxfWriteHandle(out, 330, owner->second)) &&
                   (d.dataBits <= 68 || DwgKitDxfReplayProxyStream(out, d.data, d.ids)) &&
                   WriteXdata(source, out, c.xdata)))
                 return false;

@@ -7,7 +7,8 @@
 
 TEST(DwgKitContext, ErrorTexts)
 {
-    EXPECT_STREQ(DwgKitErrorText(305), "Error number out of range");
+    EXPECT_STREQ(DwgKitErrorText(307), "Error number out of range");
+    EXPECT_STREQ(DwgKitErrorText(305), "Entities dropped while loading");
     EXPECT_STREQ(DwgKitErrorText(-1), "Error number out of range");
     EXPECT_STREQ(DwgKitErrorText(45), "Error loading linetypes");
     EXPECT_STREQ(DwgKitErrorText(294), "DK init data must be loaded");

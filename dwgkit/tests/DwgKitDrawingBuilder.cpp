@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -763,4 +764,77 @@ DwgKitDrawing* BuildEveryR13Entity()
               1)
         << DwgKitLastError();
     return d;
+}
+
+DwgKitDrawing* BuildAnonymousBlocks()
+{
+    DwgKitDrawing* d = DwgKitNewDrawing(nullptr);
+    const DwgKitHandle layer = AddLayer(d, "TRACK", 1, d->bylayerLinetype);
+    DwgKitHandle dimStyle;
+    DwgKitFindDimStyleByName(d, "STANDARD", &dimStyle);
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    auto block = [&](const char* stored, const char* whole, int points) {
+        DwgKitBlockHeaderRecord r;
+        DwgKitSetText(r.name, stored);
+        r.flags = 1;
+        DwgKitNextHandle(d, &r.handle);
+        DwgKitAddBlockHeader(d, &r);
+        Adder b{d, DwgKitBlockEntityList(d, r.handle), layer};
+        b.Start(kDwgKitBlock, c, data);
+        DwgKitSetText(data.block.name, whole);
+        b.Add(c, data);
+        const double at = std::atof(whole + 2);
+        b.Start(kDwgKitLine, c, data);
+        data.line.start = {at, 0, 0};
+        data.line.end = {at, 1, 0};
+        b.Add(c, data);
+        for (int i = 0; i < points; ++i) {
+            b.Start(kDwgKitPoint, c, data);
+            data.point.position = {at, 2.0 + i, 0};
+            b.Add(c, data);
+        }
+        b.Start(kDwgKitEndblk, c, data);
+        b.Add(c, data);
+        return r.handle;
+    };
+    const DwgKitHandle d4 = block("*D", "*D4", 1), d5 = block("*D", "*D5", 2);
+    block("*T", "*T14", 3);
+    block("*X", "*X15", 1);
+    const DwgKitHandle x16 = block("*X", "*X16", 2);
+    const DwgKitHandle u18 = block("*U", "*U18", 1), u19 = block("*U", "*U19", 3);
+
+    Adder m{d, d->modelSpace, layer};
+    for (const DwgKitHandle& h : {d4, d5}) {
+        m.Start(kDwgKitDimension, c, data);
+        data.dimension.block = h;
+        data.dimension.dimStyle = dimStyle;
+        data.dimension.dimType = 1;
+        data.dimension.def13 = {1, 1, 0};
+        data.dimension.def14 = {5, 1, 0};
+        data.dimension.textMiddle = {3, 2, 0};
+        m.Add(c, data);
+    }
+    double x = 0;
+    for (const DwgKitHandle& h : {u19, u18, x16}) {
+        m.Start(kDwgKitInsert, c, data);
+        data.insert.block = h;
+        data.insert.insertion = {x += 10, 0, 0};
+        m.Add(c, data);
+    }
+    return d;
+}
+
+std::vector<std::string> DescribeBlocks(DwgKitDrawing* d)
+{
+    std::vector<std::string> out;
+    for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next) {
+        const auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
+        if (r.entities == d->modelSpace || r.entities == d->paperSpace)
+            continue;
+        out.push_back(std::string("BLOCK ") + r.name);
+        for (const std::string& e : DescribeEntities(d, r.entities))
+            out.push_back("  " + e);
+    }
+    return out;
 }

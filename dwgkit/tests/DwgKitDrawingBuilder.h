@@ -15,6 +15,13 @@ DwgKitDrawing* BuildEveryR12Entity();
 // The R12 drawing plus every entity type that R13 adds.
 DwgKitDrawing* BuildEveryR13Entity();
 
+// Anonymous blocks as other programs write them: each block header holds only the kind ("*D"), its
+// BLOCK entity the whole name ("*D4"). Blocks *D4, *D5, *T14, *X15, *X16, *U18, *U19 with one line and
+// a few points each; dimensions show *D4 and *D5, inserts *U19, *U18 and *X16.
+DwgKitDrawing* BuildAnonymousBlocks();
+// Every block but the two spaces by name, with its entities (the BLOCK entity with its own name).
+std::vector<std::string> DescribeBlocks(DwgKitDrawing* d);
+
 // One line per entity (lightweight and plain 2D polylines described alike), in list order.
 std::vector<std::string> DescribeEntities(DwgKitDrawing* d, DwgKitRecordList* list);
 // Layers with colour, flags and linetype; linetypes with their dashes; user blocks with entities.

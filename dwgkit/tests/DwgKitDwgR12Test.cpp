@@ -347,6 +347,61 @@ TEST_F(DwgKitDwgFile, VariantGatedHeaderValues)
     EXPECT_EQ(DwgKitLayerCount(back.get()), layers);
 }
 
+// Other programs write AC1006 headers of variant 158 that end at 0x512, before WORLDVIEW. Made here
+// from ours: the header's last 12 bytes cut out and every file offset of the directory moved.
+TEST_F(DwgKitDwgFile, ShortAc1006HeaderOfOtherProgramsOpens)
+{
+    DrawingPtr d(BuildEveryR12Entity());
+    d->header->WORLDVIEW = 0;
+    const std::vector<uint8_t> ours = Save(d.get(), 3);
+    ASSERT_EQ(LongAt(ours, 0x14), 0x51Eu);
+    std::vector<uint8_t> b = ours;
+    b.erase(b.begin() + 0x512, b.begin() + 0x51E);
+    PutShort(b, 0x11, 158);
+    auto move = [&](size_t at) {
+        uint32_t v = LongAt(b, at);
+        if (v >= 0x51E)
+            v -= 12;
+        std::memcpy(b.data() + at, &v, 4);
+    };
+    for (size_t at : {0x14, 0x18, 0x1C, 0x24})
+        move(at);
+    for (size_t entry : {44, 54, 64, 74, 84, 1007, 1280})
+        move(entry + 6);
+    ASSERT_EQ(LongAt(b, 0x14), 0x512u);
+
+    DrawingPtr theirs = Load(b);
+    ASSERT_NE(theirs, nullptr) << DwgKitLastError();
+    DrawingPtr mine = Load(ours);
+    ASSERT_NE(mine, nullptr) << DwgKitLastError();
+    std::vector<std::string> entities = DescribeEntities(theirs.get(), theirs->modelSpace);
+    EXPECT_GT(entities.size(), 10u);
+    EXPECT_EQ(entities, DescribeEntities(mine.get(), mine->modelSpace));
+    EXPECT_EQ(DescribeTables(theirs.get()), DescribeTables(mine.get()));
+    // That header has no WORLDVIEW: it is 1; ours keeps the value written.
+    EXPECT_EQ(theirs->header->WORLDVIEW, 1);
+    EXPECT_EQ(mine->header->WORLDVIEW, 0);
+
+    // A variant 158 header cut short elsewhere still fails.
+    std::vector<uint8_t> cut = b;
+    std::memcpy(cut.data() + 0x14, "\x00\x05\x00\x00", 4);
+    EXPECT_EQ(Load(cut), nullptr);
+    EXPECT_EQ(DwgKitLastError(), 22);
+}
+
+// A record of an unknown kind ends the entities: the load keeps those before it and warns.
+TEST_F(DwgKitDwgFile, UnknownEntityKindEndsTheRunWithAWarning)
+{
+    std::vector<uint8_t> b = SaveSample(3);
+    size_t at = LongAt(b, 0x14);
+    at += static_cast<uint16_t>(ShortAt(b, at + 2));
+    b[at] = 5;
+    DrawingPtr back = Load(b);
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    EXPECT_EQ(DwgKitListCount(back->modelSpace), 1u);
+    EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnEntitiesDropped), 1u);
+}
+
 TEST(DwgKitDwgCodec, InsertCountsAndScalesReadSanely)
 {
     std::vector<uint8_t> bytes;

@@ -788,3 +788,141 @@ TEST_F(DwgKitDwgR13File, ModelerDataKeptFromDwgAndPointsOtherwise)
     EXPECT_EQ(c.type, kDwgKitPoint);
     EXPECT_EQ(data.point.position.z, 3);
 }
+
+namespace {
+
+// The blocks that the model space's inserts and dimensions show, by name.
+std::vector<std::string> ShownBlocks(DwgKitDrawing* d)
+{
+    std::vector<std::string> out;
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    for (DwgKitListNode* n = d->modelSpace->first; n; n = n->next) {
+        if (!DwgKitUnpackEntity(n, &c, &data) || (c.type != kDwgKitInsert && c.type != kDwgKitDimension))
+            continue;
+        const DwgKitHandle& h = c.type == kDwgKitInsert ? data.insert.block : data.dimension.block;
+        DwgKitListNode* b = DwgKitIndexLookup(d, h);
+        out.push_back(b && b->owner == d->blockHeaders ? DwgKitNodeRecord<DwgKitBlockHeaderRecord>(b).name : "?");
+    }
+    return out;
+}
+
+} // namespace
+
+// Headers that hold only the kind of an anonymous block ("*D") take the whole name from the BLOCK
+// entity: seven blocks stay seven, with their own entities, through load, save and load again.
+TEST_P(DwgKitDwgR13RoundTrip, AnonymousBlocksKeepTheirWholeNames)
+{
+    const int version = GetParam();
+    DrawingPtr d(BuildAnonymousBlocks());
+    const std::string first = Path("anonymous.dwg"), second = Path("again.dwg");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), first.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DrawingPtr back(DwgKitLoadDrawing(first.c_str(), 1));
+    ASSERT_NE(back, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+    EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnEntitiesDropped), 0u);
+
+    const std::vector<std::string> blocks = DescribeBlocks(back.get());
+    std::vector<std::string> names;
+    for (const std::string& line : blocks)
+        if (line.rfind("BLOCK ", 0) == 0)
+            names.push_back(line.substr(6));
+    EXPECT_EQ(names, (std::vector<std::string>{"*D4", "*D5", "*T14", "*X15", "*X16", "*U18", "*U19"}));
+    // Each block's own BLOCK entity, line and points.
+    EXPECT_NE(std::find(blocks.begin(), blocks.end(), "  TRACK BLOCK *U19"), blocks.end());
+    EXPECT_NE(std::find(blocks.begin(), blocks.end(), "  TRACK POINT (19,4,0)"), blocks.end());
+    EXPECT_EQ(blocks.size(), 7u * 4 + 1 + 2 + 3 + 1 + 2 + 1 + 3);
+    EXPECT_EQ(ShownBlocks(back.get()), (std::vector<std::string>{"*D4", "*D5", "*U19", "*U18", "*X16"}));
+
+    ASSERT_EQ(DwgKitSaveDrawing(back.get(), second.c_str(), kDwgKitDwg, version, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DrawingPtr again(DwgKitLoadDrawing(second.c_str(), 1));
+    ASSERT_NE(again, nullptr) << DwgKitLastError();
+    EXPECT_EQ(DescribeBlocks(again.get()), blocks);
+    EXPECT_EQ(ShownBlocks(again.get()), ShownBlocks(back.get()));
+}
+
+// A header of the kind alone whose BLOCK entity names nothing more, and a second block of a name
+// already taken, are numbered by their place in the block table; a block that calls itself a space
+// but is not the drawing's space is numbered too, and keeps its entities.
+TEST_F(DwgKitDwgR13File, BlocksWithoutAWholeNameAreNumbered)
+{
+    DrawingPtr d(BuildAnonymousBlocks());
+    for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next) {
+        auto& r = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
+        DwgKitEntityRecord c;
+        DwgKitEntityData data;
+        if (r.entities == d->modelSpace || r.entities == d->paperSpace || !DwgKitUnpackEntity(r.entities->first, &c, &data))
+            continue;
+        // *D4 and *D5 lose their numbers, *T14 says it is the paper space, *X16 takes the name *X15.
+        const std::string whole = data.block.name;
+        const char* name = whole == "*D4" || whole == "*D5" ? "*D"
+                           : whole == "*T14"                ? "*PAPER_SPACE"
+                           : whole == "*X16"                ? "*X15"
+                                                            : nullptr;
+        if (!name)
+            continue;
+        DwgKitSetText(data.block.name, name);
+        DwgKitSetText(r.name, name);
+        ASSERT_EQ(DwgKitReplaceEntity(d.get(), r.entities, c.handle, &c, &data), 1);
+    }
+    const std::string path = Path("numbered.dwg");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, kDwgKitAC1014, 0, 6, 1, 1), 1) << DwgKitLastError();
+    DrawingPtr back(DwgKitLoadDrawing(path.c_str(), 1));
+    ASSERT_NE(back, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+    EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnEntitiesDropped), 0u);
+    std::vector<std::string> names;
+    for (const std::string& line : DescribeBlocks(back.get()))
+        if (line.rfind("BLOCK ", 0) == 0)
+            names.push_back(line.substr(6));
+    EXPECT_EQ(names, (std::vector<std::string>{"*D0", "*D1", "*P2", "*X15", "*X4", "*U18", "*U19"}));
+    EXPECT_EQ(ShownBlocks(back.get()), (std::vector<std::string>{"*D0", "*D1", "*U19", "*U18", "*X4"}));
+}
+
+namespace {
+
+std::vector<std::pair<int, long>> gR13Warnings;
+
+} // namespace
+
+// A second block of a name already taken is left out with its entities: the load succeeds and says
+// how many entities it could not place, to the hook and to the caller.
+TEST_F(DwgKitDwgR13File, EntitiesLeftOutAreCountedInAWarning)
+{
+    DrawingPtr d(BuildSampleDrawing());
+    DwgKitHandle layer;
+    DwgKitFindLayerByName(d.get(), "TRACK", &layer);
+    DwgKitBlockHeaderRecord r;
+    DwgKitSetText(r.name, "SIGNAL");
+    DwgKitNextHandle(d.get(), &r.handle);
+    ASSERT_EQ(DwgKitAddBlockHeader(d.get(), &r), 1);
+    DwgKitRecordList* list = DwgKitBlockEntityList(d.get(), r.handle);
+    for (int16_t type : {kDwgKitBlock, kDwgKitLine, kDwgKitPoint, kDwgKitPoint, kDwgKitEndblk}) {
+        DwgKitEntityRecord c;
+        DwgKitEntityData data;
+        c.type = type;
+        DwgKitEntityDefaults(d.get(), &c, &data);
+        if (type == kDwgKitBlock)
+            DwgKitSetText(data.block.name, "SIGNAL");
+        c.layer = layer;
+        DwgKitNextHandle(d.get(), &c.handle);
+        ASSERT_EQ(DwgKitAddEntity(d.get(), list, &c, &data), 1);
+    }
+    const std::string path = Path("twice.dwg");
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), path.c_str(), kDwgKitDwg, kDwgKitAC1014, 0, 6, 1, 1), 1) << DwgKitLastError();
+
+    DwgKitContext* ctx = DwgKitCtx();
+    gR13Warnings.clear();
+    ctx->warningHook = [](int code, long value) { gR13Warnings.emplace_back(code, value); };
+    DrawingPtr back(DwgKitLoadDrawing(path.c_str(), 1));
+    ctx->warningHook = nullptr;
+    ASSERT_NE(back, nullptr) << DwgKitLastError();
+    EXPECT_EQ(gR13Warnings, (std::vector<std::pair<int, long>>{{kDwgKitWarnEntitiesDropped, 3}}));
+    EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnEntitiesDropped), 3u);
+    EXPECT_EQ(DwgKitListCount(back->blockHeaders), DwgKitListCount(d->blockHeaders) - 1);
+
+    // The next load starts its count again.
+    DrawingPtr plain(BuildSampleDrawing());
+    ASSERT_EQ(DwgKitSaveDrawing(plain.get(), path.c_str(), kDwgKitDwg, kDwgKitAC1014, 0, 6, 1, 1), 1);
+    back.reset(DwgKitLoadDrawing(path.c_str(), 1));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnEntitiesDropped), 0u);
+}

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -335,4 +336,38 @@ TEST_F(DwgKitTest, EveryR14EntityThroughOurDwgReadsInEzdxf)
     EXPECT_NE(OleFrame(d.get()), "none");
     EXPECT_EQ(OleFrame(back.get()), OleFrame(d.get()));
     EXPECT_EQ(OleFrame(fromDxf.get()), OleFrame(d.get()));
+}
+
+// The R14 objects of a drawing read from a later DXF name their owner: ezdxf's audit keeps the
+// placeholder that a dictionary with a default holds (it removes one whose owner is not valid).
+TEST_F(DwgKitTest, PlaceholderObjectsKeepTheirOwnerInR14Dxf)
+{
+    if (!EzdxfAvailable())
+        GTEST_SKIP() << "ezdxf is not installed";
+    const std::string source = Path("ezdxf_r2000.dxf"), out = Path("ours_r14.dxf");
+    ASSERT_EQ(RunEzdxfScript("write R2000 asc " + source, nullptr), 0);
+    std::string r14 = ReadFileText(source);
+    r14.replace(r14.find("AC1015"), 6, "AC1014");
+    std::ofstream(source, std::ios::binary) << r14;
+    DrawingPtr d(DwgKitLoadDrawing(source.c_str(), 1));
+    ASSERT_NE(d, nullptr) << DwgKitLastError();
+    ASSERT_EQ(DwgKitSaveDrawing(d.get(), out.c_str(), kDwgKitAsciiDxf, kDwgKitAC1014, 0, 6, 1, 1), 1) << DwgKitLastError();
+    std::string text = ReadFileText(out);
+    std::erase(text, '\r');
+    ASSERT_NE(text.find("ACDBPLACEHOLDER"), std::string::npos);
+    std::vector<std::string> fixes;
+    EXPECT_EQ(RunEzdxfScript("fixes " + out, &fixes), 0);
+    for (const std::string& fix : fixes)
+        EXPECT_EQ(fix.find("ACDBPLACEHOLDER"), std::string::npos) << fix;
+    // Its owner is the dictionary with a default that holds it as "Normal".
+    auto lineAfter = [&](const std::string& head) {
+        const size_t at = text.find(head);
+        return at == std::string::npos ? std::string("?")
+                                       : text.substr(at + head.size(), text.find('\n', at + head.size()) - at - head.size());
+    };
+    const std::string handle = lineAfter("ACDBPLACEHOLDER\n  5\n");
+    const std::string owner = lineAfter("ACDBPLACEHOLDER\n  5\n" + handle + "\n330\n");
+    const size_t dictionary = text.find("ACDBDICTIONARYWDFLT\n  5\n" + owner + "\n");
+    ASSERT_NE(dictionary, std::string::npos) << owner;
+    EXPECT_NE(text.find("Normal\n350\n" + handle + "\n", dictionary), std::string::npos);
 }

@@ -6,6 +6,8 @@
   ezdxf_check.py write VER FMT OUT   writes a sample drawing (VER R12 or R2000, FMT asc or bin)
   ezdxf_check.py readall FILE...   strict read and audit of each file; prints "FAIL <file> <reason>" for each
                                    one that fails
+  ezdxf_check.py fixes FILE         strict read and audit; prints "FIX <message>" for each thing the audit
+                                   had to mend
 Exit code 0 on success; 1 when reading fails or the audit reports errors.
 """
 import math
@@ -144,6 +146,14 @@ def write(version, fmt, out):
     return 0
 
 
+def fixes(path):
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    for fix in auditor.fixes:
+        print("FIX", fix.message)
+    return 1 if auditor.has_errors else 0
+
+
 def read_all(paths):
     failed = 0
     for path in paths:
@@ -161,6 +171,8 @@ def read_all(paths):
 if __name__ == "__main__":
     if sys.argv[1] == "readall":
         sys.exit(read_all(sys.argv[2:]))
+    if sys.argv[1] == "fixes":
+        sys.exit(fixes(sys.argv[2]))
     if sys.argv[1] == "layers":
         sys.exit(layers(sys.argv[2]))
     if sys.argv[1] == "read":

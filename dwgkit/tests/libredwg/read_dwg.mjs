@@ -1,5 +1,6 @@
 // Reads a DWG file with the outside reader; prints its error code, the layer names and every LINE of
-// the entities, one per line. "flat" leaves out z (older files keep it as an elevation).
+// the entities, one per line. "flat" leaves out z (older files keep it as an elevation). "counts"
+// prints instead one "ENTITY <block> <type>" line per entity of every block, the spaces included.
 import { readFileSync } from 'node:fs';
 import { LibreDwg, createModule } from '@mlightcad/libredwg-web';
 
@@ -17,4 +18,9 @@ const num = (v) => {
 const point = (p) => `(${num(p.x)},${num(p.y)},${mode === 'flat' ? '0' : num(p.z ?? 0)})`;
 const db = LibreDwg.createByWasmInstance(instance).convert(result.data);
 for (const name of new Set(db.tables.LAYER.entries.map((layer) => layer.name))) console.log(`LAYER ${name}`);
-for (const e of db.entities) if (e.type === 'LINE') console.log(`LINE ${point(e.startPoint)}${point(e.endPoint)}`);
+if (mode === 'counts') {
+  for (const block of db.tables.BLOCK_RECORD.entries)
+    for (const e of block.entities ?? []) console.log(`ENTITY ${block.name} ${e.type}`);
+} else {
+  for (const e of db.entities) if (e.type === 'LINE') console.log(`LINE ${point(e.startPoint)}${point(e.endPoint)}`);
+}

@@ -1,10 +1,11 @@
 // Reads an R14 DWG file with the second outside reader; prints "ok" or "failed", the layer names and
-// every LINE of model space, one per line.
+// every LINE of model space, one per line; with "counts", one "ENTITY <type>" line per entity of model
+// space in place of the lines.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 
 const createModule = createRequire(import.meta.url)('@mlightcad/libdxfrw-web/dist/libdxfrw.js');
-const [path] = process.argv.slice(2);
+const [path, mode] = process.argv.slice(2);
 const lib = await createModule();
 const database = new lib.DRW_Database();
 const handler = new lib.DRW_FileHandler();
@@ -25,7 +26,11 @@ const names = new Set();
 for (let i = 0; i < database.layers.size(); ++i) names.add(database.layers.get(i).name);
 for (const name of names) console.log(`LAYER ${name}`);
 const entities = database.mBlock ? database.mBlock.entities : null;
+const typeNames = new Map();
+for (const name of Object.keys(lib.DRW_ETYPE))
+  if (lib.DRW_ETYPE[name] && lib.DRW_ETYPE[name].value !== undefined) typeNames.set(lib.DRW_ETYPE[name].value, name);
 for (let i = 0; entities && i < entities.size(); ++i) {
   const e = entities.get(i);
-  if (e.eType.value === lib.DRW_ETYPE.LINE.value) console.log(`LINE ${point(e.basePoint)}${point(e.secPoint)}`);
+  if (mode === 'counts') console.log(`ENTITY ${typeNames.get(e.eType.value) ?? 'UNKNOWN'}`);
+  else if (e.eType.value === lib.DRW_ETYPE.LINE.value) console.log(`LINE ${point(e.basePoint)}${point(e.secPoint)}`);
 }

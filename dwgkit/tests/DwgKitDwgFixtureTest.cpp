@@ -1,0 +1,267 @@
+// Every DWG file the tests hold loads with nothing dropped, saves as its own version, as R12 and R14
+// DWG and as DXF, and loads again with the same entities in the same blocks; what R12 cannot hold is
+// left out with a warning for each. Two outside readers find our layers and entities in the DWG files.
+#include "DwgKitTestSupport.h"
+
+#include "dwgkit/core/DwgKitUtil.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sys/wait.h>
+
+namespace {
+
+const char* const kFixtureNode = "/usr/bin/node";
+
+std::string FixtureReaderDir() { return std::string(DWGKIT_TEST_DIR) + "/libredwg"; }
+
+bool FixtureReaderInstalled(const char* package)
+{
+    return std::filesystem::exists(kFixtureNode) &&
+        std::filesystem::exists(FixtureReaderDir() + "/node_modules/@mlightcad/" + package + "/package.json");
+}
+
+// The DWG files of the tests: the fixtures of data/ and the files our writer made as fuzz seeds.
+std::vector<std::string> DwgFixtureFiles()
+{
+    std::vector<std::string> files;
+    const std::string dirs[] = {std::string(DWGKIT_TEST_DIR) + "/data",
+        std::string(DWGKIT_TEST_DIR) + "/regressions/dwg_fuzz"};
+    for (const std::string& dir : dirs)
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == ".dwg")
+                files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A block by what survives every version: the space, a named block's name, an anonymous block's kind.
+std::string BlockKey(const std::string& name)
+{
+    if (DwgKitCompareNoCase(name.c_str(), "*MODEL_SPACE") == 0)
+        return "model";
+    if (DwgKitCompareNoCase(name.c_str(), "*PAPER_SPACE") == 0)
+        return "paper";
+    return name[0] == '*' ? name.substr(0, 2) : name;
+}
+
+// Entities by block and kind. A polyline counts once whatever its form (3D ones apart); BLOCK and
+// ENDBLK are left out.
+using KindCounts = std::map<std::string, int>;
+
+void CountBlock(DwgKitDrawing* d, DwgKitRecordList* list, const std::string& where, int version, KindCounts& counts)
+{
+    DwgKitEntityRecord c;
+    DwgKitEntityData data;
+    const int16_t lw = DwgKitLwPolylineTypeCode(d);
+    for (DwgKitListNode* n = list ? list->first : nullptr; n; n = n->next) {
+        if (!DwgKitUnpackEntity(n, &c, &data) || c.type == kDwgKitVertex || c.type == kDwgKitSeqend ||
+            c.type == kDwgKitBlock || c.type == kDwgKitEndblk)
+            continue;
+        if (version >= 0 && !DwgKitEntityFitsVersion(&c, &data, d, version))
+            continue;
+        const bool polyline = c.type == kDwgKitPolyline || (lw != 0 && c.type == lw);
+        const bool polyline3d = c.type == kDwgKitPolyline && (data.polyline.flags & 8);
+        ++counts[where + " " +
+            (polyline3d        ? "polyline3d"
+                    : polyline ? std::string("polyline")
+                               : std::to_string(c.type))];
+    }
+}
+
+// What a file of `version` keeps of the drawing (-1: everything). Files before AC1006 have no paper
+// space, nor DWG files before AC1009: its entities come back in model space.
+KindCounts CountByBlock(DwgKitDrawing* d, int version, bool dwg = true)
+{
+    KindCounts counts;
+    const bool noPaper = version >= 0 && (version < kDwgKitAC1006 || (dwg && version < kDwgKitAC1009));
+    CountBlock(d, d->modelSpace, "model", version, counts);
+    CountBlock(d, d->paperSpace, noPaper ? "model" : "paper", version, counts);
+    for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next) {
+        const auto& b = DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n);
+        if (b.entities != d->modelSpace && b.entities != d->paperSpace)
+            CountBlock(d, b.entities, "block " + BlockKey(b.name), version, counts);
+    }
+    return counts;
+}
+
+// Entities of every list that a version cannot hold.
+uint32_t NotInVersion(DwgKitDrawing* d, int version)
+{
+    uint32_t n = 0;
+    KindCounts all = CountByBlock(d, -1), kept = CountByBlock(d, version);
+    for (const auto& [key, count] : all)
+        n += static_cast<uint32_t>(count - kept[key]);
+    return n;
+}
+
+int Shapes(const KindCounts& counts)
+{
+    int n = 0;
+    for (const auto& [key, count] : counts)
+        n += key.ends_with(" 4") ? count : 0;
+    return n;
+}
+
+KindCounts WithoutShapes(KindCounts counts, bool drop)
+{
+    if (drop)
+        std::erase_if(counts, [](const auto& item) { return item.first.ends_with(" 4"); });
+    return counts;
+}
+
+std::string Show(const KindCounts& counts)
+{
+    std::string s;
+    for (const auto& [key, n] : counts)
+        s += key + "=" + std::to_string(n) + "; ";
+    return s;
+}
+
+std::set<std::string> LayerNames(DwgKitDrawing* d)
+{
+    std::set<std::string> out;
+    for (DwgKitListNode* n = d->layers->first; n; n = n->next)
+        out.insert(DwgKitNodeRecord<DwgKitLayerRecord>(n).name);
+    return out;
+}
+
+// Runs an outside reader's script on a file; its output lines, none when it did not exit cleanly.
+std::vector<std::string> RunFixtureReader(const std::string& script, const std::string& path)
+{
+    const std::string cmd =
+        std::string(kFixtureNode) + " " + FixtureReaderDir() + "/" + script + " '" + path + "' counts";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::vector<std::string> lines;
+    if (!p)
+        return lines;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) {
+        std::string line = buf;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    const int status = ::pclose(p);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        lines.clear();
+    return lines;
+}
+
+// The outside readers' type names as our kinds.
+std::string KindOfTypeName(const std::string& name)
+{
+    static const std::map<std::string, std::string> kinds = {{"LINE", "1"}, {"POINT", "2"}, {"CIRCLE", "3"},
+        {"SHAPE", "4"}, {"ELLIPSE", "5"}, {"SPLINE", "6"}, {"TEXT", "7"}, {"ARC", "8"}, {"TRACE", "9"}, {"SOLID", "11"},
+        {"INSERT", "14"}, {"ATTDEF", "15"}, {"ATTRIB", "16"}, {"3DFACE", "22"}, {"E3DFACE", "22"}, {"DIMENSION", "23"},
+        {"VIEWPORT", "24"}, {"RAY", "26"}, {"XLINE", "27"}, {"MTEXT", "28"}, {"LEADER", "29"}, {"TOLERANCE", "30"},
+        {"MLINE", "31"}, {"POLYLINE3D", "polyline3d"}};
+    auto it = kinds.find(name);
+    return it == kinds.end() ? std::string() : it->second;
+}
+
+// Our counts of the kinds that an outside reader names, blocks keyed as `key` maps them.
+KindCounts Comparable(const KindCounts& ours, const std::set<std::string>& kinds)
+{
+    KindCounts out;
+    for (const auto& [key, n] : ours)
+        if (kinds.count(key.substr(key.rfind(' ') + 1)))
+            out[key] += n;
+    return out;
+}
+
+} // namespace
+
+class DwgKitDwgFixtures : public DwgKitTest {
+protected:
+    // LibreDWG's reader: our layers, and per block the entities of every kind it names.
+    void CheckWithLibreDwg(const std::string& path, DwgKitDrawing* ours)
+    {
+        std::vector<std::string> lines = RunFixtureReader("read_dwg.mjs", path);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "error 0");
+        std::set<std::string> layers, kinds;
+        KindCounts theirs;
+        for (const std::string& l : lines) {
+            if (l.rfind("LAYER ", 0) == 0)
+                layers.insert(l.substr(6));
+            if (l.rfind("ENTITY ", 0) != 0)
+                continue;
+            const size_t space = l.rfind(' ');
+            const std::string kind = KindOfTypeName(l.substr(space + 1));
+            const std::string key = BlockKey(l.substr(7, space - 7));
+            if (kind.empty())
+                continue;
+            kinds.insert(kind);
+            ++theirs[(key == "model" || key == "paper" ? key : "block " + key) + " " + kind];
+        }
+        EXPECT_EQ(layers, LayerNames(ours));
+        EXPECT_EQ(Show(theirs), Show(Comparable(CountByBlock(ours, -1), kinds)));
+    }
+
+    // The second reader (R14 files): our layers and the lines, points, texts, inserts and dimensions
+    // of model and paper space. Other kinds it places in other blocks than we and LibreDWG do.
+    void CheckWithDxfrw(const std::string& path, DwgKitDrawing* ours)
+    {
+        std::vector<std::string> lines = RunFixtureReader("read_dxfrw.mjs", path);
+        ASSERT_NE(std::find(lines.begin(), lines.end(), "ok"), lines.end());
+        const std::set<std::string> kinds = {"1", "2", "7", "14", "23"};
+        std::set<std::string> layers;
+        KindCounts theirs, spaces;
+        for (const std::string& l : lines) {
+            if (l.rfind("LAYER ", 0) == 0)
+                layers.insert(l.substr(6));
+            const std::string kind = l.rfind("ENTITY ", 0) == 0 ? KindOfTypeName(l.substr(7)) : std::string();
+            if (kinds.count(kind))
+                ++theirs["space " + kind];
+        }
+        for (const auto& [key, n] : Comparable(CountByBlock(ours, -1), kinds))
+            if (key.rfind("model ", 0) == 0 || key.rfind("paper ", 0) == 0)
+                spaces["space " + key.substr(6)] += n;
+        EXPECT_EQ(layers, LayerNames(ours));
+        EXPECT_EQ(Show(theirs), Show(spaces));
+    }
+};
+
+TEST_F(DwgKitDwgFixtures, EveryDwgFileLoadsAndSavesInEveryFormWithItsEntities)
+{
+    const bool libreDwg = FixtureReaderInstalled("libredwg-web"), dxfrw = FixtureReaderInstalled("libdxfrw-web");
+    const std::vector<std::string> files = DwgFixtureFiles();
+    ASSERT_GE(files.size(), 3u);
+    for (const std::string& file : files) {
+        const std::string name = std::filesystem::path(file).stem().string();
+        SCOPED_TRACE(name);
+        DrawingPtr d(DwgKitLoadDrawing(file.c_str(), 1));
+        ASSERT_NE(d, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+        EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnEntitiesDropped), 0u);
+        const int version = d->version;
+        struct Target {
+            int form, version;
+        };
+        for (const Target t : {Target{kDwgKitDwg, version}, Target{kDwgKitDwg, kDwgKitAC1009},
+                 Target{kDwgKitDwg, kDwgKitAC1014}, Target{kDwgKitAsciiDxf, version},
+                 Target{kDwgKitAsciiDxf, kDwgKitAC1009}, Target{kDwgKitAsciiDxf, kDwgKitAC1014}}) {
+            const bool dwg = t.form == kDwgKitDwg;
+            SCOPED_TRACE(std::string(DwgKitVersionTag(t.version)) + (dwg ? " dwg" : " dxf"));
+            const std::string out = Path(name + "_" + std::to_string(t.version) + (dwg ? ".dwg" : ".dxf"));
+            ASSERT_EQ(DwgKitSaveDrawing(d.get(), out.c_str(), t.form, t.version, 0, 6, 1, 1), 1)
+                << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+            EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnEntitiesNotInVersion), NotInVersion(d.get(), t.version));
+            // DXF names a shape: one whose font is not at hand is left out, each with a warning.
+            const uint32_t shapesLeftOut = DwgKitWarningCount(95);
+            EXPECT_EQ(shapesLeftOut, dwg ? 0u : static_cast<uint32_t>(Shapes(CountByBlock(d.get(), t.version, dwg))));
+            const KindCounts expected = WithoutShapes(CountByBlock(d.get(), t.version, dwg), shapesLeftOut > 0);
+            DrawingPtr back(DwgKitLoadDrawing(out.c_str(), 1));
+            ASSERT_NE(back, nullptr) << DwgKitLastError() << " " << DwgKitErrorText(DwgKitLastError());
+            EXPECT_EQ(DwgKitWarningCount(kDwgKitWarnEntitiesDropped), 0u);
+            EXPECT_EQ(Show(CountByBlock(back.get(), -1)), Show(expected));
+            if (dwg && t.version >= kDwgKitAC1012 && libreDwg)
+                CheckWithLibreDwg(out, back.get());
+            if (dwg && t.version == kDwgKitAC1014 && dxfrw)
+                CheckWithDxfrw(out, back.get());
+        }
+    }
+    if (!libreDwg || !dxfrw)
+        GTEST_SKIP() << "the outside DWG readers are not installed (scripts/install-deps); our own checks ran";
+}
