@@ -115,7 +115,10 @@ const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3
     if (doc != nullptr && !SkipsPasteScale(object) && !doc->mPasteInPlace)
         object->ScaleAbout(doc->PasteScale(), &center);
     if (doc != nullptr) {
-        if (WZGroup* building = doc->Services().SectionalBuilderGroup()) {
+        WZGroup* building = doc->mPasteTargetGroup;
+        if (building == nullptr)
+            building = doc->Services().SectionalBuilderGroup();
+        if (building != nullptr) {
             // The group refuses some kinds; nothing else would own those.
             if (building->AddMember(object)->GetParent() != building)
                 delete object;
