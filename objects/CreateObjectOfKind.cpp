@@ -38,7 +38,10 @@ bool SkipsPasteScale(WZObject* object)
 {
     if (object->GetKind() == qvx::kKindSprite || object->GetKind() == qvx::kKindTurnout)
         return true;
-    return object->GetKind() == qvx::kKindGroup && static_cast<WZGroup*>(object)->IsSectionalTrack();
+    if (object->GetKind() != qvx::kKindGroup)
+        return false;
+    const auto* group = static_cast<WZGroup*>(object);
+    return group->IsSectionalTrack() || group->IsRollingStock();
 }
 
 } // namespace

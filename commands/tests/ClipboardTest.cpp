@@ -244,6 +244,28 @@ TEST_F(ClipboardTest, PlainPasteScalesByTheTwoScalesUntilTheSourceAskedToKeepSiz
     EXPECT_NEAR(Lines(target)[4]->Length3D(), 4.0, 1e-9) << "Paste in Location cleared it";
 }
 
+TEST_F(ClipboardTest, RollingStockKeepsItsSizeWhereOtherObjectsScale)
+{
+    auto* car = new WZGroup(&source.mDocInfo);
+    car->mLayer = source.mDocInfo.mCurrentLayer;
+    car->AddMember(new WZLine(WZVector3(0, 0, 0), WZVector3(0.2, 0, 0), &source.mDocInfo));
+    car->SetRollingStock(TRUE);
+    source.mDocInfo.AssignObjectNumber(car, TRUE, nullptr);
+    source.mDocInfo.AddObject(car, TRUE, TRUE);
+    Select(source, {car, AddLine(source, WZVector3(0, 1, 0), WZVector3(2, 1, 0))});
+    source.mDocInfo.mModelScale = 160.0;
+    target.mDocInfo.mModelScale = 80.0;
+    qvx::CopySelection(source);
+
+    qvx::PasteFromClipboard(target, false);
+
+    ASSERT_EQ(Lines(target).size(), 1u);
+    EXPECT_NEAR(Lines(target)[0]->Length3D(), 4.0, 1e-9);
+    auto* pastedCar = dynamic_cast<WZGroup*>(static_cast<CObject*>(target.mDocInfo.mObjects.GetHead()));
+    ASSERT_NE(pastedCar, nullptr);
+    EXPECT_NEAR(static_cast<WZObject*>(pastedCar->Members().GetHead())->Length3D(), 0.2, 1e-9);
+}
+
 TEST_F(ClipboardTest, AScaleInTheHeaderThatIsNoPositiveNumberPastesAtOne)
 {
     Select(source, {AddLine(source, WZVector3(0, 0, 0), WZVector3(2, 0, 0))});
