@@ -214,9 +214,9 @@ SelectionBlock WriteSelectionBlock(CQvxDoc& doc, UINT bufferLimit)
     mapping.mZoom = kAreaZoom;
     mapping.mViewDirection = 2;
     for (std::size_t i = 0; ok && i < copies.size(); ++i) {
+        // The copy's rectangles stay in this mapping: a paste computes its own.
         copies[i]->GetBounds(mapping);
         area.Add(copies[i]->GetScreenRect());
-        copies[i]->RefreshPlanBounds();
         ok = copies[i]->WriteState(buffer, i + 1 < copies.size() ? 1 : 0, 0) != 0;
     }
     if (!ok) {
