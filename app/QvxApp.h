@@ -5,6 +5,7 @@
 
 #include "app/AppServices.h"
 #include "app/CommandLineInfoEx.h"
+#include "commands/ClipboardBlock.h"
 #include "foundation/TimedMsg.h"
 #include "platform/core/Profile.h"
 #include "platform/mfc/WinApp.h"
@@ -20,7 +21,7 @@ class CWZPreferences;
 class CQvxApp : public CWinApp {
 public:
     static constexpr const char* kDefaultCompany = "Zeltor";
-    static constexpr const char* kClipboardFormat = "qvx Object v8";
+    static constexpr const char* kClipboardFormat = qvx::kClipboardFormatName;
 
     CQvxApp();
     ~CQvxApp() override;

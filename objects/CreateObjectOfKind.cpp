@@ -38,7 +38,10 @@ bool SkipsPasteScale(WZObject* object)
 {
     if (object->GetKind() == qvx::kKindSprite || object->GetKind() == qvx::kKindTurnout)
         return true;
-    return object->GetKind() == qvx::kKindGroup && static_cast<WZGroup*>(object)->IsSectionalTrack();
+    if (object->GetKind() != qvx::kKindGroup)
+        return false;
+    const auto* group = static_cast<WZGroup*>(object);
+    return group->IsSectionalTrack() || group->IsRollingStock();
 }
 
 } // namespace
@@ -115,7 +118,10 @@ const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3
     if (doc != nullptr && !SkipsPasteScale(object) && !doc->mPasteInPlace)
         object->ScaleAbout(doc->PasteScale(), &center);
     if (doc != nullptr) {
-        if (WZGroup* building = doc->Services().SectionalBuilderGroup()) {
+        WZGroup* building = doc->mPasteTargetGroup;
+        if (building == nullptr)
+            building = doc->Services().SectionalBuilderGroup();
+        if (building != nullptr) {
             // The group refuses some kinds; nothing else would own those.
             if (building->AddMember(object)->GetParent() != building)
                 delete object;

@@ -17,8 +17,9 @@ ObjectFactory FindObjectFactory(int kind);
 const BYTE* ReadStateHeader(const BYTE* pos, const BYTE* end, int& kind, int& first, int& second);
 
 // Reads one object state record at pos (never past end). With result given (rebuild mode: group,
-// turnout and tunnel-opening members) the object goes there; without (paste mode) it is numbered,
-// added to the current list, selected and recorded for undo. Answers the position after the record
+// turnout and tunnel-opening members) the object goes there; without (paste mode) it joins the
+// document's paste target group (else the sectional builder's group) when there is one, else it is
+// numbered, added to the current list, selected and recorded for undo. Answers the position after the record
 // while the record's first marker says another follows, else null. failed (when given) is set when
 // the record was cut short, of an unknown kind or did not read; nothing is then created.
 const BYTE* CreateObjectOfKind(const BYTE* pos, const BYTE* end, const WZVector3& offset, IDocumentModel* doc,

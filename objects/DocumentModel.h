@@ -181,7 +181,7 @@ public:
     // The track width of a track standard in model units (the plan's track-width pens).
     virtual double ScaledTrackWidth(int standard) const { return 0.0; }
     // Paste: the paste scale.
-    virtual double PasteScale() const { return 1.0; }
+    double PasteScale() const { return mPasteScale; }
     // The document's texture list: the texture a file key names, and taking a texture in (the
     // listed equal one is answered and the new one freed; null when the texture is not taken).
     virtual WZTextureBase* FindTextureByKey(int key) const { return nullptr; }
@@ -250,7 +250,11 @@ public:
     CObList mSecondaryObjects;
     // The parallel copy running along linked track, while one is (ParallelCopyScope).
     ParallelCopyRun* mParallelRun = nullptr;
+    // Paste: the no-rescale switch, the factor pasted objects are scaled by (source scale over this
+    // document's) and the group pasted objects become members of (null: the document).
     bool mPasteInPlace = false;
+    double mPasteScale = 1.0;
+    WZGroup* mPasteTargetGroup = nullptr;
     WZVector3 mPasteAnchor[2];
 
     bool mEmptying = false;

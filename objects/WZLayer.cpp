@@ -5,6 +5,7 @@
 #include "preferences/CWZPreferences.h"
 
 #include <GL/gl.h>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -29,24 +30,32 @@ COLORREF PreferenceRailColour()
     return prefs ? prefs->mRailColor : Rgb(41, 30, 29);
 }
 
+// Keys count up from 1 and wrap before 2^31; two live layers would share one only after two billion
+// layers were made in one run.
+std::uint32_t NextLayerKey()
+{
+    static std::atomic<std::uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) % 0x7FFFFFFFu + 1;
+}
+
 } // namespace
 
 std::uint64_t LayerReference(const WZLayer* layer)
 {
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(layer));
+    return layer != nullptr ? layer->mKey : 0;
 }
 
-WZLayer::WZLayer(IDocumentModel* doc) : mDocument(doc)
+WZLayer::WZLayer(IDocumentModel* doc) : mDocument(doc), mKey(NextLayerKey())
 {
     Init();
 }
 
-WZLayer::WZLayer()
+WZLayer::WZLayer() : mKey(NextLayerKey())
 {
     Init();
 }
 
-WZLayer::WZLayer(const WZLayer& other) : CObject()
+WZLayer::WZLayer(const WZLayer& other) : CObject(), mKey(NextLayerKey())
 {
     Init();
     CopyFrom(other);

@@ -101,6 +101,9 @@ public:
     float mExtraFloat2 = 0.0f;
     float mExtraFloat3 = 0.0f;
     int mExtraInt = 0;
+    // Identity of the layer in state records (LayerReference); every layer object gets its own,
+    // copies too.
+    const std::uint32_t mKey;
 
     // Per-layer pen and track colours read by the pen choice; the layer colour stands for both.
     COLORREF PenColour() const { return mColor; }
@@ -108,4 +111,6 @@ public:
 };
 
 // Layer records are referred to from state records by this value; the clipboard maps it to a name.
+// It is the layer's key: unique among the layers of the process and below 2^31, so that the
+// clipboard's 32-bit layer table names it whole. 0 for no layer.
 std::uint64_t LayerReference(const WZLayer* layer);

@@ -200,37 +200,40 @@ TEST_F(QvxBodyTest, HostileFilesAreRefusedWithoutCrashing)
     EXPECT_NE(Load(huge, third), "");
 }
 
-TEST_F(QvxBodyTest, Version191ExportWritesTrackPiecesAndLeavesOutNewerKinds)
+TEST_F(QvxBodyTest, Version191And119ExportsWriteTrackPiecesAndLeaveOutNewerKinds)
 {
-    CQvxDoc writer;
-    writer.OnNewDocument();
-    writer.mDocInfo.AddObject(NumberedPoint(writer.mDocInfo, 1.0), TRUE, TRUE);
-    auto* track = new TrackStandIn;
-    track->SetDocument(&writer.mDocInfo, TRUE);
-    for (int i = 0; i < 3; ++i) {
-        track->mPieces.emplace_back(NumberedPoint(writer.mDocInfo, 10.0 + i));
-        track->mPieces.back()->mNumber = 0;
+    for (const int version : {191, 119}) {
+        SCOPED_TRACE(version);
+        CQvxDoc writer;
+        writer.OnNewDocument();
+        writer.mDocInfo.AddObject(NumberedPoint(writer.mDocInfo, 1.0), TRUE, TRUE);
+        auto* track = new TrackStandIn;
+        track->SetDocument(&writer.mDocInfo, TRUE);
+        for (int i = 0; i < 3; ++i) {
+            track->mPieces.emplace_back(NumberedPoint(writer.mDocInfo, 10.0 + i));
+            track->mPieces.back()->mNumber = 0;
+        }
+        writer.mDocInfo.AssignObjectNumber(track, FALSE, nullptr);
+        writer.mDocInfo.AddObject(track, TRUE, TRUE);
+        auto* water = new WZWater;
+        water->SetDocument(&writer.mDocInfo, TRUE);
+        writer.mDocInfo.AssignObjectNumber(water, FALSE, nullptr);
+        writer.mDocInfo.AddObject(water, TRUE, TRUE);
+
+        (version == 191 ? writer.mDocInfo.mExport191 : writer.mDocInfo.mExport119) = true;
+        const std::string bytes = Store(writer);
+        EXPECT_FALSE(writer.mDocInfo.mExport191 || writer.mDocInfo.mExport119) << "the flags are cleared after writing";
+        for (auto& piece : track->mPieces)
+            EXPECT_GT(piece->mNumber, 0) << "each piece gets a number of its own";
+
+        CQvxDoc doc;
+        ASSERT_EQ(Load(bytes, doc), "");
+        EXPECT_EQ(doc.mDocInfo.mFileVersion, version);
+        ASSERT_EQ(doc.mDocInfo.mObjects.GetCount(), 4) << "the point and the three pieces, no water";
+        for (POSITION pos = doc.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
+            EXPECT_EQ(static_cast<WZObject*>(doc.mDocInfo.mObjects.GetNext(pos))->GetKind(), qvx::kKindPoint);
+        EXPECT_EQ(Store(writer).substr(0, 4), std::string("\xE7\0\0\0", 4)) << "the next save is 231 again";
     }
-    writer.mDocInfo.AssignObjectNumber(track, FALSE, nullptr);
-    writer.mDocInfo.AddObject(track, TRUE, TRUE);
-    auto* water = new WZWater;
-    water->SetDocument(&writer.mDocInfo, TRUE);
-    writer.mDocInfo.AssignObjectNumber(water, FALSE, nullptr);
-    writer.mDocInfo.AddObject(water, TRUE, TRUE);
-
-    writer.mDocInfo.mExport191 = true;
-    const std::string bytes = Store(writer);
-    EXPECT_FALSE(writer.mDocInfo.mExport191) << "the flags are cleared after writing";
-    for (auto& piece : track->mPieces)
-        EXPECT_GT(piece->mNumber, 0) << "each piece gets a number of its own";
-
-    CQvxDoc doc;
-    ASSERT_EQ(Load(bytes, doc), "");
-    EXPECT_EQ(doc.mDocInfo.mFileVersion, 191);
-    ASSERT_EQ(doc.mDocInfo.mObjects.GetCount(), 4) << "the point and the three pieces, no water";
-    for (POSITION pos = doc.mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
-        EXPECT_EQ(static_cast<WZObject*>(doc.mDocInfo.mObjects.GetNext(pos))->GetKind(), qvx::kKindPoint);
-    EXPECT_EQ(Store(writer).substr(0, 4), std::string("\xE7\0\0\0", 4)) << "the next save is 231 again";
 }
 
 TEST_F(QvxBodyTest, CutAndFillRecordsKeepEveryStoredField)

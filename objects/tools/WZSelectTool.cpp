@@ -190,6 +190,8 @@ int WZSelectTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
         return 1;
     }
     mLastPoint = CPoint(x, y);
+    mTools.mInput.selectPressMs = mTools.Clock().NowMs();
+    mTools.mInput.selectPressPoint = model;
     DropCopies();
     WZObject* hit = host.PickObject(view.Context(), logical, mEditedCopy, false);
     if (hit == nullptr && mEditedCopy != nullptr)

@@ -44,6 +44,10 @@ struct ToolInputState {
     double anchorFactor = 1.0;
     WZVector3 cursorPoint;
     CPoint lastRelease{0, 0};
+    // The select tool's last press in the plan (clock milliseconds; negative: none yet) and where it
+    // was: a paste soon after centres there.
+    double selectPressMs = -1.0;
+    WZVector3 selectPressPoint;
     bool repaintRequest = false;
     bool coordinatesFollowTool = false;
     bool finished = false;
