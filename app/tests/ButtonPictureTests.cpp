@@ -97,10 +97,12 @@ TEST(ButtonPictures, StripsLayThePicturesOnTheFaceSideBySide)
         for (int x = 0; x < kSize; ++x) {
             const uint32_t source = line->small[y * kSize + x];
             const uint32_t shown = strip[static_cast<size_t>(y * 2 * kSize + x)];
-            if ((source >> 24) == 0xFF)
+            if ((source >> 24) == 0xFF) {
                 EXPECT_EQ(shown, source & 0xFFFFFFu) << x << "," << y;
-            if ((source >> 24) == 0)
+            }
+            if ((source >> 24) == 0) {
                 EXPECT_EQ(shown, kFace) << x << "," << y;
+            }
             EXPECT_EQ(strip[static_cast<size_t>(y * 2 * kSize + kSize + x)], kFace);
         }
     }
