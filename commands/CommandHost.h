@@ -18,6 +18,6 @@ public:
     virtual void Restore2DBars(CQvxDoc&) {}
     // Puts the 3D view or the plan view into the document's window; false when it cannot.
     virtual bool ShowView(CQvxDoc&, bool in3D) { return false; }
-    // The main frame's periodic timer, in ms.
-    virtual void SetFrameTimer(int) {}
+    // The main frame's periodic timer takes the interval of the document's new mode.
+    virtual void RestartFrameTimer() {}
 };

@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kQuestionableTrack = 5;
 constexpr int kRailColour = 4;
-constexpr int kTimer3DMs = 250;
-constexpr int kTimer2DMs = 20;
 
 // The process-wide switching mark, raised for the length of one switch.
 class SwitchingScope {
@@ -45,7 +43,7 @@ bool DocCommands::Toggle3DView()
         Leave3D();
     else
         Enter3D();
-    mHost->SetFrameTimer(info.mIn3DMode ? kTimer3DMs : kTimer2DMs);
+    mHost->RestartFrameTimer();
     return true;
 }
 

@@ -21,7 +21,6 @@ class StandInHost : public ICommandHost {
 public:
     bool has3DView = false;
     bool viewMade = true;
-    int timerMs = 0;
     std::vector<std::string> calls;
 
     bool Can3DView(const CQvxDoc&) const override { return has3DView; }
@@ -32,7 +31,7 @@ public:
         calls.push_back(in3D ? "3D view" : "plan view");
         return viewMade;
     }
-    void SetFrameTimer(int ms) override { timerMs = ms; }
+    void RestartFrameTimer() override { calls.push_back("timer"); }
 };
 
 // What a menu item or button was told; -1 while untouched.

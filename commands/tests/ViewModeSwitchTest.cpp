@@ -49,15 +49,13 @@ TEST_F(ViewModeSwitchTest, QuestionableTrackEntersAsRailColourAndTheWayBackResto
     ASSERT_TRUE(Run(cmd::k3DView));
     EXPECT_TRUE(Info().mIn3DMode);
     EXPECT_EQ(Info().mColorMode, 4);
-    EXPECT_EQ(host.timerMs, 250);
     EXPECT_EQ(Query(cmd::k3DView).checked, 1);
     EXPECT_EQ(Query(cmd::kUndo).enabled, 0) << "no undo in 3D";
 
     ASSERT_TRUE(Run(cmd::k2DView));
     EXPECT_FALSE(Info().mIn3DMode);
-    EXPECT_EQ(host.timerMs, 20);
     EXPECT_EQ(doc->Tools().CurrentTool()->GetKind(), qvx::kToolSelect);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"hide 2D bars", "3D view", "plan view", "restore 2D bars"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"hide 2D bars", "3D view", "timer", "plan view", "restore 2D bars", "timer"}));
 }
 
 TEST_F(ViewModeSwitchTest, AViewThatCannotBeMadeLeavesThePlanAsItWas)
@@ -68,7 +66,7 @@ TEST_F(ViewModeSwitchTest, AViewThatCannotBeMadeLeavesThePlanAsItWas)
     Run(cmd::k3DView);
     EXPECT_FALSE(Info().mIn3DMode);
     EXPECT_EQ(Info().mColorMode, kQuestionableTrack);
-    EXPECT_EQ(host.calls.back(), "restore 2D bars");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"hide 2D bars", "3D view", "restore 2D bars", "timer"}));
 }
 
 } // namespace
