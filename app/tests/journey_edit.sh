@@ -22,16 +22,19 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$wor
 mkdir -p "$HOME"
 plan="$work/edit.qvx"
 
+# With QVX_EDIT_SHOTS set to a folder, the pictures taken are copied there (to look at them).
+keep_shots() { [ -n "${QVX_EDIT_SHOTS:-}" ] && cp "$work"/*.png "$QVX_EDIT_SHOTS" 2>/dev/null; true; }
 fail() {
     echo "$1"
     [ -n "${2:-}" ] && tail -3 "$2"
+    keep_shots
     exit 1
 }
 
 # The part of the plan window the straights are drawn in.
 shoot() {  # shoot <name>
     import -window root "$work/root.png" 2>/dev/null || return 1
-    /usr/bin/convert "$work/root.png" -crop "300x120+$((cx + 10))+$((cy + 90))" +repage "$work/$1.png"
+    /usr/bin/convert "$work/root.png" -crop "260x120+$((cx + 30))+$((cy + 90))" +repage "$work/$1.png"
 }
 # The number of pixels in which the plan differs from a picture taken before.
 differs_from() {  # differs_from <name>
@@ -123,7 +126,7 @@ wait_seconds 10 looks_like selected || fail "the second Undo gave back a plan $(
 save_as "$work/undone.qvx"
 objects_of "$work/undone.qvx" "$work/saved.txt"
 diff "$work/drawn.txt" "$work/saved.txt" >/dev/null || fail "saved after Undo: $(cat "$work/saved.txt"); drawn: $(cat "$work/drawn.txt")"
-[ -n "${QVX_EDIT_SHOTS:-}" ] && cp "$work"/empty.png "$work"/selected.png "$work"/after_*.png "$QVX_EDIT_SHOTS"
+keep_shots
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
