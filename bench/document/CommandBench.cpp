@@ -1,5 +1,5 @@
 // The document's command table at scale: the state of every id of the table with 10,000 objects
-// selected, and Delete of 10,000 objects followed by its Undo.
+// selected, Delete of 10,000 objects, and the Undo of a Delete.
 
 #include "commands/CommandTable.h"
 #include "commands/DocCommands.h"
@@ -46,6 +46,8 @@ void BM_StateOfEveryId10000Selected(benchmark::State& state)
 {
     CommandScene scene(10000);
     scene.SelectAll();
+    if (scene.doc.mDocInfo.mSelection.GetCount() != 10000)
+        state.SkipWithError("not all selected");
     for (auto _ : state) {
         for (const CommandRow& row : CommandRows())
             benchmark::DoNotOptimize(scene.commands->QueryState(row.id));
@@ -55,30 +57,37 @@ BENCHMARK(BM_StateOfEveryId10000Selected)->Unit(benchmark::kMillisecond);
 
 void BM_Delete10000(benchmark::State& state)
 {
-    CommandScene scene(10000);
     for (auto _ : state) {
         state.PauseTiming();
-        scene.SelectAll();
+        auto scene = std::make_unique<CommandScene>(10000);
+        scene->SelectAll();
         state.ResumeTiming();
-        scene.commands->OnEditDelete(cmd::kDelete);
+        scene->commands->OnEditDelete(cmd::kDelete);
         state.PauseTiming();
-        scene.commands->OnEditUndo(cmd::kUndo);
+        if (!scene->doc.mDocInfo.mObjects.IsEmpty())
+            state.SkipWithError("Delete left objects");
+        scene.reset();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Delete10000)->Unit(benchmark::kMillisecond);
 
-void BM_UndoDeleteOf10000(benchmark::State& state)
+// One undo ring holds 4,999 records, so the largest Delete that Undo can take back is below that.
+void BM_UndoDeleteOf4000(benchmark::State& state)
 {
-    CommandScene scene(10000);
+    CommandScene scene(4000);
     for (auto _ : state) {
         state.PauseTiming();
         scene.SelectAll();
         scene.commands->OnEditDelete(cmd::kDelete);
         state.ResumeTiming();
         scene.commands->OnEditUndo(cmd::kUndo);
+        state.PauseTiming();
+        if (scene.doc.mDocInfo.mObjects.GetCount() != 4000)
+            state.SkipWithError("Undo did not bring the objects back");
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UndoDeleteOf10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoDeleteOf4000)->Unit(benchmark::kMillisecond);
 
 } // namespace
