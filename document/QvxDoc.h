@@ -80,7 +80,6 @@ public:
     // Set once the contents of a document whose tools were built are deleted; never cleared. The
     // tool routing is off from then on and quiet command states keep what they show.
     bool ContentsDeleted() const { return mContentsDeleted; }
-    bool IsAutoSaving() const { return mAutoSaving; }
 
     // ---------------------------------------------------------------- tools
     // Puts a tool family on with one of its methods and the method's sub-item command (0: none).
