@@ -64,6 +64,18 @@ BEGIN
         MENUITEM SEPARATOR
         MENUITEM "E&xit", 57665
     END
+    POPUP "&Edit"
+    BEGIN
+        MENUITEM "&Undo\tCtrl+Z", 57643
+        MENUITEM "&Redo\tCtrl+Y", 57644
+        MENUITEM SEPARATOR
+        MENUITEM "Cu&t\tCtrl+X", 57635
+        MENUITEM "&Copy\tCtrl+C", 57634
+        MENUITEM "&Paste\tCtrl+V", 57637
+        MENUITEM "&Delete\tDel", 32789
+        MENUITEM SEPARATOR
+        MENUITEM "Select &All\tCtrl+A", 34235
+    END
     POPUP "&View"
     BEGIN
         MENUITEM "R&ulers\tCtrl+Alt+U", 35267

@@ -35,6 +35,11 @@ UINT CalcThreadProc(LPVOID recordPointer)
         doc->mStepRequest.Wait(INFINITE);
         if (StopWanted(*record, *doc) || !LockForStep(*record, *doc))
             break;
+        // A stop asked for while the lock was taken: the document is being emptied, leave it alone.
+        if (StopWanted(*record, *doc)) {
+            doc->mDocumentMutex.Unlock();
+            break;
+        }
         if (!Is3DSwitching() && doc->mIn3DMode)
             doc->AnimationTick(1);
         // Signalled while the lock is held, so a waiting 3D view goes on as soon as it is free.

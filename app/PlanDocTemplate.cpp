@@ -3,6 +3,7 @@
 #include "app/AppResources.h"
 #include "app/frame/ChildFrame.h"
 #include "app/planview/QvxView.h"
+#include "commands/DocCommands.h"
 #include "document/QvxDoc.h"
 #include "track/TrackWork.h"
 
@@ -18,6 +19,7 @@ CDocument* CPlanDocTemplate::CreateNewDocument()
     if (auto* plan = dynamic_cast<CQvxDoc*>(document)) {
         plan->Info().SetServices(&mServices);
         plan->Info().SetTrackWork(std::make_unique<qvx::track::TrackWork>(plan->Info()));
+        plan->SetCommandTarget(std::make_unique<DocCommands>(*plan, &mCommandHost));
     }
     return document;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The plan document template: its documents reach the program through its services and the track
-// layer's work from the moment they exist, before they are set up (so a new document can start its
-// calc thread).
+// The plan document template: its documents reach the program through its services, the track
+// layer's work and their command table from the moment they exist, before they are set up (so a new
+// document can start its calc thread).
 
+#include "app/AppCommandHost.h"
 #include "platform/mfc/DocTemplate.h"
 
 class IProgramServices;
@@ -14,4 +15,5 @@ public:
 
 private:
     IProgramServices& mServices;
+    AppCommandHost mCommandHost;
 };

@@ -161,11 +161,14 @@ public:
     Undo* CurrentUndo() const { return mUndoRings[mUndoLevel].get(); }
     void RecordChange(WZObject* removed, WZObject* added, BOOL continued) override;
     // Undo and redo one step; out the object that left the document (the ring still owns it).
-    int UndoStep(WZObject*& leaving);
-    int RedoStep(WZObject*& leaving);
+    // One record back or forward; arriving (when given) receives the object that came back.
+    int UndoStep(WZObject*& leaving, WZObject** arriving = nullptr);
+    int RedoStep(WZObject*& leaving, WZObject** arriving = nullptr);
     // Undo and redo one whole action; 0 or the ring's error code.
-    int UndoAction();
-    int RedoAction();
+    // A whole step back or forward; arrived (when given) receives the objects the step put into the
+    // document, in order, without those that left again within the step.
+    int UndoAction(std::vector<WZObject*>* arrived = nullptr);
+    int RedoAction(std::vector<WZObject*>* arrived = nullptr);
     int Redo(WZObject*& leaving) { return RedoStep(leaving); }
     void StackAction();
     void FlushIntermediateActions();
@@ -385,6 +388,11 @@ public:
     double mZoom = 1.0;
     int mViewDirection = 2;
     int mColorMode = 1;
+    // The display style last chosen in 2D (0) and in 3D (1); the type colours' second variant.
+    int mColorModeOfMode[2] = {1, 1};
+    bool mTypeColourVariant = false;
+    // The plan zoom when the document entered 3D, given back when it leaves.
+    double mZoomBefore3D = 1.0;
     // "Fixed radius for track connections" (the connection tool's radius; row 40 of the file).
     double mMinimumRadius = 0.75;
     double mFavoriteMinimumRadius = 0.75;

@@ -88,7 +88,7 @@ void CDocInfo::RemoveForUndo(WZObject* leaving, bool dropDisplayList)
     RemoveObject(leaving, TRUE, TRUE);
 }
 
-int CDocInfo::UndoStep(WZObject*& leaving)
+int CDocInfo::UndoStep(WZObject*& leaving, WZObject** arrivingOut)
 {
     leaving = nullptr;
     Undo* ring = CurrentUndo();
@@ -104,10 +104,12 @@ int CDocInfo::UndoStep(WZObject*& leaving)
         AddFromUndo(arriving, leaving);
     if (!ring->UndoContinues())
         CheckObjectNumbers();
+    if (arrivingOut != nullptr)
+        *arrivingOut = arriving;
     return 0;
 }
 
-int CDocInfo::RedoStep(WZObject*& leaving)
+int CDocInfo::RedoStep(WZObject*& leaving, WZObject** arrivingOut)
 {
     leaving = nullptr;
     Undo* ring = CurrentUndo();
@@ -124,26 +126,44 @@ int CDocInfo::RedoStep(WZObject*& leaving)
         AddFromUndo(arriving, leaving);
     if (!continues)
         CheckObjectNumbers();
+    if (arrivingOut != nullptr)
+        *arrivingOut = arriving;
     return 0;
 }
 
-int CDocInfo::UndoAction()
+namespace {
+
+void NoteArrival(std::vector<WZObject*>* arrived, WZObject* leaving, WZObject* arriving)
+{
+    if (arrived == nullptr)
+        return;
+    if (leaving != nullptr)
+        std::erase(*arrived, leaving);
+    if (arriving != nullptr)
+        arrived->push_back(arriving);
+}
+
+} // namespace
+
+int CDocInfo::UndoAction(std::vector<WZObject*>* arrived)
 {
     Undo* ring = CurrentUndo();
     if (ring == nullptr)
         return qvx::kErrNotFound;
     do {
         WZObject* leaving = nullptr;
-        const int result = UndoStep(leaving);
+        WZObject* arriving = nullptr;
+        const int result = UndoStep(leaving, &arriving);
         if (result != 0) {
             Services().Beep();
             return result;
         }
+        NoteArrival(arrived, leaving, arriving);
     } while (ring->UndoContinues());
     return 0;
 }
 
-int CDocInfo::RedoAction()
+int CDocInfo::RedoAction(std::vector<WZObject*>* arrived)
 {
     Undo* ring = CurrentUndo();
     if (ring == nullptr)
@@ -152,11 +172,13 @@ int CDocInfo::RedoAction()
     while (continues) {
         continues = ring->RedoContinues();
         WZObject* leaving = nullptr;
-        const int result = RedoStep(leaving);
+        WZObject* arriving = nullptr;
+        const int result = RedoStep(leaving, &arriving);
         if (result != 0) {
             Services().Beep();
             return result;
         }
+        NoteArrival(arrived, leaving, arriving);
     }
     return 0;
 }

@@ -137,6 +137,9 @@ void CQvxDoc::ShowProgress(const CString& text) const
 
 void CQvxDoc::DeleteContents()
 {
+    // New and opened documents are emptied before their tools exist, and keep their routing.
+    if (mSetUpDone != 0)
+        mContentsDeleted = true;
     DiscardUnsavedAutoSave();
     mDocInfo.DeleteContents();
     mDocInfo.SetDefaults(mAsLibrary);
@@ -377,6 +380,12 @@ bool CQvxDoc::AutoSave(const CString& unsavedFolder)
     if (neverSaved && unsavedFolder.IsEmpty())
         return false;
     CInScopeLock lock(&DocumentMutex());
+    // Commands and their states wait for the save: a message pumped meanwhile must not change it.
+    mAutoSaving = true;
+    struct AutoSaveEnd {
+        bool& flag;
+        ~AutoSaveEnd() { flag = false; }
+    } autoSaveEnd{mAutoSaving};
     CString target;
     if (!neverSaved) {
         target = qvx::AutoSaveName(GetPathName());

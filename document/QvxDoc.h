@@ -4,6 +4,7 @@
 // versions, backups and automatic saves.
 
 #include "document/CDocInfo.h"
+#include "document/CommandTarget.h"
 #include "foundation/Locks.h"
 #include "objects/tools/ToolHost.h"
 #include "objects/tools/WZToolSet.h"
@@ -67,6 +68,18 @@ public:
     static CString sDataFolder;
     // The name of a new document's only layer when there is no template.
     static CString sDefaultLayerName;
+
+    // ---------------------------------------------------------------- commands
+    // Tool families, toolkit entries and options go to the tools; every other id to the document's
+    // command target. Nothing is claimed while the automatic save is written.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void SetCommandTarget(std::unique_ptr<ICommandTarget> target) { mCommandTarget = std::move(target); }
+    ICommandTarget* CommandTarget() const { return mCommandTarget.get(); }
+    // An object is held in edit by a tool, its handles are edited, or the connect tool joins.
+    bool IsEditInProgress() const { return HasEditedObject() || IsEditingHandles() || IsConnectionBusy(); }
+    // Set once the contents of a document whose tools were built are deleted; never cleared. The
+    // tool routing is off from then on and quiet command states keep what they show.
+    bool ContentsDeleted() const { return mContentsDeleted; }
 
     // ---------------------------------------------------------------- tools
     // Puts a tool family on with one of its methods and the method's sub-item command (0: none).
@@ -191,7 +204,14 @@ private:
 
     void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
 
+    bool RouteToolCommand(UINT id, int code, void* extra);
+    bool RouteToolQuery(int id, CCmdUI& item);
+    BOOL RouteToCommandTarget(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo);
+
     std::unique_ptr<WZToolSet> mToolSet;
+    std::unique_ptr<ICommandTarget> mCommandTarget;
+    bool mContentsDeleted = false;
+    bool mAutoSaving = false;
     CString mStatusText;
     IDocumentReadSteps* mReadSteps = nullptr;
     // What the last read told about the file: the refusal the user is shown instead of the archive's

@@ -231,7 +231,7 @@ int CopySwitchValue(const std::vector<std::string>& switchValues, std::string& o
     return 0;
 }
 
-int ParseGpsPosition(const char* text, double& latitude, double& longitude)
+int ParseGpsPosition(GeoPosition& position, const char* text)
 {
     TokenLine tokens;
     if (tokens.Split(text) != 0 || tokens.GetCount() != 4)
@@ -255,7 +255,8 @@ int ParseGpsPosition(const char* text, double& latitude, double& longitude)
     double lat = 0.0, lon = 0.0;
     if (!part(0, "NS", lat) || !part(2, "EW", lon))
         return qvx::kErrInvalidArgument;
-    latitude = lat;
-    longitude = lon;
+    position.latitude = lat;
+    position.longitude = lon;
+    position.radius = GeoPosition::kEarthRadius;
     return 0;
 }

@@ -86,5 +86,14 @@ void CentreInField(std::string& text, int width);
 // The value text of switch i; 5003 (and an empty text) without a value or with one that begins with "/".
 int CopySwitchValue(const std::vector<std::string>& switchValues, std::string& out, int index);
 
+// A place on the earth as a sphere: degrees east and north, and the sphere's radius in metres.
+struct GeoPosition {
+    static constexpr double kEarthRadius = 6378100.0;
+    double longitude = 0.0;
+    double latitude = 0.0;
+    double radius = kEarthRadius;
+};
+
 // "N47 30.5 E8 15.25" style positions: 0, 5001 (not four tokens) or 5007 (bad hemisphere or number).
-int ParseGpsPosition(const char* text, double& latitude, double& longitude);
+// The position is filled only on success.
+int ParseGpsPosition(GeoPosition& position, const char* text);

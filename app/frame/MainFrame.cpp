@@ -12,7 +12,6 @@
 #include "app/frame/WZStatusBar.h"
 #include "document/QvxDoc.h"
 #include "foundation/ZelThread.h"
-#include "objects/tools/WZToolSet.h"
 #include "platform/core/Registry.h"
 #include "preferences/CWZPreferences.h"
 #include "uikit/docking/SECControlBar.h"
@@ -32,6 +31,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_MESSAGE(appmsg::kStartupStep, OnStartupStep)
     ON_MESSAGE(appmsg::kStartupAction, OnStartupAction)
     ON_MESSAGE(appmsg::kRestartTimer, OnRestartTimer)
+    ON_MESSAGE(appmsg::kToggle3DView, OnToggle3DView)
     ON_MESSAGE(appmsg::kHandCursor, OnHandCursor)
     ON_MESSAGE(appmsg::kVersionCheck, OnVersionCheck)
     ON_MESSAGE(appmsg::kVersionCheckDone, OnVersionCheckDone)
@@ -71,10 +71,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_COMMAND_RANGE(appcmd::kFirstUserTool, appcmd::kLastUserTool, OnUserTool)
     ON_UPDATE_COMMAND_UI_RANGE(appcmd::kFirstUserTool, appcmd::kLastUserTool, OnUpdateUserTool)
     ON_COMMAND(appcmd::kViewTools, OnViewTools)
-    ON_COMMAND_EX_RANGE(qvx::kFirstToolCommand, qvx::kLastToolCommand, OnToolCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(qvx::kFirstToolCommand, qvx::kLastToolCommand, OnUpdateToolCommand)
-    ON_COMMAND_EX_RANGE(qvx::kFirstSubCommand, qvx::kLastSubCommand, OnToolCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(qvx::kFirstSubCommand, qvx::kLastSubCommand, OnUpdateToolCommand)
     ON_COMMAND_RANGE(appcmd::kToolKitBar, appcmd::kToolKitBar, OnToggleBar)
     ON_UPDATE_COMMAND_UI_RANGE(appcmd::kToolKitBar, appcmd::kToolKitBar, OnUpdateToggleBar)
     ON_COMMAND_RANGE(appcmd::kPropertyBar, appcmd::kPropertyBar, OnToggleBar)

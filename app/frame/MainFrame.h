@@ -208,6 +208,8 @@ protected:
     afx_msg LRESULT OnStartupStep(WPARAM, LPARAM);
     afx_msg LRESULT OnStartupAction(WPARAM, LPARAM);
     afx_msg LRESULT OnRestartTimer(WPARAM, LPARAM);
+    // Switches the active document between its plan and its 3D view (its 3D View command).
+    afx_msg LRESULT OnToggle3DView(WPARAM, LPARAM);
     afx_msg LRESULT OnHandCursor(WPARAM, LPARAM);
     afx_msg LRESULT OnVersionCheck(WPARAM, LPARAM);
     afx_msg LRESULT OnVersionCheckDone(WPARAM, LPARAM);
@@ -231,8 +233,6 @@ protected:
     afx_msg void OnTipOfDay();
     afx_msg void OnTutorial();
     afx_msg void OnUpdateNotBuilt(CCmdUI* pCmdUI);
-    afx_msg BOOL OnToolCommand(UINT id);
-    afx_msg void OnUpdateToolCommand(CCmdUI* pCmdUI);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
     afx_msg void OnUserTools();

@@ -1,6 +1,5 @@
 // The main frame's window-size presets, position-width commands and texts of private messages, and
-// the commands whose dialogs are not part of the program yet; the Tool Kit's commands go to the
-// active document.
+// the commands whose dialogs are not part of the program yet.
 
 #include "app/frame/MainFrame.h"
 
@@ -10,7 +9,6 @@
 #include "app/AppIds.h"
 #include "app/QvxApp.h"
 #include "app/frame/WZStatusBar.h"
-#include "document/QvxDoc.h"
 #include "foundation/LogFile.h"
 #include "platform/mfc/View.h"
 
@@ -159,24 +157,17 @@ LRESULT CMainFrame::OnTexturesMissing(WPARAM count, LPARAM)
     return 0;
 }
 
+LRESULT CMainFrame::OnToggle3DView(WPARAM, LPARAM)
+{
+    constexpr UINT k3DViewCommand = 34219;
+    CQvxApp* app = QvxApp();
+    if (CDocument* doc = app != nullptr ? app->GetActiveDocument() : nullptr)
+        doc->OnCmdMsg(k3DViewCommand, CN_COMMAND, nullptr, nullptr);
+    return 0;
+}
+
 void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI)
 {
     // Their dialogs are not part of the program yet.
     pCmdUI->Enable(FALSE);
-}
-
-BOOL CMainFrame::OnToolCommand(UINT id)
-{
-    CQvxApp* app = QvxApp();
-    CQvxDoc* doc = app ? app->GetActiveDocument() : nullptr;
-    return doc != nullptr && doc->RunToolCommand(static_cast<int>(id));
-}
-
-void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
-{
-    CQvxApp* app = QvxApp();
-    CQvxDoc* doc = app ? app->GetActiveDocument() : nullptr;
-    const auto state = doc ? doc->ToolCommandState(static_cast<int>(pCmdUI->m_nID)) : std::nullopt;
-    pCmdUI->Enable(state && state->enabled);
-    pCmdUI->SetCheck(state && state->checked);
 }

@@ -38,9 +38,12 @@ constexpr UINT kEditPopupMenu = 211;
 constexpr UINT kCmdProperties = 32792;
 constexpr UINT kCmdUndo = 57643;
 constexpr UINT kCmdRedo = 57644;
+constexpr UINT kCmdDelete = 32789;
+constexpr UINT kCmdSelectAll = 34235;
 constexpr UINT kTextMakeSelection = 5427;
 constexpr UINT kTextMoveTitle = 5171;
 constexpr UINT kTextMovePrompt = 5172;
+constexpr UINT kCharCtrlA = 1;
 constexpr UINT kCharCtrlY = 25;
 constexpr UINT kCharCtrlZ = 26;
 constexpr UINT kKeyEquals = 61;
@@ -494,13 +497,18 @@ void CQvxView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     case VK_DOWN:
         OnArrowKey(nChar);
         return;
+    case VK_DELETE:
+        // The Edit menu's keys act on the plan while it has the focus, not as accelerators: in a
+        // field of a bar the same keys edit the field.
+        SendCommandToMainFrame(kCmdDelete);
+        return;
     case kKeyEquals:
     case VK_OEM_PLUS:
         return;
     default:
         break;
     }
-    const bool passedOn = nChar == VK_SNAPSHOT || nChar == VK_INSERT || nChar == VK_DELETE ||
+    const bool passedOn = nChar == VK_SNAPSHOT || nChar == VK_INSERT ||
                           (nChar >= '0' && nChar <= '9') || nChar == VK_OEM_COMMA || nChar == VK_OEM_MINUS ||
                           nChar == VK_OEM_PERIOD;
     if (passedOn)
@@ -603,6 +611,8 @@ void CQvxView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         SendCommandToMainFrame(kCmdRedo);
     else if (nChar == kCharCtrlZ)
         SendCommandToMainFrame(kCmdUndo);
+    else if (nChar == kCharCtrlA)
+        SendCommandToMainFrame(kCmdSelectAll);
     Default();
 }
 

@@ -154,6 +154,27 @@ TEST_F(PlanViewInputTest, CtrlArrowMovesTheSelectionByTheMoveDistanceAsOneUndoSt
     EXPECT_DOUBLE_EQ(back.y, 1);
 }
 
+TEST_F(PlanViewInputTest, TheEditKeysOfThePlanReachTheDocumentsCommands)
+{
+    constexpr UINT kCtrlA = 1, kCtrlZ = 26, kCtrlY = 25;
+    Info().AddTestPoint(WZVector3(1, 1, 0));
+    Info().AddTestPoint(WZVector3(2, 1, 0));
+    view->SendMessage(WM_CHAR, kCtrlA, 1);
+    Pump();
+    ASSERT_EQ(Info().mSelection.GetCount(), 2);
+
+    view->SendMessage(WM_KEYDOWN, VK_DELETE, 1);
+    Pump();
+    EXPECT_EQ(Info().mObjects.GetCount(), 0);
+    view->SendMessage(WM_CHAR, kCtrlZ, 1);
+    Pump();
+    EXPECT_EQ(Info().mObjects.GetCount(), 2);
+    EXPECT_EQ(Info().mSelection.GetCount(), 2);
+    view->SendMessage(WM_CHAR, kCtrlY, 1);
+    Pump();
+    EXPECT_EQ(Info().mObjects.GetCount(), 0);
+}
+
 TEST_F(PlanViewInputTest, ShiftArrowNudgesTenPixels)
 {
     WZObject* point = Info().AddTestPoint(WZVector3(1, 1, 0));

@@ -1,13 +1,15 @@
-// Plays the input as mouse events, tool commands, modifier keys and dialog answers on a new
-// document's tools (the drawing, select and zoom tools, with rubber bands the input shapes, and
-// handle editing with its property sheet), then cancels, undoes
-// everything and requires the document to be as it started: no object left, the mouse free.
+// Plays the input as mouse events, tool commands, command ids and their state queries as the frame
+// routes them, modifier keys and dialog answers on a new document's tools (the drawing, select and
+// zoom tools, with rubber bands the input shapes, and handle editing with its property sheet), then
+// cancels, undoes everything and requires the document to be as it started: no object left, the
+// mouse free.
 
 #include "document/QvxDoc.h"
 #include "document/ToolCommands.h"
 #include "objects/tests/ToolFakes.h"
 #include "objects/tools/WZPrototypeObject.h"
 #include "objects/tools/WZTool.h"
+#include "platform/mfc/CmdTarget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +43,20 @@ private:
     size_t mPos = 0;
 };
 
+// A command id of the document's ranges or of the frame's standard commands, sent or asked about.
+void RouteCommand(CQvxDoc& doc, int x, int y)
+{
+    const auto selector = static_cast<unsigned>(y) & 0xFFFF;
+    const UINT id = (x & 1) != 0 ? 33000 + selector % 2400 : 57600 + selector % 70;
+    if ((x & 2) == 0) {
+        doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+        return;
+    }
+    CCmdUI item;
+    item.m_nID = id;
+    doc.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &item, nullptr);
+}
+
 void Play(CQvxDoc& doc, qvx::test::ToolServices& services, qvx::test::FakeToolView& view, qvx::test::ManualClock& clock,
           Reader& in)
 {
@@ -49,7 +65,7 @@ void Play(CQvxDoc& doc, qvx::test::ToolServices& services, qvx::test::FakeToolVi
         // Events 40 ms apart: drags start after a few moves.
         clock.Advance(40);
         WZTool* tool = doc.Tools().CurrentTool();
-        const int op = in.Byte() % 14;
+        const int op = in.Byte() % 15;
         const int x = in.Coordinate();
         const int y = in.Coordinate();
         // Shift in the mouse flags half of the time it is held.
@@ -88,6 +104,7 @@ void Play(CQvxDoc& doc, qvx::test::ToolServices& services, qvx::test::FakeToolVi
             if (tool != nullptr)
                 tool->OnEscape(view);
             break;
+        case 13: RouteCommand(doc, x, y); break;
         default: doc.RunToolCommand(qvx::kFirstToolCommand + (x & 0xFFFF) % 57); break;
         }
     }

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tokens.Split(text.c_str());
     for (int i = 0; i < tokens.GetCount(); ++i)
         (void)std::strlen(tokens.GetField(i));
-    double lat = 0.0, lon = 0.0;
-    ParseGpsPosition(text.c_str(), lat, lon);
+    GeoPosition position;
+    ParseGpsPosition(position, text.c_str());
     if (size >= sizeof(double)) {
         double jd = 0.0;
         std::memcpy(&jd, data, sizeof jd);

@@ -1,4 +1,5 @@
 #include "foundation/ErrorCodes.h"
+#include "foundation/TableValue.h"
 #include "foundation/TextHelpers.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 TEST(CsvLine, QuotedFieldWithComma)
 {
@@ -132,16 +134,59 @@ TEST(CommandLine, SwitchValues)
 
 TEST(Gps, Positions)
 {
-    double lat = 0, lon = 0;
-    EXPECT_EQ(ParseGpsPosition("N47 30 w8 15", lat, lon), 0);
-    EXPECT_DOUBLE_EQ(lat, 47.5);
-    EXPECT_DOUBLE_EQ(lon, -8.25);
-    EXPECT_EQ(ParseGpsPosition("S1 0 E2 30", lat, lon), 0);
-    EXPECT_DOUBLE_EQ(lat, -1.0);
-    EXPECT_DOUBLE_EQ(lon, 2.5);
-    EXPECT_EQ(ParseGpsPosition("N47 30 E8", lat, lon), qvx::kErrOutOfRange);
-    EXPECT_EQ(ParseGpsPosition("X47 30 E8 1", lat, lon), qvx::kErrInvalidArgument);
-    EXPECT_EQ(ParseGpsPosition("N47 3x E8 1", lat, lon), qvx::kErrInvalidArgument);
+    struct Case {
+        const char* text;
+        int result;
+        double latitude;
+        double longitude;
+    };
+    const Case cases[] = {
+        {"N47 30.0 W122 15.0", 0, 47.5, -122.25},
+        {"n47 30 w8 15", 0, 47.5, -8.25},
+        {"S1 0 E2 30", 0, -1.0, 2.5},
+        {"N47 30.0 W122", qvx::kErrOutOfRange, 0, 0},
+        {"X47 30.0 W122 15.0", qvx::kErrInvalidArgument, 0, 0},
+        {"N47 30.0 Q122 15.0", qvx::kErrInvalidArgument, 0, 0},
+        {"N47 3x E8 1", qvx::kErrInvalidArgument, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        GeoPosition position{1.0, 2.0, 3.0};
+        EXPECT_EQ(ParseGpsPosition(position, c.text), c.result);
+        if (c.result != 0) {
+            // A refused line fills nothing, not even the latitude it read first.
+            EXPECT_EQ(position.longitude, 1.0);
+            EXPECT_EQ(position.latitude, 2.0);
+            EXPECT_EQ(position.radius, 3.0);
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(position.latitude, c.latitude);
+        EXPECT_DOUBLE_EQ(position.longitude, c.longitude);
+        EXPECT_EQ(position.radius, 6378100.0);
+    }
+}
+
+TEST(TableValue, RoundsDownToTheLargestEntryWithinTheTolerance)
+{
+    struct Case {
+        const char* what;
+        double x;
+        std::vector<double> table;
+        double expected;
+    };
+    const Case cases[] = {
+        {"empty table", 3.0, {}, 3.0},
+        {"every entry above", 3.0, {4.0, 5.0}, 3.0},
+        {"a hair below an entry", 9.999995, {10.0}, 10.0},
+        {"just outside the tolerance, next lower", 9.99998, {8.0, 10.0}, 8.0},
+        {"just outside the tolerance, none lower", 9.99998, {10.0}, 9.99998},
+        {"largest qualifying, any order", 7.5, {2.0, 7.0, 3.0, 9.0}, 7.0},
+        {"zero and negative entries never chosen", 1.0, {0.0, -2.0}, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RoundDownToTableValue(c.x, c.table), c.expected);
+    }
 }
 
 TEST(Formatting, ValuesThatAreNotNumbers)

@@ -20,6 +20,7 @@
 #include "platform/core/AtomicFile.h"
 
 #include "platform/core/CObList.h"
+#include "platform/mfc/CmdTarget.h"
 
 #include <functional>
 #include <new>
@@ -65,7 +66,8 @@ public:
     void Abort() override { m_fd = -1; }
 };
 
-class CDocument : public CObject {
+// A command target, so that a view can pass the commands it does not handle on to its document.
+class CDocument : public CCmdTarget {
 public:
     CDocument() = default;
     ~CDocument() override

@@ -225,12 +225,10 @@ void CView::OnActivateView(BOOL bActivate, CView*, CView*)
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    // The view, then its document when the document takes commands, then the document's own
-    // Close, Save and Save As.
+    // The view, then its document, then the document's own Close, Save and Save As.
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    auto* target = dynamic_cast<CCmdTarget*>(m_pDocument);
-    if (target != nullptr && target->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+    if (m_pDocument != nullptr && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return pHandlerInfo == nullptr && DocumentCommand(m_pDocument, nID, nCode, pExtra);
 }

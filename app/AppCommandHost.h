@@ -1,0 +1,17 @@
+#pragma once
+// The program's side of the document commands: the document window's views and the main frame.
+
+#include "commands/CommandHost.h"
+
+class CChildFrame;
+
+class AppCommandHost : public ICommandHost {
+public:
+    bool Can3DView(const CQvxDoc& doc) const override;
+    bool ShowView(CQvxDoc& doc, bool in3D) override;
+    void RestartFrameTimer() override;
+
+private:
+    // The document window showing the document; null when none.
+    static CChildFrame* FrameOf(const CQvxDoc& doc);
+};

@@ -1,0 +1,134 @@
+#!/bin/bash
+# Delete, Undo and Redo as a user does them: two straights drawn with the mouse, Ctrl+A selects them,
+# Delete takes them off the plan, Ctrl+Z brings the same pixels back, Ctrl+Y takes them off again and
+# a last Ctrl+Z brings them back once more. The plan saved before the Delete and the one saved after
+# the last Ctrl+Z must hold the same two straights.
+# Arguments: qvx, the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+work=$(mktemp -d)
+xvfb_pid=""
+qvx_pid=""
+trap 'kill $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+. "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb || exit 1
+
+# See xvfb_e2e.sh: the display libraries keep allocations for the life of the process.
+export ASAN_OPTIONS="detect_leaks=0"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
+    XDG_DOCUMENTS_DIR="$work/docs"
+mkdir -p "$HOME"
+plan="$work/edit.qvx"
+
+# With QVX_EDIT_SHOTS set to a folder, the pictures taken are copied there (to look at them).
+keep_shots() { [ -n "${QVX_EDIT_SHOTS:-}" ] && cp "$work"/*.png "$QVX_EDIT_SHOTS" 2>/dev/null; true; }
+fail() {
+    echo "$1"
+    [ -n "${2:-}" ] && tail -3 "$2"
+    keep_shots
+    exit 1
+}
+
+# The part of the plan window the straights are drawn in.
+shoot() {  # shoot <name>
+    import -window root "$work/root.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/root.png" -crop "260x120+$((cx + 30))+$((cy + 90))" +repage "$work/$1.png"
+}
+# The number of pixels in which the plan differs from a picture taken before.
+differs_from() {  # differs_from <name>
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/now.png" null: 2>&1)
+    echo "${n%%[^0-9]*}"
+}
+# Waits until the plan looks like a picture taken before (at most a few pixels apart).
+looks_like() {  # looks_like <name>
+    shoot now || return 1
+    local n
+    n=$(differs_from "$1")
+    [ -n "$n" ] && [ "$n" -le 4 ]
+}
+# Waits until the plan no longer looks like a picture taken before.
+differs_much_from() {  # differs_much_from <name>
+    shoot now || return 1
+    local n
+    n=$(differs_from "$1")
+    [ -n "$n" ] && [ "$n" -ge 100 ]
+}
+key() {
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key --window "$win" "$1" 2>/dev/null
+}
+save_as() {  # save_as <path>
+    xdotool key alt+f 2>/dev/null
+    sleep 0.5
+    xdotool key a 2>/dev/null
+    wait_seconds 20 caption_inactive || fail "no Save As dialog"
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_for 20 test -s "$1" || fail "the plan was not saved as $1"
+    wait_seconds 10 caption_active || fail "the Save As dialog did not close"
+}
+objects_of() {  # objects_of <file> <out>
+    "$list_objects" "$1" >"$2" 2>&1 || fail "the saved plan cannot be read" "$2"
+}
+
+SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
+qvx_pid=$!
+find_frame 60 || fail "no window" "$work/err.log"
+wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
+xdotool windowfocus --sync "$win" 2>/dev/null
+press_until_active Escape || fail "the start-up wizard did not close"
+wait_seconds 20 kit_shape_is "1 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+xdotool key alt+w 2>/dev/null
+sleep 0.5
+xdotool key c 2>/dev/null
+
+kit_click 2 1 "1 7 9" || fail "no line entry on the Tool Kit"
+kit_click 3 1 "1 7 9" || fail "no methods for lines"
+wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
+wait_seconds 20 plan_settled || fail "no plan window"
+xdotool mousemove $((cx + 150)) $((cy + 150))
+for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+sleep 1
+wait_seconds 20 plan_settled || fail "the plan window went away"
+shoot empty || fail "no picture of the plan"
+
+# Two straights, 200 pixels long, 40 pixels apart.
+for y in 120 160; do
+    x0=$((cx + 40)) y0=$((cy + y))
+    drag $x0 $y0 $((x0 + 60)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0
+done
+wait_seconds 10 differs_much_from empty || fail "the straights are not on the plan"
+save_as "$plan"
+objects_of "$plan" "$work/drawn.txt"
+[ "$(awk '{print $2}' "$work/drawn.txt" | tr '\n' ' ')" = "WZLine WZLine " ] ||
+    fail "the plan holds: $(cat "$work/drawn.txt")"
+
+# Ctrl+A selects both (drawn in the selection colour), Delete takes them off.
+xdotool mousemove $((cx + 150)) $((cy + 200))
+key ctrl+a
+sleep 1
+shoot selected || fail "no picture of the plan"
+key Delete
+wait_seconds 10 looks_like empty || fail "Delete left $(differs_from empty) pixels of the straights"
+cp "$work/now.png" "$work/after_delete.png"
+key ctrl+z
+wait_seconds 10 looks_like selected || fail "Undo gave back a plan $(differs_from selected) pixels apart"
+cp "$work/now.png" "$work/after_undo.png"
+key ctrl+y
+wait_seconds 10 looks_like empty || fail "Redo left $(differs_from empty) pixels of the straights"
+key ctrl+z
+wait_seconds 10 looks_like selected || fail "the second Undo gave back a plan $(differs_from selected) pixels apart"
+
+# Saved again, the plan holds the two straights as drawn.
+save_as "$work/undone.qvx"
+objects_of "$work/undone.qvx" "$work/saved.txt"
+diff "$work/drawn.txt" "$work/saved.txt" >/dev/null || fail "saved after Undo: $(cat "$work/saved.txt"); drawn: $(cat "$work/drawn.txt")"
+keep_shots
+
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+echo "ok"

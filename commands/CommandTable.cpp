@@ -1,0 +1,221 @@
+#include "commands/CommandTable.h"
+
+#include "commands/DocCommands.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Enabling rules: conditions on the document's state, some with a parameter.
+bool Always(const DocState&, int) { return true; }
+// Until the clipboard's handlers join, its items stay off.
+bool Disabled(const DocState&, int) { return false; }
+bool NotEditing(const DocState& s, int) { return !s.editing; }
+bool NotEditingWithTool(const DocState& s, int) { return !s.editing && s.hasCurrentTool; }
+bool In3D(const DocState& s, int) { return s.in3D; }
+bool Not3D(const DocState& s, int) { return !s.in3D; }
+bool Not3DNoEditMode(const DocState& s, int) { return !s.in3D && !s.editMode; }
+bool SaveableIn2D(const DocState& s, int) { return !s.in3D && s.saveable; }
+bool QuietDocument(const DocState& s, int) { return !s.editing && !s.groupLevel && !s.loading; }
+bool CountAtLeast(const DocState& s, int n) { return s.count >= n; }
+bool CountIsOne(const DocState& s, int) { return s.count == 1; }
+bool PathSet(const DocState& s, int) { return s.pathCount != 0; }
+bool PathOrSelection(const DocState& s, int) { return (s.pathCount > 0 || s.count > 0) && !s.editing; }
+bool UndoRule(const DocState& s, int) { return s.canUndo && !s.editing; }
+bool RedoRule(const DocState& s, int) { return s.canRedo && !s.editing; }
+bool DeleteRule(const DocState& s, int) { return s.count > 0 && !s.in3D; }
+bool HasObjects(const DocState& s, int) { return !s.objectsEmpty; }
+bool HasNoObjects(const DocState& s, int) { return s.objectsEmpty; }
+bool Editing(const DocState& s, int) { return s.editing; }
+// The first selected object is of the kind (none selected: no kind).
+bool FirstKind(const DocState& s, int kind) { return s.firstKind == kind; }
+bool OneOfKind(const DocState& s, int kind) { return s.count == 1 && s.firstKind == kind; }
+
+// Check rules.
+bool ColorModeIs(const DocState& s, int mode) { return s.colorMode == mode; }
+bool ViewDirectionIs(const DocState& s, int direction) { return s.viewDirection == direction; }
+bool GridOn(const DocState& s, int) { return s.grid; }
+bool SnapOn(const DocState& s, int) { return s.snap; }
+bool ActiveLayerOnly(const DocState& s, int) { return s.onlyActiveLayer; }
+bool RoutingOn(const DocState& s, int) { return s.routing; }
+bool ShowTrackOn(const DocState& s, int) { return s.showTrack; }
+
+constexpr bool Q = true;  // quiet when closing
+constexpr bool A = false; // answers while closing too
+constexpr CommandHandler kNone = nullptr;
+constexpr CommandHandler kInert = &DocCommands::DoNothing;
+
+using D = DocCommands;
+
+// id, enable rule, parameter, check rule, parameter, quiet when closing, handler
+constexpr CommandRow kRows[] = {
+    {32789, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
+    {32792, CountIsOne, 0, nullptr, 0, Q, kNone},
+    {32795, NotEditing, 0, nullptr, 0, A, kNone},
+    {33016, Not3D, 0, nullptr, 0, A, kNone},
+    {33017, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
+    {33018, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
+    {33019, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
+    {33032, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
+    {34203, PathSet, 0, nullptr, 0, A, kNone},
+    {34212, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34215, NotEditing, 0, nullptr, 0, Q, kNone},
+    {34218, PathOrSelection, 0, nullptr, 0, A, kNone},
+    {34219, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
+    {34221, nullptr, 0, GridOn, 0, A, &D::OnToggleGrid},
+    {34223, nullptr, 0, ColorModeIs, 3, A, &D::OnDisplayStyle},
+    {34224, nullptr, 0, ColorModeIs, 2, A, &D::OnDisplayStyle},
+    {34225, nullptr, 0, ColorModeIs, 0, A, &D::OnDisplayStyle},
+    {34226, nullptr, 0, ColorModeIs, 1, A, &D::OnDisplayStyle},
+    {34235, HasObjects, 0, nullptr, 0, Q, &D::OnSelectAll},
+    {34236, In3D, 0, nullptr, 0, A, kNone},
+    {34244, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
+    {34248, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34249, nullptr, 0, ShowTrackOn, 0, A, &D::OnToggleShowTrack},
+    {34263, nullptr, 0, SnapOn, 0, A, &D::OnToggleSnap},
+    {34266, HasNoObjects, 0, nullptr, 0, A, kNone},
+    {34268, NotEditing, 0, nullptr, 0, A, kNone},
+    {34273, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34274, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34275, PathSet, 0, nullptr, 0, A, kNone},
+    {34277, PathSet, 0, nullptr, 0, A, kNone},
+    {34278, PathSet, 0, nullptr, 0, A, kNone},
+    {34279, PathSet, 0, nullptr, 0, A, kNone},
+    {34280, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34281, OneOfKind, 11, nullptr, 0, A, kNone},
+    {34363, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34380, In3D, 0, nullptr, 0, A, kNone},
+    {34382, Always, 0, nullptr, 0, A, kNone},
+    {34387, CountIsOne, 0, nullptr, 0, A, kNone},
+    {34388, nullptr, 0, RoutingOn, 0, A, &D::OnToggleRouting},
+    {34389, CountAtLeast, 2, nullptr, 0, Q, kNone},
+    {34390, CountAtLeast, 2, nullptr, 0, Q, kNone},
+    {34391, CountAtLeast, 2, nullptr, 0, Q, kNone},
+    {34392, CountAtLeast, 2, nullptr, 0, Q, kNone},
+    {34393, CountAtLeast, 2, nullptr, 0, Q, kNone},
+    {34394, CountAtLeast, 2, nullptr, 0, Q, kNone},
+    {34395, CountAtLeast, 2, nullptr, 0, Q, kNone},
+    {34396, CountAtLeast, 2, nullptr, 0, Q, kNone},
+    {34397, CountAtLeast, 2, nullptr, 0, Q, kNone},
+    {34446, Editing, 0, nullptr, 0, A, kNone},
+    {34474, nullptr, 0, ViewDirectionIs, 0, A, &D::OnViewAxis},
+    {34475, nullptr, 0, ViewDirectionIs, 2, A, &D::OnViewAxis},
+    {34476, nullptr, 0, ViewDirectionIs, 1, A, &D::OnViewAxis},
+    {34481, FirstKind, 39, nullptr, 0, Q, kNone},
+    {34482, PathSet, 0, nullptr, 0, A, kNone},
+    {34497, NotEditingWithTool, 0, nullptr, 0, Q, kNone},
+    {34498, NotEditingWithTool, 0, nullptr, 0, Q, kNone},
+    {34499, nullptr, 0, ViewDirectionIs, 3, A, &D::OnViewAxis},
+    {34500, nullptr, 0, ViewDirectionIs, 4, A, &D::OnViewAxis},
+    {34501, nullptr, 0, ViewDirectionIs, 5, A, &D::OnViewAxis},
+    {34502, FirstKind, 5, nullptr, 0, Q, kNone},
+    {34505, nullptr, 0, ColorModeIs, 5, A, kNone},
+    {34509, Always, 0, nullptr, 0, A, kNone},
+    {34531, FirstKind, 42, nullptr, 0, Q, kNone},
+    {34533, FirstKind, 42, nullptr, 0, Q, kNone},
+    {34536, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34544, FirstKind, 5, nullptr, 0, Q, kNone},
+    {34545, Not3D, 0, nullptr, 0, A, kNone},
+    {34546, Always, 0, nullptr, 0, A, kNone},
+    {34547, In3D, 0, nullptr, 0, A, kNone},
+    {34548, Not3D, 0, nullptr, 0, A, kNone},
+    {34554, Always, 0, nullptr, 0, A, kNone},
+    {34555, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34564, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
+    {34571, nullptr, 0, ActiveLayerOnly, 0, A, &D::OnToggleActiveLayerOnly},
+    {34572, nullptr, 0, ActiveLayerOnly, 0, Q, &D::OnToggleActiveLayerOnly},
+    {34585, In3D, 0, nullptr, 0, A, kNone},
+    {34590, Disabled, 0, nullptr, 0, Q, kInert},
+    {34621, NotEditing, 0, nullptr, 0, A, kNone},
+    {34711, nullptr, 0, nullptr, 0, A, kInert},
+    {34713, nullptr, 0, nullptr, 0, A, kInert},
+    {34714, Disabled, 0, nullptr, 0, Q, kInert},
+    {34715, nullptr, 0, nullptr, 0, A, kInert},
+    {34716, nullptr, 0, nullptr, 0, A, kInert},
+    {34720, nullptr, 0, nullptr, 0, A, kInert},
+    {34722, OneOfKind, 5, nullptr, 0, A, kNone},
+    {34725, nullptr, 0, nullptr, 0, A, kInert},
+    {34726, nullptr, 0, nullptr, 0, A, kInert},
+    {34727, nullptr, 0, nullptr, 0, A, kInert},
+    {34751, nullptr, 0, nullptr, 0, A, kInert},
+    {34754, nullptr, 0, nullptr, 0, A, kInert},
+    {34756, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34757, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34758, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34759, QuietDocument, 0, nullptr, 0, A, kNone},
+    {34760, nullptr, 0, nullptr, 0, A, kInert},
+    {34761, nullptr, 0, nullptr, 0, A, kInert},
+    {34762, QuietDocument, 0, nullptr, 0, A, kNone},
+    {34768, nullptr, 0, nullptr, 0, A, kInert},
+    {34859, Not3D, 0, nullptr, 0, A, kNone},
+    {34896, nullptr, 0, nullptr, 0, A, kInert},
+    {34904, nullptr, 0, nullptr, 0, A, &D::OnToggle3DView},
+    {34963, CountAtLeast, 1, nullptr, 0, A, kNone},
+    {34964, CountAtLeast, 1, nullptr, 0, A, kNone},
+    {34965, CountAtLeast, 1, nullptr, 0, A, kNone},
+    {34966, CountAtLeast, 1, nullptr, 0, A, kNone},
+    {34967, CountAtLeast, 1, nullptr, 0, A, kNone},
+    {34968, CountAtLeast, 1, nullptr, 0, A, kNone},
+    {34969, CountAtLeast, 1, nullptr, 0, A, kNone},
+    {34970, CountAtLeast, 1, nullptr, 0, A, kNone},
+    {34980, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
+    {34992, In3D, 0, nullptr, 0, A, kNone},
+    {34998, nullptr, 0, nullptr, 0, A, &D::OnToggle3DView},
+    {35086, nullptr, 0, ColorModeIs, 4, A, &D::OnDisplayStyle},
+    {35191, PathSet, 0, nullptr, 0, A, kNone},
+    {35195, Always, 0, nullptr, 0, A, kNone},
+    {35196, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
+    {35201, Always, 0, nullptr, 0, A, kNone},
+    {35224, nullptr, 0, nullptr, 0, A, &D::OnToggle3DView},
+    {35225, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
+    {35235, PathSet, 0, nullptr, 0, A, kNone},
+    {35241, nullptr, 0, nullptr, 0, A, kInert},
+    {35246, nullptr, 0, nullptr, 0, A, kInert},
+    {35251, nullptr, 0, nullptr, 0, A, kInert},
+    {35252, nullptr, 0, nullptr, 0, A, kInert},
+    {35253, nullptr, 0, nullptr, 0, A, kInert},
+    {35256, PathSet, 0, nullptr, 0, A, kNone},
+    {35265, nullptr, 0, nullptr, 0, A, kInert},
+    {35266, Not3D, 0, nullptr, 0, A, kNone},
+    {35281, FirstKind, 54, nullptr, 0, A, kNone},
+    {35288, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
+    {35303, FirstKind, 1, nullptr, 0, A, kNone},
+    {35304, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {35313, Not3D, 0, nullptr, 0, A, kNone},
+    {35323, nullptr, 0, nullptr, 0, A, kInert},
+    {35325, nullptr, 0, nullptr, 0, A, kInert},
+    {35329, nullptr, 0, nullptr, 0, A, kInert},
+    {57603, SaveableIn2D, 0, nullptr, 0, A, kNone},
+    {57604, SaveableIn2D, 0, nullptr, 0, A, kNone},
+    {57611, SaveableIn2D, 0, nullptr, 0, A, kNone},
+    {57634, Disabled, 0, nullptr, 0, Q, kInert},
+    {57635, Disabled, 0, nullptr, 0, Q, kInert},
+    {57637, Disabled, 0, nullptr, 0, Q, kInert},
+    {57643, UndoRule, 0, nullptr, 0, Q, &D::OnEditUndo},
+    {57644, RedoRule, 0, nullptr, 0, Q, &D::OnEditRedo},
+};
+
+constexpr bool StrictlyAscending()
+{
+    for (size_t i = 1; i < std::size(kRows); ++i) {
+        if (kRows[i - 1].id >= kRows[i].id)
+            return false;
+    }
+    return true;
+}
+static_assert(StrictlyAscending(), "command rows must be ordered by id, one row per id");
+
+} // namespace
+
+std::span<const CommandRow> CommandRows()
+{
+    return kRows;
+}
+
+const CommandRow* FindCommandRow(int id)
+{
+    const auto* row = std::lower_bound(std::begin(kRows), std::end(kRows), id,
+                                       [](const CommandRow& r, int value) { return r.id < value; });
+    return row != std::end(kRows) && row->id == id ? row : nullptr;
+}

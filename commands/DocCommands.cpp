@@ -1,0 +1,55 @@
+#include "commands/DocCommands.h"
+
+#include "commands/CommandTable.h"
+#include "document/QvxDoc.h"
+#include "platform/mfc/CmdTarget.h"
+
+DocCommands::DocCommands(CQvxDoc& doc, ICommandHost* host) : mDoc(doc), mHost(host != nullptr ? host : &mNeutralHost) {}
+
+bool DocCommands::HasHandler(int id) const
+{
+    const CommandRow* row = FindCommandRow(id);
+    return row != nullptr && row->handler != nullptr;
+}
+
+bool DocCommands::RunCommand(int id)
+{
+    const CommandRow* row = FindCommandRow(id);
+    if (row == nullptr || row->handler == nullptr)
+        return false;
+    (this->*(row->handler))(id);
+    return true;
+}
+
+DocCommands::ItemState DocCommands::QueryState(int id) const
+{
+    ItemState item;
+    const CommandRow* row = FindCommandRow(id);
+    if (row == nullptr)
+        return item;
+    const DocState state = State();
+    if (row->quietWhenClosing && state.closing)
+        return item;
+    item.updated = row->enable != nullptr || row->check != nullptr;
+    item.enabled = row->enable == nullptr || row->enable(state, row->enableParam);
+    item.hasCheck = row->check != nullptr;
+    item.checked = item.hasCheck && row->check(state, row->checkParam);
+    return item;
+}
+
+bool DocCommands::UpdateCommand(int id, CCmdUI& item)
+{
+    const CommandRow* row = FindCommandRow(id);
+    if (row == nullptr)
+        return false;
+    if (row->handler == nullptr)
+        return false;
+    const ItemState state = QueryState(id);
+    if (!state.updated)
+        return true;
+    if (row->enable != nullptr)
+        item.Enable(state.enabled);
+    if (state.hasCheck)
+        item.SetCheck(state.checked);
+    return true;
+}

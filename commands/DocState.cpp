@@ -1,0 +1,38 @@
+#include "commands/DocState.h"
+
+#include "commands/CommandHost.h"
+#include "document/QvxDoc.h"
+#include "objects/WZLayer.h"
+#include "objects/WZObject.h"
+#include "objects/tools/WZToolSet.h"
+
+DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
+{
+    const CDocInfo& info = doc.mDocInfo;
+    DocState s;
+    s.closing = doc.ContentsDeleted();
+    s.editing = doc.IsEditInProgress();
+    s.editMode = doc.IsEditingHandles();
+    s.in3D = info.mIn3DMode;
+    s.groupLevel = info.OpenGroupCount() > 0;
+    s.loading = info.mLoading || doc.IsTransferBusy();
+    s.hasCurrentTool = doc.Tools().CurrentTool() != nullptr;
+    s.count = static_cast<int>(info.mSelection.GetCount());
+    if (s.count > 0 && !info.IsLocked())
+        s.firstKind = static_cast<const WZObject*>(info.mSelection.GetHead())->GetKind();
+    s.pathCount = static_cast<int>(info.mPath.GetCount());
+    s.saveable = !info.IsLocked() || info.mUnlocked;
+    s.clipboard = host.ClipboardHasObjects();
+    s.layerLocked = info.mCurrentLayer != nullptr && info.mCurrentLayer->IsEditLocked();
+    s.canUndo = !info.IsUndoAtBottom();
+    s.canRedo = info.HasRedo();
+    s.objectsEmpty = info.mCurrentList->IsEmpty();
+    s.colorMode = info.mColorMode;
+    s.viewDirection = info.mViewDirection;
+    s.grid = info.mShowGrid != 0;
+    s.snap = info.mSnapToGrid;
+    s.onlyActiveLayer = info.mOnlyCurrentLayerEditable;
+    s.routing = s.in3D ? info.mTurnoutRouting3D : info.mTurnoutRouting2D;
+    s.showTrack = info.mShowTrackDetail[0];
+    return s;
+}

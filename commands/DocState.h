@@ -1,0 +1,38 @@
+#pragma once
+// The document's state as the command-state rules read it, taken once per query.
+
+class CQvxDoc;
+class ICommandHost;
+
+struct DocState {
+    // The contents were deleted (the document is closing or re-read).
+    bool closing = false;
+    // An object is held in edit, its handles are edited, or the connect tool joins.
+    bool editing = false;
+    // The handles of an object are edited (the edit-mode flag).
+    bool editMode = false;
+    bool in3D = false;
+    // Editing inside an opened group.
+    bool groupLevel = false;
+    bool loading = false;
+    bool hasCurrentTool = false;
+    // Selected objects; the kind of the first (-1: none, also while the document is owner-locked).
+    int count = 0;
+    int firstKind = -1;
+    int pathCount = 0;
+    bool saveable = true;
+    bool clipboard = false;
+    bool layerLocked = false;
+    bool canUndo = false;
+    bool canRedo = false;
+    bool objectsEmpty = true;
+    int colorMode = 0;
+    int viewDirection = 2;
+    bool grid = false;
+    bool snap = false;
+    bool onlyActiveLayer = false;
+    bool routing = false;
+    bool showTrack = false;
+};
+
+DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host);

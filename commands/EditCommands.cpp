@@ -1,0 +1,111 @@
+// Delete, Undo, Redo and Select All of the Edit menu.
+
+#include "commands/DocCommands.h"
+
+#include "document/QvxDoc.h"
+#include "foundation/Locks.h"
+#include "objects/WZLayer.h"
+#include "objects/WZObject.h"
+#include "objects/tools/WZTool.h"
+#include "objects/tools/WZToolSet.h"
+
+#include <vector>
+
+namespace {
+
+bool IsOnLockedLayer(const WZObject& object)
+{
+    const WZLayer* layer = object.GetLayer();
+    return layer != nullptr && layer->IsEditLocked();
+}
+
+// Undo and Redo wait while an object is edited, the draw tool is busy, or the document is in 3D.
+bool MayStepUndo(CQvxDoc& doc)
+{
+    const WZTool* draw = doc.Tools().ToolOfKind(qvx::kToolDraw);
+    return !doc.IsEditInProgress() && draw != nullptr && !draw->IsBusy() && !doc.mDocInfo.mIn3DMode;
+}
+
+} // namespace
+
+void DocCommands::OnEditDelete(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    WZToolSet& tools = mDoc.Tools();
+    if (mDoc.HasEditedObject() || info.mSelection.IsEmpty() || tools.CurrentTool() == nullptr ||
+        tools.mInput.objectInCreation != nullptr)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    // While handles are edited only a vertex may go, which the edited object does itself; the
+    // selection stays.
+    if (mDoc.IsEditingHandles())
+        return;
+    bool removedAny = false;
+    for (POSITION pos = info.mSelection.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(info.mSelection.GetNext(pos));
+        if (IsOnLockedLayer(*object))
+            continue;
+        info.ClearHoverIfSame(object);
+        if (info.RemoveObject(object, TRUE, TRUE) == nullptr)
+            continue;
+        info.RecordChange(object, nullptr, TRUE);
+        removedAny = true;
+        if (!info.mIn3DMode)
+            info.UpdateAllViews(1, object);
+    }
+    if (!removedAny)
+        return;
+    info.RecordChange(nullptr, nullptr, FALSE);
+    info.FixDuplicateObjectNumbers();
+    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    info.UpdateLinkedTexts();
+    RepaintAfterEdit();
+}
+
+void DocCommands::OnEditUndo(int)
+{
+    StepUndo(true);
+}
+
+void DocCommands::OnEditRedo(int)
+{
+    StepUndo(false);
+}
+
+void DocCommands::StepUndo(bool back)
+{
+    if (!MayStepUndo(mDoc))
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CDocInfo& info = mDoc.mDocInfo;
+    mDoc.ClearHighlight();
+    if (info.Services().IsToolKitVisible())
+        info.Services().HideToolKit();
+    info.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    std::vector<WZObject*> arrived;
+    const int result = back ? info.UndoAction(&arrived) : info.RedoAction(&arrived);
+    if (result != 0)
+        return;
+    // What came back is selected, so that the user sees what the step changed.
+    for (WZObject* object : arrived) {
+        info.UpdateAllViews(1, object);
+        info.SelectObject(object, FALSE, TRUE, TRUE);
+    }
+    info.UpdateLinkedTexts();
+    RepaintAfterEdit();
+}
+
+void DocCommands::OnSelectAll(int)
+{
+    if (mDoc.IsEditInProgress())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mDoc.mDocInfo.SelectAll(FALSE);
+    mDoc.UpdateAllViews(nullptr);
+}
+
+void DocCommands::RepaintAfterEdit()
+{
+    mDoc.mDocInfo.mDataBarRefresh = true;
+    mDoc.UpdateAllViews(nullptr);
+}

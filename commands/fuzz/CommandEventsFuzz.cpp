@@ -1,0 +1,107 @@
+// Plays the input as points added to a new document, selections, edits held and let go, and the
+// command table's ids sent or asked about, then undoes everything and requires the document to hold
+// what it held before the first command.
+
+#include "commands/CommandTable.h"
+#include "commands/DocCommands.h"
+#include "document/QvxDoc.h"
+#include "objects/WZPoint.h"
+#include "objects/tests/ToolFakes.h"
+#include "platform/mfc/CmdTarget.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+// Each undo ring keeps 50 actions unless told otherwise: stay below that.
+constexpr int kMostSteps = 40;
+
+std::set<int> NumbersOf(const CDocInfo& info)
+{
+    std::set<int> numbers;
+    for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr;)
+        numbers.insert(static_cast<const WZObject*>(info.mObjects.GetNext(pos))->GetNumber());
+    return numbers;
+}
+
+void AddPoint(CDocInfo& info, int x)
+{
+    auto* point = new WZPoint(&info);
+    point->mStart = point->mEnd = WZVector3(x * 0.01, 0, 0);
+    point->SetLayer(info.mCurrentLayer, FALSE);
+    info.AssignObjectNumber(point, FALSE, nullptr);
+    info.AddObject(point, TRUE, TRUE);
+}
+
+void SelectSome(CDocInfo& info, int mask)
+{
+    info.DeselectAll(TRUE, nullptr, nullptr, FALSE);
+    int i = 0;
+    for (POSITION pos = info.mObjects.GetHeadPosition(); pos != nullptr; ++i) {
+        auto* object = static_cast<WZObject*>(info.mObjects.GetNext(pos));
+        if ((mask >> (i % 8)) & 1)
+            info.SelectObject(object, FALSE, TRUE, FALSE);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static std::string registry = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                                  "/qvx-command-events-fuzz-registry";
+    ::setenv("QVX_REGISTRY", registry.c_str(), 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qvx::test::ToolServices services;
+    auto doc = std::make_unique<CQvxDoc>();
+    doc->mDocInfo.SetServices(&services);
+    if (!doc->OnNewDocument())
+        return 0;
+    doc->SetCommandTarget(std::make_unique<DocCommands>(*doc, nullptr));
+    CDocInfo& info = doc->mDocInfo;
+    const int points = size > 0 ? 1 + data[0] % 12 : 0;
+    for (int i = 0; i < points; ++i)
+        AddPoint(info, i);
+    const std::set<int> start = NumbersOf(info);
+    const auto rows = CommandRows();
+    int steps = 0;
+    for (size_t i = 1; i + 1 < size && steps < kMostSteps; i += 2, ++steps) {
+        const int op = data[i] % 4;
+        const int value = data[i + 1];
+        switch (op) {
+        case 0: SelectSome(info, value); break;
+        case 1: info.mHandleEditObject = (value & 1) != 0 ? 1 : 0; break;
+        default: {
+            const UINT id = static_cast<UINT>(rows[static_cast<size_t>(value) % rows.size()].id);
+            if (op == 2) {
+                doc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+            } else {
+                CCmdUI item;
+                item.m_nID = id;
+                doc->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &item, nullptr);
+            }
+            break;
+        }
+        }
+    }
+    info.mHandleEditObject = 0;
+    info.mIn3DMode = false;
+    while (info.UndoAction() == 0) {
+    }
+    if (NumbersOf(info) != start) {
+        std::fprintf(stderr, "undoing everything does not give the document back\n");
+        std::abort();
+    }
+    doc.reset();
+    return 0;
+}

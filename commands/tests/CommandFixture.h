@@ -1,0 +1,105 @@
+#pragma once
+// A new document with its tools and its command table, a stand-in for the program's windows, and
+// command-state items that note what they were given.
+
+#include "commands/CommandHost.h"
+#include "commands/DocCommands.h"
+#include "document/QvxDoc.h"
+#include "document/tests/QvxTestFolder.h"
+#include "objects/WZLayer.h"
+#include "objects/tests/ToolFakes.h"
+#include "platform/mfc/CmdTarget.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qvx::test {
+
+// The program's side as a test sees it: a 3D view class only when told, and every call noted.
+class StandInHost : public ICommandHost {
+public:
+    bool has3DView = false;
+    bool viewMade = true;
+    std::vector<std::string> calls;
+
+    bool Can3DView(const CQvxDoc&) const override { return has3DView; }
+    void Leave2DBars(CQvxDoc&) override { calls.push_back("hide 2D bars"); }
+    void Restore2DBars(CQvxDoc&) override { calls.push_back("restore 2D bars"); }
+    bool ShowView(CQvxDoc&, bool in3D) override
+    {
+        calls.push_back(in3D ? "3D view" : "plan view");
+        return viewMade;
+    }
+    void RestartFrameTimer() override { calls.push_back("timer"); }
+};
+
+// What a menu item or button was told; -1 while untouched.
+class NotedItem : public CCmdUI {
+public:
+    int enabled = -1;
+    int checked = -1;
+    void Enable(BOOL on) override
+    {
+        enabled = on ? 1 : 0;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int check) override { checked = check; }
+};
+
+class CommandFixture : public QvxTestFolder {
+protected:
+    void SetUp() override
+    {
+        QvxTestFolder::SetUp();
+        UsePreferences(1, 10);
+        mPreferences->mUndoLevels = 50;
+        doc = std::make_unique<CQvxDoc>();
+        doc->mDocInfo.SetServices(&services);
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->SetCommandTarget(std::make_unique<DocCommands>(*doc, &host));
+        doc->SelectToolFamily(qvx::kToolSelect, false);
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        QvxTestFolder::TearDown();
+    }
+
+    CDocInfo& Info() { return doc->mDocInfo; }
+    DocCommands& Commands() { return *static_cast<DocCommands*>(doc->CommandTarget()); }
+    // The command as the frame sends it; whether the document claimed it.
+    bool Run(int id) { return doc->OnCmdMsg(static_cast<UINT>(id), CN_COMMAND, nullptr, nullptr) != FALSE; }
+    // The item's state as the frame asks for it; claimed tells whether the document answered.
+    NotedItem Query(int id, bool* claimed = nullptr)
+    {
+        NotedItem item;
+        item.m_nID = static_cast<UINT>(id);
+        const BOOL answered = doc->OnCmdMsg(item.m_nID, CN_UPDATE_COMMAND_UI, &item, nullptr);
+        if (claimed != nullptr)
+            *claimed = answered != FALSE;
+        return item;
+    }
+    // A point at (x, 0, 0) on the layer (the current one when null), in the document and selected.
+    WZObject* AddSelectedPoint(double x, WZLayer* layer = nullptr)
+    {
+        WZPoint* point = NumberedPoint(Info(), x);
+        point->SetLayer(layer != nullptr ? layer : Info().mCurrentLayer, FALSE);
+        Info().AddObject(point, TRUE, TRUE);
+        Info().SelectObject(point, FALSE, TRUE, FALSE);
+        return point;
+    }
+    WZLayer* AddLayer(const char* name)
+    {
+        auto* layer = new WZLayer(&Info());
+        layer->mName = name;
+        Info().AddLayer(nullptr, layer, true);
+        return layer;
+    }
+
+    ToolServices services;
+    StandInHost host;
+    std::unique_ptr<CQvxDoc> doc;
+};
+
+} // namespace qvx::test

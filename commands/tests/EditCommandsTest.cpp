@@ -1,0 +1,104 @@
+#include "commands/CommandTable.h"
+#include "commands/tests/CommandFixture.h"
+
+using namespace qvx::test;
+
+namespace {
+
+class EditCommandsTest : public CommandFixture {};
+
+bool Listed(CDocInfo& info, const WZObject* object)
+{
+    return info.mObjects.Find(const_cast<WZObject*>(object)) != nullptr;
+}
+
+TEST_F(EditCommandsTest, DeleteLeavesLockedObjectsAndOneUndoBringsTheRestBackSelected)
+{
+    WZLayer* frozen = AddLayer("Frozen");
+    frozen->mFrozen = true;
+    WZObject* locked = AddSelectedPoint(1.0, frozen);
+    WZObject* free1 = AddSelectedPoint(2.0);
+    WZObject* free2 = AddSelectedPoint(3.0);
+
+    ASSERT_TRUE(Run(cmd::kDelete));
+    EXPECT_TRUE(Listed(Info(), locked));
+    EXPECT_FALSE(Listed(Info(), free1));
+    EXPECT_FALSE(Listed(Info(), free2));
+    EXPECT_TRUE(Info().mSelection.IsEmpty());
+
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_TRUE(Listed(Info(), free1));
+    EXPECT_TRUE(Listed(Info(), free2));
+    EXPECT_EQ(Info().mSelection.GetCount(), 2);
+    EXPECT_NE(Info().mSelection.Find(free1), nullptr);
+    EXPECT_EQ(Info().mObjects.GetCount(), 3);
+
+    ASSERT_TRUE(Run(cmd::kRedo));
+    EXPECT_FALSE(Listed(Info(), free1));
+    EXPECT_FALSE(Listed(Info(), free2));
+    EXPECT_EQ(Info().mObjects.GetCount(), 1);
+}
+
+TEST_F(EditCommandsTest, DeleteOfOnlyLockedObjectsRecordsNoStep)
+{
+    WZLayer* frozen = AddLayer("Frozen");
+    frozen->mFrozen = true;
+    AddSelectedPoint(1.0, frozen);
+    ASSERT_TRUE(Run(cmd::kDelete));
+    EXPECT_EQ(Info().mObjects.GetCount(), 1);
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0) << "nothing to undo";
+}
+
+TEST_F(EditCommandsTest, DeleteWaitsWhileHandlesAreEditedOrAnObjectIsHeld)
+{
+    WZObject* point = AddSelectedPoint(1.0);
+    Info().mHandleEditObject = point->GetNumber();
+    Run(cmd::kDelete);
+    EXPECT_TRUE(Listed(Info(), point));
+    EXPECT_EQ(Info().mSelection.GetCount(), 1) << "the selection stays";
+    Info().mHandleEditObject = 0;
+
+    doc->Tools().mInput.editedObject = point;
+    Run(cmd::kDelete);
+    EXPECT_TRUE(Listed(Info(), point));
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+    doc->Tools().mInput.editedObject = nullptr;
+}
+
+TEST_F(EditCommandsTest, UndoAndRedoDoNothingIn3DOrWhileEditing)
+{
+    AddSelectedPoint(1.0);
+    Run(cmd::kDelete);
+    ASSERT_EQ(Info().mObjects.GetCount(), 0);
+
+    Info().mIn3DMode = true;
+    Run(cmd::kUndo);
+    EXPECT_EQ(Info().mObjects.GetCount(), 0);
+    Info().mIn3DMode = false;
+
+    Info().mHandleEditObject = 99;
+    Run(cmd::kUndo);
+    EXPECT_EQ(Info().mObjects.GetCount(), 0);
+    Info().mHandleEditObject = 0;
+
+    Run(cmd::kUndo);
+    EXPECT_EQ(Info().mObjects.GetCount(), 1);
+}
+
+TEST_F(EditCommandsTest, NothingToUndoBeeps)
+{
+    services.calls.clear();
+    Run(cmd::kUndo);
+    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "beep"), services.calls.end());
+}
+
+TEST_F(EditCommandsTest, SelectAllSelectsTheVisibleObjects)
+{
+    AddSelectedPoint(1.0);
+    AddSelectedPoint(2.0);
+    Info().DeselectAll(TRUE, nullptr, nullptr, FALSE);
+    ASSERT_TRUE(Run(cmd::kSelectAll));
+    EXPECT_EQ(Info().mSelection.GetCount(), 2);
+}
+
+} // namespace

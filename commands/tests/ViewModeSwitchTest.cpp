@@ -1,0 +1,72 @@
+#include "commands/CommandTable.h"
+#include "commands/tests/CommandFixture.h"
+#include "objects/tools/WZTool.h"
+
+using namespace qvx::test;
+
+namespace {
+
+constexpr int kQuestionableTrack = 5;
+
+class ViewModeSwitchTest : public CommandFixture {};
+
+TEST_F(ViewModeSwitchTest, WithoutA3DViewTheSwitchChangesNothing)
+{
+    Info().mColorMode = kQuestionableTrack;
+    EXPECT_FALSE(Commands().Toggle3DView());
+    EXPECT_FALSE(Info().mIn3DMode);
+    EXPECT_EQ(Info().mColorMode, kQuestionableTrack);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ViewModeSwitchTest, RefusedDuringAnEditInAGroupOrWhileLoading)
+{
+    host.has3DView = true;
+    struct Case {
+        const char* what;
+        void (*set)(CQvxDoc&, bool on);
+    };
+    const Case cases[] = {
+        {"edit", [](CQvxDoc& d, bool on) { d.mDocInfo.mHandleEditObject = on ? 1 : 0; }},
+        {"loading", [](CQvxDoc& d, bool on) { d.mDocInfo.mLoading = on; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(*doc, true);
+        EXPECT_FALSE(Commands().Toggle3DView());
+        EXPECT_FALSE(Info().mIn3DMode);
+        c.set(*doc, false);
+    }
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ViewModeSwitchTest, QuestionableTrackEntersAsRailColourAndTheWayBackRestoresThePlan)
+{
+    host.has3DView = true;
+    Info().mColorMode = kQuestionableTrack;
+    doc->SelectToolFamily(qvx::kToolDraw, false);
+
+    ASSERT_TRUE(Run(cmd::k3DView));
+    EXPECT_TRUE(Info().mIn3DMode);
+    EXPECT_EQ(Info().mColorMode, 4);
+    EXPECT_EQ(Query(cmd::k3DView).checked, 1);
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0) << "no undo in 3D";
+
+    ASSERT_TRUE(Run(cmd::k2DView));
+    EXPECT_FALSE(Info().mIn3DMode);
+    EXPECT_EQ(doc->Tools().CurrentTool()->GetKind(), qvx::kToolSelect);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"hide 2D bars", "3D view", "timer", "plan view", "restore 2D bars", "timer"}));
+}
+
+TEST_F(ViewModeSwitchTest, AViewThatCannotBeMadeLeavesThePlanAsItWas)
+{
+    host.has3DView = true;
+    host.viewMade = false;
+    Info().mColorMode = kQuestionableTrack;
+    Run(cmd::k3DView);
+    EXPECT_FALSE(Info().mIn3DMode);
+    EXPECT_EQ(Info().mColorMode, kQuestionableTrack);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"hide 2D bars", "3D view", "restore 2D bars", "timer"}));
+}
+
+} // namespace
