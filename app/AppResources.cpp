@@ -44,6 +44,8 @@ BEGIN
         MENUITEM "&Save\tCtrl+S", 57603
         MENUITEM "Save &As...", 57604
         MENUITEM SEPARATOR
+        MENUITEM "&Print...\tCtrl+P", 57607
+        MENUITEM "Print Pre&view", 57609
         MENUITEM "Print Set&up...", 57606
         MENUITEM SEPARATOR
         MENUITEM "Recent File", 57616
@@ -52,7 +54,7 @@ BEGIN
     END
     POPUP "&View"
     BEGIN
-        MENUITEM "R&ulers\tCtrl+Alt+U", 35267
+        MENUITEM "R&ulers", 35267
     END
     POPUP "&Window"
     BEGIN
@@ -72,9 +74,20 @@ BEGIN
     END
 END
 
+128 ACCELERATORS
+BEGIN
+    "N", 57600, VIRTKEY, CONTROL
+    "O", 57601, VIRTKEY, CONTROL
+    "U", 43043, VIRTKEY, CONTROL, ALT
+END
+
 7063 ACCELERATORS
 BEGIN
-    "U", 35267, VIRTKEY, CONTROL, ALT
+    "N", 57600, VIRTKEY, CONTROL
+    "O", 57601, VIRTKEY, CONTROL
+    "S", 57603, VIRTKEY, CONTROL
+    "P", 57607, VIRTKEY, CONTROL
+    "U", 43043, VIRTKEY, CONTROL, ALT
 END
 
 STRINGTABLE

@@ -248,5 +248,36 @@ TEST_F(Shell, FileDialogsStartInTheDocumentsFolderOrTheSavedPlansOwn)
               std::pair(fs::weakly_canonical(folder.File("plans")).string(), std::string("track.qvx")));
 }
 
+// The File menu's shortcuts work while the plan has the focus, as the program's loop hands keys on.
+TEST_F(Shell, FileShortcutsWorkWithThePlanFocused)
+{
+    ASSERT_TRUE(Start());
+    CQvxDoc* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    doc->GetNextView(pos)->SetFocus();
+    const auto typeAndRun = [&](int key) {
+        user::TypeKey(key, false, true);
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (app.PreTranslateMessage(&msg))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    };
+    typeAndRun('N');
+    EXPECT_EQ(app.GetOpenDocumentCount(), 2) << "Ctrl+N";
+    std::string title;
+    InNextDialog([&](HWND dlg) {
+        char text[64] = "";
+        ::GetWindowText(dlg, text, sizeof text);
+        title = text;
+        PressButton(dlg, IDCANCEL);
+    });
+    typeAndRun('O');
+    EXPECT_EQ(title, "Open") << "Ctrl+O";
+}
+
 } // namespace
 } // namespace qvx::test
