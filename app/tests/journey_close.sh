@@ -44,6 +44,15 @@ draw_straight() {
     drag $x $y $((x + 40)) $y $((x + 90)) $y $((x + 130)) $y
 }
 
+# Window > Cascade gives the plan its own caption (a new plan opens maximised), which tells whether
+# it is open.
+cascade() {
+    xdotool key alt+w 2>/dev/null
+    sleep 0.5
+    xdotool key c 2>/dev/null
+    wait_seconds 20 plan_settled
+}
+
 # File > Close, and the question it asks.
 close_asks() {
     xdotool windowfocus --sync "$win" 2>/dev/null
@@ -60,11 +69,7 @@ wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
 wait_seconds 20 kit_shape_is "1 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
-# Window > Cascade gives the plan its own caption, which tells whether it is open.
-xdotool key alt+w 2>/dev/null
-sleep 0.5
-xdotool key c 2>/dev/null
-wait_seconds 20 plan_settled || fail "no plan window after Cascade"
+cascade || fail "no plan window after Cascade"
 
 draw_straight
 shot drawn
@@ -86,7 +91,8 @@ wait_seconds 10 plan_closed || fail "No kept the plan open"
 # Ctrl+N: a new plan, a straight on it; Yes saves it through the Save As dialog.
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+n 2>/dev/null
-wait_seconds 20 plan_settled || fail "Ctrl+N opened no plan"
+wait_seconds 20 kit_shape_is "1 7 9" || fail "Ctrl+N opened no plan"
+cascade || fail "no plan window after Ctrl+N"
 draw_straight
 close_asks
 xdotool key y
@@ -107,7 +113,8 @@ awk '{ dx = $5 - $3; dy = $6 - $4; exit !(dx * dx + dy * dy > 0) }' "$work/objec
 
 # Exit with a changed plan asks as well: Cancel keeps the program and the plan.
 xdotool key ctrl+n 2>/dev/null
-wait_seconds 20 plan_settled || fail "the second Ctrl+N opened no plan"
+wait_seconds 20 kit_shape_is "1 7 9" || fail "the second Ctrl+N opened no plan"
+cascade || fail "no plan window after the second Ctrl+N"
 draw_straight
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
