@@ -95,6 +95,10 @@ awk -v mm="$length" 'BEGIN { d = mm - 200; exit !(d <= 0.1 && d >= -0.1) }' ||
     fail "the 200 mm straight printed $length mm long"
 echo "printed length $length mm"
 
-kill -TERM $qvx_pid
-wait_exit "after SIGTERM" || exit 1
+# The page set-up's OK is a change of the plan: leaving asks, and No leaves the plan as it was.
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_seconds 20 dialog_up || fail "leaving after the page set-up asked nothing"
+xdotool key n
+wait_exit "after No on Exit" || exit 1
 echo "ok"

@@ -80,12 +80,13 @@ bool SpoolerAvailable()
 }
 
 // Without a print spooler the pages become a PDF file, which the user names as for any saved file;
-// empty when the user cancels.
+// empty when the user cancels. A saved plan suggests its own name and folder.
 CString AskPdfPath(CView* view)
 {
-    CString name = view->GetDocument() != nullptr ? view->GetDocument()->GetTitle() : CString();
+    CDocument* doc = view->GetDocument();
+    CString name = doc == nullptr ? CString() : !doc->GetPathName().IsEmpty() ? doc->GetPathName() : doc->GetTitle();
     const int dot = name.ReverseFind('.');
-    if (dot > 0)
+    if (dot > 0 && dot > name.ReverseFind('/'))
         name = name.Left(dot);
     if (name.IsEmpty())
         name = "Print";
