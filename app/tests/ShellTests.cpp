@@ -268,15 +268,13 @@ TEST_F(Shell, FileShortcutsWorkWithThePlanFocused)
     };
     typeAndRun('N');
     EXPECT_EQ(app.GetOpenDocumentCount(), 2) << "Ctrl+N";
-    std::string title;
+    bool asked = false;
     InNextDialog([&](HWND dlg) {
-        char text[64] = "";
-        ::GetWindowText(dlg, text, sizeof text);
-        title = text;
+        asked = ::GetDlgItem(dlg, 1152) != nullptr;
         PressButton(dlg, IDCANCEL);
     });
     typeAndRun('O');
-    EXPECT_EQ(title, "Open") << "Ctrl+O";
+    EXPECT_TRUE(asked) << "Ctrl+O shows the file dialog";
 }
 
 } // namespace
