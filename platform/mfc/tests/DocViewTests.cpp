@@ -414,7 +414,8 @@ TEST_F(DocView, PrintingWithoutASpoolerAsksWhereThePdfGoes)
     POSITION t = app.GetFirstDocTemplatePosition();
     CDocTemplate* plans = app.GetNextDocTemplate(t);
     POSITION d = plans->GetFirstDocPosition();
-    CPlanView* view = ViewOf(plans->GetNextDoc(d));
+    CDocument* doc = plans->GetNextDoc(d);
+    CPlanView* view = ViewOf(doc);
     PrintTo(app, CString());
     app.m_strSpooler = Path("no-spooler");
 
@@ -423,12 +424,12 @@ TEST_F(DocView, PrintingWithoutASpoolerAsksWhereThePdfGoes)
     EXPECT_TRUE(view->calls.empty());
     EXPECT_TRUE(boxes.empty()) << "a cancelled name is no failure";
 
-    const CString chosen = Path("named");
-    user::TypeText(chosen.str());
+    // A saved plan suggests its own name in its own folder.
+    doc->SetPathName(Path("plan.qvx"), FALSE);
     user::TypeKey(VK_RETURN);
     ASSERT_TRUE(view->PrintDocument(TRUE));
     EXPECT_EQ(view->calls, (std::vector<std::string>{"begin", "page 1", "page 2", "page 3", "end"}));
-    const std::string report = PdfInfo(Path("named.pdf"));
+    const std::string report = PdfInfo(Path("plan.pdf"));
     EXPECT_NE(report.find("Pages: 3\n"), std::string::npos) << report;
     EXPECT_TRUE(boxes.empty());
     main->DestroyWindow();
