@@ -55,7 +55,7 @@ cascade() {
 
 # File > Close, and the question it asks.
 close_asks() {
-    xdotool windowfocus --sync "$win" 2>/dev/null
+    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool key alt+f 2>/dev/null
     sleep 0.5
     xdotool key c 2>/dev/null
@@ -66,7 +66,7 @@ SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
 qvx_pid=$!
 find_frame 60 || fail "no window" "$work/err.log"
 wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
-xdotool windowfocus --sync "$win" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
 wait_seconds 20 kit_shape_is "1 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
 cascade || fail "no plan window after Cascade"
@@ -89,7 +89,7 @@ wait_seconds 10 plan_closed || fail "No kept the plan open"
 [ -z "$(find "$work" -name '*.qvx')" ] || fail "No wrote a file: $(find "$work" -name '*.qvx')"
 
 # Ctrl+N: a new plan, a straight on it; Yes saves it through the Save As dialog.
-xdotool windowfocus --sync "$win" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+n 2>/dev/null
 wait_seconds 20 kit_shape_is "1 7 9" || fail "Ctrl+N opened no plan"
 cascade || fail "no plan window after Ctrl+N"
@@ -116,7 +116,7 @@ xdotool key ctrl+n 2>/dev/null
 wait_seconds 20 kit_shape_is "1 7 9" || fail "the second Ctrl+N opened no plan"
 cascade || fail "no plan window after the second Ctrl+N"
 draw_straight
-xdotool windowfocus --sync "$win" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_seconds 20 dialog_up || fail "Exit with a changed plan asked nothing"
 xdotool key Escape

@@ -37,12 +37,12 @@ SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
 qvx_pid=$!
 find_frame 60 || fail "no window" "$work/err.log"
 wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
-xdotool windowfocus --sync "$win" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
 wait_seconds 20 kit_shape_is "1 7 9" || fail "the first plan did not open: \"$(kit_shape)\""
 
 # Ctrl+O: the file dialog takes the typed name.
-xdotool windowfocus --sync "$win" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+o 2>/dev/null
 wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
 sleep 0.5
@@ -96,7 +96,7 @@ awk -v mm="$length" 'BEGIN { d = mm - 200; exit !(d <= 0.1 && d >= -0.1) }' ||
 echo "printed length $length mm"
 
 # The page set-up's OK is a change of the plan: leaving asks, and No leaves the plan as it was.
-xdotool windowfocus --sync "$win" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_seconds 20 dialog_up || fail "leaving after the page set-up asked nothing"
 xdotool key n
