@@ -319,7 +319,7 @@ void CQvxDoc::RefuseFile(const CString& path, const CString& reason)
             frame->ShowWindow(SW_HIDE);
     }
     CString message;
-    message.Format("%s\n\n%s", (LPCTSTR)reason, (LPCTSTR)path);
+    message.Format("%s\n\n%s", (LPCTSTR)path, (LPCTSTR)reason);
     Tell(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
