@@ -16,7 +16,7 @@ BEGIN
     5477 "You are running the most current version of Quorvantis"
     5478 "Checking for updates..."
     5496 "Installed version: %s"
-    5501 "The documentation needs a PDF reader. Install one (for example from your distribution's packages) and try again."
+    5501 "The documentation needs a PDF viewer. Install one (for example from your distribution's packages) and try again."
     5502 "The file Tutorial.pdf could not be found:\n%1"
     5635 "%d texture file%s missing.\n\nPlease review %s for details."
 END
@@ -204,14 +204,13 @@ void AddDialogTemplates()
         .Register();
 
     uikit::DialogTemplateBuilder(appid::kWizardDialog, "Startup Wizard", 270, 150)
-        .AutoRadioButton("Open the &Tutorial (requires Adobe Acrobat to be installed on your computer)", 3901, {10,
-            10, 250, 10}, WS_GROUP)
+        .AutoRadioButton("Open the &Tutorial (needs a PDF viewer)", 3901, {10, 10, 250, 10}, WS_GROUP)
         .AutoRadioButton("Start the &Layout Wizard to outline a Room or an N-Trak module", 3902, {10, 24, 250, 10})
         .AutoRadioButton("&Open the most recently used drawing", 3903, {10, 38, 250, 10})
         .AutoRadioButton("Start a new &Flex Track drawing", 3904, {10, 52, 250, 10})
         .AutoRadioButton("Start a new &Sectional Track drawing", 3905, {10, 66, 250, 10})
         .LText("", 3906, {22, 80, 238, 8})
-        .AutoCheckBox("&Present this screen when\nQuorvantis starts", 3907, {10, 100, 150, 20})
+        .AutoCheckBox("&Present this screen when Quorvantis starts", 3907, {10, 100, 250, 10})
         .DefPushButton("OK", 1, {155, 128, 50, 14})
         .PushButton("Cancel", 2, {210, 128, 50, 14})
         .Register();

@@ -298,6 +298,9 @@ BOOL CQvxApp::OnIdle(LONG lCount)
     if (!mStartupDone)
         return IdleStartupStep();
     IdleSteadyStep(GetActiveDocInfo());
+    // The caption's modified mark follows every change, whoever made it.
+    if (mMainFrame && mMainFrame->m_hWnd)
+        mMainFrame->UpdateTitleText();
     return base;
 }
 

@@ -16,6 +16,8 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/StringTable.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/View.h"
 #include "preferences/CWZPreferences.h"
 
 #include <cstdio>
@@ -231,6 +233,8 @@ BOOL CQvxDoc::OnNewDocument()
         AddDefaultLayer();
     mDocInfo.mReady = true;
     SetUpDocument();
+    // Setting up is not a change of the user's.
+    mDocInfo.mModified = false;
     StartCalcThread();
     return TRUE;
 }
@@ -245,11 +249,11 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
     BYTE head[16] = {};
     size_t length = 0;
     if (!ReadHead(path, head, length)) {
-        Tell("File cannot be opened", MB_OK | MB_ICONEXCLAMATION);
+        RefuseFile(path, "File cannot be opened");
         return FALSE;
     }
     if (!HeaderLooksValid(head, length)) {
-        Tell("Not a valid Quorvantis file", MB_OK | MB_ICONEXCLAMATION);
+        RefuseFile(path, "Not a valid Quorvantis file");
         return FALSE;
     }
 
@@ -279,6 +283,7 @@ BOOL CQvxDoc::OnOpenDocument(LPCTSTR lpszPathName)
     if (mDocInfo.mCutAndFills.IsEmpty())
         AddDefaultCutAndFill();
     mDocInfo.mChangedSinceAutoSave = false;
+    mDocInfo.mModified = false;
     if (mDocInfo.mColorMode == 5)
         mDocInfo.mColorMode = 1;
     Services().RedrawMainFrame();
@@ -296,11 +301,29 @@ void CQvxDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL 
     // A refusal is told in its own words, once; libraries are read without messages.
     const CString refusal = bSaving ? CString() : mRefusal;
     mRefusal.Empty();
-    if (refusal.IsEmpty() || mAsLibrary) {
+    if (bSaving || mAsLibrary) {
         CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
         return;
     }
-    Tell(refusal, MB_OK | MB_ICONEXCLAMATION);
+    CString reason = refusal;
+    if (reason.IsEmpty() && e != nullptr)
+        reason = e->GetErrorText();
+    if (reason.IsEmpty())
+        reason = "Failed to open document.";
+    RefuseFile(lpszPathName != nullptr ? CString(lpszPathName) : CString(), reason);
+}
+
+void CQvxDoc::RefuseFile(const CString& path, const CString& reason)
+{
+    LogPrintfLevel(LogWarning, "%s refused: %s", (LPCTSTR)path, (LPCTSTR)reason);
+    for (POSITION pos = GetFirstViewPosition(); pos != nullptr;) {
+        CFrameWnd* frame = GetNextView(pos)->GetParentFrame();
+        if (frame != nullptr && frame->m_hWnd != nullptr && frame->IsWindowVisible())
+            frame->ShowWindow(SW_HIDE);
+    }
+    CString message;
+    message.Format("%s\n\n%s", (LPCTSTR)path, (LPCTSTR)reason);
+    Tell(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CQvxDoc::OnSaveDocument(LPCTSTR lpszPathName)
@@ -419,6 +442,7 @@ void CQvxDoc::DiscardUnsavedAutoSave()
 void CQvxDoc::SetModifiedFlag(BOOL bModified)
 {
     CDocument::SetModifiedFlag(bModified);
+    mDocInfo.mModified = bModified != FALSE;
     if (bModified)
         mDocInfo.mChangedSinceAutoSave = true;
 }

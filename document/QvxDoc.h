@@ -42,8 +42,11 @@ public:
     bool AutoSave(const CString& unsavedFolder = CString());
     // Where the last automatic save of a never-saved document went; empty when none.
     const CString& GetUnsavedAutoSavePath() const { return mUnsavedAutoSavePath; }
-    // Marks the document changed for the automatic saves too.
+    // Marks the document changed for the automatic saves too; clearing it also clears the changes
+    // objects marked through the document state.
     void SetModifiedFlag(BOOL bModified = TRUE) override;
+    // Changed since the last save or open, by a command or by an object.
+    BOOL IsModified() override { return CDocument::IsModified() || mDocInfo.mModified; }
     // Moves the selection by (dx, dy) metres: each selected object on an unlocked layer is replaced by
     // a moved copy, as one undo step. Refused while an object is being edited.
     void MoveSelectionBy(double dx, double dy);
@@ -203,6 +206,10 @@ private:
     bool LoadTemplate();
 
     void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
+    int AskUser(const CString& text, UINT type) override { return Tell(text, type); }
+    // A file that cannot be read: the reason goes to the log and, naming the file, to the user, with
+    // the windows made for the document put away first (they close once the open has failed).
+    void RefuseFile(const CString& path, const CString& reason);
 
     bool RouteToolCommand(UINT id, int code, void* extra);
     bool RouteToolQuery(int id, CCmdUI& item);

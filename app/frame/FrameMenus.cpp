@@ -84,10 +84,12 @@ void CMainFrame::RebuildToolsMenu(HMENU tools)
         return;
     char text[256] = {};
     ::GetMenuString(tools, appcmd::kOptions, text, sizeof(text), MF_BYCOMMAND);
+    // The item keeps the state its command gave it before the rebuild.
+    const UINT grayed = ::GetMenuState(tools, appcmd::kOptions, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED);
     ::DeleteMenu(tools, appcmd::kOptions, MF_BYCOMMAND);
     SECAppendUserToolsMenu(tools, appcmd::kFirstUserTool, mUserTools);
     ::AppendMenu(tools, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenu(tools, MF_STRING, appcmd::kOptions, text);
+    ::AppendMenu(tools, MF_STRING | grayed, appcmd::kOptions, text);
 }
 
 void CMainFrame::OnUserTools()

@@ -71,8 +71,8 @@ void CMainFrame::UpdatePositionPanes(CDocInfo& doc, const WZVector3& point, bool
         doc.SnapToGrid(mDistanceOrigin);
         if (orientation != mDistanceOrientation) {
             mDistanceOrientation = orientation;
-            SetPositionPaneText(3, CString(axes.first) + " distance");
-            SetPositionPaneText(4, CString(axes.second) + " distance");
+            SetPositionPaneText(3, CString(axes.first) + " Distance");
+            SetPositionPaneText(4, CString(axes.second) + " Distance");
         }
     }
     RefreshObjectData(kRefreshMarked, &doc);

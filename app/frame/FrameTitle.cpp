@@ -31,11 +31,33 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
     UpdateTitleText();
 }
 
+namespace {
+// Captions are set only when they change: idle time checks them often.
+void SetCaption(CWnd& window, const CString& text)
+{
+    CString shown;
+    window.GetWindowText(shown);
+    if (shown != text)
+        window.SetWindowText(text);
+}
+} // namespace
+
+CString CMainFrame::DocumentCaption(CDocument& doc)
+{
+    CString title = doc.GetTitle();
+    if (title.Find(".qvx") >= 0)
+        title = title.Left(title.GetLength() - 4);
+    // Unsaved changes show as a star after the name.
+    if (doc.IsModified())
+        title += "*";
+    return title;
+}
+
 void CMainFrame::UpdateTitleText()
 {
     // The class library would append the document name; the program names documents itself.
     ModifyStyle(FWS_ADDTOTITLE, 0);
-    SetWindowText("Quorvantis");
+    SetCaption(*this, "Quorvantis");
     CFrameWnd* child = MDIGetActive();
     if (!child || !child->m_hWnd)
         return;
@@ -43,8 +65,5 @@ void CMainFrame::UpdateTitleText()
     CDocument* doc = child->GetActiveDocument();
     if (!doc || doc->GetTitle().IsEmpty())
         return;
-    CString title = doc->GetTitle();
-    if (title.Find(".qvx") >= 0)
-        title = title.Left(title.GetLength() - 4);
-    child->SetWindowText(title);
+    SetCaption(*child, DocumentCaption(*doc));
 }

@@ -117,6 +117,9 @@ public:
     static UINT MapNavigationKey(UINT code);
     // The frame's title and the active document window's title without ".qvx".
     void UpdateTitleText();
+    // A document window's caption: the document's title without ".qvx", a star while it has
+    // unsaved changes.
+    static CString DocumentCaption(CDocument& doc);
 
     // Menus and the menu bar's command buttons (FrameMenus.cpp).
     // The Tools menu: the user tools after the fixed items, "&Options..." last after one separator.

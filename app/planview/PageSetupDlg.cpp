@@ -114,11 +114,7 @@ BOOL CPageSetupDlg::OnInitDialog()
         mRotateOpposite = prefs->mRotateOppositeDirection;
         mRoadbedOutlineOnly = prefs->mRoadbedOutlineOnly;
     }
-    if (CWinApp* app = AfxGetApp()) {
-        CPrintDialog printer(FALSE);
-        if (app->GetPrinterDeviceDefaults(&printer.m_pd))
-            SetDlgItemText(id::kPrinterName, printer.GetDeviceName());
-    }
+    ReadPrinterDefaults();
     UpdatePaperTexts();
     mFitScale = std::min(339.0 / ExtentX(), 339.0 / ExtentY());
     mOutputScale = mScale * kFeetPerMetre;
@@ -129,7 +125,7 @@ BOOL CPageSetupDlg::OnInitDialog()
         SetDlgItemText(IDOK, LoadText(id::kPrintString));
     mInitialised = true;
     UpdatePreview();
-    return TRUE;
+    return FALSE; // the focus is on OK
 }
 
 void CPageSetupDlg::DoDataExchange(CDataExchange* pDX)
@@ -239,6 +235,9 @@ void CPageSetupDlg::UpdatePreview()
         in->EnableWindow(mZoom < kMaxZoom);
     if (CWnd* out = GetDlgItem(id::kZoomOut))
         out->EnableWindow(mZoom > kMinZoom);
+    // Enter then confirms (or prints) whatever was changed.
+    if (CWnd* ok = GetDlgItem(IDOK))
+        GotoDlgCtrl(ok);
     UpdateScrollBars();
     UpdateCountText();
     InvalidateRect(mPreview, FALSE);
@@ -498,7 +497,27 @@ void CPageSetupDlg::OnLButtonUp(UINT nFlags, CPoint point)
 
 // ------------------------------------------------------------------------------------------ printer
 
-void CPageSetupDlg::WritePageMetrics(const CPageSetupDialog& setup)
+void CPageSetupDlg::ReadPrinterDefaults()
+{
+    CWinApp* app = AfxGetApp();
+    CPrintDialog printer(FALSE);
+    if (app == nullptr || !app->GetPrinterDeviceDefaults(&printer.m_pd))
+        return;
+    SetDlgItemText(id::kPrinterName, printer.GetDeviceName());
+    // The paper and orientation last chosen for the printer (Print Setup) are what the pages are laid
+    // out on, so that the layout and the printed sheet agree.
+    CPageSetupDialog setup(PSD_MARGINS | PSD_RETURNDEFAULT, this);
+    setup.m_psd.rtMargin = RECT{mMargins[kMarginLeft], mMargins[kMarginTop], mMargins[kMarginRight],
+                                mMargins[kMarginBottom]};
+    setup.m_psd.hDevMode = app->m_hDevMode;
+    setup.m_psd.hDevNames = app->m_hDevNames;
+    if (setup.DoModal() != IDOK)
+        return;
+    app->SelectPrinter(setup.m_psd.hDevNames, setup.m_psd.hDevMode, FALSE);
+    ReadPageMetrics(setup);
+}
+
+void CPageSetupDlg::ReadPageMetrics(const CPageSetupDialog& setup)
 {
     mMetric = (setup.m_psd.Flags & PSD_INHUNDREDTHSOFMILLIMETERS) != 0;
     const double factor = mMetric ? 0.3937 : 1.0;
@@ -513,6 +532,11 @@ void CPageSetupDlg::WritePageMetrics(const CPageSetupDialog& setup)
     mMargins[kMarginBottom] = thou(margins.bottom);
     mMargins[kPaperWidth] = thou(paper.cx);
     mMargins[kPaperHeight] = thou(paper.cy);
+}
+
+void CPageSetupDlg::WritePageMetrics(const CPageSetupDialog& setup)
+{
+    ReadPageMetrics(setup);
     const LPDEVMODE mode = setup.GetDevMode();
     const bool landscape = mode != nullptr && mode->dmOrientation == DMORIENT_LANDSCAPE;
     mDoc->SetSwitch(kLandscapeSwitch[0], kLandscapeSwitch[1], landscape);

@@ -77,7 +77,11 @@ private:
     void UpdateScrollBars();
     void DrawPreview(CDC& dc);
     void ToggleAt(CPoint point);
+    // The margins and paper a printer set-up answered, into the dialog; Write also into the document.
+    void ReadPageMetrics(const class CPageSetupDialog& setup);
     void WritePageMetrics(const class CPageSetupDialog& setup);
+    // The application's printer: its name, paper and orientation.
+    void ReadPrinterDefaults();
 
     CDocInfo* mDoc;
     Snapshot mSaved;

@@ -330,6 +330,8 @@ void CQvxView::WheelZoom(int delta, CPoint screenPoint)
     dc.DPtoLP(&at);
     const CWZPreferences* prefs = CWZPreferences::Instance();
     zoom->ZoomBy(this, &at, prefs != nullptr && prefs->mCenterAfterZoom != 0, factor);
+    // Both rulers show the new scale at once, not at the next mouse move.
+    NotifyRulers(0, doc->mScrollOrigin.x, doc->mScrollOrigin.y, nullptr);
 }
 
 BOOL CQvxView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)

@@ -115,6 +115,8 @@ TEST_F(FrameShell, ToolsMenuListsUserToolsWithOneSeparatorBeforeOptions)
     char text[64] = {};
     ::GetMenuString(menu, appcmd::kOptions, text, sizeof(text), MF_BYCOMMAND);
     EXPECT_STREQ(text, "&Options...");
+    EXPECT_NE(::GetMenuState(menu, appcmd::kOptions, MF_BYCOMMAND) & MF_GRAYED, 0u)
+        << "the rebuild keeps the item greyed while there is no Options dialog";
     ::DestroyMenu(menu);
 
     // A tool that cannot start says so; a command beyond the tools does nothing.
@@ -300,8 +302,8 @@ TEST_F(FrameShell, PositionPanesNameTheAxesOfThePlanOrientation)
         frame.UpdatePositionPanes(doc, point, false);
         EXPECT_STREQ(PaneText(frame, 1).GetString(), (CString(c.first) + doc.FormatLength(c.a)).GetString());
         EXPECT_STREQ(PaneText(frame, 2).GetString(), (CString(c.second) + doc.FormatLength(c.b)).GetString());
-        EXPECT_STREQ(PaneText(frame, 3).GetString(), (CString(c.first).Trim() + " distance").GetString());
-        EXPECT_STREQ(PaneText(frame, 4).GetString(), (CString(c.second).Trim() + " distance").GetString());
+        EXPECT_STREQ(PaneText(frame, 3).GetString(), (CString(c.first).Trim() + " Distance").GetString());
+        EXPECT_STREQ(PaneText(frame, 4).GetString(), (CString(c.second).Trim() + " Distance").GetString());
     }
     // The distance panes are labelled once per orientation, then measure from the last point.
     frame.SetPositionPaneText(3, "kept");

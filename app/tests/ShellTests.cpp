@@ -248,5 +248,34 @@ TEST_F(Shell, FileDialogsStartInTheDocumentsFolderOrTheSavedPlansOwn)
               std::pair(fs::weakly_canonical(folder.File("plans")).string(), std::string("track.qvx")));
 }
 
+// The File menu's shortcuts work while the plan has the focus, as the program's loop hands keys on.
+TEST_F(Shell, FileShortcutsWorkWithThePlanFocused)
+{
+    ASSERT_TRUE(Start());
+    CQvxDoc* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    doc->GetNextView(pos)->SetFocus();
+    const auto typeAndRun = [&](int key) {
+        user::TypeKey(key, false, true);
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (app.PreTranslateMessage(&msg))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    };
+    typeAndRun('N');
+    EXPECT_EQ(app.GetOpenDocumentCount(), 2) << "Ctrl+N";
+    bool asked = false;
+    InNextDialog([&](HWND dlg) {
+        asked = ::GetDlgItem(dlg, 1152) != nullptr;
+        PressButton(dlg, IDCANCEL);
+    });
+    typeAndRun('O');
+    EXPECT_TRUE(asked) << "Ctrl+O shows the file dialog";
+}
+
 } // namespace
 } // namespace qvx::test

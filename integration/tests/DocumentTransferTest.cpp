@@ -117,7 +117,7 @@ TEST_F(DocumentTransferTest, ARefusedFileIsToldOnceAndTheFlagsComeDown)
         EXPECT_FALSE(doc.OnOpenDocument(Path("refused.qvx")));
         ASSERT_EQ(MessageCount(), 1) << Messages();
         if (!c.message.empty())
-            EXPECT_EQ(LastMessage(), c.message);
+            EXPECT_EQ(LastMessage(), std::string(Path("refused.qvx")) + "\n\n" + c.message);
         else
             EXPECT_NE(LastMessage().find("refused.qvx"), std::string::npos) << "the archive's error names the file";
         ExpectIdle(doc);

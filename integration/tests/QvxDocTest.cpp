@@ -406,9 +406,9 @@ TEST_F(QvxDocTest, OpenPreCheckRefusesAWrongMagicAndReportsMissingTextures)
     WriteFile(Path("bad.qvx"), bytes.data);
     CQvxDoc doc;
     EXPECT_FALSE(doc.OnOpenDocument(Path("bad.qvx")));
-    EXPECT_EQ(LastMessage(), "Not a valid Quorvantis file");
+    EXPECT_EQ(LastMessage(), std::string(Path("bad.qvx")) + "\n\nNot a valid Quorvantis file");
     EXPECT_FALSE(doc.OnOpenDocument(Path("absent.qvx")));
-    EXPECT_EQ(LastMessage(), "File cannot be opened");
+    EXPECT_EQ(LastMessage(), std::string(Path("absent.qvx")) + "\n\nFile cannot be opened");
 
     // Zeros are no document, whether a file of them or the device.
     WriteFile(Path("zeros.qvx"), std::string(4096, '\0'));
@@ -425,7 +425,7 @@ TEST_F(QvxDocTest, OpenPreCheckRefusesAWrongMagicAndReportsMissingTextures)
     for (const auto& [name, message] : refused) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(doc.OnOpenDocument(Path(name)));
-        EXPECT_EQ(LastMessage(), message);
+        EXPECT_EQ(LastMessage(), std::string(Path(name)) + "\n\n" + message);
     }
 }
 

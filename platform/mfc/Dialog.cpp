@@ -17,6 +17,22 @@ void AfxThrowUserException() { throw new CUserException(); }
 
 namespace {
 
+// A modal dialog that its template and its initialisation left where it was made opens centred on
+// its owner rather than at the corner of the screen.
+void CenterUnplacedDialog(CDialog& dlg, const RECT& before, bool shownBefore)
+{
+    if (shownBefore || (dlg.GetStyle() & (WS_VISIBLE | WS_CHILD)) != 0)
+        return;
+    RECT after{};
+    ::GetWindowRect(dlg.m_hWnd, &after);
+    if (after.left != before.left || after.top != before.top)
+        return;
+    HWND owner = ::GetWindow(dlg.m_hWnd, GW_OWNER);
+    if (owner != nullptr && ::IsWindowEnabled(owner))
+        return;
+    dlg.CenterWindow();
+}
+
 INT_PTR CALLBACK afxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 {
     if (message != WM_INITDIALOG)
@@ -25,7 +41,12 @@ INT_PTR CALLBACK afxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
     if (!dlg)
         return TRUE;
     dlg->PreInitDialog();
-    return dlg->OnInitDialog();
+    RECT before{};
+    ::GetWindowRect(hWnd, &before);
+    const bool shownBefore = (dlg->GetStyle() & WS_VISIBLE) != 0;
+    const BOOL result = dlg->OnInitDialog();
+    CenterUnplacedDialog(*dlg, before, shownBefore);
+    return result;
 }
 
 void tell(LPCTSTR text) { AfxMessageBox(text, MB_ICONEXCLAMATION); }

@@ -242,7 +242,7 @@ public:
             return TRUE;
         CString prompt;
         prompt.Format("Save changes to %s?", m_strTitle.IsEmpty() ? "Untitled" : (LPCTSTR)m_strTitle);
-        switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+        switch (AskUser(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
         case IDCANCEL:
             return FALSE;
         case IDYES:
@@ -253,6 +253,10 @@ public:
     }
 
     virtual BOOL DoFileSave() { return DoSave(m_strPathName); }
+
+    // The document's questions and failure messages; a document type with its own way of asking
+    // answers here.
+    virtual int AskUser(const CString& text, UINT type) { return AfxMessageBox(text, type); }
 
     // Saves under the path (asking for one when it is empty); the document takes the path.
     virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE)
@@ -279,7 +283,7 @@ public:
             text = bSaving ? "Failed to save document." : "Failed to open document.";
         CString message;
         message.Format("%s\n\n%s", lpszPathName != nullptr ? lpszPathName : "", (LPCTSTR)text);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        AskUser(message, MB_OK | MB_ICONEXCLAMATION);
     }
 
     // Runs fill on a storing archive over a new file beside path, flushes the file to the disk, runs

@@ -3,6 +3,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Surface.h"
+#include "platform/mfc/FileDialog.h"
 #include "platform/mfc/PrintPreview.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
@@ -72,21 +73,54 @@ bool PrintPages(CView* view, CDC& dc, CPrintInfo& info)
     return true;
 }
 
+bool SpoolerAvailable()
+{
+    const CString spooler = AfxGetApp() != nullptr ? AfxGetApp()->m_strSpooler : CString("/usr/bin/lp");
+    return ::access(spooler, X_OK) == 0;
+}
+
+// Without a print spooler the pages become a PDF file, which the user names as for any saved file;
+// empty when the user cancels. A saved plan suggests its own name and folder.
+CString AskPdfPath(CView* view)
+{
+    CDocument* doc = view->GetDocument();
+    CString name = doc == nullptr ? CString() : !doc->GetPathName().IsEmpty() ? doc->GetPathName() : doc->GetTitle();
+    const int dot = name.ReverseFind('.');
+    if (dot > 0 && dot > name.ReverseFind('/'))
+        name = name.Left(dot);
+    if (name.IsEmpty())
+        name = "Print";
+    name += ".pdf";
+    CFileDialog dialog(FALSE, "pdf", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                       "PDF files (*.pdf)|*.pdf|All files (*.*)|*.*||", view);
+    if (dialog.DoModal() != IDOK)
+        return CString();
+    return dialog.GetPathName();
+}
+
+enum class JobFile { Open, Cancelled, Failed };
+
 // The job's file and printer DC at the device mode's paper and resolution. A printer without a
-// file prints to a new temporary one, which stays this job's: the application's names keep no file.
-bool OpenPrinterFile(CPrintInfo& info)
+// file prints to a new temporary one for the spooler, which stays this job's (the application's
+// names keep no file), or, with no spooler, to the file the user names.
+JobFile OpenPrinterFile(CView* view, CPrintInfo& info)
 {
     PRINTDLG& pd = info.m_pPD->m_pd;
     const CString named = info.m_pPD->GetPortName();
-    info.m_bSpool = named.IsEmpty();
-    info.m_strOutputPath = info.m_bSpool ? TemporaryPdfPath() : named;
+    info.m_bSpool = named.IsEmpty() && SpoolerAvailable();
+    if (!named.IsEmpty())
+        info.m_strOutputPath = named;
+    else if (info.m_bSpool)
+        info.m_strOutputPath = TemporaryPdfPath();
+    else if ((info.m_strOutputPath = AskPdfPath(view)).IsEmpty())
+        return JobFile::Cancelled;
     if (info.m_strOutputPath.IsEmpty())
-        return false;
+        return JobFile::Failed;
     if (pd.hDC != nullptr)
         ::DeleteDC(pd.hDC);
     const CSize paper = info.GetPaperSize();
     pd.hDC = ::GdiCreatePdfPrinterDC(info.m_strOutputPath, paper.cx, paper.cy, info.GetPrinterDpi());
-    return pd.hDC != nullptr;
+    return pd.hDC != nullptr ? JobFile::Open : JobFile::Failed;
 }
 
 // A job that ends before its pages: no DC, and no temporary file left behind.
@@ -127,12 +161,13 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
     }
     if (pInfo->m_bPreview)
         return TRUE;
-    if (!OpenPrinterFile(*pInfo)) {
-        DiscardJob(*pInfo);
+    const JobFile file = OpenPrinterFile(this, *pInfo);
+    if (file == JobFile::Open)
+        return TRUE;
+    DiscardJob(*pInfo);
+    if (file == JobFile::Failed)
         AfxMessageBox("The printer settings are not valid.", MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    return TRUE;
+    return FALSE;
 }
 
 BOOL CView::PrintDocument(BOOL bDirect)
@@ -168,12 +203,6 @@ BOOL CView::PrintDocument(BOOL bDirect)
     if (!info.m_bSpool)
         return TRUE;
     const CString spooler = AfxGetApp() != nullptr ? AfxGetApp()->m_strSpooler : CString("/usr/bin/lp");
-    if (::access(spooler, X_OK) != 0) {
-        CString text;
-        text.Format("No print spooler was found. The printed pages are in %s.", static_cast<LPCTSTR>(path));
-        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
-        return TRUE;
-    }
     const bool sent = SendToSpooler(spooler, title, path);
     ::unlink(path);
     if (!sent)

@@ -497,7 +497,15 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return DefWindowProc(h, msg, wp, lp);
     case WM_LBUTTONDOWN: {
+        const bool entering = !st->focus;
         SetFocus(h);
+        // A click that brings the focus into a one-line field selects its text, so that typing
+        // replaces the value; a further click places the caret.
+        if (entering && st->focus && !multiline(h) && !(wp & MK_SHIFT)) {
+            st->selStart = 0;
+            moveCaret(h, st, static_cast<int>(st->text.size()), true);
+            return 0;
+        }
         POINT p = pointOf(lp);
         moveCaret(h, st, posFromPoint(h, st, p), (wp & MK_SHIFT) != 0);
         st->tracking = true;

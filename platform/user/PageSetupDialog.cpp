@@ -154,17 +154,18 @@ DialogTemplate PageTemplate(bool withMargins, bool metric)
     add(WC_STATIC, "Printer: PDF file", SS_LEFT, 8, 8, 160, 9, -1);
     add(WC_STATIC, "Si&ze:", SS_LEFT, 8, 26, 40, 9, -1);
     add(WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 50, 24, 110, 80, PAGE_PAPER);
-    add(WC_BUTTON, "Orientation", BS_GROUPBOX, 8, 44, 100, 42, -1);
+    // A group box comes after what it frames: drawn later, it leaves its contents showing.
     add(WC_BUTTON, "P&ortrait", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 16, 56, 80, 10, PAGE_PORTRAIT);
     add(WC_BUTTON, "L&andscape", BS_AUTORADIOBUTTON, 16, 70, 80, 10, PAGE_LANDSCAPE);
+    add(WC_BUTTON, "Orientation", BS_GROUPBOX, 8, 44, 100, 42, -1);
     if (withMargins) {
-        add(WC_BUTTON, metric ? "Margins (millimeters)" : "Margins (inches)", BS_GROUPBOX, 116, 44, 116, 60, -1);
         const char* labels[] = {"&Left:", "&Top:", "&Right:", "&Bottom:"};
         for (int i = 0; i < 4; ++i) {
             add(WC_STATIC, labels[i], SS_LEFT, 122 + (i % 2) * 56, 58 + (i / 2) * 22, 24, 9, -1);
             add(WC_EDIT, "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | (i == 0 ? WS_GROUP : 0), 146 + (i % 2) * 56,
                 56 + (i / 2) * 22, 28, 12, kMarginIds[i]);
         }
+        add(WC_BUTTON, metric ? "Margins (millimeters)" : "Margins (inches)", BS_GROUPBOX, 116, 44, 116, 60, -1);
     }
     add(WC_BUTTON, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 130, t.cy - 22, 48, 14, IDOK);
     add(WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 184, t.cy - 22, 48, 14, IDCANCEL);

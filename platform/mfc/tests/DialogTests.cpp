@@ -75,6 +75,8 @@ protected:
         }
         SendDlgItemMessage(IDC_SLIDER, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
         CDialog::OnInitDialog();
+        // Placed before the script queues its clicks, so that they land where the dialog stays.
+        CenterWindow();
         if (script)
             script(*this);
         return TRUE;

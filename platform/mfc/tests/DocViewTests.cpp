@@ -19,6 +19,7 @@
 #include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/tests/DialogStepsTest.h"
+#include "platform/user/Desktop.h"
 #include "platform/user/Paint.h"
 #include "platform/user/PrinterSettings.h"
 #include "platform/user/Resources.h"
@@ -401,6 +402,36 @@ TEST_F(DocView, PrintingWritesPdfPagesAndHandsTheFileToTheSpoolerByArgumentVecto
     EXPECT_EQ(line3.rfind("[/", 0), 0u);
     EXPECT_TRUE(std::filesystem::exists(Path("spooled.pdf").str()));
     EXPECT_FALSE(std::filesystem::exists(line3.substr(1, line3.size() - 2))) << "the temporary file is removed";
+    main->DestroyWindow();
+}
+
+// Without a spooler the pages go to a PDF file the user names; cancelling the name prints nothing.
+TEST_F(DocView, PrintingWithoutASpoolerAsksWhereThePdfGoes)
+{
+    CWinApp app;
+    StartMdi(app);
+    app.OnFileNew();
+    POSITION t = app.GetFirstDocTemplatePosition();
+    CDocTemplate* plans = app.GetNextDocTemplate(t);
+    POSITION d = plans->GetFirstDocPosition();
+    CDocument* doc = plans->GetNextDoc(d);
+    CPlanView* view = ViewOf(doc);
+    PrintTo(app, CString());
+    app.m_strSpooler = Path("no-spooler");
+
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_FALSE(view->PrintDocument(TRUE));
+    EXPECT_TRUE(view->calls.empty());
+    EXPECT_TRUE(boxes.empty()) << "a cancelled name is no failure";
+
+    // A saved plan suggests its own name in its own folder.
+    doc->SetPathName(Path("plan.qvx"), FALSE);
+    user::TypeKey(VK_RETURN);
+    ASSERT_TRUE(view->PrintDocument(TRUE));
+    EXPECT_EQ(view->calls, (std::vector<std::string>{"begin", "page 1", "page 2", "page 3", "end"}));
+    const std::string report = PdfInfo(Path("plan.pdf"));
+    EXPECT_NE(report.find("Pages: 3\n"), std::string::npos) << report;
+    EXPECT_TRUE(boxes.empty());
     main->DestroyWindow();
 }
 

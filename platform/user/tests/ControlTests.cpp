@@ -5,6 +5,7 @@
 #include "platform/user/Clipboard.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/Controls.h"
+#include "platform/user/Desktop.h"
 #include "platform/user/Menu.h"
 #include "platform/user/ScrollBar.h"
 #include "platform/user/tests/Fixture.h"
@@ -344,6 +345,24 @@ TEST_F(ControlTest, OwnerDrawnDropDownItemsComeBackAsTheComboBoxs)
         EXPECT_EQ(d.hwndItem, combo);
     }
     SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+// A click that brings the focus into a field selects its text, so typing replaces the value; once the
+// field has the focus a click places the caret.
+TEST_F(ControlTest, ClickIntoAnEditSelectsItsTextAndTypingReplacesIt)
+{
+    HWND other = control(WC_EDIT, WS_BORDER, 1, 10, 10, 200, 20);
+    HWND scale = control(WC_EDIT, WS_BORDER, 2, 10, 40, 200, 20);
+    SetWindowText(scale, "4800");
+    SetFocus(other);
+    user::Click(30, 50);
+    user::TypeText("64");
+    Pump();
+    EXPECT_EQ(text(scale), "64");
+    user::Click(190, 50);
+    user::TypeText("0");
+    Pump();
+    EXPECT_EQ(text(scale), "640") << "a click in the focused field places the caret";
 }
 
 TEST_F(ControlTest, MultiLineEditScrollsByBarWheelAndCaret)

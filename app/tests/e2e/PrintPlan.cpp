@@ -1,0 +1,55 @@
+// Writes the plan the printing run prints: one plain straight of a given length in millimetres, lying
+// along x on a page grid of one page at full size (1:1), without registration marks or page numbers,
+// so that the printed length can be measured on the page.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/planview/PrintPages.h"
+#include "document/QvxDoc.h"
+#include "objects/ProgramServices.h"
+#include "track/line/WZLine.h"
+#include "track/testsupport/ProgramKinds.h"
+
+namespace {
+
+constexpr double kMetresPerFoot = 0.3048;
+constexpr int kTopView = 2;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    char* end = nullptr;
+    const double millimetres = argc == 3 ? std::strtod(argv[2], &end) : 0.0;
+    if (argc != 3 || end == argv[2] || *end != '\0' || !(millimetres > 0.0 && millimetres < 250.0)) {
+        std::fprintf(stderr, "usage: %s <plan file> <length in mm, below 250>\n", argv[0]);
+        return 2;
+    }
+    qvx::test::RegisterKindsForTests();
+    NullProgramServices services;
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnNewDocument())
+        return 1;
+    CDocInfo& info = doc.Info();
+    // Off the grid lines, so that no grid line runs along the straight.
+    const double y = 0.0537;
+    auto* line = new WZLine(WZVector3(0.02, y, 0.0), WZVector3(0.02 + millimetres / 1000.0, y, 0.0), &info);
+    line->SetLayer(info.mCurrentLayer, FALSE);
+    info.AssignObjectNumber(line, TRUE, nullptr);
+    info.AddObject(line, FALSE, FALSE);
+    double* layout = info.mPrintLayout[kTopView];
+    layout[kLayoutPositionX] = 0.0;
+    layout[kLayoutPositionY] = 0.15;
+    layout[kLayoutScale] = kMetresPerFoot;
+    info.mPrintPageRows[kTopView] = 1;
+    info.mPrintPageColumns[kTopView] = 1;
+    info.SetSwitch(kRegistrationMarksSwitch[0], kRegistrationMarksSwitch[1], false);
+    info.SetSwitch(kPageNumbersSwitch[0], kPageNumbersSwitch[1], false);
+    if (!doc.OnSaveDocument(argv[1])) {
+        std::fprintf(stderr, "%s could not be written\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
