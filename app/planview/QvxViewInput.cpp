@@ -35,7 +35,6 @@ constexpr int kViewPopup = 0;
 constexpr int kObjectPopup = 1;
 constexpr UINT kEditPopupMenu = 211;
 
-constexpr UINT kCmdProperties = 32792;
 constexpr UINT kCmdUndo = 57643;
 constexpr UINT kCmdRedo = 57644;
 constexpr UINT kTextMakeSelection = 5427;
@@ -308,7 +307,8 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
         doc.SelectToolFamily(qvx::kToolSelect, true);
         info.SelectObject(hit, TRUE, FALSE, TRUE);
     }
-    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->IsToolKitVisible())
+    // Only a floating kit gives way to the menu: hiding a docked one would move the plan under it.
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->IsToolKitFloating() && frame->IsToolKitVisible())
         frame->HideToolKit(true);
     mToolKitHidePending = true;
     ShowContextMenu(point);
@@ -318,7 +318,9 @@ bool CQvxView::ToggleToolKitByRightClick(CPoint point)
 {
     IProgramServices& services = Document()->Info().Services();
     const CWZPreferences* prefs = CWZPreferences::Instance();
-    if (prefs == nullptr || prefs->mDisplayFloatingToolkit == 0 || !services.HasMainFrame())
+    // A docked kit stays where the user put it: the right click shows the menu instead.
+    if (prefs == nullptr || prefs->mDisplayFloatingToolkit == 0 || !services.HasMainFrame() ||
+        !services.IsToolKitFloating())
         return false;
     if (!services.IsToolKitVisible()) {
         if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd)
@@ -445,7 +447,7 @@ void CQvxView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     case VK_RETURN:
         if (!services.IsCtrlHeld() && !services.IsAltHeld() && !doc.Info().mIn3DMode &&
             (tool == nullptr || !tool->IsBusy()))
-            SendCommandToMainFrame(kCmdProperties);
+            SendCommandToMainFrame(CQvxView::kCmdProperties);
         return;
     case VK_SHIFT:
     case VK_CONTROL:
