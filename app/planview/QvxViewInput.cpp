@@ -283,8 +283,8 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
         tool->Cancel(*this);
     doc.RestorePreviousTool();
     mRightClickPoint = DocumentLogicalPoint(point);
-    const WZVector3 model = ModelPointAt(point);
-    WZObject* hit = info.FindObjectAt(model, false, nullptr, true, false, false, false, false);
+    // As the tools pick: the object lit by the hover highlight stays pickable.
+    WZObject* hit = doc.PickObject(Context(), mRightClickPoint, nullptr, false);
     if (hit == nullptr) {
         if (ToggleToolKitByRightClick(point))
             return;
@@ -292,7 +292,7 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
         return;
     }
     WZVector3 nearest;
-    hit->NearestPointOnObjectPixels(Context(), nearest, point);
+    hit->NearestPointOnObjectPixels(Context(), nearest, mRightClickPoint);
     WZObject* inner = hit;
     // Containers answer their member under the point; the innermost member gives the point.
     for (int depth = 0; depth <= CDocInfo::kMaxGroupNesting; ++depth) {
