@@ -536,6 +536,8 @@ public:
 
     // List utilities.
     bool ContainsObject(const WZObject* object) const override;
+    // Tells the owning document's views; a record without a document has none to tell.
+    void UpdateAllViews(int hint, WZObject* object) override;
     WZObject* FindUniqueByNumber(int number) const;
     bool IsInSecondaryList(const WZObject* object) const;
     void AddObjectList(CObList& list);

@@ -3,6 +3,7 @@
 
 #include "document/CDocInfo.h"
 #include "document/Housekeeping.h"
+#include "document/QvxDoc.h"
 
 #include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
@@ -67,6 +68,12 @@ bool CDocInfo::ContainsObject(const WZObject* object) const
             return true;
     }
     return false;
+}
+
+void CDocInfo::UpdateAllViews(int hint, WZObject* object)
+{
+    if (mDocument != nullptr)
+        mDocument->UpdateAllViews(nullptr, hint, object);
 }
 
 WZObject* CDocInfo::FindUniqueByNumber(int number) const

@@ -48,6 +48,8 @@ BEGIN_MESSAGE_MAP(CQvxView, CView)
     ON_COMMAND(CQvxView::kCmdRulers, OnRulers)
     ON_UPDATE_COMMAND_UI(CQvxView::kCmdRulers, OnUpdateRulers)
     ON_COMMAND(CQvxView::kCmdHideRulers, OnHideRulers)
+    ON_COMMAND(CQvxView::kCmdProperties, OnEditProperties)
+    ON_UPDATE_COMMAND_UI(CQvxView::kCmdProperties, OnUpdateEditProperties)
 END_MESSAGE_MAP()
 
 namespace {

@@ -292,6 +292,7 @@ public:
     static constexpr UINT kCmdSectionalBuilder = 34521;
     static constexpr UINT kCmdRulers = 35267;
     static constexpr UINT kCmdHideRulers = 35270;
+    static constexpr UINT kCmdProperties = 32792;
     static constexpr UINT kMsgSectionalBuilder = 0x885D;
 
     afx_msg void OnShowToolKitHere();
@@ -302,6 +303,9 @@ public:
     afx_msg void OnRulers();
     afx_msg void OnUpdateRulers(CCmdUI* pCmdUI);
     afx_msg void OnHideRulers();
+    // The selected object's property sheet; its OK is one undo step.
+    afx_msg void OnEditProperties();
+    afx_msg void OnUpdateEditProperties(CCmdUI* pCmdUI);
     // The ruler splitter the view lies in; null elsewhere.
     CRulerSplitterWnd* RulerSplitter() const;
     // The first display: the remembered zoom and view position of every direction, ending on the top view.

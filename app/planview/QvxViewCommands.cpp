@@ -1,5 +1,5 @@
 // The plan view's own commands: the Tool Kit at the last right click, the 3D origin at the selection's
-// centre, the sectional builder's library, and the rulers beside the view.
+// centre, the sectional builder's library, the rulers beside the view, and the selected object's sheet.
 
 #include "app/planview/QvxView.h"
 
@@ -7,6 +7,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/planview/RulerSplitterWnd.h"
 #include "document/QvxDoc.h"
+#include "document/SelectionProperties.h"
 #include "platform/core/MessageBox.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/FileDialog.h"
@@ -125,4 +126,20 @@ void CQvxView::OnHideRulers()
         return;
     SetShowRulers(false);
     splitter->ShowRulers(false);
+}
+
+void CQvxView::OnEditProperties()
+{
+    CQvxDoc* doc = Document();
+    if (doc == nullptr || doc->HasEditedObject() || doc->IsEditingHandles())
+        return;
+    if (qvx::EditSelectedProperties(doc->Info()))
+        Invalidate(FALSE);
+}
+
+void CQvxView::OnUpdateEditProperties(CCmdUI* pCmdUI)
+{
+    const CQvxDoc* doc = Document();
+    const bool editing = doc == nullptr || doc->HasEditedObject() || doc->IsEditingHandles();
+    pCmdUI->Enable(!editing && doc->mDocInfo.mSelection.GetCount() == 1 ? TRUE : FALSE);
 }

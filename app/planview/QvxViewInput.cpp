@@ -35,7 +35,6 @@ constexpr int kViewPopup = 0;
 constexpr int kObjectPopup = 1;
 constexpr UINT kEditPopupMenu = 211;
 
-constexpr UINT kCmdProperties = 32792;
 constexpr UINT kCmdUndo = 57643;
 constexpr UINT kCmdRedo = 57644;
 constexpr UINT kCmdDelete = 32789;
@@ -287,8 +286,8 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
         tool->Cancel(*this);
     doc.RestorePreviousTool();
     mRightClickPoint = DocumentLogicalPoint(point);
-    const WZVector3 model = ModelPointAt(point);
-    WZObject* hit = info.FindObjectAt(model, false, nullptr, true, false, false, false, false);
+    // As the tools pick: the object lit by the hover highlight stays pickable.
+    WZObject* hit = doc.PickObject(Context(), mRightClickPoint, nullptr, false);
     if (hit == nullptr) {
         if (ToggleToolKitByRightClick(point))
             return;
@@ -296,7 +295,7 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
         return;
     }
     WZVector3 nearest;
-    hit->NearestPointOnObjectPixels(Context(), nearest, point);
+    hit->NearestPointOnObjectPixels(Context(), nearest, mRightClickPoint);
     WZObject* inner = hit;
     // Containers answer their member under the point; the innermost member gives the point.
     for (int depth = 0; depth <= CDocInfo::kMaxGroupNesting; ++depth) {
@@ -311,7 +310,8 @@ void CQvxView::OnRButtonDown(UINT nFlags, CPoint point)
         doc.SelectToolFamily(qvx::kToolSelect, true);
         info.SelectObject(hit, TRUE, FALSE, TRUE);
     }
-    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->IsToolKitVisible())
+    // Only a floating kit gives way to the menu: hiding a docked one would move the plan under it.
+    if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->IsToolKitFloating() && frame->IsToolKitVisible())
         frame->HideToolKit(true);
     mToolKitHidePending = true;
     ShowContextMenu(point);
@@ -321,7 +321,9 @@ bool CQvxView::ToggleToolKitByRightClick(CPoint point)
 {
     IProgramServices& services = Document()->Info().Services();
     const CWZPreferences* prefs = CWZPreferences::Instance();
-    if (prefs == nullptr || prefs->mDisplayFloatingToolkit == 0 || !services.HasMainFrame())
+    // A docked kit stays where the user put it: the right click shows the menu instead.
+    if (prefs == nullptr || prefs->mDisplayFloatingToolkit == 0 || !services.HasMainFrame() ||
+        !services.IsToolKitFloating())
         return false;
     if (!services.IsToolKitVisible()) {
         if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd)
@@ -448,7 +450,7 @@ void CQvxView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     case VK_RETURN:
         if (!services.IsCtrlHeld() && !services.IsAltHeld() && !doc.Info().mIn3DMode &&
             (tool == nullptr || !tool->IsBusy()))
-            SendCommandToMainFrame(kCmdProperties);
+            SendCommandToMainFrame(CQvxView::kCmdProperties);
         return;
     case VK_SHIFT:
     case VK_CONTROL:

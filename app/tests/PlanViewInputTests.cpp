@@ -119,6 +119,34 @@ TEST_F(PlanViewInputTest, ARightClickOnAnUnselectedObjectSelectsOnlyItBeforeTheM
     EXPECT_FALSE(view->mMenuShown) << "cleared once the menu closed";
 }
 
+// The hover highlight marks its object as the tools' drag does; a right click still finds it.
+TEST_F(PlanViewInputTest, ARightClickOnTheHighlightedObjectSelectsIt)
+{
+    WZObject* point = Info().AddTestPoint(WZVector3(0.15, 0.05, 0));
+    doc->HighlightObject(point);
+    ASSERT_EQ(Info().mHoverObject, point);
+
+    RightClick(WZVector3(0.15, 0.05, 0));
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(selectionInMenu, std::vector<WZObject*>{point});
+}
+
+// A docked Tool Kit stays put: hiding it would move the plan under the pointer.
+TEST_F(PlanViewInputTest, RightClicksLeaveADockedToolKitShown)
+{
+    ASSERT_TRUE(Main().IsToolKitVisible());
+    ASSERT_FALSE(Main().IsToolKitFloating());
+    Info().AddTestPoint(WZVector3(0.15, 0.05, 0));
+
+    RightClick(WZVector3(0.15, 0.05, 0));
+    EXPECT_TRUE(menuShown);
+    EXPECT_TRUE(Main().IsToolKitVisible()) << "on an object";
+    menuShown = false;
+    RightClick(WZVector3(0.05, 0.15, 0));
+    EXPECT_TRUE(menuShown) << "the plan's menu, not the kit's toggle";
+    EXPECT_TRUE(Main().IsToolKitVisible()) << "on empty plan";
+}
+
 TEST_F(PlanViewInputTest, ARightClickOnASelectedObjectKeepsTheSelection)
 {
     WZObject* first = Info().AddTestPoint(WZVector3(0.05, 0.05, 0));

@@ -362,6 +362,9 @@ void WZSelectTool::Commit()
         copy->SetPicked(FALSE);
         copy->SetSelected(FALSE);
         copy->GetBounds(doc.PlanContext());
+        // The place the object leaves is painted again without it.
+        if (!adding)
+            doc.UpdateAllViews(1, source);
         if (adding) {
             doc.AssignObjectNumber(copy, TRUE, nullptr);
             doc.AddObject(copy, TRUE, TRUE);

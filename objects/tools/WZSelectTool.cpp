@@ -23,6 +23,9 @@ using namespace qvx::select;
 namespace {
 
 constexpr int kSelectActive = 5421;
+constexpr UINT kCmdProperties = 32792;
+// The window system's command message (WM_COMMAND), as the menus send it.
+constexpr UINT kMsgCommand = 0x0111;
 constexpr int kHintNoToolKit = 5420;
 constexpr int kHintHideToolKit = 5425;
 constexpr int kHintShowToolKit = 5426;
@@ -494,6 +497,10 @@ int WZSelectTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)
     }
     if (host.IsEditingHandles() || host.IsLockedForEditing())
         return 0;
+    if ((flags & kMouseCtrl) != 0) {
+        OpenPropertiesOfPick(view, x, y);
+        return 0;
+    }
     // A group opens for editing; a double click beside everything of the open group leaves it.
     WZObject* hit = host.PickObject(view.Context(), Logical(view, x, y), nullptr, false);
     mObject = nullptr;
@@ -507,6 +514,21 @@ int WZSelectTool::OnLButtonDblClk(IToolView& view, UINT flags, int x, int y)
         return 0;
     const bool revert = AskRevertToOriginal(hit);
     return BeginHandleEditing(view, hit, x, y, revert) ? 1 : 0;
+}
+
+void WZSelectTool::OpenPropertiesOfPick(IToolView& view, int x, int y)
+{
+    IToolHost& host = mTools.Host();
+    WZObject* hit = host.PickObject(view.Context(), Logical(view, x, y), nullptr, false);
+    if (hit == nullptr)
+        return;
+    if (!hit->IsSelected()) {
+        host.DeselectAll();
+        Document().SelectObject(hit, TRUE, FALSE, TRUE);
+    }
+    // Posted: the sheet runs once the mouse message has ended.
+    if (IDocWindows* windows = Services().WindowsOf(Document()))
+        windows->Post(DocWindow::MainFrame, kMsgCommand, kCmdProperties, 0);
 }
 
 void WZSelectTool::RepeatMouseMove(IToolView& view)

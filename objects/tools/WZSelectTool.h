@@ -75,6 +75,8 @@ private:
     CPoint Logical(const IToolView& view, int x, int y) const;
     WZVector3 ModelOf(const IToolView& view, CPoint logical) const;
     void SwitchRouteAt(IToolView& view, int x, int y);
+    // Ctrl+double click: the Properties command for the object under the point, selected alone.
+    void OpenPropertiesOfPick(IToolView& view, int x, int y);
     void SnapGrabPoint(const IToolView& view, WZObject* hit);
     void PickPressed(IToolView& view, WZObject* hit);
     // Selects what is linked to the object's ends, and on from there (Ctrl with "Copy parallel").

@@ -239,6 +239,53 @@ TEST_F(TurnoutDrawTest, APressOnAStraightLatchesOntoIt)
     doc->SetServices(nullptr);
 }
 
+// The view hands the press over without its scroll origin: the turnout still lands on the straight
+// under the cursor.
+TEST_F(TurnoutDrawTest, AtAScrolledViewThePressLatchesOntoTheStraightUnderTheCursor)
+{
+    SubItemServices services;
+    auto picking = std::make_unique<PickingDoc>();
+    auto* layer = new WZLayer(picking.get());
+    picking->AddLayer(nullptr, layer, true);
+    picking->SetCurrentLayer(layer);
+    turnout.reset();
+    doc = std::move(picking);
+    doc->SetServices(&services);
+    view.mZoom = 100.0;
+    view.mScrollOrigin = POINT{-30, 20};
+    auto* line = new WZLine(WZVector3(0.0, 0.5, 0.0), WZVector3(1.0, 0.5, 0.0), doc.get());
+    line->SetTrack(TRUE, FALSE);
+    doc->AddObject(line, FALSE, FALSE);
+    doc->AssignObjectNumber(line, TRUE, nullptr);
+    WZTurnout placed(doc.get());
+    placed.SetLayer(doc->mCurrentLayer, TRUE);
+    const auto device = [&](double metres, LONG origin) { return static_cast<int>(metres * view.Zoom()) - origin; };
+    placed.OnPlanButton(view, 0, nullptr, 0, device(0.5, -30), device(0.5, 20));
+    EXPECT_EQ(placed.SnapTarget(), line);
+    EXPECT_NEAR((placed.GetStartPoint().x + placed.GetEndPoint().x) / 2.0, 0.5, 1e-9);
+    EXPECT_NEAR(placed.GetStartPoint().y, 0.5, 1e-9);
+    doc->SetServices(nullptr);
+}
+
+// Turnouts are made from the entry's template, parts and all: each new one numbers itself and its
+// parts afresh, so the document finds no number twice.
+TEST_F(TurnoutDrawTest, TurnoutsMadeFromOneTemplateShareNoNumbers)
+{
+    SubItemServices services;
+    doc->SetServices(&services);
+    turnout->TakeNewNumbers(*doc);
+    for (int i = 0; i < 2; ++i) {
+        auto* made = static_cast<WZTurnout*>(turnout->CreateSame());
+        made->OnPlanButton(view, 0, nullptr, 0, 20 + 40 * i, 20);
+        made->OnPlanRelease(view, 0, nullptr, 0, 20 + 40 * i, 20);
+        doc->AddObject(made, TRUE, TRUE);
+        doc->RecordChange(nullptr, made, FALSE);
+    }
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.front());
+    EXPECT_EQ(doc->FixDuplicateObjectNumbers(), std::make_pair(0, 0));
+    doc->SetServices(nullptr);
+}
+
 // A spline takes the turnout in as a line does: turned along it, the spline cut around it.
 TEST_F(TurnoutDrawTest, ATurnoutDroppedOnASplineIsFittedIntoIt)
 {

@@ -8,6 +8,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
+#include "objects/tools/SelectToolShared.h"
 #include "objects/tools/ToolHost.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
@@ -24,6 +25,12 @@ constexpr unsigned short kPlacing = 0x0002; // second flag word: being placed
 
 // The drawing methods of the turnout types, in type order; Curved and Offset never latch.
 constexpr int kTypeMethods[9] = {12, 51, 13, 52, 14, 15, 29, 30, 31};
+
+// The view hands over points without its scroll origin; the plan's points have it.
+CPoint PlanPointOf(const CDrawContext& view, int x, int y)
+{
+    return qvx::select::LogicalOf(view, x, y);
+}
 
 double Wrap(double a)
 {
@@ -94,7 +101,7 @@ void WZTurnout::TurnAbout(const WZVector3& centre, double angle)
 
 int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
-    const WZVector3 q = view.DeviceToWorld(CPoint(x, y));
+    const WZVector3 q = view.DeviceToWorld(PlanPointOf(view, x, y));
     mSnapTargetNumber = 0;
     mAttachNumber = 0;
     if (mDoc == nullptr)
@@ -103,8 +110,9 @@ int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fl
     if (WZObject* found = mDoc->FindObjectAt(view, q); found != nullptr && found->IsTrack())
         mAttachNumber = found->GetNumber();
     const int method = mDoc->Services().CurrentSubItem(*mDoc);
-    if (GetNumber() <= 0)
-        mDoc->AssignObjectNumber(this, TRUE, nullptr);
+    // Made from the entry's template, it carries the template's part numbers: it and its parts take
+    // fresh ones, or every new turnout would repeat the numbers of the one before.
+    TakeNewNumbers(*mDoc);
     mFlags |= kPlacing;
     mPlacementFlip = false;
     mRotation = 0.0;
@@ -153,7 +161,7 @@ void WZTurnout::LatchOnto(WZObject* target, const WZVector3& q)
 
 int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
-    const WZVector3 q = view.DeviceToWorld(CPoint(x, y));
+    const WZVector3 q = view.DeviceToWorld(PlanPointOf(view, x, y));
     const double layerZ = mLayer != nullptr ? mLayer->mDefaultElevation : 0.0;
     const bool alt = mDoc != nullptr && mDoc->Services().IsAltHeld();
     const bool bandShown = IsFeedbackDrawn() != FALSE;
@@ -161,9 +169,9 @@ int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
     if (WZObject* target = SnapTarget()) {
         WZVector3 t;
         if (alt)
-            t = target->NearestVertexPixels(view, CPoint(x, y));
+            t = target->NearestVertexPixels(view, PlanPointOf(view, x, y));
         else
-            target->NearestPointOnObjectPixels(view, t, CPoint(x, y));
+            target->NearestPointOnObjectPixels(view, t, PlanPointOf(view, x, y));
         WZVector3 start = t;
         if (!alt) {
             const double half = Part(kMainLine) != nullptr ? Part(kMainLine)->Length2D() / 2.0 : 0.0;
