@@ -63,16 +63,6 @@ double SquaredDistance(CPoint from, int x, int y)
     return dx * dx + dy * dy;
 }
 
-// The logical point of a device point, clamped to the int range.
-CPoint Logical(const CDrawContext& ctx, int x, int y)
-{
-    const auto clamp = [](std::int64_t v) {
-        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    return CPoint(clamp(static_cast<std::int64_t>(x) + ctx.mScrollOrigin.x),
-                  clamp(static_cast<std::int64_t>(y) + ctx.mScrollOrigin.y));
-}
-
 } // namespace
 
 WZDrawTool::WZDrawTool(WZToolSet& tools) : WZTool(tools, ToolConstantsOf(qvx::kToolDraw))
@@ -148,7 +138,7 @@ bool WZDrawTool::StartObject(IToolView& view, UINT flags, int x, int y)
     }
     view.SetCapture();
     mPressPoint = CPoint(x, y);
-    const WZVector3 anchor = ctx.DeviceToWorld(Logical(ctx, x, y));
+    const WZVector3 anchor = ctx.ToolPointToWorld(x, y);
     mTools.mInput.anchorPoint = anchor;
     mTools.mInput.anchorFactor = 1.0;
     doc.SetMovedPoint(anchor);
@@ -223,7 +213,7 @@ int WZDrawTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     const int method = mCurrentEntry != nullptr ? mCurrentEntry->GetMethodId() : 0;
     const int subItem = mCurrentEntry != nullptr ? mCurrentEntry->GetSubItem() : 0;
     const CDrawContext& ctx = view.Context();
-    const CPoint logical = Logical(ctx, x, y);
+    const CPoint logical = ctx.ToolPointToPlan(x, y);
     UpdateHover(view, method, subItem, logical);
     if (!view.HasCapture()) {
         WZVector3 cursor = ctx.DeviceToWorld(logical);

@@ -94,7 +94,7 @@ void WZTurnout::TurnAbout(const WZVector3& centre, double angle)
 
 int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
-    const WZVector3 q = view.DeviceToWorld(CPoint(x, y));
+    const WZVector3 q = view.ToolPointToWorld(x, y);
     mSnapTargetNumber = 0;
     mAttachNumber = 0;
     if (mDoc == nullptr)
@@ -153,7 +153,7 @@ void WZTurnout::LatchOnto(WZObject* target, const WZVector3& q)
 
 int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
-    const WZVector3 q = view.DeviceToWorld(CPoint(x, y));
+    const WZVector3 q = view.ToolPointToWorld(x, y);
     const double layerZ = mLayer != nullptr ? mLayer->mDefaultElevation : 0.0;
     const bool alt = mDoc != nullptr && mDoc->Services().IsAltHeld();
     const bool bandShown = IsFeedbackDrawn() != FALSE;
@@ -161,9 +161,9 @@ int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
     if (WZObject* target = SnapTarget()) {
         WZVector3 t;
         if (alt)
-            t = target->NearestVertexPixels(view, CPoint(x, y));
+            t = target->NearestVertexPixels(view, view.ToolPointToPlan(x, y));
         else
-            target->NearestPointOnObjectPixels(view, t, CPoint(x, y));
+            target->NearestPointOnObjectPixels(view, t, view.ToolPointToPlan(x, y));
         WZVector3 start = t;
         if (!alt) {
             const double half = Part(kMainLine) != nullptr ? Part(kMainLine)->Length2D() / 2.0 : 0.0;
