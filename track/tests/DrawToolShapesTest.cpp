@@ -8,6 +8,7 @@
 #include "objects/tools/WZDrawTool.h"
 #include "platform/user/WinMessages.h"
 #include "track/circle/WZCircle.h"
+#include "track/circle/WZHelix.h"
 #include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +175,7 @@ TEST_F(DrawToolShapesTest, ShapesDraggedOutSpanTheDrag)
     }
 }
 
-TEST_F(DrawToolShapesTest, LinesCirclesAndPointsLandUnderTheMouse)
+TEST_F(DrawToolShapesTest, LinesArcsHelicesAndPointsLandUnderTheMouse)
 {
     Drag(Draw(qvx::kKindLine, 34000), kPress, kRelease);
     WZObject* line = Only();
@@ -188,6 +189,13 @@ TEST_F(DrawToolShapesTest, LinesCirclesAndPointsLandUnderTheMouse)
     ASSERT_NE(circle, nullptr);
     ExpectAt(circle->mArcCenter, World(kPress), "circle centre");
     EXPECT_NEAR(circle->GetRadius(), std::sqrt(WZVector3::PlanDistanceSq(World(kPress), World(kRelease))), 1e-9);
+
+    NewDocument();
+    Drag(Draw(qvx::kKindHelix, 34033), kPress, kRelease);
+    auto* helix = dynamic_cast<WZHelix*>(Only());
+    ASSERT_NE(helix, nullptr);
+    ExpectAt(helix->mArcCenter, World(kPress), "helix centre");
+    EXPECT_EQ(helix->GetWholeTurns(), 1);
 
     NewDocument();
     Drag(Draw(qvx::kKindPoint, 34014), kRelease, kRelease);
@@ -238,25 +246,46 @@ TEST_F(DrawToolShapesTest, ASplineStartsAndEndsAtItsClicks)
 
 TEST_F(DrawToolShapesTest, EasementAndLineLeavesAnArcByASpiralAndAStraight)
 {
-    ShowAt(100.0);
-    auto* arc = new WZCircle(&doc->mDocInfo);
-    arc->mArcRadius = 2.0;
-    arc->mArcCenter = WZVector3(-8.0, 59.0, 0.0);
-    arc->mStartAngle = 0.0;
-    arc->mEndAngle = M_PI / 2.0;
-    arc->RefreshPlanBounds();
-    doc->mDocInfo.AssignObjectNumber(arc, FALSE, nullptr);
-    doc->mDocInfo.AddObject(arc, FALSE, FALSE);
+    struct Case {
+        const char* name;
+        double startAngle, endAngle;
+        // Where the press lands on the arc, as an angle about its centre.
+        double pressAngle;
+    };
+    const Case cases[] = {
+        {"quarter arc at its start", 0.0, M_PI / 2.0, 0.0},
+        {"whole circle off its ends", 0.0, 0.0, 0.3},
+    };
+    const WZVector3 centre(-8.0, 59.0, 0.0);
+    const double radius = 2.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDocument();
+        ShowAt(100.0);
+        auto* arc = new WZCircle(&doc->mDocInfo);
+        arc->mArcRadius = radius;
+        arc->mArcCenter = centre;
+        arc->mStartAngle = c.startAngle;
+        arc->mEndAngle = c.endAngle;
+        arc->RefreshPlanBounds();
+        doc->mDocInfo.AssignObjectNumber(arc, FALSE, nullptr);
+        doc->mDocInfo.AddObject(arc, FALSE, FALSE);
+        const WZVector3 press = centre + WZVector3(std::cos(c.pressAngle), std::sin(c.pressAngle), 0.0) * radius;
 
-    WZTool& tool = Draw(qvx::kKindLine, 34007);
-    Drag(tool, Device(arc->GetStartPoint()), Device(WZVector3(-5.9, 57.3, 0.0)));
-    int lines = 0, spirals = 0, arcs = 0;
-    for (WZObject* o : Objects()) {
-        lines += o->GetKind() == qvx::kKindLine;
-        spirals += o->GetKind() == qvx::kKindSpiral;
-        arcs += o->GetKind() == qvx::kKindCircle;
+        Drag(Draw(qvx::kKindLine, 34007), Device(press), Device(WZVector3(-5.9, 61.0, 0.0)));
+        WZObject* line = nullptr;
+        WZObject* spiral = nullptr;
+        WZObject* trimmed = nullptr;
+        for (WZObject* o : Objects()) {
+            (o->GetKind() == qvx::kKindLine ? line : o->GetKind() == qvx::kKindSpiral ? spiral : trimmed) = o;
+        }
+        ASSERT_EQ(Objects().size(), 3u);
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(spiral, nullptr);
+        ASSERT_NE(trimmed, nullptr);
+        // The spiral joins the trimmed arc at one end and the straight at the other.
+        const WZVector3 toArc = spiral->NearestVertex(trimmed->NearestVertex(spiral->GetEndPoint()));
+        EXPECT_LT(std::sqrt(trimmed->DistanceSquared2D(toArc, FALSE)), 1e-6);
+        EXPECT_LT(WZVector3::PlanDistanceSq(spiral->NearestVertex(line->GetStartPoint()), line->GetStartPoint()), 1e-12);
     }
-    EXPECT_EQ(lines, 1);
-    EXPECT_EQ(spirals, 1);
-    EXPECT_EQ(arcs, 1);
 }
