@@ -143,6 +143,9 @@ bool WZDrawTool::StartObject(IToolView& view, UINT flags, int x, int y)
     mTools.mInput.anchorFactor = 1.0;
     doc.SetMovedPoint(anchor);
     mTools.Host().DeselectAll();
+    // The hover mark shares its bit with the dragging mark, and picking passes over dragged objects:
+    // an object the press starts from must not be left marked.
+    mTools.Host().ClearHighlight();
     const bool ctrl = Services().IsCtrlHeld();
     mCurrentEntry->UpdateCursor(&doc, 0);
     DropObject();
@@ -348,11 +351,13 @@ int WZDrawTool::Finish(IToolView& view, UINT flags, int x, int y)
         object->GetKind() == qvx::kKindPolygon && (subItem == kSubItemTerrainSheet || subItem == kSubItemSphere);
     const bool groupResult = sheetOrSphere || (object->GetKind() == qvx::kKindLine && subItem == kSubItemRectangle &&
                                                qvx::Pref(&CWZPreferences::mGroupRectangles, 1) != 0);
-    doc.AddObject(object, TRUE, TRUE);
     object->SetSimpleDrawing(FALSE);
     object->SetToolFeedback(FALSE);
     object->SetCurveState(0);
+    // Bounded before it joins: the document's plan index keeps the rectangle it has then, and a
+    // rectangle from the rubber band would hide the finished object from picking.
     object->GetBounds(doc.PlanContext());
+    doc.AddObject(object, TRUE, TRUE);
     if (qvx::Pref(&CWZPreferences::mSelectAfterDraw, 0) != 0)
         doc.SelectObject(object, TRUE, FALSE, TRUE);
     if (!fullRepaint) {
