@@ -1,7 +1,7 @@
 #!/bin/bash
 # qvx on a real X display, drawing shapes as a user does, tools picked on the Tool Kit: at a scrolled
-# view a reference straight, a rectangle and a freehand outline clicked point by point, and a spline
-# clicked point by point. The screen must show each where it was drawn, and the plan saved through
+# view a reference straight, a rectangle and a freehand outline clicked point by point; an arc and an
+# easement with a straight leaving it; a spline clicked point by point. The screen must show each where it was drawn, and the plan saved through
 # the file dialog must hold them there: every vertex within a pixel and a half of its click, measured
 # against the straight.
 # Arguments: qvx, the shape-listing program.
@@ -54,13 +54,20 @@ kit_grid() {
 }
 kit_grid_shape() { kit_grid | awk '{ n[$1]++; g = $1 } END { for (i = 1; i <= g; i++) printf "%s%d", (i > 1 ? " " : ""), n[i] }'; }
 kit_grid_is() { [ "$(kit_grid_shape)" = "$1" ]; }
-# Clicks the n-th icon of a group once the kit has the given shape.
-kit_pick() {  # kit_pick <group> <n> <shape>
+# Clicks the n-th icon of a group once the kit has the given shape; with a fourth shape, clicks again
+# (a click can be lost while a slow build is busy) until the kit shows that one.
+kit_pick() {  # kit_pick <group> <n> <shape> [<shape after>]
     wait_seconds 20 kit_grid_is "$3" || { echo "the Tool Kit shows icons \"$(kit_grid_shape)\", not \"$3\""; return 1; }
     local at
     at=$(kit_grid | awk -v g="$1" -v n="$2" '$1 == g && ++i == n { print $2, $3 }')
     [ -n "$at" ] || return 1
-    xdotool mousemove $at click 1
+    for _ in 1 2 3; do
+        xdotool mousemove $at click 1
+        [ -z "${4:-}" ] && return 0
+        wait_seconds 10 kit_grid_is "$4" && return 0
+    done
+    echo "the Tool Kit shows icons \"$(kit_grid_shape)\", not \"$4\""
+    return 1
 }
 # True when one of the pixels within one of (x, y) is dark: a drawn line, not the light grid.
 dark_near() {  # dark_near x y
@@ -112,13 +119,13 @@ moved=$(/usr/bin/compare -metric AE "$work/ruler0.png" "$work/ruler1.png" null: 
 
 # (a) The reference straight (line entry, freehand), 200 pixels long; points below are relative to
 # the plan window's caption.
-kit_pick 2 1 "1 7 9" || fail "no line entry on the Tool Kit"
+kit_pick 2 1 "1 7 9" "1 7 9" || fail "no line entry on the Tool Kit"
 kit_pick 3 1 "1 7 9" || fail "no methods for lines"
 settle
 ax=60 ay=80
 drag $(abs $ax $ay $((ax + 80)) $ay $((ax + 200)) $ay)
 # A rectangle dragged (polygon entry, second method) and a freehand outline (its thirteenth).
-kit_pick 2 6 "1 7 9" || fail "no polygon entry on the Tool Kit"
+kit_pick 2 6 "1 7 9" "1 7 15" || fail "no polygon entry on the Tool Kit"
 kit_pick 3 2 "1 7 15" || fail "no methods for polygons"
 settle
 px=60 py=120 qx=200 qy=220
@@ -132,9 +139,23 @@ for at in "$(((px + qx) / 2)) $py" "$qx $(((py + qy) / 2))" "310 130" "345 185";
     dark_near $(abs $at) || fail "no outline drawn at $at"
 done
 
-# (b) A spline clicked point by point (the spline entry).
-kit_pick 2 7 "1 7 15" || fail "no spline entry on the Tool Kit"
-wait_seconds 20 kit_grid_is "1 7 7" || fail "no methods for splines: \"$(kit_grid_shape)\""
+# (b) An arc from its centre, then "Easement and line" (the line entry's eighth method) pressed where
+# the arc ends and dragged up along it.
+kit_pick 2 2 "1 7 15" "1 7 5" || fail "no arc entry on the Tool Kit"
+kit_pick 3 1 "1 7 5" || fail "no methods for arcs"
+settle
+ox=420 oy=160 rx=460
+drag $(abs $ox $oy $((ox + 20)) $oy $rx $oy)
+kit_pick 2 1 "1 7 5" "1 7 9" || fail "no line entry"
+kit_pick 3 8 "1 7 9" || fail "no easement and line"
+settle
+drag $(abs $rx $oy $rx $((oy - 30)) $rx $((oy - 60)) $rx $((oy - 90)))
+shoot
+dark_near $(abs $((rx + 1)) $((oy - 70))) || dark_near $(abs $((rx + 3)) $((oy - 70))) ||
+    fail "no straight drawn off the arc"
+
+# (c) A spline clicked point by point (the spline entry).
+kit_pick 2 7 "1 7 9" "1 7 7" || fail "no spline entry on the Tool Kit"
 settle
 spline="60 260 160 240 260 280"
 outline $(abs $spline)
@@ -180,4 +201,17 @@ expect_vertices 11 WZPolygon $px $py $qx $py $qx $qy $px $qy || fail "the rectan
 expect_vertices 11 WZPolygon $freehand || fail "the outline is not where it was clicked: $(cat "$work/shapes.txt")"
 [ "$(grep -c '^11 WZPolygon 4 ' "$work/shapes.txt")" = 2 ] || fail "not two four-cornered polygons: $(cat "$work/shapes.txt")"
 expect_vertices 54 WZSpline $spline || fail "the spline does not pass its clicks: $(cat "$work/shapes.txt")"
+# The easement: a spiral whose ends meet the trimmed arc's end and the easement straight's start.
+awk 'function near(x, y, list, n,   i, q) {
+         for (i = 1; i <= n; i++) {
+             split(list[i], q, " ")
+             if ((q[1] - x) ^ 2 + (q[2] - y) ^ 2 < 1e-8 || (q[3] - x) ^ 2 + (q[4] - y) ^ 2 < 1e-8) return 1
+         }
+         return 0 }
+     $1 == 3 { sx0 = $4; sy0 = $5; sx1 = $6; sy1 = $7; spirals++ }
+     $1 == 2 { a[++arcs] = $4 " " $5 " " $6 " " $7 }
+     $1 == 1 { l[++lines] = $4 " " $5 " " $6 " " $7 }
+     END { if (spirals != 1 || arcs != 1 || lines != 2) exit 1
+           exit !((near(sx0, sy0, l, lines) && near(sx1, sy1, a, arcs)) || (near(sx1, sy1, l, lines) && near(sx0, sy0, a, arcs))) }' \
+    "$work/shapes.txt" || fail "no easement joins the arc and the straight: $(cat "$work/shapes.txt")"
 echo "ok"

@@ -116,6 +116,8 @@ int WZDrawTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
             return 0;
         }
         const CDrawContext& ctx = view.Context();
+        // The vertex goes where the click is, even when the moves before it were passed over.
+        mObject->OnPlanDrag(ctx, Colour(), view.DeviceContext(), flags, x, y);
         mObject->OnPlanRelease(ctx, Colour(), view.DeviceContext(), flags, x, y);
         mObject->OnPlanButton(ctx, Colour(), view.DeviceContext(), flags, x, y);
         return 1;

@@ -90,11 +90,13 @@ protected:
         tool.OnMouseMove(view, MK_LBUTTON, to.x, to.y);
         tool.OnLButtonUp(view, 0, to.x, to.y);
     }
-    // Clicks at every point, then a double click on the last, as a user ends an outline.
-    void Clicks(WZTool& tool, const std::vector<CPoint>& points)
+    // Clicks at every point, then a double click on the last, as a user ends an outline; without
+    // moves the view passed over every move between the clicks.
+    void Clicks(WZTool& tool, const std::vector<CPoint>& points, bool moves = true)
     {
         for (const CPoint& p : points) {
-            tool.OnMouseMove(view, 0, p.x, p.y);
+            if (moves)
+                tool.OnMouseMove(view, 0, p.x, p.y);
             tool.OnLButtonDown(view, MK_LBUTTON, p.x, p.y);
             tool.OnLButtonUp(view, 0, p.x, p.y);
         }
@@ -218,16 +220,19 @@ TEST_F(DrawToolShapesTest, OutlinesClickedPointByPointKeepEveryClick)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        NewDocument();
-        WZTool& tool = Draw(c.kind, c.command);
-        Clicks(tool, clicks);
-        auto* polygon = dynamic_cast<WZPolygon*>(Only());
-        ASSERT_NE(polygon, nullptr);
-        ASSERT_EQ(polygon->GetVertexCount(), static_cast<int>(clicks.size()));
-        for (size_t i = 0; i < clicks.size(); ++i)
-            ExpectAt(*polygon->GetVertexAt(static_cast<int>(i)), World(clicks[i]), "vertex");
-        EXPECT_FALSE(polygon->IsBeingCreated());
-        EXPECT_EQ(doc->Tools().CurrentTool(), &tool) << "the draw tool stays for the next outline";
+        for (const bool moves : {true, false}) {
+            SCOPED_TRACE(moves ? "with moves" : "clicks alone");
+            NewDocument();
+            WZTool& tool = Draw(c.kind, c.command);
+            Clicks(tool, clicks, moves);
+            auto* polygon = dynamic_cast<WZPolygon*>(Only());
+            ASSERT_NE(polygon, nullptr);
+            ASSERT_EQ(polygon->GetVertexCount(), static_cast<int>(clicks.size()));
+            for (size_t i = 0; i < clicks.size(); ++i)
+                ExpectAt(*polygon->GetVertexAt(static_cast<int>(i)), World(clicks[i]), "vertex");
+            EXPECT_FALSE(polygon->IsBeingCreated());
+            EXPECT_EQ(doc->Tools().CurrentTool(), &tool) << "the draw tool stays for the next outline";
+        }
     }
 }
 
@@ -272,7 +277,10 @@ TEST_F(DrawToolShapesTest, EasementAndLineLeavesAnArcByASpiralAndAStraight)
         doc->mDocInfo.AddObject(arc, FALSE, FALSE);
         const WZVector3 press = centre + WZVector3(std::cos(c.pressAngle), std::sin(c.pressAngle), 0.0) * radius;
 
-        Drag(Draw(qvx::kKindLine, 34007), Device(press), Device(WZVector3(-5.9, 61.0, 0.0)));
+        // The mouse comes over the arc first, as a user's does, and the hover marks it.
+        WZTool& tool = Draw(qvx::kKindLine, 34007);
+        tool.OnMouseMove(view, 0, Device(press).x, Device(press).y);
+        Drag(tool, Device(press), Device(WZVector3(-5.9, 61.0, 0.0)));
         WZObject* line = nullptr;
         WZObject* spiral = nullptr;
         WZObject* trimmed = nullptr;
