@@ -15,9 +15,7 @@ WZObject* WZObject::sEditedObject = nullptr;
 WZObject* WZObject::sConnectFrom = nullptr;
 WZObject* WZObject::sConnectTo = nullptr;
 WZVector3 WZObject::sDragAnchor;
-// White: drawn in XOR it inverts what lies below, so a rubber band shows on any ground and a
-// second drawing erases it. Black would leave every pixel as it was.
-COLORREF WZObject::sFeedbackColour = RGB(255, 255, 255);
+COLORREF WZObject::sFeedbackColour = 0;
 
 void WZObject::ResetProcessState()
 {
@@ -26,7 +24,7 @@ void WZObject::ResetProcessState()
     sConnectFrom = nullptr;
     sConnectTo = nullptr;
     sDragAnchor = WZVector3();
-    sFeedbackColour = RGB(255, 255, 255);
+    sFeedbackColour = 0;
 }
 
 WZRotation WZRotation::FromAngle(double angle, const WZVector3& center)

@@ -434,7 +434,7 @@ protected:
     int CreationMethod() const;
     // The world point under a device point at the layer's elevation, on the grid when snapping.
     WZVector3 CreationPoint(const CDrawContext& view, int x, int y) const;
-    // The rubber band while the polygon is drawn: its outline in XOR, so a second call erases it.
+    // The rubber band while the polygon is drawn: its outline in not-XOR, so a second call erases it.
     void DrawCreationBand(const CDrawContext& view, CDC* dc) const;
     // Erases the band when one is shown, unless the view has just repainted (flag 0x8000).
     void EraseCreationBand(const CDrawContext& view, CDC* dc, UINT flags);

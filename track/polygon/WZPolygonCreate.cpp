@@ -93,7 +93,9 @@ void WZPolygon::DrawCreationBand(const CDrawContext& view, CDC* dc) const
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, sFeedbackColour);
     CPen* previousPen = dc->SelectObject(&pen);
-    const int previousRop = dc->SetROP2(R2_XORPEN);
+    // Not-XOR, as the select tool's moving copies: the black feedback pen shows on a white plan and
+    // a second drawing takes it away again.
+    const int previousRop = dc->SetROP2(R2_NOTXORPEN);
     dc->Polyline(points.data(), static_cast<int>(points.size()));
     dc->SetROP2(previousRop);
     dc->SelectObject(previousPen);
