@@ -84,10 +84,12 @@ abs() {  # abs dx dy ... -> x y ...
     while [ $# -ge 2 ]; do out="$out $((cx + $1)) $((cy + $2))"; shift 2; done
     echo $out
 }
-# Clicks an outline point by point; the last point is clicked, then double-clicked to end it.
+# Clicks an outline point by point; the last point is double-clicked, which clicks it and ends the
+# outline (a click before the double click would pair with its first press and start a new outline).
 outline() {  # outline x0 y0 x1 y1 ...
     while [ $# -gt 2 ]; do click_at "$1" "$2"; shift 2; done
-    click_at "$1" "$2"
+    xdotool mousemove "$1" "$2"
+    sleep 0.25
     xdotool click --repeat 2 --delay 80 1
     sleep 0.5
 }
