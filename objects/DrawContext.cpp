@@ -28,6 +28,17 @@ WZVector3 CDrawContext::DeviceToWorld(CPoint device) const
     return world;
 }
 
+CPoint CDrawContext::ToolPointToPlan(int x, int y) const
+{
+    const auto held = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    return CPoint(held(static_cast<long long>(x) + mScrollOrigin.x), held(static_cast<long long>(y) + mScrollOrigin.y));
+}
+
+WZVector3 CDrawContext::ToolPointToWorld(int x, int y) const
+{
+    return DeviceToWorld(ToolPointToPlan(x, y));
+}
+
 double CDrawContext::PickTolerance(bool handleMode) const
 {
     return HalfPixelPickTolerance(mZoom, handleMode);

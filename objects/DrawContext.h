@@ -34,8 +34,14 @@ public:
     // The plan point of a world point in the view direction, in logical plan units (the one
     // projection, ModelToDevice, held within a range that leaves room for marker offsets).
     POINT WorldToPlan(const WZVector3& p) const;
-    // The world point of a logical plan point (scroll origin added), 0 on the hidden axis.
+    // The world point of a logical plan point (one the scroll origin is already in), 0 on the hidden axis.
     WZVector3 DeviceToWorld(CPoint device) const;
+    // The logical plan point of a point the view hands to tools and objects (its DC's mapping
+    // applied, the scroll origin not yet added), held within the int range. Every creation and pick
+    // path maps the mouse through this one, so what is drawn lands under the cursor at any scroll.
+    CPoint ToolPointToPlan(int x, int y) const;
+    // The world point of such a point, 0 on the hidden axis.
+    WZVector3 ToolPointToWorld(int x, int y) const;
     // Half a pixel (a whole one in handle mode) in metres, widened by the preference PrecisionToSelect.
     double PickTolerance(bool handleMode) const;
     // A line in logical plan units, shifted by the scroll origin. A zero-length line is drawn one

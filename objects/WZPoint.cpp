@@ -377,11 +377,9 @@ int WZPoint::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flag
 
 int WZPoint::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
-    const double z = view.Zoom();
-    const POINT scroll = view.mScrollOrigin;
-    // In doubles: a device point at the end of the int range plus the scroll origin overflows int.
-    const double px = (static_cast<double>(x) + scroll.x) / z;
-    const double py = (static_cast<double>(y) + scroll.y) / z;
+    const WZVector3 at = view.ToolPointToWorld(x, y);
+    const double px = at.x;
+    const double py = at.y;
     const int subItem = mDoc ? mDoc->Services().CurrentSubItem(*mDoc) : 0;
     const bool alt = mDoc != nullptr && mDoc->Services().IsAltHeld();
     if (dc != nullptr && (mFlags2 & qvx::kFlag2FeedbackDrawn) && !(flags & 0x8000))
@@ -399,13 +397,13 @@ int WZPoint::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags,
         if (subItem == 9)
             under->GetMidPoint(position);
         else
-            under->ProjectPixelOntoObject(view, position, CPoint(ToLogical(px * z), ToLogical(py * z)));
+            under->ProjectPixelOntoObject(view, position, view.ToolPointToPlan(x, y));
         mDoc->Services().EndHoverHighlight();
         if (alt)
             mDoc->Services().ShowShrinkingCircle(position, 0xFFFF00);
     } else if (alt) {
         if (WZObject* under = mDoc ? mDoc->FindObjectAt(view, WZVector3(px, py, 0.0)) : nullptr)
-            under->ProjectPixelOntoObject(view, position, CPoint(ToLogical(px * z), ToLogical(py * z)));
+            under->ProjectPixelOntoObject(view, position, view.ToolPointToPlan(x, y));
     } else {
         RoundToGrid(position);
     }

@@ -126,19 +126,9 @@ double& DepthOf(WZVector3& p, int viewDirection)
 
 WZVector3 DeviceToModel(const CDrawContext& view, CDC*, int x, int y, const WZVector3& depth)
 {
-    const POINT p{x, y};
-    const double z = view.Zoom();
-    const double u = (p.x + view.mScrollOrigin.x) / z;
-    const double v = (p.y + view.mScrollOrigin.y) / z;
-    WZVector3 out = depth;
-    switch (view.mViewDirection) {
-    case 0: out.y = u, out.z = v; break;
-    case 1: out.x = -u, out.z = v; break;
-    case 3: out.y = -u, out.z = v; break;
-    case 4: out.x = u, out.z = v; break;
-    case 5: out.x = -u, out.y = v; break;
-    default: out.x = u, out.y = v; break;
-    }
+    WZVector3 out = view.ToolPointToWorld(x, y);
+    WZVector3 kept = depth;
+    DepthOf(out, view.mViewDirection) = DepthOf(kept, view.mViewDirection);
     return out;
 }
 

@@ -8,7 +8,6 @@
 #include "app/planview/ObjectPopupRules.h"
 #include "app/planview/ResizeTracker.h"
 #include "document/QvxDoc.h"
-#include "foundation/PlanProjection.h"
 #include "foundation/ZelThread.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
@@ -68,12 +67,8 @@ void SendCommandToMainFrame(UINT command)
 
 CPoint CQvxView::DocumentLogicalPoint(CPoint device)
 {
-    CClientDC dc(this);
-    OnPrepareDC(&dc);
-    dc.DPtoLP(&device);
-    const CDocInfo* doc = DocInfo();
-    const CPoint origin = doc != nullptr ? CPoint(doc->mScrollOrigin) : CPoint(0, 0);
-    return CPoint(device.x + origin.x, device.y + origin.y);
+    const CPoint logical = ToolPoint(device);
+    return SyncContext().ToolPointToPlan(logical.x, logical.y);
 }
 
 CQvxView::ToolEvent::~ToolEvent()
@@ -93,11 +88,7 @@ CPoint CQvxView::ToolPoint(CPoint device)
 
 WZVector3 CQvxView::ModelPointAt(CPoint device)
 {
-    const CPoint logical = DocumentLogicalPoint(device);
-    WZVector3 model;
-    if (const CQvxDoc* doc = Document())
-        DeviceToModel(PlanPair{logical.x, logical.y}, doc->mDocInfo.mZoom, 0.0, doc->mDocInfo.mViewDirection, model);
-    return model;
+    return SyncContext().DeviceToWorld(DocumentLogicalPoint(device));
 }
 
 bool CQvxView::IsGuarded(unsigned guards) const

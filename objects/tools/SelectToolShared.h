@@ -59,7 +59,7 @@ inline int ToInt(double v)
 // The logical point of a device point (scroll origin added), kept in the int range.
 inline CPoint LogicalOf(const CDrawContext& ctx, int x, int y)
 {
-    return CPoint(ToInt(static_cast<double>(x) + ctx.mScrollOrigin.x), ToInt(static_cast<double>(y) + ctx.mScrollOrigin.y));
+    return ctx.ToolPointToPlan(x, y);
 }
 
 inline bool IsSanePoint(const WZVector3& p)

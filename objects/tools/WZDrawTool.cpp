@@ -63,16 +63,6 @@ double SquaredDistance(CPoint from, int x, int y)
     return dx * dx + dy * dy;
 }
 
-// The logical point of a device point, clamped to the int range.
-CPoint Logical(const CDrawContext& ctx, int x, int y)
-{
-    const auto clamp = [](std::int64_t v) {
-        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    return CPoint(clamp(static_cast<std::int64_t>(x) + ctx.mScrollOrigin.x),
-                  clamp(static_cast<std::int64_t>(y) + ctx.mScrollOrigin.y));
-}
-
 } // namespace
 
 WZDrawTool::WZDrawTool(WZToolSet& tools) : WZTool(tools, ToolConstantsOf(qvx::kToolDraw))
@@ -126,6 +116,8 @@ int WZDrawTool::OnLButtonDown(IToolView& view, UINT flags, int x, int y)
             return 0;
         }
         const CDrawContext& ctx = view.Context();
+        // The vertex goes where the click is, even when the moves before it were passed over.
+        mObject->OnPlanDrag(ctx, Colour(), view.DeviceContext(), flags, x, y);
         mObject->OnPlanRelease(ctx, Colour(), view.DeviceContext(), flags, x, y);
         mObject->OnPlanButton(ctx, Colour(), view.DeviceContext(), flags, x, y);
         return 1;
@@ -148,11 +140,14 @@ bool WZDrawTool::StartObject(IToolView& view, UINT flags, int x, int y)
     }
     view.SetCapture();
     mPressPoint = CPoint(x, y);
-    const WZVector3 anchor = ctx.DeviceToWorld(Logical(ctx, x, y));
+    const WZVector3 anchor = ctx.ToolPointToWorld(x, y);
     mTools.mInput.anchorPoint = anchor;
     mTools.mInput.anchorFactor = 1.0;
     doc.SetMovedPoint(anchor);
     mTools.Host().DeselectAll();
+    // The hover mark shares its bit with the dragging mark, and picking passes over dragged objects:
+    // an object the press starts from must not be left marked.
+    mTools.Host().ClearHighlight();
     const bool ctrl = Services().IsCtrlHeld();
     mCurrentEntry->UpdateCursor(&doc, 0);
     DropObject();
@@ -223,7 +218,7 @@ int WZDrawTool::OnMouseMove(IToolView& view, UINT flags, int x, int y)
     const int method = mCurrentEntry != nullptr ? mCurrentEntry->GetMethodId() : 0;
     const int subItem = mCurrentEntry != nullptr ? mCurrentEntry->GetSubItem() : 0;
     const CDrawContext& ctx = view.Context();
-    const CPoint logical = Logical(ctx, x, y);
+    const CPoint logical = ctx.ToolPointToPlan(x, y);
     UpdateHover(view, method, subItem, logical);
     if (!view.HasCapture()) {
         WZVector3 cursor = ctx.DeviceToWorld(logical);
@@ -358,11 +353,13 @@ int WZDrawTool::Finish(IToolView& view, UINT flags, int x, int y)
         object->GetKind() == qvx::kKindPolygon && (subItem == kSubItemTerrainSheet || subItem == kSubItemSphere);
     const bool groupResult = sheetOrSphere || (object->GetKind() == qvx::kKindLine && subItem == kSubItemRectangle &&
                                                qvx::Pref(&CWZPreferences::mGroupRectangles, 1) != 0);
-    doc.AddObject(object, TRUE, TRUE);
     object->SetSimpleDrawing(FALSE);
     object->SetToolFeedback(FALSE);
     object->SetCurveState(0);
+    // Bounded before it joins: the document's plan index keeps the rectangle it has then, and a
+    // rectangle from the rubber band would hide the finished object from picking.
     object->GetBounds(doc.PlanContext());
+    doc.AddObject(object, TRUE, TRUE);
     if (qvx::Pref(&CWZPreferences::mSelectAfterDraw, 0) != 0)
         doc.SelectObject(object, TRUE, FALSE, TRUE);
     if (!fullRepaint) {

@@ -56,10 +56,7 @@ double WZZoomTool::ViewZoom(const IToolView* view) const
 
 CPoint WZZoomTool::Logical(const IToolView& view, int x, int y) const
 {
-    const CDrawContext& ctx = view.Context();
-    const auto clamp = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
-    return CPoint(clamp(static_cast<std::int64_t>(x) + ctx.mScrollOrigin.x),
-                  clamp(static_cast<std::int64_t>(y) + ctx.mScrollOrigin.y));
+    return view.Context().ToolPointToPlan(x, y);
 }
 
 bool WZZoomTool::CurrentView(int direction, double& zoom, WZVector3& position) const

@@ -151,7 +151,7 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
         if (atEnd)
             q = picked->SnapEnd(p);
         else
-            picked->NearestPointOnObjectPixels(view, q, CPoint(x + view.mScrollOrigin.x, y + view.mScrollOrigin.y));
+            picked->NearestPointOnObjectPixels(view, q, view.ToolPointToPlan(x, y));
         mArcCenter = q;
         mStart = q;
         if (c.method == kMethodProjecting) {

@@ -113,8 +113,7 @@ int WZConnectTool::MethodType() const
 
 CPoint WZConnectTool::Logical(const IToolView& view, int x, int y) const
 {
-    const CDrawContext& ctx = view.Context();
-    return CPoint(x + ctx.mScrollOrigin.x, y + ctx.mScrollOrigin.y);
+    return view.Context().ToolPointToPlan(x, y);
 }
 
 WZVector3 WZConnectTool::WorldOf(const IToolView& view, int x, int y) const

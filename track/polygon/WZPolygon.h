@@ -10,6 +10,7 @@
 #include "objects/WZHandle.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
+#include "objects/tools/DrawingHooks.h"
 #include "track/polygon/SurfaceTriangleRecord.h"
 #include "track/polygon/WZColorVertex.h"
 
@@ -57,7 +58,11 @@ constexpr int kPolyMaxClipVertices = 2047;
 constexpr int kPolyMaxDrawnVertices = 16384;
 } // namespace qvx
 
-class WZPolygon : public WZObject, public qvx::IPolygonEdges, public qvx::IPolygonFace, public qvx::ISmoothShading {
+class WZPolygon : public WZObject,
+                  public qvx::IPolygonEdges,
+                  public qvx::IPolygonFace,
+                  public qvx::ISmoothShading,
+                  public IMultiClickObject {
     DECLARE_SERIAL(WZPolygon)
 public:
     using SplineRecord = std::array<double, 7>;
@@ -84,6 +89,8 @@ public:
 
     // ---------------------------------------------------------------- flags and members
     BOOL IsBeingCreated() const { return Has(qvx::kPolyCreating); }
+    // Drawing click by click goes on until the creation ends.
+    bool WantsMoreClicks() const override { return IsBeingCreated() != 0; }
     BOOL IsFrontFacing() const { return Has(qvx::kPolyFrontFacing); }
     BOOL IsNormalLocked() const { return (mFlags4 & qvx::kPolyNormalLocked) != 0; }
     void SetNormalLocked(BOOL on) { SetBit(mFlags4, qvx::kPolyNormalLocked, on); }
@@ -427,6 +434,12 @@ protected:
     int CreationMethod() const;
     // The world point under a device point at the layer's elevation, on the grid when snapping.
     WZVector3 CreationPoint(const CDrawContext& view, int x, int y) const;
+    // The rubber band while the polygon is drawn: its outline in not-XOR, so a second call erases it.
+    void DrawCreationBand(const CDrawContext& view, CDC* dc) const;
+    // Erases the band when one is shown, unless the view has just repainted (flag 0x8000).
+    void EraseCreationBand(const CDrawContext& view, CDC* dc, UINT flags);
+    // Draws the band and notes that it is shown.
+    void ShowCreationBand(const CDrawContext& view, CDC* dc);
     void WriteVertices(CArchive& ar, int exportVersion, bool longRecords) const;
 };
 

@@ -5,14 +5,18 @@
 
 #include "document/CDocInfo.h"
 #include "objects/DrawContext.h"
+#include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
+#include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDocument.h"
 
 #include <algorithm>
 
 namespace {
+
+constexpr UINT kRepainted = 0x8000;
 
 // The document keeps no terrain-sheet cell size yet: sheets are cut into cells of a metre.
 constexpr double kSheetCellSize = 1.0;
@@ -27,6 +31,12 @@ bool NewPolygonsArePlanes()
 {
     const CWZPreferences* prefs = CWZPreferences::Instance();
     return prefs == nullptr || prefs->mDefaultContourPlanes != 0;
+}
+
+// Splines draw their own curve while they are drawn.
+bool HasCreationBand(const WZPolygon& polygon)
+{
+    return polygon.GetKind() != qvx::kKindSpline;
 }
 
 } // namespace
@@ -63,10 +73,45 @@ int WZPolygon::CreationMethod() const
 
 WZVector3 WZPolygon::CreationPoint(const CDrawContext& view, int x, int y) const
 {
-    WZVector3 p = view.DeviceToWorld(CPoint(x, y));
+    WZVector3 p = view.ToolPointToWorld(x, y);
     p.z = mLayer != nullptr ? mLayer->mDefaultElevation : 0.0;
     RoundToGrid(p);
     return p;
+}
+
+void WZPolygon::DrawCreationBand(const CDrawContext& view, CDC* dc) const
+{
+    if (dc == nullptr || mVertices.empty())
+        return;
+    std::vector<POINT> points;
+    points.reserve(mVertices.size() + 1);
+    for (const WZColorVertex& v : mVertices)
+        points.push_back(view.WorldToPlan(v.pos));
+    if (!IsBeingCreated() || !IsOpen())
+        points.push_back(points.front());
+    view.LogicalToScrolledPoints(points.data(), static_cast<int>(points.size()));
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, sFeedbackColour);
+    CPen* previousPen = dc->SelectObject(&pen);
+    // Not-XOR, as the select tool's moving copies: the black feedback pen shows on a white plan and
+    // a second drawing takes it away again.
+    const int previousRop = dc->SetROP2(R2_NOTXORPEN);
+    dc->Polyline(points.data(), static_cast<int>(points.size()));
+    dc->SetROP2(previousRop);
+    dc->SelectObject(previousPen);
+}
+
+void WZPolygon::EraseCreationBand(const CDrawContext& view, CDC* dc, UINT flags)
+{
+    if (IsFeedbackDrawn() && (flags & kRepainted) == 0)
+        DrawCreationBand(view, dc);
+    SetFeedbackDrawn(FALSE);
+}
+
+void WZPolygon::ShowCreationBand(const CDrawContext& view, CDC* dc)
+{
+    DrawCreationBand(view, dc);
+    SetFeedbackDrawn(dc != nullptr);
 }
 
 int WZPolygon::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
@@ -87,6 +132,7 @@ int WZPolygon::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fl
         mPolygonFlags |= qvx::kPolyCreating | qvx::kPolyOpen | qvx::kPolyPlain;
     mStart = CreationPoint(view, x, y);
     mEnd = mStart;
+    SetFeedbackDrawn(FALSE);
     ClearVertices();
     if (IsClickByClick(method)) {
         AppendPoint(mStart);
@@ -100,10 +146,15 @@ int WZPolygon::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
     WZVector3 end = CreationPoint(view, x, y);
     end.z = mStart.z;
     const int method = CreationMethod();
+    const bool band = HasCreationBand(*this);
+    if (band)
+        EraseCreationBand(view, dc, flags);
     if (!IsClickByClick(method)) {
         mEnd = end;
         BuildShape(method, mSides, mStart, mEnd, view.mViewDirection);
         UpdateNormal();
+        if (band)
+            ShowCreationBand(view, dc);
         return 0;
     }
     const int n = GetVertexCount();
@@ -114,6 +165,8 @@ int WZPolygon::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
         mVertices.back().pos = end;
     SetBit(mFlags, qvx::kFlagClosedOutline, FALSE);
     DropTriangles();
+    if (band)
+        ShowCreationBand(view, dc);
     return 0;
 }
 
@@ -122,13 +175,21 @@ void WZPolygon::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
     const int method = CreationMethod();
     if (method != 25 && method != 28)
         SetContourPlane(TRUE);
+    const bool band = HasCreationBand(*this);
+    if (band)
+        EraseCreationBand(view, dc, flags);
     if (IsBeingCreated()) {
         AddPoint(mEnd, FALSE);
         SetColor(mColor);
+        if (band)
+            ShowCreationBand(view, dc);
         return;
     }
-    mAnchor = (mStart + mEnd) * 0.5;
-    BuildShape(method, mSides, mStart, mEnd, view.mViewDirection);
+    // An outline drawn click by click was finished by EndCreation; only a drag builds a shape here.
+    if (!IsClickByClick(method)) {
+        mAnchor = (mStart + mEnd) * 0.5;
+        BuildShape(method, mSides, mStart, mEnd, view.mViewDirection);
+    }
     if (method == 26) {
         SetColor(mColor);
         IDocumentModel* doc = qvx::track::TrackDocumentOf(mDoc);
@@ -159,6 +220,8 @@ void WZPolygon::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT 
 
 void WZPolygon::EndCreation(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags)
 {
+    if (HasCreationBand(*this))
+        EraseCreationBand(view, dc, flags);
     if (IsBeingCreated()) {
         DropLastVertex();
         if (mVertices.size() > 1 && !IsOpen() && WZVector3::CoincidePlan(mVertices.back().pos, mVertices.front().pos))

@@ -45,7 +45,7 @@ WZVector3 SideOf(const WZObject& object, const WZVector3& p);
 void SetPieceEditEnd(WZObject& piece, int end);
 } // namespace qvx::spline
 
-class WZSpline : public WZPolygon, public ISplineTemplate, public IMultiClickObject, public IPlanAlternate {
+class WZSpline : public WZPolygon, public ISplineTemplate, public IPlanAlternate {
     DECLARE_SERIAL(WZSpline)
 public:
     // A reserved record of the file: four doubles and an int.
@@ -239,8 +239,6 @@ public:
     }
     // The drawing tool's template: a route's easement and fixed-radius choices.
     void SetRouteFlags(bool withoutEasements, bool fixedRadius) override;
-    // Drawing goes on click by click until the polygon's creation ends.
-    bool WantsMoreClicks() const override { return IsBeingCreated() != 0; }
     // The straightening amount an end drag gives a spline of this length.
     static double StraighteningForLength(double length);
     // The new unit tangent of a dragged end Q with neighbour V and reference direction R (plan),

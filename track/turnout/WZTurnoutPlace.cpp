@@ -26,12 +26,6 @@ constexpr unsigned short kPlacing = 0x0002; // second flag word: being placed
 // The drawing methods of the turnout types, in type order; Curved and Offset never latch.
 constexpr int kTypeMethods[9] = {12, 51, 13, 52, 14, 15, 29, 30, 31};
 
-// The view hands over points without its scroll origin; the plan's points have it.
-CPoint PlanPointOf(const CDrawContext& view, int x, int y)
-{
-    return qvx::select::LogicalOf(view, x, y);
-}
-
 double Wrap(double a)
 {
     while (a > 3.141592653689793)
@@ -101,7 +95,7 @@ void WZTurnout::TurnAbout(const WZVector3& centre, double angle)
 
 int WZTurnout::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
-    const WZVector3 q = view.DeviceToWorld(PlanPointOf(view, x, y));
+    const WZVector3 q = view.ToolPointToWorld(x, y);
     mSnapTargetNumber = 0;
     mAttachNumber = 0;
     if (mDoc == nullptr)
@@ -161,7 +155,7 @@ void WZTurnout::LatchOnto(WZObject* target, const WZVector3& q)
 
 int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y)
 {
-    const WZVector3 q = view.DeviceToWorld(PlanPointOf(view, x, y));
+    const WZVector3 q = view.ToolPointToWorld(x, y);
     const double layerZ = mLayer != nullptr ? mLayer->mDefaultElevation : 0.0;
     const bool alt = mDoc != nullptr && mDoc->Services().IsAltHeld();
     const bool bandShown = IsFeedbackDrawn() != FALSE;
@@ -169,9 +163,9 @@ int WZTurnout::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flag
     if (WZObject* target = SnapTarget()) {
         WZVector3 t;
         if (alt)
-            t = target->NearestVertexPixels(view, PlanPointOf(view, x, y));
+            t = target->NearestVertexPixels(view, view.ToolPointToPlan(x, y));
         else
-            target->NearestPointOnObjectPixels(view, t, PlanPointOf(view, x, y));
+            target->NearestPointOnObjectPixels(view, t, view.ToolPointToPlan(x, y));
         WZVector3 start = t;
         if (!alt) {
             const double half = Part(kMainLine) != nullptr ? Part(kMainLine)->Length2D() / 2.0 : 0.0;

@@ -1,0 +1,219 @@
+#!/bin/bash
+# qvx on a real X display, drawing shapes as a user does, tools picked on the Tool Kit: at a scrolled
+# view a reference straight, a rectangle and a freehand outline clicked point by point; an arc and an
+# easement with a straight leaving it; a spline clicked point by point. The screen must show each where it was drawn, and the plan saved through
+# the file dialog must hold them there: every vertex within a pixel and a half of its click, measured
+# against the straight.
+# Arguments: qvx, the shape-listing program.
+set -u
+qvx="$1"
+list_shapes="$2"
+work=$(mktemp -d)
+xvfb_pid=""
+qvx_pid=""
+trap 'kill $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+. "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb || exit 1
+
+# See xvfb_e2e.sh: the display libraries keep allocations for the life of the process.
+export ASAN_OPTIONS="detect_leaks=0"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
+    XDG_DOCUMENTS_DIR="$work/docs"
+mkdir -p "$HOME"
+plan="$work/shapes.qvx"
+
+fail() {
+    echo "$1"
+    [ -n "${QVX_SHAPES_SHOT:-}" ] && cp "$work/shot.png" "$QVX_SHAPES_SHOT" 2>/dev/null
+    [ -n "${2:-}" ] && tail -3 "$2"
+    exit 1
+}
+
+# The kit lays its icons out in one or two columns as the entries need: "group x y" per icon, row by
+# row, a new group after a wider gap.
+kit_grid() {
+    import -window root "$work/kit.png" 2>/dev/null || return 1
+    local left=$((X + 40)) top=$((Y + 112)) width=60 height=$((HEIGHT - 200)) cols c
+    /usr/bin/convert "$work/kit.png" -crop "${width}x${height}+${left}+${top}" +repage -fill black -opaque white \
+        -fill white -opaque "#FF0000" -opaque "#FF00FF" -fill black +opaque white "$work/kitmask.png" || return 1
+    cols=$(/usr/bin/convert "$work/kitmask.png" -scale "${width}x1!" txt:- | awk -F'[,:]' '
+        BEGIN { s = -1 }
+        NR > 1 { lit = $0 !~ /#000000/; x = $1 + 0
+                 if (lit && s < 0) s = x
+                 if (!lit && s >= 0) { print s "," x - s; s = -1 } }')
+    for c in $cols; do
+        /usr/bin/convert "$work/kitmask.png" -crop "${c#*,}x${height}+${c%,*}+0" +repage -scale "1x${height}!" txt:- |
+            awk -F'[,:]' -v top="$top" -v x="$((left + ${c%,*} + ${c#*,} / 2))" '
+            BEGIN { start = -1 }
+            NR > 1 { lit = $0 !~ /#000000/; y = $2 + 0
+                     if (lit && start < 0) start = y
+                     if (!lit && start >= 0) { print x, top + int((start + y - 1) / 2); start = -1 } }'
+    done | sort -n -k2,2 -k1,1 | awk 'BEGIN { group = 0; last = -100 }
+        { if ($2 - last > 10 + 14 * (last > 0)) group++; last = $2; print group, $1, $2 }'
+}
+kit_grid_shape() { kit_grid | awk '{ n[$1]++; g = $1 } END { for (i = 1; i <= g; i++) printf "%s%d", (i > 1 ? " " : ""), n[i] }'; }
+kit_grid_is() { [ "$(kit_grid_shape)" = "$1" ]; }
+# Clicks the n-th icon of a group once the kit has the given shape; with a fourth shape, clicks again
+# (a click can be lost while a slow build is busy) until the kit shows that one.
+kit_pick() {  # kit_pick <group> <n> <shape> [<shape after>]
+    wait_seconds 20 kit_grid_is "$3" || { echo "the Tool Kit shows icons \"$(kit_grid_shape)\", not \"$3\""; return 1; }
+    local at
+    at=$(kit_grid | awk -v g="$1" -v n="$2" '$1 == g && ++i == n { print $2, $3 }')
+    [ -n "$at" ] || return 1
+    for _ in 1 2 3; do
+        xdotool mousemove $at click 1
+        [ -z "${4:-}" ] && return 0
+        wait_seconds 10 kit_grid_is "$4" && return 0
+    done
+    echo "the Tool Kit shows icons \"$(kit_grid_shape)\", not \"$4\""
+    return 1
+}
+# True when one of the pixels within one of (x, y) is dark: a drawn line, not the light grid.
+dark_near() {  # dark_near x y
+    /usr/bin/convert "$work/shot.png" -crop "3x3+$(($1 - 1))+$(($2 - 1))" +repage -colorspace gray \
+        -format "%[fx:minima.intensity < 0.35 ? 1 : 0]" info: 2>/dev/null | grep -q 1
+}
+shoot() { import -window root "$work/shot.png" 2>/dev/null; }
+click_at() { xdotool mousemove "$1" "$2"; sleep 0.25; xdotool click 1; sleep 0.25; }
+# The plan window moves when the kit changes its columns: points are kept relative to its caption's
+# top left, and made absolute where the window stands now.
+settle() { wait_seconds 20 plan_settled || fail "the plan window did not settle"; }
+abs() {  # abs dx dy ... -> x y ...
+    local out=""
+    while [ $# -ge 2 ]; do out="$out $((cx + $1)) $((cy + $2))"; shift 2; done
+    echo $out
+}
+# Clicks an outline point by point; the last point is double-clicked, which clicks it and ends the
+# outline (a click before the double click would pair with its first press and start a new outline).
+outline() {  # outline x0 y0 x1 y1 ...
+    while [ $# -gt 2 ]; do click_at "$1" "$2"; shift 2; done
+    xdotool mousemove "$1" "$2"
+    sleep 0.25
+    xdotool click --repeat 2 --delay 80 1
+    sleep 0.5
+}
+
+SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
+qvx_pid=$!
+find_frame 60 || fail "no window" "$work/err.log"
+wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
+xdotool windowfocus --sync "$win" 2>/dev/null
+press_until_active Escape || fail "the start-up wizard did not close"
+wait_seconds 20 kit_grid_is "1 7 9" || fail "the plan did not open with the draw tools: \"$(kit_grid_shape)\""
+xdotool key alt+w 2>/dev/null
+sleep 0.5
+xdotool key c 2>/dev/null
+wait_seconds 20 plan_settled || fail "no plan window"
+
+# Scrolled: two clicks on the vertical scroll bar's lower arrow and two on the horizontal's right one
+# move the rulers.
+/usr/bin/convert "$work/plan.png" -crop "$((cw - 40))x16+$((cx + 20))+$((cy + 20))" +repage "$work/ruler0.png"
+for _ in 1 2; do
+    click_at $((cx + cw - 11)) $((cy + 307))
+    click_at $((cx + cw - 27)) $((cy + 324))
+done
+sleep 0.5
+import -window root "$work/plan.png" 2>/dev/null
+/usr/bin/convert "$work/plan.png" -crop "$((cw - 40))x16+$((cx + 20))+$((cy + 20))" +repage "$work/ruler1.png"
+moved=$(/usr/bin/compare -metric AE "$work/ruler0.png" "$work/ruler1.png" null: 2>&1)
+[ "${moved%%[^0-9]*}" -gt 10 ] || fail "the scroll bars did not scroll the plan"
+
+# (a) The reference straight (line entry, freehand), 200 pixels long; points below are relative to
+# the plan window's caption.
+kit_pick 2 1 "1 7 9" "1 7 9" || fail "no line entry on the Tool Kit"
+kit_pick 3 1 "1 7 9" || fail "no methods for lines"
+settle
+ax=60 ay=80
+drag $(abs $ax $ay $((ax + 80)) $ay $((ax + 200)) $ay)
+# A rectangle dragged (polygon entry, second method) and a freehand outline (its thirteenth).
+kit_pick 2 6 "1 7 9" "1 7 15" || fail "no polygon entry on the Tool Kit"
+kit_pick 3 2 "1 7 15" || fail "no methods for polygons"
+settle
+px=60 py=120 qx=200 qy=220
+drag $(abs $px $py $((px + 50)) $((py + 40)) $qx $qy)
+kit_pick 3 13 "1 7 15" || fail "no freehand polygons"
+settle
+freehand="260 120 360 140 330 230 250 200"
+outline $(abs $freehand)
+shoot
+for at in "$(((px + qx) / 2)) $py" "$qx $(((py + qy) / 2))" "310 130" "345 185"; do
+    dark_near $(abs $at) || fail "no outline drawn at $at"
+done
+
+# (b) An arc from its centre, then "Easement and line" (the line entry's eighth method) pressed where
+# the arc ends and dragged up along it.
+kit_pick 2 2 "1 7 15" "1 7 5" || fail "no arc entry on the Tool Kit"
+kit_pick 3 1 "1 7 5" || fail "no methods for arcs"
+settle
+ox=420 oy=160 rx=460
+drag $(abs $ox $oy $((ox + 20)) $oy $rx $oy)
+kit_pick 2 1 "1 7 5" "1 7 9" || fail "no line entry"
+kit_pick 3 8 "1 7 9" || fail "no easement and line"
+settle
+drag $(abs $rx $oy $rx $((oy - 30)) $rx $((oy - 60)) $rx $((oy - 90)))
+shoot
+dark_near $(abs $((rx + 1)) $((oy - 70))) || dark_near $(abs $((rx + 3)) $((oy - 70))) ||
+    fail "no straight drawn off the arc"
+
+# (c) A spline clicked point by point (the spline entry).
+kit_pick 2 7 "1 7 9" "1 7 7" || fail "no spline entry on the Tool Kit"
+settle
+spline="60 260 160 240 260 280"
+outline $(abs $spline)
+shoot
+dark_near $(abs 160 240) || fail "no spline drawn through its clicks"
+
+# File > Save As.
+xdotool key alt+f 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+wait_seconds 20 caption_inactive || fail "no Save As dialog"
+xdotool type --delay 20 "$plan"
+xdotool key Return
+wait_for 20 test -s "$plan" || fail "the plan was not saved as $plan"
+wait_seconds 10 caption_active || fail "the Save As dialog did not close"
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+
+"$list_shapes" "$plan" >"$work/shapes.txt" 2>&1 || fail "the saved plan cannot be read" "$work/shapes.txt"
+# Metres per pixel and the origin from the reference straight (the first line, drawn at (ax, ay)).
+read -r _ _ _ lx0 ly0 lx1 _ < <(grep '^1 WZLine' "$work/shapes.txt" | head -1)
+[ -n "${lx1:-}" ] || fail "no straight saved: $(cat "$work/shapes.txt")"
+# Every expected pixel point must be within 1.5 pixels of a saved vertex of a shape of the given kind.
+expect_vertices() {  # expect_vertices <kind> <class> <x y ...>
+    local kind=$1 class=$2
+    shift 2
+    awk -v kind="$kind" -v class="$class" -v pts="$*" -v ax="$ax" -v ay="$ay" \
+        -v lx0="$lx0" -v ly0="$ly0" -v lx1="$lx1" '
+        BEGIN { s = (lx1 - lx0) / 200; n = split(pts, p, " ") }
+        $1 == kind && $2 == class { for (i = 4; i < 4 + 2 * $3; i += 2) { vx[++m] = $i; vy[m] = $(i + 1) } }
+        END {
+            if (s <= 0) { print "the straight runs the wrong way"; exit 1 }
+            for (k = 1; k < n; k += 2) {
+                wx = lx0 + (p[k] - ax) * s; wy = ly0 - (p[k + 1] - ay) * s; found = 0
+                for (j = 1; j <= m; j++)
+                    if ((vx[j] - wx) ^ 2 + (vy[j] - wy) ^ 2 < (1.5 * s) ^ 2) found = 1
+                if (!found) { printf "no vertex near pixel %d %d (%.3f %.3f)\n", p[k], p[k + 1], wx, wy; exit 1 }
+            }
+        }' "$work/shapes.txt"
+}
+expect_vertices 11 WZPolygon $px $py $qx $py $qx $qy $px $qy || fail "the rectangle is not where it was drawn: $(cat "$work/shapes.txt")"
+expect_vertices 11 WZPolygon $freehand || fail "the outline is not where it was clicked: $(cat "$work/shapes.txt")"
+[ "$(grep -c '^11 WZPolygon 4 ' "$work/shapes.txt")" = 2 ] || fail "not two four-cornered polygons: $(cat "$work/shapes.txt")"
+expect_vertices 54 WZSpline $spline || fail "the spline does not pass its clicks: $(cat "$work/shapes.txt")"
+# The easement: a spiral whose ends meet the trimmed arc's end and the easement straight's start.
+awk 'function near(x, y, list, n,   i, q) {
+         for (i = 1; i <= n; i++) {
+             split(list[i], q, " ")
+             if ((q[1] - x) ^ 2 + (q[2] - y) ^ 2 < 1e-8 || (q[3] - x) ^ 2 + (q[4] - y) ^ 2 < 1e-8) return 1
+         }
+         return 0 }
+     $1 == 3 { sx0 = $4; sy0 = $5; sx1 = $6; sy1 = $7; spirals++ }
+     $1 == 2 { a[++arcs] = $4 " " $5 " " $6 " " $7 }
+     $1 == 1 { l[++lines] = $4 " " $5 " " $6 " " $7 }
+     END { if (spirals != 1 || arcs != 1 || lines != 2) exit 1
+           exit !((near(sx0, sy0, l, lines) && near(sx1, sy1, a, arcs)) || (near(sx1, sy1, l, lines) && near(sx0, sy0, a, arcs))) }' \
+    "$work/shapes.txt" || fail "no easement joins the arc and the straight: $(cat "$work/shapes.txt")"
+echo "ok"

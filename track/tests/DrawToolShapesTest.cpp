@@ -1,0 +1,299 @@
+// The draw tool making shapes at a scrolled and zoomed view: every kind it makes by dragging or
+// clicking lands where the mouse was, so the stored geometry equals the clicks mapped through the view.
+
+#include "document/tests/QvxTestFolder.h"
+#include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
+#include "objects/tests/ToolFakes.h"
+#include "objects/tools/WZDrawTool.h"
+#include "platform/user/WinMessages.h"
+#include "track/circle/WZCircle.h"
+#include "track/circle/WZHelix.h"
+#include "track/polygon/WZPolygon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace qvx::test;
+
+namespace {
+
+constexpr double kViewZoom = 250.0;
+const CPoint kViewScroll(-1234, 5678);
+
+struct PlanBox {
+    double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
+    void Add(const WZVector3& p)
+    {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+};
+
+class DrawToolShapesTest : public QvxTestFolder {
+protected:
+    void SetUp() override
+    {
+        QvxTestFolder::SetUp();
+        UsePreferences(1, 10);
+        NewDocument();
+        ShowAt(kViewZoom);
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        WZObject::ResetProcessState();
+        QvxTestFolder::TearDown();
+    }
+    void NewDocument()
+    {
+        doc.reset();
+        doc = std::make_unique<CQvxDoc>();
+        doc->mDocInfo.SetServices(&services);
+        ASSERT_TRUE(doc->OnNewDocument());
+        ShowAt(view.context.mZoom);
+    }
+    // The view and the document's plan mapping at one zoom and scroll, as the plan view keeps them.
+    void ShowAt(double zoom)
+    {
+        view.context.mZoom = doc->mDocInfo.mZoom = zoom;
+        view.context.mScrollOrigin = doc->mDocInfo.mScrollOrigin = kViewScroll;
+    }
+    // Where a point the view hands to tools lies in the world, worked out here from the mapping.
+    WZVector3 World(CPoint p) const
+    {
+        const CDrawContext& c = view.context;
+        return WZVector3((p.x + c.mScrollOrigin.x) / c.mZoom, (p.y + c.mScrollOrigin.y) / c.mZoom, 0.0);
+    }
+    CPoint Device(const WZVector3& w) const
+    {
+        const CDrawContext& c = view.context;
+        return CPoint(static_cast<int>(std::lround(w.x * c.mZoom - c.mScrollOrigin.x)),
+                      static_cast<int>(std::lround(w.y * c.mZoom - c.mScrollOrigin.y)));
+    }
+    WZTool& Draw(int kind, int command)
+    {
+        doc->SelectTool(qvx::kToolDraw, kind, command);
+        return *doc->Tools().CurrentTool();
+    }
+    void Drag(WZTool& tool, CPoint from, CPoint to)
+    {
+        tool.OnLButtonDown(view, MK_LBUTTON, from.x, from.y);
+        tool.OnMouseMove(view, MK_LBUTTON, (from.x + to.x) / 2, (from.y + to.y) / 2);
+        tool.OnMouseMove(view, MK_LBUTTON, to.x, to.y);
+        tool.OnLButtonUp(view, 0, to.x, to.y);
+    }
+    // Clicks at every point, then a double click on the last, as a user ends an outline; without
+    // moves the view passed over every move between the clicks.
+    void Clicks(WZTool& tool, const std::vector<CPoint>& points, bool moves = true)
+    {
+        for (const CPoint& p : points) {
+            if (moves)
+                tool.OnMouseMove(view, 0, p.x, p.y);
+            tool.OnLButtonDown(view, MK_LBUTTON, p.x, p.y);
+            tool.OnLButtonUp(view, 0, p.x, p.y);
+        }
+        const CPoint last = points.back();
+        tool.OnLButtonDblClk(view, MK_LBUTTON, last.x, last.y);
+        tool.OnLButtonUp(view, 0, last.x, last.y);
+    }
+    std::vector<WZObject*> Objects()
+    {
+        std::vector<WZObject*> all;
+        for (POSITION pos = doc->mDocInfo.mObjects.GetHeadPosition(); pos != nullptr;)
+            all.push_back(static_cast<WZObject*>(doc->mDocInfo.mObjects.GetNext(pos)));
+        return all;
+    }
+    // The plan box of every vertex of every object the document holds, members of groups too.
+    PlanBox VertexBox()
+    {
+        PlanBox box;
+        std::function<void(WZObject*)> add = [&](WZObject* o) {
+            if (const auto* group = dynamic_cast<const WZGroup*>(o))
+                for (POSITION pos = group->GetFirstMemberPosition(); pos != nullptr;)
+                    add(group->GetNextMember(pos));
+            if (auto* polygon = dynamic_cast<WZPolygon*>(o))
+                for (int i = 0; i < polygon->GetVertexCount(); ++i)
+                    box.Add(*polygon->GetVertexAt(i));
+        };
+        for (WZObject* o : Objects())
+            add(o);
+        return box;
+    }
+    WZObject* Only()
+    {
+        const std::vector<WZObject*> all = Objects();
+        EXPECT_EQ(all.size(), 1u);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    ToolServices services;
+    std::unique_ptr<CQvxDoc> doc;
+    FakeToolView view;
+};
+
+void ExpectAt(const WZVector3& got, const WZVector3& want, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(got.x, want.x, 1e-9);
+    EXPECT_NEAR(got.y, want.y, 1e-9);
+}
+
+const CPoint kPress(100, 120);
+const CPoint kRelease(300, 260);
+
+} // namespace
+
+TEST_F(DrawToolShapesTest, ShapesDraggedOutSpanTheDrag)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        int command;
+    };
+    const Case cases[] = {
+        {"rectangle", qvx::kKindPolygon, 34037},
+        {"triangle", qvx::kKindPolygon, 34036},
+        {"terrain sheet", qvx::kKindPolygon, 34045},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDocument();
+        Drag(Draw(c.kind, c.command), kPress, kRelease);
+        ASSERT_FALSE(Objects().empty());
+        const PlanBox box = VertexBox();
+        const WZVector3 a = World(kPress), b = World(kRelease);
+        EXPECT_NEAR(box.left, a.x, 1e-9);
+        EXPECT_NEAR(box.right, b.x, 1e-9);
+        EXPECT_NEAR(box.bottom, a.y, 1e-9);
+        EXPECT_NEAR(box.top, b.y, 1e-9);
+    }
+}
+
+TEST_F(DrawToolShapesTest, LinesArcsHelicesAndPointsLandUnderTheMouse)
+{
+    Drag(Draw(qvx::kKindLine, 34000), kPress, kRelease);
+    WZObject* line = Only();
+    ASSERT_NE(line, nullptr);
+    ExpectAt(line->GetStartPoint(), World(kPress), "line start");
+    ExpectAt(line->GetEndPoint(), World(kRelease), "line end");
+
+    NewDocument();
+    Drag(Draw(qvx::kKindCircle, 34009), kPress, kRelease);
+    auto* circle = dynamic_cast<WZCircle*>(Only());
+    ASSERT_NE(circle, nullptr);
+    ExpectAt(circle->mArcCenter, World(kPress), "circle centre");
+    EXPECT_NEAR(circle->GetRadius(), std::sqrt(WZVector3::PlanDistanceSq(World(kPress), World(kRelease))), 1e-9);
+
+    NewDocument();
+    Drag(Draw(qvx::kKindHelix, 34033), kPress, kRelease);
+    auto* helix = dynamic_cast<WZHelix*>(Only());
+    ASSERT_NE(helix, nullptr);
+    ExpectAt(helix->mArcCenter, World(kPress), "helix centre");
+    EXPECT_EQ(helix->GetWholeTurns(), 1);
+
+    NewDocument();
+    Drag(Draw(qvx::kKindPoint, 34014), kRelease, kRelease);
+    WZObject* point = Only();
+    ASSERT_NE(point, nullptr);
+    ExpectAt(point->GetStartPoint(), World(kRelease), "point");
+}
+
+TEST_F(DrawToolShapesTest, OutlinesClickedPointByPointKeepEveryClick)
+{
+    const std::vector<CPoint> clicks{{100, 120}, {400, 130}, {380, 330}, {150, 300}};
+    struct Case {
+        const char* name;
+        int kind;
+        int command;
+    };
+    const Case cases[] = {
+        {"freehand polygon", qvx::kKindPolygon, 34048},
+        {"polyline", qvx::kKindPolygon, 34049},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool moves : {true, false}) {
+            SCOPED_TRACE(moves ? "with moves" : "clicks alone");
+            NewDocument();
+            WZTool& tool = Draw(c.kind, c.command);
+            Clicks(tool, clicks, moves);
+            auto* polygon = dynamic_cast<WZPolygon*>(Only());
+            ASSERT_NE(polygon, nullptr);
+            ASSERT_EQ(polygon->GetVertexCount(), static_cast<int>(clicks.size()));
+            for (size_t i = 0; i < clicks.size(); ++i)
+                ExpectAt(*polygon->GetVertexAt(static_cast<int>(i)), World(clicks[i]), "vertex");
+            EXPECT_FALSE(polygon->IsBeingCreated());
+            EXPECT_EQ(doc->Tools().CurrentTool(), &tool) << "the draw tool stays for the next outline";
+        }
+    }
+}
+
+TEST_F(DrawToolShapesTest, ASplineStartsAndEndsAtItsClicks)
+{
+    const std::vector<CPoint> clicks{{100, 120}, {400, 130}, {380, 330}};
+    Clicks(Draw(qvx::kKindSpline, 34083), clicks);
+    WZObject* spline = Only();
+    ASSERT_NE(spline, nullptr);
+    ExpectAt(spline->GetStartPoint(), World(clicks.front()), "first vertex");
+    ExpectAt(spline->GetEndPoint(), World(clicks.back()), "last vertex");
+    WZVector3 onIt;
+    spline->PointAtParameter(onIt, 0.5);
+    EXPECT_EQ(doc->mDocInfo.FindObjectAt(doc->mDocInfo.PlanContext(), onIt), spline) << "a click on it finds it";
+}
+
+TEST_F(DrawToolShapesTest, EasementAndLineLeavesAnArcByASpiralAndAStraight)
+{
+    struct Case {
+        const char* name;
+        double startAngle, endAngle;
+        // Where the press lands on the arc, as an angle about its centre.
+        double pressAngle;
+    };
+    const Case cases[] = {
+        {"quarter arc at its start", 0.0, M_PI / 2.0, 0.0},
+        {"whole circle off its ends", 0.0, 0.0, 0.3},
+    };
+    const WZVector3 centre(-8.0, 59.0, 0.0);
+    const double radius = 2.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDocument();
+        ShowAt(100.0);
+        auto* arc = new WZCircle(&doc->mDocInfo);
+        arc->mArcRadius = radius;
+        arc->mArcCenter = centre;
+        arc->mStartAngle = c.startAngle;
+        arc->mEndAngle = c.endAngle;
+        arc->RefreshPlanBounds();
+        doc->mDocInfo.AssignObjectNumber(arc, FALSE, nullptr);
+        doc->mDocInfo.AddObject(arc, FALSE, FALSE);
+        const WZVector3 press = centre + WZVector3(std::cos(c.pressAngle), std::sin(c.pressAngle), 0.0) * radius;
+
+        // The mouse comes over the arc first, as a user's does, and the hover marks it.
+        WZTool& tool = Draw(qvx::kKindLine, 34007);
+        tool.OnMouseMove(view, 0, Device(press).x, Device(press).y);
+        Drag(tool, Device(press), Device(WZVector3(-5.9, 61.0, 0.0)));
+        WZObject* line = nullptr;
+        WZObject* spiral = nullptr;
+        WZObject* trimmed = nullptr;
+        for (WZObject* o : Objects()) {
+            (o->GetKind() == qvx::kKindLine ? line : o->GetKind() == qvx::kKindSpiral ? spiral : trimmed) = o;
+        }
+        ASSERT_EQ(Objects().size(), 3u);
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(spiral, nullptr);
+        ASSERT_NE(trimmed, nullptr);
+        // The spiral joins the trimmed arc at one end and the straight at the other.
+        const WZVector3 toArc = spiral->NearestVertex(trimmed->NearestVertex(spiral->GetEndPoint()));
+        EXPECT_LT(std::sqrt(trimmed->DistanceSquared2D(toArc, FALSE)), 1e-6);
+        EXPECT_LT(WZVector3::PlanDistanceSq(spiral->NearestVertex(line->GetStartPoint()), line->GetStartPoint()), 1e-12);
+    }
+}
