@@ -8,7 +8,6 @@
 #include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
-#include "objects/tools/SelectToolShared.h"
 #include "objects/tools/ToolHost.h"
 #include "objects/tools/WZTool.h"
 #include "objects/tools/WZToolSet.h"
