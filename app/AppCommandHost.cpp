@@ -4,8 +4,10 @@
 #include "app/QvxApp.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
+#include "commands/ClipboardCommands.h"
 #include "document/QvxDoc.h"
 #include "platform/mfc/View.h"
+#include "platform/user/Clipboard.h"
 
 CChildFrame* AppCommandHost::FrameOf(const CQvxDoc& doc)
 {
@@ -42,4 +44,9 @@ void AppCommandHost::RestartFrameTimer()
 {
     if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
         main->PostMessage(appmsg::kRestartTimer);
+}
+
+bool AppCommandHost::ClipboardHasObjects() const
+{
+    return IsClipboardFormatAvailable(qvx::ClipboardFormat()) != FALSE;
 }

@@ -10,6 +10,7 @@ public:
     bool Can3DView(const CQvxDoc& doc) const override;
     bool ShowView(CQvxDoc& doc, bool in3D) override;
     void RestartFrameTimer() override;
+    bool ClipboardHasObjects() const override;
 
 private:
     // The document window showing the document; null when none.

@@ -9,8 +9,6 @@ namespace {
 
 // Enabling rules: conditions on the document's state, some with a parameter.
 bool Always(const DocState&, int) { return true; }
-// Until the clipboard's handlers join, its items stay off.
-bool Disabled(const DocState&, int) { return false; }
 bool NotEditing(const DocState& s, int) { return !s.editing; }
 bool NotEditingWithTool(const DocState& s, int) { return !s.editing && s.hasCurrentTool; }
 bool In3D(const DocState& s, int) { return s.in3D; }
@@ -22,6 +20,8 @@ bool CountAtLeast(const DocState& s, int n) { return s.count >= n; }
 bool CountIsOne(const DocState& s, int) { return s.count == 1; }
 bool PathSet(const DocState& s, int) { return s.pathCount != 0; }
 bool PathOrSelection(const DocState& s, int) { return (s.pathCount > 0 || s.count > 0) && !s.editing; }
+bool CopyRule(const DocState& s, int) { return s.count > 0 && !s.editing; }
+bool PasteRule(const DocState& s, int) { return s.clipboard && !s.editing && !s.layerLocked; }
 bool UndoRule(const DocState& s, int) { return s.canUndo && !s.editing; }
 bool RedoRule(const DocState& s, int) { return s.canRedo && !s.editing; }
 bool DeleteRule(const DocState& s, int) { return s.count > 0 && !s.in3D; }
@@ -123,14 +123,15 @@ constexpr CommandRow kRows[] = {
     {34554, Always, 0, nullptr, 0, A, kNone},
     {34555, CountAtLeast, 1, nullptr, 0, Q, kNone},
     {34564, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
+    {34566, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {34571, nullptr, 0, ActiveLayerOnly, 0, A, &D::OnToggleActiveLayerOnly},
     {34572, nullptr, 0, ActiveLayerOnly, 0, Q, &D::OnToggleActiveLayerOnly},
     {34585, In3D, 0, nullptr, 0, A, kNone},
-    {34590, Disabled, 0, nullptr, 0, Q, kInert},
+    {34590, PasteRule, 0, nullptr, 0, Q, &D::OnEditPasteInLocation},
     {34621, NotEditing, 0, nullptr, 0, A, kNone},
     {34711, nullptr, 0, nullptr, 0, A, kInert},
     {34713, nullptr, 0, nullptr, 0, A, kInert},
-    {34714, Disabled, 0, nullptr, 0, Q, kInert},
+    {34714, PasteRule, 0, nullptr, 0, Q, &D::OnEditPasteInGroup},
     {34715, nullptr, 0, nullptr, 0, A, kInert},
     {34716, nullptr, 0, nullptr, 0, A, kInert},
     {34720, nullptr, 0, nullptr, 0, A, kInert},
@@ -177,21 +178,21 @@ constexpr CommandRow kRows[] = {
     {35253, nullptr, 0, nullptr, 0, A, kInert},
     {35256, PathSet, 0, nullptr, 0, A, kNone},
     {35265, nullptr, 0, nullptr, 0, A, kInert},
-    {35266, Not3D, 0, nullptr, 0, A, kNone},
+    {35266, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {35281, FirstKind, 54, nullptr, 0, A, kNone},
     {35288, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
     {35303, FirstKind, 1, nullptr, 0, A, kNone},
     {35304, CountAtLeast, 1, nullptr, 0, Q, kNone},
-    {35313, Not3D, 0, nullptr, 0, A, kNone},
+    {35313, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {35323, nullptr, 0, nullptr, 0, A, kInert},
     {35325, nullptr, 0, nullptr, 0, A, kInert},
     {35329, nullptr, 0, nullptr, 0, A, kInert},
     {57603, SaveableIn2D, 0, nullptr, 0, A, kNone},
     {57604, SaveableIn2D, 0, nullptr, 0, A, kNone},
     {57611, SaveableIn2D, 0, nullptr, 0, A, kNone},
-    {57634, Disabled, 0, nullptr, 0, Q, kInert},
-    {57635, Disabled, 0, nullptr, 0, Q, kInert},
-    {57637, Disabled, 0, nullptr, 0, Q, kInert},
+    {57634, CopyRule, 0, nullptr, 0, Q, &D::OnEditCopy},
+    {57635, CopyRule, 0, nullptr, 0, Q, &D::OnEditCut},
+    {57637, PasteRule, 0, nullptr, 0, Q, &D::OnEditPaste},
     {57643, UndoRule, 0, nullptr, 0, Q, &D::OnEditUndo},
     {57644, RedoRule, 0, nullptr, 0, Q, &D::OnEditRedo},
 };

@@ -35,6 +35,12 @@ public:
     void OnEditDelete(int id);
     void OnEditUndo(int id);
     void OnEditRedo(int id);
+    void OnEditCopy(int id);
+    void OnEditCut(int id);
+    void OnEditPaste(int id);
+    void OnEditPasteInLocation(int id);
+    void OnEditPasteInGroup(int id);
+    void OnExportVersion(int id);
     void OnSelectAll(int id);
     void OnDisplayStyle(int id);
     void OnViewAxis(int id);

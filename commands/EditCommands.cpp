@@ -2,6 +2,9 @@
 
 #include "commands/DocCommands.h"
 
+#include "commands/ClipboardCommands.h"
+#include "commands/VersionExport.h"
+
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/WZLayer.h"
@@ -108,4 +111,39 @@ void DocCommands::RepaintAfterEdit()
 {
     mDoc.mDocInfo.mDataBarRefresh = true;
     mDoc.UpdateAllViews(nullptr);
+}
+
+void DocCommands::OnEditCopy(int)
+{
+    qvx::CopySelection(mDoc);
+}
+
+void DocCommands::OnEditCut(int)
+{
+    qvx::CutSelection(mDoc);
+    RepaintAfterEdit();
+}
+
+void DocCommands::OnEditPaste(int)
+{
+    qvx::PasteFromClipboard(mDoc, false);
+    RepaintAfterEdit();
+}
+
+void DocCommands::OnEditPasteInLocation(int)
+{
+    qvx::PasteFromClipboard(mDoc, true);
+    RepaintAfterEdit();
+}
+
+void DocCommands::OnEditPasteInGroup(int)
+{
+    qvx::PasteIntoGroup(mDoc);
+    RepaintAfterEdit();
+}
+
+void DocCommands::OnExportVersion(int id)
+{
+    qvx::ExportFileDialog chooser;
+    qvx::RunVersionExport(mDoc, id, chooser);
 }
