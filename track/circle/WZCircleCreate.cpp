@@ -15,6 +15,7 @@
 #include "platform/user/WinMessages.h"
 #include "track/TrackPreferences.h"
 #include "track/TrackCodes.h"
+#include "track/TrackJoin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -464,6 +465,7 @@ void WZCircle::KeepLeadIn()
     lead->SetFeedbackDrawn(FALSE);
     WZObject* kept = lead;
     lead = nullptr;
+    qvx::track::JoinTouchingEnds(*kept, *mDoc);
     mDoc->AddObject(kept, TRUE, TRUE);
     mDoc->RecordChange(nullptr, kept, TRUE);
     mDoc->UpdateAllViews(1, kept);
@@ -496,6 +498,7 @@ void WZCircle::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT f
         return;
     if (c.method == kMethodProjecting)
         KeepLeadIn();
+    qvx::track::JoinTouchingEnds(*this, *mDoc);
     mDoc->UpdateAllViews(1, this);
     if (c.firstPicked != nullptr)
         mDoc->UpdateAllViews(1, c.firstPicked);

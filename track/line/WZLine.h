@@ -292,6 +292,8 @@ public:
     // Messages of two curves that cannot be joined by a tangent straight.
     static constexpr int kFirstCurveInside = 5387;
     static constexpr int kSecondCurveInside = 5388;
+    // A freehand track line pressed this near (pixels) to a free end of track starts from that end.
+    static constexpr int kEndCapturePixels = 6;
 
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
@@ -324,6 +326,7 @@ public:
     static bool UsesPickedObject(const LineCreation& c);
     static bool FixedHeadingOption();
     bool StartOnPickedObject(const CDrawContext& view, const WZVector3& m, bool alt);
+    bool StartOnFreeTrackEnd(const CDrawContext& view, const WZVector3& press);
     void ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UINT flags);
     // The free end onto the object under m (neither this line nor the one picked at the press): its
     // nearest end or middle when toEndOrMiddle, else the crossing with it when there is one.
