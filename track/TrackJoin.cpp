@@ -4,6 +4,7 @@
 #include "objects/WZLayer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 // way within a thousandth of a radian.
 constexpr double kJoinMeetSq = 1e-14;
 constexpr double kJoinAngle = 0.001;
+constexpr int kEndCapturePixels = 6;
 
 bool JoinableTrackPiece(const WZObject& o)
 {
@@ -53,6 +55,15 @@ bool EndsMeetSmoothly(const WZObject& a, const WZObject& b)
 } // namespace
 
 namespace qvx::track {
+
+double EndCaptureReach(const CDrawContext& view)
+{
+    RECT r{};
+    const double logical = view.MarkerRectToLogical(POINT{0, 0}, kEndCapturePixels, r)
+                               ? std::abs(r.right - r.left) / 2.0
+                               : kEndCapturePixels;
+    return logical / view.Zoom();
+}
 
 std::optional<FreeEnd> FreeTrackEndNear(const IDocumentModel& doc, const WZVector3& p, double reach)
 {

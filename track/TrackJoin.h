@@ -3,6 +3,7 @@
 // and the neighbour numbers of pieces whose ends meet smoothly.
 
 #include "objects/DocumentModel.h"
+#include "objects/DrawContext.h"
 #include "objects/WZObject.h"
 
 #include <optional>
@@ -15,6 +16,10 @@ struct FreeEnd {
     int end = 0;
     WZVector3 point;
 };
+
+// How near (in metres) a press must come to a free end of track to start from it: six pixels of
+// the view, through its window's mapping (one logical unit a pixel without a window).
+double EndCaptureReach(const CDrawContext& view);
 
 // The nearest free end of a visible track piece of the document's current list within reach of p
 // (metres, in plan); none when no such end is that near.

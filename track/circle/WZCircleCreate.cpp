@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -136,8 +137,12 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
         SetFeedbackDrawn(FALSE);
         return OnPlanDrag(view, code, dc, flags, x, y);
     }
-    if (c.method == kMethodTangent || alt) {
-        WZObject* picked = mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
+    // A projecting track curve pressed near a free end of track leaves that end, as with Alt held on it.
+    const auto freeEnd = c.method == kMethodProjecting && !alt && mDoc != nullptr && IsTrack()
+                             ? qvx::track::FreeTrackEndNear(*mDoc, p, qvx::track::EndCaptureReach(view))
+                             : std::nullopt;
+    if (c.method == kMethodTangent || alt || freeEnd) {
+        WZObject* picked = freeEnd ? freeEnd->piece : mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
         if (picked == nullptr || ((c.method == kMethodTangent || c.method == kMethodProjecting) &&
                                   !CanBeProjectedFrom(picked))) {
             services.Beep();
@@ -149,7 +154,9 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
         const bool atEnd = alt || c.method == kMethodProjecting || picked->GetKind() == qvx::kKindSpiral;
         SetBit(mFlags2, kPickedAtEnd, atEnd);
         WZVector3 q;
-        if (atEnd)
+        if (freeEnd)
+            q = freeEnd->point;
+        else if (atEnd)
             q = picked->SnapEnd(p);
         else
             picked->NearestPointOnObjectPixels(view, q, CPoint(x + view.mScrollOrigin.x, y + view.mScrollOrigin.y));

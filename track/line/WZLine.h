@@ -292,8 +292,6 @@ public:
     // Messages of two curves that cannot be joined by a tangent straight.
     static constexpr int kFirstCurveInside = 5387;
     static constexpr int kSecondCurveInside = 5388;
-    // A freehand track line pressed this near (pixels) to a free end of track starts from that end.
-    static constexpr int kEndCapturePixels = 6;
 
     int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
     int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;

@@ -17,7 +17,6 @@
 #include "track/TrackCodes.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -73,16 +72,6 @@ WZVector3 FootOnLineCarrier(const WZLine& line, const WZVector3& p)
         return line.mStart;
     const double t = ((p.x - line.mStart.x) * d.x + (p.y - line.mStart.y) * d.y) / l2;
     return line.mStart + d * t;
-}
-
-// A distance of the view's pixels in metres: through the window's mapping where there is one, else
-// one logical unit a pixel.
-double ViewPixelsInMetres(const CDrawContext& view, int pixels)
-{
-    RECT r{};
-    const double logical =
-        view.MarkerRectToLogical(POINT{0, 0}, pixels, r) ? std::abs(r.right - r.left) / 2.0 : pixels;
-    return logical / view.Zoom();
 }
 
 } // namespace
@@ -176,7 +165,7 @@ bool WZLine::StartOnFreeTrackEnd(const CDrawContext& view, const WZVector3& pres
     LineCreation& c = TheLineCreation();
     if (mDoc == nullptr || !IsTrack() || c.method != kMethodFreehand)
         return false;
-    const auto end = qvx::track::FreeTrackEndNear(*mDoc, press, ViewPixelsInMetres(view, kEndCapturePixels));
+    const auto end = qvx::track::FreeTrackEndNear(*mDoc, press, qvx::track::EndCaptureReach(view));
     if (!end)
         return false;
     c.firstPicked = c.pickedRoot = end->piece;

@@ -569,21 +569,34 @@ TEST_F(LineCreateTest, FreehandTrackPressedNearAFreeEndRunsOnFromIt)
 TEST_F(LineCreateTest, AnArcProjectedFromATrackEndIsItsNeighbour)
 {
     doc->mCurrentLayer->mNewObjectsAsTrack = 1;
-    WZLine* straight = DrawIntoDocument(WZLine::kMethodFreehand, POINT{0, 0}, POINT{300, 0});
-    // Projecting, pressed with Alt on the end: the arc leaves the end tangentially.
-    services.drawMethod = 49;
-    services.altHeld = true;
-    auto arc = std::make_unique<WZCircle>(doc.get());
-    arc->mLayer = doc->mCurrentLayer;
-    arc->SetTrack(TRUE, TRUE);
-    arc->OnPlanButton(view, 0, nullptr, 0, 298, 0);
-    arc->OnPlanDrag(view, 0, nullptr, 0, 350, 60);
-    arc->OnPlanRelease(view, 0, nullptr, 0, 350, 60);
-    ASSERT_FALSE(arc->IsDegenerate());
-    const bool startThere = WZVector3::PlanDistanceSq(arc->mStart, straight->mEnd) < 1e-14;
-    const bool endThere = WZVector3::PlanDistanceSq(arc->mEnd, straight->mEnd) < 1e-14;
-    ASSERT_TRUE(startThere || endThere);
-    EXPECT_EQ(straight->GetEndLink(), arc->GetNumber());
-    EXPECT_EQ(startThere ? arc->GetStartLink() : arc->GetEndLink(), straight->GetNumber());
-    WZCircle::FreeDragScratchObjects();
+    struct Case {
+        const char* what;
+        bool alt;
+        POINT press;
+    };
+    // Projecting, pressed with Alt on the straight, or without it a couple of pixels off its free end:
+    // the arc leaves the end tangentially.
+    const Case cases[] = {{"Alt on the straight", true, POINT{298, 0}}, {"near the free end", false, POINT{302, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WZLine* straight = DrawIntoDocument(WZLine::kMethodFreehand, POINT{0, 0}, POINT{300, 0});
+        services.drawMethod = 49;
+        services.altHeld = c.alt;
+        auto arc = std::make_unique<WZCircle>(doc.get());
+        arc->mLayer = doc->mCurrentLayer;
+        arc->SetTrack(TRUE, TRUE);
+        arc->OnPlanButton(view, 0, nullptr, 0, c.press.x, c.press.y);
+        arc->OnPlanDrag(view, 0, nullptr, 0, 350, 60);
+        arc->OnPlanRelease(view, 0, nullptr, 0, 350, 60);
+        services.altHeld = false;
+        ASSERT_FALSE(arc->IsDegenerate());
+        const bool startThere = WZVector3::PlanDistanceSq(arc->mStart, straight->mEnd) < 1e-14;
+        const bool endThere = WZVector3::PlanDistanceSq(arc->mEnd, straight->mEnd) < 1e-14;
+        ASSERT_TRUE(startThere || endThere);
+        EXPECT_EQ(straight->GetEndLink(), arc->GetNumber());
+        EXPECT_EQ(startThere ? arc->GetStartLink() : arc->GetEndLink(), straight->GetNumber());
+        WZCircle::FreeDragScratchObjects();
+        doc->RemoveObject(straight, TRUE, FALSE);
+        delete straight;
+    }
 }
