@@ -98,7 +98,7 @@ wait_exit "after Alt+F4" || exit 1
 "$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
 kinds=$(awk '{print $1, $2}' "$work/objects.txt" | sort | tr '\n' ';')
 [ "$kinds" = "1 WZLine;2 WZCircle;" ] || fail "the saved plan holds: $(cat "$work/objects.txt")"
-read -r _ _ _ _ line_ex line_ey < <(grep '^1 ' "$work/objects.txt")
+read -r _ _ _ _ line_ex line_ey _ < <(grep '^1 ' "$work/objects.txt")
 awk -v x="$line_ex" -v y="$line_ey" '$1 == 2 && (($3 == x && $4 == y) || ($5 == x && $6 == y)) { found = 1 }
     END { exit !found }' "$work/objects.txt" || fail "the arc does not leave the straight's end: $(cat "$work/objects.txt")"
 

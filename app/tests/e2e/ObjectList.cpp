@@ -1,5 +1,6 @@
 // Lists the objects of a plan file as the program reads it, one line each: kind, class name, start
-// and end point in metres. The Xvfb run checks with it what the program saved through its dialog.
+// and end point in metres, object number and the numbers of the neighbours at its start and end.
+// The Xvfb runs check with it what the program saved through its dialog.
 
 #include <cstdio>
 
@@ -27,8 +28,9 @@ int main(int argc, char** argv)
         const auto* object = static_cast<const WZObject*>(objects.GetNext(pos));
         const WZVector3& start = object->GetStartPoint();
         const WZVector3& end = object->GetEndPoint();
-        std::printf("%d %s %.3f %.3f %.3f %.3f\n", object->GetKind(), object->GetRuntimeClass()->m_lpszClassName,
-                    start.x, start.y, end.x, end.y);
+        std::printf("%d %s %.3f %.3f %.3f %.3f %d %d %d\n", object->GetKind(),
+                    object->GetRuntimeClass()->m_lpszClassName, start.x, start.y, end.x, end.y, object->GetNumber(),
+                    object->GetStartLink(), object->GetEndLink());
     }
     return 0;
 }
