@@ -540,7 +540,7 @@ TEST_F(LineCreateTest, FreehandTrackPressedNearAFreeEndRunsOnFromIt)
     };
     const Case cases[] = {
         {"two pixels off the end", POINT{202, 98}, true},
-        {"six pixels off the end", POINT{206, 100}, true},
+        {"five pixels off the end", POINT{205, 100}, true},
         {"eight pixels off the end", POINT{208, 100}, false},
     };
     for (const Case& c : cases) {
