@@ -460,6 +460,9 @@ void CQvxDoc::AddDefaultLayer()
     auto* layer = new WZLayer();
     layer->mName = sDefaultLayerName;
     layer->mVisible = 1;
+    // Without a template the plan's one layer stands in for its track layer: what is drawn on it is
+    // track, with rails, ties and joined ends.
+    layer->mNewObjectsAsTrack = 1;
     mDocInfo.AddLayer(nullptr, layer, true);
     if (mDocInfo.mCurrentLayer == nullptr) {
         mDocInfo.mCurrentLayer = static_cast<WZLayer*>(mDocInfo.mLayers.GetHead());

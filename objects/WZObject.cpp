@@ -15,7 +15,7 @@ WZObject* WZObject::sEditedObject = nullptr;
 WZObject* WZObject::sConnectFrom = nullptr;
 WZObject* WZObject::sConnectTo = nullptr;
 WZVector3 WZObject::sDragAnchor;
-COLORREF WZObject::sFeedbackColour = 0;
+COLORREF WZObject::sFeedbackColour = kFeedbackWhite;
 
 void WZObject::ResetProcessState()
 {
@@ -24,7 +24,7 @@ void WZObject::ResetProcessState()
     sConnectFrom = nullptr;
     sConnectTo = nullptr;
     sDragAnchor = WZVector3();
-    sFeedbackColour = 0;
+    sFeedbackColour = kFeedbackWhite;
 }
 
 WZRotation WZRotation::FromAngle(double angle, const WZVector3& center)
@@ -1246,7 +1246,6 @@ void WZObject::FixStartMarkerZoom(BOOL on)
 
 void WZObject::DrawFeedback(const CDrawContext& view, COLORREF colour, CDC* dc)
 {
-    sFeedbackColour = colour;
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, colour);
     Draw2D(view, &pen, dc);

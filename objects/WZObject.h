@@ -668,6 +668,9 @@ public:
     static WZObject* sHoverObject;
     static WZObject* sEditedObject;
     static WZVector3 sDragAnchor;
+    // The shared pen colour of exclusive-or feedback: white, so that a rubber band shows on any ground
+    // and a second drawing erases it.
+    static constexpr COLORREF kFeedbackWhite = 0xFFFFFF;
     static COLORREF sFeedbackColour;
     // The connection source and target: the two objects the connection tool picked, which the
     // connection object it hands the mouse to reads in its plan hooks. Null clears.

@@ -195,8 +195,9 @@ void CQvxView::OnMouseMove(UINT nFlags, CPoint point)
         shown = ModelPointAt(point);
         info.SnapToGrid(shown);
     }
+    // While the left button drags, the distance panes measure from where it was pressed.
     if (CMainFrame* frame = QvxMainFrame(); frame != nullptr && frame->m_hWnd)
-        frame->UpdatePositionPanes(info, shown, false);
+        frame->UpdatePositionPanes(info, shown, mLeftPressed);
 }
 
 void CQvxView::OnLButtonUp(UINT nFlags, CPoint point)

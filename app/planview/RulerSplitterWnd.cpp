@@ -55,7 +55,9 @@ void CRulerSplitterWnd::UpdateRulers(int kind, int originX, int originY, int x, 
     for (bool horizontal : {true, false})
         if (CRulerView* ruler = Ruler(horizontal))
             ruler->Update(kind, x, y);
-    if (mRulersShown)
+    // Only when the rulers came back: every pointer move passes here, and a new layout would repaint
+    // the plan under a rubber band.
+    if (mRulersShown && (mLaidOutSize != kRulerSize || mLaidOutGap != kShownGap))
         ApplyLayout(kRulerSize, kShownGap);
 }
 
@@ -89,6 +91,9 @@ void CRulerSplitterWnd::ApplyLayout(int size, int gap)
     SetRowInfo(0, size, 0);
     SetColumnInfo(0, size, 0);
     m_cxSplitterGap = m_cySplitterGap = gap;
-    if (m_hWnd != nullptr)
-        RecalcLayout();
+    if (m_hWnd == nullptr)
+        return;
+    RecalcLayout();
+    mLaidOutSize = size;
+    mLaidOutGap = gap;
 }

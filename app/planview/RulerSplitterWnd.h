@@ -44,4 +44,8 @@ protected:
 private:
     void HandDocInfo(CDocInfo* doc);
     void ApplyLayout(int size, int gap);
+
+    // The layout last applied; laying out the same again would repaint every pane (the plan too).
+    int mLaidOutSize = -1;
+    int mLaidOutGap = -1;
 };

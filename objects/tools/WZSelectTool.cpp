@@ -48,10 +48,10 @@ bool IsCurveState(const WZObject* object)
     return (kind == kKindCurve || kind == kKindSpline) && object->IsCurveTrack();
 }
 
-// Not-XOR: a dark feedback colour shows on a light plan, and a second drawing restores it.
+// XOR with the shared white feedback pen inverts what it crosses; a second drawing restores it.
 void SetXor(CDC* dc, int& oldMode)
 {
-    oldMode = dc != nullptr ? dc->SetROP2(R2_NOTXORPEN) : 0;
+    oldMode = dc != nullptr ? dc->SetROP2(R2_XORPEN) : 0;
 }
 
 void RestoreRop(CDC* dc, int oldMode)

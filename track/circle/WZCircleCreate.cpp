@@ -15,10 +15,12 @@
 #include "platform/user/WinMessages.h"
 #include "track/TrackPreferences.h"
 #include "track/TrackCodes.h"
+#include "track/TrackJoin.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -135,8 +137,12 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
         SetFeedbackDrawn(FALSE);
         return OnPlanDrag(view, code, dc, flags, x, y);
     }
-    if (c.method == kMethodTangent || alt) {
-        WZObject* picked = mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
+    // A projecting track curve pressed near a free end of track leaves that end, as with Alt held on it.
+    const auto freeEnd = c.method == kMethodProjecting && !alt && mDoc != nullptr && IsTrack()
+                             ? qvx::track::FreeTrackEndNear(*mDoc, p, qvx::track::EndCaptureReach(view))
+                             : std::nullopt;
+    if (c.method == kMethodTangent || alt || freeEnd) {
+        WZObject* picked = freeEnd ? freeEnd->piece : mDoc != nullptr ? mDoc->FindObjectAt(view, p) : nullptr;
         if (picked == nullptr || ((c.method == kMethodTangent || c.method == kMethodProjecting) &&
                                   !CanBeProjectedFrom(picked))) {
             services.Beep();
@@ -148,7 +154,9 @@ int WZCircle::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT fla
         const bool atEnd = alt || c.method == kMethodProjecting || picked->GetKind() == qvx::kKindSpiral;
         SetBit(mFlags2, kPickedAtEnd, atEnd);
         WZVector3 q;
-        if (atEnd)
+        if (freeEnd)
+            q = freeEnd->point;
+        else if (atEnd)
             q = picked->SnapEnd(p);
         else
             picked->NearestPointOnObjectPixels(view, q, view.ToolPointToPlan(x, y));
@@ -464,6 +472,7 @@ void WZCircle::KeepLeadIn()
     lead->SetFeedbackDrawn(FALSE);
     WZObject* kept = lead;
     lead = nullptr;
+    qvx::track::JoinTouchingEnds(*kept, *mDoc);
     mDoc->AddObject(kept, TRUE, TRUE);
     mDoc->RecordChange(nullptr, kept, TRUE);
     mDoc->UpdateAllViews(1, kept);
@@ -496,6 +505,7 @@ void WZCircle::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT f
         return;
     if (c.method == kMethodProjecting)
         KeepLeadIn();
+    qvx::track::JoinTouchingEnds(*this, *mDoc);
     mDoc->UpdateAllViews(1, this);
     if (c.firstPicked != nullptr)
         mDoc->UpdateAllViews(1, c.firstPicked);

@@ -108,7 +108,7 @@ int WZConnectTool::MakePath(IToolView& view)
     Tools().mInput.connectionBusy = true;
     mBusy = true;
     mFirstObject = mFirstLeaf;
-    mFirstLeaf->SetPicked(TRUE);
+    mFirstLeaf->SetSecondarySelected(TRUE, FALSE, FALSE);
     mFirstLeaf->SetSelected(FALSE);
     view.SetCapture();
     mCapturedView = &view;

@@ -292,7 +292,8 @@ int WZConnectTool::FirstPick(IToolView& view, UINT flags, const WZVector3& world
     Tools().mInput.connectionBusy = true;
     mBusy = true;
     Tools().Host().ClearHighlight();
-    mFirstLeaf->SetPicked(TRUE);
+    // Marked, not picked: a picked object is left out of the plan's painting.
+    mFirstLeaf->SetSecondarySelected(TRUE, FALSE, FALSE);
     mFirstLeaf->SetSelected(FALSE);
     mFirstObject->DrawFeedback(view.Context(), IsPathMethod(m) ? kPathStartColour : kBandColour, view.DeviceContext());
     mPickState = kFirstPicked;
@@ -330,7 +331,7 @@ int WZConnectTool::SecondPick(IToolView& view, UINT flags, int x, int y, const W
     if (mSecondLeaf != nullptr && mSecondLeaf != mFirstLeaf) {
         if (mBandDrawn)
             DrawBand(view);
-        mSecondLeaf->SetPicked(TRUE);
+        mSecondLeaf->SetSecondarySelected(TRUE, FALSE, FALSE);
         mSecondLeaf->SetSelected(FALSE);
         Tools().Host().ClearHighlight();
         mHoverPick = mSecondObject;
@@ -667,6 +668,7 @@ int WZConnectTool::Cancel(IToolView& view)
     for (WZObject* picked : {mFirstLeaf, mSecondLeaf, mFirstObject, mSecondObject}) {
         if (picked == nullptr)
             continue;
+        picked->SetSecondarySelected(FALSE, FALSE, FALSE);
         picked->SetPicked(FALSE);
         picked->SetSelected(FALSE);
         picked->SetDragging(FALSE);
@@ -711,11 +713,14 @@ void WZConnectTool::ReleasePicks(IToolView* view)
             Tools().Host().DeselectObject(object);
             object->SetSelected(FALSE);
         }
+        object->SetSecondarySelected(FALSE, FALSE, FALSE);
         object->SetPicked(FALSE);
     }
     for (WZObject* leaf : {mFirstLeaf, mSecondLeaf}) {
-        if (leaf != nullptr && leaf != &mFreeStart)
+        if (leaf != nullptr && leaf != &mFreeStart) {
+            leaf->SetSecondarySelected(FALSE, FALSE, FALSE);
             leaf->SetPicked(FALSE);
+        }
     }
     mFirstObject = mSecondObject = nullptr;
     mHoverPick = nullptr;

@@ -324,6 +324,7 @@ public:
     static bool UsesPickedObject(const LineCreation& c);
     static bool FixedHeadingOption();
     bool StartOnPickedObject(const CDrawContext& view, const WZVector3& m, bool alt);
+    bool StartOnFreeTrackEnd(const CDrawContext& view, const WZVector3& press);
     void ConstrainByMethod(const CDrawContext& view, const WZVector3& m, UINT flags);
     // The free end onto the object under m (neither this line nor the one picked at the press): its
     // nearest end or middle when toEndOrMiddle, else the crossing with it when there is one.

@@ -8,6 +8,7 @@
 #include "preferences/CWZPreferences.h"
 #include "track/PickTarget.h"
 #include "track/TrackDocument.h"
+#include "track/TrackJoin.h"
 #include "track/line/CZInputDlg.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
@@ -144,8 +145,10 @@ int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags
     c.reference = m;
 
     if (!alt && !UsesPickedObject(c)) {
-        mStart = qvx::track::SnappedToGrid(mDoc, m);
-        c.reference = mStart;
+        if (!StartOnFreeTrackEnd(view, m)) {
+            mStart = qvx::track::SnappedToGrid(mDoc, m);
+            c.reference = mStart;
+        }
     } else if (!StartOnPickedObject(view, m, alt)) {
         CancelCreation();
         return 0;
@@ -153,6 +156,26 @@ int WZLine::OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags
     mStartPlan = view.WorldToPlan(mStart);
     mEnd = mStart - WZVector3(1e-12, 0.0, 0.0);
     return OnPlanDrag(view, code, dc, flags, x, y);
+}
+
+// A freehand track line pressed near a free end of track runs on from that end, as it would with Alt
+// held on the piece: S takes the end and the line keeps the piece's direction there.
+bool WZLine::StartOnFreeTrackEnd(const CDrawContext& view, const WZVector3& press)
+{
+    LineCreation& c = TheLineCreation();
+    if (mDoc == nullptr || !IsTrack() || c.method != kMethodFreehand)
+        return false;
+    const auto end = qvx::track::FreeTrackEndNear(*mDoc, press, qvx::track::EndCaptureReach(view));
+    if (!end)
+        return false;
+    c.firstPicked = c.pickedRoot = end->piece;
+    c.continueTrack = true;
+    mFlags2 |= qvx::kLinePickedAtPress;
+    mStart = end->point;
+    c.Feedback(0).PlaceChordOnTrack(end->piece, mStart, 0.0);
+    c.pickPoint = mStart;
+    end->piece->SetMidPoint(mStart);
+    return true;
 }
 
 // The press on an object: S goes onto it by the method, and the tool's first feedback line marks the
@@ -412,8 +435,10 @@ void WZLine::OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT fla
     if (c.method == kMethodRectangle)
         AddRectangleSides();
     GetBounds(view);
-    if (mDoc != nullptr)
-        mDoc->UpdateAllViews(1, this);
+    if (mDoc == nullptr)
+        return;
+    qvx::track::JoinTouchingEnds(*this, *mDoc);
+    mDoc->UpdateAllViews(1, this);
 }
 
 // A vertical line gets its heights typed; cancelled, or still without length, it is dropped.

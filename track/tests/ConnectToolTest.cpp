@@ -239,9 +239,13 @@ TEST_F(ConnectToolTest, CollinearLinesMakeALineOrForGradesASpline)
         Press(tool, {1.9, 1, 0});
         ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
         EXPECT_EQ(tool.FirstLeaf(), a);
+        // Marked, and still painted with the plan: a picked object is left out of painting.
+        EXPECT_TRUE(a->IsSecondarySelected());
+        EXPECT_FALSE(a->IsPicked());
         Move(tool, {3.1, 1, 0});
         Press(tool, {3.1, 1, 0});
         ASSERT_EQ(tool.GetState(), qvx::track::kConnecting);
+        EXPECT_FALSE(b->IsPicked());
         ASSERT_NE(tool.ConnectionObject(), nullptr);
         EXPECT_EQ(tool.ConnectionObject()->GetKind(), c.kind);
         if (c.kind == qvx::kKindSpline) {
@@ -252,6 +256,7 @@ TEST_F(ConnectToolTest, CollinearLinesMakeALineOrForGradesASpline)
         Release(tool, {3.1, 1, 0});
         EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
         EXPECT_FALSE(view.captured);
+        EXPECT_FALSE(a->IsSecondarySelected() || b->IsSecondarySelected()) << "the marks go with the picks";
         EXPECT_EQ(WZObject::GetConnectFrom(), nullptr) << "released connections forget their ends";
         if (c.kind == qvx::kKindLine) {
             EXPECT_EQ(CountKind(qvx::kKindLine), 3);

@@ -525,3 +525,78 @@ TEST_F(LineCreateTest, CircleTransitionPressDescendsIntoAGroup)
 }
 
 } // namespace
+
+// A freehand track line pressed a few pixels from a free end of track starts exactly there, keeps
+// the piece's direction and names it as neighbour, as the piece names the new line.
+TEST_F(LineCreateTest, FreehandTrackPressedNearAFreeEndRunsOnFromIt)
+{
+    doc->mCurrentLayer->mNewObjectsAsTrack = 1;
+    WZLine* first = DrawIntoDocument(WZLine::kMethodFreehand, POINT{0, 0}, POINT{200, 100});
+    ASSERT_TRUE(first->IsTrack());
+    struct Case {
+        const char* what;
+        POINT press;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"two pixels off the end", POINT{202, 98}, true},
+        {"five pixels off the end", POINT{205, 100}, true},
+        {"eight pixels off the end", POINT{208, 100}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WZLine* second = Draw(WZLine::kMethodFreehand, c.press, POINT{400, 150});
+        EXPECT_EQ(WZVector3::DistanceSq(second->mStart, first->mEnd) < 1e-18, c.joins);
+        if (!c.joins)
+            continue;
+        // Along the first piece's direction, however the mouse went.
+        WZVector3 along = second->mEnd - second->mStart;
+        EXPECT_NEAR(along.y / along.x, 0.5, 1e-9);
+        EXPECT_GT(along.x, 0.0);
+        EXPECT_EQ(second->GetStartLink(), first->GetNumber());
+        EXPECT_EQ(first->GetEndLink(), second->GetNumber());
+        first->SetEndLink(0);
+    }
+
+    // An end that is already joined is not free: the press stays where it was.
+    WZLine* joined = DrawIntoDocument(WZLine::kMethodFreehand, POINT{202, 98}, POINT{400, 200});
+    ASSERT_EQ(first->GetEndLink(), joined->GetNumber());
+    WZLine* third = Draw(WZLine::kMethodFreehand, POINT{201, 99}, POINT{300, 300});
+    EXPECT_NEAR(third->mStart.x, 2.01, 1e-9);
+    EXPECT_EQ(third->GetStartLink(), 0);
+}
+
+TEST_F(LineCreateTest, AnArcProjectedFromATrackEndIsItsNeighbour)
+{
+    doc->mCurrentLayer->mNewObjectsAsTrack = 1;
+    struct Case {
+        const char* what;
+        bool alt;
+        POINT press;
+    };
+    // Projecting, pressed with Alt on the straight, or without it a couple of pixels off its free end:
+    // the arc leaves the end tangentially.
+    const Case cases[] = {{"Alt on the straight", true, POINT{298, 0}}, {"near the free end", false, POINT{302, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WZLine* straight = DrawIntoDocument(WZLine::kMethodFreehand, POINT{0, 0}, POINT{300, 0});
+        services.drawMethod = 49;
+        services.altHeld = c.alt;
+        auto arc = std::make_unique<WZCircle>(doc.get());
+        arc->mLayer = doc->mCurrentLayer;
+        arc->SetTrack(TRUE, TRUE);
+        arc->OnPlanButton(view, 0, nullptr, 0, c.press.x, c.press.y);
+        arc->OnPlanDrag(view, 0, nullptr, 0, 350, 60);
+        arc->OnPlanRelease(view, 0, nullptr, 0, 350, 60);
+        services.altHeld = false;
+        ASSERT_FALSE(arc->IsDegenerate());
+        const bool startThere = WZVector3::PlanDistanceSq(arc->mStart, straight->mEnd) < 1e-14;
+        const bool endThere = WZVector3::PlanDistanceSq(arc->mEnd, straight->mEnd) < 1e-14;
+        ASSERT_TRUE(startThere || endThere);
+        EXPECT_EQ(straight->GetEndLink(), arc->GetNumber());
+        EXPECT_EQ(startThere ? arc->GetStartLink() : arc->GetEndLink(), straight->GetNumber());
+        WZCircle::FreeDragScratchObjects();
+        doc->RemoveObject(straight, TRUE, FALSE);
+        delete straight;
+    }
+}
