@@ -16,6 +16,7 @@
 #include "track/TrackPreferences.h"
 #include "track/TrackCodes.h"
 #include "track/TrackJoin.h"
+#include "objects/tools/WZTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,6 @@ constexpr int kMethodFromCentre = 7;
 constexpr int kMethodTowardCentre = 8;
 constexpr int kMethodProjecting = 49;
 constexpr int kVariantTouching = 233;
-constexpr UINT kRepaintedFlag = 0x8000;
 using qvx::track::kDraggingCode;
 using qvx::track::kReleasedCode;
 constexpr COLORREF kTooTightColour = RGB(0, 210, 255);
@@ -379,7 +379,7 @@ int WZCircle::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags
     int oldRop = 0;
     if (dc != nullptr)
         oldRop = dc->SetROP2(R2_XORPEN);
-    if (dc != nullptr && IsFeedbackDrawn() && (!shift || c.method == kMethodProjecting) && !(flags & kRepaintedFlag))
+    if (dc != nullptr && IsFeedbackDrawn() && (!shift || c.method == kMethodProjecting) && !(flags & qvx::kFlagRedrawBand))
         DrawFeedback(view, c.lastFeedback, dc);
 
     COLORREF colour = static_cast<COLORREF>(code);

@@ -15,6 +15,7 @@
 #include "track/KindChecks.h"
 #include "platform/user/WinMessages.h"
 #include "track/TrackCodes.h"
+#include "objects/tools/WZTool.h"
 
 #include <cmath>
 #include <memory>
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr UINT kControlKey = 0x0008;
-// The view was repainted: there is no rubber band on screen to erase.
-constexpr UINT kRepainted = 0x8000;
 using qvx::track::kPickedColour;
 using qvx::track::kDraggingCode;
 using qvx::track::kReleasedCode;
@@ -248,10 +247,10 @@ int WZLine::OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, 
         m = qvx::track::DeviceToModel(view, dc, x + 1, y, mStart);
     const COLORREF colour = static_cast<COLORREF>(code);
     const int oldRop = dc != nullptr ? dc->SetROP2(R2_XORPEN) : 0;
-    if (dc != nullptr && (mFlags2 & qvx::kLineRubberBand) && !(flags & kRepainted))
+    if (dc != nullptr && (mFlags2 & qvx::kLineRubberBand) && !(flags & qvx::kFlagRedrawBand))
         DrawRubberBand(view, dc, colour);
     if (WZSpiral* spiral = c.spirals[0].get(); spiral != nullptr && spiral->IsFeedbackDrawn()) {
-        if (!(flags & kRepainted))
+        if (!(flags & qvx::kFlagRedrawBand))
             DrawCurveAndLineSpiral(view, dc, colour);
         spiral->SetFeedbackDrawn(FALSE);
     }

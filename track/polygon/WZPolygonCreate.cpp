@@ -11,12 +11,11 @@
 #include "platform/gdi/CDC.h"
 #include "preferences/CWZPreferences.h"
 #include "track/TrackDocument.h"
+#include "objects/tools/WZTool.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr UINT kRepainted = 0x8000;
 
 // The document keeps no terrain-sheet cell size yet: sheets are cut into cells of a metre.
 constexpr double kSheetCellSize = 1.0;
@@ -103,7 +102,7 @@ void WZPolygon::DrawCreationBand(const CDrawContext& view, CDC* dc) const
 
 void WZPolygon::EraseCreationBand(const CDrawContext& view, CDC* dc, UINT flags)
 {
-    if (IsFeedbackDrawn() && (flags & kRepainted) == 0)
+    if (IsFeedbackDrawn() && (flags & qvx::kFlagRedrawBand) == 0)
         DrawCreationBand(view, dc);
     SetFeedbackDrawn(FALSE);
 }
