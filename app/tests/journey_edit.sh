@@ -80,13 +80,13 @@ find_frame 60 || fail "no window" "$work/err.log"
 wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
-wait_seconds 20 kit_shape_is "1 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+wait_seconds 20 kit_shape_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
 xdotool key alt+w 2>/dev/null
 sleep 0.5
 xdotool key c 2>/dev/null
 
-kit_click 2 1 "1 7 9" || fail "no line entry on the Tool Kit"
-kit_click 3 1 "1 7 9" || fail "no methods for lines"
+kit_click 2 1 "4 7 9" || fail "no line entry on the Tool Kit"
+kit_click 3 1 "4 7 9" || fail "no methods for lines"
 wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
 wait_seconds 20 plan_settled || fail "no plan window"
 xdotool mousemove $((cx + 150)) $((cy + 150))

@@ -39,7 +39,7 @@ find_frame 60 || fail "no window" "$work/err.log"
 wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
-wait_seconds 20 kit_shape_is "1 7 9" || fail "the first plan did not open: \"$(kit_shape)\""
+wait_seconds 20 kit_shape_is "4 7 9" || fail "the first plan did not open: \"$(kit_shape)\""
 
 # Ctrl+O: the file dialog takes the typed name.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null

@@ -30,28 +30,8 @@ fail() {
     exit 1
 }
 
-# The kit lays its icons out in one or two columns as the entries need: "group x y" per icon, row by
-# row, a new group after a wider gap.
-kit_grid() {
-    import -window root "$work/kit.png" 2>/dev/null || return 1
-    local left=$((X + 40)) top=$((Y + 112)) width=60 height=$((HEIGHT - 200)) cols c
-    /usr/bin/convert "$work/kit.png" -crop "${width}x${height}+${left}+${top}" +repage -fill black -opaque white \
-        -fill white -opaque "#FF0000" -opaque "#FF00FF" -fill black +opaque white "$work/kitmask.png" || return 1
-    cols=$(/usr/bin/convert "$work/kitmask.png" -scale "${width}x1!" txt:- | awk -F'[,:]' '
-        BEGIN { s = -1 }
-        NR > 1 { lit = $0 !~ /#000000/; x = $1 + 0
-                 if (lit && s < 0) s = x
-                 if (!lit && s >= 0) { print s "," x - s; s = -1 } }')
-    for c in $cols; do
-        /usr/bin/convert "$work/kitmask.png" -crop "${c#*,}x${height}+${c%,*}+0" +repage -scale "1x${height}!" txt:- |
-            awk -F'[,:]' -v top="$top" -v x="$((left + ${c%,*} + ${c#*,} / 2))" '
-            BEGIN { start = -1 }
-            NR > 1 { lit = $0 !~ /#000000/; y = $2 + 0
-                     if (lit && start < 0) start = y
-                     if (!lit && start >= 0) { print x, top + int((start + y - 1) / 2); start = -1 } }'
-    done | sort -n -k2,2 -k1,1 | awk 'BEGIN { group = 0; last = -100 }
-        { if ($2 - last > 10 + 14 * (last > 0)) group++; last = $2; print group, $1, $2 }'
-}
+# The kit's icons, "group x y" per icon (xvfb_lib.sh finds them at their places).
+kit_grid() { kit_icons; }
 kit_grid_shape() { kit_grid | awk '{ n[$1]++; g = $1 } END { for (i = 1; i <= g; i++) printf "%s%d", (i > 1 ? " " : ""), n[i] }'; }
 kit_grid_is() { [ "$(kit_grid_shape)" = "$1" ]; }
 # Clicks the n-th icon of a group once the kit has the given shape; with a fourth shape, clicks again
@@ -100,7 +80,7 @@ find_frame 60 || fail "no window" "$work/err.log"
 wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
-wait_seconds 20 kit_grid_is "1 7 9" || fail "the plan did not open with the draw tools: \"$(kit_grid_shape)\""
+wait_seconds 20 kit_grid_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_grid_shape)\""
 xdotool key alt+w 2>/dev/null
 sleep 0.5
 xdotool key c 2>/dev/null
@@ -121,18 +101,18 @@ moved=$(/usr/bin/compare -metric AE "$work/ruler0.png" "$work/ruler1.png" null: 
 
 # (a) The reference straight (line entry, freehand), 200 pixels long; points below are relative to
 # the plan window's caption.
-kit_pick 2 1 "1 7 9" "1 7 9" || fail "no line entry on the Tool Kit"
-kit_pick 3 1 "1 7 9" || fail "no methods for lines"
+kit_pick 2 1 "4 7 9" "4 7 9" || fail "no line entry on the Tool Kit"
+kit_pick 3 1 "4 7 9" || fail "no methods for lines"
 settle
 ax=60 ay=80
 drag $(abs $ax $ay $((ax + 80)) $ay $((ax + 200)) $ay)
 # A rectangle dragged (polygon entry, second method) and a freehand outline (its thirteenth).
-kit_pick 2 6 "1 7 9" "1 7 15" || fail "no polygon entry on the Tool Kit"
-kit_pick 3 2 "1 7 15" || fail "no methods for polygons"
+kit_pick 2 6 "4 7 9" "4 7 15" || fail "no polygon entry on the Tool Kit"
+kit_pick 3 2 "4 7 15" || fail "no methods for polygons"
 settle
 px=60 py=120 qx=200 qy=220
 drag $(abs $px $py $((px + 50)) $((py + 40)) $qx $qy)
-kit_pick 3 13 "1 7 15" || fail "no freehand polygons"
+kit_pick 3 13 "4 7 15" || fail "no freehand polygons"
 settle
 freehand="260 120 360 140 330 230 250 200"
 outline $(abs $freehand)
@@ -143,13 +123,13 @@ done
 
 # (b) An arc from its centre, then "Easement and line" (the line entry's eighth method) pressed where
 # the arc ends and dragged up along it.
-kit_pick 2 2 "1 7 15" "1 7 5" || fail "no arc entry on the Tool Kit"
-kit_pick 3 1 "1 7 5" || fail "no methods for arcs"
+kit_pick 2 2 "4 7 15" "4 7 5" || fail "no arc entry on the Tool Kit"
+kit_pick 3 1 "4 7 5" || fail "no methods for arcs"
 settle
 ox=420 oy=160 rx=460
 drag $(abs $ox $oy $((ox + 20)) $oy $rx $oy)
-kit_pick 2 1 "1 7 5" "1 7 9" || fail "no line entry"
-kit_pick 3 8 "1 7 9" || fail "no easement and line"
+kit_pick 2 1 "4 7 5" "4 7 9" || fail "no line entry"
+kit_pick 3 8 "4 7 9" || fail "no easement and line"
 settle
 drag $(abs $rx $oy $rx $((oy - 30)) $rx $((oy - 60)) $rx $((oy - 90)))
 shoot
@@ -157,7 +137,7 @@ dark_near $(abs $((rx + 1)) $((oy - 70))) || dark_near $(abs $((rx + 3)) $((oy -
     fail "no straight drawn off the arc"
 
 # (c) A spline clicked point by point (the spline entry).
-kit_pick 2 7 "1 7 9" "1 7 7" || fail "no spline entry on the Tool Kit"
+kit_pick 2 7 "4 7 9" "4 7 7" || fail "no spline entry on the Tool Kit"
 settle
 spline="60 260 160 240 260 280"
 outline $(abs $spline)

@@ -153,11 +153,12 @@ TEST_F(ClipboardTest, CopyWritesAGroupOnceAndEndsTheChainOnTheLastRecordWritten)
     EXPECT_EQ(heads[1].kind, qvx::kKindLine);
     EXPECT_EQ(heads[1].more, 0) << "the locked line was skipped, the loose one ends the chain";
 
-    EXPECT_NEAR(DoubleAt(block.bytes, 0), 4.0, 0.01) << "width";
-    EXPECT_NEAR(DoubleAt(block.bytes, 8), 2.0, 0.01) << "height";
+    // The lines are track pieces: their ballast reaches a little beyond their centre lines.
+    EXPECT_NEAR(DoubleAt(block.bytes, 0), 4.0, 0.05) << "width";
+    EXPECT_NEAR(DoubleAt(block.bytes, 8), 2.0, 0.05) << "height";
     EXPECT_EQ(DoubleAt(block.bytes, 16), 0.0);
-    EXPECT_NEAR(DoubleAt(block.bytes, 24), 0.0, 0.01) << "left";
-    EXPECT_NEAR(DoubleAt(block.bytes, 32), 2.0, 0.01) << "bottom: the larger plan y";
+    EXPECT_NEAR(DoubleAt(block.bytes, 24), 0.0, 0.05) << "left";
+    EXPECT_NEAR(DoubleAt(block.bytes, 32), 2.0, 0.05) << "bottom: the larger plan y";
     EXPECT_EQ(DoubleAt(block.bytes, 40), 0.0);
     EXPECT_EQ(DoubleAt(block.bytes, 48), 160.0);
     std::int32_t entry = 0;

@@ -135,10 +135,15 @@ TEST_F(CommandStateTest, SelectionRulesFollowTheCount)
     check({{"save", kSave, true}, {"V8", kV8Export, true}});
 }
 
-TEST_F(CommandStateTest, ClipboardItemsStayOffUntilTheirHandlersJoin)
+TEST_F(CommandStateTest, CopyAndCutNeedASelectionAndThePastesAClipboardOfObjects)
 {
+    for (int id : {cmd::kCopy, cmd::kCut})
+        EXPECT_EQ(Query(id).enabled, 0) << id;
     AddSelectedPoint(1.0);
-    for (int id : {cmd::kCopy, cmd::kCut, cmd::kPaste, cmd::kPasteInLocation, cmd::kPasteInGroup})
+    for (int id : {cmd::kCopy, cmd::kCut})
+        EXPECT_EQ(Query(id).enabled, 1) << id;
+    // The neutral host has no clipboard of objects.
+    for (int id : {cmd::kPaste, cmd::kPasteInLocation, cmd::kPasteInGroup})
         EXPECT_EQ(Query(id).enabled, 0) << id;
 }
 

@@ -37,6 +37,8 @@ int main(int argc, char** argv)
     const double y = 0.0537;
     auto* line = new WZLine(WZVector3(0.02, y, 0.0), WZVector3(0.02 + millimetres / 1000.0, y, 0.0), &info);
     line->SetLayer(info.mCurrentLayer, FALSE);
+    // A plain line: the measure is its length, not a track piece's ties and ballast.
+    line->SetTrack(FALSE, FALSE);
     info.AssignObjectNumber(line, TRUE, nullptr);
     info.AddObject(line, FALSE, FALSE);
     double* layout = info.mPrintLayout[kTopView];
