@@ -34,16 +34,23 @@ constexpr int kViewPopup = 0;
 constexpr int kObjectPopup = 1;
 constexpr UINT kEditPopupMenu = 211;
 
-constexpr UINT kCmdUndo = 57643;
-constexpr UINT kCmdRedo = 57644;
 constexpr UINT kCmdDelete = 32789;
-constexpr UINT kCmdSelectAll = 34235;
 constexpr UINT kTextMakeSelection = 5427;
 constexpr UINT kTextMoveTitle = 5171;
 constexpr UINT kTextMovePrompt = 5172;
-constexpr UINT kCharCtrlA = 1;
-constexpr UINT kCharCtrlY = 25;
-constexpr UINT kCharCtrlZ = 26;
+// The Edit menu's keys as the characters they type, and their commands.
+struct EditKey {
+    UINT character;
+    UINT command;
+};
+constexpr EditKey kEditKeys[] = {
+    {1, 34235},  // Ctrl+A: Select All
+    {3, 57634},  // Ctrl+C: Copy
+    {22, 57637}, // Ctrl+V: Paste
+    {24, 57635}, // Ctrl+X: Cut
+    {25, 57644}, // Ctrl+Y: Redo
+    {26, 57643}, // Ctrl+Z: Undo
+};
 constexpr UINT kKeyEquals = 61;
 constexpr int kShiftNudgeSteps = 10;
 
@@ -601,12 +608,10 @@ void CQvxView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     if (IsGuarded(kGuardLoading | kGuardSwitching | kGuardClosing | kGuardTransfer) || doc->HasEditedObject() ||
         doc->IsEditingHandles())
         return;
-    if (nChar == kCharCtrlY)
-        SendCommandToMainFrame(kCmdRedo);
-    else if (nChar == kCharCtrlZ)
-        SendCommandToMainFrame(kCmdUndo);
-    else if (nChar == kCharCtrlA)
-        SendCommandToMainFrame(kCmdSelectAll);
+    for (const EditKey& key : kEditKeys) {
+        if (key.character == nChar)
+            SendCommandToMainFrame(key.command);
+    }
     Default();
 }
 
