@@ -6,34 +6,9 @@
 # Arguments: qvx.
 set -u
 qvx="$1"
-work=$(mktemp -d)
-xvfb_pid=""
-qvx_pid=""
-trap 'kill $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-
 . "$(dirname "$0")/xvfb_lib.sh"
-start_xvfb || exit 1
+journey_begin
 
-# See xvfb_e2e.sh: the display libraries keep allocations for the life of the process.
-export ASAN_OPTIONS="detect_leaks=0"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
-    XDG_DOCUMENTS_DIR="$work/docs"
-mkdir -p "$HOME"
-
-fail() {
-    echo "$1"
-    [ -n "${2:-}" ] && tail -3 "$2"
-    exit 1
-}
-start_qvx() {
-    SDL_VIDEODRIVER=x11 "$qvx" "$@" >"$work/out.log" 2>"$work/err.log" &
-    qvx_pid=$!
-    find_frame 60 || fail "no window" "$work/err.log"
-    wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    press_until_active Escape || fail "the start-up wizard did not close"
-    wait_seconds 20 kit_shape_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
-}
 stop_qvx() {
     xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool key --window "$win" alt+F4 2>/dev/null
@@ -66,7 +41,7 @@ view_menu() {  # view_menu <key>: a View menu item by its letter
     xdotool key "$1" 2>/dev/null
 }
 
-start_qvx
+start_new_plan
 
 # Hover: the line entry (the first of the draw tool's entries) shows its tool tip, a pale box beside
 # the pointer, and its prompt in the status bar's first pane, which differs from the circle entry's.
@@ -102,13 +77,13 @@ first_edges=$(toolbar_edges)
 view_menu d
 wait_seconds 10 document_bar_hidden || fail "View > Document bar did not hide it ($(toolbar_edges))"
 stop_qvx
-start_qvx
+start_new_plan
 wait_seconds 5 document_bar_hidden || fail "the hidden Document toolbar came back by itself at the restart"
 view_menu d
 wait_seconds 10 document_bar_shown || fail "View > Document bar did not bring it back ($(toolbar_edges))"
 stop_qvx
 grep -q '"DataBarVisibleAtClose" REG_DWORD dword 1' "$work/registry" || fail "the Data bar is not kept shown"
-start_qvx
+start_new_plan
 wait_seconds 5 document_bar_shown || fail "the Document toolbar did not stay after the restart"
 docking_bars_are 2 || fail "the Data bar did not stay after the restart"
 stop_qvx

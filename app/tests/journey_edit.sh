@@ -7,29 +7,10 @@
 set -u
 qvx="$1"
 list_objects="$2"
-work=$(mktemp -d)
-xvfb_pid=""
-qvx_pid=""
-trap 'kill $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-
 . "$(dirname "$0")/xvfb_lib.sh"
-start_xvfb || exit 1
-
-# See xvfb_e2e.sh: the display libraries keep allocations for the life of the process.
-export ASAN_OPTIONS="detect_leaks=0"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
-    XDG_DOCUMENTS_DIR="$work/docs"
-mkdir -p "$HOME"
+journey_begin
 plan="$work/edit.qvx"
 
-# With QVX_EDIT_SHOTS set to a folder, the pictures taken are copied there (to look at them).
-keep_shots() { [ -n "${QVX_EDIT_SHOTS:-}" ] && cp "$work"/*.png "$QVX_EDIT_SHOTS" 2>/dev/null; true; }
-fail() {
-    echo "$1"
-    [ -n "${2:-}" ] && tail -3 "$2"
-    keep_shots
-    exit 1
-}
 
 # The part of the plan window the straights are drawn in.
 shoot() {  # shoot <name>
@@ -60,27 +41,11 @@ key() {
     xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool key --window "$win" "$1" 2>/dev/null
 }
-save_as() {  # save_as <path>
-    xdotool key alt+f 2>/dev/null
-    sleep 0.5
-    xdotool key a 2>/dev/null
-    wait_seconds 20 caption_inactive || fail "no Save As dialog"
-    xdotool type --delay 20 "$1"
-    xdotool key Return
-    wait_for 20 test -s "$1" || fail "the plan was not saved as $1"
-    wait_seconds 10 caption_active || fail "the Save As dialog did not close"
-}
 objects_of() {  # objects_of <file> <out>
     "$list_objects" "$1" >"$2" 2>&1 || fail "the saved plan cannot be read" "$2"
 }
 
-SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
-qvx_pid=$!
-find_frame 60 || fail "no window" "$work/err.log"
-wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
-xdotool windowfocus --sync "$win" 2>/dev/null
-press_until_active Escape || fail "the start-up wizard did not close"
-wait_seconds 20 kit_shape_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+start_new_plan
 xdotool key alt+w 2>/dev/null
 sleep 0.5
 xdotool key c 2>/dev/null
@@ -126,7 +91,7 @@ wait_seconds 10 looks_like selected || fail "the second Undo gave back a plan $(
 save_as "$work/undone.qvx"
 objects_of "$work/undone.qvx" "$work/saved.txt"
 diff "$work/drawn.txt" "$work/saved.txt" >/dev/null || fail "saved after Undo: $(cat "$work/saved.txt"); drawn: $(cat "$work/drawn.txt")"
-keep_shots
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
 
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null

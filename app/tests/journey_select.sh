@@ -7,27 +7,10 @@
 set -u
 qvx="$1"
 list_objects="$2"
-work=$(mktemp -d)
-xvfb_pid=""
-qvx_pid=""
-trap 'kill $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-
 . "$(dirname "$0")/xvfb_lib.sh"
-start_xvfb || exit 1
-
-# See xvfb_e2e.sh: the display libraries keep allocations for the life of the process.
-export ASAN_OPTIONS="detect_leaks=0"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
-    XDG_DOCUMENTS_DIR="$work/docs"
-mkdir -p "$HOME"
+journey_begin
 plan="$work/plan.qvx"
 
-fail() {
-    echo "$1"
-    [ -n "${2:-}" ] && tail -3 "$2"
-    [ -n "${QVX_JOURNEY_SHOT:-}" ] && import -window root "$QVX_JOURNEY_SHOT" 2>/dev/null
-    exit 1
-}
 
 # The number of pixels of a colour in a band of the screen: rows y0 to y1, columns x0 to x1.
 count_colour() {  # count_colour <colour> x0 y0 x1 y1
@@ -40,28 +23,11 @@ lacks_colour() { [ "$(count_colour "$@")" -lt 3 ]; }
 # The frame's caption stays active for two seconds: no message box came up.
 stays_active() { caption_active && sleep 1 && caption_active && sleep 1 && caption_active; }
 
-save_as() {  # save_as <file>: File > Save As with the typed name
-    xdotool key alt+f 2>/dev/null
-    sleep 0.5
-    xdotool key a 2>/dev/null
-    wait_seconds 20 caption_inactive || fail "no Save As dialog"
-    rm -f "$1"
-    xdotool type --delay 20 "$1"
-    xdotool key Return
-    wait_for 20 test -s "$1" || fail "the plan was not saved as $1"
-    wait_seconds 10 caption_active || fail "the Save As dialog did not close"
-}
 list() {  # list <file> <out>
     "$list_objects" "$1" >"$2" 2>&1 || fail "the saved plan cannot be read" "$2"
 }
 
-SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
-qvx_pid=$!
-find_frame 60 || fail "no window" "$work/err.log"
-wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
-xdotool windowfocus --sync "$win" 2>/dev/null
-press_until_active Escape || fail "the start-up wizard did not close"
-wait_seconds 20 kit_shape_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+start_new_plan
 xdotool key alt+w 2>/dev/null
 sleep 0.5
 xdotool key c 2>/dev/null
@@ -122,8 +88,11 @@ wait_seconds 10 handles_at $by || fail "the clicked straight shows no highlight"
 save_as "$plan"
 list "$plan" "$work/before.txt"
 
-# A drag moves it 60 pixels down: its handles are there, and nothing is left where it was.
-drag $mid_x $by $((mid_x + 3)) $((by + 15)) $((mid_x + 5)) $((by + 40)) $mid_x $((by + 60))
+# A drag from a point 40 pixels in from its start moves it 60 pixels down. Track is aligned by its
+# ends: the grab point is the nearer end, so that end comes to lie under the cursor. Its handles are
+# there, and nothing is left where it was.
+grab_x=$((ax + 40))
+drag $grab_x $by $((grab_x + 3)) $((by + 15)) $((grab_x + 5)) $((by + 40)) $grab_x $((by + 60))
 wait_seconds 10 handles_at $((by + 60)) || fail "the dragged straight is not shown at its new place"
 wait_seconds 10 lacks_colour "#000000" $((ax + 20)) $((by - 1)) $((ax + 180)) $((by + 2)) ||
     fail "the dragged straight is still drawn at its old place"
@@ -149,13 +118,13 @@ awk -v y="$upper_y" '$1 == 33 { t = $7; if ($4 != $6) bad = 1 }
     $1 == 1 && $4 == y && $6 == y && ($8 == t || $9 == t) { linked = 1 }
     END { exit bad || !linked }' "$work/after.txt" ||
     fail "the turnout is not laid along the straight and linked into it: $(cat "$work/after.txt")"
-# The lower straight moved down by 60 pixels (the upper one, 200 pixels long, gives the scale) and
-# kept its length.
+# The lower straight's start came to the release point (40 pixels right of where it was, 60 pixels
+# down; the upper straight, 200 pixels long, gives the scale) and it kept its length.
 read -r length_m < <(awk '$1 == 1 && $4 != y { print $5 - $3; exit }' y="$upper_y" "$work/before.txt")
-read -r old_y < <(awk '$1 == 1 && $4 != y { print $4; exit }' y="$upper_y" "$work/before.txt")
-read -r new_y new_length < <(awk '$1 == 1 && $4 != y { print $4, $5 - $3; exit }' y="$upper_y" "$work/after.txt")
-awk -v l="$length_m" -v o="$old_y" -v n="$new_y" -v nl="$new_length" 'BEGIN {
-        pixel = l / 200; moved = (o - n) / pixel
-        exit !(moved > 55 && moved < 65 && nl == l) }' ||
-    fail "the dragged straight did not move 60 pixels down: before $(cat "$work/before.txt"), after $(cat "$work/after.txt")"
+read -r old_x old_y < <(awk '$1 == 1 && $4 != y { print $3, $4; exit }' y="$upper_y" "$work/before.txt")
+read -r new_x new_y new_length < <(awk '$1 == 1 && $4 != y { print $3, $4, $5 - $3; exit }' y="$upper_y" "$work/after.txt")
+awk -v l="$length_m" -v ox="$old_x" -v oy="$old_y" -v nx="$new_x" -v ny="$new_y" -v nl="$new_length" 'BEGIN {
+        pixel = l / 200; right = (nx - ox) / pixel; down = (oy - ny) / pixel
+        exit !(right > 36 && right < 44 && down > 56 && down < 64 && nl == l) }' ||
+    fail "the dragged straight's start is not at the release point: before $(cat "$work/before.txt"), after $(cat "$work/after.txt")"
 echo "ok"

@@ -8,27 +8,10 @@
 set -u
 qvx="$1"
 list_shapes="$2"
-work=$(mktemp -d)
-xvfb_pid=""
-qvx_pid=""
-trap 'kill $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-
 . "$(dirname "$0")/xvfb_lib.sh"
-start_xvfb || exit 1
-
-# See xvfb_e2e.sh: the display libraries keep allocations for the life of the process.
-export ASAN_OPTIONS="detect_leaks=0"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
-    XDG_DOCUMENTS_DIR="$work/docs"
-mkdir -p "$HOME"
+journey_begin
 plan="$work/shapes.qvx"
 
-fail() {
-    echo "$1"
-    [ -n "${QVX_SHAPES_SHOT:-}" ] && cp "$work/shot.png" "$QVX_SHAPES_SHOT" 2>/dev/null
-    [ -n "${2:-}" ] && tail -3 "$2"
-    exit 1
-}
 
 # The kit's icons, "group x y" per icon (xvfb_lib.sh finds them at their places).
 kit_grid() { kit_icons; }
@@ -74,13 +57,7 @@ outline() {  # outline x0 y0 x1 y1 ...
     sleep 0.5
 }
 
-SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
-qvx_pid=$!
-find_frame 60 || fail "no window" "$work/err.log"
-wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
-xdotool windowfocus --sync "$win" 2>/dev/null
-press_until_active Escape || fail "the start-up wizard did not close"
-wait_seconds 20 kit_grid_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_grid_shape)\""
+start_new_plan
 xdotool key alt+w 2>/dev/null
 sleep 0.5
 xdotool key c 2>/dev/null
@@ -145,14 +122,7 @@ shoot
 dark_near $(abs 160 240) || fail "no spline drawn through its clicks"
 
 # File > Save As.
-xdotool key alt+f 2>/dev/null
-sleep 0.5
-xdotool key a 2>/dev/null
-wait_seconds 20 caption_inactive || fail "no Save As dialog"
-xdotool type --delay 20 "$plan"
-xdotool key Return
-wait_for 20 test -s "$plan" || fail "the plan was not saved as $plan"
-wait_seconds 10 caption_active || fail "the Save As dialog did not close"
+save_as "$plan"
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
 wait_exit "after Alt+F4" || exit 1

@@ -1,5 +1,5 @@
-# Helpers the Xvfb runs of qvx share; sourced, not run. The caller sets `work` to a fresh folder
-# and removes it; start_xvfb sets DISPLAY and xvfb_pid.
+# Helpers the Xvfb runs of qvx share; sourced, not run. A journey calls journey_begin, which makes
+# a fresh folder `work` (removed at exit) and starts the display; start_xvfb sets DISPLAY and xvfb_pid.
 
 # Xvfb picks a free display number itself, so runs side by side never share one.
 start_xvfb() {
@@ -67,14 +67,14 @@ wait_exit() {  # wait_exit <what>
     [ $code -eq 0 ] || { echo "qvx exit code $code $1"; cat "$work/err.log"; return 1; }
 }
 
-# The Tool Kit docked on the left is a column of buttons at known places: below its gripper (three
-# grey lines with white ones between) the buttons follow each other every 23 pixels, and a separator
+# The Tool Kit docked on the left is a column of buttons at known places: below its gripper (two
+# ridges, each a white line over a grey one) the buttons follow each other every 23 pixels, and a separator
 # adds 5 more. kit_buttons lists them top to bottom, one "group x y checked" line each (x, y the
 # centre): group 1 the four tool families, 2 the current tool's entries, 3 the current entry's methods
-# (after the separator); checked is 1 for a sunken button (a shadow line along its top edge, a white
-# one along its bottom). A button is a place whose 16 x 16 picture holds more than 8 pixels of ink
-# (neither the face nor an edge colour); the kit's bottom edge ends the column. The kit is looked for
-# in the frame's left 90 pixels.
+# (after the separator); a kit of two columns is read row by row. checked is 1 for a sunken button (a
+# shadow line along its top edge, a white one along its bottom). A button is a place whose 16 x 16
+# picture holds more than 8 pixels of ink (neither the face nor an edge colour); the kit's bottom
+# edge ends the column. The kit is looked for in the frame's left 90 pixels.
 kit_buttons() {
     import -window root "$work/kit.png" 2>/dev/null || return 1
     local left=$((X + 30)) top=$((Y + 60))
@@ -87,14 +87,21 @@ kit_buttons() {
         # The kit'"'"'s own bottom edge: a shadow line wider than any button, across a button'"'"'s place.
         function edge(x0, y0,   y) { for (y = y0; y < y0 + 23; y++) if (px[x0 - 2, y] == "+" && px[x0 + 23, y] == "+") return 1; return 0 }
         END {
-            for (g = 0; g + 8 <= h; g++)
-                if (n["+", g] >= 24 && n["o", g + 2] >= 24 && n["+", g + 4] >= 24 && n["o", g + 6] >= 24 && n["+", g + 8] >= 24) break
-            if (g + 8 > h) exit 1
-            for (x = 0; px[x, g] != "+"; x++) ;
-            x += 2; y = g + 10; group = 1
+            for (g = 0; g + 6 <= h; g++)
+                if (n["o", g] >= 24 && n["+", g + 2] >= 24 && n["o", g + 4] >= 24 && n["+", g + 6] >= 24) break
+            if (g + 6 > h) exit 1
+            for (x = 0; px[x, g + 2] != "+"; x++) ;
+            # A long kit wraps its buttons into two columns, row by row; the gripper spans both.
+            for (w = 0; px[x + w, g + 2] == "+"; w++) ;
+            columns = w >= 40 ? 2 : 1
+            x += 2; y = g + 8; group = 1
             while (y + 23 <= h && !edge(x, y) && ink(x, y, 16) > 8) {
-                checked = run("+", x, y) >= 16 && run("o", x, y + 22) >= 16
-                print group, left + x + 11, top + y + 11, checked ? 1 : 0
+                for (c = 0; c < columns; c++) {
+                    bx = x + 23 * c
+                    if (c > 0 && ink(bx, y, 16) <= 8) break
+                    checked = run("+", bx, y) >= 16 && run("o", bx, y + 22) >= 16
+                    print group, left + bx + 11, top + y + 11, checked ? 1 : 0
+                }
                 # The next picture starts at once, or 5 rows lower after a separator (a new group).
                 if (group < 3 && ink(x, y + 23, 5) == 0 && ink(x, y + 28, 16) > 8) { group++; y += 5 }
                 y += 23
@@ -149,4 +156,60 @@ drag() {  # drag x0 y0 x1 y1 ...
     done
     sleep 0.25
     xdotool mouseup 1
+}
+
+# The start every journey shares: a fresh folder as home and registry, its own X display, and no
+# leak report (the X, D-Bus and driver libraries keep allocations for the life of the process; leaks
+# of our own code are the unit tests' business). The caller sets qvx.
+journey_begin() {
+    work=$(mktemp -d)
+    xvfb_pid=""
+    qvx_pid=""
+    trap 'kill $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+    start_xvfb || exit 1
+    export ASAN_OPTIONS="detect_leaks=0"
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
+        XDG_DOCUMENTS_DIR="$work/docs"
+    mkdir -p "$HOME"
+}
+
+# Ends the journey as failed: why, the end of a log, and with QVX_JOURNEY_SHOTS set to a folder the
+# screen and the pictures taken so far, to look at.
+fail() {  # fail <why> [<log>]
+    echo "$1"
+    [ -n "${2:-}" ] && tail -3 "$2"
+    if [ -n "${QVX_JOURNEY_SHOTS:-}" ]; then
+        import -window root "$QVX_JOURNEY_SHOTS/$(basename "$0" .sh)-failed.png" 2>/dev/null
+        cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
+    fi
+    exit 1
+}
+
+# Starts qvx with the given arguments and waits for its frame (sets qvx_pid and what find_frame sets).
+start_qvx() {
+    SDL_VIDEODRIVER=x11 "$qvx" "$@" >"$work/out.log" 2>"$work/err.log" &
+    qvx_pid=$!
+    find_frame 60 || fail "no window" "$work/err.log"
+}
+# A first start asks the start-up wizard; Escape takes its Cancel, a new plan, which opens with the
+# draw tools on the Tool Kit.
+start_new_plan() {
+    start_qvx "$@"
+    wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
+    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+    press_until_active Escape || fail "the start-up wizard did not close"
+    wait_seconds 20 kit_shape_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+}
+
+# File > Save As with the typed name; the file must appear and the dialog close.
+save_as() {  # save_as <file>
+    xdotool key alt+f 2>/dev/null
+    sleep 0.5
+    xdotool key a 2>/dev/null
+    wait_seconds 20 caption_inactive || fail "no Save As dialog"
+    rm -f "$1"
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_for 20 test -s "$1" || fail "the plan was not saved as $1"
+    wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 }
