@@ -29,6 +29,9 @@ struct ListBoxState {
     int columnWidth = 100;
     bool focus = false;
     bool tracking = false;
+    // Made with a vertical bar: the bar comes and goes with the need to scroll, which changes the
+    // style, so the wish is kept here.
+    bool scrolls = false;
 };
 
 
@@ -128,9 +131,10 @@ RECT itemRect(HWND h, ListBoxState* st, int i)
 
 void updateScroll(HWND h, ListBoxState* st)
 {
-    if (!(styleOf(h) & WS_VSCROLL))
+    if (!st->scrolls)
         return;
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, static_cast<int>(st->items.size()) - 1),
+    const UINT keep = (styleOf(h) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | keep, 0, std::max(0, static_cast<int>(st->items.size()) - 1),
                   static_cast<UINT>(rowsVisible(h, st)), st->top, 0};
     SetScrollInfo(h, SB_VERT, &si, TRUE);
 }
@@ -332,6 +336,10 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     int n = static_cast<int>(st->items.size());
     auto valid = [&](WPARAM i) { return static_cast<int>(i) >= 0 && static_cast<int>(i) < n; };
     switch (msg) {
+    case WM_CREATE:
+        st->scrolls = (styleOf(h) & WS_VSCROLL) != 0;
+        updateScroll(h, st);
+        return 0;
     case WM_NCDESTROY:
         if (ownerDraw(h))
             for (int i = 0; i < n; ++i) {

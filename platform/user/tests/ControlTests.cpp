@@ -181,6 +181,27 @@ TEST_F(ControlTest, ListBoxSearchesAndItemRectanglesTakeExtremeNumbers)
     Pump();
 }
 
+// A list made empty with a vertical bar hides the bar until its items pass the rows it shows, and
+// shows it from then on, however often it was hidden (a file list filled after it was made).
+TEST_F(ControlTest, ListBoxBarComesWithItemsThatDoNotFit)
+{
+    HWND list = control(WC_LISTBOX, LBS_NOTIFY | WS_VSCROLL, 1, 10, 10, 200, 100);
+    const auto barShown = [&] { return (GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL) != 0; };
+    EXPECT_FALSE(barShown());
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 60; ++i)
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("plan.qvx"));
+        EXPECT_TRUE(barShown()) << round;
+        SendMessage(list, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3) << round;
+        SendMessage(list, LB_RESETCONTENT, 0, 0);
+        EXPECT_FALSE(barShown()) << round;
+    }
+    HWND kept = control(WC_LISTBOX, LBS_DISABLENOSCROLL | WS_VSCROLL, 2, 220, 10, 200, 100);
+    EXPECT_TRUE((GetWindowLongPtr(kept, GWL_STYLE) & WS_VSCROLL) != 0);
+    Pump();
+}
+
 TEST_F(ControlTest, EditVariantsLimitPasswordReadOnlyAndNumbers)
 {
     HWND limited = control(WC_EDIT, WS_BORDER, 1, 10, 10, 200, 20);
