@@ -189,13 +189,13 @@ fail() {  # fail <why> [<log>]
 start_qvx() {
     SDL_VIDEODRIVER=x11 "$qvx" "$@" >"$work/out.log" 2>"$work/err.log" &
     qvx_pid=$!
-    find_frame 60 || fail "no window" "$work/err.log"
+    find_frame 120 || fail "no window" "$work/err.log"
 }
 # A first start asks the start-up wizard; Escape takes its Cancel, a new plan, which opens with the
-# draw tools on the Tool Kit.
+# draw tools on the Tool Kit. A sanitizer build on a busy machine can take a minute to get there.
 start_new_plan() {
     start_qvx "$@"
-    wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
+    wait_seconds 90 dialog_up || fail "no start-up wizard" "$work/pixels.log"
     timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     press_until_active Escape || fail "the start-up wizard did not close"
     wait_seconds 20 kit_shape_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""

@@ -11,10 +11,14 @@ const char* const kPython = "/usr/bin/python3";
 
 } // namespace
 
+// Asked once per test run: starting the library takes about a second.
 bool EzdxfAvailable()
 {
-    std::string cmd = std::string(kPython) + " -c 'import ezdxf' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0;
+    static const bool available = [] {
+        const std::string cmd = std::string(kPython) + " -c 'import ezdxf' 2>/dev/null";
+        return std::system(cmd.c_str()) == 0;
+    }();
+    return available;
 }
 
 int RunEzdxfScript(const std::string& args, std::vector<std::string>* lines)

@@ -9,10 +9,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+#include <string>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ::setenv("QVX_REGISTRY", "/tmp/qvx_load_fuzz.registry", 1);
+    // One registry a process: regression runs of several builds share the machine.
+    const std::string registry = "/tmp/qvx_load_fuzz-" + std::to_string(::getpid()) + ".registry";
+    ::setenv("QVX_REGISTRY", registry.c_str(), 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDNO; });
     qvx::test::RegisterKindsForTests();
     return 0;

@@ -11,12 +11,15 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 CDocInfo& FuzzDocument()
 {
-    static const bool registry = (setenv("QVX_REGISTRY", "/tmp/qvx-lua-fuzz-registry", 1), true);
+    // One registry a process: regression runs of several builds share the machine.
+    static const std::string path = "/tmp/qvx-lua-fuzz-" + std::to_string(::getpid()) + ".registry";
+    static const bool registry = (setenv("QVX_REGISTRY", path.c_str(), 1), true);
     static CWZPreferences prefs;
     static CDocInfo doc;
     (void)registry;

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +39,9 @@ void Exercise(WZObject& object, const CDrawContext& view)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ::setenv("QVX_REGISTRY", "/tmp/qvx_spline_fuzz.registry", 1);
+    // One registry a process: regression runs of several builds share the machine.
+    const std::string registry = "/tmp/qvx_spline_fuzz-" + std::to_string(::getpid()) + ".registry";
+    ::setenv("QVX_REGISTRY", registry.c_str(), 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDOK; });
     qvx::test::RegisterKindsForTests();
     return 0;

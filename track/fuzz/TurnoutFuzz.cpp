@@ -19,6 +19,8 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +38,9 @@ void Exercise(WZTurnout& t)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ::setenv("QVX_REGISTRY", "/tmp/qvx_turnout_fuzz.registry", 1);
+    // One registry a process: regression runs of several builds share the machine.
+    const std::string registry = "/tmp/qvx_turnout_fuzz-" + std::to_string(::getpid()) + ".registry";
+    ::setenv("QVX_REGISTRY", registry.c_str(), 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDOK; });
     qvx::test::RegisterKindsForTests();
     return 0;
