@@ -1,5 +1,7 @@
 #include "partlib/BdfExpression.h"
 
+#include "partlib/BdfSections.h"
+
 #include "foundation/LogFile.h"
 #include "foundation/PlanLines.h"
 #include "foundation/TextHelpers.h"
@@ -12,8 +14,6 @@ namespace qvx::partlib {
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
-constexpr double kRadian = 57.29577951308232;
 constexpr int kFunction = 98;
 constexpr int kMaxLevels = 8;
 constexpr int kMaxPending = 31;
