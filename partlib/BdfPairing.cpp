@@ -47,6 +47,12 @@ CString WithoutSideWord(const CString& name)
     return name;
 }
 
+// The name and article number as the chooser lists them.
+CString DisplayName(const WZTurnout& turnout)
+{
+    return turnout.GetData().name + " - " + turnout.GetPartNumber();
+}
+
 void Merge(WZTurnout& q, WZTurnout& v)
 {
     const CString own = q.GetPartNumber();
@@ -93,8 +99,8 @@ void BdfReader::PairTurnouts(ITurnoutChooser* chooser)
         if (candidates.size() >= 2) {
             std::vector<CString> names;
             for (const WZTurnout* v : candidates)
-                names.push_back(v->GetLongName());
-            const int choice = chooser != nullptr ? chooser->ChoosePairedTurnout(q.GetLongName(), names) : -1;
+                names.push_back(DisplayName(*v));
+            const int choice = chooser != nullptr ? chooser->ChoosePairedTurnout(DisplayName(q), names) : -1;
             if (choice >= 0 && choice < static_cast<int>(candidates.size()))
                 candidates = {candidates[static_cast<std::size_t>(choice)]};
         }
