@@ -153,3 +153,28 @@ TEST_F(BdfBadInputTest, LinesAndLimits)
     ASSERT_EQ(Parts().size(), 1u);
     EXPECT_NEAR(Members(0).at(0)->Length2D(), 9.999, 1e-9);
 }
+
+TEST_F(BdfBadInputTest, CutAndMutatedFilesReadSafely)
+{
+    const std::string file = "Header\nScale N\nCurrency EU\nEndHeader\nDefine L = 100\n"
+                             "Turnout_Left 7 \"X Left\"\nStraightTrack 0 0 2*L 0\nCurvedTrack 0 0 500 15\nPrice 3\n"
+                             "EndTurnout\nWye 1 Y\n500 15\n500 15\nEndTurnout\nCrossing_Left 1 X 50 15 100 80\n"
+                             "EndCrossing_Left\nCurvedturnout2_Right 1 C\n800 12\n600 15\nEndTurnout\n"
+                             "3DSquare 1 box\n0 0 0\n10 20 5\nEnd\nStructure 1 s RGB 1 2 3\nRectangle 0 0 10 20 grau\n"
+                             "Polygon 0 p\n0 0\n0 10\n10 10\nEndPolygon\nEndStructure\n";
+    const auto consistent = [&](const std::string& text) {
+        SetUp();
+        const auto outcome = Read(text);
+        EXPECT_EQ(outcome.partsPlaced, static_cast<int>(Parts().size())) << text;
+    };
+    for (std::size_t cut = 0; cut <= file.size(); cut += 3)
+        consistent(file.substr(0, cut));
+    std::uint32_t seed = 20261214;
+    const auto next = [&]() { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 300; ++round) {
+        std::string text = file;
+        for (int edits = 1 + static_cast<int>(next() % 4); edits > 0; --edits)
+            text[next() % text.size()] = static_cast<char>(next() >> 24);
+        consistent(text);
+    }
+}
