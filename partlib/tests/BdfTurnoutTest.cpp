@@ -4,6 +4,10 @@
 #include "objects/WZGroup.h"
 #include "track/turnout/WZTurnout.h"
 
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
 using qvx::partlib::test::JoinedMessages;
 
 namespace {
@@ -261,4 +265,45 @@ TEST_F(BdfTurnoutTest, LeftAndRightVersionsArePaired)
     EXPECT_EQ(TurnoutAt(0)->GetData().partRight, "9");
     EXPECT_EQ(TurnoutAt(0)->GetData().name, "X");
     EXPECT_EQ(TurnoutAt(1)->GetData().name, "X Right") << "the unpaired one keeps its name";
+}
+
+TEST_F(BdfTurnoutTest, RecordsAgreeWithClosedFormsFromPython)
+{
+    const std::string command = std::string("/usr/bin/python3 ") + PARTLIB_SECTION_ORACLE + " 20261214 150";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    ASSERT_NE(pipe, nullptr);
+    char buffer[8192];
+    int compared = 0;
+    while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) {
+        std::string line(buffer);
+        const std::size_t bar1 = line.find('|');
+        const std::size_t bar2 = line.find('|', bar1 + 1);
+        ASSERT_NE(bar2, std::string::npos) << line;
+        std::string text = line.substr(bar2 + 1);
+        for (std::size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+            text.replace(at, 2, "\n");
+        SCOPED_TRACE(text);
+        SetUp();
+        const auto outcome = Read(text);
+        EXPECT_EQ(JoinedMessages(outcome), "");
+        WZTurnout* turnout = TurnoutAt(0);
+        ASSERT_NE(turnout, nullptr);
+        EXPECT_EQ(turnout->GetType(), std::stoi(line.substr(0, bar1)));
+        const std::vector<double> values = Values(turnout->GetData());
+        std::size_t index = 0;
+        std::size_t pos = bar1 + 1;
+        while (pos < bar2 && index < values.size()) {
+            const std::size_t comma = std::min(line.find(',', pos), bar2);
+            const std::string cell = line.substr(pos, comma - pos);
+            if (cell != "-") {
+                const double expected = std::stod(cell);
+                EXPECT_NEAR(values[index], expected, 1e-9 * std::max(1.0, std::fabs(expected))) << "value " << index;
+            }
+            ++index;
+            pos = comma + 1;
+        }
+        EXPECT_EQ(index, values.size());
+        ++compared;
+    }
+    EXPECT_GT(compared, 0) << "the oracle wrote nothing";
 }
