@@ -69,10 +69,32 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// For each first character, the operators whose text begins with it, in table order (-1 ends).
+using FirstCharIndex = std::array<std::array<signed char, 6>, 256>;
+
+constexpr FirstCharIndex MakeFirstCharIndex()
+{
+    FirstCharIndex index{};
+    for (auto& row : index)
+        row = {-1, -1, -1, -1, -1, -1};
+    for (int i = 0; i < kOpCount; ++i) {
+        auto& row = index[static_cast<unsigned char>(kOperators[i].text[0])];
+        std::size_t slot = 0;
+        while (row[slot] >= 0)
+            ++slot;
+        row[slot] = static_cast<signed char>(i);
+    }
+    return index;
+}
+
+constexpr FirstCharIndex kByFirstChar = MakeFirstCharIndex();
+
 // The operator whose text starts text, in table order; -1 when none does.
 int OperatorAt(std::string_view text)
 {
-    for (int i = 0; i < kOpCount; ++i) {
+    for (const signed char i : kByFirstChar[static_cast<unsigned char>(text[0])]) {
+        if (i < 0)
+            break;
         const OperatorEntry& e = kOperators[i];
         if (text.size() >= e.length && std::memcmp(text.data(), e.text, e.length) == 0)
             return i;
@@ -83,7 +105,9 @@ int OperatorAt(std::string_view text)
 // The first table entry whose whole text is the token; -1 when none is.
 int OperatorToken(const char* token)
 {
-    for (int i = 0; i < kOpCount; ++i) {
+    for (const signed char i : kByFirstChar[static_cast<unsigned char>(token[0])]) {
+        if (i < 0)
+            break;
         if (std::strcmp(token, kOperators[i].text) == 0)
             return i;
     }
@@ -308,30 +332,33 @@ void DefineList::Clear()
         bucket.clear();
 }
 
-std::string ExpandDefines(std::string_view text, const DefineList& defines, BdfMessages& messages)
+namespace {
+
+// ExpandDefines into out, with scratch as the second buffer of the passes.
+void ExpandDefinesInto(std::string_view text, const DefineList& defines, BdfMessages& messages, std::string& out,
+                       std::string& scratch)
 {
-    std::string current(text);
+    out.assign(text);
     if (defines.Size() == 0)
-        return current;
-    std::string out;
+        return;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        out.clear();
-        const bool substituted = ExpandOnce(current, defines, out);
-        if (out.size() > kMaxExpressionText) {
+        scratch.clear();
+        const bool substituted = ExpandOnce(out, defines, scratch);
+        if (scratch.size() > kMaxExpressionText) {
             messages.ScriptError("Expression too long");
-            return {};
+            out.clear();
+            return;
         }
+        out.swap(scratch);
         if (!substituted)
-            return out;
-        current.swap(out);
+            return;
     }
-    return {};
+    out.clear();
 }
 
-std::string SpaceOutOperators(std::string_view text)
+void SpaceOutOperatorsInto(std::string_view text, std::string& out)
 {
-    std::string out;
-    out.reserve(text.size() * 2 + 8);
+    out.clear();
     std::size_t pos = 0;
     while (pos < text.size()) {
         const char c = text[pos];
@@ -356,6 +383,21 @@ std::string SpaceOutOperators(std::string_view text)
         if (pos < text.size() && text[pos] == ' ')
             ++pos;
     }
+}
+
+} // namespace
+
+std::string ExpandDefines(std::string_view text, const DefineList& defines, BdfMessages& messages)
+{
+    std::string out, scratch;
+    ExpandDefinesInto(text, defines, messages, out, scratch);
+    return out;
+}
+
+std::string SpaceOutOperators(std::string_view text)
+{
+    std::string out;
+    SpaceOutOperatorsInto(text, out);
     return out;
 }
 
@@ -445,8 +487,8 @@ ExpressionEvaluator::~ExpressionEvaluator() = default;
 
 bool ExpressionEvaluator::Split(std::string_view text)
 {
-    const std::string expanded = ExpandDefines(text, mDefines, mMessages);
-    mSpaced = SpaceOutOperators(expanded);
+    ExpandDefinesInto(text, mDefines, mMessages, mExpanded, mScratch);
+    SpaceOutOperatorsInto(mExpanded, mSpaced);
     if (mSpaced.size() > kMaxExpressionText) {
         mMessages.ScriptError("Expression too long");
         return false;

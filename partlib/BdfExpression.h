@@ -87,6 +87,8 @@ private:
 
     const DefineList& mDefines;
     BdfMessages& mMessages;
+    std::string mExpanded;
+    std::string mScratch;
     std::string mSpaced;
     std::unique_ptr<TokenLine> mTokens;
     std::unique_ptr<ExpressionProgram> mProgram;
