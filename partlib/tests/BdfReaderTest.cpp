@@ -229,10 +229,11 @@ TEST_F(BdfReaderTest, UnitsDefinitionsMacrosAndLoops)
         Read("Inch\nStraight 1 a 100\nEndStraight\nMeter\nZoll\nStraight 2 b 100\nEndStraight\n"
              "Define T = a b\nDefine W = 2*T\nStraight 3 T W\nEndStraight\n"
              "Macro Foo\nStraight 4 x 100\nEndStraight\nEndMacro\nFoo 1 2\n"
-             "For i 1 2\nStraight 5 y 100\nEndStraight\nEndFor\n");
+             "For i 1 2\nStraight 5 y 100\nEndStraight\nEndFor\n"
+             "Define D = 1 5 0\nStraight 6 d D\nEndStraight\n");
     EXPECT_EQ(JoinedMessages(outcome), "");
     const std::vector<WZObject*> parts = Parts();
-    ASSERT_EQ(parts.size(), 3u);
+    ASSERT_EQ(parts.size(), 4u);
     const auto lengthOf = [&](std::size_t i) {
         WZVector3 low, high;
         parts[i]->GetMinCorner(low);
@@ -245,6 +246,7 @@ TEST_F(BdfReaderTest, UnitsDefinitionsMacrosAndLoops)
     EXPECT_EQ(GroupAt(2)->GetNameRef(), "T") << "names are not expressions";
     // W = 2*ab: ab is no number, so the length is 0.
     EXPECT_NEAR(lengthOf(2), 0.0, 1e-12);
+    EXPECT_NEAR(lengthOf(3), 0.15, 1e-12) << "the fields of a definition join without spaces";
 }
 
 TEST_F(BdfReaderTest, UnsupportedStatementsWarnOncePerRun)
