@@ -44,7 +44,6 @@ public:
     CMode* Parent() const { return mParent; }
     WZGroup* Group() const { return mGroup; }
     bool IsTopLevel() const { return mParent == nullptr; }
-    double Price() const { return mPrice; }
     int ConnectingPoints() const { return mConnectingPoints; }
 
 protected:

@@ -202,10 +202,10 @@ void BdfReader::EndRead()
     mForDepth = 0;
 }
 
-BdfReadOutcome BdfReader::Outcome(bool opened) const
+BdfReadOutcome BdfReader::Outcome() const
 {
     BdfReadOutcome outcome;
-    outcome.opened = opened;
+    outcome.opened = true;
     outcome.partsPlaced = mPartsPlaced;
     outcome.errors = mMessages.ErrorCount();
     outcome.messages = mMessages.Lines();
@@ -281,7 +281,7 @@ BdfReadOutcome ReadBdfText(std::string_view bytes, CDocInfo& doc, BdfWarnings& w
     BdfReader reader(doc, warnings);
     reader.ReadText(bytes);
     reader.PairTurnouts(chooser);
-    return reader.Outcome(true);
+    return reader.Outcome();
 }
 
 BdfReadOutcome ReadBdfFile(const std::string& path, CDocInfo& doc, BdfWarnings& warnings, ITurnoutChooser* chooser)

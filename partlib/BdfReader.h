@@ -62,9 +62,10 @@ public:
 
     // Reads every line of the text, reports sections left open and ends the read (layout height).
     void ReadText(std::string_view bytes);
-    // Merges left and right versions of turnouts; then the outcome.
+    // Merges left and right versions of turnouts.
     void PairTurnouts(ITurnoutChooser* chooser);
-    BdfReadOutcome Outcome(bool opened) const;
+    // What the read of an opened file gave.
+    BdfReadOutcome Outcome() const;
 
     // ---------------------------------------------------------------- what sections use
     CDocInfo& Doc() { return mDoc; }
