@@ -1,0 +1,53 @@
+#include "partlib/BdfImport.h"
+
+#include "document/QvxDoc.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <strings.h>
+
+namespace qvx::partlib {
+
+std::string LibraryPathFor(const std::string& bdfPath)
+{
+    std::filesystem::path path(bdfPath);
+    path.replace_extension(".qvx");
+    return path.string();
+}
+
+BdfImportResult ImportBdfFile(const std::string& path, IProgramServices& services, BdfWarnings& warnings,
+                              ITurnoutChooser* chooser)
+{
+    BdfImportResult result;
+    result.source = path;
+    result.library = LibraryPathFor(path);
+    CQvxDoc library;
+    library.mAsLibrary = true;
+    library.mDocInfo.SetServices(&services);
+    if (!library.OnNewDocument())
+        return result;
+    result.outcome = ReadBdfFile(path, library.mDocInfo, warnings, chooser);
+    if (!result.outcome.opened || result.outcome.partsPlaced <= 0)
+        return result;
+    result.saved = library.OnSaveDocument(result.library.c_str()) != FALSE;
+    return result;
+}
+
+std::vector<BdfImportResult> ImportBdfFolder(const std::string& folder, IProgramServices& services,
+                                             BdfWarnings& warnings, ITurnoutChooser* chooser)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file(error) && ::strcasecmp(extension.c_str(), ".bdf") == 0)
+            files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<BdfImportResult> results;
+    for (const std::string& file : files)
+        results.push_back(ImportBdfFile(file, services, warnings, chooser));
+    return results;
+}
+
+} // namespace qvx::partlib

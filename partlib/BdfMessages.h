@@ -1,0 +1,39 @@
+#pragma once
+// What one part-library read reports: every message goes to the program log (errors and warnings)
+// and is kept in order for the caller. BdfWarnings holds the once-per-run counters of the warnings
+// about unsupported statements and sections; the program keeps one for its run, tests make their own.
+
+#include <cstdarg>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qvx::partlib {
+
+class BdfMessages {
+public:
+    void Error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // "Script error: <text>" as a warning; -1 as the evaluator's error result.
+    int ScriptError(const char* text);
+
+    const std::vector<std::string>& Lines() const { return mLines; }
+    int ErrorCount() const { return mErrors; }
+
+private:
+    void Add(bool error, const char* format, va_list args);
+
+    std::vector<std::string> mLines;
+    int mErrors = 0;
+};
+
+class BdfWarnings {
+public:
+    // True the first time a key is met in this object's life.
+    bool FirstTime(const std::string& key) { return mSeen.insert(key).second; }
+
+private:
+    std::set<std::string> mSeen;
+};
+
+} // namespace qvx::partlib

@@ -1,0 +1,95 @@
+#include "partlib/BdfImport.h"
+
+#include "document/QvxDoc.h"
+#include "objects/ObjectKinds.h"
+#include "partlib/tests/BdfTestSupport.h"
+#include "testsupport/TempFolder.h"
+#include "track/turnout/WZTurnout.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+const char* const kPairFile = "Header\nScale N\nEndHeader\n"
+                              "Turnout_Left 7 \"X Left\"\nStraightTrack 0 0 200 0\nCurvedTrack 0 0 500 15\nEndTurnout\n"
+                              "Turnout_Right 8 \"X Right\"\nStraightTrack 0 0 200 0\nCurvedTrack 0 0 500 15\n"
+                              "EndTurnout\nStraight 9 G 100\nEndStraight\n";
+
+} // namespace
+
+TEST(BdfImport, LibraryIsSavedBesideTheFileAndReadsBack)
+{
+    qvx::test::TempFolder folder;
+    qvx::partlib::test::BoxRecordingServices services;
+    qvx::partlib::BdfWarnings warnings;
+    const std::string source = folder.File("Track System.bdf");
+    WriteText(source, kPairFile);
+    const auto result = qvx::partlib::ImportBdfFile(source, services, warnings);
+    EXPECT_TRUE(result.saved);
+    EXPECT_EQ(result.library, folder.File("Track System.qvx"));
+    EXPECT_EQ(result.outcome.partsPlaced, 2);
+
+    CQvxDoc read;
+    read.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(read.OnOpenDocument(result.library.c_str()));
+    EXPECT_DOUBLE_EQ(read.mDocInfo.mModelScale, 160.0);
+    ASSERT_EQ(read.mDocInfo.mObjects.GetCount(), 2);
+    const auto* turnout = dynamic_cast<WZTurnout*>(static_cast<WZObject*>(read.mDocInfo.mObjects.GetHead()));
+    ASSERT_NE(turnout, nullptr);
+    EXPECT_EQ(turnout->GetData().name, "X");
+    EXPECT_EQ(turnout->GetData().partLeft, "7");
+    EXPECT_EQ(turnout->GetData().partRight, "8");
+    EXPECT_TRUE(services.boxes.empty());
+}
+
+TEST(BdfImport, NothingIsWrittenWithoutParts)
+{
+    qvx::test::TempFolder folder;
+    qvx::partlib::test::BoxRecordingServices services;
+    qvx::partlib::BdfWarnings warnings;
+    const std::string source = folder.File("empty.bdf");
+    WriteText(source, "Header\nScale N\nEndHeader\nFooo 1\n");
+    WriteText(folder.File("empty.qvx"), "earlier library");
+    auto result = qvx::partlib::ImportBdfFile(source, services, warnings);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(ReadText(folder.File("empty.qvx")), "earlier library");
+
+    result = qvx::partlib::ImportBdfFile(folder.File("missing.bdf"), services, warnings);
+    EXPECT_FALSE(result.saved);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("missing.qvx")));
+    EXPECT_EQ(services.boxes.size(), 1u) << "the file that did not open is shown once";
+}
+
+TEST(BdfImport, FolderConvertsEveryDefinitionFileAlike)
+{
+    qvx::test::TempFolder folder;
+    qvx::partlib::test::BoxRecordingServices services;
+    qvx::partlib::BdfWarnings warnings;
+    // The first file sets scale N; the second has no header and must still be read at H0.
+    WriteText(folder.File("a.bdf"), kPairFile);
+    WriteText(folder.File("b.BDF"), "Straight 1 a 100\nEndStraight\n");
+    WriteText(folder.File("c.txt"), "Straight 1 a 100\nEndStraight\n");
+    const auto results = qvx::partlib::ImportBdfFolder(folder.Path().string(), services, warnings);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].saved);
+    EXPECT_TRUE(results[1].saved);
+    CQvxDoc read;
+    read.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(read.OnOpenDocument(results[1].library.c_str()));
+    EXPECT_DOUBLE_EQ(read.mDocInfo.mModelScale, 87.08571428571);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("c.qvx")));
+}
