@@ -6,6 +6,7 @@
 #include "objects/WZTextureBase.h"
 #include "platform/core/Afx.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +29,20 @@ public:
     WZTexture(const WZTexture& other);
     WZTexture& operator=(const WZTexture&) = delete;
 
+    // Where a TGA file's pixels lie, as its header says.
+    struct TgaLayout {
+        int width = 0;
+        int height = 0;
+        int depth = 0;
+        std::size_t pixelOffset = 0;
+        std::uint64_t end = 0; // bytes the file needs
+    };
+    static constexpr std::size_t kTgaHeaderSize = 18;
+
     int LoadImageFile(const char* path);
     int ReadTgaFile(const char* path, int alphaMode);
+    // The same for a whole TGA file held in memory; the name stays.
+    int ReadTga(const BYTE* data, std::size_t size, int alphaMode);
     void PadToPowerOfTwo();
     void MakeAlpha(int mode, COLORREF key);
     int AverageColor();
@@ -67,6 +80,7 @@ public:
     BYTE mUploaded = 0;
 
 private:
+    int DecodeTga(const BYTE* data, const TgaLayout& layout, int alphaMode);
     void SetPicture(int width, int height, std::vector<BYTE> pixels);
     // The stored and the image sizes, and the scale from one to the other.
     void SetSizes(DWORD width, DWORD height, DWORD imageWidth, DWORD imageHeight);
