@@ -485,6 +485,57 @@ int WZTexture::WriteTgaFile(const CString& exportPath) const
     return TgaWrite(exportPath, premultiplied.data(), mWidth, mHeight) ? 0 : kCannotOpen;
 }
 
+bool WZTexture::SaveAsBitmap(const CString& path) const
+{
+    if (!HasPixels() || mWidth <= 0 || mHeight <= 0 ||
+        mPixels.size() < static_cast<std::size_t>(mWidth) * mHeight * 4)
+        return false;
+    const std::size_t rowBytes = (static_cast<std::size_t>(mWidth) * 3 + 3) & ~std::size_t{3};
+    const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(mHeight);
+    constexpr std::size_t kHeaders = 14 + 40;
+    std::vector<BYTE> head;
+    auto put16 = [&head](unsigned value) {
+        head.push_back(static_cast<BYTE>(value));
+        head.push_back(static_cast<BYTE>(value >> 8));
+    };
+    auto put32 = [&put16](std::uint64_t value) {
+        put16(static_cast<unsigned>(value & 0xFFFF));
+        put16(static_cast<unsigned>((value >> 16) & 0xFFFF));
+    };
+    head.push_back('B');
+    head.push_back('M');
+    put32(kHeaders + imageBytes);
+    put32(0);
+    put32(kHeaders);
+    // Bottom-up rows of 24 bits, as the pixels are kept (row 0 the bottom).
+    put32(40);
+    put32(static_cast<std::uint64_t>(mWidth));
+    put32(static_cast<std::uint64_t>(mHeight));
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(imageBytes);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    qvx::AtomicFile out(static_cast<const char*>(path));
+    if (!out.Open() || !out.Write(head.data(), head.size()))
+        return false;
+    std::vector<BYTE> row(rowBytes, 0);
+    for (int y = 0; y < mHeight; ++y) {
+        const BYTE* in = &mPixels[static_cast<std::size_t>(y) * mWidth * 4];
+        for (int x = 0; x < mWidth; ++x, in += 4) {
+            row[3 * x] = in[2];
+            row[3 * x + 1] = in[1];
+            row[3 * x + 2] = in[0];
+        }
+        if (!out.Write(row.data(), row.size()))
+            return false;
+    }
+    return out.Commit();
+}
+
 // ------------------------------------------------------------------------------------ file record
 
 void WZTexture::Serialize(CArchive& ar)

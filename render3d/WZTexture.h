@@ -56,6 +56,19 @@ public:
     // exists already; -1 without pixels, 5011 when it cannot be written.
     int WriteTgaFile(const CString& exportPath) const;
 
+    // Writes the pixels, width x height, as a 24-bit BMP file (alpha dropped) through a temporary
+    // file; false when it cannot be written (an old file at path stays whole) or without pixels.
+    bool SaveAsBitmap(const CString& path) const;
+
+    // Gives the pixels to OpenGL (the current context) once; the GL name, 0 when none could be
+    // made. grey uploads a grey copy (display style 0); the pixels stay in colour.
+    unsigned int Upload(bool grey);
+    // Deletes the GL texture; the next Upload makes it again.
+    void FreeGLTexture();
+    unsigned int GetGLName() const override { return mGLName; }
+    // The grey of a pixel's colour, by the weights of brightness 0.3, 0.59 and 0.11.
+    static BYTE GreyOf(BYTE red, BYTE green, BYTE blue);
+
     void Serialize(CArchive& ar) override;
     bool WriteState(ByteBuffer& buffer) const override;
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
