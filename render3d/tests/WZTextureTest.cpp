@@ -538,3 +538,34 @@ TEST(WZTexture, ReferenceStateRecordsCarryThePictureAndTheDocumentKeepsOneCopy)
     EXPECT_EQ(pastedTexture->mGLName, 0u);
     EXPECT_EQ(other.mTextures.GetCount(), 1);
 }
+
+TEST(TgaBytes, EveryCutIsRefusedAndMutationsReadSafely)
+{
+    // A 3 x 2 picture of 32 bits with an image id.
+    std::string file = std::string("\x02\x00\x02", 3) + std::string(9, '\0') + std::string("\x03\x00\x02\x00\x20\x08", 6) +
+                       "id";
+    for (int i = 0; i < 24; ++i)
+        file += static_cast<char>(i * 10);
+    const auto* bytes = reinterpret_cast<const BYTE*>(file.data());
+    for (std::size_t cut = 0; cut < file.size(); ++cut) {
+        WZTexture t;
+        EXPECT_EQ(t.ReadTga(bytes, cut, 0), WZTexture::kBadTga) << "cut at " << cut;
+        EXPECT_FALSE(t.HasPixels());
+    }
+    WZTexture whole;
+    ASSERT_EQ(whole.ReadTga(bytes, file.size(), 0), 0);
+    EXPECT_EQ(whole.GetPixel(1, 2), 0xE6C8D2DCu) << "the last pixel: blue 200, green 210, red 220, alpha 230";
+
+    std::srand(42);
+    for (int round = 0; round < 3000; ++round) {
+        std::string mutated = file;
+        for (int flips = 1 + std::rand() % 4; flips > 0; --flips)
+            mutated[static_cast<std::size_t>(std::rand()) % mutated.size()] = static_cast<char>(std::rand());
+        WZTexture t;
+        const int code = t.ReadTga(reinterpret_cast<const BYTE*>(mutated.data()), mutated.size(), 6);
+        ASSERT_TRUE(code == 0 || code == WZTexture::kBadTga || code == WZTexture::kNoMemory) << code;
+        if (code == 0) {
+            EXPECT_GE(t.mPixels.size(), static_cast<std::size_t>(t.mWidth) * t.mHeight * 4);
+        }
+    }
+}
