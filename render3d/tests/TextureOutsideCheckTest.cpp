@@ -117,34 +117,35 @@ TEST_F(TextureImageMagick, TgaFilesImageMagickWritesLoadAsItReadsThem)
 
 TEST_F(TextureImageMagick, WrittenTgaAndBitmapFilesReadBackInImageMagick)
 {
+    // Three wide, so that bitmap rows carry filler bytes.
+    constexpr int kWidth = 3;
     WZTexture t;
     t.mName = "mixed";
-    t.mWidth = t.mImageWidth = 4;
+    t.mWidth = t.mImageWidth = kWidth;
     t.mHeight = t.mImageHeight = 2;
-    t.mPixels.resize(4 * 2 * 4);
-    const DWORD colours[8] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0x80204060,
-                              0xFF101010, 0x00000000, 0xFFFFFFFF, 0xFF7F7F7F};
-    for (int i = 0; i < 8; ++i)
-        t.SetPixel(i / 4, i % 4, colours[i]);
+    t.mPixels.resize(kWidth * 2 * 4);
+    const DWORD colours[2 * kWidth] = {0xFF0000FF, 0xFF00FF00, 0x80204060, 0xFF101010, 0x00000000, 0xFF7F7F7F};
+    for (int i = 0; i < 2 * kWidth; ++i)
+        t.SetPixel(i / kWidth, i % kWidth, colours[i]);
 
     ASSERT_EQ(t.WriteTgaFile(CString(Path("out.tga").c_str())), 0);
-    const std::vector<BYTE> tga = ReadRgba("out.tga", 4, 2);
+    const std::vector<BYTE> tga = ReadRgba("out.tga", kWidth, 2);
     ASSERT_FALSE(tga.empty());
     ASSERT_TRUE(t.SaveAsBitmap(CString(Path("out.bmp").c_str())));
-    const std::vector<BYTE> bmp = ReadRgba("out.bmp", 4, 2);
+    const std::vector<BYTE> bmp = ReadRgba("out.bmp", kWidth, 2);
     ASSERT_FALSE(bmp.empty());
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 2 * kWidth; ++i) {
         SCOPED_TRACE(i);
-        const int row = i / 4, column = i % 4;
+        const int row = i / kWidth, column = i % kWidth;
         const DWORD want = colours[i];
-        const DWORD fromTga = TopDown(tga, 4, column, 1 - row);
+        const DWORD fromTga = TopDown(tga, kWidth, column, 1 - row);
         if ((want >> 24) != 0) {
             for (int shift = 0; shift < 32; shift += 8)
                 EXPECT_LE(std::abs(static_cast<int>((fromTga >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)), 1);
         } else {
             EXPECT_EQ(fromTga >> 24, 0u);
         }
-        EXPECT_EQ(TopDown(bmp, 4, column, 1 - row), want | 0xFF000000u) << "the bitmap drops alpha";
+        EXPECT_EQ(TopDown(bmp, kWidth, column, 1 - row), want | 0xFF000000u) << "the bitmap drops alpha";
     }
 }
 
