@@ -189,6 +189,7 @@ int ReadTgaLayout(const BYTE* head, std::size_t size, WZTexture::TgaLayout& out)
     out.width = width;
     out.height = height;
     out.depth = depth;
+    out.topFirst = (head[17] & 0x20) != 0;
     out.pixelOffset = WZTexture::kTgaHeaderSize + idLength;
     out.end = out.pixelOffset + static_cast<std::uint64_t>(width) * height * static_cast<unsigned>(depth / 8);
     return 0;
@@ -340,8 +341,11 @@ int WZTexture::DecodeTga(const BYTE* data, const TgaLayout& layout, int alphaMod
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
+    // Row 0 of the pixels is the bottom: files stored from the top are turned over.
+    const std::size_t width = static_cast<std::size_t>(layout.width);
     for (std::size_t i = 0; i < count; ++i, in += bytesPerPixel) {
-        BYTE* out = &pixels[i * 4];
+        const std::size_t row = layout.topFirst ? layout.height - 1 - i / width : i / width;
+        BYTE* out = &pixels[(row * width + i % width) * 4];
         if (layout.depth == 8) {
             out[0] = out[1] = out[2] = in[0];
             out[3] = alphaMode == 6 ? in[0] : 255;

@@ -36,6 +36,7 @@ public:
         int depth = 0;
         std::size_t pixelOffset = 0;
         std::uint64_t end = 0; // bytes the file needs
+        bool topFirst = false; // rows stored from the top (origin bit of the descriptor)
     };
     static constexpr std::size_t kTgaHeaderSize = 18;
 

@@ -85,6 +85,7 @@ TEST_F(TextureImageMagick, TgaFilesImageMagickWritesLoadAsItReadsThem)
         bool hasAlpha;
     } cases[] = {
         {"t24.tga", {"-type", "TrueColor"}, false},
+        {"top.tga", {"-type", "TrueColor", "-orient", "TopLeft"}, false},
         {"t32.tga", {"-alpha", "on", "-channel", "A", "-evaluate", "set", "50%", "+channel"}, true},
         {"t8.tga", {"-colorspace", "Gray", "-type", "Grayscale"}, false},
     };

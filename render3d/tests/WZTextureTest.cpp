@@ -110,6 +110,12 @@ TEST_F(TextureFolder, TgaDepthsAndAlphaModes)
     WriteTga("rgb.tga", 1, 1, 24, std::string("\x05\x06\x07", 3));
     ASSERT_EQ(rgb.ReadTgaFile(Path("rgb.tga").c_str(), 6), 0);
     EXPECT_EQ(rgb.GetPixel(0, 0), 0xFF050607u) << "24-bit files are opaque";
+    // Rows stored from the top: the first row read is the top one, row 1 of a two-row picture.
+    WriteTga("top.tga", 1, 2, 8, "\x11\x22", 0, 0x20, 0, 3);
+    WZTexture top;
+    ASSERT_EQ(top.ReadTgaFile(Path("top.tga").c_str(), 0), 0);
+    EXPECT_EQ(top.GetPixel(1, 0), 0xFF111111u);
+    EXPECT_EQ(top.GetPixel(0, 0), 0xFF222222u);
     WriteTga("grey3.tga", 1, 1, 8, "\x33", 0, 0, 0, 3);
     WZTexture grey;
     ASSERT_EQ(grey.ReadTgaFile(Path("grey3.tga").c_str(), 0), 0) << "the grey image type";
