@@ -9,8 +9,10 @@
 #include "platform/gdi/Geometry.h"
 
 #include <memory>
+#include <vector>
 
 class CDC;
+class WZTextureRef;
 struct TrackDrawState;
 
 class CDrawContext {
@@ -100,9 +102,19 @@ public:
     int mCurrentListWord = 0;
     bool mCompiling = false;
     bool mNoListState = false;
+    // Set while the translucent pass draws the queued objects.
     bool mDeferredSwitch = false;
     // Objects queued with their model-view matrix, sorted by depth later (not owned).
     CObList mTransparentList;
+    // Whether face culling is on (GL_CULL_FACE) as the frame and the objects last set it; a queued
+    // object keeps it, so the translucent pass culls it alike.
+    bool mCullFace = false;
+    // The reference last bound with "use alpha" outside the translucent pass: what is drawn under it
+    // is translucent and queues with it (not owned).
+    WZTextureRef* mAlphaTexture = nullptr;
+    // References the translucent pass binds around a queued object (not owned): an inner object's
+    // unbind binds the top one again instead of switching texturing off.
+    std::vector<WZTextureRef*> mTextureStack;
     // Where the colour helpers leave the last adjusted colour.
     mutable COLORREF mColorSlot = 0;
 

@@ -69,7 +69,8 @@ constexpr unsigned short kFlag2Bit14 = 0x4000;
 constexpr unsigned short kFlag2NoStartMark = 0x8000;
 
 // mFlags3
-constexpr unsigned char kFlag3Deferred = 0x01;
+// Face culling was on when the object was queued for the translucent pass.
+constexpr unsigned char kFlag3CullFace = 0x01;
 constexpr unsigned char kFlag3ListStale = 0x02;
 constexpr unsigned char kFlag3KinkAllowed = 0x04;
 

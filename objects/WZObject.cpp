@@ -55,7 +55,7 @@ WZObject::WZObject()
 
 void WZObject::InitObject(IDocumentModel* doc)
 {
-    mFlags3 &= static_cast<BYTE>(~(qvx::kFlag3Deferred | qvx::kFlag3ListStale | qvx::kFlag3KinkAllowed));
+    mFlags3 &= static_cast<BYTE>(~(qvx::kFlag3CullFace | qvx::kFlag3ListStale | qvx::kFlag3KinkAllowed));
     mFlags4 &= 0x10;
     mFlags2 &= 0x0D9E;
     mFlags = static_cast<unsigned short>((mFlags & qvx::kFlagClosedOutline) | qvx::kFlagMidPending);

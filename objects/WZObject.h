@@ -22,6 +22,7 @@ class WZLayer;
 class WZGroup;
 class WZTool;
 class WZTextureBase;
+class WZTextureRef;
 class WZCutAndFill;
 class CQuadStrip;
 class ITurnoutPlacement;
@@ -640,8 +641,11 @@ public:
     // The image of the object in object trees.
     virtual int GetTreeImage() const { return 0; }
 
-    // Queues the object for the view's transparent pass (refused when 32000 wait already).
+    // Queues the object for the view's transparent pass (refused when 32000 wait already), keeping
+    // the model-view matrix, the depth key, the view's alpha texture and its face-culling state.
     bool QueueTransparent(CDrawContext& view);
+    // The face-culling state the object was queued with.
+    bool QueuedWithCulling() const { return (mFlags3 & qvx::kFlag3CullFace) != 0; }
     static constexpr int kMaxTransparent = 32000;
 
     // A logical plan coordinate from a computed value: clamped so that no out-of-range value (a far
@@ -697,7 +701,8 @@ public:
     RECT mScreenRect{0, 0, 0, 0};
     RECT mPaintRect{0, 0, 0, 0};
     unsigned int mDisplayList = 0;
-    void* mDeferredRef = nullptr;
+    // The texture reference bound when the object was queued (not owned).
+    WZTextureRef* mDeferredRef = nullptr;
     int mStartLink = 0;
     int mEndLink = 0;
     COLORREF mColor = 0;

@@ -339,9 +339,9 @@ void CQuadStrip::AddVertex(const WZVector3f& p, const WZVector3f& n)
 
 void CQuadStrip::Draw(COLORREF colour)
 {
-    mColor = colour;
     if (mCount < 3)
         return;
+    mColor = colour;
     GlColour(colour);
     glBegin(GL_TRIANGLE_STRIP);
     for (int i = 0; i < mCount; ++i) {
@@ -516,7 +516,8 @@ bool WZObject::QueueTransparent(CDrawContext& view)
 {
     if (mDoc == nullptr || view.mTransparentList.GetCount() >= kMaxTransparent)
         return false;
-    SetBit(mFlags3, qvx::kFlag3Deferred, view.mDeferredSwitch);
+    SetBit(mFlags3, qvx::kFlag3CullFace, view.mCullFace);
+    mDeferredRef = view.mAlphaTexture;
     glGetFloatv(GL_MODELVIEW_MATRIX, mModelView);
     mDepthKey = static_cast<float>(std::sqrt(WZVector3::PlanDistanceSq(view.mEyePoint, mCenter)) - mRadius);
     view.mTransparentList.AddTail(this);

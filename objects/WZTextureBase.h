@@ -21,6 +21,8 @@ public:
     // The key texture references store in files.
     virtual DWORD GetKey() const = 0;
     virtual CString GetName() const = 0;
+    // The OpenGL texture name; 0 while the texture is not uploaded.
+    virtual unsigned int GetGLName() const { return 0; }
     // The texture's own state record; false when the buffer cannot grow.
     virtual bool WriteState(ByteBuffer& buffer) const = 0;
     // Reads the state record at pos; the position after it, or null when it is cut short or holds

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ByteBuffer;
+class CDrawContext;
 class IDocumentModel;
 class WZObject;
 class WZTextureBase;
@@ -36,6 +37,14 @@ public:
     // reference is then unchanged). A texture in the record goes into doc's texture list, which
     // answers its own equal texture when it has one; a texture no document takes is dropped.
     const BYTE* ReadState(const BYTE* pos, const BYTE* end, IDocumentModel* doc);
+
+    // Makes the texture current for what is drawn next (its GL name bound, coordinate planes through
+    // the origin when generate, wrap, white with replace colour) and answers the replace-colour flag.
+    // Without an uploaded texture it changes nothing. With "use alpha" outside the translucent pass
+    // it becomes the view's alpha texture.
+    BYTE Bind(CDrawContext& view, bool generate);
+    // Undoes Bind; when the view's texture stack holds another reference, that one is bound again.
+    void Unbind(CDrawContext& view);
 
     bool RefersTo(const WZTextureBase* texture) const { return mTexture != nullptr && mTexture == texture; }
     // Whether the texture referred to holds its pixels.

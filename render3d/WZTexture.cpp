@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -156,6 +157,44 @@ bool FitsPixelLimit(std::uint64_t width, std::uint64_t height, std::uint64_t ima
            width * height <= limit;
 }
 
+// TGA image types taken: uncompressed true colour and uncompressed grey. Colour-mapped and
+// run-length compressed files would be misread as raw pixels, so they are refused.
+constexpr int kTgaTrueColour = 2;
+constexpr int kTgaGrey = 3;
+
+// Checks a TGA header (and that its id fits) and where its pixels lie; 0 or the loader's code.
+int ReadTgaLayout(const BYTE* head, std::size_t size, WZTexture::TgaLayout& out)
+{
+    if (size < WZTexture::kTgaHeaderSize)
+        return WZTexture::kBadTga;
+    const int type = head[2];
+    const int depth = head[16];
+    const int alphaBits = head[17] & 0x0F;
+    if (head[1] != 0 || (type != kTgaTrueColour && type != kTgaGrey))
+        return WZTexture::kBadTga;
+    if ((depth != 32 && depth != 24 && depth != 8) || (alphaBits != 0 && alphaBits != 8))
+        return WZTexture::kBadTga;
+    const std::size_t idLength = head[0];
+    if (size < WZTexture::kTgaHeaderSize + idLength)
+        return WZTexture::kBadTga;
+    const int width = head[12] | (head[13] << 8);
+    const int height = head[14] | (head[15] << 8);
+    if (width == 0 || height == 0)
+        return WZTexture::kBadTga;
+    // The padded picture must fit as well.
+    const auto paddedWidth = static_cast<std::uint64_t>(std::bit_ceil(static_cast<unsigned>(width)));
+    const auto paddedHeight = static_cast<std::uint64_t>(std::bit_ceil(static_cast<unsigned>(height)));
+    if (paddedWidth * paddedHeight > WZTexture::kMaxPixels)
+        return WZTexture::kNoMemory;
+    out.width = width;
+    out.height = height;
+    out.depth = depth;
+    out.topFirst = (head[17] & 0x20) != 0;
+    out.pixelOffset = WZTexture::kTgaHeaderSize + idLength;
+    out.end = out.pixelOffset + static_cast<std::uint64_t>(width) * height * static_cast<unsigned>(depth / 8);
+    return 0;
+}
+
 } // namespace
 
 WZTexture::WZTexture() : mKey(NewKey()) {}
@@ -258,51 +297,70 @@ int WZTexture::ReadTgaFile(const char* path, int alphaMode)
             ::close(fd);
         return kCannotOpen;
     }
-    BYTE header[18];
-    if (std::fread(header, 1, sizeof header, file.get()) != sizeof header)
-        return kBadTga;
-    const int depth = header[16];
-    const int alphaBits = header[17] & 0x0F;
-    if (header[1] != 0 || (depth != 32 && depth != 24 && depth != 8) || (alphaBits != 0 && alphaBits != 8))
-        return kBadTga;
-    BYTE id[255];
-    if (header[0] > 0 && std::fread(id, 1, header[0], file.get()) != header[0])
-        return kBadTga;
+    BYTE head[kTgaHeaderSize + 255];
+    const std::size_t headBytes = std::fread(head, 1, sizeof head, file.get());
+    TgaLayout layout;
+    if (const int refused = ReadTgaLayout(head, headBytes, layout); refused != 0)
+        return refused;
     mName = NameOf(path);
-    const int width = header[12] | (header[13] << 8);
-    const int height = header[14] | (header[15] << 8);
-    if (width == 0 || height == 0)
-        return kBadTga;
-
     // Never take more memory than the file can fill.
-    const long start = std::ftell(file.get());
-    if (start < 0 || std::fseek(file.get(), 0, SEEK_END) != 0)
+    if (std::fseek(file.get(), 0, SEEK_END) != 0)
         return kBadTga;
     const long size = std::ftell(file.get());
-    const std::size_t bytesPerPixel = static_cast<std::size_t>(depth / 8);
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    if (size < start || static_cast<std::size_t>(size - start) < count * bytesPerPixel ||
-        std::fseek(file.get(), start, SEEK_SET) != 0)
+    if (size < 0 || static_cast<std::uint64_t>(size) < layout.end || std::fseek(file.get(), 0, SEEK_SET) != 0)
         return kBadTga;
-    std::vector<BYTE> data(count * bytesPerPixel);
-    if (std::fread(data.data(), 1, data.size(), file.get()) != data.size())
+    std::vector<BYTE> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(layout.end));
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
+    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
         return kBadTga;
+    return DecodeTga(bytes.data(), layout, alphaMode);
+}
 
-    std::vector<BYTE> pixels(count * 4);
-    for (std::size_t i = 0; i < count; ++i) {
-        const BYTE* in = &data[i * bytesPerPixel];
-        BYTE* out = &pixels[i * 4];
-        if (depth == 8) {
+int WZTexture::ReadTga(const BYTE* data, std::size_t size, int alphaMode)
+{
+    TgaLayout layout;
+    if (const int refused = ReadTgaLayout(data, size, layout); refused != 0)
+        return refused;
+    if (size < layout.end)
+        return kBadTga;
+    return DecodeTga(data, layout, alphaMode);
+}
+
+int WZTexture::DecodeTga(const BYTE* data, const TgaLayout& layout, int alphaMode)
+{
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(layout.depth / 8);
+    const std::size_t count = static_cast<std::size_t>(layout.width) * layout.height;
+    const BYTE* in = data + layout.pixelOffset;
+    std::vector<BYTE> pixels;
+    try {
+        pixels.resize(count * 4);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
+    // Row 0 of the pixels is the bottom: files stored from the top are turned over.
+    const std::size_t width = static_cast<std::size_t>(layout.width);
+    for (std::size_t i = 0; i < count; ++i, in += bytesPerPixel) {
+        const std::size_t row = layout.topFirst ? layout.height - 1 - i / width : i / width;
+        BYTE* out = &pixels[(row * width + i % width) * 4];
+        if (layout.depth == 8) {
             out[0] = out[1] = out[2] = in[0];
             out[3] = alphaMode == 6 ? in[0] : 255;
         } else {
             out[0] = in[2];
             out[1] = in[1];
             out[2] = in[0];
-            out[3] = depth == 32 ? in[3] : 255;
+            out[3] = layout.depth == 32 ? in[3] : 255;
         }
     }
-    SetPicture(width, height, std::move(pixels));
+    try {
+        SetPicture(layout.width, layout.height, std::move(pixels));
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
     return 0;
 }
 
@@ -429,6 +487,57 @@ int WZTexture::WriteTgaFile(const CString& exportPath) const
             premultiplied[i + c] = static_cast<BYTE>((premultiplied[i + c] * alpha + 127) / 255);
     }
     return TgaWrite(exportPath, premultiplied.data(), mWidth, mHeight) ? 0 : kCannotOpen;
+}
+
+bool WZTexture::SaveAsBitmap(const CString& path) const
+{
+    if (!HasPixels() || mWidth <= 0 || mHeight <= 0 ||
+        mPixels.size() < static_cast<std::size_t>(mWidth) * mHeight * 4)
+        return false;
+    const std::size_t rowBytes = (static_cast<std::size_t>(mWidth) * 3 + 3) & ~std::size_t{3};
+    const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(mHeight);
+    constexpr std::size_t kHeaders = 14 + 40;
+    std::vector<BYTE> head;
+    auto put16 = [&head](unsigned value) {
+        head.push_back(static_cast<BYTE>(value));
+        head.push_back(static_cast<BYTE>(value >> 8));
+    };
+    auto put32 = [&put16](std::uint64_t value) {
+        put16(static_cast<unsigned>(value & 0xFFFF));
+        put16(static_cast<unsigned>((value >> 16) & 0xFFFF));
+    };
+    head.push_back('B');
+    head.push_back('M');
+    put32(kHeaders + imageBytes);
+    put32(0);
+    put32(kHeaders);
+    // Bottom-up rows of 24 bits, as the pixels are kept (row 0 the bottom).
+    put32(40);
+    put32(static_cast<std::uint64_t>(mWidth));
+    put32(static_cast<std::uint64_t>(mHeight));
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(imageBytes);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    qvx::AtomicFile out(static_cast<const char*>(path));
+    if (!out.Open() || !out.Write(head.data(), head.size()))
+        return false;
+    std::vector<BYTE> row(rowBytes, 0);
+    for (int y = 0; y < mHeight; ++y) {
+        const BYTE* in = &mPixels[static_cast<std::size_t>(y) * mWidth * 4];
+        for (int x = 0; x < mWidth; ++x, in += 4) {
+            row[3 * x] = in[2];
+            row[3 * x + 1] = in[1];
+            row[3 * x + 2] = in[0];
+        }
+        if (!out.Write(row.data(), row.size()))
+            return false;
+    }
+    return out.Commit();
 }
 
 // ------------------------------------------------------------------------------------ file record

@@ -6,6 +6,7 @@
 #include "objects/WZTextureBase.h"
 #include "platform/core/Afx.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +29,21 @@ public:
     WZTexture(const WZTexture& other);
     WZTexture& operator=(const WZTexture&) = delete;
 
+    // Where a TGA file's pixels lie, as its header says.
+    struct TgaLayout {
+        int width = 0;
+        int height = 0;
+        int depth = 0;
+        std::size_t pixelOffset = 0;
+        std::uint64_t end = 0; // bytes the file needs
+        bool topFirst = false; // rows stored from the top (origin bit of the descriptor)
+    };
+    static constexpr std::size_t kTgaHeaderSize = 18;
+
     int LoadImageFile(const char* path);
     int ReadTgaFile(const char* path, int alphaMode);
+    // The same for a whole TGA file held in memory; the name stays.
+    int ReadTga(const BYTE* data, std::size_t size, int alphaMode);
     void PadToPowerOfTwo();
     void MakeAlpha(int mode, COLORREF key);
     int AverageColor();
@@ -42,6 +56,19 @@ public:
     // Writes the pixels to the texture's export file (CDocInfo::GetExportFolder) unless that file
     // exists already; -1 without pixels, 5011 when it cannot be written.
     int WriteTgaFile(const CString& exportPath) const;
+
+    // Writes the pixels, width x height, as a 24-bit BMP file (alpha dropped) through a temporary
+    // file; false when it cannot be written (an old file at path stays whole) or without pixels.
+    bool SaveAsBitmap(const CString& path) const;
+
+    // Gives the pixels to OpenGL (the current context) once; the GL name, 0 when none could be
+    // made. grey uploads a grey copy (display style 0); the pixels stay in colour.
+    unsigned int Upload(bool grey);
+    // Deletes the GL texture; the next Upload makes it again.
+    void FreeGLTexture();
+    unsigned int GetGLName() const override { return mGLName; }
+    // The grey of a pixel's colour, by the weights of brightness 0.3, 0.59 and 0.11.
+    static BYTE GreyOf(BYTE red, BYTE green, BYTE blue);
 
     void Serialize(CArchive& ar) override;
     bool WriteState(ByteBuffer& buffer) const override;
@@ -67,6 +94,7 @@ public:
     BYTE mUploaded = 0;
 
 private:
+    int DecodeTga(const BYTE* data, const TgaLayout& layout, int alphaMode);
     void SetPicture(int width, int height, std::vector<BYTE> pixels);
     // The stored and the image sizes, and the scale from one to the other.
     void SetSizes(DWORD width, DWORD height, DWORD imageWidth, DWORD imageHeight);

@@ -31,13 +31,18 @@ protected:
     {
         std::ofstream(Path(name), std::ios::binary) << bytes;
     }
+    std::string ReadFile(const std::string& name) const
+    {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
     // A TGA file: header, an id of idLength bytes, then pixel bytes as given.
     void WriteTga(const std::string& name, int width, int height, int depth, const std::string& pixels,
-                  BYTE colourMapType = 0, BYTE descriptor = 0, BYTE idLength = 3) const
+                  BYTE colourMapType = 0, BYTE descriptor = 0, BYTE idLength = 3, BYTE imageType = 2) const
     {
         Bytes b;
-        b.Put(idLength).Put(colourMapType).Put(BYTE{2});
+        b.Put(idLength).Put(colourMapType).Put(imageType);
         b.data.append(5, '\0');
         b.Put(short{0}).Put(short{0}).Put(static_cast<unsigned short>(width)).Put(static_cast<unsigned short>(height));
         b.Put(static_cast<BYTE>(depth)).Put(descriptor);
@@ -105,6 +110,16 @@ TEST_F(TextureFolder, TgaDepthsAndAlphaModes)
     WriteTga("rgb.tga", 1, 1, 24, std::string("\x05\x06\x07", 3));
     ASSERT_EQ(rgb.ReadTgaFile(Path("rgb.tga").c_str(), 6), 0);
     EXPECT_EQ(rgb.GetPixel(0, 0), 0xFF050607u) << "24-bit files are opaque";
+    // Rows stored from the top: the first row read is the top one, row 1 of a two-row picture.
+    WriteTga("top.tga", 1, 2, 8, "\x11\x22", 0, 0x20, 0, 3);
+    WZTexture top;
+    ASSERT_EQ(top.ReadTgaFile(Path("top.tga").c_str(), 0), 0);
+    EXPECT_EQ(top.GetPixel(1, 0), 0xFF111111u);
+    EXPECT_EQ(top.GetPixel(0, 0), 0xFF222222u);
+    WriteTga("grey3.tga", 1, 1, 8, "\x33", 0, 0, 0, 3);
+    WZTexture grey;
+    ASSERT_EQ(grey.ReadTgaFile(Path("grey3.tga").c_str(), 0), 0) << "the grey image type";
+    EXPECT_EQ(grey.GetPixel(0, 0), 0xFF333333u);
 }
 
 TEST_F(TextureFolder, BadTgaFilesAreRefusedAndKeepThePicture)
@@ -115,15 +130,36 @@ TEST_F(TextureFolder, BadTgaFilesAreRefusedAndKeepThePicture)
     WriteTga("short.tga", 2, 2, 24, "abcdefghi");
     WriteTga("zero.tga", 0, 5, 24, "");
     WriteTga("huge.tga", 65535, 65535, 32, "abcd");
+    WriteTga("padstoobig.tga", 16385, 16384, 8, "a");
     WriteTga("noid.tga", 1, 1, 24, "", 0, 0, 200);
+    // Run-length and colour-mapped pixels would be read as raw bytes: refused by their type.
+    WriteTga("mapped.tga", 1, 1, 8, "a", 0, 0, 0, 1);
+    WriteTga("rle.tga", 1, 1, 24, "\x80" "abc", 0, 0, 0, 10);
+    WriteTga("rlegrey.tga", 1, 1, 8, "\x80" "a", 0, 0, 0, 11);
+    WriteTga("rlemapped.tga", 1, 1, 8, "\x80" "a", 0, 0, 0, 9);
+    WriteTga("noimage.tga", 1, 1, 24, "abc", 0, 0, 0, 0);
     WriteFile("header.tga", std::string(10, '\0'));
-    for (const char* name : {"map.tga", "depth16.tga", "alpha4.tga", "short.tga", "zero.tga", "huge.tga", "noid.tga",
-                             "header.tga"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* name;
+        int code;
+    } cases[] = {{"map.tga", WZTexture::kBadTga},        {"depth16.tga", WZTexture::kBadTga},
+                 {"alpha4.tga", WZTexture::kBadTga},     {"short.tga", WZTexture::kBadTga},
+                 {"zero.tga", WZTexture::kBadTga},       {"huge.tga", WZTexture::kNoMemory},
+                 {"padstoobig.tga", WZTexture::kNoMemory}, {"noid.tga", WZTexture::kBadTga},
+                 {"mapped.tga", WZTexture::kBadTga},     {"rle.tga", WZTexture::kBadTga},
+                 {"rlegrey.tga", WZTexture::kBadTga},    {"rlemapped.tga", WZTexture::kBadTga},
+                 {"noimage.tga", WZTexture::kBadTga},    {"header.tga", WZTexture::kBadTga}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         WZTexture t = Filled(2, 2, 0xFF00FF00);
-        EXPECT_EQ(t.ReadTgaFile(Path(name).c_str(), 0), WZTexture::kBadTga);
+        EXPECT_EQ(t.ReadTgaFile(Path(c.name).c_str(), 0), c.code);
         EXPECT_EQ(t.mWidth, 2);
         EXPECT_EQ(t.GetPixel(1, 1), 0xFF00FF00u);
+        const std::string bytes = ReadFile(c.name);
+        WZTexture fromMemory = Filled(2, 2, 0xFF00FF00);
+        EXPECT_EQ(fromMemory.ReadTga(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), 0), c.code)
+            << "the same answer from memory";
+        EXPECT_EQ(fromMemory.GetPixel(1, 1), 0xFF00FF00u);
     }
     WZTexture t;
     EXPECT_EQ(t.ReadTgaFile(Path("absent.tga").c_str(), 0), WZTexture::kCannotOpen);
@@ -507,4 +543,35 @@ TEST(WZTexture, ReferenceStateRecordsCarryThePictureAndTheDocumentKeepsOneCopy)
     ASSERT_NE(pastedTexture, nullptr) << "made by the texture class's name";
     EXPECT_EQ(pastedTexture->mGLName, 0u);
     EXPECT_EQ(other.mTextures.GetCount(), 1);
+}
+
+TEST(TgaBytes, EveryCutIsRefusedAndMutationsReadSafely)
+{
+    // A 3 x 2 picture of 32 bits with an image id.
+    std::string file = std::string("\x02\x00\x02", 3) + std::string(9, '\0') + std::string("\x03\x00\x02\x00\x20\x08", 6) +
+                       "id";
+    for (int i = 0; i < 24; ++i)
+        file += static_cast<char>(i * 10);
+    const auto* bytes = reinterpret_cast<const BYTE*>(file.data());
+    for (std::size_t cut = 0; cut < file.size(); ++cut) {
+        WZTexture t;
+        EXPECT_EQ(t.ReadTga(bytes, cut, 0), WZTexture::kBadTga) << "cut at " << cut;
+        EXPECT_FALSE(t.HasPixels());
+    }
+    WZTexture whole;
+    ASSERT_EQ(whole.ReadTga(bytes, file.size(), 0), 0);
+    EXPECT_EQ(whole.GetPixel(1, 2), 0xE6C8D2DCu) << "the last pixel: blue 200, green 210, red 220, alpha 230";
+
+    std::srand(42);
+    for (int round = 0; round < 3000; ++round) {
+        std::string mutated = file;
+        for (int flips = 1 + std::rand() % 4; flips > 0; --flips)
+            mutated[static_cast<std::size_t>(std::rand()) % mutated.size()] = static_cast<char>(std::rand());
+        WZTexture t;
+        const int code = t.ReadTga(reinterpret_cast<const BYTE*>(mutated.data()), mutated.size(), 6);
+        ASSERT_TRUE(code == 0 || code == WZTexture::kBadTga || code == WZTexture::kNoMemory) << code;
+        if (code == 0) {
+            EXPECT_GE(t.mPixels.size(), static_cast<std::size_t>(t.mWidth) * t.mHeight * 4);
+        }
+    }
 }

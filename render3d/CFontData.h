@@ -1,0 +1,42 @@
+#pragma once
+// CFontData: one outline font of 3D text (face name, weight, slant) with its 256 display lists,
+// one per character code of the ANSI code page, and what each glyph measures. Documents keep one
+// per font their texts use; the 3D view builds and frees the lists on its own context.
+
+#include "platform/core/Afx.h"
+
+// What one glyph's list measures, in units of the font's em.
+struct GLYPHMETRICSFLOAT {
+    float gmfBlackBoxX = 0.0f;
+    float gmfBlackBoxY = 0.0f;
+    struct {
+        float x = 0.0f;
+        float y = 0.0f;
+    } gmfptGlyphOrigin; // upper left of the black box
+    float gmfCellIncX = 0.0f;
+    float gmfCellIncY = 0.0f;
+};
+
+class CFontData : public CObject {
+public:
+    static constexpr int kGlyphCount = 256;
+
+    CFontData(const CString& faceName, BYTE bold, BYTE italic);
+
+    CString mFaceName;
+    int mListBase = 0;              // first of 256 lists; 0 = not built
+    float mDescentFraction = 1.0f;  // descent / (ascent + descent)
+    float mHeightScale = 1.0f;      // the cell height of the font over its em height
+    GLYPHMETRICSFLOAT mGlyphs[kGlyphCount];
+    BYTE mBold;
+    BYTE mItalic;
+};
+
+// Builds the font's 256 display lists on the current GL context: each glyph's outline filled on
+// z = 0 facing +z, again at z = -extrusion facing -z, joined by its sides, then a move of its
+// advance along x (so a string draws with glCallLists). The face name is looked up as a family
+// (fontconfig picks the nearest installed face), never opened as a path. Stores and answers the
+// list base; 0 (and nothing kept) with an empty name, no face, or no lists to be had.
+int BuildFontLists(float extrusion, CFontData& font);
+// Deletes the font's lists when it has them; list base 0 after.
+void FreeFontLists(CFontData& font);
