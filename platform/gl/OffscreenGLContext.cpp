@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <string>
+
 namespace {
 
 struct FboProcs {
@@ -117,7 +119,7 @@ bool COffscreenGLContext::Create(int width, int height)
     if (mImpl->context == EGL_NO_CONTEXT)
         return Fail("eglCreateContext failed");
     if (!eglMakeCurrent(mImpl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, mImpl->context))
-        return Fail("eglMakeCurrent failed");
+        return Fail("eglMakeCurrent failed (EGL error " + std::to_string(eglGetError()) + ")");
     if (!mImpl->procs.Load())
         return Fail("framebuffer objects are not supported");
     mWidth = width;
