@@ -65,6 +65,11 @@ bool WriteGLReportOnce(const std::string& folder, std::string& error)
 {
     if (sReportTaken.exchange(true))
         return false;
+    // Never beside the file system's root: without a folder there is no report.
+    if (folder.empty()) {
+        error = "no folder for the GL report";
+        return false;
+    }
     AtomicFile file(folder + "/OpenGL.txt");
     if (!file.Open() || !file.Write(FormatGLReport(ReadGLReport())) || !file.Commit()) {
         error = file.Error();

@@ -21,7 +21,7 @@ std::string FormatGLReport(const GLReportData& data);
 // Reads the report from the current context.
 GLReportData ReadGLReport();
 // Writes the report of the current context to OpenGL.txt in folder, the first time it is asked in
-// this process; true when written now. error holds the reason of a failed write.
+// this process; true when written now. An empty folder writes nothing. error holds the reason of a failed write.
 bool WriteGLReportOnce(const std::string& folder, std::string& error);
 // Lets the next request write again (tests).
 void ResetGLReportForTests();

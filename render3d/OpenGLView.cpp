@@ -15,6 +15,7 @@
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 
 IMPLEMENT_DYNCREATE(COpenGLView, CView)
@@ -46,13 +47,26 @@ int COpenGLView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
+namespace {
+
+// The folder of the program's log file; empty while there is none.
+std::string ReportFolder()
+{
+    const CLogFile* log = TheLog();
+    if (log == nullptr || log->GetFullPath().empty())
+        return GetLogFolder();
+    return std::filesystem::path(log->GetFullPath()).parent_path().string();
+}
+
+} // namespace
+
 bool COpenGLView::CreateContext()
 {
     // The window has no size yet; the framebuffer follows the first WM_SIZE.
     if (!mContext.Create(1, 1))
         return false;
     std::string error;
-    if (!qvx::view3d::WriteGLReportOnce(GetLogFolder(), error) && !error.empty())
+    if (!qvx::view3d::WriteGLReportOnce(ReportFolder(), error) && !error.empty())
         LogPrintf("3D view: the GL report was not written: %s\n", error.c_str());
     return true;
 }

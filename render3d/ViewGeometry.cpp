@@ -22,7 +22,8 @@ ViewportLayout LayoutViewport(int width, int height, StereoMode stereo, double a
 {
     ViewportLayout layout;
     layout.height = height;
-    if (stereo == StereoMode::kSideBySide && width > kMinSideBySideWidth) {
+    // Halves too narrow to hold a picture fall back to one viewport as well.
+    if (stereo == StereoMode::kSideBySide && width > kMinSideBySideWidth && width / 2 - 24 > 0) {
         layout.twoPass = true;
         layout.width = width / 2 - 24;
         layout.x = 12;
