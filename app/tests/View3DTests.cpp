@@ -154,6 +154,48 @@ TEST_F(View3DTest, StartMessageArrivesAndLeavingDropsOnlyTheViewsMessages)
     EXPECT_EQ(app.mTimedMessages.Size(), 1u) << "the main frame's message stays";
 }
 
+TEST_F(View3DTest, LeavingFreesDisplayListsAndWaitsForAHungStepOnlySoLong)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->RenderFrame());
+    CDocInfo& info = Doc().Info();
+    auto* line = static_cast<WZObject*>(info.mObjects.GetHead());
+    EXPECT_NE(line->mDisplayList, 0u) << "frames replay the piece's list";
+
+    // A calculation step that never ends: closing goes on after its bounded wait.
+    int fakeThread = 0;
+    info.mCalcThread = &fakeThread;
+    info.mStepDone.Reset();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Child().SwitchToPlanView(), 1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    info.mCalcThread = nullptr;
+    EXPECT_GE(waited, std::chrono::milliseconds(900)) << "the step was given its time";
+    EXPECT_EQ(line->mDisplayList, 0u);
+}
+
+TEST_F(View3DTest, SceneListsLeaveOutLinesTooShortToSee)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    CDocInfo& info = Doc().Info();
+    auto* tiny = new WZLine(WZVector3(1.0, 1.0, 0.0), WZVector3(1.0 + 1e-13, 1.0, 0.0), &info);
+    tiny->SetLayer(info.mCurrentLayer, FALSE);
+    info.AssignObjectNumber(tiny, TRUE, nullptr);
+    info.AddObject(tiny, FALSE, TRUE);
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_EQ(view->StaticScene().size(), 1u);
+    EXPECT_NE(view->StaticScene()[0], tiny);
+}
+
 TEST_F(View3DTest, SceneWithoutLightsGetsOneWhenAutoLightIsOn)
 {
     ASSERT_TRUE(Start());
