@@ -81,6 +81,7 @@ void COpenGLView::ReadPreferences()
     mMultiThreaded = prefs->mMultiThreaded != 0;
     mAutoLightPreference = prefs->mAutoLight != 0;
     mRedGreen = prefs->mRedGreen3D != 0;
+    mSmoothShading = prefs->mSmoothShading != 0;
     if (prefs->mRefreshRate > 0)
         mFramePeriodMs = 1000.0 / prefs->mRefreshRate;
 }

@@ -94,6 +94,7 @@ public:
     double mAspectCorrection = 1.0;
     bool mMultiThreaded = false;
     bool mAutoLightPreference = true;
+    bool mSmoothShading = true;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

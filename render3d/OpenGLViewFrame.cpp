@@ -4,6 +4,7 @@
 #include "render3d/OpenGLView.h"
 
 #include "document/QvxDoc.h"
+#include "document/SmoothShadingPass.h"
 #include "foundation/Locks.h"
 #include "foundation/TimedMsg.h"
 #include "objects/ObjectKinds.h"
@@ -94,6 +95,10 @@ int COpenGLView::Enter3D()
     mVSync.Request(0);
     {
         CInScopeLock lock(&info.mDocumentMutex);
+        // Large drawings are to show a wait dialog here (ShadingDialogSteps); the program's services
+        // have none to offer yet, so the pass runs without one.
+        if (mSmoothShading)
+            qvx::ComputeSmoothShading(info, nullptr);
         RebuildSceneLists();
         // A camera with eye and target at the origin looks at the middle of the drawing.
         if (info.mCameraEye.LengthSq() < 1e-24 && info.mCameraTarget.LengthSq() < 1e-24) {

@@ -8,8 +8,19 @@ namespace qvx::view3d {
 
 void SortFarthestFirst(std::vector<WZObject*>& objects)
 {
-    std::sort(objects.begin(), objects.end(),
-              [](const WZObject* a, const WZObject* b) { return a->mDepthKey > b->mDepthKey; });
+    // Sorting the keys beside their objects keeps the comparisons away from the objects' memory.
+    struct Keyed {
+        float key;
+        WZObject* object;
+    };
+    thread_local std::vector<Keyed> keyed;
+    keyed.clear();
+    keyed.reserve(objects.size());
+    for (WZObject* object : objects)
+        keyed.push_back({object->mDepthKey, object});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        objects[i] = keyed[i].object;
 }
 
 } // namespace qvx::view3d

@@ -75,6 +75,8 @@ struct Scene {
     explicit Scene(bool withLayout)
     {
         EnsureSettings();
+        // The scene owns the document: closing its last view must not delete it.
+        doc.m_bAutoDelete = FALSE;
         doc.OnNewDocument();
         CDocInfo& info = doc.mDocInfo;
         if (withLayout)
