@@ -116,6 +116,7 @@ private:
     void RenderScene();
     void DrawVisibleObjects();
     void DrawTranslucentObjects();
+    void TakeStoredCamera();
     void WorkingCamera(WZVector3& eye, WZVector3& target) const;
     void FrameDone();
     void FreeGLNames();
@@ -148,5 +149,9 @@ private:
     bool mReady = false;
     bool mAutoLight = false;
     WZVector3 mAutoLightPosition;
+    // The camera the frames draw from: the document's stored camera, taken once the step is done.
+    WZVector3 mWorkingEye;
+    WZVector3 mWorkingTarget;
+    bool mHasWorkingCamera = false;
     int mEntered3DCount = 0;
 };

@@ -154,11 +154,17 @@ void COpenGLView::RebuildSceneLists()
     }
 }
 
+void COpenGLView::TakeStoredCamera()
+{
+    mWorkingEye = SanePoint(mDoc->mCameraEye) + mDoc->mOrigin3D;
+    mWorkingTarget = SanePoint(mDoc->mCameraTarget) + mDoc->mOrigin3D;
+    qvx::view3d::SeparateTargetFromEye(mWorkingEye, mWorkingTarget);
+}
+
 void COpenGLView::WorkingCamera(WZVector3& eye, WZVector3& target) const
 {
-    eye = SanePoint(mDoc->mCameraEye) + mDoc->mOrigin3D;
-    target = SanePoint(mDoc->mCameraTarget) + mDoc->mOrigin3D;
-    qvx::view3d::SeparateTargetFromEye(eye, target);
+    eye = mWorkingEye;
+    target = mWorkingTarget;
 }
 
 bool COpenGLView::RenderFrame()
@@ -171,10 +177,13 @@ bool COpenGLView::RenderFrame()
         return false;
     if (mFov.Step(mFramePeriodMs))
         mRedraw = true;
-    if (mMultiThreaded && mDoc->mCalcThread != nullptr)
-        mDoc->mStepDone.Wait(kFrameStepWaitMs);
+    // A step that does not finish in time may still be writing the camera: keep the last one then.
+    const bool stepDone = !(mMultiThreaded && mDoc->mCalcThread != nullptr) || mDoc->mStepDone.Wait(kFrameStepWaitMs);
     {
         CInScopeLock lock(&mDoc->mDocumentMutex);
+        if (stepDone || !mHasWorkingCamera)
+            TakeStoredCamera();
+        mHasWorkingCamera = true;
         InitRenderState(mContext.Width(), mContext.Height());
         WZVector3 eye, target;
         WorkingCamera(eye, target);

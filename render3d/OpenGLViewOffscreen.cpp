@@ -76,6 +76,8 @@ bool COpenGLView::RenderOffscreen(int width, int height, std::vector<std::uint32
     {
         CInScopeLock lock(&mDoc->mDocumentMutex);
         InitRenderState(width, height);
+        if (!mHasWorkingCamera)
+            TakeStoredCamera();
         WZVector3 eye, target;
         WorkingCamera(eye, target);
         RenderEye(0, eye, target, 0);

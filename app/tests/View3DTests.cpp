@@ -179,6 +179,36 @@ TEST_F(View3DTest, LeavingFreesDisplayListsAndWaitsForAHungStepOnlySoLong)
     EXPECT_EQ(line->mDisplayList, 0u);
 }
 
+TEST_F(View3DTest, AStepThatTimesOutLeavesTheLastWorkingCamera)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->RenderFrame());
+    const std::vector<std::uint32_t> before = view->CapturedPixels();
+
+    // The calculation thread hangs halfway through writing the camera.
+    CDocInfo& info = Doc().Info();
+    int fakeThread = 0;
+    info.mCalcThread = &fakeThread;
+    info.mStepDone.Reset();
+    view->mMultiThreaded = true;
+    info.mCameraEye = WZVector3(5.0, 5.0, 5.0);
+    view->RequestRedraw();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(view->CapturedPixels(), before) << "drawn from the camera of the last frame";
+
+    // Once the step is done the new camera is taken.
+    info.mStepDone.Set();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_NE(view->CapturedPixels(), before);
+    info.mCalcThread = nullptr;
+    view->mMultiThreaded = false;
+}
+
 TEST_F(View3DTest, SceneListsLeaveOutLinesTooShortToSee)
 {
     ASSERT_TRUE(Start());
