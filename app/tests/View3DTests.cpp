@@ -209,6 +209,53 @@ TEST_F(View3DTest, AStepThatTimesOutLeavesTheLastWorkingCamera)
     view->mMultiThreaded = false;
 }
 
+TEST_F(View3DTest, AnaglyphPassesWriteTheirOwnChannels)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    view->mStereo = qvx::view3d::StereoMode::kAnaglyph;
+    view->mEyeSeparation = 0.05;
+    CRect client;
+    view->GetClientRect(&client);
+    view->SendMessage(WM_SIZE, 0, MAKELPARAM(client.Width(), client.Height()));
+    EXPECT_TRUE(view->Viewport().twoPass);
+    EXPECT_EQ(view->Viewport().width, client.Width()) << "both passes fill the window";
+
+    // The displaced eye draws first into one channel; the camera itself into the other two. Where
+    // only one pass drew the line, the pixel shows the channels the other pass left white.
+    struct Case {
+        bool redGreen;
+        std::uint32_t firstPassOnly;  // the line of the displaced eye alone
+        std::uint32_t secondPassOnly; // the line of the camera alone
+    };
+    const Case cases[] = {{false, 0x0000FFFF, 0x00FF0000}, {true, 0x00FF00FF, 0x0000FF00}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redGreen);
+        view->mRedGreen = c.redGreen;
+        ASSERT_TRUE(view->RenderFrame());
+        int first = 0, second = 0;
+        for (std::uint32_t p : view->CapturedPixels()) {
+            // Channels read as full (above 200) or empty (below 100) for this count.
+            const auto level = [p](int shift) {
+                const int v = static_cast<int>((p >> shift) & 0xFF);
+                return v > 200 ? 0xFF : v < 100 ? 0 : -1;
+            };
+            const int r = level(16), g = level(8), b = level(0);
+            if (r < 0 || g < 0 || b < 0)
+                continue;
+            const auto rgb = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+            first += rgb == c.firstPassOnly ? 1 : 0;
+            second += rgb == c.secondPassOnly ? 1 : 0;
+        }
+        EXPECT_GT(first, 10);
+        EXPECT_GT(second, 10);
+    }
+}
+
 TEST_F(View3DTest, SceneListsLeaveOutLinesTooShortToSee)
 {
     ASSERT_TRUE(Start());
