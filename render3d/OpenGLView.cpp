@@ -130,8 +130,9 @@ void COpenGLView::OnDraw(CDC* pDC)
 
 bool COpenGLView::EnsureCaptureBitmap(CDC* dc)
 {
-    if (mCaptureBitmap != nullptr)
+    if (mCaptureBitmap != nullptr && mBitmapWidth == mCaptureWidth && mBitmapHeight == mCaptureHeight)
         return true;
+    FreeCaptureBitmap();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = mCaptureWidth;
@@ -142,6 +143,8 @@ bool COpenGLView::EnsureCaptureBitmap(CDC* dc)
     void* bits = nullptr;
     mCaptureBitmap = ::CreateDIBSection(dc->m_hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     mCaptureBits = static_cast<std::uint32_t*>(bits);
+    mBitmapWidth = mCaptureWidth;
+    mBitmapHeight = mCaptureHeight;
     return mCaptureBitmap != nullptr && mCaptureBits != nullptr;
 }
 
@@ -155,15 +158,13 @@ void COpenGLView::FreeCaptureBitmap()
 
 void COpenGLView::Present(CDC* dc)
 {
-    if (dc == nullptr || mCapture.empty() || mCaptureWidth <= 0 || mCaptureHeight <= 0)
+    if (dc == nullptr || mCaptureWidth <= 0 || mCaptureHeight <= 0 ||
+        mCapture.size() != static_cast<std::size_t>(mCaptureWidth) * static_cast<std::size_t>(mCaptureHeight))
         return;
     if (!EnsureCaptureBitmap(dc))
         return;
-    // The capture is top row first; the bitmap is bottom-up.
-    const std::size_t row = static_cast<std::size_t>(mCaptureWidth);
-    for (int y = 0; y < mCaptureHeight; ++y)
-        std::memcpy(mCaptureBits + row * static_cast<std::size_t>(mCaptureHeight - 1 - y),
-                    mCapture.data() + row * static_cast<std::size_t>(y), row * sizeof(std::uint32_t));
+    // Both the capture and the bitmap are bottom-up.
+    std::memcpy(mCaptureBits, mCapture.data(), mCapture.size() * sizeof(std::uint32_t));
     HDC memory = ::CreateCompatibleDC(dc->m_hDC);
     if (memory == nullptr)
         return;

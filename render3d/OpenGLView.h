@@ -62,11 +62,12 @@ public:
     bool RenderFrame();
     // The swap: the framebuffer into the capture bitmap and onto the DC.
     void Present(CDC* dc);
-    // The last presented picture, top row first, 0x00RRGGBB.
+    // The last presented picture, bottom row first, 0x00RRGGBB.
     const std::vector<std::uint32_t>& CapturedPixels() const { return mCapture; }
 
-    // Draws the scene at another size on a context of its own. False with the reason in error when
-    // it cannot; the window's size, viewport, projection and context stay as they were either way.
+    // Draws the scene at another size on a context of its own, bottom row first, 0x00RRGGBB. False
+    // with the reason in error when it cannot; the window's size, viewport, projection and context
+    // stay as they were either way.
     bool RenderOffscreen(int width, int height, std::vector<std::uint32_t>& pixels, std::string& error);
 
     // The scene lists: static objects and lights, rebuilt on entering 3D and when the scene changes.
@@ -135,11 +136,13 @@ private:
     std::vector<WZObject*> mStaticScene;
     std::vector<WZObject*> mLights;
     std::vector<WZObject*> mTranslucent;
-    // The last frame read back, top row first, and the bitmap it is put on the window through.
+    // The last frame read back, bottom row first, and the bitmap it is put on the window through.
     std::vector<std::uint32_t> mCapture;
     int mCaptureWidth = 0;
     int mCaptureHeight = 0;
     HBITMAP mCaptureBitmap = nullptr;
+    int mBitmapWidth = 0;
+    int mBitmapHeight = 0;
     std::uint32_t* mCaptureBits = nullptr;
     int mWidth = 0;
     int mHeight = 0;

@@ -205,9 +205,8 @@ bool COpenGLView::RenderFrame()
         }
     }
     glFinish();
-    mCapture = mContext.ReadPixels();
-    for (std::uint32_t& pixel : mCapture)
-        pixel &= 0x00FFFFFFu;
+    if (!mContext.ReadPixelsBottomUp(mCapture))
+        return false;
     mCaptureWidth = mContext.Width();
     mCaptureHeight = mContext.Height();
     FrameDone();

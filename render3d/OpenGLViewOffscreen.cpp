@@ -83,13 +83,11 @@ bool COpenGLView::RenderOffscreen(int width, int height, std::vector<std::uint32
         RenderEye(0, eye, target, 0);
     }
     glFinish();
-    pixels = picture.ReadPixels();
-    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    if (!picture.ReadPixelsBottomUp(pixels) ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         pixels.clear();
-        error = "The picture could not be drawn.";
+        error = "The picture could not be read back.";
         return false;
     }
-    for (std::uint32_t& pixel : pixels)
-        pixel &= 0x00FFFFFFu;
     return true;
 }

@@ -231,3 +231,16 @@ std::vector<std::uint32_t> COffscreenGLContext::ReadPixels()
     }
     return pixels;
 }
+
+bool COffscreenGLContext::ReadPixelsBottomUp(std::vector<std::uint32_t>& out)
+{
+    if (!MakeCurrent())
+        return false;
+    out.resize(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // BGRA as 8-8-8-8 reversed is one 0xAARRGGBB word a pixel: no conversion, rows as GL keeps them.
+    glReadPixels(0, 0, mWidth, mHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out.data());
+    for (std::uint32_t& pixel : out)
+        pixel &= 0x00FFFFFFu;
+    return true;
+}
