@@ -123,7 +123,7 @@ BOOL COpenGLView::OnEraseBkgnd(CDC*)
 
 void COpenGLView::OnDraw(CDC* pDC)
 {
-    if (mRedraw || mFov.current != mFov.target || mCapture.empty())
+    if (mRedraw || !mFov.Settled() || mCapture.empty())
         RenderFrame();
     Present(pDC);
 }

@@ -24,8 +24,6 @@ public:
     qvx::view3d::ViewCone mCone;
     // Round everything drawn in this frame.
     qvx::view3d::BoundingSphere mVisibleSphere;
-    bool mSecondEye = false;
-    bool mTranslucentPass = false;
 };
 
 // The message that reaches the document's start-of-3D handling shortly after entering 3D.
@@ -55,7 +53,7 @@ public:
     int Enter3D();
     bool IsReady() const { return mReady; }
     // A frame is wanted: a redraw is pending or the field of view still moves.
-    bool WantsFrame() const { return mReady && (mRedraw || mFov.current != mFov.target); }
+    bool WantsFrame() const { return mReady && (mRedraw || !mFov.Settled()); }
     void RequestRedraw() { mRedraw = true; }
 
     // Draws one frame into the framebuffer; false when nothing could be drawn.

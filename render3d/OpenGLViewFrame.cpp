@@ -196,11 +196,9 @@ bool COpenGLView::RenderFrame()
             const double length = std::sqrt(side.LengthSq());
             side = length > 0.0 ? side * (mEyeSeparation / length) : WZVector3(mEyeSeparation, 0.0, 0.0);
             RenderEye(mLayout.x, eye + side, target + side, 1);
-            mDraw.mSecondEye = true;
             if (mStereo == StereoMode::kAnaglyph)
                 glClear(GL_DEPTH_BUFFER_BIT);
             RenderEye(mStereo == StereoMode::kAnaglyph ? mLayout.x : mLayout.secondX, eye, target, 2);
-            mDraw.mSecondEye = false;
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         }
     }
@@ -346,7 +344,6 @@ void COpenGLView::DrawTranslucentObjects()
     glPushMatrix();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    mDraw.mTranslucentPass = true;
     mDraw.mDeferredSwitch = true;
     for (WZObject* object : mTranslucent) {
         glLoadMatrixf(object->mModelView);
@@ -354,7 +351,6 @@ void COpenGLView::DrawTranslucentObjects()
         object->Draw3D(mDraw, k3DViewMarker, object->mColor);
     }
     mDraw.mDeferredSwitch = false;
-    mDraw.mTranslucentPass = false;
     glPopMatrix();
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

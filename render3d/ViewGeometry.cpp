@@ -117,13 +117,22 @@ bool FieldOfViewEasing::Step(double dtMs)
         velocity = (velocity - kOmega * t) * k;
         current = target + (c + t) * k;
     }
+    const double unclamped = current;
     current = std::clamp(current, kMinFieldOfView, kMaxFieldOfView);
+    // Held at the end of the range, the value has no speed left to carry.
+    if (current != unclamped)
+        velocity = 0.0;
     if (std::abs(current - target) <= 0.001) {
         current = target;
         velocity = 0.0;
         return false;
     }
     return true;
+}
+
+bool FieldOfViewEasing::Settled() const
+{
+    return current == std::clamp(target, kMinFieldOfView, kMaxFieldOfView) && velocity == 0.0;
 }
 
 WZVector3 AutoLightPosition(const WZVector3& lower, const WZVector3& upper)

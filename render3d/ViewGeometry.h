@@ -77,6 +77,8 @@ struct FieldOfViewEasing {
     double velocity = 0.0;
     // True while the value still moves.
     bool Step(double dtMs);
+    // Nothing left to ease: at the target, or held at the end of the range short of it.
+    bool Settled() const;
 };
 
 // Where the light of a scene without lights stands, from the corners of the drawing.

@@ -177,6 +177,7 @@ TEST(FieldOfViewEasingTest, HeldWithinItsRangeAndSettles)
         for (int i = 0; i < 2000; ++i)
             e.Step(16.6667);
         EXPECT_NEAR(e.current, c.settlesAt, 1e-9);
+        EXPECT_TRUE(e.Settled()) << "no more frames wanted, even short of an unreachable target";
         EXPECT_GE(e.current, kMinFieldOfView);
         EXPECT_LE(e.current, kMaxFieldOfView);
     }
