@@ -11,6 +11,7 @@
 #include "app/PlanDocTemplate.h"
 #include "app/VersionText.h"
 #include "app/frame/MainFrame.h"
+#include "app/view3d/QvxView3D.h"
 #include "document/QvxDoc.h"
 #include "dwgkit/core/DwgKitContext.h"
 #include "foundation/DateTime.h"
@@ -301,6 +302,9 @@ BOOL CQvxApp::OnIdle(LONG lCount)
     // The caption's modified mark follows every change, whoever made it.
     if (mMainFrame && mMainFrame->m_hWnd)
         mMainFrame->UpdateTitleText();
+    // A 3D view that wants frames keeps idle processing going.
+    if (Request3DFrame(mMainFrame))
+        return TRUE;
     return base;
 }
 

@@ -88,6 +88,12 @@ void TimedMessageQueue::Clear()
     mQueue.clear();
 }
 
+void TimedMessageQueue::RemoveFor(HWND target)
+{
+    CInScopeLock guard(&TimedMessageLock());
+    mQueue.remove_if([target](const std::unique_ptr<CTimedMsg>& msg) { return msg->GetTarget() == target; });
+}
+
 std::size_t TimedMessageQueue::Size()
 {
     CInScopeLock guard(&TimedMessageLock());

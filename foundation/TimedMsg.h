@@ -74,6 +74,8 @@ public:
     // Returns the number of messages posted.
     int PostDue(IMessagePoster& poster, double tickTime);
     void Clear();
+    // Drops the messages queued for one window (a window going away), leaving everyone else's.
+    void RemoveFor(HWND target);
     std::size_t Size();
 
 private:

@@ -5,6 +5,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/planview/QvxView.h"
 #include "app/planview/RulerSplitterWnd.h"
+#include "app/view3d/QvxView3D.h"
 #include "objects/DocumentModel.h"
 #include "platform/mfc/View.h"
 
@@ -20,7 +21,7 @@ constexpr DWORD kPlainViewStyle = WS_CHILD | WS_VISIBLE | WS_BORDER;
 
 } // namespace
 
-CChildFrame::CChildFrame() : mPlanViewClass(RUNTIME_CLASS(CQvxView))
+CChildFrame::CChildFrame() : mPlanViewClass(RUNTIME_CLASS(CQvxView)), m3DViewClass(RUNTIME_CLASS(CQvxView3D))
 {
     SetMenuID(kPlanResource);
 }

@@ -31,8 +31,8 @@ public:
     CRulerSplitterWnd* RulerSplitter() const { return mRulerSplitter.get(); }
 
     CRuntimeClass* mPlanViewClass;
-    // Set once the 3D view exists in this program; until then the 2D/3D switch is refused.
-    CRuntimeClass* m3DViewClass = nullptr;
+    // Null refuses the 2D/3D switch (tests that have no 3D view).
+    CRuntimeClass* m3DViewClass;
 
 protected:
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);

@@ -78,7 +78,9 @@ TEST_F(ChildFrameTest, SwitchingViewsKeepsTheDocumentOpenAndUnmodified)
     ASSERT_NE(child.RulerSplitter(), nullptr);
     EXPECT_EQ(child.GetActiveView(), child.RulerSplitter()->PlanView());
 
-    // No 3D view in this program yet: the switch is refused and nothing changes.
+    // Without a 3D view class the switch is refused and nothing changes.
+    EXPECT_NE(child.m3DViewClass, nullptr) << "the program's frames come with their 3D view";
+    child.m3DViewClass = nullptr;
     CView* first = child.GetActiveView();
     const int views = ViewCount();
     EXPECT_EQ(child.SwitchTo3DView(), 0);

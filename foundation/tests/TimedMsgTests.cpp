@@ -77,6 +77,23 @@ TEST(TimedMessages, ThreadMessageTravelsItselfAndIsCut)
     EXPECT_EQ(q.Size(), 0u);  // the message to the destroyed window is dropped
 }
 
+TEST(TimedMessages, RemovingOneWindowsMessagesKeepsTheOthers)
+{
+    TimedMessageQueue q;
+    FakePoster poster;
+    SetTickTime(0.0);
+    q.PostTimedMessage(Window(4), 0x886F, 10, 1, 0.0);
+    q.PostTimedMessage(Window(5), 0x8865, 20, 2, 0.0);
+    q.PostThreadMessage(Window(4), 0x8868, "going", 0.0);
+    q.PostTimedMessage(Window(5), 0x886C, 30, 3, 0.0);
+    q.RemoveFor(Window(4));
+    EXPECT_EQ(q.Size(), 2u);
+    EXPECT_EQ(q.PostDue(poster, 100.0), 2);
+    ASSERT_EQ(poster.posted.size(), 2u);
+    EXPECT_EQ(poster.posted[0].window, Window(5));
+    EXPECT_EQ(poster.posted[1].window, Window(5));
+}
+
 TEST(TimedMessages, BusyLockDelaysPosting)
 {
     TimedMessageQueue q;

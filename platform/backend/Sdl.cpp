@@ -137,6 +137,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& title, int wid
         SDL_Quit();
         return nullptr;
     }
+    // The window's surface must not be kept through a GL context of its own: that context would stay
+    // current on the main thread, and the 3D views' contexts could not be made current beside it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
     if (!im.renderer) {
         if (error)

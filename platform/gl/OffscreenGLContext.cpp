@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <string>
+
 namespace {
 
 struct FboProcs {
@@ -117,7 +119,7 @@ bool COffscreenGLContext::Create(int width, int height)
     if (mImpl->context == EGL_NO_CONTEXT)
         return Fail("eglCreateContext failed");
     if (!eglMakeCurrent(mImpl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, mImpl->context))
-        return Fail("eglMakeCurrent failed");
+        return Fail("eglMakeCurrent failed (EGL error " + std::to_string(eglGetError()) + ")");
     if (!mImpl->procs.Load())
         return Fail("framebuffer objects are not supported");
     mWidth = width;
@@ -228,4 +230,17 @@ std::vector<std::uint32_t> COffscreenGLContext::ReadPixels()
                                 (std::uint32_t(src[1]) << 8) | std::uint32_t(src[2]);
     }
     return pixels;
+}
+
+bool COffscreenGLContext::ReadPixelsBottomUp(std::vector<std::uint32_t>& out)
+{
+    if (!MakeCurrent())
+        return false;
+    out.resize(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // BGRA as 8-8-8-8 reversed is one 0xAARRGGBB word a pixel: no conversion, rows as GL keeps them.
+    glReadPixels(0, 0, mWidth, mHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out.data());
+    for (std::uint32_t& pixel : out)
+        pixel &= 0x00FFFFFFu;
+    return true;
 }

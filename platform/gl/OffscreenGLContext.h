@@ -30,6 +30,9 @@ public:
 
     // Pixels top row first, each 0xAARRGGBB, as a window's pixels are kept.
     std::vector<std::uint32_t> ReadPixels();
+    // Pixels bottom row first, each 0x00RRGGBB, as a bottom-up 32-bit bitmap keeps them; false when
+    // the context cannot be made current.
+    bool ReadPixelsBottomUp(std::vector<std::uint32_t>& out);
 
 private:
     struct Impl;

@@ -28,6 +28,14 @@ TEST(OffscreenGLContext, ClearsAndReadsBackTopRowFirst)
     ASSERT_EQ(pixels.size(), 32u * 16u);
     EXPECT_EQ(At(pixels, 32, 0, 0), 0xFFFF0000u);
     EXPECT_EQ(At(pixels, 32, 31, 15), 0xFF0000FFu);
+
+    // The same picture as a bottom-up bitmap keeps it: bottom row first, no alpha.
+    std::vector<std::uint32_t> bottomUp;
+    ASSERT_TRUE(context.ReadPixelsBottomUp(bottomUp));
+    ASSERT_EQ(bottomUp.size(), pixels.size());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(At(bottomUp, 32, x, 15 - y), At(pixels, 32, x, y) & 0x00FFFFFFu) << x << "," << y;
 }
 
 TEST(OffscreenGLContext, DisplayListsAndDepthTestWork)

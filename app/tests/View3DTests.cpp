@@ -1,0 +1,312 @@
+// The document's 3D view in the program: entering it through the frame's switch, its frames, sizing,
+// off-screen pictures and going away again.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/frame/ChildFrame.h"
+#include "app/tests/ShellFixture.h"
+#include "document/CDocInfo.h"
+#include "document/QvxDoc.h"
+#include "render3d/OpenGLView.h"
+#include "track/line/WZLine.h"
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+
+class View3DTest : public qvx::test::ShellTest {
+protected:
+    CChildFrame& Child() { return *dynamic_cast<CChildFrame*>(Main().MDIGetActive()); }
+    CQvxDoc& Doc() { return *app.GetActiveDocument(); }
+
+    // A straight along x under a camera that looks down at it from the south, on white.
+    void AddStraightInView()
+    {
+        CDocInfo& info = Doc().Info();
+        auto* line = new WZLine(WZVector3(0.0, 0.0, 0.0), WZVector3(0.4, 0.0, 0.0), &info);
+        line->SetLayer(info.mCurrentLayer, FALSE);
+        info.AssignObjectNumber(line, TRUE, nullptr);
+        info.AddObject(line, FALSE, TRUE);
+        info.mCameraEye = WZVector3(0.2, -0.5, 0.5);
+        info.mCameraTarget = WZVector3(0.2, 0.0, 0.0);
+        info.mBackground3D = 0xFFFFFF;
+    }
+    COpenGLView* Enter()
+    {
+        if (Child().SwitchTo3DView() != 1)
+            return nullptr;
+        Pump();
+        auto* view = dynamic_cast<COpenGLView*>(Child().GetActiveView());
+        if (view != nullptr)
+            view->MoveWindow(0, 0, 240, 160);
+        return view;
+    }
+    static int Inked(const std::vector<std::uint32_t>& pixels)
+    {
+        int count = 0;
+        for (std::uint32_t p : pixels)
+            count += (p & kWhite) != kWhite ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(View3DTest, EnteringShowsTheDocumentAndSizingFollowsTheWindow)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr) << "the frame's 3D view is the render view";
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    CRect client;
+    view->GetClientRect(&client);
+    ASSERT_GT(client.Width(), 200);
+    EXPECT_EQ(view->ClientWidth(), client.Width());
+    EXPECT_EQ(view->ClientHeight(), client.Height());
+    EXPECT_EQ(view->StaticScene().size(), 1u);
+    ASSERT_TRUE(view->RenderFrame());
+    const std::vector<std::uint32_t> first = view->CapturedPixels();
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(client.Width() * client.Height()));
+    EXPECT_GT(Inked(first), 50) << "the straight is drawn";
+    EXPECT_FALSE(view->WantsFrame()) << "nothing more to draw until something changes";
+
+    // A side of 0 changes nothing, neither the size nor the viewport.
+    view->SendMessage(WM_SIZE, 0, MAKELPARAM(0, 100));
+    view->SendMessage(WM_SIZE, 0, MAKELPARAM(100, 0));
+    EXPECT_EQ(view->ClientWidth(), client.Width());
+    EXPECT_EQ(view->Viewport().width, client.Width());
+    EXPECT_EQ(view->Viewport().height, client.Height());
+
+    // The window's picture is the captured frame.
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+    EXPECT_EQ(view->CapturedPixels(), first);
+
+    // Swap control is never available.
+    EXPECT_FALSE(view->VSync().Supported());
+    EXPECT_EQ(view->VSync().Interval(), 0);
+}
+
+TEST_F(View3DTest, OffscreenPictureLeavesTheWindowAsItWas)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->RenderFrame());
+    const std::vector<std::uint32_t> before = view->CapturedPixels();
+    const auto viewport = view->Viewport();
+    const auto projection = view->Projection();
+
+    std::vector<std::uint32_t> picture;
+    std::string error;
+    ASSERT_TRUE(view->RenderOffscreen(480, 400, picture, error)) << error;
+    EXPECT_EQ(picture.size(), 480u * 400u);
+    EXPECT_GT(Inked(picture), 100);
+    EXPECT_EQ(view->Viewport().width, viewport.width);
+    EXPECT_EQ(view->Viewport().height, viewport.height);
+    EXPECT_EQ(view->Projection().fovY, projection.fovY);
+    EXPECT_EQ(view->ClientWidth(), viewport.width);
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(view->CapturedPixels(), before) << "the next frame is the same picture";
+
+    // Sizes no context can have fail with a reason and change nothing.
+    for (const auto& [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{20000, 10}}) {
+        error.clear();
+        EXPECT_FALSE(view->RenderOffscreen(w, h, picture, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(picture.empty());
+    }
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(view->CapturedPixels(), before);
+}
+
+TEST_F(View3DTest, StartMessageArrivesAndLeavingDropsOnlyTheViewsMessages)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (view->Entered3DCount() == 0 && std::chrono::steady_clock::now() < until) {
+        Pump();
+        app.OnIdle(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(view->Entered3DCount(), 1);
+
+    app.mTimedMessages.Clear();
+    app.mTimedMessages.PostTimedMessage(view->m_hWnd, kMsgEntered3D, 100000, 0, 0.0);
+    app.mTimedMessages.PostTimedMessage(Main().m_hWnd, WM_NULL, 100000, 0, 0.0);
+    ASSERT_EQ(Child().SwitchToPlanView(), 1);
+    Pump();
+    EXPECT_EQ(app.mTimedMessages.Size(), 1u) << "the main frame's message stays";
+}
+
+TEST_F(View3DTest, LeavingFreesDisplayListsAndWaitsForAHungStepOnlySoLong)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->RenderFrame());
+    CDocInfo& info = Doc().Info();
+    auto* line = static_cast<WZObject*>(info.mObjects.GetHead());
+    EXPECT_NE(line->mDisplayList, 0u) << "frames replay the piece's list";
+
+    // A calculation step that never ends: closing goes on after its bounded wait.
+    int fakeThread = 0;
+    info.mCalcThread = &fakeThread;
+    info.mStepDone.Reset();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Child().SwitchToPlanView(), 1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    info.mCalcThread = nullptr;
+    EXPECT_GE(waited, std::chrono::milliseconds(900)) << "the step was given its time";
+    EXPECT_EQ(line->mDisplayList, 0u);
+}
+
+TEST_F(View3DTest, AStepThatTimesOutLeavesTheLastWorkingCamera)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->RenderFrame());
+    const std::vector<std::uint32_t> before = view->CapturedPixels();
+
+    // The calculation thread hangs halfway through writing the camera.
+    CDocInfo& info = Doc().Info();
+    int fakeThread = 0;
+    info.mCalcThread = &fakeThread;
+    info.mStepDone.Reset();
+    view->mMultiThreaded = true;
+    info.mCameraEye = WZVector3(5.0, 5.0, 5.0);
+    view->RequestRedraw();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(view->CapturedPixels(), before) << "drawn from the camera of the last frame";
+
+    // Once the step is done the new camera is taken.
+    info.mStepDone.Set();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_NE(view->CapturedPixels(), before);
+    info.mCalcThread = nullptr;
+    view->mMultiThreaded = false;
+}
+
+TEST_F(View3DTest, AnaglyphPassesWriteTheirOwnChannels)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    view->mStereo = qvx::view3d::StereoMode::kAnaglyph;
+    view->mEyeSeparation = 0.05;
+    CRect client;
+    view->GetClientRect(&client);
+    view->SendMessage(WM_SIZE, 0, MAKELPARAM(client.Width(), client.Height()));
+    EXPECT_TRUE(view->Viewport().twoPass);
+    EXPECT_EQ(view->Viewport().width, client.Width()) << "both passes fill the window";
+
+    // The displaced eye draws first into one channel; the camera itself into the other two. Where
+    // only one pass drew the line, the pixel shows the channels the other pass left white.
+    struct Case {
+        bool redGreen;
+        std::uint32_t firstPassOnly;  // the line of the displaced eye alone
+        std::uint32_t secondPassOnly; // the line of the camera alone
+    };
+    const Case cases[] = {{false, 0x0000FFFF, 0x00FF0000}, {true, 0x00FF00FF, 0x0000FF00}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redGreen);
+        view->mRedGreen = c.redGreen;
+        ASSERT_TRUE(view->RenderFrame());
+        int first = 0, second = 0;
+        for (std::uint32_t p : view->CapturedPixels()) {
+            // Channels read as full (above 200) or empty (below 100) for this count.
+            const auto level = [p](int shift) {
+                const int v = static_cast<int>((p >> shift) & 0xFF);
+                return v > 200 ? 0xFF : v < 100 ? 0 : -1;
+            };
+            const int r = level(16), g = level(8), b = level(0);
+            if (r < 0 || g < 0 || b < 0)
+                continue;
+            const auto rgb = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+            first += rgb == c.firstPassOnly ? 1 : 0;
+            second += rgb == c.secondPassOnly ? 1 : 0;
+        }
+        EXPECT_GT(first, 10);
+        EXPECT_GT(second, 10);
+    }
+}
+
+TEST_F(View3DTest, SceneListsLeaveOutLinesTooShortToSee)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    CDocInfo& info = Doc().Info();
+    auto* tiny = new WZLine(WZVector3(1.0, 1.0, 0.0), WZVector3(1.0 + 1e-13, 1.0, 0.0), &info);
+    tiny->SetLayer(info.mCurrentLayer, FALSE);
+    info.AssignObjectNumber(tiny, TRUE, nullptr);
+    info.AddObject(tiny, FALSE, TRUE);
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_EQ(view->StaticScene().size(), 1u);
+    EXPECT_NE(view->StaticScene()[0], tiny);
+}
+
+TEST_F(View3DTest, SceneWithoutLightsGetsOneWhenAutoLightIsOn)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    EXPECT_TRUE(view->SceneLights().empty());
+    EXPECT_TRUE(view->UsesAutoLight());
+    view->mAutoLightPreference = false;
+    view->RebuildSceneLists();
+    EXPECT_FALSE(view->UsesAutoLight());
+}
+
+TEST_F(View3DTest, BadCameraValuesFromAFileGetDefaults)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo& info = Doc().Info();
+    info.mNearClip = -1.0;
+    info.mFarClip = std::numeric_limits<double>::quiet_NaN();
+    info.mFieldOfView = std::numeric_limits<double>::infinity();
+    info.mCameraEye = WZVector3(std::numeric_limits<double>::quiet_NaN(), 5e9, -5e9);
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    EXPECT_EQ(info.mNearClip, 0.025);
+    EXPECT_EQ(info.mFarClip, 10.0);
+    EXPECT_EQ(info.mFieldOfView, 40.0);
+    EXPECT_TRUE(std::isfinite(info.mCameraEye.x));
+    EXPECT_LE(info.mCameraEye.y, 100000.0);
+    EXPECT_GE(info.mCameraEye.z, -1000000.0);
+    EXPECT_TRUE(view->RenderFrame());
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#!/bin/bash
+# A straight drawn in the plan, then the 3D View button on the View bar: the document shows in 3D
+# (its ties and rails in their colour across the window, nothing of the plan's grid), the status bar
+# names the 3D window's size, and the button again brings the plan back. Saved afterwards, the file
+# still holds the straight.
+# Arguments: qvx and the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+work=$(mktemp -d)
+xvfb_pid=""
+qvx_pid=""
+trap 'kill $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+. "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb || exit 1
+
+# See xvfb_e2e.sh: the display libraries keep allocations for the life of the process.
+export ASAN_OPTIONS="detect_leaks=0"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
+    XDG_DOCUMENTS_DIR="$work/docs"
+mkdir -p "$HOME"
+plan="$work/track3d.qvx"
+
+fail() {
+    echo "$1"
+    [ -n "${2:-}" ] && tail -3 "$2"
+    [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
+    exit 1
+}
+
+# Pixels in the warm browns of ties and rails (red and green well above blue; the window colours,
+# greys and blues are not) in a box of a fresh screenshot, saved as shot.png.
+count_track() {  # count_track <x> <y> <width> <height>
+    import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
+    /usr/bin/convert "$work/shot.png" -crop "${3}x${4}+${1}+${2}" +repage \
+        -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:
+}
+track_at_least() {  # track_at_least <count> <x> <y> <width> <height>
+    local n
+    n=$(count_track "$2" "$3" "$4" "$5")
+    echo "track at $2,$3 ${4}x$5: $n (at least $1)" >>"$work/pixels.log"
+    [ "${n:-0}" -ge "$1" ]
+}
+track_at_most() {  # track_at_most <count> <x> <y> <width> <height>
+    local n
+    n=$(count_track "$2" "$3" "$4" "$5")
+    echo "track at $2,$3 ${4}x$5: $n (at most $1)" >>"$work/pixels.log"
+    [ "${n:-0}" -le "$1" ]
+}
+
+SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
+qvx_pid=$!
+find_frame 60 || fail "no window" "$work/err.log"
+wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
+xdotool windowfocus --sync "$win" 2>/dev/null
+press_until_active Escape || fail "the start-up wizard did not close"
+wait_seconds 20 kit_shape_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+xdotool key alt+w 2>/dev/null
+sleep 0.5
+xdotool key c 2>/dev/null
+
+# A straight across the plan with the freehand line method.
+kit_click 2 1 "4 7 9" || fail "no line entry on the Tool Kit"
+kit_click 3 1 "4 7 9" || fail "no methods for lines"
+wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
+wait_seconds 20 plan_settled || fail "no plan window"
+x0=$((cx + 30)) y0=$((cy + 120))
+drag $x0 $y0 $((x0 + 60)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0
+# The plan's grid is light grey; ties and rails have not been drawn anywhere yet.
+box="$((cx + 4)) $((cy + 24)) $((cw - 24)) 270"
+# shellcheck disable=SC2086
+wait_seconds 10 track_at_most 20 $box || fail "tie colour in the plan before 3D" "$work/pixels.log"
+cp "$work/shot.png" "$work/plan.png"
+
+# The 3D View button: the first of the View bar, right of the menu (an orange cube).
+button_x=$((X + 274)) button_y=$((Y + 67))
+xdotool mousemove $button_x $button_y click 1
+# shellcheck disable=SC2086
+wait_seconds 60 track_at_least 300 $box || fail "no track in the 3D view" "$work/pixels.log"
+cp "$work/shot.png" "$work/in3d.png"
+# The track crosses the window from side to side: tie-coloured pixels in its left and right thirds.
+third=$(((cw - 24) / 3))
+wait_seconds 10 track_at_least 40 $((cx + 4)) $((cy + 24)) $third 270 ||
+    fail "the track does not reach the left of the 3D view" "$work/pixels.log"
+wait_seconds 10 track_at_least 40 $((cx + 4 + 2 * third)) $((cy + 24)) $third 270 ||
+    fail "the track does not reach the right of the 3D view" "$work/pixels.log"
+# The status bar shows the 3D window's size ("517 x 314"): dark text at its left end.
+/usr/bin/convert "$work/in3d.png" -crop "120x14+$((X + 44))+$((Y + 608))" +repage -colorspace gray -threshold 40% \
+    -negate -format "%[fx:round(mean*w*h)]" info: >"$work/status.txt"
+[ "$(cat "$work/status.txt")" -ge 20 ] || fail "no size in the status bar: $(cat "$work/status.txt") dark pixels"
+
+# Back to the plan with the same button: the ties go, the plan's line shows again.
+xdotool mousemove $button_x $button_y click 1
+# shellcheck disable=SC2086
+wait_seconds 30 track_at_most 20 $box || fail "the 3D view did not go away" "$work/pixels.log"
+cp "$work/shot.png" "$work/back.png"
+
+# File > Save As, then Alt+F4.
+xdotool key alt+f 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+wait_seconds 20 caption_inactive || fail "no Save As dialog"
+xdotool type --delay 20 "$plan"
+xdotool key Return
+wait_for 20 test -s "$plan" || fail "the plan was not saved as $plan"
+wait_seconds 10 caption_active || fail "the Save As dialog did not close"
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+
+"$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
+kinds=$(awk '{print $2}' "$work/objects.txt" | tr '\n' ' ')
+[ "$kinds" = "WZLine " ] || fail "the saved plan holds: $(cat "$work/objects.txt")"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
+echo "ok"

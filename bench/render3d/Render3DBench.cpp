@@ -1,0 +1,228 @@
+// The 3D view at 1280 x 1000, a frame drawn and put on the window: a reference layout of 1,000
+// track pieces (1 m straights and 30 degree arcs with ties and rails) seen across at 1.5 m, from
+// above and facing away; an empty scene; sorting a full translucent queue; entering 3D with the
+// first frame; an off-screen picture of 2400 x 2000.
+
+#include "document/QvxDoc.h"
+#include "objects/WZLayer.h"
+#include "platform/mfc/DC.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/View.h"
+#include "platform/user/Desktop.h"
+#include "preferences/CWZPreferences.h"
+#include "render3d/OpenGLView.h"
+#include "render3d/TranslucentOrder.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 1000;
+
+struct Settings {
+    Settings()
+    {
+        setenv("QVX_REGISTRY", "/tmp/qvx-render3d-bench-registry", 1);
+        prefs = std::make_unique<CWZPreferences>();
+        user::ResetWindowSystem();
+        user::SetDesktopSize(1920, 1080);
+    }
+    std::unique_ptr<CWZPreferences> prefs;
+};
+
+void EnsureSettings()
+{
+    static Settings settings;
+}
+
+// 1,000 pieces in 25 rows of 40 across a 48 x 30 m floor: straights and arcs in turn.
+void AddReferenceLayout(CDocInfo& info)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const double x = (i % 40) * 1.2, y = (i / 40) * 1.2;
+        WZObject* piece = nullptr;
+        if (i % 2 == 0) {
+            piece = new WZLine(WZVector3(x, y, 0.0), WZVector3(x + 1.0, y, 0.0), &info);
+        } else {
+            auto* arc = new WZCircle(&info);
+            arc->mArcRadius = 6.0 / std::numbers::pi; // 1 m along a 30 degree arc
+            arc->mArcCenter = WZVector3(x, y - arc->mArcRadius, 0.0);
+            arc->mStartAngle = std::numbers::pi / 3.0;
+            arc->mEndAngle = std::numbers::pi / 2.0;
+            piece = arc;
+        }
+        piece->SetLayer(info.mCurrentLayer, FALSE);
+        piece->SetTrack(TRUE, FALSE);
+        info.AssignObjectNumber(piece, FALSE, nullptr);
+        piece->RefreshPlanBounds();
+        info.mObjects.AddTail(piece);
+    }
+}
+
+// A document shown in a 3D view of 1280 x 1000 pixels.
+struct Scene {
+    explicit Scene(bool withLayout)
+    {
+        EnsureSettings();
+        // The scene owns the document: closing its last view must not delete it.
+        doc.m_bAutoDelete = FALSE;
+        doc.OnNewDocument();
+        CDocInfo& info = doc.mDocInfo;
+        if (withLayout)
+            AddReferenceLayout(info);
+        info.mNearClip = 0.05;
+        info.mFarClip = 100.0;
+        info.mBackground3D = 0xFFFFFF;
+        Look({-2.0, 15.0, 1.5}, {24.0, 15.0, 0.0});
+        frame = new CFrameWnd;
+        frame->Create(nullptr, "Bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20));
+        view = Open();
+        user::PumpPending();
+    }
+    ~Scene()
+    {
+        if (view != nullptr)
+            view->DestroyWindow();
+        frame->DestroyWindow();
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    COpenGLView* Open()
+    {
+        auto* made = new COpenGLView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        if (!made->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), frame,
+                          AFX_IDW_PANE_FIRST, &context))
+            return nullptr;
+        return made;
+    }
+    void Look(const WZVector3& eye, const WZVector3& target)
+    {
+        doc.mDocInfo.mCameraEye = eye;
+        doc.mDocInfo.mCameraTarget = target;
+    }
+    // One frame drawn and put on the window.
+    void Frame()
+    {
+        view->RequestRedraw();
+        view->RenderFrame();
+        CClientDC dc(view);
+        view->Present(&dc);
+    }
+    CQvxDoc doc;
+    CFrameWnd* frame = nullptr;
+    COpenGLView* view = nullptr;
+};
+
+void RunFrames(benchmark::State& state, bool withLayout, const WZVector3& eye, const WZVector3& target)
+{
+    Scene scene(withLayout);
+    if (scene.view == nullptr || !scene.view->IsReady()) {
+        state.SkipWithError("no 3D view");
+        return;
+    }
+    scene.Look(eye, target);
+    scene.Frame();
+    for (auto _ : state)
+        scene.Frame();
+}
+
+void BM_FrameAcross(benchmark::State& state)
+{
+    RunFrames(state, true, {-2.0, 15.0, 1.5}, {24.0, 15.0, 0.0});
+}
+BENCHMARK(BM_FrameAcross)->Unit(benchmark::kMillisecond);
+
+void BM_FrameFromAbove(benchmark::State& state)
+{
+    RunFrames(state, true, {24.0, 15.0, 45.0}, {24.0, 15.5, 0.0});
+}
+BENCHMARK(BM_FrameFromAbove)->Unit(benchmark::kMillisecond);
+
+// Looking away from almost all of the layout: culling leaves little to draw.
+void BM_FrameFacingAway(benchmark::State& state)
+{
+    RunFrames(state, true, {5.0, 15.0, 1.5}, {-20.0, 15.0, 0.0});
+}
+BENCHMARK(BM_FrameFacingAway)->Unit(benchmark::kMillisecond);
+
+void BM_FrameEmptyScene(benchmark::State& state)
+{
+    RunFrames(state, false, {-2.0, 15.0, 1.5}, {24.0, 15.0, 0.0});
+}
+BENCHMARK(BM_FrameEmptyScene)->Unit(benchmark::kMillisecond);
+
+void BM_SortFullTranslucentQueue(benchmark::State& state)
+{
+    EnsureSettings();
+    std::vector<std::unique_ptr<WZLine>> owned;
+    std::vector<WZObject*> queue;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> key(0.0f, 100.0f);
+    for (int i = 0; i < WZObject::kMaxTransparent; ++i) {
+        owned.push_back(std::make_unique<WZLine>());
+        owned.back()->mDepthKey = key(random);
+        queue.push_back(owned.back().get());
+    }
+    std::vector<WZObject*> work;
+    for (auto _ : state) {
+        work = queue;
+        qvx::view3d::SortFarthestFirst(work);
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+BENCHMARK(BM_SortFullTranslucentQueue)->Unit(benchmark::kMillisecond);
+
+// A new view of the reference layout up to its first frame on the window.
+void BM_Enter3DWithFirstFrame(benchmark::State& state)
+{
+    Scene scene(true);
+    if (scene.view == nullptr || !scene.view->IsReady()) {
+        state.SkipWithError("no 3D view");
+        return;
+    }
+    for (auto _ : state) {
+        scene.view->DestroyWindow();
+        scene.view = scene.Open();
+        if (scene.view == nullptr) {
+            state.SkipWithError("the view could not be made again");
+            return;
+        }
+        scene.Frame();
+    }
+}
+BENCHMARK(BM_Enter3DWithFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Offscreen2400x2000(benchmark::State& state)
+{
+    Scene scene(true);
+    if (scene.view == nullptr || !scene.view->IsReady()) {
+        state.SkipWithError("no 3D view");
+        return;
+    }
+    scene.Frame();
+    std::vector<std::uint32_t> pixels;
+    std::string error;
+    for (auto _ : state) {
+        if (!scene.view->RenderOffscreen(2400, 2000, pixels, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_Offscreen2400x2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

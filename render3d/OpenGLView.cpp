@@ -1,0 +1,215 @@
+// The 3D view's window: creation, sizing, the swap onto the window and destruction.
+
+#include "render3d/OpenGLView.h"
+
+#include "document/Housekeeping.h"
+#include "document/QvxDoc.h"
+#include "foundation/LogFile.h"
+#include "foundation/TimedMsg.h"
+#include "objects/ProgramServices.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/DC.h"
+#include "preferences/CWZPreferences.h"
+#include "render3d/GLReport.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+
+IMPLEMENT_DYNCREATE(COpenGLView, CView)
+
+BEGIN_MESSAGE_MAP(COpenGLView, CView)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(kMsgEntered3D, OnEntered3D)
+END_MESSAGE_MAP()
+
+COpenGLView::COpenGLView() = default;
+
+COpenGLView::~COpenGLView()
+{
+    FreeCaptureBitmap();
+}
+
+int COpenGLView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (!CreateContext()) {
+        LogPrintf("3D view: no rendering context: %s\n", mContext.LastError().c_str());
+        return -1;
+    }
+    Enter3D();
+    return 0;
+}
+
+namespace {
+
+// The folder of the program's log file; empty while there is none.
+std::string ReportFolder()
+{
+    const CLogFile* log = TheLog();
+    if (log == nullptr || log->GetFullPath().empty())
+        return GetLogFolder();
+    return std::filesystem::path(log->GetFullPath()).parent_path().string();
+}
+
+} // namespace
+
+bool COpenGLView::CreateContext()
+{
+    // The window has no size yet; the framebuffer follows the first WM_SIZE.
+    if (!mContext.Create(1, 1))
+        return false;
+    std::string error;
+    if (!qvx::view3d::WriteGLReportOnce(ReportFolder(), error) && !error.empty())
+        LogPrintf("3D view: the GL report was not written: %s\n", error.c_str());
+    return true;
+}
+
+void COpenGLView::ReadPreferences()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs == nullptr)
+        return;
+    const double correction = std::atof(prefs->mAspectRatioCorrection.c_str());
+    mAspectCorrection = correction > 0.01 && correction < 100.0 ? correction : 1.0;
+    mMultiThreaded = prefs->mMultiThreaded != 0;
+    mAutoLightPreference = prefs->mAutoLight != 0;
+    mRedGreen = prefs->mRedGreen3D != 0;
+    mSmoothShading = prefs->mSmoothShading != 0;
+    if (prefs->mRefreshRate > 0)
+        mFramePeriodMs = 1000.0 / prefs->mRefreshRate;
+}
+
+void COpenGLView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    // A window folded to nothing keeps its last picture and state.
+    if (cx <= 0 || cy <= 0)
+        return;
+    mWidth = cx;
+    mHeight = cy;
+    if (!mContext.IsValid())
+        return;
+    mContext.MakeCurrent();
+    mContext.Resize(cx, cy);
+    ResizeViewport();
+    if (auto* doc = dynamic_cast<CQvxDoc*>(GetDocument())) {
+        CString text;
+        text.Format("%d x %d", cx, cy);
+        doc->Info().Services().ShowStatusText(text, 2000);
+    }
+}
+
+void COpenGLView::ResizeViewport()
+{
+    if (mWidth <= 0 || mHeight <= 0)
+        return;
+    mLayout = qvx::view3d::LayoutViewport(mWidth, mHeight, mStereo, mAspectCorrection);
+    mRedraw = true;
+    FreeCaptureBitmap();
+}
+
+BOOL COpenGLView::OnEraseBkgnd(CDC*)
+{
+    // The frame covers the whole client area.
+    return TRUE;
+}
+
+void COpenGLView::OnDraw(CDC* pDC)
+{
+    if (mRedraw || !mFov.Settled() || mCapture.empty())
+        RenderFrame();
+    Present(pDC);
+}
+
+bool COpenGLView::EnsureCaptureBitmap(CDC* dc)
+{
+    if (mCaptureBitmap != nullptr && mBitmapWidth == mCaptureWidth && mBitmapHeight == mCaptureHeight)
+        return true;
+    FreeCaptureBitmap();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = mCaptureWidth;
+    info.bmiHeader.biHeight = mCaptureHeight; // bottom-up, as the framebuffer is read
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    mCaptureBitmap = ::CreateDIBSection(dc->m_hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    mCaptureBits = static_cast<std::uint32_t*>(bits);
+    mBitmapWidth = mCaptureWidth;
+    mBitmapHeight = mCaptureHeight;
+    return mCaptureBitmap != nullptr && mCaptureBits != nullptr;
+}
+
+void COpenGLView::FreeCaptureBitmap()
+{
+    if (mCaptureBitmap != nullptr)
+        ::DeleteObject(mCaptureBitmap);
+    mCaptureBitmap = nullptr;
+    mCaptureBits = nullptr;
+}
+
+void COpenGLView::Present(CDC* dc)
+{
+    if (dc == nullptr || mCaptureWidth <= 0 || mCaptureHeight <= 0 ||
+        mCapture.size() != static_cast<std::size_t>(mCaptureWidth) * static_cast<std::size_t>(mCaptureHeight))
+        return;
+    if (!EnsureCaptureBitmap(dc))
+        return;
+    // Both the capture and the bitmap are bottom-up.
+    std::memcpy(mCaptureBits, mCapture.data(), mCapture.size() * sizeof(std::uint32_t));
+    HDC memory = ::CreateCompatibleDC(dc->m_hDC);
+    if (memory == nullptr)
+        return;
+    HGDIOBJ old = ::SelectObject(memory, mCaptureBitmap);
+    ::BitBlt(dc->m_hDC, 0, 0, mCaptureWidth, mCaptureHeight, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+}
+
+LRESULT COpenGLView::OnEntered3D(WPARAM, LPARAM)
+{
+    ++mEntered3DCount;
+    mRedraw = true;
+    return 0;
+}
+
+void COpenGLView::OnDestroy()
+{
+    mReady = false;
+    if (mDoc != nullptr) {
+        // A step that does not end must not hold the window: wait a bounded time, then go on.
+        if (mDoc->mCalcThread != nullptr)
+            mDoc->mStepDone.Wait(kCloseStepWaitMs);
+        FreeGLNames();
+    }
+    if (mTimedMessages != nullptr && m_hWnd != nullptr)
+        mTimedMessages->RemoveFor(m_hWnd);
+    mContext.Destroy();
+    FreeCaptureBitmap();
+    CView::OnDestroy();
+}
+
+void COpenGLView::FreeGLNames()
+{
+    if (!mContext.IsValid())
+        return;
+    mContext.MakeCurrent();
+    CInScopeLock lock(&mDoc->mDocumentMutex);
+    bool& closing = qvx::ThreeDClosing();
+    const bool wasClosing = closing;
+    closing = true;
+    mDoc->FreeDisplayLists();
+    closing = wasClosing;
+    mStaticScene.clear();
+    mLights.clear();
+    mTranslucent.clear();
+    mDraw.mTransparentList.RemoveAll();
+}

@@ -1,0 +1,358 @@
+// One frame of the 3D view: entering 3D, the scene lists, projection and camera, lights, the
+// static scene culled against the view cone and the translucent objects drawn farthest first.
+
+#include "render3d/OpenGLView.h"
+
+#include "document/QvxDoc.h"
+#include "document/SmoothShadingPass.h"
+#include "foundation/Locks.h"
+#include "foundation/TimedMsg.h"
+#include "objects/ObjectKinds.h"
+#include "objects/WZLayer.h"
+#include "objects/WZObject.h"
+#include "render3d/TranslucentOrder.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using qvx::view3d::StereoMode;
+
+// Camera coordinates beyond these are taken as the bounds (a file may carry anything).
+constexpr double kCameraLow = -1000000.0;
+constexpr double kCameraHigh = 100000.0;
+
+double SaneCoordinate(double value)
+{
+    if (!std::isfinite(value))
+        return 0.0;
+    return std::clamp(value, kCameraLow, kCameraHigh);
+}
+
+WZVector3 SanePoint(const WZVector3& p)
+{
+    return {SaneCoordinate(p.x), SaneCoordinate(p.y), SaneCoordinate(p.z)};
+}
+
+bool HiddenIn3D(const WZObject& object)
+{
+    const WZLayer* layer = object.mLayer;
+    if (layer == nullptr)
+        return false;
+    return layer->mNeverVisible3D != 0 || (layer->mVisible == 0 && layer->mAlwaysVisible3D == 0);
+}
+
+// Lines and curves too short to see are left out of the scene.
+bool TooShortToDraw(const WZObject& object)
+{
+    switch (object.GetKind()) {
+    case qvx::kKindLine:
+    case qvx::kKindCircle:
+    case qvx::kKindSpiral:
+    case qvx::kKindHelix:
+    case qvx::kKindPolygon:
+    case qvx::kKindClothoid:
+        return !(object.Length3D() > 1e-12);
+    default:
+        return false;
+    }
+}
+
+void ColourOf(COLORREF colour, float out[4])
+{
+    out[0] = static_cast<float>(colour & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
+    out[3] = 1.0f;
+}
+
+} // namespace
+
+int COpenGLView::Enter3D()
+{
+    auto* doc = dynamic_cast<CQvxDoc*>(GetDocument());
+    if (doc == nullptr)
+        return 1;
+    mDoc = &doc->Info();
+    ReadPreferences();
+    CDocInfo& info = *mDoc;
+    if (!(info.mNearClip > 0.0) || !(info.mFarClip > info.mNearClip) || !std::isfinite(info.mFarClip)) {
+        info.mNearClip = 0.025;
+        info.mFarClip = 10.0;
+    }
+    if (!std::isfinite(info.mFieldOfView) || info.mFieldOfView <= 0.0 || info.mFieldOfView > 179.0)
+        info.mFieldOfView = 40.0;
+    info.mCameraEye = SanePoint(info.mCameraEye);
+    info.mCameraTarget = SanePoint(info.mCameraTarget);
+    info.mOrigin3D = SanePoint(info.mOrigin3D);
+    mFov.current = std::clamp(info.mFieldOfView, qvx::view3d::kMinFieldOfView, qvx::view3d::kMaxFieldOfView);
+    mFov.target = info.mFieldOfView;
+    mFov.velocity = 0.0;
+    mVSync.Request(0);
+    {
+        CInScopeLock lock(&info.mDocumentMutex);
+        // Large drawings are to show a wait dialog here (ShadingDialogSteps); the program's services
+        // have none to offer yet, so the pass runs without one.
+        if (mSmoothShading)
+            qvx::ComputeSmoothShading(info, nullptr);
+        RebuildSceneLists();
+        // A camera with eye and target at the origin looks at the middle of the drawing.
+        if (info.mCameraEye.LengthSq() < 1e-24 && info.mCameraTarget.LengthSq() < 1e-24) {
+            WZVector3 lower, upper;
+            info.GetDrawingExtents(lower, upper);
+            info.mCameraTarget = (lower + upper) * 0.5;
+        }
+        if (WZVector3::PlanDistanceSq(info.mCameraEye, info.mCameraTarget) < 1e-9) {
+            info.mCameraEye.x += 0.01;
+            info.mCameraEye.y += 0.01;
+        }
+    }
+    mDraw.mVisibleSphere = {};
+    mDraw.mVisibleSphere.centre = (info.mCameraEye + info.mCameraTarget) * 0.5;
+    mReady = true;
+    mRedraw = true;
+    if (mTimedMessages != nullptr && m_hWnd != nullptr)
+        mTimedMessages->PostTimedMessage(m_hWnd, kMsgEntered3D, kEntered3DDelayMs, 0, 0.0);
+    return 0;
+}
+
+void COpenGLView::RebuildSceneLists()
+{
+    mStaticScene.clear();
+    mLights.clear();
+    mAutoLight = false;
+    if (mDoc == nullptr)
+        return;
+    for (POSITION pos = mDoc->mObjects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(mDoc->mObjects.GetNext(pos));
+        if (object == nullptr || HiddenIn3D(*object) || TooShortToDraw(*object))
+            continue;
+        switch (object->GetKind()) {
+        case qvx::kKindLight:
+            if (static_cast<int>(mLights.size()) < kMaxSceneLights)
+                mLights.push_back(object);
+            break;
+        case qvx::kKindReferencePoint:
+        case qvx::kKindViewPoint:
+        case qvx::kKindOrigin:
+        case qvx::kKindCamera:
+        case qvx::kKindImage:
+            break;
+        default:
+            mStaticScene.push_back(object);
+        }
+    }
+    if (mLights.empty() && mAutoLightPreference) {
+        WZVector3 lower, upper;
+        mDoc->GetDrawingExtents(lower, upper);
+        mAutoLight = true;
+        mAutoLightPosition = qvx::view3d::AutoLightPosition(lower, upper);
+    }
+}
+
+void COpenGLView::TakeStoredCamera()
+{
+    mWorkingEye = SanePoint(mDoc->mCameraEye) + mDoc->mOrigin3D;
+    mWorkingTarget = SanePoint(mDoc->mCameraTarget) + mDoc->mOrigin3D;
+    qvx::view3d::SeparateTargetFromEye(mWorkingEye, mWorkingTarget);
+}
+
+void COpenGLView::WorkingCamera(WZVector3& eye, WZVector3& target) const
+{
+    eye = mWorkingEye;
+    target = mWorkingTarget;
+}
+
+bool COpenGLView::RenderFrame()
+{
+    if (!mReady || mDoc == nullptr || !mContext.IsValid() || mWidth <= 0 || mHeight <= 0)
+        return false;
+    if (mDoc->mLongOperationBusy)
+        return false;
+    if (!mContext.MakeCurrent())
+        return false;
+    if (mFov.Step(mFramePeriodMs))
+        mRedraw = true;
+    // A step that does not finish in time may still be writing the camera: keep the last one then.
+    const bool stepDone = !(mMultiThreaded && mDoc->mCalcThread != nullptr) || mDoc->mStepDone.Wait(kFrameStepWaitMs);
+    {
+        CInScopeLock lock(&mDoc->mDocumentMutex);
+        if (stepDone || !mHasWorkingCamera)
+            TakeStoredCamera();
+        mHasWorkingCamera = true;
+        InitRenderState(mContext.Width(), mContext.Height());
+        WZVector3 eye, target;
+        WorkingCamera(eye, target);
+        if (!mLayout.twoPass) {
+            RenderEye(mLayout.x, eye, target, 0);
+        } else {
+            // The displaced eye first, then the camera itself.
+            const WZVector3 d = target - eye;
+            WZVector3 side = WZVector3::Cross(d, WZVector3(0.0, 0.0, -1.0));
+            const double length = std::sqrt(side.LengthSq());
+            side = length > 0.0 ? side * (mEyeSeparation / length) : WZVector3(mEyeSeparation, 0.0, 0.0);
+            RenderEye(mLayout.x, eye + side, target + side, 1);
+            if (mStereo == StereoMode::kAnaglyph)
+                glClear(GL_DEPTH_BUFFER_BIT);
+            RenderEye(mStereo == StereoMode::kAnaglyph ? mLayout.x : mLayout.secondX, eye, target, 2);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
+    }
+    glFinish();
+    if (!mContext.ReadPixelsBottomUp(mCapture))
+        return false;
+    mCaptureWidth = mContext.Width();
+    mCaptureHeight = mContext.Height();
+    FrameDone();
+    return true;
+}
+
+void COpenGLView::FrameDone()
+{
+    mRedraw = false;
+    // Frame timing (frame rate, recording clock) is fed here, once per presented frame.
+}
+
+void COpenGLView::InitRenderState(int width, int height)
+{
+    ColourOf(mDoc->mBackground3D, mBackground);
+    mDraw.mTransparentList.RemoveAll();
+    mDraw.mVisibleSphere = {};
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glClearColor(mBackground[0], mBackground[1], mBackground[2], 0.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glShadeModel(GL_SMOOTH);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, white);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void COpenGLView::SetProjection(double aspect)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    mProjection = qvx::view3d::ComputeProjection(mFov.current, aspect, mDoc->mNearClip, mDoc->mFarClip, mDraw.mCone);
+    gluPerspective(mProjection.fovY, aspect, mProjection.nearClip, mProjection.farClip);
+}
+
+void COpenGLView::SetModelView(const WZVector3& eye, const WZVector3& target)
+{
+    glMatrixMode(GL_MODELVIEW);
+    mViewMatrix = qvx::view3d::LookAt(eye, target);
+    glLoadMatrixd(mViewMatrix.data());
+    qvx::view3d::PlaceCone(mViewMatrix, eye, mProjection.nearClip, mProjection.farClip, mDraw.mCone);
+    mDraw.mEyePoint = eye;
+}
+
+void COpenGLView::ApplyLights()
+{
+    if (mLights.empty() && !mAutoLight) {
+        glDisable(GL_LIGHTING);
+        return;
+    }
+    glEnable(GL_LIGHTING);
+    float ambient[4];
+    ColourOf(mDoc->mAmbientLightColor, ambient);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    for (WZObject* light : mLights)
+        light->Draw3D(mDraw, k3DViewMarker, light->mColor);
+    if (!mAutoLight)
+        return;
+    // Stand-in for the light function of the light records: a plain white point light.
+    const float position[4] = {static_cast<float>(mAutoLightPosition.x), static_cast<float>(mAutoLightPosition.y),
+                               static_cast<float>(mAutoLightPosition.z), 1.0f};
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, none);
+    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
+    glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0.0f);
+    glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0.0f);
+    glEnable(GL_LIGHT0);
+}
+
+void COpenGLView::RenderEye(int viewportX, const WZVector3& eye, const WZVector3& target, int colourPass)
+{
+    glViewport(viewportX, 0, mLayout.width, mLayout.height);
+    if (mStereo == StereoMode::kAnaglyph && colourPass == 1)
+        glColorMask(mRedGreen ? GL_FALSE : GL_TRUE, mRedGreen ? GL_TRUE : GL_FALSE, GL_FALSE, GL_TRUE);
+    if (mStereo == StereoMode::kAnaglyph && colourPass == 2)
+        glColorMask(mRedGreen ? GL_TRUE : GL_FALSE, mRedGreen ? GL_FALSE : GL_TRUE, GL_TRUE, GL_FALSE);
+    SetProjection(mLayout.aspect);
+    SetModelView(eye, target);
+    ApplyLights();
+    glLineWidth(1.0f);
+    RenderScene();
+}
+
+void COpenGLView::RenderScene()
+{
+    mDraw.mTransparentList.RemoveAll();
+    DrawVisibleObjects();
+    DrawTranslucentObjects();
+}
+
+void COpenGLView::DrawVisibleObjects()
+{
+    for (WZObject* object : mStaticScene) {
+        if (!object->IsPreparedFor3D())
+            object->PrepareFor3D();
+        if (object->mRadiusSq >= 0.0 &&
+            !qvx::view3d::SphereMayBeVisible(mDraw.mCone, object->mCenter, object->mRadius))
+            continue;
+        if (object->mRadiusSq >= 0.0)
+            mDraw.mVisibleSphere.Grow(object->mCenter, object->mRadius);
+        object->Draw3D(mDraw, k3DViewMarker, object->mColor);
+    }
+}
+
+void COpenGLView::DrawTranslucentObjects()
+{
+    if (mDraw.mTransparentList.IsEmpty() || mDraw.mPicking)
+        return;
+    mTranslucent.clear();
+    for (POSITION pos = mDraw.mTransparentList.GetHeadPosition(); pos != nullptr;)
+        mTranslucent.push_back(static_cast<WZObject*>(mDraw.mTransparentList.GetNext(pos)));
+    qvx::view3d::SortFarthestFirst(mTranslucent);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    mDraw.mDeferredSwitch = true;
+    for (WZObject* object : mTranslucent) {
+        glLoadMatrixf(object->mModelView);
+        glDepthMask(GL_FALSE);
+        object->Draw3D(mDraw, k3DViewMarker, object->mColor);
+    }
+    mDraw.mDeferredSwitch = false;
+    glPopMatrix();
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    mDraw.mTransparentList.RemoveAll();
+}

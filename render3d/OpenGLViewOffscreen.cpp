@@ -1,0 +1,93 @@
+// Pictures of the 3D view at any size, drawn on a context of their own so the window's context,
+// size, viewport and projection are left as they were.
+
+#include "render3d/OpenGLView.h"
+
+#include "document/CDocInfo.h"
+#include "foundation/Locks.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+constexpr int kMaxPictureSide = 16384;
+
+// What a picture changes in the view, put back however the picture ends.
+class ViewStateRestorer {
+public:
+    ViewStateRestorer(qvx::view3d::ViewportLayout& layout, qvx::view3d::ProjectionValues& projection,
+                      CDrawContext3D& draw, COffscreenGLContext& windowContext)
+        : mLayout(layout), mProjection(projection), mDraw(draw), mWindowContext(windowContext),
+          mSavedLayout(layout), mSavedProjection(projection), mSavedCone(draw.mCone), mSavedEye(draw.mEyePoint),
+          mSavedNoLists(draw.mNoListState), mSavedOffScreen(draw.mOffScreen)
+    {
+    }
+    ~ViewStateRestorer()
+    {
+        mLayout = mSavedLayout;
+        mProjection = mSavedProjection;
+        mDraw.mCone = mSavedCone;
+        mDraw.mEyePoint = mSavedEye;
+        mDraw.mNoListState = mSavedNoLists;
+        mDraw.mOffScreen = mSavedOffScreen;
+        mDraw.mTransparentList.RemoveAll();
+        if (mWindowContext.IsValid())
+            mWindowContext.MakeCurrent();
+    }
+    ViewStateRestorer(const ViewStateRestorer&) = delete;
+    ViewStateRestorer& operator=(const ViewStateRestorer&) = delete;
+
+private:
+    qvx::view3d::ViewportLayout& mLayout;
+    qvx::view3d::ProjectionValues& mProjection;
+    CDrawContext3D& mDraw;
+    COffscreenGLContext& mWindowContext;
+    qvx::view3d::ViewportLayout mSavedLayout;
+    qvx::view3d::ProjectionValues mSavedProjection;
+    qvx::view3d::ViewCone mSavedCone;
+    WZVector3 mSavedEye;
+    bool mSavedNoLists;
+    bool mSavedOffScreen;
+};
+
+} // namespace
+
+bool COpenGLView::RenderOffscreen(int width, int height, std::vector<std::uint32_t>& pixels, std::string& error)
+{
+    pixels.clear();
+    if (!mReady || mDoc == nullptr) {
+        error = "The 3D view is not ready.";
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+        error = "The picture size is not possible.";
+        return false;
+    }
+    ViewStateRestorer restore(mLayout, mProjection, mDraw, mContext);
+    COffscreenGLContext picture;
+    if (!picture.Create(width, height)) {
+        error = "No context for the picture: " + picture.LastError();
+        return false;
+    }
+    mLayout = qvx::view3d::LayoutViewport(width, height, qvx::view3d::StereoMode::kOff, mAspectCorrection);
+    // Display lists and textures live in the window's context, not in this one.
+    mDraw.mNoListState = true;
+    mDraw.mOffScreen = true;
+    {
+        CInScopeLock lock(&mDoc->mDocumentMutex);
+        InitRenderState(width, height);
+        if (!mHasWorkingCamera)
+            TakeStoredCamera();
+        WZVector3 eye, target;
+        WorkingCamera(eye, target);
+        RenderEye(0, eye, target, 0);
+    }
+    glFinish();
+    if (!picture.ReadPixelsBottomUp(pixels) ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        pixels.clear();
+        error = "The picture could not be read back.";
+        return false;
+    }
+    return true;
+}

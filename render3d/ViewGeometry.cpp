@@ -1,0 +1,168 @@
+#include "render3d/ViewGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qvx::view3d {
+
+namespace {
+
+constexpr double kDegreesToRadians = std::numbers::pi / 180.0;
+
+WZVector3 Normalised(const WZVector3& v)
+{
+    const double length = std::sqrt(v.LengthSq());
+    return length > 0.0 ? v * (1.0 / length) : v;
+}
+
+} // namespace
+
+ViewportLayout LayoutViewport(int width, int height, StereoMode stereo, double aspectCorrection)
+{
+    ViewportLayout layout;
+    layout.height = height;
+    // Halves too narrow to hold a picture fall back to one viewport as well.
+    if (stereo == StereoMode::kSideBySide && width > kMinSideBySideWidth && width / 2 - 24 > 0) {
+        layout.twoPass = true;
+        layout.width = width / 2 - 24;
+        layout.x = 12;
+        layout.secondX = width - layout.width - 12;
+    } else {
+        layout.twoPass = stereo == StereoMode::kAnaglyph;
+        layout.width = width;
+    }
+    if (layout.width > 0 && layout.height > 0)
+        layout.aspect = aspectCorrection * layout.width / layout.height;
+    return layout;
+}
+
+ProjectionValues ComputeProjection(double fieldOfView, double aspect, double nearClip, double farClip,
+                                   ViewCone& cone)
+{
+    ProjectionValues values;
+    values.nearClip = nearClip;
+    values.farClip = farClip;
+    values.fovY = fieldOfView / aspect;
+    values.coneAngle = std::clamp(values.fovY, kMinFieldOfView, kMaxFieldOfView);
+    const double halfAngle = values.coneAngle * kDegreesToRadians;
+    const double depth = farClip - nearClip;
+    const double f = farClip * std::tan(halfAngle / 2.0);
+    const double fa = f * aspect;
+    const double middle = nearClip + depth / 2.0 - farClip;
+    cone.radius = std::sqrt(f * f + fa * fa + middle * middle);
+    const double a = std::atan(std::sqrt(fa * fa + f * f) / depth);
+    const double s = std::sin(a);
+    const double c = std::cos(a);
+    cone.cos2 = c * c;
+    cone.sin2 = s * s;
+    cone.invSin = s > 0.0 ? 1.0 / s : 1e300;
+    return values;
+}
+
+Matrix4 LookAt(const WZVector3& eye, const WZVector3& target)
+{
+    const WZVector3 up(0.0, 0.0, 1.0);
+    const WZVector3 f = Normalised(target - eye);
+    WZVector3 s = WZVector3::Cross(f, up);
+    if (s.LengthSq() < 1e-10)
+        s = WZVector3(-f.z, 0.0, 0.0);
+    else
+        s = Normalised(s);
+    const WZVector3 u = WZVector3::Cross(s, f);
+    return {s.x, u.x, -f.x, 0.0,
+            s.y, u.y, -f.y, 0.0,
+            s.z, u.z, -f.z, 0.0,
+            -WZVector3::Dot(s, eye), -WZVector3::Dot(u, eye), WZVector3::Dot(f, eye), 1.0};
+}
+
+void PlaceCone(const Matrix4& view, const WZVector3& eye, double nearClip, double farClip, ViewCone& cone)
+{
+    const WZVector3 forward(-view[2], -view[6], -view[10]);
+    cone.apex = eye;
+    cone.axis = forward;
+    cone.centre = eye + forward * (nearClip + (farClip - nearClip) / 2.0);
+}
+
+bool SeparateTargetFromEye(const WZVector3& eye, WZVector3& target)
+{
+    if (WZVector3::PlanDistanceSq(eye, target) >= 1e-9)
+        return false;
+    target.x += 1.0;
+    return true;
+}
+
+bool SphereMayBeVisible(const ViewCone& cone, const WZVector3& centre, double radius)
+{
+    if (std::sqrt(WZVector3::DistanceSq(centre, cone.centre)) > cone.radius + radius)
+        return false;
+    const WZVector3 p = centre - (cone.apex - cone.axis * (radius * cone.invSin));
+    const double dp = WZVector3::Dot(cone.axis, p);
+    if (dp < 0.0 || p.LengthSq() * cone.cos2 > dp * dp)
+        return false;
+    const WZVector3 e = centre - cone.apex;
+    const double d = -WZVector3::Dot(cone.axis, e);
+    const double e2 = e.LengthSq();
+    return !(d > 0.0 && e2 * cone.sin2 <= d * d && e2 > radius * radius);
+}
+
+bool FieldOfViewEasing::Step(double dtMs)
+{
+    constexpr double kOmega = 0.004;
+    if (std::abs(current - target) > 0.001) {
+        const double x = kOmega * dtMs;
+        const double k = 1.0 / (1.0 + x + 0.48 * x * x + 0.235 * x * x * x);
+        const double c = current - target;
+        const double t = (velocity + kOmega * c) * dtMs;
+        velocity = (velocity - kOmega * t) * k;
+        current = target + (c + t) * k;
+    }
+    const double unclamped = current;
+    current = std::clamp(current, kMinFieldOfView, kMaxFieldOfView);
+    // Held at the end of the range, the value has no speed left to carry.
+    if (current != unclamped)
+        velocity = 0.0;
+    if (std::abs(current - target) <= 0.001) {
+        current = target;
+        velocity = 0.0;
+        return false;
+    }
+    return true;
+}
+
+bool FieldOfViewEasing::Settled() const
+{
+    return current == std::clamp(target, kMinFieldOfView, kMaxFieldOfView) && velocity == 0.0;
+}
+
+WZVector3 AutoLightPosition(const WZVector3& lower, const WZVector3& upper)
+{
+    const double d = std::sqrt(WZVector3::DistanceSq(upper, lower)) + 0.5;
+    return {lower.x + d * 0.5, lower.y - d * 5.0, upper.z + d * 5.0};
+}
+
+void BoundingSphere::Grow(const WZVector3& otherCentre, double otherRadius)
+{
+    if (radiusSq < 0.0) {
+        centre = otherCentre;
+        radius = otherRadius;
+        radiusSq = radius * radius;
+        return;
+    }
+    const double distance = std::sqrt(WZVector3::DistanceSq(centre, otherCentre));
+    if (distance + otherRadius <= radius)
+        return;
+    if (distance + radius <= otherRadius) {
+        centre = otherCentre;
+        radius = otherRadius;
+    } else {
+        // The new sphere spans from the far side of one to the far side of the other: half is the radius.
+        const double span = distance + radius + otherRadius;
+        const double newRadius = span / 2.0;
+        centre = centre + (otherCentre - centre) * ((newRadius - radius) / distance);
+        radius = newRadius;
+    }
+    radiusSq = radius * radius;
+}
+
+} // namespace qvx::view3d

@@ -1,0 +1,95 @@
+#pragma once
+// The camera maths of the 3D view without any GL: viewports for mono and stereo, the projection's
+// cull cone, the look-at matrix, the sphere-against-cone test, field-of-view easing and the place of
+// the light a scene without lights gets. Kept apart so tests and benchmarks need no context.
+
+#include "foundation/WZVector3.h"
+
+#include <array>
+
+namespace qvx::view3d {
+
+enum class StereoMode { kOff, kSideBySide, kAnaglyph };
+
+struct ViewportLayout {
+    int x = 0;
+    // Where the second eye's viewport starts (side by side only).
+    int secondX = 0;
+    int width = 0;
+    int height = 0;
+    // Two passes are drawn (both stereo kinds).
+    bool twoPass = false;
+    double aspect = 1.0;
+};
+
+// A window narrower than this shows one full viewport even in side-by-side stereo.
+constexpr int kMinSideBySideWidth = 32;
+
+ViewportLayout LayoutViewport(int width, int height, StereoMode stereo, double aspectCorrection);
+
+// The cone objects are culled against, and the sphere round what the frame drew.
+struct ViewCone {
+    WZVector3 centre;
+    double radius = 0.0;
+    WZVector3 apex;
+    WZVector3 axis{0.0, 0.0, -1.0};
+    double cos2 = 1.0;
+    double sin2 = 0.0;
+    double invSin = 1.0;
+};
+
+struct ProjectionValues {
+    // Degrees given to the perspective: the field of view over the aspect, unclamped.
+    double fovY = 40.0;
+    // Degrees of the cone, held within 0.25..80.
+    double coneAngle = 40.0;
+    double nearClip = 0.025;
+    double farClip = 10.0;
+};
+
+constexpr double kMinFieldOfView = 0.25;
+constexpr double kMaxFieldOfView = 80.0;
+
+// Fills the projection values and the cone's radius and angle terms (centre, apex and axis come
+// from the camera, see PlaceCone).
+ProjectionValues ComputeProjection(double fieldOfView, double aspect, double nearClip, double farClip,
+                                   ViewCone& cone);
+
+using Matrix4 = std::array<double, 16>;
+
+// Column-major look-at from eye to target with z up; looking straight up or down keeps a side
+// vector along x so the matrix stays valid.
+Matrix4 LookAt(const WZVector3& eye, const WZVector3& target);
+
+// Puts the cone at the eye along the matrix's viewing direction.
+void PlaceCone(const Matrix4& view, const WZVector3& eye, double nearClip, double farClip, ViewCone& cone);
+
+// A target straight above or below the eye moves 1 along x; true when it moved.
+bool SeparateTargetFromEye(const WZVector3& eye, WZVector3& target);
+
+// True when a sphere may be seen: it touches the cone or holds the eye.
+bool SphereMayBeVisible(const ViewCone& cone, const WZVector3& centre, double radius);
+
+// One step of the critically damped easing of the field of view towards its target over dtMs.
+struct FieldOfViewEasing {
+    double current = 40.0;
+    double target = 40.0;
+    double velocity = 0.0;
+    // True while the value still moves.
+    bool Step(double dtMs);
+    // Nothing left to ease: at the target, or held at the end of the range short of it.
+    bool Settled() const;
+};
+
+// Where the light of a scene without lights stands, from the corners of the drawing.
+WZVector3 AutoLightPosition(const WZVector3& lower, const WZVector3& upper);
+
+// A sphere grown to hold another; a negative squared radius is empty.
+struct BoundingSphere {
+    WZVector3 centre;
+    double radius = 0.0;
+    double radiusSq = -1e-7;
+    void Grow(const WZVector3& otherCentre, double otherRadius);
+};
+
+} // namespace qvx::view3d
