@@ -7,27 +7,10 @@
 set -u
 qvx="$1"
 list_objects="$2"
-work=$(mktemp -d)
-xvfb_pid=""
-qvx_pid=""
-trap 'kill $qvx_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-
 . "$(dirname "$0")/xvfb_lib.sh"
-start_xvfb || exit 1
-
-# See xvfb_e2e.sh: the display libraries keep allocations for the life of the process.
-export ASAN_OPTIONS="detect_leaks=0"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QVX_REGISTRY="$work/registry" \
-    XDG_DOCUMENTS_DIR="$work/docs"
-mkdir -p "$HOME"
+journey_begin
 plan="$work/track3d.qvx"
 
-fail() {
-    echo "$1"
-    [ -n "${2:-}" ] && tail -3 "$2"
-    [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
-    exit 1
-}
 
 # Pixels in the warm browns of ties and rails (red and green well above blue; the window colours,
 # greys and blues are not) in a box of a fresh screenshot, saved as shot.png.
@@ -49,13 +32,7 @@ track_at_most() {  # track_at_most <count> <x> <y> <width> <height>
     [ "${n:-0}" -le "$1" ]
 }
 
-SDL_VIDEODRIVER=x11 "$qvx" >"$work/out.log" 2>"$work/err.log" &
-qvx_pid=$!
-find_frame 60 || fail "no window" "$work/err.log"
-wait_seconds 30 dialog_up || fail "no start-up wizard" "$work/pixels.log"
-xdotool windowfocus --sync "$win" 2>/dev/null
-press_until_active Escape || fail "the start-up wizard did not close"
-wait_seconds 20 kit_shape_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+start_new_plan
 xdotool key alt+w 2>/dev/null
 sleep 0.5
 xdotool key c 2>/dev/null
