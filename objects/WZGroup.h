@@ -5,6 +5,7 @@
 #include "objects/AnimationInterfaces.h"
 #include "objects/FaceInterfaces.h"
 #include "objects/GroupInterfaces.h"
+#include "objects/GroupPhaseState.h"
 #include "objects/GroupPolygonOperations.h"
 #include "objects/MeshInterfaces.h"
 #include "objects/SceneryInterfaces.h"
@@ -485,7 +486,8 @@ public:
     WZCutAndFill* mCutAndFill = nullptr;
     WZGroup* mLinkedGroup = nullptr;
     // The head of the group's transform chain (not owned); null: none.
-    const ITransformChain* mRotatorChain = nullptr;
+    ITransformChain* mRotatorChain = nullptr;
+    qvx::GroupPhaseState mPhaseState;
     void* mLinkedRecord = nullptr;
     unsigned short mGroupFlags = 0;
     BYTE mGroupFlags2 = 0;
