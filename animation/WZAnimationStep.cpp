@@ -93,7 +93,7 @@ void WZAnimation::ResetForGroup(WZGroup* group)
     mSpeedFactor = 1.0;
     mAngle = mTotalRotation = mUserValue = 0.0;
     mTranslation = WZVector3();
-    mNextRotator = nullptr;
+    // The link to the next rotator stays: a record already in its chain keeps the chain whole.
     mRotatorAxis = nullptr;
     mLastStep = mLastDriveValue = mApproachRate = 0.0;
     mGroup = group;
@@ -144,14 +144,16 @@ void WZAnimation::Advance(WZGroup* group, double elapsed, qvx::AnimationTick& ti
     const double factor = tick.stepFactor;
     switch (mKind) {
     case kRotate:
-        if (!mBraking)
-            SmoothSpeed(group, tick);
-        StepRotate(group, factor, tick);
-        break;
     case kMove:
         if (!mBraking)
             SmoothSpeed(group, tick);
-        StepMove(group, factor, tick);
+        // A stop completed by the smoothing ends the record's step.
+        if (!mRunning)
+            return;
+        if (mKind == kRotate)
+            StepRotate(group, factor, tick);
+        else
+            StepMove(group, factor, tick);
         break;
     case kScript: {
         bool stepSet = false;
