@@ -513,6 +513,19 @@ public:
     // for other groups.
     void ResetCouplers();
 
+    // ---------------------------------------------------------------- animation (GroupAnimationOperations.cpp)
+    // Phases and cars, through the operations the animation folder registers (nothing without it).
+    void StartPhase(const CString& phase, BOOL quiet);
+    void TogglePhase(const CString& phase, BOOL recurse, BOOL quiet);
+    BOOL IsAnimating(BOOL* stopping) const;
+    void ResetAnimations();
+    // Scale speed in km/h in metric documents, else mph.
+    void SetMaximumSpeed(double scaleSpeed);
+    void SetThrottle(double fraction);
+    void StopMotion();
+    void SetReversed();
+    void SetForward();
+
     // ---------------------------------------------------------------- tilting (WZGroupTilt.cpp)
     // Rolls the group by angle (radians) about one of its lines (kind 1): 0, or 5007 after message
     // 5109 when the object is not a line.
