@@ -3,6 +3,7 @@
 #include "animation/CarSpeed.h"
 #include "animation/DocumentAnimation.h"
 #include "animation/GroupPhases.h"
+#include "animation/WZCamera.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
 #include "objects/GroupAnimationOperations.h"
@@ -78,6 +79,7 @@ void RegisterAnimationKinds()
 {
     static AnimationOperations operations;
     RegisterGroupAnimationOperations(&operations);
+    RegisterCameraKind();
 }
 
 } // namespace qvx
