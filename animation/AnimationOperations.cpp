@@ -6,6 +6,8 @@
 #include "animation/WZCamera.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/ObjectKinds.h"
 #include "objects/GroupAnimationOperations.h"
 #include "objects/WZGroup.h"
 
@@ -75,11 +77,11 @@ private:
 
 } // namespace
 
-void RegisterAnimationKinds()
+void RegisterAnimationParts()
 {
     static AnimationOperations operations;
     RegisterGroupAnimationOperations(&operations);
-    RegisterCameraKind();
+    RegisterObjectFactory(kKindCamera, [](IDocumentModel* d) -> WZObject* { return new WZCamera(d); });
 }
 
 } // namespace qvx

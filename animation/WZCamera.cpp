@@ -3,7 +3,6 @@
 #include "document/CDocInfo.h"
 #include "foundation/PlanProjection.h"
 #include "objects/ByteBuffer.h"
-#include "objects/CreateObjectOfKind.h"
 #include "objects/ObjectKinds.h"
 #include "objects/PlanRect.h"
 
@@ -161,12 +160,3 @@ int WZCamera::Draw2D(const CDrawContext& view, CPen* pen, CDC* dc)
     dc->SelectObject(previous);
     return 1;
 }
-
-namespace qvx {
-
-void RegisterCameraKind()
-{
-    RegisterObjectFactory(kKindCamera, [](IDocumentModel* d) -> WZObject* { return new WZCamera(d); });
-}
-
-} // namespace qvx

@@ -48,10 +48,3 @@ private:
     double mBoundsZoom = 1.0;
     int mBoundsDirection = 2;
 };
-
-namespace qvx {
-
-// Registers the camera kind for state records.
-void RegisterCameraKind();
-
-} // namespace qvx

@@ -177,7 +177,7 @@ BOOL CQvxApp::InitInstance()
 {
     CWinApp::InitInstance();
     qvx::RegisterTrackKinds();
-    qvx::RegisterAnimationKinds();
+    qvx::RegisterAnimationParts();
     LoadAppResources();
 
     CCommandLineInfoEx commandLine;

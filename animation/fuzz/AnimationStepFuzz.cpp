@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ::setenv("QVX_REGISTRY", "/tmp/animation_step_fuzz.registry", 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDNO; });
     qvx::test::RegisterKindsForTests();
-    qvx::RegisterAnimationKinds();
+    qvx::RegisterAnimationParts();
     return 0;
 }
 

@@ -27,7 +27,7 @@ class DocumentAnimationTest : public ::testing::Test {
 protected:
     DocumentAnimationTest()
     {
-        qvx::RegisterAnimationKinds();
+        qvx::RegisterAnimationParts();
         doc.SetServices(&services);
         doc.mAnimation = qvx::CreateDocumentAnimation(doc);
         group = new WZGroup(&doc);

@@ -20,7 +20,7 @@ using qvx::test::WriteBytes;
 
 class WZCameraTest : public ::testing::Test {
 protected:
-    WZCameraTest() { qvx::RegisterAnimationKinds(); }
+    WZCameraTest() { qvx::RegisterAnimationParts(); }
     CDocInfo doc;
     qvx::TransferContext transfer{&doc};
 };
