@@ -210,4 +210,68 @@ void ResetAnimations(WZGroup& group)
     ResetRecords(group);
 }
 
+namespace {
+
+void RenameIn(CString& name, const CString& newName, const CString& oldName)
+{
+    if (name == oldName)
+        name = newName;
+}
+
+// Deletes the list's records of the phase; a record of another class stays.
+template <class Record> void DeleteRecordsOf(CObList* list, const CString& phase)
+{
+    if (list == nullptr)
+        return;
+    for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        auto* record = dynamic_cast<Record*>(list->GetNext(pos));
+        if (record != nullptr && record->mPhase == phase) {
+            list->RemoveAt(at);
+            delete record;
+        }
+    }
+}
+
+void ForgetChains(WZGroup& group)
+{
+    group.mRotatorChain = nullptr;
+    ForEachMemberGroup(group, [](WZGroup& member) { ForgetChains(member); });
+}
+
+} // namespace
+
+void RenamePhase(WZGroup& group, const CString& newName, const CString& oldName)
+{
+    RenameIn(group.mPhaseName, newName, oldName);
+    RenameIn(group.mCurrentPhase, newName, oldName);
+    ForEachAnimation(group, [&](WZAnimation& a) {
+        for (CString* name : {&a.mPhase, &a.mNextPhaseMax, &a.mNextPhaseMin, &a.mNextPhaseSpeed, &a.mFourthPhase})
+            RenameIn(*name, newName, oldName);
+    });
+    ForEachAnimationData(group, [&](WZAnimationData& d) {
+        for (CString* name : {&d.mPhase, &d.mNextPhaseMax, &d.mNextPhaseMin, &d.mNextPhaseVelocityMax,
+                              &d.mNextPhaseVelocityMin})
+            RenameIn(*name, newName, oldName);
+    });
+}
+
+void RemovePhase(WZGroup& group, const CString& phase)
+{
+    // Transform chains (the group's and its member groups') may hold the records that go; the next
+    // reset builds them again.
+    ForgetChains(group);
+    DeleteRecordsOf<WZAnimation>(group.mAnimations, phase);
+    DeleteRecordsOf<WZAnimationData>(group.mAnimationData, phase);
+    const CString none;
+    ForEachAnimation(group, [&](WZAnimation& a) {
+        for (CString* name : {&a.mNextPhaseMax, &a.mNextPhaseMin, &a.mNextPhaseSpeed, &a.mFourthPhase})
+            RenameIn(*name, none, phase);
+    });
+    ForEachAnimationData(group, [&](WZAnimationData& d) {
+        for (CString* name : {&d.mNextPhaseMax, &d.mNextPhaseMin, &d.mNextPhaseVelocityMax, &d.mNextPhaseVelocityMin})
+            RenameIn(*name, none, phase);
+    });
+}
+
 } // namespace qvx

@@ -36,6 +36,11 @@ bool IsAnimating(const WZGroup& group, bool* stopping);
 bool AdvanceAnimations(WZGroup& group, double elapsed, WZGroup& origin, AnimationTick& tick);
 // Every record back to its state before the first step, bound to the group's objects.
 void ResetAnimations(WZGroup& group);
+// The phase name wherever it stands exactly (the group's first and current phase, the records'
+// phases and the phases they go on to); longer names that start with it stay.
+void RenamePhase(WZGroup& group, const CString& newName, const CString& oldName);
+// Every record of the phase (of either class) is deleted; the others forget it as a next phase.
+void RemovePhase(WZGroup& group, const CString& phase);
 
 } // namespace qvx
 

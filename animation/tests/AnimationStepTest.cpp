@@ -421,3 +421,46 @@ TEST_F(AnimationDataStepTest, BadRecordsStepNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnimationStepTest, RenamingAPhaseChangesExactNamesOnly)
+{
+    WZAnimation& first = AddRecord(WZAnimation::kMove);
+    first.mPhase = "First phase";
+    WZAnimation& longer = AddRecord(WZAnimation::kMove);
+    longer.mPhase = "First phase 2";
+    longer.mNextPhaseMax = "First phase";
+    longer.mNextPhaseMin = "First phases";
+    group.mPhaseName = "First phase";
+    qvx::RenamePhase(group, "Open", "First phase");
+    EXPECT_EQ(first.mPhase, CString("Open"));
+    EXPECT_EQ(longer.mPhase, CString("First phase 2"));
+    EXPECT_EQ(longer.mNextPhaseMax, CString("Open"));
+    EXPECT_EQ(longer.mNextPhaseMin, CString("First phases"));
+    EXPECT_EQ(group.mPhaseName, CString("Open"));
+}
+
+TEST_F(AnimationDataStepTest, ForgettingAPhaseDeletesAllItsRecords)
+{
+    AddRecord(WZAnimation::kMove);
+    AddRecord(WZAnimation::kRotate);
+    WZAnimation& other = AddRecord(WZAnimation::kMove);
+    other.mPhase = "Close";
+    other.mNextPhaseMax = "Open";
+    AddData();
+    WZAnimationData& otherData = AddData();
+    otherData.mPhase = "Close";
+    otherData.mNextPhaseVelocityMin = "Open";
+    qvx::ResetAnimations(group);
+    qvx::RemovePhase(group, "Open");
+    ASSERT_EQ(group.mAnimations->GetCount(), 1);
+    EXPECT_EQ(group.mAnimations->GetHead(), &other);
+    ASSERT_EQ(group.mAnimationData->GetCount(), 1);
+    EXPECT_EQ(group.mAnimationData->GetHead(), &otherData);
+    EXPECT_TRUE(other.mNextPhaseMax.IsEmpty());
+    EXPECT_TRUE(otherData.mNextPhaseVelocityMin.IsEmpty());
+    EXPECT_EQ(group.mRotatorChain, nullptr);
+}
+
+} // namespace
