@@ -3,6 +3,7 @@
 // object, moving it along the axis object, or running a Lua script; with drive modes, an aligned
 // approach and actions at two limit distances. Its stepping lives with the animation step.
 
+#include "animation/AnimationTick.h"
 #include "animation/WZRotator.h"
 #include "objects/FieldTable.h"
 #include "objects/GroupInterfaces.h"
@@ -39,6 +40,11 @@ public:
     void Serialize(CArchive& ar) override;
     // The description of the stored fields.
     static const qvx::fields::Table<WZAnimation>& Fields();
+
+    // Binds the record to the group's objects, joins the transform chain and clears the run state.
+    void ResetForGroup(WZGroup* group);
+    // One tick of elapsed milliseconds; group is the group the tick started from.
+    void Advance(WZGroup* group, double elapsed, qvx::AnimationTick& tick);
 
     // IGroupRecord
     void CopyRecord(const CObject& source) override;
@@ -129,6 +135,29 @@ public:
     bool mRunning;
     bool mPrimary;
     int mFinalInt;
+
+private:
+    // A step's remaining distance for the aligned move, with what it found.
+    struct Approach;
+    // Passes of an aligned move before the step gives up.
+    static constexpr int kMaxApproachPasses = 8;
+
+    WZObject* ResolveNumber(int number) const;
+    void SmoothSpeed(WZGroup* group, qvx::AnimationTick& tick);
+    void CompleteStop(WZGroup* group, qvx::AnimationTick& tick);
+    void RunStopAction(WZGroup* group, qvx::AnimationTick& tick);
+    void StepRotate(WZGroup* group, double factor, qvx::AnimationTick& tick);
+    double DrivenStep(WZGroup* group, double factor, const qvx::AnimationTick& tick);
+    double AlignedTurn(double& increment, const qvx::AnimationTick& tick);
+    void TurnMotion(double increment);
+    void RunEndActions(WZGroup* group, qvx::AnimationTick& tick);
+    void StopPhase(WZGroup* group, qvx::AnimationTick& tick);
+    void StepMove(WZGroup* group, double factor, qvx::AnimationTick& tick);
+    bool ApproachStep(WZGroup* group, double factor, qvx::AnimationTick& tick, WZVector3& step);
+    void FireMoveLimit(bool minimum, double remaining, WZGroup* group, qvx::AnimationTick& tick);
+    void MoveMotion(const WZVector3& step, bool geometryWhenGroup);
+    void DragIndexLine(bool markChanged);
+    double RunScript(double stepValue, WZGroup* group, qvx::AnimationTick& tick, bool& stepSet);
 };
 
 namespace qvx {

@@ -147,7 +147,7 @@ void WZAnimationData::SetDefaults()
     qvx::fields::SetDefaults(Fields(), *this);
     for (BYTE& fired : mFired)
         fired = 0;
-    Reset();
+    WZRotator::Reset();
     mRotatorAxis = nullptr;
 }
 

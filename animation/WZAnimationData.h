@@ -3,6 +3,7 @@
 // per-axis position and velocity limits, or turns the group about an axis line. Its stepping lives
 // with the animation step.
 
+#include "animation/AnimationTick.h"
 #include "animation/WZRotator.h"
 #include "objects/FieldTable.h"
 #include "objects/WZGroupRecord.h"
@@ -11,6 +12,8 @@
 #include <array>
 
 class IDocumentModel;
+class WZGroup;
+class WZObject;
 
 class WZAnimationData : public CObject, public WZRotator, public IGroupRecord {
     DECLARE_SERIAL(WZAnimationData)
@@ -47,6 +50,11 @@ public:
     void Serialize(CArchive& ar) override;
     // The description of the stored fields.
     static const qvx::fields::Table<WZAnimationData>& Fields();
+
+    // Back to the initial velocity and acceleration; a rotation joins the group's chain at its head.
+    void Reset(WZGroup* group);
+    // One tick of elapsed milliseconds in the owning group; origin is the group the tick started from.
+    void Advance(WZGroup& group, double elapsed, WZGroup& origin, qvx::AnimationTick& tick);
 
     // IGroupRecord
     void CopyRecord(const CObject& source) override;
@@ -107,6 +115,15 @@ public:
 
 private:
     std::array<WZVector3*, kVectorCount> AllVectors();
+    BYTE& Fired(int axis, Limit limit) { return mFired[axis * 4 + limit]; }
+    WZObject* FindInGroup(WZGroup& group, int number) const;
+    void UpdateVelocity(WZGroup& group, double factor, qvx::AnimationTick& tick);
+    void RunVelocityAction(WZGroup& group, bool maximum, qvx::AnimationTick& tick);
+    void StepMove(WZGroup& group, double factor, qvx::AnimationTick& tick);
+    void RunPositionAction(WZGroup& group, int axis, bool maximum, qvx::AnimationTick& tick);
+    void StopAndReset(WZGroup& group, qvx::AnimationTick& tick);
+    void StepRotate(WZGroup& group, double factor, qvx::AnimationTick& tick);
+    void RunAngleAction(WZGroup& group, bool maximum, qvx::AnimationTick& tick);
     void ReadOlderLayout(CArchive& ar, int version);
     void MirrorAxis(int axis);
     void ScaleAxis(int axis, double factor);

@@ -3,18 +3,36 @@
 // the objects it moves; the group chains the rotators of its records and applies the chain when drawn.
 // Also the direction turns the animation and rolling-stock records share.
 
+#include "foundation/WZMatrix.h"
 #include "foundation/WZVector3.h"
+#include "objects/GroupInterfaces.h"
 
 class WZObject;
 
-class WZRotator {
+class WZRotator : public ITransformChain {
 public:
+    // Longer chains are damaged: walking stops there.
+    static constexpr int kMaxChainLength = 100000;
+
+
     // Angle 0 and no translation.
     void Reset()
     {
         mAngle = 0.0;
         mTranslation = WZVector3();
     }
+
+    // Turns m about the axis object (through its centre, along start to end) by mAngle degrees, then
+    // moves it by mTranslation; answers the next rotator of the chain.
+    const WZRotator* ApplyToMatrix(WZMatrix& m) const;
+    // ITransformChain: this rotator and those after it, in order.
+    void ApplyTo(WZMatrix& m) const override;
+    // Joins the chain that starts at head: as its head when it is empty or atHead, else at its tail;
+    // nothing when it is already in it (or the head is no rotator).
+    void JoinChain(ITransformChain*& head, bool atHead);
+    static bool ChainContains(const WZRotator* head, const WZRotator* rotator);
+    // The axis object's centre and unit direction; false for a degenerate axis.
+    static bool AxisOf(const WZObject& axis, WZVector3& centre, WZVector3& direction);
 
     double mAngle = 0.0;         // degrees, kept within -360..360
     double mTotalRotation = 0.0; // degrees, never wrapped

@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "animation/DocumentAnimation.h"
 #include "app/CalcThread.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
@@ -147,6 +148,11 @@ bool CAppProgramServices::SetCursorResource(int cursorId)
 std::unique_ptr<IScriptManager> CAppProgramServices::CreateScriptManager(CDocInfo& doc)
 {
     return std::make_unique<CLuaScriptManager>(doc, LuaLimits{}, &mScriptHost);
+}
+
+std::unique_ptr<qvx::IDocumentAnimation> CAppProgramServices::CreateDocumentAnimation(CDocInfo& doc)
+{
+    return qvx::CreateDocumentAnimation(doc);
 }
 
 void CAppProgramServices::CallScript(CQvxDoc& doc, const char* function)

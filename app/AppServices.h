@@ -25,6 +25,7 @@ public:
     void StartCalcThread(CQvxDoc& doc) override;
     // Each document's scripts run in a sandboxed Lua state of their own.
     std::unique_ptr<IScriptManager> CreateScriptManager(CDocInfo& doc) override;
+    std::unique_ptr<qvx::IDocumentAnimation> CreateDocumentAnimation(CDocInfo& doc) override;
     // onOpen first runs the document script when no console script runs yet.
     void CallScript(CQvxDoc& doc, const char* function) override;
     IToolKitBar* ToolKitBar() override;

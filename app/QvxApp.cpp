@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "animation/AnimationOperations.h"
 #include "app/AboutDlg.h"
 #include "app/AppCommands.h"
 #include "app/AppMessages.h"
@@ -177,6 +178,7 @@ BOOL CQvxApp::InitInstance()
 {
     CWinApp::InitInstance();
     qvx::RegisterTrackKinds();
+    qvx::RegisterAnimationParts();
     LoadAppResources();
 
     CCommandLineInfoEx commandLine;

@@ -360,6 +360,13 @@ int CDocInfo::GetSymbolTextPoints() const
     return static_cast<int>(mSymbolTextSize * 39.37007874015748 * 720.0 / ratio);
 }
 
+void CDocInfo::AnimationTick(int steps)
+{
+    mAnimationSteps += steps;
+    if (mAnimation != nullptr && steps > 0)
+        mAnimation->Step(*this, steps);
+}
+
 void CDocInfo::StopCalcThread()
 {
     if (mCalcThread == nullptr)

@@ -8,6 +8,7 @@
 #include "document/QvxSettings.h"
 #include "foundation/Locks.h"
 #include "foundation/Progress.h"
+#include "objects/DocumentAnimation.h"
 #include "objects/DocumentModel.h"
 #include "objects/GroupInterfaces.h"
 #include "objects/OwningObList.h"
@@ -319,9 +320,12 @@ public:
     double mStartTime = 0.0;
     // Asks the calculation thread to stop and waits until it has ended, however long its step takes.
     void StopCalcThread();
-    // One step of the document's animation clock; the animation code hooks in here.
-    void AnimationTick(int steps) { mAnimationSteps += steps; }
+    // One step of the document's animation clock: its animated groups and trains move (under the
+    // document lock, which the caller holds).
+    void AnimationTick(int steps);
     std::atomic<long> mAnimationSteps{0};
+    // The animation step the program made for the document; null: nothing moves.
+    std::unique_ptr<qvx::IDocumentAnimation> mAnimation;
 
     // ---------------------------------------------------------------- state
     bool mModified = false;

@@ -497,6 +497,8 @@ void CQvxDoc::CreateToolsAndEntries()
     IProgramServices& services = Services();
     if (mDocInfo.mScriptManager == nullptr)
         mDocInfo.mScriptManager = services.CreateScriptManager(mDocInfo);
+    if (mDocInfo.mAnimation == nullptr)
+        mDocInfo.mAnimation = services.CreateDocumentAnimation(mDocInfo);
     // Template objects take object numbers; the document's numbering must not depend on them.
     const int nextNumber = mDocInfo.mNextObjectNumber;
     mToolSet->CreateTools();

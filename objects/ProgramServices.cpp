@@ -1,5 +1,6 @@
 #include "objects/ProgramServices.h"
 
+#include "objects/DocumentAnimation.h"
 #include "objects/ScriptManager.h"
 #include "platform/core/MessageBox.h"
 
@@ -16,6 +17,11 @@ int NullProgramServices::MessageBox(const CString& text, UINT type, UINT helpId)
 }
 
 std::unique_ptr<IScriptManager> NullProgramServices::CreateScriptManager(CDocInfo& doc)
+{
+    return nullptr;
+}
+
+std::unique_ptr<qvx::IDocumentAnimation> IScriptServices::CreateDocumentAnimation(CDocInfo& doc)
 {
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "objects/AnimationInterfaces.h"
 #include "objects/FaceInterfaces.h"
 #include "objects/GroupInterfaces.h"
+#include "objects/GroupPhaseState.h"
 #include "objects/GroupPolygonOperations.h"
 #include "objects/MeshInterfaces.h"
 #include "objects/SceneryInterfaces.h"
@@ -485,7 +486,8 @@ public:
     WZCutAndFill* mCutAndFill = nullptr;
     WZGroup* mLinkedGroup = nullptr;
     // The head of the group's transform chain (not owned); null: none.
-    const ITransformChain* mRotatorChain = nullptr;
+    ITransformChain* mRotatorChain = nullptr;
+    qvx::GroupPhaseState mPhaseState;
     void* mLinkedRecord = nullptr;
     unsigned short mGroupFlags = 0;
     BYTE mGroupFlags2 = 0;
@@ -510,6 +512,19 @@ public:
     // A car's couplings cleared and its coupler lines re-aimed by its rolling-stock record; nothing
     // for other groups.
     void ResetCouplers();
+
+    // ---------------------------------------------------------------- animation (GroupAnimationOperations.cpp)
+    // Phases and cars, through the operations the animation folder registers (nothing without it).
+    void StartPhase(const CString& phase, BOOL quiet);
+    void TogglePhase(const CString& phase, BOOL recurse, BOOL quiet);
+    BOOL IsAnimating(BOOL* stopping) const;
+    void ResetAnimations();
+    // Scale speed in km/h in metric documents, else mph.
+    void SetMaximumSpeed(double scaleSpeed);
+    void SetThrottle(double fraction);
+    void StopMotion();
+    void SetReversed();
+    void SetForward();
 
     // ---------------------------------------------------------------- tilting (WZGroupTilt.cpp)
     // Rolls the group by angle (radians) about one of its lines (kind 1): 0, or 5007 after message

@@ -1,6 +1,7 @@
 // Loading a document from arbitrary bytes: every input reads or is refused, without crashing,
 // hanging or allocating without bound.
 
+#include "animation/AnimationOperations.h"
 #include "document/QvxDoc.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/MessageBox.h"
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ::setenv("QVX_REGISTRY", registry.c_str(), 1);
     qvx::SetMessageBoxHook([](const qvx::MessageBoxRequest&) { return IDNO; });
     qvx::test::RegisterKindsForTests();
+    qvx::RegisterAnimationParts();
     return 0;
 }
 
