@@ -9,7 +9,10 @@
 #include "platform/mfc/ColorDialog.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DC.h"
+#include "ui/properties/CutAndFillPage.h"
 #include "ui/properties/PropertyResources.h"
+
+#include <memory>
 
 IMPLEMENT_DYNAMIC(CWZObjectPropertyPage, CPropertyPage)
 
@@ -58,6 +61,8 @@ BEGIN_MESSAGE_MAP(CWZObjectPropertyPage, CPropertyPage)
     ON_BN_CLICKED(kLineColour, OnLineColour)
     ON_BN_CLICKED(kFillColour, OnFillColour)
     ON_BN_CLICKED(kBackColour, OnBackColour)
+    ON_BN_CLICKED(kNewCutAndFill, OnNewCutAndFill)
+    ON_BN_CLICKED(kModifyCutAndFill, OnModifyCutAndFill)
     ON_CBN_SELCHANGE(kLayer, OnLayerChanged)
     ON_CBN_SELCHANGE(kFillStyle, OnFillStyleChanged)
 END_MESSAGE_MAP()
@@ -102,6 +107,8 @@ BOOL CWZObjectPropertyPage::OnInitDialog()
     for (const char* style : kFillStyles)
         SendDlgItemMessage(kFillStyle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style));
     SendDlgItemMessage(kTransparency, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
+    mLayers.SubclassDlgItem(kLayer, this);
+    mRecords.SubclassDlgItem(kCutAndFill, this);
     FillCutAndFills();
     ReadValues();
     ShowFillControls();
@@ -174,7 +181,7 @@ void CWZObjectPropertyPage::ShowFillControls()
 
 void CWZObjectPropertyPage::FillLayers()
 {
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kLayer));
+    CComboBox* list = &mLayers;
     for (POSITION pos = mDoc->mLayers.GetHeadPosition(); pos != nullptr;) {
         auto* layer = static_cast<WZLayer*>(mDoc->mLayers.GetNext(pos));
         const int item = list->AddString(layer->mName);
@@ -186,7 +193,7 @@ void CWZObjectPropertyPage::FillLayers()
 
 void CWZObjectPropertyPage::FillCutAndFills()
 {
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kCutAndFill));
+    CComboBox* list = &mRecords;
     for (POSITION pos = mDoc->mCutAndFills.GetHeadPosition(); pos != nullptr;) {
         auto* record = static_cast<WZCutAndFill*>(mDoc->mCutAndFills.GetNext(pos));
         const int item = list->AddString(record->mName);
@@ -241,6 +248,40 @@ void CWZObjectPropertyPage::OnFillStyleChanged()
     if (mFillStyle == kFillHatch && mFillColour == kWhite)
         mFillColour = kBlack;
     InvalidateRect(&kFillSwatch, FALSE);
+}
+
+// A record made here belongs to the document from its sheet's OK on, also when this sheet is cancelled.
+void CWZObjectPropertyPage::OnNewCutAndFill()
+{
+    CComboBox* list = &mRecords;
+    GotoDlgCtrl(list);
+    auto record = std::make_unique<WZCutAndFill>(mDoc);
+    record->mName = "New Cut and Fill";
+    CPropertySheet sheet(record->mName, this);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    if (qvx::ui::ShowCutAndFillPage(sheet, *mDoc, *record) != IDOK)
+        return;
+    WZCutAndFill* added = record.release();
+    mDoc->AddCutAndFill(added, true);
+    const int item = list->AddString(added->mName);
+    list->SetItemDataPtr(item, added);
+    list->SetCurSel(item);
+}
+
+void CWZObjectPropertyPage::OnModifyCutAndFill()
+{
+    CComboBox* list = &mRecords;
+    GotoDlgCtrl(list);
+    const int item = list->GetCurSel();
+    if (item < 0)
+        return;
+    auto* record = static_cast<WZCutAndFill*>(list->GetItemDataPtr(item));
+    WZCutAndFill scratch(mDoc);
+    scratch.CopyFrom(*record);
+    CPropertySheet sheet("Modify Cut and Fill", this);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    if (qvx::ui::ShowCutAndFillPage(sheet, *mDoc, scratch) == IDOK)
+        record->CopyFrom(scratch);
 }
 
 void CWZObjectPropertyPage::ChooseColour(COLORREF& colour)
@@ -298,7 +339,7 @@ void CWZObjectPropertyPage::OnOK()
     if (mObject == nullptr || mDoc == nullptr)
         return;
     UpdateData(TRUE);
-    auto* layers = static_cast<CComboBox*>(GetDlgItem(kLayer));
+    CComboBox* layers = &mLayers;
     if (mLayerChanged && layers->GetCurSel() >= 0)
         mObject->SetLayer(static_cast<WZLayer*>(layers->GetItemDataPtr(layers->GetCurSel())), TRUE);
     if (mTrackClicked && mObject->GetKind() != qvx::kKindMesh)
@@ -311,7 +352,7 @@ void CWZObjectPropertyPage::OnOK()
         mObject->SetThirdRail(mThirdRail);
     mObject->SetNoConform(mConform);
     WriteColours();
-    auto* records = static_cast<CComboBox*>(GetDlgItem(kCutAndFill));
+    CComboBox* records = &mRecords;
     const int record = records->GetCurSel();
     mObject->SetCutAndFill(record >= 0 ? static_cast<WZCutAndFill*>(records->GetItemDataPtr(record)) : nullptr);
     mDoc->MarkModified();

@@ -3,6 +3,7 @@
 // switches, hiding, conforming, and the line, fill and back colours with fill style and opacity.
 // Every value goes through the object's own accessors; the page writes on OK only.
 
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/PropertySheet.h"
 
 class CDocInfo;
@@ -36,6 +37,8 @@ protected:
     afx_msg void OnLineColour() { ChooseColour(mLineColour); }
     afx_msg void OnFillColour() { ChooseColour(mFillColour); }
     afx_msg void OnBackColour() { ChooseColour(mBackColour); }
+    afx_msg void OnNewCutAndFill();
+    afx_msg void OnModifyCutAndFill();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -51,6 +54,8 @@ private:
 
     CDocInfo* mDoc = nullptr;
     WZObject* mObject = nullptr;
+    CComboBox mLayers;
+    CComboBox mRecords;
     int mFillStyle = -1;
     int mHideLines = 0;
     int mTrack = 0;

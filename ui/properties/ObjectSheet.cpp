@@ -1,8 +1,12 @@
 #include "ui/properties/ObjectSheet.h"
 
 #include "document/CDocInfo.h"
+#include "objects/WZGroup.h"
 #include "objects/WZObject.h"
 #include "ui/properties/AppearancePage.h"
+#include "ui/properties/GroupPage.h"
+
+#include <optional>
 
 namespace qvx::ui {
 
@@ -28,6 +32,12 @@ int RunSharedPages(CPropertySheet& sheet, WZObject& object)
     auto* doc = dynamic_cast<CDocInfo*>(object.GetDocument());
     if (doc == nullptr)
         return static_cast<int>(sheet.DoModal());
+    std::optional<CWZGroupPropertyPage> group;
+    std::optional<SharedPage> groupShown;
+    if (auto* asGroup = dynamic_cast<WZGroup*>(&object)) {
+        group.emplace(asGroup);
+        groupShown.emplace(sheet, *group);
+    }
     CWZObjectPropertyPage appearance(doc, &object);
     const SharedPage last(sheet, appearance);
     return static_cast<int>(sheet.DoModal());

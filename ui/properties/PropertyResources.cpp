@@ -1,6 +1,7 @@
 #include "ui/properties/PropertyResources.h"
 
 #include "platform/user/CommonControls.h"
+#include "platform/user/ListView.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
 namespace qvx::ui {
@@ -77,9 +78,55 @@ void AddAppearancePage()
         .Register();
 }
 
+void AddCutAndFillPage()
+{
+    DialogTemplateBuilder page(kCutAndFillPageTemplate, "Cut and fill", 220, 150);
+    page.Page().LText("Name", -1, {5, 8, 90, 8}).EditText(3174, {100, 6, 110, 12}, ES_AUTOHSCROLL);
+    struct Row {
+        const char* label;
+        int id;
+    };
+    static const Row kRows[] = {{"Width of level surface", 2989}, {"Angle of cut", 2991},
+                                {"Maximum width of cut", 2993},   {"Angle of fill", 2995},
+                                {"Maximum width of fill", 2996},  {"Minimum height of tunnel", 3005}};
+    int y = 24;
+    for (const Row& row : kRows) {
+        page.LText(row.label, -1, {5, y + 2, 90, 8}).EditText(row.id, {100, y, 70, 12}, ES_AUTOHSCROLL);
+        y += 16;
+    }
+    page.AutoCheckBox("Do not fill beyond ends", 3042, {5, y + 2, 150, 10}).Register();
+}
+
+void AddGroupPage()
+{
+    DialogTemplateBuilder page(kGroupPageTemplate, "Group", 250, 200);
+    page.Page()
+        .LText("Name", -1, {5, 8, 40, 8})
+        .EditText(3174, {50, 6, 120, 12}, ES_AUTOHSCROLL)
+        .LText("Part #", -1, {5, 24, 40, 8})
+        .EditText(3223, {50, 22, 120, 12}, ES_AUTOHSCROLL)
+        .LText("Cost", -1, {5, 40, 40, 8})
+        .EditText(3222, {50, 38, 60, 12}, ES_AUTOHSCROLL)
+        .LText("Type", -1, {5, 56, 40, 8})
+        .ComboBox(3296, {50, 54, 80, 60}, kDropList)
+        .LText("Visibility", -1, {5, 72, 40, 8})
+        .ComboBox(3297, {50, 70, 80, 70}, kDropList)
+        .LText("", 3301, {5, 88, 165, 8})
+        .Control("", 2560, WC_LISTVIEW, WS_CHILD | WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SORTASCENDING | LVS_SHOWSELALWAYS,
+                 {5, 100, 165, 75})
+        .PushButton("Open", 3111, {5, 180, 50, 14})
+        .AutoCheckBox("&Sectional Track", 2801, {175, 8, 72, 10})
+        .AutoCheckBox("&Tunnel Track", 2803, {175, 22, 72, 10})
+        .AutoCheckBox("&Offset polygons behind lines", 3314, {175, 36, 72, 18}, BS_MULTILINE)
+        .AutoCheckBox("Prevent selection in &3D", 2812, {175, 58, 72, 18}, BS_MULTILINE)
+        .Register();
+}
+
 void AddTemplates()
 {
+    AddGroupPage();
     AddAppearancePage();
+    AddCutAndFillPage();
 }
 
 } // namespace
