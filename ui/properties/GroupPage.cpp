@@ -17,6 +17,18 @@ enum : int {
     kOpen = 3111,
 };
 
+// The objects inside, members of nested groups counted and the groups themselves not.
+int CountInside(const WZGroup& group)
+{
+    int count = 0;
+    for (POSITION pos = group.GetFirstMemberPosition(); pos != nullptr;) {
+        const auto* member = static_cast<const WZObject*>(group.mMembers.GetNext(pos));
+        const auto* inner = member->GetKind() == qvx::kKindGroup ? dynamic_cast<const WZGroup*>(member) : nullptr;
+        count += inner != nullptr ? CountInside(*inner) : 1;
+    }
+    return count;
+}
+
 constexpr const char* kTypes[] = {"Group", "Contour sheet"};
 constexpr const char* kVisibilities[] = {"Always", "Low detail", "Medium detail", "High detail"};
 
@@ -75,7 +87,7 @@ BOOL CWZGroupPropertyPage::OnInitDialog()
     FillMembers();
     mName = mGroup->GetNameRef();
     mPartNumber = mGroup->GetTitle();
-    mCost = static_cast<float>(mGroup->GetCost());
+    mCost = mGroup->GetGroupCost();
     mType = mInitialType = mGroup->IsContourSheet() ? 1 : 0;
     mVisibility = mGroup->GetVisibility();
     mSectional = mInitialSectional = mGroup->IsSectionalTrack() ? 1 : 0;
@@ -105,7 +117,7 @@ void CWZGroupPropertyPage::FillMembers()
 
 void CWZGroupPropertyPage::ShowCounts()
 {
-    SetDlgItemText(kCounts, qvx::ui::GroupCountText(mGroup->CountObjects(), mGroup->GetNestingDepth(0)));
+    SetDlgItemText(kCounts, qvx::ui::GroupCountText(CountInside(*mGroup), mGroup->GetNestingDepth(0)));
 }
 
 void CWZGroupPropertyPage::UpdateEnabling()
