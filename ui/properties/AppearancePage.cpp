@@ -19,7 +19,7 @@ IMPLEMENT_DYNAMIC(CWZObjectPropertyPage, CPropertyPage)
 namespace {
 
 enum : int {
-    kLayer = 3463, kCutAndFill = 3025, kNewCutAndFill = 3026, kModifyCutAndFill = 3027, kCutAndFillLabel = 3028,
+    kLayer = 3463, kNewLayer = 3177, kModifyLayer = 3179, kCutAndFill = 3025, kNewCutAndFill = 3026, kModifyCutAndFill = 3027, kCutAndFillLabel = 3028,
     kHideLines = 3294, kConform = 3313, kTrack = 3311, kTunnel = 3315, kConverging = 3318, kThirdRail = 3195,
     kLineColour = 3201, kFillColour = 3202, kBackColour = 3203, kFillLabel = 3744, kBackLabel = 3733,
     kFillStyle = 3275, kPatternButton = 3277, kTransparency = 3109, kOpaqueLabel = 3217, kClearLabel = 3110,
@@ -113,6 +113,9 @@ BOOL CWZObjectPropertyPage::OnInitDialog()
     ReadValues();
     ShowFillControls();
     FillLayers();
+    // Making and changing layers needs the layer sheets, which the layer dialogs bring.
+    for (int id : {kNewLayer, kModifyLayer})
+        GetDlgItem(id)->EnableWindow(FALSE);
     UpdateData(FALSE);
     UpdateDependentControls();
     GotoDlgCtrl(GetDlgItem(kLayer));
