@@ -14,6 +14,7 @@
 #include "platform/mfc/PropertySheet.h"
 #include "scripting/lua/LuaScript.h"
 #include "scripting/lua/LuaScriptManager.h"
+#include "ui/properties/ObjectSheet.h"
 
 #include <cstring>
 
@@ -168,10 +169,12 @@ void CAppProgramServices::CallScript(CQvxDoc& doc, const char* function)
 
 int CAppProgramServices::ShowObjectProperties(WZObject& object)
 {
-    CPropertySheet sheet("ObjectProperties", HasMainFrame() ? mApp.mMainFrame : nullptr);
-    // Pages write into the object on OK only: no Apply.
-    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    return object.ShowProperties(&sheet);
+    return qvx::ui::ShowObjectSheet(object, qvx::ui::kObjectPropertiesName, HasMainFrame() ? mApp.mMainFrame : nullptr);
+}
+
+int CAppProgramServices::RunObjectSheet(CPropertySheet& sheet, WZObject& object)
+{
+    return qvx::ui::RunSharedPages(sheet, object);
 }
 
 IDocWindows* CAppProgramServices::WindowsOf(const IDocumentModel& doc)

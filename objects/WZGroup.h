@@ -161,6 +161,8 @@ public:
     CObject* NextInAnimationList2(POSITION& pos) const { return mAnimationData ? mAnimationData->GetNext(pos) : nullptr; }
     double GetCost() const override;
     void SetCost(float cost) { mCost = cost; }
+    // The group's own cost as stored (GetCost sums the members').
+    float GetGroupCost() const { return mCost; }
     float GetHeightAboveBase() const { return mHeightAboveBase; }
     void SetHeightAboveBase(float h) { mHeightAboveBase = h; }
     BOOL IsTopLevel() const { return mParent == nullptr; }

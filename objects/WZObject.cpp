@@ -3,6 +3,7 @@
 #include "foundation/ZelThread.h"
 #include "objects/WZGroup.h"
 #include "objects/ParallelCopy.h"
+#include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
 #include "platform/mfc/PropertySheet.h"
 
@@ -1220,11 +1221,11 @@ int WZObject::ShowElevationPage(CPropertySheet* sheet)
 
 int WZObject::ShowProperties(CPropertySheet* sheet)
 {
-    // The object's own pages are on the sheet already; the pages every object shares (elevation,
-    // appearance) join them here once they exist.
+    // The object's own pages are on the sheet already; the program adds the pages every object shares.
     if (sheet == nullptr)
         return IDCANCEL;
-    const int result = static_cast<int>(sheet->DoModal());
+    const int result = mDoc != nullptr ? mDoc->Services().RunObjectSheet(*sheet, *this)
+                                       : static_cast<int>(sheet->DoModal());
     if (result == IDOK)
         RebuildFromVertices(nullptr);
     if (mDoc != nullptr)

@@ -2,7 +2,7 @@
 // Documents and windows: the windows of a document, the active document, the main frame, and the
 // sheets, dialogs and wizard the program shows for a document or an object.
 
-#include "platform/core/Afx.h"
+#include "platform/mfc/PropertySheet.h"
 
 class IDocumentModel;
 class CDocInfo;
@@ -38,6 +38,10 @@ public:
     // The object's property sheet ("ObjectProperties", its pages added by WZObject::ShowProperties),
     // run modally; IDOK when the user accepted. Without a program there is no sheet: IDCANCEL.
     virtual int ShowObjectProperties(WZObject& object) { return IDCANCEL; }
+    // Runs an object's sheet once the object has put its own pages on it: the program adds the pages
+    // objects share (elevation, Appearance last) and answers the sheet's result. Without a program
+    // the sheet runs with the object's own pages alone.
+    virtual int RunObjectSheet(CPropertySheet& sheet, WZObject& object) { return static_cast<int>(sheet.DoModal()); }
     // The fixed-radius and mesh-defaults dialogs, shown modally for the document.
     virtual void ShowFixedRadiusDialog(IDocumentModel& doc) {}
     virtual void ShowMeshDefaultsDialog(IDocumentModel& doc) {}

@@ -122,7 +122,7 @@ class NewFolders(unittest.TestCase):
     def test_a_file_planted_in_a_new_folder_may_not_reach_up(self):
         cases = [
             ("terrain/Planted.cpp", "scenery/WZCatenary.h", "of the higher layer scenery"),
-            ("ui/Planted.cpp", "app/QvxApp.h", "of the higher layer app"),
+            ("ui/properties/Planted.cpp", "app/QvxApp.h", "of the higher layer app"),
             ("codecs/Planted.cpp", "objects/WZObject.h", "of the higher layer objects"),
         ]
         for path, included, expected in cases:

@@ -104,7 +104,8 @@ TEST_F(ObjectPropertiesTest, OkWritesThePagesIntoTheObjectAndCancelLeavesIt)
         user::TypeKey(c.key);
         EXPECT_EQ(services.ShowObjectProperties(object), c.answer);
         EXPECT_DOUBLE_EQ(object.mStart.z, c.height);
-        EXPECT_STREQ(object.title.GetString(), "ObjectProperties");
+        CString name;
+        EXPECT_STREQ(object.title.GetString(), object.GetDisplayName(name).GetString()) << "captioned with the object";
         EXPECT_NE(object.flags & PSH_NOAPPLYNOW, 0u);
         EXPECT_EQ(doc.mPropertyObject, nullptr);
     }

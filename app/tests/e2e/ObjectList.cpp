@@ -1,5 +1,6 @@
 // Lists the objects of a plan file as the program reads it, one line each: kind, class name, start
-// and end point in metres, object number and the numbers of the neighbours at its start and end.
+// and end point in metres, object number, the numbers of the neighbours at its start and end, and the
+// line colour as six hexadecimal digits (blue, green, red).
 // The Xvfb runs check with it what the program saved through its dialog.
 
 #include <cstdio>
@@ -28,9 +29,9 @@ int main(int argc, char** argv)
         const auto* object = static_cast<const WZObject*>(objects.GetNext(pos));
         const WZVector3& start = object->GetStartPoint();
         const WZVector3& end = object->GetEndPoint();
-        std::printf("%d %s %.3f %.3f %.3f %.3f %d %d %d\n", object->GetKind(),
+        std::printf("%d %s %.3f %.3f %.3f %.3f %d %d %d %06x\n", object->GetKind(),
                     object->GetRuntimeClass()->m_lpszClassName, start.x, start.y, end.x, end.y, object->GetNumber(),
-                    object->GetStartLink(), object->GetEndLink());
+                    object->GetStartLink(), object->GetEndLink(), static_cast<unsigned>(object->GetColor()));
     }
     return 0;
 }

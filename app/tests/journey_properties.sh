@@ -1,0 +1,88 @@
+#!/bin/bash
+# qvx on a real X display, as a planner changes how a straight looks: the straight is drawn, chosen,
+# its sheet opened from the plan's menu, the line colour changed on the Appearance page with keys on
+# the colour chooser, and OK. The page's swatch shows the new colour and the saved file holds it. (The
+# plan draws by layer colour; the display styles that show objects' own colours are on no menu yet.)
+# Arguments: qvx, the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/plan.qvx"
+
+shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/$1.png" 2>/dev/null; return 0; }
+
+# The number of pixels of a colour in a band of the screen: rows y0 to y1, columns x0 to x1.
+count_colour() {  # count_colour <colour> x0 y0 x1 y1
+    import -window root "$work/band.png" 2>/dev/null || { echo 0; return; }
+    /usr/bin/convert "$work/band.png" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage txt:- |
+        awk -v c="$1" 'toupper($3) == c { n++ } END { print n + 0 }'
+}
+has_colour() { [ "$(count_colour "$@")" -ge 20 ]; }
+
+start_new_plan
+xdotool key alt+w 2>/dev/null
+sleep 0.5
+xdotool key c 2>/dev/null
+
+# A straight, 200 pixels long.
+kit_click 2 1 "4 7 9" || fail "no line entry on the Tool Kit"
+kit_click 3 1 "4 7 9" || fail "no methods for lines"
+wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
+wait_seconds 20 plan_settled || fail "no plan window"
+xdotool mousemove $((cx + cw / 2)) $((cy + 150))
+for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+ax=$((cx + 30)) ay=$((cy + 150))
+drag $ax $ay $((ax + 60)) $ay $((ax + 140)) $ay $((ax + 200)) $ay
+mid_x=$((ax + 100))
+shot drawn
+
+# A right click on the straight chooses it and opens the plan's menu; "Properties" opens its sheet.
+xdotool mousemove $mid_x $((cy + 240)) click 1
+sleep 0.5
+xdotool mousemove $mid_x $ay click 3
+sleep 1
+shot menu
+xdotool key p
+wait_seconds 10 dialog_up || fail "Properties opened no sheet"
+shot sheet
+
+# The Appearance page is the last: Ctrl+Shift+Tab reaches it. A drawn straight is track, drawn as
+# rails: from the layer list, Tab passes "Hide in 3D" to "Track object", which Space clears (the
+# tunnel and converging switches go grey), and two more reach the line's "Color".
+xdotool key ctrl+shift+Tab
+sleep 0.5
+shot appearance
+for _ in 1 2; do xdotool key Tab; sleep 0.1; done
+xdotool key space
+sleep 0.3
+for _ in 1 2; do xdotool key Tab; sleep 0.1; done
+xdotool key space
+wait_seconds 10 dialog_up || fail "no colour chooser"
+sleep 0.5
+shot chooser
+# The ninth basic colour is pure red: Space picks it. Backwards from it, past the first eight swatches,
+# the last two stops are Cancel and OK.
+for _ in $(seq 1 8); do xdotool key Tab; sleep 0.05; done
+xdotool key space
+sleep 0.3
+for _ in $(seq 1 10); do xdotool key shift+Tab; sleep 0.05; done
+xdotool key Return
+sleep 1
+shot chosen
+# The line's swatch on the page is red now: the only red on the screen.
+has_colour "#FF0000" 0 0 1280 1024 || fail "the Appearance page does not show the chosen red"
+xdotool key Return
+wait_seconds 10 caption_active || fail "the sheet did not close on OK"
+xdotool mousemove $mid_x $((cy + 260)) click 1
+sleep 0.5
+
+save_as "$plan"
+"$list_objects" "$plan" >"$work/list.txt" 2>&1 || fail "the saved plan cannot be read" "$work/list.txt"
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+# COLORREF of red: blue, green, red.
+awk '$1 == 1 && $10 == "0000ff" { found = 1 } END { exit !found }' "$work/list.txt" ||
+    fail "the saved straight is not red: $(cat "$work/list.txt")"
+echo "ok"

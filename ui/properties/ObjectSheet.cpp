@@ -1,0 +1,56 @@
+#include "ui/properties/ObjectSheet.h"
+
+#include "document/CDocInfo.h"
+#include "objects/WZGroup.h"
+#include "objects/WZObject.h"
+#include "ui/properties/AppearancePage.h"
+#include "ui/properties/GroupPage.h"
+
+#include <optional>
+
+namespace qvx::ui {
+
+namespace {
+
+// A page on the sheet for one run: taken off again before it goes.
+class SharedPage {
+public:
+    SharedPage(CPropertySheet& sheet, CPropertyPage& page) : mSheet(sheet), mPage(page) { sheet.AddPage(&page); }
+    ~SharedPage() { mSheet.RemovePage(&mPage); }
+    SharedPage(const SharedPage&) = delete;
+    SharedPage& operator=(const SharedPage&) = delete;
+
+private:
+    CPropertySheet& mSheet;
+    CPropertyPage& mPage;
+};
+
+} // namespace
+
+int RunSharedPages(CPropertySheet& sheet, WZObject& object)
+{
+    auto* doc = dynamic_cast<CDocInfo*>(object.GetDocument());
+    if (doc == nullptr)
+        return static_cast<int>(sheet.DoModal());
+    std::optional<CWZGroupPropertyPage> group;
+    std::optional<SharedPage> groupShown;
+    if (auto* asGroup = dynamic_cast<WZGroup*>(&object)) {
+        group.emplace(asGroup);
+        groupShown.emplace(sheet, *group);
+    }
+    CWZObjectPropertyPage appearance(doc, &object);
+    const SharedPage last(sheet, appearance);
+    return static_cast<int>(sheet.DoModal());
+}
+
+int ShowObjectSheet(WZObject& object, const char* name, CWnd* parent)
+{
+    CString caption;
+    object.GetDisplayName(caption);
+    CExtPropertySheet sheet(caption, name, parent);
+    // Pages write into the object on OK only: no Apply.
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    return object.ShowProperties(&sheet);
+}
+
+} // namespace qvx::ui

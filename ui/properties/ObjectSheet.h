@@ -1,0 +1,22 @@
+#pragma once
+// How an object's sheet runs: the object puts its own pages on the sheet (its ShowProperties), then
+// the pages objects share join them here, the Appearance page last, and the sheet runs modally.
+
+#include "ui/properties/ExtPropertySheet.h"
+
+class WZObject;
+
+namespace qvx::ui {
+
+// Names under which sheets remember their page and place.
+constexpr const char* kObjectPropertiesName = "Object Properties";
+// A member opened from a group's page, and an object opened from the object list.
+constexpr const char* kMemberPropertiesName = "ObjectProperties";
+
+// Adds the shared pages to a sheet that holds the object's own ones and runs it; the sheet's answer.
+int RunSharedPages(CPropertySheet& sheet, WZObject& object);
+
+// Opens an object's sheet, captioned with its display name, without Apply; the sheet's answer.
+int ShowObjectSheet(WZObject& object, const char* name, CWnd* parent);
+
+} // namespace qvx::ui

@@ -1,0 +1,140 @@
+#include "ui/properties/PropertyResources.h"
+
+#include "platform/user/CommonControls.h"
+#include "platform/user/ListView.h"
+#include "uikit/templates/DialogTemplateBuilder.h"
+
+namespace qvx::ui {
+
+namespace {
+
+using uikit::DialogTemplateBuilder;
+
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+
+// A colour row: its label, then "Color"; the swatch is painted between them.
+void AddColourRow(DialogTemplateBuilder& page, const char* label, int labelId, int colourId, int y)
+{
+    page.LText(label, labelId, {5, y + 3, 22, 8}).PushButton("Color", colourId, {52, y, 40, 14});
+}
+
+void AddAppearancePage()
+{
+    DialogTemplateBuilder page(kAppearancePageTemplate, "Appearance", 250, 215);
+    page.Page()
+        .LText("Layer", -1, {5, 8, 40, 8})
+        .ComboBox(3463, {50, 6, 150, 120}, kDropList)
+        .PushButton("New", 3177, {204, 6, 20, 12})
+        .PushButton("Edit", 3179, {226, 6, 20, 12})
+        .LText("Cut and fill", 3028, {5, 25, 42, 8})
+        .ComboBox(3025, {50, 23, 150, 120}, kDropList | CBS_SORT)
+        .PushButton("New", 3026, {204, 23, 20, 12})
+        .PushButton("Edit", 3027, {226, 23, 20, 12})
+        .AutoCheckBox("&Invisible lines", 3294, {5, 42, 110, 10})
+        .AutoCheckBox("&Do not conform Terrain", 3313, {5, 54, 110, 10})
+        .AutoCheckBox("&Light both sides", 2814, {5, 66, 110, 10}, WS_DISABLED)
+        .Hidden()
+        .AutoCheckBox("Track object", 3311, {125, 42, 120, 10})
+        .AutoCheckBox("&Tunnel track", 3315, {125, 54, 120, 10})
+        .AutoCheckBox("&Converging track", 3318, {125, 66, 120, 10})
+        .AutoCheckBox("Third &rail", 3195, {125, 78, 120, 10});
+    // Rows at the swatches' pixel heights (124, 154 and 184 pixels from the top).
+    AddColourRow(page, "Line", -1, 3201, 77);
+    AddColourRow(page, "Fill", 3744, 3202, 95);
+    AddColourRow(page, "Back", 3733, 3203, 113);
+    page.ComboBox(3275, {125, 95, 70, 80}, kDropList)
+        .PushButton("Style", 3277, {200, 95, 40, 14})
+        .Hidden()
+        .Control("", 3109, TRACKBAR_CLASS, WS_CHILD | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS, {150, 113, 70, 14})
+        .Hidden()
+        .LText("Opaque", 3217, {125, 116, 25, 8})
+        .Hidden()
+        .LText("Clear", 3110, {222, 116, 22, 8})
+        .Hidden()
+        .LText("Polish", 3656, {5, 135, 40, 8})
+        .Hidden()
+        .LText("0", 3659, {48, 135, 6, 8})
+        .Hidden()
+        .Control("", 3654, TRACKBAR_CLASS, WS_CHILD | WS_DISABLED | TBS_HORZ | TBS_NOTICKS, {55, 133, 60, 14})
+        .Hidden()
+        .LText("1", 3657, {117, 135, 6, 8})
+        .Hidden()
+        .LText("Shininess", 3658, {125, 135, 40, 8})
+        .Hidden()
+        .LText("0", 3660, {168, 135, 6, 8})
+        .Hidden()
+        .Control("", 3655, TRACKBAR_CLASS, WS_CHILD | WS_DISABLED | TBS_HORZ | TBS_NOTICKS, {175, 133, 60, 14})
+        .Hidden()
+        .LText("1", 3661, {237, 135, 6, 8})
+        .Hidden()
+        .LText("Object connected to start:", 3118, {5, 160, 100, 8})
+        .Hidden()
+        .LText("", 3207, {110, 160, 135, 8})
+        .Hidden()
+        .LText("Object connected to end:", 3119, {5, 172, 100, 8})
+        .Hidden()
+        .LText("", 3206, {110, 172, 135, 8})
+        .Hidden()
+        .Register();
+}
+
+void AddCutAndFillPage()
+{
+    DialogTemplateBuilder page(kCutAndFillPageTemplate, "Cut and fill", 220, 150);
+    page.Page().LText("Name", -1, {5, 8, 90, 8}).EditText(3174, {100, 6, 110, 12}, ES_AUTOHSCROLL);
+    struct Row {
+        const char* label;
+        int id;
+    };
+    static const Row kRows[] = {{"Width of level surface", 2989}, {"Angle of cut", 2991},
+                                {"Maximum width of cut", 2993},   {"Angle of fill", 2995},
+                                {"Maximum width of fill", 2996},  {"Minimum height of tunnel", 3005}};
+    int y = 24;
+    for (const Row& row : kRows) {
+        page.LText(row.label, -1, {5, y + 2, 90, 8}).EditText(row.id, {100, y, 70, 12}, ES_AUTOHSCROLL);
+        y += 16;
+    }
+    page.AutoCheckBox("Do not fill beyond ends", 3042, {5, y + 2, 150, 10}).Register();
+}
+
+void AddGroupPage()
+{
+    DialogTemplateBuilder page(kGroupPageTemplate, "Group", 250, 200);
+    page.Page()
+        .LText("Name", -1, {5, 8, 40, 8})
+        .EditText(3174, {50, 6, 120, 12}, ES_AUTOHSCROLL)
+        .LText("Part #", -1, {5, 24, 40, 8})
+        .EditText(3223, {50, 22, 120, 12}, ES_AUTOHSCROLL)
+        .LText("Cost", -1, {5, 40, 40, 8})
+        .EditText(3222, {50, 38, 60, 12}, ES_AUTOHSCROLL)
+        .LText("Type", -1, {5, 56, 40, 8})
+        .ComboBox(3296, {50, 54, 80, 60}, kDropList)
+        .LText("Visibility", -1, {5, 72, 40, 8})
+        .ComboBox(3297, {50, 70, 80, 70}, kDropList)
+        .LText("", 3301, {5, 88, 165, 8})
+        .Control("", 2560, WC_LISTVIEW, WS_CHILD | WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SORTASCENDING | LVS_SHOWSELALWAYS,
+                 {5, 100, 165, 75})
+        .PushButton("Open", 3111, {5, 180, 50, 14})
+        .AutoCheckBox("&Sectional Track", 2801, {175, 8, 72, 10})
+        .AutoCheckBox("&Tunnel Track", 2803, {175, 22, 72, 10})
+        .AutoCheckBox("&Offset polygons behind lines", 3314, {175, 36, 72, 18}, BS_MULTILINE)
+        .AutoCheckBox("Prevent selection in &3D", 2812, {175, 58, 72, 18}, BS_MULTILINE)
+        .Register();
+}
+
+void AddTemplates()
+{
+    AddGroupPage();
+    AddAppearancePage();
+    AddCutAndFillPage();
+}
+
+} // namespace
+
+void LoadPropertyResources()
+{
+    static const bool loaded = (AddTemplates(), true);
+    (void)loaded;
+}
+
+} // namespace qvx::ui

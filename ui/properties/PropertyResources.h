@@ -1,0 +1,15 @@
+#pragma once
+// The templates of the object sheet's shared pages, registered once before a page is first made.
+
+#include "platform/core/Afx.h"
+
+namespace qvx::ui {
+
+constexpr UINT kGroupPageTemplate = 3173;
+constexpr UINT kAppearancePageTemplate = 3175;
+constexpr UINT kLineStylePageTemplate = 3186;
+constexpr UINT kCutAndFillPageTemplate = 3392;
+
+void LoadPropertyResources();
+
+} // namespace qvx::ui

@@ -1,0 +1,154 @@
+// The Appearance page on a sheet of the headless desktop, driven with keys.
+
+#include "objects/ObjectKinds.h"
+#include "objects/WZObject.h"
+#include "ui/properties/AppearancePage.h"
+#include "ui/properties/tests/SheetTestSupport.h"
+
+namespace {
+
+// An object with a fill of its own, of a kind the test chooses.
+class FilledObject : public WZObject {
+public:
+    FilledObject(IDocumentModel* doc, int kind) : WZObject(doc) { mKind = static_cast<BYTE>(kind); }
+    BOOL HasFill() const override { return TRUE; }
+    int GetFillStyle() const override { return fillStyle; }
+    void SetFillStyle(int style) override { fillStyle = style; }
+    int GetOpacity() const override { return opacity; }
+    void SetOpacity(int value) override { opacity = value; }
+    BOOL CanBeTrack() const override { return canBeTrack; }
+    int fillStyle = 1;
+    int opacity = 255;
+    BOOL canBeTrack = TRUE;
+};
+
+enum : int { kFillStyleList = 3275, kTransparency = 3109, kTrack = 3311 };
+
+class AppearancePageTest : public qvx::test::SheetTest {
+protected:
+    // Shows the page modelessly, lets look act on it, then presses OK; true when the sheet closed.
+    template <class Look>
+    bool RunPage(WZObject& object, Look look)
+    {
+        CWZObjectPropertyPage page(doc.get(), &object);
+        CPropertySheet sheet("Appearance");
+        sheet.AddPage(&page);
+        if (!sheet.Create())
+            return false;
+        user::PumpPending();
+        look(page);
+        user::PumpPending();
+        sheet.PressButton(PSBTN_OK);
+        user::PumpPending();
+        const bool closed = sheet.m_hWnd == nullptr;
+        if (!closed)
+            sheet.PressButton(PSBTN_CANCEL);
+        return closed;
+    }
+    static void Focus(CPropertyPage& page, int id)
+    {
+        page.GotoDlgCtrl(page.GetDlgItem(id));
+        user::PumpPending();
+    }
+    static bool Visible(CPropertyPage& page, int id)
+    {
+        return (page.GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0;
+    }
+};
+
+TEST_F(AppearancePageTest, TransparencyIsOfferedForTransparentFillsButNeverForTexts)
+{
+    struct Case {
+        int kind;
+        bool shown;
+    };
+    for (const Case c : {Case{qvx::kKindPoint, true}, Case{qvx::kKindText, false}}) {
+        SCOPED_TRACE(c.kind);
+        FilledObject object(doc.get(), c.kind);
+        object.fillStyle = CWZObjectPropertyPage::kFillTransparent;
+        bool atOpening = !c.shown;
+        bool afterChoosing = !c.shown;
+        RunPage(object, [&](CPropertyPage& page) {
+            atOpening = Visible(page, kTransparency);
+            Focus(page, kFillStyleList);
+            user::TypeKey(VK_UP);
+            user::TypeKey(VK_DOWN); // back to "Transparent" through a change
+            user::PumpPending();
+            afterChoosing = Visible(page, kTransparency);
+        });
+        EXPECT_EQ(atOpening, c.shown);
+        EXPECT_EQ(afterChoosing, c.shown);
+    }
+}
+
+TEST_F(AppearancePageTest, OpacityIsTheSliderTurnedRound)
+{
+    struct Case {
+        int key;
+        int opacity;
+    };
+    for (const Case c : {Case{VK_HOME, 255}, Case{VK_END, 0}}) {
+        SCOPED_TRACE(c.opacity);
+        FilledObject object(doc.get(), qvx::kKindPoint);
+        object.fillStyle = CWZObjectPropertyPage::kFillTransparent;
+        object.opacity = 100;
+        EXPECT_TRUE(RunPage(object, [&](CPropertyPage& page) {
+            Focus(page, kTransparency);
+            user::TypeKey(c.key);
+        }));
+        EXPECT_EQ(object.opacity, c.opacity);
+    }
+}
+
+TEST_F(AppearancePageTest, HatchOnAWhiteFillTurnsTheFillBlack)
+{
+    struct Case {
+        COLORREF before;
+        COLORREF after;
+    };
+    for (const Case c : {Case{RGB(255, 255, 255), RGB(0, 0, 0)}, Case{RGB(255, 255, 254), RGB(255, 255, 254)}}) {
+        FilledObject object(doc.get(), qvx::kKindPoint);
+        object.SetFillColor(c.before);
+        object.fillStyle = 1;
+        EXPECT_TRUE(RunPage(object, [&](CPropertyPage& page) {
+            Focus(page, kFillStyleList);
+            user::TypeKey(VK_DOWN);
+        }));
+        EXPECT_EQ(object.fillStyle, CWZObjectPropertyPage::kFillHatch);
+        EXPECT_EQ(object.GetFillColor(), c.after);
+    }
+}
+
+TEST_F(AppearancePageTest, AnObjectThatCannotBeTrackLosesTheFlagOnOpening)
+{
+    FilledObject object(doc.get(), qvx::kKindPoint);
+    object.mFlags |= qvx::kFlagTrack;
+    object.canBeTrack = FALSE;
+    bool enabled = true;
+    bool clearedAtOnce = false;
+    CWZObjectPropertyPage page(doc.get(), &object);
+    CPropertySheet sheet("Appearance");
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create());
+    user::PumpPending();
+    enabled = page.GetDlgItem(kTrack)->IsWindowEnabled() != FALSE;
+    clearedAtOnce = !object.IsTrack();
+    sheet.PressButton(PSBTN_CANCEL);
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(clearedAtOnce) << "even when the sheet is cancelled";
+}
+
+TEST_F(AppearancePageTest, ChangingTheLayerMovesTheObjectAndMarksTheDocument)
+{
+    auto* second = new WZLayer(doc.get());
+    second->mName = "Second";
+    doc->AddLayer(doc->GetCurrentLayer(), second, true);
+    FilledObject object(doc.get(), qvx::kKindPoint);
+    object.SetLayer(doc->GetCurrentLayer(), FALSE);
+    doc->mModified = false;
+    EXPECT_TRUE(RunPage(object, [](CPropertyPage&) { user::TypeKey(VK_DOWN); })) << "the layer list has the focus";
+    EXPECT_EQ(object.GetLayer(), second);
+    EXPECT_TRUE(doc->mModified);
+}
+
+} // namespace
