@@ -6,6 +6,7 @@
 #include "document/Housekeeping.h"
 #include "document/PlanRectIndex.h"
 #include "document/QvxSettings.h"
+#include "foundation/FrameTiming.h"
 #include "foundation/Locks.h"
 #include "foundation/Progress.h"
 #include "objects/DocumentModel.h"
@@ -533,6 +534,8 @@ public:
     qvx::IProgress* mProgressWindow = nullptr;
     int mProgressCount = 0;
     bool mCancelRequested = false;
+    // The 3D view's frame statistics and the animation clock's smoothed period.
+    WZFrameTiming mFrameTiming;
 
     // List utilities.
     bool ContainsObject(const WZObject* object) const override;

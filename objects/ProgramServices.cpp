@@ -19,3 +19,10 @@ std::unique_ptr<IScriptManager> NullProgramServices::CreateScriptManager(CDocInf
 {
     return nullptr;
 }
+
+std::unique_ptr<qvx::IProgress> NullProgramServices::StartProgress(const CString& title)
+{
+    auto progress = std::make_unique<qvx::SilentProgress>();
+    progress->SetMessage(title);
+    return progress;
+}

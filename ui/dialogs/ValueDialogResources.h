@@ -1,0 +1,17 @@
+#pragma once
+// The templates and texts of the value entry dialogs.
+
+namespace qvx::ui {
+
+constexpr unsigned kGetDoubleTemplate = 463;
+constexpr unsigned kGetStringTemplate = 464;
+constexpr unsigned kGetIntTemplate = 470;
+constexpr unsigned kTextEntryTemplate = 286;
+constexpr unsigned kCrossSectionTemplate = 3405;
+constexpr unsigned kGridOriginTemplate = 7272;
+constexpr unsigned kFixedRadiusTemplate = 7323;
+
+// Loads them into the window system; later calls do nothing.
+void LoadValueDialogResources();
+
+} // namespace qvx::ui
