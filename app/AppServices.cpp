@@ -13,6 +13,9 @@
 #include "platform/mfc/PropertySheet.h"
 #include "scripting/lua/LuaScript.h"
 #include "scripting/lua/LuaScriptManager.h"
+#include "ui/dialogs/DocumentValueDialogs.h"
+#include "ui/dialogs/ValueEntryDialogs.h"
+#include "ui/system/CWaitDialog.h"
 
 #include <cstring>
 
@@ -47,6 +50,36 @@ int CAppProgramServices::MessageBox(const CString& text, UINT type, UINT helpId)
 void CAppProgramServices::Beep()
 {
     ::MessageBeep(MB_OK);
+}
+
+bool CAppProgramServices::PromptInteger(UINT promptId, int& value)
+{
+    CString prompt;
+    prompt.LoadString(promptId);
+    CGetIntDataDlg dialog(prompt, value, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    value = dialog.mValue;
+    return true;
+}
+
+bool CAppProgramServices::PromptText(UINT titleId, UINT promptId, CString& text)
+{
+    CTextEntryDlg dialog(titleId, promptId, &text, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
+void CAppProgramServices::ShowFixedRadiusDialog(IDocumentModel& doc)
+{
+    if (auto* info = dynamic_cast<CDocInfo*>(&doc)) {
+        CFixedRadiusDlg dialog(info, AfxGetMainWnd());
+        dialog.DoModal();
+    }
+}
+
+std::unique_ptr<qvx::IProgress> CAppProgramServices::StartProgress(const CString& title)
+{
+    return std::make_unique<CWaitDialog>(nullptr, title.GetString(), 0);
 }
 
 bool CAppProgramServices::IsAltHeld()

@@ -9,7 +9,9 @@
 #include "app/AppIds.h"
 #include "app/QvxApp.h"
 #include "app/frame/WZStatusBar.h"
+#include "app/VersionText.h"
 #include "foundation/LogFile.h"
+#include "ui/system/CSystemInformationDlg.h"
 #include "platform/mfc/View.h"
 
 namespace {
@@ -164,6 +166,13 @@ LRESULT CMainFrame::OnToggle3DView(WPARAM, LPARAM)
     if (CDocument* doc = app != nullptr ? app->GetActiveDocument() : nullptr)
         doc->OnCmdMsg(k3DViewCommand, CN_COMMAND, nullptr, nullptr);
     return 0;
+}
+
+void CMainFrame::OnSystemInformation()
+{
+    CString version;
+    CSystemInformationDlg dialog(GetProgramVersionString(version), this);
+    dialog.DoModal();
 }
 
 void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI)
