@@ -260,7 +260,7 @@ public:
     // Starts a paste: forgets the layer names seen and the answer to the several-layers question.
     void BeginPaste();
     // Asks whether missing layers of a paste are made (IDOK) or objects go to the current layer.
-    virtual int AskMultiLayerPaste() { return IDCANCEL; }
+    virtual int AskMultiLayerPaste() { return Services().AskMultiLayerPaste(); }
 
     // ---------------------------------------------------------------- disabled print pages
     bool IsPageDisabled(int page, bool byNumber) const;
