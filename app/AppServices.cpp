@@ -11,8 +11,10 @@
 #include "objects/tools/ToolView.h"
 #include "objects/tools/WZToolSet.h"
 #include "platform/mfc/PropertySheet.h"
+#include "preferences/CWZPreferences.h"
 #include "scripting/lua/LuaScript.h"
 #include "scripting/lua/LuaScriptManager.h"
+#include "ui/dialogs/Choosers.h"
 #include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/ValueEntryDialogs.h"
 #include "ui/system/CWaitDialog.h"
@@ -75,6 +77,15 @@ void CAppProgramServices::ShowFixedRadiusDialog(IDocumentModel& doc)
         CFixedRadiusDlg dialog(info, AfxGetMainWnd());
         dialog.DoModal();
     }
+}
+
+int CAppProgramServices::AskMultiLayerPaste()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs != nullptr && prefs->mMultiLayerGroups)
+        return IDOK;
+    CMultiLayerGroupDlg dialog(AfxGetMainWnd());
+    return dialog.DoModal() == IDOK ? IDOK : IDCANCEL;
 }
 
 std::unique_ptr<qvx::IProgress> CAppProgramServices::StartProgress(const CString& title)
