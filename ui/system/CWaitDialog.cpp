@@ -131,8 +131,13 @@ void CWaitDialog::ShowEstimate(const qvx::ui::WaitProgress::Estimate& estimate)
     if (estimate.worthShowing && !IsWindowVisible())
         ShowWindow(SW_SHOW);
     const int seconds = qvx::ui::WaitProgress::ShownSeconds(estimate.seconds, gLastRaisedSeconds);
-    if (CWnd* label = GetDlgItem(kEstimateLabel))
-        label->ShowWindow(SW_SHOW);
+    // The window changes only when the figure does: reports come far faster than seconds pass.
+    if (seconds == mShownSeconds)
+        return;
+    if (mShownSeconds < 0)
+        if (CWnd* label = GetDlgItem(kEstimateLabel))
+            label->ShowWindow(SW_SHOW);
+    mShownSeconds = seconds;
     CString text;
     text.Format("%d seconds", seconds);
     SetDlgItemText(kEstimate, text);
@@ -140,7 +145,9 @@ void CWaitDialog::ShowEstimate(const qvx::ui::WaitProgress::Estimate& estimate)
 
 void CWaitDialog::UpdateProgress(int done)
 {
-    const double now = TheClock().NowMs();
+    // One reading without the clock's lock serves the whole report: a computation may report
+    // millions of steps.
+    const double now = TheClock().RawMs();
     const auto estimate = mProgress->Report(now, done);
     if (IsCancelled())
         return;
@@ -149,7 +156,7 @@ void CWaitDialog::UpdateProgress(int done)
         return;
     mLastDone = mProgress->Clamp(done);
     const int position = mProgress->BarPosition(mLastDone, mBarWidth);
-    if (!mProgress->MoveBar(TheClock().NowMs(), position))
+    if (!mProgress->MoveBar(now, position))
         return;
     mBar.SetPos(position);
     ShowChangedMessages();

@@ -53,6 +53,7 @@ private:
     SECProgressCtrl mBar;
     int mBarWidth = 0;
     int mLastDone = -1;
+    int mShownSeconds = -1;  // none shown yet
     CString mMessage;
     CString mSubMessage;
     bool mMessageChanged = true;
