@@ -11,6 +11,7 @@
 #include "app/frame/WZStatusBar.h"
 #include "app/VersionText.h"
 #include "foundation/LogFile.h"
+#include "ui/dialogs/CustomWindowSizesDlg.h"
 #include "ui/system/CSystemInformationDlg.h"
 #include "platform/mfc/View.h"
 
@@ -173,6 +174,24 @@ void CMainFrame::OnSystemInformation()
     CString version;
     CSystemInformationDlg dialog(GetProgramVersionString(version), this);
     dialog.DoModal();
+}
+
+void CMainFrame::OnCustomWindowSize()
+{
+    CView* view = ActivePlanView();
+    if (view == nullptr)
+        return;
+    CCustomWindowSizesDlg dialog(this);
+    const CSize size = ClientSize(*view);
+    dialog.mWidth = size.cx;
+    dialog.mHeight = size.cy;
+    if (dialog.DoModal() == IDOK)
+        SetPlanViewSize(dialog.mWidth, dialog.mHeight);
+}
+
+void CMainFrame::OnUpdateCustomWindowSize(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(ActivePlanView() != nullptr);
 }
 
 void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI)

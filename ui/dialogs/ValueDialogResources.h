@@ -17,6 +17,7 @@ constexpr unsigned kChooseTurnoutTemplate = 7271;
 constexpr unsigned kRotateTemplate = 457;
 constexpr unsigned kSnapTemplate = 455;
 constexpr unsigned kSliceTemplate = 7140;
+constexpr unsigned kCustomWindowSizesTemplate = 7074;
 
 // Loads them into the window system; later calls do nothing.
 void LoadValueDialogResources();

@@ -5,6 +5,7 @@
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "track/turnout/WZTurnout.h"
 #include "ui/dialogs/Choosers.h"
+#include "ui/dialogs/CustomWindowSizesDlg.h"
 
 #include <optional>
 #include <string>
@@ -122,4 +123,45 @@ TEST_F(ChooserTest, PairedTurnoutLeavesOnlyTheChosenOne)
     ASSERT_EQ(dialog.DoModal(), IDOK);
     ASSERT_EQ(candidates.GetCount(), 1);
     EXPECT_EQ(candidates.GetHead(), &second);
+}
+
+TEST_F(ChooserTest, CustomWindowSizesAddSelectAndReset)
+{
+    {
+        // The list has the focus: Tab to Width, type, Tab to Height, type, Alt+A adds, Enter selects.
+        CCustomWindowSizesDlg dialog;
+        user::TypeKey(VK_TAB);
+        user::TypeText("640");
+        user::TypeKey(VK_TAB);
+        user::TypeText("480");
+        user::TypeKey('A', false, false, true);
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.mWidth, 640);
+        EXPECT_EQ(dialog.mHeight, 480);
+    }
+    int width = 0, height = 0;
+    ASSERT_EQ(prefs->GetWindowSize(0, width, height), 0);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    {
+        // A width of 49 is refused and the dialog stays open.
+        CCustomWindowSizesDlg dialog;
+        boxes.clear();
+        user::TypeKey(VK_TAB);
+        user::TypeText("49");
+        user::TypeKey(VK_RETURN);
+        user::TypeKey(VK_ESCAPE);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_FALSE(boxes.empty());
+    }
+    {
+        // Reset, then Done: nothing remembered.
+        CCustomWindowSizesDlg dialog;
+        user::TypeKey('E', false, false, true);
+        user::TypeKey(VK_ESCAPE);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    ASSERT_EQ(prefs->GetWindowSize(0, width, height), 0);
+    EXPECT_EQ(width, 0);
 }
