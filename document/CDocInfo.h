@@ -342,6 +342,8 @@ public:
     bool mCircleOption = false;
     bool mMultiLayerGroups = false;
     bool mAlignToFirstSelected = false;
+    // The offset of the last array of copies (metres); kept while the document is open, not in the file.
+    WZVector3 mArrayOffset;
     int mAnchorObjectNumber = 0;
     int mHandleEditObject = 0;
     int mUnitMode = 7;

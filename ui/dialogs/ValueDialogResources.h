@@ -18,6 +18,9 @@ constexpr unsigned kRotateTemplate = 457;
 constexpr unsigned kSnapTemplate = 455;
 constexpr unsigned kSliceTemplate = 7140;
 constexpr unsigned kCustomWindowSizesTemplate = 7074;
+constexpr unsigned kArrayTemplate = 411;
+constexpr unsigned kDrawLineTemplate = 193;
+constexpr unsigned kDrawCircleTemplate = 194;
 
 // Loads them into the window system; later calls do nothing.
 void LoadValueDialogResources();
