@@ -44,6 +44,8 @@ BEGIN
     END
     POPUP "&Help"
     BEGIN
+        MENUITEM "&System information...", 34592
+        MENUITEM SEPARATOR
         MENUITEM "&About Quorvantis...", 57664
     END
 END
@@ -108,6 +110,8 @@ BEGIN
     END
     POPUP "&Help"
     BEGIN
+        MENUITEM "&System information...", 34592
+        MENUITEM SEPARATOR
         MENUITEM "&About Quorvantis...", 57664
     END
 END

@@ -12,9 +12,14 @@
 #include "objects/tools/ToolView.h"
 #include "objects/tools/WZToolSet.h"
 #include "platform/mfc/PropertySheet.h"
+#include "preferences/CWZPreferences.h"
 #include "scripting/lua/LuaScript.h"
 #include "scripting/lua/LuaScriptManager.h"
+#include "ui/dialogs/Choosers.h"
+#include "ui/dialogs/DocumentValueDialogs.h"
+#include "ui/dialogs/ValueEntryDialogs.h"
 #include "ui/properties/ObjectSheet.h"
+#include "ui/system/CWaitDialog.h"
 
 #include <cstring>
 
@@ -49,6 +54,45 @@ int CAppProgramServices::MessageBox(const CString& text, UINT type, UINT helpId)
 void CAppProgramServices::Beep()
 {
     ::MessageBeep(MB_OK);
+}
+
+bool CAppProgramServices::PromptInteger(UINT promptId, int& value)
+{
+    CString prompt;
+    prompt.LoadString(promptId);
+    CGetIntDataDlg dialog(prompt, value, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    value = dialog.mValue;
+    return true;
+}
+
+bool CAppProgramServices::PromptText(UINT titleId, UINT promptId, CString& text)
+{
+    CTextEntryDlg dialog(titleId, promptId, &text, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
+void CAppProgramServices::ShowFixedRadiusDialog(IDocumentModel& doc)
+{
+    if (auto* info = dynamic_cast<CDocInfo*>(&doc)) {
+        CFixedRadiusDlg dialog(info, AfxGetMainWnd());
+        dialog.DoModal();
+    }
+}
+
+int CAppProgramServices::AskMultiLayerPaste()
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    if (prefs != nullptr && prefs->mMultiLayerGroups)
+        return IDOK;
+    CMultiLayerGroupDlg dialog(AfxGetMainWnd());
+    return dialog.DoModal() == IDOK ? IDOK : IDCANCEL;
+}
+
+std::unique_ptr<qvx::IProgress> CAppProgramServices::StartProgress(const CString& title)
+{
+    return std::make_unique<CWaitDialog>(nullptr, title.GetString(), 0);
 }
 
 bool CAppProgramServices::IsAltHeld()

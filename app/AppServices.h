@@ -17,6 +17,13 @@ public:
     void RedrawMainFrame() override;
     int MessageBox(const CString& text, UINT type, UINT helpId) override;
     void Beep() override;
+    bool PromptInteger(UINT promptId, int& value) override;
+    bool PromptText(UINT titleId, UINT promptId, CString& text) override;
+    void ShowFixedRadiusDialog(IDocumentModel& doc) override;
+    // Asks only while the preferences do not always allow groups of several layers.
+    int AskMultiLayerPaste() override;
+    // The wait dialog: the program's other windows take no input until it closes.
+    std::unique_ptr<qvx::IProgress> StartProgress(const CString& title) override;
     bool IsAltHeld() override;
     bool IsShiftHeld() override;
     bool IsCtrlHeld() override;

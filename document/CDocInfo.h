@@ -6,6 +6,7 @@
 #include "document/Housekeeping.h"
 #include "document/PlanRectIndex.h"
 #include "document/QvxSettings.h"
+#include "foundation/FrameTiming.h"
 #include "foundation/Locks.h"
 #include "foundation/Progress.h"
 #include "objects/DocumentAnimation.h"
@@ -260,7 +261,7 @@ public:
     // Starts a paste: forgets the layer names seen and the answer to the several-layers question.
     void BeginPaste();
     // Asks whether missing layers of a paste are made (IDOK) or objects go to the current layer.
-    virtual int AskMultiLayerPaste() { return IDCANCEL; }
+    virtual int AskMultiLayerPaste() { return Services().AskMultiLayerPaste(); }
 
     // ---------------------------------------------------------------- disabled print pages
     bool IsPageDisabled(int page, bool byNumber) const;
@@ -345,6 +346,8 @@ public:
     bool mCircleOption = false;
     bool mMultiLayerGroups = false;
     bool mAlignToFirstSelected = false;
+    // The offset of the last array of copies (metres); kept while the document is open, not in the file.
+    WZVector3 mArrayOffset;
     int mAnchorObjectNumber = 0;
     int mHandleEditObject = 0;
     int mUnitMode = 7;
@@ -537,6 +540,8 @@ public:
     qvx::IProgress* mProgressWindow = nullptr;
     int mProgressCount = 0;
     bool mCancelRequested = false;
+    // The 3D view's frame statistics and the animation clock's smoothed period.
+    WZFrameTiming mFrameTiming;
 
     // List utilities.
     bool ContainsObject(const WZObject* object) const override;

@@ -25,3 +25,10 @@ std::unique_ptr<qvx::IDocumentAnimation> IScriptServices::CreateDocumentAnimatio
 {
     return nullptr;
 }
+
+std::unique_ptr<qvx::IProgress> NullProgramServices::StartProgress(const CString& title)
+{
+    auto progress = std::make_unique<qvx::SilentProgress>();
+    progress->SetMessage(title);
+    return progress;
+}

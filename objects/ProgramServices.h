@@ -11,12 +11,19 @@
 #include "objects/ToolServices.h"
 #include "objects/WindowServices.h"
 
+#include "foundation/Progress.h"
+
+#include <memory>
+
 class IProgramServices : public IMessageServices,
                          public IToolServices,
                          public IWindowServices,
                          public IScriptServices {
 public:
     ~IProgramServices() override = default;
+
+    // A progress window for a long computation on the main thread; it closes when the result is destroyed.
+    virtual std::unique_ptr<qvx::IProgress> StartProgress(const CString& title) = 0;
 };
 
 // The services of documents and objects that have none of their own.
@@ -54,4 +61,7 @@ public:
     void CallScript(CQvxDoc& doc, const char* function) override {}
     void StartCalcThread(CQvxDoc& doc) override {}
     bool ReapplyPriorities() override { return false; }
+
+    // Progress that nobody watches: counted, never cancelled.
+    std::unique_ptr<qvx::IProgress> StartProgress(const CString& title) override;
 };

@@ -45,6 +45,9 @@ public:
     // The fixed-radius and mesh-defaults dialogs, shown modally for the document.
     virtual void ShowFixedRadiusDialog(IDocumentModel& doc) {}
     virtual void ShowMeshDefaultsDialog(IDocumentModel& doc) {}
+    // Whether a paste from several layers makes the missing layers (IDOK) or puts everything on the
+    // current layer (IDCANCEL); without a program nothing is made.
+    virtual int AskMultiLayerPaste() { return IDCANCEL; }
     // The new-layout wizard, run modally for the document (it creates the layout's default layers).
     virtual void RunNewLayoutWizard(IDocumentModel& doc) {}
 };

@@ -232,6 +232,9 @@ protected:
     afx_msg void OnUpdateWindowSize(CCmdUI* pCmdUI);
     afx_msg void OnPositionWidth(UINT id);
     afx_msg void OnCheckForUpdates();
+    afx_msg void OnSystemInformation();
+    afx_msg void OnCustomWindowSize();
+    afx_msg void OnUpdateCustomWindowSize(CCmdUI* pCmdUI);
     afx_msg void OnViewRecentUpdates();
     afx_msg void OnTipOfDay();
     afx_msg void OnTutorial();

@@ -9,7 +9,10 @@
 #include "app/AppIds.h"
 #include "app/QvxApp.h"
 #include "app/frame/WZStatusBar.h"
+#include "app/VersionText.h"
 #include "foundation/LogFile.h"
+#include "ui/dialogs/CustomWindowSizesDlg.h"
+#include "ui/system/CSystemInformationDlg.h"
 #include "platform/mfc/View.h"
 
 namespace {
@@ -164,6 +167,31 @@ LRESULT CMainFrame::OnToggle3DView(WPARAM, LPARAM)
     if (CDocument* doc = app != nullptr ? app->GetActiveDocument() : nullptr)
         doc->OnCmdMsg(k3DViewCommand, CN_COMMAND, nullptr, nullptr);
     return 0;
+}
+
+void CMainFrame::OnSystemInformation()
+{
+    CString version;
+    CSystemInformationDlg dialog(GetProgramVersionString(version), this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnCustomWindowSize()
+{
+    CView* view = ActivePlanView();
+    if (view == nullptr)
+        return;
+    CCustomWindowSizesDlg dialog(this);
+    const CSize size = ClientSize(*view);
+    dialog.mWidth = size.cx;
+    dialog.mHeight = size.cy;
+    if (dialog.DoModal() == IDOK)
+        SetPlanViewSize(dialog.mWidth, dialog.mHeight);
+}
+
+void CMainFrame::OnUpdateCustomWindowSize(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(ActivePlanView() != nullptr);
 }
 
 void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI)

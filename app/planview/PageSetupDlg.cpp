@@ -10,6 +10,7 @@
 #include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/WinApp.h"
 #include "preferences/CWZPreferences.h"
+#include "ui/dialogs/Choosers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ constexpr int kTemplate = 460;
 constexpr int kPrinterSetup = 199, kZoomIn = 201, kZoomOut = 203;
 constexpr int kRows = 2581, kColumns = 2583;
 constexpr int kVScroll = 2574, kHScroll = 2571;
-constexpr int kOutputScale = 2585, kSetScale = 2586;
+constexpr int kOutputScale = 2585, kSetScale = 2586, kCommonScales = 2587;
 constexpr int kPositionX = 2588, kSetPositionX = 2589, kPositionY = 2590, kSetPositionY = 2591;
 constexpr int kByRows = 2594, kMinLineWidth = 2595;
 constexpr int kRotateOpposite = 3044, kRoadbedOutline = 3047, kRegistrationMarks = 3050, kPageNumbers = 3052;
@@ -32,6 +33,8 @@ constexpr int kPrintString = 5069, kShiftClickHint = 5322, kShiftZoomHint = 5323
 constexpr double kFeetPerMetre = 3.2808398950131235;
 constexpr double kMaxZoom = 128.0;
 constexpr double kMinZoom = 0.1;
+// Unit modes from this one on are metric.
+constexpr int kFirstMetricUnitMode = 6;
 
 CString LoadText(UINT stringId)
 {
@@ -53,6 +56,7 @@ BEGIN_MESSAGE_MAP(CPageSetupDlg, CDialog)
     ON_BN_CLICKED(id::kZoomIn, OnZoomIn)
     ON_BN_CLICKED(id::kZoomOut, OnZoomOut)
     ON_BN_CLICKED(id::kSetScale, OnSetScale)
+    ON_BN_CLICKED(id::kCommonScales, OnCommonScales)
     ON_BN_CLICKED(id::kSetPositionX, OnSetPositionX)
     ON_BN_CLICKED(id::kSetPositionY, OnSetPositionY)
     ON_EN_CHANGE(id::kRows, OnRowsChanged)
@@ -326,6 +330,19 @@ void CPageSetupDlg::OnSetScale()
 {
     if (!mInitialised || !UpdateData(TRUE))
         return;
+    mScale = mOutputScale * 0.3048;
+    UpdatePreview();
+}
+
+void CPageSetupDlg::OnCommonScales()
+{
+    if (!mInitialised)
+        return;
+    double outputScale = mScale * kFeetPerMetre;
+    CCommonScaleDlg chooser(&outputScale, mDoc->mUnitMode >= kFirstMetricUnitMode, this);
+    if (chooser.DoModal() != IDOK)
+        return;
+    mOutputScale = outputScale;
     mScale = mOutputScale * 0.3048;
     UpdatePreview();
 }

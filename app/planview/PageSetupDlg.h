@@ -45,6 +45,7 @@ protected:
     afx_msg void OnZoomIn();
     afx_msg void OnZoomOut();
     afx_msg void OnSetScale();
+    afx_msg void OnCommonScales();
     afx_msg void OnSetPositionX();
     afx_msg void OnSetPositionY();
     afx_msg void OnRowsChanged();

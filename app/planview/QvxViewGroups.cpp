@@ -36,7 +36,7 @@ LRESULT CQvxView::OnSelectionChanged(WPARAM wParam, LPARAM lParam)
         if (object->GetKind() == kHandleKind)
             continue;
         if (object->GetKind() == kImageKind)
-            mode = 1;
+            mode = CResizeTracker::kCornersOnly;
         CRect r(object->GetScreenRect());
         r.NormalizeRect();
         if (any)

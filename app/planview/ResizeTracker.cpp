@@ -22,8 +22,15 @@ void CResizeTracker::EraseHandles(CDC* dc) const
     if (dc == nullptr)
         return;
     const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+    const UINT mask = GetHandleMask();
     for (int handle = hitTopLeft; handle <= hitLeft; ++handle)
-        dc->FillSolidRect(HandleRect(handle), window);
+        if (mask & (1u << handle))
+            dc->FillSolidRect(HandleRect(handle), window);
+}
+
+UINT CResizeTracker::GetHandleMask() const
+{
+    return mMode == kCornersOnly ? 0x0F : 0xFF;
 }
 
 void CResizeTracker::AdjustRect(int nHandle, LPRECT lpRect)

@@ -9,6 +9,8 @@ class CQvxView;
 class CResizeTracker : public CRectTracker {
 public:
     static constexpr int kMinimumPixels = 8;
+    // The mode of a selection holding an image: only the corners resize, keeping its proportions.
+    static constexpr int kCornersOnly = 1;
 
     CResizeTracker(const RECT& device, CQvxView* view, int mode);
 
@@ -20,6 +22,9 @@ public:
     CRect HandleRect(int handle) const;
 
     void AdjustRect(int nHandle, LPRECT lpRect) override;
+    // The four corners in the corners-only mode, else all eight handles; drawing, hit tests and
+    // erasing follow it.
+    UINT GetHandleMask() const override;
 
 private:
     CQvxView* mView;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/mfc/PropertySheet.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
+#include "preferences/CWZPreferences.h"
 
 namespace {
 
@@ -109,4 +111,49 @@ TEST_F(ObjectPropertiesTest, OkWritesThePagesIntoTheObjectAndCancelLeavesIt)
         EXPECT_NE(object.flags & PSH_NOAPPLYNOW, 0u);
         EXPECT_EQ(doc.mPropertyObject, nullptr);
     }
+}
+
+TEST_F(ObjectPropertiesTest, PromptsAnswerThroughTheValueDialogs)
+{
+    int sides = 6;
+    user::TypeText("12");
+    user::TypeKey(VK_RETURN);
+    EXPECT_TRUE(services.PromptInteger(5148, sides));
+    EXPECT_EQ(sides, 12);
+    user::TypeText("40");
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_FALSE(services.PromptInteger(5148, sides));
+    EXPECT_EQ(sides, 12) << "Cancel leaves the value";
+
+    CString offset = "1 m";
+    user::TypeText("2");
+    user::TypeKey(VK_RETURN);
+    EXPECT_TRUE(services.PromptText(5102, 5103, offset));
+    EXPECT_STREQ(offset.GetString(), "2");
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_FALSE(services.PromptText(5102, 5103, offset));
+    EXPECT_STREQ(offset.GetString(), "2");
+}
+
+TEST_F(ObjectPropertiesTest, ProgressIsTheWaitDialogAndPastesAskUnlessAlwaysAllowed)
+{
+    {
+        auto progress = services.StartProgress("Smoothing");
+        progress->SetTotal(10);
+        user::TypeKey(VK_ESCAPE);
+        for (int step = 1; step <= 10 && !progress->IsCancelled(); ++step)
+            progress->Update(step);
+        EXPECT_TRUE(progress->IsCancelled()) << "Esc cancels the computation";
+    }
+    std::unique_ptr<CWZPreferences> own;
+    if (CWZPreferences::Instance() == nullptr)
+        own = std::make_unique<CWZPreferences>();
+    CWZPreferences& prefs = *CWZPreferences::Instance();
+    prefs.mMultiLayerGroups = 1;
+    EXPECT_EQ(services.AskMultiLayerPaste(), IDOK) << "no question while groups may always keep their layers";
+    prefs.mMultiLayerGroups = 0;
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_EQ(services.AskMultiLayerPaste(), IDCANCEL);
+    user::TypeKey(VK_RETURN);
+    EXPECT_EQ(services.AskMultiLayerPaste(), IDOK);
 }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "app/AppResources.h"
 #include "app/ShellOpen.h"
 #include "app/CommandLineInfoEx.h"
-#include "app/Compass.h"
 #include "app/QvxApp.h"
 #include "app/VersionText.h"
 #include "app/frame/MainFrame.h"
@@ -98,14 +96,6 @@ TEST(VersionText, FourNumbers)
 {
     EXPECT_STREQ(FormatProgramVersion({9, 0, 14, 0}).GetString(), "9.00.014");
     EXPECT_STREQ(FormatProgramVersion({9, 0, 14, 3}).GetString(), "9.00.014.0003");
-}
-
-TEST(Compass, HeadingsAndRadians)
-{
-    EXPECT_DOUBLE_EQ(HeadingToRadians(0, -1), std::numbers::pi / 2);
-    EXPECT_NEAR(HeadingToRadians(90, -1), 0.0, 1e-12);
-    for (double h : {0.0, 45.0, 90.0, 180.0, 270.0})
-        EXPECT_NEAR(std::fmod(RadiansToHeading(HeadingToRadians(h, -1), -1), 360.0), h, 1e-9) << h;
 }
 
 TEST(MainFrame, PlacementTextAndPaneWidth)

@@ -1,6 +1,7 @@
 // What the main frame shows about the work: the Tools menu, the menu bar's command buttons per
 // mode, the position panes, the object data, full screen, activation and the end of a session.
 
+#include "app/BetaDialog.h"
 #include "app/tests/ShellFixture.h"
 
 #include <filesystem>
@@ -181,7 +182,7 @@ TEST_F(FrameShell, UserToolsThatCannotBeSavedAreReportedAndStayForTheSession)
     EXPECT_TRUE(std::filesystem::exists(uikit::ConfigFilePath("Tools.dat") + "/taken"));
 }
 
-TEST_F(FrameShell, AboutNoticeOpensTheEmptyCreditsListOnlyWhileShiftAndCtrlAreHeld)
+TEST_F(FrameShell, AboutNoticeOpensTheCreditsListOnlyWhileShiftAndCtrlAreHeld)
 {
     ASSERT_TRUE(Start());
     struct Case {
@@ -200,11 +201,19 @@ TEST_F(FrameShell, AboutNoticeOpensTheEmptyCreditsListOnlyWhileShiftAndCtrlAreHe
         std::string caption;
         LRESULT items = -1;
         DWORD view = 0;
+        std::string firstRow;
         InNextDialog([&](HWND about) {
             InNextDialog([&](HWND credits) {
                 caption = WindowText(credits);
                 HWND list = GetDlgItem(credits, appid::kCreditsList);
                 items = SendMessage(list, LVM_GETITEMCOUNT, 0, 0);
+                char text[256] = "";
+                LVITEM item{};
+                item.iSubItem = 0;
+                item.pszText = text;
+                item.cchTextMax = sizeof text;
+                SendMessage(list, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+                firstRow = text;
                 view = static_cast<DWORD>(GetWindowLong(list, GWL_STYLE)) & LVS_TYPEMASK;
                 qvx::test::PressButton(credits, IDOK);
             });
@@ -220,7 +229,8 @@ TEST_F(FrameShell, AboutNoticeOpensTheEmptyCreditsListOnlyWhileShiftAndCtrlAreHe
         SCOPED_TRACE(c.name);
         EXPECT_EQ(caption, c.shown ? "Beta Test Team" : "");
         if (c.shown) {
-            EXPECT_EQ(items, 0) << "nobody is named";
+            EXPECT_EQ(items, static_cast<LRESULT>(CBetaDialog::Credits().size())) << "one row per entry of the table";
+            EXPECT_EQ(firstRow, CBetaDialog::Credits()[0]);
             EXPECT_EQ(view, LVS_LIST);
         }
     }

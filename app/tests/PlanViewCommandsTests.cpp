@@ -324,5 +324,25 @@ TEST_F(PlanViewJoined, ToolCursorRequestsReachThePlanView)
     }
 }
 
+TEST(ResizeTracker, ImageSelectionsResizeByTheCornersOnly)
+{
+    const CRect box(100, 100, 200, 160);
+    struct Case {
+        int mode;
+        UINT mask;
+    };
+    for (const Case c : {Case{0, 0xFF}, Case{CResizeTracker::kCornersOnly, 0x0F}}) {
+        SCOPED_TRACE(c.mode);
+        CResizeTracker tracker(box, nullptr, c.mode);
+        EXPECT_EQ(tracker.GetHandleMask(), c.mask);
+        // Every handle of the mask is hit at its centre; a side handle only without the switch.
+        for (int handle = CRectTracker::hitTopLeft; handle <= CRectTracker::hitLeft; ++handle) {
+            const CPoint centre = tracker.HandleRect(handle).CenterPoint();
+            const bool shown = (c.mask & (1u << handle)) != 0;
+            EXPECT_EQ(tracker.HitTest(centre) == handle, shown) << handle;
+        }
+    }
+}
+
 } // namespace
 } // namespace qvx::test

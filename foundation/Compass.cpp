@@ -1,4 +1,4 @@
-#include "app/Compass.h"
+#include "foundation/Compass.h"
 
 #include <numbers>
 

@@ -1,0 +1,100 @@
+#!/bin/bash
+# Help > System information and the page set-up's common scales, as a user reaches them on a real X
+# display. The system report is measured, copied with "Copy to Clipboard" and read back from the X
+# clipboard: five tagged lines, the two timer values in milliseconds. Then a plan with one 200 mm
+# straight at full size is opened, Ctrl+P shows the page set-up, "Common..." offers the common
+# scales and the second one (half size) is picked with the keys; the printed PDF must show the
+# straight 100 mm long.
+# Arguments: qvx, the program that writes the plan.
+set -u
+qvx="$1"
+print_plan="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/straight.qvx"
+pdf="$work/half.pdf"
+
+shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/dialogs-$1.png" 2>/dev/null; true; }
+
+# The report on the clipboard once the timer has been measured: both placeholders replaced.
+report_copied() {
+    xdotool key alt+c 2>/dev/null
+    sleep 0.3
+    timeout 5 xclip -o -selection clipboard >"$work/report.txt" 2>/dev/null || return 1
+    grep -q '^\[qvy4\] .* [0-9.]*ms [0-9.]*ms' "$work/report.txt"
+}
+
+"$print_plan" "$plan" 200 || fail "the plan could not be written"
+
+start_new_plan
+
+# Help > System information: the dialog measures the timer a moment after it opens.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+h 2>/dev/null
+sleep 0.5
+xdotool key s 2>/dev/null
+wait_seconds 20 dialog_up || fail "Help > System information showed no dialog"
+shot system-information
+wait_seconds 30 report_copied || fail "no measured report on the clipboard: $(cat "$work/report.txt" 2>/dev/null)"
+tr -d '\r' <"$work/report.txt" >"$work/report.lf"
+tags=$(grep -c '^\[qvy[1-5]\] ' "$work/report.lf")
+[ "$tags" -eq 5 ] || fail "the report holds $tags tagged lines: $(cat "$work/report.lf")"
+for n in 1 2 3 4 5; do
+    [ "$(sed -n "${n}p" "$work/report.lf" | cut -c1-6)" = "[qvy$n]" ] || fail "line $n is not tagged [qvy$n]"
+done
+grep -q '^\[qvy1\] Quorvantis v[0-9]' "$work/report.lf" || fail "no version line: $(cat "$work/report.lf")"
+grep -q 'N/A\|n/f' "$work/report.lf" && fail "placeholders left after the measurement: $(cat "$work/report.lf")"
+shot system-information-measured
+xdotool key Escape
+wait_seconds 20 caption_active || fail "the System information dialog did not close"
+echo "report: $(head -c 300 "$work/report.lf" | tr '\n' '|')"
+
+# Ctrl+O: the plan with the 200 mm straight.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key ctrl+o 2>/dev/null
+wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
+sleep 0.5
+xdotool type --delay 20 "$plan"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the file dialog did not close"
+sleep 1
+
+# Ctrl+P, then "Common..." (Alt+C): the chooser lists the scales; Home and Down pick the second, half
+# size in both the metric and the imperial list.
+xdotool key ctrl+p 2>/dev/null
+wait_seconds 30 dialog_up || fail "Ctrl+P showed no page set-up"
+shot page-setup
+import -window root "$work/setup.png" 2>/dev/null
+xdotool key alt+c 2>/dev/null
+sleep 1
+shot common-scales
+import -window root "$work/chooser.png" 2>/dev/null
+changed=$(/usr/bin/compare -metric AE -fuzz 5% "$work/setup.png" "$work/chooser.png" null: 2>&1)
+[ "${changed%%[^0-9]*}" -ge 500 ] 2>/dev/null || fail "\"Common...\" showed no chooser ($changed pixels changed)"
+xdotool key Home Down Return
+sleep 1
+shot page-setup-half
+xdotool key Return
+wait_seconds 20 caption_inactive || fail "printing asked for no file name"
+sleep 0.5
+xdotool type --delay 20 "$pdf"
+xdotool key Return
+wait_for 60 test -s "$pdf" || fail "nothing was printed to $pdf" "$work/err.log"
+wait_seconds 20 caption_active || fail "the save dialog did not close"
+wait_seconds 20 /usr/bin/pdfinfo "$pdf" >/dev/null 2>&1 || fail "the printed file is no PDF"
+
+/usr/bin/pdftoppm -r 600 -gray -png -singlefile "$pdf" "$work/page" || fail "pdftoppm failed"
+run=$(/usr/bin/convert "$work/page.png" -threshold 50% -negate -trim -format "%w %h" info:) ||
+    fail "the page cannot be read"
+set -- $run
+length=$(awk -v px="$1" 'BEGIN { printf "%.3f", px * 25.4 / 600 }')
+awk -v mm="$length" 'BEGIN { d = mm - 100; exit !(d <= 0.1 && d >= -0.1) }' ||
+    fail "at the common scale 1:2 the 200 mm straight printed $length mm long"
+echo "printed length at half size $length mm"
+
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_seconds 20 dialog_up || fail "leaving after the page set-up asked nothing"
+xdotool key n
+wait_exit "after No on Exit" || exit 1
+echo "ok"

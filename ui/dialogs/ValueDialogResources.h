@@ -1,0 +1,28 @@
+#pragma once
+// The templates and texts of the value entry dialogs and the choosers.
+
+namespace qvx::ui {
+
+constexpr unsigned kGetDoubleTemplate = 463;
+constexpr unsigned kGetStringTemplate = 464;
+constexpr unsigned kGetIntTemplate = 470;
+constexpr unsigned kTextEntryTemplate = 286;
+constexpr unsigned kCrossSectionTemplate = 3405;
+constexpr unsigned kGridOriginTemplate = 7272;
+constexpr unsigned kFixedRadiusTemplate = 7323;
+constexpr unsigned kCommonScaleTemplate = 186;
+constexpr unsigned kMultiLayerGroupTemplate = 435;
+constexpr unsigned kTargetGroupTemplate = 7322;
+constexpr unsigned kChooseTurnoutTemplate = 7271;
+constexpr unsigned kRotateTemplate = 457;
+constexpr unsigned kSnapTemplate = 455;
+constexpr unsigned kSliceTemplate = 7140;
+constexpr unsigned kCustomWindowSizesTemplate = 7074;
+constexpr unsigned kArrayTemplate = 411;
+constexpr unsigned kDrawLineTemplate = 193;
+constexpr unsigned kDrawCircleTemplate = 194;
+
+// Loads them into the window system; later calls do nothing.
+void LoadValueDialogResources();
+
+} // namespace qvx::ui
