@@ -111,6 +111,7 @@ private:
     void SetProjection(double aspect);
     void SetModelView(const WZVector3& eye, const WZVector3& target);
     void ApplyLights();
+    void ShadeSmoothly(CDocInfo& info);
     void RenderEye(int viewportX, const WZVector3& eye, const WZVector3& target, int colourPass);
     void RenderScene();
     void DrawVisibleObjects();

@@ -6,10 +6,13 @@
 #include "document/QvxDoc.h"
 #include "document/SmoothShadingPass.h"
 #include "foundation/Locks.h"
+#include "foundation/Progress.h"
 #include "foundation/TimedMsg.h"
 #include "objects/ObjectKinds.h"
+#include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
+#include "render3d/GLLight.h"
 #include "render3d/TranslucentOrder.h"
 
 #include <GL/gl.h>
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -95,10 +99,8 @@ int COpenGLView::Enter3D()
     mVSync.Request(0);
     {
         CInScopeLock lock(&info.mDocumentMutex);
-        // Large drawings are to show a wait dialog here (ShadingDialogSteps); the program's services
-        // have none to offer yet, so the pass runs without one.
         if (mSmoothShading)
-            qvx::ComputeSmoothShading(info, nullptr);
+            ShadeSmoothly(info);
         RebuildSceneLists();
         // A camera with eye and target at the origin looks at the middle of the drawing.
         if (info.mCameraEye.LengthSq() < 1e-24 && info.mCameraTarget.LengthSq() < 1e-24) {
@@ -118,6 +120,18 @@ int COpenGLView::Enter3D()
     if (mTimedMessages != nullptr && m_hWnd != nullptr)
         mTimedMessages->PostTimedMessage(m_hWnd, kMsgEntered3D, kEntered3DDelayMs, 0, 0.0);
     return 0;
+}
+
+// Large drawings show a wait dialog while they are shaded.
+void COpenGLView::ShadeSmoothly(CDocInfo& info)
+{
+    const int steps = qvx::ShadingDialogSteps(static_cast<int>(info.mObjects.GetCount()));
+    std::unique_ptr<qvx::IProgress> progress;
+    if (steps > 0) {
+        progress = info.Services().StartProgress("Calculating smooth shading for the drawing...");
+        progress->SetTotal(steps);
+    }
+    qvx::ComputeSmoothShading(info, progress.get());
 }
 
 void COpenGLView::RebuildSceneLists()
@@ -214,7 +228,8 @@ bool COpenGLView::RenderFrame()
 void COpenGLView::FrameDone()
 {
     mRedraw = false;
-    // Frame timing (frame rate, recording clock) is fed here, once per presented frame.
+    if (mDoc != nullptr)
+        mDoc->mFrameTiming.Tick();
 }
 
 void COpenGLView::InitRenderState(int width, int height)
@@ -282,19 +297,18 @@ void COpenGLView::ApplyLights()
         light->Draw3D(mDraw, k3DViewMarker, light->mColor);
     if (!mAutoLight)
         return;
-    // Stand-in for the light function of the light records: a plain white point light.
-    const float position[4] = {static_cast<float>(mAutoLightPosition.x), static_cast<float>(mAutoLightPosition.y),
-                               static_cast<float>(mAutoLightPosition.z), 1.0f};
-    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, none);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, none);
-    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
-    glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0.0f);
-    glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0.0f);
-    glEnable(GL_LIGHT0);
+    // A plain white point light, set as every light is.
+    WZLightData light;
+    light.position = mAutoLightPosition;
+    light.dimmer = 0.0f;
+    light.linearLoss = 0.0f;
+    light.inverseSquare = 0.0f;
+    light.focus = 0.0f;
+    light.ambient = RGB(0, 0, 0);
+    light.diffuse = RGB(255, 255, 255);
+    light.specular = RGB(0, 0, 0);
+    light.on = 1;
+    ApplyLightToGL(light, 0);
 }
 
 void COpenGLView::RenderEye(int viewportX, const WZVector3& eye, const WZVector3& target, int colourPass)

@@ -88,9 +88,9 @@ wait_exit "after Alt+F4" || exit 1
 "$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
 kinds=$(awk '{print $2}' "$work/objects.txt" | tr '\n' ' ')
 [ "$kinds" = "WZLine WZLine WZCircle " ] || fail "the saved plan holds: $(cat "$work/objects.txt")"
-read -r _ _ _ _ ax ay an _ aend < <(sed -n 1p "$work/objects.txt")
-read -r _ _ bsx bsy bx by bn bstart bend < <(sed -n 2p "$work/objects.txt")
-read -r _ _ csx csy cex cey cn cstart cend < <(sed -n 3p "$work/objects.txt")
+read -r _ _ _ _ ax ay an _ aend _ < <(sed -n 1p "$work/objects.txt")
+read -r _ _ bsx bsy bx by bn bstart bend _ < <(sed -n 2p "$work/objects.txt")
+read -r _ _ csx csy cex cey cn cstart cend _ < <(sed -n 3p "$work/objects.txt")
 [ "$ax $ay" = "$bsx $bsy" ] || fail "the second straight does not start at the first one's end: $(cat "$work/objects.txt")"
 [ "$aend $bstart" = "$bn $an" ] || fail "the straights do not name each other: $(cat "$work/objects.txt")"
 # Straight on: the second straight keeps the first one's heading.
