@@ -21,7 +21,6 @@ void AddLayerEnableTemplate()
             WS_CHILD | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED |
                 LVS_NOSORTHEADER,
             {7, 25, 270, 170})
-        .GroupBox("Layer Lists", kSetsGroup, {283, 21, 110, 126})
         .ComboBox(kSetCombo, {289, 33, 98, 100}, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
         .ComboBox(kUpdateCombo, {289, 51, 98, 100}, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
         .PushButton("&New...", kNewSet, {289, 69, 46, 14})
@@ -29,6 +28,8 @@ void AddLayerEnableTemplate()
         .AutoCheckBox("Keep &visible layers", kKeepVisible, {289, 89, 98, 10})
         .AutoCheckBox("Keep &frozen layers", kKeepFrozen, {289, 103, 98, 10})
         .AutoCheckBox("Re-&activate last layer", kReactivate, {289, 117, 98, 10})
+        // After the controls it frames, so that it lies below them.
+        .GroupBox("Layer Lists", kSetsGroup, {283, 21, 110, 126})
         .AutoCheckBox("Allow only the Active Layer to be &edited", kEditActiveOnly, {7, 200, 200, 10})
         .AutoCheckBox("Objects within a &Group use Group's Layer", kGroupLayer, {7, 213, 200, 10})
         .PushButton("E&xport...", kExport, {289, 153, 50, 14})
