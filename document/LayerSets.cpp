@@ -2,6 +2,9 @@
 
 #include "objects/WZLayer.h"
 
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 template <typename Visit>
@@ -59,6 +62,9 @@ void CLayerList::ApplyToLayers(CDocInfo& doc, const ApplyOptions& options) const
     }
     if (!options.keepVisible)
         ForEachLayer(doc.mLayers, [](WZLayer& layer) { layer.mVisible = 0; });
+    // Every layer of a number, in list order: one entry switches them all.
+    std::unordered_map<int, std::vector<WZLayer*>> byNumber;
+    ForEachLayer(doc.mLayers, [&](WZLayer& layer) { byNumber[layer.mNumber].push_back(&layer); });
     WZLayer* candidate = nullptr;
     bool frozenPart = false;
     for (int number : mLayerNumbers) {
@@ -68,17 +74,18 @@ void CLayerList::ApplyToLayers(CDocInfo& doc, const ApplyOptions& options) const
                 ForEachLayer(doc.mLayers, [](WZLayer& layer) { layer.mFrozen = 0; });
             continue;
         }
-        ForEachLayer(doc.mLayers, [&](WZLayer& layer) {
-            if (layer.mNumber != number)
-                return;
+        const auto found = byNumber.find(number);
+        if (found == byNumber.end())
+            continue;
+        for (WZLayer* layer : found->second) {
             if (frozenPart) {
-                layer.mFrozen = 1;
-                return;
+                layer->mFrozen = 1;
+                continue;
             }
-            layer.mVisible = 1;
+            layer->mVisible = 1;
             if (candidate == nullptr && number == mActiveLayer)
-                candidate = &layer;
-        });
+                candidate = layer;
+        }
     }
     if (candidate != nullptr && (!IsVisible(doc.mCurrentLayer) || options.reactivate))
         doc.SetCurrentLayer(candidate);

@@ -14,11 +14,7 @@ constexpr int kMaxCellText = 256;
 constexpr int kImageWidth = 16;
 const char kEllipsis[] = "...";
 
-struct SortRecord {
-    DWORD_PTR data = 0;
-    COLORREF color = 0;
-    int rank = 0;
-};
+using SortRecord = CExtListCtrl::SortRecord;
 
 // Rows carry their record's index while sorting; the comparison goes by the rank found beforehand.
 int CALLBACK CompareByRank(LPARAM first, LPARAM second, LPARAM records)
@@ -65,17 +61,24 @@ void CExtListCtrl::SortByColumn(int column)
 {
     mSortColumn = column;
     const int rows = GetItemCount();
-    std::vector<SortRecord> records(static_cast<size_t>(rows));
     const std::vector<int> order = SortedRows(column);
+    std::vector<SortRecord> records(static_cast<size_t>(rows));
     for (int rank = 0; rank < rows; ++rank)
         records[static_cast<size_t>(order[static_cast<size_t>(rank)])].rank = rank;
     for (int row = 0; row < rows; ++row) {
-        SortRecord& record = records[static_cast<size_t>(row)];
-        record.data = GetItemData(row);
+        records[static_cast<size_t>(row)].data = GetItemData(row);
         if (row < static_cast<int>(mRowColors.size()))
-            record.color = mRowColors[static_cast<size_t>(row)];
-        SetItemData(row, static_cast<DWORD_PTR>(row));
+            records[static_cast<size_t>(row)].color = mRowColors[static_cast<size_t>(row)];
     }
+    SortByRecordIndex(records);
+}
+
+// Each row carries its record's index while the list sorts, then gets its data back.
+void CExtListCtrl::SortByRecordIndex(const std::vector<SortRecord>& records)
+{
+    const int rows = static_cast<int>(records.size());
+    for (int row = 0; row < rows; ++row)
+        SetItemData(row, static_cast<DWORD_PTR>(row));
     SortItems(CompareByRank, reinterpret_cast<DWORD_PTR>(&records));
     const bool colored = !mRowColors.empty();
     for (int row = 0; row < rows; ++row) {

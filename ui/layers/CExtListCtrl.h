@@ -19,6 +19,13 @@ public:
     // Stored widths outside this range are not applied.
     static constexpr int kMaxColumnWidth = 2000;
 
+    // A row's data, colour and place in the sorted order while a sort runs.
+    struct SortRecord {
+        DWORD_PTR data = 0;
+        COLORREF color = 0;
+        int rank = 0;
+    };
+
     CExtListCtrl() = default;
 
     // One flag word per column, one colour per row; both are copied and replace earlier ones.
@@ -53,6 +60,7 @@ private:
     void OnColumnClick(int column);
     // Sort keys of every row, compared as the column's format says.
     std::vector<int> SortedRows(int column) const;
+    void SortByRecordIndex(const std::vector<SortRecord>& records);
     void DrawCells(CDC& dc, int row, const CRect& bounds, int left);
 
     int mSortColumn = -1;

@@ -132,6 +132,16 @@ TEST_F(ExtListCtrlTest, RowColoursFollowTheirRowsThroughSortsAndPaint)
     EXPECT_EQ(Column(0), "a b c ");
     EXPECT_EQ(list.GetRowColors(), (std::vector<COLORREF>{kRed, kBlue, kBlue}));
 
+    // Rows whose data do not tell them apart keep their data and colours as well.
+    for (int row = 0; row < 3; ++row)
+        list.SetItemData(row, 7);
+    list.SetColumnFormats({0, CExtListCtrl::kSortAsInteger});
+    list.SortByColumn(1);
+    EXPECT_EQ(Column(0), "b a c ");
+    EXPECT_EQ(list.GetRowColors(), (std::vector<COLORREF>{kBlue, kRed, kBlue}));
+    EXPECT_EQ(list.GetItemData(1), 7u);
+    list.SortByColumn(0);
+
     list.Invalidate();
     user::PaintAll();
     EXPECT_GT(PixelsOf(0, kRed), 0) << "the red row's text is red where the row now is";
