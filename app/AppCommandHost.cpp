@@ -8,6 +8,7 @@
 #include "document/QvxDoc.h"
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
+#include "ui/layers/CLayerEnableDlg.h"
 
 CChildFrame* AppCommandHost::FrameOf(const CQvxDoc& doc)
 {
@@ -49,4 +50,15 @@ void AppCommandHost::RestartFrameTimer()
 bool AppCommandHost::ClipboardHasObjects() const
 {
     return IsClipboardFormatAvailable(qvx::ClipboardFormat()) != FALSE;
+}
+
+bool AppCommandHost::ShowLayerDialog(CQvxDoc& doc)
+{
+    CQvxApp* app = QvxApp();
+    CLayerEnableDlg dialog(doc.mDocInfo, app != nullptr ? &app->Profile() : nullptr);
+    dialog.SetDocumentTitle(doc.GetTitle());
+    dialog.SetRedraw([&doc] { doc.UpdateAllViews(nullptr); });
+    // Every change is made at once, so Cancel keeps them as OK does.
+    dialog.DoModal();
+    return true;
 }

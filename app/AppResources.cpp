@@ -79,6 +79,8 @@ BEGIN
         MENUITEM "&Delete\tDel", 32789
         MENUITEM SEPARATOR
         MENUITEM "Select &All\tCtrl+A", 34235
+        MENUITEM SEPARATOR
+        MENUITEM "Modify &Layers...\tCtrl+D", 32795
     END
     POPUP "&View"
     BEGIN

@@ -20,4 +20,6 @@ public:
     virtual bool ShowView(CQvxDoc&, bool in3D) { return false; }
     // The main frame's periodic timer takes the interval of the document's new mode.
     virtual void RestartFrameTimer() {}
+    // Runs the layer manager on the document; true when it ran (its changes are kept either way).
+    virtual bool ShowLayerDialog(CQvxDoc&) { return false; }
 };

@@ -52,7 +52,7 @@ using D = DocCommands;
 constexpr CommandRow kRows[] = {
     {32789, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
     {32792, CountIsOne, 0, nullptr, 0, Q, kNone},
-    {32795, NotEditing, 0, nullptr, 0, A, kNone},
+    {32795, NotEditing, 0, nullptr, 0, A, &D::OnModifyLayers},
     {33016, Not3D, 0, nullptr, 0, A, kNone},
     {33017, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
     {33018, Not3DNoEditMode, 0, nullptr, 0, A, kNone},

@@ -47,6 +47,7 @@ public:
     void OnToggleGrid(int id);
     void OnToggleSnap(int id);
     void OnToggleActiveLayerOnly(int id);
+    void OnModifyLayers(int id);
     void OnToggleRouting(int id);
     void OnToggleShowTrack(int id);
     void OnToggle3DView(int id);

@@ -108,6 +108,16 @@ void DocCommands::OnToggleActiveLayerOnly(int)
     ViewSettingChanged();
 }
 
+// The layer manager changes the layers as the user works in it: OK and Cancel alike keep them.
+void DocCommands::OnModifyLayers(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    if (!mHost->ShowLayerDialog(mDoc))
+        return;
+    mDoc.mDocInfo.MarkModified();
+    ViewSettingChanged();
+}
+
 void DocCommands::OnToggleRouting(int)
 {
     CInScopeLock lock(&mDoc.DocumentMutex());

@@ -233,11 +233,12 @@ void CDocInfo::SetDefaults(bool isLibrary)
 
     // Owned here until a list holds them: running out of memory on the way leaks nothing.
     auto first = std::make_unique<CLayerList>();
-    first->mName = "All layers";
+    // The leading blank sorts the built-in sets first in the dialogs' sorted lists.
+    first->mName = " All Layers";
     first->mPermanent = true;
-    first->mSecondSwitch = true;
+    first->mShowAll = true;
     auto second = std::make_unique<CLayerList>();
-    second->mName = "Current layer";
+    second->mName = " No Layers";
     second->mPermanent = true;
     mLayerSets.AddTail(first.get());
     first.release();

@@ -84,12 +84,30 @@ public:
     BYTE mNoFillBeyondEnds;
 };
 
-// A stored layer list of the layer dialogs.
+class CDocInfo;
+
+// A named snapshot of which layers are visible and frozen and which was current. The numbers of the
+// visible layers come first, then kLayerSetSeparator, then the frozen ones: numbers, not pointers,
+// so a set outlives removed, moved and renamed layers.
 class CLayerList : public CObject {
 public:
+    static constexpr int kLayerSetSeparator = -1;
+
+    struct ApplyOptions {
+        bool keepVisible = false;
+        bool keepFrozen = false;
+        bool reactivate = false;
+    };
+
+    // Takes the document's visible and frozen layers; the current layer's number only when asked
+    // (a new set), so updating a set keeps the layer it was made on.
+    void CaptureLayers(const CDocInfo& doc, bool withActiveNumber);
+    // Sets the layers' flags as the set says; the current layer stays visible where any layer is.
+    void ApplyToLayers(CDocInfo& doc, const ApplyOptions& options) const;
+
     CString mName;
-    bool mPermanent = false;
-    bool mSecondSwitch = false;
+    bool mPermanent = false; // the two built-in sets, never stored
+    bool mShowAll = false;   // the built-in set that shows every layer
     int mActiveLayer = 0;
     std::vector<int> mLayerNumbers;
 };
@@ -242,6 +260,8 @@ public:
     WZLayer* SetCurrentLayer(WZLayer* layer);
     int AddLayer(WZLayer* after, WZLayer* layer, bool assignNumber);
     WZLayer* RemoveLayer(WZLayer* layer);
+    // A layer numbered as the layer sets' separator (a damaged file) takes the lowest free number.
+    void RenumberSeparatorLayers();
     void MoveLayerUp(WZLayer* layer);
     void MoveLayerDown(WZLayer* layer);
     WZLayer* GetFirstEditableLayer() const;
@@ -380,6 +400,10 @@ public:
     CObList mCutAndFills;
     WZCutAndFill* mCurrentCutAndFill = nullptr;
     CObList mLayerSets;
+    // How the layer dialog applies a set.
+    bool mKeepVisibleLayers = false;
+    bool mKeepFrozenLayers = false;
+    bool mSkipReactivateLayer = false;
     std::list<int> mDisabledPages;
     int mPrintPageRows[6] = {1, 1, 1, 1, 1, 1};
     int mPrintPageColumns[6] = {1, 1, 1, 1, 1, 1};

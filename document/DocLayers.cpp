@@ -79,6 +79,15 @@ WZLayer* CDocInfo::RemoveLayer(WZLayer* layer)
     return layer;
 }
 
+void CDocInfo::RenumberSeparatorLayers()
+{
+    for (POSITION pos = mLayers.GetHeadPosition(); pos != nullptr;) {
+        auto* layer = static_cast<WZLayer*>(mLayers.GetNext(pos));
+        if (layer->mNumber == CLayerList::kLayerSetSeparator)
+            layer->mNumber = LowestFreeNumber<WZLayer>(mLayers);
+    }
+}
+
 void CDocInfo::MoveLayerUp(WZLayer* layer)
 {
     POSITION at = mLayers.Find(layer);

@@ -302,6 +302,7 @@ void CQvxDoc::ReadBody(CArchive& ar)
         AddTailOrDrop(transfer, mDocInfo.mLayers, layer);
     }
     ResolveCurrentLayer();
+    mDocInfo.RenumberSeparatorLayers();
 
     if (version >= 96) {
         ar >> count;

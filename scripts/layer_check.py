@@ -141,6 +141,17 @@ def closure(name, targets):
     return seen
 
 
+def libraries_holding(path, targets):
+    """The libraries of the nearest folder above path that holds any."""
+    directory = os.path.dirname(path)
+    while directory:
+        found = {t.name for t in targets.values() if t.kind == "library" and t.dir == directory}
+        if found:
+            return found
+        directory = os.path.dirname(directory)
+    return set()
+
+
 def check_layers(root, order, targets):
     problems = []
     rank = {folder: index for index, folder in enumerate(order)}
@@ -172,6 +183,8 @@ def check_layers(root, order, targets):
                     problems.append(f"{where}, a test header, from library {name}")
                     continue
                 if there == home:
+                    # Folders of one layer (ui/layers, ui/textures) are libraries of their own.
+                    used |= libraries_holding(included, targets)
                     continue
                 if rank[there] > home_rank:
                     problems.append(f"{where} of the higher layer {there}")

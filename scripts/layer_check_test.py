@@ -122,7 +122,7 @@ class NewFolders(unittest.TestCase):
     def test_a_file_planted_in_a_new_folder_may_not_reach_up(self):
         cases = [
             ("terrain/Planted.cpp", "scenery/WZCatenary.h", "of the higher layer scenery"),
-            ("ui/properties/Planted.cpp", "app/QvxApp.h", "of the higher layer app"),
+            ("ui/layers/Planted.cpp", "app/QvxApp.h", "of the higher layer app"),
             ("codecs/Planted.cpp", "objects/WZObject.h", "of the higher layer objects"),
         ]
         for path, included, expected in cases:
@@ -183,6 +183,17 @@ class SmallTree(unittest.TestCase):
                 mid = self.target("library", "mid", "mid", mid_links, "mid/Mid.cpp")
                 tests = self.target("test", test_name, "mid/tests", test_links, "mid/tests/MidTest.cpp")
                 self.assertEqual(self.check(low + mid + high + tests), expected)
+
+    def test_a_link_within_one_layer_counts_when_included(self):
+        write(self.root, "high/part/Part.h", "")
+        write(self.root, "high/other/Other.cpp", '#include "high/part/Part.h"\n')
+        low = self.target("library", "low", "low", "", "")
+        mid = self.target("library", "mid", "mid", "low", "mid/Mid.cpp")
+        part = self.target("library", "high_part", "high/part", "", "")
+        for what, links, expected in [("used", "high_part", 0), ("unused", "high_part mid", 1)]:
+            with self.subTest(what):
+                other = self.target("library", "high_other", "high/other", links, "high/other/Other.cpp")
+                self.assertEqual(self.check(low + mid + part + other), expected)
 
 
 def main():

@@ -46,6 +46,7 @@ struct EditKey {
 constexpr EditKey kEditKeys[] = {
     {1, 34235},  // Ctrl+A: Select All
     {3, 57634},  // Ctrl+C: Copy
+    {4, 32795},  // Ctrl+D: Modify Layers
     {22, 57637}, // Ctrl+V: Paste
     {24, 57635}, // Ctrl+X: Cut
     {25, 57644}, // Ctrl+Y: Redo

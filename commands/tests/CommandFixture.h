@@ -32,6 +32,11 @@ public:
         return viewMade;
     }
     void RestartFrameTimer() override { calls.push_back("timer"); }
+    bool ShowLayerDialog(CQvxDoc&) override
+    {
+        calls.push_back("layer dialog");
+        return true;
+    }
 };
 
 // What a menu item or button was told; -1 while untouched.

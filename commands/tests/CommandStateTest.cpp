@@ -173,3 +173,13 @@ TEST_F(CommandStateTest, ViewAxisIsARadioGroupAndWaitsDuringAnEdit)
 }
 
 } // namespace
+
+TEST_F(CommandStateTest, ModifyLayersRunsTheLayerDialogAndKeepsItsChanges)
+{
+    constexpr int kModifyLayers = 32795;
+    Info().mModified = false;
+    EXPECT_EQ(Query(kModifyLayers).enabled, 1);
+    ASSERT_TRUE(Run(kModifyLayers));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"layer dialog"}));
+    EXPECT_TRUE(Info().mModified) << "its changes take effect at once, Cancel or not";
+}

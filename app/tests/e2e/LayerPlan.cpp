@@ -1,0 +1,74 @@
+// The layer journey's helper. "make <file>" writes a plan of two layers: the current "Main layer",
+// empty, and "Scenery" with red straights below and right of the origin. "list <file>" prints each layer of a
+// plan file as the program reads it: number, visible and frozen flags, current mark and name.
+
+#include <cstdio>
+#include <cstring>
+
+#include "document/QvxDoc.h"
+#include "objects/ProgramServices.h"
+#include "objects/WZLayer.h"
+#include "track/line/WZLine.h"
+#include "track/testsupport/ProgramKinds.h"
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+int MakePlan(const char* path, NullProgramServices& services)
+{
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnNewDocument())
+        return 1;
+    CDocInfo& info = doc.Info();
+    // The top view opens at about 20 pixels a metre, its top left corner at the origin.
+    info.mPlanScale[2] = 300.0;
+    auto* scenery = new WZLayer(&info);
+    scenery->mName = "Scenery";
+    scenery->mColor = kRed;
+    info.AddLayer(nullptr, scenery, true);
+    for (int i = 0; i < 12; ++i) {
+        auto* line = new WZLine(&info);
+        const double y = -0.5 - 0.25 * i;
+        line->SetStartPoint(WZVector3(0.5, y, 0.0));
+        line->SetEndPoint(WZVector3(12.0, y - 1.0, 0.0));
+        line->SetColor(kRed);
+        line->SetLayer(scenery, FALSE);
+        info.AssignObjectNumber(line, TRUE, nullptr);
+        info.AddObject(line, TRUE, TRUE);
+    }
+    return doc.OnSaveDocument(path) ? 0 : 1;
+}
+
+int ListLayers(const char* path, NullProgramServices& services)
+{
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnOpenDocument(path)) {
+        std::fprintf(stderr, "%s could not be read\n", path);
+        return 1;
+    }
+    const CDocInfo& info = doc.Info();
+    for (POSITION pos = info.mLayers.GetHeadPosition(); pos != nullptr;) {
+        const auto* layer = static_cast<const WZLayer*>(info.mLayers.GetNext(pos));
+        std::printf("%d %d %d %d %s\n", layer->mNumber, layer->mVisible, layer->mFrozen,
+            layer == info.mCurrentLayer ? 1 : 0, layer->mName.GetString());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || (std::strcmp(argv[1], "make") != 0 && std::strcmp(argv[1], "list") != 0)) {
+        std::fprintf(stderr, "usage: %s make|list <plan file>\n", argv[0]);
+        return 2;
+    }
+    qvx::test::RegisterKindsForTests();
+    NullProgramServices services;
+    if (std::strcmp(argv[1], "make") == 0)
+        return MakePlan(argv[2], services);
+    return ListLayers(argv[2], services);
+}

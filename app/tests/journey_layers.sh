@@ -1,0 +1,81 @@
+#!/bin/bash
+# A user hides a layer in the real qvx on an X display: a plan of two layers (the current one empty, red
+# straights on "Scenery") opens from the command line; Edit > Modify Layers opens the layer manager,
+# Down and Space hide "Scenery", Enter closes it; the plan stops drawing the straights; Ctrl+S saves, and the file
+# holds "Scenery" hidden while the current layer stays shown.
+# Arguments: qvx, qvx_layer_plan.
+set -u
+qvx="$1"
+layer_plan="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/layers.qvx"
+
+# With QVX_LAYER_SHOTS set to a folder, the pictures taken are copied there (to look at them).
+keep_shots() { [ -n "${QVX_LAYER_SHOTS:-}" ] && cp "$work"/*.png "$QVX_LAYER_SHOTS" 2>/dev/null; true; }
+# The plan window inside its caption, rulers and scroll bars.
+shoot() {  # shoot <name>
+    import -window root "$work/root.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/root.png" -crop "$((cw - 50))x220+$((cx + 28))+$((cy + 42))" +repage "$work/$1.png"
+}
+# Reddish pixels in the last picture of that name.
+red_pixels() {  # red_pixels <name>
+    /usr/bin/convert "$work/$1.png" -fuzz 25% -fill black +opaque red -fill white -opaque red -colorspace gray \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+straights_shown() { shoot now && [ "$(red_pixels now)" -ge 300 ]; }
+straights_gone() { shoot now && [ "$(red_pixels now)" -le 5 ]; }
+key() {
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key --window "$win" "$1" 2>/dev/null
+}
+
+"$layer_plan" make "$plan" >"$work/make.log" 2>&1 || fail "the plan could not be made" "$work/make.log"
+"$layer_plan" list "$plan" >"$work/before.txt" 2>&1 || fail "the plan cannot be read" "$work/before.txt"
+# Each layer: number, visible, frozen, current, name.
+scenery_flags() { awk '$5 == "Scenery" { print $2 $3 $4 }' "$1"; }
+current_visible() { awk '$4 == 1 { print $2 }' "$1"; }
+[ "$(scenery_flags "$work/before.txt")" = "100" ] && [ "$(current_visible "$work/before.txt")" = "1" ] ||
+    fail "the plan made holds: $(cat "$work/before.txt")"
+
+SDL_VIDEODRIVER=x11 "$qvx" "$plan" >"$work/out.log" 2>"$work/err.log" &
+qvx_pid=$!
+find_frame 60 || fail "no window" "$work/err.log"
+wait_seconds 30 caption_active || fail "the program did not come up" "$work/err.log"
+# The plan opens maximised on a first start; Window > Cascade gives it a caption to find it by.
+xdotool key alt+w 2>/dev/null
+sleep 0.5
+xdotool key c 2>/dev/null
+wait_seconds 30 plan_settled || fail "the plan did not open" "$work/err.log"
+xdotool mousemove $((cx + 200)) $((cy + 140))
+wait_seconds 20 straights_shown || fail "the red straights are not on the plan ($(red_pixels now) red pixels)"
+cp "$work/now.png" "$work/shown.png"
+
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+e 2>/dev/null
+sleep 0.5
+xdotool key l 2>/dev/null
+wait_seconds 20 dialog_up || fail "Edit > Modify Layers opened no layer manager"
+sleep 1
+import -window root "$work/dialog.png" 2>/dev/null
+# The list has the keys: the current layer's row is chosen; Down goes to "Scenery", Space hides it.
+xdotool key Down
+sleep 0.3
+xdotool key space
+sleep 0.5
+import -window root "$work/dialog_hidden.png" 2>/dev/null
+xdotool key Return
+wait_seconds 20 caption_active || fail "the layer manager did not close"
+wait_seconds 20 straights_gone || fail "the plan still draws the hidden layer ($(red_pixels now) red pixels)"
+cp "$work/now.png" "$work/hidden.png"
+
+cp "$plan" "$work/before.qvx"
+key ctrl+s
+wait_for 30 bash -c "! cmp -s '$plan' '$work/before.qvx'" || fail "Ctrl+S did not save the plan"
+key alt+F4
+wait_exit "after Alt+F4" || fail "the program did not end"
+"$layer_plan" list "$plan" >"$work/after.txt" 2>&1 || fail "the saved plan cannot be read" "$work/after.txt"
+[ "$(scenery_flags "$work/after.txt")" = "000" ] && [ "$(current_visible "$work/after.txt")" = "1" ] ||
+    fail "the saved plan holds: $(cat "$work/after.txt")"
+keep_shots
+echo "ok"

@@ -1,0 +1,87 @@
+#pragma once
+// The layer manager: every layer with its visibility, status, object count and track lengths; layers
+// shown, hidden, moved and activated; layer sets applied, updated, made and removed; the list
+// exported as comma-separated values. Changes take effect at once; Apply only redraws.
+
+#include "platform/core/Profile.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/ImageList.h"
+#include "ui/layers/CExtListCtrl.h"
+#include "ui/layers/DialogPlacement.h"
+
+#include <functional>
+
+class CDocInfo;
+class CLayerList;
+class WZLayer;
+
+class CLayerEnableDlg : public CDialog {
+public:
+    // profile: where placement and column widths are kept (none in some tests).
+    CLayerEnableDlg(CDocInfo& doc, const CAppProfile* profile);
+
+    // The file the export writes; without one the user is asked through the file dialog.
+    void SetExportPath(const CString& path) { mExportPath = path; }
+    // The document's title, which names the proposed export file.
+    void SetDocumentTitle(const CString& title) { mTitle = title; }
+    // Redraws the document's views when a change is applied; none in tests.
+    void SetRedraw(std::function<void()> redraw) { mRedraw = std::move(redraw); }
+
+    CExtListCtrl& List() { return mList; }
+    bool HasPendingChanges() const { return mPending; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CreateStateImages();
+    void InsertColumns();
+    void FillList();
+    void RefreshList(int row);
+    void FillSetCombos(const CString& shown);
+    void UpdateButtons();
+    void LoadOptions();
+    void StoreOptions();
+    void PlaceWindow();
+    void LayoutControls(int cx, int cy);
+
+    WZLayer* RowLayer(int row) const;
+    int SelectedRow() const;
+    void SelectRow(int row);
+    void ToggleVisibility(int row);
+    void SetPending();
+
+    void OnApplySet();
+    void OnUpdateSet();
+    void OnNewSet();
+    void OnRemoveSet();
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnExport();
+    void OnApply();
+    CLayerList* FindSet(const CString& name) const;
+    CLayerList* ComboSet(CComboBox& combo) const;
+
+    CDocInfo& mDoc;
+    const CAppProfile* mProfile;
+    qvx::ui::DialogPlacement mPlacement;
+    CExtListCtrl mList;
+    CComboBox mSets;
+    CComboBox mUpdates;
+    CImageList mStateImages;
+    CString mExportPath;
+    CString mTitle;
+    std::function<void()> mRedraw;
+    bool mPending = false;
+    bool mInitialised = false;
+    CSize mMargins;
+};

@@ -1,0 +1,63 @@
+#include "ui/layers/LayerDialogResources.h"
+
+#include "uikit/templates/DialogTemplateBuilder.h"
+
+#include <mutex>
+
+namespace qvx::ui {
+
+namespace {
+
+void AddLayerEnableTemplate()
+{
+    using namespace layerdlg;
+    uikit::DialogTemplateBuilder dialog(kLayerEnableTemplate, "Enable layers, first layer is top layer", 400, 250);
+    dialog.Style(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME)
+        .PushButton("&Add...", kAddLayer, {7, 7, 50, 14})
+        .PushButton("&Modify...", kModifyLayer, {61, 7, 50, 14})
+        .PushButton("Move &up", kMoveUp, {115, 7, 50, 14})
+        .PushButton("Move &down", kMoveDown, {169, 7, 50, 14})
+        .Control("", kList, "SysListView32",
+            WS_CHILD | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED |
+                LVS_NOSORTHEADER,
+            {7, 25, 270, 170})
+        .ComboBox(kSetCombo, {289, 33, 98, 100}, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
+        .ComboBox(kUpdateCombo, {289, 51, 98, 100}, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
+        .PushButton("&New...", kNewSet, {289, 69, 46, 14})
+        .PushButton("&Remove", kRemoveSet, {341, 69, 46, 14})
+        .AutoCheckBox("Keep &visible layers", kKeepVisible, {289, 89, 98, 10})
+        .AutoCheckBox("Keep &frozen layers", kKeepFrozen, {289, 103, 98, 10})
+        .AutoCheckBox("Re-&activate last layer", kReactivate, {289, 117, 98, 10})
+        // After the controls it frames, so that it lies below them.
+        .GroupBox("Layer Lists", kSetsGroup, {283, 21, 110, 126})
+        .AutoCheckBox("Allow only the Active Layer to be &edited", kEditActiveOnly, {7, 200, 200, 10})
+        .AutoCheckBox("Objects within a &Group use Group's Layer", kGroupLayer, {7, 213, 200, 10})
+        .PushButton("E&xport...", kExport, {289, 153, 50, 14})
+        .PushButton("A&pply", kApply, {283, 229, 50, 14})
+        .DefPushButton("OK", IDOK, {343, 229, 50, 14})
+        .PushButton("Update", kUpdate, {0, 0, 1, 1})
+        .Hidden()
+        .PushButton("Cancel", IDCANCEL, {0, 0, 1, 1})
+        .Hidden()
+        .Register();
+}
+
+} // namespace
+
+void LoadLayerDialogResources()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        uikit::DialogTemplateBuilder(kLayerListNameTemplate, "Layer List Name", 220, 92)
+            .LText("This will create a new Layer List with the name you select below. The Layers that are "
+                   "currently selected will be selected each time you choose this Layer List in the future.",
+                -1, {7, 7, 206, 34})
+            .EditText(kLayerListNameEdit, {7, 46, 206, 13}, ES_AUTOHSCROLL)
+            .DefPushButton("OK", IDOK, {51, 68, 50, 14})
+            .PushButton("Cancel", IDCANCEL, {119, 68, 50, 14})
+            .Register();
+        AddLayerEnableTemplate();
+    });
+}
+
+} // namespace qvx::ui

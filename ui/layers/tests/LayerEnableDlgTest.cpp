@@ -1,0 +1,185 @@
+// The layer manager driven by keys on the headless desktop: hiding layers, layer sets, the export and
+// the saved placement.
+
+#include "document/tests/DocFixture.h"
+#include "platform/core/Profile.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/tests/HeadlessDesktop.h"
+#include "ui/layers/CLayerEnableDlg.h"
+#include "ui/layers/LayerListExport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The dialog, noting where it was placed when it opened.
+class PlacedLayerDlg : public CLayerEnableDlg {
+public:
+    using CLayerEnableDlg::CLayerEnableDlg;
+    CRect placed;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CLayerEnableDlg::OnInitDialog();
+        GetWindowRect(&placed);
+        return result;
+    }
+};
+
+class LayerEnableDlgTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        desktop.emplace();
+        profile.SetRegistryKey("Tests");
+        doc = NewDoc();
+        for (const char* name : {"Second", "Third"}) {
+            auto* layer = new WZLayer(doc.get());
+            layer->mName = name;
+            doc->AddLayer(nullptr, layer, true);
+        }
+    }
+    void TearDown() override
+    {
+        desktop.reset();
+        CWnd::DeleteTempMap();
+        DocTest::TearDown();
+    }
+    std::string Visibility() const
+    {
+        std::string flags;
+        for (POSITION pos = doc->mLayers.GetHeadPosition(); pos != nullptr;)
+            flags += static_cast<WZLayer*>(doc->mLayers.GetNext(pos))->mVisible ? 'v' : 'h';
+        return flags;
+    }
+    std::vector<std::string> SetNames() const
+    {
+        std::vector<std::string> names;
+        for (POSITION pos = doc->mLayerSets.GetHeadPosition(); pos != nullptr;)
+            names.push_back(static_cast<CLayerList*>(doc->mLayerSets.GetNext(pos))->mName.str());
+        return names;
+    }
+    int BoxesSaying(const std::string& text) const
+    {
+        int count = 0;
+        for (const auto& box : boxes)
+            count += box.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    std::optional<qvx::test::HeadlessDesktop> desktop;
+    CAppProfile profile{"Quorvantis"};
+    std::unique_ptr<CDocInfo> doc;
+};
+
+} // namespace
+
+TEST_F(LayerEnableDlgTest, SpaceHidesALayerButNeverTheActiveOne)
+{
+    CLayerEnableDlg dialog(*doc, &profile);
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_SPACE);
+    user::TypeKey(VK_UP);
+    user::TypeKey(VK_SPACE);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(Visibility(), "vhv");
+    EXPECT_EQ(BoxesSaying("The active layer must be visible."), 1);
+    EXPECT_EQ(profile.GetProfileInt("Settings", "LayerListDlgSelection", -1), 0u);
+}
+
+TEST_F(LayerEnableDlgTest, NewSetsAreNamedOnceAndAppliedFromTheList)
+{
+    CLayerEnableDlg dialog(*doc, &profile);
+    // Hide "Third", make a set of it; a second set of the same name is refused, of another case not.
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_SPACE);
+    for (const char* name : {"Yard", "Yard", "yard"}) {
+        user::TypeKey('N', false, false, true);
+        user::TypeText(name);
+        user::TypeKey(VK_RETURN);
+    }
+    user::TypeKey(VK_ESCAPE);
+    ASSERT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(SetNames(), (std::vector<std::string>{" All Layers", " No Layers", "Yard", "yard"}));
+    EXPECT_EQ(BoxesSaying("A Layer List with the same name already exists"), 1);
+    const auto* yard = static_cast<CLayerList*>(doc->mLayerSets.GetAt(doc->mLayerSets.FindIndex(2)));
+    EXPECT_EQ(yard->mLayerNumbers, (std::vector<int>{0, 1, -1}));
+
+    // Everything shown again, then the set chosen in the set box (sorted: placeholder, built-ins, sets).
+    for (POSITION pos = doc->mLayers.GetHeadPosition(); pos != nullptr;)
+        static_cast<WZLayer*>(doc->mLayers.GetNext(pos))->mVisible = 1;
+    CLayerEnableDlg again(*doc, &profile);
+    user::TypeKey(VK_TAB);
+    for (int i = 0; i < 3; ++i)
+        user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(again.DoModal(), IDOK);
+    EXPECT_EQ(Visibility(), "vvh");
+}
+
+TEST_F(LayerEnableDlgTest, NoLayersLeavesOnlyTheActiveOneAndBuiltInsCannotBeRemoved)
+{
+    doc->SetCurrentLayer(doc->FindLayer(1));
+    CLayerEnableDlg dialog(*doc, &profile);
+    user::TypeKey(VK_TAB);
+    user::TypeKey(VK_DOWN);
+    user::TypeKey(VK_DOWN);
+    user::TypeKey('R', false, false, true);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(Visibility(), "hvh");
+    EXPECT_EQ(doc->mCurrentLayer->mNumber, 1);
+    EXPECT_EQ(SetNames().size(), 2u) << "Remove is disabled for a built-in set";
+}
+
+TEST_F(LayerEnableDlgTest, ExportWritesTheListAndReportsAFileItCannotWrite)
+{
+    const std::string path = mFolder + "/layers.csv";
+    CLayerEnableDlg dialog(*doc, &profile);
+    dialog.SetExportPath(path.c_str());
+    user::TypeKey('X', false, false, true);
+    user::TypeKey(VK_ESCAPE);
+    dialog.DoModal();
+    std::ifstream in(path);
+    std::ostringstream written;
+    written << in.rdbuf();
+    std::string expected;
+    for (const std::string& line : qvx::ui::LayerListCsv(*doc))
+        expected += line;
+    EXPECT_EQ(written.str(), expected);
+
+    CLayerEnableDlg failing(*doc, &profile);
+    failing.SetExportPath((mFolder + "/missing/layers.csv").c_str());
+    user::TypeKey('X', false, false, true);
+    user::TypeKey(VK_ESCAPE);
+    failing.DoModal();
+    EXPECT_EQ(BoxesSaying("Could not open file " + mFolder + "/missing/layers.csv"), 1);
+}
+
+TEST_F(LayerEnableDlgTest, ASavedPlacementOffTheDesktopIsMovedOntoIt)
+{
+    profile.WriteProfileInt("Settings", "LayerListDlgLeft", -5000);
+    profile.WriteProfileInt("Settings", "LayerListDlgTop", 90000);
+    profile.WriteProfileInt("Settings", "LayerListDlgWidth", 700);
+    profile.WriteProfileInt("Settings", "LayerListDlgHeight", 500);
+    PlacedLayerDlg dialog(*doc, &profile);
+    user::TypeKey(VK_ESCAPE);
+    dialog.DoModal();
+    const RECT desktopRect = user::GetDesktopRect();
+    EXPECT_EQ(dialog.placed.Width(), 700);
+    EXPECT_EQ(dialog.placed.Height(), 500);
+    EXPECT_GE(dialog.placed.left, desktopRect.left);
+    EXPECT_LE(dialog.placed.bottom, desktopRect.bottom);
+    EXPECT_EQ(profile.GetProfileInt("Settings", "LayerListDlgLeft", 0), static_cast<UINT>(-5000))
+        << "placing the dialog is no move of the user's";
+}
