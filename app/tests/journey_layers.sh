@@ -38,10 +38,8 @@ current_visible() { awk '$4 == 1 { print $2 }' "$1"; }
 [ "$(scenery_flags "$work/before.txt")" = "100" ] && [ "$(current_visible "$work/before.txt")" = "1" ] ||
     fail "the plan made holds: $(cat "$work/before.txt")"
 
-SDL_VIDEODRIVER=x11 "$qvx" "$plan" >"$work/out.log" 2>"$work/err.log" &
-qvx_pid=$!
-find_frame 60 || fail "no window" "$work/err.log"
-wait_seconds 30 caption_active || fail "the program did not come up" "$work/err.log"
+start_qvx "$plan"
+wait_seconds 60 caption_active || fail "the program did not come up" "$work/err.log"
 # The plan opens maximised on a first start; Window > Cascade gives it a caption to find it by.
 xdotool key alt+w 2>/dev/null
 sleep 0.5
