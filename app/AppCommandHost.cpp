@@ -8,6 +8,7 @@
 #include "document/QvxDoc.h"
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
+#include "ui/dialogs/ArrayDlg.h"
 
 CChildFrame* AppCommandHost::FrameOf(const CQvxDoc& doc)
 {
@@ -49,4 +50,11 @@ void AppCommandHost::RestartFrameTimer()
 bool AppCommandHost::ClipboardHasObjects() const
 {
     return IsClipboardFormatAvailable(qvx::ClipboardFormat()) != FALSE;
+}
+
+void AppCommandHost::MakeArray(CQvxDoc& doc)
+{
+    CArrayDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    if (dialog.DoModal() == IDOK)
+        doc.UpdateAllViews(nullptr);
 }

@@ -11,6 +11,7 @@ public:
     bool ShowView(CQvxDoc& doc, bool in3D) override;
     void RestartFrameTimer() override;
     bool ClipboardHasObjects() const override;
+    void MakeArray(CQvxDoc& doc) override;
 
 private:
     // The document window showing the document; null when none.

@@ -79,6 +79,11 @@ BEGIN
         MENUITEM "&Delete\tDel", 32789
         MENUITEM SEPARATOR
         MENUITEM "Select &All\tCtrl+A", 34235
+        MENUITEM SEPARATOR
+        POPUP "Trans&form"
+        BEGIN
+            MENUITEM "&Array...", 34536
+        END
     END
     POPUP "&View"
     BEGIN

@@ -20,4 +20,6 @@ public:
     virtual bool ShowView(CQvxDoc&, bool in3D) { return false; }
     // The main frame's periodic timer takes the interval of the document's new mode.
     virtual void RestartFrameTimer() {}
+    // Runs the array dialog on the document's selection; the dialog adds the copies itself.
+    virtual void MakeArray(CQvxDoc&) {}
 };

@@ -114,7 +114,7 @@ constexpr CommandRow kRows[] = {
     {34509, Always, 0, nullptr, 0, A, kNone},
     {34531, FirstKind, 42, nullptr, 0, Q, kNone},
     {34533, FirstKind, 42, nullptr, 0, Q, kNone},
-    {34536, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34536, CountAtLeast, 1, nullptr, 0, Q, &D::OnArray},
     {34544, FirstKind, 5, nullptr, 0, Q, kNone},
     {34545, Not3D, 0, nullptr, 0, A, kNone},
     {34546, Always, 0, nullptr, 0, A, kNone},

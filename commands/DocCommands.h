@@ -50,6 +50,7 @@ public:
     void OnToggleRouting(int id);
     void OnToggleShowTrack(int id);
     void OnToggle3DView(int id);
+    void OnArray(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }
