@@ -9,6 +9,7 @@
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
 #include "ui/dialogs/ArrayDlg.h"
+#include "ui/dialogs/CoordinateDlgs.h"
 
 CChildFrame* AppCommandHost::FrameOf(const CQvxDoc& doc)
 {
@@ -57,4 +58,15 @@ void AppCommandHost::MakeArray(CQvxDoc& doc)
     CArrayDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
     if (dialog.DoModal() == IDOK)
         doc.UpdateAllViews(nullptr);
+}
+
+void AppCommandHost::DrawByCoordinates(CQvxDoc& doc, bool circle)
+{
+    if (circle) {
+        CDrawCircleDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+        dialog.DoModal();
+    } else {
+        CDrawLineDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+        dialog.DoModal();
+    }
 }

@@ -84,6 +84,11 @@ BEGIN
         BEGIN
             MENUITEM "&Array...", 34536
         END
+        POPUP "Dra&w from coordinates"
+        BEGIN
+            MENUITEM "&Line...", 34283
+            MENUITEM "&Circle...", 34284
+        END
     END
     POPUP "&View"
     BEGIN

@@ -22,4 +22,6 @@ public:
     virtual void RestartFrameTimer() {}
     // Runs the array dialog on the document's selection; the dialog adds the copies itself.
     virtual void MakeArray(CQvxDoc&) {}
+    // Runs the line (or circle) from coordinates dialog; each of its Adds puts one object in the document.
+    virtual void DrawByCoordinates(CQvxDoc&, bool circle) {}
 };

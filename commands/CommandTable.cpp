@@ -84,6 +84,8 @@ constexpr CommandRow kRows[] = {
     {34279, PathSet, 0, nullptr, 0, A, kNone},
     {34280, CountAtLeast, 1, nullptr, 0, Q, kNone},
     {34281, OneOfKind, 11, nullptr, 0, A, kNone},
+    {34283, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
+    {34284, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34363, CountAtLeast, 1, nullptr, 0, Q, kNone},
     {34380, In3D, 0, nullptr, 0, A, kNone},
     {34382, Always, 0, nullptr, 0, A, kNone},

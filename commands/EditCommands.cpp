@@ -1,4 +1,4 @@
-// Delete, Undo, Redo, Select All and Array of the Edit menu.
+// Delete, Undo, Redo, Select All, Array and drawing from coordinates of the Edit menu.
 
 #include "commands/DocCommands.h"
 
@@ -155,4 +155,12 @@ void DocCommands::OnArray(int)
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());
     mHost->MakeArray(mDoc);
+}
+
+void DocCommands::OnDrawByCoordinates(int id)
+{
+    if (mDoc.HasEditedObject() || mDoc.mDocInfo.mFileTransfer)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->DrawByCoordinates(mDoc, id == 34284);
 }

@@ -4,11 +4,13 @@
 # clipboard: five tagged lines, the two timer values in milliseconds. Then a plan with one 200 mm
 # straight at full size is opened, Ctrl+P shows the page set-up, "Common..." offers the common
 # scales and the second one (half size) is picked with the keys; the printed PDF must show the
-# straight 100 mm long.
-# Arguments: qvx, the program that writes the plan.
+# straight 100 mm long. Then the straight is selected and copied three times with Edit > Transform >
+# Array..., a line is typed by its coordinates, and the saved file must hold both.
+# Arguments: qvx, the program that writes the plan, the object lister.
 set -u
 qvx="$1"
 print_plan="$2"
+list_objects="$3"
 work=$(mktemp -d)
 xvfb_pid=""
 qvx_pid=""
@@ -115,9 +117,69 @@ awk -v mm="$length" 'BEGIN { d = mm - 100; exit !(d <= 0.1 && d >= -0.1) }' ||
     fail "at the common scale 1:2 the 200 mm straight printed $length mm long"
 echo "printed length at half size $length mm"
 
+# Edit > Select All, then Edit > Transform > Array... with 3 copies: the plan shows more ink.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+import -window root "$work/before-array.png" 2>/dev/null
+xdotool key alt+e 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+sleep 0.5
+xdotool key alt+e 2>/dev/null
+sleep 0.5
+xdotool key f a 2>/dev/null
+wait_seconds 20 dialog_up || fail "Edit > Transform > Array... showed no dialog"
+xdotool type --delay 20 "3"
+sleep 0.5
+shot array-preview
+xdotool key Return
+wait_seconds 20 caption_active || fail "the array dialog did not close"
+sleep 1
+import -window root "$work/after-array.png" 2>/dev/null
+changed=$(/usr/bin/compare -metric AE -fuzz 5% "$work/before-array.png" "$work/after-array.png" null: 2>&1)
+[ "${changed%%[^0-9]*}" -ge 100 ] 2>/dev/null || fail "the array's copies did not show ($changed pixels changed)"
+shot array-made
+
+# Edit > Draw from coordinates > Line...: start (0.5 m, 0.25 m, 0), end (0.75 m, 0.25 m, 0), Add, Done.
+xdotool key alt+e 2>/dev/null
+sleep 0.5
+xdotool key w l 2>/dev/null
+wait_seconds 20 dialog_up || fail "Edit > Draw from coordinates > Line... showed no dialog"
+xdotool type --delay 20 "0.5m"
+xdotool key Tab
+xdotool type --delay 20 "0.25m"
+xdotool key Tab Tab
+xdotool type --delay 20 "0.75m"
+xdotool key Tab
+xdotool type --delay 20 "0.25m"
+shot line-by-coordinates
+xdotool key Return
+sleep 0.5
+xdotool key Escape
+wait_seconds 20 caption_active || fail "the line dialog did not close"
+
+# File > Save As, then leave.
+saved="$work/array.qvx"
+xdotool key alt+f 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+wait_seconds 20 caption_inactive || fail "no Save As dialog"
+sleep 0.5
+xdotool type --delay 20 "$saved"
+xdotool key Return
+wait_for 20 test -s "$saved" || fail "the plan was not saved as $saved"
+wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
-wait_seconds 20 dialog_up || fail "leaving after the page set-up asked nothing"
-xdotool key n
-wait_exit "after No on Exit" || exit 1
+wait_exit "after Alt+F4" || exit 1
+
+# The file: the straight, its three copies one offset apart each, then the typed line.
+"$list_objects" "$saved" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
+[ "$(wc -l <"$work/objects.txt")" -eq 5 ] || fail "the saved plan holds: $(cat "$work/objects.txt")"
+awk 'NR <= 4 { sx[NR] = $3; sy[NR] = $4 }
+    END { d = sx[2] - sx[1]; if (d <= 0) exit 1
+          for (k = 2; k <= 4; ++k) { e = sx[k] - sx[1] - (k - 1) * d; if (e > 0.002 || e < -0.002 || sy[k] != sy[1]) exit 1 } }' \
+    "$work/objects.txt" || fail "the copies are not one offset apart: $(cat "$work/objects.txt")"
+read -r _ _ lsx lsy lex ley _ < <(sed -n 5p "$work/objects.txt")
+[ "$lsx $lsy $lex $ley" = "0.500 0.250 0.750 0.250" ] || fail "the typed line lies at $lsx $lsy $lex $ley"
+echo "array and typed line: $(tr '\n' '|' <"$work/objects.txt")"
 echo "ok"

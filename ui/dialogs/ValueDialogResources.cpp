@@ -210,7 +210,6 @@ FONT 8, "MS Sans Serif"
 BEGIN
     LTEXT "Copies", -1, 8, 10, 40, 8
     EDITTEXT 3327, 52, 8, 50, 12, ES_AUTOHSCROLL
-    GROUPBOX "Translate", -1, 4, 26, 228, 74
     LTEXT "Rectangular", -1, 10, 38, 100, 8
     LTEXT "Polar", -1, 122, 38, 100, 8
     LTEXT "Delta X", -1, 10, 52, 40, 8
@@ -225,6 +224,7 @@ BEGIN
     EDITTEXT 3048, 166, 64, 60, 12, ES_AUTOHSCROLL
     LTEXT "Elevation", -1, 122, 80, 40, 8
     EDITTEXT 2533, 166, 78, 60, 12, ES_AUTOHSCROLL
+    GROUPBOX "Translate", -1, 4, 26, 228, 74
     DEFPUSHBUTTON "OK", IDOK, 120, 108, 50, 14
     PUSHBUTTON "Cancel", IDCANCEL, 176, 108, 50, 14
 END
