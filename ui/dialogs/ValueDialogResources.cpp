@@ -267,6 +267,24 @@ BEGIN
     PUSHBUTTON "&Done", IDCANCEL, 162, 64, 50, 14
 END
 
+189 DIALOG 0, 0, 236, 104
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER
+CAPTION "Track sides"
+FONT 8, "MS Sans Serif"
+BEGIN
+    LTEXT "Centerline to right ballast contour", -1, 8, 10, 130, 8
+    EDITTEXT 2767, 160, 8, 68, 12, ES_AUTOHSCROLL
+    LTEXT "Z offset from rail to contour", -1, 20, 26, 130, 8
+    EDITTEXT 2772, 160, 24, 68, 12, ES_AUTOHSCROLL
+    LTEXT "Centerline to left ballast contour", -1, 8, 44, 130, 8
+    EDITTEXT 2769, 160, 42, 68, 12, ES_AUTOHSCROLL
+    LTEXT "Z offset from rail to contour", -1, 20, 60, 130, 8
+    EDITTEXT 2774, 160, 58, 68, 12, ES_AUTOHSCROLL
+    PUSHBUTTON "Use Auto-Ballast data", 2875, 8, 82, 96, 14
+    DEFPUSHBUTTON "OK", IDOK, 122, 82, 50, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 178, 82, 50, 14
+END
+
 STRINGTABLE
 BEGIN
     5102 "Parallel offset"
