@@ -273,6 +273,7 @@ void CArrayDlg::RemovePreview()
         return;
     for (WZObject* copy : mPreview) {
         mDoc->RemoveObject(copy, TRUE, FALSE);
+        mDoc->ClearHoverIfSame(copy);
         mDoc->UpdateAllViews(1, copy);
         delete copy;
     }
