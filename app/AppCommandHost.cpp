@@ -8,6 +8,8 @@
 #include "document/QvxDoc.h"
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
+#include "ui/dialogs/ArrayDlg.h"
+#include "ui/dialogs/CoordinateDlgs.h"
 #include "ui/layers/CLayerEnableDlg.h"
 
 CChildFrame* AppCommandHost::FrameOf(const CQvxDoc& doc)
@@ -61,4 +63,22 @@ bool AppCommandHost::ShowLayerDialog(CQvxDoc& doc)
     // Every change is made at once, so Cancel keeps them as OK does.
     dialog.DoModal();
     return true;
+}
+
+void AppCommandHost::MakeArray(CQvxDoc& doc)
+{
+    CArrayDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    if (dialog.DoModal() == IDOK)
+        doc.UpdateAllViews(nullptr);
+}
+
+void AppCommandHost::DrawByCoordinates(CQvxDoc& doc, bool circle)
+{
+    if (circle) {
+        CDrawCircleDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+        dialog.DoModal();
+    } else {
+        CDrawLineDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+        dialog.DoModal();
+    }
 }

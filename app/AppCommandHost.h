@@ -12,6 +12,8 @@ public:
     void RestartFrameTimer() override;
     bool ClipboardHasObjects() const override;
     bool ShowLayerDialog(CQvxDoc& doc) override;
+    void MakeArray(CQvxDoc& doc) override;
+    void DrawByCoordinates(CQvxDoc& doc, bool circle) override;
 
 private:
     // The document window showing the document; null when none.

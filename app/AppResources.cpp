@@ -80,6 +80,16 @@ BEGIN
         MENUITEM SEPARATOR
         MENUITEM "Select &All\tCtrl+A", 34235
         MENUITEM SEPARATOR
+        POPUP "Trans&form"
+        BEGIN
+            MENUITEM "&Array...", 34536
+        END
+        POPUP "Dra&w from coordinates"
+        BEGIN
+            MENUITEM "&Line...", 34283
+            MENUITEM "&Circle...", 34284
+        END
+        MENUITEM SEPARATOR
         MENUITEM "Modify &Layers...\tCtrl+D", 32795
     END
     POPUP "&View"

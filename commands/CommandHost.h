@@ -22,4 +22,8 @@ public:
     virtual void RestartFrameTimer() {}
     // Runs the layer manager on the document; true when it ran (its changes are kept either way).
     virtual bool ShowLayerDialog(CQvxDoc&) { return false; }
+    // Runs the array dialog on the document's selection; the dialog adds the copies itself.
+    virtual void MakeArray(CQvxDoc&) {}
+    // Runs the line (or circle) from coordinates dialog; each of its Adds puts one object in the document.
+    virtual void DrawByCoordinates(CQvxDoc&, bool circle) {}
 };

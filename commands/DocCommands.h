@@ -51,6 +51,8 @@ public:
     void OnToggleRouting(int id);
     void OnToggleShowTrack(int id);
     void OnToggle3DView(int id);
+    void OnArray(int id);
+    void OnDrawByCoordinates(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }

@@ -1,4 +1,4 @@
-// Delete, Undo, Redo and Select All of the Edit menu.
+// Delete, Undo, Redo, Select All, Array and drawing from coordinates of the Edit menu.
 
 #include "commands/DocCommands.h"
 
@@ -146,4 +146,21 @@ void DocCommands::OnExportVersion(int id)
 {
     qvx::ExportFileDialog chooser;
     qvx::RunVersionExport(mDoc, id, chooser);
+}
+
+// The dialog keeps its preview copies in the document, so the calculation thread waits until it closes.
+void DocCommands::OnArray(int)
+{
+    if (mDoc.HasEditedObject() || mDoc.mDocInfo.mFileTransfer || mDoc.mDocInfo.mSelection.IsEmpty())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->MakeArray(mDoc);
+}
+
+void DocCommands::OnDrawByCoordinates(int id)
+{
+    if (mDoc.HasEditedObject() || mDoc.mDocInfo.mFileTransfer)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->DrawByCoordinates(mDoc, id == 34284);
 }

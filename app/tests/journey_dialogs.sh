@@ -4,11 +4,13 @@
 # clipboard: five tagged lines, the two timer values in milliseconds. Then a plan with one 200 mm
 # straight at full size is opened, Ctrl+P shows the page set-up, "Common..." offers the common
 # scales and the second one (half size) is picked with the keys; the printed PDF must show the
-# straight 100 mm long.
-# Arguments: qvx, the program that writes the plan.
+# straight 100 mm long. Then the straight is selected and copied 20 times with Edit > Transform >
+# Array..., a line is typed by its coordinates, and the saved file must hold both.
+# Arguments: qvx, the program that writes the plan, the object lister.
 set -u
 qvx="$1"
 print_plan="$2"
+list_objects="$3"
 . "$(dirname "$0")/xvfb_lib.sh"
 journey_begin
 plan="$work/straight.qvx"
@@ -92,9 +94,81 @@ awk -v mm="$length" 'BEGIN { d = mm - 100; exit !(d <= 0.1 && d >= -0.1) }' ||
     fail "at the common scale 1:2 the 200 mm straight printed $length mm long"
 echo "printed length at half size $length mm"
 
+# Edit > Select All, then Edit > Transform > Array...: 20 copies 100 m apart. The plan shows its whole
+# drawing area, where the straight is a dot below the rulers' corner; the copies make a row of dots.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+e 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+sleep 1
+import -window root "$work/before-array.png" 2>/dev/null
+# The frame's active caption places the plan's first row of dots.
+caption=$(/usr/bin/convert "$work/before-array.png" -crop "${WIDTH}x100+${X}+${Y}" +repage -fill black \
+    +opaque "#0A246A" -fill white -opaque "#0A246A" -trim -format "%X %Y" info: 2>/dev/null)
+set -- $caption
+row="600x20+$((X + ${1#+} + 58))+$((Y + ${2#+} + 106))"
+dots() {  # the dark pixels of the row in the given shot
+    /usr/bin/convert "$1" -crop "$row" +repage -threshold 50% -negate -format "%[fx:round(mean*w*h)]" info:
+}
+before=$(dots "$work/before-array.png")
+xdotool key alt+e 2>/dev/null
+sleep 0.5
+xdotool key f a 2>/dev/null
+wait_seconds 20 dialog_up || fail "Edit > Transform > Array... showed no dialog"
+xdotool type --delay 20 "20"
+xdotool key Tab
+xdotool type --delay 20 "100m"
+xdotool key Tab
+sleep 1
+shot array-preview
+xdotool key Return
+wait_seconds 20 caption_active || fail "the array dialog did not close"
+sleep 1
+import -window root "$work/after-array.png" 2>/dev/null
+after=$(dots "$work/after-array.png")
+[ "$after" -ge $((before + 20)) ] 2>/dev/null || fail "the array's copies did not show: $before dark pixels, then $after"
+echo "plan row: $before dark pixels before the array, $after after"
+shot array-made
+
+# Edit > Draw from coordinates > Line...: start (0.5 m, 0.25 m, 0), end (0.75 m, 0.25 m, 0), Add, Done.
+xdotool key alt+e 2>/dev/null
+sleep 0.5
+xdotool key w l 2>/dev/null
+wait_seconds 20 dialog_up || fail "Edit > Draw from coordinates > Line... showed no dialog"
+xdotool type --delay 20 "0.5m"
+xdotool key Tab
+xdotool type --delay 20 "0.25m"
+xdotool key Tab Tab
+xdotool type --delay 20 "0.75m"
+xdotool key Tab
+xdotool type --delay 20 "0.25m"
+shot line-by-coordinates
+xdotool key Return
+sleep 0.5
+xdotool key Escape
+wait_seconds 20 caption_active || fail "the line dialog did not close"
+
+# File > Save As, then leave.
+saved="$work/array.qvx"
+xdotool key alt+f 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+wait_seconds 20 caption_inactive || fail "no Save As dialog"
+sleep 0.5
+xdotool type --delay 20 "$saved"
+xdotool key Return
+wait_for 20 test -s "$saved" || fail "the plan was not saved as $saved"
+wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
-wait_seconds 20 dialog_up || fail "leaving after the page set-up asked nothing"
-xdotool key n
-wait_exit "after No on Exit" || exit 1
+wait_exit "after Alt+F4" || exit 1
+
+# The file: the straight, its 20 copies 100 m apart, then the typed line.
+"$list_objects" "$saved" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
+[ "$(wc -l <"$work/objects.txt")" -eq 22 ] || fail "the saved plan holds: $(cat "$work/objects.txt")"
+awk 'NR <= 21 { e = $3 - 0.02 - (NR - 1) * 100; if (e > 0.002 || e < -0.002 || $4 != 0.054) exit 1 }' \
+    "$work/objects.txt" || fail "the copies are not 100 m apart: $(cat "$work/objects.txt")"
+read -r _ _ lsx lsy lex ley _ < <(sed -n 22p "$work/objects.txt")
+[ "$lsx $lsy $lex $ley" = "0.500 0.250 0.750 0.250" ] || fail "the typed line lies at $lsx $lsy $lex $ley"
+echo "array and typed line: $(sed -n '1p;21p;22p' "$work/objects.txt" | tr '\n' '|')"
 echo "ok"

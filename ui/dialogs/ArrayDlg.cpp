@@ -5,6 +5,7 @@
 #include "objects/WZObject.h"
 #include "platform/core/MessageBox.h"
 #include "platform/mfc/DC.h"
+#include "platform/mfc/View.h"
 #include "preferences/CWZPreferences.h"
 #include "ui/dialogs/ValueDialogResources.h"
 
@@ -247,8 +248,12 @@ void CArrayDlg::BuildPreview()
         return;
     CWnd* plan = mDoc->mPlanViewWindow;
     std::unique_ptr<CClientDC> dc;
-    if (plan != nullptr && plan->GetSafeHwnd() != nullptr)
+    if (plan != nullptr && plan->GetSafeHwnd() != nullptr) {
         dc = std::make_unique<CClientDC>(plan);
+        // The view's mapping and scroll origin put the copies where the plan shows them.
+        if (auto* view = dynamic_cast<CView*>(plan))
+            view->OnPrepareDC(dc.get());
+    }
     for (WZObject* source : Sources()) {
         const WZObject* from = source;
         for (int k = 0; k < mCount; ++k) {
@@ -265,6 +270,9 @@ void CArrayDlg::BuildPreview()
             from = copy;
         }
     }
+    // The next repaint of the plan draws them too, as the document's members they are for now.
+    if (dc)
+        plan->Invalidate(FALSE);
 }
 
 void CArrayDlg::RemovePreview()
@@ -273,6 +281,7 @@ void CArrayDlg::RemovePreview()
         return;
     for (WZObject* copy : mPreview) {
         mDoc->RemoveObject(copy, TRUE, FALSE);
+        mDoc->ClearHoverIfSame(copy);
         mDoc->UpdateAllViews(1, copy);
         delete copy;
     }

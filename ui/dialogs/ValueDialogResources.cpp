@@ -210,7 +210,6 @@ FONT 8, "MS Sans Serif"
 BEGIN
     LTEXT "Copies", -1, 8, 10, 40, 8
     EDITTEXT 3327, 52, 8, 50, 12, ES_AUTOHSCROLL
-    GROUPBOX "Translate", -1, 4, 26, 228, 74
     LTEXT "Rectangular", -1, 10, 38, 100, 8
     LTEXT "Polar", -1, 122, 38, 100, 8
     LTEXT "Delta X", -1, 10, 52, 40, 8
@@ -225,6 +224,7 @@ BEGIN
     EDITTEXT 3048, 166, 64, 60, 12, ES_AUTOHSCROLL
     LTEXT "Elevation", -1, 122, 80, 40, 8
     EDITTEXT 2533, 166, 78, 60, 12, ES_AUTOHSCROLL
+    GROUPBOX "Translate", -1, 4, 26, 228, 74
     DEFPUSHBUTTON "OK", IDOK, 120, 108, 50, 14
     PUSHBUTTON "Cancel", IDCANCEL, 176, 108, 50, 14
 END
@@ -265,6 +265,24 @@ BEGIN
     EDITTEXT 2676, 152, 8, 60, 12, ES_AUTOHSCROLL
     DEFPUSHBUTTON "&Add", 2785, 106, 64, 50, 14
     PUSHBUTTON "&Done", IDCANCEL, 162, 64, 50, 14
+END
+
+189 DIALOG 0, 0, 236, 104
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER
+CAPTION "Track sides"
+FONT 8, "MS Sans Serif"
+BEGIN
+    LTEXT "Centerline to right ballast contour", -1, 8, 10, 130, 8
+    EDITTEXT 2767, 160, 8, 68, 12, ES_AUTOHSCROLL
+    LTEXT "Z offset from rail to contour", -1, 20, 26, 130, 8
+    EDITTEXT 2772, 160, 24, 68, 12, ES_AUTOHSCROLL
+    LTEXT "Centerline to left ballast contour", -1, 8, 44, 130, 8
+    EDITTEXT 2769, 160, 42, 68, 12, ES_AUTOHSCROLL
+    LTEXT "Z offset from rail to contour", -1, 20, 60, 130, 8
+    EDITTEXT 2774, 160, 58, 68, 12, ES_AUTOHSCROLL
+    PUSHBUTTON "Use Auto-Ballast data", 2875, 8, 82, 96, 14
+    DEFPUSHBUTTON "OK", IDOK, 122, 82, 50, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 178, 82, 50, 14
 END
 
 STRINGTABLE

@@ -21,6 +21,7 @@ constexpr unsigned kCustomWindowSizesTemplate = 7074;
 constexpr unsigned kArrayTemplate = 411;
 constexpr unsigned kDrawLineTemplate = 193;
 constexpr unsigned kDrawCircleTemplate = 194;
+constexpr unsigned kTrackSidesTemplate = 189;
 
 // Loads them into the window system; later calls do nothing.
 void LoadValueDialogResources();

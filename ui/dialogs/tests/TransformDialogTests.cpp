@@ -3,8 +3,11 @@
 #include "document/tests/DocFixture.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
+#include "ui/dialogs/TrackSidesDlg.h"
 #include "ui/dialogs/TransformDialogs.h"
 
+#include <algorithm>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -127,5 +130,58 @@ TEST_F(TransformDialogTest, SliceRefusesNoDistanceAndTooManyPoints)
         EXPECT_EQ(boxes[0], c.message);
         EXPECT_EQ(distance, -1.0);
         EXPECT_EQ(count, -1);
+    }
+}
+
+TEST_F(TransformDialogTest, TrackSidesStoreTypedFieldsOnlyOrTheLayersBallast)
+{
+    const double kept[4] = {0.0254, 0.0254, -0.00254, -0.00254};
+    std::copy(std::begin(kept), std::end(kept), doc->mProfileDims);
+    {
+        // The right distance has the focus; the other three stay exactly as they were.
+        CTrackSidesDlg dialog(doc.get());
+        user::TypeText(doc->FormatLength(0.05).str());
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+    }
+    EXPECT_EQ(doc->mProfileDims[0], kept[0]);
+    EXPECT_NEAR(doc->mProfileDims[1], 0.05, 1e-9);
+    EXPECT_EQ(doc->mProfileDims[2], kept[2]);
+    EXPECT_EQ(doc->mProfileDims[3], kept[3]);
+
+    // "Use Auto-Ballast data", four tabs on: with nothing selected it changes nothing; with an object on a
+    // layer with a second ballast the wider and the summed depths count.
+    struct Case {
+        bool select;
+        double side;
+        double z;
+    };
+    const Case cases[] = {{false, kept[0], kept[2]}, {true, 0.07, -0.0301}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        std::copy(std::begin(kept), std::end(kept), doc->mProfileDims);
+        WZLayer* layer = doc->mCurrentLayer;
+        layer->mBallastOuterWidth = 0.1;
+        layer->mBallastHeight = 0.01;
+        layer->mSecondBallast = 1;
+        layer->mLowerBallastOuterWidth = 0.14;
+        layer->mLowerBallastHeight = 0.02;
+        if (c.select) {
+            WZPoint* p = NewPoint(*doc, 1.0);
+            p->SetLayer(layer, FALSE);
+            doc->AddObject(p, TRUE, FALSE);
+            doc->SelectObject(p, FALSE, TRUE, FALSE);
+        }
+        CTrackSidesDlg dialog(doc.get());
+        for (int i = 0; i < 4; ++i)
+            user::TypeKey(VK_TAB);
+        user::TypeKey(VK_SPACE);
+        user::TypeKey(VK_TAB);
+        user::TypeKey(VK_RETURN);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_NEAR(doc->mProfileDims[0], c.side, 1e-9);
+        EXPECT_NEAR(doc->mProfileDims[1], c.side, 1e-9);
+        EXPECT_NEAR(doc->mProfileDims[2], c.z, 1e-9);
+        EXPECT_NEAR(doc->mProfileDims[3], c.z, 1e-9);
     }
 }
