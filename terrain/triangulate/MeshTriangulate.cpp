@@ -72,7 +72,7 @@ private:
     bool SetCircle(TriFace& f) const;
     int FindAcross(int face, int a, int b) const;
     int Locate(double x, double y);
-    Inserted Insert(int node, bool refining);
+    Inserted Insert(int node, bool refining, int near = 0);
     void CollectCavity(int start, double x, double y);
     bool BuildNewFaces(int node);
     int RecoverBoundary();
@@ -92,6 +92,7 @@ private:
     std::vector<TriFace> mFaces;  // entry 0 unused
     std::vector<int> mCavity;
     std::vector<TriFace> mNew;
+    std::vector<int> mNumbers;  // the numbers the new triangles of an insertion receive
     std::vector<int> mListed;  // per face: the insertion that listed it in its cavity
     int mInsertion = 0;
     int mInputCount = 0;
@@ -279,9 +280,11 @@ bool TriangulationRun::BuildNewFaces(int node)
     return mNew.size() == mCavity.size() + 2;
 }
 
-Inserted TriangulationRun::Insert(int node, bool refining)
+Inserted TriangulationRun::Insert(int node, bool refining, int near)
 {
     const double x = mNodes[node].x, y = mNodes[node].y;
+    if (near > 0 && near <= FaceCount())
+        mLastLocated = near;
     const int start = Locate(x, y);
     if (!start)
         return Inserted::NotLocated;
@@ -294,7 +297,8 @@ Inserted TriangulationRun::Insert(int node, bool refining)
     const int newCount = static_cast<int>(mNew.size());
     if (FaceCount() + newCount - cavityCount > kTriangulateTriangleCapacity)
         return Inserted::Refused;
-    std::vector<int> numbers(mNew.size());
+    std::vector<int>& numbers = mNumbers;
+    numbers.resize(mNew.size());
     for (int k = 0; k < newCount; ++k)
         numbers[k] = k < cavityCount ? mCavity[k] : FaceCount() + (k - cavityCount) + 1;
     for (int k = 0; k < newCount; ++k) {
@@ -464,6 +468,7 @@ int TriangulationRun::Refine()
         for (int t = 1; t <= FaceCount(); ++t)
             mFaces[t].source = 0;
         const int firstNew = NodeCount() + 1;
+        std::vector<int> madeIn;
         for (int t = 1; t <= FaceCount(); ++t) {
             const TriFace& f = mFaces[t];
             if (f.outside)
@@ -474,12 +479,14 @@ int TriangulationRun::Refine()
             if (!AcceptsCentroid(t, cx, cy, s))
                 continue;
             mNodes.push_back({s, cx, cy, 0, 0, 0});
+            madeIn.push_back(t);
             mFaces[t].source = NodeCount();
             if (NodeCount() >= kTriangulateNodeCapacity)
                 return kTriangulateUnnumbered;
         }
+        // Walk from the triangle each node was made in: numbers are reused, so it is still nearby.
         for (int node = firstNew; node <= NodeCount(); ++node)
-            Insert(node, true);  // a node left out stays unconnected, which the numbering reports
+            Insert(node, true, madeIn[node - firstNew]);  // a node left out stays unconnected
         added = NodeCount() - before;
     }
     return kTriangulateOk;
@@ -549,68 +556,136 @@ int TriangulationRun::NearestToCentre() const
     return best;
 }
 
+// The unnumbered neighbours of the numbered triangles, in a heap by their distance from a reference
+// centre. The running centre drifts slowly, so the nearest candidate is among the few whose reference
+// distance lies within the drift of the heap's top; the heap is rebuilt around the running centre when
+// that band grows wide.
+class CandidateHeap {
+public:
+    void Push(const Candidate& c, double distance) { mHeap.push_back({distance, c}); Up(); }
+    bool Empty() const { return mHeap.empty(); }
+    // The candidate nearest (x, y), ties going to the one the front met first; removed from the heap.
+    template <class Centroid>
+    Candidate TakeNearest(double x, double y, const Centroid& centroid)
+    {
+        const double drift = std::hypot(x - mRefX, y - mRefY);
+        std::vector<Entry>& popped = mPopped;
+        popped.clear();
+        std::size_t best = 0;
+        double bestSq = 0.0;
+        while (!mHeap.empty()) {
+            const double bestDistance = std::sqrt(bestSq);
+            if (!popped.empty() && mHeap.front().distance - drift > bestDistance * (1.0 + 1e-12) + 1e-12)
+                break;
+            popped.push_back(PopTop());
+            const Candidate& c = popped.back().candidate;
+            double cx = 0.0, cy = 0.0;
+            centroid(c.face, cx, cy);
+            const double dx = cx - x, dy = cy - y;
+            const double d = dx * dx + dy * dy;
+            const Candidate& b = popped[best].candidate;
+            if (popped.size() == 1 || d < bestSq ||
+                (d == bestSq && (c.fromNumber < b.fromNumber || (c.fromNumber == b.fromNumber && c.slot < b.slot)))) {
+                best = popped.size() - 1;
+                bestSq = d;
+            }
+        }
+        const Candidate winner = popped[best].candidate;
+        for (std::size_t i = 0; i < popped.size(); ++i) {
+            if (i != best)
+                mHeap.push_back(popped[i]), Up();
+        }
+        if (popped.size() > kWideBand)
+            Rebuild(x, y, centroid);
+        return winner;
+    }
+    template <class Centroid>
+    void Rebuild(double x, double y, const Centroid& centroid)
+    {
+        mRefX = x;
+        mRefY = y;
+        for (Entry& e : mHeap) {
+            double cx = 0.0, cy = 0.0;
+            centroid(e.candidate.face, cx, cy);
+            e.distance = std::hypot(cx - x, cy - y);
+        }
+        std::make_heap(mHeap.begin(), mHeap.end(), Later);
+    }
+    double RefX() const { return mRefX; }
+    double RefY() const { return mRefY; }
+
+private:
+    static constexpr std::size_t kWideBand = 24;
+    struct Entry {
+        double distance;
+        Candidate candidate;
+    };
+    static bool Later(const Entry& a, const Entry& b) { return a.distance > b.distance; }
+    void Up() { std::push_heap(mHeap.begin(), mHeap.end(), Later); }
+    Entry PopTop()
+    {
+        std::pop_heap(mHeap.begin(), mHeap.end(), Later);
+        const Entry e = mHeap.back();
+        mHeap.pop_back();
+        return e;
+    }
+    std::vector<Entry> mHeap;
+    std::vector<Entry> mPopped;
+    double mRefX = 0.0;
+    double mRefY = 0.0;
+};
+
 int TriangulationRun::Number(TriangulationOutput& out)
 {
     const int start = NearestToCentre();
     if (!start)
         return kTriangulateUnnumbered;
+    std::vector<double> centroids(mFaces.size() * 2, 0.0);
+    for (int t = 1; t <= FaceCount(); ++t) {
+        centroids[t * 2] = CentroidX(mFaces[t]);
+        centroids[t * 2 + 1] = CentroidY(mFaces[t]);
+    }
+    const auto centroid = [&](int t, double& x, double& y) {
+        x = centroids[t * 2];
+        y = centroids[t * 2 + 1];
+    };
     std::vector<int> nodeNumber(mNodes.size(), 0);
     std::vector<int> faceNumber(mFaces.size(), 0);
+    std::vector<bool> listed(mFaces.size(), false);
     std::vector<int> order;
     std::vector<int> nodeOrder;
     order.reserve(static_cast<std::size_t>(FaceCount() - mOutsideCount));
     nodeOrder.reserve(mNodes.size());
-    // The front's unnumbered neighbours, each keyed by the first front triangle that reaches it, so
-    // that equal distances go to the one the front meets first without scanning the front each time.
-    std::vector<Candidate> candidates;
-    std::vector<int> candidateAt(mFaces.size(), -1);
+    // Each candidate keeps the first numbered triangle that reached it: the front meets candidates in
+    // numbering order, so equal distances go to the one met first.
+    CandidateHeap candidates;
     double sumX = 0.0, sumY = 0.0;
     const auto numberFace = [&](int t) {
         order.push_back(t);
         faceNumber[t] = static_cast<int>(order.size());
-        sumX += CentroidX(mFaces[t]);
-        sumY += CentroidY(mFaces[t]);
-        if (candidateAt[t] >= 0) {
-            const int at = candidateAt[t];
-            candidates[at] = candidates.back();
-            candidateAt[candidates[at].face] = at;
-            candidates.pop_back();
-            candidateAt[t] = -1;
-        }
+        sumX += centroids[t * 2];
+        sumY += centroids[t * 2 + 1];
         const TriFace& f = mFaces[t];
         for (int i = 0; i < f.nbCount; ++i) {
             const int g = f.nb[i];
-            if (faceNumber[g] || mFaces[g].outside || candidateAt[g] >= 0)
+            if (faceNumber[g] || mFaces[g].outside || listed[g])
                 continue;
-            candidateAt[g] = static_cast<int>(candidates.size());
-            candidates.push_back({g, faceNumber[t], i, t});
+            listed[g] = true;
+            const double d = std::hypot(centroids[g * 2] - candidates.RefX(), centroids[g * 2 + 1] - candidates.RefY());
+            candidates.Push({g, faceNumber[t], i, t}, d);
         }
     };
+    candidates.Rebuild(centroids[start * 2], centroids[start * 2 + 1], centroid);
     numberFace(start);
     for (const int v : mFaces[start].v) {
         nodeOrder.push_back(v);
         nodeNumber[v] = static_cast<int>(nodeOrder.size());
     }
     const int inside = FaceCount() - mOutsideCount;
-    while (static_cast<int>(order.size()) < inside && !candidates.empty()) {
+    while (static_cast<int>(order.size()) < inside && !candidates.Empty()) {
         const double cx = sumX / static_cast<double>(order.size());
         const double cy = sumY / static_cast<double>(order.size());
-        std::size_t best = 0;
-        double bestDistance = 0.0;
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const TriFace& f = mFaces[candidates[i].face];
-            const double dx = CentroidX(f) - cx, dy = CentroidY(f) - cy;
-            const double d = dx * dx + dy * dy;
-            const Candidate& c = candidates[i];
-            const Candidate& b = candidates[best];
-            if (i == 0 || d < bestDistance ||
-                (d == bestDistance &&
-                 (c.fromNumber < b.fromNumber || (c.fromNumber == b.fromNumber && c.slot < b.slot)))) {
-                best = i;
-                bestDistance = d;
-            }
-        }
-        const Candidate winner = candidates[best];
+        const Candidate winner = candidates.TakeNearest(cx, cy, centroid);
         numberFace(winner.face);
         for (const int v : mFaces[winner.face].v) {
             if (!mFaces[winner.from].Has(v) && !nodeNumber[v]) {
