@@ -1,6 +1,7 @@
 // Mesh nodes and faces: the pools they come from, the lists that keep their connectivity, shading,
 // and the plan tests on one face.
 #include "terrain/mesh/MeshPools.h"
+#include "terrain/tests/MeshTestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +11,17 @@
 
 namespace {
 
-struct NodeReleaser {
-    void operator()(WZMeshNode* n) const { MeshNodePool::Release(n); }
-};
-using NodePtr = std::unique_ptr<WZMeshNode, NodeReleaser>;
-
-NodePtr Node(double x, double y, double z, COLORREF c = 0)
+MeshNodePtr Node(double x, double y, double z, COLORREF c = 0)
 {
-    return NodePtr(MeshNodePool::New({x, y, z}, c, nullptr));
+    return MeshNodePtr(MeshNodePool::New({x, y, z}, c, nullptr));
 }
 
 // A square of four nodes split into two faces, both owned by a.
 struct Square {
-    NodePtr a = Node(0, 0, 0, RGB(255, 0, 30));
-    NodePtr b = Node(1, 0, 0, RGB(255, 0, 60));
-    NodePtr c = Node(1, 1, 0, RGB(0, 90, 0));
-    NodePtr d = Node(0, 1, 0, RGB(0, 30, 0));
+    MeshNodePtr a = Node(0, 0, 0, RGB(255, 0, 30));
+    MeshNodePtr b = Node(1, 0, 0, RGB(255, 0, 60));
+    MeshNodePtr c = Node(1, 1, 0, RGB(0, 90, 0));
+    MeshNodePtr d = Node(0, 1, 0, RGB(0, 30, 0));
     MeshFace* lower = nullptr;
     MeshFace* upper = nullptr;
 
@@ -63,13 +59,13 @@ TEST(MeshPools, HandOutTheLastReleasedRecordFirst)
     EXPECT_EQ(MeshFacePool::Pool().InUse(), inUse - 1);
 
     // A node built in a recycled record shows nothing of the node before it.
-    NodePtr used = Node(1, 2, 3, 77);
+    MeshNodePtr used = Node(1, 2, 3, 77);
     used->mNodeFlags = qvx::kNodePerimeter;
     used->mOwnedFaces.push_back(MeshFacePool::NewBlank());
     WZMeshNode* record = used.get();
     const std::uint32_t oldIdentity = used->mIdentity;
     used.reset();
-    NodePtr fresh = Node(4, 5, 6, 8);
+    MeshNodePtr fresh = Node(4, 5, 6, 8);
     EXPECT_EQ(fresh.get(), record);
     EXPECT_EQ(fresh->mNodeFlags, 0u);
     EXPECT_TRUE(fresh->mOwnedFaces.empty());
@@ -131,7 +127,7 @@ TEST(MeshTopology, ListsFollowFacesAddedAndDeleted)
 
 TEST(MeshTopology, FixedCornersKeepTheFaceColour)
 {
-    NodePtr a = Node(0, 0, 0, RGB(255, 0, 0)), b = Node(1, 0, 0), c = Node(0, 1, 0);
+    MeshNodePtr a = Node(0, 0, 0, RGB(255, 0, 0)), b = Node(1, 0, 0), c = Node(0, 1, 0);
     for (WZMeshNode* n : {a.get(), b.get(), c.get()})
         n->Set(qvx::kNodeFixedFace, true);
     MeshFace* f = MeshFacePool::New(a.get(), b.get(), c.get());
@@ -164,7 +160,7 @@ TEST(MeshTopology, VertexNormalAveragesDistinctFaceNormals)
     EXPECT_LT(s.a->normal[0], 0.0f);
     EXPECT_LT(s.a->normal[1], 0.0f);
     // Collinear corners give the up vector.
-    NodePtr p = Node(0, 0, 0), q = Node(1, 1, 1), r = Node(2, 2, 2);
+    MeshNodePtr p = Node(0, 0, 0), q = Node(1, 1, 1), r = Node(2, 2, 2);
     const MeshFace line = Face(p.get(), q.get(), r.get());
     EXPECT_EQ(line.normal[0], 0.0f);
     EXPECT_EQ(line.normal[2], 1.0f);
@@ -172,7 +168,7 @@ TEST(MeshTopology, VertexNormalAveragesDistinctFaceNormals)
 
 TEST(MeshFaceGeometry, PlanContainmentElevationAndAngles)
 {
-    NodePtr a = Node(0, 0, 0), b = Node(2, 0, 2), c = Node(0, 2, 0);
+    MeshNodePtr a = Node(0, 0, 0), b = Node(2, 0, 2), c = Node(0, 2, 0);
     MeshFace f = Face(a.get(), b.get(), c.get());
     const MeshFace reversed = Face(c.get(), b.get(), a.get());
     struct Case {
@@ -193,18 +189,18 @@ TEST(MeshFaceGeometry, PlanContainmentElevationAndAngles)
     EXPECT_NEAR(hit.z, 1.0, 1e-6);
     EXPECT_EQ(f.IntersectLine({0, 0, 1}, {0, 1, 1}, hit), 5007) << "parallel to the plane";
     // A flat right isosceles triangle, then one obtuse at a.
-    NodePtr flatB = Node(2, 0, 0);
+    MeshNodePtr flatB = Node(2, 0, 0);
     const MeshFace right = Face(a.get(), flatB.get(), c.get());
     EXPECT_NEAR(right.LargestAngle(), qvx::kPi / 2, 1e-12);
     EXPECT_EQ(right.ObtuseCorner(a.get()), 0);
-    NodePtr far = Node(-3, 1, 0);
+    MeshNodePtr far = Node(-3, 1, 0);
     const MeshFace obtuse = Face(a.get(), flatB.get(), far.get());
     EXPECT_EQ(obtuse.ObtuseCorner(a.get()), -1);
     EXPECT_EQ(obtuse.ObtuseCorner(flatB.get()), 1);
     EXPECT_FALSE(right.IsDegenerate());
 
     // A vertical face contains no point and has no elevation.
-    NodePtr v1 = Node(0, 0, 0), v2 = Node(1, 0, 0), v3 = Node(0, 0, 1);
+    MeshNodePtr v1 = Node(0, 0, 0), v2 = Node(1, 0, 0), v3 = Node(0, 0, 1);
     const MeshFace wall = Face(v1.get(), v2.get(), v3.get());
     EXPECT_FALSE(wall.ContainsPointPlan({0.2, 0.0, 0}));
     EXPECT_EQ(wall.ElevationAt(0.2, 0.0), qvx::kNoElevation);
