@@ -53,6 +53,10 @@ struct WZMeshNode : WZColorVertex {
     void ComputeFaceNormals();
     void ColourFacesFromCorners();
     void ComputeNormal(bool normalise, bool colouredByHeight);
+    // The signed mean curvature of an inner node with at most 16 faces around it, from the cotangent
+    // weights of its fan; unless only the value is asked for, the normal follows the curvature vector.
+    // Anything the weights cannot measure (a right-angled or flat corner, no area) counts as flat.
+    void ComputeCurvature(bool curvatureOnly, bool colouredByHeight);
     // Drops every owned face back to the pool and empties the three lists.
     void TearDown();
 
