@@ -89,6 +89,14 @@ double MeshFace::ElevationAt(double x, double y) const
     return -(n.x * x + n.y * y + PlaneConstant()) / n.z;
 }
 
+double MeshFace::SurfaceElevation(const WZVector3& p) const
+{
+    const float nx = normal[0], ny = normal[1], nz = normal[2];
+    const WZVector3& k = corners[0]->pos;
+    const float d = nx * static_cast<float>(k.x) + ny * static_cast<float>(k.y) + nz * static_cast<float>(k.z);
+    return static_cast<double>((d - (nx * static_cast<float>(p.x) + ny * static_cast<float>(p.y))) / nz);
+}
+
 double MeshFace::AngleAt(int corner) const
 {
     const WZVector3& c = corners[corner]->pos;

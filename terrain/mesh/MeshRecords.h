@@ -101,6 +101,8 @@ struct MeshFace {
     // 0 and the point where the line through a and b meets the plane; 5007 when they are parallel.
     int IntersectLine(const WZVector3& a, const WZVector3& b, WZVector3& hit) const;
     double ElevationAt(double x, double y) const;
+    // The plane's z above a point the face contains, in single precision as the surface queries answer.
+    double SurfaceElevation(const WZVector3& p) const;
     double AngleAt(int corner) const;
     double LargestAngle() const;
     int ObtuseCorner(const WZMeshNode* node) const;

@@ -266,16 +266,10 @@ WZMeshNode* MeshSurface::NearestVertexRecord(const WZVector3& p) const
 
 double MeshSurface::ElevationAtPoint(const WZVector3& p, WZMeshNode** hint, double outside) const
 {
-    const auto elevation = [&p](const MeshFace& f) {
-        const float nx = f.normal[0], ny = f.normal[1], nz = f.normal[2];
-        const WZVector3& k = f.corners[0]->pos;
-        const float d = nx * static_cast<float>(k.x) + ny * static_cast<float>(k.y) + nz * static_cast<float>(k.z);
-        return static_cast<double>((d - (nx * static_cast<float>(p.x) + ny * static_cast<float>(p.y))) / nz);
-    };
     const auto search = [&](WZMeshNode* n, const std::vector<MeshFace*>& faces, double& z) {
         for (const MeshFace* f : faces) {
             if (f->ContainsPointPlan(p)) {
-                z = elevation(*f);
+                z = f->SurfaceElevation(p);
                 if (hint)
                     *hint = n;
                 return true;

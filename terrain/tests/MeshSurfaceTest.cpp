@@ -1,6 +1,7 @@
 // The surface of a mesh after reading: references resolved by identifier, damaged faces dropped, the
 // boundary loops found and turned, and the plan queries on it.
 #include "terrain/mesh/MeshPools.h"
+#include "terrain/mesh/MeshElevationIndex.h"
 #include "terrain/mesh/MeshSurface.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +163,22 @@ TEST(MeshSurface, CopiesAreIndependent)
     ASSERT_TRUE(copy.CopyFrom(g.surface, nullptr));
     copy.LinkAfterLoad();
     EXPECT_EQ(copy.Vertices().size(), g.surface.Vertices().size());
+}
+
+TEST(MeshSurface, IndexAnswersAsTheWalkOverEveryFace)
+{
+    GridSurface g;
+    g.Patch(0, 0, 6, 4, 0.5);
+    g.Patch(8, 0, 2, 2, -1.0);
+    g.Finish();
+    const MeshElevationIndex index(g.surface);
+    // Points inside faces, on shared edges and corners, and off the surface.
+    for (double x = -0.5; x <= 10.5; x += 0.25) {
+        for (double y = -0.5; y <= 4.5; y += 0.25) {
+            const WZVector3 p(x, y, 0.0);
+            EXPECT_EQ(index.ElevationAt(p, -7.0), g.surface.ElevationAtPoint(p, nullptr, -7.0)) << x << "," << y;
+        }
+    }
+    const MeshElevationIndex empty((MeshSurface()));
+    EXPECT_EQ(empty.ElevationAt({0, 0, 0}, 3.0), 3.0);
 }
