@@ -10,6 +10,9 @@
 namespace {
 
 constexpr double kLeftOffset = 0.01;
+constexpr double kRealDecrease = -1e-7;
+constexpr int kQuietPasses = 20;
+constexpr int kMostPasses = 10000;
 constexpr double kSameDistance = 0.00001;
 
 bool ResolveCorners(MeshFace& face, const std::unordered_map<std::uint32_t, WZMeshNode*>& byId)
@@ -300,4 +303,48 @@ int MeshSurface::FaceCount() const
     for (const WZMeshNode* n : mVertices)
         count += n->mOwnedFaces.size();
     return static_cast<int>(count);
+}
+
+double MeshSurface::Area() const
+{
+    double area = 0.0;
+    for (const WZMeshNode* n : mVertices) {
+        for (const MeshFace* f : n->mOwnedFaces)
+            area += 0.5 * std::sqrt(WZVector3::Cross(f->Corner(1) - f->Corner(0), f->Corner(2) - f->Corner(0)).LengthSq());
+    }
+    return area;
+}
+
+double MeshSurface::SmoothingPass(double heightSpan, bool colouredByHeight)
+{
+    for (WZMeshNode* n : mVertices)
+        n->ComputeCurvature(false, colouredByHeight);
+    for (WZMeshNode* n : mVertices) {
+        const double c = n->mSurfaceValue;
+        if (n->Has(qvx::kNodePerimeter) || c == 0.0)
+            continue;
+        const double step = c < -0.5 ? -0.005 : (c > 0.5 ? 0.005 : 0.01 * c);
+        n->pos.z += heightSpan * step;
+    }
+    for (WZMeshNode* n : mVertices)
+        n->ComputeFaceNormals();
+    return Area();
+}
+
+double MeshSurface::MinimizeArea(double heightSpan, bool colouredByHeight, qvx::IProgress* progress)
+{
+    double area = Area();
+    if (progress)
+        progress->SetTotal(kMostPasses);
+    int quiet = 0;
+    for (int pass = 0; pass < kMostPasses && quiet < kQuietPasses; ++pass) {
+        if (progress && progress->IsCancelled())
+            break;
+        const double after = SmoothingPass(heightSpan, colouredByHeight);
+        quiet = after - area < kRealDecrease ? 1 : quiet + 1;
+        area = after;
+        if (progress)
+            progress->Update(pass + 1);
+    }
+    return area;
 }

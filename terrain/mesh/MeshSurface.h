@@ -3,6 +3,7 @@
 // out of the surface, and the outline list of its boundary loops. It keeps the lists consistent after
 // reading, copying and editing, and answers the plan queries on the surface.
 
+#include "foundation/Progress.h"
 #include "terrain/mesh/MeshRecords.h"
 
 #include <vector>
@@ -37,6 +38,13 @@ public:
     // first (which then names the node the face was found at); outside, the value given.
     double ElevationAtPoint(const WZVector3& p, WZMeshNode** hint, double outside) const;
     int FaceCount() const;
+    // The summed 3D area of the faces.
+    double Area() const;
+    // Moves inner vertices up or down by their curvature until twenty passes in a row bring no real
+    // decrease of the area, at most 10,000 passes, or until the progress is cancelled; heightSpan scales
+    // each step. Returns the last area.
+    double MinimizeArea(double heightSpan, bool colouredByHeight, qvx::IProgress* progress);
+    double SmoothingPass(double heightSpan, bool colouredByHeight);
 
     const std::vector<WZMeshNode*>& Vertices() const { return mVertices; }
     const std::vector<WZMeshNode*>& Outline() const { return mOutline; }

@@ -182,3 +182,51 @@ TEST(MeshSurface, IndexAnswersAsTheWalkOverEveryFace)
     const MeshElevationIndex empty((MeshSurface()));
     EXPECT_EQ(empty.ElevationAt({0, 0, 0}, 3.0), 3.0);
 }
+
+namespace {
+
+class CountingProgress : public qvx::IProgress {
+public:
+    explicit CountingProgress(int cancelAfter) : mCancelAfter(cancelAfter) {}
+    void SetMessage(const CString&) override {}
+    void SetSubMessage(const CString&) override {}
+    void SetTotal(int steps) override { mTotal = steps; }
+    void Update(int steps) override { mSteps = steps; }
+    bool IsCancelled() const override { return mSteps >= mCancelAfter; }
+    int mTotal = 0;
+    int mSteps = 0;
+    int mCancelAfter;
+};
+
+}  // namespace
+
+TEST(MeshSurface, MinimizeAreaStopsWhenQuietOrCancelled)
+{
+    GridSurface flat;
+    flat.Patch(0, 0, 4, 4);
+    flat.Finish();
+    CountingProgress watch(1000000);
+    EXPECT_NEAR(flat.surface.MinimizeArea(1.0, true, &watch), 16.0, 1e-12);
+    EXPECT_EQ(watch.mSteps, 20) << "a flat mesh stops after twenty passes without change";
+    EXPECT_EQ(watch.mTotal, 10000);
+
+    GridSurface bumpy;
+    bumpy.Patch(0, 0, 4, 4);
+    bumpy.Finish();
+    for (WZMeshNode* n : bumpy.surface.Vertices()) {
+        if (!n->Has(qvx::kNodePerimeter))
+            n->pos.z = (static_cast<int>(n->pos.x + n->pos.y) % 2) * 0.5;
+    }
+    for (WZMeshNode* n : bumpy.surface.Vertices())
+        n->ComputeFaceNormals();
+    const double before = bumpy.surface.Area();
+    CountingProgress cancel(3);
+    const double after = bumpy.surface.MinimizeArea(1.0, true, &cancel);
+    EXPECT_EQ(cancel.mSteps, 3);
+    EXPECT_LT(after, before);
+    for (const WZMeshNode* n : bumpy.surface.Vertices()) {
+        if (n->Has(qvx::kNodePerimeter)) {
+            EXPECT_EQ(n->pos.z, 0.0) << "perimeter vertices never move";
+        }
+    }
+}
