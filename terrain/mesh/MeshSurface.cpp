@@ -87,6 +87,25 @@ bool MeshSurface::CopyFrom(const MeshSurface& other, WZMesh* mesh)
     return true;
 }
 
+void MeshSurface::ReplaceVertices(std::vector<WZMeshNode*> nodes, WZMesh* mesh)
+{
+    // The removed faces point at the nodes going away: keep their identifiers instead.
+    for (MeshFace* f : mRemovedFaces) {
+        for (int i = 0; i < 3; ++i) {
+            if (f->corners[i])
+                f->cornerIds[i] = f->corners[i]->mIdentity;
+            f->corners[i] = nullptr;
+        }
+    }
+    mOutline.clear();
+    for (WZMeshNode* n : mVertices)
+        MeshNodePool::Release(n);
+    mVertices = std::move(nodes);
+    for (WZMeshNode* n : mVertices)
+        n->mOwnerMesh = mesh;
+    LinkAfterLoad();
+}
+
 void MeshSurface::LinkAfterLoad()
 {
     std::unordered_map<std::uint32_t, WZMeshNode*> byId;

@@ -23,6 +23,9 @@ public:
     // copy keeping the identifier it copies until the references are resolved. False without memory.
     bool CopyFrom(const MeshSurface& other, WZMesh* mesh);
 
+    // Releases the nodes and takes these (faces with corner identifiers) in their place; removed faces
+    // keep only corners the new nodes name. References are resolved as after reading.
+    void ReplaceVertices(std::vector<WZMeshNode*> nodes, WZMesh* mesh);
     // Turns corner identifiers into nodes (a face naming no node of the surface is dropped), gives every
     // node an identifier of its own, rebuilds the shared faces, links and the outline list.
     void LinkAfterLoad();

@@ -3,6 +3,7 @@
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/MeshElevationIndex.h"
 #include "terrain/mesh/MeshSurface.h"
+#include "terrain/mesh/MeshSurfaceState.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +230,46 @@ TEST(MeshSurface, MinimizeAreaStopsWhenQuietOrCancelled)
             EXPECT_EQ(n->pos.z, 0.0) << "perimeter vertices never move";
         }
     }
+}
+
+TEST(MeshSurface, StateRecordRestoresWholeOrNotAtAll)
+{
+    GridSurface g;
+    g.Patch(0, 0, 3, 2, 0.25);
+    g.Finish();
+    WZMeshNode* corner = g.surface.Vertices()[0];
+    g.surface.Vertices()[1]->colour = RGB(7, 8, 9);
+    // A face taken out of the surface survives a restore when the restored nodes name its corners.
+    MeshFace* taken = MeshFacePool::New(corner, g.surface.Vertices()[1], g.surface.Vertices()[4]);
+    g.surface.AddRemovedFace(taken);
+    ByteBuffer state;
+    ASSERT_TRUE(qvx::WriteSurfaceState(state, g.surface, 0));
+    const BYTE* begin = state.GetData();
+    const BYTE* end = begin + state.GetLength();
+
+    MeshSurface restored;
+    ASSERT_EQ(qvx::ReadSurfaceState(begin, end, restored, nullptr), end);
+    EXPECT_EQ(restored.FaceCount(), g.surface.FaceCount());
+    EXPECT_EQ(restored.Outline().size(), g.surface.Outline().size());
+    EXPECT_EQ(restored.Vertices()[1]->colour, RGB(7, 8, 9));
+    EXPECT_NEAR(restored.ElevationAtPoint({2.5, 1.5, 0}, nullptr, -1), 0.625, 1e-6);
+
+    // Restoring the surface into itself keeps the removed face, now on the new nodes.
+    ASSERT_EQ(qvx::ReadSurfaceState(begin, end, g.surface, nullptr), end);
+    ASSERT_EQ(g.surface.RemovedFaces().size(), 1u);
+    for (const WZMeshNode* c : g.surface.RemovedFaces()[0]->corners)
+        EXPECT_NE(std::find(g.surface.Vertices().begin(), g.surface.Vertices().end(), c), g.surface.Vertices().end());
+
+    // Cut short anywhere, or counting more than it holds: nothing changes.
+    const std::vector<WZMeshNode*> before = restored.Vertices();
+    for (UINT cut = 0; cut < state.GetLength(); cut += 7) {
+        EXPECT_EQ(qvx::ReadSurfaceState(begin, begin + cut, restored, nullptr), nullptr) << cut;
+        EXPECT_EQ(restored.Vertices(), before);
+    }
+    ByteBuffer huge;
+    huge.PushInt(0x7FFFFFFF);
+    EXPECT_EQ(qvx::ReadSurfaceState(huge.GetData(), huge.GetData() + huge.GetLength(), restored, nullptr), nullptr);
+    ByteBuffer full;
+    full.SetLimit(64);
+    EXPECT_FALSE(qvx::WriteSurfaceState(full, g.surface, 0));
 }
