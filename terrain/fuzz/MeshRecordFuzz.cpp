@@ -1,5 +1,6 @@
 // Arbitrary bytes as mesh node records and as the vertex objects of older files, at the file version
-// byte 0 picks; every failure must be the archive's and leave no record behind.
+// byte 0 picks, or as the nodes part of a state record; every failure must be the archive's (or a
+// refused state) and leave no record behind.
 
 #include "objects/TransferContext.h"
 #include "platform/core/CArchive.h"
@@ -7,6 +8,7 @@
 #include "platform/core/CMemFile.h"
 #include "terrain/mesh/MeshNodeRecord.h"
 #include "terrain/mesh/MeshPools.h"
+#include "terrain/mesh/MeshSurfaceState.h"
 #include "terrain/mesh/WZMeshVertex.h"
 
 #include <cstddef>
@@ -36,6 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
+    if (data[0] & 32) {
+        MeshSurface surface;
+        const BYTE* begin = reinterpret_cast<const BYTE*>(data + 1);
+        qvx::ReadSurfaceState(begin, begin + (size - 1), surface, nullptr);
+        return 0;
+    }
     qvx::TransferContext transfer;
     transfer.mFileVersion = kVersions[data[0] % 8];
     std::string copy(reinterpret_cast<const char*>(data + 1), size - 1);
