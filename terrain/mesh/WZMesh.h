@@ -55,6 +55,8 @@ public:
     // The whole record or nothing: on a short or damaged record the mesh is left as it was.
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;
 
+    // The plan: faces in their colours, down-facing ones in the underside colour, and the outline.
+    int Draw2D(const CDrawContext& view, CPen* pen, CDC* dc) override;
     WZCutAndFill* GetCutAndFill() const override { return mCutAndFill; }
     void SetCutAndFill(WZCutAndFill* record) override { mCutAndFill = record; }
     void ForgetCutAndFill(WZCutAndFill* record) override;
@@ -120,4 +122,5 @@ private:
     void LoadFile(CArchive& ar);
     void FinishLoad(int version, std::uint32_t textureIdentity);
     int CutAndFillNumberOf() const;
+    void DrawFaces2D(const CDrawContext& view, CDC* dc) const;
 };
