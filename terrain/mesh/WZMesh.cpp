@@ -12,6 +12,8 @@ IMPLEMENT_SERIAL(WZMesh, WZObject, 1)
 namespace {
 
 constexpr double kColourRangeSpacings = 6.0;
+constexpr LONG kNoScreenExtent = 99999999;
+constexpr LONG kScreenMargin = 2;  // the outline pen's width
 
 WZVector3 ScaledAbout(const WZVector3& p, const WZVector3& c, double factor)
 {
@@ -157,7 +159,8 @@ double WZMesh::Length2D() const
 
 void WZMesh::RefreshExtent()
 {
-    const auto& nodes = mSurface.Vertices();
+    // While the outline path is being drawn it is all the mesh has.
+    const auto& nodes = mSurface.Vertices().empty() ? mOutlinePath : mSurface.Vertices();
     if (nodes.empty())
         return;
     WZVector3 low = nodes.front()->pos;
@@ -173,9 +176,23 @@ void WZMesh::RefreshExtent()
     mRadiusSq = mRadius * mRadius;
 }
 
-void WZMesh::GetBounds(const CDrawContext&)
+void WZMesh::GetBounds(const CDrawContext& view)
 {
     RefreshExtent();
+    mScreenRect = RECT{kNoScreenExtent, -kNoScreenExtent, -kNoScreenExtent, kNoScreenExtent};
+    for (int corner = 0; corner < 8; ++corner) {
+        const WZVector3 p((corner & 1) ? mEnd.x : mStart.x, (corner & 2) ? mEnd.y : mStart.y,
+                          (corner & 4) ? mEnd.z : mStart.z);
+        GrowScreenRectBy3D(view, p);
+    }
+    // The plan keeps y upwards; the rectangle the views cull by is ordered as a window's.
+    RECT& r = mScreenRect;
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    r = RECT{r.left - kScreenMargin, r.top - kScreenMargin, r.right + kScreenMargin, r.bottom + kScreenMargin};
+    mPaintRect = mScreenRect;
 }
 
 void WZMesh::Translate(const WZVector3& v)

@@ -121,3 +121,15 @@ TEST(MeshPlanOutline, OutlineDrawsInTheObjectColourAndInnerEdgesInTheFill)
     EXPECT_EQ(surface.dc.GetPixel(50, 50), kUpColour) << "the diagonal shows no edge";
     EXPECT_EQ(surface.dc.GetPixel(95, 50), kWhite);
 }
+
+TEST_F(MeshPlan, ScreenBoundsCoverWhatIsDrawn)
+{
+    // The views repaint and cull by this rectangle: a mesh outside its own never shows.
+    mesh.GetBounds(view);
+    const RECT& r = mesh.mScreenRect;
+    EXPECT_LE(r.left, 10);
+    EXPECT_GE(r.right, 90);
+    EXPECT_LE(r.top, 10);
+    EXPECT_GE(r.bottom, 90);
+    EXPECT_LT(r.right - r.left, 100);
+}
