@@ -217,3 +217,52 @@ TEST(WZMesh, CutStateRecordsChangeNothing)
         EXPECT_EQ(back.mColouring.Stops().size(), 3u) << n;
     }
 }
+
+TEST(WZMesh, TransformsMoveEveryVertexAndTheExtent)
+{
+    const struct {
+        const char* name;
+        void (*apply)(WZMesh&);
+        WZVector3 second;  // where the vertex at (1, 0, 0.25) goes
+        WZVector3 low, high;
+    } cases[] = {
+        {"translate", [](WZMesh& m) { m.Translate({2, 3, 1}); }, {3, 3, 1.25}, {2, 3, 1.25}, {3, 4, 2}},
+        {"rotate a quarter turn about the origin",
+         [](WZMesh& m) { m.RotateZ(WZRotation::FromAngle(M_PI / 2, WZVector3())); }, {0, 1, 0.25}, {-1, 0, 0.25},
+         {0, 1, 1}},
+        {"scale twice about the origin",
+         [](WZMesh& m) {
+             const WZVector3 origin;
+             m.ScaleAbout(2.0, &origin);
+         },
+         {2, 0, 0.5}, {0, 0, 0.5}, {2, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WZMesh mesh(nullptr, 0.2);
+        FillMesh(mesh);
+        c.apply(mesh);
+        const WZVector3 p = mesh.mSurface.Vertices()[1]->pos;
+        EXPECT_NEAR(p.x, c.second.x, 1e-12);
+        EXPECT_NEAR(p.y, c.second.y, 1e-12);
+        EXPECT_NEAR(p.z, c.second.z, 1e-12);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR((&mesh.mStart.x)[i], (&c.low.x)[i], 1e-12) << i;
+            EXPECT_NEAR((&mesh.mEnd.x)[i], (&c.high.x)[i], 1e-12) << i;
+        }
+        EXPECT_TRUE(mesh.Has(mesh.mFlagsB, WZMesh::kGeometryChanged));
+    }
+}
+
+TEST(WZMesh, NearestVertexPrefersTheHigherOfEqualDistances)
+{
+    WZMesh mesh(nullptr, 0.2);
+    FillMesh(mesh);
+    // (0.5, 0.5) is as far from every corner; (1, 1) stands highest.
+    const WZVector3 p = mesh.NearestVertex({0.5, 0.5, 0});
+    EXPECT_EQ(p.x, 1.0);
+    EXPECT_EQ(p.z, 1.0);
+    EXPECT_EQ(mesh.NearestVertex({0.1, -0.2, 0}).z, 0.5);
+    const WZMesh empty(nullptr, 0.2);
+    EXPECT_EQ(empty.NearestVertex({4, 5, 6}).y, 5.0);
+}
