@@ -287,13 +287,15 @@ void WZMesh::LoadFile(CArchive& ar)
             mSurface.AddVertex(qvx::ReadMeshNodeRecord(ar, texCorners, this, mNumber), this);
             continue;
         }
-        CObject* object = ar.ReadObject(RUNTIME_CLASS(WZMeshVertex));
-        auto* vertex = static_cast<WZMeshVertex*>(object);
-        WZMeshNode* node = vertex != nullptr ? qvx::NodeFromMeshVertex(*vertex) : nullptr;
-        qvx::DropReadObject(ar, object);
+        auto* vertex = static_cast<WZMeshVertex*>(ar.ReadObject(RUNTIME_CLASS(WZMeshVertex)));
+        // A vertex that names one read before (its mesh is set) is damage; that one is dropped already.
+        if (vertex == nullptr || vertex->mMesh != nullptr)
+            AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
+        vertex->mMesh = this;
+        qvx::DropReadObject(ar, vertex);
+        WZMeshNode* node = qvx::NodeFromMeshVertex(*vertex);
         if (node == nullptr)
-            AfxThrowArchiveException(CArchiveException::badClass, nullptr);
-        node->mOwnerMesh = this;
+            AfxThrowMemoryException();
         mSurface.AddVertex(node, this);
     }
     const int stopCount = ReadCount(ar);
