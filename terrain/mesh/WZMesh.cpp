@@ -118,7 +118,7 @@ void WZMesh::CopyFrom(const WZObject* source)
     if (!mSurface.CopyFrom(other->mSurface, this))
         mSurface.Clear();
     mSurface.LinkAfterLoad();
-    mAttachedObjects.insert(mAttachedObjects.end(), other->mAttachedObjects.begin(), other->mAttachedObjects.end());
+    mAttachedObjects = other->mAttachedObjects;
     mFlags = static_cast<unsigned short>(mFlags & ~qvx::kFlagMidPending);
     mTextureRef = other->mTextureRef ? std::make_unique<WZTextureRef>(*other->mTextureRef) : nullptr;
     mCenter = other->mCenter;

@@ -314,6 +314,7 @@ void WZMesh::LoadFile(CArchive& ar)
     ar >> mSpread;
     mColouring.mBaseHeight = mStart.z;
     mCutAndFill = nullptr;
+    mTextureRef.reset();
     if (version >= kCutAndFillVersion) {
         short number = 0;
         ar >> mColouring.mBaseHeight >> number;
@@ -329,7 +330,6 @@ void WZMesh::LoadFile(CArchive& ar)
                 mSmoothing = static_cast<BYTE>(word & 0xFF);
         }
         SetFlagByte(*this, f, version);
-        mTextureRef.reset();
         if (version >= kTextureRefVersion && (f & kFileTextureFollows) != 0)
             mTextureRef = std::make_unique<WZTextureRef>();
     }
