@@ -19,6 +19,7 @@
 #include "foundation/LogFile.h"
 #include "foundation/RandomMT.h"
 #include "foundation/ZelThread.h"
+#include "terrain/TerrainKinds.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
 #include "platform/mfc/DocTemplate.h"
@@ -179,6 +180,7 @@ BOOL CQvxApp::InitInstance()
     CWinApp::InitInstance();
     qvx::RegisterTrackKinds();
     qvx::RegisterAnimationParts();
+    qvx::RegisterTerrainKinds();
     LoadAppResources();
 
     CCommandLineInfoEx commandLine;

@@ -32,8 +32,10 @@ KIND_REGISTRATION = re.compile(r"(?<![\w:])(?:::)?(?:\w+::)*Register\w*(?:Kinds?
 # and the one helper of tests, fuzz targets and benchmarks.
 STARTUP_FILES = (
     "track/TrackKinds.cpp",
+    "terrain/TerrainKinds.cpp",
     "app/QvxApp.cpp",
     "track/testsupport/ProgramKinds.cpp",
+    "terrain/testsupport/TerrainProgramKinds.cpp",
 )
 TEST_FOLDER = "testsupport"  # its libraries are test code themselves
 TESTS_ONLY_FOLDERS = ("integration",)  # whole-document tests above every record folder; no library

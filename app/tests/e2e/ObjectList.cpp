@@ -8,7 +8,7 @@
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZObject.h"
-#include "track/testsupport/ProgramKinds.h"
+#include "terrain/testsupport/TerrainProgramKinds.h"
 
 int main(int argc, char** argv)
 {
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <plan file>\n", argv[0]);
         return 2;
     }
-    qvx::test::RegisterKindsForTests();
+    qvx::test::RegisterTerrainKindsForTests();
     NullProgramServices services;
     CQvxDoc doc;
     doc.Info().SetServices(&services);

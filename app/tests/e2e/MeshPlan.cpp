@@ -1,0 +1,90 @@
+// Writes a plan holding one terrain mesh: a grid of 12 by 6 cells over 1.2 m by 0.6 m from the
+// origin, rising to the east, every face in one colour the journeys look for on the screen.
+
+#include <cstdio>
+#include <vector>
+
+#include "document/QvxDoc.h"
+#include "objects/ProgramServices.h"
+#include "terrain/mesh/MeshPools.h"
+#include "terrain/mesh/WZMesh.h"
+#include "terrain/testsupport/TerrainProgramKinds.h"
+
+namespace {
+
+constexpr int kColumns = 12;
+constexpr int kRows = 6;
+constexpr double kCell = 0.1;
+constexpr COLORREF kFaceColour = RGB(200, 60, 160);
+constexpr double kOpeningScale = 4000.0;
+constexpr double kMargin = 0.2;  // seen around the mesh
+
+std::uint32_t GridId(int i, int j)
+{
+    return static_cast<std::uint32_t>(1 + i + (kColumns + 1) * j);
+}
+
+void AddFace(WZMeshNode* owner, std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    MeshFace* f = MeshFacePool::NewBlank();
+    f->cornerIds[0] = a, f->cornerIds[1] = b, f->cornerIds[2] = c;
+    f->colour = kFaceColour;
+    owner->mOwnedFaces.push_back(f);
+}
+
+void BuildGrid(WZMesh& mesh)
+{
+    std::vector<WZMeshNode*> nodes;
+    for (int j = 0; j <= kRows; ++j) {
+        for (int i = 0; i <= kColumns; ++i) {
+            WZMeshNode* n = MeshNodePool::New({i * kCell, j * kCell, 0.01 * i}, kFaceColour, &mesh);
+            n->mIdentity = GridId(i, j);
+            const bool edge = i == 0 || j == 0 || i == kColumns || j == kRows;
+            n->mNodeFlags = edge ? qvx::kNodePerimeter | qvx::kNodeFascia : 0;
+            nodes.push_back(n);
+        }
+    }
+    for (int j = 0; j < kRows; ++j) {
+        for (int i = 0; i < kColumns; ++i) {
+            WZMeshNode* owner = nodes[static_cast<std::size_t>(GridId(i, j) - 1)];
+            AddFace(owner, GridId(i, j), GridId(i + 1, j), GridId(i + 1, j + 1));
+            AddFace(owner, GridId(i, j), GridId(i + 1, j + 1), GridId(i, j + 1));
+        }
+    }
+    mesh.mSurface.ReplaceVertices(std::move(nodes), &mesh);
+    for (WZMeshNode* n : mesh.mSurface.Vertices())
+        n->ComputeFaceNormals();
+    mesh.RefreshExtent();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <plan file>\n", argv[0]);
+        return 2;
+    }
+    qvx::test::RegisterTerrainKindsForTests();
+    NullProgramServices services;
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnNewDocument())
+        return 1;
+    CDocInfo& info = doc.Info();
+    auto* mesh = new WZMesh(&info, info.mMeshSpacing);
+    mesh->SetLayer(info.mCurrentLayer, FALSE);
+    BuildGrid(*mesh);
+    info.AssignObjectNumber(mesh, TRUE, nullptr);
+    info.AddObject(mesh, FALSE, FALSE);
+    // Saved while looking down on the mesh, as a user leaves a plan: it opens showing it whole.
+    constexpr int kTopView = 2;
+    info.mPlanScale[kTopView] = kOpeningScale;
+    // The remembered place of a view is its top left corner.
+    info.mViewCentre[kTopView] = WZVector3(-kMargin, kRows * kCell + kMargin, 0.0);
+    if (!doc.OnSaveDocument(argv[1])) {
+        std::fprintf(stderr, "%s could not be written\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

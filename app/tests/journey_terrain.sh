@@ -1,0 +1,64 @@
+#!/bin/bash
+# qvx on a real X display opening a plan that holds a terrain mesh as a user does (Ctrl+O, the file
+# typed into the dialog): the mesh must show in the plan in its face colour, and the plan saved again
+# through Save As must still hold it where it was.
+# Arguments: qvx, the mesh-plan writer, the object-listing program.
+set -u
+qvx="$1"
+mesh_plan="$2"
+list_objects="$3"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/terrain.qvx"
+again="$work/terrain-again.qvx"
+
+shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/terrain-$1.png" 2>/dev/null; true; }
+# Pixels of the screen in the mesh's face colour (200, 60, 160).
+mesh_pixels() {
+    import -window root "$work/shot.png" 2>/dev/null
+    /usr/bin/convert "$work/shot.png" -fill black +opaque "rgb(200,60,160)" -fill white -opaque "rgb(200,60,160)" \
+        -colorspace gray -format "%[fx:int(mean * w * h + 0.5)]" info: 2>/dev/null
+}
+mesh_shows() {
+    local n
+    n=$(mesh_pixels)
+    [ -n "$n" ] && [ "$n" -ge 2000 ]
+}
+
+"$mesh_plan" "$plan" || fail "the plan could not be written"
+"$list_objects" "$plan" >"$work/written.txt" 2>&1 || fail "the written plan cannot be read" "$work/written.txt"
+
+start_new_plan
+wait_seconds 20 caption_active || fail "the frame did not come back after the wizard"
+n=$(mesh_pixels)
+[ "${n:-0}" -lt 100 ] || fail "the mesh colour shows before the plan is opened: $n pixels"
+
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key ctrl+o 2>/dev/null
+wait_seconds 20 caption_inactive || fail "Ctrl+O showed no file dialog"
+sleep 0.5
+xdotool type --delay 20 "$plan"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the file dialog did not close (the plan was refused?)"
+wait_seconds 30 mesh_shows || fail "the mesh does not show in the plan: $(mesh_pixels) pixels of its colour"
+shot opened
+echo "mesh pixels on screen: $(mesh_pixels)"
+
+xdotool key alt+f 2>/dev/null
+sleep 0.5
+xdotool key a 2>/dev/null
+wait_seconds 20 caption_inactive || fail "no Save As dialog"
+xdotool type --delay 20 "$again"
+xdotool key Return
+wait_for 20 test -s "$again" || fail "the plan was not saved as $again"
+wait_seconds 10 caption_active || fail "the Save As dialog did not close"
+"$list_objects" "$again" >"$work/saved.txt" 2>&1 || fail "the saved plan cannot be read" "$work/saved.txt"
+grep -q '^41 WZMesh 0.000 0.000 1.200 0.600 ' "$work/saved.txt" ||
+    fail "the saved plan does not hold the mesh: $(cat "$work/saved.txt")"
+[ "$(wc -l <"$work/saved.txt")" = "$(wc -l <"$work/written.txt")" ] ||
+    fail "the saved plan holds other objects than the opened one: $(cat "$work/saved.txt")"
+
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Exit" || exit 1
+echo "ok"

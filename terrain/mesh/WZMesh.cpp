@@ -1,0 +1,266 @@
+#include "terrain/mesh/WZMesh.h"
+
+#include "terrain/mesh/MeshPools.h"
+#include "track/TrackDocument.h"
+#include "track/TrackPreferences.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_SERIAL(WZMesh, WZObject, 1)
+
+namespace {
+
+constexpr double kColourRangeSpacings = 6.0;
+constexpr LONG kNoScreenExtent = 99999999;
+constexpr LONG kScreenMargin = 2;  // the outline pen's width
+
+WZVector3 ScaledAbout(const WZVector3& p, const WZVector3& c, double factor)
+{
+    return c + (p - c) * factor;
+}
+
+WZVector3 RotatedAbout(const WZVector3& p, const WZRotation& r)
+{
+    const double dx = p.x - r.center.x;
+    const double dy = p.y - r.center.y;
+    return {r.center.x + dx * r.cosine - dy * r.sine, r.center.y + dx * r.sine + dy * r.cosine, p.z};
+}
+
+}  // namespace
+
+WZMesh::WZMesh(IDocumentModel* doc, double documentSpacing) : WZObject(doc)
+{
+    InitMesh(doc, documentSpacing);
+}
+
+WZMesh::WZMesh() : WZObject()
+{
+    InitMesh(nullptr, 0.0);
+}
+
+WZMesh::WZMesh(const WZMesh& source) : WZObject()
+{
+    InitMesh(nullptr, 0.0);
+    CopyFrom(&source);
+}
+
+WZMesh::~WZMesh()
+{
+    ClearSurface();
+}
+
+void WZMesh::InitMesh(IDocumentModel* doc, double documentSpacing)
+{
+    const bool metric = qvx::track::MetricDefaults();
+    mKind = qvx::kKindMesh;
+    mColor = RGB(49, 204, 45);
+    SetBit(mFlags, qvx::kFlagTrack, FALSE);
+    mFasciaMinHeight = metric ? 0.1 : 0.1016;
+    mFasciaHeight = metric ? 0.02 : 0.2032;
+    if (doc == nullptr) {
+        // The reading defaults: every value the file holds is read over them.
+        mSpacing = metric ? 0.05 : 0.0508;
+        mColouring.mColorRange = metric ? 0.3 : 0.3048;
+        return;
+    }
+    mSpacing = documentSpacing;
+    mColouring.mColorRange = kColourRangeSpacings * documentSpacing;
+    mCutAndFill = qvx::track::CurrentCutAndFill(doc);
+    if (const WZObject* prototype = qvx::track::TemplateOf(doc, qvx::kKindMesh))
+        mStyle = static_cast<BYTE>(prototype->GetStyleIndex());
+}
+
+void WZMesh::ClearSurface()
+{
+    mSurface.Clear();
+    for (WZMeshNode* node : mOutlinePath)
+        MeshNodePool::Release(node);
+    mOutlinePath.clear();
+}
+
+void WZMesh::CopyFrom(const WZObject* source)
+{
+    const auto* other = dynamic_cast<const WZMesh*>(source);
+    if (other == nullptr || other == this)
+        return;
+    WZObject::CopyFrom(source);
+    ClearSurface();
+    mHideFaces = other->mHideFaces;
+    mFlagsA = static_cast<BYTE>(other->mFlagsA & ~kFasciaListStale);
+    mFlagsB = static_cast<BYTE>((other->mFlagsB & ~kGeometryChanged) | (mFlagsB & kGeometryChanged));
+    mSmoothing = other->mSmoothing;
+    mCutAndFill = other->mCutAndFill;
+    mFillStyle = other->mFillStyle;
+    mSpacing = other->mSpacing;
+    mFasciaMinHeight = other->mFasciaMinHeight;
+    mConeColor = other->mConeColor;
+    mFasciaColor = other->mFasciaColor;
+    mUndersideColor = other->mUndersideColor;
+    mColor = other->mColor;
+    mFasciaHeight = other->mFasciaHeight;
+    mEditOrigin = other->mEditOrigin;
+    mSpread = other->mSpread;
+    mReservedFlag = other->mReservedFlag;
+    mShininess = other->mShininess;
+    mPolish = other->mPolish;
+    mOpacity = other->mOpacity;
+    mName = other->mName;
+    mPickTolerance = other->mPickTolerance;
+    mNormalsReady = other->mNormalsReady;
+    mColouring = other->mColouring;
+    mFasciaList = 0;
+    mTexCoords = other->mTexCoords;
+    for (const WZMeshNode* node : other->mOutlinePath) {
+        if (WZMeshNode* copy = MeshNodePool::Clone(*node, this))
+            mOutlinePath.push_back(copy);
+    }
+    if (!mSurface.CopyFrom(other->mSurface, this))
+        mSurface.Clear();
+    mSurface.LinkAfterLoad();
+    mAttachedObjects = other->mAttachedObjects;
+    mFlags = static_cast<unsigned short>(mFlags & ~qvx::kFlagMidPending);
+    mTextureRef = other->mTextureRef ? std::make_unique<WZTextureRef>(*other->mTextureRef) : nullptr;
+    mCenter = other->mCenter;
+}
+
+void WZMesh::ForgetCutAndFill(WZCutAndFill* record)
+{
+    if (mCutAndFill == record)
+        mCutAndFill = nullptr;
+}
+
+int WZMesh::CutAndFillNumberOf() const
+{
+    const WZCutAndFill* record = mCutAndFill;
+    if (record == nullptr && mDoc != nullptr)
+        record = mDoc->FirstCutAndFill();
+    if (record == nullptr || mDoc == nullptr)
+        return 0;
+    return mDoc->CutAndFillNumber(record);
+}
+
+double WZMesh::LengthSquared2D() const
+{
+    const double dx = mEnd.x - mStart.x;
+    const double dy = mEnd.y - mStart.y;
+    return dx * dx + dy * dy;
+}
+
+double WZMesh::Length3D() const
+{
+    return std::sqrt(LengthSquared3D());
+}
+
+double WZMesh::Length2D() const
+{
+    return std::sqrt(LengthSquared2D());
+}
+
+void WZMesh::RefreshExtent()
+{
+    // While the outline path is being drawn it is all the mesh has.
+    const auto& nodes = mSurface.Vertices().empty() ? mOutlinePath : mSurface.Vertices();
+    if (nodes.empty())
+        return;
+    WZVector3 low = nodes.front()->pos;
+    WZVector3 high = low;
+    for (const WZMeshNode* n : nodes) {
+        low = {std::min(low.x, n->pos.x), std::min(low.y, n->pos.y), std::min(low.z, n->pos.z)};
+        high = {std::max(high.x, n->pos.x), std::max(high.y, n->pos.y), std::max(high.z, n->pos.z)};
+    }
+    mStart = low;
+    mEnd = high;
+    mCenter = (low + high) * 0.5;
+    mRadius = (high - low).Length() * 0.5;
+    mRadiusSq = mRadius * mRadius;
+}
+
+void WZMesh::GetBounds(const CDrawContext& view)
+{
+    RefreshExtent();
+    mScreenRect = RECT{kNoScreenExtent, -kNoScreenExtent, -kNoScreenExtent, kNoScreenExtent};
+    for (int corner = 0; corner < 8; ++corner) {
+        const WZVector3 p((corner & 1) ? mEnd.x : mStart.x, (corner & 2) ? mEnd.y : mStart.y,
+                          (corner & 4) ? mEnd.z : mStart.z);
+        GrowScreenRectBy3D(view, p);
+    }
+    // The plan keeps y upwards; the rectangle the views cull by is ordered as a window's.
+    RECT& r = mScreenRect;
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    r = RECT{r.left - kScreenMargin, r.top - kScreenMargin, r.right + kScreenMargin, r.bottom + kScreenMargin};
+    mPaintRect = mScreenRect;
+}
+
+void WZMesh::Translate(const WZVector3& v)
+{
+    for (WZMeshNode* n : mSurface.Vertices())
+        n->pos = n->pos + v;
+    for (WZMeshNode* n : mOutlinePath)
+        n->pos = n->pos + v;
+    mStart = mStart + v;
+    mEnd = mEnd + v;
+    mCenter = mCenter + v;
+    if (mTextureRef) {
+        for (int i = 0; i < 3; ++i)
+            mTextureRef->mOrigin[i] += (&v.x)[i];
+    }
+    SetFlagB(kGeometryChanged, true);
+}
+
+void WZMesh::RotateZ(const WZRotation& rotation)
+{
+    for (WZMeshNode* n : mSurface.Vertices()) {
+        n->pos = RotatedAbout(n->pos, rotation);
+        n->mNodeFlags &= ~qvx::kNodeWorkMark;
+    }
+    for (WZMeshNode* n : mOutlinePath)
+        n->pos = RotatedAbout(n->pos, rotation);
+    // Plan rotation turns the normals with the surface.
+    const WZRotation turn{rotation.angle, rotation.cosine, rotation.sine, WZVector3()};
+    for (WZMeshNode* n : mSurface.Vertices()) {
+        const WZVector3 normal = RotatedAbout(WZVector3::FromFloat3(n->normal), turn);
+        n->normal[0] = static_cast<float>(normal.x);
+        n->normal[1] = static_cast<float>(normal.y);
+        for (MeshFace* f : n->mOwnedFaces)
+            f->ComputeNormal();
+    }
+    RefreshExtent();
+    SetFlagB(kGeometryChanged, true);
+}
+
+void WZMesh::ScaleAbout(double factor, const WZVector3* center)
+{
+    if (!std::isfinite(factor))
+        return;
+    const WZVector3 c = center != nullptr ? *center : mStart;
+    for (WZMeshNode* n : mSurface.Vertices())
+        n->pos = ScaledAbout(n->pos, c, factor);
+    for (WZMeshNode* n : mOutlinePath)
+        n->pos = ScaledAbout(n->pos, c, factor);
+    mStart = ScaledAbout(mStart, c, factor);
+    mEnd = ScaledAbout(mEnd, c, factor);
+    mSpacing *= std::fabs(factor);
+    mNormalsReady = false;
+    RefreshExtent();
+    SetFlagB(kGeometryChanged, true);
+}
+
+WZVector3 WZMesh::NearestVertex(const WZVector3& p) const
+{
+    const WZMeshNode* best = nullptr;
+    double bestDistance = 0.0;
+    for (const WZMeshNode* n : mSurface.Vertices()) {
+        const double dx = n->pos.x - p.x;
+        const double dy = n->pos.y - p.y;
+        const double d = dx * dx + dy * dy;
+        if (best == nullptr || d < bestDistance || (d == bestDistance && n->pos.z > best->pos.z)) {
+            best = n;
+            bestDistance = d;
+        }
+    }
+    return best != nullptr ? best->pos : p;
+}

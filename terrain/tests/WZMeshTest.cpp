@@ -1,0 +1,268 @@
+// The mesh object: its defaults, its file record at the current and the older releases' versions,
+// its state record, copies, and damaged records that must fail without keeping anything.
+#include "objects/ByteBuffer.h"
+#include "objects/TransferContext.h"
+#include "objects/tests/RecordBytes.h"
+#include "terrain/mesh/MeshPools.h"
+#include "terrain/mesh/WZMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using qvx::test::ReadBytes;
+using qvx::test::WriteBytes;
+
+namespace {
+
+// A mesh of two faces over a unit square with values unlike the defaults in every stored field.
+void FillMesh(WZMesh& m)
+{
+    const WZVector3 corners[4] = {{0, 0, 0.5}, {1, 0, 0.25}, {1, 1, 1.0}, {0, 1, 0.75}};
+    std::vector<WZMeshNode*> nodes;
+    for (int i = 0; i < 4; ++i) {
+        WZMeshNode* n = MeshNodePool::New(corners[i], RGB(10 * i, 20, 30), &m);
+        n->mIdentity = 100 + static_cast<std::uint32_t>(i);
+        nodes.push_back(n);
+    }
+    const std::uint32_t faces[2][3] = {{100, 101, 102}, {100, 102, 103}};
+    for (const auto& ids : faces) {
+        MeshFace* f = MeshFacePool::NewBlank();
+        for (int c = 0; c < 3; ++c)
+            f->cornerIds[c] = ids[c];
+        f->colour = RGB(1, 2, 3);
+        nodes[0]->mOwnedFaces.push_back(f);
+    }
+    m.mSurface.ReplaceVertices(std::move(nodes), &m);
+    m.mColouring.SetStops({{RGB(1, 1, 1), -1.0}, {RGB(2, 2, 2), 0.5}});
+    m.mColouring.mBaseHeight = 0.4;
+    m.mColouring.mColorRange = 1.5;
+    m.mName = "Hill";
+    m.mEditOrigin = {0.1, 0.2, 0.3};
+    m.mSpread = 0.3;
+    m.mFasciaHeight = 0.07;
+    m.mFasciaMinHeight = 0.03;
+    m.mConeColor = RGB(7, 8, 9);
+    m.mFasciaColor = RGB(4, 5, 6);
+    m.mUndersideColor = RGB(11, 12, 13);
+    m.mColor = RGB(21, 22, 23);
+    m.mSmoothing = 40;
+    m.mOpacity = 128;
+    m.mFillStyle = 4;
+    m.mShininess = 5;
+    m.mPolish = 6;
+    m.mAttachedObjects = {5, 9};
+    m.mFlagsA = WZMesh::kInnerDetail | WZMesh::kSmoothAfterConform | WZMesh::kConformOthers;
+    m.mFlagsB = WZMesh::kLockPerimeter | WZMesh::kLightBothSides | WZMesh::kShowFascia;
+    m.mNormalsReady = true;
+    m.RefreshExtent();
+}
+
+std::string Save(WZMesh& m, int exportVersion)
+{
+    qvx::TransferContext transfer;
+    transfer.mExportVersion = exportVersion;
+    return WriteBytes(transfer, m);
+}
+
+int Load(const std::string& bytes, int version, WZMesh& m)
+{
+    qvx::TransferContext transfer;
+    transfer.mFileVersion = version;
+    return ReadBytes(transfer, bytes, m);
+}
+
+// What each form keeps, compared value by value.
+struct Kept {
+    bool colours;     // object and underside colour
+    bool extended;    // smoothing, extended flags, material, name
+};
+
+void ExpectSame(const WZMesh& a, const WZMesh& b, const Kept& kept)
+{
+    ASSERT_EQ(b.mSurface.Vertices().size(), a.mSurface.Vertices().size());
+    EXPECT_EQ(b.TriangleCount(), a.TriangleCount());
+    for (std::size_t i = 0; i < a.mSurface.Vertices().size(); ++i) {
+        const WZMeshNode& x = *a.mSurface.Vertices()[i];
+        const WZMeshNode& y = *b.mSurface.Vertices()[i];
+        EXPECT_EQ(y.pos.x, x.pos.x) << i;
+        EXPECT_EQ(y.pos.z, x.pos.z) << i;
+        EXPECT_EQ(y.colour, x.colour) << i;
+        EXPECT_EQ(y.mOwnedFaces.size(), x.mOwnedFaces.size()) << i;
+    }
+    const MeshFace& face = *b.mSurface.Vertices()[0]->mOwnedFaces[1];
+    EXPECT_EQ(face.corners[2], b.mSurface.Vertices()[3]) << "references resolved";
+    ASSERT_EQ(b.mColouring.Stops().size(), 2u);
+    EXPECT_EQ(b.mColouring.Stops()[1].value, 0.5);
+    EXPECT_EQ(b.mColouring.mBaseHeight, 0.4);
+    EXPECT_EQ(b.mColouring.mColorRange, 1.5);
+    EXPECT_EQ(b.mEditOrigin.y, a.mEditOrigin.y);
+    EXPECT_EQ(b.mSpread, 0.3);
+    EXPECT_EQ(b.mFasciaHeight, 0.07);
+    EXPECT_EQ(b.mFasciaColor, a.mFasciaColor);
+    EXPECT_EQ(b.mConeColor, a.mConeColor);
+    EXPECT_EQ(b.Has(b.mFlagsB, WZMesh::kLockPerimeter), true);
+    EXPECT_EQ(b.Has(b.mFlagsB, WZMesh::kShowFascia), true);
+    if (kept.colours) {
+        EXPECT_EQ(b.mColor, a.mColor);
+        EXPECT_EQ(b.mUndersideColor, a.mUndersideColor);
+    }
+    if (kept.extended) {
+        EXPECT_EQ(b.mName, a.mName);
+        EXPECT_EQ(b.mSmoothing, a.mSmoothing);
+        EXPECT_EQ(b.mOpacity, 128);
+        EXPECT_EQ(b.mFillStyle, 4);
+        EXPECT_EQ(b.mFlagsA & ~WZMesh::kFasciaListStale, a.mFlagsA);
+        EXPECT_EQ(b.Has(b.mFlagsB, WZMesh::kLightBothSides), true);
+    }
+}
+
+}  // namespace
+
+TEST(WZMesh, NewMeshDefaultsFollowTheDocumentSpacing)
+{
+    const WZMesh mesh(nullptr, 0.2);
+    EXPECT_EQ(mesh.GetKind(), qvx::kKindMesh);
+    EXPECT_EQ(mesh.mColor, RGB(49, 204, 45));
+    ASSERT_EQ(mesh.mColouring.Stops().size(), 3u);
+    EXPECT_EQ(mesh.mColouring.Stops()[0].colour, RGB(29, 88, 22));
+    EXPECT_EQ(mesh.mColouring.Stops()[2].colour, RGB(241, 219, 170));
+    EXPECT_EQ(mesh.mFasciaMinHeight, 0.1016);
+    EXPECT_EQ(mesh.mFasciaHeight, 0.2032);
+    EXPECT_EQ(mesh.mSmoothing, 225);
+    EXPECT_TRUE(mesh.Has(mesh.mFlagsB, WZMesh::kShowFascia));
+    EXPECT_TRUE(mesh.Has(mesh.mFlagsA, WZMesh::kHideUnderside));
+}
+
+TEST(WZMesh, FileRecordRoundTripsAtEveryWrittenVersion)
+{
+    WZMesh mesh(nullptr, 0.2);
+    FillMesh(mesh);
+    const struct {
+        int exportVersion;
+        int readAs;
+        Kept kept;
+    } cases[] = {
+        {0, qvx::kCurrentFileVersion, {true, true}},
+        {225, 225, {true, true}},
+        {191, 191, {false, true}},
+        {119, 119, {false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exportVersion);
+        const std::string bytes = Save(mesh, c.exportVersion);
+        WZMesh back;
+        ASSERT_EQ(Load(bytes, c.readAs, back), 0);
+        ExpectSame(mesh, back, c.kept);
+        EXPECT_EQ(back.mAttachedObjects, mesh.mAttachedObjects);
+        EXPECT_EQ(back.mNormalsReady, c.readAs >= 227);
+    }
+}
+
+TEST(WZMesh, ReadingIntoAMeshThatHoldsNodesReplacesThem)
+{
+    WZMesh mesh(nullptr, 0.2);
+    FillMesh(mesh);
+    const std::string bytes = Save(mesh, 0);
+    WZMesh back;
+    FillMesh(back);
+    ASSERT_EQ(Load(bytes, qvx::kCurrentFileVersion, back), 0);
+    EXPECT_EQ(back.mSurface.Vertices().size(), 4u);
+    EXPECT_EQ(back.mColouring.Stops().size(), 2u);
+}
+
+TEST(WZMesh, CutFileRecordsFailAtEveryLength)
+{
+    WZMesh mesh(nullptr, 0.2);
+    FillMesh(mesh);
+    const std::string bytes = Save(mesh, 0);
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        WZMesh back;
+        EXPECT_NE(Load(bytes.substr(0, n), qvx::kCurrentFileVersion, back), 0) << n;
+    }
+}
+
+TEST(WZMesh, StateRecordRoundTripsAndCopiesAgree)
+{
+    WZMesh mesh(nullptr, 0.2);
+    FillMesh(mesh);
+    ByteBuffer buffer;
+    ASSERT_TRUE(mesh.WriteState(buffer, 0, 0));
+    const BYTE* begin = buffer.GetData() + WZObject::kStateHeaderSize;
+    const BYTE* end = buffer.GetData() + buffer.GetLength();
+    WZMesh back;
+    FillMesh(back);
+    ASSERT_EQ(back.ReadState(begin, end), end);
+    ExpectSame(mesh, back, {true, false});
+    EXPECT_EQ(back.mName, mesh.mName);
+    EXPECT_TRUE(back.Has(back.mFlagsB, WZMesh::kGeometryChanged));
+
+    std::unique_ptr<WZObject> copy(mesh.CreateSame());
+    ExpectSame(mesh, static_cast<WZMesh&>(*copy), {true, true});
+    EXPECT_EQ(static_cast<WZMesh&>(*copy).mAttachedObjects, mesh.mAttachedObjects);
+}
+
+TEST(WZMesh, CutStateRecordsChangeNothing)
+{
+    WZMesh mesh(nullptr, 0.2);
+    FillMesh(mesh);
+    ByteBuffer buffer;
+    ASSERT_TRUE(mesh.WriteState(buffer, 0, 0));
+    const BYTE* begin = buffer.GetData() + WZObject::kStateHeaderSize;
+    const std::size_t size = buffer.GetLength() - WZObject::kStateHeaderSize;
+    for (std::size_t n = 0; n < size; ++n) {
+        WZMesh back(nullptr, 0.2);
+        EXPECT_EQ(back.ReadState(begin, begin + n), nullptr) << n;
+        EXPECT_EQ(back.mSurface.Vertices().size(), 0u) << n;
+        EXPECT_EQ(back.mColouring.Stops().size(), 3u) << n;
+    }
+}
+
+TEST(WZMesh, TransformsMoveEveryVertexAndTheExtent)
+{
+    const struct {
+        const char* name;
+        void (*apply)(WZMesh&);
+        WZVector3 second;  // where the vertex at (1, 0, 0.25) goes
+        WZVector3 low, high;
+    } cases[] = {
+        {"translate", [](WZMesh& m) { m.Translate({2, 3, 1}); }, {3, 3, 1.25}, {2, 3, 1.25}, {3, 4, 2}},
+        {"rotate a quarter turn about the origin",
+         [](WZMesh& m) { m.RotateZ(WZRotation::FromAngle(M_PI / 2, WZVector3())); }, {0, 1, 0.25}, {-1, 0, 0.25},
+         {0, 1, 1}},
+        {"scale twice about the origin",
+         [](WZMesh& m) {
+             const WZVector3 origin;
+             m.ScaleAbout(2.0, &origin);
+         },
+         {2, 0, 0.5}, {0, 0, 0.5}, {2, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WZMesh mesh(nullptr, 0.2);
+        FillMesh(mesh);
+        c.apply(mesh);
+        const WZVector3 p = mesh.mSurface.Vertices()[1]->pos;
+        EXPECT_NEAR(p.x, c.second.x, 1e-12);
+        EXPECT_NEAR(p.y, c.second.y, 1e-12);
+        EXPECT_NEAR(p.z, c.second.z, 1e-12);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR((&mesh.mStart.x)[i], (&c.low.x)[i], 1e-12) << i;
+            EXPECT_NEAR((&mesh.mEnd.x)[i], (&c.high.x)[i], 1e-12) << i;
+        }
+        EXPECT_TRUE(mesh.Has(mesh.mFlagsB, WZMesh::kGeometryChanged));
+    }
+}
+
+TEST(WZMesh, NearestVertexPrefersTheHigherOfEqualDistances)
+{
+    WZMesh mesh(nullptr, 0.2);
+    FillMesh(mesh);
+    // (0.5, 0.5) is as far from every corner; (1, 1) stands highest.
+    const WZVector3 p = mesh.NearestVertex({0.5, 0.5, 0});
+    EXPECT_EQ(p.x, 1.0);
+    EXPECT_EQ(p.z, 1.0);
+    EXPECT_EQ(mesh.NearestVertex({0.1, -0.2, 0}).z, 0.5);
+    const WZMesh empty(nullptr, 0.2);
+    EXPECT_EQ(empty.NearestVertex({4, 5, 6}).y, 5.0);
+}
