@@ -38,8 +38,8 @@ sleep 0.5
 xdotool key c 2>/dev/null
 
 # A straight across the plan with the freehand line method.
-kit_click 2 1 "4 7 9" || fail "no line entry on the Tool Kit"
-kit_click 3 1 "4 7 9" || fail "no methods for lines"
+kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
+kit_click 3 1 "4 8 9" || fail "no methods for lines"
 wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
 wait_seconds 20 plan_settled || fail "no plan window"
 x0=$((cx + 30)) y0=$((cy + 120))

@@ -19,8 +19,8 @@ plan_closed() { ! plan_caption; }
 
 # A straight drawn with the freehand line method of the Tool Kit, in the plan window's middle.
 draw_straight() {
-    kit_click 2 1 "4 7 9" || fail "no line entry on the Tool Kit"
-    kit_click 3 1 "4 7 9" || fail "no methods for lines"
+    kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
+    kit_click 3 1 "4 8 9" || fail "no methods for lines"
     wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
     wait_seconds 20 plan_settled || fail "no plan window"
     local x=$((cx + 60)) y=$((cy + 120))
@@ -68,7 +68,7 @@ wait_seconds 10 plan_closed || fail "No kept the plan open"
 # Ctrl+N: a new plan, a straight on it; Yes saves it through the Save As dialog.
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+n 2>/dev/null
-wait_seconds 20 kit_shape_is "4 7 9" || fail "Ctrl+N opened no plan"
+wait_seconds 20 kit_shape_is "4 8 9" || fail "Ctrl+N opened no plan"
 cascade || fail "no plan window after Ctrl+N"
 draw_straight
 close_asks
@@ -90,7 +90,7 @@ awk '{ dx = $5 - $3; dy = $6 - $4; exit !(dx * dx + dy * dy > 0) }' "$work/objec
 
 # Exit with a changed plan asks as well: Cancel keeps the program and the plan.
 xdotool key ctrl+n 2>/dev/null
-wait_seconds 20 kit_shape_is "4 7 9" || fail "the second Ctrl+N opened no plan"
+wait_seconds 20 kit_shape_is "4 8 9" || fail "the second Ctrl+N opened no plan"
 cascade || fail "no plan window after the second Ctrl+N"
 draw_straight
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null

@@ -50,8 +50,8 @@ xdotool key alt+w 2>/dev/null
 sleep 0.5
 xdotool key c 2>/dev/null
 
-kit_click 2 1 "4 7 9" || fail "no line entry on the Tool Kit"
-kit_click 3 1 "4 7 9" || fail "no methods for lines"
+kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
+kit_click 3 1 "4 8 9" || fail "no methods for lines"
 wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
 wait_seconds 20 plan_settled || fail "no plan window"
 xdotool mousemove $((cx + 150)) $((cy + 150))

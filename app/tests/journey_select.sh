@@ -33,8 +33,8 @@ sleep 0.5
 xdotool key c 2>/dev/null
 
 # Two straights, 200 pixels long, one above the other, at about a centimetre a pixel.
-kit_click 2 1 "4 7 9" || fail "no line entry on the Tool Kit"
-kit_click 3 1 "4 7 9" || fail "no methods for lines"
+kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
+kit_click 3 1 "4 8 9" || fail "no methods for lines"
 wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
 wait_seconds 20 plan_settled || fail "no plan window"
 plan_place="$cx $cy $cw"
@@ -46,8 +46,8 @@ drag $ax $by $((ax + 60)) $by $((ax + 140)) $by $((ax + 200)) $by
 
 # The straight turnout (the fourth entry, its first type) clicked on the upper straight's middle:
 # no message box, and the turnout's diverging leg shows beside the straight.
-kit_click 2 4 "4 7 9" || fail "no turnout entry on the Tool Kit"
-kit_click 3 1 "4 7 9" || fail "no types for turnouts"
+kit_click 2 4 "4 8 9" || fail "no turnout entry on the Tool Kit"
+kit_click 3 1 "4 8 9" || fail "no types for turnouts"
 wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
 mid_x=$((ax + 100))
 xdotool mousemove $((mid_x - 2)) $((ay - 30))

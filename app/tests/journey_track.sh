@@ -34,8 +34,8 @@ sleep 0.5
 xdotool key c 2>/dev/null
 
 # Line entry, freehand method; three wheel notches in (about a centimetre a pixel).
-kit_click 2 1 "4 7 9" || fail "no line entry on the Tool Kit"
-kit_click 3 1 "4 7 9" || fail "no methods for lines"
+kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
+kit_click 3 1 "4 8 9" || fail "no methods for lines"
 wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
 wait_seconds 20 plan_settled || fail "no plan window"
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
@@ -63,8 +63,8 @@ wait_seconds 10 inked_at_least 6 $((x0 + 136)) $((y0 - 3)) 9 7 || fail "a gap be
 
 # The arc: the Projecting method (the fourth for arcs), pressed a pixel off the second straight's
 # free end and dragged below it.
-kit_click 2 2 "4 7 9" || fail "no arc entry on the Tool Kit"
-kit_click 3 4 "4 7 5" || fail "no methods for arcs"
+kit_click 2 2 "4 8 9" || fail "no arc entry on the Tool Kit"
+kit_click 3 4 "4 8 5" || fail "no methods for arcs"
 wait_seconds 10 kit_checked 3 4 || fail "projecting arcs were not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
 drag $((x0 + 271)) $((y0 + 1)) $((x0 + 280)) $((y0 + 10)) $((x0 + 290)) $((y0 + 30)) $((x0 + 305)) $((y0 + 50))

@@ -109,7 +109,7 @@ kit_buttons() {
         }'
 }
 kit_icons() { kit_buttons | awk '{ print $1, $2, $3 }'; }
-# The number of buttons in each group, as "4 7 9".
+# The number of buttons in each group, as "4 8 9".
 kit_shape() { kit_icons | awk '{ n[$1]++; g = $1 } END { for (i = 1; i <= g; i++) printf "%s%d", (i > 1 ? " " : ""), n[i] }'; }
 kit_shape_is() { [ "$(kit_shape)" = "$1" ]; }
 
@@ -198,7 +198,7 @@ start_new_plan() {
     wait_seconds 90 dialog_up || fail "no start-up wizard" "$work/pixels.log"
     timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     press_until_active Escape || fail "the start-up wizard did not close"
-    wait_seconds 20 kit_shape_is "4 7 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
+    wait_seconds 20 kit_shape_is "4 8 9" || fail "the plan did not open with the draw tools: \"$(kit_shape)\""
 }
 
 # File > Save As with the typed name; the file must appear and the dialog close.

@@ -21,9 +21,9 @@ sleep 0.5
 xdotool key c 2>/dev/null
 
 # Tool Kit: the line entry of the draw family, its first method (freehand). The kit shows the family's
-# icon, then seven entries, then the entry's methods (nine for lines, five for arcs), top to bottom.
-kit_click 2 1 "4 7 9" || fail "no line entry on the Tool Kit"
-kit_click 3 1 "4 7 9" || fail "no methods for lines"
+# icon, then eight entries, then the entry's methods (nine for lines, five for arcs), top to bottom.
+kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
+kit_click 3 1 "4 8 9" || fail "no methods for lines"
 wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
 wait_seconds 20 plan_settled || fail "no plan window"
 # The kit docked on the left is a column: it leaves the plan window its room and keeps its size.
@@ -42,8 +42,8 @@ line_end_x=$((line_x + 130 - cx))
 
 # The arc: the projecting method (the fourth for arcs) pressed on the straight's end leaves it
 # tangent with the document's fixed radius; the drag picks the side.
-kit_click 2 2 "4 7 9" || fail "no arc entry on the Tool Kit"
-kit_click 3 4 "4 7 5" || fail "no methods for arcs"
+kit_click 2 2 "4 8 9" || fail "no arc entry on the Tool Kit"
+kit_click 3 4 "4 8 5" || fail "no methods for arcs"
 wait_seconds 10 kit_checked 3 4 || fail "projecting arcs were not picked"
 wait_seconds 20 plan_settled || fail "the plan window went away"
 [ "$cx $cy $cw" = "$plan_place" ] || fail "the plan window moved from $plan_place to $cx $cy $cw with the tool"
