@@ -71,7 +71,10 @@ void DocCommands::Leave3D()
     CDocInfo& info = mDoc.mDocInfo;
     info.mIn3DMode = false;
     info.SetZoom(info.mZoomBefore3D);
-    mHost->ShowView(mDoc, false);
+    // The plan view made anew keeps the window's place and the tool it had.
+    info.mViewSwitching = true;
+    if (!mHost->ShowView(mDoc, false))
+        info.mViewSwitching = false;
     mHost->Restore2DBars(mDoc);
     mDoc.SelectToolFamily(qvx::kToolSelect, false);
     info.RecomputeExtents(TRUE);

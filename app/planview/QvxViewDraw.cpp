@@ -111,13 +111,16 @@ void CQvxView::OnInitialUpdate()
     if (doc == nullptr)
         return;
     CDocInfo& info = doc->Info();
+    // Set by the switch back from the 3D view, which recreates this view.
+    const bool backFrom3D = info.mViewSwitching;
+    info.mViewSwitching = false;
     info.mPlanViewWindow = this;
     if (info.mToolSet != nullptr)
         info.mToolSet->SetPlanView(this);
     const CWZPreferences* prefs = CWZPreferences::Instance();
     // A plan opens with the draw tools on the Tool Kit (or the select tool when asked for); the
     // switch back from the 3D view keeps the tool it had.
-    if (!info.mViewSwitching && info.mToolSet != nullptr && info.mToolSet->HasTools()) {
+    if (!backFrom3D && info.mToolSet != nullptr && info.mToolSet->HasTools()) {
         doc->SelectToolFamily(qvx::kToolDraw, true);
         if (prefs != nullptr && prefs->mStartWithSelect)
             doc->SelectToolFamily(qvx::kToolSelect, true);
@@ -126,13 +129,10 @@ void CQvxView::OnInitialUpdate()
     RefreshScrollBars();
     SyncContext();
     // Back from the 3D view the plan keeps its place; the first display takes the remembered views.
-    if (info.mIn3DMode) {
-        info.mIn3DMode = false;
-    } else {
+    if (!backFrom3D) {
         RestoreRememberedViews();
         MaximizeIfLastWasMaximized();
     }
-    info.mViewSwitching = false;
     if (CQvxApp* app = QvxApp(); app && app->mMainFrame && app->mMainFrame->m_hWnd)
         app->mMainFrame->SetFocus();
     if (m_hWnd != nullptr)

@@ -99,9 +99,9 @@ TEST_F(PlanViewJoined, BackFromThe3DViewThePlanKeepsItsPlace)
 {
     view->ShowAt(777.0, CPoint(1234, 5678));
     doc->mPlanScale[2] = 50.0;
-    doc->mIn3DMode = true;
+    doc->mViewSwitching = true;
     view->OnInitialUpdate();
-    EXPECT_FALSE(doc->mIn3DMode);
+    EXPECT_FALSE(doc->mViewSwitching);
     EXPECT_DOUBLE_EQ(doc->mZoom, 777.0);
     EXPECT_EQ(CPoint(doc->mScrollOrigin), CPoint(1234, 5678));
 }

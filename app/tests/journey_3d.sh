@@ -42,6 +42,7 @@ kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
 kit_click 3 1 "4 8 9" || fail "no methods for lines"
 wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
 wait_seconds 20 plan_settled || fail "no plan window"
+plan_place="$cx $cy $cw"
 x0=$((cx + 30)) y0=$((cy + 120))
 drag $x0 $y0 $((x0 + 60)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0
 # The plan's grid is light grey; ties and rails have not been drawn anywhere yet.
@@ -72,6 +73,9 @@ xdotool mousemove $button_x $button_y click 1
 # shellcheck disable=SC2086
 wait_seconds 30 track_at_most 20 $box || fail "the 3D view did not go away" "$work/pixels.log"
 cp "$work/shot.png" "$work/back.png"
+# The plan window is where it was, not maximised.
+wait_seconds 20 plan_settled || fail "the plan window did not come back with its own caption"
+[ "$cx $cy $cw" = "$plan_place" ] || fail "the plan window moved from $plan_place to $cx $cy $cw"
 
 # File > Save As, then Alt+F4.
 xdotool key alt+f 2>/dev/null

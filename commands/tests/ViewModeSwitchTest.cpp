@@ -54,6 +54,7 @@ TEST_F(ViewModeSwitchTest, QuestionableTrackEntersAsRailColourAndTheWayBackResto
 
     ASSERT_TRUE(Run(cmd::k2DView));
     EXPECT_FALSE(Info().mIn3DMode);
+    EXPECT_TRUE(Info().mViewSwitching) << "the plan view made anew is told to keep its place";
     EXPECT_EQ(doc->Tools().CurrentTool()->GetKind(), qvx::kToolSelect);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"hide 2D bars", "3D view", "timer", "plan view", "restore 2D bars", "timer"}));
 }
