@@ -33,15 +33,10 @@ track_at_most() {  # track_at_most <count> <x> <y> <width> <height>
 }
 
 start_new_plan
-xdotool key alt+w 2>/dev/null
-sleep 0.5
-xdotool key c 2>/dev/null
+cascade_plan
 
 # A straight across the plan with the freehand line method.
-kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
-kit_click 3 1 "4 8 9" || fail "no methods for lines"
-wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
-wait_seconds 20 plan_settled || fail "no plan window"
+pick_freehand_lines
 plan_place="$cx $cy $cw"
 x0=$((cx + 30)) y0=$((cy + 120))
 drag $x0 $y0 $((x0 + 60)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0

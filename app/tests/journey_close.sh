@@ -19,20 +19,14 @@ plan_closed() { ! plan_caption; }
 
 # A straight drawn with the freehand line method of the Tool Kit, in the plan window's middle.
 draw_straight() {
-    kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
-    kit_click 3 1 "4 8 9" || fail "no methods for lines"
-    wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
-    wait_seconds 20 plan_settled || fail "no plan window"
+    pick_freehand_lines
     local x=$((cx + 60)) y=$((cy + 120))
     drag $x $y $((x + 40)) $y $((x + 90)) $y $((x + 130)) $y
 }
 
-# Window > Cascade gives the plan its own caption (a new plan opens maximised), which tells whether
-# it is open.
+# The plan's own caption after Cascade tells whether it is open.
 cascade() {
-    xdotool key alt+w 2>/dev/null
-    sleep 0.5
-    xdotool key c 2>/dev/null
+    cascade_plan
     wait_seconds 20 plan_settled
 }
 

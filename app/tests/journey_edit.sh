@@ -46,14 +46,9 @@ objects_of() {  # objects_of <file> <out>
 }
 
 start_new_plan
-xdotool key alt+w 2>/dev/null
-sleep 0.5
-xdotool key c 2>/dev/null
+cascade_plan
 
-kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
-kit_click 3 1 "4 8 9" || fail "no methods for lines"
-wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
-wait_seconds 20 plan_settled || fail "no plan window"
+pick_freehand_lines
 xdotool mousemove $((cx + 150)) $((cy + 150))
 for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
 sleep 1

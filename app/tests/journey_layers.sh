@@ -41,9 +41,7 @@ current_visible() { awk '$4 == 1 { print $2 }' "$1"; }
 start_qvx "$plan"
 wait_seconds 60 caption_active || fail "the program did not come up" "$work/err.log"
 # The plan opens maximised on a first start; Window > Cascade gives it a caption to find it by.
-xdotool key alt+w 2>/dev/null
-sleep 0.5
-xdotool key c 2>/dev/null
+cascade_plan
 wait_seconds 30 plan_settled || fail "the plan did not open" "$work/err.log"
 xdotool mousemove $((cx + 200)) $((cy + 140))
 wait_seconds 20 straights_shown || fail "the red straights are not on the plan ($(red_pixels now) red pixels)"

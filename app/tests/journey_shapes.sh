@@ -58,9 +58,7 @@ outline() {  # outline x0 y0 x1 y1 ...
 }
 
 start_new_plan
-xdotool key alt+w 2>/dev/null
-sleep 0.5
-xdotool key c 2>/dev/null
+cascade_plan
 wait_seconds 20 plan_settled || fail "no plan window"
 
 # Scrolled: two clicks on the vertical scroll bar's lower arrow and two on the horizontal's right one

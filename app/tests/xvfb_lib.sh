@@ -213,3 +213,18 @@ save_as() {  # save_as <file>
     wait_for 20 test -s "$1" || fail "the plan was not saved as $1"
     wait_seconds 10 caption_active || fail "the Save As dialog did not close"
 }
+
+# Window > Cascade gives the plan (maximised on a first start) a caption of its own to find it by.
+cascade_plan() {
+    xdotool key alt+w 2>/dev/null
+    sleep 0.5
+    xdotool key c 2>/dev/null
+}
+
+# The line entry's freehand method picked on the Tool Kit; then the plan window is found (cx, cy, cw).
+pick_freehand_lines() {
+    kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
+    kit_click 3 1 "4 8 9" || fail "no methods for lines"
+    wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
+    wait_seconds 20 plan_settled || fail "no plan window"
+}

@@ -16,16 +16,11 @@ plan="$work/plan.qvx"
 start_new_plan
 # The plan opens maximised (the default of a first start); Window > Cascade gives it its own caption,
 # which places the pictures below, and the program keeps it so for the next start.
-xdotool key alt+w 2>/dev/null
-sleep 0.5
-xdotool key c 2>/dev/null
+cascade_plan
 
 # Tool Kit: the line entry of the draw family, its first method (freehand). The kit shows the family's
 # icon, then eight entries, then the entry's methods (nine for lines, five for arcs), top to bottom.
-kit_click 2 1 "4 8 9" || fail "no line entry on the Tool Kit"
-kit_click 3 1 "4 8 9" || fail "no methods for lines"
-wait_seconds 10 kit_checked 3 1 || fail "freehand lines were not picked"
-wait_seconds 20 plan_settled || fail "no plan window"
+pick_freehand_lines
 # The kit docked on the left is a column: it leaves the plan window its room and keeps its size.
 plan_place="$cx $cy $cw"
 [ "$cw" -ge 430 ] || fail "the plan window is squeezed to $cw pixels"
