@@ -137,6 +137,11 @@ function(qvx_test name)
   add_executable(${name} ${ARG_SOURCES})
   qvx_test_main(main)
   target_link_libraries(${name} PRIVATE qvx_options ${ARG_DEPS} testsupport GTest::gtest GTest::gmock ${main})
+  # Test code compiles about a third faster unoptimised, and its own speed hardly matters: the code
+  # under test keeps the build's optimisation. Half of a cold build's compiling is tests.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   qvx_precompile(${name} <gtest/gtest.h>)
   qvx_layer_target(${name} test)
   qvx_add_gtest_run(${name})
