@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <memory>
 
 namespace qvx::partlib {
 
@@ -108,15 +109,15 @@ void CMode::Finish()
         return;
     }
     mGroup->SetSectionalTrack(TRUE);
-    WZGroup* part = mGroup;
+    std::unique_ptr<WZObject> part(mGroup);
     mGroup = nullptr;
     mOwnsGroup = false;
-    mReader.AddPart(part, mMinSpacing);
+    mReader.AddPart(std::move(part), mMinSpacing);
 }
 
-void CMode::PlaceBuilt(WZObject* built)
+void CMode::PlaceBuilt(std::unique_ptr<WZObject> built)
 {
-    mReader.AddPart(built, mMinSpacing);
+    mReader.AddPart(std::move(built), mMinSpacing);
     DropGroup();
 }
 
@@ -138,7 +139,7 @@ void CMode::PlaceTurnout(std::unique_ptr<WZTurnout> turnout, const WZTurnoutData
     turnout->SetCost(mPrice);
     turnout->SetName(mGroup != nullptr ? mGroup->GetNameRef() : CString());
     turnout->SetPartNumber(mGroup != nullptr ? mGroup->GetTitle() : CString());
-    PlaceBuilt(turnout.release());
+    PlaceBuilt(std::move(turnout));
 }
 
 void CMode::DropGroup()
@@ -151,11 +152,12 @@ void CMode::DropGroup()
 
 void CMode::AddMember(WZObject* object)
 {
-    if (mGroup == nullptr) {
-        delete object;
+    // Owned here until the group holds it: running out of memory on the way loses nothing.
+    std::unique_ptr<WZObject> owned(object);
+    if (mGroup == nullptr)
         return;
-    }
     mGroup->AddMember(object);
+    owned.release();
 }
 
 const char* CMode::Text(const TokenLine& line, int i)

@@ -48,7 +48,7 @@ public:
 
 protected:
     // Places a built object, then frees the section's group (the builder replaced it).
-    void PlaceBuilt(WZObject* built);
+    void PlaceBuilt(std::unique_ptr<WZObject> built);
     // A turnout for the document's current layer and cut-and-fill record.
     std::unique_ptr<WZTurnout> NewTurnout() const;
     // Builds the turnout from the record, names and prices it from the section and places it instead

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <strings.h>
+#include <memory>
 
 namespace qvx::partlib {
 
@@ -248,7 +249,7 @@ bool BdfReader::IsMacroNameExactCase(const char* text) const
     return std::any_of(mMacroNames.begin(), mMacroNames.end(), [&](const std::string& name) { return name == text; });
 }
 
-void BdfReader::AddPart(WZObject* part, double minSpacing)
+void BdfReader::AddPart(std::unique_ptr<WZObject> part, double minSpacing)
 {
     part->RefreshPlanBounds();
     WZVector3 low, high;
@@ -258,8 +259,9 @@ void BdfReader::AddPart(WZObject* part, double minSpacing)
     const double height = std::fabs(high.y - low.y) + trackWidths;
     part->Translate(WZVector3(0.0, mCursorY, 0.0));
     part->RefreshPlanBounds();
-    mDoc.AssignObjectNumber(part, TRUE, nullptr);
-    mDoc.AddObject(part, TRUE, TRUE);
+    mDoc.AssignObjectNumber(part.get(), TRUE, nullptr);
+    mDoc.AddObject(part.get(), TRUE, TRUE);
+    part.release();
     mCursorY += std::max(height, minSpacing) + 0.025;
     ++mPartsPlaced;
 }

@@ -93,8 +93,9 @@ public:
     int& ForDepth() { return mForDepth; }
     int& MacroDepth() { return mMacroDepth; }
 
-    // Places a finished part in the library column; minSpacing is the least room it takes.
-    void AddPart(WZObject* part, double minSpacing);
+    // Places a finished part in the library column; minSpacing is the least room it takes. The part
+    // stays owned here until the document holds it.
+    void AddPart(std::unique_ptr<WZObject> part, double minSpacing);
     // Logs "Not implemented: (line) keyword" or "Cannot process: keyword" the first time per key.
     void NotImplementedOnce(const std::string& key, const char* keyword);
     void CannotProcessOnce(const std::string& key, const char* keyword);
