@@ -83,6 +83,19 @@ HWND mouseTarget(POINT pt, UINT msg, LRESULT& hit)
     return h;
 }
 
+// The wheel scrolls the window under the pointer, as desktops here do, unless that window sits
+// behind a modal dialog or outside the program; then the focus window takes it.
+HWND wheelTarget(POINT pt)
+{
+    auto& s = state();
+    LRESULT hit = HTNOWHERE;
+    HWND under = mouseTarget(pt, WM_MOUSEWHEEL, hit);
+    Window* w = under && hit != HTNOWHERE && hit != HTERROR ? find(under) : nullptr;
+    if (w && IsWindowEnabled(under) && !(topLevelOf(w)->style & WS_DISABLED))
+        return under;
+    return s.focus ? s.focus : s.active;
+}
+
 bool cookMouse(QueuedMsg& q)
 {
     auto& s = state();
@@ -94,7 +107,7 @@ bool cookMouse(QueuedMsg& q)
     }
 
     if (q.raw == RawKind::Wheel) {
-        HWND target = s.focus ? s.focus : s.active;
+        HWND target = wheelTarget(pt);
         if (!target)
             return false;
         q.msg.hwnd = target;

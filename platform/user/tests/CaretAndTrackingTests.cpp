@@ -80,3 +80,28 @@ TEST_F(UserTest, DeferredPositionsApplyTogether)
     GetWindowRect(a, &r);
     EXPECT_EQ(r.right - r.left, 50);
 }
+
+TEST_F(UserTest, WheelScrollsTheWindowUnderThePointerUnlessItIsBehindAModalDialog)
+{
+    HWND a = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND b = Make(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+    auto wheels = [this](HWND w) {
+        auto msgs = Messages(w);
+        return std::count(msgs.begin(), msgs.end(), WM_MOUSEWHEEL);
+    };
+    SetFocus(a);
+    Pump();
+    Clear();
+    user::InjectWheel(WHEEL_DELTA, 250, 50);
+    Pump();
+    EXPECT_EQ(wheels(b), 1);
+    EXPECT_EQ(wheels(a), 0);
+
+    EnableWindow(b, FALSE);
+    Clear();
+    user::InjectWheel(WHEEL_DELTA, 250, 50);
+    user::InjectWheel(WHEEL_DELTA, 500, 500);  // over no window
+    Pump();
+    EXPECT_EQ(wheels(a), 2);
+    EXPECT_EQ(wheels(b), 0);
+}
