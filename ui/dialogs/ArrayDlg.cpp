@@ -107,12 +107,21 @@ BOOL CArrayDlg::OnInitDialog()
     return FALSE;
 }
 
+// Leaving one field rewrites the others; the field just tabbed into keeps its text selected so
+// typing still replaces it.
 void CArrayDlg::SetText(int id, const CString& text)
 {
+    CString shown;
+    GetDlgItemText(id, shown);
+    if (shown == text)
+        return;
     const bool filling = mFilling;
     mFilling = true;
     SetDlgItemText(id, text);
     mFilling = filling;
+    CWnd* edit = GetDlgItem(id);
+    if (edit != nullptr && edit == GetFocus())
+        edit->SendMessage(EM_SETSEL, 0, -1);
 }
 
 void CArrayDlg::ShowOffset()

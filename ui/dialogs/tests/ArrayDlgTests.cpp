@@ -106,6 +106,26 @@ TEST_F(ArrayDlgTest, PolarEntriesGiveTheOffset)
     ASSERT_EQ(ObjectCount(), 3 + 3);
 }
 
+// Leaving a field rewrites the others; the one tabbed into must keep its text selected, or what the user
+// types lands in front of the rewritten value.
+TEST_F(ArrayDlgTest, FieldsTypedOneAfterAnotherTakeWhatWasTyped)
+{
+    CArrayDlg dialog(doc.get());
+    user::TypeText("1");
+    for (const char* typed : {"2", "3", "4"}) {
+        Tabs(1);
+        user::TypeText(typed);
+    }
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+
+    double two = 0.0, three = 0.0, four = 0.0;
+    ASSERT_TRUE(doc->ParseLength("2", two) && doc->ParseLength("3", three) && doc->ParseLength("4", four));
+    EXPECT_NEAR(doc->mArrayOffset.x, two, 1e-9);
+    EXPECT_NEAR(doc->mArrayOffset.y, three, 1e-9);
+    EXPECT_NEAR(doc->mArrayOffset.z, four, 1e-9);
+}
+
 TEST_F(ArrayDlgTest, NoCopiesOrTooManyOrCancelLeaveTheDocument)
 {
     const WZVector3 kept(0.3, 0.0, 0.0);
