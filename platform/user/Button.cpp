@@ -194,7 +194,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             return DLGC_STATIC;
         if (k == BS_DEFPUSHBUTTON)
             return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        if (k == BS_PUSHBUTTON || k == BS_OWNERDRAW || k == BS_USERBUTTON || k == BS_PUSHBOX)
+        if (k == BS_PUSHBUTTON || k == BS_USERBUTTON || k == BS_PUSHBOX)
             return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
         if (isRadio(k))
             return DLGC_BUTTON | DLGC_RADIOBUTTON;

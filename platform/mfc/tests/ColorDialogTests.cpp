@@ -2,6 +2,7 @@
 
 #include "platform/mfc/ColorDialog.h"
 #include "platform/mfc/tests/DialogStepsTest.h"
+#include "platform/user/Desktop.h"
 
 namespace {
 
@@ -57,4 +58,23 @@ TEST_F(ColorDialogTest, CancelKeepsEverythingAndTheMixerOpensOnRequest)
     CHOOSECOLOR bad{};
     bad.lStructSize = sizeof bad; // no custom colours
     EXPECT_FALSE(ChooseColor(&bad));
+}
+
+// The swatches are owner-drawn: focus on one must not make it the dialog's default push button (it would
+// be painted blank from then on, and Enter would pick it instead of pressing OK).
+TEST_F(ColorDialogTest, SwatchesStaySwatchesWithTheFocusAndEnterPressesOk)
+{
+    CColorDialog dlg(RGB(1, 2, 3), 0);
+    DWORD kind = 0;
+    steps = [&](HWND d) {
+        HWND red = GetDlgItem(d, COLOR_BASIC_FIRST + 8);
+        SendMessage(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(red), TRUE);
+        kind = static_cast<DWORD>(GetWindowLongPtr(red, GWL_STYLE)) & BS_TYPEMASK;
+        user::TypeKey(VK_SPACE);
+        user::TypeKey(VK_RETURN);
+        user::TypeKey(VK_ESCAPE); // ends the dialog should Enter not
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(kind, static_cast<DWORD>(BS_OWNERDRAW));
+    EXPECT_EQ(dlg.GetColor(), RGB(255, 0, 0));
 }
