@@ -1,0 +1,80 @@
+#!/bin/bash
+# Copy and paste between two plans as a user does it: two straights drawn with the mouse, Ctrl+A and
+# Ctrl+C, Ctrl+N for a second plan, Ctrl+V: both straights show there, and the second plan saved holds
+# two straights of the same lengths as the first plan's.
+# Arguments: qvx, the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+first="$work/first.qvx"
+second="$work/second.qvx"
+
+# The part of the plan window the straights are drawn in.
+shoot() {  # shoot <name>
+    import -window root "$work/root.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/root.png" -crop "$((cw - 40))x200+$((cx + 20))+$((cy + 60))" +repage "$work/$1.png"
+}
+# The number of dark pixels (track, not the light grey grid) in a picture.
+inked() {  # inked <name>
+    /usr/bin/convert "$work/$1.png" -colorspace gray -threshold 50% -negate -format "%[fx:round(mean*w*h)]" info:
+}
+inked_at_least() {  # inked_at_least <count>
+    shoot now || return 1
+    [ "$(inked now)" -ge "$1" ]
+}
+key() {
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key --window "$win" "$1" 2>/dev/null
+}
+# The lengths of the straights a plan holds, rounded to a millimetre, one line each, sorted.
+lengths_of() {  # lengths_of <file>
+    "$list_objects" "$1" >"$work/list.txt" 2>&1 || fail "the saved plan $1 cannot be read" "$work/list.txt"
+    awk '$2 == "WZLine" { dx = $5 - $3; dy = $6 - $4; printf "%.3f\n", sqrt(dx * dx + dy * dy) }' "$work/list.txt" | sort
+}
+
+start_new_plan
+cascade_plan
+pick_freehand_lines
+xdotool mousemove $((cx + 150)) $((cy + 150))
+for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+sleep 1
+wait_seconds 20 plan_settled || fail "the plan window went away"
+shoot empty || fail "no picture of the plan"
+empty=$(inked empty)
+
+# Two straights, 200 and 120 pixels long, 40 pixels apart.
+x0=$((cx + 40)) y0=$((cy + 120))
+drag $x0 $y0 $((x0 + 60)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0
+drag $x0 $((y0 + 40)) $((x0 + 60)) $((y0 + 40)) $((x0 + 120)) $((y0 + 40))
+wait_seconds 10 inked_at_least $((empty + 300)) || fail "the straights are not on the plan"
+save_as "$first"
+drawn=$(lengths_of "$first")
+[ "$(echo "$drawn" | wc -l)" -eq 2 ] || fail "the first plan holds: $(cat "$work/list.txt")"
+
+xdotool mousemove $((cx + 150)) $((cy + 220))
+key ctrl+a
+sleep 0.5
+key ctrl+c
+sleep 0.5
+
+# Ctrl+N: a second plan, in front; Ctrl+V pastes both straights into it.
+key ctrl+n
+sleep 1
+cascade_plan
+wait_seconds 20 plan_settled || fail "no second plan window"
+first_x=$cx
+xdotool mousemove $((cx + 150)) $((cy + 150))
+shoot second-empty || fail "no picture of the second plan"
+key ctrl+v
+wait_seconds 10 inked_at_least $(($(inked second-empty) + 300)) || fail "Ctrl+V showed nothing in the second plan"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/clipboard-pasted.png"
+save_as "$second"
+pasted=$(lengths_of "$second")
+[ "$pasted" = "$drawn" ] || fail "pasted straights of lengths $(echo $pasted), drawn $(echo $drawn)"
+echo "pasted straights: $(echo $pasted) m (plan window at x $first_x)"
+
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+echo ok
