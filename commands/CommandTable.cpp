@@ -40,6 +40,14 @@ bool SnapOn(const DocState& s, int) { return s.snap; }
 bool ActiveLayerOnly(const DocState& s, int) { return s.onlyActiveLayer; }
 bool RoutingOn(const DocState& s, int) { return s.routing; }
 bool ShowTrackOn(const DocState& s, int) { return s.showTrack; }
+bool BallastOn(const DocState& s, int) { return s.showBallast; }
+bool SwitchstandsOn(const DocState& s, int) { return s.switchstands; }
+bool NativeLineWidthsOn(const DocState& s, int) { return s.nativeLineWidths; }
+bool TexturesOn(const DocState& s, int) { return s.showTextures; }
+bool ScriptsDisabled(const DocState& s, int) { return s.disableScripts; }
+bool RoadbedOn(const DocState& s, int) { return s.autoRoadbed; }
+bool BallastTextureOn(const DocState& s, int) { return s.ballastTexture; }
+bool ViewPointsOn(const DocState& s, int) { return s.useViewPoints; }
 
 constexpr bool Q = true;  // quiet when closing
 constexpr bool A = false; // answers while closing too
@@ -64,6 +72,7 @@ constexpr CommandRow kRows[] = {
     {34218, PathOrSelection, 0, nullptr, 0, A, kNone},
     {34219, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
     {34221, nullptr, 0, GridOn, 0, A, &D::OnToggleGrid},
+    {34222, nullptr, 0, NativeLineWidthsOn, 0, A, &D::OnToggleNativeLineWidths},
     {34223, nullptr, 0, ColorModeIs, 3, A, &D::OnDisplayStyle},
     {34224, nullptr, 0, ColorModeIs, 2, A, &D::OnDisplayStyle},
     {34225, nullptr, 0, ColorModeIs, 0, A, &D::OnDisplayStyle},
@@ -100,7 +109,9 @@ constexpr CommandRow kRows[] = {
     {34395, CountAtLeast, 2, nullptr, 0, Q, kNone},
     {34396, CountAtLeast, 2, nullptr, 0, Q, kNone},
     {34397, CountAtLeast, 2, nullptr, 0, Q, kNone},
+    {34402, nullptr, 0, SwitchstandsOn, 0, A, &D::OnToggleSwitchstands},
     {34446, Editing, 0, nullptr, 0, A, kNone},
+    {34456, nullptr, 0, BallastOn, 0, A, &D::OnToggleBallast},
     {34474, nullptr, 0, ViewDirectionIs, 0, A, &D::OnViewAxis},
     {34475, nullptr, 0, ViewDirectionIs, 2, A, &D::OnViewAxis},
     {34476, nullptr, 0, ViewDirectionIs, 1, A, &D::OnViewAxis},
@@ -124,12 +135,17 @@ constexpr CommandRow kRows[] = {
     {34548, Not3D, 0, nullptr, 0, A, kNone},
     {34554, Always, 0, nullptr, 0, A, kNone},
     {34555, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34556, nullptr, 0, ViewPointsOn, 0, A, &D::OnToggleUseViewPoints},
+    {34563, nullptr, 0, BallastTextureOn, 0, A, &D::OnToggleBallastTexture},
     {34564, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
     {34566, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {34571, nullptr, 0, ActiveLayerOnly, 0, A, &D::OnToggleActiveLayerOnly},
     {34572, nullptr, 0, ActiveLayerOnly, 0, Q, &D::OnToggleActiveLayerOnly},
+    {34575, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
+    {34579, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
     {34585, In3D, 0, nullptr, 0, A, kNone},
     {34590, PasteRule, 0, nullptr, 0, Q, &D::OnEditPasteInLocation},
+    {34620, nullptr, 0, nullptr, 0, A, &D::OnPreferenceSwitch},
     {34621, NotEditing, 0, nullptr, 0, A, kNone},
     {34711, nullptr, 0, nullptr, 0, A, kInert},
     {34713, nullptr, 0, nullptr, 0, A, kInert},
@@ -165,7 +181,9 @@ constexpr CommandRow kRows[] = {
     {34980, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
     {34992, In3D, 0, nullptr, 0, A, kNone},
     {34998, nullptr, 0, nullptr, 0, A, &D::OnToggle3DView},
+    {35084, nullptr, 0, RoadbedOn, 0, A, &D::OnToggleRoadbed},
     {35086, nullptr, 0, ColorModeIs, 4, A, &D::OnDisplayStyle},
+    {35102, nullptr, 0, ScriptsDisabled, 0, A, &D::OnPreferenceSwitch},
     {35191, PathSet, 0, nullptr, 0, A, kNone},
     {35195, Always, 0, nullptr, 0, A, kNone},
     {35196, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
@@ -181,6 +199,7 @@ constexpr CommandRow kRows[] = {
     {35256, PathSet, 0, nullptr, 0, A, kNone},
     {35265, nullptr, 0, nullptr, 0, A, kInert},
     {35266, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
+    {35272, nullptr, 0, TexturesOn, 0, A, &D::OnPreferenceSwitch},
     {35281, FirstKind, 54, nullptr, 0, A, kNone},
     {35288, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
     {35303, FirstKind, 1, nullptr, 0, A, kNone},

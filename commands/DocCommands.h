@@ -53,6 +53,13 @@ public:
     void OnToggle3DView(int id);
     void OnArray(int id);
     void OnDrawByCoordinates(int id);
+    void OnPreferenceSwitch(int id);
+    void OnToggleUseViewPoints(int id);
+    void OnToggleBallast(int id);
+    void OnToggleRoadbed(int id);
+    void OnToggleBallastTexture(int id);
+    void OnToggleSwitchstands(int id);
+    void OnToggleNativeLineWidths(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }

@@ -5,6 +5,7 @@
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZToolSet.h"
+#include "preferences/CWZPreferences.h"
 
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
 {
@@ -34,5 +35,15 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.onlyActiveLayer = info.mOnlyCurrentLayerEditable;
     s.routing = s.in3D ? info.mTurnoutRouting3D : info.mTurnoutRouting2D;
     s.showTrack = info.mShowTrackDetail[0];
+    s.showBallast = info.mShowBallast;
+    s.switchstands = info.mSwitchstands;
+    s.nativeLineWidths = s.in3D ? info.mNativeLineWidths3D : info.mNativeLineWidths2D;
+    if (const CWZPreferences* prefs = CWZPreferences::Instance()) {
+        s.showTextures = prefs->mShowTextures != 0;
+        s.disableScripts = prefs->mDisableScripts != 0;
+        s.autoRoadbed = prefs->mAutoRoadbed != 0;
+        s.ballastTexture = prefs->mBallastTexture != 0;
+        s.useViewPoints = prefs->mUseViewPoints != 0;
+    }
     return s;
 }

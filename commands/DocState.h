@@ -33,6 +33,15 @@ struct DocState {
     bool onlyActiveLayer = false;
     bool routing = false;
     bool showTrack = false;
+    bool showBallast = false;
+    bool switchstands = false;
+    bool nativeLineWidths = false;
+    // Preferences with a check mark.
+    bool showTextures = false;
+    bool disableScripts = false;
+    bool autoRoadbed = false;
+    bool ballastTexture = false;
+    bool useViewPoints = false;
 };
 
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host);

@@ -1,0 +1,79 @@
+// The show switches and preference switches: each flips its setting, the item's check mark follows,
+// preferences are written at once, and some say what they did.
+
+#include "commands/tests/CommandFixture.h"
+#include "preferences/CWZPreferences.h"
+
+#include <functional>
+
+using namespace qvx::test;
+
+namespace {
+
+class SwitchCommandsTest : public CommandFixture {};
+
+
+} // namespace
+
+TEST_F(SwitchCommandsTest, EachSwitchFlipsItsSettingAndItsCheckMarkFollows)
+{
+    CWZPreferences& prefs = *mPreferences;
+    const struct {
+        int id;
+        std::function<bool()> on;
+    } cases[] = {
+        {34222, [&] { return Info().mNativeLineWidths2D && Info().mNativeLineWidths3D; }},
+        {34402, [&] { return Info().mSwitchstands; }},
+        {34456, [&] { return Info().mShowBallast; }},
+        {34556, [&] { return prefs.mUseViewPoints != 0; }},
+        {34563, [&] { return prefs.mBallastTexture != 0; }},
+        {35084, [&] { return prefs.mAutoRoadbed != 0; }},
+        {35102, [&] { return prefs.mDisableScripts != 0; }},
+        {35272, [&] { return prefs.mShowTextures != 0; }},
+    };
+    for (const auto& c : cases) {
+        const bool before = c.on();
+        EXPECT_EQ(Query(c.id).checked, before ? 1 : 0) << c.id;
+        ASSERT_TRUE(Run(c.id)) << c.id;
+        EXPECT_NE(c.on(), before) << c.id;
+        EXPECT_EQ(Query(c.id).checked, before ? 0 : 1) << c.id;
+        ASSERT_TRUE(Run(c.id));
+        EXPECT_EQ(c.on(), before) << c.id << " switched twice";
+    }
+    EXPECT_TRUE(services.boxes.empty()) << "these switches say nothing";
+    EXPECT_EQ(prefs.mAutoBallast != 0, Info().mShowBallast) << "the plan's ballast switch is the preference";
+}
+
+TEST_F(SwitchCommandsTest, AnimationSetupsExcludeEachOtherAndSayWhatTheyDid)
+{
+    CWZPreferences& prefs = *mPreferences;
+    ASSERT_TRUE(Run(34575));
+    EXPECT_EQ(prefs.mAnimationEditing, 1);
+    ASSERT_TRUE(Run(34620));
+    EXPECT_EQ(prefs.mAnimationEditingNew, 1);
+    EXPECT_EQ(prefs.mAnimationEditing, 0) << "the second-generation setup turns the first off";
+    ASSERT_TRUE(Run(34620));
+    EXPECT_EQ(prefs.mAnimationEditingNew, 0);
+    ASSERT_TRUE(Run(34579));
+    ASSERT_EQ(services.boxes.size(), 4u);
+    EXPECT_EQ(services.boxes[0], "Animation setup enabled");
+    EXPECT_EQ(services.boxes[1], "2nd-gen Animation setup enabled");
+    EXPECT_EQ(services.boxes[2], "2nd-gen Animation setup disabled");
+    EXPECT_EQ(services.boxes[3], "Turnout Calculator enabled");
+}
+
+TEST_F(SwitchCommandsTest, ShowBallastIn3DLeavesThePreferenceAndViewPointsWaitForAnEdit)
+{
+    CWZPreferences& prefs = *mPreferences;
+    const int kept = prefs.mAutoBallast;
+    Info().mIn3DMode = true;
+    ASSERT_TRUE(Run(34456));
+    EXPECT_EQ(prefs.mAutoBallast, kept);
+    Info().mIn3DMode = false;
+
+    doc->Tools().mInput.editedObject = AddSelectedPoint(1.0);
+    const int viewPoints = prefs.mUseViewPoints;
+    Run(34556);
+    EXPECT_EQ(prefs.mUseViewPoints, viewPoints) << "refused while an object is edited";
+    doc->Tools().mInput.editedObject = nullptr;
+}
