@@ -96,6 +96,47 @@ BEGIN
     BEGIN
         MENUITEM "R&ulers", 35267
         MENUITEM SEPARATOR
+        POPUP "&Zoom"
+        BEGIN
+            MENUITEM "Zoom &In using box", 33013
+            MENUITEM "Zoom &Out", 33016
+            MENUITEM "&Previous\tF3", 33014
+            MENUITEM "&Next\tF4", 33015
+            MENUITEM SEPARATOR
+            MENUITEM "&Full Grid", 33017
+            MENUITEM "Show &all objects", 33018
+            MENUITEM "To fa&vorite", 33019
+            MENUITEM "&Set current as favorite", 33032
+        END
+        POPUP "Display st&yle"
+        BEGIN
+            MENUITEM "&Monochrome", 34225
+            MENUITEM "&Layer", 34226
+            MENUITEM "&Type", 34224
+            MENUITEM "&Native", 34223
+            MENUITEM "&Rail color", 35086
+        END
+        POPUP "View &Axis"
+        BEGIN
+            MENUITEM "&X", 34474
+            MENUITEM "&Y", 34476
+            MENUITEM "&Z", 34475
+            MENUITEM "Reverse X", 34499
+            MENUITEM "Reverse Y", 34500
+            MENUITEM "Reverse Z", 34501
+        END
+        POPUP "&Show"
+        BEGIN
+            MENUITEM "&Track", 34249
+            MENUITEM "&Ballast", 34456
+            MENUITEM "&Roadbed", 35084
+            MENUITEM "&Switchstands", 34402
+            MENUITEM "Turnout R&outing", 34388
+            MENUITEM "&Native line widths", 34222
+        END
+        MENUITEM "&Grid", 34221
+        MENUITEM "S&nap On", 34263
+        MENUITEM SEPARATOR
         MENUITEM "&Tool Kit\tCtrl+Alt+T", 32785
         MENUITEM "&Document bar\tCtrl+Alt+D", 34239
         MENUITEM "&Property bar\tCtrl+Alt+P", 34216
@@ -151,6 +192,8 @@ BEGIN
     "S", 57603, VIRTKEY, CONTROL
     "P", 57607, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
+    VK_F3, 33014, VIRTKEY
+    VK_F4, 33015, VIRTKEY
 END
 
 STRINGTABLE

@@ -48,6 +48,9 @@ bool ScriptsDisabled(const DocState& s, int) { return s.disableScripts; }
 bool RoadbedOn(const DocState& s, int) { return s.autoRoadbed; }
 bool BallastTextureOn(const DocState& s, int) { return s.ballastTexture; }
 bool ViewPointsOn(const DocState& s, int) { return s.useViewPoints; }
+bool ZoomInRule(const DocState& s, int) { return !s.in3D && s.zoomIn; }
+bool ZoomBackRule(const DocState& s, int) { return !s.in3D && s.zoomBack; }
+bool ZoomForwardRule(const DocState& s, int) { return !s.in3D && s.zoomForward; }
 
 constexpr bool Q = true;  // quiet when closing
 constexpr bool A = false; // answers while closing too
@@ -61,11 +64,14 @@ constexpr CommandRow kRows[] = {
     {32789, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
     {32792, CountIsOne, 0, nullptr, 0, Q, kNone},
     {32795, NotEditing, 0, nullptr, 0, A, &D::OnModifyLayers},
-    {33016, Not3D, 0, nullptr, 0, A, kNone},
-    {33017, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
-    {33018, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
-    {33019, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
-    {33032, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
+    {33013, ZoomInRule, 0, nullptr, 0, A, &D::OnZoomCommand},
+    {33014, ZoomBackRule, 0, nullptr, 0, A, &D::OnZoomCommand},
+    {33015, ZoomForwardRule, 0, nullptr, 0, A, &D::OnZoomCommand},
+    {33016, Not3D, 0, nullptr, 0, A, &D::OnZoomCommand},
+    {33017, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
+    {33018, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
+    {33019, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
+    {33032, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {34203, PathSet, 0, nullptr, 0, A, kNone},
     {34212, CountAtLeast, 1, nullptr, 0, Q, kNone},
     {34215, NotEditing, 0, nullptr, 0, Q, kNone},

@@ -60,6 +60,7 @@ public:
     void OnToggleBallastTexture(int id);
     void OnToggleSwitchstands(int id);
     void OnToggleNativeLineWidths(int id);
+    void OnZoomCommand(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }

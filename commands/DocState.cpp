@@ -5,6 +5,7 @@
 #include "objects/WZLayer.h"
 #include "objects/WZObject.h"
 #include "objects/tools/WZToolSet.h"
+#include "objects/tools/WZZoomTool.h"
 #include "preferences/CWZPreferences.h"
 
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
@@ -44,6 +45,11 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
         s.autoRoadbed = prefs->mAutoRoadbed != 0;
         s.ballastTexture = prefs->mBallastTexture != 0;
         s.useViewPoints = prefs->mUseViewPoints != 0;
+    }
+    if (const auto* zoom = dynamic_cast<const WZZoomTool*>(doc.Tools().ToolOfKind(qvx::kToolZoom))) {
+        s.zoomBack = zoom->CanStepBack();
+        s.zoomForward = zoom->CanStepForward();
+        s.zoomIn = zoom->IsZoomInAvailable();
     }
     return s;
 }

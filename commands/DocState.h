@@ -42,6 +42,10 @@ struct DocState {
     bool autoRoadbed = false;
     bool ballastTexture = false;
     bool useViewPoints = false;
+    // The zoom history of the present view direction can go back, forward; a closer zoom is possible.
+    bool zoomBack = false;
+    bool zoomForward = false;
+    bool zoomIn = false;
 };
 
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host);

@@ -58,6 +58,10 @@ bool CQvxDoc::RouteToolCommand(UINT id, int code, void* extra)
     const bool isOption = IsOptionCommand(command);
     if (!isFamily && !isEntry && !isOption && !IsToolSelectionCommand(command))
         return false;
+    // An entry of a family whose entries are not made yet (the zoom family makes them when first
+    // chosen) is answered by the document's own handler where it has one.
+    if (IsEntryCommand(command) && !isEntry && mCommandTarget != nullptr && mCommandTarget->HasHandler(command))
+        return false;
     if (!isFamily && mToolSet->CurrentTool() == nullptr)
         return false;
     if (code == CN_UPDATE_COMMAND_UI)

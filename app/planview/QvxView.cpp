@@ -319,10 +319,17 @@ double CQvxView::WheelZoomFactor(int delta)
 
 void CQvxView::WheelZoom(int delta, CPoint screenPoint)
 {
+    if (delta == 0)
+        return;
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    ZoomAtScreenPoint(WheelZoomFactor(delta), screenPoint, prefs != nullptr && prefs->mCenterAfterZoom != 0);
+}
+
+void CQvxView::ZoomAtScreenPoint(double factor, CPoint screenPoint, bool centreAfter)
+{
     CDocInfo* doc = DocInfo();
     WZZoomTool* zoom = doc != nullptr ? ZoomToolOf(*doc) : nullptr;
-    const double factor = WheelZoomFactor(delta);
-    if (zoom == nullptr || delta == 0)
+    if (zoom == nullptr || doc->mIn3DMode)
         return;
     // The zoom tool takes points in logical units of the window.
     CPoint at = screenPoint;
@@ -330,10 +337,27 @@ void CQvxView::WheelZoom(int delta, CPoint screenPoint)
     CClientDC dc(this);
     OnPrepareDC(&dc);
     dc.DPtoLP(&at);
-    const CWZPreferences* prefs = CWZPreferences::Instance();
-    zoom->ZoomBy(this, &at, prefs != nullptr && prefs->mCenterAfterZoom != 0, factor);
+    zoom->ZoomBy(this, &at, centreAfter, factor);
     // Both rulers show the new scale at once, not at the next mouse move.
     NotifyRulers(0, doc->mScrollOrigin.x, doc->mScrollOrigin.y, nullptr);
+}
+
+// B zooms back, F forward at the cursor, V centres the view on it.
+bool CQvxView::ZoomKey(UINT character)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool centreAfter = prefs != nullptr && prefs->mCenterAfterZoom != 0;
+    CPoint cursor;
+    ::GetCursorPos(&cursor);
+    switch (character) {
+    case 'b':
+    case 'B': ZoomAtScreenPoint(0.5, cursor, centreAfter); return true;
+    case 'f':
+    case 'F': ZoomAtScreenPoint(2.0, cursor, centreAfter); return true;
+    case 'v':
+    case 'V': ZoomAtScreenPoint(1.0, cursor, true); return true;
+    default: return false;
+    }
 }
 
 BOOL CQvxView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)

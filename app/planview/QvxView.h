@@ -73,6 +73,8 @@ public:
     // The factor of one wheel notch: steps = |delta| / smallest delta seen.
     double WheelZoomFactor(int delta);
     void WheelZoom(int delta, CPoint screenPoint);
+    void ZoomAtScreenPoint(double factor, CPoint screenPoint, bool centreAfter);
+    bool ZoomKey(UINT character);
     // The panning branch of mouse moves; false when not panning.
     bool PanTo(CPoint point);
     bool IsPanning() const { return mPanning != 0; }

@@ -613,6 +613,8 @@ void CQvxView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         if (key.character == nChar)
             SendCommandToMainFrame(key.command);
     }
+    if (ZoomKey(nChar))
+        return;
     Default();
 }
 

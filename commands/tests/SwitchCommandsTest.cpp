@@ -77,3 +77,30 @@ TEST_F(SwitchCommandsTest, ShowBallastIn3DLeavesThePreferenceAndViewPointsWaitFo
     EXPECT_EQ(prefs.mUseViewPoints, viewPoints) << "refused while an object is edited";
     doc->Tools().mInput.editedObject = nullptr;
 }
+
+// The View menu's zoom items work before the zoom family was ever chosen (its Tool Kit entries are made
+// only then): the document's own handlers answer them.
+TEST_F(SwitchCommandsTest, ZoomItemsWorkBeforeTheZoomFamilyWasChosen)
+{
+    constexpr int kZoomOut = 33016;
+    constexpr int kZoomPrevious = 33014;
+    constexpr int kZoomNext = 33015;
+    Info().mZoom = 16.0;
+    const double start = Info().mZoom;
+    EXPECT_EQ(Query(kZoomOut).enabled, 1);
+    EXPECT_EQ(Query(kZoomPrevious).enabled, 0) << "nothing to go back to yet";
+    ASSERT_TRUE(Run(kZoomOut));
+    ASSERT_TRUE(Run(kZoomOut));
+    const double out = Info().mZoom;
+    EXPECT_LT(out, start);
+    EXPECT_EQ(Query(kZoomPrevious).enabled, 1);
+    ASSERT_TRUE(Run(kZoomPrevious));
+    EXPECT_GT(Info().mZoom, out);
+    EXPECT_EQ(Query(kZoomNext).enabled, 1);
+    ASSERT_TRUE(Run(kZoomNext));
+    EXPECT_DOUBLE_EQ(Info().mZoom, out);
+
+    Info().mIn3DMode = true;
+    EXPECT_EQ(Query(kZoomOut).enabled, 0);
+    Info().mIn3DMode = false;
+}
