@@ -1,0 +1,88 @@
+#!/bin/bash
+# The View menu as a user uses it: a straight drawn, View > Zoom > Zoom Out halves it on the screen,
+# F3 (Previous) brings the zoom back, the key B zooms out at the cursor and F back in; View > Show >
+# Ballast takes the ballast band off the straight and puts it back. The saved plan still holds the
+# straight as drawn: zooming changes no geometry.
+# Arguments: qvx, the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/view.qvx"
+
+# The straight's drawn width in pixels (columns with dark ink) and its ballast (grey ink) in the plan
+# below the rulers: zooming moves the straight.
+band() { import -window root "$work/root.png" 2>/dev/null && /usr/bin/convert "$work/root.png" \
+    -crop "$((cw - 60))x260+$((cx + 30))+$((cy + 50))" +repage "$work/band.png"; }
+dark_columns() {
+    band || return 1
+    /usr/bin/convert "$work/band.png" -colorspace gray -threshold 40% -negate -scale "x1!" -threshold 0.1% \
+        -format "%[fx:round(mean*w)]" info:
+}
+ballast_pixels() {  # the ballast band's tinted pixels: the grid, the rails and the paper are neutral
+    band || return 1
+    /usr/bin/convert "$work/band.png" -colorspace HSL -channel G -separate +channel -threshold 4% \
+        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
+}
+width_between() {  # width_between <least> <most>
+    local w
+    w=$(dark_columns) || return 1
+    echo "width $w" >>"$work/pixels.log"
+    [ "$w" -ge "$1" ] && [ "$w" -le "$2" ]
+}
+key() {
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key --window "$win" "$@" 2>/dev/null
+}
+
+start_new_plan
+cascade_plan
+pick_freehand_lines
+xdotool mousemove $((cx + cw / 2)) $((cy + 150))
+for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+sleep 1
+wait_seconds 20 plan_settled || fail "the plan window went away"
+x0=$((cx + 150)) y0=$((cy + 140))
+drag $x0 $y0 $((x0 + 60)) $y0 $((x0 + 120)) $y0 $((x0 + 160)) $y0
+wait_seconds 10 width_between 140 180 || fail "the straight is not drawn 160 px long" "$work/pixels.log"
+drawn=$(dark_columns)
+save_as "$plan"
+"$list_objects" "$plan" >"$work/before.txt" 2>&1 || fail "the plan cannot be read" "$work/before.txt"
+
+# View > Zoom > Zoom Out: half the size about the view's centre.
+key alt+v
+sleep 0.5
+key z o
+wait_seconds 10 width_between $((drawn / 2 - 6)) $((drawn / 2 + 6)) ||
+    fail "Zoom Out did not halve the straight ($drawn px before)" "$work/pixels.log"
+# F3: the previous zoom again.
+key F3
+wait_seconds 10 width_between $((drawn - 6)) $((drawn + 6)) || fail "F3 did not bring the zoom back" "$work/pixels.log"
+# B at the straight's middle zooms out there, F zooms back in.
+xdotool mousemove $((x0 + 80)) $y0
+key b
+wait_seconds 10 width_between $((drawn / 2 - 6)) $((drawn / 2 + 6)) || fail "B did not zoom out" "$work/pixels.log"
+key f
+wait_seconds 10 width_between $((drawn - 6)) $((drawn + 6)) || fail "F did not zoom in" "$work/pixels.log"
+
+# View > Show > Ballast: the grey band under the rails goes, and comes back.
+with=$(ballast_pixels)
+key alt+v
+sleep 0.5
+key s b
+wait_seconds 10 test "$(ballast_pixels)" -lt $((with / 3)) || fail "Show Ballast did not take the band off ($with tinted pixels)"
+key alt+v
+sleep 0.5
+key s b
+wait_seconds 10 test "$(ballast_pixels)" -ge $((with * 2 / 3)) || fail "Show Ballast did not bring the band back"
+
+key ctrl+s
+sleep 2
+"$list_objects" "$plan" >"$work/after.txt" 2>&1 || fail "the plan cannot be read" "$work/after.txt"
+cmp -s "$work/before.txt" "$work/after.txt" || fail "the straight changed: $(cat "$work/before.txt") / $(cat "$work/after.txt")"
+echo "straight $drawn px, ballast band $with tinted pixels"
+
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+echo ok
