@@ -5,12 +5,15 @@
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
 #include "commands/ClipboardCommands.h"
+#include "document/DocBars.h"
 #include "document/QvxDoc.h"
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
 #include "ui/dialogs/ArrayDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
 #include "ui/layers/CLayerEnableDlg.h"
+
+#include <span>
 
 CChildFrame* AppCommandHost::FrameOf(const CQvxDoc& doc)
 {
@@ -41,6 +44,42 @@ bool AppCommandHost::ShowView(CQvxDoc& doc, bool in3D)
         main->Update3DViewIndicator();
     }
     return true;
+}
+
+namespace {
+
+// Captions of the bars the plan shows and 3D does not need.
+constexpr UINT kFileBarCaption = 3601;
+constexpr UINT kPropertiesBarCaption = 3602;
+constexpr UINT kDocumentBarCaption = 3603;
+constexpr UINT kToolKitCaption = 5176;
+constexpr UINT kKeptBars[] = {kFileBarCaption, kPropertiesBarCaption, kDocumentBarCaption};
+constexpr UINT kPlanOnlyBars[] = {kToolKitCaption, kLibraryBarCaption, kDataBarCaption};
+
+} // namespace
+
+// The 2D visibility of every bar is recorded; the Tool Kit, the library and the data bar go.
+void AppCommandHost::Leave2DBars(CQvxDoc& doc)
+{
+    CDocInfo& info = doc.Info();
+    for (UINT caption : kKeptBars)
+        info.SaveBarVisibility(caption);
+    for (UINT caption : kPlanOnlyBars) {
+        info.SaveBarVisibility(caption);
+        if (CWnd* bar = FindBarByCaption(info.Services(), caption))
+            info.SetBarVisible(bar, 0);
+    }
+}
+
+void AppCommandHost::Restore2DBars(CQvxDoc& doc)
+{
+    CDocInfo& info = doc.Info();
+    for (const auto& captions : {std::span<const UINT>(kKeptBars), std::span<const UINT>(kPlanOnlyBars)}) {
+        for (UINT caption : captions) {
+            if (CWnd* bar = FindBarByCaption(info.Services(), caption))
+                info.RestoreBarVisibility(bar);
+        }
+    }
 }
 
 void AppCommandHost::RestartFrameTimer()

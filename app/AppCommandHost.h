@@ -9,6 +9,8 @@ class AppCommandHost : public ICommandHost {
 public:
     bool Can3DView(const CQvxDoc& doc) const override;
     bool ShowView(CQvxDoc& doc, bool in3D) override;
+    void Leave2DBars(CQvxDoc& doc) override;
+    void Restore2DBars(CQvxDoc& doc) override;
     void RestartFrameTimer() override;
     bool ClipboardHasObjects() const override;
     bool ShowLayerDialog(CQvxDoc& doc) override;

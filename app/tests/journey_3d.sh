@@ -62,6 +62,9 @@ wait_seconds 10 track_at_least 40 $((cx + 4 + 2 * third)) $((cy + 24)) $third 27
 /usr/bin/convert "$work/in3d.png" -crop "120x14+$((X + 44))+$((Y + 608))" +repage -colorspace gray -threshold 40% \
     -negate -format "%[fx:round(mean*w*h)]" info: >"$work/status.txt"
 [ "$(cat "$work/status.txt")" -ge 20 ] || fail "no size in the status bar: $(cat "$work/status.txt") dark pixels"
+# The Tool Kit's drawing tools have no use in 3D: the kit is put away.
+kit_gone() { ! kit_buttons >/dev/null; }
+wait_seconds 10 kit_gone || fail "the Tool Kit still shows in 3D"
 
 # Back to the plan with the same button: the ties go, the plan's line shows again.
 xdotool mousemove $button_x $button_y click 1
@@ -71,6 +74,7 @@ cp "$work/shot.png" "$work/back.png"
 # The plan window is where it was, not maximised.
 wait_seconds 20 plan_settled || fail "the plan window did not come back with its own caption"
 [ "$cx $cy $cw" = "$plan_place" ] || fail "the plan window moved from $plan_place to $cx $cy $cw"
+wait_seconds 10 kit_buttons >/dev/null || fail "the Tool Kit did not come back with the plan"
 
 # File > Save As, then Alt+F4.
 xdotool key alt+f 2>/dev/null
