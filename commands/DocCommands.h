@@ -53,6 +53,10 @@ public:
     void OnToggle3DView(int id);
     void OnArray(int id);
     void OnDrawByCoordinates(int id);
+    // File > Import of a 3D model (.3ds or .obj) as a group of faces.
+    void OnImportModel(int id);
+    // File > Export of the selected group's terrain faces as STL, binary or text by the id.
+    void OnExportStl(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }
@@ -67,4 +71,6 @@ private:
     CQvxDoc& mDoc;
     ICommandHost mNeutralHost;
     ICommandHost* mHost;
+    // A model import or STL export is running.
+    bool mModelTransfer = false;
 };

@@ -322,6 +322,7 @@ public:
     void CollectTexts(CObList& list, BOOL recurse) override;
     void CollectViewPoints(CObList& list) override;
     void CollectMeshes(CObList& list) override;
+    void CollectTriangles(std::vector<qvx::StlTriangle>& out) override;
     void CollectShownTexts(CObList& list) override;
     void CollectPolygons(CObList& list, BOOL intoSubgroups) override;
     void CollectPolygonsIf(CObList& list, BOOL include) override;
