@@ -6,6 +6,7 @@
 #include "app/frame/MainFrame.h"
 #include "commands/ClipboardCommands.h"
 #include "document/QvxDoc.h"
+#include "platform/mfc/FileDialog.h"
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
 #include "ui/dialogs/ArrayDlg.h"
@@ -81,4 +82,18 @@ void AppCommandHost::DrawByCoordinates(CQvxDoc& doc, bool circle)
         CDrawLineDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
         dialog.DoModal();
     }
+}
+
+bool AppCommandHost::ChooseFile(CQvxDoc&, const FileChoice& choice, CString& path)
+{
+    const DWORD flags = OFN_HIDEREADONLY | (choice.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    CFileDialog dialog(choice.save ? FALSE : TRUE,
+                       choice.defaultExtension.IsEmpty() ? nullptr : choice.defaultExtension.GetString(),
+                       choice.proposedName.IsEmpty() ? nullptr : choice.proposedName.GetString(), flags,
+                       choice.filter.GetString(), AfxGetMainWnd());
+    dialog.m_ofn.lpstrTitle = choice.title.GetString();
+    if (dialog.DoModal() != IDOK)
+        return false;
+    path = dialog.GetPathName();
+    return true;
 }

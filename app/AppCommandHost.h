@@ -14,6 +14,7 @@ public:
     bool ShowLayerDialog(CQvxDoc& doc) override;
     void MakeArray(CQvxDoc& doc) override;
     void DrawByCoordinates(CQvxDoc& doc, bool circle) override;
+    bool ChooseFile(CQvxDoc& doc, const FileChoice& choice, CString& path) override;
 
 private:
     // The document window showing the document; null when none.
