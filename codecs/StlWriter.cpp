@@ -3,9 +3,12 @@
 #include "platform/core/AtomicFile.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "STL files are little-endian");
 
 namespace qvx {
 
@@ -14,14 +17,6 @@ namespace {
 constexpr float kMillimetres = 1000.0f;
 constexpr std::size_t kHeaderSize = 80;
 constexpr std::size_t kLongestHeaderText = 79;
-
-void PutFloat(std::string& out, float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>(bits >> (8 * i) & 0xFF));
-}
 
 // "%.8e" in the C locale.
 void PutNumber(std::string& out, float value)
@@ -56,20 +51,21 @@ std::string StlHeader(const std::string& name)
 std::string StlBinary(const std::string& name, const std::vector<StlTriangle>& triangles)
 {
     std::string out = StlHeader(name);
-    out.reserve(kHeaderSize + 4 + 50 * triangles.size());
+    out.resize(kHeaderSize + 4 + 50 * triangles.size());
+    char* at = out.data() + kHeaderSize;
     const auto count = static_cast<std::uint32_t>(triangles.size());
     for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>(count >> (8 * i) & 0xFF));
+        *at++ = static_cast<char>(count >> (8 * i) & 0xFF);
     for (const StlTriangle& t : triangles) {
-        PutFloat(out, t.normal.x);
-        PutFloat(out, t.normal.y);
-        PutFloat(out, t.normal.z);
-        for (const WZVector3f& c : t.corners) {
-            PutFloat(out, c.x * kMillimetres);
-            PutFloat(out, c.y * kMillimetres);
-            PutFloat(out, c.z * kMillimetres);
+        float record[12] = {t.normal.x, t.normal.y, t.normal.z};
+        for (int c = 0; c < 3; ++c) {
+            record[3 + 3 * c] = t.corners[c].x * kMillimetres;
+            record[4 + 3 * c] = t.corners[c].y * kMillimetres;
+            record[5 + 3 * c] = t.corners[c].z * kMillimetres;
         }
-        out.append(2, '\0');
+        // Little-endian floats, as the file wants them on the machines the program runs on.
+        std::memcpy(at, record, sizeof record);
+        at += sizeof record + 2;
     }
     return out;
 }
