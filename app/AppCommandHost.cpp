@@ -11,6 +11,7 @@
 #include "platform/user/Clipboard.h"
 #include "ui/dialogs/ArrayDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
+#include "ui/dialogs/ImportDialogs.h"
 #include "ui/layers/CLayerEnableDlg.h"
 
 CChildFrame* AppCommandHost::FrameOf(const CQvxDoc& doc)
@@ -95,5 +96,24 @@ bool AppCommandHost::ChooseFile(CQvxDoc&, const FileChoice& choice, CString& pat
     if (dialog.DoModal() != IDOK)
         return false;
     path = dialog.GetPathName();
+    return true;
+}
+
+bool AppCommandHost::AskImportScale(CQvxDoc&, double& factor)
+{
+    CCadrailScalingDlg dialog(AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    factor = dialog.mFactor;
+    return true;
+}
+
+bool AppCommandHost::AskGpsSettings(CQvxDoc&, bool& tabs, int& positionColumn)
+{
+    CImportGPSDlg dialog(AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    tabs = dialog.mTabs != 0;
+    positionColumn = dialog.mPositionColumn;
     return true;
 }

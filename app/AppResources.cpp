@@ -63,6 +63,9 @@ BEGIN
         POPUP "&Import"
         BEGIN
             MENUITEM "&3D model (3ds, obj)...", 34759
+            MENUITEM "CSV file as Group of &Points...", 34560
+            MENUITEM "CSV file as Group of Contour &Lines...", 34473
+            MENUITEM "CSV file with &GPS data...", 34762
         END
         POPUP "E&xport"
         BEGIN

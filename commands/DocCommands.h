@@ -55,6 +55,10 @@ public:
     void OnDrawByCoordinates(int id);
     // File > Import of a 3D model (.3ds or .obj) as a group of faces.
     void OnImportModel(int id);
+    // File > Import of comma-separated points or contour lines (by the id) as a group, scaled.
+    void OnImportCsv(int id);
+    // File > Import of a GPS track log as a polyline and a ribbon.
+    void OnImportGps(int id);
     // File > Export of the selected group's terrain faces as STL, binary or text by the id.
     void OnExportStl(int id);
 

@@ -1,9 +1,12 @@
-// File > Import of 3D models as groups and File > Export of terrain faces as STL.
+// File > Import of 3D models, comma-separated points and contour lines and GPS track logs, and
+// File > Export of terrain faces as STL.
 
 #include "commands/DocCommands.h"
 
 #include "codecs/StlWriter.h"
 #include "document/QvxDoc.h"
+#include "formats/import/CsvImport.h"
+#include "formats/import/GpsImport.h"
 #include "foundation/HiResClock.h"
 #include "foundation/Locks.h"
 #include "foundation/LogFile.h"
@@ -16,6 +19,7 @@
 namespace {
 
 constexpr int kExportStlText = 35323;
+constexpr int kImportContourLines = 34473;
 // An export slower than this tells how long it took, in the log and the status bar.
 constexpr double kReportedExportMs = 1000.0;
 constexpr int kExportMessageMs = -300000;
@@ -97,4 +101,47 @@ void DocCommands::OnExportStl(int id)
                 stopwatch.FormatElapsed().c_str());
     LogPrintf("%s\n", text.GetString());
     info.Services().ShowStatusText(text, kExportMessageMs);
+}
+
+void DocCommands::OnImportCsv(int id)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (mModelTransfer || mDoc.IsEditInProgress() || info.mLoading || mDoc.IsTransferBusy())
+        return;
+    FileChoice choice;
+    choice.title = "Select file to import";
+    choice.filter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*||";
+    CString path;
+    double scale = 1.0;
+    if (!mHost->ChooseFile(mDoc, choice, path) || !mHost->AskImportScale(mDoc, scale))
+        return;
+    TransferMark mark(mModelTransfer);
+    const bool contours = id == kImportContourLines;
+    WZGroup* group = contours ? qvx::ReadCsvContourLines(path.GetString(), info, scale)
+                              : qvx::ImportCsvPoints(info, path.GetString(), scale);
+    if (group != nullptr)
+        mDoc.SetModifiedFlag(TRUE);
+}
+
+void DocCommands::OnImportGps(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (mModelTransfer || mDoc.IsEditInProgress() || info.mLoading || mDoc.IsTransferBusy())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    qvx::GpsSettings settings;
+    if (!mHost->AskGpsSettings(mDoc, settings.tabs, settings.positionColumn))
+        return;
+    FileChoice choice;
+    choice.title = "Select file to import";
+    choice.filter = settings.tabs ? "Text files (*.txt)|*.txt|All files (*.*)|*.*||"
+                                  : "CSV files (*.csv)|*.csv|All files (*.*)|*.*||";
+    CString path;
+    if (!mHost->ChooseFile(mDoc, choice, path))
+        return;
+    TransferMark mark(mModelTransfer);
+    if (qvx::ImportGpsTrack(info, path.GetString(), settings)) {
+        info.UpdateAllViews(0, nullptr);
+        mDoc.SetModifiedFlag(TRUE);
+    }
 }

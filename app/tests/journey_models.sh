@@ -1,7 +1,8 @@
 #!/bin/bash
-# 3D models and STL as a user meets them. File > Import > 3D model brings an OBJ box (with its
-# material's colour) into a new plan as a group: it shows in the plan and, through the 3D View button,
-# in the 3D view; a 3DS triangle comes in beside it; the plan saved through Save As holds both groups.
+# 3D models, survey points, GPS logs and STL as a user meets them. File > Import > 3D model brings an
+# OBJ box (with its material's colour) into a new plan as a group: it shows in the plan and, through
+# the 3D View button, in the 3D view; a 3DS triangle comes in beside it, then survey points in feet and
+# a GPS track; the plan saved through Save As holds the three groups, the track and its ribbon.
 # Then a plan holding a terrain mesh in a group: Select All, File > Export > STL and STL text write
 # the mesh's 144 faces in millimetres, which admesh (when installed) reads back.
 # Arguments: qvx, the mesh-plan writer, the object-listing program.
@@ -143,9 +144,54 @@ xdotool mousemove $button_x $button_y click 1
 wait_seconds 30 plan_settled || fail "the plan did not come back from 3D"
 
 import_model "$work/tri.3ds"
+
+# Survey points in feet: File > Import > CSV file as Group of Points, then the scaling dialog's OK.
+printf 'x,y,z\n10,20,1\n30,40,2\n50,10,3\n' >"$work/survey.csv"
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+f 2>/dev/null
+sleep 0.5
+xdotool key i 2>/dev/null
+sleep 0.5
+xdotool key p 2>/dev/null
+wait_seconds 20 caption_inactive || fail "File > Import > CSV points showed no file dialog"
+sleep 0.5
+xdotool type --delay 20 "$work/survey.csv"
+xdotool key Return
+sleep 2
+wait_seconds 20 caption_inactive || fail "no scaling dialog" "$work/err.log"
+shot scaling
+xdotool key Return
+wait_seconds 20 caption_active || fail "the scaling dialog did not close"
+
+# A GPS track log: the GPS dialog's OK (tab-separated), then the file.
+t="$(printf '\t')"
+for p in "N47 30.000 E8 15.000" "N47 30.010 E8 15.000" "N47 30.010 E8 15.010"; do
+    printf 'Trackpoint%s%s%s10:00%s100%sx%sx%sx%s12\n' "$t" "$p" "$t" "$t" "$t" "$t" "$t" "$t"
+done >"$work/track.txt"
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+f 2>/dev/null
+sleep 0.5
+xdotool key i 2>/dev/null
+sleep 0.5
+xdotool key g 2>/dev/null
+wait_seconds 20 caption_inactive || fail "File > Import > GPS showed no dialog"
+shot gps
+sleep 1
+xdotool key Return
+sleep 2
+wait_seconds 20 caption_inactive || fail "no file dialog after the GPS dialog"
+xdotool type --delay 20 "$work/track.txt"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the GPS file dialog did not close"
+sleep 1
+import -window root "$work/shot.png" 2>/dev/null
+shot imported
+
 save_as "$plan"
 "$list_objects" "$plan" >"$work/saved.txt" 2>&1 || fail "the saved plan cannot be read" "$work/saved.txt"
-[ "$(grep -c '^5 WZGroup ' "$work/saved.txt")" = 2 ] || fail "the plan does not hold two groups: $(cat "$work/saved.txt")"
+[ "$(grep -c '^5 WZGroup ' "$work/saved.txt")" = 3 ] || fail "the plan does not hold three groups: $(cat "$work/saved.txt")"
+grep -q ' WZPolygon ' "$work/saved.txt" || fail "the plan does not hold the GPS track: $(cat "$work/saved.txt")"
+grep -q '^41 WZMesh ' "$work/saved.txt" || fail "the plan does not hold the GPS ribbon: $(cat "$work/saved.txt")"
 
 # A plan of a terrain mesh in a group, opened with Ctrl+O; Select All picks the group.
 "$mesh_plan" --grouped "$hill" || fail "the mesh plan could not be written"

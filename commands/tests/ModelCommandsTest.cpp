@@ -33,6 +33,12 @@ public:
         path = answer;
         return true;
     }
+    double scale = 0.0; // 0: the scaling dialog is cancelled
+    bool AskImportScale(CQvxDoc&, double& factor) override
+    {
+        factor = scale;
+        return scale != 0.0;
+    }
 };
 
 class ModelCommands : public CommandFixture {
@@ -136,6 +142,22 @@ TEST_F(ModelCommands, ModelsThatCannotBeReadChangeNothing)
     EXPECT_FALSE(doc->IsModified());
     ASSERT_EQ(services.boxes.size(), 2u);
     EXPECT_EQ(services.boxes[0], ("Unable to load PRIMARY chuck from file: " + FilePath("bad.3ds") + "!").c_str());
+}
+
+TEST_F(ModelCommands, CsvPointsComeInScaledByTheChosenUnits)
+{
+    const std::string path = Write("survey.csv", "x,y,z\n10, 20, 1\n30, 40, 2\n");
+    files.answer = path.c_str();
+    Run(34560);
+    EXPECT_EQ(Info().mCurrentList->GetCount(), 0) << "a cancelled scaling dialog imports nothing";
+    files.scale = 0.3048;
+    Run(34560);
+    ASSERT_EQ(Info().mCurrentList->GetCount(), 1);
+    auto* group = dynamic_cast<WZGroup*>(static_cast<WZObject*>(Info().mCurrentList->GetHead()));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetMemberCount(), 2);
+    EXPECT_NEAR(static_cast<const WZObject*>(group->Members().GetTail())->GetStartPoint().y, 12.192, 1e-12);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 // A mesh of one face at the given corners, in a group named "Hill".
