@@ -7,10 +7,12 @@
 #include "commands/ClipboardCommands.h"
 #include "document/DocBars.h"
 #include "document/QvxDoc.h"
+#include "platform/mfc/FileDialog.h"
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
 #include "ui/dialogs/ArrayDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
+#include "ui/dialogs/ImportDialogs.h"
 #include "ui/layers/CLayerEnableDlg.h"
 
 #include <span>
@@ -120,4 +122,37 @@ void AppCommandHost::DrawByCoordinates(CQvxDoc& doc, bool circle)
         CDrawLineDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
         dialog.DoModal();
     }
+}
+
+bool AppCommandHost::ChooseFile(CQvxDoc&, const FileChoice& choice, CString& path)
+{
+    const DWORD flags = OFN_HIDEREADONLY | (choice.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    CFileDialog dialog(choice.save ? FALSE : TRUE,
+                       choice.defaultExtension.IsEmpty() ? nullptr : choice.defaultExtension.GetString(),
+                       choice.proposedName.IsEmpty() ? nullptr : choice.proposedName.GetString(), flags,
+                       choice.filter.GetString(), AfxGetMainWnd());
+    dialog.m_ofn.lpstrTitle = choice.title.GetString();
+    if (dialog.DoModal() != IDOK)
+        return false;
+    path = dialog.GetPathName();
+    return true;
+}
+
+bool AppCommandHost::AskImportScale(CQvxDoc&, double& factor)
+{
+    CCadrailScalingDlg dialog(AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    factor = dialog.mFactor;
+    return true;
+}
+
+bool AppCommandHost::AskGpsSettings(CQvxDoc&, bool& tabs, int& positionColumn)
+{
+    CImportGPSDlg dialog(AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    tabs = dialog.mTabs != 0;
+    positionColumn = dialog.mPositionColumn;
+    return true;
 }

@@ -60,6 +60,19 @@ BEGIN
         MENUITEM "&Save\tCtrl+S", 57603
         MENUITEM "Save &As...", 57604
         MENUITEM SEPARATOR
+        POPUP "&Import"
+        BEGIN
+            MENUITEM "&3D model (3ds, obj)...", 34759
+            MENUITEM "CSV file as Group of &Points...", 34560
+            MENUITEM "CSV file as Group of Contour &Lines...", 34473
+            MENUITEM "CSV file with &GPS data...", 34762
+        END
+        POPUP "E&xport"
+        BEGIN
+            MENUITEM "S&TL...", 35325
+            MENUITEM "ST&L text...", 35323
+        END
+        MENUITEM SEPARATOR
         MENUITEM "&Print...\tCtrl+P", 57607
         MENUITEM "Print Pre&view", 57609
         MENUITEM "Print Set&up...", 57606

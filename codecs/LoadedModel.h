@@ -19,6 +19,8 @@ struct LoadedModel {
         int material = -1;
         bool perFaceMaterials = false;
         std::vector<WZVector3f> vertices;
+        // One per vertex where the reader gives them (empty otherwise).
+        std::vector<WZVector3f> normals;
         std::vector<Face> faces;
     };
     struct Material {

@@ -3,7 +3,19 @@
 // document window's views. The program implements it for its windows; the neutral answers (no
 // clipboard objects, no 3D view) serve tests and documents without windows.
 
+#include "platform/core/Afx.h"
+
 class CQvxDoc;
+
+// What a file dialog of a command asks: open or save, its title, its filter ("Name (*.x)|*.x|...|"),
+// the extension added to a bare name and the name proposed.
+struct FileChoice {
+    bool save = false;
+    CString title;
+    CString filter;
+    CString defaultExtension;
+    CString proposedName;
+};
 
 class ICommandHost {
 public:
@@ -26,4 +38,10 @@ public:
     virtual void MakeArray(CQvxDoc&) {}
     // Runs the line (or circle) from coordinates dialog; each of its Adds puts one object in the document.
     virtual void DrawByCoordinates(CQvxDoc&, bool circle) {}
+    // The import scaling dialog: the factor of the file's units; false when cancelled.
+    virtual bool AskImportScale(CQvxDoc&, double& factor) { return false; }
+    // The GPS import dialog (its settings kept by the program); false when cancelled.
+    virtual bool AskGpsSettings(CQvxDoc&, bool& tabs, int& positionColumn) { return false; }
+    // Runs the file dialog; false (path untouched) when it was cancelled.
+    virtual bool ChooseFile(CQvxDoc&, const FileChoice& choice, CString& path) { return false; }
 };

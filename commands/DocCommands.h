@@ -61,6 +61,14 @@ public:
     void OnToggleSwitchstands(int id);
     void OnToggleNativeLineWidths(int id);
     void OnZoomCommand(int id);
+    // File > Import of a 3D model (.3ds or .obj) as a group of faces.
+    void OnImportModel(int id);
+    // File > Import of comma-separated points or contour lines (by the id) as a group, scaled.
+    void OnImportCsv(int id);
+    // File > Import of a GPS track log as a polyline and a ribbon.
+    void OnImportGps(int id);
+    // File > Export of the selected group's terrain faces as STL, binary or text by the id.
+    void OnExportStl(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }
@@ -75,4 +83,6 @@ private:
     CQvxDoc& mDoc;
     ICommandHost mNeutralHost;
     ICommandHost* mHost;
+    // A model import or STL export is running.
+    bool mModelTransfer = false;
 };

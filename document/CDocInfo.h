@@ -806,6 +806,10 @@ public:
     WZObject* ReplaceWithCopy(WZObject* object, WZObject** newTop, bool recordUndo);
     // Back to front along the view axis of orientation 0..5.
     void SortAlongViewAxis(int orientation);
+    // A 3D model file (.3ds, .obj) as a new group of faces named after the file, its lower corner at
+    // the origin and scaled down by tenths until it fits the layout; added as one undo step. Null
+    // (after the reader's message) when the file gives no faces.
+    WZGroup* ImportModelAsGroup(const char* path);
     // Each selected route becomes the objects it stands for (curves, or pieces with collinear
     // lines that meet joined into one), as one undo step.
     void RouteToCurves();

@@ -7,14 +7,20 @@
 #include "foundation/WZVector3.h"
 #include "platform/core/Afx.h"
 
+#include <vector>
+
 class WZObject;
 
 namespace qvx {
+
+struct StlTriangle;
 
 class IMeshContents {
 public:
     virtual ~IMeshContents() = default;
     virtual void CollectMeshes(CObList& list) {}
+    // Appends one triangle per mesh face (corners in metres, unit normal), for triangle exports.
+    virtual void CollectTriangles(std::vector<StlTriangle>& out) {}
     // A count meshes work out from their elements.
     virtual int CountElements() const { return 0; }
     virtual void MeshPassA(void* record) {}

@@ -250,6 +250,8 @@ public:
     static constexpr COLORREF kNoColour = 0xFFFFFF;
 
     int BuildDisplayList(CDrawContext& view, int mode, BOOL rebuild) override { return 0; }
+    // Each member draws itself in its own colour.
+    void Draw3D(CDrawContext& view, int mode, COLORREF colour) override;
     void RefreshDerivedShape(void* context, int flag) override;
     void ComputeShading(int flag) override;
     void ResetShading(int flag) override;
@@ -322,6 +324,7 @@ public:
     void CollectTexts(CObList& list, BOOL recurse) override;
     void CollectViewPoints(CObList& list) override;
     void CollectMeshes(CObList& list) override;
+    void CollectTriangles(std::vector<qvx::StlTriangle>& out) override;
     void CollectShownTexts(CObList& list) override;
     void CollectPolygons(CObList& list, BOOL intoSubgroups) override;
     void CollectPolygonsIf(CObList& list, BOOL include) override;

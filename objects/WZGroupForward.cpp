@@ -636,6 +636,16 @@ void WZGroup::CollectMeshes(CObList& list)
     ForwardTo<qvx::IMeshContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectMeshes(list); });
 }
 
+void WZGroup::Draw3D(CDrawContext& view, int mode, COLORREF)
+{
+    Forward(*this, Scope::Members, [&](WZObject& o) { o.Draw3D(view, mode, o.mColor); });
+}
+
+void WZGroup::CollectTriangles(std::vector<qvx::StlTriangle>& out)
+{
+    ForwardTo<qvx::IMeshContents>(*this, Scope::Members, [&](auto& o) { o.CollectTriangles(out); });
+}
+
 void WZGroup::CollectShownTexts(CObList& list)
 {
     ForwardTo<qvx::ISceneryContents>(*this, Scope::MembersThenAttached, [&](auto& o) { o.CollectShownTexts(list); });

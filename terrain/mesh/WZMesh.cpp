@@ -1,5 +1,7 @@
 #include "terrain/mesh/WZMesh.h"
 
+#include "codecs/StlWriter.h"
+
 #include "terrain/mesh/MeshPools.h"
 #include "track/TrackDocument.h"
 #include "track/TrackPreferences.h"
@@ -193,6 +195,24 @@ void WZMesh::GetBounds(const CDrawContext& view)
         std::swap(r.top, r.bottom);
     r = RECT{r.left - kScreenMargin, r.top - kScreenMargin, r.right + kScreenMargin, r.bottom + kScreenMargin};
     mPaintRect = mScreenRect;
+}
+
+void WZMesh::CollectTriangles(std::vector<qvx::StlTriangle>& out)
+{
+    const auto single = [](const WZVector3& p) {
+        return WZVector3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+    };
+    for (const WZMeshNode* n : mSurface.Vertices()) {
+        for (const MeshFace* f : n->mOwnedFaces) {
+            qvx::StlTriangle t;
+            float normal[3] = {f->normal[0], f->normal[1], f->normal[2]};
+            qvx::NormalizeFloat3(normal);
+            t.normal = WZVector3f(normal[0], normal[1], normal[2]);
+            for (int k = 0; k < 3; ++k)
+                t.corners[k] = single(f->Corner(k));
+            out.push_back(t);
+        }
+    }
 }
 
 void WZMesh::Translate(const WZVector3& v)

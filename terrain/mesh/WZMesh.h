@@ -2,6 +2,7 @@
 // WZMesh: the terrain surface object (kind 41). Its nodes and faces live on the mesh pools and are
 // held by its MeshSurface; colouring by height, the fascia and the mesh editor's settings are its own.
 
+#include "objects/MeshInterfaces.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
 #include "terrain/mesh/MeshColouring.h"
@@ -12,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-class WZMesh : public WZObject {
+class WZMesh : public WZObject, public qvx::IMeshContents {
     DECLARE_SERIAL(WZMesh)
 public:
     // Flags of mFlagsA.
@@ -51,6 +52,7 @@ public:
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new WZMesh(*this); }
     int TriangleCount() const override { return mSurface.FaceCount(); }
+    void CollectTriangles(std::vector<qvx::StlTriangle>& out) override;
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     // The whole record or nothing: on a short or damaged record the mesh is left as it was.
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;

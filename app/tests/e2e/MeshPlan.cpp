@@ -1,10 +1,13 @@
 // Writes a plan holding one terrain mesh: a grid of 12 by 6 cells over 1.2 m by 0.6 m from the
-// origin, rising to the east, every face in one colour the journeys look for on the screen.
+// origin, rising to the east, every face in one colour the journeys look for on the screen. With
+// --grouped the mesh is the one member of a group named "Hill".
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "document/QvxDoc.h"
+#include "objects/WZGroup.h"
 #include "objects/ProgramServices.h"
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/WZMesh.h"
@@ -61,10 +64,12 @@ void BuildGrid(WZMesh& mesh)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <plan file>\n", argv[0]);
+    const bool grouped = argc == 3 && std::strcmp(argv[1], "--grouped") == 0;
+    if (argc != 2 && !grouped) {
+        std::fprintf(stderr, "usage: %s [--grouped] <plan file>\n", argv[0]);
         return 2;
     }
+    const char* path = argv[argc - 1];
     qvx::test::RegisterTerrainKindsForTests();
     NullProgramServices services;
     CQvxDoc doc;
@@ -75,15 +80,24 @@ int main(int argc, char** argv)
     auto* mesh = new WZMesh(&info, info.mMeshSpacing);
     mesh->SetLayer(info.mCurrentLayer, FALSE);
     BuildGrid(*mesh);
-    info.AssignObjectNumber(mesh, TRUE, nullptr);
-    info.AddObject(mesh, FALSE, FALSE);
+    WZObject* top = mesh;
+    if (grouped) {
+        auto* group = new WZGroup(&info);
+        group->SetName("Hill");
+        group->SetLayer(info.mCurrentLayer, FALSE);
+        group->AddMember(mesh);
+        group->RefreshPlanBounds();
+        top = group;
+    }
+    info.AssignObjectNumber(top, TRUE, nullptr);
+    info.AddObject(top, FALSE, FALSE);
     // Saved while looking down on the mesh, as a user leaves a plan: it opens showing it whole.
     constexpr int kTopView = 2;
     info.mPlanScale[kTopView] = kOpeningScale;
     // The remembered place of a view is its top left corner.
     info.mViewCentre[kTopView] = WZVector3(-kMargin, kRows * kCell + kMargin, 0.0);
-    if (!doc.OnSaveDocument(argv[1])) {
-        std::fprintf(stderr, "%s could not be written\n", argv[1]);
+    if (!doc.OnSaveDocument(path)) {
+        std::fprintf(stderr, "%s could not be written\n", path);
         return 1;
     }
     return 0;

@@ -1,0 +1,83 @@
+#include "formats/import/GpsImport.h"
+
+#include "document/QvxDoc.h"
+#include "objects/tests/ToolFakes.h"
+#include "terrain/mesh/WZMesh.h"
+#include "testsupport/TempFolder.h"
+#include "track/polygon/WZPolygon.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+// Fields: kind, position, time, altitude (feet), ..., speed (eighth field).
+std::string Point(const char* position, const char* altitude, const char* speed, char separator = '\t')
+{
+    const std::string s(1, separator);
+    return "Trackpoint" + s + position + s + "10:00:00" + s + altitude + s + "x" + s + "x" + s + "x" + s + speed + "\n";
+}
+
+TEST(GpsImport, PositionsScaleAndSpeeds)
+{
+    const std::string text = "Header\tline\n" + Point("N47 30.000 E8 15.000", "100", "1.25") +
+                             Point("N47 30.000 E8 15.0000001", "100", "3") + // nearer than 0.001: dropped
+                             Point("N47 30.001 E8 15.000", "0", "0") + Point("bad", "1", "1");
+    const auto points = qvx::ReadGpsTrack(text, {}, 87.0);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[0].position.x, 9482.7586, 1e-4);
+    EXPECT_NEAR(points[0].position.y, 54597.7011, 1e-4);
+    EXPECT_NEAR(points[0].position.z, 100 * 0.3048 / 87.0, 1e-12);
+    EXPECT_EQ(points[0].speed, 13);
+    // No speed: the plan distance times 3600; no altitude: the previous height.
+    const double d = 0.001 / 60.0 * 100000.0 / 87.0;
+    EXPECT_EQ(points[1].speed, static_cast<int>(std::lround(d * 3600.0)));
+    EXPECT_EQ(points[1].position.z, points[0].position.z);
+
+    qvx::GpsSettings commas;
+    commas.tabs = false;
+    EXPECT_TRUE(qvx::ReadGpsTrack(text, commas, 87.0).empty()) << "a tab file read as commas has no track points";
+    const std::string commaText = Point("N1 0 E1 0", "0", "1", ',') + Point("S1 0 W1 0", "0", "1", ',');
+    EXPECT_TRUE(qvx::ReadGpsTrack(commaText, {}, 87.0).empty());
+    const auto south = qvx::ReadGpsTrack(commaText, commas, 1.0);
+    ASSERT_EQ(south.size(), 2u);
+    EXPECT_EQ(south[1].position.x, -100000.0);
+    // An over-long line is passed over whole.
+    EXPECT_TRUE(qvx::ReadGpsTrack(Point("N1 0 E1 0", "0", std::string(3000, '1').c_str()), {}, 1.0).empty());
+}
+
+TEST(GpsImport, TrackAndRibbonAreTwoUndoSteps)
+{
+    qvx::test::TempFolder folder;
+    qvx::test::ToolServices services;
+    CQvxDoc doc;
+    doc.mDocInfo.SetServices(&services);
+    ASSERT_TRUE(doc.OnNewDocument());
+    CDocInfo& info = doc.mDocInfo;
+    info.mModelScale = 87.0;
+    const std::string path = folder.File("log.txt");
+    std::ofstream(path) << Point("N47 30.000 E8 15.000", "100", "10") + Point("N47 30.010 E8 15.000", "100", "20") +
+                               Point("N47 30.010 E8 15.010", "110", "30");
+    ASSERT_TRUE(qvx::ImportGpsTrack(info, path, {}));
+    ASSERT_EQ(info.mCurrentList->GetCount(), 2);
+    const auto* line = dynamic_cast<const WZPolygon*>(static_cast<const WZObject*>(info.mCurrentList->GetHead()));
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->GetVertexCount(), 3);
+    EXPECT_EQ(line->GetVertices()[2].colour, RGB(255, 0, 0));
+    EXPECT_EQ(line->GetVertices()[0].colour, RGB(85, 255, 0));
+    WZVector3 lower, upper;
+    line->GetMinCorner(lower);
+    line->GetMaxCorner(upper);
+    EXPECT_NEAR(lower.x + upper.x, 0.0, 1e-9);
+    EXPECT_NEAR(lower.y + upper.y, 0.0, 1e-9);
+    const auto* ribbon = dynamic_cast<const WZMesh*>(static_cast<const WZObject*>(info.mCurrentList->GetTail()));
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(ribbon->TriangleCount(), 12);
+
+    EXPECT_FALSE(qvx::ImportGpsTrack(info, folder.File("none.txt"), {}));
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0], "Unable to open file");
+}
+
+} // namespace
