@@ -6,6 +6,7 @@
 #include "dwgkit/core/DwgKitUtil.h"
 #include "formats/dwg/DxfChoices.h"
 #include "formats/dwg/DxfFrontEnd.h"
+#include "formats/dwg/DxfTransferMark.h"
 #include "formats/dwg/DxfUnits.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZLayer.h"
@@ -129,8 +130,11 @@ DwgKitDrawing* BuildDxfDrawing(CDocInfo& doc, double unitsPerMetre, int* objects
     const DwgKitHandle linetype = FirstLinetype(drawing);
     for (POSITION pos = doc.mLayers.GetHeadPosition(); pos != nullptr;) {
         auto* layer = static_cast<WZLayer*>(doc.mLayers.GetNext(pos));
-        const int colour = NearestPaletteIndex(layer->mColor, DrawingPalette());
-        const DwgKitHandle handle = DxfAddLayer(drawing, linetype, DxfLayerName(layer->mName), colour, messages);
+        const std::string name = DxfLayerName(layer->mName);
+        // A layer of the drawing's own (its "0") is used, not made twice.
+        DwgKitHandle handle;
+        if (!DwgKitFindLayerByName(drawing, name.c_str(), &handle))
+            handle = DxfAddLayer(drawing, linetype, name, NearestPaletteIndex(layer->mColor, DrawingPalette()), messages);
         layer->SetDwgHandle(handle.b);
     }
     SetExtents(drawing, doc, unitsPerMetre);
@@ -151,6 +155,7 @@ DxfExportReport WriteDxfDwgFile(const char* path, CDocInfo& doc, bool dxf, IDxfC
         return report;
     }
     IProgramServices& services = doc.Services();
+    DxfTransferMark mark(doc);
     DwgKitClearWarnings();
     DwgKitDrawing* drawing = BuildDxfDrawing(doc, 1.0 / DxfMetresPerUnit(*unit), &report.objects);
     if (drawing == nullptr) {

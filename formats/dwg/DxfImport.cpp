@@ -5,6 +5,7 @@
 #include "dwgkit/core/DwgKitDrawing.h"
 #include "formats/dwg/DxfChoices.h"
 #include "formats/dwg/DxfFrontEnd.h"
+#include "formats/dwg/DxfTransferMark.h"
 #include "formats/dwg/DxfUnits.h"
 #include "foundation/LogFile.h"
 #include "foundation/Progress.h"
@@ -99,10 +100,8 @@ DxfImportRun::~DxfImportRun()
         delete open.polygon;
 }
 
-void DxfImportRun::ImportEntities(DwgKitDrawing* drawing, IDxfChoices& choices, IProgress& progress)
+void DxfImportRun::ConvertEntities(DwgKitDrawing* drawing, IProgress& progress)
 {
-    ImportLayers(drawing);
-    choices.ChooseTrackLayers(mDoc);
     DwgKitHandle paper, model;
     DwgKitFindBlockHeader(drawing, "*PAPER_SPACE", &paper);
     DwgKitFindBlockHeader(drawing, "*MODEL_SPACE", &model);
@@ -340,23 +339,10 @@ void ZoomToAll(CDocInfo& doc)
         zoom->ZoomToAllObjects();
 }
 
-// The document counts as busy with a file while the import runs: no second import or export starts.
-class TransferMark {
-public:
-    explicit TransferMark(CDocInfo& doc) : mDoc(doc), mBefore(doc.mFileTransfer) { doc.mFileTransfer = true; }
-    ~TransferMark() { mDoc.mFileTransfer = mBefore; }
-    TransferMark(const TransferMark&) = delete;
-    TransferMark& operator=(const TransferMark&) = delete;
-
-private:
-    CDocInfo& mDoc;
-    bool mBefore;
-};
-
 DxfImportReport LoadAndConvert(const char* path, CDocInfo& doc, IDxfChoices& choices, double scale)
 {
     DxfImportReport report;
-    TransferMark mark(doc);
+    DxfTransferMark mark(doc);
     DwgKitInstallDwgReader();
     DwgKitInstallDxfReader();
     DwgKitClearWarnings();
@@ -373,8 +359,10 @@ DxfImportReport LoadAndConvert(const char* path, CDocInfo& doc, IDxfChoices& cho
     if (const uint32_t dropped = DwgKitWarningCount(kDwgKitWarnEntitiesDropped))
         LogPrintfLevel(LogWarning, "%s: %u entities of the drawing could not be placed", path, dropped);
     DxfImportRun run(doc, scale);
+    run.ImportLayers(drawing);
+    choices.ChooseTrackLayers(doc);
     std::unique_ptr<IProgress> progress = doc.Services().StartProgress("Importing...");
-    run.ImportEntities(drawing, choices, *progress);
+    run.ConvertEntities(drawing, *progress);
     DwgKitFreeDrawing(drawing);
     report = run.Report();
     report.loaded = true;

@@ -39,10 +39,13 @@ public:
     DxfImportRun(const DxfImportRun&) = delete;
     DxfImportRun& operator=(const DxfImportRun&) = delete;
 
-    // The drawing's layers, the track-layer choice, then the entities of paper space and model space
-    // in stored order; a cancelled progress stops the walk, and what was converted stays. Imported
-    // layers left empty are removed again; the first layer becomes current.
-    void ImportEntities(DwgKitDrawing* drawing, IDxfChoices& choices, IProgress& progress);
+    // The drawing's layers: a document layer of the same name (any case) stands for it, else a new layer
+    // marked as imported is made.
+    void ImportLayers(DwgKitDrawing* drawing);
+    // The entities of paper space and model space in stored order; a cancelled progress stops the walk,
+    // and what was converted stays. Imported layers left empty are removed again; the first layer
+    // becomes current.
+    void ConvertEntities(DwgKitDrawing* drawing, IProgress& progress);
     // Converts one entity into at most one object added to the document.
     void ConvertDxfEntity(DwgKitDrawing* drawing, const DwgKitEntityRecord& common, const DwgKitEntityData& data);
     // A polygon of a lightweight polyline's vertices (bulges and widths ignored), added to the document.
@@ -58,7 +61,6 @@ private:
         int16_t flags;
     };
 
-    void ImportLayers(DwgKitDrawing* drawing);
     void WalkEntities(DwgKitDrawing* drawing, const char* block, int& done, IProgress& progress);
     void FinishLayers();
     WZLayer* LayerOfHandle(const BYTE handle[8]) const;

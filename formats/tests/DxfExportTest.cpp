@@ -110,8 +110,10 @@ TEST_F(DxfExportTest, AnOpenGroupWritesItsMembersOnly)
 TEST_F(DxfExportTest, EmptyDocumentGivesLayersAndLinetypesOnly)
 {
     AddLayer("Base");
+    AddLayer("0", RGB(255, 0, 0));
     SketchPtr d(qvx::BuildDxfDrawing(*doc, 1.0, nullptr));
     EXPECT_TRUE(Entities(d.get()).empty());
+    EXPECT_EQ(Layers(d.get()), (std::vector<std::string>{"0 7", "Base 7"})) << "the drawing's own layer 0 stands for the plan's";
     std::vector<std::string> linetypes;
     DwgKitLinetypeRecord record;
     DwgKitLinetypeRewind(d.get());

@@ -30,9 +30,9 @@ protected:
     qvx::DxfImportReport Import(DwgKitDrawing* drawing, double metresPerUnit)
     {
         qvx::DxfImportRun run(*doc, metresPerUnit);
-        qvx::FixedDxfChoices choices(kMillimetres);
         qvx::SilentProgress progress;
-        run.ImportEntities(drawing, choices, progress);
+        run.ImportLayers(drawing);
+        run.ConvertEntities(drawing, progress);
         return run.Report();
     }
 
@@ -159,6 +159,23 @@ TEST_F(DxfImportTest, PolylineWithoutItsEndIsDroppedAndNothingCrossesImports)
     second.Add(kDwgKitSeqend, other, 256, [](DwgKitEntityData&) {});
     EXPECT_EQ(Import(second.Get(), 1.0).objects, 0);
     EXPECT_TRUE(Objects().empty());
+}
+
+TEST_F(DxfImportTest, CancelledWalkKeepsNothingAndRemovesItsEmptyLayers)
+{
+    struct Cancelled : qvx::SilentProgress {
+        bool IsCancelled() const override { return true; }
+    };
+    AddLayer("Base");
+    Sketch s;
+    s.Line(s.Layer("Walls", 1), {0, 0, 0}, {1, 0, 0});
+    qvx::DxfImportRun run(*doc, 1.0);
+    Cancelled progress;
+    run.ImportLayers(s.Get());
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Base", "0", "Walls"}));
+    run.ConvertEntities(s.Get(), progress);
+    EXPECT_TRUE(Objects().empty());
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Base"}));
 }
 
 TEST_F(DxfImportTest, SavedFilesOfEachFormImportInYardsAndGrowTheLayout)
