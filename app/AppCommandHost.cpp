@@ -82,3 +82,9 @@ void AppCommandHost::DrawByCoordinates(CQvxDoc& doc, bool circle)
         dialog.DoModal();
     }
 }
+
+bool AppCommandHost::DxfAvailable() const
+{
+    const CQvxApp* app = QvxApp();
+    return app != nullptr && app->DxfAvailable();
+}

@@ -2,6 +2,7 @@
 // The program's side of the document commands: the document window's views and the main frame.
 
 #include "commands/CommandHost.h"
+#include "ui/formats/DxfDialogs.h"
 
 class CChildFrame;
 
@@ -14,8 +15,11 @@ public:
     bool ShowLayerDialog(CQvxDoc& doc) override;
     void MakeArray(CQvxDoc& doc) override;
     void DrawByCoordinates(CQvxDoc& doc, bool circle) override;
+    bool DxfAvailable() const override;
+    qvx::IDxfChoices* DxfChoices() override { return &mDxfChoices; }
 
 private:
+    qvx::ui::DxfDialogChoices mDxfChoices;
     // The document window showing the document; null when none.
     static CChildFrame* FrameOf(const CQvxDoc& doc);
 };

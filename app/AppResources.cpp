@@ -60,6 +60,16 @@ BEGIN
         MENUITEM "&Save\tCtrl+S", 57603
         MENUITEM "Save &As...", 57604
         MENUITEM SEPARATOR
+        POPUP "&Import"
+        BEGIN
+            MENUITEM "&DXF/DWG...", 34483
+        END
+        POPUP "Expo&rt"
+        BEGIN
+            MENUITEM "D&XF...", 34485
+            MENUITEM "D&WG...", 34486
+        END
+        MENUITEM SEPARATOR
         MENUITEM "&Print...\tCtrl+P", 57607
         MENUITEM "Print Pre&view", 57609
         MENUITEM "Print Set&up...", 57606
@@ -164,6 +174,9 @@ BEGIN
     34260 "Y Position"
     34261 "X Distance"
     34262 "Y Distance"
+    34483 "Import a DXF or DWG file\nImport DXF/DWG"
+    34485 "Export a DXF file\nExport DXF"
+    34486 "Export a DWG file\nExport DWG"
 END
 )";
 

@@ -3,7 +3,13 @@
 // document window's views. The program implements it for its windows; the neutral answers (no
 // clipboard objects, no 3D view) serve tests and documents without windows.
 
+#include "platform/core/CString.h"
+
 class CQvxDoc;
+
+namespace qvx {
+class IDxfChoices;
+}
 
 class ICommandHost {
 public:
@@ -26,4 +32,10 @@ public:
     virtual void MakeArray(CQvxDoc&) {}
     // Runs the line (or circle) from coordinates dialog; each of its Adds puts one object in the document.
     virtual void DrawByCoordinates(CQvxDoc&, bool circle) {}
+    // The DWG/DXF toolkit started with the program: its import and export may run.
+    virtual bool DxfAvailable() const { return false; }
+    // The units and track-layer dialogs of a DWG/DXF import or export; null without a program.
+    virtual qvx::IDxfChoices* DxfChoices() { return nullptr; }
+    // The file a DWG/DXF import reads or an export writes ("dxf" or "dwg"); empty when the user cancels.
+    virtual CString ChooseDxfFile(bool import, const char* extension);
 };

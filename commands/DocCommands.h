@@ -53,6 +53,8 @@ public:
     void OnToggle3DView(int id);
     void OnArray(int id);
     void OnDrawByCoordinates(int id);
+    void OnImportDxf(int id);
+    void OnExportDxf(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }

@@ -34,5 +34,6 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
     s.onlyActiveLayer = info.mOnlyCurrentLayerEditable;
     s.routing = s.in3D ? info.mTurnoutRouting3D : info.mTurnoutRouting2D;
     s.showTrack = info.mShowTrackDetail[0];
+    s.dxfAvailable = host.DxfAvailable();
     return s;
 }

@@ -33,6 +33,7 @@ struct DocState {
     bool onlyActiveLayer = false;
     bool routing = false;
     bool showTrack = false;
+    bool dxfAvailable = false;
 };
 
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host);
