@@ -13,6 +13,7 @@
 #include "objects/WZObject.h"
 #include "track/DrawingPalette.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -123,7 +124,8 @@ DwgKitHandle DxfAddLayer(DwgKitDrawing* drawing, const DwgKitHandle& linetype, c
 
 DwgKitDrawing* BuildDxfDrawing(CDocInfo& doc, double unitsPerMetre, int* objects)
 {
-    DwgKitDrawing* drawing = DwgKitNewDrawing(nullptr);
+    std::unique_ptr<DwgKitDrawing, int (*)(DwgKitDrawing*)> owned(DwgKitNewDrawing(nullptr), DwgKitFreeDrawing);
+    DwgKitDrawing* drawing = owned.get();
     if (drawing == nullptr)
         return nullptr;
     IMessageServices& messages = doc.Services();
@@ -143,7 +145,7 @@ DwgKitDrawing* BuildDxfDrawing(CDocInfo& doc, double unitsPerMetre, int* objects
         *objects = written;
     AddLinetype(drawing, "CONTINUOUS2", "Solid line", {}, messages);
     AddLinetype(drawing, "DASHED", "__ __ __ __ __ __ __ __ __ __ __ __ __ __ __ __", {0.5, -0.25}, messages);
-    return drawing;
+    return owned.release();
 }
 
 DxfExportReport WriteDxfDwgFile(const char* path, CDocInfo& doc, bool dxf, IDxfChoices& choices)
@@ -157,7 +159,8 @@ DxfExportReport WriteDxfDwgFile(const char* path, CDocInfo& doc, bool dxf, IDxfC
     IProgramServices& services = doc.Services();
     DxfTransferMark mark(doc);
     DwgKitClearWarnings();
-    DwgKitDrawing* drawing = BuildDxfDrawing(doc, 1.0 / DxfMetresPerUnit(*unit), &report.objects);
+    const std::unique_ptr<DwgKitDrawing, int (*)(DwgKitDrawing*)> drawing(
+        BuildDxfDrawing(doc, 1.0 / DxfMetresPerUnit(*unit), &report.objects), DwgKitFreeDrawing);
     if (drawing == nullptr) {
         CString text;
         text.Format("Couldn't open a new file\naderror is %d: %s\n", DwgKitLastError(), DwgKitErrorText(DwgKitLastError()));
@@ -165,8 +168,7 @@ DxfExportReport WriteDxfDwgFile(const char* path, CDocInfo& doc, bool dxf, IDxfC
         return report;
     }
     DwgKitClearWarnings();
-    report.saved = DwgKitSaveDrawing(drawing, path, dxf ? 1 : 0, kDxfExportVersion, 0, 6, 1, 1) != 0;
-    DwgKitFreeDrawing(drawing);
+    report.saved = DwgKitSaveDrawing(drawing.get(), path, dxf ? 1 : 0, kDxfExportVersion, 0, 6, 1, 1) != 0;
     if (report.saved) {
         services.PostToMainFrame(kMsgDocumentChanged, 0, reinterpret_cast<LPARAM>(&doc), 0.0);
         return report;

@@ -62,6 +62,34 @@ bool EntityColour(int16_t number, const WZLayer& layer, COLORREF& colour)
     return true;
 }
 
+bool IsFinite(const DwgKitPoint3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Whether the fields the conversion reads are numbers (a damaged file may hold infinities or NaN).
+bool HasFiniteFields(int16_t type, const DwgKitEntityData& data)
+{
+    switch (type) {
+    case kDwgKitLine:
+    case kDwgKit3dLine:
+        return IsFinite(data.line.start) && IsFinite(data.line.end);
+    case kDwgKitPoint:
+        return IsFinite(data.point.position);
+    case kDwgKitCircle:
+        return IsFinite(data.circle.centre) && std::isfinite(data.circle.radius);
+    case kDwgKitArc:
+        return IsFinite(data.arc.centre) && std::isfinite(data.arc.radius) && std::isfinite(data.arc.startAngle) &&
+               std::isfinite(data.arc.endAngle);
+    case kDwgKitSolid:
+    case kDwgKit3dFace: {
+        const DwgKitPoint3* corner = type == kDwgKitSolid ? data.corners.corner : data.face.corner;
+        return IsFinite(corner[0]) && IsFinite(corner[1]) && IsFinite(corner[2]) && IsFinite(corner[3]);
+    }
+    case kDwgKitVertex:
+        return IsFinite(data.vertex.location);
+    default:
+        return true;
+    }
+}
+
 WZCircle* MakeCircle(CDocInfo& doc, const DwgKitPoint3& centre, double radius, double start, double end, double scale)
 {
     auto* circle = new WZCircle(&doc);
@@ -216,7 +244,7 @@ void DxfImportRun::ConvertDxfEntity(DwgKitDrawing* drawing, const DwgKitEntityRe
 {
     WZLayer* layer = LayerOfHandle(common.layer.b);
     COLORREF colour = 0;
-    if (layer == nullptr || !EntityColour(common.colour, *layer, colour)) {
+    if (layer == nullptr || !EntityColour(common.colour, *layer, colour) || !HasFiniteFields(common.type, data)) {
         ++mReport.skipped;
         return;
     }
@@ -290,7 +318,7 @@ WZPolygon* DxfImportRun::MakeDxfPolygon(const DwgKitLwPolylineData& polyline, WZ
     for (int32_t i = 0; cursor != nullptr && i < polyline.vertexCount; ++i) {
         DwgKitPoint2 p{};
         double ignored = 0.0;
-        if (!DwgKitBlobReadPoint2(cursor, &p))
+        if (!DwgKitBlobReadPoint2(cursor, &p) || !std::isfinite(p.x) || !std::isfinite(p.y))
             break;
         if ((polyline.flags & kDwgKitLwBulges) != 0 && !DwgKitBlobReadDouble(cursor, &ignored))
             break;
@@ -346,7 +374,7 @@ DxfImportReport LoadAndConvert(const char* path, CDocInfo& doc, IDxfChoices& cho
     DwgKitInstallDwgReader();
     DwgKitInstallDxfReader();
     DwgKitClearWarnings();
-    DwgKitDrawing* drawing = DwgKitLoadDrawing(path, 1);
+    const std::unique_ptr<DwgKitDrawing, int (*)(DwgKitDrawing*)> drawing(DwgKitLoadDrawing(path, 1), DwgKitFreeDrawing);
     if (drawing == nullptr) {
         const std::string fatal = DxfFatalMessage();
         doc.Services().MessageBox(!fatal.empty() ? CString(fatal.c_str())
@@ -359,11 +387,10 @@ DxfImportReport LoadAndConvert(const char* path, CDocInfo& doc, IDxfChoices& cho
     if (const uint32_t dropped = DwgKitWarningCount(kDwgKitWarnEntitiesDropped))
         LogPrintfLevel(LogWarning, "%s: %u entities of the drawing could not be placed", path, dropped);
     DxfImportRun run(doc, scale);
-    run.ImportLayers(drawing);
+    run.ImportLayers(drawing.get());
     choices.ChooseTrackLayers(doc);
     std::unique_ptr<IProgress> progress = doc.Services().StartProgress("Importing...");
-    run.ConvertEntities(drawing, *progress);
-    DwgKitFreeDrawing(drawing);
+    run.ConvertEntities(drawing.get(), *progress);
     report = run.Report();
     report.loaded = true;
     return report;

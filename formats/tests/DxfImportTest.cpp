@@ -107,14 +107,16 @@ TEST_F(DxfImportTest, ShapesBecomeTheirObjects)
     });
     s.Add(kDwgKitArc, layer, 256, [](DwgKitEntityData& d) { d.arc = {{100, 0, 0}, 50, 0.0, M_PI_2}; });
     s.Add(kDwgKitPoint, layer, 256, [](DwgKitEntityData& d) { d.point.position = {1, 2, 3}; });
-    // Nothing of these: a colour number out of range, a text (inserts: the ezdxf drawing below).
+    // Nothing of these: a colour number out of range, a line that is not a number, a text (inserts: the
+    // ezdxf drawing below).
     s.Line(layer, {0, 0, 0}, {1, 0, 0}, 300);
+    s.Line(layer, {std::nan(""), 0, 0}, {1, 0, 0});
     s.Add(kDwgKitText, layer, 256, [](DwgKitEntityData& d) { d.text.height = 2; });
 
     const qvx::DxfImportReport report = Import(s.Get(), 0.001);
 
     EXPECT_EQ(report.objects, 6);
-    EXPECT_EQ(report.skipped, 2);
+    EXPECT_EQ(report.skipped, 3);
     const std::vector<WZPolygon*> polygons = OfClass<WZPolygon>();
     ASSERT_EQ(polygons.size(), 4u);
     // The solid: its fourth corner repeats the third.
