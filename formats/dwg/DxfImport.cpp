@@ -367,6 +367,19 @@ void ZoomToAll(CDocInfo& doc)
         zoom->ZoomToAllObjects();
 }
 
+// The import reads 2D polylines as the file stores them (POLYLINE, VERTEX, SEQEND); the toolkit
+// otherwise turns them into lightweight ones while it loads.
+class PolylinesAsStored {
+public:
+    PolylinesAsStored() : mBefore(DwgKitCtx() != nullptr ? DwgKitCtx()->optionB : 1) { DwgKitSetOptionB(0); }
+    ~PolylinesAsStored() { DwgKitSetOptionB(mBefore); }
+    PolylinesAsStored(const PolylinesAsStored&) = delete;
+    PolylinesAsStored& operator=(const PolylinesAsStored&) = delete;
+
+private:
+    uint8_t mBefore;
+};
+
 DxfImportReport LoadAndConvert(const char* path, CDocInfo& doc, IDxfChoices& choices, double scale)
 {
     DxfImportReport report;
@@ -374,6 +387,7 @@ DxfImportReport LoadAndConvert(const char* path, CDocInfo& doc, IDxfChoices& cho
     DwgKitInstallDwgReader();
     DwgKitInstallDxfReader();
     DwgKitClearWarnings();
+    const PolylinesAsStored polylines;
     const std::unique_ptr<DwgKitDrawing, int (*)(DwgKitDrawing*)> drawing(DwgKitLoadDrawing(path, 1), DwgKitFreeDrawing);
     if (drawing == nullptr) {
         const std::string fatal = DxfFatalMessage();

@@ -194,6 +194,10 @@ TEST_F(DxfImportTest, SavedFilesOfEachFormImportInYardsAndGrowTheLayout)
         const DwgKitHandle layer = s.Layer("Rooms", 2);
         s.Line(layer, {0, 0, 0}, {1, 0, 0});
         s.Line(layer, {-1, -1, 0}, {10, 3, 0});
+        s.Add(kDwgKitPolyline, layer, 256, [](DwgKitEntityData& d) { d.polyline.flags = 1; });
+        for (DwgKitPoint3 p : {DwgKitPoint3{0, 0, 0}, DwgKitPoint3{2, 0, 0}, DwgKitPoint3{2, 2, 0}})
+            s.Add(kDwgKitVertex, layer, 256, [&](DwgKitEntityData& d) { d.vertex.location = p; });
+        s.Add(kDwgKitSeqend, layer, 256, [](DwgKitEntityData&) {});
         ASSERT_EQ(DwgKitSaveDrawing(s.Get(), folder.File(c.name).c_str(), c.form, c.version, 0, 6, 1, 1), 1) << c.name;
     }
     for (const Case& c : cases) {
@@ -203,13 +207,20 @@ TEST_F(DxfImportTest, SavedFilesOfEachFormImportInYardsAndGrowTheLayout)
         qvx::FixedDxfChoices choices(kYards);
         const qvx::DxfImportReport report = qvx::ImportDxfDwgFile(folder.File(c.name).c_str(), *doc, choices);
         EXPECT_TRUE(report.loaded);
-        ASSERT_EQ(Objects().size(), 2u);
+        ASSERT_EQ(Objects().size(), 3u);
         const auto* line = dynamic_cast<WZLine*>(Objects()[0]);
         ASSERT_NE(line, nullptr);
         EXPECT_NEAR(WZVector3::Distance(line->mStart, line->mEnd), 0.9144, 1e-9);
         EXPECT_TRUE(doc->OriginCentred()) << "a corner below -0.5 m";
         EXPECT_EQ(doc->mDrawingSize.x, 10.0) << "9.144 m rounds up to whole metres";
         EXPECT_TRUE(boxes.empty());
+        // The closed 2D POLYLINE arrives as stored, not as a lightweight polyline, where the file keeps one.
+        const auto* polyline = dynamic_cast<WZPolygon*>(Objects()[2]);
+        ASSERT_NE(polyline, nullptr);
+        if (c.version == kDwgKitAC1009) {
+            EXPECT_EQ(polyline->GetVertexCount(), 4);
+            EXPECT_TRUE(polyline->IsOpen() && polyline->IsPlain());
+        }
     }
 }
 
