@@ -8,6 +8,7 @@
 #include "track/line/WZLine.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -163,6 +164,25 @@ TEST_F(DxfExportTest, FilesAreR10AndEzdxfReadsTheDxfBack)
         "LINE Main_line 3 1000 0 1000 2000",
         "LINE Yard 2 500 500 250 750",
     };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(DxfExportTest, LibreDwgReadsTheDwgBack)
+{
+    const std::string helper = std::string(QVX_LIBREDWG_HELPER) + "/read_dwg.mjs";
+    if (!std::filesystem::exists("/usr/bin/node") ||
+        !std::filesystem::exists(std::string(QVX_LIBREDWG_HELPER) + "/node_modules/@mlightcad/libredwg-web"))
+        GTEST_SKIP() << "no LibreDWG reader";
+    WZLayer* main = AddLayer("Main line", RGB(0, 255, 0));
+    AddLine(main, {0, 0, 0}, {1, 0, 0});
+    AddLine(AddLayer("Yard"), {0.5, 0.5, 0}, {0.25, 0.75, 0});
+    qvx::FixedDxfChoices millimetres(kMillimetres);
+    const std::string dwg = folder.File("plan.dwg");
+    ASSERT_TRUE(qvx::WriteDxfDwgFile(dwg.c_str(), *doc, false, millimetres).saved);
+    std::vector<std::string> seen = qvx::test::RunCommand("/usr/bin/node " + helper + " '" + dwg + "' flat");
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::string> expected = {"LAYER 0", "LAYER Main_line", "LAYER Yard", "LINE (0,0,0)(1000,0,0)",
+                                               "LINE (500,500,0)(250,750,0)", "error 0"};
     EXPECT_EQ(seen, expected);
 }
 

@@ -127,10 +127,9 @@ protected:
     qvx::MessageBoxHook previousHook;
 };
 
-// The lines a python script prints about a file; empty without the system python's ezdxf.
-inline std::vector<std::string> RunEzdxf(const std::string& script, const std::string& file)
+// The lines a command prints, its errors among them.
+inline std::vector<std::string> RunCommand(const std::string& command)
 {
-    const std::string command = "/usr/bin/python3 -c '" + script + "' " + file + " 2>&1";
     std::vector<std::string> lines;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -144,6 +143,12 @@ inline std::vector<std::string> RunEzdxf(const std::string& script, const std::s
     }
     ::pclose(pipe);
     return lines;
+}
+
+// The lines a python script prints about a file; empty without the system python's ezdxf.
+inline std::vector<std::string> RunEzdxf(const std::string& script, const std::string& file)
+{
+    return RunCommand("/usr/bin/python3 -c '" + script + "' " + file + " 2>&1");
 }
 
 inline bool HasEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") == 0; }
