@@ -155,4 +155,8 @@ bool AppCommandHost::AskGpsSettings(CQvxDoc&, bool& tabs, int& positionColumn)
     tabs = dialog.mTabs != 0;
     positionColumn = dialog.mPositionColumn;
     return true;
+bool AppCommandHost::DxfAvailable() const
+{
+    const CQvxApp* app = QvxApp();
+    return app != nullptr && app->DxfAvailable();
 }

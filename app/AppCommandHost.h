@@ -2,6 +2,7 @@
 // The program's side of the document commands: the document window's views and the main frame.
 
 #include "commands/CommandHost.h"
+#include "ui/formats/DxfDialogs.h"
 
 class CChildFrame;
 
@@ -19,8 +20,11 @@ public:
     bool ChooseFile(CQvxDoc& doc, const FileChoice& choice, CString& path) override;
     bool AskImportScale(CQvxDoc& doc, double& factor) override;
     bool AskGpsSettings(CQvxDoc& doc, bool& tabs, int& positionColumn) override;
+    bool DxfAvailable() const override;
+    qvx::IDxfChoices* DxfChoices() override { return &mDxfChoices; }
 
 private:
+    qvx::ui::DxfDialogChoices mDxfChoices;
     // The document window showing the document; null when none.
     static CChildFrame* FrameOf(const CQvxDoc& doc);
 };

@@ -62,13 +62,16 @@ BEGIN
         MENUITEM SEPARATOR
         POPUP "&Import"
         BEGIN
+            MENUITEM "&DXF/DWG...", 34483
             MENUITEM "&3D model (3ds, obj)...", 34759
             MENUITEM "CSV file as Group of &Points...", 34560
             MENUITEM "CSV file as Group of Contour &Lines...", 34473
             MENUITEM "CSV file with &GPS data...", 34762
         END
-        POPUP "E&xport"
+        POPUP "Expo&rt"
         BEGIN
+            MENUITEM "D&XF...", 34485
+            MENUITEM "D&WG...", 34486
             MENUITEM "S&TL...", 35325
             MENUITEM "ST&L text...", 35323
         END
@@ -220,6 +223,9 @@ BEGIN
     34260 "Y Position"
     34261 "X Distance"
     34262 "Y Distance"
+    34483 "Import a DXF or DWG file\nImport DXF/DWG"
+    34485 "Export a DXF file\nExport DXF"
+    34486 "Export a DWG file\nExport DWG"
 END
 )";
 

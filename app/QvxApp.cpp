@@ -14,7 +14,6 @@
 #include "app/frame/MainFrame.h"
 #include "app/view3d/QvxView3D.h"
 #include "document/QvxDoc.h"
-#include "dwgkit/core/DwgKitContext.h"
 #include "foundation/DateTime.h"
 #include "foundation/LogFile.h"
 #include "foundation/RandomMT.h"
@@ -212,8 +211,7 @@ BOOL CQvxApp::InitInstance()
     if (::chdir(mProgramFolder.GetString()) != 0)
         LogPrintf("Cannot enter the program folder \"%s\"", mProgramFolder.GetString());
 
-    int16_t dwgError = 0;
-    mDwgKitStarted = DwgKitInit((qvx::DataFolder() + "adinit.dat").c_str(), 0, &dwgError) == 1;
+    mDxfFrontEnd = std::make_unique<qvx::DxfFrontEnd>(qvx::DataFolder());
 
     CheckDataFolders();
     ApplyUpgradeMarker();
@@ -490,9 +488,7 @@ int CQvxApp::ExitInstance()
     mStartupDone = 0;
     SetShuttingDown(true);
     WaitForWorkerThreads();
-    if (mDwgKitStarted)
-        DwgKitTerm();
-    mDwgKitStarted = false;
+    mDxfFrontEnd.reset();
     LogPrintf("Normal shutdown");
     mPreferences.reset();
     const int code = CWinApp::ExitInstance();

@@ -6,6 +6,7 @@
 #include "app/AppServices.h"
 #include "app/CommandLineInfoEx.h"
 #include "commands/ClipboardBlock.h"
+#include "formats/dwg/DxfFrontEnd.h"
 #include "foundation/TimedMsg.h"
 #include "platform/core/Profile.h"
 #include "platform/mfc/WinApp.h"
@@ -49,6 +50,8 @@ public:
     CDocInfo* GetActiveDocInfo();
     IProgramServices& Services() { return mServices; }
     CWZPreferences* Preferences() { return mPreferences.get(); }
+    // The DWG/DXF toolkit started: its import and export commands may run.
+    bool DxfAvailable() const { return mDxfFrontEnd != nullptr && mDxfFrontEnd->Available(); }
     const CAppProfile& Profile() const { return mProfile; }
     // mDocumentFolder + the folder name + a trailing slash.
     CString GetDefaultFolder(const char* folderName) const;
@@ -83,7 +86,8 @@ public:
     bool mLibraryLoading = true;
     bool mStartupActionPosted = false;
     bool mRepaintPlanOnce = false;
-    bool mDwgKitStarted = false;
+    // The DWG/DXF toolkit, from start-up to exit; its commands stay disabled when it did not start.
+    std::unique_ptr<qvx::DxfFrontEnd> mDxfFrontEnd;
     UINT mClipboardFormat = 0;
     // Nobody can answer dialogs (the memory desktop): start-up dialogs take their Cancel.
     bool mUnattended = false;

@@ -4,8 +4,13 @@
 // clipboard objects, no 3D view) serve tests and documents without windows.
 
 #include "platform/core/Afx.h"
+#include "platform/core/CString.h"
 
 class CQvxDoc;
+
+namespace qvx {
+class IDxfChoices;
+}
 
 // What a file dialog of a command asks: open or save, its title, its filter ("Name (*.x)|*.x|...|"),
 // the extension added to a bare name and the name proposed.
@@ -16,7 +21,6 @@ struct FileChoice {
     CString defaultExtension;
     CString proposedName;
 };
-
 class ICommandHost {
 public:
     virtual ~ICommandHost() = default;
@@ -44,4 +48,8 @@ public:
     virtual bool AskGpsSettings(CQvxDoc&, bool& tabs, int& positionColumn) { return false; }
     // Runs the file dialog; false (path untouched) when it was cancelled.
     virtual bool ChooseFile(CQvxDoc&, const FileChoice& choice, CString& path) { return false; }
+    // The DWG/DXF toolkit started with the program: its import and export may run.
+    virtual bool DxfAvailable() const { return false; }
+    // The units and track-layer dialogs of a DWG/DXF import or export; null without a program.
+    virtual qvx::IDxfChoices* DxfChoices() { return nullptr; }
 };

@@ -28,6 +28,7 @@ bool DeleteRule(const DocState& s, int) { return s.count > 0 && !s.in3D; }
 bool HasObjects(const DocState& s, int) { return !s.objectsEmpty; }
 bool HasNoObjects(const DocState& s, int) { return s.objectsEmpty; }
 bool Editing(const DocState& s, int) { return s.editing; }
+bool DxfAvailable(const DocState& s, int) { return s.dxfAvailable; }
 // The first selected object is of the kind (none selected: no kind).
 bool FirstKind(const DocState& s, int kind) { return s.firstKind == kind; }
 bool OneOfKind(const DocState& s, int kind) { return s.count == 1 && s.firstKind == kind; }
@@ -124,6 +125,9 @@ constexpr CommandRow kRows[] = {
     {34476, nullptr, 0, ViewDirectionIs, 1, A, &D::OnViewAxis},
     {34481, FirstKind, 39, nullptr, 0, Q, kNone},
     {34482, PathSet, 0, nullptr, 0, A, kNone},
+    {34483, DxfAvailable, 0, nullptr, 0, A, &D::OnImportDxf},
+    {34485, DxfAvailable, 0, nullptr, 0, A, &D::OnExportDxf},
+    {34486, DxfAvailable, 0, nullptr, 0, A, &D::OnExportDxf},
     {34497, NotEditingWithTool, 0, nullptr, 0, Q, kNone},
     {34498, NotEditingWithTool, 0, nullptr, 0, Q, kNone},
     {34499, nullptr, 0, ViewDirectionIs, 3, A, &D::OnViewAxis},

@@ -45,4 +45,7 @@ constexpr int kRedo = 57644;
 constexpr int kSelectAll = 34235;
 constexpr int k3DView = 34219;
 constexpr int k2DView = 34904;
+constexpr int kImportDxf = 34483;
+constexpr int kExportDxf = 34485;
+constexpr int kExportDwg = 34486;
 } // namespace cmd

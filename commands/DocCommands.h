@@ -69,6 +69,8 @@ public:
     void OnImportGps(int id);
     // File > Export of the selected group's terrain faces as STL, binary or text by the id.
     void OnExportStl(int id);
+    void OnImportDxf(int id);
+    void OnExportDxf(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }

@@ -51,5 +51,6 @@ DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host)
         s.zoomForward = zoom->CanStepForward();
         s.zoomIn = zoom->IsZoomInAvailable();
     }
+    s.dxfAvailable = host.DxfAvailable();
     return s;
 }

@@ -46,6 +46,7 @@ struct DocState {
     bool zoomBack = false;
     bool zoomForward = false;
     bool zoomIn = false;
+    bool dxfAvailable = false;
 };
 
 DocState TakeDocState(CQvxDoc& doc, const ICommandHost& host);

@@ -1,57 +1,70 @@
 #include "track/DrawingPalette.h"
 
 #include <array>
-#include <cmath>
 
 namespace qvx {
 
 namespace {
 
+// The drawing colours by index, 0xBBGGRR; drawings read and written use the same table.
+constexpr std::array<COLORREF, 256> kColours = {
+    0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0x000000,
+    0xE4E4E4, 0xC4C4C4, 0x0000FF, 0x8080FF, 0x0000A6, 0x5353A6, 0x000080, 0x404080,
+    0x00004D, 0x26264D, 0x000026, 0x131326, 0x0040FF, 0x809FFF, 0x0029A6, 0x5368A6,
+    0x002080, 0x405080, 0x00134D, 0x26304D, 0x000A26, 0x131826, 0x0080FF, 0x80BFFF,
+    0x0053A6, 0x537CA6, 0x004080, 0x406080, 0x00264D, 0x26394D, 0x001326, 0x131D26,
+    0x00BFFF, 0x80DFFF, 0x007CA6, 0x5391A6, 0x006080, 0x407080, 0x00394D, 0x26434D,
+    0x001D26, 0x132126, 0x00FFFF, 0x80FFFF, 0x00A6A6, 0x53A6A6, 0x008080, 0x408080,
+    0x004D4D, 0x264D4D, 0x002626, 0x132626, 0x00FFBF, 0x80FFDF, 0x00A67C, 0x53A691,
+    0x008060, 0x408070, 0x004D39, 0x264D43, 0x00261D, 0x132621, 0x00FF80, 0x80FFBF,
+    0x00A653, 0x53A67C, 0x008040, 0x408060, 0x004D26, 0x264D39, 0x002613, 0x13261D,
+    0x00FF40, 0x80FF9F, 0x00A629, 0x53A668, 0x008020, 0x408050, 0x004D13, 0x264D30,
+    0x00260A, 0x132618, 0x00FF00, 0x80FF80, 0x00A600, 0x53A653, 0x008000, 0x408040,
+    0x004D00, 0x264D26, 0x002600, 0x132613, 0x40FF00, 0xA0FF80, 0x29A600, 0x68A653,
+    0x208000, 0x508040, 0x134D00, 0x304D26, 0x0A2600, 0x182613, 0x80FF00, 0xBFFF80,
+    0x53A600, 0x7CA653, 0x408000, 0x608040, 0x264D00, 0x394D26, 0x132600, 0x1D2613,
+    0xBFFF00, 0xDFFF80, 0x7CA600, 0x91A653, 0x608000, 0x708040, 0x394D00, 0x434D26,
+    0x1D2600, 0x212613, 0xFFFF00, 0xFFFF80, 0xA6A600, 0xA6A653, 0x808000, 0x808040,
+    0x4D4D00, 0x4D4D26, 0x262600, 0x262613, 0xFFBF00, 0xFFDF80, 0xA67C00, 0xA69153,
+    0x806000, 0x807040, 0x4D3900, 0x4D4326, 0x261D00, 0x262113, 0xFF8000, 0xFFBF80,
+    0xA65300, 0xA67C53, 0x804000, 0x806040, 0x4D2600, 0x4D3926, 0x261300, 0x261D13,
+    0xFF4000, 0xFF9F80, 0xA62900, 0xA66853, 0x802000, 0x805040, 0x4D1300, 0x4D3026,
+    0x260A00, 0x261813, 0xFF0000, 0xFF8080, 0xA60000, 0xA65353, 0x800000, 0x804040,
+    0x4D0000, 0x4D2626, 0x260000, 0x261313, 0xFF0040, 0xFF809F, 0xA60029, 0xA65368,
+    0x800020, 0x804050, 0x4D0013, 0x4D2630, 0x26000A, 0x261318, 0xFF0080, 0xFF80BF,
+    0xA60053, 0xA6537C, 0x800040, 0x804060, 0x4D0026, 0x4D2639, 0x260013, 0x261313,
+    0xFF00BF, 0xFF80DF, 0xA6007C, 0xA65391, 0x800060, 0x804070, 0x4D0039, 0x4D2643,
+    0x26001D, 0x261321, 0xFF00FF, 0xFF80FF, 0xA600A6, 0xA653A6, 0x800080, 0x804080,
+    0x4D004D, 0x4D264D, 0x260027, 0x261326, 0xBF00FF, 0xDF80FF, 0x7C00A6, 0x9153A6,
+    0x600080, 0x704080, 0x39004D, 0x43264D, 0x1D0026, 0x211326, 0x8000FF, 0xBF80FF,
+    0x5300A6, 0x7C53A6, 0x400080, 0x604080, 0x26004D, 0x39264D, 0x130026, 0x1D1326,
+    0x4000FF, 0x9F80FF, 0x2900A6, 0x6853A6, 0x200080, 0x504080, 0x13004C, 0x30264D,
+    0x0A0026, 0x181326, 0x545454, 0x767676, 0x989898, 0xBBBBBB, 0xDDDDDD, 0xFFFFFF,
+};
+
 using Palette = std::array<std::array<BYTE, 3>, 256>;
 
-// Entries 1..9 are the named colours; 10..249 run through 24 hues in steps of 15 degrees, each in
-// five brightnesses at full and half saturation; 250..255 are greys.
-Palette Build()
+constexpr Palette AsBytes()
 {
     Palette p{};
-    const BYTE named[10][3] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
-                               {0, 0, 255},   {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
-    for (int i = 0; i < 10; ++i)
-        p[i] = {named[i][0], named[i][1], named[i][2]};
-    const double values[5] = {1.0, 0.8, 0.6, 0.5, 0.3};
-    for (int i = 10; i < 250; ++i) {
-        const double hue = (i / 10 - 1) * 15.0;
-        const int step = i % 10;
-        const double v = values[step / 2];
-        const double s = step % 2 == 0 ? 1.0 : 0.5;
-        const double h = hue / 60.0;
-        const double c = v * s;
-        const double x = c * (1.0 - std::fabs(std::fmod(h, 2.0) - 1.0));
-        double r = 0, g = 0, b = 0;
-        switch (static_cast<int>(h)) {
-        case 0: r = c, g = x; break;
-        case 1: r = x, g = c; break;
-        case 2: g = c, b = x; break;
-        case 3: g = x, b = c; break;
-        case 4: r = x, b = c; break;
-        default: r = c, b = x; break;
-        }
-        const double m = v - c;
-        p[i] = {static_cast<BYTE>(std::lround((r + m) * 255)), static_cast<BYTE>(std::lround((g + m) * 255)),
-                static_cast<BYTE>(std::lround((b + m) * 255))};
-    }
-    const BYTE greys[6] = {51, 91, 132, 173, 214, 255};
-    for (int i = 0; i < 6; ++i)
-        p[250 + i] = {greys[i], greys[i], greys[i]};
+    for (size_t i = 0; i < kColours.size(); ++i)
+        p[i] = {static_cast<BYTE>(kColours[i] & 0xFF), static_cast<BYTE>((kColours[i] >> 8) & 0xFF),
+                static_cast<BYTE>((kColours[i] >> 16) & 0xFF)};
     return p;
 }
+
+constexpr Palette kBytes = AsBytes();
 
 } // namespace
 
 const BYTE (*DrawingPalette())[3]
 {
-    static const Palette palette = Build();
-    return reinterpret_cast<const BYTE(*)[3]>(palette.data());
+    return reinterpret_cast<const BYTE(*)[3]>(kBytes.data());
+}
+
+COLORREF DrawingPaletteColour(int index)
+{
+    return index >= 0 && index < static_cast<int>(kColours.size()) ? kColours[index] : 0;
 }
 
 } // namespace qvx

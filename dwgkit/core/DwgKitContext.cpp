@@ -625,15 +625,20 @@ uint32_t DwgKitWarningCount(int error)
 
 void DwgKitClearWarnings()
 {
-    if (gContext)
-        gContext->warnings.clear();
+    if (!gContext)
+        return;
+    gContext->warnings.clear();
+    gContext->fatalReason = 0;
 }
+
+int DwgKitFatalReason() { return gContext ? gContext->fatalReason : 0; }
 
 int DwgKitCallFatal(int reason)
 {
-    if (!gContext || !gContext->fatalHandler)
+    if (!gContext)
         return -1;
-    return gContext->fatalHandler(reason);
+    gContext->fatalReason = reason;
+    return gContext->fatalHandler ? gContext->fatalHandler(reason) : -1;
 }
 
 void DwgKitSetMissingFontHook(DwgKitMissingFontHook fn)

@@ -95,6 +95,8 @@ struct DwgKitContext {
 
     // How often each warning was given since the last load or save began, for callers without a hook.
     std::map<int, uint32_t> warnings;
+    // The reason of the last fatal error since the last load or save began; 0 for none.
+    int fatalReason = 0;
 };
 
 // The started context, or null while the toolkit is stopped.
@@ -124,8 +126,11 @@ uint32_t DwgKitWarningCount(int error);
 void DwgKitClearWarnings();
 const char* DwgKitErrorText(int16_t n);
 
-// Calls the fatal handler when one is installed and returns its answer; -1 without one.
+// Calls the fatal handler when one is installed and returns its answer; -1 without one. The reason
+// is kept for DwgKitFatalReason either way.
 int DwgKitCallFatal(int reason);
+// The reason of the last fatal error since the last load or save began; 0 when there was none.
+int DwgKitFatalReason();
 
 void DwgKitSetMissingFontHook(DwgKitMissingFontHook fn);
 void DwgKitSetFindFileHook(DwgKitFindFileHook fn);

@@ -22,14 +22,14 @@ DWGKIT_HOST_DEFAULT void* DwgKitHostMalloc2(size_t size) { return std::malloc(si
 
 DWGKIT_HOST_DEFAULT void DwgKitHostFree2(void* p) { std::free(p); }
 
-DWGKIT_HOST_DEFAULT int DwgKitHostCopyBlock(void* dest, const void* src, uint16_t count)
+DWGKIT_HOST_DEFAULT int DwgKitHostCopyBlock(void* dest, const void* src, size_t count)
 {
     if (count)
         std::memmove(dest, src, count);
     return 1;
 }
 
-DWGKIT_HOST_DEFAULT int DwgKitHostCopyBytes(void* dest, const void* src, uint16_t count) { return DwgKitHostCopyBlock(dest, src, count); }
+DWGKIT_HOST_DEFAULT int DwgKitHostCopyBytes(void* dest, const void* src, size_t count) { return DwgKitHostCopyBlock(dest, src, count); }
 
 DWGKIT_HOST_DEFAULT int DwgKitHostInitMemory() { return 1; }
 

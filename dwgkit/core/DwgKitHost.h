@@ -12,8 +12,9 @@ void* DwgKitHostMalloc(size_t size);
 int DwgKitHostFree(void* p);
 void* DwgKitHostMalloc2(size_t size);
 void DwgKitHostFree2(void* p);
-int DwgKitHostCopyBlock(void* dest, const void* src, uint16_t count);
-int DwgKitHostCopyBytes(void* dest, const void* src, uint16_t count);
+// The whole count moves (a 16-bit count would drop all but the low bits of larger ones).
+int DwgKitHostCopyBlock(void* dest, const void* src, size_t count);
+int DwgKitHostCopyBytes(void* dest, const void* src, size_t count);
 int DwgKitHostInitMemory();
 int DwgKitHostTermMemory();
 

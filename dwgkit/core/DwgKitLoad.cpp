@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 
 namespace {
 
@@ -869,12 +870,22 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
             records.emplace_back(r.name, r.handle);
         }
     }
-    auto recordHandle = [&](const char* name) {
-        for (auto& [n, h] : records)
-            if (DwgKitCompareNoCase(n.c_str(), name) == 0)
-                return h;
-        return DwgKitHandle();
+    // Names are looked up in maps, so that drawings of many anonymous blocks load in linear time.
+    auto upper = [](std::string name) {
+        for (char& c : name)
+            c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        return name;
     };
+    std::unordered_map<std::string, DwgKitHandle> recordByName;
+    for (auto& [n, h] : records)
+        recordByName.emplace(upper(n), h);
+    auto recordHandle = [&](const char* name) {
+        const auto it = recordByName.find(upper(name));
+        return it != recordByName.end() ? it->second : DwgKitHandle();
+    };
+    std::unordered_map<std::string, DwgKitHandle> stored;
+    for (DwgKitListNode* n = d->blockHeaders->first; n; n = n->next)
+        stored.emplace(DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n).name, DwgKitNodeRecord<DwgKitBlockHeaderRecord>(n).handle);
     d->ops->beginBlockHeaders(d);
     auto r = std::make_unique<DwgKitBlockHeaderRecord>();
     size_t count = d->dxfState ? d->dxfState->blockPositions.size() : d->tableCount[kDwgKitTableBlockRecord];
@@ -899,8 +910,8 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
             DropRecordBlobs(*r);
             continue;
         }
-        if (NameExists<DwgKitBlockHeaderRecord>(d->blockHeaders, r->name)) {
-            NoteIndex(d, kDwgKitTableBlockRecord, HandleByName<DwgKitBlockHeaderRecord>(d->blockHeaders, r->name));
+        if (const auto known = stored.find(r->name); known != stored.end()) {
+            NoteIndex(d, kDwgKitTableBlockRecord, known->second);
             DropRecordBlobs(*r);
             continue;
         }
@@ -934,6 +945,7 @@ bool LoadBlockHeaders(DwgKitDrawing* d)
             drop();
             return false;
         }
+        stored.emplace(r->name, r->handle);
         NoteIndex(d, kDwgKitTableBlockRecord, r->handle);
     }
     DwgKitHandle model = recordHandle("*MODEL_SPACE");

@@ -55,3 +55,19 @@ TEST_F(DwgKitFileHostTest, ReadingAFifoIsRefusedAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DwgKitHostCopy, MovesTheWholeCount)
+{
+    std::vector<uint8_t> source(70000), target(70000, 0);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint8_t>(i * 7 + 1);
+    EXPECT_EQ(DwgKitHostCopyBlock(target.data(), source.data(), source.size()), 1);
+    EXPECT_EQ(target, source);
+    std::fill(target.begin(), target.end(), 0);
+    EXPECT_EQ(DwgKitHostCopyBytes(target.data(), source.data(), 65536), 1);
+    EXPECT_EQ(target[65535], source[65535]);
+}
+
+} // namespace

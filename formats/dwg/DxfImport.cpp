@@ -1,0 +1,435 @@
+#include "formats/dwg/DxfImport.h"
+
+#include "document/CDocInfo.h"
+#include "dwgkit/core/DwgKitContext.h"
+#include "dwgkit/core/DwgKitDrawing.h"
+#include "formats/dwg/DxfChoices.h"
+#include "formats/dwg/DxfFrontEnd.h"
+#include "formats/dwg/DxfTransferMark.h"
+#include "formats/dwg/DxfUnits.h"
+#include "foundation/LogFile.h"
+#include "foundation/Progress.h"
+#include "objects/ProgramServices.h"
+#include "objects/WZLayer.h"
+#include "objects/WZPoint.h"
+#include "objects/tools/WZToolSet.h"
+#include "objects/tools/WZZoomTool.h"
+#include "track/DrawingPalette.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace qvx {
+
+namespace {
+
+constexpr int16_t kColourByBlock = 0;
+constexpr int16_t kColourByLayer = 256;
+constexpr int16_t kColourWhiteFill = 7;
+constexpr int16_t kPolylineClosed = 0x1;
+// Vertices of a polyface mesh that only list faces carry no point.
+constexpr int16_t kVertexFaceRecord = 0x80;
+constexpr int16_t kVertexPolyfacePoint = 0x40;
+constexpr BYTE kOriginCentred = 0x04;
+constexpr int kProgressEvery = 64;
+
+WZVector3 Scaled(const DwgKitPoint3& p, double scale) { return WZVector3(p.x * scale, p.y * scale, p.z * scale); }
+
+bool IsNullHandle(const BYTE handle[8])
+{
+    for (int i = 0; i < 8; ++i)
+        if (handle[i] != 0)
+            return false;
+    return true;
+}
+
+// The colour of a colour number; false for numbers outside 0..256.
+bool EntityColour(int16_t number, const WZLayer& layer, COLORREF& colour)
+{
+    if (number == kColourByBlock)
+        colour = 0;
+    else if (number == kColourByLayer)
+        colour = layer.mColor;
+    else if (number >= 1 && number <= 255)
+        colour = DrawingPaletteColour(number);
+    else
+        return false;
+    return true;
+}
+
+bool IsFinite(const DwgKitPoint3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Whether the fields the conversion reads are numbers (a damaged file may hold infinities or NaN).
+bool HasFiniteFields(int16_t type, const DwgKitEntityData& data)
+{
+    switch (type) {
+    case kDwgKitLine:
+    case kDwgKit3dLine:
+        return IsFinite(data.line.start) && IsFinite(data.line.end);
+    case kDwgKitPoint:
+        return IsFinite(data.point.position);
+    case kDwgKitCircle:
+        return IsFinite(data.circle.centre) && std::isfinite(data.circle.radius);
+    case kDwgKitArc:
+        return IsFinite(data.arc.centre) && std::isfinite(data.arc.radius) && std::isfinite(data.arc.startAngle) &&
+               std::isfinite(data.arc.endAngle);
+    case kDwgKitSolid:
+    case kDwgKit3dFace: {
+        const DwgKitPoint3* corner = type == kDwgKitSolid ? data.corners.corner : data.face.corner;
+        return IsFinite(corner[0]) && IsFinite(corner[1]) && IsFinite(corner[2]) && IsFinite(corner[3]);
+    }
+    case kDwgKitVertex:
+        return IsFinite(data.vertex.location);
+    default:
+        return true;
+    }
+}
+
+WZCircle* MakeCircle(CDocInfo& doc, const DwgKitPoint3& centre, double radius, double start, double end, double scale)
+{
+    auto* circle = new WZCircle(&doc);
+    circle->mArcCenter = Scaled(centre, scale);
+    circle->mArcRadius = radius * scale;
+    circle->mStartAngle = start;
+    circle->mEndAngle = end;
+    const WZVector3& c = circle->mArcCenter;
+    circle->mStart = WZVector3(c.x + circle->mArcRadius * std::cos(start), c.y + circle->mArcRadius * std::sin(start), c.z);
+    circle->mEnd = WZVector3(c.x + circle->mArcRadius * std::cos(end), c.y + circle->mArcRadius * std::sin(end), c.z);
+    return circle;
+}
+
+// The first three corners, and the fourth when it differs from the first and the third.
+WZPolygon* MakeCornerPolygon(CDocInfo& doc, const DwgKitPoint3 (&corner)[4], double scale)
+{
+    auto* polygon = new WZPolygon(&doc);
+    for (int i = 0; i < 3; ++i)
+        polygon->AppendPoint(Scaled(corner[i], scale));
+    const WZVector3 fourth = Scaled(corner[3], scale);
+    const WZVector3 first = Scaled(corner[0], scale);
+    const WZVector3 third = Scaled(corner[2], scale);
+    if (WZVector3::DistanceSq(fourth, first) >= 1e-16 && WZVector3::DistanceSq(fourth, third) >= 1e-16)
+        polygon->AppendPoint(fourth);
+    return polygon;
+}
+
+} // namespace
+
+DxfImportRun::DxfImportRun(CDocInfo& doc, double metresPerUnit) : mDoc(doc), mScale(metresPerUnit) {}
+
+DxfImportRun::~DxfImportRun()
+{
+    // A POLYLINE without its SEQEND never reached the document.
+    for (OpenPolyline& open : mOpenPolylines)
+        delete open.polygon;
+}
+
+void DxfImportRun::ConvertEntities(DwgKitDrawing* drawing, IProgress& progress)
+{
+    DwgKitHandle paper, model;
+    DwgKitFindBlockHeader(drawing, "*PAPER_SPACE", &paper);
+    DwgKitFindBlockHeader(drawing, "*MODEL_SPACE", &model);
+    const uint32_t total = DwgKitBlockEntityCount(drawing, paper) + DwgKitBlockEntityCount(drawing, model);
+    progress.SetTotal(static_cast<int>(std::min<uint32_t>(total, 0x7FFFFFFF)));
+    int done = 0;
+    WalkEntities(drawing, "*PAPER_SPACE", done, progress);
+    WalkEntities(drawing, "*MODEL_SPACE", done, progress);
+    FinishLayers();
+}
+
+void DxfImportRun::ImportLayers(DwgKitDrawing* drawing)
+{
+    // Handles and marks of an earlier import or export must not catch this drawing's entities or
+    // its empty layers.
+    for (POSITION pos = mDoc.mLayers.GetHeadPosition(); pos != nullptr;) {
+        auto* layer = static_cast<WZLayer*>(mDoc.mLayers.GetNext(pos));
+        std::memset(layer->mDwgHandle, 0, sizeof layer->mDwgHandle);
+        layer->mCreatedByImport = 0;
+    }
+    const DwgKitHeaderRecord* header = DwgKitDrawingHeader(drawing);
+    const double elevation = header != nullptr ? header->ELEVATION * mScale : 0.0;
+    DwgKitLayerRecord record;
+    DwgKitLayerRewind(drawing);
+    while (DwgKitLayerNext(drawing, &record)) {
+        if (record.erased != 0)
+            continue;
+        bool known = false;
+        for (POSITION pos = mDoc.mLayers.GetHeadPosition(); pos != nullptr && !known;) {
+            auto* layer = static_cast<WZLayer*>(mDoc.mLayers.GetNext(pos));
+            if (layer->mName.CompareNoCase(record.name) != 0)
+                continue;
+            layer->SetDwgHandle(record.handle.b);
+            layer->mCreatedByImport = 0;
+            known = true;
+        }
+        if (known)
+            continue;
+        uint8_t on = 1, frozen = 0, frozenNew = 0, locked = 0;
+        DwgKitLayerStateByHandle(drawing, record.handle, &on, &frozen, &frozenNew, &locked);
+        auto* layer = new WZLayer();
+        layer->SetDwgHandle(record.handle.b);
+        layer->mCreatedByImport = 1;
+        layer->mName = record.name;
+        layer->mColor = DrawingPaletteColour(std::abs(static_cast<int>(record.colour)));
+        layer->mVisible = on != 0;
+        layer->mFrozen = frozen != 0;
+        layer->mAllowReferencesWhileFrozen = locked == 0;
+        layer->mDefaultElevation = elevation;
+        mDoc.AddLayer(nullptr, layer, true);
+    }
+}
+
+void DxfImportRun::WalkEntities(DwgKitDrawing* drawing, const char* block, int& done, IProgress& progress)
+{
+    DwgKitHandle handle;
+    if (!DwgKitFindBlockHeader(drawing, block, &handle))
+        return;
+    DwgKitRecordList* list = DwgKitBlockEntityList(drawing, handle);
+    if (list == nullptr)
+        return;
+    auto common = std::make_unique<DwgKitEntityRecord>();
+    auto data = std::make_unique<DwgKitEntityData>();
+    DwgKitEntityRewind(list);
+    while (!progress.IsCancelled() && DwgKitEntityNext(list, common.get(), data.get())) {
+        ConvertDxfEntity(drawing, *common, *data);
+        if (++done % kProgressEvery == 0)
+            progress.Update(done);
+    }
+    progress.Update(done);
+}
+
+void DxfImportRun::FinishLayers()
+{
+    mDoc.CountLayerContents();
+    for (POSITION pos = mDoc.mLayers.GetHeadPosition(); pos != nullptr;) {
+        auto* layer = static_cast<WZLayer*>(mDoc.mLayers.GetNext(pos));
+        if (layer->mCreatedByImport != 0 && layer->mObjectCount == 0)
+            mDoc.RemoveLayer(layer);
+    }
+    if (!mDoc.mLayers.IsEmpty())
+        mDoc.SetCurrentLayer(static_cast<WZLayer*>(mDoc.mLayers.GetHead()));
+}
+
+WZLayer* DxfImportRun::LayerOfHandle(const BYTE handle[8]) const
+{
+    if (IsNullHandle(handle))
+        return nullptr;
+    for (POSITION pos = mDoc.mLayers.GetHeadPosition(); pos != nullptr;) {
+        auto* layer = static_cast<WZLayer*>(mDoc.mLayers.GetNext(pos));
+        if (layer->HasDwgHandle(handle))
+            return layer;
+    }
+    return nullptr;
+}
+
+void DxfImportRun::AddToDocument(WZObject* object, WZLayer* layer, COLORREF colour, bool maybeTrack)
+{
+    object->SetLayer(layer, FALSE);
+    object->GetBounds(mDoc.PlanContext());
+    object->SetColor(colour);
+    if (maybeTrack && layer->mNewObjectsAsTrack != 0)
+        object->SetTrack(TRUE, FALSE);
+    mDoc.AssignObjectNumber(object, TRUE, nullptr);
+    mDoc.AddObject(object, TRUE, TRUE);
+    // The whole import is one step of undo.
+    mDoc.RecordChange(nullptr, object, mReport.objects > 0 ? TRUE : FALSE);
+    ++mReport.objects;
+}
+
+void DxfImportRun::ConvertDxfEntity(DwgKitDrawing* drawing, const DwgKitEntityRecord& common, const DwgKitEntityData& data)
+{
+    WZLayer* layer = LayerOfHandle(common.layer.b);
+    COLORREF colour = 0;
+    if (layer == nullptr || !EntityColour(common.colour, *layer, colour) || !HasFiniteFields(common.type, data)) {
+        ++mReport.skipped;
+        return;
+    }
+    mDoc.SetCurrentLayer(layer);
+    const COLORREF fill = common.colour == kColourWhiteFill ? RGB(255, 255, 255) : colour;
+    switch (common.type) {
+    case kDwgKitLine:
+    case kDwgKit3dLine:
+        AddToDocument(new WZLine(Scaled(data.line.start, mScale), Scaled(data.line.end, mScale), &mDoc), layer, colour, true);
+        return;
+    case kDwgKitPoint: {
+        auto* point = new WZPoint(&mDoc);
+        point->SetStartPoint(Scaled(data.point.position, mScale));
+        AddToDocument(point, layer, colour, false);
+        return;
+    }
+    case kDwgKitCircle:
+        AddToDocument(MakeCircle(mDoc, data.circle.centre, data.circle.radius, 0.0, 0.0, mScale), layer, colour, true);
+        return;
+    case kDwgKitArc:
+        AddToDocument(MakeCircle(mDoc, data.arc.centre, data.arc.radius, data.arc.startAngle, data.arc.endAngle, mScale),
+                      layer, colour, true);
+        return;
+    case kDwgKitSolid:
+    case kDwgKit3dFace: {
+        WZPolygon* polygon = MakeCornerPolygon(mDoc, common.type == kDwgKitSolid ? data.corners.corner : data.face.corner, mScale);
+        if (common.type == kDwgKit3dFace)
+            polygon->SetContourPlane(TRUE);
+        polygon->SetFillColor(fill);
+        AddToDocument(polygon, layer, colour, false);
+        return;
+    }
+    case kDwgKitPolyline:
+        mOpenPolylines.push_back({new WZPolygon(&mDoc), layer, colour, data.polyline.flags});
+        return;
+    case kDwgKitVertex:
+        if (!mOpenPolylines.empty() && (data.vertex.flags & (kVertexFaceRecord | kVertexPolyfacePoint)) != kVertexFaceRecord)
+            mOpenPolylines.back().polygon->AppendPoint(Scaled(data.vertex.location, mScale));
+        return;
+    case kDwgKitSeqend:
+        FinishPolyline();
+        return;
+    default:
+        break;
+    }
+    if (common.type == DwgKitLwPolylineTypeCode(drawing) && common.type != 0) {
+        MakeDxfPolygon(data.lwpolyline, layer, colour);
+        return;
+    }
+    ++mReport.skipped;
+}
+
+void DxfImportRun::FinishPolyline()
+{
+    if (mOpenPolylines.empty())
+        return;
+    OpenPolyline open = mOpenPolylines.back();
+    mOpenPolylines.pop_back();
+    std::unique_ptr<WZPolygon> polygon(open.polygon);
+    if ((open.flags & kPolylineClosed) != 0 && polygon->GetVertexCount() > 0)
+        polygon->AppendPoint(polygon->GetFirstVertex());
+    polygon->SetOpen(TRUE);
+    polygon->SetPlain(TRUE);
+    AddToDocument(polygon.release(), open.layer, open.colour, false);
+}
+
+WZPolygon* DxfImportRun::MakeDxfPolygon(const DwgKitLwPolylineData& polyline, WZLayer* layer, COLORREF colour)
+{
+    auto polygon = std::make_unique<WZPolygon>(&mDoc);
+    DwgKitBlobCursor* cursor = polyline.vertices != nullptr ? DwgKitBlobOpenRead(polyline.vertices) : nullptr;
+    for (int32_t i = 0; cursor != nullptr && i < polyline.vertexCount; ++i) {
+        DwgKitPoint2 p{};
+        double ignored = 0.0;
+        if (!DwgKitBlobReadPoint2(cursor, &p) || !std::isfinite(p.x) || !std::isfinite(p.y))
+            break;
+        if ((polyline.flags & kDwgKitLwBulges) != 0 && !DwgKitBlobReadDouble(cursor, &ignored))
+            break;
+        if ((polyline.flags & kDwgKitLwWidths) != 0 &&
+            (!DwgKitBlobReadDouble(cursor, &ignored) || !DwgKitBlobReadDouble(cursor, &ignored)))
+            break;
+        polygon->AppendPoint(WZVector3(p.x * mScale, p.y * mScale, 0.0));
+    }
+    if (cursor != nullptr)
+        DwgKitBlobClose(cursor);
+    if ((polyline.flags & kDwgKitLwClosed) == 0)
+        polygon->SetOpen(TRUE);
+    polygon->SetPlain(TRUE);
+    polygon->SetFillColor(colour);
+    WZPolygon* made = polygon.release();
+    AddToDocument(made, layer, colour, false);
+    return made;
+}
+
+namespace {
+
+// The layout reaches at least to the imported objects, in whole metres; objects left of or below the
+// origin make it origin-centred.
+void GrowLayout(CDocInfo& doc)
+{
+    const WZVector3 upper = doc.GetUpperCorner();
+    const WZVector3 lower = doc.GetLowerCorner();
+    const double x = std::max(upper.x, std::fabs(lower.x));
+    const double y = std::max(upper.y, std::fabs(lower.y));
+    if (x > doc.mDrawingSize.x)
+        doc.mDrawingSize.x = std::floor(x + 0.9999);
+    if (y > doc.mDrawingSize.y)
+        doc.mDrawingSize.y = std::floor(y + 0.9999);
+    if (lower.x < -0.5 || lower.y < -0.5)
+        doc.mOwnerFlags |= kOriginCentred;
+    doc.mDrawingMax = WZVector3(doc.mDrawingSize.x, doc.mDrawingSize.y, doc.mDrawingMax.z);
+    if (doc.OriginCentred())
+        doc.mDrawingMin = WZVector3(-doc.mDrawingSize.x, -doc.mDrawingSize.y, doc.mDrawingMin.z);
+}
+
+void ZoomToAll(CDocInfo& doc)
+{
+    WZToolSet* tools = doc.Tools();
+    auto* zoom = tools != nullptr ? dynamic_cast<WZZoomTool*>(tools->ToolOfKind(kToolZoom)) : nullptr;
+    if (zoom != nullptr)
+        zoom->ZoomToAllObjects();
+}
+
+// The import reads 2D polylines as the file stores them (POLYLINE, VERTEX, SEQEND); the toolkit
+// otherwise turns them into lightweight ones while it loads.
+class PolylinesAsStored {
+public:
+    PolylinesAsStored() : mBefore(DwgKitCtx() != nullptr ? DwgKitCtx()->optionB : 1) { DwgKitSetOptionB(0); }
+    ~PolylinesAsStored() { DwgKitSetOptionB(mBefore); }
+    PolylinesAsStored(const PolylinesAsStored&) = delete;
+    PolylinesAsStored& operator=(const PolylinesAsStored&) = delete;
+
+private:
+    uint8_t mBefore;
+};
+
+DxfImportReport LoadAndConvert(const char* path, CDocInfo& doc, IDxfChoices& choices, double scale)
+{
+    DxfImportReport report;
+    DxfTransferMark mark(doc);
+    DwgKitInstallDwgReader();
+    DwgKitInstallDxfReader();
+    DwgKitClearWarnings();
+    const PolylinesAsStored polylines;
+    const std::unique_ptr<DwgKitDrawing, int (*)(DwgKitDrawing*)> drawing(DwgKitLoadDrawing(path, 1), DwgKitFreeDrawing);
+    if (drawing == nullptr) {
+        const std::string fatal = DxfFatalMessage();
+        doc.Services().MessageBox(!fatal.empty() ? CString(fatal.c_str())
+                                                 : CString("DXF/DWG file must be version 3 through 14.  \n"
+                                                           "If you are having a problem with a DWG file,\n"
+                                                           "save it as an R-12 DXF file instead."),
+                                  MB_OK, 0);
+        return report;
+    }
+    if (const uint32_t dropped = DwgKitWarningCount(kDwgKitWarnEntitiesDropped))
+        LogPrintfLevel(LogWarning, "%s: %u entities of the drawing could not be placed", path, dropped);
+    DxfImportRun run(doc, scale);
+    run.ImportLayers(drawing.get());
+    choices.ChooseTrackLayers(doc);
+    std::unique_ptr<IProgress> progress = doc.Services().StartProgress("Importing...");
+    run.ConvertEntities(drawing.get(), *progress);
+    report = run.Report();
+    report.loaded = true;
+    return report;
+}
+
+} // namespace
+
+DxfImportReport ImportDxfDwgFile(const char* path, CDocInfo& doc, IDxfChoices& choices)
+{
+    const std::optional<int> unit = choices.ChooseUnit(true);
+    if (!unit) {
+        DxfImportReport cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
+    IProgramServices& services = doc.Services();
+    const bool toolKitShown = services.IsToolKitVisible();
+    if (toolKitShown)
+        services.HideToolKit();
+    const DxfImportReport report = LoadAndConvert(path, doc, choices, DxfMetresPerUnit(*unit));
+    GrowLayout(doc);
+    ZoomToAll(doc);
+    if (toolKitShown)
+        services.ShowToolKit();
+    return report;
+}
+
+} // namespace qvx

@@ -1,0 +1,201 @@
+// DWG/DXF export: layer names and visibility, scale, the current list, linetypes, the header, the
+// written files, and ezdxf reading them back.
+
+#include "DxfTestSupport.h"
+
+#include "formats/dwg/DxfChoices.h"
+#include "formats/dwg/DxfExport.h"
+#include "track/line/WZLine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using qvx::test::DxfDocTest;
+using qvx::test::kMillimetres;
+using qvx::test::SketchPtr;
+
+
+class DxfExportTest : public DxfDocTest {
+protected:
+    WZLine* AddLine(WZLayer* layer, WZVector3 a, WZVector3 b)
+    {
+        auto* line = new WZLine(a, b, doc.get());
+        line->SetLayer(layer, FALSE);
+        line->mColor = layer->mColor;
+        doc->AssignObjectNumber(line, TRUE, nullptr);
+        doc->AddObject(line, TRUE, FALSE);
+        return line;
+    }
+
+    // One line per model-space entity: type, layer name and points.
+    static std::vector<std::string> Entities(DwgKitDrawing* d)
+    {
+        std::vector<std::string> lines;
+        DwgKitEntityRecord common;
+        DwgKitEntityData data;
+        DwgKitEntityRewind(d->modelSpace);
+        while (DwgKitEntityNext(d->modelSpace, &common, &data)) {
+            DwgKitLayerRecord layer;
+            DwgKitFindLayerByHandle(d, common.layer, &layer);
+            char text[400];
+            std::snprintf(text, sizeof text, "%d %s %g %g %g %g", common.type, layer.name, data.line.start.x,
+                          data.line.start.y, data.line.end.x, data.line.end.y);
+            lines.push_back(text);
+        }
+        return lines;
+    }
+
+    static std::vector<std::string> Layers(DwgKitDrawing* d)
+    {
+        std::vector<std::string> names;
+        DwgKitLayerRecord layer;
+        DwgKitLayerRewind(d);
+        while (DwgKitLayerNext(d, &layer))
+            names.push_back(std::string(layer.name) + " " + std::to_string(layer.colour));
+        return names;
+    }
+};
+
+TEST(DxfLayerName, KeepsLettersDigitsAndThreeSigns)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Track (main) & yard", "Track__main____yard"},
+        {"A-b_$9", "A-b_$9"},
+        {"1234567890123456789012345678901234567890", "1234567890123456789012345678901"},
+        {"", ""},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(qvx::DxfLayerName(name), expected) << name;
+}
+
+TEST_F(DxfExportTest, VisibleObjectsWriteScaledOnTheirLayers)
+{
+    WZLayer* main = AddLayer("Track (main) & yard", RGB(255, 0, 0));
+    WZLayer* hidden = AddLayer("Hidden", RGB(0, 0, 255));
+    hidden->mVisible = 0;
+    AddLine(main, {0, 0, 0}, {1, 0, 0});
+    AddLine(hidden, {0, 1, 0}, {1, 1, 0});
+    doc->mDrawingSize = WZVector3(4, 3, 4);
+    doc->mOwnerFlags |= 0x04;
+
+    int objects = 0;
+    SketchPtr d(qvx::BuildDxfDrawing(*doc, 1000.0, &objects));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(objects, 1);
+    EXPECT_EQ(Layers(d.get()), (std::vector<std::string>{"0 7", "Track__main____yard 1", "Hidden 5"}));
+    EXPECT_EQ(Entities(d.get()), (std::vector<std::string>{"1 Track__main____yard 0 0 1000 0"}));
+    const DwgKitHeaderRecord* header = DwgKitDrawingHeader(d.get());
+    EXPECT_EQ(header->EXTMIN.x, -4000.0);
+    EXPECT_EQ(header->EXTMIN.y, -3000.0);
+    EXPECT_EQ(header->EXTMAX.x, 4000.0);
+    EXPECT_EQ(header->TILEMODE, 0);
+}
+
+TEST_F(DxfExportTest, AnOpenGroupWritesItsMembersOnly)
+{
+    WZLayer* layer = AddLayer("Base");
+    AddLine(layer, {0, 0, 0}, {1, 0, 0});
+    CObList members;
+    WZLine member(WZVector3(0, 0, 0), WZVector3(0, 2, 0), doc.get());
+    member.SetLayer(layer, FALSE);
+    members.AddTail(&member);
+    doc->mCurrentList = &members;
+    SketchPtr d(qvx::BuildDxfDrawing(*doc, 1.0, nullptr));
+    doc->mCurrentList = &doc->mObjects;
+    EXPECT_EQ(Entities(d.get()), (std::vector<std::string>{"1 Base 0 0 0 2"}));
+}
+
+TEST_F(DxfExportTest, EmptyDocumentGivesLayersAndLinetypesOnly)
+{
+    AddLayer("Base");
+    AddLayer("0", RGB(255, 0, 0));
+    SketchPtr d(qvx::BuildDxfDrawing(*doc, 1.0, nullptr));
+    EXPECT_TRUE(Entities(d.get()).empty());
+    EXPECT_EQ(Layers(d.get()), (std::vector<std::string>{"0 7", "Base 7"})) << "the drawing's own layer 0 stands for the plan's";
+    std::vector<std::string> linetypes;
+    DwgKitLinetypeRecord record;
+    DwgKitLinetypeRewind(d.get());
+    while (DwgKitLinetypeNext(d.get(), &record)) {
+        std::string text = record.name;
+        for (int i = 0; i < record.dashCount; ++i)
+            text += " " + std::to_string(record.dashes[i].length);
+        linetypes.push_back(text + " / " + std::to_string(record.patternLength));
+    }
+    EXPECT_EQ(std::count(linetypes.begin(), linetypes.end(), "CONTINUOUS2 / 0.000000"), 1);
+    EXPECT_EQ(std::count(linetypes.begin(), linetypes.end(), "DASHED 0.500000 -0.250000 / 0.750000"), 1);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DxfExportTest, FilesAreR10AndEzdxfReadsTheDxfBack)
+{
+    WZLayer* main = AddLayer("Main line", RGB(0, 255, 0));
+    WZLayer* yard = AddLayer("Yard", RGB(255, 255, 0));
+    AddLine(main, {0, 0, 0}, {1, 0, 0});
+    AddLine(main, {1, 0, 0}, {1, 2, 0});
+    AddLine(yard, {0.5, 0.5, 0}, {0.25, 0.75, 0});
+    qvx::FixedDxfChoices millimetres(kMillimetres);
+    const std::string dxf = folder.File("plan.dxf");
+    const std::string dwg = folder.File("plan.dwg");
+    EXPECT_TRUE(qvx::WriteDxfDwgFile(dxf.c_str(), *doc, true, millimetres).saved);
+    EXPECT_TRUE(qvx::WriteDxfDwgFile(dwg.c_str(), *doc, false, millimetres).saved);
+    std::ifstream dwgFile(dwg, std::ios::binary);
+    char version[7] = {};
+    dwgFile.read(version, 6);
+    EXPECT_STREQ(version, "AC1006");
+    EXPECT_TRUE(boxes.empty());
+
+    if (!qvx::test::HasEzdxf())
+        GTEST_SKIP() << "no ezdxf";
+    const std::vector<std::string> seen = qvx::test::RunEzdxf(
+        "import sys, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "print(doc.dxfversion, sorted(l.dxf.name for l in doc.layers))\n"
+        "print(sorted(l.dxf.name for l in doc.linetypes))\n"
+        "for e in doc.modelspace():\n"
+        "    print(e.dxftype(), e.dxf.layer, e.dxf.color, \"%g %g %g %g\" % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y))\n",
+        dxf);
+    const std::vector<std::string> expected = {
+        "AC1009 ['0', 'Defpoints', 'Main_line', 'Yard']",
+        "['ByBlock', 'ByLayer', 'CONTINUOUS', 'CONTINUOUS2', 'DASHED']",
+        "LINE Main_line 3 0 0 1000 0",
+        "LINE Main_line 3 1000 0 1000 2000",
+        "LINE Yard 2 500 500 250 750",
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(DxfExportTest, LibreDwgReadsTheDwgBack)
+{
+    const std::string helper = std::string(QVX_LIBREDWG_HELPER) + "/read_dwg.mjs";
+    if (!std::filesystem::exists("/usr/bin/node") ||
+        !std::filesystem::exists(std::string(QVX_LIBREDWG_HELPER) + "/node_modules/@mlightcad/libredwg-web"))
+        GTEST_SKIP() << "no LibreDWG reader";
+    WZLayer* main = AddLayer("Main line", RGB(0, 255, 0));
+    AddLine(main, {0, 0, 0}, {1, 0, 0});
+    AddLine(AddLayer("Yard"), {0.5, 0.5, 0}, {0.25, 0.75, 0});
+    qvx::FixedDxfChoices millimetres(kMillimetres);
+    const std::string dwg = folder.File("plan.dwg");
+    ASSERT_TRUE(qvx::WriteDxfDwgFile(dwg.c_str(), *doc, false, millimetres).saved);
+    std::vector<std::string> seen = qvx::test::RunCommand("/usr/bin/node " + helper + " '" + dwg + "' flat");
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::string> expected = {"LAYER 0", "LAYER Main_line", "LAYER Yard", "LINE (0,0,0)(1000,0,0)",
+                                               "LINE (500,500,0)(250,750,0)", "error 0"};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(DxfExportTest, FailedSaveSaysSo)
+{
+    AddLine(AddLayer("Base"), {0, 0, 0}, {1, 0, 0});
+    qvx::FixedDxfChoices millimetres(kMillimetres);
+    const std::string path = folder.File("missing/plan.dxf");
+    EXPECT_FALSE(qvx::WriteDxfDwgFile(path.c_str(), *doc, true, millimetres).saved);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("could not be written"), std::string::npos) << boxes[0];
+    qvx::FixedDxfChoices cancel(std::nullopt);
+    EXPECT_TRUE(qvx::WriteDxfDwgFile(path.c_str(), *doc, true, cancel).cancelled);
+}
+
+} // namespace

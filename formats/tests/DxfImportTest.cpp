@@ -1,0 +1,314 @@
+// DWG/DXF import: layers, shapes, colours, units and the layout, on drawings sketched with the toolkit,
+// files our writer saved, and a file ezdxf wrote.
+
+#include "DxfTestSupport.h"
+
+#include "formats/dwg/DxfChoices.h"
+#include "formats/dwg/DxfFrontEnd.h"
+#include "formats/dwg/DxfImport.h"
+#include "foundation/Progress.h"
+#include "objects/WZPoint.h"
+#include "track/DrawingPalette.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using qvx::test::DxfDocTest;
+using qvx::test::kMillimetres;
+using qvx::test::kYards;
+using qvx::test::Sketch;
+
+
+class DxfImportTest : public DxfDocTest {
+protected:
+    qvx::DxfImportReport Import(DwgKitDrawing* drawing, double metresPerUnit)
+    {
+        qvx::DxfImportRun run(*doc, metresPerUnit);
+        qvx::SilentProgress progress;
+        run.ImportLayers(drawing);
+        run.ConvertEntities(drawing, progress);
+        return run.Report();
+    }
+
+    template <class T>
+    std::vector<T*> OfClass() const
+    {
+        std::vector<T*> found;
+        for (WZObject* o : Objects())
+            if (auto* t = dynamic_cast<T*>(o); t != nullptr && typeid(*o) == typeid(T))
+                found.push_back(t);
+        return found;
+    }
+};
+
+DwgKitBlob* LwVertices(std::initializer_list<DwgKitPoint2> points)
+{
+    DwgKitBlob* blob = DwgKitBlobNew();
+    DwgKitBlobCursor* cursor = DwgKitBlobOpenWrite(blob);
+    for (const DwgKitPoint2& p : points)
+        DwgKitBlobWritePoint2(cursor, p);
+    DwgKitBlobCloseWrite(cursor);
+    return blob;
+}
+
+TEST_F(DxfImportTest, LayersMatchByNameAndEmptyImportedOnesGo)
+{
+    WZLayer* track = AddLayer("TRACK");
+    AddLayer("Kept");
+    Sketch s;
+    const DwgKitHandle drawingTrack = s.Layer("Track", 3);
+    s.Layer("Unused", 4);
+    const DwgKitHandle walls = s.Layer("Walls", -5);
+    DwgKitHeaderRecord* header = DwgKitDrawingHeader(s.Get());
+    header->ELEVATION = 250.0;
+    s.Line(drawingTrack, {0, 0, 0}, {1000, 0, 0});
+    s.Line(walls, {0, 0, 0}, {0, 500, 0});
+
+    Import(s.Get(), 0.001);
+
+    // "0" of the drawing, "Unused" held nothing: both go; the document's empty "Kept" stays.
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"TRACK", "Kept", "Walls"}));
+    const std::vector<WZObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->GetLayer(), track);
+    EXPECT_EQ(objects[0]->GetColor(), track->mColor);
+    WZLayer* wallLayer = doc->FindLayerByName("Walls");
+    ASSERT_NE(wallLayer, nullptr);
+    EXPECT_EQ(objects[1]->GetLayer(), wallLayer);
+    EXPECT_EQ(wallLayer->mColor, qvx::DrawingPaletteColour(5));
+    EXPECT_EQ(wallLayer->mVisible, 0) << "a negative colour number marks a layer that is off";
+    EXPECT_DOUBLE_EQ(wallLayer->mDefaultElevation, 0.25);
+    EXPECT_EQ(doc->mCurrentLayer, track) << "the first layer becomes current";
+}
+
+TEST_F(DxfImportTest, ShapesBecomeTheirObjects)
+{
+    WZLayer* base = AddLayer("Base");
+    base->mNewObjectsAsTrack = 1;
+    Sketch s;
+    const DwgKitHandle layer = s.Layer("Base", 1);
+    s.Add(kDwgKitSolid, layer, 7, [](DwgKitEntityData& d) { d.corners = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10, 10, 0}}}; });
+    s.Add(kDwgKit3dFace, layer, 2, [](DwgKitEntityData& d) { d.face.corner[0] = {0, 0, 0}, d.face.corner[1] = {5, 0, 0},
+                                                              d.face.corner[2] = {5, 5, 0}, d.face.corner[3] = {0, 5, 0}; });
+    s.Add(kDwgKitPolyline, layer, 256, [](DwgKitEntityData& d) { d.polyline.flags = 1; });
+    for (DwgKitPoint3 p : {DwgKitPoint3{0, 0, 0}, DwgKitPoint3{20, 0, 0}, DwgKitPoint3{20, 20, 0}})
+        s.Add(kDwgKitVertex, layer, 256, [&](DwgKitEntityData& d) { d.vertex.location = p; });
+    s.Add(kDwgKitSeqend, layer, 256, [](DwgKitEntityData&) {});
+    s.Add(DwgKitLwPolylineTypeCode(s.Get()), layer, 256, [](DwgKitEntityData& d) {
+        d.lwpolyline.vertexCount = 3;
+        d.lwpolyline.flags = kDwgKitLwClosed;
+        d.lwpolyline.vertices = LwVertices({{0, 0}, {30, 0}, {30, 30}});
+    });
+    s.Add(kDwgKitArc, layer, 256, [](DwgKitEntityData& d) { d.arc = {{100, 0, 0}, 50, 0.0, M_PI_2}; });
+    s.Add(kDwgKitPoint, layer, 256, [](DwgKitEntityData& d) { d.point.position = {1, 2, 3}; });
+    // Nothing of these: a colour number out of range, a line that is not a number, a text (inserts: the
+    // ezdxf drawing below).
+    s.Line(layer, {0, 0, 0}, {1, 0, 0}, 300);
+    s.Line(layer, {std::nan(""), 0, 0}, {1, 0, 0});
+    s.Add(kDwgKitText, layer, 256, [](DwgKitEntityData& d) { d.text.height = 2; });
+
+    const qvx::DxfImportReport report = Import(s.Get(), 0.001);
+
+    EXPECT_EQ(report.objects, 6);
+    EXPECT_EQ(report.skipped, 3);
+    const std::vector<WZPolygon*> polygons = OfClass<WZPolygon>();
+    ASSERT_EQ(polygons.size(), 4u);
+    // The solid: its fourth corner repeats the third.
+    EXPECT_EQ(polygons[0]->GetVertexCount(), 3);
+    EXPECT_EQ(polygons[0]->GetColor(), 0u) << "colour 7 draws black";
+    EXPECT_EQ(polygons[0]->GetFillColor(), RGB(255, 255, 255)) << "and fills white";
+    EXPECT_TRUE(polygons[1]->IsContourPlane());
+    EXPECT_EQ(polygons[1]->GetVertexCount(), 4);
+    EXPECT_EQ(polygons[1]->GetFillColor(), qvx::DrawingPaletteColour(2));
+    // The closed POLYLINE: a Polyline whose last vertex repeats the first.
+    EXPECT_EQ(polygons[2]->GetVertexCount(), 4);
+    EXPECT_TRUE(polygons[2]->IsOpen() && polygons[2]->IsPlain());
+    EXPECT_TRUE(WZVector3::Coincide(*polygons[2]->GetVertexAt(3), WZVector3(0, 0, 0)));
+    // The closed LWPOLYLINE: a Polygon of its three vertices.
+    EXPECT_EQ(polygons[3]->GetVertexCount(), 3);
+    EXPECT_TRUE(!polygons[3]->IsOpen() && polygons[3]->IsPlain());
+    EXPECT_TRUE(WZVector3::Coincide(*polygons[3]->GetVertexAt(2), WZVector3(0.03, 0.03, 0)));
+
+    const std::vector<WZCircle*> arcs = OfClass<WZCircle>();
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_DOUBLE_EQ(arcs[0]->mArcRadius, 0.05);
+    EXPECT_TRUE(WZVector3::Coincide(arcs[0]->mEnd, WZVector3(0.1, 0.05, 0)));
+    EXPECT_TRUE(arcs[0]->IsTrack()) << "arcs on a track layer become track";
+    const std::vector<WZPoint*> points = OfClass<WZPoint>();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_TRUE(WZVector3::Coincide(points[0]->mStart, WZVector3(0.001, 0.002, 0.003)));
+}
+
+TEST_F(DxfImportTest, PolylineWithoutItsEndIsDroppedAndNothingCrossesImports)
+{
+    AddLayer("Base");
+    Sketch first;
+    const DwgKitHandle layer = first.Layer("Base", 1);
+    first.Add(kDwgKitPolyline, layer, 256, [](DwgKitEntityData&) {});
+    first.Add(kDwgKitVertex, layer, 256, [](DwgKitEntityData& d) { d.vertex.location = {1, 1, 0}; });
+    EXPECT_EQ(Import(first.Get(), 1.0).objects, 0);
+
+    // A vertex and an end of a second drawing find no polyline left open by the first.
+    Sketch second;
+    const DwgKitHandle other = second.Layer("Base", 1);
+    second.Add(kDwgKitVertex, other, 256, [](DwgKitEntityData& d) { d.vertex.location = {2, 2, 0}; });
+    second.Add(kDwgKitSeqend, other, 256, [](DwgKitEntityData&) {});
+    EXPECT_EQ(Import(second.Get(), 1.0).objects, 0);
+    EXPECT_TRUE(Objects().empty());
+}
+
+TEST_F(DxfImportTest, CancelledWalkKeepsNothingAndRemovesItsEmptyLayers)
+{
+    struct Cancelled : qvx::SilentProgress {
+        bool IsCancelled() const override { return true; }
+    };
+    AddLayer("Base");
+    Sketch s;
+    s.Line(s.Layer("Walls", 1), {0, 0, 0}, {1, 0, 0});
+    qvx::DxfImportRun run(*doc, 1.0);
+    Cancelled progress;
+    run.ImportLayers(s.Get());
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Base", "0", "Walls"}));
+    run.ConvertEntities(s.Get(), progress);
+    EXPECT_TRUE(Objects().empty());
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Base"}));
+}
+
+TEST_F(DxfImportTest, SavedFilesOfEachFormImportInYardsAndGrowTheLayout)
+{
+    AddLayer("Base");
+    struct Case {
+        const char* name;
+        int form;
+        int version;
+    };
+    const Case cases[] = {{"r12.dxf", 1, kDwgKitAC1009}, {"r12.dwg", 0, kDwgKitAC1009}, {"r14.dwg", 0, kDwgKitAC1014}};
+    for (const Case& c : cases) {
+        Sketch s;
+        const DwgKitHandle layer = s.Layer("Rooms", 2);
+        s.Line(layer, {0, 0, 0}, {1, 0, 0});
+        s.Line(layer, {-1, -1, 0}, {10, 3, 0});
+        s.Add(kDwgKitPolyline, layer, 256, [](DwgKitEntityData& d) { d.polyline.flags = 1; });
+        for (DwgKitPoint3 p : {DwgKitPoint3{0, 0, 0}, DwgKitPoint3{2, 0, 0}, DwgKitPoint3{2, 2, 0}})
+            s.Add(kDwgKitVertex, layer, 256, [&](DwgKitEntityData& d) { d.vertex.location = p; });
+        s.Add(kDwgKitSeqend, layer, 256, [](DwgKitEntityData&) {});
+        ASSERT_EQ(DwgKitSaveDrawing(s.Get(), folder.File(c.name).c_str(), c.form, c.version, 0, 6, 1, 1), 1) << c.name;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = std::make_unique<CDocInfo>();
+        AddLayer("Base");
+        qvx::FixedDxfChoices choices(kYards);
+        const qvx::DxfImportReport report = qvx::ImportDxfDwgFile(folder.File(c.name).c_str(), *doc, choices);
+        EXPECT_TRUE(report.loaded);
+        ASSERT_EQ(Objects().size(), 3u);
+        const auto* line = dynamic_cast<WZLine*>(Objects()[0]);
+        ASSERT_NE(line, nullptr);
+        EXPECT_NEAR(WZVector3::Distance(line->mStart, line->mEnd), 0.9144, 1e-9);
+        EXPECT_TRUE(doc->OriginCentred()) << "a corner below -0.5 m";
+        EXPECT_EQ(doc->mDrawingSize.x, 10.0) << "9.144 m rounds up to whole metres";
+        EXPECT_TRUE(boxes.empty());
+        // The closed 2D POLYLINE arrives as stored, not as a lightweight polyline, where the file keeps one.
+        const auto* polyline = dynamic_cast<WZPolygon*>(Objects()[2]);
+        ASSERT_NE(polyline, nullptr);
+        if (c.version == kDwgKitAC1009) {
+            EXPECT_EQ(polyline->GetVertexCount(), 4);
+            EXPECT_TRUE(polyline->IsOpen() && polyline->IsPlain());
+        }
+    }
+}
+
+TEST_F(DxfImportTest, EzdxfDrawingOfLaterVersionImports)
+{
+    if (!qvx::test::HasEzdxf())
+        GTEST_SKIP() << "no ezdxf";
+    const std::string path = folder.File("outside.dxf");
+    const std::vector<std::string> out = qvx::test::RunEzdxf(
+        "import sys, ezdxf\n"
+        "doc = ezdxf.new(\"R2000\")\n"
+        "doc.layers.add(\"Track\", color=3)\n"
+        "msp = doc.modelspace()\n"
+        "msp.add_line((0, 0), (100, 0), dxfattribs={\"layer\": \"Track\"})\n"
+        "msp.add_lwpolyline([(0, 0), (10, 0), (10, 10)], close=True, dxfattribs={\"layer\": \"Track\"})\n"
+        "msp.add_circle((5, 5), 2, dxfattribs={\"color\": 1})\n"
+        "b = doc.blocks.new(\"B\")\n"
+        "b.add_line((0, 0), (1, 1))\n"
+        "msp.add_blockref(\"B\", (3, 3))\n"
+        "doc.saveas(sys.argv[1])\n",
+        path);
+    ASSERT_TRUE(out.empty()) << out.front();
+    WZLayer* track = AddLayer("TRACK");
+    qvx::FixedDxfChoices choices(kMillimetres);
+    const qvx::DxfImportReport report = qvx::ImportDxfDwgFile(path.c_str(), *doc, choices);
+    ASSERT_TRUE(report.loaded) << (boxes.empty() ? "" : boxes.front());
+    // The block's line and its insert give nothing.
+    ASSERT_EQ(Objects().size(), 3u);
+    EXPECT_EQ(Objects()[0]->GetLayer(), track);
+    EXPECT_EQ(Objects()[1]->GetLayer(), track);
+    EXPECT_EQ(dynamic_cast<WZPolygon*>(Objects()[1])->GetVertexCount(), 3);
+    EXPECT_EQ(Objects()[2]->GetColor(), qvx::DrawingPaletteColour(1));
+}
+
+TEST_F(DxfImportTest, UnreadableFilesAreReportedAndTheProgramGoesOn)
+{
+    AddLayer("Base");
+    DwgKitSetFatalHandler(qvx::DxfFrontEndFatal);
+    const std::string garbage = folder.File("garbage.dwg");
+    std::ofstream(garbage) << "AC1099 not a drawing";
+    // A line longer than the reader takes is a fatal error of the toolkit.
+    const std::string overlong = folder.File("overlong.dxf");
+    std::ofstream(overlong) << "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  1\n" << std::string(5000, 'x') << "\n  0\nENDSEC\n  0\nEOF\n";
+    qvx::FixedDxfChoices choices(kMillimetres);
+
+    EXPECT_FALSE(qvx::ImportDxfDwgFile(garbage.c_str(), *doc, choices).loaded);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("DXF/DWG file must be version 3 through 14.", 0), 0u) << boxes[0];
+    EXPECT_FALSE(qvx::ImportDxfDwgFile(overlong.c_str(), *doc, choices).loaded);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind("Critical error: ", 0), 0u) << boxes[1];
+    DwgKitSetFatalHandler(nullptr);
+
+    qvx::FixedDxfChoices cancel(std::nullopt);
+    EXPECT_TRUE(qvx::ImportDxfDwgFile(garbage.c_str(), *doc, cancel).cancelled);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(Objects().empty());
+}
+
+TEST(DxfFrontEnd, StartsOnlyWithItsDataFile)
+{
+    qvx::test::TempFolder folder{"qvx-dxf-front-"};
+    {
+        qvx::DxfFrontEnd without(folder.Path().string() + "/");
+        EXPECT_FALSE(without.Available());
+        EXPECT_EQ(DwgKitCtx(), nullptr);
+    }
+    std::filesystem::copy_file(DWGKIT_ADINIT_PATH, folder.Path() / "adinit.dat");
+    {
+        qvx::DxfFrontEnd with(folder.Path().string() + "/");
+        EXPECT_TRUE(with.Available());
+        ASSERT_NE(DwgKitCtx(), nullptr);
+        EXPECT_EQ(DwgKitCtx()->fatalHandler, &qvx::DxfFrontEndFatal);
+    }
+    EXPECT_EQ(DwgKitCtx(), nullptr) << "stopped with the front end";
+    DwgKitSetFatalHandler(nullptr);
+}
+
+TEST(DrawingPalette, NearestIndexOfEachEntryIsItselfButForRepeatedColours)
+{
+    const std::map<int, int> repeated = {{10, 1}, {50, 2}, {90, 3}, {130, 4}, {170, 5}, {199, 179}, {210, 6}};
+    for (int i = 1; i < 256; ++i) {
+        const auto it = repeated.find(i);
+        EXPECT_EQ(NearestPaletteIndex(qvx::DrawingPaletteColour(i), qvx::DrawingPalette()), it != repeated.end() ? it->second : i)
+            << i;
+    }
+    EXPECT_EQ(NearestPaletteIndex(RGB(0, 0, 0), qvx::DrawingPalette()), 7);
+    EXPECT_EQ(NearestPaletteIndex(RGB(255, 255, 255), qvx::DrawingPalette()), 255);
+}
+
+} // namespace
