@@ -4,6 +4,7 @@
 
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
+#include "objects/tools/DrawingHooks.h"
 #include "terrain/mesh/MeshColouring.h"
 #include "terrain/mesh/MeshSurface.h"
 
@@ -12,7 +13,12 @@
 #include <utility>
 #include <vector>
 
-class WZMesh : public WZObject {
+class WZPolygon;
+namespace qvx {
+struct TriangulationOutput;
+}
+
+class WZMesh : public WZObject, public IMultiClickObject {
     DECLARE_SERIAL(WZMesh)
 public:
     // Flags of mFlagsA.
@@ -36,6 +42,12 @@ public:
     static constexpr double kDefaultDocumentSpacing = 0.05;
     static constexpr BYTE kDefaultSmoothing = 225;
     static constexpr BYTE kHiddenStyle = 5;
+    // Outline shapes of the drawing tool's methods.
+    static constexpr int kMethodFreehand = 1;
+    static constexpr int kMethodRectangle = 4;
+    static constexpr int kMethodElliptical = 24;
+    // Results of building a surface.
+    static constexpr int kTooFewPathPoints = 5001;
 
     // A new mesh of a document, spaced as the document asks.
     WZMesh(IDocumentModel* doc, double documentSpacing);
@@ -75,6 +87,50 @@ public:
     void ScaleAbout(double factor, const WZVector3* center) override;
     // The vertex nearest in plan; of equal distances the higher one. The point itself without vertices.
     WZVector3 NearestVertex(const WZVector3& p) const override;
+    // The outline path's points while it is drawn, else the surface's vertices.
+    int GetVertexCount() const override;
+
+    // Drawing a new mesh in the plan: the outline path follows the mouse (a rectangle, an ellipse or
+    // points clicked one by one), and the release that ends it builds the surface.
+    int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void EndCreation(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) override;
+    bool WantsMoreClicks() const override { return Has(mFlagsB, kPathOpen); }
+
+    // A flat surface inside polygons: the last is the outline, the others are holes. 0, or the
+    // triangulation's failure code after the user was told. The outline path is consumed either way.
+    int BuildFromPolygons(const WZPolygon* const* polygons, int count);
+    // The surface inside the outline path; kTooFewPathPoints below three points.
+    int TriangulatePath();
+    // Every node of the outline list carries the fascia.
+    void MarkOutlineFascia();
+
+    // One pass exchanging the shared diagonal of two faces of one owner wherever the other diagonal
+    // gives the smaller surface, at most once per vertex; the surface area afterwards.
+    double SwapDiagonalsPass();
+    static double AreaOfTwoFaces(const MeshFace& a, const MeshFace& b);
+    double Area() const;
+    // Takes the rows' nodes and joins each row to the next with a strip of faces; 0, or
+    // kTooFewPathPoints for fewer than two rows or when no face could be made.
+    int BuildFacesFromRows(std::vector<std::vector<WZMeshNode*>> rows);
+    void RemoveUnusedVertices();
+    // Face and vertex normals, unless they are current.
+    void UpdateNormals();
+    // Turns every face over.
+    void FlipFaces();
+    // Perimeter flags from the faces and links around each vertex, then the outline list.
+    void MarkEdgeVertices();
+    // The texture table keeps the entries faces use, renumbered in order of first use; their count.
+    int CompactTextureCoordinates();
+    // A square grid at the spacing over the plan extent (at least 25 spacings across), its heights
+    // from the plane of three outline path points near each node, or the lower corner's when flat.
+    // 0 when built or the extent is too small; kTriangulateTooLarge past a million nodes.
+    int BuildRegularGrid(bool tight, bool flat);
+    // The elevation at a plan point on the plane through three outline path points near it.
+    double SampledElevation(double x, double y, double fallback) const;
+    // The base height becomes the mean vertex elevation, and the vertices take their colours again.
+    void SetBaseHeightToMean();
 
     bool Has(BYTE flags, BYTE bit) const { return (flags & bit) != 0; }
     void SetFlagA(BYTE bit, bool on) { mFlagsA = static_cast<BYTE>(on ? (mFlagsA | bit) : (mFlagsA & ~bit)); }
@@ -114,6 +170,7 @@ public:
     BYTE mFlagsB = kShowFascia | kSmoothShading;
     bool mHideFaces = false;
     bool mNormalsReady = false;
+    bool mBeingCreated = false;
     unsigned int mFasciaList = 0;
 
 private:
@@ -123,4 +180,18 @@ private:
     void FinishLoad(int version, std::uint32_t textureIdentity);
     int CutAndFillNumberOf() const;
     void DrawFaces2D(const CDrawContext& view, CDC* dc) const;
+    int CreationMethod() const;
+    WZVector3 CreationPoint(const CDrawContext& view, int x, int y) const;
+    void ShapePath(int method, const WZVector3& corner);
+    void DrawCreationBand(const CDrawContext& view, CDC* dc) const;
+    void EraseCreationBand(const CDrawContext& view, CDC* dc, UINT flags);
+    void ReleaseOutlinePath();
+    void FailCreation();
+    // The depth of the track the layer's new objects become, below the layer's level.
+    double LayerTrackStructure() const;
+    int ReportBuildFailure(int code);
+    int BuildSurface(const qvx::TriangulationOutput& out, double elevation);
+    bool SwapDiagonalAt(WZMeshNode* n, WZMeshNode* m);
+    int JoinRows(const std::vector<WZMeshNode*>& p, const std::vector<WZMeshNode*>& q);
+    static int MakeRowFace(WZMeshNode* owner, WZMeshNode* a, WZMeshNode* b, WZMeshNode* c);
 };

@@ -1,0 +1,248 @@
+// Passes over a mesh's faces that keep its vertices: the diagonal swap, strips between rows of nodes,
+// compacting the texture table and the perimeter flags. After each the faces must be owned once and
+// listed by their other corners.
+#include "terrain/mesh/MeshPools.h"
+#include "terrain/mesh/WZMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Corners = std::array<const WZMeshNode*, 3>;
+
+WZMeshNode* FacesNode(WZMesh& mesh, const WZVector3& p)
+{
+    WZMeshNode* n = MeshNodePool::New(p, RGB(90, 90, 90), &mesh);
+    mesh.mSurface.AddVertex(n, &mesh);
+    return n;
+}
+
+void OwnedFace(WZMeshNode* owner, WZMeshNode* b, WZMeshNode* c)
+{
+    MeshFace* f = MeshFacePool::New(owner, b, c);
+    f->ComputeNormal();
+    owner->AddFace(f);
+}
+
+void LinkAll(WZMesh& mesh)
+{
+    for (WZMeshNode* n : mesh.mSurface.Vertices())
+        n->RebuildLinks();
+}
+
+// Every face owned by one node, which is one of its corners, and listed once by each other corner.
+void ExpectFacesConsistent(const WZMesh& mesh)
+{
+    for (const WZMeshNode* n : mesh.mSurface.Vertices()) {
+        for (const MeshFace* f : n->mOwnedFaces) {
+            EXPECT_TRUE(f->HasCorner(n));
+            for (const WZMeshNode* c : f->corners) {
+                if (c != n) {
+                    EXPECT_EQ(std::count(c->mReferencingFaces.begin(), c->mReferencingFaces.end(), f), 1);
+                }
+            }
+        }
+        for (const MeshFace* f : n->mReferencingFaces)
+            EXPECT_TRUE(f->HasCorner(n));
+    }
+}
+
+std::vector<Corners> CornersOfFaces(const WZMesh& mesh)
+{
+    std::vector<Corners> faces;
+    for (const WZMeshNode* n : mesh.mSurface.Vertices()) {
+        for (const MeshFace* f : n->mOwnedFaces)
+            faces.push_back({f->corners[0], f->corners[1], f->corners[2]});
+    }
+    return faces;
+}
+
+TEST(MeshSwapTest, TheDiagonalGoesWhereTheSurfaceIsSmaller)
+{
+    struct Case {
+        const char* name;
+        double nHeight, mHeight;
+        bool sameOwner;
+        double areaAfter;
+        bool swaps;
+    };
+    const double root2 = std::sqrt(2.0);
+    const Case cases[] = {
+        {"a raised corner", 1.0, 0.0, true, 0.5 + 0.5 * std::sqrt(3.0), true},
+        {"flat", 0.0, 0.0, true, 1.0, false},
+        {"both ends of the diagonal raised alike", 1.0, 1.0, true, std::sqrt(3.0), false},
+        {"a raised corner, faces of two owners", 1.0, 0.0, false, root2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WZMesh mesh;
+        WZMeshNode* n = FacesNode(mesh, {0, 0, c.nHeight});
+        WZMeshNode* x1 = FacesNode(mesh, {1, 0, 0});
+        WZMeshNode* m = FacesNode(mesh, {1, 1, c.mHeight});
+        WZMeshNode* x2 = FacesNode(mesh, {0, 1, 0});
+        x1->mIdentity = 77;
+        mesh.mTexCoords = {{0, 0}, {0.5f, 0.5f}};
+        OwnedFace(n, x1, m);
+        if (c.sameOwner)
+            OwnedFace(n, m, x2);
+        else
+            OwnedFace(m, x2, n);
+        n->mOwnedFaces.front()->texCorners[0] = 1;
+        LinkAll(mesh);
+        const auto before = CornersOfFaces(mesh);
+        EXPECT_NEAR(mesh.SwapDiagonalsPass(), c.areaAfter, 1e-6);
+        ExpectFacesConsistent(mesh);
+        const bool swapped = CornersOfFaces(mesh) != before;
+        EXPECT_EQ(swapped, c.swaps);
+        for (const WZMeshNode* node : mesh.mSurface.Vertices()) {
+            for (const MeshFace* f : node->mOwnedFaces) {
+                EXPECT_GT(f->normal[2], 0.0f);
+                if (swapped) {
+                    EXPECT_FALSE(f->HasCorner(n) && f->HasCorner(m)) << "the old diagonal is gone";
+                    EXPECT_EQ(f->texCorners[0], 0);
+                }
+            }
+        }
+        if (swapped) {
+            EXPECT_EQ(n->mNeighbours.size(), 2u);
+        }
+    }
+}
+
+TEST(MeshRowsTest, StripsJoinRowsLikeTheRungsOfALadder)
+{
+    struct Case {
+        const char* name;
+        std::vector<WZVector3> p, q;
+        // Faces as (row, index) triples: row 0 is p, row 1 is q; indices from 1.
+        std::vector<std::array<std::pair<int, int>, 3>> faces;
+        std::size_t nodesKept;
+    };
+    const Case cases[] = {
+        {"rows of 3 and 3",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+         {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}},
+         {{{{0, 2}, {1, 1}, {0, 1}}}, {{{1, 2}, {1, 1}, {0, 2}}}, {{{0, 3}, {1, 2}, {0, 2}}}, {{{1, 3}, {1, 2}, {0, 3}}}},
+         6},
+        {"rows of 3 and 5",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+         {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}},
+         {{{{0, 2}, {1, 1}, {0, 1}}},
+          {{{1, 2}, {1, 1}, {0, 2}}},
+          {{{0, 3}, {1, 2}, {0, 2}}},
+          {{{1, 3}, {1, 2}, {0, 3}}},
+          {{{1, 4}, {1, 3}, {0, 3}}}},
+         7},
+        {"a later row starting two spacings away",
+         {{0, 0, 0}, {1, 0, 0}},
+         {{-2, 1, 0}, {0, 1.2, 0}, {1, 1, 0}},
+         {{{{1, 2}, {1, 1}, {0, 1}}}, {{{0, 2}, {1, 2}, {0, 1}}}, {{{1, 3}, {1, 2}, {0, 2}}}},
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WZMesh mesh;
+        mesh.mSpacing = 1.0;
+        std::vector<std::vector<WZMeshNode*>> rows(2);
+        for (int r = 0; r < 2; ++r) {
+            for (const WZVector3& p : r == 0 ? c.p : c.q)
+                rows[static_cast<std::size_t>(r)].push_back(MeshNodePool::New(p, 0, &mesh));
+        }
+        const auto nodes = rows;
+        ASSERT_EQ(mesh.BuildFacesFromRows(std::move(rows)), 0);
+        std::vector<Corners> expected;
+        for (const auto& f : c.faces) {
+            Corners corners{};
+            for (int i = 0; i < 3; ++i)
+                corners[static_cast<std::size_t>(i)] = nodes[static_cast<std::size_t>(f[static_cast<std::size_t>(i)].first)]
+                                                            [static_cast<std::size_t>(f[static_cast<std::size_t>(i)].second - 1)];
+            expected.push_back(corners);
+        }
+        // The rows run along x with the later one on their left: the faces face up and stay as made.
+        auto made = CornersOfFaces(mesh);
+        std::sort(made.begin(), made.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(made, expected);
+        EXPECT_EQ(mesh.mSurface.Vertices().size(), c.nodesKept) << "nodes without faces are removed";
+        ExpectFacesConsistent(mesh);
+    }
+}
+
+TEST(MeshRowsTest, RowsThatMakeNoFaceFailAndARightHandRowIsTurnedUp)
+{
+    WZMesh one;
+    std::vector<std::vector<WZMeshNode*>> single{{MeshNodePool::New({0, 0, 0}, 0, &one)}};
+    EXPECT_EQ(one.BuildFacesFromRows(std::move(single)), WZMesh::kTooFewPathPoints);
+    one.mSpacing = 1.0;
+    std::vector<std::vector<WZMeshNode*>> apart{{MeshNodePool::New({0, 0, 0}, 0, &one)},
+                                                {MeshNodePool::New({5, 0, 0}, 0, &one),
+                                                 MeshNodePool::New({6, 0, 0}, 0, &one)}};
+    EXPECT_EQ(one.BuildFacesFromRows(std::move(apart)), WZMesh::kTooFewPathPoints);
+
+    WZMesh right;
+    right.mSpacing = 1.0;
+    std::vector<std::vector<WZMeshNode*>> rows(3);
+    for (int r = 0; r < 3; ++r) {
+        for (int i = 0; i < 4; ++i)
+            rows[static_cast<std::size_t>(r)].push_back(MeshNodePool::New({double(i), -double(r), 0}, 0, &right));
+    }
+    ASSERT_EQ(right.BuildFacesFromRows(std::move(rows)), 0);
+    EXPECT_EQ(CornersOfFaces(right).size(), 12u);
+    for (const WZMeshNode* n : right.mSurface.Vertices()) {
+        for (const MeshFace* f : n->mOwnedFaces)
+            EXPECT_GT(f->normal[2], 0.0f);
+    }
+    ExpectFacesConsistent(right);
+}
+
+TEST(MeshUpkeepTest, TexturesCompactToTheEntriesUsedAndEdgesFollowTheFaceCount)
+{
+    WZMesh mesh;
+    WZMeshNode* a = FacesNode(mesh, {0, 0, 0});
+    WZMeshNode* b = FacesNode(mesh, {1, 0, 0});
+    WZMeshNode* c = FacesNode(mesh, {1, 1, 0});
+    WZMeshNode* d = FacesNode(mesh, {0, 1, 0});
+    OwnedFace(a, b, c);
+    OwnedFace(a, c, d);
+    for (int i = 0; i < 11; ++i)
+        mesh.mTexCoords.emplace_back(static_cast<float>(i), 0.0f);
+    a->mOwnedFaces[0]->texCorners[0] = 5;
+    a->mOwnedFaces[0]->texCorners[1] = 2;
+    a->mOwnedFaces[1]->texCorners[2] = 5;
+    EXPECT_EQ(mesh.CompactTextureCoordinates(), 2);
+    ASSERT_EQ(mesh.mTexCoords.size(), 3u);
+    EXPECT_EQ(mesh.mTexCoords[1].first, 5.0f);
+    EXPECT_EQ(mesh.mTexCoords[2].first, 2.0f);
+    EXPECT_EQ(a->mOwnedFaces[0]->texCorners[0], 1);
+    EXPECT_EQ(a->mOwnedFaces[0]->texCorners[1], 2);
+    EXPECT_EQ(a->mOwnedFaces[1]->texCorners[2], 1);
+    for (MeshFace* f : a->mOwnedFaces)
+        std::fill(std::begin(f->texCorners), std::end(f->texCorners), 0);
+    EXPECT_EQ(mesh.CompactTextureCoordinates(), 0);
+    EXPECT_TRUE(mesh.mTexCoords.empty());
+}
+
+TEST(MeshUpkeepTest, FiveFacesAndSixNeighboursMakeAPerimeterVertex)
+{
+    // A hexagon fan around a centre vertex: six faces; one left out gives five.
+    for (int faces : {5, 6}) {
+        SCOPED_TRACE(faces);
+        WZMesh mesh;
+        WZMeshNode* centre = FacesNode(mesh, {0, 0, 0});
+        std::vector<WZMeshNode*> ring;
+        for (int i = 0; i < 6; ++i)
+            ring.push_back(FacesNode(mesh, {std::cos(i * M_PI / 3), std::sin(i * M_PI / 3), 0}));
+        for (int i = 0; i < faces; ++i)
+            OwnedFace(centre, ring[static_cast<std::size_t>(i)], ring[static_cast<std::size_t>((i + 1) % 6)]);
+        LinkAll(mesh);
+        mesh.MarkEdgeVertices();
+        EXPECT_EQ(centre->Has(qvx::kNodePerimeter), faces == 5);
+    }
+}
+
+}  // namespace
