@@ -9,10 +9,12 @@
 #include "terrain/mesh/MeshSurface.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
 
+class WZGroup;
 class WZPolygon;
 namespace qvx {
 struct TriangulationOutput;
@@ -46,6 +48,12 @@ public:
     static constexpr int kMethodFreehand = 1;
     static constexpr int kMethodRectangle = 4;
     static constexpr int kMethodElliptical = 24;
+    // Shapes of the vertex edit.
+    static constexpr int kShapeFractal = 0;
+    static constexpr int kShapeMound = 1;
+    static constexpr int kShapePeak = 2;
+    static constexpr int kShapeFlat = 3;
+    static constexpr int kShapeSmooth = 4;
     // Results of building a surface.
     static constexpr int kTooFewPathPoints = 5001;
 
@@ -87,6 +95,8 @@ public:
     void ScaleAbout(double factor, const WZVector3* center) override;
     // The vertex nearest in plan; of equal distances the higher one. The point itself without vertices.
     WZVector3 NearestVertex(const WZVector3& p) const override;
+    // One 3D face per face, in the face's colour.
+    int ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale) override;
     // The outline path's points while it is drawn, else the surface's vertices.
     int GetVertexCount() const override;
 
@@ -127,6 +137,32 @@ public:
     // from the plane of three outline path points near each node, or the lower corner's when flat.
     // 0 when built or the extent is too small; kTriangulateTooLarge past a million nodes.
     int BuildRegularGrid(bool tight, bool flat);
+    // Contour lines from lowest up to below maximum, every majorEvery-th red, as a new group of the
+    // document (also returned); null when none was made, a value is refused or the user cancelled.
+    WZGroup* CreateContourLines(double lowest, double maximum, double spacing, int majorEvery);
+    // Keeps a copy of the mesh as it was before a long change, unless the document keeps one already.
+    void SaveOriginal();
+    // One vertex edit's parameters, fixed for the whole edit.
+    struct VertexEdit {
+        int shape = kShapeSmooth;
+        double height = 0.0;  // the change at the centre
+        double radius = 0.0;  // the shape's radius factor
+        double rate = 0.0;
+        double reach = 0.0;   // the spacing and a little: distances are counted in reaches
+        double scale = 0.0;
+        double size = 0.5;    // how far the random falloff may shorten
+        bool shift = false;
+        double flatElevation = 0.0;
+        WZVector3 centre;
+        // The random draw of the fractal shape.
+        std::uint32_t (*draw)() = &DrawRandom;
+        static std::uint32_t DrawRandom();
+    };
+    VertexEdit MakeVertexEdit(double h, double spread, int shape, double strength, bool shift) const;
+    // Changes the surface around the centre node by the shape: h at the centre, fading with distance.
+    void EditVertex(WZMeshNode* centre, double h, double spread, int shape, double strength, bool shift);
+    void EditVertex(WZMeshNode* centre, const VertexEdit& edit);
+
     // The elevation at a plan point on the plane through three outline path points near it.
     double SampledElevation(double x, double y, double fallback) const;
     // The base height becomes the mean vertex elevation, and the vertices take their colours again.
@@ -171,6 +207,7 @@ public:
     bool mHideFaces = false;
     bool mNormalsReady = false;
     bool mBeingCreated = false;
+    WZMeshNode* mEditCentre = nullptr;  // refers, during a vertex edit
     unsigned int mFasciaList = 0;
 
 private:
@@ -191,6 +228,11 @@ private:
     double LayerTrackStructure() const;
     int ReportBuildFailure(int code);
     int BuildSurface(const qvx::TriangulationOutput& out, double elevation);
+    bool EditVertexStep(WZMeshNode* node, const VertexEdit& e, std::vector<WZMeshNode*>& changed,
+                        std::deque<WZMeshNode*>& queue);
+    bool ChangeElevation(WZMeshNode& node, const VertexEdit& e) const;
+    bool SmoothTowardsNeighbours(WZMeshNode& node, const VertexEdit& e, double d) const;
+    bool FacesAroundPointDown(WZMeshNode& centre) const;
     bool SwapDiagonalAt(WZMeshNode* n, WZMeshNode* m);
     int JoinRows(const std::vector<WZMeshNode*>& p, const std::vector<WZMeshNode*>& q);
     static int MakeRowFace(WZMeshNode* owner, WZMeshNode* a, WZMeshNode* b, WZMeshNode* c);

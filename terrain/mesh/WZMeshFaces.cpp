@@ -4,6 +4,7 @@
 #include "terrain/mesh/WZMesh.h"
 
 #include "terrain/mesh/MeshPools.h"
+#include "track/polygon/WZPolygon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -303,4 +304,20 @@ int WZMesh::CompactTextureCoordinates()
         used.clear();
     mTexCoords = std::move(used);
     return mTexCoords.empty() ? 0 : static_cast<int>(mTexCoords.size()) - 1;
+}
+
+int WZMesh::ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale)
+{
+    // A polygon of the mesh's layer writes each face, in the face's colour.
+    WZPolygon writer(mDoc);
+    writer.SetLayer(mLayer, TRUE);
+    int written = 0;
+    for (const WZMeshNode* node : mSurface.Vertices()) {
+        for (const MeshFace* f : node->mOwnedFaces) {
+            writer.SetColor(f->colour);
+            written += writer.WriteDwgFace(f->Corner(0), f->Corner(1), f->Corner(2), drawing, record, entity, common,
+                                           scale) > 0;
+        }
+    }
+    return written > 0 ? 1 : 0;
 }

@@ -246,3 +246,90 @@ TEST(MeshUpkeepTest, FiveFacesAndSixNeighboursMakeAPerimeterVertex)
 }
 
 }  // namespace
+
+namespace {
+
+// A mesh whose outline path is a rectangle from the origin, its corners on the plane z = a x + b y + c.
+void RectanglePath(WZMesh& mesh, double w, double d, double a = 0.0, double b = 0.0, double c = 0.0)
+{
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {w, d}, {0.0, d}})
+        mesh.mOutlinePath.push_back(MeshNodePool::New({x, y, a * x + b * y + c}, 0, &mesh));
+}
+
+// Distinct x of the grid's nodes, lowest first.
+std::vector<double> Columns(const WZMesh& mesh)
+{
+    std::vector<double> xs;
+    for (const WZMeshNode* n : mesh.mSurface.Vertices()) {
+        if (std::none_of(xs.begin(), xs.end(), [n](double x) { return std::fabs(x - n->pos.x) < 1e-9; }))
+            xs.push_back(n->pos.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    return xs;
+}
+
+TEST(MeshGridTest, TheSpacingHoldsTwentyFiveAcrossTheSmallerExtent)
+{
+    struct Case {
+        double w, d, spacing;
+        bool tight;
+        double spacingAfter;
+        std::size_t columns;
+        double lastColumn;
+    };
+    const Case cases[] = {
+        {10, 4, 0.5, true, 0.16, 0, 0},
+        {30, 20, 0.5, true, 0.5, 0, 0},
+        {10, 20, 0.4, true, 0.4, 26, 9.9999},
+        {10, 20, 0.4, false, 0.4, 28, 10.79996},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.d << (c.tight ? " tight" : ""));
+        WZMesh mesh;
+        mesh.mSpacing = c.spacing;
+        RectanglePath(mesh, c.w, c.d, 0.0, 0.0, 0.25);
+        ASSERT_EQ(mesh.BuildRegularGrid(c.tight, true), 0);
+        EXPECT_DOUBLE_EQ(mesh.mSpacing, c.spacingAfter);
+        EXPECT_DOUBLE_EQ(mesh.mColouring.mBaseHeight, 0.25);
+        if (c.columns != 0) {
+            const auto xs = Columns(mesh);
+            EXPECT_EQ(xs.size(), c.columns);
+            EXPECT_NEAR(xs.back(), c.lastColumn, 1e-9);
+        }
+        for (const WZMeshNode* n : mesh.mSurface.Vertices())
+            ASSERT_DOUBLE_EQ(n->pos.z, 0.25);
+        ExpectFacesConsistent(mesh);
+    }
+}
+
+TEST(MeshGridTest, NodesTakeTheSlopeOfThePathAndRefuseWhatIsTooLarge)
+{
+    WZMesh sloped;
+    sloped.mSpacing = 0.5;
+    RectanglePath(sloped, 10, 10, 0.1, -0.05, 1.0);
+    ASSERT_EQ(sloped.BuildRegularGrid(false, false), 0);
+    ASSERT_GT(sloped.TriangleCount(), 100);
+    for (const WZMeshNode* n : sloped.mSurface.Vertices())
+        ASSERT_NEAR(n->pos.z, 0.1 * n->pos.x - 0.05 * n->pos.y + 1.0, 1e-9);
+    EXPECT_FALSE(sloped.mSurface.Outline().empty());
+
+    // Every path point in one place: no plane, the lower corner's elevation.
+    EXPECT_DOUBLE_EQ(sloped.SampledElevation(3, 3, -7.0), 0.1 * 3 - 0.05 * 3 + 1.0);
+    WZMesh point;
+    for (int i = 0; i < 3; ++i)
+        point.mOutlinePath.push_back(MeshNodePool::New({1, 1, 2}, 0, &point));
+    EXPECT_DOUBLE_EQ(point.SampledElevation(5, 5, -7.0), -7.0);
+    // A vertical plane gives no height either.
+    WZMesh wall;
+    for (const WZVector3& p : {WZVector3(0, 0, 0), WZVector3(1, 0, 0), WZVector3(0.5, 0, 1)})
+        wall.mOutlinePath.push_back(MeshNodePool::New(p, 0, &wall));
+    EXPECT_DOUBLE_EQ(wall.SampledElevation(0.5, 1, -7.0), -7.0);
+
+    WZMesh huge;
+    huge.mSpacing = 0.001;
+    RectanglePath(huge, 1000, 1000);
+    EXPECT_EQ(huge.BuildRegularGrid(true, true), -2);
+    EXPECT_TRUE(huge.mSurface.Vertices().empty());
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "terrain/mesh/MeshContours.h"
+
+#include "terrain/mesh/MeshSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+
+namespace qvx {
+
+namespace {
+
+constexpr double kJoinSq = 1e-16;
+// Ends closer than 1e-8 fall in the same or a neighbouring cell.
+constexpr double kCell = 1e-6;
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+struct Segment {
+    WZVector3 ends[2];
+    bool firstJoined = false;
+    bool taken = false;
+};
+
+bool Joined(const WZVector3& a, const WZVector3& b)
+{
+    return WZVector3::PlanDistanceSq(a, b) < kJoinSq;
+}
+
+WZVector3 Crossing(const WZVector3& from, const WZVector3& to, double e)
+{
+    const double t = (e - from.z) / (to.z - from.z);
+    return from + (to - from) * t;
+}
+
+// The segment where the level crosses the face; false when the face lies on one side of it.
+bool CrossFace(const MeshFace& f, double e, Segment& s)
+{
+    const double z[3] = {f.corners[0]->pos.z, f.corners[1]->pos.z, f.corners[2]->pos.z};
+    if ((e >= z[0] && e >= z[1] && e >= z[2]) || (e <= z[0] && e <= z[1] && e <= z[2]))
+        return false;
+    int alone = -1;
+    for (int i = 0; i < 3 && alone < 0; ++i) {
+        if (e < z[i] && e >= z[(i + 1) % 3] && e >= z[(i + 2) % 3])
+            alone = i;
+    }
+    for (int i = 0; i < 3 && alone < 0; ++i) {
+        if (e > z[i] && e <= z[(i + 1) % 3] && e <= z[(i + 2) % 3])
+            alone = i;
+    }
+    if (alone < 0)
+        return false;
+    // The other two in corner order.
+    const int b = alone == 0 ? 1 : 0;
+    const int d = alone == 2 ? 1 : 2;
+    const WZVector3 a = f.Corner(alone);
+    s = Segment{{Crossing(f.Corner(b), a, e), Crossing(f.Corner(d), a, e)}};
+    return true;
+}
+
+struct CellKey {
+    std::int64_t x, y;
+    bool operator==(const CellKey&) const = default;
+};
+
+struct CellHash {
+    std::size_t operator()(const CellKey& k) const
+    {
+        return std::hash<std::int64_t>()(k.x * 73856093 ^ k.y * 19349663);
+    }
+};
+
+std::int64_t CellOf(double v)
+{
+    const double c = std::floor(v / kCell);
+    return static_cast<std::int64_t>(std::clamp(c, -4.0e18, 4.0e18));
+}
+
+// The segments' ends by place, for finding the next segment of a chain without a search of all.
+class EndIndex {
+public:
+    explicit EndIndex(const std::vector<Segment>& segments) : mSegments(segments)
+    {
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            for (int end = 0; end < 2; ++end)
+                mCells[Key(segments[i].ends[end])].push_back({i, end});
+        }
+    }
+
+    // The first segment in list order, other than skip and not taken, with that end at p.
+    std::size_t Find(const WZVector3& p, int end, std::size_t skip) const
+    {
+        std::size_t best = kNone;
+        const CellKey centre = Key(p);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const auto found = mCells.find(CellKey{centre.x + dx, centre.y + dy});
+                if (found == mCells.end())
+                    continue;
+                for (const auto& [index, which] : found->second) {
+                    const Segment& s = mSegments[index];
+                    if (which == end && index != skip && index < best && !s.taken && Joined(s.ends[end], p))
+                        best = index;
+                }
+            }
+        }
+        return best;
+    }
+
+private:
+    static CellKey Key(const WZVector3& p) { return CellKey{CellOf(p.x), CellOf(p.y)}; }
+
+    const std::vector<Segment>& mSegments;
+    std::unordered_map<CellKey, std::vector<std::pair<std::size_t, int>>, CellHash> mCells;
+};
+
+void MarkFirstEndsJoined(std::vector<Segment>& segments, const EndIndex& index)
+{
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const WZVector3& p = segments[i].ends[0];
+        segments[i].firstJoined = index.Find(p, 0, i) != kNone || index.Find(p, 1, i) != kNone;
+    }
+}
+
+void ChainSegments(std::vector<Segment>& segments, int level, std::vector<ContourLine>& lines)
+{
+    const EndIndex index(segments);
+    MarkFirstEndsJoined(segments, index);
+    for (std::size_t start = 0; start < segments.size(); ++start) {
+        Segment& first = segments[start];
+        if (first.taken)
+            continue;
+        first.taken = true;
+        ContourLine line;
+        line.level = level;
+        const int from = first.firstJoined ? 1 : 0;
+        line.points.push_back(first.ends[from]);
+        WZVector3 next = first.ends[1 - from];
+        for (;;) {
+            int end = 0;
+            std::size_t found = index.Find(next, 0, kNone);
+            if (found == kNone) {
+                end = 1;
+                found = index.Find(next, 1, kNone);
+            }
+            if (found == kNone)
+                break;
+            Segment& s = segments[found];
+            s.taken = true;
+            line.points.push_back(s.ends[end]);
+            next = s.ends[1 - end];
+        }
+        line.points.push_back(next);
+        lines.push_back(std::move(line));
+    }
+}
+
+}  // namespace
+
+ContourResult TraceContours(const MeshSurface& surface, double lowest, double maximum, double spacing,
+                            std::vector<ContourLine>& lines, IProgress* progress)
+{
+    lines.clear();
+    if (!std::isfinite(lowest) || !std::isfinite(maximum) || !std::isfinite(spacing) || !(spacing > 0.0))
+        return ContourResult::Refused;
+    if (maximum > lowest && (maximum - lowest) / spacing > kMaxContourLevels)
+        return ContourResult::Refused;
+    int handled = 0;
+    int level = 0;
+    for (double e = lowest; e < maximum; e = lowest + spacing * ++level) {
+        std::vector<Segment> segments;
+        for (const WZMeshNode* node : surface.Vertices()) {
+            for (const MeshFace* f : node->mOwnedFaces) {
+                Segment s;
+                if (CrossFace(*f, e, s))
+                    segments.push_back(s);
+            }
+            if (progress == nullptr)
+                continue;
+            progress->Update(++handled);
+            if (progress->IsCancelled()) {
+                lines.clear();
+                return ContourResult::Cancelled;
+            }
+        }
+        ChainSegments(segments, level, lines);
+    }
+    return ContourResult::Made;
+}
+
+}  // namespace qvx
