@@ -167,6 +167,11 @@ public:
     double SampledElevation(double x, double y, double fallback) const;
     // The base height becomes the mean vertex elevation, and the vertices take their colours again.
     void SetBaseHeightToMean();
+    // Vertices and faces take the colours of their heights, unless the mesh is not coloured by height.
+    void RecolourByHeight();
+    void SetFasciaHeight(double height);
+    // The "Mesh" page beside the pages every object shows.
+    int ShowProperties(CPropertySheet* sheet) override;
 
     bool Has(BYTE flags, BYTE bit) const { return (flags & bit) != 0; }
     void SetFlagA(BYTE bit, bool on) { mFlagsA = static_cast<BYTE>(on ? (mFlagsA | bit) : (mFlagsA & ~bit)); }

@@ -308,3 +308,19 @@ void WZMesh::SetBaseHeightToMean()
     for (WZMeshNode* node : nodes)
         node->colour = mColouring.ColorForElevation(node->pos.z);
 }
+
+void WZMesh::RecolourByHeight()
+{
+    if (!IsColouredByHeight())
+        return;
+    for (WZMeshNode* node : mSurface.Vertices())
+        node->colour = mColouring.ColorForElevation(node->pos.z);
+    for (WZMeshNode* node : mSurface.Vertices())
+        node->ColourFacesFromCorners();
+}
+
+void WZMesh::SetFasciaHeight(double height)
+{
+    mFasciaHeight = height;
+    MarkOutlineFascia();
+}
