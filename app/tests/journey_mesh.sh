@@ -1,8 +1,10 @@
 #!/bin/bash
 # qvx on a real X display, drawing terrain meshes as a user does with the Tool Kit's mesh entry: a
 # rectangle dragged out and a freehand outline clicked point by point and ended with a double click.
-# Each must show in the plan in the new-mesh colour where it was drawn, and the plan saved through
-# the file dialog must hold two meshes whose surfaces fill what was drawn, their faces consistent.
+# Each must show in the plan in the new-mesh colour where it was drawn. The rectangle's properties,
+# opened from its edge, get a new fascia height on the "Mesh" page. The plan saved through the file
+# dialog must hold two meshes whose surfaces fill what was drawn, their faces consistent, and the
+# rectangle's fascia height typed.
 # Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
 set -u
 qvx="$1"
@@ -44,8 +46,31 @@ wait_seconds 60 pixels_at_least 20000 $((rx + 2)) $((ry + 2)) 196 116 ||
     fail "the rectangle mesh does not show: $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) pixels of its colour"
 shot rectangle
 
-# (b) The freehand method: a triangle clicked point by point, the last point double-clicked.
+# Its properties from the menu of its edge; on the "Mesh" page the typical fascia height (the tenth
+# stop from the first check box) becomes 12 inches.
+xdotool mousemove $((rx + 100)) "$ry" click 3
+sleep 1
+xdotool key p
+wait_seconds 20 dialog_up || fail "Properties opened no sheet for the mesh"
+sleep 1
+shot sheet
+for _ in $(seq 1 9); do xdotool key Tab; sleep 0.1; done
+xdotool key End
+for _ in $(seq 1 12); do xdotool key BackSpace; sleep 0.05; done
+xdotool type --delay 50 '12"'
+sleep 0.3
+shot fascia
+xdotool key Return
+wait_seconds 20 caption_active || fail "the sheet did not close on OK"
+
+# (b) The freehand method (the sheet left the selection tool current): a triangle clicked point by
+# point, the last point double-clicked.
 settle
+kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the selection tool"
+if ! wait_seconds 10 kit_shape_is "4 8 4"; then
+    kit_click 2 8 "4 8 9" || fail "no mesh entry on the Tool Kit"
+fi
+wait_seconds 20 kit_shape_is "4 8 4" || fail "the mesh entry shows no methods again: \"$(kit_shape)\""
 kit_click 3 3 "4 8 4" || fail "no freehand method"
 wait_seconds 10 kit_checked 3 3 || fail "the freehand method was not picked"
 settle
@@ -76,6 +101,7 @@ awk '$1 == "mesh" {
          if ($9 < 4 || $11 < 2) { print "mesh " n " holds too few nodes or faces"; exit 1 }
          if (n == 1 && (area < 0.999 * w * h || area > 1.001 * w * h || w / h < 1.6 || w / h > 1.73)) {
              print "the rectangle mesh does not fill its extent: " $0; exit 1 }
+         if (n == 1 && ($19 < 0.3047 || $19 > 0.3049)) { print "the fascia height typed was not kept: " $0; exit 1 }
          if (n == 2 && (area < 0.48 * w * h || area > 0.52 * w * h)) {
              print "the triangle mesh is not half its extent: " $0; exit 1 }
      }' "$work/meshes.txt" || fail "the saved meshes are not what was drawn"

@@ -95,6 +95,9 @@ public:
     void ScaleAbout(double factor, const WZVector3* center) override;
     // The vertex nearest in plan; of equal distances the higher one. The point itself without vertices.
     WZVector3 NearestVertex(const WZVector3& p) const override;
+    // Plan distance to the nearest outline segment: a mesh is picked by its edge.
+    double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
+    double Distance2D(const WZVector3& p, BOOL clamp) const override;
     // One 3D face per face, in the face's colour.
     int ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale) override;
     // The outline path's points while it is drawn, else the surface's vertices.

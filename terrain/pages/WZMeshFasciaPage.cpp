@@ -44,7 +44,6 @@ void RegisterMeshPageTemplate()
             .LText("Smooth", kSmoothLabel, {7, 122, 30, 8})
             .Control("", kSlider, "msctls_trackbar32", WS_TABSTOP, {38, 120, 130, 12})
             .LText("Bumpy", kBumpyLabel, {170, 122, 30, 8})
-            .GroupBox("Fascia", -1, {4, 136, 232, 74})
             .AutoCheckBox("Show fascia", kShowFascia, {10, 148, 100, 10})
             .LText("Typical height of fascia", -1, {10, 162, 90, 8})
             .EditText(kTypical, {102, 160, 50, 12}, ES_AUTOHSCROLL)
@@ -53,6 +52,8 @@ void RegisterMeshPageTemplate()
             .EditText(kMinimum, {102, 176, 50, 12}, ES_AUTOHSCROLL)
             .LText("Fascia Color", -1, {10, 194, 90, 8})
             .PushButton("Color", kColour, {102, 192, 50, 14}, BS_OWNERDRAW)
+            // After the controls it frames: siblings paint in creation order.
+            .GroupBox("Fascia", -1, {4, 136, 232, 74})
             .Register();
         return true;
     }();

@@ -247,3 +247,20 @@ TEST_F(MeshDrawingTest, AnEllipseTakesTheSidesAndTooFewPointsCancel)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeshBuildTest, AMeshIsPickedByItsOutline)
+{
+    const auto outline = Loop(Square(0, 0, 10));
+    WZMesh mesh(&doc);
+    mesh.mSpacing = 2.0;
+    const WZPolygon* polygons[] = {outline.get()};
+    ASSERT_EQ(mesh.BuildFromPolygons(polygons, 1), 0);
+    EXPECT_NEAR(mesh.Distance2D({5, -0.5, 0}, TRUE), 0.5, 1e-9);
+    EXPECT_NEAR(mesh.Distance2D({10.3, 5, 0}, TRUE), 0.3, 1e-9);
+    EXPECT_NEAR(mesh.Distance2D({13, 14, 0}, TRUE), 5.0, 1e-9) << "beyond a corner";
+    EXPECT_NEAR(mesh.Distance2D({5, 3, 0}, TRUE), 3.0, 1e-9) << "inside, to the nearest edge";
+}
+
+}  // namespace
