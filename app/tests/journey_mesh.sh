@@ -4,7 +4,8 @@
 # Each must show in the plan in the new-mesh colour where it was drawn. The rectangle's properties,
 # opened from its edge, get a new fascia height on the "Mesh" page. The plan saved through the file
 # dialog must hold two meshes whose surfaces fill what was drawn, their faces consistent, and the
-# rectangle's fascia height typed.
+# rectangle's fascia height typed. The mesh defaults then set 8 sides, and an ellipse dragged out is an
+# octagon.
 # Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
 set -u
 qvx="$1"
@@ -85,6 +86,25 @@ wait_seconds 60 pixels_at_least 9000 "$tx" "$ty" 151 151 ||
     fail "the freehand mesh does not show: $(mesh_pixels_in "$tx" "$ty" 151 151) pixels of its colour"
 shot freehand
 
+# (c) "Set mesh defaults" (the fourth method): 8 sides typed over the 32; then an ellipse dragged out
+# is an octagon.
+kit_click 3 4 "4 8 4" || fail "no mesh defaults method"
+wait_seconds 20 dialog_up || fail "Set mesh defaults opened no dialog"
+xdotool key Tab
+sleep 0.2
+xdotool type --delay 50 8
+xdotool key Return
+wait_seconds 20 caption_active || fail "the mesh defaults dialog did not close on OK"
+settle
+kit_click 3 2 "4 8 4" || fail "no ellipse method"
+wait_seconds 10 kit_checked 3 2 || fail "the ellipse method was not picked"
+settle
+ex=$((cx + 40)) ey=$((cy + 220))
+drag "$ex" "$ey" $((ex + 100)) $((ey + 40)) $((ex + 160)) $((ey + 80))
+wait_seconds 60 pixels_at_least 6000 "$ex" "$ey" 161 81 ||
+    fail "the elliptical mesh does not show: $(mesh_pixels_in "$ex" "$ey" 161 81) pixels of its colour"
+shot ellipse
+
 save_as "$plan"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --window "$win" alt+F4 2>/dev/null
@@ -92,7 +112,7 @@ wait_exit "after Alt+F4" || exit 1
 
 "$mesh_plan" --list "$plan" >"$work/meshes.txt" 2>&1 || fail "the saved plan cannot be read" "$work/meshes.txt"
 cat "$work/meshes.txt"
-[ "$(grep -c '^mesh ' "$work/meshes.txt")" = 2 ] || fail "the plan does not hold two meshes"
+[ "$(grep -c '^mesh ' "$work/meshes.txt")" = 3 ] || fail "the plan does not hold three meshes"
 grep -q ' broken$' "$work/meshes.txt" && fail "a saved mesh has faces its corners do not list"
 # Rectangle: its plan area is its extent's, and its sides keep the 200:120 of the drag. Triangle:
 # half of its extent's area.
@@ -104,5 +124,8 @@ awk '$1 == "mesh" {
          if (n == 1 && ($19 < 0.3047 || $19 > 0.3049)) { print "the fascia height typed was not kept: " $0; exit 1 }
          if (n == 2 && (area < 0.48 * w * h || area > 0.52 * w * h)) {
              print "the triangle mesh is not half its extent: " $0; exit 1 }
+         # An octagon spans twice its radii and covers 2 sqrt(2) of their product.
+         if (n == 3 && (area < 0.70 * w * h || area > 0.714 * w * h)) {
+             print "the elliptical mesh is not an octagon: " $0; exit 1 }
      }' "$work/meshes.txt" || fail "the saved meshes are not what was drawn"
 echo "ok"
