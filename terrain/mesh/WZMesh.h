@@ -95,6 +95,16 @@ public:
     void ScaleAbout(double factor, const WZVector3* center) override;
     // The vertex nearest in plan; of equal distances the higher one. The point itself without vertices.
     WZVector3 NearestVertex(const WZVector3& p) const override;
+    void ScaleX(double factor, const WZVector3* center) override { ScaleOnAxis(0, factor, center); }
+    void ScaleY(double factor, const WZVector3* center) override { ScaleOnAxis(1, factor, center); }
+    void ScaleZ(double factor, const WZVector3* center) override { ScaleOnAxis(2, factor, center); }
+    void RaiseBy(double dz) override;
+    // The grid rows: name, layer, the three sizes, the lower and the upper corner. A size edit scales
+    // about the fixed corner (one axis when resizing is not proportional); sizes of 0 or less are
+    // refused as unreadable.
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override;
+    int ApplyPropertyEdit(int row, const CString& text) override;
     // Plan distance to the nearest outline segment: a mesh is picked by its edge.
     double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
     double Distance2D(const WZVector3& p, BOOL clamp) const override;
@@ -232,6 +242,7 @@ private:
     void EraseCreationBand(const CDrawContext& view, CDC* dc, UINT flags);
     void ReleaseOutlinePath();
     void FailCreation();
+    void ScaleOnAxis(int axis, double factor, const WZVector3* center);
     // The depth of the track the layer's new objects become, below the layer's level.
     double LayerTrackStructure() const;
     int ReportBuildFailure(int code);

@@ -1,6 +1,8 @@
 // Passes over a mesh's faces that keep its vertices: the diagonal swap, strips between rows of nodes,
 // compacting the texture table and the perimeter flags. After each the faces must be owned once and
 // listed by their other corners.
+#include "objects/tests/RecordingProgramServices.h"
+#include "preferences/CWZPreferences.h"
 #include "terrain/mesh/MeshPools.h"
 #include "terrain/mesh/WZMesh.h"
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -330,6 +333,74 @@ TEST(MeshGridTest, NodesTakeTheSlopeOfThePathAndRefuseWhatIsTooLarge)
     RectanglePath(huge, 1000, 1000);
     EXPECT_EQ(huge.BuildRegularGrid(true, true), -2);
     EXPECT_TRUE(huge.mSurface.Vertices().empty());
+}
+
+}  // namespace
+
+namespace {
+
+class MeshRowsEditTest : public ::testing::Test {
+protected:
+    MeshRowsEditTest()
+    {
+        prefs = std::make_unique<CWZPreferences>();
+        doc.SetServices(&services);
+        mesh.SetDocument(&doc, TRUE);
+        mesh.mSpacing = 1.0;
+        RectanglePath(mesh, 4, 2, 0.0, 0.0, 1.0);
+        mesh.BuildRegularGrid(true, true);
+        // A little relief, so the height row has an extent.
+        mesh.mSurface.Vertices().back()->pos.z = 1.5;
+        mesh.RefreshExtent();
+    }
+    WZVector3 Extent() const { return mesh.GetEndPoint() - mesh.GetStartPoint(); }
+
+    std::unique_ptr<CWZPreferences> prefs;
+    qvx::test::RecordingProgramServices services;
+    IDocumentModel doc;
+    WZMesh mesh;
+};
+
+TEST_F(MeshRowsEditTest, TwiceTheWidthScalesEveryExtentOrOnlyX)
+{
+    for (const bool nonproportional : {false, true}) {
+        SCOPED_TRACE(nonproportional);
+        prefs->mNonproportionalResizing = nonproportional ? 1 : 0;
+        prefs->mFixedStart = 1;
+        const WZVector3 before = Extent();
+        const WZVector3 low = mesh.GetStartPoint();
+        ASSERT_EQ(mesh.ApplyPropertyEdit(2, doc.FormatLength(2 * before.x)), 1);
+        const WZVector3 after = Extent();
+        EXPECT_NEAR(after.x, 2 * before.x, 1e-9);
+        EXPECT_NEAR(after.y, nonproportional ? before.y : 2 * before.y, 1e-9);
+        EXPECT_NEAR(after.z, nonproportional ? before.z : 2 * before.z, 1e-9);
+        EXPECT_NEAR((mesh.GetStartPoint() - low).Length(), 0.0, 1e-9) << "scaled about the lower corner";
+        ExpectFacesConsistent(mesh);
+    }
+}
+
+TEST_F(MeshRowsEditTest, CornersMoveAndUnreadableSizesAreRefused)
+{
+    const WZVector3 low = mesh.GetStartPoint();
+    EXPECT_EQ(mesh.ApplyPropertyEdit(7, doc.FormatLength(low.z)), 1);
+    EXPECT_NEAR(mesh.GetStartPoint().z, low.z, 1e-9) << "the same value raises by nothing";
+    EXPECT_EQ(mesh.ApplyPropertyEdit(5, doc.FormatLength(low.x + 3)), 1);
+    EXPECT_NEAR(mesh.GetStartPoint().x, low.x + 3, 1e-3) << "as the typed text reads";
+    const WZVector3 before = Extent();
+    for (const char* text : {"0", "-2", "abc"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(mesh.ApplyPropertyEdit(2, text), 0);
+        EXPECT_NEAR((Extent() - before).Length(), 0.0, 1e-12);
+    }
+    EXPECT_EQ(services.Count("beep"), 0);
+    CString caption, value;
+    int kind = 0;
+    BOOL readOnly = FALSE;
+    ASSERT_EQ(mesh.FillPropertyGrid(2, caption, value, kind, readOnly), 0);
+    EXPECT_EQ(value, doc.FormatLength(before.x));
+    EXPECT_FALSE(readOnly);
+    mesh.FillPropertyGrid(1, caption, value, kind, readOnly);
+    EXPECT_TRUE(readOnly);
 }
 
 }  // namespace
