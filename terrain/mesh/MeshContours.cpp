@@ -166,26 +166,37 @@ ContourResult TraceContours(const MeshSurface& surface, double lowest, double ma
         return ContourResult::Refused;
     if (maximum > lowest && (maximum - lowest) / spacing > kMaxContourLevels)
         return ContourResult::Refused;
+    int levels = 0;
+    while (lowest + spacing * levels < maximum)
+        ++levels;
+    // One walk over the faces hands each face to the levels between its lowest and highest corner;
+    // every level keeps its segments in the order of the walk.
+    std::vector<std::vector<Segment>> segments(static_cast<std::size_t>(levels));
     int handled = 0;
-    int level = 0;
-    for (double e = lowest; e < maximum; e = lowest + spacing * ++level) {
-        std::vector<Segment> segments;
-        for (const WZMeshNode* node : surface.Vertices()) {
-            for (const MeshFace* f : node->mOwnedFaces) {
-                Segment s;
-                if (CrossFace(*f, e, s))
-                    segments.push_back(s);
-            }
-            if (progress == nullptr)
+    for (const WZMeshNode* node : surface.Vertices()) {
+        for (const MeshFace* f : node->mOwnedFaces) {
+            const double low = std::min({f->corners[0]->pos.z, f->corners[1]->pos.z, f->corners[2]->pos.z});
+            const double high = std::max({f->corners[0]->pos.z, f->corners[1]->pos.z, f->corners[2]->pos.z});
+            if (!(high > lowest) || !(low < maximum))
                 continue;
-            progress->Update(++handled);
-            if (progress->IsCancelled()) {
-                lines.clear();
-                return ContourResult::Cancelled;
+            const int first = std::max(0, static_cast<int>(std::floor((low - lowest) / spacing)));
+            const int last = std::min(levels - 1, static_cast<int>(std::ceil((high - lowest) / spacing)));
+            for (int level = first; level <= last; ++level) {
+                Segment s;
+                if (CrossFace(*f, lowest + spacing * level, s))
+                    segments[static_cast<std::size_t>(level)].push_back(s);
             }
         }
-        ChainSegments(segments, level, lines);
+        if (progress == nullptr)
+            continue;
+        progress->Update(++handled);
+        if (progress->IsCancelled()) {
+            lines.clear();
+            return ContourResult::Cancelled;
+        }
     }
+    for (int level = 0; level < levels; ++level)
+        ChainSegments(segments[static_cast<std::size_t>(level)], level, lines);
     return ContourResult::Made;
 }
 

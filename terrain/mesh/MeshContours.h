@@ -22,7 +22,7 @@ enum class ContourResult { Made, Refused, Cancelled };
 
 // Levels at lowest, lowest + spacing, ... below the maximum. Refused when a value is not a finite
 // number, the spacing is not above 0 or the range holds more than kMaxContourLevels levels. The
-// progress counts nodes over all levels and may cancel.
+// faces are walked once for all levels; the progress counts the nodes walked and may cancel.
 ContourResult TraceContours(const MeshSurface& surface, double lowest, double maximum, double spacing,
                             std::vector<ContourLine>& lines, IProgress* progress);
 

@@ -110,15 +110,15 @@ BoundaryInput BoundaryPoints(const std::vector<PolygonCopy>& copies)
     return in;
 }
 
-// Whether the region would need more nodes than the triangulation holds; it would fill its tables
-// for a long time before it found out.
+// Whether the region would need far more nodes than the triangulation holds; it would fill its tables
+// for a long time before it found out. Near the limit the triangulation decides.
 bool TooLarge(const std::vector<PolygonCopy>& copies, const BoundaryInput& in, double spacing)
 {
     double area = 0.0;
     for (const PolygonCopy& copy : copies)
         area += SignedPlanArea(copy->GetVertices()) / 2.0;
     const double inner = std::fabs(area) / (kAreaPerNode * spacing * spacing);
-    return static_cast<double>(in.points.size()) + inner > qvx::kTriangulateNodeCapacity;
+    return static_cast<double>(in.points.size()) + inner > 2.0 * qvx::kTriangulateNodeCapacity;
 }
 
 int Triangulate(const std::vector<PolygonCopy>& copies, double spacing, qvx::TriangulationOutput& out)
