@@ -44,6 +44,7 @@ public:
     static constexpr double kDefaultDocumentSpacing = 0.05;
     static constexpr BYTE kDefaultSmoothing = 225;
     static constexpr BYTE kHiddenStyle = 5;
+    static constexpr double kSmoothingStrength = 0.1;
     // Outline shapes of the drawing tool's methods.
     static constexpr int kMethodFreehand = 1;
     static constexpr int kMethodRectangle = 4;
@@ -153,6 +154,10 @@ public:
     // Contour lines from lowest up to below maximum, every majorEvery-th red, as a new group of the
     // document (also returned); null when none was made, a value is refused or the user cancelled.
     WZGroup* CreateContourLines(double lowest, double maximum, double spacing, int majorEvery);
+    // Two smoothing edits at every vertex, the spread from mSmoothing; the original is kept first.
+    // False when the user stopped it (the vertices done so far stay smoothed).
+    bool SmoothTerrain();
+    bool SmoothTerrain(qvx::IProgress& progress);
     // Keeps a copy of the mesh as it was before a long change, unless the document keeps one already.
     void SaveOriginal();
     // One vertex edit's parameters, fixed for the whole edit.

@@ -89,3 +89,28 @@ WZGroup* WZMesh::CreateContourLines(double lowest, double maximum, double spacin
     mDoc->UpdateAllViews(1, added);
     return added;
 }
+
+bool WZMesh::SmoothTerrain()
+{
+    SaveOriginal();
+    const auto progress = ProgressFor(mDoc, "Smoothing terrain...");
+    return SmoothTerrain(*progress);
+}
+
+bool WZMesh::SmoothTerrain(qvx::IProgress& progress)
+{
+    const std::vector<WZMeshNode*> nodes = mSurface.Vertices();
+    progress.SetMessage("Smoothing terrain...");
+    progress.SetTotal(2 * static_cast<int>(nodes.size()));
+    const double spread = mSmoothing / 255.0;
+    int done = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (WZMeshNode* node : nodes) {
+            EditVertex(node, 0.0, spread, kShapeSmooth, kSmoothingStrength, false);
+            progress.Update(++done);
+            if (progress.IsCancelled())
+                return false;
+        }
+    }
+    return true;
+}

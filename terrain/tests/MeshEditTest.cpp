@@ -109,3 +109,34 @@ TEST(MeshEditTest, ObjectNodesStopTheSpreadAndLockedPerimetersPassItOn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeshEditTest, SmoothingTheTerrainLowersASpikeAndStopsWhenCancelled)
+{
+    struct Case {
+        const char* name;
+        int cancelAfter;  // steps; 0 never
+    };
+    for (const Case& c : {Case{"whole", 0}, Case{"cancelled", 3}}) {
+        SCOPED_TRACE(c.name);
+        WZMesh mesh;
+        mesh.mSpacing = 0.5;
+        mesh.mSmoothing = 255;
+        // A spike in the middle of a flat row, every node linked to its neighbours.
+        auto nodes = Chain(mesh, {0.0, 0.5, 1.0, 1.5, 2.0});
+        nodes[2]->pos.z = 1.0;
+        struct Stopping : qvx::SilentProgress {
+            int after = 0;
+            bool IsCancelled() const override { return after != 0 && GetDone() >= after; }
+        } progress;
+        progress.after = c.cancelAfter;
+        EXPECT_EQ(mesh.SmoothTerrain(progress), c.cancelAfter == 0);
+        EXPECT_EQ(progress.GetTotal(), 10);
+        EXPECT_EQ(progress.GetDone(), c.cancelAfter == 0 ? 10 : 3);
+        EXPECT_LT(nodes[2]->pos.z, 1.0);
+        EXPECT_GT(nodes[2]->pos.z, 0.0);
+    }
+}
+
+}  // namespace
