@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <limits>
 #include <memory>
 #include <set>
@@ -85,6 +91,58 @@ TEST(MeshContoursTest, RangesThatWouldNeverEndAreRefused)
     std::vector<qvx::ContourLine> lines;
     EXPECT_EQ(qvx::TraceContours(slope.mSurface, 0, 1, 0.25, lines, &cancelling), qvx::ContourResult::Cancelled);
     EXPECT_TRUE(lines.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// matplotlib's tricontour on the same triangles and levels: the same length per level, every point on
+// its lines.
+TEST(MeshContoursTest, MatplotlibDrawsTheSameLines)
+{
+    WZMesh hill;
+    HeightGrid(hill, [](double x, double y) { return std::sin(x * 0.6) * std::cos(y * 0.4) + 0.05 * x; });
+    const std::vector<double> levels = {-0.5, -0.25, 0.0, 0.25, 0.5, 0.75};
+    std::vector<qvx::ContourLine> lines;
+    ASSERT_EQ(qvx::TraceContours(hill.mSurface, -0.5, 0.8, 0.25, lines, nullptr), qvx::ContourResult::Made);
+    const auto& nodes = hill.mSurface.Vertices();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("contours_" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream s(file);
+        s.precision(17);
+        s << nodes.size() << '\n';
+        for (const WZMeshNode* n : nodes)
+            s << n->pos.x << ' ' << n->pos.y << ' ' << n->pos.z << '\n';
+        s << hill.TriangleCount() << '\n';
+        for (const WZMeshNode* n : nodes) {
+            for (const MeshFace* f : n->mOwnedFaces) {
+                for (const WZMeshNode* c : f->corners)
+                    s << (std::find(nodes.begin(), nodes.end(), c) - nodes.begin()) << ' ';
+                s << '\n';
+            }
+        }
+        s << levels.size();
+        for (double level : levels)
+            s << ' ' << level;
+        s << '\n';
+        for (std::size_t k = 0; k < levels.size(); ++k) {
+            const auto count = std::count_if(lines.begin(), lines.end(),
+                                             [k](const qvx::ContourLine& l) { return l.level == static_cast<int>(k); });
+            s << count << '\n';
+            for (const qvx::ContourLine& line : lines) {
+                if (line.level != static_cast<int>(k))
+                    continue;
+                s << line.points.size() << '\n';
+                for (const WZVector3& p : line.points)
+                    s << p.x << ' ' << p.y << '\n';
+            }
+        }
+    }
+    const std::string command = std::string("/usr/bin/python3 ") + CONTOUR_ORACLE_SCRIPT + " " + file.string();
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::filesystem::remove(file);
 }
 
 }  // namespace
