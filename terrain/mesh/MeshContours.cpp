@@ -13,6 +13,7 @@ namespace qvx {
 namespace {
 
 constexpr double kJoinSq = 1e-16;
+constexpr double kJoinDistance = 1e-8;
 // Ends closer than 1e-8 fall in the same or a neighbouring cell.
 constexpr double kCell = 1e-6;
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
@@ -93,8 +94,17 @@ public:
     {
         std::size_t best = kNone;
         const CellKey centre = Key(p);
-        for (std::int64_t dx = -1; dx <= 1; ++dx) {
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        // A joined end lies in the same cell unless p is within the join distance of a cell's side.
+        const auto reach = [](double v, std::int64_t cell, std::int64_t& low, std::int64_t& high) {
+            const double offset = v - static_cast<double>(cell) * kCell;
+            low = offset < kJoinDistance ? -1 : 0;
+            high = kCell - offset < kJoinDistance ? 1 : 0;
+        };
+        std::int64_t lowX = 0, highX = 0, lowY = 0, highY = 0;
+        reach(p.x, centre.x, lowX, highX);
+        reach(p.y, centre.y, lowY, highY);
+        for (std::int64_t dx = lowX; dx <= highX; ++dx) {
+            for (std::int64_t dy = lowY; dy <= highY; ++dy) {
                 const auto found = mCells.find(CellKey{centre.x + dx, centre.y + dy});
                 if (found == mCells.end())
                     continue;
