@@ -17,6 +17,7 @@
 #include "scripting/lua/LuaScriptManager.h"
 #include "ui/dialogs/Choosers.h"
 #include "ui/dialogs/DocumentValueDialogs.h"
+#include "ui/dialogs/MeshDefaultsDlg.h"
 #include "ui/dialogs/ValueEntryDialogs.h"
 #include "ui/properties/ObjectSheet.h"
 #include "ui/system/CWaitDialog.h"
@@ -77,6 +78,14 @@ void CAppProgramServices::ShowFixedRadiusDialog(IDocumentModel& doc)
 {
     if (auto* info = dynamic_cast<CDocInfo*>(&doc)) {
         CFixedRadiusDlg dialog(info, AfxGetMainWnd());
+        dialog.DoModal();
+    }
+}
+
+void CAppProgramServices::ShowMeshDefaultsDialog(IDocumentModel& doc)
+{
+    if (auto* info = dynamic_cast<CDocInfo*>(&doc)) {
+        CMeshDefaults dialog(info, AfxGetMainWnd());
         dialog.DoModal();
     }
 }

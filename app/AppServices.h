@@ -20,6 +20,7 @@ public:
     bool PromptInteger(UINT promptId, int& value) override;
     bool PromptText(UINT titleId, UINT promptId, CString& text) override;
     void ShowFixedRadiusDialog(IDocumentModel& doc) override;
+    void ShowMeshDefaultsDialog(IDocumentModel& doc) override;
     // Asks only while the preferences do not always allow groups of several layers.
     int AskMultiLayerPaste() override;
     // The wait dialog: the program's other windows take no input until it closes.

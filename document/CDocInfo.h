@@ -463,6 +463,7 @@ public:
     double mClothoidStep = 0.25;
     double mParallelDistance = 0.05;
     double mMeshSpacing = 0.05;
+    int mMeshSides = 32;  // of new elliptical meshes; not stored in the file
     double mNearClip = 0.025, mFarClip = 10.0;
     double mCurveLength = 2.0;
     double mSplineLength = 1.0;

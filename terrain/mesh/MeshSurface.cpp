@@ -58,6 +58,13 @@ void MeshSurface::AddVertex(WZMeshNode* node, WZMesh* mesh)
     mVertices.push_back(node);
 }
 
+void MeshSurface::ReleaseVertex(WZMeshNode* node)
+{
+    mVertices.erase(std::remove(mVertices.begin(), mVertices.end(), node), mVertices.end());
+    mOutline.erase(std::remove(mOutline.begin(), mOutline.end(), node), mOutline.end());
+    MeshNodePool::Release(node);
+}
+
 bool MeshSurface::CopyFrom(const MeshSurface& other, WZMesh* mesh)
 {
     Clear();

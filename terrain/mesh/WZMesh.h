@@ -5,15 +5,23 @@
 #include "objects/MeshInterfaces.h"
 #include "objects/WZObject.h"
 #include "objects/WZTextureRef.h"
+#include "objects/tools/DrawingHooks.h"
 #include "terrain/mesh/MeshColouring.h"
 #include "terrain/mesh/MeshSurface.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
 
-class WZMesh : public WZObject, public qvx::IMeshContents {
+class WZGroup;
+class WZPolygon;
+namespace qvx {
+struct TriangulationOutput;
+}
+
+class WZMesh : public WZObject, public IMultiClickObject, public qvx::IMeshContents {
     DECLARE_SERIAL(WZMesh)
 public:
     // Flags of mFlagsA.
@@ -37,6 +45,19 @@ public:
     static constexpr double kDefaultDocumentSpacing = 0.05;
     static constexpr BYTE kDefaultSmoothing = 225;
     static constexpr BYTE kHiddenStyle = 5;
+    static constexpr double kSmoothingStrength = 0.1;
+    // Outline shapes of the drawing tool's methods.
+    static constexpr int kMethodFreehand = 1;
+    static constexpr int kMethodRectangle = 4;
+    static constexpr int kMethodElliptical = 24;
+    // Shapes of the vertex edit.
+    static constexpr int kShapeFractal = 0;
+    static constexpr int kShapeMound = 1;
+    static constexpr int kShapePeak = 2;
+    static constexpr int kShapeFlat = 3;
+    static constexpr int kShapeSmooth = 4;
+    // Results of building a surface.
+    static constexpr int kTooFewPathPoints = 5001;
 
     // A new mesh of a document, spaced as the document asks.
     WZMesh(IDocumentModel* doc, double documentSpacing);
@@ -77,6 +98,100 @@ public:
     void ScaleAbout(double factor, const WZVector3* center) override;
     // The vertex nearest in plan; of equal distances the higher one. The point itself without vertices.
     WZVector3 NearestVertex(const WZVector3& p) const override;
+    void ScaleX(double factor, const WZVector3* center) override { ScaleOnAxis(0, factor, center); }
+    void ScaleY(double factor, const WZVector3* center) override { ScaleOnAxis(1, factor, center); }
+    void ScaleZ(double factor, const WZVector3* center) override { ScaleOnAxis(2, factor, center); }
+    void RaiseBy(double dz) override;
+    // The grid rows: name, layer, the three sizes, the lower and the upper corner. A size edit scales
+    // about the fixed corner (one axis when resizing is not proportional); sizes of 0 or less are
+    // refused as unreadable.
+    int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
+    BOOL IsPropertyEditable(int row, int ignored) const override;
+    int ApplyPropertyEdit(int row, const CString& text) override;
+    // Plan distance to the nearest outline segment: a mesh is picked by its edge.
+    double DistanceSquared2D(const WZVector3& p, BOOL clamp) const override;
+    double Distance2D(const WZVector3& p, BOOL clamp) const override;
+    // One 3D face per face, in the face's colour.
+    int ExportToDwg(void* drawing, void* record, void* entity, void* common, double scale) override;
+    // The outline path's points while it is drawn, else the surface's vertices.
+    int GetVertexCount() const override;
+
+    // Drawing a new mesh in the plan: the outline path follows the mouse (a rectangle, an ellipse or
+    // points clicked one by one), and the release that ends it builds the surface.
+    int OnPlanButton(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    int OnPlanDrag(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void OnPlanRelease(const CDrawContext& view, int code, CDC* dc, UINT flags, int x, int y) override;
+    void EndCreation(const CDrawContext& view, int code, CDC* dc, int x, int y, UINT flags) override;
+    bool WantsMoreClicks() const override { return Has(mFlagsB, kPathOpen); }
+
+    // A flat surface inside polygons: the last is the outline, the others are holes. 0, or the
+    // triangulation's failure code after the user was told. The outline path is consumed either way.
+    int BuildFromPolygons(const WZPolygon* const* polygons, int count);
+    // The surface inside the outline path; kTooFewPathPoints below three points.
+    int TriangulatePath();
+    // Every node of the outline list carries the fascia.
+    void MarkOutlineFascia();
+
+    // One pass exchanging the shared diagonal of two faces of one owner wherever the other diagonal
+    // gives the smaller surface, at most once per vertex; the surface area afterwards.
+    double SwapDiagonalsPass();
+    static double AreaOfTwoFaces(const MeshFace& a, const MeshFace& b);
+    double Area() const;
+    // Takes the rows' nodes and joins each row to the next with a strip of faces; 0, or
+    // kTooFewPathPoints for fewer than two rows or when no face could be made.
+    int BuildFacesFromRows(std::vector<std::vector<WZMeshNode*>> rows);
+    void RemoveUnusedVertices();
+    // Face and vertex normals, unless they are current.
+    void UpdateNormals();
+    // Turns every face over.
+    void FlipFaces();
+    // Perimeter flags from the faces and links around each vertex, then the outline list.
+    void MarkEdgeVertices();
+    // The texture table keeps the entries faces use, renumbered in order of first use; their count.
+    int CompactTextureCoordinates();
+    // A square grid at the spacing over the plan extent (at least 25 spacings across), its heights
+    // from the plane of three outline path points near each node, or the lower corner's when flat.
+    // 0 when built or the extent is too small; kTriangulateTooLarge past a million nodes.
+    int BuildRegularGrid(bool tight, bool flat);
+    // Contour lines from lowest up to below maximum, every majorEvery-th red, as a new group of the
+    // document (also returned); null when none was made, a value is refused or the user cancelled.
+    WZGroup* CreateContourLines(double lowest, double maximum, double spacing, int majorEvery);
+    // Two smoothing edits at every vertex, the spread from mSmoothing; the original is kept first.
+    // False when the user stopped it (the vertices done so far stay smoothed).
+    bool SmoothTerrain();
+    bool SmoothTerrain(qvx::IProgress& progress);
+    // Keeps a copy of the mesh as it was before a long change, unless the document keeps one already.
+    void SaveOriginal();
+    // One vertex edit's parameters, fixed for the whole edit.
+    struct VertexEdit {
+        int shape = kShapeSmooth;
+        double height = 0.0;  // the change at the centre
+        double radius = 0.0;  // the shape's radius factor
+        double rate = 0.0;
+        double reach = 0.0;   // the spacing and a little: distances are counted in reaches
+        double scale = 0.0;
+        double size = 0.5;    // how far the random falloff may shorten
+        bool shift = false;
+        double flatElevation = 0.0;
+        WZVector3 centre;
+        // The random draw of the fractal shape.
+        std::uint32_t (*draw)() = &DrawRandom;
+        static std::uint32_t DrawRandom();
+    };
+    VertexEdit MakeVertexEdit(double h, double spread, int shape, double strength, bool shift) const;
+    // Changes the surface around the centre node by the shape: h at the centre, fading with distance.
+    void EditVertex(WZMeshNode* centre, double h, double spread, int shape, double strength, bool shift);
+    void EditVertex(WZMeshNode* centre, const VertexEdit& edit);
+
+    // The elevation at a plan point on the plane through three outline path points near it.
+    double SampledElevation(double x, double y, double fallback) const;
+    // The base height becomes the mean vertex elevation, and the vertices take their colours again.
+    void SetBaseHeightToMean();
+    // Vertices and faces take the colours of their heights, unless the mesh is not coloured by height.
+    void RecolourByHeight();
+    void SetFasciaHeight(double height);
+    // The "Mesh" page beside the pages every object shows.
+    int ShowProperties(CPropertySheet* sheet) override;
 
     bool Has(BYTE flags, BYTE bit) const { return (flags & bit) != 0; }
     void SetFlagA(BYTE bit, bool on) { mFlagsA = static_cast<BYTE>(on ? (mFlagsA | bit) : (mFlagsA & ~bit)); }
@@ -116,6 +231,8 @@ public:
     BYTE mFlagsB = kShowFascia | kSmoothShading;
     bool mHideFaces = false;
     bool mNormalsReady = false;
+    bool mBeingCreated = false;
+    WZMeshNode* mEditCentre = nullptr;  // refers, during a vertex edit
     unsigned int mFasciaList = 0;
 
 private:
@@ -125,4 +242,24 @@ private:
     void FinishLoad(int version, std::uint32_t textureIdentity);
     int CutAndFillNumberOf() const;
     void DrawFaces2D(const CDrawContext& view, CDC* dc) const;
+    int CreationMethod() const;
+    WZVector3 CreationPoint(const CDrawContext& view, int x, int y) const;
+    void ShapePath(int method, const WZVector3& corner);
+    void DrawCreationBand(const CDrawContext& view, CDC* dc) const;
+    void EraseCreationBand(const CDrawContext& view, CDC* dc, UINT flags);
+    void ReleaseOutlinePath();
+    void FailCreation();
+    void ScaleOnAxis(int axis, double factor, const WZVector3* center);
+    // The depth of the track the layer's new objects become, below the layer's level.
+    double LayerTrackStructure() const;
+    int ReportBuildFailure(int code);
+    int BuildSurface(const qvx::TriangulationOutput& out, double elevation);
+    bool EditVertexStep(WZMeshNode* node, const VertexEdit& e, std::vector<WZMeshNode*>& changed,
+                        std::deque<WZMeshNode*>& queue);
+    bool ChangeElevation(WZMeshNode& node, const VertexEdit& e) const;
+    bool SmoothTowardsNeighbours(WZMeshNode& node, const VertexEdit& e, double d) const;
+    bool FacesAroundPointDown(WZMeshNode& centre) const;
+    bool SwapDiagonalAt(WZMeshNode* n, WZMeshNode* m);
+    int JoinRows(const std::vector<WZMeshNode*>& p, const std::vector<WZMeshNode*>& q);
+    static int MakeRowFace(WZMeshNode* owner, WZMeshNode* a, WZMeshNode* b, WZMeshNode* c);
 };

@@ -1,9 +1,14 @@
 // Writes a plan holding one terrain mesh: a grid of 12 by 6 cells over 1.2 m by 0.6 m from the
 // origin, rising to the east, every face in one colour the journeys look for on the screen. With
 // --grouped the mesh is the one member of a group named "Hill".
+// With --list it reads a plan instead and prints one line per mesh: its extent in metres (x, y and z
+// low, then high), its node, face and boundary node counts, its summed plan area, its spacing and
+// its fascia height, and whether every face is owned once with its corners listing it.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "document/QvxDoc.h"
@@ -60,13 +65,75 @@ void BuildGrid(WZMesh& mesh)
     mesh.RefreshExtent();
 }
 
+double FacePlanArea(const MeshFace& f)
+{
+    const WZVector3 a = f.Corner(0), b = f.Corner(1), c = f.Corner(2);
+    return ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0;
+}
+
+bool CornersListFace(const MeshFace& f, const WZMeshNode* owner)
+{
+    for (const WZMeshNode* c : f.corners) {
+        if (c == nullptr)
+            return false;
+        if (c == owner)
+            continue;
+        if (std::count(c->mReferencingFaces.begin(), c->mReferencingFaces.end(), &f) != 1)
+            return false;
+    }
+    return true;
+}
+
+void ListMesh(const WZMesh& mesh)
+{
+    int faces = 0;
+    int boundary = 0;
+    double area = 0.0;
+    bool consistent = true;
+    for (const WZMeshNode* n : mesh.mSurface.Vertices()) {
+        boundary += n->Has(qvx::kNodePerimeter) ? 1 : 0;
+        for (const MeshFace* f : n->mOwnedFaces) {
+            ++faces;
+            area += FacePlanArea(*f);
+            consistent = consistent && CornersListFace(*f, n);
+        }
+    }
+    const WZVector3& low = mesh.GetStartPoint();
+    const WZVector3& high = mesh.GetEndPoint();
+    std::printf("mesh %.4f %.4f %.4f %.4f %.4f %.4f nodes %zu faces %d boundary %d area %.6f spacing %.4f "
+                "fascia %.4f %s\n",
+                low.x, low.y, low.z, high.x, high.y, high.z, mesh.mSurface.Vertices().size(), faces, boundary, area,
+                mesh.mSpacing, mesh.mFasciaHeight, consistent ? "consistent" : "broken");
+}
+
+int List(const char* path)
+{
+    NullProgramServices services;
+    CQvxDoc doc;
+    doc.Info().SetServices(&services);
+    if (!doc.OnOpenDocument(path)) {
+        std::fprintf(stderr, "%s could not be read\n", path);
+        return 1;
+    }
+    const CObList& objects = doc.Info().mObjects;
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        if (const auto* mesh = dynamic_cast<const WZMesh*>(static_cast<const CObject*>(objects.GetNext(pos))))
+            ListMesh(*mesh);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--list") {
+        qvx::test::RegisterTerrainKindsForTests();
+        return List(argv[2]);
+    }
     const bool grouped = argc == 3 && std::strcmp(argv[1], "--grouped") == 0;
     if (argc != 2 && !grouped) {
-        std::fprintf(stderr, "usage: %s [--grouped] <plan file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--grouped | --list] <plan file>\n", argv[0]);
         return 2;
     }
     const char* path = argv[argc - 1];

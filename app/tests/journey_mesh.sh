@@ -1,0 +1,131 @@
+#!/bin/bash
+# qvx on a real X display, drawing terrain meshes as a user does with the Tool Kit's mesh entry: a
+# rectangle dragged out and a freehand outline clicked point by point and ended with a double click.
+# Each must show in the plan in the new-mesh colour where it was drawn. The rectangle's properties,
+# opened from its edge, get a new fascia height on the "Mesh" page. The plan saved through the file
+# dialog must hold two meshes whose surfaces fill what was drawn, their faces consistent, and the
+# rectangle's fascia height typed. The mesh defaults then set 8 sides, and an ellipse dragged out is an
+# octagon.
+# Arguments: qvx, the mesh-plan tool (its --list reads what was saved).
+set -u
+qvx="$1"
+mesh_plan="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/meshes.qvx"
+
+shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && import -window root "$QVX_JOURNEY_SHOTS/mesh-$1.png" 2>/dev/null; true; }
+# Pixels in the colour of a new flat mesh, inside a box of the screen (x y w h).
+mesh_pixels_in() {
+    import -window root "$work/shot.png" 2>/dev/null
+    /usr/bin/convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -fill black +opaque "rgb(47,140,36)" \
+        -fill white -opaque "rgb(47,140,36)" -colorspace gray -format "%[fx:int(mean * w * h + 0.5)]" info: 2>/dev/null
+}
+pixels_at_least() {  # pixels_at_least <n> x y w h
+    local n
+    n=$(mesh_pixels_in "$2" "$3" "$4" "$5")
+    [ -n "$n" ] && [ "$n" -ge "$1" ]
+}
+settle() { wait_seconds 20 plan_settled || fail "the plan window did not settle"; }
+click_at() { xdotool mousemove "$1" "$2"; sleep 0.25; xdotool click 1; sleep 0.25; }
+
+start_new_plan
+cascade_plan
+settle
+[ "$(mesh_pixels_in "$cx" "$cy" "$cw" 300)" -lt 50 ] || fail "the mesh colour shows before a mesh is drawn"
+
+# The mesh entry is the kit's eighth drawing entry; its methods: rectangle, ellipse, freehand, defaults.
+kit_click 2 8 "4 8 9" || fail "no mesh entry on the Tool Kit"
+wait_seconds 20 kit_shape_is "4 8 4" || fail "the mesh entry shows no methods: \"$(kit_shape)\""
+wait_seconds 10 kit_checked 3 1 || fail "the rectangle is not the mesh entry's first method"
+settle
+
+# (a) A rectangle of 200 by 120 pixels.
+rx=$((cx + 40)) ry=$((cy + 60))
+drag "$rx" "$ry" $((rx + 100)) $((ry + 60)) $((rx + 200)) $((ry + 120))
+wait_seconds 60 pixels_at_least 20000 $((rx + 2)) $((ry + 2)) 196 116 ||
+    fail "the rectangle mesh does not show: $(mesh_pixels_in $((rx + 2)) $((ry + 2)) 196 116) pixels of its colour"
+shot rectangle
+
+# Its properties from the menu of its edge; on the "Mesh" page the typical fascia height (the tenth
+# stop from the first check box) becomes 12 inches.
+xdotool mousemove $((rx + 100)) "$ry" click 3
+sleep 1
+xdotool key p
+wait_seconds 20 dialog_up || fail "Properties opened no sheet for the mesh"
+sleep 1
+shot sheet
+for _ in $(seq 1 9); do xdotool key Tab; sleep 0.1; done
+xdotool key End
+for _ in $(seq 1 12); do xdotool key BackSpace; sleep 0.05; done
+xdotool type --delay 50 '12"'
+sleep 0.3
+shot fascia
+xdotool key Return
+wait_seconds 20 caption_active || fail "the sheet did not close on OK"
+
+# (b) The freehand method (the sheet left the selection tool current): a triangle clicked point by
+# point, the last point double-clicked.
+settle
+kit_click 1 1 "4 8" || fail "no draw tools on the Tool Kit of the selection tool"
+if ! wait_seconds 10 kit_shape_is "4 8 4"; then
+    kit_click 2 8 "4 8 9" || fail "no mesh entry on the Tool Kit"
+fi
+wait_seconds 20 kit_shape_is "4 8 4" || fail "the mesh entry shows no methods again: \"$(kit_shape)\""
+kit_click 3 3 "4 8 4" || fail "no freehand method"
+wait_seconds 10 kit_checked 3 3 || fail "the freehand method was not picked"
+settle
+tx=$((cx + 300)) ty=$((cy + 60))
+click_at "$tx" "$ty"
+click_at $((tx + 150)) "$ty"
+xdotool mousemove $((tx + 150)) $((ty + 150))
+sleep 0.25
+xdotool click --repeat 2 --delay 80 1
+# Half of the 150-pixel square the triangle's corners span, less its edges.
+wait_seconds 60 pixels_at_least 9000 "$tx" "$ty" 151 151 ||
+    fail "the freehand mesh does not show: $(mesh_pixels_in "$tx" "$ty" 151 151) pixels of its colour"
+shot freehand
+
+# (c) "Set mesh defaults" (the fourth method): 8 sides typed over the 32; then an ellipse dragged out
+# is an octagon.
+kit_click 3 4 "4 8 4" || fail "no mesh defaults method"
+wait_seconds 20 dialog_up || fail "Set mesh defaults opened no dialog"
+xdotool key Tab
+sleep 0.2
+xdotool type --delay 50 8
+xdotool key Return
+wait_seconds 20 caption_active || fail "the mesh defaults dialog did not close on OK"
+settle
+kit_click 3 2 "4 8 4" || fail "no ellipse method"
+wait_seconds 10 kit_checked 3 2 || fail "the ellipse method was not picked"
+settle
+ex=$((cx + 40)) ey=$((cy + 220))
+drag "$ex" "$ey" $((ex + 100)) $((ey + 40)) $((ex + 160)) $((ey + 80))
+wait_seconds 60 pixels_at_least 6000 "$ex" "$ey" 161 81 ||
+    fail "the elliptical mesh does not show: $(mesh_pixels_in "$ex" "$ey" 161 81) pixels of its colour"
+shot ellipse
+
+save_as "$plan"
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+
+"$mesh_plan" --list "$plan" >"$work/meshes.txt" 2>&1 || fail "the saved plan cannot be read" "$work/meshes.txt"
+cat "$work/meshes.txt"
+[ "$(grep -c '^mesh ' "$work/meshes.txt")" = 3 ] || fail "the plan does not hold three meshes"
+grep -q ' broken$' "$work/meshes.txt" && fail "a saved mesh has faces its corners do not list"
+# Rectangle: its plan area is its extent's, and its sides keep the 200:120 of the drag. Triangle:
+# half of its extent's area.
+awk '$1 == "mesh" {
+         w = $5 - $2; h = $6 - $3; area = $15; n++
+         if ($9 < 4 || $11 < 2) { print "mesh " n " holds too few nodes or faces"; exit 1 }
+         if (n == 1 && (area < 0.999 * w * h || area > 1.001 * w * h || w / h < 1.6 || w / h > 1.73)) {
+             print "the rectangle mesh does not fill its extent: " $0; exit 1 }
+         if (n == 1 && ($19 < 0.3047 || $19 > 0.3049)) { print "the fascia height typed was not kept: " $0; exit 1 }
+         if (n == 2 && (area < 0.48 * w * h || area > 0.52 * w * h)) {
+             print "the triangle mesh is not half its extent: " $0; exit 1 }
+         # An octagon spans twice its radii and covers 2 sqrt(2) of their product.
+         if (n == 3 && (area < 0.70 * w * h || area > 0.714 * w * h)) {
+             print "the elliptical mesh is not an octagon: " $0; exit 1 }
+     }' "$work/meshes.txt" || fail "the saved meshes are not what was drawn"
+echo "ok"

@@ -1,0 +1,116 @@
+// WZMesh: its contour lines as a new group of open polygons in the document, the major lines red.
+
+#include "terrain/mesh/WZMesh.h"
+
+#include "document/CDocInfo.h"
+#include "objects/ProgramServices.h"
+#include "objects/WZGroup.h"
+#include "terrain/mesh/MeshContours.h"
+#include "track/polygon/WZPolygon.h"
+
+#include <memory>
+
+namespace {
+
+constexpr COLORREF kMajorLine = RGB(255, 0, 0);
+constexpr COLORREF kMinorLine = RGB(0, 0, 0);
+
+// The program's progress window, also stopped by the document's cancel flag.
+class DocumentProgress : public qvx::IProgress {
+public:
+    DocumentProgress(std::unique_ptr<qvx::IProgress> shown, const CDocInfo* info)
+        : mShown(std::move(shown)), mInfo(info)
+    {
+    }
+    void SetMessage(const CString& text) override { mShown->SetMessage(text); }
+    void SetSubMessage(const CString& text) override { mShown->SetSubMessage(text); }
+    void SetTotal(int steps) override { mShown->SetTotal(steps); }
+    void Update(int steps) override { mShown->Update(steps); }
+    bool IsCancelled() const override { return mShown->IsCancelled() || (mInfo != nullptr && mInfo->mCancelRequested); }
+
+private:
+    std::unique_ptr<qvx::IProgress> mShown;
+    const CDocInfo* mInfo;
+};
+
+std::unique_ptr<qvx::IProgress> ProgressFor(IDocumentModel* doc, const char* title)
+{
+    std::unique_ptr<qvx::IProgress> shown;
+    if (doc != nullptr)
+        shown = doc->Services().StartProgress(title);
+    if (shown == nullptr)
+        shown = std::make_unique<qvx::SilentProgress>();
+    return std::make_unique<DocumentProgress>(std::move(shown), dynamic_cast<const CDocInfo*>(doc));
+}
+
+}  // namespace
+
+void WZMesh::SaveOriginal()
+{
+    auto* info = dynamic_cast<CDocInfo*>(mDoc);
+    if (info != nullptr && info->FindSavedMesh(this) == nullptr)
+        info->SaveOriginalMesh(this);
+}
+
+WZGroup* WZMesh::CreateContourLines(double lowest, double maximum, double spacing, int majorEvery)
+{
+    if (majorEvery < 1)
+        return nullptr;
+    SaveOriginal();
+    const auto progress = ProgressFor(mDoc, "Creating Contour Lines for Mesh");
+    progress->SetTotal(static_cast<int>(mSurface.Vertices().size()));
+    std::vector<qvx::ContourLine> lines;
+    const qvx::ContourResult result = qvx::TraceContours(mSurface, lowest, maximum, spacing, lines, progress.get());
+    if (result != qvx::ContourResult::Made || lines.empty())
+        return nullptr;
+    WZLayer* layer = mDoc != nullptr ? mDoc->GetCurrentLayer() : nullptr;
+    auto group = std::make_unique<WZGroup>(mDoc);
+    group->SetLayer(layer, TRUE);
+    for (const qvx::ContourLine& line : lines) {
+        auto polygon = std::make_unique<WZPolygon>(mDoc);
+        polygon->SetLayer(layer, TRUE);
+        const COLORREF colour = line.level % majorEvery == 0 ? kMajorLine : kMinorLine;
+        for (const WZVector3& p : line.points)
+            polygon->AppendPoint(p, colour);
+        polygon->SetOpen(TRUE);
+        polygon->SetLineColor(colour);
+        polygon->RefreshPlanBounds();
+        if (mDoc != nullptr)
+            mDoc->AssignObjectNumber(polygon.get(), FALSE, nullptr);
+        group->AddMember(polygon.release());
+    }
+    group->RefreshPlanBounds();
+    if (mDoc == nullptr)
+        return group.release();
+    mDoc->AssignObjectNumber(group.get(), FALSE, nullptr);
+    WZGroup* added = group.release();
+    mDoc->AddObject(added, FALSE, TRUE);
+    mDoc->RecordChange(nullptr, added, FALSE);
+    mDoc->UpdateAllViews(1, added);
+    return added;
+}
+
+bool WZMesh::SmoothTerrain()
+{
+    SaveOriginal();
+    const auto progress = ProgressFor(mDoc, "Smoothing terrain...");
+    return SmoothTerrain(*progress);
+}
+
+bool WZMesh::SmoothTerrain(qvx::IProgress& progress)
+{
+    const std::vector<WZMeshNode*> nodes = mSurface.Vertices();
+    progress.SetMessage("Smoothing terrain...");
+    progress.SetTotal(2 * static_cast<int>(nodes.size()));
+    const double spread = mSmoothing / 255.0;
+    int done = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (WZMeshNode* node : nodes) {
+            EditVertex(node, 0.0, spread, kShapeSmooth, kSmoothingStrength, false);
+            progress.Update(++done);
+            if (progress.IsCancelled())
+                return false;
+        }
+    }
+    return true;
+}
