@@ -45,4 +45,5 @@ constexpr int kRedo = 57644;
 constexpr int kSelectAll = 34235;
 constexpr int k3DView = 34219;
 constexpr int k2DView = 34904;
+constexpr int kFlipTopBottom = 34213;
 } // namespace cmd
