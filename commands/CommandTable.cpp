@@ -32,6 +32,10 @@ bool Editing(const DocState& s, int) { return s.editing; }
 // The first selected object is of the kind (none selected: no kind).
 bool FirstKind(const DocState& s, int kind) { return s.firstKind == kind; }
 bool OneOfKind(const DocState& s, int kind) { return s.count == 1 && s.firstKind == kind; }
+bool FirstGroupOrPolygon(const DocState& s, int)
+{
+    return s.count > 0 && (s.firstKind == qvx::kKindGroup || s.firstKind == qvx::kKindPolygon);
+}
 bool FirstTransformable(const DocState& s, int) { return s.count > 0 && s.firstTransformable; }
 bool PromptTurnRule(const DocState& s, int) { return !s.in3D && FirstTransformable(s, 0); }
 bool RepeatRotateRule(const DocState& s, int) { return s.in3D || FirstTransformable(s, 0); }
@@ -111,6 +115,7 @@ constexpr CommandRow kRows[] = {
     {34283, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34284, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34363, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34379, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnInterpolateVertices},
     {34380, In3D, 0, nullptr, 0, A, kNone},
     {34382, Always, 0, nullptr, 0, A, kNone},
     {34385, FirstKind, 5, nullptr, 0, Q, &D::OnSortInZOrder},
@@ -218,12 +223,15 @@ constexpr CommandRow kRows[] = {
     {35237, Always, 0, nullptr, 0, A, &D::OnColorFromTemperature},
     {35241, nullptr, 0, nullptr, 0, A, kInert},
     {35246, nullptr, 0, nullptr, 0, A, kInert},
+    {35250, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnSimplifyPolygon},
     {35251, nullptr, 0, nullptr, 0, A, kInert},
     {35252, nullptr, 0, nullptr, 0, A, kInert},
     {35253, nullptr, 0, nullptr, 0, A, kInert},
     {35256, PathSet, 0, nullptr, 0, A, kNone},
     {35265, nullptr, 0, nullptr, 0, A, kInert},
     {35266, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
+    {35279, FirstKind, 11, nullptr, 0, A, &D::OnPolygonsToSplines},
+    {35280, FirstKind, 11, nullptr, 0, A, &D::OnPolygonsToSplines},
     {35281, FirstKind, 54, nullptr, 0, A, kNone},
     {35288, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
     {35303, FirstKind, 1, nullptr, 0, A, &D::OnScaleFromMeasurement},

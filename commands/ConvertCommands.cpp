@@ -117,6 +117,8 @@ void DocCommands::OnConvertToPolygons(int)
         if (polygons.IsEmpty())
             continue;
         info.RemoveObject(object, TRUE, TRUE);
+        // The object is recorded as removed once; its further polygons are plain additions.
+        WZObject* removed = object;
         while (!polygons.IsEmpty()) {
             auto* polygon = static_cast<WZObject*>(polygons.RemoveHead());
             TakeLookOf(*polygon, *object);
@@ -125,9 +127,8 @@ void DocCommands::OnConvertToPolygons(int)
             info.AssignObjectNumber(polygon, TRUE, nullptr);
             info.AddObject(polygon, TRUE, TRUE);
             results.AddTail(polygon);
-            info.RecordChange(object, polygon, TRUE);
-            // The object is recorded as removed once; later polygons of it are plain additions.
-            object = nullptr;
+            info.RecordChange(removed, polygon, TRUE);
+            removed = nullptr;
         }
     }
     if (!results.IsEmpty()) {

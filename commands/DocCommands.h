@@ -73,6 +73,9 @@ public:
     void OnConvertToPolygons(int id);
     void OnChangeFrontSurface(int id);
     void OnSliceIntoSegments(int id);
+    void OnSimplifyPolygon(int id);
+    void OnInterpolateVertices(int id);
+    void OnPolygonsToSplines(int id);
     void OnSetSpiralLength(int id);
     void OnScaleFromMeasurement(int id);
     void OnColorFromTemperature(int id);

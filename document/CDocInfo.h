@@ -152,6 +152,8 @@ public:
     void RemoveObjectList(CObList& list);
     WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL markModified) override;
     void ReplaceObjectList(CObList& newList, CObList& oldList, BOOL markModified);
+    // Puts newObject at pos, the place of oldObject in the current list.
+    void ReplaceAt(POSITION pos, WZObject* newObject, WZObject* oldObject);
     void RecomputeExtents(BOOL refresh);
     int AssignObjectNumber(WZObject* object, BOOL recurse, std::map<int, int>* map) override;
     void TakeNextFreeNumber(WZObject* object, const int* numbers, int count);

@@ -4,6 +4,7 @@
 #include "preferences/CWZPreferences.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ constexpr int kEditSliceIntoSegments = 34209;
 constexpr int kEditResizeByFactor = 34212;
 constexpr int kEditScaleFromMeasurement = 35303;
 constexpr int kEditColorFromTemperature = 35237;
+constexpr int kEditSimplifyPolygon = 35250;
+constexpr int kEditInterpolateVertices = 34379;
 const char* const kEditNotValid = "The value in the field is not valid.";
 
 // Program services whose number and angle prompts answer from a script (empty: Cancel).
@@ -99,6 +102,20 @@ protected:
         if (select)
             Info().SelectObject(arc, TRUE, TRUE, FALSE);
         return arc;
+    }
+    // An open polyline through the points, selected.
+    WZPolygon* AddPolyline(std::initializer_list<WZVector3> points)
+    {
+        auto* polygon = new WZPolygon(&Info());
+        for (const WZVector3& p : points)
+            polygon->AppendPoint(p, 0);
+        polygon->SetOpen(TRUE);
+        polygon->mLayer = Info().mCurrentLayer;
+        Info().AssignObjectNumber(polygon, TRUE, nullptr);
+        polygon->RefreshPlanBounds();
+        Info().AddObject(polygon, TRUE, TRUE);
+        Info().SelectObject(polygon, TRUE, TRUE, FALSE);
+        return polygon;
     }
     std::vector<WZObject*> Listed()
     {
@@ -394,6 +411,54 @@ TEST_F(SelectionEditTest, NumbersThatWouldBreakTheDrawingAreRefused)
     const double before = Info().mModelScale;
     Run(kEditScaleFromMeasurement);
     EXPECT_EQ(Info().mModelScale, before) << "a line without length gives no scale";
+    EXPECT_EQ(scripted.boxes.size(), 1u);
+}
+
+TEST_F(SelectionEditTest, SimplifyAndInterpolateChangeCopiesOfPolygons)
+{
+    WZPolygon* polygon = AddPolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}});
+    ASSERT_TRUE(Run(kEditSimplifyPolygon));
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(Selected()[0]->GetVertexCount(), 3) << "the middle of the straight run goes";
+    EXPECT_EQ(polygon->GetVertexCount(), 4) << "the original is kept for Undo";
+
+    scripted.textOk = true;
+    scripted.text = "0.5m";
+    ASSERT_TRUE(Run(kEditInterpolateVertices));
+    EXPECT_EQ(Selected()[0]->GetVertexCount(), 9) << "segments of 2 m and 1 m get 4 and 2 new vertices";
+    EXPECT_DOUBLE_EQ(Info().mInterpolationDistance, 0.5);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Selected()[0]->GetVertexCount(), 3);
+}
+
+TEST_F(SelectionEditTest, InterpolationRefusesDistancesThatNeverEnd)
+{
+    AddPolyline({{0, 0, 0}, {1, 0, 0}});
+    scripted.textOk = true;
+    for (const char* text : {"0", "-1m", "nonsense"}) {
+        SCOPED_TRACE(text);
+        scripted.boxes.clear();
+        scripted.text = text;
+        Run(kEditInterpolateVertices);
+        EXPECT_EQ(Selected()[0]->GetVertexCount(), 2);
+        EXPECT_EQ(scripted.boxes.size(), 1u);
+        EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+    }
+}
+
+TEST_F(SelectionEditTest, InterpolationStopsAtAMillionNewVertices)
+{
+    // Each outline takes at most 65,535 vertices; twenty 100 m outlines at 1 mm would add two million.
+    for (int i = 0; i < 20; ++i)
+        AddPolyline({{0, static_cast<double>(i), 0}, {100, static_cast<double>(i), 0}});
+    scripted.textOk = true;
+    scripted.text = "1mm";
+    ASSERT_TRUE(Run(kEditInterpolateVertices));
+    long long total = 0;
+    for (WZObject* o : Selected())
+        total += o->GetVertexCount();
+    EXPECT_LE(total, 1000000 + 65535 + 40);
+    EXPECT_GE(total, 1000000);
     EXPECT_EQ(scripted.boxes.size(), 1u);
 }
 
