@@ -149,6 +149,7 @@ BEGIN
             MENUITEM "Convert cur&ves to lines", 34555
             MENUITEM "Convert ob&jects to polygons", 35304
             MENUITEM "&Simplify polygon", 35250
+            MENUITEM "&Tesselate: polygons to triangles", 34722
         END
         POPUP "&Slice"
         BEGIN

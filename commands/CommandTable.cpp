@@ -171,7 +171,7 @@ constexpr CommandRow kRows[] = {
     {34715, nullptr, 0, nullptr, 0, A, kInert},
     {34716, nullptr, 0, nullptr, 0, A, kInert},
     {34720, nullptr, 0, nullptr, 0, A, kInert},
-    {34722, OneOfKind, 5, nullptr, 0, A, kNone},
+    {34722, OneOfKind, 5, nullptr, 0, A, &D::OnTessellate},
     {34725, nullptr, 0, nullptr, 0, A, kInert},
     {34726, nullptr, 0, nullptr, 0, A, kInert},
     {34727, nullptr, 0, nullptr, 0, A, kInert},

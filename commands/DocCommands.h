@@ -76,6 +76,7 @@ public:
     void OnSimplifyPolygon(int id);
     void OnInterpolateVertices(int id);
     void OnPolygonsToSplines(int id);
+    void OnTessellate(int id);
     void OnSetSpiralLength(int id);
     void OnScaleFromMeasurement(int id);
     void OnColorFromTemperature(int id);

@@ -1,10 +1,12 @@
-// Edits of the selected polygons and groups: simplify, interpolate, and splines through polygons.
+// Edits of the selected polygons and groups: simplify, interpolate, splines through polygons and
+// triangles of a group's polygons.
 
 #include "commands/DocCommands.h"
 
 #include "document/QvxDoc.h"
 #include "foundation/Locks.h"
 #include "objects/EditInterfaces.h"
+#include "objects/WZGroup.h"
 #include "objects/WZObject.h"
 
 #include <cmath>
@@ -85,4 +87,22 @@ void DocCommands::OnPolygonsToSplines(int id)
     mDoc.mDocInfo.SetCurrentObject(nullptr, 70);
     mDoc.SetModifiedFlag(TRUE);
     mDoc.UpdateAllViews(nullptr);
+}
+
+void DocCommands::OnTessellate(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    std::vector<WZObject*> groups;
+    for (WZObject* object : mDoc.SelectedObjects()) {
+        if (object->GetKind() == qvx::kKindGroup)
+            groups.push_back(object);
+    }
+    if (groups.empty())
+        return;
+    // Only the groups come back selected.
+    mDoc.mDocInfo.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    mDoc.ReplaceByCopies(groups, [](const WZObject&, WZObject& copy) {
+        static_cast<WZGroup&>(copy).Tessellate(0);
+        return true;
+    });
 }

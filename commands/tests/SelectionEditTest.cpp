@@ -431,6 +431,27 @@ TEST_F(SelectionEditTest, SimplifyAndInterpolateChangeCopiesOfPolygons)
     EXPECT_EQ(Selected()[0]->GetVertexCount(), 3);
 }
 
+TEST_F(SelectionEditTest, TessellateCutsTheGroupsPolygonsIntoTrianglesAsOneStep)
+{
+    AddLine({5, 5, 0}, {6, 5, 0});
+    auto* square = new WZPolygon(&Info());
+    for (const WZVector3& p : {WZVector3(0, 0, 0), WZVector3(1, 0, 0), WZVector3(1, 1, 0), WZVector3(0, 1, 0)})
+        square->AppendPoint(p, 0);
+    auto* group = new WZGroup(&Info());
+    group->AddMember(square);
+    Info().AssignObjectNumber(group, TRUE, nullptr);
+    group->RefreshPlanBounds();
+    Info().AddObject(group, TRUE, TRUE);
+    Info().SelectObject(group, TRUE, TRUE, FALSE);
+
+    ASSERT_TRUE(Run(34722));
+    ASSERT_EQ(Selected().size(), 1u) << "only the group comes back selected";
+    EXPECT_EQ(static_cast<WZGroup*>(Selected()[0])->mMembers.GetCount(), 2);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(group->mMembers.GetCount(), 1);
+    EXPECT_NE(Info().mObjects.Find(group), nullptr);
+}
+
 TEST_F(SelectionEditTest, InterpolationRefusesDistancesThatNeverEnd)
 {
     AddPolyline({{0, 0, 0}, {1, 0, 0}});
