@@ -23,15 +23,18 @@ struct AlignRule {
 };
 
 constexpr AlignRule kAlignRules[] = {
-    {34389, 1, Edge::Upper}, {34390, 1, Edge::Middle}, {34391, 1, Edge::Lower},
-    {34392, 0, Edge::Lower}, {34393, 0, Edge::Middle}, {34394, 0, Edge::Upper},
-    {34395, 2, Edge::Lower}, {34396, 2, Edge::Middle}, {34397, 2, Edge::Upper},
+    {34389, 1, Edge::Upper},
+    {34390, 1, Edge::Middle},
+    {34391, 1, Edge::Lower},
+    {34392, 0, Edge::Lower},
+    {34393, 0, Edge::Middle},
+    {34394, 0, Edge::Upper},
+    {34395, 2, Edge::Lower},
+    {34396, 2, Edge::Middle},
+    {34397, 2, Edge::Upper},
 };
 
-double Along(const WZVector3& p, int axis)
-{
-    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-}
+double Along(const WZVector3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
 WZVector3 OnAxis(int axis, double d)
 {
@@ -80,8 +83,8 @@ double SpacingKey(const WZObject& object, int axis)
 
 void DocCommands::OnAlign(int id)
 {
-    const auto* rule = std::find_if(std::begin(kAlignRules), std::end(kAlignRules),
-                                    [id](const AlignRule& r) { return r.id == id; });
+    const auto* rule =
+        std::find_if(std::begin(kAlignRules), std::end(kAlignRules), [id](const AlignRule& r) { return r.id == id; });
     if (rule == std::end(kAlignRules) || !mDoc.MayEditSelection())
         return;
     CInScopeLock lock(&mDoc.DocumentMutex());

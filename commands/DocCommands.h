@@ -90,10 +90,10 @@ private:
     void StepUndo(bool back);
     void Enter3D();
     void Leave3D();
-    // Mirrored copies beside the selected objects (modes 1..6: above, below, left, right, high, low).
     // Closes the step of Move to front or back and selects the moved copies.
     void FinishReorder(CObList& moved);
     void RecordMove(WZObject* object, WZObject* copy);
+    // Mirrored copies beside the selected objects (modes 1..6: above, below, left, right, high, low).
     void MirrorSelection(int mode);
     // Each selected object flipped in place: 0 top/bottom, 1 right/left, negative along the vertical.
     void FlipSelection(int mode);

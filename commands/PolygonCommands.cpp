@@ -75,7 +75,7 @@ void DocCommands::OnInterpolateVertices(int)
     if (capped)
         info.Services().MessageBox("Too many vertices: the objects after the first million new vertices were left "
                                    "as they were.",
-                                   MB_OK | MB_ICONEXCLAMATION, 0);
+            MB_OK | MB_ICONEXCLAMATION, 0);
 }
 
 void DocCommands::OnPolygonsToSplines(int id)

@@ -18,8 +18,7 @@ constexpr int kMostSegments = 16383;
 bool SlicesIntoSegments(const WZObject& object)
 {
     const int kind = object.GetKind();
-    return kind == qvx::kKindLine || kind == qvx::kKindCircle || kind == qvx::kKindSpiral ||
-           kind == qvx::kKindClothoid;
+    return kind == qvx::kKindLine || kind == qvx::kKindCircle || kind == qvx::kKindSpiral || kind == qvx::kKindClothoid;
 }
 
 // Cuts the piece where one of the pieces still to make ends; null when it cannot be cut.

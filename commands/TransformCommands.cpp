@@ -128,10 +128,7 @@ void DocCommands::MirrorSelection(int mode)
     mDoc.UpdateAllViews(nullptr);
 }
 
-void DocCommands::OnFlip(int id)
-{
-    FlipSelection(id == 34213 ? 0 : id == 34214 ? 1 : -1);
-}
+void DocCommands::OnFlip(int id) { FlipSelection(id == 34213 ? 0 : id == 34214 ? 1 : -1); }
 
 void DocCommands::FlipSelection(int mode)
 {
@@ -223,7 +220,8 @@ void DocCommands::OnResizeByFactor(int)
         mDoc.mDocInfo.ResizeSelection(factor);
         mDoc.UpdateAllViews(nullptr);
     }
-    mDoc.mDocInfo.Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&mDoc.mDocInfo), 0.0);
+    mDoc.mDocInfo.Services().PostToMainFrame(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(&mDoc.mDocInfo),
+        0.0);
 }
 
 bool DocCommands::AskPositive(const char* label, IDocumentModel* lengthsOf, double& value)

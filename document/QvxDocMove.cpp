@@ -11,7 +11,8 @@ namespace {
 bool CanMove(const CDocInfo& doc, const WZObject* object)
 {
     const WZLayer* layer = object->GetLayer();
-    return doc.mCurrentList->Find(const_cast<WZObject*>(object)) != nullptr && (layer == nullptr || layer->mFrozen == 0);
+    return doc.mCurrentList->Find(const_cast<WZObject*>(object)) != nullptr &&
+        (layer == nullptr || layer->mFrozen == 0);
 }
 
 std::vector<WZObject*> MovableSelection(const CQvxDoc& doc)

@@ -25,8 +25,8 @@ constexpr int kSliceIntoSegments = 34209;
 struct EditScene {
     explicit EditScene(int count)
     {
-        static const std::string registry = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                                            "/qvx-selection-edit-bench-registry";
+        static const std::string registry =
+            std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/qvx-selection-edit-bench-registry";
         ::setenv("QVX_REGISTRY", registry.c_str(), 1);
         prefs.mUndoLevels = 50;
         prefs.mUndoSize = 0x7FFFFFFF;

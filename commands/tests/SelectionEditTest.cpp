@@ -151,8 +151,11 @@ TEST_F(SelectionEditTest, AlignmentsMoveCopiesToTheCommonEdgeAndOneUndoRestoresA
     };
     // Lines (0,0)-(1,0) and (3,2)-(5,2): box x 0..5, y 0..2.
     const Case cases[] = {
-        {kEditAlignLeft, 0, 0, 0, 2},   {kEditAlignRight, 4, 0, 3, 2}, {kEditAlignCenter, 2, 0, 1.5, 2},
-        {kEditAlignTop, 0, 2, 3, 2},    {kEditAlignBottom, 0, 0, 3, 0},
+        {kEditAlignLeft, 0, 0, 0, 2},
+        {kEditAlignRight, 4, 0, 3, 2},
+        {kEditAlignCenter, 2, 0, 1.5, 2},
+        {kEditAlignTop, 0, 2, 3, 2},
+        {kEditAlignBottom, 0, 0, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
