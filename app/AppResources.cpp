@@ -96,10 +96,82 @@ BEGIN
         MENUITEM SEPARATOR
         MENUITEM "Select &All\tCtrl+A", 34235
         MENUITEM SEPARATOR
+        POPUP "Ali&gn"
+        BEGIN
+            MENUITEM "&Top", 34389
+            MENUITEM "&Middle", 34390
+            MENUITEM "&Bottom", 34391
+            MENUITEM SEPARATOR
+            MENUITEM "&Left", 34392
+            MENUITEM "&Center", 34393
+            MENUITEM "&Right", 34394
+            MENUITEM SEPARATOR
+            MENUITEM "&Front", 34397
+            MENUITEM "&Vertical middle", 34396
+            MENUITEM "Bac&k", 34395
+            MENUITEM SEPARATOR
+            MENUITEM "Space evenly  &E/W", 34938
+            MENUITEM "Space evenly  &N/S", 34939
+            MENUITEM "Space evenly  &Hi/Lo", 34940
+            MENUITEM SEPARATOR
+            MENUITEM "Center at  &X=0", 34756
+            MENUITEM "Center at  &Y=0", 34757
+            MENUITEM "Center at  &Z=0", 34758
+        END
+        POPUP "Flip and &Mirror"
+        BEGIN
+            MENUITEM "Flip &top/bottom\tF11", 34213
+            MENUITEM "&Flip right/left\tShift+F11", 34214
+            MENUITEM "Flip along &Z axis\tCtrl+F11", 34736
+            MENUITEM SEPARATOR
+            MENUITEM "Mirror &above\tAlt+F6", 34731
+            MENUITEM "Mirror &below\tCtrl+F6", 34730
+            MENUITEM "Mirror &left\tCtrl+F7", 34737
+            MENUITEM "Mirror &right\tAlt+F7", 34733
+            MENUITEM "Mirror &high\tAlt+F8", 34735
+            MENUITEM "Mirror lo&w\tCtrl+F8", 34738
+        END
+        POPUP "Rotat&e"
+        BEGIN
+            MENUITEM "&Prompt and rotate...", 34265
+            MENUITEM "R&epeat last rotate", 34229
+        END
+        POPUP "T&ilt"
+        BEGIN
+            MENUITEM "&Prompt and tilt...", 34479
+            MENUITEM "&Repeat last tilt", 34480
+        END
+        POPUP "R&oll"
+        BEGIN
+            MENUITEM "&Prompt and roll...", 34478
+            MENUITEM "&Repeat last roll", 34477
+        END
+        POPUP "C&hange"
+        BEGIN
+            MENUITEM "Mo&ve to front\tShift+F6", 34273
+            MENUITEM "Move to &back\tF6", 34274
+            MENUITEM "Sort drawing in &Z order", 34385
+            MENUITEM SEPARATOR
+            MENUITEM "&Change front surface\tAlt+Shift+C", 34280
+            MENUITEM "&Interpolate vertices\tAlt+Shift+I", 34379
+            MENUITEM "Change to &rounded spline", 35279
+            MENUITEM "Change to c&ubic spline", 35280
+        END
         POPUP "Trans&form"
         BEGIN
             MENUITEM "&Array...", 34536
+            MENUITEM SEPARATOR
+            MENUITEM "Convert to &lines\tCtrl+L", 34248
+            MENUITEM "Convert cur&ves to lines", 34555
+            MENUITEM "Convert ob&jects to polygons", 35304
+            MENUITEM "&Simplify polygon", 35250
+            MENUITEM "&Tesselate: polygons to triangles", 34722
         END
+        POPUP "&Slice"
+        BEGIN
+            MENUITEM "Slice into &segments...\tCtrl+F5", 34209
+        END
+        MENUITEM "Resi&ze by factor...\tCtrl+R", 34212
         POPUP "Dra&w from coordinates"
         BEGIN
             MENUITEM "&Line...", 34283
@@ -210,13 +282,34 @@ BEGIN
     "U", 43043, VIRTKEY, CONTROL, ALT
     VK_F3, 33014, VIRTKEY
     VK_F4, 33015, VIRTKEY
+    VK_F11, 34213, VIRTKEY
+    VK_F11, 34214, VIRTKEY, SHIFT
+    VK_F11, 34736, VIRTKEY, CONTROL
+    VK_F6, 34731, VIRTKEY, ALT
+    VK_F6, 34730, VIRTKEY, CONTROL
+    VK_F7, 34737, VIRTKEY, CONTROL
+    VK_F7, 34733, VIRTKEY, ALT
+    VK_F8, 34735, VIRTKEY, ALT
+    VK_F8, 34738, VIRTKEY, CONTROL
+    VK_F6, 34273, VIRTKEY, SHIFT
+    VK_F6, 34274, VIRTKEY
+    "C", 34280, VIRTKEY, ALT, SHIFT
+    "I", 34379, VIRTKEY, ALT, SHIFT
+    "L", 34248, VIRTKEY, CONTROL
+    VK_F5, 34209, VIRTKEY, CONTROL
+    "R", 34212, VIRTKEY, CONTROL
 END
 
 STRINGTABLE
 BEGIN
     128 "Quorvantis"
     7063 "Quorvantis\nPlan\nPlan\nQuorvantis Files (*.qvx)\n.qvx\nQuorvantis.Document\nQuorvantis Document"
+    5132 "Interpolation distance"
+    5133 "Please enter distance between vertices"
+    5134 "Number of segments"
+    5163 "Tilt object"
     5168 "Main layer"
+    5514 "Roll object"
     5443 " "
     35196 "View 3D"
     34259 "X Position"

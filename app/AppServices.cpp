@@ -18,6 +18,7 @@
 #include "ui/dialogs/Choosers.h"
 #include "ui/dialogs/DocumentValueDialogs.h"
 #include "ui/dialogs/MeshDefaultsDlg.h"
+#include "ui/dialogs/TransformDialogs.h"
 #include "ui/dialogs/ValueEntryDialogs.h"
 #include "ui/properties/ObjectSheet.h"
 #include "ui/system/CWaitDialog.h"
@@ -72,6 +73,25 @@ bool CAppProgramServices::PromptText(UINT titleId, UINT promptId, CString& text)
 {
     CTextEntryDlg dialog(titleId, promptId, &text, AfxGetMainWnd());
     return dialog.DoModal() == IDOK;
+}
+
+bool CAppProgramServices::PromptNumber(const CString& label, IDocumentModel* lengthsOf, double& value)
+{
+    CGetDoubleDataDlg dialog(label, value, lengthsOf, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    value = dialog.mResult;
+    return true;
+}
+
+bool CAppProgramServices::PromptAngle(IDocumentModel& doc, UINT captionId, double& radians)
+{
+    double angle = radians;
+    CRotateObjectDlg dialog(dynamic_cast<CDocInfo*>(&doc), &angle, captionId, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    radians = angle;
+    return true;
 }
 
 void CAppProgramServices::ShowFixedRadiusDialog(IDocumentModel& doc)

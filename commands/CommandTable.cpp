@@ -1,6 +1,7 @@
 #include "commands/CommandTable.h"
 
 #include "commands/DocCommands.h"
+#include "objects/ObjectKinds.h"
 
 #include <algorithm>
 #include <array>
@@ -32,6 +33,24 @@ bool DxfAvailable(const DocState& s, int) { return s.dxfAvailable; }
 // The first selected object is of the kind (none selected: no kind).
 bool FirstKind(const DocState& s, int kind) { return s.firstKind == kind; }
 bool OneOfKind(const DocState& s, int kind) { return s.count == 1 && s.firstKind == kind; }
+bool FirstGroupOrPolygon(const DocState& s, int)
+{
+    return s.count > 0 && (s.firstKind == qvx::kKindGroup || s.firstKind == qvx::kKindPolygon);
+}
+bool FirstTransformable(const DocState& s, int) { return s.count > 0 && s.firstTransformable; }
+bool PromptTurnRule(const DocState& s, int) { return !s.in3D && FirstTransformable(s, 0); }
+bool RepeatRotateRule(const DocState& s, int) { return s.in3D || FirstTransformable(s, 0); }
+// Water does not take part in spacing either.
+bool SpaceRule(const DocState& s, int)
+{
+    return s.count > 2 && s.firstTransformable && s.firstKind != qvx::kKindWater;
+}
+bool SliceableFirst(const DocState& s, int)
+{
+    const int k = s.firstKind;
+    return s.count == 1 && (k == qvx::kKindLine || k == qvx::kKindSpiral || k == qvx::kKindClothoid ||
+                            k == qvx::kKindCircle);
+}
 
 // Check rules.
 bool ColorModeIs(const DocState& s, int mode) { return s.colorMode == mode; }
@@ -52,6 +71,7 @@ bool ViewPointsOn(const DocState& s, int) { return s.useViewPoints; }
 bool ZoomInRule(const DocState& s, int) { return !s.in3D && s.zoomIn; }
 bool ZoomBackRule(const DocState& s, int) { return !s.in3D && s.zoomBack; }
 bool ZoomForwardRule(const DocState& s, int) { return !s.in3D && s.zoomForward; }
+bool SpiralModeIs(const DocState& s, int mode) { return s.spiralMode == mode; }
 
 constexpr bool Q = true;  // quiet when closing
 constexpr bool A = false; // answers while closing too
@@ -74,7 +94,10 @@ constexpr CommandRow kRows[] = {
     {33019, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {33032, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {34203, PathSet, 0, nullptr, 0, A, kNone},
-    {34212, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34209, SliceableFirst, 0, nullptr, 0, A, &D::OnSliceIntoSegments},
+    {34212, CountAtLeast, 1, nullptr, 0, Q, &D::OnResizeByFactor},
+    {34213, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},
+    {34214, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},
     {34215, NotEditing, 0, nullptr, 0, Q, kNone},
     {34218, PathOrSelection, 0, nullptr, 0, A, kNone},
     {34219, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
@@ -84,38 +107,45 @@ constexpr CommandRow kRows[] = {
     {34224, nullptr, 0, ColorModeIs, 2, A, &D::OnDisplayStyle},
     {34225, nullptr, 0, ColorModeIs, 0, A, &D::OnDisplayStyle},
     {34226, nullptr, 0, ColorModeIs, 1, A, &D::OnDisplayStyle},
+    {34229, RepeatRotateRule, 0, nullptr, 0, Q, &D::OnRepeatTurn},
     {34235, HasObjects, 0, nullptr, 0, Q, &D::OnSelectAll},
     {34236, In3D, 0, nullptr, 0, A, kNone},
     {34244, Not3DNoEditMode, 0, nullptr, 0, A, kNone},
-    {34248, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34248, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
     {34249, nullptr, 0, ShowTrackOn, 0, A, &D::OnToggleShowTrack},
     {34263, nullptr, 0, SnapOn, 0, A, &D::OnToggleSnap},
+    {34265, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
     {34266, HasNoObjects, 0, nullptr, 0, A, kNone},
     {34268, NotEditing, 0, nullptr, 0, A, kNone},
-    {34273, CountAtLeast, 1, nullptr, 0, Q, kNone},
-    {34274, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34269, nullptr, 0, SpiralModeIs, 0, A, &D::OnSetSpiralLength},
+    {34270, nullptr, 0, SpiralModeIs, 1, A, &D::OnSetSpiralLength},
+    {34271, nullptr, 0, SpiralModeIs, 2, A, &D::OnSetSpiralLength},
+    {34273, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToFront},
+    {34274, CountAtLeast, 1, nullptr, 0, Q, &D::OnMoveToBack},
     {34275, PathSet, 0, nullptr, 0, A, kNone},
     {34277, PathSet, 0, nullptr, 0, A, kNone},
     {34278, PathSet, 0, nullptr, 0, A, kNone},
     {34279, PathSet, 0, nullptr, 0, A, kNone},
-    {34280, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34280, CountAtLeast, 1, nullptr, 0, Q, &D::OnChangeFrontSurface},
     {34281, OneOfKind, 11, nullptr, 0, A, kNone},
     {34283, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34284, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34363, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34379, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnInterpolateVertices},
     {34380, In3D, 0, nullptr, 0, A, kNone},
     {34382, Always, 0, nullptr, 0, A, kNone},
+    {34385, FirstKind, 5, nullptr, 0, Q, &D::OnSortInZOrder},
     {34387, CountIsOne, 0, nullptr, 0, A, kNone},
     {34388, nullptr, 0, RoutingOn, 0, A, &D::OnToggleRouting},
-    {34389, CountAtLeast, 2, nullptr, 0, Q, kNone},
-    {34390, CountAtLeast, 2, nullptr, 0, Q, kNone},
-    {34391, CountAtLeast, 2, nullptr, 0, Q, kNone},
-    {34392, CountAtLeast, 2, nullptr, 0, Q, kNone},
-    {34393, CountAtLeast, 2, nullptr, 0, Q, kNone},
-    {34394, CountAtLeast, 2, nullptr, 0, Q, kNone},
-    {34395, CountAtLeast, 2, nullptr, 0, Q, kNone},
-    {34396, CountAtLeast, 2, nullptr, 0, Q, kNone},
-    {34397, CountAtLeast, 2, nullptr, 0, Q, kNone},
+    {34389, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
+    {34390, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
+    {34391, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
+    {34392, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
+    {34393, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
+    {34394, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
+    {34395, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
+    {34396, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
+    {34397, CountAtLeast, 2, nullptr, 0, Q, &D::OnAlign},
     {34402, nullptr, 0, SwitchstandsOn, 0, A, &D::OnToggleSwitchstands},
     {34446, Editing, 0, nullptr, 0, A, kNone},
     {34456, nullptr, 0, BallastOn, 0, A, &D::OnToggleBallast},
@@ -123,6 +153,10 @@ constexpr CommandRow kRows[] = {
     {34474, nullptr, 0, ViewDirectionIs, 0, A, &D::OnViewAxis},
     {34475, nullptr, 0, ViewDirectionIs, 2, A, &D::OnViewAxis},
     {34476, nullptr, 0, ViewDirectionIs, 1, A, &D::OnViewAxis},
+    {34477, PromptTurnRule, 0, nullptr, 0, Q, &D::OnRepeatTurn},
+    {34478, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
+    {34479, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
+    {34480, PromptTurnRule, 0, nullptr, 0, Q, &D::OnRepeatTurn},
     {34481, FirstKind, 39, nullptr, 0, Q, kNone},
     {34482, PathSet, 0, nullptr, 0, A, kNone},
     {34483, DxfAvailable, 0, nullptr, 0, A, &D::OnImportDxf},
@@ -145,7 +179,7 @@ constexpr CommandRow kRows[] = {
     {34547, In3D, 0, nullptr, 0, A, kNone},
     {34548, Not3D, 0, nullptr, 0, A, kNone},
     {34554, Always, 0, nullptr, 0, A, kNone},
-    {34555, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34555, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToLines},
     {34556, nullptr, 0, ViewPointsOn, 0, A, &D::OnToggleUseViewPoints},
     {34560, QuietDocument, 0, nullptr, 0, A, &D::OnImportCsv},
     {34563, nullptr, 0, BallastTextureOn, 0, A, &D::OnToggleBallastTexture},
@@ -165,15 +199,22 @@ constexpr CommandRow kRows[] = {
     {34715, nullptr, 0, nullptr, 0, A, kInert},
     {34716, nullptr, 0, nullptr, 0, A, kInert},
     {34720, nullptr, 0, nullptr, 0, A, kInert},
-    {34722, OneOfKind, 5, nullptr, 0, A, kNone},
+    {34722, OneOfKind, 5, nullptr, 0, A, &D::OnTessellate},
     {34725, nullptr, 0, nullptr, 0, A, kInert},
     {34726, nullptr, 0, nullptr, 0, A, kInert},
     {34727, nullptr, 0, nullptr, 0, A, kInert},
+    {34730, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
+    {34731, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
+    {34733, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
+    {34735, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
+    {34736, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},
+    {34737, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
+    {34738, FirstTransformable, 0, nullptr, 0, A, &D::OnMirror},
     {34751, nullptr, 0, nullptr, 0, A, kInert},
     {34754, nullptr, 0, nullptr, 0, A, kInert},
-    {34756, CountAtLeast, 1, nullptr, 0, Q, kNone},
-    {34757, CountAtLeast, 1, nullptr, 0, Q, kNone},
-    {34758, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {34756, CountAtLeast, 1, nullptr, 0, Q, &D::OnCenterAtZero},
+    {34757, CountAtLeast, 1, nullptr, 0, Q, &D::OnCenterAtZero},
+    {34758, CountAtLeast, 1, nullptr, 0, Q, &D::OnCenterAtZero},
     {34759, QuietDocument, 0, nullptr, 0, A, &D::OnImportModel},
     {34760, nullptr, 0, nullptr, 0, A, kInert},
     {34761, nullptr, 0, nullptr, 0, A, kInert},
@@ -182,6 +223,9 @@ constexpr CommandRow kRows[] = {
     {34859, Not3D, 0, nullptr, 0, A, kNone},
     {34896, nullptr, 0, nullptr, 0, A, kInert},
     {34904, nullptr, 0, nullptr, 0, A, &D::OnToggle3DView},
+    {34938, SpaceRule, 0, nullptr, 0, Q, &D::OnSpaceEvenly},
+    {34939, SpaceRule, 0, nullptr, 0, Q, &D::OnSpaceEvenly},
+    {34940, SpaceRule, 0, nullptr, 0, Q, &D::OnSpaceEvenly},
     {34963, CountAtLeast, 1, nullptr, 0, A, kNone},
     {34964, CountAtLeast, 1, nullptr, 0, A, kNone},
     {34965, CountAtLeast, 1, nullptr, 0, A, kNone},
@@ -202,9 +246,14 @@ constexpr CommandRow kRows[] = {
     {35201, Always, 0, nullptr, 0, A, kNone},
     {35224, nullptr, 0, nullptr, 0, A, &D::OnToggle3DView},
     {35225, QuietDocument, 0, In3D, 0, A, &D::OnToggle3DView},
+    {35226, nullptr, 0, SpiralModeIs, 0, A, &D::OnSetSpiralLength},
+    {35227, nullptr, 0, SpiralModeIs, 1, A, &D::OnSetSpiralLength},
+    {35228, nullptr, 0, SpiralModeIs, 2, A, &D::OnSetSpiralLength},
     {35235, PathSet, 0, nullptr, 0, A, kNone},
+    {35237, Always, 0, nullptr, 0, A, &D::OnColorFromTemperature},
     {35241, nullptr, 0, nullptr, 0, A, kInert},
     {35246, nullptr, 0, nullptr, 0, A, kInert},
+    {35250, FirstGroupOrPolygon, 0, nullptr, 0, Q, &D::OnSimplifyPolygon},
     {35251, nullptr, 0, nullptr, 0, A, kInert},
     {35252, nullptr, 0, nullptr, 0, A, kInert},
     {35253, nullptr, 0, nullptr, 0, A, kInert},
@@ -212,10 +261,12 @@ constexpr CommandRow kRows[] = {
     {35265, nullptr, 0, nullptr, 0, A, kInert},
     {35266, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {35272, nullptr, 0, TexturesOn, 0, A, &D::OnPreferenceSwitch},
+    {35279, FirstKind, 11, nullptr, 0, A, &D::OnPolygonsToSplines},
+    {35280, FirstKind, 11, nullptr, 0, A, &D::OnPolygonsToSplines},
     {35281, FirstKind, 54, nullptr, 0, A, kNone},
     {35288, DeleteRule, 0, nullptr, 0, Q, &D::OnEditDelete},
-    {35303, FirstKind, 1, nullptr, 0, A, kNone},
-    {35304, CountAtLeast, 1, nullptr, 0, Q, kNone},
+    {35303, FirstKind, 1, nullptr, 0, A, &D::OnScaleFromMeasurement},
+    {35304, CountAtLeast, 1, nullptr, 0, Q, &D::OnConvertToPolygons},
     {35313, Not3D, 0, nullptr, 0, A, &D::OnExportVersion},
     {35323, OneOfKind, 5, nullptr, 0, A, &D::OnExportStl},
     {35325, OneOfKind, 5, nullptr, 0, A, &D::OnExportStl},

@@ -48,4 +48,5 @@ constexpr int k2DView = 34904;
 constexpr int kImportDxf = 34483;
 constexpr int kExportDxf = 34485;
 constexpr int kExportDwg = 34486;
+constexpr int kFlipTopBottom = 34213;
 } // namespace cmd

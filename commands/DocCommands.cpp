@@ -51,5 +51,8 @@ bool DocCommands::UpdateCommand(int id, CCmdUI& item)
         item.Enable(state.enabled);
     if (state.hasCheck)
         item.SetCheck(state.checked);
+    // With one turnout selected the flip exchanges its entry and exit.
+    if (id == cmd::kFlipTopBottom)
+        item.SetText(State().oneTurnout ? "Flip entry/exit\tF11" : "Flip top/bottom\tF11");
     return true;
 }

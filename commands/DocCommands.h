@@ -5,6 +5,10 @@
 #include "commands/CommandHost.h"
 #include "commands/DocState.h"
 #include "document/CommandTarget.h"
+#include "platform/core/Afx.h"
+
+class IDocumentModel;
+class WZObject;
 
 class CQvxDoc;
 
@@ -71,6 +75,29 @@ public:
     void OnExportStl(int id);
     void OnImportDxf(int id);
     void OnExportDxf(int id);
+    // Editing the selection: each changed object gives way to a changed copy, as one undo step.
+    void OnAlign(int id);
+    void OnSpaceEvenly(int id);
+    void OnCenterAtZero(int id);
+    void OnMoveToFront(int id);
+    void OnMoveToBack(int id);
+    void OnSortInZOrder(int id);
+    void OnMirror(int id);
+    void OnFlip(int id);
+    void OnPromptAndTurn(int id);
+    void OnRepeatTurn(int id);
+    void OnResizeByFactor(int id);
+    void OnConvertToLines(int id);
+    void OnConvertToPolygons(int id);
+    void OnChangeFrontSurface(int id);
+    void OnSliceIntoSegments(int id);
+    void OnSimplifyPolygon(int id);
+    void OnInterpolateVertices(int id);
+    void OnPolygonsToSplines(int id);
+    void OnTessellate(int id);
+    void OnSetSpiralLength(int id);
+    void OnScaleFromMeasurement(int id);
+    void OnColorFromTemperature(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }
@@ -81,6 +108,18 @@ private:
     void StepUndo(bool back);
     void Enter3D();
     void Leave3D();
+    // Closes the step of Move to front or back and selects the moved copies.
+    void FinishReorder(CObList& moved);
+    void RecordMove(WZObject* object, WZObject* copy);
+    // Mirrored copies beside the selected objects (modes 1..6: above, below, left, right, high, low).
+    void MirrorSelection(int mode);
+    // Each selected object flipped in place: 0 top/bottom, 1 right/left, negative along the vertical.
+    void FlipSelection(int mode);
+    // Turns the selection by the stored angle of the axis (0 rotate, 1 tilt, 2 roll).
+    void TurnSelection(int axis);
+    // Asks for a positive finite number (a length in the units of lengthsOf when given); false on
+    // Cancel, and on a value that is not one after the message.
+    bool AskPositive(const char* label, IDocumentModel* lengthsOf, double& value);
 
     CQvxDoc& mDoc;
     ICommandHost mNeutralHost;

@@ -19,6 +19,12 @@ struct DocState {
     // Selected objects; the kind of the first (-1: none, also while the document is owner-locked).
     int count = 0;
     int firstKind = -1;
+    // The first selected object may be moved, mirrored and turned (grids and images stay put).
+    bool firstTransformable = false;
+    // Exactly one turnout is selected (Flip reads "Flip entry/exit").
+    bool oneTurnout = false;
+    // The spiral length mode (0 short, 1 medium, 2 long, 3 fixed).
+    int spiralMode = 1;
     int pathCount = 0;
     bool saveable = true;
     bool clipboard = false;

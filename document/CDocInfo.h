@@ -152,6 +152,8 @@ public:
     void RemoveObjectList(CObList& list);
     WZObject* ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL markModified) override;
     void ReplaceObjectList(CObList& newList, CObList& oldList, BOOL markModified);
+    // Puts newObject at pos, the place of oldObject in the current list.
+    void ReplaceAt(POSITION pos, WZObject* newObject, WZObject* oldObject);
     void RecomputeExtents(BOOL refresh);
     int AssignObjectNumber(WZObject* object, BOOL recurse, std::map<int, int>* map) override;
     void TakeNextFreeNumber(WZObject* object, const int* numbers, int count);
@@ -368,6 +370,11 @@ public:
     bool mAlignToFirstSelected = false;
     // The offset of the last array of copies (metres); kept while the document is open, not in the file.
     WZVector3 mArrayOffset;
+    // The angles (radians) that Repeat rotate, tilt and roll use; kept while the document is open.
+    double mTurnAngles[3] = {1.5707963267948966, 1.5707963267948966, 1.5707963267948966};
+    // The point the selection turns about when set; otherwise each object turns about its centre.
+    bool mRotationCentreSet = false;
+    WZVector3 mRotationCentre;
     int mAnchorObjectNumber = 0;
     int mHandleEditObject = 0;
     int mUnitMode = 7;

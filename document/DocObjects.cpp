@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -159,41 +160,76 @@ void CDocInfo::RemoveObjectList(CObList& list)
         RemoveObject(static_cast<WZObject*>(list.GetNext(pos)), TRUE, TRUE);
 }
 
+namespace {
+
+// What a replacement changes besides the list: connections, the 3D state and a moved group's couplers.
+void PrepareReplacement(CDocInfo& doc, WZObject& newObject, WZObject& oldObject)
+{
+    if (newObject.CanCarryTrains() || oldObject.CanCarryTrains())
+        doc.mConnectionsDirty = true;
+    if (doc.mIn3DMode) {
+        newObject.Refresh3D();
+        if (auto* animated = dynamic_cast<qvx::IAnimatedContents*>(&oldObject))
+            animated->ResetAnimation();
+    }
+    if (newObject.GetKind() == qvx::kKindGroup && !qvx::SamePlace(newObject, oldObject))
+        static_cast<WZGroup&>(newObject).ResetCouplers();
+}
+
+} // namespace
+
 WZObject* CDocInfo::ReplaceObject(WZObject* newObject, WZObject* oldObject, BOOL markModified)
 {
     if (newObject == nullptr || oldObject == nullptr)
         return nullptr;
-    if (newObject->CanCarryTrains() || oldObject->CanCarryTrains())
-        mConnectionsDirty = true;
-    if (mIn3DMode) {
-        newObject->Refresh3D();
-        if (auto* animated = dynamic_cast<qvx::IAnimatedContents*>(oldObject))
-            animated->ResetAnimation();
-    }
-    if (newObject->GetKind() == qvx::kKindGroup && !qvx::SamePlace(*newObject, *oldObject))
-        static_cast<WZGroup&>(*newObject).ResetCouplers();
+    PrepareReplacement(*this, *newObject, *oldObject);
     POSITION pos = FindNearEnds(*mCurrentList, oldObject);
     if (pos == nullptr)
         return nullptr;
+    ReplaceAt(pos, newObject, oldObject);
+    if (markModified)
+        MarkModified();
+    return newObject;
+}
+
+void CDocInfo::ReplaceAt(POSITION pos, WZObject* newObject, WZObject* oldObject)
+{
     NoteNumberEntering(newObject);
     mCurrentList->SetAt(pos, newObject);
     if (mPlanIndex.Describes(*mCurrentList))
         mPlanIndex.Replaced(*mCurrentList, oldObject, newObject);
     if (oldObject == mHoverObject)
         mHoverObject = nullptr;
-    if (markModified)
-        MarkModified();
-    return newObject;
 }
 
 void CDocInfo::ReplaceObjectList(CObList& newList, CObList& oldList, BOOL markModified)
 {
     if (markModified)
         MarkModified();
+    // Few pairs are found from the list's ends; many in one walk of the list, so that replacing
+    // the whole drawing stays linear.
+    constexpr INT_PTR kFewPairs = 16;
     POSITION n = newList.GetHeadPosition();
     POSITION o = oldList.GetHeadPosition();
-    while (n != nullptr && o != nullptr)
-        ReplaceObject(static_cast<WZObject*>(newList.GetNext(n)), static_cast<WZObject*>(oldList.GetNext(o)), FALSE);
+    if (oldList.GetCount() <= kFewPairs) {
+        while (n != nullptr && o != nullptr)
+            ReplaceObject(static_cast<WZObject*>(newList.GetNext(n)), static_cast<WZObject*>(oldList.GetNext(o)), FALSE);
+        return;
+    }
+    std::unordered_map<const CObject*, WZObject*> newOf;
+    while (n != nullptr && o != nullptr) {
+        auto* newObject = static_cast<WZObject*>(newList.GetNext(n));
+        newOf.emplace(oldList.GetNext(o), newObject);
+    }
+    for (POSITION pos = mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        const POSITION here = pos;
+        auto* oldObject = static_cast<WZObject*>(mCurrentList->GetNext(pos));
+        const auto it = newOf.find(oldObject);
+        if (it == newOf.end())
+            continue;
+        PrepareReplacement(*this, *it->second, *oldObject);
+        ReplaceAt(here, it->second, oldObject);
+    }
 }
 
 void CDocInfo::RecomputeExtents(BOOL refresh)

@@ -10,8 +10,10 @@
 #include "objects/tools/WZToolSet.h"
 #include "platform/mfc/Document.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class IDocumentReadSteps;
 namespace qvx {
@@ -53,6 +55,17 @@ public:
     // The same by an offset in logical units of the plan, taken to the model with the document's
     // zoom and view direction.
     void NudgeSelection(CPoint logicalOffset);
+    // ---------------------------------------------------------------- editing the selection by copies
+    // The selection in selection order; none while the document is locked by its owner.
+    std::vector<WZObject*> SelectedObjects() const;
+    // The selection commands wait while an object is edited or a file is read.
+    bool MayEditSelection() const;
+    // Changes a copy of one object; false leaves the object as it is (the copy is dropped).
+    using CopyChange = std::function<bool(const WZObject& source, WZObject& copy)>;
+    // Under the document mutex (the caller holds it): each source gives way to a copy that change
+    // edited, as one undo step; the copies are selected, the data bar shows the selection, the
+    // document is marked changed and the views repaint. Answers the copies in the sources' order.
+    std::vector<WZObject*> ReplaceByCopies(const std::vector<WZObject*>& sources, const CopyChange& change);
     // Writes the document as an older version (119, 191 or 225) to path; the document's own path,
     // title and modified flag stay as they are. False with the error shown on failure.
     bool ExportAsVersion(int version, const CString& path);

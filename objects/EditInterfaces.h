@@ -40,6 +40,16 @@ public:
     virtual WZObject* MakeSpline(bool cubic) const { return nullptr; }
 };
 
+// Vertex edits of polygons; groups pass them on to their members.
+class IVertexEdits {
+public:
+    virtual ~IVertexEdits() = default;
+    // Drops the vertices that lie on the line through their neighbours.
+    virtual void RemoveCollinearVertices() = 0;
+    // Adds vertices so that no segment is longer than distance (> 0); answers how many were added.
+    virtual int InterpolateVertices(double distance) = 0;
+};
+
 // A line drawn as lumber: its solid as a new group, or null when it is no wood line.
 class IWoodLine {
 public:

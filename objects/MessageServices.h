@@ -6,6 +6,8 @@
 #include "foundation/DateTime.h"
 #include "platform/core/Afx.h"
 
+class IDocumentModel;
+
 class IMessageServices {
 public:
     virtual ~IMessageServices() = default;
@@ -26,6 +28,11 @@ public:
     virtual bool PromptInteger(UINT promptId, int& value) { return false; }
     // A one-line text entry with a title and a prompt (string ids); false when cancelled.
     virtual bool PromptText(UINT titleId, UINT promptId, CString& text) { return false; }
+    // The number prompt with a label; with a document the number is a length typed in its units
+    // (metres). False on Cancel, value left as it was.
+    virtual bool PromptNumber(const CString& label, IDocumentModel* lengthsOf, double& value) { return false; }
+    // The angle prompt (radians, typed in degrees) under a caption string (0: "Rotate Object").
+    virtual bool PromptAngle(IDocumentModel& doc, UINT captionId, double& radians) { return false; }
     // The local date and time, which stamps a document's creation and saves.
     virtual DateTime LocalTime() = 0;
 };

@@ -3,6 +3,7 @@
 // transform, animation state, an optional rolling-stock record and the group switches.
 
 #include "objects/AnimationInterfaces.h"
+#include "objects/EditInterfaces.h"
 #include "objects/FaceInterfaces.h"
 #include "objects/GroupInterfaces.h"
 #include "objects/GroupPhaseState.h"
@@ -22,6 +23,7 @@ class WZGroup : public WZObject,
                 public qvx::IAnimatedContents,
                 public qvx::IMeshContents,
                 public qvx::IPolygonFace,
+                public qvx::IVertexEdits,
                 public qvx::ISmoothShading {
     DECLARE_SERIAL(WZGroup)
 public:
@@ -355,6 +357,8 @@ public:
     void RemoveFromList(CObList& list) override;
     void SetFlagBit14(BOOL on) override;
     void FlipFace() override;
+    void RemoveCollinearVertices() override;
+    int InterpolateVertices(double distance) override;
     void ApplyCutAndFill() override;
     void SetCutAndFill(WZCutAndFill* record) override;
     void ForgetCutAndFill(WZCutAndFill* record) override;

@@ -3,6 +3,7 @@
 // Each family has one walk helper below, so each operation is a line or two.
 
 #include "objects/AnimationInterfaces.h"
+#include "objects/EditInterfaces.h"
 #include "objects/FaceInterfaces.h"
 #include "objects/GroupInterfaces.h"
 #include "objects/MeshInterfaces.h"
@@ -903,6 +904,21 @@ void WZGroup::FlipFace()
             face->FlipFace();
     });
     RefreshPlanBounds();
+}
+
+void WZGroup::RemoveCollinearVertices()
+{
+    ForwardTo<qvx::IVertexEdits>(*this, Scope::MembersThenAttached, [](qvx::IVertexEdits& o) { o.RemoveCollinearVertices(); });
+    RefreshPlanBounds();
+}
+
+int WZGroup::InterpolateVertices(double distance)
+{
+    int added = 0;
+    ForwardTo<qvx::IVertexEdits>(*this, Scope::MembersThenAttached,
+                                 [&](qvx::IVertexEdits& o) { added += o.InterpolateVertices(distance); });
+    RefreshPlanBounds();
+    return added;
 }
 
 void WZGroup::RetessellatePolygons(int value)

@@ -1,5 +1,6 @@
-// Plays the input as points added to a new document, selections, edits held and let go, and the
-// command table's ids sent or asked about, then undoes everything and requires the document to hold
+// Plays the input as points added to a new document, selections (each with the answer the prompts
+// give next: not a number, zero, negative, huge), edits held and let go, and the command table's ids
+// sent or asked about, then undoes everything and requires the document to hold
 // what it held before the first command.
 
 #include "commands/CommandTable.h"
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,6 +32,25 @@ std::set<int> NumbersOf(const CDocInfo& info)
         numbers.insert(static_cast<const WZObject*>(info.mObjects.GetNext(pos))->GetNumber());
     return numbers;
 }
+
+// The answers a user may type into the commands' prompts, good and bad.
+class AnsweringServices : public qvx::test::ToolServices {
+public:
+    double number = 1.0;
+    bool PromptNumber(const CString&, IDocumentModel*, double& value) override
+    {
+        value = number;
+        return true;
+    }
+    bool PromptAngle(IDocumentModel&, UINT, double& radians) override
+    {
+        radians = number;
+        return true;
+    }
+};
+
+constexpr double kAnswers[] = {std::numeric_limits<double>::quiet_NaN(), 0.0, -1.0, 1e300, 0.5, 2.0,
+                               std::numeric_limits<double>::infinity(), 1.5707963267948966};
 
 void AddPoint(CDocInfo& info, int x)
 {
@@ -62,7 +84,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qvx::test::ToolServices services;
+    AnsweringServices services;
+    services.promptOk = true;
+    services.textOk = true;
     auto doc = std::make_unique<CQvxDoc>();
     doc->mDocInfo.SetServices(&services);
     if (!doc->OnNewDocument())
@@ -79,7 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int op = data[i] % 4;
         const int value = data[i + 1];
         switch (op) {
-        case 0: SelectSome(info, value); break;
+        case 0:
+            SelectSome(info, value);
+            services.number = kAnswers[static_cast<size_t>(value) % std::size(kAnswers)];
+            services.promptValue = value * 70 - 2;
+            services.text = value % 2 == 0 ? "0" : "1mm";
+            break;
         case 1: info.mHandleEditObject = (value & 1) != 0 ? 1 : 0; break;
         default: {
             const UINT id = static_cast<UINT>(rows[static_cast<size_t>(value) % rows.size()].id);

@@ -76,6 +76,8 @@ public:
     int CutAndFillNumberOf() const;
 
     BOOL CanBeTrack() const override { return TRUE; }
+    // Curved track keeps its plane: it turns about the vertical only, or as lines after a conversion.
+    BOOL CanTilt() const override { return FALSE; }
     BOOL IsStraight() const override { return FALSE; }
     BOOL IsTrackPiece() const override { return TRUE; }
 

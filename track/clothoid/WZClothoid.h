@@ -77,6 +77,8 @@ public:
     double GetGradePercent() const override;
     double GetTrackLength() const override;
     double GetEndAngle(BOOL atEnd) const override;
+    // Curved track keeps its plane: it turns about the vertical only, or as lines after a conversion.
+    BOOL CanTilt() const override { return FALSE; }
     double AngleAtPoint(const WZVector3& p) const override;
     void GetMidPoint(WZVector3& out) const override;
     double CurvatureAt(const WZVector3& p) const override;

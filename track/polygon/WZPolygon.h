@@ -60,6 +60,7 @@ constexpr int kPolyMaxDrawnVertices = 16384;
 
 class WZPolygon : public WZObject,
                   public qvx::IPolygonEdges,
+                  public qvx::IVertexEdits,
                   public qvx::IPolygonFace,
                   public qvx::ISmoothShading,
                   public IMultiClickObject {
@@ -318,6 +319,8 @@ public:
     void SetSmoothShaded(BOOL on) { SetPolyFlag(qvx::kPolyNoVertexNormals, !on); }
     void RemoveDuplicateVertices();
     void RemoveRedundantVertices();
+    void RemoveCollinearVertices() override { RemoveRedundantVertices(); }
+    int InterpolateVertices(double distance) override;
     void Close();
     void Open();
     void OpenAt(const WZVector3& p);

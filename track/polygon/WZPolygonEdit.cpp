@@ -312,6 +312,13 @@ void WZPolygon::Subdivide(double maximum)
     RefreshPlanBounds();
 }
 
+int WZPolygon::InterpolateVertices(double distance)
+{
+    const size_t before = mVertices.size();
+    Subdivide(distance);
+    return static_cast<int>(mVertices.size() - before);
+}
+
 WZObject* WZPolygon::SplitAt(const WZVector3& p)
 {
     if (mVertices.size() < 2)

@@ -39,6 +39,8 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const WZObject* source) override;
     WZObject* CreateSame() const override { return new (std::nothrow) WZSpiral(*this); }
+    // Curved track keeps its plane: it turns about the vertical only, or as lines after a conversion.
+    BOOL CanTilt() const override { return FALSE; }
     int GetObjectSize() const override { return static_cast<int>(sizeof(WZSpiral)); }
     int WriteState(ByteBuffer& buffer, int firstMarker, int secondMarker) const override;
     const BYTE* ReadState(const BYTE* pos, const BYTE* end) override;

@@ -154,6 +154,8 @@ public:
     BOOL IsPointInside(const WZVector3& p) const override;
     void GetCorners(WZVector3& maximum, WZVector3& minimum) const override;
     BOOL CanBeTrack() const override { return TRUE; }
+    // Curved track keeps its plane: it turns about the vertical only, or as lines after a conversion.
+    BOOL CanTilt() const override { return FALSE; }
     // A turnout is never one straight piece, accepts whatever it is offered and draws its lines as
     // a turnout.
     BOOL IsStraight() const override { return FALSE; }

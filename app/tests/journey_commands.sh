@@ -1,0 +1,127 @@
+#!/bin/bash
+# The Edit menu's selection commands as a new user reaches them: two straights of different lengths
+# are drawn with the mouse, Ctrl+A selects them, Edit > Align > Left brings their left ends together
+# (the plan changes and the saved file holds equal start x), Edit > Change > Move to back puts the
+# second straight first in the file, Edit > Rotate > Prompt and rotate turns both by 90 degrees, and
+# Ctrl+Z brings back the aligned pixels. The last save must hold the aligned straights in the new order.
+# Arguments: qvx, the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+
+shot() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work/now.png" "$QVX_JOURNEY_SHOTS/commands-$1.png"; true; }
+# The part of the plan window the straights are drawn in.
+shoot() {  # shoot <name>
+    import -window root "$work/root.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/root.png" -crop "300x200+$((cx + 20))+$((cy + 80))" +repage "$work/$1.png"
+}
+differs_from() {  # differs_from <name>: pixels apart from a picture taken before
+    local n
+    n=$(/usr/bin/compare -metric AE -fuzz 10% "$work/$1.png" "$work/now.png" null: 2>&1)
+    echo "${n%%[^0-9]*}"
+}
+looks_like() {  # looks_like <name>
+    shoot now || return 1
+    local n
+    n=$(differs_from "$1")
+    [ -n "$n" ] && [ "$n" -le 4 ]
+}
+differs_much_from() {  # differs_much_from <name>
+    shoot now || return 1
+    local n
+    n=$(differs_from "$1")
+    [ -n "$n" ] && [ "$n" -ge 100 ]
+}
+key() {
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key --window "$win" "$@" 2>/dev/null
+}
+# A menu item by its keys: the menu's Alt key, then the letters of the submenu and the item.
+menu() {  # menu <alt key> <letters...>
+    key "$1"
+    sleep 0.5
+    shift
+    for letter in "$@"; do
+        xdotool key "$letter" 2>/dev/null
+        sleep 0.3
+    done
+}
+objects_of() {  # objects_of <file> <out>
+    "$list_objects" "$1" >"$2" 2>&1 || fail "the saved plan cannot be read" "$2"
+}
+start_x() {  # start_x <list> <row>
+    sed -n "${2}p" "$1" | awk '{ print $3 }'
+}
+
+start_new_plan
+cascade_plan
+pick_freehand_lines
+xdotool mousemove $((cx + 150)) $((cy + 150))
+for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+sleep 1
+wait_seconds 20 plan_settled || fail "the plan window went away"
+shoot empty || fail "no picture of the plan"
+
+# The first straight 200 pixels long, the second 120 pixels long starting 60 pixels further right.
+drag $((cx + 40)) $((cy + 120)) $((cx + 100)) $((cy + 120)) $((cx + 180)) $((cy + 120)) $((cx + 240)) $((cy + 120))
+drag $((cx + 100)) $((cy + 160)) $((cx + 160)) $((cy + 160)) $((cx + 220)) $((cy + 160))
+wait_seconds 10 differs_much_from empty || fail "the straights are not on the plan"
+save_as "$work/drawn.qvx"
+objects_of "$work/drawn.qvx" "$work/drawn.txt"
+[ "$(awk '{print $2}' "$work/drawn.txt" | tr '\n' ' ')" = "WZLine WZLine " ] ||
+    fail "the plan holds: $(cat "$work/drawn.txt")"
+first_x=$(start_x "$work/drawn.txt" 1)
+second_x=$(start_x "$work/drawn.txt" 2)
+awk -v a="$first_x" -v b="$second_x" 'BEGIN { exit !(b - a > 0.01) }' ||
+    fail "the second straight does not start right of the first: $first_x, $second_x"
+
+# Ctrl+A, then Edit > Align > Left: the second straight moves left to the first one's start.
+xdotool mousemove $((cx + 150)) $((cy + 250))
+key ctrl+a
+sleep 1
+shoot selected || fail "no picture of the plan"
+menu alt+e g l
+wait_seconds 10 differs_much_from selected || fail "Align Left changed only $(differs_from selected) pixels"
+sleep 0.5
+shoot aligned
+cp "$work/aligned.png" "$work/now.png"
+shot aligned
+save_as "$work/aligned.qvx"
+objects_of "$work/aligned.qvx" "$work/aligned.txt"
+[ "$(start_x "$work/aligned.txt" 1)" = "$first_x" ] && [ "$(start_x "$work/aligned.txt" 2)" = "$first_x" ] ||
+    fail "after Align Left the straights start at: $(cat "$work/aligned.txt")"
+echo "aligned: $(tr '\n' '|' <"$work/aligned.txt")"
+
+# Edit > Change > Move to back: the second straight is drawn first, then the first.
+menu alt+e h b
+sleep 1
+save_as "$work/back.qvx"
+objects_of "$work/back.qvx" "$work/back.txt"
+[ "$(sed -n 1p "$work/back.txt" | cut -d' ' -f3-6)" = "$(sed -n 2p "$work/aligned.txt" | cut -d' ' -f3-6)" ] ||
+    fail "after Move to back the plan holds: $(cat "$work/back.txt")"
+
+# Edit > Rotate > Prompt and rotate..., 90 degrees: the straights stand upright; Ctrl+Z lays them down.
+shoot before_rotate
+menu alt+e e p
+wait_seconds 20 dialog_up || fail "Prompt and rotate showed no dialog"
+xdotool key End $(printf "BackSpace %.0s" $(seq 1 12)) 2>/dev/null
+xdotool type --delay 20 "90"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the rotate dialog did not close"
+wait_seconds 10 differs_much_from before_rotate || fail "Rotate changed only $(differs_from before_rotate) pixels"
+shot rotated
+key ctrl+z
+wait_seconds 10 looks_like before_rotate || fail "Undo of the rotation left $(differs_from before_rotate) pixels apart"
+shot undone
+
+save_as "$work/undone.qvx"
+objects_of "$work/undone.qvx" "$work/undone.txt"
+diff "$work/back.txt" "$work/undone.txt" >/dev/null ||
+    fail "after Undo the plan holds: $(cat "$work/undone.txt"); before the rotation: $(cat "$work/back.txt")"
+
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+echo "ok"

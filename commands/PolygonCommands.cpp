@@ -1,0 +1,108 @@
+// Edits of the selected polygons and groups: simplify, interpolate, splines through polygons and
+// triangles of a group's polygons.
+
+#include "commands/DocCommands.h"
+
+#include "document/QvxDoc.h"
+#include "foundation/Locks.h"
+#include "objects/EditInterfaces.h"
+#include "objects/WZGroup.h"
+#include "objects/WZObject.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr UINT kInterpolationLabel = 5132;
+constexpr UINT kInterpolationCaption = 5133;
+// Vertices one command may add: beyond this a short distance over a large outline would fill memory.
+constexpr long long kMostAddedVertices = 1000000;
+
+bool IsPolygonOrGroup(const WZObject& object)
+{
+    return object.GetKind() == qvx::kKindPolygon || object.GetKind() == qvx::kKindGroup;
+}
+
+} // namespace
+
+void DocCommands::OnSimplifyPolygon(int)
+{
+    if (!mDoc.MayEditSelection())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    std::vector<WZObject*> sources;
+    for (WZObject* object : mDoc.SelectedObjects()) {
+        if (IsPolygonOrGroup(*object))
+            sources.push_back(object);
+    }
+    mDoc.ReplaceByCopies(sources, [](const WZObject&, WZObject& copy) {
+        if (auto* edits = dynamic_cast<qvx::IVertexEdits*>(&copy))
+            edits->RemoveCollinearVertices();
+        return true;
+    });
+}
+
+void DocCommands::OnInterpolateVertices(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (!mDoc.MayEditSelection() || info.OpenGroupCount() > 0)
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CString text = info.FormatLength(info.mInterpolationDistance);
+    const CString offered = text;
+    if (!info.Services().PromptText(kInterpolationCaption, kInterpolationLabel, text))
+        return;
+    double distance = info.mInterpolationDistance;
+    if (text != offered && !info.ParseLength(text, distance))
+        distance = 0.0;
+    // A distance of nothing would insert vertices without end.
+    if (!std::isfinite(distance) || distance <= 0.0) {
+        info.Services().MessageBox("The value in the field is not valid.", MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
+    info.mInterpolationDistance = distance;
+    long long added = 0;
+    bool capped = false;
+    mDoc.ReplaceByCopies(mDoc.SelectedObjects(), [&](const WZObject&, WZObject& copy) {
+        auto* edits = dynamic_cast<qvx::IVertexEdits*>(&copy);
+        if (edits == nullptr || capped)
+            return true;
+        added += edits->InterpolateVertices(distance);
+        capped = added >= kMostAddedVertices;
+        return true;
+    });
+    if (capped)
+        info.Services().MessageBox("Too many vertices: the objects after the first million new vertices were left "
+                                   "as they were.",
+            MB_OK | MB_ICONEXCLAMATION, 0);
+}
+
+void DocCommands::OnPolygonsToSplines(int id)
+{
+    if (!mDoc.MayEditSelection())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mDoc.mDocInfo.ConvertPolygonsToSplines(id == 35280);
+    mDoc.mDocInfo.SetCurrentObject(nullptr, 70);
+    mDoc.SetModifiedFlag(TRUE);
+    mDoc.UpdateAllViews(nullptr);
+}
+
+void DocCommands::OnTessellate(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    std::vector<WZObject*> groups;
+    for (WZObject* object : mDoc.SelectedObjects()) {
+        if (object->GetKind() == qvx::kKindGroup)
+            groups.push_back(object);
+    }
+    if (groups.empty())
+        return;
+    // Only the groups come back selected.
+    mDoc.mDocInfo.DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    mDoc.ReplaceByCopies(groups, [](const WZObject&, WZObject& copy) {
+        static_cast<WZGroup&>(copy).Tessellate(0);
+        return true;
+    });
+}

@@ -1,0 +1,71 @@
+// Document values set from the menus: spiral length, the scale from a measured line and the
+// eyedropper colour from a temperature.
+
+#include "commands/DocCommands.h"
+
+#include "document/QvxDoc.h"
+#include "foundation/BlackBody.h"
+#include "foundation/Locks.h"
+#include "objects/WZObject.h"
+#include "preferences/CWZPreferences.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+int SpiralModeOf(int id)
+{
+    switch (id) {
+    case 34269:
+    case 35226: return 0;
+    case 34270:
+    case 35227: return 1;
+    default: return 2;
+    }
+}
+
+} // namespace
+
+void DocCommands::OnSetSpiralLength(int id)
+{
+    if (mDoc.HasEditedObject())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    const int mode = SpiralModeOf(id);
+    mDoc.SetSpiralLength(mode);
+    if (CWZPreferences* prefs = CWZPreferences::Instance())
+        prefs->SetSpiralLength(mode);
+}
+
+void DocCommands::OnScaleFromMeasurement(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    const std::vector<WZObject*> selected = mDoc.SelectedObjects();
+    if (selected.empty() || selected.front()->GetKind() != qvx::kKindLine)
+        return;
+    const double planLength = selected.front()->Length2D();
+    // The scale divides by the measured length: a line without length gives no scale.
+    if (!std::isfinite(planLength) || planLength <= 0.0) {
+        info.Services().MessageBox("The value in the field is not valid.", MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
+    double actual = planLength;
+    if (!AskPositive("Enter actual length", &info, actual))
+        return;
+    info.mModelScale *= actual / planLength;
+    info.ApplyScale();
+    mDoc.SetModifiedFlag(TRUE);
+    mDoc.UpdateAllViews(nullptr);
+}
+
+void DocCommands::OnColorFromTemperature(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    CWZPreferences* prefs = CWZPreferences::Instance();
+    double kelvin = prefs != nullptr ? prefs->mMostRecentTemperature : 5770.0;
+    if (!AskPositive("Enter temperature in degrees Kelvin:", nullptr, kelvin) || prefs == nullptr)
+        return;
+    prefs->SetMostRecentTemperature(kelvin);
+    prefs->SetEyedropperColor(TemperatureToColour(kelvin, 255));
+}

@@ -1,0 +1,514 @@
+#include "commands/CommandTable.h"
+#include "commands/tests/CommandFixture.h"
+#include "objects/WZGroup.h"
+#include "preferences/CWZPreferences.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+#include "track/polygon/WZPolygon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+using namespace qvx::test;
+
+namespace {
+
+constexpr int kEditAlignTop = 34389;
+constexpr int kEditAlignBottom = 34391;
+constexpr int kEditAlignLeft = 34392;
+constexpr int kEditAlignCenter = 34393;
+constexpr int kEditAlignRight = 34394;
+constexpr int kEditAlignFront = 34397;
+constexpr int kEditSpaceEastWest = 34938;
+constexpr int kEditCenterAtZ = 34758;
+constexpr int kEditMoveToFront = 34273;
+constexpr int kEditMoveToBack = 34274;
+constexpr int kEditSortInZ = 34385;
+constexpr int kEditMirrorRight = 34733;
+constexpr int kEditFlipRightLeft = 34214;
+constexpr int kEditPromptRotate = 34265;
+constexpr int kEditRepeatRotate = 34229;
+constexpr int kEditRepeatTilt = 34480;
+constexpr int kEditConvertToLines = 34248;
+constexpr int kEditConvertCurvesToLines = 34555;
+constexpr int kEditSliceIntoSegments = 34209;
+constexpr int kEditResizeByFactor = 34212;
+constexpr int kEditScaleFromMeasurement = 35303;
+constexpr int kEditColorFromTemperature = 35237;
+constexpr int kEditSimplifyPolygon = 35250;
+constexpr int kEditInterpolateVertices = 34379;
+const char* const kEditNotValid = "The value in the field is not valid.";
+
+// Program services whose number and angle prompts answer from a script (empty: Cancel).
+class ScriptedServices : public ToolServices {
+public:
+    std::deque<double> answers;
+    std::vector<std::string> prompts;
+    bool PromptNumber(const CString& label, IDocumentModel*, double& value) override
+    {
+        prompts.push_back(label.str());
+        return Answer(value);
+    }
+    bool PromptAngle(IDocumentModel&, UINT, double& radians) override { return Answer(radians); }
+
+private:
+    bool Answer(double& value)
+    {
+        if (answers.empty())
+            return false;
+        value = answers.front();
+        answers.pop_front();
+        return true;
+    }
+};
+
+class SelectionEditTest : public CommandFixture {
+protected:
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        Info().SetServices(&scripted);
+    }
+
+    WZLine* AddLine(WZVector3 a, WZVector3 b, bool select = true)
+    {
+        auto* line = new WZLine(a, b, &Info());
+        line->mLayer = Info().mCurrentLayer;
+        Info().AssignObjectNumber(line, TRUE, nullptr);
+        Info().AddObject(line, TRUE, TRUE);
+        line->RefreshPlanBounds();
+        if (select)
+            Info().SelectObject(line, TRUE, TRUE, FALSE);
+        return line;
+    }
+    WZCircle* AddQuarterCircle(bool select = true)
+    {
+        auto* arc = new WZCircle(&Info());
+        arc->SetCentre({0, 0, 0});
+        arc->SetRadius(2.0);
+        arc->SetArcStartAngle(0.0);
+        arc->SetArcEndAngle(std::numbers::pi / 2);
+        arc->SetStartPoint({2, 0, 0});
+        arc->SetEndPoint({0, 2, 0});
+        arc->mLayer = Info().mCurrentLayer;
+        Info().AssignObjectNumber(arc, TRUE, nullptr);
+        arc->RefreshPlanBounds();
+        Info().AddObject(arc, TRUE, TRUE);
+        if (select)
+            Info().SelectObject(arc, TRUE, TRUE, FALSE);
+        return arc;
+    }
+    // An open polyline through the points, selected.
+    WZPolygon* AddPolyline(std::initializer_list<WZVector3> points)
+    {
+        auto* polygon = new WZPolygon(&Info());
+        for (const WZVector3& p : points)
+            polygon->AppendPoint(p, 0);
+        polygon->SetOpen(TRUE);
+        polygon->mLayer = Info().mCurrentLayer;
+        Info().AssignObjectNumber(polygon, TRUE, nullptr);
+        polygon->RefreshPlanBounds();
+        Info().AddObject(polygon, TRUE, TRUE);
+        Info().SelectObject(polygon, TRUE, TRUE, FALSE);
+        return polygon;
+    }
+    std::vector<WZObject*> Listed()
+    {
+        std::vector<WZObject*> objects;
+        for (POSITION pos = Info().mObjects.GetHeadPosition(); pos != nullptr;)
+            objects.push_back(static_cast<WZObject*>(Info().mObjects.GetNext(pos)));
+        return objects;
+    }
+    std::vector<WZObject*> Selected()
+    {
+        std::vector<WZObject*> objects;
+        for (POSITION pos = Info().mSelection.GetHeadPosition(); pos != nullptr;)
+            objects.push_back(static_cast<WZObject*>(Info().mSelection.GetNext(pos)));
+        return objects;
+    }
+    static double StartX(const WZObject* o) { return o->GetStartPoint().x; }
+
+    ScriptedServices scripted;
+};
+
+void ExpectPoint(const WZVector3& p, double x, double y, double z)
+{
+    EXPECT_NEAR(p.x, x, 1e-9);
+    EXPECT_NEAR(p.y, y, 1e-9);
+    EXPECT_NEAR(p.z, z, 1e-9);
+}
+
+TEST_F(SelectionEditTest, AlignmentsMoveCopiesToTheCommonEdgeAndOneUndoRestoresAll)
+{
+    struct Case {
+        int id;
+        double x1, y1, x2, y2; // expected start points of the two lines
+    };
+    // Lines (0,0)-(1,0) and (3,2)-(5,2): box x 0..5, y 0..2.
+    const Case cases[] = {
+        {kEditAlignLeft, 0, 0, 0, 2},
+        {kEditAlignRight, 4, 0, 3, 2},
+        {kEditAlignCenter, 2, 0, 1.5, 2},
+        {kEditAlignTop, 0, 2, 3, 2},
+        {kEditAlignBottom, 0, 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        WZLine* a = AddLine({0, 0, 0}, {1, 0, 0});
+        WZLine* b = AddLine({3, 2, 0}, {5, 2, 0});
+        ASSERT_TRUE(Run(c.id));
+        const std::vector<WZObject*> now = Selected();
+        ASSERT_EQ(now.size(), 2u);
+        EXPECT_NE(now[0], a) << "replaced by a copy";
+        ExpectPoint(now[0]->GetStartPoint(), c.x1, c.y1, 0);
+        ExpectPoint(now[1]->GetStartPoint(), c.x2, c.y2, 0);
+
+        ASSERT_TRUE(Run(cmd::kUndo));
+        const std::vector<WZObject*> back = Listed();
+        ASSERT_GE(back.size(), 2u);
+        EXPECT_EQ(back[back.size() - 2], a);
+        EXPECT_EQ(back.back(), b);
+        ExpectPoint(a->GetStartPoint(), 0, 0, 0);
+        ExpectPoint(b->GetStartPoint(), 3, 2, 0);
+    }
+}
+
+TEST_F(SelectionEditTest, AlignmentOfOneObjectAndToTheFirstSelected)
+{
+    WZLine* only = AddLine({1, 1, 0}, {2, 3, 0});
+    ASSERT_TRUE(Run(kEditAlignTop));
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_NE(Selected()[0], only) << "an unmoved copy still takes its place";
+    ExpectPoint(Selected()[0]->GetStartPoint(), 1, 1, 0);
+
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    AddLine({5, 0, 2}, {6, 0, 2});
+    AddLine({0, 0, 0}, {1, 0, 7});
+    Info().mAlignToFirstSelected = true;
+    Info().mAnchorObjectNumber = Selected()[0]->GetNumber();
+    ASSERT_TRUE(Run(kEditAlignLeft));
+    EXPECT_NEAR(StartX(Selected()[0]), 5, 1e-9) << "the first keeps its place";
+    EXPECT_NEAR(StartX(Selected()[1]), 5, 1e-9);
+    Info().mAlignToFirstSelected = false;
+    ASSERT_TRUE(Run(kEditAlignFront));
+    EXPECT_NEAR(Selected()[0]->GetEndPoint().z, 7, 1e-9) << "the highest points meet";
+    EXPECT_NEAR(StartX(Selected()[0]), 5, 1e-9) << "plan positions stay";
+}
+
+TEST_F(SelectionEditTest, SpaceEvenlyPlacesBetweenTheOutermostAndNeedsThree)
+{
+    AddLine({0, 0, 0}, {1, 0, 0});
+    AddLine({10, 1, 0}, {11, 1, 0});
+    AddLine({4, 2, 0}, {5, 2, 0});
+    ASSERT_TRUE(Run(kEditSpaceEastWest));
+    std::vector<double> xs;
+    for (WZObject* o : Listed())
+        xs.push_back(StartX(o));
+    EXPECT_EQ(xs, (std::vector<double>{0, 10, 5}));
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_NEAR(StartX(Listed()[2]), 4, 1e-12);
+
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    Info().SelectObject(Listed()[0], TRUE, TRUE, FALSE);
+    Info().SelectObject(Listed()[2], TRUE, TRUE, FALSE);
+    const std::vector<WZObject*> before = Listed();
+    EXPECT_EQ(Query(kEditSpaceEastWest).enabled, 0);
+    Run(kEditSpaceEastWest);
+    EXPECT_EQ(Listed(), before) << "two objects: nothing";
+}
+
+TEST_F(SelectionEditTest, MoveToBackReversesTheSelectionAndFrontWithNothingOnlyMarks)
+{
+    WZLine* other = AddLine({9, 9, 0}, {9, 8, 0}, false);
+    AddLine({0, 0, 0}, {1, 0, 0});
+    AddLine({0, 1, 0}, {1, 1, 0});
+    AddLine({0, 2, 0}, {1, 2, 0});
+    ASSERT_TRUE(Run(kEditMoveToBack));
+    const std::vector<WZObject*> order = Listed();
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_NEAR(order[0]->GetStartPoint().y, 2, 1e-12) << "R first";
+    EXPECT_NEAR(order[1]->GetStartPoint().y, 1, 1e-12);
+    EXPECT_NEAR(order[2]->GetStartPoint().y, 0, 1e-12);
+    EXPECT_EQ(order[3], other);
+    EXPECT_EQ(Selected().size(), 3u);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    const std::vector<WZObject*> back = Listed();
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(back[0], other) << "the objects return to their places";
+    EXPECT_NEAR(back[1]->GetStartPoint().y, 0, 1e-12);
+    EXPECT_NEAR(back[3]->GetStartPoint().y, 2, 1e-12);
+    ASSERT_TRUE(Run(cmd::kRedo));
+    EXPECT_EQ(Listed().back(), other);
+
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    doc->SetModifiedFlag(FALSE);
+    const std::vector<WZObject*> before = Listed();
+    ASSERT_TRUE(Run(kEditMoveToFront));
+    EXPECT_EQ(Listed(), before);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(SelectionEditTest, SortInZOrderSortsOnlyGroupsAndSelectsThem)
+{
+    WZLine* line = AddLine({0, 0, 5}, {1, 0, 5});
+    auto* group = new WZGroup(&Info());
+    auto* high = new WZLine({0, 0, 3}, {1, 0, 3}, &Info());
+    auto* low = new WZLine({0, 1, 1}, {1, 1, 1}, &Info());
+    group->AddMember(high);
+    group->AddMember(low);
+    Info().AssignObjectNumber(group, TRUE, nullptr);
+    group->RefreshPlanBounds();
+    Info().AddObject(group, TRUE, TRUE);
+    Info().SelectObject(group, TRUE, TRUE, FALSE);
+
+    ASSERT_TRUE(Run(kEditSortInZ));
+    ASSERT_EQ(Selected().size(), 1u);
+    auto* sorted = dynamic_cast<WZGroup*>(Selected()[0]);
+    ASSERT_NE(sorted, nullptr);
+    EXPECT_NEAR(static_cast<WZObject*>(sorted->mMembers.GetHead())->GetStartPoint().z, 1, 1e-12);
+    EXPECT_EQ(Listed()[0], line) << "the line is left alone";
+}
+
+TEST_F(SelectionEditTest, MirrorRightAddsASelectedCopyAndFlipMirrorsInPlace)
+{
+    WZLine* line = AddLine({0, 0, 0}, {2, 0, 0});
+    ASSERT_TRUE(Run(kEditMirrorRight));
+    ASSERT_EQ(Listed().size(), 2u);
+    EXPECT_EQ(Listed()[0], line);
+    ASSERT_EQ(Selected().size(), 1u);
+    ExpectPoint(Selected()[0]->GetStartPoint(), 4, 0, 0);
+    ExpectPoint(Selected()[0]->GetEndPoint(), 2, 0, 0);
+    EXPECT_NE(Selected()[0]->GetNumber(), line->GetNumber());
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed().size(), 1u);
+
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    Info().SelectObject(line, TRUE, TRUE, FALSE);
+    ASSERT_TRUE(Run(kEditFlipRightLeft));
+    ExpectPoint(Selected()[0]->GetStartPoint(), 2, 0, 0);
+    ExpectPoint(Selected()[0]->GetEndPoint(), 0, 0, 0);
+}
+
+TEST_F(SelectionEditTest, CenterAtZMovesTheMeanOfTheEndsToZero)
+{
+    AddLine({0, 0, 1}, {1, 0, 3});
+    ASSERT_TRUE(Run(kEditCenterAtZ));
+    EXPECT_NEAR(Selected()[0]->GetStartPoint().z, -1, 1e-12);
+    EXPECT_NEAR(Selected()[0]->GetEndPoint().z, 1, 1e-12);
+}
+
+TEST_F(SelectionEditTest, RotateTurnsAboutTheSetCentreAndIsKeptForRepeat)
+{
+    AddLine({1, 0, 0}, {2, 0, 0});
+    AddLine({0, 1, 0}, {0, 2, 0});
+    Info().mRotationCentreSet = true;
+    Info().mRotationCentre = WZVector3(0, 0, 0);
+    scripted.answers = {std::numbers::pi / 2};
+    ASSERT_TRUE(Run(kEditPromptRotate));
+    ExpectPoint(Selected()[0]->GetEndPoint(), 0, 2, 0);
+    ExpectPoint(Selected()[1]->GetEndPoint(), -2, 0, 0);
+    ASSERT_TRUE(Run(kEditRepeatRotate));
+    ExpectPoint(Selected()[0]->GetEndPoint(), -2, 0, 0);
+
+    const std::vector<WZObject*> before = Listed();
+    Info().mIn3DMode = true;
+    Run(kEditRepeatRotate);
+    EXPECT_EQ(Listed(), before) << "in 3D no object turns";
+}
+
+TEST_F(SelectionEditTest, TiltRefusesCurvesWithTheMessageAndChangesNothing)
+{
+    AddLine({0, 0, 0}, {1, 0, 0});
+    AddQuarterCircle();
+    const std::vector<WZObject*> before = Listed();
+    ASSERT_TRUE(Run(kEditRepeatTilt));
+    EXPECT_EQ(Listed(), before);
+    ASSERT_EQ(scripted.boxes.size(), 1u);
+    EXPECT_NE(scripted.boxes[0].Find("Only lines, polygons and points"), -1);
+    EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+}
+
+TEST_F(SelectionEditTest, ConvertToLinesBreaksOnlyCurvesAndKeepsBothSelected)
+{
+    for (const int id : {kEditConvertToLines, kEditConvertCurvesToLines}) {
+        SCOPED_TRACE(id);
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        WZLine* line = AddLine({5, 5, 0}, {6, 5, 0});
+        WZCircle* arc = AddQuarterCircle();
+        ASSERT_TRUE(Run(id));
+        const std::vector<WZObject*> now = Selected();
+        ASSERT_EQ(now.size(), 2u);
+        EXPECT_EQ(now[0], line);
+        EXPECT_NE(now[1], arc);
+        EXPECT_NE(now[1]->GetKind(), qvx::kKindCircle);
+        ASSERT_TRUE(Run(cmd::kUndo));
+        EXPECT_NE(Info().mObjects.Find(arc), nullptr);
+        EXPECT_EQ(Listed().back(), arc);
+    }
+}
+
+TEST_F(SelectionEditTest, SliceIntoSegmentsGivesEqualRisingPiecesAsOneStep)
+{
+    WZLine* line = AddLine({0, 0, 0}, {3, 0, 0.3});
+    scripted.promptOk = true;
+    scripted.promptValue = 3;
+    ASSERT_TRUE(Run(kEditSliceIntoSegments));
+    const std::vector<WZObject*> pieces = Listed();
+    ASSERT_EQ(pieces.size(), 3u);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(pieces[i]->Length2D(), 1.0, 1e-9);
+        EXPECT_NEAR(pieces[i]->GetStartPoint().z, 0.1 * static_cast<double>(i), 1e-9);
+    }
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(Selected()[0], pieces.back());
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Listed(), std::vector<WZObject*>{line});
+
+    for (const int n : {1, 16384}) {
+        Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+        Info().SelectObject(line, TRUE, TRUE, FALSE);
+        scripted.promptValue = n;
+        Run(kEditSliceIntoSegments);
+        EXPECT_EQ(Listed().size(), 1u) << n << " segments are ignored";
+    }
+}
+
+TEST_F(SelectionEditTest, NumbersThatWouldBreakTheDrawingAreRefused)
+{
+    WZLine* line = AddLine({0, 0, 0}, {0.1, 0, 0});
+    const double scale = Info().mModelScale;
+    scripted.answers = {8.7};
+    ASSERT_TRUE(Run(kEditScaleFromMeasurement));
+    EXPECT_NEAR(Info().mModelScale, scale * 87.0, 1e-6);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double bad : {0.0, -2.0, nan, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        scripted.boxes.clear();
+        const double before = Info().mModelScale;
+        scripted.answers = {bad};
+        Run(kEditScaleFromMeasurement);
+        EXPECT_EQ(Info().mModelScale, before);
+        scripted.answers = {bad};
+        Run(kEditResizeByFactor);
+        EXPECT_EQ(Selected()[0], line) << "not resized";
+        scripted.answers = {bad};
+        Run(kEditColorFromTemperature);
+        EXPECT_EQ(scripted.boxes.size(), 3u);
+        ASSERT_FALSE(scripted.boxes.empty());
+        EXPECT_EQ(scripted.boxes[0], kEditNotValid);
+    }
+
+    WZLine* point = AddLine({1, 1, 0}, {1, 1, 0});
+    Info().DeselectAll(TRUE, nullptr, nullptr, TRUE);
+    Info().SelectObject(point, TRUE, TRUE, FALSE);
+    scripted.boxes.clear();
+    scripted.answers = {1.0};
+    const double before = Info().mModelScale;
+    Run(kEditScaleFromMeasurement);
+    EXPECT_EQ(Info().mModelScale, before) << "a line without length gives no scale";
+    EXPECT_EQ(scripted.boxes.size(), 1u);
+}
+
+TEST_F(SelectionEditTest, SimplifyAndInterpolateChangeCopiesOfPolygons)
+{
+    WZPolygon* polygon = AddPolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}});
+    ASSERT_TRUE(Run(kEditSimplifyPolygon));
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(Selected()[0]->GetVertexCount(), 3) << "the middle of the straight run goes";
+    EXPECT_EQ(polygon->GetVertexCount(), 4) << "the original is kept for Undo";
+
+    scripted.textOk = true;
+    scripted.text = "0.5m";
+    ASSERT_TRUE(Run(kEditInterpolateVertices));
+    EXPECT_EQ(Selected()[0]->GetVertexCount(), 9) << "segments of 2 m and 1 m get 4 and 2 new vertices";
+    EXPECT_DOUBLE_EQ(Info().mInterpolationDistance, 0.5);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(Selected()[0]->GetVertexCount(), 3);
+}
+
+TEST_F(SelectionEditTest, TessellateCutsTheGroupsPolygonsIntoTrianglesAsOneStep)
+{
+    AddLine({5, 5, 0}, {6, 5, 0});
+    auto* square = new WZPolygon(&Info());
+    for (const WZVector3& p : {WZVector3(0, 0, 0), WZVector3(1, 0, 0), WZVector3(1, 1, 0), WZVector3(0, 1, 0)})
+        square->AppendPoint(p, 0);
+    auto* group = new WZGroup(&Info());
+    group->AddMember(square);
+    Info().AssignObjectNumber(group, TRUE, nullptr);
+    group->RefreshPlanBounds();
+    Info().AddObject(group, TRUE, TRUE);
+    Info().SelectObject(group, TRUE, TRUE, FALSE);
+
+    ASSERT_TRUE(Run(34722));
+    ASSERT_EQ(Selected().size(), 1u) << "only the group comes back selected";
+    EXPECT_EQ(static_cast<WZGroup*>(Selected()[0])->mMembers.GetCount(), 2);
+    ASSERT_TRUE(Run(cmd::kUndo));
+    EXPECT_EQ(group->mMembers.GetCount(), 1);
+    EXPECT_NE(Info().mObjects.Find(group), nullptr);
+}
+
+TEST_F(SelectionEditTest, InterpolationRefusesDistancesThatNeverEnd)
+{
+    AddPolyline({{0, 0, 0}, {1, 0, 0}});
+    scripted.textOk = true;
+    for (const char* text : {"0", "-1m", "nonsense"}) {
+        SCOPED_TRACE(text);
+        scripted.boxes.clear();
+        scripted.text = text;
+        Run(kEditInterpolateVertices);
+        EXPECT_EQ(Selected()[0]->GetVertexCount(), 2);
+        EXPECT_EQ(scripted.boxes.size(), 1u);
+        EXPECT_EQ(Query(cmd::kUndo).enabled, 0);
+    }
+}
+
+TEST_F(SelectionEditTest, InterpolationStopsAtAMillionNewVertices)
+{
+    // Each outline takes at most 65,535 vertices; twenty 100 m outlines at 1 mm would add two million.
+    for (int i = 0; i < 20; ++i)
+        AddPolyline({{0, static_cast<double>(i), 0}, {100, static_cast<double>(i), 0}});
+    scripted.textOk = true;
+    scripted.text = "1mm";
+    ASSERT_TRUE(Run(kEditInterpolateVertices));
+    long long total = 0;
+    for (WZObject* o : Selected())
+        total += o->GetVertexCount();
+    EXPECT_LE(total, 1000000 + 65535 + 40);
+    EXPECT_GE(total, 1000000);
+    EXPECT_EQ(scripted.boxes.size(), 1u);
+}
+
+TEST_F(SelectionEditTest, ColourFromTemperatureFillsTheEyedropper)
+{
+    scripted.answers = {6500.0};
+    ASSERT_TRUE(Run(kEditColorFromTemperature));
+    const COLORREF colour = CWZPreferences::Instance()->mEyedropperColor;
+    EXPECT_EQ(std::max({GetRValue(colour), GetGValue(colour), GetBValue(colour)}), 255);
+    EXPECT_EQ(CWZPreferences::Instance()->mMostRecentTemperature, 6500.0);
+}
+
+TEST_F(SelectionEditTest, StatesOfTheEditItems)
+{
+    NotedItem flip = Query(cmd::kFlipTopBottom);
+    EXPECT_EQ(flip.enabled, 0);
+    AddLine({0, 0, 0}, {1, 0, 0});
+    AddLine({0, 1, 0}, {1, 1, 0});
+    EXPECT_EQ(Query(kEditAlignLeft).enabled, 1);
+    EXPECT_EQ(Query(kEditSpaceEastWest).enabled, 0);
+    AddLine({0, 2, 0}, {1, 2, 0});
+    EXPECT_EQ(Query(kEditSpaceEastWest).enabled, 1);
+    EXPECT_EQ(Query(kEditSliceIntoSegments).enabled, 0) << "one object only";
+    Info().mIn3DMode = true;
+    EXPECT_EQ(Query(kEditPromptRotate).enabled, 0);
+    EXPECT_EQ(Query(kEditRepeatRotate).enabled, 1);
+}
+
+} // namespace
