@@ -14,6 +14,7 @@ public:
     bool ShowLayerDialog(CQvxDoc& doc) override;
     void MakeArray(CQvxDoc& doc) override;
     void DrawByCoordinates(CQvxDoc& doc, bool circle) override;
+    void ConvertBdf(CQvxDoc& doc, bool wholeFolder) override;
 
 private:
     // The document window showing the document; null when none.

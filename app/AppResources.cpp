@@ -40,7 +40,7 @@ BEGIN
         MENUITEM "&View tools", 34974
         MENUITEM "&User Tools...\tCtrl+Alt+U", 43043
         MENUITEM SEPARATOR
-        MENUITEM "&Options...", 34217
+        MENUITEM "&Options...\tAlt+O", 34217
     END
     POPUP "&Help"
     BEGIN
@@ -59,6 +59,12 @@ BEGIN
         MENUITEM "&Close", 57602
         MENUITEM "&Save\tCtrl+S", 57603
         MENUITEM "Save &As...", 57604
+        MENUITEM SEPARATOR
+        POPUP "&Import"
+        BEGIN
+            MENUITEM "Convert &BDF file...", 35252
+            MENUITEM "Convert &all BDF files...", 35253
+        END
         MENUITEM SEPARATOR
         MENUITEM "&Print...\tCtrl+P", 57607
         MENUITEM "Print Pre&view", 57609
@@ -118,7 +124,7 @@ BEGIN
         MENUITEM "&View tools", 34974
         MENUITEM "&User Tools...\tCtrl+Alt+U", 43043
         MENUITEM SEPARATOR
-        MENUITEM "&Options...", 34217
+        MENUITEM "&Options...\tAlt+O", 34217
     END
     POPUP "&Help"
     BEGIN
@@ -133,6 +139,7 @@ BEGIN
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
+    "O", 34217, VIRTKEY, ALT
 END
 
 7063 ACCELERATORS
@@ -151,6 +158,7 @@ BEGIN
     "S", 57603, VIRTKEY, CONTROL
     "P", 57607, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
+    "O", 34217, VIRTKEY, ALT
 END
 
 STRINGTABLE

@@ -26,4 +26,7 @@ public:
     virtual void MakeArray(CQvxDoc&) {}
     // Runs the line (or circle) from coordinates dialog; each of its Adds puts one object in the document.
     virtual void DrawByCoordinates(CQvxDoc&, bool circle) {}
+    // Asks for a part-library definition file (or a folder of them) and converts it into libraries,
+    // which the library bar then lists.
+    virtual void ConvertBdf(CQvxDoc&, bool wholeFolder) {}
 };

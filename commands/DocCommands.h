@@ -53,6 +53,7 @@ public:
     void OnToggle3DView(int id);
     void OnArray(int id);
     void OnDrawByCoordinates(int id);
+    void OnConvertBdf(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }

@@ -3,6 +3,7 @@
 // until then they are empty bars with their titles, ids, styles and places, and their operations do
 // nothing.
 
+#include "ui/bars/LibraryBar.h"
 #include "uikit/docking/SECControlBar.h"
 
 class CDocInfo;
@@ -46,12 +47,6 @@ public:
     static constexpr UINT kBarId = 59402;
     void CreateFonts() {}
     CObjectDataPane mDataPane;
-};
-
-class CLibraryBar : public SECControlBar {
-    DECLARE_DYNCREATE(CLibraryBar)
-public:
-    static constexpr UINT kBarId = 59407;
 };
 
 class CDataBar : public SECControlBar {

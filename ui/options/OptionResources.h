@@ -10,7 +10,7 @@ constexpr int kHelpButtonId = 608;
 // The page area in dialog units; every page's template has this size.
 constexpr int kPageAreaX = 86;
 constexpr int kPageAreaY = 6;
-constexpr int kPageAreaWidth = 400;
+constexpr int kPageAreaWidth = 520;
 constexpr int kPageAreaHeight = 236;
 
 constexpr unsigned kChangeLibraryTitle = 5158;

@@ -13,7 +13,7 @@ namespace {
 constexpr int kMargin = 4;
 constexpr int kGap = 6;
 constexpr int kLineHeight = 8;
-constexpr int kCharWidth = 4; // dialog units of an average character
+constexpr int kCharWidth = 5; // dialog units of an average character, rounded up
 
 std::vector<std::string> SplitItems(const char* items)
 {
@@ -51,8 +51,9 @@ int RowHeight(const OptionRow& row, int width)
 {
     switch (row.kind) {
     case RowKind::Check:
+        return 10;
     case RowKind::Label:
-        return LinesFor(row.caption, width - 12) * kLineHeight + 2;
+        return LinesFor(row.caption, width) * kLineHeight + 2;
     case RowKind::Radio:
         return (row.caption != nullptr && row.caption[0] != '\0' ? kLineHeight + 2 : 0) +
                10 * static_cast<int>(SplitItems(row.items).size());
@@ -78,7 +79,7 @@ void EmitRow(std::string& out, const OptionRow& row, int x, int y, int width)
     switch (row.kind) {
     case RowKind::Check:
         out += "    AUTOCHECKBOX " + Quoted(row.caption) + ", " + Number(row.id) + pos + Number(width) + ", " +
-               Number(RowHeight(row, width)) + ", BS_MULTILINE | WS_TABSTOP" + hidden + "\n";
+               Number(RowHeight(row, width)) + ", WS_TABSTOP" + hidden + "\n";
         return;
     case RowKind::Label:
         out += "    LTEXT " + Quoted(row.caption) + ", " + Number(row.id) + pos + Number(width) + ", " +
