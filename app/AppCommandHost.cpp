@@ -6,10 +6,11 @@
 #include "app/frame/MainFrame.h"
 #include "commands/ClipboardCommands.h"
 #include "document/QvxDoc.h"
-#include "platform/mfc/View.h"
-#include "platform/user/Clipboard.h"
+#include "objects/ProgramServices.h"
 #include "partlib/BdfImport.h"
 #include "platform/mfc/FileDialog.h"
+#include "platform/mfc/View.h"
+#include "platform/user/Clipboard.h"
 #include "preferences/CWZPreferences.h"
 #include "ui/dialogs/ArrayDlg.h"
 #include "ui/dialogs/CFolderDlg.h"
@@ -90,6 +91,20 @@ void AppCommandHost::DrawByCoordinates(CQvxDoc& doc, bool circle)
 
 namespace {
 
+// A library being converted reaches the program only for its messages: its own tools and tool kit
+// entries must not replace those of the plan the user works in.
+class ConversionServices : public NullProgramServices {
+public:
+    explicit ConversionServices(IProgramServices& program) : mProgram(program) {}
+    int MessageBox(const CString& text, UINT type, UINT helpId) override
+    {
+        return mProgram.MessageBox(text, type, helpId);
+    }
+
+private:
+    IProgramServices& mProgram;
+};
+
 // What the conversion made, one line per definition file.
 CString ConversionReport(const std::vector<qvx::partlib::BdfImportResult>& results)
 {
@@ -118,7 +133,7 @@ void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
     CString folder = prefs != nullptr ? prefs->mObjectLibraryPath : CString();
     qvx::partlib::BdfWarnings warnings;
     CChooseTurnoutDlg chooser(AfxGetMainWnd());
-    IProgramServices& services = doc.mDocInfo.Services();
+    ConversionServices services(doc.mDocInfo.Services());
     std::vector<qvx::partlib::BdfImportResult> results;
     if (wholeFolder) {
         if (!CFolderDlg::Choose(AfxGetMainWnd(), "Select the folder of the part-library definition files", folder))

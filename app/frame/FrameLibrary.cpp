@@ -26,7 +26,7 @@ public:
             return WZVector3(0.0, 0.0, 0.0);
         CRect client;
         view->GetClientRect(&client);
-        return view->SyncContext().DeviceToWorld(client.CenterPoint());
+        return view->ModelPointAt(client.CenterPoint());
     }
 
     void PartAdded(CDocInfo&) override
