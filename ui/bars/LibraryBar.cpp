@@ -3,8 +3,6 @@
 #include "preferences/CWZPreferences.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <strings.h>
 
 IMPLEMENT_DYNCREATE(CLibraryBar, SECControlBar)
 
@@ -15,42 +13,6 @@ BEGIN_MESSAGE_MAP(CLibraryBar, SECControlBar)
     ON_NOTIFY(NM_CLICK, CLibraryBar::kTreeId, OnTreeClick)
 END_MESSAGE_MAP()
 
-namespace {
-
-// Folders and libraries of a folder in name order; hidden entries (a leading period) are skipped.
-struct FolderEntries {
-    std::vector<std::string> folders;
-    std::vector<std::string> libraries;
-};
-
-constexpr std::size_t kMaxEntriesPerFolder = 5000;
-constexpr int kMaxDepth = 16;
-
-FolderEntries ListFolder(const std::string& folder)
-{
-    FolderEntries out;
-    std::error_code failed;
-    for (std::filesystem::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed)) {
-        const std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.')
-            continue;
-        if (out.folders.size() + out.libraries.size() >= kMaxEntriesPerFolder)
-            break;
-        std::error_code kind;
-        const std::string extension = it->path().extension().string();
-        if (it->is_directory(kind) && !it->is_symlink(kind))
-            out.folders.push_back(name);
-        else if (it->is_regular_file(kind) && ::strcasecmp(extension.c_str(), ".qvx") == 0)
-            out.libraries.push_back(name);
-    }
-    std::sort(out.folders.begin(), out.folders.end());
-    std::sort(out.libraries.begin(), out.libraries.end());
-    return out;
-}
-
-int DepthOf(const std::string& folder) { return static_cast<int>(std::count(folder.begin(), folder.end(), '/')); }
-
-} // namespace
 
 void CLibraryBar::SetHost(ILibraryHost* host) { mTree.SetHost(host); }
 
@@ -103,22 +65,6 @@ bool CLibraryBar::RebuildTrees()
     std::replace(folder.begin(), folder.end(), '\\', '/');
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    AddFolder(TVI_ROOT, folder);
+    mTree.AddFolder(TVI_ROOT, folder);
     return true;
-}
-
-void CLibraryBar::AddFolder(HTREEITEM parent, const std::string& folder)
-{
-    const FolderEntries entries = ListFolder(folder);
-    for (const std::string& name : entries.folders) {
-        if (DepthOf(folder) > kMaxDepth)
-            break;
-        const HTREEITEM item = mTree.InsertItem(name.c_str(), parent);
-        AddFolder(item, folder + "/" + name);
-    }
-    for (const std::string& name : entries.libraries) {
-        const std::string title = std::filesystem::path(name).stem().string();
-        const HTREEITEM item = mTree.InsertItem(title.c_str(), parent);
-        mTree.AddLibraryFile(item, CString((folder + "/" + name).c_str()));
-    }
 }

@@ -23,7 +23,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void AddFolder(HTREEITEM parent, const std::string& folder);
-
     WZTreeCtrl mTree;
 };

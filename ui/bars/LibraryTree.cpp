@@ -3,7 +3,46 @@
 #include "document/CDocInfo.h"
 #include "ui/bars/PartPlacement.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <strings.h>
+
 using qvx::partlib::LibraryIndexEntry;
+
+namespace {
+
+// Folders and libraries of a folder in name order; hidden entries (a leading period) are skipped.
+struct FolderEntries {
+    std::vector<std::string> folders;
+    std::vector<std::string> libraries;
+};
+
+constexpr std::size_t kMaxEntriesPerFolder = 5000;
+constexpr int kMaxDepth = 16;
+
+FolderEntries ListFolder(const std::string& folder)
+{
+    FolderEntries out;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        if (out.folders.size() + out.libraries.size() >= kMaxEntriesPerFolder)
+            break;
+        std::error_code kind;
+        const std::string extension = it->path().extension().string();
+        if (it->is_directory(kind) && !it->is_symlink(kind))
+            out.folders.push_back(name);
+        else if (it->is_regular_file(kind) && ::strcasecmp(extension.c_str(), ".qvx") == 0)
+            out.libraries.push_back(name);
+    }
+    std::sort(out.folders.begin(), out.folders.end());
+    std::sort(out.libraries.begin(), out.libraries.end());
+    return out;
+}
+
+} // namespace
 
 WZTreeCtrl::~WZTreeCtrl() = default;
 
@@ -13,6 +52,27 @@ void WZTreeCtrl::InsertEntries(HTREEITEM parent, const std::vector<LibraryIndexE
         mEntries.push_back(std::make_unique<LibraryIndexEntry>(entry));
         const HTREEITEM item = InsertItem(entry.mName, entry.mIcon, entry.mIcon, parent);
         SetItemData(item, reinterpret_cast<LPARAM>(mEntries.back().get()));
+    }
+}
+
+void WZTreeCtrl::AddFolder(HTREEITEM parent, const std::string& folder)
+{
+    AddFolderAt(parent, folder, 0);
+}
+
+void WZTreeCtrl::AddFolderAt(HTREEITEM parent, const std::string& folder, int depth)
+{
+    const FolderEntries entries = ListFolder(folder);
+    for (const std::string& name : entries.folders) {
+        if (depth >= kMaxDepth)
+            break;
+        const HTREEITEM item = InsertItem(name.c_str(), parent);
+        AddFolderAt(item, folder + "/" + name, depth + 1);
+    }
+    for (const std::string& name : entries.libraries) {
+        const std::string title = std::filesystem::path(name).stem().string();
+        const HTREEITEM item = InsertItem(title.c_str(), parent);
+        AddLibraryFile(item, CString((folder + "/" + name).c_str()));
     }
 }
 

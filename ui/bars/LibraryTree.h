@@ -8,6 +8,7 @@
 #include "uikit/treelist/SECTreeBase.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDocInfo;
@@ -30,6 +31,9 @@ public:
     ~WZTreeCtrl() override;
 
     void SetHost(ILibraryHost* host) { mHost = host; }
+    // Lists the folder under the item: its sub-folders (names beginning with a period are skipped, links
+    // to folders are not followed) and then its "*.qvx" libraries, each with its parts, in name order.
+    void AddFolder(HTREEITEM parent, const std::string& folder);
     // Lists a library's parts under the item: from its index while that is current, else by reading
     // the library and writing a new index.
     void AddLibraryFile(HTREEITEM parent, const CString& libraryPath);
@@ -45,6 +49,7 @@ public:
     void ClickItem(HTREEITEM item);
 
 private:
+    void AddFolderAt(HTREEITEM parent, const std::string& folder, int depth);
     void InsertEntries(HTREEITEM parent, const std::vector<qvx::partlib::LibraryIndexEntry>& entries);
 
     ILibraryHost* mHost = nullptr;
