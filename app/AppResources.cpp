@@ -40,7 +40,7 @@ BEGIN
         MENUITEM "&View tools", 34974
         MENUITEM "&User Tools...\tCtrl+Alt+U", 43043
         MENUITEM SEPARATOR
-        MENUITEM "&Options...\tAlt+O", 34217
+        MENUITEM "&Options...", 34217
     END
     POPUP "&Help"
     BEGIN
@@ -124,7 +124,7 @@ BEGIN
         MENUITEM "&View tools", 34974
         MENUITEM "&User Tools...\tCtrl+Alt+U", 43043
         MENUITEM SEPARATOR
-        MENUITEM "&Options...\tAlt+O", 34217
+        MENUITEM "&Options...", 34217
     END
     POPUP "&Help"
     BEGIN
@@ -139,7 +139,6 @@ BEGIN
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
-    "O", 34217, VIRTKEY, ALT
 END
 
 7063 ACCELERATORS
@@ -158,7 +157,6 @@ BEGIN
     "S", 57603, VIRTKEY, CONTROL
     "P", 57607, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
-    "O", 34217, VIRTKEY, ALT
 END
 
 STRINGTABLE

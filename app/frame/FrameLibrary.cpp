@@ -44,13 +44,14 @@ private:
 
 } // namespace
 
+// Whichever of the library bar and the tabbed bar the frame made at start-up.
 void CMainFrame::RefreshLibraryBar()
 {
-    if (!mLibraryBar)
+    CLibraryBar* bar = mLibraryBar ? mLibraryBar.get() : mDockingWnd.get();
+    if (bar == nullptr)
         return;
-    if (!mLibraryHost) {
+    if (!mLibraryHost)
         mLibraryHost = std::make_unique<FrameLibraryHost>(*this);
-        mLibraryBar->SetHost(mLibraryHost.get());
-    }
-    mLibraryBar->RebuildTrees();
+    bar->SetHost(mLibraryHost.get());
+    bar->RebuildTrees();
 }

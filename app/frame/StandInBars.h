@@ -1,7 +1,7 @@
 #pragma once
 // The docking bars of the main frame whose contents come with the dialogs and bars of a later issue:
 // until then they are empty bars with their titles, ids, styles and places, and their operations do
-// nothing.
+// nothing (the tabbed bar shows the library tree).
 
 #include "ui/bars/LibraryBar.h"
 #include "uikit/docking/SECControlBar.h"
@@ -41,7 +41,8 @@ public:
     bool mRebuilt = false;
 };
 
-class CDockingWnd : public SECControlBar {
+// The tabbed Data/Library bar: its library tree until its data tab comes with the data tree.
+class CDockingWnd : public CLibraryBar {
     DECLARE_DYNCREATE(CDockingWnd)
 public:
     static constexpr UINT kBarId = 59402;
