@@ -1,8 +1,11 @@
 #!/bin/bash
-# A user changes an option in the real qvx and finds it kept after a restart: Tools > Options opens on the
-# Tools page; the Colors page paints its swatches in the colours of the preferences; on the Tools page
-# the first check box ("Highlight objects under cursor ...") is cleared and OK stores it in the registry
-# file; after a restart the dialog opens again on Tools with the box still clear.
+# A user changes options in the real qvx, sees the effect and finds them kept after a restart: Tools >
+# Options opens on the Tools page; the Colors page paints its swatches in the colours of the preferences;
+# on the Tools page the first check box ("Highlight objects under cursor ...") is cleared, and on the Mouse
+# wheel page the rolled wheel is set to "Pan up-down"; OK stores both in the registry file, and the wheel,
+# which zoomed the plan before (the grid changed its width), now pans it (the grid keeps its width).
+# After a restart the wheel still pans and the dialog opens again on the Mouse wheel page with the
+# box on the Tools page still clear.
 # Arguments: qvx.
 set -u
 qvx="$1"
@@ -39,6 +42,26 @@ first_box_dark() {
     /usr/bin/convert "$work/dialog.png" -crop 9x9+$((bx + 138))+$((by + 37)) +repage -threshold 30% -negate \
         -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
+# One notch of the wheel over the plan zooms when the grid changes its width (a pan moves it only). The
+# pointer leaves the plan before each picture.
+grid_width() {
+    import -window root "$work/$1.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/$1.png" -crop 620x380+$((X + 100))+$((Y + 148)) +repage -colorspace gray \
+        -threshold 95% -negate -trim -format "%w" info: 2>/dev/null
+}
+wheel_zooms() {
+    xdotool mousemove $((X + 5)) $((Y + 880))
+    sleep 0.5
+    local before after
+    before=$(grid_width wheel0)
+    xdotool mousemove $((X + 400)) $((Y + 330)) click 5
+    sleep 2
+    xdotool mousemove $((X + 5)) $((Y + 880))
+    sleep 0.5
+    after=$(grid_width wheel1)
+    echo "grid width $before -> $after" >>"$work/pixels.log"
+    [ -n "$before" ] && [ -n "$after" ] && [ "$before" != "$after" ]
+}
 open_options() {
     timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool key alt+t
@@ -48,6 +71,7 @@ open_options() {
 }
 
 start_new_plan
+wheel_zooms || fail "the mouse wheel does not zoom the plan at first"
 open_options
 cp "$work/dialog.png" "$work/tools-page.png"
 ticked=$(first_box_dark)
@@ -66,11 +90,22 @@ sleep 1
 left=$(first_box_dark)
 [ "${left:-99}" -le 2 ] || fail "the first box did not clear ($left dark pixels)"
 cp "$work/dialog.png" "$work/cleared.png"
+pick_page 5
+sleep 1
+xdotool mousemove $((bx + 629)) $((by + 60)) click 1  # the rolled wheel's list
+sleep 1
+xdotool key Home Return
+sleep 1
+find_dialog
+cp "$work/dialog.png" "$work/wheel-page.png"
 xdotool mousemove $((bx + 786)) $((by + 400)) click 1
 wait_seconds 20 caption_active || fail "OK did not close the Options dialog"
 grep -q '"HighlightSelectObjects" REG_DWORD dword 0' "$work/registry" ||
     fail "the registry does not hold the cleared option: $(grep -i highlightselect "$work/registry")"
-grep -q '"OptionsPage" REG_DWORD dword 7' "$work/registry" || fail "the Tools page is not remembered"
+grep -q '"MouseWheelNormal1" REG_DWORD dword 0' "$work/registry" ||
+    fail "the registry does not hold the wheel panning: $(grep -i mousewheelnormal "$work/registry")"
+grep -q '"OptionsPage" REG_DWORD dword 5' "$work/registry" || fail "the Mouse wheel page is not remembered"
+wheel_zooms && fail "the wheel still zooms the plan after OK"
 
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+F4
@@ -81,7 +116,11 @@ wait_seconds 90 dialog_up || fail "no start-up wizard after the restart"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 press_until_active Escape || fail "the start-up wizard did not close"
 wait_seconds 20 kit_shape_is "4 8 9" || fail "the plan did not open after the restart"
+wheel_zooms && fail "after the restart the wheel zooms the plan again"
 open_options
+sleep 1
+cp "$work/dialog.png" "$work/restarted-wheel.png"
+pick_page 7
 sleep 1
 kept=$(first_box_dark)
 [ "${kept:-99}" -le 2 ] || fail "after the restart the first box is ticked again ($kept dark pixels)"
