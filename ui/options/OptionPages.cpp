@@ -3,6 +3,7 @@
 #include "document/CDocInfo.h"
 #include "ui/options/COptionsDlg.h"
 #include "ui/options/ColorsPage.h"
+#include "platform/mfc/FileDialog.h"
 #include "ui/dialogs/CFolderDlg.h"
 #include "ui/options/OptionResources.h"
 
@@ -39,9 +40,8 @@ RowValue& COptionPage::Value(int id)
     for (std::size_t i = 0; i < mRows.size(); ++i)
         if (mRows[i].id == id)
             return mValues[i];
-    static RowValue none;
-    none = RowValue();
-    return none;
+    mNoValue = RowValue();
+    return mNoValue;
 }
 
 bool COptionPage::Taken(const std::vector<bool>& taken, int id) const
@@ -549,6 +549,19 @@ public:
 protected:
     afx_msg void OnFlex() { CheckDlgButton(kSectionalBuilder, BST_UNCHECKED); }
     afx_msg void OnSectional() { CheckDlgButton(kSectionalBuilder, BST_CHECKED); }
+    // A library of the object library folder for the sectional builder; Cancel changes nothing.
+    afx_msg void OnBrowseLibrary()
+    {
+        const CWZPreferences* prefs = CWZPreferences::Instance();
+        const CString folder = prefs != nullptr ? prefs->mObjectLibraryPath : CString();
+        const CString title = LoadedText(kSectionalLibraryTitle);
+        CFileDialog dialog(TRUE, "qvx", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                           "Library files (*.qvx)|*.qvx||", this);
+        dialog.m_ofn.lpstrInitialDir = folder.IsEmpty() ? nullptr : folder.GetString();
+        dialog.m_ofn.lpstrTitle = title;
+        if (dialog.DoModal() == IDOK)
+            SetDlgItemText(kSectionalLibrary, dialog.GetPathName());
+    }
     DECLARE_MESSAGE_MAP()
 
     void LoadSpecial(const CWZPreferences& prefs) override { Value(kMruCount).text.Format("%d", prefs.mFilesInMRU); }
@@ -575,6 +588,7 @@ protected:
 BEGIN_MESSAGE_MAP(CFormStartup, COptionPage)
     ON_BN_CLICKED(kStartFlex, OnFlex)
     ON_BN_CLICKED(kStartSectional, OnSectional)
+    ON_BN_CLICKED(kBrowseSectionalLibrary, OnBrowseLibrary)
 END_MESSAGE_MAP()
 
 class CFormTools : public COptionPage {

@@ -57,6 +57,7 @@ private:
     UINT mTemplateId;
     std::span<const qvx::options::OptionRow> mRows;
     std::vector<qvx::options::RowValue> mValues;
+    qvx::options::RowValue mNoValue; // what Value answers for an id the page lacks
     COptionsDlg* mSheet;
 };
 
