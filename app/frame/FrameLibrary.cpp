@@ -1,5 +1,6 @@
 // The library bar's side of the frame: which document parts go into and where, and the rebuild.
 
+#include "app/AppMessages.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/StandInBars.h"
@@ -37,6 +38,9 @@ public:
         if (CView* view = mFrame.ActivePlanView())
             view->SetFocus();
     }
+
+    // Posted: the tree that asks is still handling its own message.
+    void RebuildLibraries() override { mFrame.PostMessage(appmsg::kReloadLibraryBar); }
 
 private:
     CMainFrame& mFrame;

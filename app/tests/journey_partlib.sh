@@ -3,7 +3,8 @@
 # the real qvx: Tools > Options > Environment names the object library folder, which holds track.bdf;
 # File > Import > Convert BDF file converts it into track.qvx with its index beside it; the library bar
 # lists "track", a click opens it, a click on its first part ("A", a straight section) puts the part into
-# the plan, selected; the plan saved holds one group.
+# the plan, selected; the right button on "B" removes it from the library file; the plan saved holds one
+# group.
 # Arguments: qvx, qvx_object_list.
 set -u
 qvx="$1"
@@ -88,6 +89,16 @@ cp "$work/tree.png" "$work/opened.png"
 xdotool mousemove $((tx + 30)) $((ty + 5 + 13)) click 1  # "A"
 wait_seconds 20 part_placed || fail "no part came into the plan ($(plan_ink) dark pixels, $before before)"
 cp "$work/plan.png" "$work/placed.png"
+
+# The right button on "B" offers its menu; Remove from library, confirmed, rewrites the library.
+xdotool mousemove $((tx + 30)) $((ty + 5 + 26)) click 3
+sleep 1
+xdotool key Down Down Return
+wait_seconds 20 dialog_up || fail "Remove from library asked nothing"
+xdotool key Return
+wait_for 30 bash -c "[ \"\$('$object_list' '$lib/track.qvx' 2>/dev/null | wc -l)\" -eq 1 ]" ||
+    fail "the library still holds: $("$object_list" "$lib/track.qvx" 2>&1)"
+wait_seconds 20 caption_active || fail "the question did not close"
 
 save_as "$work/plan.qvx"
 "$object_list" "$work/plan.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"

@@ -11,6 +11,7 @@ BEGIN_MESSAGE_MAP(CLibraryBar, SECControlBar)
     ON_WM_SIZE()
     ON_WM_DESTROY()
     ON_NOTIFY(NM_CLICK, CLibraryBar::kTreeId, OnTreeClick)
+    ON_NOTIFY(NM_RCLICK, CLibraryBar::kTreeId, OnTreeRightClick)
 END_MESSAGE_MAP()
 
 
@@ -43,14 +44,29 @@ void CLibraryBar::OnDestroy()
     SECControlBar::OnDestroy();
 }
 
+HTREEITEM CLibraryBar::ItemAtMessage(CPoint& screen)
+{
+    const DWORD where = ::GetMessagePos();
+    screen = CPoint(static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where)));
+    CPoint point = screen;
+    mTree.ScreenToClient(&point);
+    UINT flags = 0;
+    return mTree.HitTest(point, &flags);
+}
+
 void CLibraryBar::OnTreeClick(NMHDR*, LRESULT* result)
 {
     *result = 0;
-    const DWORD where = ::GetMessagePos();
-    CPoint point(static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where)));
-    mTree.ScreenToClient(&point);
-    UINT flags = 0;
-    mTree.ClickItem(mTree.HitTest(point, &flags));
+    CPoint screen;
+    mTree.ClickItem(ItemAtMessage(screen));
+}
+
+void CLibraryBar::OnTreeRightClick(NMHDR*, LRESULT* result)
+{
+    *result = 0;
+    CPoint screen;
+    const HTREEITEM item = ItemAtMessage(screen);
+    mTree.ShowItemMenu(item, screen);
 }
 
 bool CLibraryBar::RebuildTrees()

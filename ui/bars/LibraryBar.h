@@ -20,8 +20,12 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnDestroy();
     afx_msg void OnTreeClick(NMHDR* header, LRESULT* result);
+    afx_msg void OnTreeRightClick(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The tree item under the pointer of the message being handled, and that point on the screen.
+    HTREEITEM ItemAtMessage(CPoint& screen);
+
     WZTreeCtrl mTree;
 };

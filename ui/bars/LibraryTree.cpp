@@ -110,6 +110,65 @@ int WZTreeCtrl::AddSelectedPartToDrawing(HTREEITEM item, int count)
     return added;
 }
 
+bool WZTreeCtrl::RemoveSelectedPart(HTREEITEM item)
+{
+    const LibraryIndexEntry* entry = EntryOf(item);
+    if (entry == nullptr || entry->mObjectNumber == 0)
+        return false;
+    CString question;
+    question.Format("Are you sure you want to remove the object \"%s\"?", GetItemText(item, 0).GetString());
+    if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return false;
+    bool removed = false;
+    if (mLibrary.EnsureOpen(entry->mLibraryPath)) {
+        if (WZObject* part = mLibrary.FindObjectById(entry->mObjectNumber)) {
+            mLibrary.Doc().RemoveObject(part, TRUE, TRUE);
+            delete part;
+            removed = mLibrary.Save();
+        }
+    }
+    mLibrary.Close();
+    // Its index lists the part still: the next listing reads the library again.
+    if (removed) {
+        std::error_code ignored;
+        std::filesystem::remove(qvx::partlib::IndexPathFor(entry->mLibraryPath).GetString(), ignored);
+    }
+    if (removed && mHost != nullptr)
+        mHost->RebuildLibraries();
+    return removed;
+}
+
+void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
+{
+    enum : UINT { kAdd = 34364, kRemove = 34365, kRefresh = 34366 };
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    const bool part = EntryOf(item) != nullptr;
+    if (part) {
+        menu.AppendMenu(MF_STRING, kAdd, "Add to drawing");
+        menu.AppendMenu(MF_STRING, kRemove, "Remove from library");
+        menu.AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
+    }
+    menu.AppendMenu(MF_STRING, kRefresh, "Refresh libraries");
+    const UINT chosen = static_cast<UINT>(
+        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this));
+    switch (chosen) {
+    case kAdd:
+        AddSelectedPartToDrawing(item, 1);
+        return;
+    case kRemove:
+        RemoveSelectedPart(item);
+        return;
+    case kRefresh:
+        if (mHost != nullptr)
+            mHost->RebuildLibraries();
+        return;
+    default:
+        return;
+    }
+}
+
 void WZTreeCtrl::ClickItem(HTREEITEM item)
 {
     if (mJustActivated) {

@@ -23,6 +23,8 @@ public:
     virtual WZVector3 PlacementPoint(CDocInfo& doc) = 0;
     // After a part was added: the views redraw and the plan takes the keyboard.
     virtual void PartAdded(CDocInfo&) {}
+    // A library file changed or the user asked for it: the library panes are listed again.
+    virtual void RebuildLibraries() {}
 };
 
 class WZTreeCtrl : public SECTreeCtrl {
@@ -41,6 +43,11 @@ public:
     const qvx::partlib::LibraryIndexEntry* EntryOf(HTREEITEM item) const;
     // Copies the item's part into the active document count times; the copies added.
     int AddSelectedPartToDrawing(HTREEITEM item, int count);
+    // Asks, then removes the item's part from its library file (rewritten whole, atomically); the
+    // panes are listed again. False when nothing was removed.
+    bool RemoveSelectedPart(HTREEITEM item);
+    // The context menu of the item under the right click, its choice carried out.
+    void ShowItemMenu(HTREEITEM item, CPoint screen);
     // Forgets every item and entry.
     void RemoveAll();
     // The click that activated the pane adds nothing.

@@ -6,11 +6,13 @@
 #include "objects/ProgramServices.h"
 #include "objects/WZObject.h"
 #include "partlib/BdfImport.h"
+#include "platform/core/MessageBox.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/tests/HeadlessDesktop.h"
 #include "testsupport/TempFolder.h"
 #include "ui/bars/LibraryTree.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -130,4 +132,45 @@ TEST_F(LibraryTreeTest, ClicksAddPartsButNotTheActivatingClickOrALibraryItem)
     EXPECT_EQ(ObjectCount(), 4);
     std::filesystem::remove(folder.File("track.qvx"));
     EXPECT_EQ(tree.AddSelectedPartToDrawing(partA, 1), 0) << "the library is gone";
+}
+
+TEST_F(LibraryTreeTest, RemovingAPartAsksAndRewritesOnlyItsOwnLibrary)
+{
+    Convert(folder.File("track.bdf"), kTrack);
+    Convert(folder.File("other.bdf"), kTrack);
+    // An index that names another library: the entries still name the library they lie beside.
+    const int number = qvx::partlib::IndexedLibraryParts(folder.File("track.qvx").c_str()).front().mObjectNumber;
+    std::ofstream(folder.File("track.qvl"), std::ios::binary)
+        << "10," << number << ",5,9\r\n" << folder.File("other.qvx") << "\r\nA\r\n";
+    std::filesystem::last_write_time(folder.File("track.qvl"),
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    const std::string otherBefore = [&] {
+        std::ifstream in(folder.File("other.qvx"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const HTREEITEM library = tree.InsertItem("track");
+    tree.AddLibraryFile(library, folder.File("track.qvx").c_str());
+    const HTREEITEM partA = Child(library, 0);
+
+    int answer = IDCANCEL;
+    std::vector<std::string> asked;
+    auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest& request) {
+        asked.push_back(request.text);
+        return answer;
+    });
+    EXPECT_FALSE(tree.RemoveSelectedPart(partA));
+    answer = IDOK;
+    EXPECT_TRUE(tree.RemoveSelectedPart(partA));
+    qvx::SetMessageBoxHook(previous);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "Are you sure you want to remove the object \"A\"?");
+
+    const std::string otherAfter = [&] {
+        std::ifstream in(folder.File("other.qvx"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_EQ(otherAfter, otherBefore) << "the library the index named is untouched";
+    const auto left = qvx::partlib::IndexedLibraryParts(folder.File("track.qvx").c_str());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_STREQ(left[0].mName, "B");
 }
