@@ -7,10 +7,15 @@
 #include "commands/ClipboardCommands.h"
 #include "document/DocBars.h"
 #include "document/QvxDoc.h"
+#include "objects/ProgramServices.h"
+#include "partlib/BdfImport.h"
 #include "platform/mfc/FileDialog.h"
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
+#include "preferences/CWZPreferences.h"
 #include "ui/dialogs/ArrayDlg.h"
+#include "ui/dialogs/CFolderDlg.h"
+#include "ui/dialogs/Choosers.h"
 #include "ui/dialogs/CoordinateDlgs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/layers/CLayerEnableDlg.h"
@@ -159,4 +164,66 @@ bool AppCommandHost::DxfAvailable() const
 {
     const CQvxApp* app = QvxApp();
     return app != nullptr && app->DxfAvailable();
+namespace {
+
+// A library being converted reaches the program only for its messages: its own tools and tool kit
+// entries must not replace those of the plan the user works in.
+class ConversionServices : public NullProgramServices {
+public:
+    explicit ConversionServices(IProgramServices& program) : mProgram(program) {}
+    int MessageBox(const CString& text, UINT type, UINT helpId) override
+    {
+        return mProgram.MessageBox(text, type, helpId);
+    }
+
+private:
+    IProgramServices& mProgram;
+};
+
+// What the conversion made, one line per definition file.
+CString ConversionReport(const std::vector<qvx::partlib::BdfImportResult>& results)
+{
+    CString report;
+    for (const auto& result : results) {
+        CString line;
+        if (result.saved)
+            line.Format("%s: %d part%s in %s\n", result.source.c_str(), result.outcome.partsPlaced,
+                        result.outcome.partsPlaced == 1 ? "" : "s", result.library.c_str());
+        else if (!result.outcome.opened)
+            line.Format("%s: could not be read\n", result.source.c_str());
+        else
+            line.Format("%s: no part, nothing written\n", result.source.c_str());
+        report += line;
+    }
+    if (results.empty())
+        report = "No part-library definition files (*.bdf) were found.";
+    return report;
+}
+
+} // namespace
+
+void AppCommandHost::ConvertBdf(CQvxDoc& doc, bool wholeFolder)
+{
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    CString folder = prefs != nullptr ? prefs->mObjectLibraryPath : CString();
+    qvx::partlib::BdfWarnings warnings;
+    CChooseTurnoutDlg chooser(AfxGetMainWnd());
+    ConversionServices services(doc.mDocInfo.Services());
+    std::vector<qvx::partlib::BdfImportResult> results;
+    if (wholeFolder) {
+        if (!CFolderDlg::Choose(AfxGetMainWnd(), "Select the folder of the part-library definition files", folder))
+            return;
+        results = qvx::partlib::ImportBdfFolder(folder.GetString(), services, warnings, &chooser);
+    } else {
+        CFileDialog dialog(TRUE, "bdf", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                           "Part-library definition files (*.bdf)|*.bdf|All files (*.*)|*.*||", AfxGetMainWnd());
+        dialog.m_ofn.lpstrInitialDir = folder.IsEmpty() ? nullptr : folder.GetString();
+        dialog.m_ofn.lpstrTitle = "Convert a part-library definition file";
+        if (dialog.DoModal() != IDOK)
+            return;
+        results.push_back(qvx::partlib::ImportBdfFile(dialog.GetPathName().GetString(), services, warnings, &chooser));
+    }
+    if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
+        main->RefreshLibraryBar();
+    AfxMessageBox(ConversionReport(results), MB_OK | MB_ICONINFORMATION);
 }

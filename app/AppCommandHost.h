@@ -22,6 +22,7 @@ public:
     bool AskGpsSettings(CQvxDoc& doc, bool& tabs, int& positionColumn) override;
     bool DxfAvailable() const override;
     qvx::IDxfChoices* DxfChoices() override { return &mDxfChoices; }
+    void ConvertBdf(CQvxDoc& doc, bool wholeFolder) override;
 
 private:
     qvx::ui::DxfDialogChoices mDxfChoices;

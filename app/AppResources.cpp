@@ -67,6 +67,8 @@ BEGIN
             MENUITEM "CSV file as Group of &Points...", 34560
             MENUITEM "CSV file as Group of Contour &Lines...", 34473
             MENUITEM "CSV file with &GPS data...", 34762
+            MENUITEM "Convert &BDF file...", 35252
+            MENUITEM "Convert &all BDF files...", 35253
         END
         POPUP "Expo&rt"
         BEGIN

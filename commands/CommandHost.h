@@ -52,4 +52,7 @@ public:
     virtual bool DxfAvailable() const { return false; }
     // The units and track-layer dialogs of a DWG/DXF import or export; null without a program.
     virtual qvx::IDxfChoices* DxfChoices() { return nullptr; }
+    // Asks for a part-library definition file (or a folder of them) and converts it into libraries,
+    // which the library bar then lists.
+    virtual void ConvertBdf(CQvxDoc&, bool wholeFolder) {}
 };

@@ -98,6 +98,7 @@ public:
     void OnSetSpiralLength(int id);
     void OnScaleFromMeasurement(int id);
     void OnColorFromTemperature(int id);
+    void OnConvertBdf(int id);
 
 private:
     DocState State() const { return TakeDocState(mDoc, *mHost); }

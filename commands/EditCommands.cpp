@@ -149,6 +149,13 @@ void DocCommands::OnExportVersion(int id)
 }
 
 // The dialog keeps its preview copies in the document, so the calculation thread waits until it closes.
+// A definition file, or every one of a folder, becomes a part library beside it.
+void DocCommands::OnConvertBdf(int id)
+{
+    constexpr int kWholeFolder = 35253;
+    mHost->ConvertBdf(mDoc, id == kWholeFolder);
+}
+
 void DocCommands::OnArray(int)
 {
     if (mDoc.HasEditedObject() || mDoc.mDocInfo.mFileTransfer || mDoc.mDocInfo.mSelection.IsEmpty())

@@ -61,7 +61,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbookWnd)
     ON_COMMAND(appcmd::kViewRecentUpdates, OnViewRecentUpdates)
     ON_COMMAND(appcmd::kTipOfDay, OnTipOfDay)
     ON_COMMAND(appcmd::kTutorial, OnTutorial)
-    ON_UPDATE_COMMAND_UI(appcmd::kOptions, OnUpdateNotBuilt)
+    ON_COMMAND(appcmd::kOptions, OnOptions)
+    ON_UPDATE_COMMAND_UI(appcmd::kOptions, OnUpdateOptions)
     ON_COMMAND(appcmd::kSystemInformation, OnSystemInformation)
     ON_COMMAND(appcmd::kCustomWindowSize, OnCustomWindowSize)
     ON_UPDATE_COMMAND_UI(appcmd::kCustomWindowSize, OnUpdateCustomWindowSize)
@@ -243,7 +244,7 @@ int CMainFrame::TimerInterval(bool in3D)
 
 LRESULT CMainFrame::OnReloadLibraryBar(WPARAM, LPARAM)
 {
-    // The library bar is a later issue; what waits for it must not wait forever.
+    RefreshLibraryBar();
     if (CQvxApp* app = QvxApp())
         app->mLibraryLoading = false;
     return 0;

@@ -18,6 +18,7 @@ class CDocInfo;
 class CDockingWnd;
 class CObjectDataPane;
 class CLibraryBar;
+class ILibraryHost;
 class CSnapshotBar;
 class CView;
 namespace versioncheck {
@@ -50,6 +51,8 @@ public:
     CView* ActivePlanView();
     // Records the placement and the bar visibility when the program closes.
     void SaveFrameStateAtClose();
+    // The library bar lists the object library folder again.
+    void RefreshLibraryBar();
 
     // Placement text "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d" in Settings; false unless all ten numbers parse.
     static bool ParseWindowPlacement(const CString& text, WINDOWPLACEMENT& placement);
@@ -171,6 +174,7 @@ public:
     std::unique_ptr<CToolKit> mToolKit;
     std::unique_ptr<CDockingWnd> mDockingWnd;
     std::unique_ptr<CLibraryBar> mLibraryBar;
+    std::unique_ptr<ILibraryHost> mLibraryHost;
     std::unique_ptr<CDataBar> mDataBar;
     std::unique_ptr<CSnapshotBar> mSnapshotBar;
     std::unique_ptr<CAnimationBar> mAnimationBar;
@@ -239,6 +243,8 @@ protected:
     afx_msg void OnTipOfDay();
     afx_msg void OnTutorial();
     afx_msg void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+    afx_msg void OnOptions();
+    afx_msg void OnUpdateOptions(CCmdUI* pCmdUI);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
     afx_msg void OnUserTools();

@@ -1,8 +1,9 @@
 #pragma once
 // The docking bars of the main frame whose contents come with the dialogs and bars of a later issue:
 // until then they are empty bars with their titles, ids, styles and places, and their operations do
-// nothing.
+// nothing (the tabbed bar shows the library tree).
 
+#include "ui/bars/LibraryBar.h"
 #include "uikit/docking/SECControlBar.h"
 
 class CDocInfo;
@@ -40,18 +41,13 @@ public:
     bool mRebuilt = false;
 };
 
-class CDockingWnd : public SECControlBar {
+// The tabbed Data/Library bar: its library tree until its data tab comes with the data tree.
+class CDockingWnd : public CLibraryBar {
     DECLARE_DYNCREATE(CDockingWnd)
 public:
     static constexpr UINT kBarId = 59402;
     void CreateFonts() {}
     CObjectDataPane mDataPane;
-};
-
-class CLibraryBar : public SECControlBar {
-    DECLARE_DYNCREATE(CLibraryBar)
-public:
-    static constexpr UINT kBarId = 59407;
 };
 
 class CDataBar : public SECControlBar {

@@ -116,8 +116,9 @@ TEST_F(FrameShell, ToolsMenuListsUserToolsWithOneSeparatorBeforeOptions)
     char text[64] = {};
     ::GetMenuString(menu, appcmd::kOptions, text, sizeof(text), MF_BYCOMMAND);
     EXPECT_STREQ(text, "&Options...");
-    EXPECT_NE(::GetMenuState(menu, appcmd::kOptions, MF_BYCOMMAND) & MF_GRAYED, 0u)
-        << "the rebuild keeps the item greyed while there is no Options dialog";
+    const bool documentOpen = QvxApp() != nullptr && QvxApp()->GetActiveDocInfo() != nullptr;
+    EXPECT_EQ((::GetMenuState(menu, appcmd::kOptions, MF_BYCOMMAND) & MF_GRAYED) != 0, !documentOpen)
+        << "the rebuild keeps the item enabled exactly while a document is open";
     ::DestroyMenu(menu);
 
     // A tool that cannot start says so; a command beyond the tools does nothing.

@@ -194,6 +194,8 @@ void CChooseTurnoutDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CChooseTurnoutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    for (const CString& name : mCandidateNames)
+        mList.AddString(name);
     if (mCandidates == nullptr)
         return TRUE;
     for (POSITION pos = mCandidates->GetHeadPosition(); pos != nullptr;) {
@@ -204,6 +206,15 @@ BOOL CChooseTurnoutDlg::OnInitDialog()
     return TRUE;
 }
 
+int CChooseTurnoutDlg::ChoosePairedTurnout(const CString& turnout, const std::vector<CString>& candidates)
+{
+    mTurnoutName = turnout;
+    mCandidates = nullptr;
+    mCandidateNames = candidates;
+    mChosenName = -1;
+    return DoModal() == IDOK ? mChosenName : -1;
+}
+
 void CChooseTurnoutDlg::OnDoubleClick()
 {
     OnOK();
@@ -212,6 +223,7 @@ void CChooseTurnoutDlg::OnDoubleClick()
 void CChooseTurnoutDlg::OnOK()
 {
     const int row = mList.m_hWnd != nullptr ? mList.GetCurSel() : LB_ERR;
+    mChosenName = mCandidates == nullptr && row != LB_ERR ? row : -1;
     if (row != LB_ERR && mCandidates != nullptr) {
         auto* chosen = static_cast<CObject*>(mList.GetItemDataPtr(row));
         mCandidates->RemoveAll();

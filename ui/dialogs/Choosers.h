@@ -3,6 +3,7 @@
 // several layers, the distance to the target for target statistics, the partner of a turnout read
 // from a part library.
 
+#include "partlib/BdfReader.h"
 #include "platform/core/CObList.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -72,13 +73,19 @@ private:
     CDocInfo* mDoc;
 };
 
-// Picks one turnout of the candidates; on OK with a choice the caller's list holds only it.
-class CChooseTurnoutDlg : public CDialog {
+// Picks one turnout of the candidates; on OK with a choice the caller's list holds only it. As the
+// definition-file reader's chooser it lists the candidates' names and answers the chosen index.
+class CChooseTurnoutDlg : public CDialog, public qvx::partlib::ITurnoutChooser {
 public:
     explicit CChooseTurnoutDlg(CWnd* parent = nullptr);
 
+    int ChoosePairedTurnout(const CString& turnout, const std::vector<CString>& candidates) override;
+
     CString mTurnoutName;
     CObList* mCandidates = nullptr;
+    // Without candidate objects: the names listed and the row chosen on OK (-1 none).
+    std::vector<CString> mCandidateNames;
+    int mChosenName = -1;
 
 protected:
     BOOL OnInitDialog() override;

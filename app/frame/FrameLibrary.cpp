@@ -1,0 +1,61 @@
+// The library bar's side of the frame: which document parts go into and where, and the rebuild.
+
+#include "app/AppMessages.h"
+#include "app/QvxApp.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/StandInBars.h"
+#include "app/planview/QvxView.h"
+#include "document/CDocInfo.h"
+#include "document/QvxDoc.h"
+
+namespace {
+
+class FrameLibraryHost : public ILibraryHost {
+public:
+    explicit FrameLibraryHost(CMainFrame& frame) : mFrame(frame) {}
+
+    CDocInfo* ActiveDocument() override
+    {
+        CQvxApp* app = QvxApp();
+        return app != nullptr ? app->GetActiveDocInfo() : nullptr;
+    }
+
+    WZVector3 PlacementPoint(CDocInfo&) override
+    {
+        auto* view = dynamic_cast<CQvxView*>(mFrame.ActivePlanView());
+        if (view == nullptr)
+            return WZVector3(0.0, 0.0, 0.0);
+        CRect client;
+        view->GetClientRect(&client);
+        return view->ModelPointAt(client.CenterPoint());
+    }
+
+    void PartAdded(CDocInfo&) override
+    {
+        CQvxApp* app = QvxApp();
+        if (CQvxDoc* doc = app != nullptr ? app->GetActiveDocument() : nullptr)
+            doc->UpdateAllViews(nullptr);
+        if (CView* view = mFrame.ActivePlanView())
+            view->SetFocus();
+    }
+
+    // Posted: the tree that asks is still handling its own message.
+    void RebuildLibraries() override { mFrame.PostMessage(appmsg::kReloadLibraryBar); }
+
+private:
+    CMainFrame& mFrame;
+};
+
+} // namespace
+
+// Whichever of the library bar and the tabbed bar the frame made at start-up.
+void CMainFrame::RefreshLibraryBar()
+{
+    CLibraryBar* bar = mLibraryBar ? mLibraryBar.get() : mDockingWnd.get();
+    if (bar == nullptr)
+        return;
+    if (!mLibraryHost)
+        mLibraryHost = std::make_unique<FrameLibraryHost>(*this);
+    bar->SetHost(mLibraryHost.get());
+    bar->RebuildTrees();
+}

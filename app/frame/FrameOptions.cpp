@@ -1,0 +1,49 @@
+// The Options command: the dialog on the active document, then the document takes the changed
+// colours and the tool and data bar are told.
+
+#include "app/QvxApp.h"
+#include "app/frame/MainFrame.h"
+#include "document/CDocInfo.h"
+#include "document/QvxDoc.h"
+#include "preferences/CWZPreferences.h"
+#include "ui/options/COptionsDlg.h"
+
+namespace {
+
+class FrameOptionsEffects : public IOptionsEffects {
+public:
+    explicit FrameOptionsEffects(CMainFrame& frame) : mFrame(frame) {}
+    void RefreshLibraryBar() override { mFrame.RefreshLibraryBar(); }
+    void UpdateAllDocuments() override
+    {
+        if (CQvxDoc* doc = QvxApp() != nullptr ? QvxApp()->GetActiveDocument() : nullptr)
+            doc->UpdateAllViews(nullptr);
+    }
+
+private:
+    CMainFrame& mFrame;
+};
+
+} // namespace
+
+void CMainFrame::OnUpdateOptions(CCmdUI* pCmdUI)
+{
+    CQvxApp* app = QvxApp();
+    pCmdUI->Enable(app != nullptr && app->GetActiveDocInfo() != nullptr);
+}
+
+void CMainFrame::OnOptions()
+{
+    CQvxApp* app = QvxApp();
+    CDocInfo* doc = app != nullptr ? app->GetActiveDocInfo() : nullptr;
+    if (doc == nullptr)
+        return;
+    FrameOptionsEffects effects(*this);
+    COptionsDlg dialog(doc, CString("Options"), this, 0, &effects);
+    dialog.DoModal();
+    doc->SetCurrentObject(doc->mCurrentObject, doc->mCurrentObjectKind);
+    doc->mDataBarRefresh = true;
+    PostMessage(qvx::kMsgObjectDataChanged, 0, reinterpret_cast<LPARAM>(doc));
+    if (CQvxDoc* qvxDoc = app->GetActiveDocument())
+        qvxDoc->UpdateAllViews(nullptr);
+}

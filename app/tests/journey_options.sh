@@ -1,0 +1,131 @@
+#!/bin/bash
+# A user changes options in the real qvx, sees the effect and finds them kept after a restart: Tools >
+# Options opens on the Tools page; the Colors page paints its swatches in the colours of the preferences;
+# on the Tools page the first check box ("Highlight objects under cursor ...") is cleared, and on the Mouse
+# wheel page the rolled wheel is set to "Pan up-down"; OK stores both in the registry file, and the wheel,
+# which zoomed the plan before (the grid changed its width), now pans it (the grid keeps its width).
+# After a restart the wheel still pans and the dialog opens again on the Mouse wheel page with the
+# box on the Tools page still clear.
+# Arguments: qvx.
+set -u
+qvx="$1"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+
+# The dialog's caption bar (the active caption colour) gives its client origin: bx, by + 20, at 1.5
+# pixels a dialog unit.
+find_dialog() {
+    import -window root "$work/dialog.png" 2>/dev/null || return 1
+    local box
+    box=$(/usr/bin/convert "$work/dialog.png" -fill black +opaque "#0A246A" -trim -format "%w %h %X %Y" info: 2>/dev/null)
+    read -r bw bh bx by <<<"$box"
+    bx=${bx#+}
+    by=${by#+}
+    [ "${bw:-0}" -gt 800 ] && [ "${bh:-0}" -ge 14 ] && [ "${bh:-0}" -le 24 ]
+}
+pixel_at() {  # pixel_at <x> <y>: the colour as #RRGGBB in the last picture
+    /usr/bin/convert "$work/dialog.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null
+}
+# Page list entry n (0 = "3D Settings" ... 7 = "Tools").
+pick_page() { xdotool mousemove $((bx + 62)) $((by + 48 + 29 * $1)) click 1; }
+# A swatch's inside: page origin (client + 86, 6 units) + the swatch's pixels + a few.
+swatch_is() {  # swatch_is <x> <y> <RRGGBB>
+    find_dialog || return 1
+    local got
+    got=$(pixel_at $((bx + 129 + $1 + 12)) $((by + 29 + $2 + 10)))
+    echo "swatch $1,$2: $got" >>"$work/pixels.log"
+    [ "$got" = "$3" ]
+}
+# Dark pixels in the Tools page's first check box: a tick shows as many.
+first_box_dark() {
+    find_dialog || return 1
+    /usr/bin/convert "$work/dialog.png" -crop 9x9+$((bx + 138))+$((by + 37)) +repage -threshold 30% -negate \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+# One notch of the wheel over the plan zooms when the grid changes its width (a pan moves it only). The
+# pointer leaves the plan before each picture.
+grid_width() {
+    import -window root "$work/$1.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/$1.png" -crop 620x380+$((X + 100))+$((Y + 148)) +repage -colorspace gray \
+        -threshold 95% -negate -trim -format "%w" info: 2>/dev/null
+}
+wheel_zooms() {
+    xdotool mousemove $((X + 5)) $((Y + 880))
+    sleep 0.5
+    local before after
+    before=$(grid_width wheel0)
+    xdotool mousemove $((X + 400)) $((Y + 330)) click 5
+    sleep 2
+    xdotool mousemove $((X + 5)) $((Y + 880))
+    sleep 0.5
+    after=$(grid_width wheel1)
+    echo "grid width $before -> $after" >>"$work/pixels.log"
+    [ -n "$before" ] && [ -n "$after" ] && [ "$before" != "$after" ]
+}
+open_options() {
+    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key alt+t
+    sleep 0.5
+    xdotool key o
+    wait_seconds 30 find_dialog || fail "Tools > Options opened no dialog" "$work/err.log"
+}
+
+start_new_plan
+wheel_zooms || fail "the mouse wheel does not zoom the plan at first"
+open_options
+cp "$work/dialog.png" "$work/tools-page.png"
+ticked=$(first_box_dark)
+[ "${ticked:-0}" -ge 6 ] || fail "the Tools page does not open with its first box ticked ($ticked dark pixels)"
+
+pick_page 1
+wait_seconds 20 swatch_is 65 71 DD000B || fail "the Circle swatch is not the circle colour" "$work/pixels.log"
+swatch_is 310 97 508F72 || fail "the Reference points swatch is not its colour" "$work/pixels.log"
+swatch_is 65 45 000000 || fail "the Line swatch is not black" "$work/pixels.log"
+cp "$work/dialog.png" "$work/colors-page.png"
+
+pick_page 7
+sleep 1
+xdotool mousemove $((bx + 142)) $((by + 41)) click 1
+sleep 1
+left=$(first_box_dark)
+[ "${left:-99}" -le 2 ] || fail "the first box did not clear ($left dark pixels)"
+cp "$work/dialog.png" "$work/cleared.png"
+pick_page 5
+sleep 1
+xdotool mousemove $((bx + 629)) $((by + 60)) click 1  # the rolled wheel's list
+sleep 1
+xdotool key Home Return
+sleep 1
+find_dialog
+cp "$work/dialog.png" "$work/wheel-page.png"
+xdotool mousemove $((bx + 786)) $((by + 400)) click 1
+wait_seconds 20 caption_active || fail "OK did not close the Options dialog"
+grep -q '"HighlightSelectObjects" REG_DWORD dword 0' "$work/registry" ||
+    fail "the registry does not hold the cleared option: $(grep -i highlightselect "$work/registry")"
+grep -q '"MouseWheelNormal1" REG_DWORD dword 0' "$work/registry" ||
+    fail "the registry does not hold the wheel panning: $(grep -i mousewheelnormal "$work/registry")"
+grep -q '"OptionsPage" REG_DWORD dword 5' "$work/registry" || fail "the Mouse wheel page is not remembered"
+wheel_zooms && fail "the wheel still zooms the plan after OK"
+
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+F4
+wait_exit "after Alt+F4" || fail "the program did not end"
+
+start_qvx
+wait_seconds 90 dialog_up || fail "no start-up wizard after the restart"
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+press_until_active Escape || fail "the start-up wizard did not close"
+wait_seconds 20 kit_shape_is "4 8 9" || fail "the plan did not open after the restart"
+wheel_zooms && fail "after the restart the wheel zooms the plan again"
+open_options
+sleep 1
+cp "$work/dialog.png" "$work/restarted-wheel.png"
+pick_page 7
+sleep 1
+kept=$(first_box_dark)
+[ "${kept:-99}" -le 2 ] || fail "after the restart the first box is ticked again ($kept dark pixels)"
+cp "$work/dialog.png" "$work/restarted.png"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
+xdotool key Escape
+wait_seconds 20 caption_active || fail "Cancel did not close the Options dialog"
+echo "ok"

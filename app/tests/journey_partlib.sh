@@ -1,0 +1,111 @@
+#!/bin/bash
+# A user turns a part-library definition file into a library and lays a part from the library bar in
+# the real qvx: Tools > Options > Environment names the object library folder, which holds track.bdf;
+# File > Import > Convert BDF file converts it into track.qvx with its index beside it; the library bar
+# lists "track", a click opens it, a click on its first part ("A", a straight section) puts the part into
+# the plan, selected; the right button on "B" removes it from the library file; the plan saved holds one
+# group.
+# Arguments: qvx, qvx_object_list.
+set -u
+qvx="$1"
+object_list="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+lib="$work/lib"
+mkdir -p "$lib"
+printf 'Straight 1 "A" 100\nEndStraight\nStraight 2 "B" 50\nEndStraight\n' >"$lib/track.bdf"
+
+find_dialog() {  # the active caption bar of a dialog at least 800 pixels wide: bx, by
+    import -window root "$work/dialog.png" 2>/dev/null || return 1
+    local box
+    box=$(/usr/bin/convert "$work/dialog.png" -fill black +opaque "#0A246A" -trim -format "%w %h %X %Y" info: 2>/dev/null)
+    read -r bw bh bx by <<<"$box"
+    bx=${bx#+}
+    by=${by#+}
+    [ "${bw:-0}" -gt 800 ] && [ "${bh:-0}" -ge 14 ] && [ "${bh:-0}" -le 24 ]
+}
+# The lower bar on the right of the frame holds the library tree; its text rows, as the bounding box
+# of dark pixels: tx, ty (top left), th (height).
+tree_text() {
+    import -window root "$work/tree.png" 2>/dev/null || return 1
+    local box
+    box=$(/usr/bin/convert "$work/tree.png" -crop 175x195+$((X + 800))+$((Y + 386)) +repage -threshold 40% -negate \
+        -trim -format "%w %h %X %Y" info: 2>/dev/null)
+    read -r tw th tx ty <<<"$box"
+    tx=$(( ${tx#+} + X + 800 ))
+    ty=$(( ${ty#+} + Y + 386 ))
+    [ "${tw:-0}" -gt 5 ] && [ "${th:-0}" -gt 5 ] && [ "${th:-0}" -lt 190 ]
+}
+tree_rows_at_least() {  # rows of 13 pixels
+    tree_text && echo "tree text $tw x $th at $tx,$ty" >>"$work/pixels.log" && [ $(( (th + 6) / 13 )) -ge "$1" ]
+}
+# Selection handles (black squares) in the plan's middle.
+plan_ink() {
+    import -window root "$work/plan.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/plan.png" -crop 300x200+$((X + 200))+$((Y + 150)) +repage -threshold 30% -negate \
+        -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+part_placed() { [ "$(plan_ink)" -ge 40 ]; }
+
+start_new_plan
+before=$(plan_ink)
+
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+t
+sleep 0.5
+xdotool key o
+wait_seconds 30 find_dialog || fail "Tools > Options opened no dialog" "$work/err.log"
+xdotool mousemove $((bx + 62)) $((by + 48 + 29 * 4)) click 1  # Environment
+sleep 2
+xdotool mousemove $((bx + 673)) $((by + 44)) click 1  # the object library field
+xdotool key ctrl+a
+xdotool type --delay 10 "$lib/"
+xdotool mousemove $((bx + 786)) $((by + 400)) click 1  # OK
+wait_seconds 20 caption_active || fail "OK did not close the Options dialog"
+grep -q "\"ObjectLibraryPath2\" REG_SZ str \"$lib/\"" "$work/registry" ||
+    fail "the library folder was not stored: $(grep -i objectlibrary "$work/registry")"
+
+xdotool key alt+f
+sleep 0.5
+xdotool key i
+sleep 0.5
+xdotool key b
+wait_seconds 20 caption_inactive || fail "File > Import > Convert BDF file opened no file dialog"
+sleep 0.5
+xdotool type --delay 10 "$lib/track.bdf"
+xdotool key Return
+wait_for 60 test -s "$lib/track.qvx" || fail "no library was written" "$work/err.log"
+wait_for 20 test -s "$lib/track.qvl" || fail "no index was written beside the library"
+[ "$(grep -c $'\r$' "$lib/track.qvl")" -eq 6 ] || fail "the index does not hold three CR LF lines a part"
+wait_seconds 20 dialog_up || fail "the conversion did not report"
+xdotool key Return
+wait_seconds 20 caption_active || fail "the report did not close"
+
+wait_seconds 20 tree_rows_at_least 1 || fail "the library bar lists nothing" "$work/pixels.log"
+[ $(( (th + 6) / 13 )) -eq 1 ] || fail "the library bar lists more than the library"
+xdotool mousemove $((tx + 10)) $((ty + 5)) click 1  # "track" opens
+wait_seconds 20 tree_rows_at_least 3 || fail "the library did not open to its parts"
+cp "$work/tree.png" "$work/opened.png"
+xdotool mousemove $((tx + 30)) $((ty + 5 + 13)) click 1  # "A"
+wait_seconds 20 part_placed || fail "no part came into the plan ($(plan_ink) dark pixels, $before before)"
+cp "$work/plan.png" "$work/placed.png"
+
+# The right button on "B" offers its menu; Remove from library, confirmed, rewrites the library.
+xdotool mousemove $((tx + 30)) $((ty + 5 + 26)) click 3
+sleep 1
+xdotool key Down Down Return
+wait_seconds 20 dialog_up || fail "Remove from library asked nothing"
+xdotool key Return
+wait_for 30 bash -c "[ \"\$('$object_list' '$lib/track.qvx' 2>/dev/null | wc -l)\" -eq 1 ]" ||
+    fail "the library still holds: $("$object_list" "$lib/track.qvx" 2>&1)"
+wait_seconds 20 caption_active || fail "the question did not close"
+
+save_as "$work/plan.qvx"
+"$object_list" "$work/plan.qvx" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
+[ "$(wc -l <"$work/objects.txt")" -eq 1 ] && grep -q '^5 WZGroup' "$work/objects.txt" ||
+    fail "the saved plan holds: $(cat "$work/objects.txt")"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+F4
+wait_exit "after Alt+F4" || fail "the program did not end"
+echo "ok"

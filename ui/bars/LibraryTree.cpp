@@ -1,0 +1,191 @@
+#include "ui/bars/LibraryTree.h"
+
+#include "document/CDocInfo.h"
+#include "ui/bars/PartPlacement.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <strings.h>
+
+using qvx::partlib::LibraryIndexEntry;
+
+namespace {
+
+// Folders and libraries of a folder in name order; hidden entries (a leading period) are skipped.
+struct FolderEntries {
+    std::vector<std::string> folders;
+    std::vector<std::string> libraries;
+};
+
+constexpr std::size_t kMaxEntriesPerFolder = 5000;
+constexpr int kMaxDepth = 16;
+
+FolderEntries ListFolder(const std::string& folder)
+{
+    FolderEntries out;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        if (out.folders.size() + out.libraries.size() >= kMaxEntriesPerFolder)
+            break;
+        std::error_code kind;
+        const std::string extension = it->path().extension().string();
+        if (it->is_directory(kind) && !it->is_symlink(kind))
+            out.folders.push_back(name);
+        else if (it->is_regular_file(kind) && ::strcasecmp(extension.c_str(), ".qvx") == 0)
+            out.libraries.push_back(name);
+    }
+    std::sort(out.folders.begin(), out.folders.end());
+    std::sort(out.libraries.begin(), out.libraries.end());
+    return out;
+}
+
+} // namespace
+
+WZTreeCtrl::~WZTreeCtrl() = default;
+
+void WZTreeCtrl::InsertEntries(HTREEITEM parent, const std::vector<LibraryIndexEntry>& entries)
+{
+    for (const LibraryIndexEntry& entry : entries) {
+        mEntries.push_back(std::make_unique<LibraryIndexEntry>(entry));
+        const HTREEITEM item = InsertItem(entry.mName, entry.mIcon, entry.mIcon, parent);
+        SetItemData(item, reinterpret_cast<LPARAM>(mEntries.back().get()));
+    }
+}
+
+void WZTreeCtrl::AddFolder(HTREEITEM parent, const std::string& folder)
+{
+    AddFolderAt(parent, folder, 0);
+}
+
+void WZTreeCtrl::AddFolderAt(HTREEITEM parent, const std::string& folder, int depth)
+{
+    const FolderEntries entries = ListFolder(folder);
+    for (const std::string& name : entries.folders) {
+        if (depth >= kMaxDepth)
+            break;
+        const HTREEITEM item = InsertItem(name.c_str(), parent);
+        AddFolderAt(item, folder + "/" + name, depth + 1);
+    }
+    for (const std::string& name : entries.libraries) {
+        const std::string title = std::filesystem::path(name).stem().string();
+        const HTREEITEM item = InsertItem(title.c_str(), parent);
+        AddLibraryFile(item, CString((folder + "/" + name).c_str()));
+    }
+}
+
+void WZTreeCtrl::AddLibraryFile(HTREEITEM parent, const CString& libraryPath)
+{
+    InsertEntries(parent, qvx::partlib::IndexedLibraryParts(libraryPath));
+}
+
+const LibraryIndexEntry* WZTreeCtrl::EntryOf(HTREEITEM item) const
+{
+    if (item == nullptr)
+        return nullptr;
+    return reinterpret_cast<const LibraryIndexEntry*>(GetItemData(item));
+}
+
+int WZTreeCtrl::AddSelectedPartToDrawing(HTREEITEM item, int count)
+{
+    const LibraryIndexEntry* entry = EntryOf(item);
+    CDocInfo* doc = mHost != nullptr ? mHost->ActiveDocument() : nullptr;
+    if (entry == nullptr || entry->mObjectNumber == 0 || doc == nullptr || count <= 0)
+        return 0;
+    if (!mLibrary.EnsureOpen(entry->mLibraryPath))
+        return 0;
+    const WZVector3 at = mHost->PlacementPoint(*doc);
+    int added = 0;
+    {
+        CInScopeLock lock(&doc->mDocumentMutex);
+        for (int i = 0; i < count; ++i)
+            if (AddPartToDocument(*doc, mLibrary, entry->mObjectNumber, at) != nullptr)
+                ++added;
+    }
+    mLibrary.Close();
+    if (added > 0)
+        mHost->PartAdded(*doc);
+    return added;
+}
+
+bool WZTreeCtrl::RemoveSelectedPart(HTREEITEM item)
+{
+    const LibraryIndexEntry* entry = EntryOf(item);
+    if (entry == nullptr || entry->mObjectNumber == 0)
+        return false;
+    CString question;
+    question.Format("Are you sure you want to remove the object \"%s\"?", GetItemText(item, 0).GetString());
+    if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return false;
+    bool removed = false;
+    if (mLibrary.EnsureOpen(entry->mLibraryPath)) {
+        if (WZObject* part = mLibrary.FindObjectById(entry->mObjectNumber)) {
+            mLibrary.Doc().RemoveObject(part, TRUE, TRUE);
+            delete part;
+            removed = mLibrary.Save();
+        }
+    }
+    mLibrary.Close();
+    // Its index lists the part still: the next listing reads the library again.
+    if (removed) {
+        std::error_code ignored;
+        std::filesystem::remove(qvx::partlib::IndexPathFor(entry->mLibraryPath).GetString(), ignored);
+    }
+    if (removed && mHost != nullptr)
+        mHost->RebuildLibraries();
+    return removed;
+}
+
+void WZTreeCtrl::ShowItemMenu(HTREEITEM item, CPoint screen)
+{
+    enum : UINT { kAdd = 34364, kRemove = 34365, kRefresh = 34366 };
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    const bool part = EntryOf(item) != nullptr;
+    if (part) {
+        menu.AppendMenu(MF_STRING, kAdd, "Add to drawing");
+        menu.AppendMenu(MF_STRING, kRemove, "Remove from library");
+        menu.AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
+    }
+    menu.AppendMenu(MF_STRING, kRefresh, "Refresh libraries");
+    const UINT chosen = static_cast<UINT>(
+        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this));
+    switch (chosen) {
+    case kAdd:
+        AddSelectedPartToDrawing(item, 1);
+        return;
+    case kRemove:
+        RemoveSelectedPart(item);
+        return;
+    case kRefresh:
+        if (mHost != nullptr)
+            mHost->RebuildLibraries();
+        return;
+    default:
+        return;
+    }
+}
+
+void WZTreeCtrl::ClickItem(HTREEITEM item)
+{
+    if (mJustActivated) {
+        mJustActivated = false;
+        return;
+    }
+    if (item == nullptr)
+        return;
+    if (EntryOf(item) != nullptr) {
+        AddSelectedPartToDrawing(item, 1);
+        return;
+    }
+    Expand(item, TVE_TOGGLE);
+}
+
+void WZTreeCtrl::RemoveAll()
+{
+    DeleteAllItems();
+    mEntries.clear();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The tree of one library pane: folders, libraries and their parts. A click on a part copies it into
+// the active document; a click on any other item opens or closes it. Each part item owns its index
+// entry; libraries are opened on demand for each action and closed after it.
+
+#include "document/Library.h"
+#include "partlib/LibraryIndex.h"
+#include "uikit/treelist/SECTreeBase.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDocInfo;
+
+// What the library trees ask of the program around them.
+class ILibraryHost {
+public:
+    virtual ~ILibraryHost() = default;
+    // The document parts go into, or null.
+    virtual CDocInfo* ActiveDocument() = 0;
+    // Where a new part goes in that document: the middle of its plan view.
+    virtual WZVector3 PlacementPoint(CDocInfo& doc) = 0;
+    // After a part was added: the views redraw and the plan takes the keyboard.
+    virtual void PartAdded(CDocInfo&) {}
+    // A library file changed or the user asked for it: the library panes are listed again.
+    virtual void RebuildLibraries() {}
+};
+
+class WZTreeCtrl : public SECTreeCtrl {
+public:
+    WZTreeCtrl() = default;
+    ~WZTreeCtrl() override;
+
+    void SetHost(ILibraryHost* host) { mHost = host; }
+    // Lists the folder under the item: its sub-folders (names beginning with a period are skipped, links
+    // to folders are not followed) and then its "*.qvx" libraries, each with its parts, in name order.
+    void AddFolder(HTREEITEM parent, const std::string& folder);
+    // Lists a library's parts under the item: from its index while that is current, else by reading
+    // the library and writing a new index.
+    void AddLibraryFile(HTREEITEM parent, const CString& libraryPath);
+    // The entry a part item owns, or null.
+    const qvx::partlib::LibraryIndexEntry* EntryOf(HTREEITEM item) const;
+    // Copies the item's part into the active document count times; the copies added.
+    int AddSelectedPartToDrawing(HTREEITEM item, int count);
+    // Asks, then removes the item's part from its library file (rewritten whole, atomically); the
+    // panes are listed again. False when nothing was removed.
+    bool RemoveSelectedPart(HTREEITEM item);
+    // The context menu of the item under the right click, its choice carried out.
+    void ShowItemMenu(HTREEITEM item, CPoint screen);
+    // Forgets every item and entry.
+    void RemoveAll();
+    // The click that activated the pane adds nothing.
+    void SetJustActivated() { mJustActivated = true; }
+    // What a click on the item does: add its part, or open or close it.
+    void ClickItem(HTREEITEM item);
+
+private:
+    void AddFolderAt(HTREEITEM parent, const std::string& folder, int depth);
+    void InsertEntries(HTREEITEM parent, const std::vector<qvx::partlib::LibraryIndexEntry>& entries);
+
+    ILibraryHost* mHost = nullptr;
+    bool mJustActivated = false;
+    CLibrary mLibrary;
+    std::vector<std::unique_ptr<qvx::partlib::LibraryIndexEntry>> mEntries;
+};

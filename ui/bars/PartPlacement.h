@@ -1,0 +1,12 @@
+#pragma once
+// Puts a copy of a library part into a document: a new number, the current layer, its middle on the
+// point, one undo step, selected. The library's parts stay in the library.
+
+#include "foundation/WZVector3.h"
+
+class CDocInfo;
+class CLibrary;
+class WZObject;
+
+// The copy as added, or null when the part is missing or cannot be copied.
+WZObject* AddPartToDocument(CDocInfo& doc, CLibrary& library, int objectNumber, const WZVector3& at);

@@ -1,0 +1,176 @@
+// The library tree on the headless desktop: a folder of converted libraries listed, and clicks that put
+// parts into a document.
+
+#include "document/tests/DocFixture.h"
+#include "objects/ObjectKinds.h"
+#include "objects/ProgramServices.h"
+#include "objects/WZObject.h"
+#include "partlib/BdfImport.h"
+#include "platform/core/MessageBox.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/tests/HeadlessDesktop.h"
+#include "testsupport/TempFolder.h"
+#include "ui/bars/LibraryTree.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+class FixedHost : public ILibraryHost {
+public:
+    CDocInfo* ActiveDocument() override { return doc; }
+    WZVector3 PlacementPoint(CDocInfo&) override { return WZVector3(1.0, 2.0, 0.0); }
+    void PartAdded(CDocInfo&) override { ++added; }
+    CDocInfo* doc = nullptr;
+    int added = 0;
+};
+
+class LibraryTreeTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        desktop.emplace();
+        doc = NewDoc();
+        host.doc = doc.get();
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, "Library", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr));
+        ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 400), &owner, 34594));
+        tree.SetHost(&host);
+    }
+    void TearDown() override
+    {
+        tree.RemoveAll();
+        tree.DestroyWindow();
+        owner.DestroyWindow();
+        desktop.reset();
+        CWnd::DeleteTempMap();
+        DocTest::TearDown();
+    }
+    void Convert(const std::string& bdfPath, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(bdfPath).parent_path());
+        std::ofstream(bdfPath, std::ios::binary) << text;
+        NullProgramServices services;
+        qvx::partlib::BdfWarnings warnings;
+        ASSERT_TRUE(qvx::partlib::ImportBdfFile(bdfPath, services, warnings).saved) << bdfPath;
+    }
+    std::vector<std::string> Children(HTREEITEM parent)
+    {
+        std::vector<std::string> out;
+        for (HTREEITEM c = tree.GetChildItem(parent); c; c = tree.GetNextSiblingItem(c))
+            out.emplace_back(tree.GetItemText(c, 0).GetString());
+        return out;
+    }
+    HTREEITEM Child(HTREEITEM parent, int index)
+    {
+        HTREEITEM c = tree.GetChildItem(parent);
+        for (int i = 0; i < index && c != nullptr; ++i)
+            c = tree.GetNextSiblingItem(c);
+        return c;
+    }
+    int ObjectCount() const { return static_cast<int>(doc->mObjects.GetCount()); }
+
+    std::optional<qvx::test::HeadlessDesktop> desktop;
+    std::unique_ptr<CDocInfo> doc;
+    FixedHost host;
+    CWnd owner;
+    WZTreeCtrl tree;
+    qvx::test::TempFolder folder;
+};
+
+const char kTrack[] = "Straight 1 \"A\" 100\nEndStraight\nStraight 2 \"B\" 50\nEndStraight\n";
+
+} // namespace
+
+TEST_F(LibraryTreeTest, FolderListsSubFoldersThenLibrariesAndSkipsHiddenOnes)
+{
+    Convert(folder.File("Track/flex.bdf"), kTrack);
+    Convert(folder.File("zeta.bdf"), kTrack);
+    Convert(folder.File(".hidden/secret.bdf"), kTrack);
+    std::ofstream(folder.File("broken.qvx"), std::ios::binary) << "not a library";
+    std::filesystem::create_directory_symlink(folder.Path(), folder / "Loop");
+    tree.AddFolder(TVI_ROOT, folder.Path().string());
+    EXPECT_EQ(Children(nullptr), (std::vector<std::string>{"Track", "broken", "zeta"}))
+        << "a link back to the folder is not followed";
+    EXPECT_EQ(Children(Child(nullptr, 0)), (std::vector<std::string>{"flex"}));
+    EXPECT_EQ(Children(Child(Child(nullptr, 0), 0)), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(Children(Child(nullptr, 1)).empty()) << "a damaged library lists nothing";
+    EXPECT_TRUE(std::filesystem::exists(folder.File("Track/flex.qvl")));
+}
+
+TEST_F(LibraryTreeTest, ClicksAddPartsButNotTheActivatingClickOrALibraryItem)
+{
+    Convert(folder.File("track.bdf"), kTrack);
+    const HTREEITEM library = tree.InsertItem("track");
+    tree.AddLibraryFile(library, folder.File("track.qvx").c_str());
+    const HTREEITEM partA = Child(library, 0);
+    ASSERT_NE(tree.EntryOf(partA), nullptr);
+
+    tree.ClickItem(library);
+    EXPECT_EQ(ObjectCount(), 0) << "a library item opens, it adds nothing";
+    tree.SetJustActivated();
+    tree.ClickItem(partA);
+    EXPECT_EQ(ObjectCount(), 0) << "the click that activated the pane";
+    tree.ClickItem(partA);
+    ASSERT_EQ(ObjectCount(), 1);
+
+    const auto* copy = static_cast<const WZObject*>(doc->mObjects.GetHead());
+    WZVector3 middle;
+    copy->GetMidPoint(middle);
+    EXPECT_NEAR(middle.x, 1.0, 1e-9);
+    EXPECT_NEAR(middle.y, 2.0, 1e-9);
+    EXPECT_EQ(copy->GetKind(), qvx::kKindGroup);
+    EXPECT_EQ(copy->GetCutAndFill(), doc->CurrentCutAndFill());
+    EXPECT_EQ(doc->mSelection.GetCount(), 1);
+    EXPECT_EQ(host.added, 1);
+
+    EXPECT_EQ(tree.AddSelectedPartToDrawing(partA, 0), 0);
+    EXPECT_EQ(tree.AddSelectedPartToDrawing(partA, 3), 3);
+    EXPECT_EQ(ObjectCount(), 4);
+    std::filesystem::remove(folder.File("track.qvx"));
+    EXPECT_EQ(tree.AddSelectedPartToDrawing(partA, 1), 0) << "the library is gone";
+}
+
+TEST_F(LibraryTreeTest, RemovingAPartAsksAndRewritesOnlyItsOwnLibrary)
+{
+    Convert(folder.File("track.bdf"), kTrack);
+    Convert(folder.File("other.bdf"), kTrack);
+    // An index that names another library: the entries still name the library they lie beside.
+    const int number = qvx::partlib::IndexedLibraryParts(folder.File("track.qvx").c_str()).front().mObjectNumber;
+    std::ofstream(folder.File("track.qvl"), std::ios::binary)
+        << "10," << number << ",5,9\r\n" << folder.File("other.qvx") << "\r\nA\r\n";
+    std::filesystem::last_write_time(folder.File("track.qvl"),
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    const std::string otherBefore = [&] {
+        std::ifstream in(folder.File("other.qvx"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const HTREEITEM library = tree.InsertItem("track");
+    tree.AddLibraryFile(library, folder.File("track.qvx").c_str());
+    const HTREEITEM partA = Child(library, 0);
+
+    int answer = IDCANCEL;
+    std::vector<std::string> asked;
+    auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest& request) {
+        asked.push_back(request.text);
+        return answer;
+    });
+    EXPECT_FALSE(tree.RemoveSelectedPart(partA));
+    answer = IDOK;
+    EXPECT_TRUE(tree.RemoveSelectedPart(partA));
+    qvx::SetMessageBoxHook(previous);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "Are you sure you want to remove the object \"A\"?");
+
+    const std::string otherAfter = [&] {
+        std::ifstream in(folder.File("other.qvx"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_EQ(otherAfter, otherBefore) << "the library the index named is untouched";
+    const auto left = qvx::partlib::IndexedLibraryParts(folder.File("track.qvx").c_str());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_STREQ(left[0].mName, "B");
+}

@@ -1,0 +1,49 @@
+#include "ui/options/OptionResources.h"
+
+#include "platform/user/Resources.h"
+#include "ui/options/OptionPages.h"
+#include "ui/options/OptionRows.h"
+
+#include <mutex>
+#include <string>
+
+namespace qvx::options {
+
+namespace {
+
+const char kFrameScript[] = R"script(
+600 DIALOG 0, 0, 612, 268
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER
+CAPTION "Quorvantis Options"
+FONT 8, "MS Sans Serif"
+BEGIN
+    GROUPBOX "", 606, 86, 6, 520, 236, WS_DISABLED
+    DEFPUSHBUTTON "OK", IDOK, 500, 248, 50, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 556, 248, 50, 14
+    GROUPBOX "", 607, 6, 6, 71, 256, NOT WS_VISIBLE
+    PUSHBUTTON "&Help", 608, 86, 248, 50, 14, NOT WS_VISIBLE | WS_DISABLED
+END
+
+STRINGTABLE
+BEGIN
+    5158 "Change Object Library"
+    5290 "Select a Track Library for the Sectional Builder"
+    5404 "Once you have switched to 3D, this field will show device info"
+    5565 "Number of files in MRU list must be 0-20"
+END
+)script";
+
+} // namespace
+
+void LoadOptionResources()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::string script = kFrameScript;
+        for (const PageInfo& page : OptionPageTable())
+            script += PageTemplateScript(page.templateId, page.rows());
+        user::LoadResourceScript(script);
+    });
+}
+
+} // namespace qvx::options

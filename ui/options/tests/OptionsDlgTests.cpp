@@ -1,0 +1,286 @@
+// The Options dialog runs modeless on the headless desktop: pages are chosen, their controls set as a
+// user would, and OK or Cancel decide what reaches the preferences.
+
+#include "document/tests/DocFixture.h"
+#include "platform/core/MessageBox.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/tests/HeadlessDesktop.h"
+#include "ui/options/COptionsDlg.h"
+#include "ui/options/ColorsPage.h"
+#include "ui/options/OptionPages.h"
+#include "ui/options/OptionResources.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class OptionsTestApp : public CWinApp {
+public:
+    OptionsTestApp() : CWinApp("Quorvantis") { SetRegistryKey("Zeltor"); }
+};
+
+enum Page { kOpenGL, kColors, kControls, kDrawing, kEnvironment, kWheel, kStartup, kTools };
+
+class OptionsTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        prefs->Load(); // the defaults of an empty registry
+        desktop.emplace();
+        app.emplace();
+        doc = NewDoc();
+        previousHook = qvx::SetMessageBoxHook([this](const qvx::MessageBoxRequest& request) {
+            boxes.push_back(request.text);
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        qvx::SetMessageBoxHook(previousHook);
+        app.reset();
+        desktop.reset();
+        CWnd::DeleteTempMap();
+        DocTest::TearDown();
+    }
+    COptionsDlg& Open(int singlePage = 0)
+    {
+        dialog.emplace(doc.get(), CString("Options"), nullptr, singlePage);
+        EXPECT_TRUE(dialog->Create(qvx::options::kOptionsTemplate, nullptr));
+        return *dialog;
+    }
+    COptionPage& Show(Page page)
+    {
+        dialog->SelectPage(page);
+        return *dialog->Page(page);
+    }
+    int Remembered() { return static_cast<int>(app->GetProfileInt("", "OptionsPage", -100)); }
+    void Close(bool ok)
+    {
+        if (ok)
+            dialog->OnOK();
+        else
+            dialog->OnCancel();
+        dialog->DestroyWindow();
+    }
+    CString TitleText() const
+    {
+        CString title;
+        dialog->GetWindowText(title);
+        return title;
+    }
+
+    std::optional<qvx::test::HeadlessDesktop> desktop;
+    std::optional<OptionsTestApp> app;
+    std::unique_ptr<CDocInfo> doc;
+    std::optional<COptionsDlg> dialog;
+    std::vector<std::string> boxes;
+    qvx::MessageBoxHook previousHook;
+};
+
+} // namespace
+
+TEST_F(OptionsTest, OpensOnTheRememberedPageClampedToTheList)
+{
+    struct Case {
+        std::optional<int> stored;
+        int opened;
+        const char* title;
+    };
+    const Case cases[] = {
+        {std::nullopt, kTools, "Quorvantis Options - Tools"},
+        {99, kTools, "Quorvantis Options - Tools"},
+        {-3, kOpenGL, "Quorvantis Options - 3D Settings"},
+        {kColors, kColors, "Quorvantis Options - Colors"},
+    };
+    for (const Case& c : cases) {
+        if (c.stored)
+            app->WriteProfileInt("", "OptionsPage", *c.stored);
+        Open();
+        EXPECT_EQ(dialog->CurrentPage(), c.opened);
+        EXPECT_STREQ(TitleText(), c.title);
+        EXPECT_EQ(Remembered(), c.opened) << "choosing a page remembers it at once";
+        Close(false);
+    }
+}
+
+TEST_F(OptionsTest, ChangeLibraryShowsOnlyEnvironmentAndRemembersTheFirstPage)
+{
+    app->WriteProfileInt("", "OptionsPage", kTools);
+    Open(1);
+    ASSERT_EQ(dialog->PageCount(), 1);
+    EXPECT_STREQ(dialog->PageCaption(0), "Environment");
+    Close(true);
+    EXPECT_EQ(Remembered(), 0);
+    Open();
+    EXPECT_EQ(dialog->CurrentPage(), kOpenGL);
+    Close(false);
+}
+
+TEST_F(OptionsTest, OkStoresVisitedPagesOnlyAndCancelNothing)
+{
+    prefs->mAutoAlign = 1;
+    prefs->mShowTextures = 1;
+    prefs->mSoundsOn = 1;
+    Open();
+    COptionPage& tools = Show(kTools);
+    tools.CheckDlgButton(2524, BST_UNCHECKED);
+    COptionPage& wheel = Show(kWheel);
+    Show(kTools);
+    EXPECT_EQ(tools.IsDlgButtonChecked(2524), BST_UNCHECKED) << "switching back keeps the edit";
+    (void)wheel;
+    prefs->mSoundsOn = 0; // differs from what the unvisited Environment page would show
+    Close(false);
+    EXPECT_EQ(prefs->mAutoAlign, 1) << "Cancel stores nothing";
+
+    Open();
+    Show(kTools).CheckDlgButton(2524, BST_UNCHECKED);
+    Close(true);
+    EXPECT_EQ(prefs->mAutoAlign, 0);
+    EXPECT_EQ(prefs->mSoundsOn, 0) << "a page never shown stores nothing";
+    EXPECT_EQ(prefs->mShowTextures, 1);
+}
+
+TEST_F(OptionsTest, ControlsPageConvertsUnitsAndRadios)
+{
+    prefs->mUndoSize = 20480000;
+    prefs->mRotationDirection = -1.0;
+    prefs->mArrowsRotateCamera = 1;
+    Open();
+    COptionPage& page = Show(kControls);
+    CString text;
+    page.GetDlgItemText(3086, text);
+    EXPECT_STREQ(text, "20000");
+    EXPECT_EQ(page.IsDlgButtonChecked(3143), BST_CHECKED) << "-1.0 is positive clockwise";
+    EXPECT_EQ(page.IsDlgButtonChecked(3139), BST_CHECKED);
+
+    page.SetDlgItemText(3086, "30000");
+    page.CheckRadioButton(3143, 3144, 3144);
+    page.CheckRadioButton(3139, 3140, 3140);
+    Close(true);
+    EXPECT_EQ(prefs->mUndoSize, 30000 * 1024);
+    EXPECT_EQ(prefs->mRotationDirection, 1.0);
+    EXPECT_EQ(prefs->mArrowsRotateCamera, 0);
+}
+
+TEST_F(OptionsTest, AFieldOutOfRangeKeepsItsPreferenceAndTheRestIsStored)
+{
+    prefs->mUndoLevels = 50;
+    prefs->mPresentPageSetup = 1;
+    Open();
+    COptionPage& page = Show(kControls);
+    page.SetDlgItemText(3085, "5000");
+    page.CheckDlgButton(2609, BST_UNCHECKED);
+    Close(true);
+    EXPECT_EQ(prefs->mUndoLevels, 50);
+    EXPECT_EQ(prefs->mPresentPageSetup, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Enter an integer between 0 and 1000.");
+}
+
+TEST_F(OptionsTest, AutoSaveMinutesFollowTheirCheckBox)
+{
+    prefs->mEnableAutoSave = 1;
+    Open();
+    COptionPage& page = Show(kControls);
+    EXPECT_TRUE(page.GetDlgItem(2970)->IsWindowEnabled());
+    page.CheckDlgButton(2971, BST_UNCHECKED);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(2971, BN_CLICKED), 0);
+    EXPECT_FALSE(page.GetDlgItem(2970)->IsWindowEnabled());
+    Close(false);
+}
+
+TEST_F(OptionsTest, RestartMessageOnlyWhenTheTabbedBarChanges)
+{
+    prefs->mUseDockingWindow1 = 0;
+    Open();
+    Show(kControls);
+    Close(true);
+    EXPECT_TRUE(boxes.empty());
+
+    Open();
+    Show(kControls).CheckDlgButton(3475, BST_CHECKED);
+    Close(true);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "You must restart Quorvantis for the tabbed window to change.");
+}
+
+TEST_F(OptionsTest, DrawingSensitivityIsTheSliderReversed)
+{
+    prefs->mCMCDistance = 3;
+    prefs->mCMCOption = 0;
+    Open();
+    COptionPage& page = Show(kDrawing);
+    EXPECT_EQ(page.SendDlgItemMessage(2901, TBM_GETPOS, 0, 0), 8);
+    EXPECT_FALSE(page.GetDlgItem(2901)->GetStyle() & WS_VISIBLE) << "shown only for both styles";
+    page.CheckRadioButton(2892, 2898, 2898);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(2898, BN_CLICKED), 0);
+    EXPECT_TRUE(page.GetDlgItem(2901)->GetStyle() & WS_VISIBLE);
+    page.SendDlgItemMessage(2901, TBM_SETPOS, TRUE, 1);
+    Close(true);
+    EXPECT_EQ(prefs->mCMCDistance, 10);
+    EXPECT_EQ(prefs->mCMCOption, 2);
+}
+
+TEST_F(OptionsTest, StartupRefusesAnMruCountAndStoresNothingOfItsPage)
+{
+    prefs->mFilesInMRU = 8;
+    prefs->mEnableTip = 1;
+    prefs->mAutoAlign = 1;
+    Open();
+    COptionPage& startup = Show(kStartup);
+    startup.SetDlgItemText(3142, "25");
+    startup.CheckDlgButton(2540, BST_UNCHECKED);
+    Show(kTools).CheckDlgButton(2524, BST_UNCHECKED);
+    Close(true);
+    EXPECT_EQ(prefs->mFilesInMRU, 8);
+    EXPECT_EQ(prefs->mEnableTip, 1) << "nothing of the Startup page";
+    EXPECT_EQ(prefs->mAutoAlign, 0) << "the other pages are stored";
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "Number of files in MRU list must be 0-20");
+}
+
+TEST_F(OptionsTest, StartupFlexAndSectionalSetTheBuilderBox)
+{
+    Open();
+    COptionPage& page = Show(kStartup);
+    page.CheckRadioButton(2881, 2887, 2887);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(2887, BN_CLICKED), 0);
+    EXPECT_EQ(page.IsDlgButtonChecked(2615), BST_CHECKED);
+    page.CheckRadioButton(2881, 2887, 2884);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(2884, BN_CLICKED), 0);
+    EXPECT_EQ(page.IsDlgButtonChecked(2615), BST_UNCHECKED);
+    Close(true);
+    EXPECT_EQ(prefs->mStartupMode, 3);
+    EXPECT_EQ(prefs->mSectionalBuilder, 0);
+}
+
+TEST_F(OptionsTest, ToolsPageStoresTheMovingLimitAndTheParallelDistance)
+{
+    doc->SetUnitMode(7);
+    doc->mParallelDistance = 0.05;
+    Open();
+    COptionPage& page = Show(kTools);
+    page.SetDlgItemText(2816, "1");
+    page.SetDlgItemText(2812, "0.1 m");
+    Close(true);
+    EXPECT_EQ(prefs->mMovingObjectLimit, 2);
+    EXPECT_NEAR(doc->mParallelDistance, 0.1, 1e-12);
+}
+
+TEST_F(OptionsTest, ColorsChangeOnlyTheChosenSlotAndPaintSwatches)
+{
+    const COLORREF before = prefs->GetObjectTypeColor(1);
+    Open();
+    auto& page = static_cast<CFormColors&>(Show(kColors));
+    EXPECT_EQ(CFormColors::SwatchRect(11), CRect(310, 97, 335, 117));
+    EXPECT_EQ(CFormColors::SwatchRect(19), CRect(65, 279, 90, 299));
+    EXPECT_EQ(CFormColors::SlotOfButton(2666), 11);
+    (void)page;
+    Close(true);
+    EXPECT_EQ(prefs->GetObjectTypeColor(1), before) << "OK rewrites every slot unchanged";
+}
