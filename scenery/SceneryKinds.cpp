@@ -1,0 +1,16 @@
+#include "scenery/SceneryKinds.h"
+
+#include "objects/CreateObjectOfKind.h"
+#include "objects/ObjectKinds.h"
+#include "scenery/plant/WZRuleFractal.h"
+
+namespace qvx {
+
+void RegisterSceneryKinds()
+{
+    RegisterObjectFactory(kKindFractalPlant, [](IDocumentModel* d) -> WZObject* { return new WZRuleFractal(d); });
+    // The archive finds classes by name; registering them here keeps their code in every program.
+    CRuntimeClass::Register(RUNTIME_CLASS(WZRuleFractal));
+}
+
+}  // namespace qvx
