@@ -4,22 +4,19 @@
 #include "scenery/plant/WZRuleFractal.h"
 
 #include "objects/DocumentModel.h"
+#include "scenery/SceneryGeometry.h"
 #include "objects/DrawContext.h"
 #include "objects/ObjectKinds.h"
 #include "objects/CreateObjectOfKind.h"
 
 #include <cmath>
 
+using qvx::scenery::PlanDistanceSq;
+using qvx::scenery::ScaledAbout;
+
 namespace {
 
 constexpr double kNoSegmentDistance = 1e17;
-
-double PlanDistanceSq(const WZVector3& a, const WZVector3& b)
-{
-    const double dx = a.x - b.x;
-    const double dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
 
 // Squared distance from p to the segment a-b, in plan (z ignored) or in 3D.
 double SegmentDistanceSq(const WZVector3& p, const WZVector3& a, const WZVector3& b, bool plan)
@@ -33,11 +30,6 @@ double SegmentDistanceSq(const WZVector3& p, const WZVector3& a, const WZVector3
     t = std::clamp(t, 0.0, 1.0);
     const WZVector3 foot = d * t;
     return (v - foot).LengthSq();
-}
-
-WZVector3 ScaledAbout(const WZVector3& p, const WZVector3& c, double factor)
-{
-    return c + (p - c) * factor;
 }
 
 } // namespace
