@@ -117,7 +117,7 @@ struct QvxSettingsValues {
     double mSettingLength4 = 0.04;                     // 69
     double mFieldOfViewAlt = 40.0;                     // 70
     bool mOldFieldOfView = false;                      // 70
-    WORD mFractalSetting = 180;                        // 71 the landscape day of the year
+    WORD mFractalSetting = 120;                        // 71
     double mCurveSetting = 0.3;                        // 72
     CString mExportFolder;                             // 75
     DWORD mSpiralLength = 1;                           // 78

@@ -46,8 +46,9 @@ TEST(PlantPages, ChoicesAndDatesMapToTheStoredValues)
     for (const Date d : {Date{"Jan 1", 0}, Date{"Mar 1", 4}, Date{"Jun 1", 10}, Date{"Sep 1", 16},
                          Date{"Dec 1", 22}, Date{"Dec 15", 23}, Date{"Dec 31", -1}, Date{"", -1}}) {
         EXPECT_EQ(qvx::plant::HalfMonthIndex(d.name), d.index) << d.name;
-        if (d.index >= 0)
+        if (d.index >= 0) {
             EXPECT_EQ(qvx::plant::HalfMonthName(d.index), d.name);
+        }
     }
     CRandomMT::Seed(41);
     WZRuleFractal plant;
