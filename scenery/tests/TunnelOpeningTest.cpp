@@ -1,5 +1,6 @@
 #include "scenery/tunnel/WZTunnelOpening.h"
 
+#include "document/CDocInfo.h"
 #include "objects/ByteBuffer.h"
 #include "objects/CreateObjectOfKind.h"
 #include "objects/tests/RecordBytes.h"
@@ -126,5 +127,43 @@ TEST(TunnelOpening, StateRecordsCarryTheOutlineAndShortOnesFail)
     for (const BYTE* cut = begin + 12; cut < end; cut += 5) {
         WZTunnelOpening target;
         EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);
+    }
+}
+
+TEST(TunnelOpening, PlacedAcrossATrackItSplitsItAndTheFarPieceRunsInTheTunnel)
+{
+    qvx::test::RegisterSceneryKindsForTests();
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        CDocInfo doc;
+        auto* track = new WZLine(WZVector3(-2.0, 0.0, 0.0), WZVector3(2.0, 0.0, 0.0), &doc);
+        track->SetTrack(TRUE, FALSE);
+        doc.AssignObjectNumber(track, FALSE, nullptr);
+        doc.AddObject(track, TRUE, TRUE);
+        WZTunnelOpening portal(&doc);
+        portal.mStart = WZVector3(0.5, -0.5, 0.0);
+        portal.mEnd = WZVector3(0.5, 0.5, 0.0);
+        portal.mFlipped = flipped ? 1 : 0;
+        ASSERT_TRUE(portal.SplitCrossedTrack(*track));
+        ASSERT_EQ(doc.mObjects.GetCount(), 2);
+        // The ticks point to -x unless flipped; the piece on the other side runs in the tunnel.
+        int tunnels = 0;
+        for (POSITION pos = doc.mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* piece = static_cast<WZObject*>(doc.mObjects.GetNext(pos));
+            WZVector3 mid;
+            piece->GetMidPoint(mid);
+            if (piece->IsTunnel()) {
+                ++tunnels;
+                EXPECT_EQ(mid.x > 0.5, !flipped) << mid.x;
+            }
+        }
+        EXPECT_EQ(tunnels, 1);
+        // A portal at a track's end splits nothing.
+        WZTunnelOpening atEnd(&doc);
+        atEnd.mStart = WZVector3(2.0, -0.5, 0.0);
+        atEnd.mEnd = WZVector3(2.0, 0.5, 0.0);
+        WZObject* last = static_cast<WZObject*>(doc.mObjects.GetTail());
+        EXPECT_FALSE(atEnd.SplitCrossedTrack(*last));
+        EXPECT_EQ(doc.mObjects.GetCount(), 2);
     }
 }
