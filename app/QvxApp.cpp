@@ -18,6 +18,7 @@
 #include "foundation/LogFile.h"
 #include "foundation/RandomMT.h"
 #include "foundation/ZelThread.h"
+#include "scenery/SceneryKinds.h"
 #include "terrain/TerrainKinds.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
@@ -180,6 +181,7 @@ BOOL CQvxApp::InitInstance()
     qvx::RegisterTrackKinds();
     qvx::RegisterAnimationParts();
     qvx::RegisterTerrainKinds();
+    qvx::RegisterSceneryKinds();
     LoadAppResources();
 
     CCommandLineInfoEx commandLine;

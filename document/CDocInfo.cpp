@@ -457,6 +457,8 @@ void CDocInfo::SetSettingsDefaults(bool metric)
     mRiserClearance = metric ? 0.02 : 0.0254;
     mSettingLength4 = metric ? 0.04 : 0.04445;
     mCurveSetting = metric ? 0.3 : 0.3048;
+    // A new plan's landscape is in midsummer: day 180 of the year (the record's own default is older).
+    mFractalSetting = 180;
 }
 
 void CDocInfo::DeleteSettingsRecords()

@@ -10,7 +10,8 @@
 namespace {
 
 constexpr int kFirstEntryCommand = 33004;
-constexpr int kLastEntryCommand = 33056;
+// The original entries end at 33056; the fractal plant (33057) and water (33058) entries follow.
+constexpr int kLastEntryCommand = 33058;
 
 // The family kind of a family command; -1 for other ids.
 int FamilyOfCommand(int id)

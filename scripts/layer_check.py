@@ -33,9 +33,11 @@ KIND_REGISTRATION = re.compile(r"(?<![\w:])(?:::)?(?:\w+::)*Register\w*(?:Kinds?
 STARTUP_FILES = (
     "track/TrackKinds.cpp",
     "terrain/TerrainKinds.cpp",
+    "scenery/SceneryKinds.cpp",
     "app/QvxApp.cpp",
     "track/testsupport/ProgramKinds.cpp",
     "terrain/testsupport/TerrainProgramKinds.cpp",
+    "scenery/testsupport/SceneryProgramKinds.cpp",
 )
 TEST_FOLDER = "testsupport"  # its libraries are test code themselves
 TESTS_ONLY_FOLDERS = ("integration",)  # whole-document tests above every record folder; no library

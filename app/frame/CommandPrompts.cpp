@@ -88,6 +88,8 @@ const Prompt kPrompts[] = {
     {33042, "Draw clothoids\nDraw Clothoid"},
     {33047, "Draw objects from formulas\nMath objects"},
     {33050, "Draw various splines\nDraw various splines"},
+    {33057, "Draw trees and shrubs grown from rules\nDraw fractal plant"},
+    {33058, "Draw a sheet of water\nDraw water"},
     // Select methods
     {33009, "Select objects; drag to move them\nSelect"},
     {33010, "Copy objects by dragging them\nCopy"},

@@ -7,13 +7,14 @@
 #include "objects/WZHandle.h"
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
+#include "scenery/water/WZWater.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
 
-// Stand-ins for a route of pieces and a water surface, which the older versions cannot hold (the route
-// under a name of its own: the real one lives in track/).
+// A stand-in for a route of pieces, which the older versions cannot hold (under a name of its own: the
+// real one lives in track/). Water, which they cannot hold either, is the real one.
 class TrackStandIn : public WZPoint {
     DECLARE_SERIAL(TrackStandIn)
 public:
@@ -26,13 +27,6 @@ public:
     std::vector<std::unique_ptr<WZPoint>> mPieces;
 };
 IMPLEMENT_SERIAL(TrackStandIn, WZPoint, 1)
-
-class WZWater : public WZPoint {
-    DECLARE_SERIAL(WZWater)
-public:
-    WZWater() { mKind = qvx::kKindWater; }
-};
-IMPLEMENT_SERIAL(WZWater, WZPoint, 1)
 
 class TestMesh : public WZPoint {
     DECLARE_SERIAL(TestMesh)

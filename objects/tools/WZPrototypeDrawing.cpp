@@ -95,6 +95,20 @@ const WZPrototypeKey kDrawingKeys[] = {
     {54, 63, "", 499, 34084, 3509}, {54, 64, "", 499, 34085, 3509}, {54, 58, "", 499, 34079, 3509},
     {54, 59, "", 499, 34080, 3509}, {54, 60, "", 499, 34081, 3509},
     {},
+    // WZPrototypeRuleFractal: the species of the landscape entry, grown as fractal plants
+    {39, 36, "", 329, 34051, 377}, {39, 37, "", 329, 34052, 377}, {39, 38, "", 329, 34053, 377},
+    {39, 39, "", 329, 34054, 377}, {39, 40, "", 329, 34055, 377}, {39, 41, "", 329, 34056, 377},
+    {39, 42, "", 329, 34057, 377}, {39, 43, "", 329, 34058, 377}, {39, 44, "", 329, 34059, 377},
+    {39, 45, "", 329, 34060, 377}, {39, 46, "", 329, 34061, 377}, {39, 47, "", 329, 34062, 377},
+    {39, 48, "", 329, 34063, 377}, {39, 36, "", 331, 34051, 376}, {39, 37, "", 331, 34052, 376},
+    {39, 38, "", 331, 34053, 376}, {39, 39, "", 331, 34054, 376}, {39, 40, "", 331, 34055, 376},
+    {39, 41, "", 331, 34056, 376}, {39, 42, "", 331, 34057, 376}, {39, 43, "", 331, 34058, 376},
+    {39, 44, "", 331, 34059, 376}, {39, 45, "", 331, 34060, 376}, {39, 46, "", 331, 34061, 376},
+    {39, 47, "", 331, 34062, 376}, {39, 48, "", 331, 34063, 376},
+    {},
+    // WZPrototypeWater: one way, dragging a rectangle
+    {56, 1, "", 333, 0, 378},
+    {},
 };
 
 const PrototypeConstants kDrawingConstants[] = {
@@ -111,6 +125,9 @@ const PrototypeConstants kDrawingConstants[] = {
     {"WZPrototypeMesh", 41, 33038, "Mesh", 311, 313, {313, 313, 314, 314}, 4, 4, kDrawingKeys + 131},
     {"WZPrototypeTunnelOpening", 42, 33039, "TunnelOpening", 225, 224, {224, 224, 221, 221}, 2, 2, kDrawingKeys + 140},
     {"WZPrototypeSpline", 54, 33050, "Spline", 500, 498, {498, 498, 499, 499}, 62, 7, kDrawingKeys + 145},
+    // Entries beyond the original command range: the fractal plant and the water.
+    {"WZPrototypeRuleFractal", 39, 33057, "Fractal plant", 326, 329, {329, 329, 331, 331}, 36, 13, kDrawingKeys + 160},
+    {"WZPrototypeWater", 56, 33058, "Water", 335, 333, {333, 333, 333, 333}, 1, 1, kDrawingKeys + 187},
 };
 
 // Point sub-items that make an object of another class, without the template.

@@ -12,7 +12,7 @@
 
 namespace qvx {
 
-const int kDrawMethods[] = {1, 2, 4, 6, 3, 33, 9, 11, 54, 43, 40, 41, 42, 0};
+const int kDrawMethods[] = {1, 2, 4, 6, 3, 33, 9, 11, 54, 43, 39, 40, 41, 56, 42, 0};
 const int kSelectMethods[] = {14, 15, 16, 17, 49, 50, 51, 52, 0};
 const int kConnectMethods[] = {27, 28, 29, 30, 58, 62, 59, 63, 18, 19, 31, 32, 35, 34, 37, 38, 66, 67, 69, 68, 64, 65, 0};
 const int kZoomMethods[] = {20, 23, 26, 25, 21, 22, 36, 24, 0};

@@ -13,7 +13,7 @@ namespace {
 
 // The order in which a document's set-up makes its entries (method ids; drawing entries by kind).
 constexpr int kEntryOrder[] = {1,  2,  4,  3,  6,  14, 15, 16, 17, 20, 21, 22, 23, 36, 24, 25, 27, 28,
-                               29, 30, 18, 19, 31, 32, 33, 34, 35, 9,  26, 11, 37, 38, 43, 40, 41, 42,
+                               29, 30, 18, 19, 31, 32, 33, 34, 35, 9,  26, 11, 37, 38, 43, 39, 40, 41, 56, 42,
                                49, 50, 51, 52, 62, 63, 58, 59, 54, 64, 65, 66, 67, 68, 69};
 
 WZTool* MakeDrawTool(WZToolSet& tools)

@@ -8,7 +8,7 @@
 #include "document/QvxDoc.h"
 #include "objects/ProgramServices.h"
 #include "objects/WZObject.h"
-#include "terrain/testsupport/TerrainProgramKinds.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
 
 int main(int argc, char** argv)
 {
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <plan file>\n", argv[0]);
         return 2;
     }
-    qvx::test::RegisterTerrainKindsForTests();
+    qvx::test::RegisterSceneryKindsForTests();
     NullProgramServices services;
     CQvxDoc doc;
     doc.Info().SetServices(&services);

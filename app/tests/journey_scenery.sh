@@ -1,0 +1,136 @@
+#!/bin/bash
+# A user draws scenery with the Tool Kit in the real qvx on an X display: an oak (fractal plant entry,
+# first species, a click), a sheet of water (water entry, a dragged rectangle) and a tunnel opening
+# (point-to-point, a dragged base line). They show in the plan and, after the View bar's 3D button, in
+# the 3D view (the water's blue, the tree's brown branches); the plan saved through Save As holds all
+# three, the water made square; opened again, the plan shows the water and the tree once more.
+# Arguments: qvx and the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/scenery.qvx"
+
+# Pixels of a box of a fresh screenshot (saved as shot.png) that pass an fx test.
+count_in() {  # count_in <fx> <x> <y> <width> <height>
+    import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
+    /usr/bin/convert "$work/shot.png" -crop "${4}x${5}+${2}+${3}" +repage -fx "$1" \
+        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
+}
+at_least() {  # at_least <count> <what> <fx> <x> <y> <width> <height>
+    local n
+    n=$(count_in "$3" "$4" "$5" "$6" "$7")
+    echo "$2 at $4,$5 ${6}x$7: $n (at least $1)" >>"$work/pixels.log"
+    [ "${n:-0}" -ge "$1" ]
+}
+at_most() {  # at_most <count> <what> <fx> <x> <y> <width> <height>
+    local n
+    n=$(count_in "$3" "$4" "$5" "$6" "$7")
+    echo "$2 at $4,$5 ${6}x$7: $n (at most $1)" >>"$work/pixels.log"
+    [ "${n:-0}" -le "$1" ]
+}
+# The water's own colour (30, 71, 140) in the plan; in 3D, lit, anything clearly blue.
+plan_water="(abs(r*255-30) < 3 && abs(g*255-71) < 3 && abs(b*255-140) < 3) ? 1 : 0"
+lit_water="(b - r > 0.25 && b - g > 0.15) ? 1 : 0"
+# The plan's grid lines (220 and 200 grey), which the 3D view does not draw.
+grid="(abs(r*255-220) < 2 && abs(g*255-220) < 2 && abs(b*255-220) < 2) ? 1 : 0"
+# The plan draws a plant's branches in its pen (black on a new plan's layer); 3D in the trunk's brown.
+plan_ink="(r + g + b < 0.4) ? 1 : 0"
+branches="(r - b > 0.12 && g - b > 0.05 && r > g) ? 1 : 0"
+keep_shots() { [ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/ 2>/dev/null; true; }
+
+start_new_plan
+cascade_plan
+wait_seconds 20 plan_settled || fail "no plan window"
+box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
+# Where the 3D view's first camera sees them: the tree right of the water, both in the plan's left half.
+tree_x=$((cx + 200)) tree_y=$((cy + 120))
+tree_box="$((tree_x - 20)) $((tree_y - 20)) 40 40"
+# shellcheck disable=SC2086
+wait_seconds 10 at_most 0 "water" "$plan_water" $box || fail "water colour before any water" "$work/pixels.log"
+# shellcheck disable=SC2086
+at_most 2 "ink" "$plan_ink" $tree_box || fail "something drawn where the tree goes" "$work/pixels.log"
+
+# An oak: the fractal plant entry (after the spline), its first species, one click.
+kit_click 2 8 "4 11 9" || fail "no fractal plant entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 11 13" || fail "the plant entry shows no species: \"$(kit_shape)\""
+kit_click 3 1 "4 11 13" || fail "no oak among the species"
+# The Tool Kit's width follows the entry's methods; the plan window moves with it.
+wait_seconds 20 plan_settled || fail "no plan window"
+tree_x=$((cx + 200)) tree_y=$((cy + 120))
+tree_box="$((tree_x - 20)) $((tree_y - 20)) 40 40"
+xdotool mousemove $tree_x $tree_y click 1
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 8 "ink" "$plan_ink" $tree_box || fail "the oak does not show in the plan" "$work/pixels.log"
+cp "$work/shot.png" "$work/tree.png"
+
+# A sheet of water: the water entry, a rectangle dragged wider than high.
+kit_click 2 10 "4 11 13" || fail "no water entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 11 1" || fail "the water entry shows no method: \"$(kit_shape)\""
+wait_seconds 20 plan_settled || fail "no plan window"
+box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
+x0=$((cx + 40)) y0=$((cy + 70))
+drag $x0 $y0 $((x0 + 40)) $((y0 + 20)) $((x0 + 80)) $((y0 + 50))
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 3000 "water" "$plan_water" $box || fail "the water does not show in the plan" "$work/pixels.log"
+cp "$work/shot.png" "$work/water.png"
+
+# A tunnel opening from point to point across the lower plan.
+kit_click 2 11 "4 11 1" || fail "no tunnel opening entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 11 2" || fail "the tunnel entry shows no methods: \"$(kit_shape)\""
+# The entry starts with its perpendicular method; a click right after the kit's new layout may miss.
+kit_click 3 1 "4 11 2" || fail "no point-to-point tunnel method"
+wait_seconds 5 kit_checked 3 1 || kit_click 3 1 "4 11 2"
+wait_seconds 10 kit_checked 3 1 || fail "point-to-point tunnel openings were not picked"
+wait_seconds 20 plan_settled || fail "no plan window"
+box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
+x1=$((cx + 90)) y1=$((cy + 230))
+drag $x1 $y1 $((x1 + 30)) $y1 $((x1 + 70)) $y1
+# shellcheck disable=SC2086
+wait_seconds 10 at_least 40 "ink" "$plan_ink" $((x1 - 5)) $((y1 - 30)) 85 40 ||
+    fail "the tunnel opening does not show in the plan" "$work/pixels.log"
+cp "$work/shot.png" "$work/tunnel.png"
+
+save_as "$plan"
+"$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
+kinds=$(awk '{print $1, $2}' "$work/objects.txt" | sort | tr '\n' ' ')
+[ "$kinds" = "39 WZRuleFractal 42 WZTunnelOpening 56 WZWater " ] ||
+    fail "the saved plan holds: $(cat "$work/objects.txt")"
+# The water is square from its smaller corner: as wide as it is deep.
+awk '$1 == 56 { w = $5 - $3; d = $6 - $4; if (w < 0.01 || (w - d) * (w - d) > 1e-6) exit 1 }' "$work/objects.txt" ||
+    fail "the saved water is not square: $(cat "$work/objects.txt")"
+
+# The 3D View button, the first of the View bar: the plan's grid goes, the water and the tree show.
+xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+# shellcheck disable=SC2086
+wait_seconds 60 at_most 20 "grid" "$grid" $box || fail "the 3D view did not replace the plan" "$work/pixels.log"
+# shellcheck disable=SC2086
+wait_seconds 20 at_least 100 "lit water" "$lit_water" $box || fail "no water in the 3D view" "$work/pixels.log"
+# shellcheck disable=SC2086
+wait_seconds 20 at_least 30 "branches" "$branches" $box || fail "no tree in the 3D view" "$work/pixels.log"
+cp "$work/shot.png" "$work/in3d.png"
+xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+# shellcheck disable=SC2086
+wait_seconds 30 at_least 3000 "water" "$plan_water" $box || fail "the plan did not come back" "$work/pixels.log"
+
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+
+# Opened again from the command line: the water and the tree are in the plan as saved.
+start_qvx "$plan"
+wait_seconds 60 caption_active || fail "the program did not come up with the plan" "$work/err.log"
+cascade_plan
+wait_seconds 30 plan_settled || fail "the saved plan did not open" "$work/err.log"
+box="$((cx + 4)) $((cy + 44)) $((cw - 60)) 250"
+# shellcheck disable=SC2086
+wait_seconds 20 at_least 3000 "water" "$plan_water" $box || fail "the reopened plan shows no water" "$work/pixels.log"
+# shellcheck disable=SC2086
+at_least 8 "ink" "$plan_ink" $box || fail "the reopened plan shows no tree" "$work/pixels.log"
+cp "$work/shot.png" "$work/reopened.png"
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+keep_shots
+echo "ok"

@@ -1,0 +1,10 @@
+#pragma once
+// The kinds and file classes of the scenery folder.
+
+namespace qvx {
+
+// Kinds 39 (fractal plant), 42 (tunnel opening) and 56 (water) for state records and the tool kit,
+// and the classes the archive names; called at start-up.
+void RegisterSceneryKinds();
+
+}  // namespace qvx

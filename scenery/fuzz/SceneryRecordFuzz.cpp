@@ -1,0 +1,77 @@
+// Arbitrary bytes as a water, fractal plant or tunnel opening record (file records at the version byte 1
+// picks, or state records), or as a plant's rule grown a few levels deep: a failure must be the
+// archive's or a refused state, and growth must end within its limits.
+
+#include "objects/TransferContext.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/CException.h"
+#include "platform/core/CMemFile.h"
+#include "scenery/plant/WZRuleFractal.h"
+#include "scenery/tunnel/WZTunnelOpening.h"
+#include "scenery/water/WZWater.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr int kVersions[] = {70, 78, 79, 86, 87, 119, 191, 200, 210, 211, 214, 215, 225, 229, 231, 231};
+
+void ReadFile(CObject& record, const std::uint8_t* data, std::size_t size, int version)
+{
+    qvx::TransferContext transfer;
+    transfer.mFileVersion = version;
+    std::string copy(reinterpret_cast<const char*>(data), size);
+    CMemFile memory(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
+    CArchive ar(&memory, CArchive::load);
+    ar.SetContext(&transfer);
+    try {
+        record.Serialize(ar);
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
+
+template <class R>
+void ReadRecord(const std::uint8_t* data, std::size_t size, bool state, int version)
+{
+    R record;
+    if (state) {
+        const BYTE* begin = reinterpret_cast<const BYTE*>(data);
+        record.ReadState(begin, begin + size);
+        return;
+    }
+    ReadFile(record, data, size, version);
+}
+
+// The rule is the bytes themselves; small limits keep each run short.
+void GrowRule(const std::uint8_t* data, std::size_t size, int depth)
+{
+    WZRuleFractal plant;
+    plant.mStart = WZVector3(-1.0, 1.0, 0.0);
+    plant.mEnd = WZVector3(1.0, -1.0, 0.0);
+    plant.mRule = CString(std::string(reinterpret_cast<const char*>(data), size).c_str());
+    plant.Grow(depth, PlantGrowthLimits{20000, 200000, 4096});
+    plant.RegrowAndFit();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const int what = data[0] % 7;
+    const int version = kVersions[data[1] % 16];
+    const bool state = (data[0] & 0x80) != 0;
+    data += 2;
+    size -= 2;
+    switch (what) {
+    case 0: ReadRecord<WZWater>(data, size, state, version); break;
+    case 1: ReadRecord<WZRuleFractal>(data, size, state, version); break;
+    case 2: ReadRecord<WZTunnelOpening>(data, size, state, version); break;
+    default: GrowRule(data, size, what - 3); break;
+    }
+    return 0;
+}

@@ -1,0 +1,211 @@
+#include "scenery/plant/WZRuleFractal.h"
+
+#include "foundation/RandomMT.h"
+#include "objects/ByteBuffer.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/ObjectKinds.h"
+#include "objects/tests/RecordBytes.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
+
+#include "scenery/tests/PlantSkeleton.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using qvx::test::RecordArchive;
+
+namespace {
+
+// The bytes an older release wrote: the layout of export version 119, cut after the fields the
+// version holds.
+std::string OlderFile(WZRuleFractal& plant, bool withFlowers)
+{
+    RecordArchive archive;
+    std::string bytes = archive.Store(plant, 119);
+    constexpr size_t kFlowerBytes = 2 + 4 + 1 + 2 + 8 + 3;
+    if (!withFlowers)
+        bytes.resize(bytes.size() - kFlowerBytes);
+    return bytes;
+}
+
+
+}  // namespace
+
+TEST(PlantRecord, FileKeepsEveryParameterAndTheSameSkeleton)
+{
+    CRandomMT::Seed(11);
+    WZRuleFractal plant;
+    plant.PlaceAt(WZVector3(3.0, 4.0, 0.5), 44, 87.1);
+    plant.mBloomLength = 33;
+    plant.mFlowerColor[1] = RGB(1, 2, 3);
+    RecordArchive archive;
+    const std::string bytes = archive.Store(plant);
+    WZRuleFractal read;
+    size_t unread = 1;
+    ASSERT_EQ(archive.Load(bytes, read, qvx::kCurrentFileVersion, &unread), "");
+    EXPECT_EQ(unread, 0u);
+    for (const auto& f : WZRuleFractal::Fields().Fields()) {
+        if (f.InFile() && f.IsValue()) {
+            EXPECT_TRUE(qvx::fields::SameValue(f, plant, read, true)) << f.name;
+        }
+    }
+    EXPECT_EQ(read.mName, "Cherry");
+    qvx::test::ExpectSameSkeleton(plant, read);
+}
+
+TEST(PlantRecord, OlderFilesKeepFlowerDefaultsAndTheirDepth)
+{
+    CRandomMT::Seed(12);
+    WZRuleFractal plant;
+    plant.mRule = "F[+F][-F][#F][$F]";
+    plant.mDepth = 4;
+    plant.mMinFlowersPerBranch = 9;
+    plant.mBloom = 12;
+    RecordArchive archive;
+    struct Case {
+        int version;
+        bool flowers;
+        int depth;
+        int minFlowers;
+    };
+    for (const Case c : {Case{78, false, 2, 4}, Case{86, true, 2, 9}, Case{87, true, 4, 9}}) {
+        SCOPED_TRACE(c.version);
+        WZRuleFractal read;
+        size_t unread = 1;
+        ASSERT_EQ(archive.Load(OlderFile(plant, c.flowers), read, c.version, &unread), "");
+        EXPECT_EQ(unread, 0u);
+        EXPECT_EQ(read.mDepth, c.depth);
+        EXPECT_EQ(read.mMinFlowersPerBranch, c.minFlowers);
+        EXPECT_EQ(read.mBloom, c.flowers ? 12 : 4);
+    }
+}
+
+TEST(PlantRecord, BadNumbersInFilesTakeDefaults)
+{
+    CRandomMT::Seed(13);
+    WZRuleFractal plant;
+    plant.mSizeFactor = std::nan("");
+    plant.mWidthRandom = -5.0;
+    plant.mLeafClustering = 77;
+    RecordArchive archive;
+    WZRuleFractal read;
+    ASSERT_EQ(archive.Load(archive.Store(plant), read, qvx::kCurrentFileVersion), "");
+    EXPECT_EQ(read.mSizeFactor, 1.0);
+    EXPECT_EQ(read.mWidthRandom, 0.5);
+    EXPECT_EQ(read.mLeafClustering, 1);
+}
+
+TEST(PlantRecord, StateRecordsRebuildTheSamePlantAndShortOnesFail)
+{
+    qvx::test::RegisterSceneryKindsForTests();
+    CRandomMT::Seed(14);
+    WZRuleFractal plant;
+    plant.PlaceAt(WZVector3(1.0, 1.0, 0.0), 40, 87.1);
+    ByteBuffer buffer;
+    ASSERT_TRUE(plant.WriteState(buffer, 0, 0));
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
+    WZObject* made = nullptr;
+    BOOL last = FALSE;
+    bool failed = true;
+    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
+    ASSERT_FALSE(failed);
+    std::unique_ptr<WZObject> owned(made);
+    auto* copy = dynamic_cast<WZRuleFractal*>(made);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->mName, "Pine");
+    EXPECT_EQ(copy->mSeed, plant.mSeed);
+    qvx::test::ExpectSameSkeleton(plant, *copy);
+    for (const BYTE* cut = begin; cut < end; cut += 7) {
+        WZRuleFractal target;
+        EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);  // after the kind and the two markers
+    }
+}
+
+TEST(PlantPlacement, SpeciesSetNameDepthAndSize)
+{
+    const double scale = 87.1;
+    struct Case {
+        int code;
+        const char* name;
+        int depth;
+        double height;
+    };
+    for (const Case c : {Case{36, "Oak", 3, 20.0}, Case{48, "Redwood", 2, 20.0}, Case{0, "Not used", 2, 10.0},
+                         Case{49, "Not used", 2, 10.0}}) {
+        SCOPED_TRACE(c.code);
+        CRandomMT::Seed(static_cast<std::uint32_t>(c.code) + 1);
+        WZRuleFractal plant;
+        plant.PlaceAt(WZVector3(5.0, 6.0, 0.0), c.code, scale);
+        EXPECT_EQ(plant.mName, c.name);
+        EXPECT_EQ(plant.mDepth, c.depth);
+        const double side = plant.mEnd.x - plant.mStart.x;
+        EXPECT_GE(side, 0.8 * c.height / scale - 1e-12);
+        EXPECT_LE(side, c.height / scale + 1e-12);
+        EXPECT_DOUBLE_EQ(plant.mStart.y - plant.mEnd.y, side);
+        EXPECT_DOUBLE_EQ((plant.mStart.x + plant.mEnd.x) / 2.0, 5.0);
+    }
+}
+
+TEST(PlantPlacement, MovingBackRestoresEveryEndAndScalingDoublesWidths)
+{
+    CRandomMT::Seed(21);
+    WZRuleFractal plant;
+    plant.PlaceAt(WZVector3(0.3, 0.1, 0.0), 36, 87.1);
+    const WZRuleFractal before(plant);
+    plant.Translate(WZVector3(0.1, -0.7, 0.3));
+    plant.Translate(WZVector3(-0.1, 0.7, -0.3));
+    for (size_t i = 0; i < plant.Segments().size(); ++i) {
+        // Moving adds and subtracts the same numbers: only rounding could differ, and none may.
+        EXPECT_NEAR(plant.Segments()[i].start.x, before.Segments()[i].start.x, 1e-15);
+        EXPECT_NEAR(plant.Segments()[i].end.z, before.Segments()[i].end.z, 1e-15);
+    }
+    WZRuleFractal scaled(before);
+    scaled.ScaleAbout(2.0, nullptr);
+    EXPECT_DOUBLE_EQ(scaled.mSizeFactor, 2.0 * before.mSizeFactor);
+    for (size_t i = 0; i < scaled.Segments().size(); ++i)
+        ASSERT_DOUBLE_EQ(scaled.StartWidths()[i], 2.0 * before.StartWidths()[i]);
+}
+
+TEST(PlantFoliage, BloomAndSpringFollowTheLandscapeDay)
+{
+    CRandomMT::Seed(31);
+    WZRuleFractal plant;
+    plant.PlaceAt(WZVector3(), 44, 87.1);  // Cherry: flowers from "Mar 1" for 21 days
+    plant.RefreshBox();
+    // A thin twig carries foliage; the trunk base never does.
+    size_t twig = 0;
+    size_t trunk = 0;
+    for (size_t i = 0; i < plant.Segments().size(); ++i) {
+        if (plant.StartWidths()[i] < plant.StartWidths()[twig])
+            twig = i;
+        if (plant.StartWidths()[i] == plant.mMaxBranchWidth)
+            trunk = i;
+    }
+    struct Case {
+        int day;
+        bool flowers;
+        double flowerSize;
+    };
+    for (const Case c : {Case{60, false, 0.0}, Case{61, true, 0.4}, Case{65, true, 0.4}, Case{71, true, 20.0 / 21.0},
+                         Case{72, true, 1.0}, Case{82, true, 1.0}, Case{83, false, 0.0}}) {
+        SCOPED_TRACE(c.day);
+        std::mt19937 random(7);
+        const WZRuleFractal::Foliage f = plant.FoliageOn(twig, c.day, random);
+        EXPECT_EQ(f.flowers > 0, c.flowers);
+        EXPECT_NEAR(f.flowerSize, c.flowerSize, 1e-12);
+    }
+    std::mt19937 random(8);
+    EXPECT_DOUBLE_EQ(plant.FoliageOn(twig, 61, random).leafSize, 0.3);  // the spring date
+    EXPECT_DOUBLE_EQ(plant.FoliageOn(twig, 91, random).leafSize, 1.0);  // thirty days later
+    EXPECT_EQ(plant.FoliageOn(twig, 30, random).leaves, 0);            // bare before spring
+    EXPECT_EQ(plant.FoliageOn(trunk, 180, random).leaves, 0);
+    EXPECT_EQ(plant.FoliageOn(trunk, 71, random).flowers, 0);
+    // A weed's leaf range is empty: it takes its minimum.
+    WZRuleFractal weed;
+    weed.PlaceAt(WZVector3(), 39, 87.1);
+    weed.RefreshBox();
+    for (size_t i = 0; i < weed.Segments().size(); ++i)
+        EXPECT_EQ(weed.FoliageOn(i, 180, random).leaves, 0);
+}

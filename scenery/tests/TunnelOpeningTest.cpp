@@ -1,0 +1,169 @@
+#include "scenery/tunnel/WZTunnelOpening.h"
+
+#include "document/CDocInfo.h"
+#include "objects/ByteBuffer.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/tests/RecordBytes.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using qvx::test::RecordArchive;
+
+namespace {
+
+// A portal across the x axis: base from (0, -1) to (0, 1) at height 0.5.
+void PlaceAcross(WZTunnelOpening& t)
+{
+    t.mStart = WZVector3(0.0, -1.0, 0.5);
+    t.mEnd = WZVector3(0.0, 1.0, 0.5);
+    t.RebuildOutline();
+}
+
+}  // namespace
+
+TEST(TunnelOpening, WithoutADocumentItTakesTheReadingScale)
+{
+    const WZTunnelOpening t;
+    EXPECT_EQ(t.GetKind(), 42);
+    EXPECT_EQ(t.mHeight, 0.08748564867967853);
+    EXPECT_EQ(t.mBevel, 0.010498277841561425);
+    EXPECT_EQ(t.GetFaceColor(), RGB(210, 210, 160));
+}
+
+TEST(TunnelOpening, OutlineIsARectangleOrCutAtBothTopCorners)
+{
+    WZTunnelOpening t;
+    PlaceAcross(t);
+    ASSERT_EQ(t.GetOutline().GetVertexCount(), 4);
+    EXPECT_DOUBLE_EQ(t.GetOutline().GetVertices()[2].pos.z, 0.5 + t.mHeight);
+    t.SetBevelled(true);
+    const auto& v = t.GetOutline().GetVertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_DOUBLE_EQ(v[1].pos.z, 0.5 + t.mHeight - t.mBevel);
+    EXPECT_DOUBLE_EQ(v[2].pos.y, -1.0 + t.mBevel);
+    EXPECT_DOUBLE_EQ(v[2].pos.z, 0.5 + t.mHeight);
+    // A base of no length in plan keeps the outline it had.
+    t.mEnd = WZVector3(0.0, -1.0, 3.0);
+    t.RebuildOutline();
+    EXPECT_EQ(t.GetOutline().GetVertexCount(), 6);
+}
+
+TEST(TunnelOpening, SlopeLowersOneEndOfTheTopEdge)
+{
+    WZTunnelOpening t;
+    PlaceAcross(t);
+    const double h = t.mHeight;
+    struct Case {
+        int slope;
+        double atStart, atMiddle, atEnd;
+    };
+    for (const Case c : {Case{0, h, h, h}, Case{-100, 0.0, h / 2, h}, Case{100, h, h / 2, 0.0},
+                         Case{-50, h / 2, 3 * h / 4, h}}) {
+        SCOPED_TRACE(c.slope);
+        t.SetSlope(c.slope);
+        EXPECT_NEAR(t.TopHeightAt(WZVector3(0.0, -1.0, 0.0)) - 0.5, c.atStart, 1e-12);
+        EXPECT_NEAR(t.TopHeightAt(WZVector3(0.3, 0.0, 0.0)) - 0.5, c.atMiddle, 1e-12);
+        EXPECT_NEAR(t.TopHeightAt(WZVector3(0.0, 1.0, 0.0)) - 0.5, c.atEnd, 1e-12);
+    }
+    t.SetSlope(250);
+    EXPECT_EQ(t.GetSlope(), 100);
+}
+
+TEST(TunnelOpening, FilesKeepTheOutlineAsStoredAndRepairBadValues)
+{
+    WZTunnelOpening t;
+    PlaceAcross(t);
+    t.SetBevelled(true);
+    t.SetCovered(true);
+    t.mSlope = 40;
+    // An outline the terrain was cut by may differ from what the base line would give now.
+    t.mStart.y = -2.0;
+    RecordArchive archive;
+    WZTunnelOpening read;
+    size_t unread = 1;
+    ASSERT_EQ(archive.Load(archive.Store(t), read, qvx::kCurrentFileVersion, &unread), "");
+    EXPECT_EQ(unread, 0u);
+    ASSERT_EQ(read.GetOutline().GetVertexCount(), 6);
+    EXPECT_EQ(read.GetOutline().GetVertices()[0].pos.y, -1.0);
+    EXPECT_TRUE(read.IsBevelled());
+    EXPECT_TRUE(read.IsCovered());
+    EXPECT_FALSE(read.UsesTerrainColor());
+    EXPECT_EQ(read.GetSlope(), 40);
+
+    t.mSlope = -128;
+    t.mHeight = std::nan("");
+    WZTunnelOpening repaired;
+    ASSERT_EQ(archive.Load(archive.Store(t), repaired, qvx::kCurrentFileVersion), "");
+    EXPECT_EQ(repaired.GetSlope(), -100);
+    EXPECT_DOUBLE_EQ(repaired.mHeight, 7.62 / archive.doc.mModelScale);  // the document's scale
+}
+
+TEST(TunnelOpening, StateRecordsCarryTheOutlineAndShortOnesFail)
+{
+    qvx::test::RegisterSceneryKindsForTests();
+    WZTunnelOpening t;
+    PlaceAcross(t);
+    t.SetBevelled(true);
+    t.SetFaceColor(RGB(1, 2, 3));
+    t.SetSlope(-30);
+    ByteBuffer buffer;
+    ASSERT_TRUE(t.WriteState(buffer, 0, 0));
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
+    WZObject* made = nullptr;
+    BOOL last = FALSE;
+    bool failed = true;
+    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
+    ASSERT_FALSE(failed);
+    std::unique_ptr<WZObject> owned(made);
+    auto* copy = dynamic_cast<WZTunnelOpening*>(made);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetOutline().GetVertexCount(), 6);
+    EXPECT_EQ(copy->GetFaceColor(), RGB(1, 2, 3));
+    EXPECT_EQ(copy->GetSlope(), -30);
+    for (const BYTE* cut = begin + 12; cut < end; cut += 5) {
+        WZTunnelOpening target;
+        EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);
+    }
+}
+
+TEST(TunnelOpening, PlacedAcrossATrackItSplitsItAndTheFarPieceRunsInTheTunnel)
+{
+    qvx::test::RegisterSceneryKindsForTests();
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        CDocInfo doc;
+        auto* track = new WZLine(WZVector3(-2.0, 0.0, 0.0), WZVector3(2.0, 0.0, 0.0), &doc);
+        track->SetTrack(TRUE, FALSE);
+        doc.AssignObjectNumber(track, FALSE, nullptr);
+        doc.AddObject(track, TRUE, TRUE);
+        WZTunnelOpening portal(&doc);
+        portal.mStart = WZVector3(0.5, -0.5, 0.0);
+        portal.mEnd = WZVector3(0.5, 0.5, 0.0);
+        portal.mFlipped = flipped ? 1 : 0;
+        ASSERT_TRUE(portal.SplitCrossedTrack(*track));
+        ASSERT_EQ(doc.mObjects.GetCount(), 2);
+        // The ticks point to -x unless flipped; the piece on the other side runs in the tunnel.
+        int tunnels = 0;
+        for (POSITION pos = doc.mObjects.GetHeadPosition(); pos != nullptr;) {
+            auto* piece = static_cast<WZObject*>(doc.mObjects.GetNext(pos));
+            WZVector3 mid;
+            piece->GetMidPoint(mid);
+            if (piece->IsTunnel()) {
+                ++tunnels;
+                EXPECT_EQ(mid.x > 0.5, !flipped) << mid.x;
+            }
+        }
+        EXPECT_EQ(tunnels, 1);
+        // A portal at a track's end splits nothing.
+        WZTunnelOpening atEnd(&doc);
+        atEnd.mStart = WZVector3(2.0, -0.5, 0.0);
+        atEnd.mEnd = WZVector3(2.0, 0.5, 0.0);
+        WZObject* last = static_cast<WZObject*>(doc.mObjects.GetTail());
+        EXPECT_FALSE(atEnd.SplitCrossedTrack(*last));
+        EXPECT_EQ(doc.mObjects.GetCount(), 2);
+    }
+}

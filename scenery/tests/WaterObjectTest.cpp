@@ -1,0 +1,140 @@
+#include "scenery/water/WZWater.h"
+
+#include "objects/ByteBuffer.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/tests/RecordBytes.h"
+#include "scenery/testsupport/SceneryProgramKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using qvx::test::RecordArchive;
+
+namespace {
+
+constexpr size_t kOwnFileBytes = 48 + 8 + 2 + 16 + 4 + 3 + 4 + 2 + 4;  // without a texture
+
+WZWater Sheet(double x0, double y0, double x1, double y1)
+{
+    WZWater w;
+    w.mStart = WZVector3(x0, y0, 0.25);
+    w.mEnd = WZVector3(x1, y1, 0.25);
+    return w;
+}
+
+}  // namespace
+
+TEST(WaterObject, ADraggedRectangleBecomesASquareFromTheSmallerCorner)
+{
+    WZWater w = Sheet(3.0, 1.0, 0.0, 0.0);
+    w.Rebuild();
+    EXPECT_EQ(w.mStart.x, 0.0);
+    EXPECT_EQ(w.mStart.y, 0.0);
+    EXPECT_EQ(w.mEnd.x, 3.0);
+    EXPECT_EQ(w.mEnd.y, 3.0);
+    ASSERT_NE(w.Simulation().Surface(), nullptr);
+    EXPECT_EQ(w.Simulation().Surface()->mRows, 128);
+    w.SetRows(7);
+    EXPECT_EQ(w.Simulation().Surface(), nullptr);  // the next rebuild makes the new grid
+    EXPECT_DOUBLE_EQ(w.mCellSize, 3.0 / 128.0);
+    w.Rebuild();
+    EXPECT_EQ(w.Simulation().Surface()->mRows, 7);
+}
+
+TEST(WaterObject, FilesRoundTripAndOlderVersionsReadTheirLayout)
+{
+    WZWater w = Sheet(0.0, 0.0, 2.0, 2.0);
+    w.mRows = 300;
+    w.mColumns = 40;
+    w.mCellSize = 0.125;
+    w.mRainIntensity = 9;
+    w.mBoundary = 1;
+    w.mWaveTrain = true;
+    RecordArchive archive;
+    const std::string current = archive.Store(w);
+    {
+        WZWater read;
+        size_t unread = 1;
+        ASSERT_EQ(archive.Load(current, read, qvx::kCurrentFileVersion, &unread), "");
+        EXPECT_EQ(unread, 0u);
+        EXPECT_EQ(read.mRows, 300);
+        EXPECT_EQ(read.mColumns, 40);
+        EXPECT_EQ(read.mCellSize, 0.125);
+        EXPECT_EQ(read.mRainIntensity, 9);
+        EXPECT_EQ(read.mBoundary, 1);
+        EXPECT_TRUE(read.mWaveTrain);
+    }
+    {
+        // Before 211 the file has no cell size: it comes from the corners.
+        WZWater read;
+        size_t unread = 1;
+        ASSERT_EQ(archive.Load(archive.Store(w, 191), read, 210, &unread), "");
+        EXPECT_EQ(unread, 0u);
+        EXPECT_DOUBLE_EQ(read.mCellSize, 2.0 / 300.0);
+    }
+    {
+        // Before 215 rows and columns are 16-bit.
+        std::string older = current;
+        const size_t at = older.size() - kOwnFileBytes + 48;
+        const WORD narrow[2] = {300, 40};
+        older.erase(at, 8);
+        older.insert(at, reinterpret_cast<const char*>(narrow), 4);
+        WZWater read;
+        size_t unread = 1;
+        ASSERT_EQ(archive.Load(older, read, 214, &unread), "");
+        EXPECT_EQ(unread, 0u);
+        EXPECT_EQ(read.mRows, 300);
+        EXPECT_EQ(read.mColumns, 40);
+        EXPECT_EQ(read.mCellSize, 0.125);
+    }
+}
+
+TEST(WaterObject, GridsOutsideTheRangeAndBadNumbersAreRepaired)
+{
+    struct Case {
+        int rows, columns, readRows, readColumns;
+    };
+    for (const Case c : {Case{0, 1001, 1, 1000}, Case{-5, 1, 1, 1}, Case{1000, 2000000, 1000, 1000}}) {
+        WZWater w = Sheet(0.0, 0.0, 1.0, 1.0);
+        w.mRows = c.rows;
+        w.mColumns = c.columns;
+        w.mCellSize = std::nan("");
+        RecordArchive archive;
+        WZWater read;
+        ASSERT_EQ(archive.Load(archive.Store(w), read, qvx::kCurrentFileVersion), "");
+        EXPECT_EQ(read.mRows, c.readRows);
+        EXPECT_EQ(read.mColumns, c.readColumns);
+        EXPECT_GT(read.mCellSize, 0.0);
+    }
+}
+
+TEST(WaterObject, StateRecordsRebuildTheWaterAndShortOnesChangeNothing)
+{
+    qvx::test::RegisterSceneryKindsForTests();
+    WZWater w = Sheet(1.0, 2.0, 4.0, 5.0);
+    w.mRows = 64;
+    w.mRainSize = 77;
+    w.mHeavy = true;
+    ByteBuffer buffer;
+    ASSERT_TRUE(w.WriteState(buffer, 0, 0));
+    const BYTE* begin = buffer.GetData();
+    const BYTE* end = begin + buffer.GetLength();
+    WZObject* made = nullptr;
+    BOOL last = FALSE;
+    bool failed = true;
+    CreateObjectOfKind(begin, end, WZVector3(), nullptr, &made, &last, &failed);
+    ASSERT_FALSE(failed);
+    std::unique_ptr<WZObject> owned(made);
+    auto* copy = dynamic_cast<WZWater*>(made);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->mRows, 64);
+    EXPECT_EQ(copy->mRainSize, 77);
+    EXPECT_TRUE(copy->mHeavy);
+    for (const BYTE* cut = begin + 12; cut < end; ++cut) {
+        WZWater target;
+        EXPECT_EQ(target.ReadState(begin + 12, cut), nullptr);
+        EXPECT_EQ(target.mRows, 128);
+    }
+}

@@ -1,0 +1,31 @@
+#include "scenery/tunnel/TunnelPage.h"
+
+#include "objects/DocumentModel.h"
+#include "scenery/tunnel/WZTunnelOpening.h"
+
+#include <algorithm>
+
+void TunnelPage::SetUp()
+{
+    height = mDoc.FormatLength(mTunnel.GetHeight());
+    covered = mTunnel.IsCovered();
+    terrainColour = mTunnel.UsesTerrainColor();
+    face = mTunnel.GetFaceColor();
+    slider = kSliderMiddle - mTunnel.GetSlope();
+}
+
+bool TunnelPage::RecutWarningShown() const
+{
+    return kSliderMiddle - slider != mTunnel.GetSlope() || covered != mTunnel.IsCovered();
+}
+
+void TunnelPage::Ok()
+{
+    double metres = 0.0;
+    if (mDoc.ParseLength(height, metres))
+        mTunnel.SetHeight(metres);
+    mTunnel.SetCovered(covered);
+    mTunnel.SetUsesTerrainColor(terrainColour);
+    mTunnel.SetFaceColor(face);
+    mTunnel.SetSlope(kSliderMiddle - std::clamp(slider, 0, 2 * kSliderMiddle));
+}
