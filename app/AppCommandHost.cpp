@@ -160,10 +160,14 @@ bool AppCommandHost::AskGpsSettings(CQvxDoc&, bool& tabs, int& positionColumn)
     tabs = dialog.mTabs != 0;
     positionColumn = dialog.mPositionColumn;
     return true;
+}
+
 bool AppCommandHost::DxfAvailable() const
 {
     const CQvxApp* app = QvxApp();
     return app != nullptr && app->DxfAvailable();
+}
+
 namespace {
 
 // A library being converted reaches the program only for its messages: its own tools and tool kit

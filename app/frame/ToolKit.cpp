@@ -4,6 +4,8 @@
 #include "app/frame/MainFrame.h"
 #include "uikit/toolbars/SECBmpMgr.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CToolKit, SECCustomToolBar)
 
 BEGIN_MESSAGE_MAP(CToolKit, SECCustomToolBar)
@@ -22,9 +24,16 @@ int CToolKit::FloatingWidth() const
 
 CSize CToolKit::CalcDynamicLayout(int nLength, DWORD nMode)
 {
-    if (IsFloating())
+    if (IsFloating()) {
         m_nMRUWidth = static_cast<UINT>(FloatingWidth());
-    return SECCustomToolBar::CalcDynamicLayout(nLength, nMode);
+        return SECCustomToolBar::CalcDynamicLayout(nLength, nMode);
+    }
+    CSize size = SECCustomToolBar::CalcDynamicLayout(nLength, nMode);
+    if ((nMode & LM_VERTDOCK) != 0) {
+        mWidestDocked = std::max(mWidestDocked, static_cast<int>(size.cx));
+        size.cx = mWidestDocked;
+    }
+    return size;
 }
 
 void CToolKit::OnWindowPosChanging(WINDOWPOS* lpwndpos)

@@ -13,7 +13,8 @@ public:
     static constexpr UINT kBarId = 59403;
     static constexpr int kFamilyButtons = 4;
 
-    // Floating, the bar is always four buttons wide.
+    // Floating, the bar is always four buttons wide. Docked at a side it never narrows again: a tool
+    // with fewer methods would otherwise shift every window beside it.
     CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
     // The rows stay as laid out.
     void BalanceRows(int, SECBtnRow*) override {}
@@ -25,6 +26,9 @@ public:
 protected:
     afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
     DECLARE_MESSAGE_MAP()
+
+private:
+    int mWidestDocked = 0;
 };
 
 class CToolKitBar : public IToolKitBar {

@@ -1,6 +1,7 @@
 #include "ui/dialogs/RandomElevationsDlg.h"
 
 #include "document/CDocInfo.h"
+#include "platform/mfc/WinApp.h"
 #include "uikit/templates/DialogTemplateBuilder.h"
 
 #include <cmath>
