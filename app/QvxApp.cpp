@@ -19,6 +19,7 @@
 #include "foundation/LogFile.h"
 #include "foundation/RandomMT.h"
 #include "foundation/ZelThread.h"
+#include "render3d/WZViewPoint.h"
 #include "terrain/TerrainKinds.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
@@ -181,6 +182,7 @@ BOOL CQvxApp::InitInstance()
     qvx::RegisterTrackKinds();
     qvx::RegisterAnimationParts();
     qvx::RegisterTerrainKinds();
+    qvx::RegisterViewPointKind();
     LoadAppResources();
 
     CCommandLineInfoEx commandLine;

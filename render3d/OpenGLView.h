@@ -113,6 +113,18 @@ public:
     // What a left click (or a right click with rightPick) at a client point does.
     void ClickAt(UINT flags, int x, int y, bool rightPick);
 
+    // Pictures out (the dialogs that ask for sizes, paths and printers give their answers here).
+    // The frame on the screen to a file of a type (JPEG 3, TIFF 4, else BMP); false, with a
+    // message and no file, when nothing could be written.
+    bool ExportScreenToFile(const char* path, int type);
+    // A rendering at width x height to a file.
+    bool ExportViewToFile(int width, int height, const char* path, int type);
+    // The frame on the screen to the clipboard as a device-independent bitmap.
+    bool CopyToClipboard();
+    // One page on a printer DC: a quarter-size rendering stretched to picture size, centred.
+    bool PrintView(CDC* printer, int pictureWidth, int pictureHeight);
+    bool IsCapturing() const { return mCapturing; }
+
     // Status: the camera mode text, the rotating hints and the stereo separation.
     void UpdateCameraModeText();
     const CString& CameraModeText() const { return mCameraModeText; }
@@ -171,6 +183,9 @@ private:
     void StepFieldOfView(bool zoomIn, bool shift);
     void CameraChanged();
     void ShowStatus(const CString& text);
+    void ShowError(const CString& text);
+    // The latest frame, drawn first when one is pending.
+    bool CurrentFrame();
     void FreeGLNames();
     bool EnsureCaptureBitmap(CDC* dc);
     void FreeCaptureBitmap();
@@ -224,6 +239,8 @@ private:
     qvx::view3d::WheelNotches mWheelNotches;
     bool mMotion = false;
     CString mCameraModeText;
+    // Set while the clipboard copy reads the frame.
+    bool mCapturing = false;
     int mHintIndex = 0;
     int mLastHint = 0;
 };
