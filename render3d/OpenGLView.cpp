@@ -133,7 +133,7 @@ BOOL COpenGLView::OnEraseBkgnd(CDC*)
 
 void COpenGLView::OnDraw(CDC* pDC)
 {
-    if (mRedraw || mMotion || HasPendingInput() || !mFov.Settled() || mCapture.empty())
+    if (WantsFrame() || mCapture.empty())
         RenderFrame();
     Present(pDC);
 }

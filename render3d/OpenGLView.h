@@ -62,7 +62,7 @@ public:
     int Enter3D();
     bool IsReady() const { return mReady; }
     // A frame is wanted: a redraw is pending or the field of view still moves.
-    bool WantsFrame() const { return mReady && (mRedraw || mMotion || HasPendingInput() || !mFov.Settled()); }
+    bool WantsFrame() const;
     void RequestRedraw() { mRedraw = true; }
 
     // Draws one frame into the framebuffer; false when nothing could be drawn.

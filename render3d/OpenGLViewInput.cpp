@@ -81,10 +81,24 @@ qvx::view3d::NavigationModes COpenGLView::Modes() const
     return modes;
 }
 
+bool COpenGLView::WantsFrame() const
+{
+    if (!mReady)
+        return false;
+    const bool cameraRestored = mDoc != nullptr && mDoc->m3DViewNeedsUpdate;
+    return mRedraw || mMotion || HasPendingInput() || cameraRestored || !mFov.Settled();
+}
+
 void COpenGLView::ApplyPendingInput()
 {
     if (mDoc == nullptr)
         return;
+    // A snapshot restored in 3D brings its own camera and field of view.
+    if (mDoc->m3DViewNeedsUpdate) {
+        mDoc->m3DViewNeedsUpdate = false;
+        mFov.target = mDoc->mFieldOfView;
+        mRedraw = true;
+    }
     qvx::view3d::CameraRecord camera = Camera();
     const double speed = mDoc->mCameraSpeed;
     const qvx::view3d::NavigationModes modes = Modes();

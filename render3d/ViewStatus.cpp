@@ -78,6 +78,42 @@ int NextHintIndex(int index, int direction, const std::function<bool(int id)>& a
     return index;
 }
 
+void ToggleLookAt(FollowState& state)
+{
+    if (state.tied) {
+        state.tied = false;
+        return;
+    }
+    state.tied = true;
+    state.lookAtChoice = 1;
+}
+
+void ToggleLookFrom(FollowState& state)
+{
+    state.tied = !state.tied;
+    state.lookAtChoice = 0;
+}
+
+ItemState CameraItemState(int command, int followable, const FollowState& state)
+{
+    ItemState item;
+    item.enabled = followable > 0;
+    switch (command) {
+    case kCommandFollowMovingObject:
+        item.checked = item.enabled && state.following;
+        break;
+    case kCommandLookFromMovingObject:
+        item.checked = item.enabled && state.tied && state.lookAtChoice == 0;
+        break;
+    case kCommandLookAtMovingObject:
+        item.checked = item.enabled && !state.tied && state.lookAtChoice == 1;
+        break;
+    default:
+        break;
+    }
+    return item;
+}
+
 double ClampStereoSeparation(double value)
 {
     if (std::isnan(value))

@@ -43,6 +43,26 @@ int HintId(int index);
 // when none does.
 int NextHintIndex(int index, int direction, const std::function<bool(int id)>& applies);
 
+// The camera's tie to a moving object: "Look from" ties it (look-at choice 0), "Look at" ties
+// it looking at the object (choice 1), and either again unties it.
+struct FollowState {
+    bool following = false;
+    bool tied = false;
+    int lookAtChoice = 1;
+};
+void ToggleLookAt(FollowState& state);
+void ToggleLookFrom(FollowState& state);
+
+constexpr int kCommandFollowMovingObject = 34386;
+constexpr int kCommandLookFromMovingObject = 34455;
+constexpr int kCommandLookAtMovingObject = 35249;
+struct ItemState {
+    bool enabled = false;
+    bool checked = false;
+};
+// The menu items of following, by the number of objects that can be followed.
+ItemState CameraItemState(int command, int followable, const FollowState& state);
+
 // A stereo separation as stored: within 0..1000.
 double ClampStereoSeparation(double value);
 

@@ -149,3 +149,30 @@ TEST(ViewStatusTest, ModeTextsHintsAndStereo)
     EXPECT_EQ(ClampStereoSeparation(1500.0), 1000.0);
     EXPECT_EQ(ClampStereoSeparation(250.0), 250.0);
 }
+
+TEST(ViewStatusTest, LookingAtAndFromMovingObjects)
+{
+    FollowState state;
+    ToggleLookAt(state);
+    EXPECT_TRUE(state.tied);
+    ToggleLookAt(state);
+    EXPECT_FALSE(state.tied);
+    EXPECT_EQ(state.lookAtChoice, 1);
+    EXPECT_TRUE(CameraItemState(kCommandLookAtMovingObject, 1, state).checked) << "twice: untied, checked";
+    EXPECT_FALSE(CameraItemState(kCommandLookFromMovingObject, 1, state).checked);
+
+    ToggleLookFrom(state);
+    EXPECT_TRUE(state.tied);
+    EXPECT_EQ(state.lookAtChoice, 0);
+    EXPECT_TRUE(CameraItemState(kCommandLookFromMovingObject, 1, state).checked);
+    EXPECT_FALSE(CameraItemState(kCommandLookAtMovingObject, 1, state).checked);
+
+    // Nothing to follow: all three disabled and unchecked.
+    state.following = true;
+    for (int command : {kCommandFollowMovingObject, kCommandLookFromMovingObject, kCommandLookAtMovingObject}) {
+        const ItemState item = CameraItemState(command, 0, state);
+        EXPECT_FALSE(item.enabled) << command;
+        EXPECT_FALSE(item.checked) << command;
+    }
+    EXPECT_TRUE(CameraItemState(kCommandFollowMovingObject, 2, state).checked);
+}

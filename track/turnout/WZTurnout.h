@@ -243,7 +243,7 @@ public:
     int SwitchOfPart(int partNumber) const override;
     bool IsThrown(int which) const override { return which == 2 ? mStandReversedB : mStandReversedA; }
     void SetThrown(int which, bool thrown) override;
-    void SwitchesChanged() override { MarkDisplayListStale(); }
+    void SwitchesChanged() override;
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     BOOL IsPropertyEditable(int row, int ignored) const override { return row != 1 && row != 2 && row != 12; }
     int ApplyPropertyEdit(int row, const CString& text) override;

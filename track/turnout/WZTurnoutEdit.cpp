@@ -321,6 +321,16 @@ void WZTurnout::SetThrown(int which, bool thrown)
     (which == 2 ? mStandReversedB : mStandReversedA) = thrown;
 }
 
+// The parts keep the rails of the route set in their own lists.
+void WZTurnout::SwitchesChanged()
+{
+    MarkDisplayListStale();
+    for (Slot slot : kVisitOrder) {
+        if (WZObject* part = Part(slot))
+            part->MarkDisplayListStale();
+    }
+}
+
 void WZTurnout::ToggleRouteAt(const WZVector3& p)
 {
     const int type = mData.type;
