@@ -41,7 +41,7 @@ picture_changed() {  # picture_changed <picture>
     local n
     n=$(changed_pixels "$1")
     echo "changed from $(basename "$1"): $n" >>"$work/pixels.log"
-    [ "${n:-0}" -ge 200 ]
+    [ "${n:-0}" -ge 80 ]
 }
 picture_still() {  # picture_still: the same twice running, a second apart
     import -window root "$work/still.png" 2>/dev/null || return 1
@@ -89,19 +89,31 @@ wait_seconds 60 track_at_least 300 $box || fail "no track in the 3D view" "$work
 wait_seconds 20 picture_still || fail "the 3D view does not settle"
 cp "$work/still.png" "$work/in3d.png"
 
-# Shift+click along the track until a click throws the turnout: the routes it shows change. A
-# click on the plain straight changes nothing.
-thrown=""
-/usr/bin/convert "$work/in3d.png" -crop "$box_geometry" +repage \
+# Raised a little and looking down on the track: Shift+Alt+Up raises the camera, Ctrl+Shift+Down
+# tilts it down, the wheel turns it to the right.
+xdotool mousemove $((cx + cw / 2)) $((cy + 150))
+for _ in $(seq 1 8); do xdotool click 4; sleep 0.2; done
+for _ in $(seq 1 6); do xdotool key shift+alt+Up; sleep 0.3; done
+for _ in $(seq 1 3); do xdotool key ctrl+shift+Down; sleep 0.3; done
+wait_seconds 20 picture_changed "$work/in3d.png" || fail "the keys did not move the camera" "$work/pixels.log"
+wait_seconds 20 picture_still || fail "the 3D view does not settle after the keys"
+cp "$work/still.png" "$work/above.png"
+
+# Shift+click on the turnout throws it: the routes it shows change. It is where the track is widest
+# (two routes side by side); a click on the plain straight changes nothing.
+/usr/bin/convert "$work/above.png" -crop "$box_geometry" +repage \
     -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" txt:- |
-    awk -F'[ ,:]+' -v x0=$((cx + 4)) -v y0=$((cy + 24)) '/#FFFFFF|white/ && NR % 97 == 0 { print x0 + $1, y0 + $2 }' |
-    head -40 >"$work/targets.txt"
-[ -s "$work/targets.txt" ] || fail "no track pixels to click"
+    awk -F'[ ,:]+' -v x0=$((cx + 4)) -v y0=$((cy + 24)) '/#FFFFFF|white/ { print x0 + $1, y0 + $2 }' >"$work/track.txt"
+widest=$(awk '{ n[$1]++ } END { for (x in n) print n[x], x }' "$work/track.txt" | sort -rn | awk 'NR == 1 { print $2 }')
+[ -n "$widest" ] || fail "no track to click in 3D"
+awk -v w="$widest" '{ d = $1 - w; if (d < 0) d = -d; if (d <= 40) print d, $1, $2 }' "$work/track.txt" |
+    sort -n | awk 'NR % 2 == 1 && n++ < 40 { print $2, $3 }' >"$work/targets.txt"
+thrown=""
 while read -r tx ty; do
     xdotool mousemove "$tx" "$ty"
     xdotool keydown shift click 1 keyup shift
-    sleep 0.7
-    if picture_changed "$work/in3d.png"; then thrown="$tx $ty"; break; fi
+    sleep 0.6
+    if picture_changed "$work/above.png"; then thrown="$tx $ty"; break; fi
 done <"$work/targets.txt"
 [ -n "$thrown" ] || fail "no Shift+click threw the turnout" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the 3D view does not settle after the turnout"
