@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,10 +16,13 @@
 #include "app/tests/ShellFixture.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
-#include "render3d/OpenGLView.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/ObjectKinds.h"
 #include "platform/user/Desktop.h"
+#include "render3d/OpenGLView.h"
 #include "render3d/PickRecords.h"
 #include "render3d/WZSnapshot.h"
+#include "render3d/WZViewPoint.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
 
@@ -516,6 +520,17 @@ TEST_F(View3DTest, ASnapshotRestoredIn3DReachesTheNextFrame)
     ASSERT_TRUE(view->RenderFrame());
     EXPECT_EQ(view->FieldOfView().target, 25.0);
     EXPECT_NEAR(info.mCameraEye.x, eye.x, 1e-12);
+}
+
+TEST_F(View3DTest, TheProgramMakesViewPointsOfKind47)
+{
+    ASSERT_TRUE(Start());
+    const ObjectFactory factory = FindObjectFactory(qvx::kKindViewPoint);
+    ASSERT_NE(factory, nullptr);
+    std::unique_ptr<WZObject> made(factory(&Doc().Info()));
+    const auto* point = dynamic_cast<const WZViewPoint*>(made.get());
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->mDistance3, -30.48) << "imperial unless MetricDefaults is on";
 }
 
 // Mesa's selection mode keeps two buffers of its own once a context has picked, and the driver

@@ -1,6 +1,6 @@
 #!/bin/bash
-# Moving about in 3D as a planner does: a straight with a turnout on it and a view point beside it,
-# then the 3D View button. A Shift+click on the turnout throws it (its picture changes), the arrow
+# Moving about in 3D as a planner does: a turnout and a view point beside it, then the 3D View
+# button. A Shift+click on the turnout throws it (its picture changes), the arrow
 # keys walk and the wheel turns the camera (the picture changes each time), Tab goes back to the plan.
 # The saved file holds the thrown turnout, the view point with its distances and the moved camera.
 # Arguments: qvx and the 3D plan reader.
@@ -54,16 +54,15 @@ picture_still() {  # picture_still: the same twice running, a second apart
 start_new_plan
 cascade_plan
 
-# A straight across the plan, zoomed in a little, with the straight turnout on its middle.
-pick_freehand_lines
+# The straight turnout (the fourth entry, its first type) placed on the plan, zoomed in a little.
+xdotool mousemove $((X + 300)) $((Y + 350))
+wait_seconds 20 plan_settled || fail "no plan window"
 xdotool mousemove $((cx + cw / 2)) $((cy + 150))
 for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
-ax=$((cx + 30)) ay=$((cy + 140))
-drag $ax $ay $((ax + 60)) $ay $((ax + 140)) $ay $((ax + 200)) $ay
 kit_click 2 4 "4 8 9" || fail "no turnout entry on the Tool Kit"
 kit_click 3 1 "4 8 9" || fail "no types for turnouts"
 wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
-mid_x=$((ax + 100))
+ax=$((cx + 30)) ay=$((cy + 140)) mid_x=$((cx + 130))
 xdotool mousemove $((mid_x - 2)) $((ay - 30))
 sleep 0.3
 xdotool mousemove $mid_x $ay
@@ -71,7 +70,7 @@ sleep 0.5
 xdotool click 1
 sleep 1
 
-# A view point below the straight: the point entry's last method.
+# A view point below the turnout: the point entry's last method.
 kit_click 2 3 "4 8 9" || fail "no point entry on the Tool Kit"
 wait_seconds 10 kit_shape_is "4 8 5" || fail "the point entry shows \"$(kit_shape)\" methods"
 kit_click 3 5 "4 8 5" || fail "no view point method"
@@ -83,9 +82,9 @@ save_as "$before"
 # The 3D View button: the first of the View bar, right of the menu.
 box="$((cx + 4)) $((cy + 24)) $((cw - 24)) 270"
 box_geometry="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
+import -window root "$work/plan2d.png" 2>/dev/null
 xdotool mousemove $((X + 274)) $((Y + 67)) click 1
-# shellcheck disable=SC2086
-wait_seconds 60 track_at_least 300 $box || fail "no track in the 3D view" "$work/pixels.log"
+wait_seconds 60 picture_changed "$work/plan2d.png" || fail "the 3D view did not open" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the 3D view does not settle"
 cp "$work/still.png" "$work/in3d.png"
 
@@ -98,16 +97,15 @@ for _ in $(seq 1 3); do xdotool key ctrl+shift+Down; sleep 0.3; done
 wait_seconds 20 picture_changed "$work/in3d.png" || fail "the keys did not move the camera" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the 3D view does not settle after the keys"
 cp "$work/still.png" "$work/above.png"
+# shellcheck disable=SC2086
+track_at_least 30 $box || fail "the turnout is not in the 3D view" "$work/pixels.log"
 
-# Shift+click on the turnout throws it: the routes it shows change. It is where the track is widest
-# (two routes side by side); a click on the plain straight changes nothing.
+# Shift+click on the turnout throws it: the routes it shows change.
 /usr/bin/convert "$work/above.png" -crop "$box_geometry" +repage \
     -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" txt:- |
     awk -F'[ ,:]+' -v x0=$((cx + 4)) -v y0=$((cy + 24)) '/#FFFFFF|white/ { print x0 + $1, y0 + $2 }' >"$work/track.txt"
-widest=$(awk '{ n[$1]++ } END { for (x in n) print n[x], x }' "$work/track.txt" | sort -rn | awk 'NR == 1 { print $2 }')
-[ -n "$widest" ] || fail "no track to click in 3D"
-awk -v w="$widest" '{ d = $1 - w; if (d < 0) d = -d; if (d <= 40) print d, $1, $2 }' "$work/track.txt" |
-    sort -n | awk 'NR % 2 == 1 && n++ < 40 { print $2, $3 }' >"$work/targets.txt"
+[ -s "$work/track.txt" ] || fail "no track to click in 3D"
+awk 'NR % 5 == 3 && n++ < 20' "$work/track.txt" >"$work/targets.txt"
 thrown=""
 while read -r tx ty; do
     xdotool mousemove "$tx" "$ty"

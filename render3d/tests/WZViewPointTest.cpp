@@ -77,31 +77,26 @@ TEST(WZViewPointTest, DistancesFollowTheUnitsAndOldFilesKeepTheirDefaults)
 
 TEST(WZViewPointTest, StateRecordsAndCopiesCarryNameAndDistances)
 {
-    qvx::RegisterViewPointKind();
-    IDocumentModel doc;
     WZViewPoint source = NamedViewPoint();
     ByteBuffer buffer;
     ASSERT_EQ(source.WriteState(buffer, 0, 0), 1);
-    WZObject* made = nullptr;
-    bool failed = true;
     const BYTE* data = buffer.GetData();
-    CreateObjectOfKind(data, data + buffer.GetLength(), WZVector3(), &doc, &made, nullptr, &failed);
-    std::unique_ptr<WZObject> owned(made);
-    ASSERT_FALSE(failed);
-    auto* back = dynamic_cast<WZViewPoint*>(made);
-    ASSERT_NE(back, nullptr) << "kind 47 makes a view point";
-    EXPECT_EQ(back->mName, "Bridge");
-    EXPECT_EQ(back->mDistance1, 12.0);
-    EXPECT_EQ(back->mDistance2, 34.0);
-    EXPECT_EQ(back->mDistance3, -56.0);
+    int kind = 0, first = 0, second = 0;
+    const BYTE* body = ReadStateHeader(data, data + buffer.GetLength(), kind, first, second);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(kind, qvx::kKindViewPoint);
+    WZViewPoint back;
+    ASSERT_NE(back.ReadState(body, data + buffer.GetLength()), nullptr);
+    EXPECT_EQ(back.mName, "Bridge");
+    EXPECT_EQ(back.mDistance1, 12.0);
+    EXPECT_EQ(back.mDistance2, 34.0);
+    EXPECT_EQ(back.mDistance3, -56.0);
 
-    // A record cut short changes nothing.
-    for (UINT cut = 1; cut < buffer.GetLength(); ++cut) {
-        WZObject* partial = nullptr;
-        bool cutFailed = false;
-        CreateObjectOfKind(data, data + cut, WZVector3(), &doc, &partial, nullptr, &cutFailed);
-        std::unique_ptr<WZObject> dropped(partial);
-        EXPECT_TRUE(cutFailed) << "cut at " << cut;
+    // A record cut short fails and changes nothing.
+    for (const BYTE* cut = body; cut < data + buffer.GetLength(); ++cut) {
+        WZViewPoint partial;
+        EXPECT_EQ(partial.ReadState(body, cut), nullptr) << "cut at " << (cut - data);
+        EXPECT_EQ(partial.mDistance1, 30.48) << "cut at " << (cut - data);
     }
 
     std::unique_ptr<WZObject> copy(source.CreateSame());

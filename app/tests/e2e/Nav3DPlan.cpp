@@ -17,7 +17,6 @@ int main(int argc, char** argv)
         return 2;
     }
     qvx::test::RegisterTerrainKindsForTests();
-    qvx::RegisterViewPointKind();
     NullProgramServices services;
     CQvxDoc doc;
     doc.Info().SetServices(&services);
