@@ -105,13 +105,18 @@ track_at_least 30 $box || fail "the turnout is not in the 3D view" "$work/pixels
     -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" txt:- |
     awk -F'[ ,:]+' -v x0=$((cx + 4)) -v y0=$((cy + 24)) '/#FFFFFF|white/ { print x0 + $1, y0 + $2 }' >"$work/track.txt"
 [ -s "$work/track.txt" ] || fail "no track to click in 3D"
-awk 'NR % 5 == 3 && n++ < 20' "$work/track.txt" >"$work/targets.txt"
+awk 'NR % 5 == 3 && n++ < 12' "$work/track.txt" >"$work/targets.txt"
 thrown=""
 while read -r tx ty; do
     xdotool mousemove "$tx" "$ty"
-    xdotool keydown shift click 1 keyup shift
-    sleep 0.6
-    if picture_changed "$work/above.png"; then thrown="$tx $ty"; break; fi
+    # Shift held a while around the click, as a hand does: a busy program reads the keys late.
+    xdotool keydown shift
+    sleep 0.3
+    xdotool click 1
+    sleep 0.7
+    xdotool keyup shift
+    # A slow frame must not hide a throw: the next click would throw it back.
+    if wait_seconds 5 picture_changed "$work/above.png"; then thrown="$tx $ty"; break; fi
 done <"$work/targets.txt"
 [ -n "$thrown" ] || fail "no Shift+click threw the turnout" "$work/pixels.log"
 wait_seconds 20 picture_still || fail "the 3D view does not settle after the turnout"
