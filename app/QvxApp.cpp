@@ -19,6 +19,7 @@
 #include "foundation/RandomMT.h"
 #include "foundation/ZelThread.h"
 #include "scenery/SceneryKinds.h"
+#include "render3d/WZViewPoint.h"
 #include "terrain/TerrainKinds.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
@@ -182,6 +183,7 @@ BOOL CQvxApp::InitInstance()
     qvx::RegisterAnimationParts();
     qvx::RegisterTerrainKinds();
     qvx::RegisterSceneryKinds();
+    qvx::RegisterViewPointKind();
     LoadAppResources();
 
     CCommandLineInfoEx commandLine;

@@ -26,6 +26,16 @@ BEGIN_MESSAGE_MAP(COpenGLView, CView)
     ON_WM_DESTROY()
     ON_WM_ERASEBKGND()
     ON_MESSAGE(kMsgEntered3D, OnEntered3D)
+    ON_WM_KEYDOWN()
+    ON_WM_SYSKEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_CHAR()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
+    ON_MESSAGE(kMsgStartMotion, OnStartMotionMessage)
+    ON_MESSAGE(kMsgStopMotion, OnStopMotionMessage)
+    ON_MESSAGE(kMsgStopAndLeave, OnStopAndLeaveMessage)
 END_MESSAGE_MAP()
 
 COpenGLView::COpenGLView() = default;
@@ -123,7 +133,7 @@ BOOL COpenGLView::OnEraseBkgnd(CDC*)
 
 void COpenGLView::OnDraw(CDC* pDC)
 {
-    if (mRedraw || !mFov.Settled() || mCapture.empty())
+    if (WantsFrame() || mCapture.empty())
         RenderFrame();
     Present(pDC);
 }

@@ -6,7 +6,10 @@
 #include "objects/DrawContext.h"
 #include "platform/gl/OffscreenGLContext.h"
 #include "platform/mfc/View.h"
+#include "render3d/CameraMoves.h"
 #include "render3d/GLVSync.h"
+#include "render3d/KeyNavigation.h"
+#include "render3d/PickRecords.h"
 #include "render3d/ViewGeometry.h"
 
 #include <cstdint>
@@ -36,6 +39,12 @@ constexpr DWORD kFrameStepWaitMs = 5000;
 // The marker that tells objects the 3D view draws them.
 constexpr int k3DViewMarker = 0x54545454;
 constexpr int kMaxSceneLights = 8;
+// Messages other windows send the view: start motion, stop it, stop it and leave 3D.
+constexpr UINT kMsgStartMotion = 0x8852;
+constexpr UINT kMsgStopMotion = 0x8853;
+constexpr UINT kMsgStopAndLeave = 0x8854;
+// The main frame's request to switch the active document between plan and 3D.
+constexpr UINT kMsgToggle3DView = 0x8850;
 
 class COpenGLView : public CView {
     DECLARE_DYNCREATE(COpenGLView)
@@ -53,7 +62,7 @@ public:
     int Enter3D();
     bool IsReady() const { return mReady; }
     // A frame is wanted: a redraw is pending or the field of view still moves.
-    bool WantsFrame() const { return mReady && (mRedraw || !mFov.Settled()); }
+    bool WantsFrame() const;
     void RequestRedraw() { mRedraw = true; }
 
     // Draws one frame into the framebuffer; false when nothing could be drawn.
@@ -84,6 +93,45 @@ public:
     int ClientHeight() const { return mHeight; }
     int Entered3DCount() const { return mEntered3DCount; }
 
+    // Navigation. Keys and wheel turns are recorded by the window handlers and applied by the next
+    // frame, between two calculation steps.
+    bool HasPendingInput() const { return mPlainKey.pending || mSystemKey.pending || mWheelDelta != 0; }
+    void ApplyPendingInput();
+    qvx::view3d::CameraRecord Camera() const;
+    void SetCamera(const qvx::view3d::CameraRecord& camera);
+    qvx::view3d::NavigationModes Modes() const;
+    bool IsMotionRunning() const { return mMotion; }
+    void StartMotion(bool clearStatus);
+    // Stops motion; with leave the view also asks the main frame to go back to the plan.
+    void StopMotion(bool leave);
+    bool mFlyover = false;
+
+    // Picking: the hit records of selection mode at a client point (1 x 1 pixels).
+    std::vector<qvx::view3d::HitRecord> PickAt(int x, int y);
+    // Throws the turnout numbered number by the part a click named; 1 when there is such a turnout.
+    int SwitchTurnoutAt(int part, int number);
+    // What a left click (or a right click with rightPick) at a client point does.
+    void ClickAt(UINT flags, int x, int y, bool rightPick);
+
+    // Pictures out (the dialogs that ask for sizes, paths and printers give their answers here).
+    // The frame on the screen to a file of a type (JPEG 3, TIFF 4, else BMP); false, with a
+    // message and no file, when nothing could be written.
+    bool ExportScreenToFile(const char* path, int type);
+    // A rendering at width x height to a file.
+    bool ExportViewToFile(int width, int height, const char* path, int type);
+    // The frame on the screen to the clipboard as a device-independent bitmap.
+    bool CopyToClipboard();
+    // One page on a printer DC: a quarter-size rendering stretched to picture size, centred.
+    bool PrintView(CDC* printer, int pictureWidth, int pictureHeight);
+    bool IsCapturing() const { return mCapturing; }
+
+    // Status: the camera mode text, the rotating hints and the stereo separation.
+    void UpdateCameraModeText();
+    const CString& CameraModeText() const { return mCameraModeText; }
+    void NextStatusHint(int direction);
+    int HintIndex() const { return mHintIndex; }
+    void SetStereoSeparation(double value);
+
     qvx::view3d::StereoMode mStereo = qvx::view3d::StereoMode::kOff;
     // Anaglyph passes: green first when set, else red first.
     bool mRedGreen = false;
@@ -101,6 +149,16 @@ protected:
     afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg LRESULT OnEntered3D(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg LRESULT OnStartMotionMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStopMotionMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStopAndLeaveMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -108,7 +166,8 @@ private:
     bool CreateContext();
     void ResizeViewport();
     void InitRenderState(int width, int height);
-    void SetProjection(double aspect);
+    // With pickViewport, the projection narrows to the pick rectangle at pickX, pickY (GL rows).
+    void SetProjection(double aspect, const int* pickViewport = nullptr, double pickX = 0.0, double pickY = 0.0);
     void SetModelView(const WZVector3& eye, const WZVector3& target);
     void ApplyLights();
     void ShadeSmoothly(CDocInfo& info);
@@ -119,6 +178,14 @@ private:
     void TakeStoredCamera();
     void WorkingCamera(WZVector3& eye, WZVector3& target) const;
     void FrameDone();
+    bool HandleCommandKey(UINT key);
+    void RecordHeldKey(UINT key, UINT repeat, UINT flags, bool system);
+    void StepFieldOfView(bool zoomIn, bool shift);
+    void CameraChanged();
+    void ShowStatus(const CString& text);
+    void ShowError(const CString& text);
+    // The latest frame, drawn first when one is pending.
+    bool CurrentFrame();
     void FreeGLNames();
     bool EnsureCaptureBitmap(CDC* dc);
     void FreeCaptureBitmap();
@@ -156,4 +223,24 @@ private:
     WZVector3 mWorkingTarget;
     bool mHasWorkingCamera = false;
     int mEntered3DCount = 0;
+
+    // A key held down: applied once by the next frame, with the modifiers of its press.
+    struct HeldKey {
+        UINT key = 0;
+        UINT repeat = 0;
+        UINT flags = 0;
+        bool pending = false;
+        qvx::view3d::KeyModifiers modifiers;
+    };
+    HeldKey mPlainKey;
+    HeldKey mSystemKey;
+    int mWheelDelta = 0;
+    UINT mWheelFlags = 0;
+    qvx::view3d::WheelNotches mWheelNotches;
+    bool mMotion = false;
+    CString mCameraModeText;
+    // Set while the clipboard copy reads the frame.
+    bool mCapturing = false;
+    int mHintIndex = 0;
+    int mLastHint = 0;
 };

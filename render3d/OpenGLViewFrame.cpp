@@ -195,6 +195,7 @@ bool COpenGLView::RenderFrame()
     const bool stepDone = !(mMultiThreaded && mDoc->mCalcThread != nullptr) || mDoc->mStepDone.Wait(kFrameStepWaitMs);
     {
         CInScopeLock lock(&mDoc->mDocumentMutex);
+        ApplyPendingInput();
         if (stepDone || !mHasWorkingCamera)
             TakeStoredCamera();
         mHasWorkingCamera = true;
@@ -264,10 +265,14 @@ void COpenGLView::InitRenderState(int width, int height)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void COpenGLView::SetProjection(double aspect)
+void COpenGLView::SetProjection(double aspect, const int* pickViewport, double pickX, double pickY)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
+    if (pickViewport != nullptr) {
+        GLint viewport[4] = {pickViewport[0], pickViewport[1], pickViewport[2], pickViewport[3]};
+        gluPickMatrix(pickX, pickY, 1.0, 1.0, viewport);
+    }
     mProjection = qvx::view3d::ComputeProjection(mFov.current, aspect, mDoc->mNearClip, mDoc->mFarClip, mDraw.mCone);
     gluPerspective(mProjection.fovY, aspect, mProjection.nearClip, mProjection.farClip);
 }

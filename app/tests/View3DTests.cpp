@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,8 +16,15 @@
 #include "app/tests/ShellFixture.h"
 #include "document/CDocInfo.h"
 #include "document/QvxDoc.h"
+#include "objects/CreateObjectOfKind.h"
+#include "objects/ObjectKinds.h"
+#include "platform/user/Desktop.h"
 #include "render3d/OpenGLView.h"
+#include "render3d/PickRecords.h"
+#include "render3d/WZSnapshot.h"
+#include "render3d/WZViewPoint.h"
 #include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
 
 namespace {
 
@@ -310,3 +319,223 @@ TEST_F(View3DTest, BadCameraValuesFromAFileGetDefaults)
 }
 
 } // namespace
+
+TEST_F(View3DTest, KeysAndWheelMoveTheCameraAtTheNextFrame)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->RenderFrame());
+    const std::vector<std::uint32_t> before = view->CapturedPixels();
+    CDocInfo& info = Doc().Info();
+    const WZVector3 eye = info.mCameraEye;
+    view->SetFocus();
+
+    // Up walks towards the target by a twentieth of the plan distance, applied by the frame.
+    user::TypeKey(VK_UP);
+    Pump();
+    view->RenderFrame();
+    EXPECT_NEAR(info.mCameraEye.y, eye.y + 0.5 * 0.05, 1e-9);
+    EXPECT_NEAR(info.mCameraEye.x, eye.x, 1e-9);
+    EXPECT_NE(view->CapturedPixels(), before) << "the picture follows the camera";
+
+    // Page Up doubles the speed of the next step; Shift+Numpad - widens the field of view.
+    const WZVector3 walked = info.mCameraEye;
+    user::TypeKey(VK_PRIOR);
+    user::TypeKey(VK_UP);
+    Pump();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(info.mCameraSpeed, 2.0);
+    EXPECT_NEAR(info.mCameraEye.y - walked.y, 2.0 * 0.05 * 0.5, 1e-9) << "the target walks along";
+    info.mFieldOfView = 72.0;
+    view->FieldOfView().target = 72.0;
+    user::TypeKey(VK_SUBTRACT, true);
+    Pump();
+    EXPECT_EQ(info.mFieldOfView, 80.0);
+    EXPECT_TRUE(info.mModified);
+
+    // A wheel notch over the window turns the view 2 degrees (times the speed-free factor); one
+    // outside it does nothing.
+    CRect window;
+    view->GetWindowRect(&window);
+    const WZVector3 target = info.mCameraTarget;
+    user::InjectWheel(120, window.right + 50, window.top + 10);
+    Pump();
+    view->RenderFrame();
+    EXPECT_NEAR(info.mCameraTarget.x, target.x, 1e-12);
+    user::InjectWheel(120, window.left + 20, window.top + 20);
+    Pump();
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_GT(std::abs(info.mCameraTarget.x - target.x), 1e-4);
+}
+
+TEST_F(View3DTest, RandomInputKeepsTheCameraFinite)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    view->SetFocus();
+    CDocInfo& info = Doc().Info();
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const int keys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_PRIOR, VK_NEXT, VK_ADD, VK_SUBTRACT, VK_INSERT,
+                        VK_HOME, VK_END, 'R'};
+    const UINT mouse[] = {0, MK_SHIFT, MK_CONTROL, MK_MBUTTON, MK_SHIFT | MK_CONTROL};
+    CRect window;
+    view->GetWindowRect(&window);
+    for (int i = 0; i < 400; ++i) {
+        const int key = keys[next() % std::size(keys)];
+        view->SendMessage(i % 3 == 0 ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+        const short delta = static_cast<short>(static_cast<int>(next() % 2000) - 1000);
+        view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(mouse[next() % std::size(mouse)], delta),
+                          MAKELPARAM(window.left + 5, window.top + 5));
+        const UINT flags = mouse[next() % std::size(mouse)];
+        view->SendMessage(i % 2 == 0 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, flags,
+                          MAKELPARAM(next() % 300, next() % 200));
+        view->RenderFrame();
+        for (const WZVector3* p : {&info.mCameraEye, &info.mCameraTarget, &info.mOrigin3D})
+            ASSERT_TRUE(std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z)) << "step " << i;
+        ASSERT_TRUE(std::isfinite(info.mCameraSpeed));
+    }
+}
+
+TEST_F(View3DTest, AShiftClickOnATurnoutThrowsItsRoute)
+{
+    ASSERT_TRUE(Start());
+    CDocInfo& info = Doc().Info();
+    auto* turnout = new WZTurnout(&info);
+    turnout->SetLayer(info.mCurrentLayer, TRUE);
+    WZTurnoutData record;
+    record.type = WZTurnoutData::Straight;
+    record.name = "Design";
+    turnout->SetStartPoint(WZVector3(0.0, 0.0, 0.0));
+    ASSERT_EQ(turnout->Rebuild(&record), 0);
+    turnout->TakeNewNumbers(info);
+    info.AddObject(turnout, TRUE, TRUE);
+    WZObject* leg = turnout->Part(WZTurnout::kDivergingLeg);
+    ASSERT_NE(leg, nullptr);
+    WZVector3 middle;
+    turnout->GetCenter(middle);
+    info.mCameraTarget = middle;
+    info.mCameraEye = middle + WZVector3(0.0, -0.05, 0.6);
+    info.mBackground3D = 0xFFFFFF;
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(view->RenderFrame());
+
+    // A pixel where the diverging leg is the nearest thing under the cursor.
+    CPoint onLeg(-1, -1);
+    for (int y = 2; y < view->ClientHeight() && onLeg.x < 0; y += 3) {
+        for (int x = 2; x < view->ClientWidth() && onLeg.x < 0; x += 3) {
+            const std::vector<qvx::view3d::HitRecord> hits = view->PickAt(x, y);
+            const int nearest = qvx::view3d::NearestRecord(hits);
+            if (nearest >= 0 && hits[static_cast<std::size_t>(nearest)].first == static_cast<std::uint32_t>(turnout->GetNumber()) &&
+                hits[static_cast<std::size_t>(nearest)].second == static_cast<std::uint32_t>(leg->GetNumber()))
+                onLeg = CPoint(x, y);
+        }
+    }
+    ASSERT_GE(onLeg.x, 0) << "the diverging leg is named in selection mode";
+
+    // A plain click only clears the selection; Shift+click throws the points, and again back. (The
+    // clicks are apart, or the second would be a double click.)
+    info.SelectObject(turnout, FALSE, TRUE, FALSE);
+    ASSERT_FALSE(info.mSelection.IsEmpty());
+    CPoint screen = onLeg;
+    view->ClientToScreen(&screen);
+    user::Click(screen.x, screen.y);
+    Pump();
+    EXPECT_FALSE(turnout->IsThrown(1));
+    EXPECT_TRUE(info.mSelection.IsEmpty());
+    user::Click(screen.x + 40, screen.y + 40);
+    Pump();
+    user::InjectKey(VK_SHIFT, true);
+    user::Click(screen.x, screen.y);
+    user::InjectKey(VK_SHIFT, false);
+    Pump();
+    EXPECT_TRUE(turnout->IsThrown(1));
+    EXPECT_FALSE(turnout->IsThrown(2));
+    EXPECT_EQ(view->SwitchTurnoutAt(leg->GetNumber(), turnout->GetNumber()), 1);
+    EXPECT_FALSE(turnout->IsThrown(1));
+    EXPECT_EQ(view->SwitchTurnoutAt(0, turnout->GetNumber() + 1000), 0) << "no turnout of that number";
+}
+
+TEST_F(View3DTest, TabLeavesTheViewAndEndStopsMotion)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    view->SetFocus();
+    user::TypeKey(VK_HOME);
+    Pump();
+    EXPECT_TRUE(view->IsMotionRunning());
+    EXPECT_TRUE(view->WantsFrame()) << "motion asks for frames";
+    user::TypeKey(VK_END);
+    Pump();
+    EXPECT_FALSE(view->IsMotionRunning());
+    view->SendMessage(kMsgStartMotion);
+    EXPECT_TRUE(view->IsMotionRunning());
+    // As the program's switch into 3D leaves it.
+    Doc().Info().mIn3DMode = true;
+    user::TypeKey(VK_TAB);
+    for (int i = 0; i < 20; ++i)
+        Pump();
+    EXPECT_EQ(dynamic_cast<COpenGLView*>(Child().GetActiveView()), nullptr) << "back in the plan";
+}
+
+TEST_F(View3DTest, ASnapshotRestoredIn3DReachesTheNextFrame)
+{
+    ASSERT_TRUE(Start());
+    AddStraightInView();
+    COpenGLView* view = Enter();
+    ASSERT_NE(view, nullptr);
+    if (!view->IsReady())
+        GTEST_SKIP() << "no GL context on this machine";
+    CDocInfo& info = Doc().Info();
+    info.mFieldOfView = 25.0;
+    auto* snapshot = dynamic_cast<WZSnapshot*>(info.TakeSnapshot());
+    ASSERT_NE(snapshot, nullptr);
+    const WZVector3 eye = info.mCameraEye;
+    info.mCameraEye = eye + WZVector3(0.3, 0.0, 0.0);
+    info.mFieldOfView = 60.0;
+    view->FieldOfView().target = view->FieldOfView().current = 60.0;
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_FALSE(view->WantsFrame());
+
+    info.RestoreSnapshot(snapshot->mName.c_str());
+    EXPECT_TRUE(view->WantsFrame()) << "the camera changed";
+    ASSERT_TRUE(view->RenderFrame());
+    EXPECT_EQ(view->FieldOfView().target, 25.0);
+    EXPECT_NEAR(info.mCameraEye.x, eye.x, 1e-12);
+}
+
+TEST_F(View3DTest, TheProgramMakesViewPointsOfKind47)
+{
+    ASSERT_TRUE(Start());
+    const ObjectFactory factory = FindObjectFactory(qvx::kKindViewPoint);
+    ASSERT_NE(factory, nullptr);
+    std::unique_ptr<WZObject> made(factory(&Doc().Info()));
+    const auto* point = dynamic_cast<const WZViewPoint*>(made.get());
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->mDistance3, -30.48) << "imperial unless MetricDefaults is on";
+}
+
+// Mesa's selection mode keeps two buffers of its own once a context has picked, and the driver
+// does not free them with the context; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\n";
+}

@@ -56,3 +56,16 @@ public:
     virtual ~IRouteSwitch() = default;
     virtual void ToggleRouteAt(const WZVector3& p) = 0;
 };
+
+// Turnouts thrown from the 3D view, where a click names the part it hit.
+class ITurnoutSwitches {
+public:
+    virtual ~ITurnoutSwitches() = default;
+    virtual int TurnoutType() const = 0;
+    // The switch (1 first, 2 second) whose route holds the part so numbered; 0 for neither.
+    virtual int SwitchOfPart(int partNumber) const = 0;
+    virtual bool IsThrown(int which) const = 0;
+    virtual void SetThrown(int which, bool thrown) = 0;
+    // After a change: the connections follow the routes and the drawing is rebuilt.
+    virtual void SwitchesChanged() = 0;
+};

@@ -1,5 +1,6 @@
 #include "terrain/testsupport/TerrainProgramKinds.h"
 
+#include "render3d/WZViewPoint.h"
 #include "terrain/TerrainKinds.h"
 #include "track/TrackKinds.h"
 
@@ -9,6 +10,7 @@ void RegisterTerrainKindsForTests()
 {
     RegisterTrackKinds();
     RegisterTerrainKinds();
+    RegisterViewPointKind();
 }
 
 }  // namespace qvx::test

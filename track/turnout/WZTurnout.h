@@ -20,6 +20,7 @@ class WZTurnout : public WZObject,
                   public ITurnoutTemplate,
                   public ITurnoutPlacement,
                   public IRouteSwitch,
+                  public ITurnoutSwitches,
                   public IPlanAlternate {
     DECLARE_SERIAL(WZTurnout)
 public:
@@ -239,6 +240,12 @@ public:
     WZObject* PartUnder(const WZVector3& p, BOOL clamp = TRUE) const;
     // Throws the points that a click at p means (a stand or a route part).
     void ToggleRouteAt(const WZVector3& p) override;
+    // Throwing from the 3D view by the clicked part.
+    int TurnoutType() const override { return mData.type; }
+    int SwitchOfPart(int partNumber) const override;
+    bool IsThrown(int which) const override { return which == 2 ? mStandReversedB : mStandReversedA; }
+    void SetThrown(int which, bool thrown) override;
+    void SwitchesChanged() override;
     int FillPropertyGrid(int row, CString& text, CString& value, int& rowKind, BOOL& readOnly) override;
     BOOL IsPropertyEditable(int row, int ignored) const override { return row != 1 && row != 2 && row != 12; }
     int ApplyPropertyEdit(int row, const CString& text) override;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -293,6 +294,41 @@ WZObject* WZTurnout::PartUnder(const WZVector3& p, BOOL clamp) const
     if (taken != nullptr)
         return taken;
     return wye || !main ? Part(kDivergingLeg) : Part(kMainLine);
+}
+
+int WZTurnout::SwitchOfPart(int partNumber) const
+{
+    const auto numbered = [&](std::initializer_list<Slot> slots) {
+        for (Slot slot : slots) {
+            const WZObject* part = Part(slot);
+            if (part != nullptr && part->GetNumber() == partNumber)
+                return true;
+        }
+        return false;
+    };
+    // The same parts a click in the plan throws each switch by.
+    if (mData.type == WZTurnoutData::DoubleSlip && numbered({kDivergingLeg}))
+        return 2;
+    if (numbered({kClosureCurve2, kDivergingLeg2, kSlipPiece, kSlipPiece2}))
+        return 2;
+    if (numbered({kDivergingLeg, kClosureCurve, kLeadLine2}))
+        return 1;
+    return 0;
+}
+
+void WZTurnout::SetThrown(int which, bool thrown)
+{
+    (which == 2 ? mStandReversedB : mStandReversedA) = thrown;
+}
+
+// The parts keep the rails of the route set in their own lists.
+void WZTurnout::SwitchesChanged()
+{
+    MarkDisplayListStale();
+    for (Slot slot : kVisitOrder) {
+        if (WZObject* part = Part(slot))
+            part->MarkDisplayListStale();
+    }
 }
 
 void WZTurnout::ToggleRouteAt(const WZVector3& p)

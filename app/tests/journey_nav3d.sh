@@ -1,0 +1,154 @@
+#!/bin/bash
+# Moving about in 3D as a planner does: a turnout and a view point beside it, then the 3D View
+# button. A Shift+click on the turnout throws it (its picture changes), the arrow
+# keys walk and the wheel turns the camera (the picture changes each time), Tab goes back to the plan.
+# The saved file holds the thrown turnout, the view point with its distances and the moved camera.
+# Arguments: qvx and the 3D plan reader.
+set -u
+qvx="$1"
+read_plan="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+before="$work/before.qvx"
+after="$work/after.qvx"
+
+# Pixels in the warm browns of ties and rails in a box of a fresh screenshot, saved as shot.png.
+count_track() {  # count_track <x> <y> <width> <height>
+    import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
+    /usr/bin/convert "$work/shot.png" -crop "${3}x${4}+${1}+${2}" +repage \
+        -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:
+}
+track_at_least() {  # track_at_least <count> <box...>
+    local n
+    n=$(count_track "$2" "$3" "$4" "$5")
+    echo "track at $2,$3 ${4}x$5: $n (at least $1)" >>"$work/pixels.log"
+    [ "${n:-0}" -ge "$1" ]
+}
+track_at_most() {  # track_at_most <count> <box...>
+    local n
+    n=$(count_track "$2" "$3" "$4" "$5")
+    echo "track at $2,$3 ${4}x$5: $n (at most $1)" >>"$work/pixels.log"
+    [ "${n:-0}" -le "$1" ]
+}
+# The pixels of the view's box that differ (beyond a small fuzz) between a picture and a fresh one.
+changed_pixels() {  # changed_pixels <picture>
+    import -window root "$work/now.png" 2>/dev/null || { echo 0; return; }
+    /usr/bin/convert "$1" -crop "$box_geometry" +repage "$work/a.png"
+    /usr/bin/convert "$work/now.png" -crop "$box_geometry" +repage "$work/b.png"
+    /usr/bin/compare -metric AE -fuzz 8% "$work/a.png" "$work/b.png" null: 2>&1 | awk '{ print int($1) }'
+}
+picture_changed() {  # picture_changed <picture>
+    local n
+    n=$(changed_pixels "$1")
+    echo "changed from $(basename "$1"): $n" >>"$work/pixels.log"
+    [ "${n:-0}" -ge 80 ]
+}
+picture_still() {  # picture_still: the same twice running, a second apart
+    import -window root "$work/still.png" 2>/dev/null || return 1
+    sleep 1
+    local n
+    n=$(changed_pixels "$work/still.png")
+    [ "${n:-1}" -le 20 ]
+}
+
+start_new_plan
+cascade_plan
+
+# The straight turnout (the fourth entry, its first type) placed on the plan, zoomed in a little.
+xdotool mousemove $((X + 300)) $((Y + 350))
+wait_seconds 20 plan_settled || fail "no plan window"
+xdotool mousemove $((cx + cw / 2)) $((cy + 150))
+for _ in $(seq 1 3); do xdotool click 4; sleep 0.05; done
+kit_click 2 4 "4 8 9" || fail "no turnout entry on the Tool Kit"
+kit_click 3 1 "4 8 9" || fail "no types for turnouts"
+wait_seconds 10 kit_checked 3 1 || fail "the straight turnout was not picked"
+ax=$((cx + 30)) ay=$((cy + 140)) mid_x=$((cx + 130))
+xdotool mousemove $((mid_x - 2)) $((ay - 30))
+sleep 0.3
+xdotool mousemove $mid_x $ay
+sleep 0.5
+xdotool click 1
+sleep 1
+
+# A view point below the turnout: the point entry's last method.
+kit_click 2 3 "4 8 9" || fail "no point entry on the Tool Kit"
+wait_seconds 10 kit_shape_is "4 8 5" || fail "the point entry shows \"$(kit_shape)\" methods"
+kit_click 3 5 "4 8 5" || fail "no view point method"
+wait_seconds 10 kit_checked 3 5 || fail "the view point method was not picked"
+xdotool mousemove $((mid_x + 40)) $((ay + 80)) click 1
+sleep 1
+save_as "$before"
+
+# The 3D View button: the first of the View bar, right of the menu.
+box="$((cx + 4)) $((cy + 24)) $((cw - 24)) 270"
+box_geometry="$((cw - 24))x270+$((cx + 4))+$((cy + 24))"
+import -window root "$work/plan2d.png" 2>/dev/null
+xdotool mousemove $((X + 274)) $((Y + 67)) click 1
+wait_seconds 60 picture_changed "$work/plan2d.png" || fail "the 3D view did not open" "$work/pixels.log"
+wait_seconds 20 picture_still || fail "the 3D view does not settle"
+cp "$work/still.png" "$work/in3d.png"
+
+# Raised a little and looking down on the track: Shift+Alt+Up raises the camera, Ctrl+Shift+Down
+# tilts it down, the wheel turns it to the right.
+xdotool mousemove $((cx + cw / 2)) $((cy + 150))
+for _ in $(seq 1 8); do xdotool click 4; sleep 0.2; done
+for _ in $(seq 1 6); do xdotool key shift+alt+Up; sleep 0.3; done
+for _ in $(seq 1 3); do xdotool key ctrl+shift+Down; sleep 0.3; done
+wait_seconds 20 picture_changed "$work/in3d.png" || fail "the keys did not move the camera" "$work/pixels.log"
+wait_seconds 20 picture_still || fail "the 3D view does not settle after the keys"
+cp "$work/still.png" "$work/above.png"
+# shellcheck disable=SC2086
+track_at_least 30 $box || fail "the turnout is not in the 3D view" "$work/pixels.log"
+
+# Shift+click on the turnout throws it: the routes it shows change.
+/usr/bin/convert "$work/above.png" -crop "$box_geometry" +repage \
+    -fx "(r - b > 0.12 && g - b > 0.08) ? 1 : 0" txt:- |
+    awk -F'[ ,:]+' -v x0=$((cx + 4)) -v y0=$((cy + 24)) '/#FFFFFF|white/ { print x0 + $1, y0 + $2 }' >"$work/track.txt"
+[ -s "$work/track.txt" ] || fail "no track to click in 3D"
+awk 'NR % 5 == 3 && n++ < 12' "$work/track.txt" >"$work/targets.txt"
+thrown=""
+while read -r tx ty; do
+    xdotool mousemove "$tx" "$ty"
+    # Shift held a while around the click, as a hand does: a busy program reads the keys late.
+    xdotool keydown shift
+    sleep 0.3
+    xdotool click 1
+    sleep 0.7
+    xdotool keyup shift
+    # A slow frame must not hide a throw: the next click would throw it back.
+    if wait_seconds 5 picture_changed "$work/above.png"; then thrown="$tx $ty"; break; fi
+done <"$work/targets.txt"
+[ -n "$thrown" ] || fail "no Shift+click threw the turnout" "$work/pixels.log"
+wait_seconds 20 picture_still || fail "the 3D view does not settle after the turnout"
+cp "$work/still.png" "$work/thrown.png"
+
+# Arrow Up walks forward: the picture changes; the wheel turns the view: it changes again.
+for _ in $(seq 1 6); do xdotool key Up; sleep 0.1; done
+wait_seconds 20 picture_changed "$work/thrown.png" || fail "the arrow keys did not move the camera" "$work/pixels.log"
+wait_seconds 20 picture_still || fail "the 3D view does not settle after walking"
+cp "$work/still.png" "$work/walked.png"
+xdotool mousemove $((cx + cw / 2)) $((cy + 150))
+for _ in $(seq 1 4); do xdotool click 5; sleep 0.1; done
+wait_seconds 20 picture_changed "$work/walked.png" || fail "the wheel did not turn the camera" "$work/pixels.log"
+wait_seconds 20 picture_still || fail "the 3D view does not settle after the wheel"
+cp "$work/still.png" "$work/turned.png"
+
+# Tab leaves 3D: no more ties on the screen.
+xdotool key Tab
+# shellcheck disable=SC2086
+wait_seconds 30 track_at_most 20 $box || fail "Tab did not leave the 3D view" "$work/pixels.log"
+cp "$work/shot.png" "$work/back.png"
+save_as "$after"
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+
+"$read_plan" "$before" >"$work/before.txt" 2>&1 || fail "the first plan cannot be read" "$work/before.txt"
+"$read_plan" "$after" >"$work/after.txt" 2>&1 || fail "the saved plan cannot be read" "$work/after.txt"
+grep -q "^turnout [0-9]* 0 0$" "$work/before.txt" || fail "the turnout was placed thrown: $(cat "$work/before.txt")"
+grep -q "^turnout [0-9]* 1 0$" "$work/after.txt" || fail "the saved turnout is not thrown: $(cat "$work/after.txt")"
+grep -q "^viewpoint [0-9]* .* 30.48 30.48 -30.48$" "$work/after.txt" ||
+    fail "the saved plan holds no view point with its distances: $(cat "$work/after.txt")"
+[ "$(grep '^camera' "$work/before.txt")" != "$(grep '^camera' "$work/after.txt")" ] ||
+    fail "the saved camera did not move: $(grep '^camera' "$work/after.txt")"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
+echo "ok"
