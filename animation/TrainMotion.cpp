@@ -116,6 +116,17 @@ void Trains::BeginFrame(double frameInterval)
 {
     if (frameInterval > 0.0 && std::isfinite(frameInterval))
         mFrameInterval = frameInterval;
+    // Edits between frames may have removed pieces or cars that the runs point at.
+    if (mDoc.mConnectionsDirty || mDoc.mTrackListDirty || mDoc.mConformListDirty) {
+        Reset();
+        return;
+    }
+    mDoc.CheckRollingStockNumbers();
+    std::unordered_set<const WZGroup*> present;
+    for (const auto& [number, car] : mDoc.mRollingStockIndex)
+        present.insert(car);
+    for (auto it = mRuns.begin(); it != mRuns.end();)
+        it = present.count(it->first) != 0 ? std::next(it) : mRuns.erase(it);
     mMoved.clear();
     mMovedOrder.clear();
 }

@@ -7,6 +7,7 @@
 #include "objects/tests/RecordingProgramServices.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,12 @@ constexpr double kTrainPi = 3.14159265358979323846;
 // A document with pieces of track and cars made of two pivot points and two couplers.
 class TrainMotionTest : public ::testing::Test {
 protected:
-    TrainMotionTest() { doc.SetServices(&services); }
+    TrainMotionTest()
+    {
+        doc.SetServices(&services);
+        // The fixture lists its track itself: no track work collects it.
+        doc.mConnectionsDirty = doc.mTrackListDirty = doc.mConformListDirty = false;
+    }
     ~TrainMotionTest() override
     {
         doc.mTrackObjects.RemoveAll();
@@ -293,6 +299,34 @@ TEST_F(TrainMotionTest, BadCarsNeitherMoveNorCrash)
         EXPECT_TRUE(std::isfinite(Pivot(car, 1).x));
     }
     EXPECT_FALSE(trains.PlaceOnTrack(*offTrack, nullptr));
+}
+
+TEST_F(TrainMotionTest, AContactTakesTheRouteTheTurnoutIsSetFor)
+{
+    auto* turnout = new WZTurnout(&doc);
+    turnout->SetStartPoint(WZVector3(0, 0, 0));
+    turnout->Rebuild();
+    turnout->SetNumber(mNextNumber++);
+    doc.mCurrentList->AddTail(turnout);
+    doc.mTrackObjects.AddTail(turnout);
+    AddLine(WZVector3(-5, 0, 0), WZVector3(0, 0, 0));
+    WZObject* onward[2] = {};
+    for (int route : {0, 1}) {
+        const WZVector3 end = turnout->GetRouteEndPoint(route + 1);
+        const WZVector3 way = end - turnout->GetStartPoint();
+        onward[route] = AddLine(end, end + way * (1.0 / way.Length()) * 5.0);
+    }
+    for (int state : {0, 1}) {
+        SCOPED_TRACE(state);
+        turnout->SetRouteState(state);
+        trains.Reset();
+        qvx::TrackContact c;
+        c.mPosition = WZVector3(-4, 0, 0);
+        c.mDirection = WZVector3(1, 0, 0);
+        ASSERT_EQ(trains.Follower().Follow(c, 4.0 + turnout->Length2D() + 1.0), 0);
+        EXPECT_EQ(c.mTrack, onward[state]);
+        EXPECT_FALSE(doc.mRouteFollowing);
+    }
 }
 
 } // namespace
