@@ -273,9 +273,9 @@ double Trains::SlackTo(WZGroup& car, WZGroup& from, bool pushed) const
     return std::isfinite(slack) ? (pushed ? -slack : slack) : 0.0;
 }
 
-// A gap between coupled couplers wider than the layer allows stops the train; the message comes once
-// per stay in 3D, after which the check is off.
-bool Trains::CheckGap(WZGroup& car, WZGroup& from)
+// A gap between coupled couplers wider than the layer allows stops the car and its locomotive; the
+// message comes once per stay in 3D, after which the check is off.
+bool Trains::CheckGap(WZGroup& car, WZGroup& from, WZGroup& loco)
 {
     const WZLayer* layer = car.GetLayer();
     WZRollingStockData* r = RecordOf(car);
@@ -292,6 +292,7 @@ bool Trains::CheckGap(WZGroup& car, WZGroup& from)
         return false;
     mGapCheckDisabled = true;
     EmergencyStop(car, nullptr);
+    EmergencyStop(loco, nullptr);
     mDoc.Services().PostToMainFrame(kMsgQueuedMessageBox, kCouplerGapText, static_cast<LPARAM>(car.GetNumber()), 0.001);
     return true;
 }
@@ -349,7 +350,7 @@ bool Trains::MoveConsist(WZGroup& car, WZGroup* from, const WZVector3& dir, doub
         if (&car == &loco)
             run->carry = distance - made;
     }
-    if (from != nullptr && from != &car && CheckGap(car, *from))
+    if (from != nullptr && from != &car && CheckGap(car, *from, loco))
         return false;
     bool coupled = SeekPartners(car, way, made);
     for (int number : {r->mFrontNeighbour, r->mRearNeighbour}) {

@@ -73,7 +73,7 @@ private:
     void PlaceCar(WZGroup& car, const CarRun& run, WZObject& p1, WZObject& p2) const;
     bool AdvanceContacts(CarRun& run, const WZVector3& dir, double distance);
     double SlackTo(WZGroup& car, WZGroup& from, bool pushed) const;
-    bool CheckGap(WZGroup& car, WZGroup& from);
+    bool CheckGap(WZGroup& car, WZGroup& from, WZGroup& loco);
     bool SeekPartners(WZGroup& car, const WZVector3& dir, double moved);
     void Report(const WZRollingStockData& record, int kind, double a, double b);
 

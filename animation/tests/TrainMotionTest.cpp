@@ -3,6 +3,7 @@
 #include "document/CDocInfo.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
 #include "objects/tests/RecordingProgramServices.h"
 #include "track/circle/WZCircle.h"
@@ -327,6 +328,40 @@ TEST_F(TrainMotionTest, AContactTakesTheRouteTheTurnoutIsSetFor)
         EXPECT_EQ(c.mTrack, onward[state]);
         EXPECT_FALSE(doc.mRouteFollowing);
     }
+}
+
+TEST_F(TrainMotionTest, ACouplerGapWiderThanTheLayerAllowsStopsTheTrainAndTellsOncePerStay)
+{
+    WZLayer layer;
+    layer.mStopTrainsOnCouplerGap = 1;
+    layer.mCouplerTolerance = 0.5;
+    AddLine(WZVector3(-20, 0, 0), WZVector3(20, 0, 0));
+    WZGroup* loco = AddCar(WZVector3(0, 0, 0));
+    // Tips 0.4 apart; the layer allows half the shorter coupler, 0.05.
+    WZGroup* second = AddCar(WZVector3(-2.0, 0, 0));
+    for (WZGroup* car : {loco, second})
+        car->SetLayer(&layer, TRUE);
+    Couple(loco, second);
+    const auto gapMessages = [&] {
+        int count = 0;
+        for (const auto& p : services.posted)
+            count += p.message == qvx::Trains::kMsgQueuedMessageBox && p.wParam == qvx::Trains::kCouplerGapText;
+        return count;
+    };
+    for (int stay = 1; stay <= 2; ++stay) {
+        SCOPED_TRACE(stay);
+        trains.Reset();
+        Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.02;
+        for (int i = 0; i < 5; ++i) {
+            trains.BeginFrame();
+            trains.StepTrain(*loco, 1.0);
+        }
+        EXPECT_EQ(gapMessages(), stay);
+        EXPECT_EQ(Record(loco).mSpeed, 0.0);
+        EXPECT_EQ(Record(loco).mTargetSpeed, 0.0);
+    }
+    for (WZGroup* car : {loco, second})
+        car->SetLayer(nullptr, TRUE);
 }
 
 } // namespace
