@@ -7,6 +7,7 @@
 #include "objects/TrackWork.h"
 #include "objects/WZGroup.h"
 #include "objects/WZLayer.h"
+#include "preferences/CWZPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,7 +217,7 @@ void Trains::PlaceCar(WZGroup& car, const CarRun& run, WZObject& p1, WZObject& p
         car.RotateZ(WZRotation::FromAngle(turn, target));
 }
 
-bool Trains::AdvanceContacts(CarRun& run, const WZVector3& dir, double distance)
+int Trains::AdvanceContacts(CarRun& run, const WZVector3& dir, double distance)
 {
     for (TrackContact& c : run.contact) {
         if (WZVector3::Dot(c.mDirection, dir) < 0.0)
@@ -226,11 +227,26 @@ bool Trains::AdvanceContacts(CarRun& run, const WZVector3& dir, double distance)
     const bool firstLeads = WZVector3::Dot(run.contact[0].mPosition - run.contact[1].mPosition, dir) >= 0.0;
     TrackContact lead = run.contact[firstLeads ? 0 : 1];
     TrackContact trail = run.contact[firstLeads ? 1 : 0];
-    if (mFollower.Follow(lead, distance) != 0 || mFollower.Follow(trail, distance) != 0)
-        return false;
+    if (mFollower.Follow(lead, distance) != 0)
+        return firstLeads ? 1 : 2;
+    if (mFollower.Follow(trail, distance) != 0)
+        return firstLeads ? 2 : 1;
     run.contact[firstLeads ? 0 : 1] = lead;
     run.contact[firstLeads ? 1 : 0] = trail;
-    return true;
+    return 0;
+}
+
+void Trains::MarkDerailment(WZGroup& car, const TrackContact& contact, int truck)
+{
+    CString text;
+    text.Format("Derail car %d\nTruck %d  rsd->data%d", car.GetNumber(), truck, truck);
+    if (contact.mTrack != nullptr) {
+        CString name;
+        contact.mTrack->GetDisplayName(name);
+        text += "\noldTrackObject: " + name;
+    }
+    if (WZObject* label = mDoc.AddLabelText(contact.mPosition, text.GetString()))
+        label->SetLineColor(truck == 1 ? RGB(0, 255, 0) : RGB(255, 0, 0));
 }
 
 void Trains::Report(const WZRollingStockData& record, int kind, double a, double b)
@@ -321,8 +337,8 @@ bool Trains::MoveConsist(WZGroup& car, WZGroup* from, const WZVector3& dir, doub
     WZVector3 way = PlanUnit(dir);
     double out = distance;
     if (from != nullptr && from != &car) {
-        const WZVector3 fromCentre = CarCentre(*from);
-        const WZVector3 centre = CarCentre(car);
+        const WZVector3 fromCentre = RunningCentre(*from);
+        const WZVector3 centre = RunningCentre(car);
         const bool pushed = WZVector3::Dot(dir, centre - fromCentre) > 0.0;
         way = PlanUnit(pushed ? centre - fromCentre : fromCentre - centre);
         run->carry = SlackTo(car, *from, pushed) - distance;
@@ -333,13 +349,16 @@ bool Trains::MoveConsist(WZGroup& car, WZGroup* from, const WZVector3& dir, doub
     if (way.IsZero())
         return false;
     // Pushed against the end of the track: ever shorter tries, then the train stops.
-    bool advanced = out <= 0.0;
+    int lostTruck = out <= 0.0 ? 0 : 1;
     double made = 0.0;
-    for (int failures = 0; !advanced && failures < kEndOfTrackTries; ++failures) {
+    for (int failures = 0; lostTruck != 0 && failures < kEndOfTrackTries; ++failures) {
         made = out * (kEndOfTrackTries - failures) / kEndOfTrackTries;
-        advanced = AdvanceContacts(*run, way, made);
+        lostTruck = AdvanceContacts(*run, way, made);
     }
-    if (!advanced) {
+    if (lostTruck != 0) {
+        const CWZPreferences* prefs = CWZPreferences::Instance();
+        if (prefs != nullptr && prefs->mDiagFlag4 != 0)
+            MarkDerailment(car, run->contact[lostTruck - 1], lostTruck);
         EmergencyStop(car, nullptr);
         return false;
     }
@@ -393,6 +412,15 @@ bool Trains::StepTrain(WZGroup& car, double steps)
     return run != nullptr && !run->blocked && std::fabs(r->mSpeed) > 0.0;
 }
 
+// Between the trucks of a placed car (no search of its members), else its pivots' middle.
+WZVector3 Trains::RunningCentre(WZGroup& car)
+{
+    const CarRun* run = RunOf(car);
+    if (run == nullptr || !run->placed)
+        return CarCentre(car);
+    return (run->contact[0].mPosition + run->contact[1].mPosition) * 0.5;
+}
+
 bool Trains::SeekPartners(WZGroup& car, const WZVector3& dir, double moved)
 {
     WZRollingStockData* r = RecordOf(car);
@@ -402,12 +430,12 @@ bool Trains::SeekPartners(WZGroup& car, const WZVector3& dir, double moved)
         if (side.line == nullptr || *side.neighbour != 0)
             continue;
         const WZVector3 base = side.line->GetStartPoint();
-        const WZVector3 probe = base + PlanUnit(base - CarCentre(car)) * (kProbeFactor * side.length);
+        const WZVector3 probe = base + PlanUnit(base - RunningCentre(car)) * (kProbeFactor * side.length);
         for (const auto& [number, other] : mDoc.mRollingStockIndex) {
             WZRollingStockData* q = other != nullptr && other != &car ? RecordOf(*other) : nullptr;
             if (q == nullptr || (q->mFrontNeighbour != 0 && q->mRearNeighbour != 0))
                 continue;
-            const WZVector3 centre = CarCentre(*other);
+            const WZVector3 centre = RunningCentre(*other);
             double reach = 0.0;
             for (WZObject* line : {q->mFrontCoupler, q->mRearCoupler})
                 if (line != nullptr)

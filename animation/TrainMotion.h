@@ -60,6 +60,8 @@ public:
     bool Couple(WZGroup& car, WZGroup& moving, const WZVector3* dir, double moved);
     // Uncouples the car from other, or from both neighbours when other is null.
     void Uncouple(WZGroup& car, WZGroup* other);
+    // A coloured label (truck 1 green, truck 2 red) where the truck ran off the track.
+    void MarkDerailment(WZGroup& car, const TrackContact& contact, int truck);
     // Stops the car where it is, reports to its throttle and uncouples it from other (when given).
     void EmergencyStop(WZGroup& car, WZGroup* other);
     // Couplings made new (each plays the coupling sound once).
@@ -71,10 +73,12 @@ private:
     WZGroup* CarByNumber(int number) const;
     bool Pivots(WZGroup& car, WZObject*& p1, WZObject*& p2) const;
     void PlaceCar(WZGroup& car, const CarRun& run, WZObject& p1, WZObject& p2) const;
-    bool AdvanceContacts(CarRun& run, const WZVector3& dir, double distance);
+    // 0 when both trucks moved, else the truck (1, 2) that found no track; nothing moved then.
+    int AdvanceContacts(CarRun& run, const WZVector3& dir, double distance);
     double SlackTo(WZGroup& car, WZGroup& from, bool pushed) const;
     bool CheckGap(WZGroup& car, WZGroup& from, WZGroup& loco);
     bool SeekPartners(WZGroup& car, const WZVector3& dir, double moved);
+    WZVector3 RunningCentre(WZGroup& car);
     void Report(const WZRollingStockData& record, int kind, double a, double b);
 
     CDocInfo& mDoc;
