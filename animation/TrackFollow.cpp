@@ -82,7 +82,9 @@ bool ProjectOnto(const WZObject& piece, const WZVector3& p, double& along, Track
     const double length = TrackPathLength(piece);
     if (!(length > 0.0) || !std::isfinite(length))
         return false;
-    const int steps = static_cast<int>(std::clamp(length / 0.01, 16.0, 512.0));
+    // Samples 5 cm apart at most find the right stretch of any piece a truck runs on (radii well
+    // above that); the refinement then settles within it.
+    const int steps = static_cast<int>(std::clamp(length / 0.05, 8.0, 256.0));
     const auto distance = [&](double s, TrackSample& out) {
         if (!SampleTrack(piece, 0, std::clamp(s, 0.0, length), out))
             return 1e300;
@@ -100,7 +102,7 @@ bool ProjectOnto(const WZObject& piece, const WZVector3& p, double& along, Track
     }
     double lo = std::max(0.0, bestS - length / steps);
     double hi = std::min(length, bestS + length / steps);
-    for (int i = 0; i < 60 && hi - lo > 1e-12; ++i) {
+    for (int i = 0; i < 80 && hi - lo > 1e-12; ++i) {
         const double m1 = lo + (hi - lo) / 3.0;
         const double m2 = hi - (hi - lo) / 3.0;
         TrackSample s1;
