@@ -4,6 +4,8 @@
 #include "objects/ObjectKinds.h"
 #include "objects/WZObject.h"
 #include "track/TrackSample.h"
+#include "track/circle/WZHelix.h"
+#include "track/line/WZLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,12 +78,44 @@ bool PlanBox(const WZObject& piece, double& x0, double& y0, double& x1, double& 
     return true;
 }
 
+// Lines and plain arcs: the path distance of the point nearest p in plan, in closed form; false
+// for other pieces.
+bool ProjectExactly(const WZObject& piece, const WZVector3& p, double length, double& along)
+{
+    if (dynamic_cast<const WZLine*>(&piece) != nullptr) {
+        const WZVector3 a = piece.GetStartPoint();
+        const WZVector3 d = piece.GetEndPoint() - a;
+        const double planSq = d.PlanLengthSq();
+        if (!(planSq > 0.0))
+            return false;
+        along = std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / planSq, 0.0, 1.0) * length;
+        return true;
+    }
+    const auto* arc = dynamic_cast<const WZCircle*>(&piece);
+    if (arc == nullptr || dynamic_cast<const WZHelix*>(&piece) != nullptr)
+        return false;
+    const double sweep = arc->SingleSweep();
+    const WZVector3& c = arc->GetCentre();
+    if (!(sweep > 0.0) || (p.x == c.x && p.y == c.y))
+        return false;
+    constexpr double kTurn = 6.283185307179586;
+    double angle = std::fmod(std::atan2(p.y - c.y, p.x - c.x) - arc->GetArcStartAngle(), kTurn);
+    if (angle < 0.0)
+        angle += kTurn;
+    if (angle > sweep)
+        angle = angle - sweep < kTurn - angle ? sweep : 0.0;
+    along = angle / sweep * length;
+    return true;
+}
+
 // Path distance along the piece of its point nearest p: the best of even samples, then refined.
 bool ProjectOnto(const WZObject& piece, const WZVector3& p, double& along, TrackSample& at)
 {
     const double length = TrackPathLength(piece);
     if (!(length > 0.0) || !std::isfinite(length))
         return false;
+    if (ProjectExactly(piece, p, length, along))
+        return SampleTrack(piece, 0, along, at);
     // Samples 5 cm apart at most find the right stretch of any piece a truck runs on (radii well
     // above that); the refinement then settles within it.
     const int steps = static_cast<int>(std::clamp(length / 0.05, 8.0, 256.0));

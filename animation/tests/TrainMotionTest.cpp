@@ -204,14 +204,14 @@ TEST_F(TrainMotionTest, ACarRunHalfRoundACircleKeepsBothPivotsOnIt)
 TEST_F(TrainMotionTest, AtTheEndOfTheTrackMovesShortenThenTheTrainStopsAndReports)
 {
     AddLine(WZVector3(0, 0, 0), WZVector3(5, 0, 0));
-    WZGroup* car = AddCar(WZVector3(4.9, 0, 0));
+    WZGroup* car = AddCar(WZVector3(4.8955, 0, 0));
     int throttle = 0;
     Record(car).mThrottleLink = &throttle;
     trains.Reset();
     Record(car).mTargetSpeed = Record(car).mSpeed = 0.03;
-    // 0.1 left: the largest of 30/30 .. 1/30 of 0.03 that fits is 30/30, then 10/30 of it
-    // (a carry of the unmade part is owed but never above 0.99 of the step).
-    const double expected[] = {0.03, 0.03, 0.03, 0.01};
+    // 0.1045 left: the largest of 30/30 .. 1/30 of 0.03 that fits is 30/30 three times, then 14/30;
+    // the unmade part is carried (0.03 + 0.016), of which not even 1/30 fits in what is left.
+    const double expected[] = {0.03, 0.03, 0.03, 0.014};
     for (double moved : expected) {
         trains.BeginFrame();
         trains.StepTrain(*car, 1.0);
@@ -221,7 +221,7 @@ TEST_F(TrainMotionTest, AtTheEndOfTheTrackMovesShortenThenTheTrainStopsAndReport
     EXPECT_FALSE(trains.StepTrain(*car, 1.0));
     EXPECT_TRUE(trains.RunOf(*car)->blocked);
     EXPECT_EQ(Record(car).mSpeed, 0.0);
-    EXPECT_NEAR(Pivot(car, 1).x, 5.0, 1e-9);
+    EXPECT_NEAR(Pivot(car, 1).x, 4.9995, 1e-9);
     const auto reports = trains.Reports().TryTake();
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().kind, qvx::ThrottleReport::kStopped);
