@@ -108,6 +108,7 @@ void Trains::Reset()
     mDoc.CheckRollingStockNumbers();
     mIndex.Build(mDoc.mTrackObjects);
     mRuns.clear();
+    ListCars();
     mMoved.clear();
     mMovedOrder.clear();
     mGapCheckDisabled = false;
@@ -128,6 +129,21 @@ void Trains::BeginFrame(double frameInterval)
         present.insert(car);
     for (auto it = mRuns.begin(); it != mRuns.end();)
         it = present.count(it->first) != 0 ? std::next(it) : mRuns.erase(it);
+    ListCars();
+}
+
+// The cars a free coupler may reach, in number order, with their records and runs: looked up once
+// per frame rather than once per coupler and car.
+void Trains::ListCars()
+{
+    mCars.clear();
+    for (const auto& [number, car] : mDoc.mRollingStockIndex) {
+        if (car == nullptr)
+            continue;
+        WZRollingStockData* record = RecordOf(*car);
+        if (record != nullptr)
+            mCars.push_back({car, record, RunOf(*car)});
+    }
     mMoved.clear();
     mMovedOrder.clear();
 }
@@ -431,11 +447,14 @@ bool Trains::SeekPartners(WZGroup& car, const WZVector3& dir, double moved)
             continue;
         const WZVector3 base = side.line->GetStartPoint();
         const WZVector3 probe = base + PlanUnit(base - RunningCentre(car)) * (kProbeFactor * side.length);
-        for (const auto& [number, other] : mDoc.mRollingStockIndex) {
-            WZRollingStockData* q = other != nullptr && other != &car ? RecordOf(*other) : nullptr;
+        for (const CarEntry& entry : mCars) {
+            WZGroup* other = entry.car;
+            WZRollingStockData* q = other != &car ? entry.record : nullptr;
             if (q == nullptr || (q->mFrontNeighbour != 0 && q->mRearNeighbour != 0))
                 continue;
-            const WZVector3 centre = RunningCentre(*other);
+            const WZVector3 centre = entry.run != nullptr && entry.run->placed
+                                         ? (entry.run->contact[0].mPosition + entry.run->contact[1].mPosition) * 0.5
+                                         : CarCentre(*other);
             double reach = 0.0;
             for (WZObject* line : {q->mFrontCoupler, q->mRearCoupler})
                 if (line != nullptr)

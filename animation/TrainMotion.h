@@ -85,7 +85,15 @@ private:
     TrackIndex mIndex;
     TrackFollower mFollower;
     ThrottleReportRing mReports;
+    struct CarEntry {
+        WZGroup* car;
+        WZRollingStockData* record;
+        CarRun* run; // null until the car is placed; elements of mRuns stay where they are
+    };
+    void ListCars();
+
     std::unordered_map<const WZGroup*, CarRun> mRuns;
+    std::vector<CarEntry> mCars;
     std::unordered_set<const WZGroup*> mMoved;
     std::vector<WZGroup*> mMovedOrder;
     bool mGapCheckDisabled = false;
