@@ -3,6 +3,7 @@
 #include "animation/CarSpeed.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
+#include "objects/ObjectKinds.h"
 #include "objects/ProgramServices.h"
 #include "objects/TrackWork.h"
 #include "objects/WZGroup.h"
@@ -123,13 +124,30 @@ void Trains::BeginFrame(double frameInterval)
         Reset();
         return;
     }
-    mDoc.CheckRollingStockNumbers();
+    RefreshCarIndex();
     std::unordered_set<const WZGroup*> present;
     for (const auto& [number, car] : mDoc.mRollingStockIndex)
         present.insert(car);
     for (auto it = mRuns.begin(); it != mRuns.end();)
         it = present.count(it->first) != 0 ? std::next(it) : mRuns.erase(it);
     ListCars();
+}
+
+// The document's index of cars by number, rebuilt without a word: the step may run on the
+// calculation thread, and the duplicate numbers were reported when the trains were reset.
+void Trains::RefreshCarIndex()
+{
+    mDoc.mRollingStockIndex.clear();
+    if (mDoc.mCurrentList == nullptr)
+        return;
+    for (POSITION pos = mDoc.mCurrentList->GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(mDoc.mCurrentList->GetNext(pos));
+        auto* car = object != nullptr && object->GetKind() == kKindGroup ? dynamic_cast<WZGroup*>(object) : nullptr;
+        const WZLayer* layer = car != nullptr ? car->GetLayer() : nullptr;
+        if (car == nullptr || !car->IsRollingStock() || (layer != nullptr && !layer->mVisible && !layer->mAlwaysVisible3D))
+            continue;
+        mDoc.mRollingStockIndex.emplace(car->GetNumber(), car);
+    }
 }
 
 // The cars a free coupler may reach, in number order, with their records and runs: looked up once

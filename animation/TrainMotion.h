@@ -91,6 +91,7 @@ private:
         CarRun* run; // null until the car is placed; elements of mRuns stay where they are
     };
     void ListCars();
+    void RefreshCarIndex();
 
     std::unordered_map<const WZGroup*, CarRun> mRuns;
     std::vector<CarEntry> mCars;

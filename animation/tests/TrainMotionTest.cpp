@@ -6,6 +6,7 @@
 #include "objects/WZLayer.h"
 #include "objects/WZPoint.h"
 #include "objects/tests/RecordingProgramServices.h"
+#include "platform/core/MessageBox.h"
 #include "track/circle/WZCircle.h"
 #include "track/line/WZLine.h"
 #include "track/turnout/WZTurnout.h"
@@ -362,6 +363,29 @@ TEST_F(TrainMotionTest, ACouplerGapWiderThanTheLayerAllowsStopsTheTrainAndTellsO
     }
     for (WZGroup* car : {loco, second})
         car->SetLayer(nullptr, TRUE);
+}
+
+TEST_F(TrainMotionTest, CarsSharingANumberAreToldOfOnceNotEveryFrame)
+{
+    int boxes = 0;
+    const auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest&) {
+        ++boxes;
+        return IDOK;
+    });
+    AddLine(WZVector3(-20, 0, 0), WZVector3(20, 0, 0));
+    WZGroup* loco = AddCar(WZVector3(0, 0, 0));
+    WZGroup* twin = AddCar(WZVector3(-5, 0, 0));
+    twin->SetNumber(loco->GetNumber());
+    trains.Reset();
+    EXPECT_EQ(boxes, 1);
+    Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.01;
+    for (int i = 0; i < 5; ++i) {
+        trains.BeginFrame();
+        trains.StepTrain(*loco, 1.0);
+    }
+    EXPECT_EQ(boxes, 1);
+    EXPECT_NEAR(Pivot(loco, 1).x, 0.05, 1e-9);
+    qvx::SetMessageBoxHook(previous);
 }
 
 } // namespace
