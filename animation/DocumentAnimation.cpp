@@ -1,6 +1,5 @@
 #include "animation/DocumentAnimation.h"
 
-#include "animation/CarSpeed.h"
 #include "animation/GroupPhases.h"
 #include "animation/WZRollingStockData.h"
 #include "document/CDocInfo.h"
@@ -34,16 +33,13 @@ template <class Visit> void ForEachTopGroup(CDocInfo& doc, Visit visit)
     }
 }
 
-void StepSpeeds(CDocInfo& doc, WZGroup& group, double frameInterval)
+// A car that runs (or is asked to) moves its consist; a car another one moved this frame waits.
+void StepCar(Trains& trains, WZGroup& group, int frames)
 {
     auto* car = group.IsRollingStock() ? dynamic_cast<WZRollingStockData*>(group.GetRollingStockData()) : nullptr;
-    if (car == nullptr)
+    if (car == nullptr || (car->mSpeed == 0.0 && car->mTargetSpeed == 0.0))
         return;
-    SpeedStepSettings settings;
-    settings.momentum = doc.mThrottleMomentum;
-    settings.frameInterval = frameInterval;
-    settings.braking = group.GetFlag2Bit10() != 0;
-    StepCarSpeed(*car, settings);
+    trains.StepTrain(group, frames);
 }
 
 } // namespace
@@ -71,15 +67,17 @@ void DocumentAnimation::Step(CDocInfo& doc, int frames)
     tick.frameInterval = NominalFrameInterval();
     tick.events = &mEvents;
     const double elapsed = tick.frameInterval * frames;
+    mTrains.BeginFrame(tick.frameInterval);
     ForEachTopGroup(doc, [&](WZGroup& group) {
         tick.motionGroup = &group;
-        StepSpeeds(doc, group, tick.frameInterval);
+        StepCar(mTrains, group, frames);
         AdvanceAnimations(group, elapsed, group, tick);
     });
 }
 
 void DocumentAnimation::Reset(CDocInfo& doc)
 {
+    mTrains.Reset();
     ForEachTopGroup(doc, [](WZGroup& group) { ResetAnimations(group); });
 }
 

@@ -3,6 +3,7 @@
 // throttle runs its speed toward its target. Records report to the program through the document.
 
 #include "animation/AnimationTick.h"
+#include "animation/TrainMotion.h"
 #include "objects/DocumentAnimation.h"
 
 #include <memory>
@@ -27,12 +28,14 @@ private:
 
 class DocumentAnimation : public IDocumentAnimation {
 public:
-    explicit DocumentAnimation(CDocInfo& doc) : mEvents(doc) {}
+    explicit DocumentAnimation(CDocInfo& doc) : mEvents(doc), mTrains(doc) {}
     void Step(CDocInfo& doc, int frames) override;
     void Reset(CDocInfo& doc) override;
+    Trains& TrainsOnTrack() { return mTrains; }
 
 private:
     DocumentAnimationEvents mEvents;
+    Trains mTrains;
 };
 
 std::unique_ptr<IDocumentAnimation> CreateDocumentAnimation(CDocInfo& doc);

@@ -482,6 +482,8 @@ public:
     }
     virtual BOOL IsClearanceConflict() const { return (mFlags & qvx::kFlagClearanceConflict) != 0; }
     virtual void SetClearanceConflict(BOOL on) { SetBit(mFlags, qvx::kFlagClearanceConflict, on); }
+    BOOL IsVerticalConflict() const { return (mFlags & qvx::kFlagVerticalConflict) != 0; }
+    void SetVerticalConflict(BOOL on) { SetBit(mFlags, qvx::kFlagVerticalConflict, on); }
     virtual BOOL ContainsPlanPoint(const WZVector3& p) const { return FALSE; }
     virtual void SetInsertBefore(WZObject* object) { mInsertBefore = object; }
     virtual WZObject* GetInsertBefore() const { return mInsertBefore; }
@@ -517,6 +519,7 @@ public:
     virtual BOOL IsTunnel() const { return (mFlags & qvx::kFlagTunnel) != 0; }
     virtual void SetTunnel(BOOL on) { SetBit(mFlags, qvx::kFlagTunnel, on); }
     virtual void SetConverging(BOOL on) { SetBit(mFlags, qvx::kFlagConverging, on); }
+    BOOL IsConverging() const { return (mFlags & qvx::kFlagConverging) != 0; }
     virtual BOOL GetGroupSwitchA() const { return FALSE; }
     virtual void SetGroupSwitchA(BOOL on) {}
     virtual BOOL GetGroupSwitchB() const { return FALSE; }

@@ -16,8 +16,8 @@ struct TrackSample {
 };
 
 // The sample at distance d (0 .. the piece's path length) from the start (fromEnd 0) or the end
-// (fromEnd 1) of a line, arc, helix or spiral easement. False for other kinds, for a distance outside
-// the piece, and for a degenerate piece.
+// (fromEnd 1) of a line, arc, helix, spiral easement, clothoid, connection curve or spline. False
+// for other kinds, for a distance outside the piece, and for a degenerate piece.
 bool SampleTrack(const WZObject& piece, int fromEnd, double d, TrackSample& out);
 
 // The length of the path SampleTrack measures along; 0 for kinds it does not know.

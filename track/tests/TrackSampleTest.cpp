@@ -1,5 +1,6 @@
 #include "track/TrackSample.h"
 #include "track/circle/WZHelix.h"
+#include "track/clothoid/WZClothoid.h"
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
 
@@ -126,6 +127,43 @@ TEST(TrackSampleTest, SpiralAgainstNumericIntegration)
             EXPECT_NEAR(s.point.x, expected.x, 1e-9);
             EXPECT_NEAR(s.curvature, -hand * d / (2.0 * 3.0), 1e-12);
         }
+    }
+}
+
+TEST(TrackSampleTest, ClothoidMeasuredAlongItsPathAgainstNumericIntegration)
+{
+    // The unit clothoid: curvature s, heading s^2 / 2 at path distance s from its start.
+    WZClothoid clothoid;
+    clothoid.mTotalLength = 1.0;
+    clothoid.mEndRadius = 1.0;
+    clothoid.mHand = 1.0;
+    clothoid.RefreshPlanBounds();
+    EXPECT_NEAR(qvx::TrackPathLength(clothoid), 1.0, 1e-6);
+    for (double d : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(d);
+        const int n = 2000;
+        double x = 0.0;
+        double y = 0.0;
+        for (int i = 0; i <= n; ++i) {
+            const double u = d * i / n;
+            const double w = (i == 0 || i == n) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+            x += w * std::cos(u * u / 2.0);
+            y += w * std::sin(u * u / 2.0);
+        }
+        x *= d / n / 3.0;
+        y *= d / n / 3.0;
+        qvx::TrackSample s;
+        ASSERT_TRUE(qvx::SampleTrack(clothoid, 0, std::min(d, qvx::TrackPathLength(clothoid)), s));
+        EXPECT_NEAR(s.point.x, x, 1e-6);
+        EXPECT_NEAR(s.point.y, y, 1e-6);
+        EXPECT_NEAR(s.direction.x, std::cos(d * d / 2.0), 1e-5);
+        EXPECT_NEAR(s.direction.y, std::sin(d * d / 2.0), 1e-5);
+        if (d > 0.0 && d < 1.0) {
+            EXPECT_NEAR(s.curvature, d, 1e-3);
+        }
+        ASSERT_TRUE(qvx::SampleTrack(clothoid, 1, qvx::TrackPathLength(clothoid) - std::min(d, qvx::TrackPathLength(clothoid)), s));
+        EXPECT_NEAR(s.point.x, x, 1e-6);
+        EXPECT_NEAR(s.direction.x, -std::cos(d * d / 2.0), 1e-5);
     }
 }
 

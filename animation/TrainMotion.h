@@ -1,0 +1,108 @@
+#pragma once
+// Trains on the track of one document: cars placed on the track, the locomotive's step turning its
+// speed into a move, the move passed along the consist through the couplings, coupling when a free
+// coupler reaches another car, uncoupling, and the stop at the end of the track.
+
+#include "animation/ThrottleReportRing.h"
+#include "animation/TrackFollow.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class CDocInfo;
+class WZGroup;
+class WZObject;
+class WZRollingStockData;
+
+namespace qvx {
+
+// What a car keeps while it runs (not stored in the file: the car's place is).
+struct CarRun {
+    TrackContact contact[2]; // at pivot 1 and pivot 2
+    bool placed = false;
+    bool blocked = false;
+    double carry = 0.0;    // part of the move owed from the coupler slack
+    double lastMove = 0.0; // distance of the last move made
+};
+
+class Trains {
+public:
+    static constexpr int kEndOfTrackTries = 30;
+    // Messages the trains post (the text ids and the main frame's queued-message numbers).
+    static constexpr int kCouplerGapText = 5653;
+    static constexpr int kUncoupledText = 5567;
+    static constexpr unsigned kMsgQueuedMessageBox = 0x8868;
+
+    explicit Trains(CDocInfo& doc) : mDoc(doc), mFollower(doc, mIndex) {}
+
+    // Takes the document's track and cars afresh; every car is placed again on its next move.
+    void Reset();
+    const TrackIndex& Index() const { return mIndex; }
+    TrackFollower& Follower() { return mFollower; }
+    ThrottleReportRing& Reports() { return mReports; }
+    CarRun* RunOf(const WZGroup& car);
+    // A new frame of the given nominal length (ms): every car may move once again.
+    void BeginFrame(double frameInterval = 1000.0 / 60.0);
+
+    // Puts the car's trucks on the track nearest its pivots (the hint piece first) and the car on
+    // them, keeping the pivot distance. False when either truck finds no track.
+    bool PlaceOnTrack(WZGroup& car, WZObject* hint);
+    // The locomotive's step: its speed toward the target, the move of its consist by speed x steps.
+    // Nothing for a car already moved in this frame. True while it is still moving.
+    bool StepTrain(WZGroup& car, double steps);
+    // Moves the car by distance >= 0 along the track toward dir (plan), then the cars coupled to it
+    // (never back to from, never a car already moved in this step). True when a coupling happened.
+    bool MoveConsist(WZGroup& car, WZGroup* from, const WZVector3& dir, double distance, WZGroup& loco);
+    // The car reached by a moving car couples with it when a free coupler of each meets within the
+    // capture distance (moved distance x 2.1; without a direction, the longest coupler). True when
+    // a pair was found.
+    bool Couple(WZGroup& car, WZGroup& moving, const WZVector3* dir, double moved);
+    // Uncouples the car from other, or from both neighbours when other is null.
+    void Uncouple(WZGroup& car, WZGroup* other);
+    // A coloured label (truck 1 green, truck 2 red) where the truck ran off the track.
+    void MarkDerailment(WZGroup& car, const TrackContact& contact, int truck);
+    // Stops the car where it is, reports to its throttle and uncouples it from other (when given).
+    void EmergencyStop(WZGroup& car, WZGroup* other);
+    // Couplings made new (each plays the coupling sound once).
+    int NewCouplings() const { return mNewCouplings; }
+    // Cars moved in the current frame, in order.
+    const std::vector<WZGroup*>& Moved() const { return mMovedOrder; }
+
+private:
+    WZGroup* CarByNumber(int number) const;
+    bool Pivots(WZGroup& car, WZObject*& p1, WZObject*& p2) const;
+    void PlaceCar(WZGroup& car, const CarRun& run, WZObject& p1, WZObject& p2) const;
+    // 0 when both trucks moved, else the truck (1, 2) that found no track; nothing moved then.
+    int AdvanceContacts(CarRun& run, const WZVector3& dir, double distance);
+    double SlackTo(WZGroup& car, WZGroup& from, bool pushed) const;
+    bool CheckGap(WZGroup& car, WZGroup& from, WZGroup& loco);
+    bool SeekPartners(WZGroup& car, const WZVector3& dir, double moved);
+    WZVector3 RunningCentre(WZGroup& car);
+    void Report(const WZRollingStockData& record, int kind, double a, double b);
+
+    CDocInfo& mDoc;
+    TrackIndex mIndex;
+    TrackFollower mFollower;
+    ThrottleReportRing mReports;
+    struct CarEntry {
+        WZGroup* car;
+        WZRollingStockData* record;
+        CarRun* run; // null until the car is placed; elements of mRuns stay where they are
+    };
+    void ListCars();
+    void RefreshCarIndex();
+
+    std::unordered_map<const WZGroup*, CarRun> mRuns;
+    std::vector<CarEntry> mCars;
+    std::unordered_set<const WZGroup*> mMoved;
+    std::vector<WZGroup*> mMovedOrder;
+    bool mGapCheckDisabled = false;
+    double mFrameInterval = 1000.0 / 60.0;
+    int mNewCouplings = 0;
+};
+
+// Plan point of a car between its pivots (else its group centre).
+WZVector3 CarCentre(WZGroup& car);
+
+} // namespace qvx

@@ -1,0 +1,391 @@
+#include "animation/TrainMotion.h"
+#include "animation/WZRollingStockData.h"
+#include "document/CDocInfo.h"
+#include "objects/ObjectKinds.h"
+#include "objects/WZGroup.h"
+#include "objects/WZLayer.h"
+#include "objects/WZPoint.h"
+#include "objects/tests/RecordingProgramServices.h"
+#include "platform/core/MessageBox.h"
+#include "track/circle/WZCircle.h"
+#include "track/line/WZLine.h"
+#include "track/turnout/WZTurnout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTrainPi = 3.14159265358979323846;
+
+// A document with pieces of track and cars made of two pivot points and two couplers.
+class TrainMotionTest : public ::testing::Test {
+protected:
+    TrainMotionTest()
+    {
+        doc.SetServices(&services);
+        // The fixture lists its track itself: no track work collects it.
+        doc.mConnectionsDirty = doc.mTrackListDirty = doc.mConformListDirty = false;
+    }
+    ~TrainMotionTest() override
+    {
+        doc.mTrackObjects.RemoveAll();
+        while (!doc.mCurrentList->IsEmpty())
+            delete static_cast<WZObject*>(doc.mCurrentList->RemoveHead());
+    }
+
+    WZObject* AddLine(const WZVector3& a, const WZVector3& b)
+    {
+        auto* line = new WZLine(&doc);
+        line->mStart = a;
+        line->mEnd = b;
+        line->SetNumber(mNextNumber++);
+        line->SetTrack(TRUE, FALSE);
+        doc.mCurrentList->AddTail(line);
+        doc.mTrackObjects.AddTail(line);
+        return line;
+    }
+
+    // Counter-clockwise from angle a0 to a1 about the centre.
+    WZObject* AddArc(const WZVector3& centre, double radius, double a0, double a1)
+    {
+        auto* arc = new WZCircle(&doc);
+        arc->mArcCenter = centre;
+        arc->mArcRadius = radius;
+        arc->mStartAngle = a0;
+        arc->mEndAngle = a1;
+        arc->mStart = centre + WZVector3(radius * std::cos(a0), radius * std::sin(a0), 0);
+        arc->mEnd = centre + WZVector3(radius * std::cos(a1), radius * std::sin(a1), 0);
+        arc->SetNumber(mNextNumber++);
+        arc->SetTrack(TRUE, FALSE);
+        doc.mCurrentList->AddTail(arc);
+        doc.mTrackObjects.AddTail(arc);
+        return arc;
+    }
+
+    // A car whose pivot 1 (front) stands at front and pivot 2 one unit behind along -heading;
+    // couplers 0.1 long start 0.2 beyond each pivot.
+    WZGroup* AddCar(const WZVector3& front, double heading = 0.0)
+    {
+        const WZVector3 u(std::cos(heading), std::sin(heading), 0);
+        auto* car = new WZGroup(&doc);
+        car->SetNumber(mNextNumber++);
+        auto* record = new WZRollingStockData();
+        car->mRollingStock = record;
+        car->SetRollingStock(TRUE);
+        const auto point = [&](const WZVector3& at) {
+            auto* p = new WZPoint(&doc);
+            p->mStart = p->mEnd = at;
+            p->SetNumber(mNextNumber++);
+            car->AddMember(p);
+            return p;
+        };
+        const auto coupler = [&](const WZVector3& base, const WZVector3& way) {
+            auto* line = new WZLine(&doc);
+            line->mStart = base;
+            line->mEnd = base + way * 0.1;
+            line->SetNumber(mNextNumber++);
+            car->AddMember(line);
+            return line;
+        };
+        record->mPivotNumber1 = point(front)->GetNumber();
+        record->mPivotNumber2 = point(front - u)->GetNumber();
+        record->mPivot1.mHeight = record->mPivot2.mHeight = 0.0;
+        record->mFrontCoupler = coupler(front + u * 0.2, u);
+        record->mRearCoupler = coupler(front - u * 1.2, u * -1.0);
+        record->mFrontCouplerLength = record->mRearCouplerLength = 0.1;
+        record->mFrontNeighbour = record->mRearNeighbour = 0;
+        record->mMaxSpeed = 1.0;
+        doc.mCurrentList->AddTail(car);
+        return car;
+    }
+
+    static WZRollingStockData& Record(WZGroup* car) { return *dynamic_cast<WZRollingStockData*>(car->GetRollingStockData()); }
+    static WZVector3 Pivot(WZGroup* car, int which)
+    {
+        const WZRollingStockData& r = Record(car);
+        return car->FindByNumber(which == 1 ? r.mPivotNumber1 : r.mPivotNumber2)->GetStartPoint();
+    }
+
+    static void Couple(WZGroup* front, WZGroup* rear)
+    {
+        Record(front).mRearNeighbour = rear->GetNumber();
+        Record(rear).mFrontNeighbour = front->GetNumber();
+    }
+
+    qvx::test::RecordingProgramServices services;
+    CDocInfo doc;
+    qvx::Trains trains{doc};
+    int mNextNumber = 1;
+};
+
+TEST_F(TrainMotionTest, FollowingRunsOverLinkedEndsSnapsAtZeroAndStopsOffTheTrack)
+{
+    AddLine(WZVector3(0, 0, 0), WZVector3(10, 0, 0));
+    WZObject* arc = AddArc(WZVector3(10, 5, 0), 5.0, -kTrainPi / 2, 0.0);
+    trains.Reset();
+    qvx::TrackFollower& follow = trains.Follower();
+
+    qvx::TrackContact c;
+    c.mPosition = WZVector3(2, 0.01, 0);
+    c.mDirection = WZVector3(1, 0, 0);
+    ASSERT_EQ(follow.Follow(c, 0.0), 0);
+    EXPECT_NEAR(c.mPosition.y, 0.0, 1e-9);
+    EXPECT_NEAR(c.mPosition.x, 2.0, 1e-9);
+
+    // 8 to the line's end, then a quarter of the arc's length along it.
+    const double quarter = 5.0 * kTrainPi / 2 / 4;
+    ASSERT_EQ(follow.Follow(c, 8.0 + quarter), 0);
+    EXPECT_EQ(c.mTrack, arc);
+    const double angle = -kTrainPi / 2 + kTrainPi / 8;
+    EXPECT_NEAR(c.mPosition.x, 10 + 5 * std::cos(angle), 1e-9);
+    EXPECT_NEAR(c.mPosition.y, 5 + 5 * std::sin(angle), 1e-9);
+    EXPECT_NEAR(c.mCurvature, 0.2, 1e-12);
+
+    const qvx::TrackContact before = c;
+    EXPECT_EQ(follow.Follow(c, 100.0), qvx::kFollowNoTrack);
+    EXPECT_EQ(c.mTrack, nullptr);
+    EXPECT_NEAR(c.mPosition.x, before.mPosition.x, 1e-12);
+    EXPECT_NEAR(c.mPosition.y, before.mPosition.y, 1e-12);
+
+    qvx::TrackContact far;
+    far.mPosition = WZVector3(3, 2, 0);
+    EXPECT_EQ(follow.Follow(far, 0.0), qvx::kFollowNoTrack);
+}
+
+TEST_F(TrainMotionTest, ALoopIsWalkedOnceAndBackwardsTravelReversesCurvature)
+{
+    // Two half circles closing a loop of length 2 pi.
+    AddArc(WZVector3(0, 0, 0), 1.0, 0.0, kTrainPi);
+    AddArc(WZVector3(0, 0, 0), 1.0, kTrainPi, 2 * kTrainPi);
+    trains.Reset();
+    qvx::TrackFollower& follow = trains.Follower();
+    qvx::TrackContact c;
+    c.mPosition = WZVector3(1, 0, 0);
+    c.mDirection = WZVector3(0, 1, 0);
+    ASSERT_EQ(follow.Follow(c, 1.5 * kTrainPi), 0);
+    EXPECT_NEAR(c.mPosition.x, 0.0, 1e-9);
+    EXPECT_NEAR(c.mPosition.y, -1.0, 1e-9);
+    EXPECT_NEAR(c.mCurvature, 1.0, 1e-12);
+    // Beyond one whole turn the walk would take the first half again.
+    EXPECT_EQ(follow.Follow(c, 2.0 * kTrainPi), qvx::kFollowNoTrack);
+    qvx::TrackFollower::Reverse(c);
+    c.mTrack = nullptr;
+    ASSERT_EQ(follow.Follow(c, 0.5 * kTrainPi), 0);
+    EXPECT_NEAR(c.mPosition.x, -1.0, 1e-9);
+    EXPECT_NEAR(c.mCurvature, -1.0, 1e-12);
+}
+
+TEST_F(TrainMotionTest, ACarRunHalfRoundACircleKeepsBothPivotsOnIt)
+{
+    const double radius = 3.0;
+    AddArc(WZVector3(0, 0, 0), radius, 0.0, kTrainPi);
+    AddArc(WZVector3(0, 0, 0), radius, kTrainPi, 2 * kTrainPi);
+    // Front pivot on the circle, heading round it counter-clockwise.
+    WZGroup* car = AddCar(WZVector3(radius, 0.3, 0), kTrainPi / 2);
+    trains.Reset();
+    ASSERT_TRUE(trains.PlaceOnTrack(*car, nullptr));
+    Record(car).mTargetSpeed = Record(car).mSpeed = 0.05;
+    double run = 0.0;
+    while (run < radius * kTrainPi) {
+        trains.BeginFrame();
+        ASSERT_TRUE(trains.StepTrain(*car, 1.0));
+        run += trains.RunOf(*car)->lastMove;
+    }
+    for (int which : {1, 2}) {
+        const WZVector3 p = Pivot(car, which);
+        EXPECT_NEAR(std::hypot(p.x, p.y), radius, 1e-6 * radius) << which;
+    }
+    EXPECT_NEAR(WZVector3::Distance(Pivot(car, 1), Pivot(car, 2)), 1.0, 1e-9);
+    EXPECT_LT(Pivot(car, 1).x, 0.0);
+    EXPECT_NEAR(Record(car).mOdometer, run, 1e-9);
+}
+
+TEST_F(TrainMotionTest, AtTheEndOfTheTrackMovesShortenThenTheTrainStopsAndReports)
+{
+    AddLine(WZVector3(0, 0, 0), WZVector3(5, 0, 0));
+    WZGroup* car = AddCar(WZVector3(4.8955, 0, 0));
+    int throttle = 0;
+    Record(car).mThrottleLink = &throttle;
+    trains.Reset();
+    Record(car).mTargetSpeed = Record(car).mSpeed = 0.03;
+    // 0.1045 left: the largest of 30/30 .. 1/30 of 0.03 that fits is 30/30 three times, then 14/30;
+    // the unmade part is carried (0.03 + 0.016), of which not even 1/30 fits in what is left.
+    const double expected[] = {0.03, 0.03, 0.03, 0.014};
+    for (double moved : expected) {
+        trains.BeginFrame();
+        trains.StepTrain(*car, 1.0);
+        EXPECT_NEAR(trains.RunOf(*car)->lastMove, moved, 1e-12);
+    }
+    trains.BeginFrame();
+    EXPECT_FALSE(trains.StepTrain(*car, 1.0));
+    EXPECT_TRUE(trains.RunOf(*car)->blocked);
+    EXPECT_EQ(Record(car).mSpeed, 0.0);
+    EXPECT_NEAR(Pivot(car, 1).x, 4.9995, 1e-9);
+    const auto reports = trains.Reports().TryTake();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().kind, qvx::ThrottleReport::kStopped);
+    EXPECT_EQ(reports.back().throttle, &throttle);
+}
+
+TEST_F(TrainMotionTest, ACoupledConsistFollowsItsLocomotiveAndARingOfCouplingsEnds)
+{
+    AddLine(WZVector3(-20, 0, 0), WZVector3(20, 0, 0));
+    // Cars 1.6 apart: pivot spacing 1, couplers 0.2 off and 0.1 long meet tip to tip.
+    WZGroup* loco = AddCar(WZVector3(0, 0, 0));
+    WZGroup* second = AddCar(WZVector3(-1.6, 0, 0));
+    WZGroup* third = AddCar(WZVector3(-3.2, 0, 0));
+    Couple(loco, second);
+    Couple(second, third);
+    trains.Reset();
+    Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.02;
+    for (int i = 0; i < 10; ++i) {
+        trains.BeginFrame();
+        ASSERT_TRUE(trains.StepTrain(*loco, 1.0));
+        // Another car's own step does nothing in a frame that moved it already.
+        Record(third).mSpeed = 0.5;
+        EXPECT_FALSE(trains.StepTrain(*third, 1.0));
+        Record(third).mSpeed = 0.0;
+    }
+    EXPECT_NEAR(Pivot(loco, 1).x, 0.2, 1e-9);
+    EXPECT_NEAR(Pivot(second, 1).x, -1.4, 1e-9);
+    EXPECT_NEAR(Pivot(third, 1).x, -3.0, 1e-9);
+    // The last car coupled back to the first: every car still moves once per frame.
+    Record(third).mRearNeighbour = loco->GetNumber();
+    Record(loco).mFrontNeighbour = third->GetNumber();
+    trains.BeginFrame();
+    ASSERT_TRUE(trains.StepTrain(*loco, 1.0));
+    EXPECT_EQ(trains.Moved().size(), 3u);
+}
+
+TEST_F(TrainMotionTest, HeadOnCarsCoupleFrontToFrontOnceAndAPassedCarDoesNot)
+{
+    AddLine(WZVector3(-20, 0, 0), WZVector3(20, 0, 0));
+    WZGroup* left = AddCar(WZVector3(0, 0, 0));
+    // Facing left, front tip 0.02 from the other's front tip.
+    WZGroup* right = AddCar(WZVector3(0.62, 0, 0), kTrainPi);
+    trains.Reset();
+    const WZVector3 east(1, 0, 0);
+    EXPECT_TRUE(trains.Couple(*right, *left, &east, 0.01));
+    EXPECT_EQ(Record(right).mFrontNeighbour, left->GetNumber());
+    EXPECT_EQ(Record(left).mFrontNeighbour, right->GetNumber());
+    EXPECT_EQ(trains.NewCouplings(), 1);
+    EXPECT_TRUE(trains.Couple(*right, *left, &east, 0.01));
+    EXPECT_EQ(trains.NewCouplings(), 1);
+
+    trains.Uncouple(*left, nullptr);
+    EXPECT_EQ(Record(right).mFrontNeighbour, 0);
+    EXPECT_EQ(Record(left).mFrontNeighbour, 0);
+    // Moving west, the left car's bases draw apart: it has passed and does not couple.
+    const WZVector3 west(-1, 0, 0);
+    EXPECT_FALSE(trains.Couple(*right, *left, &west, 0.01));
+    EXPECT_EQ(Record(right).mFrontNeighbour, 0);
+}
+
+TEST_F(TrainMotionTest, BadCarsNeitherMoveNorCrash)
+{
+    AddLine(WZVector3(0, 0, 0), WZVector3(5, 0, 0));
+    WZGroup* same = AddCar(WZVector3(2, 0, 0));
+    Record(same).mPivotNumber2 = Record(same).mPivotNumber1;
+    WZGroup* own = AddCar(WZVector3(3, 0, 0));
+    Record(own).mPivotNumber1 = own->GetNumber();
+    WZGroup* wild = AddCar(WZVector3(4, 0, 0));
+    Record(wild).mSpeed = Record(wild).mTargetSpeed = std::nan("");
+    WZGroup* offTrack = AddCar(WZVector3(2, 3, 0));
+    trains.Reset();
+    for (WZGroup* car : {same, own, wild, offTrack}) {
+        trains.BeginFrame();
+        Record(car).mTargetSpeed = Record(car).mSpeed = car == wild ? std::nan("") : 0.1;
+        EXPECT_FALSE(trains.StepTrain(*car, 1.0));
+        EXPECT_TRUE(std::isfinite(Pivot(car, 1).x));
+    }
+    EXPECT_FALSE(trains.PlaceOnTrack(*offTrack, nullptr));
+}
+
+TEST_F(TrainMotionTest, AContactTakesTheRouteTheTurnoutIsSetFor)
+{
+    auto* turnout = new WZTurnout(&doc);
+    turnout->SetStartPoint(WZVector3(0, 0, 0));
+    turnout->Rebuild();
+    turnout->SetNumber(mNextNumber++);
+    doc.mCurrentList->AddTail(turnout);
+    doc.mTrackObjects.AddTail(turnout);
+    AddLine(WZVector3(-5, 0, 0), WZVector3(0, 0, 0));
+    WZObject* onward[2] = {};
+    for (int route : {0, 1}) {
+        const WZVector3 end = turnout->GetRouteEndPoint(route + 1);
+        const WZVector3 way = end - turnout->GetStartPoint();
+        onward[route] = AddLine(end, end + way * (1.0 / way.Length()) * 5.0);
+    }
+    for (int state : {0, 1}) {
+        SCOPED_TRACE(state);
+        turnout->SetRouteState(state);
+        trains.Reset();
+        qvx::TrackContact c;
+        c.mPosition = WZVector3(-4, 0, 0);
+        c.mDirection = WZVector3(1, 0, 0);
+        ASSERT_EQ(trains.Follower().Follow(c, 4.0 + turnout->Length2D() + 1.0), 0);
+        EXPECT_EQ(c.mTrack, onward[state]);
+        EXPECT_FALSE(doc.mRouteFollowing);
+    }
+}
+
+TEST_F(TrainMotionTest, ACouplerGapWiderThanTheLayerAllowsStopsTheTrainAndTellsOncePerStay)
+{
+    WZLayer layer;
+    layer.mStopTrainsOnCouplerGap = 1;
+    layer.mCouplerTolerance = 0.5;
+    AddLine(WZVector3(-20, 0, 0), WZVector3(20, 0, 0));
+    WZGroup* loco = AddCar(WZVector3(0, 0, 0));
+    // Tips 0.4 apart; the layer allows half the shorter coupler, 0.05.
+    WZGroup* second = AddCar(WZVector3(-2.0, 0, 0));
+    for (WZGroup* car : {loco, second})
+        car->SetLayer(&layer, TRUE);
+    Couple(loco, second);
+    const auto gapMessages = [&] {
+        int count = 0;
+        for (const auto& p : services.posted)
+            count += p.message == qvx::Trains::kMsgQueuedMessageBox && p.wParam == qvx::Trains::kCouplerGapText;
+        return count;
+    };
+    for (int stay = 1; stay <= 2; ++stay) {
+        SCOPED_TRACE(stay);
+        trains.Reset();
+        Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.02;
+        for (int i = 0; i < 5; ++i) {
+            trains.BeginFrame();
+            trains.StepTrain(*loco, 1.0);
+        }
+        EXPECT_EQ(gapMessages(), stay);
+        EXPECT_EQ(Record(loco).mSpeed, 0.0);
+        EXPECT_EQ(Record(loco).mTargetSpeed, 0.0);
+    }
+    for (WZGroup* car : {loco, second})
+        car->SetLayer(nullptr, TRUE);
+}
+
+TEST_F(TrainMotionTest, CarsSharingANumberAreToldOfOnceNotEveryFrame)
+{
+    int boxes = 0;
+    const auto previous = qvx::SetMessageBoxHook([&](const qvx::MessageBoxRequest&) {
+        ++boxes;
+        return IDOK;
+    });
+    AddLine(WZVector3(-20, 0, 0), WZVector3(20, 0, 0));
+    WZGroup* loco = AddCar(WZVector3(0, 0, 0));
+    WZGroup* twin = AddCar(WZVector3(-5, 0, 0));
+    twin->SetNumber(loco->GetNumber());
+    trains.Reset();
+    EXPECT_EQ(boxes, 1);
+    Record(loco).mTargetSpeed = Record(loco).mSpeed = 0.01;
+    for (int i = 0; i < 5; ++i) {
+        trains.BeginFrame();
+        trains.StepTrain(*loco, 1.0);
+    }
+    EXPECT_EQ(boxes, 1);
+    EXPECT_NEAR(Pivot(loco, 1).x, 0.05, 1e-9);
+    qvx::SetMessageBoxHook(previous);
+}
+
+} // namespace
