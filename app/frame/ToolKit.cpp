@@ -29,7 +29,9 @@ CSize CToolKit::CalcDynamicLayout(int nLength, DWORD nMode)
         return SECCustomToolBar::CalcDynamicLayout(nLength, nMode);
     }
     CSize size = SECCustomToolBar::CalcDynamicLayout(nLength, nMode);
-    if ((nMode & LM_VERTDOCK) != 0) {
+    // A column or two of buttons; wider answers come from layouts before the frame has a height.
+    const int mostColumns = 3 * GetButtonWidth() + GetSeparatorWidth();
+    if ((nMode & LM_VERTDOCK) != 0 && size.cx <= mostColumns) {
         mWidestDocked = std::max(mWidestDocked, static_cast<int>(size.cx));
         size.cx = mWidestDocked;
     }
