@@ -37,7 +37,8 @@ void AddDialogTemplates()
     uikit::DialogTemplateBuilder line(kLinePageTemplate, "Data", 220, 140);
     line.Page();
     AddEnds(line, 8);
-    AddValue(line, "Length", 2672, 56);
+    // The length is typed here; the other values only show.
+    line.LText("Length", -1, {5, 56, 45, 8}).EditText(2672, {55, 54, 80, 12}, ES_AUTOHSCROLL);
     AddValue(line, "Azimuth", 2679, 70);
     AddValue(line, "Grade", 2674, 84);
     line.Register();

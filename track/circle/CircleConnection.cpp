@@ -322,6 +322,23 @@ double SpiralsOnlyRadius(WZCircle& arc, WZLine& straight, double radius, double 
     return radius;
 }
 
+// Each spiral fit joins one end of the full circle and the next fit starts from the full circle again:
+// the arc is spanned afterwards, counterclockwise when the first spiral runs onto it that way.
+void SpanBetweenSpirals(WZCircle& arc, WZSpiral& first, WZSpiral& second)
+{
+    const WZVector3 a = first.GetEndPoint();
+    const WZVector3 b = second.GetEndPoint();
+    const double wa = std::atan2(a.y - arc.mArcCenter.y, a.x - arc.mArcCenter.x);
+    const double wb = std::atan2(b.y - arc.mArcCenter.y, b.x - arc.mArcCenter.x);
+    const double h = first.AngleAtPoint(a);
+    const bool counterclockwise = (a.x - arc.mArcCenter.x) * std::sin(h) - (a.y - arc.mArcCenter.y) * std::cos(h) > 0.0;
+    arc.mStartAngle = counterclockwise ? wa : wb;
+    arc.mEndAngle = counterclockwise ? wb : wa;
+    arc.RefreshPlanBounds();
+    arc.LinkEnds(&first);
+    arc.LinkEnds(&second);
+}
+
 void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& first, WZLine& second,
                   const WZVector3& mouse, bool spiralsOnly, COLORREF& colour)
 {
@@ -414,6 +431,8 @@ void EasementDrag(WZCircle& arc, CDC* dc, const CDrawContext& view, WZLine& firs
         if (s.spiralsOnly)
             arc.mStartAngle = arc.mEndAngle = 0.0;
     }
+    if (!s.spiralsOnly)
+        SpanBetweenSpirals(arc, *spiral1, *spiral2);
     // Without the arc the two spirals meet directly.
     CObList list;
     for (WZObject* piece : {static_cast<WZObject*>(copy1), static_cast<WZObject*>(spiral1), static_cast<WZObject*>(&arc),
@@ -697,6 +716,18 @@ int ReleaseToPoint(WZCircle& arc, UINT flags)
     return 0;
 }
 
+// Parallel straights meet at a corner far along them, put on one side by the bisector alone: a U-turn
+// belongs at the ends the user presses by.
+void TurnCornerTowardsPress(const WZLine& first, const WZLine& second, const WZVector3& p)
+{
+    ConnectionState& s = TheConnection();
+    const WZVector3 from = s.bisector->GetStartPoint();
+    const WZVector3 away = s.corner - from;
+    const WZVector3 middle = (first.GetStartPoint() + first.GetEndPoint() + second.GetStartPoint() + second.GetEndPoint()) * 0.25;
+    if ((p.x - middle.x) * away.x + (p.y - middle.y) * away.y < 0.0)
+        s.corner = from - away;
+}
+
 } // namespace
 
 bool IsConnectionMethod(int method)
@@ -733,7 +764,8 @@ void ConnectionPress(WZCircle& arc, const CDrawContext& view, int method, const 
     s.betweenStraights = method == kConnectMethod && first != nullptr && second != nullptr;
     if (s.betweenStraights) {
         s.bisector = std::make_unique<WZLine>(arc.GetDocument());
-        s.bisector->SetToBisector(first, second, FALSE, &s.corner);
+        if (s.bisector->SetToBisector(first, second, FALSE, &s.corner) == qvx::kErrNotFound)
+            TurnCornerTowardsPress(*first, *second, p);
         WZVector3 r = NearestOn(*first, NearestOn(*s.bisector, p));
         if (s.fromTurnout)
             r = AwayFromTurnout(arc, *first, *second, p, r);

@@ -41,6 +41,15 @@ bool InDocument(IDocumentModel& doc, WZObject* object)
     return doc.mObjects.Find(object) != nullptr || doc.mCurrentList->Find(object) != nullptr;
 }
 
+void EnterArc(IDocumentModel& doc, WZObject& arc)
+{
+    arc.RefreshPlanBounds();
+    if (arc.GetNumber() == 0)
+        doc.AssignObjectNumber(&arc, FALSE, nullptr);
+    doc.AddObject(&arc, TRUE, TRUE);
+    doc.RecordChange(nullptr, &arc, FALSE);
+}
+
 } // namespace
 
 std::unique_ptr<WZObject> WZConnectTool::CreateConnection(WZObject*& source, WZObject*& target) const
@@ -181,6 +190,9 @@ bool WZConnectTool::ReleaseConnection(IToolView& view, UINT flags, int x, int y)
     WZObject::SetConnectTo(nullptr);
     if (dynamic_cast<WZCircle*>(object) != nullptr)
         TheCircleCreation().firstPicked = TheCircleCreation().secondPicked = nullptr;
+    // An arc leaves entering the document to its tool; the pieces around it are in already.
+    if (!refused && dynamic_cast<WZCircle*>(object) != nullptr && !InDocument(doc, object))
+        EnterArc(doc, *object);
     const bool entered = InDocument(doc, object);
     if (refused && entered)
         doc.RemoveObject(object, TRUE, TRUE);

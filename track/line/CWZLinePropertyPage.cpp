@@ -1,8 +1,11 @@
 #include "track/line/CWZLinePropertyPage.h"
 
+#include "objects/DocumentModel.h"
 #include "track/TrackDialogResources.h"
 #include "track/line/WZLine.h"
 #include "track/TrackDataControls.h"
+
+#include <memory>
 
 IMPLEMENT_DYNAMIC(CWZLinePropertyPage, CTrackDataPage)
 
@@ -26,9 +29,26 @@ BOOL CWZLinePropertyPage::OnInitDialog()
         return TRUE;
     ShowPoint(kStartX, kStartY, kStartZ, mObject->GetStartPoint());
     ShowPoint(kEndX, kEndY, kEndZ, mObject->GetEndPoint());
-    SetDlgItemText(kLength, Length(mObject->Length3D()));
+    mShownLength = Length(mObject->Length3D());
+    SetDlgItemText(kLength, mShownLength);
     if (const auto* line = dynamic_cast<const WZLine*>(mObject))
         SetDlgItemText(kAzimuth, Heading(line->GetHeading()));
     ShowGrade(kLineGrade, *mObject);
     return TRUE;
+}
+
+void CWZLinePropertyPage::OnOK()
+{
+    CString typed;
+    GetDlgItemText(kLength, typed);
+    if (mObject != nullptr && mDoc != nullptr && typed != mShownLength) {
+        // The straight as it was goes to the undo ring; the edited one stays in its place.
+        std::unique_ptr<WZObject> before(mObject->CreateSame());
+        if (mObject->ApplyPropertyEdit(qvx::kRowLength, typed) == 1) {
+            mDoc->RecordChange(before.release(), mObject, FALSE);
+            mDoc->MarkModified();
+            mDoc->UpdateAllViews(1, mObject);
+        }
+    }
+    CPropertyPage::OnOK();
 }

@@ -11,4 +11,9 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // A typed length changes the straight as one undo step.
+    void OnOK() override;
+
+private:
+    CString mShownLength;
 };

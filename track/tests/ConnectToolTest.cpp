@@ -720,6 +720,48 @@ std::vector<WZObject*> ChainFrom(const std::vector<WZObject*>& objects, WZVector
     return chain;
 }
 
+// Between two straights side by side, a U-turn of straight, (spiral,) arc, (spiral and) straight,
+// all in the document, taken back whole by one undo; the eased one is the family's default.
+TEST_F(LadderTest, UTurnPutsTheArcInThePlanBetweenItsNeighbours)
+{
+    CWZPreferences::Instance()->mUndoLevels = 20;
+    struct Case {
+        int method;
+        int spirals;
+    };
+    for (const Case c : {Case{qvx::track::kMethodEasement, 2}, Case{qvx::track::kMethodDirect, 0}}) {
+        SCOPED_TRACE(c.method);
+        ASSERT_TRUE(doc->OnNewDocument());
+        services.boxes.clear();
+        services.entryMethod = c.method;
+        first = AddLine(doc->mDocInfo, {0, 0, 0}, {10, 0, 0});
+        second = AddLine(doc->mDocInfo, {0, 4, 0}, {10, 4, 0});
+        WZConnectTool& tool = Use(c.method);
+        Press(tool, {10, 0, 0});
+        ASSERT_EQ(tool.GetState(), qvx::track::kFirstPicked);
+        Move(tool, {10, 4, 0});
+        Press(tool, {10, 4, 0});
+        Release(tool, {10, 4, 0});
+        EXPECT_EQ(tool.GetState(), qvx::track::kIdle);
+        EXPECT_TRUE(services.boxes.empty()) << (services.boxes.empty() ? "" : services.boxes.front().GetString());
+        ASSERT_EQ(CountKind(qvx::kKindCircle), 1);
+        EXPECT_EQ(CountKind(qvx::kKindSpiral), c.spirals);
+        EXPECT_EQ(CountKind(qvx::kKindLine), 2);
+        const std::vector<WZObject*> chain = ChainFrom(Objects(), {0, 0, 0}, 0.0);
+        ASSERT_EQ(chain.size(), 3u + c.spirals);
+        EXPECT_EQ(chain[chain.size() / 2]->GetKind(), qvx::kKindCircle);
+        EXPECT_NEAR(chain.back()->FarthestVertex({10, 4, 0}).x, 0.0, 1e-9);
+        EXPECT_NEAR(chain.back()->FarthestVertex({10, 4, 0}).y, 4.0, 1e-9);
+        EXPECT_EQ(doc->mDocInfo.FixDuplicateObjectNumbers(), (std::pair<int, int>{0, 0}));
+        ASSERT_EQ(doc->mDocInfo.UndoAction(), 0);
+        std::vector<WZObject*> back = Objects();
+        std::sort(back.begin(), back.end());
+        std::vector<WZObject*> before{first, second};
+        std::sort(before.begin(), before.end());
+        EXPECT_EQ(back, before);
+    }
+}
+
 TEST_F(LadderTest, EasementsLeadIntoAndOutOfTheArc)
 {
     struct Case {
@@ -833,7 +875,11 @@ TEST_F(LadderTest, RefusalsLeaveTheDocumentAsItWas)
         }
         Build(c.spacing, c.secondFrom, c.secondTo);
         EXPECT_EQ(services.boxes, std::vector<CString>{c.box});
-        EXPECT_EQ(Objects(), (std::vector<WZObject*>{first, second}));
+        std::vector<WZObject*> back = Objects();
+    std::sort(back.begin(), back.end());
+    std::vector<WZObject*> before{first, second};
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(back, before);
     }
 }
 

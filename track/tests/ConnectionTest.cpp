@@ -9,6 +9,7 @@
 #include "track/line/WZLine.h"
 #include "track/spiral/WZSpiral.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -133,6 +134,42 @@ TEST_F(ConnectionTest, ParallelStraightsWithEasementsFillTheGap)
     WZLine* second = Straight({10, 4, 0}, {0, 4, 0});
     Connect(qvx::track::kConnectEasements, first, second, {10.5, 1, 0}, {9, 0.2, 0});
     EXPECT_NEAR(arc->GetRadius() + arc->GetEasementShift(0.5 * (M_PI) * arc->GetRadius()), 2.0, 1e-6);
+}
+
+// Two straights side by side heading the same way, joined at their right ends: straight, spiral, arc,
+// spiral, straight, each piece starting where the one before ends.
+TEST_F(ConnectionTest, UTurnRunsThroughTheArcBetweenTheSpirals)
+{
+    WZLine* first = Straight({0, 0, 0}, {10, 0, 0});
+    WZLine* second = Straight({0, 4, 0}, {10, 4, 0});
+    Connect(qvx::track::kConnectEasements, first, second, {9.5, 0, 0}, {9.5, 4, 0});
+    ASSERT_FALSE(arc->IsDegenerate());
+    EXPECT_TRUE(services.shown.empty());
+    std::vector<WZObject*> lines;
+    std::vector<WZObject*> spirals;
+    for (WZObject* o : Objects(*doc))
+        (o->GetKind() == qvx::kKindSpiral ? spirals : lines).push_back(o);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(spirals.size(), 2u);
+    if (lines[0]->NearestVertex({10, 0, 0}).y > 2.0)
+        std::swap(lines[0], lines[1]);
+    if (spirals[0]->GetStartPoint().y > 2.0)
+        std::swap(spirals[0], spirals[1]);
+    const std::vector<WZObject*> chain{lines[0], spirals[0], arc.get(), spirals[1], lines[1]};
+    const auto gap = [](const WZObject& a, const WZObject& b) {
+        double best = 1e300;
+        for (const WZVector3& p : {a.GetStartPoint(), a.GetEndPoint()})
+            for (const WZVector3& q : {b.GetStartPoint(), b.GetEndPoint()})
+                best = std::min(best, std::sqrt(WZVector3::PlanDistanceSq(p, q)));
+        return best;
+    };
+    for (size_t i = 1; i < chain.size(); ++i)
+        EXPECT_LT(gap(*chain[i - 1], *chain[i]), 1e-6) << "between piece " << i - 1 << " and " << i;
+    EXPECT_GT(arc->GetSweepAngle(), 0.1);
+    EXPECT_LT(arc->GetSweepAngle(), M_PI);
+    WZVector3 centre;
+    arc->GetMidPoint(centre);
+    EXPECT_NEAR(centre.y, 2.0, 1e-6);
 }
 
 // A turnout whose straight leg ends at the origin, heading east.

@@ -124,6 +124,35 @@ TEST_F(TrackPagesTest, LinePageShowsEndsLengthHeadingAndGrade)
     EXPECT_EQ(shown[2674], grade);
 }
 
+// A length typed on the page changes the straight in the plan, and one undo takes it back; a text
+// that is no length changes nothing.
+TEST_F(TrackPagesTest, LinePageTakesATypedLengthAsOneUndoStep)
+{
+    prefs->mUndoLevels = 20;
+    struct Case {
+        const char* typed;
+        double length;
+    };
+    for (const Case& c : {Case{"12", 12.0}, Case{"no length", 5.0}}) {
+        SCOPED_TRACE(c.typed);
+        doc = NewDoc();
+        auto* line = new WZLine(WZVector3(1, 2, 0), WZVector3(4, 6, 0), doc.get());
+        doc->AssignObjectNumber(line, FALSE, nullptr);
+        line->RefreshPlanBounds();
+        doc->AddObject(line, FALSE, FALSE);
+        const CString typed = c.length == 5.0 ? CString(c.typed) : doc->FormatLength(c.length);
+        CWZLinePropertyPage page(line, doc.get());
+        EXPECT_TRUE(RunSheet(page, [](const ShownPage&) {}, typed.GetString()));
+        EXPECT_NEAR(line->Length3D(), c.length, 1e-9);
+        const bool changed = c.length != 5.0;
+        EXPECT_EQ(doc->UndoAction() == 0, changed);
+        ASSERT_EQ(doc->mObjects.GetCount(), 1);
+        const auto* now = static_cast<const WZObject*>(doc->mObjects.GetHead());
+        EXPECT_NEAR(now->Length3D(), 5.0, 1e-9) << "undone";
+        EXPECT_NEAR(now->NearestVertex(WZVector3(1, 2, 0)).x, 1.0, 1e-9);
+    }
+}
+
 TEST_F(TrackPagesTest, CirclePageHidesTheHelixRowsAndWritesNothing)
 {
     WZCircle arc(doc.get());

@@ -1,0 +1,71 @@
+#!/bin/bash
+# A U-turn joined as a new user joins it: two straights drawn side by side, both heading right, then
+# the Connect family with the method it starts with and a click on each straight's right end. The turn shows
+# beyond the ends without a gap, and the saved file holds straight, spiral, arc, spiral, straight.
+# Arguments: qvx and the object-listing program.
+set -u
+qvx="$1"
+list_objects="$2"
+. "$(dirname "$0")/xvfb_lib.sh"
+journey_begin
+plan="$work/uturn.qvx"
+
+# The number of dark pixels (track; not the light grey grid) in a box of the last plan screenshot.
+inked() {  # inked <x> <y> <width> <height>
+    /usr/bin/convert "$work/plan.png" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray -threshold 50% \
+        -negate -format "%[fx:round(mean*w*h)]" info:
+}
+inked_at_least() {  # inked_at_least <count> <x> <y> <width> <height>
+    import -window root "$work/plan.png" 2>/dev/null || return 1
+    local n
+    n=$(inked "$2" "$3" "$4" "$5")
+    echo "inked $2,$3 ${4}x$5: $n" >>"$work/pixels.log"
+    [ "${n:-0}" -ge "$1" ]
+}
+
+start_new_plan
+cascade_plan
+pick_freehand_lines
+
+# Two straights 200 pixels long, 80 pixels apart, both drawn from left to right.
+x0=$((cx + 40)) y0=$((cy + 120))
+drag $x0 $y0 $((x0 + 70)) $y0 $((x0 + 140)) $y0 $((x0 + 200)) $y0
+wait_seconds 10 inked_at_least 60 $((x0 + 20)) $((y0 - 3)) 160 7 || fail "the first straight is not drawn" "$work/pixels.log"
+drag $x0 $((y0 + 80)) $((x0 + 70)) $((y0 + 80)) $((x0 + 140)) $((y0 + 80)) $((x0 + 200)) $((y0 + 80))
+wait_seconds 10 inked_at_least 60 $((x0 + 20)) $((y0 + 77)) 160 7 || fail "the second straight is not drawn" "$work/pixels.log"
+# Nothing beyond the right ends yet.
+inked_at_least 1 $((x0 + 215)) $((y0 + 10)) 80 60 && fail "ink beyond the straights before connecting" "$work/pixels.log"
+
+# The Connect family (third of the first group) with the method it starts with; a click near each
+# right end.
+kit_click 1 3 "4 8 9" || fail "no Connect family on the Tool Kit"
+wait_seconds 20 kit_checked 1 3 || fail "the Connect family was not picked"
+wait_seconds 20 plan_settled || fail "the plan window went away"
+xdotool mousemove $((x0 + 190)) $y0
+sleep 0.5
+xdotool click 1
+sleep 0.5
+drag $((x0 + 190)) $((y0 + 80)) $((x0 + 191)) $((y0 + 80)) $((x0 + 190)) $((y0 + 80))
+# The turn bulges beyond the right ends, its far side about half the gap out.
+wait_seconds 10 inked_at_least 6 $((x0 + 215)) $((y0 + 30)) 60 20 || fail "no arc beyond the straights' ends" "$work/pixels.log"
+cp "$work/plan.png" "$work/uturn.png"
+
+save_as "$plan"
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4 2>/dev/null
+wait_exit "after Alt+F4" || exit 1
+
+# The file: kind class sx sy ex ey number start-neighbour end-neighbour.
+"$list_objects" "$plan" >"$work/objects.txt" 2>&1 || fail "the saved plan cannot be read" "$work/objects.txt"
+kinds=$(awk '{print $2}' "$work/objects.txt" | sort | tr '\n' ' ')
+[ "$kinds" = "WZCircle WZLine WZLine WZSpiral WZSpiral " ] || fail "the saved plan holds: $(cat "$work/objects.txt")"
+# End to end: every piece shares each of its ends with another piece, except the straights' left ends.
+awk '{ for (i = 3; i <= 5; i += 2) { k++; x[k] = $i; y[k] = $(i + 1) } }
+    END { alone = 0
+          for (a = 1; a <= k; a++) { m = 0
+              for (b = 1; b <= k; b++) if (b != a && (x[a] - x[b]) ^ 2 + (y[a] - y[b]) ^ 2 < 2e-6) m++
+              if (m == 0) alone++; else if (m != 1) exit 1 }
+          exit alone != 2 }' \
+    "$work/objects.txt" || fail "the pieces do not join end to end: $(cat "$work/objects.txt")"
+[ -n "${QVX_JOURNEY_SHOTS:-}" ] && cp "$work"/*.png "$QVX_JOURNEY_SHOTS"/
+echo "ok"
