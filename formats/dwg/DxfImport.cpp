@@ -139,6 +139,9 @@ void DxfImportRun::ConvertEntities(DwgKitDrawing* drawing, IProgress& progress)
     WalkEntities(drawing, "*PAPER_SPACE", done, progress);
     WalkEntities(drawing, "*MODEL_SPACE", done, progress);
     FinishLayers();
+    // The whole import is one step of undo: its records continue to the empty one that ends it.
+    if (mReport.objects > 0)
+        mDoc.RecordChange(nullptr, nullptr, FALSE);
 }
 
 void DxfImportRun::ImportLayers(DwgKitDrawing* drawing)
@@ -235,8 +238,7 @@ void DxfImportRun::AddToDocument(WZObject* object, WZLayer* layer, COLORREF colo
         object->SetTrack(TRUE, FALSE);
     mDoc.AssignObjectNumber(object, TRUE, nullptr);
     mDoc.AddObject(object, TRUE, TRUE);
-    // The whole import is one step of undo.
-    mDoc.RecordChange(nullptr, object, mReport.objects > 0 ? TRUE : FALSE);
+    mDoc.RecordChange(nullptr, object, TRUE);
     ++mReport.objects;
 }
 

@@ -143,6 +143,10 @@ TEST_F(DxfImportTest, ShapesBecomeTheirObjects)
     const std::vector<WZPoint*> points = OfClass<WZPoint>();
     ASSERT_EQ(points.size(), 1u);
     EXPECT_TRUE(WZVector3::Coincide(points[0]->mStart, WZVector3(0.001, 0.002, 0.003)));
+
+    // The import is one step of undo.
+    EXPECT_EQ(doc->UndoAction(), 0);
+    EXPECT_TRUE(OfClass<WZPolygon>().empty() && OfClass<WZCircle>().empty() && OfClass<WZPoint>().empty());
 }
 
 TEST_F(DxfImportTest, PolylineWithoutItsEndIsDroppedAndNothingCrossesImports)
