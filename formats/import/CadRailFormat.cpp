@@ -116,11 +116,11 @@ bool ReadCadRailSection(CadRailTextLines& lines, int count, CadRailItemKind kind
             item.end = WZVector3(v[8], v[9], v[10]);
             break;
         case CadRailItemKind::Arc:
-            item.radius = v[5];
-            item.end = WZVector3(v[6], v[7], v[8]);
-            item.start = WZVector3(v[9], v[10], v[11]);
-            item.endAngle = v[12];
-            item.startAngle = v[13];
+            item.radius = v[7];
+            item.end = WZVector3(v[8], v[9], v[10]);
+            item.start = WZVector3(v[11], v[12], v[13]);
+            item.endAngle = v[14];
+            item.startAngle = v[15];
             break;
         case CadRailItemKind::Point:
             item.start = item.end = WZVector3(v[5], v[6], v[7]);

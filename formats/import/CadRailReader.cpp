@@ -114,18 +114,19 @@ public:
     // Hands every object to the document with a fresh number.
     void AddToDocument()
     {
-        bool continued = false;
-        for (WZObject* object : mTop) {
+        std::vector<WZObject*> objects;
+        objects.swap(mTop);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            WZObject* object = objects[i];
             if (mDrawing.binary) {
                 object->Translate2D(0.0, kBinaryShiftY);
                 object->GetBounds(mDoc.PlanContext());
             }
             mDoc.AssignObjectNumber(object, TRUE, nullptr);
             mDoc.AddObject(object, TRUE, TRUE);
-            mDoc.RecordChange(nullptr, object, continued ? TRUE : FALSE);
-            continued = true;
+            // All but the last record say the step goes on: the import undoes as one.
+            mDoc.RecordChange(nullptr, object, i + 1 < objects.size() ? TRUE : FALSE);
         }
-        mTop.clear();
     }
 
 private:
