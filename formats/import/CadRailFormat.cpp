@@ -74,10 +74,7 @@ std::vector<double> TakeCadRailNumbers(std::string_view& line, std::size_t count
     return values;
 }
 
-bool IsIntegral(double v)
-{
-    return v == std::floor(v) && std::fabs(v) <= std::numeric_limits<int>::max();
-}
+bool IsIntegral(double v) { return v == std::floor(v) && std::fabs(v) <= std::numeric_limits<int>::max(); }
 
 // A record of count numbers whose first three (layer index, kind, type) are whole.
 bool ReadCadRailRecord(std::string_view line, std::size_t count, std::vector<double>& values)
@@ -122,9 +119,7 @@ bool ReadCadRailSection(CadRailTextLines& lines, int count, CadRailItemKind kind
             item.endAngle = v[14];
             item.startAngle = v[15];
             break;
-        case CadRailItemKind::Point:
-            item.start = item.end = WZVector3(v[5], v[6], v[7]);
-            break;
+        case CadRailItemKind::Point: item.start = item.end = WZVector3(v[5], v[6], v[7]); break;
         }
         drawing.items.push_back(item);
     }
@@ -227,13 +222,11 @@ bool ParseCadRailText(std::string_view bytes, CadRailDrawing& drawing)
             return false;
         n[i] = static_cast<int>(counts[i]);
     }
-    const int lineCount = n[0], arcCount = n[1], skipped = n[2], pointCount = n[3], groupCount = n[4],
-              textCount = n[5];
+    const int lineCount = n[0], arcCount = n[1], skipped = n[2], pointCount = n[3], groupCount = n[4], textCount = n[5];
     return lines.Skip(5) && ReadCadRailSection(lines, lineCount, CadRailItemKind::Line, drawing) && lines.Skip(1) &&
-           ReadCadRailSection(lines, arcCount, CadRailItemKind::Arc, drawing) && lines.Skip(skipped) &&
-           lines.Skip(1) && ReadCadRailSection(lines, pointCount, CadRailItemKind::Point, drawing) &&
-           lines.Skip(1) && lines.Skip(textCount - 1) && lines.Skip(1) &&
-           ReadCadRailGroups(lines, groupCount, drawing);
+        ReadCadRailSection(lines, arcCount, CadRailItemKind::Arc, drawing) && lines.Skip(skipped) && lines.Skip(1) &&
+        ReadCadRailSection(lines, pointCount, CadRailItemKind::Point, drawing) && lines.Skip(1) &&
+        lines.Skip(textCount - 1) && lines.Skip(1) && ReadCadRailGroups(lines, groupCount, drawing);
 }
 
 // ---------------------------------------------------------------------------------- binary form
@@ -436,7 +429,7 @@ void ApplyCadRailAttributes(const std::vector<CadRailAttribute>& attributes, Cad
 
 // Groups whose member positions lie outside the list are a damaged file.
 bool ResolveCadRailGroups(const std::vector<CadRailRange>& ranges, const std::vector<int>& members,
-                          CadRailDrawing& drawing)
+    CadRailDrawing& drawing)
 {
     bool sound = true;
     for (const CadRailRange& range : ranges) {
@@ -473,10 +466,10 @@ bool ParseCadRailBinary(std::string_view bytes, CadRailDrawing& drawing)
     std::vector<CadRailRange> ranges;
     std::vector<int> members;
     const bool read = ReadCadRailLines(in, count[kLines], drawing) && ReadCadRailArcs(in, count[kArcs], drawing) &&
-                      in.Skip(std::size_t{92} * count[kSkipped]) && ReadCadRailPoints(in, count[kPoints], drawing) &&
-                      SkipCadRailTexts(in, count[kTexts]) && ReadCadRailAttributes(in, count[kAttributes], attributes) &&
-                      ReadCadRailRanges(in, count[kGroups], ranges) && ReadCadRailMembers(in, count[kMembers], members) &&
-                      ReadCadRailLayers(in, count[kLayers] + 1, drawing) && SkipCadRailNotes(in, count[kNotes]);
+        in.Skip(std::size_t{92} * count[kSkipped]) && ReadCadRailPoints(in, count[kPoints], drawing) &&
+        SkipCadRailTexts(in, count[kTexts]) && ReadCadRailAttributes(in, count[kAttributes], attributes) &&
+        ReadCadRailRanges(in, count[kGroups], ranges) && ReadCadRailMembers(in, count[kMembers], members) &&
+        ReadCadRailLayers(in, count[kLayers] + 1, drawing) && SkipCadRailNotes(in, count[kNotes]);
     ApplyCadRailAttributes(attributes, drawing);
     const bool grouped = ResolveCadRailGroups(ranges, members, drawing);
     return read && grouped;
@@ -498,24 +491,17 @@ int CadRailTextStyle(int kind, int type)
     switch (kind) {
     case 0:
         switch (type) {
-        case 2:
-            return 1;
-        case 4:
-            return 2;
-        case 7:
-            return 3;
-        case 10:
-            return 4;
-        default:
-            return 0;
+        case 2: return 1;
+        case 4: return 2;
+        case 7: return 3;
+        case 10: return 4;
+        default: return 0;
         }
     case 1:
     case 2:
     case 3:
-    case 4:
-        return kind + 4;
-    default:
-        return 0;
+    case 4: return kind + 4;
+    default: return 0;
     }
 }
 

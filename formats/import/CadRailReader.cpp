@@ -25,12 +25,9 @@ constexpr double kBinaryShiftY = -40.0;
 int ObjectKindOf(CadRailItemKind kind)
 {
     switch (kind) {
-    case CadRailItemKind::Line:
-        return kKindLine;
-    case CadRailItemKind::Arc:
-        return kKindCircle;
-    case CadRailItemKind::Point:
-        return kKindPoint;
+    case CadRailItemKind::Line: return kKindLine;
+    case CadRailItemKind::Arc: return kKindCircle;
+    case CadRailItemKind::Point: return kKindPoint;
     }
     return kKindAny;
 }
@@ -67,7 +64,7 @@ WZObject* MakeCadRailArc(const CadRailItem& item, double scale, CDocInfo& doc, b
     arc->mStartAngle = item.startAngle;
     arc->mEndAngle = item.endAngle;
     arc->mArcCenter = WZVector3(arc->mStart.x - radius * std::cos(item.startAngle),
-                                arc->mStart.y - radius * std::sin(item.startAngle), arc->mStart.z);
+        arc->mStart.y - radius * std::sin(item.startAngle), arc->mStart.z);
     return arc;
 }
 
@@ -81,8 +78,7 @@ WZObject* MakeCadRailObject(const CadRailItem& item, double scale, CDocInfo& doc
             return nullptr;
         return new WZLine(start, end, &doc);
     }
-    case CadRailItemKind::Arc:
-        return MakeCadRailArc(item, scale, doc, binary);
+    case CadRailItemKind::Arc: return MakeCadRailArc(item, scale, doc, binary);
     case CadRailItemKind::Point: {
         auto* point = new WZPoint(&doc);
         point->mStart = point->mEnd = item.start * scale;
@@ -231,8 +227,8 @@ int CadRailReader(double scale, const std::string& path, CDocInfo& doc)
     CInScopeLock lock(&doc.mDocumentMutex);
     if (!doc.mObjects.IsEmpty())
         return RefuseCadRail(doc, kCadRailDocumentNotEmpty,
-                             "Your document must be empty to accept an import.\nPlease create a new document for the "
-                             "import.");
+            "Your document must be empty to accept an import.\nPlease create a new document for the "
+            "import.");
     std::string bytes, error;
     if (!(scale > 0.0) || !std::isfinite(scale) || !ReadModelFile(path, bytes, error))
         return RefuseCadRail(doc, kCadRailBadFormat, kBadFormat);

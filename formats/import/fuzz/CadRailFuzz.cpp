@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qvx::ParseCadRail(std::string_view(reinterpret_cast<const char*>(data), size), drawing);
     for (const qvx::CadRailItem& item : drawing.items) {
         const double sum = item.start.x + item.start.y + item.start.z + item.end.x + item.end.y + item.end.z +
-                           item.radius + item.startAngle + item.endAngle;
+            item.radius + item.startAngle + item.endAngle;
         if (!std::isfinite(sum) || item.layer < 0 || static_cast<std::size_t>(item.layer) >= drawing.layers.size())
             __builtin_trap();
     }

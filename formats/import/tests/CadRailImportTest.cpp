@@ -171,7 +171,8 @@ TEST(CadRailFormat, TextRecordsStylesAndGroups)
     EXPECT_EQ(drawing.groups[1].members[0].kind, qvx::CadRailItemKind::Arc);
     EXPECT_EQ(drawing.groups[2].members.size(), 1u) << "X9 counts but names nothing";
 
-    const std::pair<int, int> kinds[] = {{0, 2}, {0, 4}, {0, 7}, {0, 10}, {0, 3}, {1, 0}, {2, 9}, {4, 4}, {5, 2}, {-1, 7}};
+    const std::pair<int, int> kinds[] = {{0, 2}, {0, 4}, {0, 7}, {0, 10}, {0, 3}, {1, 0}, {2, 9}, {4, 4}, {5, 2},
+        {-1, 7}};
     const int styles[] = {1, 2, 3, 4, 0, 5, 6, 8, 0, 0};
     for (std::size_t i = 0; i < std::size(kinds); ++i)
         EXPECT_EQ(qvx::CadRailTextStyle(kinds[i].first, kinds[i].second), styles[i]) << i;
@@ -187,14 +188,10 @@ TEST(CadRailFormat, DamagedFilesAreRefused)
     std::string hugeCounts = text;
     hugeCounts.replace(hugeCounts.find(" 5 2 1"), 6, " 2000000000 2 1");
     std::string binary = CadRailBinary();
-    const std::string cases[] = {noBlank,
-                                 hugeCounts,
-                                 text.substr(0, text.find(" 4 0 2")), // ends inside the arcs
-                                 "Cadrail 4 \n 5 2 1 2 4 nan\n",
-                                 CadRailBinary({7.0f, 2}),
-                                 CadRailBinary({6.5f, 3}), // group past the member list
-                                 binary.substr(0, binary.size() - 1),
-                                 ""};
+    const std::string cases[] = {noBlank, hugeCounts, text.substr(0, text.find(" 4 0 2")), // ends inside the arcs
+        "Cadrail 4 \n 5 2 1 2 4 nan\n", CadRailBinary({7.0f, 2}),
+        CadRailBinary({6.5f, 3}), // group past the member list
+        binary.substr(0, binary.size() - 1), ""};
     for (const std::string& bytes : cases) {
         qvx::CadRailDrawing drawing;
         EXPECT_FALSE(qvx::ParseCadRail(bytes, drawing)) << bytes.substr(0, 40);
