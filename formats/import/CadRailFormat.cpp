@@ -206,11 +206,6 @@ bool ParseCadRailText(std::string_view bytes, CadRailDrawing& drawing)
     std::string_view line;
     if (!lines.Next(line) || line != kTextMagic)
         return false;
-    for (int i = 0; i < kTextLayers; ++i) {
-        CadRailLayer layer;
-        layer.name.Format("Layer %d", i);
-        drawing.layers.push_back(layer);
-    }
     if (!lines.Next(line))
         return false;
     const std::vector<double> counts = TakeCadRailNumbers(line, 6);
@@ -223,7 +218,14 @@ bool ParseCadRailText(std::string_view bytes, CadRailDrawing& drawing)
         n[i] = static_cast<int>(counts[i]);
     }
     const int lineCount = n[0], arcCount = n[1], skipped = n[2], pointCount = n[3], groupCount = n[4], textCount = n[5];
-    return lines.Skip(5) && ReadCadRailSection(lines, lineCount, CadRailItemKind::Line, drawing) && lines.Skip(1) &&
+    if (!lines.Skip(5))
+        return false;
+    for (int i = 0; i < kTextLayers; ++i) {
+        CadRailLayer layer;
+        layer.name.Format("Layer %d", i);
+        drawing.layers.push_back(layer);
+    }
+    return ReadCadRailSection(lines, lineCount, CadRailItemKind::Line, drawing) && lines.Skip(1) &&
         ReadCadRailSection(lines, arcCount, CadRailItemKind::Arc, drawing) && lines.Skip(skipped) && lines.Skip(1) &&
         ReadCadRailSection(lines, pointCount, CadRailItemKind::Point, drawing) && lines.Skip(1) &&
         lines.Skip(textCount - 1) && lines.Skip(1) && ReadCadRailGroups(lines, groupCount, drawing);
@@ -432,11 +434,15 @@ bool ResolveCadRailGroups(const std::vector<CadRailRange>& ranges, const std::ve
     CadRailDrawing& drawing)
 {
     bool sound = true;
+    // The ranges share out the member list: more references than it holds are a damaged file too.
+    std::size_t references = 0;
     for (const CadRailRange& range : ranges) {
-        if (range.first < 1 || range.last < range.first || static_cast<std::size_t>(range.last) > members.size()) {
+        if (range.first < 1 || range.last < range.first || static_cast<std::size_t>(range.last) > members.size() ||
+            references + static_cast<std::size_t>(range.last - range.first + 1) > members.size()) {
             sound = false;
             continue;
         }
+        references += static_cast<std::size_t>(range.last - range.first + 1);
         CadRailGroup group;
         group.name = range.name;
         for (std::int32_t p = range.first; p <= range.last; ++p)

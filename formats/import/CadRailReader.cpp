@@ -88,6 +88,12 @@ WZObject* MakeCadRailObject(const CadRailItem& item, double scale, CDocInfo& doc
     return nullptr;
 }
 
+// Positions in the top-level list of the objects of one key; those before next are taken.
+struct CadRailSlots {
+    std::vector<std::size_t> at;
+    std::size_t next = 0;
+};
+
 // Builds the objects and groups outside the document, so the import enters it as one undo step.
 class CadRailBuild {
 public:
@@ -112,6 +118,7 @@ public:
     {
         std::vector<WZObject*> objects;
         objects.swap(mTop);
+        std::erase(objects, nullptr);
         for (std::size_t i = 0; i < objects.size(); ++i) {
             WZObject* object = objects[i];
             if (mDrawing.binary) {
@@ -143,31 +150,66 @@ private:
         object->SetTrack(FALSE, FALSE);
         object->SetNumber(item.number);
         object->GetBounds(mDoc.PlanContext());
-        mTop.push_back(object);
+        IndexTop(object);
     }
 
     // A top-level object of the kind and number moves into the group; else a copy of the first match
-    // inside an earlier group joins it.
+    // inside an earlier group joins it. Both lookups go through indexes: a file may name many members.
     WZObject* TakeMember(const CadRailMember& member)
     {
+        if (member.number == 0)
+            return nullptr;
         const int kind = member.anyKind ? kKindAny : ObjectKindOf(member.kind);
-        for (auto it = mTop.begin(); it != mTop.end(); ++it) {
-            WZObject* object = *it;
-            if ((kind == kKindAny || object->GetKind() == kind) && object->GetNumber() == member.number &&
-                !object->IsGroup()) {
-                mTop.erase(it);
+        CadRailSlots* slots = nullptr;
+        if (member.anyKind) {
+            auto it = mTopByNumber.find(member.number);
+            slots = it == mTopByNumber.end() ? nullptr : &it->second;
+        } else {
+            auto it = mTopByKind.find({kind, member.number});
+            slots = it == mTopByKind.end() ? nullptr : &it->second;
+        }
+        if (slots != nullptr) {
+            while (slots->next < slots->at.size() && mTop[slots->at[slots->next]] == nullptr)
+                ++slots->next;
+            if (slots->next < slots->at.size()) {
+                WZObject* object = mTop[slots->at[slots->next]];
+                mTop[slots->at[slots->next]] = nullptr;
                 return object;
             }
         }
-        for (WZObject* container : mTop) {
-            WZObject* found = CDocInfo::FindObjectInContainer(container, member.number, kind, nullptr, nullptr);
-            if (found == nullptr)
-                continue;
-            WZObject* copy = found->CreateSame();
-            copy->SetNumber(0); // numbered with the rest when the import enters the document
-            return copy;
+        const WZObject* inside = nullptr;
+        if (member.anyKind) {
+            auto it = mInsideByNumber.find(member.number);
+            inside = it == mInsideByNumber.end() ? nullptr : it->second;
+        } else {
+            auto it = mInsideByKind.find({kind, member.number});
+            inside = it == mInsideByKind.end() ? nullptr : it->second;
         }
-        return nullptr;
+        if (inside == nullptr)
+            return nullptr;
+        WZObject* copy = inside->CreateSame();
+        copy->SetNumber(0); // numbered with the rest when the import enters the document
+        return copy;
+    }
+
+    void IndexTop(WZObject* object)
+    {
+        const std::size_t at = mTop.size();
+        mTop.push_back(object);
+        mTopByKind[{object->GetKind(), object->GetNumber()}].at.push_back(at);
+        mTopByNumber[object->GetNumber()].at.push_back(at);
+    }
+
+    // Members become findable inside once their group is in the top-level list.
+    void IndexInside(const WZGroup& group)
+    {
+        for (POSITION pos = group.Members().GetHeadPosition(); pos != nullptr;) {
+            auto* member = static_cast<WZObject*>(group.Members().GetNext(pos));
+            if (member->GetNumber() == 0)
+                continue;
+            mInsideByKind.try_emplace({member->GetKind(), member->GetNumber()}, member);
+            mInsideByNumber.try_emplace(member->GetNumber(), member);
+        }
     }
 
     void AddGroup(const CadRailGroup& record)
@@ -197,6 +239,7 @@ private:
         group->SetLayer(LayerAt(best), FALSE);
         group->GetBounds(mDoc.PlanContext());
         mTop.push_back(group);
+        IndexInside(*group);
     }
 
     int LayerIndexOf(const WZObject* object) const
@@ -210,7 +253,12 @@ private:
     CDocInfo& mDoc;
     const CadRailDrawing& mDrawing;
     std::vector<WZLayer*> mLayers;
+    // Objects outside the document in their order; null where one moved into a group.
     std::vector<WZObject*> mTop;
+    std::map<std::pair<int, int>, CadRailSlots> mTopByKind;
+    std::map<int, CadRailSlots> mTopByNumber;
+    std::map<std::pair<int, int>, const WZObject*> mInsideByKind;
+    std::map<int, const WZObject*> mInsideByNumber;
 };
 
 int RefuseCadRail(CDocInfo& doc, int id, const char* text)

@@ -65,6 +65,7 @@ private:
 struct CadRailBinaryShape {
     float version = 6.5f;
     std::int32_t groupLast = 2;
+    bool overlappingGroup = false; // a second group over the same members
 };
 
 // Two lines (the second numbered 0), an arc, a skipped record, a point, a text, three attribute records,
@@ -74,8 +75,9 @@ std::string CadRailBinary(const CadRailBinaryShape& shape = {})
     CadRailBinaryFile f;
     f.Float(shape.version);
     f.Zeros(56 + 46);
-    for (std::uint16_t c : {2, 1, 1, 1, 1, 3, 1, 2, 2, 1, 0, 0})
-        f.UInt16(c);
+    const std::uint16_t groups = shape.overlappingGroup ? 2 : 1;
+    for (const int c : {2, 1, 1, 1, 1, 3, int{groups}, 2, 2, 1, 0, 0})
+        f.UInt16(static_cast<std::uint16_t>(c));
     f.Int32(1);
     f.Doubles({0, 10, 0, 0, 0, 0}); // x1 x2 y1 y2 z1 z2
     f.Zeros(16);
@@ -100,11 +102,13 @@ std::string CadRailBinary(const CadRailBinaryShape& shape = {})
         f.Int32(layer);
         f.Zeros(56);
     }
-    f.Int32(1);
-    f.Int32(shape.groupLast);
-    f.Doubles({0});
-    f.String("Siding");
-    f.Zeros(12);
+    for (int g = 0; g < groups; ++g) {
+        f.Int32(1);
+        f.Int32(shape.groupLast);
+        f.Doubles({0});
+        f.String("Siding");
+        f.Zeros(12);
+    }
     f.Int32(1);
     f.Int32(3);
     for (const char* name : {"Base", "Rails", "Ground"}) {
