@@ -64,6 +64,7 @@ BEGIN
         BEGIN
             MENUITEM "&DXF/DWG...", 34483
             MENUITEM "&3D model (3ds, obj)...", 34759
+            MENUITEM "&Cadrail...", 34266
             MENUITEM "CSV file as Group of &Points...", 34560
             MENUITEM "CSV file as Group of Contour &Lines...", 34473
             MENUITEM "CSV file with &GPS data...", 34762
@@ -318,6 +319,7 @@ BEGIN
     34260 "Y Position"
     34261 "X Distance"
     34262 "Y Distance"
+    34266 "Import a CadRail drawing into the empty document\nImport Cadrail"
     34483 "Import a DXF or DWG file\nImport DXF/DWG"
     34485 "Export a DXF file\nExport DXF"
     34486 "Export a DWG file\nExport DWG"

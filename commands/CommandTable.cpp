@@ -115,7 +115,7 @@ constexpr CommandRow kRows[] = {
     {34249, nullptr, 0, ShowTrackOn, 0, A, &D::OnToggleShowTrack},
     {34263, nullptr, 0, SnapOn, 0, A, &D::OnToggleSnap},
     {34265, PromptTurnRule, 0, nullptr, 0, Q, &D::OnPromptAndTurn},
-    {34266, HasNoObjects, 0, nullptr, 0, A, kNone},
+    {34266, HasNoObjects, 0, nullptr, 0, A, &D::OnImportCadrail},
     {34268, NotEditing, 0, nullptr, 0, A, kNone},
     {34269, nullptr, 0, SpiralModeIs, 0, A, &D::OnSetSpiralLength},
     {34270, nullptr, 0, SpiralModeIs, 1, A, &D::OnSetSpiralLength},

@@ -71,6 +71,8 @@ public:
     void OnImportCsv(int id);
     // File > Import of a GPS track log as a polyline and a ribbon.
     void OnImportGps(int id);
+    // File > Import of a CadRail drawing into the empty document, scaled by the chosen units.
+    void OnImportCadrail(int id);
     // File > Export of the selected group's terrain faces as STL, binary or text by the id.
     void OnExportStl(int id);
     void OnImportDxf(int id);

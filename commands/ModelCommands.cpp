@@ -1,10 +1,11 @@
-// File > Import of 3D models, comma-separated points and contour lines and GPS track logs, and
+// File > Import of 3D models, comma-separated points and contour lines, GPS track logs and CadRail drawings, and
 // File > Export of terrain faces as STL.
 
 #include "commands/DocCommands.h"
 
 #include "codecs/StlWriter.h"
 #include "document/QvxDoc.h"
+#include "formats/import/CadRailReader.h"
 #include "formats/import/CsvImport.h"
 #include "formats/import/GpsImport.h"
 #include "foundation/HiResClock.h"
@@ -12,6 +13,8 @@
 #include "foundation/LogFile.h"
 #include "objects/MeshInterfaces.h"
 #include "objects/WZGroup.h"
+#include "objects/tools/WZToolSet.h"
+#include "objects/tools/WZZoomTool.h"
 #include "platform/core/MessageBox.h"
 
 #include <vector>
@@ -144,4 +147,26 @@ void DocCommands::OnImportGps(int)
         info.UpdateAllViews(0, nullptr);
         mDoc.SetModifiedFlag(TRUE);
     }
+}
+
+void DocCommands::OnImportCadrail(int)
+{
+    CDocInfo& info = mDoc.mDocInfo;
+    if (mModelTransfer || mDoc.IsEditInProgress() || info.mLoading || mDoc.IsTransferBusy())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    FileChoice choice;
+    choice.title = "Select file to import";
+    choice.filter = "CadRail files (*.crw)|*.crw|All files (*.*)|*.*||";
+    CString path;
+    double scale = 1.0;
+    if (!mHost->ChooseFile(mDoc, choice, path) || !mHost->AskImportScale(mDoc, scale))
+        return;
+    TransferMark mark(mModelTransfer);
+    if (qvx::CadRailReader(scale, path.GetString(), info) == qvx::kCadRailDocumentNotEmpty || info.mObjects.IsEmpty())
+        return;
+    if (auto* zoom = dynamic_cast<WZZoomTool*>(mDoc.Tools().ToolOfKind(qvx::kToolZoom)))
+        zoom->ZoomToAllObjects();
+    info.UpdateAllViews(0, nullptr);
+    mDoc.SetModifiedFlag(TRUE);
 }

@@ -19,6 +19,7 @@ namespace {
 constexpr int kImportModel = 34759;
 constexpr int kExportStl = 35325;
 constexpr int kExportStlText = 35323;
+constexpr int kImportCadrail = 34266;
 
 // The file dialog answers with the path a test gives, and notes what it was asked.
 class FileHost : public StandInHost {
@@ -158,6 +159,26 @@ TEST_F(ModelCommands, CsvPointsComeInScaledByTheChosenUnits)
     ASSERT_EQ(group->GetMemberCount(), 2);
     EXPECT_NEAR(static_cast<const WZObject*>(group->Members().GetTail())->GetStartPoint().y, 12.192, 1e-12);
     EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(ModelCommands, CadrailDrawingFillsTheEmptyDocumentOnly)
+{
+    const std::string path = Write("plan.crw",
+        "Cadrail 4 \n 3 1 1 1 1 1\nh\nh\nh\nh\nh\n"
+        " 0 0 7 0 0 0 0 0 10 0 0\n 1 0 2 0 0 0 5 0 10 5 0\n"
+        "-\n-\n-\n-\n-\n");
+    files.answer = path.c_str();
+    files.scale = 0.3048;
+    Run(kImportCadrail);
+    ASSERT_EQ(Info().mCurrentList->GetCount(), 2);
+    const auto* line = static_cast<const WZObject*>(Info().mCurrentList->GetHead());
+    EXPECT_NEAR(line->GetEndPoint().x, 3.048, 1e-12);
+    EXPECT_EQ(line->GetStyleIndex(), 3);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(services.boxes.empty());
+
+    Run(kImportCadrail);
+    EXPECT_EQ(Info().mCurrentList->GetCount(), 2) << "a second import finds the document not empty";
 }
 
 // A mesh of one face at the given corners, in a group named "Hill".

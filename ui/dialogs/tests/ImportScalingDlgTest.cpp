@@ -1,0 +1,45 @@
+// The import scaling dialog opens on feet and refuses a factor outside its range.
+#include "document/tests/DocFixture.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/tests/HeadlessDesktop.h"
+#include "ui/dialogs/ImportDialogs.h"
+
+#include <optional>
+
+namespace {
+
+class ImportScalingTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        desktop.emplace();
+    }
+    void TearDown() override
+    {
+        desktop.reset();
+        CWnd::DeleteTempMap();
+        DocTest::TearDown();
+    }
+    std::optional<qvx::test::HeadlessDesktop> desktop;
+};
+
+TEST_F(ImportScalingTest, FeetFirstAndZeroRefused)
+{
+    CCadrailScalingDlg feet;
+    feet.mFactor = 0.0;
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(feet.DoModal(), IDOK);
+    EXPECT_EQ(feet.mFactor, 0.3048);
+    EXPECT_TRUE(boxes.empty());
+
+    CCadrailScalingDlg zero;
+    user::TypeKey(VK_TAB);
+    user::TypeText("0");
+    user::TypeKey(VK_RETURN);
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_EQ(zero.DoModal(), IDCANCEL);
+    EXPECT_FALSE(boxes.empty());
+}
+
+} // namespace
