@@ -24,10 +24,6 @@ inked_at_least() {  # inked_at_least <count>
     shoot now || return 1
     [ "$(inked now)" -ge "$1" ]
 }
-key() {
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key --window "$win" "$1" 2>/dev/null
-}
 # The lengths of the straights a plan holds, rounded to a millimetre, one line each, sorted.
 lengths_of() {  # lengths_of <file>
     "$list_objects" "$1" >"$work/list.txt" 2>&1 || fail "the saved plan $1 cannot be read" "$work/list.txt"

@@ -34,10 +34,6 @@ differs_much_from() {  # differs_much_from <name>
     n=$(differs_from "$1")
     [ -n "$n" ] && [ "$n" -ge 100 ]
 }
-key() {
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key --window "$win" "$@" 2>/dev/null
-}
 # A menu item by its keys: the menu's Alt key, then the letters of the submenu and the item.
 menu() {  # menu <alt key> <letters...>
     key "$1"

@@ -37,10 +37,6 @@ differs_much_from() {  # differs_much_from <name>
     n=$(differs_from "$1")
     [ -n "$n" ] && [ "$n" -ge 100 ]
 }
-key() {
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key --window "$win" "$1" 2>/dev/null
-}
 objects_of() {  # objects_of <file> <out>
     "$list_objects" "$1" >"$2" 2>&1 || fail "the saved plan cannot be read" "$2"
 }

@@ -25,10 +25,6 @@ red_pixels() {  # red_pixels <name>
 }
 straights_shown() { shoot now && [ "$(red_pixels now)" -ge 300 ]; }
 straights_gone() { shoot now && [ "$(red_pixels now)" -le 5 ]; }
-key() {
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key --window "$win" "$1" 2>/dev/null
-}
 
 "$layer_plan" make "$plan" >"$work/make.log" 2>&1 || fail "the plan could not be made" "$work/make.log"
 "$layer_plan" list "$plan" >"$work/before.txt" 2>&1 || fail "the plan cannot be read" "$work/before.txt"

@@ -109,7 +109,7 @@ export_stl() {  # export_stl <key> <file>
     timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool key alt+f 2>/dev/null
     sleep 0.5
-    xdotool key x 2>/dev/null
+    xdotool key r 2>/dev/null
     sleep 0.5
     xdotool key "$1" 2>/dev/null
     wait_seconds 20 caption_inactive || fail "File > Export ($1) showed no file dialog"

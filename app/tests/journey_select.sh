@@ -114,12 +114,13 @@ awk -v y="$upper_y" '$1 == 33 { t = $7; if ($4 != $6) bad = 1 }
     END { exit bad || !linked }' "$work/after.txt" ||
     fail "the turnout is not laid along the straight and linked into it: $(cat "$work/after.txt")"
 # The lower straight's start came to the release point (40 pixels right of where it was, 60 pixels
-# down; the upper straight, 200 pixels long, gives the scale) and it kept its length.
+# down; the upper straight, 200 pixels long, gives the scale) and it kept its length (the file lists
+# millimetres, so ends rounded apart may differ by one).
 read -r length_m < <(awk '$1 == 1 && $4 != y { print $5 - $3; exit }' y="$upper_y" "$work/before.txt")
 read -r old_x old_y < <(awk '$1 == 1 && $4 != y { print $3, $4; exit }' y="$upper_y" "$work/before.txt")
 read -r new_x new_y new_length < <(awk '$1 == 1 && $4 != y { print $3, $4, $5 - $3; exit }' y="$upper_y" "$work/after.txt")
 awk -v l="$length_m" -v ox="$old_x" -v oy="$old_y" -v nx="$new_x" -v ny="$new_y" -v nl="$new_length" 'BEGIN {
         pixel = l / 200; right = (nx - ox) / pixel; down = (oy - ny) / pixel
-        exit !(right > 36 && right < 44 && down > 56 && down < 64 && nl == l) }' ||
+        d = nl - l; exit !(right > 36 && right < 44 && down > 56 && down < 64 && d < 0.002 && d > -0.002) }' ||
     fail "the dragged straight's start is not at the release point: before $(cat "$work/before.txt"), after $(cat "$work/after.txt")"
 echo "ok"

@@ -31,10 +31,6 @@ width_between() {  # width_between <least> <most>
     echo "width $w" >>"$work/pixels.log"
     [ "$w" -ge "$1" ] && [ "$w" -le "$2" ]
 }
-key() {
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key --window "$win" "$@" 2>/dev/null
-}
 
 start_new_plan
 cascade_plan

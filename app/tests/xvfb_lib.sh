@@ -158,6 +158,12 @@ drag() {  # drag x0 y0 x1 y1 ...
     xdotool mouseup 1
 }
 
+# Keys typed into the frame, which is given the focus first.
+key() {  # key <key...>
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key --window "$win" "$@" 2>/dev/null
+}
+
 # The start every journey shares: a fresh folder as home and registry, its own X display, and no
 # leak report (the X, D-Bus and driver libraries keep allocations for the life of the process; leaks
 # of our own code are the unit tests' business). The caller sets qvx.

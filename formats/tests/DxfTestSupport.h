@@ -77,6 +77,7 @@ protected:
     {
         setenv("QVX_REGISTRY", folder.File("registry").c_str(), 1);
         prefs = std::make_unique<CWZPreferences>();
+        prefs->mUndoLevels = 50;
         previousHook = qvx::SetMessageBoxHook([this](const qvx::MessageBoxRequest& r) {
             boxes.push_back(r.text);
             return IDOK;
