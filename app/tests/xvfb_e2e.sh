@@ -31,8 +31,9 @@ xdotool key a 2>/dev/null
 wait_seconds 20 caption_inactive || { echo "no About box"; tail -3 "$work/pixels.log"; exit 1; }
 press_until_active Return || { echo "the About box did not close"; exit 1; }
 
-# The toolbars under the menu bar (the last screenshot shows the frame active) show their pictures: the
+# The toolbars under the menu bar (the frame active) show their pictures: the
 # File bar's Save button is a disk of its own blue.
+import -window root "$work/shot.png" 2>/dev/null
 blue=$(/usr/bin/convert "$work/shot.png" -crop "${WIDTH}x140+${X}+${Y}" +repage txt:- | grep -ci "#3F51B5")
 [ "${blue:-0}" -ge 20 ] || { echo "no toolbar pictures in the frame ($blue pixels of the Save button)"; exit 1; }
 

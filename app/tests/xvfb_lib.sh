@@ -1,6 +1,24 @@
 # Helpers the Xvfb runs of qvx share; sourced, not run. A journey calls journey_begin, which makes
 # a fresh folder `work` (removed at exit) and starts the display; start_xvfb sets DISPLAY and xvfb_pid.
 
+# Whole-screen shots come from the program's own grabber (QVX_SCREEN_GRAB, set by the test) where
+# it is given: journeys poll the screen, and ImageMagick's import costs most of a CPU-second a shot.
+import() {
+    if [ -n "${QVX_SCREEN_GRAB:-}" ] && [ $# -eq 3 ] && [ "$1" = "-window" ] && [ "$2" = "root" ]; then
+        "$QVX_SCREEN_GRAB" "$3"
+        return
+    fi
+    command import "$@"
+}
+screen_pixel() {  # screen_pixel x y: "R,G,B #RRGGBB" or ImageMagick's form of it
+    if [ -n "${QVX_SCREEN_GRAB:-}" ]; then
+        "$QVX_SCREEN_GRAB" --pixel "$1" "$2"
+        return
+    fi
+    command import -window root "$work/pixel.png" 2>/dev/null || return 1
+    /usr/bin/convert "$work/pixel.png" -format "%[pixel:p{$1,$2}]" info:
+}
+
 # Xvfb picks a free display number itself, so runs side by side never share one.
 start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -18,9 +36,11 @@ wait_for() {  # wait_for <seconds> <command...>
     return 1
 }
 
+# Half a second between tries: a look at the screen costs a fair part of a CPU-second, which a
+# two-core machine would otherwise take from the program being watched.
 wait_seconds() {  # wait_seconds <seconds> <command...>: by the clock, for slow commands
     local until=$((SECONDS + $1)); shift
-    while [ $SECONDS -lt $until ]; do "$@" && return 0; sleep 0.2; done
+    while [ $SECONDS -lt $until ]; do "$@" && return 0; sleep 0.5; done
     return 1
 }
 
@@ -33,8 +53,7 @@ find_frame() {  # find_frame <seconds>
 
 # The frame's caption colour (placed at 40,30 on a first start) is one of the given ones.
 caption_colour_is() {  # caption_colour_is <colour...>
-    import -window root "$work/shot.png" 2>/dev/null || return 1
-    pixel=$(/usr/bin/convert "$work/shot.png" -format "%[pixel:p{$((X + 240)),$((Y + 40))}]" info:)
+    pixel=$(screen_pixel $((X + 240)) $((Y + 40))) || return 1
     echo "caption pixel: $pixel" >>"$work/pixels.log"
     local colour
     for colour in "$@"; do

@@ -1,4 +1,4 @@
-// The thirteen species of the tool kit: each sets a rule and a few parameters on a freshly randomised
+// The thirteen plant presets of the tool kit: each sets a rule and a few parameters on a freshly randomised
 // plant, and gives the height a full-grown plant of it reaches.
 
 #include "scenery/plant/WZRuleFractal.h"
