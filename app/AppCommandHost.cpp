@@ -133,7 +133,8 @@ void AppCommandHost::ToggleObjectList(CQvxDoc& doc)
         open->Close();
         return;
     }
-    CObjectListDlg* list = CObjectListDlg::Open(*info, doc.GetTitle(), &QvxApp()->Profile(), nullptr,
+    // Owned by the main frame, the list stays above it.
+    CObjectListDlg* list = CObjectListDlg::Open(*info, doc.GetTitle(), &QvxApp()->Profile(), AfxGetMainWnd(),
         [windows, info] { windows->SetObjectList(info, nullptr); });
     windows->SetObjectList(info, list);
 }

@@ -489,6 +489,9 @@ void CObjectListDlg::ShowRowProperties(int row)
     const int again = FindRowOf(static_cast<int>(mList.GetItemData(row)));
     OnAllDeselected(0, 0);
     SelectRowQuietly(again, true);
+    // The user goes on where the sheet was opened.
+    SetActiveWindow();
+    mList.SetFocus();
 }
 
 void CObjectListDlg::RenameGroups(int row)

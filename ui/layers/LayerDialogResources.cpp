@@ -46,7 +46,7 @@ void AddObjectListTemplate()
 {
     using namespace objectlistdlg;
     uikit::DialogTemplateBuilder dialog(kObjectListTemplate, "Object list", 420, 240);
-    dialog.Style(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+    dialog.Style(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_CENTER)
         .LText("&Type:", -1, {7, 9, 24, 8})
         .ComboBox(kType, {33, 7, 90, 150}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
         .PushButton("E&xport...", kExport, {130, 6, 50, 14})
