@@ -564,10 +564,7 @@ void CObjectListDlg::ShowCostMenu(CPoint screen)
     if (!menu.CreatePopupMenu())
         return;
     menu.AppendMenu(MF_STRING, kChangeCostCommand, "&Change cost...");
-    const UINT chosen = static_cast<UINT>(
-        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this));
-    if (chosen == kChangeCostCommand)
-        AskCost();
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
 BOOL CObjectListDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -612,6 +609,10 @@ BOOL CObjectListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     const int code = HIWORD(wParam);
     if (id == oid::kType && code == CBN_SELCHANGE) {
         OnTypeChanged();
+        return TRUE;
+    }
+    if (id == static_cast<int>(kChangeCostCommand) && lParam == 0) {
+        AskCost();
         return TRUE;
     }
     if (code != BN_CLICKED)

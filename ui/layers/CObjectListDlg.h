@@ -38,8 +38,6 @@ public:
     int FindRowOf(int number) const;
     int FindSummaryRow(const CString& name, const CString& part) const;
     std::vector<CString> RowTexts(int row) const;
-    // The costs the user typed for the selected rows; applies them and rebuilds.
-    void ChangeCost(double cost);
 
 protected:
     BOOL OnInitDialog() override;
@@ -77,6 +75,8 @@ private:
     void RenameGroups(int row);
     void ShowCostMenu(CPoint screen);
     void AskCost();
+    // The cost typed for the selected rows: set on their objects by a rebuild.
+    void ChangeCost(double cost);
     void OnTypeChanged();
     void OnExport();
     void PlaceWindow();

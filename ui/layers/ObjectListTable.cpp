@@ -278,6 +278,8 @@ CString SummaryName(const WZObject& object)
 {
     if (IsLumber(object))
         return LumberName(object.GetStyleIndex());
+    if (const auto* turnout = dynamic_cast<const WZTurnout*>(&object))
+        return turnout->GetData().name;
     CString name;
     object.GetName(name);
     return name;
