@@ -12,6 +12,7 @@
 #include "platform/mfc/FileDialog.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
+#include "preferences/CWZPreferences.h"
 #include "track/turnout/WZTurnout.h"
 #include "ui/layers/CsvExport.h"
 #include "ui/layers/LayerDialogResources.h"
@@ -75,6 +76,16 @@ bool OnVisibleLayer(const WZObject& object)
 {
     const WZLayer* layer = object.GetLayer();
     return layer == nullptr || layer->mVisible;
+}
+
+// Whether the object's plan extent meets the plan view's visible area.
+bool InVisibleArea(const CDocInfo& doc, const WZObject& object)
+{
+    WZVector3 low;
+    WZVector3 high;
+    object.GetCorners(high, low);
+    return high.x >= doc.mVisibleMin.x && low.x <= doc.mVisibleMax.x && high.y >= doc.mVisibleMin.y &&
+           low.y <= doc.mVisibleMax.y;
 }
 
 // The turnouts a group holds, at any depth.
@@ -191,9 +202,14 @@ void CObjectListDlg::Rebuild()
     mList.DeleteAllItems();
     GetDlgItem(oid::kSummarize)->EnableWindow(CanSummarize(mType) ? TRUE : FALSE);
     InsertColumns();
+    const CWZPreferences* prefs = CWZPreferences::Instance();
+    const bool inView = prefs != nullptr && prefs->mRestrictObjectListToView != 0 && !mDoc.mIn3DMode;
     CObList& objects = *mDoc.mCurrentList;
-    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;)
-        AddObject(*static_cast<WZObject*>(objects.GetNext(pos)), false);
+    for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
+        auto* object = static_cast<WZObject*>(objects.GetNext(pos));
+        if (!inView || InVisibleArea(mDoc, *object))
+            AddObject(*object, false);
+    }
     mList.SortByColumn(mType == kObjectListWood && !IsSummary() ? 1 : 0);
     mRebuilding = false;
     mCostPending = false;
@@ -292,7 +308,8 @@ void CObjectListDlg::AddObjectRow(WZObject& object, bool rewrite)
     int row = rewrite ? FindRowOf(object.GetNumber()) : -1;
     const std::vector<CString> texts = ObjectRowTexts(mDoc, object, mColumns);
     if (row < 0) {
-        row = mList.InsertItem(mList.GetItemCount(), texts[0].GetString());
+        const int at = RowsInNumberOrder() ? NumberRowBound(object.GetNumber()) : mList.GetItemCount();
+        row = mList.InsertItem(at, texts[0].GetString());
         mList.SetItemData(row, static_cast<DWORD_PTR>(object.GetNumber()));
     }
     for (size_t column = 0; column < texts.size(); ++column)
@@ -301,10 +318,36 @@ void CObjectListDlg::AddObjectRow(WZObject& object, bool rewrite)
         SelectRowQuietly(row, true);
 }
 
+bool CObjectListDlg::RowsInNumberOrder() const
+{
+    return !IsSummary() && !mColumns.empty() && mColumns[0].id == ObjectColumn::Number && mList.GetSortColumn() == 0 &&
+           mList.IsAscending();
+}
+
+// The first row whose number is not below the given one, when the rows go by number.
+int CObjectListDlg::NumberRowBound(int number) const
+{
+    int low = 0;
+    int high = mList.GetItemCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (static_cast<int>(mList.GetItemData(middle)) < number)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 int CObjectListDlg::FindRowOf(int number) const
 {
     if (IsSummary())
         return -1;
+    // The document tells about every object it selects: a list in number order is searched by halves.
+    if (RowsInNumberOrder()) {
+        const int row = NumberRowBound(number);
+        return row < mList.GetItemCount() && static_cast<int>(mList.GetItemData(row)) == number ? row : -1;
+    }
     for (int row = 0; row < mList.GetItemCount(); ++row) {
         if (mList.GetItemData(row) == static_cast<DWORD_PTR>(number))
             return row;

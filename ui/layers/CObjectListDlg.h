@@ -71,6 +71,8 @@ private:
     void OnRowSelection(int row, bool selected);
     void SelectSummaryObjects(const CString& name, bool select);
     WZObject* RowObject(int row) const;
+    bool RowsInNumberOrder() const;
+    int NumberRowBound(int number) const;
     void ShowRowProperties(int row);
     void RenameGroups(int row);
     void ShowCostMenu(CPoint screen);
