@@ -199,6 +199,8 @@ void CObjectListDlg::InsertColumns()
 void CObjectListDlg::Rebuild()
 {
     mRebuilding = true;
+    // One repaint for the whole table, not one per row.
+    mList.SetRedraw(FALSE);
     mList.DeleteAllItems();
     GetDlgItem(oid::kSummarize)->EnableWindow(CanSummarize(mType) ? TRUE : FALSE);
     InsertColumns();
@@ -211,6 +213,8 @@ void CObjectListDlg::Rebuild()
             AddObject(*object, false);
     }
     mList.SortByColumn(mType == kObjectListWood && !IsSummary() ? 1 : 0);
+    mList.SetRedraw(TRUE);
+    mList.Invalidate();
     mRebuilding = false;
     mCostPending = false;
 }
