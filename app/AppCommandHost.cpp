@@ -133,6 +133,9 @@ void AppCommandHost::ToggleObjectList(CQvxDoc& doc)
         open->Close();
         return;
     }
+    // A floating Tool Kit gives way when the preferences ask for it.
+    if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
+        main->HideToolKit(false);
     // Owned by the main frame, the list stays above it.
     CObjectListDlg* list = CObjectListDlg::Open(*info, doc.GetTitle(), &QvxApp()->Profile(), AfxGetMainWnd(),
         [windows, info] { windows->SetObjectList(info, nullptr); });
