@@ -4,6 +4,7 @@
 #include "app/QvxApp.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
+#include "app/planview/PlanWindows.h"
 #include "commands/ClipboardCommands.h"
 #include "document/DocBars.h"
 #include "document/QvxDoc.h"
@@ -19,6 +20,7 @@
 #include "ui/dialogs/CoordinateDlgs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/layers/CLayerEnableDlg.h"
+#include "ui/layers/CObjectListDlg.h"
 
 #include <span>
 
@@ -109,6 +111,42 @@ bool AppCommandHost::ShowLayerDialog(CQvxDoc& doc)
     // Every change is made at once, so Cancel keeps them as OK does.
     dialog.DoModal();
     return true;
+}
+
+namespace {
+
+CPlanWindows* PlanWindowsOf(const CDocInfo& doc)
+{
+    CQvxApp* app = QvxApp();
+    return app != nullptr ? dynamic_cast<CPlanWindows*>(app->Services().WindowsOf(doc)) : nullptr;
+}
+
+} // namespace
+
+void AppCommandHost::ToggleObjectList(CQvxDoc& doc)
+{
+    CDocInfo* info = &doc.mDocInfo;
+    CPlanWindows* windows = PlanWindowsOf(*info);
+    if (windows == nullptr)
+        return;
+    if (auto* open = dynamic_cast<CObjectListDlg*>(windows->ObjectListOf(info))) {
+        open->Close();
+        return;
+    }
+    // A floating Tool Kit gives way when the preferences ask for it.
+    if (CMainFrame* main = QvxMainFrame(); main != nullptr && main->m_hWnd != nullptr)
+        main->HideToolKit(false);
+    // Owned by the main frame, the list stays above it.
+    CObjectListDlg* list = CObjectListDlg::Open(*info, doc.GetTitle(), &QvxApp()->Profile(), AfxGetMainWnd(),
+        [windows, info] { windows->SetObjectList(info, nullptr); });
+    windows->SetObjectList(info, list);
+}
+
+void AppCommandHost::CloseObjectList(const CDocInfo& doc)
+{
+    CPlanWindows* windows = PlanWindowsOf(doc);
+    if (auto* open = windows != nullptr ? dynamic_cast<CObjectListDlg*>(windows->ObjectListOf(&doc)) : nullptr)
+        open->Close();
 }
 
 void AppCommandHost::MakeArray(CQvxDoc& doc)

@@ -15,6 +15,9 @@ public:
     void RestartFrameTimer() override;
     bool ClipboardHasObjects() const override;
     bool ShowLayerDialog(CQvxDoc& doc) override;
+    void ToggleObjectList(CQvxDoc& doc) override;
+    // Closes the document's object list when one is open.
+    static void CloseObjectList(const CDocInfo& doc);
     void MakeArray(CQvxDoc& doc) override;
     void DrawByCoordinates(CQvxDoc& doc, bool circle) override;
     bool ChooseFile(CQvxDoc& doc, const FileChoice& choice, CString& path) override;

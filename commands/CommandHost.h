@@ -38,6 +38,8 @@ public:
     virtual void RestartFrameTimer() {}
     // Runs the layer manager on the document; true when it ran (its changes are kept either way).
     virtual bool ShowLayerDialog(CQvxDoc&) { return false; }
+    // Opens the document's object list, or closes it when it is open.
+    virtual void ToggleObjectList(CQvxDoc&) {}
     // Runs the array dialog on the document's selection; the dialog adds the copies itself.
     virtual void MakeArray(CQvxDoc&) {}
     // Runs the line (or circle) from coordinates dialog; each of its Adds puts one object in the document.

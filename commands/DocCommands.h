@@ -52,6 +52,7 @@ public:
     void OnToggleSnap(int id);
     void OnToggleActiveLayerOnly(int id);
     void OnModifyLayers(int id);
+    void OnObjectList(int id);
     void OnToggleRouting(int id);
     void OnToggleShowTrack(int id);
     void OnToggle3DView(int id);

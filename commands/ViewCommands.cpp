@@ -118,6 +118,12 @@ void DocCommands::OnModifyLayers(int)
     ViewSettingChanged();
 }
 
+void DocCommands::OnObjectList(int)
+{
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->ToggleObjectList(mDoc);
+}
+
 void DocCommands::OnToggleRouting(int)
 {
     CInScopeLock lock(&mDoc.DocumentMutex());

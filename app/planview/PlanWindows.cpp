@@ -10,6 +10,7 @@ CWnd* CPlanWindows::WindowOf(DocWindow window) const
     switch (window) {
     case DocWindow::PlanView: found = mDoc != nullptr ? mDoc->mPlanViewWindow : nullptr; break;
     case DocWindow::MapWindow: found = mDoc != nullptr ? mDoc->mMapWindow : nullptr; break;
+    case DocWindow::ObjectList: found = ObjectListOf(mDoc); break;
     case DocWindow::MainFrame: found = QvxApp() != nullptr ? QvxApp()->mMainFrame : nullptr; break;
     default: break;
     }
@@ -31,4 +32,18 @@ void CPlanWindows::Post(DocWindow window, UINT message, WPARAM wParam, LPARAM lP
 {
     if (CWnd* w = WindowOf(window))
         w->PostMessage(message, wParam, lParam);
+}
+
+CWnd* CPlanWindows::ObjectListOf(const CDocInfo* doc) const
+{
+    const auto found = mObjectLists.find(doc);
+    return found != mObjectLists.end() ? found->second : nullptr;
+}
+
+void CPlanWindows::SetObjectList(const CDocInfo* doc, CWnd* window)
+{
+    if (window != nullptr)
+        mObjectLists[doc] = window;
+    else
+        mObjectLists.erase(doc);
 }

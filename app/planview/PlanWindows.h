@@ -4,6 +4,8 @@
 
 #include "objects/ProgramServices.h"
 
+#include <map>
+
 class CDocInfo;
 
 class CPlanWindows : public IDocWindows {
@@ -13,7 +15,12 @@ public:
     void Send(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void Post(DocWindow window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // The object list open for a document (one at most); null when none.
+    CWnd* ObjectListOf(const CDocInfo* doc) const;
+    void SetObjectList(const CDocInfo* doc, CWnd* window);
+
 private:
     CWnd* WindowOf(DocWindow window) const;
     const CDocInfo* mDoc = nullptr;
+    std::map<const CDocInfo*, CWnd*> mObjectLists;
 };

@@ -2,6 +2,7 @@
 
 #include "app/planview/QvxView.h"
 
+#include "app/AppCommandHost.h"
 #include "app/QvxApp.h"
 #include "app/frame/MainFrame.h"
 #include "app/planview/ResizeTracker.h"
@@ -155,6 +156,8 @@ int CQvxView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CQvxView::OnDestroy()
 {
     if (CDocInfo* info = DocInfo()) {
+        // The document's object list goes with its window.
+        AppCommandHost::CloseObjectList(*info);
         if (info->mPlanViewWindow == this)
             info->mPlanViewWindow = nullptr;
         if (info->mToolSet != nullptr && info->mToolSet->PlanView() == this)

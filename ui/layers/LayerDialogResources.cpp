@@ -42,6 +42,23 @@ void AddLayerEnableTemplate()
         .Register();
 }
 
+void AddObjectListTemplate()
+{
+    using namespace objectlistdlg;
+    uikit::DialogTemplateBuilder dialog(kObjectListTemplate, "Object list", 420, 240);
+    dialog.Style(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_CENTER)
+        .LText("&Type:", -1, {7, 9, 24, 8})
+        .ComboBox(kType, {33, 7, 90, 150}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+        .PushButton("E&xport...", kExport, {130, 6, 50, 14})
+        .Control("", kList, "SysListView32",
+            WS_CHILD | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED, {7, 25, 406, 185})
+        .AutoCheckBox("&Recursive", kRecursive, {7, 218, 60, 10})
+        .AutoCheckBox("&Summarize objects", kSummarize, {72, 218, 80, 10})
+        .AutoCheckBox("&Visible layers only", kVisibleOnly, {160, 218, 80, 10})
+        .DefPushButton("&Close", IDOK, {363, 216, 50, 14})
+        .Register();
+}
+
 } // namespace
 
 void LoadLayerDialogResources()
@@ -57,6 +74,7 @@ void LoadLayerDialogResources()
             .PushButton("Cancel", IDCANCEL, {119, 68, 50, 14})
             .Register();
         AddLayerEnableTemplate();
+        AddObjectListTemplate();
     });
 }
 

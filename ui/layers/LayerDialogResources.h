@@ -28,6 +28,16 @@ constexpr int kUpdate = 202;
 constexpr int kSetsGroup = 3098;
 } // namespace layerdlg
 
+constexpr unsigned kObjectListTemplate = 461;
+namespace objectlistdlg {
+constexpr int kList = 2560;
+constexpr int kType = 2562;
+constexpr int kSummarize = 2564;
+constexpr int kVisibleOnly = 2565;
+constexpr int kRecursive = 3719;
+constexpr int kExport = 2743;
+} // namespace objectlistdlg
+
 // Registers the templates with the window system; later calls do nothing.
 void LoadLayerDialogResources();
 
