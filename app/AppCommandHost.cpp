@@ -13,9 +13,11 @@
 #include "platform/mfc/View.h"
 #include "platform/user/Clipboard.h"
 #include "preferences/CWZPreferences.h"
+#include "track/polygon/WZPolygon.h"
 #include "ui/dialogs/ArrayDlg.h"
 #include "ui/dialogs/CFolderDlg.h"
 #include "ui/dialogs/Choosers.h"
+#include "ui/dialogs/ContourLineProfileDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
 #include "ui/dialogs/ImportDialogs.h"
 #include "ui/layers/CLayerEnableDlg.h"
@@ -127,6 +129,15 @@ void AppCommandHost::DrawByCoordinates(CQvxDoc& doc, bool circle)
         CDrawLineDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
         dialog.DoModal();
     }
+}
+
+bool AppCommandHost::EditContourProfile(CQvxDoc&, WZObject* polygon)
+{
+    auto* line = dynamic_cast<WZPolygon*>(polygon);
+    if (line == nullptr)
+        return false;
+    CContourLineProfileDlg dialog(line, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
 }
 
 bool AppCommandHost::ChooseFile(CQvxDoc&, const FileChoice& choice, CString& path)

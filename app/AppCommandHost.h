@@ -17,6 +17,7 @@ public:
     bool ShowLayerDialog(CQvxDoc& doc) override;
     void MakeArray(CQvxDoc& doc) override;
     void DrawByCoordinates(CQvxDoc& doc, bool circle) override;
+    bool EditContourProfile(CQvxDoc& doc, WZObject* polygon) override;
     bool ChooseFile(CQvxDoc& doc, const FileChoice& choice, CString& path) override;
     bool AskImportScale(CQvxDoc& doc, double& factor) override;
     bool AskGpsSettings(CQvxDoc& doc, bool& tabs, int& positionColumn) override;

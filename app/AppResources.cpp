@@ -156,6 +156,7 @@ BEGIN
             MENUITEM "Sort drawing in &Z order", 34385
             MENUITEM SEPARATOR
             MENUITEM "&Change front surface\tAlt+Shift+C", 34280
+            MENUITEM "&Height and color...\tCtrl+H", 34281
             MENUITEM "&Interpolate vertices\tAlt+Shift+I", 34379
             MENUITEM "Change to &rounded spline", 35279
             MENUITEM "Change to c&ubic spline", 35280
@@ -264,6 +265,7 @@ END
 BEGIN
     "N", 57600, VIRTKEY, CONTROL
     "O", 57601, VIRTKEY, CONTROL
+    "H", 34281, VIRTKEY, CONTROL
     "U", 43043, VIRTKEY, CONTROL, ALT
 END
 

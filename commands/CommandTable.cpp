@@ -127,7 +127,7 @@ constexpr CommandRow kRows[] = {
     {34278, PathSet, 0, nullptr, 0, A, kNone},
     {34279, PathSet, 0, nullptr, 0, A, kNone},
     {34280, CountAtLeast, 1, nullptr, 0, Q, &D::OnChangeFrontSurface},
-    {34281, OneOfKind, 11, nullptr, 0, A, kNone},
+    {34281, OneOfKind, 11, nullptr, 0, A, &D::OnHeightAndColor},
     {34283, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34284, NotEditing, 0, nullptr, 0, A, &D::OnDrawByCoordinates},
     {34363, CountAtLeast, 1, nullptr, 0, Q, kNone},

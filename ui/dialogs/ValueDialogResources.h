@@ -22,6 +22,7 @@ constexpr unsigned kArrayTemplate = 411;
 constexpr unsigned kDrawLineTemplate = 193;
 constexpr unsigned kDrawCircleTemplate = 194;
 constexpr unsigned kTrackSidesTemplate = 189;
+constexpr unsigned kContourProfileTemplate = 191;
 
 // Loads them into the window system; later calls do nothing.
 void LoadValueDialogResources();
