@@ -20,6 +20,7 @@
 #include "ui/dialogs/ContourLineProfileDlg.h"
 #include "ui/dialogs/CoordinateDlgs.h"
 #include "ui/dialogs/ImportDialogs.h"
+#include "ui/dialogs/ProfileDlg.h"
 #include "ui/layers/CLayerEnableDlg.h"
 
 #include <span>
@@ -138,6 +139,12 @@ bool AppCommandHost::EditContourProfile(CQvxDoc&, WZObject* polygon)
         return false;
     CContourLineProfileDlg dialog(line, AfxGetMainWnd());
     return dialog.DoModal() == IDOK;
+}
+
+void AppCommandHost::ShowPathProfile(CQvxDoc& doc)
+{
+    CProfileDlg dialog(&doc.mDocInfo, AfxGetMainWnd());
+    dialog.DoModal();
 }
 
 bool AppCommandHost::ChooseFile(CQvxDoc&, const FileChoice& choice, CString& path)

@@ -93,7 +93,7 @@ constexpr CommandRow kRows[] = {
     {33018, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {33019, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
     {33032, Not3DNoEditMode, 0, nullptr, 0, A, &D::OnZoomCommand},
-    {34203, PathSet, 0, nullptr, 0, A, kNone},
+    {34203, PathSet, 0, nullptr, 0, A, &D::OnProfileView},
     {34209, SliceableFirst, 0, nullptr, 0, A, &D::OnSliceIntoSegments},
     {34212, CountAtLeast, 1, nullptr, 0, Q, &D::OnResizeByFactor},
     {34213, FirstTransformable, 0, nullptr, 0, A, &D::OnFlip},

@@ -194,6 +194,15 @@ void DocCommands::OnHeightAndColor(int)
     mDoc.UpdateAllViews(nullptr);
 }
 
+// The profile's marker point is in the document while the dialog is open.
+void DocCommands::OnProfileView(int)
+{
+    if (mDoc.HasEditedObject() || mDoc.mDocInfo.mFileTransfer || mDoc.mDocInfo.mPath.IsEmpty())
+        return;
+    CInScopeLock lock(&mDoc.DocumentMutex());
+    mHost->ShowPathProfile(mDoc);
+}
+
 void DocCommands::OnDrawByCoordinates(int id)
 {
     if (mDoc.HasEditedObject() || mDoc.mDocInfo.mFileTransfer)
