@@ -207,9 +207,12 @@ void CContourLineProfileDlg::OnMove(int x, int y)
     CDialog::OnMove(x, y);
     if (!mTracking)
         return;
+    // The window origin, whatever the frame around the client area measures.
+    CRect window;
+    GetWindowRect(&window);
     if (CWinApp* app = AfxGetApp()) {
-        app->WriteProfileInt(kProfileSection, "Left", x - 4);
-        app->WriteProfileInt(kProfileSection, "Top", y - 23);
+        app->WriteProfileInt(kProfileSection, "Left", window.left);
+        app->WriteProfileInt(kProfileSection, "Top", window.top);
     }
 }
 

@@ -140,9 +140,12 @@ void CProfileDlg::OnMove(int x, int y)
     CDialog::OnMove(x, y);
     if (!mTracking)
         return;
+    // The window origin, whatever the frame around the client area measures.
+    CRect window;
+    GetWindowRect(&window);
     if (CWinApp* app = AfxGetApp()) {
-        app->WriteProfileInt(kPathProfileSection, "ProfileDlgLeft", x - 4);
-        app->WriteProfileInt(kPathProfileSection, "ProfileDlgTop", y - 23);
+        app->WriteProfileInt(kPathProfileSection, "ProfileDlgLeft", window.left);
+        app->WriteProfileInt(kPathProfileSection, "ProfileDlgTop", window.top);
     }
 }
 
