@@ -143,7 +143,8 @@ void CContourLineProfileDlg::LoadRange()
     const char* fallbackMax = metric ? "1.0m" : "2'";
     const char* fallbackMin = metric ? "-0.5m" : "-1'";
     const auto read = [&](const char* name, const char* fallback) {
-        const CString text = app != nullptr ? app->GetProfileString(kProfileSection, name, fallback) : CString(fallback);
+        const CString text =
+            app != nullptr ? app->GetProfileString(kProfileSection, name, fallback) : CString(fallback);
         double value = 0.0;
         if (!mDoc->ParseLength(text, value) || !std::isfinite(value))
             mDoc->ParseLength(fallback, value);
@@ -445,7 +446,8 @@ void CContourLineProfileDlg::AskLimit(bool maximum)
                 limit = value;
                 lock = true;
                 if (app != nullptr) {
-                    app->WriteProfileString(kProfileSection, maximum ? "MaxHeight" : "MinHeight", mDoc->FormatLength(shown));
+                    app->WriteProfileString(kProfileSection, maximum ? "MaxHeight" : "MinHeight",
+                                            mDoc->FormatLength(shown));
                     app->WriteProfileInt(kProfileSection, lockName, 1);
                 }
             }

@@ -87,7 +87,8 @@ BOOL CProfileDlg::OnInitDialog()
     GetWindowRect(&r);
     CWinApp* app = AfxGetApp();
     SetWindowPos(nullptr, PathPlacement(app, "ProfileDlgLeft", r.left, -10000),
-                 PathPlacement(app, "ProfileDlgTop", r.top, -10000), PathPlacement(app, "ProfileDlgWidth", r.Width(), 200),
+                 PathPlacement(app, "ProfileDlgTop", r.top, -10000),
+                 PathPlacement(app, "ProfileDlgWidth", r.Width(), 200),
                  PathPlacement(app, "ProfileDlgHeight", r.Height(), 120), SWP_NOZORDER);
     LayOut();
     mTracking = true;

@@ -25,6 +25,7 @@ constexpr unsigned kTrackSidesTemplate = 189;
 constexpr unsigned kContourProfileTemplate = 191;
 constexpr unsigned kPathProfileTemplate = 471;
 constexpr unsigned kTextEditorTemplate = 294;
+constexpr unsigned kGageNamesTemplate = 195;
 
 // Loads them into the window system; later calls do nothing.
 void LoadValueDialogResources();

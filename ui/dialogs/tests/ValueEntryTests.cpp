@@ -217,3 +217,28 @@ TEST_F(ValueEntryTest, CrossSectionSpacing)
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_DOUBLE_EQ(prefs->mConformSpacing, 0.0001);
 }
+
+TEST_F(ValueEntryTest, GageNamesAreShownAndStoredInOrderOnlyOnOk)
+{
+    const char* names[] = {"HO", "HOn3", "N", "O"};
+    for (int i = 0; i < 4; ++i)
+        doc->mTrackStandardNames[i] = names[i];
+    user::TypeKey(VK_TAB);
+    user::TypeText("HOn30");
+    user::TypeKey(VK_ESCAPE);
+    CGageNamesDlg cancelled(doc.get());
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(doc->mTrackStandardNames[1].str(), "HOn3");
+    EXPECT_FALSE(doc->mModified);
+
+    user::TypeKey(VK_TAB);
+    user::TypeKey(VK_END);
+    user::TypeText("0");
+    user::TypeKey(VK_RETURN);
+    CGageNamesDlg dialog(doc.get());
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(doc->mTrackStandardNames[0].str(), "HO");
+    EXPECT_EQ(doc->mTrackStandardNames[1].str(), "HOn30");
+    EXPECT_EQ(doc->mTrackStandardNames[3].str(), "O");
+    EXPECT_TRUE(doc->mModified);
+}
