@@ -242,3 +242,24 @@ TEST_F(ValueEntryTest, GageNamesAreShownAndStoredInOrderOnlyOnOk)
     EXPECT_EQ(doc->mTrackStandardNames[3].str(), "O");
     EXPECT_TRUE(doc->mModified);
 }
+
+TEST_F(ValueEntryTest, ExtrusionThicknessAndShadingComeBackOnlyOnOk)
+{
+    CGetExtrusionDataDlg cancelled;
+    cancelled.mThickness = "1'";
+    user::TypeText("9");
+    user::TypeKey(VK_ESCAPE);
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(cancelled.mThickness.str(), "1'");
+
+    CGetExtrusionDataDlg dialog;
+    dialog.mThickness = "1'";
+    dialog.mSmooth = 1;
+    user::TypeText("2 m");
+    user::TypeKey(VK_TAB);
+    user::TypeKey(VK_SPACE);
+    user::TypeKey(VK_RETURN);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.mThickness.str(), "2 m") << "the typed text replaces the selected one";
+    EXPECT_EQ(dialog.mSmooth, 0);
+}
