@@ -57,6 +57,15 @@ int ControlWidth(CWnd& dialog, int id)
     return r.Width();
 }
 
+// The active border's colour, or grey where that is too light to be dark.
+COLORREF DarkBackground()
+{
+    const COLORREF border = ::GetSysColor(COLOR_ACTIVEBORDER);
+    if (GetRValue(border) > 200 && GetGValue(border) > 200 && GetBValue(border) > 200)
+        return RGB(128, 128, 128);
+    return border;
+}
+
 int LabelWidth(CDC& dc, const CString& label)
 {
     return static_cast<int>(dc.GetTextExtent(label.GetString(), label.GetLength()).cx);
@@ -246,7 +255,7 @@ void CContourLineProfileDlg::OnPaint()
 
 void CContourLineProfileDlg::DrawGraph(CDC& dc)
 {
-    const COLORREF back = mDark ? RGB(128, 128, 128) : kWhite;
+    const COLORREF back = mDark ? DarkBackground() : kWhite;
     CBrush brush(back);
     CPen frame(PS_SOLID, 0, RGB(0, 0, 0));
     CPen* oldPen = dc.SelectObject(&frame);
